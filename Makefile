@@ -1,0 +1,27 @@
+# Short names for the CMake presets. `make test PRESET=asan` runs the tests under the sanitizers.
+
+PRESET ?= dev
+JOBS ?= $(shell nproc)
+CXX_FILES = git ls-files -z --cached --others --exclude-standard '*.h' '*.cpp'
+
+.PHONY: build test packages format lint clean
+
+build: packages
+	cmake --preset $(PRESET)
+	cmake --build --preset $(PRESET) -j $(JOBS)
+
+test: build
+	ctest --preset $(PRESET) -j $(JOBS)
+
+packages:
+	@scripts/install-packages
+
+format: packages
+	$(CXX_FILES) | xargs -0 -P $(JOBS) -n 50 clang-format -i
+
+lint: packages
+	$(CXX_FILES) | xargs -0 -P $(JOBS) -n 50 clang-format --dry-run --Werror
+	scripts/check-layers
+
+clean:
+	rm -rf out

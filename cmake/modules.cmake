@@ -1,0 +1,31 @@
+# deduva_module([LIBRARIES <target>...])
+#
+# Compiles the calling folder and its subfolders as the target deduva_<folder>, a piece of libDidedDeduva.
+function(deduva_module)
+    cmake_parse_arguments(PARSE_ARGV 0 arg "" "" "LIBRARIES")
+    cmake_path(GET CMAKE_CURRENT_SOURCE_DIR FILENAME folder)
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS *.cpp)
+
+    add_library(deduva_${folder} OBJECT ${sources})
+    target_link_libraries(deduva_${folder} PRIVATE deduva_headers ${arg_LIBRARIES})
+    target_sources(DidedDeduva PRIVATE $<TARGET_OBJECTS:deduva_${folder}>)
+    target_link_libraries(DidedDeduva PRIVATE ${arg_LIBRARIES})
+endfunction()
+
+# deduva_tests(<folder>)
+#
+# Builds tests/<folder> as the program <folder>_tests, whose cases carry the CTest label <folder>.
+function(deduva_tests folder)
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${folder}/*.cpp)
+    if(NOT sources)
+        return()
+    endif()
+
+    add_executable(${folder}_tests ${sources})
+    target_link_libraries(${folder}_tests PRIVATE deduva_test_support GTest::gmock_main)
+    gtest_discover_tests(${folder}_tests
+        DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 60
+        NO_PRETTY_VALUES
+        PROPERTIES LABELS ${folder} TIMEOUT 600)
+endfunction()

@@ -1,0 +1,9 @@
+#include "support/locations.h"
+
+namespace test {
+
+std::string SourcePath(const std::string& relative) { return DEDUVA_SOURCE_DIR "/" + relative; }
+
+std::string BuildPath(const std::string& relative) { return DEDUVA_BUILD_DIR "/" + relative; }
+
+}  // namespace test

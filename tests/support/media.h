@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+#include "support/files.h"
+
+namespace test {
+
+/// The path of the file that `ffmpeg <arguments> <name>` makes. It is made once and kept in the build tree,
+/// where all tests share it: use `CopyOfMedia` for anything that writes to it or beside it, as import does.
+std::string CachedMedia(const std::string& name, const std::string& arguments);
+
+/// Puts a copy of `CachedMedia(name, arguments)` into `folder` and returns its path.
+std::string CopyOfMedia(const TempDir& folder, const std::string& name, const std::string& arguments);
+
+/// What `ffmpeg -i <path> <arguments> -` writes. Throws when ffmpeg fails or reports an error.
+Bytes FfmpegOutput(const std::string& path, const std::string& arguments);
+
+}  // namespace test
