@@ -1,0 +1,78 @@
+#include "core/errors/storage_status.h"
+
+const char* StorageStatusText(std::int32_t status) {
+    using namespace StorageErr;
+    switch (status) {
+        case kNone: return "No error";
+        case kAccessDenied: return "Access denied";
+        case kBadHomeBlock: return "bad home block";
+        case kBadStateBlock: return "bad state block";
+        case kBlockAlreadyInUse: return "Block already in use";
+        case kBlockAlreadyFree: return "Block already free";
+        case kBlockNumberOutOfBounds: return "Block out of bounds";
+        case kNoFreeBlocks: return "No free blocks";
+        case kBATNotInitialized: return "BAT not initialized";
+        case kBlockMultiplyAllocated: return "Block multiply allocated";
+        case kBlockOutOfBounds: return "Block out of bounds";
+        case kCacheRequestOutOfBounds: return "Cache request out of bounds";
+        case kCommunicationFailure: return "communication failure";
+        case kDirectoryGarbled: return "Directory garbled";
+        case kDirectoryLocked: return "Directory locked";
+        case kEntityGarbled: return "Entity garbled";
+        case kCannotCloneToSameVolume: return "Can't clone file to same volume";
+        case kFileLocked: return "File locked";
+        case kFileNodesGarbled: return "File nodes garbled";
+        case kNotABigBlockFile: return "Not a bigblock file";
+        case kFileNotFound: return "File not found";
+        case kFileTooSmall: return "File too small";
+        case kNameTooLong: return "File name to long";
+        case kIllegalArgument: return "Illegal argument";
+        case kBadDirectoryEntry: return "Bad directory entry";
+        case kBadDirectoryEntryNumber: return "Bad directory entry number";
+        case kBadSectorSize: return "Bad sector size";
+        case kOperationInProgress: return "Operation in progress";
+        case kNameExists: return "Name already exists";
+        case kVolumeNeedsRepair: return "Volume needs repair";
+        case kCannotDeleteRoot: return "Can't delete root directory";
+        case kOutOfFileNodes: return "Out of file nodes";
+        case kOutOfMemory: return "Out of memory";
+        case kNoNameForFile: return "No name for file";
+        case kOutOfPointerBlocks: return "Out of pointer blocks";
+        case kCannotRenameRoot: return "Can't rename root directory";
+        case kNoRoomOnDisk: return "No room on disk";
+        case kNoSCSIUnit: return "No SCSI unit";
+        case kNotADirectory: return "Not a directory";
+        case kDirectoryNotEmpty: return "Can't delete nonempty directory";
+        case kNotInitialized: return "not initialized";
+        case kNoSuchVolume: return "Volume not found";
+        case kNotWritable: return "Not writable";
+        case kPhysicalSizeNonZero: return "Physical size non-zero";
+        case kPointerListGarbled: return "Pointer list garbled";
+        case kRetrievalTooLarge: return "Retrieval too large";
+        case kUsersLoggedIn: return "Users logged in";
+        case kVolumeLocked: return "Volume locked";
+        case kVolumeNotFound: return "Volume not found";
+        case kIDExists: return "ID already exists";
+        case kDiskReadError: return "Disk read error";
+        case kDiskWriteError: return "Disk write error";
+        case kNotInCache: return "Not in Cache";
+        case kFileInUse: return "File in use";
+        case kUnalignedTransfer: return "Unaligned unbuffered transfer";
+        case kNoSession: return "No Session";
+        case kClientCacheError: return "Client Cache Error";
+        case kVolumePublished: return "Volume is Published";
+        case kNoFileChannel: return "No File Channel";
+        case kNotAFile: return "Not a file";
+        case kNotImplemented: return "Not Implemented";
+        case kServerOffline: return "Server is Offline";
+        case kVolumeOffline: return "Volume is Offline";
+        case kVolumeNotMounted: return "Volume Not Mounted";
+        case kBadAddress: return "Bad Address";
+        case kVolumeTooSmall: return "The volume is too small for this filesystem";
+        case kNoSCSIBus: return "No SCSI bus";
+        case kWrongVolumeFormat: return "The volume is not in TRQS format";
+        case kParameterError: return "Parameter Error";
+        case kNoDisk: return "The drive has no disk in it";
+        default: return "Unknown error";
+    }
+}
