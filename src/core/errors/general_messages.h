@@ -1,0 +1,12 @@
+#pragma once
+
+#include "core/errors/dided_message.h"
+
+// Messages that any part of the engine may raise.
+namespace msg {
+
+inline constexpr auto kUnimplemented = DVDMessage(-19010, "Unimplemented");
+inline constexpr auto kUserCancel = DVDMessage(-19012, "User cancel");
+inline constexpr auto kInternalSoftwareError = DVDMessage(-19024, "Internal Software Error");
+
+}  // namespace msg

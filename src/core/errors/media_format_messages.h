@@ -1,0 +1,36 @@
+#pragma once
+
+#include "core/errors/dided_message.h"
+
+// Why source media do not suit the format of the disc.
+namespace msg {
+
+inline constexpr auto kMpeg2VideoRequired = DVDMessage(-26549, "Pindle requires MPEG2 video.");
+inline constexpr auto kMpeg1NtscResolution =
+    DVDMessage(-26550, "MPEG1 NTSC video must have a resolution of 352x240.");
+inline constexpr auto kMpeg1PalResolution =
+    DVDMessage(-26551, "MPEG1 PAL video must have a resolution of 352x288.");
+inline constexpr auto kMpeg2NtscResolution =
+    DVDMessage(-26552,
+               "MPEG2 NTSC video must have a resolution of 720x480, 704x480, or 352x480.  "
+               "The 352x240 resolution is supported with progressive sequence turned on.");
+inline constexpr auto kMpeg2NtscNotProgressive = DVDMessage(
+    -26553, "MPEG2 NTSC video with a resolution of 352x240 must have progressive sequence turned on.");
+inline constexpr auto kMpeg2PalResolution =
+    DVDMessage(-26554,
+               "MPEG2 PAL video must have a resolution of 720x576, 704x576, or 352x576.  "
+               "The 352x288 resolution is supported with progressive sequence turned on.");
+inline constexpr auto kMpeg2PalNotProgressive = DVDMessage(
+    -26555, "MPEG2 PAL video with a resolution of 352x288 must have progressive sequence turned on.");
+inline constexpr auto kMpeg2HdResolution =
+    DVDMessage(-26556, "MPEG2 HD video must have a resolution of 1280x720.");
+inline constexpr auto kMpeg1AspectRatio = DVDMessage(-26557, "MPEG1 video must have an aspect ratio of 4:3.");
+inline constexpr auto kMpeg2AspectRatio =
+    DVDMessage(-26558, "MPEG2 video must have an aspect ratio of 4:3 or 16:9.");
+inline constexpr auto kMpeg1BitRate =
+    DVDMessage(-26559, "MPEG1 video bitrate must not exceed 1,856,000 bps.");
+inline constexpr auto kMpeg2BitRate = DVDMessage(-26560, "MPEG2 video bitrate must not excced 9,800,000 bps");
+inline constexpr auto kMpeg1OnSvcd = DVDMessage(-26585, "SVCD does not support MPEG1 video.");
+inline constexpr auto kMpeg2OnVcd = DVDMessage(-26586, "VCD does not support MPEG2 video.");
+
+}  // namespace msg
