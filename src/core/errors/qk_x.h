@@ -21,8 +21,9 @@ public:
     static constexpr ErrorFamily kFamily_DVDErr = ErrorFamily::DVD;
     static constexpr ErrorFamily kFamily_TRQSErr = ErrorFamily::Storage;
 
-    /// The code, in `ErrorFamily::QK`, of an exception made from a text alone.
-    static constexpr std::int32_t kTextOnlyCode = 2;
+    // Codes of `ErrorFamily::QK`.
+    static constexpr std::int32_t kAssertionCode = 1;  ///< Something that the code relies on does not hold.
+    static constexpr std::int32_t kTextOnlyCode = 2;   ///< The exception was made from a text alone.
 
     QK_X() = default;
     QK_X(ErrorFamily family, std::int32_t value);

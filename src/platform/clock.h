@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+/// Seconds since 1 January 1970, 00:00 UTC.
+using UnixTime = std::int64_t;
+
+UnixTime Now();
+
+/// Milliseconds since the same epoch.
+std::int64_t NowInMilliseconds();
+
+/// Microseconds since an arbitrary moment at least a second ago. It never runs backwards.
+std::uint64_t MonotonicMicroseconds();
+
+void SleepMilliseconds(std::uint64_t milliseconds);
+
+/// While one exists, time stands still for the whole process: only `Advance` moves it, and sleeps, which
+/// then return at once. For tests and repeatable builds; one at a time.
+class ManualClock {
+public:
+    explicit ManualClock(UnixTime now = Now());
+    ManualClock(const ManualClock&) = delete;
+    ManualClock& operator=(const ManualClock&) = delete;
+    ~ManualClock();
+
+    void Advance(std::uint64_t milliseconds);
+};
+
+}  // namespace platform
