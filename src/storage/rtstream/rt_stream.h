@@ -5,6 +5,8 @@
 #include <limits>
 #include <span>
 
+#include "core/errors/storage_status.h"
+
 /// The byte stream that everything producing or consuming bulk data speaks. Stages stack: each holds an inner
 /// stream and forwards, buffers or transforms what passes through.
 ///
@@ -14,7 +16,7 @@
 class rt_stream {
 public:
     static constexpr std::int32_t kUnsupported = -1;
-    static constexpr std::int32_t kEndOfData = -16072;
+    static constexpr std::int32_t kEndOfData = StorageErr::kEndOfData;
     /// The space of a stream that never fills up.
     static constexpr std::int64_t kUnbounded = std::numeric_limits<std::int64_t>::max();
 
