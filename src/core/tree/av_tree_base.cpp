@@ -1,5 +1,7 @@
 #include "core/tree/av_tree_base.h"
 
+#include <new>
+
 #include "core/tree/av_tree.h"
 
 using AVTreeNode::Format;
@@ -20,6 +22,14 @@ AVTreeNode::Type ScalarType(const Value& value) {
 }
 
 }  // namespace
+
+void* AVTreeBase::operator new(std::size_t size) {
+    void* const node = ::operator new(size, std::nothrow);
+    if (!node) AVTreeNode::ThrowOutOfMemory();
+    return node;
+}
+
+void AVTreeBase::operator delete(void* node) { ::operator delete(node); }
 
 std::string AVTreeBase::Path() const {
     if (!parent_) return Name();

@@ -33,6 +33,9 @@ class AVTreeBase {
 public:
     virtual ~AVTreeBase() = default;
 
+    static void* operator new(std::size_t size);
+    static void operator delete(void* node);
+
     /// A deep copy, without a parent and marked modified.
     virtual AVTreeBasePtr Clone() const = 0;
     /// Takes the format and contents of a node of the same class, and keeps its own name.

@@ -1,15 +1,22 @@
 #include "core/tree/node_value.h"
 
 #include <limits>
+#include <new>
 #include <typeinfo>
 
+#include "core/errors/qk_x.h"
 #include "core/tree/av_tree.h"
 #include "core/util/unicode.h"
 
 namespace AVTreeNode {
 namespace {
 
-std::string* NewString(std::string text) { return text.empty() ? nullptr : new std::string(std::move(text)); }
+std::string* NewString(std::string text) {
+    if (text.empty()) return nullptr;
+    auto* const string = new (std::nothrow) std::string(std::move(text));
+    if (!string) ThrowOutOfMemory();
+    return string;
+}
 
 // What no 64-bit integer can hold gives the most negative one, as the processor's own conversion does.
 std::int64_t Truncate(double real) {
@@ -31,6 +38,8 @@ std::int64_t AsInteger(const Data& data, Type type) {
 }  // namespace
 
 void ThrowBadCast() { throw std::bad_cast(); }
+
+void ThrowOutOfMemory() { QK_X::ThrowQKErr(QK_X::kAssertionCode); }
 
 Data InitialData(Type type) {
     switch (type) {

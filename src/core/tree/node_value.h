@@ -28,6 +28,9 @@ using Type = E_TREENODE_TYPE;
 
 constexpr bool IsContainer(Type type) { return type == Type::Tree || type == Type::Array; }
 
+/// The levels of trees and arrays that a file may hold, so that a damaged one cannot exhaust the stack.
+inline constexpr int kDeepestNesting = 256;
+
 /// How the text form spells an integer or a string. The numbers are bits of the binary form.
 enum class Format : std::uint8_t { Plain = 0, Binary = 2, Hexadecimal = 4, BinaryAndHexadecimal = 6 };
 
@@ -57,6 +60,9 @@ union Data {
 
 /// Throws `std::bad_cast`, the tree's answer to every request for the wrong type.
 [[noreturn]] void ThrowBadCast();
+
+/// Throws the `QK_X` for a node or a string that cannot be allocated.
+[[noreturn]] void ThrowOutOfMemory();
 
 /// False, zero, the empty text or no subtree.
 Data InitialData(Type type);

@@ -1,0 +1,183 @@
+#include "core/tree/text_scanner.h"
+
+#include <charconv>
+#include <cmath>
+#include <istream>
+#include <limits>
+
+#include "core/util/ascii.h"
+#include "core/util/string_utils.h"
+
+using AVTreeNode::Format;
+using Token = TextScanner::Token;
+
+namespace {
+
+constexpr std::size_t kLongestWord = 4095;
+
+bool IsHexDigit(char c) { return ascii::HexDigitValue(c).has_value(); }
+bool IsBinaryDigit(char c) { return c == '0' || c == '1'; }
+
+Token Literal(AVTreeNode::Value value, Format format = Format::Plain) {
+    return {.kind = Token::Kind::Literal, .value = std::move(value), .format = format};
+}
+
+Token Malformed() { return {.kind = Token::Kind::Malformed}; }
+
+// Digits beyond 64 bits fall off the top.
+std::uint64_t Wrapped(std::string_view digits, unsigned base) {
+    std::uint64_t value = 0;
+    for (const char digit : digits) value = value * base + *ascii::HexDigitValue(digit);
+    return value;
+}
+
+std::uint32_t Saturated(std::string_view digits) {
+    std::uint32_t value = 0;
+    const auto parsed = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    return parsed.ec == std::errc::result_out_of_range ? std::numeric_limits<std::uint32_t>::max() : value;
+}
+
+double Magnitude(std::string_view text) {
+    double value = 0.0;
+    const auto parsed = std::from_chars(text.data(), text.data() + text.size(), value);
+    const bool too_large = parsed.ec == std::errc::result_out_of_range && text.find("e-") == text.npos;
+    return too_large ? HUGE_VAL : value;
+}
+
+}  // namespace
+
+TextScanner::TextScanner(std::istream& in) : input_(in ? in.rdbuf() : nullptr) {}
+
+// Every style of line break reads as one line feed.
+std::optional<char> TextScanner::Peek() {
+    const int c = input_ ? input_->sgetc() : EOF;
+    if (c == EOF) return std::nullopt;
+    return c == '\r' ? '\n' : static_cast<char>(c);
+}
+
+std::optional<char> TextScanner::Take() {
+    const std::optional<char> c = Peek();
+    if (c && input_->sbumpc() == '\r' && input_->sgetc() == '\n') input_->sbumpc();
+    return c;
+}
+
+bool TextScanner::TakeIf(char wanted) { return Peek() == wanted && Take(); }
+
+void TextScanner::TakeRun(std::string& text, bool (*belongs)(char)) {
+    while (belongs(Peek().value_or('\0'))) {
+        const char c = *Take();
+        if (text.size() < kLongestWord) text += c;
+    }
+}
+
+std::optional<char> TextScanner::TakeHexByte() {
+    const char high = Take().value_or('\0');
+    return ascii::HexByteValue(high, Take().value_or('\0'));
+}
+
+void TextScanner::SkipSpace() {
+    while (ascii::IsSpace(Peek().value_or('\0'))) line_ += Take() == '\n';
+}
+
+void TextScanner::SkipBlockComment() {
+    while (const std::optional<char> c = Take()) {
+        if (c == '*' && TakeIf('/')) return;
+        line_ += c == '\n';
+    }
+}
+
+void TextScanner::SkipLineComment() {
+    while (Peek().value_or('\n') != '\n') Take();
+}
+
+Token TextScanner::Next() {
+    for (;;) {
+        SkipSpace();
+        if (!Peek()) return {};
+
+        const char c = *Take();
+        if (ascii::IsDigit(c) || c == '+' || c == '-' || c == '.') return ScanDecimal(c);
+        if (ascii::IsWordCharacter(c)) return ScanWord(c);
+        if (c == '$') return ScanBits(4, IsHexDigit, Format::Hexadecimal);
+        if (c == '%') return ScanBits(1, IsBinaryDigit, Format::Binary);
+        if (c == '"') return ScanString();
+
+        if (c == '/' && TakeIf('*')) {
+            SkipBlockComment();
+        } else if (c == '/' && TakeIf('/')) {
+            SkipLineComment();
+        } else {
+            return {.kind = Token::Kind::Symbol, .text = {c}};
+        }
+    }
+}
+
+Token TextScanner::ScanWord(char first) {
+    std::string word = {first};
+    TakeRun(word, ascii::IsWordCharacter);
+    if (StringUtils::EqualNoCase(word, "true")) return Literal(true);
+    if (StringUtils::EqualNoCase(word, "false")) return Literal(false);
+    return {.kind = Token::Kind::Identifier, .text = std::move(word)};
+}
+
+// Integers are unsigned, so a minus sign makes a double just as a point does.
+Token TextScanner::ScanDecimal(char first) {
+    std::string text;
+    if (ascii::IsDigit(first)) text += first;
+    if (first != '.') TakeRun(text, ascii::IsDigit);
+
+    if (first == '.' || TakeIf('.')) {
+        TakeRun(text += '.', ascii::IsDigit);
+    } else if (first != '-') {
+        return TakeIf('U') && TakeIf('L') && TakeIf('L') ? Literal(Wrapped(text, 10))
+                                                         : Literal(Saturated(text));
+    }
+    if (TakeIf('e') || TakeIf('E')) {
+        text += !TakeIf('+') && TakeIf('-') ? "e-" : "e";
+        TakeRun(text, ascii::IsDigit);
+    }
+    return Literal(first == '-' ? -Magnitude(text) : Magnitude(text));
+}
+
+// The number of digits, not their value, says whether the integer has 32 or 64 bits.
+Token TextScanner::ScanBits(int bits_per_digit, bool (*is_digit)(char), Format format) {
+    std::string digits;
+    TakeRun(digits, is_digit);
+    const std::uint64_t value = Wrapped(digits, 1U << bits_per_digit);
+    if (digits.size() * bits_per_digit > 32) return Literal(value, format);
+    return Literal(static_cast<std::uint32_t>(value), format);
+}
+
+Token TextScanner::ScanString() {
+    std::string text;
+    for (std::optional<char> c = Take(); c && c != '"'; c = Take()) {
+        if (c == '\\') {
+            if (text.empty() && TakeIf('$')) return ScanHexString();
+            c = ScanEscape();
+            if (!c) return Malformed();
+        }
+        text += *c;
+    }
+    return Literal(std::move(text));
+}
+
+std::optional<char> TextScanner::ScanEscape() {
+    const std::optional<char> c = Take();
+    switch (c.value_or('\0')) {
+        case 'n': ++line_; return '\n';
+        case 'r': return '\r';
+        case 't': return '\t';
+        case 'x': return TakeHexByte();
+        default: return c;
+    }
+}
+
+Token TextScanner::ScanHexString() {
+    std::string bytes;
+    for (SkipSpace(); Peek() && !TakeIf('"'); SkipSpace()) {
+        const std::optional<char> byte = TakeHexByte();
+        if (!byte) return Malformed();
+        bytes += *byte;
+    }
+    return Literal(std::move(bytes), Format::Hexadecimal);
+}
