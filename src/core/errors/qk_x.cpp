@@ -2,6 +2,7 @@
 
 #include "core/errors/general_messages.h"
 #include "core/errors/trace.h"
+#include "core/util/unicode.h"
 
 namespace {
 
@@ -67,11 +68,15 @@ const char* QK_X::what() const noexcept { return message_ ? message_->c_str() : 
 
 void QK_X::SetMessage(std::string_view text) { message_ = std::string(text.substr(0, text.find('\0'))); }
 
+void QK_X::SetMessage(std::u16string_view text) { SetMessage(unicode::ConvertWideToByte(text)); }
+
 void QK_X::PrependMessage(std::string_view prefix) {
     std::string text(prefix);
     if (message_ && !message_->empty()) text += " : " + *message_;
     message_ = std::move(text);
     use_internal_message_ = true;
 }
+
+void QK_X::PrependMessage(std::u16string_view prefix) { PrependMessage(unicode::ConvertWideToByte(prefix)); }
 
 void ThrowUnimplemented(std::string_view operation) { QK_X::Throw(msg::kUnimplemented, operation); }

@@ -3,12 +3,18 @@
 #include <algorithm>
 #include <numeric>
 
+#include "core/util/unicode.h"
+
 void Tickler::Tickle() const {
     if (impl_) impl_->Tickle();
 }
 
 void Tickler::Tickle(double fraction) const {
     if (impl_) impl_->Tickle(offset_ + fraction * scale_);
+}
+
+void Tickler::Message(std::string_view text) const {
+    if (impl_) impl_->Message(unicode::ConvertByteToWide(text));
 }
 
 void Tickler::Message(const std::u16string& text) const {

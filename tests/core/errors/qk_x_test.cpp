@@ -36,7 +36,7 @@ TEST_F(Exceptions, ContextIsPutInFront) {
     QK_X error(ErrorFamily::OS, 5);
     error.PrependMessage("reading");
     EXPECT_STREQ(error.what(), "reading");
-    error.PrependMessage("importing");
+    error.PrependMessage(u"importing");
     EXPECT_STREQ(error.what(), "importing : reading");
     EXPECT_TRUE(error.UseInternalMessage());
 }
