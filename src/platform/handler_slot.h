@@ -7,10 +7,11 @@
 namespace platform {
 
 /// Holds the `std::function` that a host has installed for one service. Any thread may replace or fetch it.
-template <typename Handler>
+/// Services whose handlers have the same type are told apart by `Service`, which is any class name.
+template <typename Handler, typename Service = Handler>
 class HandlerSlot {
 public:
-    /// The process's slot for this type of handler. It is never destroyed, so it serves during exit too.
+    /// The process's slot for this service. It is never destroyed, so it serves during exit too.
     static HandlerSlot& Instance() {
         static auto* const slot = new HandlerSlot;
         return *slot;

@@ -29,7 +29,8 @@ std::optional<DateText> DateText::Parse(std::string_view text) {
         return StringUtils::ToLong(text.substr(at, length));
     };
     const int sign = text[kDigits] == '+' ? 1 : -1;
-    return DateText{{number(0, 4), number(4), number(6), number(8), number(10), number(12)}, sign * number(kDigits + 1)};
+    return DateText{{number(0, 4), number(4), number(6), number(8), number(10), number(12)},
+                    sign * number(kDigits + 1)};
 }
 
 std::string DateText::ToString() const {
@@ -61,7 +62,8 @@ std::array<std::uint8_t, 7> ToIsoRecordDate(std::string_view date_text) {
     if (const auto date = DateText::Parse(date_text)) {
         const auto [year, month, day, hour, minute, second] = date->calendar;
         const int fields[] = {year - kFirstIsoYear, month, day, hour, minute, second, date->quarter_hours};
-        std::ranges::transform(fields, bytes.begin(), [](int field) { return static_cast<std::uint8_t>(field); });
+        std::ranges::transform(fields, bytes.begin(),
+                               [](int field) { return static_cast<std::uint8_t>(field); });
     }
     return bytes;
 }

@@ -50,12 +50,14 @@ TEST(Locks, ASpinLockExcludesOtherThreads) {
     int count = 0;
     std::list<Worker> workers;
     for (int i = 0; i < 4; ++i) {
-        workers.emplace_back([&](Worker&) {
-            for (int n = 0; n < 5000; ++n) {
-                const WinSpinLock lock(&word);
-                ++count;
-            }
-        }).Resume();
+        workers
+            .emplace_back([&](Worker&) {
+                for (int n = 0; n < 5000; ++n) {
+                    const WinSpinLock lock(&word);
+                    ++count;
+                }
+            })
+            .Resume();
     }
     workers.clear();
     EXPECT_EQ(count, 20'000);

@@ -20,7 +20,8 @@ TEST(FileDates, DoNotMoveWithTheSeason) {
 }
 
 TEST(FileDates, SaturateAtTheEndsOfTheirRange) {
-    EXPECT_EQ(FileTimeToAFPTime(std::numeric_limits<platform::UnixTime>::min()), std::numeric_limits<AFPTime>::min());
+    EXPECT_EQ(FileTimeToAFPTime(std::numeric_limits<platform::UnixTime>::min()),
+              std::numeric_limits<AFPTime>::min());
     EXPECT_EQ(FileTimeToAFPTime(kJuly * 10), std::numeric_limits<AFPTime>::max());
 }
 
@@ -46,7 +47,8 @@ TEST(DateText, IsStandardTimeAllYear) {
 TEST(DateText, GivesTheFormsOfTheFileSystems) {
     EXPECT_THAT(ToIsoRecordDate("2004071523595900+04"), testing::ElementsAre(104, 7, 15, 23, 59, 59, 4));
     EXPECT_THAT(ToIsoRecordDate(""), testing::Each(0));
-    EXPECT_THAT(ToIsoVolumeDate("2004071523595900-08"), testing::ElementsAreArray(std::u8string_view(u8"2004071523595900\xF8")));
+    EXPECT_THAT(ToIsoVolumeDate("2004071523595900-08"),
+                testing::ElementsAreArray(std::u8string_view(u8"2004071523595900\xF8")));
     EXPECT_THAT(ToIsoVolumeDate(""), testing::ElementsAreArray("0000000000000000"));
     EXPECT_EQ(DateText::Parse("2004071523595900-08")->ZoneMinutes(), -120);
     EXPECT_EQ(DateText::Parse("2004071523595900+99")->ZoneMinutes(), DateText::kZoneNotSpecified);

@@ -21,7 +21,8 @@ TEST(Geometry, ExtentsAreNeverNegative) {
 
 TEST(Geometry, AUnionIgnoresEmptyRectangles) {
     PiRect all(-50, -50, -50, 90);
-    for (const PiRect& rect : {PiRect(0, 0, 10, 10), PiRect(90, 0, 90, 10), PiRect(20, 5, 25, 25)}) all.Unite(rect);
+    for (const PiRect& rect : {PiRect(0, 0, 10, 10), PiRect(90, 0, 90, 10), PiRect(20, 5, 25, 25)})
+        all.Unite(rect);
     EXPECT_EQ(all, PiRect(0, 0, 25, 25));
 }
 

@@ -61,12 +61,20 @@ TEST(Timecode, BadTextIsRefusedWithItsReason) {
         const char* text;
         TimecodeStatus status;
     } cases[] = {
-        {TC_2997_DF, "00;01;00;00", DroppedLabel}, {TC_PAL, "00:00:01:25", FrameOutOfRange},
-        {TC_PAL, "00:00;01:00", Malformed}, {TC_PAL, "0:0:0:0:0", Malformed}, {TC_PAL, "1.2:3", Malformed},
-        {TC_PAL, "0:0:0:0.0*", Malformed}, {TC_PAL, "1:-2:3", NegativeField}, {TC_PAL, "25:00:00:00", Invalid},
-        {TC_PAL, "99999999999:0:0:0", Invalid}, {TC_FILM16_24, "1:2:3:4", Malformed}, {TimecodeMode{16}, "1", Invalid},
+        {TC_2997_DF, "00;01;00;00", DroppedLabel},
+        {TC_PAL, "00:00:01:25", FrameOutOfRange},
+        {TC_PAL, "00:00;01:00", Malformed},
+        {TC_PAL, "0:0:0:0:0", Malformed},
+        {TC_PAL, "1.2:3", Malformed},
+        {TC_PAL, "0:0:0:0.0*", Malformed},
+        {TC_PAL, "1:-2:3", NegativeField},
+        {TC_PAL, "25:00:00:00", Invalid},
+        {TC_PAL, "99999999999:0:0:0", Invalid},
+        {TC_FILM16_24, "1:2:3:4", Malformed},
+        {TimecodeMode{16}, "1", Invalid},
     };
-    for (const auto& [mode, text, status] : cases) EXPECT_EQ(TCTextToSeconds(text, mode).status, status) << text;
+    for (const auto& [mode, text, status] : cases)
+        EXPECT_EQ(TCTextToSeconds(text, mode).status, status) << text;
     EXPECT_EQ(ParseTimecodeFields("00;01;00;00", TC_2997_DF).frames, 2);
 }
 
@@ -105,7 +113,8 @@ TEST(Timecode, LooseTextIsRepaired) {
         {"00:01:00:00", "00;01;00;02", true, true},
         {"00:01:00:00", "00;01;00;00", false, true},
     };
-    for (const auto& c : cases) EXPECT_EQ(NormaliseTimecodeText(c.typed, c.ntsc, c.drop_frame, c.fraction), c.repaired);
+    for (const auto& c : cases)
+        EXPECT_EQ(NormaliseTimecodeText(c.typed, c.ntsc, c.drop_frame, c.fraction), c.repaired);
     EXPECT_DOUBLE_EQ(UTimecodeUtil::StringToTimecode("1:2:3:4", false, false, false), 3723.16);
     EXPECT_EQ(UTimecodeUtil::StringToTimecode("", true, true, false), 0);
     EXPECT_EQ(UTimecodeUtil::TimecodeToString(3723, false, false, false), "01:02:03:00");

@@ -30,21 +30,23 @@ double FramesIn(double seconds, TimecodeMode mode, const TimecodeStyle& style) {
 int LabelsDroppedBefore(int frame) {
     constexpr int kFramesPerShortMinute = 60 * 30 - kDroppedLabels;
     constexpr int kFramesPerTenMinutes = 10 * kFramesPerShortMinute + kDroppedLabels;
-    const int short_minutes =
-        frame / kFramesPerTenMinutes * 9 + (frame % kFramesPerTenMinutes - kDroppedLabels) / kFramesPerShortMinute;
+    const int short_minutes = frame / kFramesPerTenMinutes * 9 +
+                              (frame % kFramesPerTenMinutes - kDroppedLabels) / kFramesPerShortMinute;
     return short_minutes * kDroppedLabels;
 }
 
 }  // namespace
 
-std::string SecondsToTCString(double seconds, TimecodeMode mode, bool precise, double sample_rate, bool hours) {
+std::string SecondsToTCString(double seconds, TimecodeMode mode, bool precise, double sample_rate,
+                              bool hours) {
     if (!(seconds < kTimecodeLimitSeconds)) return kTimeNotAvailable;
     mode = TCModeOrDefault(mode);
     switch (TraitsOf(mode).notation) {
         case TimeNotation::Seconds: return FormatSeconds(seconds, precise);
         case TimeNotation::Samples: return FixedPoint(std::floor(seconds * sample_rate + 0.5), 0);
         case TimeNotation::NonDropFrame:
-        case TimeNotation::DropFrame: return SecondsToTimecodeText(seconds, mode, {.fraction = precise, .hours = hours});
+        case TimeNotation::DropFrame:
+            return SecondsToTimecodeText(seconds, mode, {.fraction = precise, .hours = hours});
         case TimeNotation::FeetAndFrames: return FeetFramesToText(seconds, mode, precise);
         case TimeNotation::Unsupported: break;
     }
@@ -64,9 +66,10 @@ std::string SecondsToTimecodeText(double seconds, TimecodeMode mode, const Timec
     const int second = label / traits.frames_per_unit;
     const int minute = second / 60;
 
-    std::string text = style.hours || (mode != TC_75 && mode != TC_75_ROUNDED)
-                           ? StringPrintf("%s%02d%c%02d", SignOf(seconds), minute / 60, separator, minute % 60)
-                           : StringPrintf("%3s%02d", SignOf(seconds), minute);
+    std::string text =
+        style.hours || (mode != TC_75 && mode != TC_75_ROUNDED)
+            ? StringPrintf("%s%02d%c%02d", SignOf(seconds), minute / 60, separator, minute % 60)
+            : StringPrintf("%3s%02d", SignOf(seconds), minute);
     text += StringPrintf("%c%02d%c%02d", separator, second % 60, separator, label % traits.frames_per_unit);
 
     const int sub_frames = static_cast<int>((frames - frame) * style.sub_scale);
@@ -81,8 +84,8 @@ std::string FeetFramesToText(double seconds, TimecodeMode mode, bool fraction) {
     const int steps_per_frame = fraction ? kSubFramesPerFrame : 1;
     const auto steps = static_cast<int>(std::abs(seconds) * traits.FrameRate() * steps_per_frame + 0.5);
     const int frame = steps / steps_per_frame;
-    const std::string text =
-        StringPrintf("%s%02d:%02d", SignOf(seconds), frame / traits.frames_per_unit, frame % traits.frames_per_unit);
+    const std::string text = StringPrintf("%s%02d:%02d", SignOf(seconds), frame / traits.frames_per_unit,
+                                          frame % traits.frames_per_unit);
     return fraction ? text + StringPrintf(".%02d", steps % steps_per_frame) : text;
 }
 

@@ -10,7 +10,8 @@ inline constexpr char kTimecodeOverflow[] = "99:99:99:99";
 
 /// A time in any mode. `precise` adds sub-frames, or two more decimals; `sample_rate` serves `TC_SAMPLES`;
 /// only the 75-frame modes can go without `hours`. `kTimeNotAvailable` from 25 hours on.
-std::string SecondsToTCString(double seconds, TimecodeMode mode, bool precise = false, double sample_rate = 0.0, bool hours = true);
+std::string SecondsToTCString(double seconds, TimecodeMode mode, bool precise = false,
+                              double sample_rate = 0.0, bool hours = true);
 
 struct TimecodeStyle {
     bool fraction = false;  ///< Append the sub-frames.

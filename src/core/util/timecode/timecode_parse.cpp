@@ -62,7 +62,9 @@ TimecodeFields ReadFields(std::string_view text) {
     return {TimecodeStatus::Ok, numbers[0], numbers[1], numbers[2], numbers[3], sub_frames, star};
 }
 
-double SubFramesAsFrames(std::int32_t sub_frames) { return static_cast<double>(sub_frames) / kSubFramesPerFrame; }
+double SubFramesAsFrames(std::int32_t sub_frames) {
+    return static_cast<double>(sub_frames) / kSubFramesPerFrame;
+}
 
 double CountFrames(const TimecodeFields& fields, const TimecodeTraits& traits) {
     const std::int64_t minutes = std::int64_t{fields.hours} * 60 + fields.minutes;
@@ -91,7 +93,8 @@ ParsedTime ParseTyped(std::string_view typed, TimecodeMode mode) {
     const bool second_half = text.find('*') != std::string::npos;
     if (second_half) text.pop_back();
     const char separator = mode == TC_2997_DF ? ';' : ':';
-    std::ranges::replace_if(text, [](char c) { return c == ':' || c == ';'; }, separator);
+    std::ranges::replace_if(
+        text, [](char c) { return c == ':' || c == ';'; }, separator);
 
     const ParsedTime time = TCTextToSeconds(text, mode, kPulledDownSampleRate);
     if (time.status != TimecodeStatus::Ok) {
@@ -136,8 +139,11 @@ ParsedTime TCTextToSeconds(std::string_view text, TimecodeMode mode, double samp
 }
 
 TimeWithRate ParseTimecodeWithRateHeader(std::string_view text) {
-    static constexpr std::pair<std::string_view, TimecodeMode> kRates[] = {
-        {"PAL", TC_PAL}, {"29.97 NDF", TC_2997_NDF}, {"29.97 DF", TC_2997_DF}, {"30 NDF", TC_30_NDF}, {"30 DF", TC_30_DF}};
+    static constexpr std::pair<std::string_view, TimecodeMode> kRates[] = {{"PAL", TC_PAL},
+                                                                           {"29.97 NDF", TC_2997_NDF},
+                                                                           {"29.97 DF", TC_2997_DF},
+                                                                           {"30 NDF", TC_30_NDF},
+                                                                           {"30 DF", TC_30_DF}};
 
     const std::size_t line_end = text.find_first_of("\r\n");
     for (const auto& [name, mode] : kRates) {
@@ -154,7 +160,8 @@ TimecodeFields ParseTimecodeFields(std::string_view text, TimecodeMode mode) {
     if (!traits.IsTimecode()) return {TimecodeStatus::NotATimecodeMode};
 
     TimecodeFields fields = ReadFields(text);
-    if (traits.notation == TimeNotation::DropFrame && IsDroppedLabel(fields.minutes, fields.seconds, fields.frames)) {
+    if (traits.notation == TimeNotation::DropFrame &&
+        IsDroppedLabel(fields.minutes, fields.seconds, fields.frames)) {
         fields.status = TimecodeStatus::DroppedLabel;
         fields.frames = kDroppedLabels;
     } else if (fields.frames >= traits.frames_per_unit) {
@@ -176,7 +183,8 @@ ParsedTime FeetFramesTextToSeconds(std::string_view text, TimecodeMode mode) {
     if (traits.notation != TimeNotation::FeetAndFrames) return {TimecodeStatus::Invalid};
 
     const auto [numbers, separators] = Split(text, ":.");
-    if (!std::string_view(":.").starts_with(separators) && separators != ".") return {TimecodeStatus::Malformed};
+    if (!std::string_view(":.").starts_with(separators) && separators != ".")
+        return {TimecodeStatus::Malformed};
     double frames = static_cast<double>(numbers[0]) * traits.frames_per_unit;
     if (separators.starts_with(':')) frames += numbers[1];
     if (separators.ends_with('.')) frames += SubFramesAsFrames(numbers.back());

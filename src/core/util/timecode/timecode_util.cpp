@@ -43,11 +43,12 @@ std::string NormaliseTimecodeText(std::string_view text, bool ntsc, bool drop_fr
     const TimecodeTraits traits = TraitsOf(TCModeForFlags(ntsc, drop_frame));
     auto [hours, minutes, seconds, frames, sub_frames] =
         ReadFields(text, {23, 59, 59, traits.frames_per_unit - 1, kSubFramesPerFrame - 1});
-    if (traits.notation == TimeNotation::DropFrame && IsDroppedLabel(minutes, seconds, frames)) frames = kDroppedLabels;
+    if (traits.notation == TimeNotation::DropFrame && IsDroppedLabel(minutes, seconds, frames))
+        frames = kDroppedLabels;
 
     const char separator = drop_frame ? ';' : ':';
-    const std::string label =
-        StringPrintf("%02d%c%02d%c%02d%c%02d", hours, separator, minutes, separator, seconds, separator, frames);
+    const std::string label = StringPrintf("%02d%c%02d%c%02d%c%02d", hours, separator, minutes, separator,
+                                           seconds, separator, frames);
     return with_fraction ? label + StringPrintf(".%02d", sub_frames) : label;
 }
 
