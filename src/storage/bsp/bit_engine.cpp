@@ -58,6 +58,7 @@ void BitEngineSet64(std::uint8_t* buffer, std::size_t bit_offset, unsigned width
         bit_offset += slice.width;
         width -= slice.width;
         const auto bits = static_cast<unsigned>(value >> width) << slice.shift;
-        buffer[slice.byte] = static_cast<std::uint8_t>((buffer[slice.byte] & ~slice.Mask()) | (bits & slice.Mask()));
+        buffer[slice.byte] =
+            static_cast<std::uint8_t>((buffer[slice.byte] & ~slice.Mask()) | (bits & slice.Mask()));
     }
 }

@@ -13,10 +13,10 @@ namespace bsp {
 template <typename Field>
 inline constexpr std::size_t kBitsOf = 0;
 template <typename Field>
-    requires requires { Field::kBits; }
+requires requires { Field::kBits; }
 inline constexpr std::size_t kBitsOf<Field> = Field::kBits;
 template <typename Field, std::size_t Count>
-inline constexpr std::size_t kBitsOf<std::array<Field, Count>> = Count * kBitsOf<Field>;
+inline constexpr std::size_t kBitsOf<std::array<Field, Count>> = Count* kBitsOf<Field>;
 
 /// Walks over the fields of a record and the bytes that hold them, taking the values out of `const` bytes or
 /// putting `const` values into the bytes.
@@ -90,8 +90,8 @@ void WriteFixed(std::ostream& out, const Field& field) {
 
 }  // namespace bsp
 
-/// The base of every binary record of a fixed size, `Size` bytes. A record is a plain struct whose members are
-/// its fields in their order on the disc: big-endian, most significant bit first, without gaps.
+/// The base of every binary record of a fixed size, `Size` bytes. A record is a plain struct whose members
+/// are its fields in their order on the disc: big-endian, most significant bit first, without gaps.
 ///
 ///     struct TT_SRP : BSPMolecule<TT_SRP, 12> {
 ///         TT_PB_TY playback_type;        // a nested record
@@ -114,7 +114,8 @@ struct BSPMolecule {
 
     using Bytes = std::array<std::uint8_t, Size>;
 
-    /// A record that stands for bytes of the caller's: they give it its values, and take them back when it goes.
+    /// A record that stands for bytes of the caller's: they give it its values, and take them back when it
+    /// goes.
     class Binding {
     public:
         explicit Binding(std::span<std::uint8_t, Size> bytes) : bytes_(bytes), record_(FromBytes(bytes)) {}

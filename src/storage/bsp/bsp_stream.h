@@ -5,7 +5,8 @@
 #include <iosfwd>
 #include <span>
 
-// Records travel through standard streams. A failure shows only in the stream's state, for the caller to check.
+// Records travel through standard streams. A failure shows only in the stream's state, for the caller to
+// check.
 
 /// Leaves what a short read does not reach as it was.
 void BSPRead(std::istream& in, std::span<std::uint8_t> bytes);

@@ -18,7 +18,8 @@
 namespace bsp {
 
 template <typename Part>
-concept Fixed = kBitsOf<std::remove_cvref_t<Part>> != 0;
+concept Fixed = kBitsOf<std::remove_cvref_t<Part>>
+!= 0;
 
 /// Calls `visit` for each record in `part`.
 template <typename Part>
@@ -101,7 +102,8 @@ void Read(std::istream& in, std::optional<Record>& record, bool present) {
 }
 
 /// How many entries lie between `start` and the last byte of a table, whose offset is `end_address`.
-constexpr std::size_t CountFromEndAddress(std::uint32_t end_address, std::uint32_t start, std::uint32_t entry_size) {
+constexpr std::size_t CountFromEndAddress(std::uint32_t end_address, std::uint32_t start,
+                                          std::uint32_t entry_size) {
     return end_address < start ? 0 : (std::size_t{end_address} - start + 1) / entry_size;
 }
 
@@ -113,8 +115,8 @@ void Describe(auto& header, std::size_t count, std::uint32_t size) {
 
 }  // namespace bsp
 
-/// A header and the entries that follow it. `Header` has a field `count`, a field `end_address` (the offset of
-/// the table's last byte), or both.
+/// A header and the entries that follow it. `Header` has a field `count`, a field `end_address` (the offset
+/// of the table's last byte), or both.
 template <typename Header, typename Entry>
 struct BSPTable {
     Header header;
@@ -131,11 +133,14 @@ struct BSPTable {
         if constexpr (requires { header.count; }) {
             bsp::Read(in, entries, header.count);
         } else {
-            bsp::Read(in, entries, bsp::CountFromEndAddress(header.end_address, Header::kSize, bsp::kBitsOf<Entry> / 8));
+            bsp::Read(in, entries,
+                      bsp::CountFromEndAddress(header.end_address, Header::kSize, bsp::kBitsOf<Entry> / 8));
         }
     }
 
-    std::uint32_t EndOffset(std::uint32_t offset = 0) const { return bsp::EndOffset(offset, header, entries); }
+    std::uint32_t EndOffset(std::uint32_t offset = 0) const {
+        return bsp::EndOffset(offset, header, entries);
+    }
     void Write(std::ostream& out) const { bsp::Write(out, header, entries); }
     void Clear() { bsp::Clear(header, entries); }
 };
@@ -172,7 +177,9 @@ struct BSPIndexedTable {
         for (Entry& entry : entries) bsp::Read(in, entry);
     }
 
-    std::uint32_t EndOffset(std::uint32_t offset = 0) const { return bsp::EndOffset(offset + IndexSize(), entries); }
+    std::uint32_t EndOffset(std::uint32_t offset = 0) const {
+        return bsp::EndOffset(offset + IndexSize(), entries);
+    }
     void Write(std::ostream& out) const { bsp::Write(out, header, search_pointers, entries); }
     void Clear() { bsp::Clear(header, search_pointers, entries); }
 
