@@ -5,6 +5,7 @@
 // Messages that any part of the engine may raise.
 namespace msg {
 
+inline constexpr auto kNotInitialized = DVDMessage(-19001, "Not Initialized");
 inline constexpr auto kUnimplemented = DVDMessage(-19010, "Unimplemented");
 inline constexpr auto kUserCancel = DVDMessage(-19012, "User cancel");
 inline constexpr auto kInternalSoftwareError = DVDMessage(-19024, "Internal Software Error");

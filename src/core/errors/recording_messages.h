@@ -1,0 +1,48 @@
+#pragma once
+
+#include "core/errors/dided_message.h"
+
+// Recorders and their media.
+namespace msg {
+
+inline constexpr auto kCannotMakeDiscReady = DVDMessage(-27201, "Could not make the disc ready for writing");
+
+inline constexpr auto kAskRemoveSectorHeaders =
+    DVDMessage(-27209,
+               "This Image has sector headers. Hit OK if you would like to continue with the record with the "
+               "sector headers removed.");
+
+inline constexpr auto kUnsupportedDiscFormat =
+    DVDMessage(-27215, "Recorder cannot record on this kind of disc format.");
+inline constexpr auto kCleaningCartridge =
+    DVDMessage(-27216, "Recorder cannot record on a cleaning cartridge.");
+inline constexpr auto kTestWriteUnsupported = DVDMessage(
+    -27217, "You have chosen to test-write the disc but the recorder doesn't know how to do that.");
+inline constexpr auto kDiscWriteProtected = DVDMessage(
+    -27218,
+    "The disc is write protected.  Move the write-protect tab or switch to the off position and try again.");
+inline constexpr auto kDiscPersistentlyProtected =
+    DVDMessage(-27219, "The disc is persistently write protected.  You should use a different disc.");
+inline constexpr auto kDiscProtectedByDrive =
+    DVDMessage(-27220,
+               "The disc is write protected by the drive.  If the drive is external, turn it off and on "
+               "again.  If not, restart to make the disc writable.");
+inline constexpr auto kDiscProtectedForUnknownReason =
+    DVDMessage(-27221, "The disc is write protected for unknown reasons.  Use another disc.");
+inline constexpr auto kAskEraseDisc =
+    DVDMessage(-27222, "This disc is not blank.  Are you sure you want to erase everything on it?");
+
+inline constexpr auto kInsertMediaForNextCopy =
+    DVDMessage(-27230, "Please insert media for the next copy... ");
+inline constexpr auto kTargetMediaNotReady = DVDMessage(-27231, "Target Media is not ready... ");
+inline constexpr auto kHitOKToContinue = DVDMessage(-27232, "Hit OK to continue.");
+inline constexpr auto kWaiting = DVDMessage(-27233, "Waiting....");
+inline constexpr auto kMediaWriteProtected =
+    DVDMessage(-27234, "Media Is Write Protected. Please Insert New Media... ");
+inline constexpr auto kUnknownMediaError =
+    DVDMessage(-27235, "Unknown Media Error has occured.  Please Insert New Media.");
+inline constexpr auto kUnderrun = DVDMessage(
+    -27236,
+    "An underrun condition occured. Please refer to your user manual for tips on workaround solutions");
+
+}  // namespace msg
