@@ -74,6 +74,14 @@ struct Rect {
                                  std::max(Bottom(), other.Bottom()));
     }
 
+    /// Shrinks to the part that lies in `other`. An empty one stays as it is, or else replaces the other.
+    constexpr void ClipTo(const Rect& other) {
+        if (IsEmpty()) return;
+        *this = other.IsEmpty() ? other
+                                : Rect(std::max(x, other.x), std::max(y, other.y), std::min(Right(), other.Right()),
+                                       std::min(Bottom(), other.Bottom()));
+    }
+
     T x{};
     T y{};
     T width{};

@@ -1,0 +1,73 @@
+#include "pixmap/pixmap_utils.h"
+
+#include <array>
+
+#include "core/util/byte_order.h"
+#include "pixmap/packed_dib.h"
+#include "pixmap/pixmap.h"
+#include "storage/rtstream/rt_stream.h"
+
+namespace {
+
+constexpr std::size_t kWidthField = 0;
+constexpr std::size_t kHeightField = 4;
+constexpr std::size_t kDepthField = 8;
+constexpr std::size_t kBytesPerPixel = 3;
+using Header = std::array<std::uint8_t, 12>;
+
+std::int32_t StatusOf(const rt_stream::transfer& moved, std::size_t wanted) {
+    return moved.ok() && moved.count < wanted ? rt_stream::kEndOfData : moved.status;
+}
+
+std::int32_t WriteAll(rt_stream& out, rt_stream::const_buffer bytes) { return StatusOf(out.write(bytes), bytes.size()); }
+std::int32_t ReadAll(rt_stream& in, rt_stream::buffer bytes) { return StatusOf(in.read(bytes), bytes.size()); }
+
+bool IsExtent(std::int32_t pixels) { return pixels >= 0 && pixels <= PackedDibUtils::kLargestExtent; }
+
+}  // namespace
+
+std::int32_t PIPixmapUtils::WritePixmap(rt_stream& out, const PIPixmap& pixmap) const {
+    const PixLock lock(pixmap);
+    Header header;
+    StoreLittleEndian<std::uint32_t>(&header[kWidthField], pixmap.GetWidth());
+    StoreLittleEndian<std::uint32_t>(&header[kHeightField], pixmap.GetHeight());
+    StoreLittleEndian<std::uint32_t>(&header[kDepthField], pixmap.GetDepth());
+    std::int32_t status = WriteAll(out, header);
+
+    std::vector<std::uint8_t> line;
+    for (std::int32_t row = 0; status == 0 && row < pixmap.GetHeight(); ++row) {
+        line.clear();
+        for (std::int32_t column = 0; column < pixmap.GetWidth(); ++column) {
+            const PixelColor color = pixmap.GetRGB(row, column);
+            line.insert(line.end(), {color.red, color.green, color.blue});
+        }
+        status = WriteAll(out, line);
+    }
+    return status;
+}
+
+std::int32_t PIPixmapUtils::ReadPixmap(rt_stream& in, PIPixmap& pixmap) const {
+    Header header{};
+    if (const std::int32_t status = ReadAll(in, header)) return status;
+    const auto field = [&](std::size_t at) { return static_cast<std::int32_t>(LoadLittleEndian<std::uint32_t>(&header[at])); };
+    const std::int32_t width = field(kWidthField);
+    const std::int32_t height = field(kHeightField);
+    const std::int32_t depth = field(kDepthField);
+    if (!IsExtent(width) || !IsExtent(height) || !PackedDibUtils::IsSupportedDepth(depth)) return kNotAPixmap;
+
+    // Row by row, so that a false header cannot claim more memory than the stream has bytes.
+    std::vector<std::vector<std::uint8_t>> lines;
+    while (std::ssize(lines) < height) {
+        if (const std::int32_t status = ReadAll(in, lines.emplace_back(kBytesPerPixel * width))) return status;
+    }
+
+    pixmap.Allocate(width, height, depth);
+    const PixLock lock(pixmap);
+    for (std::int32_t row = 0; row < height; ++row) {
+        for (std::int32_t column = 0; column < width; ++column) {
+            const std::uint8_t* rgb = &lines[row][kBytesPerPixel * column];
+            pixmap.SetRGB(row, column, {rgb[0], rgb[1], rgb[2]});
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+
+class PIPixmap;
+class rt_stream;
+
+/// Moves pixmaps in and out of byte streams.
+///
+/// The stream form is the width, the height and the depth as little-endian 32-bit integers, and then red,
+/// green and blue for each pixel, from row 0 on. Orientation, alpha and the colour table are not kept.
+class PIPixmapUtils {
+public:
+    /// The status of a stream whose size or depth no pixmap can have.
+    static constexpr std::int32_t kNotAPixmap = -1;
+
+    virtual ~PIPixmapUtils() = default;
+
+    // Both answer 0, or the status of the transfer that failed or fell short.
+    [[nodiscard]] std::int32_t WritePixmap(rt_stream& out, const PIPixmap& pixmap) const;
+
+    /// Leaves `pixmap` as it is unless the stream holds a whole picture.
+    [[nodiscard]] std::int32_t ReadPixmap(rt_stream& in, PIPixmap& pixmap) const;
+};

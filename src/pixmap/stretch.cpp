@@ -1,0 +1,232 @@
+#include "pixmap/stretch.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "pixmap/pixel_rows.h"
+#include "pixmap/pixmap.h"
+
+namespace {
+
+/// A filter: its weight by the distance from its centre, which is 0 from `radius` on.
+struct Kernel {
+    double radius;
+    double (*weight)(double distance);
+};
+
+double Triangle(double x) { return std::max(0.0, 1 - x); }
+
+double CatmullRom(double x) {
+    if (x < 1) return (1.5 * x - 2.5) * x * x + 1;
+    return x < 2 ? ((-0.5 * x + 2.5) * x - 4) * x + 2 : 0;
+}
+
+std::optional<Kernel> KernelFor(InterpolationQuality quality) {
+    switch (quality) {
+        case InterpolationQuality::NearestNeighbor: return std::nullopt;
+        case InterpolationQuality::High:
+        case InterpolationQuality::Bicubic:
+        case InterpolationQuality::HighQualityBicubic: return Kernel{2, CatmullRom};
+        default: return Kernel{1, Triangle};
+    }
+}
+
+/// One direction of an area, and the part of it that lies within its pixmap.
+struct Extent {
+    Extent(std::int32_t origin, std::int32_t size, std::int32_t pixmap_size)
+        : start(origin), length(size), first(std::max(origin, 0)),
+          end(static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{origin} + size, pixmap_size))) {}
+
+    double start;
+    double length;
+    std::int32_t first;
+    std::int32_t end;
+};
+
+/// The source pixels, from `first` on, that make up the target pixel `target`.
+struct Taps {
+    std::int32_t target;
+    std::int32_t first;
+    std::vector<float> weights;
+};
+
+/// `widening` stretches the kernel over all the pixels that a reduction merges into one.
+Taps FilterTaps(std::int32_t target, double centre, double widening, const Kernel& kernel, const Extent& from) {
+    const double reach = kernel.radius * widening;
+    const auto first = static_cast<std::int32_t>(std::max<double>(from.first, centre - reach));
+    const auto end = static_cast<std::int32_t>(std::min<double>(from.end, std::ceil(centre + reach)));
+
+    Taps taps{target, first, {}};
+    float total = 0;
+    for (std::int32_t i = first; i < end; ++i)
+        total += taps.weights.emplace_back(kernel.weight(std::abs(i + 0.5 - centre) / widening));
+    for (float& weight : taps.weights) weight /= total;
+    return taps;
+}
+
+/// The taps of the run of target pixels that lie in their pixmap and show a part of the source.
+std::vector<Taps> MapAxis(const Extent& to, const Extent& from, InterpolationQuality quality) {
+    const std::optional<Kernel> kernel = to.length == from.length ? std::nullopt : KernelFor(quality);
+    const double scale = from.length / to.length;
+    std::vector<Taps> axis;
+    for (std::int32_t target = to.first; target < to.end; ++target) {
+        const double centre = from.start + (target - to.start + 0.5) * scale;
+        if (centre < from.first || centre >= from.end) continue;
+        axis.push_back(kernel ? FilterTaps(target, centre, std::max(scale, 1.0), *kernel, from)
+                              : Taps{target, static_cast<std::int32_t>(centre), {1}});
+    }
+    return axis;
+}
+
+/// Red, green, blue and alpha, from 0 to 255. For blending, the colours are multiplied by the opacity, so
+/// that those of transparent pixels do not bleed into their neighbours.
+using Sample = std::array<float, 4>;
+constexpr float kFull = 255;
+
+Sample ToSample(PixelColor color, bool premultiplied) {
+    const float factor = premultiplied ? color.alpha / kFull : 1;
+    return {color.red * factor, color.green * factor, color.blue * factor, static_cast<float>(color.alpha)};
+}
+
+PixelColor ToColor(const Sample& sample, float factor = 1) {
+    const auto byte = [](float value) { return static_cast<std::uint8_t>(std::clamp(value, 0.0F, kFull) + 0.5F); };
+    return {byte(sample[0] * factor), byte(sample[1] * factor), byte(sample[2] * factor), byte(sample[3])};
+}
+
+void AddWeighted(Sample& sum, const Sample& sample, float weight) {
+    for (std::size_t i = 0; i < sum.size(); ++i) sum[i] += sample[i] * weight;
+}
+
+PixelColor Blended(Sample above, PixelColor below) {
+    if (above[3] < 0.5F) return below;
+    AddWeighted(above, ToSample(below, true), std::max(0.0F, 1 - above[3] / kFull));
+    return ToColor(above, kFull / above[3]);
+}
+
+PixelColor Combined(const Sample& drawn, PixelColor present, RasterOperation operation) {
+    if (operation == RasterOperation::Blend) return Blended(drawn, present);
+
+    const PixelColor color = ToColor(drawn);
+    const auto byte = [](int value) { return static_cast<std::uint8_t>(value); };
+    switch (operation) {
+        case RasterOperation::Or:
+            return {byte(color.red | present.red), byte(color.green | present.green), byte(color.blue | present.blue),
+                    byte(color.alpha | present.alpha)};
+        case RasterOperation::Invert: return {byte(~color.red), byte(~color.green), byte(~color.blue), color.alpha};
+        case RasterOperation::PatternPaint: return {255, 255, 255};
+        default: return color;
+    }
+}
+
+bool HaveSameEncoding(const PIPixmap& a, const PIPixmap& b) {
+    if (a.GetDepth() != b.GetDepth() || a.GetPixelFormat() != b.GetPixelFormat()) return false;
+    for (std::uint32_t i = 0; i < b.GetColorTableEntryCount(); ++i) {
+        const auto index = static_cast<std::uint8_t>(i);
+        if (a.GetColorTableEntry(index) != b.GetColorTableEntry(index)) return false;
+    }
+    return true;
+}
+
+class Stretcher {
+public:
+    Stretcher(PIPixmap& target, const PIPixmap& source, const PiRect& to, const PiRect& from,
+              const StretchOptions& options)
+        : target_(target), source_(source), options_(options), same_size_(to.GetSize() == from.GetSize()),
+          columns_(MapAxis({to.x, to.width, target.GetWidth()}, {from.x, from.width, source.GetWidth()},
+                           options.quality)),
+          lines_(MapAxis({to.y, to.height, target.GetHeight()}, {from.y, from.height, source.GetHeight()},
+                         options.quality)) {}
+
+    void Run() {
+        if (columns_.empty() || lines_.empty()) return;
+        const PixLock source_lock(source_);
+        const PixLock target_lock(target_);
+        if (same_size_ && options_.operation == RasterOperation::Copy && &source_ != &target_ &&
+            HaveSameEncoding(target_, source_)) {
+            for (const Taps& line : lines_) CopyRow(SourceRow(line.first), target_.RowOfLine(line.target));
+        } else {
+            // The whole source is read before anything is written, since it may be the target.
+            const Image narrowed = ScaleAcross();
+            for (const Taps& line : lines_) DrawRow(ScaleDown(narrowed, line), target_.RowOfLine(line.target));
+        }
+    }
+
+private:
+    using Line = std::vector<Sample>;
+    using Image = std::vector<Line>;
+
+    std::int32_t SourceRow(std::int32_t y) const {
+        return source_.RowOfLine(options_.flip_source ? source_.GetHeight() - 1 - y : y);
+    }
+
+    void CopyRow(std::int32_t from_row, std::int32_t to_row) {
+        if (const int size = source_.GetDepth() / 8; size > 0) {
+            std::copy_n(source_.GetConstScanLine(from_row) + columns_.front().first * size, columns_.size() * size,
+                        target_.GetScanLine(to_row) + columns_.front().target * size);
+        } else {
+            for (const Taps& column : columns_)
+                target_.SetIndex(to_row, column.target, source_.GetIndex(from_row, column.first));
+        }
+    }
+
+    /// The source lines that are needed, at the width of the target. The others stay empty.
+    Image ScaleAcross() const {
+        Image image(source_.GetHeight());
+        for (const Taps& line : lines_) {
+            for (std::int32_t y = line.first; y < line.first + std::ssize(line.weights); ++y) {
+                if (image[y].empty()) image[y] = ScaleLine(y);
+            }
+        }
+        return image;
+    }
+
+    Line ScaleLine(std::int32_t y) const {
+        const std::int32_t first = columns_.front().first;
+        std::vector<PixelColor> colors(columns_.back().first + columns_.back().weights.size() - first);
+        ReadPixelRow(source_, SourceRow(y), first, colors);
+
+        const bool premultiplied = options_.operation == RasterOperation::Blend;
+        Line line;
+        line.reserve(columns_.size());
+        for (const Taps& column : columns_) {
+            Sample sum{};
+            const PixelColor* color = &colors[column.first - first];
+            for (const float weight : column.weights) AddWeighted(sum, ToSample(*color++, premultiplied), weight);
+            line.push_back(sum);
+        }
+        return line;
+    }
+
+    Line ScaleDown(const Image& image, const Taps& taps) const {
+        Line line(columns_.size());
+        for (std::size_t i = 0; i < taps.weights.size(); ++i) {
+            const Line& source_line = image[taps.first + i];
+            for (std::size_t x = 0; x < line.size(); ++x) AddWeighted(line[x], source_line[x], taps.weights[i]);
+        }
+        return line;
+    }
+
+    void DrawRow(const Line& line, std::int32_t row) {
+        const std::int32_t first = columns_.front().target;
+        std::vector<PixelColor> colors(line.size());
+        ReadPixelRow(target_, row, first, colors);
+        for (std::size_t x = 0; x < line.size(); ++x) colors[x] = Combined(line[x], colors[x], options_.operation);
+        WritePixelRow(target_, row, first, colors);
+    }
+
+    PIPixmap& target_;
+    const PIPixmap& source_;
+    StretchOptions options_;
+    bool same_size_;
+    std::vector<Taps> columns_;
+    std::vector<Taps> lines_;
+};
+
+}  // namespace
+
+void StretchPixels(PIPixmap& target, const PIPixmap& source, const PiRect& to, const PiRect& from,
+                   const StretchOptions& options) {
+    if (!to.IsEmpty() && !from.IsEmpty()) Stretcher(target, source, to, from, options).Run();
+}
