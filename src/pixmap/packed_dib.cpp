@@ -69,11 +69,13 @@ BitmapInfo ReadHeader(FieldReader& fields) {
 
 bool HasPixmapLayout(const BitmapInfo& info) {
     if (info.compression != BitmapInfo::Compression::BitFields) {
-        return info.compression == BitmapInfo::Compression::None && PackedDibUtils::IsSupportedDepth(info.bit_count);
+        return info.compression == BitmapInfo::Compression::None &&
+               PackedDibUtils::IsSupportedDepth(info.bit_count);
     }
     FieldReader fields(info.extension);
     const ChannelMasks masks = {fields.Long(), fields.Long(), fields.Long()};
-    return (info.bit_count == 16 && masks == kMasksOf16Bits) || (info.bit_count == 32 && masks == kMasksOf32Bits);
+    return (info.bit_count == 16 && masks == kMasksOf16Bits) ||
+           (info.bit_count == 32 && masks == kMasksOf32Bits);
 }
 
 }  // namespace
@@ -111,7 +113,9 @@ std::size_t GetColorEntryCount(const BitmapInfo& info) {
     return info.bit_count > 0 && info.bit_count < 16 ? std::size_t{1} << info.bit_count : 0;
 }
 
-std::size_t GetColorTableSize(const BitmapInfo& info) { return GetColorEntryCount(info) * ColorEntrySize(info); }
+std::size_t GetColorTableSize(const BitmapInfo& info) {
+    return GetColorEntryCount(info) * ColorEntrySize(info);
+}
 
 std::size_t GetImageSize(const BitmapInfo& info) {
     return info.image_size != 0 ? info.image_size : GetCheckedPixelSize(info);

@@ -23,7 +23,9 @@ constexpr PixelColor LoadBgr(const std::uint8_t* pixel) {
     return {pixel[kRedByte], pixel[kGreenByte], pixel[kBlueByte]};
 }
 
-constexpr PixelColor LoadBgra(const std::uint8_t* pixel) { return LoadBgr(pixel).WithAlpha(pixel[kAlphaByte]); }
+constexpr PixelColor LoadBgra(const std::uint8_t* pixel) {
+    return LoadBgr(pixel).WithAlpha(pixel[kAlphaByte]);
+}
 
 constexpr void StoreBgr(std::uint8_t* pixel, PixelColor color) {
     pixel[kBlueByte] = color.blue;

@@ -4,7 +4,8 @@
 
 using enum PIPixmap::PixelFormatType;
 
-void ReadPixelRow(const PIPixmap& pixmap, std::int32_t row, std::int32_t first_column, std::span<PixelColor> colors) {
+void ReadPixelRow(const PIPixmap& pixmap, std::int32_t row, std::int32_t first_column,
+                  std::span<PixelColor> colors) {
     const std::uint8_t* line = pixmap.GetConstScanLine(row);
     std::int32_t column = first_column;
     switch (pixmap.GetPixelFormat()) {
@@ -19,7 +20,8 @@ void ReadPixelRow(const PIPixmap& pixmap, std::int32_t row, std::int32_t first_c
     }
 }
 
-void WritePixelRow(PIPixmap& pixmap, std::int32_t row, std::int32_t first_column, std::span<const PixelColor> colors) {
+void WritePixelRow(PIPixmap& pixmap, std::int32_t row, std::int32_t first_column,
+                   std::span<const PixelColor> colors) {
     std::uint8_t* line = pixmap.GetScanLine(row);
     std::int32_t column = first_column;
     switch (pixmap.GetPixelFormat()) {

@@ -33,7 +33,13 @@ public:
     };
 
     /// Values that are not named here copy.
-    enum class PITransferMode : std::int32_t { Copy = 0, Or = 1, Invert = 3, PatternPaint = 4, CopyFlipped = 9 };
+    enum class PITransferMode : std::int32_t {
+        Copy = 0,
+        Or = 1,
+        Invert = 3,
+        PatternPaint = 4,
+        CopyFlipped = 9
+    };
 
     virtual ~PIPixmap() = default;
 
@@ -104,7 +110,9 @@ public:
     virtual void SetRGB(std::int32_t row, std::int32_t column, PixelColor color) = 0;
 
     virtual PixelColor GetRGBA(std::int32_t row, std::int32_t column) const { return GetRGB(row, column); }
-    virtual void SetRGBA(std::int32_t row, std::int32_t column, PixelColor color) { SetRGB(row, column, color); }
+    virtual void SetRGBA(std::int32_t row, std::int32_t column, PixelColor color) {
+        SetRGB(row, column, color);
+    }
 
     /// 0 unless the pixmap is indexed.
     virtual std::uint32_t GetColorTableEntryCount() const = 0;

@@ -19,8 +19,12 @@ std::int32_t StatusOf(const rt_stream::transfer& moved, std::size_t wanted) {
     return moved.ok() && moved.count < wanted ? rt_stream::kEndOfData : moved.status;
 }
 
-std::int32_t WriteAll(rt_stream& out, rt_stream::const_buffer bytes) { return StatusOf(out.write(bytes), bytes.size()); }
-std::int32_t ReadAll(rt_stream& in, rt_stream::buffer bytes) { return StatusOf(in.read(bytes), bytes.size()); }
+std::int32_t WriteAll(rt_stream& out, rt_stream::const_buffer bytes) {
+    return StatusOf(out.write(bytes), bytes.size());
+}
+std::int32_t ReadAll(rt_stream& in, rt_stream::buffer bytes) {
+    return StatusOf(in.read(bytes), bytes.size());
+}
 
 bool IsExtent(std::int32_t pixels) { return pixels >= 0 && pixels <= PackedDibUtils::kLargestExtent; }
 
@@ -49,7 +53,9 @@ std::int32_t PIPixmapUtils::WritePixmap(rt_stream& out, const PIPixmap& pixmap) 
 std::int32_t PIPixmapUtils::ReadPixmap(rt_stream& in, PIPixmap& pixmap) const {
     Header header{};
     if (const std::int32_t status = ReadAll(in, header)) return status;
-    const auto field = [&](std::size_t at) { return static_cast<std::int32_t>(LoadLittleEndian<std::uint32_t>(&header[at])); };
+    const auto field = [&](std::size_t at) {
+        return static_cast<std::int32_t>(LoadLittleEndian<std::uint32_t>(&header[at]));
+    };
     const std::int32_t width = field(kWidthField);
     const std::int32_t height = field(kHeightField);
     const std::int32_t depth = field(kDepthField);
@@ -58,7 +64,8 @@ std::int32_t PIPixmapUtils::ReadPixmap(rt_stream& in, PIPixmap& pixmap) const {
     // Row by row, so that a false header cannot claim more memory than the stream has bytes.
     std::vector<std::vector<std::uint8_t>> lines;
     while (std::ssize(lines) < height) {
-        if (const std::int32_t status = ReadAll(in, lines.emplace_back(kBytesPerPixel * width))) return status;
+        if (const std::int32_t status = ReadAll(in, lines.emplace_back(kBytesPerPixel * width)))
+            return status;
     }
 
     pixmap.Allocate(width, height, depth);

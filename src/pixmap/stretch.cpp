@@ -36,7 +36,9 @@ std::optional<Kernel> KernelFor(InterpolationQuality quality) {
 /// One direction of an area, and the part of it that lies within its pixmap.
 struct Extent {
     Extent(std::int32_t origin, std::int32_t size, std::int32_t pixmap_size)
-        : start(origin), length(size), first(std::max(origin, 0)),
+        : start(origin),
+          length(size),
+          first(std::max(origin, 0)),
           end(static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{origin} + size, pixmap_size))) {}
 
     double start;
@@ -53,7 +55,8 @@ struct Taps {
 };
 
 /// `widening` stretches the kernel over all the pixels that a reduction merges into one.
-Taps FilterTaps(std::int32_t target, double centre, double widening, const Kernel& kernel, const Extent& from) {
+Taps FilterTaps(std::int32_t target, double centre, double widening, const Kernel& kernel,
+                const Extent& from) {
     const double reach = kernel.radius * widening;
     const auto first = static_cast<std::int32_t>(std::max<double>(from.first, centre - reach));
     const auto end = static_cast<std::int32_t>(std::min<double>(from.end, std::ceil(centre + reach)));
@@ -91,7 +94,9 @@ Sample ToSample(PixelColor color, bool premultiplied) {
 }
 
 PixelColor ToColor(const Sample& sample, float factor = 1) {
-    const auto byte = [](float value) { return static_cast<std::uint8_t>(std::clamp(value, 0.0F, kFull) + 0.5F); };
+    const auto byte = [](float value) {
+        return static_cast<std::uint8_t>(std::clamp(value, 0.0F, kFull) + 0.5F);
+    };
     return {byte(sample[0] * factor), byte(sample[1] * factor), byte(sample[2] * factor), byte(sample[3])};
 }
 
@@ -112,9 +117,10 @@ PixelColor Combined(const Sample& drawn, PixelColor present, RasterOperation ope
     const auto byte = [](int value) { return static_cast<std::uint8_t>(value); };
     switch (operation) {
         case RasterOperation::Or:
-            return {byte(color.red | present.red), byte(color.green | present.green), byte(color.blue | present.blue),
-                    byte(color.alpha | present.alpha)};
-        case RasterOperation::Invert: return {byte(~color.red), byte(~color.green), byte(~color.blue), color.alpha};
+            return {byte(color.red | present.red), byte(color.green | present.green),
+                    byte(color.blue | present.blue), byte(color.alpha | present.alpha)};
+        case RasterOperation::Invert:
+            return {byte(~color.red), byte(~color.green), byte(~color.blue), color.alpha};
         case RasterOperation::PatternPaint: return {255, 255, 255};
         default: return color;
     }
@@ -133,7 +139,10 @@ class Stretcher {
 public:
     Stretcher(PIPixmap& target, const PIPixmap& source, const PiRect& to, const PiRect& from,
               const StretchOptions& options)
-        : target_(target), source_(source), options_(options), same_size_(to.GetSize() == from.GetSize()),
+        : target_(target),
+          source_(source),
+          options_(options),
+          same_size_(to.GetSize() == from.GetSize()),
           columns_(MapAxis({to.x, to.width, target.GetWidth()}, {from.x, from.width, source.GetWidth()},
                            options.quality)),
           lines_(MapAxis({to.y, to.height, target.GetHeight()}, {from.y, from.height, source.GetHeight()},
@@ -149,7 +158,8 @@ public:
         } else {
             // The whole source is read before anything is written, since it may be the target.
             const Image narrowed = ScaleAcross();
-            for (const Taps& line : lines_) DrawRow(ScaleDown(narrowed, line), target_.RowOfLine(line.target));
+            for (const Taps& line : lines_)
+                DrawRow(ScaleDown(narrowed, line), target_.RowOfLine(line.target));
         }
     }
 
@@ -163,8 +173,8 @@ private:
 
     void CopyRow(std::int32_t from_row, std::int32_t to_row) {
         if (const int size = source_.GetDepth() / 8; size > 0) {
-            std::copy_n(source_.GetConstScanLine(from_row) + columns_.front().first * size, columns_.size() * size,
-                        target_.GetScanLine(to_row) + columns_.front().target * size);
+            std::copy_n(source_.GetConstScanLine(from_row) + columns_.front().first * size,
+                        columns_.size() * size, target_.GetScanLine(to_row) + columns_.front().target * size);
         } else {
             for (const Taps& column : columns_)
                 target_.SetIndex(to_row, column.target, source_.GetIndex(from_row, column.first));
@@ -193,7 +203,8 @@ private:
         for (const Taps& column : columns_) {
             Sample sum{};
             const PixelColor* color = &colors[column.first - first];
-            for (const float weight : column.weights) AddWeighted(sum, ToSample(*color++, premultiplied), weight);
+            for (const float weight : column.weights)
+                AddWeighted(sum, ToSample(*color++, premultiplied), weight);
             line.push_back(sum);
         }
         return line;
@@ -203,7 +214,8 @@ private:
         Line line(columns_.size());
         for (std::size_t i = 0; i < taps.weights.size(); ++i) {
             const Line& source_line = image[taps.first + i];
-            for (std::size_t x = 0; x < line.size(); ++x) AddWeighted(line[x], source_line[x], taps.weights[i]);
+            for (std::size_t x = 0; x < line.size(); ++x)
+                AddWeighted(line[x], source_line[x], taps.weights[i]);
         }
         return line;
     }
@@ -212,7 +224,8 @@ private:
         const std::int32_t first = columns_.front().target;
         std::vector<PixelColor> colors(line.size());
         ReadPixelRow(target_, row, first, colors);
-        for (std::size_t x = 0; x < line.size(); ++x) colors[x] = Combined(line[x], colors[x], options_.operation);
+        for (std::size_t x = 0; x < line.size(); ++x)
+            colors[x] = Combined(line[x], colors[x], options_.operation);
         WritePixelRow(target_, row, first, colors);
     }
 

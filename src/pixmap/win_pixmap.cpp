@@ -20,7 +20,8 @@ void RequireFormat(bool suitable) {
 
 /// The bits that the index of a pixel has in its byte.
 struct IndexField {
-    IndexField(std::int32_t column, int depth) : shift(8 - depth - column * depth % 8), mask((1 << depth) - 1) {}
+    IndexField(std::int32_t column, int depth)
+        : shift(8 - depth - column * depth % 8), mask((1 << depth) - 1) {}
 
     int shift;
     int mask;
@@ -53,10 +54,13 @@ void AllocateWithColorsOf(const PIPixmap& source, PIPixmap& target, std::int32_t
 
 }  // namespace
 
-WinPIPixmap::WinPIPixmap(std::int32_t width, std::int32_t height, int depth, std::span<const std::uint8_t> bits)
+WinPIPixmap::WinPIPixmap(std::int32_t width, std::int32_t height, int depth,
+                         std::span<const std::uint8_t> bits)
     : WinPIPixmap(BitmapInfo::For(width, height, depth), bits) {}
 
-WinPIPixmap::WinPIPixmap(const BitmapInfo& info, std::span<const std::uint8_t> bits) { WinPIPixmap::init(info, bits); }
+WinPIPixmap::WinPIPixmap(const BitmapInfo& info, std::span<const std::uint8_t> bits) {
+    WinPIPixmap::init(info, bits);
+}
 
 WinPIPixmap::WinPIPixmap(const PIPixmap& source, std::int32_t width, std::int32_t height) {
     AllocateWithColorsOf(source, *this, width, height, source.GetDepth());
@@ -99,7 +103,8 @@ bool WinPIPixmap::Copy(const PIPixmap& source) {
     return true;
 }
 
-std::unique_ptr<PIPixmap> WinPIPixmap::MakeNewPIPixmap(std::int32_t width, std::int32_t height, int depth) const {
+std::unique_ptr<PIPixmap> WinPIPixmap::MakeNewPIPixmap(std::int32_t width, std::int32_t height,
+                                                       int depth) const {
     auto made = std::make_unique<WinPIPixmap>();
     try {
         AllocateWithColorsOf(*this, *made, width, height, depth);
@@ -194,7 +199,8 @@ void WinPIPixmap::SetIndex(std::int32_t row, std::int32_t column, std::uint8_t i
     RequireFormat(IsIndexed());
     std::uint8_t& byte = *PixelAddress(row, column);
     const IndexField field(column, GetDepth());
-    byte = static_cast<std::uint8_t>((byte & ~(field.mask << field.shift)) | (index & field.mask) << field.shift);
+    byte = static_cast<std::uint8_t>((byte & ~(field.mask << field.shift)) | (index & field.mask)
+                                                                                 << field.shift);
 }
 
 PixelColor WinPIPixmap::GetRGB(std::int32_t row, std::int32_t column) const {
@@ -239,8 +245,8 @@ bool WinPIPixmap::SetColorTableEntry(std::uint8_t index, PixelColor color) {
 
 std::uint8_t WinPIPixmap::ColorTableFindIndex(PixelColor color) const {
     if (!IsIndexed()) return 0;
-    const auto nearest = std::ranges::min_element(info_.color_table, {},
-                                                  [color](PixelColor entry) { return Distance(entry, color); });
+    const auto nearest = std::ranges::min_element(
+        info_.color_table, {}, [color](PixelColor entry) { return Distance(entry, color); });
     return static_cast<std::uint8_t>(nearest - info_.color_table.begin());
 }
 
@@ -253,7 +259,8 @@ RasterOperation WinPIPixmap::PIToWinTransferMode(PITransferMode mode) const {
     }
 }
 
-void WinPIPixmap::StretchBits(const PIPixmap& source, const PiRect& to, const PiRect& from, PITransferMode mode) {
+void WinPIPixmap::StretchBits(const PIPixmap& source, const PiRect& to, const PiRect& from,
+                              PITransferMode mode) {
     const bool rescales_whole = to.GetSize() != from.GetSize() && GetDepth() == source.GetDepth() &&
                                 to == GetBounds() && from == source.GetBounds();
     StretchOptions options;

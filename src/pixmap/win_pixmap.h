@@ -20,7 +20,8 @@ public:
     void Allocate(std::int32_t width, std::int32_t height, int depth, int color_count = 0) override;
     void ReleaseImage() override;
     bool Copy(const PIPixmap& source) override;
-    std::unique_ptr<PIPixmap> MakeNewPIPixmap(std::int32_t width, std::int32_t height, int depth) const override;
+    std::unique_ptr<PIPixmap> MakeNewPIPixmap(std::int32_t width, std::int32_t height,
+                                              int depth) const override;
 
     /// Becomes a copy of the given bitmap.
     virtual bool ConvertFromDIB(const BitmapInfo& info, std::span<const std::uint8_t> bits);
@@ -80,7 +81,8 @@ protected:
 private:
     const std::uint8_t* PixelAddress(std::int32_t row, std::int32_t column) const;
     std::uint8_t* PixelAddress(std::int32_t row, std::int32_t column);
-    std::uint8_t& Channel(std::int32_t row, std::int32_t column, PixelByte byte, std::uint8_t PixelColor::*entry);
+    std::uint8_t& Channel(std::int32_t row, std::int32_t column, PixelByte byte,
+                          std::uint8_t PixelColor::*entry);
 
     BitmapInfo info_;
     std::vector<std::uint8_t> pixels_;

@@ -78,8 +78,8 @@ struct Rect {
     constexpr void ClipTo(const Rect& other) {
         if (IsEmpty()) return;
         *this = other.IsEmpty() ? other
-                                : Rect(std::max(x, other.x), std::max(y, other.y), std::min(Right(), other.Right()),
-                                       std::min(Bottom(), other.Bottom()));
+                                : Rect(std::max(x, other.x), std::max(y, other.y),
+                                       std::min(Right(), other.Right()), std::min(Bottom(), other.Bottom()));
     }
 
     T x{};

@@ -1,0 +1,35 @@
+#include "codecs/mpeg_video/frame_store.h"
+
+#include <new>
+
+#include "codecs/simple_exception.h"
+#include "core/util/arithmetic.h"
+
+namespace MpegVideo {
+
+Plane::Plane(int width, int height, std::uint8_t fill, const char* out_of_memory)
+    : width_(width), height_(height) {
+    try {
+        samples_.assign(static_cast<std::size_t>(width) * height, fill);
+    } catch (const std::bad_alloc&) {
+        throw simple_exception(out_of_memory);
+    }
+}
+
+// Each field of an interlaced frame has to be a whole number of macroblocks high.
+FrameGeometry::FrameGeometry(int width, int height, bool progressive, ChromaFormat chroma)
+    : macroblocks_across(DivideRoundingUp(width, kMacroblockSize)),
+      macroblocks_down(RoundUpToMultiple(DivideRoundingUp(height, kMacroblockSize), progressive ? 1 : 2)),
+      chroma_format(chroma) {}
+
+FrameStore MakeFrameStore(const FrameGeometry& geometry, const char* out_of_memory) {
+    constexpr std::array<std::uint8_t, kComponentCount> kBlack = {16, 128, 128};
+    FrameStore store;
+    for (int c = 0; c < kComponentCount; ++c) {
+        store[c] = Plane(geometry.macroblocks_across * geometry.MacroblockWidth(c),
+                         geometry.macroblocks_down * geometry.MacroblockHeight(c), kBlack[c], out_of_memory);
+    }
+    return store;
+}
+
+}  // namespace MpegVideo
