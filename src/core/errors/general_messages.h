@@ -10,4 +10,7 @@ inline constexpr auto kUnimplemented = DVDMessage(-19010, "Unimplemented");
 inline constexpr auto kUserCancel = DVDMessage(-19012, "User cancel");
 inline constexpr auto kInternalSoftwareError = DVDMessage(-19024, "Internal Software Error");
 
+/// The DVD error for a file that cannot be read or written as expected. It has no text of its own.
+inline constexpr std::int32_t kBadFileCode = -19013;
+
 }  // namespace msg

@@ -1,0 +1,146 @@
+#include <algorithm>
+#include <bit>
+#include <unordered_map>
+
+#include "core/tree/av_tree.h"
+#include "storage/rtstream/binary_tree.h"
+#include "storage/rtstream/binary_tree_record.h"
+#include "storage/rtstream/exact_transfer.h"
+#include "storage/rtstream/huffman_rt_stream.h"
+#include "storage/rtstream/ios_rt_stream.h"
+
+namespace binary_tree {
+namespace {
+
+using AVTreeNode::Format;
+using AVTreeNode::Type;
+
+// Text is read this much at a time, so that a false length claims no more memory than the file can fill.
+constexpr std::size_t kTextStep = 4096;
+
+RecordHead ReadHead(rt_stream& in) {
+    RecordHead::Bytes bytes;
+    read_exactly(in, bytes);
+    return RecordHead::Load(bytes.data());
+}
+
+Type NodeType(const RecordHead& head) { return static_cast<Type>(head.type); }
+
+Format NodeFormat(const RecordHead& head) {
+    return static_cast<Format>(head.format & static_cast<std::uint8_t>(Format::BinaryAndHexadecimal));
+}
+
+std::uint64_t NodeRecordLength(const RecordHead& head) {
+    switch (NodeType(head)) {
+        case Type::Bool:
+        case Type::Int: return RecordHead::kSize;
+        case Type::Int64:
+        case Type::Double: return RecordHead::kSize + kWordSize;
+        default: return RecordHead::kSize + PaddedToWords(head.argument);
+    }
+}
+
+class BinaryAVReader {
+public:
+    explicit BinaryAVReader(rt_stream& in) : in_(in) {}
+
+    AVTreeBasePtr Read() { return ReadNode(NextNodeHead(), 0); }
+
+private:
+    // Deals with the records on the way, which count toward no container's length.
+    RecordHead NextNodeHead() {
+        for (;;) {
+            const RecordHead head = ReadHead(in_);
+            if (head.type == RecordType::Name) {
+                names_[head.name_index] = ReadText(head.argument);
+            } else if (NodeType(head) > Type::Array) {
+                Skip(PaddedToWords(head.argument));
+            } else if (head.type != RecordType::Ignored) {
+                return head;
+            }
+        }
+    }
+
+    AVTreeBasePtr ReadNode(const RecordHead& head, int depth) {
+        const auto known = names_.find(head.name_index);
+        StringRef name = known == names_.end() ? StringRef() : known->second;
+        if (!IsContainer(NodeType(head))) {
+            return std::make_unique<AVTreeLeaf>(std::move(name), ReadScalar(head), NodeFormat(head));
+        }
+        auto container = AVTreeMultiNode::Make(std::move(name), NodeType(head));
+        container->SetFormatFlags(NodeFormat(head));
+        ReadChildren(*container, head.argument, depth + 1);
+        return container;
+    }
+
+    void ReadChildren(AVTreeMultiNode& container, std::uint64_t length, int depth) {
+        if (depth > AVTreeNode::kDeepestNesting) ThrowBadRecords();
+        while (length > 0) {
+            const RecordHead head = NextNodeHead();
+            const std::uint64_t child_length = NodeRecordLength(head);
+            if (child_length > length) ThrowBadRecords();
+            length -= child_length;
+            container.Add(ReadNode(head, depth));
+        }
+    }
+
+    AVTreeNode::Value ReadScalar(const RecordHead& head) {
+        switch (NodeType(head)) {
+            case Type::Bool: return head.argument != 0;
+            case Type::Int: return head.argument;
+            case Type::Int64: return ReadHighWord() | head.argument;
+            case Type::Double: return std::bit_cast<double>(ReadHighWord() | head.argument);
+            default: return ReadText(head.argument);
+        }
+    }
+
+    std::uint64_t ReadHighWord() {
+        std::array<std::uint8_t, kWordSize> word;
+        read_exactly(in_, word);
+        return LoadLittleEndian<std::uint64_t, kWordSize>(word.data()) << 32;
+    }
+
+    std::string ReadText(std::uint32_t length) {
+        std::string text;
+        ReadInSteps(PaddedToWords(length), [&](rt_stream::buffer step) { text.append(step.begin(), step.end()); });
+        text.resize(length);
+        return text;
+    }
+
+    void Skip(std::uint64_t length) {
+        ReadInSteps(length, [](rt_stream::buffer) {});
+    }
+
+    template <typename Consumer>
+    void ReadInSteps(std::uint64_t length, Consumer consume) {
+        while (length > 0) {
+            const auto step = rt_stream::buffer(scratch_).first(std::min<std::uint64_t>(length, kTextStep));
+            read_exactly(in_, step);
+            consume(step);
+            length -= step.size();
+        }
+    }
+
+    rt_stream& in_;
+    std::unordered_map<std::uint32_t, StringRef> names_;
+    std::array<std::uint8_t, kTextStep> scratch_ = {};
+};
+
+}  // namespace
+}  // namespace binary_tree
+
+AVTreeBasePtr ReadBinary(rt_stream& in) {
+    using namespace binary_tree;
+    const RecordHead header = ReadHead(in);
+    if (header == FileHeader(Version::Plain)) return BinaryAVReader(in).Read();
+    if (header != FileHeader(Version::Coded)) return nullptr;
+
+    huffman_rt_stream decoder(&in);
+    if (decoder.read_code_table() != 0) return nullptr;
+    return BinaryAVReader(decoder).Read();
+}
+
+AVTreeBasePtr ReadBinary(std::istream& in) {
+    ios_rt_stream stream(in);
+    return ReadBinary(stream);
+}
