@@ -102,7 +102,8 @@ private:
 
     std::string ReadText(std::uint32_t length) {
         std::string text;
-        ReadInSteps(PaddedToWords(length), [&](rt_stream::buffer step) { text.append(step.begin(), step.end()); });
+        ReadInSteps(PaddedToWords(length),
+                    [&](rt_stream::buffer step) { text.append(step.begin(), step.end()); });
         text.resize(length);
         return text;
     }

@@ -35,7 +35,8 @@ struct RecordHead {
 
     static constexpr RecordHead Load(const std::uint8_t* bytes) {
         return {static_cast<RecordType>(bytes[3] >> 4), static_cast<std::uint8_t>(bytes[3] & 0xF),
-                LoadLittleEndian<std::uint32_t, 3>(bytes), LoadLittleEndian<std::uint32_t>(bytes + kWordSize)};
+                LoadLittleEndian<std::uint32_t, 3>(bytes),
+                LoadLittleEndian<std::uint32_t>(bytes + kWordSize)};
     }
 
     constexpr void Store(std::uint8_t* bytes) const {

@@ -40,7 +40,8 @@ std::uint32_t AppendHighWord(Bytes& bytes, std::uint64_t value) {
     return static_cast<std::uint32_t>(value);
 }
 
-// Lays the records out in memory, since the names and each container's length must precede what they describe.
+// Lays the records out in memory, since the names and each container's length must precede what they
+// describe.
 class BinaryAVWriter {
 public:
     explicit BinaryAVWriter(const AVTreeMultiNode& root) { AddNode(root, 0); }
@@ -55,7 +56,8 @@ private:
         const NodeInfo& info = node.Info();
         if (info.type == Type::None || info.type == Type::SpecialName) return;
 
-        RecordHead head{static_cast<RecordType>(info.type), static_cast<std::uint8_t>(info.format), IndexOf(info.name)};
+        RecordHead head{static_cast<RecordType>(info.type), static_cast<std::uint8_t>(info.format),
+                        IndexOf(info.name)};
         const std::size_t start = nodes_.size();
         Extend(nodes_, RecordHead::kSize);
         head.argument = AppendValue(node, depth);
@@ -85,18 +87,21 @@ private:
 
     std::uint32_t IndexOf(const StringRef& name) {
         if (name.empty()) return 0;
-        const std::uint32_t index = name_indexes_.try_emplace(&name.str(), name_indexes_.size() + 1).first->second;
+        const std::uint32_t index =
+            name_indexes_.try_emplace(&name.str(), name_indexes_.size() + 1).first->second;
         if (index > kLastNameIndex) ThrowBadRecords();
         return index;
     }
 
     Bytes NameRecords() const {
-        std::vector<std::pair<const std::string*, std::uint32_t>> names(name_indexes_.begin(), name_indexes_.end());
+        std::vector<std::pair<const std::string*, std::uint32_t>> names(name_indexes_.begin(),
+                                                                        name_indexes_.end());
         std::ranges::sort(names, [](const auto& a, const auto& b) { return *a.first < *b.first; });
 
         Bytes records;
         for (const auto& [name, index] : names) {
-            RecordHead{RecordType::Name, 0, index, CheckedLength(name->size())}.Store(Extend(records, RecordHead::kSize));
+            RecordHead{RecordType::Name, 0, index, CheckedLength(name->size())}.Store(
+                Extend(records, RecordHead::kSize));
             AppendText(records, *name);
         }
         return records;

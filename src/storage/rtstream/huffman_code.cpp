@@ -18,8 +18,8 @@ constexpr fixed_code kShortCodes[] = {
     {0xB5, 0b100011, 6}, {0x17, 0b100101, 6}, {0x02, 0b100111, 6}, {0x18, 0b111101, 6},
 };
 
-// The other codes go, shortest first, to these bytes and then to the rest in order. These are the record types
-// of the binary tree form, and the byte that spells true.
+// The other codes go, shortest first, to these bytes and then to the rest in order. These are the record
+// types of the binary tree form, and the byte that spells true.
 constexpr std::uint8_t kFrequentBytes[] = {0x10, 0x20, 0x40, 0x50, 0x60, 0x70, 0x80, 0xFF};
 constexpr std::uint32_t kShortestOtherCode = 7;
 constexpr int kOtherCodesOfLength[] = {16, 7, 38, 47, 89, 49, 2};
@@ -86,7 +86,8 @@ void add_code(code_tree& tree, huffman_code code, std::uint8_t byte) {
 
 code_tree make_code_tree(const huffman_code_table& codes) {
     code_tree tree(1);
-    for (std::size_t byte = 0; byte < codes.size(); ++byte) add_code(tree, codes[byte], static_cast<std::uint8_t>(byte));
+    for (std::size_t byte = 0; byte < codes.size(); ++byte)
+        add_code(tree, codes[byte], static_cast<std::uint8_t>(byte));
     // Any more forks than that, and one of them has a branch that leads nowhere.
     if (tree.size() != codes.size() - 1) throw_bad_huffman_code();
     return tree;

@@ -111,4 +111,6 @@ void huffman_rt_stream::put_pending_word() {
     if (coded_size_ == coded_.size()) write_block();
 }
 
-void huffman_rt_stream::write_block() { write_exactly(inner_, const_buffer(coded_).first(std::exchange(coded_size_, 0))); }
+void huffman_rt_stream::write_block() {
+    write_exactly(inner_, const_buffer(coded_).first(std::exchange(coded_size_, 0)));
+}

@@ -14,7 +14,8 @@
 class huffman_rt_stream : public rt_stream {
 public:
     explicit huffman_rt_stream(rt_stream* inner) : inner_(*inner) {}
-    explicit huffman_rt_stream(ref_ptr<rt_stream> inner) : owned_inner_(std::move(inner)), inner_(*owned_inner_) {}
+    explicit huffman_rt_stream(ref_ptr<rt_stream> inner)
+        : owned_inner_(std::move(inner)), inner_(*owned_inner_) {}
 
     /// Makes each byte its own code.
     void init_code_table();
@@ -62,6 +63,6 @@ private:
 
     key_sequence read_keys_;
     std::optional<huffman_decoder> decoder_;
-    std::array<std::uint8_t, kWordsPerBlock * huffman_decoder::kMostBytesPerWord> decoded_ = {};
+    std::array<std::uint8_t, kWordsPerBlock* huffman_decoder::kMostBytesPerWord> decoded_ = {};
     const_buffer unread_;
 };

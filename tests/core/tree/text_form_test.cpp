@@ -1,0 +1,81 @@
+#include <gmock/gmock.h>
+
+#include "support/files.h"
+#include "support/trees.h"
+
+namespace {
+
+using AVTreeNode::Format;
+using test::ParseNode;
+using test::TextOf;
+
+TEST(TextForm, LaysOutNestedContainers) {
+    EXPECT_EQ(TextOf(*ParseNode(
+                  "root = { z = [] name = \"a\\tb\" list = [{x = 1}, n = 2] /* * */ a = $1F // }\r}")),
+              "root = \n{\n\ta = $1f;\n\tlist = \n\t[\n/*0*/\t{\n\t\t\tx = 1;\n\t\t},\n/*1*/\tn = 2\n\t];\n"
+              "\tname = \"a\\tb\";\n\tz = [];\n}");
+}
+
+TEST(TextForm, ReadsAndSpellsScalars) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"TRUE", "true"},
+        {"+5", "5"},
+        {"4294967296", "4294967295"},
+        {"18446744073709551615ULL", "18446744073709551615ULL"},
+        {"$", "$0"},
+        {"$123456789abcdef01", "$23456789abcdef01"},
+        {"%101", "%" + std::string(29, '0') + "101"},
+        {"%" + std::string(33, '1'), "%" + std::string(31, '0') + std::string(33, '1')},
+        {"-5", "-5.0000000000000000000"},
+        {"-0", "-0.0000000000000000000"},
+        {".1", "0.10000000000000000555"},
+        {"1.E+21", "1.0000000000000000000e+21"},
+        {"1.0e-999", "0.0000000000000000000"},
+        {R"("\xE9\"\q\$\\)"
+         "\r\n",
+         R"("\xe9\"q$\\\n")"},
+        {"\"\\$" + std::string(66, 'A') + "\n 01\"",
+         "\"\\$aaaaaaaa aaaaaaaa aaaaaaaa aaaaaaaa aaaaaaaa aaaaaaaa aaaaaaaa aaaaaaaa\n   aa01\""},
+    };
+    for (const auto& [text, spelled] : cases) EXPECT_EQ(TextOf(*ParseNode(text)), spelled) << text;
+}
+
+TEST(TextForm, AnyBytesAndDoublesSurvive) {
+    const test::Bytes noise = test::RandomBytes(3000);
+    AVTreeArray array;
+    for (const Format format : {Format::Plain, Format::Hexadecimal}) {
+        array.AddLeaf({}, std::string(noise.begin(), noise.end()), format);
+    }
+    for (const double value : {1.0 / 3, -1e19, 1.7976931348623157e308, 5e-324}) array.AddLeaf({}, value);
+    EXPECT_EQ(*ParseNode(TextOf(array)), array);
+}
+
+TEST(TextForm, StopsAfterTheNode) {
+    std::istringstream in("{a = 1}5e3");
+    EXPECT_TRUE(AVTreeNode::Create(in)->IsTree());
+    EXPECT_EQ(TextOf(*AVTreeNode::Create(in)), "5");
+    EXPECT_EQ(in.get(), 'e');
+}
+
+TEST(TextForm, ReportsFaultsWithTheirLine) {
+    const std::pair<std::string, std::string> cases[] = {
+        {" /* \r\n */ // x\r", "Error parsing AVTree: line 2; unexpected EOF"},
+        {R"("\x4g")", "line 0; bad token"},
+        {R"("\$0")", "bad token"},
+        {"\"\\", "bad token"},
+        {"{ a = 1;", "identifier required"},
+        {"{ a 1 }", "equals sign required"},
+        {"[1 2]", "comma expected"},
+        {"[1,\n]", "Urecognized node at line 1"},
+        {"a = truex", "Urecognized node at line 0"},
+        {"{ a = 1 A = 2 }", "Item A already exists in tree "},
+        {std::string(256, '['), "unexpected EOF"},
+        {std::string(257, '['), "nesting too deep"},
+    };
+    for (const auto& fault : cases) {
+        EXPECT_THAT([&] { ParseNode(fault.first); },
+                    testing::ThrowsMessage<std::runtime_error>(testing::EndsWith(fault.second)));
+    }
+}
+
+}  // namespace
