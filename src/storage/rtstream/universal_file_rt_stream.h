@@ -5,10 +5,10 @@
 
 #include "storage/rtstream/file_rt_stream.h"
 
-class FileChannel;
 class FileSpec;
 class QDX_DIR_ENTRY;
 class qdx_async_file_rt_stream;
+class qdx_file_rt_stream;
 
 /// A file, opened through the storage layer and closed with the stream.
 class universal_file_rt_stream : public file_rt_stream {
@@ -48,9 +48,8 @@ public:
     qdx_async_file_rt_stream* asynchronous();
 
 private:
-    void open_file_stream(std::uint32_t flags, io_mode mode);
+    void open_file_stream(std::uint32_t flags, io_mode mode, std::uint32_t extra_mode);
 
     std::unique_ptr<QDX_DIR_ENTRY> entry_;
-    std::unique_ptr<FileChannel> channel_;
-    std::unique_ptr<file_rt_stream> file_;  ///< Null once the file is removed.
+    std::unique_ptr<qdx_file_rt_stream> file_;  ///< Null once the file is removed.
 };
