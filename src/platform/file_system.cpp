@@ -104,7 +104,8 @@ Errno CopyPermissions(const std::string& from, const std::string& to) {
 }
 
 Errno CreateEmptyFile(const std::string& path) {
-    const int descriptor = Uninterrupted(open, path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
+    const int descriptor =
+        Uninterrupted(open, path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
     return ErrorOf(descriptor < 0 ? descriptor : close(descriptor));
 }
 

@@ -20,7 +20,8 @@
 namespace platform {
 namespace {
 
-constexpr std::string_view kRemoteFileSystems[] = {"nfs", "nfs4", "cifs", "smb3", "afs", "ceph", "9p", "fuse.sshfs"};
+constexpr std::string_view kRemoteFileSystems[] = {"nfs", "nfs4", "cifs", "smb3",
+                                                   "afs", "ceph", "9p",   "fuse.sshfs"};
 
 struct Mount {
     std::string source;
@@ -56,7 +57,8 @@ DriveKind KindOfDrive(std::uint64_t device) {
     if (major(device) == SCSI_CDROM_MAJOR) return DriveKind::Optical;
 
     // A partition has no flag of its own; its disk is the folder above it.
-    const std::string folder = "/sys/dev/block/" + std::to_string(major(device)) + ":" + std::to_string(minor(device));
+    const std::string folder =
+        "/sys/dev/block/" + std::to_string(major(device)) + ":" + std::to_string(minor(device));
     for (const char* flag : {"/removable", "/../removable"}) {
         if (std::ifstream(folder + flag).get() == '1') return DriveKind::Removable;
     }

@@ -16,7 +16,8 @@ constexpr int kLegacyLocalServer = 10;
 template <typename Pointer, int kSize>
 class Registry {
 public:
-    Registry(const char* range_error, Pointer host, std::initializer_list<int> host_types) : range_error_(range_error) {
+    Registry(const char* range_error, Pointer host, std::initializer_list<int> host_types)
+        : range_error_(range_error) {
         for (const int type : host_types) Set(type, host);
     }
 
@@ -36,7 +37,8 @@ private:
 
 auto& FileSystems() {
     static const NTFileSystem host;
-    static Registry<const BaseFileSystem*, kVolumeTypes> registry("indexing FileSystems", &host, {COMMON_ALL::VT_NTFS});
+    static Registry<const BaseFileSystem*, kVolumeTypes> registry("indexing FileSystems", &host,
+                                                                  {COMMON_ALL::VT_NTFS});
     return registry;
 }
 
@@ -44,7 +46,8 @@ ref_ptr<BASE_SERVER> NewLocalServer() { return std::make_shared<NT_LOCAL_SERVER>
 
 auto& Servers() {
     static Registry<ServerFactory, kServerTypes> registry(
-        "indexing Servers", NewLocalServer, {COMMON_ALL::ST_SERVER_UNKNOWN, COMMON_ALL::ST_NT_LOCAL, kLegacyLocalServer});
+        "indexing Servers", NewLocalServer,
+        {COMMON_ALL::ST_SERVER_UNKNOWN, COMMON_ALL::ST_NT_LOCAL, kLegacyLocalServer});
     return registry;
 }
 

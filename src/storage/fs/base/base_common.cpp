@@ -64,7 +64,8 @@ StorageStatus BASE_COMMON::OS_to_TRQS_Error(int error, bool quiet) const {
     return setRetval(StatusOfSystemError(error), quiet);
 }
 
-StorageStatus BASE_COMMON::Last_to_TRQS_Error(int error, const char* operation, std::source_location where) const {
+StorageStatus BASE_COMMON::Last_to_TRQS_Error(int error, const char* operation,
+                                              std::source_location where) const {
     const StorageStatus status = OS_to_TRQS_Error(error);
     if (status && status != kFileNotFound && !quiet_) {
         DebugPrintf("Last_to_TRQS_Error: %s, File: %s, Line: %u, err: %d\n", operation, SourcePath(where),
@@ -77,14 +78,16 @@ StorageStatus BASE_COMMON::NotImplemented(const char* operation, std::source_loc
     if (const StorageStatus status = Validate()) return status;
     if (!quiet_) {
         DebugPrintf(
-            "Operation: \"%s\", File: \"%s\", Line: \"%u\", Date: \"%s\" Time: \"%s\" not implemented for %s!!\n",
+            "Operation: \"%s\", File: \"%s\", Line: \"%u\", Date: \"%s\" Time: \"%s\" not implemented for "
+            "%s!!\n",
             operation, SourcePath(where), where.line(), __DATE__, __TIME__, TypeName());
     }
     return setRetval(kNotImplemented);
 }
 
 const char* BASE_COMMON::TypeName() const {
-    return sub_kind_ == StorageSubKind::Server ? ServerTypeName(SERVER_TYPE{kind_}) : VolumeTypeName(VOLUME_TYPE{kind_});
+    return sub_kind_ == StorageSubKind::Server ? ServerTypeName(SERVER_TYPE{kind_})
+                                               : VolumeTypeName(VOLUME_TYPE{kind_});
 }
 
 DumpWriter BASE_COMMON::BeginDump(int indent, const char* class_name) const {

@@ -12,7 +12,8 @@ using NameQuery = StorageResult<Text> (BASE_DIR_ENTRY::*)() const;
 
 /// The path of `start` on a volume called `volume_name`, found by walking up to the root.
 template <typename Text>
-StorageResult<Text> PathFromRoot(const BASE_DIR_ENTRY& start, NameQuery<Text> get_name, const StorageResult<Text>& volume_name) {
+StorageResult<Text> PathFromRoot(const BASE_DIR_ENTRY& start, NameQuery<Text> get_name,
+                                 const StorageResult<Text>& volume_name) {
     if (!volume_name.ok()) return volume_name.status;
 
     Text path;
@@ -165,14 +166,15 @@ StorageStatus BASE_DIR_ENTRY::setFinderInfo(const FinderInfo& finder_info) {
 }
 
 StorageStatus BASE_DIR_ENTRY::copyInfo(const BASE_DIR_ENTRY& source) {
-    const bool with_finder_info =
-        checkVolumeFeatures(VolumeFeature::kFinderInfo) && source.checkVolumeFeatures(VolumeFeature::kFinderInfo);
+    const bool with_finder_info = checkVolumeFeatures(VolumeFeature::kFinderInfo) &&
+                                  source.checkVolumeFeatures(VolumeFeature::kFinderInfo);
     const auto modified = source.getModifiedDate();
     const auto created = source.getCreationDate();
     const auto backed_up = source.getBackupDate();
     const auto finder_info = with_finder_info ? source.getFinderInfo() : info_.finder_info;
     const auto attributes = source.getAttributes();
-    for (const StorageStatus status : {modified.status, created.status, backed_up.status, finder_info.status, attributes.status}) {
+    for (const StorageStatus status :
+         {modified.status, created.status, backed_up.status, finder_info.status, attributes.status}) {
         if (status) return setRetval(status);
     }
     return Change([&] {
@@ -212,19 +214,28 @@ StorageResult<std::int32_t> BASE_DIR_ENTRY::getFileCount() const {
     return info_.file_count;
 }
 
-BASE_DIR_ENTRY::EntryResult BASE_DIR_ENTRY::lookup(const std::string&, NameCase) { return NotImplementedForFolder("lookup"); }
+BASE_DIR_ENTRY::EntryResult BASE_DIR_ENTRY::lookup(const std::string&, NameCase) {
+    return NotImplementedForFolder("lookup");
+}
 
-BASE_DIR_ENTRY::EntryResult BASE_DIR_ENTRY::lookupw(const std::u16string&) { return NotImplementedForFolder("lookupw"); }
+BASE_DIR_ENTRY::EntryResult BASE_DIR_ENTRY::lookupw(const std::u16string&) {
+    return NotImplementedForFolder("lookupw");
+}
 
 StorageResult<BASE_DIR_ENTRY::EntryList> BASE_DIR_ENTRY::getEntries(std::int32_t, std::int32_t) {
     return NotImplementedForFolder("getEntries");
 }
 
-BASE_DIR_ENTRY::EntryResult BASE_DIR_ENTRY::createFile(const std::string&) { return NotImplementedForFolder("createFile"); }
+BASE_DIR_ENTRY::EntryResult BASE_DIR_ENTRY::createFile(const std::string&) {
+    return NotImplementedForFolder("createFile");
+}
 
-BASE_DIR_ENTRY::EntryResult BASE_DIR_ENTRY::createDirectory(const std::string&) { return NotImplementedForFolder("createDirectory"); }
+BASE_DIR_ENTRY::EntryResult BASE_DIR_ENTRY::createDirectory(const std::string&) {
+    return NotImplementedForFolder("createDirectory");
+}
 
-BASE_DIR_ENTRY::EntryResult BASE_DIR_ENTRY::moveEntry(const std::string&, const BASE_DIR_ENTRY&, const std::string&) {
+BASE_DIR_ENTRY::EntryResult BASE_DIR_ENTRY::moveEntry(const std::string&, const BASE_DIR_ENTRY&,
+                                                      const std::string&) {
     return NotImplementedForFolder("moveEntry");
 }
 

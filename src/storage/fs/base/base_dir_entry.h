@@ -75,8 +75,12 @@ public:
     virtual StorageResult<std::int64_t> getLogicalSize();
     virtual StorageStatus setLogicalSize(std::int64_t) { return NotImplemented("setLogicalSize"); }
     virtual StorageResult<std::int64_t> getRsrcLogicalSize() const;
-    virtual StorageResult<std::int64_t> getMediaByteLocation() const { return NotImplemented("getMediaByteLocation"); }
-    virtual StorageResult<ref_ptr<BASE_FILE_CHANNEL>> open(std::uint32_t /*mode*/) { return NotImplemented("open"); }
+    virtual StorageResult<std::int64_t> getMediaByteLocation() const {
+        return NotImplemented("getMediaByteLocation");
+    }
+    virtual StorageResult<ref_ptr<BASE_FILE_CHANNEL>> open(std::uint32_t /*mode*/) {
+        return NotImplemented("open");
+    }
     virtual StorageResult<ExtAttrList> getEAEntries(std::int32_t first, std::int32_t count);
 
     // Making and removing what this entry names.
@@ -99,13 +103,16 @@ public:
     virtual EntryResult createFile(const std::string& name);
     virtual EntryResult createDirectory(const std::string& name);
     /// Moves the child `name` to `new_name` in the folder `destination`, and answers with its new entry.
-    virtual EntryResult moveEntry(const std::string& name, const BASE_DIR_ENTRY& destination, const std::string& new_name);
+    virtual EntryResult moveEntry(const std::string& name, const BASE_DIR_ENTRY& destination,
+                                  const std::string& new_name);
 
     // Aliases.
     virtual StorageResult<bool> isAlias() const { return NotImplemented("isAlias"); }
     virtual StorageResult<std::string> getAlias() const { return NotImplemented("getAlias"); }
     virtual EntryResult resolveAlias() const { return NotImplemented("resolveAlias"); }
-    virtual StorageStatus createAliasFile(const BASE_DIR_ENTRY& /*target*/) { return NotImplemented("createAliasFile"); }
+    virtual StorageStatus createAliasFile(const BASE_DIR_ENTRY& /*target*/) {
+        return NotImplemented("createAliasFile");
+    }
 
     virtual StorageStatus dump(int indent, bool recurse) const;
 

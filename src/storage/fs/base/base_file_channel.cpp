@@ -28,7 +28,8 @@ StorageResult<std::int64_t> BASE_FILE_CHANNEL::setPos(std::int64_t offset, SeekF
         if (!end.ok()) return setRetval(end.status);
         base = end.value;
     }
-    if (offset < -base || offset > std::numeric_limits<std::int64_t>::max() - base) return setRetval(kParameterError);
+    if (offset < -base || offset > std::numeric_limits<std::int64_t>::max() - base)
+        return setRetval(kParameterError);
 
     const bool large = base + offset > std::numeric_limits<std::uint32_t>::max();
     if (large && !checkVolumeFeatures(VolumeFeature::kLargeFiles)) return NotImplemented("setPos");
@@ -42,7 +43,8 @@ StorageStatus BASE_FILE_CHANNEL::dump(int indent, bool recurse) const {
     out.Text("Volume Type", TypeName());
     out.Hex("flags", flags_);
     if (recurse && getVolume()) {
-        if (const StorageStatus status = getVolume()->dump(indent + DumpWriter::kNesting, recurse)) return setRetval(status);
+        if (const StorageStatus status = getVolume()->dump(indent + DumpWriter::kNesting, recurse))
+            return setRetval(status);
     }
     const std::string position = StringPrintf("%" PRIx64, position_);
     out.Hex("dirid", entry_id_);

@@ -19,12 +19,20 @@ public:
     virtual StorageStatus setEof(std::int64_t) { return NotImplemented("setEof"); }
 
     /// Transfer at the position and advance it. The count read is short only at the end of the file.
-    virtual StorageResult<std::size_t> read(std::span<std::uint8_t>, TransferOptions) { return NotImplemented("read"); }
-    virtual StorageStatus write(std::span<const std::uint8_t>, TransferOptions) { return NotImplemented("write"); }
+    virtual StorageResult<std::size_t> read(std::span<std::uint8_t>, TransferOptions) {
+        return NotImplemented("read");
+    }
+    virtual StorageStatus write(std::span<const std::uint8_t>, TransferOptions) {
+        return NotImplemented("write");
+    }
 
     /// Start a transfer at the position, and leave the position alone.
-    virtual StorageStatus startRead(std::span<std::uint8_t>, CompletionRecord&) { return NotImplemented("read"); }
-    virtual StorageStatus startWrite(std::span<const std::uint8_t>, CompletionRecord&) { return NotImplemented("write"); }
+    virtual StorageStatus startRead(std::span<std::uint8_t>, CompletionRecord&) {
+        return NotImplemented("read");
+    }
+    virtual StorageStatus startWrite(std::span<const std::uint8_t>, CompletionRecord&) {
+        return NotImplemented("write");
+    }
 
     virtual StorageStatus flush() { return NotImplemented("flush"); }
     virtual StorageStatus purge() { return NotImplemented("purge"); }
@@ -40,8 +48,11 @@ public:
     virtual StorageStatus dump(int indent, bool recurse) const;
 
 protected:
-    BASE_FILE_CHANNEL(VOLUME_TYPE type, ref_ptr<BASE_VOLUME> volume, std::uint32_t entry_id, std::uint32_t flags)
-        : VolumeObject(type, StorageSubKind::FileChannel, std::move(volume)), entry_id_(entry_id), flags_(flags) {}
+    BASE_FILE_CHANNEL(VOLUME_TYPE type, ref_ptr<BASE_VOLUME> volume, std::uint32_t entry_id,
+                      std::uint32_t flags)
+        : VolumeObject(type, StorageSubKind::FileChannel, std::move(volume)),
+          entry_id_(entry_id),
+          flags_(flags) {}
 
     std::int64_t position_ = 0;  ///< Never negative.
 

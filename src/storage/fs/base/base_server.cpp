@@ -1,6 +1,6 @@
 #include "storage/fs/base/base_server.h"
 
-#include "core/util/paths.h"
+#include "core/util/path_strings.h"
 #include "storage/fs/base/dump_writer.h"
 
 using namespace StorageErr;

@@ -25,7 +25,9 @@ public:
     void setVolume(std::uint64_t key, ref_ptr<BASE_VOLUME> volume) { Volumes().Set(key, std::move(volume)); }
     virtual void releaseAllVolumes() {}
     virtual StorageResult<VolumeList> getVolumes(bool /*rescan*/) { return NotImplemented("getVolumes"); }
-    virtual StorageResult<std::size_t> getNumberOfVolumes(bool /*rescan*/) { return NotImplemented("getNumberOfVolumes"); }
+    virtual StorageResult<std::size_t> getNumberOfVolumes(bool /*rescan*/) {
+        return NotImplemented("getNumberOfVolumes");
+    }
     /// The volume whose name is the root of `path`. Rescans once before it gives up.
     virtual VolumeResult findVolume(const std::string& path);
     virtual VolumeResult lookupVolume(const std::string&) { return NotImplemented("lookupVolume"); }
@@ -48,9 +50,13 @@ public:
     virtual StorageResult<bool> isOffLine() const { return NotImplemented("isOffLine"); }
     virtual StorageStatus login(const Account&) { return NotImplemented("login"); }
     virtual StorageStatus logout() { return NotImplemented("logout"); }
-    virtual StorageStatus setPassword(const Account&, const std::string&) { return NotImplemented("setPassword"); }
+    virtual StorageStatus setPassword(const Account&, const std::string&) {
+        return NotImplemented("setPassword");
+    }
     virtual StorageResult<std::uint32_t> getUserID(const std::string&) { return NotImplemented("getUserID"); }
-    virtual StorageResult<std::uint32_t> getGroupID(const std::string&) { return NotImplemented("getGroupID"); }
+    virtual StorageResult<std::uint32_t> getGroupID(const std::string&) {
+        return NotImplemented("getGroupID");
+    }
     virtual StorageResult<std::string> getUserName(std::uint32_t) { return NotImplemented("getUserName"); }
     virtual StorageResult<std::string> getGroupName(std::uint32_t) { return NotImplemented("getGroupName"); }
 

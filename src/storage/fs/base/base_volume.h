@@ -63,8 +63,12 @@ public:
     virtual StorageResult<SectorFraming> getSectorInfo() const { return NotImplemented("getSectorInfo"); }
     virtual StorageResult<SectorTags> getSectorTags() const { return NotImplemented("getSectorTags"); }
     virtual StorageStatus setSectorInfo(const SectorTags&) { return NotImplemented("setSectorInfo"); }
-    virtual StorageResult<std::uint32_t> GetPartitionStart() const { return NotImplemented("GetPartitionStart"); }
-    virtual StorageResult<std::uint32_t> GetPartitionSize() const { return NotImplemented("GetPartitionSize"); }
+    virtual StorageResult<std::uint32_t> GetPartitionStart() const {
+        return NotImplemented("GetPartitionStart");
+    }
+    virtual StorageResult<std::uint32_t> GetPartitionSize() const {
+        return NotImplemented("GetPartitionSize");
+    }
 
     // For volumes of file servers and of raw drives.
     virtual StorageStatus setUserID(std::uint32_t) { return NotImplemented("setUserID"); }
@@ -76,8 +80,12 @@ public:
     virtual StorageResult<std::uint32_t> getRPCInfo() const { return NotImplemented("getRPCInfo"); }
     virtual StorageResult<std::uint32_t> getRPCAddress() const { return getRPCInfo(); }
     virtual EntryResult lookupUFID(std::uint64_t) { return NotImplemented("lookupUFID"); }
-    virtual StorageResult<std::int64_t> allocateBlocks(std::int64_t) { return NotImplemented("allocateBlocks"); }
-    virtual StorageResult<std::int64_t> getVolumePreformance() const { return NotImplemented("getVolumePreformance"); }
+    virtual StorageResult<std::int64_t> allocateBlocks(std::int64_t) {
+        return NotImplemented("allocateBlocks");
+    }
+    virtual StorageResult<std::int64_t> getVolumePreformance() const {
+        return NotImplemented("getVolumePreformance");
+    }
 
     virtual StorageStatus dump(int indent, bool recurse) const;
 

@@ -1,0 +1,99 @@
+#include "storage/fs/host/ntfs_file_channel.h"
+
+#include "core/errors/trace.h"
+#include "storage/fs/base/base_dir_entry.h"
+#include "storage/fs/base/dump_writer.h"
+
+namespace {
+
+constexpr std::uint32_t kNoEntryID = 0xFFFFFFFF;
+
+std::unique_ptr<TransferQueue> TryToStartQueue() {
+    try {
+        return std::make_unique<TransferQueue>();
+    } catch (const std::exception&) {
+        DebugPrintf("Unable to create bg thread!\n");
+        return nullptr;
+    }
+}
+
+}  // namespace
+
+NTFS_FILE_CHANNEL::NTFS_FILE_CHANNEL(platform::File file, std::uint32_t mode, ref_ptr<BASE_DIR_ENTRY> entry)
+    : BASE_FILE_CHANNEL(VT_NTFS, entry->getVolume(), kNoEntryID, mode),
+      file_(std::move(file)),
+      entry_(std::move(entry)),
+      queue_(mode & OpenMode::kAsynchronous ? TryToStartQueue() : nullptr) {}
+
+void NTFS_FILE_CHANNEL::FinishTransfers() const {
+    if (queue_) queue_->WaitUntilEmpty();
+}
+
+StorageResult<std::size_t> NTFS_FILE_CHANNEL::Outcome(const char* operation,
+                                                      platform::Result<std::size_t> transfer) const {
+    return {Last_to_TRQS_Error(transfer.error, operation), transfer.value};
+}
+
+StorageResult<std::int64_t> NTFS_FILE_CHANNEL::getEof() const {
+    FinishTransfers();
+    const auto [error, size] = file_.Size();
+    return {Last_to_TRQS_Error(error, "getEof"), size};
+}
+
+StorageStatus NTFS_FILE_CHANNEL::setEof(std::int64_t size) {
+    FinishTransfers();
+    return Last_to_TRQS_Error(file_.Resize(size), "setEof");
+}
+
+StorageResult<std::size_t> NTFS_FILE_CHANNEL::read(std::span<std::uint8_t> buffer, TransferOptions) {
+    FinishTransfers();
+    const auto result = Outcome("read", file_.ReadAt(position_, buffer));
+    position_ += static_cast<std::int64_t>(result.value);
+    return result;
+}
+
+StorageStatus NTFS_FILE_CHANNEL::write(std::span<const std::uint8_t> data, TransferOptions) {
+    FinishTransfers();
+    const StorageStatus status = Outcome("write", file_.WriteAt(position_, data)).status;
+    if (!status) position_ += std::ssize(data);
+    return status;
+}
+
+StorageStatus NTFS_FILE_CHANNEL::Start(TransferQueue::Transfer transfer) {
+    if (queue_) {
+        queue_->Add(std::move(transfer));
+    } else {
+        transfer();
+    }
+    return StorageErr::kNone;
+}
+
+StorageStatus NTFS_FILE_CHANNEL::startRead(std::span<std::uint8_t> buffer, CompletionRecord& record) {
+    return Start([this, buffer, &record, position = position_] {
+        const auto [status, count] = Outcome("read", file_.ReadAt(position, buffer));
+        record.Complete(status, count);
+    });
+}
+
+StorageStatus NTFS_FILE_CHANNEL::startWrite(std::span<const std::uint8_t> data, CompletionRecord& record) {
+    return Start([this, data, &record, position = position_] {
+        const auto [status, count] = Outcome("write", file_.WriteAt(position, data));
+        record.Complete(status, count);
+    });
+}
+
+StorageStatus NTFS_FILE_CHANNEL::flush() {
+    FinishTransfers();
+    return Last_to_TRQS_Error(file_.SyncToMedium(), "flush");
+}
+
+StorageStatus NTFS_FILE_CHANNEL::close() {
+    FinishTransfers();
+    return Last_to_TRQS_Error(file_.Close(), "close");
+}
+
+StorageStatus NTFS_FILE_CHANNEL::dump(int indent, bool recurse) const {
+    if (const StorageStatus status = BASE_FILE_CHANNEL::dump(indent, recurse)) return status;
+    const DumpWriter heading(indent, "KHFS_FILE_CHANNEL");
+    return StorageErr::kNone;
+}
