@@ -25,7 +25,7 @@ bool IsAbsence(StorageStatus status) {
     return status == kFileNotFound || status == kVolumeNotFound || status == kNoDisk;
 }
 
-/// The spec for the outcome of a search from `origin`, which may have found nothing.
+/// Names the outcome of a search from `origin`, which may have found nothing.
 FileSpec SpecOf(const StorageResult<QDX_DIR_ENTRY>& search, const FileSpec& origin) {
     if (!IsAbsence(search.status)) ThrowIfFailed(search.status, origin);
     return FileSpec(search.value);

@@ -125,6 +125,7 @@ struct TransferOptions {
 class CompletionRecord {
 public:
     /// Called once for every transfer that was started, failed or not, usually on the channel's thread.
+    /// It must not use the channel.
     virtual void Complete(StorageStatus status, std::size_t count) noexcept = 0;
 
 protected:
