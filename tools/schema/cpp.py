@@ -241,7 +241,7 @@ def field_declaration(field, index):
     parts = [f".key = {string_literal(field.key.encode())}"]
     parts.append(f".shape = FieldShape::{SHAPES.get(field.shape, 'Array')}")
     if field.scalar:
-        parts += [f".value_type = FieldValueType::{field.scalar.node_type}", default_initialiser(field)]
+        parts += [f".value_type = AVTreeNode::Type::{field.scalar.node_type}", default_initialiser(field)]
         if field.limits:
             parts.append(".limits = FieldLimits{{{!r}, {!r}}}".format(*field.limits))
     elif field.shape in CONTAINER_SHAPES:

@@ -41,7 +41,7 @@ SCALAR_TYPES = {
         ScalarType("uint32", "std::uint32_t", "Int", 32),
         ScalarType("int64", "std::int64_t", "Int64", 64, signed=True),
         ScalarType("uint64", "std::uint64_t", "Int64", 64),
-        ScalarType("double", "double", "Float"),
+        ScalarType("double", "double", "Double"),
         ScalarType("string", "std::string", "String"),
         ScalarType("wstring", "std::u16string", "String"),
         ScalarType("bytes", "std::string", "String"),
