@@ -12,6 +12,23 @@ function(deduva_module)
     target_link_libraries(DidedDeduva PRIVATE ${arg_LIBRARIES})
 endfunction()
 
+# deduva_schema(<target> <schema folder> <output folder> [<generator option>...])
+#
+# Generates the editor classes of the .schema files in a folder and compiles them into <target>. This runs while
+# configuring, which a change of a schema or of the generator repeats, so the headers are there for every target.
+function(deduva_schema target schemas output)
+    find_package(Python3 3.9 REQUIRED COMPONENTS Interpreter)
+    file(GLOB_RECURSE inputs CONFIGURE_DEPENDS ${schemas}/*.schema)
+    file(GLOB generator ${PROJECT_SOURCE_DIR}/tools/generate_schema.py ${PROJECT_SOURCE_DIR}/tools/schema/*.py)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${inputs} ${generator})
+
+    execute_process(
+        COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/generate_schema.py ${schemas} --output ${output} ${ARGN}
+        COMMAND_ERROR_IS_FATAL ANY)
+    file(GLOB_RECURSE sources ${output}/*.cpp)
+    target_sources(${target} PRIVATE ${sources})
+endfunction()
+
 # deduva_tests(<folder>)
 #
 # Builds tests/<folder> as the program <folder>_tests, whose cases carry the CTest label <folder>.

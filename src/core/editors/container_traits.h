@@ -11,7 +11,7 @@ using EditorKindGetter = const EditorKind& (*)();
 
 /// What one array or set field holds.
 struct EditorContainerTraits {
-    std::string_view name;                         ///< The base of new elements' names.
+    std::string_view name;  ///< The base of new elements' names.
     EditorKindGetter element_kind = nullptr;
     const EditorFactory* factory = nullptr;        ///< Makes the container's own editor.
     const EditorContainerTraits* inner = nullptr;  ///< Set when the elements are arrays in turn.

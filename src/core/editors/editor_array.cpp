@@ -19,6 +19,7 @@ EditorEmbryo EditorArrayBase::InsertBase(const AVTreeMultiNode* node, std::uint3
 
 EditorEmbryo EditorArrayBase::InsertUnchecked(const AVTreeMultiNode* node, std::uint32_t index,
                                               const std::string& name) const {
-    const AVTreeRef element = AVUndo::InsertChild(*Array(), name, AVUndo::CopyOf(node), index, Undo().GetUndoStack());
+    const AVTreeRef element =
+        AVUndo::InsertChild(*Array(), name, AVUndo::CopyOf(node), index, Undo().GetUndoStack());
     return Embryo().At(element ? &element.AsMultiNode() : nullptr);
 }

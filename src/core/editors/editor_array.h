@@ -15,7 +15,8 @@ protected:
     EditorEmbryo InsertBase(const AVTreeMultiNode* node, std::uint32_t index, const std::string& name) const;
 
 private:
-    EditorEmbryo InsertUnchecked(const AVTreeMultiNode* node, std::uint32_t index, const std::string& name) const;
+    EditorEmbryo InsertUnchecked(const AVTreeMultiNode* node, std::uint32_t index,
+                                 const std::string& name) const;
 };
 
 /// An array of nodes that `T` edits. For reading see `TypedEditorContainer`.
@@ -42,5 +43,7 @@ public:
         return this->MakeT(this->InsertBase(this->NodeOf(source), index, name));
     }
     T AppendCopy(const T& source) const { return InsertCopy(this->Size(), source); }
-    T AppendCopy(const T& source, const std::string& name) const { return InsertCopy(this->Size(), source, name); }
+    T AppendCopy(const T& source, const std::string& name) const {
+        return InsertCopy(this->Size(), source, name);
+    }
 };

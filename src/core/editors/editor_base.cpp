@@ -131,7 +131,9 @@ void EditorBase::Register(AVUndo::NotifyBase* observer) const { AVUndo::Register
 
 void EditorBase::UnRegister(AVUndo::NotifyBase* observer) const { AVUndo::UnRegister(Node(), observer); }
 
-bool EditorBase::IsRegistered(AVUndo::NotifyBase* observer) const { return AVUndo::IsRegistered(Node(), observer); }
+bool EditorBase::IsRegistered(AVUndo::NotifyBase* observer) const {
+    return AVUndo::IsRegistered(Node(), observer);
+}
 
 void EditorBase::Notify() const { AVUndo::Notify(embryo_); }
 

@@ -22,8 +22,8 @@ class ClientCache;
 /// A view of one tree or array node, through which it is read and undoably changed.
 ///
 /// An editor is a small value that owns nothing: copies view the same node, and `const` protects the view and
-/// not the node. When the node is destroyed its editors become invalid, and using one throws `BadEditorExcept`.
-/// A tree and all its editors belong to one thread at a time, even for reading.
+/// not the node. When the node is destroyed its editors become invalid, and using one throws
+/// `BadEditorExcept`. A tree and all its editors belong to one thread at a time, even for reading.
 class EditorBase {
 public:
     EditorBase() = default;

@@ -57,7 +57,9 @@ EditorEmbryo EditorContainerBase::GetBase(const std::string& name) const {
     return Embryo().At(child.IsMultiNode() ? &child.AsMultiNode() : nullptr);
 }
 
-bool EditorContainerBase::IsDynamic() const { return IsValid() && Node()->Parent() && !Node()->Parent()->IsStatic(); }
+bool EditorContainerBase::IsDynamic() const {
+    return IsValid() && Node()->Parent() && !Node()->Parent()->IsStatic();
+}
 
 std::string EditorContainerBase::GetUniqueName() const {
     const std::string base(traits_ ? traits_->name : "unknown");

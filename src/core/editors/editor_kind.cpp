@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/editors/editor_container.h"
+#include "core/editors/split_node_path.h"
 #include "core/util/string_utils.h"
 
 namespace {
@@ -12,13 +13,16 @@ void ApplyClass(const EditorClass& editor_class, AVTreeMultiNode& node, AVTreeNo
     if (editor_class.kind && node.IsTree()) editor_class.kind->UseStaticStorage(&node, flags);
     if (!editor_class.traits) return;
     for (const AVTreeRef element : node) {
-        if (element.IsMultiNode()) ApplyClass(editor_class.Child(element.Name()), element.AsMultiNode(), flags);
+        if (element.IsMultiNode())
+            ApplyClass(editor_class.Child(element.Name()), element.AsMultiNode(), flags);
     }
 }
 
 }  // namespace
 
-EditorClass EditorClass::Of(const EditorContainerTraits& traits) { return {.traits = &traits, .factory = traits.factory}; }
+EditorClass EditorClass::Of(const EditorContainerTraits& traits) {
+    return {.traits = &traits, .factory = traits.factory};
+}
 
 EditorClass EditorClass::Of(const FieldDescriptor& field) {
     const FieldDeclaration& declaration = field.Declaration();
@@ -39,10 +43,11 @@ std::unique_ptr<EditorBase> EditorClass::Make(const EditorEmbryo& embryo) const 
     return kind ? kind->base_factory_({embryo}) : nullptr;
 }
 
-EditorKind::EditorKind(std::string name, std::span<const FieldDeclaration> fields, const EditorFactory* factory,
-                       EditorFactory base_factory)
+EditorKind::EditorKind(std::string name, std::span<const FieldDeclaration> fields,
+                       const EditorFactory* factory, EditorFactory base_factory)
     : name_(std::move(name)), factory_(factory), base_factory_(base_factory) {
-    for (const FieldDeclaration& field : fields) fields_.emplace_back(field, static_cast<int>(fields_.size()));
+    for (const FieldDeclaration& field : fields)
+        fields_.emplace_back(field, static_cast<int>(fields_.size()));
     for (const FieldDescriptor& field : fields_) slots_.push_back(&field);
 }
 
@@ -54,11 +59,7 @@ const FieldDescriptor* EditorKind::FindField(std::string_view key) const {
 
 EditorClass EditorKind::LookupFieldDescriptor(std::string_view path) const {
     EditorClass found = Class();
-    while (!path.empty()) {
-        const std::string_view head = path.substr(0, path.find('/'));
-        found = found.Child(head);
-        path.remove_prefix(std::min(head.size() + 1, path.size()));
-    }
+    for (; !path.empty(); path = NodePathRest(path)) found = found.Child(SplitNodePath(path).head);
     return found;
 }
 
@@ -67,6 +68,7 @@ void EditorKind::UseStaticStorage(AVTreeMultiNode* node, AVTreeNode::E_STORAGE_F
     node->ApplyStaticSchema(slots_, flags);
     if (!(flags & AVTreeNode::kRecursiveStorage)) return;
     for (const FieldDescriptor& field : fields_) {
-        if (AVTreeMultiNode* const child = field.FindChild(*node)) ApplyClass(EditorClass::Of(field), *child, flags);
+        if (AVTreeMultiNode* const child = field.FindChild(*node))
+            ApplyClass(EditorClass::Of(field), *child, flags);
     }
 }

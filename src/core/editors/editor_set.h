@@ -20,9 +20,12 @@ class EditorSet : public TypedEditorContainer<T, EditorSetBase, EditorSet<T>> {
 public:
     using TypedEditorContainer<T, EditorSetBase, EditorSet>::TypedEditorContainer;
 
-    // Without a name, the element gets one that is unique in the tree. With one, it replaces any of that name.
+    // Without a name, the element gets one that is unique in the tree. With one, it replaces any of that
+    // name.
     T Add() const { return this->MakeT(this->InsertBase(this->EmptyElement())); }
-    T Add(const std::string& name) const { return this->MakeT(this->SetChildBase(this->EmptyElement(), name)); }
+    T Add(const std::string& name) const {
+        return this->MakeT(this->SetChildBase(this->EmptyElement(), name));
+    }
     T AddCopy(const T& source) const { return this->MakeT(this->InsertBase(this->NodeOf(source))); }
     T AddCopy(const T& source, const std::string& name) const {
         return this->MakeT(this->SetChildBase(this->NodeOf(source), name));

@@ -41,13 +41,15 @@ EditorEmbryo FindChildTree(const EditorBase& editor, const FieldDescriptor& fiel
 }
 
 void SetChildTree(const EditorBase& editor, const FieldDescriptor& field, const EditorBase& source) {
-    field.SetTree(*editor.Tree(), source.IsValid() ? *source.Tree() : *AVUndo::EmptyTree::Get(), editor.Undo());
+    field.SetTree(*editor.Tree(), source.IsValid() ? *source.Tree() : *AVUndo::EmptyTree::Get(),
+                  editor.Undo());
 }
 
 EditorContainerEmbryo GetChildContainer(const EditorBase& editor, const FieldDescriptor& field) {
     AVTree& parent = *editor.Tree();
     const EditorContainerTraits* const traits = field.Declaration().traits;
-    if (field.type == AVTreeNode::Type::Tree) return {editor.Embryo().At(field.GetTree(parent, editor.Undo())), traits};
+    if (field.type == AVTreeNode::Type::Tree)
+        return {editor.Embryo().At(field.GetTree(parent, editor.Undo())), traits};
     return {editor.Embryo().At(field.GetArray(parent, editor.Undo())), traits};
 }
 

@@ -75,7 +75,8 @@ void FieldDescriptor::SetArraySize(AVTree& node, std::uint32_t size, const AVUnd
     if (size == GetArraySize(node)) return;
     const AVUndo::UndoStack stack = undo.GetUndoStack();
     AVTreeMultiNode& array = ArrayToWrite(*this, node, stack);
-    while (array.Size() < size) AVUndo::InsertChild(array, {}, MakeLeaf(scalar_default_), array.Size(), stack);
+    while (array.Size() < size)
+        AVUndo::InsertChild(array, {}, MakeLeaf(scalar_default_), array.Size(), stack);
     while (array.Size() > size) AVUndo::DeleteChild(array, array.Size() - 1, stack);
 }
 

@@ -99,7 +99,8 @@ private:
 
     template <class T>
     decltype(auto) ValueOf(const ConstAVTreeRef& child) const {
-        return child ? child.Get<T>() : AVTreeNode::Get<T>(scalar_default_.GetData(), scalar_default_.GetType());
+        return child ? child.Get<T>()
+                     : AVTreeNode::Get<T>(scalar_default_.GetData(), scalar_default_.GetType());
     }
 
     FieldDeclaration declaration_;

@@ -29,9 +29,12 @@ public:
 template <class T>
 class StdFieldEditor : public FieldEditor<T> {
 public:
-    StdFieldEditor(const EditorBase& owner, const FieldDescriptor& field) : FieldEditor<T>(owner), field_(&field) {}
+    StdFieldEditor(const EditorBase& owner, const FieldDescriptor& field)
+        : FieldEditor<T>(owner), field_(&field) {}
 
-    std::unique_ptr<EditorBase> copy() const override { return std::unique_ptr<EditorBase>(new StdFieldEditor(*this)); }
+    std::unique_ptr<EditorBase> copy() const override {
+        return std::unique_ptr<EditorBase>(new StdFieldEditor(*this));
+    }
 
     T Get() const override { return ReadField<T>(*this, *field_); }
     void Set(const T& value) const override {
@@ -82,9 +85,12 @@ ref_ptr<FieldEditor<T>> MakeFieldEditor(const EditorBase& owner, const FieldDesc
 // Compiled once, rather than for every schema file.
 extern template ref_ptr<FieldEditor<bool>> MakeFieldEditor(const EditorBase&, const FieldDescriptor&);
 extern template ref_ptr<FieldEditor<std::int32_t>> MakeFieldEditor(const EditorBase&, const FieldDescriptor&);
-extern template ref_ptr<FieldEditor<std::uint32_t>> MakeFieldEditor(const EditorBase&, const FieldDescriptor&);
+extern template ref_ptr<FieldEditor<std::uint32_t>> MakeFieldEditor(const EditorBase&,
+                                                                    const FieldDescriptor&);
 extern template ref_ptr<FieldEditor<std::int64_t>> MakeFieldEditor(const EditorBase&, const FieldDescriptor&);
-extern template ref_ptr<FieldEditor<std::uint64_t>> MakeFieldEditor(const EditorBase&, const FieldDescriptor&);
+extern template ref_ptr<FieldEditor<std::uint64_t>> MakeFieldEditor(const EditorBase&,
+                                                                    const FieldDescriptor&);
 extern template ref_ptr<FieldEditor<double>> MakeFieldEditor(const EditorBase&, const FieldDescriptor&);
 extern template ref_ptr<FieldEditor<std::string>> MakeFieldEditor(const EditorBase&, const FieldDescriptor&);
-extern template ref_ptr<FieldEditor<std::u16string>> MakeFieldEditor(const EditorBase&, const FieldDescriptor&);
+extern template ref_ptr<FieldEditor<std::u16string>> MakeFieldEditor(const EditorBase&,
+                                                                     const FieldDescriptor&);

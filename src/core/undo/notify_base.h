@@ -14,8 +14,8 @@ namespace AVUndo {
 /// An observer of one node, added with `EditorBase::Register`.
 ///
 /// Edits are collected until `EditorBase::Notify` starts a pass, which sends, in this order: `NotifyBegin`,
-/// `NotifyModify`, the deletions, insertions and moves, the notifications of the node's children, `NotifyEnd`.
-/// The editor is of the node's own class, or null when the schema does not know the node.
+/// `NotifyModify`, the deletions, insertions and moves, the notifications of the node's children,
+/// `NotifyEnd`. The editor is of the node's own class, or null when the schema does not know the node.
 class NotifyBase {
 public:
     virtual ~NotifyBase() = default;

@@ -87,7 +87,8 @@ void NotifyRegistry::SendPending(const EditorBase* editor, const EditorBase& vie
     if (sending_) return;
     const ScopedFlag sending(sending_);
     if (!modified_.empty()) Send(&NotifyBase::NotifyModify, editor, std::exchange(modified_, {}));
-    if (view.IsValid() && dynamic_cast<const EditorContainerBase*>(editor)) SendChildChanges(editor, *view.Node());
+    if (view.IsValid() && dynamic_cast<const EditorContainerBase*>(editor))
+        SendChildChanges(editor, *view.Node());
 }
 
 void NotifyRegistry::SendChildChanges(const EditorBase* editor, const AVTreeMultiNode& node) {

@@ -57,7 +57,8 @@ AVTreeRef StoreChild(AVTree& tree, const std::string& name, AVTreeBasePtr node) 
 AVTreeMultiNode& GetOrCreateChild(AVTree& tree, const std::string& name, const AVTreeBase& empty,
                                   const UndoStack& stack) {
     const AVTreeRef child = tree.Lookup(name);
-    return (child.GetType() == empty.GetType() ? child : SetChild(tree, name, empty.Clone(), stack)).AsMultiNode();
+    return (child.GetType() == empty.GetType() ? child : SetChild(tree, name, empty.Clone(), stack))
+        .AsMultiNode();
 }
 
 }  // namespace
@@ -68,9 +69,8 @@ AVTreeRef SetChild(AVTree& tree, const std::string& name, AVTreeBasePtr node, co
     const bool same_sort = tree.IsStatic() || old.IsMultiNode() == (node && !node->IsLeaf());
 
     Change change{.type = ChangeType::Set, .name = old ? old.Name() : name, .data = Retire(old, stack)};
-    const std::string given_name = name;  // `name` may belong to the child that goes.
     const AVTreeRef stored = StoreChild(tree, change.name, std::move(node));
-    if (same_sort) NoteModified(tree, given_name, stack);
+    if (same_sort) NoteModified(tree, change.name, stack);
     Commit(tree, std::move(change), stack);
     return stored;
 }
@@ -83,8 +83,8 @@ AVTreeRef SetArrayChild(AVTreeMultiNode& container, std::size_t index, AVTreeBas
     return InsertChild(container, name, std::move(node), index, stack);
 }
 
-AVTreeRef InsertChild(AVTreeMultiNode& container, const std::string& name, AVTreeBasePtr node, std::size_t index,
-                      const UndoStack& stack) {
+AVTreeRef InsertChild(AVTreeMultiNode& container, const std::string& name, AVTreeBasePtr node,
+                      std::size_t index, const UndoStack& stack) {
     if (container.IsTree()) return SetChild(container.AsTree(), name, std::move(node), stack);
     if (!node) return {};
 
@@ -101,7 +101,8 @@ void DeleteChild(AVTreeMultiNode& container, std::size_t index, const UndoStack&
     if (child.IsDefault()) return;
 
     NoteElement(container, child.Name(), !child.IsTree(), stack);
-    Change change{.type = ChangeType::Delete, .name = child.Name(), .data = Retire(child, stack), .to = index};
+    Change change{
+        .type = ChangeType::Delete, .name = child.Name(), .data = Retire(child, stack), .to = index};
     container.Erase(index);
     Commit(container, std::move(change), stack);
 }
@@ -114,7 +115,8 @@ void MoveChild(AVTreeArray& array, std::size_t from, std::size_t to, const UndoS
     const std::string name = array.At(from).Name();
     const std::size_t now = array.Move(from, to);
     NoteElement(array, name, /*is_field=*/false, stack);
-    Commit(array, {.type = ChangeType::Move, .name = name, .from = now, .to = now < from ? from + 1 : from}, stack);
+    Commit(array, {.type = ChangeType::Move, .name = name, .from = now, .to = now < from ? from + 1 : from},
+           stack);
 }
 
 AVTree& GetOrCreateChildTree(AVTree& tree, const std::string& name, const UndoStack& stack) {

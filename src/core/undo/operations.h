@@ -14,11 +14,12 @@ inline AVTreeBasePtr CopyOf(const AVTreeBase* node) { return node ? node->Clone(
 AVTreeRef SetChild(AVTree& tree, const std::string& name, AVTreeBasePtr node, const UndoStack& stack);
 
 /// Replaces the child or slot at `index`. A null `node` resets the slot, or removes the child.
-AVTreeRef SetArrayChild(AVTreeMultiNode& container, std::size_t index, AVTreeBasePtr node, const UndoStack& stack);
+AVTreeRef SetArrayChild(AVTreeMultiNode& container, std::size_t index, AVTreeBasePtr node,
+                        const UndoStack& stack);
 
 /// In an array, inserts before `index`, or last when that is past the end. In a tree this is `SetChild`.
-AVTreeRef InsertChild(AVTreeMultiNode& container, const std::string& name, AVTreeBasePtr node, std::size_t index,
-                      const UndoStack& stack);
+AVTreeRef InsertChild(AVTreeMultiNode& container, const std::string& name, AVTreeBasePtr node,
+                      std::size_t index, const UndoStack& stack);
 
 /// Deletes the child at `index`, or the last when that is past the end. A slot goes back to its default.
 void DeleteChild(AVTreeMultiNode& container, std::size_t index, const UndoStack& stack);
@@ -30,7 +31,9 @@ void MoveChild(AVTreeArray& array, std::size_t from, std::size_t to, const UndoS
 AVTree& GetOrCreateChildTree(AVTree& tree, const std::string& name, const UndoStack& stack);
 AVTreeArray& GetOrCreateChildArray(AVTree& tree, const std::string& name, const UndoStack& stack);
 
-inline AVTree& ChildTreeAt(AVTreeMultiNode& container, std::size_t index) { return container.At(index).AsTree(); }
+inline AVTree& ChildTreeAt(AVTreeMultiNode& container, std::size_t index) {
+    return container.At(index).AsTree();
+}
 inline AVTreeArray& ChildArrayAt(AVTreeMultiNode& container, std::size_t index) {
     return container.At(index).AsArray();
 }

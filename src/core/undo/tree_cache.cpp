@@ -34,7 +34,8 @@ std::unique_ptr<AVTreeCacheBase> AVTreeCache::Clone() const {
     auto clone = std::make_unique<AVTreeCache>();
     clone->kind_ = kind_;
     std::unique_ptr<AVTreeCacheBase> client = client_cache_ ? client_cache_->Clone() : nullptr;
-    if (dynamic_cast<ClientCache*>(client.get())) clone->client_cache_.reset(static_cast<ClientCache*>(client.release()));
+    if (dynamic_cast<ClientCache*>(client.get()))
+        clone->client_cache_.reset(static_cast<ClientCache*>(client.release()));
     return clone;
 }
 
@@ -83,7 +84,8 @@ ClientCache* GetClientCache(const AVTreeMultiNode* node) {
 void SetClientCache(AVTreeMultiNode* node, std::unique_ptr<ClientCache> client_cache) {
     AVTreeCache* const cache = AVTreeCache::Get(node);
     if (!cache) {
-        throw std::runtime_error("AVUndo::SetCache failed: AVTreeMultiNode contains a cache not managed by AVUndo.");
+        throw std::runtime_error(
+            "AVUndo::SetCache failed: AVTreeMultiNode contains a cache not managed by AVUndo.");
     }
     cache->client_cache_ = std::move(client_cache);
 }

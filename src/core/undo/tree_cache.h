@@ -49,7 +49,8 @@ private:
     const EditorKind* kind_ = nullptr;
     EditorBase* first_editor_ = nullptr;
     EditorBase* kept_editor_ = nullptr;
-    std::vector<std::unique_ptr<EditorBase>> made_editors_;  ///< The kept one, and those a caller may still hold.
+    std::vector<std::unique_ptr<EditorBase>>
+        made_editors_;  ///< The kept one, and those a caller may still hold.
     bool dirty_ = false;
 };
 

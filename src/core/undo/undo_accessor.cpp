@@ -19,7 +19,8 @@ void MarkUndoPosition(AVUndoAccessor undo) {
 
 }  // namespace
 
-AVUndoAccessor::AVUndoAccessor(AVTree* store) : store_(store ? &records::As<records::Store>(*store) : nullptr) {}
+AVUndoAccessor::AVUndoAccessor(AVTree* store)
+    : store_(store ? &records::As<records::Store>(*store) : nullptr) {}
 
 UndoStack AVUndoAccessor::GetUndoStack() const { return StackIn(store_, records::Store::kUndoStack); }
 

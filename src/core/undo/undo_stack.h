@@ -52,7 +52,8 @@ public:
     void Record(const AVTreeMultiNode& container, Change change) const;
     void Clear() const;
 
-    /// Reverts the changes from `first_number` on in the tree `root`, recording on `target` how to repeat them.
+    /// Reverts the changes from `first_number` on in the tree `root`, recording on `target` how to repeat
+    /// them.
     void RevertChanges(std::uint32_t first_number, AVTree& root, const UndoStack& target) const;
     /// Reverts the newest action, which becomes an action of `target`.
     void RevertTopAction(AVTree& root, const UndoStack& target) const;
