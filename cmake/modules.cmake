@@ -23,7 +23,8 @@ function(deduva_schema target schemas output)
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${inputs} ${generator})
 
     execute_process(
-        COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/generate_schema.py ${schemas} --output ${output} ${ARGN}
+        COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/generate_schema.py
+            ${schemas} --output ${output} ${ARGN}
         COMMAND_ERROR_IS_FATAL ANY)
     file(GLOB_RECURSE sources ${output}/*.cpp)
     target_sources(${target} PRIVATE ${sources})

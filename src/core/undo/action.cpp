@@ -12,8 +12,7 @@ Action::Action(AVUndoAccessor undo, std::uint32_t type, AVTree* root)
 
 Action::Action(const EditorBase& editor, std::uint32_t type)
     : Action(editor.Undo(), type,
-             editor.IsValid() && editor.Undo().IsOn() && editor.Root() ? &editor.Root()->AsTree() : nullptr) {
-}
+             editor.Undo().IsOn() && editor.Root() ? &editor.Root()->AsTree() : nullptr) {}
 
 Action::~Action() {
     try {
