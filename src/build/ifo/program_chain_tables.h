@@ -35,12 +35,18 @@ using VTS_PGCI_SRP = PGCI_SRP<VTS_PGC_CAT>;
 using VTSM_PGCI_SRP = PGCI_SRP<VTSM_PGC_CAT>;
 using VMGM_PGCI_SRP = PGCI_SRP<VMGM_PGC_CAT>;
 
+using VTS_PGCITI = TableHeader;
+using VTSM_LUI = TableHeader;
+using VMGM_LUI = TableHeader;
+using VTSM_PGCI_UTI = TableHeader;
+using VMGM_PGCI_UTI = TableHeader;
+
 /// The title program chains of a title set.
-using VTS_PGCIT = BSPIndexedTable<TableHeader, VTS_PGCI_SRP, PGCI>;
+using VTS_PGCIT = BSPIndexedTable<VTS_PGCITI, VTS_PGCI_SRP, PGCI>;
 
 // A language unit: the menu program chains of one language.
-using VTSM_LU = BSPIndexedTable<TableHeader, VTSM_PGCI_SRP, PGCI>;
-using VMGM_LU = BSPIndexedTable<TableHeader, VMGM_PGCI_SRP, PGCI>;
+using VTSM_LU = BSPIndexedTable<VTSM_LUI, VTSM_PGCI_SRP, PGCI>;
+using VMGM_LU = BSPIndexedTable<VMGM_LUI, VMGM_PGCI_SRP, PGCI>;
 
 /// The menus that a language unit of the video manager has.
 struct VMGM_EXST : BSPMolecule<VMGM_EXST, 1> {
@@ -70,5 +76,5 @@ using VMGM_LU_SRP = LU_SRP<VMGM_EXST>;
 using VTSM_LU_SRP = LU_SRP<VTSM_EXST>;
 
 // The menus of the video manager, and of a title set, in all their languages.
-using VMGM_PGCI_UT = BSPIndexedTable<TableHeader, VMGM_LU_SRP, VMGM_LU>;
-using VTSM_PGCI_UT = BSPIndexedTable<TableHeader, VTSM_LU_SRP, VTSM_LU>;
+using VMGM_PGCI_UT = BSPIndexedTable<VMGM_PGCI_UTI, VMGM_LU_SRP, VMGM_LU>;
+using VTSM_PGCI_UT = BSPIndexedTable<VTSM_PGCI_UTI, VTSM_LU_SRP, VTSM_LU>;

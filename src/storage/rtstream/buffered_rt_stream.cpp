@@ -113,7 +113,13 @@ transfer buffered_rt_stream::read_at(std::int64_t pos, buffer bytes) {
     ring_rt_stream* ring = reading_.ring();
     const bool buffered =
         ring && pos >= ring->get_read_pos() && pos + std::ssize(bytes) <= ring->get_write_pos();
-    return buffered ? ring->read_at(pos, bytes) : inner().read_at(pos, bytes);
+    if (buffered) return ring->read_at(pos, bytes);
+
+    // Some streams move their read position here, and the read buffer follows on from where it was.
+    const std::int64_t inner_pos = inner().get_read_pos();
+    const transfer done = inner().read_at(pos, bytes);
+    if (ring && inner().get_read_pos() != inner_pos) inner().set_read_pos(inner_pos);
+    return done;
 }
 
 transfer buffered_rt_stream::copy_to(rt_stream& destination, std::size_t count) {
@@ -225,13 +231,11 @@ transfer buffered_rt_stream::write_zeros(std::size_t count) {
 }
 
 transfer buffered_rt_stream::copy_from(rt_stream& source, std::size_t count) {
-    bool source_ended = false;
-    const transfer total = write_in_steps(count, [&](rt_stream& target, std::size_t done) {
+    return write_in_steps(count, [&](rt_stream& target, std::size_t done) {
         const transfer part = target.copy_from(source, count - done);
-        source_ended = &target != inner_ && part.status == kEndOfData;
-        return part;
+        // From the ring, the end of data is the source's; from the inner stream it may mean a lack of room.
+        return &target == inner_ ? part : transfer{part.count, Unless(kEndOfData, part.status)};
     });
-    return source_ended ? transfer{total.count} : total;
 }
 
 std::int32_t buffered_rt_stream::flush() {
