@@ -1,0 +1,15 @@
+#pragma once
+
+#include "core/errors/dided_message.h"
+#include "core/errors/mpeg_status.h"
+
+// Why the samples of a WAV file cannot be taken as they are.
+namespace msg {
+
+inline constexpr auto kWavSampleSize = DVDMessage(-26202, "Only 16-bit & 24-bit wav streams are supported.");
+inline constexpr auto kWavSampleRate = DVDMessage(-26203, "Only 48KHz or 44.1kHz sample rate is supported.");
+inline constexpr auto kWavChannels = DVDMessage(-26204, "Only mono and stereo streams are supported.");
+inline constexpr auto kWavEncoding =
+    DVDMessage(audio_status::kMalformedWav, "Unsupported wav encoding format.");
+
+}  // namespace msg

@@ -1,0 +1,175 @@
+#include "mpegparse/audio/pcm_file_header.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <optional>
+
+#include "core/errors/qk_x.h"
+#include "core/errors/wav_messages.h"
+#include "core/util/byte_order.h"
+#include "core/util/four_cc.h"
+#include "storage/rtstream/read_status.h"
+#include "storage/rtstream/universal_file_rt_stream.h"
+
+namespace {
+
+constexpr std::int64_t kIdSize = 4;
+constexpr std::int64_t kChunkHeaderSize = 8;
+constexpr std::int64_t kFirstChunk = kChunkHeaderSize + kIdSize;
+
+struct Chunk {
+    std::uint32_t id = 0;
+    std::int64_t body = 0;
+    std::int64_t size = 0;
+
+    std::int64_t End() const { return body + size; }
+    /// Chunks are padded to an even length.
+    std::int64_t Next() const { return End() + size % 2; }
+};
+
+/// RIFF and AIFF files are the same nest of chunks, in opposite byte orders.
+class ChunkReader {
+public:
+    ChunkReader(rt_stream& file, std::endian order)
+        : file_(file), order_(order), file_size_(file.get_read_pos() + file.read_space()) {}
+
+    std::int64_t FileSize() const { return file_size_; }
+
+    /// Nothing when the file ends too soon.
+    template <std::size_t Size>
+    std::optional<std::array<std::uint8_t, Size>> BytesAt(std::int64_t position) {
+        std::array<std::uint8_t, Size> bytes{};
+        if (position + std::ssize(bytes) > file_size_) return std::nullopt;
+        const rt_stream::transfer done = file_.read_at(position, bytes);
+        if (IsReadFailure(done.status)) throw QK_X(ErrorFamily::Dided, done.status);
+        return done.count == Size ? std::optional(bytes) : std::nullopt;
+    }
+
+    template <std::size_t Size>
+    std::optional<std::array<std::uint8_t, Size>> StartOf(const Chunk& chunk) {
+        return chunk.size < std::int64_t{Size} ? std::nullopt : BytesAt<Size>(chunk.body);
+    }
+
+    std::optional<Chunk> ChunkAt(std::int64_t position) {
+        const auto header = BytesAt<kChunkHeaderSize>(position);
+        if (!header) return std::nullopt;
+        const std::uint8_t* const size = header->data() + kIdSize;
+        return Chunk{LoadBigEndian<std::uint32_t>(header->data()), position + kChunkHeaderSize,
+                     order_ == std::endian::big ? LoadBigEndian<std::uint32_t>(size)
+                                                : LoadLittleEndian<std::uint32_t>(size)};
+    }
+
+    bool HasForm(std::uint32_t form) {
+        const auto id = BytesAt<kIdSize>(kChunkHeaderSize);
+        return id && LoadBigEndian<std::uint32_t>(id->data()) == form;
+    }
+
+private:
+    rt_stream& file_;
+    std::endian order_;
+    std::int64_t file_size_;
+};
+
+PCMFileFormat ReadWAVFormat(ChunkReader& reader, const Chunk& chunk) {
+    enum Field { kFormatTag = 0, kChannels = 2, kSamplesPerSecond = 4, kBitsPerSample = 14, kEnd = 16 };
+    constexpr std::uint16_t kPlainPCM = 1;
+
+    const auto body = reader.StartOf<kEnd>(chunk);
+    if (!body) QK_X::ThrowDVDErr(audio_status::kMalformedWav);
+    const auto word = [&](Field field) { return LoadLittleEndian<std::uint16_t>(body->data() + field); };
+    const std::uint32_t rate = LoadLittleEndian<std::uint32_t>(body->data() + kSamplesPerSecond);
+
+    if (word(kFormatTag) != kPlainPCM) QK_X::Throw(msg::kWavEncoding);
+    if (word(kChannels) != 1 && word(kChannels) != 2) QK_X::Throw(msg::kWavChannels);
+    if (rate != 48000 && rate != 44100) QK_X::Throw(msg::kWavSampleRate);
+    if (word(kBitsPerSample) != 16 && word(kBitsPerSample) != 24) QK_X::Throw(msg::kWavSampleSize);
+    return {.sample_rate = static_cast<double>(rate),
+            .bits_per_sample = word(kBitsPerSample),
+            .channels = word(kChannels),
+            .byte_order = std::endian::little};
+}
+
+/// An 80-bit IEEE 754 number, whose mantissa spells out its integer bit. The sign is ignored.
+double LoadExtended(const std::uint8_t* bytes) {
+    constexpr int kExponentMask = 0x7FFF;
+    constexpr int kBias = 16383;
+    constexpr int kFractionBits = 63;
+    const int exponent = (LoadBigEndian<std::uint16_t>(bytes) & kExponentMask) - kBias;
+    return std::ldexp(static_cast<double>(LoadBigEndian<std::uint64_t>(bytes + 2)), exponent - kFractionBits);
+}
+
+/// With the data size that the count of sample frames implies.
+std::optional<PCMFileFormat> ReadAIFFCommon(ChunkReader& reader, const Chunk& chunk) {
+    enum Field { kChannels = 0, kSampleFrames = 2, kSampleSize = 6, kSampleRate = 8, kEnd = 18 };
+    constexpr double kHighestRate = 0x7FFFFFFF;
+
+    const auto body = reader.StartOf<kEnd>(chunk);
+    if (!body) return std::nullopt;
+    PCMFileFormat format;
+    format.channels = LoadBigEndian<std::uint16_t>(body->data() + kChannels);
+    format.bits_per_sample = LoadBigEndian<std::uint16_t>(body->data() + kSampleSize);
+    format.sample_rate = std::min(LoadExtended(body->data() + kSampleRate), kHighestRate);
+    format.data_size = format.BytesPerSample() * format.channels *
+                       LoadBigEndian<std::uint32_t>(body->data() + kSampleFrames);
+    return format;
+}
+
+/// The samples of a sound chunk, which begin at a stated offset after its offset and block size fields.
+std::optional<Chunk> ReadAIFFSound(ChunkReader& reader, const Chunk& chunk) {
+    const auto fields = reader.StartOf<8>(chunk);
+    if (!fields) return std::nullopt;
+    const std::int64_t start =
+        chunk.body + std::ssize(*fields) + LoadBigEndian<std::uint32_t>(fields->data());
+    if (start > chunk.End() || start > reader.FileSize()) return std::nullopt;
+    return Chunk{chunk.id, start, std::min(chunk.End(), reader.FileSize()) - start};
+}
+
+}  // namespace
+
+PCMFileFormat ReadWAVHeader(rt_stream& file) {
+    ChunkReader reader(file, std::endian::little);
+    const auto riff = reader.ChunkAt(0);
+    if (!riff || riff->id != FourCC("RIFF") || !reader.HasForm(FourCC("WAVE")))
+        QK_X::ThrowDVDErr(audio_status::kMalformedWav);
+
+    std::optional<PCMFileFormat> format;
+    auto chunk = reader.ChunkAt(kFirstChunk);
+    for (; chunk && chunk->id != FourCC("data"); chunk = reader.ChunkAt(chunk->Next())) {
+        if (chunk->id == FourCC("fmt ")) format = ReadWAVFormat(reader, *chunk);
+    }
+    if (!chunk || !format) QK_X::ThrowDVDErr(audio_status::kMalformedWav);
+    if (riff->End() > reader.FileSize() || chunk->End() > riff->End())
+        QK_X::ThrowDVDErr(audio_status::kWavSizeBeyondFile);
+
+    format->data_start = chunk->body;
+    format->data_size = chunk->size;
+    return *format;
+}
+
+PCMFileFormat ReadAIFFHeader(rt_stream& file) {
+    ChunkReader reader(file, std::endian::big);
+    const auto form = reader.ChunkAt(0);
+    if (!form || form->id != FourCC("FORM"))
+        QK_X::ThrowDVDErr(mpeg_status::kBadData, "No FORM ID in AIFF file");
+    if (!reader.HasForm(FourCC("AIFF"))) QK_X::ThrowDVDErr(mpeg_status::kBadData, "No AIFF ID in AIFF file");
+
+    std::optional<PCMFileFormat> format;
+    std::optional<Chunk> sound;
+    for (auto chunk = reader.ChunkAt(kFirstChunk); chunk && chunk->End() <= form->End();
+         chunk = reader.ChunkAt(chunk->Next())) {
+        if (chunk->id == FourCC("COMM")) format = ReadAIFFCommon(reader, *chunk);
+        if (chunk->id == FourCC("SSND")) sound = ReadAIFFSound(reader, *chunk);
+    }
+    if (!format) QK_X::ThrowDVDErr(mpeg_status::kBadData, "No COMM chunk in AIFF file");
+    if (!sound) QK_X::ThrowDVDErr(mpeg_status::kBadData, "No SSND chunk in AIFF file");
+
+    format->data_start = sound->body;
+    format->data_size = std::min(format->data_size, sound->size);
+    return *format;
+}
+
+PCMFileFormat ReadAIFFHeader(const std::string& path) {
+    universal_file_rt_stream file(path, universal_file_rt_stream::kRead);
+    return ReadAIFFHeader(file);
+}

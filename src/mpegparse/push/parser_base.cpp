@@ -1,0 +1,24 @@
+#include "mpegparse/push/parser_base.h"
+
+#include <utility>
+
+#include "core/errors/qk_x.h"
+#include "storage/rtstream/exact_transfer.h"
+
+namespace MPEGSystemStreamParser {
+
+void Base::FinishOnce() {
+    if (!std::exchange(finished_, true)) Finish();
+}
+
+std::size_t RTStreamCaptureParser::Consume(ByteSpan bytes) {
+    if (!destination_) return bytes.size();
+    if (const std::int32_t status = try_write_exactly(*destination_, bytes)) QK_X::ThrowDVDErr(status);
+    return bytes.size();
+}
+
+void ChildParsers::FinishAll() {
+    for (const auto& [id, child] : children_) child->FinishOnce();
+}
+
+}  // namespace MPEGSystemStreamParser

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <initializer_list>
+#include <memory>
+
+#include "mpegparse/push/parser_base.h"
+#include "storage/rtstream/ring_rt_stream.h"
+#include "support/media.h"
+
+namespace test {
+
+inline constexpr std::size_t kPieceSizes[] = {1, 7, 2048, 65536};
+
+/// Feeds all of `bytes` in pieces of one size, and finishes.
+inline void FeedInPieces(MPEGSystemStreamParser::Base& parser, ByteSpan bytes, std::size_t piece) {
+    for (std::size_t at = 0; at < bytes.size(); at += piece)
+        parser.Feed(bytes.subspan(at, std::min(piece, bytes.size() - at)));
+    parser.FinishOnce();
+}
+
+inline Bytes Join(std::initializer_list<Bytes> parts) {
+    Bytes all;
+    for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+inline std::shared_ptr<ring_rt_stream> StreamOf(ByteSpan bytes) {
+    auto stream = std::make_shared<ring_rt_stream>(bytes.size() + 1);
+    (void)stream->write(bytes);
+    return stream;
+}
+
+inline Bytes ReadAll(rt_stream& stream) {
+    Bytes bytes(stream.read_space());
+    bytes.resize(stream.read(bytes).count);
+    return bytes;
+}
+
+/// One second of picture and tone, multiplexed for a kind of disc.
+inline std::string Multiplex(const std::string& name, const std::string& options) {
+    return CachedMedia(
+        "parse_" + name + ".mpg",
+        "-f lavfi -i testsrc=r=25:d=1 -f lavfi -i sine=r=48000:d=1 -ac 2 " + options + " -aspect 4:3");
+}
+inline std::string DVDMultiplex() { return Multiplex("dvd", "-target pal-dvd"); }
+inline std::string VCDMultiplex() { return Multiplex("vcd", "-target pal-vcd"); }
+
+inline Bytes VideoOf(const std::string& path) { return FfmpegOutput(path, "-map 0:v -c copy -f mpeg2video"); }
+
+inline std::string Tone(const std::string& name, const std::string& options) {
+    return CachedMedia("parse_" + name, "-f lavfi -i anoisesrc=r=48000:d=0.6:seed=1 " + options);
+}
+
+}  // namespace test

@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include "core/errors/wav_messages.h"
+#include "core/util/byte_order.h"
+#include "mpegparse/audio/lpcm_rt_stream.h"
+#include "mpegparse/fixtures.h"
+#include "support/errors.h"
+
+using namespace test;
+
+namespace {
+
+Bytes Chunk(std::string_view id, const Bytes& body) {
+    Bytes size(4);
+    StoreLittleEndian<std::uint32_t>(size.data(), body.size());
+    return Join({Bytes(id.begin(), id.end()), size, body, Bytes(body.size() % 2)});
+}
+
+Bytes Wave(std::initializer_list<Bytes> chunks) {
+    return Chunk("RIFF", Join({{'W', 'A', 'V', 'E'}, Join(chunks)}));
+}
+
+Bytes Format(const char* hex) { return Chunk("fmt ", FromHex(hex)); }
+
+const Bytes kStereo16 = Format("0100 0200 80BB0000 00EE0200 0400 1000");
+const Bytes kStereo24 = Format("0100 0200 80BB0000 00650400 0600 1800");
+
+Bytes SamplesOf(const Bytes& wave) {
+    const auto file = StreamOf(wave);
+    wav_rt_stream samples(*file);
+    return ReadAll(samples);
+}
+
+TEST(WAV, GivesBigEndianSamplesAndNothingOfOtherChunks) {
+    const std::string path = Tone("stereo.wav", "-ac 2");
+    const Bytes expected = FfmpegOutput(path, "-f s16be");
+    EXPECT_TRUE(SamplesOf(ReadFile(path)) == expected);
+
+    const auto file =
+        StreamOf(Wave({Chunk("junk", {1, 2, 3}), kStereo16, Chunk("data", FfmpegOutput(path, "-f s16le")),
+                       Chunk("LIST", Bytes(9, 9))}));
+    wav_rt_stream samples(*file);
+    for (const std::size_t position :
+         {expected.size() - 5, std::size_t{65533}, std::size_t{3}, expected.size()}) {
+        Bytes read(100'000);
+        read.resize(samples.read_at(position, read).count);
+        EXPECT_EQ(read.size(), std::min<std::size_t>(100'000, expected.size() - position));
+        EXPECT_TRUE(std::equal(read.begin(), read.end(), expected.begin() + position));
+    }
+}
+
+TEST(WAV, Groups24BitSamplesAndPadsAnOddFrame) {
+    EXPECT_EQ(
+        SamplesOf(Wave({kStereo24, Chunk("data", FromHex("000102 030405 060708 090A0B 101112 131415"))})),
+        FromHex("0201 0504 0807 0B0A 00030609 1211 1514 0000"));
+}
+
+TEST(WAV, RefusesWhatItCannotTake) {
+    const CapturedDiagnostics quiet;
+    const Bytes data = Chunk("data", Bytes(8));
+    Bytes cut = Wave({kStereo16, data});
+    cut.pop_back();
+    const std::pair<Bytes, std::int32_t> cases[] = {
+        {Wave({data}), audio_status::kMalformedWav},
+        {Wave({kStereo16}), audio_status::kMalformedWav},
+        {Wave({Format("0100 0200"), data}), audio_status::kMalformedWav},
+        {Wave({kStereo16, FromHex("6A756E6B F8FFFFFF"), data}), audio_status::kMalformedWav},
+        {Wave({Format("FEFF 0200 80BB0000 00000000 0400 1000"), data}), msg::kWavEncoding.code},
+        {Wave({Format("0100 0600 80BB0000 00000000 0400 1000"), data}), msg::kWavChannels.code},
+        {Wave({Format("0100 0200 22560000 00000000 0400 1000"), data}), msg::kWavSampleRate.code},
+        {Wave({Format("0100 0200 80BB0000 00000000 0400 0800"), data}), msg::kWavSampleSize.code},
+        {cut, audio_status::kWavSizeBeyondFile},
+    };
+    for (const auto& refused : cases) EXPECT_QK_X(SamplesOf(refused.first), refused.second);
+}
+
+TEST(AIFF, GivesTheSameSamplesAsWAV) {
+    for (const std::string bits : {"16", "24"}) {
+        const std::string path = Tone(
+            bits + ".aiff", "-ac 2 -ar 44100 -write_id3v2 1 -metadata title=odd -c:a pcm_s" + bits + "be");
+        const auto file = StreamOf(ReadFile(path));
+        lpcm_rt_stream samples(*file, ReadAIFFHeader(*file));
+        EXPECT_EQ(samples.format().sample_rate, 44100);
+        const Bytes data = Chunk("data", FfmpegOutput(path, "-f s" + bits + "le"));
+        EXPECT_TRUE(ReadAll(samples) == SamplesOf(Wave({bits == "16" ? kStereo16 : kStereo24, data})))
+            << bits;
+    }
+}
+
+TEST(AIFF, NeedsItsFormItsFormatAndItsSound) {
+    const CapturedDiagnostics quiet;
+    for (const char* hex :
+         {"52494646 00000004 41494646", "464F524D 00000004 41494643",
+          "464F524D 00000014 41494646 53534E44 00000008 00000000 00000000",
+          "464F524D 0000001E 41494646 434F4D4D 00000012 0002 00000001 0010 400EAC44000000000000"}) {
+        EXPECT_QK_X(ReadAIFFHeader(*StreamOf(FromHex(hex))), mpeg_status::kBadData) << hex;
+    }
+}
+
+}  // namespace
