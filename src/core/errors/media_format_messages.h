@@ -32,5 +32,7 @@ inline constexpr auto kMpeg1BitRate =
 inline constexpr auto kMpeg2BitRate = DVDMessage(-26560, "MPEG2 video bitrate must not excced 9,800,000 bps");
 inline constexpr auto kMpeg1OnSvcd = DVDMessage(-26585, "SVCD does not support MPEG1 video.");
 inline constexpr auto kMpeg2OnVcd = DVDMessage(-26586, "VCD does not support MPEG2 video.");
+inline constexpr auto kAC3BitRateIllegal =
+    DVDMessage(-26530, "AC3 audio must have a bit rate between 64 kbps and 448 kbps.");
 
 }  // namespace msg
