@@ -116,7 +116,7 @@ void GOPBuilder::OnPictureCodingExtension(const PictureCodingExtension& extensio
     PictureRecord& picture = pictures_.back();
     picture.top_field_first = extension.top_field_first;
     picture.repeat_first_field = extension.repeat_first_field;
-    if (IsField(extension.picture_structure) || extension.picture_structure == PictureStructure::Frame) {
+    if (extension.picture_structure != PictureStructure::Reserved) {
         picture.structure = extension.picture_structure;
         picture.duration = DisplayedFields(extension, progressive_sequence_) * field_duration_;
     }

@@ -62,7 +62,7 @@ void VideoElementaryParser::ReportExtension(BitExtractor bits) {
         case PictureTemporalScalable:
             return OnPictureTemporalScalableExtension(ParsePictureTemporalScalableExtension(bits));
         case SequenceDisplay:
-        case QuantMatrix: return;
+        case QuantiserMatrix: return;
     }
 }
 

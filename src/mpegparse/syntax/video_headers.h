@@ -3,25 +3,16 @@
 #include <array>
 #include <cstdint>
 
+#include "codecs/mpeg_video/syntax.h"
 #include "mpegparse/syntax/bit_extractor.h"
 
 // The headers of MPEG-1 and MPEG-2 video, with the field names of ISO/IEC 13818-2.
 namespace MPEGSystemStreamParser {
 
-enum class PictureCodingType : std::uint8_t { I = 1, P, B };
-enum class PictureStructure : std::uint8_t { TopField = 1, BottomField, Frame };
+using PictureCodingType = MpegVideo::PictureType;
+using MpegVideo::PictureStructure;
 
-enum class ExtensionId : std::uint8_t {
-    Sequence = 1,
-    SequenceDisplay = 2,
-    QuantMatrix = 3,
-    Copyright = 4,
-    SequenceScalable = 5,
-    PictureDisplay = 7,
-    PictureCoding = 8,
-    PictureSpatialScalable = 9,
-    PictureTemporalScalable = 10,
-};
+using MpegVideo::ExtensionId;
 
 /// The fixed fields, without the quantiser matrices.
 struct SequenceHeader {
