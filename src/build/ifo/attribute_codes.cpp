@@ -17,7 +17,7 @@ enum Aspect : std::uint32_t {
     k4By3Pels625 = 7,
     k4By3Pels525 = 11
 };
-enum Compliance : std::uint32_t { kStrict, kDefaultAspect, kLowRate };
+using enum AssetComplianceLevel;
 
 constexpr std::uint32_t k525LinesCode = 0;
 constexpr std::uint32_t k625LinesCode = 1;
@@ -45,11 +45,11 @@ std::uint32_t VideoCompressionModeCode(std::uint32_t compression) {
     return compression;
 }
 
-std::uint32_t VideoAspectRatioCode(std::uint32_t aspect, std::uint32_t asset_compliance) {
+std::uint32_t VideoAspectRatioCode(std::uint32_t aspect, AssetComplianceLevel compliance) {
     if (aspect == k16By9) return k16By9Code;
     if (aspect == k4By3 || aspect == k4By3Pels625 || aspect == k4By3Pels525) return k4By3Code;
 
-    const bool may_assume = asset_compliance == kDefaultAspect || asset_compliance == kLowRate;
+    const bool may_assume = compliance == DefaultAspect || compliance == LowRate;
     if (aspect != kUnknownAspect || !may_assume) QK_X::Throw(msg::kIllegalAspectRatio);
     return k4By3Code;
 }
@@ -60,13 +60,12 @@ std::uint32_t TVSystemCode(std::uint32_t video_format) {
 }
 
 std::uint32_t PictureResolutionCode(std::uint32_t width, std::uint32_t height, std::uint32_t video_format,
-                                    std::uint32_t asset_compliance) {
+                                    AssetComplianceLevel compliance) {
     if (video_format != k625Lines && video_format != k525Lines) QK_X::Throw(msg::kIllegalVideoType);
 
     const auto& sizes = video_format == k625Lines ? kSizesOf625Lines : kSizesOf525Lines;
     const std::uint32_t code = CodeOf(sizes, Size{width, height}, kOtherResolutionCode);
-    if (code == kOtherResolutionCode && asset_compliance == kStrict)
-        QK_X::Throw(msg::kIllegalPictureResolution);
+    if (code == kOtherResolutionCode && compliance == Strict) QK_X::Throw(msg::kIllegalPictureResolution);
     return code;
 }
 

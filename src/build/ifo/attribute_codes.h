@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "core/media/asset_compliance.h"
+
 // The codes of the stream attribute records, for the values that a stream's description stores. A value
 // without a code throws a DVD error. `asset_compliance` is the project's setting; 0 is the strict one of a
 // real disc.
@@ -10,14 +12,14 @@
 std::uint32_t VideoCompressionModeCode(std::uint32_t compression);
 
 /// `aspect` is 1 for 4:3, 2 for 16:9, 7 or 11 for the 4:3 pixels of MPEG-1, and 0 when it is not known.
-std::uint32_t VideoAspectRatioCode(std::uint32_t aspect, std::uint32_t asset_compliance);
+std::uint32_t VideoAspectRatioCode(std::uint32_t aspect, AssetComplianceLevel compliance);
 
 /// `video_format` is 1 for 625 lines and 2 for 525 lines.
 std::uint32_t TVSystemCode(std::uint32_t video_format);
 
 /// A size that DVD-Video does not have is 7, unless compliance is strict.
 std::uint32_t PictureResolutionCode(std::uint32_t width, std::uint32_t height, std::uint32_t video_format,
-                                    std::uint32_t asset_compliance);
+                                    AssetComplianceLevel compliance);
 
 /// A sample size that DVD-Video does not have is 15.
 std::uint32_t LPCMQuantizationCode(std::uint16_t bits_per_sample);

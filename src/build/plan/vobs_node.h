@@ -7,17 +7,10 @@
 #include <vector>
 
 #include "build/plan/block_node.h"
+#include "core/media/asset_compliance.h"
 
 class CDomainNode;
 class CVideoNode;
-
-/// How closely a VOB set keeps to DVD-Video. The last two make discs outside the standard.
-enum class AssetComplianceLevel : std::uint32_t {
-    Strict,
-    DefaultAspect,  ///< Video whose aspect ratio is 0 is given the ratio 1.
-    LowRate,        ///< VOBUs of up to 5 s, at a tenth of the mux rate.
-    Relaxed,        ///< Six times the mux rate and the video buffer.
-};
 
 /// The VOB set of a menu or title domain: its blocks in playback order, which is their order on the disc.
 class CVOBSNode : public PlanNode<CVideoNode> {

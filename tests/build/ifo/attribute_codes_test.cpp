@@ -6,6 +6,8 @@
 
 namespace {
 
+using enum AssetComplianceLevel;
+
 constexpr std::uint32_t kPal = 1;
 constexpr std::uint32_t kNtsc = 2;
 
@@ -14,20 +16,20 @@ auto Fails(const char* text) { return testing::ThrowsMessage<QK_X>(testing::StrE
 TEST(AttributeCodes, FollowTheFormat) {
     EXPECT_EQ(TVSystemCode(kPal), 1u);
     EXPECT_EQ(TVSystemCode(kNtsc), 0u);
-    EXPECT_EQ(VideoAspectRatioCode(2, 0), 3u);
-    EXPECT_EQ(VideoAspectRatioCode(11, 0), 0u);
-    EXPECT_EQ(PictureResolutionCode(704, 480, kNtsc, 0), 1u);
-    EXPECT_EQ(PictureResolutionCode(352, 288, kPal, 0), 3u);
+    EXPECT_EQ(VideoAspectRatioCode(2, Strict), 3u);
+    EXPECT_EQ(VideoAspectRatioCode(11, Strict), 0u);
+    EXPECT_EQ(PictureResolutionCode(704, 480, kNtsc, Strict), 1u);
+    EXPECT_EQ(PictureResolutionCode(352, 288, kPal, Strict), 3u);
     EXPECT_EQ(LPCMQuantizationCode(20), 1u);
     EXPECT_EQ(LPCMQuantizationCode(8), 15u);
 }
 
 TEST(AttributeCodes, OnlyARelaxedProjectGetsAwayWithOtherValues) {
-    EXPECT_EQ(PictureResolutionCode(352, 288, kNtsc, 1), 7u);
-    EXPECT_THAT([] { PictureResolutionCode(352, 288, kNtsc, 0); }, Fails("Illegal picture resolution."));
-    EXPECT_THAT([] { PictureResolutionCode(720, 480, 0, 1); }, Fails("Illegal Video type."));
-    EXPECT_EQ(VideoAspectRatioCode(0, 1), 0u);
-    EXPECT_THAT([] { VideoAspectRatioCode(0, 3); }, Fails("Illegal Video Still aspect ratio."));
+    EXPECT_EQ(PictureResolutionCode(352, 288, kNtsc, DefaultAspect), 7u);
+    EXPECT_THAT([] { PictureResolutionCode(352, 288, kNtsc, Strict); }, Fails("Illegal picture resolution."));
+    EXPECT_THAT([] { PictureResolutionCode(720, 480, 0, DefaultAspect); }, Fails("Illegal Video type."));
+    EXPECT_EQ(VideoAspectRatioCode(0, DefaultAspect), 0u);
+    EXPECT_THAT([] { VideoAspectRatioCode(0, Relaxed); }, Fails("Illegal Video Still aspect ratio."));
 }
 
 }  // namespace
