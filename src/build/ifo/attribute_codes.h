@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "core/media/asset_compliance.h"
+#include "schema/asset_compliance_level.h"
 
 // The codes of the stream attribute records, for the values that a stream's description stores. A value
 // without a code throws a DVD error. `asset_compliance` is the project's setting; 0 is the strict one of a

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "build/plan/block_node.h"
-#include "core/media/asset_compliance.h"
+#include "schema/asset_compliance_level.h"
 
 class CDomainNode;
 class CVideoNode;

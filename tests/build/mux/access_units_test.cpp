@@ -27,7 +27,8 @@ struct Picture {
 
 void Fill(VideoAUList& list, const std::vector<Picture>& pictures, int vob_fields) {
     for (const auto& [type, first_field, fields, structure] : pictures) {
-        list.AddAU({1000, first_field * kField, fields * kField, {{type, structure, true, fields == 3}, type == I}});
+        list.AddAU(
+            {1000, first_field * kField, fields * kField, {{type, structure, true, fields == 3}, type == I}});
     }
     list.ComputeDTS(vob_fields * kField);
 }
@@ -49,7 +50,8 @@ TEST(VideoAUList, DecodesEveryPictureInTimeForItsPresentation) {
         VideoAUList list(kField);
         Fill(list, pictures, vob_fields);
         std::vector<int> decoding_fields;
-        for (AUIterator au = list.Begin(); !au.AtEnd(); au.Next()) decoding_fields.push_back(au.GetDTS() / kField);
+        for (AUIterator au = list.Begin(); !au.AtEnd(); au.Next())
+            decoding_fields.push_back(au.GetDTS() / kField);
         EXPECT_EQ(decoding_fields, expected);
     }
 }
@@ -76,7 +78,8 @@ TEST(VideoAUList, RefusesImpossibleTiming) {
     const test::CapturedDiagnostics quiet;
     for (const auto& [pictures, error] : kCases) {
         VideoAUList list(kField);
-        EXPECT_THAT([&] { Fill(list, pictures, 20); }, testing::ThrowsMessage<QK_X>(testing::StrEq(error.text)));
+        EXPECT_THAT([&] { Fill(list, pictures, 20); },
+                    testing::ThrowsMessage<QK_X>(testing::StrEq(error.text)));
     }
 }
 

@@ -41,7 +41,8 @@ void ExpectBufferHolds(const PackList& packs) {
             offset += chunk.size;
             if (chunk.kind != ChunkKind::AUData) continue;
             const double arrived = pack.GetSCR() + offset * 216e6 / 10'080'000;
-            for (; !next_out.AtEnd() && next_out.GetDTS() < arrived; next_out.Next()) content -= next_out.GetSize();
+            for (; !next_out.AtEnd() && next_out.GetDTS() < arrived; next_out.Next())
+                content -= next_out.GetSize();
             ASSERT_LE(next_out.GetIndex(), chunk.au_index) << "late data in pack " << pack.GetIndex();
             content += chunk.size;
             ASSERT_LE(content, capacity) << "pack " << pack.GetIndex();
@@ -106,7 +107,11 @@ TEST_F(MuxPlannerTest, KeepsEveryKindOfStreamWithinItsBuffer) {
 }
 
 TEST_F(MuxPlannerTest, LooksAheadWhereTheSimpleScheduleOverflows) {
-    volume_.AddVOB({.gops = 25, .gops_per_cell = 4, .video_rate = 3'501'000, .audio = {SyntheticPCM(6, 16), kAC3At448, kAC3At448, kAC3At448}, .divx_interval = 12});
+    volume_.AddVOB({.gops = 25,
+                    .gops_per_cell = 4,
+                    .video_rate = 3'501'000,
+                    .audio = {SyntheticPCM(6, 16), kAC3At448, kAC3At448, kAC3At448},
+                    .divx_interval = 12});
     MuxAndCheck();
     EXPECT_THAT(diagnostics_.Text(), HasSubstr("Simple muxer failed.  Trying advanced muxer."));
 }
@@ -114,7 +119,8 @@ TEST_F(MuxPlannerTest, LooksAheadWhereTheSimpleScheduleOverflows) {
 TEST_F(MuxPlannerTest, RefusesMoreThanTheMuxRateAndSaysWhere) {
     volume_.AddVOB({.video_rate = 9.8e6, .audio = {SyntheticPCM(2, 16)}});
     EXPECT_THAT([&] { Mux(); }, testing::Throws<pgc_error>(testing::Property(&QK_X::GetValue, -20404)));
-    EXPECT_THAT(diagnostics_.Text(), testing::AllOf(HasSubstr(" at time 00:00:0"), HasSubstr("Multiplexer history:\nLBN = ")));
+    EXPECT_THAT(diagnostics_.Text(),
+                testing::AllOf(HasSubstr(" at time 00:00:0"), HasSubstr("Multiplexer history:\nLBN = ")));
 }
 
 TEST_F(MuxPlannerTest, EndsAStillWithItsEndCodeAndFillsTheRestWithNAVPacks) {
@@ -143,12 +149,19 @@ TEST_F(MuxPlannerTest, FinishesAVOBBeforeASeamlessSuccessorStartsToArrive) {
     CVNode& first = volume_.AddVOB({.video_rate = 7e6, .audio = {kAC3At448}, .joined_to_next = true});
     CVNode& second = volume_.AddVOB({.video_rate = 7e6, .audio = {kAC3At448}, .joined_to_previous = true});
     MuxAndCheck();
-    EXPECT_LE(first.GetCells().back().GetVOBUs().back().GetLastSCR() + kPackTime, first.GetPlayTime() - second.GetTimeOffset());
+    EXPECT_LE(first.GetCells().back().GetVOBUs().back().GetLastSCR() + kPackTime,
+              first.GetPlayTime() - second.GetTimeOffset());
 }
 
 TEST_F(MuxPlannerTest, InterleavesAnglesSoThatAPlayerCanChangeBetweenAnyTwoUnits) {
     const auto angle = [](double rate) {
-        return SyntheticVOB{.gops = 40, .gops_per_cell = 21, .video_rate = rate, .audio = {kAC3At448}, .subpicture_size = 5000, .joined_to_previous = true, .joined_to_next = true};
+        return SyntheticVOB{.gops = 40,
+                            .gops_per_cell = 21,
+                            .video_rate = rate,
+                            .audio = {kAC3At448},
+                            .subpicture_size = 5000,
+                            .joined_to_previous = true,
+                            .joined_to_next = true};
     };
     CVNode& lead_in = volume_.AddVOB({.video_rate = 4e6, .audio = {kAC3At448}, .joined_to_next = true});
     auto& angles = volume_.AddBlock(BlockType::Angle, {angle(6e6), angle(2e6), angle(5e6)}).GetVNodes();
@@ -195,7 +208,8 @@ TEST_F(MuxPlannerTest, InterleavesAnglesSoThatAPlayerCanChangeBetweenAnyTwoUnits
 }
 
 TEST_F(MuxPlannerTest, InterleavesCutsOfDifferentLengths) {
-    volume_.AddBlock(BlockType::Interleaved, {{.gops = 12, .video_rate = 3e6}, {.gops = 20, .video_rate = 4e6}});
+    volume_.AddBlock(BlockType::Interleaved,
+                     {{.gops = 12, .video_rate = 3e6}, {.gops = 20, .video_rate = 4e6}});
     MuxAndCheck();
 }
 
@@ -217,15 +231,20 @@ TEST(Interleave, RefusesWhatAPlayerCouldNotFollow) {
         {{}, {{}}, msg::kBadInterleavedVOBCount.text},
         {{}, {{.gops = 20}, {.gops = 21}}, msg::kAngleDurationsDiffer.text},
         {{.gops = 3}, {{}, {}}, msg::kPreUnitTooShort.text},
-        {{.video_rate = 9e6}, {{}, {}}, "The 1.92 seconds prior to an interleaved block must be re-encoded below 7.8MBits/second."},
-        {{}, {{.gops = 200, .video_rate = 8.5e6}, {.gops = 200, .video_rate = 8.5e6}}, msg::kUnableToInterleave.text},
+        {{.video_rate = 9e6},
+         {{}, {}},
+         "The 1.92 seconds prior to an interleaved block must be re-encoded below 7.8MBits/second."},
+        {{},
+         {{.gops = 200, .video_rate = 8.5e6}, {.gops = 200, .video_rate = 8.5e6}},
+         msg::kUnableToInterleave.text},
     };
     const test::CapturedDiagnostics quiet;
     for (const auto& [lead_in, angles, text] : kCases) {
         test::SyntheticVolume volume;
         volume.AddVOB(lead_in);
         volume.AddBlock(BlockType::Angle, angles).SetBlockFlag(true);
-        EXPECT_THAT([&] { MuxPlanner(volume.VOBS(), Tickler()); }, testing::ThrowsMessage<QK_X>(testing::StrEq(text)));
+        EXPECT_THAT([&] { MuxPlanner(volume.VOBS(), Tickler()); },
+                    testing::ThrowsMessage<QK_X>(testing::StrEq(text)));
     }
 }
 

@@ -27,7 +27,10 @@ std::vector<Layout> PackPictures(const std::vector<std::uint32_t>& sizes) {
     CVNode& vob = volume.AddVOB({.gops = 1});
     VideoAUList video(kPALFieldTicks);
     for (const std::uint32_t size : sizes) {
-        video.AddAU({size, video.GetCount() * SyntheticVolume::kFrame, SyntheticVolume::kFrame, {{PictureType::I, PictureStructure::Frame}}});
+        video.AddAU({size,
+                     video.GetCount() * SyntheticVolume::kFrame,
+                     SyntheticVolume::kFrame,
+                     {{PictureType::I, PictureStructure::Frame}}});
     }
     video.ComputeDTS(vob.GetPlayTime());
     RunPackPlanner(vob, video, 0);
@@ -35,7 +38,8 @@ std::vector<Layout> PackPictures(const std::vector<std::uint32_t>& sizes) {
     std::vector<Layout> layouts;
     for (PackListIterator pack = vob.GetPackLists().at(kVideoTrack).Begin(); !pack.AtEnd(); pack.Next()) {
         layouts.emplace_back();
-        for (const Chunk& chunk : pack.Plan().GetChunks()) layouts.back().emplace_back(chunk.kind, chunk.size);
+        for (const Chunk& chunk : pack.Plan().GetChunks())
+            layouts.back().emplace_back(chunk.kind, chunk.size);
     }
     return layouts;
 }
@@ -65,7 +69,9 @@ TEST(VideoPacks, StampOnlyTheFirstPictureThatStartsInAPack) {
     CVNode& vob = volume.AddVOB({.gops = 1});
     VideoAUList video(kPALFieldTicks);
     for (const PictureType type : {PictureType::I, PictureType::P, PictureType::I}) {
-        video.AddAU({type == PictureType::I ? 2500u : 100u, video.GetCount() * SyntheticVolume::kFrame, SyntheticVolume::kFrame,
+        video.AddAU({type == PictureType::I ? 2500u : 100u,
+                     video.GetCount() * SyntheticVolume::kFrame,
+                     SyntheticVolume::kFrame,
                      {{type, PictureStructure::Frame}, type == PictureType::I}});
     }
     video.ComputeDTS(vob.GetPlayTime());
@@ -81,12 +87,17 @@ TEST(VideoPacks, StampOnlyTheFirstPictureThatStartsInAPack) {
 }
 
 TEST(AudioPacks, CarryWholeSamplePairsOrWholeDTSFrames) {
-    const std::pair<test::SyntheticAudio, std::uint32_t> kCases[] = {
-        {SyntheticPCM(2, 16), 2008}, {SyntheticPCM(2, 24), 2004}, {SyntheticPCM(6, 20), 2010},
-        {{TrackType::DTS, 1006}, 2012}, {{TrackType::AC3, 768}, 2013}};
+    const std::pair<test::SyntheticAudio, std::uint32_t> kCases[] = {{SyntheticPCM(2, 16), 2008},
+                                                                     {SyntheticPCM(2, 24), 2004},
+                                                                     {SyntheticPCM(6, 20), 2010},
+                                                                     {{TrackType::DTS, 1006}, 2012},
+                                                                     {{TrackType::AC3, 768}, 2013}};
     for (const auto& [audio, payload] : kCases) {
         SyntheticVolume volume;
-        EXPECT_EQ(PlanPacks(volume.AddVOB({.gops = 1, .audio = {audio}}), {audio.type, 0}).Begin().GetPayloadBytes(), payload);
+        EXPECT_EQ(PlanPacks(volume.AddVOB({.gops = 1, .audio = {audio}}), {audio.type, 0})
+                      .Begin()
+                      .GetPayloadBytes(),
+                  payload);
     }
 }
 
@@ -98,7 +109,8 @@ TEST(AudioPacks, EachHoldAFrameStartWhereverTheStreamEnds) {
                 SyntheticVolume volume;
                 CVNode& vob = volume.AddVOB({.gops = 4});
                 AudioAUList48K audio = kind;
-                while (audio.GetCount() < frames) audio.AddAU({size, audio.GetCount() * audio.GetFrameDuration()});
+                while (audio.GetCount() < frames)
+                    audio.AddAU({size, audio.GetCount() * audio.GetFrameDuration()});
                 RunPackPlanner(vob, audio, 0);
 
                 const PackList& packs = vob.GetPackLists().at({audio.GetType(), 0});

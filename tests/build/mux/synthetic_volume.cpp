@@ -45,11 +45,16 @@ void AddVideo(CVNode& vob, const SyntheticVOB& recipe) {
     auto& list = vob.GetAULists().Add(std::make_unique<VideoAUList>(kPALFieldTicks), 0);
     for (int n = 0; n < 12 * recipe.gops; ++n) {
         const int place = n % 12;
-        const PictureType type = place == 0 ? PictureType::I : place % 3 == 0 ? PictureType::P : PictureType::B;
+        const PictureType type = place == 0       ? PictureType::I
+                                 : place % 3 == 0 ? PictureType::P
+                                                  : PictureType::B;
         const int weight = type == PictureType::I ? 5 : type == PictureType::P ? 2 : 1;
         const auto size = static_cast<std::uint32_t>(share * weight * (90 + random() % 21) / 100);
-        list.AddAU({size, n / 12 * kGOP + kPresentationOrder[place] * kFrame, kFrame,
-                    {{type, PictureStructure::Frame, true}, place == 0, false, false, place == 0 ? 30u : 0u}});
+        list.AddAU(
+            {size,
+             n / 12 * kGOP + kPresentationOrder[place] * kFrame,
+             kFrame,
+             {{type, PictureStructure::Frame, true}, place == 0, false, false, place == 0 ? 30u : 0u}});
     }
     list.ComputeDTS(vob.GetPlayTime());
 }
@@ -60,11 +65,13 @@ void AddAudio(CVNode& vob, const SyntheticVOB& recipe, std::uint32_t number) {
     const Ticks end = vob.GetPlayTime() - (recipe.joined_to_next ? kHandOver : 0);
 
     const SyntheticAudio& audio = recipe.audio[number];
-    auto& list = vob.GetAULists().Add(audio.type == TrackType::PCM ? std::make_unique<AudioAUList48K>(ModeOf(audio))
-                                                                   : std::make_unique<AudioAUList48K>(audio.type),
-                                      number);
+    auto& list =
+        vob.GetAULists().Add(audio.type == TrackType::PCM ? std::make_unique<AudioAUList48K>(ModeOf(audio))
+                                                          : std::make_unique<AudioAUList48K>(audio.type),
+                             number);
     const AudioTicks step = list.GetFrameDuration();
-    for (AudioTicks time = start * kAudioTicksPerTick; time + step <= end * kAudioTicksPerTick; time += step) {
+    for (AudioTicks time = start * kAudioTicksPerTick; time + step <= end * kAudioTicksPerTick;
+         time += step) {
         list.AddAU({audio.frame_size, time});
     }
 }
