@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class PIPixmap;
+class rt_stream;
+
+namespace MpegVideo {
+class StreamDecoder;
+}
+
+/// Decodes one intra-coded frame of MPEG-1 or MPEG-2 video into a pixmap, which the caller has allocated.
+///
+/// The stream, elementary or program, begins with the sequence header; the position is the byte offset from
+/// which the picture is looked for. Without a stream argument, the source and the position that were set are
+/// used. A failure leaves the pixmap untouched. Decoders share no state.
+class M2VFrameDecoder {
+public:
+    static constexpr std::int32_t kFailed = -1;
+    static constexpr int kWidestForThumbnail = 1280;
+    static constexpr int kTallestForThumbnail = 720;
+
+    /// `source` is borrowed.
+    void SetSourceFile(rt_stream& source) { source_ = &source; }
+    void SetPictureHeaderPos(std::int64_t position);
+
+    /// Leaves `pixmap` top row first. Answers 0, or `kFailed` with the reason in `GetErrorText`.
+    [[nodiscard]] std::int32_t Decode(PIPixmap& pixmap, rt_stream* stream = nullptr, std::int64_t position = 0);
+
+    /// Decodes a picture an eighth as wide and as high, which is much quicker, and returns the sum of its luma
+    /// samples. Throws `simple_exception`, or `std::out_of_range` for a picture that is too large.
+    std::int32_t DecodeThumb(PIPixmap& pixmap, rt_stream* stream = nullptr, std::int64_t position = 0);
+
+    const std::string& GetErrorText() const { return error_text_; }
+
+private:
+    MpegVideo::StreamDecoder Open(rt_stream* stream, std::int64_t position) const;
+
+    rt_stream* source_ = nullptr;
+    std::int64_t picture_header_position_ = 0;
+    std::string error_text_;
+};
