@@ -22,7 +22,7 @@ namespace {
 using test::Bytes;
 
 std::string Clip(const std::string& name, const std::string& size, const std::string& options) {
-    return test::CachedMedia("decoder_" + name, "-f lavfi -i testsrc2=r=25:s=" + size +
+    return test::CachedMedia("decoder_" + name, "-f lavfi -i testsrc2=r=25:d=1:s=" + size +
                                                     ",noise=alls=12,scroll=h=0.03:v=0.02 -q:v 3 " + options);
 }
 
@@ -129,7 +129,7 @@ TEST_F(VideoDecoder, IntraPicturesMatchFfmpeg) {
         {"dc10.m2v", "-dc 10"},
         {"interlaced.m2v", "-vf tinterlace=interleave_top -flags +ildct"},
         {"422.m2v", "-vf tinterlace=interleave_top -flags +ildct -pix_fmt yuv422p"},
-        {"system.mpg", "-filter_complex sine=d=0.1"},
+        {"system.mpg", "-filter_complex sine=d=0.1 -g 1"},
         {"program.vob", "-c:v mpeg2video"},
     };
     for (const auto& [name, options] : cases) {
@@ -220,7 +220,7 @@ TEST_F(VideoDecoder, RefusesWhatIsNoIntraPictureAndLeavesThePixmap) {
     const auto with_extension = [](ExtensionId id) {
         test::HandMadeStream stream(Syntax::Mpeg2, 32, 32);
         stream.StartPicture({});
-        PutStartCode(stream.bits, kExtensionStartCode);
+        PutStartCode(stream.bits, start_code::kExtension);
         stream.bits.PutBits(static_cast<std::uint32_t>(id), 4);
         return stream.Finish();
     };

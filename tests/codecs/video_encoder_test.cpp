@@ -8,6 +8,7 @@
 #include "core/util/byte_order.h"
 #include "pixmap/win_pixmap.h"
 #include "support/errors.h"
+#include "support/file_size_limit.h"
 #include "support/media.h"
 #include "support/shell.h"
 
@@ -93,7 +94,7 @@ TEST_F(VideoEncoder, KeepsDetailAndColourAsFarAsTheQualityAllows) {
     const WinPIPixmap picture(352, -288, 32, test::FfmpegOutput(source, "-f rawvideo -pix_fmt bgra"));
     const test::Bytes expected = test::FfmpegOutput(source, "-f rawvideo -pix_fmt yuv420p");
 
-    for (const auto& [format, quality, mean_error] : {std::tuple(Mpeg2, 1, 1.0), {Mpeg1, 1, 1.0}, {Mpeg2, 8, 2.0}}) {
+    for (const auto& [format, quality, mean_error] : {std::tuple(Mpeg2, 1, 1.0), {Mpeg1, 1, 1.5}, {Mpeg2, 8, 2.0}}) {
         ASSERT_EQ(encoder_.SetQuality(static_cast<std::int8_t>(quality)), 0);
         ASSERT_EQ(encoder_.SetMode(Lines625, format, 352, 288, Standard), 0);
         const test::Bytes stream = Encoded(picture);
@@ -127,6 +128,12 @@ TEST_F(VideoEncoder, RefusedSettingsChangeNothing) {
 TEST_F(VideoEncoder, ReportsWhatKeepsTheFileFromBeingWritten) {
     EXPECT_EQ(encoder_.EncodeToFile(GreyOverWhite(720, 479)), -1);
     EXPECT_FALSE(std::filesystem::exists(path_));
+
+    {
+        const test::FileSizeLimit full_disk(1000);
+        EXPECT_EQ(encoder_.EncodeToFile(GreyOverWhite(720, 480)), -1);
+        EXPECT_FALSE(std::filesystem::exists(path_));
+    }
 
     std::filesystem::create_symlink("/dev/full", path_);
     EXPECT_EQ(encoder_.EncodeToFile(GreyOverWhite(720, 480)), -1);

@@ -59,14 +59,14 @@ HandMadeStream::HandMadeStream(Syntax syntax, int width, int height) : syntax_(s
 
 void HandMadeStream::StartPicture(const PictureCoding& coding) {
     const bool is_frame = coding.structure == PictureStructure::Frame;
-    PutStartCode(bits, kPictureStartCode);
+    PutStartCode(bits, start_code::kPicture);
     bits.PutBits(static_cast<std::uint32_t>(coding.type), 10 + 3);
     bits.PutBits(0xFFFF, 16);
     if (coding.type == PictureType::P) bits.PutBits(7, 4);
     bits.PutFlag(false);
     if (syntax_ == Syntax::Mpeg1) return;
 
-    PutStartCode(bits, kExtensionStartCode);
+    PutStartCode(bits, start_code::kExtension);
     bits.PutBits(static_cast<std::uint32_t>(ExtensionId::PictureCoding), 4);
     bits.PutBits(0x11FF, 16);
     bits.PutBits(coding.intra_dc_precision, 2);
@@ -79,12 +79,12 @@ void HandMadeStream::StartPicture(const PictureCoding& coding) {
 }
 
 void HandMadeStream::StartSlice(int row, int quantiser_scale_code) {
-    PutStartCode(bits, kFirstSliceStartCode + row);
+    PutStartCode(bits, start_code::kFirstSlice + row);
     bits.PutBits(quantiser_scale_code << 1, 6);
 }
 
 Bytes HandMadeStream::Finish() {
-    PutStartCode(bits, kSequenceEndCode);
+    PutStartCode(bits, start_code::kSequenceEnd);
     return bits.TakeBytes();
 }
 

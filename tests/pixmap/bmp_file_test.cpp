@@ -59,6 +59,15 @@ TEST_F(BmpFile, FfmpegReadsWhatWeWrite) {
     EXPECT_FALSE(Noise(7, 8).WritePIPixmap(FileSpec(folder_ / "missing/picture.bmp")));
 }
 
+TEST_F(BmpFile, AShortColourTableAndSparePixelBytesAreAccepted) {
+    test::WriteFile(path_, test::FromHex("424D 42000000 00000000 3A000000"
+                                         "28000000 08000000 01000000 0100 0100 00000000 08000000"
+                                         "130B0000 130B0000 01000000 01000000 03020100 00000000 00000000"));
+    WinPIPixmap pixmap;
+    ASSERT_TRUE(pixmap.ReadPIPixmap(FileSpec(path_)));
+    EXPECT_EQ(pixmap.GetRGB(0, 7), (PixelColor{1, 2, 3}));
+}
+
 TEST_F(BmpFile, DamageIsRefusedAndChangesNothing) {
     WinPIPixmap pixmap = Noise(7, 4);
     const test::Bytes flat = pixmap.ExportFlat();

@@ -4,6 +4,7 @@
 
 #include "codecs/simple_exception.h"
 #include "core/util/arithmetic.h"
+#include "core/util/color_conversion.h"
 
 namespace MpegVideo {
 
@@ -23,7 +24,8 @@ FrameGeometry::FrameGeometry(int width, int height, bool progressive, ChromaForm
       chroma_format(chroma) {}
 
 FrameStore MakeFrameStore(const FrameGeometry& geometry, const char* out_of_memory) {
-    constexpr std::array<std::uint8_t, kComponentCount> kBlack = {16, 128, 128};
+    using ColorConversion::kNeutralChroma;
+    constexpr std::array<std::uint8_t, kComponentCount> kBlack = {ColorConversion::kBlackLuma, kNeutralChroma, kNeutralChroma};
     FrameStore store;
     for (int c = 0; c < kComponentCount; ++c) {
         store[c] = Plane(geometry.macroblocks_across * geometry.MacroblockWidth(c),

@@ -3,21 +3,13 @@
 #include <array>
 #include <cstdint>
 
+#include "core/media/start_code.h"
+
 /// The vocabulary of MPEG-1 and MPEG-2 video (ISO/IEC 11172-2 and 13818-2), for the encoder and the decoder.
 namespace MpegVideo {
 
+/// The 24 bits before a `start_code`.
 inline constexpr std::uint32_t kStartCodePrefix = 0x000001;
-inline constexpr std::uint32_t kPictureStartCode = 0x100;
-inline constexpr std::uint32_t kFirstSliceStartCode = 0x101;
-inline constexpr std::uint32_t kLastSliceStartCode = 0x1AF;
-inline constexpr std::uint32_t kUserDataStartCode = 0x1B2;
-inline constexpr std::uint32_t kSequenceHeaderCode = 0x1B3;
-inline constexpr std::uint32_t kExtensionStartCode = 0x1B5;
-inline constexpr std::uint32_t kSequenceEndCode = 0x1B7;
-inline constexpr std::uint32_t kGroupStartCode = 0x1B8;
-inline constexpr std::uint32_t kProgramEndCode = 0x1B9;
-inline constexpr std::uint32_t kPackStartCode = 0x1BA;
-inline constexpr std::uint32_t kFirstVideoPacketCode = 0x1E0;
 
 enum class Syntax : std::int32_t { Mpeg1, Mpeg2 };
 

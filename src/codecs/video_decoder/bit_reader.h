@@ -40,11 +40,11 @@ public:
         while (GetFlag()) FlushBits(8);
     }
 
-    /// Moves to the next start code and shows it.
-    std::uint32_t NextStartCode() {
+    /// Moves to the next start code and shows its last byte.
+    std::uint8_t NextStartCode() {
         FlushBits(valid_ % 8);
         while (ShowBits(24) != kStartCodePrefix) FlushBits(8);
-        return ShowBits(32);
+        return static_cast<std::uint8_t>(ShowBits(32));
     }
 
 private:

@@ -97,8 +97,9 @@ void ReadExtension(BitReader& bits, Headers& headers) {
 }
 
 void ReadExtensionsAndUserData(BitReader& bits, Headers& headers) {
-    while (bits.NextStartCode() == kExtensionStartCode || bits.ShowBits(32) == kUserDataStartCode) {
-        if (bits.GetBits(32) == kExtensionStartCode) ReadExtension(bits, headers);
+    for (std::uint8_t code = bits.NextStartCode(); code == start_code::kExtension || code == start_code::kUserData; code = bits.NextStartCode()) {
+        bits.FlushBits(32);
+        if (code == start_code::kExtension) ReadExtension(bits, headers);
     }
 }
 
@@ -106,17 +107,17 @@ void ReadExtensionsAndUserData(BitReader& bits, Headers& headers) {
 
 bool ReadHeaders(BitReader& bits, Headers& headers) {
     while (true) {
-        const std::uint32_t code = bits.NextStartCode();
-        bits.FlushBits(32);
+        const std::uint8_t code = bits.NextStartCode();
+        const std::uint32_t whole_code = bits.GetBits(32);
         switch (code) {
-            case kSequenceEndCode: return false;
-            case kSequenceHeaderCode: ReadSequenceHeader(bits, headers); break;
-            case kGroupStartCode: break;
-            case kPictureStartCode: headers.picture = ReadPictureHeader(bits, headers.sequence.syntax); break;
-            default: DebugPrintf("Unexpected next_start_code %08x (ignored)\n", code); continue;
+            case start_code::kSequenceEnd: return false;
+            case start_code::kSequenceHeader: ReadSequenceHeader(bits, headers); break;
+            case start_code::kGroup: break;
+            case start_code::kPicture: headers.picture = ReadPictureHeader(bits, headers.sequence.syntax); break;
+            default: DebugPrintf("Unexpected next_start_code %08x (ignored)\n", whole_code); continue;
         }
         ReadExtensionsAndUserData(bits, headers);
-        if (code == kPictureStartCode) return true;
+        if (code == start_code::kPicture) return true;
     }
 }
 

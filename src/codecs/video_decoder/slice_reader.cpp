@@ -75,7 +75,8 @@ private:
 
     /// Returns the row of macroblocks in which the slice starts.
     int ReadSliceHeader() {
-        int row = static_cast<int>(bits_.GetBits(32) - kFirstSliceStartCode);
+        bits_.FlushBits(24);
+int row = bits_.GetInt(8) - start_code::kFirstSlice;
         if (headers_.IsMpeg2() && headers_.sequence.height > kTallestPlainPicture) row += bits_.GetInt(3) << 7;
         blocks_.ReadQuantiserScale();
         bits_.SkipExtraInformation();
@@ -179,12 +180,10 @@ private:
     Macroblock macroblock_;
 };
 
-bool IsSliceStartCode(std::uint32_t code) { return code >= kFirstSliceStartCode && code <= kLastSliceStartCode; }
-
 }  // namespace
 
 void ReadSlices(BitReader& bits, const Headers& headers, Detail detail, const MacroblockHandler& handle) {
-    while (IsSliceStartCode(bits.NextStartCode())) {
+    while (start_code::IsSlice(bits.NextStartCode())) {
         try {
             if (SliceReader(bits, headers, detail, handle).Read()) return;
         } catch (const SliceFault&) {

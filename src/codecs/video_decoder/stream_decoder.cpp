@@ -6,6 +6,7 @@
 #include "codecs/video_decoder/reconstruction.h"
 #include "codecs/video_decoder/slice_reader.h"
 #include "core/errors/trace.h"
+#include "core/media/stream_id.h"
 
 namespace MpegVideo {
 namespace {
@@ -21,10 +22,10 @@ Container IdentifyContainer(rt_stream& source) {
         throw simple_exception("Decoder currently does not parse transport streams\n");
 
     switch (bits.NextStartCode()) {
-        case kSequenceHeaderCode: return Container::ElementaryStream;
-        case kGroupStartCode:
-        case kPackStartCode:
-        case kFirstVideoPacketCode: return Container::ProgramStream;
+        case start_code::kSequenceHeader: return Container::ElementaryStream;
+        case start_code::kGroup:
+        case start_code::kPack:
+        case stream_id::kVideo: return Container::ProgramStream;
         default: throw simple_exception("Unable to recognize stream type\n");
     }
 }

@@ -3,6 +3,7 @@
 #include "codecs/mpeg_video/syntax.h"
 #include "codecs/simple_exception.h"
 #include "core/errors/trace.h"
+#include "core/media/stream_id.h"
 #include "storage/rtstream/rt_stream.h"
 
 namespace MpegVideo {
@@ -10,6 +11,8 @@ namespace {
 
 // The rest of the longer pack header of MPEG-2 is passed over by the search for the next start code.
 constexpr int kMpeg1PackHeaderRest = 8;
+
+constexpr std::array<std::uint8_t, start_code::kSize> kSequenceEnd = {0, 0, 1, start_code::kSequenceEnd};
 
 constexpr int kStuffingByte = 0xFF;
 constexpr int kNoTimeStamps = 0x0F;
@@ -31,8 +34,7 @@ std::uint8_t VideoInput::NextByte() {
         --payload_left_;
     }
     const std::uint8_t byte = ReadByte();
-    if (!ended_) return byte;
-    return static_cast<std::uint8_t>(kSequenceEndCode >> 8 * (3 - bytes_past_end_++ % 4));
+    return ended_ ? kSequenceEnd[bytes_past_end_++ % kSequenceEnd.size()] : byte;
 }
 
 std::uint8_t VideoInput::ReadByte() {
@@ -53,22 +55,22 @@ void VideoInput::Skip(int count) {
     for (int i = 0; i < count; ++i) ReadByte();
 }
 
-std::uint32_t VideoInput::ReadStartCode() {
+std::uint8_t VideoInput::ReadStartCode() {
     std::uint32_t code = UINT32_MAX;
     while (code >> 8 != kStartCodePrefix && !ended_) code = code << 8 | ReadByte();
-    return ended_ ? kProgramEndCode : code;
+    return ended_ ? start_code::kProgramEnd : static_cast<std::uint8_t>(code);
 }
 
 void VideoInput::ReadPacketHeaders() {
-    const std::uint32_t code = ReadStartCode();
-    if (code < kProgramEndCode) {
-        DebugPrintf("Unexpected startcode %08x in system layer\n", code);
+    const std::uint8_t code = ReadStartCode();
+    if (code < start_code::kProgramEnd) {
+        DebugPrintf("Unexpected startcode %08x in system layer\n", kStartCodePrefix << 8 | code);
         throw simple_exception("Unexpected startcode in system layer.");
     }
     switch (code) {
-        case kProgramEndCode: ended_ = true; break;
-        case kPackStartCode: Skip(kMpeg1PackHeaderRest); break;
-        case kFirstVideoPacketCode:
+        case start_code::kProgramEnd: ended_ = true; break;
+        case start_code::kPack: Skip(kMpeg1PackHeaderRest); break;
+        case stream_id::kVideo:
             payload_left_ = ReadWord();
             payload_left_ -= SkipVideoPacketHeader();
             break;

@@ -24,7 +24,7 @@ private:
     std::uint8_t ReadByte();
     int ReadWord();
     void Skip(int count);
-    std::uint32_t ReadStartCode();
+    std::uint8_t ReadStartCode();
 
     void ReadPacketHeaders();
     int SkipVideoPacketHeader();

@@ -4,13 +4,14 @@
 
 #include "codecs/mpeg_video/block_tables.h"
 #include "core/util/arithmetic.h"
+#include "core/util/clock_ticks.h"
 
 namespace MpegVideo {
 namespace {
 
 constexpr std::uint32_t kBitRateUnit = 400;
 constexpr int kVbvBufferUnit = 16'384;
-constexpr double kVbvTicksPerSecond = 90'000;
+constexpr double kVbvTicksPerSecond = kTicksPerSecond / kTicksPer90kHz;
 constexpr std::uint32_t kMainProfileAtMainLevel = 0x48;
 constexpr std::uint32_t kSmpte170M = 6;
 constexpr std::uint32_t kTimeCodeZero = 0x1000;  // all but its marker bit
@@ -34,12 +35,12 @@ std::uint32_t VbvDelay(const EncoderParameters& parameters, std::size_t bits_wri
 void PutMarker(BitWriter& bits) { bits.PutFlag(true); }
 
 void StartExtension(BitWriter& bits, ExtensionId id) {
-    PutStartCode(bits, kExtensionStartCode);
+    PutStartCode(bits, start_code::kExtension);
     bits.PutBits(static_cast<std::uint32_t>(id), 4);
 }
 
 void PutSequenceHeader(BitWriter& bits, const EncoderParameters& parameters) {
-    PutStartCode(bits, kSequenceHeaderCode);
+    PutStartCode(bits, start_code::kSequenceHeader);
     bits.PutBits(parameters.width, 12);
     bits.PutBits(parameters.height, 12);
     bits.PutBits(parameters.aspect_ratio_information, 4);
@@ -80,7 +81,7 @@ void PutSequenceDisplayExtension(BitWriter& bits, const EncoderParameters& param
 }
 
 void PutGroupHeader(BitWriter& bits) {
-    PutStartCode(bits, kGroupStartCode);
+    PutStartCode(bits, start_code::kGroup);
     bits.PutBits(kTimeCodeZero, 25);
     bits.PutFlag(true);   // closed_gop
     bits.PutFlag(false);  // broken_link
@@ -105,9 +106,10 @@ void PutPictureCodingExtension(BitWriter& bits, const EncoderParameters& paramet
 
 }  // namespace
 
-void PutStartCode(BitWriter& bits, std::uint32_t code) {
+void PutStartCode(BitWriter& bits, std::uint8_t code) {
     bits.Align();
-    bits.PutBits(code, 32);
+    bits.PutBits(kStartCodePrefix, 24);
+bits.PutBits(code, 8);
 }
 
 void PutSequenceHeaders(BitWriter& bits, const EncoderParameters& parameters) {
@@ -120,7 +122,7 @@ void PutSequenceHeaders(BitWriter& bits, const EncoderParameters& parameters) {
 }
 
 void PutPictureHeaders(BitWriter& bits, const EncoderParameters& parameters) {
-    PutStartCode(bits, kPictureStartCode);
+    PutStartCode(bits, start_code::kPicture);
     const std::uint32_t vbv_delay = VbvDelay(parameters, bits.BitCount());
     bits.PutBits(0, 10);  // temporal_reference
     bits.PutBits(static_cast<std::uint32_t>(PictureType::I), 3);

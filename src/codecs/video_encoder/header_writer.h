@@ -5,7 +5,7 @@
 
 namespace MpegVideo {
 
-void PutStartCode(BitWriter& bits, std::uint32_t code);
+void PutStartCode(BitWriter& bits, std::uint8_t code);
 
 /// The sequence header with its extensions, and the header of one closed group of pictures at time 0.
 void PutSequenceHeaders(BitWriter& bits, const EncoderParameters& parameters);

@@ -54,7 +54,7 @@ public:
 
 private:
     void PutSliceHeader(int row) {
-        PutStartCode(bits_, kFirstSliceStartCode + row);
+        PutStartCode(bits_, start_code::kFirstSlice + row);
         bits_.PutBits(quantiser_scale_code_, 5);
         bits_.PutFlag(false);  // extra_bit_slice
         dc_predictors_ = {};
@@ -100,7 +100,7 @@ std::vector<std::uint8_t> EncodeSequence(const FrameStore& frame, const EncoderP
     PutSequenceHeaders(bits, parameters);
     PutPictureHeaders(bits, parameters);
     SliceWriter(bits, frame, parameters).PutSlices();
-    PutStartCode(bits, kSequenceEndCode);
+    PutStartCode(bits, start_code::kSequenceEnd);
     return bits.TakeBytes();
 }
 
