@@ -38,17 +38,19 @@ test::Bytes IntraPicture(Syntax syntax, const test::PictureCoding& coding, int s
 }
 
 TEST(CodeTables, EveryPairDecodesAsItsEscapedTwin) {
-    for (const auto& [syntax, format] : {std::pair(Syntax::Mpeg1, 0), {Syntax::Mpeg2, 0}, {Syntax::Mpeg2, 1}}) {
+    for (const auto& [syntax, format] :
+         {std::pair(Syntax::Mpeg1, 0), {Syntax::Mpeg2, 0}, {Syntax::Mpeg2, 1}}) {
         const auto picture = [&](bool escaped) {
-            return IntraPicture(syntax, {.intra_vlc_format = format}, kColumns, [&](BitWriter& bits, Component c, int n) {
-                const CoefficientCode& pair = kCoefficientCodes[n / 2 % kCoefficientCodes.size()];
-                const int level = n % 2 == 0 ? pair.level : -pair.level;
-                PutDcDifference(bits, syntax, c, 0);
-                if (escaped) return PutEscapedCoefficient(bits, syntax, pair.run, level);
-                if (format == 0) return PutCoefficient(bits, syntax, pair.run, level);
-                PutCode(bits, pair.by_format[format]);
-                bits.PutFlag(level < 0);
-            });
+            return IntraPicture(
+                syntax, {.intra_vlc_format = format}, kColumns, [&](BitWriter& bits, Component c, int n) {
+                    const CoefficientCode& pair = kCoefficientCodes[n / 2 % kCoefficientCodes.size()];
+                    const int level = n % 2 == 0 ? pair.level : -pair.level;
+                    PutDcDifference(bits, syntax, c, 0);
+                    if (escaped) return PutEscapedCoefficient(bits, syntax, pair.run, level);
+                    if (format == 0) return PutCoefficient(bits, syntax, pair.run, level);
+                    PutCode(bits, pair.by_format[format]);
+                    bits.PutFlag(level < 0);
+                });
         };
         const test::Bytes expected = test::DecodeWithFfmpeg(picture(true));
         EXPECT_EQ(test::LargestDifference(test::DecodeWithFfmpeg(picture(false)), expected), 0);
@@ -64,8 +66,8 @@ TEST(CodeTables, EveryDcSizeAndAddressIncrementGivesItsLevelInItsPlace) {
         const int size = address % 12;
         return size == 0 ? 0 : (size == 11 || address / 12 % 2 == 0 ? -1 : 1) * (1 << (size - 1));
     };
-    const test::Bytes stream =
-        IntraPicture(Syntax::Mpeg2, {.intra_dc_precision = kPrecision}, 1, [&](BitWriter& bits, Component c, int n) {
+    const test::Bytes stream = IntraPicture(
+        Syntax::Mpeg2, {.intra_dc_precision = kPrecision}, 1, [&](BitWriter& bits, Component c, int n) {
             PutDcDifference(bits, Syntax::Mpeg2, c, c != kLuma || n % 6 == 0 ? difference_in(n / 6) : 0);
         });
 
@@ -75,7 +77,8 @@ TEST(CodeTables, EveryDcSizeAndAddressIncrementGivesItsLevelInItsPlace) {
             const int column = address % kColumns;
             const double level = 128 + difference_in(address) / 8.0;
             EXPECT_NEAR(planes.at(256 * kColumns * row + 16 * column), level, 0.5) << address;
-            EXPECT_NEAR(planes.at(256 * kColumns * kRows + 64 * kColumns * row + 8 * column), level, 0.5) << address;
+            EXPECT_NEAR(planes.at(256 * kColumns * kRows + 64 * kColumns * row + 8 * column), level, 0.5)
+                << address;
         }
     }
 }

@@ -26,7 +26,9 @@ std::string Clip(const std::string& name, const std::string& size, const std::st
                                                     ",noise=alls=12,scroll=h=0.03:v=0.02 -q:v 3 " + options);
 }
 
-Bytes SmallMovingClip() { return test::ReadFile(Clip("small.m2v", "64x48", "-frames:v 3 -flags +ildct+ilme")); }
+Bytes SmallMovingClip() {
+    return test::ReadFile(Clip("small.m2v", "64x48", "-frames:v 3 -flags +ildct+ilme"));
+}
 
 /// Pictures of 6 x 8 macroblocks with random contents, whose inner macroblocks move in P pictures.
 class RandomPictures {
@@ -38,7 +40,9 @@ public:
     static constexpr int kDualPrimeMotion = 3;
 
     RandomPictures& Add(PictureType type, PictureStructure structure, int motion_type = 0) {
-        coding_ = {.type = type, .structure = structure, .frame_pred_frame_dct = false,
+        coding_ = {.type = type,
+                   .structure = structure,
+                   .frame_pred_frame_dct = false,
                    .concealment_motion_vectors = type == PictureType::I};
         stream_.StartPicture(coding_);
         const int rows = IsFrame() ? kRows : kRows / 2;
@@ -47,7 +51,7 @@ public:
             for (int column = 0; column < kColumns; ++column) {
                 const bool inner = row > 0 && row < rows - 1 && column > 0 && column < kColumns - 1;
                 PutCode(stream_.bits, kAddressIncrementCodes[0]);
-                inner && type == PictureType::P ? PutMoving(motion_type) : PutIntra();
+                inner&& type == PictureType::P ? PutMoving(motion_type) : PutIntra();
             }
         }
         return *this;
@@ -85,7 +89,8 @@ private:
         }
         for (int i = 0; i < 6; ++i) {
             PutDcDifference(stream_.bits, Syntax::Mpeg2, kBlockPlaces[i].component, Random(-8, 8));
-            for (int n = 0; n < 3; ++n) PutCoefficient(stream_.bits, Syntax::Mpeg2, Random(0, 3), Random(5, 20));
+            for (int n = 0; n < 3; ++n)
+                PutCoefficient(stream_.bits, Syntax::Mpeg2, Random(0, 3), Random(5, 20));
             PutCode(stream_.bits, kEndOfBlock[0]);
         }
     }
@@ -135,7 +140,9 @@ TEST_F(VideoDecoder, IntraPicturesMatchFfmpeg) {
     for (const auto& [name, options] : cases) {
         const std::string path = Clip(name, "200x120", "-frames:v 1 " + options);
         EXPECT_LE(test::LargestDifference(test::DecodeWithEngine(test::ReadFile(path)),
-                                          test::FfmpegOutput(path, "-fps_mode passthrough -f rawvideo")), 1) << name;
+                                          test::FfmpegOutput(path, "-fps_mode passthrough -f rawvideo")),
+                  1)
+            << name;
     }
 }
 
@@ -144,7 +151,8 @@ TEST_F(VideoDecoder, PredictedPicturesMatchFfmpeg) {
     const std::string varied = "-frames:v 7 -bf 2 -q:v 0 -b:v 1500k -lumi_mask 0.3 -scplx_mask 0.5 -mbd 2 ";
     const Bytes streams[] = {
         test::ReadFile(Clip("moving.m1v", "352x288", varied)),
-        test::ReadFile(Clip("moving.m2v", "352x288", varied + "-vf tinterlace=interleave_top -flags +ildct+ilme")),
+        test::ReadFile(
+            Clip("moving.m2v", "352x288", varied + "-vf tinterlace=interleave_top -flags +ildct+ilme")),
         test::ReadFile(Clip("moving_422.m2v", "176x144", varied + "-pix_fmt yuv422p")),
         FieldPair()
             .Add(PictureType::P, PictureStructure::Frame, RandomPictures::kDualPrimeMotion)
@@ -153,14 +161,16 @@ TEST_F(VideoDecoder, PredictedPicturesMatchFfmpeg) {
             .Finish(),
     };
     for (const Bytes& stream : streams)
-        EXPECT_LE(test::LargestDifference(test::DecodeWithEngine(stream), test::DecodeWithFfmpeg(stream)), 2) << &stream - streams;
+        EXPECT_LE(test::LargestDifference(test::DecodeWithEngine(stream), test::DecodeWithFfmpeg(stream)), 2)
+            << &stream - streams;
     EXPECT_EQ(diagnostics_.Text(), "");
 }
 
 TEST_F(VideoDecoder, DeliversUprightRgbAtEitherSubsampling) {
     for (const std::string format : {"yuv420p", "yuv422p"}) {
-        const std::string path = test::CachedMedia(
-            "decoder_bars_" + format + ".m2v", "-f lavfi -i smptebars=s=200x120 -frames:v 1 -q:v 2 -pix_fmt " + format);
+        const std::string path =
+            test::CachedMedia("decoder_bars_" + format + ".m2v",
+                              "-f lavfi -i smptebars=s=200x120 -frames:v 1 -q:v 2 -pix_fmt " + format);
         const Bytes expected = test::FfmpegOutput(path, "-sws_flags neighbor -f rawvideo -pix_fmt bgr24");
         WinPIPixmap pixmap(200, 120, 24);
         ASSERT_EQ(Decode(test::ReadFile(path), pixmap), 0);
@@ -168,7 +178,8 @@ TEST_F(VideoDecoder, DeliversUprightRgbAtEitherSubsampling) {
 
         // Only luma below black, which one of the bars has, is treated differently.
         int wrong = 0;
-        for (std::size_t i = 0; i < expected.size(); ++i) wrong += std::abs(pixmap.GetPixels()[i] - expected[i]) > 4;
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            wrong += std::abs(pixmap.GetPixels()[i] - expected[i]) > 4;
         EXPECT_LT(wrong, 100) << format;
     }
 }
@@ -177,13 +188,14 @@ TEST_F(VideoDecoder, ThumbnailsAreTheMeansOfTheBlocks) {
     for (const auto& [name, width, height, options] : {std::tuple("ntsc.m2v", 720, 480, "-dc 10"),
                                                        {"pal.m2v", 720, 576, "-pix_fmt yuv422p"},
                                                        {"odd.m1v", 200, 128, ""}}) {
-        const std::string path =
-            Clip(name, std::to_string(width) + "x" + std::to_string(height), std::string("-frames:v 1 ") + options);
+        const std::string path = Clip(name, std::to_string(width) + "x" + std::to_string(height),
+                                      std::string("-frames:v 1 ") + options);
         const Bytes planes = test::FfmpegOutput(path, "-f rawvideo");
         const int chroma_height = static_cast<int>(planes.size()) / width - height;
         const auto mean = [&](int plane_start, int stride, int column, int row) {
             int sum = 0;
-            for (int i = 0; i < 64; ++i) sum += planes[plane_start + (8 * row + i / 8) * stride + 8 * column + i % 8];
+            for (int i = 0; i < 64; ++i)
+                sum += planes[plane_start + (8 * row + i / 8) * stride + 8 * column + i % 8];
             return static_cast<std::int16_t>(sum / 64);
         };
 
@@ -195,9 +207,11 @@ TEST_F(VideoDecoder, ThumbnailsAreTheMeansOfTheBlocks) {
                 const std::int16_t luma = mean(0, width, column, row);
                 expected_sum += luma;
                 if (column / 2 >= width / 16) continue;
-                const std::int16_t cb = mean(width * height, width / 2, column / 2, row * chroma_height / height);
+                const std::int16_t cb =
+                    mean(width * height, width / 2, column / 2, row * chroma_height / height);
                 ASSERT_NEAR(thumbnail.GetRGB(thumbnail.RowOfLine(row), column).blue,
-                            ColorConversion::BlueFromSamples(luma, cb), 4) << name;
+                            ColorConversion::BlueFromSamples(luma, cb), 4)
+                    << name;
             }
         }
         EXPECT_NEAR(luma_sum, expected_sum, width * height / 64);
@@ -242,7 +256,8 @@ TEST_F(VideoDecoder, RefusesWhatIsNoIntraPictureAndLeavesThePixmap) {
         EXPECT_EQ(decoder_.GetErrorText(), message);
         EXPECT_THROW(DecodeThumb(stream, pixmap, position), simple_exception);
     }
-    EXPECT_THROW(DecodeThumb(test::ReadFile(Clip("wide.m2v", "1296x32", "-frames:v 1")), pixmap), std::out_of_range);
+    EXPECT_THROW(DecodeThumb(test::ReadFile(Clip("wide.m2v", "1296x32", "-frames:v 1")), pixmap),
+                 std::out_of_range);
     EXPECT_EQ(pixmap.ExportFlat(), before);
 }
 
@@ -256,7 +271,8 @@ TEST_F(VideoDecoder, ALostSliceIsBlackAndTheOthersStay) {
     WinPIPixmap damaged(64, 48, 24);
     ASSERT_EQ(Decode(clip, damaged), 0);
     EXPECT_THAT(diagnostics_.Text(), testing::HasSubstr("start_of_slice(): MBAinc unsuccessful\n"));
-    for (int row = 0; row < 48; ++row) EXPECT_EQ(damaged.GetRGB(row, 40), row / 16 == 1 ? PixelColor{} : whole.GetRGB(row, 40));
+    for (int row = 0; row < 48; ++row)
+        EXPECT_EQ(damaged.GetRGB(row, 40), row / 16 == 1 ? PixelColor{} : whole.GetRGB(row, 40));
 }
 
 TEST_F(VideoDecoder, SurvivesCutAndFlippedStreams) {

@@ -55,7 +55,8 @@ protected:
 TEST_F(VideoEncoder, WritesTheHeadersOfADefaultStill) {
     const test::Bytes stream = Encoded(GreyOverWhite(720, 480));
     EXPECT_EQ(test::Bytes(stream.begin(), stream.begin() + 12), test::FromHex("000001B3 2D01E024 15F92382"));
-    EXPECT_EQ(LoadBigEndian<std::uint32_t>(&stream[AfterStartCodes(stream, 0, 0).at(0)]) >> 3 & 0xFFFF, 16'047U);
+    EXPECT_EQ(LoadBigEndian<std::uint32_t>(&stream[AfterStartCodes(stream, 0, 0).at(0)]) >> 3 & 0xFFFF,
+              16'047U);
     EXPECT_EQ(AfterStartCodes(stream, 0x01, 0xAF).size(), 30U);
     EXPECT_EQ(AfterStartCodes(stream, 0xB7, 0xB7), std::vector{stream.size()});
     EXPECT_EQ(Encoded(GreyOverWhite(720, 480, 24)), stream);
@@ -69,7 +70,12 @@ TEST_F(VideoEncoder, MakesStillsThatFfmpegReads) {
         M2VFrameEncoder::Aspect aspect;
         std::vector<const char*> facts;
     } cases[] = {
-        {Lines525, Mpeg2, 720, 480, Standard, {"profile=Main", "r_frame_rate=30000/1001", "display_aspect_ratio=4:3"}},
+        {Lines525,
+         Mpeg2,
+         720,
+         480,
+         Standard,
+         {"profile=Main", "r_frame_rate=30000/1001", "display_aspect_ratio=4:3"}},
         {Lines625, Mpeg2, 720, 576, Wide, {"profile=Main", "r_frame_rate=25/1", "display_aspect_ratio=16:9"}},
         {Lines525, Mpeg1, 352, 240, Standard, {"codec_name=mpeg1video"}},
         {Lines525, Mpeg2, 352, 240, Standard, {"codec_name=mpeg2video"}},
@@ -83,18 +89,22 @@ TEST_F(VideoEncoder, MakesStillsThatFfmpegReads) {
         expected.resize(area * 3 / 2, 128);
         EXPECT_EQ(test::LargestDifference(planes, expected), 0) << c.width;
 
-        const std::string report = test::OutputOf("ffprobe -v error -show_streams -show_frames " + test::Quoted(path_));
+        const std::string report =
+            test::OutputOf("ffprobe -v error -show_streams -show_frames " + test::Quoted(path_));
         EXPECT_THAT(report, HasSubstr("pict_type=I"));
         for (const char* fact : c.facts) EXPECT_THAT(report, HasSubstr(fact));
     }
 }
 
 TEST_F(VideoEncoder, KeepsDetailAndColourAsFarAsTheQualityAllows) {
-    const std::string source = test::CachedMedia("testsrc_352x288.bmp", "-f lavfi -i testsrc2=s=352x288 -frames:v 1");
+    const std::string source =
+        test::CachedMedia("testsrc_352x288.bmp", "-f lavfi -i testsrc2=s=352x288 -frames:v 1");
     const WinPIPixmap picture(352, -288, 32, test::FfmpegOutput(source, "-f rawvideo -pix_fmt bgra"));
     const test::Bytes expected = test::FfmpegOutput(source, "-f rawvideo -pix_fmt yuv420p");
 
-    for (const auto& [format, quality, mean_error] : {std::tuple(Mpeg2, 1, 1.0), {Mpeg1, 1, 1.5}, {Mpeg2, 8, 2.0}}) {
+    // The chroma of the expected planes is sited as in MPEG-1, which costs MPEG-2 a little at the edges.
+    for (const auto& [format, quality, mean_error] :
+         {std::tuple(Mpeg2, 1, 1.5), {Mpeg1, 1, 1.0}, {Mpeg2, 8, 2.0}}) {
         ASSERT_EQ(encoder_.SetQuality(static_cast<std::int8_t>(quality)), 0);
         ASSERT_EQ(encoder_.SetMode(Lines625, format, 352, 288, Standard), 0);
         const test::Bytes stream = Encoded(picture);

@@ -17,7 +17,8 @@ Bytes VisibleSamples(const FrameStore& frame, const SequenceHeader& sequence) {
     Bytes samples;
     for (int c = 0; c < kComponentCount; ++c) {
         for (int y = 0; y < sequence.height >> geometry.ShiftDown(c); ++y)
-            samples.insert(samples.end(), frame[c].Row(y), frame[c].Row(y) + (sequence.width >> geometry.ShiftAcross(c)));
+            samples.insert(samples.end(), frame[c].Row(y),
+                           frame[c].Row(y) + (sequence.width >> geometry.ShiftAcross(c)));
     }
     return samples;
 }
@@ -53,8 +54,13 @@ int LargestDifference(const Bytes& a, const Bytes& b) {
 }
 
 HandMadeStream::HandMadeStream(Syntax syntax, int width, int height) : syntax_(syntax) {
-    PutSequenceHeaders(bits, {.syntax = syntax, .width = width, .height = height, .display_width = width,
-                              .aspect_ratio_information = 1, .frame_rate_code = 3, .bit_rate = 4'000'000});
+    PutSequenceHeaders(bits, {.syntax = syntax,
+                              .width = width,
+                              .height = height,
+                              .display_width = width,
+                              .aspect_ratio_information = 1,
+                              .frame_rate_code = 3,
+                              .bit_rate = 4'000'000});
 }
 
 void HandMadeStream::StartPicture(const PictureCoding& coding) {

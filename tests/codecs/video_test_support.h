@@ -1,6 +1,5 @@
 #pragma once
 
-
 #include "codecs/bit_writer.h"
 #include "codecs/mpeg_video/syntax.h"
 #include "support/files.h"

@@ -19,7 +19,9 @@ test::Bytes RgbFromTop(const PIPixmap& pixmap) {
     return rgb;
 }
 
-test::Bytes RgbByFfmpeg(const std::string& path) { return test::FfmpegOutput(path, "-f rawvideo -pix_fmt rgb24"); }
+test::Bytes RgbByFfmpeg(const std::string& path) {
+    return test::FfmpegOutput(path, "-f rawvideo -pix_fmt rgb24");
+}
 
 WinPIPixmap Noise(int height, int depth) {
     WinPIPixmap pixmap(13, height, depth, test::RandomBytes(1000));
@@ -38,8 +40,8 @@ protected:
 
 TEST_F(BmpFile, WeReadWhatFfmpegWrites) {
     for (const std::string format : {"monob", "rgb4_byte", "pal8", "bgr24", "bgra"}) {
-        const std::string path =
-            test::CachedMedia("pixmap_" + format + ".bmp", "-f lavfi -i testsrc=s=37x21 -frames:v 1 -pix_fmt " + format);
+        const std::string path = test::CachedMedia(
+            "pixmap_" + format + ".bmp", "-f lavfi -i testsrc=s=37x21 -frames:v 1 -pix_fmt " + format);
         WinPIPixmap pixmap;
         ASSERT_TRUE(pixmap.ReadPIPixmap(FileSpec(path))) << format;
         EXPECT_EQ(RgbFromTop(pixmap), RgbByFfmpeg(path)) << format;

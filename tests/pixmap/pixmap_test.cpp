@@ -22,7 +22,8 @@ WinPIPixmap Ramp(int width, int height, int depth) {
     WinPIPixmap ramp(width, height, depth);
     for (int y = 0; y < ramp.GetHeight(); ++y) {
         for (int x = 0; x < width; ++x)
-            ramp.SetRGB(ramp.RowOfLine(y), x, {static_cast<std::uint8_t>(10 * x), static_cast<std::uint8_t>(10 * y), 0});
+            ramp.SetRGB(ramp.RowOfLine(y), x,
+                        {static_cast<std::uint8_t>(10 * x), static_cast<std::uint8_t>(10 * y), 0});
     }
     return ramp;
 }
@@ -32,8 +33,12 @@ class Pixmap : public testing::Test {
 };
 
 TEST_F(Pixmap, RoundsItsDepthUpAndPadsItsRows) {
-    for (const auto& [asked, depth, row_bytes, colors] :
-         {std::tuple(1, 1, 4, 2U), {2, 4, 4, 4U}, {3, 4, 4, 8U}, {8, 8, 8, 256U}, {12, 16, 12, 0U}, {24, 24, 16, 0U}}) {
+    for (const auto& [asked, depth, row_bytes, colors] : {std::tuple(1, 1, 4, 2U),
+                                                          {2, 4, 4, 4U},
+                                                          {3, 4, 4, 8U},
+                                                          {8, 8, 8, 256U},
+                                                          {12, 16, 12, 0U},
+                                                          {24, 24, 16, 0U}}) {
         const WinPIPixmap pixmap(5, 3, asked);
         EXPECT_EQ(pixmap.GetDepth(), depth);
         EXPECT_EQ(pixmap.GetTotalBytes(), 3 * row_bytes);
@@ -104,7 +109,8 @@ TEST_F(Pixmap, StretchingWorksInPictureCoordinatesAndClips) {
 
 TEST_F(Pixmap, WholePicturesAreScaledSmoothly) {
     const WinPIPixmap enlarged(Ramp(8, 6, 24), 40, 30);
-    for (int x = 10; x < 30; ++x) EXPECT_EQ(At(enlarged, x, 12), (PixelColor{static_cast<std::uint8_t>(2 * x - 4), 20, 0}));
+    for (int x = 10; x < 30; ++x)
+        EXPECT_EQ(At(enlarged, x, 12), (PixelColor{static_cast<std::uint8_t>(2 * x - 4), 20, 0}));
 
     WinPIPixmap stripes(64, 4, 32);
     for (int i = 0; i < 64 * 4; i += 2) stripes.SetRGB(i / 64, i % 64, Grey(200));

@@ -25,7 +25,8 @@ FrameGeometry::FrameGeometry(int width, int height, bool progressive, ChromaForm
 
 FrameStore MakeFrameStore(const FrameGeometry& geometry, const char* out_of_memory) {
     using ColorConversion::kNeutralChroma;
-    constexpr std::array<std::uint8_t, kComponentCount> kBlack = {ColorConversion::kBlackLuma, kNeutralChroma, kNeutralChroma};
+    constexpr std::array<std::uint8_t, kComponentCount> kBlack = {ColorConversion::kBlackLuma, kNeutralChroma,
+                                                                  kNeutralChroma};
     FrameStore store;
     for (int c = 0; c < kComponentCount; ++c) {
         store[c] = Plane(geometry.macroblocks_across * geometry.MacroblockWidth(c),

@@ -11,7 +11,8 @@ namespace MpegVideo {
 /// Reads a video stream bit by bit, from a byte position of its source on. Counts are 0 to 32.
 class BitReader {
 public:
-    BitReader(rt_stream& source, std::int64_t position, Container container) : input_(source, position, container) {}
+    BitReader(rt_stream& source, std::int64_t position, Container container)
+        : input_(source, position, container) {}
 
     std::uint32_t ShowBits(int count) {
         for (; valid_ < count; valid_ += 8) window_ = window_ << 8 | input_.NextByte();

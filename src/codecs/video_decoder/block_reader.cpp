@@ -58,7 +58,8 @@ Block BlockReader::ReadIntraBlock(Component component) {
 
     Block block{};
     block[0] = static_cast<std::int16_t>(Saturated(predictor << (3 - headers_.picture.intra_dc_precision)));
-    if (headers_.picture.type != PictureType::D) ReadCoefficients(headers_.IsMpeg2() ? kMpeg2 : kMpeg1, component, block);
+    if (headers_.picture.type != PictureType::D)
+        ReadCoefficients(headers_.IsMpeg2() ? kMpeg2 : kMpeg1, component, block);
     return block;
 }
 
@@ -83,7 +84,8 @@ int BlockReader::ReadDcDifference(Component component) {
 }
 
 void BlockReader::ReadCoefficients(const Kind& kind, Component component, Block& block) {
-    const bool has_own_matrices = component != kLuma && headers_.sequence.chroma_format != ChromaFormat::Yuv420;
+    const bool has_own_matrices =
+        component != kLuma && headers_.sequence.chroma_format != ChromaFormat::Yuv420;
     const QuantiserMatrices& matrices = has_own_matrices ? headers_.chroma_matrices : headers_.luma_matrices;
     const QuantiserMatrix& weights = kind.intra ? matrices.intra : matrices.non_intra;
     const Scan& scan = headers_.picture.alternate_scan ? kAlternateScan : kZigZagScan;
@@ -99,7 +101,9 @@ void BlockReader::ReadCoefficients(const Kind& kind, Component component, Block&
 
 /// Nothing at the end of the block.
 std::optional<BlockReader::RunLevel> BlockReader::ReadRunLevel(const Kind& kind, bool first) {
-    const auto with_sign = [this](int run, int level) { return RunLevel{run, bits_.GetFlag() ? -level : level}; };
+    const auto with_sign = [this](int run, int level) {
+        return RunLevel{run, bits_.GetFlag() ? -level : level};
+    };
     const int format = kind.intra ? headers_.picture.intra_vlc_format : 0;
 
     if (first && bits_.Accept(kFirstLevelOne)) return with_sign(0, 1);
@@ -114,7 +118,8 @@ BlockReader::RunLevel BlockReader::ReadEscape() {
     const int run = bits_.GetInt(6);
     if (headers_.IsMpeg2()) {
         const int level = GetSigned(bits_, 12);
-        if (level == 0 || level == kLowestCoefficient) SliceFault::Raise("invalid escape in Decode_MPEG2_Intra_Block()\n");
+        if (level == 0 || level == kLowestCoefficient)
+            SliceFault::Raise("invalid escape in Decode_MPEG2_Intra_Block()\n");
         return {run, level};
     }
     switch (const int byte = bits_.GetInt(8)) {

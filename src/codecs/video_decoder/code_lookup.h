@@ -1,8 +1,8 @@
 #pragma once
 
 #include <algorithm>
-#include <optional>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "codecs/video_decoder/bit_reader.h"

@@ -26,10 +26,11 @@ public:
     void SetPictureHeaderPos(std::int64_t position);
 
     /// Leaves `pixmap` top row first. Answers 0, or `kFailed` with the reason in `GetErrorText`.
-    [[nodiscard]] std::int32_t Decode(PIPixmap& pixmap, rt_stream* stream = nullptr, std::int64_t position = 0);
+    [[nodiscard]] std::int32_t Decode(PIPixmap& pixmap, rt_stream* stream = nullptr,
+                                      std::int64_t position = 0);
 
-    /// Decodes a picture an eighth as wide and as high, which is much quicker, and returns the sum of its luma
-    /// samples. Throws `simple_exception`, or `std::out_of_range` for a picture that is too large.
+    /// Decodes a picture an eighth as wide and as high, which is much quicker, and returns the sum of its
+    /// luma samples. Throws `simple_exception`, or `std::out_of_range` for a picture that is too large.
     std::int32_t DecodeThumb(PIPixmap& pixmap, rt_stream* stream = nullptr, std::int64_t position = 0);
 
     const std::string& GetErrorText() const { return error_text_; }

@@ -18,7 +18,8 @@ bool LoadMatrix(BitReader& bits, QuantiserMatrix& matrix) {
 }
 
 void LoadCommonMatrices(BitReader& bits, Headers& headers) {
-    if (LoadMatrix(bits, headers.luma_matrices.intra)) headers.chroma_matrices.intra = headers.luma_matrices.intra;
+    if (LoadMatrix(bits, headers.luma_matrices.intra))
+        headers.chroma_matrices.intra = headers.luma_matrices.intra;
     if (LoadMatrix(bits, headers.luma_matrices.non_intra))
         headers.chroma_matrices.non_intra = headers.luma_matrices.non_intra;
 }
@@ -91,13 +92,15 @@ void ReadExtension(BitReader& bits, Headers& headers) {
         case ExtensionId::PictureDisplay: break;
         case ExtensionId::SequenceScalable: DebugPrintf("Scalable_extension not supported\n"); break;
         case ExtensionId::PictureSpatialScalable: headers.picture.spatial_scalable = true; break;
-        case ExtensionId::PictureTemporalScalable: throw simple_exception("temporal scalability not supported\n");
+        case ExtensionId::PictureTemporalScalable:
+            throw simple_exception("temporal scalability not supported\n");
         default: DebugPrintf("reserved extension start code ID %u\n", id);
     }
 }
 
 void ReadExtensionsAndUserData(BitReader& bits, Headers& headers) {
-    for (std::uint8_t code = bits.NextStartCode(); code == start_code::kExtension || code == start_code::kUserData; code = bits.NextStartCode()) {
+    for (std::uint8_t code = bits.NextStartCode();
+         code == start_code::kExtension || code == start_code::kUserData; code = bits.NextStartCode()) {
         bits.FlushBits(32);
         if (code == start_code::kExtension) ReadExtension(bits, headers);
     }
@@ -113,7 +116,9 @@ bool ReadHeaders(BitReader& bits, Headers& headers) {
             case start_code::kSequenceEnd: return false;
             case start_code::kSequenceHeader: ReadSequenceHeader(bits, headers); break;
             case start_code::kGroup: break;
-            case start_code::kPicture: headers.picture = ReadPictureHeader(bits, headers.sequence.syntax); break;
+            case start_code::kPicture:
+                headers.picture = ReadPictureHeader(bits, headers.sequence.syntax);
+                break;
             default: DebugPrintf("Unexpected next_start_code %08x (ignored)\n", whole_code); continue;
         }
         ReadExtensionsAndUserData(bits, headers);
@@ -124,9 +129,11 @@ bool ReadHeaders(BitReader& bits, Headers& headers) {
 void CheckHeaders(const Headers& headers) {
     const SequenceHeader& sequence = headers.sequence;
     const PictureHeader& picture = headers.picture;
-    if (sequence.width == 0 || sequence.height == 0) throw simple_exception("No sequence header with a picture size.");
+    if (sequence.width == 0 || sequence.height == 0)
+        throw simple_exception("No sequence header with a picture size.");
     if (sequence.chroma_format == ChromaFormat::Reserved) throw simple_exception("Reserved chroma format.");
-    if (picture.structure == PictureStructure::Reserved) throw simple_exception("Reserved picture structure.");
+    if (picture.structure == PictureStructure::Reserved)
+        throw simple_exception("Reserved picture structure.");
     if (picture.type < PictureType::I || picture.type > (headers.IsMpeg2() ? PictureType::B : PictureType::D))
         throw simple_exception("Reserved picture type.");
 }

@@ -17,7 +17,8 @@ enum class MotionType {
 
 struct Prediction {
     MotionVector vector{};
-    PictureStructure reference = PictureStructure::Frame;  ///< The lines of the reference frame that it reads.
+    PictureStructure reference =
+        PictureStructure::Frame;  ///< The lines of the reference frame that it reads.
 };
 
 /// A macroblock as parsed: all that it takes to reconstruct it.

@@ -22,7 +22,8 @@ MotionType MotionReader::WholeMacroblock() const {
 
 MotionType MotionReader::ReadMotionType(const Macroblock& macroblock) {
     const PictureHeader& picture = headers_.picture;
-    if (!macroblock.Has(kMotionForward | kMotionBackward) || (!picture.IsField() && picture.frame_pred_frame_dct))
+    if (!macroblock.Has(kMotionForward | kMotionBackward) ||
+        (!picture.IsField() && picture.frame_pred_frame_dct))
         return WholeMacroblock();
 
     const int code = bits_.GetInt(2);
@@ -39,7 +40,9 @@ void MotionReader::ReadVectors(Macroblock& macroblock, Direction direction) {
     for (int i = 0; i < count; ++i) {
         Prediction& prediction = macroblock.predictions[direction][i];
         prediction.reference = PictureStructure::Frame;
-        if (selects_field) prediction.reference = bits_.GetFlag() ? PictureStructure::BottomField : PictureStructure::TopField;
+        if (selects_field)
+            prediction.reference =
+                bits_.GetFlag() ? PictureStructure::BottomField : PictureStructure::TopField;
         prediction.vector = InHalfSamples(ReadVector(macroblock, direction, predictors[i]), direction);
     }
     if (count == 1) predictors[1] = predictors[0];
@@ -54,13 +57,15 @@ void MotionReader::RepeatVectors(Macroblock& macroblock) const {
 }
 
 MotionVector MotionReader::ReadVector(Macroblock& macroblock, Direction direction, MotionVector& predictor) {
-    // The predictors of a frame picture count lines of the frame, also when the vector counts those of a field.
+    // The predictors of a frame picture count lines of the frame, also when the vector counts those of a
+    // field.
     const bool field_in_frame = !headers_.picture.IsField() && macroblock.motion_type != MotionType::Frame;
 
     MotionVector vector;
     for (const Axis axis : {kHorizontal, kVertical}) {
         const int shift = field_in_frame && axis == kVertical;
-        vector[axis] = ReadComponent(macroblock, headers_.picture.f_code[direction][axis], predictor[axis] >> shift);
+        vector[axis] =
+            ReadComponent(macroblock, headers_.picture.f_code[direction][axis], predictor[axis] >> shift);
         predictor[axis] = vector[axis] << shift;
         if (macroblock.motion_type == MotionType::DualPrime)
             macroblock.dual_prime_correction[axis] = ReadDualPrimeCorrection(bits_);

@@ -34,8 +34,12 @@ void Interpolate(const PlaneView& source, const PlaneView& target, bool average)
 
 Reconstruction::Reconstruction(const Headers& headers, FrameStore& current, FrameStore& forward,
                                FrameStore& backward, bool second_field)
-    : picture_(headers.picture), geometry_(headers.sequence.Geometry()), current_(current), forward_(forward),
-      backward_(backward), second_field_(second_field) {}
+    : picture_(headers.picture),
+      geometry_(headers.sequence.Geometry()),
+      current_(current),
+      forward_(forward),
+      backward_(backward),
+      second_field_(second_field) {}
 
 void Reconstruction::Add(const Macroblock& macroblock) {
     if (macroblock.Has(kMotionForward)) Predict(macroblock, kForward, Blend::Replace);
@@ -56,7 +60,8 @@ void Reconstruction::Predict(const Macroblock& macroblock, Direction direction, 
     };
 
     if (macroblock.motion_type == MotionType::Halves) {
-        for (const int half : {0, 1}) predict({picture_.structure, top + half * kHalfHeight, kHalfHeight}, half);
+        for (const int half : {0, 1})
+            predict({picture_.structure, top + half * kHalfHeight, kHalfHeight}, half);
     } else if (macroblock.motion_type == MotionType::Frame || picture_.IsField()) {
         predict({picture_.structure, top, kMacroblockSize}, 0);
     } else {
@@ -72,7 +77,8 @@ void Reconstruction::PredictDualPrime(const Macroblock& macroblock, const Area& 
     // later field of a frame picture, and half a line off.
     const int periods = picture_.IsField() || is_top == picture_.top_field_first ? 1 : 3;
     MotionVector opposite = macroblock.dual_prime_correction;
-    for (const Axis axis : {kHorizontal, kVertical}) opposite[axis] += (vector[axis] * periods + (vector[axis] > 0)) >> 1;
+    for (const Axis axis : {kHorizontal, kVertical})
+        opposite[axis] += (vector[axis] * periods + (vector[axis] > 0)) >> 1;
     opposite[kVertical] += is_top ? -1 : 1;
 
     PredictArea(macroblock, area, kForward, {vector, area.lines}, Blend::Replace);
@@ -90,16 +96,18 @@ void Reconstruction::PredictArea(const Macroblock& macroblock, const Area& area,
         const int dx = prediction.vector[kHorizontal] / (1 << geometry_.ShiftAcross(c));
         const int dy = prediction.vector[kVertical] / (1 << geometry_.ShiftDown(c));
 
-        const PlaneView source = Window(reference[c].View().Lines(prediction.reference), x + (dx >> 1), y + (dy >> 1),
-                                        width + (dx & 1), height + (dy & 1));
+        const PlaneView source = Window(reference[c].View().Lines(prediction.reference), x + (dx >> 1),
+                                        y + (dy >> 1), width + (dx & 1), height + (dy & 1));
         if (source.samples == nullptr) SliceFault::RaiseBadVector(macroblock, geometry_);
-        Interpolate(source, Window(current_[c].View().Lines(area.lines), x, y, width, height), blend == Blend::Average);
+        Interpolate(source, Window(current_[c].View().Lines(area.lines), x, y, width, height),
+                    blend == Blend::Average);
     }
 }
 
 FrameStore& Reconstruction::Reference(Direction direction, PictureStructure lines) {
     if (direction == kBackward) return backward_;
-    const bool is_first_field = second_field_ && picture_.type == PictureType::P && lines != picture_.structure;
+    const bool is_first_field =
+        second_field_ && picture_.type == PictureType::P && lines != picture_.structure;
     return is_first_field ? current_ : forward_;
 }
 

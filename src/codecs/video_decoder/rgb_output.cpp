@@ -28,7 +28,8 @@ constexpr Terms ChromaTerms(double weight) {
     constexpr int kWidestExcursion = 112;
     Terms terms{};
     for (int v = 0; v < std::ssize(terms); ++v)
-        terms[v] = static_cast<std::int16_t>(weight * std::clamp(v - kNeutralChroma, -kWidestExcursion, kWidestExcursion));
+        terms[v] = static_cast<std::int16_t>(
+            weight * std::clamp(v - kNeutralChroma, -kWidestExcursion, kWidestExcursion));
     return terms;
 }
 
@@ -66,7 +67,9 @@ Line LineBetween(const Line& upper, const Line& lower) {
         const std::size_t left = x > 0 ? x - 1 : x;
         const std::size_t right = std::min(x + 1, line.size() - 1);
         for (const auto channel : {&PixelColor::red, &PixelColor::green, &PixelColor::blue}) {
-            const auto both = [&](std::size_t column) { return upper[column].*channel + lower[column].*channel; };
+            const auto both = [&](std::size_t column) {
+                return upper[column].*channel + lower[column].*channel;
+            };
             line[x].*channel = static_cast<std::uint8_t>((both(left) + both(right)) / 8 + both(x) / 4);
         }
     }

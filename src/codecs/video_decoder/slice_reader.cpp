@@ -1,6 +1,5 @@
 #include "codecs/video_decoder/slice_reader.h"
 
-
 #include "codecs/video_decoder/code_lookup.h"
 #include "codecs/video_decoder/motion_reader.h"
 #include "core/errors/trace.h"
@@ -48,9 +47,15 @@ std::optional<std::int64_t> ReadAddressIncrement(BitReader& bits) {
 class SliceReader {
 public:
     SliceReader(BitReader& bits, const Headers& headers, Detail detail, const MacroblockHandler& handle)
-        : bits_(bits), headers_(headers), picture_(headers.picture), geometry_(headers.sequence.Geometry()),
-          macroblock_count_(geometry_.macroblocks_across * (geometry_.macroblocks_down >> picture_.IsField())),
-          handle_(handle), blocks_(bits, headers, detail), motion_(bits, headers) {}
+        : bits_(bits),
+          headers_(headers),
+          picture_(headers.picture),
+          geometry_(headers.sequence.Geometry()),
+          macroblock_count_(geometry_.macroblocks_across *
+                            (geometry_.macroblocks_down >> picture_.IsField())),
+          handle_(handle),
+          blocks_(bits, headers, detail),
+          motion_(bits, headers) {}
 
     /// Whether the slice reached the end of the picture.
     bool Read() {
@@ -65,7 +70,8 @@ public:
 
             const auto increment = ReadAddressIncrement(bits_);
             if (!increment) break;
-            for (std::int64_t i = 1; i < *increment && !AtEndOfPicture(); ++i) HandleNext(&SliceReader::SkipMacroblock);
+            for (std::int64_t i = 1; i < *increment && !AtEndOfPicture(); ++i)
+                HandleNext(&SliceReader::SkipMacroblock);
         }
         return AtEndOfPicture();
     }
@@ -76,8 +82,9 @@ private:
     /// Returns the row of macroblocks in which the slice starts.
     int ReadSliceHeader() {
         bits_.FlushBits(24);
-int row = bits_.GetInt(8) - start_code::kFirstSlice;
-        if (headers_.IsMpeg2() && headers_.sequence.height > kTallestPlainPicture) row += bits_.GetInt(3) << 7;
+        int row = bits_.GetInt(8) - start_code::kFirstSlice;
+        if (headers_.IsMpeg2() && headers_.sequence.height > kTallestPlainPicture)
+            row += bits_.GetInt(3) << 7;
         blocks_.ReadQuantiserScale();
         bits_.SkipExtraInformation();
         return row;
@@ -161,10 +168,12 @@ int row = bits_.GetInt(8) - start_code::kFirstSlice;
         const std::optional<int> code = patterns.Read(bits_);
         if (!code) SliceFault::Raise("Invalid coded_block_pattern code\n");
         const int count = geometry_.BlocksPerMacroblock();
-        const int pattern = *code << (count - kBlocksInPatternCode) | bits_.GetInt(count - kBlocksInPatternCode);
+        const int pattern =
+            *code << (count - kBlocksInPatternCode) | bits_.GetInt(count - kBlocksInPatternCode);
         for (int i = 0; i < count; ++i) {
             macroblock_.coded[i] = (pattern >> (count - 1 - i) & 1) != 0;
-            if (macroblock_.coded[i]) macroblock_.coefficients[i] = blocks_.ReadNonIntraBlock(kBlockPlaces[i].component);
+            if (macroblock_.coded[i])
+                macroblock_.coefficients[i] = blocks_.ReadNonIntraBlock(kBlockPlaces[i].component);
         }
     }
 

@@ -40,7 +40,8 @@ Headers ReadFirstHeaders(rt_stream& source, Container container) {
 }  // namespace
 
 StreamDecoder::StreamDecoder(rt_stream& source, std::int64_t position)
-    : container_(IdentifyContainer(source)), headers_(ReadFirstHeaders(source, container_)),
+    : container_(IdentifyContainer(source)),
+      headers_(ReadFirstHeaders(source, container_)),
       bits_(source, position, container_) {
     if (!ReadHeaders(bits_, headers_)) throw simple_exception("No picture follows the position.");
     CheckHeaders(headers_);
@@ -75,7 +76,8 @@ FrameStore& StreamDecoder::DecodePicture(bool second_field) {
     FrameStore& current = type == PictureType::B ? Prepared(auxiliary_, kNoMemoryForAuxiliary) : backward_;
 
     Reconstruction reconstruction(headers_, current, forward_, backward_, second_field);
-    ReadSlices(bits_, headers_, Detail::Full, [&](const Macroblock& macroblock) { reconstruction.Add(macroblock); });
+    ReadSlices(bits_, headers_, Detail::Full,
+               [&](const Macroblock& macroblock) { reconstruction.Add(macroblock); });
     return current;
 }
 
@@ -92,19 +94,22 @@ FrameStore& StreamDecoder::Prepared(FrameStore& store, const char* out_of_memory
 FrameStore StreamDecoder::DecodeBlockMeans() {
     RefuseSpatialScalability();
     const FrameGeometry geometry = headers_.sequence.Geometry();
-    const auto blocks_across = [&](int component) { return geometry.MacroblockWidth(component) / kBlockSize; };
+    const auto blocks_across = [&](int component) {
+        return geometry.MacroblockWidth(component) / kBlockSize;
+    };
     const auto blocks_down = [&](int component) { return geometry.MacroblockHeight(component) / kBlockSize; };
 
     FrameStore means;
     for (int c = 0; c < kComponentCount; ++c) {
-        means[c] = Plane(geometry.macroblocks_across * blocks_across(c), geometry.macroblocks_down * blocks_down(c),
-                         kMidLevel, kNoMemoryForBackward);
+        means[c] = Plane(geometry.macroblocks_across * blocks_across(c),
+                         geometry.macroblocks_down * blocks_down(c), kMidLevel, kNoMemoryForBackward);
     }
     ReadSlices(bits_, headers_, Detail::DcOnly, [&](const Macroblock& macroblock) {
         if (!macroblock.Has(kIntra)) return;
         for (int i = 0; i < geometry.BlocksPerMacroblock(); ++i) {
             const auto [c, column, row] = kBlockPlaces[i];
-            means[c].Row(macroblock.row * blocks_down(c) + row)[macroblock.column * blocks_across(c) + column] =
+            means[c].Row(macroblock.row * blocks_down(c) +
+                         row)[macroblock.column * blocks_across(c) + column] =
                 ClipToSample(kMidLevel + (macroblock.coefficients[i][0] >> 3));
         }
     });

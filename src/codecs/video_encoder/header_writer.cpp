@@ -109,7 +109,7 @@ void PutPictureCodingExtension(BitWriter& bits, const EncoderParameters& paramet
 void PutStartCode(BitWriter& bits, std::uint8_t code) {
     bits.Align();
     bits.PutBits(kStartCodePrefix, 24);
-bits.PutBits(code, 8);
+    bits.PutBits(code, 8);
 }
 
 void PutSequenceHeaders(BitWriter& bits, const EncoderParameters& parameters) {

@@ -18,7 +18,8 @@ constexpr int kSamplesBefore = 5;
 constexpr int kFilterShift = 9;
 constexpr Filter kCoSited = {22, 0, -52, 0, 159, 254, 159, 0, -52, 0, 22, 0};
 constexpr Filter kBetweenSamples = {5, 11, -21, -37, 70, 228, 228, 70, -37, -21, 11, 5};
-static_assert(std::accumulate(kCoSited.begin(), kCoSited.end(), 0) == 1 << kFilterShift, "greys would be tinted");
+static_assert(std::accumulate(kCoSited.begin(), kCoSited.end(), 0) == 1 << kFilterShift,
+              "greys would be tinted");
 
 /// ITU-R BT.601. The weights are in thousandths, which keeps the luma of a grey exact.
 std::array<std::uint8_t, kComponentCount> ToYCbCr(PixelColor color) {
