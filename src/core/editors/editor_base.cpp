@@ -3,6 +3,7 @@
 #include "core/editors/editor_errors.h"
 #include "core/editors/editor_kind.h"
 #include "core/editors/unique_names.h"
+#include "core/errors/qk_x.h"
 #include "core/undo/notification.h"
 #include "core/undo/operations.h"
 #include "core/undo/tree_cache.h"
@@ -126,6 +127,8 @@ void EditorBase::SetClientCache(std::unique_ptr<AVUndo::ClientCache> cache) cons
     ThrowIfNotValid();
     AVUndo::SetClientCache(Node(), std::move(cache));
 }
+
+void EditorBase::ThrowForeignCache() { QK_X::ThrowQKErr(QK_X::kAssertionCode); }
 
 void EditorBase::Register(AVUndo::NotifyBase* observer) const { AVUndo::Register(Node(), observer); }
 

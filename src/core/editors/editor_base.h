@@ -79,11 +79,13 @@ public:
     AVUndo::ClientCache* GetClientCache() const;
     void SetClientCache(std::unique_ptr<AVUndo::ClientCache> cache) const;
 
-    /// The node's client cache, made if it has none; `std::bad_cast` if it has one of another class.
+    /// The node's client cache, made if it has none; a `QK_X` if it has one of another class.
     template <class Cache>
     Cache& ClientCacheAs() const {
         if (!GetClientCache()) SetClientCache(std::make_unique<Cache>());
-        return dynamic_cast<Cache&>(*GetClientCache());
+        Cache* const cache = dynamic_cast<Cache*>(GetClientCache());
+        if (!cache) ThrowForeignCache();
+        return *cache;
     }
 
     // Observers. On an invalid editor these do nothing.
@@ -113,6 +115,7 @@ protected:
 private:
     friend class AVUndo::AVTreeCache;
 
+    [[noreturn]] static void ThrowForeignCache();
     void LinkAt(EditorBase*& link);
     void Unlink();
     void NotifyDestruct();
