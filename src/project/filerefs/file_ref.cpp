@@ -133,7 +133,9 @@ std::string FileRef::StoredRelativePath(const std::string& path) const {
     return relative.empty() ? kBaseFolderPath : PathToURLPath(relative);
 }
 
-std::string FileRef::GetFullPathName() const { return URLPathToPath(FileReferenceEditorBase::GetFullPathName()); }
+std::string FileRef::GetFullPathName() const {
+    return URLPathToPath(FileReferenceEditorBase::GetFullPathName());
+}
 
 void FileRef::SetFullPathName(const std::string& path) const {
     FileReferenceEditorBase::SetFullPathName(PathToURLPath(path));
@@ -143,13 +145,13 @@ void FileRef::SetFullPathName(const FileSpec& file) const { SetFullPathName(Path
 
 std::string FileRef::GetStoredPath() const {
     switch (GetVersion()) {
-    case eVersion::MacPath: {
-        std::string path = GetMacPath();
-        std::ranges::replace(path, kMacPathSeparator, kPathSeparator);
-        return path;
-    }
-    case eVersion::FullPathName: return ToBackslashes(FileReferenceEditorBase::GetFullPathName());
-    case eVersion::RelativePath: return GetPath();
+        case eVersion::MacPath: {
+            std::string path = GetMacPath();
+            std::ranges::replace(path, kMacPathSeparator, kPathSeparator);
+            return path;
+        }
+        case eVersion::FullPathName: return ToBackslashes(FileReferenceEditorBase::GetFullPathName());
+        case eVersion::RelativePath: return GetPath();
     }
     QK_X::Throw(msg::kInternalSoftwareError);
 }
@@ -201,7 +203,8 @@ bool FileRef::Exists(Options options) const {
     try {
         return Resolve(options | kQuiet).Exists();
     } catch (const QK_X& error) {
-        const bool no_disc = error.GetFamily() == ErrorFamily::Storage && error.GetValue() == StorageErr::kNoDisk;
+        const bool no_disc =
+            error.GetFamily() == ErrorFamily::Storage && error.GetValue() == StorageErr::kNoDisk;
         if (no_disc && (options & kCheckDrive)) throw;
         return false;
     }
@@ -212,4 +215,6 @@ bool FileRef::Exists(const FileSpec& base, Options options) const {
     return Exists(options);
 }
 
-bool FileRef::Accept(const FileSpec& file) const { return file.IsDirectory() || file.LeafName() == GetFileName(); }
+bool FileRef::Accept(const FileSpec& file) const {
+    return file.IsDirectory() || file.LeafName() == GetFileName();
+}

@@ -18,8 +18,9 @@ struct FileRefCache;
 class FileRef : public FileReference::FileReferenceEditorBase, public FileFilter {
 public:
     using Options = std::uint32_t;
-    static constexpr Options kInteractive = 0x01;      ///< The user may be asked for a disc or for the file.
-    static constexpr Options kMatchFolderName = 0x08;  ///< Beside located files, the name alone is not enough.
+    static constexpr Options kInteractive = 0x01;  ///< The user may be asked for a disc or for the file.
+    static constexpr Options kMatchFolderName =
+        0x08;  ///< Beside located files, the name alone is not enough.
     static constexpr Options kUseAlias = 0x10;
     static constexpr Options kQuiet = 0x40;  ///< A missing file is an invalid spec, not an exception.
     static constexpr Options kCheckDrive = 0x80;

@@ -62,7 +62,8 @@ std::optional<FileSpec> FindTailIn(const FileSpec& folder, std::string path, Tai
 
 bool HasParent(const FileSpec& folder) { return folder.Valid() && !folder.IsRoot(); }
 
-/// Whether the volume of `path` is there. An interactive check asks for a missing disc until the user gives up.
+/// Whether the volume of `path` is there. An interactive check asks for a missing disc until the user gives
+/// up.
 bool CheckDrive(const std::string& path, FileRef::Options options) {
     if (!(options & FileRef::kCheckDrive)) return true;
     const std::string root = GetRootPath(path);
@@ -165,7 +166,8 @@ private:
     }
 
     static FileChooser DefaultChooser(bool for_folder) {
-        return FileChooser(TextOf(for_folder ? msg::kLocateFolder : msg::kLocateFile) + ' ' + kNamePlaceholder);
+        return FileChooser(TextOf(for_folder ? msg::kLocateFolder : msg::kLocateFile) + ' ' +
+                           kNamePlaceholder);
     }
 
     std::string WithFileName(std::string prompt) const {
