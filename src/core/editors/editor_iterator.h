@@ -37,6 +37,8 @@ public:
         return before;
     }
 
+    EditorIterator operator+(std::uint32_t count) const { return {container_, index_ + count, predicate_}; }
+
     bool operator==(const EditorIterator& other) const { return index_ == other.index_; }
 
 private:

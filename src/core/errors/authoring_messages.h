@@ -64,6 +64,9 @@ inline constexpr auto kNoMissingPaletteAssets = DVDMessage(-44002, "No Missing P
 inline constexpr auto kUnknownVersion = DVDMessage(-45000, "Unknown Version");
 inline constexpr auto kNoFileName = DVDMessage(-45002, "No File Name");
 
+inline constexpr DidedMessage kIllegalPaletteIndex{-53000, ErrorFamily::Palette,
+                                                   "SetPaletteEntry() - Illegal index value"};
+
 inline constexpr auto kIllegalGPRMIndex = DVDMessage(-54000, "Illegal GPRM Index");
 
 }  // namespace msg
