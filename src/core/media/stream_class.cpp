@@ -37,6 +37,9 @@ std::string_view StreamClassName(eStreamClassType type) {
         case eStreamClassSPU: return "eStreamClassSPU";
         case eStreamClassMultiSPU: return "eStreamClassMultiSPU";
         case eStreamClassHLI: return "eStreamClassHLI";
+        case eStreamClassAudioDTSMap:
+        case eStreamClassOGT:
+        case eStreamClassSubTitleOGT: break;
     }
     return "";
 }

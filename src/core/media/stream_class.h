@@ -40,9 +40,12 @@ enum eStreamClassType : std::uint32_t {
     eStreamClassAudioPCMMap = 0x30007,
     eStreamClassAudioMPEGMap = 0x30008,
     eStreamClassAudioAC3Map = 0x30009,
+    eStreamClassAudioDTSMap = 0x3000A,
 
     eStreamClassSPU = 0x40000,
     eStreamClassMultiSPU = 0x40001,
+    eStreamClassOGT = 0x40002,
+    eStreamClassSubTitleOGT = 0x40003,
 
     eStreamClassHLI = 0x50000,
 };
@@ -52,7 +55,7 @@ constexpr eStreamClassType StreamFamily(eStreamClassType type) {
     return static_cast<eStreamClassType>(type & 0xFFFF0000);
 }
 
-/// The name that dumps print; empty for a value outside the enumeration.
+/// The name that dumps print; empty for OGT, for multiplexed DTS and outside the enumeration.
 std::string_view StreamClassName(eStreamClassType type);
 
 std::ostream& operator<<(std::ostream& out, eStreamClassType type);

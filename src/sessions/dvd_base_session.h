@@ -1,0 +1,91 @@
+#pragma once
+
+#include <list>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "core/editors/editor_base.h"
+#include "core/media/stream_class.h"
+#include "schema/stream/e_stream_file_type.h"
+#include "storage/files/file_spec.h"
+
+class DVDStream;
+class DVDStreamData;
+class SourceList;
+class Tickler;
+
+namespace Stream {
+class SessionFileEditor;
+class StreamFileEditor;
+class StreamInfoEditor;
+}  // namespace Stream
+
+/// The description of one imported asset, shared by its `DVDSession` handles and its streams.
+///
+/// The description lies in two trees. The session file has all of it, maps and indexes included, and is read
+/// only when needed. The project copy, a node of the project, has where that file is and a summary of each
+/// stream. A session that was never saved lives wholly in the project copy. Destruction saves nothing.
+class DVDBaseSession : public std::enable_shared_from_this<DVDBaseSession> {
+public:
+    /// `base` is the project file, to which the references of the project copy are relative.
+    DVDBaseSession(const Stream::SessionFileEditor& project_copy, const FileSpec& base);
+    ~DVDBaseSession();
+
+    /// Whether the tree has to be upgraded. Throws for one that is newer than this software.
+    static bool CheckSessionVersion(const Stream::SessionFileEditor& session);
+
+    // The file.
+
+    /// The session file's tree once that is loaded, and the project copy until then.
+    Stream::SessionFileEditor GetSessionFile() const;
+    const FileSpec& GetSessionFileSpec() const { return session_file_; }
+    /// The folder of the loaded session file; until then, that of the project.
+    const FileSpec& GetFolder() const { return folder_; }
+    /// Whether the session has a file which is not there.
+    bool IsMissing() const;
+    bool IsWriteLocked() const;
+
+    /// Reads the session file, unless it has been read or there is none.
+    void Load();
+    void MarkDirty();
+    /// Replaces the file if the tree is modified. A session that is not loaded or is write-locked stays as it
+    /// is.
+    void Save();
+    /// Throws when it cannot write, and the session then keeps the file that it had.
+    void SaveAs(const FileSpec& file);
+    void UpdateProjectCopy();
+
+    // The streams.
+
+    bool HasStream(std::uint32_t id) const;
+    DVDStream GetStream(std::uint32_t id);
+    /// `GetStream` for an identifier that is known to exist.
+    DVDStream CreateStream(std::uint32_t id);
+    void RemoveStream(std::uint32_t id);
+    std::uint32_t NewUniqueID();
+
+    /// Null before the stream's first object has been made.
+    ref_ptr<DVDStreamData> GetStreamData(std::uint32_t id) const;
+    void SetStreamData(std::uint32_t id, ref_ptr<DVDStreamData> data);
+
+    /// The tapes to encode from. Null while no session file is loaded.
+    const SourceList* GetSourceList();
+
+private:
+    void OpenSessionFile(bool needs_upgrade);
+    bool IsProjectCopyCurrent() const;
+    bool Upgrade(const Stream::SessionFileEditor& session);
+    void ConvertOldSession(const Stream::SessionFileEditor& session);
+    void Adopt(std::unique_ptr<AVTreeMultiNode> tree, const FileSpec& file);
+    void RecordSave();
+    Stream::SessionFileEditor ProjectCopy() const;
+
+    FileSpec project_file_;
+    FileSpec session_file_;
+    FileSpec folder_;
+    EditorBase project_copy_;
+    std::unique_ptr<AVTreeMultiNode> tree_;  ///< Null until loaded.
+    std::unique_ptr<SourceList> source_list_;
+    std::map<std::uint32_t, ref_ptr<DVDStreamData>> stream_data_;
+};
