@@ -50,8 +50,8 @@ public:
     void RemoveEmptyLUs() const;
     void SortSRPs(const PGCArray& pgcs) const;
 
-    /// Whether a menu has closed captions for the video field, 1 or 2.
-    bool AnyPGCHasTrackUsing(std::uint32_t field, const PGCArray& pgcs) const;
+    /// Whether a menu has closed captions for the video field.
+    bool AnyPGCHasTrackUsing(Line21Field field, const PGCArray& pgcs) const;
 };
 
 /// What the video manager, the audio manager and a title set have in common: `Owner` has `GetLUArray`.

@@ -8,6 +8,7 @@
 
 class PGCArray;
 class PGCEditor;
+enum class Line21Field : std::uint32_t;
 
 /// A search pointer: the entry that lists a program chain among the menus of a language or the titles of a
 /// set.
@@ -33,8 +34,8 @@ public:
     /// The position plus one of the search pointer called `srp_name`; 0 when there is none.
     std::uint32_t GetPGCNumber(const std::string& srp_name) const;
 
-    /// Whether a listed program chain has closed captions for the video field, 1 or 2.
-    bool AnyPGCHasTrackUsing(std::uint32_t field, const PGCArray& pgcs) const;
+    /// Whether a listed program chain has closed captions for the video field.
+    bool AnyPGCHasTrackUsing(Line21Field field, const PGCArray& pgcs) const;
 };
 
 /// The menus of one language.

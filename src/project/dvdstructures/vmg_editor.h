@@ -45,8 +45,8 @@ public:
     void RemovePGCSRP(const std::string& pgc_name) const { GetLUArray().RemovePGCSRP(pgc_name); }
     void RemoveEmptyMenuLUs() const { GetLUArray().RemoveEmptyLUs(); }
     void SortMenuSRPs(const PGCArray& pgcs) const { GetLUArray().SortSRPs(pgcs); }
-    /// Whether a menu has closed captions for the video field, 1 or 2.
-    bool MenuLUsReferencePGC(std::uint32_t field, const PGCArray& pgcs) const {
+    /// Whether a menu has closed captions for the video field.
+    bool MenuLUsReferencePGC(Line21Field field, const PGCArray& pgcs) const {
         return GetLUArray().AnyPGCHasTrackUsing(field, pgcs);
     }
 };

@@ -73,11 +73,11 @@ public:
     PTTLocation GetPTTLocation(std::uint32_t title_number, std::uint32_t ptt_number,
                                const PGCArray& pgcs) const;
 
-    // Whether a program chain has closed captions for the video field, 1 or 2.
-    bool MenuPGCsHaveFileSegments(std::uint32_t field, const PGCArray& pgcs) const {
+    // Whether a program chain has closed captions for the video field.
+    bool MenuPGCsHaveFileSegments(Line21Field field, const PGCArray& pgcs) const {
         return GetLUArray().AnyPGCHasTrackUsing(field, pgcs);
     }
-    bool TitlePGCsHaveFileSegments(std::uint32_t field, const PGCArray& pgcs) const {
+    bool TitlePGCsHaveFileSegments(Line21Field field, const PGCArray& pgcs) const {
         return GetTitleSRPArray().AnyPGCHasTrackUsing(field, pgcs);
     }
 

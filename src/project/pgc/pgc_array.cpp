@@ -2,13 +2,12 @@
 
 #include "core/editors/editor_algorithms.h"
 #include "core/editors/editor_prototype.h"
+#include "project/dvdstructures/vmg_editor.h"
 #include "project/root/zr_editor.h"
 
 namespace {
 
 const EditorPrototypes<PGCArray> kPrototypes;
-
-constexpr std::uint32_t kNoCountry = 0x5A5A;  // "ZZ"
 
 }  // namespace
 
@@ -43,6 +42,6 @@ SessionNames PGCArray::GetReferencedSessions() const {
 void PGCArray::ResetParentalManagement() const {
     for (const PGCEditor& pgc : *this) {
         pgc.SetPTL_ID_FLD(0);
-        pgc.SetPtlCountryCode(kNoCountry);
+        pgc.SetPtlCountryCode(VMGEditor::kAnyCountry);
     }
 }

@@ -1,0 +1,46 @@
+#include "project/dvdstructures/search_pointers.h"
+
+#include <algorithm>
+
+#include "core/editors/editor_prototype.h"
+#include "project/pgc/pgc_array.h"
+#include "project/pgc/pgc_editor.h"
+
+const EditorPrototypes<SRPEditor, MenuSRPArray, TitleSRPArray> kPrototypes;
+
+PGCEditor SRPEditor::GetPGC(const PGCArray& pgcs) const { return pgcs.Get(GetBPIDReference()); }
+
+bool SRPEditor::IsEntryPGC(const PGCArray& pgcs) const { return GetPGC(pgcs).GetEntry(); }
+
+SRPEditor SRPArray::FindByPGCName(const std::string& pgc_name) const {
+    const std::uint32_t index = IndexOfPGC(pgc_name);
+    return index < Size() ? Get(index) : SRPEditor();
+}
+
+std::uint32_t SRPArray::IndexOfPGC(const std::string& pgc_name) const {
+    return std::ranges::find(*this, pgc_name, &SRPEditor::GetBPIDReference).Index();
+}
+
+std::uint32_t SRPArray::GetPGCNumber(const std::string& srp_name) const {
+    return Has(srp_name) ? IndexOf(srp_name) + 1 : 0;
+}
+
+bool SRPArray::AnyPGCHasTrackUsing(Line21Field field, const PGCArray& pgcs) const {
+    return std::ranges::any_of(*this,
+                               [&](const SRPEditor& srp) { return srp.GetPGC(pgcs).HasLine21Data(field); });
+}
+
+PGCEditor MenuSRPArray::FindEntryPGC(MenuIDs menu, const PGCArray& pgcs) const {
+    for (const SRPEditor& srp : *this) {
+        if (srp.GetMenuID() == menu && srp.IsEntryPGC(pgcs)) return srp.GetPGC(pgcs);
+    }
+    return {};
+}
+
+PGCEditor TitleSRPArray::FindEntryPGC(const std::string& title_name, const PGCArray& pgcs) const {
+    for (const SRPEditor& srp : *this) {
+        const PGCEditor pgc = srp.GetPGC(pgcs);
+        if (pgc.GetEntry() && pgc.GetTtIDReference() == title_name) return pgc;
+    }
+    return {};
+}
