@@ -46,15 +46,14 @@ target_types GetDeviceKind(const DeviceQueries& device) {
             if (device.IsFujiDevice()) return target_types::MtFujiRecorder;
             if (device.IsWinDevice()) return target_types::CDRecorder;
             break;
-        case VendorSpecific:
-            return target_types::CDRecorder;
+        case VendorSpecific: return target_types::CDRecorder;
     }
     return device.IsReadDevice() ? target_types::CDRom : target_types::Unsupported;
 }
 
 std::ostream& DescribeInquiry(std::ostream& out, const block_device::inquiry_record& inquiry) {
-    return out << "description: (" << inquiry.vendor() << '|' << inquiry.product() << ',' << inquiry.revision()
-               << ')';
+    return out << "description: (" << inquiry.vendor() << '|' << inquiry.product() << ','
+               << inquiry.revision() << ')';
 }
 
 }  // namespace Image

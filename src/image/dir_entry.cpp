@@ -4,8 +4,8 @@
 #include <stdexcept>
 #include <typeinfo>
 
-#include "core/editors/editor_prototype.h"
 #include "core/editors/editor_algorithms.h"
+#include "core/editors/editor_prototype.h"
 #include "core/errors/image_messages.h"
 #include "core/errors/qk_x.h"
 #include "core/tree/av_tree.h"
@@ -60,9 +60,7 @@ DirEntry DirEntry::FindFile(std::string_view name, NameMatch match) const {
     return FindDirEntryArray().Find(name, match);
 }
 
-DirEntry DirEntry::FindFile(std::u16string_view name) const {
-    return FindDirEntryArray().FindUnicode(name);
-}
+DirEntry DirEntry::FindFile(std::u16string_view name) const { return FindDirEntryArray().FindUnicode(name); }
 
 DirEntry DirEntry::AddDirEntry(const DirEntry& entry) const { return GetDirEntryArray().AppendCopy(entry); }
 
@@ -110,7 +108,8 @@ DirEntry DirEntryArray::GetByName(std::string_view name) const {
 }
 
 DirEntry DirEntryArray::Find(std::string_view name, NameMatch match) const {
-    return FirstIf(*this, [&](const DirEntry& entry) { return NamesMatch(entry.GetFileName(), name, match); });
+    return FirstIf(*this,
+                   [&](const DirEntry& entry) { return NamesMatch(entry.GetFileName(), name, match); });
 }
 
 DirEntry DirEntryArray::FindUnicode(std::u16string_view name) const {
@@ -118,7 +117,8 @@ DirEntry DirEntryArray::FindUnicode(std::u16string_view name) const {
 }
 
 DirEntry DirEntryArray::FindByPathName(std::string_view path, NameMatch match) const {
-    return FirstIf(*this, [&](const DirEntry& entry) { return NamesMatch(entry.GetFullPathName(), path, match); });
+    return FirstIf(*this,
+                   [&](const DirEntry& entry) { return NamesMatch(entry.GetFullPathName(), path, match); });
 }
 
 }  // namespace Image

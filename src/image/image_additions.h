@@ -1,6 +1,5 @@
 #pragma once
 
-
 #include "image/name_match.h"
 #include "schema/image/image_additions.h"
 #include "schema/image/image_script.h"

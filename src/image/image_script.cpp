@@ -1,7 +1,7 @@
 #include "image/image_script.h"
 
-#include "core/editors/editor_prototype.h"
 #include "core/editors/editor_algorithms.h"
+#include "core/editors/editor_prototype.h"
 #include "core/errors/image_messages.h"
 #include "core/errors/qk_x.h"
 #include "core/util/sector.h"
@@ -20,7 +20,8 @@ namespace {
 const EditorPrototypes<ImageScript> kPrototypes;
 
 void SetUpFileSystems(const ImageOptions& options, const VolInfoEditor& volume) {
-    options.SetPublisherId(unicode::ConvertByteToWide(volume.GetPrimaryVolumeDescriptor().GetPublisherIdentifier()));
+    options.SetPublisherId(
+        unicode::ConvertByteToWide(volume.GetPrimaryVolumeDescriptor().GetPublisherIdentifier()));
     options.SetProjectType(volume.GetProjectType());
     if (volume.GetProjectType() == eProjectType::DVD) {
         options.SetBuildUDF(volume.GetBuildUDF());
@@ -42,7 +43,8 @@ std::uint32_t BarredRegions(const ZREditor& project) {
 }
 
 void SetUpLayerBreak(const LayerOptions& layers, const VolInfoEditor& volume) {
-    layers.SetIsOppositeTrackPath(volume.GetDiscLayer1Direction() == DDPMasterDefs::eDiscLayerDirection::Opposite);
+    layers.SetIsOppositeTrackPath(volume.GetDiscLayer1Direction() ==
+                                  DDPMasterDefs::eDiscLayerDirection::Opposite);
     layers.SetLayerBreakFileName(volume.GetLayerBreak().GetFileName());
     layers.SetLayerBreakLogicalBlock(volume.GetLayerBreak().GetLBN());
 }
