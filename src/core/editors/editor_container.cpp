@@ -63,7 +63,9 @@ bool EditorContainerBase::IsDynamic() const {
 
 std::string EditorContainerBase::GetUniqueName() const {
     const std::string base(traits_ ? traits_->name : "unknown");
-    return Root() ? NextUniqueName(*Root(), base) : base;
+    if (!Root()) return base;
+    // In an array, the counters would pass for an element.
+    return dynamic_cast<const AVTree*>(Root()) ? NextUniqueName(*Root(), base) : UnusedChildName(*Node(), base);
 }
 
 EditorEmbryo EditorContainerBase::InOwnStorage(const EditorEmbryo& element, const EditorKind& kind) const {

@@ -35,6 +35,12 @@ std::string NextUniqueName(AVTreeMultiNode& root, const std::string& base) {
     return Letters(NextUniqueCount(root, base)) + base;
 }
 
+std::string UnusedChildName(const AVTreeMultiNode& parent, const std::string& base) {
+    std::uint32_t count = parent.Size() + 1;
+    while (parent.Lookup(Letters(count) + base)) ++count;
+    return Letters(count) + base;
+}
+
 void MergeUniqueCounts(const AVTreeMultiNode& source_root, AVTreeMultiNode& root) {
     const ConstAVTreeRef source = source_root.Lookup(kCountersKey);
     if (!source.IsTree() || source.IsDefault()) return;

@@ -14,5 +14,8 @@ std::uint32_t NextUniqueCount(AVTreeMultiNode& root, const std::string& base);
 /// The next of "Apgc", "Bpgc", ... "Zpgc", "AApgc", "BApgc": the first letter is the least significant.
 std::string NextUniqueName(AVTreeMultiNode& root, const std::string& base);
 
+/// A name of the same form that is new among these children only, for where there are no counters.
+std::string UnusedChildName(const AVTreeMultiNode& parent, const std::string& base);
+
 /// Raises each counter of `root` to that of `source_root`.
 void MergeUniqueCounts(const AVTreeMultiNode& source_root, AVTreeMultiNode& root);
