@@ -20,6 +20,8 @@ struct Point {
     T y{};
 
     constexpr bool operator==(const Point&) const = default;
+    constexpr Point operator+(Point other) const { return {x + other.x, y + other.y}; }
+    constexpr Point operator-(Point other) const { return {x - other.x, y - other.y}; }
 };
 
 template <typename T>
@@ -28,6 +30,14 @@ struct Size {
     constexpr Size(T width, T height) : width(NonNegative(width)), height(NonNegative(height)) {}
 
     constexpr bool operator==(const Size&) const = default;
+    constexpr Size operator*(Size other) const { return {width * other.width, height * other.height}; }
+    constexpr Size operator/(Size other) const { return {width / other.width, height / other.height}; }
+    constexpr Size operator*(T factor) const { return {width * factor, height * factor}; }
+    constexpr Size operator/(T divisor) const
+        requires std::is_floating_point_v<T>
+    {
+        return *this * (1 / NonNegative(divisor));
+    }
 
     T width{};
     T height{};
@@ -42,6 +52,14 @@ struct Rect {
     constexpr Rect(T left, T top, T right, T bottom)
         : x(left), y(top), width(Extent(left, right)), height(Extent(top, bottom)) {}
 
+    static constexpr Rect FromEdgePoints(Point<T> top_left, Point<T> bottom_right) {
+        return {top_left.x, top_left.y, bottom_right.x, bottom_right.y};
+    }
+    static constexpr Rect FromPiRect(const Rect<std::int32_t>& pixels) {
+        return {Point<T>{static_cast<T>(pixels.x), static_cast<T>(pixels.y)},
+                Size<T>(static_cast<T>(pixels.width), static_cast<T>(pixels.height))};
+    }
+
     constexpr bool operator==(const Rect&) const = default;
 
     constexpr T Left() const { return x; }
@@ -49,7 +67,10 @@ struct Rect {
     constexpr T Right() const { return Narrow(Wide{x} + width); }
     constexpr T Bottom() const { return Narrow(Wide{y} + height); }
     constexpr Point<T> GetOrigin() const { return {x, y}; }
+    constexpr Point<T> GetCenter() const { return {Narrow(Wide{x} + width / 2), Narrow(Wide{y} + height / 2)}; }
+    constexpr Point<T> GetBottomRight() const { return {Right(), Bottom()}; }
     constexpr Size<T> GetSize() const { return {width, height}; }
+    constexpr Size<T> GetHalfSize() const { return {width / 2, height / 2}; }
     constexpr bool IsEmpty() const { return !(width > 0 && height > 0); }
 
     // Each leaves the opposite edge where it is.
@@ -64,6 +85,7 @@ struct Rect {
     constexpr void SetRight(T right) { width = Extent(x, right); }
     constexpr void SetBottom(T bottom) { height = Extent(y, bottom); }
 
+    constexpr void SetSize(Size<T> size) { *this = Rect(GetOrigin(), size); }
     constexpr void SetEdges(T left, T top, T right, T bottom) { *this = Rect(left, top, right, bottom); }
 
     /// Grows to the smallest rectangle that holds both. An empty one counts for nothing.
@@ -104,4 +126,6 @@ using PiPoint = gt::Point<std::int32_t>;
 using PiSize = gt::Size<std::int32_t>;
 using PiRect = gt::Rect<std::int32_t>;
 using PiFRect = gt::Rect<float>;
+using PiFPoint = gt::Point<double>;
+using PiFSize = gt::Size<double>;
 using PiDRect = gt::Rect<double>;
