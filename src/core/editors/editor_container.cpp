@@ -65,7 +65,8 @@ std::string EditorContainerBase::GetUniqueName() const {
     const std::string base(traits_ ? traits_->name : "unknown");
     if (!Root()) return base;
     // In an array, the counters would pass for an element.
-    return dynamic_cast<const AVTree*>(Root()) ? NextUniqueName(*Root(), base) : UnusedChildName(*Node(), base);
+    return dynamic_cast<const AVTree*>(Root()) ? NextUniqueName(*Root(), base)
+                                               : UnusedChildName(*Node(), base);
 }
 
 EditorEmbryo EditorContainerBase::InOwnStorage(const EditorEmbryo& element, const EditorKind& kind) const {

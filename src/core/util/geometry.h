@@ -33,9 +33,7 @@ struct Size {
     constexpr Size operator*(Size other) const { return {width * other.width, height * other.height}; }
     constexpr Size operator/(Size other) const { return {width / other.width, height / other.height}; }
     constexpr Size operator*(T factor) const { return {width * factor, height * factor}; }
-    constexpr Size operator/(T divisor) const
-        requires std::is_floating_point_v<T>
-    {
+    constexpr Size operator/(T divisor) const requires std::is_floating_point_v<T> {
         return *this * (1 / NonNegative(divisor));
     }
 
@@ -67,7 +65,9 @@ struct Rect {
     constexpr T Right() const { return Narrow(Wide{x} + width); }
     constexpr T Bottom() const { return Narrow(Wide{y} + height); }
     constexpr Point<T> GetOrigin() const { return {x, y}; }
-    constexpr Point<T> GetCenter() const { return {Narrow(Wide{x} + width / 2), Narrow(Wide{y} + height / 2)}; }
+    constexpr Point<T> GetCenter() const {
+        return {Narrow(Wide{x} + width / 2), Narrow(Wide{y} + height / 2)};
+    }
     constexpr Point<T> GetBottomRight() const { return {Right(), Bottom()}; }
     constexpr Size<T> GetSize() const { return {width, height}; }
     constexpr Size<T> GetHalfSize() const { return {width / 2, height / 2}; }

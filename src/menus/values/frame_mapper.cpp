@@ -38,7 +38,8 @@ PiDRect FrameMapper::MapRect(const PiDRect& fractions) const {
 
 PiRect FrameMapper::ToPixelRect(const PiDRect& fractions) const {
     PiDRect exact = MapRect(fractions);
-    exact.SetSize({std::max<double>(exact.width, minimum_.width), std::max<double>(exact.height, minimum_.height)});
+    exact.SetSize(
+        {std::max<double>(exact.width, minimum_.width), std::max<double>(exact.height, minimum_.height)});
 
     // Single precision absorbs the error that would leave an edge just short of its pixel.
     const PiFRect rounded(static_cast<float>(exact.Left()), static_cast<float>(exact.Top()),

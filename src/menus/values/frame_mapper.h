@@ -8,7 +8,8 @@
 class FrameMapper {
 public:
     explicit FrameMapper(const PiDRect& frame) : frame_(frame) {}
-    FrameMapper(const PiRect& frame, PiSize minimum) : frame_(PiDRect::FromPiRect(frame)), minimum_(minimum) {}
+    FrameMapper(const PiRect& frame, PiSize minimum)
+        : frame_(PiDRect::FromPiRect(frame)), minimum_(minimum) {}
 
     /// Nothing is a fraction of a frame without area: ask this before storing what is normalised.
     bool CanNormalise() const { return !frame_.IsEmpty(); }
