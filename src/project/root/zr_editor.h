@@ -138,11 +138,11 @@ public:
     // These compare stored full paths exactly, and pass over menus.
     SFEditor FindSFBySessionFileSpec(const FileSpec& session_file) const;
     SFEditor FindSFByFileName(const FileSpec& media_file) const;
-    /// The entry of a multiplexed file that differs from `media_file` at most in its extension.
+    /// The entry whose first stream lies in a file that differs from `media_file` at most in its extension.
     SFEditor FindSFByStreamFileBase(const FileSpec& media_file) const;
 
     AVUndo::ClientCache* GetSessionFileMgrCache() const;
-    void SetSessionFileManager(std::unique_ptr<AVUndo::ClientCache> manager) const;
+    void SetSessionFileManager(std::shared_ptr<AVUndo::ClientCache> manager) const;
 
     // The one folder or disc image that the project refers to. Both getters resolve it; empty when unset.
 
