@@ -10,7 +10,9 @@
 
 namespace {
 
-std::string FullPathOf(const FileRef& reference) { return reference.IsValid() ? reference.GetFullPathName() : ""; }
+std::string FullPathOf(const FileRef& reference) {
+    return reference.IsValid() ? reference.GetFullPathName() : "";
+}
 
 std::string WithoutExtension(const std::string& path) { return GetDirectoryPath(path) + GetBaseName(path); }
 
@@ -41,11 +43,14 @@ std::string ZREditor::AddSFForSessionFile(const FileSpec& session_file) const {
     return entry.Name();
 }
 
-bool ZREditor::IsSessionFileUsed(const std::string& name) const { return FindPGCArray().IsSessionFileUsed(name); }
+bool ZREditor::IsSessionFileUsed(const std::string& name) const {
+    return FindPGCArray().IsSessionFileUsed(name);
+}
 
 SFEditor ZREditor::FindSFBySessionFileSpec(const FileSpec& session_file) const {
     return FindEntry(FindSFSet(), session_file, [](const SFEditor& entry, const std::string& path) {
-        return entry.GetSFType() == SFType::Media && FullPathOf(entry.GetSessionFile().FindSessionFileRef()) == path;
+        return entry.GetSFType() == SFType::Media &&
+               FullPathOf(entry.GetSessionFile().FindSessionFileRef()) == path;
     });
 }
 

@@ -15,4 +15,6 @@ void ZREditor::SetProjectType(eProjectType type) const { GetVolInfo().SetProject
 
 Deduva::eSelectionFocus ZREditor::GetSelectionFocus() const { return GetZROverview().GetSelectionFocus(); }
 
-void ZREditor::SetSelectionFocus(Deduva::eSelectionFocus focus) const { GetZROverview().SetSelectionFocus(focus); }
+void ZREditor::SetSelectionFocus(Deduva::eSelectionFocus focus) const {
+    GetZROverview().SetSelectionFocus(focus);
+}
