@@ -2,11 +2,13 @@
 
 #include "core/editors/editor_prototype.h"
 #include "core/util/enum_text.h"
+#include "menus/model/menu_core_macros.h"
 #include "project/dvdstructures/vts_editor.h"
 #include "project/pgc/pgc_array.h"
 #include "project/root/zr_editor.h"
 #include "schema/deduva/slideshow.h"
 #include "schema/deduva/timeline.h"
+#include "schema/menu_core/menu.h"
 
 namespace {
 
@@ -51,6 +53,13 @@ PGCEditor::DomainAndRefs PGCEditor::GetDomainAndRefs() const {
 bool PGCEditor::IsMenuPGC() const {
     const PlayerDomain domain = GetPlayerDomain();
     return domain == PlayerDomain::VideoManagerMenu || domain == PlayerDomain::TitleSetMenu;
+}
+
+bool PGCEditor::IsMotionMenuPGC() const {
+    if (!IsMenuPGC()) return false;
+    if (GetEndOfAudioPresentation() > 0) return true;
+    const MenuCore::MenuEditor menu = MenuCoreMacros::GetMenuForPGC(*this);
+    return menu.IsValid() && menu.GetVorodo_MotionMenu();
 }
 
 bool PGCEditor::IsSlideshowPGC() const { return IsMoviePGC() && GetSlideshow().GetIsSlideshow(); }

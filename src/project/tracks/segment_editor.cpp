@@ -3,9 +3,10 @@
 #include <vector>
 
 #include "core/editors/editor_prototype.h"
-#include "project/filerefs/file_ref.h"
 #include "project/pgc/pgc_editor.h"
+#include "project/filerefs/file_ref.h"
 #include "project/root/zr_editor.h"
+#include "project/session_files/sf_editor.h"
 #include "project/tracks/slide_editor.h"
 #include "project/tracks/transition_editor.h"
 
@@ -30,6 +31,13 @@ std::vector<StreamRefEditor> StreamRefsOf(const SegmentEditor& segment) {
     return refs;
 }
 
+bool PlaysMenuThatUses(const SegmentEditor& segment, const std::string& name) {
+    const std::string played = segment.GetSegmentStreamRef().GetSFRef();
+    if (played.empty()) return false;
+    const SFEditor entry = segment.GetTrackEditor().GetPGC().GetZREditor().GetSF(played);
+    return entry.IsValid() && entry.RefersToSession(name);
+}
+
 }  // namespace
 
 SegmentArray SegmentEditor::GetParent() const { return ParentAs<SegmentArray>(); }
@@ -51,7 +59,7 @@ bool SegmentEditor::HasLine21Data(Line21Field field) const {
 }
 
 bool SegmentEditor::UsesSessionFile(const std::string& name) const {
-    return GetReferencedSessions().contains(name);
+    return GetReferencedSessions().contains(name) || PlaysMenuThatUses(*this, name);
 }
 
 SessionNames SegmentEditor::GetReferencedSessions() const {
