@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/editors/editor_search.h"
+#include "core/editors/editor_algorithms.h"
 #include "core/util/clock_ticks.h"
 #include "core/util/fuzzy_time.h"
 
@@ -11,7 +11,7 @@ namespace Stream {
 template <class Array>
 typename Array::Element FindAtOrAfter(const Array& track, double time) {
     constexpr double kField = TicksToSeconds(kNTSCFieldTicks);
-    return FindEditor(track, [=](const auto& element) {
+    return FirstIf(track, [=](const auto& element) {
         return FuzzyTime{element.GetTime(), kField} >= FuzzyTime{time, kField};
     });
 }

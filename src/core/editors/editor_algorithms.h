@@ -42,6 +42,23 @@ typename Container::Element FirstIf(const Container& container, Predicate predic
     return NthIf(container, predicate, 0);
 }
 
+/// The index of the first element for which `is_before` fails, or the size; found by bisection, so all that
+/// pass must come first.
+template <class Container, class Predicate>
+std::uint32_t PartitionPoint(const Container& container, Predicate is_before) {
+    std::uint32_t low = 0;
+    std::uint32_t high = container.Size();
+    while (low < high) {
+        const std::uint32_t middle = low + (high - low) / 2;
+        if (is_before(container[middle])) {
+            low = middle + 1;
+        } else {
+            high = middle;
+        }
+    }
+    return low;
+}
+
 /// Moves `element` before the first other element whose key is not less. Answers whether that is a new place.
 template <class Array, class Key>
 bool MoveIntoOrder(const Array& array, const typename Array::Element& element, Key key) {

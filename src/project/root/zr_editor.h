@@ -11,6 +11,7 @@
 #include "storage/files/file_spec.h"
 
 class StreamAttributesEditor;
+class VideoAttributeEditor;
 struct ZREditorCache;
 
 namespace Image {
@@ -116,7 +117,9 @@ public:
 
     /// An invalid editor for a domain that carries no streams.
     StreamAttributesEditor GetStreamAttributes(PlayerDomain domain, const std::string& vts_name) const;
-    // A title set's menus have the protection of its titles.
+    /// The attributes that say how a domain is protected; an invalid editor when it has none. A title set's
+    /// menus have the protection of its titles.
+    VideoAttributeEditor FindProtection(PlayerDomain domain, const std::string& vts_name) const;
     bool GetIsCopyrighted(PlayerDomain domain, const std::string& vts_name) const;
     std::uint32_t GetCopyrights(PlayerDomain domain, const std::string& vts_name) const;
 

@@ -26,16 +26,6 @@ SRPArray FindSearchPointers(const ZREditor& root, PlayerDomain domain, const std
     return unit.IsValid() ? unit.FindSRPArray() : MenuSRPArray();
 }
 
-/// The attributes that say how a domain is protected; an invalid editor when it has none.
-VideoAttributeEditor FindProtection(const ZREditor& root, PlayerDomain domain, const std::string& vts_name) {
-    switch (domain) {
-        case PlayerDomain::VideoManagerMenu: return root.GetVMG().GetMenuStreamAttributes().GetVideo();
-        case PlayerDomain::TitleSetMenu:
-        case PlayerDomain::Title: return root.GetVTS(vts_name).GetTitleStreamAttributes().GetVideo();
-        default: return {};
-    }
-}
-
 }  // namespace
 
 std::uint32_t ZREditor::GetVTSCount() const { return FindVTSArray().Size(); }
@@ -140,12 +130,21 @@ StreamAttributesEditor ZREditor::GetStreamAttributes(PlayerDomain domain, const 
     }
 }
 
+VideoAttributeEditor ZREditor::FindProtection(PlayerDomain domain, const std::string& vts_name) const {
+    switch (domain) {
+        case PlayerDomain::VideoManagerMenu: return GetVMG().GetMenuStreamAttributes().GetVideo();
+        case PlayerDomain::TitleSetMenu:
+        case PlayerDomain::Title: return GetVTS(vts_name).GetTitleStreamAttributes().GetVideo();
+        default: return {};
+    }
+}
+
 bool ZREditor::GetIsCopyrighted(PlayerDomain domain, const std::string& vts_name) const {
-    const VideoAttributeEditor video = FindProtection(*this, domain, vts_name);
+    const VideoAttributeEditor video = FindProtection(domain, vts_name);
     return video.IsValid() && video.GetIsCopyrighted();
 }
 
 std::uint32_t ZREditor::GetCopyrights(PlayerDomain domain, const std::string& vts_name) const {
-    const VideoAttributeEditor video = FindProtection(*this, domain, vts_name);
+    const VideoAttributeEditor video = FindProtection(domain, vts_name);
     return video.IsValid() ? video.GetCopyrights() : 0;
 }

@@ -14,8 +14,7 @@ namespace {
 VideoAttributeEditor ProtectedVideo(const PGCEditor& pgc, const std::string& operation) {
     if (!CanSetProtection(pgc)) throw QK_X(operation + " - Invalid domain");
     const auto [domain, vts] = pgc.GetDomainAndRef();
-    const PlayerDomain holder = domain == PlayerDomain::TitleSetMenu ? PlayerDomain::Title : domain;
-    return pgc.GetZREditor().GetStreamAttributes(holder, vts).GetVideo();
+    return pgc.GetZREditor().FindProtection(domain, vts);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/editors/editor_search.h"
+#include "core/editors/editor_algorithms.h"
 
 // Times of the encoder's timelines are seconds, and the same when they differ by less than two microseconds.
 // The templates take an array of editors in the order of their `GetTIME()`.

@@ -1,7 +1,7 @@
 #include "streams/session/session_file_editor.h"
 
 #include "core/editors/editor_prototype.h"
-#include "core/editors/editor_search.h"
+#include "core/editors/editor_algorithms.h"
 #include "core/editors/tree_holder.h"
 #include "core/errors/qk_x.h"
 #include "core/undo/client_cache.h"
@@ -36,7 +36,7 @@ FileSpec ProjectFileOf(const SessionFileEditor& session) {
 
 template <class Predicate>
 std::uint32_t FirstStreamID(const SessionFileEditor& session, Predicate matches) {
-    const StreamFileEditor stream = FindEditor(session.FindStreamFileArray(), matches);
+    const StreamFileEditor stream = FirstIf(session.FindStreamFileArray(), matches);
     return stream.IsValid() ? stream.GetStreamInfo().GetUniqueID() : 0;
 }
 
@@ -72,7 +72,7 @@ void SessionFileEditor::SetSessionFile(const FileSpec& file) const {
 }
 
 StreamFileEditor SessionFileEditor::GetStreamByID(std::uint32_t id) const {
-    return FindEditor(FindStreamFileArray(), [id](const StreamFileEditor& stream) {
+    return FirstIf(FindStreamFileArray(), [id](const StreamFileEditor& stream) {
         return stream.GetStreamInfo().GetUniqueID() == id;
     });
 }

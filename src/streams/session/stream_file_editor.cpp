@@ -1,7 +1,7 @@
 #include "streams/session/stream_file_editor.h"
 
 #include "core/editors/editor_prototype.h"
-#include "core/editors/editor_search.h"
+#include "core/editors/editor_algorithms.h"
 #include "core/editors/tree_holder.h"
 #include "project/filerefs/file_ref.h"
 #include "streams/mpeg/mpeg_map_editor.h"
@@ -60,7 +60,7 @@ void StreamFileEditor::SetFileSpec(const FileSpec& file) const {
 
 SystemStreamPartEditor StreamFileEditor::FindSystemStreamPart(const std::string& path) const {
     const FileSpec wanted(path);
-    return FindEditor(FindSystemStreamParts(), [&](const SystemStreamPartEditor& part) {
+    return FirstIf(FindSystemStreamParts(), [&](const SystemStreamPartEditor& part) {
         const FileSpec file = part.GetFile().Resolve(SessionFileSpec());
         return file == wanted || file.IsSameFileAs(wanted);
     });

@@ -2,7 +2,7 @@
 #include "core/errors/authoring_messages.h"
 #include "project/pgc/global_palette_array.h"
 #include "project/pgc/pgc_fixture.h"
-#include "project/session_files/sf_editor.h"
+#include "project/session_files/sf_set.h"
 #include "schema/deduva/aud_stream_control.h"
 #include "schema/deduva/color_palette.h"
 #include "schema/deduva/slideshow.h"
@@ -65,7 +65,7 @@ TEST_F(PGCEditorTest, AMenuMovesWhenItHasSoundOrSaysSo) {
     pgc_.SetPlayerDomain(PlayerDomain::VideoManagerMenu);
     EXPECT_FALSE(pgc_.IsMotionMenuPGC());
 
-    const SFEditor entry = project_.AddSF();
+    const SFEditor entry = project_.GetSFSet().Add();
     entry.SetSFType(SFType::Menu);
     pgc_.AddTrack(ETrackType::Highlight).AddSegment().GetSegmentStreamRef().SetSFRef(entry.Name());
     entry.GetMenuEditor().SetVorodo_MotionMenu(true);
