@@ -13,7 +13,8 @@ MenuCore::HSLEditor EntryFor(const GlobalPaletteArray& palette, const std::strin
 
 }  // namespace
 
-void GlobalPaletteArray::AddColor(const std::string& name, double hue, double saturation, double lightness) const {
+void GlobalPaletteArray::AddColor(const std::string& name, double hue, double saturation,
+                                  double lightness) const {
     EntryFor(*this, name).SetHSL(hue, saturation, lightness);
 }
 

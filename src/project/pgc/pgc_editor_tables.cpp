@@ -55,7 +55,9 @@ ColorPaletteEditor PGCEditor::GetColorPaletteEntry(std::uint32_t index) const {
     return GetColorPaletteArray().Get(index);
 }
 
-void PGCEditor::SetAudioStreamControlCount(std::uint32_t count) const { Resize(GetAudStreamControlArray(), count); }
+void PGCEditor::SetAudioStreamControlCount(std::uint32_t count) const {
+    Resize(GetAudStreamControlArray(), count);
+}
 
 std::optional<std::uint32_t> PGCEditor::GetAudioStreamControl(std::uint32_t index) const {
     const AudStreamControlArray table = GetAudStreamControlArray();
@@ -73,13 +75,15 @@ void PGCEditor::SetSubpictureStreamControlCount(std::uint32_t count) const {
     Resize(GetSPStreamControlArray(), count);
 }
 
-std::optional<PGCEditor::SubpictureStreamNumbers> PGCEditor::GetSubpictureStreamControl(std::uint32_t index) const {
+std::optional<PGCEditor::SubpictureStreamNumbers> PGCEditor::GetSubpictureStreamControl(
+    std::uint32_t index) const {
     const SPStreamControlArray table = GetSPStreamControlArray();
     if (!IsAvailable(table, index)) return std::nullopt;
 
     const SPStreamControlEditor control = table.Get(index);
     return SubpictureStreamNumbers{control.GetDecodingSPStream4To3(), control.GetDecodingSPStreamWide(),
-                                   control.GetDecodingSPStreamLetterbox(), control.GetDecodingSPStreamPanScan()};
+                                   control.GetDecodingSPStreamLetterbox(),
+                                   control.GetDecodingSPStreamPanScan()};
 }
 
 void PGCEditor::SetSubpictureStreamControl(std::uint32_t index,

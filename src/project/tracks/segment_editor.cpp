@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "core/editors/editor_prototype.h"
-#include "project/pgc/pgc_editor.h"
 #include "project/filerefs/file_ref.h"
+#include "project/pgc/pgc_editor.h"
 #include "project/root/zr_editor.h"
-#include "project/session_files/sf_set.h"
+#include "project/session_files/sf_editor.h"
 #include "project/tracks/slide_editor.h"
 #include "project/tracks/transition_editor.h"
 
@@ -34,7 +34,7 @@ std::vector<StreamRefEditor> StreamRefsOf(const SegmentEditor& segment) {
 bool PlaysMenuThatUses(const SegmentEditor& segment, const std::string& name) {
     const std::string played = segment.GetSegmentStreamRef().GetSFRef();
     if (played.empty()) return false;
-    const SFEditor entry = segment.GetTrackEditor().GetPGC().GetZREditor().GetSFSet().Get(played);
+    const SFEditor entry = segment.GetTrackEditor().GetPGC().GetZREditor().GetSF(played);
     return entry.IsValid() && entry.RefersToSession(name);
 }
 

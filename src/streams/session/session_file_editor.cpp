@@ -1,7 +1,7 @@
 #include "streams/session/session_file_editor.h"
 
-#include "core/editors/editor_prototype.h"
 #include "core/editors/editor_algorithms.h"
+#include "core/editors/editor_prototype.h"
 #include "core/editors/tree_holder.h"
 #include "core/errors/qk_x.h"
 #include "core/undo/client_cache.h"

@@ -1,7 +1,7 @@
 #include "streams/session/stream_file_editor.h"
 
-#include "core/editors/editor_prototype.h"
 #include "core/editors/editor_algorithms.h"
+#include "core/editors/editor_prototype.h"
 #include "core/editors/tree_holder.h"
 #include "project/filerefs/file_ref.h"
 #include "streams/mpeg/mpeg_map_editor.h"

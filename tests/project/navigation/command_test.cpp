@@ -46,10 +46,10 @@ TEST_F(CommandTest, BitFieldPropertiesFitARegister) {
         std::uint32_t offset, max_value;
         std::uint16_t width, mask, low_bit;
     } cases[] = {
-        {4, 7, 3, 0x0070, 0x10},   {0, 0, 0, 0, 1},       {15, 1, 1, 0x8000, 0x8000},
+        {4, 7, 3, 0x0070, 0x10},     {0, 0, 0, 0, 1},    {15, 1, 1, 0x8000, 0x8000},
         {8, ~0u, 32, 0xFF00, 0x100}, {4000, 7, 3, 0, 0},
     };
-    const GPRMBitFieldEditor field = project_.GetCmdEditor().GetGPRMBitFields().Append("level");
+    const GPRMBitFieldEditor field = root_.GetCmdEditor().GetGPRMBitFields().Append("level");
     for (const auto [offset, max_value, width, mask, low_bit] : cases) {
         field.SetBitOffset(offset);
         field.SetMaxValue(max_value);

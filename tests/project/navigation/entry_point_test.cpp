@@ -106,7 +106,7 @@ TEST_F(EntryPointTest, AnglesAfterTheFirstMustAgreeAtAJoin) {
         {{{}, {{0, 5}}, {{0, 20}}}, false},
     };
     for (const auto& [angles, disagree] : cases) {
-        const PGCEditor pgc = project_.GetPGCArray().Append();
+        const PGCEditor pgc = root_.GetPGCArray().Append();
         for (const std::vector<Span>& spans : angles) AddTrack(pgc, ETrackType::Video, spans);
         AddTrack(pgc, ETrackType::Audio, {{10, 20}});
         pgc.InsertEntryPointByTime(0);

@@ -8,7 +8,6 @@
 #include "schema/deduva/slideshow.h"
 #include "schema/deduva/sp_stream_control.h"
 #include "schema/menu_core/menu.h"
-#include "support/errors.h"
 #include "support/trees.h"
 
 namespace {
@@ -41,7 +40,7 @@ TEST_F(PGCEditorTest, TheDomainDecidesWhatAProgramChainIs) {
         EXPECT_EQ(pgc_.GetDomain(), row.text);
         EXPECT_EQ(pgc_.GetDomainAndRef().domain, row.domain);
         EXPECT_EQ(pgc_.GetDomainAndRef().vts, row.vts);
-        EXPECT_EQ(project_.GetPGCArray().MenuCount(), row.is_menu ? 1u : 0u);
+        EXPECT_EQ(root_.GetPGCArray().MenuCount(), row.is_menu ? 1u : 0u);
         EXPECT_EQ(pgc_.IsSlideshowPGC(), row.domain == Title);
         EXPECT_EQ(pgc_.GetMaxLogicalTracks(ETrackType::Subpicture), row.subpicture_streams);
         EXPECT_EQ(pgc_.GetMaxLogicalTracks(ETrackType::Subpicture, false), row.subpicture_tracks);
@@ -65,7 +64,7 @@ TEST_F(PGCEditorTest, AMenuMovesWhenItHasSoundOrSaysSo) {
     pgc_.SetPlayerDomain(PlayerDomain::VideoManagerMenu);
     EXPECT_FALSE(pgc_.IsMotionMenuPGC());
 
-    const SFEditor entry = project_.GetSFSet().Add();
+    const SFEditor entry = root_.GetSFSet().GetOrAdd("main");
     entry.SetSFType(SFType::Menu);
     pgc_.AddTrack(ETrackType::Highlight).AddSegment().GetSegmentStreamRef().SetSFRef(entry.Name());
     entry.GetMenuEditor().SetVorodo_MotionMenu(true);
@@ -78,7 +77,7 @@ TEST_F(PGCEditorTest, AMenuMovesWhenItHasSoundOrSaysSo) {
 }
 
 TEST_F(PGCEditorTest, ColoursComeFromTheGlobalPaletteOrItsOwn) {
-    const GlobalPaletteArray global = project_.GetGlobalPaletteArray();
+    const GlobalPaletteArray global = root_.GetGlobalPaletteArray();
     global.AddColor("", 0, 0, 0);
     global.AddColor("text no. 1", 0, 1, 0.5);
     global.AddColor("text no. 1", 0, 0, 1);
@@ -113,11 +112,11 @@ TEST_F(PGCEditorTest, StreamControlTablesGrowAndShrink) {
 }
 
 TEST_F(PGCEditorTest, BitCountsBelongToTheNodeAndAreNotSaved) {
-    const std::string before = test::TextOf(*tree_.get());
+    const std::string before = test::TextOf(tree_);
     pgc_.SetUnEncodedBitCount(5ull << 32);
-    EXPECT_EQ(project_.GetPGCArray().Front().GetUnEncodedBitCount(), 5ull << 32);
+    EXPECT_EQ(root_.GetPGCArray().Front().GetUnEncodedBitCount(), 5ull << 32);
     EXPECT_EQ(pgc_.GetBitCount(), 0u);
-    EXPECT_EQ(test::TextOf(*tree_.get()), before);
+    EXPECT_EQ(test::TextOf(tree_), before);
 }
 
 }  // namespace

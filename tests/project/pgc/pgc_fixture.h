@@ -4,19 +4,15 @@
 
 #include <gmock/gmock.h>
 
-#include "core/editors/tree_holder.h"
-#include "project/pgc/pgc_array.h"
-#include "project/root/zr_editor.h"
+#include "project/root/project_fixture.h"
 
-/// A project with undo, in the storage that an opened one has, and one program chain in it.
-class PGCFixture : public testing::Test {
+/// A project with one program chain.
+class PGCFixture : public RootTest {
 protected:
     struct Span {
         double start;
         double end;
     };
-
-    PGCFixture() { project_.UseStaticStorage(AVTreeNode::kRecursiveStorage); }
 
     static TrackEditor AddTrack(const PGCEditor& pgc, ETrackType type, const std::vector<Span>& spans = {}) {
         const TrackEditor track = pgc.AddTrack(type);
@@ -25,7 +21,9 @@ protected:
     }
 
     /// -1 for an invalid editor.
-    static int IndexOf(const EditorBase& found) { return found.IsValid() ? static_cast<int>(found.Index()) : -1; }
+    static int IndexOf(const EditorBase& found) {
+        return found.IsValid() ? static_cast<int>(found.Index()) : -1;
+    }
 
     /// What `getter` gives for each element.
     template <class Container>
@@ -35,9 +33,5 @@ protected:
         return values;
     }
 
-    AVTree store_;
-    const AVUndo::AVUndoAccessor undo_{&store_};
-    const AVTreeHolder tree_;
-    const ZREditor project_{EditorEmbryo::ForRoot(tree_.get(), undo_)};
-    const PGCEditor pgc_ = project_.GetPGCArray().Append();
+    const PGCEditor pgc_ = root_.AddNewPGC();
 };

@@ -4,31 +4,30 @@
 #include "project/dvdstructures/vmg_editor.h"
 #include "project/dvdstructures/vts_editor.h"
 #include "project/pgc/pgc_fixture.h"
-#include "support/errors.h"
 
 namespace DDPMasteringUtils {
 namespace {
 
 class MasteringUtilsTest : public PGCFixture {
 protected:
-    std::uint32_t LastActionType() const { return undo_.GetUndoStack().GetTopActionType(); }
+    std::uint32_t LastActionType() const { return root_.Undo().GetUndoStack().GetTopActionType(); }
 };
 
 TEST_F(MasteringUtilsTest, EachDiscSettingIsOneAction) {
-    SetDiscSide(project_, DDPMasterDefs::eDiscSide::Second);
+    SetDiscSide(root_, DDPMasterDefs::eDiscSide::Second);
     EXPECT_EQ(LastActionType(), 3u);
-    const std::uint8_t regions = GetDiscPlayableRegions(project_);
-    SetDiscPlayableRegions(project_, 0xFE);
+    const std::uint8_t regions = GetDiscPlayableRegions(root_);
+    SetDiscPlayableRegions(root_, 0xFE);
     EXPECT_EQ(LastActionType(), 10u);
-    EXPECT_EQ(GetDiscPlayableRegions(project_), 0xFE);
+    EXPECT_EQ(GetDiscPlayableRegions(root_), 0xFE);
 
-    project_.UndoIt();
-    EXPECT_EQ(GetDiscPlayableRegions(project_), regions);
-    EXPECT_EQ(GetDiscSide(project_), DDPMasterDefs::eDiscSide::Second);
+    root_.UndoIt();
+    EXPECT_EQ(GetDiscPlayableRegions(root_), regions);
+    EXPECT_EQ(GetDiscSide(root_), DDPMasterDefs::eDiscSide::Second);
 }
 
 TEST_F(MasteringUtilsTest, ATitleSetMenuProtectsTheTitlesOfItsSet) {
-    const std::string vts = project_.AddVTS().Name();
+    const std::string vts = root_.AddVTS().Name();
     pgc_.SetVTSRef(vts);
     pgc_.SetPlayerDomain(PlayerDomain::TitleSetMenu);
     SetIsCopyrightedMaterial(pgc_, true);
@@ -38,9 +37,9 @@ TEST_F(MasteringUtilsTest, ATitleSetMenuProtectsTheTitlesOfItsSet) {
 
     pgc_.SetPlayerDomain(PlayerDomain::VideoManagerMenu);
     SetIsCSSEnabled(pgc_, true);
-    EXPECT_TRUE(project_.GetVMG().GetMenuStreamAttributes().GetVideo().GetCss());
+    EXPECT_TRUE(root_.GetVMG().GetMenuStreamAttributes().GetVideo().GetCss());
 
-    const VideoAttributeEditor titles = project_.GetStreamAttributes(PlayerDomain::Title, vts).GetVideo();
+    const VideoAttributeEditor titles = root_.GetStreamAttributes(PlayerDomain::Title, vts).GetVideo();
     EXPECT_TRUE(titles.GetIsCopyrighted());
     EXPECT_EQ(titles.GetCopyrights(), 3u);
     EXPECT_EQ(titles.GetApsLevel(), 2u);
@@ -48,12 +47,11 @@ TEST_F(MasteringUtilsTest, ATitleSetMenuProtectsTheTitlesOfItsSet) {
 }
 
 TEST_F(MasteringUtilsTest, TheFirstPlayChainHasNoProtection) {
-    const test::CapturedDiagnostics quiet;
     pgc_.SetPlayerDomain(PlayerDomain::FirstPlay);
     EXPECT_FALSE(CanSetIsCSSEnabled(pgc_));
     EXPECT_THAT([&] { SetIsCSSEnabled(pgc_, true); },
                 testing::ThrowsMessage<QK_X>(testing::StrEq("SetIsCSSEnabled - Invalid domain")));
-    EXPECT_EQ(undo_.GetUndoStack().GetActionCount(), 0u);
+    EXPECT_EQ(root_.Undo().GetUndoStack().GetActionCount(), 0u);
 }
 
 }  // namespace

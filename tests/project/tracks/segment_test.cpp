@@ -18,9 +18,11 @@ protected:
     static std::vector<double> Starts(const SegmentArray& segments) {
         return Each(segments, &SegmentEditor::GetPGCRelativeStartTime);
     }
-    static SegmentEditor Play(const TrackEditor& track, const std::string& session, std::uint32_t stream_id = 1,
+    static SegmentEditor Play(const TrackEditor& track, const std::string& session,
+                              std::uint32_t stream_id = 1,
                               Stream::eStreamClassType stream_class = Stream::eStreamClassMPEGVideo) {
-        return track.InsertSegment(session, stream_id, "clip", stream_class, track.GetEndOfPresentation(), 10);
+        return track.InsertSegment(session, stream_id, "clip", stream_class, track.GetEndOfPresentation(),
+                                   10);
     }
 };
 
@@ -44,12 +46,13 @@ TEST_F(SegmentTest, FindsASegmentByTimeOrByPlacement) {
         double time, play_time, tolerance;
         int index;
     } cases[] = {
-        {10, 0, 0, 1},       {12, 0, 0, 1},     {20, 0, 0, -1},    {20.1, 0, 0.2, 1},
-        {20.9, 0, 0.2, 2},   {23.5, 0, 0.2, -1}, {24, 0, 2.5, 2},   {10, 10, 0, 1},
-        {10, 9, 0, -1},      {10.5, 9.5, 0.25, 1}, {10.6, 10, 0.25, -1},
+        {10, 0, 0, 1},     {12, 0, 0, 1},        {20, 0, 0, -1},       {20.1, 0, 0.2, 1},
+        {20.9, 0, 0.2, 2}, {23.5, 0, 0.2, -1},   {24, 0, 2.5, 2},      {10, 10, 0, 1},
+        {10, 9, 0, -1},    {10.5, 9.5, 0.25, 1}, {10.6, 10, 0.25, -1},
     };
     for (const auto [time, play_time, tolerance, index] : cases) {
-        EXPECT_EQ(IndexOf(segments.FindSegment(time, play_time, tolerance)), index) << time << " " << play_time;
+        EXPECT_EQ(IndexOf(segments.FindSegment(time, play_time, tolerance)), index)
+            << time << " " << play_time;
     }
 
     EXPECT_EQ(IndexOf(segments.FindSegmentByStartTime(20.5)), 1);
@@ -71,9 +74,7 @@ TEST_F(SegmentTest, AreasAndGaps) {
     EXPECT_EQ(IndexOf(segments.FindSegmentInArea(5, 20, 0)), 0);
     EXPECT_EQ(IndexOf(segments.FindSegmentInArea(5, 20, 0, 2, 9)), 1);
 
-    const struct {
-        double time, gap;
-    } cases[] = {{0, 0}, {1, 2}, {5, 0}, {11, 0}, {15, 9}, {35, 0}};
+    const struct { double time, gap; } cases[] = {{0, 0}, {1, 2}, {5, 0}, {11, 0}, {15, 9}, {35, 0}};
     for (const auto [time, gap] : cases) EXPECT_EQ(segments.CalcGap(time), gap) << time;
 }
 
@@ -103,7 +104,7 @@ TEST_F(SegmentTest, SessionReferencesIncludeSlidesAndTransitions) {
     segment.GetSlide().GetTranscodedStream().SetSFRef("still");
     segment.GetTransition().GetTransitionStream().SetSFRef("fade");
 
-    const PGCArray pgcs = project_.GetPGCArray();
+    const PGCArray pgcs = root_.GetPGCArray();
     EXPECT_THAT(pgcs.GetReferencedSessions(), ElementsAre("fade", "movie", "photo", "still"));
     EXPECT_TRUE(pgcs.IsSessionFileUsed("photo"));
 
@@ -123,7 +124,7 @@ TEST_F(SegmentTest, EmptyAndDanglingReferencesUseNothingAndAskingAddsNoSlide) {
 }
 
 TEST_F(SegmentTest, WalksAllUsesOfAStream) {
-    const PGCArray pgcs = project_.GetPGCArray();
+    const PGCArray pgcs = root_.GetPGCArray();
     for (const PGCEditor& pgc : {pgc_, pgcs.Append()}) {
         Play(AddTrack(pgc, ETrackType::Video), "movie", 1);
         const TrackEditor audio = AddTrack(pgc, ETrackType::Audio);

@@ -36,7 +36,8 @@ TEST_F(TrackTest, TypesAreStoredAsText) {
 TEST_F(TrackTest, TracksStayGroupedByType) {
     for (const ETrackType type : {Highlight, Video, Subpicture, Audio}) pgc_.AddTrack(type);
     const TrackEditor angle = pgc_.AddTrack(Video);
-    EXPECT_THAT(Each(tracks_, &TrackEditor::GetType), ElementsAre(Video, Video, Audio, Subpicture, Highlight));
+    EXPECT_THAT(Each(tracks_, &TrackEditor::GetType),
+                ElementsAre(Video, Video, Audio, Subpicture, Highlight));
     EXPECT_EQ(angle.GetLogicalSequence(), 2u);
     EXPECT_EQ(pgc_.GetTrack(Video, 1), angle);
     EXPECT_EQ(pgc_.GetLastTrackOfType(Video), angle);
