@@ -143,7 +143,7 @@ TEST_F(SegmentTest, WalksAllUsesOfAStream) {
 
 TEST_F(SegmentTest, OnlyPicturesCarryCaptions) {
     const SegmentEditor segment = Play(AddTrack(pgc_, ETrackType::Video), "movie");
-    segment.GetLine21File(Line21Field::Second).SetPath("/media/captions.scc");
+    segment.GetLine21File(Line21Field::Second).SetFile("/media/captions.scc", {});
     EXPECT_TRUE(pgc_.HasLine21Data(Line21Field::Second));
     EXPECT_FALSE(pgc_.HasLine21Data(Line21Field::First));
     EXPECT_TRUE(pgc_.HasMotionVideo());
