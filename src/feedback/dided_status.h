@@ -20,6 +20,8 @@ public:
     explicit DidedStatus(DidedStatus* parent = nullptr, DidedStatus* linked = nullptr)
         : parent_(parent), linked_(linked) {}
 
+    DidedStatus* GetParent() const { return parent_; }
+
     virtual void UpdateDidedStatus();
     virtual void StartingTransfer() {}
     virtual void ResetStatus();
