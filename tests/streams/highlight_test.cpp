@@ -57,7 +57,8 @@ TEST(RouteButtons, LinksEveryGroupByRowsAndColumns) {
         const test::EditedTree<HLIEditor> highlight;
         AddButtons(*highlight, layout);
         RouteButtons(*highlight, wrap, 720, 480);
-        for (const std::uint32_t group : {1, 2, 3}) EXPECT_EQ(Links(*highlight, group), links) << name << group;
+        for (const std::uint32_t group : {1, 2, 3})
+            EXPECT_EQ(Links(*highlight, group), links) << name << group;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/undo/action.h"
 #include "project/filerefs/file_ref.h"
 #include "project/root/zr_editor.h"
 #include "project/session_files/sf_editor.h"
@@ -107,11 +108,13 @@ TEST_F(SessionFileTest, ChapterPointsStayInOrderAndMergeWithinTheTolerance) {
 
 TEST_F(SessionFileTest, MapEntriesAreStaticAndBypassUndo) {
     const MPEGMapEditor map = AddStream().GetMPEGMap();
-    session_->SetCurrentVersion(6);
-    const EntryEditor entry = map.GetEntryArray().Append();
-    entry.SetBytePos(5'000'000'000);
-    session_.Undo();
+    {
+        const AVUndo::Action abandoned(*session_, 1);
+        session_->SetCurrentVersion(6);
+        map.GetEntryArray().Append().SetBytePos(5'000'000'000);
+    }
 
+    const EntryEditor entry = map.GetEntryArray().Front();
     EXPECT_EQ(session_->GetCurrentVersion(), 0U);
     EXPECT_TRUE(entry.Node()->IsStatic());
     EXPECT_EQ(entry.GetBytePos(), 5'000'000'000U);
@@ -136,18 +139,33 @@ TEST_F(SessionFileTest, HeaderTablesAndCachedFramesAreKeptByName) {
 TEST(StreamInfo, NameGivesTheRoleInAMenu) {
     const test::EditedTree<StreamInfoEditor> info;
     const std::pair<const char*, const char*> cases[] = {
-        {"Background", "G"}, {"overlay", "V"},     {"overlay 2", "OA"},  {"highlight", ""},
-        {"Highlight 1", "HA"}, {"button", ""},     {"BUTTONS", "BA"},    {"Next J", "BA"},
-        {"chapter1", "BA"},  {"chapter1t", "TA"},  {"chapter1T", "BA"},  {"chapter1J", "OHA"},
-        {"indexself3j", "BA"}, {"folderj", "BA"},  {"index3J", ""},      {"", ""},
+        {"Background", "G"},
+        {"overlay", "V"},
+        {"overlay 2", "OA"},
+        {"highlight", ""},
+        {"Highlight 1", "HA"},
+        {"button", ""},
+        {"BUTTONS", "BA"},
+        {"Next J", "BA"},
+        {"chapter1", "BA"},
+        {"chapter1t", "TA"},
+        {"chapter1T", "BA"},
+        {"chapter1J", "OHA"},
+        {"indexself3j", "BA"},
+        {"folderj", "BA"},
+        {"index3J", ""},
+        {"", ""},
         {"Overlay and Highlight 1", "OHA"},
     };
     for (const auto& [name, expected] : cases) {
         info->SetName(name);
-        const auto mark = [](bool has_role, const char* letter) { return std::string(has_role ? letter : ""); };
-        EXPECT_EQ(mark(info->IsBackground(), "G") + mark(info->IsOverlay(), "V") + mark(info->IsButton(), "B") +
-                      mark(info->IsChapterThumb(), "T") + mark(info->IsOverlayLayer(), "O") +
-                      mark(info->IsHighlightLayer(), "H") + mark(info->IsMenuAsset(), "A"),
+        const auto mark = [](bool has_role, const char* letter) {
+            return std::string(has_role ? letter : "");
+        };
+        EXPECT_EQ(mark(info->IsBackground(), "G") + mark(info->IsOverlay(), "V") +
+                      mark(info->IsButton(), "B") + mark(info->IsChapterThumb(), "T") +
+                      mark(info->IsOverlayLayer(), "O") + mark(info->IsHighlightLayer(), "H") +
+                      mark(info->IsMenuAsset(), "A"),
                   expected)
             << name;
     }

@@ -90,7 +90,7 @@ TEST(StaticItems, InsertingMakesOnePieceAndUndoes) {
             action.End();
         }
         EXPECT_EQ(params.Text(), result);
-        if (params.Text() != StaticItems(times).Text()) params.Undo();
+        params.Undo();
         EXPECT_EQ(test::TextOf(*params->GetMPVSTATIC_ARRAY().Node()), before) << result;
     }
 }
@@ -132,8 +132,12 @@ TEST(StepFunction, SettingASpanRestoresWhatFollowsOnlyWhereItCoversPoints) {
         double start, length;
         const char* result;
     } cases[] = {
-        {5, 20, "0:1 5:9 25:3 "},         {10.000001, 10, "0:1 10:9 20:3 "}, {12, 3, "0:1 10:2 12:9 20:3 "},
-        {30, 5, "0:1 10:2 20:3 30:9 "},   {5, 99, "0:1 5:9 "},               {-5, 10, "0:9 5:1 10:2 20:3 "},
+        {5, 20, "0:1 5:9 25:3 "},
+        {10.000001, 10, "0:1 10:9 20:3 "},
+        {12, 3, "0:1 10:2 12:9 20:3 "},
+        {30, 5, "0:1 10:2 20:3 30:9 "},
+        {5, 99, "0:1 5:9 "},
+        {-5, 10, "0:9 5:1 10:2 20:3 "},
         {61, 5, "0:1 10:2 20:3 "},
     };
     for (const auto& [start, length, result] : cases) {
@@ -160,7 +164,8 @@ TEST(Events, AreKeptInOrderFoundAndErased) {
     events->SetStart(kStart);
     events->SetDuration(60);
     std::uint32_t value = 0;
-    for (const double offset : {30.0, -5.0, 10.0, 20.0, 61.0, 10.000001}) events->SetPoint(++value, kStart + offset);
+    for (const double offset : {30.0, -5.0, 10.0, 20.0, 61.0, 10.000001})
+        events->SetPoint(++value, kStart + offset);
     EXPECT_EQ(PointsOf(*events), "0:2 10:6 20:4 30:1 ");
 
     EXPECT_FALSE(events->GetNextPointTime(kStart + 30));

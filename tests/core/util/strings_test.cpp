@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/util/length_prefixed.h"
 #include "core/util/string_utils.h"
 #include "core/util/unicode.h"
 #include "support/files.h"
@@ -45,6 +46,13 @@ TEST(Unicode, AnyHostBytesSurviveWidening) {
 TEST(Unicode, StoredTextIsWrittenByUnitAndReadEitherWay) {
     EXPECT_EQ(unicode::EncodeStoredText(u"😀"), "\xED\xA0\xBD\xED\xB8\x80");
     EXPECT_EQ(unicode::DecodeStoredText("\xED\xA0\xBD\xED\xB8\x80😀\x80z\xE6"), u"😀😀\uFFFDz\uFFFD");
+}
+
+TEST(LengthPrefixed, HoldsAtMost255Characters) {
+    std::string text = "abc";
+    EXPECT_STREQ(CToLengthPrefixed(text.append(1, '\0').data()), "\3abc");
+    text.assign(300, 'x');
+    EXPECT_EQ(CToLengthPrefixed(text.data())[0], '\xFF');
 }
 
 }  // namespace
