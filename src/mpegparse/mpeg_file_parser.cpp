@@ -16,7 +16,6 @@ namespace {
 
 constexpr float kFrameRates[16] = {0, 23.976F, 24, 25, 29.97F, 30, 50, 59.94F, 60};
 constexpr float kHighestInterlacedRate = 30;
-constexpr std::uint64_t kBitRateUnit = 400;
 constexpr unsigned kBitRateValueBits = 18;
 constexpr std::uint32_t kVBVBufferUnit = 16 * 1024;
 
@@ -118,7 +117,7 @@ std::optional<SequenceHeaderInfo> CMPEGFileParser::ParseSequenceHeader() {
     if (AtExtension(syntax::ExtensionId::Sequence)) ReadSequenceExtension();
     while (NextStartCode() == start_code::kExtension) Skip(start_code::kSize);
 
-    DebugPrintf("%" PRId64 " Sequence Header %" PRIu64 "\n", position, sequence_.bit_rate * kBitRateUnit);
+    DebugPrintf("%" PRId64 " Sequence Header %" PRIu64 "\n", position, std::uint64_t{sequence_.bit_rate} * MpegVideo::kBitRateUnit);
     return sequence_;
 }
 

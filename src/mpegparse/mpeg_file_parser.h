@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "core/errors/mpeg_status.h"
+#include "core/errors/qk_x.h"
 #include "mpegparse/buffered_stream.h"
 #include "mpegparse/syntax/video_headers.h"
 
@@ -115,3 +117,11 @@ private:
     ProgressCallback progress_;
     SequenceHeaderInfo sequence_;  ///< The latest, on which the meaning of picture headers depends.
 };
+
+/// What one of the parser's `Parse` operations found. When it found nothing, throws with `failure` as the text.
+template <typename Header>
+Header RequireHeader(const std::optional<Header>& header, std::string_view failure = {}) {
+    if (header) return *header;
+    if (failure.empty()) QK_X::ThrowDVDErr(mpeg_status::kUnexpectedStartCode);
+    QK_X::ThrowDVDErr(mpeg_status::kUnexpectedStartCode, failure);
+}

@@ -8,6 +8,9 @@
 /// The vocabulary of MPEG-1 and MPEG-2 video (ISO/IEC 11172-2 and 13818-2), for the encoder and the decoder.
 namespace MpegVideo {
 
+/// A sequence header counts its bit rate in steps of this many bits a second.
+inline constexpr std::uint32_t kBitRateUnit = 400;
+
 /// The 24 bits before a `start_code`.
 inline constexpr std::uint32_t kStartCodePrefix = 0x000001;
 

@@ -9,7 +9,6 @@
 namespace MpegVideo {
 namespace {
 
-constexpr std::uint32_t kBitRateUnit = 400;
 constexpr int kVbvBufferUnit = 16'384;
 constexpr double kVbvTicksPerSecond = kTicksPerSecond / kTicksPer90kHz;
 constexpr std::uint32_t kMainProfileAtMainLevel = 0x48;

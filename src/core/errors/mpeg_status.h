@@ -7,7 +7,10 @@ namespace mpeg_status {
 
 inline constexpr std::int32_t kBadData = -1;
 inline constexpr std::int32_t kNoStartCode = -1;
+inline constexpr std::int32_t kScanFailed = -19016;
+inline constexpr std::int32_t kUnsupportedFrameRate = -19017;
 inline constexpr std::int32_t kMalformed = -20400;
+inline constexpr std::int32_t kMultiplexed = -20407;  ///< Where a bare video stream is expected.
 inline constexpr std::int32_t kIncompleteGOP = -20409;
 inline constexpr std::int32_t kUnexpectedStartCode = -26399;
 

@@ -1,0 +1,174 @@
+#include "mpegparse/key_info.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/errors/mpeg_status.h"
+#include "core/errors/qk_x.h"
+#include "core/errors/trace.h"
+#include "core/media/start_code.h"
+#include "core/util/string_printf.h"
+#include "core/util/timecode/timecode_parse.h"
+#include "mpegparse/audio/mpeg_audio_stream.h"
+#include "mpegparse/packs/auto_pack_parser.h"
+#include "storage/rtstream/span_rt_stream.h"
+#include "streams/session/source_timecode_editor.h"
+#include "streams/session/stream_info_editor.h"
+
+using MPEGSystemStreamParser::AudioLayer;
+
+namespace {
+
+constexpr int kMostPacketsExamined = 200;
+constexpr std::int64_t kLongestGOPSearch = 1'715'000;
+constexpr double kPALFrameRate = 25;
+
+struct SupportedRate {
+    double rate;
+    FrameRateFamily family;
+    TimecodeMode non_drop;
+    TimecodeMode drop;
+};
+
+constexpr SupportedRate kSupportedRates[] = {
+    {24, FrameRateFamily::Fps24, TC_24, TC_24},
+    {kPALFrameRate, FrameRateFamily::Fps25, TC_PAL, TC_PAL},
+    {2 * kPALFrameRate, FrameRateFamily::Fps25, TC_PAL, TC_PAL},
+    {kNtscFrameRate, FrameRateFamily::Fps29_97, TC_2997_NDF, TC_2997_DF},
+    {2 * kNtscFrameRate, FrameRateFamily::Fps29_97, TC_2997_NDF, TC_2997_DF},
+    {30, FrameRateFamily::Fps30, TC_30_NDF, TC_30_DF},
+    {60, FrameRateFamily::Fps30, TC_30_NDF, TC_30_DF},
+};
+
+const SupportedRate& Classify(double frame_rate) {
+    const auto hundredths = [](double rate) { return std::lround(rate * 100); };
+    for (const SupportedRate& supported : kSupportedRates) {
+        if (hundredths(supported.rate) == hundredths(frame_rate)) return supported;
+    }
+    DebugPrintf("GetKeyInfoFromMPEG frame rate %f is not supported.\n", frame_rate);
+    QK_X::ThrowDVDErr(mpeg_status::kUnsupportedFrameRate);
+}
+
+MovieSeconds GOPTimecodeToMovieSeconds(const GOPHeaderInfo& gop, bool pal) {
+    const TimecodeMode mode = TCModeForFlags(!pal, gop.drop_frame_flag);
+    const std::string text = StringPrintf("%02u:%02u:%02u:%02u", gop.time_code_hours, gop.time_code_minutes,
+                                          gop.time_code_seconds, gop.time_code_pictures);
+    MovieSeconds time;
+    time.Set(TCString2Seconds(text, mode), pal, mode);
+    return time;
+}
+
+void ThrowIfFailed(std::int32_t status, std::string_view text) {
+    if (status != 0) QK_X::ThrowDVDErr(status, text);
+}
+
+tKeyRawMPEGInfo ReadKeyInfo(CMPEGFileParser& parser) {
+    ThrowIfFailed(parser.GetStatus(), "Error creating a file parser");
+    ThrowIfFailed(parser.SeekStartCode(start_code::kSequenceHeader), "Error finding sequence header");
+    const SequenceHeaderInfo sequence = RequireHeader(parser.ParseSequenceHeader(), "Error parsing sequence header");
+    ThrowIfFailed(parser.SeekStartCode(start_code::kGroup), "Error parsing group_start_code");
+    const GOPHeaderInfo gop = RequireHeader(parser.ParseGOPHeader(), "Error parsing group_of_pictures_header");
+    const SupportedRate& rate = Classify(sequence.frame_rate);
+    if (const std::int32_t status = parser.SeekStartCode(start_code::kPicture)) QK_X::ThrowDVDErr(status);
+    const PictureInfo picture = RequireHeader(parser.ParsePicture());
+
+    const bool pal = rate.family == FrameRateFamily::Fps25;
+    return {
+        .frameRateCode = rate.family,
+        .frameRate = rate.rate,
+        .tcFormat = gop.drop_frame_flag ? rate.drop : rate.non_drop,
+        .startTime = GOPTimecodeToMovieSeconds(gop, pal),
+        .aspectRatio = static_cast<eAspectRatioType>(sequence.aspect_ratio_information - 1),
+        .tvSystem = pal ? eVideoFormatType::PAL : eVideoFormatType::NTSC,
+        .mpegType = sequence.is_mpeg2 ? eMPEGType::MPEG2 : eMPEGType::MPEG1,
+        .width = static_cast<std::uint16_t>(sequence.horizontal_size),
+        .height = static_cast<std::uint16_t>(sequence.vertical_size),
+        .singlePicture = parser.SeekStartCode(start_code::kPicture) != 0,
+        .vbvBufferSize = sequence.vbv_buffer_size,
+        .progressiveSequence = sequence.extension.progressive_sequence,
+        .bitRate = sequence.bit_rate,
+        .firstPicture = picture,
+    };
+}
+
+tKeyRawM1AInfo GetKeyInfoFromMPEGAudio(rt_stream& stream) {
+    mpeg_audio_stream audio(&stream);
+    QK_X::ThrowIfOSErr(audio.Parse());
+    return {audio.GetBitRate(), static_cast<std::uint16_t>(audio.GetSampleRate()),
+            static_cast<std::uint8_t>(audio.GetBits()), ToMPEGAudioLayer(audio.GetLayer())};
+}
+
+}  // namespace
+
+bool tKeyRawMPEGInfo::HasTelevisionRate() const { return frameRate == kPALFrameRate || frameRate == kNtscFrameRate; }
+
+tKeyRawMPEGInfo GetKeyInfoFromMPEG(rt_stream& stream) {
+    CMPEGFileParser parser(stream);
+    return ReadKeyInfo(parser);
+}
+
+tKeyRawMPEGInfo GetKeyInfoFromMPEGFile(const std::string& path) {
+    CMPEGFileParser parser(path);
+    return ReadKeyInfo(parser);
+}
+
+tKeyRawMPEGInfo GetKeyInfoFromElemMPEG(rt_stream& stream) {
+    CMPEGFileParser parser(stream);
+    if (parser.NextStartCode() == start_code::kPack) QK_X::ThrowDVDErr(mpeg_status::kMultiplexed);
+    return ReadKeyInfo(parser);
+}
+
+MuxedKeyInfo GetKeyInfoFromMuxedMPEG(rt_stream& stream) {
+    MuxedKeyInfo found;
+    AutoPackParser packets(stream);
+    for (int count = 0; count < kMostPacketsExamined && !(found.video && found.audio); ++count) {
+        if (!packets.NextPacket()) break;
+        const PackInfo packet = packets.Classify();
+        if (packet.payload.empty()) continue;
+
+        span_rt_stream payload(packet.payload);
+        if (packet.type == PackType::Video && !found.video) found.video = GetKeyInfoFromElemMPEG(payload);
+        if (packet.type == PackType::MPEGAudio && !found.audio) found.audio = GetKeyInfoFromMPEGAudio(payload);
+    }
+    if (!found.video && !found.audio) QK_X::ThrowDVDErr(mpeg_status::kMalformed);
+    return found;
+}
+
+M1ATypes::eMPEGAudioLayer ToMPEGAudioLayer(AudioLayer layer) {
+    switch (layer) {
+        case AudioLayer::I: return M1ATypes::eMPEGAudioLayer::Layer1;
+        case AudioLayer::II: return M1ATypes::eMPEGAudioLayer::Layer2;
+        case AudioLayer::III: return M1ATypes::eMPEGAudioLayer::Layer3;
+        case AudioLayer::Reserved: break;
+    }
+    QK_X::ThrowDVDErr(mpeg_status::kMalformed);
+}
+
+void Stream::KeyRawMPEGInfoToStreamInfo(const tKeyRawMPEGInfo& video, const StreamInfoEditor& info) {
+    info.SetBitRate(video.bitRate * MpegVideo::kBitRateUnit);
+    info.SetStartTime(video.startTime.GetSeconds());
+    info.SetFrameRate(video.frameRate);
+    info.GetFrameRect().SetRect({0, 0, video.width, video.height});
+    info.SetAspectRatio(video.aspectRatio);
+    info.SetCompression(video.mpegType);
+    info.SetProgSeq(video.progressiveSequence);
+    info.SetTVSystem(video.tvSystem);
+    info.SetTCFormat(video.tcFormat);
+
+    const SourceTimecodeEditor timecode = info.GetSourceTimecodes().Append();
+    timecode.SetTCMode(video.tcFormat);
+    timecode.SetTCTime(video.startTime.GetSeconds());
+}
+
+bool MPEGDecodeUtils::SeqHdrBeforeGOPHdr_Elem(rt_stream& stream) {
+    CMPEGFileParser parser(stream);
+    if (parser.SeekStartCode(start_code::kGroup) != 0) return true;
+
+    const std::int64_t limit = parser.GetPosition() + 1 + kLongestGOPSearch;
+    for (;;) {
+        parser.Skip(1);
+        const auto code = parser.FindStartCodeWithin(limit - parser.GetPosition());
+        if (!code || code == start_code::kSequenceHeader) return true;
+        if (code == start_code::kGroup) return false;
+    }
+}
