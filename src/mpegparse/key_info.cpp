@@ -65,9 +65,11 @@ void ThrowIfFailed(std::int32_t status, std::string_view text) {
 tKeyRawMPEGInfo ReadKeyInfo(CMPEGFileParser& parser) {
     ThrowIfFailed(parser.GetStatus(), "Error creating a file parser");
     ThrowIfFailed(parser.SeekStartCode(start_code::kSequenceHeader), "Error finding sequence header");
-    const SequenceHeaderInfo sequence = RequireHeader(parser.ParseSequenceHeader(), "Error parsing sequence header");
+    const SequenceHeaderInfo sequence =
+        RequireHeader(parser.ParseSequenceHeader(), "Error parsing sequence header");
     ThrowIfFailed(parser.SeekStartCode(start_code::kGroup), "Error parsing group_start_code");
-    const GOPHeaderInfo gop = RequireHeader(parser.ParseGOPHeader(), "Error parsing group_of_pictures_header");
+    const GOPHeaderInfo gop =
+        RequireHeader(parser.ParseGOPHeader(), "Error parsing group_of_pictures_header");
     const SupportedRate& rate = Classify(sequence.frame_rate);
     if (const std::int32_t status = parser.SeekStartCode(start_code::kPicture)) QK_X::ThrowDVDErr(status);
     const PictureInfo picture = RequireHeader(parser.ParsePicture());
@@ -100,7 +102,9 @@ tKeyRawM1AInfo GetKeyInfoFromMPEGAudio(rt_stream& stream) {
 
 }  // namespace
 
-bool tKeyRawMPEGInfo::HasTelevisionRate() const { return frameRate == kPALFrameRate || frameRate == kNtscFrameRate; }
+bool tKeyRawMPEGInfo::HasTelevisionRate() const {
+    return frameRate == kPALFrameRate || frameRate == kNtscFrameRate;
+}
 
 tKeyRawMPEGInfo GetKeyInfoFromMPEG(rt_stream& stream) {
     CMPEGFileParser parser(stream);
@@ -128,7 +132,8 @@ MuxedKeyInfo GetKeyInfoFromMuxedMPEG(rt_stream& stream) {
 
         span_rt_stream payload(packet.payload);
         if (packet.type == PackType::Video && !found.video) found.video = GetKeyInfoFromElemMPEG(payload);
-        if (packet.type == PackType::MPEGAudio && !found.audio) found.audio = GetKeyInfoFromMPEGAudio(payload);
+        if (packet.type == PackType::MPEGAudio && !found.audio)
+            found.audio = GetKeyInfoFromMPEGAudio(payload);
     }
     if (!found.video && !found.audio) QK_X::ThrowDVDErr(mpeg_status::kMalformed);
     return found;

@@ -53,8 +53,8 @@ struct MuxedKeyInfo {
     std::optional<tKeyRawM1AInfo> audio;
 };
 
-// A stream is read from its read position on. These throw a DVD error unless they find a sequence header, a GOP
-// header and a picture, and for a rate of 23.976 Hz.
+// A stream is read from its read position on. These throw a DVD error unless they find a sequence header, a
+// GOP header and a picture, and for a rate of 23.976 Hz.
 tKeyRawMPEGInfo GetKeyInfoFromMPEG(rt_stream& stream);
 tKeyRawMPEGInfo GetKeyInfoFromMPEGFile(const std::string& path);
 /// Also refuses a program stream.

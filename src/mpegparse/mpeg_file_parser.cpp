@@ -117,7 +117,8 @@ std::optional<SequenceHeaderInfo> CMPEGFileParser::ParseSequenceHeader() {
     if (AtExtension(syntax::ExtensionId::Sequence)) ReadSequenceExtension();
     while (NextStartCode() == start_code::kExtension) Skip(start_code::kSize);
 
-    DebugPrintf("%" PRId64 " Sequence Header %" PRIu64 "\n", position, std::uint64_t{sequence_.bit_rate} * MpegVideo::kBitRateUnit);
+    DebugPrintf("%" PRId64 " Sequence Header %" PRIu64 "\n", position,
+                std::uint64_t{sequence_.bit_rate} * MpegVideo::kBitRateUnit);
     return sequence_;
 }
 

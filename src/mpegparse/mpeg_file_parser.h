@@ -118,7 +118,8 @@ private:
     SequenceHeaderInfo sequence_;  ///< The latest, on which the meaning of picture headers depends.
 };
 
-/// What one of the parser's `Parse` operations found. When it found nothing, throws with `failure` as the text.
+/// What one of the parser's `Parse` operations found. When it found nothing, throws with `failure` as the
+/// text.
 template <typename Header>
 Header RequireHeader(const std::optional<Header>& header, std::string_view failure = {}) {
     if (header) return *header;

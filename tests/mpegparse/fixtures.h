@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <memory>
 
+#include "mpegparse/mpeg_input.h"
 #include "mpegparse/push/parser_base.h"
 #include "storage/rtstream/ring_rt_stream.h"
 #include "support/media.h"
@@ -34,6 +35,16 @@ inline Bytes ReadAll(rt_stream& stream) {
     Bytes bytes(stream.read_space());
     bytes.resize(stream.read(bytes).count);
     return bytes;
+}
+
+inline Bytes WrappedAsCDXA(const Bytes& stream) {
+    constexpr std::string_view kHeader = "RIFF....CDXAfmt ....................data....";
+    Bytes file(kHeader.begin(), kHeader.end());
+    for (auto sector = stream.begin(); sector != stream.end(); sector += cdxa::kSectorPayloadSize) {
+        file = Join({file, FromHex("00 FFFFFFFFFFFFFFFFFFFF 00"), Bytes(12, 1),
+                     Bytes(sector, sector + cdxa::kSectorPayloadSize), Bytes(4, 2)});
+    }
+    return file;
 }
 
 /// One second of picture and tone, multiplexed for a kind of disc.

@@ -12,7 +12,8 @@ namespace {
 TEST(KeyInfo, ReadsADropFrameTimecodeAndTellsAStill) {
     const CapturedDiagnostics quiet;
     const tKeyRawMPEGInfo info = GetKeyInfoFromMPEGFile(CachedMedia(
-        "key_still.m2v", "-f lavfi -i testsrc=s=64x48:r=30000/1001 -frames:v 1 -aspect 16:9 -timecode '00:10:00;00'"));
+        "key_still.m2v",
+        "-f lavfi -i testsrc=s=64x48:r=30000/1001 -frames:v 1 -aspect 16:9 -timecode '00:10:00;00'"));
     EXPECT_EQ(info.tcFormat, TC_2997_DF);
     EXPECT_EQ(info.startTime.GetFrames(), 2 * 17'982);
     EXPECT_EQ(info.tvSystem, eVideoFormatType::NTSC);

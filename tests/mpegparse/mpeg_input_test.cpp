@@ -12,16 +12,6 @@ using namespace test;
 
 namespace {
 
-Bytes WrappedAsCDXA(const Bytes& stream) {
-    constexpr std::string_view kHeader = "RIFF....CDXAfmt ....................data....";
-    Bytes file(kHeader.begin(), kHeader.end());
-    for (auto sector = stream.begin(); sector != stream.end(); sector += cdxa::kSectorPayloadSize) {
-        file = Join({file, FromHex("00 FFFFFFFFFFFFFFFFFFFF 00"), Bytes(12, 1),
-                     Bytes(sector, sector + cdxa::kSectorPayloadSize), Bytes(4, 2)});
-    }
-    return file;
-}
-
 TEST(MPEGInput, UnwrapsCDXAFiles) {
     const TempDir folder;
     const Bytes stream = ReadFile(VCDMultiplex());

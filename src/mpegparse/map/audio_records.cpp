@@ -35,7 +35,9 @@ private:
 
 }  // namespace
 
-void AudioRecord::NotePacket() { previous_packet_pack_ = std::exchange(packet_pack_, multiplex_.PackPosition()); }
+void AudioRecord::NotePacket() {
+    previous_packet_pack_ = std::exchange(packet_pack_, multiplex_.PackPosition());
+}
 
 void AudioRecord::OpenEntry(std::optional<std::uint64_t> pts, std::uint32_t first_access_unit_pointer) {
     AccessPoint point = multiplex_.LatestAccessPoint();
@@ -50,7 +52,8 @@ void AudioRecord::OpenEntry(std::optional<std::uint64_t> pts, std::uint32_t firs
 void AudioRecord::SetDurationFromSize(std::uint64_t size) const {
     entry_.SetGOPEnd(static_cast<std::uint32_t>(size));
     info_.SetSize(size);
-    if (const std::uint32_t bit_rate = info_.GetBitRate()) info_.SetDuration(static_cast<double>(size) * 8 / bit_rate);
+    if (const std::uint32_t bit_rate = info_.GetBitRate())
+        info_.SetDuration(static_cast<double>(size) * 8 / bit_rate);
 }
 
 Base* MPEGAudioRecord::BeginPayload(std::optional<std::uint64_t> pts) {

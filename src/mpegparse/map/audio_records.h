@@ -59,7 +59,8 @@ public:
 
     // `pts` is the latest of private stream 1, and the packet's own if `is_stamped`.
     /// Answers whether an entry begins with the packet.
-    bool OnPacket(const MPEGSystemStreamParser::AC3SubstreamHeader& header, std::uint64_t pts, bool is_stamped);
+    bool OnPacket(const MPEGSystemStreamParser::AC3SubstreamHeader& header, std::uint64_t pts,
+                  bool is_stamped);
     void OnLPCMPacket(const MPEGSystemStreamParser::LPCMSubstreamHeader& header, std::uint64_t pts,
                       bool is_stamped);
 

@@ -64,7 +64,8 @@ private:
 
     // Of the current packet.
     bool is_stamped_ = false;
-    bool opens_stream_ = false;  ///< Its stream has not begun, so the bytes before its first frame are skipped.
+    bool opens_stream_ =
+        false;  ///< Its stream has not begun, so the bytes before its first frame are skipped.
     PrivateAudioRecord* record_ = nullptr;
 };
 
@@ -88,6 +89,7 @@ void MPMapBuilderPSParser::OnMPEG2PackHeader(ByteSpan) { recorder_.Multiplex().O
 std::unique_ptr<Base> MPMapBuilderPSParser::CreateSubParser(std::uint8_t id) {
     if (id == stream_id::kPrivate1) return std::make_unique<MPMapBuilderPS1Parser>(recorder_);
     if (id == stream_id::kPrivate2) return std::make_unique<MPMapBuilderPS2Parser>(recorder_);
-    if (stream_id::IsVideo(id) || stream_id::IsAudio(id)) return std::make_unique<MPMapBuilderPESParser>(id, recorder_);
+    if (stream_id::IsVideo(id) || stream_id::IsAudio(id))
+        return std::make_unique<MPMapBuilderPESParser>(id, recorder_);
     return nullptr;
 }

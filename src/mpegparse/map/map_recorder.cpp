@@ -99,8 +99,8 @@ void MapRecorder::AttachSourceParts(std::span<const FilePiece> pieces, std::uint
     for (const auto& [key, record] : records_) {
         if (!record->HasEntries()) continue;
         const Stream::StreamFileEditor& stream_file = record->StreamFile();
-        stream_file.GetStreamInfoEditor().SetAssetModDate(modified_date != 0 ? modified_date
-                                                                             : pieces.front().file.ModifiedDate());
+        stream_file.GetStreamInfoEditor().SetAssetModDate(
+            modified_date != 0 ? modified_date : pieces.front().file.ModifiedDate());
         for (const FilePiece& piece : pieces) {
             const Stream::SystemStreamPartEditor part = stream_file.GetSystemStreamParts().Append();
             AVTree reference;

@@ -42,5 +42,6 @@ private:
     const std::uint32_t version_before_;
 
     MultiplexState multiplex_;
-    std::map<std::pair<std::uint32_t, StreamKey>, std::unique_ptr<StreamRecord>> records_;  ///< By VOB and stream.
+    std::map<std::pair<std::uint32_t, StreamKey>, std::unique_ptr<StreamRecord>>
+        records_;  ///< By VOB and stream.
 };

@@ -17,7 +17,8 @@ namespace {
 
 /// Makes the piece that of the sectors' payloads.
 void StripSectorFraming(FilePiece& piece) {
-    const std::uint64_t raw_length = std::max(piece.start + piece.length, cdxa::kDataOffset) - cdxa::kDataOffset;
+    const std::uint64_t raw_length =
+        std::max(piece.start + piece.length, cdxa::kDataOffset) - cdxa::kDataOffset;
     if (raw_length % cdxa::kRawSectorSize != 0) {
         DebugPrintf("MPEGMapBuilder::ParseFilePieces - possible invalid file: %sSize = %" PRIu64 "\n",
                     piece.file.FullPath().c_str(), raw_length);

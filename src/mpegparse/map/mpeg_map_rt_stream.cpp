@@ -12,18 +12,20 @@ constexpr rt_stream::transfer kRefused{0, msg::kUnimplemented.code};
 }  // namespace
 
 MPEG_map_rt_stream::MPEG_map_rt_stream(rt_stream* inner, const Stream::SessionFileEditor& session_file,
-                                       std::vector<std::string> piece_paths, std::vector<std::uint64_t> piece_ends,
-                                       std::uint32_t modified_date)
+                                       std::vector<std::string> piece_paths,
+                                       std::vector<std::uint64_t> piece_ends, std::uint32_t modified_date)
     : filter_rt_stream(inner),
       builder_(session_file),
       piece_paths_(std::move(piece_paths)),
       piece_ends_(std::move(piece_ends)),
       modified_date_(modified_date) {}
 
-MPEG_map_rt_stream::MPEG_map_rt_stream(ref_ptr<rt_stream> inner, const Stream::SessionFileEditor& session_file,
-                                       std::vector<std::string> piece_paths, std::vector<std::uint64_t> piece_ends,
-                                       std::uint32_t modified_date)
-    : MPEG_map_rt_stream(inner.get(), session_file, std::move(piece_paths), std::move(piece_ends), modified_date) {
+MPEG_map_rt_stream::MPEG_map_rt_stream(ref_ptr<rt_stream> inner,
+                                       const Stream::SessionFileEditor& session_file,
+                                       std::vector<std::string> piece_paths,
+                                       std::vector<std::uint64_t> piece_ends, std::uint32_t modified_date)
+    : MPEG_map_rt_stream(inner.get(), session_file, std::move(piece_paths), std::move(piece_ends),
+                         modified_date) {
     inner_owner_ = std::move(inner);
 }
 

@@ -23,8 +23,8 @@ public:
     /// False when the packet is ignored, because no PCI packet has shown the input to be a VOB.
     bool OnDSI(const MPEGSystemStreamParser::DSIGeneralInfo& dsi);
 
-    /// Notes that a video entry of `type` begins at `position`, and answers what the entry is to say. The first
-    /// of a VOBU is moved back to the navigation pack.
+    /// Notes that a video entry of `type` begins at `position`, and answers what the entry is to say. The
+    /// first of a VOBU is moved back to the navigation pack.
     AccessPoint StartAccessPoint(Stream::eEntryType type, std::uint64_t position);
 
     /// Appends an entry with all that does not depend on the stream.

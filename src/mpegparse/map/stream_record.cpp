@@ -12,6 +12,7 @@ void StreamRecord::Finish(const FinishOptions& options) {
 
     // A bare video stream has no time stamps, and keeps the timecode of its first GOP.
     const std::uint32_t first_pts = map_.GetEntryArray().Front().GetPTS();
-    if (multiplex_.Mode() != Stream::eMPEGStreamType::Elementary && first_pts != Stream::MPEGMapEditor::kUnknown)
+    if (multiplex_.Mode() != Stream::eMPEGStreamType::Elementary &&
+        first_pts != Stream::MPEGMapEditor::kUnknown)
         info_.SetStartTime(MapTicksToSeconds(first_pts));
 }

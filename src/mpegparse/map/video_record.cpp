@@ -84,8 +84,8 @@ void VideoRecord::OnPictureCode() {
     ++picture_count_;
 }
 
-/// In MPEG-2 every row of macroblocks starts a slice, so a missing row shows that data was lost. An MPEG-1 slice
-/// may span rows.
+/// In MPEG-2 every row of macroblocks starts a slice, so a missing row shows that data was lost. An MPEG-1
+/// slice may span rows.
 void VideoRecord::CheckSliceOrder(std::uint8_t code) {
     const std::uint8_t last = std::exchange(last_slice_code_, code);
     if (is_mpeg2_ && code != start_code::kFirstSlice && code != last && code != last + 1)
@@ -94,8 +94,10 @@ void VideoRecord::CheckSliceOrder(std::uint8_t code) {
 
 /// From where in the input the current start code can be read whole.
 std::uint64_t VideoRecord::StartCodePosition() const {
-    if (multiplex_.Mode() == Stream::eMPEGStreamType::Elementary) return multiplex_.PackPosition() + Position();
-    return std::ranges::find_if(payloads_, [&](const Place& start) { return start.offset <= Position(); })->pack;
+    if (multiplex_.Mode() == Stream::eMPEGStreamType::Elementary)
+        return multiplex_.PackPosition() + Position();
+    return std::ranges::find_if(payloads_, [&](const Place& start) { return start.offset <= Position(); })
+        ->pack;
 }
 
 std::optional<std::uint64_t> VideoRecord::TakeTimeStamp() {

@@ -7,8 +7,8 @@
 #include "mpegparse/map/stream_record.h"
 #include "mpegparse/push/video_parser.h"
 
-/// Maps a video stream from its start codes: an entry for each GOP, with a copy of its headers. The headers are
-/// not parsed until the map is finished. Offsets count the stream's own bytes.
+/// Maps a video stream from its start codes: an entry for each GOP, with a copy of its headers. The headers
+/// are not parsed until the map is finished. Offsets count the stream's own bytes.
 class VideoRecord final : public StreamRecord, private MPEGSystemStreamParser::VideoElementaryParser {
 public:
     VideoRecord(const Stream::StreamFileEditor& stream_file, MultiplexState& multiplex)
@@ -50,7 +50,8 @@ private:
 
     /// The starts of the latest payloads, newest first: enough for a start code that came a byte at a time.
     std::array<Place, start_code::kSize> payloads_;
-    /// The sequence and GOP headers at which a demultiplexer could start, from the latest entry's position on.
+    /// The sequence and GOP headers at which a demultiplexer could start, from the latest entry's position
+    /// on.
     std::deque<Place> sync_points_;
     std::optional<TimeStamp> time_stamp_;
 

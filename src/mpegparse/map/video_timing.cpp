@@ -147,5 +147,6 @@ void FinishVideoStream(const Stream::StreamFileEditor& stream_file, const Finish
     info.SetSize(time_line.Bytes());
     if (duration == 0) return;
     const double bit_rate = static_cast<double>(time_line.Bytes()) * 8 / duration;
-    info.SetBitRate(static_cast<std::uint32_t>(std::min<double>(bit_rate, std::numeric_limits<std::uint32_t>::max())));
+    info.SetBitRate(
+        static_cast<std::uint32_t>(std::min<double>(bit_rate, std::numeric_limits<std::uint32_t>::max())));
 }
