@@ -65,7 +65,8 @@ private:
     Navigation HowToNavigate() const;
     double FrameDuration() const;
     double NearestFrame(double time) const;
-    bool StepPE(bool (DVDStream::*step)() const, double time_by_frames);
+    bool StepPE(bool (DVDStream::*step)() const);
+    bool LandAt(double time);
 
     SessionFileMgrCache::Use entry_;
     DVDStream stream_;

@@ -1,24 +1,18 @@
 #pragma once
 
-#include <list>
 #include <map>
 #include <memory>
 #include <string>
 
 #include "core/editors/editor_base.h"
-#include "core/media/stream_class.h"
-#include "schema/stream/e_stream_file_type.h"
 #include "storage/files/file_spec.h"
 
 class DVDStream;
 class DVDStreamData;
 class SourceList;
-class Tickler;
 
 namespace Stream {
 class SessionFileEditor;
-class StreamFileEditor;
-class StreamInfoEditor;
 }  // namespace Stream
 
 /// The description of one imported asset, shared by its `DVDSession` handles and its streams.
@@ -60,7 +54,7 @@ public:
 
     bool HasStream(std::uint32_t id) const;
     DVDStream GetStream(std::uint32_t id);
-    /// `GetStream` for an identifier that is known to exist.
+    /// Loads the session before it looks for the stream.
     DVDStream CreateStream(std::uint32_t id);
     void RemoveStream(std::uint32_t id);
     std::uint32_t NewUniqueID();
@@ -73,10 +67,10 @@ public:
     const SourceList* GetSourceList();
 
 private:
-    void OpenSessionFile(bool needs_upgrade);
     bool IsProjectCopyCurrent() const;
     bool Upgrade(const Stream::SessionFileEditor& session);
     void ConvertOldSession(const Stream::SessionFileEditor& session);
+    /// A null `tree` keeps the present one.
     void Adopt(std::unique_ptr<AVTreeMultiNode> tree, const FileSpec& file);
     void RecordSave();
     Stream::SessionFileEditor ProjectCopy() const;

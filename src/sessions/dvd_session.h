@@ -6,6 +6,12 @@
 #include "core/util/tickler.h"
 #include "estreams/dvd_stream.h"
 
+class SFEditor;
+
+namespace Stream {
+class SessionFileEditor;
+}
+
 /// A position among the streams of a session, which yields their identifiers.
 class DVDStreamIterator {
 public:
@@ -27,10 +33,6 @@ private:
     std::uint32_t index_;
 };
 
-namespace Stream {
-class SessionFileEditor;
-}
-
 /// A handle on the description of one imported asset; copies share it. `DVDBaseSession` tells how it is kept.
 ///
 /// An empty handle has no streams, no file and an invalid editor, and throws from everything else.
@@ -39,6 +41,8 @@ public:
     DVDSession() = default;
     /// `base` is the project file.
     DVDSession(const Stream::SessionFileEditor& project_copy, const FileSpec& base);
+    /// The session of one of a project's entries, apart from any that the project has open.
+    explicit DVDSession(const SFEditor& entry);
     virtual ~DVDSession() = default;
 
     DVDStreamIterator begin() const;

@@ -34,5 +34,32 @@ inline constexpr auto kMpeg1OnSvcd = DVDMessage(-26585, "SVCD does not support M
 inline constexpr auto kMpeg2OnVcd = DVDMessage(-26586, "VCD does not support MPEG2 video.");
 inline constexpr auto kAC3BitRateIllegal =
     DVDMessage(-26530, "AC3 audio must have a bit rate between 64 kbps and 448 kbps.");
+inline constexpr auto kAC3SamplingRate = DVDMessage(-26531, "AC3 audio must have a sampling rate of 48 kHz.");
+inline constexpr auto kInvalidPcmParameters = DVDMessage(-26533, "Invalid PCM parameters.");
+inline constexpr auto kMpegAudioSamplingRate =
+    DVDMessage(-26510, "MPEG1 Audio files must have a sample rate of 48k.");
+inline constexpr auto kMpegAudioLayer =
+    DVDMessage(-26511, "MPEG1 Audio files must have layer 1 or layer 2 encoding.");
+inline constexpr auto kMpegAudioMonoBitRate =
+    DVDMessage(-26582, "MPEG1 audio bitrate with one channel must be between 64,000 bps and 192,000 bps.");
+inline constexpr auto kMpegAudioStereoBitRate =
+    DVDMessage(-26583, "MPEG1 audio bitrate with two channels must be between 64,000 bps and 384,000 bps.");
+
+inline constexpr auto kNoVideoStreams = DVDMessage(-26509, "This file does not contain any video streams.");
+inline constexpr auto kExceedsCdCapacity = DVDMessage(
+    -26512,
+    "The content of this project (after transcoding) exceeds the 650 MB of available space on the CD-R. "
+    "You must remove some video or audio to fit this project onto a CD-R.");
+inline constexpr auto kZeroVideoSize = DVDMessage(-26532, "Video cannot have a width or height of zero.");
+inline constexpr auto kMissingSequenceHeader =
+    DVDMessage(-26561, "Every GOP header must be preceded by a sequence header.");
+inline constexpr auto kMissingSystemHeader = DVDMessage(
+    -26562, "Missing or erroneous system header.  The audio in this stream could not be recoverd.");
+inline constexpr auto kNeitherNtscNorPal =
+    DVDMessage(-26570, "The TV system for MPEG video must be either NTSC or PAL.");
+inline constexpr auto kUnrecognizedStreamFormat = DVDMessage(-26571, "Unrecognized stream format.");
+inline constexpr auto kZeroVideoDuration = DVDMessage(-26584, "A video duration of zero is invalid.");
+inline constexpr auto kStreamTypeNotOnCd =
+    DVDMessage(-26587, "VCD or SVCD does not support such stream type.");
 
 }  // namespace msg

@@ -9,6 +9,9 @@ namespace Stream {
 /// where it mostly says where that file is.
 class SessionFileEditor : public SessionFileEditorBase {
 public:
+    /// The `CurrentVersion` of a session that is created or upgraded now.
+    static constexpr std::uint32_t kCurrentVersion = 6;
+
     using SessionFileEditorBase::SessionFileEditorBase;
 
     /// Becomes a copy of `other`.

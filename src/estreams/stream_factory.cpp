@@ -1,0 +1,77 @@
+#include "estreams/stream_factory.h"
+
+#include "core/errors/qk_x.h"
+#include "core/errors/session_messages.h"
+#include "estreams/dvd_base_stream.h"
+
+namespace {
+
+using namespace Stream;
+
+template <class Kind>
+std::unique_ptr<DVDBaseStream> Make(ref_ptr<DVDBaseSession> session, std::uint32_t stream_id) {
+    return std::make_unique<Kind>(std::move(session), stream_id);
+}
+
+std::unique_ptr<DVDBaseStream> Unimplemented(ref_ptr<DVDBaseSession>, std::uint32_t) {
+    ThrowUnimplemented("this kind of stream");
+}
+
+struct StreamKind {
+    eStreamClassType type;
+    std::unique_ptr<DVDBaseStream> (*make)(ref_ptr<DVDBaseSession>, std::uint32_t);
+};
+
+constexpr StreamKind kStreamKinds[] = {
+    // MPEG pictures.
+    {eStreamClassMPEGVideo, Unimplemented},
+    {eStreamClassMPVEncoder, Unimplemented},
+    {eStreamClassMPEGMap, Unimplemented},
+    {eStreamClassStillMPEG, Unimplemented},
+
+    // Audio in a file of its own.
+    {eStreamClassAudioWAV, Unimplemented},
+    {eStreamClassAudioPCM, Unimplemented},
+    {eStreamClassAudioMPEG, Unimplemented},
+    {eStreamClassAudioAC3, Unimplemented},
+    {eStreamClassAudioDTS, Unimplemented},
+    {eStreamClassAudioAIFF, Unimplemented},
+
+    // Audio in a multiplex.
+    {eStreamClassAudioPCMMap, Unimplemented},
+    {eStreamClassAudioMPEGMap, Unimplemented},
+    {eStreamClassAudioAC3Map, Unimplemented},
+
+    // Overlays.
+    {eStreamClassSPU, Unimplemented},
+    {eStreamClassMultiSPU, Unimplemented},
+    {eStreamClassOGT, Unimplemented},
+    {eStreamClassSubTitleOGT, Unimplemented},
+    {eStreamClassHLI, Unimplemented},
+
+    // What only the platform decoders can read.
+    {eStreamClassVideo, Make<DVDBaseStream>},
+    {eStreamClassDirectShowVideo, Make<DVDBaseStream>},
+    {eStreamClassQuickTimeVideo, Make<DVDBaseStream>},
+    {eStreamClassDVVideo, Make<DVDBaseStream>},
+    {eStreamClassStill, Make<DVDBaseStream>},
+    {eStreamClassStillBMP, Make<DVDBaseStream>},
+    {eStreamClassStillPSD, Make<DVDBaseStream>},
+    {eStreamClassStillJPEG, Make<DVDBaseStream>},
+    {eStreamClassStillTGA, Make<DVDBaseStream>},
+    {eStreamClassStillPNG, Make<DVDBaseStream>},
+    {eStreamClassStillTIFF, Make<DVDBaseStream>},
+    {eStreamClassStillGIF, Make<DVDBaseStream>},
+    {eStreamClassStillPICT, Make<DVDBaseStream>},
+    {eStreamClassAudio, Make<DVDBaseStream>},
+};
+
+}  // namespace
+
+std::unique_ptr<DVDBaseStream> MakeStreamOfClass(eStreamClassType type, ref_ptr<DVDBaseSession> session,
+                                                 std::uint32_t stream_id) {
+    for (const StreamKind& kind : kStreamKinds) {
+        if (kind.type == type) return kind.make(std::move(session), stream_id);
+    }
+    QK_X::Throw(msg::kInvalidStreamType);
+}

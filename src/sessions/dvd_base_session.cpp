@@ -1,0 +1,287 @@
+#include "sessions/dvd_base_session.h"
+
+#include "core/errors/session_messages.h"
+#include "core/errors/trace.h"
+#include "core/undo/notification.h"
+#include "core/undo/tree_cache.h"
+#include "core/util/path_strings.h"
+#include "estreams/dvd_stream.h"
+#include "estreams/stream_factory.h"
+#include "project/filerefs/file_ref.h"
+#include "schema/stream/system_stream_part.h"
+#include "schema/stream/tape_list.h"
+#include "sessions/session_file_io.h"
+#include "sessions/source_list.h"
+#include "storage/files/file_utilities.h"
+#include "streams/session/session_file_editor.h"
+#include "streams/session/stream_info_editor.h"
+
+using Stream::SessionFileEditor;
+using Stream::StreamFileEditor;
+
+namespace {
+
+constexpr std::uint32_t kOldestUpgradableVersion = 5;
+
+SessionFileEditor EditorOfRoot(AVTreeMultiNode* tree) {
+    return SessionFileEditor(EditorEmbryo::ForRoot(tree));
+}
+
+std::uint32_t IDOf(const StreamFileEditor& stream) { return stream.GetStreamInfo().GetUniqueID(); }
+
+/// True also for a path of another machine, which is not valid here.
+bool HoldsPath(const FileSpec& file) { return file.Valid() || !file.CachedPath().empty(); }
+
+void InitializeNewSession(const SessionFileEditor& session) {
+    session.SetSessionFileModDate(0);
+    session.GetTapeList().Clear();
+    session.SetLastUniqueID(0);
+    session.SetCurrentVersion(SessionFileEditor::kCurrentVersion);
+}
+
+/// `base` need not exist yet.
+void PointAt(const FileRef& reference, const std::string& path, const FileSpec& base) {
+    reference.SetBase(base);
+    reference.SetFile(path, base);
+}
+
+/// Makes a reference that is relative to the file `from` relative to the file `to`. One to a missing file
+/// goes on naming the same two places.
+void Rebase(const FileRef& reference, const FileSpec& from, const FileSpec& to, FileRef::Options options) {
+    if (reference.Empty()) return;
+    if (reference.Exists(from, options)) return PointAt(reference, reference.Resolve(options).FullPath(), to);
+    if (!reference.IsRelative() || !from.Valid()) return;
+
+    const std::string last_seen = reference.GetFullPathName();
+    PointAt(reference, AddPathComponent(from.RootPath(), reference.GetStoredPath()), to);
+    reference.SetFullPathName(last_seen);
+}
+
+/// Prepares a tree whose references are relative to `from` for being stored in `to`.
+void Relocate(const SessionFileEditor& session, const FileSpec& from, const FileSpec& to) {
+    session.SetRelativeSpec(to);
+    PointAt(session.GetSessionFileRef(), to.FullPath(), to);
+    for (const StreamFileEditor& stream : session.GetStreamFileArray()) {
+        for (const auto& part : stream.FindSystemStreamParts()) {
+            Rebase(part.GetFile(), from, to, FileRef::gDefaultResolveOptions & ~FileRef::kInteractive);
+        }
+    }
+}
+
+std::unique_ptr<AVTreeMultiNode> CopyAsRoot(const SessionFileEditor& project_copy) {
+    auto tree = std::make_unique<AVTree>(*project_copy.Tree());
+    // The names of its elements were counted out by the project.
+    EditorOfRoot(tree.get()).TransferUniqueCounts(project_copy);
+    return tree;
+}
+
+void ResetTreeCaches(AVTreeMultiNode& node) {
+    for (AVTreeRef child : node) {
+        if (!child.IsDefault() && (child.IsTree() || child.IsArray())) ResetTreeCaches(child.AsMultiNode());
+    }
+    AVUndo::ResetTreeCache(&node);
+}
+
+}  // namespace
+
+DVDBaseSession::DVDBaseSession(const SessionFileEditor& project_copy, const FileSpec& base)
+    : project_file_(base), folder_(base.Valid() ? base.Parent() : FileSpec()), project_copy_(project_copy) {
+    const bool needs_upgrade = CheckSessionVersion(project_copy);
+    const FileRef reference = project_copy.GetSessionFileRef();
+
+    if (reference.Empty()) {
+        if (project_copy.GetStreamFileArray().Empty()) InitializeNewSession(project_copy);
+        Upgrade(project_copy);
+    } else if (!reference.Exists(base, FileRef::kUnattended)) {
+        const std::string last_seen = reference.GetFullPathName();
+        session_file_ = last_seen.empty() ? reference.GetStoredPath() : last_seen;
+        Upgrade(project_copy);
+    } else {
+        session_file_ = reference.Resolve(FileRef::kUnattended);
+        if (needs_upgrade || !IsProjectCopyCurrent()) {
+            Load();
+            UpdateProjectCopy();
+        }
+    }
+}
+
+DVDBaseSession::~DVDBaseSession() {
+    if (tree_) AVUndo::AnnounceDestruction(*tree_);
+}
+
+bool DVDBaseSession::CheckSessionVersion(const SessionFileEditor& session) {
+    const std::uint32_t version = session.GetCurrentVersion();
+    if (version > SessionFileEditor::kCurrentVersion) QK_X::Throw(msg::kSessionTooNew);
+    return version < SessionFileEditor::kCurrentVersion;
+}
+
+SessionFileEditor DVDBaseSession::ProjectCopy() const { return SessionFileEditor(project_copy_.Embryo()); }
+
+SessionFileEditor DVDBaseSession::GetSessionFile() const {
+    return tree_ ? EditorOfRoot(tree_.get()) : ProjectCopy();
+}
+
+bool DVDBaseSession::IsProjectCopyCurrent() const {
+    const auto streams = ProjectCopy().GetStreamFileArray();
+    return !streams.Empty() && streams.Front().HasSystemStreamParts() &&
+           ProjectCopy().GetSessionFileModDate() == static_cast<std::uint32_t>(session_file_.ModifiedDate());
+}
+
+bool DVDBaseSession::IsMissing() const { return HoldsPath(session_file_) && !session_file_.Exists(); }
+
+bool DVDBaseSession::IsWriteLocked() const {
+    return session_file_.Exists() &&
+           (session_file_.IsWriteLocked() || session_file_.Parent().IsWriteLocked());
+}
+
+void DVDBaseSession::Load() {
+    if (tree_ || !HoldsPath(session_file_)) return;
+
+    std::unique_ptr<AVTreeMultiNode> tree = ReadSessionTree(session_file_);
+    tree->MarkClean();
+    const SessionFileEditor session = EditorOfRoot(tree.get());
+    session.SetRelativeSpec(session_file_);
+    const bool upgraded = Upgrade(session);
+    Adopt(std::move(tree), session_file_);
+    if (upgraded) UpdateProjectCopy();
+}
+
+void DVDBaseSession::Adopt(std::unique_ptr<AVTreeMultiNode> tree, const FileSpec& file) {
+    if (tree) {
+        EditorOfRoot(tree.get())
+            .UseStaticStorage(AVTreeNode::kLenientStorage | AVTreeNode::kRecursiveStorage);
+        tree_ = std::move(tree);
+    }
+    session_file_ = file;
+    folder_ = file.Parent();
+    for (const auto& [id, data] : stream_data_) data->SetEditor(GetSessionFile().GetStreamByID(id));
+}
+
+bool DVDBaseSession::Upgrade(const SessionFileEditor& session) {
+    if (!CheckSessionVersion(session)) return false;
+
+    const std::uint32_t version = session.GetCurrentVersion();
+    DebugPrintf("Updating session %s from version %u to version %u\n", session_file_.FullPath().c_str(),
+                version, SessionFileEditor::kCurrentVersion);
+    if (session_file_.Exists() && !IsWriteLocked()) {
+        MakeVersionedCopy(session_file_.FullPath(), static_cast<std::int16_t>(version));
+    }
+    if (version < kOldestUpgradableVersion) QK_X::Throw(msg::kInvalidSessionVersion);
+
+    ConvertOldSession(session);
+    ResetTreeCaches(*session.Node());
+    session.SetCurrentVersion(SessionFileEditor::kCurrentVersion);
+    return true;
+}
+
+void DVDBaseSession::ConvertOldSession(const SessionFileEditor&) {
+    ThrowUnimplemented("the upgrade of a version 5 session");
+}
+
+void DVDBaseSession::MarkDirty() {
+    if (tree_) tree_->MarkDirty();
+}
+
+void DVDBaseSession::Save() {
+    if (!tree_ || !tree_->IsModified() || IsWriteLocked()) return;
+    if (!folder_.Exists() || folder_.IsWriteLocked()) return;
+    WriteSessionTree(*tree_, session_file_);
+    RecordSave();
+}
+
+void DVDBaseSession::SaveAs(const FileSpec& file) {
+    if (!IsMissing()) Load();
+    if (!file.Parent().Exists()) file.CreateParentDirectories();
+
+    std::unique_ptr<AVTreeMultiNode> new_tree = tree_ ? nullptr : CopyAsRoot(ProjectCopy());
+    const SessionFileEditor session = EditorOfRoot(tree_ ? tree_.get() : new_tree.get());
+    try {
+        Relocate(session, tree_ ? session_file_ : project_file_, file);
+        WriteSessionTree(*session.Node(), file);
+    } catch (...) {
+        if (tree_) Relocate(session, file, session_file_);
+        throw;
+    }
+
+    Adopt(std::move(new_tree), file);
+    PointAt(ProjectCopy().GetSessionFileRef(), file.FullPath(), project_file_);
+    RecordSave();
+}
+
+void DVDBaseSession::RecordSave() {
+    tree_->MarkClean();
+    // The entry may have left the project while a stream still holds the session.
+    if (!project_copy_.IsValid()) return;
+    UpdateProjectCopy();
+    ProjectCopy().SetSessionFileModDate(static_cast<std::uint32_t>(session_file_.ModifiedDate()));
+}
+
+void DVDBaseSession::UpdateProjectCopy() {
+    if (!tree_) return;
+    const SessionFileEditor session = GetSessionFile();
+    const SessionFileEditor copy = ProjectCopy();
+    copy.SetCurrentVersion(session.GetCurrentVersion());
+
+    const auto summaries = copy.GetStreamFileArray();
+    for (std::uint32_t i = summaries.Size(); i-- > 0;) {
+        if (!session.HasStreamID(IDOf(summaries[i]))) summaries.Delete(i);
+    }
+
+    for (const StreamFileEditor& stream : session.GetStreamFileArray()) {
+        StreamFileEditor summary = copy.GetStreamByID(IDOf(stream));
+        if (!summary.IsValid()) summary = copy.NewStreamFile(IDOf(stream));
+        summary.Clear();
+        summary.SetStreamInfo(stream.GetStreamInfo());
+        for (const auto& part : stream.FindSystemStreamParts()) {
+            Rebase(summary.GetSystemStreamParts().AppendCopy(part).GetFile(), session_file_, project_file_,
+                   FileRef::gDefaultResolveOptions);
+        }
+    }
+}
+
+bool DVDBaseSession::HasStream(std::uint32_t id) const { return GetSessionFile().HasStreamID(id); }
+
+DVDStream DVDBaseSession::GetStream(std::uint32_t id) {
+    if (!HasStream(id)) QK_X::Throw(msg::kNoSuchStream);
+    return CreateStream(id);
+}
+
+DVDStream DVDBaseSession::CreateStream(std::uint32_t id) {
+    Load();
+    const StreamFileEditor stream = GetSessionFile().GetStreamByID(id);
+    if (!stream.IsValid()) QK_X::Throw(msg::kNoSuchStream);
+    return DVDStream(MakeStreamOfClass(stream.GetStreamInfo().GetStreamClassType(), shared_from_this(), id));
+}
+
+void DVDBaseSession::RemoveStream(std::uint32_t id) {
+    if (!IsMissing()) Load();
+    const StreamFileEditor stream = GetSessionFile().GetStreamByID(id);
+    if (!stream.IsValid()) return;
+    GetSessionFile().GetStreamFileArray().Delete(stream.Index());
+    stream_data_.erase(id);
+}
+
+std::uint32_t DVDBaseSession::NewUniqueID() {
+    const SessionFileEditor session = GetSessionFile();
+    session.SetLastUniqueID(session.GetLastUniqueID() + 1);
+    return session.GetLastUniqueID();
+}
+
+// Undoing an import takes the stream file away, and a later one may be given its identifier.
+ref_ptr<DVDStreamData> DVDBaseSession::GetStreamData(std::uint32_t id) const {
+    const auto found = stream_data_.find(id);
+    return found != stream_data_.end() && found->second->GetStreamFile().IsValid() ? found->second : nullptr;
+}
+
+void DVDBaseSession::SetStreamData(std::uint32_t id, ref_ptr<DVDStreamData> data) {
+    stream_data_.erase(id);
+    if (data) stream_data_.emplace(id, std::move(data));
+}
+
+const SourceList* DVDBaseSession::GetSourceList() {
+    if (tree_ && !source_list_) {
+        source_list_ =
+            std::make_unique<SourceList>(GetSessionFile().GetTapeList(), Source::Type::EncoderTape);
+    }
+    return source_list_.get();
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+class FileSpec;
+
+namespace Stream {
+class StreamInfoArray;
+}
+
+/// What import needs of the platform decoders.
+class MediaProber {
+public:
+    virtual ~MediaProber() = default;
+
+    /// Appends a description of each stream of the file. False when the file is not recognised.
+    virtual bool GetFileInfo(const FileSpec& file, const Stream::StreamInfoArray& infos) = 0;
+};

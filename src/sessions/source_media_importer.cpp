@@ -1,0 +1,176 @@
+#include "sessions/source_media_importer.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "core/errors/cancel_exception.h"
+#include "core/errors/general_messages.h"
+#include "core/errors/mpeg_status.h"
+#include "core/errors/session_messages.h"
+#include "core/media/start_code.h"
+#include "core/tree/av_tree.h"
+#include "core/util/string_utils.h"
+#include "mpegparse/mpeg_input.h"
+#include "sessions/dvd_session.h"
+#include "storage/rtstream/universal_file_rt_stream.h"
+#include "streams/session/session_file_editor.h"
+#include "streams/session/stream_info_editor.h"
+
+using namespace Stream;
+
+namespace {
+
+// Each of the engine's own readers goes by the class that it is asked for.
+constexpr eStreamClassType kDecoders = eStreamClassUnknown;
+constexpr eStreamClassType kStill = eStreamClassStillMPEG;
+constexpr eStreamClassType kMPEG = eStreamClassMPEGMap;
+constexpr eStreamClassType kMPA = eStreamClassAudioMPEG;
+constexpr eStreamClassType kWAV = eStreamClassAudioWAV;
+constexpr eStreamClassType kAIFF = eStreamClassAudioAIFF;
+constexpr eStreamClassType kAC3 = eStreamClassAudioAC3;
+
+using ReaderOrder = std::array<eStreamClassType, 7>;
+
+struct ExtensionRule {
+    std::string_view extensions;
+    ReaderOrder readers;
+};
+
+constexpr ExtensionRule kExtensionRules[] = {
+    {"mp3 wmv wma avi xtl mov qt", {kDecoders, kStill, kMPEG, kMPA, kWAV, kAC3, kAIFF}},
+    {"wav", {kWAV, kDecoders, kStill, kMPEG, kMPA, kAC3, kAIFF}},
+    {"aif aiff", {kAIFF, kDecoders, kStill, kMPEG, kMPA, kWAV, kAC3}},
+    {"ac3", {kAC3, kDecoders, kStill, kMPEG, kMPA, kWAV, kAIFF}},
+    {"mps", {kMPEG, kStill, kMPA, kDecoders, kWAV, kAC3, kAIFF}},
+    {"mpv mpg mpeg", {kStill, kMPEG, kMPA, kDecoders, kWAV, kAC3, kAIFF}},
+    {"mpa", {kMPA, kMPEG, kStill, kDecoders, kWAV, kAC3, kAIFF}},
+    {"psd bmp gif jpg tif tiff pct pic png tga", {kDecoders, kMPEG, kStill, kWAV, kAC3, kMPA, kAIFF}},
+};
+constexpr ReaderOrder kDefaultOrder = {kStill, kMPEG, kMPA, kWAV, kAC3, kAIFF, kDecoders};
+constexpr std::string_view kStillImageExtensions = "psd bmp gif jpeg jpg pct pict png tga tif tiff";
+
+bool HasExtensionIn(const FileSpec& file, std::string_view list) {
+    const std::string extension = StringUtils::ToLower(file.Extension());
+    if (extension.find(' ') != std::string::npos) return false;
+    return (" " + std::string(list) + " ").find(" " + extension + " ") != std::string::npos;
+}
+
+const ReaderOrder& ReadersFor(const FileSpec& file) {
+    for (const ExtensionRule& rule : kExtensionRules) {
+        if (HasExtensionIn(file, rule.extensions)) return rule.readers;
+    }
+    return kDefaultOrder;
+}
+
+/// The size of the file, if it is all zeros.
+std::int64_t CountLeadingZeros(rt_stream& in) {
+    std::vector<std::uint8_t> block(kMPEGFeedSize);
+    for (std::int64_t zeros = 0;;) {
+        const auto bytes = std::span(block).first(in.read_at(zeros, block).count);
+        const auto other = std::ranges::find_if(bytes, [](std::uint8_t byte) { return byte != 0; });
+        zeros += other - bytes.begin();
+        if (bytes.empty() || other != bytes.end()) return zeros;
+    }
+}
+
+bool IsMultiplexOrVideo(const FileSpec& file) {
+    if (IsCDXAFile(file)) return true;
+    constexpr std::int64_t kZerosInPrefix = 2;
+    universal_file_rt_stream in(file, universal_file_rt_stream::kRead);
+    std::array<std::uint8_t, start_code::kSize> code = {};
+    const std::int64_t start = std::max<std::int64_t>(CountLeadingZeros(in) - kZerosInPrefix, 0);
+    if (in.read_at(start, code).count < code.size()) return false;
+    return start_code::Begins(code, start_code::kPack) ||
+           start_code::Begins(code, start_code::kSequenceHeader);
+}
+
+/// Runs a reader. Its failure is a refusal, and gives the empty result, unless no other reader should be
+/// tried.
+template <class Read>
+auto Try(Read read) -> decltype(read()) {
+    try {
+        return read();
+    } catch (const QK_X& error) {
+        if (error.GetValue() == msg::kUserCancel.code ||
+            error.GetValue() == audio_status::kWavSizeBeyondFile) {
+            QK_X::ThrowDVDErr(error.GetValue());
+        }
+    } catch (const CancelException&) {
+        QK_X::Throw(msg::kUserCancel);
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception&) {
+    }
+    return {};
+}
+
+std::list<DVDStream> ImportOwn(const FileSpec& file, eStreamClassType reader, const FileSpec& session_file,
+                               const DVDSession& session, const Tickler& tickler) {
+    std::list<DVDStream> streams = Try([&] {
+        // These two search for frames, and would find those in the packets of a multiplex.
+        if ((reader == kMPA || reader == kAC3) && IsMultiplexOrVideo(file)) return std::list<DVDStream>();
+        return session.Import(file, eStreamFileType::Elementary, reader, tickler);
+    });
+    if (!streams.empty() && session_file.Valid()) session.SaveAs(session_file);
+    return streams;
+}
+
+/// Whether the stream will have an index, which is too large to keep in the project.
+bool IsIndexed(const StreamInfoEditor& info) {
+    const eStreamClassType type = info.GetStreamClassType();
+    return (type >= eStreamClassMPEGVideo && type <= eStreamClassMPEGMap) ||
+           (type >= eStreamClassAudioPCMMap && type <= eStreamClassAudioDTSMap);
+}
+
+std::list<DVDStream> ImportDecoded(const FileSpec& file, MediaProber& decoders, const FileSpec& session_file,
+                                   const DVDSession& session, const Tickler& tickler) {
+    AVTreeArray scratch;
+    const StreamInfoArray infos(&scratch, {});
+    if (!Try([&] { return decoders.GetFileInfo(file, infos); })) return {};
+
+    if (session_file.Valid() && !session.GetSessionFileSpec().Valid() &&
+        infos.Where(IsIndexed).begin().Index() < infos.Size()) {
+        session.SaveAs(session_file);
+    }
+    return Try([&] { return session.Import(file, infos, tickler); });
+}
+
+}  // namespace
+
+bool SourceMediaImporter::IsStillImageExtension(const FileSpec& file) {
+    return HasExtensionIn(file, kStillImageExtensions);
+}
+
+SourceMediaImporter::Result SourceMediaImporter::Import(const FileSpec& file, const FileSpec& session_file,
+                                                        const DVDSession& session,
+                                                        const Tickler& tickler) const {
+    // Loading first keeps a fault of the session from passing for a refusal of the file.
+    const std::uint32_t first_stream = session.GetSessionFile().GetStreamFileArray().Size();
+
+    for (const eStreamClassType reader : ReadersFor(file)) {
+        std::list<DVDStream> streams = reader == kDecoders
+                                           ? ImportDecoded(file, decoders_, session_file, session, tickler)
+                                           : ImportOwn(file, reader, session_file, session, tickler);
+        if (!streams.empty()) return {0, first_stream, std::move(streams)};
+    }
+    OnNotAccepted(file);
+    return {msg::kUnsupportedMediaCode, first_stream, {}};
+}
+
+SourceMediaImporter::Result SourceMediaImporter::Import(const FileSpec& file, const FileSpec& session_file,
+                                                        const SFEditor& entry, const Tickler& tickler) const {
+    Result result = Import(file, session_file, DVDSession(entry), tickler);
+    result.streams.clear();
+    return result;
+}
+
+SourceMediaImporter::Verdict SourceMediaImporter::Judge(
+    const std::list<SourceMedia::ParamViolationSet>& streams) const {
+    for (const SourceMedia::ParamViolationSet& violations : streams) {
+        if (!std::ranges::all_of(violations, &SourceMedia::ParamViolation::flagged)) {
+            return Verdict::HasUnflaggedViolation;
+        }
+    }
+    return Verdict::Acceptable;
+}
