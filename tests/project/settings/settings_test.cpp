@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include "core/undo/action.h"
+#include "core/undo/client_cache.h"
+#include "project/root/project_fixture.h"
+#include "project/session_files/sf_editor.h"
+#include "project/settings/history_editor.h"
+#include "project/settings/preset_prober.h"
+#include "project/settings/transcode_params_editor.h"
+#include "project/settings/vidurer_preset_editor.h"
+#include "project/settings/vol_info_editor.h"
+#include "project/settings/vorodo_editor.h"
+#include "project/settings/vorodo_palette_editor.h"
+#include "project/settings/zr_overview_editor.h"
+#include "support/trees.h"
+
+namespace {
+
+using SettingsTest = RootTest;
+
+TEST_F(SettingsTest, ThePublisherSurvivesOpening) {
+    EXPECT_EQ(root_.GetVolInfo().GetDiscName_W(), VolInfoEditor::kDefaultDiscName);
+
+    AVTree stored = test::ParseTree(R"({ volInfo = { ISO9660 = { PublisherIdentifier = "Us"; }; }; })");
+    const ZREditor opened(&stored, {});
+    opened.UseStaticStorage(AVTreeNode::kLenientStorage | AVTreeNode::kRecursiveStorage);
+    EXPECT_EQ(opened.GetVolInfo().GetPrimaryVolumeDescriptor().GetPublisherIdentifier(), "Us");
+}
+
+TEST_F(SettingsTest, TheFrameFollowsTheTelevisionSystem) {
+    EXPECT_EQ(root_.GetZROverview().GetFrameSize(), (PiSize{720, 480}));
+    root_.GetZROverview().SetIsNTSC(false);
+    EXPECT_EQ(root_.GetZROverview().GetFrameSize(), (PiSize{720, 576}));
+}
+
+TEST_F(SettingsTest, TheHistoryRecordsOnlyWhatChanged) {
+    const HistoryEditor history = root_.GetHistory();
+    HistoryEditor::Edit edit{Deduva::eApplication::Application1, 2, 3, "serial", "host", 4};
+    EXPECT_FALSE(history.HasEditHistory());
+
+    history.RecordEdit(edit);
+    history.RecordEdit(edit);
+    edit.version = 5;
+    history.RecordEdit(edit);
+
+    const HistoryEditorArray records = history.GetEditHistory();
+    EXPECT_EQ(history.GetLastEditFields(), edit);
+    EXPECT_EQ(records[0].GetVersion(), 5u);
+    EXPECT_EQ(records[0].GetSerialNumber(), "");
+    EXPECT_EQ(records[1].GetVersion(), 0u);
+    EXPECT_TRUE(records[2].GetVersion() == 2 && records[2].GetSerialNumber() == "serial");
+}
+
+TEST_F(SettingsTest, TranscodeValuesReachTheEncoderParameters) {
+    const TranscodeParamsEditor params = root_.GetTranscodeParams();
+    params.SetMeanBitrate(6'000'000);
+    EXPECT_EQ(params.GetMPEGEncodeParams().GetFirstSettings().GetMEANBITRATE(), 6'000'000u);
+
+    for (const auto& [given, stored] :
+         {std::pair{44100.9, 44100.0}, {3e9, 3e9}, {-1, 4294967295.0}, {1e300, 0}}) {
+        params.SetAudioSamplingRate(given);
+        EXPECT_EQ(params.GetAudioSamplingRate(), stored);
+    }
+}
+
+TEST_F(SettingsTest, TheHostCanChangeItsSettingsBeyondUndo) {
+    const VorodoEditor host = root_.GetVorodo();
+    host.GetSharedMenuPalettes();
+    host.GetImportRequestArray();
+
+    AVUndo::Action action(root_, 1);
+    host.GetSharedMenuPalettesSansUndo().SetPreview(true);
+    host.GetImportRequestArraySansUndo().Append();
+    host.GetSharedMoviePalettes().SetPreview(true);
+    action.End();
+    root_.UndoIt();
+
+    EXPECT_TRUE(host.GetSharedMenuPalettes().GetPreview());
+    EXPECT_EQ(host.GetImportRequestArray().Size(), 1u);
+    EXPECT_FALSE(host.GetSharedMoviePalettes().GetPreview());
+}
+
+TEST_F(SettingsTest, PaletteColoursConvert) {
+    const VorodoPaletteArray palettes = root_.GetVorodo().GetSharedMenuPalettes().GetVorodoPaletteArray();
+    const VorodoColorArray colors = palettes.Append().GetColorOpacityArray();
+    colors.Append().SetContrast(7.9);
+    EXPECT_EQ(colors.GetContrast(0), 7u);
+    EXPECT_EQ(palettes[0].GetParent(), palettes);
+
+    colors.SetColor(0, 0, 0, 1);
+    EXPECT_EQ(colors.GetAsLCrCb(0), (ColorConversion::LCrCb{235, 128, 128}));
+
+    colors.SetAsLCrCb(0, {81, 240, 90});
+    EXPECT_NEAR(colors.GetAsRGB(0).red, 254, 1);
+    EXPECT_NEAR(colors.GetAsRGB(0).blue, 0, 1);
+}
+
+struct HostObject : AVUndo::ClientCache {
+    std::shared_ptr<int> token = std::make_shared<int>();
+};
+
+TEST_F(SettingsTest, AnImportRequestOwnsWhatTheHostAttaches) {
+    const ImportRequestEditor request = root_.GetVorodo().GetImportRequestArraySansUndo().Append();
+    EXPECT_FALSE(request.GetCachedSF().IsValid());
+
+    auto status = std::make_unique<HostObject>();
+    const std::weak_ptr<int> alive = status->token;
+    request.SetCachedStatus(std::move(status));
+    request.SetCachedSFTree(std::make_unique<AVTree>(test::ParseTree(R"({ UserName = "clip"; })")));
+    const SFEditor analysed = request.GetCachedSF();
+    EXPECT_EQ(analysed.GetUserName(), u"clip");
+    EXPECT_FALSE(alive.expired());
+
+    root_.GetVorodo().GetImportRequestArraySansUndo().Delete(0);
+    EXPECT_TRUE(alive.expired());
+    EXPECT_FALSE(analysed.IsValid());
+}
+
+struct FakeProber : PresetProber {
+    PresetSummary Probe(const std::string& data) override {
+        ++probes;
+        if (data == "bad") throw std::runtime_error("not a preset");
+
+        PresetSummary summary{{1, 2, 3}, {4, 5, 6}, {}, {}};
+        if (data == "PAL") summary.picture = {false, {}};
+        return summary;
+    }
+
+    int probes = 0;
+};
+
+TEST_F(SettingsTest, APresetsSummaryFollowsItsData) {
+    const VidurerPresetArray presets = root_.GetVidurerPresets();
+    const VidurerPresetEditor preset = presets.Append();
+    const PresetInfoEditor info = preset.GetPresetInfo();
+    preset.SetPresetName(u"Mine");
+    FakeProber prober;
+
+    preset.SetPresetData("PAL", prober);
+    preset.SetPresetData("PAL", prober);
+    preset.SetPresetData("PAL");
+    EXPECT_EQ(prober.probes, 1);
+    EXPECT_EQ(info.GetVideoMeanBitrate(), 5u);
+
+    preset.SetVersion(1);
+    preset.SetPresetData("PAL", prober);
+    EXPECT_EQ(prober.probes, 2);
+
+    preset.SetPresetData("audio", prober);
+    EXPECT_FALSE(info.GetHasVideo() || info.GetIsNTSC());
+
+    EXPECT_THROW(preset.SetPresetData("bad", prober), std::runtime_error);
+    EXPECT_EQ(presets.GetPresetData(u"Mine"), "audio");
+    EXPECT_EQ(presets.GetPresetData(u"mine"), "");
+}
+
+}  // namespace
