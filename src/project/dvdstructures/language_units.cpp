@@ -1,7 +1,6 @@
 #include "project/dvdstructures/language_units.h"
 
-#include <algorithm>
-
+#include "core/editors/editor_algorithms.h"
 #include "core/editors/editor_prototype.h"
 #include "core/errors/qk_x.h"
 #include "project/dvdstructures/search_pointer_order.h"
@@ -18,9 +17,9 @@ constexpr std::int32_t kMissingSRPCode = -1;
 void LUEditor::SortSRPs(const PGCArray& pgcs) const { SortMenuSRPs(GetSRPArray(), pgcs); }
 
 LUEditor LUArray::FindLU(LanguageCode language, bool add) const {
-    const Iterator found = std::ranges::find(*this, language, &LUEditor::GetLanguage);
-    if (found != end()) return *found;
-    if (!add) return {};
+    const LUEditor found =
+        FirstIf(*this, [&](const LUEditor& unit) { return unit.GetLanguage() == language; });
+    if (found.IsValid() || !add) return found;
     const LUEditor unit = Append();
     unit.SetLCD(language);
     return unit;
@@ -62,6 +61,6 @@ void LUArray::SortSRPs(const PGCArray& pgcs) const {
 }
 
 bool LUArray::AnyPGCHasTrackUsing(Line21Field field, const PGCArray& pgcs) const {
-    return std::ranges::any_of(
-        *this, [&](const LUEditor& unit) { return unit.FindSRPArray().AnyPGCHasTrackUsing(field, pgcs); });
+    return AnyOf(*this,
+                 [&](const LUEditor& unit) { return unit.FindSRPArray().AnyPGCHasTrackUsing(field, pgcs); });
 }

@@ -1,24 +1,30 @@
 #include "project/dvdstructures/search_pointers.h"
 
-#include <algorithm>
-
+#include "core/editors/editor_algorithms.h"
 #include "core/editors/editor_prototype.h"
 #include "project/pgc/pgc_array.h"
 #include "project/pgc/pgc_editor.h"
 
+namespace {
+
 const EditorPrototypes<SRPEditor, MenuSRPArray, TitleSRPArray> kPrototypes;
+
+auto Names(const std::string& pgc_name) {
+    return [&pgc_name](const SRPEditor& srp) { return srp.GetBPIDReference() == pgc_name; };
+}
+
+}  // namespace
 
 PGCEditor SRPEditor::GetPGC(const PGCArray& pgcs) const { return pgcs.Get(GetBPIDReference()); }
 
 bool SRPEditor::IsEntryPGC(const PGCArray& pgcs) const { return GetPGC(pgcs).GetEntry(); }
 
 SRPEditor SRPArray::FindByPGCName(const std::string& pgc_name) const {
-    const std::uint32_t index = IndexOfPGC(pgc_name);
-    return index < Size() ? Get(index) : SRPEditor();
+    return FirstIf(*this, Names(pgc_name));
 }
 
 std::uint32_t SRPArray::IndexOfPGC(const std::string& pgc_name) const {
-    return std::ranges::find(*this, pgc_name, &SRPEditor::GetBPIDReference).Index();
+    return FirstIndexIf(*this, Names(pgc_name));
 }
 
 std::uint32_t SRPArray::GetPGCNumber(const std::string& srp_name) const {
@@ -26,8 +32,7 @@ std::uint32_t SRPArray::GetPGCNumber(const std::string& srp_name) const {
 }
 
 bool SRPArray::AnyPGCHasTrackUsing(Line21Field field, const PGCArray& pgcs) const {
-    return std::ranges::any_of(*this,
-                               [&](const SRPEditor& srp) { return srp.GetPGC(pgcs).HasLine21Data(field); });
+    return AnyOf(*this, [&](const SRPEditor& srp) { return srp.GetPGC(pgcs).HasLine21Data(field); });
 }
 
 PGCEditor MenuSRPArray::FindEntryPGC(MenuIDs menu, const PGCArray& pgcs) const {

@@ -1,6 +1,6 @@
 // The root's session-file entries.
 
-#include "core/tree/av_tree.h"
+#include "core/editors/editor_algorithms.h"
 #include "core/util/path_strings.h"
 #include "project/filerefs/file_ref.h"
 #include "project/pgc/pgc_array.h"
@@ -20,10 +20,9 @@ std::string WithoutExtension(const std::string& path) { return GetDirectoryPath(
 SFEditor FindEntry(const SFSet& entries, const FileSpec& file, const auto& matches) {
     if (!file.Valid()) return {};
     const std::string path = file.FullPath();
-    for (const SFEditor& entry : entries) {
-        if (entry.GetSFType() != SFType::Menu && matches(entry, path)) return entry;
-    }
-    return {};
+    return FirstIf(entries, [&](const SFEditor& entry) {
+        return entry.GetSFType() != SFType::Menu && matches(entry, path);
+    });
 }
 
 }  // namespace
@@ -36,10 +35,8 @@ void ZREditor::RemoveSessionFile(const std::string& name) const { GetSFSet().Del
 SFSet ZREditor::GetSFSetSansUndo() const { return WithoutUndo(*this).GetSFSet(); }
 
 std::string ZREditor::AddSFForSessionFile(const FileSpec& session_file) const {
-    AVTree scratch;
-    const FileRef reference(&scratch, session_file, GetAuthoringScriptSpec());
     const SFEditor entry = AddSF();
-    entry.GetSessionFile().SetSessionFileRef(reference);
+    entry.GetSessionFile().SetSessionFile(session_file);
     return entry.Name();
 }
 
@@ -56,10 +53,9 @@ SFEditor ZREditor::FindSFBySessionFileSpec(const FileSpec& session_file) const {
 
 SFEditor ZREditor::FindSFByFileName(const FileSpec& media_file) const {
     return FindEntry(FindSFSet(), media_file, [](const SFEditor& entry, const std::string& path) {
-        for (std::uint32_t i = 0; i < entry.GetSFStreamCount(); ++i) {
-            if (FullPathOf(entry.GetSFStream(i).GetFileRef()) == path) return true;
-        }
-        return false;
+        return AnyOf(
+            entry.GetSessionFile().FindStreamFileArray(),
+            [&](const Stream::StreamFileEditor& stream) { return FullPathOf(stream.GetFileRef()) == path; });
     });
 }
 

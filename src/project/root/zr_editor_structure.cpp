@@ -1,5 +1,6 @@
 // The root's title sets and program chains, and the numbers that they have on the disc.
 
+#include "core/editors/editor_algorithms.h"
 #include "project/dvdstructures/audio_zone.h"
 #include "project/dvdstructures/vmg_editor.h"
 #include "project/dvdstructures/vts_editor.h"
@@ -47,12 +48,7 @@ PGCEditor ZREditor::InsertPGC(const PGCEditor& source, std::uint32_t index) cons
     return GetPGCArray().InsertCopy(index, source);
 }
 
-PGCEditor ZREditor::GetFirstPlayPGC() const {
-    for (const PGCEditor& pgc : FindPGCArray()) {
-        if (pgc.IsFPPGC()) return pgc;
-    }
-    return {};
-}
+PGCEditor ZREditor::GetFirstPlayPGC() const { return FirstIf(FindPGCArray(), &PGCEditor::IsFPPGC); }
 
 std::uint32_t ZREditor::GetTTCount() const { return FindVTSArray().GetTTCount(); }
 
