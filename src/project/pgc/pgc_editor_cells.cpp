@@ -3,16 +3,15 @@
 #include <cmath>
 #include <set>
 
+#include "core/media/video_timing.h"
 #include "project/pgc/pgc_editor.h"
 
 namespace {
 
-constexpr double kCutTolerance = 1.0 / 3000;  // seconds
-
 enum class AngleState { Absent, Begins, Ends, Continues };
 
 AngleState StateAt(const TrackEditor& angle, double time) {
-    const auto is_at_time = [&](double edge) { return std::abs(edge - time) < kCutTolerance; };
+    const auto is_at_time = [&](double edge) { return std::abs(edge - time) < kTimeTolerance; };
 
     bool plays_before = false;
     bool plays_after = false;
