@@ -80,7 +80,11 @@ void MPEGAudioRecord::OnFrameHeader(const AudioFrameHeader& frame) {
 }
 
 void MPEGAudioRecord::StartEntry(const AudioFrameHeader& frame) {
-    if (HasEntries()) CloseEntry();
+    if (HasEntries()) {
+        CloseEntry();
+    } else {
+        first_frame_offset_ = frame.frame_position;
+    }
     OpenEntry(latest_pts_, static_cast<std::uint32_t>(frame.frame_position - pack_offset_));
     info_.SetBitRate(frame.bit_rate);
     info_.SetSampleRate(frame.sampling_rate);
@@ -96,7 +100,7 @@ void MPEGAudioRecord::CloseEntry() {
 
 void MPEGAudioRecord::FinishStream(const FinishOptions&) {
     CloseEntry();
-    SetDurationFromSize(BytesOffered());
+    SetDurationFromSize(BytesOffered() - first_frame_offset_);
 
     const Stream::AudioFramesizeArray stored = map_.GetAudioFramesizeArray();
     for (const AudioFrameSizeDeviation& deviation : frame_sizes_->Deviations()) {

@@ -47,6 +47,7 @@ private:
     // The stream offsets at which the current packet, and the stream's first in the current pack, begin.
     std::uint64_t packet_offset_ = 0;
     std::uint64_t pack_offset_ = 0;
+    std::uint64_t first_frame_offset_ = 0;  ///< What lies before it is no part of the stream.
 
     std::optional<AudioFrameSizeSequence> frame_sizes_;
     std::uint64_t samples_in_entry_ = 0;

@@ -39,7 +39,7 @@ class SessionFileEditor;
 /// `VideoDuration` of 0.
 ///
 /// Audio gets an entry at the first time-stamped frame after each video entry, and at its own first frame.
-/// `GOPEnd` is set in the last entry only, to the size of the whole stream.
+/// `GOPEnd` is set in the last entry only, to the stream's size from the start of its first entry.
 ///
 /// Times are 90 kHz ticks modulo 2^32. In a VOB they run from 0, with the gaps between VOBUs closed.
 class MPEGMapBuilder : public MPEGSystemStreamParser::MPEGStreamParser {
