@@ -1,7 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <cmath>
 
+#include <gtest/gtest.h>
 
 #include "core/errors/general_messages.h"
 #include "core/media/start_code.h"
@@ -27,16 +26,18 @@ constexpr std::uint32_t kPALFrame = 3600;
 constexpr std::uint32_t kAC3FrameSize = 1792;
 
 std::string TenSeconds(const std::string& name, const std::string& options) {
-    return CachedMedia("map_" + name + ".mpg",
-                       "-f lavfi -i testsrc=r=25:d=10 -f lavfi -i sine=r=48000:d=10 -ac 2 -aspect 4:3 " + options);
+    return CachedMedia(
+        "map_" + name + ".mpg",
+        "-f lavfi -i testsrc=r=25:d=10 -f lavfi -i sine=r=48000:d=10 -ac 2 -aspect 4:3 " + options);
 }
 std::string DVD() { return TenSeconds("dvd", "-target pal-dvd"); }
 std::string VCD() { return TenSeconds("vcd", "-target pal-vcd -threads 4"); }
 
 /// Ten GOPs of five tiny pictures.
 Bytes TinyVideo(const std::string& rate = "25") {
-    return ReadFile(CachedMedia("map_tiny" + rate.substr(0, 2) + ".m2v",
-                                "-f lavfi -i testsrc=s=32x48:r=" + rate + " -frames:v 50 -g 5 -c:v mpeg2video"));
+    return ReadFile(
+        CachedMedia("map_tiny" + rate.substr(0, 2) + ".m2v",
+                    "-f lavfi -i testsrc=s=32x48:r=" + rate + " -frames:v 50 -g 5 -c:v mpeg2video"));
 }
 
 std::vector<std::size_t> OffsetsOf(std::uint8_t code, ByteSpan bytes) {
@@ -47,7 +48,9 @@ std::vector<std::size_t> OffsetsOf(std::uint8_t code, ByteSpan bytes) {
     return offsets;
 }
 
-Bytes Slice(const Bytes& bytes, std::size_t from, std::size_t to) { return {bytes.begin() + from, bytes.begin() + to}; }
+Bytes Slice(const Bytes& bytes, std::size_t from, std::size_t to) {
+    return {bytes.begin() + from, bytes.begin() + to};
+}
 
 Bytes VideoPack(const Bytes& payload, std::optional<std::uint32_t> pts = {}) {
     Bytes header = FromHex("000001BA 440004000401 0189C3 F8  000001E0 0000 800000");
@@ -84,7 +87,9 @@ struct Mapped : SessionTree {
         FeedInPieces(builder, input, piece);
     }
 
-    StreamInfoEditor Info(std::uint32_t stream) const { return session.GetStreamFile(stream).GetStreamInfoEditor(); }
+    StreamInfoEditor Info(std::uint32_t stream) const {
+        return session.GetStreamFile(stream).GetStreamInfoEditor();
+    }
     MPEGMapEditor Map(std::uint32_t stream) const { return session.GetStreamFile(stream).GetMPEGMap(); }
     EntryArray Entries(std::uint32_t stream) const { return Map(stream).GetEntryArray(); }
 
@@ -97,12 +102,13 @@ struct Mapped : SessionTree {
 
 /// Up to `count` bytes from the start of an entry, read as the builder's header prescribes.
 Bytes ReadFromEntry(ByteSpan input, const MPEGMapEditor& map, const EntryEditor& entry, std::size_t count) {
-    const std::size_t skip =
-        stream_id::IsAudio(map.GetStreamID()) ? entry.GetFirstAccessUnitPtr() : entry.GetSequenceHeaderOffset();
+    const std::size_t skip = stream_id::IsAudio(map.GetStreamID()) ? entry.GetFirstAccessUnitPtr()
+                                                                   : entry.GetSequenceHeaderOffset();
     const auto out = std::make_shared<MemoryStream>();
     DemuxMPEGStreamParser demultiplexer;
     demultiplexer.SetRoute({std::uint8_t(map.GetStreamID()), std::uint8_t(map.GetSubstreamID())}, out);
-    for (std::size_t at = entry.GetBytePos(); at < input.size() && out->contents.size() < skip + count; at += 2048)
+    for (std::size_t at = entry.GetBytePos(); at < input.size() && out->contents.size() < skip + count;
+         at += 2048)
         demultiplexer.Feed(input.subspan(at, std::min<std::size_t>(2048, input.size() - at)));
     return Slice(out->contents, skip, std::min(out->contents.size(), skip + count));
 }
@@ -121,12 +127,14 @@ void ExpectEveryGOPReadable(const Mapped& mapped, ByteSpan input, const Bytes& v
 }
 
 /// Each entry must deliver the very frame that its time names.
-void ExpectEveryAudioEntryReadable(const Mapped& mapped, ByteSpan input, const Bytes& audio, int frame_samples) {
+void ExpectEveryAudioEntryReadable(const Mapped& mapped, ByteSpan input, const Bytes& audio,
+                                   int frame_samples) {
     const StreamInfoEditor info = mapped.Info(1);
     std::vector<AudioFrameSizeDeviation> deviations;
     for (const auto& stored : mapped.Map(1).GetAudioFramesizeArray())
         deviations.push_back({stored.GetFrameIndex(), stored.GetPhase()});
-    const AudioFrameSizeSequence sizes(info.GetBitRate() / 8 * frame_samples, info.GetSampleRate(), deviations);
+    const AudioFrameSizeSequence sizes(info.GetBitRate() / 8 * frame_samples, info.GetSampleRate(),
+                                       deviations);
 
     const bool is_mpeg = stream_id::IsAudio(mapped.Map(1).GetStreamID());
     AudioFrameSizeCursor frame(sizes);
@@ -198,14 +206,16 @@ TEST(MPEGMap, LeadsToTheRightBytesFromEveryEntry) {
         std::string path;
         const char* audio_format;
         int frame_samples;
-    } cases[] = {{DVD(), "ac3", 1536}, {VCD(), "mp2", 1152}, {TenSeconds("svcd", "-target pal-svcd"), "mp2", 1152}};
+    } cases[] = {
+        {DVD(), "ac3", 1536}, {VCD(), "mp2", 1152}, {TenSeconds("svcd", "-target pal-svcd"), "mp2", 1152}};
     for (const auto& [path, audio_format, frame_samples] : cases) {
         SCOPED_TRACE(path);
         const Bytes input = ReadFile(path);
         const Mapped mapped(input);
         ExpectEveryGOPReadable(mapped, input, VideoOf(path));
-        ExpectEveryAudioEntryReadable(mapped, input, FfmpegOutput(path, std::string("-v fatal -vn -c copy -f ") + audio_format),
-                                      frame_samples);
+        ExpectEveryAudioEntryReadable(
+            mapped, input, FfmpegOutput(path, std::string("-v fatal -vn -c copy -f ") + audio_format),
+            frame_samples);
     }
 }
 
@@ -214,7 +224,8 @@ TEST(MPEGMap, BeginsAStreamThatWasCutAtItsFirstWholeFrame) {
     const Bytes input = Slice(whole, 100 * cdxa::kSectorPayloadSize, whole.size());
     const Mapped mapped(input);
     for (const std::uint32_t stream : {0, 1}) {
-        const Bytes all = ReadFromEntry(input, mapped.Map(stream), mapped.Entries(stream).Front(), input.size());
+        const Bytes all =
+            ReadFromEntry(input, mapped.Map(stream), mapped.Entries(stream).Front(), input.size());
         EXPECT_EQ(mapped.Info(stream).GetSize(), all.size());
     }
 }
@@ -291,7 +302,8 @@ TEST(MPEGMap, MapsAllNineFilesOfATitleSetAsOneVOB) {
     EXPECT_DOUBLE_EQ(mapped.Info(0).GetDuration(), 10.0);
     ASSERT_EQ(video.GetChapterPoints().Size(), 2);
     EXPECT_DOUBLE_EQ(video.GetChapterPoints()[1].GetTime(), 3.0);
-    for (const EntryEditor& entry : mapped.Entries(0)) EXPECT_EQ(entry.GetBytePos(), entry.GetVOBU_LBN() * kSectorSize);
+    for (const EntryEditor& entry : mapped.Entries(0))
+        EXPECT_EQ(entry.GetBytePos(), entry.GetVOBU_LBN() * kSectorSize);
     ExpectEveryGOPReadable(mapped, vob, VideoOf(DVD()));
 
     // The audio begins before the video, and so before the VOB's time.
@@ -315,7 +327,8 @@ TEST(MPEGMap, IsTheSameHoweverTheBytesArrive) {
     for (const std::string& path : {DVDMultiplex(), VCDMultiplex()}) {
         const Bytes input = ReadFile(path);
         const Mapped whole(input);
-        for (const std::size_t piece : kPieceSizes) EXPECT_TRUE(Mapped(input, piece).session.Compare(whole.session));
+        for (const std::size_t piece : kPieceSizes)
+            EXPECT_TRUE(Mapped(input, piece).session.Compare(whole.session));
 
         const SessionTree tapped;
         MemoryStream copy;
@@ -360,7 +373,8 @@ TEST(MPEGMap, LeavesTheSessionAloneWhenItFails) {
         TickleImplBase* progress = nullptr;
     } cases[] = {
         {lost_slice, mpeg_status::kMalformed},
-        {Join({video, Slice(video, 0, OffsetsOf(start_code::kPicture, video)[0]), video}), mpeg_status::kIncompleteGOP},
+        {Join({video, Slice(video, 0, OffsetsOf(start_code::kPicture, video)[0]), video}),
+         mpeg_status::kIncompleteGOP},
         {TinyVideo("23.976"), mpeg_status::kUnsupportedFrameRate},
         {ReadFile(DVDMultiplex()), msg::kUserCancel.code, &canceller},
     };

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr std::uint32_t kSessionVersion = 6;
 constexpr std::uint32_t kPrivateAudioIndex = 5;
 
 struct StreamKind {
@@ -39,7 +38,7 @@ MapRecorder::MapRecorder(const Stream::SessionFileEditor& session)
       first_new_stream_(session.GetStreamFileArray().Size()),
       last_id_before_(session.GetLastUniqueID()),
       version_before_(session.GetCurrentVersion()) {
-    session_.SetCurrentVersion(kSessionVersion);
+    session_.SetCurrentVersion(Stream::SessionFileEditor::kCurrentVersion);
 }
 
 StreamRecord& MapRecorder::GetStreamRecord(StreamKey key) {
