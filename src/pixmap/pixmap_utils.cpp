@@ -2,9 +2,11 @@
 
 #include <array>
 
+#include "core/errors/qk_x.h"
 #include "core/util/byte_order.h"
 #include "pixmap/packed_dib.h"
 #include "pixmap/pixmap.h"
+#include "project/cache/dided_cache_editor.h"
 #include "storage/rtstream/rt_stream.h"
 
 namespace {
@@ -77,4 +79,15 @@ std::int32_t PIPixmapUtils::ReadPixmap(rt_stream& in, PIPixmap& pixmap) const {
         }
     }
     return 0;
+}
+
+std::string PIPixmapUtils::WritePixmapToCache(const DidedCacheEditor& cache, const PIPixmap& pixmap) const {
+    return cache.AddData(std::make_shared<const CacheBuffer>(pixmap.ExportFlat()));
+}
+
+void PIPixmapUtils::ReadPixmapFromCache(const DidedCacheEditor& cache, const std::string& key,
+                                        PIPixmap& pixmap) const {
+    const ref_ptr<const CacheBuffer> flat = cache.GetData(key);
+    if (!flat || flat->empty()) QK_X::ThrowQKErr(QK_X::kAssertionCode);
+    pixmap.ImportFlat(*flat);
 }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
+class DidedCacheEditor;
 class PIPixmap;
 class rt_stream;
 
-/// Moves pixmaps in and out of byte streams.
+/// Moves pixmaps in and out of byte streams and the project cache.
 ///
 /// The stream form is the width, the height and the depth as little-endian 32-bit integers, and then red,
 /// green and blue for each pixel, from row 0 on. Orientation, alpha and the colour table are not kept.
@@ -21,4 +23,9 @@ public:
 
     /// Leaves `pixmap` as it is unless the stream holds a whole picture.
     [[nodiscard]] std::int32_t ReadPixmap(rt_stream& in, PIPixmap& pixmap) const;
+
+    /// The cache keeps the pixmap exactly. Answers its key, which is empty when the cache did not take it.
+    std::string WritePixmapToCache(const DidedCacheEditor& cache, const PIPixmap& pixmap) const;
+    /// Throws the assertion error when the cache has nothing under the key.
+    void ReadPixmapFromCache(const DidedCacheEditor& cache, const std::string& key, PIPixmap& pixmap) const;
 };

@@ -77,7 +77,7 @@ std::unique_ptr<AVTreeMultiNode> CopyAsRoot(const SessionFileEditor& project_cop
 
 void ResetTreeCaches(AVTreeMultiNode& node) {
     for (AVTreeRef child : node) {
-        if (!child.IsDefault() && (child.IsTree() || child.IsArray())) ResetTreeCaches(child.AsMultiNode());
+        if (!child.IsDefault() && child.IsMultiNode()) ResetTreeCaches(child.AsMultiNode());
     }
     AVUndo::ResetTreeCache(&node);
 }

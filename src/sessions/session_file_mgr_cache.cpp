@@ -66,12 +66,7 @@ SessionFileMgrCache& SessionFileMgrCache::Of(const ZREditor& root) {
 }
 
 SessionFileMgrCache::SessionFileMgrCache(const ZREditor& root) {
-    if (root.IsValid()) observed_ = root.GetSFSet();
-    observed_.Register(this);
-}
-
-SessionFileMgrCache::~SessionFileMgrCache() {
-    if (observed_.IsRegistered(this)) observed_.UnRegister(this);
+    if (root.IsValid()) RegisterWith(root.GetSFSet());
 }
 
 // An entry that was deleted and then restored by undo is another node, though no pass may have told of it.

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "core/editors/editor_base.h"
 #include "core/undo/client_cache.h"
+#include "core/undo/notifier.h"
 
 class DVDSession;
 class SFEditor;
@@ -13,7 +13,7 @@ class ZREditor;
 
 /// The open sessions of one project, by the names of their session-file entries. It hangs on the project's
 /// `SFSet`, and drops a session when a notification pass tells that its entry was deleted.
-class SessionFileMgrCache : public AVUndo::ClientCache, public AVUndo::NotifyBase {
+class SessionFileMgrCache : public AVUndo::ClientCache, public Notifier {
 public:
     /// One session, open or closed. Those who use it keep it alive, should the cache go first.
     class Entry {
@@ -62,7 +62,6 @@ public:
     explicit SessionFileMgrCache(const ZREditor& root);
     SessionFileMgrCache(const SessionFileMgrCache&) = delete;
     SessionFileMgrCache& operator=(const SessionFileMgrCache&) = delete;
-    ~SessionFileMgrCache() override;
 
     /// Null when absent.
     ref_ptr<Entry> Find(const std::string& name) const;
@@ -76,7 +75,6 @@ public:
     void NotifyDelete(const EditorBase* editor, const std::string& name) override;
 
 private:
-    EditorBase observed_;
     std::map<std::string, ref_ptr<Entry>> entries_;
 };
 

@@ -12,5 +12,18 @@ inline constexpr auto kNoAudioDecoder =
     DVDMessage(-47002, "No audio decoder available for this stream type.");
 inline constexpr auto kNoVideoDecoder =
     DVDMessage(-47003, "No video decoder available for this stream type.");
+inline constexpr auto kNoStillDecoder =
+    DVDMessage(-47004, "No still decoder available for this stream type.");
+inline constexpr auto kUnsupportedStreamType = DVDMessage(-47005, "Stream type not supported");
+inline constexpr auto kAudioEditsNotSupported = DVDMessage(-47006, "Decoder does not support audio edits.");
+inline constexpr auto kAudioDecodeFailed = DVDMessage(-47007, "Decoding of audio failed.");
+inline constexpr auto kCompressedNotSupported = DVDMessage(-47008, "Compressed streams are not supported.");
+inline constexpr auto kAssetMissing = DVDMessage(-47009, "The source file for this stream is missing.");
+inline constexpr auto kGetFrameFailed =
+    DVDMessage(-47010, "Could not make a thumbnail. Make sure you have the appropriate decoder installed.");
+inline constexpr auto kQuickTimeMissingReferences =
+    DVDMessage(-47011, "This Quick Time movie depends on other files that could not be found.");
+inline constexpr auto kNeeds8BitPixels =
+    DVDMessage(-47013, "Source image must have 8-bit pixels. Please use Zizovav to convert image to 8-bits.");
 
 }  // namespace msg

@@ -1,0 +1,127 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "core/media/stream_class.h"
+#include "core/util/geometry.h"
+#include "sessions/media_prober.h"
+
+class PIPixmap;
+class RIFFScanner;
+class Tickler;
+class rt_stream;
+struct MediaInfo;
+
+/// Facts, frames, samples and playback of media in the formats that the engine does not read itself.
+///
+/// One medium is loaded at a time. Loading throws when no decoder takes the file. The operations on the
+/// loaded medium answer false, or no value, when they cannot be done, as they all do here. Times are seconds.
+class CAVDecoders : public MediaProber {
+public:
+    enum class State : std::uint32_t { Unloaded, Stopped, Paused, Playing, FastForward, Rewind };
+    enum class StreamKind : std::int32_t { Video = 1, Audio, Multiplex };
+
+    struct FrameInfo {
+        std::int64_t count = 0;
+        double duration = 0.0;  ///< Of one frame.
+    };
+
+    struct PCMFormat {
+        std::uint8_t channels = 0;
+        std::uint32_t sample_rate = 0;
+        std::uint8_t bits_per_sample = 0;
+    };
+
+    /// The colours of a subpicture's four pixel values.
+    using ColorTable = std::array<std::uint32_t, 4>;
+
+    // Files, loaded or not.
+
+    /// Null when no decoder knows the file. The record is good until the next load.
+    virtual const MediaInfo* GetMediaInfo(const FileSpec& file) = 0;
+    virtual double GetFileDuration(const FileSpec& file) = 0;
+
+    // Loading. `audio` may be empty, and `mute` then silences the video file. False means it was loaded
+    // already.
+
+    virtual void Open(const FileSpec& file, Stream::eStreamClassType type, const FileSpec& audio,
+                      bool mute) = 0;
+    virtual bool Load(const FileSpec& video, const FileSpec& audio, bool mute, bool for_frames,
+                      double audio_time_skew) = 0;
+    bool LoadForPlayback(const FileSpec& video, const FileSpec& audio, bool mute) {
+        return Load(video, audio, mute, false, 0.0);
+    }
+    bool LoadForFrames(const FileSpec& video, const FileSpec& audio, bool mute) {
+        return Load(video, audio, mute, true, 0.0);
+    }
+    virtual void OpenStill(const FileSpec& file, bool quick, std::optional<PiSize> size) = 0;
+    void OpenForFrames(const FileSpec& file) { OpenStill(file, false, std::nullopt); }
+    virtual void OpenStillPixmap(const PIPixmap& pixmap) = 0;
+    /// Adds sound to what is loaded.
+    virtual void OpenAudio(const FileSpec& file) = 0;
+    virtual void LoadStream(RIFFScanner& source, StreamKind kind) = 0;
+    virtual void Close() {}
+
+    // What is loaded.
+
+    virtual State GetState() const { return State::Unloaded; }
+    virtual bool HasVideo() const { return false; }
+    virtual bool HasAudio() const { return false; }
+    virtual bool HasStill() const { return false; }
+    virtual std::optional<PiSize> GetVideoSize() const { return std::nullopt; }
+    virtual std::optional<FrameInfo> GetFrameInfo() const { return std::nullopt; }
+    virtual std::optional<double> GetDuration() const { return std::nullopt; }
+    virtual std::optional<std::int64_t> GetFrameCount() const { return std::nullopt; }
+    virtual bool QueryCapability(std::uint32_t /*capability*/) const { return false; }
+
+    // Playback.
+
+    virtual bool Play(bool /*hidden*/) { return false; }
+    virtual bool Stop(bool /*rewind*/) { return false; }
+    virtual bool Pause() { return false; }
+    virtual bool FastForward(double /*rate*/) { return false; }
+    virtual bool Rewind(double /*rate*/) { return false; }
+    virtual bool LoopAudio(double /*time*/) { return false; }
+    virtual bool SetAudioTimeSkew(double /*skew*/) { return false; }
+    virtual bool SetVisible(bool /*visible*/) { return false; }
+    virtual bool IsDone() { return true; }
+    virtual bool IsVideoDone() { return true; }
+    virtual bool IsStillDone() { return true; }
+    virtual bool IsAudioDone() { return true; }
+
+    // Positions. Seeking a frame or a byte answers the time reached.
+
+    virtual bool Seek(double /*time*/) { return false; }
+    virtual std::optional<double> SeekFrame(std::int64_t /*frame*/) { return std::nullopt; }
+    virtual std::optional<double> SeekBytePosition(std::int64_t /*offset*/) { return std::nullopt; }
+    virtual std::optional<double> GetTimePosition() const { return std::nullopt; }
+    virtual std::optional<std::int64_t> GetFramePosition() const { return std::nullopt; }
+    virtual std::optional<std::int64_t> GetBytePosition() const { return std::nullopt; }
+    // These select the stream of the file whose number is `id` less `id_offset`.
+    virtual bool SetVideoPosition(std::uint32_t /*id*/, std::uint32_t /*id_offset*/, bool /*exact*/) {
+        return false;
+    }
+    virtual bool SetAudioPosition(std::uint32_t /*id*/, std::uint32_t /*id_offset*/, bool /*exact*/) {
+        return false;
+    }
+
+    // Overlays on the playing video.
+
+    virtual bool ConfigureSubpictureRenderer() { return false; }
+    virtual bool SetSubpicture(const PIPixmap* /*picture*/, PiPoint /*place*/, const ColorTable&) {
+        return false;
+    }
+    virtual bool SetHighlight(const PiRect& /*area*/, const ColorTable&) { return false; }
+
+    // Decoding.
+
+    /// Copies `area` of the frame, or all of it, scaled to `size` if there is one.
+    virtual bool GetFrame(PIPixmap& /*frame*/, double /*time*/, std::optional<PiRect> /*area*/,
+                          std::optional<PiSize> /*size*/) {
+        return false;
+    }
+    virtual void DecodeAudio(rt_stream& sink, const PCMFormat& format, double start, double end,
+                             const Tickler& tickler) = 0;
+};
