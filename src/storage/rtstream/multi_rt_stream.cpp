@@ -28,6 +28,10 @@ std::int32_t multi_rt_stream::append(rt_stream* stream, std::int64_t start, std:
     return add_piece(stream, start, end, {});
 }
 
+std::int32_t multi_rt_stream::append(ref_ptr<rt_stream> stream, std::int64_t start, std::int64_t end) {
+    return add({stream.get(), nullptr, {}, start, end, 0, stream});
+}
+
 std::int32_t multi_rt_stream::add_piece(rt_stream* stream, std::int64_t start, std::int64_t end,
                                         const std::string& name) {
     return add({stream, nullptr, name, start, end});

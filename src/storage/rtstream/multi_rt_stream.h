@@ -27,6 +27,8 @@ public:
     /// For writing, the file is opened when the writing reaches it.
     appended_file append_file(const std::string& path, std::int64_t start, std::int64_t end = 0);
     std::int32_t append(rt_stream* stream, std::int64_t start, std::int64_t end);
+    /// Keeps `stream` alive for as long as it has the piece.
+    std::int32_t append(ref_ptr<rt_stream> stream, std::int64_t start, std::int64_t end);
     /// Without a `stream`, `name` is the path of the file to open when the piece is reached.
     std::int32_t add_piece(rt_stream* stream, std::int64_t start, std::int64_t end, const std::string& name);
     /// Appends what lies between two positions of `other`, sharing the files that it opened.
@@ -71,6 +73,7 @@ private:
         std::int64_t start = 0;
         std::int64_t end = 0;
         std::int64_t offset = 0;  ///< Where the piece begins in the combined stream.
+        ref_ptr<rt_stream> shared{};  ///< `stream`, when it was given to keep.
 
         std::int64_t combined_end() const { return offset + end - start; }
     };
