@@ -214,9 +214,13 @@ void DVDBaseStream::Close() {
     CloseNavigation();
 }
 
+void DVDBaseStream::ThrowIfMissing() const {
+    if (IsMissing()) QK_X::Throw(msg::kProxyStream, HasMedia() ? GetFilePath() : std::string());
+}
+
 void DVDBaseStream::OpenNavigation() {
     if (navigation_open_) return;
-    if (IsMissing()) QK_X::Throw(msg::kProxyStream);
+    ThrowIfMissing();
     if (!FileIsAvailable()) QK_X::Throw(msg::kStreamNotEncoded, "Navigation services are not available");
     EnsureSessionLoaded();
 

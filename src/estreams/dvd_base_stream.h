@@ -196,6 +196,14 @@ protected:
         return dynamic_cast<Data&>(*data_);
     }
 
+    template <class Kind>
+    static std::unique_ptr<DVDBaseStream> CloneOf(const Kind& stream) {
+        return std::make_unique<Kind>(stream);
+    }
+
+    /// The error names the file, if the stream has one.
+    void ThrowIfMissing() const;
+
     bool IsNavigationOpen() const { return navigation_open_; }
     // The two stages of `OpenNavigation`. It already counts as open while they run.
     virtual void BuildNavigation() {}

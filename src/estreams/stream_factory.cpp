@@ -2,7 +2,12 @@
 
 #include "core/errors/qk_x.h"
 #include "core/errors/session_messages.h"
+#include "estreams/audio/mpeg_audio_file_stream.h"
+#include "estreams/audio/mpeg_map_audio_stream.h"
 #include "estreams/dvd_base_stream.h"
+#include "estreams/video/mpeg_map_video_stream.h"
+#include "estreams/video/mpeg_still_stream.h"
+#include "estreams/video/mpv_encoder_stream.h"
 
 namespace {
 
@@ -24,23 +29,23 @@ struct StreamKind {
 
 constexpr StreamKind kStreamKinds[] = {
     // MPEG pictures.
-    {eStreamClassMPEGVideo, Unimplemented},
-    {eStreamClassMPVEncoder, Unimplemented},
-    {eStreamClassMPEGMap, Unimplemented},
-    {eStreamClassStillMPEG, Unimplemented},
+    {eStreamClassMPEGVideo, Make<MPEGVideoStreamAVTree>},
+    {eStreamClassMPVEncoder, Make<MPVEncoderStream>},
+    {eStreamClassMPEGMap, Make<MPEGVideoStreamMPEGMap>},
+    {eStreamClassStillMPEG, Make<MPEGStillStream>},
 
     // Audio in a file of its own.
-    {eStreamClassAudioWAV, Unimplemented},
-    {eStreamClassAudioPCM, Unimplemented},
-    {eStreamClassAudioMPEG, Unimplemented},
-    {eStreamClassAudioAC3, Unimplemented},
-    {eStreamClassAudioDTS, Unimplemented},
-    {eStreamClassAudioAIFF, Unimplemented},
+    {eStreamClassAudioWAV, Make<WaveStream>},
+    {eStreamClassAudioPCM, Make<PCMAudioStream>},
+    {eStreamClassAudioMPEG, Make<MPEGAudioStream>},
+    {eStreamClassAudioAC3, Make<AC3AudioStream>},
+    {eStreamClassAudioDTS, Make<DTSAudioStream>},
+    {eStreamClassAudioAIFF, Make<AIFFStream>},
 
     // Audio in a multiplex.
-    {eStreamClassAudioPCMMap, Unimplemented},
-    {eStreamClassAudioMPEGMap, Unimplemented},
-    {eStreamClassAudioAC3Map, Unimplemented},
+    {eStreamClassAudioPCMMap, Make<PCMAudioStreamMPEGMap>},
+    {eStreamClassAudioMPEGMap, Make<MPEGAudioStreamMPEGMap>},
+    {eStreamClassAudioAC3Map, Make<AC3AudioStreamMPEGMap>},
 
     // Overlays.
     {eStreamClassSPU, Unimplemented},

@@ -59,6 +59,8 @@ Result<std::int64_t> File::Size() const {
 
 Errno File::Resize(std::int64_t size) const { return ErrorOf(Uninterrupted(ftruncate, descriptor_, size)); }
 
+Errno File::Reserve(std::int64_t size) const { return posix_fallocate(descriptor_, 0, size); }
+
 Errno File::SyncToMedium() const { return SyncDescriptor(descriptor_); }
 
 Errno File::Lock(LockKind kind) const {

@@ -35,6 +35,8 @@ public:
 
     Result<std::int64_t> Size() const;
     Errno Resize(std::int64_t size) const;
+    /// Grows the file to at least `size` and, unlike `Resize`, takes the space on the disk.
+    Errno Reserve(std::int64_t size) const;
     Errno SyncToMedium() const;
 
     /// An advisory lock, held until `Unlock` or `Close`. It does not wait: a refusal is EWOULDBLOCK.

@@ -9,10 +9,9 @@
 #include "estreams/audio/lower_streams.h"
 #include "estreams/reading/media_file.h"
 #include "mpegparse/audio/mpeg_audio_stream.h"
+#include "mpegparse/key_info.h"
 #include "storage/rtstream/file_rt_stream.h"
 #include "streams/session/stream_info_editor.h"
-
-using MPEGSystemStreamParser::AudioLayer;
 
 namespace {
 
@@ -35,11 +34,6 @@ std::optional<TimecodeMode> ReadTimecodeFormat(const FileSpec& file) {
     }
 }
 
-M1ATypes::eMPEGAudioLayer StoredLayer(AudioLayer layer) {
-    using enum M1ATypes::eMPEGAudioLayer;
-    return layer == AudioLayer::I ? Layer1 : layer == AudioLayer::III ? Layer3 : Layer2;
-}
-
 }  // namespace
 
 const AUInfo* MPEGAudioStream::GetAU() {
@@ -60,7 +54,7 @@ std::unique_ptr<dvd_audio_stream> MPEGAudioStream::MakeLowerStream() {
 
 void MPEGAudioStream::ReadParamsFromLowerStream() {
     AudioStream::ReadParamsFromLowerStream();
-    GetStreamInfo().SetLayer(StoredLayer(first_header_.layer));
+    GetStreamInfo().SetLayer(ToMPEGAudioLayer(first_header_.layer));
 }
 
 std::int32_t MPEGAudioStream::CountFrames() {

@@ -3,7 +3,6 @@
 #include "core/errors/qk_x.h"
 #include "core/errors/stream_messages.h"
 #include "estreams/dvd_base_stream.h"
-#include "streams/mpeg/mpeg_map_editor.h"
 #include "streams/session/stream_file_editor.h"
 
 Stream::MPEGMapEditor LoadMap(const DVDBaseStream& stream) {

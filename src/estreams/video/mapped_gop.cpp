@@ -4,6 +4,7 @@
 
 #include "core/errors/stream_messages.h"
 #include "estreams/reading/stream_map.h"
+#include "estreams/video/picture_struct.h"
 #include "mpegparse/gop_builder.h"
 #include "streams/mpeg/mpeg_map_editor.h"
 
@@ -48,7 +49,7 @@ AUInfo DescribePicture(const PictureRecord& picture, Ticks start_time) {
         .secondMarker = picture.followed_by_sequence_end,
         .temporalRef = picture.temporal_reference,
         .picType = static_cast<std::uint32_t>(picture.picture_coding_type),
-        .picStruct = static_cast<ePictureStruct>(static_cast<int>(picture.structure) - 1),
+        .picStruct = ToPictureStruct(picture.structure),
         .topFieldFirst = picture.top_field_first,
         .repeatFirstField = picture.repeat_first_field,
     };

@@ -45,10 +45,6 @@ std::uint32_t NearestEntry(const EntryArray& entries, double time) {
 
 }  // namespace
 
-std::unique_ptr<DVDBaseStream> MPEGVideoStreamMPEGMap::Clone() const {
-    return std::make_unique<MPEGVideoStreamMPEGMap>(*this);
-}
-
 std::uint64_t MPEGVideoStreamMPEGMap::Size(double from, double to, bool with_overhead) {
     if (IsWholeDuration(from, to, Duration())) return Size(with_overhead);
     if (from > to) return 0;

@@ -16,7 +16,7 @@ public:
     using MPEGMotionVideoStream::Size;
     MPEGVideoStreamMPEGMap(const MPEGVideoStreamMPEGMap& other) : MPEGMotionVideoStream(other) {}
 
-    std::unique_ptr<DVDBaseStream> Clone() const override;
+    std::unique_ptr<DVDBaseStream> Clone() const override { return CloneOf(*this); }
 
     /// Counts the GOPs nearest to both times, and all between.
     std::uint64_t Size(double from, double to, bool with_overhead) override;

@@ -4,6 +4,7 @@
 
 #include "core/errors/qk_x.h"
 #include "core/errors/stream_messages.h"
+#include "core/errors/video_format_messages.h"
 #include "core/util/truncate.h"
 #include "estreams/stream_measures.h"
 #include "streams/encoder/mpveparam_editor.h"
@@ -55,7 +56,7 @@ void MPEGMotionVideoStream::OpenLine21(bool, bool) { ThrowUnimplemented("closed 
 eVideoFormatType MPEGMotionVideoStream::GetVideoFormat() const {
     const eVideoFormatType format = GetStreamInfo().GetTVSystem();
     if (format != eVideoFormatType::PAL && format != eVideoFormatType::NTSC) {
-        QK_X::ThrowDVDErr(msg::kUnknownVideoFormatCode, "MPEGVideoStream does not have proper video op format");
+        QK_X::ThrowDVDErr(msg::kBadVideoFormatCode, "MPEGVideoStream does not have proper video op format");
     }
     return format;
 }

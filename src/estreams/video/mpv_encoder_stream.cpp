@@ -1,5 +1,6 @@
 #include "estreams/video/mpv_encoder_stream.h"
 
+#include "core/errors/header_index_messages.h"
 #include "core/errors/qk_x.h"
 #include "core/errors/stream_messages.h"
 #include "core/util/path_strings.h"
@@ -7,7 +8,7 @@
 #include "estreams/stream_measures.h"
 #include "platform/file.h"
 #include "sessions/source_list.h"
-#include "storage/fs/host_status.h"
+#include "storage/fs/base/base_common.h"
 #include "streams/encoder/mpveparam_editor.h"
 #include "streams/session/stream_file_editor.h"
 
@@ -21,9 +22,9 @@ constexpr std::size_t kLongestTemporaryName = 27;
 /// Answers 0 or an operating-system error.
 std::int32_t Reserve(const FileSpec& spec, std::int64_t size) {
     const auto [error, file] = platform::File::Open(spec.FullPath(), platform::File::Access::ReadWrite);
-    if (const platform::Errno failure = error ? error : file.Reserve(size)) return HostStatus(failure);
+    if (const platform::Errno failure = error ? error : file.Reserve(size)) return StatusOfSystemError(failure);
     const auto [size_error, reserved] = file.Size();
-    if (size_error) return HostStatus(size_error);
+    if (size_error) return StatusOfSystemError(size_error);
     return reserved >= size ? 0 : msg::kNoRoomToEncodeCode;
 }
 
@@ -52,7 +53,7 @@ std::uint64_t MPVEncoderStream::EstimateEncodedSize() {
 bool MPVEncoderStream::CheckEncodeSpace() {
     EnsureSessionLoaded();
     const std::uint64_t size = EstimateEncodedSize();
-    const std::string name(FirstCharacters(MakeSafeFileName(Name()), kLongestTemporaryName));
+    const std::string name(unicode::FirstCharacters(MakeSafeFileName(Name()), kLongestTemporaryName));
     const FileSpec file = GetSessionFolderSpec().Lookup(name + ".tmp");
     try {
         if (!file.Exists()) file.CreateFile();
@@ -70,7 +71,7 @@ bool MPVEncoderStream::AreThumbsEncoded() {
 }
 
 FileSpec MPVEncoderStream::GetThumbFile() const {
-    if (IsThumbFileEmpty()) QK_X::ThrowDVDErr(msg::kFileNotFoundCode);
+    if (IsThumbFileEmpty()) QK_X::ThrowDVDErr(msg::kDataFileMissingCode);
     return MPEGVideoStreamAVTree::GetThumbFile();
 }
 

@@ -127,7 +127,14 @@ bool PrivateAudioRecord::OnPacket(const AC3SubstreamHeader& header, std::uint64_
 }
 
 void PrivateAudioRecord::OnLPCMPacket(const LPCMSubstreamHeader& header, std::uint64_t pts, bool is_stamped) {
+    const Stream::EntryEditor previous = entry_;
     if (!OnPacket(header, pts, is_stamped)) return;
+    if (previous.IsValid()) {
+        const std::uint64_t offset =
+            parser_->BytesOffered() + BytesBeforeAccessUnit(header, substream_id::kLPCMHeaderSize);
+        previous.SetGOPEnd(static_cast<std::uint32_t>(offset - std::exchange(entry_offset_, offset)));
+    }
+
     if (header.quantization_word_length >= kLPCMSampleSizes.size() ||
         header.audio_sampling_frequency >= kLPCMSampleRates.size())
         QK_X::ThrowDVDErr(mpeg_status::kMalformed);

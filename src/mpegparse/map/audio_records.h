@@ -74,4 +74,5 @@ private:
     void FinishStream(const FinishOptions&) override;
 
     std::unique_ptr<MPEGSystemStreamParser::Base> parser_;
+    std::uint64_t entry_offset_ = 0;  ///< Where in an LPCM stream the latest entry starts.
 };

@@ -9,7 +9,6 @@
 
 class GOPBuilder;
 
-inline constexpr std::uint32_t kMapTicksPerSecond = 90'000;
 
 constexpr double MapTicksToSeconds(std::uint32_t ticks) { return ticks * (1.0 / kMapTicksPerSecond); }
 

@@ -28,11 +28,6 @@ LPCMSubstreamHeader ReadLPCMHeader(BitExtractor& bits) {
     return header;
 }
 
-std::size_t BytesBeforeAccessUnit(const AC3SubstreamHeader& header, std::size_t header_size) {
-    const std::size_t offset = substream_id::kAudioHeaderSize - 1 + header.first_access_unit_pointer;
-    return offset - std::min(offset, header_size);
-}
-
 PCIGeneralInfo ParsePCI(BitExtractor bits) {
     PCIGeneralInfo pci;
     pci.NV_PCK_LBN = bits.ReadBits(32);
@@ -59,6 +54,11 @@ DSIGeneralInfo ParseDSI(BitExtractor bits) {
 }
 
 }  // namespace
+
+std::size_t BytesBeforeAccessUnit(const AC3SubstreamHeader& header, std::size_t header_size) {
+    const std::size_t offset = substream_id::kAudioHeaderSize - 1 + header.first_access_unit_pointer;
+    return offset - std::min(offset, header_size);
+}
 
 std::size_t PS1PacketParser::SubstreamHeaderSize(std::uint8_t id) const {
     if (substream_id::IsLPCM(id)) return substream_id::kLPCMHeaderSize;

@@ -22,6 +22,9 @@ struct LPCMSubstreamHeader : AC3SubstreamHeader {
     std::uint8_t dynamic_range_control = 0;
 };
 
+/// How much of a packet's data precedes its first access unit. `header_size` includes the sub-stream id.
+std::size_t BytesBeforeAccessUnit(const AC3SubstreamHeader& header, std::size_t header_size);
+
 /// Private stream 1: gives the elementary data of each AC-3, LPCM and subpicture sub-stream to that
 /// sub-stream's parser, which starts at an access unit. Other sub-streams are skipped.
 class PS1PacketParser : public PESParser {

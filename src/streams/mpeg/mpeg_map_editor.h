@@ -4,6 +4,9 @@
 #include "schema/stream/entry.h"
 #include "schema/stream/mpeg_map.h"
 
+/// The times of an MPEG map count this many to the second, modulo 2^32.
+inline constexpr std::uint32_t kMapTicksPerSecond = 90'000;
+
 namespace Stream {
 
 /// The index of one MPEG stream: the points at which it can be entered, with their times and positions.
