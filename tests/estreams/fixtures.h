@@ -66,7 +66,8 @@ inline Bytes Slice(const Bytes& bytes, std::size_t from, std::size_t count) {
 
 /// One row of fields for each packet or frame that ffprobe lists.
 inline std::vector<std::vector<std::string>> Probe(const std::string& path, const std::string& entries) {
-    std::istringstream lines(OutputOf("ffprobe -v error -of csv=p=0 -show_entries " + entries + " " + Quoted(path)));
+    std::istringstream lines(
+        OutputOf("ffprobe -v error -of csv=p=0 -show_entries " + entries + " " + Quoted(path)));
     std::vector<std::vector<std::string>> rows;
     for (std::string line; std::getline(lines, line);) {
         if (line.empty()) continue;
@@ -84,7 +85,8 @@ testing::AssertionResult FailsNaming(const std::string& name, std::int32_t code,
         action();
     } catch (const QK_X& error) {
         const std::string text = error.what() + (" " + error.GetAdditionalEnglishText());
-        if (error.GetValue() == code && text.find(name) != std::string::npos) return testing::AssertionSuccess();
+        if (error.GetValue() == code && text.find(name) != std::string::npos)
+            return testing::AssertionSuccess();
         return testing::AssertionFailure() << error.GetValue() << " " << text;
     }
     return testing::AssertionFailure() << "nothing was thrown";

@@ -61,7 +61,8 @@ void AudioStream::Read(std::span<std::uint8_t> buffer, std::uint64_t position) {
 }
 
 void AudioStream::ReadPayload(std::uint64_t start, std::uint64_t offset, std::span<std::uint8_t> bytes) {
-    Lower().IsBigEndian() ? source_->Read(start + offset, bytes) : ReadSwapped(*source_, start, offset, bytes);
+    Lower().IsBigEndian() ? source_->Read(start + offset, bytes)
+                          : ReadSwapped(*source_, start, offset, bytes);
 }
 
 rt_stream& AudioStream::OpenRawFile() {
@@ -83,8 +84,9 @@ std::unique_ptr<dvd_audio_stream> AudioStream::Parsed(std::unique_ptr<dvd_audio_
 
 std::unique_ptr<dvd_audio_stream> AudioStream::OpenSamples(PCMFileFormat (*read_header)(rt_stream&)) {
     rt_stream& file = OpenRawFile();
-    const auto samples = NamingFile(GetFilePath(), kAudioFileFailure,
-                                    [&] { return std::make_shared<lpcm_rt_stream>(file, read_header(file)); });
+    const auto samples = NamingFile(GetFilePath(), kAudioFileFailure, [&] {
+        return std::make_shared<lpcm_rt_stream>(file, read_header(file));
+    });
     source_.emplace(GetMediaFileSpec(), samples, kAudioFileFailure);
 
     const Stream::StreamInfoEditor info = GetStreamInfo();
@@ -95,7 +97,8 @@ std::unique_ptr<dvd_audio_stream> AudioStream::OpenSamples(PCMFileFormat (*read_
     return MakePCMStream(info, 0, kFilePCMFailure);
 }
 
-/// The frames are counted in the file as it is now. Without this, a film would just lose the end of its sound.
+/// The frames are counted in the file as it is now. Without this, a film would just lose the end of its
+/// sound.
 void AudioStream::CheckEnd() const {
     const Stream::StreamInfoEditor info = GetStreamInfo();
     if (DataSize() < info.GetSize() && MeasuredDuration() + Unit().duration / 2 < info.GetDuration())

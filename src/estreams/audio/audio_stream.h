@@ -25,7 +25,8 @@ protected:
     /// Opens the media file as the source, and lends it to a parser.
     rt_stream& OpenRawFile();
     /// A parser of the media file, which has found the first frame. Messages name the `coding`.
-    std::unique_ptr<dvd_audio_stream> Parsed(std::unique_ptr<dvd_audio_stream> lower, std::string_view coding);
+    std::unique_ptr<dvd_audio_stream> Parsed(std::unique_ptr<dvd_audio_stream> lower,
+                                             std::string_view coding);
     /// Makes the samples of a WAV or AIFF file the source, and stores their format in the description.
     std::unique_ptr<dvd_audio_stream> OpenSamples(PCMFileFormat (*read_header)(rt_stream&));
 

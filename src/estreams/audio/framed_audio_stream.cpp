@@ -18,7 +18,8 @@ constexpr std::uint32_t kSampleRates[] = {44'100, 48'000, 96'000};
 /// Leaves room to step beyond the end.
 constexpr std::int32_t kMostFrames = std::numeric_limits<std::int32_t>::max() - 1;
 
-void SetAudioInfo(const Stream::StreamInfoEditor& info, const RawAudioFormat& format, std::uint32_t bit_rate) {
+void SetAudioInfo(const Stream::StreamInfoEditor& info, const RawAudioFormat& format,
+                  std::uint32_t bit_rate) {
     info.SetNumChannels(format.channels);
     if (std::ranges::count(kSampleRates, format.sample_rate) == 0)
         QK_X::Throw(msg::kInvalidSampleRate, "invalid audio sampling rate, must be 44.1k, 48k or 96k");

@@ -48,7 +48,8 @@ void MPEGAudioStream::Read(std::span<std::uint8_t> buffer, std::uint64_t positio
 std::unique_ptr<dvd_audio_stream> MPEGAudioStream::MakeLowerStream() {
     auto lower = Parsed(std::make_unique<mpeg_audio_stream>(&OpenRawFile()), "mpeg");
     first_header_ = HeaderAt(lower->get_byte_origin()).value_or(Header());
-    if (const auto format = ReadTimecodeFormat(FileSpec(GetFilePath() + ".ts"))) lower->SetTimeStampMode(*format);
+    if (const auto format = ReadTimecodeFormat(FileSpec(GetFilePath() + ".ts")))
+        lower->SetTimeStampMode(*format);
     return lower;
 }
 

@@ -68,16 +68,18 @@ std::vector<AudioStreamMPEGMap::AccessPoint> AudioStreamMPEGMap::ListAccessPoint
     const std::uint32_t origin = entries.Front().GetPTS();
     // Elsewhere, the demultiplexer finds the first frame by the packet's own pointer.
     const bool has_lead_in = GetStreamClassType() == Stream::eStreamClassAudioMPEGMap;
-    const bool is_counted = GetStreamClassType() == Stream::eStreamClassAudioPCMMap && entries.Front().GetGOPEnd() != 0;
+    const bool is_counted =
+        GetStreamClassType() == Stream::eStreamClassAudioPCMMap && entries.Front().GetGOPEnd() != 0;
 
     std::vector<AccessPoint> points;
     points.reserve(entries.Size());
     std::uint64_t counted = 0;
     for (const Stream::EntryEditor& entry : entries) {
-        const double time = MapTicksToSeconds(MapTicksSince(origin, entry.GetPTS()));
+        const double time = SecondsSince(origin, entry.GetPTS());
         const auto frame = FrameAt(Lower().FrameAtTime(time, FrameRounding::Nearest));
         if (!frame) break;
-        const std::uint64_t offset = is_counted ? BetterOffset(frame->data_offset, counted) : frame->data_offset;
+        const std::uint64_t offset =
+            is_counted ? BetterOffset(frame->data_offset, counted) : frame->data_offset;
         if (!points.empty() && offset <= points.back().offset) break;
         points.push_back({offset, {entry.GetBytePos(), has_lead_in ? entry.GetFirstAccessUnitPtr() : 0}});
         counted = offset + entry.GetGOPEnd();
@@ -106,7 +108,8 @@ std::unique_ptr<dvd_audio_stream> MPEGAudioStreamMPEGMap::MakeLowerStream() {
 }
 
 std::int32_t MPEGAudioStreamMPEGMap::CountFrames() {
-    // The padding of an encoder may lag behind the average, but a last frame that is not whole does not count.
+    // The padding of an encoder may lag behind the average, but a last frame that is not whole does not
+    // count.
     constexpr double kAllowance = 0.1;
     auto count = TruncateTo<std::int32_t>(DataSize() / AverageFrameSize(Lower()) + kAllowance);
     if (count > 0 && WalkTo(count).data_offset > DataSize()) --count;

@@ -34,7 +34,9 @@ MediaSource::MediaSource(const Stream::StreamFileEditor& stream_file, const File
     const auto parts = stream_file.FindSystemStreamParts();
     if (parts.Empty()) QK_X::ThrowDVDErr(msg::kInternalSoftwareError);
     for (const Stream::SystemStreamPartEditor& part : parts) {
-        const FileSpec file = part.GetFile().Resolve(base);
+        const FileRef reference = part.GetFile();
+        const FileSpec file =
+            NamingFile(reference.GetFullPathName(), failure_text_, [&] { return reference.Resolve(base); });
         ref_ptr<rt_stream> data = OpenPart(file, parts.Size() == 1);
         const std::uint64_t to = part.GetTo() != 0 ? part.GetTo() : data->read_space();
         AddPart(file, std::move(data), part.GetFrom(), to);

@@ -41,7 +41,8 @@ private:
     MediaSource source_;
     StreamKey key_;
     ref_ptr<Delivery> delivery_;
-    std::unique_ptr<DemuxMPEGStreamParser> demultiplexer_;  ///< Null until the first read and after a failure.
+    std::unique_ptr<DemuxMPEGStreamParser>
+        demultiplexer_;  ///< Null until the first read and after a failure.
     std::uint64_t started_at_ = 0;
     std::uint64_t fed_to_ = 0;
 };

@@ -14,6 +14,6 @@ constexpr std::int64_t MapTicksSince(std::uint32_t origin, std::uint32_t time) {
     return std::int64_t{time - origin + kMapTicksPerSecond} - kMapTicksPerSecond;
 }
 
-constexpr double MapTicksToSeconds(std::int64_t ticks) {
-    return static_cast<double>(ticks) / kMapTicksPerSecond;
+constexpr double SecondsSince(std::uint32_t origin, std::uint32_t time) {
+    return static_cast<double>(MapTicksSince(origin, time)) / kMapTicksPerSecond;
 }

@@ -22,7 +22,8 @@ constexpr double kBitRateUnit = 400 / 8;
 
 /// The index of the first unit whose `key` is at least `value`; that of the closing unit when there is none.
 template <class Unit, class Key>
-std::size_t AtOrAfter(std::span<const Unit> units, Key HeaderSortUnit::* key, std::type_identity_t<Key> value) {
+std::size_t AtOrAfter(std::span<const Unit> units, Key HeaderSortUnit::*key,
+                      std::type_identity_t<Key> value) {
     const std::span<const Unit> headers = units.first(units.size() - 1);
     return std::ranges::lower_bound(headers, value, {}, key) - headers.begin();
 }
@@ -219,7 +220,8 @@ const AUInfo* MPEGVideoStreamAVTree::GetPE() {
     const HeaderSortUnit& start = sequences_[sequence_];
     const HeaderSortUnit& end = sequences_[sequence_ + 1];
 
-    entry_ = DescribePicture(FirstPictureOf(sequence_, "Offset of sequence header and pic header should match"));
+    entry_ =
+        DescribePicture(FirstPictureOf(sequence_, "Offset of sequence header and pic header should match"));
     entry_.startTime = ToSeconds(start.fieldIndex);
     entry_.duration = ToSeconds(end.fieldIndex - start.fieldIndex);
     entry_.size = static_cast<std::uint32_t>(end.offset - start.offset);
@@ -239,8 +241,9 @@ std::size_t MPEGVideoStreamAVTree::FindEntryPoint(double time) const {
     const std::uint32_t field = ToFields(time);
     const std::size_t later = AtOrAfter(sequences_, &HeaderSortUnit::fieldIndex, field);
     if (later == 0) return later;
-    const bool later_is_nearer = !IsClosing(sequences_, later) && sequences_[later].fieldIndex - field <
-                                                                      field - sequences_[later - 1].fieldIndex;
+    const bool later_is_nearer =
+        !IsClosing(sequences_, later) &&
+        sequences_[later].fieldIndex - field < field - sequences_[later - 1].fieldIndex;
     return later_is_nearer ? later : later - 1;
 }
 
@@ -300,11 +303,13 @@ std::uint64_t MPEGVideoStreamAVTree::EndOfPicturesBefore(double time) const {
     if (IsClosing(pictures_, picture)) return sequences_.back().offset;
 
     if (pictures_[picture].fieldIndex != sequence.fieldIndex) {
-        if (pictures_[picture + 1].fieldIndex != sequence.fieldIndex) QK_X::ThrowDVDErr(msg::kNoEntryPointCode);
+        if (pictures_[picture + 1].fieldIndex != sequence.fieldIndex)
+            QK_X::ThrowDVDErr(msg::kNoEntryPointCode);
         return sequence.offset;
     }
     const auto is_needed = [&](const PicHeaderContainer::Unit& unit) {
-        return unit.element.codingType == MPEGSystemStreamParser::PictureCodingType::B || unit.fieldIndex < field;
+        return unit.element.codingType == MPEGSystemStreamParser::PictureCodingType::B ||
+               unit.fieldIndex < field;
     };
     while (!IsClosing(pictures_, picture) && is_needed(pictures_[picture])) ++picture;
     return pictures_[picture].offset;

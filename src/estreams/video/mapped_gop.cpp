@@ -57,11 +57,12 @@ AUInfo DescribePicture(const PictureRecord& picture, Ticks start_time) {
 
 /// The units fill the entry: the first takes in the headers, and the last whatever follows its picture.
 void PlaceUnits(std::span<AUInfo> units, const EntryEditor& entry, bool is_bare_video) {
-    if (entry.GetPictureStartSize() < units.size()) QK_X::Throw(msg::kNotValidMPEG, "picture without a start");
+    if (entry.GetPictureStartSize() < units.size())
+        QK_X::Throw(msg::kNotValidMPEG, "picture without a start");
     units.front().picPosition = entry.GetPictureStart(0);
 
     std::uint32_t begin = 0;
-    for (std::uint32_t next = 1; AUInfo& unit : units) {
+    for (std::uint32_t next = 1; AUInfo & unit : units) {
         const std::uint32_t end = next < units.size() ? entry.GetPictureStart(next++) : entry.GetGOPEnd();
         if (end < begin) QK_X::Throw(msg::kNotValidMPEG, "pictures out of order");
         unit.size = end - begin;
@@ -76,7 +77,7 @@ AUInfo DescribeWhole(std::span<const AUInfo> units, const EntryEditor& entry) {
                                  : *std::ranges::min_element(units, {}, &AUInfo::startTime);
     whole.size = entry.GetGOPEnd();
     whole.position = entry.GetBytePos();
-    whole.duration = MapTicksToSeconds(entry.GetVideoDuration());
+    whole.duration = TicksToSeconds(entry.GetVideoDuration() * kTicksPer90kHz);
     return whole;
 }
 
@@ -95,7 +96,8 @@ MappedGOP BuildGOPAUs(const Stream::MPEGMapEditor& map, std::uint32_t entry_inde
     MappedGOP gop;
     if (!builder.Pictures().empty()) {
         const std::uint64_t first_shown = TimePictures(builder, entry);
-        const Ticks start = MapTicksSince(StreamStart(entries.Front()), ToMapTicks(first_shown)) * kTicksPer90kHz;
+        const Ticks start =
+            MapTicksSince(StreamStart(entries.Front()), ToMapTicks(first_shown)) * kTicksPer90kHz;
         gop.units.reserve(builder.Pictures().size());
         for (const PictureRecord& picture : builder.Pictures()) {
             const Ticks time = start + static_cast<Ticks>(picture.pts - first_shown);

@@ -26,15 +26,12 @@ std::uint32_t LastWithPictures(const EntryArray& entries) {
     return FindPictures(entries, entries.Size() - 1, -1).value_or(0);
 }
 
-std::int64_t TicksOfEntry(const EntryArray& entries, std::uint32_t index) {
-    return MapTicksSince(entries.Front().GetPTS(), entries[index].GetPTS());
-}
-
 std::uint32_t NearestEntry(const EntryArray& entries, double time) {
     // Keeps a product that should have come out whole from falling to the tick below.
     constexpr double kTolerance = 1e-4;
     const std::int64_t target = TruncateTo<std::uint32_t>(time * kMapTicksPerSecond + kTolerance);
-    const auto ticks_of = [&](std::uint32_t index) { return TicksOfEntry(entries, index); };
+    const std::uint32_t origin = entries.Front().GetPTS();
+    const auto ticks_of = [&](std::uint32_t index) { return MapTicksSince(origin, entries[index].GetPTS()); };
 
     const auto indexes = std::views::iota(0u, entries.Size());
     const auto later = std::ranges::lower_bound(indexes, target, {}, ticks_of);
@@ -84,7 +81,7 @@ bool MPEGVideoStreamMPEGMap::LocatePE(double time, double* pe_time) {
     const EntryArray entries = Entries();
     const auto found = FindPictures(entries, NearestEntry(entries, time), +1);
     MoveToEntry(found ? *found : LastWithPictures(entries));
-    if (pe_time) *pe_time = MapTicksToSeconds(TicksOfEntry(entries, entry_index_));
+    if (pe_time) *pe_time = SecondsSince(entries.Front().GetPTS(), entries[entry_index_].GetPTS());
     return true;
 }
 
@@ -111,7 +108,8 @@ double MPEGVideoStreamMPEGMap::AppendToMultiStream(multi_rt_stream& target, doub
         LocatePE(time, nullptr);
         return CurrentStart().pack_position;
     };
-    const std::uint64_t to = end >= Duration() ? source.Size() : position_of(end);
+    const bool reaches_end = end > Duration() || IsWholeDuration(0, end, Duration());
+    const std::uint64_t to = reaches_end ? source.Size() : position_of(end);
     source.AppendTo(target, position_of(start), to);
     return end;
 }

@@ -22,7 +22,8 @@ constexpr std::size_t kLongestTemporaryName = 27;
 /// Answers 0 or an operating-system error.
 std::int32_t Reserve(const FileSpec& spec, std::int64_t size) {
     const auto [error, file] = platform::File::Open(spec.FullPath(), platform::File::Access::ReadWrite);
-    if (const platform::Errno failure = error ? error : file.Reserve(size)) return StatusOfSystemError(failure);
+    if (const platform::Errno failure = error ? error : file.Reserve(size))
+        return StatusOfSystemError(failure);
     const auto [size_error, reserved] = file.Size();
     if (size_error) return StatusOfSystemError(size_error);
     return reserved >= size ? 0 : msg::kNoRoomToEncodeCode;

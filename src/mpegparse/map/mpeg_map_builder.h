@@ -39,8 +39,8 @@ class SessionFileEditor;
 /// `VideoDuration` of 0.
 ///
 /// Audio gets an entry at the first time-stamped frame after each video entry, and at its own first frame.
-/// `GOPEnd` of the last entry is the stream's size from the start of its first. The other entries have one only
-/// in LPCM, whose time stamps are often too coarse to tell where the next entry starts.
+/// `GOPEnd` of the last entry is the stream's size from the start of its first. The other entries have one
+/// only in LPCM, whose time stamps are often too coarse to tell where the next entry starts.
 ///
 /// Times are 90 kHz ticks modulo 2^32. In a VOB they run from 0, with the gaps between VOBUs closed.
 class MPEGMapBuilder : public MPEGSystemStreamParser::MPEGStreamParser {

@@ -9,7 +9,6 @@
 
 class GOPBuilder;
 
-
 constexpr double MapTicksToSeconds(std::uint32_t ticks) { return ticks * (1.0 / kMapTicksPerSecond); }
 
 /// How the map of a video stream is to be finished.

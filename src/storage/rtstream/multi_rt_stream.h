@@ -72,7 +72,7 @@ private:
         std::string name;
         std::int64_t start = 0;
         std::int64_t end = 0;
-        std::int64_t offset = 0;  ///< Where the piece begins in the combined stream.
+        std::int64_t offset = 0;      ///< Where the piece begins in the combined stream.
         ref_ptr<rt_stream> shared{};  ///< `stream`, when it was given to keep.
 
         std::int64_t combined_end() const { return offset + end - start; }

@@ -1,8 +1,8 @@
 #include <filesystem>
 #include <ranges>
 
-#include "core/errors/stream_messages.h"
 #include "core/errors/storage_status.h"
+#include "core/errors/stream_messages.h"
 #include "estreams/fixtures.h"
 #include "mpegparse/audio/smpte_time_stamp.h"
 
@@ -73,10 +73,12 @@ TEST_F(AudioStreamTest, MultiplexedAudioReadsAsFfmpegExtractsIt) {
         std::uint32_t frame_size;  // 0 where it varies.
         double frame_duration;
     } cases[] = {
-        {Multiplex("ac3", "-target pal-dvd -b:a 192k"), eStreamClassAudioAC3Map, "-c copy -f ac3", 768, 0.032},
-        {Multiplex("mp2", "-target pal-dvd -c:a mp2 -b:a 224k"), eStreamClassAudioMPEGMap, "-c copy -f mp2", 672,
-         0.024},
-        {Multiplex("lpcm", "-target pal-dvd -c:a pcm_s16be"), eStreamClassAudioPCMMap, "-f s16be", 320, 1.0 / 600},
+        {Multiplex("ac3", "-target pal-dvd -b:a 192k"), eStreamClassAudioAC3Map, "-c copy -f ac3", 768,
+         0.032},
+        {Multiplex("mp2", "-target pal-dvd -c:a mp2 -b:a 224k"), eStreamClassAudioMPEGMap, "-c copy -f mp2",
+         672, 0.024},
+        {Multiplex("lpcm", "-target pal-dvd -c:a pcm_s16be"), eStreamClassAudioPCMMap, "-f s16be", 320,
+         1.0 / 600},
         {Multiplex("svcd", "-target pal-svcd", 44100), eStreamClassAudioMPEGMap, "-c copy -f mp2", 0,
          1152.0 / 44100},
     };
@@ -85,8 +87,8 @@ TEST_F(AudioStreamTest, MultiplexedAudioReadsAsFfmpegExtractsIt) {
         const Bytes expected = FfmpegOutput(each.path, "-map 0:a " + each.extraction);
         const DVDStream stream = ImportMapped(each.path, each.type);
         EXPECT_TRUE(ReadThrough(stream) == expected);
-        const auto sizes =
-            each.frame_size ? std::vector(expected.size() / each.frame_size, each.frame_size) : PacketSizes(each.path);
+        const auto sizes = each.frame_size ? std::vector(expected.size() / each.frame_size, each.frame_size)
+                                           : PacketSizes(each.path);
         ExpectFramesOf(stream, expected, sizes, each.frame_duration);
     }
 }
@@ -95,8 +97,8 @@ TEST_F(AudioStreamTest, AMultiplexThatBeginsInMidFrameReadsFromItsFirstWholeOne)
     const std::string path = Multiplex("mp2", "-target pal-dvd -c:a mp2 -b:a 224k");
     const Bytes whole = ReadFile(path);
     const std::size_t cut = whole.size() / 2048 / 3 * 2048;
-    const Bytes read =
-        ReadThrough(ImportMapped(Put("cut.mpg", Slice(whole, cut, whole.size() - cut)), eStreamClassAudioMPEGMap));
+    const Bytes read = ReadThrough(
+        ImportMapped(Put("cut.mpg", Slice(whole, cut, whole.size() - cut)), eStreamClassAudioMPEGMap));
 
     const Bytes expected = FfmpegOutput(path, "-map 0:a -c copy -f mp2");
     EXPECT_EQ(read.size() % 672, 0u);
@@ -122,7 +124,8 @@ TEST_F(AudioStreamTest, CompressedFilesHaveTheFramesThatFfprobeLists) {
 TEST_F(AudioStreamTest, UncompressedFilesGiveTheirSamplesAndNothingElse) {
     const std::string wav = Sound("16.wav", "");
     const Bytes expected = FfmpegOutput(wav, "-f s16be");
-    const auto with_trailing_chunk = [&](const std::string& path, const std::string& name, const char* length) {
+    const auto with_trailing_chunk = [&](const std::string& path, const std::string& name,
+                                         const char* length) {
         Bytes file = ReadFile(path);
         std::ranges::copy(FromHex(std::string("4A554E4B") + length), std::back_inserter(file));
         file.resize(file.size() + 0x400, 0x55);
@@ -134,7 +137,8 @@ TEST_F(AudioStreamTest, UncompressedFilesGiveTheirSamplesAndNothingElse) {
     raw.SetupAudioFormat({48000, 16, 2});
     for (const DVDStream& stream :
          {ImportFile(with_trailing_chunk(wav, "a.wav", "00040000"), eStreamClassAudioWAV),
-          ImportFile(with_trailing_chunk(Sound("16.aiff", ""), "a.aiff", "00000400"), eStreamClassAudioAIFF), raw}) {
+          ImportFile(with_trailing_chunk(Sound("16.aiff", ""), "a.aiff", "00000400"), eStreamClassAudioAIFF),
+          raw}) {
         SCOPED_TRACE(stream.GetFilePath());
         EXPECT_DOUBLE_EQ(stream.Duration(), 1.5);
         EXPECT_TRUE(ReadThrough(stream) == expected);
@@ -148,7 +152,8 @@ TEST_F(AudioStreamTest, TwentyFourBitsComeOutAlikeFromWAVAndAIFF) {
     std::ranges::copy(FromHex("0100"), &wav[20]);  // Plain PCM, in place of ffmpeg's extensible format.
     const Bytes from_wav = ReadThrough(ImportFile(Put("24.wav", wav), eStreamClassAudioWAV));
     EXPECT_EQ(from_wav.size(), 72'000u * 6);
-    EXPECT_TRUE(from_wav == ReadThrough(ImportFile(Sound("24.aiff", "-c:a pcm_s24be"), eStreamClassAudioAIFF)));
+    EXPECT_TRUE(from_wav ==
+                ReadThrough(ImportFile(Sound("24.aiff", "-c:a pcm_s24be"), eStreamClassAudioAIFF)));
 }
 
 TEST_F(AudioStreamTest, AC3LosesItsByteOrderAndWhatLiesBetweenFrames) {
@@ -175,7 +180,8 @@ TEST_F(AudioStreamTest, AC3LosesItsByteOrderAndWhatLiesBetweenFrames) {
 
 TEST_F(AudioStreamTest, ASideFileGivesMPEGAudioItsTimecodeFormat) {
     WriteFile(folder_ / "a.mp2.ts", "PAL\n01:00:00:00");
-    const DVDStream stream = ImportFile(Put("a.mp2", ReadFile(Sound("48.mp2", "-b:a 224k"))), eStreamClassAudioMPEG);
+    const DVDStream stream =
+        ImportFile(Put("a.mp2", ReadFile(Sound("48.mp2", "-b:a 224k"))), eStreamClassAudioMPEG);
     EXPECT_EQ(FileOf(stream).GetStreamInfo().GetTCFormat(), TC_PAL);
     EXPECT_EQ(stream.StartTime(), 0);
 }
@@ -187,7 +193,8 @@ TEST_F(AudioStreamTest, AFileThatWasCutShortOrRemovedIsNamed) {
     std::filesystem::resize_file(path, 30'000);
     EXPECT_TRUE(FailsNaming(path, StorageErr::kEndOfData, [&] { ReadThrough(stream); }));
     EXPECT_TRUE(FailsNaming(path, StorageErr::kEndOfData, [&] {
-        while (stream.IncrementAU()) {}
+        while (stream.IncrementAU()) {
+        }
     }));
 
     stream.Close();

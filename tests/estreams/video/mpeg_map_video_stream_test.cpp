@@ -1,3 +1,4 @@
+#include <cmath>
 #include <filesystem>
 
 #include "core/errors/session_messages.h"
@@ -12,9 +13,10 @@ namespace {
 constexpr double kFrame = 0.04;
 
 std::string Film() {
-    return CachedMedia("streams_film.mpg",
-                       "-f lavfi -i testsrc=s=720x576:r=25:d=10 -f lavfi -i sine=r=48000:d=10 -ac 2 -aspect 4:3 "
-                       "-target pal-dvd -g 15 -bf 2 -sc_threshold 1000000000");
+    return CachedMedia(
+        "streams_film.mpg",
+        "-f lavfi -i testsrc=s=720x576:r=25:d=10 -f lavfi -i sine=r=48000:d=10 -ac 2 -aspect 4:3 "
+        "-target pal-dvd -g 15 -bf 2 -sc_threshold 1000000000");
 }
 
 Bytes VideoOf(const std::string& path) { return FfmpegOutput(path, "-map 0:v -c copy -f mpeg2video"); }
@@ -36,14 +38,17 @@ Bytes AsCDXA(const Bytes& packs) {
         const std::size_t sector = file.size();
         file.resize(sector + cdxa::kRawSectorSize);
         std::ranges::copy(sync, &file[sector]);
-        std::ranges::copy(Slice(packs, at, cdxa::kSectorPayloadSize), &file[sector + cdxa::kSectorHeaderSize]);
+        std::ranges::copy(Slice(packs, at, cdxa::kSectorPayloadSize),
+                          &file[sector + cdxa::kSectorHeaderSize]);
     }
     return file;
 }
 
 class MapVideoTest : public StreamTest {
 protected:
-    DVDStream Import(const std::string& path) const { return ImportMapped(path, Stream::eStreamClassMPEGMap); }
+    DVDStream Import(const std::string& path) const {
+        return ImportMapped(path, Stream::eStreamClassMPEGMap);
+    }
 
     /// The film as a VOB set whose files meet inside a GOP, and inside a pack.
     DVDStream ImportSplitFilm() const {
@@ -56,8 +61,9 @@ protected:
 
 TEST_F(MapVideoTest, EveryKindOfSourceReadsAsFfmpegExtractsIt) {
     const Bytes film = VideoOf(Film());
-    const std::string vcd = CachedMedia(
-        "streams_vcd.mpg", "-f lavfi -i testsrc=r=25:d=2 -f lavfi -i sine=d=2 -ac 2 -target pal-vcd -aspect 4:3");
+    const std::string vcd =
+        CachedMedia("streams_vcd.mpg",
+                    "-f lavfi -i testsrc=r=25:d=2 -f lavfi -i sine=d=2 -ac 2 -target pal-vcd -aspect 4:3");
     const std::string tiny_gops =
         CachedMedia("streams_tiny.mpg", "-f lavfi -i color=s=32x32:r=25:d=2 -c:v mpeg2video -g 2 -f vob");
     const std::pair<DVDStream, Bytes> sources[] = {
@@ -101,7 +107,7 @@ TEST_F(MapVideoTest, ReadsGoAnywhereAndSurviveAClose) {
     const std::size_t second_gop = stream.GetPE()->size;
     stream.IncrementPE();
 
-    const std::pair<std::size_t, std::size_t> reads[] = {{0, 1000}, {1000, 1}, {1001, 0},       {999, 5000},
+    const std::pair<std::size_t, std::size_t> reads[] = {{0, 1000}, {1000, 1},  {1001, 0},      {999, 5000},
                                                          {500, 10}, {70000, 9}, {70009, 300000}};
     for (const bool closing : {false, true}) {
         for (const auto& [position, count] : reads) {
@@ -139,14 +145,16 @@ TEST_F(MapVideoTest, LocatesTheNearestGOPWithPictures) {
 TEST_F(MapVideoTest, AppendsStoredPacksUpToTheVeryEnd) {
     const Bytes film = ReadFile(Film());
     multi_rt_stream target;
+    std::size_t first_pack = 0;
     {
         const DVDStream stream = ImportSplitFilm();
+        first_pack = FileOf(stream).GetMPEGMap().GetEntryArray().Front().GetBytePos();
         stream.AppendToMultiStream(target, 0, 3);
         stream.AppendToMultiStream(target, 3, stream.Duration());
     }
     Bytes appended(target.total_length());
     ASSERT_TRUE(target.read(appended).moved_all(appended.size()));
-    EXPECT_TRUE(appended == film);
+    EXPECT_TRUE(appended == Slice(film, first_pack, film.size() - first_pack));
 }
 
 TEST_F(MapVideoTest, ADamagedSourceIsNamed) {

@@ -90,7 +90,8 @@ TEST_F(IndexedVideoTest, EntryPointsAndRanges) {
     EXPECT_EQ(stream.Size(0, 0.4, false), second_gop);
     EXPECT_EQ(stream.Size(0.4, 1.6, false), video_.size() - second_gop);
 
-    const std::pair<double, std::size_t> ends[] = {{0, video_.size()}, {0.3, second_gop}, {1.5, video_.size()}};
+    const std::pair<double, std::size_t> ends[] = {
+        {0, video_.size()}, {0.3, second_gop}, {1.5, video_.size()}};
     for (const auto& [end, length] : ends) {
         multi_rt_stream target;
         stream.AppendToMultiStream(target, 0, end);
@@ -99,9 +100,9 @@ TEST_F(IndexedVideoTest, EntryPointsAndRanges) {
 }
 
 TEST_F(IndexedVideoTest, EncoderOutputBeforeItExists) {
-    const auto session = std::make_shared<DVDBaseSession>(*tree_, FileSpec(folder_ / "project.zr"));
     const std::uint32_t id = session_.NewStream(FileType::Elementary, Stream::eStreamClassMPVEncoder).ID();
     session_.Save();
+    const auto session = std::make_shared<DVDBaseSession>(*tree_, FileSpec(folder_ / "project.zr"));
     session->Load();
     MPVEncoderStream stream(session, id);
 
