@@ -4,8 +4,10 @@
 #include <ostream>
 #include <tuple>
 
+#include "build/plan/volume_plan.h"
 #include "core/errors/mux_messages.h"
 #include "core/errors/qk_x.h"
+#include "project/root/zr_editor.h"
 
 void CESSegment::SetRefs(std::string pgc, std::string track, std::string segment) {
     pgcRef = std::move(pgc);
@@ -26,6 +28,12 @@ bool CESTrack::operator==(const CESTrack& other) const {
     return trackNumber == other.trackNumber && decodeNumber == other.decodeNumber &&
            decodeType == other.decodeType && format == other.format && segments == other.segments;
 }
+
+const ZREditor* CESPlan::GetZREditor() const {
+    return volume_plan_ ? &volume_plan_->GetZREditor() : own_project_.get();
+}
+
+void CESPlan::SetZREditor(const ZREditor& project) { own_project_ = std::make_shared<ZREditor>(project); }
 
 bool CESPlan::operator==(const CESPlan& other) const {
     return tracks_ == other.tracks_ && line21_field1_ == other.line21_field1_ &&

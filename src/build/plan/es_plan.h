@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <deque>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 
 class CESPlan;
 class CVolumePlan;
+class ZREditor;
 
 /// Which ends of a project segment a cell boundary has cut off.
 enum class SegmentSplit : std::int32_t { Whole, StartCut, EndCut, BothCut };
@@ -89,13 +91,18 @@ public:
     CVolumePlan* GetVolumePlan() const { return volume_plan_; }
     void SetVolumePlan(CVolumePlan* plan) { volume_plan_ = plan; }
 
-    /// The volume plan takes no part.
+    /// The project of the volume plan, or else the one that was set; null without either.
+    const ZREditor* GetZREditor() const;
+    void SetZREditor(const ZREditor& project);
+
+    /// The volume plan and the project take no part.
     bool operator==(const CESPlan& other) const;
 
 private:
     std::uint32_t Checked(std::uint32_t index) const;
 
     CVolumePlan* volume_plan_ = nullptr;
+    std::shared_ptr<const ZREditor> own_project_;
     std::deque<CESTrack> tracks_;
     bool line21_field1_;
     bool line21_field2_;

@@ -3,9 +3,24 @@
 #include <ostream>
 
 #include "build/mux/access_units/video_au_list.h"
-#include "build/plan/vob_node.h"
+#include "build/plan/volume_plan.h"
 #include "core/errors/mux_messages.h"
 #include "core/util/string_printf.h"
+#include "project/pgc/pgc_editor.h"
+#include "project/root/zr_editor.h"
+
+namespace {
+
+// A time at which one cell ends and the next starts belongs to the one that ends.
+const CCellNode& CellAt(const CVNode& vob, Ticks time) {
+    const CCellNode* found = &vob.GetCells().front();
+    for (const CCellNode& cell : vob.GetCells()) {
+        if (cell.GetStartTime() < time) found = &cell;
+    }
+    return *found;
+}
+
+}  // namespace
 
 std::string PGCTime::GetTimeString() const {
     if (video_type_ != VideoType::PAL && video_type_ != VideoType::NTSC)
@@ -34,6 +49,18 @@ PGCTime MakePGCTime(const CVNode& vob, Ticks time) {
     position.SetTime(time - vob.GetTimeOffset());
     if (const VideoAUList* video = vob.GetAULists().FindVideo()) {
         position.SetVideoTypeFromPeriod(video->GetFieldPeriod());
+    }
+
+    // The position is wanted for the report of a failure, which a plan without navigation must not hide.
+    const NavNode& nav = vob.GetVOBS().GetParent().GetNavNode();
+    if (vob.GetCells().empty() || nav.GetPGCNodeCount() == 0) return position;
+
+    const CCellNode& cell = CellAt(vob, time);
+    if (const auto place = nav.FindPGCNodeOfCell(cell)) {
+        const ZREditor& project = vob.GetVOBS().GetDomain().GetVolumePlan().GetZREditor();
+        position.SetTime(place->offset + time - cell.GetStartTime());
+        position.SetPGCRef(place->pgc->GetRef());
+        position.SetPGCName(project.GetPGC(place->pgc->GetRef()).GetUserNameA());
     }
     return position;
 }

@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string>
 
-#include "build/plan/vobs_node.h"
+#include "build/plan/volume_plan.h"
 
 namespace {
 
@@ -47,6 +47,27 @@ void ListAudioGap(std::ostream& out, const AudioGap& gap) {
         .Time("Gap1Duration: ", gap.Gap1Duration)
         .Time("Gap2Start:    ", gap.Gap2Start)
         .Time("Gap2Duration: ", gap.Gap2Duration);
+}
+
+void ListProgram(std::ostream& out, const PGNode& program) {
+    NodeListing(out, 10, "##PG")
+        .Value("CellCount: ", program.GetCellCount())
+        .Value("PGRef:     ", program.GetPGRef())
+        .Value("IsPtt:     ", program.GetIsPtt());
+    const std::string indent(12, ' ');
+    for (const CellRefNode& reference : program.GetCellRefs()) {
+        const CCellNode& cell = reference.GetCell();
+        out << indent << "VobID:   " << cell.GetParent().GetVOBID() << '\n'
+            << indent << " CellID: " << int{cell.GetCellID()} << '\n';
+    }
+}
+
+void ListDomain(std::ostream& out, const char* heading, const CDomainNode& domain) {
+    NodeListing(out, 2, heading)
+        .Value("Copyrighted:  ", domain.GetCopyrighted())
+        .Value("IsCSSEnabled: ", domain.IsCSSEnabled())
+        .Value("CGMS:         ", int{domain.GetCGMS()})
+        .Value("APS:          ", int{domain.GetAPS()});
 }
 
 }  // namespace
@@ -100,5 +121,50 @@ std::ostream& operator<<(std::ostream& out, const CBlockNode& block) {
 
 std::ostream& operator<<(std::ostream& out, const CVOBSNode& vobs) {
     for (const CBlockNode& block : vobs.GetBlockNodes()) out << block;
+    return out;
+}
+
+std::ostream& operator<<(std::ostream& out, const NavNode& nav) {
+    for (const LUNode& unit : nav.GetLUNodes()) {
+        NodeListing(out, 6, "##LU").Value("LangCode: ", unit.GetLangCode());
+        for (const PGCNode& pgc : unit.GetPGCNodes()) {
+            NodeListing(out, 8, "##PGC")
+                .Value("Ref:      ", pgc.GetRef())
+                .Value("TitleNum: ", pgc.GetTitleNum());
+            for (const PGNode& program : pgc.GetPGNodes()) ListProgram(out, program);
+        }
+    }
+    return out;
+}
+
+std::ostream& operator<<(std::ostream& out, const CVideoNode& video) {
+    const DomainInfo& info = video.GetInfo();
+    NodeListing(out, 6, "##INFO")
+        .Value("VideoFormat:          ", static_cast<int>(info.VideoFormat))
+        .Value("AspectRatio:          ", static_cast<int>(info.AspectRatio))
+        .Value("DisplayMode:          ", info.DisplayMode)
+        .Value("Line21Switch1:        ", info.Line21Switch1)
+        .Value("Line21Switch2:        ", info.Line21Switch2)
+        .Value("HorizontalResolution: ", info.HorizontalResolution)
+        .Value("VerticalResolution:   ", info.VerticalResolution);
+    return out << video.GetNavNode() << video.GetVOBS();
+}
+
+std::ostream& operator<<(std::ostream& out, const CVMGNode& manager) {
+    ListDomain(out, "##VMG", manager);
+    return out << "    ##VMGM\n" << manager.GetMenu();
+}
+
+std::ostream& operator<<(std::ostream& out, const CVTSNode& title_set) {
+    ListDomain(out, "##VTS", title_set);
+    return out << "    ##VTSM\n" << title_set.GetMenu() << "    ##VTS_TT\n" << title_set.GetTitle();
+}
+
+std::ostream& operator<<(std::ostream& out, const CVolumePlan& plan) {
+    NodeListing(out, 0, "##Volume")
+        .Value("DiskEncryptStatus: ", static_cast<int>(plan.GetDiskEncryptStatus()))
+        .Value("BaseDirectory:     ", plan.GetBaseDirectory());
+    out << plan.GetVMGNode();
+    for (const CVTSNode& title_set : plan.GetVTSNodes()) out << title_set;
     return out;
 }

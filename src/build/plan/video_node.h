@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "build/mux/time/time_code.h"
+#include "build/plan/nav_node.h"
 #include "build/plan/vobs_node.h"
 
 /// What all VOBs of a domain agree on for one audio stream number.
@@ -28,6 +29,11 @@ struct DomainInfo {
     std::uint16_t HorizontalResolution = 720;
     std::uint16_t VerticalResolution = 480;
     std::vector<DomainAudioAttributes> AudioAttributes;  ///< By stream number.
+
+    /// The streams whose attributes have been recorded.
+    std::uint32_t CountAudioStreams() const;
+    /// Throws unless the format is PAL or NTSC.
+    Ticks GetFieldTicks() const;
 };
 
 /// The menus of the video manager or of a title set, or the titles of a title set.
@@ -35,13 +41,20 @@ class CVideoNode : public PlanNode<CDomainNode> {
 public:
     using PlanNode::PlanNode;
 
+    NavNode& GetNavNode() { return nav_; }
+    const NavNode& GetNavNode() const { return nav_; }
+
     CVOBSNode& GetVOBS() { return vobs_; }
     const CVOBSNode& GetVOBS() const { return vobs_; }
 
     DomainInfo& GetInfo() { return info_; }
     const DomainInfo& GetInfo() const { return info_; }
+    Ticks GetFieldTicks() const { return info_.GetFieldTicks(); }
 
 private:
+    NavNode nav_{*this};
     CVOBSNode vobs_{*this};
     DomainInfo info_;
 };
+
+std::ostream& operator<<(std::ostream& out, const CVideoNode& video);

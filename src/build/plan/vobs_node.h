@@ -20,6 +20,7 @@ public:
     CDomainNode& GetDomain() const;
 
     CBlockNode& AppendBlock(BlockType type, bool seamless = false);
+    void RemoveLastBlock() { blocks_.pop_back(); }
     std::deque<CBlockNode>& GetBlockNodes() { return blocks_; }
     const std::deque<CBlockNode>& GetBlockNodes() const { return blocks_; }
 

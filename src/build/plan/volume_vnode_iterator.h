@@ -30,6 +30,10 @@ public:
     /// Moves to the next domain that has a block, keeping the block and VOB indexes.
     void NextDomain();
 
+    /// Gives this domain, and each after it, the stream attributes of its VOB at the iterator's indexes, for
+    /// a plan whose streams are not read in full. `lenient` accepts any audio sampling rate.
+    void ApplyStreamAttributes(bool lenient) const;
+
     CVOBSNode& GetVOBS() const { return GetVOBS(*plan_, domain_, title_set_); }
     CBlockNode& GetBlock() const;
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "build/plan/volume_plan.h"
+#include "core/tree/av_tree.h"
 
 namespace test {
 
@@ -40,7 +41,8 @@ public:
     CVNode& AddVOB(const SyntheticVOB& vob);
 
 private:
-    CVolumePlan plan_;
+    AVTree project_;
+    CVolumePlan plan_{&project_};
     CVOBSNode& vobs_ = plan_.AppendVTS("titles").GetTitle().GetVOBS();
 };
 

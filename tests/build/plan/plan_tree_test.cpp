@@ -6,6 +6,7 @@
 #include "build/plan/pgc_time.h"
 #include "build/plan/volume_plan.h"
 #include "build/plan/volume_vnode_iterator.h"
+#include "core/tree/av_tree.h"
 #include "support/errors.h"
 
 namespace {
@@ -20,7 +21,8 @@ void AddBlock(CVOBSNode& vobs, std::initializer_list<std::uint32_t> vob_ids) {
 }
 
 TEST(VolumePlan, AVOBUStillFindsItsDomainAfterThePlanHasGrown) {
-    CVolumePlan plan;
+    AVTree project;
+    CVolumePlan plan(&project);
     CVTSNode& first = plan.AppendVTS("first");
     CVOBSNode& vobs = first.GetTitle().GetVOBS();
     AddBlock(vobs, {1});
@@ -38,7 +40,8 @@ TEST(VolumePlan, AVOBUStillFindsItsDomainAfterThePlanHasGrown) {
 }
 
 TEST(VolumePlan, IsWalkedDomainByDomainPastEmptyPlaces) {
-    CVolumePlan plan;
+    AVTree project;
+    CVolumePlan plan(&project);
     const auto walk = [&] {
         std::vector<std::uint32_t> ids;
         for (VolumeVNodeIterator it(plan); !it.IsDone(); ++it) ids.push_back(it.IsValid()->GetVOBID());
@@ -59,7 +62,8 @@ TEST(VolumePlan, IsWalkedDomainByDomainPastEmptyPlaces) {
 }
 
 TEST(VolumePlan, ANewTimeBaseMovesCellsAndVOBUs) {
-    CVolumePlan plan;
+    AVTree project;
+    CVolumePlan plan(&project);
     CVOBSNode& vobs = plan.GetVMGNode().GetMenu().GetVOBS();
     AddBlock(vobs, {1});
     vobs.ListVNodes().front()->SetTimeOffset(900'000);
