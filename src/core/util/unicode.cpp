@@ -156,6 +156,12 @@ std::string_view FirstBytes(std::string_view text, std::size_t max_bytes) {
     }
 }
 
+std::u16string_view FirstUnits(std::u16string_view wide, std::size_t count) {
+    const bool splits_pair =
+        count > 0 && count < wide.size() && IsHighSurrogate(wide[count - 1]) && IsLowSurrogate(wide[count]);
+    return wide.substr(0, splits_pair ? count - 1 : count);
+}
+
 bool FitsInBytes(std::u16string_view wide) {
     return std::ranges::all_of(wide, [](char16_t unit) { return unit <= 0xFF; });
 }

@@ -35,6 +35,8 @@ std::string_view FirstBytes(std::string_view text, std::size_t max_bytes);
 
 // 16-bit text.
 
+/// At most `count` units, without splitting a surrogate pair.
+std::u16string_view FirstUnits(std::u16string_view wide, std::size_t count);
 /// Whether every unit is below 256.
 bool FitsInBytes(std::u16string_view wide);
 /// The 8-bit form of a text that `FitsInBytes`.

@@ -13,3 +13,4 @@ void write_exactly(rt_stream& stream, rt_stream::const_buffer bytes);
 // The same, answering the status: for a short count `kEndOfData` or `kDiskWriteError`.
 std::int32_t try_read_exactly(rt_stream& stream, rt_stream::buffer bytes);
 std::int32_t try_write_exactly(rt_stream& stream, rt_stream::const_buffer bytes);
+std::int32_t try_write_zeros(rt_stream& stream, std::size_t count);
