@@ -10,6 +10,7 @@ struct ImageLayout;
 
 namespace Image {
 class DirEntry;
+class ImageOptions;
 class ImageScript;
 class StreamLocator;
 }  // namespace Image
@@ -25,7 +26,8 @@ public:
     ~UDFBuilder() override;
 
     /// Sorts the tree, gives its entries their legal names, sizes and sectors, and records the totals in the
-    /// script's `ImageInfo`. A file that has an `Extent` keeps it.
+    /// script's `ImageInfo`. A file that has an `Extent` keeps it. The changes to the tree are
+    /// not recorded for undo.
     void layoutImage(const Image::DirEntry& root, const Image::ImageScript& script);
 
     /// Writes the image from its first sector to its last into `output`, which stands at position 0 and is
@@ -36,9 +38,10 @@ public:
     std::span<const Image::DirEntry> GetWriteList() const;
 
 private:
-    void ConfirmDeepDirectories();
+    void SizeStructures(ImageLayout& layout, const Image::ImageOptions& options);
+    void ReportDeepDirectory(const Image::DirEntry& directory);
 
     Image::StreamLocator* locator_;
     std::unique_ptr<ImageLayout> layout_;
-    bool depth_warning_given_ = false;
+    bool deep_directories_accepted_ = false;
 };

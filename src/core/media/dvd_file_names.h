@@ -14,6 +14,14 @@ inline constexpr char kVideoManagerIFO[] = "VIDEO_TS.IFO";
 inline constexpr char kVideoManagerVOB[] = "VIDEO_TS.VOB";
 inline constexpr char kVideoManagerBUP[] = "VIDEO_TS.BUP";
 
+inline constexpr char kSimpleAudioIFO[] = "AUDIO_PP.IFO";
+inline constexpr char kAudioManagerIFO[] = "AUDIO_TS.IFO";
+inline constexpr char kAudioManagerVOB[] = "AUDIO_TS.VOB";
+inline constexpr char kAudioManagerBUP[] = "AUDIO_TS.BUP";
+inline constexpr char kAudioStillsIFO[] = "AUDIO_SV.IFO";
+inline constexpr char kAudioStillsVOB[] = "AUDIO_SV.VOB";
+inline constexpr char kAudioStillsBUP[] = "AUDIO_SV.BUP";
+
 /// The name of a file of a title set, such as "VTS_01_2.VOB" or "ATS_03_0.IFO".
 struct TitleSetFileName {
     enum class Zone { Video, Audio };

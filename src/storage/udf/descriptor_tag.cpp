@@ -27,7 +27,8 @@ bool IsKnownTagIdentifier(TagIdentifier identifier) {
 
 std::uint16_t ComputeCRC(ByteView bytes) {
     std::uint16_t crc = 0;
-    for (const std::uint8_t byte : bytes) crc = static_cast<std::uint16_t>(kCRCTable[crc >> 8 ^ byte] ^ crc << 8);
+    for (const std::uint8_t byte : bytes)
+        crc = static_cast<std::uint16_t>(kCRCTable[crc >> 8 ^ byte] ^ crc << 8);
     return crc;
 }
 

@@ -70,7 +70,8 @@ AttributeType AttributeReader::ParseAttribute(ByteView buffer) {
     if (header.type == ImplementationUse || header.type == ApplicationUse) codec(implementation_identifier);
     data_offset = fixed_part.value_or(header.length);
 
-    const auto needed = RoundUpToMultiple(std::uint64_t{data_offset} + implementation_use_length, kRecordAlignment);
+    const auto needed =
+        RoundUpToMultiple(std::uint64_t{data_offset} + implementation_use_length, kRecordAlignment);
     if (!codec.Ok() || header.length < std::max<std::uint64_t>(needed, AttributeHeader::kSize) ||
         header.length > buffer.size()) {
         status = kBadAttributeLength;

@@ -28,7 +28,9 @@ class FieldCodec;
 
 /// A structure that lists its fields, in their order on the disc, in `Fields`.
 template <typename T>
-concept Record = requires(T record, FieldCodec& codec) { record.Fields(codec); };
+concept Record = requires(T record, FieldCodec& codec) {
+    record.Fields(codec);
+};
 
 /// Takes the fields of a record one after another and reads, writes or clears each, so that one list serves
 /// all three. Numbers are little-endian.

@@ -30,8 +30,8 @@ void FileSetDesc::Fields(FieldCodec& codec) {
 
 void ICBTag::Code(FieldCodec& codec, ADType& descriptor_type) {
     if (codec.IsClearing()) return;
-    auto word = static_cast<std::uint16_t>((flags & kIcbFlagsMask) |
-                                           (static_cast<std::uint16_t>(descriptor_type) & kDescriptorTypeMask));
+    auto word = static_cast<std::uint16_t>(
+        (flags & kIcbFlagsMask) | (static_cast<std::uint16_t>(descriptor_type) & kDescriptorTypeMask));
     codec(prior_direct_entries, strategy_type, strategy_parameter, maximum_entries, ZeroBytes{1}, file_type,
           parent_location, word);
     flags = word & kIcbFlagsMask;

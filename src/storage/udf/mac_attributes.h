@@ -31,8 +31,8 @@ struct MacFinderInfoAttribute : UDFAttribute {
 
 struct MacDirectoryInfoAttribute final : MacFinderInfoAttribute {
     void Fields(FieldCodec& codec) override {
-        codec(ZeroBytes{2}, parent_directory_id, rectangle, flags, location, view, scroll_position, open_chain,
-              script, extended_flags, comment, put_away);
+        codec(ZeroBytes{2}, parent_directory_id, rectangle, flags, location, view, scroll_position,
+              open_chain, script, extended_flags, comment, put_away);
     }
 
     std::array<std::uint16_t, 4> rectangle{};
@@ -43,8 +43,9 @@ struct MacDirectoryInfoAttribute final : MacFinderInfoAttribute {
 
 struct MacFileInfoAttribute final : MacFinderInfoAttribute {
     void Fields(FieldCodec& codec) override {
-        codec(ZeroBytes{2}, parent_directory_id, type, creator, flags, location, folder, icon_id, ZeroBytes{6},
-              script, extended_flags, comment, put_away, resource_fork_length, resource_fork_allocated_length);
+        codec(ZeroBytes{2}, parent_directory_id, type, creator, flags, location, folder, icon_id,
+              ZeroBytes{6}, script, extended_flags, comment, put_away, resource_fork_length,
+              resource_fork_allocated_length);
     }
 
     std::uint32_t type = 0;
@@ -75,10 +76,13 @@ public:
     explicit MacResourceForkAttribute(std::uint32_t fork_size)
         : UDFAttribute("*UDF Mac ResourceFork"), fork_size_(fork_size) {}
 
-    std::uint32_t AttributeLength() override { return std::max(padded_length_, UDFAttribute::AttributeLength()); }
+    std::uint32_t AttributeLength() override {
+        return std::max(padded_length_, UDFAttribute::AttributeLength());
+    }
     /// Makes the attribute longer than the fork needs.
     DescriptorStatus SetAttributeLength(std::uint32_t length) {
-        if (length < UDFAttribute::AttributeLength() || length % kRecordAlignment != 0) return kBadAttributeLength;
+        if (length < UDFAttribute::AttributeLength() || length % kRecordAlignment != 0)
+            return kBadAttributeLength;
         padded_length_ = length;
         return kValid;
     }

@@ -74,7 +74,8 @@ void LogicalVolumeIntegrityDesc::SetDefaults() {
 bool LogicalVolumeIntegrityDesc::RecordsExtents(const FieldCodec& codec) const {
     if (implementation_identifier.layout_version != kLayoutWithExtents) return false;
     const std::string writer = implementation_identifier.identifier.Text();
-    return !codec.IsReading() || writer == ImplRegID::kThisImplementation || writer == kCompatibleImplementation;
+    return !codec.IsReading() || writer == ImplRegID::kThisImplementation ||
+           writer == kCompatibleImplementation;
 }
 
 void LogicalVolumeIntegrityDesc::Fields(FieldCodec& codec) {

@@ -20,7 +20,9 @@ Bytes Resealed(Bytes bytes) {
     return bytes;
 }
 
-TEST(UdfDescriptors, ComputeTheCrcOfTheStandardsExample) { EXPECT_EQ(ComputeCRC(FromHex("70 6A 77")), 0x3299); }
+TEST(UdfDescriptors, ComputeTheCrcOfTheStandardsExample) {
+    EXPECT_EQ(ComputeCRC(FromHex("70 6A 77")), 0x3299);
+}
 
 TEST(UdfDescriptors, HaveTheSizesOfTheStandard) {
     EXPECT_EQ(PrimaryVolumeDesc().Size(), 512u);
