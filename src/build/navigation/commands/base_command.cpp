@@ -1,0 +1,7 @@
+#include "build/navigation/commands/base_command.h"
+
+#include "build/navigation/commands/command_fields.h"
+
+bool CBaseCommand::IsDirect() const { return GetBits(command_field::kDirect) != 0; }
+
+bool CBaseCommand::IsCompareDirect() const { return GetBits(command_field::kCompareDirect) != 0; }

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+#include "project/dvdstructures/language_units.h"
+#include "project/pgc/pgc_editor.h"
+#include "project/root/zr_editor.h"
+
+/// Why a command cannot be compiled. It leaves the compiler as a plain `std::runtime_error`, with a prefix.
+class CCmndInfoException : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/// Turns the names in the commands of one program chain into the numbers that a player knows, all from 1.
+/// A destination that such a command cannot reach is a `CCmndInfoException`.
+class DestinationNumbers {
+public:
+    explicit DestinationNumbers(const PGCEditor& source) : source_(source), root_(source.GetZREditor()) {}
+
+    /// That of the unit which lists the program chain; 0 unless it is a menu.
+    LanguageCode GetMenuLanguage() const;
+
+    /// Among all titles. The first stands in for a program chain that plays in none.
+    std::uint32_t Title(const std::string& pgc) const;
+    /// Among the menus of the manager, in the language that lists `pgc`.
+    std::uint32_t ManagerPGC(const std::string& pgc) const;
+
+    // Within the source's own title set or menu language.
+    std::uint32_t VTSTitle(const std::string& pgc) const;
+    std::uint32_t Chapter(const std::string& pgc, const std::string& entry_point) const;
+    std::uint32_t PGC(const std::string& pgc) const;
+
+    // Within the source itself; 0 for an empty name.
+    std::uint32_t Program(const std::string& entry_point) const;
+    std::uint32_t Cell(const std::string& entry_point) const;
+
+    /// The cell at which a CallSS has the title resume: the first, unless the entry point is the source's.
+    std::uint32_t ResumeCell(const std::string& entry_point) const;
+
+private:
+    PGCEditor GetDestination(const std::string& pgc) const;
+    LanguageCode GetLanguageOf(const PGCEditor& menu) const;
+
+    PGCEditor source_;
+    ZREditor root_;
+};
