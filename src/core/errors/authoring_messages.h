@@ -5,6 +5,13 @@
 // Editing a project: chapters, tracks, commands, palettes and the project's files.
 namespace msg {
 
+inline constexpr auto kVideoStreamRequired = DVDMessage(-43001, "Video Stream Required");
+inline constexpr auto kWrongPGCType = DVDMessage(-43002, "Wrong PGC Type");
+inline constexpr auto kAudioTrackRequired = DVDMessage(-43003, "Audio Track Required");
+inline constexpr auto kAudioStreamRequired = DVDMessage(-43004, "Audio Stream Required");
+inline constexpr auto kVideoTrackRequired = DVDMessage(-43006, "Video Track Required");
+inline constexpr auto kPGCTrackMismatch = DVDMessage(-43007, "PGC Track Mismatch");
+inline constexpr auto kTrackStreamMismatch = DVDMessage(-43008, "Track Stream Mismatch");
 inline constexpr auto kChapterPointRange = DVDMessage(-43009, "Chapter Point Range");
 inline constexpr auto kEntryPointMismatch = DVDMessage(-43010, "PGC Entry Point Mismatch");
 inline constexpr auto kNoLegalChapterPointTime = DVDMessage(-43011, "No Legal Chapter Point Time");

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "project/navigation/command_editor.h"
+#include "project/tracks/segment_editor.h"
 #include "schema/deduva/button_action.h"
 
 class ZREditor;

@@ -34,6 +34,9 @@ enum class Entry : bool { No, Yes };
 void MovePGCTo(const ZREditor& root, const PGCEditor& pgc, const PGCPlace& place, Entry entry = Entry::No,
                bool remove_from_old = true);
 
+/// Takes the program chain out of its domain and out of the project.
+void DeletePGC(const ZREditor& root, const PGCEditor& pgc);
+
 /// The name of the entry program chain of that menu or title; empty when it has none.
 std::string GetCurrentEntryRef(const ZREditor& root, const PGCPlace& place);
 

@@ -3,6 +3,7 @@
 #include "core/editors/editor_algorithms.h"
 #include "project/navigation/components_editor.h"
 #include "project/pgc/pgc_editor.h"
+#include "project/root/zr_editor.h"
 
 namespace {
 
@@ -24,6 +25,10 @@ CommandEditor GetFirstJumpCommand(const CommandArray& commands) {
 JumpDestination GetFirstJumpDestination(const CommandArray& commands) {
     const CommandEditor jump = GetFirstJumpCommand(commands);
     return jump.IsValid() ? ZevavMacroUtils::GetDestinationPGC(jump) : JumpDestination{};
+}
+
+PGCEditor FindDestinationPGC(const ZREditor& root, const JumpDestination& destination) {
+    return destination.pgc.empty() ? PGCEditor() : root.GetPGC(destination.pgc);
 }
 
 void SetJumpAnywhere(const CommandEditor& command, const JumpDestination& destination) {

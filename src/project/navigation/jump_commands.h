@@ -5,6 +5,7 @@
 #include "project/navigation/command_editor.h"
 
 class PGCEditor;
+class ZREditor;
 
 /// Where a jump leads, by name.
 struct JumpDestination {
@@ -18,6 +19,9 @@ struct JumpDestination {
 CommandEditor GetFirstJumpCommand(const CommandArray& commands);
 /// Empty when there is no jump.
 JumpDestination GetFirstJumpDestination(const CommandArray& commands);
+
+/// An invalid editor when the destination is empty, or names nothing that the project has.
+PGCEditor FindDestinationPGC(const ZREditor& root, const JumpDestination& destination);
 
 /// Replaces whatever the command was by a Jump Anywhere.
 void SetJumpAnywhere(const CommandEditor& command, const JumpDestination& destination);

@@ -1,6 +1,7 @@
 #include "project/settings/vidurer_preset_editor.h"
 
 #include "core/editors/editor_prototype.h"
+#include "core/editors/editor_algorithms.h"
 #include "core/errors/qk_x.h"
 #include "project/settings/preset_prober.h"
 
@@ -47,9 +48,11 @@ void VidurerPresetEditor::SetPresetData(const std::string& data) const {
     SetPresetData(data, *PresetProber::factory());
 }
 
+VidurerPresetEditor VidurerPresetArray::FindByName(const std::u16string& name) const {
+    return FirstIf(*this, [&](const VidurerPresetEditor& preset) { return preset.GetPresetName() == name; });
+}
+
 std::string VidurerPresetArray::GetPresetData(const std::u16string& name) const {
-    for (const VidurerPresetEditor& preset : *this) {
-        if (preset.GetPresetName() == name) return preset.GetPresetData();
-    }
-    return {};
+    const VidurerPresetEditor preset = FindByName(name);
+    return preset.IsValid() ? preset.GetPresetData() : std::string();
 }

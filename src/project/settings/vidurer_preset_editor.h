@@ -25,6 +25,8 @@ class VidurerPresetArray : public EditorArray<VidurerPresetEditor> {
 public:
     using EditorArray::EditorArray;
 
-    /// The data of the first preset with exactly that name; empty when there is none.
+    /// The first preset with exactly that name; an invalid editor when there is none.
+    VidurerPresetEditor FindByName(const std::u16string& name) const;
+    /// Empty when there is no such preset.
     std::string GetPresetData(const std::u16string& name) const;
 };
