@@ -54,10 +54,8 @@ double EndOfTracks(const PGCEditor& pgc, double shortest) {
 
 std::optional<VideoAttributes> GetSRPVideoAttributes(const SRPArray& srps, const PGCArray& pgcs) {
     for (const SRPEditor& srp : srps) {
-        const TrackEditor video = srp.GetPGC(pgcs).GetFirstVideoTrack();
-        if (video.IsValid() && video.GetSegmentCount() > 0) {
-            return AttributesOfSegment(pgcs.GetParentZREditor(), video.GetFirstSegment());
-        }
+        const SegmentEditor video = srp.GetPGC(pgcs).GetFirstVideoSegment();
+        if (video.IsValid()) return AttributesOfSegment(pgcs.GetParentZREditor(), video);
     }
     return std::nullopt;
 }

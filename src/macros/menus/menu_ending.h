@@ -16,8 +16,8 @@ MenuStillTime GetMenuStillTime(const PGCEditor& pgc);
 /// Only a timed still reads `seconds`.
 void SetMenuStillTime(const PGCEditor& pgc, eStillTimeFlavor flavor, double seconds = 0);
 
-// A loop is a cell command on the first entry point that jumps back to it. Both changes drop any other commands
-// of that cell.
+// A loop is a cell command on the first entry point that jumps back to it. Both changes drop any other
+// commands of that cell.
 bool GetIsMenuLoopSet(const PGCEditor& pgc);
 void SetMenuLoop(const PGCEditor& pgc);
 void UnsetMenuLoop(const PGCEditor& pgc);

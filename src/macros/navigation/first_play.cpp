@@ -19,7 +19,8 @@ void SetFirstPlayJump(const ZREditor& root, const PGCEditor& target) {
     if (current.IsValid() && current.Name() == target_name) return;
 
     AVUndo::Action action(root, ActionType::kSetFirstPlayJump);
-    if (const PGCEditor previous = root.GetFirstPlayPGC(); previous.IsValid()) Deduva::DeletePGC(root, previous);
+    if (const PGCEditor previous = root.GetFirstPlayPGC(); previous.IsValid())
+        Deduva::DeletePGC(root, previous);
     const PGCEditor first_play = Deduva::MakeNewPGC(root);
     Deduva::MovePGCTo(root, first_play, {PlayerDomain::FirstPlay});
     SetJumpAnywhere(first_play.GetPreCommandArray().Append(), {target_name});

@@ -32,7 +32,8 @@ Landing FindLanding(const ZREditor& root, const JumpDestination& destination, do
 
 }  // namespace
 
-std::optional<StreamPosition> GetJumpTargetStream(const ZREditor& root, const CommandArray& commands, double time) {
+std::optional<StreamPosition> GetJumpTargetStream(const ZREditor& root, const CommandArray& commands,
+                                                  double time) {
     const auto [segment, pgc_time] = FindLanding(root, GetFirstJumpDestination(commands), time);
     if (!segment.IsValid()) return std::nullopt;
 
@@ -45,7 +46,8 @@ double GetJumpTargetEndTime(const ZREditor& root, const CommandArray& commands) 
     const JumpDestination destination = GetFirstJumpDestination(commands);
     const TrackEditor video = FindVideoTrack(root, destination);
     const bool is_slideshow = video.IsValid() && video.GetPGC().IsSlideshowPGC();
-    const SegmentEditor segment = is_slideshow ? video.GetLastSegment() : FindLanding(root, destination, 0).segment;
+    const SegmentEditor segment =
+        is_slideshow ? video.GetLastSegment() : FindLanding(root, destination, 0).segment;
     return segment.IsValid() ? segment.GetPGCRelativePlayTime() + segment.GetESRelativeStart() : 0;
 }
 

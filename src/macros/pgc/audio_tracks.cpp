@@ -89,7 +89,8 @@ void CreateAudioTrack(const PGCEditor& pgc) {
 
 void TrimAudioToVideo(const PGCEditor& pgc, const TrackEditor& audio_track) {
     if (!pgc.IsValid()) QK_X::Throw(msg::kPGCNotValid);
-    if (!audio_track.IsValid() || audio_track.GetType() != ETrackType::Audio) QK_X::Throw(msg::kAudioTrackRequired);
+    if (!audio_track.IsValid() || audio_track.GetType() != ETrackType::Audio)
+        QK_X::Throw(msg::kAudioTrackRequired);
 
     const SegmentEditor audio_segment = audio_track.GetFirstSegment();
     if (!audio_segment.IsValid()) return;

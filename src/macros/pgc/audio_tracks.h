@@ -2,15 +2,11 @@
 
 #include <cstdint>
 #include <optional>
-#include <string>
+
+#include "project/session_files/stream_reference.h"
 
 class PGCEditor;
 class TrackEditor;
-
-struct StreamReference {
-    std::string sf_name;
-    std::uint32_t stream_id = 0;
-};
 
 /// What the first segment of the first audio track plays.
 std::optional<StreamReference> GetFirstAudioStreamRef(const PGCEditor& pgc);

@@ -61,7 +61,8 @@ PGCEditor FindRival(const ZREditor& root, const PGCEditor& pgc, const std::strin
 
 void ListAsFirstPlay(const ZREditor& root, const PGCEditor& pgc) {
     const VMGEditor manager = root.GetVMG();
-    if (const PGCEditor previous = FindRival(root, pgc, manager.GetBPIDFirstPlayReference()); previous.IsValid()) {
+    if (const PGCEditor previous = FindRival(root, pgc, manager.GetBPIDFirstPlayReference());
+        previous.IsValid()) {
         MovePGCTo(root, previous, {PlayerDomain::None});
         previous.SetNeedsRefresh(true);
     }
@@ -77,7 +78,8 @@ void ListAsMenu(const Domain& domain, const PGCEditor& pgc, const PGCPlace& plac
 void ListInTitle(const ZREditor& root, const PGCEditor& pgc, const PGCPlace& place) {
     const VTSEditor title_set = JoinTitleSet(root, pgc, place);
     const TTArray titles = title_set.GetTTArray();
-    const TTEditor title = place.title_number > titles.Size() ? titles.Append() : titles.Get(place.title_number - 1);
+    const TTEditor title =
+        place.title_number > titles.Size() ? titles.Append() : titles.Get(place.title_number - 1);
     pgc.SetTtIDReference(title.Name());
     pgc.SetSrpIDReference(InsertTitleSRPSorted(title_set.GetTitleSRPArray(), pgc.Name(), root).Name());
 }
@@ -100,7 +102,8 @@ bool ConformTrackCount(const PGCEditor& pgc, ETrackType type, std::uint32_t want
         const TrackEditor track = pgc.AddTrack(type);
         if (type == ETrackType::Subpicture) track.SetDecodingStreamType(EDecodeStreamType::PanScan);
     }
-    while (pgc.GetLogicalTrackCount(type) > wanted) pgc.GetTrackArray().Delete(pgc.GetLastTrackOfType(type).Index());
+    while (pgc.GetLogicalTrackCount(type) > wanted)
+        pgc.GetTrackArray().Delete(pgc.GetLastTrackOfType(type).Index());
     return present != wanted;
 }
 
@@ -150,7 +153,9 @@ std::string GetCurrentEntryRef(const ZREditor& root, const PGCPlace& place) {
             if (!title_set.IsValid()) return {};
             return title_set.GetMenuEntryPGCName(place.language, place.menu, pgcs, kOtherLanguages);
         case PlayerDomain::Title:
-            if (!title_set.IsValid() || place.title_number == 0 || place.title_number > title_set.GetTTCount()) return {};
+            if (!title_set.IsValid() || place.title_number == 0 ||
+                place.title_number > title_set.GetTTCount())
+                return {};
             return title_set.GetTitleEntryPGCName(title_set.GetTT(place.title_number - 1).Name(), pgcs);
         default: return {};
     }

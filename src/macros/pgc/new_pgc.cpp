@@ -29,7 +29,8 @@ constexpr ColorConversion::LCrCb kDefaultPalette[PGCEditor::kPaletteSize] = {
 PGCEditor FindSuccessor(const SRPArray& srps, const PGCEditor& pgc, bool same_menu) {
     const std::uint32_t own = srps.IndexOfPGC(pgc.Name());
     const std::uint32_t next = FirstIndexIf(
-        srps, [&](const SRPEditor& srp) { return !same_menu || srp.GetMenuID() == srps[own].GetMenuID(); }, own + 1);
+        srps, [&](const SRPEditor& srp) { return !same_menu || srp.GetMenuID() == srps[own].GetMenuID(); },
+        own + 1);
     return next < srps.Size() ? srps[next].GetPGC(pgc.GetParent()) : PGCEditor();
 }
 
@@ -100,7 +101,8 @@ std::string MakeNextPGCEntry(const PGCEditor& pgc) {
 
 }  // namespace Deduva
 
-void ZevavMacroUtils::CreateFirstStream(const TrackEditor& track, const SFEditor& sf, const DVDStream& stream) {
+void ZevavMacroUtils::CreateFirstStream(const TrackEditor& track, const SFEditor& sf,
+                                        const DVDStream& stream) {
     const double duration = stream.Duration();
     track.RemoveAllSegments();
     if (track.GetType() == ETrackType::Video) RemoveAllChapterPoints(track.GetPGC());

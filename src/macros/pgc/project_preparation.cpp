@@ -48,7 +48,8 @@ SubpictureStreams MapSubpictureStreams(const PGCEditor& pgc) {
 PGCEditor::SubpictureStreamNumbers ChooseStreamNumbers(const SubpictureStreamMap& tracks, bool wide_video) {
     if (!wide_video) return {.four_to_three = tracks.four_to_three.value_or(0)};
 
-    const std::uint32_t fallback = tracks.four_to_three.value_or(tracks.wide.value_or(tracks.letterbox.value_or(0)));
+    const std::uint32_t fallback =
+        tracks.four_to_three.value_or(tracks.wide.value_or(tracks.letterbox.value_or(0)));
     return {.wide = tracks.wide.value_or(fallback),
             .letterbox = tracks.letterbox.value_or(fallback),
             .pan_scan = fallback};
@@ -59,7 +60,8 @@ void BuildSubpictureControl(const PGCEditor& pgc, std::uint32_t declared_streams
     SubpictureStreams streams = MapSubpictureStreams(pgc);
     const std::uint32_t last_stream = streams.empty() ? 0 : streams.rbegin()->first;
     if (last_stream != declared_streams || streams.contains(0)) {
-        QK_X::ThrowDVDErr(kStreamCountMismatchCode, "PGC SPU track count does not match domain SPU attribute count");
+        QK_X::ThrowDVDErr(kStreamCountMismatchCode,
+                          "PGC SPU track count does not match domain SPU attribute count");
     }
     for (std::uint32_t index = 0; index < declared_streams; ++index) {
         pgc.SetSubpictureStreamControl(index, ChooseStreamNumbers(streams[index + 1], wide_video));
@@ -97,7 +99,8 @@ void PrepareProject(const ZREditor& project) {
 }
 
 void ApplySeamlessFlags(const PGCEditor& pgc) {
-    for (const EntryPointEditor& entry : pgc.GetEntryPointArray()) entry.SetSeamlessFlag(pgc.IsSeamlessEntryPoint(entry));
+    for (const EntryPointEditor& entry : pgc.GetEntryPointArray())
+        entry.SetSeamlessFlag(pgc.IsSeamlessEntryPoint(entry));
 }
 
 void BuildStreamControl(const ZREditor& project, const PGCEditor& pgc) {

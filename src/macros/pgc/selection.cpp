@@ -30,9 +30,13 @@ void Deduva::SelectPGC(const PGCEditor& pgc) {
     for (const PGCEditor& other : pgc.GetParent()) other.SetSelected(other == pgc);
 }
 
-void SelectAllMoviePGCs(const ZREditor& project, bool select) { SelectAll<PGCEditor::IsMovie>(project, select); }
+void SelectAllMoviePGCs(const ZREditor& project, bool select) {
+    SelectAll<PGCEditor::IsMovie>(project, select);
+}
 
-void SelectAllMenuPGCs(const ZREditor& project, bool select) { SelectAll<PGCEditor::IsMenu>(project, select); }
+void SelectAllMenuPGCs(const ZREditor& project, bool select) {
+    SelectAll<PGCEditor::IsMenu>(project, select);
+}
 
 PGCEditor FindSelectedMoviePGC(const PGCArray& pgcs) {
     return FirstIf(pgcs, [](const PGCEditor& pgc) { return pgc.GetSelected() && pgc.IsMoviePGC(); });
@@ -44,7 +48,8 @@ TrackEditor GetSelectedTrack(const PGCEditor& pgc) { return pgc.GetTrackArray().
 
 void SelectTrack(const ZREditor& project, const PGCEditor& pgc, const TrackEditor& track, bool select,
                  bool add_to_selection) {
-    if (pgc.GetTrack(track.Name()) != track) QK_X::Throw(msg::kPGCTrackMismatch, "PGC must own track being selected");
+    if (pgc.GetTrack(track.Name()) != track)
+        QK_X::Throw(msg::kPGCTrackMismatch, "PGC must own track being selected");
 
     Deduva::SelectPGC(pgc);
     project.SetSelectionFocus(Deduva::eSelectionFocus::Tracks);

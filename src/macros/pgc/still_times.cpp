@@ -22,17 +22,23 @@ EntryPointEditor LastEntryPoint(const PGCEditor& pgc) {
 
 }  // namespace
 
-double GetMinVideoDuration(const ZREditor& root) { return MinimumVideoDuration(root.GetZROverview().GetIsNTSC()); }
+double GetMinVideoDuration(const ZREditor& root) {
+    return MinimumVideoDuration(root.GetZROverview().GetIsNTSC());
+}
 double GetMinVideoDuration(const PGCEditor& pgc) { return GetMinVideoDuration(pgc.GetZREditor()); }
 
-double GetStillVideoDuration(const ZREditor& root) { return VideoFrameDuration(root.GetZROverview().GetIsNTSC()); }
+double GetStillVideoDuration(const ZREditor& root) {
+    return VideoFrameDuration(root.GetZROverview().GetIsNTSC());
+}
 double GetStillVideoDuration(const PGCEditor& pgc) { return GetStillVideoDuration(pgc.GetZREditor()); }
 
 double GetStillStart(const PGCEditor& pgc) {
     return std::max(pgc.GetEndOfVideoPresentation(), pgc.GetEndOfAudioPresentation());
 }
 
-double GetTimedStillDuration(const PGCEditor& pgc) { return std::max(TimedStillEnd(pgc) - GetStillStart(pgc), 0.0); }
+double GetTimedStillDuration(const PGCEditor& pgc) {
+    return std::max(TimedStillEnd(pgc) - GetStillStart(pgc), 0.0);
+}
 
 ZevavZR::eStillTimeFlavor GetStillTimeFlavor(const PGCEditor& pgc) {
     using enum ZevavZR::eStillTimeFlavor;

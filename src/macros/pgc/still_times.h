@@ -5,9 +5,9 @@
 class PGCEditor;
 class ZREditor;
 
-// A program chain may end by holding its last picture. For ever is a still time on its last entry point. A number
-// of seconds is a title's user play time, or how far a menu's subpicture and highlight outlast its video and audio.
-// Times are seconds.
+// A program chain may end by holding its last picture. For ever is a still time on its last entry point. A
+// number of seconds is a title's user play time, or how far a menu's subpicture and highlight outlast its
+// video and audio. Times are seconds.
 
 namespace ZevavZR {
 enum class eStillTimeFlavor : std::uint32_t { Infinite, Timed, None };
@@ -32,8 +32,8 @@ void MakeInfiniteStill(const PGCEditor& pgc);
 void MakeTimedStill(const PGCEditor& pgc, double seconds);
 void RemoveStillTime(const PGCEditor& pgc);
 
-/// Makes the subpicture and highlight tracks end at `end_time`, but leaves no segment shorter than the shortest
-/// video.
+/// Makes the subpicture and highlight tracks end at `end_time`, but leaves no segment shorter than the
+/// shortest video.
 void FixSPUandHLI(const PGCEditor& pgc, double end_time);
 
 }  // namespace ZevavMacroUtils

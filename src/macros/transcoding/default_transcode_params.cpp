@@ -31,7 +31,8 @@ struct DiscFormat {
     AudioFormat audio;
 };
 
-constexpr AudioFormat kLinearPCM{eAudioSelector::PCM, kDVDSamplingRate, kChannels * kBitsPerSample * kDVDSamplingRate};
+constexpr AudioFormat kLinearPCM{eAudioSelector::PCM, kDVDSamplingRate,
+                                 kChannels* kBitsPerSample* kDVDSamplingRate};
 constexpr AudioFormat kAC3{eAudioSelector::Dolby, kDVDSamplingRate, 384'000};
 constexpr AudioFormat kLayer2{eAudioSelector::MPEG, kCDSamplingRate, 224'000};
 
@@ -43,7 +44,9 @@ constexpr DiscFormat kVCD{{eMPEGType::MPEG1, 352, 240, 288, 1'100'000}, kLayer2}
 const DiscFormat& FormatOf(const ZREditor& root) {
     switch (root.GetProjectType()) {
         case eProjectType::DVD:
-            return root.GetZROverview().GetSubProjectType() == eSubProjectType::VideoRecording ? kVideoRecording : kDVD;
+            return root.GetZROverview().GetSubProjectType() == eSubProjectType::VideoRecording
+                       ? kVideoRecording
+                       : kDVD;
         case eProjectType::SVCD: return kSVCD;
         case eProjectType::VCD: return kVCD;
     }

@@ -165,7 +165,8 @@ public:
     std::uint32_t GetSelectedTrackCount() const { return GetTrackArray().GetSelectedCount(); }
     void DeleteSelectedTracks() const { GetTrackArray().DeleteSelected(); }
 
-    // These three look only at the first track of the type.
+    // These look only at the first track of the type.
+    SegmentEditor GetFirstVideoSegment() const;
     SegmentEditor GetFirstAudioSegment() const;
     bool HasAudio() const { return GetFirstAudioSegment().IsValid(); }
     bool HasMotionVideo() const;

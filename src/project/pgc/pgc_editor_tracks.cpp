@@ -31,6 +31,10 @@ bool IsMotionVideo(const SegmentEditor& segment) {
     return Stream::StreamFamily(segment.GetStreamClassType()) == Stream::eStreamClassVideo;
 }
 
+SegmentEditor FirstSegmentOf(const TrackEditor& track) {
+    return track.IsValid() && track.GetSegmentCount() > 0 ? track.GetSegment(0) : SegmentEditor();
+}
+
 }  // namespace
 
 std::uint32_t PGCEditor::GetLogicalTrackCount(ETrackType type) const {
@@ -72,10 +76,9 @@ void PGCEditor::SelectAllTracks(bool selected) const {
     for (const TrackEditor& track : GetTrackArray()) track.GetOverview().SetSelected(selected);
 }
 
-SegmentEditor PGCEditor::GetFirstAudioSegment() const {
-    const TrackEditor audio = GetFirstAudioTrack();
-    return audio.IsValid() && audio.GetSegmentCount() > 0 ? audio.GetSegment(0) : SegmentEditor();
-}
+SegmentEditor PGCEditor::GetFirstVideoSegment() const { return FirstSegmentOf(GetFirstVideoTrack()); }
+
+SegmentEditor PGCEditor::GetFirstAudioSegment() const { return FirstSegmentOf(GetFirstAudioTrack()); }
 
 bool PGCEditor::HasMotionVideo() const {
     const TrackEditor video = GetFirstVideoTrack();

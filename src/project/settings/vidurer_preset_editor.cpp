@@ -1,7 +1,7 @@
 #include "project/settings/vidurer_preset_editor.h"
 
-#include "core/editors/editor_prototype.h"
 #include "core/editors/editor_algorithms.h"
+#include "core/editors/editor_prototype.h"
 #include "core/errors/qk_x.h"
 #include "project/settings/preset_prober.h"
 

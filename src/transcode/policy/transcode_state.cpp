@@ -1,0 +1,103 @@
+#include "transcode/policy/transcode_state.h"
+
+#include "project/root/zr_editor.h"
+#include "project/session_files/sf_editor.h"
+#include "schema/stream/ancestor.h"
+#include "sessions/basic_session_file_mgr.h"
+#include "sessions/dvd_session.h"
+#include "sessions/legalize.h"
+#include "streams/session/stream_info_editor.h"
+
+namespace TranscodeUtilities {
+namespace {
+
+// Legal on a DVD, but encoded again at the full width.
+constexpr std::int32_t kCroppedWidth = 704;
+
+std::optional<StreamReference> AncestorOf(const DVDStream& stream) {
+    const auto ancestor = stream.GetStreamInfo().GetAncestor();
+    if (ancestor.GetsfReference().empty()) return std::nullopt;
+    return StreamReference{ancestor.GetsfReference(), static_cast<std::uint32_t>(ancestor.GetstreamID())};
+}
+
+bool Exists(const ZREditor& project, const StreamReference& stream) {
+    return project.HasSF(stream.sf_name) &&
+           BasicSessionFileMgr(project, stream.sf_name, 0).GetSession().HasStream(stream.stream_id);
+}
+
+/// The first stream that is not simply compliant decides.
+eTranscodeState ExamineStreams(const ZREditor& project, const SFEditor& entry) {
+    BasicSessionFileMgr media(entry, 0);
+    for (std::uint32_t index = 0; index < media.GetStreamCount(); ++index) {
+        const DVDStream& stream = media.GetStreamByIndex(index);
+        if (NeedsTranscoding(project, stream)) return eTranscodeState::NeedsTranscoding;
+        if (AncestorOf(stream)) return eTranscodeState::Transcoded;
+    }
+    return eTranscodeState::Compliant;
+}
+
+eTranscodeState EvaluateState(const ZREditor& project, const std::string& sf_name) {
+    const SFEditor entry = project.GetSF(sf_name);
+    if (entry.GetSFType() != SFType::Media) return eTranscodeState::Compliant;
+
+    if (entry.GetTranscodeState() == eTranscodeState::Undetermined) {
+        entry.SetTranscodeState(ExamineStreams(project, entry));
+    } else if (entry.GetTranscodeState() == eTranscodeState::FormerlyCompliant) {
+        entry.SetTranscodeState(eTranscodeState::Compliant);
+    }
+    return entry.GetTranscodeState();
+}
+
+std::u16string ChosenPresetName(const ZREditor& project, const std::string& sf_name) {
+    const SFEditor entry = project.GetSF(sf_name);
+    return entry.GetSFType() == SFType::Media ? entry.GetTranscodePresetName() : std::u16string();
+}
+
+}  // namespace
+
+bool NeedsTranscoding(const ZREditor& project, const DVDStream& stream) {
+    if (!(stream.IsAudio() || stream.IsVideo()) || !stream.HasMedia()) return false;
+    return !SourceMedia::Legalize(project, stream).empty() ||
+           stream.GetStreamInfo().GetHSize() == kCroppedWidth;
+}
+
+bool NeedsTranscoding(const ZREditor& project, const std::string& sf_name) {
+    return EvaluateState(project, sf_name) == eTranscodeState::NeedsTranscoding;
+}
+
+bool WillBeTranscoded(const ZREditor& project, const std::string& sf_name) {
+    return NeedsTranscoding(project, sf_name) || !ChosenPresetName(project, sf_name).empty();
+}
+
+bool WillBeAutoTranscoded(const ZREditor& project, const std::string& sf_name) {
+    return WillBeTranscoded(project, sf_name) && !FindChosenPreset(project, sf_name).IsValid();
+}
+
+VidurerPresetEditor FindChosenPreset(const ZREditor& project, const std::string& sf_name) {
+    const std::u16string name = ChosenPresetName(project, sf_name);
+    return name.empty() ? VidurerPresetEditor() : project.GetVidurerPresets().FindByName(name);
+}
+
+bool IsTranscoded(const ZREditor& project, const std::string& sf_name) {
+    const eTranscodeState state = EvaluateState(project, sf_name);
+    return state == eTranscodeState::Transcoded || state == eTranscodeState::Unrevertable;
+}
+
+bool CanBeReverted(const ZREditor& project, const std::string& sf_name) {
+    return EvaluateState(project, sf_name) == eTranscodeState::Transcoded;
+}
+
+void MakeUnrevertable(const ZREditor& project, const std::string& sf_name) {
+    project.GetSF(sf_name).SetTranscodeState(eTranscodeState::Unrevertable);
+}
+
+std::optional<StreamReference> FindUntranscodedStream(const ZREditor& project,
+                                                      const StreamReference& stream) {
+    const BasicSessionFileMgr media(project, stream.sf_name, 0);
+    if (!media.GetSession().HasStream(stream.stream_id)) return std::nullopt;
+
+    std::optional<StreamReference> source = AncestorOf(media.GetSession().GetStream(stream.stream_id));
+    return source && Exists(project, *source) ? source : std::nullopt;
+}
+
+}  // namespace TranscodeUtilities
