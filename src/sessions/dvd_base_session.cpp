@@ -29,9 +29,6 @@ SessionFileEditor EditorOfRoot(AVTreeMultiNode* tree) {
 
 std::uint32_t IDOf(const StreamFileEditor& stream) { return stream.GetStreamInfo().GetUniqueID(); }
 
-/// True also for a path of another machine, which is not valid here.
-bool HoldsPath(const FileSpec& file) { return file.Valid() || !file.CachedPath().empty(); }
-
 void InitializeNewSession(const SessionFileEditor& session) {
     session.SetSessionFileModDate(0);
     session.GetTapeList().Clear();
@@ -88,13 +85,13 @@ DVDBaseSession::DVDBaseSession(const SessionFileEditor& project_copy, const File
     : project_file_(base), folder_(base.Valid() ? base.Parent() : FileSpec()), project_copy_(project_copy) {
     const bool needs_upgrade = CheckSessionVersion(project_copy);
     const FileRef reference = project_copy.GetSessionFileRef();
+    has_file_ = !reference.Empty();
 
-    if (reference.Empty()) {
+    if (!has_file_) {
         if (project_copy.GetStreamFileArray().Empty()) InitializeNewSession(project_copy);
         Upgrade(project_copy);
     } else if (!reference.Exists(base, FileRef::kUnattended)) {
-        const std::string last_seen = reference.GetFullPathName();
-        session_file_ = last_seen.empty() ? reference.GetStoredPath() : last_seen;
+        session_file_ = reference.GetFullPathName();
         Upgrade(project_copy);
     } else {
         session_file_ = reference.Resolve(FileRef::kUnattended);
@@ -127,7 +124,7 @@ bool DVDBaseSession::IsProjectCopyCurrent() const {
            ProjectCopy().GetSessionFileModDate() == static_cast<std::uint32_t>(session_file_.ModifiedDate());
 }
 
-bool DVDBaseSession::IsMissing() const { return HoldsPath(session_file_) && !session_file_.Exists(); }
+bool DVDBaseSession::IsMissing() const { return has_file_ && !session_file_.Exists(); }
 
 bool DVDBaseSession::IsWriteLocked() const {
     return session_file_.Exists() &&
@@ -135,7 +132,7 @@ bool DVDBaseSession::IsWriteLocked() const {
 }
 
 void DVDBaseSession::Load() {
-    if (tree_ || !HoldsPath(session_file_)) return;
+    if (tree_ || !has_file_) return;
 
     std::unique_ptr<AVTreeMultiNode> tree = ReadSessionTree(session_file_);
     tree->MarkClean();
@@ -152,6 +149,7 @@ void DVDBaseSession::Adopt(std::unique_ptr<AVTreeMultiNode> tree, const FileSpec
             .UseStaticStorage(AVTreeNode::kLenientStorage | AVTreeNode::kRecursiveStorage);
         tree_ = std::move(tree);
     }
+    has_file_ = true;
     session_file_ = file;
     folder_ = file.Parent();
     for (const auto& [id, data] : stream_data_) data->SetEditor(GetSessionFile().GetStreamByID(id));

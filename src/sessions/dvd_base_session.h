@@ -76,7 +76,8 @@ private:
     Stream::SessionFileEditor ProjectCopy() const;
 
     FileSpec project_file_;
-    FileSpec session_file_;
+    bool has_file_ = false;
+    FileSpec session_file_;  ///< Not valid for a file on another machine, too.
     FileSpec folder_;
     EditorBase project_copy_;
     std::unique_ptr<AVTreeMultiNode> tree_;  ///< Null until loaded.

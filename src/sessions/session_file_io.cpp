@@ -18,11 +18,17 @@ constexpr std::size_t kBufferSize = 128 * 1024;
 constexpr std::uint32_t kFileType = FourCC("SeSS");
 constexpr std::uint32_t kFileCreator = FourCC("hWkZ");
 
+/// Null for a file that is not in that form, or is cut short.
 AVTreeBasePtr ReadBinaryForm(const FileSpec& file) {
     universal_file_rt_stream stream(file, universal_file_rt_stream::kRead);
     if (const std::int32_t status = stream.get_status()) throw QK_X(ErrorFamily::Dided, status);
     buffered_rt_stream buffered(&stream, kBufferSize, 0);
-    return ReadBinary(buffered);
+    try {
+        return ReadBinary(buffered);
+    } catch (const QK_X& error) {
+        if (error.GetValue() != rt_stream::kEndOfData) throw;
+        return nullptr;
+    }
 }
 
 /// Null for a file that is not in that form.

@@ -133,7 +133,10 @@ std::list<DVDStream> ImportDecoded(const FileSpec& file, MediaProber& decoders, 
         infos.Where(IsIndexed).begin().Index() < infos.Size()) {
         session.SaveAs(session_file);
     }
-    return Try([&] { return session.Import(file, infos, tickler); });
+    std::list<DVDStream> streams = Try([&] { return session.Import(file, infos, tickler); });
+    // A session that has a file takes new streams into that, and not into the project.
+    if (!streams.empty()) session.Save();
+    return streams;
 }
 
 }  // namespace

@@ -1,0 +1,97 @@
+#include "core/errors/session_messages.h"
+#include "project/settings/zr_overview_editor.h"
+#include "sessions/multi_session_file_accessor.h"
+#include "sessions/session_fixture.h"
+#include "sessions/stream_params.h"
+#include "sessions/subtitle_import_params.h"
+
+namespace {
+
+using SessionFileMgrTest = SessionFixture;
+
+TEST_F(SessionFileMgrTest, ManagersShareASessionAndHoldItOpen) {
+    ImportMovie();
+    DVDSession(entry).SaveAs(SessionSpec());
+    BasicSessionFileMgr manager(entry, 1);
+    {
+        const BasicSessionFileMgr other = manager;
+        EXPECT_EQ(&other.GetSession(), &BasicSessionFileMgr(entry, 0).GetSession());
+        EXPECT_FALSE(manager.Reload(1));
+    }
+    EXPECT_THROW(RemoveSessionFileFromCache(entry), std::range_error);
+    ASSERT_TRUE(manager.Reload(1));
+
+    project->GetSFSet().SetSessionFileManager(nullptr);
+    EXPECT_EQ(manager.GetStreamByIndex(1).ID(), 2u);
+
+    SessionSpec().Delete();
+    EXPECT_FALSE(manager.Reload());
+    EXPECT_QK_X(manager.GetStreamCount(), msg::kSessionNotInitialized);
+}
+
+TEST_F(SessionFileMgrTest, DeletingAnEntryDropsItsSession) {
+    ImportMovie();
+    const std::weak_ptr open = SessionFileMgrCache::Of(*project).FindOrOpen(*project, entry.Name());
+    project->Notify();
+    project->GetSFSet().Delete(entry.Name());
+    project->Notify();
+    EXPECT_TRUE(open.expired());
+}
+
+TEST_F(SessionFileMgrTest, VideoThatCannotBeNavigatedIsSteppedByFrames) {
+    ImportMovie();
+    BasicSessionFileMgr video(entry, 1);
+    ASSERT_TRUE(video.LocatePE(0.95));
+    EXPECT_NEAR(video.GetPETime(), 28 * 1.001 / 30, 1e-9);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(video.IncrementPE());
+    EXPECT_EQ(video.GetPETime(), 1.0);
+    video.LocateAU(0.0);
+    EXPECT_TRUE(video.DecrementPE());
+    EXPECT_EQ(video.GetPETime(), 0.0);
+
+    project->GetZROverview().SetIsNTSC(false);
+    EXPECT_EQ(BasicSessionFileMgr(entry, 1).GetPEDuration(), 0.04);
+    EXPECT_FALSE(BasicSessionFileMgr(entry, 2).IncrementPE());
+}
+
+TEST_F(SessionFileMgrTest, ParametersFollowTheCurrentStream) {
+    Import(Write("clip.mpg", DVDClip()));
+    BasicSessionFileMgr manager(entry, 2);
+    EXPECT_EQ(dynamic_cast<const CStreamParamVideo&>(*manager.GetStreamParamInfo()).height, 576u);
+    EXPECT_EQ(manager.GetStreamParamInfo()->unit_duration, kPALFieldTicks);
+    manager.SetStream(3);
+    EXPECT_DOUBLE_EQ(ClockTicksToSeconds(manager.GetStreamParamInfo()->unit_duration), 0.032);
+}
+
+TEST_F(SessionFileMgrTest, PiecesJoinIntoOneTimeline) {
+    constexpr Ticks kSecond = kTicksPerSecond;
+    Import(Write("clip.mpg", DVDClip()));
+    const BasicSessionFileMgr video(entry, 2);
+    MultiSessionFileAccessor timeline;
+    timeline.PushBack(video, 0, kSecond, 2 * kSecond);
+    timeline.PushBack(video, kSecond, 3 * kSecond, kSecond);
+    EXPECT_EQ(timeline.PushBack(video, 0, 3 * kSecond, 9 * kSecond),
+              MultiSessionFileAccessor::kPiecesOverlap);
+
+    EXPECT_EQ(timeline.Size(), video.GetStream().Size(true) + video.GetStream().Size(1.0, 2.0, true));
+    ASSERT_TRUE(timeline.Locate(3 * kSecond));
+    EXPECT_NEAR(timeline.GetPE()->startTime, 1.0, 0.6);
+    EXPECT_QK_X(timeline.Locate(0), MultiSessionFileAccessor::kBeforeFirstPiece);
+    EXPECT_QK_X(timeline.Locate(4 * kSecond + 1), MultiSessionFileAccessor::kOutsideTimeline);
+}
+
+TEST_F(SessionFileMgrTest, SubtitlesMatchTheVideoOrElseTheProject) {
+    Import(Write("clip.mpg", DVDClip()));
+    const PGCEditor pgc = project->AddNewPGC();
+    EXPECT_EQ(Deduva::CSubVideoParams(pgc, nullptr).size.height, 480);
+
+    const SegmentEditor segment =
+        pgc.AddTrack(ETrackType::Video)
+            .InsertSegment(entry.Name(), 2, "clip", Stream::eStreamClassMPEGMap, 1.0, 2.0);
+    const Deduva::CSubVideoParams params(pgc, &segment);
+    EXPECT_EQ(params.size.height, 576);
+    EXPECT_EQ(params.frame_rate, 25.0);
+    EXPECT_EQ(params.pgc_relative_start, 1.0);
+}
+
+}  // namespace
