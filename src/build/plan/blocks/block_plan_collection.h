@@ -34,7 +34,6 @@ using VOBPlan = std::vector<CellPlan>;
 
 /// Where one angle of a cell lies.
 struct CellPiece {
-    std::string name;
     std::uint32_t vob_number = 0;
     std::uint32_t cell_id = 0;  ///< From 1 within the VOB.
 };
