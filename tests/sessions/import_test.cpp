@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "core/errors/general_messages.h"
 #include "core/errors/media_format_messages.h"
 #include "core/errors/mpeg_status.h"
@@ -70,6 +72,22 @@ TEST_F(ImportTest, AFileThatIsRefusedLeavesNoTrace) {
             ExpectUntouched();
         }
     }
+}
+
+TEST_F(ImportTest, DamageLateInAFileLeavesALoadedSessionAsItWas) {
+    test::Bytes clip = DVDClip();
+    Import(Write("good.mpg", clip));
+    const DVDSession session(entry);
+    const auto streams = session.GetSessionFile().GetStreamFileArray();
+    const std::string before = test::TextOf(*streams.Node());
+
+    const test::Bytes second_slice = test::FromHex("00 00 01 02");
+    const auto slice = std::ranges::find_end(clip, second_slice);
+    slice.back() = 0x09;
+    EXPECT_EQ(SourceMediaImporter(decoders).Import(Write("bad.mpg", clip), {}, session).status,
+              msg::kUnsupportedMediaCode);
+    EXPECT_EQ(test::TextOf(*streams.Node()), before);
+    EXPECT_EQ(session.GetSessionFile().GetLastUniqueID(), 3u);
 }
 
 TEST_F(ImportTest, CancellingOrACutWaveFileEndsTheSearch) {
