@@ -44,6 +44,7 @@ void NumberVOBSPacks(TitlePackIterator packs, const Tickler& progress) {
     for (; !packs.AtEnd(); ++packs) {
         const PackListIterator& pack = packs.CurrentPack();
         if (pack.GetKey().type == TrackType::NAV) pack.GetVOBU().SetLBN(packs.GetIndex());
+        CalculateReferenceFrames(packs);
         counter.Tickle();
     }
 }

@@ -6,6 +6,7 @@
 #include <map>
 #include <vector>
 
+#include "build/mux/writers/nav_sync_tracker.h"
 #include "build/plan/cell_node.h"
 #include "build/plan/program_stream.h"
 #include "core/util/ref_ptr.h"
@@ -56,6 +57,9 @@ public:
     ref_ptr<CESPlan> GetESPlan() const { return es_plan_; }
     void SetESPlan(ref_ptr<CESPlan> plan) { es_plan_ = std::move(plan); }
 
+    NavSyncTracker& GetNavSyncTracker() { return nav_sync_; }
+    const NavSyncTracker& GetNavSyncTracker() const { return nav_sync_; }
+
     /// The number of audio streams.
     std::uint8_t GetAudioBound() const { return audio_bound_; }
     void SetAudioBound(std::uint8_t bound) { audio_bound_ = bound; }
@@ -77,6 +81,7 @@ private:
     std::deque<CCellNode> cells_;
     std::vector<AudioGap> audio_gaps_;
     ref_ptr<CESPlan> es_plan_;
+    NavSyncTracker nav_sync_;
     Ticks play_time_ = 0;
     Ticks time_offset_ = 0;
     std::uint8_t audio_bound_ = 0;

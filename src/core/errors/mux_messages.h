@@ -49,6 +49,16 @@ inline constexpr auto kAnglesOutOfStep =
     Inconsistency("Internal multiplexer error: Angles did not all complete together.");
 inline constexpr auto kBitRateExceeded = DVDMessage(-20404, "Data exceeded multiplexable bit rate.");
 
+// Writing the packs.
+inline constexpr auto kReferenceOutsideVOBU = Inconsistency("Internal error in reference frame calculation.");
+inline constexpr auto kNoLastVOBU = Inconsistency("Unexpected error while computing seamles playback info.");
+inline constexpr auto kNoStartCodeAtGOP =
+    DVDMessage(-20402, "Failed to find a sequence start code at the start of a GOP");
+inline constexpr auto kNoDTSFrameStart = DVDMessage(kPGCError, "Failed to find DTS frame start");
+inline constexpr auto kTooManyButtonGroups = Inconsistency("A highlight has more than 3 button groups.");
+inline constexpr auto kTooManyButtons =
+    Inconsistency("A highlight has more than 36 buttons in all of its groups together.");
+
 // Interleaving.
 inline constexpr auto kUnknownBlockType = Inconsistency("Unknown block type.");
 inline constexpr auto kBadContiguousVOBCount = Inconsistency("Bad number of VOBS in a contiguous block.");
