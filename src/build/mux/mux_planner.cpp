@@ -20,10 +20,7 @@ constexpr std::int32_t kNumberedPacksPerReport = 10'000;
 
 void PlanPackLists(CVOBSNode& vobs, const Tickler& progress) {
     const std::vector<CVNode*> all = vobs.ListVNodes();
-    std::vector<double> seconds;
-    for (const CVNode* vob : all) seconds.push_back(TicksToSeconds(vob->GetPlayTime()));
-
-    const std::vector<Tickler> shares = Divide(progress, seconds);
+    const std::vector<Tickler> shares = DivideByPlayTime(progress, vobs);
     for (std::size_t i = 0; i < all.size(); ++i) {
         CreatePackLists(*all[i], shares[i]);
         shares[i].Tickle(1.0);

@@ -24,7 +24,12 @@ struct CESSegment {
     Ticks startTime = 0;  ///< In its elementary stream.
     Ticks duration = 0;
     Ticks VOBOffset = 0;
-    std::uint64_t totalBytes = 0;  ///< What it puts into the VOB; 0 until its access units are listed.
+
+    // Known once its access units are listed.
+    std::uint32_t unitCount = 0;
+    std::uint64_t totalBytes = 0;  ///< What it puts into the VOB.
+    /// The offsets in those bytes, ascending, at which a sequence end code of the source is left out.
+    std::vector<std::uint64_t> sequenceEnds;
 
     bool line21Field1 = false;
     bool line21Field2 = false;
@@ -45,7 +50,7 @@ struct CESSegment {
     const std::string& GetPGCRef() const { return pgcRef; }
     const std::string& GetSegmentRef() const { return segmentRef; }
 
-    /// Whether both put the same media at the same place. The byte count and the references take no part.
+    /// Whether both put the same media at the same place. The counts and the references take no part.
     bool operator==(const CESSegment& other) const;
 };
 

@@ -3,6 +3,7 @@
 #include "build/plan/video_node.h"
 #include "core/errors/mux_messages.h"
 #include "core/errors/qk_x.h"
+#include "core/util/tickler.h"
 
 CDomainNode& CVOBSNode::GetDomain() const { return GetParent().GetParent(); }
 
@@ -32,4 +33,10 @@ const CCellNode& CVOBSNode::FindCell(std::uint16_t vob_number, std::uint8_t cell
         index -= block.GetVNodeCount();
     }
     QK_X::Throw(msg::kVOBNotFound);
+}
+
+std::vector<Tickler> DivideByPlayTime(const Tickler& whole, CVOBSNode& vobs) {
+    std::vector<double> seconds;
+    for (const CVNode* vob : vobs.ListVNodes()) seconds.push_back(TicksToSeconds(vob->GetPlayTime()));
+    return Divide(whole, seconds);
 }

@@ -11,6 +11,7 @@
 
 class CDomainNode;
 class CVideoNode;
+class Tickler;
 
 /// The VOB set of a menu or title domain: its blocks in playback order, which is their order on the disc.
 class CVOBSNode : public PlanNode<CVideoNode> {
@@ -49,5 +50,8 @@ private:
     std::array<bool, 2> segment_flags_{};
     AssetComplianceLevel asset_compliance_ = AssetComplianceLevel::Strict;
 };
+
+/// A share of `whole` for each VOB, in order.
+std::vector<Tickler> DivideByPlayTime(const Tickler& whole, CVOBSNode& vobs);
 
 std::ostream& operator<<(std::ostream& out, const CVOBSNode& vobs);

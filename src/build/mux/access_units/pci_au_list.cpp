@@ -49,8 +49,11 @@ PCIAUList& BuildHLIList(CVNode& vob, Ticks field_period, Ticks video_origin,
     for (HLIRecord& highlight : highlights) {
         const FrameSpan frames =
             SnapToFrames(highlight.start, highlight.duration, video_origin, 2 * field_period);
+        // An end that was rounded up could reach one field into the VOBU where the next highlight starts.
+        const Ticks to_end =
+            RoundToNearestMultiple(highlight.start + highlight.duration - frames.start, field_period);
         highlight.start = frames.start;
-        highlight.duration = frames.duration;
+        highlight.duration = std::clamp(to_end, field_period, frames.duration);
     }
 
     std::vector<PCIAURecord> records;

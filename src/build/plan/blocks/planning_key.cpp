@@ -1,5 +1,7 @@
 #include "build/plan/blocks/planning_key.h"
 
+#include "core/media/stream_kinds.h"
+
 namespace {
 
 std::uint32_t VariantOffset(EDecodeStreamType type) {
@@ -18,7 +20,4 @@ std::uint32_t PlanningKey::GetDecodeNumber() const {
     return (trackNumber - 1) * decodeTypeCount + VariantOffset(decodeType);
 }
 
-bool IsVideoKey(const PlanningKey& key) {
-    const Stream::eStreamClassType family = Stream::StreamFamily(key.format);
-    return family == Stream::eStreamClassVideo || family == Stream::eStreamClassStill;
-}
+bool IsVideoKey(const PlanningKey& key) { return IsPictureClass(key.format); }

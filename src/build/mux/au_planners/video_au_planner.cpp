@@ -1,0 +1,83 @@
+#include "build/mux/access_units/video_au_list.h"
+#include "build/mux/au_planners/au_list_planner.h"
+#include "build/mux/au_planners/track_planners.h"
+#include "build/mux/packs/stream_format.h"
+#include "build/plan/vobs_node.h"
+#include "core/errors/access_unit_messages.h"
+#include "core/errors/qk_x.h"
+#include "estreams/au_info.h"
+#include "sessions/stream_params.h"
+
+namespace {
+
+constexpr std::uint32_t kPicturesPerReport = 20;
+
+bool StartsWithTopField(const AUInfo& picture) {
+    return picture.picStruct == ePictureStruct::Frame ? picture.topFieldFirst
+                                                      : picture.picStruct == ePictureStruct::TopField;
+}
+
+class VideoAUPlanner final : public AUListPlanner {
+public:
+    VideoAUPlanner(CTrackESAccessor accessor, Ticks field_period, CVNode& vob)
+        : AUListPlanner(std::move(accessor), vob, "video"),
+          relaxed_(vob.GetVOBS().GetAssetCompliance() == AssetComplianceLevel::Relaxed),
+          list_(Register(std::make_unique<VideoAUList>(field_period), 0)) {
+        list_.SetProgressiveSequence(accessor_.GetVideoParams().progressive_sequence);
+
+        const TrackAU& first = *accessor_.CurrentAU();
+        first_pts_ = first.pts;
+        list_.SetFirstFieldTop(StartsWithTopField(PictureOf(first)));
+    }
+
+private:
+    static const AUInfo& PictureOf(const TrackAU& unit) {
+        if (!unit.picture) QK_X::Throw(msg::kNoVideoParams);
+        return *unit.picture;
+    }
+
+    void PlanUnit(const TrackAU& unit) override {
+        const AUInfo& picture = PictureOf(unit);
+        record_.size = unit.size;
+        record_.pts = ToFields(first_pts_) + ToFields(unit.pts - first_pts_);
+        record_.duration = ToFields(unit.duration);
+        Describe(picture, record_.picture);
+
+        if (!relaxed_ && record_.size > kVideoBufferSize) QK_X::Throw(msg::kPictureTooLarge);
+        list_.AddAU(record_);
+        if (picture.secondMarker) accessor_.GetSegment().sequenceEnds.push_back(unit.offset + unit.size);
+    }
+
+    void Finish() override { list_.ComputeDTS(vob_.GetPlayTime()); }
+    Ticks GetTime() const override { return record_.pts; }
+
+    Ticks ToFields(Ticks time) const { return RoundToNearestMultiple(time, list_.GetFieldPeriod()); }
+
+    // A type or a structure that a disc cannot carry is taken to be that of the picture before.
+    void Describe(const AUInfo& source, AUPicture& picture) const {
+        picture.gop_start = source.hasHeaders;
+        picture.top_field_first = source.topFieldFirst;
+        picture.repeat_first_field = source.repeatFirstField;
+        picture.frame_start_offset = source.picPosition;
+
+        const auto type = static_cast<PictureType>(source.picType);
+        if (type >= PictureType::I && type <= PictureType::B) picture.type = type;
+
+        switch (relaxed_ ? ePictureStruct::Frame : source.picStruct) {
+            case ePictureStruct::TopField: picture.structure = PictureStructure::TopField; break;
+            case ePictureStruct::BottomField: picture.structure = PictureStructure::BottomField; break;
+            case ePictureStruct::Frame: picture.structure = PictureStructure::Frame; break;
+        }
+    }
+
+    const bool relaxed_;
+    VideoAUList& list_;
+    Ticks first_pts_ = 0;
+    VideoAURecord record_;
+};
+
+}  // namespace
+
+void RunVideoAUPlanner(CTrackESAccessor accessor, Ticks field_period, CVNode& vob, const Tickler& progress) {
+    VideoAUPlanner(std::move(accessor), field_period, vob).Run(kPicturesPerReport, progress);
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "core/media/stream_class.h"
+#include "core/media/track_type.h"
+
+// What the classes of imported streams are on a disc.
+
+/// Motion video or a still.
+constexpr bool IsPictureClass(Stream::eStreamClassType type) {
+    const Stream::eStreamClassType family = Stream::StreamFamily(type);
+    return family == Stream::eStreamClassVideo || family == Stream::eStreamClassStill;
+}
+
+/// `None` for anything but audio that a disc can carry as it is.
+constexpr TrackType AudioCodingOf(Stream::eStreamClassType type) {
+    switch (type) {
+        case Stream::eStreamClassAudioWAV:
+        case Stream::eStreamClassAudioAIFF:
+        case Stream::eStreamClassAudioPCM:
+        case Stream::eStreamClassAudioPCMMap: return TrackType::PCM;
+        case Stream::eStreamClassAudioMPEG:
+        case Stream::eStreamClassAudioMPEGMap: return TrackType::MPA;
+        case Stream::eStreamClassAudioAC3:
+        case Stream::eStreamClassAudioAC3Map: return TrackType::AC3;
+        case Stream::eStreamClassAudioDTS:
+        case Stream::eStreamClassAudioDTSMap: return TrackType::DTS;
+        default: return TrackType::None;
+    }
+}
