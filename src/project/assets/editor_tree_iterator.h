@@ -3,6 +3,7 @@
 #include <compare>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 /// A position in a tree of editors, which visits an element, then all that is below it, then its next
@@ -37,6 +38,13 @@ public:
         return before;
     }
 
+    /// Stops at the end. A count below 1 goes nowhere.
+    EditorTreeIterator operator+(std::int32_t count) const {
+        EditorTreeIterator moved = *this;
+        for (; count > 0 && !moved.AtEnd(); --count) ++moved;
+        return moved;
+    }
+
     /// In the order of the walk. Both iterators must be of the same tree.
     auto operator<=>(const EditorTreeIterator&) const = default;
 
@@ -51,4 +59,31 @@ private:
     };
 
     std::vector<Step> path_;
+};
+
+/// A walk of the tree below an array that stops only at the elements which `Predicate` accepts. It is its own
+/// range.
+template <class Array, class Predicate>
+class FilteredTreeIterator {
+public:
+    explicit FilteredTreeIterator(const Array& array) : position_(array, 0) { SkipOthers(); }
+
+    typename Array::Element operator*() const { return *position_; }
+    FilteredTreeIterator& operator++() {
+        ++position_;
+        SkipOthers();
+        return *this;
+    }
+    bool operator==(std::default_sentinel_t) const { return position_.AtEnd(); }
+
+    FilteredTreeIterator begin() const { return *this; }
+    std::default_sentinel_t end() const { return {}; }
+
+private:
+    bool Matches() const { return position_.AtEnd() || Predicate()(*position_); }
+    void SkipOthers() {
+        while (!Matches()) ++position_;
+    }
+
+    EditorTreeIterator<Array> position_;
 };

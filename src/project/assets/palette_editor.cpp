@@ -31,3 +31,9 @@ PaletteEntryArray PaletteEntryArray::ChildrenOf(const PaletteEntryEditor& entry)
 
 PaletteEntryArray::TreeIterator PaletteEntryArray::Begin() const { return {*this, 0}; }
 PaletteEntryArray::TreeIterator PaletteEntryArray::End() const { return {*this, Size()}; }
+
+void PaletteEditor::SetAllEntriesSelected(bool selected) const {
+    for (auto entry = CreateEntry().GetPaletteEntryArray().Begin(); !entry.AtEnd(); ++entry) {
+        (*entry).SetIsSelected(selected);
+    }
+}

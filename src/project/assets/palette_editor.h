@@ -9,6 +9,13 @@ class PaletteEntryEditor : public Deduva::PaletteEntryEditorBase {
 public:
     using PaletteEntryEditorBase::PaletteEntryEditorBase;
 
+    struct IsSelected {
+        bool operator()(const PaletteEntryEditor& entry) const { return entry.GetIsSelected(); }
+    };
+    struct IsNotGroup {
+        bool operator()(const PaletteEntryEditor& entry) const { return !entry.GetIsGroup(); }
+    };
+
     /// Looks at this entry's own children only.
     bool HasEntry(const std::string& ref, std::int32_t stream_id) const;
 
@@ -21,6 +28,8 @@ public:
 class PaletteEntryArray : public EditorArray<PaletteEntryEditor> {
 public:
     using TreeIterator = EditorTreeIterator<PaletteEntryArray>;
+    template <class Predicate>
+    using PredicateTreeIterator = FilteredTreeIterator<PaletteEntryArray, Predicate>;
     using EditorArray::EditorArray;
 
     static PaletteEntryArray ChildrenOf(const PaletteEntryEditor& entry);
@@ -36,4 +45,7 @@ public:
 
     /// The root entry, which is made if there is none.
     PaletteEntryEditor CreateEntry() const { return GetPaletteEntry(); }
+
+    /// At every depth below the root entry.
+    void SetAllEntriesSelected(bool selected) const;
 };

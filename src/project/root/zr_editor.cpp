@@ -7,7 +7,7 @@
 #include "core/util/path_strings.h"
 #include "project/dvdstructures/audio_zone.h"
 #include "project/filerefs/file_ref.h"
-#include "storage/files/file_utilities.h"
+#include "storage/files/private_folder.h"
 
 /// What belongs to an open project and not to its file.
 struct ZREditorCache : AVUndo::ClientCache {
@@ -35,8 +35,6 @@ struct ZREditorCache : AVUndo::ClientCache {
 namespace {
 
 const EditorPrototypes<ZREditor> kPrototypes;
-
-constexpr char kTempFolderName[] = "Dided";
 
 }  // namespace
 
@@ -91,7 +89,7 @@ void ZREditor::SetWorkingDirectory(const FileSpec& folder) const { Cache().state
 
 FileSpec ZREditor::GetTempDirectory() const {
     const FileSpec& folder = Cache().state.temp_directory;
-    return folder.Valid() ? folder : FileUtilities::GetTempDirectory().Lookup(kTempFolderName);
+    return folder.Valid() ? folder : FileUtilities::DefaultProjectTempFolder();
 }
 
 void ZREditor::SetTempDirectory(const FileSpec& folder) const { Cache().state.temp_directory = folder; }

@@ -72,7 +72,7 @@ TEST_F(ZREditorTest, FoldersFallBackAndAreSharedByAllEditorsOfTheTree) {
     root_.SetAuthoringScriptSpec(FileSpec(folder_ / "x.zr"));
     const ZREditor other = root_.AddNewPGC().GetZREditor();
     EXPECT_EQ(other.GetWorkingDirectory().FullPath(), folder_.Path());
-    EXPECT_EQ(other.GetTempDirectory().LeafName(), "Dided");
+    EXPECT_TRUE(other.GetTempDirectory().LeafName().starts_with("Dided-"));
     EXPECT_FALSE(other.IsWriteLocked());
 
     root_.SetWorkingDirectory(FileSpec(folder_ / "work"));

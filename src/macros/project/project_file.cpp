@@ -1,0 +1,135 @@
+#include "macros/project/project_file.h"
+
+#include <fstream>
+
+#include "core/errors/authoring_messages.h"
+#include "core/errors/file_error.h"
+#include "core/errors/project_file_messages.h"
+#include "core/tree/av_tree.h"
+#include "core/tree/text_reader.h"
+#include "legacy/upgrade_project.h"
+#include "macros/project/project_folders.h"
+#include "project/cache/dided_cache_editor.h"
+#include "project/root/zr_editor.h"
+#include "storage/files/file_utilities.h"
+#include "storage/files/provisional_files.h"
+#include "storage/rtstream/binary_tree_file.h"
+
+namespace ZREditorMacros {
+namespace {
+
+constexpr std::uint32_t kOldestVersion = 1;
+
+constexpr char kCacheExtension[] = ".bmp";
+constexpr std::uint32_t kCacheCreator = FourCC("1234");
+constexpr std::uint32_t kCacheType = FourCC("CADM");
+constexpr std::uint32_t kMinCacheOnDisk = 80'000'000;  // bytes
+constexpr std::uint32_t kMaxCacheOnDisk = 100'000'000;
+constexpr std::uint32_t kMinCacheInMemory = 8'000'000;
+constexpr std::uint32_t kMaxCacheInMemory = 10'000'000;
+
+/// The working folder of a write-locked project that lies in the root of its volume.
+constexpr char kRootFolderName[] = "Project";
+
+void WriteProject(const ZREditor& project) {
+    try {
+        FileUtilities::FileReplacement replacement(project.GetAuthoringScriptSpec());
+        replacement.Commit(WriteBinaryFile(*project.Tree(), replacement.Draft()));
+    } catch (const QK_X& error) {
+        throw QK_X(ErrorFamily::Dided, error.GetValue());
+    }
+}
+
+AVTreeBasePtr ReadEitherForm(const FileSpec& file) {
+    try {
+        if (AVTreeBasePtr root = ReadBinaryFile(file)) return root;
+        std::ifstream text(file.FullPath());
+        return AVTreeNode::Create(text);
+    } catch (const std::exception&) {
+        QK_X::ThrowDVDErr(msg::kInvalidProjectFile);
+    }
+}
+
+AVTreeBasePtr ReadProject(const FileSpec& file) {
+    AVTreeBasePtr root = ReadEitherForm(file);
+    if (!root) QK_X::ThrowQKErr(QK_X::kAssertionCode, msg::kInvalidProjectFile.text);
+    if (!root->IsTree()) QK_X::ThrowDVDErr(msg::kInvalidProjectFile);
+
+    const std::uint32_t version = ZREditor(&root->AsTree(), {}).GetVersionNumber();
+    if (version < kOldestVersion || version > ZREditor::kCurrentVersion) {
+        QK_X::Throw(msg::kUnknownVersion, "Unrecognized Tavlen version");
+    }
+    return root;
+}
+
+void SetLocations(const ZREditor& project, const FileSpec& project_file, const FileSpec& temp_folder,
+                  const FileSpec& working_folder) {
+    project.SetAuthoringScriptSpec(project_file);
+    project.SetTempDirectory(temp_folder);
+    project.SetWorkingDirectory(working_folder);
+}
+
+void WorkInTempCopy(const ZREditor& project, const FileSpec& temp_folder) {
+    const std::string name = project.GetProjectFolder().LeafName();
+    const FileSpec working =
+        GetTempCopyBaseDirectory(temp_folder).Lookup(name.empty() ? kRootFolderName : name);
+    if (working.Exists()) working.DeleteFolderAndContents();
+    working.CreateDirectory();
+    project.SetWorkingDirectory(working);
+    project.SetIsTempCopy(true);
+}
+
+}  // namespace
+
+void CreateZR(AVTree& tree, const FileSpec& project_file, const FileSpec& temp_folder,
+              const FileSpec& working_folder, AVUndo::AVUndoAccessor undo) {
+    if (project_file.Exists()) FileError::ThrowWithText(msg::kFileExists, project_file);
+
+    const ZREditor project(&tree, undo);
+    project.UseStaticStorage(AVTreeNode::kRecursiveStorage);
+    SetLocations(project, project_file, temp_folder, working_folder);
+    project.SetVersionNumber(ZREditor::kCurrentVersion);
+
+    ProvisionalFiles files;
+    project_file.CreateFile();
+    files.Add(project_file);
+    files.AddIfMissing(LookupCacheDirectory(project));
+    InitCache(project, /*reinitialise=*/true);
+    WriteProject(project);
+    files.Keep();
+}
+
+void OpenZR(AVTree& tree, const FileSpec& project_file, const FileSpec& temp_folder,
+            const FileSpec& working_folder, AVUndo::AVUndoAccessor undo) {
+    const AVTreeBasePtr loaded = ReadProject(project_file);
+    // An older project has fields for which the present schema has no slot.
+    tree.ApplyStaticSchema({});
+    ZREditor(&tree, {}).CopyContents(&loaded->AsTree());
+
+    const ZREditor project(&tree, undo);
+    SetLocations(project, project_file, temp_folder, working_folder);
+    project.SetIsTempCopy(false);
+    if (project.IsWriteLocked()) WorkInTempCopy(project, temp_folder);
+
+    Deduva::UpgradeProject(project);
+    project.UseStaticStorage(AVTreeNode::kRecursiveStorage | AVTreeNode::kLenientStorage);
+    InitCache(project, /*reinitialise=*/false);
+}
+
+void SaveZR(const ZREditor& project) {
+    if (!project.IsValid()) return;
+    if (const DidedCacheEditor cache = project.GetProjectCache(); cache.IsInitialized()) cache.Save();
+    WriteProject(project);
+}
+
+void InitCache(const ZREditor& project, bool reinitialise) {
+    const DidedCacheEditor cache = project.GetProjectCache();
+    const FileSpec folder = GetCacheDirectory(project);
+    const FileSpec project_file = project.GetAuthoringScriptSpec();
+    if (cache.IsInitialized() && !reinitialise) return cache.SetDirectory(folder, project_file);
+
+    cache.Initialize(folder, project_file, kCacheExtension, kCacheCreator, kCacheType, kMinCacheOnDisk,
+                     kMaxCacheOnDisk, kMinCacheInMemory, kMaxCacheInMemory);
+}
+
+}  // namespace ZREditorMacros

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "core/undo/undo_accessor.h"
+
+class FileSpec;
+class ZREditor;
+
+// The project file. The host owns the tree, and views it with a `ZREditor` once it is created or opened.
+// Either folder may be an empty spec, for the default that `ZREditor` has.
+namespace ZREditorMacros {
+
+/// Makes the empty `tree` a project and writes it to a file that does not exist yet. A failure leaves no
+/// file.
+void CreateZR(AVTree& tree, const FileSpec& project_file, const FileSpec& temp_folder,
+              const FileSpec& working_folder, AVUndo::AVUndoAccessor undo);
+
+/// Replaces the contents of `tree`, unless the file is unreadable or of an unknown version. A project that is
+/// write-locked gets an empty working folder among the temporary files.
+void OpenZR(AVTree& tree, const FileSpec& project_file, const FileSpec& temp_folder,
+            const FileSpec& working_folder, AVUndo::AVUndoAccessor undo);
+
+/// Replaces the project file whole, or throws and leaves it as it was. Sessions are not saved with it, and an
+/// invalid editor saves nothing.
+void SaveZR(const ZREditor& project);
+
+/// Binds the project cache to its folder. One that is new, or that is to be reinitialised, also gets its
+/// limits.
+void InitCache(const ZREditor& project, bool reinitialise);
+
+}  // namespace ZREditorMacros

@@ -1,0 +1,66 @@
+#include "macros/project/project_folders.h"
+
+#include "project/root/zr_editor.h"
+#include "storage/files/file_utilities.h"
+#include "storage/files/private_folder.h"
+
+namespace ZREditorMacros {
+namespace {
+
+constexpr char kTempCopyParent[] = "KX0";
+constexpr char kTempCopyBase[] = "0000Dided";
+
+FileSpec Created(const FileSpec& folder) {
+    if (!folder.Exists()) FileUtilities::CreateDirectoryHierarchy(folder.FullPath());
+    return folder;
+}
+
+FileSpec CreatedPrivately(const FileSpec& folder) {
+    FileUtilities::EnsurePrivateFolder(folder);
+    return folder;
+}
+
+}  // namespace
+
+FileSpec GetSourceDirectory(const FileSpec& folder) { return folder.Lookup("Sources"); }
+FileSpec LookupSourceDirectory(const ZREditor& project) {
+    return GetSourceDirectory(project.GetWorkingDirectory());
+}
+FileSpec LookupCacheDirectory(const ZREditor& project) {
+    return project.GetWorkingDirectory().Lookup("Cache");
+}
+
+FileSpec GetWorkingDirectory(const ZREditor& project) { return Created(project.GetWorkingDirectory()); }
+FileSpec GetCacheDirectory(const ZREditor& project) { return Created(LookupCacheDirectory(project)); }
+FileSpec GetSourceDirectory(const ZREditor& project) { return Created(LookupSourceDirectory(project)); }
+FileSpec GetMenusDirectory(const ZREditor& project) {
+    return Created(LookupSourceDirectory(project).Lookup("Menus"));
+}
+FileSpec GetVideoDirectory(const ZREditor& project) {
+    return Created(LookupSourceDirectory(project).Lookup("Video"));
+}
+
+FileSpec GetJacketPictureDirectory(const ZREditor& project) {
+    return Created(project.GetWorkingDirectory().Lookup("JACKET_P"));
+}
+
+FileSpec GetTempDirectory(const ZREditor& project) {
+    const FileSpec folder = project.GetTempDirectory();
+    return folder == FileUtilities::DefaultProjectTempFolder() ? CreatedPrivately(folder) : Created(folder);
+}
+
+FileSpec GetTranscodesDirectory(const ZREditor& project) {
+    return Created(GetTempDirectory(project).Lookup("Transcodes"));
+}
+
+FileSpec GetTempBuildsDirectory(const ZREditor& project) {
+    return Created(GetTempDirectory(project).Lookup("TempBuilds"));
+}
+
+FileSpec GetTempCopyBaseDirectory(const FileSpec& folder) {
+    const FileSpec parent =
+        folder.Exists() ? folder.Lookup(kTempCopyParent) : FileUtilities::UserTempFolder(kTempCopyParent);
+    return CreatedPrivately(CreatedPrivately(parent).Lookup(kTempCopyBase));
+}
+
+}  // namespace ZREditorMacros

@@ -1,0 +1,26 @@
+#include "storage/rtstream/binary_tree_file.h"
+
+#include "core/errors/qk_x.h"
+#include "storage/rtstream/binary_tree.h"
+#include "storage/rtstream/buffered_rt_stream.h"
+#include "storage/rtstream/universal_file_rt_stream.h"
+
+namespace {
+
+constexpr std::size_t kBufferSize = 128 * 1024;
+
+}  // namespace
+
+AVTreeBasePtr ReadBinaryFile(const FileSpec& file) {
+    universal_file_rt_stream stream(file, universal_file_rt_stream::kRead);
+    if (const std::int32_t status = stream.get_status()) throw QK_X(ErrorFamily::Dided, status);
+    buffered_rt_stream buffered(&stream, kBufferSize, 0);
+    return ReadBinary(buffered);
+}
+
+std::int64_t WriteBinaryFile(const AVTreeMultiNode& tree, const FileSpec& file) {
+    universal_file_rt_stream stream(file, universal_file_rt_stream::kWrite);
+    buffered_rt_stream buffered(&stream, 0, kBufferSize);
+    WriteBinary(buffered, tree);
+    return buffered.get_write_pos();
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <cstdint>
+
+#include "core/tree/av_tree_base.h"
+
+class FileSpec;
+
+/// Null for a file that is not in the binary form.
+AVTreeBasePtr ReadBinaryFile(const FileSpec& file);
+
+/// Writes into a file that is empty, such as the draft of a `FileReplacement`. Answers the number of bytes.
+std::int64_t WriteBinaryFile(const AVTreeMultiNode& tree, const FileSpec& file);
