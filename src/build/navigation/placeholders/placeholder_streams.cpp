@@ -33,6 +33,7 @@ FileSpec EncodeStill(const VideoEncodeAttributes& attributes, const ZREditor& ro
     encoder.format = static_cast<std::int32_t>(attributes.compression);
     encoder.width = attributes.width;
     encoder.height = attributes.height;
+    encoder.progressive = root.GetProjectType() == eProjectType::VCD;
     encoder.Encode(file, WinPIPixmap(attributes.width, attributes.height, kStillDepth));
     return file;
 }
