@@ -1,0 +1,82 @@
+#include <iostream>
+#include <optional>
+
+#include <CLI/CLI.hpp>
+
+#include "cli/authoring/add_title.h"
+#include "cli/authoring/chapter_time.h"
+#include "cli/authoring/project.h"
+#include "cli/authoring/stream_format.h"
+#include "cli/commands.h"
+#include "cli/console.h"
+#include "core/errors/cancel_exception.h"
+#include "project/pgc/pgc_editor.h"
+#include "streams/session/stream_info_editor.h"
+
+namespace cli {
+namespace {
+
+struct AddOptions {
+    std::string project;
+    std::string video;
+    std::vector<std::string> audio;
+    std::vector<std::string> chapters;
+    std::optional<std::string> disc_name;
+};
+
+std::vector<double> ParseChapters(const std::vector<std::string>& texts) {
+    std::vector<double> times;
+    for (const std::string& text : texts) {
+        const std::optional<double> time = ParseTime(text);
+        if (!time) throw CLI::ValidationError("--chapters", "'" + text + "' is not seconds, M:SS or H:MM:SS");
+        times.push_back(*time);
+    }
+    return times;
+}
+
+void PrintStream(const char* kind, const SourceStream& source) {
+    std::cout << source.file.LeafName() << ": " << kind << ", "
+              << DescribeFormat(source.stream.GetStreamInfo()) << ", " << FormatTime(source.stream.Duration())
+              << '\n';
+}
+
+void Add(const AddOptions& options, Console& console) {
+    const std::vector<double> chapters = ParseChapters(options.chapters);
+    const FileSpec video = FileFromArgument(options.video);
+    std::vector<FileSpec> audio;
+    for (const std::string& path : options.audio) audio.push_back(FileFromArgument(path));
+
+    CatchInterrupts();
+    ConsoleTickler progress(console);
+    Project project(FileFromArgument(options.project), Project::IfMissing::Create);
+    const TitleMedia media = ImportTitleMedia(project.Root(), video, audio, &progress);
+    AddTitle(project.Root(), media, chapters);
+    if (options.disc_name) project.SetDiscName(*options.disc_name);
+    if (Interrupted()) throw CancelException();
+    project.Save();
+
+    console.HideProgress();
+    PrintStream("video", media.video);
+    for (const SourceStream& source : media.audio) PrintStream("audio", source);
+}
+
+}  // namespace
+
+void DeclareAdd(CLI::App& app, Console& console) {
+    const auto options = std::make_shared<AddOptions>();
+    CLI::App& command =
+        *app.add_subcommand("add", "Add a title to a project, which is created if there is none");
+    command.add_option("PROJECT", options->project, "The project file, such as film.zr")->required();
+    command.add_option("VIDEO", options->video, "MPEG video, or a program stream with its audio")->required();
+    command.add_option("AUDIO", options->audio, "Further audio tracks: AC-3, MPEG audio, WAV or AIFF");
+    command.add_option("--chapters", options->chapters, "Where chapters start, in seconds, M:SS or H:MM:SS")
+        ->delimiter(',')
+        ->allow_extra_args(false)
+        ->option_text("T,T,...");
+    command
+        .add_option("--name", options->disc_name, "The name of the disc; by default that of the project file")
+        ->option_text("DISCNAME");
+    command.callback([options, &console] { Add(*options, console); });
+}
+
+}  // namespace cli

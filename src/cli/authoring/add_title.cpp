@@ -1,0 +1,189 @@
+#include "cli/authoring/add_title.h"
+
+#include <set>
+
+#include "cli/authoring/chapter_time.h"
+#include "cli/authoring/failure.h"
+#include "cli/authoring/stream_format.h"
+#include "core/errors/authoring_messages.h"
+#include "core/errors/qk_x.h"
+#include "image/image_script.h"
+#include "macros/navigation/first_play.h"
+#include "macros/pgc/audio_tracks.h"
+#include "macros/pgc/move_pgc.h"
+#include "macros/pgc/new_pgc.h"
+#include "macros/transcoding/default_transcode_params.h"
+#include "project/dvdstructures/vts_editor.h"
+#include "project/navigation/jump_commands.h"
+#include "project/pgc/global_palette_array.h"
+#include "project/root/zr_editor.h"
+#include "project/settings/zr_overview_editor.h"
+#include "schema/deduva/to_do.h"
+#include "streams/session/stream_file_editor.h"
+
+namespace cli {
+namespace {
+
+// The limits of DVD-Video.
+constexpr std::uint32_t kMostTitles = 99;
+constexpr std::size_t kMostChapters = 99;
+
+/// The formats of a title's video track and audio tracks.
+using Formats = std::vector<std::string>;
+
+bool IsNTSC(const SourceStream& video) {
+    return video.stream.GetStreamInfo().GetTVSystem() == eVideoFormatType::NTSC;
+}
+
+void SetUpDisc(const ZREditor& project, bool ntsc) {
+    project.GetZROverview().SetIsNTSC(ntsc);
+    ZevavZR::SetDefaultTranscodeParams(project);
+    // Without this mark a build takes the image script for that of a data disc.
+    project.GetImageScript().GetImageSource().GetImageFolders().GetProjectSlot().SetIsAuthoringScript(true);
+    // Every stream is checked as it is added, so a build need not ask.
+    project.GetToDo().SetHasBeenChecked(true);
+}
+
+/// A build needs a full shared palette, and a new program chain has good colours for it.
+void FillGlobalPalette(const ZREditor& project, const PGCEditor& source) {
+    const GlobalPaletteArray palette = project.GetGlobalPaletteArray();
+    while (palette.Size() < PGCEditor::kPaletteSize) {
+        const auto [luma, cr, cb] = source.GetPaletteEntry(palette.Size());
+        palette.Append().SetRGBProperties(ColorConversion::LCrCbToRGB(luma, cr, cb));
+    }
+}
+
+void RequireTVStandard(const ZREditor& project, const SourceStream& video) {
+    const bool ntsc = project.GetZROverview().GetIsNTSC();
+    if (IsNTSC(video) == ntsc) return;
+    QK_X::Throw(msg::kVideoIncompatibleWithTVStandard,
+                ntsc ? "the video is PAL and the project NTSC" : "the video is NTSC and the project PAL");
+}
+
+/// The starts of the chapters after the first.
+std::set<double> SnapChapters(const SourceStream& video, const std::vector<double>& chapters) {
+    const double duration = video.stream.Duration();
+    std::set<double> starts;
+    for (double time : chapters) {
+        if (time >= duration) {
+            throw Failure(video.file, "The chapter at " + FormatTime(time) +
+                                          " is past the end of the video, at " + FormatTime(duration));
+        }
+        if (!video.stream.LocatePE(time, &time)) QK_X::Throw(msg::kNoLegalChapterPointTime);
+        if (time > 0) starts.insert(time);
+    }
+    if (starts.size() + 1 > kMostChapters) QK_X::Throw(msg::kTooManyChapterPoints);
+    return starts;
+}
+
+Formats FormatsOf(const TitleMedia& media) {
+    Formats formats = {DescribeFormat(media.video.stream.GetStreamInfo())};
+    for (const SourceStream& audio : media.audio)
+        formats.push_back(DescribeFormat(audio.stream.GetStreamInfo()));
+    return formats;
+}
+
+/// Empty for a track that plays nothing.
+std::string FormatOf(const ZREditor& project, const TrackEditor& track) {
+    const SegmentEditor segment = track.GetFirstSegment();
+    if (!segment.IsValid()) return {};
+    const StreamRefEditor played = segment.GetSegmentStreamRef();
+    return DescribeFormat(
+        project.GetSF(played.GetSFRef()).GetStreamByID(played.GetStreamID()).GetStreamInfo());
+}
+
+Formats FormatsOf(const ZREditor& project, const PGCEditor& title) {
+    Formats formats;
+    for (const ETrackType type : {ETrackType::Video, ETrackType::Audio}) {
+        for (const TrackEditor& track : title.GetTrackArray().OfType(type))
+            formats.push_back(FormatOf(project, track));
+    }
+    return formats;
+}
+
+/// An invalid editor when there is none.
+PGCEditor LastTitle(const ZREditor& project) {
+    const std::uint32_t count = project.GetTTCount();
+    return count > 0 ? project.GetPGC(project.GetTitleEntryPGCName(count)) : PGCEditor();
+}
+
+/// Titles are numbered through the title sets in order, so only the set of the title before can take this
+/// one.
+void PlaceAfter(const ZREditor& project, const PGCEditor& title, const PGCEditor& previous,
+                const TitleMedia& media) {
+    if (!previous.IsValid() || FormatsOf(project, previous) != FormatsOf(media)) {
+        return Deduva::MovePGCToUniqueVTSTitle(project, title);
+    }
+    const std::string title_set = previous.GetDomainAndRef().vts;
+    Deduva::MovePGCTo(project, title,
+                      {PlayerDomain::Title, title_set, project.GetVTS(title_set).GetTTCount() + 1},
+                      Deduva::Entry::Yes);
+}
+
+/// Within one session, streams are aligned by their start times. Those of two files that merely share a base
+/// name, and so a session, have nothing to do with each other: such audio starts with the video.
+void TrimAudio(const PGCEditor& title, const TrackEditor& track, const SourceStream& audio,
+               const SourceStream& video) {
+    const double own_start = audio.stream.StartTime();
+    const bool unrelated = audio.entry == video.entry && !audio.file.IsSameFileAs(video.file);
+    if (unrelated) audio.stream.SetStartTime(video.stream.StartTime());
+    ZevavZR::TrimAudioToVideo(title, track);
+    if (unrelated) audio.stream.SetStartTime(own_start);
+}
+
+void FillAudioTrack(const PGCEditor& title, std::uint32_t index, const TitleMedia& media) {
+    if (index == title.GetTrackCount(ETrackType::Audio)) {
+        if (ZevavZR::CanCreateAudioTrack(title) != 0) QK_X::Throw(msg::kTooManyAudioTracks);
+        ZevavZR::CreateAudioTrack(title);
+    }
+    const SourceStream& audio = media.audio[index];
+    const TrackEditor track = title.GetTrack(ETrackType::Audio, index);
+    ZevavMacroUtils::CreateFirstStream(track, audio.entry, audio.stream);
+    TrimAudio(title, track, audio, media.video);
+    if (track.GetSegmentCount() == 0) throw Failure(audio.file, "None of the audio plays during the video");
+}
+
+void FillTracks(const PGCEditor& title, const TitleMedia& media) {
+    ZevavMacroUtils::CreateFirstStream(title.GetFirstVideoTrack(), media.video.entry, media.video.stream);
+    for (std::uint32_t index = 0; index < media.audio.size(); ++index) {
+        WorkingOn(media.audio[index].file, [&] { FillAudioTrack(title, index, media); });
+    }
+}
+
+void AddChapter(const PGCEditor& title, double time) {
+    const EntryPointEditor chapter = title.InsertEntryPointByTime(time);
+    chapter.SetEntryPointType(EPType::ProgramEntry);
+    chapter.SetIsPTT(true);
+    chapter.SetUserSeamlessFlag(true);
+}
+
+PGCEditor AppendTitle(const ZREditor& project, const TitleMedia& media, const std::vector<double>& chapters) {
+    if (project.GetPGCCount() == 0) SetUpDisc(project, IsNTSC(media.video));
+    RequireTVStandard(project, media.video);
+    const std::set<double> chapter_starts = SnapChapters(media.video, chapters);
+
+    const PGCEditor previous = LastTitle(project);
+    const PGCEditor title = Deduva::MakeNewPGC(project);
+    FillGlobalPalette(project, title);
+    PlaceAfter(project, title, previous, media);
+    title.SetUserName(Deduva::MakeDefaultPGCUserName(project, title));
+    FillTracks(title, media);
+    for (const double time : chapter_starts) AddChapter(title, time);
+
+    if (previous.IsValid()) {
+        ZevavMacroUtils::SetCommandLinkTopPG(previous.GetPostCommandArray().Append(), title);
+    } else {
+        SetFirstPlayJump(project, title);
+    }
+    return title;
+}
+
+}  // namespace
+
+PGCEditor AddTitle(const ZREditor& project, const TitleMedia& media, const std::vector<double>& chapters) {
+    if (project.GetTTCount() >= kMostTitles)
+        throw Failure(project.GetAuthoringScriptSpec(), msg::kTooManyTitles.text);
+    return WorkingOn(media.video.file, [&] { return AppendTitle(project, media, chapters); });
+}
+
+}  // namespace cli

@@ -1,0 +1,81 @@
+#include "cli/authoring/title_media.h"
+
+#include <algorithm>
+
+#include "cli/authoring/failure.h"
+#include "decoders/win_decoders.h"
+#include "feedback/error_message_finder.h"
+#include "macros/import/import_source_file.h"
+#include "sessions/basic_session_file_mgr.h"
+#include "sessions/legalize.h"
+#include "sessions/source_media_importer.h"
+
+namespace cli {
+namespace {
+
+using Streams = std::vector<SourceStream>;
+
+/// A session may hold the streams of other files as well.
+Streams ImportStreams(const ZREditor& project, const FileSpec& file, const Tickler& tickler) {
+    CWinDecoders decoders;
+    const SourceMediaImporter importer(decoders);
+    Streams streams;
+    for (const SFEditor& entry : ImportSourceFile(project, file, {}, importer, tickler, kNoCompanions)) {
+        BasicSessionFileMgr session(entry, 0);
+        for (const std::uint32_t index : FindStreamsOfMedia(entry, file)) {
+            streams.push_back({file, entry, session.GetStreamByIndex(index)});
+        }
+    }
+    return streams;
+}
+
+bool IsVideo(const SourceStream& source) { return source.stream.IsMotionVideo(); }
+bool IsAudio(const SourceStream& source) { return source.stream.IsAudio(); }
+
+void RequireLegal(const ZREditor& project, const SourceStream& source) {
+    std::string reasons;
+    for (const SourceMedia::ParamViolation& violation : SourceMedia::Legalize(project, source.stream)) {
+        reasons +=
+            (reasons.empty() ? "" : "; ") + CErrorMessageFinder().GenerateMsgErrStrLS(violation.message);
+    }
+    if (!reasons.empty()) throw Failure(source.file, reasons);
+}
+
+void TakeAudio(const ZREditor& project, const Streams& streams, TitleMedia& media) {
+    for (const SourceStream& source : streams) {
+        if (!IsAudio(source)) continue;
+        RequireLegal(project, source);
+        media.audio.push_back(source);
+    }
+}
+
+TitleMedia ImportVideoFile(const ZREditor& project, const FileSpec& file, const Tickler& tickler) {
+    const Streams streams = ImportStreams(project, file, tickler);
+    const auto video = std::ranges::find_if(streams, IsVideo);
+    if (video == streams.end()) throw Failure(file, "No motion video in this file");
+    RequireLegal(project, *video);
+
+    TitleMedia media{*video, {}};
+    TakeAudio(project, streams, media);
+    return media;
+}
+
+void ImportAudioFile(const ZREditor& project, const FileSpec& file, const Tickler& tickler,
+                     TitleMedia& media) {
+    const Streams streams = ImportStreams(project, file, tickler);
+    if (std::ranges::none_of(streams, IsAudio)) throw Failure(file, "No audio in this file");
+    TakeAudio(project, streams, media);
+}
+
+}  // namespace
+
+TitleMedia ImportTitleMedia(const ZREditor& project, const FileSpec& video_file,
+                            const std::vector<FileSpec>& audio_files, const Tickler& tickler) {
+    TitleMedia media = WorkingOn(video_file, [&] { return ImportVideoFile(project, video_file, tickler); });
+    for (const FileSpec& file : audio_files) {
+        WorkingOn(file, [&] { ImportAudioFile(project, file, tickler, media); });
+    }
+    return media;
+}
+
+}  // namespace cli

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+#include "storage/files/file_spec.h"
+
+namespace CLI {
+class App;
+}
+
+namespace cli {
+
+class Console;
+
+// Each of these declares a subcommand with its options and its work, which reports a failure by throwing.
+void DeclareAdd(CLI::App& app, Console& console);
+void DeclareDump(CLI::App& app);
+
+/// The file that an argument names, which may be relative to the working folder.
+FileSpec FileFromArgument(const std::string& path);
+
+}  // namespace cli

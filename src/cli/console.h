@@ -1,0 +1,63 @@
+#pragma once
+
+#include <mutex>
+#include <string>
+#include <string_view>
+
+#include "core/util/tickler.h"
+
+namespace cli {
+
+/// The command's standard error, on which lines of text take turns with a progress bar. The bar shows only on
+/// a terminal. Any thread may call it.
+class Console {
+public:
+    /// Takes over the engine's alerts, whose questions it declines, and its diagnostic output, which it
+    /// drops.
+    Console();
+    Console(const Console&) = delete;
+    Console& operator=(const Console&) = delete;
+    ~Console();
+
+    void ShowDiagnostics();
+
+    /// One line, after the command's name.
+    void Report(std::string_view text);
+
+    void SetStatus(std::string_view text);
+    /// From 0 to 1.
+    void SetProgress(double fraction);
+    /// To be called before results are printed, which may go to the same terminal.
+    void HideProgress();
+
+private:
+    void Write(std::string_view text);
+    void Draw();
+    void Erase();
+
+    const bool on_terminal_;
+    std::mutex mutex_;
+    std::string status_;
+    int percent_ = 0;
+    bool drawn_ = false;
+};
+
+/// From now on Ctrl-C, and a request to terminate, only make `Interrupted` true. A second one ends the
+/// process.
+void CatchInterrupts();
+bool Interrupted();
+
+/// Shows the progress of an operation, and cancels it when the command is interrupted.
+class ConsoleTickler : public TickleImplBase {
+public:
+    explicit ConsoleTickler(Console& console) : console_(console) {}
+
+    void Tickle() override;
+    void Tickle(double fraction) override;
+    void Message(const std::u16string& text) override;
+
+private:
+    Console& console_;
+};
+
+}  // namespace cli

@@ -1,0 +1,39 @@
+#include <iostream>
+
+#include <CLI/CLI.hpp>
+
+#include "cli/authoring/failure.h"
+#include "cli/commands.h"
+#include "core/errors/file_error.h"
+#include "core/errors/general_messages.h"
+#include "core/tree/av_tree.h"
+#include "sessions/session_file_io.h"
+
+namespace cli {
+namespace {
+
+/// Project files have the two forms that session files have.
+std::unique_ptr<AVTreeMultiNode> ReadTree(const FileSpec& file) {
+    if (!file.Exists()) FileError::ThrowFileError(StorageErr::kFileNotFound, file);
+    try {
+        return ReadSessionTree(file);
+    } catch (const QK_X& error) {
+        if (error.GetValue() != msg::kBadFileCode) throw;
+        throw Failure(file, "Not a project or session file, or a damaged one");
+    }
+}
+
+void Dump(const FileSpec& file) {
+    std::cout << *WorkingOn(file, [&] { return ReadTree(file); }) << '\n';
+}
+
+}  // namespace
+
+void DeclareDump(CLI::App& app) {
+    const auto path = std::make_shared<std::string>();
+    CLI::App& command = *app.add_subcommand("dump", "Print a project or session file as text");
+    command.add_option("FILE", *path, "A .zr or .ses file")->required();
+    command.callback([path] { Dump(FileFromArgument(*path)); });
+}
+
+}  // namespace cli

@@ -1,0 +1,72 @@
+#include <csignal>
+#include <filesystem>
+#include <iostream>
+
+#include <CLI/CLI.hpp>
+
+#include "cli/authoring/failure.h"
+#include "cli/commands.h"
+#include "cli/console.h"
+#include "project/filerefs/file_ref.h"
+
+namespace cli {
+namespace {
+
+enum ExitStatus { kSuccess = 0, kFailure = 1, kWrongUsage = 2, kInterrupted = 130 };
+
+constexpr char kExample[] = R"(Example:
+  deduva add film.zr movie.mpg --chapters 5:00,12:30
+  deduva dump film.zr)";
+
+void DeclareCommands(CLI::App& app, Console& console) {
+    app.set_version_flag("--version", "deduva " DEDUVA_VERSION);
+    app.add_flag_callback(
+        "-v,--verbose", [&console] { console.ShowDiagnostics(); }, "Show the engine's trace lines");
+    app.footer(kExample);
+    app.require_subcommand(1);
+    app.fallthrough();
+
+    DeclareAdd(app, console);
+    DeclareDump(app);
+}
+
+ExitStatus Run(int argc, char** argv) {
+    Console console;
+    CLI::App app("Authors DVD-Video discs from MPEG video and audio files.", "deduva");
+    try {
+        DeclareCommands(app, console);
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        return app.exit(error) == 0 ? kSuccess : kWrongUsage;
+    } catch (const std::exception& error) {
+        const bool cancelled = IsCancellation(error);
+        console.Report(cancelled ? "Cancelled" : Describe(error));
+        return cancelled ? kInterrupted : kFailure;
+    }
+
+    if (std::cout.flush()) return kSuccess;
+    console.Report("The standard output cannot be written");
+    return kFailure;
+}
+
+}  // namespace
+
+FileSpec FileFromArgument(const std::string& path) {
+    if (path.empty()) throw CLI::ValidationError("A file name is empty");
+
+    // The engine resolves ".." on the text alone, which goes astray after a symbolic link.
+    const std::filesystem::path absolute = std::filesystem::absolute(path);
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::canonical(absolute.parent_path(), error);
+    return FileSpec((error ? absolute : folder / absolute.filename()).string());
+}
+
+}  // namespace cli
+
+int main(int argc, char** argv) {
+    // A write past the limit on file sizes is then a failure like a full disk.
+    std::signal(SIGXFSZ, SIG_IGN);
+    // Nobody is there to look for a missing file.
+    FileRef::SetDefaultResolveOptions(FileRef::kUnattended);
+    return cli::Run(argc, argv);
+}

@@ -1,0 +1,205 @@
+#include <filesystem>
+
+#include <gmock/gmock.h>
+
+#include "cli/authoring/chapter_time.h"
+#include "e2e/command.h"
+#include "macros/navigation/first_play.h"
+#include "project/navigation/jump_commands.h"
+#include "project/settings/vol_info_editor.h"
+#include "project/settings/zr_overview_editor.h"
+#include "sessions/segment_stream.h"
+#include "support/authored_project.h"
+#include "support/media.h"
+
+namespace {
+
+using namespace test;
+using testing::DoubleNear;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::Pointwise;
+
+PGCEditor Title(const ZREditor& project, std::uint32_t number) {
+    return project.GetPGC(project.GetTitleEntryPGCName(number));
+}
+
+std::vector<double> ChapterTimes(const PGCEditor& title) {
+    std::vector<double> times;
+    for (std::uint32_t n = 0; n < title.GetPTTCount(); ++n)
+        times.push_back(title.GetPTT(n).GetPGCRelativeTime());
+    return times;
+}
+
+class AddCommandTest : public testing::Test {
+protected:
+    /// The standard output of a run that has to succeed silently.
+    std::string Succeed(const std::string& arguments) {
+        const ShellResult result = RunDeduva(folder_, arguments);
+        EXPECT_EQ(result.status, 0) << arguments;
+        EXPECT_EQ(result.err, "") << arguments;
+        return result.out;
+    }
+
+    TempDir folder_;
+};
+
+TEST_F(AddCommandTest, TwoRunsGiveTwoLinkedTitlesThatTheDumpShows) {
+    MakeClip(folder_, "a.mpg", {.seconds = 10});
+    MakeClip(folder_, "b.mpg");
+    EXPECT_EQ(Succeed("add film.zr a.mpg --chapters 0:06,3,0,3.01 --name HOLIDAY"),
+              "a.mpg: video, MPEG-2 720x576 PAL 4:3, 0:00:10.00\n"
+              "a.mpg: audio, AC-3 48000 Hz 2 channels, 0:00:10.02\n");
+    Succeed("add --chapters 1 film.zr b.mpg");
+
+    // The text is itself a project file.
+    WriteFile(folder_ / "dump.zr", Succeed("dump film.zr"));
+    const cli::Project dumped(FileSpec(folder_ / "dump.zr"), cli::Project::IfMissing::Fail);
+    const ZREditor& project = dumped.Root();
+    ASSERT_EQ(project.GetTTCount(), 2u);
+    EXPECT_EQ(project.GetVTSCount(), 1u);
+    EXPECT_FALSE(project.GetZROverview().GetIsNTSC());
+    EXPECT_EQ(project.GetVolInfo().GetDiscName_W(), u"HOLIDAY");
+
+    // The first group has 13 pictures.
+    EXPECT_THAT(ChapterTimes(Title(project, 1)), Pointwise(DoubleNear(1e-6), {0.0, 2.92, 5.92}));
+    EXPECT_THAT(ChapterTimes(Title(project, 2)), Pointwise(DoubleNear(1e-6), {0.0, 1.12}));
+    EXPECT_EQ(GetFirstPlayJumpTarget(project), Title(project, 1));
+    EXPECT_EQ(GetFirstJumpDestination(Title(project, 1).GetPostCommandArray()).pgc, Title(project, 2).Name());
+    EXPECT_TRUE(Title(project, 2).GetPostCommandArray().Empty());
+
+    EXPECT_THAT(Succeed("dump a_ses/a.ses"), HasSubstr("MPEGMap"));
+}
+
+TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
+    MakeClip(folder_, "ntsc.mpg", {.pal = false});
+    MakeClip(folder_, "pal.mpg");
+    MakeClip(folder_, "mute.m2v", {.pal = false, .audio = "-an", .format = "mpeg2video"});
+    MakeTone(folder_, "tone.ac3");
+    CopyOfMedia(folder_, "odd.mpg",
+                "-f lavfi -i testsrc=s=640x480:r=30000/1001:d=1 -c:v mpeg2video -aspect 2.21 -f dvd");
+    WriteFile(folder_ / "notes.txt", "Not a film.\n");
+    WriteFile(folder_ / "notes.vob", "Not a film.\n");
+    Succeed("add film.zr ntsc.mpg");
+    const Bytes before = ReadFile(folder_ / "film.zr");
+
+    std::string nine_tracks = "ntsc.mpg";
+    for (int i = 0; i < 8; ++i) nine_tracks += " tone.ac3";
+    const std::pair<std::string, std::string> cases[] = {
+        {"notes.txt", "/notes.txt: Not video or audio"},
+        {"notes.vob", "/notes.vob: "},
+        {"gone.mpg", "/gone.mpg: File not found"},
+        {"tone.ac3", "/tone.ac3: No motion video"},
+        {"ntsc.mpg mute.m2v", "/mute.m2v: No audio"},
+        {"odd.mpg", "; "},
+        {"ntsc.mpg --chapters 1:00", "/ntsc.mpg: The chapter at 0:01:00.00 is past the end"},
+        {nine_tracks, "/tone.ac3: The maximum number of audio tracks"},
+        {"pal.mpg", "/pal.mpg: Video asset incompatible with TV Standard"},
+    };
+    for (const auto& [arguments, message] : cases) {
+        SCOPED_TRACE(arguments);
+        const ShellResult result = RunDeduva(folder_, "add film.zr " + arguments);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.out, "");
+        EXPECT_THAT(result.err, HasSubstr(message));
+        EXPECT_THAT(result.err, testing::MatchesRegex("deduva: /[^\n]*\n"));
+        EXPECT_THAT(result.err, testing::Not(HasSubstr("Internal")));
+        EXPECT_EQ(ReadFile(folder_ / "film.zr"), before);
+    }
+}
+
+TEST_F(AddCommandTest, AFailureLeavesNoNewProject) {
+    MakeClip(folder_, "a.mpg");
+    std::filesystem::create_directory(folder_ / "new");
+    EXPECT_EQ(RunDeduva(folder_, "add new/film.zr a.mpg --chapters 9").status, 1);
+    EXPECT_TRUE(std::filesystem::is_empty(folder_ / "new"));
+
+    // Arguments in the wrong order do not cost the user the video.
+    const Bytes video = ReadFile(folder_ / "a.mpg");
+    EXPECT_THAT(RunDeduva(folder_, "add a.mpg film.zr").err, HasSubstr("/a.mpg: Invalid project file"));
+    EXPECT_EQ(ReadFile(folder_ / "a.mpg"), video);
+}
+
+TEST_F(AddCommandTest, ExitStatusTellsWrongUsageFromFailure) {
+    WriteFile(folder_ / "notes.txt", "Not a project.\n");
+    const std::pair<const char*, int> cases[] = {
+        {"", 2},
+        {"burn", 2},
+        {"add film.zr", 2},
+        {"add film.zr a.mpg --chapters soon", 2},
+        {"dump a b", 2},
+        {"dump gone.zr", 1},
+        {"dump notes.txt", 1},
+        {"dump .", 1},
+        {"add --help", 0},
+    };
+    for (const auto& [arguments, status] : cases)
+        EXPECT_EQ(RunDeduva(folder_, arguments).status, status) << arguments;
+
+    EXPECT_THAT(Succeed("--help"), HasSubstr("deduva add film.zr"));
+    EXPECT_THAT(RunDeduva(folder_, "dump notes.txt --verbose").err, HasSubstr("EXCEPTION"));
+}
+
+TEST_F(AddCommandTest, AProjectThatMovedWithItsMediaStillReadsAndGrows) {
+    std::filesystem::create_directory(folder_ / "old");
+    std::filesystem::rename(MakeClip(folder_, "a.mpg"), folder_ / "old/a.mpg");
+    Succeed("add old/film.zr old/a.mpg");
+    std::filesystem::rename(folder_ / "old", folder_ / "new");
+    Succeed("add new/film.zr new/a.mpg");
+
+    const cli::Project moved(FileSpec(folder_ / "new/film.zr"), cli::Project::IfMissing::Fail);
+    const SegmentEditor first = Title(moved.Root(), 1).GetFirstVideoTrack().GetFirstSegment();
+    const SegmentEditor second = Title(moved.Root(), 2).GetFirstVideoTrack().GetFirstSegment();
+    EXPECT_TRUE(first.GetSegmentStreamRef().Compare(second.GetSegmentStreamRef()));
+
+    BasicSessionFileMgr video = OpenSegmentStream(moved.Root(), first);
+    Bytes start(4);
+    ASSERT_TRUE(video.LocateAU(0));
+    video.Read(start);
+    EXPECT_EQ(start, FromHex("00 00 01 B3"));
+}
+
+TEST(AddTitleTest, OnlyTitlesOfTheSameFormatsShareATitleSet) {
+    AuthoredProject project;
+    std::vector<PGCEditor> titles;
+    for (const Clip& clip :
+         {Clip{}, Clip{.aspect = "16:9"}, Clip{.aspect = "16:9"}, Clip{}, Clip{.audio = "-an"}}) {
+        titles.push_back(project.AddTitle(clip));
+    }
+    EXPECT_EQ(project.Root().GetVTSCount(), 4u);
+    for (std::uint32_t i = 0; i < titles.size(); ++i) {
+        EXPECT_EQ(project.Root().GetTitleNumberOfPGC(titles[i].Name()), i + 1);
+        EXPECT_EQ(titles[i].GetTrackCount(ETrackType::Audio), i < 4 ? 1u : 0u);
+    }
+}
+
+TEST(AddTitleTest, AudioFilesFollowTheVideosOwnAudioAndStartWithIt) {
+    AuthoredProject project;
+    const TempDir& folder = project.Folder();
+    const PGCEditor title = project.AddTitle(MakeClip(folder, "a.mpg"),
+                                             {MakeTone(folder, "a.wav", 3), MakeTone(folder, "b.mp2", 1)});
+
+    std::vector<Stream::eStreamClassType> classes;
+    for (const TrackEditor& track : title.GetTrackArray().OfType(ETrackType::Audio)) {
+        classes.push_back(track.GetFirstSegment().GetStreamClassType());
+    }
+    ASSERT_THAT(classes, ElementsAre(Stream::eStreamClassAudioAC3Map, Stream::eStreamClassAudioWAV,
+                                     Stream::eStreamClassAudioMPEG));
+
+    const SegmentEditor namesake = title.GetTrack(ETrackType::Audio, 1).GetFirstSegment();
+    EXPECT_EQ(namesake.GetESRelativeStart(), 0);
+    EXPECT_EQ(namesake.GetPGCRelativeStartTime(), 0);
+    EXPECT_NEAR(namesake.GetPGCRelativePlayTime(), 2, 0.002);
+}
+
+TEST(ChapterTimeTest, ReadsTheThreeForms) {
+    EXPECT_EQ(cli::ParseTime("90.5"), 90.5);
+    EXPECT_EQ(cli::ParseTime("75:30"), 4530);
+    EXPECT_EQ(cli::ParseTime("1:02:03.25"), 3723.25);
+    for (const char* bad :
+         {"", "-1", "1e3", "inf", "1:60", "1:60:00", "1.5:00", ":5", "5:", "1:1:1:1", "5s"}) {
+        EXPECT_EQ(cli::ParseTime(bad), std::nullopt) << bad;
+    }
+}
+
+}  // namespace
