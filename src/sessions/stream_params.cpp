@@ -1,6 +1,7 @@
 #include "sessions/stream_params.h"
 
 #include "core/errors/session_messages.h"
+#include "core/media/audio_frame_ticks.h"
 #include "core/util/string_printf.h"
 #include "estreams/dvd_stream.h"
 #include "project/settings/transcode_params_editor.h"
@@ -16,7 +17,6 @@ namespace {
 using Format = CStreamParamAudio::Format;
 
 constexpr std::int32_t kParamManagerErrorCode = -1;
-constexpr Ticks kLPCMFrameTicks = 45'000;
 
 struct CodedAudio {
     Format format;
@@ -26,9 +26,9 @@ struct CodedAudio {
 };
 
 constexpr CodedAudio kCodedAudio[] = {
-    {Format::MPEG, eStreamClassAudioMPEG, eStreamClassAudioMPEGMap, 648'000},
-    {Format::AC3, eStreamClassAudioAC3, eStreamClassAudioAC3Map, 864'000},
-    {Format::DTS, eStreamClassAudioDTS, eStreamClassAudioDTSMap, 288'000},
+    {Format::MPEG, eStreamClassAudioMPEG, eStreamClassAudioMPEGMap, kMPEGAudioFrameTicks},
+    {Format::AC3, eStreamClassAudioAC3, eStreamClassAudioAC3Map, kAC3FrameTicks},
+    {Format::DTS, eStreamClassAudioDTS, eStreamClassAudioDTSMap, kDTSFrameTicks},
 };
 
 [[noreturn]] void ThrowWrongStream(const char* manager, const DVDStream& stream) {

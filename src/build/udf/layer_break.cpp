@@ -7,6 +7,7 @@
 #include "build/udf/image_layout.h"
 #include "core/errors/file_error.h"
 #include "core/errors/file_system_messages.h"
+#include "core/media/disc_capacity.h"
 #include "core/media/dvd_file_names.h"
 #include "core/media/dvd_sectors.h"
 #include "schema/image/layer_options.h"
@@ -17,8 +18,8 @@ namespace {
 using Image::DirEntry;
 
 // The whole ECC blocks of the first of two layers, in sectors.
-constexpr std::uint32_t kFirstLayerOf8Cm = 649'408;
-constexpr std::uint32_t kFirstLayerOf12Cm = 2'084'960;
+constexpr std::uint32_t kFirstLayerOf8Cm = LayerCapacityBlocks80mm() / kSectorsPerEccBlock * kSectorsPerEccBlock;
+constexpr std::uint32_t kFirstLayerOf12Cm = LayerCapacityBlocks120mm() / kSectorsPerEccBlock * kSectorsPerEccBlock;
 
 /// Invalid if neither fork of any file covers the sector.
 DirEntry FindFileAtSector(const DirEntry& root, std::uint32_t sector) {

@@ -5,6 +5,7 @@
 
 #include "core/errors/plan_messages.h"
 #include "core/errors/qk_x.h"
+#include "core/media/audio_frame_ticks.h"
 #include "project/filerefs/file_ref.h"
 #include "project/pgc/pgc_editor.h"
 #include "project/root/zr_editor.h"
@@ -17,12 +18,6 @@ using Stream::eStreamClassType;
 // Across a seamless join the audio changes over this much before the video, as it is multiplexed ahead.
 constexpr Ticks kSeamlessAudioLead = SecondsToTicks(0.12);
 
-// At 48 kHz.
-constexpr Ticks kPCMFrameTicks = 45'000;
-constexpr Ticks kMPEGAudioFrameTicks = 648'000;
-constexpr Ticks kAC3FrameTicks = 864'000;
-constexpr Ticks kDTSFrameTicks = 288'000;
-
 struct AudioClass {
     eStreamClassType stream_class;
     eStreamClassType coding;  ///< Shared by all files of one coding, so that they make one stream.
@@ -30,11 +25,11 @@ struct AudioClass {
 };
 
 constexpr std::array<AudioClass, 11> kAudioClasses = {{
-    {eStreamClassAudio, eStreamClassAudio, kPCMFrameTicks},
-    {eStreamClassAudioWAV, eStreamClassAudioPCM, kPCMFrameTicks},
-    {eStreamClassAudioAIFF, eStreamClassAudioPCM, kPCMFrameTicks},
-    {eStreamClassAudioPCM, eStreamClassAudioPCM, kPCMFrameTicks},
-    {eStreamClassAudioPCMMap, eStreamClassAudioPCM, kPCMFrameTicks},
+    {eStreamClassAudio, eStreamClassAudio, kLPCMFrameTicks},
+    {eStreamClassAudioWAV, eStreamClassAudioPCM, kLPCMFrameTicks},
+    {eStreamClassAudioAIFF, eStreamClassAudioPCM, kLPCMFrameTicks},
+    {eStreamClassAudioPCM, eStreamClassAudioPCM, kLPCMFrameTicks},
+    {eStreamClassAudioPCMMap, eStreamClassAudioPCM, kLPCMFrameTicks},
     {eStreamClassAudioMPEG, eStreamClassAudioMPEG, kMPEGAudioFrameTicks},
     {eStreamClassAudioMPEGMap, eStreamClassAudioMPEG, kMPEGAudioFrameTicks},
     {eStreamClassAudioAC3, eStreamClassAudioAC3, kAC3FrameTicks},

@@ -1,6 +1,6 @@
 #include "build/plan/layout/disc_budget.h"
 
-#include "build/plan/layout/title_set_padding.h"
+#include "core/media/dvd_sectors.h"
 #include "project/dvdstructures/vmg_editor.h"
 #include "project/dvdstructures/vts_editor.h"
 #include "project/root/zr_editor.h"
@@ -72,7 +72,7 @@ std::uint32_t VMGIBlocks(const ZREditor& project) {
 }
 
 std::uint32_t VMGI_BUPBlocks(const ZREditor& project) {
-    return VMGIBlocks(project) + ClassicTitleSetPadding().GetBUPGap({});
+    return VMGIBlocks(project) + kSectorsPerEccBlock;
 }
 
 std::uint32_t VTSIBlocks(const ZREditor& project, std::uint32_t index) {

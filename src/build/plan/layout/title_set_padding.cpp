@@ -4,9 +4,9 @@
 #include <array>
 #include <span>
 
-namespace {
+#include "core/media/dvd_sectors.h"
 
-constexpr std::uint32_t kECCBlockSectors = 16;
+namespace {
 
 // Discs that are edited in place were laid out with exactly these steps, the odd 32,767 too.
 constexpr std::array<std::uint32_t, 3> kIFOSteps = {16, 32, 64};
@@ -21,13 +21,13 @@ std::uint32_t ReserveToNextStep(std::uint32_t sectors, std::span<const std::uint
 
 std::uint32_t ClassicTitleSetPadding::GetGrowthReserve(const TitleSetSizes&) const { return 0; }
 
-std::uint32_t ClassicTitleSetPadding::GetBUPGap(const TitleSetSizes&) const { return kECCBlockSectors; }
+std::uint32_t ClassicTitleSetPadding::GetBUPGap(const TitleSetSizes&) const { return kSectorsPerEccBlock; }
 
 std::uint32_t EditDiscTitleSetPadding::GetGrowthReserve(const TitleSetSizes& sizes) const {
     return ReserveToNextStep(sizes.ifo, kIFOSteps) + ReserveToNextStep(sizes.menu_vob, kMenuSteps);
 }
 
 std::uint32_t EditDiscTitleSetPadding::GetBUPGap(const TitleSetSizes& sizes) const {
-    return std::max(std::min(sizes.menu_vob + sizes.title_vobs, kECCBlockSectors),
+    return std::max(std::min<std::uint32_t>(sizes.menu_vob + sizes.title_vobs, kSectorsPerEccBlock),
                     ReserveToNextStep(sizes.ifo, kIFOSteps));
 }
