@@ -5,7 +5,6 @@
 
 class CVOBSNode;
 class CVolumePlan;
-class PGCEditor;
 
 /// Estimates the sectors of a volume whose VOBs are planned and not yet multiplexed. It reads the streams of
 /// each domain once. `vts` is the index of a title set in the plan, from 0.
@@ -37,6 +36,3 @@ private:
     const CVolumePlan& plan_;
     std::map<const CVOBSNode*, std::uint32_t> known_blocks_;
 };
-
-/// The sectors that one program chain will take on the project's kind of disc.
-std::uint32_t DiscUsageForPGC(const PGCEditor& pgc);
