@@ -1,5 +1,6 @@
 #include "build/plan/volume_vnode_iterator.h"
 
+#include "build/plan/vobu/stream_checks.h"
 #include "build/plan/volume_plan.h"
 
 VolumeVNodeIterator::VolumeVNodeIterator(CVolumePlan& plan) : plan_(&plan) {
@@ -41,6 +42,13 @@ void VolumeVNodeIterator::NextDomain() {
             ++wrap_count_;
         }
     } while (GetVOBS().GetBlockCount() == 0 && wrap_count_ < give_up_at);
+}
+
+void VolumeVNodeIterator::ApplyStreamAttributes(bool lenient) const {
+    VolumeVNodeIterator walker = *this;
+    for (walker.wrap_count_ = 0; !walker.IsDone(); walker.NextDomain()) {
+        if (CVNode* vob = walker.IsValid()) RecordStreamAttributes(*vob, lenient);
+    }
 }
 
 CBlockNode& VolumeVNodeIterator::GetBlock() const { return GetVOBS().GetBlockNodes().at(block_); }

@@ -1,10 +1,8 @@
 #pragma once
 
-#include <optional>
 #include <string>
 
 class CVolumePlan;
-class PGCEditor;
 
 // A title that plays, unchanged, a VOB of the disc that is being edited need not be written again.
 // `target_disc_root` is the folder at which that disc is mounted; empty when no disc is edited.
@@ -13,6 +11,3 @@ class PGCEditor;
 /// layout which title sets are there, and which keep their files. Runs after `VobPlanner`.
 /// Throws `EditDisc::errInconsistantDisc` when a VOB's cells are not those of the plan.
 void PreserveExistingTitles(CVolumePlan& plan, const std::string& target_disc_root);
-
-/// Of a title that cannot be preserved, it also writes the reason to the diagnostic output.
-bool CheckPGCPreservable(const PGCEditor& pgc, const std::string& target_disc_root);
