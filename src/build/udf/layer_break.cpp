@@ -18,8 +18,10 @@ namespace {
 using Image::DirEntry;
 
 // The whole ECC blocks of the first of two layers, in sectors.
-constexpr std::uint32_t kFirstLayerOf8Cm = LayerCapacityBlocks80mm() / kSectorsPerEccBlock * kSectorsPerEccBlock;
-constexpr std::uint32_t kFirstLayerOf12Cm = LayerCapacityBlocks120mm() / kSectorsPerEccBlock * kSectorsPerEccBlock;
+constexpr std::uint32_t kFirstLayerOf8Cm =
+    LayerCapacityBlocks80mm() / kSectorsPerEccBlock * kSectorsPerEccBlock;
+constexpr std::uint32_t kFirstLayerOf12Cm =
+    LayerCapacityBlocks120mm() / kSectorsPerEccBlock * kSectorsPerEccBlock;
 
 /// Invalid if neither fork of any file covers the sector.
 DirEntry FindFileAtSector(const DirEntry& root, std::uint32_t sector) {

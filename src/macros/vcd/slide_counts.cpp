@@ -15,8 +15,9 @@ std::uint32_t CountSlidesInAudioDuration(const PGCEditor& pgc) {
 
     const double audio_end = pgc.GetFirstAudioTrack().GetLastSegment().GetPGCRelativeEndTime();
     if (audio_end <= 0) return 0;
-    return FirstIndexIf(pgc.GetFirstVideoTrack().GetSegmentArray(),
-                        [&](const SegmentEditor& slide) { return slide.GetPGCRelativeStartTime() > audio_end; });
+    return FirstIndexIf(pgc.GetFirstVideoTrack().GetSegmentArray(), [&](const SegmentEditor& slide) {
+        return slide.GetPGCRelativeStartTime() > audio_end;
+    });
 }
 
 double GetSlidePlayTime(const PGCEditor& pgc) {

@@ -20,7 +20,8 @@ constexpr std::uint32_t kFirstSector = 8192;
 class LayoutTest : public testing::Test {
 protected:
     static AVTree* Encrypted(AVTree& tree) {
-        ZREditor(&tree, {}).GetVolInfo().SetDiscEncryptionStatus(DDPMasterDefs::eDiscEncryptionStatus::Encrypted);
+        ZREditor(&tree, {}).GetVolInfo().SetDiscEncryptionStatus(
+            DDPMasterDefs::eDiscEncryptionStatus::Encrypted);
         return &tree;
     }
 
@@ -32,7 +33,11 @@ protected:
         TitleSetLayout& record = layout_.GetOrAddVTS(name);
         for (const std::uint32_t packs : blocks) {
             if (!vobs.IsEmpty()) record.AddTitleBoundary(vobs.GetPackCount());
-            vobs.AppendBlock(BlockType::Contiguous).AppendVNode().AppendCell().AppendVOBU().SetPackCount(packs);
+            vobs.AppendBlock(BlockType::Contiguous)
+                .AppendVNode()
+                .AppendCell()
+                .AppendVOBU()
+                .SetPackCount(packs);
         }
         record.SetIFOSectors(10);
         record.SetTitleVOBSectors(vobs.GetPackCount());
@@ -50,14 +55,17 @@ protected:
         layout_.Place(limits.first_sector, limits.end_sector, false, limits.layer_break);
     }
 
-    Image::DirEntryArray VideoFolder() const { return root_.GetDirEntryArray().GetByName("VIDEO_TS").GetDirEntryArray(); }
+    Image::DirEntryArray VideoFolder() const {
+        return root_.GetDirEntryArray().GetByName("VIDEO_TS").GetDirEntryArray();
+    }
 
     /// "name sectors@extent" of each file.
     std::vector<std::string> LayOut() const {
         plan_.LayOut(root_);
         std::vector<std::string> files;
         for (const Image::DirEntry& file : VideoFolder()) {
-            files.push_back(file.GetFileName() + ' ' + std::to_string(file.GetSectors()) + '@' + std::to_string(file.GetExtent()));
+            files.push_back(file.GetFileName() + ' ' + std::to_string(file.GetSectors()) + '@' +
+                            std::to_string(file.GetExtent()));
         }
         return files;
     }
@@ -82,9 +90,10 @@ TEST_F(LayoutTest, TitleSetsAreNumberedByNameWhateverTheirOrderInThePlan) {
     EXPECT_EQ(plan_.GetLayoutVTSIndex(1).GetName(), "a");
 
     LayOut();
-    EXPECT_THAT(LayOut(), ElementsAre("VIDEO_TS.IFO 12@0", "VIDEO_TS.BUP 12@0", "VTS_02_0.IFO 10@0", "VTS_02_1.VOB 524272@0",
-                                      "VTS_02_2.VOB 524272@0", "VTS_02_3.VOB 151456@0", "VTS_02_0.BUP 10@0",
-                                      "VTS_01_0.IFO 10@0", "VTS_01_1.VOB 9000@0", "VTS_01_0.BUP 10@0"));
+    EXPECT_THAT(LayOut(), ElementsAre("VIDEO_TS.IFO 12@0", "VIDEO_TS.BUP 12@0", "VTS_02_0.IFO 10@0",
+                                      "VTS_02_1.VOB 524272@0", "VTS_02_2.VOB 524272@0",
+                                      "VTS_02_3.VOB 151456@0", "VTS_02_0.BUP 10@0", "VTS_01_0.IFO 10@0",
+                                      "VTS_01_1.VOB 9000@0", "VTS_01_0.BUP 10@0"));
     EXPECT_EQ(VideoFolder().GetByName("VTS_01_1.VOB").GetFileType(), 0x6456564Fu);
 
     a.SetMenuVOBSectors(500);
@@ -131,7 +140,8 @@ TEST_F(LayoutTest, AnEditedDiscKeepsItsTitleVOBsUnderTheirNewNumber) {
     on_disc.SetOriginalName("VTS_01_1.VOB");
     on_disc.SetExtent(20'000);
     on_disc.SetSectors(9'000);
-    EXPECT_THAT(LayOut(), testing::IsSupersetOf({"VTS_01_1.VOB 5000@8272", "VTS_02_0.IFO 10@19990", "VTS_02_1.VOB 9000@20000"}));
+    EXPECT_THAT(LayOut(), testing::IsSupersetOf({"VTS_01_1.VOB 5000@8272", "VTS_02_0.IFO 10@19990",
+                                                 "VTS_02_1.VOB 9000@20000"}));
     EXPECT_TRUE(on_disc.GetSkipExtent());
 
     added.SetTitleVOBSectors(25'000);

@@ -62,8 +62,9 @@ TEST_F(PlannedMediaTest, VideoThatWillBeTranscodedIsEstimatedByItsRate) {
     CESPlan streams(false, false);
     CESTrack& video = streams.AddTrack();
     video.format = Stream::eStreamClassDVVideo;
-    video.segments = {{.SFRef = entry.Name(), .StreamID = entry.GetFirstVideoStreamID(), .duration = kTicksPerSecond},
-                      {.SFRef = "gone", .StreamID = 1, .duration = kTicksPerSecond}};
+    video.segments = {
+        {.SFRef = entry.Name(), .StreamID = entry.GetFirstVideoStreamID(), .duration = kTicksPerSecond},
+        {.SFRef = "gone", .StreamID = 1, .duration = kTicksPerSecond}};
     EXPECT_EQ(ESPlanBlocks(*project, streams, 1.0, {.use_defaults = true}), 377u);
 }
 
@@ -86,7 +87,8 @@ protected:
     static constexpr std::uint32_t kVOBUStamps = 36'000;
 
     PreservationTest() {
-        Import(Write("disc/video_ts/vts_02_1.vob", Clip("ten.vob", "-aspect 4:3 -target pal-dvd -g 10 -bf 0")));
+        Import(
+            Write("disc/video_ts/vts_02_1.vob", Clip("ten.vob", "-aspect 4:3 -target pal-dvd -g 10 -bf 0")));
         pgc = AddMovie();
         pgc.GetFirstVideoTrack().GetSegment(0).SetPGCRelativePlayTime(media().GetStream().Duration());
         pgc.GetFirstAudioTrack().GetSegment(0).SetPGCRelativePlayTime(2);

@@ -39,12 +39,15 @@ protected:
     std::vector<std::pair<int, int>> PlayedCells(std::size_t title) const {
         std::vector<std::pair<int, int>> cells;
         for (const PGNode& program : PGCNodeOf(title).GetPGNodes()) {
-            for (const CellRefNode& cell : program.GetCellRefs()) cells.emplace_back(cell.GetVobID(), cell.GetCellID());
+            for (const CellRefNode& cell : program.GetCellRefs())
+                cells.emplace_back(cell.GetVobID(), cell.GetCellID());
         }
         return cells;
     }
 
-    const PGCNode& PGCNodeOf(std::size_t title) const { return author_.Titles().GetNavNode().GetPGCNodes().at(title); }
+    const PGCNode& PGCNodeOf(std::size_t title) const {
+        return author_.Titles().GetNavNode().GetPGCNodes().at(title);
+    }
 
     const std::vector<CESSegment>& Segments(std::size_t vob, std::uint32_t track) const {
         return author_.Titles().GetVOBS().ListVNodes().at(vob)->GetESPlanPt()->GetTrack(track).segments;
@@ -117,7 +120,8 @@ TEST_F(PlannerTest, EachAngleGetsAVOBAndMissingOnesRepeatTheFirst) {
     author_.AddChapter(pgc, 2 * kCell, true).SetEntryPointType(EPType::JumpPoint);
     const CVOBSNode& vobs = author_.Plan();
 
-    EXPECT_THAT(PlayedCells(0), ElementsAre(std::pair(1, 1), std::pair(2, 1), std::pair(3, 1), std::pair(2, 1), std::pair(4, 1)));
+    EXPECT_THAT(PlayedCells(0), ElementsAre(std::pair(1, 1), std::pair(2, 1), std::pair(3, 1),
+                                            std::pair(2, 1), std::pair(4, 1)));
     const CBlockNode& angles = vobs.GetBlockNodes().at(1);
     EXPECT_EQ(angles.GetBlockType(), BlockType::Angle);
     EXPECT_TRUE(angles.GetBlockFlag());
@@ -156,7 +160,8 @@ TEST_F(PlannerTest, StillsSubpicturesAndButtonsStartAnewInEachCell) {
 
 TEST_F(PlannerTest, SubtitlesThatTouchDoNotOverlapOnTheFieldGrid) {
     const TrackEditor subtitles = AddMovie(kCell).AddTrack(ETrackType::Subpicture);
-    for (int n = 0; n < 3; ++n) subtitles.InsertSegment("text", n + 1, "line", eStreamClassSPU, n * 0.51, 0.51);
+    for (int n = 0; n < 3; ++n)
+        subtitles.InsertSegment("text", n + 1, "line", eStreamClassSPU, n * 0.51, 0.51);
     author_.Plan();
     EXPECT_EQ(Segments(0, 1).at(1).VOBOffset + Segments(0, 1).at(1).duration, Segments(0, 1).at(2).VOBOffset);
 }
@@ -169,7 +174,8 @@ TEST_F(PlannerTest, RefusesATrackThatChangesItsCoding) {
 
 TEST_F(PlannerTest, RefusesTwoSubpictureTracksWithOneNumber) {
     const PGCEditor pgc = AddMovie(kCell, "Feature");
-    AddTrack(pgc, ETrackType::Subpicture, eStreamClassSPU, 1).SetDecodingStreamType(EDecodeStreamType::Letterbox);
+    AddTrack(pgc, ETrackType::Subpicture, eStreamClassSPU, 1)
+        .SetDecodingStreamType(EDecodeStreamType::Letterbox);
     AddTrack(pgc, ETrackType::Subpicture, eStreamClassSPU, 1);
     EXPECT_EQ(PlanningError(), "Stream number 2 is used by two tracks at 0.0000s in PGC \"Feature\".");
 }
@@ -187,13 +193,15 @@ TEST_F(PlannerTest, RefusesACellWithoutVideo) {
 TEST_F(PlannerTest, TitleSetsGoByTheOrderingNumbersOfTheirTitles) {
     const test::TitleSetAuthor second(plan_), third(plan_), empty(plan_);
     TitlePlan& titles = plan_.GetTitlePlan();
-    for (const auto& [author, order] : {std::pair{&std::as_const(author_), 30}, {&second, 10}, {&third, 30}}) {
+    for (const auto& [author, order] :
+         {std::pair{&std::as_const(author_), 30}, {&second, 10}, {&third, 30}}) {
         const PGCEditor pgc = author->AddTitle();
         pgc.SetEntry(true);
         pgc.SetTitleOrderingNumber(order);
         titles.AddPGC(pgc);
     }
-    EXPECT_THROW(TitleSetPrecedes(titles, second.Editor(), third.Editor()), TitlePlan::errTitleNumberNotAssigned);
+    EXPECT_THROW(TitleSetPrecedes(titles, second.Editor(), third.Editor()),
+                 TitlePlan::errTitleNumberNotAssigned);
     titles.AssignTitleNumbers();
 
     EXPECT_EQ(titles.GetTitle(author_.Editor().Name(), 1).GetTitleNumber(), 3u);

@@ -41,5 +41,6 @@ bool IsVOBWithNavigationMap(const DVDStream& stream) {
 
 bool HasVOBUTimes(const Stream::EntryEditor& entry) {
     constexpr std::uint32_t kUnknown = Stream::MPEGMapEditor::kUnknown;
-    return entry.GetVOBU_S_PTM() != kUnknown && entry.GetVOBU_E_PTM() != kUnknown && entry.GetVOBU_SE_PTM() != kUnknown;
+    return entry.GetVOBU_S_PTM() != kUnknown && entry.GetVOBU_E_PTM() != kUnknown &&
+           entry.GetVOBU_SE_PTM() != kUnknown;
 }

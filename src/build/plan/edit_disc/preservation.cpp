@@ -65,7 +65,8 @@ void DescribeVOBU(const Stream::EntryEditor& entry, const FieldGrid& grid, CVobu
 }
 
 void TraceVOBU(const CVobuNode& vobu, Ticks cell_duration) {
-    DebugPrintf(" vobuStartTime = %" PRId64 " vobuPlayTime = %" PRId64 " GetPlayTime = %" PRId64 " cellDuration = %" PRId64 "\n",
+    DebugPrintf(" vobuStartTime = %" PRId64 " vobuPlayTime = %" PRId64 " GetPlayTime = %" PRId64
+                " cellDuration = %" PRId64 "\n",
                 vobu.GetStartTime(), vobu.GetPlayTime(), vobu.GetPlayTime(), cell_duration);
 }
 

@@ -18,7 +18,9 @@ using Obstacle = std::optional<const char*>;
 constexpr double kSameTimeTolerance = 0.000005;
 constexpr double kUnnoticedAudioTrim = 0.03;
 
-bool SameTime(double a, double b) { return FuzzyTime{a, kSameTimeTolerance} == FuzzyTime{b, kSameTimeTolerance}; }
+bool SameTime(double a, double b) {
+    return FuzzyTime{a, kSameTimeTolerance} == FuzzyTime{b, kSameTimeTolerance};
+}
 
 Obstacle CheckTracks(const PGCEditor& pgc) {
     if (pgc.GetTrackCount(ETrackType::Video) != 1) return "multi-angle is not supported";
@@ -28,7 +30,8 @@ Obstacle CheckTracks(const PGCEditor& pgc) {
     if (highlights.IsValid() && highlights.GetSegmentCount() > 0) return "HLI is not supported";
 
     const TrackEditor video = pgc.GetFirstVideoTrack();
-    if (video.GetSegmentCount() == 0 || (video.GetSegmentCount() > 1 && !pgc.IsSlideshowPGC())) return "video was edited";
+    if (video.GetSegmentCount() == 0 || (video.GetSegmentCount() > 1 && !pgc.IsSlideshowPGC()))
+        return "video was edited";
     if (video.GetSegment(0).GetESRelativeStart() != 0) return "the start of the video was trimmed";
     return {};
 }
@@ -36,7 +39,8 @@ Obstacle CheckTracks(const PGCEditor& pgc) {
 Obstacle CheckVideoSource(const BasicSessionFileMgr& media, const std::string& disc_root) {
     const DVDStream& stream = media.GetStream();
     if (media.IsMissing()) return "the video stream is a proxy.";
-    if (stream.IsEmpty() || stream.ClassType() != Stream::eStreamClassMPEGMap) return "the video stream is not MPEG";
+    if (stream.IsEmpty() || stream.ClassType() != Stream::eStreamClassMPEGMap)
+        return "the video stream is not MPEG";
     if (!IsVOBWithNavigationMap(stream)) return "the video stream is not a VOB";
     if (!IsStreamOnDisc(stream, disc_root)) return "the video stream is not on the target disc";
     return {};
@@ -57,7 +61,8 @@ Obstacle CheckAudio(const TrackEditor& track, const SegmentEditor& video, BasicS
     if (track.GetSegmentCount() > 1) return "the audio stream was edited";
 
     const SegmentEditor audio = track.GetSegment(0);
-    if (audio.GetSegmentStreamRef().GetSFRef() != video.GetSegmentStreamRef().GetSFRef()) return "the audio stream was changed";
+    if (audio.GetSegmentStreamRef().GetSFRef() != video.GetSegmentStreamRef().GetSFRef())
+        return "the audio stream was changed";
     if (audio.GetESRelativeStart() != 0) return "the start of the audio stream was trimmed";
 
     media.SetStream(audio.GetSegmentStreamRef().GetStreamID());
@@ -98,7 +103,8 @@ bool CheckPGCPreservable(const PGCEditor& pgc, const std::string& disc_root) {
 
     const Obstacle obstacle = FindObstacle(pgc, disc_root);
     if (obstacle) {
-        DebugPrintf("PGC %s (%s) not preserved because %s.\n", pgc.GetUserNameA().c_str(), pgc.Name().c_str(), *obstacle);
+        DebugPrintf("PGC %s (%s) not preserved because %s.\n", pgc.GetUserNameA().c_str(), pgc.Name().c_str(),
+                    *obstacle);
     }
     return !obstacle;
 }

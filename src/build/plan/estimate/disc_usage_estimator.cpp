@@ -53,7 +53,9 @@ std::uint32_t DiscUsageEstimator::VMGIFileBlocks() const { return VMGIBlocks(pla
 
 std::uint32_t DiscUsageEstimator::VMGIBackupBlocks() const { return VMGI_BUPBlocks(plan_.GetZREditor()); }
 
-std::uint32_t DiscUsageEstimator::VTSIFileBlocks(std::uint32_t vts) const { return VTSIBlocks(plan_.GetZREditor(), vts); }
+std::uint32_t DiscUsageEstimator::VTSIFileBlocks(std::uint32_t vts) const {
+    return VTSIBlocks(plan_.GetZREditor(), vts);
+}
 
 std::uint32_t DiscUsageEstimator::VMGMenuBlocks() { return Blocks(plan_.GetVMGNode().GetMenu().GetVOBS()); }
 
@@ -93,4 +95,6 @@ std::uint32_t DiscUsageEstimator::ContentBlocks() {
     return sectors + DVDROMBlocks();
 }
 
-std::uint32_t DiscUsageEstimator::TotalBlocks() { return ContentBlocks() + UDFOverheadBlocks(plan_.GetVTSCount(), false); }
+std::uint32_t DiscUsageEstimator::TotalBlocks() {
+    return ContentBlocks() + UDFOverheadBlocks(plan_.GetVTSCount(), false);
+}

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "build/mux/packers/hli_builder.h"
 #include "build/plan/es_plan.h"
 #include "build/plan/layout/disc_budget.h"
 #include "core/errors/plan_messages.h"
@@ -16,7 +17,6 @@ using enum Stream::eStreamClassType;
 
 constexpr std::uint64_t kRawCDSectorSize = 2352;
 constexpr std::uint64_t kStillBytes = 229'376;
-constexpr std::uint64_t kHighlightBytes = 694;
 // The gap before a track of a CD, and the margins around its stream.
 constexpr std::uint64_t kCDTrackOverheadBytes = 225 * kRawCDSectorSize;
 constexpr double kNavPacksPerSecond = 2.5;
@@ -46,7 +46,7 @@ std::uint64_t GuessBytes(const CESTrack& track, const CESSegment& segment, BitRa
         case eStreamClassVideo: return BytesAtRate(segment.duration, rates.video);
         case eStreamClassAudio: return BytesAtRate(segment.duration, rates.audio);
         case eStreamClassStill: return kStillBytes;
-        case eStreamClassHLI: return kHighlightBytes;
+        case eStreamClassHLI: return kHLISize;
         default: return 0;
     }
 }
@@ -84,7 +84,8 @@ double BytesInDVDPacks(Stream::eStreamClassType format, double bytes, double fac
         case eStreamClassVideo: return bytes * PESOverhead(ETrackType::Video) * factor;
         case eStreamClassAudio: return bytes * PESOverhead(ETrackType::Audio) * factor;
         case eStreamClassStill: return bytes * PESOverhead(ETrackType::Video);
-        case eStreamClassSPU: return format == eStreamClassMultiSPU ? bytes * PESOverhead(ETrackType::Subpicture) : bytes;
+        case eStreamClassSPU:
+            return format == eStreamClassMultiSPU ? bytes * PESOverhead(ETrackType::Subpicture) : bytes;
         case eStreamClassHLI: return 0;  // Highlights travel in the NAV packs.
         default: QK_X::ThrowDVDErr(msg::kBadStreamClassCode);
     }
@@ -108,12 +109,14 @@ std::uint32_t ESPlanBlocks(const ZREditor& project, const CESPlan& plan, double 
     std::uint64_t sectors = dvd ? Truncated(play_time * kNavPacksPerSecond) : 0;
     for (const CESTrack& track : plan.GetTracks()) {
         const std::uint64_t bytes = TrackBytes(project, track, rates, options.use_defaults);
-        sectors += dvd ? SectorsFor(Truncated(BytesInDVDPacks(track.format, static_cast<double>(bytes), options.factor)))
+        sectors += dvd ? SectorsFor(Truncated(
+                             BytesInDVDPacks(track.format, static_cast<double>(bytes), options.factor)))
                        : CDSectors(track.format, bytes);
     }
     return static_cast<std::uint32_t>(sectors);
 }
 
 std::uint32_t MotionMenuExtraBlocks(const ZREditor& project, Ticks duration) {
-    return static_cast<std::uint32_t>(SectorsFor(BytesAtRate(duration, DefaultVideoBitRate(project.GetProjectType()))));
+    return static_cast<std::uint32_t>(
+        SectorsFor(BytesAtRate(duration, DefaultVideoBitRate(project.GetProjectType()))));
 }

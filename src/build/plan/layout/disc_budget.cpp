@@ -71,9 +71,7 @@ std::uint32_t VMGIBlocks(const ZREditor& project) {
            (manager.GetInitialHasPTL() ? kParentalTableBlocks : 0);
 }
 
-std::uint32_t VMGI_BUPBlocks(const ZREditor& project) {
-    return VMGIBlocks(project) + kSectorsPerEccBlock;
-}
+std::uint32_t VMGI_BUPBlocks(const ZREditor& project) { return VMGIBlocks(project) + kSectorsPerEccBlock; }
 
 std::uint32_t VTSIBlocks(const ZREditor& project, std::uint32_t index) {
     const VTSEditor title_set = project.GetVTS(index);
