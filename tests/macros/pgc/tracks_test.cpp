@@ -1,0 +1,153 @@
+#include "core/errors/authoring_messages.h"
+#include "core/errors/menu_messages.h"
+#include "macros/menus/menu_ending.h"
+#include "macros/pgc/audio_tracks.h"
+#include "macros/pgc/pgc_video.h"
+#include "macros/pgc/selection.h"
+#include "macros/transcoding/default_transcode_params.h"
+#include "macros/transcoding/forced_transcode.h"
+#include "project/settings/transcode_params_editor.h"
+#include "project/settings/vidurer_preset_editor.h"
+#include "sessions/movie_fixture.h"
+
+namespace {
+
+using namespace ZevavMacroUtils;
+using namespace ZevavZR;
+using TracksTest = MovieFixture;
+
+constexpr double kAC3Frame = 0.032;
+
+TEST_F(TracksTest, AnAudioTrackIsAddedThroughoutItsDomainUpToTheLimit) {
+    const PGCEditor title = AddTitle();
+    const PGCEditor sibling = Deduva::MakeNewPGC(root);
+    EXPECT_EQ(CanCreateAudioTrack(sibling), msg::kWrongPGCType.code);
+    EXPECT_EQ(CanCreateAudioTrack({}), msg::kInvalidEditor.code);
+    Deduva::MovePGCTo1stVTSWithUniqueTitle(root, sibling);
+    const PGCEditor others[] = {AddTitle(), AddMenu()};
+    const PGCEditor title_menu = Deduva::MakeNewPGC(root);
+    Deduva::MovePGCTo(root, title_menu, {.domain = PlayerDomain::VideoManagerMenu, .language = Deduva::kEnglish});
+
+    for (const PGCEditor& pgc : {title, title_menu}) {
+        while (CanCreateAudioTrack(pgc) == 0) CreateAudioTrack(pgc);
+        EXPECT_EQ(CanCreateAudioTrack(pgc), msg::kTooManyAudioTracks.code);
+    }
+    EXPECT_EQ(sibling.GetLogicalTrackCount(ETrackType::Audio), 8u);
+    EXPECT_EQ(title_menu.GetTrackCount(ETrackType::Audio), 1u);
+    for (const PGCEditor& pgc : others) EXPECT_EQ(pgc.GetTrackCount(ETrackType::Audio), 0u);
+}
+
+TEST_F(TracksTest, AudioIsTrimmedToWholeFramesAndStaysInSync) {
+    const Streams clip = ImportClip();
+    const PGCEditor pgc = AddTitle(clip);
+    const SegmentEditor audio = pgc.GetFirstAudioSegment();
+    const double delay = clip.audio.StartTime() - clip.video.StartTime();
+
+    for (const auto& [start, length] : {std::pair{0.0, 2.0}, {0.6, 1.0}}) {
+        pgc.GetFirstVideoSegment().SetESRelativeStart(start);
+        pgc.GetFirstVideoSegment().SetPGCRelativePlayTime(length);
+        TrimAudioToVideo(pgc, pgc.GetFirstAudioTrack());
+
+        const double begins = audio.GetPGCRelativeStartTime();
+        EXPECT_NEAR(begins, kAC3Frame / 2, kAC3Frame / 2);
+        EXPECT_NEAR(audio.GetPGCRelativeEndTime(), length - kAC3Frame / 2, kAC3Frame / 2);
+        EXPECT_NEAR(audio.GetESRelativeStart() + delay, start + begins, 1e-9);
+        EXPECT_NEAR(std::remainder(audio.GetESRelativeStart(), kAC3Frame), 0, 1e-6);
+        EXPECT_NEAR(std::remainder(audio.GetPGCRelativePlayTime(), kAC3Frame), 0, 1e-6);
+    }
+    EXPECT_EQ(GetMenuAudioDuration(pgc), clip.audio.Duration());
+}
+
+TEST_F(TracksTest, AudioThatMissesTheVideoIsRemoved) {
+    const Streams clip = ImportClip();
+    const PGCEditor menu = AddTitle(clip);
+    Deduva::MovePGCToFirstVTSMenu(root, menu);
+    for (const PGCEditor& pgc : {menu, AddTitle(clip)}) {
+        EXPECT_QK_X(TrimAudioToVideo(pgc, pgc.GetFirstVideoTrack()), msg::kAudioTrackRequired);
+        pgc.GetFirstVideoSegment().SetESRelativeStart(60);
+        TrimAudioToVideo(pgc, pgc.GetFirstAudioTrack());
+        EXPECT_EQ(pgc.GetFirstAudioTrack().GetSegmentCount(), 0u);
+        EXPECT_TRUE(pgc.GetFirstVideoSegment().IsValid());
+
+        AddSegment(pgc.GetFirstAudioTrack(), 0, 1);
+        EXPECT_QK_X(TrimAudioToVideo(pgc, pgc.GetFirstAudioTrack()), msg::kInvalidStreamReference);
+    }
+}
+
+TEST_F(TracksTest, ClearingSelectedTracksKeepsTheDomainInStep) {
+    const PGCEditor other = AddTitle();
+    const PGCEditor pgc = AddTitle();
+    CreateAudioTrack(pgc);
+    CreateAudioTrack(pgc);
+    pgc.InsertEntryPointByTime(5);
+    Deduva::SelectPGC(other);
+    EXPECT_QK_X(SelectTrack(root, pgc, other.GetTrack(0), true, false), msg::kPGCTrackMismatch);
+
+    SelectTrack(root, pgc, pgc.GetFirstVideoTrack(), true, false);
+    SelectTrack(root, pgc, pgc.GetFirstAudioTrack(), true, false);
+    EXPECT_EQ(GetSelectedMoviePGC(root), pgc);
+    ClearSelectedTracks(root, true);
+    EXPECT_EQ(pgc.GetStreamAttributes().GetAudio().GetStreamCount(), 1u);
+    EXPECT_EQ(pgc.GetFirstAudioTrack().GetLogicalSequence(), 1u);
+    EXPECT_EQ(pgc.GetEPCount(), 2u);
+
+    SelectTrack(root, pgc, pgc.GetFirstVideoTrack(), true, false);
+    ClearSelectedTracks(root, false);
+    EXPECT_EQ(pgc.GetEPCount(), 1u);
+}
+
+TEST_F(TracksTest, EachKindOfStillReplacesTheOthers) {
+    using enum eStillTimeFlavor;
+    for (const PGCEditor& pgc : {AddMenu(), AddTitle()}) {
+        AddSegment(pgc.GetFirstVideoTrack(), 0, 1);
+        AddSegment(pgc.AddTrack(ETrackType::Audio), 0, 3);
+        AddSegment(pgc.AddTrack(ETrackType::Subpicture), 0, 3);
+        const SegmentEditor highlight = AddSegment(pgc.GetFirstHLITrack(), 0, 3);
+
+        for (const MenuStillTime still : {MenuStillTime{Timed, 5}, {Timed, 2}, {Infinite}, {Timed, 1}, {None}}) {
+            SetMenuStillTime(pgc, still.flavor, still.seconds);
+            EXPECT_EQ(GetMenuStillTime(pgc), still);
+            EXPECT_EQ(highlight.GetPGCRelativeEndTime(), pgc.IsMenuPGC() ? 3 + still.seconds : 3);
+        }
+        FixSPUandHLI(pgc, -1);
+        EXPECT_EQ(highlight.GetPGCRelativePlayTime(), 0.4004);
+    }
+}
+
+TEST_F(TracksTest, AChosenPresetDecidesTheAspectRatio) {
+    EXPECT_TRUE(Deduva::IsAspecRatio_4x3(AddTitle()));
+    const Streams clip = ImportClip();
+    const PGCEditor pgc = AddTitle(clip);
+    EXPECT_EQ(Deduva::GetFirstVideoFileName(pgc), u"clip");
+
+    clip.video.GetStreamInfo().SetAspectRatio(eAspectRatioType{3});
+    EXPECT_FALSE(Deduva::HasAspectRatioFromSegment(pgc));
+    EXPECT_TRUE(Deduva::IsAspecRatio_4x3(pgc));
+    clip.video.GetStreamInfo().SetAspectRatio(eAspectRatioType::Wide);
+    EXPECT_FALSE(Deduva::IsAspecRatio_4x3(pgc));
+
+    root.GetVidurerPresets().Append().SetPresetName(u"Narrow");
+    entry.SetTranscodePresetName(u"Narrow");
+    EXPECT_TRUE(Deduva::IsAspecRatio_4x3(pgc));
+}
+
+TEST_F(TracksTest, StreamsAreForcedToTheRatesOfTheProjectType) {
+    const Streams clip = ImportClip();
+    const PGCEditor pgc = AddTitle(clip);
+    root.SetProjectType(eProjectType::VCD);
+    SetDefaultTranscodeParams(root);
+    EXPECT_EQ(root.GetTranscodeParams().GetSrcVDim(), 240u);
+    EXPECT_TRUE(ForceTranscodeOfFirstStreams(root, pgc));
+    EXPECT_EQ(GetForcedTranscodeBitRate(root, clip.video), 1'100'000u);
+    EXPECT_EQ(GetForcedTranscodeBitRate(root, clip.audio), 224'000u);
+
+    // The audio is within the rate of a DVD's linear PCM.
+    root.SetProjectType(eProjectType::DVD);
+    SetDefaultTranscodeParams(root);
+    clip.video.GetStreamInfo().SetTranscoded(true);
+    EXPECT_FALSE(ForceTranscodeOfFirstStreams(root, pgc));
+    EXPECT_FALSE(IsForcedToTranscode(root, clip.video));
+    EXPECT_EQ(GetForcedTranscodeBitRate(root, clip.audio), 224'000u);
+}
+
+}  // namespace

@@ -1,0 +1,71 @@
+#include "transcode/policy/transcode_state.h"
+
+#include "schema/stream/ancestor.h"
+#include "sessions/movie_fixture.h"
+#include "transcode/transcode_exceptions.h"
+
+namespace {
+
+using namespace TranscodeUtilities;
+
+class TranscodeStateTest : public MovieFixture {
+protected:
+    void Forget() const { entry.SetTranscodeState(eTranscodeState::Undetermined); }
+
+    const Streams clip = ImportClip();
+    const std::string name = entry.Name();
+};
+
+TEST_F(TranscodeStateTest, TheVerdictIsKeptUntilItIsReset) {
+    EXPECT_FALSE(WillBeTranscoded(root, name));
+    clip.video.GetStreamInfo().SetHSize(704);
+    EXPECT_FALSE(NeedsTranscoding(root, name));
+    Forget();
+    EXPECT_TRUE(NeedsTranscoding(root, name));
+
+    entry.SetTranscodeState(eTranscodeState::FormerlyCompliant);
+    EXPECT_FALSE(NeedsTranscoding(root, name));
+    EXPECT_EQ(entry.GetTranscodeState(), eTranscodeState::Compliant);
+}
+
+TEST_F(TranscodeStateTest, APresetThatExistsReplacesTheAutomaticOne) {
+    root.SetProjectType(eProjectType::VCD);
+    root.GetVidurerPresets().Append();
+    EXPECT_TRUE(WillBeAutoTranscoded(root, name));
+    entry.SetTranscodePresetName(u"Mine");
+    EXPECT_TRUE(WillBeAutoTranscoded(root, name));
+    root.GetVidurerPresets().Append().SetPresetName(u"Mine");
+    EXPECT_FALSE(WillBeAutoTranscoded(root, name));
+
+    entry.SetSFType(SFType::Menu);
+    Forget();
+    EXPECT_FALSE(WillBeTranscoded(root, name));
+    EXPECT_EQ(entry.GetTranscodeState(), eTranscodeState::Undetermined);
+}
+
+TEST_F(TranscodeStateTest, AResultLeadsBackToItsSource) {
+    const StreamReference result{name, clip.video.ID()};
+    EXPECT_FALSE(FindUntranscodedStream(root, result));
+
+    const auto ancestor = clip.video.GetStreamInfo().GetAncestor();
+    ancestor.SetsfReference(name);
+    ancestor.SetstreamID(static_cast<std::int32_t>(clip.audio.ID()));
+    EXPECT_EQ(FindUntranscodedStream(root, result), (StreamReference{name, clip.audio.ID()}));
+    EXPECT_TRUE(CanBeReverted(root, name));
+
+    MakeUnrevertable(root, name);
+    EXPECT_TRUE(IsTranscoded(root, name));
+    EXPECT_FALSE(CanBeReverted(root, name));
+    ancestor.SetsfReference("removed");
+    EXPECT_FALSE(FindUntranscodedStream(root, result));
+}
+
+TEST(TranscodeExceptionsTest, CasesAreCaughtByTheirFamilies) {
+    using namespace TranscodeExceptions;
+    const test::CapturedDiagnostics silence;
+    EXPECT_THROW(throw LoadPresetError("no such preset"), VidurerException);
+    EXPECT_QK_X(throw AutoBitRateTooLowBySpace(u"clip"), msg::kUnspecifiedTranscodeError);
+    EXPECT_STREQ(AutoBitRateTooLowBySpace(u"clip").what(), "Calculated bit rate too low");
+}
+
+}  // namespace
