@@ -27,7 +27,7 @@ bool MultiSessionFileAccessor::Locate(Ticks time) {
 
     const auto piece = std::prev(next);
     if (!piece->manager.LocatePE(piece->StreamTime(time))) {
-        SetError(msg::kEndOfStream.code);
+        SetError(msg::kDVDStreamEndOfStream.code);
         return false;
     }
     current_ = static_cast<std::size_t>(piece - pieces_.begin());

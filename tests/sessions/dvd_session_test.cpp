@@ -129,14 +129,14 @@ TEST_F(SessionTest, TheDateOfANewMediaFileReplacesTheOld) {
 TEST_F(SessionTest, AStreamThatFailedToOpenIsClosed) {
     struct Unreadable : DVDBaseStream {
         explicit Unreadable(const DVDBaseStream& stream) : DVDBaseStream(stream) {}
-        void LoadNavigationData() override { QK_X::Throw(msg::kEndOfStream); }
+        void LoadNavigationData() override { QK_X::Throw(msg::kDVDStreamEndOfStream); }
         void CloseMedia() override { ++closes; }
         int closes = 0;
     };
     ImportMovie();
     Unreadable stream(DVDSession(entry).GetStream(1).Base());
-    EXPECT_QK_X(stream.OpenNavigation(), msg::kEndOfStream);
-    EXPECT_QK_X(stream.OpenNavigation(), msg::kEndOfStream);
+    EXPECT_QK_X(stream.OpenNavigation(), msg::kDVDStreamEndOfStream);
+    EXPECT_QK_X(stream.OpenNavigation(), msg::kDVDStreamEndOfStream);
     EXPECT_EQ(stream.closes, 2);
 }
 

@@ -40,7 +40,8 @@ protected:
         return segment;
     }
 
-    static void AddJump(const CommandArray& commands, const std::string& pgc, const std::string& entry_point = {}) {
+    static void AddJump(const CommandArray& commands, const std::string& pgc,
+                        const std::string& entry_point = {}) {
         SetJumpAnywhere(commands.Append(), {pgc, entry_point});
     }
 

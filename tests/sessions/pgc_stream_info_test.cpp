@@ -48,7 +48,8 @@ TEST_F(PGCStreamInfoTest, TheFirstVideoOfADomainDecidesForAllOfIt) {
 
     EXPECT_EQ(GetFrameSize(empty), 0.04);
     EXPECT_FALSE(IsNot16x9(empty));
-    for (const PGCEditor& elsewhere : {AddMenu(), AddTitle()}) EXPECT_TRUE(IsNTSC(elsewhere) && IsNot16x9(elsewhere));
+    for (const PGCEditor& elsewhere : {AddMenu(), AddTitle()})
+        EXPECT_TRUE(IsNTSC(elsewhere) && IsNot16x9(elsewhere));
 }
 
 TEST_F(PGCStreamInfoTest, ASegmentOnABoundaryStartsTheNextChapter) {

@@ -29,7 +29,7 @@ inline constexpr auto kInvalidSessionVersion =
     DVDMessage(-19813, "Invalid session version/Unable to update Stream");
 inline constexpr auto kDVDSessionFileNotFound = DVDMessage(-19814, "unable to locate session file");
 
-inline constexpr auto kEndOfStream = DVDMessage(-19901, "End of stream has been reached");
+inline constexpr auto kDVDStreamEndOfStream = DVDMessage(-19901, "End of stream has been reached");
 inline constexpr auto kStreamNotEncoded = DVDMessage(-19902, "Stream has not yet been encoded");
 inline constexpr auto kLine21NotAvailable = DVDMessage(-19904, "Line 21 not available for this stream type");
 inline constexpr auto kFileCannotBeLocated = DVDMessage(-19911, "File cannot be located");

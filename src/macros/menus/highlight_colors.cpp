@@ -38,7 +38,8 @@ ColorConversion::RGB GetMenuItemColor(const PGCEditor& menu_pgc, HighlightState 
 }
 
 std::uint32_t GetMenuItemContrast(const PGCEditor& menu_pgc, HighlightState state, HighlightPixel pixel) {
-    const Stream::PixelValues contrasts = ContrastsOf(MenuCoreMacros::GetMenuForPGC(menu_pgc).GetColorInfo(), state);
+    const Stream::PixelValues contrasts =
+        ContrastsOf(MenuCoreMacros::GetMenuForPGC(menu_pgc).GetColorInfo(), state);
     switch (pixel) {
         case HighlightPixel::Pattern: return contrasts.pat;
         case HighlightPixel::Emphasis1: return contrasts.e1;
@@ -49,5 +50,6 @@ std::uint32_t GetMenuItemContrast(const PGCEditor& menu_pgc, HighlightState stat
 
 std::array<ColorConversion::RGB, 4> Deduva::HLIColorsToRGBList(const PGCEditor& pgc,
                                                                const Stream::PixelValues& indexes) {
-    return {kWhite, PaletteColor(pgc, indexes.pat), PaletteColor(pgc, indexes.e1), PaletteColor(pgc, indexes.e2)};
+    return {kWhite, PaletteColor(pgc, indexes.pat), PaletteColor(pgc, indexes.e1),
+            PaletteColor(pgc, indexes.e2)};
 }

@@ -22,6 +22,7 @@ std::uint32_t GetMenuItemContrast(const PGCEditor& menu_pgc, HighlightState stat
 namespace Deduva {
 
 /// The colours at four indexes of the program chain's palette, but always white for the background.
-std::array<ColorConversion::RGB, 4> HLIColorsToRGBList(const PGCEditor& pgc, const Stream::PixelValues& indexes);
+std::array<ColorConversion::RGB, 4> HLIColorsToRGBList(const PGCEditor& pgc,
+                                                       const Stream::PixelValues& indexes);
 
 }  // namespace Deduva

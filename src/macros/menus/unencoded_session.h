@@ -11,6 +11,7 @@ class MenuEditor;
 namespace Deduva {
 
 /// Gives the menu's session the video, subpicture and highlight streams that compiling the menu will fill.
-void CreateUnencodedSession(const PGCEditor& menu_pgc, const MenuCore::MenuEditor& menu, eAspectRatioType aspect);
+void CreateUnencodedSession(const PGCEditor& menu_pgc, const MenuCore::MenuEditor& menu,
+                            eAspectRatioType aspect);
 
 }  // namespace Deduva

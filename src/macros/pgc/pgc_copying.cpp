@@ -42,7 +42,8 @@ std::string Renamed(const PGCNameMap& names, const std::string& name) {
 
 bool Exists(const ZREditor& root, const JumpDestination& destination) {
     const PGCEditor pgc = FindDestinationPGC(root, destination);
-    return pgc.IsValid() && (destination.entry_point.empty() || pgc.GetEntryPoint(destination.entry_point).IsValid());
+    return pgc.IsValid() &&
+           (destination.entry_point.empty() || pgc.GetEntryPoint(destination.entry_point).IsValid());
 }
 
 /// A jump that leads nowhere goes to `fallback`; without one, it empties the array.
@@ -62,7 +63,8 @@ void RemapCommands(const ZREditor& root, const CommandArray& commands, const PGC
 
 void RemapNavigation(const ZREditor& root, const PGCEditor& pgc, const PGCNameMap& names) {
     for (const CommandArray& commands : OwnCommandArrays(pgc)) RemapCommands(root, commands, names);
-    for (const CommandArray& commands : ButtonCommandArrays(pgc)) RemapCommands(root, commands, names, pgc.Name());
+    for (const CommandArray& commands : ButtonCommandArrays(pgc))
+        RemapCommands(root, commands, names, pgc.Name());
     pgc.SetNextPGCRef(Renamed(names, pgc.GetNextPGCRef()));
     pgc.SetPreviousPGCRef(Renamed(names, pgc.GetPreviousPGCRef()));
     pgc.SetGoUpPGCRef(Renamed(names, pgc.GetGoUpPGCRef()));
@@ -76,7 +78,8 @@ void PrepareMenusForCompiling(const PGCEditor& pgc) {
 
 void GiveOwnMenus(const ZREditor& root, const PGCEditor& pgc) {
     SessionNameMap copies;
-    for (const SFEditor& entry : FindMenuSessions(pgc)) copies[entry.Name()] = root.GetSFSet().Add(entry).Name();
+    for (const SFEditor& entry : FindMenuSessions(pgc))
+        copies[entry.Name()] = root.GetSFSet().Add(entry).Name();
     pgc.MapReferencedSessions(copies);
     PrepareMenusForCompiling(pgc);
 }
@@ -97,7 +100,8 @@ bool KeepsAllTitlesInOneSet(const ZREditor& root) {
 
 }  // namespace
 
-bool CopyPGCsAndSessions(const ZREditor& root, std::span<const PGCEditor> pgcs, const EditorClipboard& clipboard) {
+bool CopyPGCsAndSessions(const ZREditor& root, std::span<const PGCEditor> pgcs,
+                         const EditorClipboard& clipboard) {
     const auto copied_pgcs = DeduvaProxy::GetFromClipboard<PGCEditor>(clipboard);
     SessionNames used;
     for (const PGCEditor& pgc : pgcs) {
@@ -106,7 +110,8 @@ bool CopyPGCsAndSessions(const ZREditor& root, std::span<const PGCEditor> pgcs, 
     }
 
     const auto copied_entries = DeduvaProxy::GetFromClipboard<SFEditor>(clipboard);
-    for (const SFEditor& entry : FindSessionsWithTheirMedia(root, used)) copied_entries.AppendCopy(entry, entry.Name());
+    for (const SFEditor& entry : FindSessionsWithTheirMedia(root, used))
+        copied_entries.AppendCopy(entry, entry.Name());
 
     bool all_known = true;
     for (const SFEditor& entry : copied_entries) {

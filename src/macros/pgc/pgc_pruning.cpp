@@ -25,7 +25,8 @@ class Reachability {
 public:
     explicit Reachability(const ZREditor& root) : root_(root) {
         Follow(KeyCommandArrays(root.GetRemoteCommands()));
-        if (const PGCEditor first_play = root.GetFirstPlayPGC(); first_play.IsValid()) Reach(first_play.Name());
+        if (const PGCEditor first_play = root.GetFirstPlayPGC(); first_play.IsValid())
+            Reach(first_play.Name());
         while (!pending_.empty()) {
             const PGCEditor pgc = pending_.back();
             pending_.pop_back();
@@ -54,7 +55,8 @@ private:
 
     void FollowSegmentButtons(const TrackEditor& track) {
         for (const SegmentEditor& segment : track.GetSegmentArray()) {
-            for (const ButtonActionEditor& button : segment.FindButtonActions()) Follow(button.GetCommandArray());
+            for (const ButtonActionEditor& button : segment.FindButtonActions())
+                Follow(button.GetCommandArray());
         }
     }
 
@@ -63,9 +65,11 @@ private:
         Follow(OwnCommandArrays(pgc));
         Follow(ButtonCommandArrays(pgc));
         Follow({pgc.GetNextCommandArray(), pgc.GetPreviousCommandArray()});
-        for (const EntryPointEditor& cell : pgc.GetEntryPointArray()) Follow(KeyCommandArrays(cell.GetRemoteCommands()));
+        for (const EntryPointEditor& cell : pgc.GetEntryPointArray())
+            Follow(KeyCommandArrays(cell.GetRemoteCommands()));
         for (const TrackEditor& track : pgc.GetTrackArray()) FollowSegmentButtons(track);
-        for (const auto& link : {pgc.GetNextPGCRef(), pgc.GetPreviousPGCRef(), pgc.GetGoUpPGCRef()}) Reach(link);
+        for (const auto& link : {pgc.GetNextPGCRef(), pgc.GetPreviousPGCRef(), pgc.GetGoUpPGCRef()})
+            Reach(link);
     }
 
     const ZREditor& root_;

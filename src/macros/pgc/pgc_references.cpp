@@ -8,9 +8,6 @@
 namespace Deduva {
 namespace {
 
-constexpr MenuIDs kMenuKeys[] = {MenuIDs::Title, MenuIDs::Root,  MenuIDs::Subtitle,
-                                 MenuIDs::Audio, MenuIDs::Angle, MenuIDs::Chapter};
-
 std::vector<SFEditor> FindSessions(const ZREditor& root, const SessionNames& names) {
     std::vector<SFEditor> entries;
     for (const std::string& name : names) {
@@ -48,7 +45,8 @@ std::vector<CommandArray> OwnCommandArrays(const PGCEditor& pgc) {
     std::vector<CommandArray> arrays = KeyCommandArrays(pgc.GetRemoteCommands());
     arrays.push_back(pgc.GetPreCommandArray());
     arrays.push_back(pgc.GetPostCommandArray());
-    for (const EntryPointEditor& cell : pgc.GetEntryPointArray()) arrays.push_back(cell.GetCellCommandArray());
+    for (const EntryPointEditor& cell : pgc.GetEntryPointArray())
+        arrays.push_back(cell.GetCellCommandArray());
     return arrays;
 }
 

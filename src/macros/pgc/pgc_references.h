@@ -9,8 +9,8 @@
 // The session-file entries that a program chain uses, and the commands with which it leads to others.
 namespace Deduva {
 
-/// The entries of those names, with all that they use in turn, in the order of their names. Names that no entry
-/// has are passed over.
+/// The entries of those names, with all that they use in turn, in the order of their names. Names that no
+/// entry has are passed over.
 std::vector<SFEditor> FindSessionsWithTheirMedia(const ZREditor& root, const SessionNames& names);
 
 /// The entries of the menus that it plays.

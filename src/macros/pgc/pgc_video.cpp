@@ -39,7 +39,8 @@ std::optional<eAspectRatioType> HasAspectRatioFromSegment(const PGCEditor& pgc) 
 
 bool IsAspecRatio_4x3(const PGCEditor& pgc) {
     if (!pgc.IsMenuPGC()) return HasAspectRatioFromSegment(pgc) != eAspectRatioType::Wide;
-    return TelevisionShape(MenuCoreMacros::GetMenuForPGC(pgc).GetVorodo_AspectRatio()) == eAspectRatioType::Standard;
+    return TelevisionShape(MenuCoreMacros::GetMenuForPGC(pgc).GetVorodo_AspectRatio()) ==
+           eAspectRatioType::Standard;
 }
 
 std::u16string GetFirstVideoFileName(const PGCEditor& pgc) {

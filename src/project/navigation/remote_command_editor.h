@@ -3,6 +3,9 @@
 #include "project/navigation/command_editor.h"
 #include "schema/deduva/remote_command.h"
 
+inline constexpr MenuIDs kMenuKeys[] = {MenuIDs::Title, MenuIDs::Root,  MenuIDs::Subtitle,
+                                        MenuIDs::Audio, MenuIDs::Angle, MenuIDs::Chapter};
+
 /// The commands behind the six menu keys of the remote control, for a disc, a program chain or a cell.
 class RemoteCommandEditor : public Deduva::RemoteCommandEditorBase {
 public:

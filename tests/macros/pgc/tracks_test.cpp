@@ -26,7 +26,8 @@ TEST_F(TracksTest, AnAudioTrackIsAddedThroughoutItsDomainUpToTheLimit) {
     Deduva::MovePGCTo1stVTSWithUniqueTitle(root, sibling);
     const PGCEditor others[] = {AddTitle(), AddMenu()};
     const PGCEditor title_menu = Deduva::MakeNewPGC(root);
-    Deduva::MovePGCTo(root, title_menu, {.domain = PlayerDomain::VideoManagerMenu, .language = Deduva::kEnglish});
+    Deduva::MovePGCTo(root, title_menu,
+                      {.domain = PlayerDomain::VideoManagerMenu, .language = Deduva::kEnglish});
 
     for (const PGCEditor& pgc : {title, title_menu}) {
         while (CanCreateAudioTrack(pgc) == 0) CreateAudioTrack(pgc);
@@ -104,7 +105,8 @@ TEST_F(TracksTest, EachKindOfStillReplacesTheOthers) {
         AddSegment(pgc.AddTrack(ETrackType::Subpicture), 0, 3);
         const SegmentEditor highlight = AddSegment(pgc.GetFirstHLITrack(), 0, 3);
 
-        for (const MenuStillTime still : {MenuStillTime{Timed, 5}, {Timed, 2}, {Infinite}, {Timed, 1}, {None}}) {
+        for (const MenuStillTime still :
+             {MenuStillTime{Timed, 5}, {Timed, 2}, {Infinite}, {Timed, 1}, {None}}) {
             SetMenuStillTime(pgc, still.flavor, still.seconds);
             EXPECT_EQ(GetMenuStillTime(pgc), still);
             EXPECT_EQ(highlight.GetPGCRelativeEndTime(), pgc.IsMenuPGC() ? 3 + still.seconds : 3);

@@ -41,7 +41,7 @@ SegmentReader::SegmentReader(const SegmentReader& other) {
     if (!other.IsOpen()) return;
     Open(*other.track_, *other.segment_);
     while (unit_index_ < other.unit_index_) {
-        if (!NextUnit()) QK_X::Throw(msg::kEndOfStream);
+        if (!NextUnit()) QK_X::Throw(msg::kDVDStreamEndOfStream);
     }
 }
 
@@ -88,7 +88,7 @@ void SegmentReader::SkipTo(Ticks time) {
     const double target = GetUnit().startTime;
     Locate(segment_->startTime);
     while (GetUnit().startTime != target) {
-        if (!NextUnit()) QK_X::Throw(msg::kEndOfStream);
+        if (!NextUnit()) QK_X::Throw(msg::kDVDStreamEndOfStream);
     }
 }
 
@@ -126,7 +126,8 @@ void SegmentReader::Locate(Ticks time) {
     unit_offset_ = 0;
     const DVDStream& stream = media_->GetStream();
     if (track_->format == Stream::eStreamClassHLI || !stream.HasMedia()) return;
-    if (!media_->LocateAU(TicksToSeconds(time)) || IsBehindLastFrame(stream)) QK_X::Throw(msg::kEndOfStream);
+    if (!media_->LocateAU(TicksToSeconds(time)) || IsBehindLastFrame(stream))
+        QK_X::Throw(msg::kDVDStreamEndOfStream);
 }
 
 std::uint64_t SegmentReader::SourceOffset(std::uint64_t payload_offset) const {

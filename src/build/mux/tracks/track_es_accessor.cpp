@@ -15,7 +15,7 @@
 
 namespace {
 
-static_assert(CTrackESAccessor::kEndOfTrack == msg::kEndOfStream.code);
+static_assert(CTrackESAccessor::kEndOfTrack == msg::kDVDStreamEndOfStream.code);
 
 constexpr CTrackESAccessor::Result kUnspecifiedFailure = mpeg_status::kScanFailed;
 
@@ -66,7 +66,7 @@ void CTrackESAccessor::Seek(Ticks time, std::uint64_t bytes) {
     if (IsHighlight()) {
         highlight_time_ = time;
     } else if (IsSubpicture()) {
-        if (into_segment != 0) QK_X::Throw(msg::kEndOfStream);
+        if (into_segment != 0) QK_X::Throw(msg::kDVDStreamEndOfStream);
     } else {
         reader_.SkipTo(segment->startTime + into_segment);
         byte_position_ = reader_.GetUnitOffset() + bytes;

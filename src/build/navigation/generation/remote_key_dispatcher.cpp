@@ -13,9 +13,6 @@
 
 namespace {
 
-constexpr MenuIDs kMenuKeys[] = {MenuIDs::Title, MenuIDs::Root,  MenuIDs::Subtitle,
-                                 MenuIDs::Audio, MenuIDs::Angle, MenuIDs::Chapter};
-
 constexpr char kTitleNumberField[] = "TTN";
 
 void AddCase(CaseList& cases, std::uint32_t title) {
