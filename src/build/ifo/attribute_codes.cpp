@@ -23,6 +23,7 @@ constexpr std::uint32_t k525LinesCode = 0;
 constexpr std::uint32_t k625LinesCode = 1;
 constexpr std::uint32_t k4By3Code = 0;
 constexpr std::uint32_t k16By9Code = 3;
+constexpr std::uint32_t kNoDisplayConversionCode = 3;
 constexpr std::uint32_t kOtherResolutionCode = 7;
 constexpr std::uint32_t kOtherQuantizationCode = 15;
 
@@ -38,6 +39,10 @@ std::uint32_t CodeOf(const auto& values, const auto& value, std::uint32_t otherw
     return found == values.end() ? otherwise : found - values.begin();
 }
 
+bool Is4By3(std::uint32_t aspect) {
+    return aspect == k4By3 || aspect == k4By3Pels625 || aspect == k4By3Pels525;
+}
+
 }  // namespace
 
 std::uint32_t VideoCompressionModeCode(std::uint32_t compression) {
@@ -47,12 +52,22 @@ std::uint32_t VideoCompressionModeCode(std::uint32_t compression) {
 
 std::uint32_t VideoAspectRatioCode(std::uint32_t aspect, AssetComplianceLevel compliance) {
     if (aspect == k16By9) return k16By9Code;
-    if (aspect == k4By3 || aspect == k4By3Pels625 || aspect == k4By3Pels525) return k4By3Code;
+    if (Is4By3(aspect)) return k4By3Code;
 
     const bool may_assume = compliance == DefaultAspect || compliance == LowRate;
     if (aspect != kUnknownAspect || !may_assume) QK_X::Throw(msg::kIllegalAspectRatio);
     return k4By3Code;
 }
+
+std::uint32_t MenuAspectRatioCode(std::uint32_t aspect) { return aspect == k16By9 ? k16By9Code : k4By3Code; }
+
+std::uint32_t DisplayModeCode(std::uint32_t compression, std::uint32_t aspect, std::uint32_t declared) {
+    if (compression == kMpeg1) return Is4By3(aspect) ? kNoDisplayConversionCode : 0;
+    if (aspect == k4By3) return kNoDisplayConversionCode;
+    return aspect == k16By9 ? declared : 0;
+}
+
+bool CanBeLetterboxed(std::uint32_t aspect) { return aspect == k4By3; }
 
 std::uint32_t TVSystemCode(std::uint32_t video_format) {
     if (video_format != k625Lines && video_format != k525Lines) QK_X::Throw(msg::kIllegalVideoFormat);

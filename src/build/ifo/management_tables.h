@@ -10,6 +10,7 @@
 /// The version of the format: major and minor number, a nibble each.
 using VERN = BSPPaddedAtom<16, 8>;
 inline constexpr std::uint32_t kDVDVideoVersion = 0x10;
+inline constexpr std::uint32_t kBuiltDVDVideoVersion = 0x11;  ///< What a build writes.
 
 using ADP_ID = BSPPaddedAtom<16, 2>;
 

@@ -33,6 +33,8 @@ public:
 
     BlockType GetBlockType() const { return type_; }
     void SetBlockType(BlockType type) { type_ = type; }
+    /// Whether its VOBs lie in interleaved units, as angles do too.
+    bool IsInterleaved() const { return type_ == BlockType::Interleaved || type_ == BlockType::Angle; }
 
     /// Whether the block plays seamlessly after the preceding one.
     bool GetBlockFlag() const { return seamless_; }

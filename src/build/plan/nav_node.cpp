@@ -32,14 +32,20 @@ const CCellNode& CellRefNode::GetCell() const {
     return nav.GetParent().GetVOBS().FindCell(vob_id_, cell_id_);
 }
 
-Ticks PGNode::GetPlayTime() const {
-    Ticks sum = 0;
+std::vector<const CCellNode*> PGNode::ListPlayedCells() const {
+    std::vector<const CCellNode*> played;
     for (std::size_t index = 0; index < cells_.size();) {
         const CCellNode& cell = cells_[index].GetCell();
-        sum += cell.GetPlayTime();
+        played.push_back(&cell);
         index += AngleCount(cell);
         if (index > cells_.size()) QK_X::Throw(msg::kBrokenAngleGroup);
     }
+    return played;
+}
+
+Ticks PGNode::GetPlayTime() const {
+    Ticks sum = 0;
+    for (const CCellNode* cell : ListPlayedCells()) sum += cell->GetPlayTime();
     return sum;
 }
 

@@ -5,6 +5,7 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "build/plan/plan_node.h"
 #include "core/util/clock_ticks.h"
@@ -75,7 +76,8 @@ public:
     const std::deque<CellRefNode>& GetCellRefs() const { return cells_; }
     std::uint32_t GetCellCount() const { return static_cast<std::uint32_t>(cells_.size()); }
 
-    /// The angles of a cell count once. Throws when a cell has fewer references than angles.
+    /// The first angle of each cell. Throws when a cell has fewer references than angles.
+    std::vector<const CCellNode*> ListPlayedCells() const;
     Ticks GetPlayTime() const;
 
     /// The project's entry point at which the program starts.

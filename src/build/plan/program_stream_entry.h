@@ -32,6 +32,7 @@ public:
     /// The NAV pack included.
     std::uint32_t GetPackCount() const { return pack_count_; }
     void SetPackCount(std::uint32_t count) { pack_count_ = count; }
+    std::uint32_t GetLastLBN() const { return lbn_ + pack_count_ - 1; }
 
     /// In bits per second.
     double GetMuxRate() const { return mux_rate_; }

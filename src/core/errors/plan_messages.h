@@ -19,6 +19,11 @@ inline constexpr auto kProgramWithoutVideo = Inconsistency("Found PG with no vid
 inline constexpr auto kVideoFormatNotOnDVD = Inconsistency("Video format not supported on DVD.");
 inline constexpr auto kInconsistentAudioType = DVDMessage(kPGCError, "Inconsistent audio type.");
 
+// DVD errors for a VOB set that its files cannot hold. Their texts name the title set.
+inline constexpr std::int32_t kManagerMenusTooLargeCode = -31300;
+inline constexpr std::int32_t kTitleSetMenusTooLargeCode = -31301;
+inline constexpr std::int32_t kTitlesTooLargeCode = -31302;
+
 inline constexpr auto kLayoutNotReady = Inconsistency("VIDEOTSLayout not ready.");
 inline constexpr auto kTitleSetNotInLayout = Inconsistency("VIDEOTSLayout::VTS not found.");
 

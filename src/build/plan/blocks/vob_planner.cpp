@@ -106,11 +106,13 @@ void FillNavCells(const PGCPlanningRecord& record, const std::vector<std::uint16
     for (std::size_t index = 0; index < record.programs.size(); ++index) {
         for (const CellPlanningRecord& cell : record.programs[index].cells) {
             const EntryPointEditor entry = pgc.GetEntryPoint(cell.name);
+            // The angles of a cell share its one command.
+            const std::uint16_t command_number = entry.CellHasCommand() ? ++command_count : 0;
             for (const CellPiece& piece : cell.pieces) {
                 CellRefNode& reference = AppendCellRef(node.GetPGNodes().at(index), entry);
                 reference.SetVOBAndCell(vob_ids.at(piece.vob_number - 1),
                                         static_cast<std::uint8_t>(piece.cell_id));
-                if (entry.CellHasCommand()) reference.SetCellCommandNumber(++command_count);
+                reference.SetCellCommandNumber(command_number);
             }
         }
     }

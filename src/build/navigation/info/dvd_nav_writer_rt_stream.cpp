@@ -1,0 +1,67 @@
+#include "build/navigation/info/dvd_nav_writer_rt_stream.h"
+
+#include <optional>
+#include <sstream>
+
+#include "build/ifo/information_files.h"
+#include "build/plan/volume_plan.h"
+#include "core/errors/qk_x.h"
+#include "core/media/dvd_file_names.h"
+#include "core/media/dvd_sectors.h"
+#include "storage/rtstream/ring_rt_stream.h"
+#include "storage/rtstream/sector_rt_stream.h"
+
+namespace {
+
+struct NavigationFile {
+    const CDomainNode& domain;
+    ref_ptr<rt_stream> bytes;
+};
+
+ref_ptr<rt_stream> WriteToMemory(const auto& information) {
+    std::ostringstream out;
+    information.Write(out);
+    const std::string_view bytes = out.view();
+
+    auto ring = std::make_shared<ring_rt_stream>(bytes.size());
+    if (ring->write({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}).count !=
+        bytes.size()) {
+        QK_X::ThrowQKErr(QK_X::kAssertionCode);
+    }
+    return ring;
+}
+
+std::optional<NavigationFile> OpenFile(const CVolumePlan& plan, std::string_view name) {
+    if (name == kVideoManagerIFO || name == kVideoManagerBUP) {
+        VMGI information = plan.GetVMGNode().GetVMGI();
+        information.management.adaptation_id = plan.GetVolumeFlag();
+        return NavigationFile{plan.GetVMGNode(), WriteToMemory(information)};
+    }
+
+    const std::optional<TitleSetFileName> file = ParseTitleSetFileName(name);
+    if (!file || file->zone != TitleSetFileName::Zone::Video || !file->IsNavigation()) return std::nullopt;
+    const CVTSNode& title_set = plan.GetLayoutVTSIndex(file->title_set);
+    return NavigationFile{title_set, WriteToMemory(title_set.GetVTSI())};
+}
+
+/// Navigation data is never scrambled, so its CPR_MAI tells only of the copyright.
+std::array<std::uint8_t, kSectorHeaderSize> MakeSectorHeader(const CDomainNode& domain) {
+    constexpr std::uint8_t kCopyrighted = 0x80;
+    if (!domain.GetCopyrighted()) return {};
+    return {static_cast<std::uint8_t>(kCopyrighted | (domain.GetCGMS() & 0b11) << 4)};
+}
+
+}  // namespace
+
+dvd_nav_writer_rt_stream::dvd_nav_writer_rt_stream(const CVolumePlan& plan, std::string_view file_name,
+                                                   bool sector_headers) {
+    const std::optional<NavigationFile> file = OpenFile(plan, file_name);
+    if (!file) return;
+
+    source_ = file->bytes;
+    if (sector_headers && plan.IsEncrypted()) {
+        source_ = std::make_shared<sector_stripper_rt_stream>(source_, MakeSectorHeader(file->domain),
+                                                              kSectorSize, const_buffer());
+    }
+    set_inner(source_.get());
+}
