@@ -20,11 +20,6 @@ Address Distance(const CVobuNode& from, std::uint32_t to) {
 
 }  // namespace
 
-void NavSyncTracker::Reset() {
-    sectors_.clear();
-    for (SubpictureStream& stream : subpictures_) stream.units.clear();
-}
-
 void NavSyncTracker::Update(const PackListIterator& pack, std::uint32_t lbn) {
     const TrackType type = pack.GetKey().type;
     if (type == TrackType::NAV) {
@@ -71,7 +66,7 @@ void NavSyncTracker::NoteSubpicture(const PackListIterator& pack) {
     if (pack.GetPosition().GetOffset() != 0) return;
     const AUIterator& unit = pack.GetPosition().GetAU();
     const Ticks start = unit.GetPTS() - unit.GetList().GetTimeOrigin();
-    subpictures_.at(pack.GetKey().number).units.push_back({start, start + unit.GetDuration(), nav_lbn_});
+    subpictures_.at(pack.GetKey().number).push_back({start, start + unit.GetDuration(), nav_lbn_});
 }
 
 const NavSyncTracker::VOBUSectors& NavSyncTracker::SectorsOf(const CVobuNode& vobu) const {
@@ -91,8 +86,8 @@ std::uint16_t NavSyncTracker::GetAudioSyncAddress(const CVobuNode& vobu, std::si
 }
 
 std::uint32_t NavSyncTracker::GetSubpictureSyncAddress(const CVobuNode& vobu, std::size_t stream) const {
-    const auto& [present, units] = subpictures_.at(stream);
-    if (!present) return 0;
+    const std::vector<SubpictureUnit>& units = subpictures_.at(stream);
+    if (units.empty()) return 0;
 
     const Ticks time = vobu.GetStartTime() - vobu.GetParent().GetParent().GetTimeOffset();
     const auto unit = std::ranges::upper_bound(units, time, {}, &SubpictureUnit::end);

@@ -22,10 +22,7 @@ public:
     static constexpr std::size_t kAudioStreams = 8;
     static constexpr std::size_t kSubpictureStreams = 32;
 
-    void SetSubpicturePresent(std::size_t stream, bool present) { subpictures_.at(stream).present = present; }
-
-    /// Forgets the sectors, but not which subpicture streams are present.
-    void Reset();
+    void Reset() { *this = {}; }
     /// Takes the VOB's next pack, which lies at `lbn`.
     void Update(const PackListIterator& pack, std::uint32_t lbn);
 
@@ -35,7 +32,7 @@ public:
     std::uint32_t GetReferenceEndAddress(const CVobuNode& vobu, std::size_t picture) const;
     /// 0 when the VOBU has no audio of that stream.
     std::uint16_t GetAudioSyncAddress(const CVobuNode& vobu, std::size_t stream) const;
-    /// 0 for a stream that is not present, and 0x7FFFFFFF when it shows nothing.
+    /// 0 for a stream that the VOB does not have, and 0x7FFFFFFF when it shows nothing.
     std::uint32_t GetSubpictureSyncAddress(const CVobuNode& vobu, std::size_t stream) const;
 
 private:
@@ -52,11 +49,6 @@ private:
         std::uint32_t vobu_lbn = 0;
     };
 
-    struct SubpictureStream {
-        bool present = false;
-        std::vector<SubpictureUnit> units;
-    };
-
     void NoteVideo(const PackListIterator& pack, std::uint32_t lbn);
     void NotePictureEnd(const AUIterator& picture, const CVobuNode& vobu, std::uint32_t lbn);
     void NoteAudio(const PackListIterator& pack, std::uint32_t lbn);
@@ -64,7 +56,7 @@ private:
     const VOBUSectors& SectorsOf(const CVobuNode& vobu) const;
 
     std::unordered_map<const CVobuNode*, VOBUSectors> sectors_;
-    std::array<SubpictureStream, kSubpictureStreams> subpictures_;
+    std::array<std::vector<SubpictureUnit>, kSubpictureStreams> subpictures_;
     std::uint32_t nav_lbn_ = 0;
     bool inside_field_pair_ = false;
 };

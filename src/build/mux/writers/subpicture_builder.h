@@ -10,5 +10,3 @@ class BasicSessionFileMgr;
 /// stop sequence, it stays up. One that `has_highlight` shows even while subtitles are off.
 std::vector<std::uint8_t> BuildSPU(BasicSessionFileMgr& media, double duration, bool has_highlight);
 
-/// The size of that unit, without reading the pixels.
-std::uint32_t MeasureSPU(const BasicSessionFileMgr& media, double duration, bool has_highlight);

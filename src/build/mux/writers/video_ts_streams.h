@@ -14,7 +14,7 @@ class rt_stream;
 // copyright management information.
 
 /// The stream of an IFO, BUP or VOB file, such as "VTS_01_2.VOB", standing at the file's first byte. That of
-/// a VOB file runs on to the end of its VOB set. Throws for a name that the plan has no file for.
+/// a VOB file runs on to the end of its VOB set. Throws for a title set that the disc does not have.
 ref_ptr<rt_stream> OpenVIDEO_TSFileStream(const CVolumePlan& plan, std::string_view file_name,
                                           bool sector_headers);
 
