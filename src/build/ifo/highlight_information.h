@@ -13,6 +13,9 @@ struct BTN_MD : BSPMolecule<BTN_MD, 2> {
 
 /// General highlight information. Times are presentation times of the 90 kHz clock.
 struct HL_GI : BSPMolecule<HL_GI, 22> {
+    /// For either of the end times.
+    static constexpr std::uint32_t kNever = 0xFFFF'FFFF;
+
     BSPPaddedAtom<16, 2> status;
     BSPAtom<32> start_time;
     BSPAtom<32> end_time;

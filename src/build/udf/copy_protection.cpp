@@ -5,6 +5,7 @@
 
 #include "build/udf/directory_tree.h"
 #include "core/media/dvd_file_names.h"
+#include "core/media/dvd_sectors.h"
 #include "image/image_additions.h"
 #include "image/image_info.h"
 
@@ -13,28 +14,17 @@ namespace {
 using Image::DirEntry;
 using Protection = Image::ProtectionSystemTypes;
 
-// The first byte of a sector's copyright management information.
-constexpr std::uint8_t kCopyrighted = 0x80;
-constexpr int kCgmsShift = 4;
-constexpr std::uint8_t kProtected = 0x08;
-constexpr std::uint8_t kAudioProtection = 0x01;
-
 // The file systems record two bits of the CGMS value, and the VOB table three.
-constexpr std::uint32_t kFileSystemCgmsMask = 0x3;
 constexpr std::uint32_t kVobTableCgmsMask = 0x7;
 
 // The VOB table counts the audio zone's title sets on from the video zone's.
 constexpr std::uint32_t kAudioTitleSetBase = 100;
 constexpr std::uint32_t kAudioManagerNumber = 200;
 
-std::uint8_t CopyrightByte(std::uint32_t cgms) {
-    return static_cast<std::uint8_t>(kCopyrighted | cgms << kCgmsShift);
-}
-
 std::uint8_t CprMaiOf(const DirEntry& file) {
-    std::uint8_t byte = CopyrightByte(file.GetCGMS() & kVobTableCgmsMask);
-    if (file.GetProtectionSystemType() != Protection::None) byte |= kProtected;
-    if (file.GetProtectionSystemType() == Protection::CssType2) byte |= kAudioProtection;
+    std::uint8_t byte = cpr_mai::Copyrighted(file.GetCGMS() & kVobTableCgmsMask);
+    if (file.GetProtectionSystemType() != Protection::None) byte |= cpr_mai::kProtected;
+    if (file.GetProtectionSystemType() == Protection::CssType2) byte |= cpr_mai::kAudioProtection;
     return byte;
 }
 
@@ -93,7 +83,7 @@ void AddSecurityInformation(const DirEntry& root, const Image::ImageAdditions& a
 
 CopyManagement CopyManagementOf(const DirEntry& file) {
     if (!file.GetNeedsSectorHeader()) return {};
-    return {file.GetCGMS() == 0 ? std::uint8_t{0} : CopyrightByte(file.GetCGMS() & kFileSystemCgmsMask),
+    return {file.GetCGMS() == 0 ? std::uint8_t{0} : cpr_mai::Copyrighted(file.GetCGMS() & cpr_mai::kCgmsMask),
             static_cast<std::uint8_t>(file.GetProtectionSystemType())};
 }
 

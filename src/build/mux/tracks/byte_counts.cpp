@@ -5,7 +5,7 @@
 
 #include "build/mux/access_units/au_iterator.h"
 #include "build/mux/access_units/au_list_map.h"
-#include "build/mux/packers/hli_builder.h"
+#include "build/ifo/highlight_information.h"
 #include "build/plan/es_plan.h"
 #include "core/errors/qk_x.h"
 #include "core/media/stream_kinds.h"
@@ -50,7 +50,7 @@ void FillESPlanByteCounts(CESPlan& plan, const AUListMap& lists) {
             case Stream::eStreamClassSPU: CountBytes(track, ListOf(track, TrackType::SPU, lists)); break;
             case Stream::eStreamClassAudio: CountAudio(track, lists); break;
             case Stream::eStreamClassHLI:
-                for (CESSegment& segment : track.segments) segment.totalBytes = kHLISize;
+                for (CESSegment& segment : track.segments) segment.totalBytes = HLI::kSize;
                 break;
             default: break;
         }

@@ -4,12 +4,13 @@
 #include <atomic>
 #include <ostream>
 
-#include "build/mux/packers/spu_builder.h"
+#include "build/mux/writers/highlight_builder.h"
+#include "build/mux/writers/subpicture_builder.h"
 #include "core/errors/access_unit_messages.h"
 #include "core/errors/mpeg_status.h"
 #include "core/errors/session_messages.h"
 #include "core/media/stream_kinds.h"
-#include "core/util/raw_buffer_stream_buf.h"
+#include "core/util/o_raw_buffer_stream.h"
 #include "sessions/basic_session_file_mgr.h"
 #include "sessions/stream_params.h"
 
@@ -73,6 +74,20 @@ void CTrackESAccessor::Seek(Ticks time, std::uint64_t bytes) {
     }
 }
 
+void CTrackESAccessor::SeekToByte(std::uint64_t position) {
+    Rewind();
+    const std::vector<CESSegment>& segments = track_->segments;
+    std::size_t index = 0;
+    while (index + 1 < segments.size() && position >= segments[index].totalBytes) position -= segments[index++].totalBytes;
+    if (index != 0) EnterSegment(index);
+
+    // Stepping through the index spares a multiplex from being read up to there.
+    while (!IsSubpicture() && reader_.GetUnitOffset() + PayloadSize(reader_.GetUnit()) <= position) {
+        if (!reader_.NextUnit()) QK_X::Throw(msg::kEndOfStream);
+    }
+    byte_position_ = position;
+}
+
 CTrackESAccessor::Result CTrackESAccessor::ReadBytes(std::span<std::uint8_t> bytes) {
     EnterMode(Mode::Bytes);
     if (!track_) return kNoTrack;
@@ -90,7 +105,7 @@ CTrackESAccessor::Result CTrackESAccessor::ReadBytes(std::span<std::uint8_t> byt
     return 0;
 }
 
-CTrackESAccessor::Result CTrackESAccessor::ReadHLI(std::span<std::uint8_t, kHLISize> hli,
+CTrackESAccessor::Result CTrackESAccessor::ReadHLI(std::span<std::uint8_t, HLI::kSize> hli,
                                                    Ticks vobu_duration) {
     if (!track_) return kNoTrack;
     EnterMode(Mode::Bytes);
@@ -110,7 +125,7 @@ const TrackAU* CTrackESAccessor::CurrentAU() {
 
     const CESSegment& segment = GetSegment();
     const Ticks shift = segment.VOBOffset - segment.startTime;
-    if (IsHighlight()) return &(unit_ = {Stream::eStreamClassHLI, shift, segment.duration, kHLISize});
+    if (IsHighlight()) return &(unit_ = {Stream::eStreamClassHLI, shift, segment.duration, HLI::kSize});
 
     const Ticks grid = UnitGrid();
     const AUInfo& source = reader_.GetUnit();
@@ -197,11 +212,12 @@ const std::vector<std::uint8_t>& CTrackESAccessor::SubpictureUnit() {
 const std::vector<std::uint8_t>& CTrackESAccessor::HighlightUnit() {
     if (!built_unit_.empty()) return built_unit_;
     if (!reader_.IsOpen()) QK_X::Throw(msg::kHLIBeyondSegments);
+    const CVolumePlan* plan = track_->plan->GetVolumePlan();
+    if (!plan) QK_X::ThrowQKErr(QK_X::kAssertionCode);
 
-    std::vector<std::uint8_t> hli(kHLISize);
-    RawBufferStreamBuf buffer;
-    std::ostream out(buffer.Open(hli, hli.size(), RawBufferStreamBuf::Mode::Both));
-    BuildHLI(reader_.GetMedia(), out, *track_->plan, GetSegment());
+    std::vector<std::uint8_t> hli(HLI::kSize);
+    ORawBufferStream out(hli);
+    BuildHLI(reader_.GetMedia(), GetSegment(), *plan, out);
     return built_unit_ = std::move(hli);
 }
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "build/mux/packers/hli_builder.h"
+#include "build/ifo/highlight_information.h"
 #include "build/mux/tracks/segment_reader.h"
 
 struct CStreamParamInfoBase;
@@ -61,12 +61,14 @@ public:
     /// Goes to `bytes` after the start of the audio frame or the GOP nearest to `time`, or to the subpicture
     /// that starts then. A time after the last segment rewinds.
     void Seek(Ticks time, std::uint64_t bytes);
+    /// Goes to where reading that many bytes from the start of the track would end.
+    void SeekToByte(std::uint64_t position);
 
     /// Fills `bytes`, straight from the media. Throws when the track has fewer left.
     [[nodiscard]] Result ReadBytes(std::span<std::uint8_t> bytes);
     /// The highlight information of the next VOBU: zeros before a highlight, and the same bytes for every
     /// VOBU that it covers. Answers `kEndOfTrack` once the last highlight is over.
-    Result ReadHLI(std::span<std::uint8_t, kHLISize> hli, Ticks vobu_duration);
+    Result ReadHLI(std::span<std::uint8_t, HLI::kSize> hli, Ticks vobu_duration);
 
     /// Good until the next move; null at the end of the track.
     const TrackAU* CurrentAU();

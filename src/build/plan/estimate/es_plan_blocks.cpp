@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "build/mux/packers/hli_builder.h"
+#include "build/ifo/highlight_information.h"
 #include "build/plan/es_plan.h"
 #include "build/plan/layout/disc_budget.h"
 #include "core/errors/plan_messages.h"
@@ -46,7 +46,7 @@ std::uint64_t GuessBytes(const CESTrack& track, const CESSegment& segment, BitRa
         case eStreamClassVideo: return BytesAtRate(segment.duration, rates.video);
         case eStreamClassAudio: return BytesAtRate(segment.duration, rates.audio);
         case eStreamClassStill: return kStillBytes;
-        case eStreamClassHLI: return kHLISize;
+        case eStreamClassHLI: return HLI::kSize;
         default: return 0;
     }
 }
