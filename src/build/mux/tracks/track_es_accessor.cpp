@@ -6,6 +6,7 @@
 
 #include "build/mux/writers/highlight_builder.h"
 #include "build/mux/writers/subpicture_builder.h"
+#include "build/plan/volume_plan.h"
 #include "core/errors/access_unit_messages.h"
 #include "core/errors/mpeg_status.h"
 #include "core/errors/session_messages.h"
@@ -78,12 +79,13 @@ void CTrackESAccessor::SeekToByte(std::uint64_t position) {
     Rewind();
     const std::vector<CESSegment>& segments = track_->segments;
     std::size_t index = 0;
-    while (index + 1 < segments.size() && position >= segments[index].totalBytes) position -= segments[index++].totalBytes;
+    while (index + 1 < segments.size() && position >= segments[index].totalBytes)
+        position -= segments[index++].totalBytes;
     if (index != 0) EnterSegment(index);
 
     // Stepping through the index spares a multiplex from being read up to there.
     while (!IsSubpicture() && reader_.GetUnitOffset() + PayloadSize(reader_.GetUnit()) <= position) {
-        if (!reader_.NextUnit()) QK_X::Throw(msg::kEndOfStream);
+        if (!reader_.NextUnit()) QK_X::Throw(msg::kDVDStreamEndOfStream);
     }
     byte_position_ = position;
 }

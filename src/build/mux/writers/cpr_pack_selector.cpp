@@ -22,7 +22,8 @@ bool CPRPackSelector::Next(const PackListIterator& pack) {
         const CVobuNode& vobu = pack.GetVOBU();
         const auto due = static_cast<std::uint32_t>(vobu.GetPlayTime() * kPacksPerSecond / kTicksPerSecond);
         remaining_ = vobu.GetPackCount() - 1;
-        quota_ = WillBeScrambled(pack.GetList().GetVOB()) ? std::min({due, remaining_ / 2, kMostPacksPerVOBU}) : 0;
+        quota_ =
+            WillBeScrambled(pack.GetList().GetVOB()) ? std::min({due, remaining_ / 2, kMostPacksPerVOBU}) : 0;
         ratio_ = quota_ != 0 ? static_cast<double>(quota_) / remaining_ : 0;
         return false;
     }

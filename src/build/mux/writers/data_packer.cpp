@@ -73,7 +73,11 @@ bool BeginsWithStartCode(std::span<const std::uint8_t> bytes) {
 class CDataPackBuilder : CPackBuilder {
 public:
     CDataPackBuilder(const PackListIterator& pack, PackBuffer sector, CTrackESAccessor* track)
-        : CPackBuilder(sector), pack_(pack), plan_(pack.Plan()), format_(FormatOf(pack.GetKey().type)), track_(track) {}
+        : CPackBuilder(sector),
+          pack_(pack),
+          plan_(pack.Plan()),
+          format_(FormatOf(pack.GetKey().type)),
+          track_(track) {}
 
     void Write(bool scrambled) {
         WritePackHeader(pack_.GetSCR());
@@ -100,7 +104,8 @@ private:
         const bool dts = plan_.HasDTS();
         const bool states_buffer = pack_.IsFirstPackOfList();
 
-        WritePacketHeader(format_.is_private ? stream_id::kPrivate1 : Id(), GetRoom() - kPacketHeaderSize - padding);
+        WritePacketHeader(format_.is_private ? stream_id::kPrivate1 : Id(),
+                          GetRoom() - kPacketHeaderSize - padding);
         PutU8(kMPEG2Original | (scrambled ? kScrambled : 0));
         PutU8((pts ? kHasPTS : 0) | (dts ? kHasDTS : 0) | (states_buffer ? kHasExtension : 0));
         PutU8((pts + dts) * kTimeStampSize + (states_buffer ? kBufferFieldSize : 0) + stuffing);
@@ -129,7 +134,8 @@ private:
         // The pointer counts from its own last byte to the first frame that starts in the pack.
         const AUPosition& position = pack_.GetPosition();
         const bool inside_frame = position.GetOffset() != 0;
-        const std::uint32_t rest_of_header = SizeOf(ChunkKind::PrivateHeader) - substream_id::kAudioHeaderSize;
+        const std::uint32_t rest_of_header =
+            SizeOf(ChunkKind::PrivateHeader) - substream_id::kAudioHeaderSize;
         PutU8(plan_.GetAUStarts());
         PutU16BE(1 + rest_of_header + (inside_frame ? position.GetBytesLeftInAU() : 0));
         if (format_.type == TrackType::PCM) WriteLPCMAttributes(position.GetAU().GetIndex() + inside_frame);
@@ -165,7 +171,9 @@ private:
         }
     }
 
-    Ticks Time() const { return plan_.HasPTS() ? plan_.GetStartTime() : pack_.GetPosition().GetAU().GetPTS(); }
+    Ticks Time() const {
+        return plan_.HasPTS() ? plan_.GetStartTime() : pack_.GetPosition().GetAU().GetPTS();
+    }
 
     [[noreturn]] void ThrowAtPack(const DidedMessage& message) const {
         throw pgc_error(message, MakePGCTime(pack_.GetList().GetVOB(), Time()));
@@ -187,6 +195,7 @@ private:
 
 }  // namespace
 
-void CDataPacker::Pack(const PackListIterator& pack, bool scrambled, PackBuffer sector, CTrackESAccessor* track) {
+void CDataPacker::Pack(const PackListIterator& pack, bool scrambled, PackBuffer sector,
+                       CTrackESAccessor* track) {
     CDataPackBuilder(pack, sector, track).Write(scrambled);
 }

@@ -11,5 +11,6 @@ class CDataPacker {
 public:
     /// The payload is read from `track` straight into `sector`; without a track it is zeros. A `scrambled`
     /// pack is only marked as such, for the mastering plant.
-    static void Pack(const PackListIterator& pack, bool scrambled, PackBuffer sector, CTrackESAccessor* track);
+    static void Pack(const PackListIterator& pack, bool scrambled, PackBuffer sector,
+                     CTrackESAccessor* track);
 };

@@ -30,7 +30,8 @@ std::int32_t dvd_writer_rt_stream::set_read_pos(std::int64_t pos) {
 rt_stream::transfer dvd_writer_rt_stream::read(buffer bytes) {
     if (failed_) return {.status = kUnsupported};
     std::size_t done = 0;
-    while (done < bytes.size() && !(writer_.AtEnd() && unread_.empty())) done += read_step(bytes.subspan(done));
+    while (done < bytes.size() && !(writer_.AtEnd() && unread_.empty()))
+        done += read_step(bytes.subspan(done));
     return {done};
 }
 
@@ -58,5 +59,6 @@ void dvd_writer_rt_stream::write_unit(buffer unit) {
     failed_ = true;  // Until the pack is whole: a failure leaves the media at an unknown place.
     const bool scrambled = writer_.WritePack(unit.last<kSectorSize>());
     failed_ = false;
-    if (unit.size() > kSectorSize) std::ranges::copy(PackSectorHeader(video_.GetParent(), scrambled), unit.begin());
+    if (unit.size() > kSectorSize)
+        std::ranges::copy(PackSectorHeader(video_.GetParent(), scrambled), unit.begin());
 }

@@ -5,7 +5,8 @@
 #include "build/mux/writers/vobs_writer.h"
 #include "storage/rtstream/rt_stream.h"
 
-/// The bytes of one VOB set, multiplexed as they are read. Whole sectors are built in the reader's own buffer.
+/// The bytes of one VOB set, multiplexed as they are read. Whole sectors are built in the reader's own
+/// buffer.
 ///
 /// Unlike other streams, it throws when the media fail it, since only the exception can tell the author which
 /// file or program chain is at fault. It may be read again once its position has been set.
@@ -22,7 +23,9 @@ public:
     std::int64_t get_read_pos() override;
     /// Reads no media for the packs that it passes. A position past the end stops there.
     std::int32_t set_read_pos(std::int64_t pos) override;
-    std::int32_t advance_read_pos(std::int64_t delta) override { return set_read_pos(get_read_pos() + delta); }
+    std::int32_t advance_read_pos(std::int64_t delta) override {
+        return set_read_pos(get_read_pos() + delta);
+    }
     transfer read(buffer bytes) override;
     transfer copy_to(rt_stream& destination, std::size_t count) override;
 

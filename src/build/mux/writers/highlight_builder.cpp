@@ -30,8 +30,8 @@ HL_GI MakeGeneralInfo(const HLIEditor& highlight) {
     info.end_time = ToHighlightTime(highlight.GetDuration());
     info.selection_end_time = ToHighlightTime(highlight.GetSelectDuration());
     info.button_mode.group_count = highlight.GetNButtonGroups();
-    info.button_mode.group_display_types = {highlight.GetGroup1DisplayType(), highlight.GetGroup2DisplayType(),
-                                            highlight.GetGroup3DisplayType()};
+    info.button_mode.group_display_types = {
+        highlight.GetGroup1DisplayType(), highlight.GetGroup2DisplayType(), highlight.GetGroup3DisplayType()};
     info.button_offset = highlight.GetButtonOffset();
     info.button_count = highlight.GetButtonCount();
     info.numeric_button_count = highlight.GetNNumericalSelectButtons();
@@ -40,7 +40,9 @@ HL_GI MakeGeneralInfo(const HLIEditor& highlight) {
     return info;
 }
 
-PixelKindValues ToRecord(const Stream::PixelValues& values) { return {{}, values.e2, values.e1, values.pat, values.back}; }
+PixelKindValues ToRecord(const Stream::PixelValues& values) {
+    return {{}, values.e2, values.e1, values.pat, values.back};
+}
 
 BTN_COLI MakeColorSet(const HLIEditor& highlight, std::uint32_t set) {
     BTN_COLI colors;
@@ -51,7 +53,8 @@ BTN_COLI MakeColorSet(const HLIEditor& highlight, std::uint32_t set) {
     return colors;
 }
 
-BTNI MakeButton(const HLIEditor& highlight, std::uint32_t number, std::uint32_t group, std::uint64_t command) {
+BTNI MakeButton(const HLIEditor& highlight, std::uint32_t number, std::uint32_t group,
+                std::uint64_t command) {
     const Stream::HLIButtonEditor button = highlight.GetButton(number, group);
     const auto neighbour = [&](Arrow arrow) {
         const std::uint32_t target = GetLink(button, arrow);
@@ -65,7 +68,8 @@ BTNI MakeButton(const HLIEditor& highlight, std::uint32_t number, std::uint32_t 
     info.position.auto_action_mode = button.GetSelectionAction();
     info.position.start_y = button.GetTopPos();
     info.position.end_y = button.GetBottomPos();
-    info.neighbours = {{}, neighbour(Arrow::Up), neighbour(Arrow::Down), neighbour(Arrow::Left), neighbour(Arrow::Right)};
+    info.neighbours = {
+        {}, neighbour(Arrow::Up), neighbour(Arrow::Down), neighbour(Arrow::Left), neighbour(Arrow::Right)};
     info.command = command;
     return info;
 }
@@ -107,9 +111,11 @@ void WriteHLI(const CVolumePlan& plan, const HLIEditor& highlight, const PGCEdit
     record.Write(out);
 }
 
-void BuildHLI(const BasicSessionFileMgr& media, const CESSegment& segment, const CVolumePlan& plan, std::ostream& out) {
+void BuildHLI(const BasicSessionFileMgr& media, const CESSegment& segment, const CVolumePlan& plan,
+              std::ostream& out) {
     const ZREditor& project = plan.GetZREditor();
     WriteHLI(plan, media.GetStream().ParamEditorAs<Stream::HLIParamsEditor>().GetFirstHLI(),
              project.GetPGC(segment.pgcRef),
-             Deduva::FindSegmentButtonActions(project, segment.pgcRef, segment.trackRef, segment.segmentRef), out);
+             Deduva::FindSegmentButtonActions(project, segment.pgcRef, segment.trackRef, segment.segmentRef),
+             out);
 }

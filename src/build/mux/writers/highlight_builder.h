@@ -22,4 +22,5 @@ void WriteHLI(const CVolumePlan& plan, const Stream::HLIEditor& highlight, const
               const ButtonActionArray& actions, std::ostream& out);
 
 /// For a segment whose stream `media` has selected, with the actions that the project gives it.
-void BuildHLI(const BasicSessionFileMgr& media, const CESSegment& segment, const CVolumePlan& plan, std::ostream& out);
+void BuildHLI(const BasicSessionFileMgr& media, const CESSegment& segment, const CVolumePlan& plan,
+              std::ostream& out);

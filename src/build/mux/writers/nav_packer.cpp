@@ -7,6 +7,7 @@
 #include "build/mux/writers/vobu_search_info.h"
 #include "build/plan/volume_plan.h"
 #include "core/errors/mux_messages.h"
+#include "core/errors/qk_x.h"
 #include "core/media/stream_id.h"
 #include "feedback/build_log.h"
 
@@ -25,7 +26,8 @@ PCI_GI MakePresentationInfo(const CVobuNode& vobu, std::uint8_t aps, VideoType v
     info.start_time = To90kHz(vobu.GetStartTime());
     info.end_time = To90kHz(vobu.GetStopTime());
     if (vobu.GetSeqEnd()) info.sequence_end_time = To90kHz(vobu.GetVideoEndTime());
-    info.cell_elapsed_time = TicksToBCDTime(vobu.GetStartTime() - vobu.GetParent().GetStartTime(), video_type);
+    info.cell_elapsed_time =
+        TicksToBCDTime(vobu.GetStartTime() - vobu.GetParent().GetStartTime(), video_type);
     return info;
 }
 

@@ -47,7 +47,9 @@ std::span<std::uint8_t> CPackBuilder::Take(std::size_t count) {
     return std::exchange(rest_, rest_.subspan(count)).first(count);
 }
 
-void CPackBuilder::Fill(std::size_t count, std::uint8_t value) { std::memset(Take(count).data(), value, count); }
+void CPackBuilder::Fill(std::size_t count, std::uint8_t value) {
+    std::memset(Take(count).data(), value, count);
+}
 
 void CPackBuilder::WriteStartCode(std::uint8_t code) {
     Put(start_code::kPrefix);
@@ -57,7 +59,8 @@ void CPackBuilder::WriteStartCode(std::uint8_t code) {
 void CPackBuilder::WritePackHeader(Ticks scr) {
     constexpr std::uint64_t kMPEG2 = 0b01;
     WriteStartCode(start_code::kPack);
-    StoreBigEndian<std::uint64_t, 6>(Take(6).data(), Marked(MarkedTime(kMPEG2, scr), 9, scr % kTicksPer90kHz));
+    StoreBigEndian<std::uint64_t, 6>(Take(6).data(),
+                                     Marked(MarkedTime(kMPEG2, scr), 9, scr % kTicksPer90kHz));
     StoreBigEndian<std::uint32_t, 3>(Take(3).data(), kMuxRate << 2 | 0b11);
     PutU8(kNoPackStuffing);
 }

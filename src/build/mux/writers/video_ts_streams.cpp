@@ -3,6 +3,7 @@
 #include "build/mux/writers/dvd_writer_rt_stream.h"
 #include "build/navigation/info/dvd_nav_writer_rt_stream.h"
 #include "build/plan/volume_plan.h"
+#include "core/errors/qk_x.h"
 #include "core/media/disc_capacity.h"
 #include "core/media/dvd_file_names.h"
 
@@ -22,7 +23,8 @@ ref_ptr<rt_stream> OpenVIDEO_TSFileStream(const CVolumePlan& plan, std::string_v
     if (file_name == kVideoManagerVOB) return OpenVOBSStream(plan, VOBSDomain::VMGMenu, 0, sector_headers);
 
     const std::optional<TitleSetFileName> name = ParseTitleSetFileName(file_name);
-    if (!name || name->IsNavigation()) return std::make_shared<dvd_nav_writer_rt_stream>(plan, file_name, sector_headers);
+    if (!name || name->IsNavigation())
+        return std::make_shared<dvd_nav_writer_rt_stream>(plan, file_name, sector_headers);
     if (name->zone != TitleSetFileName::Zone::Video) QK_X::ThrowQKErr(QK_X::kAssertionCode);
 
     const VOBSDomain domain = name->part == 0 ? VOBSDomain::VTSMenu : VOBSDomain::Title;

@@ -14,7 +14,8 @@ CESTrack* TrackOf(const PackListIterator& pack) { return pack.GetList().GetAULis
 }  // namespace
 
 VOBSWriter::VOBSWriter(const CVideoNode& video)
-    : packs_(video.GetVOBS()), nav_packer_(AnalogProtectionOf(video.GetParent()), video.GetInfo().VideoFormat) {}
+    : packs_(video.GetVOBS()),
+      nav_packer_(AnalogProtectionOf(video.GetParent()), video.GetInfo().VideoFormat) {}
 
 bool VOBSWriter::WritePack(PackBuffer sector) {
     const PackListIterator& pack = packs_.CurrentPack();

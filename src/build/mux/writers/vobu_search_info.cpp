@@ -38,7 +38,8 @@ SearchAddress AddressOf(const CVobuNode& vobu, std::size_t slot) {
     if (const std::int32_t index = vobu.GetSRIIndex(slot); index != CVobuNode::kNoSRITarget) {
         const CVobuNode& target = vobu.GetParent().GetVOBUs().at(index);
         address.has_video = HasVideo(target);
-        address.distance = std::max(target.GetLBN(), vobu.GetLBN()) - std::min(target.GetLBN(), vobu.GetLBN());
+        address.distance =
+            std::max(target.GetLBN(), vobu.GetLBN()) - std::min(target.GetLBN(), vobu.GetLBN());
     }
     return address;
 }
