@@ -23,11 +23,7 @@ constexpr char kEraseLine[] = "\r\x1B[K";
 
 std::atomic<bool> interrupted = false;
 
-void OnInterrupt(int signal) {
-    if (!interrupted.exchange(true)) return;
-    std::signal(signal, SIG_DFL);
-    std::raise(signal);
-}
+void OnInterrupt(int) { interrupted = true; }
 
 }  // namespace
 

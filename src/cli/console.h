@@ -42,8 +42,7 @@ private:
     bool drawn_ = false;
 };
 
-/// From now on Ctrl-C, and a request to terminate, only make `Interrupted` true. A second one ends the
-/// process.
+/// From now on Ctrl-C, and a request to terminate, only make `Interrupted` true.
 void CatchInterrupts();
 bool Interrupted();
 

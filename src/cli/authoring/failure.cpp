@@ -26,6 +26,7 @@ constexpr char kDamagedMPEG[] = "The MPEG data is damaged or incomplete";
 constexpr CodeText kCodeTexts[] = {
     {msg::kUnsupportedMediaCode, "Not video or audio in a format that can be imported"},
     {msg::kBadFileCode, "The file cannot be read or written"},
+    {StorageErr::kEndOfData, "The file ends too early"},
     {mpeg_status::kBadData, kDamagedMPEG},
     {mpeg_status::kScanFailed, kDamagedMPEG},
     {mpeg_status::kMalformed, kDamagedMPEG},

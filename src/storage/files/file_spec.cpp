@@ -197,7 +197,10 @@ void FileSpec::SetAttributes(std::uint32_t attributes) const {
 
 std::uint32_t FileSpec::Access() const { return ValueOrThrow(entry_.GetAccess(), *this); }
 
-bool FileSpec::IsWriteLocked() const { return (Access() & EntryAccess::kWrite) == 0; }
+bool FileSpec::IsWriteLocked() const {
+    // The superuser has access to everything, but means a read-only mark as much as anybody.
+    return (Access() & EntryAccess::kWrite) == 0 || (Attributes() & EntryAttribute::kReadOnly) != 0;
+}
 
 std::string FileSpec::TextInfo() const { return ValueOrThrow(entry_.getTextInfo(), *this); }
 

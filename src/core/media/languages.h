@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdint>
+
+/// The languages that a user can choose for audio, subpictures and menus. Hosts store their indexes.
+///
+/// A code is as DVD-Video has it: the two lower-case letters of ISO 639, the first in the high byte.
+namespace ULanguages {
+
+bool IsLegalIndex(std::uint32_t index);
+
+// Both throw `std::range_error` for what is not in the list.
+std::uint16_t GetIndexToCode(std::uint32_t index);
+std::uint32_t GetCodeToIndex(std::uint16_t code);
+
+}  // namespace ULanguages

@@ -1,0 +1,68 @@
+#include "macros/project/referenced_sessions.h"
+
+#include "project/pgc/pgc_array.h"
+#include "project/root/zr_editor.h"
+#include "project/session_files/sf_set.h"
+#include "project/tracks/slide_editor.h"
+#include "project/tracks/transition_editor.h"
+#include "schema/menu_core/alpha_mask.h"
+#include "schema/menu_core/image_layer.h"
+#include "schema/menu_core/menu.h"
+#include "schema/menu_core/menu_item.h"
+#include "schema/menu_core/subpicture_layer.h"
+#include "schema/menu_core/thumb_layer.h"
+
+namespace {
+
+void Add(const StreamRefEditor& stream, SessionNames& names) {
+    if (std::string name = stream.GetSFRef(); !name.empty()) names.insert(std::move(name));
+}
+
+void AddMenuArtwork(const SFEditor& menu, SessionNames& names) {
+    const auto add_if_on = [&](const auto& layer) {
+        if (layer.GetOn()) Add(layer.GetStreamRef(), names);
+    };
+    for (const auto& item : menu.GetMenuEditor().FindMenuItemArray()) {
+        add_if_on(item.GetImageLayer());
+        add_if_on(item.GetSubpictureLayer());
+        if (item.GetThumbLayer().GetOn()) add_if_on(item.GetThumbLayer().GetAlphaMask());
+    }
+}
+
+void AddPlayedEntry(const ZREditor& project, const SegmentEditor& segment, SessionNames& names) {
+    const std::string name = segment.GetSegmentStreamRef().GetSFRef();
+    if (name.empty() || !project.HasSF(name)) return;
+    names.insert(name);
+    if (const SFEditor entry = project.GetSF(name); entry.GetSFType() == SFType::Menu) AddMenuArtwork(entry, names);
+}
+
+void AddSlides(const TrackEditor& video, SessionNames& names) {
+    if (!video.IsValid()) return;
+    for (const SegmentEditor& segment : video.GetSegmentArray()) {
+        Add(segment.GetSlide().GetTranscodedStream(), names);
+        Add(segment.GetSlide().GetOriginalStream(), names);
+        Add(segment.GetTransition().GetTransitionStream(), names);
+    }
+}
+
+}  // namespace
+
+SessionNames CollectReferencedSFNames(const ZREditor& project) {
+    SessionNames names;
+    for (const PGCEditor& pgc : project.GetPGCArray()) {
+        for (const TrackEditor& track : pgc.GetTrackArray()) {
+            for (const SegmentEditor& segment : track.GetSegmentArray()) AddPlayedEntry(project, segment, names);
+        }
+        if (pgc.IsSlideshowPGC()) AddSlides(pgc.GetFirstVideoTrack(), names);
+    }
+    if (project.GetProjectType() == eProjectType::DVD) Add(project.GetJacketPicture(), names);
+    return names;
+}
+
+void RemoveUnreferencedSFs(const ZREditor& project) {
+    const SessionNames referenced = CollectReferencedSFNames(project);
+    const SFSet entries = project.GetSFSet();
+    for (std::uint32_t index = entries.Size(); index-- > 0;) {
+        if (!referenced.contains(entries.ChildName(index))) entries.Delete(index);
+    }
+}

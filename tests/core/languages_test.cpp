@@ -1,0 +1,20 @@
+#include "core/media/languages.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace ULanguages;
+
+TEST(LanguagesTest, TheIndexesThatHostsStoreDoNotMove) {
+    const std::pair<std::uint32_t, const char*> cases[] = {{0, "ab"},  {28, "en"},  {38, "de"},
+                                                           {44, "iw"}, {108, "es"}, {135, "zu"}};
+    for (const auto& [index, letters] : cases) {
+        EXPECT_EQ(GetIndexToCode(index), letters[0] << 8 | letters[1]) << letters;
+        EXPECT_EQ(GetCodeToIndex(GetIndexToCode(index)), index);
+    }
+    EXPECT_FALSE(IsLegalIndex(136));
+    EXPECT_THROW(GetCodeToIndex('h' << 8 | 'e'), std::range_error);
+}
+
+}  // namespace
