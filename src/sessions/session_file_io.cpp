@@ -15,7 +15,6 @@ namespace {
 constexpr std::uint32_t kFileType = FourCC("SeSS");
 constexpr std::uint32_t kFileCreator = FourCC("hWkZ");
 
-/// Null for a file that is not in that form, or is cut short.
 /// Null for a file that is not in that form.
 AVTreeBasePtr ReadTextForm(const FileSpec& file) {
     std::ifstream text(file.FullPath());

@@ -17,8 +17,8 @@ public:
 
     explicit ZRMover(PathMap& map) : map_(map) {}
 
-    /// Maps each of `paths` that is `from`, or lies below it, to the same place below `to`. All the folders below
-    /// `from` are created there.
+    /// Maps each of `paths` that is `from`, or lies below it, to the same place below `to`. All the folders
+    /// below `from` are created there.
     void AddToMap(const std::set<std::string>& paths, const FileSpec& from, const FileSpec& to);
 
     /// Passes over a destination that has the date of its source. `status` may be null.

@@ -26,7 +26,8 @@ void StampDate(const auto& owner, const FileSpec& media) {
     if (owner.GetAssetModDate() != DateOf(media)) owner.SetAssetModDate(DateOf(media));
 }
 
-/// The references of its streams are already relative to `file`, so `DVDSession::SaveAs` would rebase them twice.
+/// The references of its streams are already relative to `file`, so `DVDSession::SaveAs` would rebase them
+/// twice.
 void WriteSession(const SessionFileEditor& session, const FileSpec& file) {
     const FileRef own_location = session.GetSessionFileRef();
     own_location.SetBase(file);
@@ -50,7 +51,8 @@ void ZRMoverBase::ProcessZR(const ZREditor& project, bool include_media) {
     }
 }
 
-void ZRMoverBase::ProcessEntry(const SFEditor& entry, const FileSpec& project_file, const FileSpec& new_project_file) {
+void ZRMoverBase::ProcessEntry(const SFEditor& entry, const FileSpec& project_file,
+                               const FileSpec& new_project_file) {
     // Not through the project's cache, which would keep a session that was re-pointed.
     const DVDSession session(entry);
     if (session.IsMissing()) return;
@@ -70,7 +72,8 @@ void ZRMoverBase::ProcessEntry(const SFEditor& entry, const FileSpec& project_fi
     if (!UpdatesProject()) return;
 
     const FileSpec destination = Destination(reference);
-    const bool needs_writing = destination != session_file || (stored.Node()->IsModified() && !session.IsWriteLocked());
+    const bool needs_writing =
+        destination != session_file || (stored.Node()->IsModified() && !session.IsWriteLocked());
     if (needs_writing) {
         WriteSession(stored, destination);
         project_copy.SetSessionFileModDate(DateOf(destination));
@@ -108,7 +111,8 @@ void ZRMoverBase::ProcessMedia(const StreamFileEditor& stream, const FileSpec& b
 }
 
 FileSpec ZRMoverBase::Find(const FileRef& reference, const FileSpec& base) {
-    return reference.Exists(base, FileRef::kUnattended) ? reference.Resolve(FileRef::kUnattended, nullptr) : FileSpec();
+    return reference.Exists(base, FileRef::kUnattended) ? reference.Resolve(FileRef::kUnattended, nullptr)
+                                                        : FileSpec();
 }
 
 FileSpec ZRCollector::DoIt(const FileRef& reference, const FileSpec& base) {

@@ -16,21 +16,22 @@ class StreamFileEditor;
 
 namespace ZREditorMacros {
 
-/// A visitor of a project's file references: to the project file, to each session file, and to the media and the data
-/// files of each stream.
+/// A visitor of a project's file references: to the project file, to each session file, and to the media and
+/// the data files of each stream.
 class ZRMoverBase {
 public:
     virtual ~ZRMoverBase() = default;
 
-    /// Visits one reference, which is relative to the file `base`. Answers an empty spec when its file is not found.
+    /// Visits one reference, which is relative to the file `base`. Answers an empty spec when its file is not
+    /// found.
     virtual FileSpec DoIt(const FileRef& reference, const FileSpec& base) = 0;
 
-    /// Whether the walk is to store the changes of `DoIt`. It then writes each changed session to where its reference
-    /// leads, takes over the media's dates, and marks streams without media as offline.
+    /// Whether the walk is to store the changes of `DoIt`. It then writes each changed session to where its
+    /// reference leads, takes over the media's dates, and marks streams without media as offline.
     virtual bool UpdatesProject() const = 0;
 
-    /// Without `include_media` it visits only the project file. Sessions that are missing are passed over, and no
-    /// session may be in use.
+    /// Without `include_media` it visits only the project file. Sessions that are missing are passed over,
+    /// and no session may be in use.
     void ProcessZR(const ZREditor& project, bool include_media);
 
 protected:

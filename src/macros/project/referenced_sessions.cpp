@@ -33,7 +33,8 @@ void AddPlayedEntry(const ZREditor& project, const SegmentEditor& segment, Sessi
     const std::string name = segment.GetSegmentStreamRef().GetSFRef();
     if (name.empty() || !project.HasSF(name)) return;
     names.insert(name);
-    if (const SFEditor entry = project.GetSF(name); entry.GetSFType() == SFType::Menu) AddMenuArtwork(entry, names);
+    if (const SFEditor entry = project.GetSF(name); entry.GetSFType() == SFType::Menu)
+        AddMenuArtwork(entry, names);
 }
 
 void AddSlides(const TrackEditor& video, SessionNames& names) {
@@ -51,7 +52,8 @@ SessionNames CollectReferencedSFNames(const ZREditor& project) {
     SessionNames names;
     for (const PGCEditor& pgc : project.GetPGCArray()) {
         for (const TrackEditor& track : pgc.GetTrackArray()) {
-            for (const SegmentEditor& segment : track.GetSegmentArray()) AddPlayedEntry(project, segment, names);
+            for (const SegmentEditor& segment : track.GetSegmentArray())
+                AddPlayedEntry(project, segment, names);
         }
         if (pgc.IsSlideshowPGC()) AddSlides(pgc.GetFirstVideoTrack(), names);
     }

@@ -15,7 +15,12 @@ AVTreeBasePtr ReadBinaryFile(const FileSpec& file) {
     universal_file_rt_stream stream(file, universal_file_rt_stream::kRead);
     if (const std::int32_t status = stream.get_status()) throw QK_X(ErrorFamily::Dided, status);
     buffered_rt_stream buffered(&stream, kBufferSize, 0);
-    return ReadBinary(buffered);
+    try {
+        return ReadBinary(buffered);
+    } catch (const QK_X& error) {
+        if (error.GetValue() != rt_stream::kEndOfData) throw;
+        return nullptr;
+    }
 }
 
 std::int64_t WriteBinaryFile(const AVTreeMultiNode& tree, const FileSpec& file) {

@@ -6,7 +6,7 @@
 
 class FileSpec;
 
-/// Null for a file that is not in the binary form.
+/// Null for a file that is not in the binary form, or is cut short.
 AVTreeBasePtr ReadBinaryFile(const FileSpec& file);
 
 /// Writes into a file that is empty, such as the draft of a `FileReplacement`. Answers the number of bytes.

@@ -1,8 +1,8 @@
 #include "macros/import/import_source_file.h"
 
-#include <gmock/gmock.h>
-
 #include <filesystem>
+
+#include <gmock/gmock.h>
 
 #include "core/errors/general_messages.h"
 #include "core/errors/session_messages.h"
@@ -35,7 +35,9 @@ class ImportSourceFileTest : public testing::Test {
 protected:
     SFEditor Import(const std::string& path, const CompanionExtensions& extensions = kNoCompanions,
                     const Tickler& tickler = {}) {
-        return ImportSourceFile(root_, FileSpec(path), {}, SourceMediaImporter(decoders_), tickler, extensions).at(0);
+        return ImportSourceFile(root_, FileSpec(path), {}, SourceMediaImporter(decoders_), tickler,
+                                extensions)
+            .at(0);
     }
 
     static std::vector<std::string> FilesOf(const SFEditor& entry) {
@@ -63,7 +65,8 @@ protected:
 
 TEST_F(ImportSourceFileTest, ADVDProgramStreamIsDescribedAsFfprobeSeesIt) {
     const SFEditor entry = Import(CopyOfMedia(media_, "a.mpg",
-        "-f lavfi -i testsrc=s=720x576:r=25:d=10 -f lavfi -i sine=r=48000:d=10 -ac 2 -aspect 4:3 -target pal-dvd"));
+                                              "-f lavfi -i testsrc=s=720x576:r=25:d=10 -f lavfi -i "
+                                              "sine=r=48000:d=10 -ac 2 -aspect 4:3 -target pal-dvd"));
     ASSERT_EQ(entry.GetSFStreamCount(), 2u);
 
     BasicSessionFileMgr video(entry, entry.GetFirstVideoStreamID());
@@ -96,7 +99,8 @@ TEST_F(ImportSourceFileTest, NamesakesComeAlongAndNothingComesTwice) {
 TEST_F(ImportSourceFileTest, ChosenExtensionsAreFoundInAnyCase) {
     fs::rename(MakeTone(media_, "clip.ac3"), media_ / "CLIP.AC3");
     MakeTone(media_, "clip.wav");
-    const SFEditor entry = Import(MakeClip(media_, "clip.m2v", kBareVideo), std::set<std::string>{"ac3", "mpa"});
+    const SFEditor entry =
+        Import(MakeClip(media_, "clip.m2v", kBareVideo), std::set<std::string>{"ac3", "mpa"});
     EXPECT_THAT(FilesOf(entry), ElementsAre("CLIP.AC3", "clip.m2v"));
 }
 

@@ -1,8 +1,8 @@
 #include "macros/project/project_file.h"
 
-#include <gmock/gmock.h>
-
 #include <filesystem>
+
+#include <gmock/gmock.h>
 
 #include "core/errors/authoring_messages.h"
 #include "core/errors/project_file_messages.h"

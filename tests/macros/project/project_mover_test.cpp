@@ -1,17 +1,17 @@
 #include "macros/project/project_mover.h"
 
-#include <gmock/gmock.h>
-
 #include <filesystem>
+
+#include <gmock/gmock.h>
 
 #include "cli/authoring/title_media.h"
 #include "feedback/dided_status.h"
 #include "macros/project/referenced_sessions.h"
 #include "project/session_files/sf_set.h"
 #include "sessions/segment_stream.h"
+#include "streams/session/stream_file_editor.h"
 #include "support/authored_project.h"
 #include "support/errors.h"
-#include "streams/session/stream_file_editor.h"
 
 namespace {
 
@@ -94,7 +94,8 @@ TEST_F(ProjectMoverTest, OnlyEntriesThatTheDiscNeedsAreKept) {
 
     RemoveUnreferencedSFs(root);
     EXPECT_EQ(root.GetSFSet().Size(), 2u);
-    EXPECT_EQ(CollectReferencedSFNames(root), (SessionNames{jacket, video_.GetSegmentStreamRef().GetSFRef()}));
+    EXPECT_EQ(CollectReferencedSFNames(root),
+              (SessionNames{jacket, video_.GetSegmentStreamRef().GetSFRef()}));
 }
 
 }  // namespace

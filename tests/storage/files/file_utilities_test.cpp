@@ -53,9 +53,7 @@ TEST_F(FileUtilitiesTest, FailedSaveKeepsTheOldFileAndLeavesNoDraft) {
     EXPECT_QK_X(FileReplacement{folder_.Lookup("missing/file")}, kFileNotFound);
 
     file_.SetAttributes(EntryAttribute::kReadOnly);
-    if (file_.IsWriteLocked()) {  // Never for root.
-        EXPECT_QK_X(FileReplacement{file_}, kAccessDenied);
-    }
+    EXPECT_QK_X(FileReplacement{file_}, kAccessDenied);
     EXPECT_EQ(test::ReadTextFile(file_.FullPath()), "old");
     EXPECT_EQ(folder_.EntryCount(), 1);
 }
