@@ -2,7 +2,7 @@
 
 #include "core/errors/dided_message.h"
 
-// Measuring and reading video and audio streams.
+// Measuring, reading and encoding streams.
 namespace msg {
 
 // DVD errors without a text.
@@ -12,6 +12,7 @@ inline constexpr std::int32_t kNoRawFileCode = -19021;
 inline constexpr std::int32_t kImpossibleSizeCode = -19022;
 inline constexpr std::int32_t kNoRoomToEncodeCode = -19027;
 
+inline constexpr auto kEncodeFailed = DVDMessage(-19906, "Encode failed");
 inline constexpr auto kInvalidStreamDuration = DVDMessage(-19917, "Stream duration is invalid");
 inline constexpr auto kInvalidStreamSize = DVDMessage(-19918, "Stream size is invalid");
 inline constexpr auto kNotValidMPEG = DVDMessage(-19921, "File is not valid MPEG");

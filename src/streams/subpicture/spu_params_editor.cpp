@@ -1,6 +1,7 @@
 #include "streams/subpicture/spu_params_editor.h"
 
 #include "core/editors/editor_prototype.h"
+#include "core/media/spu_format.h"
 #include "streams/track_search.h"
 
 namespace Stream {
@@ -10,9 +11,6 @@ const EditorPrototypes<SPUTracksEditor, SPUParamsEditor> kPrototypes;
 
 constexpr std::uint32_t kStartSequence = 0;
 constexpr std::uint32_t kStopSequence = 1;
-
-// The size of the unit and the offset of its first sequence, two bytes each.
-constexpr std::uint32_t kUnitHeaderSize = 4;
 
 }  // namespace
 
@@ -41,7 +39,7 @@ std::uint32_t SPUParamsEditor::GetControlSequenceSize(bool with_stop) const {
 }
 
 std::uint32_t SPUParamsEditor::GetUnitSize(bool with_stop) const {
-    return kUnitHeaderSize + GetPXD_Size() + GetControlSequenceSize(with_stop);
+    return kSPUHeaderSize + GetPXD_Size() + GetControlSequenceSize(with_stop);
 }
 
 }  // namespace Stream
