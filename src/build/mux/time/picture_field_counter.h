@@ -1,10 +1,11 @@
 #pragma once
 
-#include <cstdint>
 #include <optional>
 
-enum class PictureType : std::uint8_t { I = 1, P, B };
-enum class PictureStructure : std::uint8_t { TopField = 1, BottomField, Frame };
+#include "codecs/mpeg_video/syntax.h"
+
+using MpegVideo::PictureStructure;
+using MpegVideo::PictureType;
 
 /// What the decoding clock needs to know of a coded picture.
 struct PictureTiming {
