@@ -152,9 +152,12 @@ CTrackESAccessor::Result CTrackESAccessor::NextAU() {
     bool moved = false;
     if (const Result failure = Attempt([&] { moved = reader_.NextUnit(); }))
         return failure == kEndOfTrack ? kUnspecifiedFailure : failure;
-    if (!moved || CurrentAU()->pts >= EndOf(GetSegment())) return NextSegment();
+    if (!moved) return NextSegment();
 
-    vob_time_ = unit_.pts;
+    // An in-point may miss its field by a little, and a picture counts for the field nearest to it.
+    const TrackAU& unit = *CurrentAU();
+    if (unit.picture && unit.pts + UnitGrid() / 2 >= EndOf(GetSegment())) return NextSegment();
+    vob_time_ = unit.pts;
     return 0;
 }
 

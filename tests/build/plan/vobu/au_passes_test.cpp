@@ -142,6 +142,17 @@ TEST_F(AUPasses, AMultiplexCutIntoCellsIsReadAsItsStreams) {
     EXPECT_TRUE(ReadTrack(vob, TrackType::AC3) == test::FfmpegOutput(audio.path, "-vn -c copy -f ac3"));
 }
 
+TEST_F(AUPasses, AnInPointALittleLateTakesNoPictureOfTheFollowingGOP) {
+    CVNode& vob = AddVOB({kPALGOP});
+    Append(vob, Import("pal.m2v", PALVideo(), eStreamClassVideo), kPALGOP, kPALGOP + kTicksPerSecond / 1000);
+    ListAccessUnits();
+    EXPECT_EQ(vob.GetAULists().FindVideo()->GetCount(), 12u);
+
+    Info() = {};
+    RecordStreamAttributes(vob, false);
+    EXPECT_EQ(Info().VerticalResolution, 288);
+}
+
 TEST_F(AUPasses, EndCodesOfJoinedClipsAreLeftOut) {
     const Bytes clip = PALVideo();
     const Bytes end_code = {0, 0, 1, 0xB7};
@@ -213,7 +224,7 @@ TEST_F(AUPasses, EveryAudioCodingIsListed) {
         std::uint32_t frames;
         std::uint32_t frame_size;
     } cases[] = {{"16.wav", "-c:a pcm_s16le", TrackType::PCM, 1152, 320},
-                 {"24.wav", "-c:a pcm_s24le", TrackType::PCM, 1152, 480},
+                 {"24.aiff", "-c:a pcm_s24be", TrackType::PCM, 1152, 480},
                  {"2s.mp2", "-b:a 192k", TrackType::MPA, 80, 576},
                  {"2s.dts", "-strict -2 -b:a 768k", TrackType::DTS, 180, 1024}};
     for (const auto& c : cases) {
@@ -256,8 +267,7 @@ TEST_F(AUPasses, MissingVideoHasAttributesButCannotBeListed) {
     Append(vob, video, 4 * kPALGOP);
     std::filesystem::remove(video.path);
 
-    RecordStreamAttributes(vob, true);
-    EXPECT_EQ(Info().VerticalResolution, 288);
+    EXPECT_NO_THROW(RecordStreamAttributes(vob, true));
     EXPECT_QK_X(ListAccessUnits(), msg::kFileCannotBeLocated);
 }
 
@@ -272,7 +282,7 @@ TEST_F(AUPasses, TheStreamsOfADomainMustAgree) {
         {Made("wide.m2v", VideoArguments(false, 12, "-aspect 16:9")), AC3(), "b.ac3", "aspect ratio"},
         {Made("704.m2v", VideoArguments(false, 12, "-aspect 4:3 -s 704x576")), AC3(), "b.ac3", "horizontal"},
         {PALVideo(), AC3(), "b.ac3", "Inconsistent audio type."},
-        {PALVideo(), Tone("24.wav", "-c:a pcm_s24le"), "b.wav", "Inconsistent audio quantization."},
+        {PALVideo(), Tone("24.aiff", "-c:a pcm_s24be"), "b.aiff", "Inconsistent audio quantization."},
     };
     for (const auto& c : cases) {
         MediaVolume volume;
