@@ -29,14 +29,21 @@ MediaVolume::Source MediaVolume::Import(const std::string& name, const Bytes& co
     const std::string path = folder_ / name;
     WriteFile(path, contents);
     const SFEditor entry = project_->AddSF();
-    CWinDecoders decoders;
-    SourceMediaImporter(decoders).Import(FileSpec(path), FileSpec(path + "_ses/clip.ses"), entry);
-
     const DVDSession session(entry);
+    const FileSpec session_file(path + "_ses/clip.ses");
+    if (name.ends_with(".dts")) {
+        // The importer leaves DTS to the platform decoders.
+        session.Import(FileSpec(path), Stream::eStreamFileType::Elementary, Stream::eStreamClassAudioDTS);
+        session.SaveAs(session_file);
+    } else {
+        CWinDecoders decoders;
+        SourceMediaImporter(decoders).Import(FileSpec(path), session_file, session);
+    }
     for (const std::uint32_t id : session) {
         const DVDStream stream = session.GetStream(id);
         if (stream.Type() == family)
-            return {entry.Name(), id, stream.IsVideo() ? Stream::eStreamClassMPEGVideo : stream.ClassType(), path};
+            return {entry.Name(), id, stream.IsVideo() ? Stream::eStreamClassMPEGVideo : stream.ClassType(),
+                    path};
     }
     throw std::runtime_error("no such stream in " + name);
 }
@@ -58,12 +65,14 @@ CVNode& MediaVolume::AddVOB(const std::vector<Ticks>& cell_durations) {
 
 CESTrack& MediaVolume::Append(CVNode& vob, const Source& source, Ticks duration, Ticks in_point) {
     auto& tracks = vob.GetESPlan()->GetTracks();
-    const auto found = std::ranges::find(tracks, Stream::StreamFamily(source.format),
-                                         [](const CESTrack& track) { return Stream::StreamFamily(track.format); });
+    const auto found =
+        std::ranges::find(tracks, Stream::StreamFamily(source.format),
+                          [](const CESTrack& track) { return Stream::StreamFamily(track.format); });
     CESTrack& track = found != tracks.end() ? *found : vob.GetESPlan()->AddTrack();
     track.format = source.format;
 
-    const Ticks offset = track.segments.empty() ? 0 : track.segments.back().VOBOffset + track.segments.back().duration;
+    const Ticks offset =
+        track.segments.empty() ? 0 : track.segments.back().VOBOffset + track.segments.back().duration;
     track.segments.push_back({source.session, source.stream_id, in_point, duration, offset});
     track.segments.back().SetRefs("pgc", "track", "segment " + std::to_string(track.segments.size()));
     return track;

@@ -1,11 +1,11 @@
 #include "build/plan/blocks/track_cutter.h"
 
 #include <algorithm>
-#include <array>
 
 #include "core/errors/plan_messages.h"
 #include "core/errors/qk_x.h"
 #include "core/media/audio_frame_ticks.h"
+#include "core/media/stream_kinds.h"
 #include "project/filerefs/file_ref.h"
 #include "project/pgc/pgc_editor.h"
 #include "project/root/zr_editor.h"
@@ -19,29 +19,19 @@ using Stream::eStreamClassType;
 constexpr Ticks kSeamlessAudioLead = SecondsToTicks(0.12);
 
 struct AudioClass {
-    eStreamClassType stream_class;
     eStreamClassType coding;  ///< Shared by all files of one coding, so that they make one stream.
     Ticks frame_duration;
 };
 
-constexpr std::array<AudioClass, 11> kAudioClasses = {{
-    {eStreamClassAudio, eStreamClassAudio, kLPCMFrameTicks},
-    {eStreamClassAudioWAV, eStreamClassAudioPCM, kLPCMFrameTicks},
-    {eStreamClassAudioAIFF, eStreamClassAudioPCM, kLPCMFrameTicks},
-    {eStreamClassAudioPCM, eStreamClassAudioPCM, kLPCMFrameTicks},
-    {eStreamClassAudioPCMMap, eStreamClassAudioPCM, kLPCMFrameTicks},
-    {eStreamClassAudioMPEG, eStreamClassAudioMPEG, kMPEGAudioFrameTicks},
-    {eStreamClassAudioMPEGMap, eStreamClassAudioMPEG, kMPEGAudioFrameTicks},
-    {eStreamClassAudioAC3, eStreamClassAudioAC3, kAC3FrameTicks},
-    {eStreamClassAudioAC3Map, eStreamClassAudioAC3, kAC3FrameTicks},
-    {eStreamClassAudioDTS, eStreamClassAudioDTS, kDTSFrameTicks},
-    {eStreamClassAudioDTSMap, eStreamClassAudioDTS, kDTSFrameTicks},
-}};
-
-const AudioClass& FindAudioClass(eStreamClassType stream_class) {
-    const auto found = std::ranges::find(kAudioClasses, stream_class, &AudioClass::stream_class);
-    if (found == kAudioClasses.end()) QK_X::ThrowDVDErr(msg::kBadStreamClassCode);
-    return *found;
+AudioClass FindAudioClass(eStreamClassType stream_class) {
+    if (stream_class == eStreamClassAudio) return {eStreamClassAudio, kLPCMFrameTicks};
+    switch (AudioCodingOf(stream_class)) {
+        case TrackType::PCM: return {eStreamClassAudioPCM, kLPCMFrameTicks};
+        case TrackType::MPA: return {eStreamClassAudioMPEG, kMPEGAudioFrameTicks};
+        case TrackType::AC3: return {eStreamClassAudioAC3, kAC3FrameTicks};
+        case TrackType::DTS: return {eStreamClassAudioDTS, kDTSFrameTicks};
+        default: QK_X::ThrowDVDErr(msg::kBadStreamClassCode);
+    }
 }
 
 enum class Kind { Video, Audio, Subpicture, Highlight };

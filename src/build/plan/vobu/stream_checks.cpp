@@ -113,7 +113,7 @@ void RecordStreamAttributes(CVNode& vob, bool tolerant) {
         } else if (Stream::StreamFamily(track.format) == Stream::eStreamClassAudio) {
             RecordAudioAttributes(CTrackESAccessor(track), info, vob, tolerant);
         } else if (Stream::StreamFamily(track.format) == Stream::eStreamClassSPU) {
-vob.GetNavSyncTracker().SetSubpicturePresent(track.decodeNumber, true);
-}
+            vob.GetNavSyncTracker().SetSubpicturePresent(track.decodeNumber, true);
+        }
     }
 }

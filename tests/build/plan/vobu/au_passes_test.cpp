@@ -31,15 +31,17 @@ Bytes Made(const std::string& name, const std::string& arguments) {
 }
 
 std::string VideoArguments(bool ntsc, int frames, const std::string& options = "-aspect 4:3") {
-    return std::string("-f lavfi -i testsrc=") + (ntsc ? "s=352x240:r=30000/1001 -g 15" : "s=352x288:r=25 -g 12") +
-           " -frames:v " + std::to_string(frames) +
+    return std::string("-f lavfi -i testsrc=") +
+           (ntsc ? "s=352x240:r=30000/1001 -g 15" : "s=352x288:r=25 -g 12") + " -frames:v " +
+           std::to_string(frames) +
            " -c:v mpeg2video -bf 2 -flags +cgop -mpv_flags +strict_gop -sc_threshold 1000000000 " + options;
 }
 
 Bytes PALVideo() { return Made("pal48.m2v", VideoArguments(false, 48)); }
 
 Bytes Tone(const std::string& name, const std::string& options, int seconds = 2) {
-    return Made(name, "-f lavfi -i anoisesrc=r=48000:seed=1:d=" + std::to_string(seconds) + " -ac 2 " + options);
+    return Made(name,
+                "-f lavfi -i anoisesrc=r=48000:seed=1:d=" + std::to_string(seconds) + " -ac 2 " + options);
 }
 
 Bytes AC3() { return Tone("2s.ac3", "-b:a 192k"); }
@@ -123,8 +125,9 @@ TEST_F(AUPasses, AMinuteOfVideoGivesItsVOBUsAndItsBytes) {
 }
 
 TEST_F(AUPasses, AMultiplexCutIntoCellsIsReadAsItsStreams) {
-    const Bytes clip = Made("open.mpg", "-f lavfi -i testsrc=s=720x576:r=25:d=3 -f lavfi -i sine=r=48000:d=3 "
-                                        "-ac 2 -aspect 4:3 -target pal-dvd -g 12 -bf 2 -sc_threshold 1000000000");
+    const Bytes clip = Made("open.mpg",
+                            "-f lavfi -i testsrc=s=720x576:r=25:d=3 -f lavfi -i sine=r=48000:d=3 "
+                            "-ac 2 -aspect 4:3 -target pal-dvd -g 12 -bf 2 -sc_threshold 1000000000");
     const Source video = Import("video.mpg", clip, eStreamClassVideo);
     const Source audio = Import("audio.mpg", clip, eStreamClassAudio);
     // The first GOP lacks the two leading B pictures of the others.
@@ -138,7 +141,8 @@ TEST_F(AUPasses, AMultiplexCutIntoCellsIsReadAsItsStreams) {
     ListAccessUnits();
 
     EXPECT_EQ(vob.GetCells().back().GetVOBUs().front().GetStartTime(), cut);
-    EXPECT_TRUE(ReadTrack(vob, TrackType::Video) == test::FfmpegOutput(video.path, "-an -c copy -f mpeg2video"));
+    EXPECT_TRUE(ReadTrack(vob, TrackType::Video) ==
+                test::FfmpegOutput(video.path, "-an -c copy -f mpeg2video"));
     EXPECT_TRUE(ReadTrack(vob, TrackType::AC3) == test::FfmpegOutput(audio.path, "-vn -c copy -f ac3"));
 }
 
@@ -166,7 +170,8 @@ TEST_F(AUPasses, EndCodesOfJoinedClipsAreLeftOut) {
         EXPECT_TRUE(ReadTrack(vob, TrackType::Video, piece) == expected) << piece;
 
     // From the third clip on, reached by time and by bytes; a copy goes on from the same place.
-    for (const auto& [time, bytes] : {std::pair{8 * kPALGOP, std::size_t{7}}, {4 * kPALGOP, clip.size() + 7}}) {
+    for (const auto& [time, bytes] :
+         {std::pair{8 * kPALGOP, std::size_t{7}}, {4 * kPALGOP, clip.size() + 7}}) {
         CTrackESAccessor accessor(track);
         accessor.Seek(time, bytes);
         EXPECT_EQ(Read(accessor, 100), Slice(clip, 7, 100));

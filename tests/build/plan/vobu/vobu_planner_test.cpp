@@ -23,7 +23,8 @@ constexpr Ticks kMillisecond = kTicksPerSecond / 1000;
 constexpr Ticks kFrame = test::SyntheticVolume::kFrame;
 
 // A negative length is a stretch without video.
-Milliseconds Group(const Milliseconds& gops, Preference preference = Preference::LargeVOBUs, bool long_vobus = false) {
+Milliseconds Group(const Milliseconds& gops, Preference preference = Preference::LargeVOBUs,
+                   bool long_vobus = false) {
     VobuPartitioner partitioner(long_vobus);
     partitioner.Reset(true, preference);
     for (Ticks time = 0; const int& gop : gops) {
@@ -59,7 +60,8 @@ TEST(VobuPartitioner, RefusesWhatNoVOBUCanTake) {
     const test::CapturedDiagnostics quiet;
     const std::pair<Milliseconds, const char*> cases[] = {
         {{1100, 500}, "Too many pictures"}, {{1250}, "Too many pictures"}, {{40, -200, 500}, "vobulate"}};
-    for (const auto& c : cases) EXPECT_THAT([&] { Group(c.first); }, ThrowsMessage<QK_X>(HasSubstr(c.second)));
+    for (const auto& c : cases)
+        EXPECT_THAT([&] { Group(c.first); }, ThrowsMessage<QK_X>(HasSubstr(c.second)));
 }
 
 class VOBUPlanning : public testing::Test {
@@ -77,7 +79,8 @@ protected:
             for (int n = 0; n < length; ++n) {
                 const PictureType type = n == 0 ? PictureType::I : n < 3 ? PictureType::B : PictureType::P;
                 const int shown = n < 3 ? (n + 2) % 3 : n;
-                video.AddAU({1000, (start + shown) * kFrame, kFrame, {{type, PictureStructure::Frame}, n == 0}});
+                video.AddAU(
+                    {1000, (start + shown) * kFrame, kFrame, {{type, PictureStructure::Frame}, n == 0}});
             }
         }
         video.ComputeDTS(vob_.GetPlayTime());
@@ -88,8 +91,9 @@ protected:
     std::string Layout() {
         std::string text;
         for (const CVobuNode& vobu : VOBUIterator(vob_)) {
-            text += std::to_string(vobu.GetStartTime() / kFrame) + '+' + std::to_string(vobu.GetPlayTime() / kFrame) +
-                    '/' + std::to_string(vobu.GetVidPlayTime() / kFrame) + (vobu.GetSeqEnd() ? "! " : " ");
+            text += std::to_string(vobu.GetStartTime() / kFrame) + '+' +
+                    std::to_string(vobu.GetPlayTime() / kFrame) + '/' +
+                    std::to_string(vobu.GetVidPlayTime() / kFrame) + (vobu.GetSeqEnd() ? "! " : " ");
         }
         return text;
     }
@@ -105,18 +109,25 @@ TEST_F(VOBUPlanning, FillsPausesUpToTheNextPictureShown) {
 }
 
 TEST_F(VOBUPlanning, ACellMustStartWithVideo) {
-    EXPECT_THAT([&] { Plan({25, 50}, {{0, 12}, {50, 12}}); },
-                ThrowsMessage<QK_X>(HasSubstr("Video is required a the cell start 00:00:01:00")));
+    EXPECT_THAT(
+        [&] {
+            Plan({25, 50}, {{0, 12}, {50, 12}});
+        },
+        ThrowsMessage<QK_X>(HasSubstr("Video is required a the cell start 00:00:01:00")));
 }
 
 TEST_F(VOBUPlanning, ACellMustLastLongEnoughForAVOBU) {
-    EXPECT_THAT([&] { Plan({6}, {{0, 6}}); }, ThrowsMessage<QK_X>(HasSubstr("could not be broken into VOBUs")));
+    EXPECT_THAT(
+        [&] {
+            Plan({6}, {{0, 6}});
+        },
+        ThrowsMessage<QK_X>(HasSubstr("could not be broken into VOBUs")));
 }
 
 TEST_F(VOBUPlanning, HighlightsOverBottomFirstVideoCanMeetAtACellBoundary) {
     Plan({12, 12}, {{0, 12}, {12, 12}});
-    const PCIAUList& nav =
-        BuildHLIList(vob_, kPALFieldTicks, -3 * kPALFieldTicks, {{0, 12 * kFrame}, {12 * kFrame, 12 * kFrame}});
+    const PCIAUList& nav = BuildHLIList(vob_, kPALFieldTicks, -3 * kPALFieldTicks,
+                                        {{0, 12 * kFrame}, {12 * kFrame, 12 * kFrame}});
     EXPECT_EQ(nav.At(0).GetHLIKind(), HLIKind::New);
     EXPECT_EQ(nav.At(1).GetHLIKind(), HLIKind::New);
 }
@@ -137,9 +148,10 @@ TEST_F(VOBUPlanning, SearchTargetsStayInTheCell) {
             indexes.push_back(cell.GetVOBUs()[vobu].GetSRIIndex(slot));
         return indexes;
     };
-    EXPECT_THAT(targets(0), ElementsAre(100, 200, 100, 50, 16, 12, 1, 0, 1, -1, -1, -1, -1, -1, -1, -1, -1, -1));
-    EXPECT_THAT(targets(200),
-                ElementsAre(-1, -1, -1, 250, 216, 212, 201, 200, 201, 199, 199, 198, 187, 183, 150, 100, 0, 100));
+    EXPECT_THAT(targets(0),
+                ElementsAre(100, 200, 100, 50, 16, 12, 1, 0, 1, -1, -1, -1, -1, -1, -1, -1, -1, -1));
+    EXPECT_THAT(targets(200), ElementsAre(-1, -1, -1, 250, 216, 212, 201, 200, 201, 199, 199, 198, 187, 183,
+                                          150, 100, 0, 100));
     EXPECT_EQ(cell.GetVOBUs().back().GetSRIIndex(SearchSlot::kNext), CVobuNode::kNoSRITarget);
 }
 
