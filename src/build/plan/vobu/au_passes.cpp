@@ -56,7 +56,6 @@ void ListTrack(CESTrack& track, CVNode& vob, DomainInfo& info, const Tickler& pr
             RecordAudioAttributes(accessor, info, vob, false);
             return RunAudioAUPlanner(std::move(accessor), vob, progress);
         case Stream::eStreamClassSPU:
-            vob.GetNavSyncTracker().SetSubpicturePresent(track.decodeNumber, true);
             return RunSPUAUPlanner(std::move(accessor), FieldPeriodOf(info), vob, progress);
         case Stream::eStreamClassHLI:
             return BuildHLIList(std::move(accessor), FieldPeriodOf(info), vob, progress);

@@ -112,8 +112,6 @@ void RecordStreamAttributes(CVNode& vob, bool tolerant) {
             RecordVideoAttributes(vob, CTrackESAccessor(track).GetVideoParams(), info);
         } else if (Stream::StreamFamily(track.format) == Stream::eStreamClassAudio) {
             RecordAudioAttributes(CTrackESAccessor(track), info, vob, tolerant);
-        } else if (Stream::StreamFamily(track.format) == Stream::eStreamClassSPU) {
-            vob.GetNavSyncTracker().SetSubpicturePresent(track.decodeNumber, true);
         }
     }
 }
