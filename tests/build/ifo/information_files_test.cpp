@@ -2,11 +2,10 @@
 
 #include <sstream>
 
-#include <dvdread/ifo_read.h>
 #include <gtest/gtest.h>
 
 #include "build/ifo/highlight_information.h"
-#include "core/util/string_printf.h"
+#include "support/dvd_readers.h"
 #include "support/files.h"
 
 namespace {
@@ -146,32 +145,17 @@ protected:
         manager.Layout();
         test::WriteFile(folder_ / "VIDEO_TS/VIDEO_TS.IFO", Written(manager));
         test::WriteFile(folder_ / "VIDEO_TS/VTS_01_0.IFO", Written(title_set));
-        reader_.reset(DVDOpen2(&complaints_, &kLogger, folder_.Path().c_str()));
-        ASSERT_TRUE(reader_);
-        complaints_.clear();
     }
 
-    auto Open(int title_set) {
-        return std::unique_ptr<ifo_handle_t, decltype(&ifoClose)>(ifoOpen(reader_.get(), title_set),
-                                                                  ifoClose);
-    }
-
-    static void Log(void* complaints, dvd_logger_level_t level, const char* format, va_list arguments) {
-        if (level != DVD_LOGGER_LEVEL_ERROR && level != DVD_LOGGER_LEVEL_WARN) return;
-        *static_cast<std::string*>(complaints) += StringVPrintf(format, arguments) + "\n";
-    }
-
-    static constexpr dvd_logger_cb kLogger{Log};
     test::TempDir folder_;
-    std::string complaints_;
-    std::unique_ptr<dvd_reader_t, decltype(&DVDClose)> reader_{nullptr, DVDClose};
 };
 
 TEST_F(InformationFilesOnDisc, AnotherReaderFindsEveryTableOfTheManager) {
-    const auto ifo = Open(0);
-    ASSERT_TRUE(ifo && ifo->pgci_ut && ifo->ptl_mait && ifo->txtdt_mgi && ifo->menu_c_adt &&
+    test::DVDReader reader(folder_.Path());
+    const ifo_handle_t* ifo = &reader.Open(0);
+    ASSERT_TRUE(ifo->pgci_ut && ifo->ptl_mait && ifo->txtdt_mgi && ifo->menu_c_adt &&
                 ifo->menu_vobu_admap);
-    EXPECT_EQ(complaints_, "");
+    EXPECT_EQ(reader.Complaints(), "");
     EXPECT_EQ(ifo->vmgi_mat->vmg_category, 0x00FD'0000u);
     EXPECT_EQ(ifo->vmgi_mat->vmgi_last_byte, 1275u);
     EXPECT_EQ(ifo->first_play_pgc->command_tbl->pre_cmds[0].bytes[1], 0x02);
@@ -184,9 +168,10 @@ TEST_F(InformationFilesOnDisc, AnotherReaderFindsEveryTableOfTheManager) {
 }
 
 TEST_F(InformationFilesOnDisc, AnotherReaderFindsEveryTableOfATitleSet) {
-    const auto ifo = Open(1);
-    ASSERT_TRUE(ifo && ifo->pgci_ut && ifo->vts_tmapt && ifo->menu_c_adt && ifo->menu_vobu_admap);
-    EXPECT_EQ(complaints_, "");
+    test::DVDReader reader(folder_.Path());
+    const ifo_handle_t* ifo = &reader.Open(1);
+    ASSERT_TRUE(ifo->pgci_ut && ifo->vts_tmapt && ifo->menu_c_adt && ifo->menu_vobu_admap);
+    EXPECT_EQ(reader.Complaints(), "");
     EXPECT_EQ(ifo->vtsi_mat->vts_video_attr.display_aspect_ratio, 3);
     EXPECT_EQ(ifo->vtsi_mat->vts_subp_attr[31].lang_code, kEnglish);
     EXPECT_EQ(ifo->vts_ptt_srpt->title[0].ptt[2].pgn, 3);

@@ -1,0 +1,67 @@
+#include "support/dvd_readers.h"
+
+#include <stdexcept>
+
+#include "core/util/string_printf.h"
+
+namespace test {
+namespace {
+
+void Complain(void* complaints, dvd_logger_level_t level, const char* format, va_list arguments) {
+    if (level != DVD_LOGGER_LEVEL_ERROR && level != DVD_LOGGER_LEVEL_WARN) return;
+    *static_cast<std::string*>(complaints) += StringVPrintf(format, arguments) + "\n";
+}
+
+constexpr dvd_logger_cb kReaderLogger{Complain};
+constexpr dvdnav_logger_cb kSilentLogger{[](void*, dvdnav_logger_level_t, const char*, va_list) {}};
+
+}  // namespace
+
+DVDReader::DVDReader(const std::string& path) {
+    reader_.reset(DVDOpen2(&complaints_, &kReaderLogger, path.c_str()));
+    if (!reader_) throw std::runtime_error("libdvdread cannot open " + path + "\n" + complaints_);
+    complaints_.clear();
+}
+
+const ifo_handle_t& DVDReader::Open(int title_set) {
+    const auto& file = files_.emplace_back(ifoOpen(reader_.get(), title_set), ifoClose);
+    if (!file) throw std::runtime_error("libdvdread cannot read an information file\n" + complaints_);
+    return *file;
+}
+
+DVDPlayer::DVDPlayer(const std::string& path) {
+    dvdnav_t* player = nullptr;
+    if (dvdnav_open2(&player, nullptr, &kSilentLogger, path.c_str()) != DVDNAV_STATUS_OK) {
+        throw std::runtime_error("libdvdnav cannot open " + path);
+    }
+    player_.reset(player);
+}
+
+std::string DVDPlayer::NextCell() {
+    for (std::uint8_t block[DVD_VIDEO_LB_LEN];;) {
+        std::int32_t event = 0;
+        std::int32_t length = 0;
+        if (dvdnav_get_next_block(Get(), block, &event, &length) != DVDNAV_STATUS_OK) {
+            throw std::runtime_error(dvdnav_err_to_string(Get()));
+        }
+        if (event == DVDNAV_STOP) return "stop";
+        if (event == DVDNAV_STILL_FRAME) dvdnav_still_skip(Get());
+        if (event == DVDNAV_WAIT) dvdnav_wait_skip(Get());
+        if (event != DVDNAV_CELL_CHANGE) continue;
+
+        std::int32_t title = 0;
+        std::int32_t chapter = 0;
+        dvdnav_current_title_info(Get(), &title, &chapter);
+        return dvdnav_is_domain_vts(Get()) ? StringPrintf("%d.%d", title, chapter) : "menu";
+    }
+}
+
+std::vector<std::string> DVDPlayer::Play(std::size_t count) {
+    std::vector<std::string> cells;
+    do {
+        cells.push_back(NextCell());
+    } while (cells.size() < count && cells.back() != "stop");
+    return cells;
+}
+
+}  // namespace test
