@@ -200,6 +200,7 @@ sector_strip_rt_stream::sector_strip_rt_stream(rt_stream* inner, std::size_t hea
     : sector_rt_stream(inner, framed_side::caller, header_size, data_size, trailer_size) {}
 
 transfer sector_strip_rt_stream::handle_incoming_header(buffer rest, std::size_t offset) {
+    if (inner().read_space() <= 0) return {};
     return Supply(header().subspan(offset), rest);
 }
 

@@ -123,7 +123,8 @@ private:
     std::vector<std::uint8_t> pattern_;
 };
 
-/// The caller reads and writes framed sectors; the inner stream holds plain data.
+/// The caller reads and writes framed sectors; the inner stream holds plain data. A read begins no sector for
+/// which the inner stream has no `read_space`.
 class sector_strip_rt_stream : public sector_rt_stream {
 public:
     sector_strip_rt_stream(rt_stream* inner, std::size_t header_size, std::size_t data_size,

@@ -153,8 +153,7 @@ protected:
 TEST_F(InformationFilesOnDisc, AnotherReaderFindsEveryTableOfTheManager) {
     test::DVDReader reader(folder_.Path());
     const ifo_handle_t* ifo = &reader.Open(0);
-    ASSERT_TRUE(ifo->pgci_ut && ifo->ptl_mait && ifo->txtdt_mgi && ifo->menu_c_adt &&
-                ifo->menu_vobu_admap);
+    ASSERT_TRUE(ifo->pgci_ut && ifo->ptl_mait && ifo->txtdt_mgi && ifo->menu_c_adt && ifo->menu_vobu_admap);
     EXPECT_EQ(reader.Complaints(), "");
     EXPECT_EQ(ifo->vmgi_mat->vmg_category, 0x00FD'0000u);
     EXPECT_EQ(ifo->vmgi_mat->vmgi_last_byte, 1275u);

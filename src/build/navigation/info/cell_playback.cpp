@@ -9,18 +9,8 @@ namespace {
 
 const CBlockNode& BlockOf(const CCellNode& cell) { return cell.GetParent().GetParent(); }
 
-BlockMode PlaceAmongAngles(const CVNode& vob) {
-    const std::deque<CVNode>& angles = vob.GetParent().GetVNodes();
-    if (&vob == &angles.front()) return BlockMode::First;
-    return &vob == &angles.back() ? BlockMode::Last : BlockMode::Middle;
-}
-
 C_CAT BuildCategory(const CellRefNode& reference, const CCellNode& cell) {
     C_CAT category;
-    if (BlockOf(cell).GetBlockType() == BlockType::Angle) {
-        category.block_type = C_CAT::BlockType::Angle;
-        category.block_mode = PlaceAmongAngles(cell.GetParent());
-    }
     category.seamless_playback = reference.GetSeamlessFlag();
     category.interleaved = BlockOf(cell).IsInterleaved();
     category.stc_discontinuity = cell.GetDiscontinuity();
@@ -35,6 +25,21 @@ C_CAT BuildCategory(const CellRefNode& reference, const CCellNode& cell) {
 std::uint32_t EndOfFirstUnit(const std::deque<CVobuNode>& vobus) {
     return std::ranges::find(vobus.rbegin(), vobus.rend(), vobus.front().GetILVUNum(), &CVobuNode::GetILVUNum)
         ->GetLastLBN();
+}
+
+C_PBI DescribeCell(const CellRefNode& reference, VideoType video_type) {
+    const CCellNode& cell = reference.GetCell();
+
+    C_PBI playback;
+    playback.category = BuildCategory(reference, cell);
+    playback.playback_time = BuildPlaybackTime(cell.GetPlayTime(), video_type);
+    if (const std::deque<CVobuNode>& vobus = cell.GetVOBUs(); !vobus.empty()) {
+        playback.C_FVOBU_SA = vobus.front().GetLBN();
+        playback.C_FILVU_EA = BlockOf(cell).IsInterleaved() ? EndOfFirstUnit(vobus) : 0;
+        playback.C_LVOBU_SA = vobus.back().GetLBN();
+        playback.C_LVOBU_EA = vobus.back().GetLastLBN();
+    }
+    return playback;
 }
 
 }  // namespace
@@ -52,19 +57,21 @@ PGC_PB_TM BuildPlaybackTime(Ticks time, VideoType video_type) {
     return record;
 }
 
-C_PBI BuildCellPlayback(const CellRefNode& reference, VideoType video_type) {
-    const CCellNode& cell = reference.GetCell();
+C_PBIT BuildCellPlayback(const PGNode& program, VideoType video_type) {
+    C_PBIT cells;
+    // Counted by reference, since an angle without video of its own plays the VOB of the first.
+    std::uint32_t angle = 0;
+    for (const CellRefNode& reference : program.GetCellRefs()) {
+        C_CAT& category = cells.emplace_back(DescribeCell(reference, video_type)).category;
+        const CCellNode& cell = reference.GetCell();
+        if (BlockOf(cell).GetBlockType() != BlockType::Angle) continue;
 
-    C_PBI playback;
-    playback.category = BuildCategory(reference, cell);
-    playback.playback_time = BuildPlaybackTime(cell.GetPlayTime(), video_type);
-    if (const std::deque<CVobuNode>& vobus = cell.GetVOBUs(); !vobus.empty()) {
-        playback.C_FVOBU_SA = vobus.front().GetLBN();
-        playback.C_FILVU_EA = BlockOf(cell).IsInterleaved() ? EndOfFirstUnit(vobus) : 0;
-        playback.C_LVOBU_SA = vobus.back().GetLBN();
-        playback.C_LVOBU_EA = vobus.back().GetLastLBN();
+        const bool last = ++angle >= cell.GetGroupSize();
+        category.block_type = C_CAT::BlockType::Angle;
+        category.block_mode = angle == 1 ? BlockMode::First : last ? BlockMode::Last : BlockMode::Middle;
+        if (last) angle = 0;
     }
-    return playback;
+    return cells;
 }
 
 C_POSI BuildCellPosition(const CellRefNode& reference) {

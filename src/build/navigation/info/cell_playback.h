@@ -4,13 +4,14 @@
 #include "build/mux/time/time_code.h"
 
 class CellRefNode;
+class PGNode;
 
-// The records in which a program chain says how one of its cells plays.
+// The records in which a program chain says how its cells play.
 
 /// At 30 frames a second for NTSC, and at 25 for anything else.
 PGC_PB_TM BuildPlaybackTime(Ticks time, VideoType video_type);
 
-/// The addresses are 0 for a cell without VOBUs.
-C_PBI BuildCellPlayback(const CellRefNode& reference, VideoType video_type);
+/// A record for each cell reference. The addresses are 0 for a cell without VOBUs.
+C_PBIT BuildCellPlayback(const PGNode& program, VideoType video_type);
 
 C_POSI BuildCellPosition(const CellRefNode& reference);

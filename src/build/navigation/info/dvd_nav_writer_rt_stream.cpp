@@ -4,10 +4,10 @@
 #include <sstream>
 
 #include "build/ifo/information_files.h"
+#include "build/mux/writers/sector_header.h"
 #include "build/plan/volume_plan.h"
 #include "core/errors/qk_x.h"
 #include "core/media/dvd_file_names.h"
-#include "core/media/dvd_sectors.h"
 #include "storage/rtstream/ring_rt_stream.h"
 #include "storage/rtstream/sector_rt_stream.h"
 
@@ -44,13 +44,6 @@ std::optional<NavigationFile> OpenFile(const CVolumePlan& plan, std::string_view
     return NavigationFile{title_set, WriteToMemory(title_set.GetVTSI())};
 }
 
-/// Navigation data is never scrambled, so its CPR_MAI tells only of the copyright.
-std::array<std::uint8_t, kSectorHeaderSize> MakeSectorHeader(const CDomainNode& domain) {
-    constexpr std::uint8_t kCopyrighted = 0x80;
-    if (!domain.GetCopyrighted()) return {};
-    return {static_cast<std::uint8_t>(kCopyrighted | (domain.GetCGMS() & 0b11) << 4)};
-}
-
 }  // namespace
 
 dvd_nav_writer_rt_stream::dvd_nav_writer_rt_stream(const CVolumePlan& plan, std::string_view file_name,
@@ -60,7 +53,7 @@ dvd_nav_writer_rt_stream::dvd_nav_writer_rt_stream(const CVolumePlan& plan, std:
 
     source_ = file->bytes;
     if (sector_headers && plan.IsEncrypted()) {
-        source_ = std::make_shared<sector_stripper_rt_stream>(source_, MakeSectorHeader(file->domain),
+        source_ = std::make_shared<sector_stripper_rt_stream>(source_, NavigationSectorHeader(file->domain),
                                                               kSectorSize, const_buffer());
     }
     set_inner(source_.get());

@@ -1,5 +1,8 @@
 #include "build/navigation/info/pgc_builder.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "build/navigation/commands/command_compiler.h"
 #include "build/navigation/commands/command_limits.h"
 #include "build/navigation/info/cell_playback.h"
@@ -205,8 +208,8 @@ void PGCBuilder::BuildCells() {
     C_PBIT& playback = pgci_.cell_playback.emplace();
     C_POSIT& positions = pgci_.cell_positions.emplace();
     for (const PGNode& program : node_.GetPGNodes()) {
+        std::ranges::copy(BuildCellPlayback(program, video_type_), std::back_inserter(playback));
         for (const CellRefNode& reference : program.GetCellRefs()) {
-            playback.push_back(BuildCellPlayback(reference, video_type_));
             positions.push_back(BuildCellPosition(reference));
         }
     }

@@ -11,7 +11,7 @@
 #include "build/navigation/info/text_data_builder.h"
 #include "build/navigation/info/time_map_filler.h"
 #include "build/navigation/navigation_fixture.h"
-#include "build/plan/pgc_time.h"
+#include "build/plan/planner_fixture.h"
 #include "core/errors/ifo_messages.h"
 #include "core/util/tickler.h"
 #include "project/dvdstructures/vmg_editor.h"
@@ -74,15 +74,11 @@ TEST(AngleBlock, IsAddressedUnitByUnit) {
     }
     MuxPlanner(volume.VOBS(), Tickler());
 
-    std::vector<BlockMode> modes;
     std::uint32_t next_unit = 0;
-    for (const CellRefNode& reference : program.GetCellRefs()) {
-        const C_PBI playback = BuildCellPlayback(reference, VideoType::PAL);
-        modes.push_back(playback.category.block_mode);
+    for (const C_PBI& playback : BuildCellPlayback(program, VideoType::PAL)) {
         EXPECT_EQ(playback.C_FVOBU_SA, next_unit);
         next_unit = playback.C_FILVU_EA + 1;
     }
-    EXPECT_THAT(modes, ElementsAre(BlockMode::First, BlockMode::Middle, BlockMode::Last));
 
     const std::vector<VOBU_AD> vobus = BuildVOBUAddresses(volume.VOBS()).entries;
     EXPECT_EQ(vobus.size(), 60u);
@@ -93,7 +89,8 @@ TEST(AngleBlock, IsAddressedUnitByUnit) {
         for (const CCellNode& cell : vob.GetCells()) {
             for (const CVobuNode& vobu : cell.GetVOBUs()) {
                 const auto holds_it = [&](const CPI& piece) {
-                    if (vobu.GetLBN() < piece.start_sector || vobu.GetLastLBN() > piece.end_sector) return false;
+                    if (vobu.GetLBN() < piece.start_sector || vobu.GetLastLBN() > piece.end_sector)
+                        return false;
                     EXPECT_EQ(piece.C_VOB_IDN, vob.GetVOBID());
                     return piece.C_IDN == cell.GetCellID();
                 };
@@ -101,6 +98,28 @@ TEST(AngleBlock, IsAddressedUnitByUnit) {
             }
         }
     }
+}
+
+TEST(AngleBlock, HasACellForEveryAngleAndOneCommandForThemAll) {
+    AVTree project;
+    CVolumePlan plan(&project);
+    const test::TitleSetAuthor author(plan);
+    const PGCEditor pgc = author.AddTitle();
+    pgc.GetTT().SetAGL_Ns(3);
+    for (const char* session : {"first", "second"}) {
+        pgc.AddTrack(ETrackType::Video)
+            .InsertSegment(session, 1, "stream", Stream::eStreamClassMPEGVideo, 0, 20.02);
+    }
+    author.AddChapter(pgc, 10.01).SetEntryPointType(EPType::JumpPoint);
+    for (const EntryPointEditor& entry : pgc.GetEntryPointArray()) entry.GetCellCommandArray().Append();
+    author.Plan();
+
+    std::string cells;
+    const PGNode& program = author.Titles().GetNavNode().GetPGCNodes().at(0).GetPGNodes().at(0);
+    for (const C_PBI& cell : BuildCellPlayback(program, VideoType::NTSC)) {
+        cells += "-FML"[cell.category.block_mode.Get32()] + std::to_string(cell.category.command_number);
+    }
+    EXPECT_EQ(cells, "F1M1L1F2M2L2");
 }
 
 /// The builders on program chains without media, and so on a plan without VOBUs.
@@ -230,7 +249,8 @@ TEST_F(InformationBuilders, DescribeEachAudioStreamAtItsPosition) {
               test::FromHex("4300 0003 C0C5000000000000 0000000000000000 8491656E00030000"));
 
     domain.GetInfo().HorizontalResolution = 640;
-    EXPECT_EQ(BuildTitleAttributes(domain, declared, AssetComplianceLevel::Relaxed).video.picture_resolution, 7u);
+    EXPECT_EQ(BuildTitleAttributes(domain, declared, AssetComplianceLevel::Relaxed).video.picture_resolution,
+              7u);
     EXPECT_QK_X(BuildMenuAttributes(domain, declared), msg::kIllegalPictureResolution);
 }
 

@@ -8,11 +8,9 @@
 #include "build/navigation/commands/command_makers.h"
 #include "build/plan/layout/title_set_layout.h"
 #include "build/plan/volume_plan.h"
-#include "macros/pgc/audio_tracks.h"
 #include "macros/pgc/move_pgc.h"
 #include "macros/pgc/new_pgc.h"
 #include "project/dvdstructures/vts_editor.h"
-#include "project/navigation/remote_command_editor.h"
 #include "storage/rtstream/rt_stream.h"
 #include "support/authored_project.h"
 #include "support/dvd_readers.h"
@@ -167,8 +165,9 @@ TEST_F(PlainVolume, PlaysByItselfAndCanBeSearchedByTime) {
 
 TEST_F(WrittenVolume, GeneratedNavigationCrossesTitleSetsThatAreNumberedAgainstTheirOrder) {
     const std::string tone = test::MakeTone(project_.Folder(), "tone.ac3");
-    const PGCEditor second = project_.AddTitle(
-        test::MakeClip(project_.Folder(), "wide.mpg", {.aspect = "16:9"}), {tone, tone}, {1.0});
+    const PGCEditor second =
+        project_.AddTitle(test::MakeClip(project_.Folder(), "wide.mpg", {.aspect = "16:9", .audio = "-an"}),
+                          {tone, tone}, {1.0});
     const PGCEditor first = project_.AddTitle();
     first.SetTitleOrderingNumber(1);
     second.SetTitleOrderingNumber(2);
@@ -184,6 +183,7 @@ TEST_F(WrittenVolume, GeneratedNavigationCrossesTitleSetsThatAreNumberedAgainstT
     const PGCEditor menu = Deduva::MakeNewPGC(root_);
     Deduva::MovePGCTo(root_, menu, {PlayerDomain::VideoManagerMenu, {}, 0, MenuIDs::Title, Deduva::kEnglish},
                       Deduva::Entry::Yes);
+    SetJumpAnywhereCommand(second.GetPostCommandArray().Append(), menu.Name(), {});
     Write();
 
     test::DVDReader reader(disc_.Path());
@@ -202,12 +202,17 @@ TEST_F(WrittenVolume, GeneratedNavigationCrossesTitleSetsThatAreNumberedAgainstT
     EXPECT_EQ(player.NextCell(), "1.1");
     ASSERT_EQ(dvdnav_menu_call(player.Get(), DVD_MENU_Title), DVDNAV_STATUS_OK);
     EXPECT_EQ(player.NextCell(), "menu");
+
+    // Chosen directly, the second title has no end action and runs into its own jump.
+    ASSERT_EQ(dvdnav_title_play(player.Get(), 2), DVDNAV_STATUS_OK);
+    EXPECT_THAT(player.Play(3), ElementsAre("2.1", "2.2", "menu"));
 }
 
 TEST_F(WrittenVolume, AWideTitleNumbersItsSubtitlesAsTheyAreMultiplexedAndCountsAGapInItsAudio) {
     const std::string tone = test::MakeTone(project_.Folder(), "tone.ac3");
-    const PGCEditor title = project_.AddTitle(
-        test::MakeClip(project_.Folder(), "wide.mpg", {.aspect = "16:9"}), {tone, tone, tone});
+    const PGCEditor title =
+        project_.AddTitle(test::MakeClip(project_.Folder(), "wide.mpg", {.aspect = "16:9", .audio = "-an"}),
+                          {tone, tone, tone});
     title.GetTrack(ETrackType::Audio, 1).RemoveAllSegments();
     title.GetStreamAttributes().GetSubpicture().SetStreamCount(2);
     title.AddTrack(ETrackType::Subpicture);
