@@ -1,9 +1,9 @@
 #include "macros/menus/highlight_colors.h"
 
+#include "menus/model/color_info_editor.h"
 #include "menus/model/menu_core_macros.h"
+#include "menus/model/menu_editor.h"
 #include "project/pgc/pgc_editor.h"
-#include "schema/menu_core/color_info.h"
-#include "schema/menu_core/menu.h"
 #include "schema/stream/hli_button_color.h"
 
 namespace {

@@ -2,8 +2,7 @@
 
 #include "core/errors/menu_messages.h"
 #include "core/errors/qk_x.h"
-#include "menus/model/menu_item_walk.h"
-#include "schema/menu_core/menu.h"
+#include "menus/model/menu_editor.h"
 
 namespace {
 
@@ -36,7 +35,7 @@ void LinkMenuItemToEntryPoint(const MenuCore::MenuItemEditor& item, const PGCEdi
 }
 
 void AssignNextButtonNumber(const MenuCore::MenuEditor& menu, const MenuCore::HLILayerEditor& layer) {
-    const std::uint32_t highest = MenuCore::GetHighestButtonNumber(menu.GetMenuItemArray());
+    const std::uint32_t highest = menu.GetHighestButtonNumber();
     if (highest >= kMostButtons) QK_X::Throw(msg::kInvalidButtonNumber);
     layer.SetButtonNumber(highest + 1);
 }

@@ -1,9 +1,8 @@
 #include "macros/pgc/pgc_references.h"
 
-#include "menus/model/menu_item_walk.h"
+#include "menus/model/menu_editor.h"
 #include "project/root/zr_editor.h"
 #include "project/session_files/sf_set.h"
-#include "schema/menu_core/menu.h"
 
 namespace Deduva {
 namespace {
@@ -53,7 +52,7 @@ std::vector<CommandArray> OwnCommandArrays(const PGCEditor& pgc) {
 std::vector<CommandArray> ButtonCommandArrays(const PGCEditor& pgc) {
     std::vector<CommandArray> arrays;
     for (const SFEditor& entry : FindMenuSessions(pgc)) {
-        for (const auto& item : MenuCore::WalkWithGroups(entry.GetMenuEditor().GetMenuItemArray())) {
+        for (const auto& item : entry.GetMenuEditor().GetMenuItemArray().WalkWithGroups()) {
             arrays.push_back(item.GetHLILayer().GetHLICommandArray());
         }
     }

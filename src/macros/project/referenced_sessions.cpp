@@ -1,5 +1,7 @@
 #include "macros/project/referenced_sessions.h"
 
+#include "menus/model/menu_editor.h"
+#include "menus/model/menu_item_editor.h"
 #include "project/pgc/pgc_array.h"
 #include "project/root/zr_editor.h"
 #include "project/session_files/sf_set.h"
@@ -7,8 +9,6 @@
 #include "project/tracks/transition_editor.h"
 #include "schema/menu_core/alpha_mask.h"
 #include "schema/menu_core/image_layer.h"
-#include "schema/menu_core/menu.h"
-#include "schema/menu_core/menu_item.h"
 #include "schema/menu_core/subpicture_layer.h"
 #include "schema/menu_core/thumb_layer.h"
 

@@ -3,6 +3,13 @@
 #include "core/util/geometry.h"
 #include "schema/menu_core/sub_rect.h"
 
+namespace BasisRect {
+
+/// The whole frame.
+inline constexpr PiDRect kUnityDoubleRect{0, 0, 1, 1};
+
+}  // namespace BasisRect
+
 namespace MenuCore {
 
 /// A stored rectangle in fractions of a frame. See `FrameMapper` for its pixels.

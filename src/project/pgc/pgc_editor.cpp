@@ -3,12 +3,12 @@
 #include "core/editors/editor_prototype.h"
 #include "core/util/enum_text.h"
 #include "menus/model/menu_core_macros.h"
+#include "menus/model/menu_editor.h"
 #include "project/dvdstructures/vts_editor.h"
 #include "project/pgc/pgc_array.h"
 #include "project/root/zr_editor.h"
 #include "schema/deduva/slideshow.h"
 #include "schema/deduva/timeline.h"
-#include "schema/menu_core/menu.h"
 
 namespace {
 

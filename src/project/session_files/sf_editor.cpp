@@ -1,8 +1,8 @@
 #include "project/session_files/sf_editor.h"
 
 #include "core/editors/editor_prototype.h"
-#include "core/errors/qk_x.h"
 #include "core/undo/client_cache.h"
+#include "menus/model/menu_editor.h"
 #include "project/filerefs/file_ref.h"
 #include "project/root/zr_editor.h"
 #include "project/session_files/sf_set.h"
@@ -70,18 +70,16 @@ void SFEditor::SetMostEncodedRef(const std::string& name) const {
     SetTranscodedRef(name == Name() ? std::string() : name);
 }
 
-bool SFEditor::RefersToSession(const std::string&) const {
-    if (GetSFType() != SFType::Menu) return false;
-    ThrowUnimplemented("MenuEditor::UsesSessionFile");
+bool SFEditor::RefersToSession(const std::string& name) const {
+    return GetSFType() == SFType::Menu && GetMenuEditor().UsesSessionFile(name);
 }
 
 std::set<std::string> SFEditor::GetReferencedSessions() const {
-    if (GetSFType() != SFType::Menu) return {};
-    ThrowUnimplemented("MenuEditor::CollectReferencedSessions");
+    return GetSFType() == SFType::Menu ? GetMenuEditor().CollectReferencedSessions() : SessionNames();
 }
 
-void SFEditor::MapReferencedSessions(const std::map<std::string, std::string>&) const {
-    if (GetSFType() == SFType::Menu) ThrowUnimplemented("MenuEditor::MapReferencedSessions");
+void SFEditor::MapReferencedSessions(const std::map<std::string, std::string>& new_names) const {
+    if (GetSFType() == SFType::Menu) GetMenuEditor().MapReferencedSessions(new_names);
 }
 
 std::uint32_t SFEditor::GetUsageVideoBitrateLimit() const { return ClientCacheAs<SFCache>().usage_limit; }

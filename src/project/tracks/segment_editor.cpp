@@ -8,6 +8,7 @@
 #include "project/root/zr_editor.h"
 #include "project/session_files/sf_editor.h"
 #include "project/tracks/slide_editor.h"
+#include "project/tracks/stream_refs.h"
 #include "project/tracks/transition_editor.h"
 
 namespace {
@@ -62,14 +63,8 @@ bool SegmentEditor::UsesSessionFile(const std::string& name) const {
     return GetReferencedSessions().contains(name) || PlaysMenuThatUses(*this, name);
 }
 
-SessionNames SegmentEditor::GetReferencedSessions() const {
-    SessionNames names;
-    for (const StreamRefEditor& ref : StreamRefsOf(*this)) names.insert(ref.GetSFRef());
-    return names;
-}
+SessionNames SegmentEditor::GetReferencedSessions() const { return SessionNamesOf(StreamRefsOf(*this)); }
 
 void SegmentEditor::MapReferencedSessions(const SessionNameMap& names) const {
-    for (const StreamRefEditor& ref : StreamRefsOf(*this)) {
-        if (const auto found = names.find(ref.GetSFRef()); found != names.end()) ref.SetSFRef(found->second);
-    }
+    MapSessionNames(StreamRefsOf(*this), names);
 }

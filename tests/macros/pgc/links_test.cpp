@@ -8,13 +8,12 @@
 #include "macros/navigation/jump_targets.h"
 #include "macros/pgc/pgc_copying.h"
 #include "macros/pgc/pgc_pruning.h"
-#include "menus/model/menu_item_walk.h"
+#include "menus/model/color_info_editor.h"
+#include "menus/model/menu_editor.h"
 #include "project/filerefs/file_ref.h"
 #include "project/navigation/components_editor.h"
 #include "project/navigation/remote_command_editor.h"
 #include "schema/deduva/stream_ref.h"
-#include "schema/menu_core/color_info.h"
-#include "schema/menu_core/menu.h"
 #include "schema/stream/hli_button_color.h"
 #include "sessions/movie_fixture.h"
 #include "streams/session/stream_file_editor.h"
@@ -89,7 +88,7 @@ TEST_F(LinksTest, ButtonsHaveLinksNumbersAndContrasts) {
     const PGCEditor pgc = AddMenuOf(entry);
     const MenuCore::MenuEditor menu = entry.GetMenuEditor();
     const MenuCore::MenuItemEditor group = menu.GetMenuItemArray().Append();
-    const MenuCore::MenuItemEditor button = AddButton(group.GetGroupedItems(), pgc);
+    const MenuCore::MenuItemEditor button = AddButton(group.GetGroupedItem(), pgc);
     EXPECT_FALSE(GetMenuItemLink(group));
     EXPECT_EQ(GetMenuItemLinkTarget(root, button).value().entry_point, pgc.GetEntryPoint(0));
 

@@ -1,5 +1,6 @@
 #include "core/editors/editor_errors.h"
 #include "core/errors/authoring_messages.h"
+#include "menus/model/menu_editor.h"
 #include "project/pgc/global_palette_array.h"
 #include "project/pgc/pgc_fixture.h"
 #include "project/session_files/sf_set.h"
@@ -7,7 +8,6 @@
 #include "schema/deduva/color_palette.h"
 #include "schema/deduva/slideshow.h"
 #include "schema/deduva/sp_stream_control.h"
-#include "schema/menu_core/menu.h"
 #include "support/trees.h"
 
 namespace {

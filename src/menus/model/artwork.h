@@ -1,0 +1,17 @@
+#pragma once
+
+#include <memory>
+
+// The host's own objects for the layered artwork of a menu. The engine only keeps them, and saves neither.
+
+/// One layer of the artwork.
+class ZizovavObject;
+
+/// The opened artwork file.
+class ZizovavImageContainer {
+public:
+    virtual ~ZizovavImageContainer() = default;
+
+    /// For a copy of the menu.
+    virtual std::unique_ptr<ZizovavImageContainer> Clone() const = 0;
+};
