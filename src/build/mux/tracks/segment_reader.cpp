@@ -92,6 +92,17 @@ void SegmentReader::SkipTo(Ticks time) {
     }
 }
 
+// Video is read from the start of its GOP, which has been passed by the time the picture is found.
+void SegmentReader::SkipTowards(std::uint64_t offset) {
+    while (unit_offset_ + PayloadSize(GetUnit()) <= offset) {
+        if (!NextUnit()) QK_X::Throw(msg::kDVDStreamEndOfStream);
+    }
+    if (unit_index_ == 0 || media_->GetStream().IsAudio()) return;
+
+    const Ticks gop_time = SecondsToTicks(media_->GetStream().GetPE()->startTime);
+    SkipTo(gop_time);
+}
+
 void SegmentReader::Read(std::span<std::uint8_t> bytes, std::uint64_t offset) {
     media_->SetPosition(SourceOffset(offset) - SourceOffset(unit_offset_));
 

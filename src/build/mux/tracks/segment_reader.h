@@ -41,6 +41,9 @@ public:
     bool NextUnit();
     /// From the first unit on to the audio frame or the GOP nearest to a time in the stream.
     void SkipTo(Ticks time);
+    /// From the first unit on to the audio frame or the GOP that holds a byte of the payload, which spares a
+    /// multiplex from being read up to there.
+    void SkipTowards(std::uint64_t offset);
 
     /// `offset` counts from the start of the segment's payload, and is not before the current unit.
     void Read(std::span<std::uint8_t> bytes, std::uint64_t offset);

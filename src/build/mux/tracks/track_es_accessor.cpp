@@ -82,11 +82,7 @@ void CTrackESAccessor::SeekToByte(std::uint64_t position) {
     while (index + 1 < segments.size() && position >= segments[index].totalBytes)
         position -= segments[index++].totalBytes;
     if (index != 0) EnterSegment(index);
-
-    // Stepping through the index spares a multiplex from being read up to there.
-    while (!IsSubpicture() && reader_.GetUnitOffset() + PayloadSize(reader_.GetUnit()) <= position) {
-        if (!reader_.NextUnit()) QK_X::Throw(msg::kDVDStreamEndOfStream);
-    }
+    if (!IsSubpicture()) reader_.SkipTowards(position);
     byte_position_ = position;
 }
 

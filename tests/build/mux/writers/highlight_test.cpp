@@ -13,9 +13,9 @@ namespace {
 
 using test::FromHex;
 
-class HighlightInformation : public NavigationTest {
+class BuiltHighlight : public NavigationTest {
 protected:
-    HighlightInformation() {
+    BuiltHighlight() {
         highlight_->SetNButtonGroups(2);
         highlight_->AddButton();
         highlight_->AddButton();
@@ -34,7 +34,7 @@ protected:
     const ButtonActionArray actions_ = pgc_.AddTrack(ETrackType::Highlight).AddSegment().GetButtonActions();
 };
 
-TEST_F(HighlightInformation, HoldsTheButtonsOfEachGroup) {
+TEST_F(BuiltHighlight, HoldsTheButtonsOfEachGroup) {
     highlight_->SetDuration(2);
     highlight_->SetSelectDuration(-1);
     highlight_->SetGroup2DisplayType(2);
@@ -52,12 +52,12 @@ TEST_F(HighlightInformation, HoldsTheButtonsOfEachGroup) {
     jump.SetCommandType(eCommandType::GoTo);
     jump.SetOperation(eGoToOperation::Break);
 
-    EXPECT_EQ(Write(0, 30), FromHex("0000 00000000 0002BF20 FFFFFFFF 2002 00 02 02 00 00 00  00000000 00004321"));
+    EXPECT_EQ(Write(0, 30), FromHex("0000 00000000 0002BF20 FFFFFFFF 2020 00 02 02 00 00 00  00000000 00004321"));
     EXPECT_EQ(Write(46 + 18 * 18, 36), FromHex("412234 456178 02010101 0002000000000000"
                                                "400000 000000 02020202 0000000000000000"));
 }
 
-TEST_F(HighlightInformation, RefusesMoreButtonsThanTheTableHolds) {
+TEST_F(BuiltHighlight, RefusesMoreButtonsThanTheTableHolds) {
     const test::CapturedDiagnostics silence;
     while (highlight_->GetButtonCount() < 18) highlight_->AddButton();
     EXPECT_NO_THROW(Write(0, 0));

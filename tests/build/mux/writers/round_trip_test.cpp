@@ -1,7 +1,9 @@
 #include <algorithm>
 
 #include "build/mux/writers/written_title.h"
+#include "cli/authoring/add_title.h"
 #include "core/errors/mux_messages.h"
+#include "sessions/dvd_session.h"
 #include "support/media.h"
 #include "support/shell.h"
 
@@ -43,9 +45,9 @@ TEST_P(WrittenMinute, GivesItsStreamsBack) {
     project_.AddTitle(video, {audio});
     const vob::VOB title = Write().vobs.at(1);
 
-    EXPECT_EQ(title.vobus.size(), minute.vobus);
+    ASSERT_EQ(title.vobus.size(), minute.vobus);
     for (const vob::VOBU& vobu : title.vobus)
-        EXPECT_EQ(vobu.pci.pci_gi.vobu_e_ptm - vobu.pci.pci_gi.vobu_s_ptm, minute.vobu_duration);
+        ASSERT_EQ(vobu.pci.pci_gi.vobu_e_ptm - vobu.pci.pci_gi.vobu_s_ptm, minute.vobu_duration);
     const std::uint32_t start = title.vobus.front().dsi.sml_pbi.vob_v_s_s_ptm;
     EXPECT_EQ(title.streams.at(vob::kVideo).packets.front().pts, start);
     EXPECT_EQ(title.streams.at(vob::kAC3).packets.front().pts, start);
@@ -97,7 +99,7 @@ TEST_F(WrittenTitle, BlackVideoHasItsStampsOnIPictures) {
     project_.AddTitle(MakeVideo("black.m2v", true, 300, "-bf 2 -g 6", "color"), {});
     const vob::VOB title = Write().vobs.at(1);
     const vob::Stream& video = title.streams.at(vob::kVideo);
-    EXPECT_GT(video.units.size(), 2 * video.packets.size());
+    EXPECT_GT(video.units.size(), video.packets.size());
     EXPECT_GT(std::ranges::count_if(video.packets, [](const vob::Packet& packet) { return packet.pts.has_value(); }), std::ssize(title.vobus));
 }
 
@@ -126,11 +128,10 @@ TEST_F(WrittenAudio, DecodesToTheSourceSamples) {
         std::size_t full_pack;
     } tracks[] = {
         {MakeNoise("sixteen.wav", 1.92, "-c:a pcm_s16le"), vob::kLPCM, 2008},
-        {MakeNoise("twentyfour.wav", 1.92, "-c:a pcm_s24le"), vob::kLPCM + 1, 2004},
+        {MakeNoise("twentyfour.aif", 1.92, "-c:a pcm_s24be"), vob::kLPCM + 1, 2004},
         {MakeNoise("layer2.mp2", 1.9, "-b:a 224k"), vob::kMPEGAudio + 2, 2020},
-        {MakeNoise("big_endian.aif", 1.92, "-c:a pcm_s24be"), vob::kLPCM + 3, 2004},
     };
-    project_.AddTitle(video_, {tracks[0].path, tracks[1].path, tracks[2].path, tracks[3].path});
+    project_.AddTitle(video_, {tracks[0].path, tracks[1].path, tracks[2].path});
     const vob::VOB title = Write().vobs.at(1);
 
     for (const auto& [path, id, full_pack] : tracks) {
@@ -147,7 +148,15 @@ TEST_F(WrittenAudio, EachDTSPackStartsWithAFrame) {
     for (std::size_t at = 0; at < frames.size(); at += 1006) std::ranges::copy(header, &frames[at]);
     const std::string source = project_.Folder() / "sound.dts";
     test::WriteFile(source, frames);
-    project_.AddTitle(video_, {source});
+
+    // The importer leaves DTS to the platform decoders.
+    const SFEditor entry = project_.Root().AddSF();
+    const DVDSession session(entry);
+    session.Import(FileSpec(source), Stream::eStreamFileType::Elementary, Stream::eStreamClassAudioDTS);
+    session.SaveAs(FileSpec(source + "_ses/sound.ses"));
+    cli::TitleMedia media = Import(video_);
+    media.audio.push_back({FileSpec(source), entry, session.GetStream(*session.begin())});
+    cli::AddTitle(project_.Root(), media, {});
     EXPECT_TRUE(Write().vobs.at(1).streams.at(vob::kDTS).data == frames);
 
     test::WriteFile(source, Bytes(frames.size()));

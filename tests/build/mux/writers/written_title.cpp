@@ -52,7 +52,7 @@ test::vob::VOBSet WrittenTitle::Write() {
     return test::vob::ExpectSound(bytes_);
 }
 
-std::string FixedGOPs(int pictures) { return "-bf 2 -flags +cgop -g " + std::to_string(pictures); }
+std::string FixedGOPs(int pictures) { return StringPrintf("-bf 2 -flags +cgop -g 100 -force_key_frames 'expr:not(mod(n,%d))'", pictures); }
 
 test::Bytes ReadUpTo(rt_stream& stream, std::size_t count, std::size_t step) {
     // Not zeros, so that a byte that the stream leaves unwritten shows.
