@@ -1,13 +1,13 @@
 #pragma once
 
-#include <dvdread/nav_types.h>
-
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
+
+#include <dvdread/nav_types.h>
 
 #include "support/files.h"
 
@@ -16,7 +16,8 @@
 // which libdvdread parses. Times are those of the 90 kHz clock, except for the SCR.
 namespace test::vob {
 
-// A stream goes by its stream id or, in private stream 1, by its substream id. These are the first of each kind.
+// A stream goes by its stream id or, in private stream 1, by its substream id. These are the first of each
+// kind.
 inline constexpr int kSubpicture = 0x20;
 inline constexpr int kAC3 = 0x80;
 inline constexpr int kDTS = 0x88;

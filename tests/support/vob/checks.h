@@ -25,7 +25,9 @@ private:
 /// `count` bits from bit `first` on, the highest first. Those past the end are 0.
 std::uint64_t BitsAt(std::span<const std::uint8_t> bytes, std::size_t first, int count);
 
-constexpr bool IsOfKind(int id, int first_id) { return (id & (first_id == kSubpicture ? ~0x1F : ~0x07)) == first_id; }
+constexpr bool IsOfKind(int id, int first_id) {
+    return (id & (first_id == kSubpicture ? ~0x1F : ~0x07)) == first_id;
+}
 
 // The stages, in order.
 std::map<int, VOB> ReadPacks(std::span<const std::uint8_t> bytes, Faults& faults);

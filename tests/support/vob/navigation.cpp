@@ -14,7 +14,12 @@ constexpr std::uint16_t kUnitEnd = 0x1000;
 class NAVChecker {
 public:
     NAVChecker(const VOB& vob, std::size_t index, Faults& faults)
-        : vob_(vob), index_(index), vobu_(vob.vobus[index]), pci_(vobu_.pci.pci_gi), dsi_(vobu_.dsi), faults_(faults) {}
+        : vob_(vob),
+          index_(index),
+          vobu_(vob.vobus[index]),
+          pci_(vobu_.pci.pci_gi),
+          dsi_(vobu_.dsi),
+          faults_(faults) {}
 
     void Check() {
         CheckPlace();
@@ -27,10 +32,16 @@ public:
 
 private:
     void Require(bool holds, const char* fault) { faults_.Require(holds, vobu_.sector, fault); }
-    void Equal(std::int64_t found, std::int64_t expected, const char* what) { faults_.RequireEqual(found, expected, vobu_.sector, what); }
+    void Equal(std::int64_t found, std::int64_t expected, const char* what) {
+        faults_.RequireEqual(found, expected, vobu_.sector, what);
+    }
 
-    bool IsInSameCell(const VOBU* other) const { return other && other->dsi.dsi_gi.vobu_c_idn == dsi_.dsi_gi.vobu_c_idn; }
-    const VOBU* VOBUNumbered(std::size_t index) const { return index < vob_.vobus.size() ? &vob_.vobus[index] : nullptr; }
+    bool IsInSameCell(const VOBU* other) const {
+        return other && other->dsi.dsi_gi.vobu_c_idn == dsi_.dsi_gi.vobu_c_idn;
+    }
+    const VOBU* VOBUNumbered(std::size_t index) const {
+        return index < vob_.vobus.size() ? &vob_.vobus[index] : nullptr;
+    }
     const VOBU* VOBUAt(std::size_t sector) const {
         const auto found = std::ranges::lower_bound(vob_.vobus, sector, {}, &VOBU::sector);
         return found != vob_.vobus.end() && found->sector == sector ? &*found : nullptr;
@@ -44,21 +55,29 @@ private:
 
     void CheckTimes() {
         Equal(dsi_.dsi_gi.nv_pck_scr, vobu_.scr / kSCRPerStamp, "NV_PCK_SCR");
-        Require(dsi_.dsi_gi.nv_pck_scr < pci_.vobu_s_ptm && pci_.vobu_s_ptm < pci_.vobu_e_ptm, "its times are out of order");
-        if (const VOBU* next = VOBUNumbered(index_ + 1)) Equal(pci_.vobu_e_ptm, next->pci.pci_gi.vobu_s_ptm, "VOBU_E_PTM");
+        Require(dsi_.dsi_gi.nv_pck_scr < pci_.vobu_s_ptm && pci_.vobu_s_ptm < pci_.vobu_e_ptm,
+                "its times are out of order");
+        if (const VOBU* next = VOBUNumbered(index_ + 1))
+            Equal(pci_.vobu_e_ptm, next->pci.pci_gi.vobu_s_ptm, "VOBU_E_PTM");
         Equal(dsi_.sml_pbi.vob_v_s_s_ptm, vob_.vobus.front().pci.pci_gi.vobu_s_ptm, "VOB_V_S_PTM");
         Equal(dsi_.sml_pbi.vob_v_e_e_ptm, vob_.vobus.back().pci.pci_gi.vobu_e_ptm, "VOB_V_E_PTM");
-        Require(std::memcmp(&pci_.e_eltm, &dsi_.dsi_gi.c_eltm, sizeof(dvd_time_t)) == 0, "PCI and DSI differ on the elapsed time");
+        Require(std::memcmp(&pci_.e_eltm, &dsi_.dsi_gi.c_eltm, sizeof(dvd_time_t)) == 0,
+                "PCI and DSI differ on the elapsed time");
     }
 
     void CheckSearches() {
         const vobu_sri_t& search = dsi_.vobu_sri;
         const auto distance_to = [&](const VOBU* other) -> std::int64_t {
-            return IsInSameCell(other) ? std::max(other->sector, vobu_.sector) - std::min(other->sector, vobu_.sector) : kDistanceBits;
+            return IsInSameCell(other)
+                       ? std::max(other->sector, vobu_.sector) - std::min(other->sector, vobu_.sector)
+                       : kDistanceBits;
         };
-        Equal(search.next_vobu & kDistanceBits, distance_to(VOBUNumbered(index_ + 1)), "the distance to the next VOBU");
-        Equal(search.prev_vobu & kDistanceBits, distance_to(VOBUNumbered(index_ - 1)), "the distance to the VOBU before");
-        if (!IsInSameCell(VOBUNumbered(index_ + 1))) Equal(search.next_vobu, SRI_END_OF_CELL, "the end of the cell");
+        Equal(search.next_vobu & kDistanceBits, distance_to(VOBUNumbered(index_ + 1)),
+              "the distance to the next VOBU");
+        Equal(search.prev_vobu & kDistanceBits, distance_to(VOBUNumbered(index_ - 1)),
+              "the distance to the VOBU before");
+        if (!IsInSameCell(VOBUNumbered(index_ + 1)))
+            Equal(search.next_vobu, SRI_END_OF_CELL, "the end of the cell");
 
         const auto check = [&](std::uint32_t word, int direction) {
             const std::int64_t distance = word & kDistanceBits;
@@ -78,8 +97,10 @@ private:
         std::size_t last = index_;
         while (!(vob_.vobus[last].dsi.sml_pbi.category & kUnitEnd) && VOBUNumbered(last + 1)) ++last;
         const VOBU* next_unit = VOBUNumbered(last + 1);
-        Equal(vobu_.sector + dsi_.sml_pbi.ilvu_ea + 1, vob_.vobus[last].end_sector, "the sector after ILVU_EA");
-        Equal(dsi_.sml_pbi.ilvu_sa, next_unit ? next_unit->sector - vobu_.sector : 0xFFFF'FFFF, "NXT_ILVU_SA");
+        Equal(vobu_.sector + dsi_.sml_pbi.ilvu_ea + 1, vob_.vobus[last].end_sector,
+              "the sector after ILVU_EA");
+        Equal(dsi_.sml_pbi.ilvu_sa, next_unit ? next_unit->sector - vobu_.sector : 0xFFFF'FFFF,
+              "NXT_ILVU_SA");
     }
 
     // The distances to the packs in which the VOBU's I and P pictures end.
@@ -119,10 +140,13 @@ private:
         for (const auto& [id, stream] : vob_.streams) {
             if (IsOfKind(id, kSubpicture)) {
                 const std::uint32_t address = dsi_.synci.sp_synca[id - kSubpicture];
-                Require(address == 0x7FFF'FFFF || VOBUAt(Follow(address, 0x8000'0000)), "SP_SYNCA does not lead to a VOBU");
-            } else if (const std::uint32_t address = dsi_.synci.a_synca[id % 8]; id != kVideo && address != 0) {
-                Require(std::ranges::binary_search(stream.packets, Follow(address, 0x8000), {}, &Packet::sector),
-                        "A_SYNCA does not lead to a pack of its stream");
+                Require(address == 0x7FFF'FFFF || VOBUAt(Follow(address, 0x8000'0000)),
+                        "SP_SYNCA does not lead to a VOBU");
+            } else if (const std::uint32_t address = dsi_.synci.a_synca[id % 8];
+                       id != kVideo && address != 0) {
+                Require(
+                    std::ranges::binary_search(stream.packets, Follow(address, 0x8000), {}, &Packet::sector),
+                    "A_SYNCA does not lead to a pack of its stream");
             }
         }
     }

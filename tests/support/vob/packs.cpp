@@ -1,7 +1,7 @@
+#include <algorithm>
+
 #include <dvdread/nav_read.h>
 #include <gtest/gtest.h>
-
-#include <algorithm>
 
 #include "support/vob/checks.h"
 
@@ -77,14 +77,16 @@ private:
 
     std::int64_t ReadSCR(View bytes) {
         const std::int64_t extension = BitsAt(bytes, 38, 9);
-        Require(BitsAt(bytes, 0, 2) == 1 && BitsAt(bytes, 47, 1) && extension < kSCRPerStamp, "malformed SCR");
+        Require(BitsAt(bytes, 0, 2) == 1 && BitsAt(bytes, 47, 1) && extension < kSCRPerStamp,
+                "malformed SCR");
         return ReadTime(bytes, 2) * kSCRPerStamp + extension;
     }
 
     void CheckClock(std::int64_t scr) {
         const auto [last, is_first] = last_scrs_.try_emplace(vob_id_, scr);
         if (is_first) faults_.RequireEqual(scr, 0, sector_, "the VOB's first SCR");
-        Require(is_first || scr - last->second >= kSmallestSCRStep, "the pack follows the one before too soon");
+        Require(is_first || scr - last->second >= kSmallestSCRStep,
+                "the pack follows the one before too soon");
         last->second = scr;
     }
 
@@ -112,7 +114,8 @@ private:
         const int id = is_private ? body[0] : rest[3];
         if (id == kDIVX) return;
         const std::size_t skipped = SubstreamHeaderSize(id);
-        if (!Require(is_private ? skipped != 0 : id == kVideo || IsOfKind(id, kMPEGAudio), "unknown stream")) return;
+        if (!Require(is_private ? skipped != 0 : id == kVideo || IsOfKind(id, kMPEGAudio), "unknown stream"))
+            return;
         if (!Require(skipped < body.size(), "a packet without payload")) return;
 
         Stream& stream = vobs_[vob_id_].streams[id];
@@ -136,7 +139,8 @@ private:
 
         View fields = header.subspan(kPESHeaderSize);
         const auto take = [&](std::size_t size) {
-            const View field = fields.first(Require(size <= fields.size(), "the header is too short") ? size : 0);
+            const View field =
+                fields.first(Require(size <= fields.size(), "the header is too short") ? size : 0);
             fields = fields.subspan(field.size());
             return field;
         };
@@ -174,7 +178,8 @@ std::map<int, VOB> ReadPacks(View bytes, Faults& faults) {
 
     PackReader reader(faults);
     testing::internal::CaptureStderr();
-    for (std::size_t sector = 0; sector < sectors; ++sector) reader.Read(bytes.subspan(sector * kSector, kSector), sector);
+    for (std::size_t sector = 0; sector < sectors; ++sector)
+        reader.Read(bytes.subspan(sector * kSector, kSector), sector);
     const std::string complaints = testing::internal::GetCapturedStderr();
     faults.Require(complaints.empty(), 0, complaints.c_str());
     return std::move(reader).Finish();

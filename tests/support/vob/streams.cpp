@@ -52,7 +52,8 @@ std::vector<Picture> ListPictures(View data) {
     for (std::size_t at = FindStartCode(data, 0); at < data.size(); at = FindStartCode(data, at + 4)) {
         const int code = data[at + 3];
         const View body = data.subspan(at + 4);
-        if ((code == kSequence || code == kGroup || code == kPicture) && !std::exchange(begun, true)) next.begin = at;
+        if ((code == kSequence || code == kGroup || code == kPicture) && !std::exchange(begun, true))
+            next.begin = at;
 
         if (code == kSequence) next.field_time = BitsAt(body, 28, 4) == kPALRateCode ? 1800 : 1501.5;
         if (code == kSequenceEnd) next.after_end_code = true;
@@ -79,8 +80,8 @@ void FindPictures(Stream& stream, Faults& faults) {
         if (std::exchange(previous_packet, &packet) != &packet && packet.pts) {
             const auto stamp = static_cast<double>(packet.dts.value_or(*packet.pts));
             faults.Require(picture.type == kIntra, packet.sector, "the stamps go to a picture that is not I");
-            faults.Require(picture.after_end_code ? stamp > dts - 2 : std::abs(stamp - dts) < 2, packet.sector,
-                           "the DTS does not follow from the pictures before");
+            faults.Require(picture.after_end_code ? stamp > dts - 2 : std::abs(stamp - dts) < 2,
+                           packet.sector, "the DTS does not follow from the pictures before");
             dts = stamp;
         } else {
             faults.Require(!picture.after_end_code, packet.sector, "a sequence starts without time stamps");
@@ -89,7 +90,8 @@ void FindPictures(Stream& stream, Faults& faults) {
         const bool is_reference = picture.type != kBidirectional;
         in_field_pair = picture.fields == 1 && !in_field_pair;
         if (!stream.units.empty()) stream.units.back().end = picture.begin;
-        stream.units.push_back({picture.begin, stream.data.size(), static_cast<std::int64_t>(dts + 0.5), is_reference && !in_field_pair});
+        stream.units.push_back({picture.begin, stream.data.size(), static_cast<std::int64_t>(dts + 0.5),
+                                is_reference && !in_field_pair});
 
         int fields = picture.fields;
         if (is_reference && !in_field_pair)
@@ -106,11 +108,15 @@ struct Frame {
 };
 
 Frame MeasureFrame(int id, View data, View substream_header) {
-    constexpr std::size_t kAC3Rates[32] = {32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384, 448};
-    constexpr std::size_t kLayer2Rates[16] = {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384};
+    constexpr std::size_t kAC3Rates[32] = {32,  40,  48,  56,  64,  80,  96,  112,
+                                           128, 160, 192, 224, 256, 320, 384, 448};
+    constexpr std::size_t kLayer2Rates[16] = {0,   32,  48,  56,  64,  80,  96, 112,
+                                              128, 160, 192, 224, 256, 320, 384};
 
-    if (IsOfKind(id, kAC3) && BitsAt(data, 0, 16) == 0x0B77) return {4 * kAC3Rates[BitsAt(data, 34, 5)], 2880};
-    if (IsOfKind(id, kMPEGAudio) && BitsAt(data, 0, 12) == 0xFFF) return {3 * kLayer2Rates[BitsAt(data, 16, 4)], 2160};
+    if (IsOfKind(id, kAC3) && BitsAt(data, 0, 16) == 0x0B77)
+        return {4 * kAC3Rates[BitsAt(data, 34, 5)], 2880};
+    if (IsOfKind(id, kMPEGAudio) && BitsAt(data, 0, 12) == 0xFFF)
+        return {3 * kLayer2Rates[BitsAt(data, 16, 4)], 2160};
     if (IsOfKind(id, kDTS) && BitsAt(data, 0, 32) == 0x7FFE'8001)
         return {BitsAt(data, 46, 14) + 1, 60 * static_cast<std::int64_t>(BitsAt(data, 39, 7) + 1)};
     if (!IsOfKind(id, kLPCM)) return {};
@@ -150,7 +156,8 @@ void CheckAudioHeaders(int id, const Stream& stream, Faults& faults) {
         faults.RequireEqual(BitsAt(header, 16, 16), header.size() - kPointerEnd + first->begin - packet.begin,
                             packet.sector, "the pointer to the first frame");
         if (IsOfKind(id, kLPCM))
-            faults.RequireEqual(BitsAt(header, 35, 5), (first - stream.units.begin()) % kLPCMGroup, packet.sector, "the frame number");
+            faults.RequireEqual(BitsAt(header, 35, 5), (first - stream.units.begin()) % kLPCMGroup,
+                                packet.sector, "the frame number");
     }
 }
 
@@ -159,7 +166,8 @@ void CheckAudioHeaders(int id, const Stream& stream, Faults& faults) {
 void FindSubpictures(Stream& stream, Faults& faults) {
     for (const Packet& packet : stream.packets) {
         if (packet.pts) stream.units.push_back({packet.begin, packet.end, *packet.pts});
-        if (faults.Require(!stream.units.empty(), packet.sector, "a subpicture without a PTS")) stream.units.back().end = packet.end;
+        if (faults.Require(!stream.units.empty(), packet.sector, "a subpicture without a PTS"))
+            stream.units.back().end = packet.end;
     }
     for (const Unit& unit : stream.units) {
         faults.RequireEqual(BitsAt(stream.data, 8 * unit.begin, 16), unit.end - unit.begin,
@@ -176,15 +184,19 @@ std::size_t BytesDelivered(const Stream& stream, std::int64_t scr) {
     // The SCR is the time of the last byte of its own base.
     constexpr std::size_t kBytesInBySCR = 9;
     const auto in_pack = kBytesInBySCR + static_cast<std::size_t>((scr - packet.scr) / kSCRPerByte);
-    return std::min(packet.end, packet.begin + std::max(in_pack, packet.payload_place) - packet.payload_place);
+    return std::min(packet.end,
+                    packet.begin + std::max(in_pack, packet.payload_place) - packet.payload_place);
 }
 
 // The buffer is at its fullest just before a unit leaves it.
 void CheckBuffer(Stream& stream, std::size_t capacity, Faults& faults) {
     for (const Unit& unit : stream.units) {
         const std::size_t delivered = BytesDelivered(stream, unit.dts * kSCRPerStamp);
-        if (!faults.Require(delivered >= unit.end, stream.PacketHolding(unit.end - 1).sector, "a unit arrives after its DTS")) continue;
-        faults.Require(delivered - unit.begin <= capacity, stream.PacketHolding(delivered - 1).sector, "the decoder's buffer overflows");
+        if (!faults.Require(delivered >= unit.end, stream.PacketHolding(unit.end - 1).sector,
+                            "a unit arrives after its DTS"))
+            continue;
+        faults.Require(delivered - unit.begin <= capacity, stream.PacketHolding(delivered - 1).sector,
+                       "the decoder's buffer overflows");
         stream.fullest_buffer = std::max(stream.fullest_buffer, delivered - unit.begin);
     }
 }

@@ -52,7 +52,8 @@ TEST_F(BuiltHighlight, HoldsTheButtonsOfEachGroup) {
     jump.SetCommandType(eCommandType::GoTo);
     jump.SetOperation(eGoToOperation::Break);
 
-    EXPECT_EQ(Write(0, 30), FromHex("0000 00000000 0002BF20 FFFFFFFF 2020 00 02 02 00 00 00  00000000 00004321"));
+    EXPECT_EQ(Write(0, 30),
+              FromHex("0000 00000000 0002BF20 FFFFFFFF 2020 00 02 02 00 00 00  00000000 00004321"));
     EXPECT_EQ(Write(46 + 18 * 18, 36), FromHex("412234 456178 02010101 0002000000000000"
                                                "400000 000000 02020202 0000000000000000"));
 }

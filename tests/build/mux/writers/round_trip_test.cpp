@@ -59,7 +59,9 @@ TEST_P(WrittenMinute, GivesItsStreamsBack) {
     EXPECT_NEAR(sound.size() / 768, minute.vobus * minute.vobu_duration / 2880, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(, WrittenMinute, testing::Values(Minute{false, 1800, 15, 120, 45'045}, Minute{true, 1440, 12, 60, 86'400}));
+INSTANTIATE_TEST_SUITE_P(, WrittenMinute,
+                         testing::Values(Minute{false, 1800, 15, 120, 45'045},
+                                         Minute{true, 1440, 12, 60, 86'400}));
 
 TEST_F(WrittenTitle, AVOBUDecodesToItsIPictureUpToTheFirstReferenceEnd) {
     project_.AddTitle(test::Clip{.seconds = 4, .audio = "-an"}, {2});
@@ -68,7 +70,9 @@ TEST_F(WrittenTitle, AVOBUDecodesToItsIPictureUpToTheFirstReferenceEnd) {
     const std::string cut = project_.Folder() / "cut.vob";
     const auto first_picture = [&](std::size_t sectors) {
         test::WriteFile(cut, std::span(bytes_).subspan(2048 * vobu.sector, 2048 * sectors));
-        return test::RunShell("ffmpeg -v quiet -skip_frame nokey -i " + test::Quoted(cut) + " -frames:v 1 -f crc -").out;
+        return test::RunShell("ffmpeg -v quiet -skip_frame nokey -i " + test::Quoted(cut) +
+                              " -frames:v 1 -f crc -")
+            .out;
     };
     const std::string whole = first_picture(vobu.dsi.dsi_gi.vobu_ea + 1);
     EXPECT_EQ(first_picture(vobu.dsi.dsi_gi.vobu_1stref_ea + 1), whole);
@@ -78,12 +82,15 @@ TEST_F(WrittenTitle, AVOBUDecodesToItsIPictureUpToTheFirstReferenceEnd) {
 class WrittenAtFullRate : public WrittenTitle {
 protected:
     std::string MakeConstantRateVideo(const std::string& rate) const {
-        return MakeVideo("picture.m2v", true, 240, FixedGOPs(12) + " -b:v " + rate + " -minrate " + rate + " -maxrate " + rate, "testsrc2");
+        return MakeVideo("picture.m2v", true, 240,
+                         FixedGOPs(12) + " -b:v " + rate + " -minrate " + rate + " -maxrate " + rate,
+                         "testsrc2");
     }
 };
 
 TEST_F(WrittenAtFullRate, EightMegabitsAndTwoTracksFitTheBuffers) {
-    project_.AddTitle(MakeConstantRateVideo("8M"), {MakeNoise("one.ac3", 10, "-b:a 448k"), MakeNoise("two.ac3", 10, "-b:a 448k")});
+    project_.AddTitle(MakeConstantRateVideo("8M"),
+                      {MakeNoise("one.ac3", 10, "-b:a 448k"), MakeNoise("two.ac3", 10, "-b:a 448k")});
     const vob::VOB title = Write().vobs.at(1);
     EXPECT_GT(title.streams.at(vob::kVideo).data.size(), 9'400'000u);
     EXPECT_EQ(title.streams.at(vob::kAC3 + 1).units.size(), 300u);
@@ -100,14 +107,17 @@ TEST_F(WrittenTitle, BlackVideoHasItsStampsOnIPictures) {
     const vob::VOB title = Write().vobs.at(1);
     const vob::Stream& video = title.streams.at(vob::kVideo);
     EXPECT_GT(video.units.size(), video.packets.size());
-    EXPECT_GT(std::ranges::count_if(video.packets, [](const vob::Packet& packet) { return packet.pts.has_value(); }), std::ssize(title.vobus));
+    EXPECT_GT(std::ranges::count_if(video.packets,
+                                    [](const vob::Packet& packet) { return packet.pts.has_value(); }),
+              std::ssize(title.vobus));
 }
 
 TEST_F(WrittenTitle, ClipsJoinedAtAnEndCodeDecode) {
     const Bytes first = ReadFile(MakeVideo("first.m2v", true, 48, FixedGOPs(12)));
     const Bytes second = ReadFile(MakeVideo("second.m2v", true, 48, FixedGOPs(12), "testsrc2"));
     Bytes joined;
-    for (const Bytes& part : {first, test::FromHex("000001B7"), second, test::FromHex("000001B7")}) joined.insert(joined.end(), part.begin(), part.end());
+    for (const Bytes& part : {first, test::FromHex("000001B7"), second, test::FromHex("000001B7")})
+        joined.insert(joined.end(), part.begin(), part.end());
     const std::string source = project_.Folder() / "joined.m2v";
     test::WriteFile(source, joined);
     project_.AddTitle(source, {});
@@ -159,7 +169,8 @@ TEST_F(WrittenAudio, EachDTSPackStartsWithAFrame) {
     cli::AddTitle(project_.Root(), media, {});
     EXPECT_TRUE(Write().vobs.at(1).streams.at(vob::kDTS).data == frames);
 
-    test::WriteFile(source, Bytes(frames.size()));
+    frames[100 * 1006] = 0;
+    test::WriteFile(source, frames);
     EXPECT_QK_X(ReadUpTo(*Open(), bytes_.size()), msg::kNoDTSFrameStart);
 }
 
@@ -174,13 +185,15 @@ TEST_F(WrittenAudio, TwoSourcesCutBetweenFramesGiveWholeFrames) {
     const vob::Stream sound = Write().vobs.at(1).streams.at(vob::kAC3);
     EXPECT_NEAR(sound.units.size(), 60, 1);
     const Bytes rest(sound.data.begin() + 28 * 768, sound.data.end());
-    EXPECT_TRUE(std::equal(sound.data.begin(), sound.data.begin() + 28 * 768, ReadFile(first).begin() + 3 * 768));
+    EXPECT_TRUE(
+        std::equal(sound.data.begin(), sound.data.begin() + 28 * 768, ReadFile(first).begin() + 3 * 768));
     EXPECT_TRUE(StartsWith(FfmpegOutput(second, "-map 0:a -c copy -f ac3"), rest));
 }
 
 TEST_F(WrittenTitle, AnglesAreInterleavedBetweenSeamlessVOBs) {
     const std::string other = MakeVideo("other.m2v", true, 96, FixedGOPs(12), "testsrc2");
-    const PGCEditor pgc = project_.AddTitle(MakeVideo("main.m2v", true, 240, FixedGOPs(12)), {MakeNoise("sound.ac3", 10, "-b:a 192k")}, {2.88, 6.72});
+    const PGCEditor pgc = project_.AddTitle(MakeVideo("main.m2v", true, 240, FixedGOPs(12)),
+                                            {MakeNoise("sound.ac3", 10, "-b:a 192k")}, {2.88, 6.72});
     Play(pgc.AddTrack(ETrackType::Video), Import(other).video, 2.88, 3.84);
     const vob::VOBSet set = Write();
 
@@ -189,7 +202,9 @@ TEST_F(WrittenTitle, AnglesAreInterleavedBetweenSeamlessVOBs) {
     EXPECT_TRUE(set.vobs.at(3).streams.at(vob::kVideo).data == ReadFile(other));
     const vob::VOBU& opening = set.vobs.at(2).vobus.front();
     EXPECT_EQ(opening.dsi.sml_pbi.category & 0xE000, 0x6000);
-    EXPECT_THAT(set.vobs.at(3).vobus, testing::Contains(testing::Field(&vob::VOBU::sector, opening.sector + opening.dsi.sml_agli.data[1].address)));
+    EXPECT_THAT(set.vobs.at(3).vobus,
+                testing::Contains(testing::Field(&vob::VOBU::sector,
+                                                 opening.sector + opening.dsi.sml_agli.data[1].address)));
 }
 
 }  // namespace

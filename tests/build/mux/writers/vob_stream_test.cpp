@@ -129,10 +129,9 @@ TEST_F(VOBStream, TheCheckerNoticesDamage) {
         std::uint8_t flipped;
         const char* fault;
     } cases[] = {
-        {nav + 48, 1, "LBN"},           {dsi + 0x0B, 1, "VOBU_EA"},
-        {dsi + 0x0F, 1, "1STREF"},      {dsi + 0x13D, 1, "next VOBU"},
-        {audio + 5, 1, "too soon"},     {audio + 27, 2, "audio PTS"},
-        {audio + 31, 1, "pointer"},     {video + 30, 2, "DTS"},
+        {nav + 48, 1, "LBN"},          {dsi + 0x0B, 1, "VOBU_EA"}, {dsi + 0x0F, 1, "1STREF"},
+        {dsi + 0x13D, 1, "next VOBU"}, {audio + 5, 1, "too soon"}, {audio + 27, 2, "audio PTS"},
+        {audio + 31, 1, "pointer"},    {video + 30, 2, "DTS"},
     };
     for (const auto& [place, flipped, fault] : cases) {
         Bytes damaged = bytes_;

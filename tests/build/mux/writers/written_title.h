@@ -1,8 +1,8 @@
 #pragma once
 
-#include <gmock/gmock.h>
-
 #include <optional>
+
+#include <gmock/gmock.h>
 
 #include "build/plan/volume_plan.h"
 #include "cli/authoring/title_media.h"
@@ -21,7 +21,8 @@ protected:
     std::string MakeNoise(const std::string& name, double seconds, const std::string& options) const;
     cli::TitleMedia Import(const std::string& video, const std::vector<std::string>& audio = {}) const;
     /// Times are seconds.
-    static SegmentEditor Play(const TrackEditor& track, const cli::SourceStream& source, double start, double duration);
+    static SegmentEditor Play(const TrackEditor& track, const cli::SourceStream& source, double start,
+                              double duration);
 
     void Plan();
     ref_ptr<rt_stream> Open(bool sector_headers = false) const;
