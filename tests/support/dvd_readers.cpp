@@ -37,23 +37,35 @@ DVDPlayer::DVDPlayer(const std::string& path) {
     player_.reset(player);
 }
 
-std::string DVDPlayer::NextCell() {
-    for (std::uint8_t block[DVD_VIDEO_LB_LEN];;) {
-        std::int32_t event = 0;
-        std::int32_t length = 0;
-        if (dvdnav_get_next_block(Get(), block, &event, &length) != DVDNAV_STATUS_OK) {
-            throw std::runtime_error(dvdnav_err_to_string(Get()));
-        }
-        if (event == DVDNAV_STOP) return "stop";
-        if (event == DVDNAV_STILL_FRAME) dvdnav_still_skip(Get());
-        if (event == DVDNAV_WAIT) dvdnav_wait_skip(Get());
-        if (event != DVDNAV_CELL_CHANGE) continue;
+void DVDPlayer::Check(dvdnav_status_t status) const {
+    if (status != DVDNAV_STATUS_OK) throw std::runtime_error(dvdnav_err_to_string(Get()));
+}
 
-        std::int32_t title = 0;
-        std::int32_t chapter = 0;
-        dvdnav_current_title_info(Get(), &title, &chapter);
-        return dvdnav_is_domain_vts(Get()) ? StringPrintf("%d.%d", title, chapter) : "menu";
+std::int32_t DVDPlayer::Step() {
+    alignas(std::max_align_t) std::uint8_t block[DVD_VIDEO_LB_LEN];
+    std::int32_t event = 0;
+    std::int32_t length = 0;
+    Check(dvdnav_get_next_block(Get(), block, &event, &length));
+    if (event == DVDNAV_STILL_FRAME) dvdnav_still_skip(Get());
+    if (event == DVDNAV_WAIT) dvdnav_wait_skip(Get());
+    return event;
+}
+
+pci_t& DVDPlayer::NextVOBU() {
+    for (std::int32_t event = Step(); event != DVDNAV_NAV_PACKET; event = Step()) {
+        if (event == DVDNAV_STOP) throw std::runtime_error("The disc has stopped");
     }
+    return *dvdnav_get_current_nav_pci(Get());
+}
+
+std::string DVDPlayer::NextCell() {
+    for (std::int32_t event = Step(); event != DVDNAV_CELL_CHANGE; event = Step()) {
+        if (event == DVDNAV_STOP) return "stop";
+    }
+    std::int32_t title = 0;
+    std::int32_t chapter = 0;
+    dvdnav_current_title_info(Get(), &title, &chapter);
+    return dvdnav_is_domain_vts(Get()) ? StringPrintf("%d.%d", title, chapter) : "menu";
 }
 
 std::vector<std::string> DVDPlayer::Play(std::size_t count) {
@@ -62,6 +74,25 @@ std::vector<std::string> DVDPlayer::Play(std::size_t count) {
         cells.push_back(NextCell());
     } while (cells.size() < count && cells.back() != "stop");
     return cells;
+}
+
+void DVDPlayer::PressButton(int button) {
+    Check(dvdnav_button_select_and_activate(Get(), &NextVOBU(), button));
+}
+
+void DVDPlayer::PressMenu(DVDMenuID_t menu) { Check(dvdnav_menu_call(Get(), menu)); }
+
+void DVDPlayer::PressNext() { Check(dvdnav_next_pg_search(Get())); }
+
+void DVDPlayer::PressPrevious() { Check(dvdnav_prev_pg_search(Get())); }
+
+void DVDPlayer::GoTo(int title, int chapter) { Check(dvdnav_part_play(Get(), title, chapter)); }
+
+double DVDPlayer::Seek(double seconds) {
+    constexpr double kTicksPerSecond = 90'000;
+    Check(dvdnav_time_search(Get(), static_cast<std::uint64_t>(seconds * kTicksPerSecond)));
+    NextVOBU();
+    return static_cast<double>(dvdnav_get_current_time(Get())) / kTicksPerSecond;
 }
 
 }  // namespace test

@@ -26,7 +26,7 @@ private:
     std::vector<std::unique_ptr<ifo_handle_t, decltype(&ifoClose)>> files_;
 };
 
-/// libdvdnav, which skips every pause. Throws when it fails.
+/// libdvdnav, which skips every pause. Throws when it fails, or refuses a key.
 class DVDPlayer {
 public:
     explicit DVDPlayer(const std::string& path);
@@ -36,9 +36,26 @@ public:
     /// The first `count` of those answers, or fewer when the disc stops.
     std::vector<std::string> Play(std::size_t count);
 
+    // The remote control. Each key takes effect where the player stands, at the start of the cell that it has
+    // answered last; `NextCell` then tells where it has led.
+
+    /// One of those that the next VOBU shows, from 1.
+    void PressButton(int button);
+    void PressMenu(DVDMenuID_t menu);
+    void PressNext();
+    void PressPrevious();
+    void GoTo(int title, int chapter);
+    /// Searches the title for a time, and answers the seconds at which the VOBU that plays next starts.
+    double Seek(double seconds);
+
     dvdnav_t* Get() const { return player_.get(); }
 
 private:
+    /// Plays one block and answers its event, which waits for no pause.
+    std::int32_t Step();
+    pci_t& NextVOBU();
+    void Check(dvdnav_status_t status) const;
+
     std::unique_ptr<dvdnav_t, decltype(&dvdnav_close)> player_{nullptr, dvdnav_close};
 };
 
