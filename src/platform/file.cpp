@@ -59,7 +59,10 @@ Result<std::int64_t> File::Size() const {
 
 Errno File::Resize(std::int64_t size) const { return ErrorOf(Uninterrupted(ftruncate, descriptor_, size)); }
 
-Errno File::Reserve(std::int64_t size) const { return posix_fallocate(descriptor_, 0, size); }
+Errno File::Reserve(std::int64_t size) const {
+    const Errno error = ErrorOf(Uninterrupted(fallocate, descriptor_, 0, 0, size));
+    return error == EOPNOTSUPP ? 0 : error;
+}
 
 Errno File::SyncToMedium() const { return SyncDescriptor(descriptor_); }
 

@@ -35,7 +35,7 @@ public:
 
     Result<std::int64_t> Size() const;
     Errno Resize(std::int64_t size) const;
-    /// Grows the file to at least `size` and, unlike `Resize`, takes the space on the disk.
+    /// Takes the disk space for the first `size` bytes, which `Resize` does not, on a file system that can.
     Errno Reserve(std::int64_t size) const;
     Errno SyncToMedium() const;
 

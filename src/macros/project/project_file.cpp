@@ -50,18 +50,6 @@ AVTreeBasePtr ReadEitherForm(const FileSpec& file) {
     }
 }
 
-AVTreeBasePtr ReadProject(const FileSpec& file) {
-    AVTreeBasePtr root = ReadEitherForm(file);
-    if (!root) QK_X::ThrowQKErr(QK_X::kAssertionCode, msg::kInvalidProjectFile.text);
-    if (!root->IsTree()) QK_X::ThrowDVDErr(msg::kInvalidProjectFile);
-
-    const std::uint32_t version = ZREditor(&root->AsTree(), {}).GetVersionNumber();
-    if (version < kOldestVersion || version > ZREditor::kCurrentVersion) {
-        QK_X::Throw(msg::kUnknownVersion, "Unrecognized Tavlen version");
-    }
-    return root;
-}
-
 void SetLocations(const ZREditor& project, const FileSpec& project_file, const FileSpec& temp_folder,
                   const FileSpec& working_folder) {
     project.SetAuthoringScriptSpec(project_file);
@@ -80,6 +68,18 @@ void WorkInTempCopy(const ZREditor& project, const FileSpec& temp_folder) {
 }
 
 }  // namespace
+
+AVTreeBasePtr ReadProject(const FileSpec& file) {
+    AVTreeBasePtr root = ReadEitherForm(file);
+    if (!root) QK_X::ThrowQKErr(QK_X::kAssertionCode, msg::kInvalidProjectFile.text);
+    if (!root->IsTree()) QK_X::ThrowDVDErr(msg::kInvalidProjectFile);
+
+    const std::uint32_t version = ZREditor(&root->AsTree(), {}).GetVersionNumber();
+    if (version < kOldestVersion || version > ZREditor::kCurrentVersion) {
+        QK_X::Throw(msg::kUnknownVersion, "Unrecognized Tavlen version");
+    }
+    return root;
+}
 
 void CreateZR(AVTree& tree, const FileSpec& project_file, const FileSpec& temp_folder,
               const FileSpec& working_folder, AVUndo::AVUndoAccessor undo) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/tree/av_tree_base.h"
 #include "core/undo/undo_accessor.h"
 
 class FileSpec;
@@ -8,6 +9,9 @@ class ZREditor;
 // The project file. The host owns the tree, and views it with a `ZREditor` once it is created or opened.
 // Either folder may be an empty spec, for the default that `ZREditor` has.
 namespace ZREditorMacros {
+
+/// The tree as the file has it. Throws for a file that is unreadable or of an unknown version.
+AVTreeBasePtr ReadProject(const FileSpec& file);
 
 /// Makes the empty `tree` a project and writes it to a file that does not exist yet. A failure leaves no
 /// file.

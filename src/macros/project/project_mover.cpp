@@ -34,7 +34,7 @@ bool ZRMover::NeedsCopying(const FileSpec& source, const FileSpec& destination) 
     // Dates are whole seconds, which two different files can easily share.
     const bool up_to_date = destination.Exists() && destination.ModifiedDate() == source.ModifiedDate() &&
                             destination.FileSize() == source.FileSize();
-    return !up_to_date && (CopyAlways() || destination.RootPath() != source.RootPath());
+    return !up_to_date && (CopyAlways() || !SameRootPath(destination, source));
 }
 
 void ZRMover::CopyFiles(DidedStatus* status) const {

@@ -75,6 +75,9 @@ private:
 
 void DeleteFolderAndContents(const FileSpec& folder);
 
+/// Whether the two lie in the same folder.
+inline bool SameRootPath(const FileSpec& a, const FileSpec& b) { return a.RootPath() == b.RootPath(); }
+
 /// The whole file. Throws `std::range_error` for one of 2 GiB or more.
 std::vector<std::uint8_t> GetBinaryFileData(const FileSpec& file);
 

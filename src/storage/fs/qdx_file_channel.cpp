@@ -14,6 +14,10 @@ StorageStatus QDX_FILE_CHANNEL::setEof(std::int64_t size) const {
     return Forward(&BASE_FILE_CHANNEL::setEof, size);
 }
 
+StorageStatus QDX_FILE_CHANNEL::allocate(std::int64_t size) const {
+    return Forward(&BASE_FILE_CHANNEL::allocate, size);
+}
+
 StorageResult<std::size_t> QDX_FILE_CHANNEL::read(std::span<std::uint8_t> buffer,
                                                   TransferOptions options) const {
     return Forward(&BASE_FILE_CHANNEL::read, buffer, options);

@@ -17,6 +17,7 @@ public:
     StorageResult<std::int64_t> setPos(std::int64_t offset, SeekFrom origin = SeekFrom::Start) const;
     StorageResult<std::int64_t> getEof() const;
     StorageStatus setEof(std::int64_t size) const;
+    StorageStatus allocate(std::int64_t size) const;
 
     StorageResult<std::size_t> read(std::span<std::uint8_t> buffer, TransferOptions options = {}) const;
     StorageStatus write(std::span<const std::uint8_t> data, TransferOptions options = {}) const;

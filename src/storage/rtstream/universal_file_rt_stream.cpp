@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr std::int32_t kFileRemoved = StorageErr::kNoFileChannel;
+constexpr std::int32_t kFileClosed = StorageErr::kNoFileChannel;
 
 constexpr int kRemovalPatienceMs = 5000;
 constexpr int kRemovalPauseMs = 50;
@@ -65,25 +65,34 @@ std::int32_t universal_file_rt_stream::get_status() {
 }
 
 rt_stream::transfer universal_file_rt_stream::read_at(std::int64_t pos, buffer bytes) {
-    return file_ ? file_->read_at(pos, bytes) : transfer{.status = kFileRemoved};
+    return file_ ? file_->read_at(pos, bytes) : transfer{.status = kFileClosed};
 }
 
 rt_stream::transfer universal_file_rt_stream::write_at(std::int64_t pos, const_buffer bytes) {
-    return file_ ? file_->write_at(pos, bytes) : transfer{.status = kFileRemoved};
+    return file_ ? file_->write_at(pos, bytes) : transfer{.status = kFileClosed};
 }
 
 file_rt_stream::file_size universal_file_rt_stream::get_file_size() {
-    return file_ ? file_->get_file_size() : file_size{.status = kFileRemoved};
+    return file_ ? file_->get_file_size() : file_size{.status = kFileClosed};
 }
 
 std::int32_t universal_file_rt_stream::set_file_size(std::int64_t size) {
-    return file_ ? file_->set_file_size(size) : kFileRemoved;
+    return file_ ? file_->set_file_size(size) : kFileClosed;
 }
 
 std::int32_t universal_file_rt_stream::get_channel_state() { return file_ ? file_->get_channel_state() : 0; }
 
+std::int32_t universal_file_rt_stream::allocate(std::int64_t size) {
+    return file_ ? file_->channel().allocate(size) : kFileClosed;
+}
+
+std::int32_t universal_file_rt_stream::close() {
+    const std::unique_ptr<qdx_file_rt_stream> file = std::move(file_);
+    return file ? file->channel().close() : 0;
+}
+
 std::int32_t universal_file_rt_stream::flush_to_disk() {
-    return file_ ? file_->channel().flush() : kFileRemoved;
+    return file_ ? file_->channel().flush() : kFileClosed;
 }
 
 std::int32_t universal_file_rt_stream::remove_file() {

@@ -38,6 +38,10 @@ public:
     std::int32_t set_file_size(std::int64_t size) override;
     std::int32_t get_channel_state() override;
 
+    /// As `set_file_size`, but a disk without the room fails now and not in a later write.
+    std::int32_t allocate(std::int64_t size);
+    /// For a writer that must know whether closing succeeds.
+    std::int32_t close();
     /// Returns once what has been written is on the disk, as it must be before a file replaces another.
     std::int32_t flush_to_disk();
     /// Closes the file and deletes it, waiting up to five seconds while it is in use.
@@ -51,5 +55,5 @@ private:
     void open_file_stream(std::uint32_t flags, io_mode mode, std::uint32_t extra_mode);
 
     std::unique_ptr<QDX_DIR_ENTRY> entry_;
-    std::unique_ptr<qdx_file_rt_stream> file_;  ///< Null once the file is removed.
+    std::unique_ptr<qdx_file_rt_stream> file_;  ///< Null once the file is closed.
 };

@@ -17,6 +17,8 @@ public:
     virtual StorageResult<std::int64_t> getEof() const { return NotImplemented("getEof"); }
     /// Cuts or extends the file. The position stays.
     virtual StorageStatus setEof(std::int64_t) { return NotImplemented("setEof"); }
+    /// As `setEof`, and takes the space on the medium at once where the volume can.
+    virtual StorageStatus allocate(std::int64_t size) { return setEof(size); }
 
     /// Transfer at the position and advance it. The count read is short only at the end of the file.
     virtual StorageResult<std::size_t> read(std::span<std::uint8_t>, TransferOptions) {

@@ -45,6 +45,11 @@ StorageStatus NTFS_FILE_CHANNEL::setEof(std::int64_t size) {
     return Last_to_TRQS_Error(file_.Resize(size), "setEof");
 }
 
+StorageStatus NTFS_FILE_CHANNEL::allocate(std::int64_t size) {
+    if (const StorageStatus status = setEof(size); status || size == 0) return status;
+    return Last_to_TRQS_Error(file_.Reserve(size), "allocate");
+}
+
 StorageResult<std::size_t> NTFS_FILE_CHANNEL::read(std::span<std::uint8_t> buffer, TransferOptions) {
     FinishTransfers();
     const auto result = Outcome("read", file_.ReadAt(position_, buffer));

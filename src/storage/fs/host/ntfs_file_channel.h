@@ -14,6 +14,7 @@ public:
 
     StorageResult<std::int64_t> getEof() const override;
     StorageStatus setEof(std::int64_t size) override;
+    StorageStatus allocate(std::int64_t size) override;
 
     StorageResult<std::size_t> read(std::span<std::uint8_t> buffer, TransferOptions) override;
     StorageStatus write(std::span<const std::uint8_t> data, TransferOptions) override;
