@@ -16,7 +16,7 @@
 #include "core/errors/qk_x.h"
 #include "core/errors/trace.h"
 #include "core/util/date_text.h"
-#include "feedback/alert.h"
+#include "feedback/confirm.h"
 #include "image/image_additions.h"
 #include "image/image_info.h"
 #include "image/image_options.h"
@@ -147,11 +147,8 @@ void UDFBuilder::SizeStructures(ImageLayout& layout, const Image::ImageOptions& 
 }
 
 void UDFBuilder::ReportDeepDirectory(const DirEntry& directory) {
-    if (!deep_directories_accepted_) {
-        deep_directories_accepted_ =
-            DidedSimpleAlert().AskOkCancel(msg::kDirectoriesTooDeep, AlertKind::Warning);
-        if (!deep_directories_accepted_) QK_X::Throw(msg::kUserCancel);
-    }
+    if (!deep_directories_accepted_) ConfirmOrCancel(msg::kDirectoriesTooDeep);
+    deep_directories_accepted_ = true;
     const std::string path = directory.GetFullPathName();
     DebugPrintf("Found Directory beyond 8 levels for ISO9660: %s\n",
                 (path.empty() ? directory.GetNameISO9660() : path).c_str());
