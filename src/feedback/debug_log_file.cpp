@@ -57,7 +57,8 @@ CDebugLogFile::CDebugLogFile(const std::string& path, std::int32_t wrap_offset, 
     AfterWrite();
 
     if (const std::int64_t needed = max_size + kSpareBytes; file.GetFreeBytesOnDisk() < needed) {
-        Printf("\nNot enough disk space, %" PRId64 " bytes required for proper dided log file, log terminated\n",
+        Printf("\nNot enough disk space, %" PRId64
+               " bytes required for proper dided log file, log terminated\n",
                needed);
         AfterWrite();
         Close();

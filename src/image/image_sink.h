@@ -20,6 +20,8 @@ public:
 
     block_device::device_id GetDeviceID() const { return GetDeviceInfo().GetDeviceID(); }
     void SetDevice(const ImageTargets& target) const;
+    /// Whether it is a drive that can rewrite parts of the disc that it holds.
+    bool CanEditOnDisk() const { return IsDevice() && GetDeviceInfo().GetSupportsEditOnDisk(); }
 };
 
 }  // namespace Image

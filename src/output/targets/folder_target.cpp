@@ -55,8 +55,9 @@ Piece PieceFor(const DirEntry& file, const std::string& path, bool image_has_hea
     if (!image_has_headers || file.GetNeedsSectorHeader()) return {stream, size};
 
     constexpr std::array<std::uint8_t, kSectorHeaderSize> kHeader{};
-    return {std::make_shared<sector_stripper_rt_stream>(stream, kHeader, kSectorSize, rt_stream::const_buffer()),
-            size + SectorsFor(size) * kSectorHeaderSize};
+    return {
+        std::make_shared<sector_stripper_rt_stream>(stream, kHeader, kSectorSize, rt_stream::const_buffer()),
+        size + SectorsFor(size) * kSectorHeaderSize};
 }
 
 std::string PathIn(const std::string& folder, const DirEntry& entry) {

@@ -15,8 +15,8 @@ public:
     FolderTarget(const Image::ImageSink& sink, const FileSpec& folder, const Image::DirEntry& root,
                  DidedStatus* status, std::size_t ring_size = kHostRingSize);
 
-    /// Makes every folder, and every file at its full size. It touches nothing, and throws a `FileError`, when
-    /// a name would lead out of the folder or a file would be written over its own source.
+    /// Makes every folder, and every file at its full size. It touches nothing, and throws a `FileError`,
+    /// when a name would lead out of the folder or a file would be written over its own source.
     void prepare(const ImageSizes& sizes) override;
     /// Also gives the files their dates.
     void end_of_image() override;

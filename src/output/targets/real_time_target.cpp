@@ -7,7 +7,9 @@
 
 RealTimeTarget::RealTimeTarget(const Image::ImageSink& sink, DidedStatus* status, std::size_t ring_size,
                                std::size_t transfer_size)
-    : ImageTarget(sink, status), ring_(ring_size, transfer_size, transfer_size), transfer_size_(transfer_size) {
+    : ImageTarget(sink, status),
+      ring_(ring_size, transfer_size, transfer_size),
+      transfer_size_(transfer_size) {
     QK_X::ThrowIfOSErr(ring_.get_status());
 }
 

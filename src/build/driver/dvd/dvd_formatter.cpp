@@ -1,0 +1,186 @@
+#include "build/driver/dvd/dvd_formatter.h"
+
+#include "build/driver/dvd/jacket_pictures.h"
+#include "build/driver/dvd/vhs_navigation.h"
+#include "build/driver/dvd/video_ts_writer.h"
+#include "build/driver/formatter/output_folder.h"
+#include "build/driver/planning/dvd_volume_planner.h"
+#include "build/driver/planning/navulator.h"
+#include "build/driver/planning/script_plan_loader.h"
+#include "build/mux/writers/video_ts_streams.h"
+#include "build/plan/estimate/disc_usage_estimator.h"
+#include "build/plan/layout/video_ts_layout.h"
+#include "build/plan/volume_plan.h"
+#include "build/udf/directory_tree.h"
+#include "core/errors/build_messages.h"
+#include "core/errors/file_error.h"
+#include "core/errors/general_messages.h"
+#include "core/errors/trace.h"
+#include "core/media/dvd_file_names.h"
+#include "core/util/path_strings.h"
+#include "core/util/scope_exit.h"
+#include "core/util/unicode.h"
+#include "feedback/build_log.h"
+#include "image/image_sink.h"
+#include "image/image_source.h"
+#include "macros/project/project_folders.h"
+#include "project/settings/vol_info_editor.h"
+
+namespace Image {
+namespace {
+
+std::string VolumeName(const ZREditor& project) {
+    return unicode::ConvertWideToByte(project.GetVolInfo().GetDiscName_W());
+}
+
+/// Positions during formatting are percentages, which a host is not to show as a count of bytes.
+[[nodiscard]] auto HideCounter(DidedStatus& status) {
+    status.SetDisplayCounter(false);
+    return ScopeExit([&status] { status.SetDisplayCounter(true); });
+}
+
+/// Where the disc that is being edited is mounted; empty for a new disc.
+std::string HostFolderOf(const EntryList& existing_files) {
+    for (const DirEntry& file : existing_files) {
+        if (file.GetExistsOnTarget() && !file.GetOriginalName().empty())
+            return GetDirectoryPath(file.GetOriginalName());
+    }
+    return {};
+}
+
+void PrintSizes(DiscUsageEstimator& sectors, std::uint32_t title_sets) {
+    DebugPrintf("\nVMGM_IFO %19u\nVMGM_VOBS%19u\n", sectors.VMGIFileBlocks(), sectors.VMGMenuBlocks());
+    for (std::uint32_t vts = 0; vts < title_sets; ++vts) {
+        DebugPrintf("VTS_IFO    %2u%15u\n", vts, sectors.VTSIFileBlocks(vts));
+        DebugPrintf("VTSM_VOBS  %2u%15u\n", vts, sectors.VTSMenuBlocks(vts));
+        DebugPrintf("VTS_TT_VOBS%2u%15u\n", vts, sectors.TitleBlocks(vts));
+    }
+    DebugPrintf("Total:    %18u\nTotal+FS: %18u\n\n", sectors.ContentBlocks(), sectors.TotalBlocks());
+}
+
+}  // namespace
+
+DVDFormatter::DVDFormatter(DidedStatus* status) : Formatter(status) {}
+
+DVDFormatter::~DVDFormatter() = default;
+
+CVolumePlan& DVDFormatter::GetVolumePlan() const {
+    if (!plan_) QK_X::Throw(msg::kNotInitialized, "no project has been formatted");
+    return *plan_;
+}
+
+void DVDFormatter::format(const ZREditor& project, const ImageSink& sink, const FileDescriptor& root) {
+    const auto counter_hidden = HideCounter(status());
+    main_ui().SetPhase(BuildPhase::ReadingScript, nullptr);
+    check_verified(project);
+    AddVHSNavigationMenus(project);
+
+    if (sink.GetIsFolder()) {
+        PrepareOutputFolder(sink.GetFile(), VolumeName(project), get_own_folder_names());
+        project.SetDirectoryReference(sink.GetFile());
+    }
+    open_logs(project.GetDirectoryReference(), project);
+
+    const DirEntry volume = root.GetDirEntry();
+    load_plan(project, sink.GetIsFolder());
+    plan_volume(ChildNamed(volume, kVideoZoneFolder));
+    build_navigation(sink.CanEditOnDisk());
+
+    volume.SetIsDirectory(true);
+    plan_->LayOut(volume);
+    volume.SetCreationDate(build_time());
+    volume.SetModifiedDate(build_time());
+}
+
+void DVDFormatter::load_plan(const ZREditor& project, bool create_folders) {
+    plan_ = std::make_unique<CVolumePlan>(project.Tree());
+    main_ui().SetPhase(BuildPhase::Initializing, nullptr);
+    main_ui().SetPhase(BuildPhase::VerifyingScript, nullptr);
+    plan_->SetOutputFolder(FileSpec(), VolumeName(project), create_folders);
+    main_ui().SetPhase(BuildPhase::AnalysingScript, nullptr);
+    ScriptPlanLoader(*plan_).Load(/*rebuild_button_actions=*/false);
+}
+
+void DVDFormatter::plan_volume(const DirEntry& video_folder) {
+    main_ui().SetPhase(BuildPhase::Planning, plan_.get());
+    const EntryList existing_files = ChildrenOf(video_folder);
+
+    DVDVolumePlanner planner(*plan_, &main_ui());
+    planner.PlanBlocks(HostFolderOf(existing_files));
+    for (const DirEntry& file : existing_files) {
+        plan_->GetVIDEOTSLayout().NoteExistingFile(file.GetFileName(), file.GetExtent());
+    }
+    planner.PlanVolume();
+}
+
+void DVDFormatter::build_navigation(bool edit_on_disc_capable) {
+    const BuildLog log(BuildLog::kSummary);
+    log.Write(true, "ENTERING NAVULATION PHASE\n");
+    main_ui().SetPhase(BuildPhase::BuildingNavigation, plan_.get());
+    TickleImplBaseUI progress(&main_ui());
+    Navulator(*plan_).Run(edit_on_disc_capable, Tickler(&progress));
+    log.Write(true, "LEAVING NAVULATION PHASE\n");
+    log.Write(true, "ENTERING WRITING PHASE\n");
+}
+
+void DVDFormatter::add_image_additions(const ImageAdditions& additions) {
+    GetVolumePlan().AddFileEntries(additions);
+}
+
+void DVDFormatter::add_rom_content(const ZREditor& project, const FileDescriptor& root) {
+    if (!MakeJacketPictures(project)) return;
+
+    const FileSpec pictures = ZREditorMacros::GetJacketPictureDirectory(project);
+    if (!pictures.Exists()) FileError::ThrowWithText(msg::kCannotCreateWorkingDirectory, pictures);
+
+    const DirEntryArray entries = root.GetDirEntry().GetDirEntryArray();
+    const DirEntry earlier = entries.Find(kJacketPictureFolder, NameMatch::Exact);
+    if (earlier.IsValid()) entries.Delete(earlier.Index());
+
+    const DirEntry folder = entries.Append();
+    folder.SetFileName(kJacketPictureFolder);
+    folder.SetIsDirectory(true);
+    add_host_folder(pictures, folder.GetDirEntryArray());
+}
+
+void DVDFormatter::update_layout() { GetVolumePlan().SetBuildProjectFile(); }
+
+void DVDFormatter::set_volume_flag(bool flag) {
+    if (plan_) plan_->SetVolumeFlag(flag);
+}
+
+void DVDFormatter::write_data() {
+    const auto counter_hidden = HideCounter(status());
+    main_ui().SetPhase(BuildPhase::WritingData, &GetVolumePlan());
+    TickleImplBaseUI progress(&main_ui());
+    VIDEOTSWriter(*plan_).Run(Tickler(&progress));
+}
+
+void DVDFormatter::report_sizes(const ZREditor& project, const FileDescriptor& root) {
+    plan_ = std::make_unique<CVolumePlan>(project.Tree());
+    ScriptPlanLoader(*plan_).Load(/*rebuild_button_actions=*/true);
+    DVDVolumePlanner(*plan_, nullptr).PlanBlocks();
+
+    DiscUsageEstimator estimator(*plan_);
+    root.GetDirEntry().SetIsDirectory(true);
+    plan_->LayOut(root.GetDirEntry(), &estimator);
+    PrintSizes(estimator, plan_->GetVTSCount());
+}
+
+std::set<std::string> DVDFormatter::get_own_folder_names() const {
+    return {kVideoZoneFolder, kAudioZoneFolder};
+}
+
+ref_ptr<rt_stream> DVDFormatter::open_own_stream(const DirEntry& entry, bool with_sector_headers) {
+    return OpenVIDEO_TSFileStream(GetVolumePlan(), entry.GetFileName(), with_sector_headers);
+}
+
+void DVDFormatter::create_archive_sessions(const ZREditor&, const FileDescriptor&, ArchiveNameMap&) {
+    ThrowUnimplemented("archiving the sessions of a DVD");
+}
+
+void DVDFormatter::reference_archive_streams(const ZREditor&, const FileDescriptor&, const ArchiveNameMap&) {
+    ThrowUnimplemented("archiving the titles of a DVD");
+}
+
+}  // namespace Image

@@ -1,0 +1,87 @@
+// The bytes of the files that a formatter has described.
+
+#include <sstream>
+
+#include "build/driver/formatter/formatter.h"
+#include "core/errors/file_error.h"
+#include "core/errors/image_messages.h"
+#include "core/errors/trace.h"
+#include "core/tree/av_tree.h"
+#include "core/util/sector.h"
+#include "image/dir_entry.h"
+#include "mpegparse/map/mpeg_map_rt_stream.h"
+#include "storage/rtstream/binary_tree.h"
+#include "storage/rtstream/exact_transfer.h"
+#include "storage/rtstream/ring_rt_stream.h"
+#include "streams/session/session_file_editor.h"
+
+namespace Image {
+namespace {
+
+std::uint64_t SizeOf(const DirEntry& file) { return std::uint64_t{file.GetSectors()} * kSectorSize; }
+
+/// The file and, for the first part of a title's VOBs, the parts that follow it without a gap.
+std::vector<DirEntry> FilesOfStream(const DirEntry& first) {
+    constexpr std::string_view kFirstPartEnding = "1.VOB";
+
+    std::vector<DirEntry> files = {first};
+    std::string name = first.GetFileName();
+    if (!name.ends_with(kFirstPartEnding)) return files;
+
+    for (char part = '2'; part <= '9'; ++part) {
+        name[name.size() - kFirstPartEnding.size()] = part;
+        const DirEntry next = first.GetParentEntry().FindFile(name, NameMatch::Exact);
+        if (!next.IsValid()) break;
+        files.push_back(next);
+    }
+    return files;
+}
+
+/// Maps the MPEG data as it passes, into the archived session that the entry names. One copy is enough for
+/// that.
+ref_ptr<rt_stream> MapWhileReading(ref_ptr<rt_stream> stream, const DirEntry& entry, AFPTime date) {
+    const DirEntry session = entry.GetRootEntry().FindByPath(entry.GetMPEGMapPath());
+    entry.SetMPEGMapPath("");
+
+    // An archived session lies three folders below the root of the disc.
+    const std::string folder = "../../../" + entry.GetParentEntry().GetFileName() + "/";
+    std::vector<std::string> paths;
+    std::vector<std::uint64_t> sizes;
+    for (const DirEntry& file : FilesOfStream(entry)) {
+        paths.push_back(folder + file.GetFileName());
+        sizes.push_back(SizeOf(file));
+    }
+    return std::make_shared<MPEG_map_rt_stream>(std::move(stream), session.GetSessionFile(), std::move(paths),
+                                                std::move(sizes), date);
+}
+
+/// The entry's session in the binary form, with zeros up to the size that the layout has reserved for it.
+ref_ptr<rt_stream> OpenSession(const DirEntry& entry) {
+    std::ostringstream out;
+    WriteBinary(out, *entry.GetSessionFile().Tree());
+    const std::string_view written = out.view();
+    if (written.size() > SizeOf(entry)) {
+        DebugPrintf("Actual Stream size : %zu exceeds estimated stream size: %u file: %s\n",
+                    SectorsFor(written.size()), entry.GetSectors(), entry.GetFileName().c_str());
+        FileError::ThrowWithText(msg::kInvalidStreamFile, entry.GetFileName());
+    }
+
+    const auto stream = std::make_shared<ring_rt_stream>(SizeOf(entry));
+    write_exactly(*stream, {reinterpret_cast<const std::uint8_t*>(written.data()), written.size()});
+    throw_if_stream_failed(try_write_zeros(*stream, SizeOf(entry) - written.size()));
+    return stream;
+}
+
+}  // namespace
+
+ref_ptr<rt_stream> Formatter::open_stream(const DirEntry& entry, bool with_sector_headers, Fork fork) {
+    if (fork == Fork::Resource || !entry.IsValid() || entry.IsRoot()) return nullptr;
+
+    if (get_own_folder_names().contains(entry.GetParentEntry().GetFileName())) {
+        ref_ptr<rt_stream> stream = open_own_stream(entry, with_sector_headers);
+        return entry.GetMPEGMapPath().empty() ? stream : MapWhileReading(stream, entry, build_time_);
+    }
+    return entry.FindSessionFile().IsValid() ? OpenSession(entry) : nullptr;
+}
+
+}  // namespace Image

@@ -1,0 +1,193 @@
+// Planning a build and writing its copies.
+
+#include "build/driver/image.h"
+
+#include <cinttypes>
+
+#include "build/driver/build_project.h"
+#include "build/driver/copy_schedule.h"
+#include "build/driver/dvd/dvd_formatter.h"
+#include "build/driver/edit_on_disc.h"
+#include "build/driver/source_image.h"
+#include "build/driver/tree_scanner.h"
+#include "build/udf/file_cache.h"
+#include "build/udf/udf_builder.h"
+#include "core/editors/editor_algorithms.h"
+#include "core/errors/build_messages.h"
+#include "core/errors/general_messages.h"
+#include "core/errors/qk_x.h"
+#include "core/errors/recording_messages.h"
+#include "core/util/scope_exit.h"
+#include "feedback/debug_log_file.h"
+#include "feedback/dided_status.h"
+#include "image/image_additions.h"
+#include "image/image_info.h"
+#include "image/image_options.h"
+#include "output/targets/automated_build.h"
+#include "output/targets/device_target.h"
+#include "output/targets/image_target.h"
+#include "storage/files/file_utilities.h"
+
+namespace Image {
+namespace {
+
+std::unique_ptr<Formatter> MakeFormatter(eProjectType type, DidedStatus& status) {
+    if (type == eProjectType::DVD) return std::make_unique<DVDFormatter>(&status);
+    if (type == eProjectType::SVCD || type == eProjectType::VCD) ThrowUnimplemented("formatting a Video CD");
+    QK_X::Throw(msg::kInternalSoftwareError, "unknown project type");
+}
+
+}  // namespace
+
+image::image(const ImageScript& script, DidedStatus* status)
+    : own_status_(std::make_unique<DidedStatus>()),
+      status_(status ? *status : *own_status_),
+      script_(script),
+      file_systems_(std::make_unique<UDFBuilder>(&status_, this)) {
+    if (!script_.IsValid()) QK_X::Throw(msg::kInternalSoftwareError, "no image script");
+}
+
+image::~image() {
+    if (script_.IsValid()) set_exclusive_access(false);
+}
+
+void image::plan() { plan(nullptr); }
+
+void image::plan(std::unique_ptr<AVTree> directory_tree) {
+    file_cache_.reset();
+    directory_tree_.reset();
+    if (copies_source_image()) return;
+
+    const FileDescriptor project_slot =
+        FirstIf(script_.GetImageSource().GetImageFolders(), &FileDescriptor::GetIsAuthoringScript);
+    const auto rom_folder = project_slot.IsValid() ? format_project(project_slot) : nullptr;
+    lay_out(std::move(directory_tree));
+    if (project_slot.IsValid()) finish_project_layout();
+    if (script_.GetImageSink().IsDevice()) cache_small_files();
+}
+
+/// The project's DVD-ROM folder is among the script's sources for as long as the result is kept.
+std::unique_ptr<TemporaryImageFolder> image::format_project(const FileDescriptor& slot) {
+    formatter_.reset();
+    project_ = BuildProject::Load(slot);
+    const ZREditor& project = project_->Editor();
+    // Formatting adds generated navigation, which does not belong in the archive on the disc.
+    const BuildProject as_authored(project);
+
+    formatter_ = MakeFormatter(project.GetProjectType(), status_);
+    PrepareEditDisc(script_, slot);
+    formatter_->format(project, script_.GetImageSink(), slot);
+
+    auto rom_folder = script_.SetupFromProject(project, image_size());
+    formatter_->add_image_additions(script_.GetImageAdditions());
+    formatter_->add_project_archive(as_authored.Editor(), script_.GetImageOptions().GetTempDirectory({}),
+                                    slot);
+    formatter_->add_rom_content(project, slot);
+    status_.SetTotalSize(0);
+    return rom_folder;
+}
+
+void image::lay_out(std::unique_ptr<AVTree> directory_tree) {
+    status_.SetStatusMessage(msg::kBuildingImageMap);
+    if (!directory_tree) {
+        directory_tree = std::make_unique<AVTree>();
+        TreeScanner scanner(DirEntryInfo(directory_tree.get()), &status_, /*follow_aliases=*/true);
+        scanner.Scan(script_.GetImageSource().GetImageFolders());
+    }
+    file_systems_->layoutImage(DirEntryInfo(directory_tree.get()), script_);
+    directory_tree_ = std::move(directory_tree);
+}
+
+void image::finish_project_layout() {
+    project_->RecordLayout(sizes().first_layer, sizes().sector);
+    formatter_->update_layout();
+    formatter_->set_metadata_start_sector(script_.GetImageInfo().GetMetaDataStartSector());
+    formatter_->finish_layout();
+}
+
+void image::cache_small_files() {
+    const ImageOptions options = script_.GetImageOptions();
+    const FileSpec folder =
+        options.HasTempDirectory() ? options.GetTempDirectory({}) : FileUtilities::GetTempDirectory();
+    if (!folder.Valid()) return;
+
+    file_cache_ = std::make_unique<FileCache>(&status_);
+    file_cache_->Prepare(file_systems_->GetWriteList(), folder);
+}
+
+void image::build() {
+    if (!target_) QK_X::Throw(msg::kInternalSoftwareError, "no medium has been made ready");
+    const bool has_content = directory_tree_ && (formatter_ || script_.GetProjectType() == eProjectType::DVD);
+    if (!has_content && !copies_source_image())
+        QK_X::Throw(msg::kInternalSoftwareError, "nothing is planned");
+
+    const CopySchedule schedule = ScheduleCopies(script_.GetImageSink());
+    AutomatedBuild = schedule.automated;
+
+    const DeviceInfo device = script_.GetImageSink().GetDeviceInfo();
+    const ScopeExit restore([&, erase = device.GetEraseDisk()] { device.SetEraseDisk(erase); });
+    for (std::int64_t copy = 0; copy < schedule.copies; ++copy) {
+        if (copy > 0) change_medium();
+        CDebugLogFile::Printf("Building copy number %" PRId64 "\n", copy);
+        write_copy(copy == 0 ? schedule.test_first : schedule.test_later);
+        // The user who inserts a disc for a further copy means it to be overwritten.
+        device.SetEraseDisk(true);
+    }
+}
+
+void image::change_medium() {
+    if (auto* const drive = dynamic_cast<DeviceTarget*>(target_.get())) {
+        drive->wait_until_ready(msg::kInsertMediaForNextCopy);
+    }
+    status_.ThrowIfCancelling();
+    status_.SetCurrentPosition(0);
+    make_media_ready();
+}
+
+void image::write_copy(bool test_write) {
+    status_.SetStatusMessage(msg::kPreroll);
+    target_->preroll(test_write, script_.GetImageSink().GetDeviceInfo().GetSpeed());
+    status_.ThrowIfCancelling();
+    status_.SetTotalSize(image_size());
+
+    if (copies_source_image()) {
+        status_.SetStatusMessage(msg::kWritingImageFile);
+        CopySourceImage(script_.GetImageSource().GetFile({}), sizes(), target_->get_stream(), status_);
+    } else {
+        file_systems_->writeImage(root(), &target_->get_stream());
+    }
+    status_.ThrowIfCancelling();
+
+    status_.SetStatusMessage(msg::kPostroll);
+    target_->end_of_image();
+    status_.ThrowIfCancelling();
+    status_.SetStatusMessage(msg::kBuildCompleted);
+}
+
+void image::abort() {
+    if (target_) target_->abort();
+}
+
+ref_ptr<rt_stream> image::open_stream(const DirEntry& entry, bool with_sector_headers, Fork fork) {
+    if (file_cache_) {
+        if (auto cached = file_cache_->open_stream(entry, with_sector_headers, fork)) return cached;
+    }
+    return formatter_ ? formatter_->open_stream(entry, with_sector_headers, fork) : nullptr;
+}
+
+std::uint64_t image::image_size() const { return script_.GetImageInfo().GetTransferByteCount(); }
+
+std::uint64_t image::estimated_image_size() const { return script_.GetImageInfo().GetEstimatedSize(); }
+
+bool image::copies_source_image() const { return script_.GetImageSource().HasFile(); }
+
+ImageSizes image::sizes() const {
+    const ImageInfo info = script_.GetImageInfo();
+    return {.total = info.GetTransferByteCount(),
+            .first_layer = std::uint64_t{info.GetSectorSize()} * info.GetFirstLayerSectorCount(),
+            .sector = info.GetSectorSize()};
+}
+
+DirEntry image::root() const { return DirEntryInfo(directory_tree_.get()); }
+
+}  // namespace Image

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "image/image_script.h"
+#include "image/stream_locator.h"
+
+class AVTree;
+class BuildProject;
+class DidedStatus;
+class ImageTarget;
+class UDFBuilder;
+struct ImageSizes;
+
+namespace Image {
+
+class FileCache;
+class Formatter;
+
+/// The build driver: turns what an image script names into an image file, a folder or a disc.
+///
+///     script.GetImageSource().GetImageFolders().GetProjectSlot().SetIsAuthoringScript(true);
+///     script.GetImageSink().SetFile(FileSpec("/films/film.iso"));
+///     Image::image image(script, &status);
+///     image.plan();
+///     image.make_media_ready();
+///     image.build();  // and abort() if that throws
+///
+/// Everything runs on the caller's thread, but for the writing to the target. Questions go to the alert
+/// handler, and the status cancels by throwing from `ThrowIfCancelling`.
+class image : public StreamLocator {
+public:
+    /// `status` may be null. It and the script's tree must outlive the driver.
+    image(const ImageScript& script, DidedStatus* status);
+    ~image() override;
+
+    /// Formats the project, if a source is one, and lays out the image. It works on a copy of the project: of
+    /// the host's it changes only the script, and the sector size and layer break in the volume information.
+    ///
+    /// A `directory_tree` is laid out in place of the script's sources, the project's files among them.
+    void plan(std::unique_ptr<AVTree> directory_tree);
+    void plan();
+
+    /// Bytes that the target will receive, once planned.
+    std::uint64_t image_size() const;
+    /// The host's own estimate.
+    std::uint64_t estimated_image_size() const;
+
+    /// Opens the destination for the first copy and checks that it has room.
+    void make_media_ready();
+    /// Writes every copy that the sink asks for.
+    void build();
+    /// Stops the target. What it has written stays.
+    void abort();
+    /// `plan` checks all that there is to check.
+    void validate() {}
+
+    // Drives. A build to a file or folder needs none of these.
+
+    /// Lists the drives in the script, and polls them up to `passes` times until all have settled.
+    void find_targets(std::int32_t passes);
+    /// Attaches to the sink's drive, in order to watch its state.
+    void set_target();
+    /// Refreshes the sink's device information, or for a file or folder its capacity.
+    void update_target_info();
+    /// Keeps other programs from the drive, or lets them back.
+    void set_exclusive_access(bool exclusive);
+    /// False when the target cannot, or there is none.
+    bool erase_disc();
+    void unlock_and_unload() const;
+
+    ref_ptr<rt_stream> open_stream(const DirEntry& entry, bool with_sector_headers, Fork fork) override;
+
+private:
+    std::unique_ptr<TemporaryImageFolder> format_project(const FileDescriptor& slot);
+    void lay_out(std::unique_ptr<AVTree> directory_tree);
+    void finish_project_layout();
+    void cache_small_files();
+
+    void change_medium();
+    void write_copy(bool test_write);
+
+    std::unique_ptr<ImageTarget> make_writing_target();
+    std::unique_ptr<ImageTarget> make_device_target() const;
+
+    bool copies_source_image() const;
+    ImageSizes sizes() const;
+    DirEntry root() const;
+
+    const std::unique_ptr<DidedStatus> own_status_;
+    DidedStatus& status_;
+    const ImageScript script_;
+    const std::unique_ptr<UDFBuilder> file_systems_;
+
+    // Each of these may refer to those before it.
+    std::unique_ptr<BuildProject> project_;
+    std::unique_ptr<AVTree> directory_tree_;  ///< Null unless it has been laid out.
+    std::unique_ptr<FileCache> file_cache_;
+    std::unique_ptr<Formatter> formatter_;
+    std::unique_ptr<ImageTarget> target_;
+};
+
+}  // namespace Image
