@@ -40,6 +40,11 @@ std::u16string EntityIdName::Text() const {
     return text;
 }
 
+std::string EntityIdName::Utf8() const {
+    const std::u16string text = Text();
+    return unicode::ConvertWideToByte(text.substr(0, text.find(u'\0')));
+}
+
 EntityIdName EntityIdName::CutTo(std::size_t size) const {
     if (recorded_.size() <= size) return *this;
     if (IsWide()) size = 1 + 2 * unicode::FirstUnits(Text(), (size - 1) / 2).size();

@@ -22,6 +22,8 @@ public:
     const Bytes& Recorded() const { return recorded_; }
 
     std::u16string Text() const;
+    /// As the engine's 8-bit text, up to the first zero character.
+    std::string Utf8() const;
 
     /// As many whole characters as can be recorded in `size` bytes.
     EntityIdName CutTo(std::size_t size) const;

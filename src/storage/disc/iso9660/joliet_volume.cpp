@@ -1,0 +1,43 @@
+#include "storage/disc/iso9660/joliet_volume.h"
+
+#include "core/util/unicode.h"
+
+using namespace StorageErr;
+
+JOLIET_DIR_ENTRY::EntryResult JOLIET_DIR_ENTRY::lookupw(const std::u16string& name) {
+    return FindChild([wanted = unicode::ConvertWideToByte(name)](const DirectoryReader& record) {
+        const std::string found = record.Name();
+        return wanted == (record.IsDirectory() ? found : found.substr(0, found.find(iso9660::kVersionSeparator)));
+    });
+}
+
+StorageResult<std::u16string> JOLIET_DIR_ENTRY::getPathNamew() const {
+    auto path = ISO9660_DIR_ENTRY::getPathNamew();
+    if (path.ok()) path.value += u'/';
+    return path;
+}
+
+std::string JOLIET_VOLUME::DecodeName(std::string_view identifier) const {
+    std::u16string name;
+    for (; identifier.size() >= sizeof(char16_t); identifier.remove_prefix(sizeof(char16_t))) {
+        const auto high = static_cast<std::uint8_t>(identifier[0]);
+        const auto low = static_cast<std::uint8_t>(identifier[1]);
+        name += static_cast<char16_t>(high << 8 | low);
+    }
+    return unicode::ConvertWideToByte(name.substr(0, name.find(u'\0')));
+}
+
+StorageStatus JOLIET_VOLUME::readVolumeDescriptor() {
+    if (const StorageStatus status = ISO9660_VOLUME::readVolumeDescriptor()) return status;
+
+    iso9660::VolumeDescriptor descriptor;
+    for (std::int64_t sector = iso9660::kSystemAreaSectors + 1; !descriptor.DeclaresJoliet(); ++sector) {
+        if (const StorageStatus status = device().ReadSector(sector, descriptor.bytes)) return status;
+        if (descriptor.IsTerminator()) return kVolumeNotFound;
+    }
+
+    const std::uint32_t root = descriptor.RootRecord().extent * std::uint32_t{kSectorSize};
+    info_.root = {.root_dirid = root, .root_parid = root};
+    Adopt(descriptor, iso9660::DescriptorType::Supplementary);
+    return kNone;
+}
