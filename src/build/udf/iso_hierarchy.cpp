@@ -13,6 +13,8 @@
 #include "core/errors/trace.h"
 #include "core/util/date_text.h"
 #include "core/util/sector.h"
+#include "storage/disc/iso9660/directory_record.h"
+#include "storage/disc/iso9660/format.h"
 
 using Image::DirEntry;
 
@@ -23,9 +25,7 @@ constexpr int kDeepestIsoLevel = 8;
 constexpr std::string_view kSelfIdentifier("\0", 1);
 constexpr std::string_view kParentIdentifier("\1", 1);
 
-constexpr std::size_t kRecordHeadSize = 33;
 constexpr std::size_t kSystemUseSize = 6;
-constexpr std::uint8_t kDirectoryFlag = 0x02;
 
 constexpr std::size_t kPathRecordHeadSize = 8;
 
@@ -35,7 +35,7 @@ std::size_t PaddedLength(std::size_t head_size, std::string_view identifier) {
 }
 
 std::size_t RecordLength(std::string_view identifier) {
-    return PaddedLength(kRecordHeadSize, identifier) + kSystemUseSize;
+    return PaddedLength(iso9660::DirectoryRecord::kFixedSize, identifier) + kSystemUseSize;
 }
 
 /// Where a record begins that is to follow `offset` bytes of its directory: none crosses a sector boundary.
@@ -133,18 +133,18 @@ std::string IsoHierarchy::RecordedIdentifier(const Child& child) const {
 void IsoHierarchy::AppendRecord(IsoFields& fields, const DirEntry& entry, std::string_view identifier,
                                 std::size_t system_use_size) const {
     const bool is_directory = entry.GetIsDirectory();
-    const std::size_t length = PaddedLength(kRecordHeadSize, identifier);
+    const std::size_t length = PaddedLength(iso9660::DirectoryRecord::kFixedSize, identifier);
     fields.Byte(length + system_use_size);
     fields.Zeros(1);  // No extended attribute record.
     fields.BothEndian(is_directory ? ExtentOf(entry) : entry.GetExtent());
     fields.BothEndian(
         static_cast<std::uint32_t>(is_directory ? SectorsOf(entry) * kSectorSize : entry.GetCookedSize()));
     fields.Append(ToIsoRecordDate(entry.GetRecordingDate()));
-    fields.Byte(is_directory ? kDirectoryFlag : 0);
+    fields.Byte(is_directory ? iso9660::kDirectoryFlag : 0);
     fields.Zeros(2);  // Not interleaved.
     fields.BothEndian(kOnlyVolume);
     fields.Byte(identifier.size());
-    fields.Text(std::string(identifier), length - kRecordHeadSize, '\0');
+    fields.Text(std::string(identifier), length - iso9660::DirectoryRecord::kFixedSize, '\0');
 }
 
 void IsoHierarchy::AppendRootRecord(IsoFields& fields) const {

@@ -20,6 +20,7 @@
 #include "image/image_additions.h"
 #include "image/image_info.h"
 #include "image/image_options.h"
+#include "storage/disc/disc_file_systems.h"
 
 namespace {
 
@@ -110,7 +111,9 @@ void WriteTail(const ImageLayout& layout, ImageOutput& output, ImageProgress& pr
 }  // namespace
 
 UDFBuilder::UDFBuilder(DidedStatus* status, Image::StreamLocator* locator)
-    : ImageProgress(status), locator_(locator) {}
+    : ImageProgress(status), locator_(locator) {
+    RegisterDiscFileSystems();
+}
 
 UDFBuilder::~UDFBuilder() = default;
 

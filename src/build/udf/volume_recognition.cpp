@@ -7,16 +7,11 @@
 #include "core/util/date_text.h"
 #include "core/util/sector.h"
 #include "core/util/unicode.h"
+#include "storage/disc/iso9660/format.h"
+
+using namespace iso9660;
 
 namespace {
-
-constexpr std::uint32_t kSystemAreaSectors = 16;
-
-enum class DescriptorType : std::uint8_t { Extension = 0, Primary = 1, Supplementary = 2, Terminator = 255 };
-constexpr std::uint8_t kDescriptorVersion = 1;
-constexpr std::uint8_t kFileStructureVersion = 1;
-constexpr std::string_view kIsoStandard = "CD001";
-constexpr char kUcs2Level3Escape[] = "%/E";
 
 // Field sizes.
 constexpr std::size_t kShortText = 32;
@@ -27,7 +22,7 @@ constexpr std::size_t kFileIdentifier = 37;
 constexpr std::string_view kFileSeparators = ".;";
 constexpr std::string_view kACharacters = " !\"%&'()*+,-./:;<=>?";
 
-IsoFields DescriptorHead(DescriptorType type, std::string_view standard = kIsoStandard) {
+IsoFields DescriptorHead(DescriptorType type, std::string_view standard = kStandardIdentifier) {
     IsoFields fields;
     fields.Byte(static_cast<std::uint8_t>(type));
     fields.Append(standard);
@@ -91,7 +86,7 @@ IsoFields VolumeDescriptor(const ImageLayout& layout, const IsoHierarchy& hierar
     fields.Text(identifiers.volume, kShortText, padding);
     fields.Zeros(8);
     fields.BothEndian(layout.total_sectors);
-    fields.Text(joliet ? kUcs2Level3Escape : "", kShortText, '\0');
+    fields.Text(std::string(joliet ? kUcs2Level3Escape : ""), kShortText, '\0');
     fields.BothEndian(kOnlyVolume);  // The size of the set,
     fields.BothEndian(kOnlyVolume);  // and this volume's number in it.
     fields.BothEndian(std::uint16_t{kSectorSize});

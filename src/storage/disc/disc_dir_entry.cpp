@@ -11,7 +11,8 @@ StorageStatus DiscDirEntry::checkValid() const {
 
 DiscDirEntry::EntryResult DiscDirEntry::lookup(const std::string& name, NameCase name_case) {
     return FindChild([&](const DirectoryReader& record) {
-        return name_case == NameCase::Match ? record.Name() == name : StringUtils::EqualNoCase(record.Name(), name);
+        return name_case == NameCase::Match ? record.Name() == name
+                                            : StringUtils::EqualNoCase(record.Name(), name);
     });
 }
 

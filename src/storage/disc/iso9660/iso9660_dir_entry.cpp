@@ -91,5 +91,6 @@ std::unique_ptr<DirectoryReader> ISO9660_DIR_ENTRY::ReadDirectory() const {
 }
 
 StorageResult<ref_ptr<BASE_FILE_CHANNEL>> ISO9660_DIR_ENTRY::NewChannel(std::uint32_t mode) const {
-    return {kNone, std::make_shared<ISO9660_FILE_CHANNEL>(Volume(), info_.id, mode, extent_, info_.logical_size)};
+    return {kNone,
+            std::make_shared<ISO9660_FILE_CHANNEL>(Volume(), info_.id, mode, extent_, info_.logical_size)};
 }

@@ -7,7 +7,8 @@ using namespace StorageErr;
 JOLIET_DIR_ENTRY::EntryResult JOLIET_DIR_ENTRY::lookupw(const std::u16string& name) {
     return FindChild([wanted = unicode::ConvertWideToByte(name)](const DirectoryReader& record) {
         const std::string found = record.Name();
-        return wanted == (record.IsDirectory() ? found : found.substr(0, found.find(iso9660::kVersionSeparator)));
+        return wanted ==
+               (record.IsDirectory() ? found : found.substr(0, found.find(iso9660::kVersionSeparator)));
     });
 }
 

@@ -75,7 +75,9 @@ struct Findings {
 
 }  // namespace
 
-bool VolumeDescriptor::HasStandardIdentifier() const { return kStandard.TextIn(bytes) == kStandardIdentifier; }
+bool VolumeDescriptor::HasStandardIdentifier() const {
+    return kStandard.TextIn(bytes) == kStandardIdentifier;
+}
 
 bool VolumeDescriptor::IsTerminator() const {
     return DescriptorType{kType.ByteIn(bytes)} == DescriptorType::Terminator && HasStandardIdentifier() &&
@@ -110,7 +112,8 @@ void VolumeDescriptor::PrintFindings(DescriptorType expected) const {
     findings.Expect(DescriptorType{kType.ByteIn(bytes)} == expected, "volumeDescriptorType is bad");
     findings.Expect(HasStandardIdentifier(), "standardIdentifier is bad");
     findings.Expect(kVersion.ByteIn(bytes) == kDescriptorVersion, "volumeDescriptorVersion is bad");
-    findings.Expect(kVolumeFlags.ByteIn(bytes) == 0, " is not zero", primary ? "unusedField1" : "volumeFlags");
+    findings.Expect(kVolumeFlags.ByteIn(bytes) == 0, " is not zero",
+                    primary ? "unusedField1" : "volumeFlags");
     findings.ExpectZeros(kUnused2, "unusedField2");
     findings.ExpectEqualHalves(kVolumeSpaceSize, "volumeSpaceSize");
     if (primary) findings.ExpectZeros(kEscapeSequences, "unusedField3");

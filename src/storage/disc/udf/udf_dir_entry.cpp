@@ -45,7 +45,8 @@ public:
 
     EntryResult Entry() const override {
         const auto entry = std::make_shared<UDF_DIR_ENTRY>();
-        if (const StorageStatus status = entry->Fill(volume_, identifier_.icb.location.block, folder_.info_.id))
+        if (const StorageStatus status =
+                entry->Fill(volume_, identifier_.icb.location.block, folder_.info_.id))
             return status;
         entry->info_.name = Name();
         entry->info_.parent = folder_.AsParent();
@@ -101,7 +102,9 @@ StorageStatus UDF_DIR_ENTRY::Fill(const ref_ptr<UDF_VOLUME>& volume, std::uint32
     return kNone;
 }
 
-ref_ptr<UDF_VOLUME> UDF_DIR_ENTRY::Volume() const { return std::static_pointer_cast<UDF_VOLUME>(getVolume()); }
+ref_ptr<UDF_VOLUME> UDF_DIR_ENTRY::Volume() const {
+    return std::static_pointer_cast<UDF_VOLUME>(getVolume());
+}
 
 StorageResult<std::int64_t> UDF_DIR_ENTRY::getMediaByteLocation() const {
     if (const StorageStatus status = Validate()) return status;
@@ -111,7 +114,8 @@ StorageResult<std::int64_t> UDF_DIR_ENTRY::getMediaByteLocation() const {
     return extents.empty() ? 0 : std::int64_t{extents.front().position} * kSectorSize;
 }
 
-StorageResult<UDF_DIR_ENTRY::ExtAttrList> UDF_DIR_ENTRY::getEAEntries(std::int32_t first, std::int32_t count) {
+StorageResult<UDF_DIR_ENTRY::ExtAttrList> UDF_DIR_ENTRY::getEAEntries(std::int32_t first,
+                                                                      std::int32_t count) {
     if (const StorageStatus status = Validate()) return status;
     const udf::ByteView bytes = file_entry_.extended_attributes;
     ExtAttrList attributes;
@@ -126,7 +130,9 @@ StorageResult<UDF_DIR_ENTRY::ExtAttrList> UDF_DIR_ENTRY::getEAEntries(std::int32
     return attributes;
 }
 
-std::unique_ptr<DirectoryReader> UDF_DIR_ENTRY::ReadDirectory() const { return std::make_unique<Reader>(*this); }
+std::unique_ptr<DirectoryReader> UDF_DIR_ENTRY::ReadDirectory() const {
+    return std::make_unique<Reader>(*this);
+}
 
 StorageResult<ref_ptr<BASE_FILE_CHANNEL>> UDF_DIR_ENTRY::NewChannel(std::uint32_t mode) const {
     const auto [status, data] = UdfExtents::Of(file_entry_, *Volume());

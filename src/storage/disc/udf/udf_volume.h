@@ -25,8 +25,12 @@ public:
     EntryResult getDirEntry(std::uint32_t id) override;
 
     StorageResult<SectorFraming> getSectorInfo() const override { return AnswerIfValid(device().Framing()); }
-    StorageResult<std::uint32_t> GetPartitionStart() const override { return AnswerIfValid(partition_start_); }
-    StorageResult<std::uint32_t> GetPartitionSize() const override { return AnswerIfValid(partition_length_); }
+    StorageResult<std::uint32_t> GetPartitionStart() const override {
+        return AnswerIfValid(partition_start_);
+    }
+    StorageResult<std::uint32_t> GetPartitionSize() const override {
+        return AnswerIfValid(partition_length_);
+    }
 
     const SectorDevice& device() const { return iso_side_.device(); }
     /// The sector that holds a block of the partition.
