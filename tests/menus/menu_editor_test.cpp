@@ -2,12 +2,14 @@
 
 #include "core/errors/general_messages.h"
 #include "menus/menu_fixture.h"
+#include "menus/model/button_actions.h"
 #include "menus/model/color_info_editor.h"
 #include "menus/model/invisible_layer_id_array.h"
 #include "menus/model/menu_core_macros.h"
 #include "menus/values/rect_editor.h"
 #include "menus/values/shadow_editor.h"
 #include "project/settings/zr_overview_editor.h"
+#include "schema/deduva/button_action.h"
 #include "schema/menu_core/defaults_effects.h"
 #include "streams/session/stream_file_editor.h"
 #include "streams/session/stream_info_editor.h"
@@ -73,6 +75,25 @@ TEST_F(MenuEditorTest, ButtonsAreFoundInGroupsAndKeepTheOrderOfEqualNumbers) {
 
     items_.AppendCopy(group);
     EXPECT_EQ(Labels(menu_.CollectButtons()), "aabdde");
+}
+
+TEST_F(MenuEditorTest, AMenusSegmentGetsTheCommandsOfItsButtonsInTheirOrder) {
+    const auto actions_of = [](const PGCEditor& pgc) { return pgc.GetFirstHLITrack().GetSegment(0).GetButtonActions(); };
+    const ButtonActionArray actions = actions_of(AddMenuPGC(entry_));
+    const ButtonActionArray imported = actions_of(AddMenuPGC(root_.AddSF()));
+    root_.AddNewPGC().AddTrack(ETrackType::Highlight).AddSegment();
+    root_.AddNewPGC();
+    actions.Append();
+    imported.Append();
+    const Item second = AddButton(items_, "b", 7);
+    second.GetHLILayer().GetHLICommandArray().Append();
+    AddButton(items_, "a", 4);
+
+    Deduva::UpdateAllMenuButtonActions(root_);
+    ASSERT_EQ(actions.Size(), 2u);
+    EXPECT_EQ(actions[1].Name(), second.Name());
+    EXPECT_EQ(actions[1].GetCommandArray().Size(), 2u);
+    EXPECT_EQ(imported.Size(), 1u);
 }
 
 TEST_F(MenuEditorTest, NewItemsAreScaledFromTheVideoToTheMonitor) {
@@ -156,16 +177,16 @@ TEST_F(MenuEditorTest, MenusAndProgramChainsFindEachOther) {
     EXPECT_EQ(GetMenuCount(root_), 3u);
 }
 
-TEST_F(MenuEditorTest, ACopyGetsArtworkOfItsOwnAndReplacedArtworkIsHandedBack) {
+TEST_F(MenuEditorTest, AssignmentClonesTheArtworkAndReplacingHandsItBack) {
     struct Artwork : ZizovavImageContainer {
         std::unique_ptr<ZizovavImageContainer> Clone() const override { return std::make_unique<Artwork>(); }
     };
     EXPECT_EQ(menu_.SetZizovavImage(std::make_unique<Artwork>()), nullptr);
     const ZizovavImageContainer* const artwork = menu_.GetZizovavImage();
 
-    const SFEditor copy = root_.AddSF();
-    copy.SetMenuEditor(menu_);
-    EXPECT_THAT(copy.GetMenuEditor().GetZizovavImage(), testing::AllOf(testing::NotNull(), testing::Ne(artwork)));
+    AVTree copy;
+    copy = *menu_.Tree();
+    EXPECT_THAT(MenuEditor(EditorEmbryo::ForRoot(&copy)).GetZizovavImage(), testing::AllOf(testing::NotNull(), testing::Ne(artwork)));
     EXPECT_EQ(menu_.SetZizovavImage(nullptr).get(), artwork);
 }
 

@@ -127,7 +127,7 @@ TEST_F(MenuItemTest, SortingByLayerLeavesTheBackgroundFirst) {
     items_.SortItemsByLayerNumber();
     EXPECT_EQ(Labels(items_), "abc");
     EXPECT_EQ(items_.HLIBegin().Index(), 1u);
-    EXPECT_EQ(items_.AppendCopy(items_.Back()).getLayerNumber(), 3u);
+    EXPECT_EQ(items_.Back().getLayerNumber(), 3u);
 }
 
 }  // namespace

@@ -12,6 +12,6 @@ class ZizovavImageContainer {
 public:
     virtual ~ZizovavImageContainer() = default;
 
-    /// For a copy of the menu.
+    /// For a menu whose node is assigned from that of this one.
     virtual std::unique_ptr<ZizovavImageContainer> Clone() const = 0;
 };

@@ -7,18 +7,12 @@
 #include "core/errors/ifo_messages.h"
 #include "feedback/build_log.h"
 #include "macros/pgc/project_preparation.h"
+#include "menus/model/button_actions.h"
 #include "project/dvdstructures/vmg_editor.h"
 #include "project/dvdstructures/vts_editor.h"
 #include "project/pgc/pgc_array.h"
-#include "project/session_files/sf_set.h"
 
 namespace {
-
-void RebuildMenuButtonActions(const ZREditor& project) {
-    for (const SFEditor& entry : project.GetSFSet()) {
-        if (entry.GetSFType() == SFType::Menu) ThrowUnimplemented("UpdateAllMenuButtonActions");
-    }
-}
 
 void SortTitleSets(const VTSArray& title_sets, const TitlePlan& titles) {
     for (std::uint32_t place = 0; place + 1 < title_sets.Size(); ++place) {
@@ -72,7 +66,7 @@ ScriptPlanLoader::ScriptPlanLoader(CVolumePlan& plan, bool skip_pgcs_without_vid
 
 void ScriptPlanLoader::Load(bool rebuild_button_actions) {
     PGCStreamInfo::PrepareProject(project_);
-    if (rebuild_button_actions) RebuildMenuButtonActions(project_);
+    if (rebuild_button_actions) Deduva::UpdateAllMenuButtonActions(project_);
     OrderTitles();
     GenerateNavigation(project_);
 

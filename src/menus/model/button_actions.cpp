@@ -1,0 +1,41 @@
+#include "menus/model/button_actions.h"
+
+#include "menus/model/menu_editor.h"
+#include "project/pgc/pgc_array.h"
+#include "project/root/zr_editor.h"
+#include "project/session_files/sf_set.h"
+#include "schema/deduva/button_action.h"
+
+namespace Deduva {
+namespace {
+
+MenuCore::MenuEditor FindPlayedMenu(const SFSet& entries, const SegmentEditor& segment) {
+    const std::string name = segment.GetSegmentStreamRef().GetSFRef();
+    if (!entries.Has(name) || entries[name].GetSFType() != SFType::Menu) return {};
+    return entries[name].GetMenuEditor();
+}
+
+}  // namespace
+
+void UpdateMenuButtonActions(const MenuCore::MenuEditor& menu, const ButtonActionArray& actions) {
+    for (const MenuCore::MenuItemEditor& button : menu.CollectButtons()) {
+        const CommandArray commands = actions.Append(button.Name()).GetCommandArray();
+        commands.CopyContents(button.GetHLILayer().GetHLICommandArray().Node());
+    }
+}
+
+void UpdateAllMenuButtonActions(const ZREditor& root) {
+    for (const PGCEditor& pgc : root.GetPGCArray()) {
+        const TrackEditor highlights = pgc.GetFirstHLITrack();
+        if (!highlights.IsValid()) continue;
+
+        for (const SegmentEditor& segment : highlights.GetSegmentArray()) {
+            const MenuCore::MenuEditor menu = FindPlayedMenu(root.GetSFSet(), segment);
+            if (!menu.IsValid()) continue;
+            segment.GetButtonActions().Clear();
+            UpdateMenuButtonActions(menu, segment.GetButtonActions());
+        }
+    }
+}
+
+}  // namespace Deduva
