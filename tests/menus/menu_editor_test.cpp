@@ -49,7 +49,8 @@ TEST_F(MenuEditorTest, NeighborsResolveToCollectedNumbersAfterADeletion) {
     ASSERT_EQ(buttons.Size(), 2u);
     const HLILayerEditor links = buttons.Items()[0].GetHLILayer();
     EXPECT_EQ(buttons.NumberOf(links.GetDownItem()), 2u);
-    for (const std::string& nowhere : {links.GetRightItem(), links.GetLeftItem(), links.GetUpItem(), std::string()}) {
+    for (const std::string& nowhere :
+         {links.GetRightItem(), links.GetLeftItem(), links.GetUpItem(), std::string()}) {
         EXPECT_EQ(buttons.NumberOf(nowhere), 0u) << nowhere;
     }
     EXPECT_EQ(third.GetButtonNumber(), 3u);
@@ -78,7 +79,9 @@ TEST_F(MenuEditorTest, ButtonsAreFoundInGroupsAndKeepTheOrderOfEqualNumbers) {
 }
 
 TEST_F(MenuEditorTest, AMenusSegmentGetsTheCommandsOfItsButtonsInTheirOrder) {
-    const auto actions_of = [](const PGCEditor& pgc) { return pgc.GetFirstHLITrack().GetSegment(0).GetButtonActions(); };
+    const auto actions_of = [](const PGCEditor& pgc) {
+        return pgc.GetFirstHLITrack().GetSegment(0).GetButtonActions();
+    };
     const ButtonActionArray actions = actions_of(AddMenuPGC(entry_));
     const ButtonActionArray imported = actions_of(AddMenuPGC(root_.AddSF()));
     root_.AddNewPGC().AddTrack(ETrackType::Highlight).AddSegment();
@@ -186,7 +189,8 @@ TEST_F(MenuEditorTest, AssignmentClonesTheArtworkAndReplacingHandsItBack) {
 
     AVTree copy;
     copy = *menu_.Tree();
-    EXPECT_THAT(MenuEditor(EditorEmbryo::ForRoot(&copy)).GetZizovavImage(), testing::AllOf(testing::NotNull(), testing::Ne(artwork)));
+    EXPECT_THAT(MenuEditor(EditorEmbryo::ForRoot(&copy)).GetZizovavImage(),
+                testing::AllOf(testing::NotNull(), testing::Ne(artwork)));
     EXPECT_EQ(menu_.SetZizovavImage(nullptr).get(), artwork);
 }
 

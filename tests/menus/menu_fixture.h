@@ -17,7 +17,8 @@ protected:
     }
     ~MenuFixture() override { MenuCore::MenuEditor::SetMonitorRectangle(kMonitor); }
 
-    static Item AddButton(const MenuCore::MenuItemArray& items, const std::string& label, std::uint32_t number) {
+    static Item AddButton(const MenuCore::MenuItemArray& items, const std::string& label,
+                          std::uint32_t number) {
         const Item item = items.Append();
         item.SetLabel(label);
         item.GetHLILayer().GetHLICommandArray().Append();

@@ -32,7 +32,8 @@ TEST(MenuText, OnlyWholePointsCountAndBoldIsWider) {
 }
 
 TEST(MenuText, AMissingFaceOrMalformedTextStillMeasures) {
-    for (const char* face : {"No Such Face", "", "Caf\xE9"}) EXPECT_NEAR(Height(u"Play", 720, 12, face), 20, 4) << face;
+    for (const char* face : {"No Such Face", "", "Caf\xE9"})
+        EXPECT_NEAR(Height(u"Play", 720, 12, face), 20, 4) << face;
     EXPECT_NEAR(Height(u"a\xD800\xDC80\xDCFF"), 20, 8);
 }
 

@@ -1,5 +1,6 @@
 #include "support/dvd_readers.h"
 
+#include <cstddef>
 #include <stdexcept>
 
 #include "core/util/string_printf.h"
