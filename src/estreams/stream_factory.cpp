@@ -5,6 +5,9 @@
 #include "estreams/audio/mpeg_audio_file_stream.h"
 #include "estreams/audio/mpeg_map_audio_stream.h"
 #include "estreams/dvd_base_stream.h"
+#include "estreams/subpicture/hli_stream.h"
+#include "estreams/subpicture/ogt_stream.h"
+#include "estreams/subpicture/spu_text_stream.h"
 #include "estreams/video/mpeg_map_video_stream.h"
 #include "estreams/video/mpeg_still_stream.h"
 #include "estreams/video/mpv_encoder_stream.h"
@@ -16,10 +19,6 @@ using namespace Stream;
 template <class Kind>
 std::unique_ptr<DVDBaseStream> Make(ref_ptr<DVDBaseSession> session, std::uint32_t stream_id) {
     return std::make_unique<Kind>(std::move(session), stream_id);
-}
-
-std::unique_ptr<DVDBaseStream> Unimplemented(ref_ptr<DVDBaseSession>, std::uint32_t) {
-    ThrowUnimplemented("this kind of stream");
 }
 
 struct StreamKind {
@@ -48,11 +47,11 @@ constexpr StreamKind kStreamKinds[] = {
     {eStreamClassAudioAC3Map, Make<AC3AudioStreamMPEGMap>},
 
     // Overlays.
-    {eStreamClassSPU, Unimplemented},
-    {eStreamClassMultiSPU, Unimplemented},
-    {eStreamClassOGT, Unimplemented},
-    {eStreamClassSubTitleOGT, Unimplemented},
-    {eStreamClassHLI, Unimplemented},
+    {eStreamClassSPU, Make<SPUStream>},
+    {eStreamClassMultiSPU, Make<SPUTextStream>},
+    {eStreamClassOGT, Make<OGTStream>},
+    {eStreamClassSubTitleOGT, Make<SubTitleOGTStream>},
+    {eStreamClassHLI, Make<HLIStream>},
 
     // What only the platform decoders can read.
     {eStreamClassVideo, Make<DVDBaseStream>},
