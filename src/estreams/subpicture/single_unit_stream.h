@@ -4,7 +4,8 @@
 
 class file_rt_stream;
 
-/// A subpicture, an overlay or a highlight: one access unit at time 0, which lies somewhere in the media file.
+/// A subpicture, an overlay or a highlight: one access unit at time 0, which lies somewhere in the media
+/// file.
 class SingleUnitStream : public DVDBaseStream {
 public:
     using DVDBaseStream::DVDBaseStream;

@@ -116,8 +116,8 @@ void SPUStream::ThrowWriteFailure(const FileSpec& file) {
 
 SPUStream::PixelLayout SPUStream::GetLayout() const {
     const Stream::SPUParamsEditor params = GetSPUParams();
-    return {params.GetPXD_Size(), params.GetPXD_Width(), params.GetPXD_Height(), params.GetPXD_TopFieldOffset(),
-            params.GetPXD_BottomFieldOffset()};
+    return {params.GetPXD_Size(), params.GetPXD_Width(), params.GetPXD_Height(),
+            params.GetPXD_TopFieldOffset(), params.GetPXD_BottomFieldOffset()};
 }
 
 void SPUStream::SetLayout(const PixelLayout& layout) const {
