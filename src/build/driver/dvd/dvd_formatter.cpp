@@ -9,6 +9,7 @@
 #include "build/driver/planning/script_plan_loader.h"
 #include "build/mux/writers/video_ts_streams.h"
 #include "build/plan/estimate/disc_usage_estimator.h"
+#include "build/plan/layout/disc_budget.h"
 #include "build/plan/layout/video_ts_layout.h"
 #include "build/plan/volume_plan.h"
 #include "build/udf/directory_tree.h"
@@ -46,6 +47,22 @@ std::string HostFolderOf(const EntryList& existing_files) {
             return GetDirectoryPath(file.GetOriginalName());
     }
     return {};
+}
+
+/// Files get their names from the layout, which numbers the title sets as it places them.
+void PlaceByEstimate(CVolumePlan& plan, DiscUsageEstimator& sectors) {
+    VIDEOTSLayout& layout = plan.GetVIDEOTSLayout();
+    layout.GetVMG().SetIFOSectors(sectors.VMGIFileBlocks());
+    layout.GetVMG().SetMenuVOBSectors(sectors.VMGMenuBlocks());
+    for (std::uint32_t vts = 0; vts < plan.GetVTSCount(); ++vts) {
+        TitleSetLayout& files = layout.GetOrAddVTS(plan.GetVTSNodes()[vts].GetName());
+        files.SetIFOSectors(sectors.VTSIFileBlocks(vts));
+        files.SetMenuVOBSectors(sectors.VTSMenuBlocks(vts));
+        files.SetTitleVOBSectors(sectors.TitleBlocks(vts));
+    }
+    // As on one layer, where the end is not checked: a project that is too large gets its report too.
+    const PlacementLimits limits = GetPlacementLimits(plan.GetZREditor());
+    layout.Place(limits.first_sector, limits.end_sector, /*edit_in_place=*/false, /*layer_break=*/0);
 }
 
 void PrintSizes(DiscUsageEstimator& sectors, std::uint32_t title_sets) {
@@ -162,6 +179,7 @@ void DVDFormatter::report_sizes(const ZREditor& project, const FileDescriptor& r
     DVDVolumePlanner(*plan_, nullptr).PlanBlocks();
 
     DiscUsageEstimator estimator(*plan_);
+    PlaceByEstimate(*plan_, estimator);
     root.GetDirEntry().SetIsDirectory(true);
     plan_->LayOut(root.GetDirEntry(), &estimator);
     PrintSizes(estimator, plan_->GetVTSCount());

@@ -16,6 +16,7 @@ void AddVHSNavigationMenus(const ZREditor& project) {
 
     const CommandArray title_key = project.GetRemoteCommands().GetCommandArray(MenuIDs::Title);
     const PGCEditor title_menu = FindDestinationPGC(project, GetFirstJumpDestination(title_key));
-    if (MenuCoreMacros::GetMenuForPGC(title_menu).IsValid())
-        ThrowUnimplemented("adding the menus of VHS navigation");
+    const MenuCore::MenuEditor menu = MenuCoreMacros::GetMenuForPGC(title_menu);
+    if (!menu.IsValid() || menu.CollectButtons().Empty()) return;
+    ThrowUnimplemented("adding the menus of VHS navigation");
 }

@@ -1,0 +1,158 @@
+#include <filesystem>
+#include <sstream>
+
+#include <gmock/gmock.h>
+
+#include "build/driver/build_project.h"
+#include "build/driver/dvd/dvd_formatter.h"
+#include "build/driver/image.h"
+#include "core/errors/general_messages.h"
+#include "core/tree/av_tree.h"
+#include "core/util/sector.h"
+#include "image/dir_entry.h"
+#include "project/settings/vol_info_editor.h"
+#include "schema/deduva/to_do.h"
+#include "support/alerts.h"
+#include "support/authored_project.h"
+#include "support/builds.h"
+#include "support/errors.h"
+#include "support/media.h"
+#include "support/shell.h"
+
+namespace {
+
+using std::filesystem::exists;
+using test::Output;
+using testing::AllOf;
+using testing::HasSubstr;
+
+class DVDBuild : public testing::Test {
+protected:
+    DVDBuild() {
+        project.AddTitle({.seconds = 4}, {2.0});
+        project.Root().GetVolInfo().SetDiscName_W(u"FILM");
+        project.Root().SetTempDirectory(FileSpec(out.Path()));
+    }
+
+    std::string InOutput(const std::string& command) {
+        return test::OutputOf("cd " + test::Quoted(out.Path()) + " && " + command);
+    }
+
+    std::string ProjectWithoutScript() {
+        const BuildProject copy(project.Root());
+        copy.Editor().GetImageScript().Clear();
+        copy.Editor().GetUniqueCounts().Clear();
+        return (std::ostringstream() << *copy.Editor().Tree()).str();
+    }
+
+    const test::CapturedDiagnostics diagnostics;
+    const test::TempDir out;
+    test::AuthoredProject project;
+    const Image::ImageScript script = project.Root().GetImageScript();
+};
+
+TEST_F(DVDBuild, ImageAndFolderHoldTheSourceAndLeaveTheProjectAlone) {
+    const std::string before = ProjectWithoutScript();
+    test::Build(script, out / "film.iso");
+    test::Build(script, out / "folder", Output::Folder);
+    EXPECT_EQ(ProjectWithoutScript(), before);
+    EXPECT_EQ(project.Root().GetAuthoringScriptSpec().FullPath(), project.Path());
+
+    InOutput(
+        "7z x -oimage film.iso && diff -r image/VIDEO_TS folder/FILM/VIDEO_TS && test -d "
+        "folder/FILM/AUDIO_TS");
+    InOutput("cd image/VIDEO_TS && cmp VIDEO_TS.IFO VIDEO_TS.BUP && cmp VTS_01_0.IFO VTS_01_0.BUP");
+    for (const std::string disc : {"film.iso", "folder/FILM"}) {
+        EXPECT_THAT(InOutput("lsdvd " + disc), HasSubstr("Title: 01, Length: 00:00:04.000 Chapters: 02"));
+    }
+    const std::string vob = out / "image/VIDEO_TS/VTS_01_1.VOB";
+    const std::string clip = project.Folder() / "clip1.mpg";
+    const std::string video = "-map 0:v -c copy -f mpeg2video";
+    EXPECT_TRUE(test::FfmpegOutput(vob, video) == test::FfmpegOutput(clip, video));
+
+    // ffmpeg starts its audio 5 ms before the picture, and a title begins with the picture.
+    constexpr std::size_t kAudioFrameSize = 768;
+    const test::Bytes audio = test::FfmpegOutput(clip, "-map 0:a -c copy -f ac3");
+    EXPECT_TRUE(test::FfmpegOutput(vob, "-map 0:a -c copy -f ac3") ==
+                test::Bytes(audio.begin() + kAudioFrameSize, audio.end()));
+
+    EXPECT_THAT(test::ReadTextFile(out / "folder/build.log"),
+                AllOf(HasSubstr("LEAVING NAVULATION PHASE"), HasSubstr("END OF JOB")));
+}
+
+TEST_F(DVDBuild, ASavedProjectIsBuiltFromItsFileWithItsRomFolder) {
+    test::WriteFile(out / "rom/notes.txt", "notes");
+    project.Root().GetVolInfo().SetDVDROMPath(out / "rom");
+    project.Save();
+    project.Root().GetVolInfo().SetDiscName_W(u"UNSAVED");
+
+    const Image::ImageFolders sources = script.GetImageSource().GetImageFolders();
+    sources.GetProjectSlot().SetFile(FileSpec(project.Path()), {});
+    const std::uint32_t source_count = sources.Size();
+    test::Build(script, out.Path(), Output::Folder);
+
+    EXPECT_TRUE(exists(out / "FILM/VIDEO_TS/VTS_01_1.VOB"));
+    EXPECT_EQ(test::ReadTextFile(out / "FILM/notes.txt"), "notes");
+    EXPECT_EQ(sources.Size(), source_count);
+}
+
+TEST_F(DVDBuild, NothingIsDeletedOrBuiltWithoutConsent) {
+    test::WriteFile(out / "file", "kept");
+    test::WriteFile(out / "folder/FILM/VIDEO_TS/VTS_09_1.VOB", "kept");
+    for (const char* destination : {"file", "folder"}) {
+        EXPECT_QK_X(test::Build(script, out / destination, Output::Folder), msg::kUserCancel);
+    }
+    EXPECT_EQ(InOutput("cat file folder/FILM/VIDEO_TS/*"), "keptkept");
+
+    project.Root().GetToDo().SetViolationCount(1);
+    EXPECT_QK_X(test::Build(script, out / "film.iso"), msg::kUserCancel);
+    EXPECT_FALSE(exists(out / "film.iso"));
+
+    const test::AnsweredAlerts alerts(AlertAnswer::Accept);
+    for (const char* destination : {"file", "folder"}) test::Build(script, out / destination, Output::Folder);
+    EXPECT_EQ(alerts.shown.size(), 4u);
+    InOutput("diff -r file/FILM folder/FILM");
+}
+
+TEST_F(DVDBuild, TheDiscNameCannotLeadOutOfTheDestination) {
+    const test::AnsweredAlerts alerts(AlertAnswer::Accept);
+    test::WriteFile(out / "VIDEO_TS/marker", "kept");
+    project.Root().GetVolInfo().SetDiscName_W(u"..");
+    test::Build(script, out / "folder", Output::Folder);
+    EXPECT_EQ(InOutput("ls VIDEO_TS"), "marker\n");
+    EXPECT_TRUE(exists(out / "folder/_/VIDEO_TS/VIDEO_TS.IFO"));
+}
+
+TEST_F(DVDBuild, ACancelInTheMiddleOfAVOBThrowsAndThePlanCanBeBuiltAgain) {
+    struct Status : test::CancellingStatus {
+        using CancellingStatus::CancellingStatus;
+        void ThrowIfCancelling() override {
+            if (armed) CancellingStatus::ThrowIfCancelling();
+        }
+        bool armed = true;
+    } status(320 * kSectorSize);
+    test::SetSink(script, out / "film.iso", Output::ImageFile);
+    Image::image image(script, &status);
+    image.plan();
+    image.make_media_ready();
+    EXPECT_QK_X(image.build(), msg::kUserCancel);
+    image.abort();
+
+    status.armed = false;
+    image.make_media_ready();
+    image.build();
+    test::Build(script, out / "folder", Output::Folder);
+    InOutput("7z x -oimage film.iso && diff -r image/VIDEO_TS folder/FILM/VIDEO_TS");
+}
+
+TEST_F(DVDBuild, SizesAreReportedWithoutMultiplexing) {
+    const BuildProject copy(project.Root());
+    const Image::FileDescriptor slot = script.GetImageSource().GetImageFolders().GetProjectSlot();
+    Image::DVDFormatter(nullptr).report_sizes(copy.Editor(), slot);
+
+    EXPECT_THAT(diagnostics.Text(),
+                testing::ContainsRegex("VTS_TT_VOBS 0 +[1-9][0-9]+\nTotal: +[0-9]+\nTotal.FS: "));
+    EXPECT_GT(slot.GetDirEntry().FindByPath("/VIDEO_TS/VTS_01_1.VOB").GetSectors(), 0u);
+}
+
+}  // namespace
