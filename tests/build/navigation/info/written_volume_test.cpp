@@ -15,6 +15,7 @@
 #include "support/authored_project.h"
 #include "support/dvd_readers.h"
 #include "support/errors.h"
+#include "support/overlays.h"
 #include "support/shell.h"
 
 namespace {
@@ -215,8 +216,11 @@ TEST_F(WrittenVolume, AWideTitleNumbersItsSubtitlesAsTheyAreMultiplexedAndCounts
                           {tone, tone, tone});
     title.GetTrack(ETrackType::Audio, 1).RemoveAllSegments();
     title.GetStreamAttributes().GetSubpicture().SetStreamCount(2);
-    title.AddTrack(ETrackType::Subpicture);
-    title.AddTrack(ETrackType::Subpicture);
+    const test::OverlaySession overlays(root_, project_.Folder() / "overlays.ses");
+    for (const std::uint32_t seed : {0, 1}) {
+        overlays.Place(overlays.AddSubpicture({.seed = seed}), title.AddTrack(ETrackType::Subpicture), 0.4,
+                       1);
+    }
     Write();
 
     test::DVDReader reader(disc_.Path());
@@ -230,6 +234,8 @@ TEST_F(WrittenVolume, AWideTitleNumbersItsSubtitlesAsTheyAreMultiplexedAndCounts
     EXPECT_EQ(chain.subp_control[2], 0u);
     EXPECT_THAT(Probe("VTS_01_1.VOB", "-select_streams a -show_entries stream=id"),
                 testing::AnyOf("0x80\n0x82\n", "0x82\n0x80\n"));
+    EXPECT_THAT(Probe("VTS_01_1.VOB", "-select_streams s -show_entries stream=id"),
+                testing::AnyOf("0x20\n0x21\n", "0x21\n0x20\n"));
 }
 
 }  // namespace
