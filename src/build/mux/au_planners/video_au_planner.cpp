@@ -27,7 +27,8 @@ public:
 
         const TrackAU& first = *accessor_.CurrentAU();
         first_pts_ = first.pts;
-        list_.SetFirstFieldTop(StartsWithTopField(PictureOf(first)));
+        // In a progressive sequence the flag for the top field only counts repeated frames.
+        list_.SetFirstFieldTop(list_.IsProgressiveSequence() || StartsWithTopField(PictureOf(first)));
     }
 
 private:

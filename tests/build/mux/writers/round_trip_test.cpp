@@ -190,6 +190,14 @@ TEST_F(WrittenAudio, TwoSourcesCutBetweenFramesGiveWholeFrames) {
     EXPECT_TRUE(StartsWith(FfmpegOutput(second, "-map 0:a -c copy -f ac3"), rest));
 }
 
+// The groups are open, as most encoders make them, and the chapters share one VOB.
+TEST_F(WrittenTitle, AMultiplexedSourceKeepsItsPicturesAcrossChapters) {
+    const std::string clip = test::MakeClip(project_.Folder(), "clip.mpg", {.pal = false, .seconds = 4});
+    project_.AddTitle(clip, {}, {1, 2.5});
+    EXPECT_EQ(Write().vobs.at(1).vobus.back().dsi.dsi_gi.vobu_c_idn, 3);
+    EXPECT_EQ(FfmpegOutput(vob_path_, kChecksums), FfmpegOutput(clip, kChecksums));
+}
+
 TEST_F(WrittenTitle, AnglesAreInterleavedBetweenSeamlessVOBs) {
     const std::string other = MakeVideo("other.m2v", true, 96, FixedGOPs(12), "testsrc2");
     const PGCEditor pgc = project_.AddTitle(MakeVideo("main.m2v", true, 240, FixedGOPs(12)),
