@@ -4,7 +4,7 @@ PRESET ?= dev
 JOBS ?= $(shell nproc)
 CXX_FILES = git ls-files -z --cached --others --exclude-standard '*.h' '*.cpp'
 
-.PHONY: build test packages format lint clean
+.PHONY: build test demo check-install packages format lint clean
 
 build: packages
 	cmake --preset $(PRESET)
@@ -12,6 +12,13 @@ build: packages
 
 test: build
 	ctest --preset $(PRESET) -j $(JOBS)
+
+demo:
+	$(MAKE) build PRESET=release
+	@scripts/demo
+
+check-install: demo
+	scripts/check-install
 
 packages:
 	@scripts/install-packages

@@ -14,6 +14,7 @@ class Console;
 
 // Each of these declares a subcommand with its options and its work, which reports a failure by throwing.
 void DeclareAdd(CLI::App& app, Console& console);
+void DeclareBuild(CLI::App& app, Console& console);
 void DeclareDump(CLI::App& app);
 
 /// The file that an argument names, which may be relative to the working folder.

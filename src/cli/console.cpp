@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "core/errors/cancel_exception.h"
 #include "core/util/path_strings.h"
 #include "core/util/unicode.h"
 #include "feedback/alert.h"
@@ -55,8 +56,8 @@ void Console::Write(std::string_view text) {
 
 void Console::SetStatus(std::string_view text) {
     const std::lock_guard lock(mutex_);
-    status_ = ShortenWithEllipsis(text, kLongestStatus);
-    Draw();
+    const std::string status = ShortenWithEllipsis(text, kLongestStatus);
+    if (std::exchange(status_, status) != status || !drawn_) Draw();
 }
 
 void Console::SetProgress(double fraction) {
@@ -99,6 +100,15 @@ void ConsoleTickler::Tickle(double fraction) {
 
 void ConsoleTickler::Message(const std::u16string& text) {
     console_.SetStatus(unicode::ConvertWideToByte(text));
+}
+
+void ConsoleStatus::UpdateDidedStatus() {
+    console_.SetStatus(unicode::ConvertWideToByte(GetStatusMessage()));
+    console_.SetProgress(GetPortionRemaining() / 100.0);
+}
+
+void ConsoleStatus::ThrowIfCancelling() {
+    if (Interrupted() && !IsCancelDisabled()) throw CancelException();
 }
 
 }  // namespace cli

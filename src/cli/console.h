@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/util/tickler.h"
+#include "feedback/dided_status.h"
 
 namespace cli {
 
@@ -54,6 +55,19 @@ public:
     void Tickle() override;
     void Tickle(double fraction) override;
     void Message(const std::u16string& text) override;
+
+private:
+    Console& console_;
+};
+
+/// The same for an operation that takes a status.
+class ConsoleStatus : public DidedStatus {
+public:
+    explicit ConsoleStatus(Console& console) : console_(console) {}
+
+    void UpdateDidedStatus() override;
+    void ThrowIfCancelling() override;
+    void RunDownStatusBar() override {}
 
 private:
     Console& console_;

@@ -16,7 +16,7 @@ enum ExitStatus { kSuccess = 0, kFailure = 1, kWrongUsage = 2, kInterrupted = 13
 
 constexpr char kExample[] = R"(Example:
   deduva add film.zr movie.mpg --chapters 5:00,12:30
-  deduva dump film.zr)";
+  deduva build film.zr -o film.iso)";
 
 void DeclareCommands(CLI::App& app, Console& console) {
     app.set_version_flag("--version", "deduva " DEDUVA_VERSION);
@@ -27,6 +27,7 @@ void DeclareCommands(CLI::App& app, Console& console) {
     app.fallthrough();
 
     DeclareAdd(app, console);
+    DeclareBuild(app, console);
     DeclareDump(app);
 }
 
@@ -39,9 +40,10 @@ ExitStatus Run(int argc, char** argv) {
     } catch (const CLI::ParseError& error) {
         return app.exit(error) == 0 ? kSuccess : kWrongUsage;
     } catch (const std::exception& error) {
+        // A question that the console has declined cancels too, but that is a failure.
         const bool cancelled = IsCancellation(error);
         console.Report(cancelled ? "Cancelled" : Describe(error));
-        return cancelled ? kInterrupted : kFailure;
+        return cancelled && Interrupted() ? kInterrupted : kFailure;
     }
 
     if (std::cout.flush()) return kSuccess;

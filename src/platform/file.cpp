@@ -66,6 +66,12 @@ Errno File::Reserve(std::int64_t size) const {
 
 Errno File::SyncToMedium() const { return SyncDescriptor(descriptor_); }
 
+Errno File::WriteBack(std::int64_t position, std::int64_t length) const {
+    constexpr unsigned kWriteAndWait = SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER;
+    const Errno error = ErrorOf(sync_file_range(descriptor_, position, length, kWriteAndWait));
+    return error == ENOSYS ? 0 : error;
+}
+
 Errno File::Lock(LockKind kind) const {
     return ErrorOf(flock(descriptor_, (kind == LockKind::Shared ? LOCK_SH : LOCK_EX) | LOCK_NB));
 }

@@ -1,0 +1,129 @@
+#include "cli/authoring/build_disc.h"
+
+#include <algorithm>
+
+#include "build/driver/image.h"
+#include "build/plan/volume_plan.h"
+#include "cli/authoring/failure.h"
+#include "core/errors/build_messages.h"
+#include "core/media/dvd_file_names.h"
+#include "core/util/string_utils.h"
+#include "core/util/unicode.h"
+#include "feedback/dided_status.h"
+#include "image/image_sink.h"
+#include "image/image_source.h"
+#include "macros/import/session_entries.h"
+#include "project/filerefs/file_ref.h"
+#include "project/root/zr_editor.h"
+#include "project/session_files/sf_set.h"
+#include "project/settings/vol_info_editor.h"
+#include "schema/deduva/to_do.h"
+#include "storage/files/file_utilities.h"
+#include "storage/files/flush_to_medium.h"
+#include "storage/files/folder_update.h"
+
+namespace cli {
+namespace {
+
+bool NamesImageFile(const FileSpec& output) { return EqualsIgnoringCase(output.Extension(), "iso"); }
+
+/// Whether `file` is, or holds, the project's file or one of its media.
+bool ProjectNeeds(const ZREditor& project, const FileSpec& file) {
+    if (file.IsDirectory()) {
+        return !file.IsAlias() && std::ranges::any_of(file.GetChildren(), [&](const FileSpec& child) { return ProjectNeeds(project, child); });
+    }
+    if (file.IsSameFileAs(project.GetAuthoringScriptSpec())) return true;
+    const SFEditor entry = project.FindSFByFileName(file);
+    return entry.IsValid() && !FindStreamsOfMedia(entry, file).empty();
+}
+
+class DiscBuild {
+public:
+    DiscBuild(const ZREditor& project, const FileSpec& output, IfOutputExists if_exists, DidedStatus& status)
+        : project_(project), output_(output), if_exists_(if_exists), status_(status) {}
+
+    std::int64_t ToImageFile() const {
+        RequireReplaceable(output_);
+        FileUtilities::FileReplacement replacement(output_);
+        const std::int64_t size = Write(replacement.Draft());
+        RequireReplaceable(output_);
+        replacement.Commit(size);
+        return size;
+    }
+
+    std::int64_t ToFolder() const {
+        if (output_.Exists() && !output_.IsDirectory()) {
+            throw Failure(output_, "Not a folder; the name of an image file ends in \".iso\"");
+        }
+        FileUtilities::FolderUpdate update(output_);
+        for (const char* zone : {kVideoZoneFolder, kAudioZoneFolder}) RequireReplaceable(output_.Lookup(zone));
+        Write(update.Draft());
+
+        const FileSpec volume = VolumeIn(update.Draft());
+        const std::int64_t size = volume.GetDirectorySize(/*recursive=*/true);
+        const std::vector<FileSpec> entries = volume.GetChildren();
+        for (const FileSpec& entry : entries) RequireReplaceable(output_.Lookup(entry.LeafName()));
+        update.Commit(entries);
+        return size;
+    }
+
+private:
+    void RequireReplaceable(const FileSpec& file) const {
+        if (!file.Exists()) return;
+        if (ProjectNeeds(project_, file)) throw Failure(file, "The project is made from this, so the disc cannot replace it");
+        if (if_exists_ == IfOutputExists::Fail) throw Failure(file, "It exists already; --force replaces it");
+    }
+
+    /// The engine puts a disc into a subfolder that has the disc's name.
+    FileSpec VolumeIn(const FileSpec& folder) const {
+        const std::string name = MakeVolumeFolderName(unicode::ConvertWideToByte(project_.GetVolInfo().GetDiscName_W()));
+        return name.empty() ? folder : folder.Lookup(name);
+    }
+
+    Image::ImageScript ScriptFor(const FileSpec& draft) const {
+        const Image::ImageScript script = project_.GetImageScript();
+        const Image::FileDescriptor slot = script.GetImageSource().GetImageFolders().GetProjectSlot();
+        slot.SetIsAuthoringScript(true);
+        slot.GetFile().Clear();
+        script.GetImageSink().SetFile(draft);
+        script.GetImageSink().SetIsFolder(draft.IsDirectory());
+        // The command has no verifier to send the user to.
+        project_.GetToDo().SetHasBeenChecked(true);
+        return script;
+    }
+
+    /// Answers the size of the image.
+    std::int64_t Write(const FileSpec& draft) const {
+        Image::image image(ScriptFor(draft), &status_);
+        WorkingOn(project_.GetAuthoringScriptSpec(), [&] { image.plan(); });
+        try {
+            image.make_media_ready();
+            image.build();
+        } catch (...) {
+            image.abort();
+            throw;
+        }
+
+        status_.SetStatusMessage(msg::kFlushingBuffers);
+        FileUtilities::FlushToMedium(draft, status_);
+        status_.ThrowIfCancelling();
+        return static_cast<std::int64_t>(image.image_size());
+    }
+
+    const ZREditor& project_;
+    const FileSpec& output_;
+    const IfOutputExists if_exists_;
+    DidedStatus& status_;
+};
+
+}  // namespace
+
+std::int64_t BuildDisc(const ZREditor& project, const FileSpec& output, IfOutputExists if_exists, DidedStatus& status) {
+    return WorkingOn(output, [&] {
+        if (!output.Parent().IsDirectory()) throw Failure(output, "Its folder does not exist");
+        const DiscBuild build(project, output, if_exists, status);
+        return NamesImageFile(output) ? build.ToImageFile() : build.ToFolder();
+    });
+}
+
+}  // namespace cli
