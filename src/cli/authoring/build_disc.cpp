@@ -12,10 +12,9 @@
 #include "feedback/dided_status.h"
 #include "image/image_sink.h"
 #include "image/image_source.h"
-#include "macros/import/session_entries.h"
 #include "project/filerefs/file_ref.h"
 #include "project/root/zr_editor.h"
-#include "project/session_files/sf_set.h"
+#include "project/session_files/sf_editor.h"
 #include "project/settings/vol_info_editor.h"
 #include "schema/deduva/to_do.h"
 #include "storage/files/file_utilities.h"
@@ -25,16 +24,14 @@
 namespace cli {
 namespace {
 
-bool NamesImageFile(const FileSpec& output) { return EqualsIgnoringCase(output.Extension(), "iso"); }
+bool NamesImageFile(const FileSpec& output) { return EqualNoCase(output.Extension(), "iso"); }
 
 /// Whether `file` is, or holds, the project's file or one of its media.
 bool ProjectNeeds(const ZREditor& project, const FileSpec& file) {
     if (file.IsDirectory()) {
         return !file.IsAlias() && std::ranges::any_of(file.GetChildren(), [&](const FileSpec& child) { return ProjectNeeds(project, child); });
     }
-    if (file.IsSameFileAs(project.GetAuthoringScriptSpec())) return true;
-    const SFEditor entry = project.FindSFByFileName(file);
-    return entry.IsValid() && !FindStreamsOfMedia(entry, file).empty();
+    return file.IsSameFileAs(project.GetAuthoringScriptSpec()) || project.FindSFByFileName(file).IsValid();
 }
 
 class DiscBuild {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "core/errors/dided_message.h"
+#include "core/util/four_cc.h"
 
 // The type and creator codes of the files of VIDEO_TS, for the volumes that keep such codes.
 

@@ -9,7 +9,6 @@
 #include "core/editors/editor_algorithms.h"
 #include "core/errors/edit_disc_errors.h"
 #include "core/media/disc_capacity.h"
-#include "core/util/four_cc.h"
 #include "image/dir_entry.h"
 #include "image/image_additions.h"
 #include "project/dvdstructures/stream_attributes.h"
@@ -19,12 +18,6 @@
 namespace {
 
 using Image::DirEntry;
-
-// What the Macintosh Finder knows the files by.
-constexpr std::uint32_t kIFOFileType = FourCC("dVIF");
-constexpr std::uint32_t kVOBFileType = FourCC("dVVO");
-constexpr std::uint32_t kBUPFileType = FourCC("dVBU");
-constexpr std::uint32_t kFileCreator = FourCC("hWkF");
 
 // Enters the files of one domain in the VIDEO_TS folder, reusing the entries that are there.
 class DomainFileLister {
@@ -104,7 +97,7 @@ private:
     static void Name(const DirEntry& entry, const std::string& name, std::uint32_t type) {
         entry.SetFileName(name);
         entry.SetFileType(type);
-        entry.SetFileCreator(kFileCreator);
+        entry.SetFileCreator(kDVDFileCreator);
     }
 
     void Place(const DirEntry& entry, std::uint32_t start, std::uint32_t sectors) const {
