@@ -31,18 +31,7 @@ std::vector<double> ChapterTimes(const PGCEditor& title) {
     return times;
 }
 
-class AddCommandTest : public testing::Test {
-protected:
-    /// The standard output of a run that has to succeed silently.
-    std::string Succeed(const std::string& arguments) {
-        const ShellResult result = RunDeduva(folder_, arguments);
-        EXPECT_EQ(result.status, 0) << arguments;
-        EXPECT_EQ(result.err, "") << arguments;
-        return result.out;
-    }
-
-    TempDir folder_;
-};
+using AddCommandTest = CommandTest;
 
 TEST_F(AddCommandTest, TwoRunsGiveTwoLinkedTitlesThatTheDumpShows) {
     MakeClip(folder_, "a.mpg", {.seconds = 10});

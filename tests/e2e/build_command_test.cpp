@@ -1,0 +1,138 @@
+#include <filesystem>
+
+#include <gmock/gmock.h>
+
+#include "cli/authoring/build_disc.h"
+#include "core/errors/cancel_exception.h"
+#include "e2e/command.h"
+#include "feedback/dided_status.h"
+#include "support/authored_project.h"
+#include "support/errors.h"
+#include "support/file_size_limit.h"
+
+namespace {
+
+using namespace test;
+using testing::HasSubstr;
+using testing::StartsWith;
+
+class BuildCommandTest : public CommandTest {
+protected:
+    void SetUp() override {
+        MakeClip(folder_, "a.mpg");
+        Succeed("add film.zr a.mpg");
+    }
+
+    /// The name of everything in the folder, and the checksum of every file.
+    std::string Snapshot() { return Shell("find . | sort; find . -type f -exec cksum {} + | sort"); }
+
+    void ExpectFailure(const std::string& arguments, const std::string& text) {
+        SCOPED_TRACE(arguments);
+        const std::string before = Snapshot();
+        const ShellResult result = RunDeduva(folder_, arguments);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.out, "");
+        EXPECT_THAT(result.err, StartsWith("deduva: "));
+        EXPECT_THAT(result.err, HasSubstr(text));
+        EXPECT_EQ(std::ranges::count(result.err, '\n'), 1) << result.err;
+        EXPECT_EQ(Snapshot(), before);
+    }
+
+    void BuildEarlierOutput() {
+        Succeed("build film.zr -o old.iso");
+        Succeed("build film.zr -o old");
+    }
+
+    static constexpr const char* kOutputs[] = {"new.iso", "new", "old.iso", "old"};
+};
+
+TEST_F(BuildCommandTest, MakesItsOutputAndNothingElse) {
+    const std::string before = Snapshot();
+    const std::string report = Succeed("build film.zr -o film.ISO");
+    EXPECT_THAT(report, StartsWith(folder_ / "film.ISO: " + std::to_string(std::filesystem::file_size(folder_ / "film.ISO")) + " bytes"));
+    EXPECT_THAT(Succeed("build film.zr -o disc/"), StartsWith(folder_ / "disc: "));
+    EXPECT_EQ(Shell("ls -A disc"), "AUDIO_TS\nVIDEO_TS\n");
+
+    Shell("rm -r film.ISO disc");
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(RunDeduva(folder_, "build film.zr").status, 2);
+}
+
+TEST_F(BuildCommandTest, ReplacesOnlyByForceAndOnlyTheDisc) {
+    WriteFile(folder_ / "old/notes.txt", "mine");
+    BuildEarlierOutput();
+    WriteFile(folder_ / "old/VIDEO_TS/VTS_09_1.VOB", "stale");
+    Succeed("add film.zr a.mpg");
+
+    for (const std::string output : {"old.iso", "old"}) {
+        ExpectFailure("build film.zr -o " + output, "--force");
+        Succeed("build film.zr --force -o " + output);
+        EXPECT_THAT(Shell("lsdvd " + output), HasSubstr("Title: 02"));
+    }
+    EXPECT_EQ(Shell("ls -A old"), "AUDIO_TS\nVIDEO_TS\nnotes.txt\n");
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "old/VIDEO_TS/VTS_09_1.VOB"));
+}
+
+TEST_F(BuildCommandTest, RefusesWhatWouldLoseSomething) {
+    Succeed("build film.zr -o old");
+    Succeed("add again.zr old/VIDEO_TS/VTS_01_1.VOB");
+    Shell("cp film.zr project.iso && mkdir folder.iso");
+
+    ExpectFailure("build again.zr --force -o old", "The project is made from this");
+    ExpectFailure("build project.iso --force -o project.iso", "The project is made from this");
+    ExpectFailure("build film.zr --force -o a.mpg", "a.mpg: Not a folder");
+    ExpectFailure("build film.zr --force -o folder.iso", "folder.iso: ");
+    ExpectFailure("build film.zr -o nowhere/film.iso", "Its folder does not exist");
+    ExpectFailure("build none.zr -o new", "none.zr: File not found");
+}
+
+TEST_F(BuildCommandTest, AFailureLeavesEverythingAsItWas) {
+    BuildEarlierOutput();
+    const auto expect_failures = [&](const std::string& text) {
+        for (const std::string output : kOutputs) ExpectFailure("build film.zr --force -o " + output, text.empty() ? output + ": " : text);
+    };
+    {
+        const FileSizeLimit full_disk(100'000);
+        expect_failures("");
+    }
+    std::filesystem::resize_file(folder_ / "a.mpg", 100'000);
+    expect_failures("a.mpg");
+    std::filesystem::remove(folder_ / "a.mpg");
+    expect_failures("a.mpg");
+}
+
+/// Cancels when it is asked for the given time.
+class Countdown : public DidedStatus {
+public:
+    explicit Countdown(int questions) : questions_(questions) {}
+
+    void ThrowIfCancelling() override {
+        if (--questions_ <= 0) throw CancelException();
+    }
+    int Left() const { return questions_; }
+
+private:
+    std::atomic<int> questions_;
+};
+
+TEST_F(BuildCommandTest, ACancelAtAnyStageLeavesEverythingAsItWas) {
+    BuildEarlierOutput();
+    const CapturedDiagnostics quiet;
+    const cli::Project project(FileSpec(folder_ / "film.zr"), cli::Project::IfMissing::Fail);
+    for (const std::string output : kOutputs) {
+        const std::string before = Snapshot();
+        for (int questions = 1;; questions += 3) {
+            Countdown status(questions);
+            try {
+                cli::BuildDisc(project.Root(), FileSpec(folder_ / output), cli::IfOutputExists::Replace, status);
+            } catch (const CancelException&) {
+                ASSERT_EQ(Snapshot(), before) << output << " at " << questions;
+                continue;
+            }
+            EXPECT_GT(status.Left(), 0) << "A cancel was passed over";
+            break;
+        }
+    }
+}
+
+}  // namespace
