@@ -61,6 +61,12 @@ const PGCNode& CVolumePlan::FindPGCReference(const std::string& reference) const
     ThrowPGCReferenceNotFound(reference);
 }
 
+std::uint32_t CVolumePlan::CountPacksForProgress() const {
+    std::uint32_t packs = vmg_.GetMenu().GetVOBS().GetPackCount();
+    for (const CVTSNode& title_set : title_sets_) packs += title_set.GetTitle().GetVOBS().GetPackCount();
+    return packs;
+}
+
 void CVolumePlan::SetOutputFolder(const FileSpec& target, std::string_view volume_name, bool create) {
     base_directory_ = target.IsValid() ? target.FullPath() : DefaultOutputFolder(*project_);
     volume_folder_name_ = MakeVolumeFolderName(volume_name);

@@ -76,6 +76,10 @@ public:
     bool GetVolumeFlag() const { return volume_flag_; }
     void SetVolumeFlag(bool flag) { volume_flag_ = flag; }
 
+    bool HasFiles() const { return !title_sets_.empty() || !IsVMGMenuEmpty(); }
+    /// Those of the manager's menus and of the titles; the menus of title sets are left out.
+    std::uint32_t CountPacksForProgress() const;
+
     // The volume on the host: base directory / volume folder / VIDEO_TS.
 
     /// Without a valid `target` the base is the project's reference folder, or else the folder of its file.
@@ -97,7 +101,6 @@ public:
     void AddFileEntries(const Image::ImageAdditions& additions) const;
 
 private:
-    bool HasFiles() const { return !title_sets_.empty() || !IsVMGMenuEmpty(); }
     std::string PathInVolume(std::string_view folder) const;
 
     std::unique_ptr<const ZREditor> project_;

@@ -24,7 +24,7 @@
 namespace cli {
 namespace {
 
-bool NamesImageFile(const FileSpec& output) { return EqualNoCase(output.Extension(), "iso"); }
+bool NamesImageFile(const FileSpec& output) { return StringUtils::EqualNoCase(output.Extension(), "iso"); }
 
 /// Whether `file` is, or holds, the project's file or one of its media.
 bool ProjectNeeds(const ZREditor& project, const FileSpec& file) {

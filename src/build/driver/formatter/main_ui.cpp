@@ -38,13 +38,6 @@ std::uint32_t CountDomains(const CVolumePlan& plan) {
     return domains;
 }
 
-std::uint32_t CountPacks(const CVolumePlan& plan) {
-    std::uint32_t packs = plan.GetVMGNode().GetMenu().GetVOBS().GetPackCount();
-    for (const CVTSNode& title_set : plan.GetVTSNodes())
-        packs += title_set.GetTitle().GetVOBS().GetPackCount();
-    return packs;
-}
-
 }  // namespace
 
 void CMainUI::SetFeedback(CFeedBackThreadBase& feedback) {
@@ -96,7 +89,7 @@ std::uint32_t CMainUI::CountSteps(const CVolumePlan* plan) {
             return plan ? CountDomains(*plan) : 0;
         case BuildingNavigation:
         case VerifyingNavigation: return title_set_steps_;
-        case WritingData: return plan ? CountPacks(*plan) : 0;
+        case WritingData: return plan ? plan->CountPacksForProgress() : 0;
         default: return 0;
     }
 }

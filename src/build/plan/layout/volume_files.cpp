@@ -6,6 +6,7 @@
 #include "build/plan/layout/existing_file_name.h"
 #include "build/plan/layout/video_ts_layout.h"
 #include "build/plan/volume_plan.h"
+#include "core/media/dvd_file_types.h"
 #include "core/editors/editor_algorithms.h"
 #include "core/errors/edit_disc_errors.h"
 #include "core/media/disc_capacity.h"
