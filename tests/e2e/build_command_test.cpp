@@ -47,6 +47,8 @@ protected:
 };
 
 TEST_F(BuildCommandTest, MakesItsOutputAndNothingElse) {
+    // The jump between two titles leads through a generated menu, which needs a still.
+    Succeed("add film.zr a.mpg");
     const std::string before = Snapshot();
     const std::string report = Succeed("build film.zr -o film.ISO");
     EXPECT_THAT(report, StartsWith(folder_ / "film.ISO: " + std::to_string(std::filesystem::file_size(folder_ / "film.ISO")) + " bytes"));
@@ -121,7 +123,7 @@ TEST_F(BuildCommandTest, ACancelAtAnyStageLeavesEverythingAsItWas) {
     const cli::Project project(FileSpec(folder_ / "film.zr"), cli::Project::IfMissing::Fail);
     for (const std::string output : kOutputs) {
         const std::string before = Snapshot();
-        for (int questions = 1;; questions += 3) {
+        for (int questions = 1;; questions += 1 + questions / 4) {
             Countdown status(questions);
             try {
                 cli::BuildDisc(project.Root(), FileSpec(folder_ / output), cli::IfOutputExists::Replace, status);

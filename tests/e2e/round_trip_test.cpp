@@ -80,10 +80,18 @@ protected:
     void ExpectListed(const std::string& disc) {
         const std::string listing = Shell("lsdvd -x " + disc);
         EXPECT_THAT(listing, HasSubstr(StringPrintf("Title: 01, Length: 00:00:%s Chapters: 02, Cells: 02, Audio streams: %02zu", source_.pal ? "02.400" : "02.000", source_.audio_formats.size())));
-        EXPECT_THAT(listing, HasSubstr(StringPrintf("Format: %s, Aspect ratio: %s, Width: %d, Height: %d", source_.pal ? "PAL" : "NTSC", source_.aspect.c_str(), source_.width, source_.height)));
+        EXPECT_THAT(listing, HasSubstr(StringPrintf("Format: %s, Aspect ratio: %s", source_.pal ? "PAL" : "NTSC", source_.aspect.c_str())));
         for (std::size_t track = 0; track < source_.audio_formats.size(); ++track) {
             EXPECT_THAT(listing, testing::ContainsRegex(StringPrintf("Audio: %zu, [^\n]*Format: %s *, Frequency: 48000[^\n]*Channels: 2", track + 1, source_.audio_formats[track].c_str())));
         }
+    }
+
+    /// libdvdread looks for the picture size in the wrong bits, so lsdvd is right only about the largest.
+    void ExpectVideoAttributes(const std::string& ifo) const {
+        constexpr std::size_t kTitleVideoAttributes = 0x200;
+        const Bytes bytes = ReadFile(ifo);
+        EXPECT_EQ(bytes.at(kTitleVideoAttributes) >> 6, source_.codec == "mpeg2video" ? 1 : 0);
+        EXPECT_EQ(bytes.at(kTitleVideoAttributes + 1) >> 3 & 7, source_.width == 720 ? 0 : source_.height >= 480 ? 2 : 3);
     }
 
     /// Audio is cut to the video in whole frames, so one may be missing at either end.
@@ -109,6 +117,7 @@ TEST_P(RoundTrip, TheDiscHoldsTheSourceStreams) {
 
     ExpectListed("film.iso");
     ExpectListed("disc");
+    ExpectVideoAttributes(folder_ / "disc/VIDEO_TS/VTS_01_0.IFO");
     EXPECT_THAT(Shell("udfinfo film.iso"), HasSubstr("integrity=closed"));
     Shell("7z t film.iso && 7z x -tudf -oimage film.iso && diff -r image/VIDEO_TS disc/VIDEO_TS");
     vob::ExpectSoundFolder(folder_ / "disc/VIDEO_TS");

@@ -8,6 +8,8 @@
 #include "core/errors/video_ts_messages.h"
 #include "e2e/command.h"
 #include "image/image_script.h"
+#include "image/image_sink.h"
+#include "image/image_source.h"
 #include "project/settings/vol_info_editor.h"
 #include "support/authored_project.h"
 #include "support/errors.h"

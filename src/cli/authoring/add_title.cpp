@@ -166,6 +166,8 @@ PGCEditor AppendTitle(const ZREditor& project, const TitleMedia& media, const st
     const PGCEditor title = Deduva::MakeNewPGC(project);
     FillGlobalPalette(project, title);
     PlaceAfter(project, title, previous, media);
+    // A build numbers the titles by this, and puts the later one first where two have the same.
+    title.SetTitleOrderingNumber(project.GetTTCount());
     title.SetUserName(Deduva::MakeDefaultPGCUserName(project, title));
     FillTracks(title, media);
     for (const double time : chapter_starts) AddChapter(title, time);

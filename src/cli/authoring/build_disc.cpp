@@ -12,6 +12,7 @@
 #include "feedback/dided_status.h"
 #include "image/image_sink.h"
 #include "image/image_source.h"
+#include "macros/project/project_folders.h"
 #include "project/filerefs/file_ref.h"
 #include "project/root/zr_editor.h"
 #include "project/session_files/sf_editor.h"
@@ -20,6 +21,7 @@
 #include "storage/files/file_utilities.h"
 #include "storage/files/flush_to_medium.h"
 #include "storage/files/folder_update.h"
+#include "storage/files/private_folder.h"
 
 namespace cli {
 namespace {
@@ -33,6 +35,22 @@ bool ProjectNeeds(const ZREditor& project, const FileSpec& file) {
     }
     return file.IsSameFileAs(project.GetAuthoringScriptSpec()) || project.FindSFByFileName(file).IsValid();
 }
+
+/// While it lives, the files that a build makes for itself, such as stills for generated menus, go to a temporary
+/// folder and not beside the project.
+class TemporaryWorkingFolder {
+public:
+    explicit TemporaryWorkingFolder(const ZREditor& project) : project_(project), own_(project.GetWorkingDirectory()) {
+        project_.SetWorkingDirectory(FileUtilities::CreateUniqueFolder(ZREditorMacros::GetTempBuildsDirectory(project_), "build"));
+        scratch_.Add(project_.GetWorkingDirectory());
+    }
+    ~TemporaryWorkingFolder() { project_.SetWorkingDirectory(own_); }
+
+private:
+    const ZREditor& project_;
+    const FileSpec own_;
+    ProvisionalFiles scratch_;
+};
 
 class DiscBuild {
 public:
@@ -118,6 +136,7 @@ private:
 std::int64_t BuildDisc(const ZREditor& project, const FileSpec& output, IfOutputExists if_exists, DidedStatus& status) {
     return WorkingOn(output, [&] {
         if (!output.Parent().IsDirectory()) throw Failure(output, "Its folder does not exist");
+        const TemporaryWorkingFolder working_folder(project);
         const DiscBuild build(project, output, if_exists, status);
         return NamesImageFile(output) ? build.ToImageFile() : build.ToFolder();
     });

@@ -1,9 +1,10 @@
 #include "storage/files/folder_update.h"
 
+#include <span>
 #include <string>
 
 #include "platform/file_system.h"
-#include "storage/files/file_utilities.h"
+#include "storage/files/private_folder.h"
 #include "storage/fs/base/base_common.h"
 #include "storage/fs/value_or_throw.h"
 
@@ -14,17 +15,6 @@ struct Move {
     std::string from;
     std::string to;
 };
-
-/// Inside the folder and not beside it, since the folder may be where a volume is mounted.
-FileSpec CreateScratchIn(const FileSpec& folder) {
-    for (std::string name = ".draft";; name = IncrementNumberedName(name)) {
-        const std::string path = folder.Lookup(name).FullPath();
-        const StorageStatus status = StatusOfSystemError(platform::CreateFolder(path));
-        if (status == StorageErr::kNameExists) continue;
-        ThrowIfFailed(status, folder);
-        return FileSpec(path);
-    }
-}
 
 /// False when something could not be moved back.
 bool Undo(std::span<const Move> moves) {
@@ -42,7 +32,8 @@ FolderUpdate::FolderUpdate(const FileSpec& folder) : folder_(folder) {
         folder_.CreateDirectory();
         new_folder_.Add(folder_);
     }
-    const FileSpec scratch = CreateScratchIn(folder_);
+    // Inside the folder and not beside it, since the folder may be where a volume is mounted.
+    const FileSpec scratch = CreateUniqueFolder(folder_, ".draft");
     scratch_.Add(scratch);
     draft_ = scratch.Lookup("new");
     draft_.CreateDirectory();

@@ -3,6 +3,9 @@
 #include "core/errors/file_error.h"
 #include "platform/user.h"
 #include "storage/files/file_utilities.h"
+#include "platform/file_system.h"
+#include "storage/fs/base/base_common.h"
+#include "storage/fs/value_or_throw.h"
 
 namespace FileUtilities {
 
@@ -14,6 +17,16 @@ void EnsurePrivateFolder(const FileSpec& folder) {
     folder.CreateParentDirectories();
     if (platform::EnsurePrivateFolder(folder.FullPath()) != 0) {
         FileError::ThrowFileError(StorageErr::kAccessDenied, folder);
+    }
+}
+
+FileSpec CreateUniqueFolder(const FileSpec& parent, std::string name) {
+    for (;; name = IncrementNumberedName(name)) {
+        const FileSpec folder = parent.Lookup(name);
+        const StorageStatus status = StatusOfSystemError(platform::CreateFolder(folder.FullPath()));
+        if (status == StorageErr::kNameExists) continue;
+        ThrowIfFailed(status, parent);
+        return folder;
     }
 }
 

@@ -16,4 +16,7 @@ inline FileSpec DefaultProjectTempFolder() { return UserTempFolder("Dided"); }
 /// Makes sure that the folder exists, is no link, and is this user's alone.
 void EnsurePrivateFolder(const FileSpec& folder);
 
+/// Makes a folder of that name or a numbered form of it, such that no two processes ever get the same one.
+FileSpec CreateUniqueFolder(const FileSpec& parent, std::string name);
+
 }  // namespace FileUtilities
