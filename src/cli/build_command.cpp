@@ -20,7 +20,8 @@ struct BuildOptions {
 /// In the decimal units by which blank discs are sold.
 std::string FormatSize(std::int64_t bytes) {
     const double megabytes = static_cast<double>(bytes) / 1e6;
-    const std::string rounded = megabytes < 1000 ? StringPrintf("%.1f MB", megabytes) : StringPrintf("%.2f GB", megabytes / 1000);
+    const std::string rounded =
+        megabytes < 1000 ? StringPrintf("%.1f MB", megabytes) : StringPrintf("%.2f GB", megabytes / 1000);
     return std::to_string(bytes) + " bytes (" + rounded + ")";
 }
 
@@ -30,7 +31,8 @@ void Build(const BuildOptions& options, Console& console) {
     CatchInterrupts();
     ConsoleStatus status(console);
     const Project project(FileFromArgument(options.project), Project::IfMissing::Fail);
-    const std::int64_t size = BuildDisc(project.Root(), output, options.force ? IfOutputExists::Replace : IfOutputExists::Fail, status);
+    const std::int64_t size = BuildDisc(
+        project.Root(), output, options.force ? IfOutputExists::Replace : IfOutputExists::Fail, status);
 
     console.HideProgress();
     std::cout << output.FullPath() << ": " << FormatSize(size) << '\n';
@@ -42,7 +44,9 @@ void DeclareBuild(CLI::App& app, Console& console) {
     const auto options = std::make_shared<BuildOptions>();
     CLI::App& command = *app.add_subcommand("build", "Build a project's disc, as an image file or a folder");
     command.add_option("PROJECT", options->project, "The project file, which is not changed")->required();
-    command.add_option("-o,--output", options->output, "An image file if it ends in .iso, or else the folder for VIDEO_TS")
+    command
+        .add_option("-o,--output", options->output,
+                    "An image file if it ends in .iso, or else the folder for VIDEO_TS")
         ->required()
         ->option_text("OUT");
     command.add_flag("--force", options->force, "Replace earlier output, once the new disc is complete");

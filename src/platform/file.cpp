@@ -67,7 +67,8 @@ Errno File::Reserve(std::int64_t size) const {
 Errno File::SyncToMedium() const { return SyncDescriptor(descriptor_); }
 
 Errno File::WriteBack(std::int64_t position, std::int64_t length) const {
-    constexpr unsigned kWriteAndWait = SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER;
+    constexpr unsigned kWriteAndWait =
+        SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER;
     const Errno error = ErrorOf(sync_file_range(descriptor_, position, length, kWriteAndWait));
     return error == ENOSYS ? 0 : error;
 }

@@ -38,7 +38,8 @@ public:
     /// Takes the disk space for the first `size` bytes, which `Resize` does not, on a file system that can.
     Errno Reserve(std::int64_t size) const;
     Errno SyncToMedium() const;
-    /// Does the slow part of that for one range: it waits for the data, but not for the file system's records.
+    /// Does the slow part of that for one range: it waits for the data, but not for the file system's
+    /// records.
     Errno WriteBack(std::int64_t position, std::int64_t length) const;
 
     /// An advisory lock, held until `Unlock` or `Close`. It does not wait: a refusal is EWOULDBLOCK.

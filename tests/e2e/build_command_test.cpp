@@ -51,7 +51,9 @@ TEST_F(BuildCommandTest, MakesItsOutputAndNothingElse) {
     Succeed("add film.zr a.mpg");
     const std::string before = Snapshot();
     const std::string report = Succeed("build film.zr -o film.ISO");
-    EXPECT_THAT(report, StartsWith(folder_ / "film.ISO: " + std::to_string(std::filesystem::file_size(folder_ / "film.ISO")) + " bytes"));
+    EXPECT_THAT(report,
+                StartsWith(folder_ / "film.ISO: " +
+                           std::to_string(std::filesystem::file_size(folder_ / "film.ISO")) + " bytes"));
     EXPECT_THAT(Succeed("build film.zr -o disc/"), StartsWith(folder_ / "disc: "));
     EXPECT_EQ(Shell("ls -A disc"), "AUDIO_TS\nVIDEO_TS\n");
 
@@ -91,7 +93,8 @@ TEST_F(BuildCommandTest, RefusesWhatWouldLoseSomething) {
 TEST_F(BuildCommandTest, AFailureLeavesEverythingAsItWas) {
     BuildEarlierOutput();
     const auto expect_failures = [&](const std::string& text) {
-        for (const std::string output : kOutputs) ExpectFailure("build film.zr --force -o " + output, text.empty() ? output + ": " : text);
+        for (const std::string output : kOutputs)
+            ExpectFailure("build film.zr --force -o " + output, text.empty() ? output + ": " : text);
     };
     {
         const FileSizeLimit full_disk(100'000);
@@ -126,7 +129,8 @@ TEST_F(BuildCommandTest, ACancelAtAnyStageLeavesEverythingAsItWas) {
         for (int questions = 1;; questions += 1 + questions / 4) {
             Countdown status(questions);
             try {
-                cli::BuildDisc(project.Root(), FileSpec(folder_ / output), cli::IfOutputExists::Replace, status);
+                cli::BuildDisc(project.Root(), FileSpec(folder_ / output), cli::IfOutputExists::Replace,
+                               status);
             } catch (const CancelException&) {
                 ASSERT_EQ(Snapshot(), before) << output << " at " << questions;
                 continue;

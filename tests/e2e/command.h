@@ -28,7 +28,9 @@ protected:
     }
 
     /// The standard output of another program, run in the folder.
-    std::string Shell(const std::string& command) { return OutputOf("cd " + Quoted(folder_.Path()) + " && " + command); }
+    std::string Shell(const std::string& command) {
+        return OutputOf("cd " + Quoted(folder_.Path()) + " && " + command);
+    }
 
     TempDir folder_;
 };

@@ -43,7 +43,15 @@ const Source kSources[] = {
     {"NtscMpeg1ProgramStream", false, 352, 240, "4/3", "mpeg1video", "mp2", {}, {"mpeg1"}},
     {"PalMpeg1WithMpegAudio", true, 352, 288, "4/3", "mpeg1video", "", {"sound.mp2"}, {"mpeg1"}},
     {"NtscHalfWidthWithWav", false, 352, 480, "4/3", "mpeg2video", "", {"sound.wav"}, {"lpcm"}},
-    {"PalWideWithThreeTracks", true, 720, 576, "16/9", "mpeg2video", "", {"one.ac3", "two.mp2", "three.wav"}, {"ac3", "mpeg1", "lpcm"}},
+    {"PalWideWithThreeTracks",
+     true,
+     720,
+     576,
+     "16/9",
+     "mpeg2video",
+     "",
+     {"one.ac3", "two.mp2", "three.wav"},
+     {"ac3", "mpeg1", "lpcm"}},
     {"NtscSilent", false, 720, 480, "4/3", "mpeg2video", "", {}, {}},
 };
 
@@ -58,10 +66,18 @@ protected:
 
     std::string MakeVideo() {
         const bool multiplexed = !source_.multiplexed_audio.empty();
-        const std::string picture = StringPrintf("-f lavfi -i testsrc=s=%dx%d:r=%s:d=%g ", source_.width, source_.height, source_.pal ? "25" : "30000/1001", Seconds());
-        const std::string coding = " -pix_fmt yuv420p -g 12 -bf 2 -sc_threshold 1000000000 -b:v 1000k -maxrate 1800k -bufsize 327680 -c:v " + source_.codec + " -aspect " + source_.aspect;
+        const std::string picture =
+            StringPrintf("-f lavfi -i testsrc=s=%dx%d:r=%s:d=%g ", source_.width, source_.height,
+                         source_.pal ? "25" : "30000/1001", Seconds());
+        const std::string coding =
+            " -pix_fmt yuv420p -g 12 -bf 2 -sc_threshold 1000000000 -b:v 1000k -maxrate 1800k -bufsize "
+            "327680 -c:v " +
+            source_.codec + " -aspect " + source_.aspect;
         if (!multiplexed) return CopyOfMedia(folder_, "movie.mpv", picture + coding + " -f " + source_.codec);
-        return CopyOfMedia(folder_, "movie.mpg", picture + NoiseInput(0, Seconds()) + coding + " -b:a 192k -c:a " + source_.multiplexed_audio + (source_.codec == "mpeg1video" ? " -f mpeg" : " -f dvd"));
+        return CopyOfMedia(folder_, "movie.mpg",
+                           picture + NoiseInput(0, Seconds()) + coding + " -b:a 192k -c:a " +
+                               source_.multiplexed_audio +
+                               (source_.codec == "mpeg1video" ? " -f mpeg" : " -f dvd"));
     }
 
     /// Answers the file of each audio track.
@@ -79,10 +95,15 @@ protected:
 
     void ExpectListed(const std::string& disc) {
         const std::string listing = Shell("lsdvd -x " + disc);
-        EXPECT_THAT(listing, HasSubstr(StringPrintf("Title: 01, Length: 00:00:%s Chapters: 02, Cells: 02, Audio streams: %02zu", source_.pal ? "02.400" : "02.000", source_.audio_formats.size())));
-        EXPECT_THAT(listing, HasSubstr(StringPrintf("Format: %s, Aspect ratio: %s", source_.pal ? "PAL" : "NTSC", source_.aspect.c_str())));
+        EXPECT_THAT(listing, HasSubstr(StringPrintf(
+                                 "Title: 01, Length: 00:00:%s Chapters: 02, Cells: 02, Audio streams: %02zu",
+                                 source_.pal ? "02.400" : "02.000", source_.audio_formats.size())));
+        EXPECT_THAT(listing, HasSubstr(StringPrintf("Format: %s, Aspect ratio: %s",
+                                                    source_.pal ? "PAL" : "NTSC", source_.aspect.c_str())));
         for (std::size_t track = 0; track < source_.audio_formats.size(); ++track) {
-            EXPECT_THAT(listing, testing::ContainsRegex(StringPrintf("Audio: %zu, [^\n]*Format: %s *, Frequency: 48000[^\n]*Channels: 2", track + 1, source_.audio_formats[track].c_str())));
+            EXPECT_THAT(listing, testing::ContainsRegex(StringPrintf(
+                                     "Audio: %zu, [^\n]*Format: %s *, Frequency: 48000[^\n]*Channels: 2",
+                                     track + 1, source_.audio_formats[track].c_str())));
         }
     }
 
@@ -91,13 +112,17 @@ protected:
         constexpr std::size_t kTitleVideoAttributes = 0x200;
         const Bytes bytes = ReadFile(ifo);
         EXPECT_EQ(bytes.at(kTitleVideoAttributes) >> 6, source_.codec == "mpeg2video" ? 1 : 0);
-        EXPECT_EQ(bytes.at(kTitleVideoAttributes + 1) >> 3 & 7, source_.width == 720 ? 0 : source_.height >= 480 ? 2 : 3);
+        EXPECT_EQ(bytes.at(kTitleVideoAttributes + 1) >> 3 & 7, source_.width == 720    ? 0
+                                                                : source_.height >= 480 ? 2
+                                                                                        : 3);
     }
 
     /// Audio is cut to the video in whole frames, so one may be missing at either end.
     void ExpectAudio(const std::string& vob, std::size_t track, const std::string& file) {
         const std::string& format = source_.audio_formats[track];
-        const std::size_t id = track + (format == "ac3" ? vob::kAC3 : format == "lpcm" ? vob::kLPCM : 0x100 + vob::kMPEGAudio);
+        const std::size_t id = track + (format == "ac3"    ? vob::kAC3
+                                        : format == "lpcm" ? vob::kLPCM
+                                                           : 0x100 + vob::kMPEGAudio);
         const std::string form = format == "lpcm" ? " -f s16le" : " -c copy -f data";
         const Bytes original = FfmpegOutput(file, "-map 0:a" + form);
         const Bytes on_disc = FfmpegOutput(vob, "-map 0:i:" + std::to_string(id) + form);
@@ -123,10 +148,14 @@ TEST_P(RoundTrip, TheDiscHoldsTheSourceStreams) {
     vob::ExpectSoundFolder(folder_ / "disc/VIDEO_TS");
 
     const std::string vob = folder_ / "disc/VIDEO_TS/VTS_01_1.VOB";
-    EXPECT_TRUE(FfmpegOutput(vob, "-map 0:v -c copy -f data") == FfmpegOutput(video, "-map 0:v -c copy -f data"));
+    EXPECT_TRUE(FfmpegOutput(vob, "-map 0:v -c copy -f data") ==
+                FfmpegOutput(video, "-map 0:v -c copy -f data"));
     for (std::size_t track = 0; track < audio.size(); ++track) ExpectAudio(vob, track, audio[track]);
     EXPECT_EQ(Shell("ffmpeg -v warning -i " + Quoted(vob) + " -map 0:v -map 0:a? -f null - 2>&1"), "");
-    EXPECT_EQ(std::stoi(Shell("ffprobe -v error -count_frames -select_streams v -show_entries stream=nb_read_frames -of csv=p=0 " + Quoted(vob))), kFrames);
+    EXPECT_EQ(std::stoi(Shell("ffprobe -v error -count_frames -select_streams v -show_entries "
+                              "stream=nb_read_frames -of csv=p=0 " +
+                              Quoted(vob))),
+              kFrames);
 }
 
 INSTANTIATE_TEST_SUITE_P(, RoundTrip, testing::ValuesIn(kSources), testing::PrintToStringParamName());
@@ -184,11 +213,15 @@ TEST_F(ThreeTitles, TheTablesAgreeWithTheFileSystem) {
         const std::uint32_t start = extent_of(StringPrintf("VTS_%02d_0.IFO", title.title_set_nr));
         EXPECT_EQ(std::uint32_t{title.title_set_sector}, start - extent_of("VIDEO_TS.IFO"));
         const vtsi_mat_t& table = *reader.Open(title.title_set_nr).vtsi_mat;
-        EXPECT_EQ(std::uint32_t{table.vtstt_vobs}, extent_of(StringPrintf("VTS_%02d_1.VOB", title.title_set_nr)) - start);
-        EXPECT_EQ(table.vts_last_sector - table.vtsi_last_sector, extent_of(StringPrintf("VTS_%02d_0.BUP", title.title_set_nr)) - start);
+        EXPECT_EQ(std::uint32_t{table.vtstt_vobs},
+                  extent_of(StringPrintf("VTS_%02d_1.VOB", title.title_set_nr)) - start);
+        EXPECT_EQ(table.vts_last_sector - table.vtsi_last_sector,
+                  extent_of(StringPrintf("VTS_%02d_0.BUP", title.title_set_nr)) - start);
     }
     EXPECT_EQ(reader.Complaints(), "");
-    Shell("7z x -tudf -oimage film.iso && for file in image/VIDEO_TS/*.IFO; do cmp $file ${file%IFO}BUP || exit; done");
+    Shell(
+        "7z x -tudf -oimage film.iso && for file in image/VIDEO_TS/*.IFO; do cmp $file ${file%IFO}BUP || "
+        "exit; done");
 }
 
 }  // namespace

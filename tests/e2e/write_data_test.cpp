@@ -32,7 +32,8 @@ protected:
         const Image::ImageScript script = copy_->Editor().GetImageScript();
         script.GetImageSink().SetFile(FileSpec(folder_ / "data"));
         script.GetImageSink().SetIsFolder(true);
-        formatter_.format(copy_->Editor(), script.GetImageSink(), script.GetImageSource().GetImageFolders().GetProjectSlot());
+        formatter_.format(copy_->Editor(), script.GetImageSink(),
+                          script.GetImageSource().GetImageFolders().GetProjectSlot());
         return formatter_.GetVolumePlan().GetVideoTSPath();
     }
 

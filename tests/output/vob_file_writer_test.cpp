@@ -82,7 +82,8 @@ TEST_F(VOBFileWriterTest, FailuresSayWhatHappened) {
     EXPECT_EQ(Write("VTS_01_0.VOB", 21), msg::kTitleSetMenuTooLarge.text);
     EXPECT_EQ(Write("VTS_01_1.VOB", 181), msg::kTitleSetTooLarge.text);
     EXPECT_EQ(Write("OTHER.VOB", 21), msg::kUnexpectedDVDWriteError.text);
-    EXPECT_EQ(Write("none/VIDEO_TS.VOB", 1), "Could not open file.  File Name = " + folder_ / "none/VIDEO_TS.VOB");
+    EXPECT_EQ(Write("none/VIDEO_TS.VOB", 1),
+              "Could not open file.  File Name = " + folder_ / "none/VIDEO_TS.VOB");
 
     const test::FileSizeLimit full_disk(5000);
     EXPECT_EQ(Write("VIDEO_TS.VOB", 3), msg::kCouldNotWriteDVDFile.text);

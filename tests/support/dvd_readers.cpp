@@ -36,6 +36,8 @@ DVDPlayer::DVDPlayer(const std::string& path) {
         throw std::runtime_error("libdvdnav cannot open " + path);
     }
     player_.reset(player);
+    // Times then count from the start of the title, and not from that of the chapter.
+    dvdnav_set_PGC_positioning_flag(player, 1);
 }
 
 void DVDPlayer::Check(dvdnav_status_t status) const {

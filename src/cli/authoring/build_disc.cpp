@@ -31,17 +31,21 @@ bool NamesImageFile(const FileSpec& output) { return StringUtils::EqualNoCase(ou
 /// Whether `file` is, or holds, the project's file or one of its media.
 bool ProjectNeeds(const ZREditor& project, const FileSpec& file) {
     if (file.IsDirectory()) {
-        return !file.IsAlias() && std::ranges::any_of(file.GetChildren(), [&](const FileSpec& child) { return ProjectNeeds(project, child); });
+        return !file.IsAlias() && std::ranges::any_of(file.GetChildren(), [&](const FileSpec& child) {
+            return ProjectNeeds(project, child);
+        });
     }
     return file.IsSameFileAs(project.GetAuthoringScriptSpec()) || project.FindSFByFileName(file).IsValid();
 }
 
-/// While it lives, the files that a build makes for itself, such as stills for generated menus, go to a temporary
-/// folder and not beside the project.
+/// While it lives, the files that a build makes for itself, such as stills for generated menus, go to a
+/// temporary folder and not beside the project.
 class TemporaryWorkingFolder {
 public:
-    explicit TemporaryWorkingFolder(const ZREditor& project) : project_(project), own_(project.GetWorkingDirectory()) {
-        project_.SetWorkingDirectory(FileUtilities::CreateUniqueFolder(ZREditorMacros::GetTempBuildsDirectory(project_), "build"));
+    explicit TemporaryWorkingFolder(const ZREditor& project)
+        : project_(project), own_(project.GetWorkingDirectory()) {
+        project_.SetWorkingDirectory(
+            FileUtilities::CreateUniqueFolder(ZREditorMacros::GetTempBuildsDirectory(project_), "build"));
         scratch_.Add(project_.GetWorkingDirectory());
     }
     ~TemporaryWorkingFolder() { project_.SetWorkingDirectory(own_); }
@@ -71,7 +75,8 @@ public:
             throw Failure(output_, "Not a folder; the name of an image file ends in \".iso\"");
         }
         FileUtilities::FolderUpdate update(output_);
-        for (const char* zone : {kVideoZoneFolder, kAudioZoneFolder}) RequireReplaceable(output_.Lookup(zone));
+        for (const char* zone : {kVideoZoneFolder, kAudioZoneFolder})
+            RequireReplaceable(output_.Lookup(zone));
         Write(update.Draft());
 
         const FileSpec volume = VolumeIn(update.Draft());
@@ -85,13 +90,15 @@ public:
 private:
     void RequireReplaceable(const FileSpec& file) const {
         if (!file.Exists()) return;
-        if (ProjectNeeds(project_, file)) throw Failure(file, "The project is made from this, so the disc cannot replace it");
+        if (ProjectNeeds(project_, file))
+            throw Failure(file, "The project is made from this, so the disc cannot replace it");
         if (if_exists_ == IfOutputExists::Fail) throw Failure(file, "It exists already; --force replaces it");
     }
 
     /// The engine puts a disc into a subfolder that has the disc's name.
     FileSpec VolumeIn(const FileSpec& folder) const {
-        const std::string name = MakeVolumeFolderName(unicode::ConvertWideToByte(project_.GetVolInfo().GetDiscName_W()));
+        const std::string name =
+            MakeVolumeFolderName(unicode::ConvertWideToByte(project_.GetVolInfo().GetDiscName_W()));
         return name.empty() ? folder : folder.Lookup(name);
     }
 
@@ -133,7 +140,8 @@ private:
 
 }  // namespace
 
-std::int64_t BuildDisc(const ZREditor& project, const FileSpec& output, IfOutputExists if_exists, DidedStatus& status) {
+std::int64_t BuildDisc(const ZREditor& project, const FileSpec& output, IfOutputExists if_exists,
+                       DidedStatus& status) {
     return WorkingOn(output, [&] {
         if (!output.Parent().IsDirectory()) throw Failure(output, "Its folder does not exist");
         const TemporaryWorkingFolder working_folder(project);

@@ -6,7 +6,8 @@
 namespace msg {
 
 inline constexpr auto kCouldNotOpenDVDFile = Inconsistency("Could not open file.");
-inline constexpr auto kCouldNotWriteDVDFile = Inconsistency("Failure to write to file. (Could be disk full.)");
+inline constexpr auto kCouldNotWriteDVDFile =
+    Inconsistency("Failure to write to file. (Could be disk full.)");
 inline constexpr auto kVideoManagerMenuTooLarge = Inconsistency("To much matterial in Video Manager Menu.");
 inline constexpr auto kTitleSetMenuTooLarge = Inconsistency("To much matterial in Video Title Set Menu.");
 inline constexpr auto kTitleSetTooLarge = Inconsistency("To much matterial in Video Title Set Title.");

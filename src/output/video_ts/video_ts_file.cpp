@@ -11,7 +11,8 @@ VideoTSFile::VideoTSFile(const std::string& path, std::uint32_t type) {
     try {
         stream_ = std::make_unique<File>(path, File::kWrite | File::kTruncate);
     } catch (const QK_X&) {
-        QK_X::ThrowDVDErr(msg::kCouldNotOpenDVDFile.code, std::string(msg::kCouldNotOpenDVDFile.text) + "  File Name = " + path);
+        QK_X::ThrowDVDErr(msg::kCouldNotOpenDVDFile.code,
+                          std::string(msg::kCouldNotOpenDVDFile.text) + "  File Name = " + path);
     }
     stream_->set_type_creator(kDVDFileCreator, type);
 }

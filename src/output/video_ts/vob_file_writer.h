@@ -10,8 +10,8 @@
 #include "core/media/disc_capacity.h"
 #include "output/video_ts/video_ts_file.h"
 
-/// Writes one VOB set to the host, going on from "VTS_01_1.VOB" to "VTS_01_2.VOB" when a file is full. It hands out
-/// the sectors in order; they may be filled and committed in any, and reach the file in runs.
+/// Writes one VOB set to the host, going on from "VTS_01_1.VOB" to "VTS_01_2.VOB" when a file is full. It
+/// hands out the sectors in order; they may be filled and committed in any, and reach the file in runs.
 class VOBFileWriter {
 public:
     /// At most so many sectors can be handed out and not yet written.

@@ -45,7 +45,8 @@ void FolderUpdate::Commit(const std::vector<FileSpec>& entries) {
     std::vector<Move> moves;
     for (const FileSpec& entry : entries) {
         const FileSpec place = folder_.Lookup(entry.LeafName());
-        if (place.Exists()) moves.push_back({place.FullPath(), replaced_.Lookup(entry.LeafName()).FullPath()});
+        if (place.Exists())
+            moves.push_back({place.FullPath(), replaced_.Lookup(entry.LeafName()).FullPath()});
         moves.push_back({entry.FullPath(), place.FullPath()});
     }
 

@@ -6,8 +6,9 @@
 
 namespace FileUtilities {
 
-/// Puts several files and folders into a folder of the host, all or none. They are written below a draft, which
-/// is deleted in the end. Whatever else the folder holds stays; without `Commit`, a missing folder stays missing.
+/// Puts several files and folders into a folder of the host, all or none. They are written below a draft,
+/// which is deleted in the end. Whatever else the folder holds stays; without `Commit`, a missing folder
+/// stays missing.
 class FolderUpdate {
 public:
     explicit FolderUpdate(const FileSpec& folder);

@@ -1,9 +1,9 @@
 #include "storage/files/private_folder.h"
 
 #include "core/errors/file_error.h"
+#include "platform/file_system.h"
 #include "platform/user.h"
 #include "storage/files/file_utilities.h"
-#include "platform/file_system.h"
 #include "storage/fs/base/base_common.h"
 #include "storage/fs/value_or_throw.h"
 

@@ -35,7 +35,8 @@ void WriteInformationFile(const CVolumePlan& plan, const std::string& name, std:
     file.Close();
 }
 
-void WriteVOBS(const CVolumePlan& plan, const CVideoNode& video, const std::string& name, TickleCounter& progress) {
+void WriteVOBS(const CVolumePlan& plan, const CVideoNode& video, const std::string& name,
+               TickleCounter& progress) {
     const std::uint32_t packs = video.GetVOBS().GetPackCount();
     if (packs == 0) return;
 
