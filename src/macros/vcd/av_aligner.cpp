@@ -21,7 +21,8 @@ constexpr Limits LimitsFor(const SimulatedStreams& streams) {
 }
 
 void MarkVideo(const ZREditor& root, const PGCEditor& pgc, const SimulatedStreams& streams) {
-    ZevavMacroUtils::ForceTranscodeAtBitRate(root, pgc.GetFirstVideoSegment(), LimitsFor(streams).safe_bit_rate);
+    ZevavMacroUtils::ForceTranscodeAtBitRate(root, pgc.GetFirstVideoSegment(),
+                                             LimitsFor(streams).safe_bit_rate);
 }
 
 /// From the current one on.
@@ -68,13 +69,15 @@ std::optional<SimulatedStreams> PrepareAlignment(const ZREditor& root, const PGC
 
 void CheckForTranscode(const ZREditor& root, const PGCEditor& pgc) {
     const auto streams = PrepareAlignment(root, pgc);
-    if (streams && !SimulateMultiplex(*streams, LimitsFor(*streams).allowance)) MarkVideo(root, pgc, *streams);
+    if (streams && !SimulateMultiplex(*streams, LimitsFor(*streams).allowance))
+        MarkVideo(root, pgc, *streams);
 }
 
 std::uint32_t FindBufferAllowance(const ZREditor& root, const PGCEditor& pgc) {
     const auto streams = PrepareAlignment(root, pgc);
     if (!streams) return 0;
-    for (std::uint32_t allowance = 0; allowance < LimitsFor(*streams).allowance; allowance += kAllowanceStep) {
+    for (std::uint32_t allowance = 0; allowance < LimitsFor(*streams).allowance;
+         allowance += kAllowanceStep) {
         if (SimulateMultiplex(*streams, allowance)) return allowance;
     }
     MarkVideo(root, pgc, *streams);

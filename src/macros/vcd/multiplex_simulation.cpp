@@ -21,7 +21,8 @@ struct DiscModel {
 };
 
 constexpr DiscModel kVideoCD = {kTicksPerSecond / 75, 46 * 1024, {2294, 2296, 2304}, {2279, 2279, 2279}};
-constexpr DiscModel kSuperVideoCD = {kTicksPerSecond / 150, 230 * 1024, {2288, 2291, 2301}, {2293, 2296, 2296}};
+constexpr DiscModel kSuperVideoCD = {
+    kTicksPerSecond / 150, 230 * 1024, {2288, 2291, 2301}, {2293, 2296, 2296}};
 
 constexpr std::uint32_t kAudioBufferSize = 4096;
 constexpr std::int64_t kSamplesPerAudioFrame = 1152;
@@ -186,7 +187,8 @@ private:
     bool NextAudioFrame() {
         audio_.done = audio_.removal_time + DurationOfAudioFrames(1) >= streams_.audio->duration;
         if (audio_.done) return false;
-        audio_.StartUnit(audio_start_ + DurationOfAudioFrames(++audio_frame_), AudioFrameSize(kSampleRate / 2));
+        audio_.StartUnit(audio_start_ + DurationOfAudioFrames(++audio_frame_),
+                         AudioFrameSize(kSampleRate / 2));
         return true;
     }
 

@@ -31,7 +31,7 @@ struct SimulatedStreams {
     std::optional<Audio> audio{};
 };
 
-/// Plans the multiplex pack by pack, and answers whether everything reaches its decoder in time when the video
-/// buffer is `video_buffer_allowance` bytes larger than the standard's.
+/// Plans the multiplex pack by pack, and answers whether everything reaches its decoder in time when the
+/// video buffer is `video_buffer_allowance` bytes larger than the standard's.
 bool SimulateMultiplex(const SimulatedStreams& streams, std::uint32_t video_buffer_allowance,
                        const Tickler& tickler = {});

@@ -13,7 +13,8 @@ std::uint32_t CountSegmentParamViolations(const ZREditor& root, const SegmentEdi
 
 std::uint32_t CountTrackParamViolations(const ZREditor& root, const TrackEditor& track) {
     std::uint32_t count = 0;
-    for (const SegmentEditor& segment : track.GetSegmentArray()) count += CountSegmentParamViolations(root, segment);
+    for (const SegmentEditor& segment : track.GetSegmentArray())
+        count += CountSegmentParamViolations(root, segment);
     return count;
 }
 

@@ -20,9 +20,9 @@ SimulatedStreams SteadyStreams(bool is_super_video_cd, std::uint32_t bit_rate) {
 
 TEST(MultiplexSimulation, VideoAndAudioShareTheSectorRate) {
     // After the audio's 12.3 packs a second, 1.16 Mbit/s are left on the one disc and 2.53 on the other.
-    const std::tuple<bool, std::uint32_t, bool> cases[] = {{false, 200'000, true}, {false, 1'120'000, true},
-                                                           {false, 1'250'000, false}, {true, 200'000, true},
-                                                           {true, 2'480'000, true}, {true, 2'700'000, false}};
+    const std::tuple<bool, std::uint32_t, bool> cases[] = {
+        {false, 200'000, true}, {false, 1'120'000, true}, {false, 1'250'000, false},
+        {true, 200'000, true},  {true, 2'480'000, true},  {true, 2'700'000, false}};
     for (const auto& [is_super_video_cd, bit_rate, fits] : cases) {
         SimulatedStreams streams = SteadyStreams(is_super_video_cd, bit_rate);
         EXPECT_EQ(SimulateMultiplex(streams, 0), fits) << bit_rate;
@@ -51,13 +51,16 @@ protected:
         return AddTitle(clip_);
     }
 
-    std::uint32_t ForcedBitRate() const { return ZevavMacroUtils::GetForcedTranscodeBitRate(root, clip_.video); }
+    std::uint32_t ForcedBitRate() const {
+        return ZevavMacroUtils::GetForcedTranscodeBitRate(root, clip_.video);
+    }
 
     Streams clip_;
 };
 
 TEST_F(AVAlignerTest, ALegalClipLosesAnEarlierMark) {
-    const PGCEditor pgc = AddVideoCDTitle("aligned.mpg", "-b:v 900k -minrate:v 900k -maxrate:v 900k -b:a 192k");
+    const PGCEditor pgc =
+        AddVideoCDTitle("aligned.mpg", "-b:v 900k -minrate:v 900k -maxrate:v 900k -b:a 192k");
     ZevavMacroUtils::ForceTranscodeAtBitRate(root, pgc.GetFirstVideoSegment(), 1);
     EXPECT_EQ(GetAlignmentAudioBitRate(root, pgc), 192'000u);
     EXPECT_EQ(AVAligner::PrepareAlignment(root, pgc)->pictures.size(), 50u);
@@ -69,7 +72,8 @@ TEST_F(AVAlignerTest, ALegalClipLosesAnEarlierMark) {
 
 TEST_F(AVAlignerTest, VideoThatNoBufferHelpsIsMarkedForTranscoding) {
     const PGCEditor pgc = AddVideoCDTitle(
-        "too_fast.mpg", "-vf noise=alls=40:allf=t -b:v 3M -minrate:v 3M -maxrate:v 3M -bufsize:v 1M -muxrate 4M");
+        "too_fast.mpg",
+        "-vf noise=alls=40:allf=t -b:v 3M -minrate:v 3M -maxrate:v 3M -bufsize:v 1M -muxrate 4M");
     EXPECT_GT(CountPGCParamViolations(root, pgc), 0u);
     EXPECT_EQ(CountTrackParamViolations(root, pgc.GetFirstAudioTrack()), 0u);
 
