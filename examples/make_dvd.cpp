@@ -15,6 +15,7 @@
 #include "macros/pgc/move_pgc.h"
 #include "macros/pgc/new_pgc.h"
 #include "macros/project/project_file.h"
+#include "platform/diagnostics.h"
 #include "project/pgc/global_palette_array.h"
 #include "project/pgc/pgc_editor.h"
 #include "project/root/zr_editor.h"
@@ -38,6 +39,7 @@ void AddTitle(const ZREditor& project, const FileSpec& movie) {
     const PGCEditor title = Deduva::MakeNewPGC(project);
     Deduva::MovePGCToUniqueVTSTitle(project, title);
     ZevavMacroUtils::CreateFirstStream(title.GetFirstVideoTrack(), entry, video);
+    ZevavZR::CreateAudioTrack(title);
     const TrackEditor sound = title.GetTrack(ETrackType::Audio, 0);
     ZevavMacroUtils::CreateFirstStream(sound, entry, audio);
     ZevavZR::TrimAudioToVideo(title, sound);
@@ -64,6 +66,7 @@ void BuildImage(const ZREditor& project, const FileSpec& file) {
 int main(int argc, char** argv) try {
     if (argc != 4) throw std::invalid_argument("usage: make_dvd MOVIE.mpg NEW_PROJECT.zr IMAGE.iso");
 
+    platform::SetDiagnosticHandler([](std::string_view) {});  // Drops the engine's trace lines.
     Deduva::SetupPrototypes();
     AVTree tree;
     ZREditorMacros::CreateZR(tree, Absolute(argv[2]), {}, {}, {});

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <concepts>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,7 +18,7 @@ public:
 
     void Byte(std::size_t value) { bytes_.push_back(static_cast<std::uint8_t>(value)); }
     void Zeros(std::size_t count) { bytes_.resize(bytes_.size() + count); }
-    void Append(const auto& bytes) { bytes_.insert(bytes_.end(), std::begin(bytes), std::end(bytes)); }
+    void Append(const auto& bytes) { std::ranges::copy(bytes, std::back_inserter(bytes_)); }
 
     /// Cut or padded to `size` bytes.
     void Text(std::string text, std::size_t size, char padding) {

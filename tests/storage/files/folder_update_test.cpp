@@ -17,7 +17,8 @@ TEST(FolderUpdate, AMoveThatFailsUndoesThoseBeforeIt) {
     {
         FileUtilities::FolderUpdate update{FileSpec(folder.Path())};
         test::WriteFile(update.Draft().FullPath() + "/disc/file", "later");
-        EXPECT_THROW(update.Commit({update.Draft().Lookup("disc"), update.Draft().Lookup("missing")}), FileError);
+        EXPECT_THROW(update.Commit({update.Draft().Lookup("disc"), update.Draft().Lookup("missing")}),
+                     FileError);
     }
     EXPECT_EQ(test::ReadTextFile(folder / "disc/file"), "earlier");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);

@@ -53,7 +53,8 @@ VOBU_ADMAP BuildVOBUAddresses(const CVOBSNode& vobs) {
             }
         }
         if (block.IsInterleaved()) {
-            std::ranges::sort(map.entries.begin() + block_start, map.entries.end(), {}, &VOBU_AD::Get32);
+            std::ranges::sort(map.entries.begin() + block_start, map.entries.end(), {},
+                              [](const VOBU_AD& address) { return address.Get32(); });
         }
     }
     return map;
