@@ -7,4 +7,11 @@ namespace msg {
 
 inline constexpr auto kBadEncodeParameters = DVDMessage(-19909, "Parameters not set properly for encode");
 
+// The DVD errors of the Layer II encoder, which have no text of their own.
+inline constexpr std::int32_t kBadAllocationTableCode = -27901;
+inline constexpr std::int32_t kBadSampleRateCode = -27908;
+inline constexpr std::int32_t kMissingThresholdTableCode = -27909;
+inline constexpr std::int32_t kWrongThresholdTableCode = -27910;
+inline constexpr std::int32_t kBadFFTSizeCode = -27911;
+
 }  // namespace msg

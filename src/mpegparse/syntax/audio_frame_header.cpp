@@ -2,21 +2,17 @@
 
 #include <iterator>
 
+#include "core/media/mpeg_audio.h"
+
 namespace MPEGSystemStreamParser {
 namespace {
 
-constexpr unsigned kSyncBits = 12;
-constexpr std::uint32_t kSyncWord = 0xFFF;
-constexpr std::uint8_t kSingleChannelMode = 3;
-constexpr std::uint32_t kSamplingRates[4] = {44100, 48000, 32000, 0};
+using namespace mpeg_audio;
 
-/// In kbit/s, by `AudioLayer` and bit-rate index.
-constexpr std::uint16_t kBitRates[4][15] = {
-    {},
-    {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320},
-    {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384},
-    {0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448},
-};
+constexpr std::uint8_t kSingleChannelMode = 3;
+
+/// By `AudioLayer`.
+constexpr BitRates kBitRates[] = {{}, kLayer3BitRates, kLayer2BitRates, kLayer1BitRates};
 
 }  // namespace
 
