@@ -1,0 +1,37 @@
+#include "pixmap/pixmap_utils.h"
+#include "pixmap/win_pixmap.h"
+#include "project/cache/dided_cache_editor.h"
+#include "project/root/zr_editor.h"
+#include "storage/files/file_spec.h"
+#include "support/edited_tree.h"
+#include "support/errors.h"
+#include "support/files.h"
+
+namespace {
+
+TEST(PixmapCache, APixmapComesBackWholeAndALostOneChangesNothing) {
+    constexpr std::uint32_t kPlenty = 1'000'000;
+    const test::CapturedDiagnostics quiet;
+    const test::TempDir folder;
+    const test::EditedTree<ZREditor> project;
+    const DidedCacheEditor cache = project->GetProjectCache();
+    cache.Initialize(FileSpec(folder / "Cache"), FileSpec(folder.Path()), ".bmp", 0, 0, kPlenty, kPlenty, kPlenty, kPlenty);
+
+    WinPIPixmap stored(5, 3, 8, test::RandomBytes(8 * 3));
+    stored.FlipTopRowFirstFlag();
+    stored.SetColorTableEntry(stored.GetIndex(2, 4), {1, 2, 3});
+    const PIPixmapUtils utils;
+    const std::string key = utils.WritePixmapToCache(cache, stored);
+
+    WinPIPixmap fetched(1, 1, 24);
+    utils.ReadPixmapFromCache(cache, key, fetched);
+    EXPECT_TRUE(fetched.TopRowFirst());
+    EXPECT_EQ(fetched.GetRGB(2, 4), (PixelColor{1, 2, 3}));
+    EXPECT_EQ(fetched.ExportFlat(), stored.ExportFlat());
+
+    cache.RemoveData(key);
+    EXPECT_QK_X(utils.ReadPixmapFromCache(cache, key, fetched), QK_X::kAssertionCode);
+    EXPECT_EQ(fetched.ExportFlat(), stored.ExportFlat());
+}
+
+}  // namespace
