@@ -15,7 +15,8 @@ TEST(PixmapCache, APixmapComesBackWholeAndALostOneChangesNothing) {
     const test::TempDir folder;
     const test::EditedTree<ZREditor> project;
     const DidedCacheEditor cache = project->GetProjectCache();
-    cache.Initialize(FileSpec(folder / "Cache"), FileSpec(folder.Path()), ".bmp", 0, 0, kPlenty, kPlenty, kPlenty, kPlenty);
+    cache.Initialize(FileSpec(folder / "Cache"), FileSpec(folder.Path()), ".bmp", 0, 0, kPlenty, kPlenty,
+                     kPlenty, kPlenty);
 
     WinPIPixmap stored(5, 3, 8, test::RandomBytes(8 * 3));
     stored.FlipTopRowFirstFlag();

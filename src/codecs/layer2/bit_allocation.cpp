@@ -6,8 +6,9 @@ namespace layer2 {
 namespace {
 
 /// Table C.5: the signal-to-noise ratio of each quantisation class, in dB.
-constexpr double kClassSNR[kQuantisationClasses] = {7.00,  11.00, 16.00, 20.84, 25.28, 31.59, 37.75, 43.84, 49.89,
-                                                    55.93, 61.96, 67.98, 74.01, 80.03, 86.05, 92.01, 98.01};
+constexpr double kClassSNR[kQuantisationClasses] = {7.00,  11.00, 16.00, 20.84, 25.28, 31.59,
+                                                    37.75, 43.84, 49.89, 55.93, 61.96, 67.98,
+                                                    74.01, 80.03, 86.05, 92.01, 98.01};
 
 /// A band that may still get more bits.
 struct Candidate {

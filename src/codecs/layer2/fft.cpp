@@ -18,7 +18,8 @@ using Twiddles = std::array<Complex, kLongSize / 2>;
 
 Twiddles MakeTwiddles() {
     Twiddles twiddles;
-    for (std::size_t i = 0; i < twiddles.size(); ++i) twiddles[i] = std::polar(1.0, -2 * std::numbers::pi * i / kLongSize);
+    for (std::size_t i = 0; i < twiddles.size(); ++i)
+        twiddles[i] = std::polar(1.0, -2 * std::numbers::pi * i / kLongSize);
     return twiddles;
 }
 

@@ -13,8 +13,8 @@ struct SpectralLine {
     Complex phase = 1;
 };
 
-/// Transforms 1,024 or 256 `values`, which it uses up, and fills `lines` with as many of the lowest lines. Those
-/// below half the sample rate have a little energy even in silence.
+/// Transforms 1,024 or 256 `values`, which it uses up, and fills `lines` with as many of the lowest lines.
+/// Those below half the sample rate have a little energy even in silence.
 void MPAFFT(std::span<Complex> values, std::span<SpectralLine> lines);
 
 }  // namespace layer2

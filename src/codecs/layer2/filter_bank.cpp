@@ -11,7 +11,8 @@ namespace {
 
 constexpr double kFullScale = 32768;
 
-/// The cosines that move the prototype filter to each subband repeat after this many taps, with the other sign.
+/// The cosines that move the prototype filter to each subband repeat after this many taps, with the other
+/// sign.
 constexpr int kPhases = 2 * kSubbands;
 
 /// The prototype with those changes of sign built in.
@@ -42,7 +43,8 @@ Matrix MakeAnalysisMatrix() {
 
 FilterBank::Windowed FilterBank::WindowSubband(std::span<const std::int16_t, kSubbands> pcm) {
     std::shift_right(recent_.begin(), recent_.end(), kSubbands);
-    std::transform(pcm.rbegin(), pcm.rend(), recent_.begin(), [](std::int16_t sample) { return sample / kFullScale; });
+    std::transform(pcm.rbegin(), pcm.rend(), recent_.begin(),
+                   [](std::int16_t sample) { return sample / kFullScale; });
 
     Windowed windowed;
     for (int n = 0; n < kTaps; ++n) windowed[n] = recent_[n] * kAnalysisWindow[n];
@@ -56,7 +58,8 @@ FilterBank::SubbandSamples FilterBank::FilterSubband(const Windowed& windowed) {
     for (int phase = 0; phase < kPhases; ++phase) {
         double sum = 0;
         for (int n = phase; n < kTaps; n += kPhases) sum += windowed[n];
-        for (int subband = 0; subband < kSubbands; ++subband) samples[subband] += matrix[phase][subband] * sum;
+        for (int subband = 0; subband < kSubbands; ++subband)
+            samples[subband] += matrix[phase][subband] * sum;
     }
     return samples;
 }

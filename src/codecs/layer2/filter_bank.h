@@ -15,7 +15,9 @@ public:
     using SubbandSamples = std::array<double, kSubbands>;
 
     /// Takes the channel's next 32 samples, and answers the next sample of every subband.
-    SubbandSamples Analyse(std::span<const std::int16_t, kSubbands> pcm) { return FilterSubband(WindowSubband(pcm)); }
+    SubbandSamples Analyse(std::span<const std::int16_t, kSubbands> pcm) {
+        return FilterSubband(WindowSubband(pcm));
+    }
 
 private:
     Windowed WindowSubband(std::span<const std::int16_t, kSubbands> pcm);

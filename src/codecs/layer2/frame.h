@@ -82,7 +82,8 @@ struct Band {
 inline std::vector<Band> MakeBands(const AllocTable& table) {
     std::vector<Band> bands;
     for (int subband = 0; subband < std::ssize(table); ++subband) {
-        for (int channel = 0; channel < kChannels; ++channel) bands.push_back({subband, channel, &table[subband]});
+        for (int channel = 0; channel < kChannels; ++channel)
+            bands.push_back({subband, channel, &table[subband]});
     }
     return bands;
 }

@@ -76,13 +76,15 @@ void FrameCoder::SplitIntoSubbands(const FramePCM& pcm, int channel) {
     for (int i = 0; i < kSamplesPerSubband; ++i) {
         const auto block = std::span(pcm[channel]).subspan(i * kSubbands).first<kSubbands>();
         const FilterBank::SubbandSamples samples = filter_banks_[channel].Analyse(block);
-        for (int subband = 0; subband < std::ssize(alloc_); ++subband) BandAt(subband, channel).samples[i] = samples[subband];
+        for (int subband = 0; subband < std::ssize(alloc_); ++subband)
+            BandAt(subband, channel).samples[i] = samples[subband];
     }
 }
 
 void FrameCoder::MeasureMasking(const FramePCM& pcm, int channel) {
     const MPAPsychoModel2::Ratios ratios = model_.Analyse(pcm[channel], channel);
-    for (int subband = 0; subband < std::ssize(alloc_); ++subband) BandAt(subband, channel).smr = ratios[subband];
+    for (int subband = 0; subband < std::ssize(alloc_); ++subband)
+        BandAt(subband, channel).smr = ratios[subband];
 }
 
 }  // namespace layer2

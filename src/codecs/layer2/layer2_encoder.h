@@ -25,11 +25,12 @@ public:
     MPALayer2Encoder();
     ~MPALayer2Encoder();
 
-    /// `bit_rate` is in bit/s and counts in whole thousands; one that Layer II does not list gives a stream in
-    /// free format. `sample_rate` is 32,000, 44,100 or 48,000 Hz.
+    /// `bit_rate` is in bit/s and counts in whole thousands; one that Layer II does not list gives a stream
+    /// in free format. `sample_rate` is 32,000, 44,100 or 48,000 Hz.
     void Setup(std::int32_t bit_rate, std::int32_t sample_rate);
 
-    /// `input` holds pairs of 16-bit little-endian samples, left first. Both streams are borrowed until `Close`.
+    /// `input` holds pairs of 16-bit little-endian samples, left first. Both streams are borrowed until
+    /// `Close`.
     void Open(rt_stream& input, rt_stream& output);
 
     /// Encodes the whole frames of 1,152 sample pairs that the input holds now, and leaves the rest in it.
@@ -38,7 +39,8 @@ public:
     /// Ends the stream with one zero byte and passes on all that is buffered.
     void Finish();
 
-    /// Passes on what is buffered, with no word of a failure, and lets go of everything. Destruction does the same.
+    /// Passes on what is buffered, with no word of a failure, and lets go of everything. Destruction does the
+    /// same.
     void Close();
 
 private:

@@ -16,12 +16,14 @@ namespace {
 constexpr std::array kThresholdRates = {32000, 44100, 48000};
 
 /// The frequency of each whole Bark, in Hz.
-constexpr std::array<double, 27> kBandEdges = {0,    100,  200,  300,  400,  510,  630,  770,  920,  1080, 1270, 1480,  1720,  2000,
-                                               2320, 2700, 3150, 3700, 4400, 5300, 6400, 7700, 9500, 12000, 15500, 25000, 30000};
+constexpr std::array<double, 27> kBandEdges = {0,    100,  200,  300,  400,  510,   630,   770,   920,
+                                               1080, 1270, 1480, 1720, 2000, 2320,  2700,  3150,  3700,
+                                               4400, 5300, 6400, 7700, 9500, 12000, 15500, 25000, 30000};
 
 /// The least signal-to-noise ratio at each whole Bark, in dB.
-constexpr std::array<double, 27> kMinSNR = {20,  20,  20,  20,  20,  17,  15,  10,  7,   4.4, 4.5, 4.5, 4.5, 4.5,
-                                            4.5, 4.5, 4.5, 4.5, 4.5, 4.5, 4.5, 4.5, 4.5, 4.5, 3.5, 3.5, 3.5};
+constexpr std::array<double, 27> kMinSNR = {20,  20,  20,  20,  20,  17,  15,  10,  7,
+                                            4.4, 4.5, 4.5, 4.5, 4.5, 4.5, 4.5, 4.5, 4.5,
+                                            4.5, 4.5, 4.5, 4.5, 4.5, 4.5, 3.5, 3.5, 3.5};
 
 constexpr double kPartitionBarks = 0.33;
 constexpr double kNoiseMaskingToneDB = 5.5;
@@ -86,7 +88,8 @@ double RequiredSNR(double bark, double unpredictability) {
 }  // namespace
 
 MPAPsychoModel2::MPAPsychoModel2(std::int32_t sample_rate) : absthr_(ReadThresholds(sample_rate)) {
-    for (int i = 0; i < kBlockSize; ++i) window_[i] = 0.5 * (1 - std::cos((i - 0.5) * 2 * std::numbers::pi / kBlockSize));
+    for (int i = 0; i < kBlockSize; ++i)
+        window_[i] = 0.5 * (1 - std::cos((i - 0.5) * 2 * std::numbers::pi / kBlockSize));
     FormPartitions(sample_rate);
     ComputeSpreading();
 }
@@ -115,7 +118,8 @@ void MPAPsychoModel2::ComputeSpreading() {
     }
 }
 
-MPAPsychoModel2::Ratios MPAPsychoModel2::Analyse(std::span<const std::int16_t, kSamplesPerFrame> samples, int channel) {
+MPAPsychoModel2::Ratios MPAPsychoModel2::Analyse(std::span<const std::int16_t, kSamplesPerFrame> samples,
+                                                 int channel) {
     Ratios ratios = AnalysePass(samples.first<kSamplesPerPass>(), channels_[channel]);
     const Ratios second = AnalysePass(samples.last<kSamplesPerPass>(), channels_[channel]);
     std::ranges::transform(ratios, second, ratios.begin(), std::ranges::max);
@@ -124,14 +128,16 @@ MPAPsychoModel2::Ratios MPAPsychoModel2::Analyse(std::span<const std::int16_t, k
 
 MPAPsychoModel2::Ratios MPAPsychoModel2::AnalysePass(std::span<const std::int16_t, kSamplesPerPass> samples,
                                                      Channel& channel) const {
-    std::ranges::copy(samples, std::shift_left(channel.history.begin(), channel.history.end(), kSamplesPerPass));
+    std::ranges::copy(samples,
+                      std::shift_left(channel.history.begin(), channel.history.end(), kSamplesPerPass));
     const Spectrum spectrum = SpectrumOf(channel);
     const PerPartition masked_noise = MaskedNoise(spectrum, channel);
     channel.before_last = channel.last;
     channel.last = spectrum;
 
     Ratios ratios;
-    for (int subband = 0; subband < kSubbands; ++subband) ratios[subband] = SignalToMask(subband, spectrum, masked_noise);
+    for (int subband = 0; subband < kSubbands; ++subband)
+        ratios[subband] = SignalToMask(subband, spectrum, masked_noise);
     return ratios;
 }
 
@@ -143,7 +149,8 @@ MPAPsychoModel2::Spectrum MPAPsychoModel2::SpectrumOf(const Channel& channel) co
     return spectrum;
 }
 
-MPAPsychoModel2::PerPartition MPAPsychoModel2::MaskedNoise(const Spectrum& spectrum, const Channel& channel) const {
+MPAPsychoModel2::PerPartition MPAPsychoModel2::MaskedNoise(const Spectrum& spectrum,
+                                                           const Channel& channel) const {
     PerPartition energy{};
     PerPartition unpredictable_energy{};
     for (int line = 0; line < kSpectralLines; ++line) {
@@ -165,7 +172,8 @@ MPAPsychoModel2::PerPartition MPAPsychoModel2::MaskedNoise(const Spectrum& spect
     return noise;
 }
 
-double MPAPsychoModel2::SignalToMask(int subband, const Spectrum& spectrum, const PerPartition& masked_noise) const {
+double MPAPsychoModel2::SignalToMask(int subband, const Spectrum& spectrum,
+                                     const PerPartition& masked_noise) const {
     double energy = 0;
     double total_threshold = 0;
     double lowest_threshold = kHighestThreshold;
@@ -175,7 +183,8 @@ double MPAPsychoModel2::SignalToMask(int subband, const Spectrum& spectrum, cons
         total_threshold += threshold;
         lowest_threshold = std::min(lowest_threshold, threshold);
     }
-    const double mask = subband < kFirstNarrowSubband ? (kLinesPerSubband + 1) * lowest_threshold : total_threshold;
+    const double mask =
+        subband < kFirstNarrowSubband ? (kLinesPerSubband + 1) * lowest_threshold : total_threshold;
     return ToDecibels(energy / mask);
 }
 

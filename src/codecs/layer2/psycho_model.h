@@ -5,8 +5,9 @@
 
 namespace layer2 {
 
-/// Psychoacoustic model 2 of ISO/IEC 11172-3: tells how far the sound in each subband stands above the noise that
-/// it would mask. A tone, whose spectrum can be predicted from the two before, masks less than noise does.
+/// Psychoacoustic model 2 of ISO/IEC 11172-3: tells how far the sound in each subband stands above the noise
+/// that it would mask. A tone, whose spectrum can be predicted from the two before, masks less than noise
+/// does.
 class MPAPsychoModel2 {
 public:
     /// In dB, by subband.

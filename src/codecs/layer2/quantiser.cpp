@@ -26,7 +26,8 @@ int ScaleIndexFor(std::span<const double> samples) {
     for (const double sample : samples) peak = std::max(peak, std::abs(sample));
 
     const ScaleValues& values = GetScaleValues();
-    const auto too_small = std::ranges::partition_point(values, [peak](double value) { return peak <= value; });
+    const auto too_small =
+        std::ranges::partition_point(values, [peak](double value) { return peak <= value; });
     return std::max<int>(too_small - values.begin() - 1, 0);
 }
 
@@ -38,8 +39,8 @@ int DifferenceClass(int difference) {
     return difference < kFar ? 3 : 4;
 }
 
-/// Table C.4, by the classes of the first and the second difference. Each of its patterns gives the parts that
-/// share a scale factor the largest of theirs.
+/// Table C.4, by the classes of the first and the second difference. Each of its patterns gives the parts
+/// that share a scale factor the largest of theirs.
 Scfsi TransmissionPattern(const std::array<int, kParts>& indices) {
     using enum Scfsi;
     static constexpr Scfsi kPatterns[5][5] = {
@@ -52,8 +53,8 @@ Scfsi TransmissionPattern(const std::array<int, kParts>& indices) {
     return kPatterns[DifferenceClass(indices[0] - indices[1])][DifferenceClass(indices[1] - indices[2])];
 }
 
-/// The steps divide -1 to 1 evenly, and are numbered from the lowest. That is what the standard's A x + B, cut
-/// to a code word with its first bit inverted, comes to.
+/// The steps divide -1 to 1 evenly, and are numbered from the lowest. That is what the standard's A x + B,
+/// cut to a code word with its first bit inverted, comes to.
 std::uint32_t Quantise(double value, int steps) {
     return static_cast<std::uint32_t>(std::clamp((value + 1) * steps / 2, 0.0, steps - 1.0));
 }
@@ -62,7 +63,8 @@ std::uint32_t Quantise(double value, int steps) {
 
 void CalcScaleFactors(Band& band) {
     for (int part = 0; part < kParts; ++part)
-        band.scale_indices[part] = ScaleIndexFor(std::span(band.samples).subspan(part * kSamplesPerPart, kSamplesPerPart));
+        band.scale_indices[part] =
+            ScaleIndexFor(std::span(band.samples).subspan(part * kSamplesPerPart, kSamplesPerPart));
 }
 
 void ChooseScfsi(Band& band) {
@@ -83,7 +85,8 @@ void QuantiseSamples(Band& band) {
         const int part = i / kSamplesPerPart;
         const double scaled = band.samples[i] / scale_values[band.scale_indices[part]];
         if (std::abs(scaled) > 1)
-            DebugPrintf("Not scaled properly %d %d %d %d\n", band.channel, part, i % kSamplesPerPart, band.subband);
+            DebugPrintf("Not scaled properly %d %d %d %d\n", band.channel, part, i % kSamplesPerPart,
+                        band.subband);
         band.codes[i] = Quantise(scaled, band.Quantiser().steps);
     }
 }

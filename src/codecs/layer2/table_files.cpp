@@ -125,13 +125,15 @@ int PickAllocTable(const FrameHeader& header) {
     const int kbits_per_channel = mpeg_audio::kLayer2BitRates[header.bit_rate_index] / kChannels;
 
     // The standard groups free format with the highest rates.
-    if (header.bit_rate_index == kFreeFormatIndex || kbits_per_channel >= 96) return sample_rate == 48000 ? 0 : 1;
+    if (header.bit_rate_index == kFreeFormatIndex || kbits_per_channel >= 96)
+        return sample_rate == 48000 ? 0 : 1;
     if (kbits_per_channel >= 56) return 0;
     return sample_rate == 32000 ? 3 : 2;
 }
 
 AllocTable ReadAllocTable(int number, const FileSpec& folder) {
-    const FileSpec file = folder.Lookup("alloc_" + std::to_string(IsWithin(number, 0, kAllocTables - 1) ? number : 0));
+    const FileSpec file =
+        folder.Lookup("alloc_" + std::to_string(IsWithin(number, 0, kAllocTables - 1) ? number : 0));
     if (const std::optional<Lines> lines = OpenTable(file)) {
         if (std::optional<AllocTable> table = ParseAllocTable(*lines)) return std::move(*table);
     }

@@ -14,8 +14,11 @@ inline constexpr std::array<std::uint32_t, 4> kSamplingRates = {44100, 48000, 32
 
 /// In kbit/s, by bit-rate index; 0 for free format.
 using BitRates = std::array<std::uint16_t, 15>;
-inline constexpr BitRates kLayer1BitRates = {0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448};
-inline constexpr BitRates kLayer2BitRates = {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384};
-inline constexpr BitRates kLayer3BitRates = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
+inline constexpr BitRates kLayer1BitRates = {0,   32,  64,  96,  128, 160, 192, 224,
+                                             256, 288, 320, 352, 384, 416, 448};
+inline constexpr BitRates kLayer2BitRates = {0,   32,  48,  56,  64,  80,  96, 112,
+                                             128, 160, 192, 224, 256, 320, 384};
+inline constexpr BitRates kLayer3BitRates = {0,   32,  40,  48,  56,  64,  80, 96,
+                                             112, 128, 160, 192, 224, 256, 320};
 
 }  // namespace mpeg_audio

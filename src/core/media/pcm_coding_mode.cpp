@@ -3,6 +3,8 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "core/media/audio_clock.h"
+
 namespace {
 
 constexpr std::uint32_t k48kHz = 48000;
@@ -77,8 +79,7 @@ std::uint32_t PCMCodingMode::GetAUBytes() const {
 }
 
 std::uint64_t PCMCodingMode::GetAUDuration() const {
-    constexpr std::uint64_t kUnitsPerSecond = 1'323'000'000;
-    constexpr std::uint64_t kVideoZoneUnit = kUnitsPerSecond * kSamplesPerAUAtBaseRate;
+    constexpr std::uint64_t kVideoZoneUnit = kAudioTicksPerSecond * kSamplesPerAUAtBaseRate;
     switch (type_) {
         case TrackType::PCM: return kVideoZoneUnit / k48kHz;
         case TrackType::A_PCM48:

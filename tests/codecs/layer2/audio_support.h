@@ -15,7 +15,8 @@ using PCM = std::vector<std::int16_t>;
 
 inline double Sine(double hertz, double seconds) { return std::sin(2 * std::numbers::pi * hertz * seconds); }
 
-/// What `decoder`, a command that reads its standard input, makes of `stream`. Throws when it has a complaint.
+/// What `decoder`, a command that reads its standard input, makes of `stream`. Throws when it has a
+/// complaint.
 inline PCM DecodeWith(const std::string& decoder, const Bytes& stream) {
     const TempDir folder;
     WriteFile(folder / "audio.mp2", stream);

@@ -31,7 +31,8 @@ std::vector<FilterBank::SubbandSamples> RecoverSubbands(const PCM& pcm) {
 
 /// Noise in one band, at levels that make successive `variant`s share scale factors in every way.
 void FillWithNoise(Band& band, std::uint32_t variant) {
-    constexpr double kLevels[4][kParts] = {{0.2, 0.2, 0.2}, {0.2, 0.2, 0.02}, {0.02, 0.2, 0.2}, {0.2, 0.02, 0.2}};
+    constexpr double kLevels[4][kParts] = {
+        {0.2, 0.2, 0.2}, {0.2, 0.2, 0.02}, {0.02, 0.2, 0.2}, {0.2, 0.02, 0.2}};
     const Bytes noise = RandomBytes(kSamplesPerSubband, variant + 1);
     for (int i = 0; i < kSamplesPerSubband; ++i)
         band.samples[i] = kLevels[variant % 4][i / kSamplesPerPart] * (noise[i] / 127.5 - 1);
@@ -41,7 +42,8 @@ void ExpectWithinHalfAStep(const Band& band, std::span<const FilterBank::Subband
     constexpr double kFilterBankError = 3e-5;
     for (int i = 0; i < kSamplesPerSubband; ++i) {
         const double scale = std::exp2(1 - band.scale_indices[i / kSamplesPerPart] / 3.0);
-        ASSERT_NEAR(heard[i][band.subband], band.samples[i], scale / band.Quantiser().steps + kFilterBankError)
+        ASSERT_NEAR(heard[i][band.subband], band.samples[i],
+                    scale / band.Quantiser().steps + kFilterBankError)
             << "subband " << band.subband << ", code " << band.allocation;
     }
 }
@@ -130,7 +132,8 @@ TEST(Layer2Stages, BitsGoToTheNoisiestBandAndThenToTheFirst) {
                                       {kFirstStepBits, {9}},
                                       {2 * kFirstStepBits, {0, 9}}}) {
         AllocateBits(bands, 32 + 16 + 2 * 26 + spare);
-        for (int i = 0; i < std::ssize(bands); ++i) EXPECT_EQ(bands[i].allocation, std::ranges::count(sent, i));
+        for (int i = 0; i < std::ssize(bands); ++i)
+            EXPECT_EQ(bands[i].allocation, std::ranges::count(sent, i));
     }
 }
 
@@ -157,7 +160,8 @@ TEST(Layer2Model, ASteadyToneMasksLessThanNoise) {
         const Bytes random = RandomBytes(kSamplesPerFrame, frame + 1);
         std::array<std::int16_t, kSamplesPerFrame> tone, noise;
         for (int i = 0; i < kSamplesPerFrame; ++i) {
-            tone[i] = static_cast<std::int16_t>(10'000 * Sine(4100, (frame * kSamplesPerFrame + i) / 48'000.0));
+            tone[i] =
+                static_cast<std::int16_t>(10'000 * Sine(4100, (frame * kSamplesPerFrame + i) / 48'000.0));
             noise[i] = static_cast<std::int16_t>(100 * (random[i] - 128));
         }
         of_tone = model.Analyse(tone, 0);

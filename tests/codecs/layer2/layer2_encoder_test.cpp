@@ -88,8 +88,14 @@ TEST_F(Layer2Encoder, DecodersPlayBothTonesOnTheirChannels) {
         const char* decoder;
     } cases[] = {
         // Both sides of each change of allocation table.
-        {96, 48'000, kFfmpeg},  {112, 48'000, kFfmpeg}, {384, 48'000, kFfmpeg}, {96, 44'100, kFfmpeg},
-        {160, 44'100, kFfmpeg}, {192, 44'100, kFfmpeg}, {96, 32'000, kFfmpeg},  {112, 32'000, kFfmpeg},
+        {96, 48'000, kFfmpeg},
+        {112, 48'000, kFfmpeg},
+        {384, 48'000, kFfmpeg},
+        {96, 44'100, kFfmpeg},
+        {160, 44'100, kFfmpeg},
+        {192, 44'100, kFfmpeg},
+        {96, 32'000, kFfmpeg},
+        {112, 32'000, kFfmpeg},
         {192, 32'000, kFfmpeg},
         // Free format, which mpg123 reads with the table for 48 kHz whatever the sample rate.
         {200, 48'000, kMpg123},

@@ -41,12 +41,14 @@ TEST_F(Layer2TableFiles, ADamagedAllocationTableIsRefused) {
     EXPECT_EQ(ReadAllocTable(0, FolderWith("alloc_0", "1\n" + entries)).at(0).entries[1].steps, 3);
 
     for (const char* limit : {"", "0", "2", "33", "x"}) {
-        EXPECT_QK_X(ReadAllocTable(0, FolderWith("alloc_0", limit + ("\n" + entries))), msg::kBadAllocationTableCode)
+        EXPECT_QK_X(ReadAllocTable(0, FolderWith("alloc_0", limit + ("\n" + entries))),
+                    msg::kBadAllocationTableCode)
             << limit;
     }
     for (const char* line : {"32 1 3 5 1 0", "-1 1 3 5 1 0", "0 16 3 5 1 0", "0 1 3 5 1 17", "0 1 3 40 1 0",
                              "0 1 3 5 1", "0 0 0 5 0 0", "0 0 0 2 0 0"}) {
-        EXPECT_QK_X(ReadAllocTable(0, FolderWith("alloc_0", "1\n" + entries + line)), msg::kBadAllocationTableCode)
+        EXPECT_QK_X(ReadAllocTable(0, FolderWith("alloc_0", "1\n" + entries + line)),
+                    msg::kBadAllocationTableCode)
             << line;
     }
 }
@@ -56,7 +58,8 @@ TEST_F(Layer2TableFiles, ThresholdsRepeatOverGapsButNeedTheirNumberAndAFirstValu
     EXPECT_EQ(table[1], 0.1f);
     EXPECT_EQ(table.back(), 2000);
 
-    EXPECT_QK_X(ReadAbsThrTable(1, FolderWith("absthr_1", "table 1\n?\n1\n")), msg::kMissingThresholdTableCode);
+    EXPECT_QK_X(ReadAbsThrTable(1, FolderWith("absthr_1", "table 1\n?\n1\n")),
+                msg::kMissingThresholdTableCode);
     EXPECT_QK_X(ReadAbsThrTable(1, FolderWith("absthr_1", "table 2\n1\n")), msg::kWrongThresholdTableCode);
     EXPECT_QK_X(ReadAbsThrTable(3), msg::kWrongThresholdTableCode);
 }

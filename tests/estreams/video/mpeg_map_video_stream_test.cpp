@@ -3,6 +3,7 @@
 
 #include "core/errors/session_messages.h"
 #include "estreams/fixtures.h"
+#include "estreams/video/frame_index.h"
 #include "mpegparse/mpeg_input.h"
 #include "storage/rtstream/multi_rt_stream.h"
 #include "streams/mpeg/mpeg_map_editor.h"
@@ -78,6 +79,15 @@ TEST_F(MapVideoTest, EveryKindOfSourceReadsAsFfmpegExtractsIt) {
         EXPECT_TRUE(ReadByGOPs(stream) == expected);
         EXPECT_TRUE(ReadThrough(stream) == expected);
         EXPECT_TRUE(ReadBytes(stream, 0, expected.size()) == expected);
+    }
+}
+
+TEST_F(MapVideoTest, AFrameIndexChangesExactlyAtTheStartOfItsFrame) {
+    constexpr AudioTicks kFrameTicks = kAudioTicksPerSecond / 25;
+    const DVDStream stream = Import(Film());
+    for (int frame = 0; frame < 250; ++frame) {
+        ASSERT_EQ(FrameIndexAtTime(stream, frame * kFrameTicks), frame);
+        ASSERT_EQ(FrameIndexAtTime(stream, (frame + 1) * kFrameTicks - 1), frame);
     }
 }
 

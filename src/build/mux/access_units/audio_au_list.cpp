@@ -5,9 +5,7 @@
 
 namespace {
 
-constexpr AudioTicks SamplesAt48kHz(int samples) {
-    return samples * kAudioTicksPerTick * kTicksPerSecond / 48'000;
-}
+constexpr AudioTicks SamplesAt48kHz(int samples) { return samples * kAudioTicksPerSecond / 48'000; }
 
 AudioTicks FrameDurationOf(TrackType type) {
     switch (type) {

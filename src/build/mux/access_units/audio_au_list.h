@@ -5,11 +5,7 @@
 
 #include "build/mux/access_units/au_list.h"
 #include "build/mux/time/time_grid.h"
-
-/// A time on the 1,323,000,000 Hz audio clock, on which 27 MHz ticks and 44.1 kHz samples are both whole.
-using AudioTicks = std::int64_t;
-
-inline constexpr AudioTicks kAudioTicksPerTick = 49;
+#include "core/media/audio_clock.h"
 
 /// One audio frame. Frames must be added exactly one frame duration apart.
 struct AudioAURecord {
