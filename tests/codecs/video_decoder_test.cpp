@@ -244,6 +244,8 @@ TEST_F(VideoDecoder, RefusesWhatIsNoIntraPictureAndLeavesThePixmap) {
         {test::FromHex("000001B8 00080040"), 0, "Unexpected startcode in system layer."},
         {test::FromHex("000001E0 0005 FF10 000000"), 0, "Error in packet header."},
         {test::FromHex("000001E0 0009 0F 00000100 000FFFF8"), 0, "No sequence header with a picture size."},
+        {test::FromHex("000001B3 FFFFFF13 FFFFE018 000001B5 148BE001 0000 00000100 000FFFF8"), 0,
+         "The picture is too large."},
         {clip, last_picture, "The picture at the position is not intra coded."},
         {clip, last_picture + 4, "No picture follows the position."},
         {with_extension(ExtensionId::PictureTemporalScalable), 0, "temporal scalability not supported\n"},

@@ -7,6 +7,10 @@
 namespace MpegVideo {
 namespace {
 
+/// Eight times what the highest level allows. Sides of 14 bits would let a few bytes claim gigabytes of
+/// frames.
+constexpr int kMostPixels = 4096 * 4096;
+
 // Each reader stops after the last field that decoding needs. Marker bits keep the fields after it from
 // looking like a start code, so the search for the next one passes over them.
 
@@ -131,6 +135,7 @@ void CheckHeaders(const Headers& headers) {
     const PictureHeader& picture = headers.picture;
     if (sequence.width == 0 || sequence.height == 0)
         throw simple_exception("No sequence header with a picture size.");
+    if (sequence.width * sequence.height > kMostPixels) throw simple_exception("The picture is too large.");
     if (sequence.chroma_format == ChromaFormat::Reserved) throw simple_exception("Reserved chroma format.");
     if (picture.structure == PictureStructure::Reserved)
         throw simple_exception("Reserved picture structure.");
