@@ -2,9 +2,11 @@
 
 PRESET ?= dev
 JOBS ?= $(shell nproc)
+FUZZ_TARGETS ?= $(basename $(notdir $(wildcard fuzz/targets/*.cpp)))
+FUZZ_SECONDS ?= 600
 CXX_FILES = git ls-files -z --cached --others --exclude-standard '*.h' '*.cpp'
 
-.PHONY: build test demo check-install packages format lint clean
+.PHONY: build test fuzz demo check-install packages format lint clean
 
 build: packages
 	cmake --preset $(PRESET)
@@ -12,6 +14,12 @@ build: packages
 
 test: build
 	ctest --preset $(PRESET) -j $(JOBS)
+
+fuzz:
+	@scripts/install-packages fuzz/packages.txt
+	$(MAKE) build PRESET=fuzz
+	fuzz/make-seeds out/fuzz/corpus out/fuzz/bin/deduva
+	printf '%s\n' $(FUZZ_TARGETS) | xargs -P $(JOBS) -I {} fuzz/run {} $(FUZZ_SECONDS)
 
 demo:
 	$(MAKE) build PRESET=release

@@ -27,5 +27,6 @@ def decode(data):
         key = key >> 1 | bin(key & 0x80000057).count("1") % 2 << 31
 
 
-with open(sys.argv[1], "rb") as file:
-    print(bytes(decode(file.read())).hex(), end="")
+if __name__ == "__main__":
+    with open(sys.argv[1], "rb") as file:
+        print(bytes(decode(file.read())).hex(), end="")
