@@ -6,13 +6,13 @@
 
 #include "core/media/stream_class.h"
 #include "core/util/geometry.h"
+#include "decoders/media_info.h"
 #include "sessions/media_prober.h"
 
 class PIPixmap;
 class RIFFScanner;
 class Tickler;
 class rt_stream;
-struct MediaInfo;
 
 /// Facts, frames, samples and playback of media in the formats that the engine does not read itself.
 ///
@@ -37,6 +37,8 @@ public:
     /// The colours of a subpicture's four pixel values.
     using ColorTable = std::array<std::uint32_t, 4>;
 
+    using FrameHint = std::array<std::uint32_t, 2>;
+
     // Files, loaded or not.
 
     /// Null when no decoder knows the file. The record is good until the next load.
@@ -56,6 +58,11 @@ public:
     bool LoadForFrames(const FileSpec& video, const FileSpec& audio, bool mute) {
         return Load(video, audio, mute, true, 0.0);
     }
+    // The words mean nothing to the engine, which hands them on to the decoders that take the files.
+    virtual bool LoadForFramesWithHint(FrameHint hint, const FileSpec& video, const FileSpec& audio,
+                                       bool mute) = 0;
+    virtual bool LoadWithParam(std::uint32_t param, const FileSpec& video, const FileSpec& audio,
+                               bool mute) = 0;
     virtual void OpenStill(const FileSpec& file, bool quick, std::optional<PiSize> size) = 0;
     void OpenForFrames(const FileSpec& file) { OpenStill(file, false, std::nullopt); }
     virtual void OpenStillPixmap(const PIPixmap& pixmap) = 0;

@@ -13,6 +13,14 @@ bool CWinDecoders::Load(const FileSpec&, const FileSpec&, bool, bool, double) {
     QK_X::Throw(msg::kNoVideoDecoder);
 }
 
+bool CWinDecoders::LoadForFramesWithHint(FrameHint, const FileSpec& video, const FileSpec& audio, bool mute) {
+    return LoadForFrames(video, audio, mute);
+}
+
+bool CWinDecoders::LoadWithParam(std::uint32_t, const FileSpec&, const FileSpec&, bool) {
+    QK_X::Throw(msg::kNoVideoDecoder);
+}
+
 void CWinDecoders::OpenStill(const FileSpec&, bool, std::optional<PiSize>) {
     QK_X::Throw(msg::kNoStillDecoder);
 }

@@ -12,6 +12,9 @@ public:
     void Open(const FileSpec& file, Stream::eStreamClassType type, const FileSpec& audio, bool mute) override;
     bool Load(const FileSpec& video, const FileSpec& audio, bool mute, bool for_frames,
               double audio_time_skew) override;
+    bool LoadForFramesWithHint(FrameHint hint, const FileSpec& video, const FileSpec& audio,
+                               bool mute) override;
+    bool LoadWithParam(std::uint32_t param, const FileSpec& video, const FileSpec& audio, bool mute) override;
     void OpenStill(const FileSpec& file, bool quick, std::optional<PiSize> size) override;
     void OpenStillPixmap(const PIPixmap& pixmap) override;
     void OpenAudio(const FileSpec& file) override;

@@ -54,15 +54,19 @@ void Rebase(const FileRef& reference, const FileSpec& from, const FileSpec& to, 
     reference.SetFullPathName(last_seen);
 }
 
-/// Prepares a tree whose references are relative to `from` for being stored in `to`.
-void Relocate(const SessionFileEditor& session, const FileSpec& from, const FileSpec& to) {
-    session.SetRelativeSpec(to);
-    PointAt(session.GetSessionFileRef(), to.FullPath(), to);
+void RebaseMedia(const SessionFileEditor& session, const FileSpec& from, const FileSpec& to) {
     for (const StreamFileEditor& stream : session.GetStreamFileArray()) {
         for (const auto& part : stream.FindSystemStreamParts()) {
             Rebase(part.GetFile(), from, to, FileRef::gDefaultResolveOptions & ~FileRef::kInteractive);
         }
     }
+}
+
+/// Prepares a tree whose references are relative to `from` for being stored in `to`.
+void Relocate(const SessionFileEditor& session, const FileSpec& from, const FileSpec& to) {
+    session.SetRelativeSpec(to);
+    PointAt(session.GetSessionFileRef(), to.FullPath(), to);
+    RebaseMedia(session, from, to);
 }
 
 std::unique_ptr<AVTreeMultiNode> CopyAsRoot(const SessionFileEditor& project_copy) {
@@ -235,6 +239,12 @@ void DVDBaseSession::UpdateProjectCopy() {
                    FileRef::gDefaultResolveOptions);
         }
     }
+}
+
+void DVDBaseSession::RebaseFileRefs() {
+    Load();
+    const FileSpec location = GetSessionFile().GetSessionFileSpec();
+    RebaseMedia(GetSessionFile(), location, location);
 }
 
 bool DVDBaseSession::HasStream(std::uint32_t id) const { return GetSessionFile().HasStreamID(id); }

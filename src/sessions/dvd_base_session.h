@@ -49,6 +49,8 @@ public:
     /// Throws when it cannot write, and the session then keeps the file that it had.
     void SaveAs(const FileSpec& file);
     void UpdateProjectCopy();
+    /// Stores each media file that can be found without asking relative to the session's present location.
+    void RebaseFileRefs();
 
     // The streams.
 

@@ -57,6 +57,7 @@ void DVDSession::MarkDirty() const { Base().MarkDirty(); }
 void DVDSession::Save() const { Base().Save(); }
 void DVDSession::SaveAs(const FileSpec& file) const { Base().SaveAs(file); }
 void DVDSession::UpdateProjectCopy() const { Base().UpdateProjectCopy(); }
+void DVDSession::RebaseFileRefs() const { Base().RebaseFileRefs(); }
 
 DVDStream DVDSession::NewStream(Stream::eStreamFileType file_type,
                                 Stream::eStreamClassType class_type) const {

@@ -74,6 +74,7 @@ public:
     void Save() const;
     void SaveAs(const FileSpec& file) const;
     void UpdateProjectCopy() const;
+    void RebaseFileRefs() const;
 
 private:
     DVDBaseSession& Base() const;

@@ -115,7 +115,7 @@ bool CopyPGCsAndSessions(const ZREditor& root, std::span<const PGCEditor> pgcs,
 
     bool all_known = true;
     for (const SFEditor& entry : copied_entries) {
-        if (entry.GetSFType() != SFType::Menu) all_known &= MakeMediaAbsolute(entry);
+        if (!entry.GetIsMenu()) all_known &= MakeMediaAbsolute(entry);
     }
     clipboard.TransferUniqueCounts(root);
     return all_known;

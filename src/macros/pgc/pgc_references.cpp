@@ -28,7 +28,7 @@ std::vector<SFEditor> FindSessionsWithTheirMedia(const ZREditor& root, const Ses
 
 std::vector<SFEditor> FindMenuSessions(const PGCEditor& pgc) {
     std::vector<SFEditor> entries = FindSessions(pgc.GetZREditor(), pgc.GetReferencedSessions());
-    std::erase_if(entries, [](const SFEditor& entry) { return entry.GetSFType() != SFType::Menu; });
+    std::erase_if(entries, [](const SFEditor& entry) { return !entry.GetIsMenu(); });
     return entries;
 }
 

@@ -33,8 +33,7 @@ void AddPlayedEntry(const ZREditor& project, const SegmentEditor& segment, Sessi
     const std::string name = segment.GetSegmentStreamRef().GetSFRef();
     if (name.empty() || !project.HasSF(name)) return;
     names.insert(name);
-    if (const SFEditor entry = project.GetSF(name); entry.GetSFType() == SFType::Menu)
-        AddMenuArtwork(entry, names);
+    if (const SFEditor entry = project.GetSF(name); entry.GetIsMenu()) AddMenuArtwork(entry, names);
 }
 
 void AddSlides(const TrackEditor& video, SessionNames& names) {

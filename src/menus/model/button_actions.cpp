@@ -11,7 +11,7 @@ namespace {
 
 MenuCore::MenuEditor FindPlayedMenu(const SFSet& entries, const SegmentEditor& segment) {
     const std::string name = segment.GetSegmentStreamRef().GetSFRef();
-    if (!entries.Has(name) || entries[name].GetSFType() != SFType::Menu) return {};
+    if (!entries.Has(name) || !entries[name].GetIsMenu()) return {};
     return entries[name].GetMenuEditor();
 }
 

@@ -46,7 +46,7 @@ MenuEditor GetMenuForPGC(const PGCEditor& pgc) {
     try {
         const StreamRefEditor played = pgc.GetFirstHLITrack().GetSegment(0).GetSegmentStreamRef();
         const SFEditor entry = pgc.GetZREditor().GetSF(played.GetSFRef());
-        return entry.GetSFType() == SFType::Menu ? entry.GetMenuEditor() : MenuEditor();
+        return entry.GetIsMenu() ? entry.GetMenuEditor() : MenuEditor();
     } catch (const std::exception&) {
         return {};
     }

@@ -14,6 +14,7 @@
 #include "menus/values/shadow_editor.h"
 #include "project/root/action_types.h"
 #include "project/root/zr_editor.h"
+#include "project/session_files/sf_editor.h"
 #include "project/settings/zr_overview_editor.h"
 #include "schema/menu_core/defaults_effects.h"
 
@@ -43,6 +44,8 @@ std::unique_ptr<AVTreeCacheBase> MenuEditorCache::Clone() const {
     if (image) clone->image = image->Clone();
     return clone;
 }
+
+SFEditor MenuEditor::GetParent() const { return ParentAs<SFEditor>(); }
 
 PiRect MenuEditor::GetMonitorRectangle() { return monitor_rectangle; }
 void MenuEditor::SetMonitorRectangle(const PiRect& monitor) { monitor_rectangle = monitor; }

@@ -4,6 +4,8 @@
 #include "menus/model/menu_item_array.h"
 #include "schema/menu_core/menu.h"
 
+class SFEditor;
+
 namespace MenuCore {
 
 /// The layered artwork that the host has opened for a menu.
@@ -18,6 +20,9 @@ struct MenuEditorCache : AVUndo::ClientCache {
 class MenuEditor : public MenuEditorBase {
 public:
     using MenuEditorBase::MenuEditorBase;
+
+    /// The session-file entry that holds the menu.
+    SFEditor GetParent() const;
 
     // The pixels in which items are placed, for all menus of the process; at first 720 x 480.
     static PiRect GetMonitorRectangle();

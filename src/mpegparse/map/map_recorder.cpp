@@ -3,7 +3,6 @@
 #include "core/tree/av_tree.h"
 #include "core/util/string_printf.h"
 #include "mpegparse/map/audio_records.h"
-#include "mpegparse/map/file_piece.h"
 #include "mpegparse/map/video_record.h"
 #include "project/filerefs/file_ref.h"
 
@@ -57,7 +56,7 @@ void MapRecorder::OnDSI(const MPEGSystemStreamParser::DSIGeneralInfo& dsi) {
 }
 
 Stream::StreamFileEditor MapRecorder::NewStreamFile(StreamKey key) const {
-    Stream::StreamFileEditor stream_file = session_.NewStreamFile(session_.GetLastUniqueID() + 1);
+    Stream::StreamFileEditor stream_file = session_.NewStreamFileWithNextID();
 
     const Stream::MPEGMapEditor map = stream_file.GetMPEGMap();
     map.SetStreamID(key.stream_id);
@@ -92,20 +91,20 @@ void MapRecorder::NumberNewStreams() const {
     session_.SetLastUniqueID(id);
 }
 
-void MapRecorder::AttachSourceParts(std::span<const FilePiece> pieces, std::uint32_t modified_date) const {
-    if (pieces.empty()) return;
+void MapRecorder::AttachSourceParts(std::span<const SourcePart> parts, std::uint32_t modified_date) const {
+    if (parts.empty()) return;
     const FileSpec base = session_.GetSessionFileSpec();
     for (const auto& [key, record] : records_) {
         if (!record->HasEntries()) continue;
         const Stream::StreamFileEditor& stream_file = record->StreamFile();
         stream_file.GetStreamInfoEditor().SetAssetModDate(
-            modified_date != 0 ? modified_date : pieces.front().file.ModifiedDate());
-        for (const FilePiece& piece : pieces) {
+            modified_date != 0 ? modified_date : FileSpec(parts.front().path).ModifiedDate());
+        for (const auto& [path, from, to] : parts) {
             const Stream::SystemStreamPartEditor part = stream_file.GetSystemStreamParts().Append();
             AVTree reference;
-            part.SetFile(FileRef(&reference, piece.file, base));
-            part.SetFrom(piece.start);
-            part.SetTo(piece.start + piece.length);
+            part.SetFile(FileRef(&reference, path, base));
+            part.SetFrom(from);
+            part.SetTo(to);
         }
     }
 }

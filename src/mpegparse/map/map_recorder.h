@@ -3,17 +3,23 @@
 #include <map>
 #include <memory>
 #include <span>
+#include <string>
 
 #include "core/media/stream_id.h"
 #include "mpegparse/map/stream_record.h"
 #include "streams/session/session_file_editor.h"
 
-struct FilePiece;
 class PrivateAudioRecord;
 
 /// The stream files that one input adds to a session, each with the record that fills it.
 class MapRecorder {
 public:
+    struct SourcePart {
+        std::string path;  ///< Absolute, or relative to the session file's folder.
+        std::uint64_t from = 0;
+        std::uint64_t to = 0;
+    };
+
     explicit MapRecorder(const Stream::SessionFileEditor& session);
 
     MultiplexState& Multiplex() { return multiplex_; }
@@ -27,7 +33,7 @@ public:
 
     /// Completes the maps, drops the streams that got no entry, and numbers the rest.
     void Finish(const FinishOptions& options);
-    void AttachSourceParts(std::span<const FilePiece> pieces, std::uint32_t modified_date) const;
+    void AttachSourceParts(std::span<const SourcePart> parts, std::uint32_t modified_date) const;
     /// Leaves the session as it was found.
     void RollBack();
 

@@ -39,12 +39,8 @@ MPEG_map_rt_stream::~MPEG_map_rt_stream() {
 
 void MPEG_map_rt_stream::finish() {
     if (std::exchange(finished_, true)) return;
-    std::vector<FilePiece> pieces;
-    for (std::size_t index = 0; index < std::min(piece_paths_.size(), piece_ends_.size()); ++index)
-        pieces.push_back({FileSpec(piece_paths_[index]), 0, piece_ends_[index]});
-
     builder_.FinishOnce();
-    builder_.AttachSourceParts(pieces, modified_date_);
+    builder_.AttachSourcePartsFromNames(piece_paths_, piece_ends_, modified_date_);
 }
 
 rt_stream::transfer MPEG_map_rt_stream::read(buffer bytes) {

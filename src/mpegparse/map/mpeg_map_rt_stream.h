@@ -12,8 +12,9 @@
 /// data throws from the transfer that brings it.
 class MPEG_map_rt_stream : public filter_rt_stream {
 public:
-    /// The data is, or will be, the first `piece_ends[i]` bytes of each of the files at `piece_paths`. A
-    /// `modified_date` of 0 stands for that of the first file when the map is finished.
+    /// The data is, or will be, the first `piece_ends[i]` bytes of each of the files at `piece_paths`, which
+    /// may be relative to the session file's folder. A `modified_date` of 0 stands for that of the first file
+    /// when the map is finished.
     MPEG_map_rt_stream(rt_stream* inner, const Stream::SessionFileEditor& session_file,
                        std::vector<std::string> piece_paths, std::vector<std::uint64_t> piece_ends,
                        std::uint32_t modified_date = 0);

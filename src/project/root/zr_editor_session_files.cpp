@@ -20,9 +20,8 @@ std::string WithoutExtension(const std::string& path) { return GetDirectoryPath(
 SFEditor FindEntry(const SFSet& entries, const FileSpec& file, const auto& matches) {
     if (!file.Valid()) return {};
     const std::string path = file.FullPath();
-    return FirstIf(entries, [&](const SFEditor& entry) {
-        return entry.GetSFType() != SFType::Menu && matches(entry, path);
-    });
+    return FirstIf(entries,
+                   [&](const SFEditor& entry) { return !entry.GetIsMenu() && matches(entry, path); });
 }
 
 }  // namespace

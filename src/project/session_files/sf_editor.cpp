@@ -71,15 +71,15 @@ void SFEditor::SetMostEncodedRef(const std::string& name) const {
 }
 
 bool SFEditor::RefersToSession(const std::string& name) const {
-    return GetSFType() == SFType::Menu && GetMenuEditor().UsesSessionFile(name);
+    return GetIsMenu() && GetMenuEditor().UsesSessionFile(name);
 }
 
 std::set<std::string> SFEditor::GetReferencedSessions() const {
-    return GetSFType() == SFType::Menu ? GetMenuEditor().CollectReferencedSessions() : SessionNames();
+    return GetIsMenu() ? GetMenuEditor().CollectReferencedSessions() : SessionNames();
 }
 
 void SFEditor::MapReferencedSessions(const std::map<std::string, std::string>& new_names) const {
-    if (GetSFType() == SFType::Menu) GetMenuEditor().MapReferencedSessions(new_names);
+    if (GetIsMenu()) GetMenuEditor().MapReferencedSessions(new_names);
 }
 
 std::uint32_t SFEditor::GetUsageVideoBitrateLimit() const { return ClientCacheAs<SFCache>().usage_limit; }

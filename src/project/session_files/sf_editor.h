@@ -24,6 +24,7 @@ public:
     };
 
     ZREditor GetParentZR() const;
+    bool GetIsMenu() const { return GetSFType() == SFType::Menu; }
 
     // The streams, as the project's copy of the session has them.
 

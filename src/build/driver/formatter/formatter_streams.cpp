@@ -1,5 +1,6 @@
 // The bytes of the files that a formatter has described.
 
+#include <numeric>
 #include <sstream>
 
 #include "build/driver/formatter/formatter.h"
@@ -37,6 +38,30 @@ std::vector<DirEntry> FilesOfStream(const DirEntry& first) {
     return files;
 }
 
+/// Finishes the map with the last byte of its files. The image writer only lets go of a stream, which would
+/// leave a failure nobody to reach.
+class disc_map_rt_stream final : public MPEG_map_rt_stream {
+public:
+    disc_map_rt_stream(ref_ptr<rt_stream> inner, const Stream::SessionFileEditor& session,
+                       std::vector<std::string> paths, const std::vector<std::uint64_t>& sizes, AFPTime date)
+        : MPEG_map_rt_stream(std::move(inner), session, std::move(paths), sizes, date),
+          unread_(std::reduce(sizes.begin(), sizes.end())) {}
+
+    transfer read(buffer bytes) override {
+        const transfer done = MPEG_map_rt_stream::read(bytes);
+        unread_ -= std::min<std::uint64_t>(done.count, unread_);
+        if (unread_ == 0) finish();
+        return done;
+    }
+
+    transfer copy_to(rt_stream& destination, std::size_t count) override {
+        return copy_through_buffer(*this, destination, count);
+    }
+
+private:
+    std::uint64_t unread_;
+};
+
 /// Maps the MPEG data as it passes, into the archived session that the entry names. One copy is enough for
 /// that.
 ref_ptr<rt_stream> MapWhileReading(ref_ptr<rt_stream> stream, const DirEntry& entry, AFPTime date) {
@@ -51,8 +76,8 @@ ref_ptr<rt_stream> MapWhileReading(ref_ptr<rt_stream> stream, const DirEntry& en
         paths.push_back(folder + file.GetFileName());
         sizes.push_back(SizeOf(file));
     }
-    return std::make_shared<MPEG_map_rt_stream>(std::move(stream), session.GetSessionFile(), std::move(paths),
-                                                std::move(sizes), date);
+    return std::make_shared<disc_map_rt_stream>(std::move(stream), session.GetSessionFile(), std::move(paths),
+                                                sizes, date);
 }
 
 /// The entry's session in the binary form, with zeros up to the size that the layout has reserved for it.
