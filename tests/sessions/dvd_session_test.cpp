@@ -51,6 +51,20 @@ TEST_F(SessionTest, TheMapsSurviveAMoveAndASaveAsBeforeAnyLoad) {
     EXPECT_EQ(session.GetStream(2).GetFilePath(), folder / "again/clip.mpg");
 }
 
+TEST_F(SessionTest, RebasingMakesAnAbsoluteReferenceRelativeAndKeepsAMissingOne) {
+    SaveMovie();
+    const DVDSession session(entry);
+    const FileRef found = session.GetSessionFile().GetStreamFile(0).GetFileRef();
+    const FileRef missing = session.GetSessionFile().GetStreamFile(1).GetFileRef();
+    found.SetPath(Path("movie.avi"));
+    missing.SetPath(std::string("../gone.avi"));
+    ASSERT_FALSE(found.IsRelative());
+
+    session.RebaseFileRefs();
+    EXPECT_EQ(found.GetPath(), "../movie.avi");
+    EXPECT_EQ(missing.GetPath(), "../gone.avi");
+}
+
 TEST_F(SessionTest, AFailedWriteKeepsTheOldFileAndTheUnsavedChange) {
     SaveMovie();
     const test::Bytes before = test::ReadFile(SessionSpec().FullPath());
@@ -70,6 +84,21 @@ TEST_F(SessionTest, AFailedWriteKeepsTheOldFileAndTheUnsavedChange) {
     session.Save();
     EXPECT_EQ(DVDSession(entry).GetStream(1).Name(), "renamed");
     EXPECT_EQ(entry.GetSFStream(0).GetStreamInfo().GetName(), "renamed");
+}
+
+TEST_F(SessionTest, AWriteLockedFolderKeepsItsFileAndTheUnsavedChange) {
+    SaveMovie();
+    const DVDSession session(entry);
+    session.GetStream(1).SetName("renamed");
+    const FileSpec session_folder = SessionSpec().Parent();
+    session_folder.SetAttributes(EntryAttribute::kReadOnly);
+    EXPECT_TRUE(session.IsWriteLocked());
+    session.Save();
+    EXPECT_NE(DVDSession(entry).GetStream(1).Name(), "renamed");
+
+    session_folder.SetAttributes(0);
+    session.Save();
+    EXPECT_EQ(DVDSession(entry).GetStream(1).Name(), "renamed");
 }
 
 TEST_F(SessionTest, AStreamRemovedBeforeTheLoadStaysRemoved) {

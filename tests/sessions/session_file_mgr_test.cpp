@@ -4,6 +4,8 @@
 #include "sessions/session_fixture.h"
 #include "sessions/stream_params.h"
 #include "sessions/subtitle_import_params.h"
+#include "streams/highlight/hli_editor.h"
+#include "support/overlays.h"
 
 namespace {
 
@@ -92,6 +94,25 @@ TEST_F(SessionFileMgrTest, SubtitlesMatchTheVideoOrElseTheProject) {
     EXPECT_EQ(params.size.height, 576);
     EXPECT_EQ(params.frame_rate, 25.0);
     EXPECT_EQ(params.pgc_relative_start, 1.0);
+}
+
+TEST_F(SessionFileMgrTest, DescribesSubpicturesAndHighlights) {
+    const test::OverlaySession overlays(*project, Path("overlays.ses"));
+    BasicSessionFileMgr manager(overlays.Entry(), overlays.AddSubpicture({.pal = false}).ID());
+    const auto subpicture = dynamic_cast<const CStreamParamSPU&>(*manager.GetStreamParamInfo());
+    EXPECT_EQ(subpicture.video_format, eVideoFormatType::NTSC);
+    EXPECT_EQ(subpicture.height, 480u);
+    EXPECT_EQ(subpicture.unit_duration, kNTSCFieldTicks);
+    EXPECT_THROW(CStreamParamHLI(manager.GetStream(), 0), QK_X);
+
+    manager.SetStream(overlays.AddHighlight({{.top = 10, .left = 10, .bottom = 50, .right = 90}}).ID());
+    const auto has_highlight_from = [&](double time) {
+        const auto params = manager.GetStreamParamInfo(SecondsToTicks(time))->Clone();
+        return dynamic_cast<const CStreamParamHLI&>(*params).GetHLI().IsValid();
+    };
+    EXPECT_TRUE(has_highlight_from(0));
+    EXPECT_FALSE(has_highlight_from(1));
+    EXPECT_THROW(CStreamParamSPU{manager.GetStream()}, QK_X);
 }
 
 }  // namespace

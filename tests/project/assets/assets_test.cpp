@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "menus/model/menu_editor.h"
 #include "project/assets/palette_editor.h"
 #include "project/assets/project_assets_editor.h"
 #include "project/root/project_fixture.h"
@@ -56,6 +57,18 @@ TEST_F(AssetsTest, UseTheirEntriesAndTranscodesEvenBesideDanglingOnes) {
     EXPECT_EQ(chain.GetMostEncodedRef(root_), "");
     for (const char* name : {"pruned", "clip", "encoded"}) EXPECT_TRUE(assets.IsSessionFileUsed(root_, name));
     EXPECT_FALSE(assets.IsSessionFileUsed(root_, "other"));
+}
+
+TEST_F(AssetsTest, UseWhatTheirMenusShow) {
+    const SFEditor entry = root_.AddSF();
+    entry.SetSFType(SFType::Menu);
+    const MenuCore::MenuEditor menu = entry.GetMenuEditor();
+    menu.Setup();
+    menu.ChangeBackground("picture", 1, 0, false);
+    EXPECT_FALSE(assets.IsSessionFileUsed(root_, "picture"));
+
+    top.AddChildSFRef(menu.GetParent().Name());
+    EXPECT_TRUE(assets.IsSessionFileUsed(root_, "picture"));
 }
 
 TEST_F(AssetsTest, ThePaletteListsStreamsInGroups) {
