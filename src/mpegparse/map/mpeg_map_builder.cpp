@@ -106,7 +106,8 @@ void MPEGMapBuilder::FinishKeepingIncomplete() {
 
 void MPEGMapBuilder::AttachSourceParts(std::span<const FilePiece> pieces, std::uint32_t modified_date) {
     std::vector<MapRecorder::SourcePart> parts;
-    for (const FilePiece& piece : pieces) parts.push_back({piece.file.FullPath(), piece.start, piece.start + piece.length});
+    for (const FilePiece& piece : pieces)
+        parts.push_back({piece.file.FullPath(), piece.start, piece.start + piece.length});
     OrRollBack([&] { recorder_->AttachSourceParts(parts, modified_date); });
 }
 
@@ -114,7 +115,8 @@ void MPEGMapBuilder::AttachSourcePartsFromNames(std::span<const std::string> nam
                                                 std::span<const std::uint64_t> lengths,
                                                 std::uint32_t modified_date) {
     std::vector<MapRecorder::SourcePart> parts;
-    for (std::size_t i = 0; i < std::min(names.size(), lengths.size()); ++i) parts.push_back({names[i], 0, lengths[i]});
+    for (std::size_t i = 0; i < std::min(names.size(), lengths.size()); ++i)
+        parts.push_back({names[i], 0, lengths[i]});
     OrRollBack([&] { recorder_->AttachSourceParts(parts, modified_date); });
 }
 

@@ -65,8 +65,8 @@ public:
     /// the first piece's file.
     void AttachSourceParts(std::span<const FilePiece> pieces, std::uint32_t modified_date = 0);
     /// The same for whole files that need not exist yet. A relative name starts at the session file's folder.
-    void AttachSourcePartsFromNames(std::span<const std::string> names, std::span<const std::uint64_t> lengths,
-                                    std::uint32_t modified_date);
+    void AttachSourcePartsFromNames(std::span<const std::string> names,
+                                    std::span<const std::uint64_t> lengths, std::uint32_t modified_date);
 
 protected:
     /// Called while finishing, when the pictures of a video entry have been timed.

@@ -4,10 +4,15 @@
 #include "build/plan/volume_plan.h"
 #include "build/udf/image_fixture.h"
 #include "core/errors/image_messages.h"
+#include "core/errors/mpeg_status.h"
+#include "project/filerefs/file_ref.h"
 #include "project/root/zr_editor.h"
 #include "storage/rtstream/binary_tree.h"
 #include "storage/rtstream/rt_stream.h"
 #include "streams/session/session_file_editor.h"
+#include "streams/session/stream_info_editor.h"
+#include "support/media.h"
+#include "support/memory_stream.h"
 
 namespace {
 
@@ -26,6 +31,58 @@ TEST_F(Formatter, ASessionFileFillsExactlyItsSectors) {
     EXPECT_EQ(stream->read_space(), 3 * kSectorSize);
     EXPECT_TRUE(ReadBinary(*stream)->IsTree());
     EXPECT_EQ(formatter.open_stream(file, false, Image::Fork::Resource), nullptr);
+}
+
+/// A disc whose title is the given bytes, to be mapped into an archived session.
+class MappedTitle : public test::ImageFixture {
+protected:
+    struct TitleFormatter : Image::DVDFormatter {
+        explicit TitleFormatter(const test::Bytes& bytes) : DVDFormatter(nullptr), title(bytes) {}
+        ref_ptr<rt_stream> open_own_stream(const Image::DirEntry&, bool with_sector_headers) override {
+            return std::make_shared<test::MemoryStream>(
+                with_sector_headers ? test::Bytes(kSectorSizeWithHeader) : title);
+        }
+        const test::Bytes& title;
+    };
+
+    static test::Bytes Clip(const std::string& rate) {
+        return test::ReadFile(
+            test::CachedMedia("mapped_title_" + rate + ".vob",
+                              "-f lavfi -i testsrc=s=352x288:d=1:r=" + rate + " -c:v mpeg2video -f dvd"));
+    }
+
+    /// The stream stays open, as the map must not wait for its destruction.
+    test::Bytes Copy(const test::Bytes& title, bool with_sector_headers = false) {
+        const Image::DirEntry vob = Append(Folder("VIDEO_TS"), "VTS_01_1.VOB");
+        vob.SetSectors(title.size() / kSectorSize);
+        vob.SetMPEGMapPath(session.GetPathName());
+        stream = TitleFormatter(title).open_stream(vob, with_sector_headers, Image::Fork::Data);
+        test::MemoryStream copy;
+        EXPECT_TRUE(copy.copy_from(*stream, title.size()).ok());
+        return copy.contents;
+    }
+
+    const Image::DirEntry session = Append(Folder("Sources"), "title.ses");
+    ref_ptr<rt_stream> stream;
+};
+
+TEST_F(MappedTitle, NamesItsFileRelativeToTheSession) {
+    const test::Bytes title = Clip("25");
+    EXPECT_EQ(Copy(title), title);
+    const Stream::StreamFileEditor video = session.GetSessionFile().GetStreamFile(0);
+    ASSERT_EQ(video.GetSystemStreamPartCount(), 1u);
+    EXPECT_EQ(video.GetFileRef().GetPath(), "../../../VIDEO_TS/VTS_01_1.VOB");
+    EXPECT_EQ(video.GetSystemStreamParts().Front().GetTo(), title.size());
+}
+
+TEST_F(MappedTitle, FailsTheCopyWhenTheMapCannotBeFinished) {
+    EXPECT_QK_X(Copy(Clip("23.976")), mpeg_status::kUnsupportedFrameRate);
+}
+
+TEST_F(MappedTitle, IsMappedWithoutTheSectorHeadersOfAMaster) {
+    const test::Bytes title = Clip("25");
+    EXPECT_EQ(Copy(title, true), test::Bytes(kSectorSizeWithHeader));
+    EXPECT_EQ(session.GetSessionFile().GetStreamFile(0).GetStreamInfo().GetDuration(), 1.0);
 }
 
 TEST_F(Formatter, TakenNamesAreNumbered) {

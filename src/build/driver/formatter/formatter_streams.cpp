@@ -1,5 +1,6 @@
 // The bytes of the files that a formatter has described.
 
+#include <array>
 #include <numeric>
 #include <sstream>
 
@@ -13,6 +14,7 @@
 #include "mpegparse/map/mpeg_map_rt_stream.h"
 #include "storage/rtstream/binary_tree.h"
 #include "storage/rtstream/exact_transfer.h"
+#include "storage/rtstream/read_status.h"
 #include "storage/rtstream/ring_rt_stream.h"
 #include "streams/session/session_file_editor.h"
 
@@ -80,6 +82,15 @@ ref_ptr<rt_stream> MapWhileReading(ref_ptr<rt_stream> stream, const DirEntry& en
                                                 sizes, date);
 }
 
+void ReadToEnd(rt_stream& stream) {
+    std::array<std::uint8_t, kSectorSize> sector;
+    rt_stream::transfer done;
+    do {
+        done = stream.read(sector);
+    } while (done.moved_all(sector.size()));
+    if (IsReadFailure(done.status)) throw_if_stream_failed(done.status);
+}
+
 /// The entry's session in the binary form, with zeros up to the size that the layout has reserved for it.
 ref_ptr<rt_stream> OpenSession(const DirEntry& entry) {
     std::ostringstream out;
@@ -102,11 +113,16 @@ ref_ptr<rt_stream> OpenSession(const DirEntry& entry) {
 ref_ptr<rt_stream> Formatter::open_stream(const DirEntry& entry, bool with_sector_headers, Fork fork) {
     if (fork == Fork::Resource || !entry.IsValid() || entry.IsRoot()) return nullptr;
 
-    if (get_own_folder_names().contains(entry.GetParentEntry().GetFileName())) {
-        ref_ptr<rt_stream> stream = open_own_stream(entry, with_sector_headers);
-        return entry.GetMPEGMapPath().empty() ? stream : MapWhileReading(stream, entry, build_time_);
+    if (!get_own_folder_names().contains(entry.GetParentEntry().GetFileName())) {
+        return entry.FindSessionFile().IsValid() ? OpenSession(entry) : nullptr;
     }
-    return entry.FindSessionFile().IsValid() ? OpenSession(entry) : nullptr;
+    if (!entry.GetMPEGMapPath().empty()) {
+        ref_ptr<rt_stream> mapped = MapWhileReading(open_own_stream(entry, false), entry, build_time_);
+        if (!with_sector_headers) return mapped;
+        // A map's positions are those of the file on the disc, which has no sector headers.
+        ReadToEnd(*mapped);
+    }
+    return open_own_stream(entry, with_sector_headers);
 }
 
 }  // namespace Image
