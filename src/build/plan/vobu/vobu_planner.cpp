@@ -33,8 +33,12 @@ public:
         : vob_(vob),
           longest_filler_(LongestFiller(VideoOf(vob).GetFieldPeriod())),
           partitioner_(vob.GetVOBS().GetAssetCompliance() == AssetComplianceLevel::LowRate),
-          next_gop_(VideoOf(vob).Begin()),
-          time_(GetGOPSpan(next_gop_).start) {}
+          next_gop_(VideoOf(vob).Begin()) {
+        // A VOB is timed from its first picture, which must not be shown before the first cell begins.
+        if (GetGOPSpan(next_gop_).start < 0) {
+            Fail("The cell starting at " + ToString(MakePGCTime(vob, 0)) + " begins in the middle of a GOP.");
+        }
+    }
 
     void GroupCellGOPs(CCellNode& cell) {
         const Ticks cell_end = cell.GetStopTime();
@@ -84,7 +88,7 @@ private:
     const Ticks longest_filler_;
     VobuPartitioner partitioner_;
     AUIterator next_gop_;
-    Ticks time_;  ///< Where what has been grouped ends.
+    Ticks time_ = 0;  ///< Where what has been grouped ends.
 };
 
 // Video that is followed by a stretch without any ends with a sequence end code.
