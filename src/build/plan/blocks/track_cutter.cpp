@@ -122,8 +122,9 @@ private:
         }
 
         const Ticks start = RoundSecondsToGrid(segment.GetPGCRelativeStartTime(), granule_);
-        if (kind_ == Kind::Video) return {start, start + duration};
-        // Subtitles are timed freely. Rounding both ends alike keeps those that touch from overlapping.
+        if (!IsSingleUnit(segment.GetStreamClassType())) return {start, start + duration};
+        // Stills and subtitles are timed freely. Rounding both ends alike keeps those that touch from
+        // overlapping.
         return {start, RoundSecondsToGrid(segment.GetPGCRelativeEndTime(), granule_)};
     }
 
