@@ -2,7 +2,9 @@
 
 #include <initializer_list>
 #include <memory>
+#include <optional>
 
+#include "core/util/byte_order.h"
 #include "mpegparse/mpeg_input.h"
 #include "mpegparse/push/parser_base.h"
 #include "storage/rtstream/ring_rt_stream.h"
@@ -23,6 +25,29 @@ inline Bytes Join(std::initializer_list<Bytes> parts) {
     Bytes all;
     for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
     return all;
+}
+
+inline Bytes VideoPack(const Bytes& payload, std::optional<std::uint32_t> pts = {}) {
+    Bytes header = FromHex("000001BA 440004000401 0189C3 F8  000001E0 0000 800000");
+    if (pts) {
+        header.resize(21);
+        header = Join({header, FromHex("80 05 21 0000 0000")});
+        StoreBigEndian<std::uint16_t>(&header[24], *pts >> 15 << 1 | 1);
+        StoreBigEndian<std::uint16_t>(&header[26], *pts << 1 | 1);
+    }
+    StoreBigEndian<std::uint16_t>(&header[18], header.size() - 20 + payload.size());
+    return Join({header, payload});
+}
+
+/// A multiplex with that many bytes of video to a pack. With fewer than four, every start code is split.
+inline Bytes InPacksOf(std::size_t payload_size, const Bytes& video) {
+    Bytes packs;
+    for (std::size_t at = 0; at < video.size(); at += payload_size) {
+        const std::size_t end = std::min(video.size(), at + payload_size);
+        const Bytes pack = VideoPack({video.begin() + at, video.begin() + end});
+        packs.insert(packs.end(), pack.begin(), pack.end());
+    }
+    return packs;
 }
 
 inline std::shared_ptr<ring_rt_stream> StreamOf(ByteSpan bytes) {

@@ -52,17 +52,6 @@ Bytes Slice(const Bytes& bytes, std::size_t from, std::size_t to) {
     return {bytes.begin() + from, bytes.begin() + to};
 }
 
-Bytes VideoPack(const Bytes& payload, std::optional<std::uint32_t> pts = {}) {
-    Bytes header = FromHex("000001BA 440004000401 0189C3 F8  000001E0 0000 800000");
-    if (pts) {
-        header = Join({Slice(header, 0, 21), FromHex("80 05 21 0000 0000")});
-        StoreBigEndian<std::uint16_t>(&header[24], *pts >> 15 << 1 | 1);
-        StoreBigEndian<std::uint16_t>(&header[26], *pts << 1 | 1);
-    }
-    StoreBigEndian<std::uint16_t>(&header[18], header.size() - 20 + payload.size());
-    return Join({header, payload});
-}
-
 /// Fills in the empty navigation packs of `DVD()`: VOBUs of 0.6 s, with a second cell from the sixth on.
 Bytes WithNavigation(Bytes vob) {
     constexpr std::size_t kPCI = 0x2D;
@@ -234,11 +223,7 @@ TEST(MPEGMap, CopesWithStartCodesSplitOverPacksAndWithSeveralGOPsInAPack) {
     const Bytes video = TinyVideo();
     for (const std::size_t payload_size : {1, 3, 5, 6000}) {
         SCOPED_TRACE(payload_size);
-        Bytes input = FromHex("1234");
-        for (std::size_t at = 0; at < video.size(); at += payload_size) {
-            const Bytes pack = VideoPack(Slice(video, at, std::min(video.size(), at + payload_size)));
-            input.insert(input.end(), pack.begin(), pack.end());
-        }
+        const Bytes input = Join({FromHex("1234"), InPacksOf(payload_size, video)});
         ExpectEveryGOPReadable(Mapped(input), input, video);
     }
 }

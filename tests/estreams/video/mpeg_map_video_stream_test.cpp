@@ -4,7 +4,7 @@
 #include "core/errors/session_messages.h"
 #include "estreams/fixtures.h"
 #include "estreams/video/frame_index.h"
-#include "mpegparse/mpeg_input.h"
+#include "mpegparse/fixtures.h"
 #include "storage/rtstream/multi_rt_stream.h"
 #include "streams/mpeg/mpeg_map_editor.h"
 
@@ -20,8 +20,6 @@ std::string Film() {
         "-target pal-dvd -g 15 -bf 2 -sc_threshold 1000000000");
 }
 
-Bytes VideoOf(const std::string& path) { return FfmpegOutput(path, "-map 0:v -c copy -f mpeg2video"); }
-
 Bytes ReadByGOPs(const DVDStream& stream) {
     Bytes bytes;
     for (bool more = stream.LocateAU(0); more; more = stream.IncrementPE()) {
@@ -29,20 +27,6 @@ Bytes ReadByGOPs(const DVDStream& stream) {
         bytes.insert(bytes.end(), gop.begin(), gop.end());
     }
     return bytes;
-}
-
-Bytes AsCDXA(const Bytes& packs) {
-    Bytes file = FromHex("52494646 00000000 43445841 666D7420");
-    file.resize(cdxa::kDataOffset);
-    const Bytes sync = FromHex("00 FFFFFFFFFFFFFFFFFFFF 00");
-    for (std::size_t at = 0; at < packs.size(); at += cdxa::kSectorPayloadSize) {
-        const std::size_t sector = file.size();
-        file.resize(sector + cdxa::kRawSectorSize);
-        std::ranges::copy(sync, &file[sector]);
-        std::ranges::copy(Slice(packs, at, cdxa::kSectorPayloadSize),
-                          &file[sector + cdxa::kSectorHeaderSize]);
-    }
-    return file;
 }
 
 class MapVideoTest : public StreamTest {
@@ -65,14 +49,19 @@ TEST_F(MapVideoTest, EveryKindOfSourceReadsAsFfmpegExtractsIt) {
     const std::string vcd =
         CachedMedia("streams_vcd.mpg",
                     "-f lavfi -i testsrc=r=25:d=2 -f lavfi -i sine=d=2 -ac 2 -target pal-vcd -aspect 4:3");
+    const std::string svcd =
+        CachedMedia("streams_svcd.mpg",
+                    "-f lavfi -i testsrc=r=25:d=2 -f lavfi -i sine=d=2 -ac 2 -target pal-svcd -aspect 4:3");
     const std::string tiny_gops =
         CachedMedia("streams_tiny.mpg", "-f lavfi -i color=s=32x32:r=25:d=2 -c:v mpeg2video -g 2 -f vob");
     const std::pair<DVDStream, Bytes> sources[] = {
         {Import(Film()), film},
         {ImportSplitFilm(), film},
         {Import(Put("bare.m2v", film)), film},
-        {Import(Put("track.dat", AsCDXA(ReadFile(vcd)))), VideoOf(vcd)},
+        {Import(Put("track.dat", WrappedAsCDXA(ReadFile(vcd)))), VideoOf(vcd)},
+        {Import(svcd), VideoOf(svcd)},
         {Import(tiny_gops), VideoOf(tiny_gops)},
+        {Import(Put("split.mpg", InPacksOf(3, VideoOf(tiny_gops)))), VideoOf(tiny_gops)},
     };
     for (const auto& [stream, expected] : sources) {
         SCOPED_TRACE(stream.GetFilePath());
