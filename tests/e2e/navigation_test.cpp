@@ -1,28 +1,22 @@
-#include <dvdread/nav_read.h>
-#include <gmock/gmock.h>
+// The tables of an image, and where they lead a player.
 
-#include "build/driver/planning/dvd_volume_planner.h"
-#include "build/driver/planning/navulator.h"
-#include "build/driver/planning/script_plan_loader.h"
-#include "build/mux/writers/video_ts_streams.h"
+#include <dvdread/nav_read.h>
+
 #include "build/navigation/commands/command_makers.h"
-#include "build/plan/layout/title_set_layout.h"
-#include "build/plan/volume_plan.h"
+#include "e2e/built_disc.h"
 #include "macros/pgc/move_pgc.h"
 #include "macros/pgc/new_pgc.h"
 #include "project/dvdstructures/vts_editor.h"
-#include "storage/rtstream/rt_stream.h"
-#include "support/authored_project.h"
-#include "support/dvd_readers.h"
-#include "support/errors.h"
 #include "support/overlays.h"
-#include "support/shell.h"
 
 namespace {
 
 using test::Bytes;
 using test::FromHex;
 using testing::ElementsAre;
+using testing::Pair;
+
+constexpr char kCountPictures[] = "-select_streams v -count_packets -show_entries stream=nb_read_packets";
 
 Bytes Slice(const Bytes& bytes, std::size_t start, std::size_t count) {
     return {bytes.begin() + start, bytes.begin() + start + count};
@@ -42,61 +36,19 @@ std::vector<std::uint32_t> FindNavPacks(Bytes vob) {
     return sectors;
 }
 
-/// Takes a project through all of planning, and writes its VIDEO_TS folder.
-class WrittenVolume : public testing::Test {
-protected:
-    void Write() {
-        CVolumePlan plan(root_.Tree());
-        ScriptPlanLoader(plan).Load(false);
-        DVDVolumePlanner planner(plan, nullptr);
-        planner.PlanBlocks();
-        planner.PlanVolume();
-        Navulator(plan).Run(false, Tickler());
+using Navigation = test::BuiltDisc;
 
-        WriteFiles(plan, plan.GetVMGNode().GetLayout());
-        for (const CVTSNode& title_set : plan.GetVTSNodes()) WriteFiles(plan, title_set.GetLayout());
-    }
-
-    std::string PathOf(const std::string& name) const { return disc_ / ("VIDEO_TS/" + name); }
-    Bytes Read(const std::string& name) const { return test::ReadFile(PathOf(name)); }
-    std::string Probe(const std::string& name, const std::string& options) const {
-        return test::OutputOf("ffprobe -v error -of default=nw=1:nk=1 " + options + " " +
-                              test::Quoted(PathOf(name)));
-    }
-
-    test::CapturedDiagnostics silence_;
-    test::AuthoredProject project_;
-    const ZREditor& root_ = project_.Root();
-    test::TempDir disc_;
-
-private:
-    void WriteFiles(const CVolumePlan& plan, const TitleSetLayout& layout) const {
-        const auto write = [&](const std::string& name, std::size_t sectors) {
-            if (sectors == 0) return;
-            Bytes bytes(sectors * 2048);
-            EXPECT_EQ(OpenVIDEO_TSFileStream(plan, name, false)->read(bytes).count, bytes.size()) << name;
-            test::WriteFile(PathOf(name), bytes);
-        };
-        write(layout.GetIFOFileName(), layout.GetIFOSectors());
-        write(layout.GetBUPFileName(), layout.GetIFOSectors());
-        write(layout.GetVOBFileName(0), layout.GetVOBFileSectors(0));
-        if (layout.GetNumber() != 0) write(layout.GetVOBFileName(1), layout.GetVOBFileSectors(1));
-    }
-};
-
-class PlainVolume : public WrittenVolume {
+class PlainVolume : public Navigation {
 protected:
     PlainVolume() {
         project_.AddTitle(test::Clip{.pal = false, .seconds = 60.06}, {20, 40});
-        Write();
+        Build();
     }
 };
 
 TEST_F(PlainVolume, HasTheTablesOfOneTitleWithThreeChapters) {
-    test::DVDReader reader(disc_.Path());
-    const ifo_handle_t& manager = reader.Open(0);
-    const ifo_handle_t& title_set = reader.Open(1);
-    EXPECT_EQ(reader.Complaints(), "");
+    const ifo_handle_t& manager = Manager();
+    const ifo_handle_t& title_set = TitleSet(1);
 
     const Bytes vmgi = Read("VIDEO_TS.IFO");
     EXPECT_EQ(vmgi.size(), 6144u);
@@ -119,11 +71,13 @@ TEST_F(PlainVolume, HasTheTablesOfOneTitleWithThreeChapters) {
 
     EXPECT_TRUE(Read("VIDEO_TS.BUP") == vmgi);
     EXPECT_TRUE(Read("VTS_01_0.BUP") == vtsi);
+    EXPECT_EQ(ExtentOf("VIDEO_TS.BUP") + 2, ExtentOf("VIDEO_TS.IFO") + 21);
+    EXPECT_EQ(ExtentOf("VTS_01_0.IFO"), ExtentOf("VIDEO_TS.IFO") + 22);
+    EXPECT_EQ(ExtentOf("VTS_01_0.BUP") + 5, ExtentOf("VTS_01_0.IFO") + title_set.vtsi_mat->vts_last_sector);
 }
 
 TEST_F(PlainVolume, PointsOnlyAtNavPacksAndListsThemAll) {
-    test::DVDReader reader(disc_.Path());
-    const ifo_handle_t& title_set = reader.Open(1);
+    const ifo_handle_t& title_set = TitleSet(1);
     const Bytes vob = Read("VTS_01_1.VOB");
     const std::vector<std::uint32_t> nav_packs = FindNavPacks(vob);
 
@@ -146,25 +100,18 @@ TEST_F(PlainVolume, PointsOnlyAtNavPacksAndListsThemAll) {
     for (int entry = 0; entry < times.nr_of_entries; ++entry) {
         EXPECT_THAT(nav_packs, testing::Contains(times.map_ent[entry] & 0x7FFF'FFFF));
     }
-    EXPECT_EQ(Probe("VTS_01_1.VOB", "-select_streams v -count_packets -show_entries stream=nb_read_packets"),
-              "1800\n");
+    EXPECT_EQ(Probe("VTS_01_1.VOB", kCountPictures), "1800\n");
 }
 
 TEST_F(PlainVolume, PlaysByItselfAndCanBeSearchedByTime) {
-    EXPECT_THAT(test::DVDPlayer(disc_.Path()).Play(9), ElementsAre("1.1", "1.2", "1.3", "stop"));
+    EXPECT_THAT(test::DVDPlayer(image_).Play(9), ElementsAre("1.1", "1.2", "1.3", "stop"));
 
-    test::DVDPlayer player(disc_.Path());
+    test::DVDPlayer player(image_);
     player.NextCell();
-    dvdnav_set_PGC_positioning_flag(player.Get(), 1);
-    ASSERT_EQ(dvdnav_time_search(player.Get(), 30 * 90'000), DVDNAV_STATUS_OK);
-    std::uint8_t block[2048];
-    for (std::int32_t event = 0, length = 0; event != DVDNAV_NAV_PACKET;) {
-        ASSERT_EQ(dvdnav_get_next_block(player.Get(), block, &event, &length), DVDNAV_STATUS_OK);
-    }
-    EXPECT_NEAR(dvdnav_get_current_time(player.Get()) / 90'000.0, 30, 1);
+    EXPECT_NEAR(player.Seek(30), 30, 1);
 }
 
-TEST_F(WrittenVolume, GeneratedNavigationCrossesTitleSetsThatAreNumberedAgainstTheirOrder) {
+TEST_F(Navigation, GeneratedNavigationCrossesTitleSetsThatAreNumberedAgainstTheirOrder) {
     const std::string tone = test::MakeTone(project_.Folder(), "tone.ac3");
     const PGCEditor second =
         project_.AddTitle(test::MakeClip(project_.Folder(), "wide.mpg", {.aspect = "16:9", .audio = "-an"}),
@@ -185,23 +132,20 @@ TEST_F(WrittenVolume, GeneratedNavigationCrossesTitleSetsThatAreNumberedAgainstT
     Deduva::MovePGCTo(root_, menu, {PlayerDomain::VideoManagerMenu, {}, 0, MenuIDs::Title, Deduva::kEnglish},
                       Deduva::Entry::Yes);
     SetJumpAnywhereCommand(second.GetPostCommandArray().Append(), menu.Name(), {});
-    Write();
+    Build();
 
-    test::DVDReader reader(disc_.Path());
-    EXPECT_EQ(reader.Open(0).tt_srpt->title[0].title_set_nr, 2);
-    const std::size_t attribute_table = reader.Open(0).vmgi_mat->vts_atrt * 2048;
+    EXPECT_EQ(Manager().tt_srpt->title[0].title_set_nr, 2);
+    const std::size_t attribute_table = Manager().vmgi_mat->vts_atrt * 2048;
     for (const int number : {1, 2}) {
-        reader.Open(number);
         EXPECT_EQ(Slice(Read("VIDEO_TS.IFO"), attribute_table + 16 + (number - 1) * 776 + 8, 0x300),
                   Slice(Read("VTS_0" + std::to_string(number) + "_0.IFO"), 0x100, 0x300));
     }
-    EXPECT_EQ(reader.Complaints(), "");
 
-    test::DVDPlayer player(disc_.Path());
+    test::DVDPlayer player(image_);
     EXPECT_THAT(player.Play(2), ElementsAre("1.1", "2.2"));
     EXPECT_EQ(dvdnav_get_active_audio_stream(player.Get()), 1);
     EXPECT_EQ(player.NextCell(), "1.1");
-    ASSERT_EQ(dvdnav_menu_call(player.Get(), DVD_MENU_Title), DVDNAV_STATUS_OK);
+    player.PressMenu(DVD_MENU_Title);
     EXPECT_EQ(player.NextCell(), "menu");
 
     // Chosen directly, the second title has no end action and runs into its own jump.
@@ -209,7 +153,7 @@ TEST_F(WrittenVolume, GeneratedNavigationCrossesTitleSetsThatAreNumberedAgainstT
     EXPECT_THAT(player.Play(3), ElementsAre("2.1", "2.2", "menu"));
 }
 
-TEST_F(WrittenVolume, AWideTitleNumbersItsSubtitlesAsTheyAreMultiplexedAndCountsAGapInItsAudio) {
+TEST_F(Navigation, AWideTitleNumbersItsSubtitlesAsTheyAreMultiplexedAndCountsAGapInItsAudio) {
     const std::string tone = test::MakeTone(project_.Folder(), "tone.ac3");
     const PGCEditor title =
         project_.AddTitle(test::MakeClip(project_.Folder(), "wide.mpg", {.aspect = "16:9", .audio = "-an"}),
@@ -221,11 +165,9 @@ TEST_F(WrittenVolume, AWideTitleNumbersItsSubtitlesAsTheyAreMultiplexedAndCounts
         overlays.Place(overlays.AddSubpicture({.seed = seed}), title.AddTrack(ETrackType::Subpicture), 0.4,
                        1);
     }
-    Write();
+    Build();
 
-    test::DVDReader reader(disc_.Path());
-    const ifo_handle_t& title_set = reader.Open(1);
-    EXPECT_EQ(reader.Complaints(), "");
+    const ifo_handle_t& title_set = TitleSet(1);
     EXPECT_EQ(title_set.vtsi_mat->vts_video_attr.display_aspect_ratio, 3);
     EXPECT_EQ(title_set.vtsi_mat->nr_of_vts_audio_streams, 3);
     const pgc_t& chain = *title_set.vts_pgcit->pgci_srp[0].pgc;
@@ -236,6 +178,61 @@ TEST_F(WrittenVolume, AWideTitleNumbersItsSubtitlesAsTheyAreMultiplexedAndCounts
                 testing::AnyOf("0x80\n0x82\n", "0x82\n0x80\n"));
     EXPECT_THAT(Probe("VTS_01_1.VOB", "-select_streams s -show_entries stream=id"),
                 testing::AnyOf("0x20\n0x21\n", "0x21\n0x20\n"));
+}
+
+TEST_F(Navigation, TitlesAreNumberedThroughTheirSets) {
+    for (const char* aspect : {"4:3", "4:3", "16:9", "16:9", "16:9"}) project_.AddTitle({.aspect = aspect});
+    Build();
+
+    const tt_srpt_t& titles = *Manager().tt_srpt;
+    std::vector<std::pair<int, int>> places;
+    for (const title_info_t& title : std::span(titles.title, titles.nr_of_srpts))
+        places.emplace_back(title.title_set_nr, title.vts_ttn);
+    EXPECT_THAT(places, ElementsAre(Pair(1, 1), Pair(1, 2), Pair(2, 1), Pair(2, 2), Pair(2, 3)));
+    EXPECT_EQ(root_.GetTitleNumber(root_.GetVTS(1).GetTT(0).Name()), 3u);
+}
+
+TEST_F(Navigation, TitlesInAnotherOrderThanTheirSetsLeadToTheirOwnFiles) {
+    const test::Clip clips[] = {{.seconds = 1}, {.seconds = 2, .aspect = "16:9"}, {.seconds = 3}};
+    const std::vector<PGCEditor> added = {project_.AddTitle(clips[0]), project_.AddTitle(clips[1]),
+                                          project_.AddTitle(clips[2])};
+    added[1].SetTitleOrderingNumber(1);
+    added[2].SetTitleOrderingNumber(2);
+    added[0].SetTitleOrderingNumber(3);
+    Build();
+
+    std::vector<int> sets;
+    for (const title_info_t& title : std::span(Manager().tt_srpt->title, 3)) {
+        const std::string set = "VTS_0" + std::to_string(title.title_set_nr);
+        sets.push_back(title.title_set_nr);
+        EXPECT_EQ(+title.title_set_sector, ExtentOf(set + "_0.IFO") - ExtentOf("VIDEO_TS.IFO"));
+        EXPECT_EQ(std::stoi(Probe(set + "_1.VOB", kCountPictures)), 25 * title.title_set_nr);
+    }
+    EXPECT_THAT(sets, ElementsAre(2, 3, 1));
+    EXPECT_THAT(test::DVDPlayer(image_).Play(9), ElementsAre("3.1", "1.1", "2.1", "stop"));
+}
+
+TEST_F(Navigation, ChaptersAreNumberedAlongTheLinksOfATitle) {
+    const PGCEditor a = project_.AddTitle(test::Clip{}, {1});
+    const PGCEditor c = project_.AddTitle(test::Clip{}, {0.5, 1});
+    const PGCEditor b = project_.AddTitle();
+    for (const PGCEditor& chain : {a, b, c}) chain.GetPostCommandArray().Clear();
+    for (const PGCEditor& chain : {b, c})
+        Deduva::MovePGCTo(root_, chain, {PlayerDomain::Title, a.GetDomainAndRef().vts, 1});
+    a.SetNextPGCRef(b.Name());
+    b.SetNextPGCRef(c.Name());
+    Build();
+
+    const ttu_t& title = TitleSet(1).vts_ptt_srpt->title[0];
+    std::vector<std::pair<int, int>> chapters;
+    for (const ptt_info_t& chapter : std::span(title.ptt, title.nr_of_ptts))
+        chapters.emplace_back(+chapter.pgcn, +chapter.pgn);
+    EXPECT_THAT(chapters,
+                ElementsAre(Pair(1, 1), Pair(1, 2), Pair(3, 1), Pair(2, 1), Pair(2, 2), Pair(2, 3)));
+    EXPECT_EQ(TitleSet(1).vts_pgcit->pgci_srp[0].pgc->next_pgc_nr, 3);
+    EXPECT_EQ(TitleSet(1).vts_pgcit->pgci_srp[2].pgc->next_pgc_nr, 2);
+    EXPECT_THAT(test::DVDPlayer(image_).Play(9),
+                ElementsAre("1.1", "1.2", "1.3", "1.4", "1.5", "1.6", "stop"));
 }
 
 }  // namespace

@@ -49,6 +49,8 @@ std::int32_t DVDPlayer::Step() {
     std::int32_t event = 0;
     std::int32_t length = 0;
     Check(dvdnav_get_next_block(Get(), block, &event, &length));
+    if (event == DVDNAV_BLOCK_OK || event == DVDNAV_NAV_PACKET)
+        played_.insert(played_.end(), std::begin(block), std::end(block));
     if (event == DVDNAV_STILL_FRAME) dvdnav_still_skip(Get());
     if (event == DVDNAV_WAIT) dvdnav_wait_skip(Get());
     return event;

@@ -7,6 +7,8 @@
 #include <dvdnav/dvdnav.h>
 #include <dvdread/ifo_read.h>
 
+#include "support/files.h"
+
 // A disc as programs that we did not write see it. A path names an image, or the folder that holds VIDEO_TS.
 namespace test {
 
@@ -35,6 +37,8 @@ public:
     std::string NextCell();
     /// The first `count` of those answers, or fewer when the disc stops.
     std::vector<std::string> Play(std::size_t count);
+    /// The packs that the decoders have been given so far.
+    const Bytes& Played() const { return played_; }
 
     // The remote control. Each key takes effect where the player stands, at the start of the cell that it has
     // answered last; `NextCell` then tells where it has led.
@@ -57,6 +61,7 @@ private:
     void Check(dvdnav_status_t status) const;
 
     std::unique_ptr<dvdnav_t, decltype(&dvdnav_close)> player_{nullptr, dvdnav_close};
+    Bytes played_;
 };
 
 }  // namespace test

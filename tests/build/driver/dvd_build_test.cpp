@@ -52,6 +52,8 @@ protected:
 };
 
 TEST_F(DVDBuild, ImageAndFolderHoldTheSourceAndLeaveTheProjectAlone) {
+    // The jump into another title set makes the build rewrite commands and add menus.
+    project.AddTitle({.aspect = "16:9"});
     const std::string before = ProjectWithoutScript();
     test::Build(script, out / "film.iso");
     test::Build(script, out / "folder", Output::Folder);
