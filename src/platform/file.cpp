@@ -26,6 +26,12 @@ Result<std::size_t> Transfer(Call call, int descriptor, std::int64_t position, s
     return {0, done};
 }
 
+Errno SyncRange(int descriptor, std::int64_t position, std::int64_t length, unsigned flags) {
+    const Errno error = ErrorOf(sync_file_range(descriptor, position, length, flags));
+    // A character device has no cache.
+    return error == ENOSYS || error == ESPIPE ? 0 : error;
+}
+
 }  // namespace
 
 Result<File> File::Open(const std::string& path, Access access) {
@@ -69,8 +75,15 @@ Errno File::SyncToMedium() const { return SyncDescriptor(descriptor_); }
 Errno File::WriteBack(std::int64_t position, std::int64_t length) const {
     constexpr unsigned kWriteAndWait =
         SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER;
-    const Errno error = ErrorOf(sync_file_range(descriptor_, position, length, kWriteAndWait));
-    return error == ENOSYS ? 0 : error;
+    return SyncRange(descriptor_, position, length, kWriteAndWait);
+}
+
+Errno File::StartWriteBack(std::int64_t position, std::int64_t length) const {
+    return SyncRange(descriptor_, position, length, SYNC_FILE_RANGE_WRITE);
+}
+
+void File::DropFromCache(std::int64_t position, std::int64_t length) const {
+    posix_fadvise(descriptor_, position, length, POSIX_FADV_DONTNEED);
 }
 
 Errno File::Lock(LockKind kind) const {

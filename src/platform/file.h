@@ -41,6 +41,10 @@ public:
     /// Does the slow part of that for one range: it waits for the data, but not for the file system's
     /// records.
     Errno WriteBack(std::int64_t position, std::int64_t length) const;
+    /// Sets that going, and does not wait.
+    Errno StartWriteBack(std::int64_t position, std::int64_t length) const;
+    /// Lets the system reuse the memory in which it keeps a range that is on the medium.
+    void DropFromCache(std::int64_t position, std::int64_t length) const;
 
     /// An advisory lock, held until `Unlock` or `Close`. It does not wait: a refusal is EWOULDBLOCK.
     Errno Lock(LockKind kind) const;

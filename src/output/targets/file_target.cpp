@@ -1,12 +1,18 @@
 #include "output/targets/file_target.h"
 
+#include "storage/fs/storage_types.h"
 #include "storage/rtstream/exact_transfer.h"
 #include "storage/rtstream/universal_file_rt_stream.h"
+
+std::unique_ptr<universal_file_rt_stream> OpenHostOutput(const FileSpec& file) {
+    using File = universal_file_rt_stream;
+    return std::make_unique<File>(file, File::kWrite, File::io_mode::synchronous, OpenMode::kUnbuffered);
+}
 
 FileTarget::FileTarget(const Image::ImageSink& sink, const FileSpec& file, DidedStatus* status,
                        std::size_t ring_size)
     : RealTimeTarget(sink, status, ring_size, kHostTransferSize),
-      file_(std::make_shared<universal_file_rt_stream>(file, universal_file_rt_stream::kWrite)) {
+      file_(OpenHostOutput(file)) {
     attach_output(file_);
 }
 

@@ -8,6 +8,9 @@ class universal_file_rt_stream;
 inline constexpr std::size_t kHostTransferSize = 256 * 1024;
 inline constexpr std::size_t kHostRingSize = 10 * kHostTransferSize;
 
+/// Opens, or creates, a file that is written once from front to back and may be larger than the memory.
+std::unique_ptr<universal_file_rt_stream> OpenHostOutput(const FileSpec& file);
+
 /// Writes the image into one file, in place of whatever that held.
 class FileTarget : public RealTimeTarget {
 public:

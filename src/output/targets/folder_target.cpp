@@ -28,7 +28,7 @@ public:
     PassingFile(std::string path, std::int64_t size) : path_(std::move(path)), size_(size) {}
 
     transfer write_at(std::int64_t pos, const_buffer bytes) override {
-        if (!file_) file_ = std::make_unique<File>(path_, File::kWrite);
+        if (!file_) file_ = OpenHostOutput(FileSpec(path_));
         const transfer written = file_->write_at(pos, bytes);
         if (!written.ok() || pos + std::ssize(bytes) < size_) return written;
         return {written.count, std::exchange(file_, nullptr)->close()};

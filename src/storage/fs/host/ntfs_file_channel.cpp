@@ -17,12 +17,27 @@ std::unique_ptr<TransferQueue> TryToStartQueue() {
     }
 }
 
+/// Sends each step of the file to the medium as a write completes it, and waits for and forgets the one a
+/// window before. The medium then works while the writer does, and gigabytes push nothing out of the cache.
+platform::Errno WriteBehind(const platform::File& file, std::int64_t from, std::int64_t to) {
+    constexpr std::int64_t kStep = 4 << 20;
+    constexpr std::int64_t kWindow = 16 * kStep;
+    for (std::int64_t step = from - from % kStep; step + kStep <= to; step += kStep) {
+        if (const platform::Errno error = file.StartWriteBack(step, kStep)) return error;
+        if (step < kWindow) continue;
+        if (const platform::Errno error = file.WriteBack(step - kWindow, kStep)) return error;
+        file.DropFromCache(step - kWindow, kStep);
+    }
+    return 0;
+}
+
 }  // namespace
 
 NTFS_FILE_CHANNEL::NTFS_FILE_CHANNEL(platform::File file, std::uint32_t mode, ref_ptr<BASE_DIR_ENTRY> entry)
     : BASE_FILE_CHANNEL(VT_NTFS, entry->getVolume(), kNoEntryID, mode),
       file_(std::move(file)),
       entry_(std::move(entry)),
+      writes_behind_(mode & OpenMode::kUnbuffered),
       queue_(mode & OpenMode::kAsynchronous ? TryToStartQueue() : nullptr) {}
 
 void NTFS_FILE_CHANNEL::FinishTransfers() const {
@@ -32,6 +47,13 @@ void NTFS_FILE_CHANNEL::FinishTransfers() const {
 StorageResult<std::size_t> NTFS_FILE_CHANNEL::Outcome(const char* operation,
                                                       platform::Result<std::size_t> transfer) const {
     return {Last_to_TRQS_Error(transfer.error, operation), transfer.value};
+}
+
+StorageResult<std::size_t> NTFS_FILE_CHANNEL::WriteAt(std::int64_t position,
+                                                      std::span<const std::uint8_t> data) const {
+    platform::Result<std::size_t> written = file_.WriteAt(position, data);
+    if (writes_behind_ && !written.error) written.error = WriteBehind(file_, position, position + std::ssize(data));
+    return Outcome("write", written);
 }
 
 StorageResult<std::int64_t> NTFS_FILE_CHANNEL::getEof() const {
@@ -59,7 +81,7 @@ StorageResult<std::size_t> NTFS_FILE_CHANNEL::read(std::span<std::uint8_t> buffe
 
 StorageStatus NTFS_FILE_CHANNEL::write(std::span<const std::uint8_t> data, TransferOptions) {
     FinishTransfers();
-    const StorageStatus status = Outcome("write", file_.WriteAt(position_, data)).status;
+    const StorageStatus status = WriteAt(position_, data).status;
     if (!status) position_ += std::ssize(data);
     return status;
 }
@@ -82,7 +104,7 @@ StorageStatus NTFS_FILE_CHANNEL::startRead(std::span<std::uint8_t> buffer, Compl
 
 StorageStatus NTFS_FILE_CHANNEL::startWrite(std::span<const std::uint8_t> data, CompletionRecord& record) {
     return Start([this, data, &record, position = position_] {
-        const auto [status, count] = Outcome("write", file_.WriteAt(position, data));
+        const auto [status, count] = WriteAt(position, data);
         record.Complete(status, count);
     });
 }

@@ -8,6 +8,7 @@
 
 /// An open file of the host. With `OpenMode::kAsynchronous` a thread of its own runs the transfers that are
 /// started, and every other operation on the file waits for them first. Without, they complete at once.
+/// With `OpenMode::kUnbuffered` only the last megabytes of what is written in order stay in the system's cache.
 class NTFS_FILE_CHANNEL : public BASE_FILE_CHANNEL {
 public:
     NTFS_FILE_CHANNEL(platform::File file, std::uint32_t mode, ref_ptr<BASE_DIR_ENTRY> entry);
@@ -33,8 +34,10 @@ private:
     void FinishTransfers() const;
     StorageStatus Start(TransferQueue::Transfer transfer);
     StorageResult<std::size_t> Outcome(const char* operation, platform::Result<std::size_t> transfer) const;
+    StorageResult<std::size_t> WriteAt(std::int64_t position, std::span<const std::uint8_t> data) const;
 
     platform::File file_;
     ref_ptr<BASE_DIR_ENTRY> entry_;
+    const bool writes_behind_;
     std::unique_ptr<TransferQueue> queue_;  // Last, so that its transfers end while the file is open.
 };
