@@ -2,11 +2,12 @@
 
 PRESET ?= dev
 JOBS ?= $(shell nproc)
+BENCH_MEDIA ?= $(CURDIR)/out/bench
 FUZZ_TARGETS ?= $(basename $(notdir $(wildcard fuzz/targets/*.cpp)))
 FUZZ_SECONDS ?= 600
 CXX_FILES = git ls-files -z --cached --others --exclude-standard '*.h' '*.cpp'
 
-.PHONY: build test fuzz demo check-install packages format lint clean
+.PHONY: build test bench fuzz demo check-install packages format lint clean
 
 build: packages
 	cmake --preset $(PRESET)
@@ -14,6 +15,13 @@ build: packages
 
 test: build
 	ctest --preset $(PRESET) -j $(JOBS)
+
+# Takes 16 GB in BENCH_MEDIA, and 14 GB of memory for the checks.
+bench: packages
+	cmake --preset release -DDEDUVA_BUILD_TESTS=ON
+	cmake --build --preset release -j $(JOBS) --target deduva scale_checks
+	python3 -B bench/speed.py out/release/bin/deduva $(BENCH_MEDIA)
+	DEDUVA_BENCH_MEDIA=$(BENCH_MEDIA) TMPDIR=$(BENCH_MEDIA) out/release/bin/scale_checks
 
 fuzz:
 	@scripts/install-packages fuzz/packages.txt

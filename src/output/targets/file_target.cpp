@@ -11,8 +11,7 @@ std::unique_ptr<universal_file_rt_stream> OpenHostOutput(const FileSpec& file) {
 
 FileTarget::FileTarget(const Image::ImageSink& sink, const FileSpec& file, DidedStatus* status,
                        std::size_t ring_size)
-    : RealTimeTarget(sink, status, ring_size, kHostTransferSize),
-      file_(OpenHostOutput(file)) {
+    : RealTimeTarget(sink, status, ring_size, kHostTransferSize), file_(OpenHostOutput(file)) {
     attach_output(file_);
 }
 

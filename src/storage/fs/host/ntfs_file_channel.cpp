@@ -52,7 +52,8 @@ StorageResult<std::size_t> NTFS_FILE_CHANNEL::Outcome(const char* operation,
 StorageResult<std::size_t> NTFS_FILE_CHANNEL::WriteAt(std::int64_t position,
                                                       std::span<const std::uint8_t> data) const {
     platform::Result<std::size_t> written = file_.WriteAt(position, data);
-    if (writes_behind_ && !written.error) written.error = WriteBehind(file_, position, position + std::ssize(data));
+    if (writes_behind_ && !written.error)
+        written.error = WriteBehind(file_, position, position + std::ssize(data));
     return Outcome("write", written);
 }
 

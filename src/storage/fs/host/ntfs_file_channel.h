@@ -8,7 +8,8 @@
 
 /// An open file of the host. With `OpenMode::kAsynchronous` a thread of its own runs the transfers that are
 /// started, and every other operation on the file waits for them first. Without, they complete at once.
-/// With `OpenMode::kUnbuffered` only the last megabytes of what is written in order stay in the system's cache.
+/// With `OpenMode::kUnbuffered` only the last megabytes of what is written in order stay in the system's
+/// cache.
 class NTFS_FILE_CHANNEL : public BASE_FILE_CHANNEL {
 public:
     NTFS_FILE_CHANNEL(platform::File file, std::uint32_t mode, ref_ptr<BASE_DIR_ENTRY> entry);
