@@ -117,7 +117,7 @@ protected:
                                                                                         : 3);
     }
 
-    /// Audio is cut to the video in whole frames, so one may be missing at either end.
+    /// Only a last frame that outlasts the video may be missing.
     void ExpectAudio(const std::string& vob, std::size_t track, const std::string& file) {
         const std::string& format = source_.audio_formats[track];
         const std::size_t id = track + (format == "ac3"    ? vob::kAC3
@@ -126,8 +126,8 @@ protected:
         const std::string form = format == "lpcm" ? " -f s16le" : " -c copy -f data";
         const Bytes original = FfmpegOutput(file, "-map 0:a" + form);
         const Bytes on_disc = FfmpegOutput(vob, "-map 0:i:" + std::to_string(id) + form);
-        EXPECT_FALSE(std::ranges::search(original, on_disc).empty()) << file;
-        EXPECT_GE(on_disc.size(), original.size() * (1 - 2 * 0.032 / Seconds())) << file;
+        EXPECT_TRUE(std::ranges::mismatch(on_disc, original).in1 == on_disc.end()) << file;
+        EXPECT_GE(on_disc.size(), original.size() * (1 - 0.032 / Seconds())) << file;
     }
 
     const Source& source_ = GetParam();
@@ -159,6 +159,28 @@ TEST_P(RoundTrip, TheDiscHoldsTheSourceStreams) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, RoundTrip, testing::ValuesIn(kSources), testing::PrintToStringParamName());
+
+using AudioOffset = CommandTest;
+
+TEST_F(AudioOffset, IsKeptWhenItIsMoreThanHalfAFrame) {
+    constexpr double kFrame = 0.032;
+    const auto audio_delay = [&](const std::string& file) {
+        const std::string probe = "ffprobe -v error -show_entries stream=start_time -of csv=p=0 " + file;
+        return std::stod(Shell(probe + " -select_streams a")) - std::stod(Shell(probe + " -select_streams v"));
+    };
+    MakeClip(folder_, "a.mpg");
+    for (const double offset : {0.3, -0.02, -0.3}) {
+        Shell(StringPrintf("rm -rf shifted* disc && ffmpeg -i a.mpg -itsoffset %g -i a.mpg -map 0:v -map 1:a "
+                           "-c copy -f dvd shifted.mpg", offset));
+        Succeed("add shifted.zr shifted.mpg");
+        Succeed("build shifted.zr -o disc");
+
+        // The frames that start before the video are left out.
+        double delay = audio_delay("shifted.mpg");
+        while (delay < 0) delay += kFrame;
+        EXPECT_NEAR(audio_delay("disc/VIDEO_TS/VTS_01_1.VOB"), delay, 0.001) << offset;
+    }
+}
 
 /// Two titles share a title set, and the third, which is wide, has its own.
 class ThreeTitles : public CommandTest {

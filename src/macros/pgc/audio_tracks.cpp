@@ -42,6 +42,13 @@ std::optional<double> FrameStartFrom(const DVDStream& audio, double time) {
     return audio.GetAU()->startTime;
 }
 
+/// Encoders start the audio a few milliseconds before the video. Playing it that much late goes unnoticed, and
+/// saves its first frame. `video_start` is in the time of the audio.
+double WithoutSlightLead(const DVDStream& audio, double video_start) {
+    if (video_start <= 0 || !audio.IsNavigable() || !audio.LocateAU(0)) return video_start;
+    return video_start < audio.GetAU()->duration / 2 ? 0 : video_start;
+}
+
 /// Where the last audio frame that is over by `time` ends.
 double FrameEndUntil(const DVDStream& audio, double time) {
     time = std::max(time, 0.0);
@@ -107,7 +114,7 @@ void TrimAudioToVideo(const PGCEditor& pgc, const TrackEditor& audio_track) {
 
     // The span of the video, in the time of the audio stream.
     const double audio_delay = multiplexed ? audio.StartTime() - video.StartTime() : 0;
-    const double video_start = video_segment.GetESRelativeStart() - audio_delay;
+    const double video_start = WithoutSlightLead(audio, video_segment.GetESRelativeStart() - audio_delay);
     const double video_end = video_start + video_segment.GetPGCRelativePlayTime();
 
     const std::optional<double> start = FrameStartFrom(audio, video_start);

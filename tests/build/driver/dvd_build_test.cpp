@@ -71,12 +71,8 @@ TEST_F(DVDBuild, ImageAndFolderHoldTheSourceAndLeaveTheProjectAlone) {
     const std::string clip = project.Folder() / "clip1.mpg";
     const std::string video = "-map 0:v -c copy -f mpeg2video";
     EXPECT_TRUE(test::FfmpegOutput(vob, video) == test::FfmpegOutput(clip, video));
-
-    // ffmpeg starts its audio 5 ms before the picture, and a title begins with the picture.
-    constexpr std::size_t kAudioFrameSize = 768;
-    const test::Bytes audio = test::FfmpegOutput(clip, "-map 0:a -c copy -f ac3");
-    EXPECT_TRUE(test::FfmpegOutput(vob, "-map 0:a -c copy -f ac3") ==
-                test::Bytes(audio.begin() + kAudioFrameSize, audio.end()));
+    const std::string audio = "-map 0:a -c copy -f ac3";
+    EXPECT_TRUE(test::FfmpegOutput(vob, audio) == test::FfmpegOutput(clip, audio));
 
     EXPECT_THAT(test::ReadTextFile(out / "folder/build.log"),
                 AllOf(HasSubstr("LEAVING NAVULATION PHASE"), HasSubstr("END OF JOB")));

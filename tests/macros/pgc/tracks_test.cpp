@@ -52,7 +52,8 @@ TEST_F(TracksTest, AudioIsTrimmedToWholeFramesAndStaysInSync) {
         const double begins = audio.GetPGCRelativeStartTime();
         EXPECT_NEAR(begins, kAC3Frame / 2, kAC3Frame / 2);
         EXPECT_NEAR(audio.GetPGCRelativeEndTime(), length - kAC3Frame / 2, kAC3Frame / 2);
-        EXPECT_NEAR(audio.GetESRelativeStart() + delay, start + begins, 1e-9);
+        // The clip's audio leads by 5 ms, which is not worth its first frame.
+        EXPECT_NEAR(audio.GetESRelativeStart() + delay, start + begins + (start == 0 ? delay : 0), 1e-9);
         EXPECT_NEAR(std::remainder(audio.GetESRelativeStart(), kAC3Frame), 0, 1e-6);
         EXPECT_NEAR(std::remainder(audio.GetPGCRelativePlayTime(), kAC3Frame), 0, 1e-6);
     }
