@@ -10,6 +10,8 @@
 #include "cli/commands.h"
 #include "cli/console.h"
 #include "core/errors/cancel_exception.h"
+#include "platform/file_system.h"
+#include "platform/folder_locks.h"
 #include "project/pgc/pgc_editor.h"
 #include "streams/session/stream_info_editor.h"
 
@@ -40,15 +42,36 @@ void PrintStream(const char* kind, const SourceStream& source) {
               << '\n';
 }
 
+/// Those in which adding changes a project or session file.
+std::vector<std::string> FoldersOf(const std::vector<FileSpec>& files) {
+    std::vector<std::string> folders;
+    for (const FileSpec& file : files) {
+        folders.push_back(file.RootPath());
+        const auto [error, target] = platform::RealPath(file.FullPath());
+        if (!error) folders.push_back(FileSpec(target).RootPath());
+    }
+    return folders;
+}
+
 void Add(const AddOptions& options, Console& console) {
     const std::vector<double> chapters = ParseChapters(options.chapters);
     const FileSpec video = FileFromArgument(options.video);
     std::vector<FileSpec> audio;
     for (const std::string& path : options.audio) audio.push_back(FileFromArgument(path));
+    const FileSpec project_file = FileFromArgument(options.project);
+    if (options.disc_name == "") throw CLI::ValidationError("--name", "The name is empty");
+
+    // Of two runs at once, the one to save last would undo the work of the other.
+    std::vector<FileSpec> files = audio;
+    files.insert(files.end(), {video, project_file});
+    console.SetStatus("Waiting for another deduva to finish");
+    const platform::FolderLocks turn(FoldersOf(files));
 
     CatchInterrupts();
     ConsoleTickler progress(console);
-    Project project(FileFromArgument(options.project), Project::IfMissing::Create);
+    Project project(project_file, Project::IfMissing::Create);
+    project.PrepareToImport(video);
+    for (const FileSpec& file : audio) project.PrepareToImport(file);
     const TitleMedia media = ImportTitleMedia(project.Root(), video, audio, &progress);
     AddTitle(project.Root(), media, chapters);
     if (options.disc_name) project.SetDiscName(*options.disc_name);

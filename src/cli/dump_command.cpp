@@ -3,18 +3,20 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/authoring/failure.h"
+#include "cli/authoring/input_files.h"
 #include "cli/commands.h"
-#include "core/errors/file_error.h"
 #include "core/errors/general_messages.h"
+#include "core/errors/qk_x.h"
 #include "core/tree/av_tree.h"
 #include "sessions/session_file_io.h"
+#include "storage/files/file_spec.h"
 
 namespace cli {
 namespace {
 
 /// Project files have the two forms that session files have.
 std::unique_ptr<AVTreeMultiNode> ReadTree(const FileSpec& file) {
-    if (!file.Exists()) FileError::ThrowFileError(StorageErr::kFileNotFound, file);
+    RequireReadable(file);
     try {
         return ReadSessionTree(file);
     } catch (const QK_X& error) {

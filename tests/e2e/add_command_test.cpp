@@ -62,6 +62,7 @@ TEST_F(AddCommandTest, TwoRunsGiveTwoLinkedTitlesThatTheDumpShows) {
 
 TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
     MakeClip(folder_, "ntsc.mpg", {.pal = false});
+    MakeClip(folder_, "brief.mpg", {.pal = false, .seconds = 0.7});
     MakeClip(folder_, "pal.mpg");
     MakeClip(folder_, "mute.m2v", {.pal = false, .audio = "-an", .format = "mpeg2video"});
     MakeTone(folder_, "tone.ac3");
@@ -69,8 +70,9 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
                 "-f lavfi -i testsrc=s=640x480:r=30000/1001:d=1 -c:v mpeg2video -aspect 2.21 -f dvd");
     WriteFile(folder_ / "notes.txt", "Not a film.\n");
     WriteFile(folder_ / "notes.vob", "Not a film.\n");
+    WriteFile(folder_ / "empty.mpg", "");
+    Shell("cp ntsc.mpg blocked.mpg && touch blocked_ses");
     Succeed("add film.zr ntsc.mpg");
-    const Bytes before = ReadFile(folder_ / "film.zr");
 
     std::string nine_tracks = "ntsc.mpg";
     for (int i = 0; i < 8; ++i) nine_tracks += " tone.ac3";
@@ -78,23 +80,18 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
         {"notes.txt", "/notes.txt: Not video or audio"},
         {"notes.vob", "/notes.vob: "},
         {"gone.mpg", "/gone.mpg: File not found"},
+        {"empty.mpg", "/empty.mpg: The file is empty"},
+        {"/dev/zero", "/dev/zero: Not a file"},
+        {"blocked.mpg", "/blocked_ses: This name is needed"},
         {"tone.ac3", "/tone.ac3: No motion video"},
         {"ntsc.mpg mute.m2v", "/mute.m2v: No audio"},
         {"odd.mpg", "; "},
         {"ntsc.mpg --chapters 1:00", "/ntsc.mpg: The chapter at 0:01:00.00 is past the end"},
+        {"brief.mpg --chapters 0.45", "is shorter than the 0.4 seconds"},
         {nine_tracks, "/tone.ac3: The maximum number of audio tracks"},
         {"pal.mpg", "/pal.mpg: Video asset incompatible with TV Standard"},
     };
-    for (const auto& [arguments, message] : cases) {
-        SCOPED_TRACE(arguments);
-        const ShellResult result = RunDeduva(folder_, "add film.zr " + arguments);
-        EXPECT_EQ(result.status, 1);
-        EXPECT_EQ(result.out, "");
-        EXPECT_THAT(result.err, HasSubstr(message));
-        EXPECT_THAT(result.err, testing::MatchesRegex("deduva: /[^\n]*\n"));
-        EXPECT_THAT(result.err, testing::Not(HasSubstr("Internal")));
-        EXPECT_EQ(ReadFile(folder_ / "film.zr"), before);
-    }
+    for (const auto& [arguments, message] : cases) ExpectFailure("add film.zr " + arguments, message);
 }
 
 TEST_F(AddCommandTest, AFailureLeavesNoNewProject) {
@@ -116,6 +113,7 @@ TEST_F(AddCommandTest, ExitStatusTellsWrongUsageFromFailure) {
         {"burn", 2},
         {"add film.zr", 2},
         {"add film.zr a.mpg --chapters soon", 2},
+        {"add film.zr a.mpg --name ''", 2},
         {"dump a b", 2},
         {"dump gone.zr", 1},
         {"dump notes.txt", 1},

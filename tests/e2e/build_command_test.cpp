@@ -23,21 +23,6 @@ protected:
         Succeed("add film.zr a.mpg");
     }
 
-    /// The name of everything in the folder, and the checksum of every file.
-    std::string Snapshot() { return Shell("find . | sort; find . -type f -exec cksum {} + | sort"); }
-
-    void ExpectFailure(const std::string& arguments, const std::string& text) {
-        SCOPED_TRACE(arguments);
-        const std::string before = Snapshot();
-        const ShellResult result = RunDeduva(folder_, arguments);
-        EXPECT_EQ(result.status, 1);
-        EXPECT_EQ(result.out, "");
-        EXPECT_THAT(result.err, StartsWith("deduva: "));
-        EXPECT_THAT(result.err, HasSubstr(text));
-        EXPECT_EQ(std::ranges::count(result.err, '\n'), 1) << result.err;
-        EXPECT_EQ(Snapshot(), before);
-    }
-
     void BuildEarlierOutput() {
         Succeed("build film.zr -o old.iso");
         Succeed("build film.zr -o old");
@@ -80,10 +65,13 @@ TEST_F(BuildCommandTest, ReplacesOnlyByForceAndOnlyTheDisc) {
 TEST_F(BuildCommandTest, RefusesWhatWouldLoseSomething) {
     Succeed("build film.zr -o old");
     Succeed("add again.zr old/VIDEO_TS/VTS_01_1.VOB");
-    Shell("cp film.zr project.iso && mkdir folder.iso");
+    Shell("cp film.zr project.iso && mkdir folder.iso && ln -s nowhere dangling.iso");
+    Shell("ln -s a.mpg media.iso && ln -s a_ses/a.ses session.iso");
 
     ExpectFailure("build again.zr --force -o old", "The project is made from this");
-    ExpectFailure("build project.iso --force -o project.iso", "The project is made from this");
+    for (const std::string output : {"project.iso", "media.iso", "session.iso"})
+        ExpectFailure("build project.iso --force -o " + output, "The project is made from this");
+    ExpectFailure("build film.zr -o dangling.iso", "--force");
     ExpectFailure("build film.zr --force -o a.mpg", "a.mpg: Not a folder");
     ExpectFailure("build film.zr --force -o folder.iso", "folder.iso: ");
     ExpectFailure("build film.zr -o nowhere/film.iso", "Its folder does not exist");

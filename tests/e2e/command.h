@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 #include "support/files.h"
 #include "support/locations.h"
@@ -11,10 +11,11 @@
 namespace test {
 
 /// Runs the command, in a process of its own, with `folder` as its working folder. `arguments` are shell
-/// text.
-inline ShellResult RunDeduva(const TempDir& folder, const std::string& arguments) {
-    return RunShell("cd " + Quoted(folder.Path()) + " && " + Quoted(BuildPath("bin/deduva")) + " " +
-                    arguments);
+/// text, and so is `launcher`, a command that is to start it.
+inline ShellResult RunDeduva(const TempDir& folder, const std::string& arguments,
+                             const std::string& launcher = "") {
+    return RunShell("cd " + Quoted(folder.Path()) + " && " + launcher + " " +
+                    Quoted(BuildPath("bin/deduva")) + " " + arguments);
 }
 
 class CommandTest : public testing::Test {
@@ -30,6 +31,23 @@ protected:
     /// The standard output of another program, run in the folder.
     std::string Shell(const std::string& command) {
         return OutputOf("cd " + Quoted(folder_.Path()) + " && " + command);
+    }
+
+    /// The name of everything in the folder, and the checksum of every file.
+    std::string Snapshot() { return Shell("find . | sort; find . -type f -exec cksum {} + | sort"); }
+
+    /// The run fails with one line that holds `text`, and leaves everything as it was.
+    void ExpectFailure(const std::string& arguments, const std::string& text,
+                       const std::string& launcher = "") {
+        SCOPED_TRACE(launcher + " deduva " + arguments);
+        const std::string before = Snapshot();
+        const ShellResult result = RunDeduva(folder_, arguments, launcher);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.out, "");
+        EXPECT_THAT(result.err, testing::MatchesRegex("deduva: /[^\n]*\n"));
+        EXPECT_THAT(result.err, testing::HasSubstr(text));
+        EXPECT_THAT(result.err, testing::Not(testing::HasSubstr("Internal")));
+        EXPECT_EQ(Snapshot(), before);
     }
 
     TempDir folder_;

@@ -166,12 +166,15 @@ TEST_F(AudioOffset, IsKeptWhenItIsMoreThanHalfAFrame) {
     constexpr double kFrame = 0.032;
     const auto audio_delay = [&](const std::string& file) {
         const std::string probe = "ffprobe -v error -show_entries stream=start_time -of csv=p=0 " + file;
-        return std::stod(Shell(probe + " -select_streams a")) - std::stod(Shell(probe + " -select_streams v"));
+        return std::stod(Shell(probe + " -select_streams a")) -
+               std::stod(Shell(probe + " -select_streams v"));
     };
     MakeClip(folder_, "a.mpg");
     for (const double offset : {0.3, -0.02, -0.3}) {
-        Shell(StringPrintf("rm -rf shifted* disc && ffmpeg -i a.mpg -itsoffset %g -i a.mpg -map 0:v -map 1:a "
-                           "-c copy -f dvd shifted.mpg", offset));
+        Shell(
+            StringPrintf("rm -rf shifted* disc && ffmpeg -i a.mpg -itsoffset %g -i a.mpg -map 0:v -map 1:a "
+                         "-c copy -f dvd shifted.mpg",
+                         offset));
         Succeed("add shifted.zr shifted.mpg");
         Succeed("build shifted.zr -o disc");
 

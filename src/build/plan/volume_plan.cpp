@@ -92,7 +92,8 @@ void CVolumePlan::SetBuildProjectFile() const {
 std::string MakeVolumeFolderName(std::string_view disc_name) {
     if (disc_name == "." || disc_name == "..") return "_";
 
-    std::string name(disc_name);
+    constexpr std::size_t kLongestHostName = 255;  // bytes
+    std::string name(unicode::FirstBytes(disc_name, kLongestHostName));
     std::ranges::replace_if(
         name, [](char c) { return c == '/' || c == '\\' || c == '\0'; }, '_');
     return name;

@@ -1,12 +1,14 @@
 #include "cli/authoring/add_title.h"
 
 #include <set>
+#include <utility>
 
 #include "cli/authoring/chapter_time.h"
 #include "cli/authoring/failure.h"
 #include "cli/authoring/stream_format.h"
 #include "core/errors/authoring_messages.h"
 #include "core/errors/qk_x.h"
+#include "core/media/video_timing.h"
 #include "image/image_script.h"
 #include "macros/navigation/first_play.h"
 #include "macros/pgc/audio_tracks.h"
@@ -74,6 +76,18 @@ std::set<double> SnapChapters(const SourceStream& video, const std::vector<doubl
     }
     if (starts.size() + 1 > kMostChapters) QK_X::Throw(msg::kTooManyChapterPoints);
     return starts;
+}
+
+/// A build would fail on a chapter that is too short for one VOBU.
+void RequirePlayableChapters(const SourceStream& video, const std::set<double>& starts) {
+    const auto require_length = [&](double start, double end) {
+        if (end - start > MinimumVideoDuration(IsNTSC(video)) - kTimeTolerance) return;
+        throw Failure(video.file, "The chapter from " + FormatTime(start) + " to " + FormatTime(end) +
+                                      " is shorter than the 0.4 seconds that a disc needs");
+    };
+    double previous = 0;
+    for (const double start : starts) require_length(std::exchange(previous, start), start);
+    if (!starts.empty()) require_length(previous, video.stream.Duration());
 }
 
 Formats FormatsOf(const TitleMedia& media) {
@@ -161,6 +175,7 @@ PGCEditor AppendTitle(const ZREditor& project, const TitleMedia& media, const st
     if (project.GetPGCCount() == 0) SetUpDisc(project, IsNTSC(media.video));
     RequireTVStandard(project, media.video);
     const std::set<double> chapter_starts = SnapChapters(media.video, chapters);
+    RequirePlayableChapters(media.video, chapter_starts);
 
     const PGCEditor previous = LastTitle(project);
     const PGCEditor title = Deduva::MakeNewPGC(project);

@@ -5,6 +5,7 @@
 #include "build/driver/image.h"
 #include "build/plan/volume_plan.h"
 #include "cli/authoring/failure.h"
+#include "cli/authoring/input_files.h"
 #include "core/errors/build_messages.h"
 #include "core/media/dvd_file_names.h"
 #include "core/util/string_utils.h"
@@ -13,9 +14,9 @@
 #include "image/image_sink.h"
 #include "image/image_source.h"
 #include "macros/project/project_folders.h"
+#include "platform/file_system.h"
 #include "project/filerefs/file_ref.h"
 #include "project/root/zr_editor.h"
-#include "project/session_files/sf_editor.h"
 #include "project/settings/vol_info_editor.h"
 #include "schema/deduva/to_do.h"
 #include "storage/files/file_utilities.h"
@@ -27,16 +28,6 @@ namespace cli {
 namespace {
 
 bool NamesImageFile(const FileSpec& output) { return StringUtils::EqualNoCase(output.Extension(), "iso"); }
-
-/// Whether `file` is, or holds, the project's file or one of its media.
-bool ProjectNeeds(const ZREditor& project, const FileSpec& file) {
-    if (file.IsDirectory()) {
-        return !file.IsAlias() && std::ranges::any_of(file.GetChildren(), [&](const FileSpec& child) {
-            return ProjectNeeds(project, child);
-        });
-    }
-    return file.IsSameFileAs(project.GetAuthoringScriptSpec()) || project.FindSFByFileName(file).IsValid();
-}
 
 /// While it lives, the files that a build makes for itself, such as stills for generated menus, go to a
 /// temporary folder and not beside the project.
@@ -89,7 +80,7 @@ public:
 
 private:
     void RequireReplaceable(const FileSpec& file) const {
-        if (!file.Exists()) return;
+        if (!file.Exists() && !platform::IsSymbolicLink(file.FullPath())) return;
         if (ProjectNeeds(project_, file))
             throw Failure(file, "The project is made from this, so the disc cannot replace it");
         if (if_exists_ == IfOutputExists::Fail) throw Failure(file, "It exists already; --force replaces it");
@@ -144,6 +135,7 @@ std::int64_t BuildDisc(const ZREditor& project, const FileSpec& output, IfOutput
                        DidedStatus& status) {
     return WorkingOn(output, [&] {
         if (!output.Parent().IsDirectory()) throw Failure(output, "Its folder does not exist");
+        RequireSources(project);
         const TemporaryWorkingFolder working_folder(project);
         const DiscBuild build(project, output, if_exists, status);
         return NamesImageFile(output) ? build.ToImageFile() : build.ToFolder();

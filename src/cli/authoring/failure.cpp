@@ -24,7 +24,9 @@ constexpr char kDamagedMPEG[] = "The MPEG data is damaged or incomplete";
 
 /// The engine leaves the wording of these to its host.
 constexpr CodeText kCodeTexts[] = {
-    {msg::kUnsupportedMediaCode, "Not video or audio in a format that can be imported"},
+    {msg::kUnsupportedMediaCode,
+     "Not video or audio in a format that can be imported (MPEG video or program stream, AC-3, MPEG Layer "
+     "II, AIFF, or WAV without the extensible header)"},
     {msg::kBadFileCode, "The file cannot be read or written"},
     {StorageErr::kEndOfData, "The file ends too early"},
     {mpeg_status::kBadData, kDamagedMPEG},
@@ -49,6 +51,9 @@ std::string TextOfCode(const QK_X& error) {
 }
 
 std::string TextOf(const QK_X& error) {
+    // The storage layer speaks of free blocks.
+    if (error.GetValue() == StorageErr::kNoFreeBlocks) return "The disk is full";
+
     std::string text = error.HasMessage() ? error.what() : TextOfCode(error);
     if (!error.UseInternalMessage()) {
         text = CErrorMessageFinder().GetCombinedText(error.GetValue(), error.GetFamily(), text);

@@ -6,8 +6,8 @@
 
 namespace cli {
 
-/// An open project, without undo. Its file changes only by `Save`, and one that it created is deleted again
-/// unless it was saved. Whatever goes wrong is a `Failure`.
+/// An open project, without undo. Its file is written only by `Save`, so a new one does not exist until then,
+/// and the files made for it are deleted again unless it was saved. Whatever goes wrong is a `Failure`.
 class Project {
 public:
     enum class IfMissing { Fail, Create };
@@ -17,6 +17,9 @@ public:
     const ZREditor& Root() const { return root_; }
     FileSpec File() const { return root_.GetAuthoringScriptSpec(); }
 
+    /// Checks the file, and counts the session file that importing it will make among those made for the
+    /// project.
+    void PrepareToImport(const FileSpec& media);
     void SetDiscName(const std::string& name) const;
     void Save();
 

@@ -3,12 +3,14 @@
 #include <algorithm>
 
 #include "cli/authoring/failure.h"
+#include "cli/authoring/stream_format.h"
 #include "decoders/win_decoders.h"
 #include "feedback/error_message_finder.h"
 #include "macros/import/import_source_file.h"
 #include "sessions/basic_session_file_mgr.h"
 #include "sessions/legalize.h"
 #include "sessions/source_media_importer.h"
+#include "streams/session/stream_info_editor.h"
 
 namespace cli {
 namespace {
@@ -38,7 +40,8 @@ void RequireLegal(const ZREditor& project, const SourceStream& source) {
         reasons +=
             (reasons.empty() ? "" : "; ") + CErrorMessageFinder().GenerateMsgErrStrLS(violation.message);
     }
-    if (!reasons.empty()) throw Failure(source.file, reasons);
+    if (!reasons.empty())
+        throw Failure(source.file, DescribeFormat(source.stream.GetStreamInfo()) + ": " + reasons);
 }
 
 void TakeAudio(const ZREditor& project, const Streams& streams, TitleMedia& media) {

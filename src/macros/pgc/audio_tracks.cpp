@@ -42,8 +42,8 @@ std::optional<double> FrameStartFrom(const DVDStream& audio, double time) {
     return audio.GetAU()->startTime;
 }
 
-/// Encoders start the audio a few milliseconds before the video. Playing it that much late goes unnoticed, and
-/// saves its first frame. `video_start` is in the time of the audio.
+/// Encoders start the audio a few milliseconds before the video. Playing it that much late goes unnoticed,
+/// and saves its first frame. `video_start` is in the time of the audio.
 double WithoutSlightLead(const DVDStream& audio, double video_start) {
     if (video_start <= 0 || !audio.IsNavigable() || !audio.LocateAU(0)) return video_start;
     return video_start < audio.GetAU()->duration / 2 ? 0 : video_start;

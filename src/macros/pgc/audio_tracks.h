@@ -22,8 +22,8 @@ std::int32_t CanCreateAudioTrack(const PGCEditor& pgc);
 void CreateAudioTrack(const PGCEditor& pgc);
 
 /// Fits the first segment of the audio track, in whole audio frames, into the first video segment. Streams of
-/// one multiplexed file keep their offset, except that audio which leads by less than half a frame starts with the video, and so stays whole. When none of the audio lies there, the track is selected and
-/// emptied.
+/// one multiplexed file keep their offset, except that audio which leads by less than half a frame starts
+/// with the video, and so stays whole. When none of the audio lies there, the track is selected and emptied.
 void TrimAudioToVideo(const PGCEditor& pgc, const TrackEditor& audio_track);
 
 /// The seconds of the whole stream that a menu plays as its audio; 0 without any.

@@ -81,14 +81,20 @@ AVTreeBasePtr ReadProject(const FileSpec& file) {
     return root;
 }
 
-void CreateZR(AVTree& tree, const FileSpec& project_file, const FileSpec& temp_folder,
-              const FileSpec& working_folder, AVUndo::AVUndoAccessor undo) {
+void NewZR(AVTree& tree, const FileSpec& project_file, const FileSpec& temp_folder,
+           const FileSpec& working_folder, AVUndo::AVUndoAccessor undo) {
     if (project_file.Exists()) FileError::ThrowWithText(msg::kFileExists, project_file);
 
     const ZREditor project(&tree, undo);
     project.UseStaticStorage(AVTreeNode::kRecursiveStorage);
     SetLocations(project, project_file, temp_folder, working_folder);
     project.SetVersionNumber(ZREditor::kCurrentVersion);
+}
+
+void CreateZR(AVTree& tree, const FileSpec& project_file, const FileSpec& temp_folder,
+              const FileSpec& working_folder, AVUndo::AVUndoAccessor undo) {
+    NewZR(tree, project_file, temp_folder, working_folder, undo);
+    const ZREditor project(&tree, undo);
 
     ProvisionalFiles files;
     project_file.CreateFile();

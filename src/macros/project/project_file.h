@@ -13,6 +13,11 @@ namespace ZREditorMacros {
 /// The tree as the file has it. Throws for a file that is unreadable or of an unknown version.
 AVTreeBasePtr ReadProject(const FileSpec& file);
 
+/// Makes the empty `tree` the project of a file that does not exist yet, and writes nothing. `InitCache` and
+/// `SaveZR` complete it.
+void NewZR(AVTree& tree, const FileSpec& project_file, const FileSpec& temp_folder,
+           const FileSpec& working_folder, AVUndo::AVUndoAccessor undo);
+
 /// Makes the empty `tree` a project and writes it to a file that does not exist yet. A failure leaves no
 /// file.
 void CreateZR(AVTree& tree, const FileSpec& project_file, const FileSpec& temp_folder,

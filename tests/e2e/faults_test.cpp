@@ -1,0 +1,148 @@
+// What the command leaves when the disk fills up, the process is killed, or its files change under it.
+
+#include <chrono>
+#include <filesystem>
+#include <future>
+#include <random>
+
+#include "core/util/string_printf.h"
+#include "e2e/command.h"
+#include "project/root/zr_editor.h"
+#include "support/authored_project.h"
+
+namespace {
+
+using namespace test;
+using testing::AnyOf;
+
+class FaultsTest : public CommandTest {
+protected:
+    void SetUp() override {
+        MakeClip(folder_, "a.mpg");
+        MakeClip(folder_, "b.mpg", {.seconds = 4});
+    }
+
+    /// 0 only when there is no project file.
+    std::uint32_t CountTitles() {
+        const FileSpec file(folder_ / "film.zr");
+        if (!file.Exists()) return 0;
+        const std::uint32_t titles = cli::Project(file, cli::Project::IfMissing::Fail).Root().GetTTCount();
+        EXPECT_GT(titles, 0u);
+        return titles;
+    }
+
+    /// Runs the command with every write refused from some offset on, up to the last byte of a file of
+    /// `size`.
+    void ExpectFailuresWithin(std::uintmax_t size, const std::string& arguments, const std::string& text) {
+        // The message goes to a file too.
+        constexpr std::uintmax_t kFirst = 300;
+        constexpr std::uintmax_t kSteps = 5;
+        for (std::uintmax_t step = 0; step <= kSteps; ++step) {
+            const std::uintmax_t offset = kFirst + (size - 1 - kFirst) * step / kSteps;
+            ExpectFailure(arguments, text, "prlimit --fsize=" + std::to_string(offset));
+        }
+    }
+
+    std::uintmax_t SizeOf(const std::string& name) { return std::filesystem::file_size(folder_ / name); }
+};
+
+TEST_F(FaultsTest, AWriteThatFailsInAnAddChangesNothing) {
+    Succeed("add film.zr b.mpg");
+    const std::uintmax_t session_size = SizeOf("b_ses/b.ses");
+    // With the session file in place, only the project is written.
+    ExpectFailuresWithin(SizeOf("film.zr"), "add film.zr b.mpg", "/film.zr: File too large");
+    Succeed("add anew.zr b.mpg");
+    const std::uintmax_t new_size = SizeOf("anew.zr");
+    Shell("rm anew.zr");
+    ExpectFailuresWithin(new_size, "add anew.zr b.mpg", "/anew.zr: File too large");
+
+    Shell("rm -r film.zr b_ses");
+    Succeed("add film.zr a.mpg");
+    ExpectFailuresWithin(session_size, "add film.zr b.mpg", ": File too large");
+    EXPECT_EQ(CountTitles(), 1u);
+}
+
+TEST_F(FaultsTest, AWriteThatFailsInABuildKeepsTheEarlierDisc) {
+    Succeed("add film.zr b.mpg");
+    Succeed("build film.zr -o film.iso");
+    Succeed("build film.zr -o disc");
+    ExpectFailuresWithin(SizeOf("film.iso"), "build film.zr --force -o film.iso", "/film.iso: ");
+    ExpectFailuresWithin(SizeOf("disc/VIDEO_TS/VTS_01_1.VOB"), "build film.zr --force -o disc", "/disc: ");
+}
+
+TEST_F(FaultsTest, AKilledAddLeavesTheOldProjectOrTheNewOne) {
+    const auto start = std::chrono::steady_clock::now();
+    Succeed("add timed.zr a.mpg");
+    const std::chrono::duration<double> whole_run = std::chrono::steady_clock::now() - start;
+    std::mt19937 random;
+    std::uniform_real_distribution<double> moment(0.001, whole_run.count());
+
+    for (int round = 0; round < 12; ++round) {
+        if (round % 2 == 0) Shell("rm -rf film.zr Cache");
+        const std::string clip = StringPrintf("clip%d.mpg", round);
+        Shell("cp a.mpg " + clip);
+
+        const std::uint32_t before = CountTitles();
+        RunDeduva(folder_, "add film.zr " + clip, StringPrintf("timeout -s KILL %f", moment(random)));
+        const std::uint32_t after = CountTitles();
+        EXPECT_THAT(after - before, AnyOf(0u, 1u));
+        Succeed("add film.zr " + clip);
+        EXPECT_EQ(CountTitles(), after + 1);
+    }
+    Succeed("build film.zr -o film.iso");
+}
+
+TEST_F(FaultsTest, AddsAtOnceAllCount) {
+    std::vector<std::future<std::string>> runs;
+    // The two projects share their session files.
+    MakeTone(folder_, "a.ac3");
+    for (const char* arguments : {"add film.zr a.mpg", "add other.zr b.mpg a.ac3", "add film.zr b.mpg",
+                                  "add film.zr a.mpg", "add film.zr b.mpg"}) {
+        runs.push_back(std::async(std::launch::async, [=, this] { return Succeed(arguments); }));
+    }
+    for (auto& run : runs) run.get();
+
+    EXPECT_EQ(CountTitles(), 4u);
+    Succeed("build film.zr -o film.iso");
+    Succeed("build other.zr -o other.iso");
+}
+
+TEST_F(FaultsTest, ASourceThatIsNotAsItWasAddedFailsTheBuildByName) {
+    MakeTone(folder_, "one.ac3");
+    MakeTone(folder_, "two.wav");
+    MakeTone(folder_, "three.mp2");
+    Succeed("add film.zr a.mpg one.ac3 two.wav three.mp2");
+
+    const std::pair<const char*, const char*> faults[] = {
+        {"a.mpg", "truncate -s -1"}, {"a.mpg", "rm"},
+        {"a.mpg", "truncate -s 0"},  {"one.ac3", "truncate -s 20000"},
+        {"one.ac3", "rm"},           {"two.wav", "truncate -s -8"},
+        {"two.wav", "rm"},           {"three.mp2", "truncate -s 20000"},
+        {"a_ses/a.ses", "rm"},       {"a_ses/a.ses", "truncate -s 500"},
+        {"a.mpg", "cp -p old.mpg"},
+    };
+    Shell("cp b.mpg old.mpg && touch -d 2001-01-01 old.mpg");
+    for (const auto& [file, damage] : faults) {
+        SCOPED_TRACE(damage);
+        Shell(StringPrintf("cp %s kept && %s %s", file, damage, file));
+        ExpectFailure("build film.zr -o film.iso", std::string("/") + file);
+        Shell(StringPrintf("mv kept %s", file));
+    }
+    // Copies have new dates, which is no reason to refuse them.
+    Shell("touch -d 2002-02-02 a.mpg one.ac3 two.wav");
+    Succeed("build film.zr -o film.iso");
+}
+
+TEST_F(FaultsTest, OddNamesAndNamesakesInReadOnlyFoldersStayApart) {
+    const std::string name = "/-%s \xFF\\\n.mpg";
+    Shell("mkdir x y && mv a.mpg " + Quoted("x" + name) + " && mv b.mpg " + Quoted("y" + name));
+    Shell("chmod a-w x y");
+    Succeed("add film.zr " + Quoted("x" + name));
+    Succeed("add film.zr --name " + std::string(300, 'N') + " " + Quoted("x/../y" + name));
+    Shell("chmod u+w x y");
+
+    Succeed("build film.zr -o disc");
+    EXPECT_THAT(Shell("lsdvd disc"), testing::ContainsRegex("01, Length: 00:00:02.*02, Length: 00:00:04"));
+}
+
+}  // namespace
