@@ -6,6 +6,10 @@
 #include "build/driver/build_project.h"
 #include "build/driver/dvd/dvd_formatter.h"
 #include "build/driver/image.h"
+#include "build/driver/planning/dvd_volume_planner.h"
+#include "build/driver/planning/script_plan_loader.h"
+#include "build/plan/vobu_iterator.h"
+#include "build/plan/volume_plan.h"
 #include "core/errors/general_messages.h"
 #include "core/tree/av_tree.h"
 #include "core/util/sector.h"
@@ -18,6 +22,7 @@
 #include "support/errors.h"
 #include "support/media.h"
 #include "support/shell.h"
+#include "support/vob_checker.h"
 
 namespace {
 
@@ -141,6 +146,81 @@ TEST_F(DVDBuild, ACancelInTheMiddleOfAVOBThrowsAndThePlanCanBeBuiltAgain) {
     image.build();
     test::Build(script, out / "folder", Output::Folder);
     InOutput("7z x -oimage film.iso && diff -r image/VIDEO_TS folder/FILM/VIDEO_TS");
+}
+
+TEST_F(DVDBuild, AWriteLockedProjectIsBuiltWithoutWritingBesideIt) {
+    project.AddTitle();  // The jump to it takes a placeholder, which has to be stored somewhere.
+    std::filesystem::permissions(project.Path(), std::filesystem::perms::owner_read);
+    script.GetImageSource().GetImageFolders().GetProjectSlot().SetFile(FileSpec(project.Path()), {});
+    const std::string list_project = "find " + test::Quoted(project.Folder().Path()) + " | sort";
+    const std::string before = test::OutputOf(list_project);
+
+    test::Build(script, out.Path(), Output::Folder);
+    test::vob::ExpectSoundFolder(out / "FILM/VIDEO_TS");
+    EXPECT_TRUE(exists(out / "FILM/VIDEO_TS/VTS_01_0.VOB"));
+    EXPECT_EQ(test::OutputOf(list_project), before);
+}
+
+TEST_F(DVDBuild, OnlyTheDiscsOwnFilesKeepTheSectorHeadersOfAnEncryptedImage) {
+    const test::Bytes notes = test::RandomBytes(5000);
+    test::WriteFile(out / "rom/notes.bin", notes);
+    project.Root().GetVolInfo().SetDVDROMPath(out / "rom");
+    test::Build(script, out / "plain.iso");
+    project.Root().GetVolInfo().SetDiscEncryptionStatus(DDPMasterDefs::eDiscEncryptionStatus::Encrypted);
+    test::Build(script, out / "master.iso");
+    test::Build(script, out / "folder", Output::Folder);
+
+    const test::Bytes master = test::ReadFile(out / "master.iso");
+    ASSERT_EQ(master.size() / kSectorSizeWithHeader, test::ReadFile(out / "plain.iso").size() / kSectorSize);
+    test::Bytes stripped;
+    for (auto end = master.begin(); end != master.end();) {
+        end += kSectorSizeWithHeader;
+        stripped.insert(stripped.end(), end - kSectorSize, end);
+    }
+    test::WriteFile(out / "stripped.iso", stripped);
+    InOutput("7z x -oplain plain.iso && 7z x -ostripped stripped.iso && diff -r plain stripped");
+
+    const test::Bytes vob = test::ReadFile(out / "folder/FILM/VIDEO_TS/VTS_01_1.VOB");
+    EXPECT_EQ(vob.size() / kSectorSizeWithHeader,
+              std::filesystem::file_size(out / "plain/VIDEO_TS/VTS_01_1.VOB") / kSectorSize);
+    EXPECT_EQ(test::ReadFile(out / "folder/FILM/notes.bin"), notes);
+}
+
+TEST_F(DVDBuild, AVOBTellsWhenItsVideoReallyStarts) {
+    project.AddTitle().GetFirstVideoSegment().SetPGCRelativeStartTime(1.0);
+    // The nearest group of pictures starts 0.28 s before this chapter.
+    const EntryPointEditor chapter = project.AddTitle({.seconds = 4}, {2.0}).GetEntryPoint(1);
+    chapter.SetPGCRelativeTime(2.0);
+    chapter.SetUserSeamlessFlag(false);
+
+    test::Build(script, out.Path(), Output::Folder);
+    test::vob::ExpectSoundFolder(out / "FILM/VIDEO_TS");
+}
+
+TEST_F(DVDBuild, ATitleTakenFromItsOwnDiscIsPreservedVOBUForVOBU) {
+    test::Build(script, out.Path(), Output::Folder);
+    const std::string vob = out / "FILM/VIDEO_TS/VTS_01_1.VOB";
+    test::AuthoredProject edited;
+    edited.AddTitle(vob, {}, {2.0});
+
+    const BuildProject copy(edited.Root());
+    CVolumePlan plan(copy.Editor().Tree());
+    ScriptPlanLoader(plan).Load(false);
+    DVDVolumePlanner planner(plan, nullptr);
+    planner.PlanBlocks(out / "FILM/VIDEO_TS");
+    planner.PlanVolume();
+
+    CVNode& kept = *plan.GetVTSNodes().front().GetTitle().GetVOBS().ListVNodes().front();
+    ASSERT_TRUE(kept.IsPreserved()) << diagnostics.Text();
+    VOBUIterator planned(kept);
+    const test::vob::VOBSet written = test::vob::ExpectSound(test::ReadFile(vob));
+    for (const test::vob::VOBU& vobu : written.vobs.at(1).vobus) {
+        ASSERT_FALSE(planned.AtEnd());
+        EXPECT_EQ(planned->GetLBN(), vobu.sector);
+        EXPECT_EQ(planned->GetCellID(), vobu.dsi.dsi_gi.vobu_c_idn);
+        ++planned;
+    }
+    EXPECT_EQ(kept.GetVOBS().GetPackCount() * kSectorSize, std::filesystem::file_size(vob));
 }
 
 TEST_F(DVDBuild, SizesAreReportedWithoutMultiplexing) {
