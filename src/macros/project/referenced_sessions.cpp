@@ -1,16 +1,10 @@
 #include "macros/project/referenced_sessions.h"
 
-#include "menus/model/menu_editor.h"
-#include "menus/model/menu_item_editor.h"
 #include "project/pgc/pgc_array.h"
 #include "project/root/zr_editor.h"
 #include "project/session_files/sf_set.h"
 #include "project/tracks/slide_editor.h"
 #include "project/tracks/transition_editor.h"
-#include "schema/menu_core/alpha_mask.h"
-#include "schema/menu_core/image_layer.h"
-#include "schema/menu_core/subpicture_layer.h"
-#include "schema/menu_core/thumb_layer.h"
 
 namespace {
 
@@ -18,22 +12,11 @@ void Add(const StreamRefEditor& stream, SessionNames& names) {
     if (std::string name = stream.GetSFRef(); !name.empty()) names.insert(std::move(name));
 }
 
-void AddMenuArtwork(const SFEditor& menu, SessionNames& names) {
-    const auto add_if_on = [&](const auto& layer) {
-        if (layer.GetOn()) Add(layer.GetStreamRef(), names);
-    };
-    for (const auto& item : menu.GetMenuEditor().FindMenuItemArray()) {
-        add_if_on(item.GetImageLayer());
-        add_if_on(item.GetSubpictureLayer());
-        if (item.GetThumbLayer().GetOn()) add_if_on(item.GetThumbLayer().GetAlphaMask());
-    }
-}
-
 void AddPlayedEntry(const ZREditor& project, const SegmentEditor& segment, SessionNames& names) {
     const std::string name = segment.GetSegmentStreamRef().GetSFRef();
     if (name.empty() || !project.HasSF(name)) return;
     names.insert(name);
-    if (const SFEditor entry = project.GetSF(name); entry.GetIsMenu()) AddMenuArtwork(entry, names);
+    names.merge(project.GetSF(name).GetReferencedSessions());  // The artwork of a menu.
 }
 
 void AddSlides(const TrackEditor& video, SessionNames& names) {

@@ -7,6 +7,7 @@
 #include "cli/authoring/title_media.h"
 #include "feedback/dided_status.h"
 #include "macros/project/referenced_sessions.h"
+#include "menus/model/menu_editor.h"
 #include "project/session_files/sf_set.h"
 #include "sessions/segment_stream.h"
 #include "streams/session/stream_file_editor.h"
@@ -92,10 +93,18 @@ TEST_F(ProjectMoverTest, OnlyEntriesThatTheDiscNeedsAreKept) {
     root.GetJacketPicture().SetSFRef(jacket);
     cli::ImportTitleMedia(root, FileSpec(MakeClip(folder_, "unused.mpg")), {}, {});
 
+    const SFEditor menu = root.AddSF();
+    const std::string artwork = root.AddSF().Name();
+    menu.SetSFType(SFType::Menu);
+    const auto picture = menu.GetMenuEditor().GetMenuItemArray().Append().GetImageLayer();
+    picture.SetOn(true);
+    picture.GetStreamRef().SetSFRef(artwork);
+    root.GetFirstPlayPGC().AddTrack(ETrackType::Video).InsertSegment(menu.Name(), 1, "menu", Stream::eStreamClassStillMPEG, 0, 1);
+
     RemoveUnreferencedSFs(root);
-    EXPECT_EQ(root.GetSFSet().Size(), 2u);
+    EXPECT_EQ(root.GetSFSet().Size(), 4u);
     EXPECT_EQ(CollectReferencedSFNames(root),
-              (SessionNames{jacket, video_.GetSegmentStreamRef().GetSFRef()}));
+              (SessionNames{jacket, menu.Name(), artwork, video_.GetSegmentStreamRef().GetSFRef()}));
 }
 
 }  // namespace
