@@ -118,6 +118,13 @@ TEST_F(LayoutTest, TheLayerBreakFallsOnTheStartOfACell) {
     EXPECT_EQ(layout_.LocateLayerBreak(), std::nullopt);
 }
 
+TEST_F(LayoutTest, TheFirstLayerOfASmallDiscEndsWithItsLastWholeECCBlock) {
+    plan_.GetZREditor().GetVolInfo().SetDiscDiameter(DDPMasterDefs::eDiscDiameter::EightCm);
+    const TitleSetLayout& feature = AddTitleSet("a", {400'000, 400'000});
+    PlaceOnTwoLayers();
+    EXPECT_EQ(feature.GetVOBFileStart(1) + 400'000, 649'408u);
+}
+
 TEST_F(LayoutTest, RefusesWhatCannotBeSpreadOverTwoLayers) {
     TitleSetLayout& seamless = AddTitleSet("a", {2'500'000});
     EXPECT_THROW(PlaceOnTwoLayers(), EditDisc::errMustSetLayerBreak);

@@ -48,7 +48,8 @@ PlacementLimits GetPlacementLimits(const ZREditor& project) {
                 small ? SingleLayerCapacityBlocks80mm() : SingleLayerCapacityBlocks120mm()};
     }
     const std::uint32_t layer = small ? LayerCapacityBlocks80mm() : LayerCapacityBlocks120mm();
-    return {kFirstVideoSector, 2 * layer, layer};
+    // The image moves a break up to the next ECC block, which must not take it beyond the layer.
+    return {kFirstVideoSector, 2 * layer, layer / kSectorsPerEccBlock * kSectorsPerEccBlock};
 }
 
 std::uint32_t UDFOverheadBlocks(std::uint32_t title_set_count, bool extra) {
