@@ -33,9 +33,10 @@ void ForEachHeader(Bytes& video, auto on_sequence, auto on_picture) {
 int TemporalReference(const std::uint8_t* picture) { return picture[0] << 2 | picture[1] >> 6; }
 
 Bytes Encode(const std::string& picture, const std::string& groups) {
-    return ReadFile(CachedMedia("pictures.m2v", "-f lavfi -i testsrc=d=4:" + picture + " " + groups +
-                                                    " -pix_fmt yuv420p -flags +ildct -sc_threshold 1000000000"
-                                                    " -b:v 1000k -maxrate 1800k -bufsize 1835008 -aspect 4:3"));
+    return ReadFile(
+        CachedMedia("pictures.m2v", "-f lavfi -i testsrc=d=4:" + picture + " " + groups +
+                                        " -pix_fmt yuv420p -flags +ildct -sc_threshold 1000000000"
+                                        " -b:v 1000k -maxrate 1800k -bufsize 1835008 -aspect 4:3"));
 }
 
 /// 96 frames of film in open groups, shown as 240 NTSC fields.

@@ -22,11 +22,13 @@ inline constexpr auto kInvalidStreamSize = DVDMessage(-19918, "Stream size is in
 inline constexpr auto kInvalidStreamBitRate = DVDMessage(-19919, "Stream bit rate is invalid");
 inline constexpr auto kInvalidSourceTimes = DVDMessage(-19920, "Stream source times are invalid");
 inline constexpr auto kNotValidMPEG = DVDMessage(-19921, "File is not valid MPEG");
-inline constexpr auto kAssetDateChanged = DVDMessage(-19922, "Asset mod date has changed, updating will be performed");
+inline constexpr auto kAssetDateChanged =
+    DVDMessage(-19922, "Asset mod date has changed, updating will be performed");
 inline constexpr auto kInvalidSampleRate = DVDMessage(-19923, "Audio files must have a sample rate of 48k");
 inline constexpr auto kCannotCloneFrameFromItself = DVDMessage(-19924, "Can't Clone Frame From Itself");
 inline constexpr auto kBeginningOfStream = DVDMessage(-19929, "Beginning of stream");
 inline constexpr auto kInvalidStreamFileType = DVDMessage(-19931, "Invalid stream file type");
-inline constexpr auto kInvalidStreamVersion = DVDMessage(-19932, "Invalid stream version/Unable to update Stream");
+inline constexpr auto kInvalidStreamVersion =
+    DVDMessage(-19932, "Invalid stream version/Unable to update Stream");
 
 }  // namespace msg

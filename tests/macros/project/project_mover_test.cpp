@@ -99,7 +99,9 @@ TEST_F(ProjectMoverTest, OnlyEntriesThatTheDiscNeedsAreKept) {
     const auto picture = menu.GetMenuEditor().GetMenuItemArray().Append().GetImageLayer();
     picture.SetOn(true);
     picture.GetStreamRef().SetSFRef(artwork);
-    root.GetFirstPlayPGC().AddTrack(ETrackType::Video).InsertSegment(menu.Name(), 1, "menu", Stream::eStreamClassStillMPEG, 0, 1);
+    root.GetFirstPlayPGC()
+        .AddTrack(ETrackType::Video)
+        .InsertSegment(menu.Name(), 1, "menu", Stream::eStreamClassStillMPEG, 0, 1);
 
     RemoveUnreferencedSFs(root);
     EXPECT_EQ(root.GetSFSet().Size(), 4u);

@@ -57,7 +57,7 @@ CommandCompiler::CommandCompiler(const CVolumePlan& plan, const CommandEditor& c
       components_(command.GetComponents()),
       type_(components_.GetCommandType()),
       pgc_(pgc),
-      numbers_(pgc) {
+      numbers_(plan, pgc) {
     ResolveBitFieldArguments(components_, pgc.GetZREditor());
 }
 

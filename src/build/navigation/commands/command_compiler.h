@@ -11,7 +11,7 @@ class CVolumePlan;
 /// Turns one authored command into its word: `CommandCompiler(plan, command, pgc).CompileCommand()`.
 ///
 /// Names are taken relative to the program chain that holds the command. The plan is asked only for the
-/// number of a title set, which it knows once its layout is placed.
+/// cells of a title, and for the number of a title set, which it knows once its layout is placed.
 class CommandCompiler {
 public:
     /// Writes the arguments that a set takes from a bit field into the command.

@@ -1,5 +1,7 @@
 #include "build/navigation/commands/destination_numbers.h"
 
+#include "build/plan/nav_node.h"
+#include "build/plan/volume_plan.h"
 #include "project/dvdstructures/audio_zone.h"
 #include "project/dvdstructures/vmg_editor.h"
 #include "project/dvdstructures/vts_editor.h"
@@ -14,6 +16,17 @@ namespace {
 std::uint32_t Found(std::uint32_t number, const std::string& name) {
     if (number == 0) ThrowUnreachable(name);
     return number;
+}
+
+std::optional<std::uint32_t> FindCellNumber(const PGCNode& pgc, const std::string& entry_point) {
+    std::uint32_t number = 0;
+    for (const PGNode& program : pgc.GetPGNodes()) {
+        for (const CellRefNode& cell : program.GetCellRefs()) {
+            ++number;
+            if (cell.GetEntryPointName() == entry_point) return number;
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -74,9 +87,19 @@ std::uint32_t DestinationNumbers::Cell(const std::string& entry_point) const {
     if (entry_point.empty()) return 0;
     const EntryPointEditor entry = source_.GetEntryPoint(entry_point);
     if (!entry.IsValid()) throw CCmndInfoException("Failed to find cell/program " + entry_point);
-    return entry.Index() + 1;
+    return FirstCellOf(entry);
 }
 
 std::uint32_t DestinationNumbers::ResumeCell(const std::string& entry_point) const {
-    return source_.FindEntryPoint(entry_point).Index() + 1;
+    const EntryPointEditor entry = source_.FindEntryPoint(entry_point);
+    return entry.IsValid() ? FirstCellOf(entry) : 1;
+}
+
+// An entry point of a title has a cell for each of its angles, and any other just one.
+std::uint32_t DestinationNumbers::FirstCellOf(const EntryPointEditor& entry) const {
+    for (const CVTSNode& title_set : plan_.GetVTSNodes()) {
+        const PGCNode* const title = title_set.GetTitle().GetNavNode().FindPGCNode(source_.Name());
+        if (const auto number = title ? FindCellNumber(*title, entry.Name()) : std::nullopt) return *number;
+    }
+    return entry.Index() + 1;
 }

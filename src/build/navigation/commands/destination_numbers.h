@@ -8,6 +8,8 @@
 #include "project/pgc/pgc_editor.h"
 #include "project/root/zr_editor.h"
 
+class CVolumePlan;
+
 /// Why a command cannot be compiled. It leaves the compiler as a plain `std::runtime_error`, with a prefix.
 class CCmndInfoException : public std::runtime_error {
 public:
@@ -18,7 +20,8 @@ public:
 /// A destination that such a command cannot reach is a `CCmndInfoException`.
 class DestinationNumbers {
 public:
-    explicit DestinationNumbers(const PGCEditor& source) : source_(source), root_(source.GetZREditor()) {}
+    DestinationNumbers(const CVolumePlan& plan, const PGCEditor& source)
+        : plan_(plan), source_(source), root_(source.GetZREditor()) {}
 
     /// That of the unit which lists the program chain; 0 unless it is a menu.
     LanguageCode GetMenuLanguage() const;
@@ -43,7 +46,9 @@ public:
 private:
     PGCEditor GetDestination(const std::string& pgc) const;
     LanguageCode GetLanguageOf(const PGCEditor& menu) const;
+    std::uint32_t FirstCellOf(const EntryPointEditor& entry) const;
 
+    const CVolumePlan& plan_;
     PGCEditor source_;
     ZREditor root_;
 };

@@ -4,6 +4,7 @@
 #include "build/ifo/information_files.h"
 #include "build/mux/mux_planner.h"
 #include "build/mux/synthetic_volume.h"
+#include "build/navigation/commands/destination_numbers.h"
 #include "build/navigation/info/address_builders.h"
 #include "build/navigation/info/attribute_builders.h"
 #include "build/navigation/info/cell_playback.h"
@@ -120,6 +121,10 @@ TEST(AngleBlock, HasACellForEveryAngleAndOneCommandForThemAll) {
         cells += "-FML"[cell.category.block_mode.Get32()] + std::to_string(cell.category.command_number);
     }
     EXPECT_EQ(cells, "F1M1L1F2M2L2");
+
+    const DestinationNumbers numbers(plan, pgc);
+    EXPECT_EQ(numbers.Cell(pgc.GetEntryPoint(1).Name()), 4u);
+    EXPECT_EQ(numbers.ResumeCell(pgc.GetEntryPoint(1).Name()), 4u);
 }
 
 /// The builders on program chains without media, and so on a plan without VOBUs.
