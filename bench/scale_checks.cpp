@@ -31,13 +31,17 @@ constexpr int kVOBFiles = 5;
 
 class FullDisc : public testing::Test {
 protected:
-    void SetUp() override {
-        const char* const media = std::getenv("DEDUVA_BENCH_MEDIA");
-        ASSERT_TRUE(media) << "DEDUVA_BENCH_MEDIA is not set";
-        // The import writes its index beside the link.
-        fs::create_hard_link(fs::path(media) / "full.mpg", film_);
+    FullDisc() {
         project_.Root().GetVolInfo().SetDiscName_W(u"FILM");
         project_.Root().SetTempDirectory(FileSpec(folder_.Path()));
+    }
+
+    /// Each title gets a link of its own, since titles of the same file would share their VOB.
+    void AddFullTitle(const std::string& name, const std::vector<double>& chapters = {}) {
+        const char* const media = std::getenv("DEDUVA_BENCH_MEDIA");
+        if (!media) throw std::runtime_error("DEDUVA_BENCH_MEDIA is not set");
+        fs::create_hard_link(fs::path(media) / "full.mpg", folder_ / name);
+        project_.AddTitle(folder_ / name, {}, chapters);
     }
 
     std::string Shell(const std::string& command) const {
@@ -100,14 +104,13 @@ protected:
     AuthoredProject project_;
     const TempDir& folder_ = project_.Folder();
     const Image::ImageScript script_ = project_.Root().GetImageScript();
-    const std::string film_ = folder_ / "full.mpg";
     const std::string image_ = folder_ / "film.iso";
     const std::string video_ts_ = folder_ / "FILM/VIDEO_TS";
 };
 
 TEST_F(FullDisc, IsSoundAcrossTheBoundariesOfItsFilesAndOfFourGibibytes) {
     // The last chapter starts beyond 4 GiB.
-    project_.AddTitle(film_, {}, {1500, 3000, 4500, 5520});
+    AddFullTitle("full.mpg", {1500, 3000, 4500, 5520});
     BuildImageAndFolderFromOnePlan();
 
     EXPECT_GT(fs::file_size(image_), std::uint64_t{1} << 32);
@@ -128,13 +131,13 @@ TEST_F(FullDisc, IsSoundAcrossTheBoundariesOfItsFilesAndOfFourGibibytes) {
 }
 
 TEST_F(FullDisc, TooMuchForATitleSetIsRefusedBeforeAnythingIsWritten) {
-    for (int title = 0; title < 3; ++title) project_.AddTitle(film_, {});
+    for (const char* name : {"a.mpg", "b.mpg", "c.mpg"}) AddFullTitle(name);
     ExpectRefused(msg::kTitlesTooLargeCode);
 }
 
 TEST_F(FullDisc, TooMuchForTwoLayersIsRefusedBeforeAnythingIsWritten) {
     project_.Root().GetVolInfo().SetDiscLayerCount(DDPMasterDefs::eDiscLayerCount::Dual);
-    for (int title = 0; title < 2; ++title) project_.AddTitle(film_, {});
+    for (const char* name : {"a.mpg", "b.mpg"}) AddFullTitle(name);
     ExpectRefused(msg::kMustSetLayerBreak.code);
 }
 
