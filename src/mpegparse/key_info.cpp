@@ -5,6 +5,7 @@
 
 #include "core/errors/mpeg_status.h"
 #include "core/errors/qk_x.h"
+#include "core/errors/throw_if_error.h"
 #include "core/errors/trace.h"
 #include "core/media/start_code.h"
 #include "core/util/string_printf.h"
@@ -58,20 +59,16 @@ MovieSeconds GOPTimecodeToMovieSeconds(const GOPHeaderInfo& gop, bool pal) {
     return time;
 }
 
-void ThrowIfFailed(std::int32_t status, std::string_view text) {
-    if (status != 0) QK_X::ThrowDVDErr(status, text);
-}
-
 tKeyRawMPEGInfo ReadKeyInfo(CMPEGFileParser& parser) {
-    ThrowIfFailed(parser.GetStatus(), "Error creating a file parser");
-    ThrowIfFailed(parser.SeekStartCode(start_code::kSequenceHeader), "Error finding sequence header");
+    ThrowIfDVDErr(parser.GetStatus(), "Error creating a file parser");
+    ThrowIfDVDErr(parser.SeekStartCode(start_code::kSequenceHeader), "Error finding sequence header");
     const SequenceHeaderInfo sequence =
         RequireHeader(parser.ParseSequenceHeader(), "Error parsing sequence header");
-    ThrowIfFailed(parser.SeekStartCode(start_code::kGroup), "Error parsing group_start_code");
+    ThrowIfDVDErr(parser.SeekStartCode(start_code::kGroup), "Error parsing group_start_code");
     const GOPHeaderInfo gop =
         RequireHeader(parser.ParseGOPHeader(), "Error parsing group_of_pictures_header");
     const SupportedRate& rate = Classify(sequence.frame_rate);
-    if (const std::int32_t status = parser.SeekStartCode(start_code::kPicture)) QK_X::ThrowDVDErr(status);
+    ThrowIfDVDErr(parser.SeekStartCode(start_code::kPicture));
     const PictureInfo picture = RequireHeader(parser.ParsePicture());
 
     const bool pal = rate.family == FrameRateFamily::Fps25;

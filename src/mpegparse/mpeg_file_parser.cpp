@@ -17,7 +17,6 @@ namespace {
 constexpr float kFrameRates[16] = {0, 23.976F, 24, 25, 29.97F, 30, 50, 59.94F, 60};
 constexpr float kHighestInterlacedRate = 30;
 constexpr unsigned kBitRateValueBits = 18;
-constexpr std::uint32_t kVBVBufferUnit = 16 * 1024;
 
 /// More than any header that is read has in front of its quantiser matrices.
 constexpr std::size_t kHeaderLookahead = 32;
@@ -112,7 +111,7 @@ std::optional<SequenceHeaderInfo> CMPEGFileParser::ParseSequenceHeader() {
         .bit_rate = header->bit_rate_value,
         .is_mpeg2 = NextStartCode() == start_code::kExtension,
         .aspect_ratio_information = header->aspect_ratio_information,
-        .vbv_buffer_size = header->vbv_buffer_size_value * kVBVBufferUnit,
+        .vbv_buffer_size = header->vbv_buffer_size_value * MpegVideo::kVbvBufferUnit,
     };
     if (AtExtension(syntax::ExtensionId::Sequence)) ReadSequenceExtension();
     while (NextStartCode() == start_code::kExtension) Skip(start_code::kSize);

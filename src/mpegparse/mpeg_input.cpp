@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/errors/qk_x.h"
+#include "core/errors/throw_if_error.h"
 #include "mpegparse/push/parser_base.h"
 #include "storage/rtstream/buffered_rt_stream.h"
 #include "storage/rtstream/read_status.h"
@@ -34,7 +35,7 @@ class cdxa_rt_stream : public filter_rt_stream {
 public:
     explicit cdxa_rt_stream(std::unique_ptr<rt_stream> file) : file_(std::move(file)) {
         set_inner(&payloads_);
-        if (const std::int32_t status = payloads_.set_read_pos(0)) QK_X::ThrowDVDErr(status);
+        ThrowIfDVDErr(payloads_.set_read_pos(0));
     }
 
 private:

@@ -7,6 +7,7 @@
 #include "pixmap/packed_dib.h"
 #include "pixmap/pixmap.h"
 #include "project/cache/dided_cache_editor.h"
+#include "storage/rtstream/exact_transfer.h"
 #include "storage/rtstream/rt_stream.h"
 
 namespace {
@@ -17,15 +18,9 @@ constexpr std::size_t kDepthField = 8;
 constexpr std::size_t kBytesPerPixel = 3;
 using Header = std::array<std::uint8_t, 12>;
 
-std::int32_t StatusOf(const rt_stream::transfer& moved, std::size_t wanted) {
-    return moved.ok() && moved.count < wanted ? rt_stream::kEndOfData : moved.status;
-}
-
 std::int32_t WriteAll(rt_stream& out, rt_stream::const_buffer bytes) {
-    return StatusOf(out.write(bytes), bytes.size());
-}
-std::int32_t ReadAll(rt_stream& in, rt_stream::buffer bytes) {
-    return StatusOf(in.read(bytes), bytes.size());
+    const rt_stream::transfer sent = out.write(bytes);
+    return sent.ok() && sent.count < bytes.size() ? rt_stream::kEndOfData : sent.status;
 }
 
 bool IsExtent(std::int32_t pixels) { return pixels >= 0 && pixels <= PackedDibUtils::kLargestExtent; }
@@ -54,7 +49,7 @@ std::int32_t PIPixmapUtils::WritePixmap(rt_stream& out, const PIPixmap& pixmap) 
 
 std::int32_t PIPixmapUtils::ReadPixmap(rt_stream& in, PIPixmap& pixmap) const {
     Header header{};
-    if (const std::int32_t status = ReadAll(in, header)) return status;
+    if (const std::int32_t status = try_read_exactly(in, header)) return status;
     const auto field = [&](std::size_t at) {
         return static_cast<std::int32_t>(LoadLittleEndian<std::uint32_t>(&header[at]));
     };
@@ -66,7 +61,7 @@ std::int32_t PIPixmapUtils::ReadPixmap(rt_stream& in, PIPixmap& pixmap) const {
     // Row by row, so that a false header cannot claim more memory than the stream has bytes.
     std::vector<std::vector<std::uint8_t>> lines;
     while (std::ssize(lines) < height) {
-        if (const std::int32_t status = ReadAll(in, lines.emplace_back(kBytesPerPixel * width)))
+        if (const std::int32_t status = try_read_exactly(in, lines.emplace_back(kBytesPerPixel * width)))
             return status;
     }
 

@@ -4,19 +4,19 @@
 #include <optional>
 
 #include "core/errors/media_format_messages.h"
+#include "core/media/audio_formats.h"
+#include "core/media/frame_sizes.h"
 #include "core/util/timecode/timecode_mode.h"
 
 namespace SourceMedia {
 namespace {
 
+using namespace frame_size;
+
 constexpr auto kHighDefinition = static_cast<eVideoFormatType>(5);
 constexpr auto kMPEG1Aspect625Lines = static_cast<eAspectRatioType>(7);
 constexpr auto kMPEG1Aspect525Lines = static_cast<eAspectRatioType>(11);
 
-constexpr std::int32_t kFullWidth = 720;
-constexpr std::int32_t kCroppedWidth = 704;
-constexpr std::int32_t kSVCDWidth = 480;
-constexpr std::int32_t kHalfWidth = 352;
 constexpr std::int32_t kHDWidth = 1280;
 constexpr std::int32_t kHDHeight = 720;
 
@@ -27,15 +27,11 @@ constexpr std::uint32_t kHighestDVDMPEG2Rate = 9'800'000;
 /// Tells 29.97 frames a second from 30.
 constexpr double kFrameRateTolerance = 0.01;
 
-constexpr std::uint32_t kCDSamplingRate = 44'100;
-constexpr std::uint32_t kDVDSamplingRate = 48'000;
 constexpr std::uint32_t kLowestAudioRate = 64'000;
 constexpr std::uint32_t kHighestMonoRate = 192'000;
 constexpr std::uint32_t kHighestStereoRate = 384'000;
 constexpr std::uint32_t kHighestVCDStereoRate = 224'000;
 constexpr std::uint32_t kHighestAC3Rate = 448'000;
-constexpr std::uint32_t kHighestLPCMRate = 6'144'000;
-constexpr std::uint32_t kMostLPCMChannels = 8;
 
 struct TVSystemRules {
     std::int32_t lines;
@@ -44,9 +40,9 @@ struct TVSystemRules {
     DidedMessage not_progressive;
 };
 
-constexpr TVSystemRules kNTSCRules = {480, msg::kMpeg1NtscResolution, msg::kMpeg2NtscResolution,
+constexpr TVSystemRules kNTSCRules = {kNTSCHeight, msg::kMpeg1NtscResolution, msg::kMpeg2NtscResolution,
                                       msg::kMpeg2NtscNotProgressive};
-constexpr TVSystemRules kPALRules = {576, msg::kMpeg1PalResolution, msg::kMpeg2PalResolution,
+constexpr TVSystemRules kPALRules = {kPALHeight, msg::kMpeg1PalResolution, msg::kMpeg2PalResolution,
                                      msg::kMpeg2PalNotProgressive};
 
 bool IsStandardDefinition(eVideoFormatType tv_system) {
@@ -74,13 +70,11 @@ std::optional<DidedMessage> SizeFault(const TVSystemRules& rules, eProjectType p
 }
 
 bool IsLegalLPCM(const AudioFormat& audio) {
-    const bool channels_ok = audio.channels >= 1 && audio.channels <= kMostLPCMChannels;
+    const bool channels_ok = audio.channels >= 1 && audio.channels <= lpcm::kMostChannels;
     const bool rate_ok =
-        audio.sampling_rate == kDVDSamplingRate || audio.sampling_rate == 2 * kDVDSamplingRate;
-    const bool bits_ok =
-        audio.bits_per_sample == 16 || audio.bits_per_sample == 20 || audio.bits_per_sample == 24;
-    return channels_ok && rate_ok && bits_ok &&
-           audio.channels * audio.sampling_rate * audio.bits_per_sample <= kHighestLPCMRate;
+        audio.sampling_rate == kDVDSamplingRate || audio.sampling_rate == lpcm::kDoubleSamplingRate;
+    return channels_ok && rate_ok && lpcm::IsSampleSize(audio.bits_per_sample) &&
+           audio.channels * audio.sampling_rate * audio.bits_per_sample <= lpcm::kHighestBitRate;
 }
 
 bool HasBitRateUpTo(const AudioFormat& audio, std::uint32_t highest) {

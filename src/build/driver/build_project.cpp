@@ -37,7 +37,7 @@ BuildProject::BuildProject(const FileSpec& file) {
 void BuildProject::CopyFrom(const AVTree& tree) const {
     project_.CopyContents(&tree);
     project_.UseStaticStorage(AVTreeNode::kRecursiveStorage | AVTreeNode::kLenientStorage);
-    // Only the index is dropped: the cache's files belong to the original.
+    // Only the index is dropped: the cache's files belong to the user's project.
     project_.GetProjectCache().Clear();
 }
 

@@ -8,6 +8,7 @@
 #include "core/errors/file_system_messages.h"
 #include "core/errors/general_messages.h"
 #include "core/media/dvd_sectors.h"
+#include "core/media/video_cd_sectors.h"
 #include "image/image_options.h"
 #include "schema/image/master_options.h"
 
@@ -29,7 +30,6 @@ constexpr std::uint32_t kVideoCDInfoSector = 300;
 constexpr std::uint32_t kGapBeforeEntries = 1;
 constexpr std::uint32_t kGapBeforeListOffsets = 2;
 constexpr std::uint32_t kGapAroundPlaySequence = 33;
-constexpr std::uint32_t kSegmentUnit = 150;
 
 void CheckOverlaps(const EntryList& sorted_files) {
     for (std::size_t i = 1; i < sorted_files.size(); ++i) {
@@ -134,7 +134,7 @@ void ExtentLayout::PlaceVideoCD(const DirEntry& root, const VideoCDNames& names)
     const DirEntry information = ChildNamed(root, names.information_folder);
     if (information.IsValid()) PlaceVCDInfoFiles(information, names);
     for (const DirEntry& track : FilesIn(ChildNamed(root, names.mpeg_folder))) PlaceInUnits(track, 1);
-    for (const DirEntry& item : FilesIn(ChildNamed(root, "SEGMENT"))) PlaceInUnits(item, kSegmentUnit);
+    for (const DirEntry& item : FilesIn(ChildNamed(root, "SEGMENT"))) PlaceInUnits(item, kVCDSegmentSectors);
 }
 
 void ExtentLayout::PlaceVCDInfoFiles(const DirEntry& folder, const VideoCDNames& names) {

@@ -9,6 +9,7 @@
 #include "core/errors/file_error.h"
 #include "core/errors/file_system_messages.h"
 #include "core/errors/general_messages.h"
+#include "core/errors/throw_if_error.h"
 #include "core/errors/trace.h"
 #include "core/media/dvd_file_names.h"
 
@@ -106,7 +107,7 @@ private:
     void Copy(const DirEntry& file, Fork fork, std::uint64_t size, rt_stream& destination) {
         progress_.ThrowIfCancelling();
         const ref_ptr<rt_stream> source = Open(file, fork);
-        ThrowIfWriteFailed(destination.get_status());
+        ThrowIfDVDErr(destination.get_status());
         while (size > 0) {
             size -= CopyFileBytes(file, *source, destination, std::min(size, kCopyStep), ErrorFamily::DVD);
             ReportPosition();

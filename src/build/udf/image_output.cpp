@@ -4,6 +4,7 @@
 
 #include "core/errors/general_messages.h"
 #include "core/errors/qk_x.h"
+#include "core/errors/throw_if_error.h"
 #include "core/media/dvd_sectors.h"
 #include "storage/rtstream/exact_transfer.h"
 #include "storage/udf/descriptor_writer.h"
@@ -14,10 +15,6 @@ namespace {
 constexpr std::int64_t kLargestRunOfZeros = 512 * kSectorSize;
 
 }  // namespace
-
-void ThrowIfWriteFailed(std::int32_t status) {
-    if (status != 0) QK_X::ThrowDVDErr(status);
-}
 
 ImageOutput::ImageOutput(rt_stream& stream, bool sector_headers)
     : raw_(stream),
@@ -35,7 +32,7 @@ std::int64_t ImageOutput::BytesUpTo(std::uint32_t sector) {
 }
 
 void ImageOutput::Write(std::span<const std::uint8_t> bytes) {
-    ThrowIfWriteFailed(try_write_exactly(plain_, bytes));
+    ThrowIfDVDErr(try_write_exactly(plain_, bytes));
 }
 
 void ImageOutput::WriteSectors(std::span<const std::uint8_t> bytes) {
@@ -47,12 +44,12 @@ void ImageOutput::PadToSector() { PadUpTo(static_cast<std::uint32_t>(SectorsFor(
 
 void ImageOutput::PadUpTo(std::uint32_t sector) {
     for (std::int64_t left = BytesUpTo(sector); left > 0; left -= kLargestRunOfZeros) {
-        ThrowIfWriteFailed(try_write_zeros(plain_, std::min(left, kLargestRunOfZeros)));
+        ThrowIfDVDErr(try_write_zeros(plain_, std::min(left, kLargestRunOfZeros)));
     }
 }
 
 void ImageOutput::SkipUpTo(std::uint32_t sector) {
-    ThrowIfWriteFailed(plain_.advance_write_pos(BytesUpTo(sector)));
+    ThrowIfDVDErr(plain_.advance_write_pos(BytesUpTo(sector)));
 }
 
 void ImageOutput::WriteDescriptor(udf::TaggedDescriptor& descriptor, std::uint32_t origin) {
@@ -64,5 +61,5 @@ void ImageOutput::WritePackedDescriptor(udf::TaggedDescriptor& descriptor, std::
 }
 
 void ImageOutput::WriteDescriptor(udf::TaggedDescriptor& descriptor, std::uint32_t origin, std::size_t size) {
-    ThrowIfWriteFailed(udf::UDFDescriptorWriter(plain_, Sector() - origin).WriteDescriptor(descriptor, size));
+    ThrowIfDVDErr(udf::UDFDescriptorWriter(plain_, Sector() - origin).WriteDescriptor(descriptor, size));
 }

@@ -43,5 +43,3 @@ private:
     sector_pad_rt_stream adding_headers_;
     rt_stream& plain_;
 };
-
-void ThrowIfWriteFailed(std::int32_t status);

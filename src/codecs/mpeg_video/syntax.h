@@ -10,6 +10,8 @@ namespace MpegVideo {
 
 /// A sequence header counts its bit rate in steps of this many bits a second.
 inline constexpr std::uint32_t kBitRateUnit = 400;
+/// And the size of the decoder's buffer in steps of this many bits.
+inline constexpr std::uint32_t kVbvBufferUnit = 16 * 1024;
 
 /// The 24 bits before a `start_code`.
 inline constexpr std::uint32_t kStartCodePrefix = 0x000001;

@@ -3,6 +3,7 @@
 #include "codecs/mpeg_video/syntax.h"
 #include "codecs/simple_exception.h"
 #include "core/errors/trace.h"
+#include "core/media/pes_header.h"
 #include "core/media/stream_id.h"
 #include "storage/rtstream/rt_stream.h"
 
@@ -16,7 +17,6 @@ constexpr std::array<std::uint8_t, start_code::kSize> kSequenceEnd = {0, 0, 1, s
 
 constexpr int kStuffingByte = 0xFF;
 constexpr int kNoTimeStamps = 0x0F;
-constexpr int kTimeStampSize = 5;
 
 bool StartsMpeg2Header(int byte) { return byte >> 6 == 0b10; }
 bool StartsBufferSize(int byte) { return byte >> 6 == 0b01; }
@@ -102,8 +102,8 @@ int VideoInput::SkipVideoPacketHeader() {
         skip(1);
         byte = read();
     }
-    if (StartsOneTimeStamp(byte)) return skip(kTimeStampSize - 1);
-    if (StartsTwoTimeStamps(byte)) return skip(2 * kTimeStampSize - 1);
+    if (StartsOneTimeStamp(byte)) return skip(pes::kTimeStampSize - 1);
+    if (StartsTwoTimeStamps(byte)) return skip(2 * pes::kTimeStampSize - 1);
     if (byte == kNoTimeStamps || ended_) return size;
 
     DebugPrintf("Error in packet header\n");

@@ -1,14 +1,15 @@
 #include "codecs/video_encoder/frame_encoder.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <fstream>
 #include <span>
 
 #include "codecs/simple_exception.h"
 #include "codecs/video_encoder/picture_input.h"
 #include "codecs/video_encoder/sequence_encoder.h"
+#include "core/media/frame_sizes.h"
 #include "pixmap/pixmap.h"
+#include "platform/file_system.h"
 
 namespace {
 
@@ -71,15 +72,15 @@ void WriteStream(const std::string& path, std::span<const std::uint8_t> stream) 
     if (file) return;
 
     // The path may name a device, which has to stay.
-    std::error_code ignored;
-    if (std::filesystem::is_regular_file(path, ignored)) std::filesystem::remove(path, ignored);
+    if (platform::GetFileInfo(path).value.kind == platform::FileKind::Regular) platform::Remove(path);
     throw simple_exception("Couldn't write file for MPEG video.");
 }
 
 }  // namespace
 
 M2VFrameEncoder::M2VFrameEncoder() {
-    static_cast<void>(SetMode(Mode::Lines525, Format::Mpeg2, 720, 480, Aspect::Standard));
+    static_cast<void>(SetMode(Mode::Lines525, Format::Mpeg2, frame_size::kFullWidth, frame_size::kNTSCHeight,
+                              Aspect::Standard));
 }
 
 std::int32_t M2VFrameEncoder::SetMode(Mode mode, Format format, std::int32_t width, std::int32_t height,

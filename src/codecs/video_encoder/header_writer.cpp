@@ -9,7 +9,6 @@
 namespace MpegVideo {
 namespace {
 
-constexpr int kVbvBufferUnit = 16'384;
 constexpr double kVbvTicksPerSecond = kTicksPerSecond / kTicksPer90kHz;
 constexpr std::uint32_t kMainProfileAtMainLevel = 0x48;
 constexpr std::uint32_t kSmpte170M = 6;

@@ -4,6 +4,7 @@
 #include "core/errors/encoder_messages.h"
 #include "core/errors/general_messages.h"
 #include "core/errors/qk_x.h"
+#include "core/media/frame_sizes.h"
 #include "storage/files/file_spec.h"
 
 namespace {
@@ -46,8 +47,9 @@ void DeleteIfPresent(const FileSpec& file) {
 
 void MPEGStillEncoder::SetVideoMode(std::int32_t mode) {
     videoMode = mode;
-    const int lines = mode == k525Lines ? 480 : 576;
-    height = width == 720 || width == 704 || width == 480 ? lines : lines / 2;
+    using namespace frame_size;
+    const int lines = mode == k525Lines ? kNTSCHeight : kPALHeight;
+    height = width == kFullWidth || width == kCroppedWidth || width == kSVCDWidth ? lines : lines / 2;
 }
 
 void MPEGStillEncoder::ConfigureEncoder(M2VFrameEncoder& encoder, const FileSpec& output) const {

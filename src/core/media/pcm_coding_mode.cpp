@@ -4,16 +4,11 @@
 #include <stdexcept>
 
 #include "core/media/audio_clock.h"
+#include "core/media/audio_formats.h"
 
 namespace {
 
-constexpr std::uint32_t k48kHz = 48000;
-constexpr std::uint32_t k44kHz = 44100;
-constexpr std::uint32_t kSamplesPerAUAtBaseRate = 80;
-
-constexpr std::uint64_t kMaxVideoZoneBitRate = 6'144'000;
 constexpr std::uint64_t kMaxAudioZoneBitRate = 9'600'000;
-constexpr std::uint32_t kMaxVideoZoneChannels = 8;
 constexpr std::uint32_t kMaxAudioZoneChannels = 6;
 constexpr std::uint32_t kMaxQuadrupleRateChannels = 2;
 
@@ -31,8 +26,6 @@ constexpr std::uint16_t kVideoZoneAssignments[] = {1, 2, 3, 4, 3, 4, 5, 3, 4, 5,
 std::uint32_t MultipleOf(std::uint32_t base_rate, std::uint32_t rate) {
     return rate == base_rate || rate == 2 * base_rate || rate == 4 * base_rate ? rate / base_rate : 0;
 }
-
-bool IsLegalResolution(std::uint16_t bits) { return bits == 16 || bits == 20 || bits == 24; }
 
 }  // namespace
 
@@ -52,8 +45,8 @@ void PCMCodingMode::InitFromChannels(std::uint16_t channels) {
 }
 
 void PCMCodingMode::SetRate(std::uint32_t rate, int group) {
-    const bool is_44 = MultipleOf(k44kHz, rate) != 0;
-    if (!is_44 && MultipleOf(k48kHz, rate) == 0)
+    const bool is_44 = MultipleOf(kCDSamplingRate, rate) != 0;
+    if (!is_44 && MultipleOf(kDVDSamplingRate, rate) == 0)
         throw std::runtime_error("PCMCodingMode : illegal sampling rate.");
     groups_[IndexOf(group)].rate = rate;
 
@@ -71,34 +64,35 @@ std::uint64_t PCMCodingMode::GetBitRate() const {
 std::uint32_t PCMCodingMode::GetAUBytes() const {
     std::uint32_t total = 0;
     for (const Group& group : groups_) {
-        const std::uint32_t multiple = MultipleOf(k48kHz, group.rate) + MultipleOf(k44kHz, group.rate);
-        total += multiple * kSamplesPerAUAtBaseRate / 8 * group.channels * group.bits;
+        const std::uint32_t multiple =
+            MultipleOf(kDVDSamplingRate, group.rate) + MultipleOf(kCDSamplingRate, group.rate);
+        total += multiple * lpcm::kSamplesPerFrame / 8 * group.channels * group.bits;
     }
     if (total == 0) throw std::runtime_error("Unknown audio sampling rate.");
     return IsAudioZonePCM() ? total / 2 : total;
 }
 
 std::uint64_t PCMCodingMode::GetAUDuration() const {
-    constexpr std::uint64_t kVideoZoneUnit = kAudioTicksPerSecond * kSamplesPerAUAtBaseRate;
+    constexpr std::uint64_t kVideoZoneUnit = kAudioTicksPerSecond * lpcm::kSamplesPerFrame;
     switch (type_) {
-        case TrackType::PCM: return kVideoZoneUnit / k48kHz;
+        case TrackType::PCM: return kVideoZoneUnit / kDVDSamplingRate;
         case TrackType::A_PCM48:
-        case TrackType::MLP48: return kVideoZoneUnit / 2 / k48kHz;
+        case TrackType::MLP48: return kVideoZoneUnit / 2 / kDVDSamplingRate;
         case TrackType::A_PCM441:
-        case TrackType::MLP441: return kVideoZoneUnit / 2 / k44kHz;
+        case TrackType::MLP441: return kVideoZoneUnit / 2 / kCDSamplingRate;
         default: return 0;
     }
 }
 
 PCMCodingMode::Legality PCMCodingMode::Check() const {
-    if (!IsLegalResolution(groups_[0].bits)) return Legality::BitResolution;
+    if (!lpcm::IsSampleSize(groups_[0].bits)) return Legality::BitResolution;
     if (groups_[0].channels == 0) return Legality::Channels;
     switch (type_) {
         case TrackType::PCM: return CheckVideoZone();
         case TrackType::A_PCM48:
-        case TrackType::MLP48: return CheckAudioZone(k48kHz);
+        case TrackType::MLP48: return CheckAudioZone(kDVDSamplingRate);
         case TrackType::A_PCM441:
-        case TrackType::MLP441: return CheckAudioZone(k44kHz);
+        case TrackType::MLP441: return CheckAudioZone(kCDSamplingRate);
         default: return Legality::AudioType;
     }
 }
@@ -106,9 +100,10 @@ PCMCodingMode::Legality PCMCodingMode::Check() const {
 PCMCodingMode::Legality PCMCodingMode::CheckVideoZone() const {
     const auto& [front, rest] = groups_;
     if (rest.channels != 0) return Legality::Channels;
-    if (front.rate != k48kHz && front.rate != 2 * k48kHz) return Legality::SamplingRate;
-    if (front.channels > kMaxVideoZoneChannels) return Legality::Channels;
-    return GetBitRate() > kMaxVideoZoneBitRate ? Legality::BitRate : Legality::Legal;
+    if (front.rate != kDVDSamplingRate && front.rate != lpcm::kDoubleSamplingRate)
+        return Legality::SamplingRate;
+    if (front.channels > lpcm::kMostChannels) return Legality::Channels;
+    return GetBitRate() > lpcm::kHighestBitRate ? Legality::BitRate : Legality::Legal;
 }
 
 PCMCodingMode::Legality PCMCodingMode::CheckAudioZoneRates(std::uint32_t base_rate) const {
@@ -130,7 +125,7 @@ PCMCodingMode::Legality PCMCodingMode::CheckAudioZone(std::uint32_t base_rate) c
         kAudioZoneAssignments[channel_assignment_] != std::array{front.channels, rest.channels}) {
         return Legality::CodingMode;
     }
-    if (rest.channels != 0 && !IsLegalResolution(rest.bits)) return Legality::BitResolution;
+    if (rest.channels != 0 && !lpcm::IsSampleSize(rest.bits)) return Legality::BitResolution;
     if (GetTotalChannels() > kMaxAudioZoneChannels) return Legality::Channels;
     return IsAudioZonePCM() && GetBitRate() > kMaxAudioZoneBitRate ? Legality::BitRate : Legality::Legal;
 }

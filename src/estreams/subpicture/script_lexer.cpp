@@ -2,17 +2,12 @@
 
 #include <algorithm>
 
+#include "core/util/ascii.h"
+
 namespace {
 
 constexpr std::string_view kSpace = " \t\r\n";
 constexpr std::string_view kDigits = "0123456789";
-constexpr std::string_view kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-
-bool IsOneOf(char character, std::string_view set) { return set.find(character) != std::string_view::npos; }
-
-bool IsWordCharacter(char character) {
-    return IsOneOf(character, kLetters) || IsOneOf(character, kDigits) || character == '_';
-}
 
 }  // namespace
 
@@ -21,9 +16,9 @@ MetaAssemblerLexer::Token MetaAssemblerLexer::Next() {
     if (rest_.empty()) return {};
 
     const char first = rest_.front();
-    if (first == '-' || IsOneOf(first, kDigits)) return {.kind = Token::Kind::Number, .number = TakeNumber()};
+    if (first == '-' || ascii::IsDigit(first)) return {.kind = Token::Kind::Number, .number = TakeNumber()};
     const std::size_t length =
-        IsOneOf(first, kLetters) ? std::ranges::find_if_not(rest_, IsWordCharacter) - rest_.begin() : 1;
+        ascii::IsLetter(first) ? std::ranges::find_if_not(rest_, ascii::IsWordCharacter) - rest_.begin() : 1;
     return {.kind = Token::Kind::Text, .text = Take(length)};
 }
 

@@ -1,5 +1,6 @@
 #include "estreams/video/indexed_video_stream.h"
 
+#include "codecs/mpeg_video/syntax.h"
 #include "core/errors/general_messages.h"
 #include "core/errors/stream_messages.h"
 #include "core/errors/trace.h"
@@ -18,7 +19,7 @@ namespace {
 
 constexpr double kShortestDuration = 0.01;
 /// The unit of a sequence header's bit rate, in bytes per second.
-constexpr double kBitRateUnit = 400 / 8;
+constexpr double kBitRateUnit = MpegVideo::kBitRateUnit / 8;
 
 /// The index of the first unit whose `key` is at least `value`; that of the closing unit when there is none.
 template <class Unit, class Key>

@@ -1,5 +1,6 @@
 #include "macros/transcoding/default_transcode_params.h"
 
+#include "core/media/audio_formats.h"
 #include "project/root/zr_editor.h"
 #include "project/settings/transcode_params_editor.h"
 #include "project/settings/zr_overview_editor.h"
@@ -9,8 +10,6 @@ namespace {
 
 constexpr std::uint32_t kChannels = 2;
 constexpr std::uint32_t kBitsPerSample = 16;
-constexpr std::uint32_t kDVDSamplingRate = 48'000;
-constexpr std::uint32_t kCDSamplingRate = 44'100;
 
 struct VideoFormat {
     eMPEGType compression;
@@ -31,8 +30,8 @@ struct DiscFormat {
     AudioFormat audio;
 };
 
-constexpr AudioFormat kLinearPCM{eAudioSelector::PCM, kDVDSamplingRate,
-                                 kChannels* kBitsPerSample* kDVDSamplingRate};
+constexpr std::uint32_t kLinearPCMBitRate = kChannels * kBitsPerSample * kDVDSamplingRate;
+constexpr AudioFormat kLinearPCM{eAudioSelector::PCM, kDVDSamplingRate, kLinearPCMBitRate};
 constexpr AudioFormat kAC3{eAudioSelector::Dolby, kDVDSamplingRate, 384'000};
 constexpr AudioFormat kLayer2{eAudioSelector::MPEG, kCDSamplingRate, 224'000};
 

@@ -8,6 +8,7 @@
 #include "core/editors/editor_prototype.h"
 #include "core/errors/general_messages.h"
 #include "core/errors/qk_x.h"
+#include "core/media/frame_sizes.h"
 #include "core/undo/action.h"
 #include "core/util/string_utils.h"
 #include "core/util/truncate.h"
@@ -25,7 +26,7 @@ const EditorPrototypes<MenuEditor> kPrototypes;
 
 constexpr PiRect kDefaultItemBounds{0, 0, 32, 32};
 
-constinit PiRect monitor_rectangle{0, 0, 720, 480};
+constinit PiRect monitor_rectangle{0, 0, frame_size::kFullWidth, frame_size::kNTSCHeight};
 
 MenuItemEditor FindByLabel(const MenuItemArray& items, const std::string& label) {
     return FirstIf(

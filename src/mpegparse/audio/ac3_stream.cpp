@@ -5,6 +5,7 @@
 
 #include "core/errors/storage_status.h"
 #include "core/errors/trace.h"
+#include "core/media/audio_formats.h"
 #include "core/util/byte_order.h"
 #include "storage/rtstream/rt_stream.h"
 
@@ -19,7 +20,6 @@ constexpr std::size_t kShortestHeader = 8;
 /// Enough for all the bit stream information that is read.
 constexpr std::size_t kLongestHeader = 32;
 constexpr std::size_t kCurrentHeaderSearchSize = 256;
-constexpr std::uint32_t kSupportedSampleRate = 48000;
 constexpr std::uint32_t kHighestCompatibleBsid = 8;
 
 /// Two frame size codes share each rate.
@@ -152,7 +152,7 @@ std::int32_t ac3_stream::ParseSyncInfo(ByteSpan frame) {
     fields_ = BSIReader(header).ReadChannelLayout();
     channels_ =
         kChannelLayouts[fields_.Get(AC3Field::acmod).value].channels + fields_.Get(AC3Field::lfeon).value;
-    sample_rate_ = kSupportedSampleRate;
+    sample_rate_ = kDVDSamplingRate;
     return SetBitRate(1000 * kKilobitRates[frmsizecod / 2]);
 }
 

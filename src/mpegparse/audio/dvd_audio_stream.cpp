@@ -2,13 +2,11 @@
 
 #include <cmath>
 
+#include "core/media/audio_formats.h"
+
 namespace {
 
-constexpr double kBaseRate = 48000;
-constexpr double kDoubleRate = 96000;
 constexpr double kLowestUsableRate = 0.1;
-constexpr std::uint32_t kPCMSamplesPerFrame = 80;
-constexpr std::uint32_t kMaxPCMChannels = 8;
 
 struct PCMResolution {
     std::uint32_t bits;
@@ -43,7 +41,8 @@ std::int32_t dvd_audio_stream::SetTimeStampMode(TimecodeMode mode) {
 }
 
 void dvd_audio_stream::Recompute() {
-    set_frame_duration(GetSamplesPerFrame() / (sample_rate_ < kLowestUsableRate ? kBaseRate : sample_rate_));
+    set_frame_duration(GetSamplesPerFrame() /
+                       (sample_rate_ < kLowestUsableRate ? kDVDSamplingRate : sample_rate_));
 }
 
 pcm_stream::pcm_stream(rt_stream* source, std::uint64_t first_frame_position) : dvd_audio_stream(source) {
@@ -59,15 +58,16 @@ std::int32_t pcm_stream::SetBits(std::uint32_t bits) {
 }
 
 std::int32_t pcm_stream::SetChannels(std::uint32_t channels) {
-    if (channels < 1 || channels > kMaxPCMChannels) return audio_status::kOutOfRange;
+    if (channels < 1 || channels > lpcm::kMostChannels) return audio_status::kOutOfRange;
     channels_ = channels;
     Recompute();
     return 0;
 }
 
 AudioFormatCode pcm_stream::GetFormatCode() const {
-    if (sample_rate_ == kBaseRate) return FindResolution(bits_)->at_base_rate;
-    return sample_rate_ == kDoubleRate ? FindResolution(bits_)->at_double_rate : AudioFormatCode::None;
+    if (sample_rate_ == kDVDSamplingRate) return FindResolution(bits_)->at_base_rate;
+    return sample_rate_ == lpcm::kDoubleSamplingRate ? FindResolution(bits_)->at_double_rate
+                                                     : AudioFormatCode::None;
 }
 
 bool pcm_stream::IsCompatible(const dvd_audio_stream& other) const {
@@ -80,7 +80,7 @@ std::uint32_t pcm_stream::GetBitRate() const {
 }
 
 std::uint32_t pcm_stream::GetSamplesPerFrame() const {
-    return sample_rate_ == kDoubleRate ? 2 * kPCMSamplesPerFrame : kPCMSamplesPerFrame;
+    return sample_rate_ == lpcm::kDoubleSamplingRate ? 2 * lpcm::kSamplesPerFrame : lpcm::kSamplesPerFrame;
 }
 
 void pcm_stream::Recompute() {

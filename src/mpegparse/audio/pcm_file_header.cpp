@@ -7,6 +7,7 @@
 
 #include "core/errors/qk_x.h"
 #include "core/errors/wav_messages.h"
+#include "core/media/audio_formats.h"
 #include "core/util/byte_order.h"
 #include "core/util/four_cc.h"
 #include "storage/rtstream/read_status.h"
@@ -82,7 +83,7 @@ PCMFileFormat ReadWAVFormat(ChunkReader& reader, const Chunk& chunk) {
 
     if (word(kFormatTag) != kPlainPCM) QK_X::Throw(msg::kWavEncoding);
     if (word(kChannels) != 1 && word(kChannels) != 2) QK_X::Throw(msg::kWavChannels);
-    if (rate != 48000 && rate != 44100) QK_X::Throw(msg::kWavSampleRate);
+    if (rate != kDVDSamplingRate && rate != kCDSamplingRate) QK_X::Throw(msg::kWavSampleRate);
     if (word(kBitsPerSample) != 16 && word(kBitsPerSample) != 24) QK_X::Throw(msg::kWavSampleSize);
     return {.sample_rate = static_cast<double>(rate),
             .bits_per_sample = word(kBitsPerSample),

@@ -2,6 +2,7 @@
 
 #include "core/errors/header_index_messages.h"
 #include "core/errors/qk_x.h"
+#include "core/errors/throw_if_error.h"
 #include "project/filerefs/file_ref.h"
 #include "storage/rtstream/universal_file_rt_stream.h"
 #include "streams/session/session_file_editor.h"
@@ -78,7 +79,7 @@ bool EncoderVideoParamsEditor::Save() {
     const std::pair<std::string_view, Location> written[] = {{kSeqHeader, AppendTable(*sequences_, file)},
                                                              {kGOPHeader, AppendTable(*gops_, file)},
                                                              {kPicHeader, AppendTable(*pictures_, file)}};
-    if (const std::int32_t status = file.flush_to_disk()) QK_X::ThrowDVDErr(status);
+    ThrowIfDVDErr(file.flush_to_disk());
 
     for (const auto& [name, location] : written) SetHeaderFileOffset(name, location);
     if (is_first_save) GetParamDataFile().SetFile(data_file, session_file);

@@ -2,6 +2,7 @@
 
 #include "core/errors/mpeg_status.h"
 #include "core/errors/qk_x.h"
+#include "core/errors/throw_if_error.h"
 #include "core/media/start_code.h"
 #include "mpegparse/index/navigation_processing.h"
 
@@ -35,7 +36,7 @@ std::int32_t CNavigationCreator::Scan(std::int32_t count) {
 
 bool CNavigationCreator::TakeNextStartCode() {
     const std::optional<std::uint8_t> code = reader_.NextStartCode();
-    if (const std::int32_t answer = reader_.ReportProgress()) QK_X::ThrowDVDErr(answer);
+    ThrowIfDVDErr(reader_.ReportProgress());
     if (!code) {
         writer_.Finish(reader_.GetPosition());
         return false;

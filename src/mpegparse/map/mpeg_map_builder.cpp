@@ -3,6 +3,7 @@
 #include <cinttypes>
 
 #include "core/errors/general_messages.h"
+#include "core/errors/throw_if_error.h"
 #include "core/errors/trace.h"
 #include "core/util/tickler.h"
 #include "mpegparse/map/map_parsers.h"
@@ -34,11 +35,12 @@ public:
             FilePiece& piece = pieces.front();
             StripSectorFraming(piece);
             sector_payloads_ = OpenMPEGData(piece.file);
-            Check(joined_.append(sector_payloads_.get(), piece.start, piece.start + piece.length));
+            ThrowIfDVDErr(joined_.append(sector_payloads_.get(), piece.start, piece.start + piece.length));
             return;
         }
         for (const FilePiece& piece : pieces)
-            Check(joined_.append_file(piece.file.FullPath(), piece.start, piece.start + piece.length).status);
+            ThrowIfDVDErr(
+                joined_.append_file(piece.file.FullPath(), piece.start, piece.start + piece.length).status);
     }
 
     void FeedTo(Base& parser, const Tickler& tickler) {
@@ -52,10 +54,6 @@ public:
     }
 
 private:
-    static void Check(std::int32_t status) {
-        if (status != 0) QK_X::ThrowDVDErr(status);
-    }
-
     std::unique_ptr<rt_stream> sector_payloads_;
     multi_rt_stream joined_;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "core/media/pes_header.h"
 #include "core/util/clock_ticks.h"
 #include "mpegparse/gop_builder.h"
 #include "mpegparse/key_info.h"
@@ -27,8 +28,6 @@ tKeyRawMPEGInfo AnalyzeFirstGOP(const EntryEditor& entry) {
     return GetKeyInfoFromMPEG(headers);
 }
 
-constexpr std::uint32_t ToMapTicks(Ticks time) { return static_cast<std::uint32_t>(time / kTicksPer90kHz); }
-
 bool IsVOBUWithoutVideo(const EntryEditor& entry) {
     return entry.GetVOBU_S_PTM() != kUnknown && entry.GetVOBU_E_PTM() != kUnknown &&
            entry.GetVOBU_1ST_REF_EA() == 0;
@@ -47,10 +46,10 @@ public:
         const Span stamped = has_video ? SpanOfGOP(entry) : SpanOfEmptyVOBU(entry);
         if (stamped.start > end_ && !is_last) end_ += RoundToNearestMultiple(stamped.start - end_, field_);
 
-        entry.SetPTS(ToMapTicks(end_));
+        entry.SetPTS(To90kHz(end_));
         entry.SetPTSPictureNumber(kUnknown);
         if (entry.GetSPTM() == kUnknown) entry.SetSPTM(entry.GetPTS());
-        entry.SetVideoDuration(has_video ? ToMapTicks(stamped.duration) : 0);
+        entry.SetVideoDuration(has_video ? To90kHz(stamped.duration) : 0);
 
         end_ += stamped.duration;
         if (has_video) fields_shown_ += stamped.duration / field_;
@@ -140,7 +139,7 @@ void FinishVideoStream(const Stream::StreamFileEditor& stream_file, const Finish
 
     const bool is_cut_short = timed < entries.Size();
     if (is_cut_short && !options.keep_incomplete) entries.Delete(timed);
-    if (is_cut_short || map.GetEPTM() == kUnknown) map.SetEPTM(ToMapTicks(time_line.End()));
+    if (is_cut_short || map.GetEPTM() == kUnknown) map.SetEPTM(To90kHz(time_line.End()));
 
     const double duration = DurationOf(map, time_line, video);
     info.SetDuration(duration);

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/errors/qk_x.h"
+#include "core/errors/throw_if_error.h"
 #include "storage/rtstream/exact_transfer.h"
 
 namespace MPEGSystemStreamParser {
@@ -13,7 +14,7 @@ void Base::FinishOnce() {
 
 std::size_t RTStreamCaptureParser::Consume(ByteSpan bytes) {
     if (!destination_) return bytes.size();
-    if (const std::int32_t status = try_write_exactly(*destination_, bytes)) QK_X::ThrowDVDErr(status);
+    ThrowIfDVDErr(try_write_exactly(*destination_, bytes));
     return bytes.size();
 }
 

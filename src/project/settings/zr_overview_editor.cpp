@@ -1,13 +1,14 @@
 #include "project/settings/zr_overview_editor.h"
 
 #include "core/editors/editor_prototype.h"
+#include "core/media/frame_sizes.h"
 
 namespace {
 
 const EditorPrototypes<ZROverViewEditor> kPrototypes;
 
-constexpr PiSize kNTSCFrame{720, 480};
-constexpr PiSize kPALFrame{720, 576};
+constexpr PiSize kNTSCFrame{frame_size::kFullWidth, frame_size::kNTSCHeight};
+constexpr PiSize kPALFrame{frame_size::kFullWidth, frame_size::kPALHeight};
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "storage/rtstream/universal_file_rt_stream.h"
 
 #include "core/errors/qk_x.h"
+#include "core/errors/throw_if_error.h"
 #include "core/util/byte_order.h"
 #include "platform/clock.h"
 #include "storage/files/file_spec.h"
@@ -13,13 +14,9 @@ constexpr std::int32_t kFileClosed = StorageErr::kNoFileChannel;
 constexpr int kRemovalPatienceMs = 5000;
 constexpr int kRemovalPauseMs = 50;
 
-void Check(std::int32_t status) {
-    if (status != 0) QK_X::ThrowDVDErr(status);
-}
-
 template <typename T>
 T Checked(const StorageResult<T>& result) {
-    Check(result.status);
+    ThrowIfDVDErr(result.status);
     return result.value;
 }
 
@@ -33,8 +30,8 @@ std::uint32_t OpenModeFor(std::uint32_t flags) {
 universal_file_rt_stream::universal_file_rt_stream(const FileSpec& spec, std::uint32_t flags, io_mode mode,
                                                    std::uint32_t extra_mode)
     : entry_(std::make_unique<QDX_DIR_ENTRY>(spec.GetDirEntry())) {
-    if (!spec.Valid()) Check(StorageErr::kVolumeNotFound);
-    if (flags & kWrite && !Checked(entry_->exists())) Check(entry_->createFile());
+    if (!spec.Valid()) ThrowIfDVDErr(StorageErr::kVolumeNotFound);
+    if (flags & kWrite && !Checked(entry_->exists())) ThrowIfDVDErr(entry_->createFile());
     open_file_stream(flags, mode, extra_mode);
 }
 
@@ -53,9 +50,9 @@ void universal_file_rt_stream::open_file_stream(std::uint32_t flags, io_mode mod
         file_ = std::make_unique<qdx_file_rt_stream>(Checked(entry_->open(open_mode)));
     }
 
-    if (flags & kTruncate) Check(file_->set_file_size(0));
+    if (flags & kTruncate) ThrowIfDVDErr(file_->set_file_size(0));
     const auto [size, status] = file_->get_file_size();
-    Check(status);
+    ThrowIfDVDErr(status);
     if (flags & (kWriteAtEnd | kReadAndWriteAtEnd)) set_write_pos(size);
     if (flags & kReadAndWriteAtEnd) set_read_pos(size);
 }

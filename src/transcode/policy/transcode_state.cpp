@@ -1,5 +1,6 @@
 #include "transcode/policy/transcode_state.h"
 
+#include "core/media/frame_sizes.h"
 #include "project/root/zr_editor.h"
 #include "project/session_files/sf_editor.h"
 #include "schema/stream/ancestor.h"
@@ -10,9 +11,6 @@
 
 namespace TranscodeUtilities {
 namespace {
-
-// Legal on a DVD, but encoded again at the full width.
-constexpr std::int32_t kCroppedWidth = 704;
 
 std::optional<StreamReference> AncestorOf(const DVDStream& stream) {
     const auto ancestor = stream.GetStreamInfo().GetAncestor();
@@ -57,8 +55,9 @@ std::u16string ChosenPresetName(const ZREditor& project, const std::string& sf_n
 
 bool NeedsTranscoding(const ZREditor& project, const DVDStream& stream) {
     if (!(stream.IsAudio() || stream.IsVideo()) || !stream.HasMedia()) return false;
+    // The cropped width is legal on a DVD, but is encoded again at the full width.
     return !SourceMedia::Legalize(project, stream).empty() ||
-           stream.GetStreamInfo().GetHSize() == kCroppedWidth;
+           stream.GetStreamInfo().GetHSize() == frame_size::kCroppedWidth;
 }
 
 bool NeedsTranscoding(const ZREditor& project, const std::string& sf_name) {

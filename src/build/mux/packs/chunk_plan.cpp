@@ -5,16 +5,15 @@
 #include "build/plan/program_stream_entry.h"
 #include "core/errors/mux_messages.h"
 #include "core/errors/qk_x.h"
+#include "core/media/pes_header.h"
+#include "core/media/start_code.h"
 #include "core/util/sector.h"
 
 namespace {
 
 using Layout = StreamFormat::Layout;
 
-constexpr std::uint32_t kTimeStampSize = 5;
-constexpr std::uint32_t kSequenceEndCodeSize = 4;
-// The first pack of a stream states the size of its decoder's buffer.
-constexpr std::uint32_t kBufferFieldSize = 3;
+constexpr std::uint32_t kSequenceEndCodeSize = start_code::kSize;
 // A padding packet needs its 6-byte header and two bytes more; a smaller gap is stuffed into the PES header.
 constexpr std::uint32_t kSmallestPaddingPacket = 8;
 
@@ -36,12 +35,12 @@ Chunk ChunkTimedLike(Chunk chunk, ChunkKind kind, std::uint32_t size) {
 
 void ChunkPlan::Build(const ProgramStreamEntry& vobu, const AUPosition& position, std::uint32_t max_bytes) {
     const AUIterator& au = position.GetAU();
-    const std::uint32_t header = format_->header_size + (position.AtStart() ? kBufferFieldSize : 0);
+    const std::uint32_t header = format_->header_size + (position.AtStart() ? pes::kBufferFieldSize : 0);
     switch (format_->layout) {
         case Layout::Video: return BuildVideo({position, header, max_bytes, vobu.GetStopTime()});
         case Layout::Audio: return BuildAudio({position, header, max_bytes, au.GetPTS() + kLongestAudioPack});
         case Layout::Units: {
-            const std::uint32_t stamp = position.GetOffset() == 0 ? kTimeStampSize : 0;
+            const std::uint32_t stamp = position.GetOffset() == 0 ? pes::kTimeStampSize : 0;
             return LayoutPack({position, header + stamp, max_bytes, au.GetPTS() + 1});
         }
         case Layout::Records:
@@ -55,7 +54,7 @@ void ChunkPlan::BuildVideo(const ChunkRequest& request) {
     if (!has_pts_) return;
 
     ChunkRequest stamped = request;
-    stamped.header_size += 2 * kTimeStampSize;
+    stamped.header_size += 2 * pes::kTimeStampSize;
     LayoutPack(stamped);
     if (has_pts_) return;
 
@@ -67,7 +66,7 @@ void ChunkPlan::BuildVideo(const ChunkRequest& request) {
 
 void ChunkPlan::BuildAudio(const ChunkRequest& request) {
     ChunkRequest stamped = request;
-    stamped.header_size += kTimeStampSize;
+    stamped.header_size += pes::kTimeStampSize;
     LayoutPack(stamped);
     if (!has_pts_) LayoutPack({request.position, request.header_size, stream_bytes_, request.time_limit});
 }

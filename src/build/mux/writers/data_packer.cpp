@@ -7,6 +7,8 @@
 #include "build/mux/tracks/track_es_accessor.h"
 #include "build/plan/pgc_time.h"
 #include "core/errors/mux_messages.h"
+#include "core/media/audio_formats.h"
+#include "core/media/pes_header.h"
 #include "core/media/start_code.h"
 #include "core/media/stream_id.h"
 #include "sessions/stream_params.h"
@@ -21,7 +23,6 @@ constexpr std::uint8_t kHasDTS = 0x40;
 constexpr std::uint8_t kHasExtension = 0x01;
 
 // The extension that states the size of the decoder's buffer.
-constexpr std::size_t kBufferFieldSize = 3;
 constexpr std::uint8_t kOnlyBufferField = 0x1E;
 constexpr std::uint16_t kBufferFieldPrefix = 0b01 << 14;
 
@@ -30,7 +31,6 @@ constexpr std::uint32_t kFramesPerGroup = 20;
 constexpr std::uint8_t kEmphasis = 0x80;
 constexpr std::uint8_t kMute = 0x40;
 constexpr std::uint8_t kDoubleRate = 0x10;
-constexpr double kBaseRate = 48'000;
 
 constexpr std::array<std::uint8_t, 8> kDIVXSignature = {'D', 'I', 'V', 'X', '1', '.', '0', '#'};
 constexpr std::array<std::uint8_t, 2> kDTSSyncStart = {0x7F, 0xFE};
@@ -108,7 +108,7 @@ private:
                           GetRoom() - kPacketHeaderSize - padding);
         PutU8(kMPEG2Original | (scrambled ? kScrambled : 0));
         PutU8((pts ? kHasPTS : 0) | (dts ? kHasDTS : 0) | (states_buffer ? kHasExtension : 0));
-        PutU8((pts + dts) * kTimeStampSize + (states_buffer ? kBufferFieldSize : 0) + stuffing);
+        PutU8((pts + dts) * pes::kTimeStampSize + (states_buffer ? pes::kBufferFieldSize : 0) + stuffing);
 
         if (pts) WriteTimeStamp(dts ? Stamp::PTSBeforeDTS : Stamp::PTSAlone, plan_.GetStartTime());
         if (dts) WriteTimeStamp(Stamp::DTS, plan_.GetTime());
@@ -147,7 +147,8 @@ private:
 
         const std::uint32_t quantization = (pcm->bits_per_sample - 16) / 4;
         PutU8((pcm->emphasis ? kEmphasis : 0) | (pcm->mute ? kMute : 0) | first_frame % kFramesPerGroup);
-        PutU8(quantization << 6 | (pcm->sampling_rate != kBaseRate ? kDoubleRate : 0) | (pcm->channels - 1));
+        PutU8(quantization << 6 | (pcm->sampling_rate != kDVDSamplingRate ? kDoubleRate : 0) |
+              (pcm->channels - 1));
         PutU8(pcm->dynamic_range_control);
     }
 

@@ -83,8 +83,8 @@ void CPackBuilder::WritePacketHeader(std::uint8_t stream_id, std::size_t length)
 }
 
 void CPackBuilder::WriteTimeStamp(Stamp kind, Ticks time) {
-    StoreBigEndian<std::uint64_t, kTimeStampSize>(Take(kTimeStampSize).data(),
-                                                  MarkedTime(static_cast<std::uint64_t>(kind), time));
+    StoreBigEndian<std::uint64_t, pes::kTimeStampSize>(Take(pes::kTimeStampSize).data(),
+                                                       MarkedTime(static_cast<std::uint64_t>(kind), time));
 }
 
 void CPackBuilder::WritePaddingPacket() {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 
+#include "core/media/pes_header.h"
 #include "core/util/byte_order.h"
 #include "core/util/clock_ticks.h"
 #include "core/util/sector.h"
@@ -11,15 +12,11 @@
 /// The caller's memory for one pack.
 using PackBuffer = std::span<std::uint8_t, kSectorSize>;
 
-/// A time as the 32 bits of the 90 kHz clock that a DVD records.
-constexpr std::uint32_t To90kHz(Ticks time) { return static_cast<std::uint32_t>(time / kTicksPer90kHz); }
-
 /// Writes one pack of an MPEG-2 program stream from front to back, in place.
 class CPackBuilder {
 public:
     /// A packet's start code and length.
     static constexpr std::size_t kPacketHeaderSize = 6;
-    static constexpr std::size_t kTimeStampSize = 5;
 
     /// The first four bits of a time stamp.
     enum class Stamp : std::uint8_t { DTS = 0b0001, PTSAlone = 0b0010, PTSBeforeDTS = 0b0011 };

@@ -6,6 +6,7 @@
 #include "build/plan/es_plan.h"
 #include "build/plan/layout/disc_budget.h"
 #include "core/errors/plan_messages.h"
+#include "core/media/video_cd_sectors.h"
 #include "project/root/zr_editor.h"
 #include "project/settings/transcode_params_editor.h"
 #include "sessions/legalize.h"
@@ -15,10 +16,8 @@ namespace {
 
 using enum Stream::eStreamClassType;
 
-constexpr std::uint64_t kRawCDSectorSize = 2352;
 constexpr std::uint64_t kStillBytes = 229'376;
-// The gap before a track of a CD, and the margins around its stream.
-constexpr std::uint64_t kCDTrackOverheadBytes = 225 * kRawCDSectorSize;
+constexpr std::uint64_t kCDTrackOverheadBytes = kVCDTrackOverheadSectors * kRawCDSectorSize;
 constexpr double kNavPacksPerSecond = 2.5;
 
 // In bits per second.

@@ -2,6 +2,7 @@
 
 #include "build/plan/es_plan.h"
 #include "build/plan/estimate/es_plan_blocks.h"
+#include "core/media/video_cd_sectors.h"
 #include "core/util/truncate.h"
 #include "image/image_script.h"
 #include "macros/vcd/slide_counts.h"
@@ -14,14 +15,12 @@ namespace {
 constexpr double kEggFactor = 1.005;
 
 // A Video CD plays at a constant rate, and is allotted in units of two seconds.
-constexpr std::uint32_t kVCDUnitSectors = 150;
 constexpr double kVCDUnitSeconds = 2;
 constexpr double kVCDUnitTolerance = 0.0001;
-constexpr std::uint32_t kVCDTrackOverheadSectors = 225;
 
 std::uint32_t VCDSectors(double seconds) {
     const double units = (seconds + (kVCDUnitSeconds - kVCDUnitTolerance)) / kVCDUnitSeconds;
-    return kVCDUnitSectors * static_cast<std::uint32_t>(TruncateTo<std::int32_t>(units));
+    return kVCDSegmentSectors * static_cast<std::uint32_t>(TruncateTo<std::int32_t>(units));
 }
 
 std::uint32_t VCDUsage(const PGCEditor& pgc) {
@@ -29,10 +28,10 @@ std::uint32_t VCDUsage(const PGCEditor& pgc) {
     if (pgc.IsSlideshowPGC()) {
         const std::uint32_t with_audio = VCDMacroUtils::CountSlidesInAudioDuration(pgc);
         const std::uint32_t silent = VCDMacroUtils::CountSlides(pgc) - with_audio;
-        return silent * kVCDUnitSectors + VCDSectors(with_audio * VCDMacroUtils::GetSlidePlayTime(pgc));
+        return silent * kVCDSegmentSectors + VCDSectors(with_audio * VCDMacroUtils::GetSlidePlayTime(pgc));
     }
     if (pgc.IsMoviePGC()) return kVCDTrackOverheadSectors + VCDSectors(play_time);
-    return pgc.IsMotionMenuPGC() ? VCDSectors(play_time) : kVCDUnitSectors;
+    return pgc.IsMotionMenuPGC() ? VCDSectors(play_time) : kVCDSegmentSectors;
 }
 
 // Lays the segments end to end.

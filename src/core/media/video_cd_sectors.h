@@ -1,0 +1,12 @@
+#pragma once
+
+#include <cstdint>
+
+/// A sector of a CD with its synchronisation, headers and error detection, in bytes.
+inline constexpr std::uint32_t kRawCDSectorSize = 2352;
+
+/// Stills and menus are allotted in segments of two seconds.
+inline constexpr std::uint32_t kVCDSegmentSectors = 150;
+
+/// The gap before a track, and the margins around its stream.
+inline constexpr std::uint32_t kVCDTrackOverheadSectors = 225;
