@@ -7,20 +7,18 @@
 #include "macros/pgc/move_pgc.h"
 #include "macros/pgc/new_pgc.h"
 #include "project/dvdstructures/vts_editor.h"
+#include "support/bytes.h"
 #include "support/overlays.h"
 
 namespace {
 
 using test::Bytes;
 using test::FromHex;
+using test::Slice;
 using testing::ElementsAre;
 using testing::Pair;
 
 constexpr char kCountPictures[] = "-select_streams v -count_packets -show_entries stream=nb_read_packets";
-
-Bytes Slice(const Bytes& bytes, std::size_t start, std::size_t count) {
-    return {bytes.begin() + start, bytes.begin() + start + count};
-}
 
 /// The sectors that hold a NAV pack. Each must know its own number.
 std::vector<std::uint32_t> FindNavPacks(Bytes vob) {

@@ -5,6 +5,7 @@
 #include "sessions/dvd_session.h"
 #include "streams/session/session_file_editor.h"
 #include "streams/session/stream_file_editor.h"
+#include "support/bytes.h"
 #include "support/edited_tree.h"
 #include "support/errors.h"
 #include "support/media.h"
@@ -57,11 +58,6 @@ inline Bytes ReadThrough(const DVDStream& stream, std::size_t piece = 2013) {
     for (std::size_t at = 0; at < bytes.size(); at += piece)
         stream.Read(std::span(bytes).subspan(at, std::min(piece, bytes.size() - at)), at);
     return bytes;
-}
-
-inline Bytes Slice(const Bytes& bytes, std::size_t from, std::size_t count) {
-    if (from + count > bytes.size()) throw std::out_of_range("slice");
-    return {bytes.data() + from, bytes.data() + from + count};
 }
 
 /// One row of fields for each packet or frame that ffprobe lists.

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <initializer_list>
 #include <memory>
 #include <optional>
 
@@ -9,6 +8,7 @@
 #include "mpegparse/push/parser_base.h"
 #include "storage/rtstream/ring_rt_stream.h"
 #include "support/media.h"
+#include "support/bytes.h"
 
 namespace test {
 
@@ -21,11 +21,6 @@ inline void FeedInPieces(MPEGSystemStreamParser::Base& parser, ByteSpan bytes, s
     parser.FinishOnce();
 }
 
-inline Bytes Join(std::initializer_list<Bytes> parts) {
-    Bytes all;
-    for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
-    return all;
-}
 
 inline Bytes VideoPack(const Bytes& payload, std::optional<std::uint32_t> pts = {}) {
     Bytes header = FromHex("000001BA 440004000401 0189C3 F8  000001E0 0000 800000");

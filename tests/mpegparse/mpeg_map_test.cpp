@@ -48,8 +48,8 @@ std::vector<std::size_t> OffsetsOf(std::uint8_t code, ByteSpan bytes) {
     return offsets;
 }
 
-Bytes Slice(const Bytes& bytes, std::size_t from, std::size_t to) {
-    return {bytes.begin() + from, bytes.begin() + to};
+Bytes Between(const Bytes& bytes, std::size_t from, std::size_t to) {
+    return Slice(bytes, from, to - from);
 }
 
 /// Fills in the empty navigation packs of `DVD()`: VOBUs of 0.6 s, with a second cell from the sixth on.
@@ -99,14 +99,14 @@ Bytes ReadFromEntry(ByteSpan input, const MPEGMapEditor& map, const EntryEditor&
     for (std::size_t at = entry.GetBytePos(); at < input.size() && out->contents.size() < skip + count;
          at += 2048)
         demultiplexer.Feed(input.subspan(at, std::min<std::size_t>(2048, input.size() - at)));
-    return Slice(out->contents, skip, std::min(out->contents.size(), skip + count));
+    return Between(out->contents, skip, std::min(out->contents.size(), skip + count));
 }
 
 void ExpectEveryGOPReadable(const Mapped& mapped, ByteSpan input, const Bytes& video) {
     std::size_t offset = 0;
     for (const EntryEditor& entry : mapped.Entries(0)) {
         const Bytes gop = ReadFromEntry(input, mapped.Map(0), entry, entry.GetGOPEnd());
-        ASSERT_TRUE(gop == Slice(video, offset, offset + entry.GetGOPEnd())) << "entry " << entry.Index();
+        ASSERT_TRUE(gop == Between(video, offset, offset + entry.GetGOPEnd())) << "entry " << entry.Index();
         EXPECT_EQ(OffsetsOf(start_code::kGroup, gop), std::vector<std::size_t>{entry.GetGOPHeaderOffset()});
         const auto pictures = OffsetsOf(start_code::kPicture, gop);
         for (std::uint32_t i = 0; i < pictures.size(); ++i) EXPECT_EQ(entry.GetPictureStart(i), pictures[i]);
@@ -133,7 +133,7 @@ void ExpectEveryAudioEntryReadable(const Mapped& mapped, ByteSpan input, const B
         const double seconds = (entry.GetPTS() - mapped.Entries(1).Front().GetPTS()) / 90000.0;
         for (; frame.FrameIndex() < std::lround(seconds * info.GetSampleRate() / frame_samples); frame.Next())
             offset += is_mpeg ? frame.FrameSize() : kAC3FrameSize;
-        ASSERT_TRUE(ReadFromEntry(input, mapped.Map(1), entry, 500) == Slice(audio, offset, offset + 500))
+        ASSERT_TRUE(ReadFromEntry(input, mapped.Map(1), entry, 500) == Between(audio, offset, offset + 500))
             << "entry " << entry.Index();
     }
 }
@@ -210,7 +210,7 @@ TEST(MPEGMap, LeadsToTheRightBytesFromEveryEntry) {
 
 TEST(MPEGMap, BeginsAStreamThatWasCutAtItsFirstWholeFrame) {
     const Bytes whole = ReadFile(VCD());
-    const Bytes input = Slice(whole, 100 * cdxa::kSectorPayloadSize, whole.size());
+    const Bytes input = Between(whole, 100 * cdxa::kSectorPayloadSize, whole.size());
     const Mapped mapped(input);
     for (const std::uint32_t stream : {0, 1}) {
         const Bytes all =
@@ -231,7 +231,7 @@ TEST(MPEGMap, CopesWithStartCodesSplitOverPacksAndWithSeveralGOPsInAPack) {
 TEST(MPEGMap, MapsBareVideoFromEachSequenceHeaderToTheSequenceEnd) {
     const Bytes video = TinyVideo();
     const auto headers = OffsetsOf(start_code::kSequenceHeader, video);
-    const Bytes orphans = Slice(video, OffsetsOf(start_code::kGroup, video)[0], headers[1]);
+    const Bytes orphans = Between(video, OffsetsOf(start_code::kGroup, video)[0], headers[1]);
     const Bytes input = Join({orphans, video, FromHex("000001B7"), orphans, video});
 
     const Mapped mapped(input);
@@ -252,7 +252,7 @@ TEST(MPEGMap, RemovesOverlapsRoundsGapsAndJoinsTheLastGOP) {
     const std::uint32_t expected[] = {90'000, 108'000, 144'000, 162'000};
     Bytes input;
     for (int gop = 0; gop < 4; ++gop)
-        input = Join({input, VideoPack(Slice(video, headers[gop], headers[gop + 1]), stamped[gop])});
+        input = Join({input, VideoPack(Between(video, headers[gop], headers[gop + 1]), stamped[gop])});
 
     const Mapped mapped(input);
     for (int gop = 0; gop < 4; ++gop) EXPECT_EQ(mapped.Entries(0)[gop].GetPTS(), expected[gop]);
@@ -273,7 +273,7 @@ TEST(MPEGMap, MapsAllNineFilesOfATitleSetAsOneVOB) {
     const std::size_t part = (vob.size() / kSectorSize / 9 + 1) * kSectorSize;
     for (std::size_t i = 0; i < 9; ++i) {
         WriteFile(folder / ("VTS_03_" + std::to_string(i + 1) + ".VOB"),
-                  Slice(vob, i * part, std::min(vob.size(), (i + 1) * part)));
+                  Between(vob, i * part, std::min(vob.size(), (i + 1) * part)));
     }
     WriteFile(folder / "MYMOVIE3.VOB", "");
     EXPECT_EQ(FindInputPieces(FileSpec(folder / "MYMOVIE3.VOB")).at(0).file.LeafName(), "MYMOVIE3.VOB");
@@ -299,7 +299,7 @@ TEST(MPEGMap, MapsAllNineFilesOfATitleSetAsOneVOB) {
 
 TEST(MPEGMap, CountsAVOBUWithoutVideoAsTimeButNotAsBytes) {
     const Bytes vob = WithNavigation(ReadFile(DVD()));
-    Bytes empty_vobu = Slice(vob, 0, kSectorSize);
+    Bytes empty_vobu = Between(vob, 0, kSectorSize);
     StoreBigEndian<std::uint32_t>(&empty_vobu[0x407 + 12], 0);
 
     const Mapped mapped(Join({vob, empty_vobu}));
@@ -330,7 +330,7 @@ TEST(MPEGMap, IsTheSameHoweverTheBytesArrive) {
 
 TEST(MPEGMap, DropsOnlyALastGOPWithoutPictures) {
     const Bytes video = TinyVideo();
-    const Bytes input = Join({video, Slice(video, 0, OffsetsOf(start_code::kPicture, video)[0])});
+    const Bytes input = Join({video, Between(video, 0, OffsetsOf(start_code::kPicture, video)[0])});
     const Mapped trimmed(input);
     EXPECT_EQ(trimmed.Entries(0).Size(), 10);
     EXPECT_EQ(trimmed.Info(0).GetSize(), video.size());
@@ -358,7 +358,7 @@ TEST(MPEGMap, LeavesTheSessionAloneWhenItFails) {
         TickleImplBase* progress = nullptr;
     } cases[] = {
         {lost_slice, mpeg_status::kMalformed},
-        {Join({video, Slice(video, 0, OffsetsOf(start_code::kPicture, video)[0]), video}),
+        {Join({video, Between(video, 0, OffsetsOf(start_code::kPicture, video)[0]), video}),
          mpeg_status::kIncompleteGOP},
         {TinyVideo("23.976"), mpeg_status::kUnsupportedFrameRate},
         {ReadFile(DVDMultiplex()), msg::kUserCancel.code, &canceller},

@@ -13,6 +13,7 @@
 #include "output/targets/dummy_target.h"
 #include "output/targets/folder_target.h"
 #include "support/alerts.h"
+#include "support/bytes.h"
 #include "support/errors.h"
 #include "support/file_size_limit.h"
 #include "support/files.h"
@@ -21,6 +22,7 @@ namespace {
 
 using std::filesystem::exists;
 using test::Bytes;
+using test::Slice;
 
 class Targets : public testing::Test {
 protected:
@@ -51,10 +53,6 @@ protected:
     const Image::ImageSink sink = Image::ImageScript(EditorEmbryo::ForRoot(&script_tree)).GetImageSink();
     const Image::DirEntryInfo root{&directory_tree};
 };
-
-Bytes Slice(const Bytes& bytes, std::size_t from, std::size_t count) {
-    return {bytes.begin() + from, bytes.begin() + from + count};
-}
 
 TEST_F(Targets, AnImageReplacesALongerFile) {
     test::WriteFile(out.FullPath(), Bytes(5'000'000, 1));

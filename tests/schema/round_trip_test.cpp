@@ -1,12 +1,9 @@
-#include <sstream>
-
 #include <gtest/gtest.h>
 
 #include "core/editors/editor_kind.h"
 #include "schema/all_kinds.h"
 #include "schema/deduva/vol_info.h"
 #include "schema/deduva/zr.h"
-#include "storage/rtstream/binary_tree.h"
 #include "support/trees.h"
 
 namespace {
@@ -58,19 +55,14 @@ void Fill(AVTree& node, const EditorKind& kind, int depth) {
     }
 }
 
-AVTreeBasePtr ThroughBinaryForm(const AVTree& tree) {
-    std::stringstream file;
-    WriteBinary(file, tree);
-    return ReadBinary(file);
-}
-
 TEST(SchemaTest, EveryFieldOfEveryKindSurvivesSavingAndOpening) {
     for (const EditorKind* kind : AllEditorKinds()) {
         SCOPED_TRACE(kind->Name());
         AVTree saved;
         Fill(saved, *kind, 1);
 
-        for (const AVTreeBasePtr& opened : {ThroughBinaryForm(saved), test::ParseNode(test::TextOf(saved))}) {
+        for (const AVTreeBasePtr& opened :
+             {test::ThroughBinaryForm(saved), test::ParseNode(test::TextOf(saved))}) {
             kind->UseStaticStorage(&opened->AsTree(), kAsWhenOpened);
             EXPECT_EQ(test::TextOf(*opened), test::TextOf(saved));
         }

@@ -1,11 +1,8 @@
-#include <sstream>
-
 #include <gtest/gtest.h>
 
 #include "core/editors/editor_kind.h"
 #include "schema/menu_core/menu.h"
 #include "schema/stream/session_file.h"
-#include "storage/rtstream/binary_tree.h"
 #include "support/trees.h"
 
 namespace {
@@ -43,12 +40,6 @@ void Fill(AVTree& node, const EditorKind& kind, int depth = 0) {
     }
 }
 
-AVTreeBasePtr ThroughBinary(const AVTree& tree) {
-    std::stringstream file;
-    WriteBinary(file, tree);
-    return ReadBinary(file);
-}
-
 AVTreeBasePtr ThroughText(const AVTree& tree) { return test::ParseNode(test::TextOf(tree)); }
 
 class RoundTrip : public testing::TestWithParam<EditorKindGetter> {};
@@ -59,7 +50,7 @@ TEST_P(RoundTrip, EveryFieldSurvivesBothFileFormsAndOpening) {
     Fill(filled, kind);
     const std::string expected = test::TextOf(filled);
 
-    for (const auto save_and_load : {ThroughBinary, ThroughText}) {
+    for (const auto save_and_load : {test::ThroughBinaryForm, ThroughText}) {
         const AVTreeBasePtr opened = save_and_load(filled);
         kind.UseStaticStorage(&opened->AsTree(), AVTreeNode::kLenientStorage | AVTreeNode::kRecursiveStorage);
         for (const FieldDescriptor& field : kind.Fields()) {

@@ -5,6 +5,7 @@
 
 #include "core/tree/av_tree.h"
 #include "core/tree/text_reader.h"
+#include "storage/rtstream/binary_tree.h"
 
 namespace test {
 
@@ -20,6 +21,13 @@ inline std::string TextOf(const AVTreeBase& node) {
     std::ostringstream out;
     out << node;
     return out.str();
+}
+
+/// What reads back from the tree's binary form.
+inline AVTreeBasePtr ThroughBinaryForm(const AVTree& tree) {
+    std::stringstream file;
+    WriteBinary(file, tree);
+    return ReadBinary(file);
 }
 
 }  // namespace test

@@ -13,6 +13,7 @@
 #include "storage/rtstream/universal_file_rt_stream.h"
 #include "storage/udf/file_descriptors.h"
 #include "support/alerts.h"
+#include "support/bytes.h"
 #include "support/memory_stream.h"
 #include "support/shell.h"
 #include "support/time_zone.h"
@@ -22,6 +23,7 @@ namespace {
 using Image::DirEntry;
 using test::Bytes;
 using test::OutputOf;
+using test::Slice;
 
 class DiscImage : public test::ImageFixture {
 protected:
@@ -61,10 +63,6 @@ protected:
     static void ExpectLines(const std::string& text, std::initializer_list<std::string> lines) {
         for (const std::string& line : lines)
             EXPECT_NE(text.find(line), text.npos) << line << " in\n" << text;
-    }
-
-    static Bytes Slice(const Bytes& bytes, std::size_t start, std::size_t count) {
-        return {bytes.begin() + start, bytes.begin() + start + count};
     }
 
     const test::TempDir out;

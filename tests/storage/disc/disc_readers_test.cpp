@@ -9,6 +9,7 @@
 #include "storage/disc/sector_device.h"
 #include "storage/fs/base/base_dir_entry.h"
 #include "storage/udf/file_descriptors.h"
+#include "support/bytes.h"
 #include "support/disc.h"
 #include "support/errors.h"
 #include "support/memory_stream.h"
@@ -22,16 +23,13 @@ using test::ContentsOf;
 using test::kDiscViews;
 using test::MemoryStream;
 using test::Mount;
+using test::Slice;
 using testing::HasSubstr;
 using enum COMMON_ALL::VOLUME_TYPE;
 
 constexpr std::size_t kPrimaryDescriptor = 16 * kSectorSize;
 constexpr std::size_t kPartitionStart = 257;
 constexpr std::uint8_t kFramingByte = 0xEE;
-
-Bytes Slice(const Bytes& bytes, std::size_t start, std::size_t count) {
-    return {bytes.begin() + start, bytes.begin() + start + count};
-}
 
 Bytes Framed(const Bytes& plain, SectorFraming framing) {
     Bytes framed;

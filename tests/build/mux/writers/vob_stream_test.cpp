@@ -15,7 +15,7 @@ using testing::Contains;
 using testing::HasSubstr;
 namespace vob = test::vob;
 
-Bytes Slice(const Bytes& bytes, std::size_t start, std::size_t count) {
+Bytes SliceUpTo(const Bytes& bytes, std::size_t start, std::size_t count) {
     return {bytes.begin() + start, bytes.begin() + std::min(start + count, bytes.size())};
 }
 
@@ -44,7 +44,7 @@ TEST_F(VOBStream, GivesTheSameBytesHoweverItIsRead) {
         const std::size_t position = step * 7 % 40 * (bytes_.size() / 39);
         ASSERT_EQ(stream->set_read_pos(position), 0);
         EXPECT_EQ(stream->get_read_pos(), position);
-        const Bytes expected = Slice(bytes_, position, 30'000);
+        const Bytes expected = SliceUpTo(bytes_, position, 30'000);
         EXPECT_TRUE(ReadUpTo(*stream, 30'000) == expected) << position;
         EXPECT_EQ(stream->get_read_pos(), position + expected.size());
     }
@@ -75,7 +75,7 @@ TEST_F(VOBStream, MarksHalfThePacksOfAnEncryptedDisc) {
     std::vector<bool> marks;
     for (std::size_t at = 0; at < framed.size(); at += 2054) {
         marks.push_back(framed[at] & 0x40);
-        EXPECT_EQ(Slice(framed, at, 6), FromHex(marks.back() ? "E8 01 00000000" : "A8 01 00000000"));
+        EXPECT_EQ(SliceUpTo(framed, at, 6), FromHex(marks.back() ? "E8 01 00000000" : "A8 01 00000000"));
         packs.insert(packs.end(), &framed[at + 6], &framed[at + 6] + 2048);
     }
     const vob::VOB title = vob::ExpectSound(packs).vobs.at(1);
@@ -91,7 +91,7 @@ TEST_F(VOBStream, MarksHalfThePacksOfAnEncryptedDisc) {
 
     const ref_ptr<rt_stream> stream = Open(true);
     stream->set_read_pos(100 * 2054);
-    EXPECT_TRUE(ReadUpTo(*stream, 100 * 2054) == Slice(framed, 100 * 2054, 100 * 2054));
+    EXPECT_TRUE(ReadUpTo(*stream, 100 * 2054) == SliceUpTo(framed, 100 * 2054, 100 * 2054));
 }
 
 TEST_F(VOBStream, NamesASourceThatHasBeenCutShort) {

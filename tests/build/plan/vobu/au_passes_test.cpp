@@ -11,6 +11,7 @@
 #include "build/plan/vobu_iterator.h"
 #include "core/errors/session_messages.h"
 #include "core/util/tickler.h"
+#include "support/bytes.h"
 
 namespace {
 
@@ -18,6 +19,8 @@ using Stream::eStreamClassAudio;
 using Stream::eStreamClassStill;
 using Stream::eStreamClassVideo;
 using test::Bytes;
+using test::Join;
+using test::Slice;
 using testing::HasSubstr;
 using testing::ThrowsMessage;
 
@@ -45,17 +48,6 @@ Bytes Tone(const std::string& name, const std::string& options, int seconds = 2)
 }
 
 Bytes AC3() { return Tone("2s.ac3", "-b:a 192k"); }
-
-Bytes Join(std::initializer_list<Bytes> parts) {
-    Bytes whole;
-    for (const Bytes& part : parts) whole.insert(whole.end(), part.begin(), part.end());
-    return whole;
-}
-
-Bytes Slice(const Bytes& bytes, std::size_t from, std::size_t count) {
-    if (from + count > bytes.size()) throw std::out_of_range("slice");
-    return {bytes.data() + from, bytes.data() + from + count};
-}
 
 Bytes Read(CTrackESAccessor& accessor, std::uint64_t count, std::size_t piece = 2013) {
     Bytes bytes(count);
