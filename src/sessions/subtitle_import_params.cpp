@@ -8,14 +8,6 @@
 #include "streams/session/stream_info_editor.h"
 
 namespace Deduva {
-namespace {
-
-SegmentEditor FirstVideoSegment(const PGCEditor& pgc) {
-    const TrackEditor track = pgc.GetFirstVideoTrack();
-    return track.IsValid() && track.GetSegmentCount() > 0 ? track.GetSegment(0) : SegmentEditor();
-}
-
-}  // namespace
 
 CSubVideoParams::CSubVideoParams(const PGCEditor& chain, const SegmentEditor* segment)
     : pgc(chain), hasSegment(segment != nullptr) {
@@ -25,7 +17,7 @@ CSubVideoParams::CSubVideoParams(const PGCEditor& chain, const SegmentEditor* se
         pgc_relative_start = segment->GetPGCRelativeStartTime();
         es_relative_start = segment->GetESRelativeStart();
         play_time = segment->GetPGCRelativePlayTime();
-    } else if (const SegmentEditor first = FirstVideoSegment(pgc); first.IsValid()) {
+    } else if (const SegmentEditor first = pgc.GetFirstVideoSegment(); first.IsValid()) {
         TakeStreamFormat(first);
         play_time = PGCStreamInfo::CalcPGCPlayTime(pgc);
     }

@@ -7,8 +7,8 @@
 #include "mpegparse/mpeg_input.h"
 #include "mpegparse/push/parser_base.h"
 #include "storage/rtstream/ring_rt_stream.h"
-#include "support/media.h"
 #include "support/bytes.h"
+#include "support/media.h"
 
 namespace test {
 
@@ -20,7 +20,6 @@ inline void FeedInPieces(MPEGSystemStreamParser::Base& parser, ByteSpan bytes, s
         parser.Feed(bytes.subspan(at, std::min(piece, bytes.size() - at)));
     parser.FinishOnce();
 }
-
 
 inline Bytes VideoPack(const Bytes& payload, std::optional<std::uint32_t> pts = {}) {
     Bytes header = FromHex("000001BA 440004000401 0189C3 F8  000001E0 0000 800000");

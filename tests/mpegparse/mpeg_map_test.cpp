@@ -48,9 +48,7 @@ std::vector<std::size_t> OffsetsOf(std::uint8_t code, ByteSpan bytes) {
     return offsets;
 }
 
-Bytes Between(const Bytes& bytes, std::size_t from, std::size_t to) {
-    return Slice(bytes, from, to - from);
-}
+Bytes Between(const Bytes& bytes, std::size_t from, std::size_t to) { return Slice(bytes, from, to - from); }
 
 /// Fills in the empty navigation packs of `DVD()`: VOBUs of 0.6 s, with a second cell from the sixth on.
 Bytes WithNavigation(Bytes vob) {

@@ -22,7 +22,7 @@ public:
 
     const ZREditor& Editor() const { return project_; }
 
-    /// Notes what only the layout can tell, in the original project too. The first layer's size is in bytes.
+    /// Notes what only the layout can tell, in the user's project too. The first layer's size is in bytes.
     void RecordLayout(std::uint64_t first_layer_size, std::uint32_t sector_size) const;
 
 private:

@@ -8,6 +8,7 @@
 #include "cli/authoring/stream_format.h"
 #include "core/errors/authoring_messages.h"
 #include "core/errors/qk_x.h"
+#include "core/media/dvd_limits.h"
 #include "core/media/video_timing.h"
 #include "image/image_script.h"
 #include "macros/navigation/first_play.h"
@@ -27,8 +28,6 @@ namespace cli {
 namespace {
 
 // The limits of DVD-Video.
-constexpr std::uint32_t kMostTitles = 99;
-constexpr std::size_t kMostChapters = 99;
 
 /// The formats of a title's video track and audio tracks.
 using Formats = std::vector<std::string>;
@@ -74,7 +73,7 @@ std::set<double> SnapChapters(const SourceStream& video, const std::vector<doubl
         if (!video.stream.LocatePE(time, &time)) QK_X::Throw(msg::kNoLegalChapterPointTime);
         if (time > 0) starts.insert(time);
     }
-    if (starts.size() + 1 > kMostChapters) QK_X::Throw(msg::kTooManyChapterPoints);
+    if (starts.size() + 1 > dvd_limits::kProgramsInPGC) QK_X::Throw(msg::kTooManyChapterPoints);
     return starts;
 }
 
@@ -198,7 +197,7 @@ PGCEditor AppendTitle(const ZREditor& project, const TitleMedia& media, const st
 }  // namespace
 
 PGCEditor AddTitle(const ZREditor& project, const TitleMedia& media, const std::vector<double>& chapters) {
-    if (project.GetTTCount() >= kMostTitles)
+    if (project.GetTTCount() >= dvd_limits::kTitles)
         throw Failure(project.GetAuthoringScriptSpec(), msg::kTooManyTitles.text);
     return WorkingOn(media.video.file, [&] { return AppendTitle(project, media, chapters); });
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "core/errors/stream_messages.h"
+#include "core/media/pes_header.h"
+#include "core/util/text_bytes.h"
 #include "estreams/reading/stream_map.h"
 #include "estreams/video/picture_struct.h"
 #include "mpegparse/gop_builder.h"
@@ -14,23 +16,20 @@ namespace {
 
 constexpr std::uint32_t kUnknown = Stream::MPEGMapEditor::kUnknown;
 
-std::uint32_t ToMapTicks(std::uint64_t ticks) { return static_cast<std::uint32_t>(ticks / kTicksPer90kHz); }
-
-/// Returns the time of the first picture shown.
-std::uint64_t TimePictures(GOPBuilder& builder, const EntryEditor& entry) {
+/// Returns the time of the first picture shown, which is negative if the clock wrapped after it.
+Ticks TimePictures(GOPBuilder& builder, const EntryEditor& entry) {
     const bool is_stamped = entry.GetPTS() != kUnknown;
-    const std::uint64_t end =
-        is_stamped ? builder.ComputePTSs(entry.GetPTS() * kTicksPer90kHz,
-                                         static_cast<std::int32_t>(entry.GetPTSPictureNumber()))
-                   : builder.ComputePTSs(0, 0);
-    const std::uint64_t start = builder.GetInPresentionOrder(0).pts;
+    const Ticks end = is_stamped ? builder.ComputePTSs(entry.GetPTS() * kTicksPer90kHz,
+                                                       static_cast<std::int32_t>(entry.GetPTSPictureNumber()))
+                                 : builder.ComputePTSs(0, 0);
+    const Ticks start = builder.GetInPresentionOrder(0).pts;
 
     if (entry.GetPTSPictureNumber() != kUnknown) {
-        entry.SetPTS(ToMapTicks(start));
+        entry.SetPTS(To90kHz(start));
         entry.SetPTSPictureNumber(kUnknown);
     }
     if (entry.GetSPTM() == kUnknown) entry.SetSPTM(entry.GetPTS());
-    if (entry.GetVideoDuration() == kUnknown) entry.SetVideoDuration(ToMapTicks(end - start));
+    if (entry.GetVideoDuration() == kUnknown) entry.SetVideoDuration(To90kHz(end - start));
     return start;
 }
 
@@ -89,15 +88,14 @@ MappedGOP BuildGOPAUs(const Stream::MPEGMapEditor& map, std::uint32_t entry_inde
     const EntryEditor entry = entries[entry_index];
 
     GOPBuilder builder(field_ticks, progressive_sequence);
-    const std::string& headers = entry.GetHeaderData();
-    builder.Feed({reinterpret_cast<const std::uint8_t*>(headers.data()), headers.size()});
+    builder.Feed(BytesOfText(entry.GetHeaderData()));
     builder.FinishOnce();
 
     MappedGOP gop;
     if (!builder.Pictures().empty()) {
-        const std::uint64_t first_shown = TimePictures(builder, entry);
+        const Ticks first_shown = TimePictures(builder, entry);
         const Ticks start =
-            MapTicksSince(StreamStart(entries.Front()), ToMapTicks(first_shown)) * kTicksPer90kHz;
+            MapTicksSince(StreamStart(entries.Front()), To90kHz(first_shown)) * kTicksPer90kHz;
         gop.units.reserve(builder.Pictures().size());
         for (const PictureRecord& picture : builder.Pictures()) {
             const Ticks time = start + static_cast<Ticks>(picture.pts - first_shown);

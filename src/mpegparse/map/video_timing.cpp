@@ -5,6 +5,7 @@
 
 #include "core/media/pes_header.h"
 #include "core/util/clock_ticks.h"
+#include "core/util/text_bytes.h"
 #include "mpegparse/gop_builder.h"
 #include "mpegparse/key_info.h"
 #include "mpegparse/map/stream_record.h"
@@ -18,13 +19,8 @@ constexpr std::uint32_t kUnknown = Stream::MPEGMapEditor::kUnknown;
 constexpr double kChapterTolerance = 0.000005;
 constexpr std::uint32_t kCellChapterType = 2;
 
-ByteSpan HeadersOf(const EntryEditor& entry) {
-    const std::string& headers = entry.GetHeaderData();
-    return {reinterpret_cast<const std::uint8_t*>(headers.data()), headers.size()};
-}
-
 tKeyRawMPEGInfo AnalyzeFirstGOP(const EntryEditor& entry) {
-    span_rt_stream headers(HeadersOf(entry));
+    span_rt_stream headers(BytesOfText(entry.GetHeaderData()));
     return GetKeyInfoFromMPEG(headers);
 }
 
@@ -68,7 +64,7 @@ private:
 
     Span SpanOfGOP(const EntryEditor& entry) const {
         GOPBuilder gop(field_, progressive_sequence_);
-        gop.Feed(HeadersOf(entry));
+        gop.Feed(BytesOfText(entry.GetHeaderData()));
         gop.FinishOnce();
         const Ticks end = entry.GetPTS() == kUnknown
                               ? gop.ComputePTSs(end_, GOPBuilder::kFirstShown)

@@ -10,6 +10,7 @@
 #include "core/errors/trace.h"
 #include "core/tree/av_tree.h"
 #include "core/util/sector.h"
+#include "core/util/text_bytes.h"
 #include "image/dir_entry.h"
 #include "mpegparse/map/mpeg_map_rt_stream.h"
 #include "storage/rtstream/binary_tree.h"
@@ -103,7 +104,7 @@ ref_ptr<rt_stream> OpenSession(const DirEntry& entry) {
     }
 
     const auto stream = std::make_shared<ring_rt_stream>(SizeOf(entry));
-    write_exactly(*stream, {reinterpret_cast<const std::uint8_t*>(written.data()), written.size()});
+    write_exactly(*stream, BytesOfText(written));
     throw_if_stream_failed(try_write_zeros(*stream, SizeOf(entry) - written.size()));
     return stream;
 }

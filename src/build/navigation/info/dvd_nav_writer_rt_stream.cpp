@@ -8,6 +8,7 @@
 #include "build/plan/volume_plan.h"
 #include "core/errors/qk_x.h"
 #include "core/media/dvd_file_names.h"
+#include "core/util/text_bytes.h"
 #include "storage/rtstream/ring_rt_stream.h"
 #include "storage/rtstream/sector_rt_stream.h"
 
@@ -24,8 +25,7 @@ ref_ptr<rt_stream> WriteToMemory(const auto& information) {
     const std::string_view bytes = out.view();
 
     auto ring = std::make_shared<ring_rt_stream>(bytes.size());
-    if (ring->write({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}).count !=
-        bytes.size()) {
+    if (ring->write(BytesOfText(bytes)).count != bytes.size()) {
         QK_X::ThrowQKErr(QK_X::kAssertionCode);
     }
     return ring;

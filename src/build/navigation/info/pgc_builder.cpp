@@ -10,15 +10,13 @@
 #include "build/plan/pgc_time.h"
 #include "build/plan/volume_plan.h"
 #include "core/errors/ifo_messages.h"
+#include "core/media/dvd_limits.h"
 #include "project/dvdstructures/audio_zone.h"
 #include "project/dvdstructures/vmg_editor.h"
 #include "project/dvdstructures/vts_editor.h"
 #include "sessions/pgc_stream_info.h"
 
 namespace {
-
-constexpr std::uint32_t kMaxPrograms = 99;
-constexpr std::uint32_t kMaxCells = 255;
 
 // User operations, by their numbers.
 constexpr std::uint32_t kTimeSearch = 0;
@@ -161,8 +159,8 @@ void PGCBuilder::CheckLimits() const {
     const auto check = [&](std::uint32_t count, std::uint32_t limit, const DidedMessage& message) {
         if (count > limit) throw pgc_error(message, PGCTime(0, pgc_.Name(), pgc_.GetUserNameA()));
     };
-    check(node_.GetCellCount(), kMaxCells, msg::kTooManyCells);
-    check(node_.GetPGCount(), kMaxPrograms, msg::kTooManyPrograms);
+    check(node_.GetCellCount(), dvd_limits::kCellsInPGC, msg::kTooManyCells);
+    check(node_.GetPGCount(), dvd_limits::kProgramsInPGC, msg::kTooManyPrograms);
     check(CountPGCCommands(pgc_), kMaxCommandsInPGC, msg::kTooManyCommands);
 }
 

@@ -9,6 +9,7 @@
 #include "core/editors/editor_algorithms.h"
 #include "core/errors/ifo_messages.h"
 #include "core/media/dvd_file_names.h"
+#include "core/media/dvd_limits.h"
 #include "core/util/sector.h"
 #include "project/dvdstructures/vts_editor.h"
 #include "project/pgc/pgc_array.h"
@@ -17,15 +18,12 @@
 
 namespace {
 
-constexpr std::uint32_t kMaxTitles = 99;
-constexpr std::uint32_t kMaxChapters = 999;
-
 void CheckLimits(const ZREditor& project) {
     if (project.GetVTSCount() > TitleSetFileName::kLastTitleSet) QK_X::Throw(msg::kTooManyTitleSets);
-    if (project.GetTTCount() > kMaxTitles) QK_X::Throw(msg::kTooManyTitles);
+    if (project.GetTTCount() > dvd_limits::kTitles) QK_X::Throw(msg::kTooManyTitles);
     for (const VTSEditor& title_set : project.GetVTSArray()) {
         for (std::uint32_t index = 0; index < title_set.GetTTCount(); ++index) {
-            if (title_set.GetTitlePTTCount(index, project.GetPGCArray()) > kMaxChapters) {
+            if (title_set.GetTitlePTTCount(index, project.GetPGCArray()) > dvd_limits::kChaptersInTitle) {
                 QK_X::Throw(msg::kTooManyChapters);
             }
         }

@@ -7,6 +7,7 @@
 #include "build/plan/video_node.h"
 #include "core/errors/access_unit_messages.h"
 #include "core/errors/plan_messages.h"
+#include "core/media/audio_formats.h"
 #include "core/media/stream_kinds.h"
 #include "core/util/truncate.h"
 #include "sessions/stream_params.h"
@@ -33,9 +34,9 @@ VideoType FormatOf(const CStreamParamVideo& video, const CVNode& vob) {
 
 SamplingRate RateOf(const CStreamParamAudio& audio, const CVNode& vob, bool tolerant) {
     switch (TruncateTo<std::uint32_t>(audio.sampling_rate)) {
-        case 44'100: return SamplingRate::k44100;
-        case 48'000: return SamplingRate::k48000;
-        case 96'000: return SamplingRate::k96000;
+        case kCDSamplingRate: return SamplingRate::k44100;
+        case kDVDSamplingRate: return SamplingRate::k48000;
+        case lpcm::kDoubleSamplingRate: return SamplingRate::k96000;
     }
     if (!tolerant) Refuse(msg::kUnsupportedSamplingRate, vob);
     return SamplingRate::k44100;
