@@ -143,6 +143,14 @@ TEST_F(CutVideo, MustStartItsVOBWithAGroupOfPictures) {
     ExpectRefused("Video is required a the cell start 00:00:00:00");
 }
 
+TEST_F(CutVideo, AChapterThatStartsANewVOBMustBeOnAGroupOfPictures) {
+    // The nearest group starts 0.28 s before this chapter.
+    const EntryPointEditor chapter = project_.AddTitle({.seconds = 4}, {2.0}).GetEntryPoint(1);
+    chapter.SetPGCRelativeTime(2.0);
+    chapter.SetUserSeamlessFlag(false);
+    ExpectRefused("begins in the middle of a GOP.");
+}
+
 using OwnDisc = BuiltDisc;
 
 TEST_F(OwnDisc, InNineFilesIsMappedAsItsTablesDescribeIt) {

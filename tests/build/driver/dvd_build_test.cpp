@@ -186,17 +186,6 @@ TEST_F(DVDBuild, OnlyTheDiscsOwnFilesKeepTheSectorHeadersOfAnEncryptedImage) {
     EXPECT_EQ(test::ReadFile(out / "folder/FILM/notes.bin"), notes);
 }
 
-TEST_F(DVDBuild, AVOBTellsWhenItsVideoReallyStarts) {
-    project.AddTitle().GetFirstVideoSegment().SetPGCRelativeStartTime(1.0);
-    // The nearest group of pictures starts 0.28 s before this chapter.
-    const EntryPointEditor chapter = project.AddTitle({.seconds = 4}, {2.0}).GetEntryPoint(1);
-    chapter.SetPGCRelativeTime(2.0);
-    chapter.SetUserSeamlessFlag(false);
-
-    test::Build(script, out.Path(), Output::Folder);
-    test::vob::ExpectSoundFolder(out / "FILM/VIDEO_TS");
-}
-
 TEST_F(DVDBuild, ATitleTakenFromItsOwnDiscIsPreservedVOBUForVOBU) {
     test::Build(script, out.Path(), Output::Folder);
     const std::string vob = out / "FILM/VIDEO_TS/VTS_01_1.VOB";

@@ -62,9 +62,7 @@ SML_PBI MakeSeamlessPlaybackInfo(const CVobuNode& vobu) {
     info.unit_end_address = vobu.GetILVUEnd();
     info.next_unit_address = vobu.GetNextILVUStart();
     info.next_unit_size = vobu.GetNextILVUSize();
-    // Not the VOB's own start: video that was cut off a GOP boundary, or placed late, begins before or after
-    // it.
-    info.vob_start_time = To90kHz(vob.GetCells().front().GetVOBUs().front().GetStartTime());
+    info.vob_start_time = To90kHz(vob.GetTimeOffset());
     info.vob_end_time = To90kHz(last_cell.back().GetStopTime());
     return info;
 }
