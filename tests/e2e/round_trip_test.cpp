@@ -151,7 +151,8 @@ TEST_P(RoundTrip, TheDiscHoldsTheSourceStreams) {
     EXPECT_TRUE(FfmpegOutput(vob, "-map 0:v -c copy -f data") ==
                 FfmpegOutput(video, "-map 0:v -c copy -f data"));
     for (std::size_t track = 0; track < audio.size(); ++track) ExpectAudio(vob, track, audio[track]);
-    EXPECT_EQ(Shell("ffmpeg -v warning -threads 1 -i " + Quoted(vob) + " -map 0:v -map 0:a? -f null - 2>&1"), "");
+    EXPECT_EQ(Shell("ffmpeg -v warning -threads 1 -i " + Quoted(vob) + " -map 0:v -map 0:a? -f null - 2>&1"),
+              "");
     EXPECT_EQ(std::stoi(Shell("ffprobe -v error -count_frames -select_streams v -show_entries "
                               "stream=nb_read_frames -of csv=p=0 " +
                               Quoted(vob))),

@@ -110,7 +110,9 @@ TEST_P(VideoSources, KeepTheirPicturesAndTheirLengthAlsoFromADiscOfOurOwn) {
         EXPECT_EQ(vob.vobus.back().dsi.dsi_gi.vobu_c_idn, 5);
     };
     expect_whole(VOBs("VTS_01_1.VOB").at(1));
-    EXPECT_EQ(OutputOf("ffmpeg -v warning -threads 1 -i " + Quoted(PathOf("VTS_01_1.VOB")) + " -f null - 2>&1"), "");
+    EXPECT_EQ(
+        OutputOf("ffmpeg -v warning -threads 1 -i " + Quoted(PathOf("VTS_01_1.VOB")) + " -f null - 2>&1"),
+        "");
     EXPECT_THAT(DVDPlayer(image_).Play(9), testing::ElementsAre("1.1", "1.2", "1.3", "1.4", "1.5", "stop"));
 
     AuthoredProject copy;
