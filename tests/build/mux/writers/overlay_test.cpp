@@ -3,6 +3,7 @@
 
 #include "build/mux/writers/written_title.h"
 #include "project/dvdstructures/stream_attributes.h"
+#include "sessions/dvd_session.h"
 #include "support/overlays.h"
 #include "support/shell.h"
 
@@ -81,6 +82,20 @@ TEST_F(WrittenOverlays, AHighlightIsInJustTheVOBUsThatItCovers) {
     constexpr std::uint8_t kForcedStart = 0;
     EXPECT_EQ(unit.at((unit[2] << 8 | unit[3]) + 4), kForcedStart);
     ExpectSameFromTheMiddleOfEachVOBU(title);
+}
+
+// The encoder never makes such a unit, but a session file may hold one.
+TEST_F(WrittenOverlays, AStoredSubpictureLargerThanPlayersTakeIsRefused) {
+    const DVDStream subpicture = overlays_.AddSubpicture();
+    subpicture.ParamEditorAs<Stream::SPUParamsEditor>().SetPXD_Size(60'000);
+    overlays_.Session().Save();
+    overlays_.Place(subpicture, pgc_.AddTrack(ETrackType::Subpicture), 1.0, 1.0);
+    try {
+        Plan();
+        ADD_FAILURE() << "planned";
+    } catch (const std::exception& error) {
+        EXPECT_THAT(error.what(), testing::HasSubstr("SPU too big"));
+    }
 }
 
 }  // namespace
