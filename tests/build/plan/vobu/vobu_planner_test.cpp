@@ -155,4 +155,23 @@ TEST_F(VOBUPlanning, SearchTargetsStayInTheCell) {
     EXPECT_EQ(cell.GetVOBUs().back().GetSRIIndex(SearchSlot::kNext), CVobuNode::kNoSRITarget);
 }
 
+// Four and a half hours of NTSC video in one cell.
+TEST_F(VOBUPlanning, SearchTargetsReachPastAShortCount) {
+    constexpr int kVOBUs = 33'000;
+    CCellNode& cell = vob_.AppendCell();
+    for (int n = 0; n < kVOBUs; ++n) {
+        CVobuNode& vobu = cell.AppendVOBU();
+        vobu.SetStartTime(n * kTicksPerSecond / 2);
+        vobu.SetPlayTime(kTicksPerSecond / 2);
+        vobu.SetVidPlayTime(vobu.GetPlayTime());
+    }
+    ComputeVOBUSearchIndexes(volume_.VOBS());
+
+    const CVobuNode& middle = cell.GetVOBUs()[32'767];
+    EXPECT_EQ(middle.GetSRIIndex(SearchSlot::kNext), 32'768);
+    EXPECT_EQ(middle.GetSRIIndex(SearchSlot::kNextWithVideo), 32'768);
+    EXPECT_EQ(middle.GetSRIIndex(SearchSlot::kNext - 15), 32'767 + 15);
+    EXPECT_EQ(cell.GetVOBUs()[32'800].GetSRIIndex(SearchSlot::kPrevious + 19), 32'800 - 240);
+}
+
 }  // namespace
