@@ -85,7 +85,7 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
         {"blocked.mpg", "/blocked_ses: This name is needed"},
         {"tone.ac3", "/tone.ac3: No motion video"},
         {"ntsc.mpg mute.m2v", "/mute.m2v: No audio"},
-        {"odd.mpg", "; "},
+        {"odd.mpg", "NTSC 2.21:1: MPEG2 video must have an aspect ratio of 4:3 or 16:9.; "},
         {"ntsc.mpg --chapters 1:00", "/ntsc.mpg: The chapter at 0:01:00.00 is past the end"},
         {"brief.mpg --chapters 0.45", "is shorter than the 0.4 seconds"},
         {nine_tracks, "/tone.ac3: The maximum number of audio tracks"},
