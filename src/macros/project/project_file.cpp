@@ -78,6 +78,7 @@ AVTreeBasePtr ReadProject(const FileSpec& file) {
     if (version < kOldestVersion || version > ZREditor::kCurrentVersion) {
         QK_X::Throw(msg::kUnknownVersion, "Unrecognized Tavlen version");
     }
+    Deduva::RequireUpgradable(version);
     return root;
 }
 

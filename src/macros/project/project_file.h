@@ -10,7 +10,8 @@ class ZREditor;
 // Either folder may be an empty spec, for the default that `ZREditor` has.
 namespace ZREditorMacros {
 
-/// The tree as the file has it. Throws for a file that is unreadable or of an unknown version.
+/// The tree as the file has it. Throws for a file that is unreadable, or of a version that is unknown or
+/// cannot be upgraded.
 AVTreeBasePtr ReadProject(const FileSpec& file);
 
 /// Makes the empty `tree` the project of a file that does not exist yet, and writes nothing. `InitCache` and

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 
 #include "core/errors/authoring_messages.h"
+#include "core/errors/general_messages.h"
 #include "core/errors/project_file_messages.h"
 #include "macros/project/project_folders.h"
 #include "project/cache/dided_cache_editor.h"
@@ -54,6 +55,7 @@ TEST_F(ProjectFileTest, AFileThatIsRefusedLeavesTheTreeAlone) {
     const std::pair<const char*, DidedMessage> cases[] = {
         {"{ VersionNumber = 13; }", msg::kUnknownVersion},
         {"{ VersionNumber = 0; }", msg::kUnknownVersion},
+        {"{ VersionNumber = 11; }", msg::kUnimplemented},
         {"{ VersionNumber = ", msg::kInvalidProjectFile},
         {"[1, 2]", msg::kInvalidProjectFile},
     };
