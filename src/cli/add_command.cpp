@@ -64,8 +64,8 @@ void Add(const AddOptions& options, Console& console) {
     // Of two runs at once, the one to save last would undo the work of the other.
     std::vector<FileSpec> files = audio;
     files.insert(files.end(), {video, project_file});
-    console.SetStatus("Waiting for another deduva to finish");
-    const platform::FolderLocks turn(FoldersOf(files));
+    const platform::FolderLocks turn(
+        FoldersOf(files), [&console] { console.SetStatus("Waiting for another deduva to finish"); });
 
     CatchInterrupts();
     ConsoleTickler progress(console);

@@ -8,7 +8,7 @@
 
 namespace platform {
 
-FolderLocks::FolderLocks(const std::vector<std::string>& paths) {
+FolderLocks::FolderLocks(const std::vector<std::string>& paths, const std::function<void()>& on_wait) {
     for (const std::string& path : paths) {
         const int descriptor = Uninterrupted(open, path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (descriptor < 0) continue;
@@ -18,7 +18,13 @@ FolderLocks::FolderLocks(const std::vector<std::string>& paths) {
                             descriptors_.try_emplace({status.st_dev, status.st_ino}, descriptor).second;
         if (!is_new) close(descriptor);
     }
-    for (const auto& [identity, descriptor] : descriptors_) Uninterrupted(flock, descriptor, LOCK_EX);
+    bool waited = false;
+    for (const auto& [identity, descriptor] : descriptors_) {
+        if (flock(descriptor, LOCK_EX | LOCK_NB) == 0) continue;
+        if (!waited && on_wait) on_wait();
+        waited = true;
+        Uninterrupted(flock, descriptor, LOCK_EX);
+    }
 }
 
 FolderLocks::~FolderLocks() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -12,8 +13,9 @@ namespace platform {
 /// and end with the process however that ends.
 class FolderLocks {
 public:
-    /// Waits for each lock. A folder that cannot be opened or locked is passed over.
-    explicit FolderLocks(const std::vector<std::string>& paths);
+    /// Waits for each lock, calling `on_wait` once before the first wait, if there is one. A folder that
+    /// cannot be opened or locked is passed over.
+    explicit FolderLocks(const std::vector<std::string>& paths, const std::function<void()>& on_wait = {});
     FolderLocks(const FolderLocks&) = delete;
     FolderLocks& operator=(const FolderLocks&) = delete;
     ~FolderLocks();
