@@ -1,6 +1,7 @@
 #include "project/settings/history_editor.h"
 
 #include "core/editors/editor_prototype.h"
+#include "project/root/zr_editor.h"
 
 const EditorPrototypes<HistoryEditor, HistoryEditorArray> kPrototypes;
 
@@ -26,4 +27,8 @@ void HistoryEditor::RecordEdit(const Edit& edit) const {
     note_change(&Edit::serial_number, &ScriptEdited::SetSerialNumber);
     note_change(&Edit::application_name, &ScriptEdited::SetApplicationName);
     note_change(&Edit::features, &ScriptEdited::SetFeatures);
+}
+
+void Deduva::UpdateHistory(const ZREditor& project, const HistoryEditor::Edit& edit) {
+    project.GetHistory().RecordEdit(edit);
 }

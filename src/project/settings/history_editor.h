@@ -3,6 +3,8 @@
 #include "schema/deduva/history.h"
 #include "schema/deduva/script_edited.h"
 
+class ZREditor;
+
 /// The records of a project's edits, newest first.
 class HistoryEditorArray : public EditorArray<ScriptEdited> {
 public:
@@ -34,3 +36,10 @@ public:
     /// Adds a record of what differs from the last edit, even if nothing does.
     void RecordEdit(const Edit& edit) const;
 };
+
+namespace Deduva {
+
+/// How a host records that it has edited a project.
+void UpdateHistory(const ZREditor& project, const HistoryEditor::Edit& edit);
+
+}  // namespace Deduva

@@ -41,7 +41,7 @@ TEST_F(SettingsTest, TheHistoryRecordsOnlyWhatChanged) {
     history.RecordEdit(edit);
     history.RecordEdit(edit);
     edit.version = 5;
-    history.RecordEdit(edit);
+    Deduva::UpdateHistory(root_, edit);
 
     const HistoryEditorArray records = history.GetEditHistory();
     EXPECT_EQ(history.GetLastEditFields(), edit);
