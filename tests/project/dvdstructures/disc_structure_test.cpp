@@ -217,6 +217,7 @@ TEST_F(DiscStructureTest, EachDomainHasItsStreamAttributes) {
     EXPECT_TRUE(root_.GetStreamAttributes(PlayerDomain::TitleSetMenu, name) ==
                 title_set_.GetMenuStreamAttributes());
     EXPECT_FALSE(root_.GetStreamAttributes(PlayerDomain::None, "").IsValid());
+    EXPECT_FALSE(root_.GetStreamAttributes(PlayerDomain::AudioGroup, "").IsValid());
 
     const StreamAttributesEditor titles = root_.GetStreamAttributes(PlayerDomain::Title, name);
     titles.GetVideo().SetIsCopyrighted(true);
