@@ -3,13 +3,19 @@
 #include <gmock/gmock.h>
 
 #include "cli/authoring/chapter_time.h"
+#include "core/util/sector.h"
 #include "e2e/command.h"
 #include "macros/navigation/first_play.h"
 #include "project/navigation/jump_commands.h"
 #include "project/settings/vol_info_editor.h"
 #include "project/settings/zr_overview_editor.h"
 #include "sessions/segment_stream.h"
+#include "sessions/session_file_io.h"
+#include "streams/mpeg/mpeg_map_editor.h"
+#include "streams/session/session_file_editor.h"
 #include "support/authored_project.h"
+#include "support/bytes.h"
+#include "support/dvd_readers.h"
 #include "support/media.h"
 
 namespace {
@@ -144,6 +150,43 @@ TEST_F(AddCommandTest, AProjectThatMovedWithItsMediaStillReadsAndGrows) {
     ASSERT_TRUE(video.LocateAU(0));
     video.Read(start);
     EXPECT_EQ(start, FromHex("00 00 01 B3"));
+}
+
+// A title set that came off a disc is one VOB in up to nine files, indexed at its navigation packs.
+TEST_F(AddCommandTest, ATitleSetOfOurOwnDiscImportsAtTheVOBUsThatItsNavigationNames) {
+    MakeClip(folder_, "a.mpg", {.seconds = 10});
+    Succeed("add film.zr a.mpg --chapters 3,6");
+    Succeed("build film.zr -o disc");
+    DVDReader reader(folder_ / "disc");
+    const vobu_admap_t& vobus = *reader.Open(1).vts_vobu_admap;
+    const std::vector<std::uint32_t> addresses(
+        vobus.vobu_start_sectors, vobus.vobu_start_sectors + (vobus.last_byte + 1 - VOBU_ADMAP_SIZE) / 4);
+
+    const std::string copy = folder_ / "copy/VIDEO_TS";
+    std::filesystem::create_directories(copy);
+    const Bytes vob = ReadFile(folder_ / "disc/VIDEO_TS/VTS_01_1.VOB");
+    const std::size_t part = (vob.size() / kSectorSize / 9 + 1) * kSectorSize;
+    for (std::size_t i = 0; i < 9; ++i) {
+        WriteFile(copy + "/VTS_01_" + std::to_string(i + 1) + ".VOB",
+                  Slice(vob, i * part, std::min(part, vob.size() - i * part)));
+    }
+    Succeed("add copy.zr copy/VIDEO_TS/VTS_01_1.VOB");
+
+    const auto tree = ReadSessionTree(FileSpec(copy + "/VTS_01_1_ses/VTS_01_1.ses"));
+    const Stream::StreamFileEditor video =
+        Stream::SessionFileEditor(EditorEmbryo::ForRoot(tree.get())).GetStreamFile(0);
+    const Stream::MPEGMapEditor map = video.GetMPEGMap();
+    EXPECT_EQ(map.GetMPEGStreamType(), Stream::eMPEGStreamType::VOB);
+    EXPECT_EQ(video.GetSystemStreamParts().Size(), 9);
+    std::vector<std::uint32_t> entered;
+    for (const Stream::EntryEditor& entry : map.GetEntryArray()) {
+        if (entry.GetEntryType() == Stream::eEntryType::NavPack)
+            entered.push_back(entry.GetBytePos() / kSectorSize);
+    }
+    EXPECT_GT(addresses.size(), 10u);
+    EXPECT_EQ(entered, addresses);
+    EXPECT_EQ(video.GetChapterPoints().Size(),
+              (reader.Open(1).vts_c_adt->last_byte + 1 - C_ADT_SIZE) / sizeof(cell_adr_t));
 }
 
 TEST(AddTitleTest, OnlyTitlesOfTheSameFormatsShareATitleSet) {
