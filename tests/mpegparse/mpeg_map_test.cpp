@@ -373,8 +373,14 @@ TEST(MPEGMap, LeavesTheSessionAloneWhenItFails) {
 
     MemoryStream sink;
     MPEG_map_rt_stream tap(&sink, mapped.session, {folder / "bad.mpg"}, {1});
-    ASSERT_TRUE(tap.write(cases[1].input).ok());
-    EXPECT_QK_X(tap.finish(), mpeg_status::kIncompleteGOP);
+    ASSERT_TRUE(tap.write(cases[2].input).ok());
+    EXPECT_QK_X(tap.finish(), mpeg_status::kUnsupportedFrameRate);
+    EXPECT_EQ(mapped.session.GetStreamFileArray().Size(), 2);
+
+    // Else a file of nothing but headers would take an entry for every few bytes.
+    const Bytes headers = Between(video, 0, OffsetsOf(start_code::kPicture, video)[0]);
+    EXPECT_QK_X(MPEGMapBuilder(mapped.session).Feed(Join({headers, headers, video})),
+                mpeg_status::kIncompleteGOP);
     EXPECT_EQ(mapped.session.GetStreamFileArray().Size(), 2);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/errors/mpeg_status.h"
 #include "mpegparse/map/video_timing.h"
 
 using MPEGSystemStreamParser::Base;
@@ -35,6 +36,7 @@ Base* VideoRecord::BeginPayload(std::optional<std::uint64_t> pts) {
 void VideoRecord::OnVOBUWithoutVideo() {
     OpenEntry(multiplex_.StartAccessPoint(eEntryType::NavPack, multiplex_.PackPosition()), Position());
     awaiting_gop_header_ = false;
+    awaiting_picture_ = false;
 }
 
 Base* VideoRecord::GetHeaderSink(std::uint8_t code) {
@@ -76,6 +78,7 @@ void VideoRecord::OnGroupCode() {
 }
 
 void VideoRecord::OnPictureCode() {
+    awaiting_picture_ = false;
     entry_.SetPictureStart(picture_count_, OffsetInEntry());
     if (const auto pts = TakeTimeStamp(); pts && entry_.GetPTS() == Stream::MPEGMapEditor::kUnknown) {
         entry_.SetPTS(multiplex_.Rebased(*pts));
@@ -105,7 +108,10 @@ std::optional<std::uint64_t> VideoRecord::TakeTimeStamp() {
     return std::exchange(time_stamp_, std::nullopt)->pts;
 }
 
+// Every sequence and every GOP has a picture. Headers without one could only be timed as the last entry, and
+// refusing them at once keeps a file of nothing but headers from taking an entry for every few bytes.
 void VideoRecord::StartGOP(eEntryType type) {
+    if (std::exchange(awaiting_picture_, true)) QK_X::ThrowDVDErr(mpeg_status::kIncompleteGOP);
     const AccessPoint point = multiplex_.StartAccessPoint(type, StartCodePosition());
     OpenEntry(point, Position());
 

@@ -63,6 +63,7 @@ private:
     std::uint8_t last_slice_code_ = 0;
     bool is_mpeg2_ = false;
     bool awaiting_gop_header_ = false;  ///< The next one belongs to the entry that a sequence header began.
+    bool awaiting_picture_ = false;     ///< The latest entry began at a header, and has no picture yet.
     std::uint32_t sequence_header_count_ = 0;
     std::uint32_t gop_header_count_ = 0;
 };
