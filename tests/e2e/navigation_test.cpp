@@ -1,5 +1,7 @@
 // The tables of an image, and where they lead a player.
 
+#include <filesystem>
+
 #include <dvdread/nav_read.h>
 
 #include "build/navigation/commands/command_makers.h"
@@ -67,6 +69,7 @@ TEST_F(PlainVolume, HasTheTablesOfOneTitleWithThreeChapters) {
     EXPECT_EQ(title_set.vts_tmapt->tmap[0].tmu, 1);
     EXPECT_EQ(title_set.vts_tmapt->tmap[0].nr_of_entries, 59);
 
+    EXPECT_FALSE(std::filesystem::exists(PathOf("VIDEO_TS.VOB")));
     EXPECT_TRUE(Read("VIDEO_TS.BUP") == vmgi);
     EXPECT_TRUE(Read("VTS_01_0.BUP") == vtsi);
     EXPECT_EQ(ExtentOf("VIDEO_TS.BUP") + 2, ExtentOf("VIDEO_TS.IFO") + 21);

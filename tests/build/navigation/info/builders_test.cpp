@@ -253,6 +253,11 @@ TEST_F(InformationBuilders, DescribeEachAudioStreamAtItsPosition) {
     EXPECT_EQ(test::Bytes(bytes.begin(), bytes.begin() + 28),
               test::FromHex("4300 0003 C0C5000000000000 0000000000000000 8491656E00030000"));
 
+    // A menu counts the streams that it has, whatever was declared.
+    EXPECT_EQ(BuildMenuAttributes(domain, declared).audio_count, 2u);
+    domain.GetInfo().AudioAttributes.clear();
+    EXPECT_EQ(BuildMenuAttributes(domain, declared).audio_count, 0u);
+
     domain.GetInfo().HorizontalResolution = 640;
     EXPECT_EQ(BuildTitleAttributes(domain, declared, AssetComplianceLevel::Relaxed).video.picture_resolution,
               7u);
