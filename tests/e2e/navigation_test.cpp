@@ -8,7 +8,10 @@
 #include "e2e/built_disc.h"
 #include "macros/pgc/move_pgc.h"
 #include "macros/pgc/new_pgc.h"
+#include "project/dvdstructures/vmg_editor.h"
 #include "project/dvdstructures/vts_editor.h"
+#include "schema/deduva/text_data.h"
+#include "schema/deduva/text_data_srp.h"
 #include "support/bytes.h"
 #include "support/overlays.h"
 
@@ -191,6 +194,35 @@ TEST_F(Navigation, TitlesAreNumberedThroughTheirSets) {
         places.emplace_back(title.title_set_nr, title.vts_ttn);
     EXPECT_THAT(places, ElementsAre(Pair(1, 1), Pair(1, 2), Pair(2, 1), Pair(2, 2), Pair(2, 3)));
     EXPECT_EQ(root_.GetTitleNumber(root_.GetVTS(1).GetTT(0).Name()), 3u);
+}
+
+TEST_F(Navigation, ParentalLevelsAndTextsOfTheDiscAreReadAndPlayed) {
+    project_.AddTitle({.seconds = 1});
+    const VMGEditor manager = root_.GetVMG();
+    manager.GetOverview().SetInitialHasPTL(true);
+    manager.GetOverview().SetParentalCountries(0, "ZZ");
+    manager.SetHasTextDataManager(true);
+    manager.SetID("DISC");
+    const auto texts = manager.GetTextDataArray().Append();
+    texts.SetTXTDT_LCD(Deduva::kEnglish);
+    const auto item = texts.GetSRPArray().Append();
+    item.SetIDCD(1);
+    item.SetByteText("Film");
+    Build();
+
+    const ptl_mait_t& parental = *Manager().ptl_mait;
+    ASSERT_EQ(parental.nr_of_countries, 1);
+    EXPECT_EQ(parental.nr_of_vtss, 1);
+    EXPECT_EQ(parental.countries[0].country_code, 0x5A5A);
+    // Levels from 1 to 8; the video manager comes first, and without menus it lets nothing through.
+    const pf_level_t* levels = parental.countries[0].pf_ptl_mai;
+    EXPECT_THAT(levels[0], testing::Each(0));
+    EXPECT_THAT(levels[1], ElementsAre(0x0001, 0x0004, 0x0010, 0x0040, 0x0100, 0x0400, 0x1000, 0x4000));
+
+    // One unit of one item: the header, its pointer, and 208 + 4 + 5 bytes of the unit.
+    EXPECT_EQ(Slice(Read("VIDEO_TS.IFO"), Manager().vmgi_mat->txtdt_mgi * 2048, 28),
+              FromHex("44495343 20202020 20202020 0000 0001 000000F4 656E 0001 0000001C"));
+    EXPECT_THAT(test::DVDPlayer(image_).Play(9), ElementsAre("1.1", "stop"));
 }
 
 TEST_F(Navigation, TitlesInAnotherOrderThanTheirSetsLeadToTheirOwnFiles) {
