@@ -10,6 +10,7 @@
 #include "macros/pgc/new_pgc.h"
 #include "project/dvdstructures/vmg_editor.h"
 #include "project/dvdstructures/vts_editor.h"
+#include "project/navigation/remote_command_editor.h"
 #include "schema/deduva/text_data.h"
 #include "schema/deduva/text_data_srp.h"
 #include "support/bytes.h"
@@ -155,6 +156,23 @@ TEST_F(Navigation, GeneratedNavigationCrossesTitleSetsThatAreNumberedAgainstThei
     // Chosen directly, the second title has no end action and runs into its own jump.
     ASSERT_EQ(dvdnav_title_play(player.Get(), 2), DVDNAV_STATUS_OK);
     EXPECT_THAT(player.Play(3), ElementsAre("2.1", "2.2", "menu"));
+}
+
+TEST_F(Navigation, AMenuKeyActsForTheTitleThatPlays) {
+    const PGCEditor first = project_.AddTitle(test::Clip{}, {1});
+    const PGCEditor second = project_.AddTitle({.aspect = "16:9"});
+    const auto root_key = [](const RemoteCommandEditor& keys) { return keys.GetCommandArray(MenuIDs::Root); };
+    SetJumpAnywhereCommand(root_key(root_.GetRemoteCommands()).Append(), second.Name(), {});
+    SetJumpAnywhereCommand(root_key(second.GetRemoteCommands()).Append(), first.Name(),
+                           first.GetEntryPoint(1).Name());
+    Build();
+
+    test::DVDPlayer player(image_);
+    EXPECT_EQ(player.NextCell(), "1.1");
+    player.PressMenu(DVD_MENU_Root);
+    EXPECT_EQ(player.NextCell(), "2.1");
+    player.PressMenu(DVD_MENU_Root);
+    EXPECT_EQ(player.NextCell(), "1.2");
 }
 
 TEST_F(Navigation, AWideTitleNumbersItsSubtitlesAsTheyAreMultiplexedAndCountsAGapInItsAudio) {
