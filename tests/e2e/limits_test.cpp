@@ -2,8 +2,10 @@
 
 #include <gmock/gmock.h>
 
+#include "build/navigation/commands/command_makers.h"
 #include "core/util/string_printf.h"
 #include "e2e/command.h"
+#include "project/navigation/remote_command_editor.h"
 #include "support/authored_project.h"
 #include "support/dvd_readers.h"
 #include "support/vob_checker.h"
@@ -42,6 +44,32 @@ TEST_F(Limits, NinetyNineTitlesPlayInOrder) {
     ExpectPlaysAll("%d.1");
     EXPECT_THAT(RunDeduva(folder_, "add " + Quoted(project_.Path()) + " wide.mpg").err,
                 HasSubstr("maximum number of titles"));
+}
+
+TEST_F(Limits, TheTitleKeyOfEachOfNinetyNineTitlesLeadsWhereThatTitleSays) {
+    const std::string clips[] = {MakeClip(folder_, "narrow.mpg", {.seconds = 0.6}),
+                                 MakeClip(folder_, "wide.mpg", {.seconds = 0.6, .aspect = "16:9"})};
+    std::vector<PGCEditor> titles;
+    for (int title = 0; title < kMost; ++title) titles.push_back(project_.AddTitle(clips[title % 2], {}));
+    const auto title_key = [](const RemoteCommandEditor& keys) {
+        return keys.GetCommandArray(MenuIDs::Title).Append();
+    };
+    SetJumpAnywhereCommand(title_key(project_.Root().GetRemoteCommands()), titles.front().Name(), {});
+    // Far more cases than one program chain has room for.
+    for (int title = 0; title < kMost; ++title) {
+        SetJumpAnywhereCommand(title_key(titles[title].GetRemoteCommands()), titles[kMost - 1 - title].Name(),
+                               {});
+    }
+    project_.Save();
+    Succeed("build " + Quoted(project_.Path()) + " -o film.iso");
+
+    DVDPlayer player(folder_ / "film.iso");
+    for (const int title : {1, 2, 33, 50, 64, 98, 99}) {
+        player.GoTo(title, 1);
+        ASSERT_EQ(player.NextCell(), StringPrintf("%d.1", title));
+        player.PressMenu(DVD_MENU_Title);
+        EXPECT_EQ(player.NextCell(), StringPrintf("%d.1", kMost + 1 - title));
+    }
 }
 
 TEST_F(Limits, NinetyNineChaptersPlayInOrder) {
