@@ -65,7 +65,9 @@ TEST_F(LegalNames, LongNamesAreCutAtACharacterAndTaggedOnAClash) {
 TEST_F(FileLayout, AFolderOfManyAlikeFilesIsSortedAndNamed) {
     constexpr std::size_t kCount = 1200;
     for (std::size_t i = kCount; i-- > 0;) Declare("photograph " + std::to_string(10'000 + i), 1);
+    info.SetSectorCountForADP(1);
     Lay();
+    EXPECT_EQ(info.GetSectorCountForADP(), 0u) << "without audio or video files";
 
     std::set<std::string> names;
     std::uint32_t sector = info.GetMetaDataStartSector();
