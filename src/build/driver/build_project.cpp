@@ -5,7 +5,7 @@
 #include "project/cache/dided_cache_editor.h"
 #include "project/filerefs/file_ref.h"
 #include "project/settings/vol_info_editor.h"
-#include "storage/files/file_utilities.h"
+#include "storage/files/private_folder.h"
 
 std::unique_ptr<BuildProject> BuildProject::Load(const Image::FileDescriptor& slot) {
     if (slot.GetFile().Empty()) return std::make_unique<BuildProject>(slot.RootAs<ZREditor>());
@@ -28,8 +28,10 @@ BuildProject::BuildProject(const FileSpec& file) {
         return;
     }
 
-    const FileSpec folder = MakeUniqueFileSpec(FileUtilities::GetTempDirectory(), file.BaseName());
-    folder.CreateDirectory();
+    // Every user shares the system's temporary folder, so the working folder goes into this user's own.
+    const FileSpec parent = FileUtilities::DefaultProjectTempFolder();
+    FileUtilities::EnsurePrivateFolder(parent);
+    const FileSpec folder = FileUtilities::CreateUniqueFolder(parent, file.BaseName());
     scratch_.Add(folder);
     project_.SetWorkingDirectory(folder);
 }

@@ -27,6 +27,7 @@
 #include "output/targets/device_target.h"
 #include "output/targets/image_target.h"
 #include "storage/files/file_utilities.h"
+#include "storage/files/private_folder.h"
 
 namespace Image {
 namespace {
@@ -35,6 +36,14 @@ std::unique_ptr<Formatter> MakeFormatter(eProjectType type, DidedStatus& status)
     if (type == eProjectType::DVD) return std::make_unique<DVDFormatter>(&status);
     if (type == eProjectType::SVCD || type == eProjectType::VCD) ThrowUnimplemented("formatting a Video CD");
     QK_X::Throw(msg::kInternalSoftwareError, "unknown project type");
+}
+
+/// The host's folder for temporary files, or else this user's own in the system's, which every user shares.
+FileSpec CacheFolder(const ImageOptions& options) {
+    if (options.HasTempDirectory()) return options.GetTempDirectory({});
+    const FileSpec folder = FileUtilities::DefaultProjectTempFolder();
+    FileUtilities::EnsurePrivateFolder(folder);
+    return folder;
 }
 
 }  // namespace
@@ -106,9 +115,7 @@ void image::finish_project_layout() {
 }
 
 void image::cache_small_files() {
-    const ImageOptions options = script_.GetImageOptions();
-    const FileSpec folder =
-        options.HasTempDirectory() ? options.GetTempDirectory({}) : FileUtilities::GetTempDirectory();
+    const FileSpec folder = CacheFolder(script_.GetImageOptions());
     if (!folder.Valid()) return;
 
     file_cache_ = std::make_unique<FileCache>(&status_);
