@@ -31,12 +31,12 @@ constexpr std::size_t kPrimaryDescriptor = 16 * kSectorSize;
 constexpr std::size_t kPartitionStart = 257;
 constexpr std::uint8_t kFramingByte = 0xEE;
 
-Bytes Framed(const Bytes& plain, SectorFraming framing) {
+Bytes Framed(const Bytes& plain, SectorFraming framing, std::uint8_t filler = kFramingByte) {
     Bytes framed;
     for (auto sector = plain.begin(); sector != plain.end(); sector += kSectorSize) {
-        framed.insert(framed.end(), framing.header_size, kFramingByte);
+        framed.insert(framed.end(), framing.header_size, filler);
         framed.insert(framed.end(), sector, sector + kSectorSize);
-        framed.insert(framed.end(), framing.trailer_size, kFramingByte);
+        framed.insert(framed.end(), framing.trailer_size, filler);
     }
     return framed;
 }
@@ -179,6 +179,14 @@ TEST_F(DiscReaders, WritesChangeOnlyTheFilesOwnBytes) {
             channel.Write(data);
         }
         EXPECT_TRUE(plain.contents == expected);
+
+        // Between the zero tags that a volume writes until it is given others.
+        MemoryStream framed(Framed(image.contents, SectorDevice::kDataFrames, 0));
+        FileChannel framed_channel = Clip(Mount(view, framed)).OpenFileChannel(OpenMode::kWrite);
+        framed_channel.SetPos(1000);
+        framed_channel.Write(data);
+        EXPECT_TRUE(framed.contents == Framed(expected, SectorDevice::kDataFrames, 0))
+            << VolumeTypeName(view);
     }
 
     MemoryStream framed(Framed(image.contents, SectorDevice::kDataFrames));
@@ -252,6 +260,19 @@ TEST_F(DiscReaders, AFolderThatHoldsItselfIsWalkedOnce) {
     StoreBigEndian<std::uint32_t>(&image.contents[IdOf(root.Lookup("MANY")) + 6],
                                   root.GetMediaByteLocation() / kSectorSize);
     EXPECT_EQ(root.GetDirectorySize(true), 9000);
+
+    // In UDF, the identifier after the parent's is made to name its own folder.
+    const FileSpec many = Mount(VT_UDF, image).Lookup("MANY");
+    const auto first_child = std::span(image.contents)
+                                 .subspan(kPartitionStart * kSectorSize + many.GetMediaByteLocation())
+                                 .subspan(udf::FileIdentifierDesc().Size());
+    udf::FileIdentifierDesc identifier;
+    ASSERT_EQ(identifier.Read(first_child), udf::kValid);
+    ASSERT_EQ(identifier.Name().Utf8(), "F0.TXT");
+    identifier.icb.location.block = IdOf(many);
+    identifier.characteristics |= udf::FileIdentifierDesc::kDirectory;
+    std::ranges::copy(identifier.Write(identifier.tag.location), first_child.begin());
+    EXPECT_EQ(Mount(VT_UDF, image).GetDirectorySize(true), 9000 + 3 * (69 * 70 / 2));
 }
 
 TEST_F(DiscReaders, RandomDamageNeverCrashes) {
