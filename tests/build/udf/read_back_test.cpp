@@ -1,4 +1,6 @@
+#include "core/util/afp_time.h"
 #include "image_fixture.h"
+#include "storage/disc/udf/udf_volume.h"
 #include "storage/fs/base/base_dir_entry.h"
 #include "storage/fs/base/base_ext_attr.h"
 #include "support/disc.h"
@@ -16,6 +18,7 @@ TEST_F(ReadBack, OurReadersFindWhatWasWrittenInAllThreeViews) {
     for (int i = 0; i < 70; ++i) Add("MANY/F" + std::to_string(i) + ".TXT", i * 50);
     Add("Mixed Case/日本語.txt", 3000);
     Folder("NOTHING");
+    root.SetRecordingDate("2004071513000000+04");
 
     test::MemoryStream image;
     UDFBuilder builder(nullptr, nullptr);
@@ -41,7 +44,12 @@ TEST_F(ReadBack, OurReadersFindWhatWasWrittenInAllThreeViews) {
                   ExtentOf("VIDEO_TS/VTS_01_1.VOB"));
     }
 
-    const FileSpec vob = test::Mount(COMMON_ALL::VT_UDF, image).Lookup("VIDEO_TS").Lookup("VTS_01_1.VOB");
+    const FileSpec udf_root = test::Mount(COMMON_ALL::VT_UDF, image);
+    const auto& volume = static_cast<const UDF_VOLUME&>(*udf_root.GetVolume().get());
+    EXPECT_EQ(volume.getCreationDate().value,
+              FileTimeToAFPTime(platform::FromUtcCalendar({2004, 7, 15, 12})));
+
+    const FileSpec vob = udf_root.Lookup("VIDEO_TS").Lookup("VTS_01_1.VOB");
     const auto attributes = vob.GetDirEntry().get()->getEAEntries(0, 10).value;
     ASSERT_EQ(attributes.size(), 2u);
     EXPECT_EQ(attributes[0]->getAttrID().value, "*UDF FreeEASpace");

@@ -1,5 +1,6 @@
 #include "storage/disc/udf/udf_volume.h"
 
+#include "core/util/afp_time.h"
 #include "storage/disc/udf/udf_dir_entry.h"
 #include "storage/udf/file_descriptors.h"
 
@@ -53,6 +54,7 @@ StorageStatus UDF_VOLUME::Recognise() {
     info_.root = {.root_dirid = root, .root_parid = root};
     info_.access = kDiscAccess;
     info_.name = primary.volume_identifier.name.Utf8();
+    recording_date_ = FileTimeToAFPTime(primary.recording_time.ToTime());
     info_.capacity = {.block_size = logical_volume.logical_block_size, .total_blocks = partition.length};
     return kNone;
 }

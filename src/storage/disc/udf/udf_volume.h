@@ -24,6 +24,11 @@ public:
 
     EntryResult getDirEntry(std::uint32_t id) override;
 
+    /// When the volume was recorded, in seconds since local midnight of 1 January 2000. It was made and last
+    /// changed at once.
+    StorageResult<std::int32_t> getCreationDate() const { return AnswerIfValid(recording_date_); }
+    StorageResult<std::int32_t> getModifiedDate() const { return AnswerIfValid(recording_date_); }
+
     StorageResult<SectorFraming> getSectorInfo() const override { return AnswerIfValid(device().Framing()); }
     StorageResult<std::uint32_t> GetPartitionStart() const override {
         return AnswerIfValid(partition_start_);
@@ -43,4 +48,5 @@ private:
     DVD_VOLUME iso_side_;
     std::uint32_t partition_start_ = 0;
     std::uint32_t partition_length_ = 0;
+    std::int32_t recording_date_ = 0;
 };
