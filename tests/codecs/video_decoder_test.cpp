@@ -184,6 +184,37 @@ TEST_F(VideoDecoder, DeliversUprightRgbAtEitherSubsampling) {
     }
 }
 
+/// A picture of one flat macroblock.
+Bytes FlatMacroblock(int y, int cb, int cr) {
+    test::HandMadeStream stream(Syntax::Mpeg2, 16, 16);
+    stream.StartPicture({});
+    stream.StartSlice(0, 1);
+    PutCode(stream.bits, kAddressIncrementCodes[0]);
+    PutCode(stream.bits, "1");
+    // Each component predicts its first DC from 128, and the later ones from the one before.
+    const int levels[] = {y, y, y, y, cb, cr};
+    for (int i = 0; i < 6; ++i) {
+        const int prediction = i > 0 && i < 4 ? y : 128;
+        PutDcDifference(stream.bits, Syntax::Mpeg2, kBlockPlaces[i].component, levels[i] - prediction);
+        PutCode(stream.bits, kEndOfBlock[0]);
+    }
+    return stream.Finish();
+}
+
+TEST_F(VideoDecoder, ChromaBeyondItsRangeCountsAsItsLimit) {
+    const auto color = [&](int y, int cb, int cr) {
+        WinPIPixmap pixmap(16, 16, 24);
+        EXPECT_EQ(Decode(FlatMacroblock(y, cb, cr), pixmap), 0) << decoder_.GetErrorText();
+        return pixmap.GetRGB(8, 8);
+    };
+    // Black and white leave room for the greatest excursions of blue and red.
+    for (const auto& [y, limit, beyond, inside] :
+         {std::tuple(16, 240, 255, 239), {16, 240, 241, 239}, {235, 16, 0, 17}, {235, 16, 15, 17}}) {
+        EXPECT_EQ(color(y, beyond, beyond), color(y, limit, limit)) << beyond;
+        EXPECT_NE(color(y, inside, inside), color(y, limit, limit)) << inside;
+    }
+}
+
 TEST_F(VideoDecoder, ThumbnailsAreTheMeansOfTheBlocks) {
     for (const auto& [name, width, height, options] : {std::tuple("ntsc.m2v", 720, 480, "-dc 10"),
                                                        {"pal.m2v", 720, 576, "-pix_fmt yuv422p"},
@@ -238,6 +269,13 @@ TEST_F(VideoDecoder, RefusesWhatIsNoIntraPictureAndLeavesThePixmap) {
         stream.bits.PutBits(static_cast<std::uint32_t>(id), 4);
         return stream.Finish();
     };
+    const auto picture_of = [](const test::PictureCoding& coding) {
+        test::HandMadeStream stream(Syntax::Mpeg2, 32, 32);
+        stream.StartPicture(coding);
+        return stream.Finish();
+    };
+    Bytes no_chroma_format = picture_of({});
+    std::ranges::search(no_chroma_format, test::FromHex("000001B5")).end()[1] &= ~0x06;
     const std::tuple<Bytes, std::int64_t, const char*> cases[] = {
         {{}, 0, "Unable to recognize stream type\n"},
         {test::FromHex("47 000001B3"), 0, "Decoder currently does not parse transport streams\n"},
@@ -250,6 +288,10 @@ TEST_F(VideoDecoder, RefusesWhatIsNoIntraPictureAndLeavesThePixmap) {
         {clip, last_picture + 4, "No picture follows the position."},
         {with_extension(ExtensionId::PictureTemporalScalable), 0, "temporal scalability not supported\n"},
         {with_extension(ExtensionId::PictureSpatialScalable), 0, "Couldn;t open YUV file for reading."},
+        {no_chroma_format, 0, "Reserved chroma format."},
+        {picture_of({.structure = PictureStructure::Reserved}), 0, "Reserved picture structure."},
+        {picture_of({.type = PictureType::D}), 0, "Reserved picture type."},
+        {picture_of({.type = PictureType{0}}), 0, "Reserved picture type."},
     };
     WinPIPixmap pixmap(8, 8, 32, test::RandomBytes(256));
     const Bytes before = pixmap.ExportFlat();
