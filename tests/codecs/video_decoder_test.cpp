@@ -184,20 +184,24 @@ TEST_F(VideoDecoder, DeliversUprightRgbAtEitherSubsampling) {
     }
 }
 
-/// A picture of one flat macroblock.
-Bytes FlatMacroblock(int y, int cb, int cr) {
-    test::HandMadeStream stream(Syntax::Mpeg2, 16, 16);
-    stream.StartPicture({});
-    stream.StartSlice(0, 1);
-    PutCode(stream.bits, kAddressIncrementCodes[0]);
-    PutCode(stream.bits, "1");
+/// The first macroblock of a slice, flat and intra coded.
+void PutFlatMacroblock(BitWriter& bits, int y, int cb = 128, int cr = 128) {
+    PutCode(bits, kAddressIncrementCodes[0]);
+    PutCode(bits, "1");
     // Each component predicts its first DC from 128, and the later ones from the one before.
     const int levels[] = {y, y, y, y, cb, cr};
     for (int i = 0; i < 6; ++i) {
         const int prediction = i > 0 && i < 4 ? y : 128;
-        PutDcDifference(stream.bits, Syntax::Mpeg2, kBlockPlaces[i].component, levels[i] - prediction);
-        PutCode(stream.bits, kEndOfBlock[0]);
+        PutDcDifference(bits, Syntax::Mpeg2, kBlockPlaces[i].component, levels[i] - prediction);
+        PutCode(bits, kEndOfBlock[0]);
     }
+}
+
+Bytes FlatMacroblock(int y, int cb, int cr) {
+    test::HandMadeStream stream(Syntax::Mpeg2, 16, 16);
+    stream.StartPicture({});
+    stream.StartSlice(0, 1);
+    PutFlatMacroblock(stream.bits, y, cb, cr);
     return stream.Finish();
 }
 
@@ -317,6 +321,35 @@ TEST_F(VideoDecoder, ALostSliceIsBlackAndTheOthersStay) {
     EXPECT_THAT(diagnostics_.Text(), testing::HasSubstr("start_of_slice(): MBAinc unsuccessful\n"));
     for (int row = 0; row < 48; ++row)
         EXPECT_EQ(damaged.GetRGB(row, 40), row / 16 == 1 ? PixelColor{} : whole.GetRGB(row, 40));
+}
+
+TEST_F(VideoDecoder, APredictionFromOutsideThePictureLosesItsSlice) {
+    test::HandMadeStream stream(Syntax::Mpeg2, 16, 32);
+    stream.StartPicture({});
+    for (const int row : {0, 1}) {
+        stream.StartSlice(row, 1);
+        PutFlatMacroblock(stream.bits, row == 0 ? 200 : 100);
+    }
+    // Each slice copies the macroblock above its own, which the first does not have.
+    stream.StartPicture({.type = PictureType::P});
+    for (const int row : {0, 1}) {
+        stream.StartSlice(row, 1);
+        PutCode(stream.bits, kAddressIncrementCodes[0]);
+        PutCode(stream.bits, "001");
+        PutCode(stream.bits, kMotionCodes[0]);
+        PutCode(stream.bits, kMotionCodes[row == 0 ? 2 : 0]);
+        if (row == 0) stream.bits.PutFlag(true);
+    }
+    const Bytes planes = test::DecodeWithEngine(stream.Finish());
+
+    Bytes expected(16 * 16, 200);
+    expected.resize(16 * 32, 100);
+    expected.resize(16 * 48, 128);
+    expected.resize(16 * 64, 16);
+    expected.resize(16 * 80, 100);
+    expected.resize(16 * 96, 128);
+    EXPECT_EQ(planes, expected);
+    EXPECT_EQ(diagnostics_.Text(), "Invalid motion_vector code (MBA 0, pic 0)\n");
 }
 
 TEST_F(VideoDecoder, SurvivesCutAndFlippedStreams) {
