@@ -40,6 +40,22 @@ void Fill(AVTree& node, const EditorKind& kind, int depth = 0) {
     }
 }
 
+/// Every key of `kind` is in its own slot, in the node and in all that `Fill` put below it.
+void ExpectFoundByName(const AVTreeMultiNode& node, const EditorKind& kind, int depth = 0) {
+    for (const FieldDescriptor& descriptor : kind.Fields()) {
+        const FieldDeclaration& field = descriptor.Declaration();
+        ASSERT_EQ(node.IndexOf(field.key), descriptor.Index()) << kind.Name() << '/' << field.key;
+        if (depth >= kDeepest) continue;
+        const ConstAVTreeRef child = node.At(descriptor.Index());
+        if (field.shape == FieldShape::Tree && field.kind) {
+            ExpectFoundByName(child.AsMultiNode(), field.kind(), depth + 1);
+        } else if ((field.shape == FieldShape::Array || field.shape == FieldShape::Set) && field.traits) {
+            ExpectFoundByName(child.AsMultiNode().At(0).AsMultiNode(), field.traits->element_kind(),
+                              depth + 1);
+        }
+    }
+}
+
 AVTreeBasePtr ThroughText(const AVTree& tree) { return test::ParseNode(test::TextOf(tree)); }
 
 class RoundTrip : public testing::TestWithParam<EditorKindGetter> {};
@@ -53,9 +69,7 @@ TEST_P(RoundTrip, EveryFieldSurvivesBothFileFormsAndOpening) {
     for (const auto save_and_load : {test::ThroughBinaryForm, ThroughText}) {
         const AVTreeBasePtr opened = save_and_load(filled);
         kind.UseStaticStorage(&opened->AsTree(), AVTreeNode::kLenientStorage | AVTreeNode::kRecursiveStorage);
-        for (const FieldDescriptor& field : kind.Fields()) {
-            EXPECT_EQ(opened->AsTree().IndexOf(field.Name()), field.Index()) << field.Name();
-        }
+        ExpectFoundByName(opened->AsTree(), kind);
         EXPECT_EQ(test::TextOf(*save_and_load(opened->AsTree())), expected);
     }
 }
