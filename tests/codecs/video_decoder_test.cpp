@@ -313,6 +313,8 @@ TEST_F(VideoDecoder, ALostSliceIsBlackAndTheOthersStay) {
     Bytes clip = SmallMovingClip();
     WinPIPixmap whole(64, 48, 24);
     ASSERT_EQ(Decode(clip, whole), 0);
+    WinPIPixmap whole_thumbnail(8, 6, 24);
+    DecodeThumb(clip, whole_thumbnail);
 
     const Bytes no_address_increment = test::FromHex("10 00 10");
     std::ranges::copy(no_address_increment, std::ranges::search(clip, test::FromHex("00000102")).end());
@@ -321,6 +323,21 @@ TEST_F(VideoDecoder, ALostSliceIsBlackAndTheOthersStay) {
     EXPECT_THAT(diagnostics_.Text(), testing::HasSubstr("start_of_slice(): MBAinc unsuccessful\n"));
     for (int row = 0; row < 48; ++row)
         EXPECT_EQ(damaged.GetRGB(row, 40), row / 16 == 1 ? PixelColor{} : whole.GetRGB(row, 40));
+
+    // Nothing of the earlier thumbnail remains where the slice was lost, and nothing moves.
+    WinPIPixmap damaged_thumbnail(8, 6, 24);
+    DecodeThumb(clip, damaged_thumbnail);
+    for (int row = 0; row < 6; ++row) {
+        for (int column = 0; column < 8; ++column) {
+            const std::int32_t line = damaged_thumbnail.RowOfLine(row);
+            const PixelColor intact = whole_thumbnail.GetRGB(line, column);
+            if (row / 2 == 1) {
+                EXPECT_NE(damaged_thumbnail.GetRGB(line, column), intact) << row << ' ' << column;
+            } else {
+                EXPECT_EQ(damaged_thumbnail.GetRGB(line, column), intact) << row << ' ' << column;
+            }
+        }
+    }
 }
 
 TEST_F(VideoDecoder, APredictionFromOutsideThePictureLosesItsSlice) {
