@@ -60,8 +60,8 @@ std::uint64_t MPEGVideoStreamAVTree::Size(double from, double to, bool with_over
     if (to < from) return 0;
     if (!HasMedia()) return SizeAtBitRate(GetStreamInfo().GetBitRate(), to - from);
 
-    OpenNavigation();
     try {
+        OpenNavigation();
         const std::size_t end = FindEntryPoint(to) + (ToFields(to) >= ToFields(Duration()) ? 1 : 0);
         if (with_overhead) DebugPrintf("Line 21 not yet implemented for AVTree video\n");
         return sequences_[end].offset - sequences_[FindEntryPoint(from)].offset;

@@ -1,3 +1,5 @@
+#include <filesystem>
+
 #include "core/errors/general_messages.h"
 #include "core/errors/header_index_messages.h"
 #include "core/errors/stream_messages.h"
@@ -97,6 +99,11 @@ TEST_F(IndexedVideoTest, EntryPointsAndRanges) {
         stream.AppendToMultiStream(target, 0, end);
         EXPECT_EQ(target.total_length(), static_cast<std::int64_t>(length)) << end;
     }
+
+    // A size is an estimate: one that cannot be measured is 0, and never an error.
+    stream.Close();
+    std::filesystem::remove(folder_ / "clip.ses.dat");
+    EXPECT_EQ(stream.Size(0, 0.4, false), 0u);
 }
 
 TEST_F(IndexedVideoTest, EncoderOutputBeforeItExists) {
