@@ -1,3 +1,4 @@
+#include <cmath>
 #include <filesystem>
 
 #include "core/errors/general_messages.h"
@@ -62,6 +63,7 @@ TEST_F(IndexedVideoTest, AgreesWithTheMapOfTheSameFile) {
     for (const auto type : {Stream::eStreamClassMPEGVideo, Stream::eStreamClassMPVEncoder}) {
         const DVDStream stream = Index(type);
         EXPECT_DOUBLE_EQ(stream.Duration(), 1.6);
+        EXPECT_EQ(stream.Base().BitRate(), std::lround(video_.size() * 8 / 1.6));
         EXPECT_TRUE(ReadThrough(stream) == video_);
 
         const auto facts = [](const AUInfo* unit) {
@@ -114,6 +116,7 @@ TEST_F(IndexedVideoTest, EncoderOutputBeforeItExists) {
     MPVEncoderStream stream(session, id);
 
     EXPECT_EQ(stream.EstimateEncodedSize(), 10'485'760u);
+    EXPECT_EQ(stream.BitRate(), 0u);
     const std::int32_t files = FileSpec(folder_.Path()).EntryCount();
     EXPECT_TRUE(stream.CheckEncodeSpace());
     EXPECT_EQ(FileSpec(folder_.Path()).EntryCount(), files);
