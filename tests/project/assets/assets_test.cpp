@@ -85,6 +85,21 @@ TEST_F(AssetsTest, ThePaletteListsStreamsInGroups) {
     const PaletteEntryArray entries = all.GetPaletteEntryArray();
     EXPECT_EQ(Refs(entries.Begin(), entries.End()), "Gabc");
     EXPECT_TRUE(entries.Begin() < ++entries.Begin() && ++entries.Begin() < entries.End());
+
+    all.AddGroup("E");
+    all.Add("d", 2);
+    EXPECT_EQ(Refs(entries.Begin(), entries.End()), "GabcEd");
+    std::string streams;
+    for (const PaletteEntryEditor& entry :
+         PaletteEntryArray::PredicateTreeIterator<PaletteEntryEditor::IsNotGroup>(entries))
+        streams += entry.GetRef();
+    EXPECT_EQ(streams, "abcd");
+
+    EXPECT_EQ((*(entries.Begin() + 2)).GetRef(), "b");
+    for (const std::int32_t count : {0, -1}) EXPECT_TRUE(entries.Begin() + count == entries.Begin());
+    EXPECT_TRUE(entries.Begin() + 99 == entries.End());
+    // "a" is inside "G", at index 0 of both levels, and so differs from "G".
+    EXPECT_TRUE(entries.Begin() + 1 != entries.Begin());
 }
 
 }  // namespace
