@@ -40,8 +40,12 @@ TEST_F(StillStreamTest, IsOneUnitAtTimeZero) {
 }
 
 TEST_F(StillStreamTest, RefusesWhatIsNoStill) {
-    for (const Bytes& file : {Pictures(40), Pictures(1, "")})
+    for (const Bytes& file : {Pictures(40), Pictures(1, "")}) {
         EXPECT_QK_X(ImportFile(Put("bad.m2v", file), Stream::eStreamClassStillMPEG), msg::kNotAStillCode);
+        const DVDStream still = session_.NewStream(FileType::Elementary, Stream::eStreamClassStillMPEG);
+        EXPECT_QK_X(still.UpdateStreamInfo(FileSpec(Put("bad.m2v", file))), msg::kNotAStillCode);
+        EXPECT_FALSE(still.HasMedia());
+    }
 }
 
 class IndexedVideoTest : public StreamTest {
