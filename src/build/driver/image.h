@@ -81,6 +81,9 @@ private:
     void change_medium();
     void write_copy(bool test_write);
 
+    /// Keeps other programs from the drive's volume; the drive itself stays unlocked.
+    void request_volume_lock(bool exclusive);
+
     std::unique_ptr<ImageTarget> make_writing_target();
     std::unique_ptr<ImageTarget> make_device_target() const;
 

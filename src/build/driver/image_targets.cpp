@@ -26,11 +26,13 @@ constexpr char kDummyTargetNote[] =
 void image::find_targets(std::int32_t) { ThrowUnimplemented("searching for drives"); }
 
 void image::set_target() {
-    set_exclusive_access(false);
+    request_volume_lock(false);
     target_.reset();
 
-    if (const ImageSink sink = script_.GetImageSink(); sink.IsDevice()) {
-        target_ = make_device_target();
+    const ImageSink sink = script_.GetImageSink();
+    if (sink.IsDevice()) target_ = make_device_target();
+    request_volume_lock(true);
+    if (sink.IsDevice()) {
         sink.GetDeviceInfo().SetDeviceState(device_state::Unknown);
         sink.GetDeviceInfo().SetMediaState(media_state::None);
     }
@@ -42,6 +44,8 @@ void image::update_target_info() {
     if (sink.IsDevice() && !target_) return;
 
     if (sink.IsDevice()) {
+        // Without the lock another program may change the drive's state under the build.
+        request_volume_lock(true);
         target_->update_target_info();
     } else {
         sink.SetCapacity(sink.GetFile().GetFreeBytesOnDisk());
@@ -49,7 +53,9 @@ void image::update_target_info() {
     script_.Notify();
 }
 
-void image::set_exclusive_access(bool exclusive) {
+void image::set_exclusive_access(bool exclusive) { request_volume_lock(exclusive); }
+
+void image::request_volume_lock(bool exclusive) {
     if (dynamic_cast<DeviceTarget*>(target_.get())) ThrowUnimplemented("locking a drive");
     CDebugLogFile::Printf("set_exclusive_access(%s): NULL device target\n", exclusive ? "TRUE" : "FALSE");
 }

@@ -194,6 +194,26 @@ TEST_F(DataDisc, ACancelledSecondCopyDoesNotLeaveErasingSwitchedOn) {
     EXPECT_FALSE(device.GetEraseDisk());
 }
 
+TEST_F(DataDisc, AChosenTargetReportsTheDriveOrTheRoomForTheImage) {
+    UseSimulatedDrive(1);
+    device.Setproduct("Dummy CD-R Device1");
+    device.SetDeviceState(Image::device_state::NoMedia);
+    {
+        const CDebugLogFile log(host / "log", 0, 0, true);
+        Image::image image(script, nullptr);
+        image.set_target();
+    }
+    EXPECT_EQ(device.GetDeviceState(), Image::device_state::Identified);
+    EXPECT_EQ(device.GetSupportedSpeeds().Size(), 5u);
+    EXPECT_THAT(test::ReadTextFile(host / "log"), testing::AllOf(HasSubstr("set_exclusive_access(FALSE)"),
+                                                                 HasSubstr("set_exclusive_access(TRUE)")));
+
+    // The image's folder need not exist yet.
+    test::SetSink(script, host / "new/disc.iso", Output::ImageFile);
+    Image::image(script, nullptr).set_target();
+    EXPECT_GT(script.GetImageSink().GetCapacity(), 0);
+}
+
 TEST_F(DataDisc, LinksAreFollowedButNotInCircles) {
     test::WriteFile(host / "elsewhere/film", test::Bytes(5000));
     fs::create_directory_symlink("../elsewhere", host / "data/outside");
