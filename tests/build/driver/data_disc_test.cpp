@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 
 #include "build/driver/image.h"
+#include "build/driver/source_image.h"
 #include "build/driver/tree_scanner.h"
 #include "build/udf/image_fixture.h"
 #include "core/errors/build_messages.h"
@@ -14,8 +15,10 @@
 #include "core/errors/general_messages.h"
 #include "core/util/scope_exit.h"
 #include "feedback/debug_log_file.h"
+#include "feedback/dided_status.h"
 #include "image/image_sink.h"
 #include "output/targets/dummy_target.h"
+#include "output/targets/image_target.h"
 #include "support/alerts.h"
 #include "support/builds.h"
 #include "support/file_size_limit.h"
@@ -161,6 +164,31 @@ TEST_F(DataDisc, AFinishedImageIsCopiedWholeOrNotAtAll) {
 
     info.SetTransferByteCount(bytes.size() + 1);
     EXPECT_QK_X(test::Build(script, host / "copy.iso"), msg::kInternalSoftwareError);
+}
+
+TEST_F(DataDisc, AFinishedImageIsCopiedInWholeSectorsOfAtMostOneStep) {
+    // Takes what it is offered and notes how much that was.
+    struct Steps final : rt_stream {
+        std::int32_t get_status() override { return 0; }
+        std::int64_t get_write_pos() override { return written; }
+        transfer copy_from(rt_stream& source, std::size_t count) override {
+            std::vector<std::uint8_t> bytes(count);
+            const transfer moved = source.read(bytes);
+            written += moved.count;
+            counts.push_back(moved.count);
+            return moved;
+        }
+        std::int64_t written = 0;
+        std::vector<std::size_t> counts;
+    };
+
+    constexpr std::uint32_t kEncryptedSector = 2054;
+    const std::size_t size = 1000 * kEncryptedSector + 100;
+    test::WriteFile(host / "source.iso", test::Bytes(size));
+    Steps out;
+    DidedStatus status;
+    CopySourceImage(FileSpec(host / "source.iso"), {.total = size, .sector = kEncryptedSector}, out, status);
+    EXPECT_THAT(out.counts, testing::ElementsAre(638 * kEncryptedSector, 362 * kEncryptedSector, 100));
 }
 
 TEST_F(DataDisc, ADriveGetsATestPassAndThenEveryCopy) {
