@@ -8,6 +8,7 @@
 #include "build/mux/access_units/pci_au_list.h"
 #include "build/mux/access_units/video_au_list.h"
 #include "build/mux/interleave/ilvu_addresses.h"
+#include "build/mux/interleave/jump_model.h"
 #include "build/mux/packs/pack_iterators.h"
 #include "build/mux/synthetic_volume.h"
 #include "build/plan/pgc_time.h"
@@ -220,6 +221,28 @@ TEST_F(MuxPlannerTest, LeavesAPreservedSetAloneAndRefusesAMixedOne) {
 
     volume_.AddVOB({});
     EXPECT_THROW(Mux(), EditDisc::errCannotEditThisDisc);
+}
+
+// A unit of 1000 sectors is read in 1.4894 s; a jump of 12000 sectors takes 0.3377 s more.
+TEST(Interleave, AUnitMustLastWhileItIsReadAndTheJumpAfterItIsMade) {
+    EXPECT_EQ(ReadTime(1000), 40'215'273);
+    const struct {
+        std::uint32_t skip;
+        double max_rate;
+        Ticks time;
+    } kJumps[] = {{0, 8e6, 6'957'900},        {4999, 8e6, 6'957'900},  {5000, 8e6, 8'307'900},
+                  {12000, 7.5e6, 9'117'900},  {19999, 7e6, 9'657'900}, {20000, 0, kTicksPerSecond},
+                  {90000, 0, kTicksPerSecond}};
+    for (const auto& [skip, max_rate, time] : kJumps) {
+        EXPECT_EQ(JumpMaxRate(skip), max_rate) << skip;
+        EXPECT_EQ(JumpTime(skip), time) << skip;
+    }
+
+    EXPECT_NEAR(ILVUBitRate(1000, 40'500'000), 10'922'667, 1);
+    EXPECT_NEAR(ILVUBitRate(1000, ReadTime(1000) + JumpTime(12000)), 8'966'948, 1);
+    EXPECT_EQ(LegalBitRate(1000, 12000), 7.5e6);
+    EXPECT_NEAR(LegalBitRate(100, 0), 4'029'063, 1);
+    EXPECT_EQ(LegalBitRate(1000, 20000), 0);
 }
 
 TEST(Interleave, RefusesWhatAPlayerCouldNotFollow) {
