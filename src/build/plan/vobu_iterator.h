@@ -22,6 +22,17 @@ public:
     VOBUIterator& operator++();
     /// Not to be called at the beginning.
     VOBUIterator& operator--();
+    /// Both return where the iterator was.
+    VOBUIterator operator++(int) {
+        const VOBUIterator old = *this;
+        ++*this;
+        return old;
+    }
+    VOBUIterator operator--(int) {
+        const VOBUIterator old = *this;
+        --*this;
+        return old;
+    }
 
     bool AtBegin() const { return cell_ == cells_->begin() && vobu_ == cell_->GetVOBUs().begin(); }
     bool AtEnd() const { return vobu_ == cell_->GetVOBUs().end(); }

@@ -4,8 +4,10 @@
 
 #include "build/plan/es_plan.h"
 #include "build/plan/pgc_time.h"
+#include "build/plan/vobu_iterator.h"
 #include "build/plan/volume_plan.h"
 #include "build/plan/volume_vnode_iterator.h"
+#include "core/errors/mux_messages.h"
 #include "core/tree/av_tree.h"
 #include "support/errors.h"
 
@@ -73,6 +75,32 @@ TEST(VolumePlan, ANewTimeBaseMovesCellsAndVOBUs) {
     listing << vobs;
     EXPECT_THAT(listing.str(), testing::HasSubstr("##CNODE\n          StartTime:    3000\n"));
     EXPECT_THAT(listing.str(), testing::HasSubstr("##VOBUNODE\n            StartTime:   3000\n"));
+}
+
+TEST(VOBUIterator, StepsAcrossCellsAndStopsAtTheEnd) {
+    AVTree project;
+    CVolumePlan plan(&project);
+    CVNode& vob = plan.GetVMGNode().GetMenu().GetVOBS().AppendBlock(BlockType::Contiguous).AppendVNode();
+    EXPECT_QK_X(VOBUIterator{vob}, msg::kUnplannedVOB);
+    CCellNode& first = vob.AppendCell();
+    first.AppendVOBU();
+    first.AppendVOBU();
+    CCellNode& second = vob.AppendCell();
+    second.AppendVOBU();
+
+    VOBUIterator vobu(vob);
+    EXPECT_TRUE(vobu.AtBegin());
+    EXPECT_EQ(&*vobu++, &first.GetVOBUs()[0]);
+    EXPECT_EQ(&*++vobu, &second.GetVOBUs()[0]);
+    EXPECT_TRUE(vobu.AtLast());
+    EXPECT_TRUE((++vobu).AtEnd());
+    EXPECT_TRUE((++vobu).AtEnd());
+    EXPECT_EQ(&*--vobu, &second.GetVOBUs()[0]);
+    EXPECT_EQ(&*vobu--, &second.GetVOBUs()[0]);
+    EXPECT_EQ(&*vobu, &first.GetVOBUs()[1]);
+    VOBUIterator past_last(vob, VOBUIterator::Start::PastLast);
+    EXPECT_TRUE((past_last--).AtEnd());
+    EXPECT_EQ(&*past_last, &second.GetVOBUs()[0]);
 }
 
 TEST(PGCTime, PrintsATimeCodeOnceItKnowsTheVideoType) {
