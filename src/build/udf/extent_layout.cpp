@@ -26,10 +26,12 @@ namespace {
 // One flaw of the disc must not take both an information file and its backup.
 constexpr std::uint32_t kBackupGap = kSectorsPerEccBlock;
 
+// A player finds the information files of a Video CD at these sectors, whatever their sizes. The list of
+// offsets takes 32 sectors.
 constexpr std::uint32_t kVideoCDInfoSector = 300;
-constexpr std::uint32_t kGapBeforeEntries = 1;
-constexpr std::uint32_t kGapBeforeListOffsets = 2;
-constexpr std::uint32_t kGapAroundPlaySequence = 33;
+constexpr std::uint32_t kEntriesSector = 301;
+constexpr std::uint32_t kListOffsetsSector = 302;
+constexpr std::uint32_t kPlaySequenceSector = 334;
 
 void CheckOverlaps(const EntryList& sorted_files) {
     for (std::size_t i = 1; i < sorted_files.size(); ++i) {
@@ -139,14 +141,14 @@ void ExtentLayout::PlaceVideoCD(const DirEntry& root, const VideoCDNames& names)
 
 void ExtentLayout::PlaceVCDInfoFiles(const DirEntry& folder, const VideoCDNames& names) {
     cursor_ = kVideoCDInfoSector;
-    PlaceNamedFile(folder, "INFO" + names.extension, cursor_);
-    PlaceNamedFile(folder, "ENTRIES" + names.extension, cursor_ + kGapBeforeEntries);
-    PlaceNamedFile(folder, "LOT" + names.extension, cursor_ + kGapBeforeListOffsets);
+    PlaceNamedFile(folder, "INFO" + names.extension, kVideoCDInfoSector);
+    PlaceNamedFile(folder, "ENTRIES" + names.extension, kEntriesSector);
+    PlaceNamedFile(folder, "LOT" + names.extension, kListOffsetsSector);
 
     const Image::DirEntryArray files = folder.GetDirEntryArray();
     const DirEntry play_sequence = files.GetByName("PSD" + names.extension);
-    PlaceFile(play_sequence, cursor_ + kGapAroundPlaySequence);
-    cursor_ += kGapAroundPlaySequence + play_sequence.GetSectors();
+    PlaceFile(play_sequence, kPlaySequenceSector);
+    cursor_ = std::max(cursor_, EndSectorOf(play_sequence));
     for (const std::string& name : names.further_files) PlaceInUnits(files.GetByName(name), 1);
 }
 

@@ -120,13 +120,34 @@ TEST_F(FileLayout, AVideoCDHasItsInformationFilesFromSector300AndSegmentsInUnits
     options.SetProjectType(eProjectType::VCD);
     options.SetBuildUDF(false);
     Declare("VCD/INFO.VCD", 1);
-    Declare("VCD/PSD.VCD", 1);
+    Declare("VCD/ENTRIES.VCD", 1);
+    Declare("VCD/LOT.VCD", 32);
+    Declare("VCD/PSD.VCD", 3);
     Declare("SEGMENT/ITEM0001.DAT", 151);
     Declare("SEGMENT/ITEM0002.DAT", 1);
     Lay();
     EXPECT_EQ(root.GetExtent(), 20u);
     EXPECT_EQ(ExtentOf("VCD/INFO.VCD"), 300u);
+    EXPECT_EQ(ExtentOf("VCD/ENTRIES.VCD"), 301u);
+    EXPECT_EQ(ExtentOf("VCD/LOT.VCD"), 302u);
+    EXPECT_EQ(ExtentOf("VCD/PSD.VCD"), 334u);
+    EXPECT_EQ(ExtentOf("SEGMENT/ITEM0001.DAT"), 337u);
     EXPECT_EQ(ExtentOf("SEGMENT/ITEM0002.DAT") - ExtentOf("SEGMENT/ITEM0001.DAT"), 300u);
+}
+
+TEST_F(FileLayout, ASuperVideoCDHasItsSearchFilesAfterThePlaySequence) {
+    options.SetProjectType(eProjectType::SVCD);
+    options.SetBuildUDF(false);
+    Declare("SVCD/INFO.SVD", 1);
+    Declare("SVCD/PSD.SVD", 2);
+    Declare("SVCD/SEARCH.DAT", 5);
+    Declare("SVCD/TRACKS.SVD", 1);
+    Declare("MPEG2/AVSEQ01.MPG", 10);
+    Lay();
+    EXPECT_EQ(ExtentOf("SVCD/PSD.SVD"), 334u);
+    EXPECT_EQ(ExtentOf("SVCD/SEARCH.DAT"), 336u);
+    EXPECT_EQ(ExtentOf("SVCD/TRACKS.SVD"), 341u);
+    EXPECT_EQ(ExtentOf("MPEG2/AVSEQ01.MPG"), 342u);
 }
 
 TEST_F(FileLayout, WhatCannotBeRecordedIsRefused) {
