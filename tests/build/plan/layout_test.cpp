@@ -7,6 +7,7 @@
 #include "image/dir_entry.h"
 #include "image/image_additions.h"
 #include "image/image_script.h"
+#include "project/dvdstructures/vmg_editor.h"
 #include "project/settings/vol_info_editor.h"
 #include "support/errors.h"
 #include "support/files.h"
@@ -77,6 +78,37 @@ protected:
     CVolumePlan plan_{Encrypted(project_)};
     VIDEOTSLayout& layout_ = plan_.GetVIDEOTSLayout();
 };
+
+TEST(DiscBudget, InformationFilesGrowWithTheirMenusTablesAndPointers) {
+    AVTree tree;
+    const ZREditor project(&tree, {});
+    for (int i = 0; i < 2; ++i) project.AddVTS();
+    EXPECT_EQ(VMGIBlocks(project), 3u);
+    EXPECT_EQ(VMGI_BUPBlocks(project), 19u);
+
+    for (int i = 0; i < 3; ++i) project.AddVTS();
+    project.GetVMG().FindMenuLU(0x656E, true);
+    project.GetVMG().GetOverview().SetInitialHasPTL(true);
+    EXPECT_EQ(VMGIBlocks(project), 9u + 3 + 9);
+
+    const VTSEditor title_set = project.GetVTS(0);
+    EXPECT_EQ(VTSIBlocks(project, 0), 5u);
+    title_set.FindMenuLU(0x656E, true);
+    const std::pair<int, std::uint32_t> kPointers[] = {{9, 11}, {12, 23}};
+    for (const auto& [pointers, blocks] : kPointers) {
+        while (title_set.GetTitleSRPCount() < static_cast<std::uint32_t>(pointers))
+            title_set.GetTitleSRPArray().Append();
+        EXPECT_EQ(VTSIBlocks(project, 0), blocks) << pointers;
+        EXPECT_EQ(VTSI_BUPBlocks(project, 0), blocks) << pointers;
+    }
+
+    EXPECT_EQ(UDFOverheadBlocks(4, false), 298u);
+    EXPECT_EQ(UDFOverheadBlocks(4, true), 301u);
+    EXPECT_DOUBLE_EQ(PESOverhead(ETrackType::Video), 2048.0 / 2005);
+    EXPECT_DOUBLE_EQ(PESOverhead(ETrackType::Audio), 2048.0 / 2016);
+    EXPECT_DOUBLE_EQ(PESOverhead(ETrackType::Subpicture), 2048.0 / 2010);
+    EXPECT_EQ(PESOverhead(ETrackType::Highlight), 0.0);
+}
 
 TEST_F(LayoutTest, TitleSetsAreNumberedByNameWhateverTheirOrderInThePlan) {
     const TitleSetLayout& b = AddTitleSet("b", {1'200'000});
