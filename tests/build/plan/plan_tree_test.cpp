@@ -8,6 +8,7 @@
 #include "build/plan/volume_plan.h"
 #include "build/plan/volume_vnode_iterator.h"
 #include "core/errors/mux_messages.h"
+#include "core/errors/plan_messages.h"
 #include "core/tree/av_tree.h"
 #include "support/errors.h"
 
@@ -101,6 +102,51 @@ TEST(VOBUIterator, StepsAcrossCellsAndStopsAtTheEnd) {
     VOBUIterator past_last(vob, VOBUIterator::Start::PastLast);
     EXPECT_TRUE((past_last--).AtEnd());
     EXPECT_EQ(&*past_last, &second.GetVOBUs()[0]);
+}
+
+TEST(NavTree, CountsEachAngleGroupOnceAndFindsEveryAngleAtItsStart) {
+    AVTree project;
+    CVolumePlan plan(&project);
+    CVideoNode& titles = plan.AppendVTS("a").GetTitle();
+    NavNode& nav = titles.GetNavNode();
+    EXPECT_EQ(nav.GetPGCNodeCount(), 0u);
+    EXPECT_QK_X(nav.GetPGCNodes(), msg::kNoLanguageUnits);
+
+    // Two angles of 100 ticks and a cell of 50 make the first program, a cell of 70 the second.
+    CVOBSNode& vobs = titles.GetVOBS();
+    AddBlock(vobs, {1, 2});
+    AddBlock(vobs, {3});
+    AddBlock(vobs, {4});
+    const std::pair<Ticks, std::uint8_t> kCells[] = {{100, 2}, {100, 2}, {50, 1}, {70, 1}};
+    for (std::size_t i = 0; i < std::size(kCells); ++i) {
+        CCellNode& cell = vobs.ListVNodes()[i]->GetCells().front();
+        cell.SetPlayTime(kCells[i].first);
+        cell.SetGroupSize(kCells[i].second);
+    }
+    PGCNode& pgc = nav.AppendTitlePGCNode();
+    pgc.SetRef("pgc");
+    for (const std::vector<std::uint16_t>& program : {std::vector<std::uint16_t>{1, 2, 3}, {4}}) {
+        PGNode& node = pgc.AppendPGNode();
+        for (const std::uint16_t vob : program) node.AppendCellRef().SetVOBAndCell(vob, 1);
+    }
+    EXPECT_EQ(pgc.GetPGNodes()[0].GetPlayTime(), 150);
+    EXPECT_EQ(pgc.GetPlayTime(), 220);
+
+    const std::pair<std::uint16_t, Ticks> kOffsets[] = {{1, 0}, {2, 0}, {3, 100}, {4, 150}};
+    for (const auto& [vob, offset] : kOffsets) {
+        const auto place = nav.FindPGCNodeOfCell(vobs.FindCell(vob, 1));
+        ASSERT_TRUE(place) << vob;
+        EXPECT_EQ(place->pgc, &pgc);
+        EXPECT_EQ(place->offset, offset) << vob;
+    }
+
+    EXPECT_EQ(nav.FindPGCNode("pgc"), &pgc);
+    EXPECT_EQ(nav.FindPGCNode("other"), nullptr);
+    EXPECT_THROW(nav.FindPGCNode("other", true), QK_X);
+
+    // A program that holds only one of the two angles.
+    pgc.AppendPGNode().AppendCellRef().SetVOBAndCell(2, 1);
+    EXPECT_QK_X(pgc.GetPlayTime(), msg::kBrokenAngleGroup);
 }
 
 TEST(PGCTime, PrintsATimeCodeOnceItKnowsTheVideoType) {
