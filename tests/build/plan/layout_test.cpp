@@ -183,6 +183,13 @@ TEST_F(LayoutTest, AnEditedDiscKeepsItsTitleVOBsUnderTheirNewNumber) {
                                                  "VTS_02_1.VOB 9000@20000"}));
     EXPECT_TRUE(on_disc.GetSkipExtent());
 
+    // The larger gap, behind the kept files, is 20,974 sectors; with its padding a title set needs 58 more
+    // than its VOBs, and a gap must be longer than what it takes.
+    added.SetTitleVOBSectors(20'915);
+    layout_.Place(kFirstSector, 50'000, true, 0);
+    EXPECT_EQ(added.GetStartSector(), 29'026u);
+    added.SetTitleVOBSectors(20'916);
+    EXPECT_THROW(layout_.Place(kFirstSector, 50'000, true, 0), EditDisc::errMustDefragmentThisDisc);
     added.SetTitleVOBSectors(25'000);
     EXPECT_THROW(layout_.Place(kFirstSector, 50'000, true, 0), EditDisc::errMustDefragmentThisDisc);
 }
