@@ -180,9 +180,21 @@ TEST_F(PlannerTest, RefusesTwoSubpictureTracksWithOneNumber) {
     EXPECT_EQ(PlanningError(), "Stream number 2 is used by two tracks at 0.0000s in PGC \"Feature\".");
 }
 
+TEST_F(PlannerTest, RefusesTwoAudioTracksWithOneNumber) {
+    const PGCEditor pgc = AddMovie(kCell, "Feature");
+    AddTrack(pgc, ETrackType::Audio, eStreamClassAudioAC3, 1);
+    AddTrack(pgc, ETrackType::Audio, eStreamClassAudioAC3Map, 1, "dub").SetLogicalSequence(1);
+    EXPECT_EQ(PlanningError(), "Stream number 0 is used by two tracks at 0.0000s in PGC \"Feature\".");
+}
+
 TEST_F(PlannerTest, RefusesANinthAudioStream) {
     AddTrack(AddMovie(kCell), ETrackType::Audio, eStreamClassAudioAC3, 1).SetLogicalSequence(9);
     EXPECT_THAT(PlanningError(), HasSubstr("Stream number 8 is out of range"));
+}
+
+TEST_F(PlannerTest, RefusesAStreamNumberBeyondSixteenBits) {
+    AddTrack(AddMovie(kCell), ETrackType::Audio, eStreamClassAudioAC3, 1).SetLogicalSequence(65'544);
+    EXPECT_THAT(PlanningError(), HasSubstr("is out of range"));
 }
 
 TEST_F(PlannerTest, RefusesACellWithoutVideo) {

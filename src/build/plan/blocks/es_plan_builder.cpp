@@ -1,6 +1,7 @@
 #include "build/plan/blocks/es_plan_builder.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "build/plan/pgc_time.h"
 #include "core/errors/plan_messages.h"
@@ -28,13 +29,26 @@ CESTrack& FindOrAddTrack(CESPlan& plan, const PlanningKey& key) {
 
     CESTrack& track = plan.AddTrack();
     track.trackNumber = static_cast<std::uint16_t>(key.trackNumber);
-    track.decodeNumber = static_cast<std::uint16_t>(key.GetDecodeNumber());
+    // A number too large for the field must still be seen to be out of range.
+    track.decodeNumber = static_cast<std::uint16_t>(
+        std::min<std::uint32_t>(key.GetDecodeNumber(), std::numeric_limits<std::uint16_t>::max()));
     track.decodeType = decode_type;
     track.format = TrackFormat(key);
     return track;
 }
 
 Stream::eStreamClassType Family(const CESTrack& track) { return Stream::StreamFamily(track.format); }
+
+bool IsNumberedStream(const CESTrack& track) {
+    return Family(track) == Stream::eStreamClassAudio || Family(track) == Stream::eStreamClassSPU;
+}
+
+// Project tracks that carry one number and one coding are filed as one stream, which must not mix them.
+bool MixesTracks(const CESTrack& track) {
+    return IsNumberedStream(track) && std::ranges::any_of(track.segments, [&](const CESSegment& segment) {
+               return segment.trackRef != track.segments.front().trackRef;
+           });
+}
 
 bool IsNumberInRange(const CESTrack& track) {
     if (Family(track) == Stream::eStreamClassAudio) return track.decodeNumber < kMaxAudioStreams;
@@ -77,6 +91,7 @@ void CheckStreamNumbers(const CESPlan& plan) {
     const std::deque<CESTrack>& tracks = plan.GetTracks();
     for (auto track = tracks.begin(); track != tracks.end(); ++track) {
         if (!IsNumberInRange(*track)) ThrowBadNumber(*track, "is out of range");
+        if (MixesTracks(*track)) ThrowBadNumber(*track, "is used by two tracks");
 
         const bool taken = std::any_of(tracks.begin(), track, [&](const CESTrack& earlier) {
             return Family(earlier) == Family(*track) && earlier.decodeNumber == track->decodeNumber;
