@@ -280,6 +280,8 @@ TEST_F(AUPasses, TheStreamsOfADomainMustAgree) {
         {Made("704.m2v", VideoArguments(false, 12, "-aspect 4:3 -s 704x576")), AC3(), "b.ac3", "horizontal"},
         {PALVideo(), AC3(), "b.ac3", "Inconsistent audio type."},
         {PALVideo(), Tone("24.aiff", "-c:a pcm_s24be"), "b.aiff", "Inconsistent audio quantization."},
+        {PALVideo(), Tone("mono.wav", "-c:a pcm_s16le -ac 1"), "b.wav",
+         "Inconsistent number of audio channels."},
     };
     for (const auto& c : cases) {
         MediaVolume volume;
