@@ -10,6 +10,7 @@
 #include "build/mux/interleave/ilvu_addresses.h"
 #include "build/mux/interleave/jump_model.h"
 #include "build/mux/packs/pack_iterators.h"
+#include "build/mux/packs/pack_list_planner.h"
 #include "build/mux/synthetic_volume.h"
 #include "build/plan/pgc_time.h"
 #include "build/plan/vobu_iterator.h"
@@ -221,6 +222,29 @@ TEST_F(MuxPlannerTest, LeavesAPreservedSetAloneAndRefusesAMixedOne) {
 
     volume_.AddVOB({});
     EXPECT_THROW(Mux(), EditDisc::errCannotEditThisDisc);
+}
+
+TEST_F(MuxPlannerTest, AVOBOffersAPackPlannerForEachListUnlessPreserved) {
+    CVNode& vob = volume_.AddVOB({.audio = {kAC3At448}, .subpicture_size = 100});
+    std::map<TrackKey, ref_ptr<PackListPlanner>> planners;
+    vob.CreatePackPlanners(planners);
+    std::vector<TrackKey> planned;
+    for (const auto& [key, planner] : planners) planned.push_back(key);
+    std::vector<TrackKey> listed;
+    for (const auto& [key, list] : vob.GetAULists()) listed.push_back(key);
+    EXPECT_EQ(planned, listed);
+    EXPECT_EQ(planned.size(), 4u);  // NAV, video, AC-3 and subpictures
+
+    std::map<TrackKey, ref_ptr<PackListPlanner>> none;
+    CVNode& preserved = volume_.AddVOB({});
+    preserved.SetPreserved(true);
+    preserved.CreatePackPlanners(none);
+    EXPECT_TRUE(none.empty());
+
+    CVNode& unplanned = volume_.VOBS().AppendBlock(BlockType::Contiguous).AppendVNode();
+    unplanned.AppendCell();
+    unplanned.GetAULists().Add(std::make_unique<VideoAUList>(kPALFieldTicks), 0);
+    EXPECT_QK_X(unplanned.CreatePackPlanners(none), msg::kUnplannedVOB);
 }
 
 // A unit of 1000 sectors is read in 1.4894 s; a jump of 12000 sectors takes 0.3377 s more.
