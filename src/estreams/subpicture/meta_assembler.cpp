@@ -20,6 +20,8 @@ using namespace Stream;
 constexpr std::int32_t kBadDisplayAreaCode = -1;
 constexpr Ticks kDelayUnit = 1024 * kTicksPer90kHz;
 constexpr std::int64_t kLongestDelay = 0xFFFF;
+/// Subpicture times count frames of 525-line video at this rate, a hair below 30000/1001 Hz.
+constexpr double kSubpictureNTSCFrameRate = 29.97000002997;
 
 struct ScriptCommand {
     std::string comment;
@@ -34,8 +36,8 @@ struct SPCommand {
 };
 
 std::int64_t DelayAt(double seconds, bool is_525_line) {
-    const auto frames =
-        static_cast<std::uint32_t>(TruncateTo<std::int32_t>(seconds * VideoFrameRate(is_525_line) + 0.5));
+    const double rate = is_525_line ? kSubpictureNTSCFrameRate : VideoFrameRate(false);
+    const auto frames = static_cast<std::uint32_t>(TruncateTo<std::int32_t>(seconds * rate + 0.5));
     return frames * (2 * (is_525_line ? kNTSCFieldTicks : kPALFieldTicks)) / kDelayUnit;
 }
 

@@ -118,6 +118,23 @@ TEST_F(ScriptWriter, WritesASequenceForEachEntryInTheOrderOfTime) {
     }
 }
 
+TEST_F(ScriptWriter, DelaysCountTheFramesOfEachTelevisionSystem) {
+    const std::tuple<bool, double, const char*> cases[] = {
+        {false, 1.0, "87"},
+        {true, 1.0, "87"},
+        // 20,979 frames at 30000/1001 Hz, but 20,978 at the rate of subpicture timing.
+        {true, 699.983, "61520"},
+    };
+    const Stream::DataEditor entry = AddEntry(0);
+    entry.SetDisplayStatus(DisplayStatus::Start);
+    for (const auto& [is_525_line, time, delay] : cases) {
+        entry.SetTime(time);
+        EXPECT_THAT(MetaAssembler(*params_, is_525_line, pixels_).GetScript(),
+                    HasSubstr(std::string("CMD_START ") + delay + "\n"))
+            << time;
+    }
+}
+
 TEST_F(ScriptWriter, RefusesAnAreaThatThePixelsCannotFill) {
     const Stream::DataEditor entry = AddEntry(0);
     const std::pair<Stream::DispArea, const char*> cases[] = {
