@@ -83,6 +83,32 @@ TEST(VideoAUList, RefusesImpossibleTiming) {
     }
 }
 
+// At 50 frames a second a frame picture lasts one period of the field grid, and so decodes in one.
+TEST(VideoAUList, DecodesFramesAtDoubleRateInOnePeriodAndRefusesARepeatedField) {
+    constexpr Ticks kPeriod = kPALFieldTicks;
+    const auto fill = [](VideoAUList& list, bool repeat_field) {
+        list.AddAU({1000, 0, kPeriod, {{I, Frame, true, repeat_field}, true}});
+        list.AddAU({1000, kPeriod, kPeriod, {{P, Frame, true, false}, false}});
+        list.ComputeDTS(2 * kPeriod);
+    };
+    VideoAUList list(kPeriod);
+    fill(list, false);
+    EXPECT_EQ(list.At(0).GetDTS(), -kPeriod);
+    EXPECT_EQ(list.At(1).GetDTS(), 0);
+
+    const test::CapturedDiagnostics quiet;
+    VideoAUList repeating(kPeriod);
+    EXPECT_QK_X(fill(repeating, true), msg::kOddFieldsAtDoubleRate);
+}
+
+TEST(AUList, IsCopiedOnlyWhileItHoldsAtMostOneUnit) {
+    AudioAUList48K ac3(TrackType::AC3);
+    ac3.AddAU({1536, 0});
+    EXPECT_EQ(ac3.Clone()->GetCount(), 1u);
+    ac3.AddAU({1536, ac3.GetFrameDuration()});
+    EXPECT_QK_X(ac3.Clone(), msg::kAUListCopied);
+}
+
 TEST(AudioAUList, CutsTimesToThe90kHzClockAlsoBeforeTheVOBStarts) {
     MP2AUList44K mp2;
     for (int n = 0; n < 3; ++n) mp2.AddAU({731, n * MP2AUList44K::kFrameDuration});

@@ -11,6 +11,7 @@
 #include "build/mux/interleave/jump_model.h"
 #include "build/mux/packs/pack_iterators.h"
 #include "build/mux/packs/pack_list_planner.h"
+#include "build/mux/scheduling/mux_scheduler.h"
 #include "build/mux/synthetic_volume.h"
 #include "build/plan/pgc_time.h"
 #include "build/plan/vobu_iterator.h"
@@ -55,6 +56,12 @@ void ExpectBufferHolds(const PackList& packs) {
     EXPECT_EQ(content, 0);
 }
 
+// A subpicture decoder takes no more than ten packs in about 48.8 ms.
+void ExpectSubpictureBurstsSpread(const PackList& packs) {
+    for (std::uint32_t index = 0; index + 10 < packs.GetPackCount(); ++index)
+        ASSERT_GE(packs.GetSCR(index + 10) - packs.GetSCR(index), 1'316'571) << "pack " << index;
+}
+
 void ExpectPlayable(CVOBSNode& vobs) {
     std::map<const CVNode*, Ticks> last_scr;
     const CVobuNode* vobu = nullptr;
@@ -82,7 +89,10 @@ void ExpectPlayable(CVOBSNode& vobs) {
     }
     for (const CVNode* vob : vobs.ListVNodes()) {
         EXPECT_EQ(vob->GetTimeOffset() % 300, 0);
-        for (const auto& [key, packs] : vob->GetPackLists()) ExpectBufferHolds(packs);
+        for (const auto& [key, packs] : vob->GetPackLists()) {
+            ExpectBufferHolds(packs);
+            if (key.type == TrackType::SPU) ExpectSubpictureBurstsSpread(packs);
+        }
     }
 }
 
@@ -123,6 +133,15 @@ TEST_F(MuxPlannerTest, RefusesMoreThanTheMuxRateAndSaysWhere) {
     EXPECT_THAT([&] { Mux(); }, testing::Throws<pgc_error>(testing::Property(&QK_X::GetValue, -20404)));
     EXPECT_THAT(diagnostics_.Text(),
                 testing::AllOf(HasSubstr(" at time 00:00:0"), HasSubstr("Multiplexer history:\nLBN = ")));
+}
+
+TEST_F(MuxPlannerTest, SendsTheFirstPackOfAVOBAtLeastTheLeadEarlyOnA90kHzTick) {
+    CVNode& vob = volume_.AddVOB({.gops = 2});
+    CreatePackLists(vob, Tickler());
+    MuxScheduler scheduler(vob, 5'400'050, vob.GetPlayTime());
+    while (!scheduler.IsDone()) ASSERT_FALSE(scheduler.Step());
+    EXPECT_EQ(vob.GetPackLists().at(kNAVTrack).GetSCR(0), -5'400'300);
+    EXPECT_EQ(scheduler.GetClock(), -5'400'300);
 }
 
 TEST_F(MuxPlannerTest, EndsAStillWithItsEndCodeAndFillsTheRestWithNAVPacks) {
