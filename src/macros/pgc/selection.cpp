@@ -20,6 +20,7 @@ void SelectAll(const ZREditor& project, bool select) {
 void DeclareTracksAsStreams(const PGCEditor& movie) {
     const StreamAttributesEditor streams = movie.GetStreamAttributes();
     streams.GetAudio().SetStreamCount(movie.GetTrackCount(ETrackType::Audio));
+    // A subpicture stream has a track for each display that it is made for.
     streams.GetSubpicture().SetStreamCount(movie.GetLogicalTrackCount(ETrackType::Subpicture));
 }
 

@@ -82,6 +82,11 @@ TEST_F(TracksTest, ClearingSelectedTracksKeepsTheDomainInStep) {
     CreateAudioTrack(pgc);
     CreateAudioTrack(pgc);
     pgc.InsertEntryPointByTime(5);
+    for (const EDecodeStreamType display : {EDecodeStreamType::Wide, EDecodeStreamType::Letterbox}) {
+        const TrackEditor track = pgc.AddTrack(ETrackType::Subpicture, false);
+        track.SetLogicalSequence(1);
+        track.SetDecodingStreamType(display);
+    }
     Deduva::SelectPGC(other);
     EXPECT_QK_X(SelectTrack(root, pgc, other.GetTrack(0), true, false), msg::kPGCTrackMismatch);
 
@@ -90,6 +95,8 @@ TEST_F(TracksTest, ClearingSelectedTracksKeepsTheDomainInStep) {
     EXPECT_EQ(GetSelectedMoviePGC(root), pgc);
     ClearSelectedTracks(root, true);
     EXPECT_EQ(pgc.GetStreamAttributes().GetAudio().GetStreamCount(), 1u);
+    // Two displays of one stream.
+    EXPECT_EQ(pgc.GetStreamAttributes().GetSubpicture().GetStreamCount(), 1u);
     EXPECT_EQ(pgc.GetFirstAudioTrack().GetLogicalSequence(), 1u);
     EXPECT_EQ(pgc.GetEPCount(), 2u);
 
