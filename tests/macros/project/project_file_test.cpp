@@ -58,6 +58,7 @@ TEST_F(ProjectFileTest, AFileThatIsRefusedLeavesTheTreeAlone) {
         {"{ VersionNumber = 11; }", msg::kUnimplemented},
         {"{ VersionNumber = ", msg::kInvalidProjectFile},
         {"[1, 2]", msg::kInvalidProjectFile},
+        {"", msg::kInvalidProjectFile},
     };
     for (const auto& [text, message] : cases) {
         WriteFile(folder_ / "other.zr", text);
