@@ -1,5 +1,6 @@
 #include <filesystem>
 #include <future>
+#include <utility>
 
 #include <gmock/gmock.h>
 
@@ -129,6 +130,19 @@ TEST_F(Targets, ASimulatedDriveHasAUsableDiscEveryOtherUpdate) {
                   usable ? Image::device_state::Identified : Image::device_state::BecomingReady);
         EXPECT_EQ(device.GetMedia() == block_device::targetMedia::CD_R, usable);
         EXPECT_EQ(device.GetSupportedSpeeds().Size(), 5u);
+    }
+}
+
+TEST_F(Targets, SomeSimulatedDrivesReportTheirAbilitiesAtEveryUpdate) {
+    const Image::DeviceInfo device = sink.GetDeviceInfo();
+    for (const auto& [product, again] :
+         {std::pair{"Dummy DVD-RW Device1", true}, {"Dummy CD-R Device1", false}}) {
+        device.Setproduct(product);
+        DummyTarget target(sink, nullptr);
+        target.update_target_info();
+        device.SetHasTestMode(false);
+        target.update_target_info();
+        EXPECT_EQ(device.GetHasTestMode(), again) << product;
     }
 }
 

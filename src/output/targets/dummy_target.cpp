@@ -28,6 +28,7 @@ struct SimulatedDrive {
     bool supports_master = false;
     bool has_test_mode = false;
     bool erasable = false;
+    bool abilities_each_update = false;     ///< Else only the first update reports them.
     std::array<std::uint32_t, 5> speeds{};  ///< Up to the first 0.
 };
 
@@ -45,7 +46,8 @@ constexpr SimulatedDrive kDrives[] = {
      .idle_state = device_state::NoMedia,
      .idle_media_state = media_state::None,
      .writable_every = 3,
-     .supports_master = true},
+     .supports_master = true,
+     .abilities_each_update = true},
     {.product = "Dummy DVD-RW Device1",
      .medium = targetMedia::DVD_R_General,
      .usable_every = 5,
@@ -53,6 +55,7 @@ constexpr SimulatedDrive kDrives[] = {
      .idle_media_state = media_state::None,
      .supports_master = true,
      .has_test_mode = true,
+     .abilities_each_update = true,
      .speeds = {1}},
     {.product = "Dummy CD-R Device1",
      .medium = targetMedia::CD_R,
@@ -74,8 +77,10 @@ void ReportAbilities(const SimulatedDrive& drive, const Image::DeviceInfo& devic
     if (drive.supports_master) device.SetDeviceSupportsMaster(true);
     device.SetHasTestMode(drive.has_test_mode);
     device.SetIsErasable(drive.erasable);
-    if (drive.medium == targetMedia::Tape) return;
+}
 
+void ReportSpeeds(const SimulatedDrive& drive, const Image::DeviceInfo& device) {
+    if (drive.medium == targetMedia::Tape) return;
     const auto speeds = device.GetSupportedSpeeds();
     speeds.Clear();
     for (const std::uint32_t speed : drive.speeds) {
@@ -106,11 +111,13 @@ void DummyTarget::update_target_info() {
     const auto drive = std::ranges::find(kDrives, device.Getproduct(), &SimulatedDrive::product);
     if (drive == std::end(kDrives)) return;
 
-    if (update == 0) ReportAbilities(*drive, device);
+    if (update == 0 || drive->abilities_each_update) ReportAbilities(*drive, device);
+    if (update == 0) ReportSpeeds(*drive, device);
     ReportState(*drive, update, device);
 }
 
 void DummyTarget::end_of_image() {
+    drain_thread_.Resume();  // Without a preroll the ring would never empty.
     SetStatusMessage(msg::kFlushingBuffers);
     ring_.drain(status());
 }
