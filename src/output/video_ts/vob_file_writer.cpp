@@ -1,14 +1,29 @@
 #include "output/video_ts/vob_file_writer.h"
 
 #include <algorithm>
+#include <atomic>
+#include <ostream>
 
 #include "core/errors/qk_x.h"
 #include "core/errors/video_ts_messages.h"
 #include "core/media/dvd_file_names.h"
 #include "core/media/dvd_file_types.h"
+#include "feedback/debug_log.h"
 #include "storage/files/file_spec.h"
 
 namespace {
+
+constexpr int kWriteTopic = 47;
+
+/// The bytes that all writers have written while their topic was on.
+std::atomic<std::uint32_t> traced_total = 0;
+
+void TraceWrite(const char* kind, std::size_t bytes) {
+    const DebugLog log(kWriteTopic);
+    if (!log.IsEnabled()) return;
+    const std::uint32_t total = traced_total += static_cast<std::uint32_t>(bytes);
+    log.Stream() << kind << bytes << ", total = " << total << '\n';
+}
 
 /// Only titles may fill more than one file.
 std::string PathOfNextPart(const FileSpec& full) {
@@ -50,11 +65,11 @@ VOBFileWriter::Slot VOBFileWriter::GetSlot() {
 
 void VOBFileWriter::Commit(const Slot& slot) {
     committed_.set(slot.sector % kSlotCount);
-    while (ReadySectorsInRun() == SectorsLeftInRun()) WriteOut(SectorsLeftInRun());
+    while (ReadySectorsInRun() == SectorsLeftInRun()) WriteOut(SectorsLeftInRun(), "primaryWrite: ");
 }
 
 void VOBFileWriter::Flush() {
-    while (const std::uint32_t count = ReadySectorsInRun()) WriteOut(count);
+    while (const std::uint32_t count = ReadySectorsInRun()) WriteOut(count, "flushWrite: ");
 }
 
 void VOBFileWriter::Close() {
@@ -73,7 +88,7 @@ std::uint32_t VOBFileWriter::ReadySectorsInRun() const {
     return count;
 }
 
-void VOBFileWriter::WriteOut(std::uint32_t count) {
+void VOBFileWriter::WriteOut(std::uint32_t count, const char* trace_kind) {
     if (!file_) QK_X::Throw(msg::kUnexpectedDVDWriteError);
     while (count > 0) {
         if (sectors_in_file_ == sectors_per_file_) {
@@ -81,7 +96,9 @@ void VOBFileWriter::WriteOut(std::uint32_t count) {
             Open(PathOfNextPart(FileSpec(path_)));
         }
         const std::uint32_t fitting = std::min(count, sectors_per_file_ - sectors_in_file_);
-        file_->Write(BytesOf(next_to_write_, fitting));
+        const std::span<const std::uint8_t> bytes = BytesOf(next_to_write_, fitting);
+        file_->Write(bytes);
+        TraceWrite(trace_kind, bytes.size());
         for (std::uint32_t n = 0; n < fitting; ++n) committed_.reset(next_to_write_++ % kSlotCount);
         sectors_in_file_ += fitting;
         count -= fitting;

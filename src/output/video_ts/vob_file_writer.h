@@ -43,7 +43,8 @@ private:
     std::span<std::uint8_t> BytesOf(std::uint32_t sector, std::uint32_t count);
     std::uint32_t SectorsLeftInRun() const { return kRunLength - next_to_write_ % kRunLength; }
     std::uint32_t ReadySectorsInRun() const;
-    void WriteOut(std::uint32_t count);
+    /// `trace_kind` begins the line of the write in the debug log.
+    void WriteOut(std::uint32_t count, const char* trace_kind);
     void CloseFile();
 
     const std::size_t sector_size_;
