@@ -12,7 +12,9 @@ namespace {
 ref_ptr<rt_stream> OpenVOBFile(const CVideoNode* video, std::int64_t first_sector, bool sector_headers) {
     if (!video) QK_X::ThrowQKErr(QK_X::kAssertionCode);
     const auto stream = std::make_shared<dvd_writer_rt_stream>(*video, sector_headers);
-    stream->set_read_pos(first_sector * static_cast<std::int64_t>(stream->unit_size()));
+    if (const std::int32_t status = stream->get_status()) QK_X::ThrowDVDErr(status);
+    const std::int64_t start = first_sector * static_cast<std::int64_t>(stream->unit_size());
+    if (const std::int32_t status = stream->set_read_pos(start)) QK_X::ThrowDVDErr(status);
     return stream;
 }
 
