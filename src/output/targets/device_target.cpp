@@ -18,7 +18,10 @@ void DeviceTarget::wait_until_ready(const DidedMessage& message) {
         if (is_unit_ready()) return;
         std::this_thread::yield();
     }
-    while (!is_unit_ready()) ConfirmOrCancel(std::array{message, msg::kHitOKToContinue}, AlertKind::Note);
+    while (!is_unit_ready()) {
+        DidedSimpleAlert().Beep();
+        ConfirmOrCancel(std::array{message, msg::kHitOKToContinue}, AlertKind::Note);
+    }
 }
 
 bool DeviceTarget::lock_drive(bool lock, std::string& owner) {
