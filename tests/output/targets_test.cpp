@@ -146,6 +146,12 @@ TEST_F(Targets, SomeSimulatedDrivesReportTheirAbilitiesAtEveryUpdate) {
     }
 }
 
+TEST_F(Targets, TheDummyTargetTakesAnImageEvenWithoutAPreroll) {
+    DummyTarget target(sink, nullptr);
+    ASSERT_TRUE(target.get_stream().write(Bytes(5000)).ok());
+    target.end_of_image();
+}
+
 TEST_F(Targets, TheStatusThreadAcknowledgesACancel) {
     struct Status : DidedStatus {
         void UpdateDidedStatus() override { QK_X::Throw(msg::kUserCancel); }
