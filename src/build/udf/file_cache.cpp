@@ -18,7 +18,6 @@ namespace {
 
 // A location of 0 means "not cached", so the file begins with bytes that belong to no fork.
 constexpr std::size_t kLeadIn = 1024;
-constexpr std::size_t kReadBufferSize = 1280 * 1024;
 constexpr std::int64_t kProgressStep = 10 * 1024;
 constexpr int kLastFileNumber = 100;
 
@@ -73,7 +72,7 @@ void FileCache::Prepare(std::span<const DirEntry> write_list, const FileSpec& fo
 
     using File = universal_file_rt_stream;
     file_ = std::make_shared<File>(CreateCacheFile(folder), File::kRead | File::kWrite);
-    reader_ = std::make_shared<buffered_rt_stream>(file_, kReadBufferSize, 0);
+    reader_ = std::make_shared<buffered_rt_stream>(file_, kHostReadBufferSize, 0);
     QK_X::ThrowIfStorageError(file_->set_file_size(size));
     QK_X::ThrowIfStorageError(try_write_zeros(*file_, kLeadIn));
 
@@ -102,7 +101,7 @@ ref_ptr<rt_stream> FileCache::open_stream(const DirEntry& entry, bool /*with_sec
     if (!entry.HasDataForkCachedLocation() && !entry.HasResourceForkCachedLocation()) return nullptr;
     const std::uint64_t location =
         fork == Fork::Data ? entry.GetDataForkCachedLocation() : entry.GetResourceForkCachedLocation();
-    if (location == 0 || !reader_) return OpenHostFork(entry, fork, ErrorFamily::OS);
+    if (location == 0 || !reader_) return ReadHostFork(entry, fork, ErrorFamily::OS);
 
     QK_X::ThrowIfStorageError(reader_->set_read_pos(static_cast<std::int64_t>(location)));
     return reader_;

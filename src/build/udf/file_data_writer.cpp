@@ -116,7 +116,7 @@ private:
     }
 
     ref_ptr<rt_stream> Open(const DirEntry& file, Fork fork) const {
-        if (!file.GetIsStream()) return OpenHostFork(file, fork, ErrorFamily::DVD);
+        if (!file.GetIsStream()) return ReadHostFork(file, fork, ErrorFamily::DVD);
         ref_ptr<rt_stream> stream =
             locator_ ? locator_->open_stream(file, layout_.sector_headers, fork) : nullptr;
         if (!stream) {

@@ -9,6 +9,7 @@
 #include "core/errors/trace.h"
 #include "core/media/dvd_sectors.h"
 #include "storage/fs/storage_types.h"
+#include "storage/rtstream/buffered_rt_stream.h"
 #include "storage/rtstream/universal_file_rt_stream.h"
 #include "storage/udf/file_descriptors.h"
 #include "storage/udf/mac_attributes.h"
@@ -88,6 +89,10 @@ ref_ptr<rt_stream> OpenHostFork(const DirEntry& file, Fork fork, ErrorFamily fam
         error.SetAdditionalEnglishText(file.GetFullPathName());
         throw;
     }
+}
+
+ref_ptr<rt_stream> ReadHostFork(const DirEntry& file, Fork fork, ErrorFamily family) {
+    return std::make_shared<buffered_rt_stream>(OpenHostFork(file, fork, family), kHostReadBufferSize, 0);
 }
 
 std::size_t CopyFileBytes(const DirEntry& file, rt_stream& source, rt_stream& destination, std::size_t count,

@@ -25,6 +25,11 @@ std::uint32_t ResourceForkSectors(const Image::DirEntry& file);
 /// Throws the storage status in `family`, with the path as the additional text.
 ref_ptr<rt_stream> OpenHostFork(const Image::DirEntry& file, Image::Fork fork, ErrorFamily family);
 
+/// What host files are read through while an image is written: reads as large as this keep a recorder fed.
+inline constexpr std::size_t kHostReadBufferSize = 1280 * 1024;
+/// As `OpenHostFork`, behind a read buffer of `kHostReadBufferSize` bytes.
+ref_ptr<rt_stream> ReadHostFork(const Image::DirEntry& file, Image::Fork fork, ErrorFamily family);
+
 /// Copies up to `count` bytes of `file` and answers how many, which is at least one: a source that has ended
 /// is a `FileError`. The status of a stream that fails is thrown in `family`.
 std::size_t CopyFileBytes(const Image::DirEntry& file, rt_stream& source, rt_stream& destination,
