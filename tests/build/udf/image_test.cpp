@@ -274,6 +274,16 @@ TEST_F(DiscImage, FailuresEndTheWriting) {
     EXPECT_QK_X(Write(builder), msg::kInvalidStream);
 }
 
+TEST_F(DiscImage, ADirectoryThatIsNotWhereItWasPlacedEndsTheWriting) {
+    Add("folder/file", 10);
+    UDFBuilder builder(nullptr, nullptr);
+    builder.layoutImage(root, script);
+    const DirEntry folder = Folder("folder");
+    folder.SetExtent(folder.GetExtent() + 1);
+
+    EXPECT_QK_X(Write(builder), msg::kInternalSoftwareError);
+}
+
 TEST_F(DiscImage, TheCacheStandsInForSmallFilesAndSharesItsFolder) {
     const platform::ManualClock clock;
     const DirEntry small = Add("small", Image::FileCache::kSizeThreshold - 1);
