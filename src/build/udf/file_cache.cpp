@@ -71,9 +71,16 @@ void FileCache::Prepare(std::span<const DirEntry> write_list, const FileSpec& fo
     for (const auto [entry, fork] : forks) size += static_cast<std::int64_t>(ForkSize(*entry, fork));
 
     using File = universal_file_rt_stream;
-    file_ = std::make_shared<File>(CreateCacheFile(folder), File::kRead | File::kWrite);
+    const FileSpec cache_file = CreateCacheFile(folder);
+    try {
+        file_ = std::make_shared<File>(cache_file, File::kRead | File::kWrite);
+    } catch (QK_X& error) {
+        error.SetFamily(ErrorFamily::Storage);
+        throw;
+    }
     reader_ = std::make_shared<buffered_rt_stream>(file_, kHostReadBufferSize, 0);
-    QK_X::ThrowIfStorageError(file_->set_file_size(size));
+    // Reserved now, a disk without the room fails here and not halfway through the copies.
+    QK_X::ThrowIfStorageError(file_->allocate(size));
     QK_X::ThrowIfStorageError(try_write_zeros(*file_, kLeadIn));
 
     const std::int64_t previous_total = status_.GetTotalSize();
