@@ -49,6 +49,34 @@ TEST(StreamIdentifier, DescribesAProgramStreamThatBeginsInTheFirstMebibyte) {
     }
 }
 
+TEST(StreamIdentifier, ListsVideoStreamsInTheOrderMetAndCountsMPEGAudioOnce) {
+    const auto packet = [](const char* id, const Bytes& payload) {
+        Bytes packet = Join({FromHex("000001"), FromHex(id), Bytes(2), FromHex("800000"), payload});
+        StoreBigEndian<std::uint16_t>(&packet[4], packet.size() - 6);
+        return packet;
+    };
+    const Bytes sequence = FromHex("000001B3 2D0240 23 FFFFE380");
+    const Bytes gop = FromHex("000001B8 00080040");
+    const Bytes picture = FromHex("00000100 000FFFF8");
+    const Bytes end = FromHex("000001B7");
+    const Bytes input = Join(
+        {FromHex("000001BA 440004000401 0189C3 F8"), packet("E1", Join({sequence, gop, picture, end})),
+         packet("E0", Join({sequence, gop, picture, gop, picture, end})), packet("C0", Bytes(8, 0xFF)),
+         packet("C1", Bytes(8, 0xFF)), packet("C0", Bytes(8, 0xFF)), packet("BD", FromHex("80010001 0B77"))});
+    const TempDir folder;
+    WriteFile(folder / "two.mpg", input);
+
+    const Identification found = IdentifyFile(FileSpec(folder / "two.mpg"));
+    EXPECT_TRUE(found.is_program_stream);
+    EXPECT_EQ(found.mpeg_audio_count, 2);
+    ASSERT_EQ(found.video_streams.size(), 2);
+    const VideoStreamDescription& still = found.video_streams[0];
+    EXPECT_EQ(still.sequence_header.vertical_size_value, 576);
+    EXPECT_TRUE(still.is_mpeg1 && still.single_picture && !still.gop_without_sequence_header);
+    const VideoStreamDescription& motion = found.video_streams[1];
+    EXPECT_TRUE(!motion.single_picture && motion.gop_without_sequence_header);
+}
+
 TEST(BufferedFileStream, ReadsAnywhereAndEndsWithAShortCount) {
     const TempDir folder;
     const Bytes contents = RandomBytes(400'000);

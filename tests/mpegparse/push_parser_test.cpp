@@ -6,6 +6,7 @@
 #include "mpegparse/fixtures.h"
 #include "mpegparse/push/audio_parsers.h"
 #include "mpegparse/push/private_stream_parsers.h"
+#include "mpegparse/push/video_parser.h"
 #include "support/errors.h"
 
 using namespace MPEGSystemStreamParser;
@@ -205,6 +206,41 @@ TEST(ProgramStreamParser, ReportsTheSameOfDamagedInputWhateverThePieceSize) {
     const auto whole = JournalOf(input, input.size());
     EXPECT_THAT(whole, testing::Contains(testing::StartsWith("error")));
     for (std::size_t piece : kPieceSizes) EXPECT_EQ(JournalOf(input, piece), whole) << piece;
+}
+
+TEST(VideoElementaryParser, ReportsEachHeaderFromItsFirstBytesAndTheLastOneAtTheEnd) {
+    struct Headers : VideoElementaryParser {
+        void OnSequenceHeader(const SequenceHeader& header) override {
+            lines.push_back(
+                StringPrintf("sequence %ux%u", header.horizontal_size_value, header.vertical_size_value));
+        }
+        void OnSequenceExtension(const SequenceExtension& extension) override {
+            lines.push_back(StringPrintf("extension %x", extension.profile_and_level_indication));
+        }
+        void OnPictureDisplayExtension(const PictureDisplayExtension& display) override {
+            lines.push_back(
+                StringPrintf("display %zu %d", display.offset_count, display.offsets[0].horizontal));
+        }
+        void OnUserData(BitExtractor bits) override {
+            lines.push_back(StringPrintf("user %zu", bits.BitsLeft()));
+        }
+        void OnSequenceEnd() override { lines.push_back("end"); }
+        void OnError(std::int32_t code) override { lines.push_back(StringPrintf("error %d", code)); }
+        std::vector<std::string> lines;
+    };
+    const Bytes sequence = FromHex("000001B3 2D0240 23 FFFFE380");
+    const Bytes input =
+        Join({FromHex("0102"), sequence, FromHex("000001B5 148A00010000"), FromHex("000001B2"),
+              Bytes(3000, 0x55), FromHex("000001B5"), FromHex("000001B5 71111111"),
+              FromHex("000001B5 7111111111"), FromHex("000001B3 2D02 000001B7"), sequence});
+    for (std::size_t piece : kPieceSizes) {
+        Headers headers;
+        FeedInPieces(headers, input, piece);
+        EXPECT_THAT(headers.lines,
+                    ElementsAre("sequence 720x576", "extension 48", "user 16352", "display 0 0",
+                                "display 1 4369", "error -20400", "end", "sequence 720x576"))
+            << piece;
+    }
 }
 
 TEST(AudioElementaryParser, FindsEveryFrameBehindFalseSyncWords) {
