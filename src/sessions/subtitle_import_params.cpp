@@ -23,6 +23,7 @@ CSubVideoParams::CSubVideoParams(const PGCEditor& chain, const SegmentEditor* se
     }
     isNTSC = TVSystem == eVideoFormatType::NTSC;
     frame_rate = FrameRate(isNTSC ? TC_2997_NDF : TC_PAL);
+    valid = true;
 }
 
 void CSubVideoParams::TakeProjectFormat() {

@@ -36,6 +36,7 @@ struct CSubVideoParams {
 
     PGCEditor pgc;
     bool hasSegment;
+    bool valid = false;        ///< Set once the format is known.
     std::string session_name;  ///< Empty without video.
     std::uint32_t stream_id = 0;
 

@@ -85,7 +85,10 @@ TEST_F(SessionFileMgrTest, PiecesJoinIntoOneTimeline) {
 TEST_F(SessionFileMgrTest, SubtitlesMatchTheVideoOrElseTheProject) {
     Import(Write("clip.mpg", DVDClip()));
     const PGCEditor pgc = project->AddNewPGC();
-    EXPECT_EQ(Deduva::CSubVideoParams(pgc, nullptr).size.height, 480);
+    const Deduva::CSubVideoParams defaults(pgc, nullptr);
+    EXPECT_TRUE(defaults.valid);
+    EXPECT_EQ(defaults.size.height, 480);
+    EXPECT_EQ(defaults.TCFormat, TC_2997_NDF);
 
     const SegmentEditor segment =
         pgc.AddTrack(ETrackType::Video)
