@@ -1,10 +1,13 @@
 #include <algorithm>
+#include <functional>
 
 #include "core/errors/general_messages.h"
 #include "core/errors/media_format_messages.h"
 #include "core/errors/mpeg_status.h"
 #include "core/errors/session_messages.h"
 #include "project/filerefs/file_ref.h"
+#include "project/settings/zr_overview_editor.h"
+#include "project/svcd/svcd_editor.h"
 #include "sessions/legalize.h"
 #include "sessions/session_fixture.h"
 
@@ -130,6 +133,86 @@ TEST_F(ImportTest, VideoThatAPlayerWouldShowWronglyIsNotLegal) {
     EXPECT_TRUE(square.Has(msg::kMpeg2AspectRatio));
     EXPECT_TRUE(ViolationsOfVideo(Clip("fast.mpg", "-aspect 4:3 -c:v mpeg2video -f vob", "50"))
                     .Has(msg::kNeitherNtscNorPal));
+}
+
+TEST_F(ImportTest, EachClassOfStreamIsJudgedByTheRulesOfItsOwnKind) {
+    using Setup = std::function<void(const StreamInfoEditor&)>;
+    const Setup vcd_video = [](const StreamInfoEditor& info) {
+        info.SetCompression(eMPEGType::MPEG1);
+        info.SetTVSystem(eVideoFormatType::PAL);
+        info.SetHSize(352);
+        info.SetVSize(288);
+        info.SetAspectRatio(eAspectRatioType::Wide);
+        info.SetFrameRate(25.0);
+        info.SetBitRate(1'150'000);
+        info.SetMissingSeqHdr(true);
+    };
+    const Setup stereo = [](const StreamInfoEditor& info) {
+        info.SetNumChannels(2);
+        info.SetSampleRate(48'000);
+        info.SetSampleSize(16);
+        info.SetBitRate(224'000);
+    };
+    struct Case {
+        eStreamClassType type;
+        eProjectType project_type;
+        Setup setup;
+        std::vector<std::int32_t> codes;
+    };
+    const Case cases[] = {
+        // A Video CD that need not comply takes any MPEG-1 aspect, and never needs sequence headers.
+        {eStreamClassMPEGMap, eProjectType::VCD, vcd_video, {}},
+        {eStreamClassMPEGMap, eProjectType::DVD, vcd_video, {-26561, -26557}},
+        {eStreamClassMPEGVideo,
+         eProjectType::VCD,
+         [&](const StreamInfoEditor& info) {
+             vcd_video(info);
+             info.SetMissingSysHdr(true);
+         },
+         {-26562}},
+        // A still is not judged by its bit rate, nor by the project's leniency on aspect.
+        {eStreamClassStillMPEG,
+         eProjectType::VCD,
+         [&](const StreamInfoEditor& info) {
+             vcd_video(info);
+             info.SetBitRate(20'000'000);
+         },
+         {-26557}},
+        {eStreamClassAudioWAV, eProjectType::DVD, stereo, {}},
+        {eStreamClassAudioPCMMap, eProjectType::SVCD, stereo, {-26587}},
+        {eStreamClassAudioMPEGMap,
+         eProjectType::DVD,
+         [&](const StreamInfoEditor& info) {
+             stereo(info);
+             info.SetLayer(M1ATypes::eMPEGAudioLayer::Layer3);
+         },
+         {-26511}},
+        {eStreamClassAudioAC3, eProjectType::VCD, stereo, {-26587}},
+        {eStreamClassAudioDTS, eProjectType::DVD, stereo, {-26571}},
+        {eStreamClassSPU, eProjectType::DVD, stereo, {-26571}},
+    };
+    project->GetSVCD().SetVCDCompliance(false);
+    for (const Case& c : cases) {
+        project->SetProjectType(c.project_type);
+        const DVDStream stream = DVDSession(project->AddSF()).NewStream(eStreamFileType::Elementary, c.type);
+        c.setup(stream.GetStreamInfo());
+        std::vector<std::int32_t> codes;
+        for (const auto& violation : SourceMedia::Legalize(*project, stream))
+            codes.push_back(violation.message.code);
+        EXPECT_EQ(codes, c.codes) << std::hex << c.type;
+    }
+}
+
+TEST_F(ImportTest, SoundInAVideoRecordingProjectMustBeCoded) {
+    project->GetZROverview().SetSubProjectType(eSubProjectType::VideoRecording);
+    const DVDStream sound =
+        DVDSession(project->AddSF()).NewStream(eStreamFileType::Elementary, eStreamClassAudioPCMMap);
+    sound.GetStreamInfo().SetNumChannels(2);
+    sound.GetStreamInfo().SetSampleRate(48'000);
+    sound.GetStreamInfo().SetSampleSize(16);
+    const auto violations = SourceMedia::Legalize(*project, sound);
+    EXPECT_EQ(violations.size(), 1u);
+    EXPECT_TRUE(violations.Has(msg::kStreamTypeNotOnCd));
 }
 
 }  // namespace
