@@ -186,6 +186,28 @@ TEST_F(SessionTest, TapesBecomeNumberedSources) {
     EXPECT_EQ(last.GetEndTime().GetFrames(), 550);
 }
 
+TEST_F(SessionTest, TheClassOfAStreamChoosesItsKindAndItsDataFile) {
+    SaveMovie();
+    const DVDSession session(entry);
+    for (const auto type : {eStreamClassVideo, eStreamClassStillTGA, eStreamClassAudio}) {
+        EXPECT_EQ(typeid(session.NewStream(eStreamFileType::Elementary, type).Base()), typeid(DVDBaseStream))
+            << std::hex << type;
+    }
+
+    const DVDStream generic = session.NewStream(eStreamFileType::Elementary, eStreamClassAudio);
+    const DVDStream pcm = session.NewStream(eStreamFileType::Elementary, eStreamClassAudioPCM);
+    EXPECT_NE(typeid(pcm.Base()), typeid(DVDBaseStream));
+    for (const DVDStream& stream : {generic, pcm})
+        stream.GetStreamInfo().SetExtraClassType(eStreamClassAudioWAV);
+    EXPECT_EQ(generic.ExtraClassType(), eStreamClassAudioWAV);
+    EXPECT_EQ(pcm.ExtraClassType(), eStreamClassAudioPCM);
+
+    generic.SetName(std::string(300, 'n') + ".wav");
+    const std::filesystem::path data_file = generic.Base().GetDataFilePath();
+    EXPECT_EQ(data_file.filename(), std::string(248, 'n') + "_" + std::to_string(generic.ID()) + ".");
+    EXPECT_EQ(data_file.parent_path(), std::filesystem::path(SessionSpec().FullPath()).parent_path());
+}
+
 TEST(EmptyHandleTest, AnswersOnlyWhatItCan) {
     const test::CapturedDiagnostics quiet;
     EXPECT_EQ(DVDStream().Name(), "");
