@@ -193,6 +193,17 @@ TEST_F(SessionTest, TheClassOfAStreamChoosesItsKindAndItsDataFile) {
         EXPECT_EQ(typeid(session.NewStream(eStreamFileType::Elementary, type).Base()), typeid(DVDBaseStream))
             << std::hex << type;
     }
+    for (const auto type :
+         {eStreamClassMPEGVideo, eStreamClassMPVEncoder, eStreamClassMPEGMap, eStreamClassStillMPEG,
+          eStreamClassAudioWAV, eStreamClassAudioPCM, eStreamClassAudioMPEG, eStreamClassAudioAC3,
+          eStreamClassAudioDTS, eStreamClassAudioAIFF, eStreamClassAudioPCMMap, eStreamClassAudioMPEGMap,
+          eStreamClassAudioAC3Map, eStreamClassSPU, eStreamClassMultiSPU, eStreamClassOGT,
+          eStreamClassSubTitleOGT, eStreamClassHLI}) {
+        const DVDStream stream = session.NewStream(eStreamFileType::Elementary, type);
+        const DVDStream copy = stream;
+        EXPECT_NE(typeid(stream.Base()), typeid(DVDBaseStream)) << std::hex << type;
+        EXPECT_EQ(typeid(copy.Base()), typeid(stream.Base())) << std::hex << type;
+    }
 
     const DVDStream generic = session.NewStream(eStreamFileType::Elementary, eStreamClassAudio);
     const DVDStream pcm = session.NewStream(eStreamFileType::Elementary, eStreamClassAudioPCM);
