@@ -1,6 +1,7 @@
 #include <typeinfo>
 
 #include "menus/menu_fixture.h"
+#include "project/session_files/sf_set.h"
 
 namespace {
 
@@ -99,6 +100,28 @@ TEST_F(MenuItemTest, SelectingPassesOverItemsThatAreNotVisible) {
     EXPECT_EQ(Labels(items_.Where([](const Item& item) { return item.GetSelected(); })), "bc");
     EXPECT_EQ(shown.GetNotifyID(), 2u);
     EXPECT_EQ(hidden.GetNotifyID(), 2u);
+}
+
+TEST_F(MenuItemTest, AMenuUsesTheSessionsOfTheMenusThatItShows) {
+    const SFSet entries = root_.GetSFSet();
+    const auto show = [](const SFEditor& menu, const std::string& name) {
+        const Item item = menu.GetMenuEditor().GetMenuItemArray().Append();
+        item.GetImageLayer().GetStreamRef().SetSFRef(name);
+        item.GetImageLayer().SetOn(true);
+    };
+    const SFEditor movie = entries.FindOrAdd("movie");
+    const SFEditor photo = entries.FindOrAdd("photo");
+    const SFEditor submenu = entries.FindOrAdd("submenu");
+    submenu.SetSFType(SFType::Menu);
+    submenu.GetMenuEditor().Setup();
+    show(entry_, "movie");
+    show(entry_, "submenu");
+    show(submenu, "photo");
+    show(submenu, "movie");
+
+    EXPECT_EQ(entries.GetReferencedSessions({entry_}), (SFSet::Entries{entry_, movie, submenu, photo}));
+    EXPECT_EQ(entries.GetReferencedSessions({submenu}), (SFSet::Entries{submenu, movie, photo}));
+    EXPECT_TRUE(entries.GetReferencedSessions({}).empty());
 }
 
 TEST_F(MenuItemTest, OnlyLayersThatAreOnReferToSessions) {
