@@ -51,6 +51,20 @@ TEST_F(SessionTest, TheMapsSurviveAMoveAndASaveAsBeforeAnyLoad) {
     EXPECT_EQ(session.GetStream(2).GetFilePath(), folder / "again/clip.mpg");
 }
 
+TEST_F(SessionTest, AMovedMediumIsFoundBesideItsSessionFile) {
+    Import(Write("clip.mpg", DVDClip()));
+    AVTree stored = test::ParseTree(test::TextOf(*project->Tree()));
+    std::filesystem::rename(folder / "work", folder / "moved");
+    const ZREditor reopened(&stored, {});
+    reopened.SetAuthoringScriptSpec(FileSpec(folder / "moved/project.zr"));
+
+    AVTree scratch;
+    const FileRef media(&scratch, FileSpec(folder / "moved/clip.mpg"), FileSpec());
+    const Stream::StreamFileEditor found = reopened.GetSF(entry.Name()).FindStreamFile(media);
+    ASSERT_TRUE(found.IsValid());
+    EXPECT_EQ(found.GetStreamInfo().GetUniqueID(), 2u);
+}
+
 TEST_F(SessionTest, RebasingMakesAnAbsoluteReferenceRelativeAndKeepsAMissingOne) {
     SaveMovie();
     const DVDSession session(entry);
