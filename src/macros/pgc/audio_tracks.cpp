@@ -26,8 +26,9 @@ std::optional<StreamReference> GetFirstAudioStreamRef(const PGCEditor& pgc) {
 namespace ZevavZR {
 namespace {
 
+/// A missing segment has no reference either.
 std::string RequireSessionName(const SegmentEditor& segment) {
-    std::string name = segment.GetSegmentStreamRef().GetSFRef();
+    std::string name = segment.IsValid() ? segment.GetSegmentStreamRef().GetSFRef() : std::string();
     if (name.empty()) QK_X::Throw(msg::kInvalidStreamReference);
     return name;
 }
@@ -102,7 +103,6 @@ void TrimAudioToVideo(const PGCEditor& pgc, const TrackEditor& audio_track) {
     const SegmentEditor audio_segment = audio_track.GetFirstSegment();
     if (!audio_segment.IsValid()) return;
     const SegmentEditor video_segment = pgc.GetFirstVideoSegment();
-    if (!video_segment.IsValid()) QK_X::Throw(msg::kVideoStreamRequired);
     const bool multiplexed = RequireSessionName(audio_segment) == RequireSessionName(video_segment);
 
     const BasicSessionFileMgr audio_media = OpenSegmentStream(pgc.GetZREditor(), audio_segment);

@@ -39,8 +39,11 @@ std::optional<eAspectRatioType> HasAspectRatioFromSegment(const PGCEditor& pgc) 
 
 bool IsAspecRatio_4x3(const PGCEditor& pgc) {
     if (!pgc.IsMenuPGC()) return HasAspectRatioFromSegment(pgc) != eAspectRatioType::Wide;
-    return TelevisionShape(MenuCoreMacros::GetMenuForPGC(pgc).GetVorodo_AspectRatio()) ==
-           eAspectRatioType::Standard;
+    // A menu that has not been drawn yet has the default shape.
+    const MenuCore::MenuEditor menu = MenuCoreMacros::GetMenuForPGC(pgc);
+    const eAspectRatioType aspect =
+        menu.IsValid() ? menu.GetVorodo_AspectRatio() : eAspectRatioType::Standard;
+    return TelevisionShape(aspect) == eAspectRatioType::Standard;
 }
 
 std::u16string GetFirstVideoFileName(const PGCEditor& pgc) {

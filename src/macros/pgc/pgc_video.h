@@ -14,7 +14,8 @@ namespace Deduva {
 /// for square pixels, 4:3. Empty for any other shape.
 std::optional<eAspectRatioType> HasAspectRatioFromSegment(const PGCEditor& pgc);
 
-/// A menu has its own aspect ratio. Any other program chain is 4:3 unless it is known to be wide.
+/// A menu has its own aspect ratio, 4:3 until it is drawn. Any other program chain is 4:3 unless it is known
+/// to be wide.
 bool IsAspecRatio_4x3(const PGCEditor& pgc);
 
 /// The base name of the media file.

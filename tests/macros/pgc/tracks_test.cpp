@@ -74,6 +74,11 @@ TEST_F(TracksTest, AudioThatMissesTheVideoIsRemoved) {
         AddSegment(pgc.GetFirstAudioTrack(), 0, 1);
         EXPECT_QK_X(TrimAudioToVideo(pgc, pgc.GetFirstAudioTrack()), msg::kInvalidStreamReference);
     }
+
+    // Audio of the clip in a title without video.
+    const PGCEditor silent = AddTitle(clip);
+    silent.GetFirstVideoTrack().RemoveAllSegments();
+    EXPECT_QK_X(TrimAudioToVideo(silent, silent.GetFirstAudioTrack()), msg::kInvalidStreamReference);
 }
 
 TEST_F(TracksTest, ClearingSelectedTracksKeepsTheDomainInStep) {
@@ -125,7 +130,7 @@ TEST_F(TracksTest, EachKindOfStillReplacesTheOthers) {
 }
 
 TEST_F(TracksTest, AChosenPresetDecidesTheAspectRatio) {
-    EXPECT_TRUE(Deduva::IsAspecRatio_4x3(AddTitle()));
+    for (const PGCEditor& empty : {AddTitle(), AddMenu()}) EXPECT_TRUE(Deduva::IsAspecRatio_4x3(empty));
     const Streams clip = ImportClip();
     const PGCEditor pgc = AddTitle(clip);
     EXPECT_EQ(Deduva::GetFirstVideoFileName(pgc), u"clip");
