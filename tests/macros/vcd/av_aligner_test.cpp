@@ -1,5 +1,7 @@
 #include "macros/vcd/av_aligner.h"
 
+#include <algorithm>
+
 #include "macros/transcoding/forced_transcode.h"
 #include "macros/vcd/violation_counts.h"
 #include "sessions/movie_fixture.h"
@@ -39,6 +41,46 @@ TEST(MultiplexSimulation, AnAllowanceMakesRoomForALargePicture) {
 
     streams.audio->bit_rate = 1'000'000;  // Its frames fit no pack.
     EXPECT_FALSE(SimulateMultiplex(streams, 32 * 1024));
+}
+
+class RecordedProgress : public TickleImplBase {
+public:
+    void Tickle() override {}
+    void Tickle(double fraction) override { fractions.push_back(fraction); }
+    void Message(const std::u16string&) override {}
+
+    std::vector<double> fractions;
+};
+
+/// The progress between reports, which come every fifty steps of the clock, in packs.
+std::vector<double> PacksBetweenReports(const SimulatedStreams& streams) {
+    RecordedProgress progress;
+    EXPECT_TRUE(SimulateMultiplex(streams, 0, Tickler(&progress)));
+    EXPECT_TRUE(std::ranges::is_sorted(progress.fractions));
+    EXPECT_EQ(progress.fractions.back(), 1.0);
+
+    const double pack = streams.is_super_video_cd ? 180'000 : 360'000;
+    std::vector<double> packs;
+    for (std::size_t n = 1; n < progress.fractions.size() && progress.fractions[n] < 1; ++n)
+        packs.push_back((progress.fractions[n] - progress.fractions[n - 1]) * streams.video_duration / pack);
+    return packs;
+}
+
+TEST(MultiplexSimulation, AVideoCDFillsEveryPauseWithSectorsAndASuperVideoCDJumps) {
+    SimulatedStreams steady = SteadyStreams(false, 200'000);
+    steady.audio.reset();
+    const std::vector<double> sectors = PacksBetweenReports(steady);
+    ASSERT_GT(sectors.size(), 20u);
+    for (const double packs : sectors) EXPECT_NEAR(packs, 50, 1e-6);
+
+    // A picture a second leaves the clock waiting for up to 150 packs, which it covers 30 at a time.
+    SimulatedStreams sparse = {
+        .is_super_video_cd = true, .video_duration = 200 * kTicksPerSecond, .video_bit_rate = 8'000};
+    sparse.pictures.assign(200, {1000, kTicksPerSecond, true});
+    const std::vector<double> jumps = PacksBetweenReports(sparse);
+    ASSERT_GT(jumps.size(), 10u);
+    EXPECT_GT(std::ranges::max(jumps), 50 * 10);
+    for (const double packs : jumps) EXPECT_LE(packs, 50 * 30 + 1e-6);
 }
 
 class AVAlignerTest : public MovieFixture {
