@@ -1,4 +1,6 @@
+#include "project/navigation/components_editor.h"
 #include "project/navigation/gprm_bit_field_editor.h"
+#include "project/navigation/jump_commands.h"
 #include "project/navigation/remote_command_editor.h"
 #include "project/pgc/pgc_fixture.h"
 #include "schema/deduva/cmd.h"
@@ -22,6 +24,34 @@ TEST_F(CommandTest, AJumpAnywhereIsAJumpAndALinkIsNot) {
     EXPECT_EQ(commands.JumpAnywhereCount(), 1u);
     EXPECT_EQ(commands.JumpBegin().Index(), 1u);
     EXPECT_EQ(commands.JumpAnywhereBegin().Index(), 2u);
+}
+
+TEST_F(CommandTest, AJumpNamesItsDestinationByItsKind) {
+    const JumpDestination both{"main", "sub"};
+    const struct {
+        eJumpOperation operation;
+        eDomainID domain;
+        JumpDestination destination;
+    } cases[] = {
+        {eJumpOperation::JumpTT, eDomainID::TitleSetMenu, both},
+        {eJumpOperation::JumpAnywhere, eDomainID::TitleSetMenu, both},
+        {eJumpOperation::JumpSS, eDomainID::VideoManagerMenu, {"main"}},
+        {eJumpOperation::JumpSS, eDomainID::VideoManagerPGC, {"main"}},
+        {eJumpOperation::JumpSS, eDomainID::TitleSetMenu, {"sub"}},
+        {eJumpOperation::JumpSS, eDomainID::FirstPlay, {}},
+        {eJumpOperation::CallSS, eDomainID::VideoManagerMenu, {}},
+        {eJumpOperation::JumpVTS_PTT, eDomainID::VideoManagerMenu, {}},
+    };
+    const CommandEditor command = pgc_.GetPostCommandArray().Append();
+    const ComponentsEditor jump = command.GetComponents();
+    for (const auto& [operation, domain, destination] : cases) {
+        jump.SetOperation(operation);
+        jump.SetDomainID(domain);
+        jump.SetMainDestination(both.pgc);
+        jump.SetSubDestination(both.entry_point);
+        EXPECT_EQ(ZevavMacroUtils::GetDestinationPGC(command), destination)
+            << static_cast<std::uint32_t>(operation) << " " << static_cast<std::uint32_t>(domain);
+    }
 }
 
 TEST_F(CommandTest, EachMenuKeyHasItsOwnCommands) {
