@@ -146,6 +146,50 @@ TEST_F(TracksTest, AChosenPresetDecidesTheAspectRatio) {
     EXPECT_TRUE(Deduva::IsAspecRatio_4x3(pgc));
 }
 
+TEST_F(TracksTest, EachProjectTypeHasItsOwnTranscodeDefaults) {
+    const struct {
+        eProjectType type;
+        eSubProjectType sub_type;
+        bool ntsc;
+        eMPEGType format;
+        std::uint32_t width, height, video_bit_rate;
+        eAudioSelector audio;
+        double sampling_rate;
+        std::uint32_t audio_bit_rate;
+    } cases[] = {
+        {eProjectType::DVD, eSubProjectType::Standard, true, eMPEGType::MPEG2, 720, 480, 7'000'000,
+         eAudioSelector::PCM, 48'000, 1'536'000},
+        {eProjectType::DVD, eSubProjectType::VideoRecording, false, eMPEGType::MPEG2, 720, 576, 8'000'000,
+         eAudioSelector::Dolby, 48'000, 384'000},
+        {eProjectType::SVCD, eSubProjectType::VideoRecording, false, eMPEGType::MPEG2, 480, 576, 2'300'000,
+         eAudioSelector::MPEG, 44'100, 224'000},
+        {eProjectType::VCD, eSubProjectType::Standard, true, eMPEGType::MPEG1, 352, 240, 1'100'000,
+         eAudioSelector::MPEG, 44'100, 224'000},
+        {eProjectType{7}, eSubProjectType::VideoRecording, false, eMPEGType::MPEG2, 720, 576, 7'000'000,
+         eAudioSelector::PCM, 48'000, 1'536'000},
+    };
+    const TranscodeParamsEditor params = root.GetTranscodeParams();
+    for (const auto& row : cases) {
+        root.SetProjectType(row.type);
+        root.GetZROverview().SetSubProjectType(row.sub_type);
+        root.GetZROverview().SetIsNTSC(row.ntsc);
+        SetDefaultTranscodeParams(root);
+        const auto type = static_cast<std::uint32_t>(row.type);
+        EXPECT_EQ(params.GetMPEGFormat(), row.format) << type;
+        EXPECT_EQ(params.GetAspectRatio(), eAspectRatioType::Standard) << type;
+        EXPECT_EQ(params.GetVideoFormat(), row.ntsc ? eVideoFormatType::NTSC : eVideoFormatType::PAL) << type;
+        EXPECT_EQ(params.GetSrcHDim(), row.width) << type;
+        EXPECT_EQ(params.GetSrcVDim(), row.height) << type;
+        EXPECT_EQ(params.GetProgressiveSeq(), row.type == eProjectType::VCD) << type;
+        EXPECT_EQ(params.GetMeanBitrate(), row.video_bit_rate) << type;
+        EXPECT_EQ(params.GetAudioBitsPerChannel(), 16u) << type;
+        EXPECT_EQ(params.GetAudioChannels(), 2u) << type;
+        EXPECT_EQ(params.GetAudioSamplingRate(), row.sampling_rate) << type;
+        EXPECT_EQ(params.GetAudioFormat(), row.audio) << type;
+        EXPECT_EQ(params.GetAudioBitrate(), row.audio_bit_rate) << type;
+    }
+}
+
 TEST_F(TracksTest, StreamsAreForcedToTheRatesOfTheProjectType) {
     const Streams clip = ImportClip();
     const PGCEditor pgc = AddTitle(clip);
