@@ -295,6 +295,28 @@ TEST(MPEGMap, MapsAllNineFilesOfATitleSetAsOneVOB) {
     ExpectEveryAudioEntryReadable(mapped, vob, audio, 1536);
 }
 
+TEST(MPEGMap, KeepsOnePartForEachSourceFile) {
+    const TempDir folder;
+    const std::string path = folder / "tiny.m2v";
+    const Bytes video = TinyVideo();
+    WriteFile(path, video);
+
+    const SessionTree tree;
+    MPEGMapBuilder builder(tree.session);
+    builder.Build(FileSpec(path), {});
+    const FilePiece again[] = {{FileSpec(path), 100, 200}};
+    builder.AttachSourceParts(again);
+    const auto parts = tree.session.GetStreamFile(0).GetSystemStreamParts();
+    ASSERT_EQ(parts.Size(), 1);
+    EXPECT_EQ(parts.Front().GetFrom(), 100);
+    EXPECT_EQ(parts.Front().GetTo(), 300);
+
+    const std::string names[] = {path};
+    const std::uint64_t lengths[] = {video.size()};
+    builder.AttachSourcePartsFromNames(names, lengths, 1);
+    EXPECT_EQ(tree.session.GetStreamFile(0).GetSystemStreamParts().Size(), 2);
+}
+
 TEST(MPEGMap, CountsAVOBUWithoutVideoAsTimeButNotAsBytes) {
     const Bytes vob = WithNavigation(ReadFile(DVD()));
     Bytes empty_vobu = Between(vob, 0, kSectorSize);

@@ -91,7 +91,8 @@ void MapRecorder::NumberNewStreams() const {
     session_.SetLastUniqueID(id);
 }
 
-void MapRecorder::AttachSourceParts(std::span<const SourcePart> parts, std::uint32_t modified_date) const {
+void MapRecorder::AttachSourceParts(std::span<const SourcePart> parts, std::uint32_t modified_date,
+                                    bool always_append) const {
     if (parts.empty()) return;
     const FileSpec base = session_.GetSessionFileSpec();
     for (const auto& [key, record] : records_) {
@@ -100,7 +101,9 @@ void MapRecorder::AttachSourceParts(std::span<const SourcePart> parts, std::uint
         stream_file.GetStreamInfoEditor().SetAssetModDate(
             modified_date != 0 ? modified_date : FileSpec(parts.front().path).ModifiedDate());
         for (const auto& [path, from, to] : parts) {
-            const Stream::SystemStreamPartEditor part = stream_file.GetSystemStreamParts().Append();
+            Stream::SystemStreamPartEditor part;
+            if (!always_append) part = stream_file.FindSystemStreamPart(path);
+            if (!part.IsValid()) part = stream_file.GetSystemStreamParts().Append();
             AVTree reference;
             part.SetFile(FileRef(&reference, path, base));
             part.SetFrom(from);

@@ -33,7 +33,9 @@ public:
 
     /// Completes the maps, drops the streams that got no entry, and numbers the rest.
     void Finish(const FinishOptions& options);
-    void AttachSourceParts(std::span<const SourcePart> parts, std::uint32_t modified_date) const;
+    /// Unless `always_append`, a part that lies in the same file as one already there takes its place.
+    void AttachSourceParts(std::span<const SourcePart> parts, std::uint32_t modified_date,
+                           bool always_append) const;
     /// Leaves the session as it was found.
     void RollBack();
 

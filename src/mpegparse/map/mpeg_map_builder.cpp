@@ -106,7 +106,7 @@ void MPEGMapBuilder::AttachSourceParts(std::span<const FilePiece> pieces, std::u
     std::vector<MapRecorder::SourcePart> parts;
     for (const FilePiece& piece : pieces)
         parts.push_back({piece.file.FullPath(), piece.start, piece.start + piece.length});
-    OrRollBack([&] { recorder_->AttachSourceParts(parts, modified_date); });
+    OrRollBack([&] { recorder_->AttachSourceParts(parts, modified_date, false); });
 }
 
 void MPEGMapBuilder::AttachSourcePartsFromNames(std::span<const std::string> names,
@@ -115,7 +115,7 @@ void MPEGMapBuilder::AttachSourcePartsFromNames(std::span<const std::string> nam
     std::vector<MapRecorder::SourcePart> parts;
     for (std::size_t i = 0; i < std::min(names.size(), lengths.size()); ++i)
         parts.push_back({names[i], 0, lengths[i]});
-    OrRollBack([&] { recorder_->AttachSourceParts(parts, modified_date); });
+    OrRollBack([&] { recorder_->AttachSourceParts(parts, modified_date, true); });
 }
 
 std::size_t MPEGMapBuilder::Consume(ByteSpan bytes) {

@@ -61,10 +61,11 @@ public:
     /// As `FinishOnce`, but a last GOP that cannot be timed keeps its entry.
     void FinishKeepingIncomplete();
 
-    /// Records in each finished stream file where its bytes lie. A `modified_date` of 0 stands for that of
-    /// the first piece's file.
+    /// Records in each finished stream file where its bytes lie, in the part of each piece's file where it
+    /// has one. A `modified_date` of 0 stands for that of the first piece's file.
     void AttachSourceParts(std::span<const FilePiece> pieces, std::uint32_t modified_date = 0);
-    /// The same for whole files that need not exist yet. A relative name starts at the session file's folder.
+    /// The same for whole files that need not exist yet, each in a new part. A relative name starts at the
+    /// session file's folder.
     void AttachSourcePartsFromNames(std::span<const std::string> names,
                                     std::span<const std::uint64_t> lengths, std::uint32_t modified_date);
 
