@@ -243,6 +243,19 @@ TEST(MPEGMap, MapsBareVideoFromEachSequenceHeaderToTheSequenceEnd) {
     EXPECT_EQ(Mapped(VideoOf(DVD())).Pictures(), 250);
 }
 
+TEST(MPEGMap, FindsNoStreamInPacketsWithoutPacks) {
+    constexpr std::size_t kPackHeaderSize = 14;
+    const Bytes video = TinyVideo();
+    Bytes bare;
+    for (std::size_t at = 0; at < video.size(); at += 2000) {
+        const Bytes pack = VideoPack(Between(video, at, std::min(video.size(), at + 2000)), 90'000);
+        bare = Join({bare, Between(pack, kPackHeaderSize, pack.size())});
+    }
+    const Mapped mapped(bare);
+    EXPECT_EQ(mapped.session.GetStreamFileArray().Size(), 0);
+    EXPECT_EQ(mapped.session.GetLastUniqueID(), 0);
+}
+
 TEST(MPEGMap, RemovesOverlapsRoundsGapsAndJoinsTheLastGOP) {
     const Bytes video = TinyVideo();
     const auto headers = OffsetsOf(start_code::kSequenceHeader, video);
@@ -372,6 +385,10 @@ TEST(MPEGMap, LeavesTheSessionAloneWhenItFails) {
     const Bytes video = TinyVideo();
     Bytes lost_slice = video;
     lost_slice[OffsetsOf(2, video)[20] + 3] = 3;
+    // The first LPCM packet says its samples have the reserved size.
+    Bytes reserved_sample_size = ReadFile(Multiplex("map_lpcm", "-target pal-dvd -c:a pcm_s16be"));
+    const std::size_t packet = OffsetsOf(stream_id::kPrivate1, reserved_sample_size).at(0);
+    reserved_sample_size[packet + 9 + reserved_sample_size[packet + 8] + 5] |= 0xC0;
     const struct {
         Bytes input;
         std::int32_t code;
@@ -382,6 +399,7 @@ TEST(MPEGMap, LeavesTheSessionAloneWhenItFails) {
          mpeg_status::kIncompleteGOP},
         {TinyVideo("23.976"), mpeg_status::kUnsupportedFrameRate},
         {ReadFile(DVDMultiplex()), msg::kUserCancel.code, &canceller},
+        {reserved_sample_size, mpeg_status::kMalformed},
     };
 
     const TempDir folder;
