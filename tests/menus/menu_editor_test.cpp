@@ -204,6 +204,11 @@ TEST_F(MenuEditorTest, HiddenLayersAndColorSetsAreFoundByNumber) {
     const ColorInfoEditor colors = menu_.GetColorInfo();
     EXPECT_EQ(colors.GetHLIButtonColor(2).Name(), "buttonColor2");
     EXPECT_FALSE(colors.GetHLIButtonColor(4).IsValid());
+    // A number that names no set leaves the given editor as it was.
+    Stream::HLIButtonColorEditor chosen = colors.GetHLIButtonColor1();
+    for (const std::int32_t number : {0, 4}) EXPECT_EQ(&colors.GetHLIButtonColor(number, chosen), &chosen);
+    EXPECT_EQ(chosen.Name(), "buttonColor1");
+    EXPECT_EQ(colors.GetHLIButtonColor(3, chosen).Name(), "buttonColor3");
 }
 
 }  // namespace

@@ -10,12 +10,20 @@ const EditorPrototypes<ColorInfoEditor> kPrototypes;
 }  // namespace
 
 Stream::HLIButtonColorEditor ColorInfoEditor::GetHLIButtonColor(std::int32_t number) const {
+    Stream::HLIButtonColorEditor colors;
+    return GetHLIButtonColor(number, colors);
+}
+
+Stream::HLIButtonColorEditor& ColorInfoEditor::GetHLIButtonColor(std::int32_t number,
+                                                                 Stream::HLIButtonColorEditor& out) const {
+    ThrowIfNotValid();
     switch (number) {
-        case 1: return GetHLIButtonColor1();
-        case 2: return GetHLIButtonColor2();
-        case 3: return GetHLIButtonColor3();
-        default: return {};
+        case 1: out = GetHLIButtonColor1(); break;
+        case 2: out = GetHLIButtonColor2(); break;
+        case 3: out = GetHLIButtonColor3(); break;
+        default: break;
     }
+    return out;
 }
 
 }  // namespace MenuCore

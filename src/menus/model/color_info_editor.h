@@ -12,6 +12,9 @@ public:
 
     /// Set 1, 2 or 3; an invalid editor for any other number.
     Stream::HLIButtonColorEditor GetHLIButtonColor(std::int32_t number) const;
+    /// Set 1, 2 or 3 into `out`; any other number leaves `out` as it was.
+    Stream::HLIButtonColorEditor& GetHLIButtonColor(std::int32_t number,
+                                                    Stream::HLIButtonColorEditor& out) const;
 };
 
 }  // namespace MenuCore
