@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <span>
 #include <string_view>
 
+#include "core/util/ascii.h"
 #include "core/util/byte_order.h"
 #include "storage/files/file_utilities.h"
 
@@ -40,10 +42,22 @@ std::u16string_view TakeWord(std::u16string_view& line) {
     return Take(line, line.find_first_of(kBlanks));
 }
 
+// Hexadecimal takes digits only, up to the first other character, so a negative code is written as its
+// 32-bit pattern.
+std::uint32_t ParseHexadecimal(std::string_view digits) {
+    std::uint32_t value = 0;
+    for (const char digit : digits) {
+        const std::optional<unsigned> nibble = ascii::HexDigitValue(digit);
+        if (!nibble) break;
+        value = value << 4 | *nibble;
+    }
+    return value;
+}
+
 std::int32_t ParseCode(std::u16string_view word) {
     const std::string low_bytes(word.begin(), word.end());
     const bool hexadecimal = low_bytes.starts_with('x') || low_bytes.starts_with('X');
-    return static_cast<std::int32_t>(hexadecimal ? std::strtoll(low_bytes.c_str() + 1, nullptr, 16)
+    return static_cast<std::int32_t>(hexadecimal ? ParseHexadecimal(std::string_view(low_bytes).substr(1))
                                                  : std::strtoll(low_bytes.c_str(), nullptr, 10));
 }
 

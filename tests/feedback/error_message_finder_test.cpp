@@ -23,6 +23,7 @@ TEST(ErrorMapFile, ReadsEitherByteOrderAndEveryLineEnd) {
     const std::u16string records =
         u"-5 Key  Größe  zwei \r\n"
         u"-5 Again second\u2028"
+        u"x-10 Signed not-a-code\n"
         u"\txFFFFFFF0 Hex sixteen\r"
         u"7 KeyAlone\n"
         u"8 Last end\uFFFF\n"
