@@ -15,3 +15,17 @@ constexpr NodePathParts SplitNodePath(std::string_view path) {
 }
 
 constexpr std::string_view NodePathRest(std::string_view path) { return SplitNodePath(path).rest; }
+
+/// A change path ("root/songs/Asong/live") cut at its last "/".
+struct ChangePathParts {
+    std::string_view container;  ///< Between the first and the last "/"; empty for a child of the root.
+    std::string_view element;
+};
+
+constexpr ChangePathParts SplitChangePath(std::string_view path) {
+    const std::size_t first = path.find('/');
+    const std::size_t last = path.rfind('/');
+    if (last == std::string_view::npos) return {{}, path};
+    return {first == last ? std::string_view() : path.substr(first + 1, last - first - 1),
+            path.substr(last + 1)};
+}

@@ -2,6 +2,7 @@
 #include "core/editors/editor_clipboard.h"
 #include "core/editors/editor_errors.h"
 #include "core/editors/rule_field_editor.h"
+#include "core/editors/split_node_path.h"
 #include "core/undo/tree_cache.h"
 #include "test_schema/all_kinds.h"
 
@@ -174,6 +175,23 @@ TEST_P(EditorTest, ADeepEditWithoutUndoMarksTheRoot) {
     tree_.get()->MarkClean();
     inlay.SetOffset(2);
     EXPECT_TRUE(tree_.get()->IsModified());
+}
+
+TEST(NodePathTest, SplitsAtTheFirstOrTheLastSlash) {
+    struct Row {
+        std::string_view path, head, rest, container, element;
+    };
+    for (const Row& row : {
+             Row{"album", "album", "", "", "album"},
+             Row{"album/", "album", "", "", ""},
+             Row{"album/live", "album", "live", "", "live"},
+             Row{"album/songs/Asong/live", "album", "songs/Asong/live", "songs/Asong", "live"},
+         }) {
+        EXPECT_EQ(SplitNodePath(row.path).head, row.head) << row.path;
+        EXPECT_EQ(NodePathRest(row.path), row.rest) << row.path;
+        EXPECT_EQ(SplitChangePath(row.path).container, row.container) << row.path;
+        EXPECT_EQ(SplitChangePath(row.path).element, row.element) << row.path;
+    }
 }
 
 TEST(EditorKindTest, RecursiveStorageReachesEveryChildOfAKind) {
