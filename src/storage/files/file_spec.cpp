@@ -300,7 +300,12 @@ void FileSpec::Copy(const FileSpec& source) const { CopyFolderTree(source, *this
 
 FileSpec FileSpec::Parent() const { return SpecOf(entry_.getParent(), *this); }
 
-FileSpec FileSpec::Lookup(const std::string& name) const { return SpecOf(entry_.lookup(name), *this); }
+FileSpec FileSpec::Lookup(const std::string& name) const {
+    // Finding nothing is no failure here, but a missing disc is.
+    const StorageResult<QDX_DIR_ENTRY> search = entry_.lookup(name);
+    if (search.status == kNoDisk) FileError::ThrowFileError(kNoDisk, *this);
+    return SpecOf(search, *this);
+}
 
 std::int32_t FileSpec::EntryCount() const { return ValueOrThrow(entry_.getEntryCount(), *this); }
 

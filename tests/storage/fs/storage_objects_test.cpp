@@ -44,6 +44,19 @@ struct ListedEntry : BASE_DIR_ENTRY {
     std::vector<std::string> names;
 };
 
+/// An entry on a disc that has been taken out, whose changes are stored nowhere.
+struct LooseEntry : BASE_DIR_ENTRY {
+    LooseEntry(bool folder, ref_ptr<BASE_VOLUME> volume, std::uint32_t attributes = 0)
+        : BASE_DIR_ENTRY(VT_UDF, std::move(volume)) {
+        info_.exists = true;
+        info_.is_directory = folder;
+        info_.attributes = attributes;
+    }
+
+    StorageStatus writeInfo() override { return kNone; }
+    EntryResult lookup(const std::string&, NameCase) override { return kNoDisk; }
+};
+
 class StorageObjectsTest : public testing::Test {
 protected:
     test::TempDir dir_;
@@ -74,6 +87,31 @@ TEST_F(StorageObjectsTest, ChangeThatCannotBeStoredIsTakenBackAndReported) {
     entry->setModifiedDate(7);
     EXPECT_THAT(diagnostics_.Text(), HasSubstr("Operation: \"writeInfo\", File: \"storage/fs/base/"));
     EXPECT_THAT(diagnostics_.Text(), HasSubstr("not implemented for VT_UDF!!\nEXCEPTION: Not Implemented"));
+}
+
+TEST_F(StorageObjectsTest, SomeDefaultsAnswerWithoutAVolume) {
+    const LooseEntry folder(true, nullptr);
+    const LooseEntry file(false, nullptr);
+    EXPECT_EQ(folder.getRsrcLogicalSize().status, kNotAFile);
+    EXPECT_EQ(file.getRsrcLogicalSize().status, kNotImplemented);
+    EXPECT_EQ(file.getMediaByteLocation().status, kNotImplemented);
+    EXPECT_EQ(file.getAttributes().status, kNotInitialized);
+    EXPECT_THAT(diagnostics_.Text(), HasSubstr("Operation: \"getRsrcLogicalSize\""));
+}
+
+TEST_F(StorageObjectsTest, CopiesOnlyAttributesThatCanBeSet) {
+    const auto volume = std::make_shared<ReadOnlyVolume>();
+    LooseEntry copy(false, volume, EntryAttribute::kHidden);
+    EXPECT_EQ(copy.copyInfo(LooseEntry(false, volume, EntryAttribute::kReadOnly)), kNone);
+    EXPECT_EQ(copy.getAttributes().value, EntryAttribute::kReadOnly);
+    EXPECT_EQ(copy.copyInfo(LooseEntry(false, volume, 0x40)), kNotImplemented);
+    EXPECT_EQ(copy.getAttributes().value, EntryAttribute::kReadOnly);
+}
+
+TEST_F(StorageObjectsTest, LookupInAFolderWhoseDiscIsGoneFails) {
+    const FileSpec folder(
+        QDX_DIR_ENTRY(std::make_shared<LooseEntry>(true, std::make_shared<ReadOnlyVolume>())));
+    EXPECT_QK_X(folder.Lookup("x"), kNoDisk);
 }
 
 TEST_F(StorageObjectsTest, HandlesTellEmptyFromUnboundFromMissing) {

@@ -76,6 +76,10 @@ StorageStatus BASE_COMMON::Last_to_TRQS_Error(int error, const char* operation,
 
 StorageStatus BASE_COMMON::NotImplemented(const char* operation, std::source_location where) const {
     if (const StorageStatus status = Validate()) return status;
+    return Unsupported(operation, where);
+}
+
+StorageStatus BASE_COMMON::Unsupported(const char* operation, std::source_location where) const {
     if (!quiet_) {
         DebugPrintf(
             "Operation: \"%s\", File: \"%s\", Line: \"%u\", Date: \"%s\" Time: \"%s\" not implemented for "

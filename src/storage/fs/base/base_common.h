@@ -61,6 +61,9 @@ protected:
     /// The whole of an operation that the file system does not support.
     StorageStatus NotImplemented(const char* operation,
                                  std::source_location where = std::source_location::current()) const;
+    /// The same, for an operation that answers so even when the object cannot be used.
+    StorageStatus Unsupported(const char* operation,
+                              std::source_location where = std::source_location::current()) const;
 
     /// `Shared(this)` is one more holder of this object.
     template <typename Self>

@@ -177,6 +177,7 @@ StorageStatus BASE_DIR_ENTRY::copyInfo(const BASE_DIR_ENTRY& source) {
          {modified.status, created.status, backed_up.status, finder_info.status, attributes.status}) {
         if (status) return setRetval(status);
     }
+    if (attributes.value & ~EntryAttribute::kAll) return NotImplemented("setAttributes");
     return Change([&] {
         info_.modified_date = modified.value;
         info_.creation_date = created.value;
@@ -195,8 +196,9 @@ StorageResult<std::int64_t> BASE_DIR_ENTRY::getLogicalSize() {
 }
 
 StorageResult<std::int64_t> BASE_DIR_ENTRY::getRsrcLogicalSize() const {
-    if (const StorageStatus status = ValidateFile()) return status;
-    return NotImplemented("getRsrcLogicalSize");
+    // Whether the entry is bound or not.
+    if (info_.is_directory) return setRetval(kNotAFile);
+    return Unsupported("getRsrcLogicalSize");
 }
 
 StorageResult<BASE_DIR_ENTRY::ExtAttrList> BASE_DIR_ENTRY::getEAEntries(std::int32_t, std::int32_t) {

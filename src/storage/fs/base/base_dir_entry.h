@@ -76,7 +76,7 @@ public:
     virtual StorageStatus setLogicalSize(std::int64_t) { return NotImplemented("setLogicalSize"); }
     virtual StorageResult<std::int64_t> getRsrcLogicalSize() const;
     virtual StorageResult<std::int64_t> getMediaByteLocation() const {
-        return NotImplemented("getMediaByteLocation");
+        return Unsupported("getMediaByteLocation");
     }
     virtual StorageResult<ref_ptr<BASE_FILE_CHANNEL>> open(std::uint32_t /*mode*/) {
         return NotImplemented("open");
@@ -140,8 +140,8 @@ protected:
     explicit BASE_DIR_ENTRY(VOLUME_TYPE type, ref_ptr<BASE_VOLUME> volume = {})
         : VolumeObject(type, StorageSubKind::DirEntry, std::move(volume)) {}
 
-    virtual StorageStatus writeInfo() { return NotImplemented("writeInfo"); }
-    virtual StorageStatus writeAccessInfo() { return NotImplemented("writeAccessInfo"); }
+    virtual StorageStatus writeInfo() { return Unsupported("writeInfo"); }
+    virtual StorageStatus writeAccessInfo() { return Unsupported("writeAccessInfo"); }
 
     /// `Validate`, for operations that only a folder, or only a file, has.
     StorageStatus ValidateFolder() const;
