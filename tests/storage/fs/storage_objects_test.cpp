@@ -135,6 +135,36 @@ TEST_F(StorageObjectsTest, HandlesTellEmptyFromUnboundFromMissing) {
     EXPECT_EQ(CreateServer(11), nullptr);
 }
 
+TEST_F(StorageObjectsTest, CountsObjectsAndHandlesInTheirOwnRows) {
+    const auto rows = [] {
+        std::vector<std::int32_t> counts;
+        for (const int row :
+             {int{COMMON_ALL::VT_NTFS}, kAllFileSystemObjects, kClientHandles, kAllStorageObjects})
+            counts.push_back(LiveStorageObjects(row, StorageSubKind::DirEntry));
+        return counts;
+    };
+    const std::vector<std::int32_t> before = rows();
+    const auto plus = [&](std::vector<std::int32_t> change) {
+        for (std::size_t row = 0; row < change.size(); ++row) change[row] += before[row];
+        return change;
+    };
+
+    const ref_ptr<BASE_DIR_ENTRY> entry = GetFileSystem(COMMON_ALL::VT_NTFS)->newDirEntry();
+    EXPECT_EQ(rows(), plus({1, 1, 0, 1}));
+    {
+        const QDX_DIR_ENTRY handle(entry);
+        EXPECT_EQ(rows(), plus({1, 1, 1, 2}));
+    }
+    EXPECT_EQ(rows(), plus({1, 1, 0, 1}));
+
+    EXPECT_STREQ(StorageStatusText(kAccessDenied), "Access denied");
+    EXPECT_STREQ(StorageStatusText(kNoSuchVolume), StorageStatusText(kVolumeNotFound));
+    for (const std::int32_t status : {1, -15999, -16074, -16072, -16052})
+        EXPECT_STREQ(StorageStatusText(status), "Unknown error") << status;
+    EXPECT_STREQ(VolumeTypeName(COMMON_ALL::VOLUME_TYPE{5}), "VT_TRQS_UNKNOWN");
+    EXPECT_STREQ(ServerTypeName(COMMON_ALL::SERVER_TYPE{10}), "ST_SERVER_UNKNOWN");
+}
+
 TEST_F(StorageObjectsTest, ThreadsShareSpecsAndLeaveNoObjectBehind) {
     const auto live = [] {
         return LiveStorageObjects(kAllStorageObjects, StorageSubKind::DirEntry) +
