@@ -122,6 +122,57 @@ TEST(CMPEGFileParser, ReadsPanScanAndCountsFastFramesAsOneField) {
     EXPECT_THROW(parser.ParsePicture(), std::runtime_error);
 }
 
+// A 25 Hz MPEG-2 sequence header whose two quantiser matrices hold zero bytes: 8, then 128 and 1 in turn.
+Bytes SequenceHeaderWithMatrices(bool progressive) {
+    std::vector<bool> bits;
+    const auto append = [&](unsigned value, int count) {
+        while (count-- > 0) bits.push_back((value >> count & 1) != 0);
+    };
+    append(0x1A >> 1, 7);  // The end of the header, up to load_intra_quantiser_matrix.
+    for (const bool intra : {true, false}) {
+        for (int i = 0; i < 64; ++i) append(i == 0 && intra ? 8 : i % 2 ? 128 : 1, 8);
+        if (intra) append(1, 1);  // load_non_intra_quantiser_matrix
+    }
+    Bytes bytes = FromHex("000001B3 16012013 FFFFE0");
+    for (std::size_t at = 0; at < bits.size(); at += 8) {
+        std::uint8_t byte = 0;
+        for (std::size_t bit = at; bit < at + 8; ++bit) byte = byte << 1 | bits[bit];
+        bytes.push_back(byte);
+    }
+    return Join({bytes, FromHex(progressive ? "000001B5 148A00010000" : "000001B5 148200010000")});
+}
+
+TEST(CMPEGFileParser, CountsTheFieldsThatAPictureShows) {
+    const struct {
+        bool progressive_sequence;
+        Structure structure;
+        int flags;
+        bool progressive_frame;
+        int fields;
+    } cases[] = {
+        {false, kFrame, kPlain, true, 2},
+        {false, kFrame, kRepeat, true, 3},
+        {false, kFrame, kRepeat, false, 2},
+        {false, kTop, kPlain, false, 1},
+        {true, kFrame, kPlain, true, 2},
+        {true, kFrame, kRepeat, true, 4},
+        {true, kFrame, kRepeat | kTopFirst, true, 6},
+    };
+    for (const auto& [progressive_sequence, structure, flags, progressive_frame, fields] : cases) {
+        const CapturedDiagnostics quiet;
+        Bytes picture = Picture(I, 0, structure, flags);
+        if (!progressive_frame) picture.back() = 0;
+        const auto stream = StreamOf(Join({SequenceHeaderWithMatrices(progressive_sequence), picture}));
+        CMPEGFileParser parser(*stream);
+        const SequenceHeaderInfo sequence = parser.ParseSequenceHeader().value();
+        EXPECT_TRUE(sequence.is_mpeg2);
+        EXPECT_EQ(sequence.extension.progressive_sequence, progressive_sequence);
+        ASSERT_EQ(parser.NextStartCode(), start_code::kPicture);
+        EXPECT_EQ(parser.ParsePicture().value().header.field_count, fields)
+            << progressive_sequence << " " << int{structure} << " " << flags << " " << progressive_frame;
+    }
+}
+
 TEST(CMPEGFileParser, FailsWithTheStatusOfAFailedRead) {
     constexpr std::int32_t kBroken = 5;
     struct : ring_rt_stream {
