@@ -53,6 +53,18 @@ TEST_F(HeaderIndex, StoresPicturesInDisplayOrderAndLoadsThemBack) {
                       "0000000000000000 02000000 1400 0100 02 62 0000"
                       "3000000000000000 04000000 0000 0000 00 68 0000"));
 
+    // Any change appends all three tables again, and the tree moves on to the new copies.
+    constexpr std::uint64_t kSavedSize = 2 * 16 + 2 * 16 + 3 * 20;
+    GOPHeaderContainer& gops = index_.GetGOPHeaders(true);
+    const GOPHeaderContainer::Unit closing = gops.Units().back();
+    gops.RemoveLast();
+    gops.CompleteEdits(closing);
+    EXPECT_TRUE(index_.Save());
+    EXPECT_EQ(ReadFile(folder_ / "clip.ses.dat").size(), 2 * kSavedSize);
+    EXPECT_EQ(node_.GetSeq_Header().GetFileOffset(), kSavedSize);
+    EXPECT_EQ(node_.GetPic_Header().GetFileOffset(), kSavedSize + 2 * 16 + 2 * 16);
+    EXPECT_EQ(node_.GetPic_Header().GetNumEntries(), 2);
+
     EncoderVideoParamsEditor reopened = Reopened();
     EXPECT_TRUE(
         std::ranges::equal(reopened.GetPicHeaders(false).Units(), index_.GetPicHeaders(false).Units()));
@@ -84,6 +96,12 @@ TEST_F(HeaderIndex, RefusesHeadersOutOfOrderAndThenSavesNothing) {
         EXPECT_EQ(Index(video), code);
     }
     EXPECT_QK_X(index_.Save(), msg::kContainerNotCompleted);
+
+    index_ = Reopened();
+    CAVTreeNavigationProcessing writer(index_, false);
+    writer.Finish(0);
+    EXPECT_QK_X(writer.OnGOPHeader({}), msg::kSequenceHeaderNotFirst);
+    EXPECT_TRUE(index_.GetGOPHeaders(false).Units().empty());
     EXPECT_TRUE(Reopened().GetSeqHeaders(true).Units().empty());
 }
 
