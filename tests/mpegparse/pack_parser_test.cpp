@@ -60,4 +60,24 @@ TEST(AutoPackParser, TakesTheLongestPacketAndRefusesMalformedOnes) {
     }
 }
 
+TEST(AutoPackParser, FindsTheMPEG1PayloadBehindEveryHeaderField) {
+    // Two stuffing bytes, the STD buffer fields and both time stamps lie in front of two bytes of audio.
+    const Bytes pack = FromHex("000001BA 2100010001 800001");
+    const std::pair<const char*, PackType> cases[] = {{"C0", PackType::MPEGAudio},
+                                                      {"D0", PackType::MPEGAudio},
+                                                      {"C1", PackType::Unknown},
+                                                      {"E0", PackType::Video}};
+    for (const auto& [id, type] : cases) {
+        const Bytes packet = Join({pack, FromHex(std::string("000001") + id + "0010 FFFF 4000"),
+                                   FromHex("3100010001 1100010001 AABB")});
+        const auto stream = StreamOf(packet);
+        AutoPackParser parser(*stream);
+        ASSERT_TRUE(parser.NextPacket()) << id;
+        const PackInfo info = parser.Classify();
+        EXPECT_EQ(info.type, type) << id;
+        EXPECT_EQ(Bytes(info.payload.begin(), info.payload.end()), FromHex("AABB")) << id;
+        EXPECT_FALSE(parser.NextPacket());
+    }
+}
+
 }  // namespace
