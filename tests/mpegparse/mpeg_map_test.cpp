@@ -361,6 +361,36 @@ TEST(MPEGMap, IsTheSameHoweverTheBytesArrive) {
     }
 }
 
+TEST(MPEGMap, TapsWhatIsReadThroughItAndSharesItsSource) {
+    const std::string path = VCDMultiplex();
+    const Bytes input = ReadFile(path);
+    const SessionTree tapped;
+    const SessionTree untouched;
+    std::weak_ptr<rt_stream> watched;
+    {
+        auto source = StreamOf(input);
+        watched = source;
+        MPEG_map_rt_stream tap(source, tapped.session, {path}, {input.size()});
+        auto other = std::make_unique<MPEG_map_rt_stream>(
+            source, untouched.session, std::vector<std::string>{}, std::vector<std::uint64_t>{});
+        source.reset();
+        other.reset();
+        ASSERT_FALSE(watched.expired());
+
+        Bytes piece(1000);
+        EXPECT_EQ(tap.read_at(0, piece).status, msg::kUnimplemented.code);
+        EXPECT_EQ(tap.advance_read_pos(5), msg::kUnimplemented.code);
+        Bytes copy;
+        for (rt_stream::transfer done; (done = tap.read(piece)).count > 0;)
+            copy.insert(copy.end(), piece.begin(), piece.begin() + done.count);
+        EXPECT_TRUE(copy == input);
+        tap.finish();
+    }
+    EXPECT_TRUE(watched.expired());
+    EXPECT_TRUE(tapped.session.Compare(Mapped(path).session));
+    EXPECT_EQ(untouched.session.GetStreamFileArray().Size(), 0);
+}
+
 TEST(MPEGMap, DropsOnlyALastGOPWithoutPictures) {
     const Bytes video = TinyVideo();
     const Bytes input = Join({video, Between(video, 0, OffsetsOf(start_code::kPicture, video)[0])});
