@@ -1,8 +1,10 @@
 #include "storage/rtstream/multi_rt_stream.h"
 
 #include <algorithm>
+#include <new>
 #include <utility>
 
+#include "core/errors/qk_x.h"
 #include "storage/rtstream/universal_file_rt_stream.h"
 
 namespace {
@@ -11,13 +13,31 @@ using transfer = rt_stream::transfer;
 
 constexpr std::int32_t kReversedRange = -1;
 
+struct opened_file {
+    ref_ptr<universal_file_rt_stream> file;
+    std::int32_t status = 0;
+};
+
+/// A file that cannot be opened is a status, like every other failure of a piece, since the stream may be
+/// written from a thread that has nobody to throw to.
+opened_file OpenFile(const std::string& path, std::uint32_t access) {
+    try {
+        return {std::make_shared<universal_file_rt_stream>(path, access)};
+    } catch (const QK_X& error) {
+        return {.status = error.GetValue()};
+    } catch (const std::bad_alloc&) {
+        return {.status = StorageErr::kOutOfMemory};
+    }
+}
+
 }  // namespace
 
 multi_rt_stream::appended_file multi_rt_stream::append_file(const std::string& path, std::int64_t start,
                                                             std::int64_t end) {
     if (writing()) return {end, add_piece(nullptr, start, end, path)};
 
-    const auto file = std::make_shared<universal_file_rt_stream>(path, universal_file_rt_stream::kRead);
+    const auto [file, opened] = OpenFile(path, universal_file_rt_stream::kRead);
+    if (opened != 0) return {end, keep(opened)};
     const auto [size, status] = file->get_file_size();
     if (status != 0) return {end, keep(status)};
     end = end == 0 ? size : std::min(end, size);
@@ -102,7 +122,9 @@ std::int32_t multi_rt_stream::place_stream() {
     if (!here.stream) {
         const std::uint32_t access =
             writing() ? universal_file_rt_stream::kWrite : universal_file_rt_stream::kRead;
-        here.file = std::make_shared<universal_file_rt_stream>(here.name, access);
+        auto [file, status] = OpenFile(here.name, access);
+        if (status != 0) return status;
+        here.file = std::move(file);
         here.stream = here.file.get();
     }
 

@@ -23,8 +23,9 @@ public:
 
     // A piece runs from `start` up to, but not including, `end`. A `start` beyond `end` is refused with -1.
 
-    /// For reading, opens the file, which may throw, and cuts `end` to its size; 0 stands for that size.
-    /// For writing, the file is opened when the writing reaches it.
+    /// For reading, opens the file and cuts `end` to its size; 0 stands for that size. A file that cannot be
+    /// opened adds no piece and answers its status. For writing, the file is opened when the writing reaches
+    /// it, and a failure to open it ends that transfer with its status.
     appended_file append_file(const std::string& path, std::int64_t start, std::int64_t end = 0);
     std::int32_t append(rt_stream* stream, std::int64_t start, std::int64_t end);
     /// Keeps `stream` alive for as long as it has the piece.

@@ -104,4 +104,17 @@ TEST_F(FileStreams, AMultiStreamSpreadsOverFilesAndJoinsThemAgain) {
     EXPECT_EQ(test::ReadBytes(range, 20), FromHex("0203 040000 050607"));
 }
 
+TEST_F(FileStreams, AMultiStreamAnswersAFileThatCannotBeOpenedWithItsStatus) {
+    multi_rt_stream reader;
+    EXPECT_EQ(reader.append_file(folder_ / "missing", 0).status, StorageErr::kFileNotFound);
+    EXPECT_EQ(reader.total_length(), 0);
+
+    multi_rt_stream writer(multi_rt_stream::direction::write);
+    test::MemoryStream first(Bytes(2));
+    ASSERT_EQ(writer.append(&first, 0, 2), 0);
+    writer.append_file(folder_ / "no folder/file", 0, 2);
+    EXPECT_EQ(writer.write(FromHex("01020304")), (transfer{2, StorageErr::kFileNotFound}));
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "no folder"));
+}
+
 }  // namespace
