@@ -61,6 +61,28 @@ std::int32_t universal_file_rt_stream::get_status() {
     return file_ ? file_->get_status() : file_rt_stream::get_status();
 }
 
+rt_stream::access_kind universal_file_rt_stream::get_access_kind() {
+    return file_ ? file_rt_stream::get_access_kind() : access_kind::other;
+}
+
+std::int32_t universal_file_rt_stream::set_read_pos(std::int64_t pos) {
+    return file_ ? file_rt_stream::set_read_pos(pos) : kUnsupported;
+}
+
+std::int32_t universal_file_rt_stream::advance_read_pos(std::int64_t delta) {
+    return file_ ? file_rt_stream::advance_read_pos(delta) : kUnsupported;
+}
+
+std::int32_t universal_file_rt_stream::set_write_pos(std::int64_t pos) {
+    return file_ ? file_rt_stream::set_write_pos(pos) : kUnsupported;
+}
+
+std::int32_t universal_file_rt_stream::advance_write_pos(std::int64_t delta) {
+    return file_ ? file_rt_stream::advance_write_pos(delta) : kUnsupported;
+}
+
+std::int64_t universal_file_rt_stream::write_space() { return file_ ? file_rt_stream::write_space() : 0; }
+
 rt_stream::transfer universal_file_rt_stream::read_at(std::int64_t pos, buffer bytes) {
     return file_ ? file_->read_at(pos, bytes) : transfer{.status = kFileClosed};
 }

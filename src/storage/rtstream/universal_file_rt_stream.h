@@ -32,6 +32,15 @@ public:
     ~universal_file_rt_stream() override;
 
     std::int32_t get_status() override;
+    access_kind get_access_kind() override;
+
+    // Once the file is closed these move nothing and answer `kUnsupported`, and there is no space.
+    std::int32_t set_read_pos(std::int64_t pos) override;
+    std::int32_t advance_read_pos(std::int64_t delta) override;
+    std::int32_t set_write_pos(std::int64_t pos) override;
+    std::int32_t advance_write_pos(std::int64_t delta) override;
+    std::int64_t write_space() override;
+
     transfer read_at(std::int64_t pos, buffer bytes) override;
     transfer write_at(std::int64_t pos, const_buffer bytes) override;
     file_size get_file_size() override;

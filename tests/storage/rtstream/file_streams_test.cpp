@@ -71,6 +71,9 @@ TEST_F(FileStreams, ReachBeyondFourGigabytesAndCanRemoveTheirFile) {
     EXPECT_EQ(file.remove_file(), 0);
     EXPECT_FALSE(std::filesystem::exists(path_));
     EXPECT_FALSE(file.write(Bytes(1)).ok());
+    EXPECT_EQ(file.set_write_pos(0), rt_stream::kUnsupported);
+    EXPECT_EQ(file.advance_read_pos(1), rt_stream::kUnsupported);
+    EXPECT_EQ(file.write_space(), 0);
 }
 
 TEST_F(FileStreams, BackgroundTransfersWrapAndReportTheirRealOutcome) {
