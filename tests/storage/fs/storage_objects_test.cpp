@@ -123,10 +123,10 @@ TEST_F(StorageObjectsTest, HandlesTellEmptyFromUnboundFromMissing) {
     const auto [status, entry] = QDX_SERVER().lookup(dir_ / "missing");
     EXPECT_EQ(status, kFileNotFound);
     EXPECT_EQ(entry.createDirectory(), kNone);
-    EXPECT_EQ(diagnostics_.Text(), "");
-
     EXPECT_EQ(entry.get()->createFile("child").status, kNone);
     EXPECT_EQ(entry.get()->createDirectory("child").status, kNameExists);
+    EXPECT_EQ(diagnostics_.Text(), "");
+
     EXPECT_EQ(entry.get()->createDirectory("folder").status, kNone);
     EXPECT_EQ(entry.get()->getFileCount().value, 1);
 

@@ -246,6 +246,10 @@ BASE_DIR_ENTRY::EntryResult NTFS_DIR_ENTRY::CreateChild(const std::string& name,
 
     const EntryResult child = EntryAt(AddPathComponent(path_, name));
     if (!child.ok()) return setRetval(child.status);
+    // A name in use is an answer, not a fault, so it goes untraced.
+    const auto [unknown, exists] = child.value->exists();
+    if (unknown) return unknown;
+    if (exists) return setRetval(kNameExists, /*quiet=*/true);
     if (const StorageStatus status = ((*child.value).*create)()) return status;
     return child;
 }
