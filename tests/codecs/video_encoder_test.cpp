@@ -37,6 +37,14 @@ std::vector<std::size_t> AfterStartCodes(const test::Bytes& stream, std::uint32_
     return found;
 }
 
+/// The `count` bits that begin `offset` bits into `stream`.
+std::uint32_t BitsAt(const test::Bytes& stream, std::size_t offset, int count) {
+    std::uint32_t value = 0;
+    for (std::size_t bit = offset; bit < offset + count; ++bit)
+        value = value << 1 | (stream.at(bit / 8) >> (7 - bit % 8) & 1);
+    return value;
+}
+
 class VideoEncoder : public testing::Test {
 protected:
     VideoEncoder() { encoder_.SetOutputFile(path_); }
@@ -60,6 +68,51 @@ TEST_F(VideoEncoder, WritesTheHeadersOfADefaultStill) {
     EXPECT_EQ(AfterStartCodes(stream, 0x01, 0xAF).size(), 30U);
     EXPECT_EQ(AfterStartCodes(stream, 0xB7, 0xB7), std::vector{stream.size()});
     EXPECT_EQ(Encoded(GreyOverWhite(720, 480, 24)), stream);
+}
+
+TEST_F(VideoEncoder, WritesTheModeIntoTheHeaders) {
+    const struct {
+        M2VFrameEncoder::Mode mode;
+        M2VFrameEncoder::Format format;
+        int width, height;
+        M2VFrameEncoder::Aspect aspect;
+        std::uint32_t bit_rate;
+        bool progressive;
+        std::uint32_t aspect_code, frame_rate_code, bit_rate_value, vbv_buffer_size, vbv_delay;
+        std::uint32_t video_format, display_width;
+    } cases[] = {
+        {Lines525, Mpeg1, 352, 240, Standard, 0, false, 12, 4, 12'500, 1023, 65'535},
+        {Lines625, Mpeg1, 352, 288, Standard, 0, false, 8, 3, 12'500, 1023, 65'535},
+        {Lines625, Mpeg2, 720, 576, Wide, 8'000'000, true, 3, 3, 20'000, 112, 18'053, 1, 540},
+        {Lines525, Mpeg2, 704, 480, Standard, 6'000'001, false, 2, 4, 15'001, 112, 24'071, 2, 704},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(encoder_.SetMode(c.mode, c.format, c.width, c.height, c.aspect, c.bit_rate, c.progressive),
+                  0);
+        const test::Bytes stream = Encoded(GreyOverWhite(c.width, c.height));
+        const std::size_t header = 8 * AfterStartCodes(stream, 0xB3, 0xB3).at(0);
+        EXPECT_EQ(BitsAt(stream, header, 12), static_cast<std::uint32_t>(c.width)) << c.width;
+        EXPECT_EQ(BitsAt(stream, header + 12, 12), static_cast<std::uint32_t>(c.height)) << c.width;
+        EXPECT_EQ(BitsAt(stream, header + 24, 4), c.aspect_code) << c.width;
+        EXPECT_EQ(BitsAt(stream, header + 28, 4), c.frame_rate_code) << c.width;
+        EXPECT_EQ(BitsAt(stream, header + 32, 18), c.bit_rate_value) << c.width;
+        EXPECT_EQ(BitsAt(stream, header + 51, 10), c.vbv_buffer_size) << c.width;
+        EXPECT_EQ(BitsAt(stream, 8 * AfterStartCodes(stream, 0, 0).at(0) + 13, 16), c.vbv_delay) << c.width;
+
+        const auto extensions = AfterStartCodes(stream, 0xB5, 0xB5);
+        if (c.format == Mpeg1) {
+            EXPECT_TRUE(extensions.empty());
+            continue;
+        }
+        // The sequence extension, the sequence display extension and the picture coding extension.
+        ASSERT_EQ(extensions.size(), 3U);
+        EXPECT_EQ(BitsAt(stream, 8 * extensions[0] + 12, 1), c.progressive) << c.width;
+        EXPECT_EQ(BitsAt(stream, 8 * extensions[1] + 4, 3), c.video_format) << c.width;
+        EXPECT_EQ(BitsAt(stream, 8 * extensions[1] + 32, 14), c.display_width) << c.width;
+        EXPECT_EQ(BitsAt(stream, 8 * extensions[1] + 47, 14), static_cast<std::uint32_t>(c.height))
+            << c.width;
+        EXPECT_EQ(BitsAt(stream, 8 * extensions[2] + 24, 1), !c.progressive) << c.width;  // top_field_first
+    }
 }
 
 TEST_F(VideoEncoder, MakesStillsThatFfmpegReads) {
