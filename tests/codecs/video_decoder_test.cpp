@@ -263,6 +263,21 @@ TEST_F(VideoDecoder, AFieldThumbnailInterpolatesTheOtherField) {
     EXPECT_NE(thumbnail.GetRGB(15, 5), PixelColor{});
 }
 
+TEST_F(VideoDecoder, AFrameAfterAFirstFieldIsDecodedAsAFrame) {
+    const Bytes stream = RandomPictures()
+                             .Add(PictureType::I, PictureStructure::TopField)
+                             .Add(PictureType::I, PictureStructure::Frame)
+                             .Finish();
+    const auto frame_picture =
+        std::ranges::find_end(stream, test::FromHex("00000100")).begin() - stream.begin();
+    WinPIPixmap after_field(96, 128, 32);
+    WinPIPixmap frame_alone(96, 128, 32);
+    ASSERT_EQ(Decode(stream, after_field), 0) << decoder_.GetErrorText();
+    EXPECT_EQ(diagnostics_.Text(), "odd number of field pictures\n");
+    ASSERT_EQ(Decode(stream, frame_alone, frame_picture), 0) << decoder_.GetErrorText();
+    EXPECT_EQ(after_field.ExportFlat(), frame_alone.ExportFlat());
+}
+
 TEST_F(VideoDecoder, RefusesWhatIsNoIntraPictureAndLeavesThePixmap) {
     const Bytes clip = SmallMovingClip();
     const auto last_picture = std::ranges::find_end(clip, test::FromHex("00000100")).begin() - clip.begin();
