@@ -6,12 +6,20 @@
 #include "project/filerefs/file_ref.h"
 #include "project/root/zr_editor.h"
 #include "project/session_files/sf_editor.h"
+#include "schema/stream/ogt_params.h"
+#include "schema/stream/scene_detector.h"
+#include "schema/stream/scenes.h"
+#include "schema/stream/source.h"
+#include "schema/stream/tape_list.h"
+#include "streams/highlight/hli_editor.h"
+#include "streams/highlight/hli_params_editor.h"
 #include "streams/mpeg/mpeg_map_editor.h"
 #include "streams/mpeg/mpv_nav_containers_editor.h"
 #include "streams/session/frame_cache_ref_set.h"
 #include "streams/session/session_file_editor.h"
 #include "streams/session/source_marker_array.h"
 #include "streams/session/source_timecode_editor.h"
+#include "streams/subpicture/spu_params_editor.h"
 #include "support/edited_tree.h"
 #include "support/files.h"
 
@@ -119,6 +127,49 @@ TEST_F(SessionFileTest, MapEntriesAreStaticAndBypassUndo) {
     EXPECT_TRUE(entry.Node()->IsStatic());
     EXPECT_EQ(entry.GetBytePos(), 5'000'000'000U);
     EXPECT_EQ(entry.GetPTS(), MPEGMapEditor::kUnknown);
+}
+
+// A value at its default is left out of the file, so reading a fresh node must give what old files meant.
+TEST_F(SessionFileTest, FreshNodesReadTheDefaultsThatFilesLeaveOut) {
+    const StreamFileEditor stream = AddStream();
+    const StreamInfoEditor info = stream.GetStreamInfo();
+    const SourceEditor source = stream.GetSourceArray().Append();
+    const EntryEditor entry = stream.GetMPEGMap().GetEntryArray().Append();
+    const OGTParamsEditor subtitles = stream.GetOGTParams();
+    const SceneDetectorEditor detector = stream.GetScenes().GetDetectorParams();
+    const SPUParamsEditor subpicture = stream.GetSPUParams();
+    const HLIEditor highlight = stream.GetHLIParams().GetHLITracks().GetInfoArray().Append().GetData();
+    highlight.AddButton("");
+    const auto stored = [](auto value) { return static_cast<std::uint64_t>(value); };
+
+    const std::pair<std::uint64_t, std::uint64_t> cases[] = {
+        {session_->GetTapeList().GetTCFormat(), TC_2997_NDF},
+        {stored(info.GetLayer()), 1},
+        {info.GettopFieldFirst(), 1},
+        {info.GetFile(), true},
+        {source.GetCompatibleVersion(), 1},
+        {source.GetTCMode(), TC_2997_DF},
+        {source.GetType(), 1},
+        {stream.GetMPEGMap().GetEPTM(), MPEGMapEditor::kUnknown},
+        {entry.GetVOBU_LBN(), MPEGMapEditor::kUnknown},
+        {entry.GetPTSPictureNumber(), MPEGMapEditor::kUnknown},
+        {entry.GetDuration(), MPEGMapEditor::kUnknown},
+        {stream.GetMPVNavContainers().GetPic_Header().GetEndian(), 1},
+        {subtitles.GetClearPageFlag(), true},
+        {subtitles.GetCLUT_type(), 2},
+        {subtitles.GetH_Size(), 704},
+        {stored(subtitles.GetVideo_Format()), 2},
+        {stored(detector.GetMethod()), 2},
+        {detector.GetNoiseThreshold(), 50},
+        {subpicture.GetHSize(), 720},
+        {subpicture.GetVSize(), 480},
+        {stored(subpicture.GetAspectRatio()), 1},
+        {stored(subpicture.GetMPEGType()), 1},
+        {highlight.GetNButtonGroups(), 1},
+        {highlight.GetButton(1, 1).GetButtonColor(), 1},
+    };
+    for (std::size_t index = 0; index < std::size(cases); ++index)
+        EXPECT_EQ(cases[index].first, cases[index].second) << "case " << index;
 }
 
 TEST_F(SessionFileTest, HeaderTablesAndCachedFramesAreKeptByName) {
