@@ -190,6 +190,9 @@ TEST_F(DiscStructureTest, TitleTypesFollowTheProgramChains) {
     AddToTitle(NewTitle(), "first", kEntry);
     AddToTitle(title_set_.GetTT(3), "second");
     NewTitle();
+    // A menu that names a title is not one of its program chains.
+    NewPGC("menu", kEntry, "").SetPlayerDomain(PlayerDomain::TitleSetMenu);
+    pgcs_["menu"].SetTtIDReference(title_set_.GetTT(0).Name());
     root_.UpdateTitleTypes();
 
     std::vector<bool> sequential;
@@ -197,6 +200,11 @@ TEST_F(DiscStructureTest, TitleTypesFollowTheProgramChains) {
         sequential.push_back(title.GetTT_PB_TY().GetTT_TY() == eTitleType::OneSequentialPGC);
     }
     EXPECT_THAT(sequential, testing::ElementsAre(true, false, false, false, true));
+
+    const TT_PB_TYEditor playback = title_set_.GetTT(0).GetTT_PB_TY();
+    EXPECT_EQ(playback.GetTT_PB_TYBit(1), 1u);
+    for (const std::uint32_t outside : {0u, 5u})
+        EXPECT_THROW(playback.GetTT_PB_TYBit(outside), std::range_error);
     EXPECT_EQ(pgcs_["plain"].GetPTL_ID_FLD(), 0u);
 }
 
