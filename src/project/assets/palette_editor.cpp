@@ -22,6 +22,7 @@ PaletteEntryEditor PaletteEntryEditor::Add(const std::string& ref, std::int32_t 
 PaletteEntryEditor PaletteEntryEditor::AddGroup(const std::string& name) const {
     const PaletteEntryEditor group = GetPaletteEntryArray().Append();
     group.SetRef(name);
+    group.SetIsGroup(true);
     return group;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/undo/action.h"
 #include "core/undo/client_cache.h"
+#include "image/image_script.h"
 #include "project/root/project_fixture.h"
 #include "project/session_files/sf_editor.h"
 #include "project/settings/history_editor.h"
@@ -25,6 +26,27 @@ TEST_F(SettingsTest, ThePublisherSurvivesOpening) {
     const ZREditor opened(&stored, {});
     opened.UseStaticStorage(AVTreeNode::kLenientStorage | AVTreeNode::kRecursiveStorage);
     EXPECT_EQ(opened.GetVolInfo().GetPrimaryVolumeDescriptor().GetPublisherIdentifier(), "Us");
+}
+
+TEST_F(SettingsTest, TheVolumeKeepsCopiesAndAnswersForEitherLayer) {
+    const VolInfoEditor volume = root_.GetVolInfo();
+    volume.SetDiscMasterIDLayer1("first");
+    volume.SetDiscMasterIDLayer2("second");
+    for (const auto& [layer, id] : {std::pair{1u, "first"}, {0u, "second"}, {2u, "second"}, {7u, "second"}})
+        EXPECT_EQ(volume.GetDiscMasterID(layer), id) << layer;
+
+    volume.SetDiscDiameter(static_cast<DDPMasterDefs::eDiscDiameter>(9));
+    EXPECT_EQ(static_cast<int>(volume.GetDiscDiameter()), 9);
+
+    AVTree other_tree;
+    const Image::ImageScript script = ZREditor(&other_tree, {}).GetImageScript();
+    script.SetVersionNumber(4);
+    volume.SetImageScript(script);
+    script.SetVersionNumber(5);
+    EXPECT_EQ(volume.GetImageScript().GetVersionNumber(), 4u);
+
+    volume.SetImageScript(Image::ImageScript());
+    EXPECT_EQ(volume.GetImageScript().GetVersionNumber(), 0u);
 }
 
 TEST_F(SettingsTest, TheFrameFollowsTheTelevisionSystem) {
