@@ -124,8 +124,7 @@ std::optional<std::uint32_t> SegmentArray::FindNextSegmentUsage(const std::strin
                                                                 std::uint32_t stream_id,
                                                                 std::uint32_t from) const {
     for (std::uint32_t index = from; index < Size(); ++index) {
-        const StreamRefEditor played = Get(index).GetSegmentStreamRef();
-        if (played.GetSFRef() == session && played.GetStreamID() == stream_id) return index;
+        if (Get(index).Plays(session, stream_id)) return index;
     }
     return std::nullopt;
 }

@@ -28,7 +28,12 @@ public:
     /// Only video and stills carry captions, whatever file another segment names.
     bool HasLine21Data(Line21Field field) const;
 
-    // These cover the stream that it plays and those of its slide and its transition.
+    /// Whether it plays that stream of the entry `session`. Without a reference it plays stream 0 of no
+    /// entry.
+    bool Plays(const std::string& session, std::uint32_t stream_id) const;
+
+    // These cover the stream that it plays and those of its slide and its transition. Asking gives the
+    // segment none of these references.
 
     /// Also true when the segment plays a menu that uses the entry.
     bool UsesSessionFile(const std::string& name) const;

@@ -5,6 +5,7 @@
 #include "project/tracks/transition_editor.h"
 #include "project/tracks/vorodo_spu_params_editor.h"
 #include "schema/deduva/display_area.h"
+#include "support/trees.h"
 
 namespace {
 
@@ -113,12 +114,18 @@ TEST_F(SegmentTest, SessionReferencesIncludeSlidesAndTransitions) {
     EXPECT_EQ(segment.GetSlide().GetOriginalStream().GetSFRef(), "still");
 }
 
-TEST_F(SegmentTest, EmptyAndDanglingReferencesUseNothingAndAskingAddsNoSlide) {
+TEST_F(SegmentTest, EmptyAndDanglingReferencesUseNothingAndAskingChangesNothing) {
     const TrackEditor track = AddTrack(pgc_, ETrackType::Video);
     const SegmentEditor empty = track.AddSegment();
     Play(track, "gone");
+    const std::string before = test::TextOf(tree_);
     EXPECT_FALSE(pgc_.IsSessionFileUsed("movie"));
     EXPECT_THAT(pgc_.GetReferencedSessions(), ElementsAre("", "gone"));
+    EXPECT_EQ(pgc_.FindNextSegmentUsage("", 0), (TrackArray::SegmentPosition{0, 1}));
+    EXPECT_EQ(test::TextOf(tree_), before);
+
+    pgc_.MapReferencedSessions({{"", "movie"}});
+    EXPECT_EQ(empty.GetSegmentStreamRef().GetSFRef(), "movie");
     EXPECT_FALSE(empty.FindSlide().IsValid());
     EXPECT_FALSE(empty.FindTransition().IsValid());
 }
@@ -143,6 +150,10 @@ TEST_F(SegmentTest, WalksAllUsesOfAStream) {
 
 TEST_F(SegmentTest, OnlyPicturesCarryCaptions) {
     const SegmentEditor segment = Play(AddTrack(pgc_, ETrackType::Video), "movie");
+    const std::string before = test::TextOf(tree_);
+    EXPECT_FALSE(pgc_.HasLine21Data(Line21Field::First));
+    EXPECT_EQ(test::TextOf(tree_), before);
+
     segment.GetLine21File(Line21Field::Second).SetFile("/media/captions.scc", {});
     EXPECT_TRUE(pgc_.HasLine21Data(Line21Field::Second));
     EXPECT_FALSE(pgc_.HasLine21Data(Line21Field::First));
