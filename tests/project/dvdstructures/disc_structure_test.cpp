@@ -169,6 +169,30 @@ TEST_F(DiscStructureTest, MenusAreFoundByLanguage) {
     EXPECT_QK_X(manager.GetMenuSRPLanguage(srp), -1);
 }
 
+TEST_F(DiscStructureTest, LanguageUnitsAreSearchedFromTheFirst) {
+    const LUArray units = root_.GetAMG().GetLUArray();
+    const LUEditor english = units.FindLU(kEnglish, true);
+    EXPECT_EQ(units.FindLU(kEnglish, true), english);
+    EXPECT_FALSE(units.FindLU(kFrench, false).IsValid());
+    const LUEditor empty = units.FindLU(kFrench, true);
+    const LUEditor german = units.FindLU(0x6465, true);
+    EXPECT_EQ(units.Size(), 3u);
+
+    // Search pointers of different units may share a name.
+    german.GetSRPArray().Append("menu").SetBPIDReference("main");
+    english.GetSRPArray().Append("menu").SetBPIDReference("main");
+    english.GetSRPArray().Append("other").SetBPIDReference("more");
+    EXPECT_EQ(units.GetSRPLanguage("menu"), kEnglish);
+    units.RemovePGCSRP("main");
+    EXPECT_EQ(units.GetSRPLanguage("menu"), 0x6465);
+
+    german.GetSRPArray().Delete(0);
+    units.RemoveEmptyLUs();
+    ASSERT_EQ(units.Size(), 1u);
+    EXPECT_EQ(units.Front(), english);
+    EXPECT_QK_X(units.FindSRP("menu"), -1);
+}
+
 TEST_F(DiscStructureTest, ATitleSetWithoutMenusDeclaresNoMenuSubpicture) {
     title_set_.FindMenuLU(kEnglish, true);
     AddMenu(title_set_.FindMenuLU(kFrench, true), MenuIDs::Root, "menu", kEntry);

@@ -1,11 +1,16 @@
+#include <typeinfo>
+
 #include "core/editors/editor_errors.h"
+#include "core/editors/editor_kind.h"
 #include "core/undo/action.h"
 #include "core/undo/client_cache.h"
 #include "project/dvdstructures/audio_zone.h"
 #include "project/dvdstructures/vts_editor.h"
 #include "project/filerefs/file_ref.h"
+#include "project/navigation/entry_point_array.h"
 #include "project/root/project_fixture.h"
 #include "project/session_files/sf_set.h"
+#include "schema/deduva/to_do.h"
 #include "streams/session/session_file_editor.h"
 #include "support/files.h"
 #include "support/trees.h"
@@ -134,6 +139,29 @@ TEST_F(ZREditorTest, BadInputChangesNothing) {
 
     bare.SetClientCache(std::make_unique<AVUndo::ClientCache>());
     EXPECT_QK_X(bare.GetIsTempCopy(), QK_X::kAssertionCode);
+}
+
+TEST_F(ZREditorTest, NamesTheEditorClassOfANodeByItsPath) {
+    const struct {
+        const char* path;
+        const std::type_info* editor_class;
+    } cases[] = {
+        {"", &typeid(ZREditor)},
+        {"PGC", &typeid(PGCArray)},
+        {"ToDo", &typeid(ToDoEditor)},
+        {"uniqueCounts", nullptr},
+        {"unknown", nullptr},
+        {"PGC/Apgc/entryPoint/Abp", &typeid(EntryPointEditor)},
+        {"VMG/VMGM_LU", &typeid(LUArray)},
+        {"AMG/AMGM_LU/Alu/LU_PGCI_SRP", &typeid(MenuSRPArray)},
+        {"RemoteCommand/TitleCommand/Acmd/components/endAction", &typeid(CommandArray)},
+        {"RemoteCommand/TitleCommand/Acmd/components/endAction/Bcmd/components", &typeid(ComponentsEditor)},
+    };
+    for (const auto [path, editor_class] : cases) {
+        const std::unique_ptr<EditorBase> editor = ZREditor::Schema().LookupFieldDescriptor(path).Make({});
+        const std::string made = editor ? typeid(*editor).name() : "none";
+        EXPECT_EQ(made, editor_class ? editor_class->name() : "none") << path;
+    }
 }
 
 }  // namespace
