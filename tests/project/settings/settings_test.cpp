@@ -13,6 +13,8 @@
 #include "project/settings/vorodo_editor.h"
 #include "project/settings/vorodo_palette_editor.h"
 #include "project/settings/zr_overview_editor.h"
+#include "schema/deduva/double_param.h"
+#include "schema/deduva/param_set.h"
 #include "support/trees.h"
 
 namespace {
@@ -47,6 +49,20 @@ TEST_F(SettingsTest, TheVolumeKeepsCopiesAndAnswersForEitherLayer) {
 
     volume.SetImageScript(Image::ImageScript());
     EXPECT_EQ(volume.GetImageScript().GetVersionNumber(), 0u);
+}
+
+TEST(ParamSetTest, EveryNamedParameterGetsTheFieldOfItsSet) {
+    AVTree stored =
+        test::ParseTree(R"({ BoolSet = { loose = 1; }; DoubleSet = { a = { }; b = { double = 2.5; }; }; })");
+    Deduva::ParamSetEditorBase::UseStaticStorage(&stored, AVTreeNode::kRecursiveStorage);
+
+    const ParamSetEditor params(EditorEmbryo::ForRoot(&stored));
+    EXPECT_TRUE(stored.Find("DoubleSet/a").AsMultiNode().IsStatic());
+    EXPECT_EQ(params.GetDoubleSet().Get("a").GetValue(), 0.0);
+    EXPECT_EQ(params.GetDoubleSet().Get("b").GetValue(), 2.5);
+    // A leaf is no parameter, and stays as it was.
+    EXPECT_FALSE(stored.Find("BoolSet/loose").IsMultiNode());
+    EXPECT_EQ(stored.Find("BoolSet/loose").GetInt(), 1u);
 }
 
 TEST_F(SettingsTest, TheFrameFollowsTheTelevisionSystem) {
