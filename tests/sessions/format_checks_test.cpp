@@ -29,6 +29,7 @@ TEST(FormatChecksTest, EachDiscHasItsOwnPictureSizesAndBitRates) {
         {DVD, MPEG2, NTSC, 352, 240, true, 9'800'000, {}},
         {DVD, MPEG2, NTSC, 352, 240, false, 9'800'001, {-26560, -26553}},
         {DVD, MPEG2, PAL, 352, 576, false, 0, {}},
+        {DVD, MPEG2, PAL, 352, 288, false, 0, {-26555}},
         {DVD, MPEG2, PAL, 720, 480, false, 0, {-26554}},
         {DVD, MPEG1, PAL, 704, 576, false, 1'856'001, {-26559, -26551}},
         {DVD, MPEG2, eVideoFormatType{5}, 1920, 1080, false, 0, {-26556}},
