@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 namespace platform {
@@ -17,6 +19,18 @@ struct {
     std::atomic<std::uint64_t> start_microseconds;
     std::atomic<std::int64_t> elapsed_milliseconds;
 } manual;
+
+// `WaitUntil` checks the time while it holds the mutex, and a manual clock's changes take the mutex
+// before they wake the waiters, so no wake-up falls between a waiter's check and its wait.
+struct {
+    std::mutex mutex;
+    std::condition_variable_any changed;
+} waiters;
+
+void WakeWaiters() {
+    { const std::lock_guard lock(waiters.mutex); }
+    waiters.changed.notify_all();
+}
 
 }  // namespace
 
@@ -38,10 +52,30 @@ std::uint64_t MonotonicMicroseconds() {
 void SleepMilliseconds(std::uint64_t milliseconds) {
     if (manual.in_force) {
         manual.elapsed_milliseconds += static_cast<std::int64_t>(milliseconds);
+        WakeWaiters();
         std::this_thread::yield();
     } else {
         std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
     }
+}
+
+bool WaitUntil(std::uint64_t deadline, std::stop_token stop) {
+    std::unique_lock lock(waiters.mutex);
+    while (!stop.stop_requested()) {
+        const std::uint64_t now = MonotonicMicroseconds();
+        if (now >= deadline) return true;
+        // A clock that turns manual or real while we wait changes what the deadline means.
+        const bool was_manual = manual.in_force;
+        const auto woken = [&] {
+            return manual.in_force != was_manual || MonotonicMicroseconds() >= deadline;
+        };
+        if (was_manual) {
+            waiters.changed.wait(lock, stop, woken);
+        } else {
+            waiters.changed.wait_for(lock, stop, std::chrono::microseconds(deadline - now), woken);
+        }
+    }
+    return false;
 }
 
 ManualClock::ManualClock(UnixTime now) {
@@ -49,9 +83,13 @@ ManualClock::ManualClock(UnixTime now) {
     manual.start_microseconds = MonotonicMicroseconds();
     manual.elapsed_milliseconds = 0;
     manual.in_force = true;
+    WakeWaiters();
 }
 
-ManualClock::~ManualClock() { manual.in_force = false; }
+ManualClock::~ManualClock() {
+    manual.in_force = false;
+    WakeWaiters();
+}
 
 void ManualClock::Advance(std::uint64_t milliseconds) { SleepMilliseconds(milliseconds); }
 

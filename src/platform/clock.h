@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <stop_token>
 
 namespace platform {
 
@@ -17,8 +18,13 @@ std::uint64_t MonotonicMicroseconds();
 
 void SleepMilliseconds(std::uint64_t milliseconds);
 
+/// Waits until `MonotonicMicroseconds()` reaches `deadline`. Under a `ManualClock` only `Advance` (or a
+/// sleep) moves the clock there. Answers false, at once, when `stop` is asked to stop first.
+bool WaitUntil(std::uint64_t deadline, std::stop_token stop);
+
 /// While one exists, time stands still for the whole process: only `Advance` moves it, and sleeps, which
-/// then return at once. For tests and repeatable builds; one at a time.
+/// then return at once; `Advance` wakes every `WaitUntil` whose time has come. For tests and repeatable
+/// builds; one at a time.
 class ManualClock {
 public:
     explicit ManualClock(UnixTime now = Now());

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/media/packet.h"
+#include "platform/media/status.h"
+#include "platform/media/stream_facts.h"
+
+namespace platform::media {
+
+class MediaInput;
+
+/// What the demuxer knows of the container as a whole.
+struct ContainerFacts {
+    /// ffprobe's format name, such as "avi", "mpeg", "mpegts", "matroska,webm" or "asf".
+    std::string name;
+    std::string long_name;
+    /// Seconds; every time of the demuxer counts from here.
+    double start_time = 0.0;
+    /// Seconds, 0.0 when nothing tells. Where the container tells no length and the library would only
+    /// guess one from the bit rate, it is the end of the last packet, found by reading them all.
+    double duration = 0.0;
+    std::int64_t bit_rate = 0;
+};
+
+/// Splits a container into its streams' packets, in file order. It knows the container by its content,
+/// never by a name, and reads nothing but its `MediaInput`: playlists, references to other files, file
+/// patterns and URLs are refused. One thread at a time.
+class Demuxer {
+public:
+    struct Opened;
+
+    /// Reads the container's header and enough packets to describe its streams.
+    static Opened Open(std::shared_ptr<MediaInput> input);
+
+    Demuxer(const Demuxer&) = delete;
+    Demuxer& operator=(const Demuxer&) = delete;
+    ~Demuxer();
+
+    const ContainerFacts& Container() const { return container_; }
+    std::span<const StreamFacts> Streams() const { return streams_; }
+
+    /// The next packet of any stream; `EndOfStream` after the last.
+    MediaStatus ReadPacket(Packet& packet);
+
+    /// Moves so that the next packets of `stream` begin at its key frame at or before `seconds`, or at its
+    /// first when none lies before. With `stream` -1 the container's default stream decides.
+    MediaStatus SeekToTime(double seconds, std::int32_t stream = -1);
+
+    /// Whether `SeekToByte` works: in MPEG program, system and elementary streams only.
+    bool SeeksByByte() const;
+    /// Moves to the first packet that starts at or after `position`.
+    MediaStatus SeekToByte(std::int64_t position);
+
+private:
+    struct Library;
+
+    explicit Demuxer(std::unique_ptr<Library> library);
+
+    std::unique_ptr<Library> library_;
+    ContainerFacts container_;
+    std::vector<StreamFacts> streams_;
+};
+
+struct Demuxer::Opened {
+    MediaStatus status = MediaStatus::Failed;
+    std::unique_ptr<Demuxer> demuxer;
+};
+
+}  // namespace platform::media

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+
+#include "platform/media/status.h"
+#include "platform/media/stream_facts.h"
+
+namespace platform::media {
+
+/// One decoded picture in the decoder's own pixel format, shared rather than copied.
+class Picture {
+public:
+    struct Frame;
+
+    Picture();
+    Picture(const Picture&);
+    Picture& operator=(const Picture&);
+    ~Picture();
+
+    bool IsEmpty() const { return frame_ == nullptr; }
+    std::int32_t Width() const;
+    std::int32_t Height() const;
+    /// Seconds from the container's start; empty when the stream gives no time.
+    std::optional<double> Time() const { return time_; }
+    /// Seconds that the picture shows for, 0.0 when unknown.
+    double Duration() const { return duration_; }
+    bool IsKey() const;
+    Ratio SampleAspect() const;
+
+    const Frame* Internals() const { return frame_.get(); }
+    void Reset(std::shared_ptr<const Frame> frame, std::optional<double> time, double duration);
+
+private:
+    std::shared_ptr<const Frame> frame_;
+    std::optional<double> time_;
+    double duration_ = 0.0;
+};
+
+enum class PixelLayout : std::int32_t {
+    /// Blue, green, red: 3 bytes a pixel.
+    Bgr24,
+    /// Blue, green, red, alpha: 4 bytes a pixel.
+    Bgra,
+};
+
+enum class RowOrder : std::int32_t { BottomUp, TopDown };
+
+/// Bytes in one row of `width` pixels, padded to a multiple of 4, as device-independent bitmaps store them.
+std::size_t RowBytes(PixelLayout layout, std::int32_t width);
+
+/// Converts pictures into the caller's buffers, scaled bicubically to the buffer's size, with the colour
+/// matrix and range of each picture, as ffmpeg's own scaling does. It keeps its scaler between calls while
+/// the sizes and formats repeat. One thread at a time.
+class PictureConverter {
+public:
+    PictureConverter();
+    PictureConverter(const PictureConverter&) = delete;
+    PictureConverter& operator=(const PictureConverter&) = delete;
+    ~PictureConverter();
+
+    /// `pixels` holds `height` rows of `RowBytes(layout, width)` bytes. Alpha is 255 where the picture has
+    /// none.
+    MediaStatus Convert(const Picture& picture, PixelLayout layout, std::int32_t width, std::int32_t height,
+                        std::span<std::uint8_t> pixels, RowOrder order = RowOrder::BottomUp);
+
+private:
+    struct Scaler;
+
+    std::unique_ptr<Scaler> scaler_;
+};
+
+}  // namespace platform::media

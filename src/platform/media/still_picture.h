@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "platform/media/status.h"
+
+namespace platform::media {
+
+class MediaInput;
+
+enum class StillFormat : std::int32_t { Bmp, Png, Jpeg, Tiff, Gif, Tga, Psd };
+
+/// What a still file's header says.
+struct StillFacts {
+    StillFormat format = StillFormat::Bmp;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    /// Bits a pixel of the file's own format: 8 for a palette or grey, 24 for RGB, 32 for RGB with alpha.
+    std::int32_t depth = 0;
+    bool alpha = false;
+};
+
+/// A picture in memory: `height` rows of `width` × 4 bytes, blue, green, red, alpha, top row first.
+struct StillPixels {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::vector<std::uint8_t> bgra;
+};
+
+/// One still file: BMP, PNG, JPEG, TIFF and GIF known by their content, TGA, which has no signature, by
+/// a name ending in ".tga", and PSD, of which the merged picture is read. Only the first picture of a file
+/// that holds several is read.
+class StillPicture {
+public:
+    struct Opened;
+
+    /// Reads the header only. `name` is the file's name or path.
+    static Opened Open(MediaInput& input, std::string_view name);
+
+    const StillFacts& Facts() const { return facts_; }
+
+    /// Decodes the picture. For JPEG, a size to cover (both non-zero) lets the decoder give the smallest of
+    /// its reduced sizes, a half, quarter or eighth, that still covers it.
+    MediaStatus Decode(StillPixels& pixels, std::int32_t cover_width = 0, std::int32_t cover_height = 0);
+
+private:
+    StillPicture(MediaInput& input, const StillFacts& facts) : input_(&input), facts_(facts) {}
+
+    MediaInput* input_;
+    StillFacts facts_;
+};
+
+struct StillPicture::Opened {
+    MediaStatus status = MediaStatus::Failed;
+    /// Present when the status is `Ok`.
+    std::optional<StillPicture> picture;
+};
+
+}  // namespace platform::media

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform::media {
+
+enum class StreamKind : std::int32_t { Video, Audio, Subtitle, Data, Attachment, Unknown };
+
+/// A ratio as the container or codec states it; 0/0 when it states none.
+struct Ratio {
+    std::int32_t numerator = 0;
+    std::int32_t denominator = 0;
+
+    bool IsKnown() const { return numerator != 0 && denominator != 0; }
+    double Value() const { return IsKnown() ? double(numerator) / denominator : 0.0; }
+};
+
+/// The codec's own description of a stream, which only the decoders of this layer read.
+class CodecParameters;
+
+/// What the demuxer knows of one stream, as ffprobe shows it. Times are seconds from the container's start.
+struct StreamFacts {
+    /// The stream's place in the container's list, from 0.
+    std::int32_t index = 0;
+    StreamKind kind = StreamKind::Unknown;
+    /// The codec's short name, such as "mpeg2video", "ac3" or "pcm_s16le"; empty when none is known.
+    std::string codec_name;
+    std::uint32_t codec_tag = 0;
+    std::string profile;
+    /// Whether a decoder of this layer takes the stream.
+    bool decodable = false;
+    /// A cover picture or other still that the container attaches, rather than a stream that plays.
+    bool attached_picture = false;
+
+    /// In an MPEG program or system stream the PES stream id (0xE0, 0xC0, 0xBD) and, under private stream
+    /// 1, the sub-stream id (0x80 for the first AC-3); in a transport stream the PID. Else -1.
+    std::int32_t stream_id = -1;
+    std::int32_t sub_stream_id = -1;
+
+    std::int64_t bit_rate = 0;
+    double start_time = 0.0;
+    /// 0.0 when the container states none.
+    double duration = 0.0;
+    /// The count of frames that the container states; 0 when it states none.
+    std::int64_t frame_count = 0;
+
+    // Pictures.
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::string pixel_format;
+    Ratio sample_aspect;
+    Ratio display_aspect;
+    /// The lowest rate at which every time stamp falls on a frame, and the average.
+    Ratio frame_rate;
+    Ratio average_frame_rate;
+    /// 0 progressive or unknown, 1 top field first, 2 bottom field first.
+    std::int32_t field_order = 0;
+
+    // Sound.
+    std::int32_t sample_rate = 0;
+    std::int32_t channels = 0;
+    /// The channel mask of the layout, 0 when the order is not the standard one.
+    std::uint64_t channel_mask = 0;
+    std::string sample_format;
+    /// The bits of a coded sample (8 for "pcm_u8", 16 for "pcm_s16le", 0 for compressed sound) and the
+    /// bits that the decoder gives of each sample when it says.
+    std::int32_t bits_per_sample = 0;
+    std::int32_t bits_per_raw_sample = 0;
+    /// Bytes in one coded packet of a block-aligned format, such as PCM; 0 when it has none.
+    std::int32_t block_align = 0;
+
+    std::vector<std::uint8_t> extra_data;
+    std::shared_ptr<const CodecParameters> parameters;
+};
+
+}  // namespace platform::media
