@@ -27,7 +27,7 @@ public:
     virtual bool ConvertFromDIB(const BitmapInfo& info, std::span<const std::uint8_t> bits);
 
     /// Keeps only what lies inside `area`, and returns `area` clipped to the picture.
-    PiRect CropToRect(const PiRect& area);
+    virtual PiRect CropToRect(const PiRect& area);
 
     std::int32_t GetWidth() const override { return info_.width; }
     std::int32_t GetHeight() const override { return info_.height < 0 ? -info_.height : info_.height; }

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <memory>
+
+#include "core/util/geometry.h"
+
+class Bitmap;
+class CachedBitmap;
+class PIPixmap;
+class WinGDIPIPixmap;
+
+/// A picture kept ready to be drawn again and again into one kind of target.
+class FastCachePixmap {
+public:
+    virtual ~FastCachePixmap() = default;
+    /// Draws the picture with its top left corner at `at`.
+    virtual void Draw(PIPixmap* target, const PiPoint& at) = 0;
+};
+
+/// A picture, or a rectangle of one, converted once to the format of a target pixmap.
+class WinFastCachePixmap : public FastCachePixmap {
+public:
+    WinFastCachePixmap(WinGDIPIPixmap* source, const PiRect& area, WinGDIPIPixmap* target);
+    WinFastCachePixmap(Bitmap* bitmap, WinGDIPIPixmap* target);
+    ~WinFastCachePixmap() override;
+
+    /// The target must be a `WinGDIPIPixmap`. Throws the status of a conversion or a drawing that failed.
+    void Draw(PIPixmap* target, const PiPoint& at) override;
+
+private:
+    std::unique_ptr<CachedBitmap> cached_;
+};
