@@ -6,6 +6,8 @@
 namespace msg {
 
 inline constexpr auto kUnspecifiedTranscodeError = DVDMessage(-34600, "Unspecified transcode error");
+/// A video source gave fewer pictures than its frame rate can be measured from, or none for a pass.
+inline constexpr auto kTooFewPictures = DVDMessage(-26400, "Too few pictures of the video could be decoded");
 
 inline constexpr auto kNoDecoder = DVDMessage(-47001, "No decoder available for this stream type.");
 inline constexpr auto kNoAudioDecoder =

@@ -1,0 +1,19 @@
+#pragma once
+
+namespace platform::encoding {
+
+/// How an operation of the encoding service ended. The service never throws and never logs.
+enum class EncodeStatus {
+    Ok = 0,
+    /// A size, rate or format that the codec does not take.
+    BadSettings,
+    /// The codec refused a picture or a block of samples.
+    EncodeFailed,
+    OutOfMemory,
+    /// The statistics of a first pass were missing or unreadable in the second.
+    BadPassStatistics,
+};
+
+const char* Describe(EncodeStatus status);
+
+}  // namespace platform::encoding

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "platform/encoding/status.h"
+
+namespace platform::encoding {
+
+enum class VideoCodec { Mpeg1, Mpeg2 };
+
+/// The display aspect of the coded frame.
+enum class DisplayAspect { Standard4x3, Wide16x9 };
+
+/// A rational number of frames a second, such as 30000/1001.
+struct FrameRate {
+    int numerator = 25;
+    int denominator = 1;
+};
+
+/// What one pass of a video encode makes. Rates are bits per second, the buffer size bits.
+struct VideoSettings {
+    VideoCodec codec = VideoCodec::Mpeg2;
+    int width = 720;
+    int height = 576;
+    FrameRate rate;
+    DisplayAspect aspect = DisplayAspect::Standard4x3;
+    /// 625 lines (PAL) or 525 (NTSC): only MPEG-1 names the picture's line system, by its pel aspect.
+    bool lines_625 = true;
+
+    int gop_length = 12;
+    int b_pictures = 2;
+    bool interlaced = true;
+    bool top_field_first = true;
+
+    bool constant_rate = false;
+    std::int64_t mean_rate = 6'000'000;
+    std::int64_t max_rate = 8'000'000;
+    std::int64_t min_rate = 0;
+    std::int64_t vbv_bits = 1'835'008;
+
+    /// 0 for a single pass, 1 or 2 for the passes of a two-pass encode.
+    int pass = 0;
+    /// What the first pass of a two-pass encode reported; read by the second.
+    std::string first_pass_statistics;
+    int slice_threads = 1;
+};
+
+enum class PixelLayout {
+    Bgr24,   ///< Blue, green, red.
+    Bgra32,  ///< Blue, green, red and a byte that is ignored.
+};
+
+/// One picture of the size that the encoder was opened with.
+struct SourcePicture {
+    const std::uint8_t* top_row = nullptr;
+    /// Bytes from one row to the one below it; negative for pictures stored bottom row first.
+    std::ptrdiff_t row_step = 0;
+    PixelLayout layout = PixelLayout::Bgr24;
+    /// Makes this picture the first of a closed group of pictures.
+    bool starts_gop = false;
+};
+
+/// One coded picture, in decoding order.
+struct VideoPacket {
+    std::span<const std::uint8_t> bytes;
+    bool intra = false;
+};
+
+using VideoPacketSink = std::function<void(const VideoPacket&)>;
+
+/// An MPEG-1 or MPEG-2 video encoder. Pictures arrive in display order and are converted to 4:2:0 with the
+/// BT.601 limited-range matrix; packets come out through the sink as the codec releases them.
+class VideoEncoder {
+public:
+    virtual ~VideoEncoder() = default;
+
+    virtual EncodeStatus Encode(const SourcePicture& picture, const VideoPacketSink& sink) = 0;
+    /// Codes the pictures that the codec holds back. No picture may follow.
+    virtual EncodeStatus Finish(const VideoPacketSink& sink) = 0;
+    /// What a first pass learned, once it has finished; empty otherwise.
+    virtual std::string PassStatistics() const = 0;
+};
+
+struct OpenedVideoEncoder {
+    EncodeStatus status = EncodeStatus::Ok;
+    std::unique_ptr<VideoEncoder> encoder;
+};
+
+OpenedVideoEncoder OpenVideoEncoder(const VideoSettings& settings);
+
+}  // namespace platform::encoding

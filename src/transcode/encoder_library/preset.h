@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Encoder presets: UTF-8 lines of `key = value`, with `#` comments, every key present once. A preset that
+// loads describes streams that a DVD, a Video CD or a Super Video CD may hold.
+namespace Vidurer {
+
+enum class PresetVideo { None, Mpeg1, Mpeg2 };
+enum class PresetAudio { None, DolbyDigital, MpegAudio, PCM };
+
+struct PresetVideoSettings {
+    std::uint32_t tv_system = 0;  ///< 0 NTSC, 1 PAL.
+    std::uint32_t width = 720;
+    std::uint32_t height = 480;
+    std::uint32_t aspect = 2;      ///< 2 for 4:3, 3 for 16:9.
+    std::uint32_t frame_rate = 4;  ///< A `frame_rate_code`.
+    bool progressive = false;
+    bool top_field_first = true;
+    std::uint32_t gop = 15;
+    std::uint32_t b_pictures = 2;
+    std::uint32_t vbv_bits = 1'835'008;
+    bool constant_rate = false;
+    float max_rate = 8.0f;  ///< Mbit/s, as the other rates.
+    float mean_rate = 6.0f;
+    float min_rate = 2.0f;
+    float constant = 0.0f;  ///< The rate of constant-rate coding.
+    std::uint32_t passes = 1;
+};
+
+struct PresetAudioSettings {
+    std::uint32_t layer = 0;     ///< MPEG audio layer; 0 for the other codecs.
+    std::uint32_t bit_rate = 0;  ///< kbit/s; 0 for PCM.
+    std::uint32_t sample_rate = 48'000;
+};
+
+struct Preset {
+    std::string format = "MPEG2-DVD";
+    std::string version = "1.0";
+    PresetVideo video = PresetVideo::None;
+    PresetVideoSettings video_settings;
+    PresetAudio audio = PresetAudio::None;
+    PresetAudioSettings audio_settings;
+};
+
+/// The version that `WritePreset` writes, and the newest that `ReadPreset` reads.
+inline constexpr double kPresetVersion = 1.0;
+
+struct PresetReading {
+    std::optional<Preset> preset;
+    std::string error;  ///< Why there is none: the line and what is wrong with it.
+};
+
+PresetReading ReadPreset(std::string_view text);
+/// Every key, in a fixed order, at `kPresetVersion`.
+std::string WritePreset(const Preset& preset);
+
+}  // namespace Vidurer

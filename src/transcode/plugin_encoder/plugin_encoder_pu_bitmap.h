@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+class WinPIPixmap;
+
+/// How the plug-in encoder sees one picture. The picture stays its carrier's.
+struct PluginPictureDescriptor {
+    std::uint32_t* anchor = nullptr;  ///< Set by the encoder while it holds the picture.
+    const std::uint8_t* top_row = nullptr;
+    std::uint32_t frame_number = 0;
+    std::uint32_t count = 0;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::uint32_t bits_per_pixel = 0;
+    /// Bytes from one row to the one below it: negative for a picture stored bottom row first.
+    std::int32_t row_step = 0;
+};
+
+/// One picture travelling down a video pipe, with its frame number.
+class PluginEncoderPUBitmap {
+public:
+    PluginEncoderPUBitmap(std::unique_ptr<WinPIPixmap> picture, std::uint32_t frame_number,
+                          std::uint32_t count = 1);
+    PluginEncoderPUBitmap(const PluginEncoderPUBitmap&) = delete;
+    PluginEncoderPUBitmap& operator=(const PluginEncoderPUBitmap&) = delete;
+    virtual ~PluginEncoderPUBitmap();
+
+    /// Locks the picture and describes it anew; a carrier without a picture throws.
+    const PluginPictureDescriptor& MakeDescriptor();
+    /// Null until `MakeDescriptor`.
+    const PluginPictureDescriptor* GetDescriptor() const { return descriptor_.get(); }
+
+    WinPIPixmap* GetPicture() const { return picture_.get(); }
+    std::unique_ptr<WinPIPixmap> TakePicture();
+    std::uint32_t GetFrameNumber() const { return frame_number_; }
+    std::uint32_t GetCount() const { return count_; }
+    std::uint32_t GetAnchor() const { return anchor_; }
+    void SetAnchor(std::uint32_t anchor) { anchor_ = anchor; }
+
+private:
+    std::uint32_t anchor_ = 0;
+    std::unique_ptr<PluginPictureDescriptor> descriptor_;
+    std::uint32_t frame_number_;
+    std::uint32_t count_;
+    std::unique_ptr<WinPIPixmap> picture_;
+};
