@@ -8,6 +8,7 @@
 #include "build/driver/copy_schedule.h"
 #include "build/driver/dvd/dvd_formatter.h"
 #include "build/driver/edit_on_disc.h"
+#include "build/driver/formatter/cd_formatter_slot.h"
 #include "build/driver/source_image.h"
 #include "build/driver/tree_scanner.h"
 #include "build/udf/file_cache.h"
@@ -34,7 +35,10 @@ namespace {
 
 std::unique_ptr<Formatter> MakeFormatter(eProjectType type, DidedStatus& status) {
     if (type == eProjectType::DVD) return std::make_unique<DVDFormatter>(&status);
-    if (type == eProjectType::SVCD || type == eProjectType::VCD) ThrowUnimplemented("formatting a Video CD");
+    if (type == eProjectType::SVCD || type == eProjectType::VCD) {
+        if (const auto maker = CDFormatterSlot::Instance().Get()) return (*maker)(type, &status);
+        ThrowUnimplemented("formatting a Video CD");
+    }
     QK_X::Throw(msg::kInternalSoftwareError, "unknown project type");
 }
 

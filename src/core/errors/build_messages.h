@@ -25,6 +25,7 @@ inline constexpr auto kNamesDifferInCaseOnly =
     DVDMessage(-27321, "Two file names on the disc are the same except for case differences:");
 inline constexpr auto kConfirmContinuing = DVDMessage(-27322, "Are you sure you want to continue?");
 inline constexpr auto kCannotCreateWorkingDirectory = DVDMessage(-27325, "Can't Create Working Directory");
+inline constexpr auto kInsufficientSpace = DVDMessage(-27804, "Insufficient Space");
 
 inline constexpr auto kValidatingMedia = HighLevelMessage(-1001, "Validating media");
 inline constexpr auto kPreroll = HighLevelMessage(-1002, "Preroll");

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/util/ref_ptr.h"
+#include "project/root/zr_editor.h"
+
+class AVTree;
+class EntryPointEditor;
+class ListIDEditor;
+class PGCEditor;
+class SVCDPackInfo;
+class SVCDTrackPackContext;
+class SVCDVolumePlan;
+class Tickler;
+
+namespace MenuCore {
+class MenuEditor;
+class MenuItemEditor;
+}  // namespace MenuCore
+
+/// The model of a Video CD 2.0 or Super Video CD made from a project: it fills the project's "SVCD"
+/// description from the program chains, plans every track into packs, places everything on the disc, and
+/// writes the information files and the tracks through its `SVCDVolumePlan`. A project of type SVCD makes a
+/// Super Video CD, any other a Video CD.
+///
+/// The passes run once each, in the order declared below. Sectors are absolute: the first of the disc's
+/// program area is 0, and the information files start at 150.
+class CSVCDFormatter {
+public:
+    /// A program chain's position in the project's array; all ones for none.
+    static constexpr std::uint32_t kNoPGC = 0xFFFFFFFF;
+
+    explicit CSVCDFormatter(AVTree* tree);
+    explicit CSVCDFormatter(const ZREditor& project);
+    virtual ~CSVCDFormatter();
+    CSVCDFormatter(const CSVCDFormatter&) = delete;
+    CSVCDFormatter& operator=(const CSVCDFormatter&) = delete;
+
+    // The passes.
+
+    /// One "SVCDTrack" for each segment play item and each MPEG track.
+    std::int32_t CreateSVCDTracks();
+    /// Plans the packs of every track; answers the result of the last track's planning.
+    std::int32_t PlanTracks(Tickler& tickler);
+    std::uint32_t GetTotalSectors() const;
+    /// The play lists, the selection lists and their offsets and links.
+    void BuildPlaySequence();
+    /// The start of every track and entry point, then the information files.
+    void AssignSectors(Tickler& tickler);
+    void WriteInformationFiles(Tickler& tickler);
+    void WriteTracks(Tickler& tickler);
+
+    /// The packing context of the MPEG file of that name in the volume; null when there is none.
+    ref_ptr<SVCDTrackPackContext> OpenTrackStream(const std::string& file_name);
+
+    const ZREditor& GetProject() const { return project_; }
+    SVCDVolumePlan& GetVolumePlan() const { return *plan_; }
+    bool IsSuperVideoCD() const { return is_svcd_; }
+
+    // What the passes ask of the project.
+
+    /// The buttons of a menu program chain; 0 for any other.
+    std::uint32_t CountButtons(const PGCEditor& pgc) const;
+    std::uint32_t CountMenusWithButtons() const;
+    /// By the program chain's name; `kNoPGC` when the project has none of that name.
+    std::uint32_t GetPGCIndex(const PGCEditor& pgc) const;
+    bool IsStillTitle(const PGCEditor& pgc) const;
+    bool HasLinkedMenus() const;
+    /// The list-identifier element of the first selection list of the program chain; invalid for none.
+    ListIDEditor GetListIDForPGC(const PGCEditor& pgc) const;
+
+    /// A menu's buttons in the order of its selections: first those whose label is no template keyword of
+    /// going up, back or on, then those going up, back, and on.
+    static std::vector<MenuCore::MenuItemEditor> CollectOrderedButtons(const MenuCore::MenuEditor& menu);
+    /// The title-set menu whose button leads to an entry point; invalid for none.
+    PGCEditor FindMenuForEntry(const PGCEditor& title, const EntryPointEditor& entry) const;
+
+private:
+    void AddTracksForPGC(const PGCEditor& pgc, std::uint32_t pgc_index);
+
+    // Per track of "SVCDTracks", as the planning pass found them: the sector offsets of the entry points and
+    // of the scan points from the track's start, the packs, and the two lists of pack indexes that the packs
+    // of a Super Video CD point to.
+    std::vector<std::vector<std::uint32_t>> entry_lists_;
+    std::vector<std::vector<std::uint32_t>> scan_lists_;
+    std::vector<std::vector<SVCDPackInfo>> pack_lists_;
+    std::vector<std::vector<std::uint32_t>> index_lists_a_;
+    std::vector<std::vector<std::uint32_t>> index_lists_b_;
+
+    ZREditor project_;
+    std::unique_ptr<SVCDVolumePlan> plan_;
+    bool is_svcd_ = false;
+    std::uint32_t segment_item_count_ = 0;
+    std::uint32_t track_count_ = 0;
+};
