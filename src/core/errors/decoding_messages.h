@@ -28,4 +28,9 @@ inline constexpr auto kQuickTimeMissingReferences =
 inline constexpr auto kNeeds8BitPixels =
     DVDMessage(-47013, "Source image must have 8-bit pixels. Please use Zizovav to convert image to 8-bits.");
 
+inline constexpr auto kUnknownPreferredDecoder =
+    DVDMessage(-59001, "A request for an unknown MPEG decoder or splitter filter was made.");
+inline constexpr auto kPreferredDecoderNotLoaded =
+    DVDMessage(-59002, "Unable to load preferred MPEG decoder or splitter filter.");
+
 }  // namespace msg

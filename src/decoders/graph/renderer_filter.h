@@ -1,0 +1,60 @@
+#pragma once
+
+#include <condition_variable>
+#include <mutex>
+#include <stop_token>
+#include <string>
+
+#include "decoders/graph/filter.h"
+#include "decoders/graph/pin.h"
+
+namespace DirectShow {
+
+class MediaSample;
+
+/// A filter with one input and no output, at which a stream ends. Paused, it takes the first sample and
+/// holds the stream there; running, it takes each sample at its time on the graph's reference clock, or at
+/// once when the graph has none. It tells the graph of the end of its stream once the last sample's time
+/// has come.
+class RendererFilter : public Filter {
+public:
+    RendererFilter(const Guid& class_id, std::u16string pin_name);
+    ~RendererFilter() override;
+
+    Status Stop() override;
+    Status Pause() override;
+    Status Run(ReferenceTime stream_start) override;
+
+    bool IsRenderer() const override { return true; }
+    bool IsReadyToRun() const override;
+
+    Pin& Input() const { return *input_; }
+
+protected:
+    virtual Status CheckInputType(const MediaType& type) const = 0;
+    /// The connection's type, before any sample.
+    virtual void InputConnected(const MediaType& /*type*/) {}
+    /// A sample whose time has come, on the streaming thread.
+    virtual void Render(const MediaSample& sample) = 0;
+    /// The stream has ended, before the graph hears of it.
+    virtual void RenderEndOfStream() {}
+
+private:
+    class InputPin;
+    Status Receive(MediaSample& sample);
+    Status EndOfStream();
+    /// Waits until `time` of the stream has come; false when the state changed first.
+    bool WaitForTime(std::unique_lock<std::mutex>& lock, ReferenceTime time);
+    void ChangeState(FilterState state);
+
+    Pin* input_ = nullptr;
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    std::stop_source interrupt_;
+    bool prerolled_ = false;
+    bool end_of_stream_ = false;
+    ReferenceTime last_stop_ = 0;
+    bool has_last_stop_ = false;
+};
+
+}  // namespace DirectShow
