@@ -11,6 +11,7 @@
 class AVTree;
 class EntryPointEditor;
 class ListIDEditor;
+class OrderedButtons;
 class PGCEditor;
 class SVCDPackInfo;
 class SVCDTrackPackContext;
@@ -19,8 +20,7 @@ class Tickler;
 
 namespace MenuCore {
 class MenuEditor;
-class MenuItemEditor;
-}  // namespace MenuCore
+}
 
 /// The model of a Video CD 2.0 or Super Video CD made from a project: it fills the project's "SVCD"
 /// description from the program chains, plans every track into packs, places everything on the disc, and
@@ -73,9 +73,8 @@ public:
     /// The list-identifier element of the first selection list of the program chain; invalid for none.
     ListIDEditor GetListIDForPGC(const PGCEditor& pgc) const;
 
-    /// A menu's buttons in the order of its selections: first those whose label is no template keyword of
-    /// going up, back or on, then those going up, back, and on.
-    static std::vector<MenuCore::MenuItemEditor> CollectOrderedButtons(const MenuCore::MenuEditor& menu);
+    /// A menu's buttons in the order of its selections.
+    static OrderedButtons CollectOrderedButtons(const MenuCore::MenuEditor& menu);
     /// The title-set menu whose button leads to an entry point; invalid for none.
     PGCEditor FindMenuForEntry(const PGCEditor& title, const EntryPointEditor& entry) const;
 

@@ -1,0 +1,48 @@
+#include "vcd/formatter/ordered_buttons.h"
+
+#include <array>
+
+#include "core/errors/qk_x.h"
+#include "menus/model/menu_editor.h"
+#include "vcd/formatter/csvcd_formatter.h"
+
+namespace {
+
+// The keywords of template labels that a selection order knows.
+enum class LabelKeyword { Other = 0, GoUp = 3, Next = 4, Previous = 5 };
+
+/// Links to other pages and menus come last, going up before going back before going on.
+constexpr std::array kGroups{LabelKeyword::Other, LabelKeyword::GoUp, LabelKeyword::Previous,
+                             LabelKeyword::Next};
+
+LabelKeyword KeywordOf(const MenuCore::MenuItemEditor& item) {
+    // A label without text names no keyword.
+    if (item.GetLabel().empty()) return LabelKeyword::Other;
+    ThrowUnimplemented("reading the keyword of a template label");
+}
+
+LabelKeyword GroupOf(const MenuCore::MenuItemEditor& item) {
+    const LabelKeyword keyword = KeywordOf(item);
+    switch (keyword) {
+        case LabelKeyword::GoUp:
+        case LabelKeyword::Next:
+        case LabelKeyword::Previous: return keyword;
+        default: return LabelKeyword::Other;
+    }
+}
+
+}  // namespace
+
+OrderedButtons::OrderedButtons(const MenuCore::MenuEditor& menu) : collected_(menu.GetMenuItemArray()) {
+    std::vector<LabelKeyword> groups;
+    for (const MenuCore::MenuItemEditor& button : collected_) groups.push_back(GroupOf(button));
+    for (const LabelKeyword group : kGroups) {
+        for (std::uint32_t i = 0; i < groups.size(); ++i) {
+            if (groups[i] == group) items_.push_back(collected_.Items().Get(i));
+        }
+    }
+}
+
+OrderedButtons CSVCDFormatter::CollectOrderedButtons(const MenuCore::MenuEditor& menu) {
+    return OrderedButtons(menu);
+}

@@ -1,0 +1,19 @@
+#include "vcd/info/search_writer.h"
+
+#include "vcd/volume/svcd_volume_plan.h"
+
+void SVCDSearchWriter::BuildFromScanPoints(std::span<const std::uint32_t> sectors) {
+    record_.Clear();
+    record_.header.identifier = "SEARCHSV";
+    record_.entries.clear();
+    record_.entries.reserve(sectors.size());
+    for (const std::uint32_t sector : sectors) record_.entries.push_back(MSF_BCD::FromSectors(sector));
+    record_.Layout();
+    Plan().SetSearchSectors(SectorsForBytes(Size()));
+    SetBuilt();
+}
+
+void SVCDSearchWriter::Write(std::ostream& out) {
+    record_.Layout();
+    record_.Write(out);
+}
