@@ -16,7 +16,7 @@ inline constexpr auto kChapterWithoutEntryPoint = Inconsistency("Counldn't find 
 
 // The limits of the format.
 inline constexpr auto kTooManyTitleSets = Inconsistency("More than 99 title sets.");
-inline constexpr auto kTooManyTitles = Inconsistency("More than 99 titles.");
+inline constexpr auto kMoreThan99Titles = Inconsistency("More than 99 titles.");
 inline constexpr auto kTooManyChapters = Inconsistency("More than 999 chapters in a title.");
 inline constexpr auto kTooManyPrograms = DVDMessage(kPGCError, "More than 99 programs in PGC.");
 inline constexpr auto kTooManyCells = DVDMessage(kPGCError, "More than 255 cells in PGC.");

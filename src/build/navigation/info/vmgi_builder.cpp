@@ -20,7 +20,7 @@ namespace {
 
 void CheckLimits(const ZREditor& project) {
     if (project.GetVTSCount() > TitleSetFileName::kLastTitleSet) QK_X::Throw(msg::kTooManyTitleSets);
-    if (project.GetTTCount() > dvd_limits::kTitles) QK_X::Throw(msg::kTooManyTitles);
+    if (project.GetTTCount() > dvd_limits::kTitles) QK_X::Throw(msg::kMoreThan99Titles);
     for (const VTSEditor& title_set : project.GetVTSArray()) {
         for (std::uint32_t index = 0; index < title_set.GetTTCount(); ++index) {
             if (title_set.GetTitlePTTCount(index, project.GetPGCArray()) > dvd_limits::kChaptersInTitle) {
