@@ -5,6 +5,7 @@
 #include "support/files.h"
 #include "vcd/info/described_disc.h"
 #include "vcd/info/entries_writer.h"
+#include "vcd/info/info_file_set.h"
 #include "vcd/info/info_writer.h"
 #include "vcd/info/lot_writer.h"
 #include "vcd/info/psd_writer.h"
@@ -28,18 +29,19 @@ protected:
     explicit InfoFilesTest(eProjectType type) : DescribedDisc(type) { DescribeDisc(); }
 
     FileSet BuildAll(const std::vector<std::uint32_t>& scan_points = {}) {
+        BuildInfoFiles(plan_, scan_points);
         FileSet files;
-        files.info = BuildAndWrite(plan_.GetInfoWriter());
-        files.lot = BuildAndWrite(plan_.GetLotWriter());
-        if (!Super()) files.lot_x = BuildAndWrite(plan_.GetLotXWriter());
-        files.entries = BuildAndWrite(plan_.GetEntriesWriter());
+        files.info = Written(plan_.GetInfoWriter());
+        files.lot = Written(plan_.GetLotWriter());
+        files.entries = Written(plan_.GetEntriesWriter());
+        files.psd = Written(plan_.GetPSDWriter());
         if (Super()) {
-            plan_.GetSearchWriter().BuildFromScanPoints(scan_points);
             files.search = Written(plan_.GetSearchWriter());
-            files.tracks = BuildAndWrite(plan_.GetTracksWriter());
+            files.tracks = Written(plan_.GetTracksWriter());
+        } else {
+            files.lot_x = Written(plan_.GetLotXWriter());
+            files.psd_x = Written(plan_.GetPSDXWriter());
         }
-        files.psd = BuildAndWrite(plan_.GetPSDWriter());
-        if (!Super()) files.psd_x = BuildAndWrite(plan_.GetPSDXWriter());
         return files;
     }
 

@@ -12,6 +12,7 @@
 #include "vcd/info/described_disc.h"
 #include "vcd/info/entries_writer.h"
 #include "vcd/info/info_file_limits.h"
+#include "vcd/info/info_file_set.h"
 #include "vcd/info/info_writer.h"
 #include "vcd/info/lot_writer.h"
 #include "vcd/info/psd_writer.h"
@@ -185,7 +186,7 @@ TEST_F(InfoWriterTest, TheSearchTableGrowsBySectors) {
 struct FolderCase {
     const char* name;
     eProjectType type;
-    std::vector<std::string> files;  ///< In the order of the writers below.
+    std::vector<std::string> files;  ///< In the order in which they are built.
 };
 
 class InfoFileFoldersTest : public InfoWriterTest, public testing::WithParamInterface<FolderCase> {};
@@ -196,23 +197,18 @@ TEST_P(InfoFileFoldersTest, HoldTheFilesOfTheirDisc) {
     const test::TempDir root;
     const FileSpec folder(root.Path());
     Plan().Init(&folder, "My Disc");
-    for (const char* name : {"VCD", "SVCD", "EXT"})
-        test::WriteFile(root / ("My Disc/" + std::string(name) + "/old"), "");
+    for (const std::string name : {"VCD", "SVCD", "EXT"})
+        test::WriteFile(root / ("My Disc/" + name + "/old"), "");
     // A longer file of the same name loses what lies beyond the new one.
     const std::vector<std::string>& files = GetParam().files;
     test::WriteFile(root / ("My Disc/" + files[0]), std::string(5000, 'x'));
 
-    std::vector<SVCDBaseWriter*> writers = {&Plan().GetInfoWriter(), &Plan().GetEntriesWriter(),
-                                            &Plan().GetLotWriter(), &Plan().GetPSDWriter()};
-    if (GetParam().type == eProjectType::VCD) {
-        writers.insert(writers.end(), {&Plan().GetLotXWriter(), &Plan().GetPSDXWriter()});
-    } else {
-        writers.insert(writers.end(), {&Plan().GetTracksWriter(), &Plan().GetSearchWriter()});
-    }
-    Plan().GetSearchWriter().BuildFromScanPoints({});
+    BuildInfoFiles(Plan(), {});
+    WriteInfoFiles(Plan());
+    const std::vector<SVCDBaseWriter*> writers = GetInfoFileWriters(Plan());
+    ASSERT_EQ(writers.size(), files.size());
     for (std::size_t i = 0; i < writers.size(); ++i) {
-        writers[i]->Build();
-        writers[i]->WriteFile();
+        EXPECT_EQ(writers[i]->FileName(), files[i].substr(files[i].find('/') + 1));
         EXPECT_EQ(test::ReadFile(root / ("My Disc/" + files[i])).size(), writers[i]->Size()) << files[i];
     }
 }
@@ -220,12 +216,12 @@ TEST_P(InfoFileFoldersTest, HoldTheFilesOfTheirDisc) {
 INSTANTIATE_TEST_SUITE_P(Discs, InfoFileFoldersTest,
                          testing::Values(FolderCase{"VideoCD",
                                                     eProjectType::VCD,
-                                                    {"VCD/INFO.VCD", "VCD/ENTRIES.VCD", "VCD/LOT.VCD",
-                                                     "VCD/PSD.VCD", "EXT/LOT_X.VCD", "EXT/PSD_X.VCD"}},
+                                                    {"VCD/INFO.VCD", "VCD/LOT.VCD", "EXT/LOT_X.VCD",
+                                                     "VCD/ENTRIES.VCD", "VCD/PSD.VCD", "EXT/PSD_X.VCD"}},
                                          FolderCase{"SuperVideoCD",
                                                     eProjectType::SVCD,
-                                                    {"SVCD/INFO.SVD", "SVCD/ENTRIES.SVD", "SVCD/LOT.SVD",
-                                                     "SVCD/PSD.SVD", "SVCD/TRACKS.SVD", "SVCD/SEARCH.DAT"}}),
+                                                    {"SVCD/INFO.SVD", "SVCD/LOT.SVD", "SVCD/ENTRIES.SVD",
+                                                     "SVCD/SEARCH.DAT", "SVCD/TRACKS.SVD", "SVCD/PSD.SVD"}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(InfoWriterTest, AFileThatCannotBeWrittenIsAnErrorWithItsPath) {
