@@ -5,6 +5,7 @@
 #include "core/errors/authoring_messages.h"
 #include "core/errors/general_messages.h"
 #include "core/errors/qk_x.h"
+#include "core/util/arithmetic.h"
 #include "project/svcd/svcd_editor.h"
 
 namespace SVCDLimits {

@@ -5,14 +5,15 @@
 
 #include "core/errors/general_messages.h"
 #include "core/errors/qk_x.h"
+#include "core/util/arithmetic.h"
 #include "menus/model/menu_core_macros.h"
 #include "menus/model/menu_editor.h"
 #include "project/pgc/pgc_editor.h"
 #include "project/svcd/svcd_editor.h"
+#include "storage/bsp/bsp_stream.h"
 #include "vcd/formatter/csvcd_formatter.h"
 #include "vcd/formatter/ordered_buttons.h"
 #include "vcd/info/info_file_limits.h"
-#include "vcd/info/padding.h"
 #include "vcd/volume/svcd_volume_plan.h"
 
 namespace {
@@ -21,7 +22,9 @@ constexpr std::uint32_t kBaseSelectionNumber = 1;
 /// An area coordinate: 0 is the left or top edge of the screen, 255 the right or bottom one.
 constexpr int kAreaScale = 255;
 
-std::uint32_t PaddedSize(std::uint32_t size) { return RoundUp(size, SVCDPSDWriter::kDescriptorAlignment); }
+std::uint32_t PaddedSize(std::uint32_t size) {
+    return RoundUpToMultiple(size, SVCDPSDWriter::kDescriptorAlignment);
+}
 
 std::uint32_t SizeOf(const SelectionDescriptor& descriptor) {
     const std::uint32_t size = descriptor.list.EndOffset();
@@ -158,12 +161,12 @@ void SVCDPSDWriter::Write(std::ostream& out) {
             descriptor.areas->Write(out);
             written = descriptor.areas->EndOffset(written);
         }
-        WriteZeros(out, PaddedSize(written) - written);
+        BSPWrite(out, std::vector<std::uint8_t>(PaddedSize(written) - written));
     }
     for (PLAY_LIST& list : play_lists_) {
         list.Layout();
         list.Write(out);
-        WriteZeros(out, SizeOf(list) - list.EndOffset());
+        BSPWrite(out, std::vector<std::uint8_t>(SizeOf(list) - list.EndOffset()));
     }
     const char end_list[kEndListSize] = {kEndListType};
     out.write(end_list, kEndListSize);

@@ -4,6 +4,8 @@
 #include <iosfwd>
 #include <string>
 
+#include "core/util/arithmetic.h"
+
 class SVCDEditor;
 class SVCDVolumePlan;
 

@@ -3,9 +3,9 @@
 #include <ostream>
 
 #include "project/svcd/svcd_editor.h"
+#include "storage/bsp/bsp_stream.h"
 #include "storage/bsp/bsp_table.h"
 #include "vcd/info/info_file_limits.h"
-#include "vcd/info/padding.h"
 #include "vcd/volume/svcd_volume_plan.h"
 
 std::uint32_t SVD_TRACKS::Layout(std::uint32_t offset) {
@@ -21,7 +21,7 @@ std::uint32_t SVD_TRACKS::EndOffset(std::uint32_t offset) const {
 void SVD_TRACKS::Write(std::ostream& out) const {
     bsp::Write(out, header, playing_times, contents);
     const std::uint32_t rows_end = bsp::EndOffset(0, header, playing_times, contents);
-    WriteZeros(out, EndOffset() - rows_end);
+    BSPWrite(out, std::vector<std::uint8_t>(EndOffset() - rows_end));
 }
 
 void SVD_TRACKS::Clear() { *this = SVD_TRACKS(); }
