@@ -1,6 +1,8 @@
 #include "vcd/volume/svcd_volume_plan.h"
 
 #include "build/plan/volume_plan.h"
+#include "core/errors/general_messages.h"
+#include "core/errors/qk_x.h"
 #include "core/util/path_strings.h"
 #include "macros/project/project_folders.h"
 #include "project/svcd/svcd_editor.h"
@@ -39,6 +41,7 @@ void SVCDVolumePlan::Init(const FileSpec* folder, const std::string& name) {
 }
 
 std::string SVCDVolumePlan::GetVolumePath(const std::string& component) const {
+    if (root_folder_.empty()) QK_X::Throw(msg::kInternalSoftwareError, "the volume has no folder yet");
     const std::string volume_folder = MakeVolumeFolderName(volume_name_);
     return AddPathComponent(
         volume_folder.empty() ? root_folder_ : AddPathComponent(root_folder_, volume_folder), component);
