@@ -38,6 +38,17 @@ std::uint32_t AreaCoordinate(int pixels, int extent) {
     return std::clamp(pixels * kAreaScale / extent, 0, kAreaScale);
 }
 
+/// The first list of each identifier below `count`.
+template <typename List>
+std::vector<std::optional<List>> ListsByID(const EditorArray<List>& lists, std::uint32_t count) {
+    std::vector<std::optional<List>> by_id(count);
+    for (const List& list : lists) {
+        const std::uint32_t id = list.GetListID();
+        if (id < count && !by_id[id]) by_id[id] = list;
+    }
+    return by_id;
+}
+
 }  // namespace
 
 SVCDPSDWriter::SVCDPSDWriter(const SVCDVolumePlan& plan)
@@ -53,19 +64,16 @@ void SVCDPSDWriter::Build() {
     selection_lists_.clear();
     play_lists_.clear();
 
-    const auto select_lists = disc.FindSelectListArray();
-    const auto play_lists = disc.FindPlayListArray();
-    const auto has_id = [](std::uint32_t id) {
-        return [id](const auto& list) { return list.GetListID() == id; };
-    };
-    for (std::uint32_t id = 1; id < disc.FindListIDArray().Size(); ++id) {
-        const auto selection = std::find_if(select_lists.begin(), select_lists.end(), has_id(id));
-        if (selection != select_lists.end()) {
-            BuildSelectionList(*selection);
-            continue;
+    // A list identifier may name a selection list and a play list; the selection list is the one written.
+    const std::uint32_t ids = disc.FindListIDArray().Size();
+    const auto select_lists = ListsByID(disc.FindSelectListArray(), ids);
+    const auto play_lists = ListsByID(disc.FindPlayListArray(), ids);
+    for (std::uint32_t id = 1; id < ids; ++id) {
+        if (select_lists[id]) {
+            BuildSelectionList(*select_lists[id]);
+        } else if (play_lists[id]) {
+            BuildPlayList(*play_lists[id]);
         }
-        const auto play = std::find_if(play_lists.begin(), play_lists.end(), has_id(id));
-        if (play != play_lists.end()) BuildPlayList(*play);
     }
     SetBuilt();
 }
