@@ -39,9 +39,7 @@ void CheckCount(std::uint32_t count, std::uint32_t limit, std::string_view table
                                              " where at most " + std::to_string(limit) + " fit");
 }
 
-std::uint32_t SegmentsOf(std::uint32_t sectors) {
-    return (sectors + kSectorsPerSegment - 1) / kSectorsPerSegment;
-}
+std::uint32_t SegmentsOf(std::uint32_t sectors) { return DivideRoundingUp(sectors, kSectorsPerSegment); }
 
 void CheckTracks(const SVCDEditor& disc) {
     std::uint32_t entries = 0;
@@ -68,8 +66,9 @@ void CheckTracks(const SVCDEditor& disc) {
 void CheckLists(const SVCDEditor& disc) {
     const auto lot = disc.FindListIDArray();
     CheckCount(lot.Size() == 0 ? 0 : lot.Size() - 1, kMaxListIDs, "list identifiers");
-    for (const ListIDEditor& list : lot)
+    for (const ListIDEditor& list : lot) {
         CheckOffsets({list.GetListIDOffset(), list.GetListIDOffsetX()}, "LOT");
+    }
     for (const SVCDPlayListEditor& list : disc.FindPlayListArray()) {
         CheckCount(list.GetNoOfItems(), kMaxListItems, "play list items");
         CheckCommonOffsets(list, "PSD");

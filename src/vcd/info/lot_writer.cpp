@@ -9,7 +9,7 @@ void SVCDLotWriter::Build() {
     record_.Clear();
 
     const auto lists = disc.FindListIDArray();
-    const std::string_view table = IsExtended() ? "LOT_X.VCD" : "LOT";
+    const std::string table = FileName();
     // The last entry keeps its 0, as the table has always been written.
     for (std::uint32_t k = 0; k + 1 < SVD_LOT::kEntries; ++k) {
         if (k >= lists.Size()) {
