@@ -79,7 +79,12 @@ void SVCDPSDWriter::Build() {
 }
 
 void SVCDPSDWriter::BuildSelectionList(const SVCDSelectListEditor& source) {
-    const PGCEditor pgc = Plan().GetProject().GetPGC(source.GetThisPGCIndex());
+    const ZREditor& project = Plan().GetProject();
+    if (source.GetThisPGCIndex() >= project.GetPGCCount()) {
+        QK_X::Throw(msg::kInternalSoftwareError,
+                    "list " + std::to_string(source.GetListID()) + " names no program chain of the project");
+    }
+    const PGCEditor pgc = project.GetPGC(source.GetThisPGCIndex());
     const bool menu = pgc.IsMenuPGC();
     const std::vector<SELECTION_AREA> areas =
         menu ? CollectSelectionAreas(pgc) : std::vector<SELECTION_AREA>();

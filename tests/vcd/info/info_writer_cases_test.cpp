@@ -160,11 +160,20 @@ TEST_F(InfoWriterTest, OnlyMenusHaveAreasAndAreasStayOnTheScreen) {
     EXPECT_EQ(Slice(psd, menu + 26 + 16 + 8, 4), FromHex("E5 00 FF 33"));
 }
 
-TEST_F(InfoWriterTest, AMenuNeedsASelectionForEachButton) {
+TEST_F(InfoWriterTest, ListsNeedTheirProgramChainAndAllTheirSelectionsAndItems) {
     DescribeDisc();
-    disc_.GetSelectList(0).GetSOFArray().Clear();
-    disc_.GetSelectList(0).AddSOF();
-    EXPECT_QK_X(Plan().GetPSDWriter().Build(), msg::kInternalSoftwareError);
+    const SVCDSelectListEditor menu = disc_.GetSelectList(0);
+    const std::pair<std::function<void()>, std::function<void()>> breaks_and_mends[] = {
+        {[&] { menu.GetSOFArray().Delete(2); }, [&] { menu.AddSOF().SetSelectionOffset(8); }},
+        {[&] { menu.SetThisPGCIndex(3); }, [&] { menu.SetThisPGCIndex(0); }},
+        {[&] { disc_.GetPlayList(1).SetNoOfItems(2); }, [&] { disc_.GetPlayList(1).SetNoOfItems(1); }},
+    };
+    for (const auto& [change, mend] : breaks_and_mends) {
+        change();
+        EXPECT_QK_X(Plan().GetPSDWriter().Build(), msg::kInternalSoftwareError);
+        mend();
+        EXPECT_NO_THROW(Plan().GetPSDWriter().Build());
+    }
 }
 
 TEST_F(InfoWriterTest, TheSearchTableGrowsBySectors) {
