@@ -1,5 +1,7 @@
 #include "support/vcd/info_files.h"
 
+#include <functional>
+
 #include <gmock/gmock.h>
 
 #include "support/files.h"
@@ -183,6 +185,41 @@ TEST_F(VideoCDFiles, WriteTheSameBytesEachTime) {
     EXPECT_EQ(Written(plan_.GetPSDXWriter()), first.psd_x);
     EXPECT_EQ(Written(plan_.GetInfoWriter()), first.info);
     EXPECT_EQ(Written(plan_.GetLotWriter()), first.lot);
+}
+
+// The reader is only worth its word if it notices damage: one changed byte in each file.
+TEST_F(SuperVideoCDFiles, AreCheckedByAReaderThatNoticesDamage) {
+    const FileSet files = BuildAll({751, 788});
+    const vcdcheck::Lot lot = vcdcheck::ReadLot(files.lot);
+    struct Damage {
+        const char* what;
+        const Bytes& file;
+        std::size_t at;
+        std::uint8_t value;
+        std::function<void(const Bytes&)> read;
+    };
+    const Damage damages[] = {
+        {"the INFO version", files.info, 8, 0x02, [](const Bytes& f) { vcdcheck::ReadInfo(f); }},
+        {"a segment beyond the count", files.info, 57, 0x04, [](const Bytes& f) { vcdcheck::ReadInfo(f); }},
+        {"an entry's frame", files.entries, 15, 0x75, [](const Bytes& f) { vcdcheck::ReadEntries(f); }},
+        {"a selection's link", files.psd, 21, 0x08,
+         [&](const Bytes& f) { vcdcheck::ReadPsd(f, lot, 4, DiscKind::SuperVideoCD, false); }},
+        {"a list's identifier", files.psd, 59, 0x09,
+         [&](const Bytes& f) { vcdcheck::ReadPsd(f, lot, 4, DiscKind::SuperVideoCD, false); }},
+        {"the padding of a descriptor", files.psd, 55, 0x01,
+         [&](const Bytes& f) { vcdcheck::ReadPsd(f, lot, 4, DiscKind::SuperVideoCD, false); }},
+        {"the padding of TRACKS.SVD", files.tracks, 2047, 0x01,
+         [](const Bytes& f) { vcdcheck::ReadTracks(f); }},
+        {"the order of the scan points", files.search, 17, 0x05,
+         [](const Bytes& f) { vcdcheck::ReadSearch(f); }},
+    };
+    for (const Damage& damage : damages) {
+        SCOPED_TRACE(damage.what);
+        EXPECT_NO_THROW(damage.read(damage.file));
+        Bytes damaged = damage.file;
+        damaged.at(damage.at) = damage.value;
+        EXPECT_THROW(damage.read(damaged), vcdcheck::Violation);
+    }
 }
 
 }  // namespace
