@@ -153,6 +153,9 @@ std::vector<SELECTION_AREA> SVCDPSDWriter::CollectSelectionAreas(const PGCEditor
     const OrderedButtons buttons = CSVCDFormatter::CollectOrderedButtons(menu);
     SVCDLimits::CheckCount(buttons.Size(), SVCDLimits::kMaxListItems, "buttons of a menu");
     const PiRect monitor = MenuCore::MenuEditor::GetMonitorRectangle();
+    if (monitor.width <= 0 || monitor.height <= 0) {
+        QK_X::Throw(msg::kInternalSoftwareError, "the monitor rectangle has no area for the menu's buttons");
+    }
     std::vector<SELECTION_AREA> areas;
     for (const MenuCore::MenuItemEditor& button : buttons.Items()) {
         const PiRect bounds = button.GetBounds(monitor, MenuCore::MenuItemEditor::kMenuItemMinSize);
