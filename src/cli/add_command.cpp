@@ -23,6 +23,7 @@ struct AddOptions {
     std::string video;
     std::vector<std::string> audio;
     std::vector<std::string> chapters;
+    std::vector<std::string> audio_languages;
     std::optional<std::string> disc_name;
 };
 
@@ -34,6 +35,29 @@ std::vector<double> ParseChapters(const std::vector<std::string>& texts) {
         times.push_back(*time);
     }
     return times;
+}
+
+bool IsLowerCaseLetter(char letter) { return letter >= 'a' && letter <= 'z'; }
+
+std::vector<LanguageCode> ParseLanguages(const std::vector<std::string>& texts) {
+    std::vector<LanguageCode> codes;
+    for (const std::string& text : texts) {
+        if (text.size() != 2 || !IsLowerCaseLetter(text[0]) || !IsLowerCaseLetter(text[1])) {
+            throw CLI::ValidationError("--audio-lang",
+                                       "'" + text + "' is not a language code of two lower-case letters");
+        }
+        codes.push_back(static_cast<LanguageCode>(text[0] << 8 | text[1]));
+    }
+    return codes;
+}
+
+void RequireLanguageOfEach(const std::vector<LanguageCode>& languages, const TitleMedia& media) {
+    if (languages.empty() || languages.size() == media.audio.size()) return;
+    const auto count = [](std::size_t n, const std::string& noun) {
+        return std::to_string(n) + " " + noun + (n == 1 ? "" : "s");
+    };
+    throw CLI::ValidationError("--audio-lang", count(languages.size(), "language") + " for " +
+                                                   count(media.audio.size(), "audio track"));
 }
 
 void PrintStream(const char* kind, const SourceStream& source) {
@@ -55,6 +79,7 @@ std::vector<std::string> FoldersOf(const std::vector<FileSpec>& files) {
 
 void Add(const AddOptions& options, Console& console) {
     const std::vector<double> chapters = ParseChapters(options.chapters);
+    const std::vector<LanguageCode> languages = ParseLanguages(options.audio_languages);
     const FileSpec video = FileFromArgument(options.video);
     std::vector<FileSpec> audio;
     for (const std::string& path : options.audio) audio.push_back(FileFromArgument(path));
@@ -73,7 +98,8 @@ void Add(const AddOptions& options, Console& console) {
     project.PrepareToImport(video);
     for (const FileSpec& file : audio) project.PrepareToImport(file);
     const TitleMedia media = ImportTitleMedia(project.Root(), video, audio, &progress);
-    AddTitle(project.Root(), media, chapters);
+    RequireLanguageOfEach(languages, media);
+    AddTitle(project.Root(), media, chapters, languages);
     if (options.disc_name) project.SetDiscName(*options.disc_name);
     if (Interrupted()) throw CancelException();
     project.Save();
@@ -96,6 +122,12 @@ void DeclareAdd(CLI::App& app, Console& console) {
         ->delimiter(',')
         ->allow_extra_args(false)
         ->option_text("T,T,...");
+    command
+        .add_option("--audio-lang", options->audio_languages,
+                    "The language of each audio track in order, as two letters of ISO 639-1")
+        ->delimiter(',')
+        ->allow_extra_args(false)
+        ->option_text("LL,LL,...");
     command
         .add_option("--name", options->disc_name, "The name of the disc; by default that of the project file")
         ->option_text("DISCNAME");

@@ -24,6 +24,10 @@ void DeclareCommands(CLI::App& app, Console& console) {
         "-v,--verbose", [&console] { console.ShowDiagnostics(); }, "Show the engine's trace lines");
     app.footer(kExample);
     app.require_subcommand(1);
+    // A wrong use is one line, like a failure.
+    app.failure_message([](const CLI::App*, const CLI::Error& error) {
+        return std::string("deduva: ") + error.what() + "\n";
+    });
     app.fallthrough();
 
     DeclareAdd(app, console);

@@ -120,6 +120,8 @@ TEST_F(AddCommandTest, ExitStatusTellsWrongUsageFromFailure) {
         {"add film.zr", 2},
         {"add film.zr a.mpg --chapters soon", 2},
         {"add film.zr a.mpg --name ''", 2},
+        {"add film.zr a.mpg --audio-lang en,EN", 2},
+        {"add film.zr a.mpg --audio-lang e", 2},
         {"dump a b", 2},
         {"dump gone.zr", 1},
         {"dump notes.txt", 1},
@@ -150,6 +152,39 @@ TEST_F(AddCommandTest, AProjectThatMovedWithItsMediaStillReadsAndGrows) {
     ASSERT_TRUE(video.LocateAU(0));
     video.Read(start);
     EXPECT_EQ(start, FromHex("00 00 01 B3"));
+}
+
+TEST_F(AddCommandTest, AudioLanguagesReachTheDiscAndAWrongOneIsAUsageError) {
+    MakeClip(folder_, "a.mpg");
+    MakeTone(folder_, "b.ac3");
+    for (const char* languages : {"fr,de", "fr,de", "en,de"})
+        Succeed("add film.zr a.mpg b.ac3 --audio-lang " + std::string(languages));
+    Succeed("build film.zr -o disc");
+
+    DVDReader reader(folder_ / "disc");
+    const auto languages_of = [&](int title_set) {
+        std::vector<std::string> languages;
+        const vtsi_mat_t& table = *reader.Open(title_set).vtsi_mat;
+        for (int i = 0; i < table.nr_of_vts_audio_streams; ++i) {
+            const audio_attr_t& audio = table.vts_audio_attr[i];
+            EXPECT_EQ(audio.lang_type, 1);
+            languages.push_back({char(audio.lang_code >> 8), char(audio.lang_code & 0xFF)});
+        }
+        return languages;
+    };
+    EXPECT_EQ(reader.Open(0).vmgi_mat->vmg_nr_of_title_sets, 2);
+    EXPECT_THAT(languages_of(1), ElementsAre("fr", "de"));
+    EXPECT_THAT(languages_of(2), ElementsAre("en", "de"));
+
+    const std::string before = Snapshot();
+    for (const char* wrong : {"fr", "fr,de,en", "fr,xx1"}) {
+        const ShellResult result =
+            RunDeduva(folder_, "add film.zr a.mpg b.ac3 --audio-lang " + std::string(wrong));
+        EXPECT_EQ(result.status, 2) << wrong;
+        EXPECT_THAT(result.err, testing::MatchesRegex("deduva: --audio-lang: [^\n]*\n")) << wrong;
+    }
+    EXPECT_THAT(RunDeduva(folder_, "add film.zr a.mpg b.ac3 --audio-lang fr,xx1").err, HasSubstr("'xx1'"));
+    EXPECT_EQ(Snapshot(), before);
 }
 
 // A title set that came off a disc is one VOB in up to nine files, indexed at its navigation packs.

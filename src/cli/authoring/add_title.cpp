@@ -12,9 +12,9 @@
 #include "core/media/video_timing.h"
 #include "image/image_script.h"
 #include "macros/navigation/first_play.h"
-#include "macros/pgc/audio_tracks.h"
 #include "macros/pgc/move_pgc.h"
 #include "macros/pgc/new_pgc.h"
+#include "macros/pgc/title_audio.h"
 #include "macros/transcoding/default_transcode_params.h"
 #include "project/dvdstructures/vts_editor.h"
 #include "project/navigation/jump_commands.h"
@@ -31,6 +31,8 @@ namespace {
 
 /// The formats of a title's video track and audio tracks.
 using Formats = std::vector<std::string>;
+/// Those of a title's audio streams, 0 for none.
+using Languages = std::vector<LanguageCode>;
 
 bool IsNTSC(const SourceStream& video) {
     return video.stream.GetStreamInfo().GetTVSystem() == eVideoFormatType::NTSC;
@@ -123,8 +125,9 @@ PGCEditor LastTitle(const ZREditor& project) {
 /// Titles are numbered through the title sets in order, so only the set of the title before can take this
 /// one.
 void PlaceAfter(const ZREditor& project, const PGCEditor& title, const PGCEditor& previous,
-                const TitleMedia& media) {
-    if (!previous.IsValid() || FormatsOf(project, previous) != FormatsOf(media)) {
+                const TitleMedia& media, const Languages& languages) {
+    if (!previous.IsValid() || FormatsOf(project, previous) != FormatsOf(media) ||
+        Deduva::GetAudioLanguages(previous) != languages) {
         return Deduva::MovePGCToUniqueVTSTitle(project, title);
     }
     const std::string title_set = previous.GetDomainAndRef().vts;
@@ -135,24 +138,15 @@ void PlaceAfter(const ZREditor& project, const PGCEditor& title, const PGCEditor
 
 /// Within one session, streams are aligned by their start times. Those of two files that merely share a base
 /// name, and so a session, have nothing to do with each other: such audio starts with the video.
-void TrimAudio(const PGCEditor& title, const TrackEditor& track, const SourceStream& audio,
-               const SourceStream& video) {
-    const double own_start = audio.stream.StartTime();
+Deduva::AudioStart StartOf(const SourceStream& audio, const SourceStream& video) {
     const bool unrelated = audio.entry == video.entry && !audio.file.IsSameFileAs(video.file);
-    if (unrelated) audio.stream.SetStartTime(video.stream.StartTime());
-    ZevavZR::TrimAudioToVideo(title, track);
-    if (unrelated) audio.stream.SetStartTime(own_start);
+    return unrelated ? Deduva::AudioStart::WithVideo : Deduva::AudioStart::Own;
 }
 
 void FillAudioTrack(const PGCEditor& title, std::uint32_t index, const TitleMedia& media) {
-    if (index == title.GetTrackCount(ETrackType::Audio)) {
-        if (ZevavZR::CanCreateAudioTrack(title) != 0) QK_X::Throw(msg::kTooManyAudioTracks);
-        ZevavZR::CreateAudioTrack(title);
-    }
     const SourceStream& audio = media.audio[index];
-    const TrackEditor track = title.GetTrack(ETrackType::Audio, index);
-    ZevavMacroUtils::CreateFirstStream(track, audio.entry, audio.stream);
-    TrimAudio(title, track, audio, media.video);
+    const TrackEditor track =
+        Deduva::PlaceTitleAudio(title, index, audio.entry, audio.stream, StartOf(audio, media.video));
     if (track.GetSegmentCount() == 0) throw Failure(audio.file, "None of the audio plays during the video");
 }
 
@@ -170,20 +164,25 @@ void AddChapter(const PGCEditor& title, double time) {
     chapter.SetUserSeamlessFlag(true);
 }
 
-PGCEditor AppendTitle(const ZREditor& project, const TitleMedia& media, const std::vector<double>& chapters) {
+PGCEditor AppendTitle(const ZREditor& project, const TitleMedia& media, const std::vector<double>& chapters,
+                      Languages languages) {
     if (project.GetPGCCount() == 0) SetUpDisc(project, IsNTSC(media.video));
     RequireTVStandard(project, media.video);
     const std::set<double> chapter_starts = SnapChapters(media.video, chapters);
     RequirePlayableChapters(media.video, chapter_starts);
 
+    if (languages.size() > media.audio.size()) QK_X::Throw(msg::kTooManyAudioTracks);
+    languages.resize(media.audio.size());
+
     const PGCEditor previous = LastTitle(project);
     const PGCEditor title = Deduva::MakeNewPGC(project);
     FillGlobalPalette(project, title);
-    PlaceAfter(project, title, previous, media);
+    PlaceAfter(project, title, previous, media, languages);
     // A build numbers the titles by this, and puts the later one first where two have the same.
     title.SetTitleOrderingNumber(project.GetTTCount());
     title.SetUserName(Deduva::MakeDefaultPGCUserName(project, title));
     FillTracks(title, media);
+    Deduva::SetAudioLanguages(title, languages);
     for (const double time : chapter_starts) AddChapter(title, time);
 
     if (previous.IsValid()) {
@@ -196,10 +195,12 @@ PGCEditor AppendTitle(const ZREditor& project, const TitleMedia& media, const st
 
 }  // namespace
 
-PGCEditor AddTitle(const ZREditor& project, const TitleMedia& media, const std::vector<double>& chapters) {
+PGCEditor AddTitle(const ZREditor& project, const TitleMedia& media, const std::vector<double>& chapters,
+                   const std::vector<LanguageCode>& audio_languages) {
     if (project.GetTTCount() >= dvd_limits::kTitles)
         throw Failure(project.GetAuthoringScriptSpec(), msg::kTooManyTitles.text);
-    return WorkingOn(media.video.file, [&] { return AppendTitle(project, media, chapters); });
+    return WorkingOn(media.video.file,
+                     [&] { return AppendTitle(project, media, chapters, audio_languages); });
 }
 
 }  // namespace cli

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "cli/authoring/title_media.h"
+#include "project/dvdstructures/language_units.h"
 
 class PGCEditor;
 
@@ -12,7 +13,9 @@ namespace cli {
 /// television standard, which starts with it.
 ///
 /// `chapters` are seconds, in any order. Each moves to the nearest group of pictures, and there is always one
-/// at 0. After a `Failure` the project is not fit to be saved.
-PGCEditor AddTitle(const ZREditor& project, const TitleMedia& media, const std::vector<double>& chapters);
+/// at 0. `audio_languages` are those of the audio tracks in order, as many as there are or fewer; the rest
+/// have none. After a `Failure` the project is not fit to be saved.
+PGCEditor AddTitle(const ZREditor& project, const TitleMedia& media, const std::vector<double>& chapters,
+                   const std::vector<LanguageCode>& audio_languages = {});
 
 }  // namespace cli
