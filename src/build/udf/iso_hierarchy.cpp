@@ -35,7 +35,7 @@ std::size_t PaddedLength(std::size_t head_size, std::string_view identifier) {
 }
 
 std::size_t RecordLength(std::string_view identifier) {
-    return PaddedLength(iso9660::DirectoryRecord::kFixedSize, identifier) + kSystemUseSize;
+    return PaddedLength(iso9660::DirectoryRecordFields::kSize, identifier) + kSystemUseSize;
 }
 
 /// Where a record begins that is to follow `offset` bytes of its directory: none crosses a sector boundary.
@@ -133,18 +133,18 @@ std::string IsoHierarchy::RecordedIdentifier(const Child& child) const {
 void IsoHierarchy::AppendRecord(IsoFields& fields, const DirEntry& entry, std::string_view identifier,
                                 std::size_t system_use_size) const {
     const bool is_directory = entry.GetIsDirectory();
-    const std::size_t length = PaddedLength(iso9660::DirectoryRecord::kFixedSize, identifier);
-    fields.Byte(length + system_use_size);
-    fields.Zeros(1);  // No extended attribute record.
-    fields.BothEndian(is_directory ? ExtentOf(entry) : entry.GetExtent());
-    fields.BothEndian(
+    const std::size_t length = PaddedLength(iso9660::DirectoryRecordFields::kSize, identifier);
+    iso9660::DirectoryRecordFields record;
+    record.length = static_cast<std::uint32_t>(length + system_use_size);
+    record.extent.Set(is_directory ? ExtentOf(entry) : entry.GetExtent());
+    record.data_length.Set(
         static_cast<std::uint32_t>(is_directory ? SectorsOf(entry) * kSectorSize : entry.GetCookedSize()));
-    fields.Append(ToIsoRecordDate(entry.GetRecordingDate()));
-    fields.Byte(is_directory ? iso9660::kDirectoryFlag : 0);
-    fields.Zeros(2);  // Not interleaved.
-    fields.BothEndian(kOnlyVolume);
-    fields.Byte(identifier.size());
-    fields.Text(std::string(identifier), length - iso9660::DirectoryRecord::kFixedSize, '\0');
+    record.date = iso9660::RecordingDate::FromBytes(ToIsoRecordDate(entry.GetRecordingDate()));
+    record.flags = is_directory ? iso9660::kDirectoryFlag : 0;
+    record.volume_sequence_number.Set(kOnlyVolume);
+    record.identifier_length = static_cast<std::uint32_t>(identifier.size());
+    fields.Append(record.ToBytes());
+    fields.Text(std::string(identifier), length - iso9660::DirectoryRecordFields::kSize, '\0');
 }
 
 void IsoHierarchy::AppendRootRecord(IsoFields& fields) const {

@@ -3,27 +3,21 @@
 #include <algorithm>
 #include <limits>
 
-#include "core/util/byte_order.h"
 #include "platform/calendar.h"
 #include "storage/disc/iso9660/format.h"
 
 namespace iso9660 {
 namespace {
 
-// Offsets. Of a number that is recorded in both byte orders the big-endian half is read.
-constexpr std::size_t kLength = 0;
-constexpr std::size_t kExtent = 6;
-constexpr std::size_t kDataLength = 14;
-constexpr std::size_t kDate = 18;
-constexpr std::size_t kFlags = 25;
-constexpr std::size_t kIdentifierLength = 32;
-
 constexpr int kFirstYear = 1900;
 
-std::int32_t SecondsSince2000(const std::uint8_t* date) {
+std::int32_t SecondsSince2000(const RecordingDate& date) {
     using Limits = std::numeric_limits<std::int32_t>;
     const platform::UnixTime seconds =
-        platform::FromUtcCalendar({kFirstYear + date[0], date[1], date[2], date[3], date[4], date[5]}) -
+        platform::FromUtcCalendar({kFirstYear + static_cast<int>(date.years_since_1900),
+                                   static_cast<int>(date.month), static_cast<int>(date.day),
+                                   static_cast<int>(date.hour), static_cast<int>(date.minute),
+                                   static_cast<int>(date.second)}) -
         platform::FromUtcCalendar({2000, 1, 1, 0, 0, 0});
     return static_cast<std::int32_t>(std::clamp<platform::UnixTime>(seconds, Limits::min(), Limits::max()));
 }
@@ -31,12 +25,13 @@ std::int32_t SecondsSince2000(const std::uint8_t* date) {
 }  // namespace
 
 DirectoryRecord DirectoryRecord::FromFixedPart(std::span<const std::uint8_t, kFixedSize> bytes) {
-    return {.length = bytes[kLength],
-            .extent = LoadBigEndian<std::uint32_t>(&bytes[kExtent]),
-            .data_length = LoadBigEndian<std::uint32_t>(&bytes[kDataLength]),
-            .date = SecondsSince2000(&bytes[kDate]),
-            .is_directory = (bytes[kFlags] & kDirectoryFlag) != 0,
-            .identifier_length = bytes[kIdentifierLength]};
+    const auto fields = DirectoryRecordFields::FromBytes(bytes);
+    return {.length = static_cast<std::uint8_t>(fields.length),
+            .extent = fields.extent.Get(),
+            .data_length = fields.data_length.Get(),
+            .date = SecondsSince2000(fields.date),
+            .is_directory = (fields.flags & kDirectoryFlag) != 0,
+            .identifier_length = static_cast<std::uint8_t>(fields.identifier_length)};
 }
 
 std::optional<DirectoryRecord> DirectoryRecord::Parse(std::span<const std::uint8_t> bytes) {
