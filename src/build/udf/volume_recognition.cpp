@@ -30,6 +30,17 @@ IsoFields DescriptorHead(DescriptorType type, std::string_view standard = kStand
     return fields;
 }
 
+/// ASCII as it is, and "_" for any other character, which in UTF-8 would take a "_" for each of its bytes.
+std::string WithOneBytePerCharacter(std::u16string_view wide) {
+    constexpr char16_t kLowSurrogates = 0xDC00, kLastLowSurrogate = 0xDFFF;
+    std::string text;
+    for (const char16_t unit : wide) {
+        if (unit >= kLowSurrogates && unit <= kLastLowSurrogate) continue;  // The end of a character.
+        text += unit < 0x80 ? static_cast<char>(unit) : '_';
+    }
+    return text;
+}
+
 /// The texts of a volume descriptor, as they are recorded.
 struct Identifiers {
     std::string volume;
@@ -48,7 +59,7 @@ std::array<std::u16string, 3> FilesOf(const Image::VolumeParams& volume) {
 
 Identifiers IsoIdentifiers(const Image::VolumeParams& volume) {
     const auto text = [](std::u16string_view wide, std::string_view punctuation = {}) {
-        return ToIsoCharacters(unicode::ConvertWideToByte(wide), punctuation);
+        return ToIsoCharacters(WithOneBytePerCharacter(wide), punctuation);
     };
     const auto name = [&](std::u16string_view wide) {
         const std::string legal = text(wide);

@@ -87,7 +87,7 @@ TEST_F(DiscImage, APlainDVDHasItsExactLayout) {
 
     EXPECT_EQ(std::filesystem::file_size(image), 2'719'744u);
     ExpectLines(Read("isoinfo -d -debug -i"),
-                {"Volume id: GR____E", "Volume size is: 1328", "Path table size is: 26",
+                {"Volume id: GR__E", "Volume size is: 1328", "Path table size is: 26",
                  "L Path table start: 257", "M Path table start: 258"});
     ExpectLines(Read("isoinfo -p -i"), {"1: 1 103 ", "2: 1 104 VIDEO_TS"});
     ExpectLines(Read("isoinfo -l -i"),
