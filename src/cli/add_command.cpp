@@ -99,7 +99,7 @@ void Add(const AddOptions& options, Console& console) {
     for (const FileSpec& file : audio) project.PrepareToImport(file);
     const TitleMedia media = ImportTitleMedia(project.Root(), video, audio, &progress);
     RequireLanguageOfEach(languages, media);
-    AddTitle(project.Root(), media, chapters, languages);
+    const AddedTitle added = AddTitle(project.Root(), media, chapters, languages);
     if (options.disc_name) project.SetDiscName(*options.disc_name);
     if (Interrupted()) throw CancelException();
     project.Save();
@@ -107,6 +107,7 @@ void Add(const AddOptions& options, Console& console) {
     console.HideProgress();
     PrintStream("video", media.video);
     for (const SourceStream& source : media.audio) PrintStream("audio", source);
+    for (const std::string& notice : added.notices) std::cout << notice << '\n';
 }
 
 }  // namespace

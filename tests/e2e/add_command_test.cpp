@@ -44,7 +44,9 @@ TEST_F(AddCommandTest, TwoRunsGiveTwoLinkedTitlesThatTheDumpShows) {
     MakeClip(folder_, "b.mpg");
     EXPECT_EQ(Succeed("add film.zr a.mpg --chapters 0:06,3,0,3.01 --name HOLIDAY"),
               "a.mpg: video, MPEG-2 720x576 PAL 4:3, 0:00:10.00\n"
-              "a.mpg: audio, AC-3 48000 Hz 2 channels, 0:00:10.02\n");
+              "a.mpg: audio, AC-3 48000 Hz 2 channels, 0:00:10.02\n"
+              "a.mpg: the chapters at 0:00:03.00 and 0:00:03.01 fall in one group of pictures and make one, "
+              "at 0:00:02.92\n");
     Succeed("add --chapters 1 film.zr b.mpg");
 
     // The text is itself a project file.
@@ -152,6 +154,18 @@ TEST_F(AddCommandTest, AProjectThatMovedWithItsMediaStillReadsAndGrows) {
     ASSERT_TRUE(video.LocateAU(0));
     video.Read(start);
     EXPECT_EQ(start, FromHex("00 00 01 B3"));
+}
+
+TEST_F(AddCommandTest, SaysWhatItChangedToMakeTheMediaFit) {
+    MakeClip(folder_, "a.mpg");
+    MakeTone(folder_, "long.ac3", 6);
+    EXPECT_EQ(Succeed("add film.zr a.mpg long.ac3 --chapters 0.1,1.2"),
+              "a.mpg: video, MPEG-2 720x576 PAL 4:3, 0:00:02.00\n"
+              "a.mpg: audio, AC-3 48000 Hz 2 channels, 0:00:02.02\n"
+              "long.ac3: audio, AC-3 48000 Hz 2 channels, 0:00:06.02\n"
+              "long.ac3: the audio is cut at 0:00:01.98 of its 0:00:06.02, where the video ends\n"
+              "a.mpg: the chapters at 0:00:00.00 and 0:00:00.10 fall in one group of pictures and make one, "
+              "at 0:00:00.00\n");
 }
 
 TEST_F(AddCommandTest, AudioLanguagesReachTheDiscAndAWrongOneIsAUsageError) {

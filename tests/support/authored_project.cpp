@@ -33,7 +33,8 @@ PGCEditor AuthoredProject::AddTitle(const std::string& video, const std::vector<
     const CapturedDiagnostics quiet;
     const std::vector<FileSpec> audio_files(audio.begin(), audio.end());
     const PGCEditor title =
-        cli::AddTitle(Root(), cli::ImportTitleMedia(Root(), FileSpec(video), audio_files, {}), chapters);
+        cli::AddTitle(Root(), cli::ImportTitleMedia(Root(), FileSpec(video), audio_files, {}), chapters)
+            .title;
     Save();
     return title;
 }

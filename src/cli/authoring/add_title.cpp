@@ -1,5 +1,6 @@
 #include "cli/authoring/add_title.h"
 
+#include <map>
 #include <set>
 #include <utility>
 
@@ -33,6 +34,10 @@ namespace {
 using Formats = std::vector<std::string>;
 /// Those of a title's audio streams, 0 for none.
 using Languages = std::vector<LanguageCode>;
+using Notices = std::vector<std::string>;
+
+/// Whole audio frames fit into the video, and a little is always lost at its ends; a viewer would miss more.
+constexpr double kNoticeableCut = 0.1;
 
 bool IsNTSC(const SourceStream& video) {
     return video.stream.GetStreamInfo().GetTVSystem() == eVideoFormatType::NTSC;
@@ -63,32 +68,55 @@ void RequireTVStandard(const ZREditor& project, const SourceStream& video) {
                 ntsc ? "the video is PAL and the project NTSC" : "the video is NTSC and the project PAL");
 }
 
-/// The starts of the chapters after the first.
-std::set<double> SnapChapters(const SourceStream& video, const std::vector<double>& chapters) {
+/// Where each chapter starts, from the first at 0, with the times that were asked for it.
+using ChapterStarts = std::map<double, std::set<double>>;
+
+ChapterStarts SnapChapters(const SourceStream& video, const std::vector<double>& chapters) {
     const double duration = video.stream.Duration();
-    std::set<double> starts;
-    for (double time : chapters) {
-        if (time >= duration) {
-            throw Failure(video.file, "The chapter at " + FormatTime(time) +
+    ChapterStarts starts = {{0.0, {0.0}}};
+    for (const double asked : chapters) {
+        if (asked >= duration) {
+            throw Failure(video.file, "The chapter at " + FormatTime(asked) +
                                           " is past the end of the video, at " + FormatTime(duration));
         }
+        double time = asked;
         if (!video.stream.LocatePE(time, &time)) QK_X::Throw(msg::kNoLegalChapterPointTime);
-        if (time > 0) starts.insert(time);
+        starts[std::max(time, 0.0)].insert(asked);
     }
-    if (starts.size() + 1 > dvd_limits::kProgramsInPGC) QK_X::Throw(msg::kTooManyChapterPoints);
+    if (starts.size() > dvd_limits::kProgramsInPGC) QK_X::Throw(msg::kTooManyChapterPoints);
     return starts;
 }
 
 /// A build would fail on a chapter that is too short for one VOBU.
-void RequirePlayableChapters(const SourceStream& video, const std::set<double>& starts) {
+void RequirePlayableChapters(const SourceStream& video, const ChapterStarts& starts) {
     const auto require_length = [&](double start, double end) {
         if (end - start > MinimumVideoDuration(IsNTSC(video)) - kTimeTolerance) return;
         throw Failure(video.file, "The chapter from " + FormatTime(start) + " to " + FormatTime(end) +
                                       " is shorter than the 0.4 seconds that a disc needs");
     };
-    double previous = 0;
-    for (const double start : starts) require_length(std::exchange(previous, start), start);
-    if (!starts.empty()) require_length(previous, video.stream.Duration());
+    if (starts.size() < 2) return;
+    for (auto next = std::next(starts.begin()); next != starts.end(); ++next)
+        require_length(std::prev(next)->first, next->first);
+    require_length(starts.rbegin()->first, video.stream.Duration());
+}
+
+/// "a, b and c"
+std::string ListOf(const std::vector<std::string>& items) {
+    std::string list;
+    for (std::size_t i = 0; i < items.size(); ++i)
+        list += (i == 0 ? "" : i + 1 == items.size() ? " and " : ", ") + items[i];
+    return list;
+}
+
+/// A chapter can start only where a group of pictures does, and so times that share one make one chapter.
+void NoteMergedChapters(const SourceStream& video, const ChapterStarts& starts, Notices& notices) {
+    for (const auto& [start, asked] : starts) {
+        if (asked.size() < 2) continue;
+        std::vector<std::string> times;
+        for (const double time : asked) times.push_back(FormatTime(time));
+        notices.push_back(video.file.LeafName() + ": the chapters at " + ListOf(times) +
+                          " fall in one group of pictures and make one, at " + FormatTime(start));
+    }
 }
 
 Formats FormatsOf(const TitleMedia& media) {
@@ -143,17 +171,24 @@ Deduva::AudioStart StartOf(const SourceStream& audio, const SourceStream& video)
     return unrelated ? Deduva::AudioStart::WithVideo : Deduva::AudioStart::Own;
 }
 
-void FillAudioTrack(const PGCEditor& title, std::uint32_t index, const TitleMedia& media) {
+void FillAudioTrack(const PGCEditor& title, std::uint32_t index, const TitleMedia& media, Notices& notices) {
     const SourceStream& audio = media.audio[index];
     const TrackEditor track =
         Deduva::PlaceTitleAudio(title, index, audio.entry, audio.stream, StartOf(audio, media.video));
     if (track.GetSegmentCount() == 0) throw Failure(audio.file, "None of the audio plays during the video");
+
+    const SegmentEditor played = track.GetFirstSegment();
+    const double end = played.GetESRelativeStart() + played.GetPGCRelativePlayTime();
+    if (audio.stream.Duration() - end > kNoticeableCut) {
+        notices.push_back(audio.file.LeafName() + ": the audio is cut at " + FormatTime(end) + " of its " +
+                          FormatTime(audio.stream.Duration()) + ", where the video ends");
+    }
 }
 
-void FillTracks(const PGCEditor& title, const TitleMedia& media) {
+void FillTracks(const PGCEditor& title, const TitleMedia& media, Notices& notices) {
     ZevavMacroUtils::CreateFirstStream(title.GetFirstVideoTrack(), media.video.entry, media.video.stream);
     for (std::uint32_t index = 0; index < media.audio.size(); ++index) {
-        WorkingOn(media.audio[index].file, [&] { FillAudioTrack(title, index, media); });
+        WorkingOn(media.audio[index].file, [&] { FillAudioTrack(title, index, media, notices); });
     }
 }
 
@@ -164,12 +199,13 @@ void AddChapter(const PGCEditor& title, double time) {
     chapter.SetUserSeamlessFlag(true);
 }
 
-PGCEditor AppendTitle(const ZREditor& project, const TitleMedia& media, const std::vector<double>& chapters,
-                      Languages languages) {
+AddedTitle AppendTitle(const ZREditor& project, const TitleMedia& media, const std::vector<double>& chapters,
+                       Languages languages) {
     if (project.GetPGCCount() == 0) SetUpDisc(project, IsNTSC(media.video));
     RequireTVStandard(project, media.video);
-    const std::set<double> chapter_starts = SnapChapters(media.video, chapters);
+    const ChapterStarts chapter_starts = SnapChapters(media.video, chapters);
     RequirePlayableChapters(media.video, chapter_starts);
+    Notices notices;
 
     if (languages.size() > media.audio.size()) QK_X::Throw(msg::kTooManyAudioTracks);
     languages.resize(media.audio.size());
@@ -181,22 +217,25 @@ PGCEditor AppendTitle(const ZREditor& project, const TitleMedia& media, const st
     // A build numbers the titles by this, and puts the later one first where two have the same.
     title.SetTitleOrderingNumber(project.GetTTCount());
     title.SetUserName(Deduva::MakeDefaultPGCUserName(project, title));
-    FillTracks(title, media);
+    FillTracks(title, media, notices);
     Deduva::SetAudioLanguages(title, languages);
-    for (const double time : chapter_starts) AddChapter(title, time);
+    for (const auto& [start, asked] : chapter_starts) {
+        if (start > 0) AddChapter(title, start);
+    }
+    NoteMergedChapters(media.video, chapter_starts, notices);
 
     if (previous.IsValid()) {
         ZevavMacroUtils::SetCommandLinkTopPG(previous.GetPostCommandArray().Append(), title);
     } else {
         SetFirstPlayJump(project, title);
     }
-    return title;
+    return {title, std::move(notices)};
 }
 
 }  // namespace
 
-PGCEditor AddTitle(const ZREditor& project, const TitleMedia& media, const std::vector<double>& chapters,
-                   const std::vector<LanguageCode>& audio_languages) {
+AddedTitle AddTitle(const ZREditor& project, const TitleMedia& media, const std::vector<double>& chapters,
+                    const std::vector<LanguageCode>& audio_languages) {
     if (project.GetTTCount() >= dvd_limits::kTitles)
         throw Failure(project.GetAuthoringScriptSpec(), msg::kTooManyTitles.text);
     return WorkingOn(media.video.file,
