@@ -27,6 +27,33 @@ TEST_F(DiscSettings, ReachTheImage) {
     EXPECT_EQ(VolumeID(), "TESTDISC");
 }
 
+TEST_F(DiscSettings, PictureSizeAndLetterboxReadBackAsTheyWereWritten) {
+    const char* const sizes[] = {"720x480", "704x480", "352x480", "352x240"};
+    for (const char* size : sizes) {
+        project_.AddTitle(CopyOfMedia(project_.Folder(), std::string("v") + size + ".m2v",
+                                      "-f lavfi -i testsrc=s=" + std::string(size) +
+                                          ":r=30000/1001 -frames:v 30 -aspect 4:3 -b:v 2M -g 15"),
+                          {});
+    }
+    const PGCEditor first =
+        project_.AddTitle(CopyOfMedia(project_.Folder(), "boxed.m2v",
+                                      "-f lavfi -i testsrc=s=720x480:r=30000/1001 -frames:v 30 "
+                                      "-aspect 4:3 -b:v 2M -g 15 -vf hflip"),
+                          {});
+    first.GetStreamAttributes().GetVideo().SetSourceLetterboxed(1);
+    Build();
+
+    for (std::uint32_t code = 0; code < std::size(sizes); ++code) {
+        SCOPED_TRACE(sizes[code]);
+        const video_attr_t& video = TitleSet(static_cast<int>(code) + 1).vtsi_mat->vts_video_attr;
+        EXPECT_EQ(video.picture_size, code);
+        EXPECT_EQ(video.letterboxed, 0);
+    }
+    const video_attr_t& boxed = TitleSet(static_cast<int>(std::size(sizes)) + 1).vtsi_mat->vts_video_attr;
+    EXPECT_EQ(boxed.picture_size, 0);
+    EXPECT_EQ(boxed.letterboxed, 1);
+}
+
 TEST_F(DiscSettings, AnUnnamedDiscIsCalledAfterItsProjectAndBuildsTheSameAgain) {
     project_.AddTitle({.seconds = 10}, {3, 6});
     const Image::ImageScript script = root_.GetImageScript();

@@ -5,6 +5,9 @@
 // What a player must know of the streams in a domain. attribute_codes.h gives the codes for a project's
 // values.
 
+// The picture size takes the two bits after two reserved ones, and the letterbox flag follows it, as the
+// published descriptions of the information files have them and as players read them.
+
 struct VTS_V_ATR : BSPMolecule<VTS_V_ATR, 2> {
     BSPAtom<2> compression_mode;
     BSPAtom<2> tv_system;
@@ -12,9 +15,9 @@ struct VTS_V_ATR : BSPMolecule<VTS_V_ATR, 2> {
     BSPAtom<2> display_mode;
     BSPFlag captions_in_field1;
     BSPFlag captions_in_field2;
-    BSPAtom<3> picture_resolution;
+    BSP_RESERVED_BITS(2);
+    BSPAtom<2> picture_resolution;
     BSPFlag letterboxed;
-    BSP_RESERVED_BITS(1);
     BSPFlag film_mode;
 };
 
@@ -26,9 +29,10 @@ struct VTSM_V_ATR : BSPMolecule<VTSM_V_ATR, 2> {
     BSPAtom<2> display_mode;
     BSPFlag captions_in_field1;
     BSPFlag captions_in_field2;
-    BSPAtom<3> picture_resolution;
-    BSPFlag letterboxed;
     BSP_RESERVED_BITS(2);
+    BSPAtom<2> picture_resolution;
+    BSPFlag letterboxed;
+    BSP_RESERVED_BITS(1);
 };
 
 /// The karaoke settings of an audio stream.

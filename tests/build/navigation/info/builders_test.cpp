@@ -258,9 +258,10 @@ TEST_F(InformationBuilders, DescribeEachAudioStreamAtItsPosition) {
     domain.GetInfo().AudioAttributes.clear();
     EXPECT_EQ(BuildMenuAttributes(domain, declared).audio_count, 0u);
 
+    // Every bit of the field is set.
     domain.GetInfo().HorizontalResolution = 640;
     EXPECT_EQ(BuildTitleAttributes(domain, declared, AssetComplianceLevel::Relaxed).video.picture_resolution,
-              7u);
+              3u);
     EXPECT_QK_X(BuildMenuAttributes(domain, declared), msg::kIllegalPictureResolution);
 }
 
