@@ -23,6 +23,9 @@ namespace {
 constexpr int kMostPacketsExamined = 200;
 constexpr std::int64_t kLongestGOPSearch = 1'715'000;
 constexpr double kPALFrameRate = 25;
+// Film at 24000/1001 frame/s plays on a DVD only as 29.97, with every other picture shown for three fields.
+constexpr double kFilmRate = 24000.0 / 1001;
+constexpr char kFilmWithoutPulldown[] = " without pulldown to 29.97";
 
 struct SupportedRate {
     double rate;
@@ -47,7 +50,11 @@ const SupportedRate& Classify(double frame_rate) {
         if (hundredths(supported.rate) == hundredths(frame_rate)) return supported;
     }
     DebugPrintf("GetKeyInfoFromMPEG frame rate %f is not supported.\n", frame_rate);
-    QK_X::ThrowDVDErr(mpeg_status::kUnsupportedFrameRate);
+    QK_X error(ErrorFamily::DVD, mpeg_status::kUnsupportedFrameRate);
+    error.SetAdditionalEnglishText(
+        StringPrintf("%.3f frame/s", frame_rate) +
+        (hundredths(frame_rate) == hundredths(kFilmRate) ? kFilmWithoutPulldown : ""));
+    throw error;
 }
 
 MovieSeconds GOPTimecodeToMovieSeconds(const GOPHeaderInfo& gop, bool pal) {

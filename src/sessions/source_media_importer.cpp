@@ -6,8 +6,10 @@
 
 #include "core/errors/cancel_exception.h"
 #include "core/errors/general_messages.h"
+#include "core/errors/media_format_messages.h"
 #include "core/errors/mpeg_status.h"
 #include "core/errors/session_messages.h"
+#include "core/errors/wav_messages.h"
 #include "core/media/start_code.h"
 #include "core/tree/av_tree.h"
 #include "core/util/string_utils.h"
@@ -85,10 +87,36 @@ bool IsMultiplexOrVideo(const FileSpec& file) {
            start_code::Begins(code, start_code::kSequenceHeader);
 }
 
+/// What a reader throws when it knows the format of a file but not one of its parameters, and what that says
+/// to the user.
+struct KnownRefusal {
+    std::int32_t code;
+    std::optional<DidedMessage> told_as;  ///< Empty where the reader's own error says it best.
+};
+
+constexpr KnownRefusal kKnownRefusals[] = {
+    {mpeg_status::kUnsupportedFrameRate, {}},
+    {audio_status::kUnsupportedSamplingRate, msg::kAC3SamplingRate},
+    // Without the name of the file, which the refusal of the whole file gives.
+    {msg::kWavEncoding.code, msg::kWavEncoding},
+    {msg::kWavChannels.code, msg::kWavChannels},
+    {msg::kWavSampleRate.code, msg::kWavSampleRate},
+    {msg::kWavSampleSize.code, msg::kWavSampleSize},
+};
+
+/// The first refusal that says why, of those of the readers that are tried in turn.
+using Refusal = std::optional<QK_X>;
+
+void Note(const QK_X& error, Refusal& refusal) {
+    const auto known = std::ranges::find(kKnownRefusals, error.GetValue(), &KnownRefusal::code);
+    if (refusal || known == std::end(kKnownRefusals)) return;
+    refusal = known->told_as ? QK_X(*known->told_as) : error;
+}
+
 /// Runs a reader. Its failure is a refusal, and gives the empty result, unless no other reader should be
 /// tried.
 template <class Read>
-auto Try(Read read) -> decltype(read()) {
+auto Try(Read read, Refusal& refusal) -> decltype(read()) {
     try {
         return read();
     } catch (const QK_X& error) {
@@ -96,6 +124,7 @@ auto Try(Read read) -> decltype(read()) {
             error.GetValue() == audio_status::kWavSizeBeyondFile) {
             QK_X::ThrowDVDErr(error.GetValue());
         }
+        Note(error, refusal);
     } catch (const CancelException&) {
         QK_X::Throw(msg::kUserCancel);
     } catch (const std::bad_alloc&) {
@@ -106,12 +135,14 @@ auto Try(Read read) -> decltype(read()) {
 }
 
 std::list<DVDStream> ImportOwn(const FileSpec& file, eStreamClassType reader, const FileSpec& session_file,
-                               const DVDSession& session, const Tickler& tickler) {
-    std::list<DVDStream> streams = Try([&] {
-        // These two search for frames, and would find those in the packets of a multiplex.
-        if ((reader == kMPA || reader == kAC3) && IsMultiplexOrVideo(file)) return std::list<DVDStream>();
-        return session.Import(file, eStreamFileType::Elementary, reader, tickler);
-    });
+                               const DVDSession& session, const Tickler& tickler, Refusal& refusal) {
+    std::list<DVDStream> streams = Try(
+        [&] {
+            // These two search for frames, and would find those in the packets of a multiplex.
+            if ((reader == kMPA || reader == kAC3) && IsMultiplexOrVideo(file)) return std::list<DVDStream>();
+            return session.Import(file, eStreamFileType::Elementary, reader, tickler);
+        },
+        refusal);
     if (!streams.empty() && session_file.Valid()) session.SaveAs(session_file);
     return streams;
 }
@@ -124,16 +155,16 @@ bool IsIndexed(const StreamInfoEditor& info) {
 }
 
 std::list<DVDStream> ImportDecoded(const FileSpec& file, MediaProber& decoders, const FileSpec& session_file,
-                                   const DVDSession& session, const Tickler& tickler) {
+                                   const DVDSession& session, const Tickler& tickler, Refusal& refusal) {
     AVTreeArray scratch;
     const StreamInfoArray infos(&scratch, {});
-    if (!Try([&] { return decoders.GetFileInfo(file, infos); })) return {};
+    if (!Try([&] { return decoders.GetFileInfo(file, infos); }, refusal)) return {};
 
     if (session_file.Valid() && !session.GetSessionFileSpec().Valid() &&
         infos.Where(IsIndexed).begin().Index() < infos.Size()) {
         session.SaveAs(session_file);
     }
-    std::list<DVDStream> streams = Try([&] { return session.Import(file, infos, tickler); });
+    std::list<DVDStream> streams = Try([&] { return session.Import(file, infos, tickler); }, refusal);
     // A session that has a file takes new streams into that, and not into the project.
     if (!streams.empty()) session.Save();
     return streams;
@@ -151,14 +182,15 @@ SourceMediaImporter::Result SourceMediaImporter::Import(const FileSpec& file, co
     // Loading first keeps a fault of the session from passing for a refusal of the file.
     const std::uint32_t first_stream = session.GetSessionFile().GetStreamFileArray().Size();
 
+    Refusal refusal;
     for (const eStreamClassType reader : ReadersFor(file)) {
-        std::list<DVDStream> streams = reader == kDecoders
-                                           ? ImportDecoded(file, decoders_, session_file, session, tickler)
-                                           : ImportOwn(file, reader, session_file, session, tickler);
-        if (!streams.empty()) return {0, first_stream, std::move(streams)};
+        std::list<DVDStream> streams =
+            reader == kDecoders ? ImportDecoded(file, decoders_, session_file, session, tickler, refusal)
+                                : ImportOwn(file, reader, session_file, session, tickler, refusal);
+        if (!streams.empty()) return {0, first_stream, std::move(streams), {}};
     }
     OnNotAccepted(file);
-    return {msg::kUnsupportedMediaCode, first_stream, {}};
+    return {msg::kUnsupportedMediaCode, first_stream, {}, std::move(refusal)};
 }
 
 SourceMediaImporter::Result SourceMediaImporter::Import(const FileSpec& file, const FileSpec& session_file,

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <list>
+#include <optional>
 
+#include "core/errors/qk_x.h"
 #include "core/util/tickler.h"
 #include "estreams/dvd_stream.h"
 #include "sessions/media_prober.h"
@@ -18,6 +20,9 @@ public:
         std::int32_t status = 0;         ///< `msg::kUnsupportedMediaCode` when no reader accepted the file.
         std::uint32_t first_stream = 0;  ///< The index in the session of the first new stream.
         std::list<DVDStream> streams;
+        /// Why a reader that knows the format refused this file, when it did: a frame or sampling rate, a
+        /// sample size or the like that the engine does not take.
+        std::optional<QK_X> refusal;
     };
 
     enum class Verdict : std::int32_t { HasUnflaggedViolation = 1, Acceptable = 3 };

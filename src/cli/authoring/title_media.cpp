@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "cli/authoring/chapter_time.h"
 #include "cli/authoring/failure.h"
 #include "cli/authoring/stream_format.h"
 #include "decoders/win_decoders.h"
@@ -9,6 +10,7 @@
 #include "macros/import/import_source_file.h"
 #include "sessions/basic_session_file_mgr.h"
 #include "sessions/legalize.h"
+#include "sessions/picture_faults.h"
 #include "sessions/source_media_importer.h"
 #include "streams/session/stream_info_editor.h"
 
@@ -44,6 +46,15 @@ void RequireLegal(const ZREditor& project, const SourceStream& source) {
         throw Failure(source.file, DescribeFormat(source.stream.GetStreamInfo()) + ": " + reasons);
 }
 
+void RequireDiscPictures(const SourceStream& video) {
+    const std::optional<SourceMedia::PictureFault> fault =
+        SourceMedia::FindPictureFault(video.entry, video.stream);
+    if (!fault) return;
+    throw Failure(video.file, DescribeFormat(video.stream.GetStreamInfo()) + ": " + fault->message.text +
+                                  " This video has " + fault->detail + " at " + FormatTime(fault->time) +
+                                  ".");
+}
+
 void TakeAudio(const ZREditor& project, const Streams& streams, TitleMedia& media) {
     for (const SourceStream& source : streams) {
         if (!IsAudio(source)) continue;
@@ -57,6 +68,7 @@ TitleMedia ImportVideoFile(const ZREditor& project, const FileSpec& file, const 
     const auto video = std::ranges::find_if(streams, IsVideo);
     if (video == streams.end()) throw Failure(file, "No motion video in this file");
     RequireLegal(project, *video);
+    RequireDiscPictures(*video);
 
     TitleMedia media{*video, {}};
     TakeAudio(project, streams, media);

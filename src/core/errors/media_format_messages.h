@@ -61,5 +61,10 @@ inline constexpr auto kUnrecognizedStreamFormat = DVDMessage(-26571, "Unrecogniz
 inline constexpr auto kZeroVideoDuration = DVDMessage(-26584, "A video duration of zero is invalid.");
 inline constexpr auto kStreamTypeNotOnCd =
     DVDMessage(-26587, "VCD or SVCD does not support such stream type.");
+inline constexpr auto kChromaFormatNot420 = DVDMessage(-26591, "DVD video must have 4:2:0 chroma.");
+inline constexpr auto kPictureFormatChange =
+    DVDMessage(-26592, "The picture size and aspect ratio of DVD video must not change within a title.");
+inline constexpr auto kGroupWithoutIPicture =
+    DVDMessage(-26593, "Every group of pictures of DVD video must start with an I picture.");
 
 }  // namespace msg

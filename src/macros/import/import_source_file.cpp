@@ -75,7 +75,9 @@ ImportedStreams ImportUnlessKnown(const ZREditor& project, const FileSpec& media
 ImportedStreams ImportMedia(const ZREditor& project, const FileSpec& media, const FileSpec& session_file,
                             const SourceMediaImporter& importer, const Tickler& tickler) {
     return ImportUnlessKnown(project, media, session_file, [&](const DVDSession& session) {
-        return importer.Import(media, session_file, session, tickler).status;
+        const SourceMediaImporter::Result result = importer.Import(media, session_file, session, tickler);
+        if (result.refusal) throw *result.refusal;
+        return result.status;
     });
 }
 

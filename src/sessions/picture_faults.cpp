@@ -1,0 +1,148 @@
+#include "sessions/picture_faults.h"
+
+#include <algorithm>
+#include <array>
+
+#include "core/errors/media_format_messages.h"
+#include "core/media/start_code.h"
+#include "estreams/dvd_stream.h"
+#include "mpegparse/syntax/video_headers.h"
+#include "sessions/basic_session_file_mgr.h"
+#include "sessions/dvd_session.h"
+#include "streams/mpeg/mpeg_map_editor.h"
+#include "streams/session/session_file_editor.h"
+#include "streams/session/stream_file_editor.h"
+
+namespace SourceMedia {
+namespace {
+
+using namespace MPEGSystemStreamParser;
+using MpegVideo::ChromaFormat;
+
+constexpr double kTicksPerSecond = 90'000;
+// The high bits of a size that a sequence extension adds.
+constexpr unsigned kSizeExtensionShift = 12;
+
+/// What a group of pictures declares in the headers that its index entry keeps.
+struct GroupHeaders {
+    std::optional<SequenceHeader> sequence;
+    std::optional<SequenceExtension> extension;
+    std::optional<PictureCodingType> first_picture;
+};
+
+/// The shape of the pictures that a sequence header announces.
+struct PictureShape {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::uint32_t aspect_ratio_information = 0;
+
+    bool operator==(const PictureShape&) const = default;
+};
+
+void ReadHeader(std::uint8_t code, ByteSpan body, GroupHeaders& headers) {
+    switch (code) {
+        case start_code::kSequenceHeader: headers.sequence = ParseSequenceHeader(BitExtractor(body)); break;
+        case start_code::kExtension:
+            if (headers.sequence && !headers.extension &&
+                PeekExtensionId(BitExtractor(body)) == ExtensionId::Sequence) {
+                headers.extension = ParseSequenceExtension(BitExtractor(body));
+            }
+            break;
+        case start_code::kPicture:
+            headers.first_picture = ParsePictureHeader(BitExtractor(body)).picture_coding_type;
+            break;
+    }
+}
+
+/// Up to the first picture; the slices are not kept. A header that is cut short counts as missing.
+GroupHeaders ReadGroupHeaders(ByteSpan data) {
+    GroupHeaders headers;
+    for (std::size_t at = 0; at + start_code::kSize <= data.size() && !headers.first_picture; ++at) {
+        if (!start_code::Begins(data.subspan(at))) continue;
+        try {
+            ReadHeader(data[at + start_code::kPrefix.size()], data.subspan(at + start_code::kSize), headers);
+        } catch (const no_more_bits_error&) {
+        }
+        at += start_code::kSize - 1;
+    }
+    return headers;
+}
+
+PictureShape ShapeOf(const GroupHeaders& headers) {
+    const SequenceHeader& sequence = *headers.sequence;
+    const std::uint32_t width_high = headers.extension ? headers.extension->horizontal_size_extension : 0;
+    const std::uint32_t height_high = headers.extension ? headers.extension->vertical_size_extension : 0;
+    return {sequence.horizontal_size_value | width_high << kSizeExtensionShift,
+            sequence.vertical_size_value | height_high << kSizeExtensionShift,
+            sequence.aspect_ratio_information};
+}
+
+std::string AspectText(std::uint32_t aspect_ratio_information) {
+    constexpr std::array<const char*, 5> kAspects = {"", "square pixels", "4:3", "16:9", "2.21:1"};
+    return aspect_ratio_information < kAspects.size() ? kAspects[aspect_ratio_information] : "another shape";
+}
+
+std::string ShapeText(const PictureShape& shape) {
+    return std::to_string(shape.width) + "x" + std::to_string(shape.height) + " " +
+           AspectText(shape.aspect_ratio_information);
+}
+
+std::string ChromaText(std::uint32_t chroma_format) {
+    switch (static_cast<ChromaFormat>(chroma_format)) {
+        case ChromaFormat::Yuv422: return "4:2:2 chroma";
+        case ChromaFormat::Yuv444: return "4:4:4 chroma";
+        default: return "a reserved chroma format";
+    }
+}
+
+std::string PictureText(PictureCodingType type) {
+    switch (type) {
+        case PictureCodingType::P: return "a P picture";
+        case PictureCodingType::B: return "a B picture";
+        case PictureCodingType::D: return "a D picture";
+        default: return "another kind of picture";
+    }
+}
+
+double SecondsOf(const Stream::EntryEditor& entry) {
+    const std::uint32_t time =
+        entry.GetSPTM() != Stream::MPEGMapEditor::kUnknown ? entry.GetSPTM() : entry.GetPTS();
+    return time != Stream::MPEGMapEditor::kUnknown ? time / kTicksPerSecond : 0;
+}
+
+/// Compares the headers of one group with those of the first.
+std::optional<PictureFault> FaultOf(const GroupHeaders& group, const std::optional<PictureShape>& first,
+                                    double time) {
+    if (group.extension && group.extension->chroma_format != static_cast<std::uint32_t>(ChromaFormat::Yuv420))
+        return PictureFault{msg::kChromaFormatNot420, ChromaText(group.extension->chroma_format), time};
+    if (group.sequence && first && ShapeOf(group) != *first) {
+        return PictureFault{msg::kPictureFormatChange,
+                            ShapeText(ShapeOf(group)) + " pictures after " + ShapeText(*first) + " ones",
+                            time};
+    }
+    if (group.first_picture && *group.first_picture != PictureCodingType::I)
+        return PictureFault{msg::kGroupWithoutIPicture,
+                            "a group of pictures that starts with " + PictureText(*group.first_picture),
+                            time};
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<PictureFault> FindPictureFault(const SFEditor& entry, const DVDStream& video) {
+    const BasicSessionFileMgr session(entry, 0);
+    const Stream::StreamFileEditor file = session.GetSession().GetSessionFile().GetStreamByID(video.ID());
+    if (!file.IsValid()) return std::nullopt;
+
+    std::optional<PictureShape> first;
+    for (const Stream::EntryEditor& group : file.GetMPEGMap().GetEntryArray()) {
+        const std::string& data = group.GetHeaderData();
+        const GroupHeaders headers =
+            ReadGroupHeaders(ByteSpan(reinterpret_cast<const std::uint8_t*>(data.data()), data.size()));
+        if (auto fault = FaultOf(headers, first, SecondsOf(group))) return fault;
+        if (headers.sequence && !first) first = ShapeOf(headers);
+    }
+    return std::nullopt;
+}
+
+}  // namespace SourceMedia

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "core/errors/dided_message.h"
+
+class DVDStream;
+class SFEditor;
+
+namespace SourceMedia {
+
+/// What keeps the pictures of a video stream from a DVD title, past the format of its first ones.
+struct PictureFault {
+    DidedMessage message;  ///< The rule.
+    std::string
+        detail;       ///< What the stream has instead, as "4:2:2 chroma" or "a group of pictures that ...".
+    double time = 0;  ///< Seconds into the stream.
+};
+
+/// The first fault of an MPEG video stream of session `entry`, read from its index in stream order: chroma
+/// other than 4:2:0, a picture size or aspect ratio that changes, a group of pictures that does not start
+/// with an I picture. Nothing for a stream without an MPEG map.
+std::optional<PictureFault> FindPictureFault(const SFEditor& entry, const DVDStream& video);
+
+}  // namespace SourceMedia

@@ -1,0 +1,178 @@
+// Sources that a DVD cannot carry as they are: each is refused with its reason, or built with an I picture at
+// the start of every VOBU.
+
+#include <gmock/gmock.h>
+
+#include "core/media/start_code.h"
+#include "e2e/command.h"
+#include "support/authored_project.h"
+#include "support/bytes.h"
+#include "support/dvd_readers.h"
+#include "support/media.h"
+
+namespace test {
+namespace {
+
+/// One second of PAL video, an I picture and then P and B pictures in closed groups of 12.
+std::string VideoArguments(const std::string& size, const std::string& aspect, const std::string& more = "") {
+    return "-f lavfi -i testsrc=s=" + size +
+           ":r=25:d=1 -c:v mpeg2video -b:v 4M -maxrate 8M -bufsize 1835008 "
+           "-g 12 -bf 2 -flags +cgop -sc_threshold 1000000000 -aspect " +
+           aspect + " " + more + " -f mpeg2video";
+}
+
+std::vector<std::size_t> PictureStarts(const Bytes& video) {
+    std::vector<std::size_t> starts;
+    for (std::size_t at = 0; at + start_code::kSize <= video.size(); ++at) {
+        if (start_code::Begins(std::span(video).subspan(at), start_code::kPicture)) starts.push_back(at);
+    }
+    return starts;
+}
+
+/// Without the first `count` pictures in coded order, but with the headers in front of them.
+Bytes WithoutFirstPictures(const Bytes& video, std::size_t count) {
+    const std::vector<std::size_t> starts = PictureStarts(video);
+    Bytes cut(video.begin(), video.begin() + starts.at(0));
+    cut.insert(cut.end(), video.begin() + starts.at(count), video.end());
+    return cut;
+}
+
+struct Source {
+    const char* name;
+    std::string arguments;                     ///< Of `deduva add film.zr`.
+    std::function<void(const TempDir&)> make;  ///< Puts the files into the folder.
+    std::string refusal;                       ///< Empty for a source that is built.
+};
+
+void PrintTo(const Source& source, std::ostream* out) { *out << source.name; }
+
+void MakeClip(const TempDir& folder) { test::MakeClip(folder, "a.mpg"); }
+
+void MakeJoined(const TempDir& folder, const std::string& second_size, const std::string& second_aspect) {
+    WriteFile(folder / "v.m2v",
+              Join({ReadFile(CachedMedia("first.m2v", VideoArguments("720x576", "4:3"))),
+                    ReadFile(CachedMedia("second.m2v", VideoArguments(second_size, second_aspect)))}));
+}
+
+void MakeCut(const TempDir& folder, std::size_t pictures) {
+    WriteFile(
+        folder / "v.m2v",
+        WithoutFirstPictures(ReadFile(CachedMedia("v.m2v", VideoArguments("720x576", "4:3"))), pictures));
+}
+
+const Source kSources[] = {
+    {"Chroma422", "v.m2v",
+     [](const TempDir& folder) {
+         CopyOfMedia(folder, "v.m2v", VideoArguments("720x576", "4:3", "-pix_fmt yuv422p"));
+     },
+     "DVD video must have 4:2:0 chroma. This video has 4:2:2 chroma at 0:00:00.00."},
+    {"AspectRatioChange", "v.m2v", [](const TempDir& folder) { MakeJoined(folder, "720x576", "16:9"); },
+     "must not change within a title. This video has 720x576 16:9 pictures after 720x576 4:3 ones at "
+     "0:00:01.00."},
+    {"SizeChange", "v.m2v", [](const TempDir& folder) { MakeJoined(folder, "352x576", "4:3"); },
+     "This video has 352x576 4:3 pictures after 720x576 4:3 ones at 0:00:01.00."},
+    {"OpensWithAPPicture", "v.m2v", [](const TempDir& folder) { MakeCut(folder, 1); },
+     "must start with an I picture. This video has a group of pictures that starts with a P picture at "
+     "0:00:00.00."},
+    {"OpensWithABPicture", "v.m2v", [](const TempDir& folder) { MakeCut(folder, 2); },
+     "a group of pictures that starts with a B picture"},
+    {"FilmWithoutPulldown", "film.mpg",
+     [](const TempDir& folder) {
+         CopyOfMedia(folder, "film.mpg",
+                     "-f lavfi -i testsrc=s=720x480:r=24000/1001:d=1 -f lavfi -i sine=d=1 -aspect 4:3 "
+                     "-target film-dvd");
+     },
+     "The video's frame rate is not supported: 23.976 frame/s without pulldown to 29.97"},
+    {"AC3At44kHz", "a.mpg b.ac3",
+     [](const TempDir& folder) {
+         MakeClip(folder);
+         CopyOfMedia(folder, "b.ac3", "-f lavfi -i sine=r=44100:d=1 -c:a ac3");
+     },
+     "b.ac3: AC3 audio must have a sampling rate of 48 kHz."},
+    {"WavOf8Bits", "a.mpg b.wav",
+     [](const TempDir& folder) {
+         MakeClip(folder);
+         CopyOfMedia(folder, "b.wav", "-f lavfi -i sine=r=48000:d=1 -c:a pcm_u8");
+     },
+     "b.wav: Only 16-bit & 24-bit wav streams are supported."},
+
+    // Pictures that come before the first sequence header cannot be decoded, and the title starts after them.
+    {"PicturesBeforeTheFirstSequence", "v.m2v",
+     [](const TempDir& folder) {
+         const Bytes video = ReadFile(CachedMedia("v.m2v", VideoArguments("720x576", "4:3")));
+         const std::size_t second = PictureStarts(video).at(1);
+         WriteFile(folder / "v.m2v", Slice(video, second, video.size() - second));
+     },
+     ""},
+    // Its audio starts half a second before the video.
+    {"ProgramStreamCutInAGroup", "cut.mpg",
+     [](const TempDir& folder) {
+         const Bytes whole = ReadFile(MakeClip(folder, "whole.mpg"));
+         constexpr std::size_t kPacks = 40;
+         WriteFile(folder / "cut.mpg", Slice(whole, kPacks * 2048, whole.size() - kPacks * 2048));
+     },
+     ""},
+};
+
+class UnusualSources : public CommandTest, public testing::WithParamInterface<Source> {
+protected:
+    /// Every VOBU that libdvdread finds starts with a key frame that ffprobe finds.
+    void ExpectAnIPictureAtEveryVOBU() {
+        DVDReader reader(folder_ / "disc");
+        const vobu_admap_t& map = *reader.Open(1).vts_vobu_admap;
+        const std::vector<std::uint32_t> vobus(
+            map.vobu_start_sectors, map.vobu_start_sectors + (map.last_byte + 1 - VOBU_ADMAP_SIZE) / 4);
+        const std::string vob = Quoted(folder_ / "disc/VIDEO_TS/VTS_01_1.VOB");
+        std::istringstream packets(
+            OutputOf("ffprobe -v error -select_streams v -show_packets -show_entries "
+                     "packet=pos,flags -of csv=p=0 " +
+                     vob));
+        std::vector<std::pair<std::uint64_t, bool>> keys;
+        for (std::string line; std::getline(packets, line);) {
+            // A packet that ffprobe made up has no place in the file.
+            if (line.empty() || !std::isdigit(static_cast<unsigned char>(line.front()))) continue;
+            const std::size_t comma = line.find(',');
+            keys.emplace_back(std::stoull(line.substr(0, comma)), line.find('K', comma) != std::string::npos);
+        }
+        ASSERT_FALSE(vobus.empty());
+        for (const std::uint32_t sector : vobus) {
+            const auto first =
+                std::ranges::find_if(keys, [&](const auto& key) { return key.first >= sector * 2048ull; });
+            ASSERT_NE(first, keys.end()) << sector;
+            EXPECT_TRUE(first->second) << "the VOBU at sector " << sector;
+        }
+        EXPECT_EQ(OutputOf("ffmpeg -v warning -i " + vob + " -f null - 2>&1"), "");
+    }
+
+    /// The audio keeps its place against the pictures: it may start later by whole frames, but no sample
+    /// moves against the first picture that can be decoded.
+    void ExpectAudioInStep(const std::string& source) {
+        const auto lead = [](const std::string& path) {
+            const auto seconds = [&](const std::string& what) {
+                return std::stod(OutputOf("ffprobe -v error " + what + " -of csv=p=0 " + Quoted(path) +
+                                          " 2>/dev/null | head -1 | cut -d, -f1"));
+            };
+            return seconds("-select_streams a -show_entries stream=start_time") -
+                   seconds("-select_streams v -show_frames -show_entries frame=pts_time");
+        };
+        constexpr double kAC3Frame = 0.032;
+        const double moved = lead(folder_ / "disc/VIDEO_TS/VTS_01_1.VOB") - lead(folder_ / source);
+        EXPECT_NEAR(std::remainder(moved, kAC3Frame), 0, 0.002) << moved;
+    }
+};
+
+TEST_P(UnusualSources, AreRefusedWithTheirReasonOrBuiltWithAnIPictureAtEveryVOBU) {
+    const Source& source = GetParam();
+    source.make(folder_);
+    if (!source.refusal.empty()) return ExpectFailure("add film.zr " + source.arguments, source.refusal);
+
+    Succeed("add film.zr " + source.arguments);
+    Succeed("build film.zr -o disc");
+    ExpectAnIPictureAtEveryVOBU();
+    if (source.arguments.ends_with(".mpg")) ExpectAudioInStep(source.arguments);
+}
+
+INSTANTIATE_TEST_SUITE_P(, UnusualSources, testing::ValuesIn(kSources), testing::PrintToStringParamName());
+
+}  // namespace
+}  // namespace test
