@@ -10,6 +10,7 @@
 #include "cli/commands.h"
 #include "cli/console.h"
 #include "core/errors/cancel_exception.h"
+#include "core/util/ascii.h"
 #include "platform/file_system.h"
 #include "platform/folder_locks.h"
 #include "project/pgc/pgc_editor.h"
@@ -37,12 +38,10 @@ std::vector<double> ParseChapters(const std::vector<std::string>& texts) {
     return times;
 }
 
-bool IsLowerCaseLetter(char letter) { return letter >= 'a' && letter <= 'z'; }
-
 std::vector<LanguageCode> ParseLanguages(const std::vector<std::string>& texts) {
     std::vector<LanguageCode> codes;
     for (const std::string& text : texts) {
-        if (text.size() != 2 || !IsLowerCaseLetter(text[0]) || !IsLowerCaseLetter(text[1])) {
+        if (text.size() != 2 || !ascii::IsLower(text[0]) || !ascii::IsLower(text[1])) {
             throw CLI::ValidationError("--audio-lang",
                                        "'" + text + "' is not a language code of two lower-case letters");
         }

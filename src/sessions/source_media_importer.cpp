@@ -97,8 +97,8 @@ struct KnownRefusal {
 constexpr KnownRefusal kKnownRefusals[] = {
     {mpeg_status::kUnsupportedFrameRate, {}},
     {audio_status::kUnsupportedSamplingRate, msg::kAC3SamplingRate},
-    // Without the name of the file, which the refusal of the whole file gives.
-    {msg::kWavEncoding.code, msg::kWavEncoding},
+    // Without the name of the file, which the refusal of the whole file gives. A WAV file of another encoding
+    // has the code of any damaged one, and so is not told apart.
     {msg::kWavChannels.code, msg::kWavChannels},
     {msg::kWavSampleRate.code, msg::kWavSampleRate},
     {msg::kWavSampleSize.code, msg::kWavSampleSize},

@@ -98,8 +98,10 @@ protected:
         EXPECT_THAT(listing, HasSubstr(StringPrintf(
                                  "Title: 01, Length: 00:00:%s Chapters: 02, Cells: 02, Audio streams: %02zu",
                                  source_.pal ? "02.400" : "02.000", source_.audio_formats.size())));
-        EXPECT_THAT(listing, HasSubstr(StringPrintf("Format: %s, Aspect ratio: %s",
-                                                    source_.pal ? "PAL" : "NTSC", source_.aspect.c_str())));
+        // lsdvd gives every picture the height of its television system.
+        EXPECT_THAT(listing, HasSubstr(StringPrintf("Format: %s, Aspect ratio: %s, Width: %d,",
+                                                    source_.pal ? "PAL" : "NTSC", source_.aspect.c_str(),
+                                                    source_.width)));
         for (std::size_t track = 0; track < source_.audio_formats.size(); ++track) {
             EXPECT_THAT(listing, testing::ContainsRegex(StringPrintf(
                                      "Audio: %zu, [^\n]*Format: %s *, Frequency: 48000[^\n]*Channels: 2",
@@ -107,12 +109,11 @@ protected:
         }
     }
 
-    /// libdvdread looks for the picture size in the wrong bits, so lsdvd is right only about the largest.
     void ExpectVideoAttributes(const std::string& ifo) const {
         constexpr std::size_t kTitleVideoAttributes = 0x200;
         const Bytes bytes = ReadFile(ifo);
         EXPECT_EQ(bytes.at(kTitleVideoAttributes) >> 6, source_.codec == "mpeg2video" ? 1 : 0);
-        EXPECT_EQ(bytes.at(kTitleVideoAttributes + 1) >> 3 & 7, source_.width == 720    ? 0
+        EXPECT_EQ(bytes.at(kTitleVideoAttributes + 1) >> 2 & 3, source_.width == 720    ? 0
                                                                 : source_.height >= 480 ? 2
                                                                                         : 3);
     }

@@ -4,6 +4,8 @@
 
 #include "core/errors/authoring_messages.h"
 #include "core/errors/qk_x.h"
+#include "core/util/ascii.h"
+#include "core/util/scope_exit.h"
 #include "estreams/dvd_stream.h"
 #include "macros/pgc/audio_tracks.h"
 #include "macros/pgc/new_pgc.h"
@@ -18,25 +20,8 @@ namespace {
 constexpr std::uint32_t kNoLanguage = 0;
 constexpr std::uint32_t kLanguageInCode = 1;
 
-/// Gives a stream another start time for as long as it lives.
-class StartTimeOverride {
-public:
-    StartTimeOverride(const DVDStream& stream, double time) : stream_(stream), own_(stream.StartTime()) {
-        stream_.SetStartTime(time);
-    }
-    ~StartTimeOverride() { stream_.SetStartTime(own_); }
-    StartTimeOverride(const StartTimeOverride&) = delete;
-    StartTimeOverride& operator=(const StartTimeOverride&) = delete;
-
-private:
-    const DVDStream& stream_;
-    double own_;
-};
-
-bool IsLowerCaseLetter(int letter) { return letter >= 'a' && letter <= 'z'; }
-
 bool IsLanguageCode(LanguageCode code) {
-    return IsLowerCaseLetter(code >> 8) && IsLowerCaseLetter(code & 0xFF);
+    return ascii::IsLower(static_cast<char>(code >> 8)) && ascii::IsLower(static_cast<char>(code & 0xFF));
 }
 
 double VideoStartTime(const PGCEditor& title) {
@@ -58,7 +43,9 @@ TrackEditor PlaceTitleAudio(const PGCEditor& title, std::uint32_t index, const S
     if (start == AudioStart::Own) {
         ZevavZR::TrimAudioToVideo(title, track);
     } else {
-        const StartTimeOverride with_video(stream, VideoStartTime(title));
+        const double own_start = stream.StartTime();
+        stream.SetStartTime(VideoStartTime(title));
+        const ScopeExit restore([&] { stream.SetStartTime(own_start); });
         ZevavZR::TrimAudioToVideo(title, track);
     }
     return track;
