@@ -266,6 +266,9 @@ TEST(AddTitleTest, AudioFilesFollowTheVideosOwnAudioAndStartWithIt) {
                                      Stream::eStreamClassAudioMPEG));
 
     const SegmentEditor namesake = title.GetTrack(ETrackType::Audio, 1).GetFirstSegment();
+    // It is placed as if it started with the video, but keeps its own start.
+    EXPECT_NE(OpenSegmentStream(project.Root(), title.GetFirstVideoSegment()).GetStream().StartTime(), 0);
+    EXPECT_EQ(OpenSegmentStream(project.Root(), namesake).GetStream().StartTime(), 0);
     EXPECT_EQ(namesake.GetESRelativeStart(), 0);
     EXPECT_EQ(namesake.GetPGCRelativeStartTime(), 0);
     EXPECT_NEAR(namesake.GetPGCRelativePlayTime(), 2, 0.002);
