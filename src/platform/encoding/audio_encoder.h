@@ -12,6 +12,7 @@ namespace platform::encoding {
 enum class AudioCodec {
     Ac3,     ///< Dolby Digital.
     Layer2,  ///< MPEG-1 audio Layer II.
+    Pcm16,   ///< Interleaved little-endian 16-bit samples; the bit rate is ignored.
 };
 
 /// Stereo in, stereo out.

@@ -59,7 +59,6 @@ struct SourcePicture {
     const std::uint8_t* top_row = nullptr;
     /// Bytes from one row to the one below it; negative for pictures stored bottom row first.
     std::ptrdiff_t row_step = 0;
-    PixelLayout layout = PixelLayout::Bgr24;
     /// Makes this picture the first of a closed group of pictures.
     bool starts_gop = false;
 };
@@ -90,6 +89,6 @@ struct OpenedVideoEncoder {
     std::unique_ptr<VideoEncoder> encoder;
 };
 
-OpenedVideoEncoder OpenVideoEncoder(const VideoSettings& settings);
+OpenedVideoEncoder OpenVideoEncoder(const VideoSettings& settings, PixelLayout layout);
 
 }  // namespace platform::encoding

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "transcode/encoder_library/time_codes.h"
 
@@ -38,7 +39,13 @@ public:
         std::uint32_t height = 0;
     };
 
-    CInputProps(std::uint32_t media_type, Limits limits);
+    /// What the encoder reads when it codes: the object and the encoder share it.
+    struct State {
+        Video video;
+        Audio audio;
+    };
+
+    CInputProps(std::uint32_t media_type, Limits limits, std::shared_ptr<State> state);
 
     std::uint32_t SetVideoInputType(std::uint32_t type);
     std::uint32_t SetColorSpace(std::uint32_t color_space);
@@ -56,16 +63,15 @@ public:
     std::uint32_t SetAudioDuration(const ZentTimeCode& duration);
 
     std::uint32_t GetMediaType() const { return media_type_; }
-    const Video& GetVideo() const { return video_; }
-    const Audio& GetAudio() const { return audio_; }
+    const Video& GetVideo() const { return state_->video; }
+    const Audio& GetAudio() const { return state_->audio; }
 
 private:
     bool IsVideo() const;
 
     std::uint32_t media_type_;
     Limits limits_;
-    Video video_;
-    Audio audio_;
+    std::shared_ptr<State> state_;
 };
 
 }  // namespace Vidurer

@@ -24,11 +24,13 @@ struct PresetVideoSettings {
     std::uint32_t b_pictures = 2;
     std::uint32_t vbv_bits = 1'835'008;
     bool constant_rate = false;
-    float max_rate = 8.0f;  ///< Mbit/s, as the other rates.
-    float mean_rate = 6.0f;
-    float min_rate = 2.0f;
-    float constant = 0.0f;  ///< The rate of constant-rate coding.
+    // Mbit/s. Variable-rate coding has the first three, constant-rate coding the last.
+    std::optional<float> max_rate;
+    std::optional<float> mean_rate;
+    std::optional<float> min_rate;
+    std::optional<float> constant;
     std::uint32_t passes = 1;
+    bool one_pass_forced = false;  ///< Not stored: set by a caller for this encode.
 };
 
 struct PresetAudioSettings {
@@ -55,6 +57,8 @@ struct PresetReading {
 };
 
 PresetReading ReadPreset(std::string_view text);
+/// Empty when the preset keeps to the limits of the discs; else what breaks them.
+std::string CheckPreset(const Preset& preset);
 /// Every key, in a fixed order, at `kPresetVersion`.
 std::string WritePreset(const Preset& preset);
 

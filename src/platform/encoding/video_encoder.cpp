@@ -1,0 +1,222 @@
+#include "platform/encoding/video_encoder.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/opt.h>
+#include <libswscale/swscale.h>
+}
+
+#include <cstring>
+
+#include "platform/encoding/picture_scaler.h"
+
+namespace platform::encoding {
+namespace {
+
+struct CodecContextFree {
+    void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
+};
+struct FrameFree {
+    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
+};
+struct PacketFree {
+    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
+};
+struct ScalerFree {
+    void operator()(SwsContext* context) const { sws_freeContext(context); }
+};
+
+using CodecContext = std::unique_ptr<AVCodecContext, CodecContextFree>;
+using Frame = std::unique_ptr<AVFrame, FrameFree>;
+using Packet = std::unique_ptr<AVPacket, PacketFree>;
+using Scaler = std::unique_ptr<SwsContext, ScalerFree>;
+
+// Scene detection would start groups of pictures of its own; every group start is the caller's choice.
+constexpr std::int64_t kNoSceneDetection = 1'000'000'000;
+
+// MPEG-1 names no display aspect but the shape of a pel: code 8 is the pel of 625-line video, 12 that of
+// 525-line video, as height over width. The codec picks the code nearest the sample aspect it is given.
+constexpr AVRational kPel625 = {10000, 9157};
+constexpr AVRational kPel525 = {10000, 10950};
+
+AVRational SampleAspect(const VideoSettings& settings) {
+    if (settings.codec == VideoCodec::Mpeg1) return settings.lines_625 ? kPel625 : kPel525;
+    const AVRational display =
+        settings.aspect == DisplayAspect::Wide16x9 ? AVRational{16, 9} : AVRational{4, 3};
+    AVRational sample{};
+    av_reduce(&sample.num, &sample.den, std::int64_t{display.num} * settings.height,
+              std::int64_t{display.den} * settings.width, 1 << 16);
+    return sample;
+}
+
+void SetRates(AVCodecContext& context, const VideoSettings& settings) {
+    context.bit_rate = settings.mean_rate;
+    context.rc_max_rate = settings.constant_rate ? settings.mean_rate : settings.max_rate;
+    context.rc_min_rate = settings.constant_rate ? settings.mean_rate : settings.min_rate;
+    context.rc_buffer_size = static_cast<int>(settings.vbv_bits);
+    context.rc_initial_buffer_occupancy = context.rc_buffer_size;
+}
+
+void SetStructure(AVCodecContext& context, const VideoSettings& settings) {
+    context.gop_size = settings.gop_length;
+    context.max_b_frames = settings.b_pictures;
+    context.flags |= AV_CODEC_FLAG_CLOSED_GOP;
+    if (settings.interlaced) context.flags |= AV_CODEC_FLAG_INTERLACED_DCT | AV_CODEC_FLAG_INTERLACED_ME;
+    av_opt_set_int(&context, "sc_threshold", kNoSceneDetection, AV_OPT_SEARCH_CHILDREN);
+    av_opt_set(&context, "mpv_flags", "+strict_gop", AV_OPT_SEARCH_CHILDREN);
+}
+
+class FfmpegVideoEncoder : public VideoEncoder {
+public:
+    FfmpegVideoEncoder(CodecContext context, Scaler converter, Frame frame, Packet packet, bool interlaced,
+                       bool top_field_first)
+        : context_(std::move(context)),
+          converter_(std::move(converter)),
+          frame_(std::move(frame)),
+          packet_(std::move(packet)),
+          interlaced_(interlaced),
+          top_field_first_(top_field_first) {}
+
+    EncodeStatus Encode(const SourcePicture& picture, const VideoPacketSink& sink) override {
+        if (av_frame_make_writable(frame_.get()) < 0) return EncodeStatus::OutOfMemory;
+        const std::uint8_t* rows[] = {picture.top_row};
+        const int steps[] = {static_cast<int>(picture.row_step)};
+        sws_scale(converter_.get(), rows, steps, 0, context_->height, frame_->data, frame_->linesize);
+        frame_->pts = next_pts_++;
+        frame_->pict_type = picture.starts_gop ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
+        frame_->key_frame = picture.starts_gop;
+        frame_->interlaced_frame = interlaced_;
+        frame_->top_field_first = top_field_first_;
+        if (avcodec_send_frame(context_.get(), frame_.get()) < 0) return EncodeStatus::EncodeFailed;
+        return Drain(sink);
+    }
+
+    EncodeStatus Finish(const VideoPacketSink& sink) override {
+        if (avcodec_send_frame(context_.get(), nullptr) < 0) return EncodeStatus::EncodeFailed;
+        return Drain(sink);
+    }
+
+    std::string PassStatistics() const override { return statistics_; }
+
+private:
+    EncodeStatus Drain(const VideoPacketSink& sink) {
+        for (;;) {
+            const int result = avcodec_receive_packet(context_.get(), packet_.get());
+            if (result == AVERROR(EAGAIN) || result == AVERROR_EOF) return EncodeStatus::Ok;
+            if (result < 0) return EncodeStatus::EncodeFailed;
+            if (context_->stats_out) statistics_ += context_->stats_out;
+            sink({.bytes = {packet_->data, static_cast<std::size_t>(packet_->size)},
+                  .intra = (packet_->flags & AV_PKT_FLAG_KEY) != 0});
+            av_packet_unref(packet_.get());
+        }
+    }
+
+    CodecContext context_;
+    Scaler converter_;
+    Frame frame_;
+    Packet packet_;
+    bool interlaced_;
+    bool top_field_first_;
+    std::int64_t next_pts_ = 0;
+    std::string statistics_;
+};
+
+Scaler MakeConverter(const VideoSettings& settings, AVPixelFormat from) {
+    Scaler converter(sws_getContext(settings.width, settings.height, from, settings.width, settings.height,
+                                    AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr));
+    if (!converter) return converter;
+    const int* bt601 = sws_getCoefficients(SWS_CS_ITU601);
+    constexpr int kFullRange = 1, kLimitedRange = 0, kNeutral = 0, kUnit = 1 << 16;
+    sws_setColorspaceDetails(converter.get(), bt601, kFullRange, bt601, kLimitedRange, kNeutral, kUnit,
+                             kUnit);
+    return converter;
+}
+
+}  // namespace
+
+OpenedVideoEncoder OpenVideoEncoder(const VideoSettings& settings, PixelLayout layout) {
+    const AVCodec* codec = avcodec_find_encoder(settings.codec == VideoCodec::Mpeg1 ? AV_CODEC_ID_MPEG1VIDEO
+                                                                                    : AV_CODEC_ID_MPEG2VIDEO);
+    if (!codec) return {EncodeStatus::BadSettings};
+    CodecContext context(avcodec_alloc_context3(codec));
+    Frame frame(av_frame_alloc());
+    Packet packet(av_packet_alloc());
+    if (!context || !frame || !packet) return {EncodeStatus::OutOfMemory};
+
+    context->width = settings.width;
+    context->height = settings.height;
+    context->framerate = {settings.rate.numerator, settings.rate.denominator};
+    context->time_base = av_inv_q(context->framerate);
+    context->pix_fmt = AV_PIX_FMT_YUV420P;
+    context->sample_aspect_ratio = SampleAspect(settings);
+    context->thread_type = FF_THREAD_SLICE;
+    context->thread_count = settings.slice_threads;
+    SetRates(*context, settings);
+    SetStructure(*context, settings);
+    if (settings.pass == 1) context->flags |= AV_CODEC_FLAG_PASS1;
+    if (settings.pass == 2) {
+        if (settings.first_pass_statistics.empty()) return {EncodeStatus::BadPassStatistics};
+        context->flags |= AV_CODEC_FLAG_PASS2;
+        context->stats_in = av_strdup(settings.first_pass_statistics.c_str());
+    }
+    if (avcodec_open2(context.get(), codec, nullptr) < 0) {
+        return {settings.pass == 2 ? EncodeStatus::BadPassStatistics : EncodeStatus::BadSettings};
+    }
+
+    frame->format = AV_PIX_FMT_YUV420P;
+    frame->width = settings.width;
+    frame->height = settings.height;
+    if (av_frame_get_buffer(frame.get(), 0) < 0) return {EncodeStatus::OutOfMemory};
+    Scaler converter =
+        MakeConverter(settings, layout == PixelLayout::Bgr24 ? AV_PIX_FMT_BGR24 : AV_PIX_FMT_BGR0);
+    if (!converter) return {EncodeStatus::BadSettings};
+
+    return {EncodeStatus::Ok, std::make_unique<FfmpegVideoEncoder>(
+                                  std::move(context), std::move(converter), std::move(frame),
+                                  std::move(packet), settings.interlaced, settings.top_field_first)};
+}
+
+namespace {
+
+class FfmpegPictureScaler : public PictureScaler {
+public:
+    FfmpegPictureScaler(Scaler scaler, int from_height)
+        : scaler_(std::move(scaler)), from_height_(from_height) {}
+
+    EncodeStatus Scale(const PictureRows& from, const PictureRows& to) override {
+        const std::uint8_t* source[] = {from.top_row};
+        const int source_steps[] = {static_cast<int>(from.row_step)};
+        std::uint8_t* target[] = {to.top_row};
+        const int target_steps[] = {static_cast<int>(to.row_step)};
+        const int rows =
+            sws_scale(scaler_.get(), source, source_steps, 0, from_height_, target, target_steps);
+        return rows == to.height ? EncodeStatus::Ok : EncodeStatus::EncodeFailed;
+    }
+
+private:
+    Scaler scaler_;
+    int from_height_;
+};
+
+}  // namespace
+
+OpenedPictureScaler OpenPictureScaler(int from_width, int from_height, int to_width, int to_height, int depth,
+                                      int threads) {
+    if (depth != 24 && depth != 32) return {EncodeStatus::BadSettings};
+    const AVPixelFormat format = depth == 24 ? AV_PIX_FMT_BGR24 : AV_PIX_FMT_BGRA;
+    SwsContext* context = sws_alloc_context();
+    if (!context) return {EncodeStatus::OutOfMemory};
+    Scaler scaler(context);
+    av_opt_set_int(context, "srcw", from_width, 0);
+    av_opt_set_int(context, "srch", from_height, 0);
+    av_opt_set_int(context, "src_format", format, 0);
+    av_opt_set_int(context, "dstw", to_width, 0);
+    av_opt_set_int(context, "dsth", to_height, 0);
+    av_opt_set_int(context, "dst_format", format, 0);
+    av_opt_set_int(context, "sws_flags", SWS_BICUBIC, 0);
+    av_opt_set_int(context, "threads", threads, 0);
+    if (sws_init_context(context, nullptr, nullptr) < 0) return {EncodeStatus::BadSettings};
+    return {EncodeStatus::Ok, std::make_unique<FfmpegPictureScaler>(std::move(scaler), from_height)};
+}
+
+}  // namespace platform::encoding

@@ -1,0 +1,586 @@
+#include "transcode/encoder_library/push_encoder.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <set>
+
+#include "core/util/unicode.h"
+#include "platform/encoding/audio_encoder.h"
+#include "platform/encoding/video_encoder.h"
+#include "transcode/encoder_library/codec_info.h"
+#include "transcode/encoder_library/identifiers.h"
+#include "transcode/encoder_library/output_file.h"
+#include "transcode/encoder_library/ports.h"
+#include "transcode/encoder_library/preset.h"
+#include "transcode/encoder_library/service_manager.h"
+#include "transcode/encoder_library/status.h"
+#include "transcode/encoder_library/video_patcher.h"
+
+namespace Vidurer {
+
+CEncoder::CEncoder() = default;
+
+CEncoder::~CEncoder() {
+    if (services_) services_->Release();
+}
+
+std::uint32_t CEncoder::Init(ServiceCallback callback) {
+    if (services_) return kWrongState;
+    return IVServiceManager::Create(callback, &services_);
+}
+
+std::uint32_t CEncoder::GetServiceManager(IVServiceManager** manager) const {
+    if (!manager) return kBadArgument;
+    if (!services_) return kWrongState;
+    services_->AddRef();
+    *manager = services_;
+    return kOk;
+}
+
+namespace {
+
+namespace enc = platform::encoding;
+
+// Every elementary MPEG video stream ends with a sequence end code.
+constexpr std::uint8_t kSequenceEnd[] = {0x00, 0x00, 0x01, 0xB7};
+// The preset's rates are Mbit/s.
+constexpr double kBitsPerMbit = 1'000'000.0;
+constexpr int kSliceThreads = 4;
+
+// Frame rates that the video of either system may arrive at.
+constexpr float kLowestNTSCRate = 23.97f, kHighestNTSCRate = 29.98f, kPALRate = 25.0f;
+
+// A WAV file: RIFF, a 16-byte format chunk and the data chunk's header.
+constexpr std::size_t kWavHeaderSize = 44;
+
+void PutLE(std::uint8_t* at, std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) at[i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+std::array<std::uint8_t, kWavHeaderSize> WavHeader(std::uint32_t data_bytes, std::uint32_t rate) {
+    constexpr std::uint32_t kChannels = 2, kBytesPerSample = 2, kPCMFormat = 1;
+    std::array<std::uint8_t, kWavHeaderSize> header{};
+    std::memcpy(header.data(), "RIFF", 4);
+    PutLE(&header[4], data_bytes + kWavHeaderSize - 8, 4);
+    std::memcpy(&header[8], "WAVEfmt ", 8);
+    PutLE(&header[16], 16, 4);
+    PutLE(&header[20], kPCMFormat, 2);
+    PutLE(&header[22], kChannels, 2);
+    PutLE(&header[24], rate, 4);
+    PutLE(&header[28], rate * kChannels * kBytesPerSample, 4);
+    PutLE(&header[32], kChannels * kBytesPerSample, 2);
+    PutLE(&header[34], 8 * kBytesPerSample, 2);
+    std::memcpy(&header[36], "data", 4);
+    PutLE(&header[40], data_bytes, 4);
+    return header;
+}
+
+enc::FrameRate CodedRate(std::uint32_t code) {
+    switch (code) {
+        case frame_rate_code::kFilm: return {24000, 1001};
+        case frame_rate_code::kPAL: return {25, 1};
+        default: return {30000, 1001};
+    }
+}
+
+std::u16string StemOf(const std::u16string& destination) {
+    const std::size_t slash = destination.rfind(u'/');
+    const std::size_t dot = destination.rfind(u'.');
+    return dot != std::u16string::npos && (slash == std::u16string::npos || dot > slash)
+               ? destination.substr(0, dot)
+               : destination;
+}
+
+const char16_t* AudioExtension(PresetAudio audio) {
+    switch (audio) {
+        case PresetAudio::DolbyDigital: return u"_Audio.ac3";
+        case PresetAudio::MpegAudio: return u"_Audio.mpa";
+        default: return u"_Audio.wav";
+    }
+}
+
+std::uint32_t AudioCodecID(PresetAudio audio) {
+    switch (audio) {
+        case PresetAudio::DolbyDigital: return codec_id::kDolbyDigital;
+        case PresetAudio::MpegAudio: return codec_id::kMpegAudio;
+        default: return codec_id::kPCM;
+    }
+}
+
+// A property's place in the preset and in the encoder's own settings.
+struct PropertySlot {
+    PropertyType type = kUInt32;
+    std::uint32_t* number = nullptr;
+    bool* flag = nullptr;
+    std::optional<float>* rate = nullptr;
+};
+
+}  // namespace
+
+class CPushEncoder::Impl {
+public:
+    std::optional<Preset> preset;
+    std::uint32_t output_kind = 0;
+    std::uint32_t dolby_byte_order = 0;
+    bool dynamic_gops = true;
+    std::u16string video_output;
+    std::u16string audio_output;
+
+    std::shared_ptr<CInputProps::State> input = std::make_shared<CInputProps::State>();
+    std::set<std::uint32_t> gop_requests;
+    VideoPatcher::Timecodes timecodes;
+
+    std::uint32_t pass = 0;
+    bool writing = false;
+    std::string first_pass_statistics;
+
+    // What one pass writes.
+    std::unique_ptr<enc::VideoEncoder> video;
+    std::unique_ptr<VideoPatcher> patcher;
+    std::unique_ptr<OutputFile> video_file;
+    std::uint32_t last_gop_start = 0;
+    std::unique_ptr<enc::AudioEncoder> audio;
+    std::unique_ptr<OutputFile> audio_file;
+    std::uint32_t status = kOk;  ///< The first failure of the pass's writes.
+
+    const PresetVideoSettings& Video() const { return preset->video_settings; }
+    bool HasVideo() const { return preset && preset->video != PresetVideo::None; }
+    bool HasAudio() const { return preset && preset->audio != PresetAudio::None; }
+
+    std::uint32_t VideoPasses() const {
+        const PresetVideoSettings& v = Video();
+        return v.constant_rate || v.one_pass_forced ? 1 : v.passes;
+    }
+
+    std::optional<PropertySlot> Slot(std::uint32_t component, std::uint32_t property) {
+        if (component == component::kMultiplexer && property == multiplexer_property::kOutputKind) {
+            return PropertySlot{.number = &output_kind};
+        }
+        if (component == component::kAudio && HasAudio()) {
+            PresetAudioSettings& a = preset->audio_settings;
+            if (property == audio_property::kBitRate) return PropertySlot{.number = &a.bit_rate};
+            if (property == audio_property::kLayer) return PropertySlot{.number = &a.layer};
+            if (property == audio_property::kDolbyByteOrder) return PropertySlot{.number = &dolby_byte_order};
+        }
+        if (component != component::kVideo || !HasVideo()) return std::nullopt;
+        PresetVideoSettings& v = preset->video_settings;
+        switch (property) {
+            case video_property::kTVSystem: return PropertySlot{.number = &v.tv_system};
+            case video_property::kFrameRateCode: return PropertySlot{.number = &v.frame_rate};
+            case video_property::kAspectCode: return PropertySlot{.number = &v.aspect};
+            case video_property::kRateControl: return PropertySlot{.flag = &v.constant_rate};
+            case video_property::kOnePass: return PropertySlot{.flag = &v.one_pass_forced};
+            case video_property::kTopFieldFirst: return PropertySlot{.flag = &v.top_field_first};
+            case video_property::kProgressiveFrames:
+            case video_property::kProgressiveSequence: return PropertySlot{.flag = &v.progressive};
+            case video_property::kDynamicGOPs: return PropertySlot{.type = kBool, .flag = &dynamic_gops};
+            // A rate that the preset lacks can be read once it is set.
+            case video_property::kMaxRate: return PropertySlot{.type = kFloat, .rate = &v.max_rate};
+            case video_property::kMeanRate: return PropertySlot{.type = kFloat, .rate = &v.mean_rate};
+            case video_property::kMinRate: return PropertySlot{.type = kFloat, .rate = &v.min_rate};
+            case video_property::kConstantRate: return PropertySlot{.type = kFloat, .rate = &v.constant};
+            default: return std::nullopt;
+        }
+    }
+
+    enc::VideoSettings VideoSettings(std::uint32_t pass_of_video) const {
+        const PresetVideoSettings& v = Video();
+        const bool film = v.frame_rate == frame_rate_code::kFilm;
+        enc::VideoSettings settings{
+            .codec = preset->video == PresetVideo::Mpeg1 ? enc::VideoCodec::Mpeg1 : enc::VideoCodec::Mpeg2,
+            .width = static_cast<int>(v.width),
+            .height = static_cast<int>(v.height),
+            .rate = CodedRate(v.frame_rate),
+            .aspect = v.aspect == 3 ? enc::DisplayAspect::Wide16x9 : enc::DisplayAspect::Standard4x3,
+            .lines_625 = v.tv_system == 1,
+            // Groups start where this encoder says; the codec's own limit only must not come first.
+            .gop_length = static_cast<int>(v.gop) + 1,
+            .b_pictures = static_cast<int>(v.b_pictures),
+            .interlaced = !v.progressive && !film,
+            .top_field_first = v.top_field_first,
+            .constant_rate = v.constant_rate,
+            .slice_threads = kSliceThreads,
+        };
+        const auto bits = [](const std::optional<float>& rate) {
+            return static_cast<std::int64_t>(rate.value_or(0) * kBitsPerMbit + 0.5);
+        };
+        settings.mean_rate = v.constant_rate ? bits(v.constant) : bits(v.mean_rate);
+        settings.max_rate = v.constant_rate ? bits(v.constant) : bits(v.max_rate);
+        settings.min_rate = v.constant_rate ? bits(v.constant) : bits(v.min_rate);
+        settings.vbv_bits = v.vbv_bits;
+        if (VideoPasses() == 2) {
+            settings.pass = static_cast<int>(pass_of_video);
+            settings.first_pass_statistics = first_pass_statistics;
+        }
+        return settings;
+    }
+
+    bool IsLastVideoPass() const { return pass == VideoPasses(); }
+
+    std::uint32_t StartVideo() {
+        const enc::PixelLayout layout = input->video.color_space == caps::kColorBGRA32
+                                            ? enc::PixelLayout::Bgra32
+                                            : enc::PixelLayout::Bgr24;
+        enc::OpenedVideoEncoder opened = enc::OpenVideoEncoder(VideoSettings(pass), layout);
+        if (opened.status != enc::EncodeStatus::Ok) return kUnsupported;
+        video = std::move(opened.encoder);
+        patcher = std::make_unique<VideoPatcher>(Video().frame_rate == frame_rate_code::kFilm, timecodes);
+        if (IsLastVideoPass()) {
+            video_file = std::make_unique<OutputFile>(unicode::ConvertWideToByte(video_output), *services);
+            if (!video_file->IsOpen()) return kIOError;
+        }
+        return kOk;
+    }
+
+    std::uint32_t StartAudio() {
+        const PresetAudioSettings& a = preset->audio_settings;
+        const enc::AudioCodec codec = preset->audio == PresetAudio::DolbyDigital ? enc::AudioCodec::Ac3
+                                      : preset->audio == PresetAudio::MpegAudio  ? enc::AudioCodec::Layer2
+                                                                                 : enc::AudioCodec::Pcm16;
+        enc::OpenedAudioEncoder opened =
+            enc::OpenAudioEncoder({.codec = codec,
+                                   .bit_rate = static_cast<int>(a.bit_rate * 1000),
+                                   .output_rate = static_cast<int>(a.sample_rate),
+                                   .input_rate = static_cast<int>(input->audio.frequency)});
+        if (opened.status != enc::EncodeStatus::Ok) return kUnsupported;
+        audio = std::move(opened.encoder);
+        audio_file = std::make_unique<OutputFile>(unicode::ConvertWideToByte(audio_output), *services);
+        if (!audio_file->IsOpen()) return kIOError;
+        if (preset->audio == PresetAudio::PCM) return audio_file->Write(WavHeader(0, a.sample_rate));
+        return kOk;
+    }
+
+    enc::VideoPacketSink VideoSink() {
+        return [this](const enc::VideoPacket& packet) {
+            std::vector<std::uint8_t> bytes(packet.bytes.begin(), packet.bytes.end());
+            patcher->Patch(bytes);
+            if (video_file && status == kOk) status = video_file->Write(bytes);
+        };
+    }
+
+    enc::AudioFrameSink AudioSink() {
+        return [this](std::span<const std::uint8_t> frame) {
+            if (status != kOk) return;
+            if (preset->audio == PresetAudio::DolbyDigital && dolby_byte_order == 0) {
+                // As 16-bit little-endian words.
+                std::vector<std::uint8_t> swapped(frame.begin(), frame.end());
+                for (std::size_t i = 0; i + 1 < swapped.size(); i += 2) std::swap(swapped[i], swapped[i + 1]);
+                status = audio_file->Write(swapped);
+            } else {
+                status = audio_file->Write(frame);
+            }
+        };
+    }
+
+    std::uint32_t WriteVideo(const void* const* data, const std::uint32_t* sizes, const std::int32_t* strides,
+                             const ZentTimeCode& time) {
+        const PresetVideoSettings& v = Video();
+        const std::int64_t row_bytes = v.width * (input->video.color_space == caps::kColorBGRA32 ? 4 : 3);
+        const std::int64_t step = strides[0];
+        if (!data[0] || std::abs(step) < row_bytes ||
+            sizes[0] < (std::abs(step) * (v.height - 1) + row_bytes)) {
+            return kBadArgument;
+        }
+        if (!video) {
+            if (std::uint32_t started = StartVideo(); started != kOk) return started;
+            last_gop_start = 0;
+        }
+        const std::uint32_t number = time.value;
+        const bool starts_gop = number == 0 || gop_requests.contains(number) ||
+                                number - last_gop_start >= v.gop || number < last_gop_start;
+        if (starts_gop) last_gop_start = number;
+        const enc::EncodeStatus encoded = video->Encode({.top_row = static_cast<const std::uint8_t*>(data[0]),
+                                                         .row_step = step,
+                                                         .starts_gop = starts_gop},
+                                                        VideoSink());
+        if (encoded != enc::EncodeStatus::Ok) return kBadArgument;
+        return status;
+    }
+
+    std::uint32_t WriteAudio(const void* const* data, const std::uint32_t* sizes,
+                             const std::int32_t* strides) {
+        constexpr std::int32_t kStereoFrame = 4;
+        const auto* left = static_cast<const std::uint8_t*>(data[0]);
+        if (!left || data[1] != left + 2 || strides[0] != kStereoFrame || strides[1] != kStereoFrame ||
+            sizes[0] % kStereoFrame != 0) {
+            return kBadArgument;
+        }
+        if (!audio) {
+            if (std::uint32_t started = StartAudio(); started != kOk) return started;
+        }
+        std::vector<std::int16_t> samples(sizes[0] / 2);
+        std::memcpy(samples.data(), left, sizes[0]);
+        if (audio->Encode(samples, AudioSink()) != enc::EncodeStatus::Ok) return kBadArgument;
+        return status;
+    }
+
+    std::uint32_t FinishVideo() {
+        if (!video) return status;
+        if (video->Finish(VideoSink()) != enc::EncodeStatus::Ok && status == kOk) status = kBadArgument;
+        if (VideoPasses() == 2 && pass == 1) first_pass_statistics = video->PassStatistics();
+        video.reset();
+        if (!video_file) return status;
+        if (status == kOk) status = video_file->Write(kSequenceEnd);
+        if (status == kOk) status = video_file->Commit();
+        video_file.reset();
+        return status;
+    }
+
+    std::uint32_t FinishAudio() {
+        if (!audio) return status;
+        if (audio->Finish(AudioSink()) != enc::EncodeStatus::Ok && status == kOk) status = kBadArgument;
+        audio.reset();
+        if (status == kOk && preset->audio == PresetAudio::PCM) {
+            const auto data_bytes = static_cast<std::uint32_t>(audio_file->GetLength() - kWavHeaderSize);
+            status = audio_file->WriteAt(0, WavHeader(data_bytes, preset->audio_settings.sample_rate));
+        }
+        if (status == kOk) status = audio_file->Commit();
+        audio_file.reset();
+        return status;
+    }
+
+    IVServiceManager* services = nullptr;
+};
+
+CPushEncoder::CPushEncoder() : impl_(std::make_unique<Impl>()) {}
+
+CPushEncoder::~CPushEncoder() = default;
+
+std::uint32_t CPushEncoder::LoadPreset(CReadStream& stream) {
+    if (!services_) return kWrongState;
+    if (impl_->writing || impl_->pass > 0) return kWrongState;
+    std::string text;
+    if (std::uint32_t status = stream.ReadAll(text); status != kOk) return status;
+    PresetReading reading = ReadPreset(text);
+    if (!reading.preset) return kBadArgument;
+    impl_->preset = std::move(reading.preset);
+    impl_->services = services_;
+    return kOk;
+}
+
+std::uint32_t CPushEncoder::SavePreset(CWriteStream& stream) const {
+    if (!impl_->preset) return kWrongState;
+    if (!CheckPreset(*impl_->preset).empty()) return kWrongState;
+    return stream.WriteAll(WritePreset(*impl_->preset));
+}
+
+std::uint32_t CPushEncoder::IsMediaPresent(std::uint32_t media_type, bool& present) const {
+    if (!impl_->preset) return kWrongState;
+    if (media_type != kAudio && media_type != kVideo) return kBadArgument;
+    present = media_type == kVideo ? impl_->HasVideo() : impl_->HasAudio();
+    return kOk;
+}
+
+std::uint32_t CPushEncoder::GetInputCaps(std::uint32_t flag, void* buffer, std::uint32_t& size, void*,
+                                         void*) const {
+    if (!impl_->preset) return kWrongState;
+    std::vector<std::uint32_t> words;
+    std::vector<std::uint8_t> bytes;
+    const bool video_flag = flag == caps::kVideoTypes || flag == caps::kColorSpaces ||
+                            flag == caps::kFrameRates || flag == caps::kFrameSizes;
+    if (video_flag && !impl_->HasVideo()) return kNotFound;
+    if (!video_flag && flag > caps::kVideoSupported && !impl_->HasAudio()) return kNotFound;
+    switch (flag) {
+        case caps::kAudioSupported: bytes = {impl_->HasAudio()}; break;
+        case caps::kVideoSupported: bytes = {impl_->HasVideo()}; break;
+        // The library cuts its own frames and resamples to the preset's rate.
+        case caps::kChunkSize: words = {kAnyValue}; break;
+        case caps::kAudioTypes: words = {0}; break;
+        case caps::kAudioEncodings: words = {1}; break;
+        case caps::kSampleSizes: words = {2}; break;
+        case caps::kChannelModes: words = {1, 2}; break;
+        case caps::kSampleRates: words = {kAnyValue}; break;
+        case caps::kChannelCount: words = {2}; break;
+        case caps::kVideoTypes: words = {1}; break;
+        case caps::kColorSpaces: words = {caps::kColorBGR24 | caps::kColorBGRA32}; break;
+        case caps::kFrameRates: {
+            const bool pal = impl_->Video().tv_system == 1;
+            const float range[] = {pal ? kPALRate : kLowestNTSCRate, pal ? kPALRate : kHighestNTSCRate};
+            bytes.resize(sizeof(range));
+            std::memcpy(bytes.data(), range, sizeof(range));
+            break;
+        }
+        case caps::kFrameSizes: words = {1, impl_->Video().width, impl_->Video().height}; break;
+        default: return kUnsupported;
+    }
+    if (!words.empty()) {
+        bytes.resize(words.size() * sizeof(std::uint32_t));
+        std::memcpy(bytes.data(), words.data(), bytes.size());
+    }
+    const auto needed = static_cast<std::uint32_t>(bytes.size());
+    if (buffer) {
+        if (size < needed) return kBadArgument;
+        std::memcpy(buffer, bytes.data(), needed);
+    }
+    size = needed;
+    return kOk;
+}
+
+std::uint32_t CPushEncoder::GetInputProps(std::uint32_t media_type, std::uint32_t stream_index,
+                                          std::unique_ptr<CInputProps>& props) {
+    bool present = false;
+    if (std::uint32_t status = IsMediaPresent(media_type, present); status != kOk) return status;
+    if (!present || stream_index != 0) return kNotFound;
+    CInputProps::Limits limits;
+    if (media_type == kVideo) {
+        const bool pal = impl_->Video().tv_system == 1;
+        limits = {.lowest_rate = pal ? kPALRate : kLowestNTSCRate,
+                  .highest_rate = pal ? kPALRate : kHighestNTSCRate,
+                  .width = impl_->Video().width,
+                  .height = impl_->Video().height};
+    }
+    props = std::make_unique<CInputProps>(media_type, limits, impl_->input);
+    return kOk;
+}
+
+std::uint32_t CPushEncoder::SetProperty(std::uint32_t component, std::uint32_t property, const void* value,
+                                        std::uint32_t size, std::uint32_t) {
+    if (!impl_->preset) return kWrongState;
+    if (impl_->writing) return kWrongState;
+    const std::optional<PropertySlot> slot = impl_->Slot(component, property);
+    if (!slot) return kNotFound;
+    if (!value) return kBadArgument;
+    if (slot->type == kBool) {
+        if (size < 1) return kBadArgument;
+        // Groups of pictures may always start where a request asks.
+        return *static_cast<const std::uint8_t*>(value) != 0 ? kOk : kUnsupported;
+    }
+    if (size < 4) return kBadArgument;
+    if (slot->rate) {
+        float rate = 0;
+        std::memcpy(&rate, value, sizeof(rate));
+        if (!(rate > 0)) return kBadArgument;
+        *slot->rate = rate;
+        return kOk;
+    }
+    std::uint32_t number = 0;
+    std::memcpy(&number, value, sizeof(number));
+    if (slot->flag) {
+        if (number > 1) return kBadArgument;
+        *slot->flag = number == 1;
+        return kOk;
+    }
+    *slot->number = number;
+    return kOk;
+}
+
+std::uint32_t CPushEncoder::GetProperty(std::uint32_t component, std::uint32_t property, std::uint32_t& type,
+                                        void* value, std::uint32_t& size) const {
+    if (!impl_->preset) return kWrongState;
+    const std::optional<PropertySlot> slot = impl_->Slot(component, property);
+    if (!slot || (slot->rate && !*slot->rate)) return kNotFound;
+    type = slot->type;
+    const std::uint32_t needed = slot->type == kBool ? 1 : 4;
+    if (!value || size < needed) return kBadArgument;
+    size = needed;
+    if (slot->type == kBool) {
+        *static_cast<std::uint8_t*>(value) = *slot->flag;
+    } else if (slot->rate) {
+        const float rate = **slot->rate;
+        std::memcpy(value, &rate, sizeof(rate));
+    } else {
+        const std::uint32_t number = slot->flag ? std::uint32_t{*slot->flag} : *slot->number;
+        std::memcpy(value, &number, sizeof(number));
+    }
+    return kOk;
+}
+
+std::uint32_t CPushEncoder::SetOutputDestination(const std::u16string& destination) {
+    if (!impl_->preset) return kWrongState;
+    if (impl_->pass > 0 || impl_->writing) return kWrongState;
+    if (destination.empty() || destination.back() == u'/') return kBadArgument;
+    const std::u16string stem = StemOf(destination);
+    impl_->video_output =
+        impl_->HasVideo()
+            ? stem + (impl_->preset->video == PresetVideo::Mpeg1 ? u"_Video.m1v" : u"_Video.m2v")
+            : u"";
+    impl_->audio_output = impl_->HasAudio() ? stem + AudioExtension(impl_->preset->audio) : u"";
+    return kOk;
+}
+
+std::uint32_t CPushEncoder::AcquireCodec(std::uint32_t media_type, IVCodecInfo** codec) const {
+    bool present = false;
+    if (std::uint32_t status = IsMediaPresent(media_type, present); status != kOk) return status;
+    if (!present || !codec) return kNotFound;
+    if (media_type == kVideo) {
+        const bool mpeg1 = impl_->preset->video == PresetVideo::Mpeg1;
+        *codec = new IVCodecInfo(mpeg1 ? codec_id::kMpeg1Video : codec_id::kMpeg2Video, impl_->video_output);
+    } else {
+        *codec = new IVCodecInfo(AudioCodecID(impl_->preset->audio), impl_->audio_output);
+    }
+    return kOk;
+}
+
+std::uint32_t CPushEncoder::GetMetadata(std::unique_ptr<CMetadata>& metadata) {
+    if (!impl_->preset) return kWrongState;
+    metadata = std::make_unique<CMetadata>();
+    return kOk;
+}
+
+std::uint32_t CPushEncoder::AddTimelineObject(const ZentTimelineObject& object, const ZentTimeCode& time) {
+    if (!impl_->HasVideo()) return kNotFound;
+    if (impl_->writing || impl_->pass > 0) return kWrongState;
+    if (object.size != sizeof(ZentTimelineObject) || time.kind != ZentTimeCode::kFrameCount)
+        return kBadArgument;
+    switch (object.kind) {
+        case ZentTimelineObject::kGOPRequest: impl_->gop_requests.insert(time.value); return kOk;
+        case ZentTimelineObject::kTimecode: {
+            const std::uint32_t code = impl_->Video().frame_rate;
+            impl_->timecodes.from_picture[time.value] = object.value;
+            impl_->timecodes.nominal_rate = code == frame_rate_code::kPAL ? 25 : 30;
+            impl_->timecodes.drop_frame = code == frame_rate_code::kNTSCDropFrame;
+            return kOk;
+        }
+        default: return kUnsupported;
+    }
+}
+
+std::uint32_t CPushEncoder::GetNumPassesVideo(std::uint32_t& passes) const {
+    if (!impl_->HasVideo()) return kNotFound;
+    passes = impl_->VideoPasses();
+    return kOk;
+}
+
+std::uint32_t CPushEncoder::GetNumPassesAudio(std::uint32_t& passes) const {
+    if (!impl_->HasAudio()) return kNotFound;
+    passes = 1;
+    return kOk;
+}
+
+std::uint32_t CPushEncoder::BeginWriting(std::uint32_t pass) {
+    Impl& impl = *impl_;
+    if (!impl.preset || impl.writing) return kWrongState;
+    if (impl.output_kind != multiplexer_property::kElementaryStreams) return kUnsupported;
+    if (impl.video_output.empty() && impl.audio_output.empty()) return kWrongState;
+    const std::uint32_t passes = impl.HasVideo() ? impl.VideoPasses() : 1;
+    if (pass != impl.pass + 1 || pass > passes) return kBadArgument;
+    if (!CheckPreset(*impl.preset).empty()) return kBadArgument;
+    impl.pass = pass;
+    impl.writing = true;
+    impl.status = kOk;
+    return kOk;
+}
+
+std::uint32_t CPushEncoder::WriteSample(std::uint32_t media_type, std::uint32_t stream_index,
+                                        const void* const* data, const std::uint32_t* sizes,
+                                        const std::int32_t* strides, const ZentTimeCode& time,
+                                        std::uint32_t) {
+    Impl& impl = *impl_;
+    if (!impl.writing) return kWrongState;
+    if (stream_index != 0 || !data || !sizes || !strides) return kBadArgument;
+    if (media_type == kVideo && impl.HasVideo()) return impl.WriteVideo(data, sizes, strides, time);
+    if (media_type == kAudio && impl.HasAudio()) return impl.WriteAudio(data, sizes, strides);
+    return kNotFound;
+}
+
+std::uint32_t CPushEncoder::EndWriting(std::uint32_t pass) {
+    Impl& impl = *impl_;
+    if (!impl.writing || pass != impl.pass) return kWrongState;
+    impl.writing = false;
+    const std::uint32_t video = impl.FinishVideo();
+    const std::uint32_t audio = impl.FinishAudio();
+    return video != kOk ? video : audio;
+}
+
+}  // namespace Vidurer

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <span>
+
+namespace Vidurer {
+
+/// Rewrites coded pictures in place, before they are written: film coded at 23.976 is flagged for 3:2
+/// pulldown to 29.97, and group time codes follow the caller's timeline. Sizes never change.
+class VideoPatcher {
+public:
+    struct Timecodes {
+        /// By picture: the time code in milliseconds that the group starting there, and those after, count on
+        /// from.
+        std::map<std::uint32_t, std::uint32_t> from_picture;
+        /// Pictures a second of the time code, and whether it drops frame numbers.
+        std::uint32_t nominal_rate = 30;
+        bool drop_frame = false;
+    };
+
+    VideoPatcher(bool pulldown, Timecodes timecodes);
+
+    /// One picture's bytes, in decoding order, with any headers in front of it.
+    void Patch(std::span<std::uint8_t> picture);
+
+private:
+    void PatchGroup(std::span<std::uint8_t> header);
+    void PatchCodingExtension(std::span<std::uint8_t> extension);
+
+    bool pulldown_;
+    Timecodes timecodes_;
+    std::uint32_t pictures_before_group_ = 0;
+    std::uint32_t group_pictures_ = 0;
+    std::uint32_t display_index_ = 0;
+};
+
+}  // namespace Vidurer
