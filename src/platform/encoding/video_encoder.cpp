@@ -2,6 +2,7 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libavutil/log.h>
 #include <libavutil/opt.h>
 #include <libswscale/swscale.h>
 }
@@ -135,6 +136,8 @@ Scaler MakeConverter(const VideoSettings& settings, AVPixelFormat from) {
 }  // namespace
 
 OpenedVideoEncoder OpenVideoEncoder(const VideoSettings& settings, PixelLayout layout) {
+    // The codec's advice goes to the standard error; the service reports by status alone.
+    av_log_set_level(AV_LOG_ERROR);
     const AVCodec* codec = avcodec_find_encoder(settings.codec == VideoCodec::Mpeg1 ? AV_CODEC_ID_MPEG1VIDEO
                                                                                     : AV_CODEC_ID_MPEG2VIDEO);
     if (!codec) return {EncodeStatus::BadSettings};

@@ -1,0 +1,340 @@
+#include <cstring>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "project/settings/host_application_name.h"
+#include "project/settings/preset_prober.h"
+#include "storage/files/file_spec.h"
+#include "support/files.h"
+#include "support/media.h"
+#include "support/shell.h"
+#include "transcode/encoder_client/vidurer_host_services.h"
+#include "transcode/encoder_client/vidurer_preset_prober.h"
+#include "transcode/encoder_client/vidurer_preset_utils.h"
+#include "transcode/encoder_library/codec_info.h"
+#include "transcode/encoder_library/identifiers.h"
+#include "transcode/encoder_library/ports.h"
+#include "transcode/encoder_library/push_encoder.h"
+#include "transcode/encoder_library/status.h"
+#include "transcode/transcode_exceptions.h"
+
+namespace {
+
+using namespace Vidurer;
+
+std::string ShippedPreset(const std::string& name) {
+    return test::ReadTextFile(VidurerHostServices::GetSystemPresetFolder().FullPath() + "/Internal/" + name +
+                              ".preset");
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    text.replace(text.find(from), from.size(), to);
+    return text;
+}
+
+// An encoder over `preset`, writing beside `destination`, ready for its first pass.
+struct Encoder {
+    Encoder(const std::string& preset, const std::string& destination) {
+        EXPECT_EQ(push.Init(VidurerHostServices::ServiceManagerCallback), kOk);
+        CStaticRamFilePort port(preset.data(), static_cast<std::uint32_t>(preset.size()), kReadAccess, 0);
+        CReadStream stream(port, 1, 4096, 0, 1);
+        EXPECT_EQ(push.LoadPreset(stream), kOk);
+        const std::uint32_t elementary = multiplexer_property::kElementaryStreams;
+        EXPECT_EQ(
+            push.SetProperty(component::kMultiplexer, multiplexer_property::kOutputKind, &elementary, 4, 0),
+            kOk);
+        EXPECT_EQ(push.SetOutputDestination(std::u16string(destination.begin(), destination.end())), kOk);
+    }
+
+    std::string Output(std::uint32_t media_type) {
+        IVCodecInfo* codec = nullptr;
+        EXPECT_EQ(push.AcquireCodec(media_type, &codec), kOk);
+        std::uint32_t length = 0;
+        codec->GetOutputFileName(nullptr, length);
+        std::u16string name(length + 1, u'\0');
+        codec->GetOutputFileName(name.data(), length);
+        codec->Release();
+        return std::string(name.begin(), name.begin() + length);
+    }
+
+    CPushEncoder push;
+};
+
+// Feeds `frames` pictures of a raw BGR file, top row first, and returns the video file.
+std::string EncodePictures(Encoder& encoder, const std::string& raw, int width, int height, int frames,
+                           std::vector<std::uint32_t> gop_requests = {}) {
+    for (std::uint32_t frame : gop_requests) {
+        const ZentTimelineObject request{.kind = ZentTimelineObject::kGOPRequest};
+        EXPECT_EQ(encoder.push.AddTimelineObject(request, ZentTimeCode::Frames(frame)), kOk);
+    }
+    const test::Bytes pictures = test::ReadFile(raw);
+    const std::uint32_t size = width * height * 3;
+    EXPECT_GE(pictures.size(), std::size_t{size} * frames);
+    EXPECT_EQ(encoder.push.BeginWriting(1), kOk);
+    for (int i = 0; i < frames; ++i) {
+        const void* data[] = {pictures.data() + std::size_t{size} * i};
+        const std::int32_t stride[] = {width * 3};
+        EXPECT_EQ(encoder.push.WriteSample(kVideo, 0, data, &size, stride, ZentTimeCode::Frames(i), 0), kOk);
+    }
+    EXPECT_EQ(encoder.push.EndWriting(1), kOk);
+    return encoder.Output(kVideo);
+}
+
+std::string Probe(const std::string& file, const std::string& entries) {
+    return test::OutputOf("ffprobe -v error -show_entries " + entries + " -of default=nw=1:nk=1 " +
+                          test::Quoted(file));
+}
+
+std::string RawNoise(int width, int height, const std::string& rate) {
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    return test::CachedMedia("noise_" + size + ".bgr",
+                             "-f lavfi -i testsrc2=s=" + size + ":r=" + rate +
+                                 ":d=3,noise=alls=20:allf=t -f rawvideo -pix_fmt bgr24");
+}
+
+// The frame numbers of intra pictures, in display order.
+std::vector<int> IntraFrames(const std::string& file) {
+    std::vector<int> frames;
+    std::istringstream types(Probe(file, "frame=pict_type"));
+    int index = 0;
+    for (std::string type; types >> type; ++index) {
+        if (type == "I") frames.push_back(index);
+    }
+    return frames;
+}
+
+TEST(HostApplicationName, AnswersItsLengthThenItsName) {
+    std::uint32_t length = 0;
+    EXPECT_EQ(GetHostApplicationName(nullptr, &length), 0u);
+    EXPECT_EQ(length, 9u);
+    char16_t name[10] = {u'x', u'x', u'x', u'x', u'x', u'x', u'x', u'x', u'x', u'x'};
+    EXPECT_EQ(GetHostApplicationName(name, &length), 0u);
+    EXPECT_EQ(std::u16string(name, 10), std::u16string(u"VorodoDVD\0", 10));
+}
+
+TEST(HostServices, FillOnlyTheServicesTheyAreAskedForByTheirWholeName) {
+    HostServiceTable host;
+    VidurerHostServices::ServiceManagerCallback("Zent Host Service2", 0, &host);
+    EXPECT_EQ(host.host_identifier, nullptr);
+    VidurerHostServices::ServiceManagerCallback("Zent Host Service", 0, &host);
+    ASSERT_NE(host.settings_key, nullptr);
+    EXPECT_EQ(host.word0, nullptr);
+
+    // A capacity of the key's length has no room for its terminator: only the length comes back.
+    constexpr std::u16string_view kKey = VidurerHostServices::kSettingsKey;
+    std::u16string buffer(kKey.size(), u'-');
+    std::uint32_t root = 0, length = static_cast<std::uint32_t>(kKey.size());
+    EXPECT_EQ(host.settings_key(&root, buffer.data(), &length), 0u);
+    EXPECT_EQ(root, VidurerHostServices::kSettingsRoot);
+    EXPECT_EQ(length, kKey.size() + 1);
+    EXPECT_EQ(buffer, std::u16string(kKey.size(), u'-'));
+
+    std::uint32_t folder_length = 0;
+    host.presets_folder(nullptr, &folder_length);
+    std::u16string folder(folder_length + 1, u'\0');
+    host.presets_folder(folder.data(), &folder_length);
+    EXPECT_TRUE(folder.substr(0, folder_length).ends_with(u"Presets/"));
+}
+
+TEST(StringPort, WritesPastItsEndOverZeroBytes) {
+    VidurerPresetUtils::StringPort port("ignored", kWriteAccess);
+    EXPECT_EQ(port.Write(3, 2, "ab"), 0u);
+    EXPECT_EQ(port.GetText(), std::string("\0\0\0ab", 5));
+    std::uint32_t read = 0;
+    char byte = 0;
+    EXPECT_THROW(port.Read(6, 1, &byte, read), std::out_of_range);
+}
+
+struct ShippedSummary {
+    const char* name;
+    bool ntsc;
+    std::uint32_t audio_format;
+    std::uint32_t audio_rate;
+    std::uint32_t video_min, video_mean, video_max;
+};
+
+constexpr ShippedSummary kShipped[] = {
+    {"NTSC Dolby Digital", true, 1, 229'376, 2'097'152, 6'291'456, 8'388'608},
+    {"NTSC MPEG", true, 2, 229'376, 2'097'152, 6'291'456, 8'388'608},
+    {"NTSC PCM", true, 0, 1'536'000, 2'097'152, 6'291'456, 8'388'608},
+    {"PAL Dolby Digital", false, 1, 229'376, 2'097'152, 6'291'456, 8'388'608},
+    {"PAL MPEG", false, 2, 229'376, 2'097'152, 6'291'456, 8'388'608},
+    {"PAL PCM", false, 0, 1'536'000, 2'097'152, 6'291'456, 8'388'608},
+    {"NTSC Video CD", true, 2, 229'376, 1'205'862, 1'205'862, 1'205'862},
+    {"PAL Video CD", false, 2, 229'376, 1'205'862, 1'205'862, 1'205'862},
+    {"NTSC Super Video CD", true, 2, 229'376, 1'048'576, 2'097'152, 2'516'582},
+    {"PAL Super Video CD", false, 2, 229'376, 1'048'576, 2'097'152, 2'516'582},
+};
+
+TEST(ShippedPresets, LoadUpgradeUnchangedAndAreSummarised) {
+    VidurerPresetProber prober;
+    for (const ShippedSummary& expected : kShipped) {
+        SCOPED_TRACE(expected.name);
+        const std::string text = ShippedPreset(expected.name);
+        std::string upgraded = text;
+        EXPECT_TRUE(VidurerPresetUtils::UpgradePreset(upgraded));
+        EXPECT_EQ(upgraded, text);
+
+        prober.LoadPresetData(text);
+        EXPECT_EQ(prober.is_ntsc, expected.ntsc);
+        EXPECT_TRUE(prober.has_video);
+        EXPECT_EQ(prober.aspect_ratio, 1u);
+        EXPECT_EQ(prober.audio_format, expected.audio_format);
+        EXPECT_EQ(prober.audio_min_bitrate, expected.audio_rate);
+        EXPECT_EQ(prober.audio_mean_bitrate, expected.audio_rate);
+        EXPECT_EQ(prober.video_min_bitrate, expected.video_min);
+        EXPECT_EQ(prober.video_mean_bitrate, expected.video_mean);
+        EXPECT_EQ(prober.video_max_bitrate, expected.video_max);
+        EXPECT_FALSE(prober.IsIncompatible(FileSpec(VidurerHostServices::GetSystemPresetFolder().FullPath() +
+                                                    "/Internal/" + expected.name + ".preset")));
+    }
+}
+
+TEST(PresetFormat, RefusesWhatNoDiscHoldsAndWhatItDoesNotKnow) {
+    const std::string good = ShippedPreset("NTSC Dolby Digital");
+    const std::pair<std::string, std::string> kBroken[] = {
+        {"gop = 15", "gop = 19"},
+        {"max_rate = 8", "max_rate = 10"},
+        {"size = 720x480", "size = 720x486"},
+        {"frame_rate = 4", "frame_rate = 3"},
+        {"audio_rate = 224", "audio_rate = 225"},
+        {"version = 1.0", "version = 1.1"},
+        {"passes = 1", "passes = 1\ncolour = blue"},
+        {"vbv = 1835008\n", ""},
+    };
+    for (const auto& [from, to] : kBroken) {
+        SCOPED_TRACE(to);
+        std::string text = Replaced(good, from, to);
+        EXPECT_FALSE(VidurerPresetUtils::UpgradePreset(text));
+        EXPECT_EQ(text, Replaced(good, from, to));
+    }
+}
+
+TEST(PresetFormat, UpgradesAnOlderVersionWithEveryValueKept) {
+    const std::string current = ShippedPreset("PAL MPEG");
+    std::string old = "# made long ago\n" + Replaced(current, "version = 1.0", "version = 0.5");
+    EXPECT_TRUE(VidurerPresetUtils::UpgradePreset(old));
+    EXPECT_EQ(old, current);
+}
+
+TEST(PresetProber, RefusesOtherFormatsAndTellsOldVersions) {
+    VidurerPresetProber prober;
+    const std::string good = ShippedPreset("NTSC Dolby Digital");
+    try {
+        prober.LoadPresetData(Replaced(good, "MPEG2-DVD", "MPEG1-VCD"));
+        FAIL();
+    } catch (const TranscodeExceptions::EncoderSetupError& error) {
+        EXPECT_STREQ(error.what(), "Format not supported");
+    }
+    test::TempDir folder;
+    for (const auto& [version, incompatible] : {std::pair{"0.29", true}, std::pair{"0.3", false}}) {
+        const std::string path = folder / (std::string(version) + ".preset");
+        test::WriteFile(path, Replaced(good, "version = 1.0", std::string("version = ") + version));
+        EXPECT_EQ(prober.IsIncompatible(FileSpec(path)), incompatible) << version;
+    }
+    EXPECT_NE(PresetProber::factory, nullptr);
+    EXPECT_EQ(PresetProber::factory()->Probe(good).audio_bitrates.mean, 229'376u);
+}
+
+TEST(PushEncoder, CodesTheGroupsAndFrameOfItsPreset) {
+    struct Case {
+        const char* preset;
+        int width, height;
+        const char* rate;
+        const char* probed;
+        std::vector<int> intra;
+    };
+    const Case kCases[] = {
+        {"NTSC Dolby Digital",
+         720,
+         480,
+         "30000/1001",
+         "mpeg2video\n720\n480\n4:3\n30000/1001",
+         {0, 15, 30, 45}},
+        {"PAL MPEG", 720, 576, "25", "mpeg2video\n720\n576\n4:3\n25/1", {0, 12, 24, 36, 48}},
+        {"NTSC Video CD",
+         352,
+         240,
+         "30000/1001",
+         "mpeg1video\n352\n240\n880:657\n30000/1001",
+         {0, 18, 36, 54}},
+        {"PAL Super Video CD", 480, 576, "25", "mpeg2video\n480\n576\n4:3\n25/1", {0, 15, 30, 45}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.preset);
+        test::TempDir folder;
+        Encoder encoder(ShippedPreset(c.preset), folder / "clip.m2v");
+        const std::string video = EncodePictures(encoder, RawNoise(c.width, c.height, c.rate), c.width,
+                                                 c.height, static_cast<int>(c.intra.back()) + 10);
+        // MPEG-1 gives the pel aspect of 525-line video, which makes 880:657 of 352 x 240.
+        EXPECT_EQ(Probe(video, "stream=codec_name,width,height,display_aspect_ratio,r_frame_rate"),
+                  std::string(c.probed) + "\n");
+        EXPECT_EQ(IntraFrames(video), c.intra);
+        const test::Bytes bytes = test::ReadFile(video);
+        ASSERT_GE(bytes.size(), 4u);
+        EXPECT_EQ(test::Bytes(bytes.end() - 4, bytes.end()), (test::Bytes{0, 0, 1, 0xB7}));
+    }
+}
+
+TEST(PushEncoder, StartsAGroupWhereItIsAskedAndCountsOnFromThere) {
+    test::TempDir folder;
+    Encoder encoder(ShippedPreset("NTSC Dolby Digital"), folder / "clip.m2v");
+    const std::uint32_t wide = 3;
+    EXPECT_EQ(encoder.push.SetProperty(component::kVideo, video_property::kAspectCode, &wide, 4, 0), kOk);
+    const std::string video = EncodePictures(encoder, RawNoise(720, 480, "30000/1001"), 720, 480, 50, {21});
+    EXPECT_EQ(IntraFrames(video), (std::vector<int>{0, 15, 21, 36}));
+    EXPECT_EQ(Probe(video, "stream=display_aspect_ratio"), "16:9\n");
+}
+
+TEST(PushEncoder, CodesAudioInFramesOfItsRate) {
+    struct Case {
+        const char* preset;
+        std::vector<std::size_t> frame_sizes;
+    };
+    const Case kCases[] = {{"NTSC Dolby Digital", {896}}, {"PAL MPEG", {672}}, {"PAL Video CD", {731, 732}}};
+    const std::string tone = test::CachedMedia(
+        "tone_44100.s16", "-f lavfi -i sine=f=1000:r=44100:d=1 -ac 2 -f s16le -acodec pcm_s16le");
+    const test::Bytes samples = test::ReadFile(tone);
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.preset);
+        test::TempDir folder;
+        Encoder encoder(ShippedPreset(c.preset), folder / "tone.ac3");
+        std::unique_ptr<CInputProps> props;
+        ASSERT_EQ(encoder.push.GetInputProps(kAudio, 0, props), kOk);
+        EXPECT_EQ(props->SetAudioFrequency(44'100), kOk);
+        EXPECT_EQ(encoder.push.BeginWriting(1), kOk);
+        const void* data[] = {samples.data(), samples.data() + 2};
+        const auto size = static_cast<std::uint32_t>(samples.size());
+        const std::int32_t strides[] = {4, 4};
+        EXPECT_EQ(encoder.push.WriteSample(kAudio, 0, data, &size, strides, ZentTimeCode::Frames(0), 0), kOk);
+        EXPECT_EQ(encoder.push.EndWriting(1), kOk);
+        const std::string sizes = Probe(encoder.Output(kAudio), "packet=size");
+        std::set<std::size_t> seen;
+        for (std::size_t at = 0; at < sizes.size(); at = sizes.find('\n', at) + 1)
+            seen.insert(std::stoul(sizes.substr(at)));
+        EXPECT_EQ(std::vector<std::size_t>(seen.begin(), seen.end()), c.frame_sizes);
+    }
+}
+
+TEST(PushEncoder, LeavesNoOutputOfAnUnfinishedPass) {
+    test::TempDir folder;
+    std::string output;
+    {
+        Encoder encoder(ShippedPreset("PAL MPEG"), folder / "clip.m2v");
+        output = encoder.Output(kVideo);
+        const test::Bytes pictures = test::ReadFile(RawNoise(720, 576, "25"));
+        EXPECT_EQ(encoder.push.BeginWriting(1), kOk);
+        const void* data[] = {pictures.data()};
+        const std::uint32_t size = 720 * 576 * 3;
+        const std::int32_t stride[] = {720 * 3};
+        EXPECT_EQ(encoder.push.WriteSample(kVideo, 0, data, &size, stride, ZentTimeCode::Frames(0), 0), kOk);
+        EXPECT_EQ(encoder.push.BeginWriting(2), kWrongState);
+    }
+    EXPECT_FALSE(FileSpec(output).Exists());
+}
+
+}  // namespace
