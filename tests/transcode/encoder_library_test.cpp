@@ -15,6 +15,7 @@
 #include "transcode/encoder_client/vidurer_host_services.h"
 #include "transcode/encoder_client/vidurer_preset_prober.h"
 #include "transcode/encoder_client/vidurer_preset_utils.h"
+#include "transcode/encoder_fixtures.h"
 #include "transcode/encoder_library/codec_info.h"
 #include "transcode/encoder_library/identifiers.h"
 #include "transcode/encoder_library/ports.h"
@@ -25,16 +26,11 @@
 namespace {
 
 using namespace Vidurer;
-
-std::string ShippedPreset(const std::string& name) {
-    return test::ReadTextFile(VidurerHostServices::GetSystemPresetFolder().FullPath() + "/Internal/" + name +
-                              ".preset");
-}
-
-std::string Replaced(std::string text, const std::string& from, const std::string& to) {
-    text.replace(text.find(from), from.size(), to);
-    return text;
-}
+using test::IntraFrames;
+using test::Probe;
+using test::RawNoise;
+using test::Replaced;
+using test::ShippedPreset;
 
 // An encoder over `preset`, writing beside `destination`, ready for its first pass.
 struct Encoder {
@@ -82,29 +78,6 @@ std::string EncodePictures(Encoder& encoder, const std::string& raw, int width, 
     }
     EXPECT_EQ(encoder.push.EndWriting(1), kOk);
     return encoder.Output(kVideo);
-}
-
-std::string Probe(const std::string& file, const std::string& entries) {
-    return test::OutputOf("ffprobe -v error -show_entries " + entries + " -of default=nw=1:nk=1 " +
-                          test::Quoted(file));
-}
-
-std::string RawNoise(int width, int height, const std::string& rate) {
-    const std::string size = std::to_string(width) + "x" + std::to_string(height);
-    return test::CachedMedia("noise_" + size + ".bgr",
-                             "-f lavfi -i testsrc2=s=" + size + ":r=" + rate +
-                                 ":d=3,noise=alls=20:allf=t -f rawvideo -pix_fmt bgr24");
-}
-
-// The frame numbers of intra pictures, in display order.
-std::vector<int> IntraFrames(const std::string& file) {
-    std::vector<int> frames;
-    std::istringstream types(Probe(file, "frame=pict_type"));
-    int index = 0;
-    for (std::string type; types >> type; ++index) {
-        if (type == "I") frames.push_back(index);
-    }
-    return frames;
 }
 
 TEST(HostApplicationName, AnswersItsLengthThenItsName) {
@@ -189,8 +162,7 @@ TEST(ShippedPresets, LoadUpgradeUnchangedAndAreSummarised) {
         EXPECT_EQ(prober.video_min_bitrate, expected.video_min);
         EXPECT_EQ(prober.video_mean_bitrate, expected.video_mean);
         EXPECT_EQ(prober.video_max_bitrate, expected.video_max);
-        EXPECT_FALSE(prober.IsIncompatible(FileSpec(VidurerHostServices::GetSystemPresetFolder().FullPath() +
-                                                    "/Internal/" + expected.name + ".preset")));
+        EXPECT_FALSE(prober.IsIncompatible(FileSpec(test::ShippedPresetPath(expected.name))));
     }
 }
 

@@ -8,7 +8,6 @@ const char* Describe(EncodeStatus status) {
         case EncodeStatus::BadSettings: return "the codec does not take these settings";
         case EncodeStatus::EncodeFailed: return "the codec refused the input";
         case EncodeStatus::OutOfMemory: return "out of memory";
-        case EncodeStatus::BadPassStatistics: return "the first pass's statistics cannot be read";
     }
     return "unknown status";
 }

@@ -10,8 +10,6 @@ enum class EncodeStatus {
     /// The codec refused a picture or a block of samples.
     EncodeFailed,
     OutOfMemory,
-    /// The statistics of a first pass were missing or unreadable in the second.
-    BadPassStatistics,
 };
 
 const char* Describe(EncodeStatus status);

@@ -97,15 +97,12 @@ public:
         return Drain(sink);
     }
 
-    std::string PassStatistics() const override { return statistics_; }
-
 private:
     EncodeStatus Drain(const VideoPacketSink& sink) {
         for (;;) {
             const int result = avcodec_receive_packet(context_.get(), packet_.get());
             if (result == AVERROR(EAGAIN) || result == AVERROR_EOF) return EncodeStatus::Ok;
             if (result < 0) return EncodeStatus::EncodeFailed;
-            if (context_->stats_out) statistics_ += context_->stats_out;
             sink({.bytes = {packet_->data, static_cast<std::size_t>(packet_->size)},
                   .intra = (packet_->flags & AV_PKT_FLAG_KEY) != 0});
             av_packet_unref(packet_.get());
@@ -119,7 +116,6 @@ private:
     bool interlaced_;
     bool top_field_first_;
     std::int64_t next_pts_ = 0;
-    std::string statistics_;
 };
 
 Scaler MakeConverter(const VideoSettings& settings, AVPixelFormat from) {
@@ -156,15 +152,7 @@ OpenedVideoEncoder OpenVideoEncoder(const VideoSettings& settings, PixelLayout l
     context->thread_count = settings.slice_threads;
     SetRates(*context, settings);
     SetStructure(*context, settings);
-    if (settings.pass == 1) context->flags |= AV_CODEC_FLAG_PASS1;
-    if (settings.pass == 2) {
-        if (settings.first_pass_statistics.empty()) return {EncodeStatus::BadPassStatistics};
-        context->flags |= AV_CODEC_FLAG_PASS2;
-        context->stats_in = av_strdup(settings.first_pass_statistics.c_str());
-    }
-    if (avcodec_open2(context.get(), codec, nullptr) < 0) {
-        return {settings.pass == 2 ? EncodeStatus::BadPassStatistics : EncodeStatus::BadSettings};
-    }
+    if (avcodec_open2(context.get(), codec, nullptr) < 0) return {EncodeStatus::BadSettings};
 
     frame->format = AV_PIX_FMT_YUV420P;
     frame->width = settings.width;

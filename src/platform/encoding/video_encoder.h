@@ -4,7 +4,6 @@
 #include <functional>
 #include <memory>
 #include <span>
-#include <string>
 
 #include "platform/encoding/status.h"
 
@@ -41,11 +40,6 @@ struct VideoSettings {
     std::int64_t max_rate = 8'000'000;
     std::int64_t min_rate = 0;
     std::int64_t vbv_bits = 1'835'008;
-
-    /// 0 for a single pass, 1 or 2 for the passes of a two-pass encode.
-    int pass = 0;
-    /// What the first pass of a two-pass encode reported; read by the second.
-    std::string first_pass_statistics;
     int slice_threads = 1;
 };
 
@@ -72,7 +66,8 @@ struct VideoPacket {
 using VideoPacketSink = std::function<void(const VideoPacket&)>;
 
 /// An MPEG-1 or MPEG-2 video encoder. Pictures arrive in display order and are converted to 4:2:0 with the
-/// BT.601 limited-range matrix; packets come out through the sink as the codec releases them.
+/// BT.601 limited-range matrix; packets come out through the sink as the codec releases them. Coding is in
+/// one pass: libavcodec 59 corrupts its heap when a second pass finds the rate out of reach.
 class VideoEncoder {
 public:
     virtual ~VideoEncoder() = default;
@@ -80,8 +75,6 @@ public:
     virtual EncodeStatus Encode(const SourcePicture& picture, const VideoPacketSink& sink) = 0;
     /// Codes the pictures that the codec holds back. No picture may follow.
     virtual EncodeStatus Finish(const VideoPacketSink& sink) = 0;
-    /// What a first pass learned, once it has finished; empty otherwise.
-    virtual std::string PassStatistics() const = 0;
 };
 
 struct OpenedVideoEncoder {

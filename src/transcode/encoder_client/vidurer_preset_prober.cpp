@@ -8,6 +8,7 @@
 #include "core/util/unicode.h"
 #include "storage/files/file_spec.h"
 #include "transcode/encoder_client/vidurer_host_services.h"
+#include "transcode/encoder_client/vidurer_preset_utils.h"
 #include "transcode/encoder_library/identifiers.h"
 #include "transcode/encoder_library/ports.h"
 #include "transcode/encoder_library/service_manager.h"
@@ -38,15 +39,6 @@ std::optional<std::u16string> QueryText(const Vidurer::IVPresetFileParser& file,
     std::vector<char16_t> buffer(length + 1);
     second_failed = (file.*query)(buffer.data(), length) != 0;
     return std::u16string(buffer.data(), std::min<std::size_t>(length, buffer.size() - 1));
-}
-
-std::uint32_t AudioFormatOf(std::uint32_t codec, std::uint32_t layer) {
-    switch (codec) {
-        case Vidurer::codec_id::kMpegAudio: return layer >= 1 && layer <= 3 ? kMpegFormat : kPCMFormat;
-        case Vidurer::codec_id::kPCM: return kPCMFormat;
-        case Vidurer::codec_id::kDolbyDigital: return kDolbyFormat;
-        default: return kUnknownFormat;
-    }
 }
 
 std::uint32_t AspectCodeOf(std::uint32_t aspect) {
@@ -108,7 +100,7 @@ void VidurerPresetProber::ReadAudio(const Vidurer::IVPresetFileParser& file) {
         std::uint32_t layer = 0, type = 0, size = sizeof(layer);
         parser_.GetProperty(Vidurer::component::kAudio, Vidurer::audio_property::kLayer, type, &layer, size);
         const auto codec = static_cast<std::uint32_t>(std::stoul(unicode::ConvertWideToByte(codec_text)));
-        audio_format = AudioFormatOf(codec, layer);
+        audio_format = VidurerPresetUtils::AudioFormatFromCodec(codec, layer);
     }
     std::uint32_t kilobits = 0;
     if (audio_format == kDolbyFormat || audio_format == kMpegFormat) {

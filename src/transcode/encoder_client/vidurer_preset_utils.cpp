@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "transcode/encoder_client/vidurer_host_services.h"
+#include "transcode/encoder_library/identifiers.h"
 #include "transcode/encoder_library/push_encoder.h"
 
 namespace VidurerPresetUtils {
@@ -41,6 +42,16 @@ std::uint32_t StringPort::Write(std::uint32_t position, std::int32_t count, cons
     if (end > text_.size()) text_.resize(end, '\0');
     std::memcpy(text_.data() + position, data, count);
     return 0;
+}
+
+std::uint32_t AudioFormatFromCodec(std::uint32_t codec_id, std::uint32_t layer) {
+    constexpr std::uint32_t kPCM = 0, kDolby = 1, kMpeg = 2, kUnknown = 3;
+    switch (codec_id) {
+        case Vidurer::codec_id::kMpegAudio: return layer >= 1 && layer <= 3 ? kMpeg : kPCM;
+        case Vidurer::codec_id::kPCM: return kPCM;
+        case Vidurer::codec_id::kDolbyDigital: return kDolby;
+        default: return kUnknown;
+    }
 }
 
 bool UpgradePreset(std::string& preset) {

@@ -33,6 +33,10 @@ private:
     std::string text_;
 };
 
+/// The `eAudioSelector` value of what a codec makes: 0 PCM, 1 Dolby Digital, 2 MPEG audio of layer 1 to 3,
+/// and 3 for a codec that is none of them. MPEG audio of another layer counts as PCM.
+std::uint32_t AudioFormatFromCodec(std::uint32_t codec_id, std::uint32_t layer);
+
 /// Loads `preset` and saves it again in the current format. A text that the encoder cannot load stays as it
 /// is, and the answer is false.
 bool UpgradePreset(std::string& preset);

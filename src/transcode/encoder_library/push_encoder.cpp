@@ -133,7 +133,6 @@ public:
 
     std::uint32_t pass = 0;
     bool writing = false;
-    std::string first_pass_statistics;
 
     // What one pass writes.
     std::unique_ptr<enc::VideoEncoder> video;
@@ -148,10 +147,8 @@ public:
     bool HasVideo() const { return preset && preset->video != PresetVideo::None; }
     bool HasAudio() const { return preset && preset->audio != PresetAudio::None; }
 
-    std::uint32_t VideoPasses() const {
-        const PresetVideoSettings& v = Video();
-        return v.constant_rate || v.one_pass_forced ? 1 : v.passes;
-    }
+    // A preset may ask for two passes, but the platform's codec codes in one (see its video encoder).
+    std::uint32_t VideoPasses() const { return 1; }
 
     std::optional<PropertySlot> Slot(std::uint32_t component, std::uint32_t property) {
         if (component == component::kMultiplexer && property == multiplexer_property::kOutputKind) {
@@ -184,7 +181,7 @@ public:
         }
     }
 
-    enc::VideoSettings VideoSettings(std::uint32_t pass_of_video) const {
+    enc::VideoSettings VideoSettings() const {
         const PresetVideoSettings& v = Video();
         const bool film = v.frame_rate == frame_rate_code::kFilm;
         enc::VideoSettings settings{
@@ -209,10 +206,6 @@ public:
         settings.max_rate = v.constant_rate ? bits(v.constant) : bits(v.max_rate);
         settings.min_rate = v.constant_rate ? bits(v.constant) : bits(v.min_rate);
         settings.vbv_bits = v.vbv_bits;
-        if (VideoPasses() == 2) {
-            settings.pass = static_cast<int>(pass_of_video);
-            settings.first_pass_statistics = first_pass_statistics;
-        }
         return settings;
     }
 
@@ -222,7 +215,7 @@ public:
         const enc::PixelLayout layout = input->video.color_space == caps::kColorBGRA32
                                             ? enc::PixelLayout::Bgra32
                                             : enc::PixelLayout::Bgr24;
-        enc::OpenedVideoEncoder opened = enc::OpenVideoEncoder(VideoSettings(pass), layout);
+        enc::OpenedVideoEncoder opened = enc::OpenVideoEncoder(VideoSettings(), layout);
         if (opened.status != enc::EncodeStatus::Ok) return kUnsupported;
         video = std::move(opened.encoder);
         patcher = std::make_unique<VideoPatcher>(Video().frame_rate == frame_rate_code::kFilm, timecodes);
@@ -318,7 +311,6 @@ public:
     std::uint32_t FinishVideo() {
         if (!video) return status;
         if (video->Finish(VideoSink()) != enc::EncodeStatus::Ok && status == kOk) status = kBadArgument;
-        if (VideoPasses() == 2 && pass == 1) first_pass_statistics = video->PassStatistics();
         video.reset();
         if (!video_file) return status;
         if (status == kOk) status = video_file->Write(kSequenceEnd);
