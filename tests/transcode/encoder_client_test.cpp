@@ -30,11 +30,12 @@ std::u16string Wide(const std::string& text) { return unicode::ConvertByteToWide
 void EncodeAll(VidurerVideoEncoder& encoder, const std::string& raw, int frames) {
     const test::Bytes pictures = test::ReadFile(raw);
     const std::uint32_t size = encoder.GetWidth() * encoder.GetHeight() * 3;
-    ASSERT_GE(pictures.size(), std::size_t{size} * frames);
+    const std::size_t available = pictures.size() / size;
+    ASSERT_GT(available, 0u);
     for (std::uint32_t pass = 0; pass < encoder.GetPassCount(); ++pass) {
         encoder.Prepare();
         for (int i = 0; i < frames; ++i) {
-            encoder.WritePicture(pictures.data() + std::size_t{size} * i, size,
+            encoder.WritePicture(pictures.data() + std::size_t{size} * (i % available), size,
                                  static_cast<std::int32_t>(encoder.GetWidth() * 3), i);
         }
         encoder.Finish();
@@ -63,17 +64,17 @@ std::string ExceptionText(const std::function<void()>& action) {
 TEST(VidurerVideoEncoder, StartsGroupsAtChaptersAndCommitsTheDestination) {
     test::TempDir folder;
     const std::string destination = folder / "clip.m2v";
-    VidurerPreset preset(ShippedPreset("PAL Dolby Digital"), false, false);
+    VidurerPreset preset(ShippedPreset("NTSC Dolby Digital"), true, false);
     preset.aspect_ratio = eAspectRatioType::Wide;
-    const std::vector<VidurerVideoEncoder::Chapter> chapters = {{0.0, u"start"}, {0.8, u"second"}};
-    VidurerVideoEncoder::SimpleVEFVideoContext context = Pictures(720, 576, 25.0f, 70);
+    const std::vector<VidurerVideoEncoder::Chapter> chapters = {{0.0, u"start"}, {4.2, u"second"}};
+    VidurerVideoEncoder::SimpleVEFVideoContext context = Pictures(720, 480, 29.97f, 150);
     context.chapters = &chapters;
     {
         VidurerVideoEncoder encoder(u"/films/clip.mkv", Wide(destination), preset, context);
-        EncodeAll(encoder, RawNoise(720, 576, "25"), 70);
-        EXPECT_EQ(encoder.GetPicturesWritten(), 70u);
+        EncodeAll(encoder, RawNoise(720, 480, "30000/1001"), 150);
+        EXPECT_EQ(encoder.GetPicturesWritten(), 150u);
     }
-    EXPECT_EQ(IntraFrames(destination), (std::vector<int>{0, 12, 20, 32, 44, 56, 68}));
+    EXPECT_EQ(IntraFrames(destination), (std::vector<int>{0, 15, 30, 45, 60, 75, 90, 105, 120, 126, 141}));
     EXPECT_EQ(Probe(destination, "stream=display_aspect_ratio"), "16:9\n");
     EXPECT_EQ(test::RunShell("ls " + test::Quoted(folder.Path())).out, "clip.m2v\n");
 }
@@ -194,14 +195,14 @@ std::string EncodeTone(const std::string& preset_name, const std::string& destin
         }
     }
     encoder.FlushAndFinish();
-    return Probe(destination, "stream=codec_name,sample_rate,channels:format=duration");
+    return Probe(destination, "stream=codec_name,sample_rate,channels:format=duration,bit_rate");
 }
 
 TEST(VidurerAudioEncoder, EncodesThePresetsAudioAtItsRate) {
     test::TempDir folder;
-    EXPECT_EQ(EncodeTone("NTSC Dolby Digital", folder / "tone.ac3"), "ac3\n48000\n2\n1.024000\n");
-    EXPECT_EQ(EncodeTone("PAL PCM", folder / "tone.wav"), "pcm_s16le\n48000\n2\n1.000000\n");
-    EXPECT_EQ(EncodeTone("NTSC Video CD", folder / "tone.mpa"), "mp2\n44100\n2\n1.018750\n");
+    EXPECT_EQ(EncodeTone("NTSC Dolby Digital", folder / "tone.ac3"), "ac3\n48000\n2\n1.024000\n224000\n");
+    EXPECT_EQ(EncodeTone("PAL PCM", folder / "tone.wav"), "pcm_s16le\n48000\n2\n1.000000\n1536352\n");
+    EXPECT_EQ(EncodeTone("NTSC Video CD", folder / "tone.mpa"), "mp2\n44100\n2\n1.018750\n224000\n");
     EXPECT_EQ(test::RunShell("ls " + test::Quoted(folder.Path())).out, "tone.ac3\ntone.mpa\ntone.wav\n");
 }
 

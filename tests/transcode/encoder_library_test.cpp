@@ -219,22 +219,20 @@ TEST(PushEncoder, CodesTheGroupsAndFrameOfItsPreset) {
         const char* rate;
         const char* probed;
         std::vector<int> intra;
+        const char* coded_rate;  ///< What ffprobe reads of the stream's rate.
+        std::uint32_t vbv_bits;
     };
     const Case kCases[] = {
-        {"NTSC Dolby Digital",
-         720,
-         480,
-         "30000/1001",
-         "mpeg2video\n720\n480\n4:3\n30000/1001",
-         {0, 15, 30, 45}},
-        {"PAL MPEG", 720, 576, "25", "mpeg2video\n720\n576\n4:3\n25/1", {0, 12, 24, 36, 48}},
-        {"NTSC Video CD",
-         352,
-         240,
-         "30000/1001",
-         "mpeg1video\n352\n240\n880:657\n30000/1001",
-         {0, 18, 36, 54}},
-        {"PAL Super Video CD", 480, 576, "25", "mpeg2video\n480\n576\n4:3\n25/1", {0, 15, 30, 45}},
+        // clang-format off
+        {"NTSC Dolby Digital", 720, 480, "30000/1001", "mpeg2video\n720\n480\n4:3\n30000/1001", {0, 15, 30, 45},
+         "max_bitrate=8000000\nmin_bitrate=0\navg_bitrate=0\nbuffer_size=1835008", 1'835'008},
+        {"PAL MPEG", 720, 576, "25", "mpeg2video\n720\n576\n4:3\n25/1", {0, 12, 24, 36, 48},
+         "max_bitrate=8000000\nmin_bitrate=0\navg_bitrate=0\nbuffer_size=1835008", 1'835'008},
+        {"NTSC Video CD", 352, 240, "30000/1001", "mpeg1video\n352\n240\n880:657\n30000/1001", {0, 18, 36, 54},
+         "bit_rate=1150000", 327'680},
+        {"PAL Super Video CD", 480, 576, "25", "mpeg2video\n480\n576\n4:3\n25/1", {0, 15, 30, 45},
+         "max_bitrate=2400000\nmin_bitrate=0\navg_bitrate=0\nbuffer_size=1835008", 1'835'008},
+        // clang-format on
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.preset);
@@ -246,7 +244,12 @@ TEST(PushEncoder, CodesTheGroupsAndFrameOfItsPreset) {
         EXPECT_EQ(Probe(video, "stream=codec_name,width,height,display_aspect_ratio,r_frame_rate"),
                   std::string(c.probed) + "\n");
         EXPECT_EQ(IntraFrames(video), c.intra);
+        const std::string streams = test::OutputOf("ffprobe -v error -show_streams " + test::Quoted(video));
+        EXPECT_NE(streams.find(c.coded_rate), std::string::npos) << streams;
         const test::Bytes bytes = test::ReadFile(video);
+        // vbv_buffer_size follows the 18-bit bit_rate and a marker bit, in units of 16 Kibit.
+        ASSERT_GE(bytes.size(), 12u);
+        EXPECT_EQ((bytes[10] & 0x1F) << 5 | bytes[11] >> 3, c.vbv_bits / 16'384);
         ASSERT_GE(bytes.size(), 4u);
         EXPECT_EQ(test::Bytes(bytes.end() - 4, bytes.end()), (test::Bytes{0, 0, 1, 0xB7}));
     }
