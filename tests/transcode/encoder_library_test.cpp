@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include "project/root/project_fixture.h"
 #include "project/settings/host_application_name.h"
 #include "project/settings/preset_prober.h"
+#include "project/settings/vidurer_preset_editor.h"
 #include "storage/files/file_spec.h"
 #include "support/files.h"
 #include "support/media.h"
@@ -210,6 +212,18 @@ TEST(PresetProber, RefusesOtherFormatsAndTellsOldVersions) {
     }
     EXPECT_NE(PresetProber::factory, nullptr);
     EXPECT_EQ(PresetProber::factory()->Probe(good).audio_bitrates.mean, 229'376u);
+}
+
+using ProjectPresetTest = RootTest;
+
+TEST_F(ProjectPresetTest, APresetOfTheProjectIsSummarisedByTheEncoder) {
+    const VidurerPresetEditor preset = root_.GetVidurerPresets().Append();
+    preset.SetPresetData(ShippedPreset("PAL PCM"));
+    const PresetInfoEditor info = preset.GetPresetInfo();
+    EXPECT_FALSE(info.GetIsNTSC());
+    EXPECT_EQ(info.GetAudioFormat(), eAudioSelector::PCM);
+    EXPECT_EQ(info.GetAudioMeanBitrate(), 1'536'000u);
+    EXPECT_EQ(info.GetVideoMaxBitrate(), 8'388'608u);
 }
 
 TEST(PushEncoder, CodesTheGroupsAndFrameOfItsPreset) {
