@@ -9,30 +9,10 @@ extern "C" {
 
 #include <vector>
 
+#include "platform/encoding/ffmpeg_owners.h"
+
 namespace platform::encoding {
 namespace {
-
-struct CodecContextFree {
-    void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
-};
-struct FrameFree {
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
-};
-struct PacketFree {
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-};
-struct ResamplerFree {
-    void operator()(SwrContext* context) const { swr_free(&context); }
-};
-struct FifoFree {
-    void operator()(AVAudioFifo* fifo) const { av_audio_fifo_free(fifo); }
-};
-
-using CodecContext = std::unique_ptr<AVCodecContext, CodecContextFree>;
-using Frame = std::unique_ptr<AVFrame, FrameFree>;
-using Packet = std::unique_ptr<AVPacket, PacketFree>;
-using Resampler = std::unique_ptr<SwrContext, ResamplerFree>;
-using Fifo = std::unique_ptr<AVAudioFifo, FifoFree>;
 
 constexpr int kChannels = 2;
 

@@ -7,30 +7,11 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-#include <cstring>
-
+#include "platform/encoding/ffmpeg_owners.h"
 #include "platform/encoding/picture_scaler.h"
 
 namespace platform::encoding {
 namespace {
-
-struct CodecContextFree {
-    void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
-};
-struct FrameFree {
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
-};
-struct PacketFree {
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-};
-struct ScalerFree {
-    void operator()(SwsContext* context) const { sws_freeContext(context); }
-};
-
-using CodecContext = std::unique_ptr<AVCodecContext, CodecContextFree>;
-using Frame = std::unique_ptr<AVFrame, FrameFree>;
-using Packet = std::unique_ptr<AVPacket, PacketFree>;
-using Scaler = std::unique_ptr<SwsContext, ScalerFree>;
 
 // Scene detection would start groups of pictures of its own; every group start is the caller's choice.
 constexpr std::int64_t kNoSceneDetection = 1'000'000'000;
