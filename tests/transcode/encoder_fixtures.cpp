@@ -1,5 +1,6 @@
 #include "transcode/encoder_fixtures.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "support/files.h"
@@ -33,6 +34,17 @@ std::string RawTone() {
 
 std::string Probe(const std::string& file, const std::string& entries) {
     return OutputOf("ffprobe -v error -show_entries " + entries + " -of default=nw=1:nk=1 " + Quoted(file));
+}
+
+double LowestBufferLevel(const std::string& file, double rate, double buffer_bits, double fps) {
+    std::istringstream sizes(Probe(file, "packet=size"));
+    double level = buffer_bits, lowest = buffer_bits;
+    for (double bytes = 0; sizes >> bytes;) {
+        level -= 8 * bytes;
+        lowest = std::min(lowest, level);
+        level = std::min(buffer_bits, level + rate / fps);
+    }
+    return lowest;
 }
 
 std::vector<int> IntraFrames(const std::string& file) {

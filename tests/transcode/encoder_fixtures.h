@@ -20,6 +20,9 @@ std::string RawTone();
 
 /// ffprobe's values of `entries`, one a line.
 std::string Probe(const std::string& file, const std::string& entries);
+/// The lowest fill, in bits, of a decoder's video buffer of `buffer_bits` that starts full, fills at `rate`
+/// bits a second up to full, and loses each picture at its decoding time, `fps` pictures a second.
+double LowestBufferLevel(const std::string& file, double rate, double buffer_bits, double fps);
 /// The numbers of the intra pictures, in display order.
 std::vector<int> IntraFrames(const std::string& file);
 
