@@ -107,6 +107,36 @@ TEST(VidurerVideoEncoder, CodesATwoPassPresetInOnePass) {
     EXPECT_EQ(Probe(destination, "stream=nb_read_frames -count_frames"), "30\n");
 }
 
+TEST(VidurerVideoEncoder, CountsGroupTimecodesFromTheGivenOnes) {
+    struct Case {
+        const char* preset;
+        bool ntsc;
+        VidurerPreset::Timecode timecode;
+        const char* first_group;
+    };
+    const Case kCases[] = {
+        {"PAL MPEG", false, {0, false, "10:00:00:00"}, "10:00:00:00\n"},
+        {"NTSC MPEG", true, {0, false, "01:00:00:00"}, "01:00:00:00\n"},
+        {"NTSC MPEG", true, {0, true, "00:10:00;00"}, "00:10:00;00\n"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.timecode.text);
+        test::TempDir folder;
+        const std::string destination = folder / "clip.m2v";
+        VidurerPreset preset(ShippedPreset(c.preset), c.ntsc, false);
+        preset.timecodes = {c.timecode};
+        const int height = c.ntsc ? 480 : 576;
+        VidurerVideoEncoder::SimpleVEFVideoContext context =
+            Pictures(720, static_cast<std::uint16_t>(height), c.ntsc ? 29.97f : 25.0f, 5);
+        {
+            VidurerVideoEncoder encoder(u"", Wide(destination), preset, context);
+            EncodeAll(encoder, RawNoise(720, height, c.ntsc ? "30000/1001" : "25"), 5);
+        }
+        EXPECT_TRUE(Probe(destination, "frame_tags=timecode").starts_with(c.first_group))
+            << Probe(destination, "frame_tags=timecode");
+    }
+}
+
 TEST(VidurerVideoEncoder, CodesFilmForPulldownToNTSC) {
     test::TempDir folder;
     const std::string destination = folder / "film.m2v";

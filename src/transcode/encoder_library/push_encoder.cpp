@@ -209,8 +209,6 @@ public:
         return settings;
     }
 
-    bool IsLastVideoPass() const { return pass == VideoPasses(); }
-
     std::uint32_t StartVideo() {
         const enc::PixelLayout layout = input->video.color_space == caps::kColorBGRA32
                                             ? enc::PixelLayout::Bgra32
@@ -219,11 +217,8 @@ public:
         if (opened.status != enc::EncodeStatus::Ok) return kUnsupported;
         video = std::move(opened.encoder);
         patcher = std::make_unique<VideoPatcher>(Video().frame_rate == frame_rate_code::kFilm, timecodes);
-        if (IsLastVideoPass()) {
-            video_file = std::make_unique<OutputFile>(unicode::ConvertWideToByte(video_output), *services);
-            if (!video_file->IsOpen()) return kIOError;
-        }
-        return kOk;
+        video_file = std::make_unique<OutputFile>(unicode::ConvertWideToByte(video_output), *services);
+        return video_file->IsOpen() ? kOk : kIOError;
     }
 
     std::uint32_t StartAudio() {
@@ -522,6 +517,7 @@ std::uint32_t CPushEncoder::AddTimelineObject(const ZentTimelineObject& object, 
             impl_->timecodes.from_picture[time.value] = object.value;
             impl_->timecodes.nominal_rate = code == frame_rate_code::kPAL ? 25 : 30;
             impl_->timecodes.drop_frame = code == frame_rate_code::kNTSCDropFrame;
+            impl_->timecodes.ntsc_clock = code != frame_rate_code::kPAL;
             return kOk;
         }
         default: return kUnsupported;

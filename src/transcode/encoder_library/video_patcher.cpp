@@ -95,7 +95,7 @@ void VideoPatcher::PatchGroup(std::span<std::uint8_t> header) {
     const double shown = pulldown_ ? (first - mark->first) * 1.25 : first - mark->first;
     const auto frames =
         static_cast<std::uint64_t>(std::llround(mark->second / 1000.0 * timecodes_.nominal_rate *
-                                                (timecodes_.drop_frame ? 1000.0 / 1001 : 1)) +
+                                                (timecodes_.ntsc_clock ? 1000.0 / 1001 : 1)) +
                                    std::llround(shown));
     const std::uint32_t bits =
         TimecodeBits(frames, timecodes_.nominal_rate, timecodes_.drop_frame) << 7 | (header[3] & 0x7F);

@@ -17,6 +17,8 @@ public:
         /// Pictures a second of the time code, and whether it drops frame numbers.
         std::uint32_t nominal_rate = 30;
         bool drop_frame = false;
+        /// The pictures of the time code come 1000/1001 times the nominal rate a second.
+        bool ntsc_clock = true;
     };
 
     VideoPatcher(bool pulldown, Timecodes timecodes);
