@@ -1,3 +1,5 @@
+#include <array>
+#include <cmath>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -9,6 +11,7 @@
 #include "support/errors.h"
 #include "support/file_size_limit.h"
 #include "support/files.h"
+#include "support/media.h"
 #include "support/shell.h"
 #include "transcode/encoder_client/vidurer_audio_encoder.h"
 #include "transcode/encoder_client/vidurer_preset.h"
@@ -206,13 +209,14 @@ TEST(VidurerVideoEncoder, CommitsNothingWhenTheLastWriteFails) {
 }
 
 // Encodes a second of the tone through a preset's audio.
-std::string EncodeTone(const std::string& preset_name, const std::string& destination) {
+std::string EncodeTone(const std::string& preset_name, const std::string& destination,
+                       const std::string& raw = test::RawTone()) {
     const VidurerPreset preset(ShippedPreset(preset_name), true, false);
     VidurerAudioEncoder::SimpleVEFAudioContext context(2, 44'100, 16);
     VidurerAudioEncoder encoder(u"tone.wav", Wide(destination), preset, context);
     EXPECT_EQ(encoder.GetInputUnit(), 8u);
     EXPECT_EQ(encoder.GetBlockSize(), 24'576u);
-    const test::Bytes samples = test::ReadFile(test::RawTone());
+    const test::Bytes samples = test::ReadFile(raw);
     encoder.Prepare();
     for (std::size_t at = 0; at < samples.size();) {
         const std::size_t part = std::min<std::size_t>(encoder.GetBlockSize(), samples.size() - at);
@@ -234,6 +238,51 @@ TEST(VidurerAudioEncoder, EncodesThePresetsAudioAtItsRate) {
     EXPECT_EQ(EncodeTone("PAL PCM", folder / "tone.wav"), "pcm_s16le\n48000\n2\n1.000000\n1536352\n");
     EXPECT_EQ(EncodeTone("NTSC Video CD", folder / "tone.mpa"), "mp2\n44100\n2\n1.018750\n224000\n");
     EXPECT_EQ(test::RunShell("ls " + test::Quoted(folder.Path())).out, "tone.ac3\ntone.mpa\ntone.wav\n");
+}
+
+// Zero crossings a second and the level in dB of full scale, of each channel of 16-bit stereo, over the
+// middle half of its first second: away from the coder's delay and the silence that pads its last frame.
+struct ChannelShape {
+    double crossings = 0;
+    double level = 0;
+};
+
+std::array<ChannelShape, 2> ShapeOf(const test::Bytes& pcm, double rate) {
+    std::array<ChannelShape, 2> shapes;
+    const auto first = static_cast<std::size_t>(rate / 4), frames = static_cast<std::size_t>(rate / 2);
+    if (pcm.size() < 4 * (first + frames)) return shapes;
+    for (int channel = 0; channel < 2; ++channel) {
+        double energy = 0;
+        int crossings = 0;
+        std::int16_t previous = 0;
+        for (std::size_t i = first; i < first + frames; ++i) {
+            const auto sample =
+                static_cast<std::int16_t>(pcm[4 * i + 2 * channel] | pcm[4 * i + 2 * channel + 1] << 8);
+            energy += double(sample) * sample;
+            if (i > first && (previous < 0) != (sample < 0)) ++crossings;
+            previous = sample;
+        }
+        shapes[channel] = {crossings * rate / frames, 10 * std::log10(energy / frames / (32768.0 * 32768.0))};
+    }
+    return shapes;
+}
+
+TEST(VidurerAudioEncoder, KeepsEachChannelsToneAndLevel) {
+    test::TempDir folder;
+    const std::string raw =
+        test::CachedMedia("tones_44100.s16",
+                          "-f lavfi -i sine=f=1000:r=44100:d=1 -f lavfi -i sine=f=2000:r=44100:d=1 "
+                          "-filter_complex amerge=inputs=2 -f s16le -acodec pcm_s16le");
+    EncodeTone("NTSC Dolby Digital", folder / "tones.ac3", raw);
+    const std::array<ChannelShape, 2> source = ShapeOf(test::ReadFile(raw), 44'100);
+    const std::array<ChannelShape, 2> coded =
+        ShapeOf(test::FfmpegOutput(folder / "tones.ac3", "-f s16le -acodec pcm_s16le -ac 2"), 48'000);
+    for (int channel = 0; channel < 2; ++channel) {
+        EXPECT_NEAR(coded[channel].crossings, source[channel].crossings, 0.02 * source[channel].crossings);
+        EXPECT_NEAR(coded[channel].level, source[channel].level, 1.0);
+    }
+    EXPECT_NEAR(coded[0].crossings, 2'000, 40);
+    EXPECT_NEAR(coded[1].crossings, 4'000, 80);
 }
 
 TEST(VidurerAudioEncoder, TellsTheFormatAndRefusesVideoOnlyPresets) {
