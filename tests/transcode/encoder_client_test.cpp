@@ -1,5 +1,6 @@
 #include <array>
 #include <cmath>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -83,17 +84,36 @@ TEST(VidurerVideoEncoder, StartsGroupsAtChaptersAndCommitsTheDestination) {
 }
 
 TEST(VidurerVideoEncoder, ClampsRequestedRatesIntoThePreset) {
-    test::TempDir folder;
-    const std::string destination = folder / "clip.m2v";
-    VidurerPreset preset(ShippedPreset("NTSC MPEG"), true, false);
-    preset.max_video_bitrate = 9'000'000;
-    preset.average_video_bitrate = 8'800'000;
-    VidurerVideoEncoder::SimpleVEFVideoContext context = Pictures(720, 480, 29.97f, 20);
-    VidurerVideoEncoder encoder(u"", Wide(destination), preset, context);
-    EncodeAll(encoder, RawNoise(720, 480, "30000/1001"), 20);
-    EXPECT_NE(test::OutputOf("ffprobe -v error -show_streams " + test::Quoted(destination))
-                  .find("max_bitrate=9000000"),
-              std::string::npos);
+    struct Case {
+        const char* preset;
+        std::optional<std::uint32_t> max, average;
+        const char* coded;  ///< What ffprobe finds of the rates.
+    };
+    const Case kCases[] = {
+        // The average is held to 90 % of the maximum; the minimum stays the preset's 2.0.
+        {"NTSC MPEG", 9'000'000, 8'800'000, "max_bitrate=9000000"},
+        // Constant-rate coding below 6 Mbit/s becomes variable, with a minimum of 1.5 Mbit/s that lifts the
+        // rest.
+        {"NTSC Video CD", std::nullopt, 1'000'000, "bit_rate=1500000"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.preset);
+        test::TempDir folder;
+        const std::string destination = folder / "clip.m2v";
+        VidurerPreset preset(ShippedPreset(c.preset), true, false);
+        preset.max_video_bitrate = c.max;
+        preset.average_video_bitrate = c.average;
+        const auto width = static_cast<std::uint16_t>(c.max ? 720 : 352);
+        const auto height = static_cast<std::uint16_t>(c.max ? 480 : 240);
+        VidurerVideoEncoder::SimpleVEFVideoContext context = Pictures(width, height, 29.97f, 20);
+        {
+            VidurerVideoEncoder encoder(u"", Wide(destination), preset, context);
+            EncodeAll(encoder, RawNoise(width, height, "30000/1001"), 20);
+        }
+        const std::string streams =
+            test::OutputOf("ffprobe -v error -show_streams " + test::Quoted(destination));
+        EXPECT_NE(streams.find(c.coded), std::string::npos) << streams;
+    }
 }
 
 TEST(VidurerVideoEncoder, CodesATwoPassPresetInOnePass) {

@@ -21,6 +21,7 @@
 #include "transcode/encoder_library/codec_info.h"
 #include "transcode/encoder_library/identifiers.h"
 #include "transcode/encoder_library/ports.h"
+#include "transcode/encoder_library/preset.h"
 #include "transcode/encoder_library/push_encoder.h"
 #include "transcode/encoder_library/status.h"
 #include "transcode/transcode_exceptions.h"
@@ -210,6 +211,18 @@ TEST(PresetProber, RefusesOtherFormatsAndTellsOldVersions) {
         test::WriteFile(path, Replaced(good, "version = 1.0", std::string("version = ") + version));
         EXPECT_EQ(prober.IsIncompatible(FileSpec(path)), incompatible) << version;
     }
+    Vidurer::Preset sound;
+    sound.audio = PresetAudio::MpegAudio;
+    sound.audio_settings = {.layer = 2, .bit_rate = 192, .sample_rate = 48'000};
+    prober.LoadPresetData(Vidurer::WritePreset(sound));
+    EXPECT_FALSE(prober.has_video);
+    EXPECT_EQ(prober.video_max_bitrate, 0u);
+    EXPECT_EQ(prober.audio_max_bitrate, 192u * 1024);
+    for (const auto& [layer, format] : {std::pair{0u, 0u}, {1u, 2u}, {3u, 2u}, {4u, 0u}}) {
+        EXPECT_EQ(VidurerPresetUtils::AudioFormatFromCodec(codec_id::kMpegAudio, layer), format) << layer;
+    }
+    EXPECT_EQ(VidurerPresetUtils::AudioFormatFromCodec(FourCC("none"), 2), 3u);
+
     EXPECT_NE(PresetProber::factory, nullptr);
     EXPECT_EQ(PresetProber::factory()->Probe(good).audio_bitrates.mean, 229'376u);
 }
