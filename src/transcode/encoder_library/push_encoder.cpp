@@ -191,7 +191,8 @@ public:
             .rate = CodedRate(v.frame_rate),
             .aspect = v.aspect == 3 ? enc::DisplayAspect::Wide16x9 : enc::DisplayAspect::Standard4x3,
             .lines_625 = v.tv_system == 1,
-            // Groups start where this encoder says; the codec's own limit only must not come first.
+            // This encoder starts every group itself; the codec's own limit lies a picture beyond, so that
+            // it never starts one first.
             .gop_length = static_cast<int>(v.gop) + 1,
             .b_pictures = static_cast<int>(v.b_pictures),
             .interlaced = !v.progressive && !film,

@@ -53,7 +53,7 @@ public:
     /// the size is answered.
     std::uint32_t GetInputCaps(std::uint32_t flag, void* buffer, std::uint32_t& size, void* reserved1,
                                void* reserved2) const;
-    /// The object stays the encoder's to read; the caller owns the pointer that it is lent through.
+    /// The caller owns the object; what it sets there is what the encoder codes from.
     std::uint32_t GetInputProps(std::uint32_t media_type, std::uint32_t stream_index,
                                 std::unique_ptr<CInputProps>& props);
 
