@@ -9,6 +9,7 @@
 #include "project/settings/host_application_name.h"
 #include "storage/files/file_utilities.h"
 #include "transcode/encoder_library/services.h"
+#include "transcode/encoder_library/text_answer.h"
 
 namespace VidurerHostServices {
 namespace {
@@ -36,10 +37,8 @@ const std::u16string& FolderText(Folder& folder) {
 }
 
 std::uint32_t AnswerFolder(Folder& folder, char16_t* buffer, std::uint32_t* length) {
-    const std::u16string& text = FolderText(folder);
-    if (length) *length = static_cast<std::uint32_t>(text.size());
-    if (buffer) *std::ranges::copy(text, buffer).out = u'\0';
-    return 0;
+    std::uint32_t ignored = 0;
+    return Vidurer::AnswerText(FolderText(folder), buffer, length ? *length : ignored);
 }
 
 std::uint32_t BaseFolder(char16_t* buffer, std::uint32_t* length) {
