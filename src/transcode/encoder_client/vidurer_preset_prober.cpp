@@ -1,7 +1,7 @@
 #include "transcode/encoder_client/vidurer_preset_prober.h"
 
+#include <charconv>
 #include <cstring>
-#include <cwchar>
 #include <string_view>
 #include <vector>
 
@@ -157,9 +157,10 @@ bool VidurerPresetProber::IsIncompatible(const FileSpec& preset) {
     const std::optional<std::u16string> version =
         QueryText(*parser_.Instance(), &Vidurer::IVPresetFileParser::GetVersion, second_failed);
     if (!version || second_failed || version->empty()) return true;
+    // Read as a number whatever the locale; text that is none reads as 0.
     const std::string text = unicode::ConvertWideToByte(*version);
-    char* end = nullptr;
-    const double number = std::strtod(text.c_str(), &end);
+    double number = 0;
+    std::from_chars(text.data(), text.data() + text.size(), number);
     return number < kOldestCompatibleVersion;
 }
 
