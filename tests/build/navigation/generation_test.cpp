@@ -10,6 +10,7 @@ namespace {
 
 constexpr std::uint64_t kBreak = 0x0002'0000'0000'0000;
 constexpr std::uint64_t kExit = 0x3001'0000'0000'0000;
+constexpr std::uint64_t kResume = 0x2001'0000'0000'0010;
 constexpr std::uint64_t kToTitleMenu = 0x3006'0000'0042'0000;
 
 constexpr std::uint64_t Set(std::uint64_t gprm, std::uint64_t value) {
@@ -133,6 +134,36 @@ TEST_F(GenerationTest, MenuKeysActPerTitle) {
                                                         Set(15, 0), 0x3003'0000'0002'0000}));
 }
 
+TEST_F(GenerationTest, AKeyWhoseCommandsStayInItsMenuGoesBackToTheTitle) {
+    AddTitle(vts_a_, 1);
+    SetDirectSetCommand(root_.GetRemoteCommands().GetCommandArray(MenuIDs::Root).Append(), 3, 1);
+    AddTitle(vts_b_, 1);
+    Generate();
+
+    const Words title_number{0x6100'000F'0084'0000, 0x7900'000F'007F'0000, 0x7600'000F'0001'0000};
+    for (const std::string& vts : {vts_a_, vts_b_}) {
+        Words expected = title_number;
+        expected.insert(expected.end(), {Set(15, 0), Set(3, 1), kResume});
+        EXPECT_EQ(Pre(Menu(vts, 1)), expected);
+    }
+}
+
+TEST_F(GenerationTest, AnEndActionLeavesAProgramChainItsOwnWayOn) {
+    const PGCEditor title = AddTitle(vts_a_, 1);
+    const PGCEditor sequel = AddTitle(vts_a_, 1, Entry::No);
+    const PGCEditor last = AddTitle(vts_a_, 2);
+    title.SetNextPGCRef(sequel.Name());
+    const ComponentsEditor into_title = AppendJumpAnywhere(AddFirstPlay().GetPreCommandArray(), title);
+    AppendJumpAnywhere(into_title.GetEndActionArray(), last);
+    const ComponentsEditor into_last = AppendJumpAnywhere(title.GetPreCommandArray(), last);
+    AppendJumpAnywhere(into_last.GetEndActionArray(), title);
+    Generate();
+
+    // Played to its end without a case, the one goes on along its link and the other stops, as they did.
+    EXPECT_EQ(Post(title), (Words{GoToIfAtLeast(13, 1, 4), Set(13, 0), kBreak, Set(13, 0), CallManager(3)}));
+    EXPECT_EQ(Post(last), (Words{GoToIfAtLeast(13, 1, 4), Set(13, 0), kExit, Set(13, 0), CallManager(2)}));
+}
+
 TEST_F(GenerationTest, AJumpThatOneCommandCanMakeNeedsNoTrampoline) {
     const PGCEditor first_play = AddFirstPlay();
     const PGCEditor manager = AddManagerMenu(Entry::Yes);
@@ -176,7 +207,8 @@ TEST_F(GenerationTest, ATitleJumpsIntoAnotherSetWithAStreamAndComesBack) {
     AppendJumpAnywhere(jump.GetEndActionArray(), first, Chapter(first, 3));
     Generate();
 
-    const Words detour{0x20C4'000F'0001'0002};
+    // Reached by the root key, with no case pending, the menu that the jumps needed goes back to the title.
+    const Words detour{0x20C4'000F'0001'0002, kResume};
     EXPECT_EQ(Post(first), Words{CallManager(2)});
     EXPECT_EQ(Pre(ManagerMenu(2)), (Words{Set(15, 1), ToRootMenu(1)}));
     EXPECT_EQ(Pre(Menu(vts_b_, 1)), detour);

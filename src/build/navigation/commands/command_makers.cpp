@@ -2,6 +2,17 @@
 
 #include "project/navigation/jump_commands.h"
 
+namespace {
+
+void SetLinkSInsCommand(const CommandEditor& command, eLinkSIns link) {
+    const ComponentsEditor components = command.GetComponents();
+    components.Clear();
+    components.SetOperation(eLinkType::LinkSIns);
+    components.SetLinkSIns(link);
+}
+
+}  // namespace
+
 void SetGoToCommand(const CommandEditor& command, std::uint32_t index) {
     const ComponentsEditor components = command.GetComponents();
     components.SetOperation(eGoToOperation::Goto);
@@ -38,12 +49,9 @@ void SetDirectCompare(const CommandEditor& command, std::uint32_t gprm, std::uin
     components.SetDirectCompare(true);
 }
 
-void SetLinkTopPGCommand(const CommandEditor& command) {
-    const ComponentsEditor components = command.GetComponents();
-    components.Clear();
-    components.SetOperation(eLinkType::LinkSIns);
-    components.SetLinkSIns(eLinkSIns::LinkTopPG);
-}
+void SetLinkTopPGCommand(const CommandEditor& command) { SetLinkSInsCommand(command, eLinkSIns::LinkTopPG); }
+
+void SetResumeCommand(const CommandEditor& command) { SetLinkSInsCommand(command, eLinkSIns::RSM); }
 
 void SetJumpAnywhereCommand(const CommandEditor& command, const std::string& pgc,
                             const std::string& entry_point) {

@@ -60,11 +60,17 @@ DispatchCase MoveToOverflowMenu(std::span<const DispatchCase> cases, const PGCEd
 
 }  // namespace
 
-void FinalizeCases(const CaseList& cases, std::uint32_t gprm) {
+void FinalizeCases(const CaseList& cases, std::uint32_t gprm, CaseEnd end) {
     for (const DispatchCase& each : cases) {
         const CommandArray& commands = *each.commands;
         SetDirectSetCommand(InsertCommandAt(commands, 0), gprm);
-        if (CanRunPastEnd(commands)) commands.Append().GetComponents().SetOperation(eGoToOperation::Break);
+        if (!CanRunPastEnd(commands)) continue;
+        const CommandEditor last = commands.Append();
+        if (end == CaseEnd::Resume) {
+            SetResumeCommand(last);
+        } else {
+            last.GetComponents().SetOperation(eGoToOperation::Break);
+        }
     }
 }
 

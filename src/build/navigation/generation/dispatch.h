@@ -24,8 +24,15 @@ struct DispatchCase {
 /// In ascending order of keys.
 using CaseList = std::vector<DispatchCase>;
 
+/// What a case does when its own commands have neither jumped nor linked.
+enum class CaseEnd : std::uint32_t {
+    Break,   ///< Leaves the command block: a menu plays, a program chain that ends goes on as it would.
+    Resume,  ///< Back to the title, for a menu that only a key or a jump reaches and that has nothing to
+             ///< show.
+};
+
 /// Makes each case clear the register first, and keeps it from running on into the next.
-void FinalizeCases(const CaseList& cases, std::uint32_t gprm);
+void FinalizeCases(const CaseList& cases, std::uint32_t gprm, CaseEnd end = CaseEnd::Break);
 
 /// How many commands `EmitBinarySearch` appends.
 std::uint32_t CountCaseCommands(std::span<const DispatchCase> cases);

@@ -48,7 +48,11 @@ void DispatchEndActions(const PGCEditor& pgc, CaseList cases) {
     const CommandArray post_commands = pgc.GetPostCommandArray();
     const CommandArray& own_ending = *cases.front().commands;
     AppendCommands(own_ending, post_commands);
-    if (own_ending.Empty()) own_ending.Append().GetComponents().SetOperation(eJumpOperation::Exit);
+    // One that has a next program chain goes on to it, as it did without end actions: the case's Break leaves
+    // the link to the player.
+    if (own_ending.Empty() && pgc.GetNextPGCRef().empty()) {
+        own_ending.Append().GetComponents().SetOperation(eJumpOperation::Exit);
+    }
 
     post_commands.Clear();
     FinalizeCases(cases, kEndActionGPRM);

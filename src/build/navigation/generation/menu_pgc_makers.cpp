@@ -1,5 +1,6 @@
 #include "build/navigation/generation/menu_pgc_makers.h"
 
+#include "build/navigation/commands/command_makers.h"
 #include "macros/pgc/move_pgc.h"
 #include "macros/pgc/new_pgc.h"
 #include "project/dvdstructures/vts_editor.h"
@@ -41,5 +42,9 @@ PGCEditor FindOrMakeVTSMRootMenu(const ZREditor& root, const std::string& vts_na
             if (!name.empty()) return root.GetPGC(name);
         }
     }
-    return MakeEntryMenuPGC(root, vts_name, MenuIDs::Root);
+    // The root key reaches it too, with no case to take: it then goes back to the title, as it would on a
+    // title set without this menu.
+    const PGCEditor made = MakeEntryMenuPGC(root, vts_name, MenuIDs::Root);
+    SetResumeCommand(made.GetPreCommandArray().Append());
+    return made;
 }

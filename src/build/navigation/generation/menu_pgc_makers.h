@@ -13,5 +13,5 @@ PGCEditor MakeVTSMMenuPGC(const ZREditor& root, const std::string& vts_name);
 /// title set.
 PGCEditor MakeEntryMenuPGC(const ZREditor& root, const std::string& vts_name, MenuIDs menu);
 
-/// That of the title set's first language, or else of English.
+/// That of the title set's first language, or else of English. One that it makes only resumes the title.
 PGCEditor FindOrMakeVTSMRootMenu(const ZREditor& root, const std::string& vts_name);

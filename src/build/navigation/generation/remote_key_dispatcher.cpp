@@ -81,6 +81,8 @@ void RemoteKeyDispatcher::GenerateMenu(const ZREditor& root, const std::string& 
     const CommandArray commands = menu.GetPreCommandArray();
     CaseList& cases = GetList(vts_name, key);
     EmitBitFieldExtract(commands, kTitleNumberField, kDispatchGPRM);
-    FinalizeCases(cases, kDispatchGPRM);
+    // The menu has nothing to show: where the title's commands stay in it, the key goes back to the title.
+    if (cases.empty()) return SetResumeCommand(commands.Append());
+    FinalizeCases(cases, kDispatchGPRM, CaseEnd::Resume);
     GenerateDispatchBlock(commands, std::move(cases), menu, kDispatchGPRM);
 }
