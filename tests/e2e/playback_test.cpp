@@ -68,14 +68,6 @@ protected:
 
     Angles() { title_.GetTT().SetAGL_Ns(2); }
 
-    std::string MakeVideo(const std::string& source, int pictures) const {
-        return CopyOfMedia(project_.Folder(), source + ".m2v",
-                           "-f lavfi -i " + source + "=s=352x576:r=25 -frames:v " + std::to_string(pictures) +
-                               " -pix_fmt yuv420p -aspect 4:3 -b:v 2M -maxrate 6M -bufsize 1835008 -bf 2 "
-                               "-flags +cgop -sc_threshold 1000000000 -g 100 "
-                               "-force_key_frames 'expr:not(mod(n,12))'");
-    }
-
     void AddSecondAngle(double start, double duration) const {
         const cli::SourceStream video = cli::ImportTitleMedia(root_, FileSpec(other_), {}, {}).video;
         title_.AddTrack(ETrackType::Video)
@@ -104,8 +96,8 @@ protected:
         return out_ / "played.vob";
     }
 
-    const std::string main_ = MakeVideo("testsrc", 240);
-    const std::string other_ = MakeVideo("testsrc2", 96);
+    const std::string main_ = MakeAngleVideo(project_.Folder(), "testsrc", 240);
+    const std::string other_ = MakeAngleVideo(project_.Folder(), "testsrc2", 96);
     const std::string sound_ = MakeTone(project_.Folder(), "sound.ac3", 9.6);
     const PGCEditor title_ = project_.AddTitle(main_, {sound_}, {kSecondChapter, 4.8, 6.72});
 };
@@ -130,20 +122,6 @@ TEST_F(Angles, VideoThatStartsAfterItsCellIsRefused) {
     ExpectRefused("Video is required a the cell start 00:00:02:22");
 }
 
-/// `format` is a size and a rate, for ffmpeg.
-DVDStream ImportStill(const OverlaySession& media, const std::string& path, const std::string& format) {
-    const Bytes picture = ReadFile(CachedMedia(
-        "still.m2v", "-f lavfi -i testsrc=s=" + format +
-                         " -frames:v 1 -pix_fmt yuv420p -aspect 4:3 -maxrate 8M -bufsize 1835008"));
-    WriteFile(path, Join({picture, FromHex("000001B7")}));
-    const DVDStream stream =
-        media.Session()
-            .Import(FileSpec(path), Stream::eStreamFileType::Elementary, Stream::eStreamClassStillMPEG)
-            .front();
-    media.Session().Save();
-    return stream;
-}
-
 using Slides = BuiltDisc;
 
 TEST_F(Slides, OfWholeSecondsMeetThoughNTSCFieldsDoNotDivideThem) {
@@ -151,7 +129,7 @@ TEST_F(Slides, OfWholeSecondsMeetThoughNTSCFieldsDoNotDivideThem) {
     constexpr double kSeconds = 5;
     const PGCEditor title = project_.AddTitle({.pal = false, .audio = "-an"});
     const OverlaySession media(root_, project_.Folder() / "slides.ses");
-    const DVDStream still = ImportStill(media, project_.Folder() / "slide.m2v", "720x480:r=30000/1001");
+    const DVDStream still = media.AddStill(project_.Folder() / "slide.m2v", "720x480:r=30000/1001");
     title.GetFirstVideoTrack().RemoveAllSegments();
     for (int slide = 0; slide < kSlides; ++slide) {
         media.Place(still, title.GetFirstVideoTrack(), slide * kSeconds, kSeconds);
@@ -195,7 +173,7 @@ protected:
     const std::vector<PGCEditor> titles_ = {project_.AddTitle(), project_.AddTitle(),
                                             project_.AddTitle({.aspect = "16:9"})};
     const OverlaySession media_{root_, project_.Folder() / "menu.ses"};
-    const DVDStream still_ = ImportStill(media_, project_.Folder() / "menu.m2v", "720x576:r=25");
+    const DVDStream still_ = media_.AddStill(project_.Folder() / "menu.m2v", "720x576:r=25");
     const DVDStream subpicture_ = media_.AddSubpicture();
     const DVDStream highlight_ = media_.AddHighlight({kButtons[0], kButtons[1]});
 };

@@ -41,4 +41,12 @@ Bytes FfmpegOutput(const std::string& path, const std::string& arguments) {
     return {bytes, bytes + result.out.size()};
 }
 
+std::string MakeAngleVideo(const TempDir& folder, const std::string& source, int pictures) {
+    return CopyOfMedia(folder, source + ".m2v",
+                       "-f lavfi -i " + source + "=s=352x576:r=25 -frames:v " + std::to_string(pictures) +
+                           " -pix_fmt yuv420p -aspect 4:3 -b:v 2M -maxrate 6M -bufsize 1835008 -bf 2 "
+                           "-flags +cgop -sc_threshold 1000000000 -g 100 "
+                           "-force_key_frames 'expr:not(mod(n,12))'");
+}
+
 }  // namespace test

@@ -13,6 +13,10 @@ std::string CachedMedia(const std::string& name, const std::string& arguments);
 /// Puts a copy of `CachedMedia(name, arguments)` into `folder` and returns its path.
 std::string CopyOfMedia(const TempDir& folder, const std::string& name, const std::string& arguments);
 
+/// Bare MPEG-2 video of a lavfi `source` ("testsrc"), 352x576 at 25 pictures a second, 4:3, in closed
+/// groups of 12, so that every group can start a cell: that of another angle too. Its name is `source`.m2v.
+std::string MakeAngleVideo(const TempDir& folder, const std::string& source, int pictures);
+
 /// What `ffmpeg -i <path> <arguments> -` writes. Throws when ffmpeg fails or reports an error.
 Bytes FfmpegOutput(const std::string& path, const std::string& arguments);
 

@@ -4,6 +4,8 @@
 #include "project/tracks/track_editor.h"
 #include "sessions/dvd_session.h"
 #include "streams/highlight/hli_params_editor.h"
+#include "support/bytes.h"
+#include "support/media.h"
 
 namespace test {
 
@@ -89,6 +91,19 @@ DVDStream OverlaySession::Encoded(DVDStream stream, const Subpicture& subpicture
     Describe(stream, subpicture);
     stream.SetSourceToPixmap(picture, 0, 0, 0, 0);
     stream.EncodeSPU({});
+    Session().Save();
+    return stream;
+}
+
+DVDStream OverlaySession::AddStill(const std::string& path, const std::string& format) const {
+    const Bytes picture = ReadFile(CachedMedia(
+        "still.m2v", "-f lavfi -i testsrc=s=" + format +
+                         " -frames:v 1 -pix_fmt yuv420p -aspect 4:3 -maxrate 8M -bufsize 1835008"));
+    WriteFile(path, Join({picture, FromHex("000001B7")}));
+    const DVDStream stream =
+        Session()
+            .Import(FileSpec(path), Stream::eStreamFileType::Elementary, Stream::eStreamClassStillMPEG)
+            .front();
     Session().Save();
     return stream;
 }

@@ -48,6 +48,10 @@ public:
     /// program chain that shows it needs a button action for each button.
     DVDStream AddHighlight(const std::vector<Stream::DispArea>& buttons) const;
 
+    /// One MPEG picture, which becomes the file at `path`. `format` is a size and a rate, for ffmpeg:
+    /// "720x576:r=25".
+    DVDStream AddStill(const std::string& path, const std::string& format) const;
+
     /// Adds a segment of `stream` to the track. Times are seconds.
     void Place(const DVDStream& stream, const TrackEditor& track, double start, double play_time) const;
 

@@ -1,0 +1,188 @@
+#include "support/dvdnav_judge/dvdnav_judge.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace dvdnav_judge {
+namespace {
+
+constexpr std::int64_t kTicksPerSecond = 90'000;
+constexpr int kEndlessStill = 0xFF;
+
+const dvdnav_logger_cb kSilent{[](void*, dvdnav_logger_level_t, const char*, va_list) {}};
+
+// Each time that a chapter starts, in ticks from the start of the title.
+std::vector<std::uint64_t> ChapterStarts(dvdnav_t* player, int title) {
+    std::uint64_t* ends = nullptr;
+    std::uint64_t length = 0;
+    const std::uint32_t count = dvdnav_describe_title_chapters(player, title, &ends, &length);
+    std::vector<std::uint64_t> starts{0};
+    for (std::uint32_t chapter = 0; chapter + 1 < count; ++chapter) starts.push_back(ends[chapter]);
+    std::free(ends);
+    return starts;
+}
+
+std::string Join(const std::vector<std::string>& cells) {
+    std::string text;
+    for (const std::string& cell : cells) text += (text.empty() ? "" : " ") + cell;
+    return text;
+}
+
+}  // namespace
+
+std::string_view NameOf(Key key) {
+    switch (key) {
+        case Key::TitleMenu: return "Title menu";
+        case Key::RootMenu: return "Root menu";
+        case Key::ChapterMenu: return "Chapter menu";
+        case Key::AudioMenu: return "Audio menu";
+        case Key::SubpictureMenu: return "Subpicture menu";
+        case Key::AngleMenu: return "Angle menu";
+        case Key::NextChapter: return "next chapter";
+        case Key::PreviousChapter: return "previous chapter";
+        case Key::TopChapter: return "top chapter";
+        case Key::GoUp: return "go up";
+        case Key::PlayLastTitle: return "play last title";
+        case Key::SearchOtherChapter: return "time search";
+    }
+    return "?";
+}
+
+Player::Player(const std::string& disc) {
+    dvdnav_t* player = nullptr;
+    if (dvdnav_open2(&player, nullptr, &kSilent, disc.c_str()) != DVDNAV_STATUS_OK) {
+        throw std::runtime_error("libdvdnav cannot open " + disc);
+    }
+    player_.reset(player);
+    dvdnav_set_PGC_positioning_flag(player, 1);
+}
+
+int Player::TitleCount() const {
+    std::int32_t titles = 0;
+    dvdnav_get_number_of_titles(Get(), &titles);
+    return titles;
+}
+
+bool Player::WaitsForButton() {
+    const pci_t* pci = dvdnav_get_current_nav_pci(Get());
+    return pci != nullptr && pci->hli.hl_gi.btn_ns > 0;
+}
+
+std::string Player::NextCell() {
+    if (waiting_) return "waits";
+    alignas(std::max_align_t) std::uint8_t block[DVD_VIDEO_LB_LEN];
+    for (;;) {
+        std::int32_t event = 0;
+        std::int32_t length = 0;
+        if (dvdnav_get_next_block(Get(), block, &event, &length) != DVDNAV_STATUS_OK) {
+            throw std::runtime_error(dvdnav_err_to_string(Get()));
+        }
+        switch (event) {
+            case DVDNAV_STOP: return "stop";
+            case DVDNAV_WAIT: dvdnav_wait_skip(Get()); break;
+            case DVDNAV_STILL_FRAME: {
+                const auto* still = reinterpret_cast<const dvdnav_still_event_t*>(block);
+                if (still->length == kEndlessStill && WaitsForButton()) {
+                    waiting_ = true;
+                    return "waits";
+                }
+                dvdnav_still_skip(Get());
+                break;
+            }
+            case DVDNAV_CELL_CHANGE: {
+                std::int32_t title = 0;
+                std::int32_t chapter = 0;
+                dvdnav_current_title_info(Get(), &title, &chapter);
+                if (!dvdnav_is_domain_vts(Get())) return "menu";
+                return std::to_string(title) + "." + std::to_string(chapter);
+            }
+            default: break;
+        }
+    }
+}
+
+bool Player::PressButton(int button) {
+    const bool taken = dvdnav_button_select_and_activate(Get(), dvdnav_get_current_nav_pci(Get()), button) ==
+                       DVDNAV_STATUS_OK;
+    if (taken) waiting_ = false;
+    return taken;
+}
+
+bool Player::SearchOtherChapter() {
+    std::int32_t title = 0;
+    std::int32_t chapter = 0;
+    if (dvdnav_current_title_info(Get(), &title, &chapter) != DVDNAV_STATUS_OK || title < 1) return false;
+    const std::vector<std::uint64_t> starts = ChapterStarts(Get(), title);
+    const std::size_t other = static_cast<std::size_t>(chapter) < starts.size() ? chapter : 0;
+    return dvdnav_time_search(Get(), starts[other] + kTicksPerSecond / 2) == DVDNAV_STATUS_OK;
+}
+
+bool Player::Press(Key key) {
+    const auto ok = [](dvdnav_status_t status) { return status == DVDNAV_STATUS_OK; };
+    dvdnav_t* player = Get();
+    bool taken = false;
+    switch (key) {
+        case Key::TitleMenu: taken = ok(dvdnav_menu_call(player, DVD_MENU_Title)); break;
+        case Key::RootMenu: taken = ok(dvdnav_menu_call(player, DVD_MENU_Root)); break;
+        case Key::ChapterMenu: taken = ok(dvdnav_menu_call(player, DVD_MENU_Part)); break;
+        case Key::AudioMenu: taken = ok(dvdnav_menu_call(player, DVD_MENU_Audio)); break;
+        case Key::SubpictureMenu: taken = ok(dvdnav_menu_call(player, DVD_MENU_Subpicture)); break;
+        case Key::AngleMenu: taken = ok(dvdnav_menu_call(player, DVD_MENU_Angle)); break;
+        case Key::NextChapter: taken = ok(dvdnav_next_pg_search(player)); break;
+        case Key::PreviousChapter: taken = ok(dvdnav_prev_pg_search(player)); break;
+        case Key::TopChapter: taken = ok(dvdnav_top_pg_search(player)); break;
+        case Key::GoUp: taken = ok(dvdnav_go_up(player)); break;
+        case Key::PlayLastTitle: taken = ok(dvdnav_title_play(player, TitleCount())); break;
+        case Key::SearchOtherChapter: taken = SearchOtherChapter(); break;
+    }
+    if (taken) waiting_ = false;
+    return taken;
+}
+
+std::string Run::Describe(Key key) const {
+    const char* endings[] = {"stop", "waits", "loops"};
+    return Join(before) + " [" + std::string(NameOf(key)) + (refused ? ": refused] " : ": taken] ") +
+           Join(after) + (after.empty() ? "" : " ") + endings[static_cast<int>(ending)];
+}
+
+Run Judge(const std::string& disc, const Route& route, Key key, std::size_t limit) {
+    Player player(disc);
+    Run run;
+    while (run.before.size() < route.cell) {
+        const std::string cell = player.NextCell();
+        if (cell == "waits") {
+            if (!player.PressButton(route.button)) throw std::runtime_error("The menu refuses its button");
+            continue;
+        }
+        if (cell == "stop") throw std::runtime_error("The disc stopped before the cell of the key");
+        run.before.push_back(cell);
+    }
+    run.refused = !player.Press(key);
+    for (;;) {
+        if (run.after.size() >= limit) {
+            run.ending = Ending::Loops;
+            break;
+        }
+        const std::string cell = player.NextCell();
+        if (cell == "stop" || cell == "waits") {
+            run.ending = cell == "stop" ? Ending::Stop : Ending::Waits;
+            break;
+        }
+        run.after.push_back(cell);
+    }
+    return run;
+}
+
+bool EndsAfterLastTitle(const std::string& disc, const Run& run) {
+    if (run.ending != Ending::Stop) return false;
+    const std::vector<std::string>& played = run.after.empty() ? run.before : run.after;
+    if (played.empty()) return false;
+    Player player(disc);
+    const int last = player.TitleCount();
+    std::int32_t chapters = 0;
+    dvdnav_get_number_of_parts(player.Get(), last, &chapters);
+    return played.back() == std::to_string(last) + "." + std::to_string(chapters);
+}
+
+}  // namespace dvdnav_judge

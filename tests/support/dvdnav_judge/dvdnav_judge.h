@@ -1,0 +1,92 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <dvdnav/dvdnav.h>
+
+// A disc as libdvdnav plays it, with the keys of a remote control, and a verdict on where they lead. It knows
+// nothing of how the disc was made: it reads an image, or a folder that holds VIDEO_TS.
+namespace dvdnav_judge {
+
+enum class Key {
+    TitleMenu,
+    RootMenu,
+    ChapterMenu,
+    AudioMenu,
+    SubpictureMenu,
+    AngleMenu,
+    NextChapter,
+    PreviousChapter,
+    TopChapter,
+    GoUp,
+    PlayLastTitle,
+    SearchOtherChapter,  ///< A time search to half a second into the next chapter, or the first from the
+                         ///< last.
+};
+
+inline constexpr Key kAllKeys[] = {Key::TitleMenu,   Key::RootMenu,        Key::ChapterMenu,
+                                   Key::AudioMenu,   Key::SubpictureMenu,  Key::AngleMenu,
+                                   Key::NextChapter, Key::PreviousChapter, Key::TopChapter,
+                                   Key::GoUp,        Key::PlayLastTitle,   Key::SearchOtherChapter};
+
+std::string_view NameOf(Key key);
+
+/// libdvdnav as players set it up: times count from the start of the title. Pauses are skipped, except in a
+/// menu that waits for a button.
+class Player {
+public:
+    /// Throws `std::runtime_error` when libdvdnav cannot open the disc.
+    explicit Player(const std::string& disc);
+
+    /// Plays up to the next cell, and answers "title.chapter" or "menu"; "waits" in a menu that shows buttons
+    /// and waits for one; "stop" when the disc has ended.
+    std::string NextCell();
+    /// Answers false when the player refuses the key.
+    bool Press(Key key);
+    /// Activates one of the buttons that the menu shows, from 1.
+    bool PressButton(int button);
+
+    int TitleCount() const;
+    dvdnav_t* Get() const { return player_.get(); }
+
+private:
+    bool SearchOtherChapter();
+    bool WaitsForButton();
+
+    std::unique_ptr<dvdnav_t, decltype(&dvdnav_close)> player_{nullptr, dvdnav_close};
+    bool waiting_ = false;
+};
+
+enum class Ending {
+    Stop,   ///< The disc ended by itself.
+    Waits,  ///< In a menu that waits for the viewer.
+    Loops,  ///< Still playing after the limit.
+};
+
+/// Where a key sent at one cell led.
+struct Run {
+    std::vector<std::string> before;  ///< The cells that played before the key, the last where it was sent.
+    bool refused = false;
+    std::vector<std::string> after;  ///< The cells that played after it, without the ending.
+    Ending ending = Ending::Stop;
+
+    /// "1.1 1.2 [Root menu: taken] 2.1 2.2 stop"
+    std::string Describe(Key key) const;
+};
+
+struct Route {
+    std::size_t cell = 1;  ///< The key goes at the start of this cell, counted from 1 from First Play.
+    int button = 1;        ///< What the viewer chooses in a menu that waits, before the key.
+};
+
+/// Plays the disc from First Play, sends the key and plays on, for at most `limit` cells.
+Run Judge(const std::string& disc, const Route& route, Key key, std::size_t limit = 100);
+
+/// True when the disc ended by itself, and only once its last title had played to its last chapter.
+bool EndsAfterLastTitle(const std::string& disc, const Run& run);
+
+}  // namespace dvdnav_judge
