@@ -126,6 +126,7 @@ int main(int argc, char** argv) {
 
     Outcome outcome = Outcome::Failed;
     if (libvlc_media_player_play(session.player) == 0) outcome = session.watch.Wait(limit);
+    ListAudio(session);  // The languages of some come after their tracks.
     libvlc_media_player_stop(session.player);
     session.watch.Print();
     libvlc_media_player_release(session.player);

@@ -1,0 +1,91 @@
+// Discs as VLC plays them by itself from the start, with its own navigation.
+
+#include <gmock/gmock.h>
+
+#include "e2e/built_disc.h"
+#include "e2e/command.h"
+#include "project/dvdstructures/stream_attributes.h"
+#include "support/authored_project.h"
+
+namespace test {
+namespace {
+
+using testing::HasSubstr;
+
+struct VLCRun {
+    int status = 0;
+    double played = 0;                   ///< Seconds of media time.
+    std::vector<std::string> languages;  ///< Of the audio tracks, in the order of VLC's own numbers.
+};
+
+/// Plays the disc through libvlc, and waits at most a minute.
+VLCRun PlayInVLC(const std::string& disc) {
+    const ShellResult result = RunShell(Quoted(BuildPath("bin/vlc_play")) + " " + Quoted(disc) + " 60");
+    VLCRun run{.status = result.status};
+    std::istringstream lines(result.out);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with("played ")) run.played = std::stod(line.substr(7));
+        if (!line.starts_with("audio")) continue;
+        std::istringstream words(line.substr(5));
+        for (std::string language; words >> language;) run.languages.push_back(language);
+    }
+    return run;
+}
+
+struct Title {
+    Clip clip;
+    std::string chapters;  ///< As `add` takes them.
+};
+
+struct Disc {
+    const char* name;
+    std::vector<Title> titles;
+    double seconds;  ///< That the titles last together.
+};
+
+void PrintTo(const Disc& disc, std::ostream* out) { *out << disc.name; }
+
+class VLCPlays : public CommandTest, public testing::WithParamInterface<Disc> {};
+
+TEST_P(VLCPlays, EveryTitleOnceAndExits) {
+    const Disc& disc = GetParam();
+    for (std::size_t index = 0; index < disc.titles.size(); ++index) {
+        const std::string clip = "clip" + std::to_string(index) + ".mpg";
+        MakeClip(folder_, clip, disc.titles[index].clip);
+        Succeed("add disc.zr " + clip + " --chapters " + disc.titles[index].chapters);
+    }
+    Succeed("build disc.zr -o disc.iso");
+
+    const VLCRun run = PlayInVLC(folder_ / "disc.iso");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NEAR(run.played, disc.seconds, 1);
+}
+
+// The demo, as `make demo` authors it.
+INSTANTIATE_TEST_SUITE_P(
+    Discs, VLCPlays,
+    testing::Values(
+        Disc{"Demo", {{{.seconds = 10}, "0:03,0:06"}, {{.seconds = 10}, "0:05"}}, 20},
+        Disc{"OneTitle", {{{.seconds = 4}, "0:02"}}, 4},
+        Disc{"TwoTitleSets", {{{.seconds = 3}, "0:01"}, {{.seconds = 3, .aspect = "16:9"}, "0:02"}}, 6}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+using VLCLists = BuiltDisc;
+
+TEST_F(VLCLists, TheLanguagesOfTheAudioTracks) {
+    const std::string tone = MakeTone(project_.Folder(), "tone.ac3");
+    const PGCEditor title =
+        project_.AddTitle(MakeClip(project_.Folder(), "video.mpg", {.audio = "-an"}), {tone, tone});
+    const AudioSPUAttributeEditor audio = title.GetStreamAttributes().GetAudio();
+    audio.SetStreamAttributes(0, {.type = 1, .specific_code = 0x6672});  // "fr"
+    audio.SetStreamAttributes(1, {.type = 1, .specific_code = 0x6465});  // "de"
+    Build();
+
+    const VLCRun run = PlayInVLC(image_);
+    EXPECT_EQ(run.status, 0);
+    // VLC numbers the tracks as it meets them in the multiplex, and not by their stream numbers.
+    EXPECT_THAT(run.languages, testing::UnorderedElementsAre("fr", "de"));
+}
+
+}  // namespace
+}  // namespace test
