@@ -13,6 +13,7 @@
 #include "project/dvdstructures/vts_editor.h"
 #include "project/navigation/remote_command_editor.h"
 #include "schema/deduva/button_action.h"
+#include "support/bytes.h"
 #include "support/dvdnav_judge/dvdnav_judge.h"
 #include "support/media.h"
 #include "support/overlays.h"
@@ -146,6 +147,23 @@ TEST_P(RemoteKeys, LeadWhereTheAuthorSaidOrLetTheDiscPlayToItsEnd) {
             EXPECT_TRUE(dvdnav_judge::EndsAfterLastTitle(image_, run));
         }
     }
+}
+
+using MadeRootMenu = BuiltDisc;
+
+// The jump from the first title to the second passes through a root menu that the disc did not have.
+TEST_F(MadeRootMenu, DispatchesTheJumpsAndOtherwiseResumes) {
+    project_.AddTitle();
+    project_.AddTitle();
+    Build();
+
+    const pgcit_t& menus = *TitleSet(1).pgci_ut->lu[0].pgcit;
+    ASSERT_EQ(menus.pgci_srp[0].entry_id, 0x83);  // The entry of the root menu.
+    const pgc_command_tbl_t& commands = *menus.pgci_srp[0].pgc->command_tbl;
+    std::vector<Bytes> pre;
+    for (const vm_cmd_t& command : std::span(commands.pre_cmds, commands.nr_of_pre))
+        pre.emplace_back(std::begin(command.bytes), std::end(command.bytes));
+    EXPECT_THAT(pre, testing::ElementsAre(FromHex("20C4000F 00010002"), FromHex("20010000 00000010")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Discs, RemoteKeys, testing::ValuesIn(kRows),
