@@ -155,22 +155,30 @@ private:
         std::intptr_t param2 = 0;
     };
 
-    Status ChangeState(FilterState target);
-    Status StopFilters();
-    Status PauseFilters();
-    Status RunFilters(ReferenceTime stream_start);
+    void StopFilters();
+    void PauseFilters();
+    void RunFilters();
     std::vector<std::shared_ptr<Filter>> DownstreamFirst() const;
+    bool RenderersReady() const;
     void WaitForRenderers();
     std::vector<IMediaSeeking*> SeekableFilters() const;
     IMediaSeeking* SeekableFor(const Guid& format) const;
+    ReferenceTime MediaDuration() const;
     ReferenceTime StreamPosition() const;
+    Status ToMediaTime(std::int64_t value, const Guid& format, ReferenceTime& time) const;
+    Status FromMediaTime(ReferenceTime time, const Guid& format, std::int64_t& value) const;
+    /// Positions the sources while the graph is stopped, and brings it back to its state.
     Status Reposition(ReferenceTime current, ReferenceTime stop);
+    void PositionSources();
     void ResetCompletion();
     Status ConnectVia(Pin& output, Pin& input, int depth);
     Status RenderFrom(Pin& output, int depth);
+    /// Connects `output` to a free input of `filter`, then on to `input`, or to renderers when it is null.
     Status ConnectThrough(Pin& output, Filter& filter, Pin* input, int depth);
+    Status RenderOutputs(Filter& filter, int depth);
     void PostEvent(const Event& event);
     std::u16string UniqueName(std::u16string_view name) const;
+    bool InGraph(const Filter& filter) const;
 
     FilterCatalog* catalog_;
     std::vector<std::shared_ptr<Filter>> filters_;
@@ -187,7 +195,9 @@ private:
     mutable std::mutex mutex_;  ///< Guards what follows, which streaming threads reach.
     std::condition_variable changed_;
     std::deque<Event> events_;
+    std::vector<const Filter*> expected_renderers_;  ///< Connected renderers when the graph left stopped.
     std::vector<const Filter*> ended_renderers_;
+    std::uint64_t readiness_generation_ = 0;
     bool completed_ = false;
     std::int32_t completion_code_ = 0;
     Notify notify_;

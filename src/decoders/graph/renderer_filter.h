@@ -38,6 +38,8 @@ protected:
     virtual void Render(const MediaSample& sample) = 0;
     /// The stream has ended, before the graph hears of it.
     virtual void RenderEndOfStream() {}
+    /// A sink that stores what it takes, rather than presenting it, need not wait for its time.
+    virtual bool FollowsClock() const { return true; }
 
 private:
     class InputPin;

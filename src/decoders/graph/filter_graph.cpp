@@ -1,0 +1,749 @@
+#include "decoders/graph/filter_graph.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "core/util/unicode.h"
+#include "decoders/graph/filter_catalog.h"
+#include "decoders/graph/guids.h"
+#include "decoders/graph/pin.h"
+#include "decoders/graph/source_facets.h"
+#include "decoders/graph/streaming_filter.h"
+
+namespace DirectShow {
+namespace {
+
+// Automatic building goes no deeper than a source, a splitter, a decoder, two converters and a renderer.
+constexpr int kMaxDepth = 6;
+
+// A pause waits this long for every renderer to hold its first sample.
+constexpr auto kPrerollWait = std::chrono::seconds(5);
+
+std::vector<Pin*> FreePins(const Filter& filter, PinDirection direction) {
+    std::vector<Pin*> pins;
+    for (auto* pin : filter.Pins())
+        if (pin->Direction() == direction && !pin->IsConnected()) pins.push_back(pin);
+    return pins;
+}
+
+bool HasFreeInput(const Filter& filter) { return !FreePins(filter, PinDirection::Input).empty(); }
+
+bool IsConnectedRenderer(const Filter& filter) {
+    if (!filter.IsRenderer()) return false;
+    const auto pins = filter.Pins();
+    return std::any_of(pins.begin(), pins.end(), [](const Pin* pin) { return pin->IsConnected(); });
+}
+
+}  // namespace
+
+FilterGraph::FilterGraph(FilterCatalog* catalog)
+    : catalog_(catalog ? catalog : &FilterCatalog::Instance()),
+      time_format_(TimeFormats::kMediaTime),
+      clock_(ReferenceClock::Platform()) {}
+
+FilterGraph::~FilterGraph() {
+    Stop();
+    for (const auto& filter : filters_) {
+        for (auto* pin : filter->Pins()) pin->Disconnect();
+        filter->SetGraph(nullptr, {});
+    }
+}
+
+// Building.
+
+bool FilterGraph::InGraph(const Filter& filter) const { return filter.Graph() == this; }
+
+std::u16string FilterGraph::UniqueName(std::u16string_view name) const {
+    const auto taken = [&](std::u16string_view candidate) {
+        return std::any_of(filters_.begin(), filters_.end(),
+                           [&](const auto& filter) { return filter->Name() == candidate; });
+    };
+    std::u16string base(name.empty() ? u"Filter" : name);
+    if (!taken(base)) return base;
+    for (int number = 1;; ++number) {
+        std::string suffix = " 0000";
+        for (int digit = 4, rest = number; digit >= 1 && rest > 0; --digit, rest /= 10)
+            suffix[static_cast<std::size_t>(digit)] = static_cast<char>('0' + rest % 10);
+        auto candidate = base + unicode::ConvertByteToWide(suffix);
+        if (!taken(candidate)) return candidate;
+    }
+}
+
+Status FilterGraph::AddFilter(const std::shared_ptr<Filter>& filter, std::u16string_view name) {
+    if (!filter) return kPointer;
+    if (filter->Graph()) return kInvalidArgument;
+    auto unique = UniqueName(name);
+    const bool renamed = !name.empty() && unique != name;
+    filters_.push_back(filter);
+    filter->SetGraph(this, std::move(unique));
+    return renamed ? kDuplicateName : kOk;
+}
+
+Status FilterGraph::RemoveFilter(Filter& filter) {
+    const auto found =
+        std::find_if(filters_.begin(), filters_.end(), [&](const auto& own) { return own.get() == &filter; });
+    if (found == filters_.end()) return kNotInGraph;
+    const auto held = *found;
+    if (filter.GetState() != FilterState::Stopped) filter.Stop();
+    for (auto* pin : filter.Pins()) pin->Disconnect();
+    filters_.erase(found);
+    filter.SetGraph(nullptr, {});
+    return kOk;
+}
+
+std::vector<std::shared_ptr<Filter>> FilterGraph::EnumFilters() const { return filters_; }
+
+Status FilterGraph::FindFilterByName(std::u16string_view name, std::shared_ptr<Filter>& filter) const {
+    filter.reset();
+    for (const auto& own : filters_)
+        if (own->Name() == name) {
+            filter = own;
+            return kOk;
+        }
+    return kNotFound;
+}
+
+std::shared_ptr<Filter> FilterGraph::FindFilterByName(std::u16string_view name) const {
+    std::shared_ptr<Filter> filter;
+    (void)FindFilterByName(name, filter);
+    return filter;
+}
+
+std::shared_ptr<Filter> FilterGraph::Hold(const Filter& filter) const {
+    for (const auto& own : filters_)
+        if (own.get() == &filter) return own;
+    return nullptr;
+}
+
+Status FilterGraph::ConnectDirect(Pin& output, Pin& input, const MediaType* type) {
+    if (!InGraph(output.GetFilter()) || !InGraph(input.GetFilter())) return kNotInGraph;
+    return output.Connect(input, type);
+}
+
+Status FilterGraph::Disconnect(Pin& pin) {
+    if (!InGraph(pin.GetFilter())) return kNotInGraph;
+    if (pin.GetFilter().GetState() != FilterState::Stopped) return kNotStopped;
+    return pin.Disconnect();
+}
+
+Status FilterGraph::Connect(Pin& output, Pin& input) {
+    if (!InGraph(output.GetFilter()) || !InGraph(input.GetFilter())) return kNotInGraph;
+    if (output.Direction() != PinDirection::Output || input.Direction() != PinDirection::Input)
+        return kInvalidDirection;
+    if (output.IsConnected() || input.IsConnected()) return kAlreadyConnected;
+    return ConnectVia(output, input, 0);
+}
+
+Status FilterGraph::ConnectVia(Pin& output, Pin& input, int depth) {
+    if (Succeeded(ConnectDirect(output, input, nullptr))) return kOk;
+    if (depth >= kMaxDepth) return kCannotConnect;
+
+    for (const auto& filter : EnumFilters()) {
+        if (filter.get() == &output.GetFilter() || filter.get() == &input.GetFilter()) continue;
+        if (HasFreeInput(*filter) && Succeeded(ConnectThrough(output, *filter, &input, depth))) return kOk;
+    }
+    for (const auto& entry : catalog_->AutomaticEntries()) {
+        if (entry.category == FilterCategory::Renderer || entry.classId == output.GetFilter().ClassId()) continue;
+        const auto filter = entry.create ? entry.create() : nullptr;
+        if (!filter || Failed(AddFilter(filter, entry.name))) continue;
+        if (Succeeded(ConnectThrough(output, *filter, &input, depth))) return kOk;
+        RemoveFilter(*filter);
+    }
+    return kCannotConnect;
+}
+
+Status FilterGraph::Render(Pin& output) {
+    if (!InGraph(output.GetFilter())) return kNotInGraph;
+    if (output.Direction() != PinDirection::Output) return kInvalidDirection;
+    if (output.IsConnected()) return kAlreadyConnected;
+    return RenderFrom(output, 0);
+}
+
+Status FilterGraph::RenderFrom(Pin& output, int depth) {
+    if (depth > kMaxDepth) return kCannotRender;
+
+    // What the graph holds first, a renderer or a filter on the way to one, then the catalogue: its
+    // renderers before the filters that would put a stage in front of them.
+    for (const auto& filter : EnumFilters()) {
+        if (filter.get() == &output.GetFilter() || !HasFreeInput(*filter)) continue;
+        const Status status = ConnectThrough(output, *filter, nullptr, depth);
+        if (Succeeded(status)) return status;
+    }
+    auto entries = catalog_->AutomaticEntries();
+    std::stable_partition(entries.begin(), entries.end(),
+                          [](const auto& entry) { return entry.category == FilterCategory::Renderer; });
+    for (const auto& entry : entries) {
+        if (entry.classId == output.GetFilter().ClassId()) continue;
+        const auto filter = entry.create ? entry.create() : nullptr;
+        if (!filter || Failed(AddFilter(filter, entry.name))) continue;
+        const Status status = ConnectThrough(output, *filter, nullptr, depth);
+        if (Succeeded(status)) return status;
+        RemoveFilter(*filter);
+    }
+    return kCannotRender;
+}
+
+Status FilterGraph::ConnectThrough(Pin& output, Filter& filter, Pin* input, int depth) {
+    for (auto* filter_input : FreePins(filter, PinDirection::Input)) {
+        if (Failed(ConnectDirect(output, *filter_input, nullptr))) continue;
+        if (!input) {
+            const Status status = RenderOutputs(filter, depth + 1);
+            if (Succeeded(status)) return status;
+        } else {
+            // A splitter's outputs appear once its input is connected.
+            for (auto* filter_output : FreePins(filter, PinDirection::Output))
+                if (Succeeded(ConnectVia(*filter_output, *input, depth + 1))) return kOk;
+        }
+        output.Disconnect();
+    }
+    return kCannotConnect;
+}
+
+Status FilterGraph::RenderOutputs(Filter& filter, int depth) {
+    const auto outputs = FreePins(filter, PinDirection::Output);
+    if (outputs.empty()) return kOk;
+    std::size_t rendered = 0;
+    for (auto* output : outputs)
+        if (Succeeded(RenderFrom(*output, depth))) ++rendered;
+    if (rendered == 0) return kCannotRender;
+    return rendered == outputs.size() ? kOk : kPartialRender;
+}
+
+Status FilterGraph::AddSourceFilter(const std::string& path, std::u16string_view name,
+                                    std::shared_ptr<Filter>& source) {
+    source.reset();
+    std::shared_ptr<Filter> filter;
+    if (Failed(catalog_->Create(Classes::kAsyncReader, filter))) return kCannotLoadSourceFilter;
+    auto* file_source = dynamic_cast<IFileSourceFilter*>(filter.get());
+    if (!file_source) return kCannotLoadSourceFilter;
+    if (const Status status = file_source->Load(path, nullptr); Failed(status)) return status;
+    const Status status = AddFilter(filter, name.empty() ? unicode::ConvertByteToWide(path) : std::u16string(name));
+    if (Failed(status)) return status;
+    source = filter;
+    return kOk;
+}
+
+Status FilterGraph::RenderFile(const std::string& path) {
+    std::shared_ptr<Filter> source;
+    if (const Status status = AddSourceFilter(path, {}, source); Failed(status)) return status;
+    const Status status = RenderOutputs(*source, 0);
+    if (Failed(status) || FreePins(*source, PinDirection::Output).size() == source->Pins().size()) {
+        RemoveFilter(*source);
+        return Failed(status) ? status : kCannotRender;
+    }
+    return status;
+}
+
+// Running.
+
+std::vector<std::shared_ptr<Filter>> FilterGraph::DownstreamFirst() const {
+    // A filter comes after every filter that its outputs feed.
+    std::vector<std::shared_ptr<Filter>> ordered;
+    std::vector<std::shared_ptr<Filter>> rest = filters_;
+    while (!rest.empty()) {
+        const auto before = rest.size();
+        for (auto it = rest.begin(); it != rest.end();) {
+            const bool feeds_pending = [&] {
+                for (auto* pin : (*it)->Pins()) {
+                    if (pin->Direction() != PinDirection::Output || !pin->IsConnected()) continue;
+                    const Filter* downstream = &pin->ConnectedTo()->GetFilter();
+                    if (std::any_of(rest.begin(), rest.end(), [&](const auto& f) { return f.get() == downstream; }))
+                        return true;
+                }
+                return false;
+            }();
+            if (feeds_pending) {
+                ++it;
+            } else {
+                ordered.push_back(*it);
+                it = rest.erase(it);
+            }
+        }
+        if (rest.size() == before) {  // a cycle, which connections cannot make; keep graph order
+            ordered.insert(ordered.end(), rest.begin(), rest.end());
+            break;
+        }
+    }
+    return ordered;
+}
+
+void FilterGraph::StopFilters() {
+    for (const auto& filter : DownstreamFirst()) filter->Stop();
+}
+
+void FilterGraph::PauseFilters() {
+    for (const auto& filter : DownstreamFirst()) filter->Pause();
+}
+
+void FilterGraph::RunFilters() {
+    for (const auto& filter : DownstreamFirst()) filter->Run(stream_start_);
+}
+
+bool FilterGraph::RenderersReady() const {
+    // A renderer is ready once it holds its first sample or its end; one whose sources have all ended
+    // without reaching it never will be.
+    const bool sources_ended = std::all_of(filters_.begin(), filters_.end(), [](const auto& filter) {
+        const auto* source = dynamic_cast<const StreamingFilter*>(filter.get());
+        return !source || source->IsStreamEnded();
+    });
+    return sources_ended || std::all_of(filters_.begin(), filters_.end(), [](const auto& filter) {
+               return !IsConnectedRenderer(*filter) || filter->IsReadyToRun();
+           });
+}
+
+void FilterGraph::WaitForRenderers() {
+    // The renderers take their own locks to answer, so they are asked outside the graph's.
+    const auto deadline = std::chrono::steady_clock::now() + kPrerollWait;
+    for (;;) {
+        std::uint64_t seen = 0;
+        {
+            std::lock_guard lock(mutex_);
+            seen = readiness_generation_;
+        }
+        if (RenderersReady()) return;
+        std::unique_lock lock(mutex_);
+        if (!changed_.wait_until(lock, deadline, [&] { return readiness_generation_ != seen; })) return;
+    }
+}
+
+void FilterGraph::ReadinessChanged() {
+    {
+        std::lock_guard lock(mutex_);
+        ++readiness_generation_;
+    }
+    changed_.notify_all();
+}
+
+void FilterGraph::ResetCompletion() {
+    std::lock_guard lock(mutex_);
+    expected_renderers_.clear();
+    for (const auto& filter : filters_)
+        if (IsConnectedRenderer(*filter)) expected_renderers_.push_back(filter.get());
+    ended_renderers_.clear();
+    completed_ = false;
+    completion_code_ = 0;
+}
+
+Status FilterGraph::Run() {
+    if (state_ == FilterState::Running) return kOk;
+    if (state_ == FilterState::Stopped) Pause();
+    {
+        std::lock_guard lock(mutex_);
+        const ReferenceTime now = clock_ ? clock_->Now() : 0;
+        stream_start_ = now - (paused_at_ - segment_start_);
+        state_ = FilterState::Running;
+    }
+    RunFilters();
+    changed_.notify_all();
+    return kOk;
+}
+
+Status FilterGraph::Pause() {
+    if (state_ == FilterState::Paused) return kOk;
+    if (state_ == FilterState::Running) {
+        const ReferenceTime position = StreamPosition();
+        PauseFilters();
+        std::lock_guard lock(mutex_);
+        paused_at_ = position;
+        state_ = FilterState::Paused;
+        return kOk;
+    }
+    PositionSources();
+    ResetCompletion();
+    {
+        std::lock_guard lock(mutex_);
+        paused_at_ = segment_start_;
+        last_rendered_ = -1;
+        state_ = FilterState::Paused;
+    }
+    PauseFilters();
+    WaitForRenderers();
+    return kOk;
+}
+
+Status FilterGraph::Stop() {
+    if (state_ == FilterState::Stopped) return kOk;
+    const ReferenceTime position = StreamPosition();
+    StopFilters();
+    {
+        std::lock_guard lock(mutex_);
+        segment_start_ = position;
+        state_ = FilterState::Stopped;
+    }
+    changed_.notify_all();
+    return kOk;
+}
+
+Status FilterGraph::GetState(std::uint32_t, FilterState& state) {
+    state = state_;
+    return kOk;
+}
+
+// Positions.
+
+std::vector<IMediaSeeking*> FilterGraph::SeekableFilters() const {
+    std::vector<IMediaSeeking*> seekable;
+    for (const auto& filter : filters_)
+        if (auto* seeking = dynamic_cast<IMediaSeeking*>(filter.get())) seekable.push_back(seeking);
+    return seekable;
+}
+
+IMediaSeeking* FilterGraph::SeekableFor(const Guid& format) const {
+    for (auto* seeking : SeekableFilters())
+        if (seeking->IsFormatSupported(format) == kOk) return seeking;
+    return nullptr;
+}
+
+ReferenceTime FilterGraph::MediaDuration() const {
+    ReferenceTime longest = 0;
+    for (auto* seeking : SeekableFilters()) {
+        std::int64_t duration = 0;
+        if (Succeeded(seeking->GetDuration(duration))) longest = std::max(longest, duration);
+    }
+    return longest;
+}
+
+ReferenceTime FilterGraph::StreamPosition() const {
+    std::unique_lock lock(mutex_);
+    switch (state_) {
+        case FilterState::Stopped: return segment_start_;
+        case FilterState::Paused: return paused_at_;
+        case FilterState::Running: break;
+    }
+    ReferenceTime position = segment_start_;
+    if (clock_) {
+        position = segment_start_ + std::max<ReferenceTime>(clock_->Now() - stream_start_, 0);
+    } else if (last_rendered_ >= 0) {
+        position = last_rendered_;
+    }
+    const ReferenceTime stop = stop_position_;
+    lock.unlock();
+    const ReferenceTime end = stop >= 0 ? stop : MediaDuration();
+    return end > segment_start_ ? std::min(position, end) : position;
+}
+
+Status FilterGraph::ToMediaTime(std::int64_t value, const Guid& format, ReferenceTime& time) const {
+    if (format == TimeFormats::kMediaTime) {
+        time = value;
+        return kOk;
+    }
+    auto* seeking = SeekableFor(format);
+    if (!seeking) return kInvalidArgument;
+    return seeking->ConvertTimeFormat(time, TimeFormats::kMediaTime, value, format);
+}
+
+Status FilterGraph::FromMediaTime(ReferenceTime time, const Guid& format, std::int64_t& value) const {
+    if (format == TimeFormats::kMediaTime) {
+        value = time;
+        return kOk;
+    }
+    auto* seeking = SeekableFor(format);
+    if (!seeking) return kInvalidArgument;
+    return seeking->ConvertTimeFormat(value, format, time, TimeFormats::kMediaTime);
+}
+
+void FilterGraph::PositionSources() {
+    std::int64_t current = segment_start_;
+    std::int64_t stop = stop_position_;
+    for (auto* seeking : SeekableFilters()) {
+        seeking->SetTimeFormat(TimeFormats::kMediaTime);
+        seeking->SetPositions(&current, kAbsolutePositioning, stop >= 0 ? &stop : nullptr,
+                              stop >= 0 ? kAbsolutePositioning : kNoPositioning);
+    }
+}
+
+Status FilterGraph::Reposition(ReferenceTime current, ReferenceTime stop) {
+    if (SeekableFilters().empty()) return kNotImplemented;
+    const FilterState previous = state_;
+    if (previous != FilterState::Stopped) StopFilters();
+    {
+        std::lock_guard lock(mutex_);
+        segment_start_ = std::max<ReferenceTime>(current, 0);
+        stop_position_ = stop;
+        state_ = FilterState::Stopped;
+    }
+    if (previous != FilterState::Stopped) Pause();
+    if (previous == FilterState::Running) Run();
+    return kOk;
+}
+
+Status FilterGraph::GetCapabilities(std::uint32_t& capabilities) {
+    capabilities = 0;
+    const auto seekable = SeekableFilters();
+    if (seekable.empty()) return kNotImplemented;
+    for (auto* seeking : seekable) {
+        std::uint32_t own = 0;
+        if (Succeeded(seeking->GetCapabilities(own))) capabilities |= own;
+    }
+    return kOk;
+}
+
+Status FilterGraph::CheckCapabilities(std::uint32_t& capabilities) {
+    const std::uint32_t asked = capabilities;
+    std::uint32_t have = 0;
+    (void)GetCapabilities(have);
+    capabilities = asked & have;
+    if (capabilities == asked) return kOk;
+    return capabilities ? kFalse : kFail;
+}
+
+Status FilterGraph::IsFormatSupported(const Guid& format) {
+    if (format == TimeFormats::kMediaTime) return SeekableFilters().empty() ? kFalse : kOk;
+    return SeekableFor(format) ? kOk : kFalse;
+}
+
+Status FilterGraph::GetTimeFormat(Guid& format) {
+    format = time_format_;
+    return kOk;
+}
+
+Status FilterGraph::SetTimeFormat(const Guid& format) {
+    if (IsFormatSupported(format) != kOk) return kInvalidArgument;
+    time_format_ = format;
+    return kOk;
+}
+
+Status FilterGraph::GetDuration(std::int64_t& duration) {
+    if (SeekableFilters().empty()) return kNotImplemented;
+    return FromMediaTime(MediaDuration(), time_format_, duration);
+}
+
+Status FilterGraph::GetStopPosition(std::int64_t& stop) {
+    if (SeekableFilters().empty()) return kNotImplemented;
+    return FromMediaTime(stop_position_ >= 0 ? stop_position_ : MediaDuration(), time_format_, stop);
+}
+
+Status FilterGraph::GetCurrentPosition(std::int64_t& current) {
+    if (SeekableFilters().empty()) return kNotImplemented;
+    return FromMediaTime(StreamPosition(), time_format_, current);
+}
+
+Status FilterGraph::ConvertTimeFormat(std::int64_t& target, const Guid& target_format, std::int64_t source,
+                                      const Guid& source_format) {
+    const Guid& from = source_format.IsNull() ? time_format_ : source_format;
+    const Guid& to = target_format.IsNull() ? time_format_ : target_format;
+    ReferenceTime time = 0;
+    if (const Status status = ToMediaTime(source, from, time); Failed(status)) return status;
+    return FromMediaTime(time, to, target);
+}
+
+Status FilterGraph::SetPositions(std::int64_t* current, std::uint32_t current_flags, std::int64_t* stop,
+                                 std::uint32_t stop_flags) {
+    if (SeekableFilters().empty()) return kNotImplemented;
+    const auto resolve = [&](std::int64_t* value, std::uint32_t flags, ReferenceTime now,
+                             ReferenceTime& result) -> Status {
+        result = now;
+        const std::uint32_t positioning = flags & kPositioningBitsMask;
+        if (!value || positioning == kNoPositioning) return kOk;
+        ReferenceTime time = 0;
+        if (const Status status = ToMediaTime(*value, time_format_, time); Failed(status)) return status;
+        if (positioning == kAbsolutePositioning) {
+            result = time;
+        } else {
+            ReferenceTime zero = 0;
+            if (const Status status = ToMediaTime(0, time_format_, zero); Failed(status)) return status;
+            result = now + (time - zero);
+        }
+        return kOk;
+    };
+    ReferenceTime new_current = 0;
+    ReferenceTime new_stop = 0;
+    if (const Status status = resolve(current, current_flags, StreamPosition(), new_current); Failed(status))
+        return status;
+    if (const Status status = resolve(stop, stop_flags, stop_position_, new_stop); Failed(status)) return status;
+    if ((current_flags & kPositioningBitsMask) == kNoPositioning || !current) {
+        // The stop alone moves: the stream goes on from where it is.
+        new_current = StreamPosition();
+    }
+    return Reposition(new_current, new_stop);
+}
+
+Status FilterGraph::GetRate(double& rate) {
+    rate = 1.0;
+    return kOk;
+}
+
+Status FilterGraph::SetRate(double rate) { return rate == 1.0 ? kOk : kInvalidArgument; }
+
+Status FilterGraph::GetDuration(double& seconds) {
+    seconds = 0.0;
+    if (SeekableFilters().empty()) return kNotImplemented;
+    seconds = ToSeconds(MediaDuration());
+    return kOk;
+}
+
+Status FilterGraph::SetCurrentPosition(double seconds) {
+    if (SeekableFilters().empty()) return kNotImplemented;
+    return Reposition(FromSeconds(seconds), stop_position_);
+}
+
+Status FilterGraph::GetCurrentPosition(double& seconds) {
+    seconds = 0.0;
+    if (SeekableFilters().empty()) return kNotImplemented;
+    seconds = ToSeconds(StreamPosition());
+    return kOk;
+}
+
+Status FilterGraph::GetStopTime(double& seconds) {
+    seconds = 0.0;
+    if (SeekableFilters().empty()) return kNotImplemented;
+    seconds = ToSeconds(stop_position_ >= 0 ? stop_position_ : MediaDuration());
+    return kOk;
+}
+
+Status FilterGraph::SetStopTime(double seconds) {
+    if (SeekableFilters().empty()) return kNotImplemented;
+    return Reposition(StreamPosition(), FromSeconds(seconds));
+}
+
+Status FilterGraph::CanSeekForward(bool& can) {
+    std::uint32_t capabilities = 0;
+    const Status status = GetCapabilities(capabilities);
+    can = (capabilities & kCanSeekForwards) != 0;
+    return status;
+}
+
+Status FilterGraph::CanSeekBackward(bool& can) {
+    std::uint32_t capabilities = 0;
+    const Status status = GetCapabilities(capabilities);
+    can = (capabilities & kCanSeekBackwards) != 0;
+    return status;
+}
+
+// Presentation, for the renderers.
+
+bool FilterGraph::PresentationTime(ReferenceTime time, ReferenceTime& clock_time) const {
+    std::lock_guard lock(mutex_);
+    if (!clock_) return false;
+    clock_time = stream_start_ + (time - segment_start_);
+    return true;
+}
+
+bool FilterGraph::WaitForClock(ReferenceTime clock_time, std::stop_token interrupt) const {
+    std::shared_ptr<ReferenceClock> clock;
+    {
+        std::lock_guard lock(mutex_);
+        clock = clock_;
+    }
+    return !clock || clock->WaitUntil(clock_time, std::move(interrupt));
+}
+
+void FilterGraph::Rendered(ReferenceTime time) {
+    ReferenceTime latest = last_rendered_;
+    while (time > latest && !last_rendered_.compare_exchange_weak(latest, time)) {
+    }
+}
+
+Status FilterGraph::SetSyncSource(std::shared_ptr<ReferenceClock> clock) {
+    if (state_ != FilterState::Stopped) return kNotStopped;
+    std::lock_guard lock(mutex_);
+    clock_ = std::move(clock);
+    return kOk;
+}
+
+Status FilterGraph::GetSyncSource(std::shared_ptr<ReferenceClock>& clock) {
+    std::lock_guard lock(mutex_);
+    clock = clock_;
+    return clock ? kOk : kFalse;
+}
+
+// Events.
+
+void FilterGraph::PostEvent(const Event& event) {
+    Notify notify;
+    std::uint32_t message = 0;
+    std::intptr_t instance = 0;
+    {
+        std::lock_guard lock(mutex_);
+        events_.push_back(event);
+        if (notify_flags_ == 0) {
+            notify = notify_;
+            message = notify_message_;
+            instance = notify_instance_;
+        }
+    }
+    changed_.notify_all();
+    if (notify) notify(message, instance);
+}
+
+void FilterGraph::NotifyEvent(std::int32_t code, std::intptr_t param1, std::intptr_t param2) {
+    if (code == EventCodes::kComplete) return;
+    if (code == EventCodes::kErrorAbort || code == EventCodes::kUserAbort) {
+        std::lock_guard lock(mutex_);
+        completed_ = true;
+        completion_code_ = code;
+    }
+    PostEvent({code, param1, param2});
+}
+
+void FilterGraph::RendererEnded(const Filter& renderer) {
+    {
+        std::lock_guard lock(mutex_);
+        if (completed_ ||
+            std::find(ended_renderers_.begin(), ended_renderers_.end(), &renderer) != ended_renderers_.end())
+            return;
+        ended_renderers_.push_back(&renderer);
+        const bool all = std::all_of(expected_renderers_.begin(), expected_renderers_.end(), [&](const Filter* f) {
+            return std::find(ended_renderers_.begin(), ended_renderers_.end(), f) != ended_renderers_.end();
+        });
+        if (!all) return;
+        completed_ = true;
+        completion_code_ = EventCodes::kComplete;
+    }
+    PostEvent({EventCodes::kComplete, kOk, 0});
+}
+
+Status FilterGraph::GetEvent(std::int32_t& code, std::intptr_t& param1, std::intptr_t& param2,
+                             std::uint32_t timeout_milliseconds) {
+    std::unique_lock lock(mutex_);
+    const auto ready = [&] { return !events_.empty() || state_ == FilterState::Stopped; };
+    if (timeout_milliseconds == kInfinite)
+        changed_.wait(lock, ready);
+    else
+        changed_.wait_for(lock, std::chrono::milliseconds(timeout_milliseconds), ready);
+    if (events_.empty()) return kAbort;
+    code = events_.front().code;
+    param1 = events_.front().param1;
+    param2 = events_.front().param2;
+    events_.pop_front();
+    return kOk;
+}
+
+Status FilterGraph::WaitForCompletion(std::uint32_t timeout_milliseconds, std::int32_t& code) {
+    code = 0;
+    std::unique_lock lock(mutex_);
+    const auto ready = [&] { return completed_ || state_ == FilterState::Stopped; };
+    if (timeout_milliseconds == kInfinite)
+        changed_.wait(lock, ready);
+    else
+        changed_.wait_for(lock, std::chrono::milliseconds(timeout_milliseconds), ready);
+    if (state_ == FilterState::Stopped) return kWrongState;
+    if (!completed_) return kAbort;
+    code = completion_code_;
+    return kOk;
+}
+
+Status FilterGraph::FreeEventParams(std::int32_t, std::intptr_t, std::intptr_t) { return kOk; }
+
+Status FilterGraph::SetNotifyWindow(Notify notify, std::uint32_t message, std::intptr_t instance) {
+    std::lock_guard lock(mutex_);
+    notify_ = std::move(notify);
+    notify_message_ = message;
+    notify_instance_ = instance;
+    return kOk;
+}
+
+Status FilterGraph::SetNotifyFlags(std::uint32_t flags) {
+    if (flags > 1) return kInvalidArgument;
+    std::lock_guard lock(mutex_);
+    notify_flags_ = flags;
+    return kOk;
+}
+
+Status FilterGraph::GetNotifyFlags(std::uint32_t& flags) {
+    std::lock_guard lock(mutex_);
+    flags = notify_flags_;
+    return kOk;
+}
+
+}  // namespace DirectShow

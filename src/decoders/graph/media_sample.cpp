@@ -1,0 +1,31 @@
+#include "decoders/graph/media_sample.h"
+
+#include <algorithm>
+
+namespace DirectShow {
+
+MediaSample::MediaSample(std::size_t allocated_size) : buffer_(allocated_size) {}
+
+bool MediaSample::SetActualDataLength(std::size_t length) {
+    if (length > buffer_.size()) return false;
+    length_ = length;
+    return true;
+}
+
+void MediaSample::Reserve(std::size_t size) {
+    if (size > buffer_.size()) buffer_.resize(size);
+}
+
+void MediaSample::Assign(std::span<const std::uint8_t> bytes) {
+    Reserve(bytes.size());
+    std::copy(bytes.begin(), bytes.end(), buffer_.begin());
+    length_ = bytes.size();
+}
+
+void MediaSample::SetTime(ReferenceTime start, ReferenceTime stop) {
+    start_ = start;
+    stop_ = stop;
+    has_time_ = true;
+}
+
+}  // namespace DirectShow
