@@ -1,0 +1,188 @@
+#include "decoders/graph/filter_graph.h"
+
+#include <gtest/gtest.h>
+
+#include "decoders/filters/engine_filters.h"
+#include "decoders/filters/sample_grabber.h"
+#include "decoders/filters/video_renderers.h"
+#include "decoders/graph/filter_catalog.h"
+#include "decoders/graph/test_filters.h"
+#include "platform/clock.h"
+
+namespace DirectShow {
+namespace {
+
+using testing::CodedVideoType;
+using testing::kFrameTime;
+using testing::TestDecoder;
+using testing::TestSource;
+
+/// A catalogue of the engine's filters and the test decoder.
+class GraphTest : public ::testing::Test {
+protected:
+    GraphTest() {
+        RegisterEngineFilters(catalog_);
+        catalog_.Register({testing::kTestDecoder, u"Test Decoder", FilterCategory::Decoder,
+                           [] { return std::make_shared<TestDecoder>(); }});
+    }
+
+    std::shared_ptr<TestSource> AddSource(MediaType type, std::int64_t frames = 100) {
+        auto source = std::make_shared<TestSource>(std::move(type), frames);
+        EXPECT_EQ(graph_.AddFilter(source, u"Source"), kOk);
+        return source;
+    }
+
+    std::vector<std::u16string> FilterNames() const {
+        std::vector<std::u16string> names;
+        for (const auto& filter : graph_.EnumFilters()) names.push_back(filter->Name());
+        return names;
+    }
+
+    FilterCatalog catalog_;
+    FilterGraph graph_{&catalog_};
+};
+
+/// Notes the time of the latest frame that passes.
+class LatestFrame : public ISampleGrabberCB {
+public:
+    Status SampleCB(double time, MediaSample&) override {
+        latest = time;
+        return kOk;
+    }
+    Status BufferCB(double, std::uint8_t*, std::int32_t) override { return kOk; }
+
+    std::atomic<double> latest = -1.0;
+};
+
+TEST_F(GraphTest, RenderPutsADecoderFromTheCatalogueBeforeANewVideoRenderer) {
+    auto source = AddSource(CodedVideoType());
+    EXPECT_EQ(graph_.Render(source->Output()), kOk);
+    EXPECT_EQ(FilterNames(), (std::vector<std::u16string>{u"Source", u"Test Decoder", u"Video Renderer"}));
+    ASSERT_NE(graph_.VideoWindow(), nullptr);
+    std::int32_t width = 0, height = 0;
+    EXPECT_EQ(graph_.BasicVideo()->GetVideoSize(width, height), kOk);
+    EXPECT_EQ(width, testing::kWidth);
+}
+
+TEST_F(GraphTest, RenderEndsAtAGrabberOfTheGraphBeforeTheRenderer) {
+    auto source = AddSource(MakeRGBVideoType(testing::kWidth, testing::kHeight, 32, kFrameTime));
+    auto grabber = std::make_shared<SampleGrabber>();
+    grabber->SetMediaType({MediaTypes::kVideo, Subtypes::kRGB32, false, false, 0, FormatTypes::kVideoInfo, {}, {}});
+    graph_.AddFilter(grabber, u"Sample Grabber (V)");
+    EXPECT_EQ(graph_.Render(source->Output()), kOk);
+    EXPECT_EQ(FilterNames(), (std::vector<std::u16string>{u"Source", u"Sample Grabber (V)", u"Video Renderer"}));
+    EXPECT_EQ(source->Output().ConnectedTo(), &grabber->Input());
+}
+
+TEST_F(GraphTest, AStreamThatNothingTakesCannotBeRenderedAndLeavesNoFilterBehind) {
+    MediaType odd;
+    odd.majorType = MediaTypes::kMidi;
+    odd.subtype = Subtypes::kPCM;
+    odd.formatType = FormatTypes::kNone;
+    auto source = AddSource(odd);
+    EXPECT_EQ(graph_.Render(source->Output()), kCannotRender);
+    EXPECT_EQ(FilterNames(), (std::vector<std::u16string>{u"Source"}));
+}
+
+TEST_F(GraphTest, NamesAreUniqueAndARemovedFilterIsDisconnected) {
+    auto source = AddSource(CodedVideoType());
+    auto second = std::make_shared<TestSource>(CodedVideoType(), 1);
+    EXPECT_EQ(graph_.AddFilter(second, u"Source"), kDuplicateName);
+    EXPECT_EQ(second->Name(), u"Source 0001");
+    EXPECT_EQ(graph_.AddFilter(second, u"Again"), kInvalidArgument);
+
+    graph_.Render(source->Output());
+    auto decoder = graph_.FindFilterByName(u"Test Decoder");
+    ASSERT_NE(decoder, nullptr);
+    EXPECT_EQ(graph_.RemoveFilter(*decoder), kOk);
+    EXPECT_FALSE(source->Output().IsConnected());
+    std::shared_ptr<Filter> none;
+    EXPECT_EQ(graph_.FindFilterByName(u"Test Decoder", none), kNotFound);
+    EXPECT_EQ(graph_.RemoveFilter(*decoder), kNotInGraph);
+}
+
+TEST_F(GraphTest, WithoutAClockTheGraphRunsFlatOutToItsCompletion) {
+    auto source = AddSource(CodedVideoType(), 50);
+    graph_.Render(source->Output());
+    graph_.SetSyncSource(nullptr);
+    ASSERT_EQ(graph_.Run(), kOk);
+    std::int32_t code = 0;
+    EXPECT_EQ(graph_.WaitForCompletion(IMediaEvent::kInfinite, code), kOk);
+    EXPECT_EQ(code, EventCodes::kComplete);
+    std::intptr_t p1 = 0, p2 = 0;
+    EXPECT_EQ(graph_.GetEvent(code, p1, p2, 0), kOk);
+    EXPECT_EQ(code, EventCodes::kComplete);
+    double position = 0.0;
+    graph_.GetCurrentPosition(position);
+    EXPECT_NEAR(position, 49 * 0.04, 1e-9);
+    graph_.Stop();
+}
+
+TEST_F(GraphTest, AStoppedGraphAnswersItsWaitsAtOnce) {
+    auto source = AddSource(CodedVideoType());
+    graph_.Render(source->Output());
+    std::int32_t code = 0;
+    std::intptr_t p1 = 0, p2 = 0;
+    EXPECT_EQ(graph_.GetEvent(code, p1, p2, IMediaEvent::kInfinite), kAbort);
+    EXPECT_EQ(graph_.WaitForCompletion(IMediaEvent::kInfinite, code), kWrongState);
+}
+
+TEST_F(GraphTest, PlaysOnTheClockAndPositionsWhilePaused) {
+    platform::ManualClock clock;
+    auto source = AddSource(CodedVideoType());
+    auto grabber = std::make_shared<SampleGrabber>();
+    LatestFrame frames;
+    grabber->SetCallback(&frames, ISampleGrabber::CallbackKind::Sample);
+    graph_.AddFilter(grabber, u"Sample Grabber (V)");
+    ASSERT_EQ(graph_.Render(source->Output()), kOk);
+
+    ASSERT_EQ(graph_.Run(), kOk);
+    clock.Advance(1000);
+    double position = 0.0;
+    graph_.GetCurrentPosition(position);
+    EXPECT_NEAR(position, 1.0, 0.04);
+    std::int32_t code = 0;
+    std::intptr_t p1 = 0, p2 = 0;
+    EXPECT_EQ(graph_.GetEvent(code, p1, p2, 0), kAbort);
+
+    ASSERT_EQ(graph_.Pause(), kOk);
+    ASSERT_EQ(graph_.SetCurrentPosition(2.0), kOk);
+    graph_.GetCurrentPosition(position);
+    EXPECT_DOUBLE_EQ(position, 2.0);
+    EXPECT_DOUBLE_EQ(frames.latest, 2.0);  // the paused graph holds the frame at its position
+
+    ASSERT_EQ(graph_.Run(), kOk);
+    clock.Advance(3000);
+    EXPECT_EQ(graph_.WaitForCompletion(IMediaEvent::kInfinite, code), kOk);
+    graph_.GetCurrentPosition(position);
+    EXPECT_DOUBLE_EQ(position, 4.0);
+    EXPECT_EQ(graph_.Stop(), kOk);
+}
+
+TEST_F(GraphTest, StoppingWakesARendererWaitingForItsTime) {
+    platform::ManualClock clock;
+    auto source = AddSource(CodedVideoType());
+    graph_.Render(source->Output());
+    ASSERT_EQ(graph_.Run(), kOk);
+    EXPECT_EQ(graph_.Stop(), kOk);  // returns, with the streaming thread joined
+    EXPECT_TRUE(source->IsStreamEnded());
+}
+
+TEST_F(GraphTest, CountsInFramesWhenItsSourcesCan) {
+    auto source = AddSource(CodedVideoType(), 100);
+    graph_.Render(source->Output());
+    EXPECT_EQ(graph_.SetTimeFormat(TimeFormats::kByte), kInvalidArgument);
+    ASSERT_EQ(graph_.SetTimeFormat(TimeFormats::kFrame), kOk);
+    std::int64_t frames = 0;
+    graph_.GetDuration(frames);
+    EXPECT_EQ(frames, 100);
+    std::int64_t frame = 30;
+    ASSERT_EQ(graph_.SetPositions(&frame, IMediaSeeking::kAbsolutePositioning, nullptr, IMediaSeeking::kNoPositioning), kOk);
+    graph_.SetTimeFormat(TimeFormats::kMediaTime);
+    std::int64_t time = 0;
+    graph_.GetCurrentPosition(time);
+    EXPECT_EQ(time, 30 * kFrameTime);
+}
+
+}  // namespace
+}  // namespace DirectShow

@@ -1,0 +1,161 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+#include "decoders/graph/format_block.h"
+#include "decoders/graph/graph_error.h"
+#include "decoders/graph/guids.h"
+#include "decoders/graph/media_control.h"
+#include "decoders/graph/media_sample.h"
+#include "decoders/graph/pin.h"
+#include "decoders/graph/streaming_filter.h"
+
+namespace DirectShow::testing {
+
+inline constexpr Guid kTestSource = Guid::Parse("{00000000-7E57-0000-0000-000000000001}");
+inline constexpr Guid kTestDecoder = Guid::Parse("{00000000-7E57-0000-0000-000000000002}");
+
+inline constexpr ReferenceTime kFrameTime = 400'000;  // 25 frames a second
+inline constexpr std::int32_t kWidth = 4;
+inline constexpr std::int32_t kHeight = 2;
+
+/// The coded pictures of the test source, which only the test decoder takes.
+inline MediaType CodedVideoType() {
+    auto type = MakeRGBVideoType(kWidth, kHeight, 32, kFrameTime);
+    type.subtype = Subtypes::kMPEG2Video;
+    return type;
+}
+
+/// Pushes `frames` pictures of 25 a second, each filled with its number, from the frame shown at its
+/// start position (the last at or before it). Seekable in media time and frames.
+class TestSource : public StreamingFilter, public IMediaSeeking {
+public:
+    TestSource(MediaType type, std::int64_t frames) : StreamingFilter(kTestSource), frames_(frames) {
+        AddPin(std::make_unique<OutputPin>(*this, std::move(type)));
+    }
+    ~TestSource() override {
+        StopStreaming();
+        RemoveAllPins();
+    }
+
+    Pin& Output() const { return *Pins().front(); }
+
+    Status GetCapabilities(std::uint32_t& capabilities) override {
+        capabilities = kCanSeekAbsolute | kCanSeekForwards | kCanSeekBackwards | kCanGetDuration;
+        return kOk;
+    }
+    Status CheckCapabilities(std::uint32_t& capabilities) override {
+        std::uint32_t own = 0;
+        GetCapabilities(own);
+        capabilities &= own;
+        return kOk;
+    }
+    Status IsFormatSupported(const Guid& format) override {
+        return format == TimeFormats::kMediaTime || format == TimeFormats::kFrame ? kOk : kFalse;
+    }
+    Status GetTimeFormat(Guid& format) override {
+        format = format_;
+        return kOk;
+    }
+    Status SetTimeFormat(const Guid& format) override {
+        if (IsFormatSupported(format) != kOk) return kInvalidArgument;
+        format_ = format;
+        return kOk;
+    }
+    Status GetDuration(std::int64_t& duration) override {
+        duration = format_ == TimeFormats::kFrame ? frames_ : frames_ * kFrameTime;
+        return kOk;
+    }
+    Status GetStopPosition(std::int64_t& stop) override { return GetDuration(stop); }
+    Status GetCurrentPosition(std::int64_t& current) override {
+        current = format_ == TimeFormats::kFrame ? start_ / kFrameTime : start_;
+        return kOk;
+    }
+    Status ConvertTimeFormat(std::int64_t& target, const Guid& target_format, std::int64_t source,
+                             const Guid& source_format) override {
+        const ReferenceTime time = source_format == TimeFormats::kFrame ? source * kFrameTime : source;
+        target = target_format == TimeFormats::kFrame ? time / kFrameTime : time;
+        return kOk;
+    }
+    Status SetPositions(std::int64_t* current, std::uint32_t current_flags, std::int64_t* stop,
+                        std::uint32_t stop_flags) override {
+        const auto to_time = [&](std::int64_t value) { return format_ == TimeFormats::kFrame ? value * kFrameTime : value; };
+        if (current && (current_flags & kPositioningBitsMask) == kAbsolutePositioning) start_ = to_time(*current);
+        if (stop && (stop_flags & kPositioningBitsMask) == kAbsolutePositioning) stop_ = to_time(*stop);
+        return kOk;
+    }
+    Status GetRate(double& rate) override {
+        rate = 1.0;
+        return kOk;
+    }
+    Status SetRate(double) override { return kOk; }
+
+    std::atomic<int> streams_started = 0;
+
+protected:
+    void Stream(std::stop_token stop) override {
+        ++streams_started;
+        const ReferenceTime end = stop_ >= 0 ? std::min(stop_, frames_ * kFrameTime) : frames_ * kFrameTime;
+        for (std::int64_t frame = start_ / kFrameTime; frame * kFrameTime < end && !stop.stop_requested(); ++frame) {
+            MediaSample sample(BitmapRowBytes(kWidth, 32) * kHeight);
+            sample.SetActualDataLength(sample.GetSize());
+            std::fill(sample.Data().begin(), sample.Data().end(), static_cast<std::uint8_t>(frame));
+            sample.SetTime(frame * kFrameTime, (frame + 1) * kFrameTime);
+            if (Output().Deliver(sample) != kOk) return;
+        }
+        if (!stop.stop_requested()) Output().DeliverEndOfStream();
+    }
+
+private:
+    class OutputPin : public Pin {
+    public:
+        OutputPin(TestSource& owner, MediaType type) : Pin(owner, u"Output", PinDirection::Output), type_(std::move(type)) {}
+        std::vector<MediaType> MediaTypes() const override { return {type_}; }
+        Status CheckMediaType(const MediaType& type) const override { return type == type_ ? kOk : kTypeNotAccepted; }
+
+    private:
+        MediaType type_;
+    };
+
+    const std::int64_t frames_;
+    Guid format_ = TimeFormats::kMediaTime;
+    ReferenceTime start_ = 0;
+    ReferenceTime stop_ = -1;
+};
+
+/// Turns the coded pictures into RGB32 ones, unchanged.
+class TestDecoder : public Filter {
+public:
+    TestDecoder() : Filter(kTestDecoder) {
+        output_ = &AddPin(std::make_unique<OutputPin>(*this));
+        AddPin(std::make_unique<InputPin>(*this));
+    }
+    ~TestDecoder() override { RemoveAllPins(); }
+
+private:
+    class InputPin : public Pin {
+    public:
+        explicit InputPin(TestDecoder& owner) : Pin(owner, u"In", PinDirection::Input), decoder_(owner) {}
+        Status CheckMediaType(const MediaType& type) const override {
+            return type.subtype == Subtypes::kMPEG2Video ? kOk : kTypeNotAccepted;
+        }
+        Status Receive(MediaSample& sample) override { return decoder_.output_->Deliver(sample); }
+        Status EndOfStream() override { return decoder_.output_->DeliverEndOfStream(); }
+
+    private:
+        TestDecoder& decoder_;
+    };
+    class OutputPin : public Pin {
+    public:
+        explicit OutputPin(TestDecoder& owner) : Pin(owner, u"Out", PinDirection::Output) {}
+        std::vector<MediaType> MediaTypes() const override { return {MakeRGBVideoType(kWidth, kHeight, 32, kFrameTime)}; }
+        Status CheckMediaType(const MediaType& type) const override { return type.subtype == Subtypes::kRGB32 ? kOk : kTypeNotAccepted; }
+    };
+
+    Pin* output_ = nullptr;
+};
+
+}  // namespace DirectShow::testing
