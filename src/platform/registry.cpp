@@ -30,8 +30,9 @@ Store& TheStore() {
 
 std::string Fold(std::string_view text) {
     std::string folded(text);
-    std::transform(folded.begin(), folded.end(), folded.begin(),
-                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c); });
+    std::transform(folded.begin(), folded.end(), folded.begin(), [](unsigned char c) {
+        return static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+    });
     return folded;
 }
 
@@ -42,7 +43,8 @@ KeyName Key(Registry::Root root, std::string_view path) {
 }
 
 void CreateWithParents(Store& store, const KeyName& key) {
-    for (std::size_t end = key.second.find('\\'); end != std::string::npos; end = key.second.find('\\', end + 1))
+    for (std::size_t end = key.second.find('\\'); end != std::string::npos;
+         end = key.second.find('\\', end + 1))
         store.keys.try_emplace({key.first, key.second.substr(0, end)});
     store.keys.try_emplace(key);
 }

@@ -12,7 +12,8 @@ public:
     explicit MixerInputPin(OverlayMixer& owner) : InputPin(owner, u"Input0") {}
 
     Status SetAspectRatioMode(AspectRatioMode mode) override {
-        if (mode != AspectRatioMode::Stretched && mode != AspectRatioMode::LetterBox && mode != AspectRatioMode::Crop)
+        if (mode != AspectRatioMode::Stretched && mode != AspectRatioMode::LetterBox &&
+            mode != AspectRatioMode::Crop)
             return kInvalidArgument;
         mode_ = mode;
         return kOk;
@@ -26,7 +27,8 @@ private:
     std::atomic<AspectRatioMode> mode_ = AspectRatioMode::LetterBox;
 };
 
-OverlayMixer::OverlayMixer(int version) : PassThroughFilter(version == 1 ? Classes::kOverlayMixer : Classes::kOverlayMixer2) {
+OverlayMixer::OverlayMixer(int version)
+    : PassThroughFilter(version == 1 ? Classes::kOverlayMixer : Classes::kOverlayMixer2) {
     auto& input = AddPin(std::make_unique<MixerInputPin>(*this));
     auto& output = AddPin(std::make_unique<OutputPin>(*this, u"Output"));
     SetPins(input, output);

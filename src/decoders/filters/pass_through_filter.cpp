@@ -4,7 +4,8 @@
 
 namespace DirectShow {
 
-PassThroughFilter::PassThroughFilter(const Guid& class_id, std::u16string input_name, std::u16string output_name)
+PassThroughFilter::PassThroughFilter(const Guid& class_id, std::u16string input_name,
+                                     std::u16string output_name)
     : Filter(class_id) {
     auto& input = AddPin(std::make_unique<InputPin>(*this, std::move(input_name)));
     auto& output = AddPin(std::make_unique<OutputPin>(*this, std::move(output_name)));

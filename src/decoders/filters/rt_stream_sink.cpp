@@ -17,7 +17,8 @@ bool IsVideo(const MediaType& type) {
 }
 
 bool IsAudio(const MediaType& type) {
-    return type.majorType == MediaTypes::kAudio || (type.majorType == MediaTypes::kMPEG2PES && !IsVideo(type));
+    return type.majorType == MediaTypes::kAudio ||
+           (type.majorType == MediaTypes::kMPEG2PES && !IsVideo(type));
 }
 
 }  // namespace

@@ -62,7 +62,8 @@ Status SampleGrabber::Stop() {
 
 Status SampleGrabber::CheckInputType(const MediaType& type) const {
     std::lock_guard lock(mutex_);
-    if (!type.MatchesPartial({wanted_.majorType, wanted_.subtype, false, false, 0, wanted_.formatType, {}, {}}))
+    if (!type.MatchesPartial(
+            {wanted_.majorType, wanted_.subtype, false, false, 0, wanted_.formatType, {}, {}}))
         return kTypeNotAccepted;
     // A video type must say what its pictures are.
     if (type.majorType == MediaTypes::kVideo && !FindBitmapHeader(type)) return kTypeNotAccepted;
@@ -87,7 +88,8 @@ Status SampleGrabber::Transform(MediaSample& sample) {
         if (kind == CallbackKind::Sample)
             callback->SampleCB(time, sample);
         else
-            callback->BufferCB(time, sample.GetPointer(), static_cast<std::int32_t>(sample.GetActualDataLength()));
+            callback->BufferCB(time, sample.GetPointer(),
+                               static_cast<std::int32_t>(sample.GetActualDataLength()));
     }
     if (end_after) {
         Output().Deliver(sample);

@@ -32,19 +32,24 @@ void BlendBitmap(RenderedPicture& picture, const AlphaBitmap& bitmap) {
     const std::int32_t right = to_pixels(bitmap.destination.right, picture.width);
     const std::int32_t bottom = to_pixels(bitmap.destination.bottom, picture.height);
     if (right <= left || bottom <= top) return;
-    const auto global_alpha = static_cast<std::uint32_t>(std::clamp(bitmap.alpha, 0.0f, 1.0f) * 255.0f + 0.5f);
+    const auto global_alpha =
+        static_cast<std::uint32_t>(std::clamp(bitmap.alpha, 0.0f, 1.0f) * 255.0f + 0.5f);
 
     for (std::int32_t y = std::max(top, 0); y < std::min(bottom, picture.height); ++y) {
-        std::int32_t by = static_cast<std::int32_t>(static_cast<std::int64_t>(y - top) * bitmap.height / (bottom - top));
+        std::int32_t by =
+            static_cast<std::int32_t>(static_cast<std::int64_t>(y - top) * bitmap.height / (bottom - top));
         if (!bitmap.topRowFirst) by = bitmap.height - 1 - by;
-        const std::uint8_t* source_row = bitmap.pixels.data() + static_cast<std::size_t>(by) * bitmap.width * 4;
+        const std::uint8_t* source_row =
+            bitmap.pixels.data() + static_cast<std::size_t>(by) * bitmap.width * 4;
         std::uint8_t* row = picture.pixels.data() + static_cast<std::size_t>(y) * picture.width * 4;
         for (std::int32_t x = std::max(left, 0); x < std::min(right, picture.width); ++x) {
-            const auto bx = static_cast<std::int32_t>(static_cast<std::int64_t>(x - left) * bitmap.width / (right - left));
+            const auto bx = static_cast<std::int32_t>(static_cast<std::int64_t>(x - left) * bitmap.width /
+                                                      (right - left));
             const std::uint8_t* over = source_row + static_cast<std::size_t>(bx) * 4;
             const std::uint32_t alpha = over[3] * global_alpha / 255;
             std::uint8_t* under = row + static_cast<std::size_t>(x) * 4;
-            for (int channel = 0; channel < 3; ++channel) under[channel] = Blend(under[channel], over[channel], alpha);
+            for (int channel = 0; channel < 3; ++channel)
+                under[channel] = Blend(under[channel], over[channel], alpha);
         }
     }
 }
@@ -61,7 +66,9 @@ VideoRenderer::VideoRenderer() : VideoRendererBase(Classes::kVideoRenderer) {}
 
 Status VideoRendererBase::CheckInputType(const MediaType& type) const {
     if (type.majorType != MediaTypes::kVideo) return kTypeNotAccepted;
-    const std::uint16_t bits = type.subtype == Subtypes::kRGB32 ? 32 : type.subtype == Subtypes::kRGB24 ? 24 : 0;
+    const std::uint16_t bits = type.subtype == Subtypes::kRGB32   ? 32
+                               : type.subtype == Subtypes::kRGB24 ? 24
+                                                                  : 0;
     const auto header = FindBitmapHeader(type);
     if (!bits || !header || header->bitCount != bits || header->width <= 0 || header->height == 0 ||
         header->compression != BitmapInfoHeader::kCompressionRGB)

@@ -41,7 +41,8 @@ Status Filter::Run(ReferenceTime) {
 Pin& Filter::AddPin(std::unique_ptr<Pin> pin) { return *pins_.emplace_back(std::move(pin)); }
 
 void Filter::RemovePin(const Pin& pin) {
-    const auto found = std::find_if(pins_.begin(), pins_.end(), [&](const auto& own) { return own.get() == &pin; });
+    const auto found =
+        std::find_if(pins_.begin(), pins_.end(), [&](const auto& own) { return own.get() == &pin; });
     if (found == pins_.end()) return;
     (*found)->Disconnect();
     pins_.erase(found);

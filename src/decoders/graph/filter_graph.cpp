@@ -143,7 +143,8 @@ Status FilterGraph::ConnectVia(Pin& output, Pin& input, int depth) {
         if (HasFreeInput(*filter) && Succeeded(ConnectThrough(output, *filter, &input, depth))) return kOk;
     }
     for (const auto& entry : catalog_->AutomaticEntries()) {
-        if (entry.category == FilterCategory::Renderer || entry.classId == output.GetFilter().ClassId()) continue;
+        if (entry.category == FilterCategory::Renderer || entry.classId == output.GetFilter().ClassId())
+            continue;
         const auto filter = entry.create ? entry.create() : nullptr;
         if (!filter || Failed(AddFilter(filter, entry.name))) continue;
         if (Succeeded(ConnectThrough(output, *filter, &input, depth))) return kOk;
@@ -217,7 +218,8 @@ Status FilterGraph::AddSourceFilter(const std::string& path, std::u16string_view
     auto* file_source = dynamic_cast<IFileSourceFilter*>(filter.get());
     if (!file_source) return kCannotLoadSourceFilter;
     if (const Status status = file_source->Load(path, nullptr); Failed(status)) return status;
-    const Status status = AddFilter(filter, name.empty() ? unicode::ConvertByteToWide(path) : std::u16string(name));
+    const Status status =
+        AddFilter(filter, name.empty() ? unicode::ConvertByteToWide(path) : std::u16string(name));
     if (Failed(status)) return status;
     source = filter;
     return kOk;
@@ -247,7 +249,8 @@ std::vector<std::shared_ptr<Filter>> FilterGraph::DownstreamFirst() const {
                 for (auto* pin : (*it)->Pins()) {
                     if (pin->Direction() != PinDirection::Output || !pin->IsConnected()) continue;
                     const Filter* downstream = &pin->ConnectedTo()->GetFilter();
-                    if (std::any_of(rest.begin(), rest.end(), [&](const auto& f) { return f.get() == downstream; }))
+                    if (std::any_of(rest.begin(), rest.end(),
+                                    [&](const auto& f) { return f.get() == downstream; }))
                         return true;
                 }
                 return false;
@@ -550,7 +553,8 @@ Status FilterGraph::SetPositions(std::int64_t* current, std::uint32_t current_fl
     ReferenceTime new_stop = 0;
     if (const Status status = resolve(current, current_flags, StreamPosition(), new_current); Failed(status))
         return status;
-    if (const Status status = resolve(stop, stop_flags, stop_position_, new_stop); Failed(status)) return status;
+    if (const Status status = resolve(stop, stop_flags, stop_position_, new_stop); Failed(status))
+        return status;
     if ((current_flags & kPositioningBitsMask) == kNoPositioning || !current) {
         // The stop alone moves: the stream goes on from where it is.
         new_current = StreamPosition();
@@ -683,9 +687,11 @@ void FilterGraph::RendererEnded(const Filter& renderer) {
             std::find(ended_renderers_.begin(), ended_renderers_.end(), &renderer) != ended_renderers_.end())
             return;
         ended_renderers_.push_back(&renderer);
-        const bool all = std::all_of(expected_renderers_.begin(), expected_renderers_.end(), [&](const Filter* f) {
-            return std::find(ended_renderers_.begin(), ended_renderers_.end(), f) != ended_renderers_.end();
-        });
+        const bool all =
+            std::all_of(expected_renderers_.begin(), expected_renderers_.end(), [&](const Filter* f) {
+                return std::find(ended_renderers_.begin(), ended_renderers_.end(), f) !=
+                       ended_renderers_.end();
+            });
         if (!all) return;
         completed_ = true;
         completion_code_ = EventCodes::kComplete;

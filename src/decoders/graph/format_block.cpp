@@ -229,7 +229,8 @@ std::optional<WaveFormatEx> ReadWaveFormatEx(std::span<const std::uint8_t> block
     record.blockAlign = ReadU16(block, 12);
     record.bitsPerSample = ReadU16(block, 14);
     if (block.size() >= WaveFormatEx::kSize) {
-        const std::size_t extra = std::min<std::size_t>(ReadU16(block, 16), block.size() - WaveFormatEx::kSize);
+        const std::size_t extra =
+            std::min<std::size_t>(ReadU16(block, 16), block.size() - WaveFormatEx::kSize);
         record.extra.assign(block.begin() + WaveFormatEx::kSize, block.begin() + WaveFormatEx::kSize + extra);
     }
     return record;
@@ -265,7 +266,8 @@ MediaType MakeRGBVideoType(std::int32_t width, std::int32_t height, std::uint16_
     info.bitmap.width = width;
     info.bitmap.height = height;
     info.bitmap.bitCount = bits;
-    info.bitmap.sizeImage = BitmapRowBytes(width, bits) * static_cast<std::uint32_t>(height < 0 ? -height : height);
+    info.bitmap.sizeImage =
+        BitmapRowBytes(width, bits) * static_cast<std::uint32_t>(height < 0 ? -height : height);
     if (avg_time_per_frame > 0)
         info.bitRate = static_cast<std::uint32_t>(info.bitmap.sizeImage * 8.0 * 1e7 / avg_time_per_frame);
 

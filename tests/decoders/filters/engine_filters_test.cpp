@@ -35,9 +35,12 @@ public:
 private:
     class OutputPin : public Pin {
     public:
-        OutputPin(HandSource& owner, MediaType type) : Pin(owner, u"Output", PinDirection::Output), type_(std::move(type)) {}
+        OutputPin(HandSource& owner, MediaType type)
+            : Pin(owner, u"Output", PinDirection::Output), type_(std::move(type)) {}
         std::vector<MediaType> MediaTypes() const override { return {type_}; }
-        Status CheckMediaType(const MediaType& type) const override { return type == type_ ? kOk : kTypeNotAccepted; }
+        Status CheckMediaType(const MediaType& type) const override {
+            return type == type_ ? kOk : kTypeNotAccepted;
+        }
 
     private:
         MediaType type_;
@@ -151,7 +154,8 @@ TEST_F(EngineFilters, AVideoRendererShowsItsLatestFrameUprightWithTheAlphaBitmap
 
     RenderedPicture picture;
     ASSERT_EQ(renderer->GetRenderedPicture(picture), kOk);
-    EXPECT_EQ(picture.pixels, (std::vector<std::uint8_t>{3, 3, 3, 255, 4, 4, 4, 255, 1, 1, 1, 255, 2, 2, 2, 255}));
+    EXPECT_EQ(picture.pixels,
+              (std::vector<std::uint8_t>{3, 3, 3, 255, 4, 4, 4, 255, 1, 1, 1, 255, 2, 2, 2, 255}));
 
     // An opaque white pixel over the right half of the top row.
     AlphaBitmap bitmap;

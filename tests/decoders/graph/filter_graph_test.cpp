@@ -67,10 +67,12 @@ TEST_F(GraphTest, RenderPutsADecoderFromTheCatalogueBeforeANewVideoRenderer) {
 TEST_F(GraphTest, RenderEndsAtAGrabberOfTheGraphBeforeTheRenderer) {
     auto source = AddSource(MakeRGBVideoType(testing::kWidth, testing::kHeight, 32, kFrameTime));
     auto grabber = std::make_shared<SampleGrabber>();
-    grabber->SetMediaType({MediaTypes::kVideo, Subtypes::kRGB32, false, false, 0, FormatTypes::kVideoInfo, {}, {}});
+    grabber->SetMediaType(
+        {MediaTypes::kVideo, Subtypes::kRGB32, false, false, 0, FormatTypes::kVideoInfo, {}, {}});
     graph_.AddFilter(grabber, u"Sample Grabber (V)");
     EXPECT_EQ(graph_.Render(source->Output()), kOk);
-    EXPECT_EQ(FilterNames(), (std::vector<std::u16string>{u"Source", u"Sample Grabber (V)", u"Video Renderer"}));
+    EXPECT_EQ(FilterNames(),
+              (std::vector<std::u16string>{u"Source", u"Sample Grabber (V)", u"Video Renderer"}));
     EXPECT_EQ(source->Output().ConnectedTo(), &grabber->Input());
 }
 
@@ -177,7 +179,9 @@ TEST_F(GraphTest, CountsInFramesWhenItsSourcesCan) {
     graph_.GetDuration(frames);
     EXPECT_EQ(frames, 100);
     std::int64_t frame = 30;
-    ASSERT_EQ(graph_.SetPositions(&frame, IMediaSeeking::kAbsolutePositioning, nullptr, IMediaSeeking::kNoPositioning), kOk);
+    ASSERT_EQ(graph_.SetPositions(&frame, IMediaSeeking::kAbsolutePositioning, nullptr,
+                                  IMediaSeeking::kNoPositioning),
+              kOk);
     graph_.SetTimeFormat(TimeFormats::kMediaTime);
     std::int64_t time = 0;
     graph_.GetCurrentPosition(time);

@@ -82,8 +82,11 @@ public:
     }
     Status SetPositions(std::int64_t* current, std::uint32_t current_flags, std::int64_t* stop,
                         std::uint32_t stop_flags) override {
-        const auto to_time = [&](std::int64_t value) { return format_ == TimeFormats::kFrame ? value * kFrameTime : value; };
-        if (current && (current_flags & kPositioningBitsMask) == kAbsolutePositioning) start_ = to_time(*current);
+        const auto to_time = [&](std::int64_t value) {
+            return format_ == TimeFormats::kFrame ? value * kFrameTime : value;
+        };
+        if (current && (current_flags & kPositioningBitsMask) == kAbsolutePositioning)
+            start_ = to_time(*current);
         if (stop && (stop_flags & kPositioningBitsMask) == kAbsolutePositioning) stop_ = to_time(*stop);
         return kOk;
     }
@@ -99,7 +102,8 @@ protected:
     void Stream(std::stop_token stop) override {
         ++streams_started;
         const ReferenceTime end = stop_ >= 0 ? std::min(stop_, frames_ * kFrameTime) : frames_ * kFrameTime;
-        for (std::int64_t frame = start_ / kFrameTime; frame * kFrameTime < end && !stop.stop_requested(); ++frame) {
+        for (std::int64_t frame = start_ / kFrameTime; frame * kFrameTime < end && !stop.stop_requested();
+             ++frame) {
             MediaSample sample(BitmapRowBytes(kWidth, 32) * kHeight);
             sample.SetActualDataLength(sample.GetSize());
             std::fill(sample.Data().begin(), sample.Data().end(), static_cast<std::uint8_t>(frame));
@@ -112,9 +116,12 @@ protected:
 private:
     class OutputPin : public Pin {
     public:
-        OutputPin(TestSource& owner, MediaType type) : Pin(owner, u"Output", PinDirection::Output), type_(std::move(type)) {}
+        OutputPin(TestSource& owner, MediaType type)
+            : Pin(owner, u"Output", PinDirection::Output), type_(std::move(type)) {}
         std::vector<MediaType> MediaTypes() const override { return {type_}; }
-        Status CheckMediaType(const MediaType& type) const override { return type == type_ ? kOk : kTypeNotAccepted; }
+        Status CheckMediaType(const MediaType& type) const override {
+            return type == type_ ? kOk : kTypeNotAccepted;
+        }
 
     private:
         MediaType type_;
@@ -151,8 +158,12 @@ private:
     class OutputPin : public Pin {
     public:
         explicit OutputPin(TestDecoder& owner) : Pin(owner, u"Out", PinDirection::Output) {}
-        std::vector<MediaType> MediaTypes() const override { return {MakeRGBVideoType(kWidth, kHeight, 32, kFrameTime)}; }
-        Status CheckMediaType(const MediaType& type) const override { return type.subtype == Subtypes::kRGB32 ? kOk : kTypeNotAccepted; }
+        std::vector<MediaType> MediaTypes() const override {
+            return {MakeRGBVideoType(kWidth, kHeight, 32, kFrameTime)};
+        }
+        Status CheckMediaType(const MediaType& type) const override {
+            return type.subtype == Subtypes::kRGB32 ? kOk : kTypeNotAccepted;
+        }
     };
 
     Pin* output_ = nullptr;

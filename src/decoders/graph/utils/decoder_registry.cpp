@@ -17,7 +17,8 @@ constexpr std::int32_t kCannotOpen = 1011;
 
 }  // namespace
 
-bool ReadRegistryDWORD(RegistryRoot root, std::string_view path, std::string_view name, std::uint32_t& value) {
+bool ReadRegistryDWORD(RegistryRoot root, std::string_view path, std::string_view name,
+                       std::uint32_t& value) {
     std::array<std::uint8_t, kValueBufferSize> data{};
     std::size_t size = 0;
     auto type = Registry::ValueType::Binary;
@@ -34,9 +35,9 @@ bool CDecoderRegistry::GetDWORD(std::string_view path, std::string_view name, st
 }
 
 void CDecoderRegistry::SetDWORD(std::string_view path, std::string_view name, std::uint32_t value) const {
-    const std::array<std::uint8_t, 4> data{static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
-                                           static_cast<std::uint8_t>(value >> 16),
-                                           static_cast<std::uint8_t>(value >> 24)};
+    const std::array<std::uint8_t, 4> data{
+        static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
+        static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};
     if (const std::int32_t status = Registry::CreateKey(root_, path); status != Registry::kSuccess)
         QK_X::ThrowOSErr(status);
     if (const std::int32_t status = Registry::SetValue(root_, path, name, Registry::ValueType::DWord, data);
@@ -44,7 +45,8 @@ void CDecoderRegistry::SetDWORD(std::string_view path, std::string_view name, st
         QK_X::ThrowOSErr(status);
 }
 
-CRadadDecoderRegistry::CRadadDecoderRegistry() : CDecoderRegistry(RegistryRoot::CurrentUser, std::string(kPath)) {
+CRadadDecoderRegistry::CRadadDecoderRegistry()
+    : CDecoderRegistry(RegistryRoot::CurrentUser, std::string(kPath)) {
     for (Setting* setting : {&use_overlay_mixer_, &mpeg2_only_, &radad_splitter_only_})
         if (!GetDWORD(Path(), setting->name, setting->recorded)) setting->recorded = 0;
 }

@@ -8,8 +8,8 @@
 #include "core/util/unicode.h"
 #include "decoders/graph/filter_catalog.h"
 #include "decoders/graph/format_block.h"
-#include "decoders/graph/graph_error.h"
 #include "decoders/graph/grabber_facets.h"
+#include "decoders/graph/graph_error.h"
 #include "decoders/graph/guids.h"
 #include "decoders/graph/mixer_facets.h"
 #include "decoders/graph/presentation_facets.h"
@@ -38,7 +38,8 @@ std::shared_ptr<Filter> CreateFilter(const FilterGraph& graph, const Guid& class
     return filter;
 }
 
-void AddNamed(FilterGraph& graph, const Guid& class_id, std::u16string_view name, std::shared_ptr<Filter>& out) {
+void AddNamed(FilterGraph& graph, const Guid& class_id, std::u16string_view name,
+              std::shared_ptr<Filter>& out) {
     out = CreateFilter(graph, class_id);
     ThrowIfFailed(graph.AddFilter(out, name));
 }
@@ -74,9 +75,10 @@ std::string GraphText(const FilterGraph& graph) {
             if (pin->Direction() != PinDirection::Output || !pin->IsConnected()) continue;
             const Pin* peer = pin->ConnectedTo();
             const MediaType* type = pin->CurrentMediaType();
-            text += "\"" + Describe(*filter) + "\" \"" + unicode::ConvertWideToByte(pin->Name()) + "\" -> \"" +
-                    Describe(peer->GetFilter()) + "\" \"" + unicode::ConvertWideToByte(peer->Name()) + "\" " +
-                    type->majorType.ToString() + " " + type->subtype.ToString() + "\n";
+            text += "\"" + Describe(*filter) + "\" \"" + unicode::ConvertWideToByte(pin->Name()) +
+                    "\" -> \"" + Describe(peer->GetFilter()) + "\" \"" +
+                    unicode::ConvertWideToByte(peer->Name()) + "\" " + type->majorType.ToString() + " " +
+                    type->subtype.ToString() + "\n";
         }
     return text;
 }
@@ -109,15 +111,18 @@ void AddAsyncFileReader(FilterGraph& graph, const std::string& path, std::shared
     ThrowIfFailed(graph.AddFilter(out, kAsyncFileReaderName));
 }
 
-void AddRTStreamSource(FilterGraph& graph, rt_stream* source, const MediaType* type, std::shared_ptr<Filter>& out) {
+void AddRTStreamSource(FilterGraph& graph, rt_stream* source, const MediaType* type,
+                       std::shared_ptr<Filter>& out) {
     AddNamed(graph, Classes::kRTStreamSource, kRTStreamSourceName, out);
     MediaType plain;
     plain.majorType = MediaTypes::kStream;
     plain.formatType = FormatTypes::kNone;
-    ThrowIfFailed(Required(dynamic_cast<IRTStreamSource*>(out.get())).SetSource(source, type ? type : &plain));
+    ThrowIfFailed(
+        Required(dynamic_cast<IRTStreamSource*>(out.get())).SetSource(source, type ? type : &plain));
 }
 
-Status AddVideoMixingRenderer(FilterGraph& graph, const std::shared_ptr<Filter>& renderer, bool use_vmr9, bool& ok) {
+Status AddVideoMixingRenderer(FilterGraph& graph, const std::shared_ptr<Filter>& renderer, bool use_vmr9,
+                              bool& ok) {
     ok = true;
     if (!renderer) return kOk;
     if (use_vmr9) {
@@ -201,7 +206,8 @@ void DisconnectFilter(FilterGraph& graph, Filter& filter) {
 
 void RemoveUpstreamChain(FilterGraph& graph, Filter& filter, const Pin* via, bool remove) {
     for (const auto* pin : filter.Pins())
-        if (pin->Direction() == PinDirection::Output && pin->IsConnected() && pin->ConnectedTo() != via) return;
+        if (pin->Direction() == PinDirection::Output && pin->IsConnected() && pin->ConnectedTo() != via)
+            return;
 
     // The walk may take filters out of the graph: each is held until its part is done.
     const auto held = graph.Hold(filter);
@@ -254,7 +260,8 @@ bool FindOverlayMixer(const FilterGraph* graph, std::shared_ptr<Filter>& out) {
     return false;
 }
 
-bool FindVideoRendererDownstream(const FilterGraph& graph, const Filter& filter, std::shared_ptr<Filter>& out) {
+bool FindVideoRendererDownstream(const FilterGraph& graph, const Filter& filter,
+                                 std::shared_ptr<Filter>& out) {
     out.reset();
     std::deque<const Filter*> pending{&filter};
     std::set<const Filter*> seen{&filter};
@@ -285,7 +292,8 @@ void SetOverlayMixerStretched(FilterGraph& graph) {
         config->SetAspectRatioMode(IMixerPinConfig::AspectRatioMode::Stretched);
 }
 
-void GetVideoDimensions(const MediaType& type, std::int32_t& width, std::int32_t& height, std::uint16_t& bits) {
+void GetVideoDimensions(const MediaType& type, std::int32_t& width, std::int32_t& height,
+                        std::uint16_t& bits) {
     const auto header = FindBitmapHeader(type);
     width = header ? header->width : 0;
     height = header ? header->height : 0;

@@ -41,10 +41,12 @@ void AddOverlayMixer(FilterGraph& graph, std::shared_ptr<Filter>& out, int versi
 void AddAsyncFileReader(FilterGraph& graph, const std::string& path, std::shared_ptr<Filter>& out);
 /// The source reads through `source`, which must outlive the graph. A null `type` announces a plain
 /// stream of no particular format.
-void AddRTStreamSource(FilterGraph& graph, rt_stream* source, const MediaType* type, std::shared_ptr<Filter>& out);
+void AddRTStreamSource(FilterGraph& graph, rt_stream* source, const MediaType* type,
+                       std::shared_ptr<Filter>& out);
 /// Puts a mixing renderer that the caller created into the graph, in mixing mode. `ok` is false when the
 /// mode could not be set; a renderer 7 is then left out. Answers the status instead of throwing.
-Status AddVideoMixingRenderer(FilterGraph& graph, const std::shared_ptr<Filter>& renderer, bool use_vmr9, bool& ok);
+Status AddVideoMixingRenderer(FilterGraph& graph, const std::shared_ptr<Filter>& renderer, bool use_vmr9,
+                              bool& ok);
 /// Alpha from 0, transparent, to 1, opaque.
 Status SetMixerStreamAlpha(Filter* renderer, bool use_vmr9, std::uint32_t stream, float alpha);
 
@@ -83,14 +85,16 @@ bool FindVideoWindow(const FilterGraph& graph, std::shared_ptr<Filter>& out);
 /// The first filter with an input pin that sets a mixer's aspect.
 bool FindOverlayMixer(const FilterGraph* graph, std::shared_ptr<Filter>& out);
 /// The first video renderer that `filter` feeds, directly or through other filters.
-bool FindVideoRendererDownstream(const FilterGraph& graph, const Filter& filter, std::shared_ptr<Filter>& out);
+bool FindVideoRendererDownstream(const FilterGraph& graph, const Filter& filter,
+                                 std::shared_ptr<Filter>& out);
 /// Makes the overlay mixer, when there is one, stretch the video over the window.
 void SetOverlayMixerStretched(FilterGraph& graph);
 
 // Media types and files.
 
 /// Width, height (as stored) and bits of the bitmap header of a video type; zeros for a type without one.
-void GetVideoDimensions(const MediaType& type, std::int32_t& width, std::int32_t& height, std::uint16_t& bits);
+void GetVideoDimensions(const MediaType& type, std::int32_t& width, std::int32_t& height,
+                        std::uint16_t& bits);
 /// Whether the file begins with the header of a Windows Media file.
 bool IsWindowsMediaFile(const std::string& path);
 /// When graph dumps are switched on, writes the filters and connections of the graph beside the medium

@@ -24,10 +24,14 @@ struct PreferredFilterRow {
 
 // The Dolby decoder is a media object, which the wrapper filter of its class makes a filter of.
 const PreferredFilterRow kPreferredFilters[] = {
-    {PreferredFilter::RadadSplitter, u"Radad MPEG Splitter (RAZE)", Classes::kRadadMPEGSplitter, Slot::Splitter},
-    {PreferredFilter::RadadAudioDecoder, u"Radad Audio Decoder (RAZE)", Classes::kRadadAudioDecoder, Slot::Audio},
-    {PreferredFilter::RadadVideoDecoder, u"Radad Video Decoder (RAZE)", Classes::kRadadVideoDecoder, Slot::Video},
-    {PreferredFilter::DidedVideoDecoder, u"Dided Video Decoder (RAZE)", Classes::kDidedVideoDecoder, Slot::Video},
+    {PreferredFilter::RadadSplitter, u"Radad MPEG Splitter (RAZE)", Classes::kRadadMPEGSplitter,
+     Slot::Splitter},
+    {PreferredFilter::RadadAudioDecoder, u"Radad Audio Decoder (RAZE)", Classes::kRadadAudioDecoder,
+     Slot::Audio},
+    {PreferredFilter::RadadVideoDecoder, u"Radad Video Decoder (RAZE)", Classes::kRadadVideoDecoder,
+     Slot::Video},
+    {PreferredFilter::DidedVideoDecoder, u"Dided Video Decoder (RAZE)", Classes::kDidedVideoDecoder,
+     Slot::Video},
     {PreferredFilter::DidedAudioDecoderProAC3, u"Dided Audio Decoder (Pro-AC3) (RAZE)",
      Classes::kDidedAudioDecoderProAC3, Slot::Audio},
     {PreferredFilter::DidedAudioDecoderConsumerAC3, u"Dided Audio Decoder (Consumer AC3) (RAZE)",
@@ -40,14 +44,16 @@ const PreferredFilterRow kPreferredFilters[] = {
      Slot::Audio},
     {PreferredFilter::DivedezSplitter, u"Divedez MPEG Splitter (RAZE)", Classes::kDivedezMPEGSplitter,
      Slot::Splitter},
-    {PreferredFilter::PlatformMPEG2Splitter, u"MS MPEG-2 Splitter (RAZE)", Classes::kMPEG2Splitter, Slot::Splitter},
-    {PreferredFilter::DerozirVideoDecoder, u"Derozir MPEG Video Decoder (RAZE)", Classes::kDerozirMPEGVideoDecoder,
-     Slot::Video},
-    {PreferredFilter::DerozirAudioDecoder, u"Derozir MPEG Audio Decoder (RAZE)", Classes::kDerozirMPEGAudioDecoder,
-     Slot::Audio},
+    {PreferredFilter::PlatformMPEG2Splitter, u"MS MPEG-2 Splitter (RAZE)", Classes::kMPEG2Splitter,
+     Slot::Splitter},
+    {PreferredFilter::DerozirVideoDecoder, u"Derozir MPEG Video Decoder (RAZE)",
+     Classes::kDerozirMPEGVideoDecoder, Slot::Video},
+    {PreferredFilter::DerozirAudioDecoder, u"Derozir MPEG Audio Decoder (RAZE)",
+     Classes::kDerozirMPEGAudioDecoder, Slot::Audio},
     {PreferredFilter::DerozirSplitter, u"Derozir MPEG Splitter (RAZE)", Classes::kDerozirMPEGSplitter,
      Slot::Splitter},
-    {PreferredFilter::DerozirDVDecoder, u"Derozir DV Decoder (RAZE)", Classes::kDerozirDVDecoder, Slot::Video},
+    {PreferredFilter::DerozirDVDecoder, u"Derozir DV Decoder (RAZE)", Classes::kDerozirDVDecoder,
+     Slot::Video},
     {PreferredFilter::DolbyDecoder, u"DMO DolbyDecoder (RAZE)", Classes::kDMOWrapperFilter, Slot::Dolby},
 };
 
@@ -61,12 +67,14 @@ std::shared_ptr<Filter> CreatePreferred(const FilterGraph& graph, const Preferre
     auto filter = graph.Catalog().Create(row.classId);
     if (!filter || row.filter != PreferredFilter::DolbyDecoder) return filter;
     auto* wrapper = dynamic_cast<IDMOWrapperFilter*>(filter.get());
-    if (!wrapper || Failed(wrapper->Init(Classes::kDolbyDecoderObject, Classes::kAudioDecoderObjects))) return nullptr;
+    if (!wrapper || Failed(wrapper->Init(Classes::kDolbyDecoderObject, Classes::kAudioDecoderObjects)))
+        return nullptr;
     return filter;
 }
 
 // Loads the candidates in order until one loads; false when none does.
-bool LoadFirst(FilterGraph& graph, PreferredDecoderSet& set, std::initializer_list<PreferredFilter> candidates) {
+bool LoadFirst(FilterGraph& graph, PreferredDecoderSet& set,
+               std::initializer_list<PreferredFilter> candidates) {
     for (const PreferredFilter candidate : candidates)
         if (LoadPreferredFilter(graph, set, candidate)) return true;
     return false;
@@ -92,7 +100,9 @@ bool LoadDivedezAudioIfConfigurable(FilterGraph& graph, PreferredDecoderSet& set
 bool LoadDidedAudioChoice(FilterGraph& graph, PreferredDecoderSet& set) {
     return LoadPreferredFilter(graph, set, PreferredFilter::DidedAudioDecoderProAC3) ||
            LoadDivedezAudioIfConfigurable(graph, set) ||
-           LoadFirst(graph, set, {PreferredFilter::DidedAudioDecoderConsumerAC3, PreferredFilter::DidedAudioDecoderNoAC3});
+           LoadFirst(
+               graph, set,
+               {PreferredFilter::DidedAudioDecoderConsumerAC3, PreferredFilter::DidedAudioDecoderNoAC3});
 }
 
 // Each answers whether it loaded the Radad filter of its role.
@@ -104,12 +114,20 @@ bool LoadVideoDecoder(FilterGraph& graph, PreferredDecoderSet& set, const Decode
             loaded = LoadPreferredFilter(graph, set, PreferredFilter::DidedVideoDecoder);
             if (!loaded) radad = loaded = LoadPreferredFilter(graph, set, PreferredFilter::RadadVideoDecoder);
             break;
-        case DecoderKind::kRadad: radad = loaded = LoadPreferredFilter(graph, set, PreferredFilter::RadadVideoDecoder); break;
-        case DecoderKind::kDided: loaded = LoadPreferredFilter(graph, set, PreferredFilter::DidedVideoDecoder); break;
-        case DecoderKind::kDivedez: loaded = LoadPreferredFilter(graph, set, PreferredFilter::DivedezVideoDecoder); break;
+        case DecoderKind::kRadad:
+            radad = loaded = LoadPreferredFilter(graph, set, PreferredFilter::RadadVideoDecoder);
+            break;
+        case DecoderKind::kDided:
+            loaded = LoadPreferredFilter(graph, set, PreferredFilter::DidedVideoDecoder);
+            break;
+        case DecoderKind::kDivedez:
+            loaded = LoadPreferredFilter(graph, set, PreferredFilter::DivedezVideoDecoder);
+            break;
         case DecoderKind::kPlatform:
         case DecoderKind::kNone: return false;
-        case DecoderKind::kDerozir: loaded = LoadPreferredFilter(graph, set, PreferredFilter::DerozirVideoDecoder); break;
+        case DecoderKind::kDerozir:
+            loaded = LoadPreferredFilter(graph, set, PreferredFilter::DerozirVideoDecoder);
+            break;
         default: ThrowUnknownKind();
     }
     RequireLoaded(loaded, request);
@@ -121,14 +139,21 @@ void LoadAudioDecoder(FilterGraph& graph, PreferredDecoderSet& set, const Decode
     switch (request.audioKind) {
         case DecoderKind::kAutomatic:
             loaded = LoadDidedAudioChoice(graph, set) ||
-                     LoadFirst(graph, set, {PreferredFilter::DivedezAudioDecoder, PreferredFilter::RadadAudioDecoder});
+                     LoadFirst(graph, set,
+                               {PreferredFilter::DivedezAudioDecoder, PreferredFilter::RadadAudioDecoder});
             break;
-        case DecoderKind::kRadad: loaded = LoadPreferredFilter(graph, set, PreferredFilter::RadadAudioDecoder); break;
+        case DecoderKind::kRadad:
+            loaded = LoadPreferredFilter(graph, set, PreferredFilter::RadadAudioDecoder);
+            break;
         case DecoderKind::kDided: loaded = LoadDidedAudioChoice(graph, set); break;
-        case DecoderKind::kDivedez: loaded = LoadPreferredFilter(graph, set, PreferredFilter::DivedezAudioDecoder); break;
+        case DecoderKind::kDivedez:
+            loaded = LoadPreferredFilter(graph, set, PreferredFilter::DivedezAudioDecoder);
+            break;
         case DecoderKind::kPlatform:
         case DecoderKind::kNone: return;
-        case DecoderKind::kDerozir: loaded = LoadPreferredFilter(graph, set, PreferredFilter::DerozirAudioDecoder); break;
+        case DecoderKind::kDerozir:
+            loaded = LoadPreferredFilter(graph, set, PreferredFilter::DerozirAudioDecoder);
+            break;
         default: ThrowUnknownKind();
     }
     RequireLoaded(loaded, request);
@@ -138,7 +163,9 @@ void LoadDolbyDecoder(FilterGraph& graph, PreferredDecoderSet& set, const Decode
     switch (request.dolbyKind) {
         case DecoderKind::kPlatform:
         case DecoderKind::kNone: return;
-        case DecoderKind::kDerozir: RequireLoaded(LoadPreferredFilter(graph, set, PreferredFilter::DolbyDecoder), request); return;
+        case DecoderKind::kDerozir:
+            RequireLoaded(LoadPreferredFilter(graph, set, PreferredFilter::DolbyDecoder), request);
+            return;
         default: ThrowUnknownKind();
     }
 }
@@ -151,12 +178,20 @@ bool LoadSplitter(FilterGraph& graph, PreferredDecoderSet& set, const DecoderReq
             loaded = LoadPreferredFilter(graph, set, PreferredFilter::DivedezSplitter);
             if (!loaded) radad = loaded = LoadPreferredFilter(graph, set, PreferredFilter::RadadSplitter);
             break;
-        case DecoderKind::kRadad: radad = loaded = LoadPreferredFilter(graph, set, PreferredFilter::RadadSplitter); break;
+        case DecoderKind::kRadad:
+            radad = loaded = LoadPreferredFilter(graph, set, PreferredFilter::RadadSplitter);
+            break;
         case DecoderKind::kDided:
-        case DecoderKind::kDivedez: loaded = LoadPreferredFilter(graph, set, PreferredFilter::DivedezSplitter); break;
-        case DecoderKind::kPlatform: loaded = LoadPreferredFilter(graph, set, PreferredFilter::PlatformMPEG2Splitter); break;
+        case DecoderKind::kDivedez:
+            loaded = LoadPreferredFilter(graph, set, PreferredFilter::DivedezSplitter);
+            break;
+        case DecoderKind::kPlatform:
+            loaded = LoadPreferredFilter(graph, set, PreferredFilter::PlatformMPEG2Splitter);
+            break;
         case DecoderKind::kNone: return false;
-        case DecoderKind::kDerozir: loaded = LoadPreferredFilter(graph, set, PreferredFilter::DerozirSplitter); break;
+        case DecoderKind::kDerozir:
+            loaded = LoadPreferredFilter(graph, set, PreferredFilter::DerozirSplitter);
+            break;
         default: ThrowUnknownKind();
     }
     RequireLoaded(loaded, request);
@@ -212,7 +247,8 @@ bool LoadPreferredFilter(FilterGraph& graph, PreferredDecoderSet& set, Preferred
 
 void AddPreferredDecoders(FilterGraph& graph, PreferredDecoderSet& set, const DecoderRequest& asked) {
     const DecoderRequest request = asked;
-    for (const Slot slot : {Slot::Video, Slot::Audio, Slot::Dolby, Slot::Splitter}) set.SlotFilter(slot).reset();
+    for (const Slot slot : {Slot::Video, Slot::Audio, Slot::Dolby, Slot::Splitter})
+        set.SlotFilter(slot).reset();
 
     const bool radad_video = LoadVideoDecoder(graph, set, request);
     LoadAudioDecoder(graph, set, request);
@@ -234,7 +270,8 @@ void AddPreferredDecoders(FilterGraph& graph, PreferredDecoderSet& set) {
 void AddPreferredDVDecoder(FilterGraph& graph, PreferredDecoderSet& set) {
     set.SlotFilter(Slot::Video).reset();
     const DecoderRequest& request = GetDefaultDecoderRequest();
-    if (request.videoKind < 0 || (request.videoKind > DecoderKind::kNone && request.videoKind != DecoderKind::kDerozir))
+    if (request.videoKind < 0 ||
+        (request.videoKind > DecoderKind::kNone && request.videoKind != DecoderKind::kDerozir))
         ThrowUnknownKind();
     if (request.videoKind != DecoderKind::kDerozir) return;
     RequireLoaded(LoadPreferredFilter(graph, set, PreferredFilter::DerozirDVDecoder), request);

@@ -1,5 +1,7 @@
 #include "decoders/graph/utils/graph_helpers.h"
 
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include "decoders/filters/engine_filters.h"
@@ -15,8 +17,6 @@
 #include "platform/registry.h"
 #include "support/files.h"
 
-#include <filesystem>
-
 namespace DirectShowUtils {
 namespace {
 
@@ -31,7 +31,8 @@ public:
     PinsOnly() : Filter(Guid::Parse("{00000000-7E57-0000-0000-000000000010}")) {
         AddPin(std::make_unique<Offering>(*this, u"Input", PinDirection::Input, MediaType{}));
         AddPin(std::make_unique<Offering>(*this, u"Video", PinDirection::Output, CodedVideoType()));
-        AddPin(std::make_unique<Offering>(*this, u"Audio", PinDirection::Output, MakePCMAudioType(2, 48000, 16)));
+        AddPin(std::make_unique<Offering>(*this, u"Audio", PinDirection::Output,
+                                          MakePCMAudioType(2, 48000, 16)));
     }
     ~PinsOnly() override { RemoveAllPins(); }
 
@@ -98,7 +99,8 @@ TEST_F(GraphHelpers, RemovesEveryUnconnectedFilter) {
     AddNullRenderer(graph_, a);
     AddOverlayMixer(graph_, b, 1);
     AddOverlayMixer(graph_, c, 2);
-    EXPECT_EQ(Names(), (std::vector<std::u16string>{u"Null Renderer (V)", u"Overlay Mixer (V)", u"Overlay Mixer 2 (V)"}));
+    EXPECT_EQ(Names(), (std::vector<std::u16string>{u"Null Renderer (V)", u"Overlay Mixer (V)",
+                                                    u"Overlay Mixer 2 (V)"}));
     EXPECT_TRUE(FindOverlayMixer(&graph_, b));
     RemoveUnconnectedFilters(graph_);
     EXPECT_TRUE(graph_.EnumFilters().empty());
@@ -218,7 +220,8 @@ TEST(GraphFiles, TellsWindowsMediaFilesByTheirHeader) {
     test::TempDir folder;
     const std::string asf = folder.Path() + "/clip.wmv";
     const std::string other = folder.Path() + "/clip.mpg";
-    test::WriteFile(asf, std::string("\x30\x26\xB2\x75\x8E\x66\xCF\x11\xA6\xD9\x00\xAA\x00\x62\xCE\x6C rest", 21));
+    test::WriteFile(asf,
+                    std::string("\x30\x26\xB2\x75\x8E\x66\xCF\x11\xA6\xD9\x00\xAA\x00\x62\xCE\x6C rest", 21));
     test::WriteFile(other, std::string("\x00\x00\x01\xBA", 4));
     EXPECT_TRUE(IsWindowsMediaFile(asf));
     EXPECT_FALSE(IsWindowsMediaFile(other));

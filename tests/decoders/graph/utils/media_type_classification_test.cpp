@@ -26,7 +26,8 @@ TEST(ClassifyMediaType, KnowsKindsByMajorTypeAndSubtype) {
     const Row rows[] = {
         {MediaTypes::kVideo, Subtypes::kDVStandard, false, MediaKindCode::DV},
         {MediaTypes::kVideo, Subtypes::kDVStandard, true, MediaKindCode::Video},
-        {MediaTypes::kVideo, Guid::FromFourCC(FileOrderFourCC("WMV2")), false, MediaKindCode::WindowsMediaVideo},
+        {MediaTypes::kVideo, Guid::FromFourCC(FileOrderFourCC("WMV2")), false,
+         MediaKindCode::WindowsMediaVideo},
         {MediaTypes::kVideo, Subtypes::kRGB32, false, MediaKindCode::Video},
         {MediaTypes::kInterleaved, Subtypes::kPCM, true, MediaKindCode::DV},
         {MediaTypes::kStream, Subtypes::kAvi, false, MediaKindCode::AVI},

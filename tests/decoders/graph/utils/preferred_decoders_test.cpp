@@ -23,7 +23,8 @@ class VendorFilter : public NullRenderer {};
 class Wrapper : public NullRenderer, public IDMOWrapperFilter {
 public:
     Status Init(const Guid& object, const Guid& category) override {
-        return object == Classes::kDolbyDecoderObject && category == Classes::kAudioDecoderObjects ? kOk : kFail;
+        return object == Classes::kDolbyDecoderObject && category == Classes::kAudioDecoderObjects ? kOk
+                                                                                                   : kFail;
     }
 };
 
@@ -35,7 +36,8 @@ public:
 class PreferredDecoders : public ::testing::Test {
 protected:
     void Install(const Guid& class_id) {
-        catalog_.Register({class_id, u"", FilterCategory::ByClassOnly, [] { return std::make_shared<VendorFilter>(); }});
+        catalog_.Register(
+            {class_id, u"", FilterCategory::ByClassOnly, [] { return std::make_shared<VendorFilter>(); }});
     }
     void InstallDerozir() {
         for (const auto& id : {Classes::kDerozirMPEGSplitter, Classes::kDerozirMPEGVideoDecoder,
@@ -58,8 +60,9 @@ protected:
 TEST_F(PreferredDecoders, TheDefaultRequestLoadsTheDerozirFiltersOnceAndTheDolbyDecoder) {
     InstallDerozir();
     AddPreferredDecoders(graph_, set_);
-    EXPECT_EQ(Names(), (std::vector<std::u16string>{u"Derozir MPEG Video Decoder (RAZE)", u"Derozir MPEG Audio Decoder (RAZE)",
-                                                    u"DMO DolbyDecoder (RAZE)", u"Derozir MPEG Splitter (RAZE)"}));
+    EXPECT_EQ(Names(), (std::vector<std::u16string>{
+                           u"Derozir MPEG Video Decoder (RAZE)", u"Derozir MPEG Audio Decoder (RAZE)",
+                           u"DMO DolbyDecoder (RAZE)", u"Derozir MPEG Splitter (RAZE)"}));
     EXPECT_TRUE(set_.UsesDerozirVideoDecoder());
     const auto splitter = set_.GetSplitter();
 
@@ -115,7 +118,8 @@ TEST_F(PreferredDecoders, AnUnknownDolbyKindStopsAfterTheRolesBeforeIt) {
 TEST_F(PreferredDecoders, ADivedezDecoderWithoutItsSettingsGivesWayToTheConsumerDecoder) {
     Install(Classes::kDivedezAudioDecoder);
     Install(Classes::kDidedAudioDecoderConsumerAC3);
-    DecoderRequest request{DecoderKind::kNone, DecoderKind::kDided, DecoderKind::kNone, DecoderKind::kNone, false};
+    DecoderRequest request{DecoderKind::kNone, DecoderKind::kDided, DecoderKind::kNone, DecoderKind::kNone,
+                           false};
     AddPreferredDecoders(graph_, set_, request);
     EXPECT_EQ(Names(), (std::vector<std::u16string>{u"Dided Audio Decoder (Consumer AC3) (RAZE)"}));
 
@@ -130,7 +134,8 @@ TEST_F(PreferredDecoders, TheRadadVideoDecoderHasItsOverlaySettingsSwitchedOffAn
     const std::string_view key = CRadadDecoderRegistry::kPath;
     const std::uint8_t one[4] = {1, 0, 0, 0};
     Registry::SetValue(Registry::Root::CurrentUser, key, "UseOverlayMixer", Registry::ValueType::DWord, one);
-    Registry::SetValue(Registry::Root::CurrentUser, key, "RADADSplitterOnly", Registry::ValueType::DWord, one);
+    Registry::SetValue(Registry::Root::CurrentUser, key, "RADADSplitterOnly", Registry::ValueType::DWord,
+                       one);
     {
         CRadadDecoderRegistry registry;
         registry.ConfigureForRadadSplitter();
@@ -150,8 +155,8 @@ TEST_F(PreferredDecoders, TheRadadVideoDecoderHasItsOverlaySettingsSwitchedOffAn
 
     // Through the loader: only the Radad filters are installed.
     for (const auto& id : {Classes::kRadadVideoDecoder, Classes::kRadadMPEGSplitter}) Install(id);
-    DecoderRequest request{DecoderKind::kAutomatic, DecoderKind::kNone, DecoderKind::kNone, DecoderKind::kAutomatic,
-                           false};
+    DecoderRequest request{DecoderKind::kAutomatic, DecoderKind::kNone, DecoderKind::kNone,
+                           DecoderKind::kAutomatic, false};
     AddPreferredDecoders(graph_, set_, request);
     EXPECT_EQ(set_.GetVideoDecoderName(), u"Radad Video Decoder (RAZE)");
     EXPECT_TRUE(ReadRegistryDWORD(Registry::Root::CurrentUser, key, "UseOverlayMixer", value));
