@@ -11,7 +11,12 @@ Status StreamingFilter::Pause() {
         StopStreaming();
         ended_ = false;
         thread_ = std::jthread([this](std::stop_token stop) {
-            Stream(stop);
+            try {
+                Stream(stop);
+            } catch (...) {
+                // Nothing may leave the thread: the graph stops on the failure instead.
+                if (auto* graph = Graph()) graph->NotifyEvent(EventCodes::kErrorAbort, kUnexpected, 0);
+            }
             ended_ = true;
             if (auto* graph = Graph()) graph->ReadinessChanged();
         });

@@ -24,6 +24,7 @@ public:
 protected:
     /// The thread's work: push samples, then the end of stream, until there are no more or `stop` is
     /// asked. A read failure sends `EventCodes::kStreamErrorStopped` to the graph before the end of stream.
+    /// An exception that it lets out stops the graph with `EventCodes::kErrorAbort`.
     virtual void Stream(std::stop_token stop) = 0;
 
     /// Joins the thread; for subclasses whose destructors must stop it before their members go.

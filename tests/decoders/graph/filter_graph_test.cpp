@@ -1,5 +1,7 @@
 #include "decoders/graph/filter_graph.h"
 
+#include <stdexcept>
+
 #include <gtest/gtest.h>
 
 #include "decoders/filters/engine_filters.h"
@@ -168,6 +170,24 @@ TEST_F(GraphTest, StoppingWakesARendererWaitingForItsTime) {
     ASSERT_EQ(graph_.Run(), kOk);
     EXPECT_EQ(graph_.Stop(), kOk);  // returns, with the streaming thread joined
     EXPECT_TRUE(source->IsStreamEnded());
+}
+
+TEST_F(GraphTest, AFailureThatLeavesAStreamingThreadStopsTheGraphOnIt) {
+    class Throwing : public TestSource {
+    public:
+        using TestSource::TestSource;
+
+    protected:
+        void Stream(std::stop_token) override { throw std::runtime_error("read failed"); }
+    };
+    auto source = std::make_shared<Throwing>(CodedVideoType(), 10);
+    graph_.AddFilter(source, u"Source");
+    graph_.Render(source->Output());
+    ASSERT_EQ(graph_.Run(), kOk);
+    std::int32_t code = 0;
+    EXPECT_EQ(graph_.WaitForCompletion(IMediaEvent::kInfinite, code), kOk);
+    EXPECT_EQ(code, EventCodes::kErrorAbort);
+    graph_.Stop();
 }
 
 TEST_F(GraphTest, CountsInFramesWhenItsSourcesCan) {
