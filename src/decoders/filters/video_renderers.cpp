@@ -60,8 +60,8 @@ VideoRendererBase::VideoRendererBase(const Guid& class_id) : RendererFilter(clas
     stream_alpha_.fill(1.0f);
 }
 
-VideoMixingRenderer9::VideoMixingRenderer9() : VideoRendererBase(Classes::kVideoMixingRenderer9) {}
-VideoMixingRenderer7::VideoMixingRenderer7() : VideoRendererBase(Classes::kVideoMixingRenderer7) {}
+VideoMixingRenderer9::VideoMixingRenderer9() : MixingRenderer(Classes::kVideoMixingRenderer9) {}
+VideoMixingRenderer7::VideoMixingRenderer7() : MixingRenderer(Classes::kVideoMixingRenderer7) {}
 VideoRenderer::VideoRenderer() : VideoRendererBase(Classes::kVideoRenderer) {}
 
 Status VideoRendererBase::CheckInputType(const MediaType& type) const {

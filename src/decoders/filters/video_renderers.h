@@ -78,36 +78,29 @@ private:
     std::optional<AlphaBitmap> bitmap_;
 };
 
-/// The video mixing renderer 9, which can mix and blend an alpha bitmap.
-class VideoMixingRenderer9 : public VideoRendererBase,
-                             public IVMRFilterConfig9,
-                             public IVMRMixerControl9,
-                             public IVMRMixerBitmap9 {
+/// A mixing renderer: the base's mixing and alpha bitmap, through the facets of its version.
+template <class Config, class Control, class Bitmap>
+class MixingRenderer : public VideoRendererBase, public Config, public Control, public Bitmap {
 public:
-    VideoMixingRenderer9();
-
     Status SetNumberOfStreams(std::uint32_t streams) override { return SetStreams(streams); }
     Status GetNumberOfStreams(std::uint32_t& streams) override { return GetStreams(streams); }
     Status SetAlpha(std::uint32_t stream, float alpha) override { return SetStreamAlpha(stream, alpha); }
     Status GetAlpha(std::uint32_t stream, float& alpha) override { return GetStreamAlpha(stream, alpha); }
     Status SetAlphaBitmap(const AlphaBitmap& bitmap) override { return SetBitmap(bitmap); }
     Status GetAlphaBitmapParameters(AlphaBitmap& bitmap) override { return GetBitmap(bitmap); }
+
+protected:
+    using VideoRendererBase::VideoRendererBase;
 };
 
-/// The video mixing renderer 7: the same, through the older facets.
-class VideoMixingRenderer7 : public VideoRendererBase,
-                             public IVMRFilterConfig,
-                             public IVMRMixerControl,
-                             public IVMRMixerBitmap {
+class VideoMixingRenderer9 : public MixingRenderer<IVMRFilterConfig9, IVMRMixerControl9, IVMRMixerBitmap9> {
+public:
+    VideoMixingRenderer9();
+};
+
+class VideoMixingRenderer7 : public MixingRenderer<IVMRFilterConfig, IVMRMixerControl, IVMRMixerBitmap> {
 public:
     VideoMixingRenderer7();
-
-    Status SetNumberOfStreams(std::uint32_t streams) override { return SetStreams(streams); }
-    Status GetNumberOfStreams(std::uint32_t& streams) override { return GetStreams(streams); }
-    Status SetAlpha(std::uint32_t stream, float alpha) override { return SetStreamAlpha(stream, alpha); }
-    Status GetAlpha(std::uint32_t stream, float& alpha) override { return GetStreamAlpha(stream, alpha); }
-    Status SetAlphaBitmap(const AlphaBitmap& bitmap) override { return SetBitmap(bitmap); }
-    Status GetAlphaBitmapParameters(AlphaBitmap& bitmap) override { return GetBitmap(bitmap); }
 };
 
 /// The plain video renderer, which automatic building ends a video stream with.

@@ -19,7 +19,7 @@ namespace {
 class HandSource : public Filter {
 public:
     explicit HandSource(MediaType type) : Filter(Guid::Parse("{00000000-7E57-0000-0000-000000000020}")) {
-        output_ = &AddPin(std::make_unique<OutputPin>(*this, std::move(type)));
+        output_ = &AddPin(std::make_unique<testing::FixedTypeOutputPin>(*this, std::move(type)));
     }
     ~HandSource() override { RemoveAllPins(); }
 
@@ -33,18 +33,6 @@ public:
     }
 
 private:
-    class OutputPin : public Pin {
-    public:
-        OutputPin(HandSource& owner, MediaType type)
-            : Pin(owner, u"Output", PinDirection::Output), type_(std::move(type)) {}
-        std::vector<MediaType> MediaTypes() const override { return {type_}; }
-        Status CheckMediaType(const MediaType& type) const override {
-            return type == type_ ? kOk : kTypeNotAccepted;
-        }
-
-    private:
-        MediaType type_;
-    };
     Pin* output_ = nullptr;
 };
 

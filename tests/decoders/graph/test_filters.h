@@ -22,6 +22,20 @@ inline constexpr ReferenceTime kFrameTime = 400'000;  // 25 frames a second
 inline constexpr std::int32_t kWidth = 4;
 inline constexpr std::int32_t kHeight = 2;
 
+/// An output that offers one type and takes only it.
+class FixedTypeOutputPin : public Pin {
+public:
+    FixedTypeOutputPin(Filter& owner, MediaType type)
+        : Pin(owner, u"Output", PinDirection::Output), type_(std::move(type)) {}
+    std::vector<MediaType> MediaTypes() const override { return {type_}; }
+    Status CheckMediaType(const MediaType& type) const override {
+        return type == type_ ? kOk : kTypeNotAccepted;
+    }
+
+private:
+    MediaType type_;
+};
+
 /// The coded pictures of the test source, which only the test decoder takes.
 inline MediaType CodedVideoType() {
     auto type = MakeRGBVideoType(kWidth, kHeight, 32, kFrameTime);
@@ -34,7 +48,7 @@ inline MediaType CodedVideoType() {
 class TestSource : public StreamingFilter, public IMediaSeeking {
 public:
     TestSource(MediaType type, std::int64_t frames) : StreamingFilter(kTestSource), frames_(frames) {
-        AddPin(std::make_unique<OutputPin>(*this, std::move(type)));
+        AddPin(std::make_unique<FixedTypeOutputPin>(*this, std::move(type)));
     }
     ~TestSource() override {
         StopStreaming();
@@ -114,19 +128,6 @@ protected:
     }
 
 private:
-    class OutputPin : public Pin {
-    public:
-        OutputPin(TestSource& owner, MediaType type)
-            : Pin(owner, u"Output", PinDirection::Output), type_(std::move(type)) {}
-        std::vector<MediaType> MediaTypes() const override { return {type_}; }
-        Status CheckMediaType(const MediaType& type) const override {
-            return type == type_ ? kOk : kTypeNotAccepted;
-        }
-
-    private:
-        MediaType type_;
-    };
-
     const std::int64_t frames_;
     Guid format_ = TimeFormats::kMediaTime;
     ReferenceTime start_ = 0;

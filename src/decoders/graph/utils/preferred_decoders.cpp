@@ -1,5 +1,9 @@
 #include "decoders/graph/utils/preferred_decoders.h"
 
+#include <algorithm>
+#include <optional>
+#include <vector>
+
 #include "core/errors/decoding_messages.h"
 #include "core/errors/qk_x.h"
 #include "decoders/graph/filter_catalog.h"
@@ -72,14 +76,6 @@ std::shared_ptr<Filter> CreatePreferred(const FilterGraph& graph, const Preferre
     return filter;
 }
 
-// Loads the candidates in order until one loads; false when none does.
-bool LoadFirst(FilterGraph& graph, PreferredDecoderSet& set,
-               std::initializer_list<PreferredFilter> candidates) {
-    for (const PreferredFilter candidate : candidates)
-        if (LoadPreferredFilter(graph, set, candidate)) return true;
-    return false;
-}
-
 void RequireLoaded(bool loaded, const DecoderRequest& request) {
     if (!loaded && request.required) QK_X::Throw(msg::kPreferredDecoderNotLoaded);
 }
@@ -97,105 +93,77 @@ bool LoadDivedezAudioIfConfigurable(FilterGraph& graph, PreferredDecoderSet& set
     return false;
 }
 
-bool LoadDidedAudioChoice(FilterGraph& graph, PreferredDecoderSet& set) {
-    return LoadPreferredFilter(graph, set, PreferredFilter::DidedAudioDecoderProAC3) ||
-           LoadDivedezAudioIfConfigurable(graph, set) ||
-           LoadFirst(
-               graph, set,
-               {PreferredFilter::DidedAudioDecoderConsumerAC3, PreferredFilter::DidedAudioDecoderNoAC3});
+std::optional<PreferredFilter> LoadDidedAudioChoice(FilterGraph& graph, PreferredDecoderSet& set) {
+    if (LoadPreferredFilter(graph, set, PreferredFilter::DidedAudioDecoderProAC3))
+        return PreferredFilter::DidedAudioDecoderProAC3;
+    if (LoadDivedezAudioIfConfigurable(graph, set)) return PreferredFilter::DivedezAudioDecoder;
+    for (const auto candidate :
+         {PreferredFilter::DidedAudioDecoderConsumerAC3, PreferredFilter::DidedAudioDecoderNoAC3})
+        if (LoadPreferredFilter(graph, set, candidate)) return candidate;
+    return std::nullopt;
 }
 
-// Each answers whether it loaded the Radad filter of its role.
-bool LoadVideoDecoder(FilterGraph& graph, PreferredDecoderSet& set, const DecoderRequest& request) {
-    bool loaded = false;
-    bool radad = false;
-    switch (request.videoKind) {
-        case DecoderKind::kAutomatic:
-            loaded = LoadPreferredFilter(graph, set, PreferredFilter::DidedVideoDecoder);
-            if (!loaded) radad = loaded = LoadPreferredFilter(graph, set, PreferredFilter::RadadVideoDecoder);
-            break;
-        case DecoderKind::kRadad:
-            radad = loaded = LoadPreferredFilter(graph, set, PreferredFilter::RadadVideoDecoder);
-            break;
-        case DecoderKind::kDided:
-            loaded = LoadPreferredFilter(graph, set, PreferredFilter::DidedVideoDecoder);
-            break;
-        case DecoderKind::kDivedez:
-            loaded = LoadPreferredFilter(graph, set, PreferredFilter::DivedezVideoDecoder);
-            break;
-        case DecoderKind::kPlatform:
-        case DecoderKind::kNone: return false;
-        case DecoderKind::kDerozir:
-            loaded = LoadPreferredFilter(graph, set, PreferredFilter::DerozirVideoDecoder);
-            break;
-        default: ThrowUnknownKind();
-    }
-    RequireLoaded(loaded, request);
-    return radad;
-}
+// What a kind of a role tries, in order. The Dided audio choice, when it is asked for, comes first.
+struct Trial {
+    std::int32_t kind;
+    std::vector<PreferredFilter> candidates;
+    bool didedAudioChoiceFirst = false;
+};
 
-void LoadAudioDecoder(FilterGraph& graph, PreferredDecoderSet& set, const DecoderRequest& request) {
-    bool loaded = false;
-    switch (request.audioKind) {
-        case DecoderKind::kAutomatic:
-            loaded = LoadDidedAudioChoice(graph, set) ||
-                     LoadFirst(graph, set,
-                               {PreferredFilter::DivedezAudioDecoder, PreferredFilter::RadadAudioDecoder});
-            break;
-        case DecoderKind::kRadad:
-            loaded = LoadPreferredFilter(graph, set, PreferredFilter::RadadAudioDecoder);
-            break;
-        case DecoderKind::kDided: loaded = LoadDidedAudioChoice(graph, set); break;
-        case DecoderKind::kDivedez:
-            loaded = LoadPreferredFilter(graph, set, PreferredFilter::DivedezAudioDecoder);
-            break;
-        case DecoderKind::kPlatform:
-        case DecoderKind::kNone: return;
-        case DecoderKind::kDerozir:
-            loaded = LoadPreferredFilter(graph, set, PreferredFilter::DerozirAudioDecoder);
-            break;
-        default: ThrowUnknownKind();
-    }
-    RequireLoaded(loaded, request);
-}
+using enum PreferredFilter;
 
-void LoadDolbyDecoder(FilterGraph& graph, PreferredDecoderSet& set, const DecoderRequest& request) {
-    switch (request.dolbyKind) {
-        case DecoderKind::kPlatform:
-        case DecoderKind::kNone: return;
-        case DecoderKind::kDerozir:
-            RequireLoaded(LoadPreferredFilter(graph, set, PreferredFilter::DolbyDecoder), request);
-            return;
-        default: ThrowUnknownKind();
-    }
-}
+const std::vector<Trial> kVideoTrials = {
+    {DecoderKind::kAutomatic, {DidedVideoDecoder, RadadVideoDecoder}},
+    {DecoderKind::kRadad, {RadadVideoDecoder}},
+    {DecoderKind::kDided, {DidedVideoDecoder}},
+    {DecoderKind::kDivedez, {DivedezVideoDecoder}},
+    {DecoderKind::kPlatform, {}},
+    {DecoderKind::kNone, {}},
+    {DecoderKind::kDerozir, {DerozirVideoDecoder}},
+};
 
-bool LoadSplitter(FilterGraph& graph, PreferredDecoderSet& set, const DecoderRequest& request) {
-    bool loaded = false;
-    bool radad = false;
-    switch (request.splitterKind) {
-        case DecoderKind::kAutomatic:
-            loaded = LoadPreferredFilter(graph, set, PreferredFilter::DivedezSplitter);
-            if (!loaded) radad = loaded = LoadPreferredFilter(graph, set, PreferredFilter::RadadSplitter);
-            break;
-        case DecoderKind::kRadad:
-            radad = loaded = LoadPreferredFilter(graph, set, PreferredFilter::RadadSplitter);
-            break;
-        case DecoderKind::kDided:
-        case DecoderKind::kDivedez:
-            loaded = LoadPreferredFilter(graph, set, PreferredFilter::DivedezSplitter);
-            break;
-        case DecoderKind::kPlatform:
-            loaded = LoadPreferredFilter(graph, set, PreferredFilter::PlatformMPEG2Splitter);
-            break;
-        case DecoderKind::kNone: return false;
-        case DecoderKind::kDerozir:
-            loaded = LoadPreferredFilter(graph, set, PreferredFilter::DerozirSplitter);
-            break;
-        default: ThrowUnknownKind();
-    }
-    RequireLoaded(loaded, request);
-    return radad;
+const std::vector<Trial> kAudioTrials = {
+    {DecoderKind::kAutomatic, {DivedezAudioDecoder, RadadAudioDecoder}, true},
+    {DecoderKind::kRadad, {RadadAudioDecoder}},
+    {DecoderKind::kDided, {}, true},
+    {DecoderKind::kDivedez, {DivedezAudioDecoder}},
+    {DecoderKind::kPlatform, {}},
+    {DecoderKind::kNone, {}},
+    {DecoderKind::kDerozir, {DerozirAudioDecoder}},
+};
+
+const std::vector<Trial> kDolbyTrials = {
+    {DecoderKind::kPlatform, {}},
+    {DecoderKind::kNone, {}},
+    {DecoderKind::kDerozir, {DolbyDecoder}},
+};
+
+const std::vector<Trial> kSplitterTrials = {
+    {DecoderKind::kAutomatic, {DivedezSplitter, RadadSplitter}},
+    {DecoderKind::kRadad, {RadadSplitter}},
+    {DecoderKind::kDided, {DivedezSplitter}},
+    {DecoderKind::kDivedez, {DivedezSplitter}},
+    {DecoderKind::kPlatform, {PlatformMPEG2Splitter}},
+    {DecoderKind::kNone, {}},
+    {DecoderKind::kDerozir, {DerozirSplitter}},
+};
+
+// Loads a role by its kind; answers the filter loaded, if any.
+std::optional<PreferredFilter> RunTrial(FilterGraph& graph, PreferredDecoderSet& set,
+                                        const std::vector<Trial>& trials, std::int32_t kind,
+                                        const DecoderRequest& request) {
+    const auto trial =
+        std::find_if(trials.begin(), trials.end(), [&](const Trial& t) { return t.kind == kind; });
+    if (trial == trials.end()) ThrowUnknownKind();
+    if (trial->candidates.empty() && !trial->didedAudioChoiceFirst) return std::nullopt;
+
+    std::optional<PreferredFilter> loaded;
+    if (trial->didedAudioChoiceFirst) loaded = LoadDidedAudioChoice(graph, set);
+    for (auto candidate = trial->candidates.begin(); !loaded && candidate != trial->candidates.end();
+         ++candidate)
+        if (LoadPreferredFilter(graph, set, *candidate)) loaded = *candidate;
+    RequireLoaded(loaded.has_value(), request);
+    return loaded;
 }
 
 }  // namespace
@@ -250,14 +218,14 @@ void AddPreferredDecoders(FilterGraph& graph, PreferredDecoderSet& set, const De
     for (const Slot slot : {Slot::Video, Slot::Audio, Slot::Dolby, Slot::Splitter})
         set.SlotFilter(slot).reset();
 
-    const bool radad_video = LoadVideoDecoder(graph, set, request);
-    LoadAudioDecoder(graph, set, request);
-    LoadDolbyDecoder(graph, set, request);
-    const bool radad_splitter = LoadSplitter(graph, set, request);
+    const auto video = RunTrial(graph, set, kVideoTrials, request.videoKind, request);
+    RunTrial(graph, set, kAudioTrials, request.audioKind, request);
+    RunTrial(graph, set, kDolbyTrials, request.dolbyKind, request);
+    const auto splitter = RunTrial(graph, set, kSplitterTrials, request.splitterKind, request);
 
-    if (!radad_video) return;
+    if (video != PreferredFilter::RadadVideoDecoder) return;
     auto& registry = CRadadDecoderRegistry::Instance();
-    if (radad_splitter)
+    if (splitter == PreferredFilter::RadadSplitter)
         registry.ConfigureForRadadSplitter();
     else
         registry.ConfigureForOtherSplitter();
