@@ -84,6 +84,16 @@ void WriteVideoInfoFields(std::span<std::uint8_t> bytes, const FrameRect& source
     WriteI64(bytes, kAvgTimePerFrameOffset, time_per_frame);
 }
 
+// The fields that both video-info layouts begin with.
+template <class Record>
+void ReadVideoInfoFields(std::span<const std::uint8_t> block, Record& record) {
+    record.source = ReadRect(block, kSourceOffset);
+    record.target = ReadRect(block, kTargetOffset);
+    record.bitRate = ReadU32(block, kBitRateOffset);
+    record.bitErrorRate = ReadU32(block, kBitErrorRateOffset);
+    record.avgTimePerFrame = ReadI64(block, kAvgTimePerFrameOffset);
+}
+
 void AppendSequenceHeader(std::vector<std::uint8_t>& block, std::size_t length_offset,
                           const std::vector<std::uint8_t>& header) {
     WriteU32(block, length_offset, static_cast<std::uint32_t>(header.size()));
@@ -190,11 +200,7 @@ std::optional<BitmapInfoHeader> ReadBitmapInfoHeader(std::span<const std::uint8_
 std::optional<VideoInfoHeader> ReadVideoInfoHeader(std::span<const std::uint8_t> block) {
     if (block.size() < VideoInfoHeader::kSize) return std::nullopt;
     VideoInfoHeader record;
-    record.source = ReadRect(block, kSourceOffset);
-    record.target = ReadRect(block, kTargetOffset);
-    record.bitRate = ReadU32(block, kBitRateOffset);
-    record.bitErrorRate = ReadU32(block, kBitErrorRateOffset);
-    record.avgTimePerFrame = ReadI64(block, kAvgTimePerFrameOffset);
+    ReadVideoInfoFields(block, record);
     record.bitmap = ReadBitmapHeaderAt(block, VideoInfoHeader::kBitmapHeaderOffset);
     return record;
 }
@@ -202,11 +208,7 @@ std::optional<VideoInfoHeader> ReadVideoInfoHeader(std::span<const std::uint8_t>
 std::optional<VideoInfoHeader2> ReadVideoInfoHeader2(std::span<const std::uint8_t> block) {
     if (block.size() < VideoInfoHeader2::kSize) return std::nullopt;
     VideoInfoHeader2 record;
-    record.source = ReadRect(block, kSourceOffset);
-    record.target = ReadRect(block, kTargetOffset);
-    record.bitRate = ReadU32(block, kBitRateOffset);
-    record.bitErrorRate = ReadU32(block, kBitErrorRateOffset);
-    record.avgTimePerFrame = ReadI64(block, kAvgTimePerFrameOffset);
+    ReadVideoInfoFields(block, record);
     record.interlaceFlags = ReadU32(block, kInterlaceFlagsOffset);
     record.copyProtectFlags = ReadU32(block, kCopyProtectFlagsOffset);
     record.pictAspectRatioX = ReadU32(block, kAspectXOffset);
