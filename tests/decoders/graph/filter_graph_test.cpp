@@ -66,6 +66,16 @@ TEST_F(GraphTest, RenderPutsADecoderFromTheCatalogueBeforeANewVideoRenderer) {
     EXPECT_EQ(width, testing::kWidth);
 }
 
+TEST_F(GraphTest, ConnectPutsADecoderBetweenPinsThatDoNotAgree) {
+    auto source = AddSource(CodedVideoType());
+    auto renderer = std::make_shared<VideoRenderer>();
+    graph_.AddFilter(renderer, u"Renderer");
+    EXPECT_EQ(graph_.ConnectDirect(source->Output(), renderer->Input()), kNoAcceptableTypes);
+    EXPECT_EQ(graph_.Connect(source->Output(), renderer->Input()), kOk);
+    EXPECT_EQ(FilterNames(), (std::vector<std::u16string>{u"Source", u"Renderer", u"Test Decoder"}));
+    EXPECT_EQ(graph_.Connect(source->Output(), renderer->Input()), kAlreadyConnected);
+}
+
 TEST_F(GraphTest, RenderEndsAtAGrabberOfTheGraphBeforeTheRenderer) {
     auto source = AddSource(MakeRGBVideoType(testing::kWidth, testing::kHeight, 32, kFrameTime));
     auto grabber = std::make_shared<SampleGrabber>();
