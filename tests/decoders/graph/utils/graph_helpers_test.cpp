@@ -1,5 +1,6 @@
 #include "decoders/graph/utils/graph_helpers.h"
 
+#include <cstdlib>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -246,8 +247,17 @@ TEST(GraphFiles, DumpsAGraphBesideItsMediumOnlyWhenSwitchedOn) {
     Registry::SetValue(Registry::Root::LocalMachine, "SOFTWARE\\Dided\\Testing", "DumpGraphs",
                        Registry::ValueType::DWord, on);
     DumpGraph(graph, medium);
-    Registry::DeleteKey(Registry::Root::LocalMachine, "SOFTWARE\\Dided");
     EXPECT_NE(test::ReadTextFile(folder / "clip.grf").find("\"Null Renderer (V)\""), std::string::npos);
+
+    // Beside a medium in a folder that is not there, the dump goes to the temporary folder.
+    test::TempDir temporary;
+    const char* before = std::getenv("TMPDIR");
+    const std::string saved = before ? before : "";
+    setenv("TMPDIR", temporary.Path().c_str(), 1);
+    DumpGraph(graph, folder / "gone/other.mpg");
+    before ? setenv("TMPDIR", saved.c_str(), 1) : unsetenv("TMPDIR");
+    Registry::DeleteKey(Registry::Root::LocalMachine, "SOFTWARE\\Dided");
+    EXPECT_TRUE(std::filesystem::exists(temporary / "other.grf"));
 }
 
 }  // namespace
