@@ -28,11 +28,12 @@ std::vector<Pin*> FreePins(const Filter& filter, PinDirection direction) {
 
 bool HasFreeInput(const Filter& filter) { return !FreePins(filter, PinDirection::Input).empty(); }
 
-bool IsConnectedRenderer(const Filter& filter) {
-    if (!filter.IsRenderer()) return false;
+bool IsConnectedAnywhere(const Filter& filter) {
     const auto pins = filter.Pins();
     return std::any_of(pins.begin(), pins.end(), [](const Pin* pin) { return pin->IsConnected(); });
 }
+
+bool IsConnectedRenderer(const Filter& filter) { return filter.IsRenderer() && IsConnectedAnywhere(filter); }
 
 }  // namespace
 
@@ -229,9 +230,10 @@ Status FilterGraph::RenderFile(const std::string& path) {
     std::shared_ptr<Filter> source;
     if (const Status status = AddSourceFilter(path, {}, source); Failed(status)) return status;
     const Status status = RenderOutputs(*source, 0);
-    if (Failed(status) || FreePins(*source, PinDirection::Output).size() == source->Pins().size()) {
+    // A source without outputs has rendered nothing either.
+    if (Failed(status) || !IsConnectedAnywhere(*source)) {
         RemoveFilter(*source);
-        return Failed(status) ? status : kCannotRender;
+        return kCannotRender;
     }
     return status;
 }
