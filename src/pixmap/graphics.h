@@ -58,16 +58,16 @@ enum class TextRenderingHint : std::int32_t {
 class Graphics;
 
 /// A picture converted once to the format of the pixmap it is drawn into, so that it can be drawn there
-/// again and again without converting. Pixels that the target cannot show blended are already resolved.
+/// again and again without converting. A picture with alpha keeps it, and is laid over the target by it.
 class CachedBitmap {
 public:
-    /// Null when the source or the target is empty.
+    /// Without pixels, and with the status that says why, when the area holds no pixel of the source.
     static std::unique_ptr<CachedBitmap> Create(const PIPixmap& source, const PiRect& area,
                                                 const Graphics& target);
     ~CachedBitmap();
 
     PiSize GetSize() const;
-    const PIPixmap& GetPixels() const { return *pixels_; }
+    const PIPixmap* GetPixels() const { return pixels_.get(); }
 
     /// The status of the conversion: Ok, or why there is nothing to draw.
     GraphicsStatus GetLastStatus() const { return status_; }

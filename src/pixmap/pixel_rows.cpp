@@ -15,6 +15,9 @@ void ReadPixelRow(const PIPixmap& pixmap, std::int32_t row, std::int32_t first_c
         case Bgr24:
             for (PixelColor& color : colors) color = LoadBgr(line + 3 * column++);
             break;
+        case Bgrx32:
+            for (PixelColor& color : colors) color = LoadBgr(line + 4 * column++);
+            break;
         default:
             for (PixelColor& color : colors) color = pixmap.GetRGB(row, column++);
     }
@@ -30,6 +33,10 @@ void WritePixelRow(PIPixmap& pixmap, std::int32_t row, std::int32_t first_column
             break;
         case Bgr24:
             for (const PixelColor color : colors) StoreBgr(line + 3 * column++, color);
+            break;
+        case Bgrx32:
+            for (const PixelColor color : colors)
+                StoreBgra(line + 4 * column++, color.WithAlpha(PixelColor::kOpaque));
             break;
         default:
             for (const PixelColor color : colors) pixmap.SetRGB(row, column++, color);

@@ -7,6 +7,7 @@
 
 #include "pixmap/pixel_rows.h"
 #include "pixmap/pixmap.h"
+#include "pixmap/win_pixmap.h"
 
 namespace {
 
@@ -36,10 +37,13 @@ std::optional<Kernel> KernelFor(InterpolationQuality quality) {
 /// One direction of an area, and the part of it that lies within its pixmap.
 struct Extent {
     Extent(std::int32_t origin, std::int32_t size, std::int32_t pixmap_size)
+        : Extent(origin, size, 0, pixmap_size) {}
+    /// Only the part from `low` to `high` may be used.
+    Extent(std::int32_t origin, std::int32_t size, std::int32_t low, std::int32_t high)
         : start(origin),
           length(size),
-          first(std::max(origin, 0)),
-          end(static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{origin} + size, pixmap_size))) {}
+          first(std::max(origin, low)),
+          end(static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{origin} + size, high))) {}
 
     double start;
     double length;
@@ -143,10 +147,12 @@ public:
           source_(source),
           options_(options),
           same_size_(to.GetSize() == from.GetSize()),
-          columns_(MapAxis({to.x, to.width, target.GetWidth()}, {from.x, from.width, source.GetWidth()},
-                           options.quality)),
-          lines_(MapAxis({to.y, to.height, target.GetHeight()}, {from.y, from.height, source.GetHeight()},
-                         options.quality)) {}
+          columns_(MapAxis(
+              TargetExtent(to.x, to.width, target.GetWidth(), options.clip, &PiRect::x, &PiRect::width),
+              {from.x, from.width, source.GetWidth()}, options.quality)),
+          lines_(MapAxis(
+              TargetExtent(to.y, to.height, target.GetHeight(), options.clip, &PiRect::y, &PiRect::height),
+              {from.y, from.height, source.GetHeight()}, options.quality)) {}
 
     void Run() {
         if (columns_.empty() || lines_.empty()) return;
@@ -165,6 +171,15 @@ public:
 
 private:
     using Line = std::vector<Sample>;
+
+    static Extent TargetExtent(std::int32_t origin, std::int32_t size, std::int32_t pixmap_size,
+                               const std::optional<PiRect>& clip, std::int32_t PiRect::*position,
+                               std::int32_t PiRect::*extent) {
+        if (!clip) return {origin, size, pixmap_size};
+        const std::int64_t clip_end = std::int64_t{(*clip).*position} + (*clip).*extent;
+        return {origin, size, std::max((*clip).*position, 0),
+                static_cast<std::int32_t>(std::min<std::int64_t>(clip_end, pixmap_size))};
+    }
     using Image = std::vector<Line>;
 
     std::int32_t SourceRow(std::int32_t y) const {
@@ -237,9 +252,59 @@ private:
     std::vector<Taps> lines_;
 };
 
+bool SwapsAxes(SourceTurn turn) {
+    return turn == SourceTurn::QuarterClockwise || turn == SourceTurn::QuarterCounterClockwise;
+}
+
+/// Where the pixel (x, y) of an area of the given size goes when the area is turned.
+PiPoint TurnedPlace(SourceTurn turn, std::int32_t x, std::int32_t y, PiSize size) {
+    const std::int32_t right = size.width - 1;
+    const std::int32_t bottom = size.height - 1;
+    switch (turn) {
+        case SourceTurn::QuarterClockwise: return {bottom - y, x};
+        case SourceTurn::HalfTurn: return {right - x, bottom - y};
+        case SourceTurn::QuarterCounterClockwise: return {y, right - x};
+        case SourceTurn::MirrorLeftRight: return {right - x, y};
+        case SourceTurn::MirrorTopBottom: return {x, bottom - y};
+        default: return {x, y};
+    }
+}
+
+/// The area of the source, turned, as straight-alpha 32-bit pixels: an exact rearrangement.
+WinPIPixmap Turned(const PIPixmap& source, const PiRect& area, SourceTurn turn, bool flip_source) {
+    const PiSize size = area.GetSize();
+    WinPIPixmap turned(SwapsAxes(turn) ? size.height : size.width, SwapsAxes(turn) ? size.width : size.height,
+                       32);
+    const PixLock source_lock(source);
+    std::vector<PixelColor> line(size.width);
+    for (std::int32_t y = 0; y < size.height; ++y) {
+        const std::int32_t picture_line = area.y + y;
+        const std::int32_t row =
+            source.RowOfLine(flip_source ? source.GetHeight() - 1 - picture_line : picture_line);
+        ReadPixelRow(source, row, area.x, line);
+        for (std::int32_t x = 0; x < size.width; ++x) {
+            const PiPoint place = TurnedPlace(turn, x, y, size);
+            StoreBgra(turned.GetScanLine(turned.RowOfLine(place.y)) + 4 * place.x, line[x]);
+        }
+    }
+    return turned;
+}
+
 }  // namespace
 
 void StretchPixels(PIPixmap& target, const PIPixmap& source, const PiRect& to, const PiRect& from,
                    const StretchOptions& options) {
-    if (!to.IsEmpty() && !from.IsEmpty()) Stretcher(target, source, to, from, options).Run();
+    if (to.IsEmpty() || from.IsEmpty()) return;
+    if (options.turn == SourceTurn::None) {
+        Stretcher(target, source, to, from, options).Run();
+        return;
+    }
+    PiRect inside = from;
+    inside.ClipTo(source.GetBounds());
+    if (inside.IsEmpty()) return;
+    const WinPIPixmap turned = Turned(source, inside, options.turn, options.flip_source);
+    StretchOptions straight = options;
+    straight.turn = SourceTurn::None;
+    straight.flip_source = false;
+    Stretcher(target, turned, to, turned.GetBounds(), straight).Run();
 }
