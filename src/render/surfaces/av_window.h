@@ -45,7 +45,7 @@ public:
 private:
     static WindowSystem::Result Procedure(WindowSystem::WindowHandle window, std::uint32_t message,
                                           WindowSystem::WParam wparam, WindowSystem::LParam lparam);
-    void Paint();
+    void Paint(WindowSystem::WindowHandle window);
 
     WindowSystem::WindowHandle window_ = WindowSystem::kNoWindow;
     bool owns_window_ = true;
