@@ -55,9 +55,9 @@ public:
     virtual void ConvertPixmapColorFormat(const PIPixmap& source, PIPixmap& destination, int depth,
                                           std::uint32_t color_count, PaletteList* palette) const;
 
-    /// Width x height 32-bit pixels, row 0 first. With an empty `destination`, or one too small, it
-    /// answers false and sets `size` to what it needs, except that the null destination answers true.
-    virtual bool CopyPixelsAs32Bit(const PIPixmap& pixmap, std::uint8_t* destination,
+    /// Width x height 32-bit pixels, row 0 first. With an empty `destination` it answers true and sets
+    /// `size` to the bytes it needs; with one too small, false and the same.
+    virtual bool CopyPixelsAs32Bit(const PIPixmap& pixmap, std::span<std::uint8_t> destination,
                                    std::uint32_t& size) const;
 };
 
