@@ -64,6 +64,7 @@ AVWindow* AVWindow::FromHandle(WindowHandle window) {
 
 void AVWindow::Paint(WindowHandle window) {
     WinGDIPIPixmap* device = BeginPaint(window);
+    if (device != nullptr) PaintBackground(*device);
     if (paint_callback_ != nullptr && device != nullptr) paint_callback_(callback_context_, *device);
     EndPaint(window);
 }

@@ -5,7 +5,9 @@
 
 #include "render/surfaces/window_system.h"
 
+namespace DirectShow {
 class FilterGraph;
+}
 class WinGDIPIPixmap;
 
 /// A window of the engine's class "AVWindow", inside a host's window: it paints through a callback that its
@@ -42,6 +44,10 @@ public:
     /// The window behind a handle; null for a handle that names none.
     static AVWindow* FromHandle(WindowSystem::WindowHandle window);
 
+protected:
+    /// Draws what belongs under the owner's painting; nothing by default.
+    virtual void PaintBackground(WinGDIPIPixmap& /*device*/) {}
+
 private:
     static WindowSystem::Result Procedure(WindowSystem::WindowHandle window, std::uint32_t message,
                                           WindowSystem::WParam wparam, WindowSystem::LParam lparam);
@@ -55,15 +61,16 @@ private:
 };
 
 /// An `AVWindow` that hosts the video of a filter graph: the graph's video window becomes its child, and
-/// follows its visibility and place. The graph posts its events to it as `kGraphNotify`. A failed call of
-/// the graph throws the graph's error.
+/// follows its visibility and place, and its latest picture is painted into the client pixmap. The graph
+/// posts its events to it as `kGraphNotify`. A graph without a video window, or without the native video's
+/// placement, skips what needs them; any other failure of the graph throws its error.
 class DSWindow : public AVWindow {
 public:
     static constexpr std::uint32_t kGraphNotify = WindowSystem::kUser + 99;
 
     /// A null graph throws the assertion error.
-    DSWindow(std::shared_ptr<FilterGraph> graph, WindowSystem::WindowHandle parent, std::int32_t top,
-             std::int32_t left, std::int32_t width, std::int32_t height, bool visible);
+    DSWindow(std::shared_ptr<DirectShow::FilterGraph> graph, WindowSystem::WindowHandle parent,
+             std::int32_t top, std::int32_t left, std::int32_t width, std::int32_t height, bool visible);
     ~DSWindow() override;
 
     /// Whether the window is shown, or else the graph's video window is. Asking turns the video window's
@@ -72,8 +79,11 @@ public:
     void Show(bool show) override;
     void Move(std::int32_t top, std::int32_t left, std::int32_t width, std::int32_t height) override;
 
+protected:
+    void PaintBackground(WinGDIPIPixmap& device) override;
+
 private:
     void AttachVideo();
 
-    std::shared_ptr<FilterGraph> graph_;
+    std::shared_ptr<DirectShow::FilterGraph> graph_;
 };

@@ -3,6 +3,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "pixmap/graphics.h"
@@ -45,6 +46,12 @@ Table& TheTable() {
     return table;
 }
 
+/// Graphs post their events from their own threads; a procedure may call back into the table.
+std::recursive_mutex& TableLock() {
+    static std::recursive_mutex lock;
+    return lock;
+}
+
 Window* Find(WindowHandle window) {
     auto& windows = TheTable().windows;
     const auto found = windows.find(window);
@@ -79,6 +86,7 @@ LParam PackPoint(std::int16_t x, std::int16_t y) {
 }
 
 std::uint32_t RegisterClass(const WindowClass& window_class) {
+    const std::lock_guard lock(TableLock());
     Table& table = TheTable();
     if (window_class.name.empty() || window_class.procedure == nullptr ||
         table.classes.contains(window_class.name))
@@ -89,12 +97,19 @@ std::uint32_t RegisterClass(const WindowClass& window_class) {
     return atom;
 }
 
-bool IsClassRegistered(std::string_view name) { return TheTable().classes.contains(name); }
+bool IsClassRegistered(std::string_view name) {
+    const std::lock_guard lock(TableLock());
+    return TheTable().classes.contains(name);
+}
 
-int CountClassRegistrations() { return TheTable().registrations; }
+int CountClassRegistrations() {
+    const std::lock_guard lock(TableLock());
+    return TheTable().registrations;
+}
 
 WindowHandle CreateWindow(std::string_view class_name, std::uint32_t style, const PiRect& rect,
                           WindowHandle parent, void* creation) {
+    const std::lock_guard lock(TableLock());
     Table& table = TheTable();
     if (!table.classes.contains(class_name) || (parent != kNoWindow && Find(parent) == nullptr))
         return kNoWindow;
@@ -114,6 +129,7 @@ WindowHandle CreateWindow(std::string_view class_name, std::uint32_t style, cons
 }
 
 bool DestroyWindow(WindowHandle window) {
+    const std::lock_guard lock(TableLock());
     Table& table = TheTable();
     if (Find(window) == nullptr) return false;
     std::vector<WindowHandle> children;
@@ -127,9 +143,13 @@ bool DestroyWindow(WindowHandle window) {
     return true;
 }
 
-bool IsWindow(WindowHandle window) { return Find(window) != nullptr; }
+bool IsWindow(WindowHandle window) {
+    const std::lock_guard lock(TableLock());
+    return Find(window) != nullptr;
+}
 
 Result SendMessage(WindowHandle window, std::uint32_t message, WParam wparam, LParam lparam) {
+    const std::lock_guard lock(TableLock());
     const Window* target = Find(window);
     const Registered* registered = target != nullptr ? ClassOf(*target) : nullptr;
     if (registered == nullptr) return 0;
@@ -137,6 +157,7 @@ Result SendMessage(WindowHandle window, std::uint32_t message, WParam wparam, LP
 }
 
 bool PostMessage(WindowHandle window, std::uint32_t message, WParam wparam, LParam lparam) {
+    const std::lock_guard lock(TableLock());
     Window* target = Find(window);
     if (target == nullptr) return false;
     target->posted.push_back({window, message, wparam, lparam});
@@ -144,6 +165,7 @@ bool PostMessage(WindowHandle window, std::uint32_t message, WParam wparam, LPar
 }
 
 std::optional<Message> TakeMessage(WindowHandle window) {
+    const std::lock_guard lock(TableLock());
     Window* target = Find(window);
     if (target == nullptr || target->posted.empty()) return std::nullopt;
     const Message message = target->posted.front();
@@ -152,6 +174,7 @@ std::optional<Message> TakeMessage(WindowHandle window) {
 }
 
 Result DefWindowProc(WindowHandle window, std::uint32_t message, WParam, LParam) {
+    const std::lock_guard lock(TableLock());
     switch (message) {
         case kNonClientCreate: return 1;
         case kPaint:
@@ -166,6 +189,7 @@ Result DefWindowProc(WindowHandle window, std::uint32_t message, WParam, LParam)
 }
 
 bool ShowWindow(WindowHandle window, ShowCommand command) {
+    const std::lock_guard lock(TableLock());
     Window* target = Find(window);
     if (target == nullptr) return false;
     const bool was_visible = (target->style & kVisible) != 0;
@@ -178,6 +202,7 @@ bool ShowWindow(WindowHandle window, ShowCommand command) {
 }
 
 bool IsWindowVisible(WindowHandle window) {
+    const std::lock_guard lock(TableLock());
     const Window* target = Find(window);
     if (target == nullptr) return false;
     for (; target != nullptr; target = Find(target->parent)) {
@@ -188,6 +213,7 @@ bool IsWindowVisible(WindowHandle window) {
 
 bool MoveWindow(WindowHandle window, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
                 bool repaint) {
+    const std::lock_guard lock(TableLock());
     Window* target = Find(window);
     if (target == nullptr) return false;
     const PiRect rect({x, y}, {width, height});
@@ -204,62 +230,77 @@ bool MoveWindow(WindowHandle window, std::int32_t x, std::int32_t y, std::int32_
 void AdjustWindowRectEx(PiRect&, std::uint32_t, bool, std::uint32_t) {}
 
 PiRect GetWindowRect(WindowHandle window) {
+    const std::lock_guard lock(TableLock());
     const Window* target = Find(window);
     return target != nullptr ? target->rect : PiRect();
 }
 
 PiRect GetClientRect(WindowHandle window) {
+    const std::lock_guard lock(TableLock());
     const Window* target = Find(window);
     return target != nullptr ? PiRect({0, 0}, target->rect.GetSize()) : PiRect();
 }
 
 WindowHandle GetParent(WindowHandle window) {
+    const std::lock_guard lock(TableLock());
     const Window* target = Find(window);
     return target != nullptr ? target->parent : kNoWindow;
 }
 
 std::uint32_t GetStyle(WindowHandle window) {
+    const std::lock_guard lock(TableLock());
     const Window* target = Find(window);
     return target != nullptr ? target->style : 0;
 }
 
 WindowHandle SetFocus(WindowHandle window) {
+    const std::lock_guard lock(TableLock());
     Table& table = TheTable();
     const WindowHandle previous = table.focus;
     if (window == kNoWindow || Find(window) != nullptr) table.focus = window;
     return previous;
 }
 
-WindowHandle GetFocus() { return TheTable().focus; }
+WindowHandle GetFocus() {
+    const std::lock_guard lock(TableLock());
+    return TheTable().focus;
+}
 
 void SetUserData(WindowHandle window, std::intptr_t data) {
+    const std::lock_guard lock(TableLock());
     if (Window* target = Find(window)) target->user_data = data;
 }
 
 std::intptr_t GetUserData(WindowHandle window) {
+    const std::lock_guard lock(TableLock());
     const Window* target = Find(window);
     return target != nullptr ? target->user_data : 0;
 }
 
 WinGDIPIPixmap* GetClientPixmap(WindowHandle window) {
+    const std::lock_guard lock(TableLock());
     const Window* target = Find(window);
     return target != nullptr ? target->client.get() : nullptr;
 }
 
 void InvalidateWindow(WindowHandle window) {
+    const std::lock_guard lock(TableLock());
     if (Window* target = Find(window)) target->needs_paint = true;
 }
 
 bool NeedsPaint(WindowHandle window) {
+    const std::lock_guard lock(TableLock());
     const Window* target = Find(window);
     return target != nullptr && target->needs_paint;
 }
 
 void UpdateWindow(WindowHandle window) {
+    const std::lock_guard lock(TableLock());
     if (NeedsPaint(window)) SendMessage(window, kPaint, 0, 0);
 }
 
 WinGDIPIPixmap* BeginPaint(WindowHandle window) {
+    const std::lock_guard lock(TableLock());
     Window* target = Find(window);
     if (target == nullptr) return nullptr;
     if (target->needs_paint) SendMessage(window, kEraseBackground, 0, 0);
@@ -268,6 +309,7 @@ WinGDIPIPixmap* BeginPaint(WindowHandle window) {
 }
 
 void EndPaint(WindowHandle window) {
+    const std::lock_guard lock(TableLock());
     if (Window* target = Find(window)) target->needs_paint = false;
 }
 
