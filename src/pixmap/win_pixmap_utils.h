@@ -2,12 +2,14 @@
 
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <span>
 
 #include "pixmap/pixel_color.h"
 #include "pixmap/pixmap_utils.h"
 
 class PIPixmap;
+class PixmapGLContext;
 
 /// One colour of a palette, and how many pixels use it. Entry k of a list is colour-table index k.
 struct PaletteColor {
@@ -59,6 +61,21 @@ public:
     /// `size` to the bytes it needs; with one too small, false and the same.
     virtual bool CopyPixelsAs32Bit(const PIPixmap& pixmap, std::span<std::uint8_t> destination,
                                    std::uint32_t& size) const;
+
+    // OpenGL drawing into a pixmap, or into a window's client pixmap, which is its device. Each answers
+    // whether the context is current, and hands out the device and the context, which the caller gives
+    // back to the matching `Post...`. What fails is reported to the diagnostic output.
+
+    virtual bool PreOpenGLDrawToPixmap(PIPixmap& pixmap, PIPixmap*& device,
+                                       std::unique_ptr<PixmapGLContext>& context) const;
+    /// Leaves no context current and puts the drawing into the pixmap.
+    virtual bool PostOpenGLDrawToPixmap(PIPixmap& pixmap, PIPixmap* device,
+                                        std::unique_ptr<PixmapGLContext> context) const;
+    /// False when the window has no client pixmap.
+    virtual bool PreOpenGLDrawToWindow(PIPixmap* window_device, PIPixmap*& device,
+                                       std::unique_ptr<PixmapGLContext>& context) const;
+    virtual bool PostOpenGLDrawToWindow(PIPixmap* window_device, PIPixmap* device,
+                                        std::unique_ptr<PixmapGLContext> context) const;
 };
 
 /// The largest population standard deviation of red, green or blue over the picture, truncated: how much
