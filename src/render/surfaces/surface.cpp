@@ -85,6 +85,26 @@ std::unique_ptr<std::uint8_t[]> CopyRows(std::span<const std::uint8_t> bits, con
     return copy;
 }
 
+/// The memory that a mode gives the rows; `owned` receives what the surface is to own. A mode outside the
+/// named ones gives none.
+std::uint8_t* MemoryFor(const Layout& layout, std::span<std::uint8_t> bits, MemoryMode mode,
+                        std::unique_ptr<std::uint8_t[]>& owned) {
+    switch (mode) {
+        case MemoryMode::Allocate:
+            owned = std::make_unique<std::uint8_t[]>(layout.Size());
+            return owned.get();
+        case MemoryMode::Copy: owned = CopyRows(bits, layout); return owned.get();
+        case MemoryMode::Adopt:
+            // Adopting needs the owning form of the memory.
+            ThrowInvalidUse();
+        case MemoryMode::Use:
+            if (layout.given_step != layout.aligned_step) QK_X::ThrowDVDErr(msg::kSurfaceUnimplemented);
+            if (bits.size() < layout.Size()) ThrowInvalidUse();
+            return bits.data();
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 int BitsPerPixel(SurfaceFormat format) {
@@ -122,52 +142,32 @@ BaseSurface::~BaseSurface() { BaseSurface::FreeBuffers(); }
 
 void BaseSurface::SetUp(std::int32_t width, std::int32_t height, SurfaceFormat format,
                         std::span<std::uint8_t> bits, std::int32_t row_step, MemoryMode mode) {
-    FreeBuffers();
+    // Everything is checked before the present memory is let go.
     const Layout layout = LayoutOf(width, height, BitsPerPixel(format), row_step);
-    format_ = format;
-    width_ = width;
-    height_ = layout.height;
-    row_step_ = layout.aligned_step;
-    bits_per_pixel_ = BitsPerPixel(format);
-    if (layout.Size() == 0) return;
-
-    switch (mode) {
-        case MemoryMode::Allocate:
-            owned_ = std::make_unique<std::uint8_t[]>(layout.Size());
-            Place(owned_.get());
-            break;
-        case MemoryMode::Copy:
-            owned_ = CopyRows(bits, layout);
-            Place(owned_.get());
-            break;
-        case MemoryMode::Adopt:
-            // Adopting needs the owning form of the memory.
-            ThrowInvalidUse();
-        case MemoryMode::Use:
-            if (layout.given_step != layout.aligned_step) QK_X::ThrowDVDErr(msg::kSurfaceUnimplemented);
-            if (bits.size() < layout.Size()) ThrowInvalidUse();
-            Place(bits.data());
-            break;
-    }
+    std::unique_ptr<std::uint8_t[]> owned;
+    std::uint8_t* memory = layout.Size() > 0 ? MemoryFor(layout, bits, mode, owned) : nullptr;
+    Keep(width, layout.height, layout.aligned_step, format, std::move(owned), memory);
 }
 
 void BaseSurface::SetUp(std::int32_t width, std::int32_t height, SurfaceFormat format,
                         std::unique_ptr<std::uint8_t[]> bits, std::size_t size, std::int32_t row_step) {
-    FreeBuffers();
     const Layout layout = LayoutOf(width, height, BitsPerPixel(format), row_step);
+    if (layout.Size() > 0 && (layout.given_step != layout.aligned_step || size < layout.Size()))
+        bits = CopyRows({bits.get(), size}, layout);
+    std::uint8_t* memory = layout.Size() > 0 ? bits.get() : nullptr;
+    Keep(width, layout.height, layout.aligned_step, format, std::move(bits), memory);
+}
+
+void BaseSurface::Keep(std::int32_t width, std::int32_t height, std::int32_t row_step, SurfaceFormat format,
+                       std::unique_ptr<std::uint8_t[]> owned, std::uint8_t* memory) {
+    FreeBuffers();
     format_ = format;
     width_ = width;
-    height_ = layout.height;
-    row_step_ = layout.aligned_step;
+    height_ = height;
+    row_step_ = row_step;
     bits_per_pixel_ = BitsPerPixel(format);
-    if (layout.Size() == 0) return;
-
-    if (layout.given_step == layout.aligned_step && size >= layout.Size()) {
-        owned_ = std::move(bits);
-    } else {
-        owned_ = CopyRows({bits.get(), size}, layout);
-    }
-    Place(owned_.get());
+    owned_ = std::move(owned);
+    if (memory != nullptr) Place(memory);
 }
 
 void BaseSurface::SetUpByDepth(std::int32_t width, std::int32_t height, int bits_per_pixel,

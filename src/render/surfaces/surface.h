@@ -59,6 +59,7 @@ public:
 
     /// A negative height means rows stored bottom first. `bits` is the caller's memory from its lowest
     /// address. Use throws -55001 when `row_step` is no multiple of four, and Adopt needs the owning form.
+    /// What throws leaves the surface as it was.
     virtual void SetUp(std::int32_t width, std::int32_t height, SurfaceFormat format,
                        std::span<std::uint8_t> bits, std::int32_t row_step, MemoryMode mode);
     /// Adopt: the surface owns `bits`, or a padded copy of its rows.
@@ -93,6 +94,9 @@ public:
     virtual std::size_t GetTotalBytes() const;
 
 protected:
+    /// Lets the present memory go and takes the new.
+    void Keep(std::int32_t width, std::int32_t height, std::int32_t row_step, SurfaceFormat format,
+              std::unique_ptr<std::uint8_t[]> owned, std::uint8_t* memory);
     void Place(std::uint8_t* memory);
 
     SurfaceFormat format_ = SurfaceFormat::None;

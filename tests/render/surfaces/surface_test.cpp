@@ -58,9 +58,14 @@ TEST(Surface, SettingUpAlignsTheRowStepAndKeepsTheRowOrder) {
 TEST(Surface, RefusesMemoryItCannotUse) {
     test::Bytes bits(2163 * 10);
     BaseSurface surface;
+    surface.SetUpByDepth(4, 4, 32, {}, 0, MemoryMode::Allocate);
+    std::uint8_t* const first_row = surface.GetRow(0);
     EXPECT_QK_X(surface.SetUpByDepth(721, 10, 24, bits, 2163, MemoryMode::Use), msg::kSurfaceUnimplemented);
     EXPECT_QK_X(surface.SetUpByDepth(721, 10, 24, bits, 2164, MemoryMode::Use), msg::kInvalidSurfaceUse);
     EXPECT_QK_X(surface.SetUpByDepth(721, 10, 24, bits, 2000, MemoryMode::Copy), msg::kInvalidSurfaceUse);
+    EXPECT_QK_X(surface.SetUpByDepth(721, 10, 24, bits, 2164, MemoryMode::Adopt), msg::kInvalidSurfaceUse);
+    EXPECT_EQ(surface.GetRow(0), first_row) << "a refused set-up leaves the surface as it was";
+    EXPECT_EQ(surface.GetWidth(), 4);
 
     surface.Unlock();
     EXPECT_FALSE(surface.IsLocked());
