@@ -138,6 +138,7 @@ std::int32_t WinGDIPIPixmap::OwnStride(std::int32_t width, int depth) {
 }
 
 void WinGDIPIPixmap::Adopt(std::unique_ptr<Bitmap> bitmap, std::unique_ptr<std::uint8_t[]> memory) {
+    ReleaseBitmap();
     bitmap_ = std::move(bitmap);
     own_memory_ = std::move(memory);
     top_row_first_ = bitmap_->GetStride() < 0;
@@ -148,13 +149,15 @@ void WinGDIPIPixmap::init(std::int32_t width, std::int32_t height, int depth, st
     const BitmapFormat format = FormatOfDepth(depth);
     Require(format != BitmapFormat::Undefined && width >= 0 && width <= PackedDibUtils::kLargestExtent &&
             std::abs(height) <= PackedDibUtils::kLargestExtent);
-    ReleaseBitmap();
     // A negative height keeps the memory bottom line first, as a pixmap re-made in its own orientation asks.
     if (height < 0) {
         height = -height;
         bits_bottom_up = !bits_bottom_up;
     }
-    if (width == 0 || height == 0) return;
+    if (width == 0 || height == 0) {
+        ReleaseBitmap();
+        return;
+    }
 
     const std::int32_t stride = OwnStride(width, depth);
     const std::size_t size = static_cast<std::size_t>(stride) * height;
@@ -211,9 +214,7 @@ void WinGDIPIPixmap::init(const BitmapInfo& header, std::span<std::uint8_t> bits
     };
 
     if (!bits.empty() && use_bits) {
-        std::unique_ptr<Bitmap> bitmap = over_bits();
-        ReleaseBitmap();
-        Adopt(std::move(bitmap), nullptr);
+        Adopt(over_bits(), nullptr);
         return;
     }
 
@@ -230,7 +231,6 @@ void WinGDIPIPixmap::init(const BitmapInfo& header, std::span<std::uint8_t> bits
         const WinGDIPIPixmap picture(over_bits());
         CopyPicture(made, picture);
     }
-    ReleaseBitmap();
     Adopt(std::move(made.bitmap_), std::move(made.own_memory_));
 }
 
@@ -256,9 +256,12 @@ void WinGDIPIPixmap::ReleaseImage() {
 bool WinGDIPIPixmap::Copy(const PIPixmap& source) {
     if (&source == this) return true;
     WinGDIPIPixmap made(source.GetWidth(), source.GetHeight(), source.GetDepth());
-    if (made.GetBitmap() != nullptr) CopyPicture(made, source);
-    ReleaseBitmap();
-    if (made.bitmap_) Adopt(std::move(made.bitmap_), std::move(made.own_memory_));
+    if (!made.bitmap_) {
+        ReleaseBitmap();
+        return true;
+    }
+    CopyPicture(made, source);
+    Adopt(std::move(made.bitmap_), std::move(made.own_memory_));
     return true;
 }
 
@@ -268,8 +271,10 @@ PiRect WinGDIPIPixmap::CropToRect(const PiRect& area) {
     if (clipped == GetBounds() || !bitmap_) return clipped;
 
     std::unique_ptr<Bitmap> part = clipped.IsEmpty() ? nullptr : bitmap_->Clone(clipped);
-    ReleaseBitmap();
-    if (part) Adopt(std::move(part), nullptr);
+    if (part)
+        Adopt(std::move(part), nullptr);
+    else
+        ReleaseBitmap();
     return clipped;
 }
 

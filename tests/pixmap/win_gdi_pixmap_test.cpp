@@ -92,6 +92,11 @@ TEST_F(GdiPixmap, DepthsAndFormats) {
         EXPECT_FALSE(pixmap.TopRowFirst());
     }
     EXPECT_QK_X(WinGDIPIPixmap(5, 2, 12), QK_X::kAssertionCode);
+    WinGDIPIPixmap kept(5, 2, 24);
+    test::Bytes short_bits(10);
+    EXPECT_QK_X(kept.Allocate(5, 2, 12), QK_X::kAssertionCode);
+    EXPECT_QK_X(WinGDIPIPixmap(5, 2, 24, short_bits), QK_X::kAssertionCode);
+    EXPECT_EQ(kept.GetDepth(), 24) << "a refused picture leaves the pixmap as it was";
     EXPECT_EQ(WinGDIPIPixmap(5, 2, nullptr).GetDepth(), 32);
 
     // The 32-bit layout without alpha, which only a header names, reads its fourth byte as opaque.
