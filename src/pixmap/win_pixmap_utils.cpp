@@ -77,10 +77,11 @@ void ForEachColor(const PIPixmap& pixmap, Visit visit) {
 /// The colours of a list, bucketed by a coarse grid, for finding the nearest of them fast.
 class ColorGrid {
 public:
-    static constexpr int kCells = 16;
+    static constexpr int kCells = 32;
     static constexpr int kCellSize = 256 / kCells;
 
-    explicit ColorGrid(const std::vector<const PaletteColor*>& colors) : colors_(colors) {}
+    explicit ColorGrid(const std::vector<const PaletteColor*>& colors)
+        : colors_(colors), cells_(kCells * kCells * kCells) {}
 
     void Insert(std::size_t index) { cells_[CellOf(*colors_[index])].push_back(index); }
 
@@ -126,7 +127,7 @@ private:
     }
 
     const std::vector<const PaletteColor*>& colors_;
-    std::array<std::vector<std::size_t>, kCells * kCells * kCells> cells_;
+    std::vector<std::vector<std::size_t>> cells_;
 };
 
 /// Finds palette entries for pixels, remembering the last colour asked for.
