@@ -46,11 +46,14 @@ Table& TheTable() {
     return table;
 }
 
-/// Graphs post their events from their own threads; a procedure may call back into the table.
-std::recursive_mutex& TableLock() {
-    static std::recursive_mutex lock;
+/// Graphs post their events from their own threads. No procedure runs under the lock, so that what it
+/// waits for may post.
+std::mutex& TableLock() {
+    static std::mutex lock;
     return lock;
 }
+
+using Guard = std::lock_guard<std::mutex>;
 
 Window* Find(WindowHandle window) {
     auto& windows = TheTable().windows;
@@ -86,7 +89,7 @@ LParam PackPoint(std::int16_t x, std::int16_t y) {
 }
 
 std::uint32_t RegisterClass(const WindowClass& window_class) {
-    const std::lock_guard lock(TableLock());
+    const Guard lock(TableLock());
     Table& table = TheTable();
     if (window_class.name.empty() || window_class.procedure == nullptr ||
         table.classes.contains(window_class.name))
@@ -98,66 +101,76 @@ std::uint32_t RegisterClass(const WindowClass& window_class) {
 }
 
 bool IsClassRegistered(std::string_view name) {
-    const std::lock_guard lock(TableLock());
+    const Guard lock(TableLock());
     return TheTable().classes.contains(name);
 }
 
 int CountClassRegistrations() {
-    const std::lock_guard lock(TableLock());
+    const Guard lock(TableLock());
     return TheTable().registrations;
 }
 
 WindowHandle CreateWindow(std::string_view class_name, std::uint32_t style, const PiRect& rect,
                           WindowHandle parent, void* creation) {
-    const std::lock_guard lock(TableLock());
-    Table& table = TheTable();
-    if (!table.classes.contains(class_name) || (parent != kNoWindow && Find(parent) == nullptr))
-        return kNoWindow;
-
-    const WindowHandle handle = table.next_handle++;
-    Window& window = table.windows[handle];
-    window.class_name = std::string(class_name);
-    window.style = style;
-    window.parent = parent;
-    window.rect = rect;
-    MakeClient(window);
+    WindowHandle handle = kNoWindow;
+    {
+        const Guard lock(TableLock());
+        Table& table = TheTable();
+        if (!table.classes.contains(class_name) || (parent != kNoWindow && Find(parent) == nullptr))
+            return kNoWindow;
+        handle = table.next_handle++;
+        Window& window = table.windows[handle];
+        window.class_name = std::string(class_name);
+        window.style = style;
+        window.parent = parent;
+        window.rect = rect;
+        MakeClient(window);
+    }
     if (SendMessage(handle, kNonClientCreate, 0, reinterpret_cast<LParam>(creation)) == 0) {
-        table.windows.erase(handle);
+        const Guard lock(TableLock());
+        TheTable().windows.erase(handle);
         return kNoWindow;
     }
     return handle;
 }
 
 bool DestroyWindow(WindowHandle window) {
-    const std::lock_guard lock(TableLock());
-    Table& table = TheTable();
-    if (Find(window) == nullptr) return false;
     std::vector<WindowHandle> children;
-    for (const auto& [handle, other] : table.windows) {
-        if (other.parent == window) children.push_back(handle);
+    {
+        const Guard lock(TableLock());
+        if (Find(window) == nullptr) return false;
+        for (const auto& [handle, other] : TheTable().windows) {
+            if (other.parent == window) children.push_back(handle);
+        }
     }
     for (const WindowHandle child : children) DestroyWindow(child);
     SendMessage(window, kNonClientDestroy, 0, 0);
+    const Guard lock(TableLock());
+    Table& table = TheTable();
     table.windows.erase(window);
     if (table.focus == window) table.focus = kNoWindow;
     return true;
 }
 
 bool IsWindow(WindowHandle window) {
-    const std::lock_guard lock(TableLock());
+    const Guard lock(TableLock());
     return Find(window) != nullptr;
 }
 
 Result SendMessage(WindowHandle window, std::uint32_t message, WParam wparam, LParam lparam) {
-    const std::lock_guard lock(TableLock());
-    const Window* target = Find(window);
-    const Registered* registered = target != nullptr ? ClassOf(*target) : nullptr;
-    if (registered == nullptr) return 0;
-    return registered->window_class.procedure(window, message, wparam, lparam);
+    WindowProcedure procedure = nullptr;
+    {
+        const Guard lock(TableLock());
+        const Window* target = Find(window);
+        const Registered* registered = target != nullptr ? ClassOf(*target) : nullptr;
+        if (registered == nullptr) return 0;
+        procedure = registered->window_class.procedure;
+    }
+    return procedure(window, message, wparam, lparam);
 }
 
 bool PostMessage(WindowHandle window, std::uint32_t message, WParam wparam, LParam lparam) {
-    const std::lock_guard lock(TableLock());
+    const Guard lock(TableLock());
     Window* target = Find(window);
     if (target == nullptr) return false;
     target->posted.push_back({window, message, wparam, lparam});
@@ -165,7 +178,7 @@ bool PostMessage(WindowHandle window, std::uint32_t message, WParam wparam, LPar
 }
 
 std::optional<Message> TakeMessage(WindowHandle window) {
-    const std::lock_guard lock(TableLock());
+    const Guard lock(TableLock());
     Window* target = Find(window);
     if (target == nullptr || target->posted.empty()) return std::nullopt;
     const Message message = target->posted.front();
@@ -174,22 +187,23 @@ std::optional<Message> TakeMessage(WindowHandle window) {
 }
 
 Result DefWindowProc(WindowHandle window, std::uint32_t message, WParam, LParam) {
-    const std::lock_guard lock(TableLock());
     switch (message) {
         case kNonClientCreate: return 1;
         case kPaint:
             BeginPaint(window);
             EndPaint(window);
             return 0;
-        case kEraseBackground:
+        case kEraseBackground: {
+            const Guard lock(TableLock());
             if (Window* target = Find(window)) FillClient(*target);
             return 1;
+        }
         default: return 0;
     }
 }
 
 bool ShowWindow(WindowHandle window, ShowCommand command) {
-    const std::lock_guard lock(TableLock());
+    const Guard lock(TableLock());
     Window* target = Find(window);
     if (target == nullptr) return false;
     const bool was_visible = (target->style & kVisible) != 0;
@@ -202,7 +216,7 @@ bool ShowWindow(WindowHandle window, ShowCommand command) {
 }
 
 bool IsWindowVisible(WindowHandle window) {
-    const std::lock_guard lock(TableLock());
+    const Guard lock(TableLock());
     const Window* target = Find(window);
     if (target == nullptr) return false;
     for (; target != nullptr; target = Find(target->parent)) {
@@ -213,16 +227,18 @@ bool IsWindowVisible(WindowHandle window) {
 
 bool MoveWindow(WindowHandle window, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
                 bool repaint) {
-    const std::lock_guard lock(TableLock());
-    Window* target = Find(window);
-    if (target == nullptr) return false;
-    const PiRect rect({x, y}, {width, height});
-    if (rect.GetSize() != target->rect.GetSize()) {
+    {
+        const Guard lock(TableLock());
+        Window* target = Find(window);
+        if (target == nullptr) return false;
+        const PiRect rect({x, y}, {width, height});
+        const bool resized = rect.GetSize() != target->rect.GetSize();
         target->rect = rect;
-        MakeClient(*target);
-        target->needs_paint = true;
+        if (resized) {
+            MakeClient(*target);
+            target->needs_paint = true;
+        }
     }
-    target->rect = rect;
     if (repaint) UpdateWindow(window);
     return true;
 }
@@ -230,31 +246,31 @@ bool MoveWindow(WindowHandle window, std::int32_t x, std::int32_t y, std::int32_
 void AdjustWindowRectEx(PiRect&, std::uint32_t, bool, std::uint32_t) {}
 
 PiRect GetWindowRect(WindowHandle window) {
-    const std::lock_guard lock(TableLock());
+    const Guard lock(TableLock());
     const Window* target = Find(window);
     return target != nullptr ? target->rect : PiRect();
 }
 
 PiRect GetClientRect(WindowHandle window) {
-    const std::lock_guard lock(TableLock());
+    const Guard lock(TableLock());
     const Window* target = Find(window);
     return target != nullptr ? PiRect({0, 0}, target->rect.GetSize()) : PiRect();
 }
 
 WindowHandle GetParent(WindowHandle window) {
-    const std::lock_guard lock(TableLock());
+    const Guard lock(TableLock());
     const Window* target = Find(window);
     return target != nullptr ? target->parent : kNoWindow;
 }
 
 std::uint32_t GetStyle(WindowHandle window) {
-    const std::lock_guard lock(TableLock());
+    const Guard lock(TableLock());
     const Window* target = Find(window);
     return target != nullptr ? target->style : 0;
 }
 
 WindowHandle SetFocus(WindowHandle window) {
-    const std::lock_guard lock(TableLock());
+    const Guard lock(TableLock());
     Table& table = TheTable();
     const WindowHandle previous = table.focus;
     if (window == kNoWindow || Find(window) != nullptr) table.focus = window;
@@ -262,54 +278,49 @@ WindowHandle SetFocus(WindowHandle window) {
 }
 
 WindowHandle GetFocus() {
-    const std::lock_guard lock(TableLock());
+    const Guard lock(TableLock());
     return TheTable().focus;
 }
 
 void SetUserData(WindowHandle window, std::intptr_t data) {
-    const std::lock_guard lock(TableLock());
+    const Guard lock(TableLock());
     if (Window* target = Find(window)) target->user_data = data;
 }
 
 std::intptr_t GetUserData(WindowHandle window) {
-    const std::lock_guard lock(TableLock());
+    const Guard lock(TableLock());
     const Window* target = Find(window);
     return target != nullptr ? target->user_data : 0;
 }
 
 WinGDIPIPixmap* GetClientPixmap(WindowHandle window) {
-    const std::lock_guard lock(TableLock());
+    const Guard lock(TableLock());
     const Window* target = Find(window);
     return target != nullptr ? target->client.get() : nullptr;
 }
 
 void InvalidateWindow(WindowHandle window) {
-    const std::lock_guard lock(TableLock());
+    const Guard lock(TableLock());
     if (Window* target = Find(window)) target->needs_paint = true;
 }
 
 bool NeedsPaint(WindowHandle window) {
-    const std::lock_guard lock(TableLock());
+    const Guard lock(TableLock());
     const Window* target = Find(window);
     return target != nullptr && target->needs_paint;
 }
 
 void UpdateWindow(WindowHandle window) {
-    const std::lock_guard lock(TableLock());
     if (NeedsPaint(window)) SendMessage(window, kPaint, 0, 0);
 }
 
 WinGDIPIPixmap* BeginPaint(WindowHandle window) {
-    const std::lock_guard lock(TableLock());
-    Window* target = Find(window);
-    if (target == nullptr) return nullptr;
-    if (target->needs_paint) SendMessage(window, kEraseBackground, 0, 0);
-    target = Find(window);
-    return target != nullptr ? target->client.get() : nullptr;
+    if (NeedsPaint(window)) SendMessage(window, kEraseBackground, 0, 0);
+    return GetClientPixmap(window);
 }
 
 void EndPaint(WindowHandle window) {
-    const std::lock_guard lock(TableLock());
+    const Guard lock(TableLock());
     if (Window* target = Find(window)) target->needs_paint = false;
 }
 

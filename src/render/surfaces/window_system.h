@@ -14,7 +14,8 @@ class WinGDIPIPixmap;
 /// messages posted to it. A host shows the client pixmaps and reads the queues. Windows have no borders, so
 /// a window's rectangle is its client area.
 ///
-/// Windows belong to the thread that made them; the table is not locked.
+/// Windows belong to the thread that made them, which runs their procedures; messages may be posted to them
+/// from any thread.
 namespace WindowSystem {
 
 /// Names a window; 0 names none.
