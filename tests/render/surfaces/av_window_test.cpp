@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "host_window.h"
 #include "pixmap/graphics.h"
 #include "pixmap/win_gdi_pixmap.h"
 #include "support/errors.h"
@@ -10,22 +11,8 @@ namespace {
 
 using namespace WindowSystem;
 
-/// The host's own window, which only takes what is posted to it.
-class HostWindow {
-public:
-    HostWindow() {
-        if (!IsClassRegistered("HostWindow")) RegisterClass({"HostWindow", 0, &DefWindowProc});
-        handle_ = CreateWindow("HostWindow", kVisible, PiRect({0, 0}, {720, 480}), kNoWindow, nullptr);
-    }
-    ~HostWindow() { DestroyWindow(handle_); }
-    WindowHandle Handle() const { return handle_; }
-
-private:
-    WindowHandle handle_ = kNoWindow;
-};
-
 TEST(AVWindow, IsAChildThatPostsItsMouseToItsParent) {
-    const HostWindow host;
+    const test::HostWindow host;
     AVWindow window(host.Handle(), 0, 0, 160, 120, true);
     EXPECT_EQ(GetParent(window.GetHandle()), host.Handle());
     EXPECT_EQ(GetStyle(window.GetHandle()), kChild | kVisible | kClipSiblings | kClipChildren);
@@ -46,7 +33,7 @@ TEST(AVWindow, IsAChildThatPostsItsMouseToItsParent) {
 }
 
 TEST(AVWindow, MovesShowsAndRegistersItsClassOnce) {
-    const HostWindow host;
+    const test::HostWindow host;
     AVWindow first(host.Handle(), 0, 0, 16, 16, false);
     const int registrations = CountClassRegistrations();
     AVWindow second(host.Handle(), 0, 0, 16, 16, false);
@@ -68,7 +55,7 @@ TEST(AVWindow, MovesShowsAndRegistersItsClassOnce) {
 }
 
 TEST(AVWindow, PaintsThroughItsCallbackIntoTheClientPixmap) {
-    const HostWindow host;
+    const test::HostWindow host;
     AVWindow window(host.Handle(), 0, 0, 8, 4, true);
     UpdateWindow(window.GetHandle());
     EXPECT_FALSE(NeedsPaint(window.GetHandle())) << "painting without a callback validates the window";

@@ -6,6 +6,7 @@
 #include "decoders/graph/filter.h"
 #include "decoders/graph/filter_graph.h"
 #include "decoders/graph/graph_error.h"
+#include "host_window.h"
 #include "pixmap/win_gdi_pixmap.h"
 #include "render/surfaces/av_window.h"
 #include "support/errors.h"
@@ -92,19 +93,6 @@ public:
     ds::Status GetDestinationPosition(ds::PixelRect&) override { return Note("GetDestinationPosition"); }
 };
 
-class HostWindow {
-public:
-    HostWindow() {
-        if (!IsClassRegistered("VideoHost")) RegisterClass({"VideoHost", 0, &DefWindowProc});
-        handle_ = CreateWindow("VideoHost", kVisible, PiRect({0, 0}, {720, 480}), kNoWindow, nullptr);
-    }
-    ~HostWindow() { DestroyWindow(handle_); }
-    WindowHandle Handle() const { return handle_; }
-
-private:
-    WindowHandle handle_ = kNoWindow;
-};
-
 template <class Renderer>
 std::shared_ptr<ds::FilterGraph> GraphWith(std::shared_ptr<Renderer> renderer) {
     auto graph = std::make_shared<ds::FilterGraph>();
@@ -113,7 +101,7 @@ std::shared_ptr<ds::FilterGraph> GraphWith(std::shared_ptr<Renderer> renderer) {
 }
 
 TEST(DSWindow, AttachesTheGraphsVideoWindowToItself) {
-    const HostWindow host;
+    const test::HostWindow host;
     std::vector<std::string> calls;
     auto renderer = std::make_shared<RecordingVideo>(calls);
     DSWindow window(GraphWith(renderer), host.Handle(), 10, 20, 320, 240, true);
@@ -134,7 +122,7 @@ TEST(DSWindow, AttachesTheGraphsVideoWindowToItself) {
 }
 
 TEST(DSWindow, AttachesWithoutTheNativeVideosPlacement) {
-    const HostWindow host;
+    const test::HostWindow host;
     std::vector<std::string> calls;
     DSWindow window(GraphWith(std::make_shared<RecordingVideoWindow>(calls)), host.Handle(), 0, 0, 64, 48,
                     false);
@@ -148,7 +136,7 @@ TEST(DSWindow, AttachesWithoutTheNativeVideosPlacement) {
 }
 
 TEST(DSWindow, ThrowsTheGraphsFailuresButSkipsWhatItLacks) {
-    const HostWindow host;
+    const test::HostWindow host;
     std::vector<std::string> calls;
     auto renderer = std::make_shared<RecordingVideo>(calls);
     renderer->failing = "SetWindowStyle";
@@ -168,7 +156,7 @@ TEST(DSWindow, ThrowsTheGraphsFailuresButSkipsWhatItLacks) {
 }
 
 TEST(DSWindow, TakesTheGraphsEventsAndPaintsItsPicture) {
-    const HostWindow host;
+    const test::HostWindow host;
     std::vector<std::string> calls;
     auto renderer = std::make_shared<RecordingVideo>(calls);
     auto graph = GraphWith(renderer);
