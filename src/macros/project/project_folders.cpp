@@ -1,5 +1,6 @@
 #include "macros/project/project_folders.h"
 
+#include "project/root/project_folder_names.h"
 #include "project/root/zr_editor.h"
 #include "storage/files/file_utilities.h"
 #include "storage/files/private_folder.h"
@@ -22,7 +23,7 @@ FileSpec CreatedPrivately(const FileSpec& folder) {
 
 }  // namespace
 
-FileSpec GetSourceDirectory(const FileSpec& folder) { return folder.Lookup("Sources"); }
+FileSpec GetSourceDirectory(const FileSpec& folder) { return folder.Lookup(project_folder::kSources); }
 FileSpec LookupSourceDirectory(const ZREditor& project) {
     return GetSourceDirectory(project.GetWorkingDirectory());
 }
@@ -50,7 +51,7 @@ FileSpec GetTempDirectory(const ZREditor& project) {
 }
 
 FileSpec GetTranscodesDirectory(const ZREditor& project) {
-    return Created(GetTempDirectory(project).Lookup("Transcodes"));
+    return Created(GetTempDirectory(project).Lookup(project_folder::kTranscodes));
 }
 
 FileSpec GetTempBuildsDirectory(const ZREditor& project) {

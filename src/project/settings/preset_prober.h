@@ -15,6 +15,8 @@ struct PresetSummary {
         std::uint32_t min = 0;
         std::uint32_t mean = 0;
         std::uint32_t max = 0;
+
+        bool operator==(const Bitrates&) const = default;
     };
 
     struct Picture {

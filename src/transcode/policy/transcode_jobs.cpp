@@ -1,0 +1,34 @@
+#include "transcode/policy/transcode_jobs.h"
+
+#include <algorithm>
+
+#include "project/root/project_folder_names.h"
+#include "project/root/zr_editor.h"
+#include "storage/files/file_utilities.h"
+
+namespace TranscodeUtilities {
+
+void ForEachEncodedEntry(TranscodeJobMap& jobs,
+                         const std::function<void(TranscodeJobMap::iterator first,
+                                                  TranscodeJobMap::iterator last)>& encode_entry) {
+    for (auto first = jobs.begin(); first != jobs.end();) {
+        const std::string& name = first->first.sf_name;
+        const auto last =
+            std::find_if(first, jobs.end(), [&](const auto& job) { return job.first.sf_name != name; });
+        const bool is_selected = std::any_of(first, last, [](const auto& job) { return job.second.encode; });
+        if (is_selected) {
+            std::for_each(first, last, [](auto& job) { job.second.encode = true; });
+            encode_entry(first, last);
+        }
+        first = last;
+    }
+}
+
+FileSpec MakeTranscodesFolder(const ZREditor& project) {
+    const FileSpec folder =
+        project.GetWorkingDirectory().Lookup(project_folder::kSources).Lookup(project_folder::kTranscodes);
+    if (!folder.Exists()) FileUtilities::CreateDirectoryHierarchy(folder.FullPath());
+    return folder;
+}
+
+}  // namespace TranscodeUtilities

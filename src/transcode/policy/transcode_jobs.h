@@ -1,0 +1,56 @@
+#pragma once
+
+#include <compare>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/media/stream_class.h"
+#include "storage/files/file_spec.h"
+
+class ZREditor;
+
+// The work of a transcode run: one job for each stream of a session-file entry, and what became of it.
+namespace TranscodeUtilities {
+
+/// A stream of an entry. All the jobs of one entry lie together in the map.
+struct TranscodeJobKey {
+    std::string sf_name;
+    std::uint32_t stream_id = 0;
+
+    auto operator<=>(const TranscodeJobKey&) const = default;
+};
+
+/// A chapter that the transcoded stream must be able to start at.
+struct ChapterMark {
+    double time = 0;  ///< Seconds into the stream.
+    std::u16string name;
+
+    auto operator<=>(const ChapterMark&) const = default;
+};
+
+struct TranscodeJob {
+    /// The entry that holds the result; for a revert, the entry that the stream was transcoded from.
+    std::string result_sf_name;
+    std::uint32_t result_stream_id = 0;
+    Stream::eStreamClassType result_class_type{};
+    std::vector<ChapterMark> chapter_marks;  ///< In order, none twice.
+    bool encode = false;                     ///< The stream is to be, or was, encoded.
+    bool revert = false;                     ///< The key's stream is to be replaced by the result.
+    bool still = false;                      ///< The stream is video, but not motion video.
+};
+
+using TranscodeJobMap = std::map<TranscodeJobKey, TranscodeJob>;
+
+/// Calls `encode_entry` with the jobs of each entry of which some stream is to be encoded, in the map's
+/// order, after marking every job of that entry for encoding: an entry is transcoded whole.
+void ForEachEncodedEntry(
+    TranscodeJobMap& jobs,
+    const std::function<void(TranscodeJobMap::iterator first, TranscodeJobMap::iterator last)>& encode_entry);
+
+/// The folder beside the project in which the results of whole-stream runs lie, created when missing.
+FileSpec MakeTranscodesFolder(const ZREditor& project);
+
+}  // namespace TranscodeUtilities
