@@ -1,0 +1,221 @@
+#include "transcode/plugin_encoder/plugin_encoder_filter.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "core/errors/qk_x.h"
+#include "storage/rtstream/exact_transfer.h"
+#include "storage/rtstream/rt_stream.h"
+
+namespace DidedPipes {
+namespace {
+
+using namespace plugin_encoder;
+
+// The engine's codes of the family.
+constexpr std::int32_t kUnitNotAvailable = -7;
+constexpr std::int32_t kStreamTypeUnsupported = -15;
+
+constexpr std::uint32_t kInstance = 1;
+
+[[noreturn]] void ThrowStatus(std::uint32_t status) { QK_X::ThrowDVDErr(static_cast<std::int32_t>(status)); }
+
+template <class Record>
+std::span<std::uint8_t> BytesOf(Record& record) {
+    return {reinterpret_cast<std::uint8_t*>(&record), sizeof(Record)};
+}
+
+OpenRecord OpenRecordOf(std::uint32_t stream_type) {
+    OpenRecord record;
+    record.stream_type = stream_type;
+    return record;
+}
+
+}  // namespace
+
+std::int32_t PluginEncoderFilter::TranslateStatus(std::int32_t status) {
+    switch (status) {
+        case 0: return 0;
+        case -1: return -12;
+        case -2: return -10;
+        case -3: return -11;
+        default: return -8;
+    }
+}
+
+void PluginEncoderFilter::Call(std::uint32_t operation, std::uint32_t argument, std::uintptr_t data) const {
+    if (!callback_) QK_X::ThrowQKErr(QK_X::kAssertionCode, "The plug-in encoder has no callback");
+    const std::uint32_t status = callback_(instance_, operation, argument, data);
+    if (status != 0) ThrowStatus(status);
+}
+
+StreamState PluginEncoderFilter::Poll(std::uint32_t operation) const {
+    StreamState state;
+    Call(operation, 0, &state);
+    if (const std::int32_t code = TranslateStatus(state.status)) QK_X::ThrowDVDErr(code);
+    return state;
+}
+
+void PluginEncoderFilter::Move(std::uint32_t operation, std::span<std::uint8_t> bytes) const {
+    const Transfer transfer{.bytes = bytes.data(), .length = static_cast<std::uint32_t>(bytes.size())};
+    Call(operation, 0, &transfer);
+}
+
+PluginEncoderFilterSync::PluginEncoderFilterSync()
+    : dynamic_input_(this), output_(this), header_output_(this) {}
+
+void PluginEncoderFilterSync::Prepare() {
+    OpenInput();
+    const OpenRecord plain = OpenRecordOf(kPlainStream);
+    if (dynamic_input_.IsConnected()) Call(kOpenDynamicParams, 0, &plain);
+    if (output_.IsConnected()) Call(kOpenOutput, 0, &plain);
+    if (header_output_.IsConnected()) Call(kOpenHeaders, 0, &plain);
+    Call(kPrepare, kPictureStream, nullptr);
+}
+
+std::int64_t PluginEncoderFilterSync::Process(OpenTickler tickler, std::int64_t count) {
+    MoveDynamicParams();
+    const std::int64_t fed = FeedInput(tickler, count);
+    MoveHeaders(false);
+    MoveOutput();
+    return fed;
+}
+
+void PluginEncoderFilterSync::HandInput(const PluginPictureDescriptor& picture) const {
+    Call(kPicture, 0, &picture);
+}
+
+void PluginEncoderFilterSync::HandSecondInput(std::uint32_t argument, std::uintptr_t data) const {
+    Call(kSecondInput, argument, data);
+}
+
+void PluginEncoderFilterSync::MoveDynamicParams() {
+    DynamicParams* params = dynamic_input_.GetConnection();
+    if (!params) return;
+    for (StreamState state = PollDynamicParams();
+         !params->empty() && state.available > sizeof(HostDynamicParam); state = PollDynamicParams()) {
+        TransferDynamicParams(BytesOf(params->front()));
+        params->pop_front();
+    }
+}
+
+void PluginEncoderFilterSync::MoveHeaders(bool to_the_last) {
+    Headers* headers = header_output_.GetConnection();
+    if (!headers) return;
+    // While encoding, a record is taken once the plug-in has more than one; at the end, the last one too.
+    const std::size_t least = to_the_last ? sizeof(msHdrInfoStruct) : sizeof(msHdrInfoStruct) + 1;
+    for (StreamState state = PollHeaders(); headers->size() < kMostHeaders && state.available >= least;
+         state = PollHeaders()) {
+        msHdrInfoStruct record;
+        TransferHeaders(BytesOf(record));
+        headers->push_back(record);
+    }
+}
+
+void PluginEncoderFilterSync::MoveOutput() {
+    rt_stream* output = output_.GetConnection();
+    if (!output) return;
+    for (StreamState state = PollOutput();
+         output->write_space() > state.unit && state.unit != 0 && state.available > state.unit;
+         state = PollOutput()) {
+        MoveOutputBytes(state.unit);
+    }
+}
+
+void PluginEncoderFilterSync::MoveRestOfOutput() {
+    rt_stream* output = output_.GetConnection();
+    if (!output) return;
+    for (StreamState state = PollOutput(); output->write_space() > 0 && state.available >= 1;
+         state = PollOutput()) {
+        MoveOutputBytes(
+            static_cast<std::size_t>(std::min<std::int64_t>(output->write_space(), state.available)));
+    }
+}
+
+void PluginEncoderFilterSync::MoveOutputBytes(std::size_t length) {
+    rt_stream& output = *output_.GetConnection();
+    const rt_stream::region region = output.get_write_buffer(length);
+    if (region.bytes.empty()) {
+        std::vector<std::uint8_t> bytes(length);
+        TransferOutput(bytes);
+        write_exactly(output, bytes);
+        return;
+    }
+    const std::span<std::uint8_t> granted = region.bytes.first(std::min(length, region.bytes.size()));
+    TransferOutput(granted);
+    throw_if_stream_failed(output.advance_write_pos(static_cast<std::int64_t>(granted.size())));
+}
+
+void PluginEncoderFilterSync::CloseStreams() {
+    CloseInput();
+    if (dynamic_input_.IsConnected()) Call(kCloseDynamicParams, 0, nullptr);
+    if (output_.IsConnected()) Call(kCloseOutput, 0, nullptr);
+    if (header_output_.IsConnected()) Call(kCloseHeaders, 0, nullptr);
+}
+
+PluginEncoderMetaFilterSync::PluginEncoderMetaFilterSync() : picture_input_(this) {}
+
+void PluginEncoderMetaFilterSync::OpenInput() {
+    const OpenRecord pictures = OpenRecordOf(kPictureStream);
+    if (picture_input_.IsConnected()) Call(kOpenPictures, 0, &pictures);
+}
+
+void PluginEncoderMetaFilterSync::CloseInput() {
+    if (picture_input_.IsConnected()) Call(kClosePictures, 0, nullptr);
+}
+
+std::int64_t PluginEncoderMetaFilterSync::FeedInput(OpenTickler tickler, std::int64_t count) {
+    Pictures* pictures = picture_input_.GetConnection();
+    std::int64_t fed = 0;
+    if (!pictures || count <= 0) return fed;
+    while (!pictures->empty()) {
+        tickler.Tickle(fed);
+        if (tickler.IsCancelled()) break;
+        PluginEncoderPUBitmap* picture = pictures->front();
+        const PluginPictureDescriptor& descriptor = picture->MakeDescriptor();
+        in_flight_.push_back(picture);
+        HandInput(descriptor);
+        pictures->pop_front();
+        DeleteReleasedPictures();
+        if (++fed == count) break;
+    }
+    return fed;
+}
+
+void PluginEncoderMetaFilterSync::DeleteReleasedPictures() {
+    std::erase_if(in_flight_, [](PluginEncoderPUBitmap* picture) {
+        if (picture->GetAnchor() == 0) return false;
+        delete picture;
+        return true;
+    });
+}
+
+void PluginEncoderMPVFilterSync::SetCallback(Callback callback) {
+    callback_ = callback;
+    instance_ = kInstance;
+    params_.SetCallback(callback);
+}
+
+void PluginEncoderMPVFilterSync::Finish() {
+    Call(kDrain, 0, nullptr);
+    MoveHeaders(true);
+    MoveRestOfOutput();
+    CloseStreams();
+}
+
+}  // namespace DidedPipes
+
+bool PluginMPVFilterSimple::Initialize() {
+    using namespace plugin_encoder;
+    std::uint32_t word = 0;
+    Call(kUnitStatus, 0, &word);
+    if (word != 0) QK_X::ThrowDVDErr(DidedPipes::kUnitNotAvailable, "Unit not available");
+    word = 0;
+    Call(kInputTypeSupported, kPictureStream, &word);
+    if (word != 0) QK_X::ThrowDVDErr(DidedPipes::kStreamTypeUnsupported, "Input stream type unsupported");
+    word = 0;
+    Call(kOutputTypeSupported, kPlainStream, &word);
+    if (word != 0) QK_X::ThrowDVDErr(DidedPipes::kStreamTypeUnsupported, "Output stream type unsupported");
+    params_.CheckAllKinds();
+    return true;
+}

@@ -1,0 +1,185 @@
+#include "transcode/plugin_encoder/plugin_encoder_filter.h"
+
+#include <numeric>
+#include <vector>
+
+#include <gmock/gmock.h>
+
+#include "pixmap/win_pixmap.h"
+#include "storage/rtstream/ring_rt_stream.h"
+#include "support/errors.h"
+#include "support/files.h"
+#include "transcode/encoder_fixtures.h"
+#include "transcode/plugin_encoder/mpeg_video_plugin.h"
+
+namespace {
+
+using DidedPipes::PluginEncoderFilter;
+using Pictures = DidedPipes::PluginEncoderMetaFilterSync::Pictures;
+using Headers = DidedPipes::PluginEncoderFilterSync::Headers;
+
+/// A picture of moving bars, bottom row first as a DIB stores it.
+PluginEncoderPUBitmap* MakePicture(std::uint32_t frame) {
+    constexpr int kWidth = 720, kHeight = 480;
+    std::vector<std::uint8_t> bits(kWidth * kHeight * 3);
+    for (std::size_t i = 0; i < bits.size(); ++i)
+        bits[i] = static_cast<std::uint8_t>((i / 3 + frame * 8) / 16 * 40);
+    return new PluginEncoderPUBitmap(std::make_unique<WinPIPixmap>(kWidth, kHeight, 24, bits), frame);
+}
+
+/// The engine's plug-in, set up for DVD menus in NTSC, with all its pins connected.
+class PluginMPVFilterTest : public testing::Test {
+protected:
+    PluginMPVFilterTest() {
+        filter.SetCallback(&mpeg_video_plugin::Callback);
+        EXPECT_TRUE(filter.Initialize());
+        filter.GetParams().ResetAllToDefaults();
+        filter.GetParams().LoadConfiguration(PluginMPVConfiguration::OtherNTSC, 6'000'000);
+        filter.GetPictureInput().SetConnection(&pictures);
+        filter.GetHeaderOutput().SetConnection(&headers);
+        filter.GetOutput().SetConnection(&output);
+    }
+    ~PluginMPVFilterTest() override {
+        for (PluginEncoderPUBitmap* picture : pictures) delete picture;
+    }
+
+    test::CapturedDiagnostics diagnostics;
+    test::TempDir folder;
+    PluginMPVFilterSimple filter;
+    Pictures pictures;
+    Headers headers;
+    ring_rt_stream output{16 << 20};
+};
+
+TEST_F(PluginMPVFilterTest, EncodesEachPictureAndRecordsIt) {
+    filter.Prepare();
+    for (std::uint32_t frame = 0; frame < 30; ++frame) pictures.push_back(MakePicture(100 + frame));
+    std::int64_t fed = 0;
+    while (!pictures.empty()) fed += filter.Process({}, 7);
+    filter.Finish();
+    EXPECT_EQ(fed, 30);
+
+    std::vector<std::uint8_t> coded(static_cast<std::size_t>(output.read_space()));
+    ASSERT_EQ(output.read(coded).count, coded.size());
+    const std::string path = folder / "menu.m2v";
+    test::WriteFile(path, coded);
+    EXPECT_EQ(test::Probe(path, "stream=codec_name,width,height,nb_read_frames -count_frames"),
+              "mpeg2video\n720\n480\n30\n");
+
+    ASSERT_EQ(headers.size(), 30u);
+    EXPECT_EQ(headers.front().picture_type, 1u);
+    EXPECT_EQ(headers.front().starts_gop, 1u);
+    std::vector<std::uint32_t> frames;
+    std::uint64_t offset = 0;
+    for (const msHdrInfoStruct& record : headers) {
+        frames.push_back(record.frame_number);
+        EXPECT_EQ(record.offset_low | std::uint64_t{record.offset_high} << 32, offset);
+        offset += record.size;
+    }
+    EXPECT_EQ(offset, coded.size());
+    std::sort(frames.begin(), frames.end());
+    std::vector<std::uint32_t> expected(30);
+    std::iota(expected.begin(), expected.end(), 100);
+    EXPECT_EQ(frames, expected);
+}
+
+TEST_F(PluginMPVFilterTest, AUnitInUseIsNotAvailable) {
+    filter.Prepare();
+    PluginMPVFilterSimple second;
+    second.SetCallback(&mpeg_video_plugin::Callback);
+    EXPECT_QK_X(second.Initialize(), -7);
+    EXPECT_QK_X(filter.GetParams().Find(1)->Set(5'000'000), mpeg_video_plugin::kBusy);
+
+    filter.Finish();
+    EXPECT_TRUE(second.Initialize());
+}
+
+/// A plug-in whose streams hold what it is told, and which supports no parameter.
+struct ScriptedStreams {
+    std::uint32_t dynamic_room = 0;
+    std::uint32_t headers = 0;
+    std::uint32_t output = 0;
+    std::int32_t status = 0;
+
+    static inline ScriptedStreams* current = nullptr;
+
+    static std::uint32_t Callback(std::uint32_t, std::uint32_t operation, std::uint32_t,
+                                  std::uintptr_t data) {
+        using namespace plugin_encoder;
+        ScriptedStreams& plugin = *current;
+        const auto poll = [&](std::uint32_t available, std::uint32_t unit) {
+            *reinterpret_cast<StreamState*>(data) = {
+                .available = available, .unit = unit, .status = plugin.status};
+        };
+        const auto& transfer = *reinterpret_cast<const Transfer*>(data);
+        switch (operation) {
+            case kPollDynamicParams: poll(plugin.dynamic_room, 12); break;
+            case kTransferDynamicParams: plugin.dynamic_room -= transfer.length; break;
+            case kPollHeaders: poll(plugin.headers * 28, 28); break;
+            case kTransferHeaders: --plugin.headers; break;
+            case kPollOutput: poll(plugin.output, 2'048); break;
+            case kTransferOutput:
+                std::fill_n(transfer.bytes, transfer.length, 0xAB);
+                plugin.output -= transfer.length;
+                break;
+            default: break;  // Everything else succeeds, and supports nothing.
+        }
+        return 0;
+    }
+};
+
+class PluginEncoderFilterStreams : public testing::Test {
+protected:
+    PluginEncoderFilterStreams() {
+        ScriptedStreams::current = &plugin;
+        filter.SetCallback(&ScriptedStreams::Callback);
+        EXPECT_TRUE(filter.Initialize());
+        filter.GetDynamicParamInput().SetConnection(&params);
+        filter.GetHeaderOutput().SetConnection(&headers);
+        filter.GetOutput().SetConnection(&output);
+        filter.Prepare();
+    }
+
+    test::CapturedDiagnostics diagnostics;
+    ScriptedStreams plugin;
+    PluginMPVFilterSimple filter;
+    std::list<HostDynamicParam> params = {{}, {}};
+    Headers headers;
+    ring_rt_stream output{1 << 16};
+};
+
+TEST_F(PluginEncoderFilterStreams, MovesWholeRecordsAndUnitsWhileEncodingAndTheRestAtTheEnd) {
+    plugin.dynamic_room = 12;
+    plugin.headers = 1'500;
+    plugin.output = 2'048;
+    EXPECT_EQ(filter.Process({}, 10), 0);
+    EXPECT_EQ(params.size(), 2u);
+    EXPECT_EQ(headers.size(), DidedPipes::PluginEncoderFilterSync::kMostHeaders);
+    EXPECT_EQ(output.read_space(), 0);
+
+    plugin.dynamic_room = 40;
+    plugin.output = 4'097;
+    headers.clear();
+    filter.Process({}, 10);
+    EXPECT_TRUE(params.empty());
+    EXPECT_EQ(output.read_space(), 4'096);
+    EXPECT_EQ(headers.size(), 475u);
+
+    filter.Finish();
+    EXPECT_EQ(output.read_space(), 4'097);
+    EXPECT_EQ(headers.size(), 476u);
+}
+
+TEST_F(PluginEncoderFilterStreams, AStreamThatIsNotWellStopsTheFilter) {
+    plugin.status = -2;
+    EXPECT_QK_X(filter.Process({}, 1), -10);
+}
+
+TEST(PluginEncoderFilter, TranslatesStreamStatuses) {
+    const std::pair<std::int32_t, std::int32_t> cases[] = {{0, 0},    {-1, -12}, {-2, -10},
+                                                           {-3, -11}, {4, -8},   {-9, -8}};
+    for (const auto& [status, code] : cases)
+        EXPECT_EQ(PluginEncoderFilter::TranslateStatus(status), code) << status;
+}
+
+}  // namespace
