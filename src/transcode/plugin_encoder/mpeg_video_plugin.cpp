@@ -119,6 +119,7 @@ struct Unit {
     std::uint32_t open_streams = 0;
     bool prepared = false;
     std::unique_ptr<encoding::VideoEncoder> encoder;
+    encoding::PixelLayout layout = encoding::PixelLayout::Bgr24;
 
     std::deque<std::uint8_t> output;
     std::uint64_t output_offset = 0;  ///< Of the next coded byte.
@@ -245,10 +246,17 @@ encoding::VideoPacketSink SinkOf(Unit& unit) {
 }
 
 std::uint32_t StatusOf(encoding::EncodeStatus status) {
-    return status == encoding::EncodeStatus::Ok ? 0 : kValueRefused;
+    return status == encoding::EncodeStatus::Ok ? 0 : kEncodeFailed;
 }
 
-/// The encoder opens with the first picture, whose depth it must know.
+std::uint32_t OpenEncoder(Unit& unit, encoding::PixelLayout layout) {
+    encoding::OpenedVideoEncoder opened = encoding::OpenVideoEncoder(SettingsOf(unit), layout);
+    unit.encoder = std::move(opened.encoder);
+    unit.layout = layout;
+    return StatusOf(opened.status);
+}
+
+/// The encoder is opened again for a first picture of another depth.
 std::uint32_t TakePicture(Unit& unit, std::uintptr_t data) {
     if (!unit.prepared || !(unit.open_streams & kPictures)) return kBusy;
     if (data == 0) return kNoData;
@@ -258,13 +266,13 @@ std::uint32_t TakePicture(Unit& unit, std::uintptr_t data) {
                       picture.height == static_cast<std::uint32_t>(settings.height) &&
                       (picture.bits_per_pixel == 24 || picture.bits_per_pixel == 32) && picture.top_row;
     if (!fits) return kValueRefused;
-    if (!unit.encoder) {
-        const auto layout =
-            picture.bits_per_pixel == 24 ? encoding::PixelLayout::Bgr24 : encoding::PixelLayout::Bgra32;
-        encoding::OpenedVideoEncoder opened = encoding::OpenVideoEncoder(settings, layout);
-        if (opened.status != encoding::EncodeStatus::Ok) return StatusOf(opened.status);
-        unit.encoder = std::move(opened.encoder);
+    const auto layout =
+        picture.bits_per_pixel == 24 ? encoding::PixelLayout::Bgr24 : encoding::PixelLayout::Bgra32;
+    if (layout != unit.layout) {
+        if (!unit.frame_numbers.empty()) return kValueRefused;
+        if (const std::uint32_t status = OpenEncoder(unit, layout)) return status;
     }
+    if (!unit.encoder) return kBusy;
     unit.frame_numbers.push_back(picture.frame_number);
     const std::uint32_t status = StatusOf(
         unit.encoder->Encode({.top_row = picture.top_row, .row_step = picture.row_step}, SinkOf(unit)));
@@ -275,10 +283,9 @@ std::uint32_t TakePicture(Unit& unit, std::uintptr_t data) {
 
 std::uint32_t Drain(Unit& unit) {
     if (!unit.prepared) return kBusy;
-    if (!unit.encoder) return 0;
-    const std::uint32_t status = StatusOf(unit.encoder->Finish(SinkOf(unit)));
-    unit.encoder.reset();
-    return status;
+    const std::unique_ptr<encoding::VideoEncoder> encoder = std::move(unit.encoder);
+    if (!encoder || unit.frame_numbers.empty()) return 0;
+    return StatusOf(encoder->Finish(SinkOf(unit)));
 }
 
 std::uint32_t Poll(std::uintptr_t data, std::size_t available, std::uint32_t unit_bytes) {
@@ -348,9 +355,9 @@ std::uint32_t StreamOperation(Unit& unit, std::uint32_t operation, std::uint32_t
         case kOpenOutput: return Open(unit, kOutput, kPlainStream, data);
         case kOpenHeaders: return Open(unit, kHeaders, kPlainStream, data);
         case kPrepare:
-            if (argument != kPictureStream || !unit.InUse()) return kBusy;
+            if (argument != kPictureStream || !unit.InUse() || unit.prepared) return kBusy;
             unit.prepared = true;
-            return 0;
+            return OpenEncoder(unit, encoding::PixelLayout::Bgr24);
         case kPicture: return TakePicture(unit, data);
         case kPollDynamicParams: return Poll(data, kDynamicParamRoom, sizeof(HostDynamicParam));
         case kPollOutput: return Poll(data, unit.output.size(), kTransferUnit);
