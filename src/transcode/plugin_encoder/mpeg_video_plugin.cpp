@@ -17,6 +17,19 @@ namespace mpeg_video_plugin {
 namespace {
 
 using plugin_encoder::ParamKind;
+namespace encoding = platform::encoding;
+
+// Selectors.
+constexpr std::uint32_t kCodec = 0;
+constexpr std::uint32_t kBitrate = 1;
+constexpr std::uint32_t kFrameRateCode = 2;
+constexpr std::uint32_t kSystem = 3;
+constexpr std::uint32_t kWidth = 4;
+constexpr std::uint32_t kHeight = 5;
+constexpr std::uint32_t kAspect = 10;
+constexpr std::uint32_t kGroupLength = 11;
+constexpr std::uint32_t kClosedGroups = 12;
+constexpr std::uint32_t kBPictures = 13;
 
 constexpr std::uint32_t kCodecs[] = {0, 1};
 constexpr std::uint32_t kFrameRateCodes[] = {1, 3, 4};
@@ -25,9 +38,14 @@ constexpr std::uint32_t kWidths[] = {352, 480, 704, 720};
 constexpr std::uint32_t kHeights[] = {240, 288, 480, 576};
 constexpr std::uint32_t kAspects[] = {1, 2, 7, 11};
 constexpr std::uint32_t kGroupLengths[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18};
-constexpr std::uint32_t kBPictures[] = {0, 1, 2};
+constexpr std::uint32_t kBPictureCounts[] = {0, 1, 2};
 // The encoder closes every group.
 constexpr std::uint32_t kClosedGroupsOnly[] = {1};
+
+constexpr std::uint32_t kPALSystem = 1;
+constexpr std::uint32_t kWideAspect = 2;
+constexpr std::uint32_t kFilmRateCode = 1;
+constexpr std::uint32_t kPALRateCode = 3;
 
 struct Parameter {
     std::uint32_t selector;
@@ -43,55 +61,32 @@ constexpr std::uint32_t kLeastBitrate = 100'000;
 constexpr std::uint32_t kMostBitrate = 9'800'000;
 
 constexpr Parameter kParameters[] = {
-    {0, ParamKind::Specific, 1, kCodecs},
-    {1, ParamKind::Continuous, 8'000'000, {}, kLeastBitrate, kMostBitrate},
-    {2, ParamKind::Specific, 4, kFrameRateCodes},
-    {3, ParamKind::Specific, 2, kSystems},
-    {4, ParamKind::Specific, 720, kWidths},
-    {5, ParamKind::Specific, 480, kHeights},
-    {10, ParamKind::Specific, 1, kAspects},
-    {11, ParamKind::Specific, 15, kGroupLengths},
-    {12, ParamKind::Boolean, 1, kClosedGroupsOnly},
-    {13, ParamKind::Specific, 2, kBPictures},
+    {kCodec, ParamKind::Specific, 1, kCodecs},
+    {kBitrate, ParamKind::Continuous, 8'000'000, {}, kLeastBitrate, kMostBitrate},
+    {kFrameRateCode, ParamKind::Specific, 4, kFrameRateCodes},
+    {kSystem, ParamKind::Specific, 2, kSystems},
+    {kWidth, ParamKind::Specific, 720, kWidths},
+    {kHeight, ParamKind::Specific, 480, kHeights},
+    {kAspect, ParamKind::Specific, 1, kAspects},
+    {kGroupLength, ParamKind::Specific, 15, kGroupLengths},
+    {kClosedGroups, ParamKind::Boolean, 1, kClosedGroupsOnly},
+    {kBPictures, ParamKind::Specific, 2, kBPictureCounts},
 };
 
 const Parameter* FindParameter(std::uint32_t selector) {
-    const auto found =
-        std::find_if(std::begin(kParameters), std::end(kParameters),
-                     [&](const Parameter& parameter) { return parameter.selector == selector; });
+    const auto found = std::ranges::find(kParameters, selector, &Parameter::selector);
     return found == std::end(kParameters) ? nullptr : found;
 }
 
 bool Allows(const Parameter& parameter, std::uint32_t value) {
+    const bool is_listed = std::ranges::find(parameter.allowed, value) != parameter.allowed.end();
     switch (parameter.kind) {
         case ParamKind::Continuous: return parameter.smallest <= value && value <= parameter.largest;
-        case ParamKind::Specific:
-            return std::find(parameter.allowed.begin(), parameter.allowed.end(), value) !=
-                   parameter.allowed.end();
-        case ParamKind::Boolean:
-            return value <= 1 && (parameter.allowed.empty() ||
-                                  std::ranges::find(parameter.allowed, value) != parameter.allowed.end());
+        case ParamKind::Specific: return is_listed;
+        case ParamKind::Boolean: return value <= 1 && (parameter.allowed.empty() || is_listed);
     }
     return false;
 }
-
-namespace encoding = platform::encoding;
-
-// Selectors.
-constexpr std::uint32_t kCodec = 0;
-constexpr std::uint32_t kBitrate = 1;
-constexpr std::uint32_t kFrameRateCode = 2;
-constexpr std::uint32_t kSystem = 3;
-constexpr std::uint32_t kWidth = 4;
-constexpr std::uint32_t kHeight = 5;
-constexpr std::uint32_t kAspect = 10;
-constexpr std::uint32_t kGroupLength = 11;
-constexpr std::uint32_t kBPicturesSelector = 13;
-
-constexpr std::uint32_t kPALSystem = 1;
-constexpr std::uint32_t kWideAspect = 2;
-constexpr std::uint32_t kFilmRateCode = 1;
-constexpr std::uint32_t kPALRateCode = 3;
 
 // A DVD's video may peak at 8 Mbit/s in a buffer of 224 KiB; a Video CD's is coded at a constant rate in
 // 40 KiB.
@@ -195,7 +190,7 @@ encoding::VideoSettings SettingsOf(const Unit& unit) {
                                                     : encoding::DisplayAspect::Standard4x3;
     settings.lines_625 = value(kSystem) == kPALSystem;
     settings.gop_length = static_cast<int>(value(kGroupLength));
-    settings.b_pictures = static_cast<int>(value(kBPicturesSelector));
+    settings.b_pictures = static_cast<int>(value(kBPictures));
     settings.interlaced = !mpeg1;
     settings.top_field_first = true;
     settings.mean_rate = value(kBitrate);
