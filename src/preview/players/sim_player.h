@@ -64,7 +64,7 @@ protected:
     void* position_context_ = nullptr;
     std::uint32_t item_base_tick_ = 0;
     std::uint32_t last_position_ = 0;
-    bool item_ended_ = false;  ///< The decoder has stalled: the item ends now.
+    bool item_ended_ = false;        ///< The decoder has stalled: the item ends now.
     std::uint64_t elapsed_ = 0;      ///< Milliseconds of play.
     std::uint64_t play_start_ = 0;   ///< Milliseconds of the clock at `Play`.
     std::uint64_t pause_start_ = 0;  ///< 0 when not paused.

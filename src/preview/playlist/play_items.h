@@ -95,7 +95,7 @@ public:
     std::unique_ptr<PreviewCompiler::SlideshowCompiler> slideshow_compiler;
     std::unique_ptr<Compositor::TimelinePreviewCompiler> timeline_compiler;
     std::unique_ptr<BasicSessionFileMgr> session;  ///< The imported stream that the piece reads.
-    bool loop = false;  ///< Replays from its start until its item is flushed.
+    bool loop = false;                             ///< Replays from its start until its item is flushed.
 };
 
 using StreamPieces = std::list<StreamPiece>;
@@ -116,7 +116,8 @@ public:
     void AddMenuVideoPiece(const Deduva::MenuCompiler& compiler, double start, double end);
     void AddSlideshowPiece(const PreviewCompiler::SlideshowCompiler& compiler, double start, double end);
     void AddTimelinePiece(const Compositor::TimelinePreviewCompiler& compiler, double start, double end);
-    void AddAudioPiece(const std::string& path, double start, double end, Stream::eStreamClassType class_type);
+    void AddAudioPiece(const std::string& path, double start, double end,
+                       Stream::eStreamClassType class_type);
     void AddMenuSubpicturePiece(const Deduva::MenuCompiler& compiler, double start, double end);
     void AddSubpicturePiece(const BasicSessionFileMgr& session, double start, double end);
     void AddHighlightPiece(double start, double end, std::vector<std::uint8_t> record);
@@ -148,8 +149,8 @@ public:
     bool start_fired = false;
     double start_time = std::numeric_limits<double>::infinity();  ///< Seconds of the program chain.
     double end_time = 0.0;
-    std::uint64_t still_start = 0;    ///< Kept by the player; 0 until the still begins.
-    std::uint32_t still_time = 0;     ///< Seconds; 0 none, 255 for ever.
+    std::uint64_t still_start = 0;  ///< Kept by the player; 0 until the still begins.
+    std::uint32_t still_time = 0;   ///< Seconds; 0 none, 255 for ever.
     std::uint32_t still_remaining = 0;
     eVideoFormatType video_format = eVideoFormatType::NTSC;
     double start_offset = 0.0;   ///< Seconds into the cell at which play starts.

@@ -1,0 +1,113 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+// The registers of the one navigation machine that is current, and its resume point. They belong to the
+// process, as a player's registers belong to the player: one preview runs at a time.
+
+/// The system parameters SPRM0 to SPRM23. SPRM24 to SPRM31 read as 0 and are never written.
+class CSystemParameters {
+public:
+    static constexpr std::uint32_t kCount = 24;
+
+    static CSystemParameters& Instance();
+
+    std::uint16_t Get(std::uint32_t n) const { return n < kCount ? registers_[n].value : 0; }
+    /// SPRM8 moves the highlight when `notify` is set; SPRM9 starts the navigation timer, or stops it at 0.
+    void Set(std::uint32_t n, std::uint16_t value, bool notify);
+    /// The values that the current machine's preferences give a player that has just been switched on.
+    void Reset();
+    /// Counts down the navigation timer, then has the machine follow what any write has changed.
+    void Periodic(bool second_passed);
+
+    bool IsTimerRunning() const { return timer_running_; }
+    void SetTimerRunning(bool running) { timer_running_ = running; }
+    /// SetTmpPML has changed the parental level since the reset.
+    void MarkTemporaryParentalLevel() { temporary_parental_level_ = true; }
+    bool HasTemporaryParentalLevel() const { return temporary_parental_level_; }
+    std::uint32_t GetChangeCounter() const { return change_counter_; }
+
+private:
+    struct Register {
+        std::uint16_t value = 0;
+        bool changed = false;
+    };
+
+    void Flush();
+
+    bool any_changed_ = false;
+    bool temporary_parental_level_ = false;
+    bool timer_running_ = false;
+    std::array<Register, kCount> registers_{};
+    std::uint32_t change_counter_ = 0;
+};
+
+/// The general parameters GPRM0 to GPRM15, each a plain register or a counter of seconds.
+class CGeneralParameters {
+public:
+    static constexpr std::uint32_t kCount = 16;
+
+    static CGeneralParameters& Instance();
+
+    /// Both throw `DVDCommand_error` "Illegal GPRM Index" beyond GPRM15.
+    std::uint16_t Get(std::uint32_t n) const;
+    void Set(std::uint32_t n, std::uint16_t value);
+    void SetCounterMode(std::uint32_t n, bool counter);
+    bool IsCounter(std::uint32_t n) const;
+    /// All 0, all in register mode.
+    void Reset();
+    void AllToRegisterMode();
+    /// Each counter rises by one.
+    void OneSecond();
+    void ClearChangeFlags();
+    std::uint32_t GetChangeCounter() const { return change_counter_; }
+
+private:
+    struct Register {
+        std::uint16_t value = 0;
+        bool counter = false;
+        bool changed = false;
+    };
+
+    std::uint32_t Checked(std::uint32_t n) const;
+
+    std::array<Register, kCount> registers_{};
+    bool any_changed_ = false;
+    std::uint32_t change_counter_ = 0;
+};
+
+/// Where a title resumes once the menu that a call reached is done.
+struct ResumePoint {
+    std::uint32_t cell = 0;
+    std::array<std::uint32_t, 4> play_position{};  ///< Within that cell; 0 when saved for a given cell.
+    std::uint16_t program_play_mode = 0;
+    std::uint16_t programs_to_play = 0;
+    std::vector<std::uint8_t> planned_programs;
+    std::uint8_t vtsn = 0;
+    std::uint8_t ttn = 0;
+    std::uint8_t vts_ttn = 0;
+    std::uint16_t tt_pgcn = 0;
+    std::uint16_t pttn = 0;
+    std::uint32_t button = 0;  ///< SPRM8's value.
+};
+
+class CResumeInfo {
+public:
+    static CResumeInfo& Instance();
+
+    bool IsValid() const { return valid_; }
+    /// With cell 0, at the current cell and position of the current machine; else at the start of `cell`.
+    void Save(std::uint32_t cell);
+    void Clear();
+    /// Copies the point out, and clears it with `clear`.
+    void Take(ResumePoint& out, bool clear);
+
+private:
+    bool valid_ = false;
+    ResumePoint point_;
+};
+
+/// The code of DVD-Video for a row of the language table of the preferences; "--" beyond the table.
+std::uint16_t LanguageCodeOfIndex(std::uint32_t index);
