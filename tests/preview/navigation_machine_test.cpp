@@ -1,0 +1,180 @@
+#include <gmock/gmock.h>
+
+#include "core/tree/av_tree.h"
+#include "platform/clock.h"
+#include "preview/navigation/player_state.h"
+#include "preview/navigation/registers.h"
+#include "support/errors.h"
+#include "support/preview/recording_player.h"
+
+namespace {
+
+constexpr std::uint64_t kJumpTitle1 = 0x30020000'00010000;
+
+/// A disc of one title set whose one title has a program of one cell for each chapter.
+struct SyntheticDisc {
+    VMGI vmgi;
+    VTSI vtsi;
+
+    explicit SyntheticDisc(int chapters, double seconds = 20, std::vector<std::uint64_t> title_pre = {}) {
+        vmgi.management.title_set_count = 1;
+        vmgi.management.FP_PGCI_SA = 0x400;
+        PGCI& first_play = vmgi.first_play.emplace();
+        first_play.commands.emplace().pre_commands.push_back(kJumpTitle1);
+        TT_SRP& title = vmgi.titles.entries.emplace_back();
+        title.chapter_count = static_cast<std::uint16_t>(chapters);
+        title.VTS_TTN = 1;
+
+        auto [pointer, pgc] = vtsi.program_chains.Append();
+        pointer.category.entry = true;
+        pgc.general.counts.PG_Ns = static_cast<std::uint8_t>(chapters);
+        pgc.general.counts.C_Ns = static_cast<std::uint8_t>(chapters);
+        if (!title_pre.empty()) {
+            for (const std::uint64_t word : title_pre) pgc.commands.emplace().pre_commands.push_back(word);
+        }
+        auto& map = pgc.program_map.emplace();
+        auto& cells = pgc.cell_playback.emplace();
+        TTU& parts = vtsi.chapters.entries.emplace_back();
+        for (int n = 1; n <= chapters; ++n) {
+            map.push_back(static_cast<std::uint8_t>(n));
+            C_PBI& cell = cells.emplace_back();
+            cell.category.seamless_playback = true;
+            cell.playback_time.seconds.SetBCD(static_cast<unsigned>(seconds));
+            PTT_SRP& part = parts.emplace_back();
+            part.pgc_number = 1;
+            part.program_number = static_cast<std::uint8_t>(n);
+        }
+    }
+
+    PGCI& Title() { return vtsi.program_chains.entries[0]; }
+};
+
+class NavigationMachine : public testing::Test {
+protected:
+    NavigationMachine() : prefs_(&tree_, {}), machine_(prefs_, nullptr, &player_) {}
+
+    void Load(const SyntheticDisc& disc) {
+        auto data = std::make_unique<CDVDNavigationData>(disc.vmgi, std::vector<const VTSI*>{&disc.vtsi});
+        ASSERT_TRUE(machine_.LoadDisc(std::move(data), true, &pgc_player_));
+    }
+
+    /// Plays on, a field at a time, until `done` or `seconds` have passed.
+    void PlayFor(double seconds, auto done) {
+        for (double t = 0; t < seconds && !done(); t += 0.02) {
+            clock_.Advance(20);
+            machine_.Periodic();
+        }
+    }
+    void PlayFor(double seconds) {
+        PlayFor(seconds, [] { return false; });
+    }
+
+    NavigationState State() const { return machine_.GetNavigationState(); }
+
+    test::CapturedDiagnostics diagnostics_;
+    platform::ManualClock clock_;
+    AVTree tree_;
+    ProofPrefsEditor prefs_;
+    test::RecordingPlayer player_;
+    test::RecordingPGCPlayer pgc_player_{player_};
+    CPlayerState machine_;
+};
+
+TEST_F(NavigationMachine, FirstPlayJumpsIntoTheTitleAndPlaysItsChaptersToTheStop) {
+    const SyntheticDisc disc(3);
+    Load(disc);
+    EXPECT_EQ(machine_.GetPlayState(), CPlayerState::kStopped);
+    machine_.FirstPlay();
+    PlayFor(1);
+
+    NavigationState state = State();
+    EXPECT_EQ(state.domain, CPlayerState::kTT_DOM);
+    EXPECT_EQ(state.title_set, 1);
+    EXPECT_EQ(state.title, 1);
+    EXPECT_EQ(state.pgc, 1);
+    EXPECT_EQ(state.program, 1);
+    EXPECT_EQ(state.cell, 1);
+    EXPECT_EQ(state.sprm[1], 15);  // the title has no audio
+    EXPECT_EQ(state.sprm[2], 62);
+    EXPECT_EQ(state.sprm[7], 1);
+
+    std::vector<std::uint32_t> chapters;
+    PlayFor(70, [&] {
+        if (chapters.empty() || chapters.back() != machine_.GetCurrentChapter()) {
+            chapters.push_back(machine_.GetCurrentChapter());
+        }
+        return machine_.GetPlayState() == CPlayerState::kStopped;
+    });
+    EXPECT_THAT(chapters, testing::ElementsAre(1u, 2u, 3u));
+    EXPECT_EQ(machine_.GetPlayState(), CPlayerState::kStopped);
+}
+
+TEST_F(NavigationMachine, NextProgramLinksToTheNextChapter) {
+    const SyntheticDisc disc(3);
+    Load(disc);
+    machine_.FirstPlay();
+    PlayFor(1);
+    ASSERT_TRUE(machine_.NextProgram());
+    PlayFor(1);
+    EXPECT_EQ(machine_.GetCurrentChapter(), 2u);
+    EXPECT_TRUE(machine_.PreviousProgram(1));
+    PlayFor(1);
+    EXPECT_EQ(machine_.GetCurrentChapter(), 1u);
+}
+
+TEST_F(NavigationMachine, UserOperationsOfTheChainRefuseTheirKeys) {
+    SyntheticDisc disc(3);
+    // Stop, pause, next program and the audio change are prohibited.
+    disc.Title().general.prohibited_operations = (1u << 3) | (1u << 19) | (1u << 7) | (1u << 20);
+    Load(disc);
+    machine_.FirstPlay();
+    PlayFor(1);
+    EXPECT_FALSE(machine_.Stop(false, true));
+    EXPECT_FALSE(machine_.Pause());
+    EXPECT_FALSE(machine_.NextProgram());
+    EXPECT_FALSE(machine_.SetAudioStream(1));
+    EXPECT_EQ(machine_.GetPlayState(), CPlayerState::kPlaying);
+    EXPECT_TRUE(machine_.Stop(true, true));
+    EXPECT_EQ(machine_.GetPlayState(), CPlayerState::kStopped);
+}
+
+TEST_F(NavigationMachine, PausedSecondsDoNotCount) {
+    const SyntheticDisc disc(1, 30);
+    Load(disc);
+    machine_.FirstPlay();
+    // A counter of seconds in GPRM0.
+    CGeneralParameters::Instance().SetCounterMode(0, true);
+    PlayFor(3);
+    const std::uint16_t before = CGeneralParameters::Instance().Get(0);
+    EXPECT_GE(before, 2);
+    ASSERT_TRUE(machine_.Pause());
+    PlayFor(5);
+    EXPECT_EQ(CGeneralParameters::Instance().Get(0), before);
+    ASSERT_TRUE(machine_.Play());
+    PlayFor(2);
+    EXPECT_GE(CGeneralParameters::Instance().Get(0), before + 1);
+}
+
+TEST_F(NavigationMachine, APreCommandThatLoopsIsCaughtAndUnloadsTheDisc) {
+    const SyntheticDisc disc(1, 20, {0x00010000'00000001});
+    Load(disc);
+    EXPECT_THROW(machine_.FirstPlay(), DVDCommand_error);
+    EXPECT_EQ(machine_.GetPlayState(), CPlayerState::kNoDisc);
+
+    const SyntheticDisc sound(2);
+    Load(sound);
+    machine_.FirstPlay();
+    PlayFor(1);
+    EXPECT_EQ(State().domain, CPlayerState::kTT_DOM);
+}
+
+TEST_F(NavigationMachine, ADiscOfAnotherRegionIsRefused) {
+    SyntheticDisc disc(1);
+    disc.vmgi.management.category.region_mask = 0xFE;  // region 1 only
+    prefs_.SetRegion(2);
+    auto data = std::make_unique<CDVDNavigationData>(disc.vmgi, std::vector<const VTSI*>{&disc.vtsi});
+    EXPECT_THROW(machine_.LoadDisc(std::move(data), true, &pgc_player_), QK_X);
+    EXPECT_EQ(machine_.GetPlayState(), CPlayerState::kNoDisc);
+}
+
+}  // namespace
