@@ -6,7 +6,8 @@
 namespace msg {
 
 inline constexpr auto kWrongRegion = DVDMessage(-29000, "The disc does not play in the player's region.");
-inline constexpr auto kUnreadableNavigation = DVDMessage(-29001, "The disc's navigation data cannot be read.");
+inline constexpr auto kUnreadableNavigation =
+    DVDMessage(-29001, "The disc's navigation data cannot be read.");
 inline constexpr auto kNoParentalMatch = DVDMessage(-29002, "No parental lD match");
 
 inline constexpr auto kNoAC3Decoder = DVDMessage(-29400, "No AC3 audio decoder available.");
