@@ -90,7 +90,11 @@ std::string Player::NextCell() {
                 dvdnav_still_skip(Get());
                 break;
             }
+            case DVDNAV_VTS_CHANGE:
+                last_vts_ = reinterpret_cast<const dvdnav_vts_change_event_t*>(block)->new_vtsN;
+                break;
             case DVDNAV_CELL_CHANGE: {
+                last_cell_ = reinterpret_cast<const dvdnav_cell_change_event_t*>(block)->cellN;
                 std::int32_t title = 0;
                 std::int32_t chapter = 0;
                 dvdnav_current_title_info(Get(), &title, &chapter);
@@ -99,6 +103,22 @@ std::string Player::NextCell() {
             }
             default: break;
         }
+    }
+}
+
+std::string Player::NextCellAndNavPack() {
+    const std::string cell = NextCell();
+    if (cell == "stop" || cell == "waits") return cell;
+    alignas(std::max_align_t) std::uint8_t block[DVD_VIDEO_LB_LEN];
+    for (;;) {
+        std::int32_t event = 0;
+        std::int32_t length = 0;
+        if (dvdnav_get_next_block(Get(), block, &event, &length) != DVDNAV_STATUS_OK) {
+            throw std::runtime_error(dvdnav_err_to_string(Get()));
+        }
+        if (event == DVDNAV_NAV_PACKET || event == DVDNAV_STOP) return cell;
+        if (event == DVDNAV_WAIT) dvdnav_wait_skip(Get());
+        if (event == DVDNAV_STILL_FRAME) dvdnav_still_skip(Get());
     }
 }
 
@@ -138,6 +158,49 @@ bool Player::Press(Key key) {
     }
     if (taken) waiting_ = false;
     return taken;
+}
+
+Sample Player::TakeSample() {
+    dvdnav_t* player = Get();
+    Sample sample;
+    const bool title = dvdnav_is_domain_vts(player);
+    sample.domain = dvdnav_is_domain_fp(player)     ? "first-play"
+                    : dvdnav_is_domain_vmgm(player) ? "manager-menu"
+                    : dvdnav_is_domain_vtsm(player) ? "title-set-menu"
+                                                    : "title";
+    std::int32_t title_number = 0;
+    std::int32_t chapter = 0;
+    dvdnav_current_title_info(player, &title_number, &chapter);
+    std::int32_t pgcn = 0;
+    std::int32_t pgn = 0;
+    std::int32_t ignored = 0;
+    dvdnav_current_title_program(player, &ignored, &pgcn, &pgn);
+    const bool manager = dvdnav_is_domain_fp(player) || dvdnav_is_domain_vmgm(player);
+    sample.vts = manager ? 0 : last_vts_;
+    sample.title = title ? title_number : 0;
+    sample.chapter = title ? chapter : 0;
+    sample.pgc = title ? pgcn : 0;
+    sample.program = pgn;
+    sample.cell = last_cell_;
+    std::int32_t button = 0;
+    dvdnav_get_current_highlight(player, &button);
+    sample.button = button;
+    const pci_t* pci = dvdnav_get_current_nav_pci(player);
+    sample.buttons = pci ? pci->hli.hl_gi.btn_ns : 0;
+    sample.audio = dvdnav_get_active_audio_stream(player);
+    std::int32_t angle = 0;
+    std::int32_t angles = 0;
+    dvdnav_get_angle_info(player, &angle, &angles);
+    sample.angle = angle;
+    return sample;
+}
+
+std::string Sample::Describe() const {
+    std::string text = domain + " vts=" + std::to_string(vts) + " title=" + std::to_string(title) +
+                       " pgc=" + std::to_string(pgc) + " chapter=" + std::to_string(chapter) +
+                       " program=" + std::to_string(program) + " cell=" + std::to_string(cell) +
+                       " button=" + std::to_string(button) + " buttons=" + std::to_string(buttons);
+    return text + " audio=" + std::to_string(audio) + " angle=" + std::to_string(angle);
 }
 
 std::string Run::Describe(Key key) const {

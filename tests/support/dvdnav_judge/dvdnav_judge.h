@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -35,6 +36,28 @@ inline constexpr Key kAllKeys[] = {Key::TitleMenu,   Key::RootMenu,        Key::
 
 std::string_view NameOf(Key key);
 
+/// Where a player stands, and the system registers that libdvdnav tells of through its queries: the audio
+/// stream (SPRM1), the angle (SPRM3), the title (SPRM4), the title's program chain (SPRM6) and its chapter
+/// (SPRM7). libdvdnav has no call that reads a register, and a command that a title's player runs does not
+/// move the highlight, so no command can read one either.
+struct Sample {
+    std::string domain;  ///< "first-play", "manager-menu", "title-set-menu" or "title".
+    int vts = 0;         ///< 0 in the video manager's domains.
+    int title = 0;       ///< 0 outside titles, as are `pgc` and `chapter`.
+    int pgc = 0;
+    int chapter = 0;
+    int program = 0;
+    int cell = 0;
+    int button = 0;   ///< SPRM8 / 1024.
+    int buttons = 0;  ///< How many the highlight shows.
+    int audio = 0;    ///< SPRM1.
+    int angle = 0;    ///< SPRM3.
+
+    bool operator==(const Sample&) const = default;
+    /// "title vts=1 title=1 pgc=1 chapter=1 program=1 cell=1 button=1 buttons=0 audio=0 angle=1"
+    std::string Describe() const;
+};
+
 /// libdvdnav as players set it up: times count from the start of the title. Pauses are skipped, except in a
 /// menu that waits for a button.
 class Player {
@@ -45,6 +68,8 @@ public:
     /// Plays up to the next cell, and answers "title.chapter" or "menu"; "waits" in a menu that shows buttons
     /// and waits for one; "stop" when the disc has ended.
     std::string NextCell();
+    /// As `NextCell`, and on to the cell's first NAV pack, which holds its buttons.
+    std::string NextCellAndNavPack();
     /// Answers false when the player refuses the key.
     bool Press(Key key);
     /// Activates one of the buttons that the menu shows, from 1.
@@ -53,11 +78,15 @@ public:
     int TitleCount() const;
     dvdnav_t* Get() const { return player_.get(); }
 
+    Sample TakeSample();
+
 private:
     bool SearchOtherChapter();
     bool WaitsForButton();
 
     std::unique_ptr<dvdnav_t, decltype(&dvdnav_close)> player_{nullptr, dvdnav_close};
+    int last_cell_ = 0;  ///< Of the last cell change.
+    int last_vts_ = 0;   ///< Of the last change of title set.
     bool waiting_ = false;
 };
 

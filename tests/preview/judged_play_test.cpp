@@ -1,0 +1,153 @@
+// The preview plays the disc that a project makes as libdvdnav plays the built disc: after each step both
+// stand at the same place.
+
+#include <gmock/gmock.h>
+
+#include "build/driver/build_project.h"
+#include "build/driver/planning/dvd_volume_planner.h"
+#include "build/driver/planning/navulator.h"
+#include "build/driver/planning/script_plan_loader.h"
+#include "build/plan/volume_plan.h"
+#include "core/tree/av_tree.h"
+#include "core/util/tickler.h"
+#include "image/image_script.h"
+#include "platform/clock.h"
+#include "preview/navigation/player_state.h"
+#include "support/authored_project.h"
+#include "support/builds.h"
+#include "support/dvdnav_judge/dvdnav_judge.h"
+#include "support/errors.h"
+#include "support/preview/recording_player.h"
+
+namespace test {
+namespace {
+
+const char* DomainName(std::int32_t domain) {
+    switch (domain) {
+        case CPlayerState::kFP_DOM: return "first-play";
+        case CPlayerState::kVMGM_DOM: return "manager-menu";
+        case CPlayerState::kVTSM_DOM: return "title-set-menu";
+        default: return "title";
+    }
+}
+
+/// The project planned in memory as the preview plans it, played by the navigation machine.
+class Preview {
+public:
+    explicit Preview(const ZREditor& project) : copy_(project), plan_(copy_.Editor().Tree()) {
+        ScriptPlanLoader(plan_, false).Load(true);
+        DVDVolumePlanner(plan_, nullptr).PlanBlocks();
+        copy_.Editor().SetAssetCompliance(static_cast<AssetComplianceLevel>(1));
+        plan_.GetNodeList().ApplyStreamAttributes(true);
+        Navulator(plan_).Run(false, Tickler());
+        prefs_.SetLanguage(28);
+        prefs_.SetAudioLanguage(28);
+        prefs_.SetSubpictureLanguage(28);
+        prefs_.SetParentalLevel(15);
+        machine_ = std::make_unique<CPlayerState>(prefs_, nullptr, &player_);
+        EXPECT_TRUE(machine_->LoadDisc(copy_.Editor().Tree(), &plan_, true, &pgc_player_));
+        machine_->FirstPlay();
+        On();
+    }
+
+    CPlayerState& Machine() { return *machine_; }
+
+    /// Plays on to the next cell start, or to the stop.
+    void On() {
+        const std::uint32_t starts = machine_->GetNavigationState().cell_starts;
+        for (int field = 0; field < 50 * 600; ++field) {
+            if (machine_->GetPlayState() == CPlayerState::kStopped) return;
+            if (machine_->GetNavigationState().cell_starts != starts) return;
+            clock_.Advance(20);
+            machine_->Periodic();
+        }
+    }
+
+    dvdnav_judge::Sample Sample() const {
+        const NavigationState state = machine_->GetNavigationState();
+        dvdnav_judge::Sample sample;
+        const bool title = state.domain == CPlayerState::kTT_DOM;
+        sample.domain = DomainName(state.domain);
+        sample.vts = state.title_set;
+        sample.title = title ? state.title : 0;
+        sample.pgc = title ? state.pgc : 0;
+        sample.chapter = title ? state.sprm[7] : 0;
+        sample.program = state.program;
+        sample.cell = state.cell;
+        sample.button = state.sprm[8] / 1024;
+        sample.buttons = 0;
+        sample.audio = state.sprm[1];
+        sample.angle = state.sprm[3];
+        return sample;
+    }
+
+private:
+    platform::ManualClock clock_;
+    BuildProject copy_;
+    CVolumePlan plan_;
+    AVTree prefs_tree_;
+    ProofPrefsEditor prefs_{&prefs_tree_, {}};
+    RecordingPlayer player_;
+    RecordingPGCPlayer pgc_player_{player_};
+    std::unique_ptr<CPlayerState> machine_;
+};
+
+class JudgedPlay : public testing::Test {
+protected:
+    std::string BuildImage() {
+        const std::string image = project_.Folder() / "disc.iso";
+        Build(project_.Root().GetImageScript(), image);
+        return image;
+    }
+
+    CapturedDiagnostics quiet_;
+    AuthoredProject project_;
+};
+
+struct TitleOf {
+    Clip clip;
+    std::vector<double> chapters;
+};
+
+struct Row {
+    const char* name;
+    std::vector<TitleOf> titles;
+    std::vector<std::string> cells;  ///< "title.chapter@set" of each cell start, as libdvdnav sees them.
+};
+
+void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
+
+class JudgedChapters : public JudgedPlay, public testing::WithParamInterface<Row> {};
+
+TEST_P(JudgedChapters, PlayAsLibdvdnavPlaysThem) {
+    for (const TitleOf& title : GetParam().titles) project_.AddTitle(title.clip, title.chapters);
+    dvdnav_judge::Player judge(BuildImage());
+    Preview preview(project_.Root());
+
+    std::vector<std::string> cells;
+    while (judge.NextCellAndNavPack() != "stop") {
+        const dvdnav_judge::Sample expected = judge.TakeSample();
+        EXPECT_EQ(preview.Sample().Describe(), expected.Describe()) << "after " << cells.size() << " cells";
+        cells.push_back(std::to_string(expected.title) + "." + std::to_string(expected.chapter) + "@" +
+                        std::to_string(expected.vts));
+        preview.On();
+        ASSERT_LT(cells.size(), 20u);
+    }
+    EXPECT_EQ(cells, GetParam().cells);
+    EXPECT_EQ(preview.Machine().GetPlayState(), CPlayerState::kStopped);
+}
+
+const Row kRows[] = {
+    {"Chapters", {{Clip{.pal = false, .seconds = 6}, {2.0, 4.0}}}, {"1.1@1", "1.2@1", "1.3@1"}},
+    {"TitleSets",
+     {{Clip{.seconds = 6}, {2.0, 4.0}},
+      {Clip{.seconds = 2}, {}},
+      {Clip{.seconds = 4, .aspect = "16:9"}, {2.0}}},
+     {"1.1@1", "1.2@1", "1.3@1", "2.1@1", "3.1@2", "3.2@2"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Discs, JudgedChapters, testing::ValuesIn(kRows),
+                         [](const testing::TestParamInfo<Row>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace test
