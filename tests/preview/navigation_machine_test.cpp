@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "core/errors/preview_messages.h"
 #include "core/tree/av_tree.h"
 #include "platform/clock.h"
 #include "preview/navigation/player_state.h"
@@ -29,9 +30,8 @@ struct SyntheticDisc {
         pointer.category.entry = true;
         pgc.general.counts.PG_Ns = static_cast<std::uint8_t>(chapters);
         pgc.general.counts.C_Ns = static_cast<std::uint8_t>(chapters);
-        if (!title_pre.empty()) {
-            for (const std::uint64_t word : title_pre) pgc.commands.emplace().pre_commands.push_back(word);
-        }
+        if (!title_pre.empty())
+            pgc.commands.emplace().pre_commands.assign(title_pre.begin(), title_pre.end());
         auto& map = pgc.program_map.emplace();
         auto& cells = pgc.cell_playback.emplace();
         TTU& parts = vtsi.chapters.entries.emplace_back();
@@ -47,6 +47,19 @@ struct SyntheticDisc {
     }
 
     PGCI& Title() { return vtsi.program_chains.entries[0]; }
+
+    /// Another chain of the title set, of one cell, entered by link only.
+    PGCI& AddChain(std::vector<std::uint64_t> pre = {}, double seconds = 20) {
+        auto [pointer, pgc] = vtsi.program_chains.Append();
+        pointer.category.VTS_TTN = 1;
+        pgc.general.counts.PG_Ns = 1;
+        pgc.general.counts.C_Ns = 1;
+        if (!pre.empty()) pgc.commands.emplace().pre_commands.assign(pre.begin(), pre.end());
+        pgc.program_map.emplace().push_back(1);
+        C_PBI& cell = pgc.cell_playback.emplace().emplace_back();
+        cell.playback_time.seconds.SetBCD(static_cast<unsigned>(seconds));
+        return pgc;
+    }
 };
 
 class NavigationMachine : public testing::Test {
@@ -173,8 +186,125 @@ TEST_F(NavigationMachine, ADiscOfAnotherRegionIsRefused) {
     disc.vmgi.management.category.region_mask = 0xFE;  // region 1 only
     prefs_.SetRegion(2);
     auto data = std::make_unique<CDVDNavigationData>(disc.vmgi, std::vector<const VTSI*>{&disc.vtsi});
-    EXPECT_THROW(machine_.LoadDisc(std::move(data), true, &pgc_player_), QK_X);
+    try {
+        machine_.LoadDisc(std::move(data), true, &pgc_player_);
+        ADD_FAILURE() << "no region error";
+    } catch (const wrongRegion& error) {
+        EXPECT_EQ(error.GetRegion(), 1u);
+        EXPECT_TRUE(error.Is(msg::kWrongRegion));
+    }
     EXPECT_EQ(machine_.GetPlayState(), CPlayerState::kNoDisc);
+}
+
+TEST_F(NavigationMachine, LinksToNeighbourCellsStayInTheChain) {
+    SyntheticDisc disc(3);
+    disc.Title().commands.emplace().post_commands.push_back(0x71000000'00070000);  // GPRM0 = 7
+    Load(disc);
+    machine_.FirstPlay();
+    PlayFor(1);
+
+    // Before the first cell there is none: the first plays again.
+    const std::uint32_t starts = State().cell_starts;
+    CNavAction previous;
+    previous.kind = CNavAction::kLinkSubInstruction;
+    previous.sub_instruction = CNavAction::kLinkPrevC;
+    machine_.ExecuteAction(previous, true);
+    PlayFor(1);
+    EXPECT_EQ(State().cell, 1);
+    EXPECT_GT(State().cell_starts, starts);
+
+    // After the last cell comes the chain's tail.
+    ASSERT_TRUE(machine_.NextProgram());
+    PlayFor(1);
+    ASSERT_TRUE(machine_.NextProgram());
+    PlayFor(1);
+    ASSERT_EQ(State().cell, 3);
+    CNavAction next;
+    next.kind = CNavAction::kLinkSubInstruction;
+    next.sub_instruction = CNavAction::kLinkNextC;
+    machine_.ExecuteAction(next, true);
+    EXPECT_EQ(CGeneralParameters::Instance().Get(0), 7);
+}
+
+TEST_F(NavigationMachine, TheNavigationTimerLinksAndTheTargetsTimerRuns) {
+    SyntheticDisc disc(1, 60, {0x52000003'00020000});  // the timer: 3 s, then chain 2
+    disc.AddChain({0x71000001'00090000, 0x52000005'00010000});
+    Load(disc);
+    machine_.FirstPlay();
+    PlayFor(2.5);
+    EXPECT_EQ(State().pgc, 1);
+    ASSERT_TRUE(machine_.Pause());
+    PlayFor(5);
+    EXPECT_EQ(State().pgc, 1);
+    ASSERT_TRUE(machine_.Play());
+    PlayFor(1.5, [&] { return State().pgc == 2; });
+    EXPECT_EQ(State().pgc, 2);
+    EXPECT_EQ(CGeneralParameters::Instance().Get(1), 9);
+    EXPECT_EQ(State().sprm[10], 1);
+    EXPECT_TRUE(CSystemParameters::Instance().IsTimerRunning());
+    PlayFor(6, [&] { return State().pgc == 1; });
+    EXPECT_EQ(State().pgc, 1);
+}
+
+TEST_F(NavigationMachine, OnlyTheCurrentMachineLetsGoOfTheRegisters) {
+    auto next = std::make_unique<CPlayerState>(prefs_, nullptr, &player_);
+    {
+        CPlayerState older(prefs_, nullptr, nullptr);
+        EXPECT_EQ(CPlayerState::Current(), &older);
+    }
+    EXPECT_EQ(CPlayerState::Current(), nullptr);
+    CPlayerState newest(prefs_, nullptr, nullptr);
+    next.reset();
+    EXPECT_EQ(CPlayerState::Current(), &newest);
+}
+
+TEST(NavigationData, AParentalBlockEndsAtItsLastChain) {
+    VTSI vtsi;
+    const std::pair<BlockMode, std::uint16_t> chains[] = {
+        {BlockMode::First, 0x0001}, {BlockMode::Last, 0x0002}, {BlockMode::None, 0x0400}};
+    for (const auto& [mode, id] : chains) {
+        auto [pointer, pgc] = vtsi.program_chains.Append();
+        pointer.category.entry = mode != BlockMode::None && mode == BlockMode::First;
+        pointer.category.block_mode = mode;
+        pointer.category.block_type = mode == BlockMode::None ? PGCBlockType::None : PGCBlockType::Parental;
+        pointer.category.PTL_ID_FLD = id;
+    }
+    CVideoTitleSetData set;
+    set.Bind(vtsi, 1);
+    std::uint16_t pgcn = 0;
+    const CProgramChainData* pgc = nullptr;
+    EXPECT_EQ(set.FindTitlePGC(1, 0x0002, pgcn, pgc), kFoundPGC);
+    EXPECT_EQ(pgcn, 2);
+    EXPECT_EQ(set.FindTitlePGC(1, 0x0400, pgcn, pgc), kParentalLevelTooLow);
+    EXPECT_EQ(set.GetTitlePGC(3, 0x0400, pgcn, pgc), kFoundPGC);
+    EXPECT_EQ(set.GetTitlePGC(4, 0, pgcn, pgc), kNoPGCAvailable);
+}
+
+TEST(NavigationData, ParentalMasksComeFromTheCountryAndTheLevel) {
+    VMGI vmgi;
+    vmgi.management.PTL_MAIT_SA = 1;
+    PTL_MAIT& table = vmgi.parental_management.emplace();
+    auto [pointer, levels] = table.Append();
+    pointer.country_code = 0x5553;
+    for (std::uint16_t i = 0; i < 8; ++i) {
+        levels[i].video_manager = static_cast<std::uint16_t>(0x100 << (i % 4));
+        levels[i].title_sets.push_back(static_cast<std::uint16_t>(1 << i));
+    }
+    CVideoManagerData manager;
+    manager.Bind(vmgi);
+    std::uint16_t mask = 0xFFFF;
+    EXPECT_EQ(manager.GetParentalMask(0x5553, 1, 3, mask), kFoundPGC);
+    EXPECT_EQ(mask, 1 << 5);  // level 3 is the sixth entry, from level 8 down
+    EXPECT_EQ(manager.GetParentalMask(0x5553, 0, 8, mask), kFoundPGC);
+    EXPECT_EQ(mask, 0x100);
+    EXPECT_EQ(manager.GetParentalMask(0x5553, 1, 15, mask), kFoundPGC);
+    EXPECT_EQ(mask, 0);
+    // A disc for other countries plays, as players play it.
+    EXPECT_EQ(manager.GetParentalMask(0x5A5A, 1, 3, mask), kFoundPGC);
+    EXPECT_EQ(mask, 0);
+    for (const std::uint32_t level : {0u, 9u, 14u}) {
+        EXPECT_EQ(manager.GetParentalMask(0x5553, 1, level, mask), kNoSuchParentalBlock) << level;
+    }
 }
 
 }  // namespace

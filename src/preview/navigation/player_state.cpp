@@ -26,17 +26,9 @@ CSystemParameters& Sprm() { return CSystemParameters::Instance(); }
 
 std::int64_t WholeSeconds() { return static_cast<std::int64_t>(GetMilliSeconds() / 1000); }
 
-/// The region number that a `wrongRegion` carries.
-class WrongRegion : public QK_X {
-public:
-    explicit WrongRegion(std::uint32_t region) : QK_X(msg::kWrongRegion), region_(region) {}
-    std::uint32_t GetRegion() const { return region_; }
-
-private:
-    std::uint32_t region_;
-};
-
 }  // namespace
+
+wrongRegion::wrongRegion(std::uint32_t region) : QK_X(msg::kWrongRegion), region_(region) {}
 
 CPlayerState::CPlayerState(const ProofPrefsEditor& prefs, ProofPlayer* alternate, ProofPlayer* main)
     : prefs_(prefs),
@@ -104,7 +96,7 @@ bool CPlayerState::InitializeDisc() {
     navigation_.reset();
     play_state_ = kNoDisc;
     SetDomain(kFP_DOM);
-    throw WrongRegion(allowed);
+    throw wrongRegion(allowed);
 }
 
 void CPlayerState::UnloadDisc() {

@@ -16,6 +16,16 @@
 
 class CPGCPlayer;
 
+/// The disc does not play in the player's region; it names the first region where it does, or 0.
+class wrongRegion : public QK_X {
+public:
+    explicit wrongRegion(std::uint32_t region);
+    std::uint32_t GetRegion() const { return region_; }
+
+private:
+    std::uint32_t region_;
+};
+
 /// A program chain to play, as a navigation action resolved it.
 struct CPGCPlayRequest {
     const CProgramChainData* pgc = nullptr;
