@@ -34,7 +34,8 @@ const char* DomainName(std::int32_t domain) {
 /// The project planned in memory as the preview plans it, played by the navigation machine.
 class Preview {
 public:
-    explicit Preview(const ZREditor& project) : copy_(project), plan_(copy_.Editor().Tree()) {
+    explicit Preview(const ZREditor& project, const std::string& selected = {}, bool alone = false)
+        : copy_(project), plan_(copy_.Editor().Tree()) {
         ScriptPlanLoader(plan_, false).Load(true);
         DVDVolumePlanner(plan_, nullptr).PlanBlocks();
         copy_.Editor().SetAssetCompliance(static_cast<AssetComplianceLevel>(1));
@@ -46,7 +47,11 @@ public:
         prefs_.SetParentalLevel(15);
         machine_ = std::make_unique<CPlayerState>(prefs_, nullptr, &player_);
         EXPECT_TRUE(machine_->LoadDisc(copy_.Editor().Tree(), &plan_, true, &pgc_player_));
-        machine_->FirstPlay();
+        if (alone) {
+            machine_->PlaySelectedPGC({selected, 0});
+        } else {
+            machine_->PlayFromSelection({selected, 0});
+        }
         On();
     }
 
@@ -148,6 +153,25 @@ const Row kRows[] = {
 
 INSTANTIATE_TEST_SUITE_P(Discs, JudgedChapters, testing::ValuesIn(kRows),
                          [](const testing::TestParamInfo<Row>& info) { return info.param.name; });
+
+TEST_F(JudgedPlay, ASelectedChainStartsWhereItPlays) {
+    project_.AddTitle(Clip{.seconds = 2});
+    const std::string second = project_.AddTitle(Clip{.seconds = 4}, {2.0}).Name();
+
+    Preview from_selection(project_.Root(), second);
+    EXPECT_EQ(from_selection.Sample().Describe(),
+              "title vts=1 title=2 pgc=2 chapter=1 program=1 cell=1 button=1 buttons=0 audio=0 angle=1");
+    from_selection.On();
+    from_selection.On();
+    EXPECT_EQ(from_selection.Machine().GetPlayState(), CPlayerState::kStopped);
+
+    Preview alone(project_.Root(), second, true);
+    EXPECT_EQ(alone.Sample().title, 2);
+    EXPECT_EQ(alone.Sample().chapter, 1);
+
+    Preview nothing(project_.Root(), {}, true);
+    EXPECT_EQ(nothing.Machine().GetPlayState(), CPlayerState::kStopped);
+}
 
 }  // namespace
 }  // namespace test

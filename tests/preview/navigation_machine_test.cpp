@@ -181,6 +181,19 @@ TEST_F(NavigationMachine, APreCommandThatLoopsIsCaughtAndUnloadsTheDisc) {
     EXPECT_EQ(State().domain, CPlayerState::kTT_DOM);
 }
 
+TEST_F(NavigationMachine, ChainsThatLinkToEachOtherAreCaught) {
+    SyntheticDisc disc(1, 20, {0x20040000'00000002});  // LinkPGCN 2
+    disc.AddChain({0x20040000'00000001});              // LinkPGCN 1
+    Load(disc);
+    try {
+        machine_.FirstPlay();
+        ADD_FAILURE() << "no error";
+    } catch (const DVDCommand_error& error) {
+        EXPECT_STREQ(error.what(), "Program chains link to each other without playing a cell");
+    }
+    EXPECT_EQ(machine_.GetPlayState(), CPlayerState::kNoDisc);
+}
+
 TEST_F(NavigationMachine, ADiscOfAnotherRegionIsRefused) {
     SyntheticDisc disc(1);
     disc.vmgi.management.category.region_mask = 0xFE;  // region 1 only
@@ -231,13 +244,14 @@ TEST_F(NavigationMachine, TheNavigationTimerLinksAndTheTargetsTimerRuns) {
     disc.AddChain({0x71000001'00090000, 0x52000005'00010000});
     Load(disc);
     machine_.FirstPlay();
-    PlayFor(2.5);
+    // Whole seconds of the clock count, so 1.5 s of play count one or two of them.
+    PlayFor(1.5);
     EXPECT_EQ(State().pgc, 1);
     ASSERT_TRUE(machine_.Pause());
     PlayFor(5);
     EXPECT_EQ(State().pgc, 1);
     ASSERT_TRUE(machine_.Play());
-    PlayFor(1.5, [&] { return State().pgc == 2; });
+    PlayFor(2.5, [&] { return State().pgc == 2; });
     EXPECT_EQ(State().pgc, 2);
     EXPECT_EQ(CGeneralParameters::Instance().Get(1), 9);
     EXPECT_EQ(State().sprm[10], 1);

@@ -1,3 +1,4 @@
+#include "core/errors/preview_messages.h"
 #include "preview/navigation/navigation_trace.h"
 #include "preview/navigation/player_state.h"
 #include "preview/navigation/registers.h"
@@ -399,15 +400,64 @@ void CPlayerState::PlayFromSelection(const SetSelectionEventData& selection) {
         FirstPlay();
         return;
     }
-    ThrowUnimplemented("starting at a selected program chain");
+    StartSelection(selection, false);
 }
 
 void CPlayerState::PlaySelectedPGC(const SetSelectionEventData& selection) {
+    tail_ = false;
     if (selection.pgc_name.empty()) {
         NavigationTrace("no selected PGC in script");
         return;
     }
-    ThrowUnimplemented("playing a selected program chain alone");
+    StartSelection(selection, true);
+}
+
+void CPlayerState::StartSelection(const SetSelectionEventData& selection, bool alone) {
+    if (!navigation_) return;
+    const std::string& name = selection.pgc_name;
+    const std::uint8_t vtsn = navigation_->GetPGCTitleSetNumber(name);
+    std::uint16_t mask = 0;
+    if (!alone) {
+        bool found = false;
+        mask = ParentalMask(vtsn, found);
+        if (!found) {
+            ThrowLookup("No Parental information for county '" + Country(Sprm().Get(12)) + "' in " +
+                        (vtsn != 0 ? "VTSN " + std::to_string(vtsn) : std::string("VMG")));
+        }
+    }
+    std::int32_t domain = 0;
+    const CProgramChainData* pgc = nullptr;
+    if (navigation_->FindPGCByName(name, mask, domain, pgc) == kParentalLevelTooLow) {
+        QK_X::ThrowDVDErr(msg::kNoParentalMatch);
+    }
+    if (!pgc) {
+        NavigationTrace("no selected PGC in script");
+        return;
+    }
+    CNavAction action;
+    action.domain = domain;
+    action.vtsn = vtsn;
+    action.pgcn = domain == kFP_DOM ? 0 : navigation_->GetPGCNumber(name);
+    if (vtsn != 0) {
+        std::uint16_t ttn = 0;
+        navigation_->GetPGCTitleNumbers(name, action.vts_ttn, ttn);
+        action.ttn = static_cast<std::uint8_t>(ttn);
+        if (const CVideoTitleSetData* set = navigation_->GetTitleSet(vtsn)) {
+            set->FindPartOfTitle(action.vts_ttn, action.pgcn, 1, action.pttn);
+        }
+    }
+    const std::uint8_t start_cell = alone ? 0 : selection.start_cell;
+    action.cn = start_cell;
+    action.pgn = 0;
+    CPGCPlayRequest request{pgc, action, tail_, start_cell};
+    SetDomain(domain);
+    if (const std::uint8_t audio = navigation_->GetInitialAudioStream(name); audio != 0) {
+        Sprm().Set(1, static_cast<std::uint16_t>(audio - 1), true);
+    }
+    if (const std::uint8_t subpicture = navigation_->GetInitialSubpictureStream(name); subpicture != 0) {
+        Sprm().Set(2, static_cast<std::uint16_t>((subpicture - 1) | 64), true);
+    }
+    PlayPGC(request, alone);
 }
 
 const CProgramChainData* CPlayerState::CurrentChain() {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "build/ifo/information_files.h"
@@ -9,6 +10,7 @@
 
 class AVTree;
 class CVolumePlan;
+class ZREditor;
 
 /// A handle on one program chain of the disc's information, which it borrows.
 class CProgramChainData {
@@ -191,7 +193,24 @@ public:
     /// Nothing to open: the plan's records are in memory.
     void OpenDomainStream(std::int32_t /*domain*/, std::uint8_t /*vtsn*/) const {}
 
+    // The project's program chains by their node names, in the copy that the plan was made from.
+
+    /// 0 for First Play and the video manager's chains.
+    std::uint8_t GetPGCTitleSetNumber(const std::string& name) const;
+    /// Its number in its domain, among the menus of its language for a menu; 0 for an empty name.
+    std::uint16_t GetPGCNumber(const std::string& name) const;
+    /// The first chain of the parental group whose identifiers `mask` lets play.
+    bool FindParentalGroupMember(const std::string& group, std::uint16_t mask, std::string& name) const;
+    void GetPGCTitleNumbers(const std::string& name, std::uint8_t& vts_ttn, std::uint16_t& ttn) const;
+    /// The record of the chain, or of the member of its parental group that `mask` lets play.
+    std::int32_t FindPGCByName(const std::string& name, std::uint16_t mask, std::int32_t& domain,
+                               const CProgramChainData*& pgc) const;
+    /// The stream number, from 1, of the chain's active audio track; 1 when none is active, 0 without one.
+    std::uint8_t GetInitialAudioStream(const std::string& name) const;
+    std::uint8_t GetInitialSubpictureStream(const std::string& name) const;
+
 private:
+    const ZREditor& Project() const;
     const VTS_V_ATR* TitleVideo(std::uint8_t vtsn) const;
     const VTSM_V_ATR* MenuVideo(std::int32_t domain, std::uint8_t vtsn) const;
 

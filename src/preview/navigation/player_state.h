@@ -167,6 +167,8 @@ private:
     std::uint16_t ParentalMask(std::uint8_t vtsn, bool& found);
     void NoteChainStart();
     void RestartAtResume();
+    /// Starts the selected chain: alone, or as a disc would reach it, under the parental rules.
+    void StartSelection(const SetSelectionEventData& selection, bool alone);
 
     ProofPrefsEditor prefs_;
     std::int32_t play_state_ = kNoDisc;
