@@ -154,6 +154,24 @@ const Row kRows[] = {
 INSTANTIATE_TEST_SUITE_P(Discs, JudgedChapters, testing::ValuesIn(kRows),
                          [](const testing::TestParamInfo<Row>& info) { return info.param.name; });
 
+TEST_F(JudgedPlay, AnAudioChangeTakesTheOtherTrack) {
+    const std::string video =
+        MakeClip(project_.Folder(), "video.m2v", Clip{.seconds = 4, .audio = "-an", .format = "mpeg2video"});
+    project_.AddTitle(video,
+                      {MakeTone(project_.Folder(), "a.ac3", 4), MakeTone(project_.Folder(), "b.ac3", 4)});
+    dvdnav_judge::Player judge(BuildImage());
+    Preview preview(project_.Root());
+    ASSERT_NE(judge.NextCellAndNavPack(), "stop");
+    EXPECT_EQ(preview.Sample().Describe(), judge.TakeSample().Describe());
+    EXPECT_EQ(preview.Sample().audio, 0);
+
+    // libdvdnav has no key that changes the stream, and runs no command that a title's caller gives it.
+    ASSERT_TRUE(preview.Machine().SetAudioStream(1));
+    EXPECT_EQ(preview.Sample().audio, 1);
+    preview.On();
+    EXPECT_EQ(preview.Sample().audio, 1);
+}
+
 TEST_F(JudgedPlay, ASelectedChainStartsWhereItPlays) {
     project_.AddTitle(Clip{.seconds = 2});
     const std::string second = project_.AddTitle(Clip{.seconds = 4}, {2.0}).Name();

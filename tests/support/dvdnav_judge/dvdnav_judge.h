@@ -38,8 +38,8 @@ std::string_view NameOf(Key key);
 
 /// Where a player stands, and the system registers that libdvdnav tells of through its queries: the audio
 /// stream (SPRM1), the angle (SPRM3), the title (SPRM4), the title's program chain (SPRM6) and its chapter
-/// (SPRM7). libdvdnav has no call that reads a register, and a command that a title's player runs does not
-/// move the highlight, so no command can read one either.
+/// (SPRM7). libdvdnav has no call that reads a register, and while a title plays it runs no command that it
+/// is handed, so no command can read one either.
 struct Sample {
     std::string domain;  ///< "first-play", "manager-menu", "title-set-menu" or "title".
     int vts = 0;         ///< 0 in the video manager's domains.
