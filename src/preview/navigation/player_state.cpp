@@ -377,9 +377,15 @@ void CPlayerState::SubpictureOnOff() {
     if (player_) player_->SetSubpictureEnabled(shown);
 }
 
-void CPlayerState::RestartAtResume() {
+void CPlayerState::RestartAtResume(StreamSelection select, const CProgramChainData& pgc) {
     CResumeInfo::Instance().Save(0);
     Stop(true, true);
+    select(kTT_DOM, pgc, vtsn_);
+    SetDomain(kVTSM_DOM);
+    CNavAction action;
+    action.kind = CNavAction::kLinkSubInstruction;
+    action.sub_instruction = CNavAction::kRSM;
+    ExecuteAction(action, true);
 }
 
 bool CPlayerState::SetAudioStream(std::uint8_t stream) {
@@ -390,19 +396,10 @@ bool CPlayerState::SetAudioStream(std::uint8_t stream) {
     Sprm().Set(1, stream, true);
     // Only a title restarts for a stream that the player cannot change on the fly: a menu keeps its place.
     if (domain_ != kTT_DOM || GetAudioStreamKind(*pgc, vtsn_) != 0) {
-        if (domain_ == kTT_DOM)
-            SelectAudioStream(kTT_DOM, *pgc, vtsn_);
-        else
-            SelectAudioStream(domain_, *pgc, vtsn_);
-        return true;
+        SelectAudioStream(domain_, *pgc, vtsn_);
+    } else {
+        RestartAtResume(&SelectAudioStream, *pgc);
     }
-    RestartAtResume();
-    SelectAudioStream(kTT_DOM, *pgc, vtsn_);
-    SetDomain(kVTSM_DOM);
-    CNavAction action;
-    action.kind = CNavAction::kLinkSubInstruction;
-    action.sub_instruction = CNavAction::kRSM;
-    ExecuteAction(action, true);
     return true;
 }
 
@@ -414,13 +411,7 @@ bool CPlayerState::SetSubpictureStream(std::uint8_t stream) {
     if (player_) player_->SetSubpictureEnabled(true);
     const CProgramChainData* pgc = GetCurrentPGC();
     if (domain_ == kTT_DOM && pgc && player_ && !player_->CanChangeSubpictureLive()) {
-        RestartAtResume();
-        SelectSubpictureStream(kTT_DOM, *pgc, vtsn_);
-        SetDomain(kVTSM_DOM);
-        CNavAction action;
-        action.kind = CNavAction::kLinkSubInstruction;
-        action.sub_instruction = CNavAction::kRSM;
-        ExecuteAction(action, true);
+        RestartAtResume(&SelectSubpictureStream, *pgc);
         return true;
     }
     if (pgc) SelectSubpictureStream(domain_, *pgc, vtsn_);

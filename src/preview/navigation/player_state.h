@@ -166,7 +166,9 @@ private:
     const CProgramChainData* CurrentChain();
     std::uint16_t ParentalMask(std::uint8_t vtsn, bool& found);
     void NoteChainStart();
-    void RestartAtResume();
+    using StreamSelection = void (*)(std::int32_t domain, const CProgramChainData& pgc, std::uint8_t vtsn);
+    /// Plays the title on from where it is, with the stream that `select` chooses.
+    void RestartAtResume(StreamSelection select, const CProgramChainData& pgc);
     /// Starts the selected chain: alone, or as a disc would reach it, under the parental rules.
     void StartSelection(const SetSelectionEventData& selection, bool alone);
 
