@@ -4,6 +4,7 @@
 #include "core/tree/av_tree.h"
 #include "platform/clock.h"
 #include "preview/navigation/player_state.h"
+#include "preview/navigation/raw_buffer_stream.h"
 #include "preview/navigation/registers.h"
 #include "support/errors.h"
 #include "support/preview/recording_player.h"
@@ -47,6 +48,27 @@ struct SyntheticDisc {
     }
 
     PGCI& Title() { return vtsi.program_chains.entries[0]; }
+
+    /// A root menu for the title set, of one cell for each program.
+    PGCI& AddRootMenu(int programs, double seconds = 5) {
+        vtsi.management.VTSM_PGCI_UT_SA = 1;
+        auto [unit_pointer, unit] = vtsi.menus.emplace().Append();
+        unit_pointer.language_code = 0x656E;
+        unit_pointer.has.root_menu = true;
+        auto [pointer, pgc] = unit.Append();
+        pointer.category.entry = true;
+        pointer.category.menu_type = 3;
+        pgc.general.counts.PG_Ns = static_cast<std::uint8_t>(programs);
+        pgc.general.counts.C_Ns = static_cast<std::uint8_t>(programs);
+        auto& map = pgc.program_map.emplace();
+        auto& cells = pgc.cell_playback.emplace();
+        for (int n = 1; n <= programs; ++n) {
+            map.push_back(static_cast<std::uint8_t>(n));
+            C_PBI& cell = cells.emplace_back();
+            cell.playback_time.seconds.SetBCD(static_cast<unsigned>(seconds));
+        }
+        return pgc;
+    }
 
     /// Another chain of the title set, of one cell, entered by link only.
     PGCI& AddChain(std::vector<std::uint64_t> pre = {}, double seconds = 20) {
@@ -194,6 +216,48 @@ TEST_F(NavigationMachine, ChainsThatLinkToEachOtherAreCaught) {
     EXPECT_EQ(machine_.GetPlayState(), CPlayerState::kNoDisc);
 }
 
+TEST_F(NavigationMachine, NextProgramWorksInAMenuThatFollowsATitlesLastCell) {
+    SyntheticDisc disc(1, 2);
+    disc.Title().commands.emplace().post_commands.push_back(0x30080000'01830000);  // CallSS root menu, cell 1
+    disc.AddRootMenu(2);
+    Load(disc);
+    machine_.FirstPlay();
+    PlayFor(4, [&] { return State().domain == CPlayerState::kVTSM_DOM; });
+    ASSERT_EQ(State().domain, CPlayerState::kVTSM_DOM);
+    PlayFor(0.1);
+    ASSERT_EQ(State().program, 1);
+    ASSERT_TRUE(machine_.NextProgram());
+    PlayFor(0.1);
+    EXPECT_EQ(State().program, 2);
+}
+
+TEST_F(NavigationMachine, TheRootMenuResumesTheTitleAtTheCellItLeft) {
+    SyntheticDisc disc(3);
+    disc.AddRootMenu(1, 60);
+    Load(disc);
+    machine_.FirstPlay();
+    PlayFor(21, [&] { return State().cell == 2; });
+    ASSERT_EQ(State().cell, 2);
+
+    ASSERT_TRUE(machine_.RootMenu());
+    PlayFor(0.1);
+    EXPECT_EQ(State().domain, CPlayerState::kVTSM_DOM);
+    EXPECT_TRUE(CResumeInfo::Instance().IsValid());
+
+    // A stream key in a menu changes the register and keeps the menu and its way back.
+    EXPECT_TRUE(machine_.SetAudioStream(1));
+    EXPECT_EQ(State().domain, CPlayerState::kVTSM_DOM);
+    EXPECT_EQ(State().sprm[1], 1);
+    EXPECT_TRUE(CResumeInfo::Instance().IsValid());
+
+    ASSERT_TRUE(machine_.MenuResume());
+    PlayFor(0.1);
+    EXPECT_EQ(State().domain, CPlayerState::kTT_DOM);
+    EXPECT_EQ(State().cell, 2);
+    EXPECT_EQ(State().sprm[7], 2);
+    EXPECT_FALSE(CResumeInfo::Instance().IsValid());
+}
+
 TEST_F(NavigationMachine, ADiscOfAnotherRegionIsRefused) {
     SyntheticDisc disc(1);
     disc.vmgi.management.category.region_mask = 0xFE;  // region 1 only
@@ -292,6 +356,34 @@ TEST(NavigationData, AParentalBlockEndsAtItsLastChain) {
     EXPECT_EQ(set.FindTitlePGC(1, 0x0400, pgcn, pgc), kParentalLevelTooLow);
     EXPECT_EQ(set.GetTitlePGC(3, 0x0400, pgcn, pgc), kFoundPGC);
     EXPECT_EQ(set.GetTitlePGC(4, 0, pgcn, pgc), kNoPGCAvailable);
+}
+
+TEST(NavigationData, TablesCountFromOne) {
+    b_vector<int> table{10, 20};
+    EXPECT_EQ(table.at(1), 10);
+    EXPECT_EQ(table.at(2), 20);
+    for (const std::size_t i : {0u, 3u}) {
+        EXPECT_THAT([&] { table.at(i); }, testing::ThrowsMessage<std::out_of_range>(
+                                              testing::StrEq("b_vector::at index out of range")));
+    }
+}
+
+TEST(NavigationData, AHighlightRecordIsReadFromTheItemsBytes) {
+    std::vector<std::uint8_t> record{1, 2, 3, 4};
+    IRawBufferStream in;
+    in.Open(record, 3, RawBufferStreamBuf::Mode::Read);
+    std::string read(4, '\0');
+    in.read(read.data(), 4);
+    EXPECT_EQ(in.gcount(), 3);
+    EXPECT_EQ(read.substr(0, 3), std::string("\1\2\3"));
+
+    IRawBufferStream twice;
+    twice.Open(record, 4, RawBufferStreamBuf::Mode::Read);
+    twice.Open(record, 4, RawBufferStreamBuf::Mode::Read);
+    EXPECT_TRUE(twice.fail());
+    IRawBufferStream too_long;
+    too_long.Open(record, 5, RawBufferStreamBuf::Mode::Read);
+    EXPECT_TRUE(too_long.fail());
 }
 
 TEST(NavigationData, ParentalMasksComeFromTheCountryAndTheLevel) {
