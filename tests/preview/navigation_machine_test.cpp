@@ -258,6 +258,35 @@ TEST_F(NavigationMachine, TheRootMenuResumesTheTitleAtTheCellItLeft) {
     EXPECT_FALSE(CResumeInfo::Instance().IsValid());
 }
 
+TEST_F(NavigationMachine, RandomAndShufflePlayPlanTheirPrograms) {
+    PGCI pgc;
+    pgc.general.counts.PG_Ns = 2;
+    pgc.general.navigation.playback_mode = 0x82;  // shuffle, three programs
+    machine_.PlanProgramOrder(CProgramChainData(pgc));
+    std::vector<std::uint8_t> planned = machine_.PlannedPrograms();
+    ASSERT_EQ(planned.size(), 3u);
+    EXPECT_THAT(std::vector<std::uint8_t>(planned.begin(), planned.begin() + 2),
+                testing::UnorderedElementsAre(1, 2));
+    EXPECT_EQ(machine_.GetProgramPlayMode(), CPlayerState::kShuffle);
+
+    pgc.general.counts.PG_Ns = 5;
+    pgc.general.navigation.playback_mode = 3;  // random, four programs
+    machine_.PlanProgramOrder(CProgramChainData(pgc));
+    planned = machine_.PlannedPrograms();
+    ASSERT_EQ(planned.size(), 4u);
+    for (const std::uint8_t program : planned) {
+        EXPECT_GE(program, 1);
+        EXPECT_LE(program, 5);
+    }
+    EXPECT_EQ(machine_.TakePlannedProgram(), planned.back());
+    EXPECT_EQ(machine_.GetPlannedProgramCount(), 3u);
+
+    pgc.general.navigation.playback_mode = 0;
+    machine_.PlanProgramOrder(CProgramChainData(pgc));
+    EXPECT_EQ(machine_.GetProgramPlayMode(), CPlayerState::kSequential);
+    EXPECT_EQ(machine_.TakePlannedProgram(), 0);
+}
+
 TEST_F(NavigationMachine, ADiscOfAnotherRegionIsRefused) {
     SyntheticDisc disc(1);
     disc.vmgi.management.category.region_mask = 0xFE;  // region 1 only

@@ -21,6 +21,7 @@ constexpr std::uint32_t kMaxAudioStreams = 8;
 constexpr std::uint32_t kMaxSubpictureStreams = 32;
 constexpr std::uint8_t kShuffleBit = 128;
 constexpr std::uint64_t kButtonSettleMilliseconds = 40;
+constexpr double kRandomScale = 3.051850947599719e-5;  ///< 1 / 32767.
 
 CSystemParameters& Sprm() { return CSystemParameters::Instance(); }
 
@@ -302,9 +303,10 @@ void CPlayerState::PlanProgramOrder(const CProgramChainData& pgc) {
     program_play_mode_ = kRandom;
     preview_random::Seed(static_cast<std::uint32_t>(GetMilliSeconds()));
     for (std::int32_t i = 0; i < programs_to_play_; ++i) {
-        const std::uint32_t r = preview_random::Next();
-        planned_programs_.push_back(
-            static_cast<std::uint8_t>(std::min(r * n / (preview_random::kMax + 1) + 1, n)));
+        // r / 32767 of the programs, from 1; the largest r would give one more.
+        const double r = preview_random::Next();
+        const auto program = static_cast<std::uint32_t>(r * kRandomScale * n) + 1;
+        planned_programs_.push_back(static_cast<std::uint8_t>(std::min(program, n)));
     }
 }
 
