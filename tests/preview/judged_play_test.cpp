@@ -7,12 +7,16 @@
 #include "build/driver/planning/dvd_volume_planner.h"
 #include "build/driver/planning/navulator.h"
 #include "build/driver/planning/script_plan_loader.h"
+#include "build/navigation/commands/command_makers.h"
 #include "build/plan/volume_plan.h"
 #include "core/tree/av_tree.h"
 #include "core/util/tickler.h"
 #include "image/image_script.h"
+#include "macros/pgc/move_pgc.h"
+#include "macros/pgc/new_pgc.h"
 #include "platform/clock.h"
 #include "preview/navigation/player_state.h"
+#include "project/navigation/command_editor.h"
 #include "support/authored_project.h"
 #include "support/builds.h"
 #include "support/dvdnav_judge/dvdnav_judge.h"
@@ -170,6 +174,52 @@ TEST_F(JudgedPlay, AnAudioChangeTakesTheOtherTrack) {
     EXPECT_EQ(preview.Sample().audio, 1);
     preview.On();
     EXPECT_EQ(preview.Sample().audio, 1);
+}
+
+TEST_F(JudgedPlay, EndActionsAndTheTitleKeyLeadWhereLibdvdnavGoes) {
+    const std::string tone = MakeTone(project_.Folder(), "tone.ac3");
+    const PGCEditor second = project_.AddTitle(
+        MakeClip(project_.Folder(), "wide.mpg", {.aspect = "16:9", .audio = "-an"}), {tone, tone}, {1.0});
+    const PGCEditor first = project_.AddTitle();
+    const ZREditor& root = project_.Root();
+    first.SetTitleOrderingNumber(1);
+    second.SetTitleOrderingNumber(2);
+    second.GetPostCommandArray().Clear();
+    SetJumpAnywhereCommand(root.GetFirstPlayPGC().GetPreCommandArray().Get(0), first.Name(), {});
+    const CommandEditor jump = first.GetPostCommandArray().Append();
+    SetJumpAnywhereCommand(jump, second.Name(), second.GetEntryPoint(1).Name());
+    jump.GetComponents().SetAFlag(true);
+    jump.GetComponents().SetASTN(1);
+    SetJumpAnywhereCommand(jump.GetComponents().GetEndActionArray().Append(), first.Name(), {});
+    const PGCEditor menu = Deduva::MakeNewPGC(root);
+    Deduva::MovePGCTo(root, menu, {PlayerDomain::VideoManagerMenu, {}, 0, MenuIDs::Title, Deduva::kEnglish},
+                      Deduva::Entry::Yes);
+    SetJumpAnywhereCommand(second.GetPostCommandArray().Append(), menu.Name(), {});
+
+    dvdnav_judge::Player judge(BuildImage());
+    Preview preview(root);
+    std::vector<std::string> places;
+    const auto compare = [&](const char* step) {
+        const dvdnav_judge::Sample expected = judge.TakeSample();
+        EXPECT_EQ(preview.Sample().Describe(), expected.Describe()) << step;
+        places.push_back(expected.domain + " " + std::to_string(expected.title) + "." +
+                         std::to_string(expected.chapter) + "@" + std::to_string(expected.vts) + " audio " +
+                         std::to_string(expected.audio));
+    };
+    judge.NextCellAndNavPack();
+    compare("load");
+    for (const char* step : {"on", "on"}) {
+        judge.NextCellAndNavPack();
+        preview.On();
+        compare(step);
+    }
+    ASSERT_TRUE(judge.Press(dvdnav_judge::Key::TitleMenu));
+    judge.NextCellAndNavPack();
+    ASSERT_TRUE(preview.Machine().TitleMenu());
+    preview.On();
+    compare("title");
+    EXPECT_THAT(places, testing::ElementsAre("title 1.1@2 audio 0", "title 2.2@1 audio 1",
+                                             "title 1.1@2 audio 0", "manager-menu 0.0@0 audio 0"));
 }
 
 TEST_F(JudgedPlay, ASelectedChainStartsWhereItPlays) {
