@@ -70,7 +70,7 @@ CNavAction& CNavAction::RunCommands(const std::vector<std::uint64_t>& commands) 
     std::uint64_t executed = 0;
     while (running && !command_list.empty()) {
         if (++executed > kMaxCommandsPerList) throw DVDCommand_error("Navigation commands loop without end");
-        CParseCommand{*this};
+        CParseCommand{*this};  // runs the command at the program counter
     }
     return *this;
 }

@@ -154,10 +154,10 @@ bool CPlayerState::Seek(double seconds) {
 }
 
 void CPlayerState::Periodic() {
+    // Seconds that pass while paused are used up, so that play counts none of them.
     const std::int64_t now = WholeSeconds();
     const bool second_passed = now != last_second_ && play_state_ != kPaused;
-    if (now != last_second_ && play_state_ == kPaused) last_second_ = now;
-    if (second_passed) last_second_ = now;
+    last_second_ = now;
     if (second_passed) CGeneralParameters::Instance().OneSecond();
     CGeneralParameters::Instance().ClearChangeFlags();
     Sprm().Periodic(second_passed);
