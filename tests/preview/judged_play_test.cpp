@@ -16,6 +16,7 @@
 #include "macros/pgc/new_pgc.h"
 #include "platform/clock.h"
 #include "preview/navigation/player_state.h"
+#include "project/dvdstructures/vmg_editor.h"
 #include "project/navigation/command_editor.h"
 #include "support/authored_project.h"
 #include "support/builds.h"
@@ -38,7 +39,8 @@ const char* DomainName(std::int32_t domain) {
 /// The project planned in memory as the preview plans it, played by the navigation machine.
 class Preview {
 public:
-    explicit Preview(const ZREditor& project, const std::string& selected = {}, bool alone = false)
+    explicit Preview(const ZREditor& project, const std::string& selected = {}, bool alone = false,
+                     std::uint32_t parental_level = 15)
         : copy_(project), plan_(copy_.Editor().Tree()) {
         ScriptPlanLoader(plan_, false).Load(true);
         DVDVolumePlanner(plan_, nullptr).PlanBlocks();
@@ -48,7 +50,7 @@ public:
         prefs_.SetLanguage(28);
         prefs_.SetAudioLanguage(28);
         prefs_.SetSubpictureLanguage(28);
-        prefs_.SetParentalLevel(15);
+        prefs_.SetParentalLevel(parental_level);
         machine_ = std::make_unique<CPlayerState>(prefs_, nullptr, &player_);
         EXPECT_TRUE(machine_->LoadDisc(copy_.Editor().Tree(), &plan_, true, &pgc_player_));
         if (alone) {
@@ -220,6 +222,21 @@ TEST_F(JudgedPlay, EndActionsAndTheTitleKeyLeadWhereLibdvdnavGoes) {
     compare("title");
     EXPECT_THAT(places, testing::ElementsAre("title 1.1@2 audio 0", "title 2.2@1 audio 1",
                                              "title 1.1@2 audio 0", "manager-menu 0.0@0 audio 0"));
+}
+
+// The player's country is always "US": a disc made for other countries alone plays as if it had no levels.
+TEST_F(JudgedPlay, ADiscForAnotherCountryPlays) {
+    project_.AddTitle({.seconds = 1});
+    const VMGEditor manager = project_.Root().GetVMG();
+    manager.GetOverview().SetInitialHasPTL(true);
+    manager.GetOverview().SetParentalCountries(0, "ZZ");
+    dvdnav_judge::Player judge(BuildImage());
+    Preview preview(project_.Root(), {}, false, 3);
+    ASSERT_EQ(judge.NextCellAndNavPack(), "1.1");
+    EXPECT_EQ(preview.Sample().Describe(), judge.TakeSample().Describe());
+    EXPECT_EQ(judge.NextCellAndNavPack(), "stop");
+    preview.On();
+    EXPECT_EQ(preview.Machine().GetPlayState(), CPlayerState::kStopped);
 }
 
 TEST_F(JudgedPlay, ASelectedChainStartsWhereItPlays) {
