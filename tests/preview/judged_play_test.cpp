@@ -9,6 +9,7 @@
 #include "build/driver/planning/script_plan_loader.h"
 #include "build/navigation/commands/command_makers.h"
 #include "build/plan/volume_plan.h"
+#include "cli/authoring/title_media.h"
 #include "core/tree/av_tree.h"
 #include "core/util/tickler.h"
 #include "image/image_script.h"
@@ -16,12 +17,14 @@
 #include "macros/pgc/new_pgc.h"
 #include "platform/clock.h"
 #include "preview/navigation/player_state.h"
+#include "project/dvdstructures/title_editor.h"
 #include "project/dvdstructures/vmg_editor.h"
 #include "project/navigation/command_editor.h"
 #include "support/authored_project.h"
 #include "support/builds.h"
 #include "support/dvdnav_judge/dvdnav_judge.h"
 #include "support/errors.h"
+#include "support/media.h"
 #include "support/preview/recording_player.h"
 
 namespace test {
@@ -222,6 +225,36 @@ TEST_F(JudgedPlay, EndActionsAndTheTitleKeyLeadWhereLibdvdnavGoes) {
     compare("title");
     EXPECT_THAT(places, testing::ElementsAre("title 1.1@2 audio 0", "title 2.2@1 audio 1",
                                              "title 1.1@2 audio 0", "manager-menu 0.0@0 audio 0"));
+}
+
+TEST_F(JudgedPlay, AnAngleBlockPlaysAsOneCell) {
+    const std::string main = MakeAngleVideo(project_.Folder(), "testsrc", 240);
+    const std::string other = MakeAngleVideo(project_.Folder(), "testsrc2", 96);
+    const PGCEditor title =
+        project_.AddTitle(main, {MakeTone(project_.Folder(), "sound.ac3", 9.6)}, {2.88, 4.8, 6.72});
+    title.GetTT().SetAGL_Ns(2);
+    const cli::SourceStream video = cli::ImportTitleMedia(project_.Root(), FileSpec(other), {}, {}).video;
+    title.AddTrack(ETrackType::Video)
+        .InsertSegment(video.entry.Name(), video.stream.ID(), video.stream.Name(), video.stream.ClassType(),
+                       2.88, 3.84);
+    dvdnav_judge::Player judge(BuildImage());
+    Preview preview(project_.Root());
+
+    std::vector<std::string> chapters;
+    while (judge.NextCellAndNavPack() != "stop") {
+        const dvdnav_judge::Sample expected = judge.TakeSample();
+        EXPECT_EQ(preview.Sample().Describe(), expected.Describe())
+            << "after " << chapters.size() << " cells";
+        std::int32_t angle = 0;
+        std::int32_t angles = 0;
+        dvdnav_get_angle_info(judge.Get(), &angle, &angles);
+        EXPECT_EQ(angles, 2);
+        chapters.push_back(std::to_string(expected.title) + "." + std::to_string(expected.chapter));
+        preview.On();
+        ASSERT_LT(chapters.size(), 10u);
+    }
+    EXPECT_THAT(chapters, testing::ElementsAre("1.1", "1.2", "1.3", "1.4"));
+    EXPECT_EQ(preview.Machine().GetPlayState(), CPlayerState::kStopped);
 }
 
 // The player's country is always "US": a disc made for other countries alone plays as if it had no levels.
