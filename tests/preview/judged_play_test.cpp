@@ -257,6 +257,39 @@ TEST_F(JudgedPlay, AnAngleBlockPlaysAsOneCell) {
     EXPECT_EQ(preview.Machine().GetPlayState(), CPlayerState::kStopped);
 }
 
+TEST_F(JudgedPlay, TheOperationsThatATitleProhibitsAreRefused) {
+    const PGCEditor first = project_.AddTitle(Clip{.seconds = 2}, {1.0});
+    project_.AddTitle(Clip{.seconds = 2});
+    for (const std::uint32_t operation : {1, 3, 10, 11, 19, 20, 21}) first.SetUOPProhibited(operation, true);
+    dvdnav_judge::Player judge(BuildImage());
+    Preview preview(project_.Root());
+
+    ASSERT_EQ(judge.NextCellAndNavPack(), "1.1");
+    const user_ops_t restrictions = dvdnav_get_restrictions(judge.Get());
+    EXPECT_TRUE(restrictions.chapter_search_or_play && restrictions.stop && restrictions.title_menu_call &&
+                restrictions.root_menu_call && restrictions.pause_on && restrictions.audio_stream_change &&
+                restrictions.subpic_stream_change);
+    EXPECT_FALSE(restrictions.next_pg_search);
+
+    CPlayerState& machine = preview.Machine();
+    const std::string before = preview.Sample().Describe();
+    EXPECT_EQ(before, judge.TakeSample().Describe());
+    EXPECT_FALSE(machine.Stop(false, true));
+    EXPECT_FALSE(machine.TitleMenu());
+    EXPECT_FALSE(machine.RootMenu());
+    EXPECT_FALSE(machine.Pause());
+    EXPECT_FALSE(machine.SetAudioStream(1));
+    EXPECT_FALSE(machine.SetSubpictureStream(0));
+    EXPECT_FALSE(machine.LinkPTT(2));
+    EXPECT_EQ(preview.Sample().Describe(), before);
+
+    preview.On();
+    preview.On();
+    ASSERT_EQ(preview.Sample().title, 2);
+    EXPECT_TRUE(machine.Pause());
+    EXPECT_TRUE(machine.Stop(false, true));
+}
+
 // The player's country is always "US": a disc made for other countries alone plays as if it had no levels.
 TEST_F(JudgedPlay, ADiscForAnotherCountryPlays) {
     project_.AddTitle({.seconds = 1});
