@@ -22,7 +22,8 @@
 #include "storage/files/file_utilities.h"
 #include "storage/files/flush_to_medium.h"
 #include "storage/files/folder_update.h"
-#include "storage/files/private_folder.h"
+#include "storage/files/held_draft.h"
+#include "storage/files/provisional_files.h"
 
 namespace cli {
 namespace {
@@ -30,21 +31,24 @@ namespace {
 bool NamesImageFile(const FileSpec& output) { return StringUtils::EqualNoCase(output.Extension(), "iso"); }
 
 /// While it lives, the files that a build makes for itself, such as stills for generated menus, go to a
-/// temporary folder and not beside the project.
+/// temporary folder and not beside the project. Those that killed builds left go first.
 class TemporaryWorkingFolder {
 public:
     explicit TemporaryWorkingFolder(const ZREditor& project)
-        : project_(project), own_(project.GetWorkingDirectory()) {
-        project_.SetWorkingDirectory(
-            FileUtilities::CreateUniqueFolder(ZREditorMacros::GetTempBuildsDirectory(project_), "build"));
-        scratch_.Add(project_.GetWorkingDirectory());
+        : project_(project),
+          own_(project.GetWorkingDirectory()),
+          folder_(ZREditorMacros::GetTempBuildsDirectory(project).Lookup("build"), platform::FileKind::Folder,
+                  ZREditorMacros::GetTempBuildsDirectory(project)) {
+        scratch_.Add(folder_.Spec());
+        project_.SetWorkingDirectory(folder_.Spec());
     }
     ~TemporaryWorkingFolder() { project_.SetWorkingDirectory(own_); }
 
 private:
     const ZREditor& project_;
     const FileSpec own_;
-    ProvisionalFiles scratch_;
+    const FileUtilities::HeldDraft folder_;
+    ProvisionalFiles scratch_;  ///< Deleted while it is still held.
 };
 
 class DiscBuild {

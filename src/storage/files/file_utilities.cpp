@@ -21,9 +21,6 @@ constexpr char kSupportFolder[] = "Velmosys";
 constexpr std::size_t kLongestVersionedName = 31;
 constexpr std::uint32_t kMillisecondsPerNameTick = 100;
 
-// Leaves a draft's name room for its number.
-constexpr std::size_t kLongestDraftStem = 200;
-
 const std::string& ProgramFolder() {
     static const std::string folder = [] {
         const auto [error, path] = platform::ExecutablePath();
@@ -41,26 +38,15 @@ void ThrowIfSystemError(platform::Errno error, const FileSpec& file) {
     ThrowIfFailed(StatusOfSystemError(error), file);
 }
 
-void CheckReplaceable(const FileSpec& file) {
+const FileSpec& Replaceable(const FileSpec& file) {
     if (!file.Valid()) FileError::ThrowFileError(kVolumeNotFound, file);
-    if (!file.Exists()) return;
+    if (!file.Exists()) return file;
     if (platform::GetFileInfo(file.FullPath()).value.kind != platform::FileKind::Regular) {
         FileError::ThrowFileError(kNotAFile, file);
     }
     // Renaming asks only for the right to write to the folder.
     if (file.IsWriteLocked()) FileError::ThrowFileError(kAccessDenied, file);
-}
-
-FileSpec CreateDraftBeside(const FileSpec& file) {
-    std::string name = "." + std::string(unicode::FirstBytes(file.LeafName(), kLongestDraftStem)) + ".draft";
-    // Creating is the test, so that two writers never get the same name.
-    for (;; name = IncrementNumberedName(name)) {
-        const std::string path = file.RootPath() + name;
-        const StorageStatus status = StatusOfSystemError(platform::CreateEmptyFile(path));
-        if (status == kNameExists) continue;
-        ThrowIfFailed(status, file);
-        return FileSpec(path);
-    }
+    return file;
 }
 
 /// Takes bytes off the end of the base name, and off the extension only when that is not enough.
@@ -110,23 +96,25 @@ void SetTypeAndCreator(const std::string& path, std::uint32_t type, std::uint32_
     FileSpec(path).SetTypeAndCreator(type, creator);
 }
 
-FileReplacement::FileReplacement(const FileSpec& file) : file_(FollowLink(file)) {
-    CheckReplaceable(file_);
-    draft_ = CreateDraftBeside(file_);
+FileReplacement::FileReplacement(const FileSpec& file)
+    : file_(FollowLink(file)),
+      draft_(DraftPlace(Replaceable(file_).Parent(), file_), platform::FileKind::Regular, file_) {
     // Before anything is written, which may be private. File systems without permissions refuse, harmlessly.
-    if (file_.Exists()) platform::CopyPermissions(file_.FullPath(), draft_.FullPath());
+    if (file_.Exists()) platform::CopyPermissions(file_.FullPath(), Draft().FullPath());
 }
 
 FileReplacement::~FileReplacement() {
-    if (draft_.Valid()) draft_.GetDirEntry().remove();
+    if (!committed_) Draft().GetDirEntry().remove();
 }
 
 void FileReplacement::Commit(std::optional<std::int64_t> expected_size) {
-    ThrowIfSystemError(platform::SyncToMedium(draft_.FullPath()), file_);
-    if (expected_size && draft_.FileSize() != *expected_size)
+    const std::string draft = Draft().FullPath();
+    ThrowIfSystemError(platform::SyncToMedium(draft), file_);
+    if (expected_size && Draft().FileSize() != *expected_size)
         FileError::ThrowFileError(kDiskWriteError, file_);
-    ThrowIfSystemError(platform::RenameOver(draft_.FullPath(), file_.FullPath()), file_);
-    draft_ = FileSpec();
+    ThrowIfSystemError(platform::RenameOver(draft, file_.FullPath()), file_);
+    committed_ = true;
+    draft_.Release();
 
     // The file has been replaced whatever this answers, and not every folder can be synchronised.
     platform::SyncToMedium(file_.RootPath());

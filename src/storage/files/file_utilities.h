@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "storage/files/file_spec.h"
+#include "storage/files/held_draft.h"
 
 class TransferStatus;
 
@@ -33,7 +34,8 @@ void SetTypeAndCreator(const std::string& path, std::uint32_t type, std::uint32_
 
 /// Writes a file whole or not at all. The new contents go into a draft beside the file; `Commit` flushes the
 /// draft and puts it in the file's place in one step. Without that the draft is deleted, and the file, if
-/// there was one, is as it was. A link to the file keeps leading to it, and its permissions stay.
+/// there was one, is as it was; the draft of a writer that was killed goes with the next replacement of the
+/// file. A link to the file keeps leading to it, and its permissions stay.
 ///
 ///     FileUtilities::FileReplacement replacement(project_file);
 ///     WriteProject(replacement.Draft());
@@ -46,7 +48,7 @@ public:
     FileReplacement& operator=(const FileReplacement&) = delete;
     ~FileReplacement();
 
-    const FileSpec& Draft() const { return draft_; }
+    const FileSpec& Draft() const { return draft_.Spec(); }
 
     /// The writer's own buffers have to be flushed by now. A draft that has not the expected size is refused
     /// as a disk write error.
@@ -54,7 +56,8 @@ public:
 
 private:
     FileSpec file_;
-    FileSpec draft_;
+    HeldDraft draft_;
+    bool committed_ = false;
 };
 
 /// Hands out the children of a folder, as they were when the walk began, one by one.

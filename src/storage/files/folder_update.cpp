@@ -2,63 +2,160 @@
 
 #include <span>
 #include <string>
+#include <vector>
 
+#include "core/errors/file_error.h"
+#include "core/errors/qk_x.h"
 #include "platform/file_system.h"
-#include "storage/files/private_folder.h"
+#include "storage/files/file_utilities.h"
 #include "storage/fs/base/base_common.h"
 #include "storage/fs/value_or_throw.h"
 
 namespace FileUtilities {
 namespace {
 
-struct Move {
-    std::string from;
-    std::string to;
-};
+using platform::FileKind;
 
-/// False when something could not be moved back.
-bool Undo(std::span<const Move> moves) {
-    bool undone = true;
-    for (auto move = moves.rbegin(); move != moves.rend(); ++move) {
-        if (platform::Rename(move->to, move->from) != 0) undone = false;
+// The scratch folder holds these.
+constexpr char kNew[] = "new";              // what the update writes
+constexpr char kReplaced[] = "replaced";    // the namesakes of new entries, until the new ones are in place
+constexpr char kDiscarded[] = "discarded";  // new entries that an interrupted commit had moved in
+constexpr char kAssembled[] = "assembled";  // the entries of a folder that did not exist, before it appears
+// While a commit moves entries, the names of those that have no namesake, each followed by a zero byte. Its
+// presence tells a later update that the commit was interrupted.
+constexpr char kCommitting[] = "committing";
+
+// A version that kept the draft inside the folder named it so; so does a folder with a file system of its
+// own.
+constexpr char kDraftInside[] = ".draft";
+
+bool IsMountPoint(const FileSpec& folder) {
+    const platform::FileInfo own = platform::GetFileInfo(folder.FullPath()).value;
+    return own.kind == FileKind::Folder &&
+           own.device != platform::GetFileInfo(folder.Parent().FullPath()).value.device;
+}
+
+/// Beside the folder, unless it is where a file system is mounted, since nothing can be renamed out of that.
+FileSpec ScratchPlace(const FileSpec& folder) {
+    return IsMountPoint(folder) ? folder.Lookup(kDraftInside) : DraftPlace(folder.Parent(), folder);
+}
+
+bool IsThere(const FileSpec& file) { return file.Exists() || platform::IsSymbolicLink(file.FullPath()); }
+
+platform::Errno Move(const FileSpec& from, const FileSpec& to) {
+    return platform::Rename(from.FullPath(), to.FullPath());
+}
+
+void MoveOrThrow(const FileSpec& from, const FileSpec& to, const FileSpec& subject) {
+    ThrowIfFailed(StatusOfSystemError(Move(from, to)), subject);
+}
+
+std::vector<std::string> NamesWithoutNamesake(const FileSpec& folder, const std::vector<FileSpec>& entries) {
+    std::vector<std::string> names;
+    for (const FileSpec& entry : entries) {
+        if (!IsThere(folder.Lookup(entry.LeafName()))) names.push_back(entry.LeafName());
     }
-    return undone;
+    return names;
+}
+
+void WriteNames(const FileSpec& file, const std::vector<std::string>& names) {
+    std::vector<std::uint8_t> bytes;
+    for (const std::string& name : names) {
+        bytes.insert(bytes.end(), name.begin(), name.end());
+        bytes.push_back(0);
+    }
+    SetBinaryFileData(file, bytes);
+}
+
+std::vector<std::string> ReadNames(const FileSpec& file) {
+    std::vector<std::string> names;
+    std::string name;
+    for (const std::uint8_t byte : GetBinaryFileData(file)) {
+        if (byte != 0) {
+            name.push_back(static_cast<char>(byte));
+        } else if (!name.empty()) {
+            names.push_back(std::exchange(name, {}));
+        }
+    }
+    return names;
+}
+
+/// Puts back into `folder` what a commit from `scratch` had taken out of it, and takes out what an
+/// interrupted one had put in, into the scratch folder. False when something could not be moved.
+bool RollBack(const FileSpec& folder, const FileSpec& scratch) {
+    const FileSpec committing = scratch.Lookup(kCommitting);
+    const bool interrupted = committing.Exists();
+    const FileSpec discarded = scratch.Lookup(kDiscarded);
+    bool whole = true;
+    const auto discard = [&](const std::string& name) {
+        const FileSpec place = folder.Lookup(name);
+        if (!IsThere(place)) return true;
+        if (!discarded.Exists()) discarded.CreateDirectory();
+        return Move(place, discarded.Lookup(name)) == 0;
+    };
+
+    const FileSpec replaced = scratch.Lookup(kReplaced);
+    for (const FileSpec& old : replaced.IsDirectory() ? replaced.GetChildren() : std::vector<FileSpec>{}) {
+        const FileSpec place = folder.Lookup(old.LeafName());
+        // After a finished commit, the namesake is the new entry.
+        if (IsThere(place) && !interrupted) continue;
+        if (!discard(old.LeafName()) || Move(old, place) != 0) whole = false;
+    }
+    if (interrupted) {
+        for (const std::string& name : ReadNames(committing)) whole = discard(name) && whole;
+        if (whole) committing.Delete();
+    }
+    return whole;
+}
+
+StaleDraftRecovery RollingBack(const FileSpec& folder) {
+    return [folder](const FileSpec& stale) {
+        if (!RollBack(folder, stale)) FileError::ThrowFileError(StorageErr::kFileInUse, stale);
+    };
 }
 
 }  // namespace
 
-FolderUpdate::FolderUpdate(const FileSpec& folder) : folder_(folder) {
-    if (!folder_.IsDirectory()) {
-        folder_.CreateDirectory();
-        new_folder_.Add(folder_);
-    }
-    // Inside the folder and not beside it, since the folder may be where a volume is mounted.
-    const FileSpec scratch = CreateUniqueFolder(folder_, ".draft");
-    scratch_.Add(scratch);
-    draft_ = scratch.Lookup("new");
+FolderUpdate::FolderUpdate(const FileSpec& folder)
+    : folder_(folder), scratch_(ScratchPlace(folder), FileKind::Folder, folder, RollingBack(folder)) {
+    provisional_.Add(scratch_.Spec());
+    const FileSpec elsewhere =
+        IsMountPoint(folder_) ? DraftPlace(folder_.Parent(), folder_) : folder_.Lookup(kDraftInside);
+    RemoveStaleDrafts(elsewhere, FileKind::Folder, RollingBack(folder_));
+    draft_ = scratch_.Spec().Lookup(kNew);
     draft_.CreateDirectory();
-    replaced_ = scratch.Lookup("replaced");
-    replaced_.CreateDirectory();
+    scratch_.Spec().Lookup(kReplaced).CreateDirectory();
 }
 
 void FolderUpdate::Commit(const std::vector<FileSpec>& entries) {
-    std::vector<Move> moves;
-    for (const FileSpec& entry : entries) {
-        const FileSpec place = folder_.Lookup(entry.LeafName());
-        if (place.Exists())
-            moves.push_back({place.FullPath(), replaced_.Lookup(entry.LeafName()).FullPath()});
-        moves.push_back({entry.FullPath(), place.FullPath()});
-    }
+    if (!folder_.IsDirectory()) return CommitAsNewFolder(entries);
 
-    for (std::size_t done = 0; done < moves.size(); ++done) {
-        const platform::Errno error = platform::Rename(moves[done].from, moves[done].to);
-        if (!error) continue;
+    const FileSpec scratch = scratch_.Spec();
+    const FileSpec replaced = scratch.Lookup(kReplaced);
+    WriteNames(scratch.Lookup(kCommitting), NamesWithoutNamesake(folder_, entries));
+    try {
+        // Every namesake goes before any new entry comes, so that an interrupted commit can be told apart.
+        for (const FileSpec& entry : entries) {
+            const FileSpec place = folder_.Lookup(entry.LeafName());
+            if (IsThere(place)) MoveOrThrow(place, replaced.Lookup(entry.LeafName()), folder_);
+        }
+        for (const FileSpec& entry : entries) MoveOrThrow(entry, folder_.Lookup(entry.LeafName()), folder_);
+    } catch (const QK_X&) {
         // What cannot go back to its place is at least not deleted.
-        if (!Undo(std::span(moves).first(done))) scratch_.Keep();
-        ThrowIfFailed(StatusOfSystemError(error), folder_);
+        if (!RollBack(folder_, scratch)) provisional_.Keep();
+        throw;
     }
-    new_folder_.Keep();
+    scratch.Lookup(kCommitting).Delete();
     platform::SyncToMedium(folder_.FullPath());
+}
+
+/// The folder appears whole, in one step.
+void FolderUpdate::CommitAsNewFolder(const std::vector<FileSpec>& entries) {
+    const FileSpec assembled = scratch_.Spec().Lookup(kAssembled);
+    assembled.CreateDirectory();
+    for (const FileSpec& entry : entries) MoveOrThrow(entry, assembled.Lookup(entry.LeafName()), folder_);
+    MoveOrThrow(assembled, folder_, folder_);
+    platform::SyncToMedium(folder_.Parent().FullPath());
 }
 
 }  // namespace FileUtilities

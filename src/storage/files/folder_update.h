@@ -2,13 +2,15 @@
 
 #include <vector>
 
+#include "storage/files/held_draft.h"
 #include "storage/files/provisional_files.h"
 
 namespace FileUtilities {
 
-/// Puts several files and folders into a folder of the host, all or none. They are written below a draft,
-/// which is deleted in the end. Whatever else the folder holds stays; without `Commit`, a missing folder
-/// stays missing.
+/// Puts several files and folders into a folder of the host, all or none. They are written below a draft
+/// beside the folder, which is deleted in the end. Whatever else the folder holds stays; without `Commit`, a
+/// missing folder stays missing. The draft of an update that was killed goes with the next update of the
+/// folder, which first puts back what that one had replaced.
 class FolderUpdate {
 public:
     explicit FolderUpdate(const FileSpec& folder);
@@ -20,11 +22,12 @@ public:
     void Commit(const std::vector<FileSpec>& entries);
 
 private:
+    void CommitAsNewFolder(const std::vector<FileSpec>& entries);
+
     FileSpec folder_;
+    HeldDraft scratch_;
     FileSpec draft_;
-    FileSpec replaced_;  ///< Where the namesakes wait until all has gone well.
-    ProvisionalFiles new_folder_;
-    ProvisionalFiles scratch_;
+    ProvisionalFiles provisional_;  ///< The scratch folder, deleted while it is still held.
 };
 
 }  // namespace FileUtilities

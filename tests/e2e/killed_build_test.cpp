@@ -1,0 +1,139 @@
+// What a build that is killed leaves: the earlier disc as it was, and a draft that the next build of the same
+// output removes. Each build here is stopped just before one of its calls and killed there.
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+
+#include "e2e/command.h"
+#include "support/authored_project.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace test;
+
+// The calls before which a build is killed: its first write, one in the middle of its writing, the first
+// flush, and each renaming, which is how the new disc takes the place of the old one.
+constexpr const char* kKillPoints[] = {"write 1",  "write 3",  "sync 1",   "rename 1", "rename 2",
+                                       "rename 3", "rename 4", "rename 5", "rename 6"};
+
+class KilledBuildTest : public CommandTest, public testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override {
+        // The build's temporary folders then lie in the test's folder too.
+        Shell("mkdir tmp");
+        ASSERT_EQ(setenv("TMPDIR", (folder_ / "tmp").c_str(), 1), 0);
+        MakeClip(folder_, "a.mpg");
+        MakeClip(folder_, "b.mpg", {.seconds = 4});
+        Succeed("add old.zr a.mpg");
+        Succeed("add new.zr b.mpg");
+    }
+    void TearDown() override { unsetenv("TMPDIR"); }
+
+    std::string Output() const { return GetParam(); }
+
+    /// Runs `deduva arguments` up to the call, and sends it `signal` there. False when it ended before.
+    bool StopBefore(const std::string& call, const std::string& arguments, int signal = SIGKILL) {
+        const std::string command =
+            "cd " + Quoted(folder_.Path()) + " && ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}" +
+            "verify_asan_link_order=0 LD_PRELOAD=" + Quoted(BuildPath("lib/libstop_before.so")) +
+            " STOP_BEFORE=" + Quoted(call) + " exec " + Quoted(BuildPath("bin/deduva")) + " " + arguments +
+            " >/dev/null 2>&1";
+        const char* argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};
+        pid_t process = 0;
+        EXPECT_EQ(posix_spawn(&process, argv[0], nullptr, nullptr, const_cast<char**>(argv), environ), 0);
+
+        int status = 0;
+        EXPECT_EQ(waitpid(process, &status, WUNTRACED), process);
+        if (WIFEXITED(status)) {
+            EXPECT_EQ(WEXITSTATUS(status), 0) << arguments;
+            return false;
+        }
+        EXPECT_TRUE(WIFSTOPPED(status));
+        kill(process, signal);
+        kill(process, SIGCONT);
+        EXPECT_EQ(waitpid(process, &status, 0), process);
+        ended_ = status;
+        return true;
+    }
+
+    /// The checksum of every file of the output, or nothing when there is no output.
+    std::string Disc() {
+        return Shell("test ! -e " + Output() + " || find " + Output() + " -type f -exec md5sum {} + | sort");
+    }
+
+    /// Drafts, anywhere, and temporary build folders.
+    std::string Leftovers() { return Shell("find . -name '*draft*' -o -path './tmp/*/TempBuilds/*'"); }
+
+    /// What a clean build of the new project puts into the output: names and sizes.
+    std::string Expected() {
+        Shell("mkdir reference");
+        Succeed("build new.zr -o reference/" + Output());
+        const std::string listing = Shell("cd reference && " + Listing());
+        Shell("rm -r reference");
+        return listing;
+    }
+    std::string Built() { return Shell(Listing()); }
+    std::string Listing() const {
+        return "find " + Output() + " -type f -printf '%s %p\\n' -o -printf '%p\\n' | sort";
+    }
+
+    int ended_ = 0;  ///< How the last stopped run ended.
+};
+
+TEST_P(KilledBuildTest, AKilledFirstBuildLeavesNoOutputAndTheNextRemovesItsDraft) {
+    const std::string expected = Expected();
+    for (const char* point : kKillPoints) {
+        SCOPED_TRACE(point);
+        if (!StopBefore(point, "build new.zr -o " + Output())) break;
+        EXPECT_TRUE(WIFSIGNALED(ended_) && WTERMSIG(ended_) == SIGKILL);
+        EXPECT_EQ(Disc(), "");
+        EXPECT_NE(Leftovers(), "");
+    }
+    // The last run was not stopped, and built the disc.
+    EXPECT_EQ(Leftovers(), "");
+    EXPECT_EQ(Built(), expected);
+}
+
+TEST_P(KilledBuildTest, AKilledBuildKeepsTheEarlierDiscAndTheNextRemovesItsDraft) {
+    const std::string expected = Expected();
+    Succeed("build old.zr -o " + Output());
+    const std::string old = Disc();
+    int kills = 0;
+    for (const char* point : kKillPoints) {
+        SCOPED_TRACE(point);
+        if (!StopBefore(point, "build new.zr --force -o " + Output())) break;
+        ++kills;
+        // A folder is not replaced in one step: a kill among the moves of its entries leaves the old ones in
+        // the draft, and the next build of the folder, even one that refuses to replace it, puts them back.
+        if (Output() == "film.iso") {
+            EXPECT_EQ(Disc(), old);
+        }
+        EXPECT_EQ(RunDeduva(folder_, "build new.zr -o " + Output()).status, 1);
+        EXPECT_EQ(Disc(), old);
+    }
+    EXPECT_GE(kills, 4);
+    Succeed("build new.zr --force -o " + Output());
+    EXPECT_EQ(Leftovers(), "");
+    EXPECT_EQ(Built(), expected);
+}
+
+TEST_P(KilledBuildTest, AnInterruptedBuildCleansUpAfterItself) {
+    Succeed("build old.zr -o " + Output());
+    const std::string old = Disc();
+    ASSERT_TRUE(StopBefore("write 3", "build new.zr --force -o " + Output(), SIGINT));
+    EXPECT_TRUE(WIFEXITED(ended_) && WEXITSTATUS(ended_) == 130);
+    EXPECT_EQ(Disc(), old);
+    EXPECT_EQ(Leftovers(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(ToAnImageAndToAFolder, KilledBuildTest, testing::Values("film.iso", "disc"),
+                         [](const auto& info) {
+                             return std::string(info.param == std::string("disc") ? "Folder" : "Image");
+                         });
+
+}  // namespace
