@@ -39,10 +39,10 @@ protected:
     /// Runs `deduva arguments` up to the call, and sends it `signal` there. False when it ended before.
     bool StopBefore(const std::string& call, const std::string& arguments, int signal = SIGKILL) {
         const std::string command =
-            "cd " + Quoted(folder_.Path()) + " && ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}" +
-            "verify_asan_link_order=0 LD_PRELOAD=" + Quoted(BuildPath("lib/libstop_before.so")) +
-            " STOP_BEFORE=" + Quoted(call) + " exec " + Quoted(BuildPath("bin/deduva")) + " " + arguments +
-            " >/dev/null 2>&1";
+            "cd " + Quoted(folder_.Path()) +
+            " && exec env ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" +
+            " LD_PRELOAD=" + Quoted(BuildPath("lib/libstop_before.so")) + " STOP_BEFORE=" + Quoted(call) +
+            " " + Quoted(BuildPath("bin/deduva")) + " " + arguments + " >/dev/null 2>&1";
         const char* argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};
         pid_t process = 0;
         EXPECT_EQ(posix_spawn(&process, argv[0], nullptr, nullptr, const_cast<char**>(argv), environ), 0);

@@ -35,16 +35,18 @@ bool NamesImageFile(const FileSpec& output) { return StringUtils::EqualNoCase(ou
 class TemporaryWorkingFolder {
 public:
     explicit TemporaryWorkingFolder(const ZREditor& project)
-        : project_(project),
-          own_(project.GetWorkingDirectory()),
-          folder_(ZREditorMacros::GetTempBuildsDirectory(project).Lookup("build"), platform::FileKind::Folder,
-                  ZREditorMacros::GetTempBuildsDirectory(project)) {
+        : project_(project), own_(project.GetWorkingDirectory()), folder_(HeldFolderIn(project)) {
         scratch_.Add(folder_.Spec());
         project_.SetWorkingDirectory(folder_.Spec());
     }
     ~TemporaryWorkingFolder() { project_.SetWorkingDirectory(own_); }
 
 private:
+    static FileUtilities::HeldDraft HeldFolderIn(const ZREditor& project) {
+        const FileSpec builds = ZREditorMacros::GetTempBuildsDirectory(project);
+        return FileUtilities::HeldDraft(builds.Lookup("build"), platform::FileKind::Folder, builds);
+    }
+
     const ZREditor& project_;
     const FileSpec own_;
     const FileUtilities::HeldDraft folder_;

@@ -1,7 +1,7 @@
 #include "storage/files/folder_update.h"
 
-#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/errors/file_error.h"
