@@ -61,7 +61,7 @@ HeldDraft::HeldDraft(const FileSpec& place, FileKind kind, const FileSpec& subje
 
         auto [error, lock] = PathLock::Take(draft.FullPath(), PathLock::Kind::Shared);
         // Another writer took it, before the lock, for one that a killed writer left, and deletes it.
-        if (error == EWOULDBLOCK) continue;
+        if (error == EWOULDBLOCK || error == ENOENT) continue;
         spec_ = draft;
         lock_ = std::move(lock);
         return;
