@@ -80,9 +80,7 @@ std::vector<std::string> ReadNames(const FileSpec& file) {
     return names;
 }
 
-/// Puts back into `folder` what a commit from `scratch` had taken out of it, and takes out what an
-/// interrupted one had put in, into the scratch folder. False when something could not be moved.
-bool RollBack(const FileSpec& folder, const FileSpec& scratch) {
+bool RollBackOrThrow(const FileSpec& folder, const FileSpec& scratch) {
     const FileSpec committing = scratch.Lookup(kCommitting);
     const bool interrupted = committing.Exists();
     const FileSpec discarded = scratch.Lookup(kDiscarded);
@@ -106,6 +104,17 @@ bool RollBack(const FileSpec& folder, const FileSpec& scratch) {
         if (whole) committing.Delete();
     }
     return whole;
+}
+
+/// Puts back into `folder` what a commit from `scratch` had taken out of it, and takes out what an
+/// interrupted one had put in, into the scratch folder. False when something could not be moved, which then
+/// must not be deleted with the scratch folder.
+bool RollBack(const FileSpec& folder, const FileSpec& scratch) {
+    try {
+        return RollBackOrThrow(folder, scratch);
+    } catch (const QK_X&) {
+        return false;
+    }
 }
 
 StaleDraftRecovery RollingBack(const FileSpec& folder) {
