@@ -44,7 +44,9 @@ public:
 private:
     static FileUtilities::HeldDraft HeldFolderIn(const ZREditor& project) {
         const FileSpec builds = ZREditorMacros::GetTempBuildsDirectory(project);
-        return FileUtilities::HeldDraft(builds.Lookup("build"), platform::FileKind::Folder, builds);
+        // All builds of the user share that folder. Unlocked folders named "build" may belong to running
+        // builds of earlier versions, and are none of ours to remove.
+        return FileUtilities::HeldDraft(builds.Lookup("work"), platform::FileKind::Folder, builds);
     }
 
     const ZREditor& project_;
