@@ -45,7 +45,10 @@ protected:
             " " + Quoted(BuildPath("bin/deduva")) + " " + arguments + " >/dev/null 2>&1";
         const char* argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};
         pid_t process = 0;
-        EXPECT_EQ(posix_spawn(&process, argv[0], nullptr, nullptr, const_cast<char**>(argv), environ), 0);
+        if (posix_spawn(&process, argv[0], nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
+            ADD_FAILURE() << "cannot start " << command;
+            return false;
+        }
 
         int status = 0;
         EXPECT_EQ(waitpid(process, &status, WUNTRACED), process);
