@@ -1,6 +1,6 @@
 #include "codecs/video_encoder/still_encoder.h"
 
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 #include "core/errors/encoder_messages.h"
 #include "core/errors/general_messages.h"
@@ -65,6 +65,30 @@ TEST_F(StillEncoder, RefusesWhatCannotBeEncoded) {
     for (const auto& refusal : cases) {
         EXPECT_QK_X(refusal.first.Encode(output_, picture_), refusal.second);
         EXPECT_FALSE(output_.Exists());
+    }
+}
+
+TEST_F(StillEncoder, SaysWhyTheEncoderFailed) {
+    struct Failure {
+        MPEGStillEncoder encoder;
+        FileSpec output;
+        const char* reason;
+    };
+    const Failure cases[] = {
+        {{.videoMode = MPEGStillEncoder::k625Lines, .height = 576},
+         output_,
+         "Error encoding still. Picture is smaller than the size to encode."},
+        {{},
+         FileSpec(folder_ / "gone/still.mpg"),
+         "Error encoding still. Couldn't create file for MPEG video."},
+    };
+    for (const Failure& failure : cases) {
+        try {
+            failure.encoder.Encode(failure.output, picture_);
+            ADD_FAILURE() << failure.reason;
+        } catch (const QK_X& error) {
+            EXPECT_THAT(error.what(), testing::HasSubstr(failure.reason));
+        }
     }
 }
 

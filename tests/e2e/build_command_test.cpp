@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <filesystem>
 
 #include <gmock/gmock.h>
@@ -60,6 +62,28 @@ TEST_F(BuildCommandTest, ReplacesOnlyByForceAndOnlyTheDisc) {
     }
     EXPECT_EQ(Shell("ls -A old"), "AUDIO_TS\nVIDEO_TS\nnotes.txt\n");
     EXPECT_FALSE(std::filesystem::exists(folder_ / "old/VIDEO_TS/VTS_09_1.VOB"));
+}
+
+TEST_F(BuildCommandTest, BuildsAtOnceLeaveEachOtherAndAnUnlockedBuildAlone) {
+    // The jump between two titles leads through a generated menu, whose still each build encodes for itself.
+    Succeed("add film.zr a.mpg");
+    // A build of an earlier version, which holds no lock on its folder, is at work in the same place.
+    WriteFile(folder_ / "tmp/Dided-" + std::to_string(getuid()) + "/TempBuilds/build/Sources/Video/still.mpg",
+              "its own");
+    // The same clock for both, so that they stamp the same dates on their discs.
+    const std::string build =
+        "env ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
+        " FAKETIME_DONT_FAKE_MONOTONIC=1 TMPDIR=" +
+        Quoted(folder_ / "tmp") + " faketime '2026-01-01 00:00:00' " + Quoted(BuildPath("bin/deduva")) +
+        " build film.zr -o ";
+    const ShellResult both = RunShell("cd " + Quoted(folder_.Path()) + " && { " + build + "one.iso & " +
+                                      build + "two.iso; second=$?; wait $!; echo $? $second; }");
+    EXPECT_THAT(both.out, testing::EndsWith("0 0\n"));
+    EXPECT_EQ(both.err, "");
+    EXPECT_EQ(Shell("cmp one.iso two.iso && echo same"), "same\n");
+    EXPECT_THAT(Shell("lsdvd one.iso"), HasSubstr("Title: 02"));
+    EXPECT_EQ(Shell("cat tmp/*/TempBuilds/build/Sources/Video/still.mpg; ls tmp/*/TempBuilds"),
+              "its ownbuild\n");
 }
 
 TEST_F(BuildCommandTest, RefusesWhatWouldLoseSomething) {

@@ -78,7 +78,7 @@ void MPEGStillEncoder::Encode(const FileSpec& output, const PIPixmap& picture, P
         ConfigureEncoder(encoder, output);
         report(kEncoderConfigured);
         if (const std::int32_t result = encoder.EncodeToFile(picture))
-            QK_X::ThrowDVDErr(result, " Error encoding still.");
+            QK_X::ThrowDVDErr(result, " Error encoding still. " + encoder.GetErrorText());
         report(kAllDone);
     } catch (...) {
         DeleteIfPresent(output);
