@@ -60,6 +60,7 @@ private:
     struct Library;
 
     explicit Demuxer(std::unique_ptr<Library> library);
+    void MeasureByPackets();
 
     std::unique_ptr<Library> library_;
     ContainerFacts container_;

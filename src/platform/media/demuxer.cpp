@@ -1,0 +1,382 @@
+#include "platform/media/demuxer.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <string_view>
+
+#include "platform/media/library.h"
+#include "platform/media/media_input.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/avutil.h>
+#include <libavutil/mem.h>
+#include <libavutil/pixdesc.h>
+}
+
+namespace platform::media {
+namespace {
+
+// Large enough that a demuxer rarely asks twice for one packet, small enough to cost nothing per medium.
+constexpr int kInputBufferBytes = 64 * 1024;
+
+// Formats that read other files, patterns, devices or the network by what a medium says, or that only
+// describe such inputs: a medium is read for its own bytes and no others.
+constexpr std::array<std::string_view, 13> kRefusedFormats{
+    "concat", "dash", "ffmetadata",         "hls",      "image2", "imf", "lavfi", "rtp", "rtsp",
+    "sdp",    "tee",  "webm_dash_manifest", "applehttp"};
+
+// The containers in which a byte position names a place to resume: MPEG program and system streams and
+// MPEG elementary streams, whose packets begin at start codes or sync words.
+constexpr std::array<std::string_view, 3> kByteSeekFormats{"mpeg", "mpegvideo", "mp3"};
+
+// MPEG program streams: a PES stream id carries the start code's prefix, and a private stream 1 sub-stream
+// is stored alone.
+constexpr int kStartCodePrefix = 0x100;
+constexpr int kPrivateStream1 = 0xBD;
+
+bool IsOneOf(std::string_view name, std::span<const std::string_view> names) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// What a demuxer's I/O context reads through: one `MediaInput` at a position of its own.
+struct InputCursor {
+    std::shared_ptr<MediaInput> input;
+    std::int64_t position = 0;
+};
+
+int ReadInput(void* opaque, std::uint8_t* buffer, int size) {
+    auto& cursor = *static_cast<InputCursor*>(opaque);
+    if (size <= 0) return 0;
+    const Result<std::size_t> read =
+        cursor.input->ReadAt(cursor.position, {buffer, static_cast<std::size_t>(size)});
+    if (read.error != 0) return AVERROR(EIO);
+    if (read.value == 0) return AVERROR_EOF;
+    cursor.position += static_cast<std::int64_t>(read.value);
+    return static_cast<int>(read.value);
+}
+
+std::int64_t SeekInput(void* opaque, std::int64_t offset, int whence) {
+    auto& cursor = *static_cast<InputCursor*>(opaque);
+    whence &= ~AVSEEK_FORCE;
+    const std::int64_t size = cursor.input->Size();
+    if (whence == AVSEEK_SIZE) return size >= 0 ? size : AVERROR(ENOSYS);
+    std::int64_t target = 0;
+    switch (whence) {
+        case SEEK_SET: target = offset; break;
+        case SEEK_CUR: target = cursor.position + offset; break;
+        case SEEK_END:
+            if (size < 0) return AVERROR(ENOSYS);
+            target = size + offset;
+            break;
+        default: return AVERROR(EINVAL);
+    }
+    if (target < 0) return AVERROR(EINVAL);
+    cursor.position = target;
+    return target;
+}
+
+int RefuseOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**) { return AVERROR(EPERM); }
+
+// One opened container: the I/O context over the input, and the library's demuxer on it.
+class FormatInput {
+public:
+    FormatInput(const FormatInput&) = delete;
+    FormatInput& operator=(const FormatInput&) = delete;
+    ~FormatInput() {
+        avformat_close_input(&format_);
+        if (io_ != nullptr) av_freep(&io_->buffer);
+        avio_context_free(&io_);
+    }
+
+    static MediaStatus Open(std::shared_ptr<MediaInput> input, std::unique_ptr<FormatInput>& opened) {
+        std::unique_ptr<FormatInput> container(new FormatInput(std::move(input)));
+        const MediaStatus status = container->OpenFormat();
+        if (status == MediaStatus::Ok) opened = std::move(container);
+        return status;
+    }
+
+    AVFormatContext* Format() const { return format_; }
+
+private:
+    explicit FormatInput(std::shared_ptr<MediaInput> input) : cursor_{std::move(input), 0} {}
+
+    MediaStatus OpenFormat() {
+        auto* buffer = static_cast<std::uint8_t*>(av_malloc(kInputBufferBytes));
+        if (buffer == nullptr) return MediaStatus::OutOfMemory;
+        io_ = avio_alloc_context(buffer, kInputBufferBytes, 0, &cursor_, ReadInput, nullptr, SeekInput);
+        if (io_ == nullptr) {
+            av_free(buffer);
+            return MediaStatus::OutOfMemory;
+        }
+        const AVInputFormat* format = nullptr;
+        const int probed = av_probe_input_buffer2(io_, &format, "", nullptr, 0, 0);
+        if (probed < 0 || format == nullptr) {
+            return probed == AVERROR(EIO) ? MediaStatus::ReadFailed : MediaStatus::NotRecognised;
+        }
+        if (IsOneOf(format->name, kRefusedFormats) || (format->flags & AVFMT_NOFILE) != 0) {
+            return MediaStatus::Unsupported;
+        }
+
+        AVFormatContext* context = avformat_alloc_context();
+        if (context == nullptr) return MediaStatus::OutOfMemory;
+        context->pb = io_;
+        context->flags |= AVFMT_FLAG_CUSTOM_IO;
+        context->io_open = RefuseOpen;
+        // No protocol has this name, so a demuxer that opens a nested input by URL opens nothing.
+        context->protocol_whitelist = av_strdup("none");
+        const int opened = avformat_open_input(&context, "", format, nullptr);
+        if (opened < 0) return StatusOfError(opened);
+        format_ = context;
+        return MediaStatus::Ok;
+    }
+
+    InputCursor cursor_;
+    AVIOContext* io_ = nullptr;
+    AVFormatContext* format_ = nullptr;
+};
+
+double SecondsOf(std::int64_t microseconds) {
+    return microseconds == AV_NOPTS_VALUE ? 0.0 : double(microseconds) / AV_TIME_BASE;
+}
+
+Ratio RatioOf(AVRational ratio) {
+    if (ratio.num == 0 || ratio.den == 0) return {};
+    return {ratio.num, ratio.den};
+}
+
+StreamKind KindOf(const AVStream& stream) {
+    if ((stream.disposition & AV_DISPOSITION_ATTACHED_PIC) != 0) return StreamKind::Video;
+    switch (stream.codecpar->codec_type) {
+        case AVMEDIA_TYPE_VIDEO: return StreamKind::Video;
+        case AVMEDIA_TYPE_AUDIO: return StreamKind::Audio;
+        case AVMEDIA_TYPE_SUBTITLE: return StreamKind::Subtitle;
+        case AVMEDIA_TYPE_DATA: return StreamKind::Data;
+        case AVMEDIA_TYPE_ATTACHMENT: return StreamKind::Attachment;
+        default: return StreamKind::Unknown;
+    }
+}
+
+std::int32_t FieldOrderOf(AVFieldOrder order) {
+    switch (order) {
+        case AV_FIELD_TT:
+        case AV_FIELD_TB: return 1;
+        case AV_FIELD_BB:
+        case AV_FIELD_BT: return 2;
+        default: return 0;
+    }
+}
+
+void SetContainerIds(const AVFormatContext& format, const AVStream& stream, StreamFacts& facts) {
+    const std::string_view name = format.iformat->name;
+    if (name == "mpeg") {
+        if (stream.id >= kStartCodePrefix) {
+            facts.stream_id = stream.id & 0xFF;
+        } else {
+            facts.stream_id = kPrivateStream1;
+            facts.sub_stream_id = stream.id;
+        }
+    } else if (name == "mpegts") {
+        facts.stream_id = stream.id;
+    }
+}
+
+void SetPictureFacts(AVFormatContext& format, AVStream& stream, StreamFacts& facts) {
+    const AVCodecParameters& codec = *stream.codecpar;
+    facts.width = codec.width;
+    facts.height = codec.height;
+    if (const char* name = av_get_pix_fmt_name(static_cast<AVPixelFormat>(codec.format)))
+        facts.pixel_format = name;
+    const AVRational sample_aspect = av_guess_sample_aspect_ratio(&format, &stream, nullptr);
+    facts.sample_aspect = RatioOf(sample_aspect);
+    if (facts.sample_aspect.IsKnown() && codec.width > 0 && codec.height > 0) {
+        AVRational display{};
+        av_reduce(&display.num, &display.den, std::int64_t(codec.width) * sample_aspect.num,
+                  std::int64_t(codec.height) * sample_aspect.den, 1024 * 1024);
+        facts.display_aspect = RatioOf(display);
+    }
+    facts.frame_rate = RatioOf(stream.r_frame_rate);
+    facts.average_frame_rate = RatioOf(stream.avg_frame_rate);
+    facts.field_order = FieldOrderOf(codec.field_order);
+}
+
+void SetSoundFacts(const AVCodecParameters& codec, StreamFacts& facts) {
+    facts.sample_rate = codec.sample_rate;
+    facts.channels = codec.ch_layout.nb_channels;
+    if (codec.ch_layout.order == AV_CHANNEL_ORDER_NATIVE) facts.channel_mask = codec.ch_layout.u.mask;
+    if (const char* name = av_get_sample_fmt_name(static_cast<AVSampleFormat>(codec.format))) {
+        facts.sample_format = name;
+    }
+    facts.bits_per_sample = av_get_bits_per_sample(codec.codec_id);
+    facts.block_align = codec.block_align;
+}
+
+StreamFacts FactsOf(AVFormatContext& format, AVStream& stream, const StreamClock& clock) {
+    const AVCodecParameters& codec = *stream.codecpar;
+    StreamFacts facts;
+    facts.index = stream.index;
+    facts.kind = KindOf(stream);
+    if (codec.codec_id != AV_CODEC_ID_NONE) facts.codec_name = avcodec_get_name(codec.codec_id);
+    facts.codec_tag = codec.codec_tag;
+    if (const char* profile = avcodec_profile_name(codec.codec_id, codec.profile)) facts.profile = profile;
+    facts.attached_picture = (stream.disposition & AV_DISPOSITION_ATTACHED_PIC) != 0;
+    facts.decodable = (facts.kind == StreamKind::Video || facts.kind == StreamKind::Audio) &&
+                      avcodec_find_decoder(codec.codec_id) != nullptr;
+    SetContainerIds(format, stream, facts);
+    facts.bit_rate = codec.bit_rate;
+    facts.start_time = clock.Seconds(stream.start_time).value_or(0.0);
+    facts.duration = clock.SpanSeconds(stream.duration);
+    facts.frame_count = std::max<std::int64_t>(stream.nb_frames, 0);
+    facts.bits_per_raw_sample = codec.bits_per_raw_sample;
+    if (facts.kind == StreamKind::Video) SetPictureFacts(format, stream, facts);
+    if (facts.kind == StreamKind::Audio) SetSoundFacts(codec, facts);
+    if (codec.extradata != nullptr && codec.extradata_size > 0) {
+        facts.extra_data.assign(codec.extradata, codec.extradata + codec.extradata_size);
+    }
+    facts.parameters = std::make_shared<const CodecParameters>(codec, clock);
+    return facts;
+}
+
+// Where a stream's packets begin and end, in its own ticks, as counted by reading them all.
+struct Extent {
+    std::int64_t first = std::numeric_limits<std::int64_t>::max();
+    std::int64_t end = std::numeric_limits<std::int64_t>::min();
+};
+
+// The streams of a second pass over the container, which may meet them in another order, are matched by
+// their id where the container gives one.
+std::map<int, Extent> CountPackets(const std::shared_ptr<MediaInput>& input, bool by_id) {
+    std::map<int, Extent> extents;
+    std::unique_ptr<FormatInput> container;
+    if (FormatInput::Open(input, container) != MediaStatus::Ok) return extents;
+    AVPacket* packet = av_packet_alloc();
+    while (packet != nullptr && av_read_frame(container->Format(), packet) >= 0) {
+        const AVStream& stream = *container->Format()->streams[packet->stream_index];
+        const std::int64_t time = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+        if (time != AV_NOPTS_VALUE) {
+            Extent& extent = extents[by_id ? stream.id : stream.index];
+            extent.first = std::min(extent.first, time);
+            extent.end = std::max(extent.end, time + std::max<std::int64_t>(packet->duration, 0));
+        }
+        av_packet_unref(packet);
+    }
+    av_packet_free(&packet);
+    return extents;
+}
+
+}  // namespace
+
+struct Demuxer::Library {
+    std::shared_ptr<MediaInput> input;
+    std::unique_ptr<FormatInput> container;
+    std::vector<StreamClock> clocks;
+    AVPacket* packet = av_packet_alloc();
+
+    ~Library() { av_packet_free(&packet); }
+};
+
+Demuxer::Demuxer(std::unique_ptr<Library> library) : library_(std::move(library)) {}
+
+Demuxer::~Demuxer() = default;
+
+Demuxer::Opened Demuxer::Open(std::shared_ptr<MediaInput> input) {
+    SilenceLibraries();
+    if (input == nullptr) return {MediaStatus::Failed, nullptr};
+    auto library = std::make_unique<Library>();
+    if (library->packet == nullptr) return {MediaStatus::OutOfMemory, nullptr};
+    library->input = input;
+    if (const MediaStatus status = FormatInput::Open(input, library->container); status != MediaStatus::Ok) {
+        return {status, nullptr};
+    }
+    AVFormatContext& format = *library->container->Format();
+    if (const int found = avformat_find_stream_info(&format, nullptr); found < 0) {
+        return {StatusOfError(found), nullptr};
+    }
+
+    std::unique_ptr<Demuxer> demuxer(new Demuxer(std::move(library)));
+    ContainerFacts& container = demuxer->container_;
+    container.name = format.iformat->name;
+    if (format.iformat->long_name != nullptr) container.long_name = format.iformat->long_name;
+    container.start_time = SecondsOf(format.start_time);
+    container.duration = SecondsOf(format.duration);
+    container.bit_rate = format.bit_rate;
+    for (unsigned i = 0; i < format.nb_streams; ++i) {
+        AVStream& stream = *format.streams[i];
+        const StreamClock clock{stream.time_base.num, stream.time_base.den, container.start_time};
+        demuxer->library_->clocks.push_back(clock);
+        demuxer->streams_.push_back(FactsOf(format, stream, clock));
+    }
+    if (format.duration == AV_NOPTS_VALUE ||
+        format.duration_estimation_method == AVFMT_DURATION_FROM_BITRATE) {
+        demuxer->MeasureByPackets();
+    }
+    return {MediaStatus::Ok, std::move(demuxer)};
+}
+
+void Demuxer::MeasureByPackets() {
+    const AVFormatContext& format = *library_->container->Format();
+    const bool by_id = container_.name == "mpeg" || container_.name == "mpegts";
+    const std::map<int, Extent> extents = CountPackets(library_->input, by_id);
+    double end = 0.0;
+    for (StreamFacts& stream : streams_) {
+        const AVStream& own = *format.streams[stream.index];
+        const auto found = extents.find(by_id ? own.id : own.index);
+        if (found == extents.end() || found->second.end < found->second.first) continue;
+        const StreamClock& clock = library_->clocks[stream.index];
+        const double stream_end = clock.Seconds(found->second.end).value_or(0.0);
+        stream.duration = std::max(0.0, stream_end - stream.start_time);
+        end = std::max(end, stream_end);
+    }
+    container_.duration = end;
+}
+
+MediaStatus Demuxer::ReadPacket(Packet& packet) {
+    AVFormatContext* format = library_->container->Format();
+    AVPacket* read = library_->packet;
+    while (true) {
+        if (const int result = av_read_frame(format, read); result < 0) return StatusOfError(result);
+        // A stream that appears after the header was read has no facts, so nobody asks for its packets.
+        if (static_cast<std::size_t>(read->stream_index) < streams_.size()) break;
+        av_packet_unref(read);
+    }
+    const StreamClock& clock = library_->clocks[read->stream_index];
+    packet.stream = read->stream_index;
+    packet.data.assign(read->data, read->data + read->size);
+    packet.pts = clock.Seconds(read->pts);
+    packet.dts = clock.Seconds(read->dts);
+    packet.duration = clock.SpanSeconds(read->duration);
+    packet.key = (read->flags & AV_PKT_FLAG_KEY) != 0;
+    packet.position = read->pos;
+    packet.extras = read->side_data_elems > 0 ? std::make_shared<const PacketExtras>(*read) : nullptr;
+    av_packet_unref(read);
+    return MediaStatus::Ok;
+}
+
+MediaStatus Demuxer::SeekToTime(double seconds, std::int32_t stream) {
+    if (!std::isfinite(seconds)) return MediaStatus::InvalidData;
+    if (stream >= static_cast<std::int32_t>(streams_.size())) return MediaStatus::InvalidData;
+    AVFormatContext* format = library_->container->Format();
+    const std::int64_t target =
+        stream < 0 ? std::llround((std::max(seconds, 0.0) + container_.start_time) * AV_TIME_BASE)
+                   : library_->clocks[stream].Ticks(std::max(seconds, 0.0));
+    const int index = stream < 0 ? -1 : stream;
+    int result = av_seek_frame(format, index, target, AVSEEK_FLAG_BACKWARD);
+    // Before the first key frame nothing lies at or before the time: the first key frame is the answer.
+    if (result < 0) result = av_seek_frame(format, index, target, 0);
+    return result < 0 ? StatusOfError(result) : MediaStatus::Ok;
+}
+
+bool Demuxer::SeeksByByte() const { return IsOneOf(container_.name, kByteSeekFormats); }
+
+MediaStatus Demuxer::SeekToByte(std::int64_t position) {
+    if (!SeeksByByte()) return MediaStatus::Unsupported;
+    if (position < 0) return MediaStatus::InvalidData;
+    const int result = av_seek_frame(library_->container->Format(), -1, position, AVSEEK_FLAG_BYTE);
+    return result < 0 ? StatusOfError(result) : MediaStatus::Ok;
+}
+
+}  // namespace platform::media

@@ -1,0 +1,113 @@
+#include "platform/media/library.h"
+
+#include <cmath>
+#include <cstring>
+#include <mutex>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/error.h>
+#include <libavutil/frame.h>
+#include <libavutil/log.h>
+}
+
+namespace platform::media {
+
+void SilenceLibraries() {
+    static std::once_flag once;
+    std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
+}
+
+MediaStatus StatusOfError(int error) {
+    switch (error) {
+        case AVERROR_EOF: return MediaStatus::EndOfStream;
+        case AVERROR(EAGAIN): return MediaStatus::NeedsInput;
+        case AVERROR(ENOMEM): return MediaStatus::OutOfMemory;
+        case AVERROR(EIO): return MediaStatus::ReadFailed;
+        case AVERROR_INVALIDDATA:
+        case AVERROR_BUG:
+        case AVERROR(EINVAL): return MediaStatus::InvalidData;
+        case AVERROR_DECODER_NOT_FOUND:
+        case AVERROR_PATCHWELCOME: return MediaStatus::NoDecoder;
+        case AVERROR_DEMUXER_NOT_FOUND: return MediaStatus::NotRecognised;
+        case AVERROR(ENOSYS):
+        case AVERROR(EPERM): return MediaStatus::Unsupported;
+        default: return MediaStatus::Failed;
+    }
+}
+
+std::optional<double> StreamClock::Seconds(std::int64_t ticks) const {
+    if (ticks == AV_NOPTS_VALUE || denominator == 0) return std::nullopt;
+    return double(ticks) * numerator / denominator - start;
+}
+
+std::int64_t StreamClock::Ticks(const std::optional<double>& seconds) const {
+    if (!seconds || numerator == 0 || !std::isfinite(*seconds)) return AV_NOPTS_VALUE;
+    const double ticks = std::round((*seconds + start) * denominator / numerator);
+    // Far beyond any medium's length: the time is damaged, so it is no time at all.
+    if (std::fabs(ticks) > 0x1p62) return AV_NOPTS_VALUE;
+    return static_cast<std::int64_t>(ticks);
+}
+
+double StreamClock::SpanSeconds(std::int64_t ticks) const {
+    if (ticks <= 0 || ticks == AV_NOPTS_VALUE || denominator == 0) return 0.0;
+    return double(ticks) * numerator / denominator;
+}
+
+std::int64_t StreamClock::SpanTicks(double seconds) const {
+    if (!(seconds > 0.0) || numerator == 0) return 0;
+    const double ticks = std::round(seconds * denominator / numerator);
+    return ticks > 0x1p62 ? 0 : static_cast<std::int64_t>(ticks);
+}
+
+CodecParameters::CodecParameters(const AVCodecParameters& parameters, const StreamClock& clock)
+    : parameters_(avcodec_parameters_alloc()), clock_(clock) {
+    if (parameters_ != nullptr) avcodec_parameters_copy(parameters_, &parameters);
+}
+
+CodecParameters::~CodecParameters() { avcodec_parameters_free(&parameters_); }
+
+PacketExtras::PacketExtras(const AVPacket& packet) : properties_(av_packet_alloc()) {
+    if (properties_ != nullptr) av_packet_copy_props(properties_, &packet);
+}
+
+PacketExtras::~PacketExtras() { av_packet_free(&properties_); }
+
+Picture::Frame::~Frame() { av_frame_free(&frame); }
+
+AVPacket* MakeLibraryPacket(const Packet& packet, const StreamClock& clock) {
+    AVPacket* made = av_packet_alloc();
+    if (made == nullptr) return nullptr;
+    if (packet.extras != nullptr && av_packet_copy_props(made, &packet.extras->Get()) < 0) {
+        av_packet_free(&made);
+        return nullptr;
+    }
+    if (packet.data.size() > INT32_MAX - AV_INPUT_BUFFER_PADDING_SIZE ||
+        av_new_packet(made, static_cast<int>(packet.data.size())) < 0) {
+        av_packet_free(&made);
+        return nullptr;
+    }
+    if (!packet.data.empty()) std::memcpy(made->data, packet.data.data(), packet.data.size());
+    made->pts = clock.Ticks(packet.pts);
+    made->dts = clock.Ticks(packet.dts);
+    made->duration = clock.SpanTicks(packet.duration);
+    made->pos = packet.position;
+    made->flags = packet.key ? (made->flags | AV_PKT_FLAG_KEY) : (made->flags & ~AV_PKT_FLAG_KEY);
+    return made;
+}
+
+void FreeLibraryPacket(AVPacket* packet) { av_packet_free(&packet); }
+
+void TakePicture(AVFrame* frame, const StreamClock& clock, Picture& picture) {
+    AVFrame* owned = av_frame_alloc();
+    if (owned == nullptr) {
+        picture = Picture();
+        return;
+    }
+    av_frame_move_ref(owned, frame);
+    const std::optional<double> time = clock.Seconds(owned->best_effort_timestamp);
+    picture.Reset(std::make_shared<const Picture::Frame>(owned), time,
+                  clock.SpanSeconds(owned->pkt_duration));
+}
+
+}  // namespace platform::media

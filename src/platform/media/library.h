@@ -1,0 +1,87 @@
+#pragma once
+
+// What the media layer's sources share of FFmpeg's libraries. FFmpeg's own headers stay in the sources.
+
+#include <cstdint>
+#include <optional>
+
+#include "platform/media/packet.h"
+#include "platform/media/picture.h"
+#include "platform/media/status.h"
+#include "platform/media/stream_facts.h"
+
+extern "C" {
+struct AVCodecParameters;
+struct AVFrame;
+struct AVPacket;
+}
+
+namespace platform::media {
+
+/// Turns the libraries' log off, once for the process; every entry point calls it.
+void SilenceLibraries();
+
+/// The status for a negative error of the libraries.
+MediaStatus StatusOfError(int error);
+
+/// A stream's time base, and the container's start, by which packet times become seconds and back.
+struct StreamClock {
+    std::int32_t numerator = 1;
+    std::int32_t denominator = 1;
+    double start = 0.0;
+
+    /// A time, counted from the container's start; empty for the libraries' "no time".
+    std::optional<double> Seconds(std::int64_t ticks) const;
+    std::int64_t Ticks(const std::optional<double>& seconds) const;
+    /// A length of time, which the start does not move.
+    double SpanSeconds(std::int64_t ticks) const;
+    std::int64_t SpanTicks(double seconds) const;
+};
+
+class CodecParameters {
+public:
+    CodecParameters(const AVCodecParameters& parameters, const StreamClock& clock);
+    CodecParameters(const CodecParameters&) = delete;
+    CodecParameters& operator=(const CodecParameters&) = delete;
+    ~CodecParameters();
+
+    const AVCodecParameters& Get() const { return *parameters_; }
+    const StreamClock& Clock() const { return clock_; }
+
+private:
+    AVCodecParameters* parameters_;
+    StreamClock clock_;
+};
+
+class PacketExtras {
+public:
+    /// Keeps the properties and side data of `packet`, not its bytes.
+    explicit PacketExtras(const AVPacket& packet);
+    PacketExtras(const PacketExtras&) = delete;
+    PacketExtras& operator=(const PacketExtras&) = delete;
+    ~PacketExtras();
+
+    const AVPacket& Get() const { return *properties_; }
+
+private:
+    AVPacket* properties_;
+};
+
+struct Picture::Frame {
+    explicit Frame(AVFrame* owned) : frame(owned) {}
+    Frame(const Frame&) = delete;
+    Frame& operator=(const Frame&) = delete;
+    ~Frame();
+
+    AVFrame* frame;
+};
+
+/// A packet of the libraries with a copy of `packet`'s bytes and its times in `clock`'s ticks; null when
+/// memory runs out.
+AVPacket* MakeLibraryPacket(const Packet& packet, const StreamClock& clock);
+void FreeLibraryPacket(AVPacket* packet);
+
+/// Takes the decoded frame out of `frame` and wraps it as a picture.
+void TakePicture(AVFrame* frame, const StreamClock& clock, Picture& picture);
+
+}  // namespace platform::media
