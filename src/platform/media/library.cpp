@@ -78,12 +78,10 @@ Picture::Frame::~Frame() { av_frame_free(&frame); }
 AVPacket* MakeLibraryPacket(const Packet& packet, const StreamClock& clock) {
     AVPacket* made = av_packet_alloc();
     if (made == nullptr) return nullptr;
-    if (packet.extras != nullptr && av_packet_copy_props(made, &packet.extras->Get()) < 0) {
-        av_packet_free(&made);
-        return nullptr;
-    }
-    if (packet.data.size() > INT32_MAX - AV_INPUT_BUFFER_PADDING_SIZE ||
-        av_new_packet(made, static_cast<int>(packet.data.size())) < 0) {
+    // The bytes come first: making them resets every other field of the packet.
+    const bool made_bytes = packet.data.size() <= INT32_MAX - AV_INPUT_BUFFER_PADDING_SIZE &&
+                            av_new_packet(made, static_cast<int>(packet.data.size())) >= 0;
+    if (!made_bytes || (packet.extras != nullptr && av_packet_copy_props(made, &packet.extras->Get()) < 0)) {
         av_packet_free(&made);
         return nullptr;
     }

@@ -1,0 +1,155 @@
+#include "platform/media/still_picture.h"
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/media/media_input.h"
+#include "support/files.h"
+#include "support/media.h"
+#include "support/shell.h"
+
+namespace {
+
+using namespace platform::media;
+
+const std::string kFrame = "-f lavfi -i testsrc2=size=640x480 -frames:v 1 -pix_fmt ";
+
+struct StillCase {
+    std::string name;
+    std::string pixel_format;
+    StillFormat format;
+    std::int32_t depth;
+    bool alpha;
+};
+
+class Stills : public testing::TestWithParam<StillCase> {};
+
+TEST_P(Stills, GiveTheirHeadersFactsAndFfmpegsPixels) {
+    const StillCase& still = GetParam();
+    const std::string path = test::CachedMedia(still.name, kFrame + still.pixel_format);
+    auto input = OpenMediaFile(path);
+    ASSERT_EQ(input.error, 0);
+    StillPicture::Opened opened = StillPicture::Open(*input.value, path);
+    ASSERT_EQ(opened.status, MediaStatus::Ok);
+    const StillFacts& facts = opened.picture->Facts();
+    EXPECT_EQ(facts.format, still.format);
+    EXPECT_EQ(facts.width, 640);
+    EXPECT_EQ(facts.height, 480);
+    EXPECT_EQ(facts.depth, still.depth);
+    EXPECT_EQ(facts.alpha, still.alpha);
+
+    StillPixels pixels;
+    ASSERT_EQ(opened.picture->Decode(pixels), MediaStatus::Ok);
+    EXPECT_EQ(pixels.width, 640);
+    EXPECT_EQ(pixels.height, 480);
+    const test::Bytes expected = test::FfmpegOutput(path, "-f rawvideo -pix_fmt bgra");
+    EXPECT_TRUE(pixels.bgra == std::vector<std::uint8_t>(expected.begin(), expected.end()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, Stills,
+                         testing::Values(StillCase{"rgba.png", "rgba", StillFormat::Png, 32, true},
+                                         StillCase{"pal8.bmp", "pal8", StillFormat::Bmp, 8, false},
+                                         StillCase{"rgb24.bmp", "bgr24", StillFormat::Bmp, 24, false},
+                                         StillCase{"rgb.jpg", "yuvj420p", StillFormat::Jpeg, 24, false},
+                                         StillCase{"rgb.tif", "rgb24", StillFormat::Tiff, 24, false},
+                                         StillCase{"pal.gif", "pal8", StillFormat::Gif, 8, false},
+                                         StillCase{"bgra.tga", "bgra", StillFormat::Tga, 32, true},
+                                         StillCase{"rgb24.tga", "bgr24", StillFormat::Tga, 24, false}),
+                         [](const auto& info) {
+                             std::string name = info.param.name;
+                             std::replace(name.begin(), name.end(), '.', '_');
+                             return name;
+                         });
+
+TEST(StillPicture, GivesAGreyJpeg8Bits) {
+    const test::TempDir folder;
+    const std::string grey = folder.Path() + "/grey.jpg";
+    test::OutputOf("convert-im6.q16 " + test::Quoted(test::CachedMedia("rgb.jpg", kFrame + "yuvj420p")) +
+                   " -colorspace Gray " + test::Quoted(grey));
+    auto input = OpenMediaFile(grey);
+    ASSERT_EQ(input.error, 0);
+    StillPicture::Opened opened = StillPicture::Open(*input.value, grey);
+    ASSERT_EQ(opened.status, MediaStatus::Ok);
+    EXPECT_EQ(opened.picture->Facts().depth, 8);
+    StillPixels pixels;
+    ASSERT_EQ(opened.picture->Decode(pixels), MediaStatus::Ok);
+    const test::Bytes expected = test::FfmpegOutput(grey, "-f rawvideo -pix_fmt bgra");
+    EXPECT_TRUE(pixels.bgra == std::vector<std::uint8_t>(expected.begin(), expected.end()));
+}
+
+TEST(StillPicture, KnowsATgaOnlyByItsName) {
+    const test::Bytes tga = test::ReadFile(test::CachedMedia("rgb24.tga", kFrame + "bgr24"));
+    const auto input = MediaInputOverBytes(tga);
+    EXPECT_EQ(StillPicture::Open(*input, "/media/Picture.TGA").status, MediaStatus::Ok);
+    EXPECT_EQ(StillPicture::Open(*input, "/media/picture.bin").status, MediaStatus::NotRecognised);
+}
+
+TEST(StillPicture, DecodesAJpegAtTheSmallestReductionThatCovers) {
+    const test::Bytes jpeg = test::ReadFile(test::CachedMedia("rgb.jpg", kFrame + "yuvj420p"));
+    const auto input = MediaInputOverBytes(jpeg);
+    StillPicture::Opened opened = StillPicture::Open(*input, "rgb.jpg");
+    ASSERT_EQ(opened.status, MediaStatus::Ok);
+    const struct {
+        int cover_width, cover_height, width, height;
+    } cases[] = {
+        {160, 120, 160, 120}, {161, 120, 320, 240}, {20, 10, 80, 60}, {0, 0, 640, 480}, {700, 10, 640, 480}};
+    for (const auto& row : cases) {
+        StillPixels pixels;
+        ASSERT_EQ(opened.picture->Decode(pixels, row.cover_width, row.cover_height), MediaStatus::Ok);
+        EXPECT_EQ(pixels.width, row.width) << row.cover_width;
+        EXPECT_EQ(pixels.height, row.height) << row.cover_width;
+    }
+}
+
+// A flat PSD: header, empty colour, resource and layer sections, then the merged picture, raw, plane by
+// plane.
+test::Bytes FlatPsd(std::uint16_t channels) {
+    test::Bytes psd = {'8', 'B', 'P', 'S', 0, 1, 0, 0, 0, 0, 0, 0, 0, std::uint8_t(channels),
+                       0,   0,   0,   1,   0, 0, 0, 2, 0, 8, 0, 3};
+    for (int section = 0; section < 3; ++section) psd.insert(psd.end(), {0, 0, 0, 0});
+    psd.insert(psd.end(), {0, 0});  // raw
+    const std::uint8_t planes[4][2] = {{10, 20}, {30, 40}, {50, 60}, {128, 255}};
+    for (int c = 0; c < channels; ++c) psd.insert(psd.end(), planes[c], planes[c] + 2);
+    return psd;
+}
+
+TEST(StillPicture, DecodesThePsdMergedPicture) {
+    const test::Bytes rgb = FlatPsd(3);
+    const auto input = MediaInputOverBytes(rgb);
+    StillPicture::Opened opened = StillPicture::Open(*input, "flat.psd");
+    ASSERT_EQ(opened.status, MediaStatus::Ok);
+    EXPECT_EQ(opened.picture->Facts().format, StillFormat::Psd);
+    EXPECT_EQ(opened.picture->Facts().width, 2);
+    EXPECT_EQ(opened.picture->Facts().height, 1);
+    EXPECT_EQ(opened.picture->Facts().depth, 24);
+    StillPixels pixels;
+    ASSERT_EQ(opened.picture->Decode(pixels), MediaStatus::Ok);
+    EXPECT_EQ(pixels.bgra, (std::vector<std::uint8_t>{50, 30, 10, 255, 60, 40, 20, 255}));
+
+    const test::Bytes rgba = FlatPsd(4);
+    const auto with_alpha = MediaInputOverBytes(rgba);
+    opened = StillPicture::Open(*with_alpha, "alpha.psd");
+    ASSERT_EQ(opened.status, MediaStatus::Ok);
+    EXPECT_EQ(opened.picture->Facts().depth, 32);
+    EXPECT_TRUE(opened.picture->Facts().alpha);
+}
+
+TEST(StillPicture, AnswersDamageWithAStatus) {
+    const test::Bytes png = test::ReadFile(test::CachedMedia("rgba.png", kFrame + "rgba"));
+    const test::Bytes cut(png.begin(), png.begin() + 100);
+    const auto input = MediaInputOverBytes(cut);
+    StillPicture::Opened opened = StillPicture::Open(*input, "cut.png");
+    ASSERT_EQ(opened.status, MediaStatus::Ok);  // the header is whole
+    StillPixels pixels;
+    EXPECT_NE(opened.picture->Decode(pixels), MediaStatus::Ok);
+    EXPECT_TRUE(pixels.bgra.empty());
+
+    for (const test::Bytes& bytes : {test::Bytes{}, test::Bytes{'B', 'M'}, test::Bytes{0xFF, 0xD8, 0xFF},
+                                     test::Bytes{'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0}}) {
+        const auto short_input = MediaInputOverBytes(bytes);
+        EXPECT_NE(StillPicture::Open(*short_input, "x.tga").status, MediaStatus::Ok) << bytes.size();
+    }
+}
+
+}  // namespace

@@ -1,0 +1,176 @@
+#include "platform/media/video_decoder.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/media/demuxer.h"
+#include "support/foreign_media.h"
+#include "support/media.h"
+#include "support/media_layer.h"
+#include "support/shell.h"
+
+namespace {
+
+using namespace platform::media;
+
+// The `index`-th picture in display order, as the decoder gives it.
+Picture DecodePicture(const std::string& path, int index) {
+    const auto demuxer = test::OpenDemuxer(path);
+    const StreamFacts& stream = test::FirstStream(*demuxer, StreamKind::Video);
+    VideoDecoder::Opened opened = VideoDecoder::Open(stream);
+    EXPECT_EQ(opened.status, MediaStatus::Ok);
+    if (!opened.decoder) return {};
+    int shown = 0;
+    Picture picture;
+    const auto take = [&] {
+        while (opened.decoder->Receive(picture) == MediaStatus::Ok) {
+            if (shown++ == index) return true;
+        }
+        return false;
+    };
+    for (Packet packet; demuxer->ReadPacket(packet) == MediaStatus::Ok;) {
+        if (packet.stream != stream.index) continue;
+        EXPECT_EQ(opened.decoder->Send(packet), MediaStatus::Ok);
+        if (take()) return picture;
+    }
+    opened.decoder->Drain();
+    return take() ? picture : Picture();
+}
+
+std::vector<std::uint8_t> Converted(const Picture& picture, PixelLayout layout, int width, int height,
+                                    RowOrder order) {
+    std::vector<std::uint8_t> pixels(RowBytes(layout, width) * height, 0xAA);
+    PictureConverter converter;
+    EXPECT_EQ(converter.Convert(picture, layout, width, height, pixels, order), MediaStatus::Ok);
+    return pixels;
+}
+
+// Rows of `width` pixels out of rows padded to whole words.
+std::vector<std::uint8_t> Unpadded(const std::vector<std::uint8_t>& pixels, PixelLayout layout, int width,
+                                   int height) {
+    const std::size_t row = RowBytes(layout, width);
+    const std::size_t used = std::size_t(width) * (layout == PixelLayout::Bgra ? 4 : 3);
+    std::vector<std::uint8_t> rows;
+    for (int y = 0; y < height; ++y)
+        rows.insert(rows.end(), pixels.begin() + y * row, pixels.begin() + y * row + used);
+    return rows;
+}
+
+int LargestDifference(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+    if (a.size() != b.size()) return 256;
+    int largest = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) largest = std::max(largest, std::abs(int(a[i]) - int(b[i])));
+    return largest;
+}
+
+struct FrameCase {
+    test::ForeignMedium medium;
+    int index;
+};
+
+class DecodedFrames : public testing::TestWithParam<FrameCase> {};
+
+TEST_P(DecodedFrames, EqualFfmpegsWithinALevel) {
+    const std::string path = test::PathOf(GetParam().medium);
+    const int index = GetParam().index;
+    const Picture picture = DecodePicture(path, index);
+    ASSERT_FALSE(picture.IsEmpty());
+    const int width = picture.Width();
+    const int height = picture.Height();
+    const std::string select =
+        "-vf " + test::Quoted("select=eq(n\\," + std::to_string(index) + ")") + " -frames:v 1 -f rawvideo ";
+
+    const test::Bytes bgra = test::FfmpegOutput(path, select + "-pix_fmt bgra");
+    EXPECT_LE(
+        LargestDifference(Converted(picture, PixelLayout::Bgra, width, height, RowOrder::TopDown), bgra), 1);
+
+    // Bottom row first, as a bitmap stores it.
+    std::vector<std::uint8_t> flipped;
+    const std::vector<std::uint8_t> upside =
+        Converted(picture, PixelLayout::Bgra, width, height, RowOrder::BottomUp);
+    for (int y = height - 1; y >= 0; --y) {
+        flipped.insert(flipped.end(), upside.begin() + y * width * 4, upside.begin() + (y + 1) * width * 4);
+    }
+    EXPECT_LE(LargestDifference(flipped, bgra), 1);
+
+    // Scaled to a width whose 24-bit rows need padding.
+    constexpr int kSmallWidth = 90;
+    constexpr int kSmallHeight = 60;
+    const test::Bytes small = test::FfmpegOutput(path, select + "-s " + std::to_string(kSmallWidth) + "x" +
+                                                           std::to_string(kSmallHeight) + " -pix_fmt bgr24");
+    const std::vector<std::uint8_t> ours =
+        Converted(picture, PixelLayout::Bgr24, kSmallWidth, kSmallHeight, RowOrder::TopDown);
+    EXPECT_LE(LargestDifference(Unpadded(ours, PixelLayout::Bgr24, kSmallWidth, kSmallHeight), small), 1);
+    EXPECT_EQ(ours[RowBytes(PixelLayout::Bgr24, kSmallWidth) - 1], 0);  // padding
+}
+
+INSTANTIATE_TEST_SUITE_P(Media, DecodedFrames,
+                         testing::Values(FrameCase{test::kH264Mkv, 0}, FrameCase{test::kH264Mkv, 26},
+                                         FrameCase{test::kMpeg4Mp4, 25}, FrameCase{test::kMjpegMov, 30},
+                                         FrameCase{test::kDvAvi, 31}, FrameCase{test::kWmv2Wmv, 26},
+                                         FrameCase{test::kDvdMpg, 14}),
+                         [](const auto& info) {
+                             std::string name =
+                                 info.param.medium.name + "_" + std::to_string(info.param.index);
+                             std::replace(name.begin(), name.end(), '.', '_');
+                             return name;
+                         });
+
+TEST(VideoDecoder, TimesItsPicturesFromTheContainersStart) {
+    const auto demuxer = test::OpenDemuxer(test::PathOf(test::kH264Mkv));
+    const StreamFacts& stream = test::FirstStream(*demuxer, StreamKind::Video);
+    VideoDecoder::Opened opened = VideoDecoder::Open(stream);
+    ASSERT_EQ(opened.status, MediaStatus::Ok);
+    std::vector<double> times;
+    Picture picture;
+    for (Packet packet; demuxer->ReadPacket(packet) == MediaStatus::Ok;) {
+        if (packet.stream != stream.index) continue;
+        ASSERT_EQ(opened.decoder->Send(packet), MediaStatus::Ok);
+        while (opened.decoder->Receive(picture) == MediaStatus::Ok)
+            times.push_back(picture.Time().value_or(-1));
+    }
+    ASSERT_EQ(opened.decoder->Drain(), MediaStatus::Ok);
+    MediaStatus status;
+    while ((status = opened.decoder->Receive(picture)) == MediaStatus::Ok)
+        times.push_back(picture.Time().value_or(-1));
+    EXPECT_EQ(status, MediaStatus::EndOfStream);
+    ASSERT_EQ(times.size(), 100u);
+    for (std::size_t i = 0; i < times.size(); ++i) EXPECT_NEAR(times[i], stream.start_time + i * 0.04, 1e-6);
+
+    // After a seek and a flush, decoding starts again at the key frame.
+    ASSERT_EQ(demuxer->SeekToTime(2.5, stream.index), MediaStatus::Ok);
+    opened.decoder->Flush();
+    Packet packet;
+    do {
+        ASSERT_EQ(demuxer->ReadPacket(packet), MediaStatus::Ok);
+    } while (packet.stream != stream.index);
+    ASSERT_EQ(opened.decoder->Send(packet), MediaStatus::Ok);
+    while (opened.decoder->Receive(picture) != MediaStatus::Ok) {
+        ASSERT_EQ(demuxer->ReadPacket(packet), MediaStatus::Ok);
+        if (packet.stream == stream.index) {
+            ASSERT_EQ(opened.decoder->Send(packet), MediaStatus::Ok);
+        }
+    }
+    EXPECT_NEAR(picture.Time().value_or(-1), stream.start_time + 2.0, 1e-6);
+    EXPECT_TRUE(picture.IsKey());
+}
+
+TEST(VideoDecoder, RefusesWhatIsNoVideo) {
+    const auto demuxer = test::OpenDemuxer(test::PathOf(test::kU8Wav));
+    EXPECT_EQ(VideoDecoder::Open(demuxer->Streams()[0]).status, MediaStatus::NoDecoder);
+    EXPECT_EQ(VideoDecoder::Open(StreamFacts{}).status, MediaStatus::NoDecoder);
+}
+
+TEST(PictureConverter, RefusesABufferTooSmallAndAnEmptyPicture) {
+    const Picture picture = DecodePicture(test::PathOf(test::kMjpegMov), 0);
+    std::vector<std::uint8_t> pixels(RowBytes(PixelLayout::Bgr24, 320) * 239);
+    PictureConverter converter;
+    EXPECT_EQ(converter.Convert(picture, PixelLayout::Bgr24, 320, 240, pixels), MediaStatus::InvalidData);
+    EXPECT_EQ(converter.Convert(Picture(), PixelLayout::Bgr24, 320, 239, pixels), MediaStatus::InvalidData);
+    EXPECT_EQ(converter.Convert(picture, PixelLayout::Bgr24, 320, 239, pixels), MediaStatus::Ok);
+}
+
+}  // namespace
