@@ -215,6 +215,14 @@ void SetSoundFacts(const AVCodecParameters& codec, StreamFacts& facts) {
     facts.block_align = codec.block_align;
 }
 
+std::uint32_t RiffTagOf(const AVCodecParameters& codec) {
+    const AVCodecTag* const video[] = {avformat_get_riff_video_tags(), nullptr};
+    const AVCodecTag* const audio[] = {avformat_get_riff_audio_tags(), nullptr};
+    if (codec.codec_type == AVMEDIA_TYPE_VIDEO) return av_codec_get_tag(video, codec.codec_id);
+    if (codec.codec_type == AVMEDIA_TYPE_AUDIO) return av_codec_get_tag(audio, codec.codec_id);
+    return 0;
+}
+
 StreamFacts FactsOf(AVFormatContext& format, AVStream& stream, const StreamClock& clock) {
     const AVCodecParameters& codec = *stream.codecpar;
     StreamFacts facts;
@@ -222,6 +230,9 @@ StreamFacts FactsOf(AVFormatContext& format, AVStream& stream, const StreamClock
     facts.kind = KindOf(stream);
     if (codec.codec_id != AV_CODEC_ID_NONE) facts.codec_name = avcodec_get_name(codec.codec_id);
     facts.codec_tag = codec.codec_tag;
+    facts.riff_tag = RiffTagOf(codec);
+    facts.profile_id = codec.profile;
+    facts.level = codec.level;
     if (const char* profile = avcodec_profile_name(codec.codec_id, codec.profile)) facts.profile = profile;
     facts.attached_picture = (stream.disposition & AV_DISPOSITION_ATTACHED_PIC) != 0;
     facts.decodable = (facts.kind == StreamKind::Video || facts.kind == StreamKind::Audio) &&

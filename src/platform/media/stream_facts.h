@@ -28,8 +28,14 @@ struct StreamFacts {
     StreamKind kind = StreamKind::Unknown;
     /// The codec's short name, such as "mpeg2video", "ac3" or "pcm_s16le"; empty when none is known.
     std::string codec_name;
+    /// The tag that the container stores for the codec, and the tag by which AVI and WAV files name it: a
+    /// four-character code for pictures, a wave format tag for sound; 0 when there is none.
     std::uint32_t codec_tag = 0;
+    std::uint32_t riff_tag = 0;
+    /// The profile's name, and the codec's own numbers for profile and level; -99 when unknown.
     std::string profile;
+    std::int32_t profile_id = -99;
+    std::int32_t level = -99;
     /// Whether a decoder of this layer takes the stream.
     bool decodable = false;
     /// A cover picture or other still that the container attaches, rather than a stream that plays.

@@ -1,0 +1,364 @@
+#include "decoders/filters/demuxing_filter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <utility>
+
+#include "decoders/filters/packet_source.h"
+#include "decoders/filters/stream_media_types.h"
+#include "decoders/graph/filter_graph.h"
+#include "decoders/graph/guids.h"
+#include "decoders/graph/media_event.h"
+#include "decoders/graph/pin.h"
+#include "platform/media/demuxer.h"
+#include "platform/media/media_input.h"
+
+namespace DirectShow {
+namespace {
+
+using platform::media::Demuxer;
+using platform::media::MediaStatus;
+using platform::media::Packet;
+using platform::media::StreamFacts;
+using platform::media::StreamKind;
+
+constexpr ReferenceTime kEndOfTime = std::numeric_limits<ReferenceTime>::max();
+
+// A damaged stretch of a medium may take the demuxer a few tries to step over; more in a row end the
+// stream, so that damage cannot keep a thread busy.
+constexpr int kDamagedReadsInARow = 32;
+
+constexpr std::uint32_t kAllCapabilities =
+    IMediaSeeking::kCanSeekAbsolute | IMediaSeeking::kCanSeekForwards | IMediaSeeking::kCanSeekBackwards |
+    IMediaSeeking::kCanGetCurrentPos | IMediaSeeking::kCanGetStopPos | IMediaSeeking::kCanGetDuration;
+
+bool HasPin(const StreamFacts& stream) {
+    return (stream.kind == StreamKind::Video || stream.kind == StreamKind::Audio) && stream.decodable &&
+           !stream.attached_picture;
+}
+
+std::u16string PinName(const StreamFacts& stream, int video_pins, int audio_pins, bool& ac3_named) {
+    if (stream.kind == StreamKind::Audio && stream.codec_name == "ac3" && !ac3_named) {
+        ac3_named = true;
+        return u"AC3";
+    }
+    const bool video = stream.kind == StreamKind::Video;
+    const int number = video ? video_pins : audio_pins;
+    std::u16string name = video ? u"Video" : u"Audio";
+    if (number > 1) {
+        for (const char c : " " + std::to_string(number)) name.push_back(static_cast<char16_t>(c));
+    }
+    return name;
+}
+
+// The time at which a packet is decoded, by which the stop position ends a stream.
+std::optional<double> DecodingTime(const Packet& packet) { return packet.dts ? packet.dts : packet.pts; }
+
+}  // namespace
+
+struct DemuxingFilter::Segment {
+    bool by_bytes = false;
+    std::int64_t start = 0;
+    std::int64_t stop = -1;
+};
+
+class DemuxingFilter::OutputPin : public Pin, public PacketSource {
+public:
+    OutputPin(DemuxingFilter& owner, std::u16string name, const StreamFacts& stream)
+        : Pin(owner, std::move(name), PinDirection::Output),
+          stream_index_(stream.index),
+          type_(StreamMediaType(std::make_shared<const StreamFacts>(stream))) {}
+
+    std::int32_t StreamIndex() const { return stream_index_; }
+    const MediaType& Type() const { return type_; }
+
+    std::vector<MediaType> MediaTypes() const override { return {type_}; }
+
+    Status CheckMediaType(const MediaType& type) const override {
+        if (type.majorType != type_.majorType) return kTypeNotAccepted;
+        if (!type.subtype.IsNull() && type.subtype != type_.subtype) return kTypeNotAccepted;
+        if (!type.formatType.IsNull() && type.formatType != type_.formatType) return kTypeNotAccepted;
+        return kOk;
+    }
+
+    const Packet* PacketOf(const MediaSample& sample) const override {
+        return &sample == &this->sample ? &packet : nullptr;
+    }
+
+    // What the streaming thread keeps of the pin during one run.
+    Packet packet;
+    MediaSample sample;
+    bool ended = false;
+    bool discontinuity = true;
+
+private:
+    const std::int32_t stream_index_;
+    const MediaType type_;
+};
+
+DemuxingFilter::DemuxingFilter(const Guid& class_id)
+    : StreamingFilter(class_id), time_format_(TimeFormats::kMediaTime) {}
+
+DemuxingFilter::~DemuxingFilter() { StopStreaming(); }
+
+Status DemuxingFilter::OpenMedium(std::shared_ptr<platform::media::MediaInput> input) {
+    CloseMedium();
+    Demuxer::Opened opened = Demuxer::Open(input);
+    if (opened.status != MediaStatus::Ok) {
+        return opened.status == MediaStatus::ReadFailed ? kFail : kInvalidMediaType;
+    }
+    std::vector<const StreamFacts*> streams;
+    for (const StreamFacts& stream : opened.demuxer->Streams()) {
+        if (HasPin(stream)) streams.push_back(&stream);
+    }
+    if (streams.empty()) return kUnsupportedStream;
+
+    int video_pins = 0;
+    int audio_pins = 0;
+    bool ac3_named = false;
+    for (const StreamFacts* stream : streams) {
+        (stream->kind == StreamKind::Video ? video_pins : audio_pins)++;
+        std::u16string name = PinName(*stream, video_pins, audio_pins, ac3_named);
+        outputs_.push_back(
+            static_cast<OutputPin*>(&AddPin(std::make_unique<OutputPin>(*this, name, *stream))));
+    }
+    input_ = std::move(input);
+    demuxer_ = std::move(opened.demuxer);
+    const std::lock_guard lock(mutex_);
+    time_format_ = TimeFormats::kMediaTime;
+    start_ = 0;
+    stop_ = -1;
+    return kOk;
+}
+
+void DemuxingFilter::CloseMedium() {
+    for (const OutputPin* pin : outputs_) RemovePin(*pin);
+    outputs_.clear();
+    demuxer_.reset();
+    input_.reset();
+}
+
+bool DemuxingFilter::HasMedium() const { return demuxer_ != nullptr; }
+
+std::int32_t DemuxingFilter::ReadFailureEvent() const { return EventCodes::kStreamErrorStopped; }
+
+DemuxingFilter::Segment DemuxingFilter::CurrentSegment() const {
+    const std::lock_guard lock(mutex_);
+    return {time_format_ == TimeFormats::kByte, start_, stop_};
+}
+
+void DemuxingFilter::Position(const Segment& segment) {
+    if (segment.by_bytes) {
+        demuxer_->SeekToByte(segment.start);
+        return;
+    }
+    // The key frame that matters is the first connected video stream's, else the first connected sound's.
+    std::int32_t stream = -1;
+    for (const StreamKind kind : {StreamKind::Video, StreamKind::Audio}) {
+        for (const OutputPin* pin : outputs_) {
+            if (stream < 0 && pin->IsConnected() && pin->Type().facts->kind == kind)
+                stream = pin->StreamIndex();
+        }
+    }
+    demuxer_->SeekToTime(ToSeconds(segment.start), stream);
+}
+
+void DemuxingFilter::Stream(std::stop_token stop) {
+    if (!demuxer_) return;
+    const Segment segment = CurrentSegment();
+    Position(segment);
+    std::vector<OutputPin*> by_stream(demuxer_->Streams().size(), nullptr);
+    for (OutputPin* pin : outputs_) {
+        pin->ended = !pin->IsConnected();
+        pin->discontinuity = true;
+        if (pin->ended) continue;
+        by_stream[pin->StreamIndex()] = pin;
+        const ReferenceTime start = segment.by_bytes ? 0 : segment.start;
+        const ReferenceTime end = segment.by_bytes || segment.stop < 0 ? kEndOfTime : segment.stop;
+        pin->DeliverNewSegment(start, end, 1.0);
+    }
+    const auto open_pins = [&] {
+        return std::count_if(outputs_.begin(), outputs_.end(),
+                             [](const OutputPin* pin) { return !pin->ended; });
+    };
+
+    Packet packet;
+    int damaged_in_a_row = 0;
+    while (!stop.stop_requested() && open_pins() > 0) {
+        const MediaStatus read = demuxer_->ReadPacket(packet);
+        if (read == MediaStatus::EndOfStream) break;
+        if (read != MediaStatus::Ok) {
+            if (read == MediaStatus::InvalidData && ++damaged_in_a_row < kDamagedReadsInARow) continue;
+            if (FilterGraph* graph = Graph()) graph->NotifyEvent(ReadFailureEvent(), ReadFailureStatus(), 0);
+            break;
+        }
+        damaged_in_a_row = 0;
+        OutputPin* pin = by_stream[packet.stream];
+        if (pin == nullptr || pin->ended) continue;
+        const bool past_stop = segment.by_bytes ? segment.stop >= 0 && packet.position >= segment.stop
+                                                : segment.stop >= 0 && DecodingTime(packet) &&
+                                                      SampleTime(*DecodingTime(packet)) >= segment.stop;
+        if (past_stop) {
+            pin->ended = true;
+            pin->DeliverEndOfStream();
+            continue;
+        }
+        std::swap(pin->packet, packet);
+        FillSample(pin->packet, pin->sample);
+        pin->sample.SetDiscontinuity(std::exchange(pin->discontinuity, false));
+        const Status delivered = pin->Deliver(pin->sample);
+        // Downstream refuses more when it stops or fails: this pin's stream ends here.
+        if (Failed(delivered) || delivered == kFalse) pin->ended = true;
+    }
+    if (stop.stop_requested()) return;
+    for (OutputPin* pin : outputs_) {
+        if (!pin->ended) pin->DeliverEndOfStream();
+    }
+}
+
+double DemuxingFilter::FrameRate() const {
+    if (!demuxer_) return 0.0;
+    for (const StreamFacts& stream : demuxer_->Streams()) {
+        if (!HasPin(stream) || stream.kind != StreamKind::Video) continue;
+        if (stream.average_frame_rate.IsKnown()) return stream.average_frame_rate.Value();
+        return stream.frame_rate.Value();
+    }
+    return 0.0;
+}
+
+std::int64_t DemuxingFilter::ToMediaTime(std::int64_t value, const Guid& format) const {
+    if (format == TimeFormats::kFrame) {
+        const double rate = FrameRate();
+        return rate > 0.0 ? std::llround(double(value) * double(kUnitsPerSecond) / rate) : 0;
+    }
+    return value;
+}
+
+std::int64_t DemuxingFilter::FromMediaTime(std::int64_t time, const Guid& format) const {
+    if (format == TimeFormats::kFrame) {
+        return std::llround(double(time) * FrameRate() / double(kUnitsPerSecond));
+    }
+    return time;
+}
+
+std::int64_t DemuxingFilter::DurationIn(const Guid& format) const {
+    if (!demuxer_) return 0;
+    if (format == TimeFormats::kByte) return input_->Size();
+    return FromMediaTime(SampleTime(demuxer_->Container().duration), format);
+}
+
+Status DemuxingFilter::GetCapabilities(std::uint32_t& capabilities) {
+    capabilities = demuxer_ ? kAllCapabilities : 0;
+    return kOk;
+}
+
+Status DemuxingFilter::CheckCapabilities(std::uint32_t& capabilities) {
+    const std::uint32_t asked = capabilities;
+    capabilities &= demuxer_ ? kAllCapabilities : 0;
+    if (capabilities == asked) return kOk;
+    return capabilities != 0 ? kFalse : kFail;
+}
+
+Status DemuxingFilter::IsFormatSupported(const Guid& format) {
+    if (format == TimeFormats::kMediaTime) return kOk;
+    if (format == TimeFormats::kFrame) return FrameRate() > 0.0 ? kOk : kFalse;
+    if (format == TimeFormats::kByte) return demuxer_ && demuxer_->SeeksByByte() ? kOk : kFalse;
+    return kFalse;
+}
+
+Status DemuxingFilter::GetTimeFormat(Guid& format) {
+    const std::lock_guard lock(mutex_);
+    format = time_format_;
+    return kOk;
+}
+
+Status DemuxingFilter::SetTimeFormat(const Guid& format) {
+    if (GetState() != FilterState::Stopped) return kWrongState;
+    const Guid chosen = format.IsNull() ? TimeFormats::kMediaTime : format;
+    if (IsFormatSupported(chosen) != kOk) return kInvalidArgument;
+    const std::lock_guard lock(mutex_);
+    if (chosen == time_format_) return kOk;
+    // The positions keep their place in the medium: bytes cannot be told in time, so they start over.
+    if (chosen == TimeFormats::kByte || time_format_ == TimeFormats::kByte) {
+        start_ = 0;
+        stop_ = -1;
+    }
+    time_format_ = chosen;
+    return kOk;
+}
+
+Status DemuxingFilter::GetDuration(std::int64_t& duration) {
+    if (!demuxer_) return kUnexpected;
+    const std::lock_guard lock(mutex_);
+    duration = DurationIn(time_format_);
+    return kOk;
+}
+
+Status DemuxingFilter::GetStopPosition(std::int64_t& stop) {
+    if (!demuxer_) return kUnexpected;
+    const std::lock_guard lock(mutex_);
+    stop = stop_ >= 0 ? FromMediaTime(stop_, time_format_) : DurationIn(time_format_);
+    return kOk;
+}
+
+Status DemuxingFilter::GetCurrentPosition(std::int64_t& current) {
+    if (!demuxer_) return kUnexpected;
+    const std::lock_guard lock(mutex_);
+    current = FromMediaTime(start_, time_format_);
+    return kOk;
+}
+
+Status DemuxingFilter::ConvertTimeFormat(std::int64_t& target, const Guid& target_format, std::int64_t source,
+                                         const Guid& source_format) {
+    Guid from;
+    Guid to;
+    {
+        const std::lock_guard lock(mutex_);
+        from = source_format.IsNull() ? time_format_ : source_format;
+        to = target_format.IsNull() ? time_format_ : target_format;
+    }
+    if (IsFormatSupported(from) != kOk || IsFormatSupported(to) != kOk) return kInvalidArgument;
+    if (from == to) {
+        target = source;
+        return kOk;
+    }
+    if (from == TimeFormats::kByte || to == TimeFormats::kByte) return kNotImplemented;
+    target = FromMediaTime(ToMediaTime(source, from), to);
+    return kOk;
+}
+
+Status DemuxingFilter::SetPositions(std::int64_t* current, std::uint32_t current_flags, std::int64_t* stop,
+                                    std::uint32_t stop_flags) {
+    if (!demuxer_) return kUnexpected;
+    const std::lock_guard lock(mutex_);
+    const auto place = [&](std::int64_t* value, std::uint32_t flags, std::int64_t& position,
+                           std::int64_t base) {
+        const std::uint32_t how = flags & kPositioningBitsMask;
+        if (value == nullptr || how == kNoPositioning) return kOk;
+        const std::int64_t given = ToMediaTime(*value, time_format_);
+        std::int64_t placed = given;
+        if (how == kRelativePositioning) placed = (position < 0 ? SampleTime(0) : position) + given;
+        if (how == kIncrementalPositioning) placed = base + given;
+        if (placed < 0) return kInvalidArgument;
+        position = placed;
+        return kOk;
+    };
+    std::int64_t start = start_;
+    std::int64_t end = stop_;
+    if (const Status placed = place(current, current_flags, start, start_); Failed(placed)) return placed;
+    if (const Status placed = place(stop, stop_flags, end, start); Failed(placed)) return placed;
+    start_ = start;
+    stop_ = end;
+    return kOk;
+}
+
+Status DemuxingFilter::GetRate(double& rate) {
+    rate = 1.0;
+    return kOk;
+}
+
+Status DemuxingFilter::SetRate(double rate) { return rate == 1.0 ? kOk : kNotImplemented; }
+
+}  // namespace DirectShow

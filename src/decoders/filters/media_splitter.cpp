@@ -1,0 +1,95 @@
+#include "decoders/filters/media_splitter.h"
+
+#include "decoders/graph/guids.h"
+#include "decoders/graph/media_event.h"
+#include "decoders/graph/pin.h"
+#include "platform/media/demuxer.h"
+#include "platform/media/media_input.h"
+
+namespace DirectShow {
+namespace {
+
+// The bytes of the source upstream, as the demuxer reads them.
+class UpstreamInput final : public platform::media::MediaInput {
+public:
+    explicit UpstreamInput(IAsyncReader& reader) : reader_(reader) {}
+
+    platform::Result<std::size_t> ReadAt(std::int64_t position, std::span<std::uint8_t> buffer) override {
+        std::size_t count = 0;
+        const Status read = reader_.SyncRead(position, buffer, count);
+        if (Failed(read)) return {EIO, 0};
+        return {0, count};
+    }
+
+    std::int64_t Size() override {
+        std::int64_t total = -1;
+        std::int64_t available = -1;
+        return Succeeded(reader_.Length(total, available)) ? total : -1;
+    }
+
+private:
+    IAsyncReader& reader_;
+};
+
+// The container that the platform's Windows Media and recorded-TV readers read.
+constexpr std::string_view kAsfContainer = "asf";
+
+}  // namespace
+
+class MediaSplitter::InputPin : public Pin {
+public:
+    explicit InputPin(MediaSplitter& owner) : Pin(owner, u"Input", PinDirection::Input), splitter_(owner) {}
+
+    Status CheckMediaType(const MediaType& type) const override {
+        return type.majorType == MediaTypes::kStream ? kOk : kTypeNotAccepted;
+    }
+
+protected:
+    Status CompleteConnect(Pin& peer, const MediaType& type) override {
+        if (const Status base = Pin::CompleteConnect(peer, type); Failed(base)) return base;
+        auto* reader = dynamic_cast<IAsyncReader*>(&peer);
+        if (reader == nullptr) return kNoInterface;
+        return splitter_.OpenMedium(std::make_shared<UpstreamInput>(*reader));
+    }
+
+    void BreakConnect() override { splitter_.CloseMedium(); }
+
+private:
+    MediaSplitter& splitter_;
+};
+
+MediaSplitter::MediaSplitter() : DemuxingFilter(Classes::kDerozirMPEGSplitter) {
+    AddPin(std::make_unique<InputPin>(*this));
+}
+
+MediaSplitter::~MediaSplitter() { StopStreaming(); }
+
+Status DemuxingFileReader::Load(const std::string& path, const MediaType* /*type*/) {
+    if (path.empty()) return kInvalidArgument;
+    if (HasMedium()) return kUnexpected;  // a reader reads one file for its life
+    auto opened = platform::media::OpenMediaFile(path);
+    if (opened.error != 0) return opened.error == ENOENT ? kNotFound : kFail;
+    if (const Status status = OpenMedium(std::move(opened.value)); Failed(status)) return status;
+    if (Medium()->Container().name != kAsfContainer) {
+        CloseMedium();
+        return kUnsupportedStream;
+    }
+    path_ = path;
+    return kOk;
+}
+
+Status DemuxingFileReader::GetCurFile(std::string& path, MediaType* type) {
+    path = path_;
+    if (type != nullptr) *type = MediaType{};
+    return path_.empty() ? kFalse : kOk;
+}
+
+AsfReader::AsfReader() : DemuxingFileReader(Classes::kWMAsfReader) {}
+
+StreamBufferSource::StreamBufferSource() : DemuxingFileReader(Classes::kStreamBufferSource) {}
+
+std::int32_t StreamBufferSource::ReadFailureEvent() const { return EventCodes::kStreamBufferReadFailure; }
+
+Status StreamBufferSource::ReadFailureStatus() const { return kStreamBufferReadFailed; }
+
+}  // namespace DirectShow

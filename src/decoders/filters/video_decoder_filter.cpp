@@ -1,0 +1,140 @@
+#include "decoders/filters/video_decoder_filter.h"
+
+#include <limits>
+
+#include "decoders/filters/packet_source.h"
+#include "decoders/graph/format_block.h"
+#include "decoders/graph/guids.h"
+#include "platform/media/stream_facts.h"
+#include "platform/media/video_decoder.h"
+
+namespace DirectShow {
+namespace {
+
+using platform::media::MediaStatus;
+using platform::media::PixelLayout;
+using platform::media::StreamFacts;
+using platform::media::StreamKind;
+
+constexpr ReferenceTime kEndOfTime = std::numeric_limits<ReferenceTime>::max();
+
+// 25 frames a second, for a stream that tells no rate.
+constexpr ReferenceTime kDefaultFrameDuration = kUnitsPerSecond / 25;
+
+bool IsDv(const StreamFacts& facts) { return facts.codec_name == "dvvideo"; }
+
+}  // namespace
+
+VideoDecoderFilter::VideoDecoderFilter(Codings codings)
+    : ConvertingFilter(codings == Codings::DvOnly ? Classes::kDerozirDVDecoder
+                                                  : Classes::kDerozirMPEGVideoDecoder),
+      codings_(codings) {}
+
+VideoDecoderFilter::~VideoDecoderFilter() = default;
+
+Status VideoDecoderFilter::CheckInputType(const MediaType& type) const {
+    if (type.majorType != MediaTypes::kVideo || !type.facts) return kTypeNotAccepted;
+    const StreamFacts& facts = *type.facts;
+    if (facts.kind != StreamKind::Video || !facts.decodable || facts.width <= 0 || facts.height <= 0) {
+        return kTypeNotAccepted;
+    }
+    return IsDv(facts) == (codings_ == Codings::DvOnly) ? kOk : kTypeNotAccepted;
+}
+
+Status VideoDecoderFilter::InputConnected(const MediaType& type) {
+    platform::media::VideoDecoder::Opened opened = platform::media::VideoDecoder::Open(*type.facts);
+    if (opened.status != MediaStatus::Ok) return kTypeNotAccepted;
+    decoder_ = std::move(opened.decoder);
+    width_ = type.facts->width;
+    height_ = type.facts->height;
+    frame_duration_ = AverageTimePerFrame(type).value_or(0);
+    if (frame_duration_ <= 0) frame_duration_ = kDefaultFrameDuration;
+    return kOk;
+}
+
+std::vector<MediaType> VideoDecoderFilter::OutputTypes(const MediaType& /*input*/) const {
+    return {MakeRGBVideoType(width_, height_, 32, frame_duration_),
+            MakeRGBVideoType(width_, height_, 24, frame_duration_)};
+}
+
+void VideoDecoderFilter::OutputConnected(const MediaType& type) {
+    layout_ = type.subtype == Subtypes::kRGB24 ? PixelLayout::Bgr24 : PixelLayout::Bgra;
+}
+
+void VideoDecoderFilter::StartSegment(ReferenceTime start, ReferenceTime stop) {
+    Reset();
+    segment_start_ = start;
+    segment_stop_ = stop;
+    bounded_ = true;
+}
+
+void VideoDecoderFilter::Reset() {
+    if (decoder_) decoder_->Flush();
+    held_.reset();
+    next_start_.reset();
+}
+
+Status VideoDecoderFilter::Take(const MediaSample& sample, const Pin& upstream) {
+    if (!decoder_) return kUnexpected;
+    platform::media::Packet made;
+    const platform::media::Packet& packet = PacketFor(sample, &upstream, made);
+    const MediaStatus sent = decoder_->Send(packet);
+    // A damaged packet costs its picture, not the stream.
+    if (sent != MediaStatus::Ok && sent != MediaStatus::InvalidData) return kFail;
+    return TakePictures();
+}
+
+Status VideoDecoderFilter::Finish() {
+    if (!decoder_) return kOk;
+    decoder_->Drain();
+    if (const Status taken = TakePictures(); Failed(taken)) return taken;
+    Status shown = kOk;
+    if (held_ && (!bounded_ || held_->start < segment_stop_)) shown = Show(*held_);
+    held_.reset();
+    return shown;
+}
+
+Status VideoDecoderFilter::TakePictures() {
+    platform::media::Picture picture;
+    while (decoder_->Receive(picture) == MediaStatus::Ok) {
+        Timed timed;
+        timed.picture = picture;
+        // A picture without a time follows the one before it.
+        const std::optional<double> time = picture.Time();
+        timed.start = time ? SampleTime(*time) : next_start_.value_or(0);
+        const ReferenceTime duration =
+            picture.Duration() > 0.0 ? SampleTime(picture.Duration()) : frame_duration_;
+        timed.stop = timed.start + duration;
+        next_start_ = timed.stop;
+        if (const Status considered = Consider(std::move(timed)); Failed(considered)) return considered;
+    }
+    return kOk;
+}
+
+// A picture is shown at the segment's start when it starts at or before it and the next one after it, so
+// each picture waits for the next before it goes.
+Status VideoDecoderFilter::Consider(Timed timed) {
+    const ReferenceTime stop = bounded_ ? segment_stop_ : kEndOfTime;
+    Status shown = kOk;
+    if (held_) {
+        const bool superseded = bounded_ && timed.start <= segment_start_;
+        if (!superseded && held_->start < stop) shown = Show(*held_);
+    }
+    held_ = std::move(timed);
+    return shown;
+}
+
+Status VideoDecoderFilter::Show(const Timed& timed) {
+    if (!Output().IsConnected()) return kOk;
+    const std::size_t bytes = platform::media::RowBytes(layout_, width_) * std::size_t(height_);
+    out_.Reserve(bytes);
+    out_.SetActualDataLength(bytes);
+    const MediaStatus converted =
+        converter_.Convert(timed.picture, layout_, width_, height_, {out_.GetPointer(), bytes});
+    if (converted != MediaStatus::Ok) return kOk;  // a picture that cannot be converted is left out
+    out_.SetTime(timed.start, timed.stop);
+    out_.SetSyncPoint(true);
+    return Send(out_);
+}
+
+}  // namespace DirectShow

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "decoders/filters/converting_filter.h"
+#include "decoders/graph/media_sample.h"
+#include "platform/media/picture.h"
+
+namespace platform::media {
+class VideoDecoder;
+}
+
+namespace DirectShow {
+
+/// "Derozir MPEG Video Decoder (RAZE)" and "Derozir DV Decoder (RAZE)": decode a splitter's video into
+/// uncompressed pictures of the stream's size, RGB32 or else RGB24, rows bottom first. The MPEG decoder
+/// takes every coding that the media layer decodes but DV, which is the DV decoder's.
+///
+/// Pictures go out in display order, timed from the container's start. After a segment starts, the
+/// pictures before the one shown at its start are dropped, and so are those at or after its stop.
+class VideoDecoderFilter : public ConvertingFilter {
+public:
+    enum class Codings { AllButDv, DvOnly };
+
+    explicit VideoDecoderFilter(Codings codings);
+    ~VideoDecoderFilter() override;
+
+protected:
+    Status CheckInputType(const MediaType& type) const override;
+    Status InputConnected(const MediaType& type) override;
+    std::vector<MediaType> OutputTypes(const MediaType& input) const override;
+    void OutputConnected(const MediaType& type) override;
+    Status Take(const MediaSample& sample, const Pin& upstream) override;
+    Status Finish() override;
+    void StartSegment(ReferenceTime start, ReferenceTime stop) override;
+    void Reset() override;
+
+private:
+    struct Timed {
+        platform::media::Picture picture;
+        ReferenceTime start = 0;
+        ReferenceTime stop = 0;
+    };
+
+    Status TakePictures();
+    Status Consider(Timed timed);
+    Status Show(const Timed& timed);
+
+    const Codings codings_;
+    std::unique_ptr<platform::media::VideoDecoder> decoder_;
+    platform::media::PictureConverter converter_;
+    platform::media::PixelLayout layout_ = platform::media::PixelLayout::Bgra;
+    std::int32_t width_ = 0;
+    std::int32_t height_ = 0;
+    ReferenceTime frame_duration_ = 0;
+
+    ReferenceTime segment_start_ = 0;
+    ReferenceTime segment_stop_ = 0;
+    bool bounded_ = false;
+    /// The picture held back until the next one tells whether it is shown at the segment's start.
+    std::optional<Timed> held_;
+    std::optional<ReferenceTime> next_start_;
+    MediaSample out_;
+};
+
+}  // namespace DirectShow
