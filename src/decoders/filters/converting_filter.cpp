@@ -69,7 +69,7 @@ ConvertingFilter::ConvertingFilter(const Guid& class_id) : Filter(class_id) {
     output_ = &AddPin(std::make_unique<OutputPin>(*this));
 }
 
-ConvertingFilter::~ConvertingFilter() = default;
+ConvertingFilter::~ConvertingFilter() { RemoveAllPins(); }
 
 Status ConvertingFilter::Stop() {
     const Status stopped = Filter::Stop();

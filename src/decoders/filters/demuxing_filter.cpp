@@ -101,7 +101,11 @@ private:
 DemuxingFilter::DemuxingFilter(const Guid& class_id)
     : StreamingFilter(class_id), time_format_(TimeFormats::kMediaTime) {}
 
-DemuxingFilter::~DemuxingFilter() { StopStreaming(); }
+DemuxingFilter::~DemuxingFilter() {
+    StopStreaming();
+    CloseMedium();
+    RemoveAllPins();
+}
 
 Status DemuxingFilter::OpenMedium(std::shared_ptr<platform::media::MediaInput> input) {
     CloseMedium();

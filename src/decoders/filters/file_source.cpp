@@ -66,7 +66,7 @@ FileSourceFilter::FileSourceFilter() : Filter(Classes::kAsyncReader) {
     output_ = static_cast<OutputPin*>(&AddPin(std::make_unique<OutputPin>(*this)));
 }
 
-FileSourceFilter::~FileSourceFilter() = default;
+FileSourceFilter::~FileSourceFilter() { RemoveAllPins(); }
 
 Status FileSourceFilter::Load(const std::string& path, const MediaType* type) {
     if (path.empty()) return kInvalidArgument;

@@ -4,6 +4,7 @@
 #include "decoders/filters/file_source.h"
 #include "decoders/filters/media_splitter.h"
 #include "decoders/filters/video_decoder_filter.h"
+#include "decoders/graph/filter_catalog.h"
 #include "decoders/graph/guids.h"
 
 namespace DirectShow {
@@ -16,9 +17,9 @@ std::function<std::shared_ptr<Filter>()> Maker(Arguments... arguments) {
 
 }  // namespace
 
-std::vector<FilterCatalogEntry> MediaLayerFilterEntries() {
+void RegisterMediaLayerFilters(FilterCatalog& catalog) {
     using Codings = VideoDecoderFilter::Codings;
-    return {
+    const FilterCatalogEntry entries[] = {
         {Classes::kAsyncReader, u"File Source (Async.)", FilterCategory::ByClassOnly,
          Maker<FileSourceFilter>()},
         {Classes::kDerozirMPEGSplitter, u"Derozir MPEG Splitter (RAZE)", FilterCategory::Splitter,
@@ -36,6 +37,7 @@ std::vector<FilterCatalogEntry> MediaLayerFilterEntries() {
         {Classes::kStreamBufferSource, u"Stream Buffer Source", FilterCategory::ByClassOnly,
          Maker<StreamBufferSource>()},
     };
+    for (const FilterCatalogEntry& entry : entries) catalog.Register(entry);
 }
 
 }  // namespace DirectShow

@@ -62,7 +62,11 @@ MediaSplitter::MediaSplitter() : DemuxingFilter(Classes::kDerozirMPEGSplitter) {
     AddPin(std::make_unique<InputPin>(*this));
 }
 
-MediaSplitter::~MediaSplitter() { StopStreaming(); }
+MediaSplitter::~MediaSplitter() {
+    StopStreaming();
+    CloseMedium();
+    RemoveAllPins();
+}
 
 Status DemuxingFileReader::Load(const std::string& path, const MediaType* /*type*/) {
     if (path.empty()) return kInvalidArgument;
