@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <deque>
 #include <limits>
 #include <map>
 #include <string_view>
@@ -33,6 +34,13 @@ constexpr std::array<std::string_view, 13> kRefusedFormats{
 // The containers in which a byte position names a place to resume: MPEG program and system streams and
 // MPEG elementary streams, whose packets begin at start codes or sync words.
 constexpr std::array<std::string_view, 3> kByteSeekFormats{"mpeg", "mpegvideo", "mp3"};
+
+// A seek that lands after the stream's key frame lands again this much earlier, then twice as much, and
+// so on; far enough back for the longest groups of pictures, yet few tries.
+constexpr double kFirstStepBack = 0.5;
+constexpr int kSeekAttempts = 8;
+// Enough packets of all streams to pass a group of pictures of several seconds.
+constexpr int kPacketsToFindAKeyFrame = 4096;
 
 // MPEG program streams: a PES stream id carries the start code's prefix, and a private stream 1 sub-stream
 // is stored alone.
@@ -286,6 +294,8 @@ struct Demuxer::Library {
     std::unique_ptr<FormatInput> container;
     std::vector<StreamClock> clocks;
     AVPacket* packet = av_packet_alloc();
+    /// Packets read ahead after a seek, which `ReadPacket` gives first.
+    std::deque<Packet> pending;
 
     ~Library() { av_packet_free(&packet); }
 };
@@ -346,6 +356,15 @@ void Demuxer::MeasureByPackets() {
 }
 
 MediaStatus Demuxer::ReadPacket(Packet& packet) {
+    if (!library_->pending.empty()) {
+        packet = std::move(library_->pending.front());
+        library_->pending.pop_front();
+        return MediaStatus::Ok;
+    }
+    return ReadFromContainer(packet);
+}
+
+MediaStatus Demuxer::ReadFromContainer(Packet& packet) {
     AVFormatContext* format = library_->container->Format();
     AVPacket* read = library_->packet;
     while (true) {
@@ -371,14 +390,47 @@ MediaStatus Demuxer::SeekToTime(double seconds, std::int32_t stream) {
     if (!std::isfinite(seconds)) return MediaStatus::InvalidData;
     if (stream >= static_cast<std::int32_t>(streams_.size())) return MediaStatus::InvalidData;
     AVFormatContext* format = library_->container->Format();
-    const std::int64_t target =
-        stream < 0 ? std::llround((std::max(seconds, 0.0) + container_.start_time) * AV_TIME_BASE)
-                   : library_->clocks[stream].Ticks(std::max(seconds, 0.0));
-    const int index = stream < 0 ? -1 : stream;
+    const std::int32_t index = stream >= 0 ? stream : av_find_default_stream_index(format);
+    const double target = std::max(seconds, 0.0);
+    // Containers without an index land near the time, not on a key frame: until the stream's first key
+    // frame after the landing is at or before the time, land earlier.
+    double back = 0.0;
+    for (int attempt = 0; attempt < kSeekAttempts; ++attempt) {
+        const double landing = std::max(target - back, 0.0);
+        if (const MediaStatus moved = SeekNear(landing, index); moved != MediaStatus::Ok) return moved;
+        if (landing <= 0.0 || KeyFrameLeads(index, target)) return MediaStatus::Ok;
+        back = back == 0.0 ? kFirstStepBack : 2 * back;
+    }
+    return SeekNear(0.0, index);
+}
+
+MediaStatus Demuxer::SeekNear(double seconds, std::int32_t stream) {
+    AVFormatContext* format = library_->container->Format();
+    library_->pending.clear();
+    const std::int64_t target = stream >= 0 && std::size_t(stream) < streams_.size()
+                                    ? library_->clocks[stream].Ticks(seconds)
+                                    : std::llround((seconds + container_.start_time) * AV_TIME_BASE);
+    const int index = stream >= 0 && std::size_t(stream) < streams_.size() ? stream : -1;
     int result = av_seek_frame(format, index, target, AVSEEK_FLAG_BACKWARD);
     // Before the first key frame nothing lies at or before the time: the first key frame is the answer.
     if (result < 0) result = av_seek_frame(format, index, target, 0);
     return result < 0 ? StatusOfError(result) : MediaStatus::Ok;
+}
+
+// Reads ahead to the stream's first key frame, keeping what it reads for `ReadPacket`, and tells whether
+// that frame is at or before `seconds`. A stream without times, or the end, counts as at or before.
+bool Demuxer::KeyFrameLeads(std::int32_t stream, double seconds) {
+    if (stream < 0) return true;
+    constexpr double kTolerance = 1e-6;
+    for (int read = 0; read < kPacketsToFindAKeyFrame; ++read) {
+        Packet packet;
+        if (ReadFromContainer(packet) != MediaStatus::Ok) return true;
+        library_->pending.push_back(packet);
+        if (library_->pending.back().stream != stream || !library_->pending.back().key) continue;
+        const std::optional<double> time = packet.pts ? packet.pts : packet.dts;
+        return !time || *time <= seconds + kTolerance;
+    }
+    return true;
 }
 
 bool Demuxer::SeeksByByte() const { return IsOneOf(container_.name, kByteSeekFormats); }
@@ -386,6 +438,7 @@ bool Demuxer::SeeksByByte() const { return IsOneOf(container_.name, kByteSeekFor
 MediaStatus Demuxer::SeekToByte(std::int64_t position) {
     if (!SeeksByByte()) return MediaStatus::Unsupported;
     if (position < 0) return MediaStatus::InvalidData;
+    library_->pending.clear();
     const int result = av_seek_frame(library_->container->Format(), -1, position, AVSEEK_FLAG_BYTE);
     return result < 0 ? StatusOfError(result) : MediaStatus::Ok;
 }

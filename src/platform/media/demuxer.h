@@ -61,6 +61,9 @@ private:
 
     explicit Demuxer(std::unique_ptr<Library> library);
     void MeasureByPackets();
+    MediaStatus ReadFromContainer(Packet& packet);
+    MediaStatus SeekNear(double seconds, std::int32_t stream);
+    bool KeyFrameLeads(std::int32_t stream, double seconds);
 
     std::unique_ptr<Library> library_;
     ContainerFacts container_;

@@ -1,0 +1,395 @@
+#include "decoders/filters/media_layer_filters.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "decoders/filters/file_source.h"
+#include "decoders/filters/media_splitter.h"
+#include "decoders/graph/filter_catalog.h"
+#include "decoders/graph/filter_graph.h"
+#include "decoders/graph/format_block.h"
+#include "decoders/graph/guids.h"
+#include "decoders/graph/media_sample.h"
+#include "decoders/graph/renderer_filter.h"
+#include "platform/media/stream_facts.h"
+#include "support/foreign_media.h"
+#include "support/media.h"
+#include "support/shell.h"
+
+namespace DirectShow {
+namespace {
+
+constexpr Guid kRecorder = Guid::Parse("{00000000-7E57-0000-0000-0000000000AA}");
+
+/// Takes the samples of one kind, of any type, or only of the type given, and keeps their times and bytes.
+class Recorder : public RendererFilter {
+public:
+    explicit Recorder(Guid major, std::optional<MediaType> only = std::nullopt)
+        : RendererFilter(kRecorder, u"In"), major_(major), only_(std::move(only)) {}
+    ~Recorder() override { RemoveAllPins(); }
+
+    struct Taken {
+        ReferenceTime start = 0;
+        ReferenceTime stop = 0;
+        std::vector<std::uint8_t> bytes;
+    };
+
+    std::vector<Taken> Samples() const {
+        const std::lock_guard lock(mutex_);
+        return samples_;
+    }
+
+    std::vector<std::uint8_t> AllBytes() const {
+        std::vector<std::uint8_t> all;
+        for (const Taken& taken : Samples()) all.insert(all.end(), taken.bytes.begin(), taken.bytes.end());
+        return all;
+    }
+
+protected:
+    Status CheckInputType(const MediaType& type) const override {
+        if (type.majorType != major_) return kTypeNotAccepted;
+        if (only_ && !Same(type, *only_)) return kTypeNotAccepted;
+        return kOk;
+    }
+
+    void Render(const MediaSample& sample) override {
+        const std::lock_guard lock(mutex_);
+        const auto data = sample.Data();
+        samples_.push_back({sample.GetStart(), sample.GetStop(), {data.begin(), data.end()}});
+    }
+
+private:
+    // The same coding and picture size or sound format; the frame rate is the stream's.
+    static bool Same(const MediaType& type, const MediaType& wanted) {
+        if (type.subtype != wanted.subtype) return false;
+        if (type.majorType == MediaTypes::kAudio) return type.format == wanted.format;
+        const auto bitmap = FindBitmapHeader(type);
+        const auto wanted_bitmap = FindBitmapHeader(wanted);
+        return bitmap && wanted_bitmap && bitmap->width == wanted_bitmap->width &&
+               bitmap->height == wanted_bitmap->height;
+    }
+
+    const Guid major_;
+    const std::optional<MediaType> only_;
+    mutable std::mutex mutex_;
+    std::vector<Taken> samples_;
+};
+
+class MediaLayerFilters : public ::testing::Test {
+protected:
+    MediaLayerFilters() {
+        RegisterMediaLayerFilters(catalog_);
+        graph_.SetSyncSource(nullptr);
+    }
+
+    std::shared_ptr<FileSourceFilter> Source(const std::string& path) {
+        auto source = std::make_shared<FileSourceFilter>();
+        EXPECT_EQ(source->Load(path, nullptr), kOk);
+        EXPECT_EQ(graph_.AddFilter(source, u"File Source (Async.)"), kOk);
+        return source;
+    }
+
+    /// A source and the splitter for the file, connected.
+    std::shared_ptr<Filter> Split(const std::string& path) {
+        auto source = Source(path);
+        auto splitter = catalog_.Create(Classes::kDerozirMPEGSplitter);
+        EXPECT_EQ(graph_.AddFilter(splitter, u"Derozir MPEG Splitter (RAZE)"), kOk);
+        EXPECT_EQ(graph_.ConnectDirect(*source->FindPin(u"Output"), *splitter->FindPin(u"Input")), kOk);
+        return splitter;
+    }
+
+    std::shared_ptr<Recorder> Record(Pin& output, Guid major, std::optional<MediaType> only = std::nullopt) {
+        auto recorder = std::make_shared<Recorder>(major, std::move(only));
+        EXPECT_TRUE(Succeeded(graph_.AddFilter(recorder, u"Recorder")));
+        EXPECT_EQ(graph_.Connect(output, recorder->Input()), kOk);
+        return recorder;
+    }
+
+    void RunToCompletion() {
+        ASSERT_EQ(graph_.Run(), kOk);
+        std::int32_t code = 0;
+        constexpr std::uint32_t kLongEnough = 120'000;
+        ASSERT_EQ(graph_.WaitForCompletion(kLongEnough, code), kOk);
+        EXPECT_EQ(code, EventCodes::kComplete);
+        ASSERT_EQ(graph_.Stop(), kOk);
+    }
+
+    std::vector<std::u16string> PinNames(const Filter& filter) {
+        std::vector<std::u16string> names;
+        for (const Pin* pin : filter.Pins()) names.push_back(pin->Name());
+        return names;
+    }
+
+    FilterCatalog catalog_;
+    FilterGraph graph_{&catalog_};
+};
+
+MediaType RGB32Of(std::int32_t width, std::int32_t height) { return MakeRGBVideoType(width, height, 32, 0); }
+
+int LargestDifference(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+    if (a.size() != b.size()) return 256;
+    int largest = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) largest = std::max(largest, std::abs(int(a[i]) - int(b[i])));
+    return largest;
+}
+
+// Rows bottom first, as the decoders give them, turned top first.
+std::vector<std::uint8_t> Upright(const std::vector<std::uint8_t>& rows, std::size_t row_bytes) {
+    std::vector<std::uint8_t> upright;
+    for (std::size_t at = rows.size(); at >= row_bytes; at -= row_bytes) {
+        upright.insert(upright.end(), rows.begin() + (at - row_bytes), rows.begin() + at);
+    }
+    return upright;
+}
+
+std::vector<std::uint8_t> FfmpegFrame(const std::string& path, int index, const std::string& pixels) {
+    const test::Bytes frame =
+        test::FfmpegOutput(path, "-vf " + test::Quoted("select=eq(n\\," + std::to_string(index) + ")") +
+                                     " -frames:v 1 -f rawvideo -pix_fmt " + pixels);
+    return {frame.begin(), frame.end()};
+}
+
+TEST_F(MediaLayerFilters, TheFileSourceNamesTheContainerByItsFirstBytes) {
+    const struct {
+        std::string path;
+        Guid subtype;
+    } cases[] = {{test::PathOf(test::kDvAvi), Subtypes::kAvi},
+                 {test::PathOf(test::kU8Wav), Subtypes::kWave},
+                 {test::PathOf(test::kDvdMpg), Subtypes::kMPEG2Program},
+                 {test::CachedMedia("system.mpg",
+                                    "-f lavfi -i testsrc2=size=352x240:rate=25 -t 1 -c:v mpeg1video -f mpeg"),
+                  Subtypes::kMPEG1System},
+                 {test::CachedMedia("clip.m1v",
+                                    "-f lavfi -i testsrc2=size=352x240:rate=25 -t 3 -c:v mpeg1video -b:v 3M "
+                                    "-f mpeg1video"),
+                  Subtypes::kMPEG1Video},
+                 {test::CachedMedia(
+                      "clip.ts", "-f lavfi -i testsrc2=size=352x240:rate=25 -t 1 -c:v mpeg2video -f mpegts"),
+                  Subtypes::kMPEG2Transport},
+                 {test::PathOf(test::kVbrMp3), Subtypes::kMPEG1Audio},
+                 {test::PathOf(test::kH264Mkv), Guid{}}};
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.path);
+        FileSourceFilter source;
+        ASSERT_EQ(source.Load(row.path, nullptr), kOk);
+        const std::vector<MediaType> types = source.FindPin(u"Output")->MediaTypes();
+        ASSERT_EQ(types.size(), 1u);
+        EXPECT_EQ(types[0].majorType, MediaTypes::kStream);
+        EXPECT_EQ(types[0].subtype, row.subtype);
+        std::string path;
+        EXPECT_EQ(source.GetCurFile(path, nullptr), kOk);
+        EXPECT_EQ(path, row.path);
+    }
+    FileSourceFilter missing;
+    EXPECT_EQ(missing.Load("/nonexistent/clip.mpg", nullptr), kNotFound);
+    std::string path = "x";
+    EXPECT_EQ(missing.GetCurFile(path, nullptr), kFalse);
+    EXPECT_EQ(path, "");
+}
+
+TEST_F(MediaLayerFilters, TheSplitterOffersThePinsOfDecodableStreamsWithRealFormatBlocks) {
+    auto splitter = Split(test::PathOf(test::kDvdMpg));
+    // The navigation packs' data stream gets no pin.
+    EXPECT_EQ(PinNames(*splitter), (std::vector<std::u16string>{u"Input", u"Video", u"AC3"}));
+
+    const MediaType video = splitter->FindPin(u"Video")->MediaTypes().at(0);
+    EXPECT_EQ(video.majorType, MediaTypes::kVideo);
+    EXPECT_EQ(video.subtype, Subtypes::kMPEG2Video);
+    EXPECT_EQ(video.formatType, FormatTypes::kMPEG2Video);
+    const std::optional<BitmapInfoHeader> bitmap = FindBitmapHeader(video);
+    ASSERT_TRUE(bitmap);
+    EXPECT_EQ(bitmap->width, 720);
+    EXPECT_EQ(bitmap->height, 480);
+    EXPECT_EQ(AverageTimePerFrame(video), 333'666);
+    const std::optional<VideoInfoHeader2> header = ReadVideoInfoHeader2(video.format);
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->pictAspectRatioX, 4u);
+    EXPECT_EQ(header->pictAspectRatioY, 3u);
+    // The sequence header follows the fixed fields, its length at 116.
+    const std::uint32_t sequence_bytes = ReadU32(video.format, 116);
+    ASSERT_GE(video.format.size(), 132 + sequence_bytes);
+    ASSERT_GT(sequence_bytes, 4u);
+    EXPECT_EQ(std::vector<std::uint8_t>(video.format.begin() + 132, video.format.begin() + 136),
+              (std::vector<std::uint8_t>{0, 0, 1, 0xB3}));
+
+    const MediaType audio = splitter->FindPin(u"AC3")->MediaTypes().at(0);
+    EXPECT_EQ(audio.subtype, Subtypes::kDolbyAC3);
+    const std::optional<WaveFormatEx> wave = ReadWaveFormatEx(audio.format);
+    ASSERT_TRUE(wave);
+    EXPECT_EQ(wave->formatTag, 0x2000);
+    EXPECT_EQ(wave->channels, 2);
+    EXPECT_EQ(wave->samplesPerSec, 48000u);
+    EXPECT_EQ(wave->avgBytesPerSec, 448'000u / 8);
+    ASSERT_TRUE(audio.facts);
+    EXPECT_EQ(audio.facts->sub_stream_id, 0x80);
+
+    // Disconnecting the input takes the outputs away.
+    ASSERT_EQ(graph_.Disconnect(*splitter->FindPin(u"Input")), kOk);
+    EXPECT_EQ(PinNames(*splitter), (std::vector<std::u16string>{u"Input"}));
+}
+
+TEST_F(MediaLayerFilters, TheSplitterRefusesBytesThatHoldNoMedium) {
+    const test::TempDir folder;
+    const std::string text = folder.Path() + "/notes.mpg";
+    test::WriteFile(text, std::string(5000, 'x'));
+    auto source = Source(text);
+    auto splitter = catalog_.Create(Classes::kDerozirMPEGSplitter);
+    ASSERT_EQ(graph_.AddFilter(splitter, u"Derozir MPEG Splitter (RAZE)"), kOk);
+    EXPECT_TRUE(Failed(graph_.ConnectDirect(*source->FindPin(u"Output"), *splitter->FindPin(u"Input"))));
+    EXPECT_EQ(PinNames(*splitter), (std::vector<std::u16string>{u"Input"}));
+}
+
+TEST_F(MediaLayerFilters, DecodeEveryFrameUprightAndTimedFromTheContainersStart) {
+    const std::string path = test::PathOf(test::kH264Mkv);
+    auto splitter = Split(path);
+    EXPECT_EQ(PinNames(*splitter), (std::vector<std::u16string>{u"Input", u"Video", u"Audio"}));
+    auto pictures = Record(*splitter->FindPin(u"Video"), MediaTypes::kVideo, RGB32Of(1280, 720));
+    auto sound = Record(*splitter->FindPin(u"Audio"), MediaTypes::kAudio, MakePCMAudioType(2, 48000, 16));
+    RunToCompletion();
+
+    const std::vector<Recorder::Taken> frames = pictures->Samples();
+    ASSERT_EQ(frames.size(), 100u);
+    const double video_start = splitter->FindPin(u"Video")->MediaTypes()[0].facts->start_time;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        EXPECT_NEAR(ToSeconds(frames[i].start), video_start + 0.04 * i, 1e-6);
+        EXPECT_EQ(frames[i].stop - frames[i].start, 400'000);
+    }
+    EXPECT_LE(LargestDifference(Upright(frames[26].bytes, 1280 * 4), FfmpegFrame(path, 26, "bgra")), 1);
+
+    const test::Bytes expected = test::FfmpegOutput(path, "-map 0:a -f s16le");
+    EXPECT_EQ(sound->AllBytes(), std::vector<std::uint8_t>(expected.begin(), expected.end()));
+}
+
+TEST_F(MediaLayerFilters, StartAtTheFrameShownAtThePositionAndEndBeforeTheStop) {
+    const std::string path = test::PathOf(test::kH264Mkv);
+    auto splitter = Split(path);
+    auto pictures = Record(*splitter->FindPin(u"Video"), MediaTypes::kVideo, RGB32Of(1280, 720));
+    auto sound = Record(*splitter->FindPin(u"Audio"), MediaTypes::kAudio, MakePCMAudioType(2, 48000, 16));
+    std::int64_t start = 10'200'000;  // 1.02 s
+    std::int64_t stop = 20'000'000;
+    ASSERT_EQ(graph_.SetPositions(&start, IMediaSeeking::kAbsolutePositioning, &stop,
+                                  IMediaSeeking::kAbsolutePositioning),
+              kOk);
+    RunToCompletion();
+
+    // The video starts 0.021 s in, after the sound's priming: the frame shown at 1.02 s is the 24th.
+    const double video_start = splitter->FindPin(u"Video")->MediaTypes()[0].facts->start_time;
+    const int first = int((1.02 - video_start) / 0.04);
+    const std::vector<Recorder::Taken> frames = pictures->Samples();
+    ASSERT_FALSE(frames.empty());
+    EXPECT_NEAR(ToSeconds(frames.front().start), video_start + 0.04 * first, 1e-6);
+    EXPECT_LE(LargestDifference(Upright(frames.front().bytes, 1280 * 4), FfmpegFrame(path, first, "bgra")),
+              1);
+    EXPECT_LT(frames.back().start, stop);
+    EXPECT_GE(frames.back().stop, stop);
+
+    // The sound is cut at the sample frames of the positions.
+    const std::vector<Recorder::Taken> blocks = sound->Samples();
+    ASSERT_FALSE(blocks.empty());
+    EXPECT_NEAR(ToSeconds(blocks.front().start), 1.02, 1.0 / 48000);
+    EXPECT_NEAR(ToSeconds(blocks.back().stop), 2.0, 1.0 / 48000);
+    EXPECT_NEAR(double(sound->AllBytes().size()), 0.98 * 48000 * 4, 8);
+}
+
+TEST_F(MediaLayerFilters, PositionInFramesAndInBytes) {
+    auto splitter = Split(test::PathOf(test::kDvdMpg));
+    auto pictures = Record(*splitter->FindPin(u"Video"), MediaTypes::kVideo, RGB32Of(720, 480));
+    IMediaSeeking& seeking = graph_;
+    EXPECT_EQ(seeking.IsFormatSupported(TimeFormats::kFrame), kOk);
+    EXPECT_EQ(seeking.IsFormatSupported(TimeFormats::kByte), kOk);
+    std::int64_t frames = 0;
+    ASSERT_EQ(seeking.ConvertTimeFormat(frames, TimeFormats::kFrame, 20'000'000, TimeFormats::kMediaTime),
+              kOk);
+    EXPECT_EQ(frames, 60);
+
+    ASSERT_EQ(seeking.SetTimeFormat(TimeFormats::kFrame), kOk);
+    std::int64_t duration = 0;
+    ASSERT_EQ(seeking.GetDuration(duration), kOk);
+    EXPECT_NEAR(double(duration), 60, 1);
+    std::int64_t start = 30;
+    ASSERT_EQ(seeking.SetPositions(&start, IMediaSeeking::kAbsolutePositioning, nullptr, 0), kOk);
+    RunToCompletion();
+    std::vector<Recorder::Taken> taken = pictures->Samples();
+    ASSERT_FALSE(taken.empty());
+    const double video_start = splitter->FindPin(u"Video")->MediaTypes()[0].facts->start_time;
+    EXPECT_NEAR(ToSeconds(taken.front().start) - video_start, 30 * 1001.0 / 30000, 1e-4);
+    EXPECT_NEAR(double(taken.size()), 30, 1);
+
+    std::int64_t bytes = 0;
+    ASSERT_EQ(seeking.SetTimeFormat(TimeFormats::kByte), kOk);
+    ASSERT_EQ(seeking.GetDuration(bytes), kOk);
+    EXPECT_EQ(bytes, std::int64_t(test::ReadFile(test::PathOf(test::kDvdMpg)).size()));
+    EXPECT_EQ(seeking.ConvertTimeFormat(frames, TimeFormats::kFrame, 100, TimeFormats::kByte),
+              kNotImplemented);
+}
+
+TEST_F(MediaLayerFilters, RenderingAFileEndsOnTheDecodersAndTheSoundConverter) {
+    const std::string path = test::PathOf(test::kU8Wav);
+    auto splitter = Split(path);
+    const MediaType wanted = MakePCMAudioType(2, 48000, 16);
+    auto sound = Record(*splitter->FindPin(u"Audio"), MediaTypes::kAudio, wanted);
+    // The 8-bit mono sound at 22,050 Hz reaches 16-bit stereo at 48,000 Hz through the wrapper.
+    bool wrapped = false;
+    for (const auto& filter : graph_.EnumFilters()) wrapped |= filter->ClassId() == Classes::kACMWrapper;
+    EXPECT_TRUE(wrapped);
+    RunToCompletion();
+    const test::Bytes expected = test::FfmpegOutput(path, "-f s16le -ac 2 -ar 48000");
+    const std::vector<std::uint8_t> ours = sound->AllBytes();
+    ASSERT_EQ(ours.size(), expected.size());
+    int largest = 0;
+    for (std::size_t i = 0; i + 1 < ours.size(); i += 2) {
+        const int a = std::int16_t(ours[i] | ours[i + 1] << 8);
+        const int b = std::int16_t(expected[i] | expected[i + 1] << 8);
+        largest = std::max(largest, std::abs(a - b));
+    }
+    EXPECT_LE(largest, 1);
+}
+
+TEST_F(MediaLayerFilters, TheDvDecoderTakesOnlyDv) {
+    auto splitter = Split(test::PathOf(test::kDvAvi));
+    auto pictures = Record(*splitter->FindPin(u"Video"), MediaTypes::kVideo, RGB32Of(720, 480));
+    std::vector<Guid> classes;
+    for (const auto& filter : graph_.EnumFilters()) classes.push_back(filter->ClassId());
+    EXPECT_NE(std::find(classes.begin(), classes.end(), Classes::kDerozirDVDecoder), classes.end());
+    EXPECT_EQ(std::find(classes.begin(), classes.end(), Classes::kDerozirMPEGVideoDecoder), classes.end());
+}
+
+TEST_F(MediaLayerFilters, TheRecordedTvSourceGivesTheStreamsAsTheFileStoresThem) {
+    const std::string path = test::CachedMedia("rec.dvr-ms",
+                                               "-f lavfi -i testsrc=size=720x480:rate=30000/1001 -f lavfi -i "
+                                               "sine=frequency=440:sample_rate=48000 -t 3 "
+                                               "-target ntsc-dvd -aspect 4:3 -ac 2 -b:a 192k -f asf");
+    auto source = catalog_.Create(Classes::kStreamBufferSource);
+    ASSERT_EQ(dynamic_cast<IFileSourceFilter&>(*source).Load(path, nullptr), kOk);
+    ASSERT_EQ(graph_.AddFilter(source, u"DVR Source"), kOk);
+    EXPECT_EQ(PinNames(*source), (std::vector<std::u16string>{u"Video", u"AC3"}));
+    EXPECT_EQ(source->FindPin(u"Video")->MediaTypes()[0].formatType, FormatTypes::kMPEG2Video);
+    auto video = Record(*source->FindPin(u"Video"), MediaTypes::kVideo);
+    auto audio = Record(*source->FindPin(u"AC3"), MediaTypes::kAudio);
+    RunToCompletion();
+
+    const test::Bytes elementary = test::FfmpegOutput(path, "-map 0:v -c copy -f mpeg2video");
+    EXPECT_TRUE(video->AllBytes() == std::vector<std::uint8_t>(elementary.begin(), elementary.end()));
+    const test::Bytes ac3 = test::FfmpegOutput(path, "-map 0:a -c copy -f ac3");
+    EXPECT_TRUE(audio->AllBytes() == std::vector<std::uint8_t>(ac3.begin(), ac3.end()));
+    EXPECT_EQ(ac3.size(), 72'192u);
+}
+
+TEST_F(MediaLayerFilters, TheFileReadersReadOnlyAsfFiles) {
+    auto reader = catalog_.Create(Classes::kWMAsfReader);
+    auto& file = dynamic_cast<IFileSourceFilter&>(*reader);
+    EXPECT_EQ(file.Load(test::PathOf(test::kH264Mkv), nullptr), kUnsupportedStream);
+    EXPECT_EQ(reader->PinCount(), 0u);
+    ASSERT_EQ(file.Load(test::PathOf(test::kWmv2Wmv), nullptr), kOk);
+    EXPECT_EQ(PinNames(*reader), (std::vector<std::u16string>{u"Video", u"Audio"}));
+    EXPECT_EQ(reader->FindPin(u"Video")->MediaTypes()[0].subtype, Guid::FromFourCC(FileOrderFourCC("WMV2")));
+    EXPECT_EQ(reader->FindPin(u"Audio")->MediaTypes()[0].subtype, Subtypes::kWindowsMediaAudio);
+    EXPECT_EQ(file.Load(test::PathOf(test::kWmv2Wmv), nullptr), kUnexpected);
+}
+
+}  // namespace
+}  // namespace DirectShow
