@@ -24,6 +24,8 @@ constexpr std::int32_t kBytesPerSample = 2;
 constexpr std::int32_t kOfferedRates[] = {48000, 44100, 32000, 22050, 16000, 11025, 8000};
 constexpr std::int32_t kMostChannels = 8;
 
+constexpr ReferenceTime kTimeRounding = 2 * kUnitsPerMillisecond;
+
 // Sample frames of `rate` from `from` to `to`, rounded up: a frame counts once any part of it is in.
 std::int64_t FramesBetween(ReferenceTime from, ReferenceTime to, std::int32_t rate) {
     if (to <= from) return 0;
@@ -103,7 +105,10 @@ Status AudioDecoderFilter::TakeBlocks() {
 
 Status AudioDecoderFilter::Deliver(const AudioBlock& block) {
     if (block.sample_rate <= 0 || block.channels <= 0) return kOk;
-    const ReferenceTime start = block.time ? SampleTime(*block.time) : next_start_.value_or(0);
+    // Containers round times, to the millisecond in some: a block that starts within that of where the one
+    // before ended follows it without a gap or an overlap.
+    ReferenceTime start = block.time ? SampleTime(*block.time) : next_start_.value_or(0);
+    if (next_start_ && std::abs(start - *next_start_) <= kTimeRounding) start = *next_start_;
     const auto frames = static_cast<std::int64_t>(block.Frames());
     next_start_ = start + SpanOf(frames, block.sample_rate);
 

@@ -1,6 +1,7 @@
 #include "decoders/filters/media_layer_filters.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <mutex>
 #include <string>
@@ -287,12 +288,14 @@ TEST_F(MediaLayerFilters, StartAtTheFrameShownAtThePositionAndEndBeforeTheStop) 
     EXPECT_LT(frames.back().start, stop);
     EXPECT_GE(frames.back().stop, stop);
 
-    // The sound is cut at the sample frames of the positions.
+    // The sound is cut at the sample frames of the positions, and runs without gaps between; the
+    // container's millisecond times place its start.
     const std::vector<Recorder::Taken> blocks = sound->Samples();
     ASSERT_FALSE(blocks.empty());
     EXPECT_NEAR(ToSeconds(blocks.front().start), 1.02, 1.0 / 48000);
-    EXPECT_NEAR(ToSeconds(blocks.back().stop), 2.0, 1.0 / 48000);
-    EXPECT_NEAR(double(sound->AllBytes().size()), 0.98 * 48000 * 4, 8);
+    EXPECT_NEAR(ToSeconds(blocks.back().stop), 2.0, 0.001);
+    for (std::size_t i = 1; i < blocks.size(); ++i) EXPECT_EQ(blocks[i].start, blocks[i - 1].stop);
+    EXPECT_NEAR(double(sound->AllBytes().size()), 0.98 * 48000 * 4, 48 * 4);
 }
 
 TEST_F(MediaLayerFilters, PositionInFramesAndInBytes) {
