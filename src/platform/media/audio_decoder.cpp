@@ -103,40 +103,18 @@ AudioDecoder::AudioDecoder(std::unique_ptr<Library> library) : library_(std::mov
 AudioDecoder::~AudioDecoder() = default;
 
 AudioDecoder::Opened AudioDecoder::Open(const StreamFacts& stream) {
-    SilenceLibraries();
-    if (stream.kind != StreamKind::Audio || stream.parameters == nullptr)
-        return {MediaStatus::NoDecoder, nullptr};
-    const AVCodecParameters& parameters = stream.parameters->Get();
-    const AVCodec* codec = avcodec_find_decoder(parameters.codec_id);
-    if (codec == nullptr) return {MediaStatus::NoDecoder, nullptr};
-
     auto library = std::make_unique<Library>();
-    library->codec = avcodec_alloc_context3(codec);
-    if (library->codec == nullptr || library->frame == nullptr) return {MediaStatus::OutOfMemory, nullptr};
-    if (const int copied = avcodec_parameters_to_context(library->codec, &parameters); copied < 0) {
-        return {StatusOfError(copied), nullptr};
-    }
-    library->clock = stream.parameters->Clock();
-    library->codec->pkt_timebase = AVRational{library->clock.numerator, library->clock.denominator};
-    if (const int opened = avcodec_open2(library->codec, codec, nullptr); opened < 0) {
-        return {StatusOfError(opened), nullptr};
-    }
+    if (library->frame == nullptr) return {MediaStatus::OutOfMemory, nullptr};
+    const MediaStatus opened = OpenCodec(stream, StreamKind::Audio, 1, library->codec, library->clock);
+    if (opened != MediaStatus::Ok) return {opened, nullptr};
     return {MediaStatus::Ok, std::unique_ptr<AudioDecoder>(new AudioDecoder(std::move(library)))};
 }
 
 MediaStatus AudioDecoder::Send(const Packet& packet) {
-    AVPacket* sent = MakeLibraryPacket(packet, library_->clock);
-    if (sent == nullptr) return MediaStatus::OutOfMemory;
-    const int result = avcodec_send_packet(library_->codec, sent);
-    FreeLibraryPacket(sent);
-    if (result == AVERROR(EAGAIN)) return MediaStatus::Failed;
-    return result < 0 ? StatusOfError(result) : MediaStatus::Ok;
+    return SendToCodec(library_->codec, &packet, library_->clock);
 }
 
-MediaStatus AudioDecoder::Drain() {
-    const int result = avcodec_send_packet(library_->codec, nullptr);
-    return result < 0 && result != AVERROR_EOF ? StatusOfError(result) : MediaStatus::Ok;
-}
+MediaStatus AudioDecoder::Drain() { return SendToCodec(library_->codec, nullptr, library_->clock); }
 
 MediaStatus AudioDecoder::Receive(AudioBlock& block) {
     const int result = avcodec_receive_frame(library_->codec, library_->frame);

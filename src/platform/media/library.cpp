@@ -96,6 +96,42 @@ AVPacket* MakeLibraryPacket(const Packet& packet, const StreamClock& clock) {
 
 void FreeLibraryPacket(AVPacket* packet) { av_packet_free(&packet); }
 
+MediaStatus OpenCodec(const StreamFacts& stream, StreamKind kind, int threads, AVCodecContext*& context,
+                      StreamClock& clock) {
+    SilenceLibraries();
+    if (stream.kind != kind || stream.parameters == nullptr) return MediaStatus::NoDecoder;
+    const AVCodecParameters& parameters = stream.parameters->Get();
+    const AVCodec* codec = avcodec_find_decoder(parameters.codec_id);
+    if (codec == nullptr) return MediaStatus::NoDecoder;
+    context = avcodec_alloc_context3(codec);
+    if (context == nullptr) return MediaStatus::OutOfMemory;
+    if (const int copied = avcodec_parameters_to_context(context, &parameters); copied < 0) {
+        return StatusOfError(copied);
+    }
+    clock = stream.parameters->Clock();
+    context->pkt_timebase = AVRational{clock.numerator, clock.denominator};
+    if (threads != 1) {
+        context->thread_count = threads;
+        context->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+    }
+    const int opened = avcodec_open2(context, codec, nullptr);
+    return opened < 0 ? StatusOfError(opened) : MediaStatus::Ok;
+}
+
+MediaStatus SendToCodec(AVCodecContext* context, const Packet* packet, const StreamClock& clock) {
+    if (packet == nullptr) {
+        const int result = avcodec_send_packet(context, nullptr);
+        return result < 0 && result != AVERROR_EOF ? StatusOfError(result) : MediaStatus::Ok;
+    }
+    AVPacket* sent = MakeLibraryPacket(*packet, clock);
+    if (sent == nullptr) return MediaStatus::OutOfMemory;
+    const int result = avcodec_send_packet(context, sent);
+    FreeLibraryPacket(sent);
+    // Pictures or sound are waiting to be taken first, which the decoders' callers always do.
+    if (result == AVERROR(EAGAIN)) return MediaStatus::Failed;
+    return result < 0 ? StatusOfError(result) : MediaStatus::Ok;
+}
+
 void TakePicture(AVFrame* frame, const StreamClock& clock, Picture& picture) {
     AVFrame* owned = av_frame_alloc();
     if (owned == nullptr) {

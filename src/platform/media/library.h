@@ -11,6 +11,7 @@
 #include "platform/media/stream_facts.h"
 
 extern "C" {
+struct AVCodecContext;
 struct AVCodecParameters;
 struct AVFrame;
 struct AVPacket;
@@ -80,6 +81,13 @@ struct Picture::Frame {
 /// memory runs out.
 AVPacket* MakeLibraryPacket(const Packet& packet, const StreamClock& clock);
 void FreeLibraryPacket(AVPacket* packet);
+
+/// Opens a decoder for a stream of `kind` into `context`, which the caller frees, and gives the stream's
+/// clock. `threads` 0 lets the library choose, 1 keeps decoding on the caller's thread.
+MediaStatus OpenCodec(const StreamFacts& stream, StreamKind kind, int threads, AVCodecContext*& context,
+                      StreamClock& clock);
+/// Sends a packet, or with null the end of the packets.
+MediaStatus SendToCodec(AVCodecContext* context, const Packet* packet, const StreamClock& clock);
 
 /// Takes the decoded frame out of `frame` and wraps it as a picture.
 void TakePicture(AVFrame* frame, const StreamClock& clock, Picture& picture);
