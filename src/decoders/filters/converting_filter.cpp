@@ -9,17 +9,21 @@ public:
     Status CheckMediaType(const MediaType& type) const override { return filter_.CheckInputType(type); }
 
     Status Receive(MediaSample& sample) override {
+        const std::lock_guard lock(filter_.streaming_);
         if (filter_.GetState() == FilterState::Stopped) return kWrongState;
         return filter_.Take(sample, *ConnectedTo());
     }
 
     Status EndOfStream() override {
+        const std::lock_guard lock(filter_.streaming_);
+        if (filter_.GetState() == FilterState::Stopped) return kWrongState;
         const Status finished = filter_.Finish();
         const Status passed = filter_.Output().DeliverEndOfStream();
         return Failed(finished) ? finished : passed;
     }
 
     Status NewSegment(ReferenceTime start, ReferenceTime stop, double rate) override {
+        const std::lock_guard lock(filter_.streaming_);
         filter_.StartSegment(start, stop);
         return filter_.Output().DeliverNewSegment(start, stop, rate);
     }
@@ -73,6 +77,7 @@ ConvertingFilter::~ConvertingFilter() { RemoveAllPins(); }
 
 Status ConvertingFilter::Stop() {
     const Status stopped = Filter::Stop();
+    const std::lock_guard lock(streaming_);
     Reset();
     return stopped;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <mutex>
 #include <vector>
 
 #include "decoders/graph/filter.h"
@@ -13,7 +14,8 @@ class MediaSample;
 /// A filter with one input and one output of another type: a decoder or a converter. The output offers
 /// its types once the input has connected, and each input sample gives the output none, one or several
 /// samples, on the thread that delivers the input. Segment starts and ends of stream pass through, after
-/// what the filter still holds.
+/// what the filter still holds. The calls of the streaming thread and a stop are taken one at a time; the
+/// graph stops the filters downstream first, so a stop never waits on a delivery that cannot return.
 class ConvertingFilter : public Filter {
 public:
     explicit ConvertingFilter(const Guid& class_id);
@@ -50,6 +52,7 @@ private:
 
     Pin* input_ = nullptr;
     Pin* output_ = nullptr;
+    std::mutex streaming_;
 };
 
 }  // namespace DirectShow
