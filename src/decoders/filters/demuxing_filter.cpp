@@ -24,8 +24,6 @@ using platform::media::Packet;
 using platform::media::StreamFacts;
 using platform::media::StreamKind;
 
-constexpr ReferenceTime kEndOfTime = std::numeric_limits<ReferenceTime>::max();
-
 // A damaged stretch of a medium may take the demuxer a few tries to step over; more in a row end the
 // stream, so that damage cannot keep a thread busy.
 constexpr int kDamagedReadsInARow = 32;

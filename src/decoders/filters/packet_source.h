@@ -1,5 +1,7 @@
 #pragma once
 
+#include <limits>
+
 #include "decoders/graph/media_sample.h"
 #include "platform/media/packet.h"
 
@@ -25,6 +27,9 @@ void FillSample(const platform::media::Packet& packet, MediaSample& sample);
 /// one made from the sample into `made`.
 const platform::media::Packet& PacketFor(const MediaSample& sample, const Pin* upstream,
                                          platform::media::Packet& made);
+
+/// The stop of a segment that runs to the end of its stream.
+inline constexpr ReferenceTime kEndOfTime = std::numeric_limits<ReferenceTime>::max();
 
 /// A time in seconds as a sample time, to the nearest 100 ns.
 ReferenceTime SampleTime(double seconds);

@@ -16,8 +16,6 @@ using platform::media::PixelLayout;
 using platform::media::StreamFacts;
 using platform::media::StreamKind;
 
-constexpr ReferenceTime kEndOfTime = std::numeric_limits<ReferenceTime>::max();
-
 // 25 frames a second, for a stream that tells no rate.
 constexpr ReferenceTime kDefaultFrameDuration = kUnitsPerSecond / 25;
 
