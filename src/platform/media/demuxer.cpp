@@ -39,8 +39,10 @@ constexpr std::array<std::string_view, 3> kByteSeekFormats{"mpeg", "mpegvideo", 
 // so on; far enough back for the longest groups of pictures, yet few tries.
 constexpr double kFirstStepBack = 0.5;
 constexpr int kSeekAttempts = 8;
-// Enough packets of all streams to pass a group of pictures of several seconds.
+// Enough packets of all streams to pass a group of pictures of several seconds, and a bound on the memory
+// that they take; a stream whose key frame lies beyond either is read from where the seek landed.
 constexpr int kPacketsToFindAKeyFrame = 4096;
+constexpr std::size_t kBytesToFindAKeyFrame = std::size_t(64) << 20;
 
 // MPEG program streams: a PES stream id carries the start code's prefix, and a private stream 1 sub-stream
 // is stored alone.
@@ -418,17 +420,27 @@ MediaStatus Demuxer::SeekNear(double seconds, std::int32_t stream) {
 }
 
 // Reads ahead to the stream's first key frame, keeping what it reads for `ReadPacket`, and tells whether
-// that frame is at or before `seconds`. A stream without times, or the end, counts as at or before.
+// that frame is at or before `seconds`. A key frame without a time counts as at or before; so does one
+// that lies too far on to look for.
 bool Demuxer::KeyFrameLeads(std::int32_t stream, double seconds) {
     if (stream < 0) return true;
     constexpr double kTolerance = 1e-6;
-    for (int read = 0; read < kPacketsToFindAKeyFrame; ++read) {
-        Packet packet;
-        if (ReadFromContainer(packet) != MediaStatus::Ok) return true;
-        library_->pending.push_back(packet);
-        if (library_->pending.back().stream != stream || !library_->pending.back().key) continue;
+    std::size_t bytes = 0;
+    for (int read = 0; read < kPacketsToFindAKeyFrame && bytes < kBytesToFindAKeyFrame; ++read) {
+        Packet& packet = library_->pending.emplace_back();
+        if (ReadFromContainer(packet) != MediaStatus::Ok) {
+            // The landing was past the last key frame.
+            library_->pending.pop_back();
+            return false;
+        }
+        bytes += packet.data.size();
+        if (packet.stream != stream || !packet.key) continue;
         const std::optional<double> time = packet.pts ? packet.pts : packet.dts;
-        return !time || *time <= seconds + kTolerance;
+        if (time && *time > seconds + kTolerance) return false;
+        // The stream's packets before its key frame cannot be decoded: they go, other streams' stay.
+        std::erase_if(library_->pending,
+                      [&](const Packet& held) { return held.stream == stream && &held != &packet; });
+        return true;
     }
     return true;
 }

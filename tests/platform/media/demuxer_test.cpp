@@ -137,6 +137,25 @@ TEST(Demuxer, SeeksByTimeToTheKeyFrameAtOrBefore) {
     EXPECT_EQ(demuxer->SeekToByte(0), MediaStatus::Unsupported);
 }
 
+TEST(Demuxer, SeeksByTimeToAKeyFrameAtOrBeforeInAStreamWithoutAnIndex) {
+    const auto demuxer = test::OpenDemuxer(test::PathOf(test::kDvdMpg));
+    const StreamFacts& video = test::FirstStream(*demuxer, StreamKind::Video);
+    for (const double time : {1.0, 1.3, 0.2, 1.9}) {
+        SCOPED_TRACE(time);
+        ASSERT_EQ(demuxer->SeekToTime(time, video.index), MediaStatus::Ok);
+        Packet packet;
+        do {
+            ASSERT_EQ(demuxer->ReadPacket(packet), MediaStatus::Ok);
+        } while (packet.stream != video.index);
+        EXPECT_TRUE(packet.key);
+        ASSERT_TRUE(packet.pts || packet.dts);
+        // A group of pictures is 18 frames, 0.6 s; the seek may land a group early, never late.
+        const double shown = packet.pts.value_or(*packet.dts);
+        EXPECT_LE(shown, time + 1e-6);
+        EXPECT_GT(shown, time - 1.2);
+    }
+}
+
 TEST(Demuxer, SeeksByByteInAProgramStream) {
     const auto demuxer = test::OpenDemuxer(test::PathOf(test::kDvdMpg));
     const std::vector<Packet> packets = test::AllPackets(*demuxer);
