@@ -211,8 +211,10 @@ void DemuxingFilter::Stream(std::stop_token stop) {
         FillSample(pin->packet, pin->sample);
         pin->sample.SetDiscontinuity(std::exchange(pin->discontinuity, false));
         const Status delivered = pin->Deliver(pin->sample);
-        // Downstream refuses more when it stops or fails: this pin's stream ends here.
+        // Downstream asks for no more, or fails: this pin's stream ends here. After a failure the end is
+        // still told, so that the renderers downstream complete rather than wait for ever.
         if (Failed(delivered) || delivered == kFalse) pin->ended = true;
+        if (Failed(delivered) && !stop.stop_requested()) pin->DeliverEndOfStream();
     }
     if (stop.stop_requested()) return;
     for (OutputPin* pin : outputs_) {
