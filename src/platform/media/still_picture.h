@@ -37,7 +37,8 @@ class StillPicture {
 public:
     struct Opened;
 
-    /// Reads the header only. `name` is the file's name or path.
+    /// Reads the header only. `name` is the file's name or path. The picture reads `input` again when it
+    /// decodes, so the input must outlive it.
     static Opened Open(MediaInput& input, std::string_view name);
 
     const StillFacts& Facts() const { return facts_; }
