@@ -111,16 +111,16 @@ struct ScriptedStreams {
             *reinterpret_cast<StreamState*>(data) = {
                 .available = available, .unit = unit, .status = plugin.status};
         };
-        const auto& transfer = *reinterpret_cast<const Transfer*>(data);
+        const auto* transfer = reinterpret_cast<const Transfer*>(data);
         switch (operation) {
             case kPollDynamicParams: poll(plugin.dynamic_room, 12); break;
-            case kTransferDynamicParams: plugin.dynamic_room -= transfer.length; break;
+            case kTransferDynamicParams: plugin.dynamic_room -= transfer->length; break;
             case kPollHeaders: poll(plugin.headers * 28, 28); break;
             case kTransferHeaders: --plugin.headers; break;
             case kPollOutput: poll(plugin.output, 2'048); break;
             case kTransferOutput:
-                std::fill_n(transfer.bytes, transfer.length, 0xAB);
-                plugin.output -= transfer.length;
+                std::fill_n(transfer->bytes, transfer->length, 0xAB);
+                plugin.output -= transfer->length;
                 break;
             default: break;  // Everything else succeeds, and supports nothing.
         }
