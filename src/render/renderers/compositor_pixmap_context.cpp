@@ -1,0 +1,85 @@
+#include "render/renderers/compositor_pixmap_context.h"
+
+#include "pixmap/gl_pixmap_context.h"
+#include "pixmap/graphics.h"
+#include "pixmap/win_gdi_pixmap.h"
+#include "pixmap/win_pixmap_utils.h"
+#include "platform/gl_offscreen.h"
+
+namespace DidedCompositor {
+
+CompositorPixmapContext::CompositorPixmapContext(std::uint32_t id) : id_(id) { ApplyClip(); }
+
+CompositorPixmapContext::~CompositorPixmapContext() {
+    if (gl_only_ == 0) {
+        ReleasePixmap();
+        return;
+    }
+    // The pixmap belongs to whoever set the flag; only OpenGL's hold on it ends here.
+    gl_context_.reset();
+    platform::GlOffscreen::ReleaseCurrent();
+    gl_device_ = nullptr;
+    ReleaseGraphics();
+    pixmap_ = nullptr;
+}
+
+void CompositorPixmapContext::SetPixmap(PIPixmap* pixmap, bool owns) {
+    if (pixmap_ != nullptr) ReleasePixmap();
+    pixmap_ = pixmap;
+    owns_pixmap_ = pixmap != nullptr && owns;
+    ResetClip();
+}
+
+void CompositorPixmapContext::ReleasePixmap() {
+    if (pixmap_ == nullptr) return;
+    EndGLContext();
+    ReleaseGraphics();
+    if (owns_pixmap_) delete pixmap_;
+    pixmap_ = nullptr;
+    owns_pixmap_ = false;
+    clip_ = {};
+    ApplyClip();
+}
+
+void CompositorPixmapContext::EndGLContext() {
+    if (!gl_context_) return;
+    WinPIPixmapUtils().PostOpenGLDrawToPixmap(*pixmap_, gl_device_, std::move(gl_context_));
+    gl_device_ = nullptr;
+}
+
+void CompositorPixmapContext::SetClip(const PiRect& clip) {
+    clip_ = clip;
+    ApplyClip();
+}
+
+void CompositorPixmapContext::ResetClip() {
+    clip_ = pixmap_ != nullptr ? pixmap_->GetBounds() : PiRect();
+    ApplyClip();
+}
+
+void CompositorPixmapContext::ApplyClip() {
+    auto* pixmap = dynamic_cast<WinGDIPIPixmap*>(pixmap_);
+    if (pixmap == nullptr || pixmap->GetBitmap() == nullptr) return;
+    // The drawing context is held while the context holds the pixmap, so that the clip stays on it for the
+    // drawing that follows.
+    if (!holds_graphics_) {
+        pixmap->AcquireGraphics();
+        holds_graphics_ = true;
+    }
+    pixmap->GetGraphics().SetClip(clip_);
+    pixmap->ReleaseGraphics();  // GetGraphics counted one more use.
+}
+
+void CompositorPixmapContext::ReleaseGraphics() {
+    if (!holds_graphics_) return;
+    holds_graphics_ = false;
+    if (auto* pixmap = dynamic_cast<WinGDIPIPixmap*>(pixmap_)) pixmap->ReleaseGraphics();
+}
+
+PixmapGLContext* CompositorPixmapContext::EnsureGLContext() {
+    if (pixmap_ != nullptr && !gl_context_)
+        WinPIPixmapUtils().PreOpenGLDrawToPixmap(*pixmap_, gl_device_, gl_context_);
+    return gl_context_.get();
+}
+
+}  // namespace DidedCompositor

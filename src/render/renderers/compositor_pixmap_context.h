@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "core/util/geometry.h"
+
+class PIPixmap;
+class PixmapGLContext;
+
+namespace DidedCompositor {
+
+/// What a render bot draws into: a pixmap, owned or borrowed, the clip that drawing into it keeps to, and
+/// the OpenGL context that the OpenGL bot makes over it on first use. The compositor manager files contexts
+/// by their id.
+class CompositorPixmapContext {
+public:
+    explicit CompositorPixmapContext(std::uint32_t id);
+    CompositorPixmapContext(const CompositorPixmapContext&) = delete;
+    CompositorPixmapContext& operator=(const CompositorPixmapContext&) = delete;
+    /// Lets go of the pixmap; with the OpenGL-only flag set, of its OpenGL context alone.
+    virtual ~CompositorPixmapContext();
+
+    std::uint32_t GetId() const { return id_; }
+
+    PIPixmap* GetPixmap() const { return pixmap_; }
+    bool OwnsPixmap() const { return owns_pixmap_; }
+    /// Takes `pixmap` in place of the one held, which goes as `ReleasePixmap` lets it; the clip becomes
+    /// the whole new pixmap.
+    void SetPixmap(PIPixmap* pixmap, bool owns);
+    /// Hands a made copy over to the context, which then deletes it.
+    void AdoptPixmap() { owns_pixmap_ = pixmap_ != nullptr; }
+    /// Puts OpenGL's drawing back into the pixmap and ends its context, deletes the pixmap when owned, and
+    /// leaves the context without one and with an empty clip.
+    void ReleasePixmap();
+
+    /// The part of the pixmap that drawing into it may change.
+    void SetClip(const PiRect& clip);
+    PiRect GetClip() const { return clip_; }
+    /// The whole pixmap, or empty without one.
+    void ResetClip();
+
+    /// The OpenGL context over the pixmap, made on the first call; null when none can be made.
+    PixmapGLContext* EnsureGLContext();
+    PixmapGLContext* GetGLContext() const { return gl_context_.get(); }
+
+    std::int32_t GetGLOnly() const { return gl_only_; }
+    void SetGLOnly(std::int32_t gl_only) { gl_only_ = gl_only; }
+
+private:
+    void ApplyClip();
+    void ReleaseGraphics();
+    void EndGLContext();
+
+    std::uint32_t id_;
+    bool owns_pixmap_ = false;
+    PIPixmap* pixmap_ = nullptr;
+    PIPixmap* gl_device_ = nullptr;
+    std::unique_ptr<PixmapGLContext> gl_context_;
+    std::int32_t gl_only_ = 0;
+    PiRect clip_;
+    bool holds_graphics_ = false;  ///< Whether the pixmap's drawing context is held for the clip.
+};
+
+}  // namespace DidedCompositor
