@@ -69,9 +69,9 @@ TEST(CompositorMgr, ContextsOverPixmapsDeleteThemOnlyWhenTheyOwnThem) {
 }
 
 TEST(CompositorMgr, AContextClipsTheDrawingOfItsPixmap) {
+    WinGDIPIPixmap pixmap(20, 10, 32);
     CompositorMgr manager;
     manager.Initialize();
-    WinGDIPIPixmap pixmap(20, 10, 32);
     CompositorPixmapContext& context = manager.NewPixmapContext(&pixmap, false);
     context.SetClip(PiRect(PiPoint{5, 0}, PiSize(5, 10)));
     CompositorMgr::GetActiveBot().Clear(context, {0, 0, 1, 1});
