@@ -137,6 +137,20 @@ void DrawThrough(WinGDIPIPixmap& target, const PIPixmap& source, const std::arra
     target.ReleaseGraphics();
 }
 
+/// Draws with the current pen or brush; without one the drawing library would be handed none, which it
+/// refuses as a wrong parameter.
+template <class Paint, class Drawing>
+void DrawWithCurrent(const CompositorPixmapContext& context, const std::unique_ptr<Paint>& current,
+                     Drawing drawing) {
+    const HeldGraphics graphics(context);
+    if (!graphics) return;
+    if (!current) {
+        graphics->Record(GraphicsStatus::InvalidParameter);
+        return;
+    }
+    drawing(*graphics, *current);
+}
+
 bool IsEmpty(const PIPixmap* pixmap) {
     return pixmap == nullptr || pixmap->GetWidth() <= 0 || pixmap->GetHeight() <= 0;
 }
@@ -244,16 +258,12 @@ void RenderBotGDI::DrawXorLine(CompositorPixmapContext& context, const PiRect& l
 
 void RenderBotGDI::DrawLine(CompositorPixmapContext& context, const PiRect& line, float) {
     const auto hold = LockOperation([] {});
-    const HeldGraphics graphics(context);
-    if (!graphics) return;
-    if (!gdi_pen_) {
-        graphics->Record(GraphicsStatus::InvalidParameter);
-        return;
-    }
-    const SmoothingMode saved = graphics->GetSmoothingMode();
-    graphics->SetSmoothingMode(SmoothingMode::AntiAlias);
-    StrokeLine(*graphics, line, *gdi_pen_, true);
-    graphics->SetSmoothingMode(saved);
+    DrawWithCurrent(context, gdi_pen_, [&](Graphics& graphics, const GdiPen& pen) {
+        const SmoothingMode saved = graphics.GetSmoothingMode();
+        graphics.SetSmoothingMode(SmoothingMode::AntiAlias);
+        StrokeLine(graphics, line, pen, true);
+        graphics.SetSmoothingMode(saved);
+    });
 }
 
 void RenderBotGDI::DrawLine(CompositorPixmapContext& context, const PiRect& line, float,
@@ -265,13 +275,8 @@ void RenderBotGDI::DrawLine(CompositorPixmapContext& context, const PiRect& line
 
 void RenderBotGDI::DrawRect(CompositorPixmapContext& context, const PiRect& rect, float) {
     const auto hold = LockOperation([] {});
-    const HeldGraphics graphics(context);
-    if (!graphics) return;
-    if (!gdi_pen_) {
-        graphics->Record(GraphicsStatus::InvalidParameter);
-        return;
-    }
-    StrokeRect(*graphics, rect, *gdi_pen_);
+    DrawWithCurrent(context, gdi_pen_,
+                    [&](Graphics& graphics, const GdiPen& pen) { StrokeRect(graphics, rect, pen); });
 }
 
 void RenderBotGDI::DrawRect(CompositorPixmapContext& context, const PiRect& rect, float,
@@ -293,13 +298,8 @@ void RenderBotGDI::DrawDashedRect(CompositorPixmapContext& context, const PiRect
 
 void RenderBotGDI::FillRect(CompositorPixmapContext& context, const PiFRect& rect, float) {
     const auto hold = LockOperation([] {});
-    const HeldGraphics graphics(context);
-    if (!graphics) return;
-    if (!gdi_brush_) {
-        graphics->Record(GraphicsStatus::InvalidParameter);
-        return;
-    }
-    Fill(*graphics, rect, *gdi_brush_);
+    DrawWithCurrent(context, gdi_brush_,
+                    [&](Graphics& graphics, const GdiBrush& brush) { Fill(graphics, rect, brush); });
 }
 
 void RenderBotGDI::FillRect(CompositorPixmapContext& context, const PiFRect& rect, float,
