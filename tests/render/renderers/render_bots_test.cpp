@@ -1,8 +1,10 @@
 #include <cstdlib>
+#include <set>
 #include <stdexcept>
 
 #include <gtest/gtest.h>
 
+#include "pixmap/graphics.h"
 #include "pixmap/win_gdi_pixmap.h"
 #include "render/compositor/compositor_mgr.h"
 #include "render/items/gdiplus_text_box_utils.h"
@@ -348,6 +350,17 @@ TEST(RenderBotGDI, DashesFromTheCornerAndExclusiveOrsLines) {
     EXPECT_EQ(At(pixmap, 7, 5), (PixelColor{0, 255, 0}));
     EXPECT_EQ(At(pixmap, 12, 5), (PixelColor{255, 255, 255}));
     EXPECT_EQ(At(pixmap, 7, 6), (PixelColor{0, 0, 0}));
+
+    // The current pen's line is smoothed, and the smoothing of other drawing is left as it was.
+    bot.ClearToDefault(context);
+    EXPECT_EQ(At(pixmap, 0, 0), (PixelColor{255, 0, 0}));
+    bot.SetPen(new PiPen(DidedSurface::PiSolidBrush({0, 0, 255, 255}), 1), true);
+    bot.DrawLine(context, PiRect({0, 0}, {39, 19}), 0);
+    std::set<std::uint8_t> blues;
+    for (std::int32_t x = 0; x < 40; ++x) blues.insert(At(pixmap, x, x / 2).blue);
+    EXPECT_GT(blues.size(), 3U);
+    EXPECT_EQ(pixmap.GetGraphics().GetSmoothingMode(), SmoothingMode::Default);
+    pixmap.ReleaseGraphics();
 }
 
 }  // namespace
