@@ -1,0 +1,115 @@
+#include "decoders/still/psd_channels.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "pixmap/pixel_color.h"
+#include "pixmap/pixmap.h"
+#include "storage/rtstream/rt_stream.h"
+
+namespace {
+
+enum class Compression : std::uint16_t { Raw = 0, PackBits = 1, Zip = 2, ZipWithPrediction = 3 };
+
+constexpr std::uint32_t kCodeSize = 2;
+constexpr std::uint32_t kRowCountSize = 2;
+
+// A PackBits header byte n: 0 to 127 copies the next n + 1 bytes, -127 to -1 repeats the next byte 1 - n
+// times, and -128 is nothing.
+constexpr std::int8_t kNoOperation = -128;
+
+bool ReadExactly(rt_stream& file, std::uint8_t* into, std::size_t count) {
+    return file.read({into, count}).moved_all(count);
+}
+
+std::optional<std::uint16_t> ReadWord(rt_stream& file) {
+    std::uint8_t bytes[2] = {};
+    if (!ReadExactly(file, bytes, sizeof bytes)) return std::nullopt;
+    return static_cast<std::uint16_t>(bytes[0] << 8 | bytes[1]);
+}
+
+// Decodes one row, which must fill `row` exactly.
+bool UnpackRow(std::span<const std::uint8_t> packed, std::span<std::uint8_t> row) {
+    std::size_t in = 0;
+    std::size_t out = 0;
+    while (in < packed.size()) {
+        const auto header = static_cast<std::int8_t>(packed[in++]);
+        if (header == kNoOperation) continue;
+        if (header >= 0) {
+            const std::size_t count = header + 1;
+            if (count > packed.size() - in || count > row.size() - out) return false;
+            std::copy_n(packed.begin() + in, count, row.begin() + out);
+            in += count;
+            out += count;
+        } else {
+            const std::size_t count = 1 - header;
+            if (in == packed.size() || count > row.size() - out) return false;
+            std::fill_n(row.begin() + out, count, packed[in++]);
+            out += count;
+        }
+    }
+    return out == row.size();
+}
+
+bool ReadPackBits(rt_stream& file, std::uint64_t room, std::size_t width, std::size_t rows,
+                  std::vector<std::uint8_t>& plane) {
+    if (rows * kRowCountSize > room) return false;
+    std::vector<std::uint8_t> table(rows * kRowCountSize);
+    if (!ReadExactly(file, table.data(), table.size())) return false;
+    room -= table.size();
+
+    std::vector<std::uint8_t> packed;
+    for (std::size_t row = 0; row < rows; ++row) {
+        const std::size_t count = table[row * 2] << 8 | table[row * 2 + 1];
+        // A row that packs well never takes more than twice its width.
+        if (count > 2 * width || count > room) return false;
+        room -= count;
+        packed.resize(count);
+        if (!ReadExactly(file, packed.data(), count)) return false;
+        if (!UnpackRow(packed, std::span(plane).subspan(row * width, width))) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ReadChannelData(rt_stream& file, std::uint32_t length, std::int32_t width, std::int32_t rows,
+                     std::vector<std::uint8_t>& plane) {
+    if (width < 0 || rows < 0 || length < kCodeSize) return false;
+    const auto code = ReadWord(file);
+    if (!code) return false;
+    const std::uint64_t room = length - kCodeSize;
+    const std::size_t size = static_cast<std::size_t>(width) * static_cast<std::size_t>(rows);
+    switch (static_cast<Compression>(*code)) {
+        case Compression::Raw:
+            if (size > room) return false;
+            plane.resize(size);
+            return ReadExactly(file, plane.data(), size);
+        case Compression::PackBits:
+            plane.assign(size, 0);
+            return ReadPackBits(file, room, width, rows, plane);
+        default: return false;
+    }
+}
+
+PiRect ComputeOpaqueBounds(const PIPixmap& picture) {
+    const std::int32_t width = picture.GetWidth();
+    const std::int32_t height = picture.GetHeight();
+    std::int32_t left = width;
+    std::int32_t right = -1;
+    std::int32_t top = height;
+    std::int32_t bottom = -1;
+    PixLock lock(picture);
+    for (std::int32_t y = 0; y < height; ++y) {
+        const std::uint8_t* line = picture.GetConstScanLine(picture.RowOfLine(y));
+        for (std::int32_t x = 0; x < width; ++x) {
+            if (line[x * 4 + kAlphaByte] == 0) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    if (right < 0) return {PiPoint{0, 0}, PiSize{width, height}};
+    return {left, top, right + 1, bottom + 1};
+}

@@ -1,0 +1,351 @@
+#include "decoders/still/psd_parse.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <numeric>
+
+#include "core/errors/qk_x.h"
+#include "core/util/four_cc.h"
+#include "decoders/media_info.h"
+#include "decoders/still/big_endian_record.h"
+#include "decoders/still/psd_channels.h"
+#include "pixmap/pixel_color.h"
+#include "pixmap/win_pixmap.h"
+#include "platform/diagnostics.h"
+#include "storage/rtstream/buffered_rt_stream.h"
+#include "storage/rtstream/universal_file_rt_stream.h"
+
+namespace {
+
+constexpr std::size_t kReadBufferSize = 65536;
+
+constexpr std::uint32_t kSignature = FourCC("8BPS");
+constexpr std::uint32_t kVersion = 1;  ///< 2 is the large document format, whose lengths are wider.
+constexpr std::uint32_t kRGBMode = 3;
+constexpr std::uint32_t kBitsPerChannel = 8;
+constexpr std::uint32_t kAdditionalInformationSignature = FourCC("8BIM");
+constexpr std::uint32_t kUnicodeNameKey = FourCC("luni");
+
+// The format's own limit on either side of a picture or a layer.
+constexpr std::int64_t kLargestExtent = 30000;
+constexpr std::size_t kLongestName = 31;
+constexpr std::size_t kLongestWideName = 127;
+constexpr std::uint32_t kMostWideNameCharacters = 256;
+constexpr std::int64_t kNamePadding = 4;
+constexpr std::uint32_t kLayerDepth = 32;
+
+constexpr std::int16_t kAlphaChannel = -1;
+constexpr std::int16_t kBlueChannel = 2;
+
+// The records read whole, with their layouts.
+struct Record {
+    std::size_t size;
+    const char* layout;
+};
+constexpr Record kFileHeader = {26, "4,2,1[6],2,4,4,2,2"};
+constexpr Record kLength = {4, "4"};
+constexpr Record kLayerCount = {2, "2"};
+constexpr Record kLayerBounds = {18, "4,4,4,4,2"};
+constexpr Record kChannelEntry = {6, "2,4"};
+constexpr Record kBlendInformation = {20, "4,4,1,1,1,1,4,4"};
+constexpr Record kKeyAndLength = {8, "4,4"};
+
+namespace header {
+constexpr std::size_t kSignature = 0;
+constexpr std::size_t kVersion = 1;
+constexpr std::size_t kDepth = 11;
+constexpr std::size_t kMode = 12;
+}  // namespace header
+
+namespace blend {
+constexpr std::size_t kExtraDataLength = 6;
+constexpr std::size_t kMaskDataLength = 7;
+// The extra data begins with the mask data's length, which the blend record reads.
+constexpr std::int64_t kExtraDataStart = 16;
+}  // namespace blend
+
+bool Fail(const char* line) {
+    platform::WriteDiagnostic(std::string(line) + "\n");
+    return false;
+}
+
+std::int32_t Signed(std::uint32_t word) { return static_cast<std::int32_t>(word); }
+
+}  // namespace
+
+std::int64_t PsdLayerRecord::DataLength() const {
+    std::int64_t total = 0;
+    for (std::size_t i = 0; i < channelCount; ++i) total += channels[i].length;
+    return total;
+}
+
+CPsdParser_Impl_PSDParse::CPsdParser_Impl_PSDParse() = default;
+
+CPsdParser_Impl_PSDParse::~CPsdParser_Impl_PSDParse() { Close(); }
+
+bool CPsdParser_Impl_PSDParse::Open(std::string path) {
+    try {
+        return OpenStream(std::make_shared<universal_file_rt_stream>(path, universal_file_rt_stream::kRead));
+    } catch (const QK_X&) {
+        return Fail("CPsdParse::Open: Could not open file");
+    }
+}
+
+bool CPsdParser_Impl_PSDParse::OpenStream(ref_ptr<file_rt_stream> file) {
+    Close();
+    const auto size = file->get_file_size();
+    if (size.status != 0) return Fail("CPsdParse::Open: Could not open file");
+    file_ = std::move(file);
+    file_size_ = size.size;
+    reader_ = std::make_shared<buffered_rt_stream>(file_, kReadBufferSize, 0);
+    return true;
+}
+
+void CPsdParser_Impl_PSDParse::Close() {
+    reader_.reset();
+    file_.reset();
+}
+
+bool CPsdParser_Impl_PSDParse::GetMediaInfo(MediaInfo& record) {
+    record.imageCount = 0;
+    record.stills.clear();
+    layers_.clear();
+    if (!reader_ || reader_->set_read_pos(0) != 0) return false;
+    if (Parse(record)) return true;
+    record.imageCount = 0;
+    record.stills.clear();
+    layers_.clear();
+    return false;
+}
+
+bool CPsdParser_Impl_PSDParse::Parse(MediaInfo& record) {
+    rt_stream& file = *reader_;
+    auto Read = [&](const Record& layout) { return ReadBigEndianRecord(file, layout.size, layout.layout); };
+    auto Skip = [&](std::uint32_t count) { return file.advance_read_pos(count) == 0; };
+
+    const auto head = Read(kFileHeader);
+    if (!head) return Fail("ReadFile Error");
+    if ((*head)[header::kSignature] != kSignature) return Fail("GrabZizovav: File is not a PSD file");
+    if ((*head)[header::kVersion] != kVersion) return Fail("GrabZizovav: File with a bad PSD version");
+    if ((*head)[header::kMode] != kRGBMode) return Fail("GrabZizovav: File with a not supported color model");
+    if ((*head)[header::kDepth] != kBitsPerChannel)
+        return Fail("GrabZizovav: File with a not supported depth");
+
+    const auto color_data = Read(kLength);
+    if (!color_data || !Skip((*color_data)[0]))
+        return Fail("GrabZizovav: File failed to skip color model data");
+    const auto resources = Read(kLength);
+    if (!resources || !Skip((*resources)[0]))
+        return Fail("GrabZizovav: File failed to skip Image Resources Data");
+
+    const auto layer_and_mask = Read(kLength);
+    if (!layer_and_mask) return Fail("GrabZizovav: Failed to read length of layer and mask info.");
+    if ((*layer_and_mask)[0] == 0) {
+        dataOffset_ = file.get_read_pos();
+        return true;
+    }
+    const auto layer_info = Read(kLength);
+    if (!layer_info) return Fail("GrabZizovav: Failed to read length of layers info.");
+    std::int32_t count = 0;
+    if ((*layer_info)[0] != 0) {
+        const auto stored = Read(kLayerCount);
+        if (!stored) return Fail("GrabZizovav: Failed to read number of layers.");
+        // A negative count says that the first alpha channel is the merged picture's transparency.
+        count = std::abs(static_cast<std::int16_t>((*stored)[0]));
+    }
+    if (count == 0) return Fail("GrabZizovav: File has no Layers.");
+
+    for (std::int32_t index = 1; index <= count; ++index) {
+        PsdLayerRecord layer;
+        if (!ReadLayerRecord(static_cast<std::uint32_t>(index), layer)) {
+            dataOffset_ = file.get_read_pos();
+            return false;
+        }
+        StillImageInfo still;
+        still.index = layer.index;
+        still.name = layer.name;
+        still.wideName = layer.wideName;
+        still.x = layer.left;
+        still.y = layer.top;
+        still.width = layer.width;
+        still.height = layer.height;
+        still.depth = kLayerDepth;
+        record.stills.push_back(std::move(still));
+        ++record.imageCount;
+        layers_.push_back(std::move(layer));
+    }
+    dataOffset_ = file.get_read_pos();
+    return CheckChannelData();
+}
+
+bool CPsdParser_Impl_PSDParse::ReadLayerRecord(std::uint32_t index, PsdLayerRecord& layer) {
+    rt_stream& file = *reader_;
+    const auto bounds = ReadBigEndianRecord(file, kLayerBounds.size, kLayerBounds.layout);
+    if (!bounds) return Fail("GrabZizovav: Failed to read layer info header.");
+    const std::int64_t top = Signed((*bounds)[0]);
+    const std::int64_t left = Signed((*bounds)[1]);
+    const std::int64_t bottom = Signed((*bounds)[2]);
+    const std::int64_t right = Signed((*bounds)[3]);
+    if (bottom < top || right < left || bottom - top > kLargestExtent || right - left > kLargestExtent)
+        return Fail("GrabZizovav: Layer with a bad rectangle.");
+    if ((*bounds)[4] > PsdLayerRecord::kMostChannels) return Fail("GrabZizovav: Too many Channels.");
+
+    layer.index = index;
+    layer.top = static_cast<std::int32_t>(top);
+    layer.left = static_cast<std::int32_t>(left);
+    layer.width = static_cast<std::int32_t>(right - left);
+    layer.height = static_cast<std::int32_t>(bottom - top);
+    layer.channelCount = (*bounds)[4];
+    for (std::size_t i = 0; i < layer.channelCount; ++i) {
+        const auto entry = ReadBigEndianRecord(file, kChannelEntry.size, kChannelEntry.layout);
+        if (!entry) return Fail("GrabZizovav: Failed to read layer info header.");
+        layer.channels[i] = {static_cast<std::int16_t>((*entry)[0]), (*entry)[1]};
+    }
+
+    const std::int64_t extra_start = file.get_read_pos() + blend::kExtraDataStart;
+    const auto blending = ReadBigEndianRecord(file, kBlendInformation.size, kBlendInformation.layout);
+    if (!blending || file.advance_read_pos((*blending)[blend::kMaskDataLength]) != 0)
+        return Fail("GrabZizovav: Failed to read layer info header.");
+    const std::int64_t extra_end = extra_start + (*blending)[blend::kExtraDataLength];
+    const auto ranges = ReadBigEndianRecord(file, kLength.size, kLength.layout);
+    if (!ranges || file.advance_read_pos((*ranges)[0]) != 0)
+        return Fail("GrabZizovav: Failed to read layer info header.");
+
+    std::uint8_t name_length = 0;
+    if (!file.read({&name_length, 1}).moved_all(1))
+        return Fail("GrabZizovav: Failed to read layer info header.");
+    std::string name(name_length, '\0');
+    if (!file.read({reinterpret_cast<std::uint8_t*>(name.data()), name.size()}).moved_all(name.size()))
+        return Fail("GrabZizovav: Failed to read layer info header.");
+    const std::int64_t stored = 1 + name_length;
+    if (file.advance_read_pos((kNamePadding - stored % kNamePadding) % kNamePadding) != 0)
+        return Fail("GrabZizovav: Failed to read layer info header.");
+    layer.name = name.substr(0, std::min(name.find('\0'), kLongestName));
+
+    if (!ReadAdditionalLayerInformation(extra_end, layer)) return false;
+    // The extra data's length, not its blocks, says where the next record begins.
+    if (file.set_read_pos(extra_end) != 0 || extra_end > file_size_)
+        return Fail("GrabZizovav: Failed to read layer info header.");
+    return true;
+}
+
+bool CPsdParser_Impl_PSDParse::ReadAdditionalLayerInformation(std::int64_t end, PsdLayerRecord& layer) {
+    rt_stream& file = *reader_;
+    while (file.get_read_pos() + kLength.size + kKeyAndLength.size <= static_cast<std::uint64_t>(end)) {
+        const std::int64_t start = file.get_read_pos();
+        const auto signature = ReadBigEndianRecord(file, kLength.size, kLength.layout);
+        if (!signature || (*signature)[0] != kAdditionalInformationSignature) {
+            file.set_read_pos(start);
+            return true;
+        }
+        const auto key = ReadBigEndianRecord(file, kKeyAndLength.size, kKeyAndLength.layout);
+        if (!key) return Fail("GrabZizovav: Failed to read layer info header.");
+        const std::int64_t data = file.get_read_pos();
+        if ((*key)[0] == kUnicodeNameKey) {
+            const auto characters = ReadBigEndianRecord(file, kLength.size, kLength.layout);
+            if (characters && (*characters)[0] < kMostWideNameCharacters) {
+                const std::uint32_t count = (*characters)[0];
+                const std::string layout = "2[" + std::to_string(count) + "]";
+                if (const auto units = ReadBigEndianRecord(file, count * 2, layout)) {
+                    layer.wideName.assign(units->begin(), units->end());
+                    layer.wideName = layer.wideName.substr(0, layer.wideName.find(u'\0'));
+                    layer.wideName.resize(std::min(layer.wideName.size(), kLongestWideName));
+                }
+            }
+        }
+        if (file.set_read_pos(data + (*key)[1]) != 0)
+            return Fail("GrabZizovav: Failed to read layer info header.");
+    }
+    return true;
+}
+
+// Every layer's channels must lie in the file, in a compression that can be read, or none of the layers
+// can be trusted to decode.
+bool CPsdParser_Impl_PSDParse::CheckChannelData() {
+    std::int64_t position = dataOffset_;
+    for (const PsdLayerRecord& layer : layers_) {
+        for (std::size_t i = 0; i < layer.channelCount; ++i) {
+            const std::uint32_t length = layer.channels[i].length;
+            if (length < 2 || position + length > file_size_)
+                return Fail("GrabZizovav: Layer channel data runs past the end of the file.");
+            reader_->set_read_pos(position);
+            const auto code = ReadBigEndianRecord(*reader_, kLayerCount.size, kLayerCount.layout);
+            if (!code || (*code)[0] > 1)
+                return Fail("GrabZizovav: Layer channel data is compressed in a way that cannot be read.");
+            position += length;
+        }
+    }
+    return true;
+}
+
+PiSize CPsdParser_Impl_PSDParse::CanvasSize() const {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    for (const PsdLayerRecord& layer : layers_) {
+        width = std::max(width, layer.Rect().Right());
+        height = std::max(height, layer.Rect().Bottom());
+    }
+    return {width, height};
+}
+
+bool CPsdParser_Impl_PSDParse::GetLayerPixmap(int layer, WinPIPixmap& pixmap, bool full_canvas,
+                                              PiRect* bounds) {
+    if (!reader_ || layer < 1 || static_cast<std::size_t>(layer) > layers_.size()) return false;
+    std::int64_t position = dataOffset_;
+    for (int earlier = 1; earlier < layer; ++earlier) position += layers_[earlier - 1].DataLength();
+    const PsdLayerRecord& wanted = layers_[layer - 1];
+
+    const PiSize size = full_canvas ? CanvasSize() : wanted.Rect().GetSize();
+    pixmap.Allocate(size.width, size.height, kLayerDepth);
+    if (!ReadLayerPixels(wanted, position, pixmap, full_canvas)) return false;
+
+    if (!bounds) return true;
+    if (*bounds == PiRect{}) *bounds = ComputeOpaqueBounds(pixmap);
+    if (*bounds != pixmap.GetBounds()) *bounds = pixmap.CropToRect(*bounds);
+    return true;
+}
+
+bool CPsdParser_Impl_PSDParse::ReadLayerPixels(const PsdLayerRecord& layer, std::int64_t position,
+                                               WinPIPixmap& pixmap, bool on_canvas) {
+    // Blue, green, red and alpha, in the order of the pixel's bytes.
+    std::array<std::vector<std::uint8_t>, 4> planes;
+    std::array<bool, 4> present{};
+    for (std::size_t i = 0; i < layer.channelCount; ++i) {
+        const PsdLayerRecord::Channel& channel = layer.channels[i];
+        if (channel.id >= kAlphaChannel && channel.id <= kBlueChannel) {
+            const std::size_t byte = channel.id == kAlphaChannel ? kAlphaByte : kBlueChannel - channel.id;
+            if (reader_->set_read_pos(position) != 0 ||
+                !ReadChannelData(*reader_, channel.length, layer.width, layer.height, planes[byte]))
+                return false;
+            present[byte] = true;
+        }
+        position += channel.length;
+    }
+
+    const PiRect place = on_canvas ? layer.Rect() : PiRect{PiPoint{0, 0}, layer.Rect().GetSize()};
+    PiRect visible = place;
+    visible.ClipTo(pixmap.GetBounds());
+    PixLock lock(pixmap);
+    for (std::int32_t y = 0; y < pixmap.GetHeight(); ++y) {
+        std::uint8_t* line = pixmap.GetScanLine(pixmap.RowOfLine(y));
+        for (std::int32_t x = 0; x < pixmap.GetWidth(); ++x) {
+            std::uint8_t* pixel = line + x * 4;
+            const bool inside =
+                x >= visible.Left() && x < visible.Right() && y >= visible.Top() && y < visible.Bottom();
+            if (!inside) {
+                // White, and transparent.
+                std::fill_n(pixel, kAlphaByte, std::uint8_t{0xFF});
+                pixel[kAlphaByte] = 0;
+                continue;
+            }
+            const std::size_t at =
+                static_cast<std::size_t>(y - place.Top()) * layer.width + (x - place.Left());
+            for (std::size_t byte = 0; byte < planes.size(); ++byte) {
+                if (present[byte]) pixel[byte] = planes[byte][at];
+            }
+            // A layer without transparency covers its rectangle, as a background does.
+            if (!present[kAlphaByte]) pixel[kAlphaByte] = 0xFF;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "decoders/still/psd_parser.h"
+
+class file_rt_stream;
+class rt_stream;
+
+/// One layer as its record in the file describes it.
+struct PsdLayerRecord {
+    struct Channel {
+        std::int16_t id = 0;  ///< -1 alpha, 0 red, 1 green, 2 blue, -2 the user's mask, others unused here.
+        std::uint32_t length = 0;  ///< Of its data in the file, the compression code included.
+    };
+    static constexpr std::size_t kMostChannels = 8;
+
+    std::uint32_t index = 0;  ///< From 1, in file order.
+    std::int32_t top = 0;
+    std::int32_t left = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::uint32_t channelCount = 0;
+    std::array<Channel, kMostChannels> channels{};
+    std::string name;         ///< At most 31 bytes.
+    std::u16string wideName;  ///< At most 127 characters; empty when the file gives none.
+
+    PiRect Rect() const { return {PiPoint{left, top}, PiSize{width, height}}; }
+    std::int64_t DataLength() const;
+};
+
+/// The engine's reader of layered PSD files: RGB at 8 bits a channel, of version 1, whose layers are raw
+/// or PackBits. Every number of the format is big-endian. Structural faults end a parse with false and a
+/// line of diagnostics.
+class CPsdParser_Impl_PSDParse : public CPsdParser_Impl {
+public:
+    CPsdParser_Impl_PSDParse();
+    ~CPsdParser_Impl_PSDParse() override;
+
+    bool Open(std::string path) override;
+    /// Reads bytes that are already open.
+    bool OpenStream(ref_ptr<file_rt_stream> file);
+    void Close() override;
+    /// Parses the file from its start, whenever it is asked.
+    bool GetMediaInfo(MediaInfo& record) override;
+    bool GetLayerPixmap(int layer, WinPIPixmap& pixmap, bool full_canvas, PiRect* bounds) override;
+
+    const std::vector<PsdLayerRecord>& Layers() const { return layers_; }
+
+private:
+    bool Parse(MediaInfo& record);
+    bool ReadLayerRecord(std::uint32_t index, PsdLayerRecord& layer);
+    bool ReadAdditionalLayerInformation(std::int64_t end, PsdLayerRecord& layer);
+    bool CheckChannelData();
+    PiSize CanvasSize() const;
+    bool ReadLayerPixels(const PsdLayerRecord& layer, std::int64_t position, WinPIPixmap& pixmap,
+                         bool on_canvas);
+
+    ref_ptr<file_rt_stream> file_;
+    ref_ptr<rt_stream> reader_;
+    std::int64_t file_size_ = 0;
+    std::vector<PsdLayerRecord> layers_;
+    std::int64_t dataOffset_ = 0;  ///< Where the channel data of the first layer begins.
+};

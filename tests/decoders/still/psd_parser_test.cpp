@@ -1,0 +1,286 @@
+#include "decoders/still/psd_parser.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "decoders/media_info.h"
+#include "decoders/still/psd_parse.h"
+#include "pixmap/win_pixmap.h"
+#include "platform/diagnostics.h"
+#include "support/psd_files.h"
+#include "support/shell.h"
+
+namespace {
+
+using test::Bytes;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+// A 200 x 100 picture whose layers show what real files hold: a background with no transparency, a
+// button with it, packed in runs, and a layer that hangs over the edge, with a long Unicode name and a
+// mask.
+constexpr const char* kLayered = R"({"width": 200, "height": 100, "merged": {"compression": "rle"},
+ "layers": [
+  {"name": "Background", "rect": [0, 0, 200, 100], "pixels": {"pattern": 1}, "compression": "raw"},
+  {"name": "Button", "rect": [20, 30, 40, 10], "pixels": {"pattern": 2}, "alpha": {"inset": 2},
+   "compression": "rle"},
+  {"name": "\u00c9dge", "unicode_length": 140, "rect": [-10, 60, 50, 20], "pixels": {"pattern": 3},
+   "mask": true, "compression": "rle"}]})";
+
+// kLayered with one change to its top level or to every layer.
+std::string Variant(const std::string& top, const std::string& each_layer = "") {
+    std::string description = kLayered;
+    if (!each_layer.empty()) {
+        const std::string added = each_layer + ", ";
+        for (std::size_t at = 0; (at = description.find("\"rect\"", at)) != std::string::npos;
+             at += added.size() + 1)
+            description.insert(at, added);
+    }
+    if (!top.empty()) description.insert(1, top + ", ");
+    return description;
+}
+
+// kLayered with its background compressed by ZIP.
+std::string ZipBackground() {
+    std::string description = kLayered;
+    const std::string raw = R"("compression": "raw")";
+    return description.replace(description.find(raw), raw.size(), R"("compression": "zip")");
+}
+
+// The picture's rows top first, as red, green, blue and alpha, as ImageMagick writes them.
+Bytes RGBAOf(const PIPixmap& picture) {
+    Bytes out;
+    PixLock lock(picture);
+    for (std::int32_t y = 0; y < picture.GetHeight(); ++y) {
+        const std::uint8_t* line = picture.GetConstScanLine(picture.RowOfLine(y));
+        for (std::int32_t x = 0; x < picture.GetWidth(); ++x) {
+            const std::uint8_t* pixel = line + x * 4;
+            out.insert(out.end(), {pixel[2], pixel[1], pixel[0], pixel[3]});
+        }
+    }
+    return out;
+}
+
+struct Opened {
+    test::TempDir folder;
+    std::string path;
+    CPsdParser parser;
+    MediaInfo info;
+    bool parsed = false;
+};
+
+std::unique_ptr<Opened> OpenPsd(const std::string& description) {
+    auto opened = std::make_unique<Opened>();
+    opened->path = test::WritePsd(opened->folder, "art.psd", description);
+    EXPECT_TRUE(opened->parser.Open(opened->path));
+    opened->parsed = opened->parser.GetMediaInfo(opened->info);
+    return opened;
+}
+
+// Catches the diagnostics of a scope.
+class Diagnostics {
+public:
+    Diagnostics()
+        : previous_(platform::SetDiagnosticHandler([this](std::string_view text) { text_ += text; })) {}
+    ~Diagnostics() { platform::SetDiagnosticHandler(previous_); }
+    const std::string& Text() const { return text_; }
+
+private:
+    std::string text_;
+    platform::DiagnosticHandler previous_;
+};
+
+TEST(PsdParser, ListsTheLayersAsImageMagickReadsThem) {
+    const auto psd = OpenPsd(kLayered);
+    ASSERT_TRUE(psd->parsed);
+    EXPECT_EQ(psd->info.imageCount, 3);
+    ASSERT_EQ(psd->info.stills.size(), 3u);
+
+    const std::string listed =
+        test::OutputOf("identify-im6.q16 -format '%l|%w|%h|%X|%Y\\n' " + test::Quoted(psd->path));
+    std::string ours = "|200|100|+0|+0\n";  // ImageMagick lists the merged picture first
+    for (const StillImageInfo& still : psd->info.stills) {
+        EXPECT_EQ(still.depth, 32u);
+        auto Signed = [](std::int32_t value) { return (value < 0 ? "" : "+") + std::to_string(value); };
+        ours += still.name + "|" + std::to_string(still.width) + "|" + std::to_string(still.height) + "|" +
+                Signed(still.x) + "|" + Signed(still.y) + "\n";
+    }
+    EXPECT_EQ(ours, listed);
+    EXPECT_EQ(psd->info.stills[0].index, 1u);
+    EXPECT_EQ(psd->info.stills[2].index, 3u);
+    EXPECT_EQ(psd->info.stills[2].wideName.size(), 127u);  // of 140
+    EXPECT_EQ(psd->info.stills[2].wideName.substr(0, 3), u"ABC");
+    EXPECT_TRUE(psd->info.stills[1].wideName.empty());
+}
+
+TEST(PsdParser, DecodesEachLayerAtItsOwnSizeAsImageMagickDoes) {
+    const auto psd = OpenPsd(kLayered);
+    ASSERT_TRUE(psd->parsed);
+    for (int layer = 1; layer <= 3; ++layer) {
+        WinPIPixmap picture;
+        ASSERT_TRUE(psd->parser.GetLayerPixmap(layer, picture, false, nullptr)) << layer;
+        EXPECT_EQ(picture.GetDepth(), 32);
+        EXPECT_EQ(picture.GetWidth(), psd->info.stills[layer - 1].width);
+        EXPECT_TRUE(RGBAOf(picture) == test::ImageMagickLayer(psd->path, layer)) << "layer " << layer;
+    }
+    WinPIPixmap background;
+    ASSERT_TRUE(psd->parser.GetLayerPixmap(1, background, false, nullptr));
+    EXPECT_EQ(background.GetRGBA(50, 50).alpha, 255);  // a layer without transparency is opaque
+}
+
+TEST(PsdParser, PlacesALayerOnTheCanvasOfAllLayersAndClipsWhatHangsOver) {
+    const auto psd = OpenPsd(kLayered);
+    ASSERT_TRUE(psd->parsed);
+    for (int layer : {2, 3}) {
+        const StillImageInfo& still = psd->info.stills[layer - 1];
+        WinPIPixmap own;
+        WinPIPixmap canvas;
+        ASSERT_TRUE(psd->parser.GetLayerPixmap(layer, own, false, nullptr));
+        ASSERT_TRUE(psd->parser.GetLayerPixmap(layer, canvas, true, nullptr));
+        ASSERT_EQ(canvas.GetWidth(), 200);
+        ASSERT_EQ(canvas.GetHeight(), 100);
+        const Bytes own_pixels = RGBAOf(own);
+        const Bytes canvas_pixels = RGBAOf(canvas);
+        int outside = 0;
+        for (int y = 0; y < 100; ++y) {
+            for (int x = 0; x < 200; ++x) {
+                const std::uint8_t* pixel = &canvas_pixels[(y * 200 + x) * 4];
+                const int lx = x - still.x;
+                const int ly = y - still.y;
+                if (lx >= 0 && lx < still.width && ly >= 0 && ly < still.height) {
+                    const std::uint8_t* expected = &own_pixels[(ly * still.width + lx) * 4];
+                    ASSERT_TRUE(std::equal(pixel, pixel + 4, expected)) << layer << " at " << x << "," << y;
+                } else {
+                    ++outside;
+                    ASSERT_THAT(Bytes(pixel, pixel + 4), ElementsAre(255, 255, 255, 0)) << x << "," << y;
+                }
+            }
+        }
+        EXPECT_EQ(outside, 200 * 100 - (layer == 2 ? 40 * 10 : 40 * 20));
+    }
+}
+
+TEST(PsdParser, CropsALayerToTheBoundsItIsGivenOrToItsOpaqueArea) {
+    const auto psd = OpenPsd(kLayered);
+    ASSERT_TRUE(psd->parsed);
+    WinPIPixmap whole;
+    ASSERT_TRUE(psd->parser.GetLayerPixmap(2, whole, false, nullptr));
+
+    PiRect opaque;
+    WinPIPixmap button;
+    ASSERT_TRUE(psd->parser.GetLayerPixmap(2, button, false, &opaque));
+    EXPECT_EQ(opaque, PiRect(2, 2, 38, 8));  // inside the transparent border of two pixels
+    EXPECT_EQ(button.GetWidth(), 36);
+    EXPECT_EQ(button.GetHeight(), 6);
+    EXPECT_EQ(button.GetRGBA(button.RowOfLine(0), 0), whole.GetRGBA(whole.RowOfLine(2), 2));
+
+    PiRect on_canvas;
+    WinPIPixmap placed;
+    ASSERT_TRUE(psd->parser.GetLayerPixmap(2, placed, true, &on_canvas));
+    EXPECT_EQ(on_canvas, PiRect(22, 32, 58, 38));
+
+    PiRect given(PiPoint{5, 1}, PiSize{10, 4});
+    WinPIPixmap part;
+    ASSERT_TRUE(psd->parser.GetLayerPixmap(1, part, false, &given));
+    EXPECT_EQ(part.GetWidth(), 10);
+    EXPECT_EQ(part.GetHeight(), 4);
+}
+
+TEST(PsdParser, ParsesAgainFromTheStartWheneverItIsAsked) {
+    const auto psd = OpenPsd(kLayered);
+    ASSERT_TRUE(psd->parsed);
+    MediaInfo again;
+    ASSERT_TRUE(psd->parser.GetMediaInfo(again));
+    EXPECT_EQ(again.stills.size(), 3u);
+    WinPIPixmap layer;
+    EXPECT_TRUE(psd->parser.GetLayerPixmap(3, layer, false, nullptr));
+    EXPECT_FALSE(psd->parser.GetLayerPixmap(4, layer, false, nullptr));
+    EXPECT_FALSE(psd->parser.GetLayerPixmap(0, layer, false, nullptr));
+}
+
+TEST(PsdParser, RefusesFilesThatItCannotReadWithALineThatSaysWhy) {
+    struct Case {
+        const char* name;
+        std::string description;
+        const char* diagnostic;
+    };
+    const std::vector<Case> cases = {
+        {"large document", Variant(R"("version": 2)"), "GrabZizovav: File with a bad PSD version"},
+        {"CMYK", Variant(R"("mode": 4)"), "GrabZizovav: File with a not supported color model"},
+        {"16 bits a channel", Variant(R"("depth": 16)"), "GrabZizovav: File with a not supported depth"},
+        {"nine channels", Variant("", R"("extra_channels": 6)"), "GrabZizovav: Too many Channels."},
+        {"ZIP", ZipBackground(), "cannot be read"},
+    };
+    for (const Case& row : cases) {
+        Diagnostics diagnostics;
+        const auto psd = OpenPsd(row.description);
+        EXPECT_FALSE(psd->parsed) << row.name;
+        EXPECT_THAT(diagnostics.Text(), HasSubstr(row.diagnostic)) << row.name;
+        EXPECT_TRUE(psd->info.stills.empty()) << row.name;
+        WinPIPixmap layer;
+        EXPECT_FALSE(psd->parser.GetLayerPixmap(1, layer, false, nullptr)) << row.name;
+    }
+}
+
+TEST(PsdParser, ReadsFilesWithoutLayersAndCountsStoredNegative) {
+    const auto flat = OpenPsd(R"({"width": 20, "height": 10, "layers": null})");
+    EXPECT_TRUE(flat->parsed);
+    EXPECT_EQ(flat->info.imageCount, 0);
+
+    const auto negative = OpenPsd(Variant(R"("negative_count": true)"));
+    EXPECT_TRUE(negative->parsed);
+    EXPECT_EQ(negative->info.stills.size(), 3u);
+
+    const auto named = OpenPsd(R"({"width": 20, "height": 10, "layers": [
+        {"name": "A name of forty characters, far too long", "rect": [0, 0, 20, 10]}]})");
+    ASSERT_TRUE(named->parsed);
+    EXPECT_EQ(named->info.stills[0].name, "A name of forty characters, far");
+}
+
+TEST(PsdParser, AnswersFalseForAFileThatIsNotThereOrCutShort) {
+    test::TempDir folder;
+    CPsdParser missing;
+    Diagnostics diagnostics;
+    EXPECT_FALSE(missing.Open(folder / "missing.psd"));
+    EXPECT_THAT(diagnostics.Text(), HasSubstr("CPsdParse::Open: Could not open file"));
+    MediaInfo info;
+    EXPECT_FALSE(missing.GetMediaInfo(info));
+
+    const std::string path = test::WritePsd(folder, "whole.psd", kLayered);
+    const Bytes whole = test::ReadFile(path);
+    for (std::size_t size : {std::size_t{10}, std::size_t{40}, std::size_t{300}, whole.size() / 2}) {
+        test::WriteFile(folder / "cut.psd", Bytes(whole.begin(), whole.begin() + size));
+        CPsdParser cut;
+        ASSERT_TRUE(cut.Open(folder / "cut.psd"));
+        MediaInfo cut_info;
+        EXPECT_FALSE(cut.GetMediaInfo(cut_info)) << size;
+    }
+}
+
+// A host's own reader takes the place of the engine's.
+class FixedParser : public CPsdParser_Impl {
+public:
+    bool Open(std::string) override { return true; }
+    void Close() override {}
+    bool GetMediaInfo(MediaInfo& record) override {
+        record.imageCount = 7;
+        return true;
+    }
+    bool GetLayerPixmap(int, WinPIPixmap&, bool, PiRect*) override { return false; }
+};
+
+TEST(PsdParser, AsksTheInstalledFactoryForItsReader) {
+    CPsdParser_Impl_Set_Factory(
+        [](std::string) -> ref_ptr<CPsdParser_Impl> { return std::make_shared<FixedParser>(); });
+    CPsdParser parser;
+    MediaInfo info;
+    const bool opened = parser.Open("/nowhere.psd") && parser.GetMediaInfo(info);
+    CPsdParser_Impl_Set_Factory(nullptr);
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(info.imageCount, 7);
+
+    CPsdParser own;
+    EXPECT_FALSE(own.Open("/nowhere.psd"));
+}
+
+}  // namespace
