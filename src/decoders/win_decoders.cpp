@@ -2,6 +2,12 @@
 
 #include "core/errors/decoding_messages.h"
 #include "core/errors/qk_x.h"
+#include "decoders/factory/decoder_factory.h"
+#include "decoders/factory/ds_decoder_factory.h"
+
+void CWinDecoders::Register() { DecoderFactoryList::Register(std::make_unique<DSDecoderFactory>()); }
+
+void CWinDecoders::Unregister() { DecoderFactoryList::Clear(); }
 
 double CWinDecoders::GetFileDuration(const FileSpec&) { QK_X::Throw(msg::kNoVideoDecoder); }
 

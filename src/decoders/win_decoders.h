@@ -5,6 +5,11 @@
 /// The platform's decoders. None is registered, so it recognises no file and every load fails.
 class CWinDecoders : public CAVDecoders {
 public:
+    /// Registers the decoders over media graphs. The host calls it once, before any decoding.
+    static void Register();
+    /// Shuts every registered decoder factory down and forgets it, after all decoding.
+    static void Unregister();
+
     bool GetFileInfo(const FileSpec&, const Stream::StreamInfoArray&) override { return false; }
     const MediaInfo* GetMediaInfo(const FileSpec&) override { return nullptr; }
     double GetFileDuration(const FileSpec& file) override;
