@@ -223,8 +223,8 @@ bool CPsdParser_Impl_PSDParse::ReadLayerRecord(std::uint32_t index, PsdLayerReco
     layer.name = name.substr(0, std::min(name.find('\0'), kLongestName));
 
     if (!ReadAdditionalLayerInformation(extra_end, layer)) return false;
-    // The extra data's length, not its blocks, says where the next record begins.
-    if (file.set_read_pos(extra_end) != 0 || extra_end > file_size_)
+    // The extra data's length, not its blocks, says where the next record begins; what it holds must fit.
+    if (file.get_read_pos() > extra_end || extra_end > file_size_ || file.set_read_pos(extra_end) != 0)
         return Fail("GrabZizovav: Failed to read layer info header.");
     return true;
 }
