@@ -17,6 +17,7 @@ constexpr std::uint32_t kRowCountSize = 2;
 // A PackBits header byte n: 0 to 127 copies the next n + 1 bytes, -127 to -1 repeats the next byte 1 - n
 // times, and -128 is nothing.
 constexpr std::int8_t kNoOperation = -128;
+constexpr std::uint64_t kLongestRun = 128;
 
 bool ReadExactly(rt_stream& file, std::uint8_t* into, std::size_t count) {
     return file.read({into, count}).moved_all(count);
@@ -86,6 +87,12 @@ bool ReadChannelData(rt_stream& file, std::uint32_t length, std::int32_t width, 
             plane.resize(size);
             return ReadExactly(file, plane.data(), size);
         case Compression::PackBits:
+            // Each row takes its count and at least a header and a byte for every run of 128, so data
+            // too short for the plane is refused before the plane is made.
+            if (static_cast<std::uint64_t>(rows) *
+                    (kRowCountSize + 2 * ((width + kLongestRun - 1) / kLongestRun)) >
+                room)
+                return false;
             plane.assign(size, 0);
             return ReadPackBits(file, room, width, rows, plane);
         default: return false;

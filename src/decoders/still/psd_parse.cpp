@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <new>
 #include <numeric>
 
 #include "core/errors/qk_x.h"
@@ -295,21 +296,26 @@ bool CPsdParser_Impl_PSDParse::GetLayerPixmap(int layer, WinPIPixmap& pixmap, bo
     for (int earlier = 1; earlier < layer; ++earlier) position += layers_[earlier - 1].DataLength();
     const PsdLayerRecord& wanted = layers_[layer - 1];
 
+    std::array<std::vector<std::uint8_t>, 4> planes;
+    if (!ReadPlanes(wanted, position, planes)) return false;
     const PiSize size = full_canvas ? CanvasSize() : wanted.Rect().GetSize();
-    pixmap.Allocate(size.width, size.height, kLayerDepth);
-    if (!ReadLayerPixels(wanted, position, pixmap, full_canvas)) return false;
-
-    if (!bounds) return true;
-    if (*bounds == PiRect{}) *bounds = ComputeOpaqueBounds(pixmap);
-    if (*bounds != pixmap.GetBounds()) *bounds = pixmap.CropToRect(*bounds);
-    return true;
+    try {
+        pixmap.Allocate(size.width, size.height, kLayerDepth);
+        Interleave(wanted, planes, pixmap, full_canvas);
+        if (!bounds) return true;
+        if (*bounds == PiRect{}) *bounds = ComputeOpaqueBounds(pixmap);
+        if (*bounds != pixmap.GetBounds()) *bounds = pixmap.CropToRect(*bounds);
+        return true;
+    } catch (const QK_X&) {
+        // A canvas larger than any pixmap can be.
+        return false;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
 }
 
-bool CPsdParser_Impl_PSDParse::ReadLayerPixels(const PsdLayerRecord& layer, std::int64_t position,
-                                               WinPIPixmap& pixmap, bool on_canvas) {
-    // Blue, green, red and alpha, in the order of the pixel's bytes.
-    std::array<std::vector<std::uint8_t>, 4> planes;
-    std::array<bool, 4> present{};
+bool CPsdParser_Impl_PSDParse::ReadPlanes(const PsdLayerRecord& layer, std::int64_t position,
+                                          Planes& planes) {
     for (std::size_t i = 0; i < layer.channelCount; ++i) {
         const PsdLayerRecord::Channel& channel = layer.channels[i];
         if (channel.id >= kAlphaChannel && channel.id <= kBlueChannel) {
@@ -317,14 +323,18 @@ bool CPsdParser_Impl_PSDParse::ReadLayerPixels(const PsdLayerRecord& layer, std:
             if (reader_->set_read_pos(position) != 0 ||
                 !ReadChannelData(*reader_, channel.length, layer.width, layer.height, planes[byte]))
                 return false;
-            present[byte] = true;
         }
         position += channel.length;
     }
+    return true;
+}
 
+void CPsdParser_Impl_PSDParse::Interleave(const PsdLayerRecord& layer, const Planes& planes,
+                                          WinPIPixmap& pixmap, bool on_canvas) {
     const PiRect place = on_canvas ? layer.Rect() : PiRect{PiPoint{0, 0}, layer.Rect().GetSize()};
     PiRect visible = place;
     visible.ClipTo(pixmap.GetBounds());
+    const bool has_alpha = !planes[kAlphaByte].empty();
     PixLock lock(pixmap);
     for (std::int32_t y = 0; y < pixmap.GetHeight(); ++y) {
         std::uint8_t* line = pixmap.GetScanLine(pixmap.RowOfLine(y));
@@ -341,11 +351,10 @@ bool CPsdParser_Impl_PSDParse::ReadLayerPixels(const PsdLayerRecord& layer, std:
             const std::size_t at =
                 static_cast<std::size_t>(y - place.Top()) * layer.width + (x - place.Left());
             for (std::size_t byte = 0; byte < planes.size(); ++byte) {
-                if (present[byte]) pixel[byte] = planes[byte][at];
+                if (!planes[byte].empty()) pixel[byte] = planes[byte][at];
             }
             // A layer without transparency covers its rectangle, as a background does.
-            if (!present[kAlphaByte]) pixel[kAlphaByte] = 0xFF;
+            if (!has_alpha) pixel[kAlphaByte] = 0xFF;
         }
     }
-    return true;
 }

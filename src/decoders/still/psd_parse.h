@@ -56,8 +56,11 @@ private:
     bool ReadAdditionalLayerInformation(std::int64_t end, PsdLayerRecord& layer);
     bool CheckChannelData();
     PiSize CanvasSize() const;
-    bool ReadLayerPixels(const PsdLayerRecord& layer, std::int64_t position, WinPIPixmap& pixmap,
-                         bool on_canvas);
+    /// Blue, green, red and alpha, in the order of a pixel's bytes; a plane that the layer lacks is empty.
+    using Planes = std::array<std::vector<std::uint8_t>, 4>;
+    bool ReadPlanes(const PsdLayerRecord& layer, std::int64_t position, Planes& planes);
+    static void Interleave(const PsdLayerRecord& layer, const Planes& planes, WinPIPixmap& pixmap,
+                           bool on_canvas);
 
     ref_ptr<file_rt_stream> file_;
     ref_ptr<rt_stream> reader_;

@@ -214,3 +214,29 @@ TEST(RIFFScanner, ThrowsTheStorageErrorForAFileThatIsNotThere) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RIFFScanner, AnswersForEveryDamagedByteOfAFile) {
+    const Bytes whole = test::RiffBytes(RiffChunk::Form(
+        "AVI ", {Header({RiffChunk::Text("ISMT", "00:00:10:00")}), Movie(),
+                 RiffChunk::List("Tdat", {RiffChunk::Text("tc_O", "01:00:00;00")}),
+                 RiffChunk::Data("KtwA", test::PixelAspectRecord(64, 45)), RiffChunk::Data("Cr8r", {'e'})}));
+    for (const std::uint8_t flip : {0xFF, 0x01}) {
+        for (std::size_t at = 0; at < whole.size(); ++at) {
+            Bytes damaged = whole;
+            damaged[at] ^= flip;
+            auto scanner = ScannerOver(damaged);
+            std::string text;
+            std::uint32_t numerator = 0;
+            std::uint32_t denominator = 0;
+            Timecode(*scanner);
+            scanner->GetCreatorAtom(text);
+            if (scanner->GetPixelAspectRatio(numerator, denominator)) {
+                EXPECT_NE(denominator, 0u) << at;
+            }
+        }
+    }
+}
+
+}  // namespace

@@ -31,6 +31,7 @@ TEST(PsdChannels, ReadsRawAndPackBitsRowsThatFillTheirWidthExactly) {
         {"a row that comes short", "0001 0002 FF07", 3, 1, ""},
         {"a literal past its bytes", "0001 0002 0501", 3, 1, ""},
         {"a row longer than twice its width", "0001 0007 FE07 FE07 FE07 00", 3, 1, ""},
+        {"rows that claim more than the data can make", "0001 0001 0001", 30000, 30000, ""},
         {"ZIP", "0002 789C", 3, 1, ""},
         {"ZIP with prediction", "0003 789C", 3, 1, ""},
         {"no code", "00", 3, 1, ""},

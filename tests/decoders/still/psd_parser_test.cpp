@@ -7,6 +7,7 @@
 #include "decoders/still/psd_parse.h"
 #include "pixmap/win_pixmap.h"
 #include "platform/diagnostics.h"
+#include "storage/rtstream/span_rt_stream.h"
 #include "support/psd_files.h"
 #include "support/shell.h"
 
@@ -281,6 +282,41 @@ TEST(PsdParser, AsksTheInstalledFactoryForItsReader) {
 
     CPsdParser own;
     EXPECT_FALSE(own.Open("/nowhere.psd"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PsdParser, GivesFalseAndNoMoreForEveryDamagedByteOfAFile) {
+    test::TempDir folder;
+    const Bytes whole =
+        test::ReadFile(test::WritePsd(folder, "small.psd", R"({"width": 24, "height": 16, "layers": [
+        {"name": "Background", "rect": [0, 0, 24, 16], "pixels": {"pattern": 1}, "compression": "raw"},
+        {"name": "Button", "rect": [4, 3, 8, 5], "pixels": {"pattern": 2}, "alpha": {"inset": 1}, "compression": "rle"},
+        {"name": "Edge", "unicode_name": "\u00c9dge", "rect": [-3, 10, 9, 8], "mask": true, "compression": "rle"}]})"));
+    for (const std::uint8_t flip : {0xFF, 0x01}) {
+        for (std::size_t at = 0; at < whole.size(); ++at) {
+            Bytes damaged = whole;
+            damaged[at] ^= flip;
+            CPsdParser_Impl_PSDParse parser;
+            ASSERT_TRUE(parser.OpenStream(std::make_shared<span_rt_stream>(damaged)));
+            MediaInfo info;
+            if (!parser.GetMediaInfo(info)) {
+                ASSERT_TRUE(info.stills.empty()) << at;
+                continue;
+            }
+            for (const StillImageInfo& still : info.stills) {
+                for (const bool canvas : {false, true}) {
+                    WinPIPixmap layer;
+                    PiRect bounds;
+                    ASSERT_NO_THROW(
+                        parser.GetLayerPixmap(static_cast<int>(still.index), layer, canvas, &bounds))
+                        << at;
+                }
+            }
+        }
+    }
 }
 
 }  // namespace
