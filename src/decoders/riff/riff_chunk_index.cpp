@@ -3,6 +3,7 @@
 #include <array>
 
 #include "core/errors/qk_x.h"
+#include "core/util/byte_order.h"
 #include "core/util/four_cc.h"
 #include "storage/rtstream/rt_stream.h"
 
@@ -22,16 +23,6 @@ struct ChunkHeader {
     std::uint32_t id = 0;
     std::uint32_t size = 0;
 };
-
-std::uint32_t FourCCAt(const std::uint8_t* bytes) {
-    return std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 | std::uint32_t{bytes[2]} << 8 |
-           bytes[3];
-}
-
-std::uint32_t LittleEndianAt(const std::uint8_t* bytes) {
-    return std::uint32_t{bytes[3]} << 24 | std::uint32_t{bytes[2]} << 16 | std::uint32_t{bytes[1]} << 8 |
-           bytes[0];
-}
 
 bool IsContainer(std::uint32_t id) { return id == kRiff || id == kList; }
 
@@ -58,13 +49,14 @@ private:
         if (position + kHeaderSize > file_size_) return std::nullopt;
         std::array<std::uint8_t, kHeaderSize> bytes{};
         if (!ReadAt(position, bytes)) return std::nullopt;
-        return ChunkHeader{FourCCAt(bytes.data()), LittleEndianAt(bytes.data() + 4)};
+        return ChunkHeader{LoadBigEndian<std::uint32_t>(bytes.data()),
+                           LoadLittleEndian<std::uint32_t>(bytes.data() + 4)};
     }
 
     std::optional<std::uint32_t> ReadType(std::int64_t position) {
         std::array<std::uint8_t, kTypeSize> bytes{};
         if (position + kTypeSize > file_size_ || !ReadAt(position, bytes)) return std::nullopt;
-        return FourCCAt(bytes.data());
+        return LoadBigEndian<std::uint32_t>(bytes.data());
     }
 
     bool ReadAt(std::int64_t position, std::span<std::uint8_t> bytes) {

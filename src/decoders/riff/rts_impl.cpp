@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "core/util/byte_order.h"
 #include "core/util/four_cc.h"
 #include "storage/files/file_spec.h"
 #include "storage/rtstream/buffered_rt_stream.h"
@@ -31,15 +32,6 @@ constexpr std::size_t kPixelAspectRecordSize = 20;
 constexpr std::size_t kVersionOffset = 8;
 constexpr std::size_t kNumeratorOffset = 12;
 constexpr std::size_t kDenominatorOffset = 16;
-
-std::uint32_t BigEndian32(const std::vector<std::uint8_t>& bytes, std::size_t offset) {
-    return std::uint32_t{bytes[offset]} << 24 | std::uint32_t{bytes[offset + 1]} << 16 |
-           std::uint32_t{bytes[offset + 2]} << 8 | bytes[offset + 3];
-}
-
-std::uint16_t BigEndian16(const std::vector<std::uint8_t>& bytes, std::size_t offset) {
-    return static_cast<std::uint16_t>(bytes[offset] << 8 | bytes[offset + 1]);
-}
 
 // A zero-terminated text, or all of the bytes when there is no zero.
 std::string TextUpToZero(const std::vector<std::uint8_t>& bytes) {
@@ -117,12 +109,13 @@ bool RTSImpl::GetCreatorAtom(std::string& text) {
 bool RTSImpl::GetPixelAspectRatio(std::uint32_t& numerator, std::uint32_t& denominator) {
     const auto data = ReadChunk(kPixelAspect, kAVIForm);
     if (!data || data->size() < kPixelAspectRecordSize) return false;
-    if (BigEndian32(*data, 0) != kPixelAspectTag || BigEndian16(*data, kVersionOffset) != kPixelAspectVersion)
+    if (LoadBigEndian<std::uint32_t>(data->data()) != kPixelAspectTag ||
+        LoadBigEndian<std::uint16_t>(data->data() + kVersionOffset) != kPixelAspectVersion)
         return false;
-    const std::uint32_t down = BigEndian32(*data, kDenominatorOffset);
+    const std::uint32_t down = LoadBigEndian<std::uint32_t>(data->data() + kDenominatorOffset);
     // A ratio with nothing below the line is no ratio, and whoever divides by it would fail.
     if (down == 0) return false;
-    numerator = BigEndian32(*data, kNumeratorOffset);
+    numerator = LoadBigEndian<std::uint32_t>(data->data() + kNumeratorOffset);
     denominator = down;
     return true;
 }

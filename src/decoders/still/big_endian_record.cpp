@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "core/util/byte_order.h"
 #include "storage/rtstream/rt_stream.h"
 
 namespace {
@@ -41,9 +42,11 @@ std::optional<Item> TakeItem(std::string_view& layout) {
 }
 
 std::uint32_t BigEndianAt(const std::uint8_t* bytes, std::size_t size) {
-    std::uint32_t value = 0;
-    for (std::size_t i = 0; i < size; ++i) value = value << 8 | bytes[i];
-    return value;
+    switch (size) {
+        case 1: return bytes[0];
+        case 2: return LoadBigEndian<std::uint16_t>(bytes);
+        default: return LoadBigEndian<std::uint32_t>(bytes);
+    }
 }
 
 }  // namespace

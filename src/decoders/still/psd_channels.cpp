@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "core/util/byte_order.h"
 #include "pixmap/pixel_color.h"
 #include "pixmap/pixmap.h"
 #include "storage/rtstream/rt_stream.h"
@@ -26,7 +27,7 @@ bool ReadExactly(rt_stream& file, std::uint8_t* into, std::size_t count) {
 std::optional<std::uint16_t> ReadWord(rt_stream& file) {
     std::uint8_t bytes[2] = {};
     if (!ReadExactly(file, bytes, sizeof bytes)) return std::nullopt;
-    return static_cast<std::uint16_t>(bytes[0] << 8 | bytes[1]);
+    return LoadBigEndian<std::uint16_t>(bytes);
 }
 
 // Decodes one row, which must fill `row` exactly.
@@ -61,7 +62,7 @@ bool ReadPackBits(rt_stream& file, std::uint64_t room, std::size_t width, std::s
 
     std::vector<std::uint8_t> packed;
     for (std::size_t row = 0; row < rows; ++row) {
-        const std::size_t count = table[row * 2] << 8 | table[row * 2 + 1];
+        const std::size_t count = LoadBigEndian<std::uint16_t>(&table[row * kRowCountSize]);
         // A row that packs well never takes more than twice its width.
         if (count > 2 * width || count > room) return false;
         room -= count;
