@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/util/ref_ptr.h"
+#include "render/surfaces/window_system.h"
 
 class AVWindow;
 class Tickler;
@@ -74,14 +75,16 @@ public:
 
     // Windows.
 
-    /// Writes the video window, which the front then shows, hides and repaints.
-    virtual Status SetVideoWindow(AVWindow** window, AVWindow* parent, std::int32_t left, std::int32_t top,
-                                  std::int32_t width, std::int32_t height, bool visible) = 0;
+    /// Writes the video window, a child of the host's `parent`, which the front then shows, hides and
+    /// repaints.
+    virtual Status SetVideoWindow(AVWindow*& window, WindowSystem::WindowHandle parent, std::int32_t left,
+                                  std::int32_t top, std::int32_t width, std::int32_t height,
+                                  bool visible) = 0;
     virtual Status SetVideoRect(std::int32_t left, std::int32_t top, std::int32_t width,
                                 std::int32_t height) = 0;
     virtual Status SetVisible(bool visible) = 0;
     /// `kNotSupported` when the decoder has no such window.
-    virtual Status SetAudioWindow(AVWindow** window, AVWindow* parent) = 0;
+    virtual Status SetAudioWindow(AVWindow*& window, WindowSystem::WindowHandle parent) = 0;
 
     // Playback.
 
