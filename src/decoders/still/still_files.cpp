@@ -1,0 +1,120 @@
+#include "decoders/still/still_files.h"
+
+#include <map>
+#include <string_view>
+
+#include "core/errors/qk_x.h"
+#include "core/util/path_strings.h"
+#include "core/util/string_utils.h"
+#include "pixmap/stretch.h"
+#include "pixmap/win_gdi_pixmap.h"
+#include "platform/media/media_input.h"
+#include "platform/media/still_picture.h"
+
+namespace StillFiles {
+
+namespace {
+
+using platform::media::MediaStatus;
+
+// The picture decoders, as the platform lists them: a type and the file names that it reads.
+struct Decoder {
+    const char* mime_type;
+    const char* patterns;
+};
+constexpr Decoder kDecoders[] = {
+    {"image/bmp", "*.bmp;*.dib;*.rle"},
+    {"image/jpeg", "*.jpg;*.jpeg;*.jpe;*.jfif"},
+    {"image/gif", "*.gif"},
+    {"image/tiff", "*.tif;*.tiff"},
+    {"image/png", "*.png"},
+};
+
+MediaKindCode ImageKindForMimeType(std::string_view type) {
+    if (type == "image/bmp") return MediaKindCode::BMP;
+    if (type == "image/png") return MediaKindCode::PNG;
+    if (type == "image/jpeg") return MediaKindCode::JPEG;
+    if (type == "image/tiff") return MediaKindCode::TIFF;
+    if (type == "image/gif") return MediaKindCode::GIF;
+    return MediaKindCode::Unknown;
+}
+
+// Lower-cased extensions, without the dot; an extension keeps the first kind that lists it.
+const std::map<std::string, MediaKindCode>& ImageExtensionTable() {
+    static const std::map<std::string, MediaKindCode> table = [] {
+        std::map<std::string, MediaKindCode> built;
+        for (const Decoder& decoder : kDecoders) {
+            const MediaKindCode kind = ImageKindForMimeType(decoder.mime_type);
+            if (kind == MediaKindCode::Unknown) continue;
+            std::string_view patterns = decoder.patterns;
+            while (!patterns.empty()) {
+                const std::string_view pattern = patterns.substr(0, patterns.find(';'));
+                patterns.remove_prefix(std::min(patterns.size(), pattern.size() + 1));
+                const std::size_t dot = pattern.rfind('.');
+                if (dot != std::string_view::npos)
+                    built.emplace(StringUtils::ToLower(std::string(pattern.substr(dot + 1))), kind);
+            }
+        }
+        return built;
+    }();
+    return table;
+}
+
+struct OpenedFile {
+    std::unique_ptr<platform::media::MediaInput> input;
+    std::optional<platform::media::StillPicture> picture;
+};
+
+OpenedFile OpenFile(const std::string& path) {
+    OpenedFile file;
+    auto opened = platform::media::OpenMediaFile(path);
+    if (opened.error != 0 || !opened.value) return file;
+    file.input = std::move(opened.value);
+    auto still = platform::media::StillPicture::Open(*file.input, path);
+    if (still.status == MediaStatus::Ok) file.picture = std::move(still.picture);
+    return file;
+}
+
+}  // namespace
+
+std::string LowerExtension(const std::string& path) { return StringUtils::ToLower(GetExtension(path)); }
+
+MediaKindCode ImageKindForExtension(const std::string& path) {
+    const auto& table = ImageExtensionTable();
+    const auto found = table.find(LowerExtension(path));
+    return found == table.end() ? MediaKindCode::Unknown : found->second;
+}
+
+std::optional<Facts> ReadFacts(const std::string& path) {
+    const OpenedFile file = OpenFile(path);
+    if (!file.picture) return std::nullopt;
+    const platform::media::StillFacts& facts = file.picture->Facts();
+    return Facts{facts.width, facts.height, static_cast<std::uint32_t>(facts.depth), facts.alpha};
+}
+
+int DecodedDepth(const Facts& facts) { return facts.alpha || facts.depth > 24 ? 32 : 24; }
+
+std::unique_ptr<WinGDIPIPixmap> Decode(const std::string& path, std::optional<PiSize> size, int depth,
+                                       bool quick) {
+    OpenedFile file = OpenFile(path);
+    if (!file.picture) return nullptr;
+    platform::media::StillPixels pixels;
+    const PiSize cover = quick && size ? *size : PiSize{};
+    if (file.picture->Decode(pixels, cover.width, cover.height) != MediaStatus::Ok) return nullptr;
+
+    try {
+        auto natural = std::make_unique<WinGDIPIPixmap>(pixels.width, pixels.height, 32, pixels.bgra);
+        const PiSize target = size ? *size : PiSize{pixels.width, pixels.height};
+        if (depth == 32 && target == natural->GetBounds().GetSize()) return natural;
+        auto picture = std::make_unique<WinGDIPIPixmap>(target.width, target.height, depth);
+        StretchOptions bicubic;
+        bicubic.quality = InterpolationQuality::HighQualityBicubic;
+        StretchPixels(*picture, *natural, picture->GetBounds(), natural->GetBounds(), bicubic);
+        return picture;
+    } catch (const QK_X&) {
+        // A size that no pixmap can have.
+        return nullptr;
+    }
+}
+
+}  // namespace StillFiles

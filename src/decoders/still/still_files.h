@@ -1,0 +1,43 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/util/geometry.h"
+#include "decoders/media_info.h"
+
+class WinGDIPIPixmap;
+
+/// Still pictures in files, read through the media layer: BMP, JPEG, GIF, TIFF and PNG, known by the
+/// extensions of a fixed list of decoders, and TGA and the merged picture of a PSD file, which the still
+/// decoder asks for by name.
+namespace StillFiles {
+
+struct Facts {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    /// Bits a pixel of the file's own format: 8 for a palette or grey, 24 for RGB, 32 for RGB with alpha.
+    std::uint32_t depth = 0;
+    bool alpha = false;
+};
+
+/// The extension of the path's leaf, lower-cased, without its dot.
+std::string LowerExtension(const std::string& path);
+
+/// The kind that the decoder list gives the path's extension, in any case; `MediaKindCode::Unknown` when it
+/// lists none.
+MediaKindCode ImageKindForExtension(const std::string& path);
+
+/// Reads the file's header; none when no decoder reads the file.
+std::optional<Facts> ReadFacts(const std::string& path);
+
+/// The depth that a picture of these facts decodes at: 32 with alpha or above 24 bits, else 24.
+int DecodedDepth(const Facts& facts);
+
+/// The picture at `depth`, scaled bicubically to `size` when one is given. With `quick` a JPEG decodes at
+/// the smallest of its reduced sizes that covers `size`. Null when the file cannot be decoded.
+std::unique_ptr<WinGDIPIPixmap> Decode(const std::string& path, std::optional<PiSize> size, int depth,
+                                       bool quick = false);
+
+}  // namespace StillFiles
