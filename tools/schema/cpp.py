@@ -264,6 +264,7 @@ def schema_function(kind):
         "kFields" if kind.fields else "{}",
         factory_of(f"::{kind.class_name}"),
         f"&MakeEditor<::{kind.base_name}>",
+        *(["EditorKind::Lookup::Hidden"] if kind.hidden else []),
     ]
     body += [f"static const EditorKind& kind = *new EditorKind({', '.join(arguments)});", "return kind;"]
     return [f"const EditorKind& {kind.base_name}::Schema() {{", *indented(body), "}"]

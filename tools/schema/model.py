@@ -122,6 +122,7 @@ class Kind(Declaration):
     class_name: str = ""
     handwritten: bool = False
     clipboard: Optional[str] = None
+    hidden: bool = False  # an old layout, which only the upgrade's own editors view
     fields: list = field(default_factory=list)
     borrowed: list = field(default_factory=list)  # (place, name) of each `fields` line
 

@@ -62,6 +62,8 @@ def parse_kind(line):
             kind.class_name = line.name("a class name")
         elif line.accept("handwritten"):
             kind.handwritten = True
+        elif line.accept("hidden"):
+            kind.hidden = True
         elif line.accept("clipboard"):
             kind.clipboard = line.quoted("a clipboard name")
         else:

@@ -8,6 +8,8 @@ Project files, session files and image scripts each hold one tree of named nodes
 is absent has its default, and a child tree or array that is absent is empty.
 """
 
+OLD_LAYOUT = "An old layout: it is read when a file that holds it is upgraded, and never written."
+
 
 def link(declaration):
     return f"[{declaration.name}](#{declaration.name.replace('::', '').lower()})"
@@ -47,6 +49,8 @@ def generate(schema):
     for kind in sorted(schema.kinds, key=lambda kind: kind.name):
         rows = [[f"`{each.key}`", describe_type(each), describe_default(each), each.doc] for each in kind.fields]
         lines += section(kind, ["Key", "Type", "Default", "Meaning"], rows)
+        if kind.hidden:
+            lines[-1:-1] = [OLD_LAYOUT, ""]
 
     lines += ["## Enumerations", "", "Each is stored as a 32-bit integer, which may also hold other values.", ""]
     for enumeration in sorted(schema.enumerations, key=lambda enumeration: enumeration.name):

@@ -37,6 +37,11 @@ EditorClass EditorClass::Child(std::string_view name) const {
     return field ? Of(*field) : EditorClass();
 }
 
+EditorClass EditorClass::Visible() const {
+    const EditorKind* const own = traits && traits->element_kind ? &traits->element_kind() : kind;
+    return own && own->IsHidden() ? EditorClass() : *this;
+}
+
 std::unique_ptr<EditorBase> EditorClass::Make(const EditorEmbryo& embryo) const {
     if (factory && *factory) return (*factory)({embryo, traits});
     if (traits) return MakeEditor<EditorContainerBase>({embryo, traits});
@@ -44,8 +49,8 @@ std::unique_ptr<EditorBase> EditorClass::Make(const EditorEmbryo& embryo) const 
 }
 
 EditorKind::EditorKind(std::string name, std::span<const FieldDeclaration> fields,
-                       const EditorFactory* factory, EditorFactory base_factory)
-    : name_(std::move(name)), factory_(factory), base_factory_(base_factory) {
+                       const EditorFactory* factory, EditorFactory base_factory, Lookup lookup)
+    : name_(std::move(name)), factory_(factory), base_factory_(base_factory), lookup_(lookup) {
     for (const FieldDeclaration& field : fields)
         fields_.emplace_back(field, static_cast<int>(fields_.size()));
     for (const FieldDescriptor& field : fields_) slots_.push_back(&field);
@@ -60,7 +65,7 @@ const FieldDescriptor* EditorKind::FindField(std::string_view key) const {
 EditorClass EditorKind::LookupFieldDescriptor(std::string_view path) const {
     EditorClass found = Class();
     for (; !path.empty(); path = NodePathRest(path)) found = found.Child(SplitNodePath(path).head);
-    return found;
+    return found.Visible();
 }
 
 void EditorKind::UseStaticStorage(AVTreeMultiNode* node, AVTreeNode::E_STORAGE_FLAGS flags) const {

@@ -12,6 +12,8 @@ struct EditorClass {
 
     /// The class of the child called `name` of a node of this class.
     EditorClass Child(std::string_view name) const;
+    /// None in place of the class of a node of a hidden kind, or of an array of them.
+    EditorClass Visible() const;
     /// Null for no class. A hand-written class that is not registered gives way to its generated base.
     std::unique_ptr<EditorBase> Make(const EditorEmbryo& embryo) const;
 
@@ -24,9 +26,13 @@ struct EditorClass {
 /// is never destroyed.
 class EditorKind {
 public:
+    /// Whether lookups answer the kind's class. An old layout, which only the upgrade's own editors view, is
+    /// hidden from them.
+    enum class Lookup { Visible, Hidden };
+
     /// `fields` are in key order. `factory` is where the editor class is registered.
     EditorKind(std::string name, std::span<const FieldDeclaration> fields, const EditorFactory* factory,
-               EditorFactory base_factory);
+               EditorFactory base_factory, Lookup lookup = Lookup::Visible);
     EditorKind(const EditorKind&) = delete;
     EditorKind& operator=(const EditorKind&) = delete;
 
@@ -37,7 +43,9 @@ public:
     const FieldDescriptor* FindField(std::string_view key) const;
 
     EditorClass Class() const { return {.kind = this, .factory = factory_}; }
-    /// The class of the node at `path` below a node of this kind, such as "tracks/Atrack/overview".
+    bool IsHidden() const { return lookup_ == Lookup::Hidden; }
+    /// The class of the node at `path` below a node of this kind, such as "tracks/Atrack/overview"; none for a
+    /// node of a hidden kind.
     EditorClass LookupFieldDescriptor(std::string_view path) const;
 
     /// Gives a node, unless null, this kind's slots; with `kRecursiveStorage`, all that is below it too.
@@ -51,4 +59,5 @@ private:
     std::vector<const SlotDescriptor*> slots_;
     const EditorFactory* factory_;
     EditorFactory base_factory_;
+    Lookup lookup_;
 };

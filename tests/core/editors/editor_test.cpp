@@ -54,13 +54,38 @@ TEST_P(EditorTest, LimitsAreCheckedFirst) {
     EXPECT_EQ(album_.GetCover().GetOpacity(), 0.0);
 
     struct AtLeastHalf : FieldRule<double> {
+        void OnSet(const double& value) const override { stored.push_back(value); }
         double Min() const override { return 0.5; }
         double Max() const override { return 1; }
         bool IsValid(const double& value) const override { return value >= Min(); }
+        mutable std::vector<double> stored;
     } const rule;
     const RuleFieldEditor<double> ruled(album_.GetCover(), *CoverEditor::Schema().FindField("opacity"),
                                         &rule);
     EXPECT_THAT([&] { ruled.Set(0.25); }, out_of_range);
+    ruled.Set(0.75);
+    EXPECT_EQ(album_.GetCover().GetOpacity(), 0.75);
+    EXPECT_THAT(rule.stored, testing::ElementsAre(0.75));
+
+    // A copy has no rule, and so only the descriptor's limits.
+    const auto copied = ruled.copy();
+    auto& unruled = dynamic_cast<RuleFieldEditor<double>&>(*copied);
+    unruled.Set(0.25);
+    EXPECT_EQ(unruled.Min(), 0.0);
+    EXPECT_THAT(rule.stored, testing::ElementsAre(0.75));
+}
+
+TEST_P(EditorTest, WithoutARuleAFieldWithoutLimitsTakesEveryValueOfItsType) {
+    const RuleFieldEditor<std::uint32_t> year(album_, *AlbumEditor::Schema().FindField("Year"));
+    year.Set(4294967295u);
+    EXPECT_EQ(album_.GetYear(), 4294967295u);
+    EXPECT_EQ(year.Max(), 4294967295u);
+
+    const SongEditor song = album_.GetSongs().Append();
+    const RuleFieldEditor<double> start(song, *SongEditor::Schema().FindField("start"));
+    start.Set(-1.0);
+    EXPECT_EQ(song.GetStart(), -1.0);
+    EXPECT_EQ(start.Min(), 2.2250738585072014e-308);  // the smallest normal double, as for any such field
 }
 
 TEST_P(EditorTest, FindingAChildCreatesNothing) {
