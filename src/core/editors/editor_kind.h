@@ -44,8 +44,8 @@ public:
 
     EditorClass Class() const { return {.kind = this, .factory = factory_}; }
     bool IsHidden() const { return lookup_ == Lookup::Hidden; }
-    /// The class of the node at `path` below a node of this kind, such as "tracks/Atrack/overview"; none for a
-    /// node of a hidden kind.
+    /// The class of the node at `path` below a node of this kind, such as "tracks/Atrack/overview"; none for
+    /// a node of a hidden kind.
     EditorClass LookupFieldDescriptor(std::string_view path) const;
 
     /// Gives a node, unless null, this kind's slots; with `kRecursiveStorage`, all that is below it too.

@@ -67,7 +67,8 @@ EditorBase* EditorFor(const EditorEmbryo& embryo) {
     const AVTreeCache* const root_cache = AVTreeCache::Find(embryo.root);
     if (!root_cache) throw std::runtime_error("Root node uninitialized.");
     if (!root_cache->kind_) return nullptr;
-    std::unique_ptr<EditorBase> editor = ClassOf(*embryo.node, *embryo.root, *root_cache->kind_).Visible().Make(embryo);
+    std::unique_ptr<EditorBase> editor =
+        ClassOf(*embryo.node, *embryo.root, *root_cache->kind_).Visible().Make(embryo);
     if (editor) cache->kept_editor_ = cache->made_editors_.emplace_back(std::move(editor)).get();
     return cache->kept_editor_;
 }

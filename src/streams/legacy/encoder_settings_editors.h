@@ -44,7 +44,9 @@ public:
     AudioEncParamsEditor(const AudioEncParamsEditor& other);
     AudioEncParamsEditor& operator=(const AudioEncParamsEditor& other);
 
-    std::unique_ptr<EditorBase> copy() const override { return std::make_unique<AudioEncParamsEditor>(*this); }
+    std::unique_ptr<EditorBase> copy() const override {
+        return std::make_unique<AudioEncParamsEditor>(*this);
+    }
 
     const RuleFieldEditors& FieldEditors() const { return *fields_; }
     const RuleFieldEditor<std::uint32_t>& FieldEditor(std::string_view key) const {

@@ -49,7 +49,8 @@ bool IsMPVSEntryGreaterThanEqualTo::operator()(const MPVSTATICITEMEditor& item) 
 
 void MPVSTATICITEMArray::Log() const {
     DebugPrintf("MPVSTATICITEMArray::Log :: \n");
-    for (std::uint32_t index = 0; index < Size(); ++index) DebugPrintf("Index %u  Time %g\n", index, Get(index).GetTIME());
+    for (std::uint32_t index = 0; index < Size(); ++index)
+        DebugPrintf("Index %u  Time %g\n", index, Get(index).GetTIME());
 }
 
 MPVSTATICITEMEditor MPVSTATICITEMArray::InsertAt(std::uint32_t index, double time) const {
@@ -107,7 +108,8 @@ MPVSTATICITEMEditor MPVSTATICITEMArray::InsertStaticRange(double start, double e
     Log();
     if (first != after) {
         // Every item that started strictly inside the range goes; the one at its end stays.
-        for (std::uint32_t index = after; index > first && TLTimeGreater(Get(index).GetTIME(), start); --index) {
+        for (std::uint32_t index = after; index > first && TLTimeGreater(Get(index).GetTIME(), start);
+             --index) {
             if (TLTimeLess(Get(index).GetTIME(), end)) Delete(index);
         }
         Log();
@@ -194,7 +196,8 @@ std::optional<MovieSeconds> MPVEPARAMEditor::GetNextStaticItemTime(const MovieSe
 std::optional<MovieSeconds> MPVEPARAMEditor::GetPrevStaticItemTime(const MovieSeconds& time) const {
     const MPVSTATICITEMArray items = FindMPVSTATIC_ARRAY();
     if (items.Empty()) return std::nullopt;
-    const std::uint32_t later = items.FindIf(IsMPVSEntryGreaterThanEqualTo{OffsetOf(time)}).value_or(items.Size());
+    const std::uint32_t later =
+        items.FindIf(IsMPVSEntryGreaterThanEqualTo{OffsetOf(time)}).value_or(items.Size());
     if (later == 0) return std::nullopt;
     return time.WithSeconds(GetMPVPARAMSTART() + items[later - 1].GetTIME());
 }
@@ -202,7 +205,8 @@ std::optional<MovieSeconds> MPVEPARAMEditor::GetPrevStaticItemTime(const MovieSe
 MPVSTATICITEMEditor MPVEPARAMEditor::InsertStaticItem(const MovieSeconds& start,
                                                       const MovieSeconds& length) const {
     const double begin = OffsetOf(start);
-    if (TLTimeLess(begin, 0.0) || length.GetSeconds() < 0) ThrowBadRange(start.GetSeconds(), length.GetSeconds());
+    if (TLTimeLess(begin, 0.0) || length.GetSeconds() < 0)
+        ThrowBadRange(start.GetSeconds(), length.GetSeconds());
 
     MPVSTATICITEMEditor source = GetStaticItemAt(start);
     if (!source.IsValid()) source = GetFirstStaticItem(true);

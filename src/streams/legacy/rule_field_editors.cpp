@@ -15,7 +15,8 @@ RuleFieldEditors::RuleFieldEditors(const EditorBase& owner, std::span<const std:
         const AVTreeNode::Type type = field ? field->Declaration().value_type : AVTreeNode::Type::None;
         if (field && field->Declaration().shape == FieldShape::Scalar && type == AVTreeNode::Type::Int) {
             editors_.emplace_back(std::in_place_type<RuleFieldEditor<std::uint32_t>>, owner, *field);
-        } else if (field && field->Declaration().shape == FieldShape::Scalar && type == AVTreeNode::Type::Double) {
+        } else if (field && field->Declaration().shape == FieldShape::Scalar &&
+                   type == AVTreeNode::Type::Double) {
             editors_.emplace_back(std::in_place_type<RuleFieldEditor<double>>, owner, *field);
         } else {
             ThrowNotAMember();

@@ -12,7 +12,8 @@ using Stream::TLTimeLess;
 
 const EditorPrototypes<TLCONTPARAMSEditor, TLPOINTPARAMSEditor> kPrototypes;
 
-/// The index of the point before the first that `is_late` accepts, or of the last point; none before the first.
+/// The index of the point before the first that `is_late` accepts, or of the last point; none before the
+/// first.
 template <class Predicate>
 std::optional<std::uint32_t> PointBefore(const TLPARAMArray& points, Predicate is_late) {
     const std::uint32_t count = points.FindFirstPoint(is_late).value_or(points.Size());
@@ -53,7 +54,8 @@ void TlParamsCommonBase::Dump() const {
     DebugPrintf("%s\nTL Log\n", kRule);
     const TLPARAMArray points = GetPoints();
     if (points.Empty()) return;
-    for (const TLPARAMEditor& point : points) DebugPrintf("Time : %g  Val : %u\n", point.GetTIME(), point.GetVAL());
+    for (const TLPARAMEditor& point : points)
+        DebugPrintf("Time : %g  Val : %u\n", point.GetTIME(), point.GetVAL());
     DebugPrintf("%s\n", kRule);
 }
 
@@ -105,7 +107,8 @@ void TLCONTPARAMSEditor::SetValueForRange(std::uint32_t value, double time, doub
         ++after;
     }
     // Every old point strictly inside the range goes; those at its ends stay.
-    for (std::uint32_t index = after; index > first && TLTimeGreater(points[index].GetTIME(), begin); --index) {
+    for (std::uint32_t index = after; index > first && TLTimeGreater(points[index].GetTIME(), begin);
+         --index) {
         if (TLTimeLess(points[index].GetTIME(), end)) points.Delete(index);
     }
 }

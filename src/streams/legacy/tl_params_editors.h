@@ -64,8 +64,8 @@ public:
 
     struct Segment {
         std::uint32_t value = 0;
-        double start = 0.0;                 ///< seconds of the stream
-        std::optional<double> duration;     ///< none for the last step
+        double start = 0.0;              ///< seconds of the stream
+        std::optional<double> duration;  ///< none for the last step
     };
 
     std::optional<std::uint32_t> GetValueAt(double time) const override;
@@ -94,7 +94,7 @@ public:
 
     struct Point {
         std::uint32_t value = 0;
-        double time = 0.0;  ///< seconds from the start of the window
+        double time = 0.0;      ///< seconds from the start of the window
         bool is_exact = false;  ///< it lies exactly at the time asked for
     };
 

@@ -8,8 +8,8 @@
 
 namespace OldStreams {
 
-/// The points of an old timeline parameter, in ascending time. Times are seconds from the start of its window,
-/// compared with the timelines' tolerance.
+/// The points of an old timeline parameter, in ascending time. Times are seconds from the start of its
+/// window, compared with the timelines' tolerance.
 class TLPARAMArray : public EditorArray<TLPARAMEditor> {
 public:
     using EditorArray::EditorArray;
