@@ -125,6 +125,11 @@ TEST_F(OldEncodeParamsTest, AnInsertedRangeHasTheSettingsInForceAtItsStart) {
 
 TEST_F(OldEncodeParamsTest, ARangeOutsideTheStretchIsRefusedAndChangesNothing) {
     EXPECT_QK_X(params_.InsertStaticItem(At(19), At(2)), -19024);
+    try {
+        params_.InsertStaticItem(At(19), At(2));
+    } catch (const QK_X& error) {
+        EXPECT_THAT(error.what(), testing::HasSubstr("begin at 19 s for 2 s: their stretch begins at 20 s"));
+    }
     EXPECT_QK_X(params_.InsertStaticItem(At(22), MovieSeconds(-1.0, true)), -19024);
     EXPECT_EQ(ItemsOf(params_), (Items{{0, 0}, {2, 2}, {6, 6}}));
 }

@@ -1,5 +1,7 @@
 #include "streams/legacy/mpveparam_editor.h"
 
+#include <sstream>
+
 #include "core/editors/editor_prototype.h"
 #include "core/errors/general_messages.h"
 #include "core/errors/qk_x.h"
@@ -20,10 +22,11 @@ using Stream::TLTimeLess;
 
 const EditorPrototypes<MPVSTATICITEMEditor, MPVSTATICITEMArray, MPVEPARAMEditor> kPrototypes;
 
-[[noreturn]] void ThrowBadRange(double start, double length) {
-    QK_X::ThrowDVDErr(msg::kInternalSoftwareError.code,
-                      "The encoder settings cannot begin a range at " + std::to_string(start) +
-                          " s, before their stretch, or for " + std::to_string(length) + " s");
+[[noreturn]] void ThrowBadRange(double start, double length, double stretch_start) {
+    std::ostringstream text;
+    text << "No range of encoder settings can begin at " << start << " s for " << length
+         << " s: their stretch begins at " << stretch_start << " s";
+    QK_X::ThrowDVDErr(msg::kInternalSoftwareError.code, text.str());
 }
 
 }  // namespace
@@ -206,7 +209,7 @@ MPVSTATICITEMEditor MPVEPARAMEditor::InsertStaticItem(const MovieSeconds& start,
                                                       const MovieSeconds& length) const {
     const double begin = OffsetOf(start);
     if (TLTimeLess(begin, 0.0) || length.GetSeconds() < 0)
-        ThrowBadRange(start.GetSeconds(), length.GetSeconds());
+        ThrowBadRange(start.GetSeconds(), length.GetSeconds(), GetMPVPARAMSTART());
 
     MPVSTATICITEMEditor source = GetStaticItemAt(start);
     if (!source.IsValid()) source = GetFirstStaticItem(true);
