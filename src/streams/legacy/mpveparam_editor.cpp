@@ -92,7 +92,7 @@ MPVSTATICITEMEditor MPVSTATICITEMArray::InsertStaticRange(double start, double e
     const auto not_before = [](double time) {
         return [time](const MPVSTATICITEMEditor& item) { return !TLTimeLess(item.GetTIME(), time); };
     };
-    const std::uint32_t first = FindIf(not_before(start)).value_or(count);
+    const std::uint32_t first = FindIf(not_before(start));
     std::uint32_t after = first;
     while (after < count && !not_before(end)(Get(after))) ++after;
 
@@ -166,7 +166,7 @@ MPVSTATICITEMEditor MPVEPARAMEditor::GetFirstStaticItem(bool create) const {
 std::optional<std::uint32_t> MPVEPARAMEditor::ItemInForce(double offset) const {
     const MPVSTATICITEMArray items = FindMPVSTATIC_ARRAY();
     if (items.Empty()) return std::nullopt;
-    const std::uint32_t later = items.FindIf(IsMPVSEntryGreaterThan{offset}).value_or(items.Size());
+    const std::uint32_t later = items.FindIf(IsMPVSEntryGreaterThan{offset});
     // Before a first item that does not start at 0, that item is the one in force.
     return later > 0 ? later - 1 : 0;
 }
@@ -191,16 +191,15 @@ auto MPVEPARAMEditor::GetStaticItemRangeAt(const MovieSeconds& time) const -> st
 
 std::optional<MovieSeconds> MPVEPARAMEditor::GetNextStaticItemTime(const MovieSeconds& time) const {
     const MPVSTATICITEMArray items = FindMPVSTATIC_ARRAY();
-    const std::optional<std::uint32_t> next = items.FindIf(IsMPVSEntryGreaterThan{OffsetOf(time)});
-    if (!next || items[*next].GetTIME() >= GetMPVPARAMDURATION()) return std::nullopt;
-    return time.WithSeconds(GetMPVPARAMSTART() + items[*next].GetTIME());
+    const std::uint32_t next = items.FindIf(IsMPVSEntryGreaterThan{OffsetOf(time)});
+    if (next == items.Size() || items[next].GetTIME() >= GetMPVPARAMDURATION()) return std::nullopt;
+    return time.WithSeconds(GetMPVPARAMSTART() + items[next].GetTIME());
 }
 
 std::optional<MovieSeconds> MPVEPARAMEditor::GetPrevStaticItemTime(const MovieSeconds& time) const {
     const MPVSTATICITEMArray items = FindMPVSTATIC_ARRAY();
     if (items.Empty()) return std::nullopt;
-    const std::uint32_t later =
-        items.FindIf(IsMPVSEntryGreaterThanEqualTo{OffsetOf(time)}).value_or(items.Size());
+    const std::uint32_t later = items.FindIf(IsMPVSEntryGreaterThanEqualTo{OffsetOf(time)});
     if (later == 0) return std::nullopt;
     return time.WithSeconds(GetMPVPARAMSTART() + items[later - 1].GetTIME());
 }

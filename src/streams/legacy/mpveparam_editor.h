@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "core/editors/editor_algorithms.h"
 #include "schema/old_streams/mpveparam.h"
 #include "schema/old_streams/mpvstaticitem.h"
 #include "streams/movie_seconds.h"
@@ -26,13 +27,10 @@ class MPVSTATICITEMArray : public EditorArray<MPVSTATICITEMEditor> {
 public:
     using EditorArray::EditorArray;
 
-    /// The index of the first item that `accepts`, or none.
+    /// The index of the first item that `accepts`, or the size.
     template <class Predicate>
-    std::optional<std::uint32_t> FindIf(Predicate accepts) const {
-        for (std::uint32_t index = 0; index < Size(); ++index) {
-            if (accepts(Get(index))) return index;
-        }
-        return std::nullopt;
+    std::uint32_t FindIf(Predicate accepts) const {
+        return FirstIndexIf(*this, accepts);
     }
 
     /// Lists the items' times on the diagnostic output.

@@ -12,25 +12,22 @@ using Stream::TLTimeLess;
 
 const EditorPrototypes<TLCONTPARAMSEditor, TLPOINTPARAMSEditor> kPrototypes;
 
-/// The index of the point before the first that `is_late` accepts, or of the last point; none before the
-/// first.
-template <class Predicate>
-std::optional<std::uint32_t> PointBefore(const TLPARAMArray& points, Predicate is_late) {
-    const std::uint32_t count = points.FindFirstPoint(is_late).value_or(points.Size());
-    return count > 0 ? std::optional(count - 1) : std::nullopt;
-}
-
 }  // namespace
 
 std::optional<std::uint32_t> TlParamsCommonBase::PointInForce(double time) const {
     const double start = GetWindowStart();
     if (TLTimeLess(time, start) || TLTimeGreater(time, start + GetWindowDuration())) return std::nullopt;
-    return PointBefore(GetPoints(), IsEntryGreaterThan{time - start});
+    const std::uint32_t later = GetPoints().FindFirstPoint(IsEntryGreaterThan{time - start});
+    return later > 0 ? std::optional(later - 1) : std::nullopt;
 }
 
-std::optional<double> TlParamsCommonBase::TimeOf(std::optional<std::uint32_t> index) const {
-    if (!index) return std::nullopt;
-    return GetWindowStart() + GetPoints()[*index].GetTIME();
+std::optional<double> TlParamsCommonBase::TimeOf(std::uint32_t index) const {
+    const TLPARAMArray points = GetPoints();
+    return index < points.Size() ? std::optional(GetWindowStart() + points[index].GetTIME()) : std::nullopt;
+}
+
+std::optional<double> TlParamsCommonBase::TimeBefore(std::uint32_t index) const {
+    return index > 0 ? TimeOf(index - 1) : std::nullopt;
 }
 
 std::optional<double> TlParamsCommonBase::GetNextPointTime(double time) const {
@@ -42,11 +39,11 @@ std::optional<double> TlParamsCommonBase::GetNextPointTimeAtOrAfter(double time)
 }
 
 std::optional<double> TlParamsCommonBase::GetPrevPointTime(double time) const {
-    return TimeOf(PointBefore(GetPoints(), IsEntryGreaterThanEqualTo{time - GetWindowStart()}));
+    return TimeBefore(GetPoints().FindFirstPoint(IsEntryGreaterThanEqualTo{time - GetWindowStart()}));
 }
 
 std::optional<double> TlParamsCommonBase::GetPrevPointTimeAtOrBefore(double time) const {
-    return TimeOf(PointBefore(GetPoints(), IsEntryGreaterThan{time - GetWindowStart()}));
+    return TimeBefore(GetPoints().FindFirstPoint(IsEntryGreaterThan{time - GetWindowStart()}));
 }
 
 void TlParamsCommonBase::Dump() const {
@@ -91,7 +88,7 @@ void TLCONTPARAMSEditor::SetValueForRange(std::uint32_t value, double time, doub
     const auto not_before = [&](double bound) {
         return [bound](const TLPARAMEditor& point) { return !TLTimeLess(point.GetTIME(), bound); };
     };
-    const std::uint32_t first = *points.FindFirstPoint(not_before(begin));
+    const std::uint32_t first = points.FindFirstPoint(not_before(begin));
     std::uint32_t after = first;
     while (after < points.Size() && !not_before(end)(points[after])) ++after;
 
@@ -145,7 +142,7 @@ void TLPOINTPARAMSEditor::AddPoint(std::uint32_t value, double time) const {
     const TLPARAMArray points = GetPoints();
     points.RemovePointsIf(IsEqualTo{offset});
     const auto not_below = [offset](const TLPARAMEditor& point) { return !(point.GetTIME() < offset); };
-    points.InsertPoint(points.FindFirstPoint(not_below).value_or(points.Size()), offset, value);
+    points.InsertPoint(points.FindFirstPoint(not_below), offset, value);
 }
 
 }  // namespace OldStreams

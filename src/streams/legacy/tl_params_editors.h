@@ -37,8 +37,10 @@ protected:
 
     /// The index of the last point at or before a time in the window, or none.
     std::optional<std::uint32_t> PointInForce(double time) const;
-    /// The index of the next point, counted from the first that lies after a time.
-    std::optional<double> TimeOf(std::optional<std::uint32_t> index) const;
+    /// The stream time of a point; none past the last.
+    std::optional<double> TimeOf(std::uint32_t index) const;
+    /// That of the point before, none for the first.
+    std::optional<double> TimeBefore(std::uint32_t index) const;
 
 private:
     std::uint32_t user_word_ = 0;

@@ -1,7 +1,6 @@
 #pragma once
 
-#include <optional>
-
+#include "core/editors/editor_algorithms.h"
 #include "core/editors/editor_array.h"
 #include "schema/old_streams/tlparam.h"
 #include "streams/encoder/timeline_time.h"
@@ -14,13 +13,10 @@ class TLPARAMArray : public EditorArray<TLPARAMEditor> {
 public:
     using EditorArray::EditorArray;
 
-    /// The index of the first point that `accepts`, or none.
+    /// The index of the first point that `accepts`, or the size.
     template <class Predicate>
-    std::optional<std::uint32_t> FindFirstPoint(Predicate accepts) const {
-        for (std::uint32_t index = 0; index < Size(); ++index) {
-            if (accepts(Get(index))) return index;
-        }
-        return std::nullopt;
+    std::uint32_t FindFirstPoint(Predicate accepts) const {
+        return FirstIndexIf(*this, accepts);
     }
     /// Deletes every point that `accepts`.
     template <class Predicate>
