@@ -97,6 +97,7 @@ TEST(OldEntrySchemaTest, AStreamDescriptionIsTypedByItsSourcesStreamType) {
     })");
     const OldSF::OldSFEditor entry(EditorEmbryo::ForRoot(&tree));
     EXPECT_EQ(entry.EditorName(), "OldSF::SFEditorBase");
+    EXPECT_NE(dynamic_cast<OldSF::OldSFEditor*>(entry.copy().get()), nullptr);  // hidden, yet copied whole
     EXPECT_EQ(entry.GetSFType(), 2);
     const auto streams = entry.GetStreamDescriptions();
     ASSERT_EQ(streams.Size(), 4u);

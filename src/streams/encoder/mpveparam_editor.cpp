@@ -37,9 +37,9 @@ void Log(const MPVSTATICITEMArray& items) {
 
 }  // namespace
 
-bool MPVEPARAMEditor::IsPAL() const {
+bool IsPALFrameRate(eMPEGFrameRateCode code) {
     using enum eMPEGFrameRateCode;
-    switch (GetFirstSettings().GetFRAMERATECODE()) {
+    switch (code) {
         case Fps25:
         case Fps50: return true;
         case Fps29_97:
@@ -49,6 +49,8 @@ bool MPVEPARAMEditor::IsPAL() const {
         default: QK_X::ThrowDVDErr(msg::kBadVideoFormatCode);
     }
 }
+
+bool MPVEPARAMEditor::IsPAL() const { return IsPALFrameRate(GetFirstSettings().GetFRAMERATECODE()); }
 
 void MPVEPARAMEditor::SetStart(const MovieSeconds& start) const {
     SetMPVPARAMSTART(start.GetSeconds());

@@ -9,6 +9,10 @@
 
 namespace Stream {
 
+/// Whether an MPEG frame-rate code is one of PAL's rates; DVD error -19007 for one that is neither PAL's nor
+/// NTSC's.
+bool IsPALFrameRate(eMPEGFrameRateCode code);
+
 /// The MPEG video encoder's parameters along a span of a stream.
 ///
 /// Static items divide the span into pieces, each with a full set of settings. Times are those of the stream,
