@@ -1,0 +1,215 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "decoders/av_decoder_api.h"
+#include "decoders/graph/format_block.h"
+#include "decoders/graph/media_type.h"
+#include "decoders/graph/status.h"
+#include "decoders/media_info.h"
+
+class DSWindow;
+class VorodoSubpictureRenderer;
+
+namespace DirectShow {
+class Filter;
+class FilterGraph;
+class Pin;
+class IAMTimeline;
+class IAMTimelineObj;
+class IRenderEngine;
+}  // namespace DirectShow
+
+/// The decoder of one medium over a media graph: a file (or a video file with a separate audio file), an
+/// MPEG stream that the engine reads itself, a timeline, or the demultiplexing of a recorded-TV file. It
+/// owns the graph, the video window that shows it and the subpicture overlay on it.
+///
+/// Failures inside the graph are thrown as `GraphError`s, and the operations answer their status; the
+/// window, overlay set-up, whole-sound decoding and mixing-alpha operations let them through.
+class DirectShowDecoder : public AVDecoderAPI {
+public:
+    DirectShowDecoder();
+    ~DirectShowDecoder() override;
+
+    std::int32_t Load(const std::string& path, std::uint32_t open_mode) override;
+    std::int32_t LoadPair(const std::string& video_path, const std::string& audio_path,
+                          double audio_time_skew, std::uint32_t open_mode) override;
+    std::int32_t Unload() override;
+
+    std::int32_t SetVideoWindow(WindowHandle& window, WindowHandle parent, std::int32_t left,
+                                std::int32_t top, std::int32_t width, std::int32_t height,
+                                bool visible) override;
+    std::int32_t SetVideoRect(std::int32_t left, std::int32_t top, std::int32_t width,
+                              std::int32_t height) override;
+    std::int32_t SetVisible(bool visible) override;
+    std::int32_t SetAudioWindow(WindowHandle& window, WindowHandle parent) override;
+
+    std::int32_t Run(bool hidden) override;
+    std::int32_t Pause() override;
+    std::int32_t Stop(bool rewind) override;
+    std::int32_t FastForward(std::uint32_t rate) override;
+    std::int32_t Rewind(std::uint32_t rate) override;
+    std::int32_t IsDone() override;
+    std::int32_t IsRunning() override;
+    std::int32_t IsPaused() override;
+    std::int32_t HasVideo() override;
+    std::int32_t HasAudio() override;
+    std::int32_t GetVideoSize(std::int32_t* width, std::int32_t* height) override;
+    std::int32_t GetLength(std::int64_t* frames, double* seconds) override;
+
+    std::int32_t Seek(double seconds) override;
+    std::int32_t SeekFrame(std::int64_t frame) override;
+    std::int32_t SeekBytePosition(std::int64_t offset) override;
+    std::int32_t SetAudioTimeSkew(double seconds) override;
+    std::int32_t GetPosition(double& seconds) override;
+    std::int32_t GetFramePosition(std::int64_t& frame) override;
+    std::int32_t GetBytePosition(std::int64_t& offset) override;
+
+    std::int32_t GetCurrentImage(double seconds, std::int32_t* size, std::span<std::uint8_t> buffer) override;
+    std::int32_t GetMediaInfo(std::uint32_t size, MediaInfo* record) override;
+
+    std::int32_t ConfigureSubpictureRenderer(bool first, bool second) override;
+    std::int32_t SetSubpicture(const WinPIPixmap* pixmap, std::int32_t top, std::int32_t left,
+                               const ColorTable& colours) override;
+    std::int32_t SetHighlight(std::int32_t top, std::int32_t left, std::int32_t width, std::int32_t height,
+                              const ColorTable& colours) override;
+
+    std::int32_t SetPosition(std::uint32_t kind, const std::uint32_t* index, bool exact) override;
+    std::int32_t DisableVideo() override;
+    std::int32_t DisableAudio() override;
+
+    std::int32_t DecodeAllAudio(std::uint8_t channels, std::uint32_t sample_rate,
+                                std::uint8_t bits_per_sample, AudioWriteCallback write, void* write_context,
+                                ProgressCallback progress, void* progress_context) override;
+    std::int32_t DecodeAudio(std::uint8_t channels, std::uint32_t sample_rate, std::uint8_t bits_per_sample,
+                             double start, double end, AudioWriteCallback write, void* write_context,
+                             ProgressCallback progress, void* progress_context) override;
+
+    std::int32_t LoadStream(rt_stream& source, const DirectShow::MediaType* type,
+                            std::uint32_t open_mode) override;
+    std::int32_t LoadGraph(const std::string& path, rt_stream& video_target, rt_stream& audio_target,
+                           double* video_start, double* video_duration, double* audio_start,
+                           double* audio_duration, ProgressCallback progress, void* context) override;
+
+    void SetParam(std::uint32_t param) override;
+    std::uint32_t SetFrameHint(std::uint32_t first, std::uint32_t second) override;
+    std::int32_t SetStreamAlpha(std::uint32_t stream, float alpha) override;
+
+    /// Copies a grabbed sample into the buffer of the grab under way; `decoder` is the grabbing one. Runs on
+    /// the graph's streaming thread.
+    static void FrameCallback(DirectShowDecoder* decoder, double sample_time, const std::uint8_t* bytes,
+                              std::int32_t length);
+    /// Writes `value` into the fourth byte of every pixel of a 32-bit packed DIB with rows bottom first.
+    static void SetDibAlpha(std::span<std::uint8_t> dib, std::uint8_t value);
+
+    /// The graph of the loaded medium; null when nothing is loaded.
+    const std::shared_ptr<DirectShow::FilterGraph>& Graph() const { return graph_; }
+    bool IsWindowsMediaFile() const { return windows_media_file_; }
+
+private:
+    /// A group of a timeline: its object, its place among the groups, its output rate and media type.
+    struct TimelineGroup {
+        std::shared_ptr<DirectShow::IAMTimelineObj> object;
+        std::int32_t index = 0;
+        double frameRate = 0.0;
+        DirectShow::MediaType mediaType;
+    };
+
+    // Graphs of files.
+    std::int32_t OpenMediaFile();
+    DirectShow::Status BuildFileGraph();
+    void AddSeparateAudio(DirectShow::Status& result, const std::shared_ptr<DirectShow::Filter>& grabber);
+    void InsertTimeSkewFilter(DirectShow::Status& result);
+
+    // Graphs of other media.
+    DirectShow::Status BuildMPEGGraph(rt_stream& source, const DirectShow::MediaType* type);
+    void BuildDvrDemuxGraph(DirectShow::FilterGraph& graph, const std::string& path, rt_stream& video_target,
+                            rt_stream& audio_target);
+    void GetDvrSinkTimes(DirectShow::FilterGraph& graph, double* video_start, double* video_length,
+                         double* audio_start, double* audio_length);
+    std::int32_t LoadTimeline();
+    std::int32_t ScanTimelineGroups();
+    void ReleaseTimeline();
+    DirectShow::Status GetTimelineDuration(double& seconds);
+
+    // Loading.
+    std::int32_t FinishLoad(std::int32_t result, const std::string& dump_path);
+    std::int32_t ReleaseGraph();
+
+    // Playback and facts.
+    void ShowVideoWindow(bool visible);
+    bool IsVideoWindowVisible();
+    std::int32_t RunGraph(bool hidden);
+    std::int32_t PauseGraph();
+    std::int32_t StopGraph(bool rewind);
+    std::int32_t SeekTo(double seconds);
+    std::int32_t ReadLength();
+    std::int32_t ReadTimelineLength();
+    void AddGroupFormat(const DirectShow::MediaType& type, MediaInfo& record);
+    bool CollectStreamFormats(DirectShow::FilterGraph& graph, MediaInfo& record);
+    std::int32_t SelectStream(StreamKind kind, std::uint32_t index);
+
+    // The video and audio ends.
+    void StripVideoRenderer(DirectShow::FilterGraph& graph, bool remove);
+    void StripAudioRenderer(DirectShow::FilterGraph& graph, bool remove);
+
+    // Frames.
+    std::int32_t GrabFrame(double seconds, std::int32_t* size, std::span<std::uint8_t> buffer);
+    std::int32_t RunGrab(double position);
+    bool BackOffFromEnd(double position);
+    void StartGrabGraph();
+    bool WaitForFrames(std::uint64_t limit_milliseconds, bool& completed);
+    void HideVideoDuringGrab();
+
+    std::shared_ptr<DirectShow::FilterGraph> graph_;
+    std::int64_t frame_count_ = 0;
+    double frame_time_ = 0.0;  ///< Seconds per frame.
+    double duration_ = 0.0;
+    double audio_time_skew_ = 0.0;
+    std::unique_ptr<DSWindow> video_window_;
+    bool done_ = false;
+    std::string video_path_;
+    std::string audio_path_;  ///< Empty when the video file's own sound plays.
+    std::string extension_;   ///< Of the loaded file, without the dot.
+    std::uint32_t open_mode_ = 0;
+    std::int32_t video_width_ = 0;
+    std::int32_t video_height_ = 0;
+    bool facts_gathered_ = false;
+
+    bool timeline_ = false;
+    std::shared_ptr<DirectShow::IAMTimeline> timeline_object_;
+    double timeline_frame_rate_ = 0.0;
+    TimelineGroup video_group_;
+    TimelineGroup audio_group_;
+    std::shared_ptr<DirectShow::IRenderEngine> render_engine_;
+    DirectShow::Pin* video_group_pin_ = nullptr;
+    DirectShow::Pin* audio_group_pin_ = nullptr;
+
+    bool windows_media_file_ = false;
+
+    // The grab under way. The grab sets these before the graph runs and clears them once it has stopped;
+    // meanwhile only the frame callback writes the count and the busy flag.
+    std::atomic<bool> frame_copy_busy_ = false;
+    double requested_position_ = 0.0;
+    std::span<std::uint8_t> frame_buffer_;
+    std::atomic<std::int32_t> frames_taken_ = 0;
+    std::atomic<std::int32_t> frames_wanted_ = 0;
+    const DirectShow::BitmapInfoHeader* grabbed_format_ = nullptr;
+    std::mutex frame_mutex_;
+    std::condition_variable frame_arrived_;
+
+    std::shared_ptr<DirectShow::Filter> video_mixing_renderer_;
+    bool subpicture_enabled_ = true;
+    bool renderer_is_vmr9_ = true;
+    std::unique_ptr<VorodoSubpictureRenderer> subpicture_renderer_;
+
+    // Kept and never read: a decoder of this kind takes no hint.
+    std::uint32_t frame_hint_[2] = {0, 0};
+};

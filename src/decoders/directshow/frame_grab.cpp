@@ -1,0 +1,252 @@
+#include <chrono>
+
+#include "core/os/locks.h"
+#include "decoders/directshow/directshow_decoder.h"
+#include "decoders/directshow/graph_answers.h"
+#include "decoders/graph/filter_graph.h"
+#include "decoders/graph/grabber_facets.h"
+#include "decoders/graph/graph_error.h"
+#include "decoders/graph/utils/graph_helpers.h"
+#include "decoders/graph/utils/sample_grabber_support.h"
+#include "pixmap/packed_dib.h"
+#include "platform/clock.h"
+#include "render/surfaces/av_window.h"
+
+// Taking one frame of the loaded medium: a grabber in the video path hands each decoded picture to the
+// frame callback, which copies it into the caller's buffer while the graph runs, until it has the frames
+// wanted. Past the end of the medium nothing comes at the time asked, so the grab backs off a second at a
+// time and keeps the last frame before the end.
+
+using namespace DirectShow;
+using DirectShowDecoding::AnswerGraphErrors;
+
+namespace {
+
+// Each wait of a grab for its frame or the end of the stream; then the graph is restarted at the frame.
+constexpr std::uint64_t kGrabWaitMilliseconds = 2000;
+constexpr int kGrabAttempts = 3;
+// Backing off from the end: a second further and 30 frames more each round.
+constexpr int kBackOffRounds = 10;
+constexpr std::int32_t kBackOffFrames = 30;
+constexpr int kStartRounds = 25;
+
+std::uint64_t NowMilliseconds() { return platform::MonotonicMicroseconds() / 1000; }
+
+void GrabberCallback(std::intptr_t context, double time, std::uint8_t* bytes, std::int32_t length) {
+    DirectShowDecoder::FrameCallback(reinterpret_cast<DirectShowDecoder*>(context), time, bytes, length);
+}
+
+/// Takes every pending event; true when one says that no more frames will come.
+bool DrainEvents(IMediaEvent& events) {
+    bool ended = false;
+    std::int32_t code = 0;
+    std::intptr_t first = 0;
+    std::intptr_t second = 0;
+    while (events.GetEvent(code, first, second, 0) == kOk) {
+        // A stream stopped on a failure delivers no more than a completed one.
+        if (code == EventCodes::kComplete || code == EventCodes::kErrorAbort ||
+            code == EventCodes::kStreamErrorStopped)
+            ended = true;
+        events.FreeEventParams(code, first, second);
+    }
+    return ended;
+}
+
+/// Header and rows of a grabbed frame.
+std::size_t FrameBytes(const BitmapInfoHeader& header) {
+    BitmapInfo info;
+    info.size = header.size;
+    info.width = header.width;
+    info.height = header.height;
+    info.bit_count = header.bitCount;
+    info.image_size = header.sizeImage;
+    return PackedDibUtils::GetHeaderSize(info) + PackedDibUtils::GetImageSize(info);
+}
+
+template <class Action>
+class AtExit {
+public:
+    explicit AtExit(Action action) : action_(std::move(action)) {}
+    AtExit(const AtExit&) = delete;
+    AtExit& operator=(const AtExit&) = delete;
+    ~AtExit() { action_(); }
+
+private:
+    Action action_;
+};
+
+}  // namespace
+
+std::int32_t DirectShowDecoder::GetCurrentImage(double seconds, std::int32_t* size,
+                                                std::span<std::uint8_t> buffer) {
+    return AnswerGraphErrors([&] { return GrabFrame(seconds, size, buffer); });
+}
+
+std::int32_t DirectShowDecoder::GrabFrame(double seconds, std::int32_t* size,
+                                          std::span<std::uint8_t> buffer) {
+    if (!size) return kFailed;
+    // One grab at a time in the process, whatever decoder it is of.
+    static std::int32_t grab_lock_word = 0;
+    WinSpinLock grab_lock(&grab_lock_word);
+    if (!graph_) return kFailed;
+    FilterGraph& graph = *graph_;
+
+    std::shared_ptr<Filter> grabber_filter;
+    if (!DirectShowUtils::FindSampleGrabber(graph, grabber_filter)) {
+        DirectShowUtils::AddSampleGrabber(graph, grabber_filter);
+        DirectShowUtils::InsertSampleGrabber(graph, *grabber_filter);
+        DirectShowUtils::FindSampleGrabber(graph, grabber_filter);
+    }
+    if (!DirectShowUtils::IsFilterConnected(grabber_filter)) return kFailed;
+    ISampleGrabber& grabber = Required(dynamic_cast<ISampleGrabber*>(grabber_filter.get()));
+
+    MediaType type;
+    if (const Status status = grabber.GetConnectedMediaType(type); Failed(status)) return status;
+    // A format with no bitmap header at a known place gives no frame that a caller could read.
+    const auto offset = BitmapHeaderOffset(type);
+    if (!offset) return kFailed;
+    WriteU32(type.format, *offset + 16, BitmapInfoHeader::kCompressionRGB);
+    const auto header = ReadBitmapInfoHeader(std::span(type.format).subspan(*offset));
+    if (!header) return kFailed;
+    const std::size_t frame_size = FrameBytes(*header);
+
+    if (buffer.empty()) {
+        *size = static_cast<std::int32_t>(frame_size);
+        if (seconds >= 0.0) graph.SetCurrentPosition(seconds);
+        return 1;
+    }
+    if (buffer.size() < frame_size) return kFailed;
+
+    double position = seconds;
+    if (position < 0.0) graph.GetCurrentPosition(position);
+    if (duration_ == 0.0) ReadLength();
+    requested_position_ = position;
+    graph.SetCurrentPosition(position);
+
+    // The grab runs as fast as the graph decodes, and on no clock that could stand still.
+    std::shared_ptr<ReferenceClock> clock;
+    graph.GetSyncSource(clock);
+    graph.SetSyncSource(nullptr);
+
+    grabber.SetBufferSamples(false);
+    grabber.SetOneShot(false);
+    DirectShowUtils::DSGrabberCallBack callback;
+    callback.SetCallback(&GrabberCallback, reinterpret_cast<std::intptr_t>(this));
+    frames_taken_ = 0;
+    frames_wanted_ = 1;
+    frame_buffer_ = buffer;
+    grabbed_format_ = &*header;
+    grabber.SetCallback(&callback, ISampleGrabber::CallbackKind::Buffer);
+
+    // The sound of a timeline comes back after the grab; that of a file stays off.
+    Pin* audio_input = nullptr;
+    Pin* audio_upstream = nullptr;
+    if (timeline_) {
+        std::shared_ptr<Filter> audio_renderer;
+        if (DirectShowUtils::FindBasicAudio(graph, audio_renderer) &&
+            (audio_input = DirectShowUtils::GetInputPin(*audio_renderer, 0)) &&
+            (audio_upstream = audio_input->ConnectedTo())) {
+            graph.Disconnect(*audio_input);
+            graph.Disconnect(*audio_upstream);
+        }
+    } else {
+        StripAudioRenderer(graph, false);
+    }
+
+    Status result = kFailed;
+    {
+        // The graph stops, and the callback goes, on every way out: it writes into the caller's buffer.
+        AtExit finish([&] {
+            HideVideoDuringGrab();
+            graph.Stop();
+            frame_buffer_ = {};
+            grabbed_format_ = nullptr;
+            std::int32_t code = 0;
+            graph.WaitForCompletion(IMediaEvent::kInfinite, code);
+            graph.SetCurrentPosition(0.0);
+            graph.SetStopTime(duration_);
+            graph.SetSyncSource(clock);
+            if (audio_input && audio_upstream) graph.Connect(*audio_upstream, *audio_input);
+            result = grabber.SetCallback(nullptr, ISampleGrabber::CallbackKind::Buffer);
+            grabber.SetBufferSamples(false);
+        });
+        IsVideoWindowVisible();
+        RunGrab(position);
+    }
+    return frames_taken_ > 0 ? result : kFailed;
+}
+
+std::int32_t DirectShowDecoder::RunGrab(double position) {
+    FilterGraph& graph = *graph_;
+    bool completed = false;
+    for (int attempt = 0; attempt < kGrabAttempts; ++attempt) {
+        StartGrabGraph();
+        const bool in_time = WaitForFrames(kGrabWaitMilliseconds, completed);
+        if (!completed) graph.Stop();
+        if (in_time) break;
+        std::int32_t code = 0;
+        graph.WaitForCompletion(IMediaEvent::kInfinite, code);
+        graph.SetCurrentPosition(0.0);
+        graph.SetCurrentPosition(position);
+    }
+    if (completed && frames_taken_ == 0) BackOffFromEnd(position);
+    return frames_taken_ > 0 ? kOk : kFailed;
+}
+
+bool DirectShowDecoder::BackOffFromEnd(double position) {
+    FilterGraph& graph = *graph_;
+    double back = 1.0;
+    std::int32_t wanted = kBackOffFrames;
+    for (int round = 0; round < kBackOffRounds; ++round) {
+        frames_wanted_ = wanted;
+        graph.SetCurrentPosition(back > position ? 0.0 : position - back);
+        IsVideoWindowVisible();
+        StartGrabGraph();
+        bool completed = false;
+        WaitForFrames(kGrabWaitMilliseconds, completed);
+        if (frames_taken_ > 0 || !completed) break;
+        back += 1.0;
+        wanted += kBackOffFrames;
+    }
+    return frames_taken_ > 0;
+}
+
+void DirectShowDecoder::StartGrabGraph() {
+    FilterGraph& graph = *graph_;
+    Status status = graph.Run();
+    FilterState state = FilterState::Running;
+    for (int round = 0; round < kStartRounds && status == kFalse && state != FilterState::Stopped; ++round) {
+        status = graph.GetState(1, state);
+        platform::SleepMilliseconds(1);
+    }
+    HideVideoDuringGrab();
+}
+
+// The callback wakes the wait the moment it has the frames; the events are looked at between.
+bool DirectShowDecoder::WaitForFrames(std::uint64_t limit_milliseconds, bool& completed) {
+    const std::uint64_t start = NowMilliseconds();
+    IMediaEvent& events = *graph_;
+    while (frames_taken_ < frames_wanted_ && !completed) {
+        if (DrainEvents(events)) {
+            completed = true;
+            break;
+        }
+        {
+            std::unique_lock lock(frame_mutex_);
+            frame_arrived_.wait_for(lock, std::chrono::milliseconds(1),
+                                    [&] { return frames_taken_ >= frames_wanted_; });
+        }
+        if (NowMilliseconds() - start > limit_milliseconds) return false;
+    }
+    return true;
+}
+
+// Grabbing hides the video; a graph whose video ends nowhere visible has nothing to hide.
+void DirectShowDecoder::HideVideoDuringGrab() {
+    if (video_window_) {
+        video_window_->Show(false);
+    } else if (IVideoWindow* window = graph_->VideoWindow()) {
+        window->SetVisible(false);
+        window->SetAutoShow(false);
+    }
+}

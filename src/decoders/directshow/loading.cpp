@@ -1,0 +1,185 @@
+#include <cmath>
+
+#include "core/errors/general_messages.h"
+#include "core/errors/qk_x.h"
+#include "core/util/path_strings.h"
+#include "decoders/directshow/directshow_decoder.h"
+#include "decoders/directshow/graph_answers.h"
+#include "decoders/directshow/subpicture_renderer.h"
+#include "decoders/graph/filter_graph.h"
+#include "decoders/graph/graph_error.h"
+#include "decoders/graph/utils/graph_helpers.h"
+#include "platform/file.h"
+#include "platform/file_system.h"
+#include "render/surfaces/av_window.h"
+#include "storage/rtstream/rt_stream.h"
+
+// Loading a medium into a graph, unloading it, and demultiplexing a recorded-TV file within one call.
+
+using namespace DirectShow;
+using DirectShowDecoding::AnswerGraphErrors;
+
+namespace {
+
+bool IsPartialRender(Status status) {
+    return status == kPartialRender || status == kAudioNotRendered || status == kVideoNotRendered;
+}
+
+/// Graph dumps of a stream go where temporary files go, under this name.
+constexpr std::string_view kStreamGraphDumpName = "RTStreamGraph.grf";
+
+/// The bytes of a file; 0 when it cannot be had, which leaves the progress at 0 until the end.
+double FileBytes(const std::string& path) {
+    const auto file = platform::File::Open(path, platform::File::Access::Read);
+    if (file.error != 0) return 0.0;
+    const auto size = file.value.Size();
+    return size.error == 0 ? static_cast<double>(size.value) : 0.0;
+}
+
+/// Whole percent of `total`, 0 when the total is unknown.
+std::int32_t Percent(double done, double total) {
+    if (total <= 0.0) return 0;
+    return static_cast<std::int32_t>(std::trunc(done / total * 100.0));
+}
+
+}  // namespace
+
+std::int32_t DirectShowDecoder::Load(const std::string& path, std::uint32_t open_mode) {
+    return AnswerGraphErrors([&] {
+        if (graph_) ReleaseGraph();
+        video_path_ = path;
+        open_mode_ = open_mode;
+        extension_ = GetExtension(path);
+        timeline_ = DirectShowDecoding::HasExtension(extension_, "xtl");
+        const std::int32_t result = timeline_ ? LoadTimeline() : OpenMediaFile();
+        if (result < 0) {
+            ReleaseGraph();
+            return result;
+        }
+        return FinishLoad(result, path);
+    });
+}
+
+std::int32_t DirectShowDecoder::LoadPair(const std::string& video_path, const std::string& audio_path,
+                                         double audio_time_skew, std::uint32_t open_mode) {
+    return AnswerGraphErrors([&] {
+        if (graph_) ReleaseGraph();
+        video_path_ = video_path;
+        audio_path_ = audio_path;
+        audio_time_skew_ = audio_time_skew;
+        open_mode_ = open_mode;
+        extension_ = GetExtension(video_path);
+        timeline_ = !video_path.empty() && DirectShowDecoding::HasExtension(extension_, "xtl");
+
+        // Sound of that kind goes to the engine's own reader, never into a graph.
+        const std::string audio_extension = GetExtension(audio_path);
+        if (DirectShowDecoding::HasExtension(audio_extension, "aif") ||
+            DirectShowDecoding::HasExtension(audio_extension, "aiff"))
+            return kFailed;
+
+        const std::int32_t result = timeline_ ? LoadTimeline() : OpenMediaFile();
+        if (result == kFailed) {
+            ReleaseGraph();
+            return kFailed;
+        }
+        return FinishLoad(result, video_path);
+    });
+}
+
+std::int32_t DirectShowDecoder::FinishLoad(std::int32_t result, const std::string& dump_path) {
+    DirectShowUtils::SetOverlayMixerStretched(*graph_);
+    ReadLength();
+    DirectShowUtils::DumpGraph(*graph_, dump_path);
+    return result;
+}
+
+std::int32_t DirectShowDecoder::LoadStream(rt_stream& source, const MediaType* type,
+                                           std::uint32_t open_mode) {
+    return AnswerGraphErrors([&] {
+        if (graph_) ReleaseGraph();
+        open_mode_ = open_mode;
+        graph_ = std::make_shared<FilterGraph>();
+        const Status built = BuildMPEGGraph(source, type);
+        if (Failed(built)) {
+            ReleaseGraph();
+            return kFailed;
+        }
+        const std::int32_t result = IsPartialRender(built) ? kLoadedInPart : kOk;
+        if (IBasicAudio* audio = graph_->BasicAudio()) audio->SetVolume(0);
+        return FinishLoad(result, platform::TemporaryFolder() + "/" + std::string(kStreamGraphDumpName));
+    });
+}
+
+std::int32_t DirectShowDecoder::LoadGraph(const std::string& path, rt_stream& video_target,
+                                          rt_stream& audio_target, double* video_start,
+                                          double* video_duration, double* audio_start, double* audio_duration,
+                                          ProgressCallback progress, void* context) {
+    try {
+        if (graph_) ReleaseGraph();
+        video_path_ = path;
+        graph_ = std::make_shared<FilterGraph>();
+        BuildDvrDemuxGraph(*graph_, path, video_target, audio_target);
+        const double total = FileBytes(path);
+
+        graph_->Run();
+        IMediaEvent& events = *graph_;
+        bool cancelled = false;
+        for (;;) {
+            std::int32_t code = 0;
+            std::intptr_t first = 0;
+            std::intptr_t second = 0;
+            if (events.GetEvent(code, first, second, 10) == kOk) {
+                events.FreeEventParams(code, first, second);
+                if (code == EventCodes::kComplete) break;
+                if (code == EventCodes::kStreamBufferReadFailure && first < 0)
+                    ThrowGraphError(kStreamBufferReadFailed);
+            }
+            const double written =
+                static_cast<double>(video_target.get_write_pos() + audio_target.get_write_pos());
+            if (progress && !progress(context, Percent(written, total), 100)) {
+                cancelled = true;
+                break;
+            }
+        }
+        graph_->Stop();
+        // A cut-off demultiplex is no recording: the caller must not take what the targets hold.
+        if (cancelled) {
+            ReleaseGraph();
+            QK_X::ThrowDVDErr(msg::kUserCancel);
+        }
+        if (progress) progress(context, 100, 100);
+        GetDvrSinkTimes(*graph_, video_start, video_duration, audio_start, audio_duration);
+        ReleaseGraph();
+        return kOk;
+    } catch (const GraphError& error) {
+        ReleaseGraph();
+        return error.GetStatus();
+    } catch (...) {
+        ReleaseGraph();
+        throw;
+    }
+}
+
+std::int32_t DirectShowDecoder::Unload() {
+    return AnswerGraphErrors([&] { return ReleaseGraph(); });
+}
+
+std::int32_t DirectShowDecoder::ReleaseGraph() {
+    video_window_.reset();
+    if (graph_) {
+        StopGraph(false);
+        subpicture_renderer_.reset();
+    }
+    if (timeline_) ReleaseTimeline();
+    graph_.reset();
+
+    // What was gathered of this medium is no fact of the next.
+    frame_count_ = 0;
+    frame_time_ = 0.0;
+    duration_ = 0.0;
+    video_width_ = 0;
+    video_height_ = 0;
+    facts_gathered_ = false;
+    done_ = false;
+    return kOk;
+}

@@ -1,0 +1,218 @@
+#include "decoders/directshow/directshow_decoder.h"
+
+#include <algorithm>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "decoders/directshow/test_media_graph.h"
+#include "decoders/graph/filter_graph.h"
+#include "decoders/graph/format_block.h"
+#include "decoders/graph/utils/graph_helpers.h"
+#include "platform/clock.h"
+
+namespace {
+
+using DirectShow::BitmapInfoHeader;
+using DirectShow::testing::TestMediaCatalogue;
+
+constexpr const char* kClip = "/media/clip.test";
+constexpr std::size_t kFrameBytes = 40 + DirectShow::testing::kWidth * DirectShow::testing::kHeight * 4;
+
+std::vector<std::uint8_t> PackedDib(std::int32_t width, std::int32_t height, std::uint16_t bits,
+                                    std::uint8_t fill) {
+    BitmapInfoHeader header;
+    header.width = width;
+    header.height = height;
+    header.bitCount = bits;
+    auto dib = DirectShow::ToBytes(header);
+    dib.resize(dib.size() + DirectShow::BitmapRowBytes(width, bits) * std::abs(height), fill);
+    return dib;
+}
+
+TEST(DirectShowDecoder, GivesItsFixedAnswersLoadedOrNot) {
+    TestMediaCatalogue media;
+    for (const bool loaded : {false, true}) {
+        DirectShowDecoder decoder;
+        if (loaded) {
+            ASSERT_EQ(decoder.Load(kClip, 0), 0);
+        }
+        AVDecoderAPI::WindowHandle window = 7;
+        EXPECT_EQ(decoder.SetAudioWindow(window, 0), -99);
+        EXPECT_EQ(decoder.FastForward(2), -1);
+        EXPECT_EQ(decoder.Rewind(2), -1);
+        EXPECT_EQ(decoder.SetFrameHint(7, 9), 7u);
+        EXPECT_EQ(decoder.Unload(), 0);
+        EXPECT_EQ(decoder.Unload(), 0);
+    }
+}
+
+TEST(DirectShowDecoder, SetsTheAlphaOfEveryPixelOfA32BitFrameOnly) {
+    struct Case {
+        std::int32_t height;
+        std::uint16_t bits;
+        std::uint8_t alpha;
+    };
+    for (const Case& c : {Case{3, 32, 255}, Case{3, 24, 9}, Case{-3, 32, 9}}) {
+        auto dib = PackedDib(5, c.height, c.bits, 9);
+        DirectShowDecoder::SetDibAlpha(dib, 255);
+        for (std::size_t at = 40; at < dib.size(); ++at)
+            EXPECT_EQ(dib[at], (at - 40) % 4 == 3 ? c.alpha : 9) << c.bits << " bits, byte " << at;
+    }
+}
+
+TEST(DirectShowDecoder, GathersTheFactsOfAFileWhenItLoads) {
+    TestMediaCatalogue media(100, 1);
+    DirectShowDecoder decoder;
+    ASSERT_EQ(decoder.Load(kClip, AVDecoderAPI::kOpenForFrames), 0);
+
+    std::int64_t frames = 0;
+    double seconds = 0.0;
+    EXPECT_EQ(decoder.GetLength(&frames, &seconds), 0);
+    EXPECT_EQ(frames, 100);
+    EXPECT_DOUBLE_EQ(seconds, 4.0);
+    std::int32_t width = 0, height = 0;
+    EXPECT_EQ(decoder.GetVideoSize(&width, &height), 0);
+    EXPECT_EQ(width, DirectShow::testing::kWidth);
+    EXPECT_EQ(decoder.GetVideoSize(nullptr, &height), -1);
+
+    MediaInfo record;
+    EXPECT_EQ(decoder.GetMediaInfo(80, &record), -1);
+    EXPECT_EQ(record.kind, MediaKindCode::None);
+    ASSERT_EQ(decoder.GetMediaInfo(sizeof(MediaInfo), &record), 0);
+    EXPECT_EQ(static_cast<std::uint32_t>(record.kind), 0x30006u);
+    ASSERT_EQ(record.video.size(), 1u);
+    ASSERT_EQ(record.audio.size(), 1u);
+    EXPECT_EQ(record.video[0].streamNumber, 1);
+    EXPECT_DOUBLE_EQ(record.video[0].frameRate, 25.0);
+    EXPECT_EQ(record.audio[0].streamNumber, 2);
+    EXPECT_EQ(record.audio[0].sampleRate, 48'000u);
+    EXPECT_EQ(record.imageCount, 100);
+
+    // Nothing of this medium is a fact of the next.
+    decoder.Unload();
+    EXPECT_EQ(decoder.GetVideoSize(&width, &height), -1);
+    EXPECT_EQ(decoder.GetLength(&frames, &seconds), -1);
+    EXPECT_EQ(frames, 0);
+}
+
+TEST(DirectShowDecoder, GrabsTheFrameShownAtATimeAndTheLastPastTheEnd) {
+    TestMediaCatalogue media(100, 1);
+    DirectShowDecoder decoder;
+    ASSERT_EQ(decoder.Load(kClip, AVDecoderAPI::kOpenForFrames), 0);
+
+    struct Case {
+        double time;
+        int frame;
+    };
+    for (const Case& c :
+         {Case{0.0, 0}, Case{1.0, 25}, Case{1.02, 25}, Case{3.5, 87}, Case{0.5, 12}, Case{4.5, 99}}) {
+        std::int32_t size = 0;
+        ASSERT_EQ(decoder.GetCurrentImage(c.time, &size, {}), 1);
+        ASSERT_EQ(size, static_cast<std::int32_t>(kFrameBytes));
+        std::vector<std::uint8_t> frame(size, 0xEE);
+        ASSERT_EQ(decoder.GetCurrentImage(-1.0, &size, frame), 0) << c.time;
+
+        const auto header = DirectShow::ReadBitmapInfoHeader(frame);
+        ASSERT_TRUE(header);
+        EXPECT_EQ(header->bitCount, 32);
+        EXPECT_EQ(header->compression, BitmapInfoHeader::kCompressionRGB);
+        for (std::size_t at = 40; at < frame.size(); ++at)
+            ASSERT_EQ(frame[at], (at - 40) % 4 == 3 ? 255 : c.frame) << c.time << " s, byte " << at;
+    }
+
+    // A buffer shorter than the frame is refused, and nothing is written into it.
+    std::vector<std::uint8_t> short_buffer(kFrameBytes - 1, 0xEE);
+    std::int32_t size = 0;
+    EXPECT_EQ(decoder.GetCurrentImage(1.0, &size, short_buffer), -1);
+    EXPECT_TRUE(std::all_of(short_buffer.begin(), short_buffer.end(), [](auto b) { return b == 0xEE; }));
+    EXPECT_EQ(decoder.GetCurrentImage(1.0, nullptr, {}), -1);
+}
+
+TEST(DirectShowDecoder, AGrabOfAMediumWithoutPicturesTakesNoFrameAndFails) {
+    TestMediaCatalogue media(0, 1);
+    DirectShowDecoder decoder;
+    ASSERT_EQ(decoder.Load(kClip, AVDecoderAPI::kOpenForFrames), 0);
+    std::int32_t size = 0;
+    ASSERT_EQ(decoder.GetCurrentImage(0.0, &size, {}), 1);
+    std::vector<std::uint8_t> frame(size, 0xEE);
+    EXPECT_EQ(decoder.GetCurrentImage(-1.0, &size, frame), -1);
+}
+
+bool SoundStreamConnected(const DirectShowDecoder& decoder, int n) {
+    std::shared_ptr<DirectShow::Filter> source;
+    DirectShowUtils::FindFileSource(*decoder.Graph(), source);
+    return DirectShowUtils::GetOutputPin(*source, n)->IsConnected();
+}
+
+TEST(DirectShowDecoder, SelectsTheStreamOfAKindByItsNumberAndCutsTheOthers) {
+    TestMediaCatalogue media(100, 2);
+    DirectShowDecoder decoder;
+    ASSERT_EQ(decoder.Load(kClip, 0), 0);
+    ASSERT_TRUE(SoundStreamConnected(decoder, 1));
+    ASSERT_TRUE(SoundStreamConnected(decoder, 2));
+
+    const std::uint32_t third = 3, second = 2, first = 0, video = 1, none = 9;
+    EXPECT_EQ(decoder.SetPosition(AVDecoderAPI::kAudioStream, &third, true), 0);
+    EXPECT_FALSE(SoundStreamConnected(decoder, 1));
+    EXPECT_TRUE(SoundStreamConnected(decoder, 2));
+    EXPECT_EQ(decoder.SetPosition(AVDecoderAPI::kAudioStream, &second, true), 0);
+    EXPECT_TRUE(SoundStreamConnected(decoder, 1));
+    EXPECT_FALSE(SoundStreamConnected(decoder, 2));
+    EXPECT_EQ(decoder.HasAudio(), 0);
+
+    EXPECT_EQ(decoder.SetPosition(AVDecoderAPI::kVideoStream, &first, true), 0);
+    EXPECT_EQ(decoder.SetPosition(AVDecoderAPI::kAudioStream, &video, true), -1);
+    EXPECT_EQ(decoder.SetPosition(AVDecoderAPI::kAudioStream, &none, true), -1);
+    EXPECT_EQ(decoder.SetPosition(AVDecoderAPI::kAudioStream, nullptr, true), -1);
+    EXPECT_TRUE(SoundStreamConnected(decoder, 1));
+
+    DirectShowDecoder empty;
+    EXPECT_EQ(empty.SetPosition(AVDecoderAPI::kVideoStream, &first, true), -1);
+}
+
+TEST(DirectShowDecoder, PlaysPausesSeeksAndStopsOnTheClock) {
+    TestMediaCatalogue media(100, 1);
+    platform::ManualClock clock;
+    DirectShowDecoder decoder;
+    ASSERT_EQ(decoder.Load(kClip, 0), 0);
+
+    EXPECT_EQ(decoder.Pause(), 0);
+    EXPECT_EQ(decoder.IsPaused(), 0);
+    EXPECT_EQ(decoder.Seek(2.0), 0);
+    double position = 0.0;
+    EXPECT_EQ(decoder.GetPosition(position), 0);
+    EXPECT_NEAR(position, 2.0, 0.04);
+    std::int64_t frame = 0;
+    EXPECT_EQ(decoder.GetFramePosition(frame), -1);
+
+    EXPECT_EQ(decoder.Run(true), 0);
+    EXPECT_EQ(decoder.IsRunning(), 0);
+    EXPECT_EQ(decoder.Seek(1.0), -1);
+    EXPECT_EQ(decoder.IsDone(), -1);
+    clock.Advance(4'000);
+    std::int32_t code = 0;
+    decoder.Graph()->WaitForCompletion(10'000, code);
+    EXPECT_EQ(decoder.IsDone(), 0);
+    EXPECT_EQ(decoder.IsDone(), 0);
+
+    EXPECT_EQ(decoder.Stop(true), 0);
+    EXPECT_EQ(decoder.IsRunning(), -1);
+    EXPECT_EQ(decoder.GetPosition(position), 0);
+    EXPECT_DOUBLE_EQ(position, 0.0);
+    EXPECT_EQ(decoder.IsDone(), -1);
+
+    EXPECT_EQ(decoder.SeekFrame(50), 0);
+    EXPECT_EQ(decoder.GetFramePosition(frame), 0);
+    EXPECT_EQ(frame, 50);
+    EXPECT_EQ(decoder.SetAudioTimeSkew(0.25), 0);
+}
+
+TEST(DirectShowDecoder, RefusesSeparateSoundOfTheKindThatTheEngineReadsItself) {
+    TestMediaCatalogue media;
+    DirectShowDecoder decoder;
+    EXPECT_EQ(decoder.LoadPair(kClip, "/media/sound.AIFF", 0.0, 0), -1);
+    EXPECT_EQ(decoder.Graph(), nullptr);
+}
+
+}  // namespace
