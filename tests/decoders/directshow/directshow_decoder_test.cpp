@@ -8,8 +8,10 @@
 #include "decoders/directshow/test_media_graph.h"
 #include "decoders/graph/filter_graph.h"
 #include "decoders/graph/format_block.h"
+#include "decoders/graph/timing_facets.h"
 #include "decoders/graph/utils/graph_helpers.h"
 #include "platform/clock.h"
+#include "render/surfaces/av_window.h"
 
 namespace {
 
@@ -213,6 +215,80 @@ TEST(DirectShowDecoder, RefusesSeparateSoundOfTheKindThatTheEngineReadsItself) {
     DirectShowDecoder decoder;
     EXPECT_EQ(decoder.LoadPair(kClip, "/media/sound.AIFF", 0.0, 0), -1);
     EXPECT_EQ(decoder.Graph(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+std::size_t ConnectedRenderersWith(const DirectShowDecoder& decoder, bool video) {
+    std::size_t count = 0;
+    for (const auto& filter : decoder.Graph()->EnumFilters()) {
+        const bool kind = video ? dynamic_cast<DirectShow::IVideoWindow*>(filter.get()) != nullptr
+                                : dynamic_cast<DirectShow::IBasicAudio*>(filter.get()) != nullptr;
+        if (kind && DirectShowUtils::IsFilterConnected(filter)) ++count;
+    }
+    return count;
+}
+
+TEST(DirectShowDecoder, PlaysTheSoundOfASeparateFileShiftedInTimeAndNoneOfItsPictures) {
+    TestMediaCatalogue media(100, 1, true);
+    DirectShowDecoder decoder;
+    ASSERT_EQ(decoder.LoadPair(kClip, "/media/sound.test", 0.5, 0), 0);
+
+    const auto skew = decoder.Graph()->FindFilterByName(u"Audio TimeSkew (RAZE)");
+    ASSERT_NE(skew, nullptr);
+    std::int64_t setting = 0;
+    dynamic_cast<DirectShow::IAudioTimeSkew&>(*skew).GetSkew(setting);
+    EXPECT_EQ(setting, -5'000'000);
+    EXPECT_TRUE(DirectShowUtils::IsFilterConnected(skew));
+    EXPECT_EQ(ConnectedRenderersWith(decoder, true), 1u);
+    EXPECT_EQ(ConnectedRenderersWith(decoder, false), 1u);
+
+    TestMediaCatalogue media_again(100, 1, true);
+    DirectShowDecoder unshifted;
+    ASSERT_EQ(unshifted.LoadPair(kClip, "/media/sound.test", 0.0, 0), 0);
+    EXPECT_EQ(unshifted.Graph()->FindFilterByName(u"Audio TimeSkew (RAZE)"), nullptr);
+}
+
+TEST(DirectShowDecoder, TakesTheVideoOutAndLetsTheSourceDrainIntoANullRenderer) {
+    TestMediaCatalogue media(100, 1);
+    DirectShowDecoder decoder;
+    ASSERT_EQ(decoder.Load(kClip, 0), 0);
+    ASSERT_EQ(decoder.HasVideo(), 0);
+    EXPECT_EQ(decoder.DisableVideo(), 0);
+    EXPECT_EQ(decoder.HasVideo(), -1);
+    EXPECT_EQ(ConnectedRenderersWith(decoder, false), 1u);
+    const auto null_renderer = decoder.Graph()->FindFilterByName(u"Null Renderer (V)");
+    ASSERT_NE(null_renderer, nullptr);
+    EXPECT_TRUE(DirectShowUtils::IsFilterConnected(null_renderer));
+
+    EXPECT_EQ(decoder.DisableAudio(), 0);
+    EXPECT_EQ(ConnectedRenderersWith(decoder, false), 0u);
+    EXPECT_EQ(decoder.HasAudio(), 0) << "the sound's renderer stays in the graph";
+}
+
+TEST(DirectShowDecoder, MakesItsVideoWindowOnceAndMovesItAfter) {
+    TestMediaCatalogue media(100, 1);
+    DirectShowDecoder decoder;
+    AVDecoderAPI::WindowHandle window = 0;
+    EXPECT_EQ(decoder.SetVideoWindow(window, WindowSystem::kNoWindow, 0, 0, 320, 240, true), 0);
+    EXPECT_EQ(window, 0u) << "nothing loaded has no video to show";
+    EXPECT_EQ(decoder.SetVideoRect(0, 0, 10, 10), -1);
+
+    ASSERT_EQ(decoder.Load(kClip, 0), 0);
+    ASSERT_EQ(decoder.SetVideoWindow(window, WindowSystem::kNoWindow, 10, 20, 320, 240, false), 0);
+    ASSERT_NE(AVWindow::FromHandle(window), nullptr);
+    const auto first = window;
+    EXPECT_EQ(decoder.SetVideoWindow(window, WindowSystem::kNoWindow, 30, 40, 160, 120, false), 0);
+    EXPECT_EQ(window, first);
+    EXPECT_EQ(WindowSystem::GetWindowRect(window).width, 160);
+    EXPECT_EQ(decoder.SetVideoRect(0, 0, 80, 60), 0);
+    EXPECT_EQ(WindowSystem::GetWindowRect(window).width, 80);
+
+    EXPECT_EQ(decoder.SetHighlight(10, 20, 30, 40, {}), -1) << "no overlay before it is configured";
+    decoder.Unload();
+    EXPECT_EQ(AVWindow::FromHandle(window), nullptr);
 }
 
 }  // namespace

@@ -21,6 +21,13 @@ public:
             AddPin(std::make_unique<FixedTypeOutputPin>(*this, MakePCMAudioType(2, 48'000, 16)));
     }
 
+    /// A sound file: its sound first, in blocks of the pictures' times, then a stream of pictures that
+    /// ends at once.
+    struct SoundFile {};
+    TestFileSource(SoundFile, std::int64_t blocks) : TestSource(MakePCMAudioType(2, 48'000, 16), blocks) {
+        AddPin(std::make_unique<FixedTypeOutputPin>(*this, CodedVideoType()));
+    }
+
     Status Load(const std::string& path, const MediaType*) override {
         path_ = path;
         return kOk;
@@ -45,13 +52,19 @@ private:
 };
 
 /// While it lives, files open as test media of `frames` pictures at 25 a second and `sound_streams`
-/// streams of sound, which the test decoder and the engine's renderers take.
+/// streams of sound, which the test decoder and the engine's renderers take; with `then_sound_files`,
+/// every file after the first opens as a sound file.
 class TestMediaCatalogue {
 public:
-    explicit TestMediaCatalogue(std::int64_t frames = 100, int sound_streams = 1)
+    explicit TestMediaCatalogue(std::int64_t frames = 100, int sound_streams = 1,
+                                bool then_sound_files = false)
         : source_(FilterCatalog::Instance(),
                   {Classes::kAsyncReader, u"File Source (Async.)", FilterCategory::ByClassOnly,
-                   [=] { return std::make_shared<TestFileSource>(frames, sound_streams); }}),
+                   [=, opened = std::make_shared<int>(0)]() -> std::shared_ptr<Filter> {
+                       if (then_sound_files && (*opened)++ > 0)
+                           return std::make_shared<TestFileSource>(TestFileSource::SoundFile{}, frames);
+                       return std::make_shared<TestFileSource>(frames, sound_streams);
+                   }}),
           decoder_(FilterCatalog::Instance(), {kTestDecoder, u"Test Decoder", FilterCategory::Decoder,
                                                [] { return std::make_shared<TestDecoder>(); }}) {
         RegisterEngineFilters(FilterCatalog::Instance());
