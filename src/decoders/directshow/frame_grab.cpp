@@ -93,6 +93,8 @@ std::int32_t DirectShowDecoder::GrabFrame(double seconds, std::int32_t* size,
 
     std::shared_ptr<Filter> grabber_filter;
     if (!DirectShowUtils::FindSampleGrabber(graph, grabber_filter)) {
+        // Connections change only in a stopped graph.
+        graph.Stop();
         DirectShowUtils::AddSampleGrabber(graph, grabber_filter);
         DirectShowUtils::InsertSampleGrabber(graph, *grabber_filter);
         DirectShowUtils::FindSampleGrabber(graph, grabber_filter);
@@ -121,6 +123,8 @@ std::int32_t DirectShowDecoder::GrabFrame(double seconds, std::int32_t* size,
     if (position < 0.0) graph.GetCurrentPosition(position);
     if (duration_ == 0.0) ReadLength();
     requested_position_ = position;
+    // The grab takes the graph over from whatever state it is in, from a standstill.
+    graph.Stop();
     graph.SetCurrentPosition(position);
 
     // The grab runs as fast as the graph decodes, and on no clock that could stand still.
@@ -157,7 +161,11 @@ std::int32_t DirectShowDecoder::GrabFrame(double seconds, std::int32_t* size,
     {
         // The graph stops, and the callback goes, on every way out: it writes into the caller's buffer.
         AtExit finish([&] {
-            HideVideoDuringGrab();
+            try {
+                HideVideoDuringGrab();
+            } catch (const GraphError&) {
+                // A window that cannot hide is no reason to leave the graph running into the buffer.
+            }
             graph.Stop();
             frame_buffer_ = {};
             grabbed_format_ = nullptr;

@@ -167,7 +167,11 @@ std::int32_t DirectShowDecoder::Unload() {
 std::int32_t DirectShowDecoder::ReleaseGraph() {
     video_window_.reset();
     if (graph_) {
-        StopGraph(false);
+        try {
+            StopGraph(false);
+        } catch (const GraphError&) {
+            // The graph stops as it goes, all the same.
+        }
         subpicture_renderer_.reset();
     }
     if (timeline_) ReleaseTimeline();
