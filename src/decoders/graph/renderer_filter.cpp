@@ -127,6 +127,8 @@ Status RendererFilter::EndOfStream() {
                     lock.unlock();
                     graph->ReadinessChanged();
                     lock.lock();
+                    // The state may have changed while the lock was given up, and its notice gone by.
+                    continue;
                 }
             }
             changed_.wait(lock);
