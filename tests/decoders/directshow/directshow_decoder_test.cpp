@@ -292,3 +292,28 @@ TEST(DirectShowDecoder, MakesItsVideoWindowOnceAndMovesItAfter) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DirectShowDecoder, EndsTheVideoOnTheMixingRendererForPlaybackAndOnAGrabberForFrames) {
+    TestMediaCatalogue media(100, 1);
+    struct Case {
+        std::uint32_t mode;
+        bool mixing_renderer;
+        bool grabber;
+    };
+    for (const Case& c :
+         {Case{AVDecoderAPI::kOpenForPlayback, true, false}, Case{AVDecoderAPI::kOpenForFrames, false, true},
+          Case{3, false, true}, Case{0, false, false}}) {
+        DirectShowDecoder decoder;
+        ASSERT_EQ(decoder.Load(kClip, c.mode), 0) << c.mode;
+        const auto connected = [&](std::u16string_view name) {
+            return DirectShowUtils::IsFilterConnected(decoder.Graph()->FindFilterByName(name));
+        };
+        EXPECT_EQ(connected(u"VMR-9 (RAZE)"), c.mixing_renderer) << c.mode;
+        EXPECT_EQ(connected(u"Sample Grabber (V)"), c.grabber) << c.mode;
+        EXPECT_EQ(decoder.HasVideo(), 0) << c.mode;
+    }
+}
+
+}  // namespace
