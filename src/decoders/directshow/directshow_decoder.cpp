@@ -17,6 +17,29 @@ bool HasExtension(std::string_view extension_of_file, std::string_view extension
     return StringUtils::EqualNoCase(extension_of_file, extension);
 }
 
+namespace {
+
+BitmapInfo AsBitmapInfo(const DirectShow::BitmapInfoHeader& header) {
+    BitmapInfo info;
+    info.size = header.size;
+    info.width = header.width;
+    info.height = header.height;
+    info.bit_count = header.bitCount;
+    info.compression = static_cast<BitmapInfo::Compression>(header.compression);
+    info.image_size = header.sizeImage;
+    return info;
+}
+
+}  // namespace
+
+std::size_t HeaderBytes(const DirectShow::BitmapInfoHeader& header) {
+    return PackedDibUtils::GetHeaderSize(AsBitmapInfo(header));
+}
+
+std::size_t ImageBytes(const DirectShow::BitmapInfoHeader& header) {
+    return PackedDibUtils::GetImageSize(AsBitmapInfo(header));
+}
+
 }  // namespace DirectShowDecoding
 
 DirectShowDecoder::DirectShowDecoder() = default;
@@ -67,14 +90,9 @@ void DirectShowDecoder::FrameCallback(DirectShowDecoder* decoder, double, const 
             std::copy_n(header.begin(), header_size, buffer.begin());
             // The buffer holds what the size query gave; a sample that is longer or shorter than the
             // grabbed format says is cut to it.
-            BitmapInfo info;
-            info.width = decoder->grabbed_format_->width;
-            info.height = decoder->grabbed_format_->height;
-            info.bit_count = decoder->grabbed_format_->bitCount;
-            info.image_size = decoder->grabbed_format_->sizeImage;
             const std::size_t image_size =
-                std::min({PackedDibUtils::GetImageSize(info), static_cast<std::size_t>(std::max(length, 0)),
-                          buffer.size() - header_size});
+                std::min({DirectShowDecoding::ImageBytes(*decoder->grabbed_format_),
+                          static_cast<std::size_t>(std::max(length, 0)), buffer.size() - header_size});
             if (bytes)
                 std::copy_n(bytes, image_size, buffer.begin() + static_cast<std::ptrdiff_t>(header_size));
             SetDibAlpha(buffer, 255);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "decoders/av_decoder_api.h"
+#include "decoders/graph/filter.h"
 #include "decoders/graph/format_block.h"
 #include "decoders/graph/media_type.h"
 #include "decoders/graph/status.h"
@@ -151,6 +152,7 @@ private:
     std::int32_t StopGraph(bool rewind);
     std::int32_t SeekTo(double seconds);
     std::int32_t ReadLength();
+    std::int32_t IsInState(DirectShow::FilterState wanted);
     std::int32_t ReadTimelineLength();
     void AddGroupFormat(const DirectShow::MediaType& type, MediaInfo& record);
     bool CollectStreamFormats(DirectShow::FilterGraph& graph, MediaInfo& record);

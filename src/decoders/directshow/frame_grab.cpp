@@ -1,6 +1,7 @@
 #include <chrono>
 
 #include "core/os/locks.h"
+#include "core/util/scope_exit.h"
 #include "decoders/directshow/directshow_decoder.h"
 #include "decoders/directshow/graph_answers.h"
 #include "decoders/graph/filter_graph.h"
@@ -8,7 +9,6 @@
 #include "decoders/graph/graph_error.h"
 #include "decoders/graph/utils/graph_helpers.h"
 #include "decoders/graph/utils/sample_grabber_support.h"
-#include "pixmap/packed_dib.h"
 #include "platform/clock.h"
 #include "render/surfaces/av_window.h"
 
@@ -52,29 +52,6 @@ bool DrainEvents(IMediaEvent& events) {
     return ended;
 }
 
-/// Header and rows of a grabbed frame.
-std::size_t FrameBytes(const BitmapInfoHeader& header) {
-    BitmapInfo info;
-    info.size = header.size;
-    info.width = header.width;
-    info.height = header.height;
-    info.bit_count = header.bitCount;
-    info.image_size = header.sizeImage;
-    return PackedDibUtils::GetHeaderSize(info) + PackedDibUtils::GetImageSize(info);
-}
-
-template <class Action>
-class AtExit {
-public:
-    explicit AtExit(Action action) : action_(std::move(action)) {}
-    AtExit(const AtExit&) = delete;
-    AtExit& operator=(const AtExit&) = delete;
-    ~AtExit() { action_(); }
-
-private:
-    Action action_;
-};
-
 }  // namespace
 
 std::int32_t DirectShowDecoder::GetCurrentImage(double seconds, std::int32_t* size,
@@ -110,7 +87,8 @@ std::int32_t DirectShowDecoder::GrabFrame(double seconds, std::int32_t* size,
     WriteU32(type.format, *offset + 16, BitmapInfoHeader::kCompressionRGB);
     const auto header = ReadBitmapInfoHeader(std::span(type.format).subspan(*offset));
     if (!header) return kFailed;
-    const std::size_t frame_size = FrameBytes(*header);
+    const std::size_t frame_size =
+        DirectShowDecoding::HeaderBytes(*header) + DirectShowDecoding::ImageBytes(*header);
 
     if (buffer.empty()) {
         *size = static_cast<std::int32_t>(frame_size);
@@ -160,7 +138,7 @@ std::int32_t DirectShowDecoder::GrabFrame(double seconds, std::int32_t* size,
     Status result = kFailed;
     {
         // The graph stops, and the callback goes, on every way out: it writes into the caller's buffer.
-        AtExit finish([&] {
+        ScopeExit finish([&] {
             try {
                 HideVideoDuringGrab();
             } catch (const GraphError&) {

@@ -1,9 +1,14 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 #include "decoders/graph/graph_error.h"
+
+namespace DirectShow {
+struct BitmapInfoHeader;
+}
 
 namespace DirectShowDecoding {
 
@@ -17,6 +22,10 @@ std::int32_t AnswerGraphErrors(Operation&& operation) {
         return error.GetStatus();
     }
 }
+
+/// The bytes of the header and of the rows of a picture in a packed DIB of this header.
+std::size_t HeaderBytes(const DirectShow::BitmapInfoHeader& header);
+std::size_t ImageBytes(const DirectShow::BitmapInfoHeader& header);
 
 /// Whether a file's extension, without its dot, is `extension`, whatever the case.
 bool HasExtension(std::string_view extension_of_file, std::string_view extension);

@@ -84,21 +84,16 @@ std::int32_t DirectShowDecoder::IsDone() {
     });
 }
 
-std::int32_t DirectShowDecoder::IsRunning() {
-    return AnswerGraphErrors([&] {
-        if (!graph_) return kFailed;
-        FilterState state = FilterState::Stopped;
-        ThrowIfFailed(graph_->GetState(kStateWaitMilliseconds, state));
-        return state == FilterState::Running ? kOk : kFailed;
-    });
-}
+std::int32_t DirectShowDecoder::IsRunning() { return IsInState(FilterState::Running); }
 
-std::int32_t DirectShowDecoder::IsPaused() {
+std::int32_t DirectShowDecoder::IsPaused() { return IsInState(FilterState::Paused); }
+
+std::int32_t DirectShowDecoder::IsInState(FilterState wanted) {
     return AnswerGraphErrors([&] {
         if (!graph_) return kFailed;
         FilterState state = FilterState::Stopped;
         ThrowIfFailed(graph_->GetState(kStateWaitMilliseconds, state));
-        return state == FilterState::Paused ? kOk : kFailed;
+        return state == wanted ? kOk : kFailed;
     });
 }
 
