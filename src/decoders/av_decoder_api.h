@@ -118,6 +118,10 @@ public:
     /// Chooses the stream of a kind that is decoded: `index` is its number among the medium's video and
     /// audio streams (from 1), or 0 for the kind's first.
     virtual std::int32_t SetPosition(std::uint32_t kind, const std::uint32_t* index, bool exact) = 0;
+    /// The same, by the stream's id in an MPEG container and its sub-stream id (-1 when it has none), as
+    /// the engine's own index of the file names it.
+    virtual std::int32_t SelectContainerStream(std::uint32_t kind, std::int32_t stream_id,
+                                               std::int32_t sub_stream_id) = 0;
     virtual std::int32_t DisableVideo() = 0;
     virtual std::int32_t DisableAudio() = 0;
 

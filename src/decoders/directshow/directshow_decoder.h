@@ -3,6 +3,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -83,6 +84,8 @@ public:
                               const ColorTable& colours) override;
 
     std::int32_t SetPosition(std::uint32_t kind, const std::uint32_t* index, bool exact) override;
+    std::int32_t SelectContainerStream(std::uint32_t kind, std::int32_t stream_id,
+                                       std::int32_t sub_stream_id) override;
     std::int32_t DisableVideo() override;
     std::int32_t DisableAudio() override;
 
@@ -157,6 +160,8 @@ private:
     void AddGroupFormat(const DirectShow::MediaType& type, MediaInfo& record);
     bool CollectStreamFormats(DirectShow::FilterGraph& graph, MediaInfo& record);
     std::int32_t SelectStream(StreamKind kind, std::uint32_t index);
+    std::int32_t ChooseStream(StreamKind kind,
+                              const std::function<bool(std::int32_t, const DirectShow::Pin&)>& wanted);
 
     // The video and audio ends.
     void StripVideoRenderer(DirectShow::FilterGraph& graph, bool remove);

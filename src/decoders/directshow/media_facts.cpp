@@ -1,13 +1,16 @@
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "decoders/directshow/directshow_decoder.h"
+#include "decoders/directshow/graph_answers.h"
 #include "decoders/graph/filter_graph.h"
 #include "decoders/graph/graph_error.h"
 #include "decoders/graph/pin.h"
 #include "decoders/graph/utils/graph_helpers.h"
 #include "decoders/graph/utils/media_type_classification.h"
+#include "platform/media/stream_facts.h"
 
 // What a loaded medium holds: its kind and a record of each video and audio stream, numbered from 1 in the
 // order the streams are found, across both kinds. A file's streams are found from its source downstream:
@@ -150,23 +153,41 @@ bool DirectShowDecoder::CollectStreamFormats(FilterGraph& graph, MediaInfo& reco
     return CollectStreams(graph, record, nullptr);
 }
 
+std::int32_t DirectShowDecoder::SelectStream(StreamKind kind, std::uint32_t index) {
+    if (timeline_) {
+        const TimelineGroup& group = kind == kVideoStream ? video_group_ : audio_group_;
+        return graph_ && group.object && index <= 1 ? kOk : kFailed;
+    }
+    return ChooseStream(kind, [&](std::int32_t number, const Pin&) {
+        return index == 0 || number == static_cast<std::int32_t>(index);
+    });
+}
+
+std::int32_t DirectShowDecoder::SelectContainerStream(std::uint32_t kind, std::int32_t stream_id,
+                                                      std::int32_t sub_stream_id) {
+    if (kind != kAudioStream && kind != kVideoStream) return kFailed;
+    return DirectShowDecoding::AnswerGraphErrors([&] {
+        if (timeline_) return kFailed;
+        return ChooseStream(static_cast<StreamKind>(kind), [&](std::int32_t, const Pin& pin) {
+            MediaType type;
+            if (!PinType(pin, type) || !type.facts) return false;
+            return type.facts->stream_id == stream_id && type.facts->sub_stream_id == sub_stream_id;
+        });
+    });
+}
+
 // The streams of the kind other than the one chosen are cut from the graph, so that only the chosen one
 // plays and decodes; the chosen one is rendered again when an earlier choice cut it.
-std::int32_t DirectShowDecoder::SelectStream(StreamKind kind, std::uint32_t index) {
+std::int32_t DirectShowDecoder::ChooseStream(StreamKind kind,
+                                             const std::function<bool(std::int32_t, const Pin&)>& wanted) {
     if (!graph_) return kFailed;
     const bool video = kind == kVideoStream;
-    if (timeline_) {
-        const TimelineGroup& group = video ? video_group_ : audio_group_;
-        return group.object && index <= 1 ? kOk : kFailed;
-    }
-
     MediaInfo record;
     std::vector<StreamPin> streams;
     CollectStreams(*graph_, record, &streams);
     const StreamPin* chosen = nullptr;
     for (const StreamPin& stream : streams)
-        if (stream.video == video &&
-            (index == 0 || stream.streamNumber == static_cast<std::int32_t>(index))) {
+        if (stream.video == video && wanted(stream.streamNumber, *stream.pin)) {
             chosen = &stream;
             break;
         }

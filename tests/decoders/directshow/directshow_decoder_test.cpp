@@ -169,8 +169,17 @@ TEST(DirectShowDecoder, SelectsTheStreamOfAKindByItsNumberAndCutsTheOthers) {
     EXPECT_EQ(decoder.SetPosition(AVDecoderAPI::kAudioStream, nullptr, true), -1);
     EXPECT_TRUE(SoundStreamConnected(decoder, 1));
 
+    // By the ids of an MPEG container, as the engine's own index names the streams.
+    EXPECT_EQ(decoder.SelectContainerStream(AVDecoderAPI::kAudioStream, 0xBD, 0x81), 0);
+    EXPECT_FALSE(SoundStreamConnected(decoder, 1));
+    EXPECT_TRUE(SoundStreamConnected(decoder, 2));
+    EXPECT_EQ(decoder.SelectContainerStream(AVDecoderAPI::kAudioStream, 0xBD, 0x85), -1);
+    EXPECT_EQ(decoder.SelectContainerStream(AVDecoderAPI::kVideoStream, 0xBD, 0x80), -1);
+    EXPECT_TRUE(SoundStreamConnected(decoder, 2));
+
     DirectShowDecoder empty;
     EXPECT_EQ(empty.SetPosition(AVDecoderAPI::kVideoStream, &first, true), -1);
+    EXPECT_EQ(empty.SelectContainerStream(AVDecoderAPI::kAudioStream, 0xBD, 0x80), -1);
 }
 
 TEST(DirectShowDecoder, PlaysPausesSeeksAndStopsOnTheClock) {

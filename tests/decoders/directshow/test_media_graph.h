@@ -9,6 +9,7 @@
 #include "decoders/graph/filter_catalog.h"
 #include "decoders/graph/source_facets.h"
 #include "decoders/graph/test_filters.h"
+#include "platform/media/stream_facts.h"
 
 namespace DirectShow::testing {
 
@@ -18,7 +19,18 @@ class TestFileSource : public TestSource, public IFileSourceFilter {
 public:
     TestFileSource(std::int64_t frames, int sound_streams) : TestSource(CodedVideoType(), frames) {
         for (int stream = 0; stream < sound_streams; ++stream)
-            AddPin(std::make_unique<FixedTypeOutputPin>(*this, MakePCMAudioType(2, 48'000, 16)));
+            AddPin(std::make_unique<FixedTypeOutputPin>(*this, SoundType(stream)));
+    }
+
+    /// Sound as a program stream's private stream 1 carries it: sub-streams 0x80, 0x81, ...
+    static MediaType SoundType(int stream) {
+        auto type = MakePCMAudioType(2, 48'000, 16);
+        auto facts = std::make_shared<platform::media::StreamFacts>();
+        facts->kind = platform::media::StreamKind::Audio;
+        facts->stream_id = 0xBD;
+        facts->sub_stream_id = 0x80 + stream;
+        type.facts = std::move(facts);
+        return type;
     }
 
     /// A sound file: its sound first, in blocks of the pictures' times, then a stream of pictures that
