@@ -45,12 +45,14 @@ void Filter::RemovePin(const Pin& pin) {
         std::find_if(pins_.begin(), pins_.end(), [&](const auto& own) { return own.get() == &pin; });
     if (found == pins_.end()) return;
     (*found)->Disconnect();
+    retired_pins_.push_back(std::move(*found));
     pins_.erase(found);
 }
 
 void Filter::RemoveAllPins() {
     for (auto& pin : pins_) pin->Disconnect();
     pins_.clear();
+    retired_pins_.clear();
 }
 
 void Filter::SetGraph(FilterGraph* graph, std::u16string name) {

@@ -73,6 +73,9 @@ private:
     FilterGraph* graph_ = nullptr;
     std::atomic<FilterState> state_ = FilterState::Stopped;
     std::vector<std::unique_ptr<Pin>> pins_;
+    /// Pins taken away, kept until the filter goes: breaking one connection can make a filter take pins
+    /// away (a splitter its outputs, with its input) while a caller still walks the list it had.
+    std::vector<std::unique_ptr<Pin>> retired_pins_;
 };
 
 }  // namespace DirectShow
