@@ -199,6 +199,9 @@ TEST(DirectShowDecoder, PlaysPausesSeeksAndStopsOnTheClock) {
 
     EXPECT_EQ(decoder.Run(true), 0);
     EXPECT_EQ(decoder.IsRunning(), 0);
+    clock.Advance(1'000);
+    EXPECT_EQ(decoder.GetPosition(position), 0);
+    EXPECT_NEAR(position, 3.0, 0.04);
     EXPECT_EQ(decoder.Seek(1.0), -1);
     EXPECT_EQ(decoder.IsDone(), -1);
     clock.Advance(4'000);
