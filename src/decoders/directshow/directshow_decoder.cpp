@@ -55,24 +55,24 @@ DirectShowDecoder::~DirectShowDecoder() {
     video_window_.reset();
 }
 
-std::int32_t DirectShowDecoder::SetAudioWindow(WindowHandle&, WindowHandle) { return kNotSupported; }
+AVDecoderAPI::Status DirectShowDecoder::SetAudioWindow(AVWindow*&, WindowSystem::WindowHandle) {
+    return kNotSupported;
+}
 
 // Playing faster or backwards is not something that these graphs do.
-std::int32_t DirectShowDecoder::FastForward(std::uint32_t) { return kFailed; }
-std::int32_t DirectShowDecoder::Rewind(std::uint32_t rate) { return FastForward(rate); }
+AVDecoderAPI::Status DirectShowDecoder::FastForward(std::uint32_t) { return kFailed; }
+AVDecoderAPI::Status DirectShowDecoder::Rewind(std::uint32_t rate) { return FastForward(rate); }
 
 void DirectShowDecoder::SetParam(std::uint32_t) {}
 
-std::uint32_t DirectShowDecoder::SetFrameHint(std::uint32_t first, std::uint32_t second) {
+AVDecoderAPI::Status DirectShowDecoder::SetFrameHint(std::uint32_t first, std::uint32_t second) {
     frame_hint_[0] = first;
     frame_hint_[1] = second;
-    return first;
+    return static_cast<Status>(first);
 }
 
-std::int32_t DirectShowDecoder::SetPosition(std::uint32_t kind, const std::uint32_t* index, bool) {
-    if (!index || (kind != kAudioStream && kind != kVideoStream)) return kFailed;
-    return DirectShowDecoding::AnswerGraphErrors(
-        [&] { return SelectStream(static_cast<StreamKind>(kind), *index); });
+AVDecoderAPI::Status DirectShowDecoder::SetPosition(StreamKind kind, const std::uint32_t* stream, bool) {
+    return DirectShowDecoding::AnswerGraphErrors([&] { return SelectStream(kind, stream ? *stream : 0); });
 }
 
 void DirectShowDecoder::FrameCallback(DirectShowDecoder* decoder, double, const std::uint8_t* bytes,

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "decoders/av_decoder_api.h"
+#include "decoders/factory/av_decoder_api.h"
 #include "decoders/graph/filter.h"
 #include "decoders/graph/format_block.h"
 #include "decoders/graph/media_type.h"
@@ -40,71 +40,62 @@ public:
     DirectShowDecoder();
     ~DirectShowDecoder() override;
 
-    std::int32_t Load(const std::string& path, std::uint32_t open_mode) override;
-    std::int32_t LoadPair(const std::string& video_path, const std::string& audio_path,
-                          double audio_time_skew, std::uint32_t open_mode) override;
-    std::int32_t Unload() override;
-
-    std::int32_t SetVideoWindow(WindowHandle& window, WindowHandle parent, std::int32_t left,
-                                std::int32_t top, std::int32_t width, std::int32_t height,
-                                bool visible) override;
-    std::int32_t SetVideoRect(std::int32_t left, std::int32_t top, std::int32_t width,
-                              std::int32_t height) override;
-    std::int32_t SetVisible(bool visible) override;
-    std::int32_t SetAudioWindow(WindowHandle& window, WindowHandle parent) override;
-
-    std::int32_t Run(bool hidden) override;
-    std::int32_t Pause() override;
-    std::int32_t Stop(bool rewind) override;
-    std::int32_t FastForward(std::uint32_t rate) override;
-    std::int32_t Rewind(std::uint32_t rate) override;
-    std::int32_t IsDone() override;
-    std::int32_t IsRunning() override;
-    std::int32_t IsPaused() override;
-    std::int32_t HasVideo() override;
-    std::int32_t HasAudio() override;
-    std::int32_t GetVideoSize(std::int32_t* width, std::int32_t* height) override;
-    std::int32_t GetLength(std::int64_t* frames, double* seconds) override;
-
-    std::int32_t Seek(double seconds) override;
-    std::int32_t SeekFrame(std::int64_t frame) override;
-    std::int32_t SeekBytePosition(std::int64_t offset) override;
-    std::int32_t SetAudioTimeSkew(double seconds) override;
-    std::int32_t GetPosition(double& seconds) override;
-    std::int32_t GetFramePosition(std::int64_t& frame) override;
-    std::int32_t GetBytePosition(std::int64_t& offset) override;
-
-    std::int32_t GetCurrentImage(double seconds, std::int32_t* size, std::span<std::uint8_t> buffer) override;
-    std::int32_t GetMediaInfo(std::uint32_t size, MediaInfo* record) override;
-
-    std::int32_t ConfigureSubpictureRenderer(bool first, bool second) override;
-    std::int32_t SetSubpicture(const WinPIPixmap* pixmap, std::int32_t top, std::int32_t left,
-                               const ColorTable& colours) override;
-    std::int32_t SetHighlight(std::int32_t top, std::int32_t left, std::int32_t width, std::int32_t height,
-                              const ColorTable& colours) override;
-
-    std::int32_t SetPosition(std::uint32_t kind, const std::uint32_t* index, bool exact) override;
-    std::int32_t SelectContainerStream(std::uint32_t kind, std::int32_t stream_id,
-                                       std::int32_t sub_stream_id) override;
-    std::int32_t DisableVideo() override;
-    std::int32_t DisableAudio() override;
-
-    std::int32_t DecodeAllAudio(std::uint8_t channels, std::uint32_t sample_rate,
-                                std::uint8_t bits_per_sample, AudioWriteCallback write, void* write_context,
-                                ProgressCallback progress, void* progress_context) override;
-    std::int32_t DecodeAudio(std::uint8_t channels, std::uint32_t sample_rate, std::uint8_t bits_per_sample,
-                             double start, double end, AudioWriteCallback write, void* write_context,
-                             ProgressCallback progress, void* progress_context) override;
-
-    std::int32_t LoadStream(rt_stream& source, const DirectShow::MediaType* type,
-                            std::uint32_t open_mode) override;
-    std::int32_t LoadGraph(const std::string& path, rt_stream& video_target, rt_stream& audio_target,
-                           double* video_start, double* video_duration, double* audio_start,
-                           double* audio_duration, ProgressCallback progress, void* context) override;
-
+    Status Load(const std::string& path, OpenMode mode) override;
+    Status LoadPair(const std::string& video, const std::string& audio, double audio_time_skew,
+                    OpenMode mode) override;
+    Status Unload() override;
+    Status LoadStream(ref_ptr<rt_stream> source, const DirectShow::MediaType* type, int flags) override;
+    Status LoadGraph(const std::string& path, rt_stream* video, rt_stream* audio, StreamTimes& times,
+                     const ProgressCallback& progress, const Tickler* tickler) override;
     void SetParam(std::uint32_t param) override;
-    std::uint32_t SetFrameHint(std::uint32_t first, std::uint32_t second) override;
-    std::int32_t SetStreamAlpha(std::uint32_t stream, float alpha) override;
+    Status SetFrameHint(std::uint32_t first, std::uint32_t second) override;
+
+    Status SetVideoWindow(AVWindow*& window, WindowSystem::WindowHandle parent, std::int32_t left,
+                          std::int32_t top, std::int32_t width, std::int32_t height, bool visible) override;
+    Status SetVideoRect(std::int32_t left, std::int32_t top, std::int32_t width,
+                        std::int32_t height) override;
+    Status SetVisible(bool visible) override;
+    Status SetAudioWindow(AVWindow*& window, WindowSystem::WindowHandle parent) override;
+
+    Status Run(bool hidden) override;
+    Status Pause() override;
+    Status Stop(bool rewind) override;
+    Status FastForward(std::uint32_t rate) override;
+    Status Rewind(std::uint32_t rate) override;
+    Status IsDone() override;
+    Status IsRunning() override;
+    Status IsPaused() override;
+    Status HasVideo() override;
+    Status HasAudio() override;
+
+    Status GetVideoSize(std::int32_t& width, std::int32_t& height) override;
+    Status GetLength(std::int64_t& frames, double& seconds) override;
+    Status GetMediaInfo(MediaInfo& record) override;
+    Status Seek(double time) override;
+    Status SeekFrame(std::int64_t frame) override;
+    Status SeekBytePosition(std::int64_t offset) override;
+    Status SetAudioTimeSkew(double skew) override;
+    Status GetPosition(double& time) override;
+    Status GetFramePosition(std::int64_t& frame) override;
+    Status GetBytePosition(std::int64_t& offset) override;
+    Status SetPosition(StreamKind kind, const std::uint32_t* stream, bool exact) override;
+    Status SelectContainerStream(StreamKind kind, std::int32_t stream_id,
+                                 std::int32_t sub_stream_id) override;
+
+    Status GetCurrentImage(double time, std::int32_t& size, std::span<std::uint8_t> buffer) override;
+    Status DisableVideo() override;
+    Status DisableAudio() override;
+    Status DecodeAllAudio() override;
+    Status DecodeAudio(std::uint8_t channels, std::uint32_t sample_rate, std::uint8_t bits_per_sample,
+                       double start, double end, const AudioWriter& write, const ProgressCallback& progress,
+                       const Tickler* tickler) override;
+
+    Status ConfigureSubpictureRenderer(bool first, bool second) override;
+    Status SetSubpicture(const WinPIPixmap* picture, std::int32_t top, std::int32_t left,
+                         const ColorTable& colors) override;
+    Status SetHighlight(std::int32_t top, std::int32_t left, std::int32_t width, std::int32_t height,
+                        const ColorTable& colors) override;
+    Status SetStreamAlpha(std::uint32_t stream, float alpha) override;
 
     /// Copies a grabbed sample into the buffer of the grab under way; `decoder` is the grabbing one. Runs on
     /// the graph's streaming thread.
@@ -168,7 +159,7 @@ private:
     void StripAudioRenderer(DirectShow::FilterGraph& graph, bool remove);
 
     // Frames.
-    std::int32_t GrabFrame(double seconds, std::int32_t* size, std::span<std::uint8_t> buffer);
+    std::int32_t GrabFrame(double seconds, std::int32_t& size, std::span<std::uint8_t> buffer);
     std::int32_t RunGrab(double position);
     bool BackOffFromEnd(double position);
     void StartGrabGraph();
@@ -200,6 +191,8 @@ private:
     DirectShow::Pin* audio_group_pin_ = nullptr;
 
     bool windows_media_file_ = false;
+    /// The stream that a stream graph's source reads.
+    ref_ptr<rt_stream> stream_source_;
 
     // The grab under way. The grab sets these before the graph runs and clears them once it has stopped;
     // meanwhile only the frame callback writes the count and the busy flag.

@@ -48,7 +48,7 @@ std::int32_t DirectShowDecoder::OpenMediaFile() {
     const Status built = BuildFileGraph();
     std::int32_t result = kOk;
     if (built == kCannotRender || Failed(built)) return kFailed;
-    if (IsPartialRender(built)) result = kLoadedInPart;
+    if (IsPartialRender(built)) result = kPartly;
 
     if (IBasicAudio* audio = graph_->BasicAudio()) audio->SetVolume(0);
     return result;
@@ -68,7 +68,7 @@ Status DirectShowDecoder::BuildFileGraph() {
     if (open_mode_ == 2 || open_mode_ == 3) {
         DirectShowUtils::AddSampleGrabber(graph, grabber);
         DirectShowUtils::SetGrabberMediaType(*grabber, 0);
-    } else if (open_mode_ == kOpenForPlayback) {
+    } else if (open_mode_ == static_cast<std::uint32_t>(OpenMode::Playback)) {
         ThrowIfFailed(DirectShowUtils::AddVideoMixingRenderer(graph, video_mixing_renderer_,
                                                               renderer_is_vmr9_, subpicture_enabled_));
     }

@@ -54,14 +54,13 @@ bool DrainEvents(IMediaEvent& events) {
 
 }  // namespace
 
-std::int32_t DirectShowDecoder::GetCurrentImage(double seconds, std::int32_t* size,
+std::int32_t DirectShowDecoder::GetCurrentImage(double seconds, std::int32_t& size,
                                                 std::span<std::uint8_t> buffer) {
     return AnswerGraphErrors([&] { return GrabFrame(seconds, size, buffer); });
 }
 
-std::int32_t DirectShowDecoder::GrabFrame(double seconds, std::int32_t* size,
+std::int32_t DirectShowDecoder::GrabFrame(double seconds, std::int32_t& size,
                                           std::span<std::uint8_t> buffer) {
-    if (!size) return kFailed;
     // One grab at a time in the process, whatever decoder it is of.
     static std::int32_t grab_lock_word = 0;
     WinSpinLock grab_lock(&grab_lock_word);
@@ -91,7 +90,7 @@ std::int32_t DirectShowDecoder::GrabFrame(double seconds, std::int32_t* size,
         DirectShowDecoding::HeaderBytes(*header) + DirectShowDecoding::ImageBytes(*header);
 
     if (buffer.empty()) {
-        *size = static_cast<std::int32_t>(frame_size);
+        size = static_cast<std::int32_t>(frame_size);
         if (seconds >= 0.0) graph.SetCurrentPosition(seconds);
         return 1;
     }

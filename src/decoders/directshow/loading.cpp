@@ -37,18 +37,18 @@ double FileBytes(const std::string& path) {
 }
 
 /// Whole percent of `total`, 0 when the total is unknown.
-std::int32_t Percent(double done, double total) {
+double Percent(double done, double total) {
     if (total <= 0.0) return 0;
-    return static_cast<std::int32_t>(std::trunc(done / total * 100.0));
+    return std::trunc(done / total * 100.0);
 }
 
 }  // namespace
 
-std::int32_t DirectShowDecoder::Load(const std::string& path, std::uint32_t open_mode) {
+std::int32_t DirectShowDecoder::Load(const std::string& path, OpenMode mode) {
     return AnswerGraphErrors([&] {
         if (graph_) ReleaseGraph();
         video_path_ = path;
-        open_mode_ = open_mode;
+        open_mode_ = static_cast<std::uint32_t>(mode);
         extension_ = GetExtension(path);
         timeline_ = DirectShowDecoding::HasExtension(extension_, "xtl");
         const std::int32_t result = timeline_ ? LoadTimeline() : OpenMediaFile();
@@ -61,13 +61,13 @@ std::int32_t DirectShowDecoder::Load(const std::string& path, std::uint32_t open
 }
 
 std::int32_t DirectShowDecoder::LoadPair(const std::string& video_path, const std::string& audio_path,
-                                         double audio_time_skew, std::uint32_t open_mode) {
+                                         double audio_time_skew, OpenMode mode) {
     return AnswerGraphErrors([&] {
         if (graph_) ReleaseGraph();
         video_path_ = video_path;
         audio_path_ = audio_path;
         audio_time_skew_ = audio_time_skew;
-        open_mode_ = open_mode;
+        open_mode_ = static_cast<std::uint32_t>(mode);
         extension_ = GetExtension(video_path);
         timeline_ = !video_path.empty() && DirectShowDecoding::HasExtension(extension_, "xtl");
 
@@ -93,32 +93,34 @@ std::int32_t DirectShowDecoder::FinishLoad(std::int32_t result, const std::strin
     return result;
 }
 
-std::int32_t DirectShowDecoder::LoadStream(rt_stream& source, const MediaType* type,
-                                           std::uint32_t open_mode) {
+std::int32_t DirectShowDecoder::LoadStream(ref_ptr<rt_stream> source, const MediaType* type, int flags) {
+    if (!source) return kFailed;
     return AnswerGraphErrors([&] {
         if (graph_) ReleaseGraph();
-        open_mode_ = open_mode;
+        open_mode_ = static_cast<std::uint32_t>(flags);
+        // The graph's source reads the stream, which must outlive it.
+        stream_source_ = source;
         graph_ = std::make_shared<FilterGraph>();
-        const Status built = BuildMPEGGraph(source, type);
+        const Status built = BuildMPEGGraph(*stream_source_, type);
         if (Failed(built)) {
             ReleaseGraph();
             return kFailed;
         }
-        const std::int32_t result = IsPartialRender(built) ? kLoadedInPart : kOk;
+        const std::int32_t result = IsPartialRender(built) ? kPartly : kOk;
         if (IBasicAudio* audio = graph_->BasicAudio()) audio->SetVolume(0);
         return FinishLoad(result, platform::TemporaryFolder() + "/" + std::string(kStreamGraphDumpName));
     });
 }
 
-std::int32_t DirectShowDecoder::LoadGraph(const std::string& path, rt_stream& video_target,
-                                          rt_stream& audio_target, double* video_start,
-                                          double* video_duration, double* audio_start, double* audio_duration,
-                                          ProgressCallback progress, void* context) {
+std::int32_t DirectShowDecoder::LoadGraph(const std::string& path, rt_stream* video_target,
+                                          rt_stream* audio_target, StreamTimes& times,
+                                          const ProgressCallback& progress, const Tickler* tickler) {
+    if (!video_target || !audio_target) return kFailed;
     try {
         if (graph_) ReleaseGraph();
         video_path_ = path;
         graph_ = std::make_shared<FilterGraph>();
-        BuildDvrDemuxGraph(*graph_, path, video_target, audio_target);
+        BuildDvrDemuxGraph(*graph_, path, *video_target, *audio_target);
         const double total = FileBytes(path);
 
         graph_->Run();
@@ -135,8 +137,8 @@ std::int32_t DirectShowDecoder::LoadGraph(const std::string& path, rt_stream& vi
                     ThrowGraphError(kStreamBufferReadFailed);
             }
             const double written =
-                static_cast<double>(video_target.get_write_pos() + audio_target.get_write_pos());
-            if (progress && !progress(context, Percent(written, total), 100)) {
+                static_cast<double>(video_target->get_write_pos() + audio_target->get_write_pos());
+            if (progress && !progress(tickler, Percent(written, total), 100.0)) {
                 cancelled = true;
                 break;
             }
@@ -147,12 +149,15 @@ std::int32_t DirectShowDecoder::LoadGraph(const std::string& path, rt_stream& vi
             ReleaseGraph();
             QK_X::ThrowDVDErr(msg::kUserCancel);
         }
-        if (progress) progress(context, 100, 100);
-        GetDvrSinkTimes(*graph_, video_start, video_duration, audio_start, audio_duration);
+        if (progress) progress(tickler, 100.0, 100.0);
+        GetDvrSinkTimes(*graph_, &times.videoStart, &times.videoDuration, &times.audioStart,
+                        &times.audioDuration);
         ReleaseGraph();
         return kOk;
     } catch (const GraphError& error) {
         ReleaseGraph();
+        // A recording that cannot be read is the caller's to report, not the next decoder's to try.
+        if (error.GetStatus() == kStreamBufferReadFailed) throw;
         return error.GetStatus();
     } catch (...) {
         ReleaseGraph();
@@ -176,6 +181,7 @@ std::int32_t DirectShowDecoder::ReleaseGraph() {
     }
     if (timeline_) ReleaseTimeline();
     graph_.reset();
+    stream_source_.reset();
 
     // What was gathered of this medium is no fact of the next.
     frame_count_ = 0;

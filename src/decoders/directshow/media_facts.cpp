@@ -107,8 +107,8 @@ void CutBranch(FilterGraph& graph, Pin& pin) {
 
 }  // namespace
 
-std::int32_t DirectShowDecoder::GetMediaInfo(std::uint32_t size, MediaInfo* record) {
-    if (!record || size != sizeof(MediaInfo)) return kFailed;
+AVDecoderAPI::Status DirectShowDecoder::GetMediaInfo(MediaInfo& out) {
+    MediaInfo* record = &out;
     try {
         if (timeline_) {
             record->kind = MediaKindCode::Unknown;
@@ -120,7 +120,7 @@ std::int32_t DirectShowDecoder::GetMediaInfo(std::uint32_t size, MediaInfo* reco
         }
         std::int64_t frames = 0;
         double seconds = 0.0;
-        if (GetLength(&frames, &seconds) == kOk) {
+        if (GetLength(frames, seconds) == kOk) {
             record->imageCount = frames;
             record->duration = seconds;
         }
@@ -155,7 +155,7 @@ bool DirectShowDecoder::CollectStreamFormats(FilterGraph& graph, MediaInfo& reco
 
 std::int32_t DirectShowDecoder::SelectStream(StreamKind kind, std::uint32_t index) {
     if (timeline_) {
-        const TimelineGroup& group = kind == kVideoStream ? video_group_ : audio_group_;
+        const TimelineGroup& group = kind == StreamKind::Video ? video_group_ : audio_group_;
         return graph_ && group.object && index <= 1 ? kOk : kFailed;
     }
     return ChooseStream(kind, [&](std::int32_t number, const Pin&) {
@@ -163,12 +163,11 @@ std::int32_t DirectShowDecoder::SelectStream(StreamKind kind, std::uint32_t inde
     });
 }
 
-std::int32_t DirectShowDecoder::SelectContainerStream(std::uint32_t kind, std::int32_t stream_id,
-                                                      std::int32_t sub_stream_id) {
-    if (kind != kAudioStream && kind != kVideoStream) return kFailed;
+AVDecoderAPI::Status DirectShowDecoder::SelectContainerStream(StreamKind kind, std::int32_t stream_id,
+                                                              std::int32_t sub_stream_id) {
     return DirectShowDecoding::AnswerGraphErrors([&] {
         if (timeline_) return kFailed;
-        return ChooseStream(static_cast<StreamKind>(kind), [&](std::int32_t, const Pin& pin) {
+        return ChooseStream(kind, [&](std::int32_t, const Pin& pin) {
             MediaType type;
             if (!PinType(pin, type) || !type.facts) return false;
             return type.facts->stream_id == stream_id && type.facts->sub_stream_id == sub_stream_id;
@@ -181,7 +180,7 @@ std::int32_t DirectShowDecoder::SelectContainerStream(std::uint32_t kind, std::i
 std::int32_t DirectShowDecoder::ChooseStream(StreamKind kind,
                                              const std::function<bool(std::int32_t, const Pin&)>& wanted) {
     if (!graph_) return kFailed;
-    const bool video = kind == kVideoStream;
+    const bool video = kind == StreamKind::Video;
     MediaInfo record;
     std::vector<StreamPin> streams;
     CollectStreams(*graph_, record, &streams);

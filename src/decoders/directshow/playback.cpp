@@ -50,12 +50,12 @@ std::int32_t DirectShowDecoder::Stop(bool rewind) {
     return AnswerGraphErrors([&] { return StopGraph(rewind); });
 }
 
-std::int32_t DirectShowDecoder::GetLength(std::int64_t* frames, double* seconds) {
+std::int32_t DirectShowDecoder::GetLength(std::int64_t& frames, double& seconds) {
     return AnswerGraphErrors([&] {
         const std::int32_t result = facts_gathered_ ? kOk : ReadLength();
         const bool known = result == kOk;
-        if (frames) *frames = known ? frame_count_ : 0;
-        if (seconds) *seconds = known ? duration_ : 0.0;
+        frames = known ? frame_count_ : 0;
+        seconds = known ? duration_ : 0.0;
         return result;
     });
 }
@@ -115,7 +115,7 @@ std::int32_t DirectShowDecoder::PauseGraph() {
         FilterState state = FilterState::Stopped;
         status = graph_->GetState(kPauseWaitMilliseconds, state);
         ThrowIfFailed(status);
-        if (status != kOk && graph_->Pause() == kFalse) return kLoadedInPart;
+        if (status != kOk && graph_->Pause() == kFalse) return kPartly;
     }
     return kOk;
 }

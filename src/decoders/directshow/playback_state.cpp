@@ -44,9 +44,9 @@ bool IsStopped(FilterGraph& graph) {
 
 }  // namespace
 
-std::int32_t DirectShowDecoder::SetVideoWindow(WindowHandle& window, WindowHandle parent, std::int32_t left,
-                                               std::int32_t top, std::int32_t width, std::int32_t height,
-                                               bool visible) {
+std::int32_t DirectShowDecoder::SetVideoWindow(AVWindow*& window, WindowSystem::WindowHandle parent,
+                                               std::int32_t left, std::int32_t top, std::int32_t width,
+                                               std::int32_t height, bool visible) {
     if (HasVideo() != kOk) return kOk;
     if (video_window_) {
         video_window_->Move(top, left, width, height);
@@ -54,7 +54,7 @@ std::int32_t DirectShowDecoder::SetVideoWindow(WindowHandle& window, WindowHandl
     } else {
         video_window_ = std::make_unique<DSWindow>(graph_, parent, top, left, width, height, visible);
     }
-    window = video_window_->GetHandle();
+    window = video_window_.get();
     return kOk;
 }
 
@@ -107,17 +107,16 @@ std::int32_t DirectShowDecoder::HasAudio() {
     return graph_ && graph_->BasicAudio() ? kOk : kFailed;
 }
 
-std::int32_t DirectShowDecoder::GetVideoSize(std::int32_t* width, std::int32_t* height) {
-    if (!width || !height) return kFailed;
-    *width = 0;
-    *height = 0;
+std::int32_t DirectShowDecoder::GetVideoSize(std::int32_t& width, std::int32_t& height) {
+    width = 0;
+    height = 0;
     if (video_width_ == 0 || video_height_ == 0) {
         IBasicVideo* video = !timeline_ && graph_ ? graph_->BasicVideo() : nullptr;
         if (!video) return kFailed;
         video->GetVideoSize(video_width_, video_height_);
     }
-    *width = video_width_;
-    *height = video_height_;
+    width = video_width_;
+    height = video_height_;
     return kOk;
 }
 
@@ -196,7 +195,7 @@ std::int32_t DirectShowDecoder::SetSubpicture(const WinPIPixmap* pixmap, std::in
         if (!subpicture_enabled_) return kOk;
         if (!subpicture_renderer_) return kFailed;
         // Before the window exists the overlay still reaches the renderer, to show once it does.
-        const WindowHandle window = video_window_ ? video_window_->GetHandle() : WindowSystem::kNoWindow;
+        const auto window = video_window_ ? video_window_->GetHandle() : WindowSystem::kNoWindow;
         return subpicture_renderer_->SetSubpicture(window, pixmap, top, left, colours) ? kOk : kFailed;
     });
 }
@@ -206,7 +205,7 @@ std::int32_t DirectShowDecoder::SetHighlight(std::int32_t top, std::int32_t left
     return AnswerGraphErrors([&] {
         if (!subpicture_enabled_) return kOk;
         if (!subpicture_renderer_) return kFailed;
-        const WindowHandle window = video_window_ ? video_window_->GetHandle() : WindowSystem::kNoWindow;
+        const auto window = video_window_ ? video_window_->GetHandle() : WindowSystem::kNoWindow;
         return subpicture_renderer_->SetHighlight(window, left, top, left + width, top + height, colours)
                    ? kOk
                    : kFailed;

@@ -35,12 +35,9 @@ void DirectShowDecoder::ReleaseTimeline() {
     timeline_object_.reset();
 }
 
-std::int32_t DirectShowDecoder::DecodeAllAudio(std::uint8_t, std::uint32_t, std::uint8_t, AudioWriteCallback,
-                                               void*, ProgressCallback, void*) {
-    QK_X::ThrowDVDErr(msg::kUnimplemented);
-}
+std::int32_t DirectShowDecoder::DecodeAllAudio() { QK_X::ThrowDVDErr(msg::kUnimplemented); }
 
 std::int32_t DirectShowDecoder::DecodeAudio(std::uint8_t, std::uint32_t, std::uint8_t, double, double,
-                                            AudioWriteCallback, void*, ProgressCallback, void*) {
+                                            const AudioWriter&, const ProgressCallback&, const Tickler*) {
     QK_X::ThrowDVDErr(msg::kUnimplemented);
 }

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "decoders/av_decoder_api.h"
+#include "decoders/factory/av_decoder_api.h"
 
 namespace DirectShow {
 class Filter;
@@ -13,7 +13,7 @@ class Filter;
 /// graph's mixing renderer, placed in fractions of the native DVD frame.
 class VorodoSubpictureRenderer {
 public:
-    using WindowHandle = AVDecoderAPI::WindowHandle;
+    using WindowHandle = WindowSystem::WindowHandle;
     using ColorTable = AVDecoderAPI::ColorTable;
 
     /// `renderer` is the mixing renderer 9 when `use_vmr9`, else the mixing renderer 7; it may be null.

@@ -116,6 +116,10 @@ public:
     virtual Status GetBytePosition(std::int64_t& offset) = 0;
     /// Selects the stream of the kind by its number; none selects the kind's first.
     virtual Status SetPosition(StreamKind kind, const std::uint32_t* stream, bool exact) = 0;
+    /// Selects the stream of the kind by its id in an MPEG container and its sub-stream id (-1 when it has
+    /// none), as the engine's own index of the file names it.
+    virtual Status SelectContainerStream(StreamKind kind, std::int32_t stream_id,
+                                         std::int32_t sub_stream_id) = 0;
 
     // Decoding.
 

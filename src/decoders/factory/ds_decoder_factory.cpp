@@ -1,6 +1,7 @@
 #include "decoders/factory/ds_decoder_factory.h"
 
-#include "core/errors/qk_x.h"
-#include "decoders/factory/av_decoder_api.h"
+#include "decoders/directshow/directshow_decoder.h"
 
-std::unique_ptr<AVDecoderAPI> DSDecoderFactory::CreateDecoder() { ThrowUnimplemented("DirectShowDecoder"); }
+std::unique_ptr<AVDecoderAPI> DSDecoderFactory::CreateDecoder() {
+    return std::make_unique<DirectShowDecoder>();
+}

@@ -19,6 +19,8 @@ using DirectShow::BitmapInfoHeader;
 using DirectShow::testing::TestMediaCatalogue;
 
 constexpr const char* kClip = "/media/clip.test";
+/// A mode that leaves the video end to the graph.
+constexpr auto kNoVideoEnd = static_cast<AVDecoderAPI::OpenMode>(0);
 constexpr std::size_t kFrameBytes = 40 + DirectShow::testing::kWidth * DirectShow::testing::kHeight * 4;
 
 std::vector<std::uint8_t> PackedDib(std::int32_t width, std::int32_t height, std::uint16_t bits,
@@ -37,10 +39,10 @@ TEST(DirectShowDecoder, GivesItsFixedAnswersLoadedOrNot) {
     for (const bool loaded : {false, true}) {
         DirectShowDecoder decoder;
         if (loaded) {
-            ASSERT_EQ(decoder.Load(kClip, 0), 0);
+            ASSERT_EQ(decoder.Load(kClip, kNoVideoEnd), 0);
         }
-        AVDecoderAPI::WindowHandle window = 7;
-        EXPECT_EQ(decoder.SetAudioWindow(window, 0), -99);
+        AVWindow* window = nullptr;
+        EXPECT_EQ(decoder.SetAudioWindow(window, WindowSystem::kNoWindow), -99);
         EXPECT_EQ(decoder.FastForward(2), -1);
         EXPECT_EQ(decoder.Rewind(2), -1);
         EXPECT_EQ(decoder.SetFrameHint(7, 9), 7u);
@@ -66,22 +68,19 @@ TEST(DirectShowDecoder, SetsTheAlphaOfEveryPixelOfA32BitFrameOnly) {
 TEST(DirectShowDecoder, GathersTheFactsOfAFileWhenItLoads) {
     TestMediaCatalogue media(100, 1);
     DirectShowDecoder decoder;
-    ASSERT_EQ(decoder.Load(kClip, AVDecoderAPI::kOpenForFrames), 0);
+    ASSERT_EQ(decoder.Load(kClip, AVDecoderAPI::OpenMode::Frames), 0);
 
     std::int64_t frames = 0;
     double seconds = 0.0;
-    EXPECT_EQ(decoder.GetLength(&frames, &seconds), 0);
+    EXPECT_EQ(decoder.GetLength(frames, seconds), 0);
     EXPECT_EQ(frames, 100);
     EXPECT_DOUBLE_EQ(seconds, 4.0);
     std::int32_t width = 0, height = 0;
-    EXPECT_EQ(decoder.GetVideoSize(&width, &height), 0);
+    EXPECT_EQ(decoder.GetVideoSize(width, height), 0);
     EXPECT_EQ(width, DirectShow::testing::kWidth);
-    EXPECT_EQ(decoder.GetVideoSize(nullptr, &height), -1);
 
     MediaInfo record;
-    EXPECT_EQ(decoder.GetMediaInfo(80, &record), -1);
-    EXPECT_EQ(record.kind, MediaKindCode::None);
-    ASSERT_EQ(decoder.GetMediaInfo(sizeof(MediaInfo), &record), 0);
+    ASSERT_EQ(decoder.GetMediaInfo(record), 0);
     EXPECT_EQ(static_cast<std::uint32_t>(record.kind), 0x30006u);
     ASSERT_EQ(record.video.size(), 1u);
     ASSERT_EQ(record.audio.size(), 1u);
@@ -93,15 +92,15 @@ TEST(DirectShowDecoder, GathersTheFactsOfAFileWhenItLoads) {
 
     // Nothing of this medium is a fact of the next.
     decoder.Unload();
-    EXPECT_EQ(decoder.GetVideoSize(&width, &height), -1);
-    EXPECT_EQ(decoder.GetLength(&frames, &seconds), -1);
+    EXPECT_EQ(decoder.GetVideoSize(width, height), -1);
+    EXPECT_EQ(decoder.GetLength(frames, seconds), -1);
     EXPECT_EQ(frames, 0);
 }
 
 TEST(DirectShowDecoder, GrabsTheFrameShownAtATimeAndTheLastPastTheEnd) {
     TestMediaCatalogue media(100, 1);
     DirectShowDecoder decoder;
-    ASSERT_EQ(decoder.Load(kClip, AVDecoderAPI::kOpenForFrames), 0);
+    ASSERT_EQ(decoder.Load(kClip, AVDecoderAPI::OpenMode::Frames), 0);
 
     struct Case {
         double time;
@@ -110,10 +109,10 @@ TEST(DirectShowDecoder, GrabsTheFrameShownAtATimeAndTheLastPastTheEnd) {
     for (const Case& c :
          {Case{0.0, 0}, Case{1.0, 25}, Case{1.02, 25}, Case{3.5, 87}, Case{0.5, 12}, Case{4.5, 99}}) {
         std::int32_t size = 0;
-        ASSERT_EQ(decoder.GetCurrentImage(c.time, &size, {}), 1);
+        ASSERT_EQ(decoder.GetCurrentImage(c.time, size, {}), 1);
         ASSERT_EQ(size, static_cast<std::int32_t>(kFrameBytes));
         std::vector<std::uint8_t> frame(size, 0xEE);
-        ASSERT_EQ(decoder.GetCurrentImage(-1.0, &size, frame), 0) << c.time;
+        ASSERT_EQ(decoder.GetCurrentImage(-1.0, size, frame), 0) << c.time;
 
         const auto header = DirectShow::ReadBitmapInfoHeader(frame);
         ASSERT_TRUE(header);
@@ -126,19 +125,18 @@ TEST(DirectShowDecoder, GrabsTheFrameShownAtATimeAndTheLastPastTheEnd) {
     // A buffer shorter than the frame is refused, and nothing is written into it.
     std::vector<std::uint8_t> short_buffer(kFrameBytes - 1, 0xEE);
     std::int32_t size = 0;
-    EXPECT_EQ(decoder.GetCurrentImage(1.0, &size, short_buffer), -1);
+    EXPECT_EQ(decoder.GetCurrentImage(1.0, size, short_buffer), -1);
     EXPECT_TRUE(std::all_of(short_buffer.begin(), short_buffer.end(), [](auto b) { return b == 0xEE; }));
-    EXPECT_EQ(decoder.GetCurrentImage(1.0, nullptr, {}), -1);
 }
 
 TEST(DirectShowDecoder, AGrabOfAMediumWithoutPicturesTakesNoFrameAndFails) {
     TestMediaCatalogue media(0, 1);
     DirectShowDecoder decoder;
-    ASSERT_EQ(decoder.Load(kClip, AVDecoderAPI::kOpenForFrames), 0);
+    ASSERT_EQ(decoder.Load(kClip, AVDecoderAPI::OpenMode::Frames), 0);
     std::int32_t size = 0;
-    ASSERT_EQ(decoder.GetCurrentImage(0.0, &size, {}), 1);
+    ASSERT_EQ(decoder.GetCurrentImage(0.0, size, {}), 1);
     std::vector<std::uint8_t> frame(size, 0xEE);
-    EXPECT_EQ(decoder.GetCurrentImage(-1.0, &size, frame), -1);
+    EXPECT_EQ(decoder.GetCurrentImage(-1.0, size, frame), -1);
 }
 
 bool SoundStreamConnected(const DirectShowDecoder& decoder, int n) {
@@ -150,43 +148,43 @@ bool SoundStreamConnected(const DirectShowDecoder& decoder, int n) {
 TEST(DirectShowDecoder, SelectsTheStreamOfAKindByItsNumberAndCutsTheOthers) {
     TestMediaCatalogue media(100, 2);
     DirectShowDecoder decoder;
-    ASSERT_EQ(decoder.Load(kClip, 0), 0);
+    ASSERT_EQ(decoder.Load(kClip, kNoVideoEnd), 0);
     ASSERT_TRUE(SoundStreamConnected(decoder, 1));
     ASSERT_TRUE(SoundStreamConnected(decoder, 2));
 
     const std::uint32_t third = 3, second = 2, first = 0, video = 1, none = 9;
-    EXPECT_EQ(decoder.SetPosition(AVDecoderAPI::kAudioStream, &third, true), 0);
+    EXPECT_EQ(decoder.SetPosition(AVDecoderAPI::StreamKind::Audio, &third, true), 0);
     EXPECT_FALSE(SoundStreamConnected(decoder, 1));
     EXPECT_TRUE(SoundStreamConnected(decoder, 2));
-    EXPECT_EQ(decoder.SetPosition(AVDecoderAPI::kAudioStream, &second, true), 0);
+    EXPECT_EQ(decoder.SetPosition(AVDecoderAPI::StreamKind::Audio, &second, true), 0);
     EXPECT_TRUE(SoundStreamConnected(decoder, 1));
     EXPECT_FALSE(SoundStreamConnected(decoder, 2));
     EXPECT_EQ(decoder.HasAudio(), 0);
 
-    EXPECT_EQ(decoder.SetPosition(AVDecoderAPI::kVideoStream, &first, true), 0);
-    EXPECT_EQ(decoder.SetPosition(AVDecoderAPI::kAudioStream, &video, true), -1);
-    EXPECT_EQ(decoder.SetPosition(AVDecoderAPI::kAudioStream, &none, true), -1);
-    EXPECT_EQ(decoder.SetPosition(AVDecoderAPI::kAudioStream, nullptr, true), -1);
+    EXPECT_EQ(decoder.SetPosition(AVDecoderAPI::StreamKind::Video, &first, true), 0);
+    EXPECT_EQ(decoder.SetPosition(AVDecoderAPI::StreamKind::Audio, &video, true), -1);
+    EXPECT_EQ(decoder.SetPosition(AVDecoderAPI::StreamKind::Audio, &none, true), -1);
+    EXPECT_EQ(decoder.SetPosition(AVDecoderAPI::StreamKind::Audio, nullptr, true), 0) << "the first";
     EXPECT_TRUE(SoundStreamConnected(decoder, 1));
 
     // By the ids of an MPEG container, as the engine's own index names the streams.
-    EXPECT_EQ(decoder.SelectContainerStream(AVDecoderAPI::kAudioStream, 0xBD, 0x81), 0);
+    EXPECT_EQ(decoder.SelectContainerStream(AVDecoderAPI::StreamKind::Audio, 0xBD, 0x81), 0);
     EXPECT_FALSE(SoundStreamConnected(decoder, 1));
     EXPECT_TRUE(SoundStreamConnected(decoder, 2));
-    EXPECT_EQ(decoder.SelectContainerStream(AVDecoderAPI::kAudioStream, 0xBD, 0x85), -1);
-    EXPECT_EQ(decoder.SelectContainerStream(AVDecoderAPI::kVideoStream, 0xBD, 0x80), -1);
+    EXPECT_EQ(decoder.SelectContainerStream(AVDecoderAPI::StreamKind::Audio, 0xBD, 0x85), -1);
+    EXPECT_EQ(decoder.SelectContainerStream(AVDecoderAPI::StreamKind::Video, 0xBD, 0x80), -1);
     EXPECT_TRUE(SoundStreamConnected(decoder, 2));
 
     DirectShowDecoder empty;
-    EXPECT_EQ(empty.SetPosition(AVDecoderAPI::kVideoStream, &first, true), -1);
-    EXPECT_EQ(empty.SelectContainerStream(AVDecoderAPI::kAudioStream, 0xBD, 0x80), -1);
+    EXPECT_EQ(empty.SetPosition(AVDecoderAPI::StreamKind::Video, &first, true), -1);
+    EXPECT_EQ(empty.SelectContainerStream(AVDecoderAPI::StreamKind::Audio, 0xBD, 0x80), -1);
 }
 
 TEST(DirectShowDecoder, PlaysPausesSeeksAndStopsOnTheClock) {
     TestMediaCatalogue media(100, 1);
     platform::ManualClock clock;
     DirectShowDecoder decoder;
-    ASSERT_EQ(decoder.Load(kClip, 0), 0);
+    ASSERT_EQ(decoder.Load(kClip, kNoVideoEnd), 0);
 
     EXPECT_EQ(decoder.Pause(), 0);
     EXPECT_EQ(decoder.IsPaused(), 0);
@@ -225,7 +223,7 @@ TEST(DirectShowDecoder, PlaysPausesSeeksAndStopsOnTheClock) {
 TEST(DirectShowDecoder, RefusesSeparateSoundOfTheKindThatTheEngineReadsItself) {
     TestMediaCatalogue media;
     DirectShowDecoder decoder;
-    EXPECT_EQ(decoder.LoadPair(kClip, "/media/sound.AIFF", 0.0, 0), -1);
+    EXPECT_EQ(decoder.LoadPair(kClip, "/media/sound.AIFF", 0.0, kNoVideoEnd), -1);
     EXPECT_EQ(decoder.Graph(), nullptr);
 }
 
@@ -246,7 +244,7 @@ std::size_t ConnectedRenderersWith(const DirectShowDecoder& decoder, bool video)
 TEST(DirectShowDecoder, PlaysTheSoundOfASeparateFileShiftedInTimeAndNoneOfItsPictures) {
     TestMediaCatalogue media(100, 1, true);
     DirectShowDecoder decoder;
-    ASSERT_EQ(decoder.LoadPair(kClip, "/media/sound.test", 0.5, 0), 0);
+    ASSERT_EQ(decoder.LoadPair(kClip, "/media/sound.test", 0.5, kNoVideoEnd), 0);
 
     const auto skew = decoder.Graph()->FindFilterByName(u"Audio TimeSkew (RAZE)");
     ASSERT_NE(skew, nullptr);
@@ -259,14 +257,14 @@ TEST(DirectShowDecoder, PlaysTheSoundOfASeparateFileShiftedInTimeAndNoneOfItsPic
 
     TestMediaCatalogue media_again(100, 1, true);
     DirectShowDecoder unshifted;
-    ASSERT_EQ(unshifted.LoadPair(kClip, "/media/sound.test", 0.0, 0), 0);
+    ASSERT_EQ(unshifted.LoadPair(kClip, "/media/sound.test", 0.0, kNoVideoEnd), 0);
     EXPECT_EQ(unshifted.Graph()->FindFilterByName(u"Audio TimeSkew (RAZE)"), nullptr);
 }
 
 TEST(DirectShowDecoder, TakesTheVideoOutAndLetsTheSourceDrainIntoANullRenderer) {
     TestMediaCatalogue media(100, 1);
     DirectShowDecoder decoder;
-    ASSERT_EQ(decoder.Load(kClip, 0), 0);
+    ASSERT_EQ(decoder.Load(kClip, kNoVideoEnd), 0);
     ASSERT_EQ(decoder.HasVideo(), 0);
     EXPECT_EQ(decoder.DisableVideo(), 0);
     EXPECT_EQ(decoder.HasVideo(), -1);
@@ -283,24 +281,26 @@ TEST(DirectShowDecoder, TakesTheVideoOutAndLetsTheSourceDrainIntoANullRenderer) 
 TEST(DirectShowDecoder, MakesItsVideoWindowOnceAndMovesItAfter) {
     TestMediaCatalogue media(100, 1);
     DirectShowDecoder decoder;
-    AVDecoderAPI::WindowHandle window = 0;
+    AVWindow* window = nullptr;
     EXPECT_EQ(decoder.SetVideoWindow(window, WindowSystem::kNoWindow, 0, 0, 320, 240, true), 0);
-    EXPECT_EQ(window, 0u) << "nothing loaded has no video to show";
+    EXPECT_EQ(window, nullptr) << "nothing loaded has no video to show";
     EXPECT_EQ(decoder.SetVideoRect(0, 0, 10, 10), -1);
 
-    ASSERT_EQ(decoder.Load(kClip, 0), 0);
+    ASSERT_EQ(decoder.Load(kClip, kNoVideoEnd), 0);
     ASSERT_EQ(decoder.SetVideoWindow(window, WindowSystem::kNoWindow, 10, 20, 320, 240, false), 0);
-    ASSERT_NE(AVWindow::FromHandle(window), nullptr);
+    ASSERT_NE(window, nullptr);
+    const WindowSystem::WindowHandle handle = window->GetHandle();
+    EXPECT_EQ(AVWindow::FromHandle(handle), window);
     const auto first = window;
     EXPECT_EQ(decoder.SetVideoWindow(window, WindowSystem::kNoWindow, 30, 40, 160, 120, false), 0);
     EXPECT_EQ(window, first);
-    EXPECT_EQ(WindowSystem::GetWindowRect(window).width, 160);
+    EXPECT_EQ(WindowSystem::GetWindowRect(handle).width, 160);
     EXPECT_EQ(decoder.SetVideoRect(0, 0, 80, 60), 0);
-    EXPECT_EQ(WindowSystem::GetWindowRect(window).width, 80);
+    EXPECT_EQ(WindowSystem::GetWindowRect(handle).width, 80);
 
     EXPECT_EQ(decoder.SetHighlight(10, 20, 30, 40, {}), -1) << "no overlay before it is configured";
     decoder.Unload();
-    EXPECT_EQ(AVWindow::FromHandle(window), nullptr);
+    EXPECT_EQ(AVWindow::FromHandle(handle), nullptr);
 }
 
 }  // namespace
@@ -310,21 +310,22 @@ namespace {
 TEST(DirectShowDecoder, EndsTheVideoOnTheMixingRendererForPlaybackAndOnAGrabberForFrames) {
     TestMediaCatalogue media(100, 1);
     struct Case {
-        std::uint32_t mode;
+        AVDecoderAPI::OpenMode mode;
         bool mixing_renderer;
         bool grabber;
     };
     for (const Case& c :
-         {Case{AVDecoderAPI::kOpenForPlayback, true, false}, Case{AVDecoderAPI::kOpenForFrames, false, true},
-          Case{3, false, true}, Case{0, false, false}}) {
+         {Case{AVDecoderAPI::OpenMode::Playback, true, false},
+          Case{AVDecoderAPI::OpenMode::Frames, false, true},
+          Case{static_cast<AVDecoderAPI::OpenMode>(3), false, true}, Case{kNoVideoEnd, false, false}}) {
         DirectShowDecoder decoder;
-        ASSERT_EQ(decoder.Load(kClip, c.mode), 0) << c.mode;
+        ASSERT_EQ(decoder.Load(kClip, c.mode), 0) << static_cast<int>(c.mode);
         const auto connected = [&](std::u16string_view name) {
             return DirectShowUtils::IsFilterConnected(decoder.Graph()->FindFilterByName(name));
         };
-        EXPECT_EQ(connected(u"VMR-9 (RAZE)"), c.mixing_renderer) << c.mode;
-        EXPECT_EQ(connected(u"Sample Grabber (V)"), c.grabber) << c.mode;
-        EXPECT_EQ(decoder.HasVideo(), 0) << c.mode;
+        EXPECT_EQ(connected(u"VMR-9 (RAZE)"), c.mixing_renderer) << static_cast<int>(c.mode);
+        EXPECT_EQ(connected(u"Sample Grabber (V)"), c.grabber) << static_cast<int>(c.mode);
+        EXPECT_EQ(decoder.HasVideo(), 0) << static_cast<int>(c.mode);
     }
 }
 

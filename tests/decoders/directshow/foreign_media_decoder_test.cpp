@@ -31,9 +31,9 @@ struct Grab {
 
 Grab GrabAt(DirectShowDecoder& decoder, double time) {
     std::int32_t size = 0;
-    EXPECT_EQ(decoder.GetCurrentImage(time, &size, {}), 1);
+    EXPECT_EQ(decoder.GetCurrentImage(time, size, {}), 1);
     std::vector<std::uint8_t> frame(size);
-    EXPECT_EQ(decoder.GetCurrentImage(-1.0, &size, frame), 0) << time << " s";
+    EXPECT_EQ(decoder.GetCurrentImage(-1.0, size, frame), 0) << time << " s";
     const auto header = DirectShow::ReadBitmapInfoHeader(frame);
     if (!header || header->bitCount != 32 || header->height <= 0) {
         ADD_FAILURE() << "no 32-bit frame with its rows bottom first at " << time << " s";
@@ -87,10 +87,10 @@ TEST_P(DecodedMedia, GrabTheFrameShownAtATimeAsFfmpegDecodesIt) {
     RegisterFilters();
     const std::string path = test::PathOf(*GetParam());
     DirectShowDecoder decoder;
-    ASSERT_EQ(decoder.Load(path, AVDecoderAPI::kOpenForFrames), 0);
+    ASSERT_EQ(decoder.Load(path, AVDecoderAPI::OpenMode::Frames), 0);
     std::int64_t frames = 0;
     double duration = 0.0;
-    ASSERT_EQ(decoder.GetLength(&frames, &duration), 0);
+    ASSERT_EQ(decoder.GetLength(frames, duration), 0);
     ASSERT_GT(frames, 0);
 
     const std::vector<double> times = PictureTimes(path);
@@ -115,9 +115,9 @@ TEST(DecodedMedia, NumberTheStreamsOfAFileAcrossBothKinds) {
     RegisterFilters();
     const std::string path = test::PathOf(test::kH264Mkv);
     DirectShowDecoder decoder;
-    ASSERT_EQ(decoder.Load(path, AVDecoderAPI::kOpenForFrames), 0);
+    ASSERT_EQ(decoder.Load(path, AVDecoderAPI::OpenMode::Frames), 0);
     MediaInfo record;
-    ASSERT_EQ(decoder.GetMediaInfo(sizeof(MediaInfo), &record), 0);
+    ASSERT_EQ(decoder.GetMediaInfo(record), 0);
     ASSERT_EQ(record.video.size(), 1u);
     ASSERT_EQ(record.audio.size(), 1u);
     EXPECT_EQ(record.video[0].streamNumber, 1);

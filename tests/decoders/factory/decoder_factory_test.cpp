@@ -4,6 +4,7 @@
 
 #include "core/errors/general_messages.h"
 #include "core/errors/qk_x.h"
+#include "decoders/directshow/directshow_decoder.h"
 #include "decoders/factory/av_decoder_api.h"
 #include "decoders/win_decoders.h"
 
@@ -43,14 +44,10 @@ TEST(DecoderFactoryList, AppendsAFactoryForEachRegistration) {
     CWinDecoders::Unregister();
 }
 
-TEST(DSDecoderFactory, SaysThatItsDecoderIsNotThereYet) {
+TEST(DSDecoderFactory, MakesDecodersOverMediaGraphs) {
     CWinDecoders::Register();
-    try {
-        DecoderFactoryList::All().front()->CreateDecoder();
-        ADD_FAILURE() << "a decoder came of nothing";
-    } catch (const QK_X& error) {
-        EXPECT_TRUE(error.Is(msg::kUnimplemented));
-    }
+    const auto decoder = DecoderFactoryList::All().front()->CreateDecoder();
+    EXPECT_NE(dynamic_cast<DirectShowDecoder*>(decoder.get()), nullptr);
     CWinDecoders::Unregister();
 }
 
