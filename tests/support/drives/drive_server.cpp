@@ -175,8 +175,12 @@ void DriveServer::Serve(int connection) {
         const bool exclusive = Little32(greeting + 4) & kExclusive;
         int open_count = 0;
         {
+            // A connection whose peer has hung up, and whose thread has not seen it yet, holds nothing.
             const std::scoped_lock lock(connections_mutex_);
-            open_count = static_cast<int>(connections_.size());
+            for (const int other : connections_) {
+                pollfd entry{.fd = other, .events = POLLRDHUP};
+                if (other == connection || poll(&entry, 1, 0) == 0) ++open_count;
+            }
         }
         int error = 0;
         int nobody = -1;

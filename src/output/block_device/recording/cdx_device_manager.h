@@ -1,0 +1,83 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "output/block_device/aspi/request_blocks.h"
+#include "platform/scsi_device.h"
+
+namespace block_device::recording {
+
+/// Where the recording layer reports the progress and the state of a job.
+class CdxLog {
+public:
+    void set_progress(std::int32_t percent) { progress_ = percent; }
+    void set_status(std::int32_t value) { status_ = value; }
+
+    std::int32_t progress() const { return progress_; }
+    std::int32_t status() const { return status_; }
+
+private:
+    std::atomic<std::int32_t> progress_ = 0;
+    std::atomic<std::int32_t> status_ = 0;
+};
+
+/// One drive of the recording layer. Index 0 of the manager is a virtual device that serves a laid-out disc
+/// to the CD-ROM job; it sits on host adapter -1, so that no bus and target ever match it.
+struct CdxDevice {
+    static constexpr std::int32_t kVirtualHostAdapter = -1;
+
+    std::int32_t host_adapter = kVirtualHostAdapter;
+    std::int32_t target_id = 0;
+    /// The node or socket; the drive's name for the user and for the volume lock.
+    std::string path;
+    std::uint8_t peripheral_type = 0;
+};
+
+/// The drives of the system and the one road of their commands: it runs the request blocks of
+/// `block_device::aspi` on the platform's SCSI devices, on the caller's thread.
+///
+/// Buses are numbered densely: each host adapter and channel of the drive list in turn, and every socket is a
+/// bus of its own. A request ends before `execute` returns: its block is complete and its event set; only a
+/// drive that did not answer within the time-out leaves the request pending, for the caller's wait to end.
+class CdxDeviceManager {
+public:
+    CdxDeviceManager();
+    CdxDeviceManager(const CdxDeviceManager&) = delete;
+    CdxDeviceManager& operator=(const CdxDeviceManager&) = delete;
+    ~CdxDeviceManager();
+
+    /// Reads the drive list of the platform. True when the manager is ready, drives or none.
+    bool initialise(CdxLog& log);
+
+    /// The virtual device included.
+    std::int32_t device_count(CdxLog& log) const;
+    /// Throws -27807 "Index out of Range" past the last device.
+    CdxDevice device_at(std::int32_t index, CdxLog& log) const;
+
+    // Each answers the request status that it leaves in the block.
+    std::uint8_t execute(aspi::scsi_request& request);
+    std::uint8_t execute(aspi::host_adapter_inquiry& request) const;
+    std::uint8_t execute(aspi::abort_request& request) const;
+    std::uint8_t execute(aspi::reset_request& request);
+
+    /// Keeps every other program away from the drive at `index` while `on`: its node is opened exclusively.
+    /// Answers the system's error, 0 on success.
+    platform::Errno exclusive_access(std::int32_t index, bool on);
+
+private:
+    struct Drive;
+
+    Drive* find(std::uint8_t host_adapter, std::uint8_t target) const;
+    std::int32_t bus_count() const { return static_cast<std::int32_t>(buses_.size()); }
+
+    std::vector<std::unique_ptr<Drive>> drives_;
+    /// The host adapter's name for each bus.
+    std::vector<std::string> buses_;
+};
+
+}  // namespace block_device::recording
