@@ -14,4 +14,12 @@ inline constexpr auto kDriveEmptySource = DVDMessage(-27805, "Empty Source");
 inline constexpr auto kDriveGenericError = DVDMessage(-27806, "Generic Error");
 inline constexpr auto kDriveIndexOutOfRange = DVDMessage(-27807, "Index out of Range");
 
+inline constexpr auto kLargeBlocksUnsupported =
+    DVDMessage(-51000,
+               "The DVD or CD device controller software on your system does not support writing large "
+               "blocks of data. We "
+               "recommend that you update your driver to the latest version to get improved performance. "
+               "Click \"OK\" to "
+               "proceed using a reduced buffer size.");
+
 }  // namespace msg

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "core/errors/qk_x.h"
-#include "core/os/events.h"
+#include "output/block_device/aspi/binary_semaphore.h"
 #include "platform/scsi_device.h"
 #include "support/drives/drive_server.h"
 #include "support/drives/mmc_drive_model.h"
@@ -41,7 +41,7 @@ protected:
     std::optional<std::vector<std::string>> previous_search_;
     CdxLog log_;
     CdxDeviceManager manager_;
-    WinEvent completion_;
+    DidedBinarySemaphore completion_;
 };
 
 TEST_F(CdxDeviceManagerTest, NumbersTheBusesAndPutsAVirtualDeviceFirst) {
@@ -98,7 +98,7 @@ TEST_F(CdxDeviceManagerTest, TranslatesEveryOutcomeIntoTheRequestBlock) {
         EXPECT_EQ(request.status, row.request_status);
         EXPECT_EQ(request.host_status, row.host_status);
         EXPECT_EQ(request.target_status, row.target_status);
-        EXPECT_TRUE(completion_.Wait(0));
+        EXPECT_EQ(completion_.wait(0), 0);
         if (row.target_status == 2) {
             EXPECT_EQ(request.sense[2], 3);
             EXPECT_EQ(request.sense[12], 0x0C);

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-class WinEvent;
+class DidedBinarySemaphore;
 
 // The request blocks through which every drive command travels to the device manager. Each is a plain
 // record that the caller owns; the manager fills in its status fields and, for a SCSI request, its sense area
@@ -64,7 +64,7 @@ struct scsi_request {
     /// The bytes of the transfer that did not move, when `kFlagResidual` asks for them.
     std::uint32_t residual = 0;
     /// Signalled once the request has ended; may be null.
-    WinEvent* completion = nullptr;
+    DidedBinarySemaphore* completion = nullptr;
     /// The time-out in milliseconds; 0x7FFFFFFF waits without limit.
     std::uint32_t timeout_ms = 0x7FFFFFFF;
     std::array<std::uint8_t, kCdbSize> cdb{};
@@ -102,7 +102,7 @@ struct reset_request {
     std::uint8_t flags = kFlagPostEvent;
     std::uint8_t target = 0;
     std::uint8_t lun = 0;
-    WinEvent* completion = nullptr;
+    DidedBinarySemaphore* completion = nullptr;
 };
 
 }  // namespace block_device::aspi

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <utility>
 
 #include "core/errors/drive_messages.h"
 #include "core/errors/qk_x.h"
-#include "core/os/events.h"
+#include "output/block_device/aspi/binary_semaphore.h"
+#include "output/block_device/recording/cdx_drive.h"
 
 namespace block_device::recording {
 namespace {
@@ -40,29 +42,10 @@ std::uint32_t HostAdapterStatusOf(std::uint16_t host_status) {
 
 void Complete(scsi_request& request, std::uint8_t status) {
     request.status = status;
-    if (request.completion) request.completion->Set();
+    if (request.completion) request.completion->set();
 }
 
 }  // namespace
-
-struct CdxDeviceManager::Drive {
-    platform::ScsiNode node;
-    std::uint8_t bus = 0;
-    bool exclusive = false;
-    std::mutex mutex;
-    platform::ScsiDevice device;
-
-    // The node stays open from the first command on; an exclusive claim reopens it.
-    platform::Errno Open(bool exclusive_open) {
-        if (device.IsOpen() && exclusive == exclusive_open) return 0;
-        device = platform::ScsiDevice();
-        auto opened = platform::ScsiDevice::Open(node.path, exclusive_open);
-        if (opened.error) return opened.error;
-        device = std::move(opened.value);
-        exclusive = exclusive_open;
-        return 0;
-    }
-};
 
 CdxDeviceManager::CdxDeviceManager() = default;
 CdxDeviceManager::~CdxDeviceManager() = default;
@@ -210,7 +193,7 @@ std::uint8_t CdxDeviceManager::execute(reset_request& request) {
     platform::Errno error = drive->Open(drive->exclusive);
     if (!error) error = drive->device.Reset();
     request.status = error ? kError : kDone;
-    if (request.completion) request.completion->Set();
+    if (request.completion) request.completion->set();
     return request.status;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -25,6 +26,12 @@ private:
     std::atomic<std::int32_t> progress_ = 0;
     std::atomic<std::int32_t> status_ = 0;
 };
+
+/// The write speeds, in CD speed units, that the bits of a device's speed word stand for, from
+/// `kFirstSpeedBit` on; 1× and 2× go without saying.
+inline constexpr std::array<std::uint32_t, 13> kSpeedOfBit = {4,  6,  8,  10, 12, 16, 20,
+                                                              24, 32, 40, 48, 56, 64};
+inline constexpr int kFirstSpeedBit = 2;
 
 /// One drive of the recording layer. Index 0 of the manager is a virtual device that serves a laid-out disc
 /// to the CD-ROM job; it sits on host adapter -1, so that no bus and target ever match it.
@@ -65,6 +72,23 @@ public:
     std::uint8_t execute(aspi::abort_request& request) const;
     std::uint8_t execute(aspi::reset_request& request);
 
+    // What a device can do, found out from the drive once and kept. The virtual device and an index past the
+    // last answer nothing.
+
+    /// Bit 0 reads, bit 1 writes CD-R, bit 2 CD-RW; bits 26 to 30, which exclude writing, are never set.
+    std::uint32_t capabilities(std::int32_t index);
+    /// Bit 2 for 4× … bit 14 for 64×, from the speeds that the drive accepts.
+    std::uint32_t write_speed_bits(std::int32_t index);
+    /// Blocks of a CD sector with its subchannel, that one command moves.
+    std::uint32_t transfer_length(std::int32_t index) const;
+    bool is_recorder(std::int32_t index);
+    /// Whether the device records a laid-out disc image of the recording layer's own: the virtual device.
+    bool is_image_recorder(std::int32_t index) const { return index == 0; }
+    /// The highest write speed.
+    std::uint32_t blanking_speed_factor(std::int32_t index);
+    /// The node or socket: the drive's name for the user and the volume lock.
+    std::string drive_name(std::int32_t index) const;
+
     /// Keeps every other program away from the drive at `index` while `on`: its node is opened exclusively.
     /// Answers the system's error, 0 on success.
     platform::Errno exclusive_access(std::int32_t index, bool on);
@@ -73,6 +97,8 @@ private:
     struct Drive;
 
     Drive* find(std::uint8_t host_adapter, std::uint8_t target) const;
+    Drive* drive(std::int32_t index) const;
+    const std::vector<std::uint32_t>& write_speeds(Drive& drive);
     std::int32_t bus_count() const { return static_cast<std::int32_t>(buses_.size()); }
 
     std::vector<std::unique_ptr<Drive>> drives_;

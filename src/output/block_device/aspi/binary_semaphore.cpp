@@ -1,0 +1,36 @@
+#include "output/block_device/aspi/binary_semaphore.h"
+
+#include <limits>
+
+#include "platform/clock.h"
+
+namespace {
+
+constexpr std::uint64_t kMicrosecondsPerMillisecond = 1000;
+
+}  // namespace
+
+void DidedBinarySemaphore::reset() {
+    const std::scoped_lock lock(mutex_);
+    if (source_.stop_requested()) source_ = std::stop_source();
+}
+
+void DidedBinarySemaphore::set() {
+    const std::scoped_lock lock(mutex_);
+    source_.request_stop();
+}
+
+std::stop_token DidedBinarySemaphore::token() const {
+    const std::scoped_lock lock(mutex_);
+    return source_.get_token();
+}
+
+std::int32_t DidedBinarySemaphore::wait(std::uint32_t milliseconds) {
+    const std::uint64_t deadline = milliseconds == kInfinite ? std::numeric_limits<std::uint64_t>::max()
+                                                             : platform::MonotonicMicroseconds() +
+                                                                   milliseconds * kMicrosecondsPerMillisecond;
+    const std::stop_token set_token = token();
+    if (!set_token.stop_requested() && platform::WaitUntil(deadline, set_token)) return -1;
+    reset();
+    return 0;
+}

@@ -1,0 +1,149 @@
+#include <future>
+#include <stdexcept>
+
+#include <gtest/gtest.h>
+
+#include "core/errors/qk_x.h"
+#include "drive_fixture.h"
+#include "output/block_device/devices/device.h"
+#include "output/block_device/devices/device_manager.h"
+#include "output/block_device/transport/transport.h"
+#include "platform/clock.h"
+
+namespace block_device {
+namespace {
+
+using drives::Answer;
+
+constexpr std::uint8_t kTestUnitReady[6] = {};
+
+device DriveAt(std::int16_t bus) {
+    inquiry_record inquiry;
+    return device(device_id{.transport = kPadusTransport, .bus = bus}, inquiry);
+}
+
+class DriveCommandTest : public DriveFixture {
+protected:
+    DriveCommandTest() {
+        AddRecorder();
+        AddRecorder({.product = "CD RECORDER"});
+        Search();
+    }
+};
+
+struct WordRow {
+    const char* name;
+    Answer answer;
+    std::int32_t word;
+};
+
+TEST_F(DriveCommandTest, StatusWordsFollowTheDrivesAnswer) {
+    Answer incorrect_length = Answer::Check(3, 0x11, 0);
+    incorrect_length.sense[2] |= 0x20;
+    const WordRow rows[] = {
+        {"good", Answer::Good(), 0},
+        {"invalid field", Answer::Check(5, 0x24, 0), 0x052400},
+        {"incorrect length", incorrect_length, status::kIncorrectLength},
+        {"reservation conflict", Answer{.status = 0x18}, 0x18},
+        {"host time-out", Answer{.host_status = 3}, status::kHostTimeOut},
+        {"no connection", Answer{.host_status = 1}, status::kSelectionTimeOut},
+        {"host error", Answer{.host_status = 7}, status::kDataOverrun},
+        {"bad target", Answer{.host_status = 4}, status::kNoDevice},
+        {"another host status", Answer{.host_status = 5}, -0x205},
+    };
+    device drive = DriveAt(0);
+    for (const WordRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        models_[0]->AddFault({.opcode = 0, .times = 1, .answer = row.answer});
+        command ready(drive, kTestUnitReady, kNoData, {});
+        EXPECT_EQ(ready.execute(kNoTimeLimit), row.word);
+    }
+}
+
+TEST_F(DriveCommandTest, SilenceEndsWithTheTimeOut) {
+    platform::ManualClock clock;
+    device drive = DriveAt(1);
+    models_[1]->AddFault({.opcode = 0, .times = 1, .answer = {.silent = true}});
+    command ready(drive, kTestUnitReady, kNoData, {});
+    auto word = std::async(std::launch::async, [&] { return ready.execute(5000); });
+    EXPECT_EQ(word.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
+    clock.Advance(5000);
+    EXPECT_EQ(word.get(), status::kNoAnswer);
+    EXPECT_FALSE(ready.pending());
+}
+
+TEST_F(DriveCommandTest, SendsTheCdbWithoutItsOldLunBits) {
+    device drive = DriveAt(0);
+    const std::uint8_t cdb[16] = {0x00, 0xE5, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
+    command ready(drive, cdb, kNoData, {});
+    std::array<std::uint8_t, 16> kept{};
+    EXPECT_EQ(ready.get_cdb(kept), 12);
+    models_[0]->Load(drives::Medium::DvdMinusR);
+    EXPECT_EQ(ready.execute(kNoTimeLimit), 0);
+    ASSERT_FALSE(models_[0]->Log().empty());
+    EXPECT_EQ(models_[0]->Log().back()[1], 0x05);
+}
+
+TEST_F(DriveCommandTest, AGoneDriveIsNoDevice) {
+    device drive = DriveAt(1);
+    command ready(drive, kTestUnitReady, kNoData, {});
+    EXPECT_NE(ready.execute(kNoTimeLimit), status::kNoDevice);
+    servers_[1].reset();
+    EXPECT_EQ(ready.execute(kNoTimeLimit), status::kNoDevice);
+
+    // A drive that the search no longer finds sits on no bus.
+    PadusDeviceManager::Cleanup();
+    EXPECT_EQ(ready.execute(kNoTimeLimit), status::kInvalidHostAdapter);
+}
+
+TEST_F(DriveCommandTest, KindsResolveToTheRecordingLayer) {
+    EXPECT_EQ(transport(kDefaultTransport).kind(), kPadusTransport);
+    EXPECT_EQ(transport(kAspiTransport).kind(), kPadusTransport);
+    for (const std::uint32_t invalid : {2u, 4u, 8u}) {
+        try {
+            transport unknown(invalid);
+            ADD_FAILURE() << invalid;
+        } catch (const QK_X& error) {
+            EXPECT_EQ(error.GetValue(), -1);
+            EXPECT_STREQ(error.what(), "Invalid transport!");
+        }
+    }
+    EXPECT_THROW(bus(device_id{.transport = kAspiTransport}), QK_X);
+    EXPECT_EQ(bus(device_id{.transport = kPadusTransport, .bus = 1}).name(), "Padus 1");
+    EXPECT_EQ(bus(device_id{.transport = kImapiTransport, .bus = 12}).name(), "IMAPI 2");
+    EXPECT_EQ(bus(device_id{.transport = kImapiTransport}).max_target(), -1);
+    EXPECT_EQ(bus::last_bus(), 1);
+}
+
+TEST_F(DriveCommandTest, TheScanFindsEveryDriveBusByBus) {
+    const device_manager found;
+    ASSERT_EQ(found.devices().size(), 2u);
+    EXPECT_EQ(found.devices()[0].id(), (device_id{.transport = kPadusTransport, .bus = 0}));
+    EXPECT_EQ(found.devices()[1].id(), (device_id{.transport = kPadusTransport, .bus = 1}));
+    EXPECT_EQ(found.devices()[1].inquiry_data().product(), "CD RECORDER");
+}
+
+TEST_F(DriveCommandTest, AnEmptySearchFindsNothingAndAsksNothing) {
+    servers_.clear();
+    Search();
+    const device_manager found;
+    EXPECT_TRUE(found.devices().empty());
+    EXPECT_EQ(transport(kDefaultTransport).bus_count(), 0);
+}
+
+TEST_F(DriveCommandTest, TheOtherBackEndsSendNothing) {
+    device ostrem(device_id{.transport = kOstremTransport}, inquiry_record{});
+    command unsent(ostrem, kTestUnitReady, kNoData, {});
+    EXPECT_EQ(unsent.execute(kNoTimeLimit), status::kNotExecuted);
+    std::array<std::uint8_t, kInquiryLength> answer{};
+    EXPECT_EQ(transport(kOstremTransport).inquire(ostrem.id(), answer), status::kNotExecuted);
+
+    device imapi(device_id{.transport = kImapiTransport}, inquiry_record{});
+    command nothing(imapi, kTestUnitReady, kNoData, {});
+    EXPECT_EQ(nothing.execute(kNoTimeLimit), 0);
+    EXPECT_THROW(command(ostrem, kDataIn, nullptr, 2, 4096), QK_X);
+    EXPECT_TRUE(models_[0]->Log().empty());
+}
+
+}  // namespace
+}  // namespace block_device

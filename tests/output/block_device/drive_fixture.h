@@ -1,0 +1,55 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "output/block_device/recording/padus_device_manager.h"
+#include "platform/scsi_device.h"
+#include "support/drives/drive_server.h"
+#include "support/drives/mmc_drive_model.h"
+#include "support/files.h"
+
+namespace block_device {
+
+/// Drive models on sockets, which are the only drives that the engine sees while the fixture lives.
+class DriveFixture : public testing::Test {
+protected:
+    ~DriveFixture() override {
+        PadusDeviceManager::Cleanup();
+        platform::SetScsiSearch(previous_search_);
+    }
+
+    drives::MmcDriveModel& AddRecorder(drives::MmcDriveSpec spec = {}) {
+        const std::string name = "drive" + std::to_string(models_.size());
+        std::filesystem::create_directory(folder_ / name);
+        models_.push_back(std::make_unique<drives::MmcDriveModel>(folder_ / name, std::move(spec)));
+        servers_.push_back(
+            std::make_unique<drives::DriveServer>(folder_ / (name + ".socket"), *models_.back()));
+        return *models_.back();
+    }
+
+    /// Makes the search the sockets added so far, and forgets the drives found before.
+    void Search() {
+        std::vector<std::string> paths;
+        for (const auto& server : servers_) paths.push_back(server->path());
+        const auto previous = platform::SetScsiSearch(paths);
+        if (!replaced_) previous_search_ = previous;
+        replaced_ = true;
+        PadusDeviceManager::Cleanup();
+    }
+
+    test::TempDir folder_;
+    std::vector<std::unique_ptr<drives::MmcDriveModel>> models_;
+    std::vector<std::unique_ptr<drives::DriveServer>> servers_;
+
+private:
+    std::optional<std::vector<std::string>> previous_search_;
+    bool replaced_ = false;
+};
+
+}  // namespace block_device
