@@ -147,3 +147,21 @@ TEST_F(DriveCommandTest, TheOtherBackEndsSendNothing) {
 
 }  // namespace
 }  // namespace block_device
+
+#include "output/block_device/commands/status_text.h"
+
+namespace block_device {
+namespace {
+
+TEST(DriveStatusText, NamesTheConditionAndItsSense) {
+    EXPECT_EQ(DescribeStatus(0x030C00), "Write error (sense 3/0C/00)");
+    EXPECT_EQ(DescribeStatus(0x023A02), "Medium not present, tray open (sense 2/3A/02)");
+    EXPECT_EQ(DescribeStatus(0x020405), "Logical unit not ready (sense 2/04/05)");
+    EXPECT_EQ(DescribeStatus(0x044400), "Hardware error (sense 4/44/00)");
+    EXPECT_EQ(DescribeStatus(status::kSelectionTimeOut),
+              "Selection time-out: no device answered at the address");
+    EXPECT_EQ(DescribeStatus(0), "");
+}
+
+}  // namespace
+}  // namespace block_device
