@@ -29,8 +29,8 @@ std::int32_t DidedBinarySemaphore::wait(std::uint32_t milliseconds) {
     const std::uint64_t deadline = milliseconds == kInfinite ? std::numeric_limits<std::uint64_t>::max()
                                                              : platform::MonotonicMicroseconds() +
                                                                    milliseconds * kMicrosecondsPerMillisecond;
-    const std::stop_token set_token = token();
-    if (!set_token.stop_requested() && platform::WaitUntil(deadline, set_token)) return -1;
+    // The wait ends early, answering false, once the event is set.
+    if (platform::WaitUntil(deadline, token())) return -1;
     reset();
     return 0;
 }
