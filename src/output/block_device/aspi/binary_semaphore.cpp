@@ -1,12 +1,12 @@
 #include "output/block_device/aspi/binary_semaphore.h"
 
-#include <limits>
-
 #include "platform/clock.h"
 
 namespace {
 
 constexpr std::uint64_t kMicrosecondsPerMillisecond = 1000;
+// A wait without limit goes a day at a time, which keeps every deadline well inside the clock's range.
+constexpr std::uint64_t kDayInMilliseconds = 24ull * 60 * 60 * 1000;
 
 }  // namespace
 
@@ -26,11 +26,15 @@ std::stop_token DidedBinarySemaphore::token() const {
 }
 
 std::int32_t DidedBinarySemaphore::wait(std::uint32_t milliseconds) {
-    const std::uint64_t deadline = milliseconds == kInfinite ? std::numeric_limits<std::uint64_t>::max()
-                                                             : platform::MonotonicMicroseconds() +
-                                                                   milliseconds * kMicrosecondsPerMillisecond;
+    const std::stop_token set_token = token();
+    const bool unlimited = milliseconds == kInfinite;
     // The wait ends early, answering false, once the event is set.
-    if (platform::WaitUntil(deadline, token())) return -1;
+    while (
+        platform::WaitUntil(platform::MonotonicMicroseconds() +
+                                (unlimited ? kDayInMilliseconds : milliseconds) * kMicrosecondsPerMillisecond,
+                            set_token)) {
+        if (!unlimited) return -1;
+    }
     reset();
     return 0;
 }
