@@ -72,3 +72,52 @@ TEST_F(TapeModelTest, WritesLabelledRecordsAndReadsThemBack) {
 
 }  // namespace
 }  // namespace block_device
+
+#include "output/block_device/recorder/mt_fuji_recorder.h"
+#include "support/shell.h"
+
+namespace block_device {
+namespace {
+
+class CdModelTest : public DriveFixture {};
+
+// A CD is written from its pregap on; the bin keeps the sectors from block 0 on, under a cue sheet.
+TEST_F(CdModelTest, KeepsACdThatAReaderReads) {
+    drives::MmcDriveModel& model = AddRecorder({.product = "CD-R", .profiles = {0x0009, 0x000A}});
+    Search();
+    model.Load(drives::Medium::CdR);
+    const device identity(device_id{.transport = kPadusTransport});
+    mt_fuji_recorder recorder(identity.id(), identity.inquiry_data());
+    recorder.set_block_length(2048);
+
+    test::WriteFile(folder_ / "tree/README.TXT", "a disc");
+    test::OutputOf("genisoimage -quiet -V MODELDISC -o " + test::Quoted(folder_ / "disc.iso") + " " +
+                   test::Quoted(folder_ / "tree"));
+    const test::Bytes image = test::ReadFile(folder_ / "disc.iso");
+
+    std::vector<std::uint8_t> page(60);
+    recorder.mode_sense(0x05, page);
+    page[8 + 4] = 8;  // Mode 1 blocks
+    recorder.mode_select(std::span(page).first(8 + 52));
+    // In pieces of 32 blocks, as much as the host adapter takes.
+    const auto write = [&](std::span<const std::uint8_t> bytes, std::int32_t first) {
+        for (std::size_t at = 0; at < bytes.size(); at += 32 * 2048) {
+            const std::size_t size = std::min<std::size_t>(32 * 2048, bytes.size() - at);
+            recorder.write(bytes.subspan(at, size),
+                           static_cast<std::uint32_t>(first + std::int32_t(at / 2048)));
+        }
+    };
+    write(std::vector<std::uint8_t>(150 * 2048), -150);
+    write(image, 0);
+    recorder.synchronize_cache(0, 0);
+
+    EXPECT_EQ(test::ReadFile(model.MediumPath()), image);
+    const std::string tracks = test::OutputOf("cd-info --no-device-info --no-cddb -q --cue-file " +
+                                              test::Quoted(model.CueSheetPath()) + " 2>&1");
+    EXPECT_NE(tracks.find("CD-DATA (Mode 1)"), std::string::npos) << tracks;
+    const std::string volume = test::OutputOf("isoinfo -d -i " + test::Quoted(model.MediumPath()));
+    EXPECT_NE(volume.find("Volume id: MODELDISC"), std::string::npos) << volume;
+}
+
+}  // namespace
+}  // namespace block_device
