@@ -2,7 +2,9 @@
 
 #include <stdexcept>
 
+#include "core/util/byte_order.h"
 #include "feedback/debug_log_file.h"
+#include "output/block_device/commands/opcodes.h"
 #include "output/block_device/devices/features.h"
 #include "output/block_device/recorder/mt_fuji_recorder.h"
 #include "output/block_device/recording/drive_tests.h"
@@ -10,20 +12,9 @@
 namespace block_device {
 namespace {
 
-enum : std::uint8_t {
-    kTestUnitReady = 0x00,
-    kRequestSense = 0x03,
-    kModeSense6 = 0x1A,
-    kReadCapacity10 = 0x25,
-    kRead10 = 0x28,
-    kWrite10 = 0x2A,
-};
+using namespace opcode;
 
 constexpr std::uint8_t kDescriptorLength = 28;
-
-std::uint32_t BigEndian32(const std::uint8_t* bytes) {
-    return static_cast<std::uint32_t>(bytes[0]) << 24 | bytes[1] << 16 | bytes[2] << 8 | bytes[3];
-}
 
 void FillTransfer(command& transfer, std::uint8_t opcode, std::uint32_t bytes, std::uint32_t address,
                   std::uint32_t block_length) {
@@ -162,8 +153,8 @@ void device::mode_sense_descriptor() {
     const std::uint8_t cdb[6] = {kModeSense6, 0, 0, 0, kDescriptorLength, 0};
     command sense(*this, cdb, kDataIn, answer);
     ExecuteCommand(sense);
-    last_block_ = BigEndian32(answer + 4);
-    block_length_ = static_cast<std::uint32_t>(answer[9] << 16 | answer[10] << 8 | answer[11]);
+    last_block_ = LoadBigEndian<std::uint32_t>(answer + 4);
+    block_length_ = LoadBigEndian<std::uint32_t, 3>(answer + 9);
 }
 
 void device::read_capacity10() {
@@ -171,8 +162,8 @@ void device::read_capacity10() {
     const std::uint8_t cdb[10] = {kReadCapacity10};
     command capacity(*this, cdb, kDataIn, answer);
     ExecuteCommand(capacity);
-    last_block_ = BigEndian32(answer);
-    block_length_ = BigEndian32(answer + 4);
+    last_block_ = LoadBigEndian<std::uint32_t>(answer);
+    block_length_ = LoadBigEndian<std::uint32_t>(answer + 4);
 }
 
 record_device::speed_iterator& record_device::speed_iterator::operator++() {

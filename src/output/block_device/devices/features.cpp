@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/errors/qk_x.h"
+#include "core/util/byte_order.h"
 #include "output/block_device/recorder/mt_fuji_recorder.h"
 
 namespace block_device {
@@ -12,10 +13,6 @@ constexpr std::size_t kHeaderSize = 8;
 constexpr std::size_t kDescriptorHeader = 4;
 constexpr std::size_t kProfileDescriptor = 4;
 constexpr std::int32_t kNoDescriptor = -9979;
-
-std::uint32_t DataLength(const std::uint8_t* header) {
-    return static_cast<std::uint32_t>(header[0]) << 24 | header[1] << 16 | header[2] << 8 | header[3];
-}
 
 }  // namespace
 
@@ -50,7 +47,7 @@ void feature_set::read(std::uint8_t request, std::uint16_t starting_feature) {
     mt_fuji_recorder recorder(device_.id(), device_.inquiry_data());
     std::uint8_t header[kHeaderSize] = {};
     recorder.get_configuration(request, starting_feature, header);
-    const std::uint32_t total = DataLength(header) + 4;
+    const std::uint32_t total = LoadBigEndian<std::uint32_t>(header) + 4;
     if (total < kHeaderSize + 1) QK_X::ThrowDVDErr(kNoDescriptor);
 
     try {

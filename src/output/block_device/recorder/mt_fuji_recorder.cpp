@@ -6,7 +6,9 @@
 #include <string>
 #include <thread>
 
+#include "core/util/byte_order.h"
 #include "feedback/debug_log_file.h"
+#include "output/block_device/commands/opcodes.h"
 #include "platform/clock.h"
 #include "platform/diagnostics.h"
 #include "storage/files/file_utilities.h"
@@ -14,28 +16,7 @@
 namespace block_device {
 namespace {
 
-enum : std::uint8_t {
-    kFormatUnit = 0x04,
-    kStartStopUnit = 0x1B,
-    kPreventAllow = 0x1E,
-    kReadFormatCapacities = 0x23,
-    kWrite10 = 0x2A,
-    kSynchronizeCache = 0x35,
-    kGetConfiguration = 0x46,
-    kReadDiscInformation = 0x51,
-    kReadTrackInformation = 0x52,
-    kReserveTrack = 0x53,
-    kModeSelect10 = 0x55,
-    kModeSense10 = 0x5A,
-    kCloseTrackSession = 0x5B,
-    kBlank = 0xA1,
-    kGetPerformance = 0xAC,
-    kReadDvdStructure = 0xAD,
-    kSetCdSpeed = 0xBB,
-    kSendDvdStructure = 0xBF,
-    kVendorWrite = 0xF0,
-    kVendorRead = 0xF1,
-};
+using namespace opcode;
 
 constexpr std::uint32_t kRetryPause = 100;
 // Overruns and medium errors rarely pass, the other conditions of a busy drive do: those are asked again
@@ -55,20 +36,6 @@ constexpr std::size_t kWriteParametersSize = 80;
 constexpr std::uint64_t kMicrosecondsPerMillisecond = 1000;
 
 std::atomic<bool> automated_test = false;
-
-void Put16(std::uint8_t* at, std::uint32_t value) {
-    at[0] = static_cast<std::uint8_t>(value >> 8);
-    at[1] = static_cast<std::uint8_t>(value);
-}
-
-void Put32(std::uint8_t* at, std::uint32_t value) {
-    Put16(at, value >> 16);
-    Put16(at + 2, value);
-}
-
-std::uint32_t Get32(const std::uint8_t* at) {
-    return static_cast<std::uint32_t>(at[0]) << 24 | at[1] << 16 | at[2] << 8 | at[3];
-}
 
 std::string Hex(std::int32_t word) {
     char text[16];
@@ -228,7 +195,7 @@ void mt_fuji_recorder::execute(std::span<const std::uint8_t> cdb, std::uint32_t 
 
 void mt_fuji_recorder::mode_sense(std::uint8_t page, std::span<std::uint8_t> buffer) {
     std::uint8_t cdb[10] = {kModeSense10, 0x08, page};
-    Put16(cdb + 7, static_cast<std::uint32_t>(buffer.size()));
+    StoreBigEndian<std::uint16_t>(cdb + 7, static_cast<std::uint32_t>(buffer.size()));
     try {
         execute(cdb, kDataIn, buffer);
     } catch (const QK_X& error) {
@@ -238,7 +205,7 @@ void mt_fuji_recorder::mode_sense(std::uint8_t page, std::span<std::uint8_t> buf
 
 void mt_fuji_recorder::mode_select(std::span<const std::uint8_t> data) {
     std::uint8_t cdb[10] = {kModeSelect10, 0x10};
-    Put16(cdb + 7, static_cast<std::uint32_t>(data.size()));
+    StoreBigEndian<std::uint16_t>(cdb + 7, static_cast<std::uint32_t>(data.size()));
     execute(cdb, kDataOut, std::span(const_cast<std::uint8_t*>(data.data()), data.size()));
 }
 
@@ -254,7 +221,7 @@ void mt_fuji_recorder::set_write_type(bool test_write, bool session_at_once) {
 void mt_fuji_recorder::send_dvd_structure(std::uint8_t format, std::span<const std::uint8_t> data) {
     std::uint8_t cdb[12] = {kSendDvdStructure};
     cdb[7] = format;
-    Put16(cdb + 8, static_cast<std::uint32_t>(data.size()));
+    StoreBigEndian<std::uint16_t>(cdb + 8, static_cast<std::uint32_t>(data.size()));
     execute(cdb, kDataOut, std::span(const_cast<std::uint8_t*>(data.data()), data.size()));
 }
 
@@ -279,7 +246,7 @@ std::int32_t mt_fuji_recorder::SendDVDCopyrightStuff(bool cpm, std::uint8_t cgms
 
 void mt_fuji_recorder::read_disc_information(std::span<std::uint8_t> buffer) {
     std::uint8_t cdb[10] = {kReadDiscInformation};
-    Put16(cdb + 7, static_cast<std::uint32_t>(buffer.size()));
+    StoreBigEndian<std::uint16_t>(cdb + 7, static_cast<std::uint32_t>(buffer.size()));
     execute(cdb, kDataIn, buffer);
 }
 
@@ -308,8 +275,8 @@ std::uint32_t mt_fuji_recorder::cd_capacity() {
 void mt_fuji_recorder::read_track_information(std::uint8_t address_type, std::uint32_t address,
                                               std::span<std::uint8_t> buffer) {
     std::uint8_t cdb[10] = {kReadTrackInformation, static_cast<std::uint8_t>(address_type & 3)};
-    Put32(cdb + 2, address);
-    Put16(cdb + 7, static_cast<std::uint32_t>(buffer.size()));
+    StoreBigEndian<std::uint32_t>(cdb + 2, address);
+    StoreBigEndian<std::uint16_t>(cdb + 7, static_cast<std::uint32_t>(buffer.size()));
     execute(cdb, kDataIn, buffer);
 }
 
@@ -328,19 +295,19 @@ std::int32_t mt_fuji_recorder::try_read_track_information(std::uint8_t address_t
 void mt_fuji_recorder::close_track_or_session(bool session, bool track, std::uint16_t track_number) {
     std::uint8_t cdb[10] = {kCloseTrackSession, 0,
                             static_cast<std::uint8_t>((session ? 2 : 0) + (track ? 1 : 0))};
-    Put16(cdb + 4, track_number);
+    StoreBigEndian<std::uint16_t>(cdb + 4, track_number);
     execute(cdb, kNoData, {});
 }
 
 void mt_fuji_recorder::close_function(std::uint8_t function, std::uint16_t track_number, bool immediate) {
     std::uint8_t cdb[10] = {kCloseTrackSession, static_cast<std::uint8_t>(immediate ? 1 : 0), function};
-    Put16(cdb + 4, track_number);
+    StoreBigEndian<std::uint16_t>(cdb + 4, track_number);
     execute(cdb, kNoData, {});
 }
 
 void mt_fuji_recorder::reserve_track(std::uint32_t blocks) {
     std::uint8_t cdb[10] = {kReserveTrack};
-    Put32(cdb + 5, blocks);
+    StoreBigEndian<std::uint32_t>(cdb + 5, blocks);
     execute(cdb, kNoData, {});
 }
 
@@ -368,31 +335,31 @@ void mt_fuji_recorder::OpenTray(bool immediate) {
 }
 
 void mt_fuji_recorder::synchronize_cache(std::uint32_t address, std::uint16_t blocks, bool) {
-    std::uint8_t cdb[10] = {kSynchronizeCache};
-    Put32(cdb + 2, address);
-    Put16(cdb + 7, blocks);
+    std::uint8_t cdb[10] = {kSynchronizeCache10};
+    StoreBigEndian<std::uint32_t>(cdb + 2, address);
+    StoreBigEndian<std::uint16_t>(cdb + 7, blocks);
     const std::int32_t status = execute_directly(cdb, kNoData, {});
     if (status != 0 && status != kInvalidFieldInCdb) throw io_exception(status);
 }
 
 void mt_fuji_recorder::vendor_write(std::span<const std::uint8_t> data) {
     std::uint8_t cdb[12] = {kVendorWrite};
-    Put16(cdb + 8, static_cast<std::uint32_t>(data.size() / kSectorBytes));
+    StoreBigEndian<std::uint16_t>(cdb + 8, static_cast<std::uint32_t>(data.size() / kSectorBytes));
     execute(cdb, kDataOut, std::span(const_cast<std::uint8_t*>(data.data()), data.size()));
 }
 
 void mt_fuji_recorder::vendor_read(std::span<std::uint8_t> data, std::uint32_t address) {
     std::uint8_t cdb[12] = {kVendorRead};
-    Put32(cdb + 2, address);
-    Put32(cdb + 6, static_cast<std::uint32_t>(data.size()));
+    StoreBigEndian<std::uint32_t>(cdb + 2, address);
+    StoreBigEndian<std::uint32_t>(cdb + 6, static_cast<std::uint32_t>(data.size()));
     execute(cdb, kDataIn, data);
 }
 
 void mt_fuji_recorder::get_configuration(std::uint8_t request, std::uint16_t starting_feature,
                                          std::span<std::uint8_t> buffer) {
     std::uint8_t cdb[10] = {kGetConfiguration, static_cast<std::uint8_t>(request & 3)};
-    Put16(cdb + 2, starting_feature);
-    Put16(cdb + 7, static_cast<std::uint32_t>(buffer.size()));
+    StoreBigEndian<std::uint16_t>(cdb + 2, starting_feature);
+    StoreBigEndian<std::uint16_t>(cdb + 7, static_cast<std::uint32_t>(buffer.size()));
     execute(cdb, kDataIn, buffer);
 }
 
@@ -404,18 +371,22 @@ bool mt_fuji_recorder::probe() {
 }
 
 void mt_fuji_recorder::prevent_allow_medium_removal(bool prevent, bool persistent) {
-    const std::uint8_t cdb[6] = {
-        kPreventAllow, 0, 0, 0, static_cast<std::uint8_t>((prevent ? 1 : 0) + (persistent ? 2 : 0)), 0};
+    const std::uint8_t cdb[6] = {kPreventAllowMediumRemoval,
+                                 0,
+                                 0,
+                                 0,
+                                 static_cast<std::uint8_t>((prevent ? 1 : 0) + (persistent ? 2 : 0)),
+                                 0};
     execute(cdb, kNoData, {});
 }
 
 void mt_fuji_recorder::read_dvd_structure(std::uint8_t format, std::span<std::uint8_t> buffer,
                                           std::uint32_t address, std::uint8_t layer, std::uint8_t agid) {
     std::uint8_t cdb[12] = {kReadDvdStructure};
-    Put32(cdb + 2, address);
+    StoreBigEndian<std::uint32_t>(cdb + 2, address);
     cdb[6] = layer;
     cdb[7] = format;
-    Put16(cdb + 8, static_cast<std::uint32_t>(buffer.size()));
+    StoreBigEndian<std::uint16_t>(cdb + 8, static_cast<std::uint32_t>(buffer.size()));
     cdb[10] = static_cast<std::uint8_t>(agid * 64);
     execute(cdb, kDataIn, buffer);
 }
@@ -424,7 +395,7 @@ void mt_fuji_recorder::format_unit(bool complete_list, std::uint8_t options, std
                                    std::uint32_t blocks, std::uint32_t type_parameter) {
     const std::uint8_t cdb[12] = {kFormatUnit, static_cast<std::uint8_t>(complete_list ? 0x19 : 0x11)};
     std::uint8_t list[12] = {0, options, 0x00, 0x08};
-    Put32(list + 4, blocks);
+    StoreBigEndian<std::uint32_t>(list + 4, blocks);
     list[8] = static_cast<std::uint8_t>(format_type * 4);
     list[9] = static_cast<std::uint8_t>(type_parameter >> 16);
     list[10] = static_cast<std::uint8_t>(type_parameter >> 8);
@@ -435,19 +406,19 @@ void mt_fuji_recorder::format_unit(bool complete_list, std::uint8_t options, std
 
 std::uint32_t mt_fuji_recorder::read_format_capacities(std::span<std::uint8_t> buffer) {
     std::uint8_t cdb[10] = {kReadFormatCapacities};
-    Put16(cdb + 7, static_cast<std::uint32_t>(buffer.size()));
+    StoreBigEndian<std::uint16_t>(cdb + 7, static_cast<std::uint32_t>(buffer.size()));
     execute(cdb, kDataIn, buffer);
     if (buffer.size() < 8) return 0;
     const std::size_t count = static_cast<std::size_t>(buffer[2] << 8 | buffer[3]) / 8;
-    std::uint32_t largest = Get32(&buffer[4]);
+    std::uint32_t largest = LoadBigEndian<std::uint32_t>(&buffer[4]);
     for (std::size_t i = 0; i < count && 4 + i * 8 + 4 <= buffer.size(); ++i)
-        largest = std::max(largest, Get32(&buffer[4 + i * 8]));
+        largest = std::max(largest, LoadBigEndian<std::uint32_t>(&buffer[4 + i * 8]));
     return largest;
 }
 
 void mt_fuji_recorder::blank(std::uint8_t type, std::uint32_t address, bool immediate) {
     std::uint8_t cdb[12] = {kBlank, static_cast<std::uint8_t>((type & 7) + (immediate ? 0x10 : 0))};
-    Put32(cdb + 2, address);
+    StoreBigEndian<std::uint32_t>(cdb + 2, address);
     execute(cdb, kNoData, {});
 }
 
@@ -456,7 +427,7 @@ std::int32_t mt_fuji_recorder::write_performance(std::uint32_t& kilobytes_per_se
     cdb[9] = 1;
     std::uint8_t answer[24] = {};
     const std::int32_t status = execute_directly(cdb, kDataIn, answer);
-    kilobytes_per_second = status == 0 ? Get32(answer + 12) : 0;
+    kilobytes_per_second = status == 0 ? LoadBigEndian<std::uint32_t>(answer + 12) : 0;
     return static_cast<std::int32_t>(kilobytes_per_second);
 }
 

@@ -1,7 +1,9 @@
 #include <memory>
 #include <vector>
 
+#include "core/util/byte_order.h"
 #include "feedback/debug_log_file.h"
+#include "output/block_device/commands/opcodes.h"
 #include "output/block_device/devices/features.h"
 #include "output/block_device/recorder/mt_fuji_recorder.h"
 
@@ -20,8 +22,6 @@ constexpr std::size_t kLongPageSpeed = 28;
 constexpr std::size_t kShortPageSpeed = 20;
 constexpr std::size_t kFirstVendorList = 20;
 constexpr std::size_t kVendorEntry = 4;
-
-std::uint32_t Get16(const std::uint8_t* at) { return static_cast<std::uint32_t>(at[0] << 8 | at[1]); }
 
 }  // namespace
 
@@ -44,7 +44,7 @@ public:
 
 private:
     std::size_t count_at(std::size_t start) const {
-        return start + 2 <= answer_.size() ? Get16(&answer_[start]) : 0;
+        return start + 2 <= answer_.size() ? LoadBigEndian<std::uint16_t>(&answer_[start]) : 0;
     }
     std::size_t next_list(std::size_t start) const { return start + 2 + kVendorEntry * count_at(start); }
 
@@ -53,7 +53,7 @@ private:
         for (std::size_t i = 0; i < count_at(start); ++i) {
             const std::size_t entry = start + 2 + i * kVendorEntry;
             if (entry + kVendorEntry > answer_.size()) break;
-            speeds.push_back(Get16(&answer_[entry + 2]));
+            speeds.push_back(LoadBigEndian<std::uint16_t>(&answer_[entry + 2]));
         }
         return speeds;
     }
@@ -71,7 +71,8 @@ bool mt_fuji_recorder::has_mossgate_feature() {
 }
 
 std::uint16_t mt_fuji_recorder::mossgate_feature_length() {
-    std::uint8_t cdb[10] = {0x46, 2, 0xFF, 0xDE, 0, 0, 0, 0, 8, 0};
+    std::uint8_t cdb[10] = {
+        opcode::kGetConfiguration, feature_set::kOnlyStartingFeature, 0xFF, 0xDE, 0, 0, 0, 0, 8, 0};
     std::uint8_t answer[8] = {};
     if (execute_directly(cdb, kDataIn, answer) != 0) return 0;
     return static_cast<std::uint16_t>(answer[2] << 8 | answer[3]);
@@ -94,7 +95,7 @@ std::uint32_t mt_fuji_recorder::current_write_speed(std::uint32_t& units) {
     mode_sense(0x2A, buffer);
     const std::uint8_t* page = buffer + kPageStart;
     const std::size_t at = page[1] > kShortPageLength ? kLongPageSpeed : kShortPageSpeed;
-    units = Get16(page + at) / kKilobytesPerUnit;
+    units = LoadBigEndian<std::uint16_t>(page + at) / kKilobytesPerUnit;
     return units;
 }
 

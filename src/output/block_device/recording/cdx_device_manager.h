@@ -89,6 +89,12 @@ public:
     /// The node or socket: the drive's name for the user and the volume lock.
     std::string drive_name(std::int32_t index) const;
 
+    /// Room for `count` blocks of `block_bytes` each, zeroed, for a job's transfers; letting it go frees it.
+    std::unique_ptr<std::uint8_t[]> make_transfer_buffer(std::uint32_t count,
+                                                         std::uint32_t block_bytes) const {
+        return std::make_unique<std::uint8_t[]>(std::size_t{count} * block_bytes);
+    }
+
     /// Keeps every other program away from the drive at `index` while `on`: its node is opened exclusively.
     /// Answers the system's error, 0 on success.
     platform::Errno exclusive_access(std::int32_t index, bool on);

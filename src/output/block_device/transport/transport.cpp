@@ -3,12 +3,13 @@
 #include "core/errors/qk_x.h"
 #include "output/block_device/aspi/aspi_library.h"
 #include "output/block_device/aspi/padus_command.h"
+#include "output/block_device/commands/opcodes.h"
 #include "output/block_device/devices/device.h"
 
 namespace block_device {
 namespace {
 
-constexpr std::uint8_t kInquiryCdb[] = {0x12, 0, 0, 0, kInquiryLength, 0};
+constexpr std::uint8_t kInquiryCdb[] = {opcode::kInquiry, 0, 0, 0, kInquiryLength, 0};
 constexpr std::uint32_t kInquiryTimeout = 10000;
 // Without a target count, a host adapter is taken to have the sixteen targets of a wide bus.
 constexpr std::int16_t kDefaultMaxTarget = 15;
