@@ -132,5 +132,15 @@ TEST_F(CdxDeviceManagerTest, ExclusiveAccessShutsOthersOut) {
     EXPECT_EQ(manager_.exclusive_access(9, true), ENODEV);
 }
 
+TEST_F(CdxDeviceManagerTest, ASystemErrorIsTheHostAdaptersStatus) {
+    // Another program holds the drive: the node does not open.
+    auto holder = platform::ScsiDevice::Open(servers_[2].path(), true);
+    ASSERT_EQ(holder.error, 0);
+    aspi::scsi_request request = TestUnitReady(2);
+    (void)manager_.execute(request);
+    EXPECT_EQ(request.status, aspi::kError);
+    EXPECT_EQ(request.host_status, 0x100u + EBUSY);
+}
+
 }  // namespace
 }  // namespace block_device::recording

@@ -4,6 +4,7 @@
 
 #include "drive_fixture.h"
 #include "output/block_device/devices/device.h"
+#include "output/block_device/devices/device_manager.h"
 #include "support/drives/tape_drive_model.h"
 
 namespace block_device {
@@ -31,6 +32,12 @@ protected:
     std::optional<drives::DriveServer> server_;
     std::optional<device> drive_;
 };
+
+TEST_F(TapeModelTest, ALoneTapeDriveIsFound) {
+    const device_manager found;
+    ASSERT_EQ(found.devices().size(), 1u);
+    EXPECT_EQ(found.devices()[0].inquiry_data().product(), "DLT8000");
+}
 
 TEST_F(TapeModelTest, WritesLabelledRecordsAndReadsThemBack) {
     EXPECT_EQ(drive_->inquiry_data().type(), peripheral_type::SequentialAccess);
