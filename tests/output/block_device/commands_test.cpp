@@ -5,6 +5,7 @@
 
 #include "core/errors/qk_x.h"
 #include "drive_fixture.h"
+#include "feedback/debug_log_file.h"
 #include "output/block_device/devices/device.h"
 #include "output/block_device/devices/device_manager.h"
 #include "output/block_device/transport/transport.h"
@@ -82,6 +83,36 @@ TEST_F(DriveCommandTest, SendsTheCdbWithoutItsOldLunBits) {
     EXPECT_EQ(ready.execute(kNoTimeLimit), 0);
     ASSERT_FALSE(models_[0]->Log().empty());
     EXPECT_EQ(models_[0]->Log().back()[1], 0x05);
+}
+
+TEST_F(DriveCommandTest, TracesRequestsAndTheirDataToTheDebugLog) {
+    models_[0]->Load(drives::Medium::DvdPlusRw);
+    device drive = DriveAt(0);
+    {
+        const CDebugLogFile log(folder_ / "debug.log", 0, 0, true);
+        std::vector<std::uint8_t> small(10, 0xAB);
+        const std::uint8_t cdb[12] = {0xBF};
+        command ten(drive, cdb, kDataOut, small);
+        EXPECT_EQ(ten.execute(kNoTimeLimit), 0);
+        std::vector<std::uint8_t> large(4096, 0xCD);
+        command many(drive, cdb, kDataOut, large);
+        EXPECT_EQ(many.execute(kNoTimeLimit), 0);
+    }
+    const std::string trace = test::ReadTextFile(folder_ / "debug.log");
+    const auto dumped = [&](const std::string& length, const std::string& byte) {
+        const std::size_t at = trace.find("datalen=" + length + " ");
+        if (at == std::string::npos) return std::size_t{0};
+        const std::string line = trace.substr(at, trace.find('\n', at) - at);
+        std::size_t count = 0;
+        for (std::size_t found = line.find(byte); found != std::string::npos;
+             found = line.find(byte, found + 1))
+            ++count;
+        return count;
+    };
+    EXPECT_EQ(dumped("10", "AB "), 10u) << trace;
+    EXPECT_EQ(dumped("4096", "CD "), 64u) << trace;
+    EXPECT_NE(trace.find("->BF 0 0 0 0 0 0 0 0 0 0 0 "), std::string::npos) << trace;
+    EXPECT_NE(trace.find("<-       0"), std::string::npos) << trace;
 }
 
 TEST_F(DriveCommandTest, AGoneDriveIsNoDevice) {
