@@ -71,6 +71,17 @@ TEST_F(CdxDeviceManagerTest, NumbersTheBusesAndPutsAVirtualDeviceFirst) {
     EXPECT_EQ(manager_.execute(inquiry), aspi::kInvalidHostAdapter);
 }
 
+TEST(CdxBusNumbers, AreDenseOverHostAdaptersChannelsAndSockets) {
+    const auto node = [](std::int32_t host, std::int32_t channel, std::int32_t target) {
+        return platform::ScsiNode{.address = {host, channel, target, 0}};
+    };
+    const std::vector<platform::ScsiNode> nodes = {
+        node(0, 0, 0),       node(0, 0, 3), node(0, 1, 0),       node(2, 0, 1),
+        {.is_socket = true}, node(2, 0, 4), {.is_socket = true},
+    };
+    EXPECT_EQ(number_buses(nodes), (std::vector<std::uint8_t>{0, 0, 1, 2, 3, 2, 4}));
+}
+
 struct OutcomeRow {
     const char* name;
     Answer answer;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <map>
 #include <optional>
 #include <utility>
 
@@ -50,22 +51,32 @@ void Complete(scsi_request& request, std::uint8_t status) {
 CdxDeviceManager::CdxDeviceManager() = default;
 CdxDeviceManager::~CdxDeviceManager() = default;
 
+std::vector<std::uint8_t> number_buses(std::span<const platform::ScsiNode> nodes) {
+    std::vector<std::uint8_t> buses;
+    std::map<std::pair<std::int32_t, std::int32_t>, std::uint8_t> bus_of;
+    std::uint8_t next = 0;
+    for (const platform::ScsiNode& node : nodes) {
+        if (node.is_socket) {
+            buses.push_back(next++);
+            continue;
+        }
+        const auto [found, added] = bus_of.try_emplace({node.address.host, node.address.channel}, next);
+        if (added) ++next;
+        buses.push_back(found->second);
+    }
+    return buses;
+}
+
 bool CdxDeviceManager::initialise(CdxLog&) {
     drives_.clear();
     buses_.clear();
-    std::vector<std::pair<std::int32_t, std::int32_t>> host_channels;
-    for (platform::ScsiNode& node : platform::ListScsiDevices()) {
+    std::vector<platform::ScsiNode> nodes = platform::ListScsiDevices();
+    const std::vector<std::uint8_t> buses = number_buses(nodes);
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
         auto drive = std::make_unique<Drive>();
-        const std::pair host_channel{node.address.host, node.address.channel};
-        const auto known = std::ranges::find(host_channels, host_channel);
-        if (node.is_socket || known == host_channels.end()) {
-            drive->bus = static_cast<std::uint8_t>(buses_.size());
-            buses_.push_back(node.host_name);
-            if (!node.is_socket) host_channels.push_back(host_channel);
-        } else {
-            drive->bus = drives_[static_cast<std::size_t>(known - host_channels.begin())]->bus;
-        }
-        drive->node = std::move(node);
+        drive->bus = buses[i];
+        if (drive->bus == buses_.size()) buses_.push_back(nodes[i].host_name);
+        drive->node = std::move(nodes[i]);
         drives_.push_back(std::move(drive));
     }
     return true;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,10 @@ struct CdxDevice {
     std::string path;
     std::uint8_t peripheral_type = 0;
 };
+
+/// The bus of each node: one for each host adapter and channel, in the order in which the list first names
+/// them, and one for each socket.
+std::vector<std::uint8_t> number_buses(std::span<const platform::ScsiNode> nodes);
 
 /// The drives of the system and the one road of their commands: it runs the request blocks of
 /// `block_device::aspi` on the platform's SCSI devices, on the caller's thread.
