@@ -91,6 +91,15 @@ TEST_F(RecordingDevicesTest, AStreamWritesWholeBlocksAndSmallerPiecesWhenAgreed)
     SetAlertHandler(previous);
     EXPECT_EQ(asked, 1);
 
+    // A drive that reports blocks of no bytes gets no transfer.
+    device odd = DriveAt(0);
+    model.AddFault(
+        {.opcode = 0x25, .times = 1, .answer = drives::Answer::Good(std::vector<std::uint8_t>(8))});
+    device_rt_stream refused(odd);
+    EXPECT_EQ(refused.write_at(0, std::span(bytes).first(2048)).status, rt_stream::kUnsupported);
+    std::vector<std::uint8_t> block(2048);
+    EXPECT_THROW(odd.read(block, 0), QK_X);
+
     std::vector<std::uint8_t> back(2048 * 4);
     EXPECT_EQ(stream.read_at(2048 * 70, back), (rt_stream::transfer{back.size(), 0}));
     EXPECT_TRUE(std::ranges::all_of(back, [](std::uint8_t byte) { return byte == 0x5A; }));

@@ -18,6 +18,7 @@ constexpr std::uint8_t kDescriptorLength = 28;
 
 void FillTransfer(command& transfer, std::uint8_t opcode, std::uint32_t bytes, std::uint32_t address,
                   std::uint32_t block_length) {
+    if (block_length == 0) QK_X::ThrowQKErr(QK_X::kAssertionCode, "the drive reports blocks of no bytes");
     const auto blocks = static_cast<std::uint16_t>(static_cast<std::int32_t>(bytes) /
                                                    static_cast<std::int32_t>(block_length));
     const std::uint8_t cdb[10] = {opcode,

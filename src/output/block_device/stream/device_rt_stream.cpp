@@ -17,6 +17,7 @@ constexpr std::uint32_t kSmallestPiece = 8192;
 rt_stream::transfer device_rt_stream::read_at(std::int64_t pos, buffer bytes) {
     try {
         const std::uint32_t block = device_->block_length();
+        if (block == 0) return {0, keep_status(kUnsupported)};
         const std::size_t whole = bytes.size() / block * block;
         if (whole == 0) return {};
         device_->read(bytes.first(whole), static_cast<std::uint32_t>(pos / block));
@@ -42,6 +43,7 @@ rt_stream::transfer device_rt_stream::write_at(std::int64_t pos, const_buffer by
     } catch (const QK_X& error) {
         return {0, keep_status(error.GetValue())};
     }
+    if (block == 0) return {0, keep_status(kUnsupported)};
     const std::size_t whole = bytes.size() / block * block;
     if (whole == 0) return {};
     bytes = bytes.first(whole);
