@@ -155,11 +155,12 @@ ScsiOutcome ScsiSocket::Execute(std::span<const std::uint8_t> cdb, ScsiDirection
     frame.Byte(static_cast<std::uint8_t>(direction));
     frame.Word(static_cast<std::uint32_t>(data.size()));
     frame.Word(timeout_ms);
-    if (direction == ScsiDirection::ToDevice) frame.Bytes(data);
 
     const auto deadline = DeadlineAfter(timeout_ms);
     std::uint8_t header[kAnswerHeader];
+    // The data goes from the caller's buffer, after the frame's fields.
     Errno error = Send(descriptor_, frame.bytes());
+    if (!error && direction == ScsiDirection::ToDevice) error = Send(descriptor_, data);
     if (!error) error = Receive(descriptor_, header, deadline);
     if (error == ETIMEDOUT) {
         Disconnect();
