@@ -24,10 +24,10 @@ protected:
         platform::SetScsiSearch(previous_search_);
     }
 
-    drives::MmcDriveModel& AddRecorder(drives::MmcDriveSpec spec = {}) {
+    drives::MmcDriveModel& AddRecorder(drives::MmcDriveTraits traits = {}) {
         const std::string name = "drive" + std::to_string(models_.size());
         std::filesystem::create_directory(folder_ / name);
-        models_.push_back(std::make_unique<drives::MmcDriveModel>(folder_ / name, std::move(spec)));
+        models_.push_back(std::make_unique<drives::MmcDriveModel>(folder_ / name, std::move(traits)));
         servers_.push_back(
             std::make_unique<drives::DriveServer>(folder_ / (name + ".socket"), *models_.back()));
         return *models_.back();

@@ -18,8 +18,8 @@ constexpr std::uint8_t kSetCdSpeed = 0xBB;
 
 class RecorderTest : public DriveFixture {
 protected:
-    mt_fuji_recorder RecorderOn(drives::MmcDriveSpec spec = {}) {
-        model_ = &AddRecorder(std::move(spec));
+    mt_fuji_recorder RecorderOn(drives::MmcDriveTraits traits = {}) {
+        model_ = &AddRecorder(std::move(traits));
         Search();
         const device_id id{.transport = kPadusTransport,
                            .bus = static_cast<std::int16_t>(models_.size() - 1)};
@@ -117,7 +117,7 @@ TEST_F(RecorderTest, ReadsCapacitiesAndDiscInformation) {
 
 struct SpeedRow {
     const char* name;
-    drives::MmcDriveSpec spec;
+    drives::MmcDriveTraits traits;
     std::vector<std::uint32_t> speeds;
     std::vector<std::uint32_t> performances;
     std::size_t speed_commands;
@@ -132,7 +132,7 @@ TEST_F(RecorderTest, FindsTheWriteSpeeds) {
     };
     for (const SpeedRow& row : rows) {
         SCOPED_TRACE(row.name);
-        mt_fuji_recorder recorder = RecorderOn(row.spec);
+        mt_fuji_recorder recorder = RecorderOn(row.traits);
         model_->ClearLog();
         recorder.discover_write_speeds();
         EXPECT_EQ(recorder.write_speeds(), row.speeds);

@@ -68,9 +68,9 @@ std::vector<std::uint8_t> Feature(std::uint16_t code, bool current, std::vector<
 
 }  // namespace
 
-MmcDriveModel::MmcDriveModel(std::string folder, MmcDriveSpec spec)
-    : folder_(std::move(folder)), spec_(std::move(spec)) {
-    current_speed_ = spec_.write_speeds.empty() ? 0 : spec_.write_speeds.back();
+MmcDriveModel::MmcDriveModel(std::string folder, MmcDriveTraits traits)
+    : folder_(std::move(folder)), traits_(std::move(traits)) {
+    current_speed_ = traits_.write_speeds.empty() ? 0 : traits_.write_speeds.back();
 }
 
 void MmcDriveModel::Load(Medium medium, std::uint32_t recorded_blocks, bool write_protected) {
@@ -164,10 +164,10 @@ Answer MmcDriveModel::Serve(const Command& command) {
 }
 
 Answer MmcDriveModel::Inquiry() const {
-    std::vector<std::uint8_t> data = {spec_.peripheral_type, 0x80, 0x05, 0x32, 31, 0, 0, 0};
-    AppendText(data, spec_.vendor, 8);
-    AppendText(data, spec_.product, 16);
-    AppendText(data, spec_.revision, 4);
+    std::vector<std::uint8_t> data = {traits_.peripheral_type, 0x80, 0x05, 0x32, 31, 0, 0, 0};
+    AppendText(data, traits_.vendor, 8);
+    AppendText(data, traits_.product, 16);
+    AppendText(data, traits_.revision, 4);
     return Answer::Good(std::move(data));
 }
 
@@ -181,11 +181,11 @@ Answer MmcDriveModel::ModeSense(const Command& command) const {
     const std::uint8_t page = command.cdb[2] & 0x3F;
     std::vector<std::uint8_t> body;
     if (page == 0x2A) {
-        body.assign(2 + spec_.capabilities_page_length, 0);
+        body.assign(2 + traits_.capabilities_page_length, 0);
         body[0] = 0x2A;
-        body[1] = spec_.capabilities_page_length;
-        body[3] = spec_.capabilities_write_bits;
-        const std::size_t at = spec_.capabilities_page_length > 24 ? 28 : 20;
+        body[1] = traits_.capabilities_page_length;
+        body[3] = traits_.capabilities_write_bits;
+        const std::size_t at = traits_.capabilities_page_length > 24 ? 28 : 20;
         if (body.size() >= at + 2) Put16(&body[at], current_speed_);
     } else if (page == 0x05) {
         body = write_page_.empty() ? std::vector<std::uint8_t>{0x05, 0x32, 0, 0, 0, 0, 0, 0, 8} : write_page_;
@@ -211,14 +211,14 @@ Answer MmcDriveModel::ModeSelect(const Command& command) {
 }
 
 Answer MmcDriveModel::GetConfiguration(const Command& command) const {
-    if (spec_.refuses_get_configuration) return Answer::Check(5, 0x20, 0);
+    if (traits_.refuses_get_configuration) return Answer::Check(5, 0x20, 0);
     const std::uint8_t request = command.cdb[1] & 3;
     const std::uint16_t start = static_cast<std::uint16_t>(Get16(&command.cdb[2]));
     const std::uint16_t current = disc_ ? static_cast<std::uint16_t>(disc_->medium) : 0;
 
     std::vector<std::pair<std::uint16_t, std::vector<std::uint8_t>>> features;
     std::vector<std::uint8_t> profiles;
-    for (const std::uint16_t profile : spec_.profiles) {
+    for (const std::uint16_t profile : traits_.profiles) {
         profiles.insert(profiles.end(),
                         {static_cast<std::uint8_t>(profile >> 8), static_cast<std::uint8_t>(profile),
                          static_cast<std::uint8_t>(profile == current), 0});
@@ -228,11 +228,11 @@ Answer MmcDriveModel::GetConfiguration(const Command& command) const {
     features.emplace_back(0x0023, Feature(0x0023, disc_ && IsRewritable(disc_->medium), {}));
     features.emplace_back(0x002D, Feature(0x002D, IsCd(), {0, 0, 0, 0}));
     features.emplace_back(0x002F, Feature(0x002F, disc_ && !IsCd(), {0x4C, 0, 0, 0}));
-    if (!spec_.vendor_feature_speeds.empty()) {
+    if (!traits_.vendor_feature_speeds.empty()) {
         // Eight bytes of the vendor's own, then the lists of write speeds and of performances, and a third.
         std::vector<std::uint8_t> body(8);
         for (int list = 0; list < 3; ++list) {
-            const auto& speeds = list < 2 ? spec_.vendor_feature_speeds : std::vector<std::uint32_t>{};
+            const auto& speeds = list < 2 ? traits_.vendor_feature_speeds : std::vector<std::uint32_t>{};
             body.push_back(0);
             body.push_back(static_cast<std::uint8_t>(speeds.size()));
             for (const std::uint32_t speed : speeds) {
@@ -256,22 +256,22 @@ Answer MmcDriveModel::GetConfiguration(const Command& command) const {
 
 Answer MmcDriveModel::SetSpeed(const Command& command) {
     const std::uint32_t asked = Get16(&command.cdb[4]);
-    if (spec_.write_speeds.empty() || asked == kSpeedUnchanged) {
-        if (!spec_.write_speeds.empty()) current_speed_ = spec_.write_speeds.back();
+    if (traits_.write_speeds.empty() || asked == kSpeedUnchanged) {
+        if (!traits_.write_speeds.empty()) current_speed_ = traits_.write_speeds.back();
         return Answer::Good();
     }
-    current_speed_ = *std::ranges::min_element(spec_.write_speeds, {}, [asked](std::uint32_t speed) {
+    current_speed_ = *std::ranges::min_element(traits_.write_speeds, {}, [asked](std::uint32_t speed) {
         return speed > asked ? speed - asked : asked - speed;
     });
     return Answer::Good();
 }
 
 Answer MmcDriveModel::Performance() const {
-    if (spec_.performance == 0) return Answer::Check(5, 0x20, 0);
+    if (traits_.performance == 0) return Answer::Check(5, 0x20, 0);
     std::vector<std::uint8_t> data(24);
     Put32(&data[0], 20);
-    Put32(&data[12], spec_.performance);
-    Put32(&data[20], spec_.performance);
+    Put32(&data[12], traits_.performance);
+    Put32(&data[20], traits_.performance);
     return Answer::Good(std::move(data));
 }
 

@@ -22,7 +22,7 @@ enum class Medium : std::uint16_t {
 };
 
 /// What a drive is made of.
-struct MmcDriveSpec {
+struct MmcDriveTraits {
     std::string vendor = "MODEL";
     std::string product = "DVD RECORDER";
     std::string revision = "1.00";
@@ -46,7 +46,7 @@ struct MmcDriveSpec {
 /// blocks in `folder`; a CD as a cue sheet and a bin of the sectors written from block 0 on.
 class MmcDriveModel : public DriveModel {
 public:
-    MmcDriveModel(std::string folder, MmcDriveSpec spec = {});
+    MmcDriveModel(std::string folder, MmcDriveTraits traits = {});
 
     /// Puts a medium in the tray and closes it; with `recorded_blocks`, the disc holds that many already.
     void Load(Medium medium, std::uint32_t recorded_blocks = 0, bool write_protected = false);
@@ -99,7 +99,7 @@ private:
     void WriteCueSheet() const;
 
     std::string folder_;
-    MmcDriveSpec spec_;
+    MmcDriveTraits traits_;
     std::optional<Disc> disc_;
     std::optional<Medium> in_tray_;
     bool tray_open_ = false;
