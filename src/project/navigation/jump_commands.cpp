@@ -39,6 +39,13 @@ void SetJumpAnywhere(const CommandEditor& command, const JumpDestination& destin
     components.SetSubDestination(destination.entry_point);
 }
 
+void SetLinkTopPGCommand(const CommandEditor& command) {
+    const ComponentsEditor components = command.GetComponents();
+    components.Clear();
+    components.SetOperation(eLinkType::LinkSIns);
+    components.SetLinkSIns(eLinkSIns::LinkTopPG);
+}
+
 namespace ZevavMacroUtils {
 
 JumpDestination GetDestinationPGC(const CommandEditor& command) {

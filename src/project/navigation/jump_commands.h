@@ -25,6 +25,9 @@ PGCEditor FindDestinationPGC(const ZREditor& root, const JumpDestination& destin
 
 /// Replaces whatever the command was by a Jump Anywhere.
 void SetJumpAnywhere(const CommandEditor& command, const JumpDestination& destination);
+/// Replaces whatever the command was by a link to the start of the current program: a button that leads
+/// nowhere.
+void SetLinkTopPGCommand(const CommandEditor& command);
 
 namespace ZevavMacroUtils {
 

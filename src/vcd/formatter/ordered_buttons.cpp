@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "core/errors/qk_x.h"
 #include "menus/model/menu_editor.h"
+#include "menus/templates/labels.h"
 #include "vcd/formatter/csvcd_formatter.h"
 
 namespace {
@@ -15,18 +15,11 @@ enum class LabelKeyword { Other = 0, GoUp = 3, Next = 4, Previous = 5 };
 constexpr std::array kGroups{LabelKeyword::Other, LabelKeyword::GoUp, LabelKeyword::Previous,
                              LabelKeyword::Next};
 
-LabelKeyword KeywordOf(const MenuCore::MenuItemEditor& item) {
-    // A label without text names no keyword.
-    if (item.GetLabel().empty()) return LabelKeyword::Other;
-    ThrowUnimplemented("reading the keyword of a template label");
-}
-
 LabelKeyword GroupOf(const MenuCore::MenuItemEditor& item) {
-    const LabelKeyword keyword = KeywordOf(item);
-    switch (keyword) {
-        case LabelKeyword::GoUp:
-        case LabelKeyword::Next:
-        case LabelKeyword::Previous: return keyword;
+    switch (MenuTemplate::ParseItemLabel(item).keyword) {
+        case MenuTemplate::Keyword::GoUp: return LabelKeyword::GoUp;
+        case MenuTemplate::Keyword::Next: return LabelKeyword::Next;
+        case MenuTemplate::Keyword::Previous: return LabelKeyword::Previous;
         default: return LabelKeyword::Other;
     }
 }

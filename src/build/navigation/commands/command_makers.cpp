@@ -49,8 +49,6 @@ void SetDirectCompare(const CommandEditor& command, std::uint32_t gprm, std::uin
     components.SetDirectCompare(true);
 }
 
-void SetLinkTopPGCommand(const CommandEditor& command) { SetLinkSInsCommand(command, eLinkSIns::LinkTopPG); }
-
 void SetResumeCommand(const CommandEditor& command) { SetLinkSInsCommand(command, eLinkSIns::RSM); }
 
 void SetJumpAnywhereCommand(const CommandEditor& command, const std::string& pgc,

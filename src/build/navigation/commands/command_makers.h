@@ -19,8 +19,7 @@ void SetDirectSetCommand(const CommandEditor& command, std::uint32_t gprm, std::
 /// Makes the command depend on the general parameter being at least `value`.
 void SetDirectCompare(const CommandEditor& command, std::uint32_t gprm, std::uint32_t value);
 
-// These three replace whatever the command was.
-void SetLinkTopPGCommand(const CommandEditor& command);
+// These two replace whatever the command was.
 /// Back to the title that a menu key or a call left, where it was left. A player that has no such place
 /// stops.
 void SetResumeCommand(const CommandEditor& command);
