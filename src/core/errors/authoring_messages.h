@@ -76,4 +76,6 @@ inline constexpr DidedMessage kIllegalPaletteIndex{-53000, ErrorFamily::Palette,
 
 inline constexpr auto kIllegalGPRMIndex = DVDMessage(-54000, "Illegal GPRM Index");
 
+inline constexpr auto kSelectionFocusNotSet = DVDMessage(-42000, "Selection Focus not set");
+
 }  // namespace msg

@@ -1,0 +1,343 @@
+#include "macros/menus/chapters/chapter_pages.h"
+
+#include <algorithm>
+
+#include "menus/model/menu_editor.h"
+#include "menus/templates/button_grid.h"
+#include "menus/templates/template_editing.h"
+#include "menus/values/frame_mapper.h"
+
+namespace Deduva {
+namespace {
+
+using MenuTemplate::Keyword;
+
+// The border around a page's grid, in gaps: narrower when deciding what fits than when placing.
+constexpr double kFitMargin = 0.3;
+constexpr double kPlaceMargin = 0.5;
+
+// The page-level items, which the buttons keep clear of.
+constexpr Keyword kObstacles[] = {Keyword::Title, Keyword::Next, Keyword::Previous, Keyword::GoUp,
+                                  Keyword::Root};
+// The two groups of a slot, in the order in which they are copied and disabled.
+constexpr Keyword kSlotGroups[] = {Keyword::Chapter, Keyword::Folder};
+
+std::int32_t Slot(std::uint32_t slot) { return static_cast<std::int32_t>(slot); }
+
+double Area(const PiDRect& rect) { return rect.width * rect.height; }
+
+PiDRect ToFrame(const PiDRect& fractions) { return FrameMapper(kChapterLayoutFrame).MapRect(fractions); }
+
+bool IsFixedLayout(const MenuCore::MenuEditor& menu) {
+    return menu.GetTemplateLayout() == MenuCore::eTemplateLayout::Fixed;
+}
+
+struct Page {
+    PGCEditor pgc;
+    MenuCore::MenuEditor menu;
+};
+
+void CopySlot(const Page& from, std::uint32_t from_slot, const Page& to, std::uint32_t to_slot) {
+    for (const Keyword keyword : kSlotGroups)
+        MenuTemplate::CopyItem(from.menu, keyword, Slot(from_slot), to.menu, keyword, Slot(to_slot));
+}
+
+void DisableSlot(const Page& page, std::uint32_t slot) {
+    for (const Keyword keyword : kSlotGroups) MenuTemplate::DisableItem(page.menu, keyword, Slot(slot));
+}
+
+// FOLDER where both groups are enabled.
+Keyword EnabledGroup(const MenuCore::MenuEditor& menu, std::uint32_t slot) {
+    if (MenuTemplate::IsItemEnabled(menu, Keyword::Folder, Slot(slot))) return Keyword::Folder;
+    if (MenuTemplate::IsItemEnabled(menu, Keyword::Chapter, Slot(slot))) return Keyword::Chapter;
+    return Keyword::None;
+}
+
+std::uint32_t CountEnabledSlots(const MenuCore::MenuEditor& menu, std::uint32_t slots) {
+    std::uint32_t count = 0;
+    for (std::uint32_t slot = 1; slot <= slots; ++slot)
+        if (EnabledGroup(menu, slot) != Keyword::None) ++count;
+    return count;
+}
+
+PiFSize UnionSize(std::span<const PiDRect> envelopes) {
+    PiDRect all;
+    for (const PiDRect& envelope : envelopes) all.Unite(envelope);
+    return all.GetSize();
+}
+
+/// The chain as one run sees it, and how many buttons each page holds and is to hold.
+class Distribution {
+public:
+    Distribution(const PGCEditor& first, std::uint32_t slots) : first_(first), slots_(slots) {}
+
+    void Collect();
+    void ChooseTargets();
+    void Redistribute();
+    void CutChain();
+    void Place();
+    void RefreshLinks() const;
+
+private:
+    void AddPages();
+    bool FillOnePass();
+    std::uint32_t TakeFromEarlier(std::size_t i, std::uint32_t need);
+    std::uint32_t TakeFromLater(std::size_t i, std::uint32_t need);
+
+    PGCEditor first_;
+    std::uint32_t slots_;
+    std::vector<Page> pages_;
+    std::vector<PiDRect> free_areas_;
+    std::vector<PiDRect> envelopes_;
+    std::vector<std::uint32_t> current_;
+    std::vector<std::uint32_t> targets_;
+    std::size_t kept_pages_ = 0;
+    bool changed_ = false;
+};
+
+void Distribution::Collect() {
+    for (const PGCEditor& pgc : CollectPages(first_)) {
+        const Page page{pgc, MenuTemplate::MenuOf(pgc)};
+        pages_.push_back(page);
+        free_areas_.push_back(GetFreeArea(page.menu));
+        std::vector<std::uint32_t> used;
+        for (std::uint32_t slot = 1; slot <= slots_; ++slot) {
+            const Keyword group = EnabledGroup(page.menu, slot);
+            if (group == Keyword::None) continue;
+            envelopes_.push_back(ToFrame(MenuTemplate::GetItemEnvelope(page.menu, group, Slot(slot))));
+            used.push_back(slot);
+        }
+        current_.push_back(static_cast<std::uint32_t>(used.size()));
+        // Close the gaps, keeping the order.
+        const std::uint32_t highest = used.empty() ? 0 : used.back();
+        for (std::uint32_t slot = 1; slot <= highest; ++slot) {
+            if (slot > used.size())
+                DisableSlot(page, slot);
+            else if (used[slot - 1] != slot)
+                CopySlot(page, used[slot - 1], page, slot);
+        }
+    }
+}
+
+void Distribution::ChooseTargets() {
+    if (!IsFixedLayout(pages_.back().menu)) {
+        targets_ = PartitionButtons(free_areas_, envelopes_, slots_);
+        return;
+    }
+    std::uint32_t total = 0;
+    for (const std::uint32_t count : current_) total += count;
+    targets_.assign(total / slots_, slots_);
+    if (total % slots_ != 0) targets_.push_back(total % slots_);
+}
+
+void Distribution::Redistribute() {
+    if (targets_ == current_) return;
+    if (targets_.size() < current_.size()) targets_.resize(current_.size(), 0);
+    AddPages();
+    while (FillOnePass()) {
+    }
+}
+
+void Distribution::AddPages() {
+    PGCEditor last = GetLastPage(first_);
+    while (current_.size() < targets_.size()) {
+        current_.push_back(0);
+        last = GetOrAddNextPage(last);
+        pages_.push_back({last, MenuTemplate::MenuOf(last)});
+        free_areas_.push_back(free_areas_.back());
+    }
+}
+
+// Whether a page still wanted buttons and got some.
+bool Distribution::FillOnePass() {
+    bool moved = false;
+    std::uint64_t before_current = 0;
+    std::uint64_t before_target = 0;
+    for (std::size_t i = 0; i < pages_.size(); ++i) {
+        if (targets_[i] > current_[i]) {
+            const std::uint32_t need = targets_[i] - current_[i];
+            changed_ = true;
+            const std::uint32_t taken =
+                before_current > before_target ? TakeFromEarlier(i, need) : TakeFromLater(i, need);
+            moved = moved || taken > 0;
+        }
+        before_current += current_[i];
+        before_target += targets_[i];
+    }
+    return moved;
+}
+
+std::uint32_t Distribution::TakeFromEarlier(std::size_t i, std::uint32_t need) {
+    if (i == 0) return 0;
+    std::size_t j = i - 1;
+    while (j > 0 && current_[j] == 0) --j;
+    const std::uint32_t take = std::min(current_[j], need);
+    if (take == 0) return 0;
+    for (std::uint32_t slot = current_[i]; slot >= 1; --slot)
+        CopySlot(pages_[i], slot, pages_[i], slot + take);
+    for (std::uint32_t k = 1; k <= take; ++k) {
+        const std::uint32_t from = current_[j] - take + k;
+        CopySlot(pages_[j], from, pages_[i], k);
+        DisableSlot(pages_[j], from);
+    }
+    current_[i] += take;
+    current_[j] -= take;
+    pages_[j].menu.SetIsCompiled(false);
+    pages_[i].menu.SetIsCompiled(false);
+    return take;
+}
+
+std::uint32_t Distribution::TakeFromLater(std::size_t i, std::uint32_t need) {
+    if (i + 1 >= pages_.size()) return 0;
+    std::size_t k = i + 1;
+    while (k + 1 < pages_.size() && current_[k] == 0) ++k;
+    const std::uint32_t take = std::min(current_[k], need);
+    if (take == 0) return 0;
+    for (std::uint32_t slot = 1; slot <= take; ++slot) {
+        CopySlot(pages_[k], slot, pages_[i], current_[i] + slot);
+        DisableSlot(pages_[k], slot);
+    }
+    for (std::uint32_t m = 1; m <= current_[k] - take; ++m) {
+        CopySlot(pages_[k], take + m, pages_[k], m);
+        DisableSlot(pages_[k], take + m);
+    }
+    current_[i] += take;
+    current_[k] -= take;
+    pages_[k].menu.SetIsCompiled(false);
+    pages_[i].menu.SetIsCompiled(false);
+    return take;
+}
+
+void Distribution::CutChain() {
+    std::size_t n = pages_.size();
+    while (n > 1 && n <= targets_.size() && targets_[n - 1] == 0) --n;
+    const Page& last = pages_[n - 1];
+    MenuTemplate::DisableItem(last.menu, Keyword::Next, 0);
+    last.menu.SetIsCompiled(false);
+    if (n < pages_.size()) changed_ = true;
+    kept_pages_ = n;
+}
+
+void Distribution::Place() {
+    std::size_t next_envelope = 0;
+    for (std::size_t p = 0; p < kept_pages_; ++p) {
+        const Page& page = pages_[p];
+        if (IsFixedLayout(page.menu)) continue;
+        const std::uint32_t count = CountEnabledSlots(page.menu, slots_);
+        if (count == 0) continue;
+        if (next_envelope + count > envelopes_.size())
+            throw std::out_of_range("a chapter page has more buttons than were collected");
+        const PiFSize size = UnionSize(std::span(envelopes_).subspan(next_envelope, count));
+        next_envelope += count;
+        const std::vector<PiFPoint> cells =
+            MenuTemplate::LayoutButtons(free_areas_[p], size, static_cast<int>(count), kPlaceMargin);
+        for (std::uint32_t slot = 1; slot <= cells.size(); ++slot) {
+            const PiFPoint centre = cells[slot - 1];
+            const PiFPoint point{centre.x / kChapterLayoutFrame.width, centre.y / kChapterLayoutFrame.height};
+            for (const Keyword keyword : kSlotGroups)
+                MenuTemplate::MoveItemsTo(point, page.menu, keyword, Slot(slot));
+        }
+    }
+}
+
+void Distribution::RefreshLinks() const {
+    if (!changed_) return;
+    ChainTitlePostCommands(first_, 1, true);
+    UpdateIndexButtons(first_);
+}
+
+}  // namespace
+
+void BuildChapterMenus(const PGCEditor& page, bool already_first) {
+    const PGCEditor first = PageOrFirst(page, already_first);
+    const std::uint32_t slots = MenuTemplate::CountItems(first, Keyword::Chapter);
+    // A template without chapter buttons has nothing to distribute.
+    if (slots == 0) return;
+    Distribution distribution(first, slots);
+    distribution.Collect();
+    distribution.ChooseTargets();
+    distribution.Redistribute();
+    distribution.CutChain();
+    distribution.Place();
+    distribution.RefreshLinks();
+}
+
+PiDRect GetFreeArea(const MenuCore::MenuEditor& menu) {
+    std::vector<PiDRect> obstacles;
+    for (const Keyword keyword : kObstacles)
+        obstacles.push_back(ToFrame(MenuTemplate::GetItemBounds(menu, keyword, 0)));
+    return FindLargestFreeRect(ToFrame(kChapterSafeArea), obstacles, 0.0);
+}
+
+PiDRect FindLargestFreeRect(const PiDRect& region, std::span<const PiDRect> obstacles, double min_area) {
+    if (Area(region) < min_area) return {};
+    if (obstacles.empty()) return region;
+    const PiDRect& obstacle = obstacles.front();
+    const std::span<const PiDRect> rest = obstacles.subspan(1);
+    if (!RectsIntersect(obstacle, region)) return FindLargestFreeRect(region, rest, min_area);
+
+    std::vector<PiDRect> candidates;
+    if (obstacle.x > region.x) {
+        PiDRect left = region;
+        left.SetRight(obstacle.x);
+        candidates.push_back(left);
+    }
+    if (obstacle.Right() < region.Right()) {
+        PiDRect right = region;
+        right.SetLeft(obstacle.Right());
+        candidates.push_back(right);
+    }
+    if (obstacle.y > region.y) {
+        PiDRect top = region;
+        top.SetBottom(obstacle.y);
+        candidates.push_back(top);
+    }
+    if (obstacle.Bottom() < region.Bottom()) {
+        PiDRect bottom = region;
+        bottom.SetTop(obstacle.Bottom());
+        candidates.push_back(bottom);
+    }
+    PiDRect best;
+    for (const PiDRect& candidate : candidates) {
+        const PiDRect found = FindLargestFreeRect(candidate, rest, min_area);
+        if (Area(found) > min_area) {
+            best = found;
+            min_area = Area(found);
+        }
+    }
+    return best;
+}
+
+bool RectsIntersect(const PiDRect& obstacle, const PiDRect& region) {
+    return obstacle.x < region.Right() && obstacle.y < region.Bottom() && obstacle.Right() >= region.x &&
+           obstacle.Bottom() >= region.y;
+}
+
+std::vector<std::uint32_t> PartitionButtons(std::span<const PiDRect> areas,
+                                            std::span<const PiDRect> envelopes, std::uint32_t max_per_page) {
+    std::vector<std::uint32_t> counts;
+    if (areas.empty() || envelopes.empty()) return counts;
+    std::size_t area = 0;
+    std::size_t used = 0;
+    while (used < envelopes.size()) {
+        const std::size_t k =
+            std::min<std::size_t>(envelopes.size() - used, std::max<std::uint32_t>(max_per_page, 1));
+        // A page that fits none still takes one, so that the split ends.
+        const std::uint32_t fit =
+            std::max<std::uint32_t>(CountButtonsThatFit(areas[area], envelopes.subspan(used, k)), 1);
+        counts.push_back(fit);
+        used += fit;
+        if (area + 1 < areas.size()) ++area;
+    }
+    return counts;
+}
+
+std::uint32_t CountButtonsThatFit(const PiDRect& area, std::span<const PiDRect> envelopes) {
+    if (envelopes.empty()) return 0;
+    return static_cast<std::uint32_t>(MenuTemplate::LayoutButtons(area, UnionSize(envelopes),
+                                                                  static_cast<int>(envelopes.size()),
+                                                                  kFitMargin)
+                                          .size());
+}
+
+}  // namespace Deduva
