@@ -66,6 +66,7 @@ protected:
         for (std::uint32_t i = 0; i < chapters; ++i) {
             const EntryPointEditor entry = title.InsertEntryPoint(i);
             entry.SetIsPTT(true);
+            entry.SetEntryPointType(EPType::ProgramEntry);
             entry.SetPGCRelativeTime(2.0 * i);
         }
         return title;
