@@ -6,22 +6,29 @@
 #include "menus/templates/template_editing.h"
 #include "project/pgc/pgc_editor.h"
 
+/// Appends an item of a template: a text item (flag T) shows DejaVu text of `points`, and a link item (flag
+/// J) has a command that leads nowhere yet. Bounds are in fractions of the frame.
+inline MenuCore::MenuItemEditor AddTemplateItem(const MenuCore::MenuItemArray& items,
+                                                const std::string& label, const PiDRect& bounds,
+                                                std::uint32_t points = 20) {
+    const MenuCore::MenuItemEditor item = items.Append();
+    item.SetLabel(label);
+    item.SetNormalisedBounds(bounds);
+    const MenuTemplate::ParsedLabel parsed = MenuTemplate::ParseLabel(label);
+    if (parsed.flags.IsText()) {
+        item.GetTextLayer().SetOn(true);
+        item.GetTextLayer().GetFont().SetFace("DejaVu Sans");
+        item.GetTextLayer().GetFont().SetSize(points);
+    }
+    if (parsed.flags.IsLink()) item.GetHLILayer().GetHLICommandArray().Append();
+    return item;
+}
+
 /// A template menu built in code from labelled items, and a program chain that plays it.
 class TemplateFixture : public MenuFixture {
 protected:
-    /// Bounds in fractions of the frame. A link item (flag J) leads nowhere yet.
     Item AddItem(const std::string& label, const PiDRect& bounds) const {
-        const Item item = items_.Append();
-        item.SetLabel(label);
-        item.SetNormalisedBounds(bounds);
-        const MenuTemplate::ParsedLabel parsed = MenuTemplate::ParseLabel(label);
-        if (parsed.flags.IsText()) {
-            item.GetTextLayer().SetOn(true);
-            item.GetTextLayer().GetFont().SetFace("DejaVu Sans");
-            item.GetTextLayer().GetFont().SetSize(20);
-        }
-        if (parsed.flags.IsLink()) item.GetHLILayer().GetHLICommandArray();
-        return item;
+        return AddTemplateItem(items_, label, bounds);
     }
 
     PGCEditor AddMenuPGC(const SFEditor& played) const {

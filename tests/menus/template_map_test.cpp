@@ -104,7 +104,7 @@ TEST_F(TemplateMapTest, LinksJumpByNameAndLeadNowhereWhenCleared) {
     const EntryPointEditor chapter = title.InsertEntryPoint(0);
     const Item link = AddItem("chapter 1 j", {});
     const Item text = AddItem("chapter 1 t", {{0.1, 0.1}, {0.3, 0.05}});
-    link.GetHLILayer().GetHLICommandArray().Append();
+    // A second command, which a link leaves alone.
     link.GetHLILayer().GetHLICommandArray().Append();
 
     SetItemLink(title, chapter, 0, page, Keyword::Chapter, 1);
@@ -136,6 +136,13 @@ TEST_F(TemplateMapTest, LinksJumpByNameAndLeadNowhereWhenCleared) {
     EXPECT_EQ(commands.Get(0).GetComponents().GetCommandType(), eCommandType::Link);
     EXPECT_EQ(commands.Get(0).GetComponents().GetLinkSIns(), eLinkSIns::LinkTopPG);
     EXPECT_TRUE(GetItemLinkNames(page, Keyword::Chapter, 1).pgc.empty());
+
+    // A link item without commands gets one.
+    const Item next = AddItem("next j", {});
+    next.GetHLILayer().GetHLICommandArray().Clear();
+    ResetMap();
+    SetItemLink(title, {}, 0, menu_, Keyword::Next, 0);
+    EXPECT_EQ(next.GetHLILayer().GetHLICommandArray().Size(), 1u);
 }
 
 TEST_F(TemplateMapTest, EnablingRedrawsOnlyThePageButtons) {

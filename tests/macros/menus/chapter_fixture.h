@@ -6,10 +6,7 @@
 #include <gmock/gmock.h>
 
 #include "macros/menus/chapters/chapter_pages.h"
-#include "menus/model/menu_editor.h"
-#include "menus/templates/template_editing.h"
-#include "project/root/project_fixture.h"
-#include "project/session_files/sf_editor.h"
+#include "menus/template_fixture.h"
 
 /// Chapter-menu pages built in code: each a menu program chain whose menu carries a template of six chapter
 /// slots on a 720 x 480 page, as the shipped template lays them out, with page buttons at the bottom.
@@ -101,16 +98,6 @@ protected:
 private:
     static MenuCore::MenuItemEditor AddItem(const MenuCore::MenuEditor& menu, const std::string& label,
                                             const PiDRect& bounds) {
-        const MenuCore::MenuItemEditor item = menu.GetMenuItemArray().Append();
-        item.SetLabel(label);
-        item.SetNormalisedBounds(bounds);
-        const MenuTemplate::ParsedLabel parsed = MenuTemplate::ParseLabel(label);
-        if (parsed.flags.IsText()) {
-            item.GetTextLayer().SetOn(true);
-            item.GetTextLayer().GetFont().SetFace("DejaVu Sans");
-            item.GetTextLayer().GetFont().SetSize(18);
-        }
-        if (parsed.flags.IsLink()) item.GetHLILayer().GetHLICommandArray().Append();
-        return item;
+        return AddTemplateItem(menu.GetMenuItemArray(), label, bounds, 18);
     }
 };

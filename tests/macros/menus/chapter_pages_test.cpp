@@ -44,6 +44,19 @@ TEST_F(ChapterPagesTest, GapsCloseInTheOrderOfTheButtons) {
     EXPECT_EQ(OnPage(page), 2u);
 }
 
+TEST_F(ChapterPagesTest, ASlotWithBothGroupsEnabledIsOneButton) {
+    const PGCEditor page = AddPage();
+    const MenuCore::MenuItemEditor folder =
+        AddTemplateItem(MenuTemplate::MenuOf(page).GetMenuItemArray(), "folder 1 j", Pixels(45, 80, 135, 90));
+    ResetTemplateMap(page);
+    FillPage(page, 2);
+    folder.SetDisabled(false);
+    EXPECT_EQ(GetLastButtonNumber(page, true), 2u);
+    BuildChapterMenus(page, true);
+    EXPECT_EQ(MenuTemplate::CountEnabledItems(page, Keyword::Chapter), 2u);
+    EXPECT_TRUE(MenuTemplate::IsItemEnabled(page, Keyword::Folder, 1));
+}
+
 TEST_F(ChapterPagesTest, FixedLayoutFillsEachPageUpToItsSlots) {
     const std::vector<PGCEditor> pages = AddChain(3);
     for (const PGCEditor& page : pages)

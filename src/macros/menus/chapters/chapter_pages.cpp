@@ -46,17 +46,10 @@ void DisableSlot(const Page& page, std::uint32_t slot) {
     for (const Keyword keyword : kSlotGroups) MenuTemplate::DisableItem(page.menu, keyword, Slot(slot));
 }
 
-// FOLDER where both groups are enabled.
-Keyword EnabledGroup(const MenuCore::MenuEditor& menu, std::uint32_t slot) {
-    if (MenuTemplate::IsItemEnabled(menu, Keyword::Folder, Slot(slot))) return Keyword::Folder;
-    if (MenuTemplate::IsItemEnabled(menu, Keyword::Chapter, Slot(slot))) return Keyword::Chapter;
-    return Keyword::None;
-}
-
 std::uint32_t CountEnabledSlots(const MenuCore::MenuEditor& menu, std::uint32_t slots) {
     std::uint32_t count = 0;
     for (std::uint32_t slot = 1; slot <= slots; ++slot)
-        if (EnabledGroup(menu, slot) != Keyword::None) ++count;
+        if (GetButtonGroup(menu, slot) != Keyword::None) ++count;
     return count;
 }
 
@@ -102,7 +95,7 @@ void Distribution::Collect() {
         free_areas_.push_back(GetFreeArea(page.menu));
         std::vector<std::uint32_t> used;
         for (std::uint32_t slot = 1; slot <= slots_; ++slot) {
-            const Keyword group = EnabledGroup(page.menu, slot);
+            const Keyword group = GetButtonGroup(page.menu, slot);
             if (group == Keyword::None) continue;
             envelopes_.push_back(ToFrame(MenuTemplate::GetItemEnvelope(page.menu, group, Slot(slot))));
             used.push_back(slot);
@@ -276,27 +269,18 @@ PiDRect FindLargestFreeRect(const PiDRect& region, std::span<const PiDRect> obst
     const std::span<const PiDRect> rest = obstacles.subspan(1);
     if (!RectsIntersect(obstacle, region)) return FindLargestFreeRect(region, rest, min_area);
 
+    // Each part spans the whole region the other way.
     std::vector<PiDRect> candidates;
-    if (obstacle.x > region.x) {
-        PiDRect left = region;
-        left.SetRight(obstacle.x);
-        candidates.push_back(left);
-    }
-    if (obstacle.Right() < region.Right()) {
-        PiDRect right = region;
-        right.SetLeft(obstacle.Right());
-        candidates.push_back(right);
-    }
-    if (obstacle.y > region.y) {
-        PiDRect top = region;
-        top.SetBottom(obstacle.y);
-        candidates.push_back(top);
-    }
-    if (obstacle.Bottom() < region.Bottom()) {
-        PiDRect bottom = region;
-        bottom.SetTop(obstacle.Bottom());
-        candidates.push_back(bottom);
-    }
+    const auto add_part = [&](bool exists, auto cut) {
+        if (!exists) return;
+        PiDRect part = region;
+        cut(part);
+        candidates.push_back(part);
+    };
+    add_part(obstacle.x > region.x, [&](PiDRect& part) { part.SetRight(obstacle.x); });
+    add_part(obstacle.Right() < region.Right(), [&](PiDRect& part) { part.SetLeft(obstacle.Right()); });
+    add_part(obstacle.y > region.y, [&](PiDRect& part) { part.SetBottom(obstacle.y); });
+    add_part(obstacle.Bottom() < region.Bottom(), [&](PiDRect& part) { part.SetTop(obstacle.Bottom()); });
     PiDRect best;
     for (const PiDRect& candidate : candidates) {
         const PiDRect found = FindLargestFreeRect(candidate, rest, min_area);

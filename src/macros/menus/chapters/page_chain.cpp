@@ -24,11 +24,19 @@ std::int32_t Slot(std::uint32_t slot) { return static_cast<std::int32_t>(slot); 
 
 std::uint32_t SlotsPerPage(const PGCEditor& page) { return MenuTemplate::CountItems(page, Keyword::Chapter); }
 
-// The group that carries slot's button: FOLDER where it is enabled, else CHAPTER; None for an empty slot.
 Keyword ButtonKeyword(const PGCEditor& page, std::uint32_t slot) {
-    if (MenuTemplate::IsItemEnabled(page, Keyword::Folder, Slot(slot))) return Keyword::Folder;
-    if (MenuTemplate::IsItemEnabled(page, Keyword::Chapter, Slot(slot))) return Keyword::Chapter;
-    return Keyword::None;
+    return GetButtonGroup(MenuTemplate::MenuOf(page), slot);
+}
+
+// The enabled group of an existing button; None past the last button and for an empty slot.
+struct ButtonGroup {
+    ButtonPlace place;
+    Keyword keyword = Keyword::None;
+};
+ButtonGroup FindButtonGroup(const PGCEditor& page, std::uint32_t number, bool already_first) {
+    if (number == 0 || number > GetLastButtonNumber(page, already_first)) return {};
+    const ButtonPlace place = LocateButton(page, number, already_first);
+    return {place, ButtonKeyword(place.page, place.slot)};
 }
 
 // Follows one kind of page link until it ends or comes back.
@@ -62,6 +70,12 @@ void SetClusterNavigationOnce(MenuCluster::eClusterNavigationType value, const P
 }
 
 }  // namespace
+
+MenuTemplate::Keyword GetButtonGroup(const MenuCore::MenuEditor& menu, std::uint32_t slot) {
+    if (MenuTemplate::IsItemEnabled(menu, Keyword::Folder, Slot(slot))) return Keyword::Folder;
+    if (MenuTemplate::IsItemEnabled(menu, Keyword::Chapter, Slot(slot))) return Keyword::Chapter;
+    return Keyword::None;
+}
 
 bool IsChaptersMenuPGC(const PGCEditor& pgc) {
     return pgc.IsValid() && pgc.IsMenuPGC() && pgc.GetPGCOverview().GetIsChaptersMenuPGC();
@@ -173,27 +187,21 @@ void CopyButton(const PGCEditor& from_page, std::uint32_t from_number, const PGC
 
 MenuTemplate::LinkTarget GetChapterButtonTarget(const PGCEditor& page, std::uint32_t number,
                                                 bool already_first) {
-    if (number == 0 || number > GetLastButtonNumber(page, already_first)) return {};
-    const ButtonPlace place = LocateButton(page, number, already_first);
-    const Keyword keyword = ButtonKeyword(place.page, place.slot);
-    if (keyword == Keyword::None) return {};
-    return MenuTemplate::GetItemLinkTarget(place.page, keyword, Slot(place.slot));
+    const ButtonGroup button = FindButtonGroup(page, number, already_first);
+    if (button.keyword == Keyword::None) return {};
+    return MenuTemplate::GetItemLinkTarget(button.place.page, button.keyword, Slot(button.place.slot));
 }
 
 JumpDestination GetButtonLinkNames(const PGCEditor& page, std::uint32_t number, bool already_first) {
-    if (number == 0 || number > GetLastButtonNumber(page, already_first)) return {};
-    const ButtonPlace place = LocateButton(page, number, already_first);
-    const Keyword keyword = ButtonKeyword(place.page, place.slot);
-    if (keyword == Keyword::None) return {};
-    return MenuTemplate::GetItemLinkNames(place.page, keyword, Slot(place.slot));
+    const ButtonGroup button = FindButtonGroup(page, number, already_first);
+    if (button.keyword == Keyword::None) return {};
+    return MenuTemplate::GetItemLinkNames(button.place.page, button.keyword, Slot(button.place.slot));
 }
 
 bool IsButtonTextUserEdited(const PGCEditor& page, std::uint32_t number, bool already_first) {
-    if (number == 0 || number > GetLastButtonNumber(page, already_first)) return false;
-    const ButtonPlace place = LocateButton(page, number, already_first);
-    const Keyword keyword = ButtonKeyword(place.page, place.slot);
-    return keyword != Keyword::None &&
-           MenuTemplate::IsItemTextUserEdited(place.page, keyword, Slot(place.slot));
+    const ButtonGroup button = FindButtonGroup(page, number, already_first);
+    return button.keyword != Keyword::None &&
+           MenuTemplate::IsItemTextUserEdited(button.place.page, button.keyword, Slot(button.place.slot));
 }
 
 void SetButtonLink(const PGCEditor& target, const EntryPointEditor& entry_point, const PGCEditor& page,

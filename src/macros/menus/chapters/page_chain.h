@@ -19,6 +19,10 @@ struct ButtonPlace {
     std::uint32_t slot = 0;
 };
 
+/// The group that carries a slot's button: FOLDER where it is enabled, else CHAPTER where that is; `None` for
+/// an empty slot.
+MenuTemplate::Keyword GetButtonGroup(const MenuCore::MenuEditor& menu, std::uint32_t slot);
+
 bool IsChaptersMenuPGC(const PGCEditor& pgc);
 /// A menu program chain whose menu has NEXT 0 and PREVIOUS 0 groups.
 bool IsPagedMenu(const PGCEditor& pgc);
