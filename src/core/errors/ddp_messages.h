@@ -32,4 +32,7 @@ inline constexpr auto kInvalidT5TextTable = DVDMessage(-27031, "The T5 Text tabl
 inline constexpr auto kSectorHeadersOnDiscMaster =
     DVDMessage(-27032, "Sector headers cannot be used with disc masters");
 
+inline constexpr auto kPhysicalTargetSectorSize =
+    DVDMessage(8'938'000, "PhysicalTarget works only with 2048-byte sectors");
+
 }  // namespace msg

@@ -1,0 +1,182 @@
+#include <gmock/gmock.h>
+
+#include "core/errors/ddp_messages.h"
+#include "core/errors/general_messages.h"
+#include "core/tree/av_tree.h"
+#include "image/image_script.h"
+#include "output/rtstream/physical_frame_rt_stream.h"
+#include "output/targets/file_target.h"
+#include "output/targets/physical_target.h"
+#include "support/bytes.h"
+#include "support/ecma267_frames.h"
+#include "support/errors.h"
+#include "support/files.h"
+#include "support/memory_stream.h"
+
+namespace {
+
+using test::Bytes;
+using test::Slice;
+using testing::ElementsAreArray;
+
+Bytes FramesOf(const Bytes& sectors, std::uint32_t first_sector) {
+    test::MemoryStream out;
+    sector_scramble_stream scramble(&out);
+    get_physical_rt_stream frames(&scramble);
+    frames.set_sector_number(first_sector);
+    EXPECT_TRUE(frames.write(sectors).moved_all(sectors.size()));
+    return out.contents;
+}
+
+TEST(PhysicalFrames, CarryTheirNumberIedScrambledDataAndEdc) {
+    const Bytes frames = FramesOf(Bytes(2 * kFrameDataSize, 0), 0x30000);
+    ASSERT_EQ(frames.size(), 2 * kFrameSize);
+
+    EXPECT_EQ(Slice(frames, 0, 6), (Bytes{0x00, 0x03, 0x00, 0x00, 0x11, 0x12}));
+    EXPECT_EQ(Slice(frames, 12, 8), (Bytes{0x01, 0x00, 0x22, 0x04, 0x04, 0x88, 0x98, 0x02}));
+    EXPECT_EQ(Slice(frames, 2060, 4), (Bytes{0x02, 0xAE, 0xBA, 0xF1}));
+    EXPECT_EQ(Slice(frames, kFrameSize, 4), (Bytes{0x00, 0x03, 0x00, 0x01}));
+    for (const std::size_t at : {std::size_t{0}, kFrameSize}) {
+        const test::Ecma267Frame frame = test::ReadEcma267Frame(Slice(frames, at, kFrameSize));
+        EXPECT_TRUE(frame.ied_ok && frame.edc_ok);
+        EXPECT_EQ(frame.data, Bytes(kFrameDataSize, 0));
+    }
+}
+
+TEST(PhysicalFrames, TakeTheScramblerOfTheirBlockOfSixteen) {
+    const Bytes sectors = test::RandomBytes(17 * kFrameDataSize);
+    const Bytes frames = FramesOf(sectors, 0x30000);
+    for (const std::uint32_t i : {0u, 15u, 16u}) {
+        const std::size_t at = i * kFrameSize;
+        const Bytes expected_scrambling = test::Ecma267ScramblingBytes(0x30000 + i);
+        Bytes scrambling = Slice(frames, at + kFrameHeaderSize, kFrameDataSize);
+        for (std::size_t k = 0; k < scrambling.size(); ++k) scrambling[k] ^= sectors[i * kFrameDataSize + k];
+        EXPECT_EQ(scrambling, expected_scrambling) << "frame " << i;
+        EXPECT_TRUE(test::ReadEcma267Frame(Slice(frames, at, kFrameSize)).edc_ok);
+    }
+    EXPECT_EQ(ScramblerInitialValue(0x3000F), 0x0001);
+    EXPECT_EQ(ScramblerInitialValue(0x30010), 0x5500);
+}
+
+TEST(PhysicalFrames, AreScrambledAlikeWhateverThePiecesTheyComeIn) {
+    const Bytes frame = Slice(FramesOf(test::RandomBytes(kFrameDataSize), 0x2F123), 0, kFrameSize);
+    test::MemoryStream plain_out;
+    sector_scramble_stream unscramble(&plain_out);
+    ASSERT_TRUE(unscramble.write(frame).moved_all(kFrameSize));  // scrambling twice gives the frame back
+
+    test::MemoryStream whole, pieces;
+    sector_scramble_stream at_once(&whole), piecewise(&pieces);
+    ASSERT_TRUE(at_once.write(plain_out.contents).moved_all(kFrameSize));
+    std::size_t at = 0;
+    for (const std::size_t piece : {1, 11, 1000, 1048, 4}) {
+        ASSERT_TRUE(piecewise.write(Slice(plain_out.contents, at, piece)).moved_all(piece));
+        at += piece;
+    }
+    EXPECT_EQ(whole.contents, frame);
+    EXPECT_EQ(pieces.contents, frame);
+    Bytes back(4);
+    EXPECT_EQ(piecewise.read_at(0, back).status, rt_stream::kUnsupported);
+}
+
+/// A target that notes what reaches it.
+class NotingTarget : public ImageTarget {
+public:
+    using ImageTarget::ImageTarget;
+
+    void prepare(const ImageSizes& sizes) override { prepared = sizes; }
+    void preroll(bool, std::uint32_t) override {}
+    rt_stream& get_stream() override { return out; }
+    void end_of_image() override {}
+    void abort() override { aborted = true; }
+
+    test::MemoryStream out;
+    ImageSizes prepared;
+    bool aborted = false;
+};
+
+class PhysicalMaster : public testing::Test {
+protected:
+    AVTree tree;
+    const Image::ImageSink sink = Image::ImageScript(EditorEmbryo::ForRoot(&tree)).GetImageSink();
+};
+
+TEST_F(PhysicalMaster, RefusesOtherSectorsAndTwoLayersBeforeWriting) {
+    auto inner = std::make_unique<NotingTarget>(sink, nullptr);
+    NotingTarget& noted = *inner;
+    PhysicalTarget target(sink, std::move(inner), nullptr, PhysicalTarget::kDriverFirstSector);
+
+    EXPECT_QK_X(target.prepare({.total = 2054 * 16, .sector = 2054}), msg::kPhysicalTargetSectorSize);
+    EXPECT_QK_X(target.prepare({.total = 2048 * 32, .first_layer = 2048 * 16, .sector = 2048}),
+                msg::kUnimplemented);
+    EXPECT_TRUE(noted.out.contents.empty());
+
+    target.abort();
+    EXPECT_TRUE(noted.aborted);
+}
+
+TEST_F(PhysicalMaster, FramesTheImageBetweenItsLeadInAndLeadOut) {
+    constexpr std::uint32_t kSectors = 1328;
+    const Bytes image = test::RandomBytes(kSectors * kFrameDataSize, 7);
+    auto inner = std::make_unique<NotingTarget>(sink, nullptr);
+    NotingTarget& noted = *inner;
+    PhysicalTarget target(sink, std::move(inner), nullptr, PhysicalTarget::kDriverFirstSector);
+
+    target.prepare({.total = image.size(), .sector = kFrameDataSize});
+    target.preroll(false, 0);
+    ASSERT_TRUE(target.get_stream().write(image).moved_all(image.size()));
+    target.end_of_image();
+
+    const Bytes& master = noted.out.contents;
+    ASSERT_EQ(master.size(), 170'568'960u);
+    EXPECT_EQ(noted.prepared.total, master.size());
+    EXPECT_EQ(noted.prepared.sector, kFrameSize);
+
+    for (std::size_t at = 0; at < master.size(); at += kFrameSize) {
+        const test::Ecma267Frame frame = test::ReadEcma267Frame(std::span(master).subspan(at, kFrameSize));
+        const std::uint32_t sector = 0x22000 + static_cast<std::uint32_t>(at / kFrameSize);
+        ASSERT_EQ(frame.sector, sector);
+        ASSERT_TRUE(frame.ied_ok && frame.edc_ok) << std::hex << sector;
+        const std::uint8_t area = sector < 0x30000 ? 0x04 : sector < 0x30000 + kSectors ? 0x00 : 0x08;
+        ASSERT_EQ(frame.sector_information, area) << std::hex << sector;
+        if (area == 0x00) {
+            ASSERT_EQ(frame.data, Slice(image, (sector - 0x30000) * kFrameDataSize, kFrameDataSize));
+        }
+        if (sector >= 0x2F000 && sector < 0x2F020) {
+            Bytes expected(kFrameDataSize, 0xAC);
+            if ((sector & 0xF) == 0) {
+                const Bytes scrambling = test::Ecma267ScramblingBytes(sector);
+                for (std::size_t k = 0; k < 160; ++k) expected[k] ^= scrambling[k];
+            }
+            Bytes on_disc = Slice(master, at + kFrameHeaderSize, kFrameDataSize);
+            ASSERT_EQ(on_disc, expected) << std::hex << sector;
+        }
+    }
+
+    EXPECT_EQ(Slice(master, 118'358'016, 6), (Bytes{0x00, 0x03, 0x00, 0x00, 0x11, 0x12}));
+    const Bytes control = Slice(master, 110'960'640, kFrameSize);
+    EXPECT_EQ(Slice(control, 0, 6), (Bytes{0x04, 0x02, 0xF2, 0x00, 0x86, 0x72}));
+    EXPECT_EQ(Slice(control, 12, 8), (Bytes{0x00, 0x02, 0x23, 0x04, 0x04, 0x8B, 0x98, 0x02}));
+    EXPECT_THAT(Slice(test::ReadEcma267Frame(control).data, 0, 17),
+                ElementsAreArray({0x01, 0x02, 0x01, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x03, 0x05, 0x2F,
+                                  0x00, 0x00, 0x00, 0x00, 0x00}));
+    EXPECT_EQ(Slice(master, 121'099'008, 6), (Bytes{0x08, 0x03, 0x05, 0x30, 0xA2, 0x9C}));
+}
+
+TEST_F(PhysicalMaster, ReservesTheFramesInAFile) {
+    const test::TempDir host;
+    const FileSpec file(host / "master.img");
+    const Bytes image(16 * kFrameDataSize, 0x5A);
+    PhysicalTarget target(sink, std::make_unique<FileTarget>(sink, file, nullptr), nullptr,
+                          PhysicalTarget::kDriverFirstSector);
+    target.prepare({.total = image.size(), .sector = kFrameDataSize});
+    target.preroll(false, 0);
+    ASSERT_TRUE(target.get_stream().write(image).moved_all(image.size()));
+    target.end_of_image();
+
+    const Bytes written = test::ReadFile(file.FullPath());
+    EXPECT_EQ(written.size(), (0xE000u + 16 + 23'968) * kFrameSize);
+    EXPECT_EQ(test::ReadEcma267Frame(Slice(written, 0xE000 * kFrameSize, kFrameSize)).data,
+              Slice(image, 0, kFrameDataSize));
+}
+
+}  // namespace
