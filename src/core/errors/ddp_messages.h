@@ -5,6 +5,19 @@
 // Reading and writing DDP masters.
 namespace msg {
 
+inline constexpr auto kInvalidSideCount = DVDMessage(-27001, "Invalid number of sides. Must be 1 or 2");
+inline constexpr auto kInvalidSide = DVDMessage(-27002, "Invalid side. Must be 0 or 1");
+inline constexpr auto kInvalidLayerCount = DVDMessage(-27003, "Invalid number of layers. Must be 1 or 2");
+inline constexpr auto kInvalidLayer = DVDMessage(-27004, "Invalid layer. Must be 0 or 1");
+inline constexpr auto kInvalidDiskSize = DVDMessage(-27005, "Invalid disk size");
+inline constexpr auto kUnsupportedSectorSize = DVDMessage(-27006, "Unsupported sector size.");
+inline constexpr auto kInvalidSectorCount = DVDMessage(-27007, "The number of DVD sectors is invalid.");
+inline constexpr auto kInvalidOppositeLayerStart =
+    DVDMessage(-27008, "Layer start sector is not valid for opposite track path layer 1.");
+inline constexpr auto kUnknownMapPacketType = DVDMessage(-27009, "Unknown Map Packet Data Type");
+inline constexpr auto kLayerNotWholeSectors =
+    DVDMessage(-27011, "The source image for layer is not an integral number of DVD sectors");
+
 inline constexpr auto kUnsupportedDDPVersion = DVDMessage(-27013, "This version of DDP is not supported.");
 inline constexpr auto kDDPUnitNotDVD = DVDMessage(-27014, "The type of the DDP unit is not DVD.");
 inline constexpr auto kCannotReadDDVMS = DVDMessage(-27015, "Could not read a DDVMS block.");
@@ -34,5 +47,18 @@ inline constexpr auto kSectorHeadersOnDiscMaster =
 
 inline constexpr auto kPhysicalTargetSectorSize =
     DVDMessage(8'938'000, "PhysicalTarget works only with 2048-byte sectors");
+
+// Diagnostic lines, printed before the errors above.
+inline constexpr char kNegativeSectorCountNote[] =
+    "Software error, the number of DVD sectors (%d) must not be negative.\n";
+inline constexpr char kSectorCountAboveMaximumNote[] =
+    "The number of DVD sectors for this layer (%d) is larger than the allowed maximum (%d)\n";
+inline constexpr char kNegativeByteLengthNote[] =
+    "Software error, the number of bytes in the data stream length cannot be negative.\n";
+inline constexpr char kOppositeLayerStartNote[] =
+    "Software error, layer start sector %Xh is not valid for opposite track path layer 1.\n";
+inline constexpr char kLayerNotWholeSectorsNote[] =
+    "The source image for layer %d is not an integral number of %d byte DVD sectors, it has %d bytes "
+    "remaining.\n";
 
 }  // namespace msg

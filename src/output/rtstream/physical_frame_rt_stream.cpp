@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/util/byte_order.h"
+
 namespace {
 
 using transfer = rt_stream::transfer;
@@ -141,9 +143,7 @@ transfer get_physical_rt_stream::handle_outgoing_header(const_buffer, std::size_
     const buffer frame_header = header();
     if (offset == 0) {
         frame_header[0] = sector_information_;
-        frame_header[1] = static_cast<std::uint8_t>(next_sector_ >> 16);
-        frame_header[2] = static_cast<std::uint8_t>(next_sector_ >> 8);
-        frame_header[3] = static_cast<std::uint8_t>(next_sector_);
+        StoreBigEndian<std::uint32_t, 3>(&frame_header[1], next_sector_);
         ++next_sector_;
         const auto ied = IdErrorDetection(frame_header.first<kIdSize>());
         std::ranges::copy(ied, frame_header.begin() + kIdSize);
@@ -162,8 +162,7 @@ transfer get_physical_rt_stream::handle_outgoing_data(const_buffer data) {
 transfer get_physical_rt_stream::handle_outgoing_trailer(const_buffer, std::size_t offset) {
     const buffer edc = trailer();
     if (offset == 0) {
-        for (std::size_t i = 0; i < edc.size(); ++i)
-            edc[i] = static_cast<std::uint8_t>(edc_ >> (8 * (edc.size() - 1 - i)));
+        StoreBigEndian(edc.data(), edc_);
     }
     return inner().write(edc.subspan(offset));
 }
@@ -210,7 +209,7 @@ transfer sector_scramble_stream::pass_header(const_buffer rest) {
     const transfer done = inner().write(rest.first(count));
     std::copy_n(rest.begin(), std::min(done.count, count), header_.begin() + frame_offset_);
     if (frame_offset_ + done.count == kFrameHeaderSize)
-        sector_ = (std::uint32_t{header_[1]} << 16) | (std::uint32_t{header_[2]} << 8) | header_[3];
+        sector_ = LoadBigEndian<std::uint32_t, 3>(&header_[1]);
     return done;
 }
 

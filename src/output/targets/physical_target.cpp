@@ -7,6 +7,7 @@
 #include "core/errors/ddp_messages.h"
 #include "core/errors/general_messages.h"
 #include "core/errors/qk_x.h"
+#include "core/util/byte_order.h"
 #include "storage/rtstream/exact_transfer.h"
 
 namespace {
@@ -33,19 +34,13 @@ constexpr std::uint8_t kSizeAndRate = 0x02;
 constexpr std::uint8_t kLayersPathAndType = 0x01;
 constexpr std::size_t kControlBlockSize = 2 * kFrameDataSize;
 
-void PutBigEndian24(std::uint8_t* at, std::uint32_t value) {
-    at[0] = static_cast<std::uint8_t>(value >> 16);
-    at[1] = static_cast<std::uint8_t>(value >> 8);
-    at[2] = static_cast<std::uint8_t>(value);
-}
-
 std::vector<std::uint8_t> ControlBlock(std::uint32_t data_sectors) {
     std::vector<std::uint8_t> block(kControlBlockSize);
     block[0] = kBookTypeAndVersion;
     block[1] = kSizeAndRate;
     block[2] = kLayersPathAndType;
-    PutBigEndian24(&block[5], kDataZoneStart);
-    PutBigEndian24(&block[9], kDataZoneStart + data_sectors - 1);
+    StoreBigEndian<std::uint32_t, 3>(&block[5], kDataZoneStart);
+    StoreBigEndian<std::uint32_t, 3>(&block[9], kDataZoneStart + data_sectors - 1);
     return block;
 }
 
