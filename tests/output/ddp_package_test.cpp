@@ -14,6 +14,7 @@
 #include "image/image_options.h"
 #include "image/image_script.h"
 #include "image/image_sink.h"
+#include "output/ddp/cutting_master_info.h"
 #include "support/errors.h"
 #include "support/files.h"
 
@@ -303,6 +304,32 @@ TEST_F(Package, AReportThatCannotBeWrittenIsAnError) {
     std::filesystem::create_directory(host / "report");
     EXPECT_ANY_THROW(ddp.WriteReport(FileSpec(host / "report"), nullptr));
     EXPECT_TRUE(std::filesystem::is_directory(host / "report"));
+}
+
+TEST_F(Package, CuttingMasterInformationHoldsTheCurrentLayersRecords) {
+    master.SetLayerCount(2);
+    info.SetFirstLayerSectorCount(672);
+    ddp.Setup(script, nullptr);
+    CuttingMasterInfo cutting(ddp);
+    const auto buffer = cutting.GetBuffer();
+    ASSERT_EQ(buffer.size(), 917'504u);
+
+    cutting.Build();
+    EXPECT_EQ(buffer[0], 0x80);
+    EXPECT_EQ(Text(buffer, 2048, 8), "DDP 2.00");
+    EXPECT_EQ(Text(buffer, 2048 + 92, 1), "0");
+    EXPECT_EQ(Text(buffer, 2176, 6), "VVVMT5");
+    EXPECT_EQ(Text(buffer, 2304, 6), "VVVMD2");
+    EXPECT_EQ(Text(buffer, 2432, 22), "VVVMD0        00000672");
+    EXPECT_EQ(Text(buffer, 4096, 8), "DVDVideo");
+    EXPECT_EQ(buffer[356'352 + 6], 0x01);  // the physical format information
+
+    ddp.SetCurrentLayerIndex(1);
+    cutting.Build();
+    EXPECT_EQ(Text(buffer, 2048 + 92, 1), "1");
+    EXPECT_EQ(Text(buffer, 2304, 22), "VVVMD0        00000656");
+    EXPECT_EQ(buffer[2432], 0);
+    EXPECT_TRUE(std::all_of(buffer.begin() + 356'352, buffer.end(), [](std::uint8_t b) { return b == 0; }));
 }
 
 TEST(DDPFormat, Decimal64) {
