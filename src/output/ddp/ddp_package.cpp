@@ -101,7 +101,6 @@ void DVD_DDPPackage::set_up_layer(std::uint8_t index, const Image::ImageScript& 
     key_data_mode_ = !additions.HasCssType2Files()  ? kVideoKeys
                      : additions.HasCssType1Files() ? kVideoAndAudioKeys
                                                     : kAudioKeys;
-    if (!protected_files) key_data_mode_ = kVideoKeys;
     id.SetProtectionSystemType(protected_files ? 1 : 0);
     id.SetScramblingStatus(protected_files, facts.sector_headers);
     id.SetKeyDataMode(key_data_mode_);
