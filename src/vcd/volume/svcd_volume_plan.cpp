@@ -1,11 +1,15 @@
 #include "vcd/volume/svcd_volume_plan.h"
 
+#include <algorithm>
+
 #include "build/plan/volume_plan.h"
 #include "core/errors/general_messages.h"
 #include "core/errors/qk_x.h"
 #include "core/util/path_strings.h"
+#include "image/dir_entry.h"
 #include "macros/project/project_folders.h"
 #include "project/svcd/svcd_editor.h"
+#include "storage/files/file_spec.h"
 #include "vcd/info/entries_writer.h"
 #include "vcd/info/info_writer.h"
 #include "vcd/info/lot_writer.h"
@@ -19,6 +23,48 @@ namespace {
 constexpr const char* kSuperVideoCDInfoFolder = "SVCD";
 constexpr const char* kVideoCDInfoFolder = "VCD";
 constexpr const char* kExtensionFolder = "EXT";
+constexpr const char* kSuperVideoCDMPEGFolder = "MPEG2";
+constexpr const char* kVideoCDMPEGFolder = "MPEGAV";
+constexpr const char* kSegmentFolder = "SEGMENT";
+
+// Information files take whole sectors of 2,048 bytes.
+constexpr std::uint32_t kInfoSectorSize = 2048;
+constexpr std::uint32_t kLotSectors = 32;
+
+/// At least one sector, so that an empty play sequence still has its file.
+std::uint32_t SectorsOf(std::uint32_t bytes) {
+    return std::max<std::uint32_t>(1, (bytes + kInfoSectorSize - 1) / kInfoSectorSize);
+}
+
+std::uint32_t SegmentsOf(std::uint32_t sectors) {
+    return (sectors + SVCDVolumePlan::kSectorsPerSegment - 1) / SVCDVolumePlan::kSectorsPerSegment;
+}
+
+std::string Numbered(const char* stem, std::uint32_t number, std::size_t width, bool super_video_cd) {
+    std::string digits = std::to_string(number);
+    if (digits.size() < width) digits.insert(0, width - digits.size(), '0');
+    return stem + digits + (super_video_cd ? ".MPG" : ".DAT");
+}
+
+Image::DirEntry AddFolder(const Image::DirEntry& parent, const char* name) {
+    const Image::DirEntry folder = parent.GetDirEntryArray().Append();
+    folder.SetFileName(name);
+    folder.SetIsDirectory(true);
+    return folder;
+}
+
+void AddFile(const Image::DirEntry& folder, const std::string& name, std::uint32_t sectors,
+             std::uint32_t sector_size = kInfoSectorSize) {
+    const Image::DirEntry file = folder.GetDirEntryArray().Append();
+    file.SetFileName(name);
+    file.SetIsStream(true);
+    file.SetSectors(sectors);
+    file.SetSectorSize(sector_size);
+}
+
+bool HasFolder(const Image::DirEntry& root, const char* name) {
+    return root.GetDirEntryArray().Contains(name, Image::NameMatch::Exact);
+}
 
 }  // namespace
 
@@ -73,4 +119,75 @@ void SVCDVolumePlan::CreateInfoFileWriters() {
     tracks_ = std::make_unique<SVCDTracksWriter>(*this);
     psd_ = std::make_unique<SVCDPSDWriter>(*this);
     psd_x_ = std::make_unique<SVCDPSDXWriter>(*this);
+}
+
+std::string SVCDVolumePlan::GetSegmentItemName(std::uint32_t segment) const {
+    return Numbered("ITEM", segment + 1, 4, is_super_video_cd_);
+}
+
+std::string SVCDVolumePlan::GetSequenceTrackName(std::uint32_t track) const {
+    return Numbered("AVSEQ", track + 1, 2, is_super_video_cd_);
+}
+
+std::string SVCDVolumePlan::GetSegmentItemPath(std::uint32_t segment) const {
+    return AddPathComponent(GetVolumePath(kSegmentFolder), GetSegmentItemName(segment));
+}
+
+std::string SVCDVolumePlan::GetSequenceTrackPath(std::uint32_t track) const {
+    return AddPathComponent(GetVolumePath(is_super_video_cd_ ? kSuperVideoCDMPEGFolder : kVideoCDMPEGFolder),
+                            GetSequenceTrackName(track));
+}
+
+void SVCDVolumePlan::SetAuthoringScriptLocation() const {
+    if (root_folder_.empty()) QK_X::Throw(msg::kInternalSoftwareError, "the volume has no folder yet");
+    project_.SetAuthoringScriptSpec(FileSpec(AddPathComponent(root_folder_, "build.zr")));
+}
+
+void SVCDVolumePlan::AddFileEntries(const Image::DirEntry& root) const {
+    const SVCDEditor disc = project_.GetSVCD();
+    root.SetFileName(volume_name_);
+
+    const char* info_folder = is_super_video_cd_ ? kSuperVideoCDInfoFolder : kVideoCDInfoFolder;
+    if (!HasFolder(root, info_folder)) {
+        const Image::DirEntry folder = AddFolder(root, info_folder);
+        const std::string extension = is_super_video_cd_ ? ".SVD" : ".VCD";
+        AddFile(folder, "INFO" + extension, 1);
+        AddFile(folder, "ENTRIES" + extension, 1);
+        AddFile(folder, "LOT" + extension, kLotSectors);
+        AddFile(folder, "PSD" + extension, SectorsOf(disc.GetPSDSize()));
+        if (is_super_video_cd_) {
+            AddFile(folder, "SEARCH.DAT", disc.GetSearchSectors());
+            AddFile(folder, "TRACKS.SVD", disc.GetTracksSectors());
+        }
+    }
+
+    const char* mpeg_folder = is_super_video_cd_ ? kSuperVideoCDMPEGFolder : kVideoCDMPEGFolder;
+    if (!HasFolder(root, mpeg_folder)) {
+        const Image::DirEntry folder = AddFolder(root, mpeg_folder);
+        std::uint32_t sequence = 0;
+        for (std::uint32_t i = 0; i < disc.GetTrackCount(); ++i) {
+            const SVCDTrackEditor track = disc.GetTrack(i);
+            if (track.GetIsSPItem()) continue;
+            AddFile(folder, GetSequenceTrackName(sequence++), track.GetNoOfSectors(), kMPEGSectorSize);
+        }
+    }
+
+    if (!HasFolder(root, kSegmentFolder)) {
+        const Image::DirEntry folder = AddFolder(root, kSegmentFolder);
+        std::uint32_t segment = 0;
+        for (std::uint32_t i = 0; i < disc.GetTrackCount(); ++i) {
+            const SVCDTrackEditor track = disc.GetTrack(i);
+            if (!track.GetIsSPItem()) continue;
+            AddFile(folder, GetSegmentItemName(segment), track.GetNoOfSectors(), kMPEGSectorSize);
+            segment += SegmentsOf(track.GetNoOfSectors());
+        }
+    }
+
+    if (!HasFolder(root, kExtensionFolder)) {
+        const Image::DirEntry folder = AddFolder(root, kExtensionFolder);
+        if (!is_super_video_cd_) {
+            AddFile(folder, "LOT_X.VCD", kLotSectors);
+            AddFile(folder, "PSD_X.VCD", SectorsOf(disc.GetPSD_XSize()));
+        }
+    }
 }
