@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -41,12 +42,23 @@ public:
     void WriteTrackFile(Tickler& tickler, std::uint32_t file_number, std::uint32_t total,
                         std::uint32_t& count);
 
+    /// Each pack in its sector's user data of 2,324 bytes; with subheaders, in 2,336 bytes: the subheader
+    /// twice, the pack, and 4 bytes for the sector's error detection code, which are left 0.
+    std::uint32_t UnitSize(bool with_subheaders) const {
+        return with_subheaders ? kSubheaderSectorSize : kSectorSize;
+    }
+
     std::uint32_t GetPackCount() const { return pack_count_; }
     bool IsSuperVideoCD() const { return is_super_video_cd_; }
     const SVCDTrackEditor& GetTrack() const { return track_; }
 
 private:
+    void AddStream(const TrackEditor& track, const AVTrackEditor& stream, std::uint8_t id);
+    void MakePackers();
     std::uint32_t StreamIndexOf(std::uint32_t stream_id) const;
+    void WritePack(const SVCDPackInfo& pack, bool with_subheader, std::span<std::uint8_t> unit);
+    /// What the scan information of a Super Video CD's picture points to.
+    std::array<std::uint32_t, 4> ScanAddressesOf(const SVCDPackInfo& pack);
 
     const SVCDVolumePlan& plan_;
     PGCEditor pgc_;
@@ -69,4 +81,5 @@ private:
     std::uint32_t list_a_position_ = 0;
     std::uint32_t list_b_position_ = 0;
     std::uint32_t pack_number_ = 0;
+    std::uint32_t picture_number_ = 0;
 };
