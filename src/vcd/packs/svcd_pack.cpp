@@ -16,9 +16,10 @@ constexpr std::size_t kClosingPadding = 2306;
 constexpr std::size_t kSmallestPaddingPacket = 8;
 constexpr std::uint8_t kSecondAudio = ::stream_id::kAudio + 1;
 
-// The scan information: user data whose first byte says so, and four addresses of 3 bytes.
+// The scan information: user data whose tag and length say so, and four addresses of 3 bytes.
 constexpr std::size_t kScanInformationSize = 18;
 constexpr std::uint8_t kScanInformationTag = 0x10;
+constexpr std::uint8_t kScanInformationLength = 0x0E;
 constexpr std::uint8_t kSliceStartCode = 0x01;
 
 struct BufferBound {
@@ -67,7 +68,7 @@ void PutScanAddress(PackWriter& out, std::uint32_t sector) {
 void PutScanInformation(PackWriter& out, const SvcdPack::ScanAddresses& scan) {
     out.StartCode(0xB2);
     out.Byte(kScanInformationTag);
-    out.Byte(kScanInformationSize - 6);
+    out.Byte(kScanInformationLength);
     for (const std::uint32_t sector : scan) PutScanAddress(out, sector);
 }
 

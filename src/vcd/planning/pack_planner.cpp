@@ -242,11 +242,13 @@ private:
         header.stream_id = Video(video_count_ == 2 ? 1 : 0).id;
         header.padding_bytes = static_cast<std::uint16_t>(padding - 3 * (video_count_ - 1));
         Append(header);
+        scr_ += pack_time_;
         if (mpeg2_) return;
         for (std::uint32_t k = 0; k < audio_count_; ++k) {
             SVCDPackInfo audio = NewRecord(streams_[video_count_ + k]);
             audio.padding_bytes = padding;
             Append(audio);
+            scr_ += pack_time_;
         }
     }
 
@@ -270,6 +272,7 @@ private:
             closing.kind = SVCDPackInfo::Kind::ClosesStream;
             closing.padding_bytes = mpeg2_ ? kMPEG2ClosingPadding : kMPEG1ClosingPadding;
             Append(closing);
+            scr_ += pack_time_;
             stream.closing_pending = false;
         }
         std::vector<SVCDPackInfo>& packs = owner_.outputs_.packs;
