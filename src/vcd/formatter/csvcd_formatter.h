@@ -54,7 +54,7 @@ public:
     void WriteInformationFiles(Tickler& tickler);
     void WriteTracks(Tickler& tickler);
 
-    /// The packing context of the MPEG file of that name in the volume; null when there is none.
+    /// The packing context of the MPEG file of that name in the volume. Throws when no track has the name.
     ref_ptr<SVCDTrackPackContext> OpenTrackStream(const std::string& file_name);
 
     const ZREditor& GetProject() const { return project_; }

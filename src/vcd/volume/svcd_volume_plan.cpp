@@ -16,16 +16,17 @@
 #include "vcd/info/psd_writer.h"
 #include "vcd/info/search_writer.h"
 #include "vcd/info/tracks_writer.h"
+#include "vcd/volume/folder_names.h"
 
 namespace {
 
 // The folders of the volume.
-constexpr const char* kSuperVideoCDInfoFolder = "SVCD";
-constexpr const char* kVideoCDInfoFolder = "VCD";
-constexpr const char* kExtensionFolder = "EXT";
-constexpr const char* kSuperVideoCDMPEGFolder = "MPEG2";
-constexpr const char* kVideoCDMPEGFolder = "MPEGAV";
-constexpr const char* kSegmentFolder = "SEGMENT";
+const std::string& kSuperVideoCDInfoFolder = vcd_folder::kSuperVideoCDInfo;
+const std::string& kVideoCDInfoFolder = vcd_folder::kVideoCDInfo;
+const std::string& kExtensionFolder = vcd_folder::kExtension;
+const std::string& kSuperVideoCDMPEGFolder = vcd_folder::kSuperVideoCDMPEG;
+const std::string& kVideoCDMPEGFolder = vcd_folder::kVideoCDMPEG;
+const std::string& kSegmentFolder = vcd_folder::kSegment;
 
 // Information files take whole sectors of 2,048 bytes.
 constexpr std::uint32_t kInfoSectorSize = 2048;
@@ -46,7 +47,7 @@ std::string Numbered(const char* stem, std::uint32_t number, std::size_t width, 
     return stem + digits + (super_video_cd ? ".MPG" : ".DAT");
 }
 
-Image::DirEntry AddFolder(const Image::DirEntry& parent, const char* name) {
+Image::DirEntry AddFolder(const Image::DirEntry& parent, const std::string& name) {
     const Image::DirEntry folder = parent.GetDirEntryArray().Append();
     folder.SetFileName(name);
     folder.SetIsDirectory(true);
@@ -62,7 +63,7 @@ void AddFile(const Image::DirEntry& folder, const std::string& name, std::uint32
     file.SetSectorSize(sector_size);
 }
 
-bool HasFolder(const Image::DirEntry& root, const char* name) {
+bool HasFolder(const Image::DirEntry& root, const std::string& name) {
     return root.GetDirEntryArray().Contains(name, Image::NameMatch::Exact);
 }
 
@@ -147,7 +148,7 @@ void SVCDVolumePlan::AddFileEntries(const Image::DirEntry& root) const {
     const SVCDEditor disc = project_.GetSVCD();
     root.SetFileName(volume_name_);
 
-    const char* info_folder = is_super_video_cd_ ? kSuperVideoCDInfoFolder : kVideoCDInfoFolder;
+    const std::string& info_folder = is_super_video_cd_ ? kSuperVideoCDInfoFolder : kVideoCDInfoFolder;
     if (!HasFolder(root, info_folder)) {
         const Image::DirEntry folder = AddFolder(root, info_folder);
         const std::string extension = is_super_video_cd_ ? ".SVD" : ".VCD";
@@ -161,7 +162,7 @@ void SVCDVolumePlan::AddFileEntries(const Image::DirEntry& root) const {
         }
     }
 
-    const char* mpeg_folder = is_super_video_cd_ ? kSuperVideoCDMPEGFolder : kVideoCDMPEGFolder;
+    const std::string& mpeg_folder = is_super_video_cd_ ? kSuperVideoCDMPEGFolder : kVideoCDMPEGFolder;
     if (!HasFolder(root, mpeg_folder)) {
         const Image::DirEntry folder = AddFolder(root, mpeg_folder);
         std::uint32_t sequence = 0;

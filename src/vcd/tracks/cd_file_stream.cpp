@@ -1,0 +1,24 @@
+#include "vcd/tracks/cd_file_stream.h"
+
+#include "core/errors/general_messages.h"
+#include "core/errors/qk_x.h"
+#include "image/dir_entry.h"
+#include "vcd/formatter/csvcd_formatter.h"
+#include "vcd/tracks/svcd_writer_rt_stream.h"
+#include "vcd/volume/folder_names.h"
+
+ref_ptr<rt_stream> OpenCDFileStream(CSVCDFormatter& formatter, const Image::DirEntry& entry,
+                                    bool with_sector_headers) {
+    if (with_sector_headers) QK_X::Throw(msg::kInternalSoftwareError, "sector headers on a Video CD");
+    const std::string folder = entry.GetParentEntry().GetFileName();
+    if (folder == vcd_folder::kSuperVideoCDMPEG || folder == vcd_folder::kVideoCDMPEG ||
+        folder == vcd_folder::kSegment) {
+        ref_ptr<SVCDTrackPackContext> context = formatter.OpenTrackStream(entry.GetFileName());
+        if (!context) QK_X::ThrowQKErr(QK_X::kAssertionCode);
+        return std::make_shared<SVCD_writer_rt_stream>(std::move(context));
+    }
+    if (folder == vcd_folder::kExtension || folder == vcd_folder::kSuperVideoCDInfo ||
+        folder == vcd_folder::kVideoCDInfo)
+        QK_X::Throw(msg::kUnimplemented, "serving an information file of a Video CD");
+    return nullptr;
+}
