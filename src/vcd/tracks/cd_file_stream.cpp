@@ -19,6 +19,6 @@ ref_ptr<rt_stream> OpenCDFileStream(CSVCDFormatter& formatter, const Image::DirE
     }
     if (folder == vcd_folder::kExtension || folder == vcd_folder::kSuperVideoCDInfo ||
         folder == vcd_folder::kVideoCDInfo)
-        QK_X::Throw(msg::kUnimplemented, "serving an information file of a Video CD");
+        ThrowUnimplemented("serving an information file of a Video CD");
     return nullptr;
 }

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "build/mux/access_units/au_list_map.h"
+#include "core/errors/media_format_messages.h"
 #include "project/svcd/svcd_editor.h"
 #include "sessions/movie_fixture.h"
 #include "support/media.h"
@@ -28,12 +29,18 @@ std::uint32_t ReadTime(const std::uint8_t* field) { return ReadSCR(field - 4); }
 class TrackPacks : public MovieFixture {
 protected:
     void MakeTitle(eProjectType type) {
+        const bool svcd = type == eProjectType::SVCD;
+        ASSERT_EQ(PlanTitle(type, svcd ? Clip("svcd.mpg", "-aspect 4:3 -target ntsc-svcd", "30000/1001")
+                                       : Clip("vcd.mpg", "-aspect 4:3 -target pal-vcd")),
+                  0);
+    }
+
+    std::int32_t PlanTitle(eProjectType type, const test::Bytes& clip) {
         root.SetProjectType(type);
         const bool svcd = type == eProjectType::SVCD;
         root.GetZROverview().SetIsNTSC(svcd);
         source_ = Path("clip.mpg");
-        Import(Write("clip.mpg", svcd ? Clip("svcd.mpg", "-aspect 4:3 -target ntsc-svcd", "30000/1001")
-                                      : Clip("vcd.mpg", "-aspect 4:3 -target pal-vcd")));
+        Import(Write("clip.mpg", clip));
         pgc_ = AddTitle(OpenStreams());
 
         track_ = root.GetSVCD().AddTrack();
@@ -51,11 +58,11 @@ protected:
         SVCDAudioPlanner(root).PlanTrack(lists_, pgc_.GetFirstAudioTrack(), sounds, audio);
         SVCDPackPlanner planner(track_, lists_, {packs_, entries_, scan_, list_a_, list_b_});
         planner.SetVideoBitRate(1'150'000);
-        ASSERT_EQ(planner.Plan(Tickler()), 0);
 
         plan_.emplace(root);
         const FileSpec out(Path(""));
         plan_->Init(&out, "disc");
+        return planner.Plan(Tickler());
     }
 
     test::Bytes ReadTrack(bool with_subheaders = false) {
@@ -171,6 +178,24 @@ TEST_F(TrackPacks, ASuperVideoCDTrackCarriesScanInformationAndEndsWithItsEndCode
         without_scan_information(test::FfmpegOutput(source_, "-map 0:v -c copy -f mpeg2video"), theirs);
     EXPECT_EQ(ours - theirs, list_a_.size());
     EXPECT_EQ(video, source);
+}
+
+TEST_F(TrackPacks, VideoFasterThanTheDiscCannotBePlanned) {
+    EXPECT_EQ(PlanTitle(eProjectType::VCD,
+                        Clip("vcd_fast.mpg",
+                             "-f vcd -c:v mpeg1video -s 352x288 -q:v 1 -g 1 -c:a mp2 -ar 44100 -b:a 224k")),
+              -50000);
+    EXPECT_FALSE(packs_.empty());
+}
+
+TEST_F(TrackPacks, SoundThatIsNotMPEGAudioIsRefusedWithTheNameOfItsProgramChain) {
+    try {
+        PlanTitle(eProjectType::VCD, DVDClip());
+        ADD_FAILURE() << "planned";
+    } catch (const QK_X& error) {
+        EXPECT_TRUE(error.Is(msg::kStreamTypeNotOnCd));
+        EXPECT_THAT(error.GetAdditionalEnglishText(), testing::HasSubstr(pgc_.Name()));
+    }
 }
 
 TEST_F(TrackPacks, WithSubheadersEachPackFollowsItsSubheaderTwice) {
