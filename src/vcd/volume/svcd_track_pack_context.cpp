@@ -179,8 +179,9 @@ void SVCDTrackPackContext::WriteTrackFile(Tickler& tickler, std::uint32_t file_n
         const std::uint32_t produced = FillPacks(buffer);
         if (produced == 0) break;
         const rt_stream::transfer written = file.write(std::span(buffer).first(produced));
+        // A short write without a status is a full disk.
         if (!written.moved_all(produced))
-            FileError::ThrowFileError(written.ok() ? msg::kInternalSoftwareError.code : written.status, path);
+            FileError::ThrowFileError(written.ok() ? StorageErr::kNotWritable : written.status, path);
         count += produced / kSectorSize;
         tickler.Tickle(total != 0 ? static_cast<double>(count) / total : 1.0);
     }

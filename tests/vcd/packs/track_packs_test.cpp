@@ -1,9 +1,13 @@
+#include <filesystem>
+
 #include <gmock/gmock.h>
 
 #include "build/mux/access_units/au_list_map.h"
+#include "core/errors/file_error.h"
 #include "core/errors/media_format_messages.h"
 #include "project/svcd/svcd_editor.h"
 #include "sessions/movie_fixture.h"
+#include "support/file_size_limit.h"
 #include "support/media.h"
 #include "support/shell.h"
 #include "vcd/planning/au_planners.h"
@@ -178,6 +182,39 @@ TEST_F(TrackPacks, ASuperVideoCDTrackCarriesScanInformationAndEndsWithItsEndCode
         without_scan_information(test::FfmpegOutput(source_, "-map 0:v -c copy -f mpeg2video"), theirs);
     EXPECT_EQ(ours - theirs, list_a_.size());
     EXPECT_EQ(video, source);
+}
+
+class Progress : public TickleImplBase {
+public:
+    void Tickle() override {}
+    void Tickle(double fraction) override { fractions.push_back(fraction); }
+    void Message(const std::u16string&) override {}
+
+    std::vector<double> fractions;
+};
+
+TEST_F(TrackPacks, ATrackFileHoldsThePacksAndAFullDiskIsAnErrorThatNamesIt) {
+    MakeTitle(eProjectType::VCD);
+    std::filesystem::create_directories(Path("disc/MPEGAV"));
+    SVCDTrackPackContext context(*plan_, pgc_, packs_, list_a_, list_b_, track_);
+    Progress progress;
+    Tickler tickler(&progress);
+    std::uint32_t count = 10;
+    const auto total = static_cast<std::uint32_t>(packs_.size() + 10);
+    context.WriteTrackFile(tickler, 0, total, count);
+    EXPECT_EQ(count, total);
+    ASSERT_FALSE(progress.fractions.empty());
+    EXPECT_EQ(progress.fractions.back(), 1.0);
+    EXPECT_EQ(test::ReadFile(Path("disc/MPEGAV/AVSEQ01.DAT")), ReadTrack());
+
+    SVCDTrackPackContext again(*plan_, pgc_, packs_, list_a_, list_b_, track_);
+    const test::FileSizeLimit limit(100'000);
+    try {
+        again.WriteTrackFile(tickler, 0, total, count);
+        ADD_FAILURE() << "written";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.GetPath(), Path("disc/MPEGAV/AVSEQ01.DAT"));
+    }
 }
 
 TEST_F(TrackPacks, VideoFasterThanTheDiscCannotBePlanned) {
