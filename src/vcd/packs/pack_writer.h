@@ -21,7 +21,8 @@ public:
         std::memcpy(Room(bytes.size()).data(), bytes.data(), bytes.size());
     }
     void Fill(std::size_t count, std::uint8_t value) { std::memset(Room(count).data(), value, count); }
-    void Skip(std::size_t count) { Room(count); }
+    /// The next `count` bytes, for the caller to fill.
+    std::span<std::uint8_t> Take(std::size_t count) { return Room(count); }
     void U16(std::uint32_t value) {
         Byte(static_cast<std::uint8_t>(value >> 8));
         Byte(static_cast<std::uint8_t>(value));

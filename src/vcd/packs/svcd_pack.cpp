@@ -133,6 +133,8 @@ void SvcdPack::WriteDataPack(const SVCDPackInfo& pack, const ScanAddresses& scan
     const bool timestamps = pack.pts != 0;
     const bool extension = pack.kind == SVCDPackInfo::Kind::StatesBufferSize;
     const bool scan_information = timestamps && !audio;
+    if (pack.data_bytes > CDPack::kPackSize)
+        QK_X::Throw(msg::kInternalSoftwareError, "a pack longer than its sector");
     if (scan_information && pack.data_bytes < kScanInformationSize)
         QK_X::Throw(msg::kInternalSoftwareError,
                     "a time-stamped picture without room for its scan information");

@@ -141,8 +141,7 @@ void VcdPack::WriteDataPack(const SVCDPackInfo& pack, bool with_subheader, std::
             out.Time(0x3, pack.pts);
             out.Time(0x1, pack.dts);
         }
-        Payload().Read(out.Rest().first(pack.data_bytes));
-        out.Skip(pack.data_bytes);
+        Payload().Read(out.Take(pack.data_bytes));
         if (out.Position() - packet_start != length)
             QK_X::Throw(msg::kInternalSoftwareError, "a packet whose length its plan does not give");
         PutPadding(out, pack.padding_bytes);
