@@ -152,6 +152,18 @@ TEST_F(TrackPacks, ASuperVideoCDTrackCarriesScanInformationAndEndsWithItsEndCode
     }
     EXPECT_EQ(std::vector(track.end() - 4, track.end()), (std::vector<std::uint8_t>{0, 0, 1, 0xB9}));
 
+    // A scan point each half second of the 60 pictures, which last just over 2 s, an entry at the first
+    // picture and at the first after 1 s of the clock, and list B from the first picture on: each a pack that
+    // starts a picture with its time stamps.
+    ASSERT_THAT(scan_, testing::SizeIs(5));
+    EXPECT_TRUE(std::ranges::is_sorted(scan_));
+    ASSERT_THAT(entries_, testing::SizeIs(2));
+    EXPECT_GE(std::uint64_t{packs_[entries_[1]].scr} * 300, 27'000'000u);
+    EXPECT_EQ(list_b_, std::vector<std::uint32_t>{1});
+    for (const std::uint32_t index : {scan_[0], scan_[4], entries_[0], entries_[1], list_a_.back()})
+        EXPECT_NE(packs_[index].pts, 0u) << index;
+    EXPECT_EQ(scan_[0], 1u);
+
     const std::string file = WriteTrack(track);
     EXPECT_EQ(test::OutputOf("ffmpeg -v error -i " + test::Quoted(file) + " -f null - 2>&1"), "");
     EXPECT_THAT(
