@@ -3,11 +3,76 @@
 #include <string>
 
 #include "core/errors/qk_x.h"
+#include "core/undo/tree_cache.h"
+#include "legacy/steps/upgrade_steps.h"
 #include "project/root/zr_editor.h"
+#include "project/settings/history_editor.h"
+#include "sessions/session_file_mgr_cache.h"
 
-void Deduva::RequireUpgradable(std::uint32_t version) {
-    if (version == ZREditor::kCurrentVersion) return;
-    ThrowUnimplemented("the upgrade of a version " + std::to_string(version) + " project");
+namespace {
+
+using namespace Deduva::UpgradeSteps;
+
+// These need the session and editor conversions of old entries, tracks and menus.
+
+void MoveSegmentStreamRefs(const ZREditor&) { ThrowUnimplemented("moving segment stream references"); }
+void ConvertOldSessionEntries(const ZREditor&) { ThrowUnimplemented("converting old session-file entries"); }
+void SetSegmentStreamClasses(const ZREditor&) { ThrowUnimplemented("setting segment stream classes"); }
+void ConvertTranscodeSettings(const ZREditor&) { ThrowUnimplemented("converting old transcode settings"); }
+void RepairEggPlayTimes(const ZREditor&) {
+    ThrowUnimplemented("repairing play times of an overview project");
+}
+void AddMenuAudio(const ZREditor&) { ThrowUnimplemented("giving menus an audio track"); }
+void RenameTransitions(const ZREditor&) { ThrowUnimplemented("renaming transition styles"); }
+void RebuildChapterMenus(const ZREditor&) { ThrowUnimplemented("rebuilding chapter menus"); }
+void MoveHighlightCommands(const ZREditor&) { ThrowUnimplemented("moving highlight button commands"); }
+
+}  // namespace
+
+void Deduva::UpgradeProject(const ZREditor& project) {
+    const std::uint32_t v = project.GetVersionNumber();
+    if (v == ZREditor::kCurrentVersion) return;
+    AVTree& root = *project.Tree();
+
+    if (v <= 2) RemoveObsoleteFields(project);
+    if (v <= 6) RenameLanguageUnitFields(root);
+    if (v <= 5) NestSessionFileRefs(root);
+    if (v <= 1) ResolveSessionFileRefs(root, project.GetAuthoringScriptSpec());
+    if (v <= 3) MoveCellCommands(root);
+    if (v <= 2) ConformOldTracks(project);
+    if (v <= 3) MoveHighlightCommands(project);
+    if (v <= 4) ResolveDestinations(root);
+    // Chapter destinations needed the identifiers until now.
+    if (v <= 2) DropPTTReferences(root);
+    if (v <= 2 && project.GetPGCCount() > 0) SortSearchPointers(project);
+    if (v <= 11) MoveSegmentStreamRefs(project);
+    if (v <= 8) {
+        ConvertOldSessionEntries(project);
+        SetSegmentStreamClasses(project);
+        ConvertTranscodeSettings(project);
+        RepairEggPlayTimes(project);
+        AddMenuAudio(project);
+    }
+    if (v <= 9) RenameTransitions(project);
+    if (v <= 10 && LastEditWasApplication1(project)) RebuildChapterMenus(project);
+
+    project.SetVersionNumber(ZREditor::kCurrentVersion);
+    ResetNodeCaches(&root);
+    SaveAllSessionFiles(project);
+    project.ClearNewSFList();
 }
 
-void Deduva::UpgradeProject(const ZREditor& project) { RequireUpgradable(project.GetVersionNumber()); }
+bool LastEditWasApplication1(const ZREditor& project) {
+    const HistoryEditor history = project.GetHistory();
+    return history.HasEditHistory() &&
+           history.GetLastEdit().GetApplication() == Deduva::eApplication::Application1;
+}
+
+void ResetNodeCaches(AVTreeMultiNode* node) {
+    if (!node) return;
+    for (AVTreeRef child : *node) {
+        if (!child.IsDefault() && child.IsMultiNode()) ResetNodeCaches(&child.AsMultiNode());
+    }
+    AVUndo::SetCacheLookup(node, nullptr);
+    AVUndo::ResetTreeCache(node);
+}

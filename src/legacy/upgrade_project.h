@@ -2,16 +2,21 @@
 
 #include <cstdint>
 
+class AVTreeMultiNode;
 class ZREditor;
 
 namespace Deduva {
 
-/// Throws unless a project of `version` can be brought up to `ZREditor::kCurrentVersion`, so that a
-/// project that cannot be opened is refused before it replaces the one that is open.
-void RequireUpgradable(std::uint32_t version);
-
-/// Brings a project that an earlier version wrote up to `ZREditor::kCurrentVersion`, in place. Its tree is
-/// still in dynamic storage, and its locations are set.
+/// Brings a project that an earlier version wrote up to `ZREditor::kCurrentVersion`, in place, and saves
+/// the session files that it converted. Its tree is still in dynamic storage, and its locations are set.
+/// A project of the current version is left alone. A failure leaves through its exception, and the tree
+/// is then half converted: upgrade a tree that nothing else uses yet.
 void UpgradeProject(const ZREditor& project);
 
 }  // namespace Deduva
+
+/// Whether the history has records, and its last edit was made by application 1.
+bool LastEditWasApplication1(const ZREditor& project);
+
+/// Forgets, below and at the node, each container's kind and the editors' data kept on it.
+void ResetNodeCaches(AVTreeMultiNode* node);

@@ -78,7 +78,6 @@ AVTreeBasePtr ReadProject(const FileSpec& file) {
     if (version < kOldestVersion || version > ZREditor::kCurrentVersion) {
         QK_X::Throw(msg::kUnknownVersion, "Unrecognized Tavlen version");
     }
-    Deduva::RequireUpgradable(version);
     return root;
 }
 
@@ -108,17 +107,23 @@ void CreateZR(AVTree& tree, const FileSpec& project_file, const FileSpec& temp_f
 
 void OpenZR(AVTree& tree, const FileSpec& project_file, const FileSpec& temp_folder,
             const FileSpec& working_folder, AVUndo::AVUndoAccessor undo) {
+    // The tree that was read is upgraded without undo, and replaces the open project only when it has
+    // succeeded, so that a failure leaves that project, its undo stack and its file as they were.
     const AVTreeBasePtr loaded = ReadProject(project_file);
+    const ZREditor read(&loaded->AsTree(), {});
+    SetLocations(read, project_file, temp_folder, working_folder);
+    read.SetIsTempCopy(false);
+    if (read.IsWriteLocked()) WorkInTempCopy(read, temp_folder);
+    Deduva::UpgradeProject(read);
+
     // An older project has fields for which the present schema has no slot.
     tree.ApplyStaticSchema({});
     ZREditor(&tree, {}).CopyContents(&loaded->AsTree());
 
     const ZREditor project(&tree, undo);
-    SetLocations(project, project_file, temp_folder, working_folder);
-    project.SetIsTempCopy(false);
-    if (project.IsWriteLocked()) WorkInTempCopy(project, temp_folder);
-
-    Deduva::UpgradeProject(project);
+    SetLocations(project, project_file, temp_folder,
+                 read.GetIsTempCopy() ? read.GetWorkingDirectory() : working_folder);
+    project.SetIsTempCopy(read.GetIsTempCopy());
     project.UseStaticStorage(AVTreeNode::kRecursiveStorage | AVTreeNode::kLenientStorage);
     InitCache(project, /*reinitialise=*/false);
 }

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "core/tree/av_tree.h"
+
+class FileSpec;
+class ZREditor;
+
+/// The conversions that bring an old project's tree to the present layout, each for the versions that
+/// wrote the layout it reads. They run in `UpgradeProject`'s order.
+namespace Deduva::UpgradeSteps {
+
+// Versions 1 and 2.
+/// Deletes the program chains' `breakPoint`, the entry points' sequence numbers and the titles' `VTS_PTT`.
+/// The entry points keep `pttIDReference`, which `ResolveDestinations` needs; it goes in `DropPTTReferences`.
+void RemoveObsoleteFields(const ZREditor& project);
+void DropPTTReferences(AVTree& root);
+/// Raises the streams that chains without `validtrkcount` use, conforms their tracks, and sets the seventh
+/// region flag.
+void ConformOldTracks(const ZREditor& project);
+void SortSearchPointers(const ZREditor& project);
+
+// Up to version 6.
+void RenameLanguageUnitFields(AVTree& root);
+
+// Up to version 5, and for version 1 the stored paths.
+void NestSessionFileRefs(AVTree& root);
+void ResolveSessionFileRefs(AVTree& root, const FileSpec& project_file);
+
+// Up to version 3.
+void MoveCellCommands(AVTree& root);
+
+// Up to version 4.
+void ResolveDestinations(AVTree& root);
+
+}  // namespace Deduva::UpgradeSteps
