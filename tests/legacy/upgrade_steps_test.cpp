@@ -7,9 +7,14 @@
 #include <gtest/gtest.h>
 
 #include "legacy/steps/raw_nodes.h"
+#include "project/dvdstructures/stream_attributes.h"
+#include "project/dvdstructures/vmg_editor.h"
+#include "project/dvdstructures/vts_editor.h"
 #include "project/filerefs/file_ref.h"
 #include "project/root/zr_editor.h"
+#include "schema/deduva/vmgi.h"
 #include "storage/files/file_spec.h"
+#include "support/authored_project.h"
 #include "support/files.h"
 #include "support/trees.h"
 
@@ -218,6 +223,26 @@ TEST(UpgradeStepsTest, ChapterIdentifiersOutliveTheOldFieldsUntilDestinationsAre
     EXPECT_EQ(chain.Find("PreCommand/0/components/subDestination").GetString(), "movie");
     EXPECT_FALSE(root.Find("VTS/0/VTSTT/0/VTS_PTT"));
     EXPECT_EQ(root.Find("VTS/0/VTSTT/0/AGL_Ns").GetInt(), 1u);
+}
+
+TEST(UpgradeStepsTest, OldChainsDeclareTheStreamsTheyCarryAndTheSeventhRegionIsSet) {
+    test::AuthoredProject authored;
+    const PGCEditor title = authored.AddTitle();
+    const ZREditor& project = authored.Root();
+    const AudioSPUAttributeEditor audio = project.GetVTS(0u).GetTitleStreamAttributes().GetAudio();
+
+    // A chain whose tracks were already counted keeps what its streams say.
+    title.SetValidtrkcount(true);
+    audio.SetStreamCount(0);
+    ConformOldTracks(project);
+    EXPECT_EQ(audio.GetStreamCount(), 0u);
+
+    title.SetValidtrkcount(false);
+    ConformOldTracks(project);
+    EXPECT_EQ(audio.GetStreamCount(), 1u);
+    EXPECT_TRUE(title.GetValidtrkcount());
+    EXPECT_EQ(title.GetTrackCount(ETrackType::Audio), 1u);
+    EXPECT_TRUE(project.GetVMG().GetVMGI().GetVMG_CAT(6));
 }
 
 }  // namespace
