@@ -176,10 +176,6 @@ bool DVDBaseSession::Upgrade(const SessionFileEditor& session) {
     return true;
 }
 
-void DVDBaseSession::ConvertOldSession(const SessionFileEditor&) {
-    ThrowUnimplemented("the upgrade of a version 5 session");
-}
-
 void DVDBaseSession::MarkDirty() {
     if (tree_) tree_->MarkDirty();
 }

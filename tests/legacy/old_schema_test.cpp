@@ -17,6 +17,7 @@
 #include "schema/old_streams/stream_info.h"
 #include "schema/old_streams/tape_list.h"
 #include "schema/old_streams/video_src_params.h"
+#include "streams/legacy/old_stream_editors.h"
 #include "streams/legacy/video_params_editor.h"
 #include "support/trees.h"
 

@@ -5,8 +5,8 @@
 #include "schema/old_sf/sf_stream.h"
 #include "schema/old_sf/source_media_info.h"
 #include "schema/old_streams/src_audio_params.h"
-#include "schema/old_streams/src_basic_params.h"
 #include "schema/old_streams/src_video_params.h"
+#include "streams/legacy/old_stream_editors.h"
 
 namespace OldSF {
 

@@ -1,0 +1,204 @@
+// The conversion of a version-5 session file, whose streams each owned their file, to the present layout.
+
+#include <array>
+
+#include "core/tree/av_tree.h"
+#include "project/filerefs/file_ref.h"
+#include "schema/old_streams/audio_params.h"
+#include "schema/old_streams/audio_src_params.h"
+#include "schema/old_streams/entry.h"
+#include "schema/old_streams/gop_header.h"
+#include "schema/old_streams/hli_params.h"
+#include "schema/old_streams/mpeg_map.h"
+#include "schema/old_streams/ogt_params.h"
+#include "schema/old_streams/pic_header.h"
+#include "schema/old_streams/seq_header.h"
+#include "schema/old_streams/session_file.h"
+#include "schema/old_streams/spu_params.h"
+#include "schema/old_streams/src_audio_params.h"
+#include "schema/old_streams/src_mpeg_audio_params.h"
+#include "schema/old_streams/src_mpeg_video_params.h"
+#include "schema/old_streams/src_video_params.h"
+#include "schema/old_streams/system_stream_part.h"
+#include "schema/old_streams/video_src_params.h"
+#include "schema/stream/header_container.h"
+#include "schema/stream/ogt_params.h"
+#include "schema/stream/system_stream_part.h"
+#include "sessions/dvd_base_session.h"
+#include "streams/highlight/hli_params_editor.h"
+#include "streams/legacy/old_stream_editors.h"
+#include "streams/legacy/video_params_editor.h"
+#include "streams/mpeg/mpeg_map_editor.h"
+#include "streams/mpeg/mpv_nav_containers_editor.h"
+#include "streams/session/session_file_editor.h"
+#include "streams/session/stream_info_editor.h"
+#include "streams/subpicture/spu_params_editor.h"
+
+namespace {
+
+using Stream::SessionFileEditor;
+using Stream::StreamFileEditor;
+using Stream::StreamInfoEditor;
+
+/// The map entry type of a group of pictures without a sequence header.
+constexpr std::uint32_t kEntryWithoutSequenceHeader = 3;
+
+/// The references that may hold a stream's own media, in the order they are tried.
+constexpr std::array kSourceNames = {"SrcFile", "WAVFile", "MovieFile", "EDLFile", "MPVSegFile", "RawFile"};
+
+bool IsVideoType(std::uint32_t type) { return type == 1 || type == 7 || type == 9 || type == 16; }
+bool IsAudioType(std::uint32_t type) {
+    return (type >= 2 && type <= 4) || type == 10 || (type >= 17 && type <= 19);
+}
+
+/// The target becomes a copy of the source's contents; nothing happens for an absent source.
+void CopyNode(const EditorBase& target, const EditorBase& source) {
+    if (source.IsValid()) target.CopyContents(source.Node());
+}
+
+void CopyBasics(const StreamInfoEditor& info, const OldStreams::SrcBasicParamsEditor& basic) {
+    info.SetFileType(basic.GetStreamFileType());
+    info.SetDuration(basic.GetDuration());
+    info.SetBitRate(basic.GetBitRate());
+    info.SetAssetModDate(static_cast<std::uint32_t>(basic.GetSrcModificationDate()));
+}
+
+template <class OldHeader>
+void CopyHeader(const Stream::HeaderContainerEditor& target, const OldHeader& source) {
+    target.SetEndian(source.GetEndian());
+    target.SetFileOffset(source.GetFileOffset());
+    target.SetNumEntries(source.GetNumEntries());
+}
+
+void CopyVideo(const StreamFileEditor& file, const OldStreams::StreamFileEditor& old) {
+    const StreamInfoEditor info = file.GetStreamInfoEditor();
+    const OldStreams::VideoParamsEditor params = old.GetMPEGVideoParams();
+    CopyBasics(info, params.GetVideoSrcParams().GetBasicParams());
+    const auto video = params.GetVideoSrcParams().GetVideoParams();
+    info.SetFrameRate(video.GetFrameRate());
+    CopyNode(info.GetFrameRect(), video.GetFrameRect());
+    CopyNode(info.GetBoundsRect(), video.GetBoundingRect());
+    const auto mpeg = video.GetSrcMPEGVideoParams();
+    info.SetTVSystem(static_cast<eVideoFormatType>(mpeg.GetTVSystem()));
+    info.SetCompression(static_cast<eMPEGType>(mpeg.GetCompression()));
+    info.SetAspectRatio(static_cast<eAspectRatioType>(mpeg.GetAspectRatio()));
+    info.SetProgSeq(mpeg.GetProgSeq());
+    info.SetUserData(mpeg.GetUserData());
+    info.SetMissingSysHdr(mpeg.GetMissingSysHdr());
+    bool missing_sequence_header = false;
+    if (const auto map = old.FindMPEGMap(); map.IsValid()) {
+        const auto entries = map.GetEntryPoints();
+        for (std::uint32_t i = 0; i < entries.Size() && !missing_sequence_header; ++i) {
+            missing_sequence_header = entries[i].GetEntryType() == kEntryWithoutSequenceHeader;
+        }
+    }
+    info.SetMissingSeqHdr(missing_sequence_header);
+
+    const auto navigation = file.GetMPVNavContainers();
+    CopyHeader(navigation.GetSeq_Header(), params.GetSeq_Header());
+    CopyHeader(navigation.GetGOP_Header(), params.GetGOP_Header());
+    CopyHeader(navigation.GetPic_Header(), params.GetPic_Header());
+    CopyNode(navigation.GetParamDataFile(), params.GetParamDataFile());
+}
+
+void CopyAudio(const StreamFileEditor& file, const OldStreams::StreamFileEditor& old) {
+    const StreamInfoEditor info = file.GetStreamInfoEditor();
+    const auto params = old.GetAudioParams();
+    CopyBasics(info, params.GetAudioSrcParams().GetBasicParams());
+    const auto audio = params.GetAudioSrcParams().GetAudioParams();
+    info.SetSampleRate(audio.GetSampleRate());
+    info.SetSampleSize(static_cast<std::uint32_t>(audio.GetSampleSize()));
+    info.SetNumChannels(static_cast<std::uint32_t>(audio.GetNumChannels()));
+    info.SetLayer(static_cast<M1ATypes::eMPEGAudioLayer>(audio.GetSrcMPEGAudioParams().GetLayer()));
+    CopyNode(file.GetMPEGAudioNavDataFile(), params.GetParamDataFile());
+}
+
+/// A stream without parts is read whole from the first of its own media files that it names.
+void AddPartFromSource(const StreamFileEditor& file, const OldStreams::StreamFileEditor& old,
+                       const FileSpec& session_file) {
+    for (const char* name : kSourceNames) {
+        const FileRef source = old.GetSourceFile(FileRef(), name);
+        if (source.Empty()) continue;
+        const Stream::SystemStreamPartEditor part = file.GetSystemStreamParts().Append();
+        CopyNode(part.GetFile(), source);
+        part.SetFrom(0);
+        const FileSpec media = part.GetFile().Resolve(session_file, FileRef::kUnattended | FileRef::kQuiet);
+        if (media.Exists()) {
+            part.SetTo(static_cast<std::uint64_t>(media.FileSize()));
+            part.SetAssetModDate(static_cast<std::uint32_t>(media.ModifiedDate()));
+        }
+        return;
+    }
+}
+
+void ConvertStream(const SessionFileEditor& session, const OldStreams::StreamInfoEditor& old_info) {
+    const StreamFileEditor file = session.GetStreamFileArray().Append();
+    const StreamInfoEditor info = file.GetStreamInfoEditor();
+    const OldStreams::StreamFileEditor old = old_info.GetStreamFile();
+    const std::uint32_t type = old_info.GetStreamType();
+
+    info.SetDecoderIDOffset(old_info.GetDecoderIDOffset());
+    info.SetName(old_info.GetName());
+    info.SetUniqueID(old_info.GetUniqueID());
+    const auto old_parts = old.FindSystemStreamParts();
+    info.SetStreamClassType(old_info.GetStreamClassType(old_parts.IsValid() && !old_parts.Empty()));
+
+    CopyNode(file.GetChapterPoints(), old_info.FindChapterPoints());
+    CopyNode(file.GetSourceArray(), old.FindSourceArray());
+    CopyNode(file.GetMPEGMap(), old.FindMPEGMap());
+    const FileSpec session_file = session.GetSessionFileSpec();
+    if (const FileRef thumb = old.FindThumbFile(); thumb.IsValid() && !thumb.Empty()) {
+        CopyNode(file.GetThumbFile(), thumb);
+        file.GetThumbFile().SetBase(session_file);
+    }
+    if (old_parts.IsValid()) {
+        for (std::uint32_t i = 0; i < old_parts.Size(); ++i) {
+            const auto old_part = old_parts[i];
+            const Stream::SystemStreamPartEditor part = file.GetSystemStreamParts().Append();
+            CopyNode(part.GetFile(), old_part.GetFile());
+            part.SetFrom(old_part.GetFrom());
+            part.SetTo(old_part.GetTo());
+        }
+    }
+    if (!file.HasSystemStreamParts()) AddPartFromSource(file, old, session_file);
+
+    info.SetPeakBitRate(old.GetPeakBitRate());
+    info.SetAUInfoSize(old.GetAUInfoSize());
+    info.SetAUInfoOffset(old.GetAUInfoOffset());
+    info.SetfileOffset(old.GetfileOffset());
+    info.SetpicPosition(old.GetpicPosition());
+    info.SetpicStruct(static_cast<ePictureStruct>(old.GetpicStruct()));
+    info.SettemporalRef(old.GettemporalRef());
+    info.SettopFieldFirst(old.GettopFieldFirst());
+    info.SetSize(old.GetSize());
+    info.SetDuration(old.GetDuration());
+
+    if (IsAudioType(type)) {
+        CopyAudio(file, old);
+    } else if (type == 5 || type == 8) {
+        CopyNode(file.GetSPUParams(), old.FindSPUParams());
+    } else if (type == 6) {
+        CopyNode(file.GetHLIParams(), old.FindHLIParams());
+    } else if (type == 14 || type == 15) {
+        CopyNode(file.GetOGTParams(), old.FindOGTParams());
+    } else if (IsVideoType(type)) {
+        CopyVideo(file, old);
+    }
+}
+
+}  // namespace
+
+void DVDBaseSession::ConvertOldSession(const SessionFileEditor& session) {
+    AVTreeMultiNode& root = *session.Node();
+    root.Rename("session");
+    // The old streams are read from a copy, since the session's own tree takes the new ones.
+    AVTree old_tree(root.AsTree());
+    const OldStreams::SessionFileEditor old_session(EditorEmbryo::ForRoot(&old_tree));
+    if (root.Lookup("StreamInfoArray")) root.Delete("StreamInfoArray");
+    session.GetStreamFileArray().Clear();
+
+    const auto old_streams = old_session.GetStreamInfoArray();
+    for (std::uint32_t i = 0; i < old_streams.Size(); ++i) {
+        ConvertStream(session, OldStreams::StreamInfoEditor(old_streams[i]));
+    }
+}
