@@ -1,6 +1,8 @@
 #include "macros/project/project_file.h"
 
 #include <fstream>
+#include <stdexcept>
+#include <string>
 
 #include "core/errors/authoring_messages.h"
 #include "core/errors/file_error.h"
@@ -67,6 +69,20 @@ void WorkInTempCopy(const ZREditor& project, const FileSpec& temp_folder) {
     project.SetIsTempCopy(true);
 }
 
+/// The upgrade's failures say that they come from converting an old project.
+void UpgradeSaying(const ZREditor& project) {
+    const std::string context =
+        "Upgrading a version " + std::to_string(project.GetVersionNumber()) + " project: ";
+    try {
+        Deduva::UpgradeProject(project);
+    } catch (QK_X& error) {
+        error.PrependMessage(context);
+        throw;
+    } catch (const std::exception& error) {
+        throw std::runtime_error(context + error.what());
+    }
+}
+
 }  // namespace
 
 AVTreeBasePtr ReadProject(const FileSpec& file) {
@@ -114,7 +130,7 @@ void OpenZR(AVTree& tree, const FileSpec& project_file, const FileSpec& temp_fol
     SetLocations(read, project_file, temp_folder, working_folder);
     read.SetIsTempCopy(false);
     if (read.IsWriteLocked()) WorkInTempCopy(read, temp_folder);
-    Deduva::UpgradeProject(read);
+    UpgradeSaying(read);
 
     // An older project has fields for which the present schema has no slot.
     tree.ApplyStaticSchema({});

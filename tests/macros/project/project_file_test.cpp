@@ -69,6 +69,30 @@ TEST_F(ProjectFileTest, AFileThatIsRefusedLeavesTheTreeAlone) {
     EXPECT_EQ(TextOf(tree_), before);
 }
 
+TEST_F(ProjectFileTest, ADamagedOldProjectSaysWhereItFailedAndChangesNothing) {
+    Create();
+    const std::string before = TextOf(tree_);
+    const std::pair<const char*, const char*> cases[] = {
+        {"{ VersionNumber = 3; }", "Upgrading a version 3 project: Named item (PGC) not found in container"},
+        {R"({ VersionNumber = 4; PGC = [ p = { PreCommand = [ c = { components = { mainDestination = { a = 1; }; }; } ];
+             PostCommand = []; entryPoint = []; track = []; } ]; })",
+         "Upgrading a version 4 project: Attempt to convert a tree/array to a scalar data type."},
+        {"{ VersionNumber = 5; sessionFiles = { sf = 1; }; }",
+         "Upgrading a version 5 project: std::bad_cast"},
+    };
+    for (const auto& [text, message] : cases) {
+        WriteFile(folder_ / "old.zr", text);
+        try {
+            Open(folder_ / "old.zr");
+            ADD_FAILURE() << text;
+        } catch (const std::exception& error) {
+            EXPECT_STREQ(error.what(), message);
+        }
+        EXPECT_EQ(ReadTextFile(folder_ / "old.zr"), text);
+    }
+    EXPECT_EQ(TextOf(tree_), before);
+}
+
 TEST_F(ProjectFileTest, AFullDiskCostsNoFile) {
     WriteFile(folder_ / "Cache/theirs.bmp", "kept");
     fs::create_directory(folder_ / "bare");
