@@ -57,7 +57,7 @@ void Deduva::UpgradeProject(const ZREditor& project) {
     if (v <= 10 && LastEditWasApplication1(project)) RebuildChapterMenus(project);
 
     project.SetVersionNumber(ZREditor::kCurrentVersion);
-    ResetNodeCaches(&root);
+    AVUndo::ResetNodeCaches(&root);
     SaveAllSessionFiles(project);
     project.ClearNewSFList();
 }
@@ -66,13 +66,4 @@ bool LastEditWasApplication1(const ZREditor& project) {
     const HistoryEditor history = project.GetHistory();
     return history.HasEditHistory() &&
            history.GetLastEdit().GetApplication() == Deduva::eApplication::Application1;
-}
-
-void ResetNodeCaches(AVTreeMultiNode* node) {
-    if (!node) return;
-    for (AVTreeRef child : *node) {
-        if (!child.IsDefault() && child.IsMultiNode()) ResetNodeCaches(&child.AsMultiNode());
-    }
-    AVUndo::SetCacheLookup(node, nullptr);
-    AVUndo::ResetTreeCache(node);
 }

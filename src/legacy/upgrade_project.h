@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-class AVTreeMultiNode;
 class ZREditor;
 
 namespace Deduva {
@@ -17,6 +16,3 @@ void UpgradeProject(const ZREditor& project);
 
 /// Whether the history has records, and its last edit was made by application 1.
 bool LastEditWasApplication1(const ZREditor& project);
-
-/// Forgets, below and at the node, each container's kind and the editors' data kept on it.
-void ResetNodeCaches(AVTreeMultiNode* node);

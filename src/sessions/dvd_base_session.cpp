@@ -76,13 +76,6 @@ std::unique_ptr<AVTreeMultiNode> CopyAsRoot(const SessionFileEditor& project_cop
     return tree;
 }
 
-void ResetTreeCaches(AVTreeMultiNode& node) {
-    for (AVTreeRef child : node) {
-        if (!child.IsDefault() && child.IsMultiNode()) ResetTreeCaches(child.AsMultiNode());
-    }
-    AVUndo::ResetTreeCache(&node);
-}
-
 }  // namespace
 
 DVDBaseSession::DVDBaseSession(const SessionFileEditor& project_copy, const FileSpec& base)
@@ -171,7 +164,8 @@ bool DVDBaseSession::Upgrade(const SessionFileEditor& session) {
     if (version < kOldestUpgradableVersion) QK_X::Throw(msg::kInvalidSessionVersion);
 
     ConvertOldSession(session);
-    ResetTreeCaches(*session.Node());
+    AVUndo::ResetNodeCaches(session.Node());
+    EditorOfRoot(session.Node());  // the present layout's kind, for the lookups below the root
     session.SetCurrentVersion(SessionFileEditor::kCurrentVersion);
     return true;
 }

@@ -77,6 +77,15 @@ void ResetTreeCache(AVTreeMultiNode* node) {
     if (AVTreeCache* const cache = AVTreeCache::Get(node)) cache->kept_editor_ = nullptr;
 }
 
+void ResetNodeCaches(AVTreeMultiNode* node) {
+    if (!node) return;
+    for (AVTreeRef child : *node) {
+        if (!child.IsDefault() && child.IsMultiNode()) ResetNodeCaches(&child.AsMultiNode());
+    }
+    SetCacheLookup(node, nullptr);
+    ResetTreeCache(node);
+}
+
 ClientCache* GetClientCache(const AVTreeMultiNode* node) {
     const AVTreeCache* const cache = AVTreeCache::Find(node);
     return cache ? cache->client_cache_.get() : nullptr;

@@ -67,6 +67,10 @@ EditorBase* EditorFor(const EditorEmbryo& embryo);
 /// Makes `EditorFor` choose the node's class anew.
 void ResetTreeCache(AVTreeMultiNode* node);
 
+/// At the node and every container below it, forgets the kind and the editor kept, as after the tree has
+/// changed its layout. The next editor of a kind on a node gives it its kind again.
+void ResetNodeCaches(AVTreeMultiNode* node);
+
 ClientCache* GetClientCache(const AVTreeMultiNode* node);
 void SetClientCache(AVTreeMultiNode* node, std::unique_ptr<ClientCache> client_cache);
 
