@@ -44,8 +44,10 @@ class OldSessionTest : public SessionFixture {
 protected:
     /// The session file, rewritten with `text`, as the session layer reads it.
     SessionFileEditor Load(const std::string& text) {
-        ImportMovie();
-        DVDSession(entry).SaveAs(SessionSpec());
+        if (!SessionSpec().Exists()) {
+            ImportMovie();
+            DVDSession(entry).SaveAs(SessionSpec());
+        }
         test::WriteFile(SessionSpec().FullPath(), text);
         session_ = std::make_unique<DVDSession>(entry);
         return session_->GetSessionFile();
@@ -101,6 +103,15 @@ TEST_F(OldSessionTest, AVersion5SessionBecomesStreamFilesAndKeepsACopy) {
     ASSERT_EQ(segment.GetSystemStreamPartCount(), 1u);
     EXPECT_EQ(segment.GetSystemStreamParts()[0].GetFrom(), 0u);
     EXPECT_EQ(segment.GetSystemStreamParts()[0].GetTo(), 1234u);
+}
+
+TEST_F(OldSessionTest, OnlyVersion5IsConvertedAndARefusedFileStaysAsItWas) {
+    for (const auto& [text, message] : {std::pair{"{ CurrentVersion = 7; }", msg::kSessionTooNew},
+                                        std::pair{"{ CurrentVersion = 4; }", msg::kInvalidSessionVersion},
+                                        std::pair{"{ LastUniqueID = 1; }", msg::kInvalidSessionVersion}}) {
+        EXPECT_QK_X(Load(text), message) << text;
+        EXPECT_EQ(test::ReadTextFile(SessionSpec().FullPath()), text);
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "legacy/steps/raw_nodes.h"
+#include "legacy/upgrade_project.h"
 #include "project/dvdstructures/stream_attributes.h"
 #include "project/dvdstructures/vmg_editor.h"
 #include "project/dvdstructures/vts_editor.h"
@@ -243,6 +244,21 @@ TEST(UpgradeStepsTest, OldChainsDeclareTheStreamsTheyCarryAndTheSeventhRegionIsS
     EXPECT_TRUE(title.GetValidtrkcount());
     EXPECT_EQ(title.GetTrackCount(ETrackType::Audio), 1u);
     EXPECT_TRUE(project.GetVMG().GetVMGI().GetVMG_CAT(6));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(UpgradeHistoryTest, OnlyARecordedEditByApplication1RebuildsChapterMenus) {
+    for (const auto& [text, expected] :
+         {std::pair{"{ History = { LastEdit = { application = 1; }; EditHistory = [ e = { } ]; }; }", true},
+          std::pair{"{ History = { LastEdit = { application = 1; }; }; }", false},
+          std::pair{"{ History = { LastEdit = { application = 2; }; EditHistory = [ e = { } ]; }; }", false},
+          std::pair{"{ }", false}}) {
+        AVTree root = test::ParseTree(text);
+        EXPECT_EQ(LastEditWasApplication1(ZREditor(&root, {})), expected) << text;
+    }
 }
 
 }  // namespace
