@@ -148,8 +148,7 @@ void ConvertStream(const SessionFileEditor& session, const OldStreams::StreamInf
     CopyNode(file.GetMPEGMap(), old.FindMPEGMap());
     const FileSpec session_file = session.GetSessionFileSpec();
     if (const FileRef thumb = old.FindThumbFile(); thumb.IsValid() && !thumb.Empty()) {
-        CopyNode(file.GetThumbFile(), thumb);
-        file.GetThumbFile().SetBase(session_file);
+        file.SetThumbFileBase(thumb);
     }
     if (old_parts.IsValid()) {
         for (std::uint32_t i = 0; i < old_parts.Size(); ++i) {

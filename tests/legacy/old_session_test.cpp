@@ -20,7 +20,7 @@ constexpr char kOldSession[] = R"({
     CurrentVersion = 5; LastUniqueID = 9;
     StreamInfoArray = [
         StreamInfo = { StreamType = 1; UniqueID = 1; Name = "video"; DecoderIDOffset = 1;
-            StreamFile = { Size = 1000; Duration = 2.5; PeakBitRate = 9800000;
+            StreamFile = { Size = 1000; Duration = 2.5; PeakBitRate = 9800000; ThumbFile = { version = 2; Path = "thumb.bmp"; };
                 SystemStreamParts = [ SystemStreamPart = { File = { version = 2; Path = "../movie.avi"; }; From = 4; To = 900; } ];
                 MPEGMap = { StreamID = 224; EntryPoints = [ e = { EntryType = 1; }, e = { EntryType = 3; } ]; };
                 MPEGVideoParams = { Seq_Header = { FileOffset = 10; NumEntries = 2; };
@@ -81,6 +81,7 @@ TEST_F(OldSessionTest, AVersion5SessionBecomesStreamFilesAndKeepsACopy) {
     EXPECT_TRUE(info.GetMissingSeqHdr());
     EXPECT_EQ(video.GetMPVNavContainers().GetSeq_Header().GetFileOffset(), 10u);
     EXPECT_EQ(video.GetMPEGMap().GetStreamID(), 224u);
+    EXPECT_EQ(video.GetThumbFile().GetPath(), "thumb.bmp");
     ASSERT_EQ(video.GetSystemStreamPartCount(), 1u);
     EXPECT_EQ(video.GetSystemStreamParts()[0].GetFrom(), 4u);
     EXPECT_EQ(video.GetSystemStreamParts()[0].GetTo(), 900u);
