@@ -1,0 +1,484 @@
+#include "transcode/readers/ds_grabber_frame_reader.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "core/errors/qk_x.h"
+#include "core/os/time.h"
+#include "decoders/graph/filter.h"
+#include "decoders/graph/filter_catalog.h"
+#include "decoders/graph/filter_graph.h"
+#include "decoders/graph/format_block.h"
+#include "decoders/graph/graph_error.h"
+#include "decoders/graph/guids.h"
+#include "decoders/graph/media_event.h"
+#include "decoders/graph/pin.h"
+#include "decoders/graph/source_facets.h"
+#include "decoders/graph/utils/graph_helpers.h"
+#include "decoders/graph/utils/preferred_decoders.h"
+#include "decoders/graph/utils/sample_grabber_support.h"
+#include "pixmap/win_pixmap.h"
+#include "transcode/plugin_encoder/plugin_encoder_pu_bitmap.h"
+
+namespace DidedPipes {
+
+using DirectShow::FilterState;
+using DirectShow::MediaType;
+using DirectShow::Pin;
+using DirectShow::PinDirection;
+using DirectShow::ThrowIfFailed;
+namespace EventCodes = DirectShow::EventCodes;
+
+namespace {
+
+constexpr std::int32_t kSourceMissing = -19005;
+constexpr std::int32_t kNoPictureDecoded = -26400;
+constexpr std::int32_t kVideoFormatMissing = static_cast<std::int32_t>(0x8004025F);
+constexpr std::int32_t kVideoPinMissing = static_cast<std::int32_t>(0x8004025D);
+
+// The queue's levels: the worker pauses the graph above the high one and runs it again below the low one,
+// and the streaming thread waits while the queue holds the full number.
+constexpr std::size_t kHighLevel = 16;
+constexpr std::size_t kLowLevel = 5;
+constexpr std::size_t kFullLevel = 20;
+constexpr std::size_t kMeasuredPictures = 3;
+/// How long the worker waits for an event before it looks at the queue again.
+constexpr std::uint32_t kEventWaitMilliseconds = 10;
+/// The last frames of the edit lie less than this before its last frame time.
+constexpr double kLastFrameMargin = 0.01668;
+
+bool IsFailureEvent(std::int32_t code) {
+    return code == EventCodes::kErrorAbort || code == EventCodes::kUserAbort ||
+           code == EventCodes::kStreamErrorStopped || code == EventCodes::kStreamBufferReadFailure;
+}
+
+/// The first connected output, depth first from `filter`, whose connection carries video.
+Pin* FindVideoOutput(DirectShow::Filter& filter) {
+    for (Pin* pin : filter.Pins()) {
+        if (pin->Direction() != PinDirection::Output || !pin->IsConnected()) continue;
+        MediaType type;
+        if (DirectShow::Succeeded(pin->ConnectionMediaType(type)) &&
+            type.majorType == DirectShow::MediaTypes::kVideo) {
+            return pin;
+        }
+        if (Pin* found = FindVideoOutput(pin->ConnectedTo()->GetFilter())) return found;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::uint64_t DSGrabberFrameReaderFilterSync::last_report_ = 0;
+
+DSGrabberFrameReaderFilterSync::DSGrabberFrameReaderFilterSync(std::uint32_t progress_step,
+                                                               std::uint64_t interval)
+    : progress_step_(progress_step == 0 ? 1 : progress_step), progress_interval_(interval) {}
+
+DSGrabberFrameReaderFilterSync::~DSGrabberFrameReaderFilterSync() {
+    Shutdown();
+    if (graph_) graph_->Stop();
+    ClearQueue();
+}
+
+void DSGrabberFrameReaderFilterSync::SetSource(const FileSpec& source) {
+    FileSpec resolved = source.IsAlias() ? source.ResolveAlias() : source;
+    if (!resolved.IsValid() || !resolved.Exists()) QK_X::ThrowDVDErr(kSourceMissing);
+    source_ = resolved;
+    source_path_ = resolved.FullPath();
+    std::string extension = resolved.Extension();
+    std::ranges::transform(extension, extension.begin(), [](unsigned char c) { return std::tolower(c); });
+    timeline_ = extension == "xtl";
+}
+
+void DSGrabberFrameReaderFilterSync::Setup() {
+    // Timelines need an editing render engine, which the engine does not have.
+    if (timeline_) ThrowUnimplemented("reading frames of an editing timeline");
+
+    graph_ = std::make_shared<DirectShow::FilterGraph>();
+    DirectShowUtils::DumpGraph(*graph_, source_path_);
+    DirectShowUtils::PreferredDecoderSet preferred;
+    DirectShowUtils::AddPreferredDecoders(*graph_, preferred);
+    if (DirectShowUtils::IsWindowsMediaFile(source_path_)) {
+        std::shared_ptr<DirectShow::Filter> reader =
+            graph_->Catalog().Create(DirectShow::Classes::kWMAsfReader);
+        if (!reader) DirectShow::ThrowGraphError(DirectShow::kPointer);
+        ThrowIfFailed(graph_->AddFilter(reader, u"ASF Reader"));
+        auto* file = dynamic_cast<DirectShow::IFileSourceFilter*>(reader.get());
+        if (!file) DirectShow::ThrowGraphError(DirectShow::kPointer);
+        ThrowIfFailed(file->Load(source_path_, nullptr));
+        ThrowIfFailed(DirectShowUtils::RenderUnconnectedOutputPins(*graph_, *reader));
+    } else {
+        ThrowIfFailed(graph_->RenderFile(source_path_));
+    }
+    DirectShowUtils::RemoveUnusedPreferredDecoders(*graph_, preferred);
+
+    ThrowIfFailed(graph_->SetTimeFormat(DirectShow::TimeFormats::kMediaTime));
+    std::int64_t duration = 0;
+    ThrowIfFailed(graph_->GetDuration(duration));
+    source_start_ = 0;
+    source_end_ = edit_end_ = static_cast<double>(duration) * 1e-7;
+    edit_start_ = 0;
+    measured_rate_ = 0;
+
+    std::shared_ptr<DirectShow::Filter> file_source;
+    if (!DirectShowUtils::FindFileSource(*graph_, file_source))
+        DirectShow::ThrowGraphError(kVideoFormatMissing);
+    Pin* video = FindVideoOutput(*file_source);
+    if (!video) DirectShow::ThrowGraphError(kVideoPinMissing);
+    MediaType type;
+    ThrowIfFailed(video->ConnectionMediaType(type));
+    std::int32_t width = 0, height = 0;
+    std::uint16_t bits = 0;
+    DirectShowUtils::GetVideoDimensions(type, width, height, bits);
+    source_width_ = output_width_ = width;
+    source_height_ = output_height_ = std::abs(height);
+    reader_name_ = "DirectShowFilterGrabber";
+}
+
+bool DSGrabberFrameReaderFilterSync::IsDVSource() const {
+    if (!graph_) return false;
+    for (const auto& filter : graph_->EnumFilters()) {
+        for (const Pin* pin : filter->Pins()) {
+            MediaType type;
+            if (!pin->IsConnected() || DirectShow::Failed(pin->ConnectionMediaType(type))) continue;
+            if (type.subtype == DirectShow::Subtypes::kDVStandard ||
+                type.subtype == DirectShow::Subtypes::kDVHighDefinition) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void DSGrabberFrameReaderFilterSync::BuildGrabbingGraph() {
+    if (!graph_) DirectShow::ThrowGraphError(DirectShow::kPointer);
+    std::vector<std::shared_ptr<DirectShow::Filter>> unconnected;
+    std::shared_ptr<DirectShow::Filter> video_renderer, audio_renderer;
+    Pin* video_feed = nullptr;
+    Pin* audio_feed = nullptr;
+    for (const auto& filter : graph_->EnumFilters()) {
+        if (!DirectShowUtils::IsFilterConnected(filter)) {
+            unconnected.push_back(filter);
+            continue;
+        }
+        Pin* in = nullptr;
+        Pin* out = nullptr;
+        DirectShowUtils::GetFilterPins(filter.get(), in, out);
+        if (out || !in || !in->IsConnected()) continue;
+        MediaType type;
+        if (DirectShow::Failed(in->ConnectionMediaType(type))) continue;
+        if (type.majorType == DirectShow::MediaTypes::kVideo && !video_renderer) {
+            video_renderer = filter;
+            video_feed = in->ConnectedTo();
+        } else if (type.majorType == DirectShow::MediaTypes::kAudio && !audio_renderer) {
+            audio_renderer = filter;
+            audio_feed = in->ConnectedTo();
+        }
+    }
+    for (const auto& filter : unconnected) ThrowIfFailed(graph_->RemoveFilter(*filter));
+
+    if (video_renderer && video_renderer != grabber_) {
+        ThrowIfFailed(graph_->RemoveFilter(*video_renderer));
+        std::shared_ptr<DirectShow::Filter> null_renderer;
+        DirectShowUtils::AddNullRenderer(*graph_, null_renderer);
+        DirectShowUtils::AddSampleGrabber(*graph_, grabber_);
+        DirectShowUtils::SetGrabberMediaType(*grabber_, depth_);
+        Pin* grabber_in = DirectShowUtils::GetInputPin(*grabber_, 0);
+        Pin* grabber_out = DirectShowUtils::GetOutputPin(*grabber_, 0);
+        if (!grabber_in || !grabber_out) DirectShow::ThrowGraphError(DirectShow::kPointer);
+        ThrowIfFailed(graph_->Connect(*video_feed, *grabber_in));
+        ThrowIfFailed(graph_->Render(*grabber_out));
+    }
+    if (audio_renderer) {
+        ThrowIfFailed(graph_->RemoveFilter(*audio_renderer));
+        std::shared_ptr<DirectShow::Filter> null_renderer;
+        DirectShowUtils::AddNullRenderer(*graph_, null_renderer);
+        Pin* null_in = DirectShowUtils::GetInputPin(*null_renderer, 0);
+        if (!null_in) DirectShow::ThrowGraphError(DirectShow::kPointer);
+        ThrowIfFailed(graph_->Connect(*audio_feed, *null_in));
+    }
+    ThrowIfFailed(graph_->SetSyncSource(nullptr));
+}
+
+void DSGrabberFrameReaderFilterSync::Prepare() {
+    BuildGrabbingGraph();
+
+    auto* grabber = dynamic_cast<DirectShow::ISampleGrabber*>(grabber_.get());
+    if (!grabber) DirectShow::ThrowGraphError(DirectShow::kPointer);
+    MediaType type;
+    ThrowIfFailed(grabber->GetConnectedMediaType(type));
+    const std::optional<DirectShow::BitmapInfoHeader> header = DirectShow::FindBitmapHeader(type);
+    if (!header) DirectShow::ThrowGraphError(kVideoFormatMissing);
+    buffer_width_ = header->width;
+    buffer_height_ = std::abs(header->height);
+    buffer_top_row_first_ = header->height < 0;
+
+    callback_ = std::make_unique<DirectShowUtils::DSGrabberCallBack>();
+    callback_->SetCallback(&SampleCallback, reinterpret_cast<std::intptr_t>(this));
+    ThrowIfFailed(grabber->SetOneShot(false));
+    ThrowIfFailed(grabber->SetBufferSamples(true));
+    ThrowIfFailed(grabber->SetCallback(callback_.get(), DirectShow::ISampleGrabber::CallbackKind::Buffer));
+
+    PrepareScaling();
+    frames_delivered_ = 0;
+    current_time_ = edit_start_;
+    last_frame_time_ = edit_end_ - 1 / capture_rate_;
+    sample_time_base_ = 0;
+    if (measured_rate_ == 0) MeasureRate();
+
+    sample_time_base_ = edit_start_;
+    ClearQueue();
+    SeekToStartFrame();
+    {
+        std::lock_guard lock(mutex_);
+        finished_ = false;
+        stop_requested_ = false;
+        source_ended_ = false;
+        failure_.reset();
+        pictures_received_ = 0;
+    }
+    worker_ = std::thread([this] { HandleEvents(); });
+}
+
+void DSGrabberFrameReaderFilterSync::MeasureRate() {
+    ClearQueue();
+    {
+        std::lock_guard lock(mutex_);
+        measuring_ = true;
+        measured_times_.clear();
+        rate_mode_ = 0;
+        source_ended_ = false;
+        failure_.reset();
+    }
+    ThrowIfFailed(graph_->Run());
+    while (true) {
+        const bool ended = TakeEvents();
+        std::lock_guard lock(mutex_);
+        if (ended || measured_times_.size() >= kMeasuredPictures) break;
+    }
+    {
+        std::lock_guard lock(mutex_);
+        measuring_ = false;
+        stop_requested_ = true;
+    }
+    changed_.notify_all();
+    graph_->Stop();
+
+    std::vector<double> times;
+    {
+        std::lock_guard lock(mutex_);
+        times.swap(measured_times_);
+        stop_requested_ = false;
+    }
+    if (times.size() < kMeasuredPictures) QK_X::ThrowDVDErr(kNoPictureDecoded);
+    const double span = times.back() - times.front();
+    measured_rate_ = span > 0 ? static_cast<double>(times.size() - 1) / span : capture_rate_;
+    if (measured_rate_ > capture_rate_ * 1.01) {
+        rate_mode_ = 1;
+    } else if (measured_rate_ < capture_rate_ * 0.99) {
+        rate_mode_ = 2;
+    }
+}
+
+bool DSGrabberFrameReaderFilterSync::TakeEvents() {
+    std::int32_t code = 0;
+    std::intptr_t first = 0, second = 0;
+    bool ended = false;
+    if (graph_->GetEvent(code, first, second, kEventWaitMilliseconds) != DirectShow::kOk) return false;
+    do {
+        if (code == EventCodes::kComplete) ended = true;
+        if (IsFailureEvent(code)) {
+            ended = true;
+            std::lock_guard lock(mutex_);
+            if (!failure_) failure_ = first < 0 ? static_cast<std::int32_t>(first) : DirectShow::kFail;
+        }
+        graph_->FreeEventParams(code, first, second);
+    } while (graph_->GetEvent(code, first, second, 0) == DirectShow::kOk);
+    return ended;
+}
+
+void DSGrabberFrameReaderFilterSync::SeekToStartFrame() {
+    ThrowIfFailed(graph_->SetStopTime(edit_end_));
+    ThrowIfFailed(graph_->SetCurrentPosition(edit_start_));
+}
+
+void DSGrabberFrameReaderFilterSync::HandleEvents() {
+    bool paused = false;
+    const auto finish = [&](bool ended) {
+        {
+            std::lock_guard lock(mutex_);
+            source_ended_ = source_ended_ || ended;
+            stop_requested_ = true;
+        }
+        changed_.notify_all();
+        graph_->Stop();
+    };
+    if (DirectShow::Failed(graph_->Run())) {
+        {
+            std::lock_guard lock(mutex_);
+            if (!failure_) failure_ = DirectShow::kFail;
+        }
+        finish(true);
+        return;
+    }
+    while (true) {
+        if (TakeEvents()) return finish(true);
+        std::size_t level = 0;
+        {
+            std::lock_guard lock(mutex_);
+            if (stop_requested_) break;
+            level = queue_.size();
+        }
+        if (level < kLowLevel && paused) {
+            graph_->Run();
+            paused = false;
+        } else if (level > kHighLevel && !paused) {
+            graph_->Pause();
+            paused = true;
+        }
+    }
+    finish(false);
+}
+
+void DSGrabberFrameReaderFilterSync::SampleCallback(std::intptr_t context, double time, std::uint8_t* bytes,
+                                                    std::int32_t length) {
+    auto* reader = reinterpret_cast<DSGrabberFrameReaderFilterSync*>(context);
+    if (!reader) QK_X::ThrowQKErr(QK_X::kAssertionCode, "A frame reader's callback has no reader");
+    reader->OnSample(time, bytes, length);
+}
+
+std::unique_ptr<WinPIPixmap> DSGrabberFrameReaderFilterSync::PictureOf(const std::uint8_t* bytes,
+                                                                       std::int32_t length) const {
+    const std::size_t row_bytes = (static_cast<std::size_t>(buffer_width_) * 3 + 3) & ~std::size_t{3};
+    const std::size_t wanted = row_bytes * static_cast<std::size_t>(buffer_height_);
+    if (!bytes || length < 0 || static_cast<std::size_t>(length) < wanted) {
+        QK_X::ThrowQKErr(QK_X::kAssertionCode, "A grabbed picture is smaller than its format");
+    }
+    // A negative height makes the pixmap keep its rows top first, as the buffer has them.
+    auto picture =
+        std::make_unique<WinPIPixmap>(buffer_width_, buffer_top_row_first_ ? -buffer_height_ : buffer_height_,
+                                      depth_, std::span(bytes, wanted));
+    if (identity_) return picture;
+    auto scaled = std::make_unique<WinPIPixmap>(output_width_, output_height_, depth_);
+    ScaleImage(*picture, *scaled);
+    return scaled;
+}
+
+void DSGrabberFrameReaderFilterSync::OnSample(double time, const std::uint8_t* bytes, std::int32_t length) {
+    {
+        std::lock_guard lock(mutex_);
+        ++pictures_received_;
+        if (measuring_) {
+            if (measured_times_.size() < kMeasuredPictures) measured_times_.push_back(time);
+            changed_.notify_all();
+            return;
+        }
+        if (stop_requested_) return;
+    }
+    double position = (time - sample_time_base_) * capture_rate_;
+    if (rate_mode_ == 2) position += capture_rate_ / measured_rate_;
+    const auto target = static_cast<std::int64_t>(std::floor(position + 0.5));
+
+    std::unique_lock lock(mutex_);
+    while (static_cast<std::int64_t>(frames_added_) <= target) {
+        changed_.wait(lock, [&] { return queue_.size() < kFullLevel || stop_requested_; });
+        if (stop_requested_) return;
+        // A repeated picture is made again from the buffer, so that each frame owns its own.
+        lock.unlock();
+        std::unique_ptr<WinPIPixmap> picture = PictureOf(bytes, length);
+        lock.lock();
+        if (stop_requested_) return;
+        const double frame_time = edit_start_ + frames_added_ / capture_rate_;
+        queue_.push_back({frame_time, std::move(picture)});
+        ++frames_added_;
+        changed_.notify_all();
+    }
+}
+
+void DSGrabberFrameReaderFilterSync::ReportProgress(OpenTickler& tickler, std::int64_t frame_number) {
+    const std::uint64_t now = ULLMicroseconds();
+    if (frame_number % progress_step_ == 1 || now - last_report_ >= progress_interval_) {
+        tickler.Tickle(frame_number);
+        last_report_ = now;
+    }
+}
+
+std::int64_t DSGrabberFrameReaderFilterSync::Process(OpenTickler tickler, std::int64_t count) {
+    if (!output_.IsConnected() || count <= 0) return 0;
+    std::int64_t delivered = 0;
+    while (current_time_ < last_frame_time_ - kLastFrameMargin) {
+        ReportProgress(tickler, static_cast<std::int64_t>(std::floor(current_time_ * capture_rate_ + 0.5)));
+        if (tickler.IsCancelled()) break;
+
+        GrabberSample sample;
+        {
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [&] { return !queue_.empty() || source_ended_ || failure_; });
+            if (failure_) {
+                const std::int32_t status = *failure_;
+                const std::uint32_t received = pictures_received_;
+                lock.unlock();
+                if (received < kMeasuredPictures) QK_X::ThrowDVDErr(kNoPictureDecoded);
+                ThrowFailure(status);
+            }
+            if (queue_.empty()) break;  // the source has ended
+            sample = std::move(queue_.front());
+            queue_.pop_front();
+        }
+        changed_.notify_all();
+        current_time_ = sample.time;
+        output_.GetConnection()->push_back(
+            new PluginEncoderPUBitmap(std::move(sample.picture), frames_delivered_));
+        ++frames_delivered_;
+        if (++delivered >= count) break;
+    }
+    return delivered;
+}
+
+void DSGrabberFrameReaderFilterSync::ThrowFailure(std::int32_t status) const {
+    DirectShow::ThrowGraphError(status);
+}
+
+void DSGrabberFrameReaderFilterSync::Finish() {
+    Shutdown();
+    ClearQueue();
+}
+
+void DSGrabberFrameReaderFilterSync::Shutdown() {
+    {
+        std::lock_guard lock(mutex_);
+        stop_requested_ = true;
+    }
+    changed_.notify_all();
+    if (worker_.joinable()) worker_.join();
+    finished_ = true;
+}
+
+std::unique_ptr<WinPIPixmap> DSGrabberFrameReaderFilterSync::GetCurrentFrame() {
+    std::unique_ptr<WinPIPixmap> picture;
+    {
+        std::lock_guard lock(mutex_);
+        if (queue_.empty()) return nullptr;
+        picture = std::move(queue_.front().picture);
+        queue_.pop_front();
+    }
+    changed_.notify_all();
+    return picture;
+}
+
+std::int32_t DSGrabberFrameReaderFilterSync::GetFramesPending() {
+    std::lock_guard lock(mutex_);
+    return static_cast<std::int32_t>(queue_.size());
+}
+
+void DSGrabberFrameReaderFilterSync::ClearQueue() {
+    {
+        std::lock_guard lock(mutex_);
+        queue_.clear();
+        frames_added_ = 0;
+    }
+    changed_.notify_all();
+}
+
+}  // namespace DidedPipes

@@ -1,0 +1,127 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "transcode/readers/frame_reader_base.h"
+
+namespace DirectShow {
+class Filter;
+class FilterGraph;
+class ISampleGrabber;
+}  // namespace DirectShow
+
+namespace DirectShowUtils {
+class DSGrabberCallBack;
+}
+
+namespace DidedPipes {
+
+/// Reads the pictures of a media file through a filter graph whose video renderer is replaced by a sample
+/// grabber. The graph runs on its own streaming thread without a clock, a worker of the reader runs and
+/// pauses it by the length of the frame queue, and `Process` takes the frames on the caller's thread.
+///
+/// Each picture is placed by its own time: a source slower than the capture rate repeats pictures and a
+/// faster one drops them, and every frame carries its capture-rate time from the edit start.
+class DSGrabberFrameReaderFilterSync : public FrameReaderFilterSyncBase {
+public:
+    /// Progress goes to the tickler for frame numbers 1, 1 + N, 1 + 2N ..., and otherwise once `interval`
+    /// microseconds have passed since any reader last reported. `progress_step` must not be 0.
+    DSGrabberFrameReaderFilterSync(std::uint32_t progress_step, std::uint64_t interval);
+    ~DSGrabberFrameReaderFilterSync() override;
+
+    using FrameReaderFilterSyncBase::SetSource;
+    /// Throws -19005 when the file is not there.
+    void SetSource(const FileSpec& source) override;
+    /// Builds the graph; the edit points then span the source, and the output size is the source's.
+    void Setup() override;
+    /// Rebuilds the graph for grabbing, measures the source's rate once, seeks to the edit start and starts
+    /// the worker.
+    void Prepare() override;
+    /// Delivers up to `count` frames. A short count means the end of the edit, the end of the source or a
+    /// cancel. A failure of the graph is thrown: -26400 when fewer than 3 pictures came, else its status.
+    std::int64_t Process(OpenTickler tickler, std::int64_t count) override;
+    void Finish() override;
+
+    void Shutdown() override;
+    void Abort() override { Shutdown(); }
+    void WaitForSourceEnd() override {}
+    /// The worker's body: runs the graph and pauses it while the queue is long, until the source ends or
+    /// a stop is asked.
+    void HandleEvents() override;
+    std::unique_ptr<WinPIPixmap> GetCurrentFrame() override;
+    std::int32_t GetFramesPending() override;
+
+    /// Whether the video is DV.
+    bool IsDVSource() const;
+    /// Whether a reader of this kind serves frame sources of `kind`: 0, 2 and 3 are served, 1 is not.
+    static bool CanServe(std::int32_t kind) { return kind == 0 || kind == 2 || kind == 3; }
+
+    /// The source's own frame rate as measured by the first `Prepare`; 0 before.
+    double GetMeasuredFrameRate() const { return measured_rate_; }
+    std::int32_t GetRateMode() const { return rate_mode_; }
+
+private:
+    struct GrabberSample {
+        double time = 0;
+        std::unique_ptr<WinPIPixmap> picture;
+    };
+
+    static void SampleCallback(std::intptr_t context, double time, std::uint8_t* bytes, std::int32_t length);
+    void OnSample(double time, const std::uint8_t* bytes, std::int32_t length);
+    std::unique_ptr<WinPIPixmap> PictureOf(const std::uint8_t* bytes, std::int32_t length) const;
+
+    void BuildGrabbingGraph();
+    void MeasureRate();
+    void SeekToStartFrame();
+    void ClearQueue();
+    /// Takes what the graph has announced; answers whether the source has ended, by completing or failing.
+    bool TakeEvents();
+    /// Throws the failure that the graph reported.
+    [[noreturn]] void ThrowFailure(std::int32_t status) const;
+    void ReportProgress(OpenTickler& tickler, std::int64_t frame_number);
+
+    std::uint32_t progress_step_;
+    std::uint64_t progress_interval_;
+    static std::uint64_t last_report_;
+
+    std::uint32_t frames_delivered_ = 0;
+    Seconds current_time_ = 0;
+    Seconds last_frame_time_ = 0;
+    Seconds sample_time_base_ = 0;
+    bool timeline_ = false;
+    int depth_ = 24;
+
+    std::shared_ptr<DirectShow::FilterGraph> graph_;
+    std::shared_ptr<DirectShow::Filter> grabber_;
+    std::unique_ptr<DirectShowUtils::DSGrabberCallBack> callback_;
+    // How the grabber's buffers lie.
+    std::int32_t buffer_width_ = 0;
+    std::int32_t buffer_height_ = 0;
+    bool buffer_top_row_first_ = false;
+
+    double measured_rate_ = 0;
+    std::int32_t rate_mode_ = 0;
+
+    // Shared with the streaming thread and the worker.
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<GrabberSample> queue_;
+    std::uint32_t frames_added_ = 0;
+    std::uint32_t pictures_received_ = 0;
+    bool measuring_ = false;
+    std::vector<double> measured_times_;
+    bool stop_requested_ = false;
+    bool source_ended_ = false;
+    std::optional<std::int32_t> failure_;
+
+    std::thread worker_;
+};
+
+}  // namespace DidedPipes

@@ -1,0 +1,175 @@
+#include <list>
+
+#include <gtest/gtest.h>
+
+#include "decoders/filters/engine_filters.h"
+#include "decoders/filters/media_layer_filters.h"
+#include "decoders/graph/filter_catalog.h"
+#include "pixmap/win_pixmap.h"
+#include "support/errors.h"
+#include "support/media.h"
+#include "transcode/plugin_encoder/plugin_encoder_pu_bitmap.h"
+#include "transcode/readers/ds_grabber_frame_reader.h"
+
+namespace test {
+namespace {
+
+using DidedPipes::DSGrabberFrameReaderFilterSync;
+using DidedPipes::FrameReaderFilterSyncBase;
+
+/// The base alone, over a source of a chosen size and length.
+class SizedReader : public FrameReaderFilterSyncBase {
+public:
+    SizedReader(std::int32_t width, std::int32_t height, double seconds) {
+        source_width_ = output_width_ = width;
+        source_height_ = output_height_ = height;
+        source_end_ = edit_end_ = seconds;
+    }
+    using FrameReaderFilterSyncBase::SetSource;
+    void SetSource(const FileSpec&) override {}
+    void Setup() override {}
+    void Shutdown() override {}
+    void Abort() override {}
+    void WaitForSourceEnd() override {}
+    void HandleEvents() override {}
+    std::unique_ptr<WinPIPixmap> GetCurrentFrame() override { return nullptr; }
+    std::int32_t GetFramesPending() override { return 0; }
+    std::int64_t Process(DidedPipes::OpenTickler, std::int64_t) override { return 0; }
+};
+
+TEST(FrameReaderBase, KeepsEditPointsInsideTheSourceAndCountsTheirFrames) {
+    SizedReader reader(720, 480, 20);
+    EXPECT_QK_X(reader.SetEditStart(20), -19004);
+    EXPECT_QK_X(reader.SetEditEnd(0), -19004);
+    EXPECT_QK_X(reader.SetSource(static_cast<rt_stream*>(nullptr)), -19010);
+    reader.SetEditEnd(20);
+    reader.SetEditStart(0);
+    reader.SetEditEnd(10);
+    reader.SetCaptureFrameRate(30000.0 / 1001);
+    EXPECT_EQ(reader.GetFramesInEdit(), 300u);
+    EXPECT_EQ(reader.GetSourceDuration(), 20);
+}
+
+TEST(FrameReaderBase, CropsAFewRowsAndScalesTheRest) {
+    struct Case {
+        std::int32_t source_height, output_height;
+        bool identity, crop;
+        std::int32_t first_row, end_row;
+    };
+    for (const Case& c : {Case{480, 480, true, false, 0, 0}, Case{486, 480, false, true, 2, 482},
+                          Case{576, 480, false, false, 48, 528}}) {
+        SizedReader reader(720, c.source_height, 10);
+        reader.SetOutputSize(720, c.output_height);
+        reader.PrepareScaling();
+        EXPECT_EQ(reader.ScalesIdentically(), c.identity) << c.source_height;
+        if (c.identity) continue;
+        EXPECT_EQ(reader.Crops(), c.crop) << c.source_height;
+        EXPECT_EQ(reader.GetCropFirstRow(), c.first_row);
+        EXPECT_EQ(reader.GetCropEndRow(), c.end_row);
+    }
+
+    // A cropped picture keeps the rows between the cropped ones.
+    SizedReader reader(4, 10, 1);
+    reader.SetOutputSize(4, 6);
+    reader.PrepareScaling();
+    ASSERT_TRUE(reader.Crops());
+    WinPIPixmap source(4, -10, 24), cropped(4, -6, 24);
+    for (std::int32_t line = 0; line < 10; ++line) {
+        for (std::int32_t x = 0; x < 4; ++x) {
+            source.SetRGB(source.RowOfLine(line), x, {static_cast<std::uint8_t>(line * 20), 0, 0, 255});
+        }
+    }
+    reader.ScaleImage(source, cropped);
+    for (std::int32_t line = 0; line < 6; ++line) {
+        EXPECT_EQ(cropped.GetRGB(cropped.RowOfLine(line), 1).red, (line + 2) * 20) << line;
+    }
+}
+
+class Cancelling : public DidedPipes::OpenTicklerImplBase {
+public:
+    void Tickle(std::int64_t position) override { reported.push_back(position); }
+    std::vector<std::int64_t> reported;
+};
+
+class DSFrameReader : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        DirectShow::RegisterEngineFilters(DirectShow::FilterCatalog::Instance());
+        DirectShow::RegisterMediaLayerFilters(DirectShow::FilterCatalog::Instance());
+    }
+    /// 3 s of grey at 25 frames a second, with a red box in the top left.
+    static std::string Source() {
+        return CachedMedia("grey_boxed_25.mkv",
+                           "-f lavfi -i color=c=gray:size=320x240:rate=25 -t 3 "
+                           "-vf drawbox=x=0:y=0:w=40:h=30:color=red:t=fill -c:v libx264 -pix_fmt yuv420p");
+    }
+    void TearDown() override {
+        for (PluginEncoderPUBitmap* frame : frames_) delete frame;
+    }
+
+    std::list<PluginEncoderPUBitmap*> frames_;
+};
+
+TEST_F(DSFrameReader, RepeatsPicturesOfASlowerSourceAndKeepsThemUpright) {
+    DSGrabberFrameReaderFilterSync reader(5, 500'000);
+    reader.SetSource(FileSpec(Source()));
+    reader.Setup();
+    EXPECT_EQ(reader.GetReaderName(), "DirectShowFilterGrabber");
+    EXPECT_NEAR(reader.GetSourceDuration(), 3, 0.05);
+    EXPECT_EQ(reader.GetSourceWidth(), 320);
+    EXPECT_EQ(reader.GetSourceHeight(), 240);
+    EXPECT_FALSE(reader.IsDVSource());
+    reader.SetCaptureFrameRate(30000.0 / 1001);
+    reader.SetEditEnd(2);
+    reader.SetOutputSize(360, 240);
+    reader.GetOutput().SetConnection(&frames_);
+    reader.Prepare();
+    EXPECT_NEAR(reader.GetMeasuredFrameRate(), 25, 0.1);
+    EXPECT_EQ(reader.GetRateMode(), 2);
+
+    Cancelling progress;
+    EXPECT_EQ(reader.Process(DidedPipes::OpenTickler(&progress), 1), 1);
+    std::int64_t total = 1;
+    while (const std::int64_t got = reader.Process(DidedPipes::OpenTickler(&progress), 100)) total += got;
+    reader.Finish();
+
+    EXPECT_NEAR(static_cast<double>(total), reader.GetFramesInEdit(), 1);
+    std::uint32_t number = 0;
+    for (PluginEncoderPUBitmap* frame : frames_) {
+        ASSERT_EQ(frame->GetFrameNumber(), number++);
+        ASSERT_EQ(frame->GetCount(), 1u);
+    }
+    const WinPIPixmap& first = *frames_.front()->GetPicture();
+    EXPECT_EQ(first.GetWidth(), 360);
+    EXPECT_EQ(first.GetDepth(), 24);
+    const PixelColor top_left = first.GetRGB(first.RowOfLine(5), 5);
+    const PixelColor bottom_left = first.GetRGB(first.RowOfLine(235), 5);
+    EXPECT_GT(top_left.red, 200);
+    EXPECT_LT(top_left.green, 60);
+    EXPECT_FALSE(bottom_left.red > 200 && bottom_left.green < 60);
+    ASSERT_FALSE(progress.reported.empty());
+    EXPECT_EQ(progress.reported.front(), 0);
+}
+
+TEST_F(DSFrameReader, StopsAtACancelAndLeavesNoWorker) {
+    DSGrabberFrameReaderFilterSync reader(5, 500'000);
+    reader.SetSource(FileSpec(Source()));
+    reader.Setup();
+    reader.SetCaptureFrameRate(25);
+    reader.GetOutput().SetConnection(&frames_);
+    reader.Prepare();
+    Cancelling cancelled;
+    cancelled.SetCancelled();
+    EXPECT_EQ(reader.Process(DidedPipes::OpenTickler(&cancelled), 100), 0);
+    reader.Finish();
+    EXPECT_TRUE(reader.IsFinished());
+    EXPECT_EQ(reader.GetFramesPending(), 0);
+}
+
+TEST_F(DSFrameReader, RefusesAMissingSource) {
+    DSGrabberFrameReaderFilterSync reader(5, 500'000);
+    EXPECT_QK_X(reader.SetSource(FileSpec(std::string("/nonexistent/clip.mkv"))), -19005);
+}
+
+}  // namespace
+}  // namespace test
