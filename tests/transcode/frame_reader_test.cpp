@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <list>
 
 #include <gtest/gtest.h>
@@ -147,8 +148,10 @@ TEST_F(DSFrameReader, RepeatsPicturesOfASlowerSourceAndKeepsThemUpright) {
     EXPECT_GT(top_left.red, 200);
     EXPECT_LT(top_left.green, 60);
     EXPECT_FALSE(bottom_left.red > 200 && bottom_left.green < 60);
-    ASSERT_FALSE(progress.reported.empty());
-    EXPECT_EQ(progress.reported.front(), 0);
+    // Every fifth frame number is reported; the others only as time passes, which other readers share.
+    for (const std::int64_t number : {1, 6, 11, 56}) {
+        EXPECT_NE(std::ranges::find(progress.reported, number), progress.reported.end()) << number;
+    }
 }
 
 TEST_F(DSFrameReader, StopsAtACancelAndLeavesNoWorker) {

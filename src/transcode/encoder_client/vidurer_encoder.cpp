@@ -46,7 +46,16 @@ VidurerEncoder::VidurerEncoder(std::u16string source_path, std::u16string destin
 }
 
 VidurerEncoder::~VidurerEncoder() {
-    if (writing_) encoder_->EndWriting(current_pass_);
+    if (!writing_) return;
+    // A pass that was not finished leaves no output: closing it ends the files, which go.
+    encoder_->EndWriting(current_pass_);
+    try {
+        for (const std::uint32_t medium : {Vidurer::kVideo, Vidurer::kAudio}) {
+            if (const std::string file = OutputFileOf(medium); !file.empty()) DeleteIfPresent(file);
+        }
+    } catch (...) {
+        // Nothing more can be done for an output whose name the encoder does not give.
+    }
 }
 
 void VidurerEncoder::ProbeVideo() {

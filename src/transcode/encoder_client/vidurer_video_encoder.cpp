@@ -53,6 +53,10 @@ VidurerVideoEncoder::VidurerVideoEncoder(const std::u16string& source_path, cons
 
 VidurerVideoEncoder::~VidurerVideoEncoder() = default;
 
+bool VidurerVideoEncoder::CodesWide() const {
+    return GetProperty(kVideo, vp::kAspectCode, "Error getting encoder aspect ratio") == kWideAspectCode;
+}
+
 void VidurerVideoEncoder::SetupCoding(const VEFVideoContext& context) {
     const std::uint8_t on = 1;
     if (encoder_->SetProperty(kVideo, vp::kDynamicGOPs, &on, 1, 0) != 0) {

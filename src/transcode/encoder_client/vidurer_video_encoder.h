@@ -75,6 +75,8 @@ public:
     std::uint32_t GetWidth() const { return width_; }
     std::uint32_t GetFrameCount() const { return frame_count_; }
     std::uint32_t GetPicturesWritten() const { return pictures_written_; }
+    /// Whether the frame is coded 16:9, else 4:3.
+    bool CodesWide() const;
 
 protected:
     void CommitOutputs(const std::string& video_file, const std::string& audio_file) override;

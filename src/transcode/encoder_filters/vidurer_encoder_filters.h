@@ -1,0 +1,52 @@
+#pragma once
+
+#include <list>
+#include <string>
+
+#include "transcode/encoder_client/vidurer_audio_encoder.h"
+#include "transcode/encoder_client/vidurer_video_encoder.h"
+#include "transcode/pipes/data_pin.h"
+#include "transcode/pipes/filter.h"
+#include "transcode/pipes/metadata_pin.h"
+
+class PluginEncoderPUBitmap;
+
+/// Writes the pictures of a video pipe through the encoder; `Process` counts pictures. Each picture is
+/// taken from the list, cropped about its centre to the encoder's frame when larger, written and deleted.
+class VidurerVideoEncoderFilter : public DidedPipes::FilterSync {
+public:
+    using Frames = std::list<PluginEncoderPUBitmap*>;
+
+    VidurerVideoEncoderFilter(const std::u16string& source_path, const std::u16string& destination,
+                              const VidurerPreset& preset, VidurerVideoEncoder::VEFVideoContext& context);
+
+    void Prepare() override { encoder_.Prepare(); }
+    void Finish() override { encoder_.Finish(); }
+    std::int64_t Process(DidedPipes::OpenTickler tickler, std::int64_t count) override;
+
+    DidedPipes::IMetaDataPin<Frames>& GetInput() { return input_; }
+    VidurerVideoEncoder& GetEncoder() { return encoder_; }
+
+private:
+    VidurerVideoEncoder encoder_;
+    DidedPipes::IMetaDataPin<Frames> input_;
+};
+
+/// Writes the PCM of an audio net through the encoder; `Process` counts pairs of sample frames. An encoder
+/// that takes whole chunks only gets them whole: a partial chunk waits in the encoder's buffer.
+class VidurerAudioEncoderFilter : public DidedPipes::FilterSync {
+public:
+    VidurerAudioEncoderFilter(const std::u16string& source_path, const std::u16string& destination,
+                              const VidurerPreset& preset, VidurerAudioEncoder::VEFAudioContext& context);
+
+    void Prepare() override { encoder_.Prepare(); }
+    void Finish() override { encoder_.FlushAndFinish(); }
+    std::int64_t Process(DidedPipes::OpenTickler tickler, std::int64_t count) override;
+
+    DidedPipes::IDataPin& GetInput() { return input_; }
+    VidurerAudioEncoder& GetEncoder() { return encoder_; }
+
+private:
+    VidurerAudioEncoder encoder_;
+    DidedPipes::IDataPin input_;
+};

@@ -1,0 +1,208 @@
+#include "transcode/video_job/video_transcode_job.h"
+
+#include <algorithm>
+#include <cmath>
+#include <list>
+#include <memory>
+
+#include "core/errors/qk_x.h"
+#include "core/util/unicode.h"
+#include "decoders/graph/graph_error.h"
+#include "storage/files/file_spec.h"
+#include "transcode/encoder_filters/vidurer_encoder_filters.h"
+#include "transcode/extended_transcode_info.h"
+#include "transcode/pipes/filter_net.h"
+#include "transcode/plugin_encoder/plugin_encoder_pu_bitmap.h"
+#include "transcode/readers/ds_grabber_frame_reader.h"
+#include "transcode/video_pipes/matter_filter.h"
+
+namespace {
+
+constexpr std::int32_t kUserCancel = -19012;
+constexpr std::int32_t kNoPictureDecoded = -26400;
+constexpr std::int32_t kOtherSize = -1000, kBadWideFlag = -997, kBadMPEG2Flag = -996;
+/// Pictures are sized to within this share of the frame, or to the frame.
+constexpr double kFrameTolerance = 0.02;
+/// Cycles without a picture before a pass that has not started gives up.
+constexpr int kRetries = 5;
+
+using Frames = std::list<PluginEncoderPUBitmap*>;
+
+void FreeFrames(Frames& frames) {
+    for (PluginEncoderPUBitmap* frame : frames) delete frame;
+    frames.clear();
+}
+
+/// A dimension that fits `share` of the frame's, rounded down to even; the frame's when within 2 % of it.
+std::int32_t FittedDimension(std::uint32_t frame, double share) {
+    const double fitted = std::min(1.0, share) * frame;
+    if (fitted >= frame * (1 - kFrameTolerance)) return static_cast<std::int32_t>(frame);
+    return static_cast<std::int32_t>(fitted) & ~1;
+}
+
+}  // namespace
+
+void M2VVidurerTranscoder::SetFormat(bool ntsc, bool mpeg2, std::uint32_t width, std::uint32_t height,
+                                     std::uint32_t wide, bool progressive) {
+    ntsc_ = ntsc;
+    mpeg2_ = mpeg2;
+    width_ = width;
+    height_ = height;
+    wide_ = wide;
+    progressive_ = progressive;
+    display_width_ = wide == 1 ? 540 : width;
+}
+
+std::int32_t M2VVidurerTranscoder::Validate() const {
+    const std::uint32_t lines = ntsc_ ? 480 : 576;
+    const std::uint32_t half_lines = ntsc_ ? 240 : 288;
+    const bool full = (width_ == 720 || width_ == 704 || width_ == 480) && height_ == lines && mpeg2_ != 0;
+    const bool small = width_ == 352 && (height_ == lines || height_ == half_lines) && wide_ == 0;
+    if (!full && !small) return kOtherSize;
+    if (wide_ > 1) return kBadWideFlag;
+    if (mpeg2_ > 1) return kBadMPEG2Flag;
+    return 0;
+}
+
+bool M2VVidurerTranscoder::ReportProgress(void* encoder, float fraction) {
+    auto* stream_encoder = static_cast<DVDStreamEncoders::MPEGVidurerEncoder*>(encoder);
+    if (!stream_encoder) return false;
+    return stream_encoder->Relay(static_cast<std::uint64_t>(std::max(0.0f, fraction) * 100), 100) != 0;
+}
+
+void M2VVidurerTranscoder::EncodeFile(const std::u16string& source_path, StreamEncoder* encoder) {
+    constexpr int kDepth = 24;
+    auto reader = std::make_unique<DidedPipes::DSGrabberFrameReaderFilterSync>(5, 500'000);
+    try {
+        reader->SetSource(FileSpec(unicode::ConvertWideToByte(source_path)));
+        reader->Setup();
+    } catch (const DirectShow::GraphError& error) {
+        if (error.GetStatus() != 0) throw;
+        QK_X::ThrowDVDErr(4);
+    }
+    // DV is bottom field first.
+    if (reader->IsDVSource()) top_field_first_ = false;
+    RunPasses(*reader, kDepth, encoder);
+}
+
+void M2VVidurerTranscoder::RunPasses(DidedPipes::DSGrabberFrameReaderFilterSync& reader, int depth,
+                                     StreamEncoder* encoder) {
+    if (const std::int32_t invalid = Validate(); invalid != 0) QK_X::ThrowDVDErr(invalid);
+
+    const double rate = frame_rate_ >= 1.0 ? frame_rate_ : ntsc_ ? 30000.0 / 1001 : 25.0;
+    reader.SetCaptureFrameRate(rate);
+    if (edit_end_ > 0) {
+        reader.SetEditStart(edit_start_);
+        reader.SetEditEnd(std::min(edit_end_, reader.GetSourceDuration()));
+    }
+
+    VidurerVideoEncoder::SimpleVEFVideoContext context;
+    context.width = static_cast<std::uint16_t>(reader.GetOutputWidth());
+    context.height = static_cast<std::uint16_t>(reader.GetOutputHeight());
+    context.top_field_first = top_field_first_;
+    context.frame_rate = static_cast<float>(rate);
+    context.frame_count = reader.GetFramesInEdit();
+    context.color_space = depth == 32 ? 0x80 : 0x20;
+    context.video_type = 1;
+    context.chapters = &chapters_;
+    context.snap_frame_size = true;
+    auto encoder_filter =
+        std::make_unique<VidurerVideoEncoderFilter>(source_path_, destination_, *preset_, context);
+    VidurerVideoEncoder& video = encoder_filter->GetEncoder();
+    const std::uint32_t frame_height = video.GetHeight(), frame_width = video.GetWidth();
+
+    // The picture keeps its display aspect in the frame's: the matte bands what it does not fill.
+    const double frame_aspect = video.CodesWide() ? 16.0 / 9 : 4.0 / 3;
+    const double source_aspect = source_display_aspect_ > 0 ? source_display_aspect_
+                                 : reader.GetSourceHeight() > 0
+                                     ? static_cast<double>(reader.GetSourceWidth()) / reader.GetSourceHeight()
+                                     : frame_aspect;
+    reader.SetOutputSize(FittedDimension(frame_width, source_aspect / frame_aspect),
+                         FittedDimension(frame_height, frame_aspect / source_aspect));
+    DidedPipes::MatterFilter matte(reader.GetOutputHeight(), reader.GetOutputWidth(),
+                                   static_cast<std::int32_t>(frame_height),
+                                   static_cast<std::int32_t>(frame_width), depth);
+
+    Frames read, matted;
+    reader.GetOutput().SetConnection(&read);
+    matte.GetInput().SetConnection(&read);
+    matte.GetOutput().SetConnection(&matted);
+    encoder_filter->GetInput().SetConnection(&matted);
+
+    const std::uint32_t passes = video.GetPassCount();
+    if (pass_listener_) pass_listener_->SetPassCount(passes);
+    // The progress function hears the stream encoder that runs the job.
+    CM2VVProgressTicklerImpl progress(progress_function_,
+                                      dynamic_cast<DVDStreamEncoders::MPEGVidurerEncoder*>(encoder),
+                                      context.frame_count);
+    const DidedPipes::OpenTickler reader_tickler(&progress), quiet;
+
+    try {
+        for (std::uint32_t pass = 1; pass <= passes; ++pass) {
+            if (pass_listener_) pass_listener_->SetPassNumber(pass);
+            reader.Prepare();
+            matte.Prepare();
+            encoder_filter->Prepare();
+
+            bool written = false;
+            for (int retries = kRetries; retries > 0;) {
+                reader.Process(reader_tickler, 1);
+                if (reader_tickler.IsCancelled()) QK_X::ThrowDVDErr(kUserCancel);
+                matte.Process(quiet, 1);
+                if (encoder_filter->Process(quiet, 1) > 0) {
+                    written = true;
+                } else if (written) {
+                    break;
+                } else {
+                    --retries;
+                }
+            }
+            // An empty pass would make an empty stream.
+            if (!written) QK_X::ThrowDVDErr(kNoPictureDecoded);
+
+            encoder_filter->Finish();
+            matte.Finish();
+            reader.Finish();
+        }
+    } catch (...) {
+        // The encoder is not finished: an encode that did not end leaves no output.
+        DidedPipes::FinishQuietly(&matte);
+        DidedPipes::FinishQuietly(&reader);
+        FreeFrames(read);
+        FreeFrames(matted);
+        throw;
+    }
+    FreeFrames(read);
+    FreeFrames(matted);
+}
+
+void CM2VVProgressTicklerImpl::Tickle(std::int64_t position) {
+    const auto now = static_cast<std::uint32_t>(position);
+    if (now < last_position_) {
+        last_position_ = 0;
+        accumulated_ = 0;
+    }
+    accumulated_ += now - last_position_;
+    last_position_ = now;
+    const double fraction = frames_per_pass_ == 0
+                                ? 0.0
+                                : static_cast<double>(accumulated_) / static_cast<double>(frames_per_pass_);
+    if (function_) SetCancelled(function_(user_, static_cast<float>(fraction)));
+}
+
+namespace DVDStreamEncoders {
+
+void MPEGVidurerEncoder::Encode(const FileSpec& source, const FileSpec& destination,
+                                ProgressCallback progress) {
+    job_->SetDestination(destination.FullPathw());
+    job_->SetProgressFunction(&M2VVidurerTranscoder::ReportProgress);
+    progress_ = std::move(progress);
+    try {
+        job_->EncodeFile(source.FullPathw(), this);
+    } catch (...) {
+        if (destination.Exists()) destination.Delete();
+        throw;
+    }
+}
+
+}  // namespace DVDStreamEncoders

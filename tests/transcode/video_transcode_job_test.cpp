@@ -1,0 +1,187 @@
+#include "transcode/video_job/video_transcode_job.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/util/unicode.h"
+#include "decoders/filters/engine_filters.h"
+#include "decoders/filters/media_layer_filters.h"
+#include "decoders/graph/filter_catalog.h"
+#include "storage/files/file_spec.h"
+#include "storage/rtstream/ring_rt_stream.h"
+#include "support/errors.h"
+#include "support/files.h"
+#include "support/media.h"
+#include "support/shell.h"
+#include "transcode/encoder_client/vidurer_preset.h"
+#include "transcode/encoder_filters/vidurer_encoder_filters.h"
+#include "transcode/encoder_fixtures.h"
+#include "transcode/extended_transcode_info.h"
+
+namespace test {
+namespace {
+
+std::u16string Wide(const std::string& text) { return unicode::ConvertByteToWide(text); }
+
+TEST(M2VVidurerTranscoder, ValidatesTheFormatsThatDiscsTake) {
+    struct Case {
+        bool ntsc, mpeg2;
+        std::uint32_t width, height, wide;
+        std::int32_t answer;
+    };
+    const VidurerPreset preset("", true, false);
+    for (const Case& c : {Case{true, true, 720, 480, 1, 0}, Case{true, true, 704, 480, 0, 0},
+                          Case{true, false, 352, 240, 0, 0}, Case{true, false, 352, 480, 1, -1000},
+                          Case{true, true, 720, 576, 0, -1000}, Case{false, true, 480, 576, 0, 0},
+                          Case{false, false, 352, 288, 0, 0}, Case{false, false, 720, 576, 0, -1000},
+                          Case{true, true, 720, 480, 2, -997}, Case{true, true, 1920, 1080, 0, -1000}}) {
+        M2VVidurerTranscoder job(&preset);
+        job.SetFormat(c.ntsc, c.mpeg2, c.width, c.height, c.wide, false);
+        EXPECT_EQ(job.Validate(), c.answer) << c.width << "x" << c.height << " wide " << c.wide;
+        EXPECT_EQ(job.GetDisplayWidth(), c.wide == 1 ? 540u : c.width);
+    }
+}
+
+struct Fractions {
+    static bool Record(void* user, float fraction) {
+        auto* self = static_cast<Fractions*>(user);
+        self->seen.push_back(fraction);
+        return fraction >= self->cancel_at;
+    }
+    std::vector<float> seen;
+    float cancel_at = 2;
+};
+
+TEST(CM2VVProgressTicklerImpl, AccumulatesEachPassAndCancelsWhenTheFunctionAsks) {
+    Fractions fractions;
+    fractions.cancel_at = 0.9f;
+    CM2VVProgressTicklerImpl progress(&Fractions::Record, &fractions, 10);
+    for (const std::int64_t position : {1, 6, 3, 9}) progress.Tickle(position);
+    EXPECT_EQ(fractions.seen, (std::vector<float>{0.1f, 0.6f, 0.3f, 0.9f}));
+    EXPECT_TRUE(progress.IsCancelled());
+
+    CM2VVProgressTicklerImpl empty(&Fractions::Record, &fractions, 0);
+    empty.Tickle(4);
+    EXPECT_EQ(fractions.seen.back(), 0.0f);
+}
+
+class Listener : public ExtendedTranscodeInfo {
+public:
+    void SetSourceName(const std::u16string&) override {}
+    void SetPassNumber(std::uint32_t pass) override { calls.push_back("pass " + std::to_string(pass)); }
+    void SetPassCount(std::uint32_t passes) override { calls.push_back("passes " + std::to_string(passes)); }
+    void SetStage(std::int32_t) override {}
+    std::vector<std::string> calls;
+};
+
+class VideoTranscodeJob : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        DirectShow::RegisterEngineFilters(DirectShow::FilterCatalog::Instance());
+        DirectShow::RegisterMediaLayerFilters(DirectShow::FilterCatalog::Instance());
+    }
+    /// 2 s of square-pixel 16:9 grey with a red box in its top left.
+    static std::string WideSource() {
+        return CachedMedia("grey_boxed_wide.mkv",
+                           "-f lavfi -i color=c=gray:size=640x360:rate=30000/1001 -t 2 "
+                           "-vf drawbox=x=0:y=0:w=80:h=45:color=red:t=fill -c:v libx264 -pix_fmt yuv420p");
+    }
+    static std::string CropOf(const std::string& file) {
+        return RunShell("ffmpeg -nostdin -i " + Quoted(file) +
+                        " -vf cropdetect=limit=24:round=2 -f null - 2>&1 | grep -o 'crop=[0-9:-]*' | tail -1")
+            .out;
+    }
+
+    TempDir folder_;
+};
+
+TEST_F(VideoTranscodeJob, FitsTheSourceAtItsAspectAndKeepsItUpright) {
+    const VidurerPreset preset(ShippedPreset("NTSC Dolby Digital"), true, false);
+    M2VVidurerTranscoder job(&preset);
+    job.SetFormat(true, true, 720, 480, 0, false);
+    job.SetSourcePath(Wide(WideSource()));
+    Listener listener;
+    job.SetPassListener(&listener);
+    DVDStreamEncoders::MPEGVidurerEncoder encoder(&job);
+    const std::string destination = folder_ / "wide.m2v";
+    std::vector<std::uint64_t> percents;
+    encoder.Encode(FileSpec(WideSource()), FileSpec(destination),
+                   [&](std::uint64_t done, std::uint64_t total) {
+                       EXPECT_EQ(total, 100u);
+                       percents.push_back(done);
+                       return 0;
+                   });
+
+    EXPECT_EQ(listener.calls, (std::vector<std::string>{"passes 1", "pass 1"}));
+    EXPECT_EQ(Probe(destination, "stream=codec_name,width,height,display_aspect_ratio"),
+              "mpeg2video\n720\n480\n4:3\n");
+    EXPECT_EQ(
+        RunShell("ffprobe -v error -count_frames -show_entries stream=nb_read_frames -of default=nw=1:nk=1 " +
+                 Quoted(destination))
+            .out,
+        "60\n");
+    EXPECT_EQ(CropOf(destination), "crop=720:360:0:60\n");
+    ASSERT_FALSE(percents.empty());
+    EXPECT_GE(percents.back(), 90u);
+
+    // The box is at the top left of the picture, below the top band.
+    const Bytes frame = FfmpegOutput(destination, "-frames:v 1 -f rawvideo -pix_fmt rgb24");
+    ASSERT_EQ(frame.size(), 720u * 480 * 3);
+    const auto pixel = [&](int x, int y) { return frame.data() + (y * 720 + x) * 3; };
+    EXPECT_GT(pixel(20, 70)[0], 180);
+    EXPECT_LT(pixel(20, 70)[1], 80);
+    EXPECT_LT(pixel(20, 400)[0], 180);
+}
+
+TEST_F(VideoTranscodeJob, ACancelOrAMissingSourceLeavesNoDestination) {
+    const VidurerPreset preset(ShippedPreset("NTSC Dolby Digital"), true, false);
+    const std::string destination = folder_ / "clip.m2v";
+    {
+        M2VVidurerTranscoder job(&preset);
+        job.SetSourcePath(Wide(WideSource()));
+        DVDStreamEncoders::MPEGVidurerEncoder encoder(&job);
+        EXPECT_QK_X(encoder.Encode(FileSpec(WideSource()), FileSpec(destination),
+                                   [](std::uint64_t done, std::uint64_t) { return done >= 30 ? 1 : 0; }),
+                    -19012);
+    }
+    {
+        M2VVidurerTranscoder job(&preset);
+        DVDStreamEncoders::MPEGVidurerEncoder encoder(&job);
+        EXPECT_QK_X(encoder.Encode(FileSpec(folder_ / "missing.mkv"), FileSpec(destination), nullptr),
+                    -19005);
+    }
+    {
+        M2VVidurerTranscoder job(&preset);
+        job.SetFormat(true, false, 352, 480, 1, false);
+        DVDStreamEncoders::MPEGVidurerEncoder encoder(&job);
+        EXPECT_QK_X(encoder.Encode(FileSpec(WideSource()), FileSpec(destination), nullptr), -1000);
+    }
+    EXPECT_EQ(RunShell("ls -A " + Quoted(folder_.Path())).out, "");
+}
+
+TEST(VidurerAudioEncoderFilter, WritesWholeSampleFramesUpToTheCount) {
+    TempDir folder;
+    const VidurerPreset preset(ShippedPreset("NTSC Video CD"), true, false);
+    VidurerAudioEncoder::SimpleVEFAudioContext layout(2, 44100, 16);
+    VidurerAudioEncoderFilter filter(u"/films/tone.wav", Wide(folder / "tone.mpa"), preset, layout);
+    ring_rt_stream input(92160);
+    filter.GetInput().SetConnection(&input);
+    filter.Prepare();
+
+    ASSERT_EQ(input.write(std::vector<std::uint8_t>(3, 0)).count, 3u);
+    EXPECT_EQ(filter.Process(DidedPipes::OpenTickler(), 100), 0) << "less than a pair of frames";
+    ASSERT_EQ(input.write(std::vector<std::uint8_t>(2998, 0)).count, 2998u);
+    EXPECT_EQ(filter.Process(DidedPipes::OpenTickler(), 100), 100);
+    EXPECT_EQ(input.read_space(), 3001 - 800);
+    EXPECT_EQ(filter.Process(DidedPipes::OpenTickler(), 100000), 275);
+    EXPECT_EQ(input.read_space(), 1);
+    ASSERT_EQ(input.write(std::vector<std::uint8_t>(20000, 0)).count, 20000u);
+    EXPECT_EQ(filter.Process(DidedPipes::OpenTickler(), 100000), 2500) << "units of two sample frames";
+    filter.Finish();
+    EXPECT_EQ(Probe(folder / "tone.mpa", "stream=codec_name,sample_rate"), "mp2\n44100\n");
+}
+
+}  // namespace
+}  // namespace test
