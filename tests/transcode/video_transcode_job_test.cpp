@@ -135,6 +135,42 @@ TEST_F(VideoTranscodeJob, FitsTheSourceAtItsAspectAndKeepsItUpright) {
     EXPECT_LT(pixel(20, 400)[0], 180);
 }
 
+TEST_F(VideoTranscodeJob, BandsWhatThePictureDoesNotFill) {
+    struct Case {
+        const char* preset;
+        bool ntsc;
+        bool wide;
+        int width, height;
+        double display_aspect;  // 0 for square pixels
+        const char* crop;
+        const char* aspect;
+    };
+    const std::vector<Case> cases = {
+        {"NTSC Dolby Digital", true, true, 640, 360, 0, "crop=720:480:0:0\n", "16:9\n"},
+        {"NTSC Dolby Digital", true, true, 960, 400, 0, "crop=720:354:0:62\n", "16:9\n"},
+        {"PAL Dolby Digital", false, false, 640, 360, 0, "crop=720:432:0:72\n", "4:3\n"},
+        {"PAL Dolby Digital", false, false, 480, 360, 0, "crop=720:576:0:0\n", "4:3\n"},
+        {"NTSC Dolby Digital", true, false, 704, 576, 4.0 / 3, "crop=720:480:0:0\n", "4:3\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string size = std::to_string(c.width) + "x" + std::to_string(c.height);
+        SCOPED_TRACE(std::string(c.preset) + " " + size);
+        const std::string source =
+            CachedMedia("grey_" + size + ".mkv", "-f lavfi -i color=c=gray:size=" + size +
+                                                     ":rate=25 -t 1 -c:v libx264 -pix_fmt yuv420p");
+        VidurerPreset preset(ShippedPreset(c.preset), c.ntsc, false);
+        if (c.wide) preset.aspect_ratio = eAspectRatioType::Wide;
+        M2VVidurerTranscoder job(&preset);
+        job.SetFormat(c.ntsc, true, 720, c.ntsc ? 480 : 576, c.wide, false);
+        job.SetSourceDisplayAspect(c.display_aspect);
+        DVDStreamEncoders::MPEGVidurerEncoder encoder(&job);
+        const std::string destination = folder_ / ("banded_" + size + ".m2v");
+        encoder.Encode(FileSpec(source), FileSpec(destination), nullptr);
+        EXPECT_EQ(CropOf(destination), c.crop);
+        EXPECT_EQ(Probe(destination, "stream=display_aspect_ratio"), c.aspect);
+    }
+}
+
 TEST_F(VideoTranscodeJob, ACancelOrAMissingSourceLeavesNoDestination) {
     const VidurerPreset preset(ShippedPreset("NTSC Dolby Digital"), true, false);
     const std::string destination = folder_ / "clip.m2v";
