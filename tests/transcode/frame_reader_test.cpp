@@ -169,6 +169,19 @@ TEST_F(DSFrameReader, StopsAtACancelAndLeavesNoWorker) {
     EXPECT_EQ(reader.GetFramesPending(), 0);
 }
 
+TEST_F(DSFrameReader, ASourceWithoutPicturesFailsToPrepare) {
+    // Random bytes in place of every picture, behind the container's own headers.
+    const std::string garbled = CachedMedia(
+        "garbled.mkv",
+        "-f lavfi -i testsrc2=size=320x240:rate=25 -t 2 -c:v libx264 -bsf:v noise=amount=-1 -f matroska");
+    DSGrabberFrameReaderFilterSync reader(5, 500'000);
+    reader.SetSource(FileSpec(garbled));
+    reader.Setup();
+    reader.SetCaptureFrameRate(25);
+    reader.GetOutput().SetConnection(&frames_);
+    EXPECT_QK_X(reader.Prepare(), -26400);
+}
+
 TEST_F(DSFrameReader, RefusesAMissingSource) {
     DSGrabberFrameReaderFilterSync reader(5, 500'000);
     EXPECT_QK_X(reader.SetSource(FileSpec(std::string("/nonexistent/clip.mkv"))), -19005);
