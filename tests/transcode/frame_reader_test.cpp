@@ -154,7 +154,7 @@ TEST_F(DSFrameReader, RepeatsPicturesOfASlowerSourceAndKeepsThemUpright) {
     }
 }
 
-TEST_F(DSFrameReader, StopsAtACancelAndLeavesNoWorker) {
+TEST_F(DSFrameReader, StopsAtACancelAndReadsAgainInTheNextPass) {
     DSGrabberFrameReaderFilterSync reader(5, 500'000);
     reader.SetSource(FileSpec(Source()));
     reader.Setup();
@@ -167,6 +167,14 @@ TEST_F(DSFrameReader, StopsAtACancelAndLeavesNoWorker) {
     reader.Finish();
     EXPECT_TRUE(reader.IsFinished());
     EXPECT_EQ(reader.GetFramesPending(), 0);
+
+    // A second pass reads the edit again from its start.
+    reader.Prepare();
+    EXPECT_FALSE(reader.IsFinished());
+    EXPECT_EQ(reader.Process(DidedPipes::OpenTickler(), 1000), 75);
+    reader.Finish();
+    EXPECT_EQ(frames_.size(), 75u);
+    EXPECT_EQ(frames_.back()->GetFrameNumber(), 74u);
 }
 
 TEST_F(DSFrameReader, ASourceWithoutPicturesFailsToPrepare) {

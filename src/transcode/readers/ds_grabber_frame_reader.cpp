@@ -178,7 +178,7 @@ void DSGrabberFrameReaderFilterSync::BuildGrabbingGraph() {
     }
     for (const auto& filter : unconnected) ThrowIfFailed(graph_->RemoveFilter(*filter));
 
-    if (video_renderer && video_renderer != grabber_) {
+    if (video_renderer) {
         ThrowIfFailed(graph_->RemoveFilter(*video_renderer));
         std::shared_ptr<DirectShow::Filter> null_renderer;
         DirectShowUtils::AddNullRenderer(*graph_, null_renderer);
@@ -202,7 +202,9 @@ void DSGrabberFrameReaderFilterSync::BuildGrabbingGraph() {
 }
 
 void DSGrabberFrameReaderFilterSync::Prepare() {
-    BuildGrabbingGraph();
+    // A later pass finds the graph already grabbing.
+    Shutdown();
+    if (!grabber_) BuildGrabbingGraph();
 
     auto* grabber = dynamic_cast<DirectShow::ISampleGrabber*>(grabber_.get());
     if (!grabber) DirectShow::ThrowGraphError(DirectShow::kPointer);
