@@ -10,7 +10,20 @@ class PIPixmap;
 namespace DidedCompositor {
 
 class CompositorPixmapContext;
+class MenuCompositor;
 class RenderBot;
+
+/// What `NewCompositor` makes: 0 and 3 plain, 1 for an editing view (its overlay on, items at least 6 x 6),
+/// 2 for the menu compiler (no subpicture in a Video CD or Super Video CD project).
+enum CompositorKind : std::uint32_t {
+    kPlainCompositor = 0,
+    kViewCompositor = 1,
+    kCompilerKindCompositor = 2,
+    kOtherCompositor = 3,
+};
+
+/// Makes the compositor that menu compiling draws with.
+using CompositorFactoryProc = MenuCompositor* (*)();
 class RenderMgr;
 
 /// The process-wide owner of the render manager and of the pixmap contexts that compositors draw into,
@@ -35,6 +48,20 @@ public:
     RenderMgr& GetRenderMgr() const { return *render_mgr_; }
     /// The active bot; without one, throws -19001 "Not Initialized".
     static RenderBot& GetActiveBot();
+
+    /// Throws QK_X code 1 for a kind outside 0 to 3.
+    std::uint32_t NewCompositor(std::uint32_t kind);
+    /// Throws QK_X code 1 for an id that is not filed.
+    MenuCompositor& FindCompositor(std::uint32_t id);
+    /// The editing view's compositor, made on first use over a 720 x 576 pixmap of its own; a compositor
+    /// without a context draws into it.
+    MenuCompositor& GetSharedCompositor();
+    /// The compositor that menu compiling draws with, made on first use by the factory.
+    MenuCompositor& GetCompilerCompositor();
+    static MenuCompositor* DefaultCompositorFactory();
+    /// Matters only until the compiler's compositor is made.
+    static void SetCompositorFactoryProc(CompositorFactoryProc factory);
+    void DeleteAllCompositors();
 
     /// A new empty context, by its id.
     std::uint32_t NewPixmapContext();
@@ -61,6 +88,10 @@ private:
     std::mutex lock_;  ///< Serialises the context registry and its ids.
     std::unique_ptr<RenderMgr> render_mgr_;
     bool initialized_ = false;
+    MenuCompositor* shared_compositor_ = nullptr;
+    MenuCompositor* compiler_compositor_ = nullptr;
+    std::uint32_t compositor_counter_ = 0;
+    std::map<std::uint32_t, std::unique_ptr<MenuCompositor>> compositors_;
     std::uint32_t context_counter_ = 0;
     std::map<std::uint32_t, std::unique_ptr<CompositorPixmapContext>> contexts_;
 };
