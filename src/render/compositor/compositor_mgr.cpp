@@ -4,6 +4,8 @@
 
 #include "core/errors/general_messages.h"
 #include "core/errors/qk_x.h"
+#include "pixmap/pixmap.h"
+#include "render/compositor/menu_compositor.h"
 #include "render/renderers/compositor_pixmap_context.h"
 #include "render/renderers/render_mgr.h"
 
@@ -11,12 +13,15 @@ namespace DidedCompositor {
 namespace {
 
 std::atomic<CompositorMgr*> instance{nullptr};
+std::atomic<CompositorFactoryProc> factory{&CompositorMgr::DefaultCompositorFactory};
 
 }  // namespace
 
 CompositorMgr::CompositorMgr() : render_mgr_(std::make_unique<RenderMgr>()) { instance = this; }
 
 CompositorMgr::~CompositorMgr() {
+    // Compositors first: each hands its context back to the manager as it goes.
+    DeleteAllCompositors();
     DeleteAllPixmapContexts();
     render_mgr_.reset();
     initialized_ = false;
@@ -46,6 +51,67 @@ void CompositorMgr::Initialize() {
     render_mgr_->Initialize(kGDIBotCode);
     render_mgr_->SetActiveBot(kGDIBotIndex);
     render_mgr_->GetActiveBot()->Setup();
+}
+
+std::uint32_t CompositorMgr::NewCompositor(std::uint32_t kind) {
+    if (kind > kOtherCompositor) QK_X::ThrowQKErr(QK_X::kAssertionCode);
+    const std::uint32_t id = compositor_counter_ + 1;
+    auto compositor = std::make_unique<MenuCompositor>(id);
+    if (kind == kViewCompositor) {
+        compositor->SetUIOverlayEnabled(true);
+        compositor->SetMinItemSize(MenuCore::MenuItemEditor::kMenuItemMinSize);
+    } else if (kind == kCompilerKindCompositor) {
+        compositor->SetSuppressCDSubpictures(true);
+    }
+    compositors_.emplace(id, std::move(compositor));
+    compositor_counter_ = id;
+    return id;
+}
+
+MenuCompositor& CompositorMgr::FindCompositor(std::uint32_t id) {
+    const auto found = compositors_.find(id);
+    if (found == compositors_.end()) QK_X::ThrowQKErr(QK_X::kAssertionCode);
+    return *found->second;
+}
+
+MenuCompositor& CompositorMgr::GetSharedCompositor() {
+    if (shared_compositor_ != nullptr) return *shared_compositor_;
+    std::unique_ptr<PIPixmap> pixmap = MakeCompositorPixmap(720, 576, 0);
+    if (!pixmap) QK_X::ThrowQKErr(QK_X::kAssertionCode);
+    MenuCompositor& compositor = FindCompositor(NewCompositor(kViewCompositor));
+    CompositorPixmapContext& context = NewPixmapContext(pixmap.release(), true);
+    compositor.SetPixmapContext(&context);
+    GetActiveBot().ClearToDefault(context);
+    shared_compositor_ = &compositor;
+    return compositor;
+}
+
+MenuCompositor& CompositorMgr::GetCompilerCompositor() {
+    if (compiler_compositor_ == nullptr) {
+        MenuCompositor* compositor = factory.load()();
+        if (compositor == nullptr) QK_X::ThrowQKErr(QK_X::kAssertionCode);
+        compositor->EnsurePixmapContext(10, 10);
+        compiler_compositor_ = compositor;
+    }
+    return *compiler_compositor_;
+}
+
+MenuCompositor* CompositorMgr::DefaultCompositorFactory() {
+    CompositorMgr& manager = GetInitialized();
+    return &manager.FindCompositor(manager.NewCompositor(kCompilerKindCompositor));
+}
+
+void CompositorMgr::SetCompositorFactoryProc(CompositorFactoryProc procedure) { factory = procedure; }
+
+void CompositorMgr::DeleteAllCompositors() {
+    std::map<std::uint32_t, std::unique_ptr<MenuCompositor>> compositors;
+    compositors.swap(compositors_);
+    // A compiler's compositor that a host's factory made is the host's, and stays.
+    for (const auto& [id, compositor] : compositors) {
+        if (compositor.get() == compiler_compositor_) compiler_compositor_ = nullptr;
+    }
+    shared_compositor_ = nullptr;
+    compositors.clear();
 }
 
 std::uint32_t CompositorMgr::NewPixmapContext() {

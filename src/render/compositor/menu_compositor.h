@@ -24,7 +24,6 @@ class ShadowEditor;
 namespace DidedCompositor {
 
 class CompositorPixmapContext;
-class MenuItem;
 class RenderBot;
 
 /// The kinds of item that `CreateItem` makes.
@@ -106,12 +105,13 @@ public:
     void AddMenuItem(const MenuCore::MenuItemArray& items, const std::string& name);
     /// Throws QK_X code 1 for a kind outside 1 to 4.
     std::uint32_t CreateItem(std::uint32_t kind);
+    void AddMenuItem(const MenuCore::MenuItemEditor& menu_item, std::uint32_t index);
+    /// Gives every item the place of its menu item in the array.
+    void Reindex();
     void InitItem(CompositorItem& item);
     std::uint32_t NextItemId();
     CompositorItem* FindItemById(std::uint32_t id) const;
     CompositorItem* FindItemByName(const std::string& name) const;
-    /// The first button that jumps to the program chain `pgc`, at `sub_destination`.
-    MenuItem* FindMenuItemByLink(const std::string& pgc, const std::string& sub_destination) const;
     void DeleteItem(std::uint32_t id);
     void DeleteAllItems();
     std::size_t GetItemCount() const { return items_.size(); }
@@ -120,7 +120,6 @@ public:
     void ResyncItem(const MenuCore::MenuItemEditor& menu_item);
     void SetItemImageCache(const MenuCore::MenuItemEditor& menu_item, PIPixmap* pixmap);
     bool SetItemThumbCache(const MenuCore::MenuItemEditor& menu_item, PIPixmap* pixmap);
-    bool SetItemThumbCacheFromFrame(const MenuCore::MenuItemEditor& menu_item, PIPixmap* frame);
 
     /// The project's default shadow of effects.
     MenuCore::ShadowEditor GetDefaultShadow() const;

@@ -119,6 +119,11 @@ public:
     virtual void UnregisterEditors() = 0;
     virtual void RegisterEditors() = 0;
 
+    /// Whether it draws the text of its menu item, above every other item.
+    virtual bool IsTextItem() const { return false; }
+    /// Whether it is a menu item's picture, which keeps caches that others can hand it.
+    virtual bool HoldsCaches() const { return false; }
+
     /// The menu item's label, empty without a menu item.
     std::string GetLabel() const;
 

@@ -1,0 +1,570 @@
+#include "render/compositor/menu_compositor.h"
+
+#include <algorithm>
+
+#include "core/errors/general_messages.h"
+#include "core/errors/qk_x.h"
+#include "core/util/string_utils.h"
+#include "menus/values/shadow_editor.h"
+#include "pixmap/win_pixmap.h"
+#include "project/root/zr_editor.h"
+#include "project/settings/zr_overview_editor.h"
+#include "render/compositor/compositor_mgr.h"
+#include "render/renderers/compositor_pixmap_context.h"
+#include "render/renderers/render_bot.h"
+#include "render/renderers/render_mgr.h"
+#include "schema/menu_core/defaults_effects.h"
+
+namespace DidedCompositor {
+namespace {
+
+RenderBot& DrawingLibraryBot() {
+    RenderBot* bot = CompositorMgr::GetInitialized().GetRenderMgr().FindBot(kGDIBotIndex);
+    if (bot == nullptr) QK_X::Throw(msg::kNotInitialized);
+    return *bot;
+}
+
+bool Meets(const PiFRect& item, const PiFRect& rect) {
+    return item.x < rect.x + rect.width && item.y < rect.y + rect.height && item.x + item.width >= rect.x &&
+           item.y + item.height >= rect.y;
+}
+
+}  // namespace
+
+MenuCompositor::MenuCompositor(std::uint32_t id)
+    : menu_(std::make_unique<MenuCore::MenuEditor>()),
+      pgc_(std::make_unique<PGCEditor>()),
+      bot_(&DrawingLibraryBot()),
+      id_(id) {}
+
+MenuCompositor::~MenuCompositor() {
+    DeleteAllItems();
+    preserved_.clear();
+    ReleasePixmapContext();
+    UnRegister();
+}
+
+// Binding.
+
+void MenuCompositor::Register() {
+    registered_ = true;
+    if (menu_->IsValid()) {
+        menu_->Register(this);
+        menu_->GetMenuItemArray().Register(this);
+    }
+    if (pgc_->IsValid()) pgc_->Register(this);
+}
+
+void MenuCompositor::UnRegister() {
+    if (!registered_) return;
+    if (menu_->IsValid()) {
+        menu_->UnRegister(this);
+        menu_->GetMenuItemArray().UnRegister(this);
+    }
+    if (pgc_->IsValid()) pgc_->UnRegister(this);
+    registered_ = false;
+}
+
+void MenuCompositor::ResetData(bool detach) {
+    if (detach) {
+        UnRegister();
+        menu_ = std::make_unique<MenuCore::MenuEditor>();
+        pgc_ = std::make_unique<PGCEditor>();
+    }
+    DeleteAllItems();
+}
+
+void MenuCompositor::SetEditors(const MenuCore::MenuEditor& menu, const PGCEditor& pgc, bool reregister,
+                                bool force) {
+    if (!force && menu == *menu_ && pgc == *pgc_) return;
+    if (reregister) {
+        UnRegister();
+        ResetData(false);
+    }
+    *menu_ = menu;
+    *pgc_ = pgc;
+    if (reregister) Register();
+    BuildItems();
+    ClearPixmap();
+}
+
+void MenuCompositor::SetPGCEditor(const PGCEditor& pgc, bool reregister) {
+    if (pgc == *pgc_) return;
+    if (!reregister) {
+        *pgc_ = pgc;
+        return;
+    }
+    UnRegister();
+    ResetData(false);
+    *pgc_ = pgc;
+    Register();
+    BuildItems();
+    ClearPixmap();
+}
+
+bool MenuCompositor::IsMenuOrPGC(const EditorBase* editor) const {
+    return editor != nullptr &&
+           ((menu_->IsValid() && *editor == *menu_) || (pgc_->IsValid() && *editor == *pgc_));
+}
+
+bool MenuCompositor::IsItemArray(const EditorBase* editor) const {
+    return editor != nullptr && menu_->IsValid() && *editor == menu_->GetMenuItemArray();
+}
+
+// Notifications.
+
+void MenuCompositor::NotifyBegin(const EditorBase* editor, bool /*changed*/) {
+    if (!IsMenuOrPGC(editor)) return;
+    dirty_ = false;
+    structure_changed_ = false;
+}
+
+void MenuCompositor::NotifyInsert(const EditorBase* editor, const std::string& child) {
+    if (!IsItemArray(editor)) return;
+    AddMenuItem(menu_->GetMenuItemArray(), child);
+    // Every item after the new one moved up a place.
+    Reindex();
+    if (CompositorItem* item = FindItemByName(child)) InvalidateItem(*item);
+    dirty_ = true;
+    structure_changed_ = true;
+}
+
+void MenuCompositor::NotifyMove(const EditorBase* editor, const std::string& child) {
+    if (!IsItemArray(editor)) return;
+    Reindex();
+    if (CompositorItem* item = FindItemByName(child)) InvalidateItem(*item);
+    dirty_ = true;
+}
+
+void MenuCompositor::NotifyDelete(const EditorBase* editor, const std::string& child) {
+    // Only a menu item takes its item along: a track or entry point of the program chain may share a name.
+    if (!IsItemArray(editor)) return;
+    while (CompositorItem* item = FindItemByName(child)) {
+        DeleteItem(item->GetId());
+        dirty_ = true;
+        structure_changed_ = true;
+    }
+    Reindex();
+}
+
+void MenuCompositor::NotifyEnd(const EditorBase* editor) {
+    if (!IsMenuOrPGC(editor)) return;
+    if (dirty_) NotifyCompositorClients();
+    if (structure_changed_ && dirty_) {
+        UpdateDirty();
+        NotifyCompositor(kItemsChanged, 0, nullptr);
+    }
+    dirty_ = false;
+    structure_changed_ = false;
+}
+
+void MenuCompositor::NotifyCompositorClients() {
+    const std::list<CompositorRegistrant*> clients = clients_;
+    for (CompositorRegistrant* client : clients) client->Update();
+}
+
+void MenuCompositor::NotifyCompositor(ECR_Message message, unsigned long value, void* data) {
+    if (message == kRebuildScaledCaches) {
+        for (const auto& [id, item] : items_) item->Notify(message, 0, nullptr);
+        return;
+    }
+    const std::list<CompositorRegistrant*> clients = clients_;
+    for (CompositorRegistrant* client : clients) client->Notify(message, value, data);
+}
+
+void MenuCompositor::AddClient(CompositorRegistrant& client) {
+    if (std::find(clients_.begin(), clients_.end(), &client) == clients_.end()) clients_.push_back(&client);
+}
+
+void MenuCompositor::RemoveClient(CompositorRegistrant& client) { clients_.remove(&client); }
+
+// Items.
+
+void MenuCompositor::BuildItems() {
+    if (!menu_->IsValid()) return;
+    const MenuCore::MenuItemArray array = menu_->GetMenuItemArray();
+    const std::uint32_t count = array.Size();
+    for (std::uint32_t index = 0; index < count; ++index) AddMenuItem(array.Get(index), index);
+}
+
+void MenuCompositor::AddMenuItem(const MenuCore::MenuItemArray& items, const std::string& name) {
+    const std::uint32_t index = items.IndexOf(name);
+    AddMenuItem(items.Get(index), index);
+}
+
+void MenuCompositor::AddMenuItem(const MenuCore::MenuItemEditor& menu_item, std::uint32_t index) {
+    const std::string name = menu_item.Name();
+    CompositorItem* item = FindItemByName(name);
+    if (item == nullptr) {
+        item = FindItemById(CreateItem(menu_item.IsTextLayerOn() ? kTextItemKind : kMenuItemKind));
+        item->SetName(name);
+        item->SetEditors(menu_item, *pgc_, registered_);
+    }
+    item->SetIndex(index);
+    InitItem(*item);
+}
+
+void MenuCompositor::Reindex() {
+    if (!menu_->IsValid()) return;
+    const MenuCore::MenuItemArray array = menu_->GetMenuItemArray();
+    std::map<std::string, std::uint32_t> indexes;
+    const std::uint32_t count = array.Size();
+    for (std::uint32_t index = 0; index < count; ++index) indexes.emplace(array.Get(index).Name(), index);
+    for (const auto& [id, item] : items_) {
+        const auto found = indexes.find(item->GetName());
+        if (found != indexes.end()) item->SetIndex(found->second);
+    }
+}
+
+std::uint32_t MenuCompositor::CreateItem(std::uint32_t kind) {
+    if (kind < kTextItemKind || kind > kOverlayItemKind) QK_X::ThrowQKErr(QK_X::kAssertionCode);
+    const std::uint32_t id = NextItemId();
+    std::unique_ptr<CompositorItem> item = ConstructItem(kind, id);
+    item->SetCacheMergeMode(kind == kTextItemKind || kind == kMenuItemKind);
+    InitItem(*item);
+    items_.emplace(id, std::move(item));
+    return id;
+}
+
+std::unique_ptr<CompositorItem> MenuCompositor::ConstructItem(std::uint32_t kind, std::uint32_t /*id*/) {
+    switch (kind) {
+        case kTextItemKind: ThrowUnimplemented("GDITextItem");
+        case kImageItemKind: ThrowUnimplemented("ImageItem");
+        case kMenuItemKind: ThrowUnimplemented("MenuItem");
+        default: ThrowUnimplemented("OverlayItem");
+    }
+}
+
+void MenuCompositor::InitItem(CompositorItem& item) {
+    item.SetCompositor(*this);
+    item.SetOrigin({static_cast<float>(origin_x_), static_cast<float>(origin_y_)});
+    item.SetHighlightEnabled(highlight_enabled_);
+    item.SetSubpictureEnabled(subpicture_enabled_);
+    item.SetUIOverlayEnabled(ui_overlay_enabled_);
+    item.SetVideoEnabled(video_enabled_);
+    item.SetShadowOn(shadows_enabled_);
+    item.SetMinimumSize(min_item_size_);
+    item.SetFullContrast(full_contrast_);
+    InvalidateItem(item);
+}
+
+std::uint32_t MenuCompositor::NextItemId() {
+    do {
+        ++item_counter_;
+    } while (item_counter_ == 0 || items_.contains(item_counter_));
+    return item_counter_;
+}
+
+CompositorItem* MenuCompositor::FindItemById(std::uint32_t id) const {
+    const auto found = items_.find(id);
+    return found == items_.end() ? nullptr : found->second.get();
+}
+
+CompositorItem* MenuCompositor::FindItemByName(const std::string& name) const {
+    for (const auto& [id, item] : items_) {
+        if (item->GetName() == name) return item.get();
+    }
+    return nullptr;
+}
+
+void MenuCompositor::DeleteItem(std::uint32_t id) {
+    const auto found = items_.find(id);
+    if (found == items_.end()) return;
+    InvalidateItem(*found->second);
+    items_.erase(found);
+}
+
+void MenuCompositor::DeleteAllItems() { items_.clear(); }
+
+void MenuCompositor::ResyncItem(const MenuCore::MenuItemEditor& menu_item) {
+    if (CompositorItem* item = FindItemByName(menu_item.Name()); item != nullptr && item->HoldsCaches()) {
+        item->SyncNotifyID();
+    }
+}
+
+void MenuCompositor::SetItemImageCache(const MenuCore::MenuItemEditor& menu_item, PIPixmap* pixmap) {
+    if (CompositorItem* item = FindItemByName(menu_item.Name()); item != nullptr && item->HoldsCaches()) {
+        item->SetImageSource(pixmap);
+    }
+}
+
+bool MenuCompositor::SetItemThumbCache(const MenuCore::MenuItemEditor& menu_item, PIPixmap* pixmap) {
+    CompositorItem* item = FindItemByName(menu_item.Name());
+    if (item == nullptr || !item->HoldsCaches()) return false;
+    item->SetThumbSource(pixmap);
+    InvalidateItem(*item);
+    return true;
+}
+
+MenuCore::ShadowEditor MenuCompositor::GetDefaultShadow() const {
+    return pgc_->GetZREditor().GetZROverview().GetDefaults().template GetShadow<MenuCore::ShadowEditor>();
+}
+
+bool MenuCompositor::IsVideoCDProject() const {
+    if (!pgc_->IsValid()) return false;
+    const eProjectType type = pgc_->GetZREditor().GetProjectType();
+    return type == eProjectType::SVCD || type == eProjectType::VCD;
+}
+
+// Preserved caches.
+
+std::string MenuCompositor::CacheKey(const CompositorItem& item) {
+    return StringUtils::ToUpper(item.GetLabel());
+}
+
+void MenuCompositor::PreserveCaches(bool thumbs_only) {
+    for (const auto& [id, item] : items_) {
+        auto record = std::make_unique<PreservedCaches>();
+        if (!thumbs_only && item->HasImageSource()) record->image.reset(item->TakeImageSource());
+        if (item->HasThumbSource()) record->thumb.reset(item->TakeThumbSource());
+        if (!thumbs_only && item->HasSubpictureSource())
+            record->subpicture.reset(item->TakeSubpictureSource());
+        if (!record->image && !record->thumb && !record->subpicture) continue;
+        // A label kept already keeps the first item's pictures.
+        preserved_.try_emplace(CacheKey(*item), std::move(record));
+    }
+}
+
+void MenuCompositor::PreserveAllCaches() { PreserveCaches(false); }
+
+void MenuCompositor::PreserveThumbCaches() { PreserveCaches(true); }
+
+void MenuCompositor::CopyPreservedCaches(MenuCompositor& other) {
+    for (auto& [key, record] : other.preserved_) preserved_.try_emplace(key, std::move(record));
+    other.preserved_.clear();
+}
+
+void MenuCompositor::RestorePreservedCaches() {
+    for (const auto& [id, item] : items_) {
+        const auto found = preserved_.find(CacheKey(*item));
+        if (found == preserved_.end()) continue;
+        PreservedCaches& record = *found->second;
+        if (record.image) {
+            item->SetImageSource(record.image.release());
+            item->SyncNotifyID();
+        }
+        if (record.thumb) {
+            item->SetThumbSource(record.thumb.release());
+            item->SyncNotifyID();
+        }
+        if (record.subpicture) {
+            item->SetSubpictureSource(record.subpicture.release());
+            item->SyncNotifyID();
+        }
+    }
+    preserved_.clear();
+}
+
+// Destination and pixmap.
+
+void MenuCompositor::SetDestSize(std::uint32_t width, std::uint32_t height) {
+    EnsurePixmapContext(width, height);
+    width_ = width;
+    height_ = height;
+    MenuCore::MenuEditor::SetMonitorRectangle(
+        PiRect(PiPoint{}, PiSize(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height))));
+    if (menu_->IsValid() && !items_.empty()) {
+        BuildItems();
+        ClearPixmap();
+        for (const auto& [id, item] : items_) {
+            item->Notify(kSizeChanged, 0, nullptr);
+            item->Notify(kRebuildScaledCaches, 0, nullptr);
+        }
+    }
+    needs_redraw_ = true;
+}
+
+void MenuCompositor::EnsurePixmapContext(std::uint32_t width, std::uint32_t height) {
+    if (context_ != nullptr) {
+        const PIPixmap* pixmap = context_->GetPixmap();
+        if (pixmap != nullptr && static_cast<std::uint32_t>(pixmap->GetWidth()) == width &&
+            static_cast<std::uint32_t>(pixmap->GetHeight()) == height) {
+            return;
+        }
+    }
+    // A size no pixmap can have is refused before the context that the compositor has goes.
+    std::unique_ptr<PIPixmap> pixmap =
+        width > 0x7FFF || height > 0x7FFF
+            ? nullptr
+            : MakeCompositorPixmap(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height), 0);
+    if (!pixmap) QK_X::ThrowQKErr(QK_X::kAssertionCode);
+    CompositorPixmapContext& context =
+        CompositorMgr::GetInitialized().NewPixmapContext(pixmap.release(), true);
+    SetPixmapContext(&context);
+}
+
+void MenuCompositor::SetPixmapContext(CompositorPixmapContext* context) {
+    if (context == context_) return;
+    ReleasePixmapContext();
+    context_ = context;
+}
+
+void MenuCompositor::ReleasePixmapContext() {
+    if (context_ == nullptr) return;
+    if (CompositorMgr* manager = CompositorMgr::GetCompositorMgr()) manager->DeletePixmapContext(*context_);
+    context_ = nullptr;
+}
+
+CompositorPixmapContext& MenuCompositor::GetPixmapContext() {
+    if (context_ != nullptr) return *context_;
+    return CompositorMgr::GetInitialized().GetSharedCompositor().GetPixmapContext();
+}
+
+WinPIPixmap* MenuCompositor::GetPixmapPtr() {
+    if (context_ != nullptr) return dynamic_cast<WinPIPixmap*>(context_->GetPixmap());
+    return CompositorMgr::GetInitialized().GetSharedCompositor().GetPixmapPtr();
+}
+
+PiRect MenuCompositor::GetDestRect() const {
+    return {PiPoint{static_cast<std::int32_t>(origin_x_), static_cast<std::int32_t>(origin_y_)},
+            PiSize(static_cast<std::int32_t>(width_), static_cast<std::int32_t>(height_))};
+}
+
+void MenuCompositor::ClearPixmap() {
+    FillRect(GetDestRect(), 0);
+    Invalidate(GetDestRect());
+}
+
+void MenuCompositor::FillRect(const PiRect& rect, float depth) {
+    bot_->SetBlending(false);
+    bot_->FillRect(GetPixmapContext(), PiFRect::FromPiRect(rect), depth, PiColor{0, 0, 0, 1});
+    Invalidate(rect);
+}
+
+// Layer switches.
+
+template <typename Set>
+void MenuCompositor::ForEachItem(Set set) {
+    for (const auto& [id, item] : items_) set(*item);
+    NotifyCompositorClients();
+}
+
+void MenuCompositor::SetVideoEnabled(bool enabled) {
+    if (enabled == video_enabled_) return;
+    if (!enabled) ClearPixmap();
+    video_enabled_ = enabled;
+    ForEachItem([&](CompositorItem& item) { item.SetVideoEnabled(video_enabled_); });
+}
+
+void MenuCompositor::SetSubpictureEnabled(bool enabled) {
+    if (enabled == subpicture_enabled_) return;
+    if (!enabled) ClearPixmap();
+    subpicture_enabled_ = suppress_cd_subpictures_ && IsVideoCDProject() ? false : enabled;
+    ForEachItem([&](CompositorItem& item) { item.SetSubpictureEnabled(subpicture_enabled_); });
+}
+
+void MenuCompositor::SetHighlightEnabled(bool enabled) {
+    if (enabled == highlight_enabled_) return;
+    if (!enabled) ClearPixmap();
+    highlight_enabled_ = enabled;
+    ForEachItem([&](CompositorItem& item) { item.SetHighlightEnabled(highlight_enabled_); });
+}
+
+void MenuCompositor::SetUIOverlayEnabled(bool enabled) {
+    if (enabled == ui_overlay_enabled_) return;
+    if (!enabled) ClearPixmap();
+    ui_overlay_enabled_ = enabled;
+    ForEachItem([&](CompositorItem& item) { item.SetUIOverlayEnabled(ui_overlay_enabled_); });
+}
+
+void MenuCompositor::SetFullContrast(bool full) {
+    if (full == full_contrast_) return;
+    ClearPixmap();
+    full_contrast_ = full;
+    ForEachItem([&](CompositorItem& item) { item.SetFullContrast(full_contrast_); });
+}
+
+// The region to draw again.
+
+void MenuCompositor::Invalidate(const PiRect& rect) {
+    dirty_ = true;
+    needs_redraw_ = true;
+    dirty_region_.Unite(rect);
+}
+
+void MenuCompositor::InvalidateItemRect(const PiFRect& rect) { Invalidate(bot_->ToPiRect(rect)); }
+
+void MenuCompositor::InvalidateItem(const CompositorItem& item) { InvalidateItemRect(item.GetLayerRect()); }
+
+void MenuCompositor::ClearDirty() {
+    dirty_ = false;
+    needs_redraw_ = false;
+    dirty_region_ = PiRect();
+}
+
+// Drawing.
+
+std::vector<CompositorItem*> MenuCompositor::SortedItems() const {
+    std::vector<CompositorItem*> sorted;
+    sorted.reserve(items_.size());
+    for (const auto& [id, item] : items_) sorted.push_back(item.get());
+    std::stable_sort(sorted.begin(), sorted.end(), [](const CompositorItem* a, const CompositorItem* b) {
+        return a->GetIndex() < b->GetIndex();
+    });
+    return sorted;
+}
+
+void MenuCompositor::DrawPasses(const std::vector<CompositorItem*>& items, const PiFRect* within) {
+    const auto meets = [&](const CompositorItem& item) {
+        return within == nullptr || Meets(item.GetLayerRect(), *within);
+    };
+    for (CompositorItem* item : items) {
+        if (item->GetIndex() != 0 || !item->IsShown()) continue;
+        if (meets(*item)) item->Draw();
+        break;
+    }
+    for (CompositorItem* item : items) {
+        if (!item->IsTextItem() && item->GetIndex() != 0 && item->IsShown() && meets(*item)) item->Draw();
+    }
+    // Text lies above everything else.
+    for (CompositorItem* item : items) {
+        if (item->IsTextItem() && item->IsShown() && meets(*item)) item->Draw();
+    }
+}
+
+PiRect MenuCompositor::DrawItemsInRect(const PiRect& rect) {
+    if (rect == PiRect()) return rect;
+    bot_->Setup();
+    CompositorPixmapContext& context = GetPixmapContext();
+    context.SetClip(rect);
+    const PiFRect within = PiFRect::FromPiRect(rect);
+    DrawPasses(SortedItems(), &within);
+    context.ResetClip();
+    bot_->Flush(context);
+    return rect;
+}
+
+void MenuCompositor::DrawAllItems() { DrawPasses(SortedItems(), nullptr); }
+
+PiRect MenuCompositor::DrawRect(const PiRect& rect) {
+    DrawItemsInRect(rect);
+    ClearDirty();
+    return rect;
+}
+
+PiRect MenuCompositor::UpdateDirty() {
+    UpdateItems();
+    const PiRect drawn = DrawRect(dirty_region_);
+    ClearDirty();
+    return drawn;
+}
+
+void MenuCompositor::DrawAll(const PiRect& /*rect*/) {
+    if (!menu_->IsValid()) return;
+    bot_->Setup();
+    ClearDirty();
+    DrawAllItems();
+    bot_->Flush(GetPixmapContext());
+}
+
+void MenuCompositor::UpdateAll() {
+    UpdateItems();
+    ClearDirty();
+    DrawAll(GetDestRect());
+}
+
+void MenuCompositor::UpdateItems() {
+    for (const auto& [id, item] : items_) item->CheckNotifyID();
+}
+
+}  // namespace DidedCompositor
