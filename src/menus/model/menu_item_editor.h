@@ -70,6 +70,8 @@ public:
     /// Whether it is a button: whether it has a command to run.
     bool HasHLI() const;
     std::uint32_t GetButtonNumber() const { return GetHLILayer().GetButtonNumber(); }
+    /// Where the first jump of its commands leads: 0, or 1 when it has no jump.
+    int GetButtonDestination(std::string& pgc, std::string& sub_destination) const;
     bool HasGroup() const;
     /// Whether it is enabled and has anything to show.
     bool IsVisible() const;

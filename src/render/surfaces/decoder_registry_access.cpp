@@ -1,0 +1,7 @@
+#include "render/surfaces/decoder_registry_access.h"
+
+namespace DirectShowUtils {
+
+CRadadDecoderRegistry& GetRadadDecoderRegistry() { return CRadadDecoderRegistry::Instance(); }
+
+}  // namespace DirectShowUtils
