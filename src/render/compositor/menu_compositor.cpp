@@ -10,6 +10,7 @@
 #include "project/root/zr_editor.h"
 #include "project/settings/zr_overview_editor.h"
 #include "render/compositor/compositor_mgr.h"
+#include "render/items/overlay_item.h"
 #include "render/renderers/compositor_pixmap_context.h"
 #include "render/renderers/render_bot.h"
 #include "render/renderers/render_mgr.h"
@@ -226,12 +227,12 @@ std::uint32_t MenuCompositor::CreateItem(std::uint32_t kind) {
     return id;
 }
 
-std::unique_ptr<CompositorItem> MenuCompositor::ConstructItem(std::uint32_t kind, std::uint32_t /*id*/) {
+std::unique_ptr<CompositorItem> MenuCompositor::ConstructItem(std::uint32_t kind, std::uint32_t id) {
     switch (kind) {
         case kTextItemKind: ThrowUnimplemented("GDITextItem");
         case kImageItemKind: ThrowUnimplemented("ImageItem");
         case kMenuItemKind: ThrowUnimplemented("MenuItem");
-        default: ThrowUnimplemented("OverlayItem");
+        default: return std::make_unique<OverlayItem>(id, *this);
     }
 }
 

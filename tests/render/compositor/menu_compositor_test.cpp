@@ -10,7 +10,9 @@
 #include "pixmap/pixmap.h"
 #include "project/pgc/pgc_array.h"
 #include "render/compositor/compositor_mgr.h"
+#include "render/items/overlay_item.h"
 #include "render/renderers/compositor_pixmap_context.h"
+#include "render/renderers/render_bot.h"
 #include "support/errors.h"
 
 namespace {
@@ -231,9 +233,54 @@ TEST_F(MenuCompositorTest, ItemIdsStepOverZeroAndIdsInUse) {
     EXPECT_QK_X(compositor_.CreateItem(5), QK_X::kAssertionCode);
 }
 
-TEST_F(MenuCompositorTest, ItemsOfKindsNotYetDrawnAreRefusedAsUnimplemented) {
+TEST_F(MenuCompositorTest, MenuItemsAreRefusedAsUnimplementedUntilTheyCanBeDrawn) {
     MenuCompositor plain(5);
     EXPECT_QK_X(plain.SetEditors(menu_, pgc_, false, false), msg::kUnimplemented.code);
+}
+
+/// Each pixel as 0xRRGGBB.
+std::vector<std::uint32_t> Pixels(const PIPixmap& pixmap) {
+    std::vector<std::uint32_t> pixels;
+    for (std::int32_t row = 0; row < pixmap.GetHeight(); ++row) {
+        for (std::int32_t column = 0; column < pixmap.GetWidth(); ++column) {
+            const PixelColor color = pixmap.GetRGB(row, column);
+            pixels.push_back(color.red << 16 | color.green << 8 | color.blue);
+        }
+    }
+    return pixels;
+}
+
+TEST(OverlayItem, DrawsItsLineAcrossItsRectangleAndLeavesTheBotsWidthsAsTheyWere) {
+    InitializedManager manager;
+    MenuCompositor compositor(1);
+    compositor.SetDestSize(64, 48);
+    compositor.ClearPixmap();
+    auto& overlay =
+        dynamic_cast<OverlayItem&>(*compositor.FindItemById(compositor.CreateItem(kOverlayItemKind)));
+    const float white[4] = {1, 1, 1, 1};
+    overlay.SetColor(white);
+    overlay.SetLineWidth(3);
+    overlay.SetRect(Fractions(0.25, 0.25, 0.5, 0.5));
+    EXPECT_EQ(overlay.GetLayerRect(), PiFRect(gt::Point<float>{16, 12}, gt::Size<float>(32, 24)));
+
+    const PIPixmap& pixmap = *compositor.GetPixmapContext().GetPixmap();
+    const std::vector<std::uint32_t> black = Pixels(pixmap);
+    compositor.DrawRect(compositor.GetDestRect());  // kind 0: nothing
+    EXPECT_EQ(Pixels(pixmap), black);
+
+    overlay.SetKind(OverlayItem::kXorLine);
+    RenderBot& bot = compositor.GetBot();
+    bot.SetLineWidth(2);
+    compositor.DrawRect(compositor.GetDestRect());
+    EXPECT_EQ(pixmap.GetRGB(24, 32).red, 255);  // the middle of the diagonal
+    EXPECT_EQ(pixmap.GetRGB(2, 60).red, 0);
+    EXPECT_EQ(bot.GetLineWidth(), 2U);
+    compositor.DrawRect(compositor.GetDestRect());
+    EXPECT_EQ(Pixels(pixmap), black);
+
+    overlay.SetLayoutEnabled(false);
+    overlay.SetRect(Fractions(0, 0, 1, 1));
+    EXPECT_EQ(overlay.GetLayerRect().x, 16);
 }
 
 TEST(CompositorRegistry, MakesCompositorsOfEachKindAndTheTwoSpecialOnes) {
