@@ -1,0 +1,220 @@
+#include "render/items/cache_item.h"
+
+#include "core/errors/qk_x.h"
+#include "pixmap/graphics.h"
+#include "pixmap/win_gdi_pixmap.h"
+#include "pixmap/win_pixmap.h"
+#include "render/compositor/menu_compositor.h"
+#include "render/renderers/compositor_pixmap_context.h"
+#include "render/renderers/render_bot.h"
+#include "render/surfaces/fast_cache_pixmap.h"
+
+namespace DidedCompositor {
+namespace {
+
+/// The C standard's example generator, seeded with 1, so that every run jitters alike.
+class ExampleRandom {
+public:
+    std::int32_t Next() {
+        next_ = next_ * 1103515245U + 12345U;
+        return static_cast<std::int32_t>((next_ / 65536U) % 32768U);
+    }
+
+private:
+    std::uint32_t next_ = 1;
+};
+
+// No picture has been decoded into it yet.
+std::unique_ptr<WinPIPixmap> EmptyPixmap() { return std::make_unique<WinPIPixmap>(); }
+
+bool IsAtLeastAPixel(const PIPixmap* pixmap) {
+    return pixmap != nullptr && pixmap->GetWidth() >= 1 && pixmap->GetHeight() >= 1;
+}
+
+PiRect ToWholePixels(const PiFRect& rect) {
+    return {PiPoint{static_cast<std::int32_t>(rect.x), static_cast<std::int32_t>(rect.y)},
+            PiSize(static_cast<std::int32_t>(rect.width), static_cast<std::int32_t>(rect.height))};
+}
+
+}  // namespace
+
+CompositorCache::CompositorCache() = default;
+
+CompositorCache::~CompositorCache() = default;
+
+void CompositorCache::Clear() {
+    DropScaled();
+    DropSource();
+    ResetFrame();
+    ResetAlpha();
+}
+
+void CompositorCache::DropScaled() {
+    scaled_.reset();
+    scaled_width_ = 0;
+    scaled_height_ = 0;
+}
+
+void CompositorCache::DropSource() { source_.reset(); }
+
+void CompositorCache::SetSource(WinGDIPIPixmap* pixmap) { source_.reset(pixmap); }
+
+void CompositorCache::SetFrame(WinPIPixmap* pixmap) {
+    if (dynamic_cast<WinGDIPIPixmap*>(pixmap) != nullptr) QK_X::ThrowQKErr(QK_X::kAssertionCode);
+    frame_.reset(pixmap);
+}
+
+void CompositorCache::ResetFrame() { frame_ = EmptyPixmap(); }
+
+void CompositorCache::SetAlpha(WinPIPixmap* pixmap) {
+    if (dynamic_cast<WinGDIPIPixmap*>(pixmap) != nullptr || pixmap == nullptr || pixmap->GetDepth() != 8) {
+        QK_X::ThrowQKErr(QK_X::kAssertionCode);
+    }
+    alpha_.reset(pixmap);
+}
+
+void CompositorCache::ResetAlpha() { alpha_ = EmptyPixmap(); }
+
+bool CompositorCache::HasFrame() const { return IsAtLeastAPixel(frame_.get()); }
+
+bool CompositorCache::HasAlpha() const { return IsAtLeastAPixel(alpha_.get()); }
+
+PiSize CompositorCache::GetScaledSize() const {
+    return scaled_ ? PiSize(scaled_width_, scaled_height_) : PiSize();
+}
+
+void CompositorCache::BuildScaled(PIPixmap& target, std::int32_t width, std::int32_t height) {
+    DropScaled();
+    auto* drawn_into = dynamic_cast<WinGDIPIPixmap*>(&target);
+    // A layer under a pixel shows nothing, and keeps its caches empty.
+    if (drawn_into == nullptr || !IsAtLeastAPixel(source_.get()) || width < 1 || height < 1) return;
+
+    WinGDIPIPixmap canvas(width, height, drawn_into);
+    {
+        Graphics graphics(canvas);
+        graphics.DrawImage(*source_, PiFRect(gt::Point<float>{}, gt::Size<float>(width, height)),
+                           source_->GetBounds());
+    }
+    if (HasAlpha()) {
+        const WinPIPixmap* mask = alpha_.get();
+        std::unique_ptr<WinPIPixmap> stretched;
+        if (mask->GetWidth() != width || mask->GetHeight() != height) {
+            stretched = std::make_unique<WinPIPixmap>(width, height, 8);
+            for (std::uint8_t grey = 0;; ++grey) {
+                stretched->SetColorTableEntry(grey, {grey, grey, grey});
+                if (grey == 255) break;
+            }
+            stretched->StretchBits(*mask, stretched->GetBounds(), mask->GetBounds());
+            mask = stretched.get();
+        }
+        // The mask's grey of the same picture line and column, whatever the row orders.
+        const PixLock canvas_lock(canvas);
+        const PixLock mask_lock(*mask);
+        for (std::int32_t y = 0; y < height; ++y) {
+            for (std::int32_t x = 0; x < width; ++x) {
+                canvas.A(canvas.RowOfLine(y), x) = mask->GetRGB(mask->RowOfLine(y), x).red;
+            }
+        }
+    }
+    scaled_ = std::make_unique<WinFastCachePixmap>(&canvas, canvas.GetBounds(), drawn_into);
+    scaled_width_ = width;
+    scaled_height_ = height;
+}
+
+void CompositorCache::AdoptScaled(WinGDIPIPixmap& canvas, const PiRect& rect, PIPixmap& target) {
+    DropScaled();
+    auto* drawn_into = dynamic_cast<WinGDIPIPixmap*>(&target);
+    if (drawn_into == nullptr || rect.IsEmpty()) return;
+    scaled_ = std::make_unique<WinFastCachePixmap>(&canvas, rect, drawn_into);
+    scaled_width_ = rect.width;
+    scaled_height_ = rect.height;
+}
+
+void CompositorCache::DrawScaled(PIPixmap& target, PiPoint at) {
+    if (scaled_ && dynamic_cast<WinGDIPIPixmap*>(&target) != nullptr) scaled_->Draw(&target, at);
+}
+
+const std::array<std::int32_t, 50>& CacheItem::ShadowJitter() {
+    static const std::array<std::int32_t, 50> table = [] {
+        ExampleRandom random;
+        std::array<std::int32_t, 50> values{};
+        do {
+            values[0] = random.Next();
+        } while (values[0] == 0);
+        for (std::size_t i = 1; i < values.size(); ++i) values[i] = random.Next();
+        return values;
+    }();
+    return table;
+}
+
+CacheItem::CacheItem(std::uint32_t id, MenuCompositor& compositor) : CompositorItem(id, compositor) {
+    ShadowJitter();
+}
+
+CacheItem::~CacheItem() = default;
+
+void CacheItem::ResetCaches() {
+    for (const auto& [id, cache] : caches_) cache->Clear();
+}
+
+CompositorCache* CacheItem::ReleaseCache(std::uint32_t id) {
+    const auto found = caches_.find(id);
+    if (found == caches_.end()) return nullptr;
+    CompositorCache* cache = found->second.release();
+    caches_.erase(found);
+    return cache;
+}
+
+CompositorCache& CacheItem::NewCache() {
+    auto cache = std::make_unique<CompositorCache>();
+    cache->Clear();
+    return *caches_.emplace(++cache_counter_, std::move(cache)).first->second;
+}
+
+std::uint32_t CacheItem::AddCache(std::unique_ptr<CompositorCache> cache) {
+    caches_.emplace(++cache_counter_, std::move(cache));
+    return cache_counter_;
+}
+
+CompositorCache* CacheItem::FindCache(std::uint32_t id) const {
+    const auto found = caches_.find(id);
+    return found == caches_.end() ? nullptr : found->second.get();
+}
+
+std::uint32_t CacheItem::FindCacheId(const CompositorCache& cache) const {
+    for (const auto& [id, held] : caches_) {
+        if (held.get() == &cache) return id;
+    }
+    return 0;
+}
+
+void CacheItem::DeleteCache(const CompositorCache& cache) {
+    if (const std::uint32_t id = FindCacheId(cache); id != 0) caches_.erase(id);
+}
+
+void CacheItem::PrepareScaled(CompositorCache& cache, const std::optional<PiRect>& rect) {
+    PiSize size = ToWholePixels(GetLayerRect()).GetSize();
+    if (rect) size = rect->GetSize();
+    PIPixmap* target = GetCompositor().GetPixmapContext().GetPixmap();
+    if (target != nullptr) cache.BuildScaled(*target, size.width, size.height);
+}
+
+void CacheItem::DrawCache(CompositorCache& cache, bool apply_offset, PiPoint origin, bool use_scaled) {
+    CompositorPixmapContext& context = GetCompositor().GetPixmapContext();
+    const PiRect layer = ToWholePixels(GetLayerRect());
+    if (use_scaled && cache.HasScaled()) {
+        PiPoint at{static_cast<std::int32_t>(origin.x + GetOrigin().x + layer.x),
+                   static_cast<std::int32_t>(origin.y + GetOrigin().y + layer.y)};
+        if (apply_offset) at = at + GetCachePoint();
+        if (PIPixmap* target = context.GetPixmap()) cache.DrawScaled(*target, at);
+        return;
+    }
+    const PIPixmap* picture =
+        cache.HasSource() ? static_cast<const PIPixmap*>(cache.GetSource()) : cache.GetFrame();
+    if (!IsAtLeastAPixel(picture) || context.GetPixmap() == nullptr) return;
+    GetBot().DrawPixmap(context, layer, context.GetPixmap()->GetHeight(),
+                        {origin.x + GetOrigin().x, origin.y + GetOrigin().y, static_cast<float>(GetIndex())},
+                        *picture, picture->GetBounds());
+}
+
+}  // namespace DidedCompositor

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+
+#include "render/items/compositor_item.h"
+
+class FastCachePixmap;
+class PIPixmap;
+class WinGDIPIPixmap;
+class WinPIPixmap;
+
+namespace DidedCompositor {
+
+/// What an item shows of one picture: the decoded frame and its alpha mask, the picture made from them at
+/// its own size, and that picture scaled and ready to be drawn at the item's size.
+class CompositorCache {
+public:
+    CompositorCache();
+    CompositorCache(const CompositorCache&) = delete;
+    CompositorCache& operator=(const CompositorCache&) = delete;
+    ~CompositorCache();
+
+    void Clear();
+    void DropScaled();
+    void DropSource();
+    /// Takes `pixmap`, a 32-bit picture of the drawing library.
+    void SetSource(WinGDIPIPixmap* pixmap);
+    /// The caller owns what it takes.
+    WinGDIPIPixmap* TakeSource() { return source_.release(); }
+    WinGDIPIPixmap* GetSource() const { return source_.get(); }
+    bool HasSource() const { return source_ != nullptr; }
+
+    /// Refuses, with QK_X code 1, a picture of the drawing library.
+    void SetFrame(WinPIPixmap* pixmap);
+    void ResetFrame();
+    WinPIPixmap* GetFrame() const { return frame_.get(); }
+    /// Refuses, with QK_X code 1, a picture of the drawing library or one not of 8 bits.
+    void SetAlpha(WinPIPixmap* pixmap);
+    void ResetAlpha();
+    WinPIPixmap* GetAlpha() const { return alpha_.get(); }
+    bool HasFrame() const;
+    bool HasAlpha() const;
+
+    bool HasScaled() const { return scaled_ != nullptr; }
+    PiSize GetScaledSize() const;
+    /// The source at `width` x `height`, its alpha replaced by the mask's, for `target`. Nothing for a target
+    /// of another kind, without a source, or for a size under a pixel.
+    void BuildScaled(PIPixmap& target, std::int32_t width, std::int32_t height);
+    /// The `rect` of `canvas` as the scaled picture, for `target`.
+    void AdoptScaled(WinGDIPIPixmap& canvas, const PiRect& rect, PIPixmap& target);
+    /// Draws the scaled picture with its top left corner at `at`, when there is one and `target` is of the
+    /// drawing library.
+    void DrawScaled(PIPixmap& target, PiPoint at);
+
+    CompositorItem* GetOwner() const { return owner_; }
+    void SetOwner(CompositorItem* owner) { owner_ = owner; }
+
+private:
+    std::unique_ptr<FastCachePixmap> scaled_;
+    std::int32_t scaled_width_ = 0;
+    std::int32_t scaled_height_ = 0;
+    std::unique_ptr<WinGDIPIPixmap> source_;
+    std::unique_ptr<WinPIPixmap> frame_;
+    std::unique_ptr<WinPIPixmap> alpha_;
+    CompositorItem* owner_ = nullptr;
+};
+
+/// An item that keeps its pictures in caches, by ids that start at 1.
+class CacheItem : public CompositorItem {
+public:
+    /// The 50 offsets that soft shadows are jittered by, the same in every run.
+    static const std::array<std::int32_t, 50>& ShadowJitter();
+
+    CacheItem(std::uint32_t id, MenuCompositor& compositor);
+    ~CacheItem() override;
+
+    void ResetCaches() override;
+    /// Gives up the cache of `id`, which the caller then owns.
+    virtual CompositorCache* ReleaseCache(std::uint32_t id);
+
+    /// A new empty cache, which the item owns.
+    CompositorCache& NewCache();
+    std::uint32_t AddCache(std::unique_ptr<CompositorCache> cache);
+    CompositorCache* FindCache(std::uint32_t id) const;
+    /// 0 when the cache is not the item's.
+    std::uint32_t FindCacheId(const CompositorCache& cache) const;
+    void DeleteCache(const CompositorCache& cache);
+
+    /// Scales the cache for the compositor's pixmap at the layer's size, or at `rect`'s.
+    void PrepareScaled(CompositorCache& cache, const std::optional<PiRect>& rect = std::nullopt);
+    /// Draws the cache at the item's place: scaled when `use_scaled` and it can, else through the bot.
+    void DrawCache(CompositorCache& cache, bool apply_offset, PiPoint origin, bool use_scaled);
+
+private:
+    std::map<std::uint32_t, std::unique_ptr<CompositorCache>> caches_;
+    std::uint32_t cache_counter_ = 0;
+};
+
+}  // namespace DidedCompositor
