@@ -95,6 +95,15 @@ public:
     /// Draws the cache at the item's place: scaled when `use_scaled` and it can, else through the bot.
     void DrawCache(CompositorCache& cache, bool apply_offset, PiPoint origin, bool use_scaled);
 
+    // Making the pictures; false, with nothing changed, without a menu item.
+    /// The frame as a 32-bit picture of the drawing library; QK_X code 1 for a depth not of 8, 16, 24, 32.
+    bool SourceFromFrame(CompositorCache& cache);
+    /// The same at half the size.
+    bool SourceFromFrameHalf(CompositorCache& cache);
+    /// The scaled picture, over the project's default shadow unless this is the background or the
+    /// shadow is off.
+    bool MakeShadowedScaled(CompositorCache& cache, const std::optional<PiRect>& rect = std::nullopt);
+
 private:
     std::map<std::uint32_t, std::unique_ptr<CompositorCache>> caches_;
     std::uint32_t cache_counter_ = 0;

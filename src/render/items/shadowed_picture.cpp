@@ -1,0 +1,169 @@
+#include <cmath>
+
+#include "core/errors/qk_x.h"
+#include "menus/values/shadow_editor.h"
+#include "pixmap/graphics.h"
+#include "pixmap/win_gdi_pixmap.h"
+#include "pixmap/win_pixmap.h"
+#include "render/compositor/menu_compositor.h"
+#include "render/items/cache_item.h"
+#include "render/items/shadow_info.h"
+#include "render/renderers/compositor_pixmap_context.h"
+
+namespace DidedCompositor {
+namespace {
+
+/// A picture that is copied row by row keeps its lines; anything else goes through the scaler.
+std::unique_ptr<WinGDIPIPixmap> ThirtyTwoBits(const WinPIPixmap& frame, std::int32_t width,
+                                              std::int32_t height) {
+    auto source = std::make_unique<WinGDIPIPixmap>(width, height, 32);
+    if (width > 0 && height > 0) source->StretchBits(frame, source->GetBounds(), frame.GetBounds());
+    return source;
+}
+
+void RequireFrameDepth(const WinPIPixmap& frame) {
+    const int depth = frame.GetDepth();
+    if (depth != 8 && depth != 16 && depth != 24 && depth != 32) QK_X::ThrowQKErr(QK_X::kAssertionCode);
+}
+
+PiRect ToWholePixels(const PiFRect& rect) {
+    return {PiPoint{static_cast<std::int32_t>(rect.x), static_cast<std::int32_t>(rect.y)},
+            PiSize(static_cast<std::int32_t>(rect.width), static_cast<std::int32_t>(rect.height))};
+}
+
+}  // namespace
+
+bool CacheItem::SourceFromFrame(CompositorCache& cache) {
+    if (!GetMenuItem().IsValid() || cache.GetFrame() == nullptr) return false;
+    const WinPIPixmap& frame = *cache.GetFrame();
+    RequireFrameDepth(frame);
+    const std::int32_t width = frame.GetWidth();
+    const std::int32_t height = frame.GetHeight();
+    if (frame.GetDepth() != 32) {
+        cache.SetSource(ThirtyTwoBits(frame, width, height).release());
+        return true;
+    }
+    // By picture line, whatever order either keeps its rows in.
+    auto source = std::make_unique<WinGDIPIPixmap>(width, height, 32);
+    {
+        const PixLock to(*source);
+        const PixLock from(frame);
+        for (std::int32_t y = 0; y < height; ++y) {
+            for (std::int32_t x = 0; x < width; ++x) {
+                source->SetRGBA(source->RowOfLine(y), x, frame.GetRGBA(frame.RowOfLine(y), x));
+            }
+        }
+    }
+    cache.SetSource(source.release());
+    return true;
+}
+
+bool CacheItem::SourceFromFrameHalf(CompositorCache& cache) {
+    if (!GetMenuItem().IsValid() || cache.GetFrame() == nullptr) return false;
+    const WinPIPixmap& frame = *cache.GetFrame();
+    RequireFrameDepth(frame);
+    const std::int32_t width = frame.GetWidth() / 2;
+    const std::int32_t height = frame.GetHeight() / 2;
+    if (frame.GetDepth() != 32) {
+        cache.SetSource(ThirtyTwoBits(frame, width, height).release());
+        return true;
+    }
+    // Every other pixel of every other line.
+    auto source = std::make_unique<WinGDIPIPixmap>(width, height, 32);
+    {
+        const PixLock to(*source);
+        const PixLock from(frame);
+        for (std::int32_t y = 0; y < height; ++y) {
+            for (std::int32_t x = 0; x < width; ++x) {
+                source->SetRGBA(source->RowOfLine(y), x, frame.GetRGBA(frame.RowOfLine(2 * y), 2 * x));
+            }
+        }
+    }
+    cache.SetSource(source.release());
+    return true;
+}
+
+bool CacheItem::MakeShadowedScaled(CompositorCache& cache, const std::optional<PiRect>& rect) {
+    if (!GetMenuItem().IsValid()) return false;
+    if (GetIndex() == 0 || !GetShadowOn()) {
+        PrepareScaled(cache, rect);
+        return true;
+    }
+    const PiRect place = rect ? *rect : ToWholePixels(GetLayerRect());
+    cache.DropScaled();
+    PIPixmap* target = GetCompositor().GetPixmapContext().GetPixmap();
+    if (!cache.HasSource() || place.width < 1 || place.height < 1 || target == nullptr) return true;
+    if (dynamic_cast<WinGDIPIPixmap*>(target) == nullptr) QK_X::ThrowQKErr(QK_X::kAssertionCode);
+
+    ShadowInfo shadow(GetMenuItem(), GetCompositor().GetDefaultShadow(), GetCompositor().GetDestWidth(),
+                      GetCompositor().GetDestHeight(), GetMinimumSize());
+    shadow.SetRect({PiPoint{place.x + 1, place.y + 2}, place.GetSize()});
+    const double blur = shadow.GetBlur();
+    const auto b = static_cast<std::int32_t>(blur);
+    // The canvas holds the blurred shadow and the picture, which a small blur leaves outside the former;
+    // in coordinates of the picture's own corner.
+    PiRect canvas_area(PiPoint{1 - b, 2 - b}, PiSize(place.width + 2 * b, place.height + 2 * b));
+    canvas_area.Unite(PiRect(PiPoint{}, place.GetSize()));
+
+    WinGDIPIPixmap base(place.width, place.height, 32);
+    {
+        Graphics graphics(base);
+        graphics.DrawImage(*cache.GetSource(),
+                           PiFRect(gt::Point<float>{}, gt::Size<float>(place.width, place.height)),
+                           cache.GetSource()->GetBounds());
+    }
+    const std::int32_t copies = 2 * b + 15;
+    const auto share = static_cast<float>(shadow.GetOpacity() / copies);
+    WinGDIPIPixmap shade(place.width, place.height, 32);
+    {
+        const PixLock to(shade);
+        const PixLock from(base);
+        for (std::int32_t y = 0; y < place.height; ++y) {
+            for (std::int32_t x = 0; x < place.width; ++x) {
+                const std::uint8_t alpha = base.GetRGBA(y, x).alpha;
+                shade.SetRGBA(y, x,
+                              {shadow.GetRed(), shadow.GetGreen(), shadow.GetBlue(),
+                               static_cast<std::uint8_t>(std::trunc(alpha * share))});
+            }
+        }
+    }
+
+    WinGDIPIPixmap full(canvas_area.width, canvas_area.height, 32);
+    {
+        Graphics graphics(full);
+        const auto& table = ShadowJitter();
+        std::size_t k = 0;
+        const auto next = [&] {
+            k = (k + 1) % table.size();
+            return table[k];
+        };
+        for (std::int32_t copy = 0; copy < copies; ++copy) {
+            const double radius = blur * next() * 3.051850947599719e-05;
+            const double angle = next() * 0.00019175345567263243;
+            graphics.DrawImage(
+                shade, PiPoint{1 - canvas_area.x + static_cast<std::int32_t>(std::cos(angle) * radius),
+                               2 - canvas_area.y + static_cast<std::int32_t>(std::sin(angle) * radius)});
+        }
+        if (GetCacheMergeMode()) graphics.DrawImage(base, PiPoint{-canvas_area.x, -canvas_area.y});
+    }
+    if (!GetCacheMergeMode()) {
+        // From the first to the last pixel that shows, the picture replaces the shadow.
+        const PixLock to(full);
+        const PixLock from(base);
+        for (std::int32_t y = 0; y < place.height; ++y) {
+            std::int32_t first = 0;
+            std::int32_t last = place.width - 1;
+            while (first < place.width && base.GetRGBA(y, first).alpha == 0) ++first;
+            while (last >= first && base.GetRGBA(y, last).alpha == 0) --last;
+            for (std::int32_t x = first; x <= last; ++x) {
+                full.SetRGBA(y - canvas_area.y, x - canvas_area.x, base.GetRGBA(y, x));
+            }
+        }
+    }
+    cache.AdoptScaled(full, full.GetBounds(), *target);
+    SetCachePoint(canvas_area.GetOrigin());
+    SetCacheRect({place.GetOrigin() + canvas_area.GetOrigin(), canvas_area.GetSize()});
+    return true;
+}
+
+}  // namespace DidedCompositor

@@ -1,0 +1,176 @@
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "menus/menu_fixture.h"
+#include "menus/values/hsl_editor.h"
+#include "menus/values/shadow_editor.h"
+#include "pixmap/win_gdi_pixmap.h"
+#include "project/settings/zr_overview_editor.h"
+#include "render/compositor/compositor_mgr.h"
+#include "render/compositor/menu_compositor.h"
+#include "render/items/cache_item.h"
+#include "render/items/shadow_info.h"
+#include "render/renderers/compositor_pixmap_context.h"
+#include "render/renderers/render_bot.h"
+#include "schema/menu_core/defaults_effects.h"
+
+namespace {
+
+using namespace DidedCompositor;
+
+struct InitializedManager : CompositorMgr {
+    InitializedManager() { Initialize(); }
+};
+
+/// Shows one cache, with its shadow, at its place.
+class ShadowedItem : public CacheItem {
+public:
+    ShadowedItem(MenuCompositor& compositor, const PiRect& place, bool merge)
+        : CacheItem(1, compositor), cache(NewCache()) {
+        SetLayerRect(PiFRect::FromPiRect(place));
+        SetCacheMergeMode(merge);
+        SetIndex(1);
+    }
+    void UpdateLayerRects() override {}
+    void Draw() override { DrawCache(cache, true, {}, true); }
+    void RegisterEditors() override {}
+    void UnregisterEditors() override {}
+
+    CompositorCache& cache;
+};
+
+class ShadowTest : public MenuFixture {
+protected:
+    ShadowTest() {
+        const MenuCore::ShadowEditor shadow =
+            root_.GetZROverview().GetDefaults().GetShadow<MenuCore::ShadowEditor>();
+        shadow.GetColor().SetRGBProperties({0, 0, 0});
+        shadow.SetOpacity(1);
+        shadow.SetDistance(0);
+        compositor_.SetPGCEditor(pgc_, false);
+        compositor_.SetDestSize(720, 480);
+    }
+
+    void SetBlur(double blur) const {
+        root_.GetZROverview().GetDefaults().GetShadow<MenuCore::ShadowEditor>().SetBlur(blur);
+    }
+
+    /// Grey 175, then the item with a 160 x 120 opaque green picture at (45, 15, 90, 30).
+    void DrawOnGrey(ShadowedItem& item) {
+        RenderBot& bot = compositor_.GetBot();
+        bot.SetBlending(false);
+        const float grey = 175.0F / 255;
+        bot.FillRect(compositor_.GetPixmapContext(), PiFRect::FromPiRect(compositor_.GetDestRect()), 0,
+                     {grey, grey, grey, 1});
+        auto* picture = new WinGDIPIPixmap(160, 120, 32);
+        {
+            const PixLock lock(*picture);
+            for (std::int32_t y = 0; y < 120; ++y) {
+                for (std::int32_t x = 0; x < 160; ++x) picture->SetRGBA(y, x, {0, 255, 0, 255});
+            }
+        }
+        item.SetEditors(items_.Append(), pgc_, false);
+        item.SetShadowOn(true);
+        item.cache.SetSource(picture);
+        ASSERT_TRUE(item.MakeShadowedScaled(item.cache));
+        item.Draw();
+    }
+
+    PixelColor At(std::int32_t y, std::int32_t x) {
+        const PIPixmap& target = *compositor_.GetPixmapContext().GetPixmap();
+        const PixLock lock(target);
+        return target.GetRGB(target.RowOfLine(y), x);
+    }
+
+    InitializedManager manager_;
+    const PGCEditor pgc_ = root_.AddNewPGC();
+    MenuCompositor compositor_{1};
+};
+
+TEST_F(ShadowTest, ABlurOfOneFallsSoftlyRightAndDown) {
+    SetBlur(1);
+    for (const bool merge : {true, false}) {
+        ShadowedItem item(compositor_, PiRect(PiPoint{45, 15}, PiSize(90, 30)), merge);
+        DrawOnGrey(item);
+        EXPECT_EQ(At(30, 90).green, 255);
+        EXPECT_EQ(At(30, 90).red, 0);
+        for (const auto& [y, x] : {std::pair{17, 135}, std::pair{46, 135}, std::pair{30, 135},
+                                   std::pair{45, 46}, std::pair{46, 100}}) {
+            EXPECT_NEAR(At(y, x).red, 62, 2) << y << ", " << x << (merge ? " merged" : "");
+        }
+        for (const auto& [y, x] : {std::pair{15, 135}, std::pair{16, 135}, std::pair{45, 45}}) {
+            EXPECT_EQ(At(y, x).red, 175) << y << ", " << x;
+        }
+    }
+}
+
+TEST_F(ShadowTest, ASmallBlurKeepsEveryEdgeOfThePictureAndWildBlursAreTamed) {
+    SetBlur(1);  // The canvas must reach up and left of the blurred shadow to hold the picture.
+    ShadowedItem item(compositor_, PiRect(PiPoint{45, 15}, PiSize(90, 30)), false);
+    DrawOnGrey(item);
+    for (const auto& [y, x] : {std::pair{15, 45}, std::pair{16, 45}, std::pair{15, 134}, std::pair{44, 45}}) {
+        EXPECT_EQ(At(y, x).green, 255) << y << ", " << x;
+        EXPECT_EQ(At(y, x).red, 0) << y << ", " << x;
+    }
+
+    for (const auto& [stored, drawn] :
+         {std::pair{1e9, 100.0}, std::pair{std::nan(""), 0.0}, std::pair{-5.0, 0.0}}) {
+        EXPECT_EQ(UsableBlur(stored), drawn);
+    }
+}
+
+TEST_F(ShadowTest, TwoEqualItemsGetEqualShadowsThatStayInTheBlurredRectangle) {
+    SetBlur(6);
+    ShadowedItem first(compositor_, PiRect(PiPoint{45, 15}, PiSize(90, 30)), true);
+    DrawOnGrey(first);
+    // Nothing outside (40, 11, 102, 42) changes.
+    for (std::int32_t x = 0; x < 200; ++x) {
+        EXPECT_EQ(At(10, x).red, 175) << x;
+        EXPECT_EQ(At(53, x).red, 175) << x;
+    }
+    for (std::int32_t y = 0; y < 60; ++y) {
+        EXPECT_EQ(At(y, 39).red, 175) << y;
+        EXPECT_EQ(At(y, 142).red, 175) << y;
+    }
+    std::vector<std::uint8_t> once;
+    for (std::int32_t y = 11; y < 53; ++y) once.push_back(At(y, 138).red);
+    ShadowedItem second(compositor_, PiRect(PiPoint{45, 15}, PiSize(90, 30)), true);
+    DrawOnGrey(second);
+    std::vector<std::uint8_t> again;
+    for (std::int32_t y = 11; y < 53; ++y) again.push_back(At(y, 138).red);
+    EXPECT_EQ(once, again);
+}
+
+TEST_F(ShadowTest, SourcesKeepTheFramesLinesAtFullAndHalfSize) {
+    ShadowedItem item(compositor_, PiRect(PiPoint{}, PiSize(4, 4)), true);
+    item.SetEditors(items_.Append(), pgc_, false);
+    for (const int depth : {24, 32}) {
+        auto* frame = new WinPIPixmap(4, 4, depth);
+        {
+            const PixLock lock(*frame);
+            for (std::int32_t y = 0; y < 4; ++y) {
+                for (std::int32_t x = 0; x < 4; ++x) {
+                    frame->SetRGB(frame->RowOfLine(y), x, {static_cast<std::uint8_t>(y * 50), 0, 0});
+                }
+            }
+        }
+        item.cache.SetFrame(frame);
+        ASSERT_TRUE(item.SourceFromFrame(item.cache));
+        const WinGDIPIPixmap& full = *item.cache.GetSource();
+        EXPECT_EQ(full.GetBounds(), PiRect(PiPoint{}, PiSize(4, 4)));
+        {
+            const PixLock lock(full);
+            EXPECT_EQ(full.GetRGBA(full.RowOfLine(3), 2).red, 150) << depth;
+            // A 32-bit frame brings its own alpha; one without is opaque.
+            if (depth == 24) {
+                EXPECT_EQ(full.GetRGBA(full.RowOfLine(0), 0).alpha, 255);
+            }
+        }
+        ASSERT_TRUE(item.SourceFromFrameHalf(item.cache));
+        const WinGDIPIPixmap& half = *item.cache.GetSource();
+        EXPECT_EQ(half.GetBounds(), PiRect(PiPoint{}, PiSize(2, 2)));
+    }
+}
+
+}  // namespace
