@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "render/items/compositor_item.h"
 
@@ -103,7 +104,18 @@ public:
     /// The scaled picture, over the project's default shadow unless this is the background or the
     /// shadow is off.
     bool MakeShadowedScaled(CompositorCache& cache, const std::optional<PiRect>& rect = std::nullopt);
+    /// Decodes the frame of `stream` at `time` seconds into the cache, fitted into the menu when this is its
+    /// background.
+    bool LoadFrame(const std::string& sf_name, std::uint32_t stream_id, double time, CompositorCache& cache);
+    /// The background's frame, fitted without distortion into a grey picture of the layer's size.
+    void FitBackgroundFrame(CompositorCache& cache);
 
+protected:
+    /// What the compositor's messages do to an item's main cache: 3 rebuilds a missing scaled picture, 8
+    /// drops one of the old size.
+    void NotifyMainCache(CompositorCache& cache, ECR_Message message);
+
+public:
 private:
     std::map<std::uint32_t, std::unique_ptr<CompositorCache>> caches_;
     std::uint32_t cache_counter_ = 0;

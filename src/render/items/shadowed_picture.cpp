@@ -5,6 +5,8 @@
 #include "pixmap/graphics.h"
 #include "pixmap/win_gdi_pixmap.h"
 #include "pixmap/win_pixmap.h"
+#include "project/root/zr_editor.h"
+#include "project/settings/zr_overview_editor.h"
 #include "render/compositor/menu_compositor.h"
 #include "render/items/cache_item.h"
 #include "render/items/shadow_info.h"
@@ -164,6 +166,85 @@ bool CacheItem::MakeShadowedScaled(CompositorCache& cache, const std::optional<P
     SetCachePoint(canvas_area.GetOrigin());
     SetCacheRect({place.GetOrigin() + canvas_area.GetOrigin(), canvas_area.GetSize()});
     return true;
+}
+
+}  // namespace DidedCompositor
+
+namespace DidedCompositor {
+
+void CacheItem::NotifyMainCache(CompositorCache& cache, ECR_Message message) {
+    if (message == kRebuildScaledCaches && cache.HasSource() && !cache.HasScaled()) {
+        UpdateLayerRects();
+        MakeShadowedScaled(cache);
+    } else if (message == kSizeChanged && cache.HasSource() && cache.HasScaled()) {
+        cache.DropScaled();
+    }
+}
+
+namespace {
+
+// Frames come from the media decoders, which do not hand them out yet.
+void DecodeFrame(const std::string& /*sf_name*/, std::uint32_t /*stream_id*/, double /*time*/,
+                 CompositorCache& /*cache*/) {
+    ThrowUnimplemented("ZREditorMacros::GetVideoFrame");
+}
+
+}  // namespace
+
+bool CacheItem::LoadFrame(const std::string& sf_name, std::uint32_t stream_id, double time,
+                          CompositorCache& cache) {
+    if (!GetMenuItem().IsValid()) return false;
+    DecodeFrame(sf_name, stream_id, time, cache);
+    if (GetIndex() == 0) FitBackgroundFrame(cache);
+    return true;
+}
+
+void CacheItem::FitBackgroundFrame(CompositorCache& cache) {
+    const PiRect layer = ToWholePixels(GetLayerRect());
+    const std::int32_t width = layer.width;
+    const std::int32_t height = layer.height;
+    const WinPIPixmap* frame = cache.GetFrame();
+    // A layer or frame under a pixel has nothing to fit.
+    if (width < 1 || height < 1 || !cache.HasFrame()) return;
+    const std::int32_t frame_width = frame->GetWidth();
+    const std::int32_t frame_height = frame->GetHeight();
+    const auto code = static_cast<std::int32_t>(static_cast<double>(width) / height * 10);
+    double pixel_aspect = 1.0;
+    if (code == 15) pixel_aspect = GetPGC().GetZREditor().GetZROverview().GetIsNTSC() ? 1.125 : 0.9375;
+
+    WinGDIPIPixmap canvas(width, height, 24);
+    {
+        const PixLock lock(canvas);
+        for (std::int32_t y = 0; y < height; ++y) {
+            for (std::int32_t x = 0; x < width; ++x) canvas.SetRGB(y, x, {175, 175, 175});
+        }
+    }
+    if (frame_width == 704 && frame_height == height) {
+        // A 704-wide frame keeps its pixels, centred between the bars of 8 pixels.
+        canvas.StretchBits(*frame, PiRect(PiPoint{8, 0}, PiSize(frame_width, frame_height)),
+                           frame->GetBounds());
+    } else {
+        PiRect to(PiPoint{}, PiSize(width, height));
+        if (static_cast<std::int32_t>(static_cast<double>(frame_width) / frame_height * 10) != code) {
+            const double frame_aspect = frame_width * pixel_aspect / frame_height;
+            const double item_aspect = static_cast<double>(width) / height;
+            if (frame_aspect <= item_aspect) {
+                to.SetSize(PiSize(static_cast<std::int32_t>(height * frame_aspect + 0.5), height));
+            } else {
+                to.SetSize(PiSize(width, static_cast<std::int32_t>(width / frame_aspect + 0.5)));
+            }
+            if (to.height == height) {
+                to.x = (width - to.width) / 2;
+            } else {
+                to.y = (height - to.height) / 2;
+            }
+        }
+        canvas.StretchBitsInterpolated(*frame, to, frame->GetBounds(), PIPixmap::PITransferMode::Copy,
+                                       InterpolationQuality::HighQualityBicubic);
+    }
+    auto fitted = std::make_unique<WinPIPixmap>(width, height, 24);
+    fitted->StretchBits(canvas, fitted->GetBounds(), canvas.GetBounds());
+    cache.SetFrame(fitted.release());
 }
 
 }  // namespace DidedCompositor

@@ -1,7 +1,9 @@
 #include <cmath>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
+#include "core/errors/general_messages.h"
 #include "menus/menu_fixture.h"
 #include "menus/values/hsl_editor.h"
 #include "menus/values/shadow_editor.h"
@@ -14,6 +16,7 @@
 #include "render/renderers/compositor_pixmap_context.h"
 #include "render/renderers/render_bot.h"
 #include "schema/menu_core/defaults_effects.h"
+#include "support/errors.h"
 
 namespace {
 
@@ -170,6 +173,47 @@ TEST_F(ShadowTest, SourcesKeepTheFramesLinesAtFullAndHalfSize) {
         ASSERT_TRUE(item.SourceFromFrameHalf(item.cache));
         const WinGDIPIPixmap& half = *item.cache.GetSource();
         EXPECT_EQ(half.GetBounds(), PiRect(PiPoint{}, PiSize(2, 2)));
+    }
+}
+
+/// A 24-bit frame of one colour.
+WinPIPixmap* Frame(std::int32_t width, std::int32_t height, PixelColor color) {
+    auto* frame = new WinPIPixmap(width, height, 24);
+    const PixLock lock(*frame);
+    for (std::int32_t y = 0; y < height; ++y) {
+        for (std::int32_t x = 0; x < width; ++x) frame->SetRGB(y, x, color);
+    }
+    return frame;
+}
+
+TEST_F(ShadowTest, TheBackgroundFrameIsFittedBetweenGreyBars) {
+    root_.GetZROverview().SetIsNTSC(true);
+    ShadowedItem background(compositor_, PiRect(PiPoint{}, PiSize(720, 480)), true);
+    background.SetEditors(menu_.GetBackground(), pgc_, false);
+    background.SetIndex(0);
+    const auto colour_at = [&](std::int32_t y, std::int32_t x) {
+        const WinPIPixmap& fitted = *background.cache.GetFrame();
+        const PixLock lock(fitted);
+        return fitted.GetRGB(fitted.RowOfLine(y), x).red;
+    };
+
+    // 16:9 in a 3:2 frame of NTSC pixels: bars of 60 rows above and below.
+    background.cache.SetFrame(Frame(192, 108, {255, 0, 0}));
+    background.FitBackgroundFrame(background.cache);
+    for (const auto& [y, x, red] : {std::tuple{59, 360, 175}, std::tuple{60, 360, 255},
+                                    std::tuple{419, 0, 255}, std::tuple{420, 719, 175}}) {
+        EXPECT_EQ(colour_at(y, x), red) << y << ", " << x;
+    }
+
+    // Decoding waits for the media decoders.
+    EXPECT_QK_X(background.LoadFrame("entry", 1, 0, background.cache), msg::kUnimplemented.code);
+
+    // A 704-wide frame as high as the menu keeps its pixels, at column 8.
+    background.cache.SetFrame(Frame(704, 480, {255, 0, 0}));
+    background.FitBackgroundFrame(background.cache);
+    for (const auto& [x, red] :
+         {std::pair{7, 175}, std::pair{8, 255}, std::pair{711, 255}, std::pair{712, 175}}) {
+        EXPECT_EQ(colour_at(240, x), red) << x;
     }
 }
 
