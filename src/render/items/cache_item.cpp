@@ -31,11 +31,6 @@ bool IsAtLeastAPixel(const PIPixmap* pixmap) {
     return pixmap != nullptr && pixmap->GetWidth() >= 1 && pixmap->GetHeight() >= 1;
 }
 
-PiRect ToWholePixels(const PiFRect& rect) {
-    return {PiPoint{static_cast<std::int32_t>(rect.x), static_cast<std::int32_t>(rect.y)},
-            PiSize(static_cast<std::int32_t>(rect.width), static_cast<std::int32_t>(rect.height))};
-}
-
 }  // namespace
 
 CompositorCache::CompositorCache() = default;

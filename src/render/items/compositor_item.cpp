@@ -34,14 +34,14 @@ PixelPlacement ToPixels(const PiDRect& bounds, double width, double height) {
     return placement;
 }
 
+PiFRect ToFloats(const PiRect& rect) { return PiFRect::FromPiRect(rect); }
+
+}  // namespace
+
 PiRect ToWholePixels(const PiFRect& rect) {
     return {PiPoint{static_cast<std::int32_t>(rect.x), static_cast<std::int32_t>(rect.y)},
             PiSize(static_cast<std::int32_t>(rect.width), static_cast<std::int32_t>(rect.height))};
 }
-
-PiFRect ToFloats(const PiRect& rect) { return PiFRect::FromPiRect(rect); }
-
-}  // namespace
 
 ItemDrawerNotifier::ItemDrawerNotifier(CompositorItem& owner, const EditorBase& editor)
     : Notifier(editor), owner_(owner) {}

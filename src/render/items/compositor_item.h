@@ -18,6 +18,9 @@ class CompositorItem;
 class MenuCompositor;
 class RenderBot;
 
+/// A layer rectangle in whole pixels: each value truncated toward zero.
+PiRect ToWholePixels(const PiFRect& rect);
+
 /// What compositors and their items tell each other.
 enum ECR_Message : std::uint32_t {
     kItemsChanged = 1,

@@ -23,14 +23,23 @@ std::unique_ptr<WinGDIPIPixmap> ThirtyTwoBits(const WinPIPixmap& frame, std::int
     return source;
 }
 
+/// Pixel `step` x, `step` y of the frame at x, y, by picture line whatever order either keeps its rows in.
+std::unique_ptr<WinGDIPIPixmap> EveryNthPixel(const WinPIPixmap& frame, std::int32_t width,
+                                              std::int32_t height, std::int32_t step) {
+    auto source = std::make_unique<WinGDIPIPixmap>(width, height, 32);
+    const PixLock to(*source);
+    const PixLock from(frame);
+    for (std::int32_t y = 0; y < height; ++y) {
+        for (std::int32_t x = 0; x < width; ++x) {
+            source->SetRGBA(source->RowOfLine(y), x, frame.GetRGBA(frame.RowOfLine(step * y), step * x));
+        }
+    }
+    return source;
+}
+
 void RequireFrameDepth(const WinPIPixmap& frame) {
     const int depth = frame.GetDepth();
     if (depth != 8 && depth != 16 && depth != 24 && depth != 32) QK_X::ThrowQKErr(QK_X::kAssertionCode);
-}
-
-PiRect ToWholePixels(const PiFRect& rect) {
-    return {PiPoint{static_cast<std::int32_t>(rect.x), static_cast<std::int32_t>(rect.y)},
-            PiSize(static_cast<std::int32_t>(rect.width), static_cast<std::int32_t>(rect.height))};
 }
 
 }  // namespace
@@ -45,18 +54,7 @@ bool CacheItem::SourceFromFrame(CompositorCache& cache) {
         cache.SetSource(ThirtyTwoBits(frame, width, height).release());
         return true;
     }
-    // By picture line, whatever order either keeps its rows in.
-    auto source = std::make_unique<WinGDIPIPixmap>(width, height, 32);
-    {
-        const PixLock to(*source);
-        const PixLock from(frame);
-        for (std::int32_t y = 0; y < height; ++y) {
-            for (std::int32_t x = 0; x < width; ++x) {
-                source->SetRGBA(source->RowOfLine(y), x, frame.GetRGBA(frame.RowOfLine(y), x));
-            }
-        }
-    }
-    cache.SetSource(source.release());
+    cache.SetSource(EveryNthPixel(frame, width, height, 1).release());
     return true;
 }
 
@@ -70,18 +68,7 @@ bool CacheItem::SourceFromFrameHalf(CompositorCache& cache) {
         cache.SetSource(ThirtyTwoBits(frame, width, height).release());
         return true;
     }
-    // Every other pixel of every other line.
-    auto source = std::make_unique<WinGDIPIPixmap>(width, height, 32);
-    {
-        const PixLock to(*source);
-        const PixLock from(frame);
-        for (std::int32_t y = 0; y < height; ++y) {
-            for (std::int32_t x = 0; x < width; ++x) {
-                source->SetRGBA(source->RowOfLine(y), x, frame.GetRGBA(frame.RowOfLine(2 * y), 2 * x));
-            }
-        }
-    }
-    cache.SetSource(source.release());
+    cache.SetSource(EveryNthPixel(frame, width, height, 2).release());
     return true;
 }
 
