@@ -9,6 +9,9 @@ inline constexpr auto kUnspecifiedTranscodeError = DVDMessage(-34600, "Unspecifi
 /// A video source gave fewer pictures than its frame rate can be measured from, or none for a pass.
 inline constexpr auto kTooFewPictures = DVDMessage(-26400, "Too few pictures of the video could be decoded");
 
+/// Decoding of sound stopped arriving more than a second short of the range's end.
+inline constexpr std::int32_t kAudioDecodeStalledCode = -19004;
+
 inline constexpr auto kNoDecoder = DVDMessage(-47001, "No decoder available for this stream type.");
 inline constexpr auto kNoAudioDecoder =
     DVDMessage(-47002, "No audio decoder available for this stream type.");

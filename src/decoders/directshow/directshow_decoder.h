@@ -27,6 +27,7 @@ class Pin;
 class IAMTimeline;
 class IAMTimelineObj;
 class IRenderEngine;
+class DidedWaveAdapter;
 }  // namespace DirectShow
 
 /// The decoder of one medium over a media graph: a file (or a video file with a separate audio file), an
@@ -85,7 +86,9 @@ public:
     Status GetCurrentImage(double time, std::int32_t& size, std::span<std::uint8_t> buffer) override;
     Status DisableVideo() override;
     Status DisableAudio() override;
-    Status DecodeAllAudio() override;
+    Status DecodeAllAudio(std::uint8_t channels, std::uint32_t sample_rate, std::uint8_t bits_per_sample,
+                          const AudioWriter& write, const ProgressCallback& progress,
+                          const Tickler* tickler) override;
     Status DecodeAudio(std::uint8_t channels, std::uint32_t sample_rate, std::uint8_t bits_per_sample,
                        double start, double end, const AudioWriter& write, const ProgressCallback& progress,
                        const Tickler* tickler) override;
@@ -153,6 +156,15 @@ private:
     std::int32_t SelectStream(StreamKind kind, std::uint32_t index);
     std::int32_t ChooseStream(StreamKind kind,
                               const std::function<bool(std::int32_t, const DirectShow::Pin&)>& wanted);
+
+    // Sound decoding.
+    void PrepareAudioSink(std::uint8_t channels, std::uint32_t sample_rate, std::uint8_t bits_per_sample,
+                          DirectShow::FilterGraph& graph, DirectShow::DidedWaveAdapter& adapter);
+    void InsertAudioSink(DirectShow::FilterGraph& graph, const std::shared_ptr<DirectShow::Filter>& sink);
+    void RunAudioDecodeGraph(DirectShow::FilterGraph& graph, DirectShow::DidedWaveAdapter& adapter,
+                             const ProgressCallback& progress, double start, double end,
+                             const Tickler* tickler);
+    static void SetPlayRange(DirectShow::FilterGraph& graph, double start, double stop);
 
     // The video and audio ends.
     void StripVideoRenderer(DirectShow::FilterGraph& graph, bool remove);

@@ -2,7 +2,7 @@
 #include "core/errors/qk_x.h"
 #include "decoders/directshow/directshow_decoder.h"
 
-// The graphs that the engine's own streams, recorded-TV files, timelines and sound decoding build are not
+// The graphs that the engine's own streams, recorded-TV files, and timelines build are not
 // here yet: each of these stops with "Unimplemented".
 
 using namespace DirectShow;
@@ -33,11 +33,4 @@ void DirectShowDecoder::ReleaseTimeline() {
     audio_group_pin_ = nullptr;
     render_engine_.reset();
     timeline_object_.reset();
-}
-
-std::int32_t DirectShowDecoder::DecodeAllAudio() { QK_X::ThrowDVDErr(msg::kUnimplemented); }
-
-std::int32_t DirectShowDecoder::DecodeAudio(std::uint8_t, std::uint32_t, std::uint8_t, double, double,
-                                            const AudioWriter&, const ProgressCallback&, const Tickler*) {
-    QK_X::ThrowDVDErr(msg::kUnimplemented);
 }

@@ -1,0 +1,170 @@
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/errors/qk_x.h"
+#include "decoders/directshow/directshow_decoder.h"
+#include "decoders/filters/engine_filters.h"
+#include "decoders/filters/media_layer_filters.h"
+#include "decoders/graph/filter_catalog.h"
+#include "support/foreign_media.h"
+#include "support/media.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+void RegisterFilters() {
+    DirectShow::RegisterEngineFilters(DirectShow::FilterCatalog::Instance());
+    DirectShow::RegisterMediaLayerFilters(DirectShow::FilterCatalog::Instance());
+}
+
+/// Ten seconds of stereo noise at 48 kHz.
+std::string NoiseWav() {
+    return test::CachedMedia("noise.wav",
+                             "-f lavfi -i anoisesrc=sample_rate=48000:amplitude=0.5 -t 10 -ac 2 -c:a pcm_s16le");
+}
+
+/// Two sound tracks of 440 and 880 Hz, with a picture.
+std::string TwoTones() {
+    return test::CachedMedia("two_tones.mkv",
+                             "-f lavfi -i testsrc=size=160x120:rate=25 -f lavfi -i sine=frequency=440:sample_rate=48000 "
+                             "-f lavfi -i sine=frequency=880:sample_rate=48000 -t 3 -map 0 -map 1 -map 2 "
+                             "-c:v mpeg4 -c:a pcm_s16le");
+}
+
+struct Decoded {
+    Bytes pcm;
+    std::int32_t status = 0;
+};
+
+Decoded Decode(DirectShowDecoder& decoder, std::uint32_t rate, double start, double end) {
+    Decoded decoded;
+    decoded.status = decoder.DecodeAudio(
+        2, rate, 16, start, end,
+        [&](std::span<const std::uint8_t> pcm) { decoded.pcm.insert(decoded.pcm.end(), pcm.begin(), pcm.end()); },
+        {}, nullptr);
+    return decoded;
+}
+
+int LargestSampleDifference(const Bytes& a, const Bytes& b) {
+    if (a.size() != b.size()) return 1 << 16;
+    int largest = 0;
+    for (std::size_t i = 0; i + 1 < a.size(); i += 2) {
+        const int x = std::int16_t(a[i] | (a[i + 1] << 8));
+        const int y = std::int16_t(b[i] | (b[i + 1] << 8));
+        largest = std::max(largest, std::abs(x - y));
+    }
+    return largest;
+}
+
+Bytes FfmpegPcm(const std::string& path, std::uint32_t rate, const std::string& extra = {}) {
+    return test::FfmpegOutput(path, extra + " -f s16le -ac 2 -ar " + std::to_string(rate));
+}
+
+// A range is cut at its sample frames, whatever run of sound it falls in, and starts where it is asked to
+// though the graph plays from a second earlier.
+TEST(AudioDecoding, DecodesARangeAsFfmpegDoes) {
+    RegisterFilters();
+    const std::string path = NoiseWav();
+    DirectShowDecoder decoder;
+    ASSERT_EQ(decoder.Load(path, AVDecoderAPI::OpenMode::Frames), 0);
+    const Decoded range = Decode(decoder, 48'000, 1.0, 2.5);
+    ASSERT_EQ(range.status, 0);
+    const Bytes whole = FfmpegPcm(path, 48'000);
+    ASSERT_EQ(range.pcm.size(), 288'000u);
+    EXPECT_TRUE(std::equal(range.pcm.begin(), range.pcm.end(), whole.begin() + 192'000));
+}
+
+TEST(AudioDecoding, DecodesEachMediumLikeFfmpeg) {
+    RegisterFilters();
+    struct Case {
+        std::string path;
+        std::uint32_t rate;
+        int tolerance;
+    };
+    for (const Case& c : {Case{test::PathOf(test::kVbrMp3), 44'100, 0}, Case{test::PathOf(test::kSurroundAc3), 48'000, 1},
+                          Case{NoiseWav(), 44'100, 1}}) {
+        DirectShowDecoder decoder;
+        ASSERT_EQ(decoder.Load(c.path, AVDecoderAPI::OpenMode::Frames), 0) << c.path;
+        const Decoded range = Decode(decoder, c.rate, 0.0, 1.5);
+        ASSERT_EQ(range.status, 0) << c.path;
+        Bytes expected = FfmpegPcm(c.path, c.rate);
+        expected.resize(std::size_t(std::llround(1.5 * c.rate)) * 4);
+        EXPECT_LE(LargestSampleDifference(range.pcm, expected), c.tolerance) << c.path;
+    }
+}
+
+// Past the medium's end the decoding ends with what there is: the padding is the caller's.
+TEST(AudioDecoding, EndsAtTheMediumsEnd) {
+    RegisterFilters();
+    DirectShowDecoder decoder;
+    ASSERT_EQ(decoder.Load(NoiseWav(), AVDecoderAPI::OpenMode::Frames), 0);
+    const Decoded range = Decode(decoder, 48'000, 9.5, 10.5);
+    ASSERT_EQ(range.status, 0);
+    EXPECT_EQ(range.pcm.size(), 96'000u);
+}
+
+TEST(AudioDecoding, DecodesTheSelectedTrack) {
+    RegisterFilters();
+    DirectShowDecoder decoder;
+    ASSERT_EQ(decoder.Load(TwoTones(), AVDecoderAPI::OpenMode::Frames), 0);
+    const std::uint32_t second = 3;
+    ASSERT_EQ(decoder.SetPosition(AVDecoderAPI::StreamKind::Audio, &second, true), 0);
+    const Decoded range = Decode(decoder, 48'000, 0.5, 2.0);
+    ASSERT_EQ(range.status, 0);
+    ASSERT_EQ(range.pcm.size(), 288'000u);
+    int crossings = 0;
+    for (std::size_t i = 4; i + 1 < range.pcm.size(); i += 4) {
+        const auto left = [&](std::size_t at) { return std::int16_t(range.pcm[at] | (range.pcm[at + 1] << 8)); };
+        if ((left(i - 4) < 0) != (left(i) < 0)) ++crossings;
+    }
+    EXPECT_NEAR(crossings, 2'640, 2);
+}
+
+// A writer's failure leaves the decoding on the caller's thread, with the graph stopped; a cancel ends
+// it quietly.
+TEST(AudioDecoding, LetsTheWritersFailureThroughAndStopsOnCancel) {
+    RegisterFilters();
+    DirectShowDecoder decoder;
+    ASSERT_EQ(decoder.Load(NoiseWav(), AVDecoderAPI::OpenMode::Frames), 0);
+    EXPECT_THROW(decoder.DecodeAudio(
+                     2, 48'000, 16, 0.0, 5.0,
+                     [](std::span<const std::uint8_t>) { throw std::runtime_error("disk full"); }, {}, nullptr),
+                 std::runtime_error);
+    EXPECT_EQ(decoder.IsRunning(), -1);
+
+    DirectShowDecoder cancelled;
+    ASSERT_EQ(cancelled.Load(NoiseWav(), AVDecoderAPI::OpenMode::Frames), 0);
+    std::size_t bytes = 0;
+    bool final_call = false;
+    EXPECT_EQ(cancelled.DecodeAudio(
+                  2, 48'000, 16, 0.0, 10.0, [&](std::span<const std::uint8_t> pcm) { bytes += pcm.size(); },
+                  [&](const Tickler*, double done, double total) {
+                      final_call = done == 10.0 && total == 10.0;
+                      return false;
+                  },
+                  nullptr),
+              0);
+    EXPECT_TRUE(final_call);
+    EXPECT_LT(bytes, 1'920'000u);
+}
+
+TEST(AudioDecoding, DecodesAllOfTheSound) {
+    RegisterFilters();
+    DirectShowDecoder decoder;
+    ASSERT_EQ(decoder.Load(test::PathOf(test::kSurroundAc3), AVDecoderAPI::OpenMode::Frames), 0);
+    Bytes pcm;
+    EXPECT_EQ(decoder.DecodeAllAudio(
+                  2, 48'000, 16, [&](std::span<const std::uint8_t> bytes) { pcm.insert(pcm.end(), bytes.begin(), bytes.end()); },
+                  {}, nullptr),
+              0);
+    EXPECT_LE(LargestSampleDifference(pcm, FfmpegPcm(test::PathOf(test::kSurroundAc3), 48'000)), 1);
+}
+
+}  // namespace
