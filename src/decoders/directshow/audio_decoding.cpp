@@ -25,6 +25,8 @@ namespace {
 constexpr std::u16string_view kACMWrapperName = u"ACM Wrapper";
 /// The sound before a range that is decoded too, so that a decoder that needs to run in has done so.
 constexpr double kRunIn = 1.0;
+/// The sound after a range that is decoded too, so that a converter's filter never drains inside it.
+constexpr double kRunOut = 0.1;
 constexpr std::uint32_t kPollMilliseconds = 10;
 /// Polls without anything arriving, after which the decoding is taken to have stalled (ten seconds).
 constexpr int kStallRounds = 1000;
@@ -129,7 +131,8 @@ void DirectShowDecoder::InsertAudioSink(FilterGraph& graph, const std::shared_pt
 
     std::shared_ptr<Filter> converter;
     const Status created = graph.Catalog().Create(Classes::kACMWrapper, converter);
-    ThrowIfFailed(converter ? graph.AddFilter(converter, kACMWrapperName) : (Failed(created) ? created : kFail));
+    ThrowIfFailed(converter ? graph.AddFilter(converter, kACMWrapperName)
+                            : (Failed(created) ? created : kFail));
     Pin* converter_input = nullptr;
     Pin* converter_output = nullptr;
     DirectShowUtils::GetFilterPins(converter.get(), converter_input, converter_output);
@@ -152,13 +155,14 @@ void DirectShowDecoder::RunAudioDecodeGraph(FilterGraph& graph, DidedWaveAdapter
     media_filter.SetSyncSource(nullptr);
 
     // The graph plays from a little before the range (rather than from the beginning, which would make
-    // the decoding of many ranges quadratic); the sink cuts by absolute time, so the bytes are the same.
+    // the decoding of many ranges quadratic) to a little after it; the sink cuts by absolute time, so the
+    // bytes are those of an uncut decoding.
     // Positions are set while stopped, so that what the paused graph takes first is already the range's.
     IMediaControl& control = graph;
     StopOnExit stopper(control, sink);
     control.Stop();
     const double play_from = std::max(0.0, start - kRunIn);
-    SetPlayRange(graph, play_from, end);
+    SetPlayRange(graph, play_from, end + kRunOut);
     adapter.SetStreamTime(play_from);
     adapter.SetRange(start, end);
     control.Pause();

@@ -129,9 +129,9 @@ public:
     virtual Status DisableVideo() = 0;
     virtual Status DisableAudio() = 0;
     /// The whole sound, as `DecodeAudio` gives a range; failures of the graph are thrown.
-    virtual Status DecodeAllAudio(std::uint8_t channels, std::uint32_t sample_rate, std::uint8_t bits_per_sample,
-                                  const AudioWriter& write, const ProgressCallback& progress,
-                                  const Tickler* tickler) = 0;
+    virtual Status DecodeAllAudio(std::uint8_t channels, std::uint32_t sample_rate,
+                                  std::uint8_t bits_per_sample, const AudioWriter& write,
+                                  const ProgressCallback& progress, const Tickler* tickler) = 0;
     /// `kNotSupported` when the decoder cannot decode a range.
     virtual Status DecodeAudio(std::uint8_t channels, std::uint32_t sample_rate, std::uint8_t bits_per_sample,
                                double start, double end, const AudioWriter& write,

@@ -72,7 +72,7 @@ bool DidedWaveFilter::WaitForProgress(std::uint32_t milliseconds) {
     std::unique_lock lock(progress_mutex_);
     const auto seen = progress_count_;
     return progress_.wait_for(lock, std::chrono::milliseconds(milliseconds),
-                       [&] { return progress_count_ != seen; });
+                              [&] { return progress_count_ != seen; });
 }
 
 void DidedWaveFilter::Progressed() {

@@ -1,3 +1,5 @@
+#include "decoders/sound/wave_sink.h"
+
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
@@ -8,7 +10,6 @@
 #include "../graph/test_filters.h"
 #include "decoders/graph/format_block.h"
 #include "decoders/graph/media_sample.h"
-#include "decoders/sound/wave_sink.h"
 
 namespace {
 
