@@ -12,8 +12,12 @@
 #include "decoders/filters/engine_filters.h"
 #include "decoders/filters/media_layer_filters.h"
 #include "decoders/graph/filter_catalog.h"
+#include "decoders/graph/filter_graph.h"
+#include "decoders/graph/utils/preferred_decoders.h"
+#include "support/files.h"
 #include "support/foreign_media.h"
 #include "support/media.h"
+#include "support/memory_stream.h"
 
 namespace {
 
@@ -174,6 +178,29 @@ TEST(AudioDecoding, DecodesAllOfTheSound) {
             {}, nullptr),
         0);
     EXPECT_LE(LargestSampleDifference(pcm, FfmpegPcm(test::PathOf(test::kSurroundAc3), 48'000)), 1);
+}
+
+// A program stream that the engine reads itself: its AC-3 pin takes the preferred AC-3 decoder, and the
+// pictures reach the grabber.
+TEST(StreamGraph, BuildsTheGraphOfAStreamTheEngineReads) {
+    RegisterFilters();
+    const std::string path = test::PathOf(test::kDvdMpg);
+    DirectShowDecoder decoder;
+    ASSERT_EQ(decoder.LoadStream(ref_ptr<rt_stream>(new test::MemoryStream(test::ReadFile(path))), nullptr,
+                                 int(AVDecoderAPI::OpenMode::Frames)),
+              0);
+    const auto& graph = *decoder.Graph();
+    EXPECT_NE(graph.FindFilterByName(DirectShowUtils::PreferredFilterName(
+                  DirectShowUtils::PreferredFilter::DivedezAudioDecoder)),
+              nullptr);
+    EXPECT_EQ(graph.FindFilterByName(u"Null Renderer (V)"), nullptr);
+    std::int64_t frames = 0;
+    double seconds = 0.0;
+    ASSERT_EQ(decoder.GetLength(frames, seconds), 0);
+    EXPECT_NEAR(seconds, 2.0, 0.05);
+    std::int32_t size = 0;
+    EXPECT_EQ(decoder.GetCurrentImage(0.5, size, {}), 1);
+    EXPECT_EQ(size, 40 + 720 * 480 * 4);
 }
 
 }  // namespace
