@@ -203,4 +203,24 @@ TEST(StreamGraph, BuildsTheGraphOfAStreamTheEngineReads) {
     EXPECT_EQ(size, 40 + 720 * 480 * 4);
 }
 
+// A recording's two streams come out as they are in it, with the times of what each sink took.
+TEST(StreamGraph, DemultiplexesARecording) {
+    RegisterFilters();
+    const std::string path = test::CachedMedia("rec.dvr-ms",
+                                               "-f lavfi -i testsrc=size=720x480:rate=30000/1001 -f lavfi -i "
+                                               "sine=frequency=440:sample_rate=48000 -t 3 "
+                                               "-target ntsc-dvd -aspect 4:3 -ac 2 -b:a 192k -f asf");
+    DirectShowDecoder decoder;
+    test::MemoryStream video;
+    test::MemoryStream audio;
+    AVDecoderAPI::StreamTimes times;
+    ASSERT_EQ(decoder.LoadGraph(path, &video, &audio, times, {}, nullptr), 0);
+    EXPECT_EQ(video.contents, test::FfmpegOutput(path, "-map 0:v -c copy -f mpeg2video"));
+    EXPECT_EQ(audio.contents, test::FfmpegOutput(path, "-map 0:a -c copy -f ac3"));
+    EXPECT_EQ(audio.contents.size(), 72'192u);
+    EXPECT_EQ(times.videoStart, 0.0);
+    EXPECT_NEAR(times.audioStart, 0.028, 1e-6);
+    EXPECT_NEAR(times.audioDuration, 3.0, 0.05);
+}
+
 }  // namespace
