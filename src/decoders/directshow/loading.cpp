@@ -8,6 +8,7 @@
 #include "decoders/directshow/subpicture_renderer.h"
 #include "decoders/graph/filter_graph.h"
 #include "decoders/graph/graph_error.h"
+#include "decoders/graph/source_facets.h"
 #include "decoders/graph/utils/graph_helpers.h"
 #include "platform/file.h"
 #include "platform/file_system.h"
@@ -20,6 +21,17 @@ using namespace DirectShow;
 using DirectShowDecoding::AnswerGraphErrors;
 
 namespace {
+
+/// What the graph's stream sinks have written into their targets so far.
+std::int64_t WrittenBytes(const FilterGraph& graph) {
+    std::int64_t total = 0;
+    for (const auto& filter : graph.EnumFilters())
+        if (auto* sink = dynamic_cast<IRTStreamSink*>(filter.get())) {
+            std::int64_t position = 0;
+            if (Succeeded(sink->GetWritePosition(position))) total += position;
+        }
+    return total;
+}
 
 bool IsPartialRender(Status status) {
     return status == kPartialRender || status == kAudioNotRendered || status == kVideoNotRendered;
@@ -136,8 +148,8 @@ std::int32_t DirectShowDecoder::LoadGraph(const std::string& path, rt_stream* vi
                 if (code == EventCodes::kStreamBufferReadFailure && first < 0)
                     ThrowGraphError(kStreamBufferReadFailed);
             }
-            const double written =
-                static_cast<double>(video_target->get_write_pos() + audio_target->get_write_pos());
+            // The sinks write into the targets on the streaming thread: ask them, not the targets.
+            const double written = static_cast<double>(WrittenBytes(*graph_));
             if (progress && !progress(tickler, Percent(written, total), 100.0)) {
                 cancelled = true;
                 break;

@@ -51,6 +51,12 @@ Status RTStreamSink::GetTimeRange(std::int64_t& start, std::int64_t& stop) {
     return kOk;
 }
 
+Status RTStreamSink::GetWritePosition(std::int64_t& position) {
+    std::lock_guard lock(mutex_);
+    position = target_ ? target_->get_write_pos() : 0;
+    return kOk;
+}
+
 Status RTStreamSink::Pause() {
     if (GetState() == FilterState::Stopped) {
         std::lock_guard lock(mutex_);

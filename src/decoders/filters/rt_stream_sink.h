@@ -17,6 +17,7 @@ public:
     Status TakeVideoOnly() override;
     Status TakeAudioOnly() override;
     Status GetTimeRange(std::int64_t& start, std::int64_t& stop) override;
+    Status GetWritePosition(std::int64_t& position) override;
 
     Status Pause() override;
 

@@ -58,6 +58,8 @@ public:
     virtual Status TakeAudioOnly() = 0;
     /// The start of the first sample taken and the end of the last, in 100 ns units; both 0 before one.
     virtual Status GetTimeRange(std::int64_t& start, std::int64_t& stop) = 0;
+    /// The target's write position, read while no sample is being written; 0 without a target.
+    virtual Status GetWritePosition(std::int64_t& position) = 0;
 };
 
 }  // namespace DirectShow
