@@ -32,7 +32,7 @@ const ForeignMedium kDvdMpg{"dvd.mpg", kPictures + "720x480:rate=30000/1001" + k
                                            "48000 -t 2 -target ntsc-dvd -aspect 4:3 -ac 2"};
 const ForeignMedium kSurroundAc3{
     "surround.ac3",
-    "-f lavfi -i anoisesrc=sample_rate=48000:amplitude=0.3 -t 2 -filter:a aformat=channel_layouts=5.1 "
+    "-f lavfi -i anoisesrc=sample_rate=48000:amplitude=0.3:seed=1 -t 2 -filter:a aformat=channel_layouts=5.1 "
     "-c:a ac3 -b:a 384k"};
 
 std::string PathOf(const ForeignMedium& medium) { return CachedMedia(medium.name, medium.arguments); }

@@ -31,7 +31,8 @@ void RegisterFilters() {
 /// Ten seconds of stereo noise at 48 kHz.
 std::string NoiseWav() {
     return test::CachedMedia(
-        "noise.wav", "-f lavfi -i anoisesrc=sample_rate=48000:amplitude=0.5 -t 10 -ac 2 -c:a pcm_s16le");
+        "noise.wav",
+        "-f lavfi -i anoisesrc=sample_rate=48000:amplitude=0.5:seed=1 -t 10 -ac 2 -c:a pcm_s16le");
 }
 
 /// Two sound tracks of 440 and 880 Hz, with a picture.
