@@ -1,0 +1,272 @@
+#include "vcd/formatter/csvcd_formatter.h"
+
+#include <cmath>
+
+#include "core/errors/qk_x.h"
+#include "core/errors/vcd_messages.h"
+#include "core/util/unicode.h"
+#include "estreams/dvd_stream.h"
+#include "macros/vcd/slide_counts.h"
+#include "menus/model/collected_buttons.h"
+#include "menus/model/menu_core_macros.h"
+#include "menus/model/menu_editor.h"
+#include "project/pgc/pgc_array.h"
+#include "project/pgc/pgc_content.h"
+#include "project/settings/vol_info_editor.h"
+#include "project/svcd/svcd_editor.h"
+#include "sessions/basic_session_file_mgr.h"
+#include "streams/session/stream_info_editor.h"
+#include "vcd/planning/pack_planner.h"
+#include "vcd/tracks/segment_media.h"
+#include "vcd/volume/svcd_volume_plan.h"
+
+namespace {
+
+constexpr const char* kDefaultDiscName = "DVDVolume";
+
+struct PictureSize {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+};
+
+PictureSize FirstPictureSize(const ZREditor& project, const TrackEditor& track) {
+    if (!track.IsValid() || track.GetSegmentCount() == 0) return {};
+    const std::unique_ptr<BasicSessionFileMgr> media = OpenSegmentMedia(project, track.GetSegment(0));
+    const Stream::StreamInfoEditor info = media->GetStream().GetStreamInfo();
+    return {info.GetHSize(), info.GetVSize()};
+}
+
+bool IsPalHeight(std::int32_t height) { return height == 288 || height == 576; }
+
+// The content codes of INFO's tables.
+std::uint32_t StillDescription(bool svcd, std::int32_t height, std::uint32_t fallback) {
+    if (svcd) return height == 480 ? 1 : 5;
+    switch (height) {
+        case 240: return 1;
+        case 480: return 2;
+        case 288: return 5;
+        case 576: return 6;
+        default: return fallback;
+    }
+}
+
+std::uint32_t MotionDescription(std::int32_t height, std::uint32_t fallback) {
+    if (height == 480 || height == 240) return 3;
+    if (height == 576 || height == 288) return 7;
+    return fallback;
+}
+
+bool HasMotionSegment(const ZREditor& project, const TrackEditor& track) {
+    for (std::uint32_t s = 0; s < track.GetSegmentCount(); ++s) {
+        const std::unique_ptr<BasicSessionFileMgr> media = OpenSegmentMedia(project, track.GetSegment(s));
+        if ((static_cast<std::uint32_t>(media->GetStream().ClassType()) >> 16) == 1) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+CSVCDFormatter::CSVCDFormatter(AVTree* tree) : CSVCDFormatter(ZREditor(tree, AVUndo::AVUndoAccessor(tree))) {}
+
+CSVCDFormatter::CSVCDFormatter(const ZREditor& project) : project_(project) {
+    is_svcd_ = project_.GetProjectType() == eProjectType::SVCD;
+    plan_ = std::make_unique<SVCDVolumePlan>(project_);
+
+    // The plan takes the project's folder itself; making the model creates and deletes nothing on disk.
+    std::string name = unicode::ConvertWideToByte(project_.GetVolInfo().GetDiscName_W());
+    if (name == kDefaultDiscName) name = is_svcd_ ? "SVDVolume" : "VCDVolume";
+    plan_->Init(nullptr, name);
+
+    const SVCDEditor old = project_.FindSVCD();
+    const bool has_default_menu = old.IsValid() && old.GetHasDefaultMenu() && CountMenusWithButtons() == 1;
+    const bool compliance = old.IsValid() ? old.GetVCDCompliance() : true;
+    project_.SetSVCD(EditorBase());
+    const SVCDEditor svcd = project_.GetSVCD();
+    svcd.SetHasDefaultMenu(has_default_menu);
+    svcd.SetVCDCompliance(compliance);
+}
+
+CSVCDFormatter::~CSVCDFormatter() = default;
+
+std::uint32_t CSVCDFormatter::CountButtons(const PGCEditor& pgc) const {
+    if (!pgc.IsMenuPGC()) return 0;
+    const MenuCore::MenuEditor menu = MenuCoreMacros::GetMenuForPGC(pgc);
+    if (!menu.IsValid()) return 0;
+    return MenuCore::CollectedButtons(menu.GetMenuItemArray()).Size();
+}
+
+std::uint32_t CSVCDFormatter::CountMenusWithButtons() const {
+    std::uint32_t count = 0;
+    for (std::uint32_t i = 0; i < project_.GetPGCCount(); ++i) {
+        if (CountButtons(project_.GetPGC(i)) != 0) ++count;
+    }
+    return count;
+}
+
+std::uint32_t CSVCDFormatter::GetPGCIndex(const PGCEditor& pgc) const {
+    if (!pgc.IsValid()) return kNoPGC;
+    const std::string name = pgc.Name();
+    for (std::uint32_t i = 0; i < project_.GetPGCCount(); ++i) {
+        if (project_.GetPGC(i).Name() == name) return i;
+    }
+    return kNoPGC;
+}
+
+bool CSVCDFormatter::IsStillTitle(const PGCEditor& pgc) const {
+    if (pgc.GetIsDummyMovie() || pgc.IsSlideshowPGC()) return true;
+    const TrackEditor video = pgc.GetFirstVideoTrack();
+    if (!video.IsValid() || video.GetSegmentCount() == 0) return false;
+    const std::unique_ptr<BasicSessionFileMgr> media = OpenSegmentMedia(project_, video.GetSegment(0));
+    return media->GetStream().Type() == Stream::eStreamClassVideo;
+}
+
+bool CSVCDFormatter::HasLinkedMenus() const {
+    for (std::uint32_t i = 0; i < project_.GetPGCCount(); ++i) {
+        const PGCEditor pgc = project_.GetPGC(i);
+        if (pgc.IsMenuPGC() && (!pgc.GetNextPGCRef().empty() || !pgc.GetPreviousPGCRef().empty()))
+            return true;
+    }
+    return false;
+}
+
+ListIDEditor CSVCDFormatter::GetListIDForPGC(const PGCEditor& pgc) const {
+    const SVCDEditor svcd = project_.GetSVCD();
+    const std::uint32_t index = GetPGCIndex(pgc);
+    for (std::uint32_t i = 0; i < svcd.GetSelectListCount(); ++i) {
+        const SVCDSelectListEditor list = svcd.GetSelectList(i);
+        if (list.GetThisPGCIndex() == index) return svcd.GetListID(list.GetListID());
+    }
+    return ListIDEditor();
+}
+
+std::int32_t CSVCDFormatter::CreateSVCDTracks() {
+    const SVCDEditor svcd = project_.GetSVCD();
+    for (std::uint32_t i = 0; i < project_.GetPGCCount(); ++i) {
+        const PGCEditor pgc = project_.GetPGC(i);
+        if (pgc.GetPlayerDomain() == PlayerDomain::TitleSetMenu && CountButtons(pgc) != 0)
+            AddTracksForPGC(pgc, i);
+    }
+    for (std::uint32_t i = 0; i < project_.GetPGCCount(); ++i) {
+        const PGCEditor pgc = project_.GetPGC(i);
+        if (pgc.GetPlayerDomain() == PlayerDomain::Title) AddTracksForPGC(pgc, i);
+    }
+    svcd.SetNumOfSPItems(segment_item_count_);
+    svcd.SetNumOfTracks(track_count_);
+    return 0;
+}
+
+void CSVCDFormatter::AddTracksForPGC(const PGCEditor& pgc, std::uint32_t pgc_index) {
+    const SVCDEditor svcd = project_.GetSVCD();
+    const TrackEditor video = pgc.GetFirstVideoTrack();
+    PictureSize first = FirstPictureSize(project_, video);
+    PictureSize second;
+    if (!is_svcd_ && pgc.GetTrackCount(ETrackType::Video) > 1) {
+        second = FirstPictureSize(project_, pgc.GetTrack(ETrackType::Video, 1));
+    }
+
+    bool high_res = false;
+    std::int32_t height = first.height;
+    if (is_svcd_) {
+        high_res = first.width >= 480;
+    } else {
+        if (first.width == 704 && second.width == 704) QK_X::Throw(msg::kVCDStillWidthIllegal);
+        high_res = (first.width == 704 && second.width == 352) || (first.width == 352 && second.width == 704);
+        if (high_res && second.height > height) height = second.height;
+    }
+    const std::uint32_t audio_code = is_svcd_ ? 1 : 2;
+    const std::uint32_t mpeg_type = is_svcd_ ? 1 : 0;
+
+    if (VCDMacroUtils::HasVideoSegments(pgc)) {
+        const bool has_audio = VCDMacroUtils::HasAudioSegments(pgc);
+        double audio_end = 0;
+        if (has_audio) {
+            const TrackEditor audio = pgc.GetFirstAudioTrack();
+            const SegmentEditor last = audio.GetSegment(audio.GetSegmentCount() - 1);
+            audio_end = last.GetPGCRelativeStartTime() + last.GetPGCRelativePlayTime();
+        }
+        const bool motion = HasMotionSegment(project_, video);
+        const double user_time = pgc.GetUserPlayTime();
+        const std::uint32_t segments = video.GetSegmentCount();
+        SVCDTrackEditor previous;
+        for (std::uint32_t k = 0; k < segments; ++k) {
+            const SegmentEditor segment = video.GetSegment(k);
+            const SVCDTrackEditor item = svcd.AddTrack();
+            item.SetPGCRefNo(pgc_index);
+            item.SetPGCRef(pgc.Name());
+            item.SetStreamNo(k);
+            item.SetIsHighRes(high_res);
+            item.SetIsMotionSPItem(motion);
+            if (k == 0) {
+                const double t = user_time != 0 ? user_time : segment.GetPGCRelativePlayTime();
+                item.SetPlayTime(t > 1.0 ? t : 1.0);
+            } else {
+                const double gap =
+                    segment.GetPGCRelativeStartTime() - video.GetSegment(k - 1).GetPGCRelativeStartTime();
+                const double previous_time = gap <= 1.95 ? 255.0 : gap;
+                previous.SetPlayTime(previous_time);
+                if (k == segments - 1) {
+                    if (user_time == 0) {
+                        item.SetPlayTime(previous_time);
+                    } else {
+                        const double rest = user_time - segment.GetPGCRelativeStartTime();
+                        item.SetPlayTime(rest < 1.95 ? 255.0 : rest);
+                    }
+                }
+            }
+            item.SetIsPal(IsPalHeight(height));
+            item.SetMPEGType(mpeg_type);
+            item.SetIsSPItem(true);
+            item.SetIsNotFirstSPItem(segment_item_count_ != 0);
+            item.SetSPItemNo(segment_item_count_++);
+            if (motion) {
+                item.SetVideoDescription(MotionDescription(height, item.GetVideoDescription()));
+            } else {
+                item.SetVideoDescription(StillDescription(is_svcd_, height, item.GetVideoDescription()));
+            }
+            item.SetAudioDescription(0);
+            previous = item;
+
+            if (k == 0 && audio_end > 0) {
+                item.SetIsSlideShow(pgc.IsSlideshowPGC() && has_audio);
+                item.SetAudioDescription(audio_code);
+                if (pgc.IsSlideshowPGC()) {
+                    const std::uint32_t covered = VCDMacroUtils::CountSlidesInAudioDuration(pgc);
+                    // The first item plays the slides that the sound covers; the rest are silent items.
+                    if (covered != 0) k = covered - 1;
+                }
+            }
+            if (motion) break;
+        }
+    } else {
+        const SVCDTrackEditor track = svcd.AddTrack();
+        const bool dummy = pgc.GetIsDummyMovie();
+        track.SetIsStillMovie(dummy);
+        track.SetPGCRefNo(pgc_index);
+        track.SetPGCRef(pgc.Name());
+        track.SetIsPal(IsPalHeight(height));
+        track.SetMPEGType(mpeg_type);
+        track.SetAVTrackNo(track_count_++);
+        track.SetIsHighRes(is_svcd_);
+        track.SetVideoDescription(is_svcd_ ? (height == 480 ? 3 : 7) : (height == 240 ? 3 : 7));
+        track.SetAudioDescription(0);
+        const TrackEditor audio = pgc.GetFirstAudioTrack();
+        if (pgc.GetTrackCount(ETrackType::Audio) != 0 && audio.GetSegmentCount() != 0) {
+            track.SetAudioDescription(audio_code);
+        }
+        double play_time = pgc.GetUserPlayTime();
+        if (play_time <= 0) {
+            play_time = 1.0;
+            if (!dummy && video.IsValid()) {
+                for (std::uint32_t s = 0; s < video.GetSegmentCount(); ++s) {
+                    play_time += video.GetSegment(s).GetPGCRelativePlayTime();
+                }
+            }
+        }
+        track.SetPlayTime(play_time);
+        for (std::uint32_t e = 0; e < pgc.GetEPCount(); ++e) {
+            track.AddEP().SetRelativeTime(pgc.GetEntryPoint(e).GetPGCRelativeTime());
+        }
+    }
+    svcd.SetNumOfSPItems(segment_item_count_);
+    svcd.SetNumOfTracks(track_count_);
+}
