@@ -16,6 +16,7 @@
 #include "project/svcd/svcd_editor.h"
 #include "sessions/basic_session_file_mgr.h"
 #include "streams/session/stream_info_editor.h"
+#include "vcd/info/info_file_limits.h"
 #include "vcd/planning/pack_planner.h"
 #include "vcd/tracks/segment_media.h"
 #include "vcd/volume/svcd_volume_plan.h"
@@ -152,6 +153,7 @@ std::int32_t CSVCDFormatter::CreateSVCDTracks() {
     }
     svcd.SetNumOfSPItems(segment_item_count_);
     svcd.SetNumOfTracks(track_count_);
+    SVCDLimits::CheckTracks(svcd);
     return 0;
 }
 

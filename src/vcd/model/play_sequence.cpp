@@ -11,6 +11,7 @@
 #include "project/svcd/svcd_editor.h"
 #include "vcd/formatter/csvcd_formatter.h"
 #include "vcd/formatter/ordered_buttons.h"
+#include "vcd/info/info_file_limits.h"
 #include "vcd/volume/svcd_volume_plan.h"
 
 namespace {
@@ -67,6 +68,8 @@ public:
           has_default_menu_(svcd_.GetHasDefaultMenu()) {}
 
     void Build() {
+        // The planned tracks fix the segments, which the lists count on.
+        SVCDLimits::CheckTracks(svcd_);
         Start();
         const bool linked = formatter_.HasLinkedMenus() && GetFirstPlayJumpTarget(project_).IsValid() &&
                             LastSlideshow().IsValid();
@@ -76,6 +79,7 @@ public:
             BuildOrdinary();
         }
         Finish(linked);
+        SVCDLimits::CheckLists(svcd_);
     }
 
 private:
@@ -574,8 +578,8 @@ private:
         for (std::uint32_t i = 0; i < project_.GetPGCCount(); ++i) {
             const PGCEditor pgc = project_.GetPGC(i);
             if (pgc.GetPlayerDomain() != PlayerDomain::TitleSetMenu || pgc.Name() == start.Name()) continue;
+            // Play items follow from the disc, so the menus' items need no correction here.
             const SVCDSelectListEditor list = AddMenuSelectList(pgc, i);
-            list.SetPlayItemNo(list.GetPlayItemNo() - 1);
             LinkRet(list, start_offsets, start_index);
             if (!chained.empty()) {
                 LinkNext(chained.back(), OffsetsOf(list), i);
@@ -586,7 +590,6 @@ private:
             chained.push_back(list);
             chained_menus.push_back(pgc);
         }
-        start_list.SetPlayItemNo(start_list.GetPlayItemNo() + static_cast<std::uint32_t>(chained.size()));
 
         const PGCEditor slideshow = LastSlideshow();
         const std::uint32_t x = formatter_.GetPGCIndex(slideshow);
@@ -668,9 +671,10 @@ private:
                 list.SetJumpTimeing(true);
             }
         }
+        if (linked) return;
         for (std::uint32_t i = 0; i < svcd_.GetPlayListCount(); ++i) {
             const SVCDPlayListEditor list = svcd_.GetPlayList(i);
-            if (!linked) list.SetPlayingTime(0);
+            list.SetPlayingTime(0);
             list.SetAutoPauseWaitTime(5);
         }
     }

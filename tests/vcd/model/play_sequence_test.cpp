@@ -141,6 +141,7 @@ TEST_F(PlaySequenceTest, PlayItemsComeFromTheDiscEvenWhereNoButtonLeads) {
         track.SetAVTrackNo(t);
         for (std::uint32_t e = 0; e < root_.GetPGC(t + 1).GetEPCount(); ++e) track.AddEP();
     }
+    svcd.SetNumOfTracks(3);
     formatter_->BuildPlaySequence();
     ASSERT_EQ(svcd.GetPlayListCount(), 3u);
     // A's entries are 100 and 101, the hidden title's 102 and 103, and B is the disc's fourth track.
