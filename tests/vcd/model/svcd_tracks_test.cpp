@@ -1,0 +1,91 @@
+#include <gmock/gmock.h>
+
+#include "menus/model/menu_editor.h"
+#include "project/session_files/sf_editor.h"
+#include "project/svcd/svcd_editor.h"
+#include "sessions/movie_fixture.h"
+#include "vcd/formatter/csvcd_formatter.h"
+
+namespace {
+
+/// A motion menu with one button over the clip, then the clip as a title with a second entry point at 1 s.
+class SVCDTracksTest : public MovieFixture {
+protected:
+    SVCDEditor Describe(eProjectType type) {
+        const bool svcd = type == eProjectType::SVCD;
+        root.SetProjectType(type);
+        Import(Write("clip.mpg", svcd ? Clip("svcd.mpg", "-aspect 4:3 -target ntsc-svcd", "30000/1001")
+                                      : Clip("vcd.mpg", "-aspect 4:3 -target pal-vcd")));
+        const Streams clip = OpenStreams();
+
+        const SFEditor menu_entry = root.AddSF();
+        menu_entry.SetSFType(SFType::Menu);
+        const MenuCore::MenuEditor menu = menu_entry.GetMenuEditor();
+        menu.Setup();
+        const MenuCore::MenuItemEditor button = menu.GetMenuItemArray().Append();
+        button.GetHLILayer().GetHLICommandArray().Append();
+        button.GetHLILayer().SetButtonNumber(1);
+
+        menu_pgc_ = AddMenu();
+        ZevavMacroUtils::CreateFirstStream(menu_pgc_.GetFirstVideoTrack(), entry, clip.video);
+        // A menu's program chain has its highlight track already.
+        TrackEditor highlight = menu_pgc_.GetFirstHLITrack();
+        if (!highlight.IsValid()) highlight = menu_pgc_.AddTrack(ETrackType::Highlight);
+        highlight.AddSegment().GetSegmentStreamRef().SetSFRef(menu_entry.Name());
+        title_ = AddTitle(clip);
+        title_.InsertEntryPointByTime(1.0);
+
+        CSVCDFormatter formatter(root);
+        EXPECT_EQ(formatter.CountButtons(menu_pgc_), 1u);
+        EXPECT_EQ(formatter.CreateSVCDTracks(), 0);
+        return root.GetSVCD();
+    }
+
+    PGCEditor menu_pgc_, title_;
+};
+
+TEST_F(SVCDTracksTest, AVideoCDHasTheMotionMenuAsOneSegmentItemAndTheTitleAsAnMPEGTrack) {
+    const SVCDEditor svcd = Describe(eProjectType::VCD);
+    ASSERT_EQ(svcd.GetTrackCount(), 2u);
+    EXPECT_EQ(svcd.GetNumOfSPItems(), 1u);
+    EXPECT_EQ(svcd.GetNumOfTracks(), 1u);
+
+    const SVCDTrackEditor item = svcd.GetTrack(0);
+    EXPECT_TRUE(item.GetIsSPItem());
+    EXPECT_TRUE(item.GetIsMotionSPItem());
+    EXPECT_FALSE(item.GetIsNotFirstSPItem());
+    EXPECT_EQ(item.GetPGCRef(), menu_pgc_.Name());
+    EXPECT_EQ(item.GetSPItemNo(), 0u);
+    EXPECT_EQ(item.GetStreamNo(), 0u);
+    EXPECT_TRUE(item.GetIsPal());
+    EXPECT_EQ(item.GetMPEGType(), 0u);
+    EXPECT_EQ(item.GetVideoDescription(), 7u);
+    EXPECT_EQ(item.GetAudioDescription(), 0u);
+    EXPECT_FALSE(item.GetIsHighRes());
+    EXPECT_DOUBLE_EQ(item.GetPlayTime(), 2.0);
+
+    const SVCDTrackEditor track = svcd.GetTrack(1);
+    EXPECT_FALSE(track.GetIsSPItem());
+    EXPECT_EQ(track.GetPGCRef(), title_.Name());
+    EXPECT_EQ(track.GetAVTrackNo(), 0u);
+    EXPECT_EQ(track.GetVideoDescription(), 7u);
+    EXPECT_EQ(track.GetAudioDescription(), 2u);
+    EXPECT_FALSE(track.GetIsHighRes());
+    EXPECT_DOUBLE_EQ(track.GetPlayTime(), 3.0);
+    ASSERT_EQ(track.GetEPCount(), 2u);
+    EXPECT_DOUBLE_EQ(track.GetEP(1).GetRelativeTime(), 1.0);
+}
+
+TEST_F(SVCDTracksTest, ASuperVideoCDTitleIsHighResolutionMPEG2) {
+    const SVCDEditor svcd = Describe(eProjectType::SVCD);
+    ASSERT_EQ(svcd.GetTrackCount(), 2u);
+    EXPECT_EQ(svcd.GetTrack(0).GetVideoDescription(), 3u);
+    EXPECT_FALSE(svcd.GetTrack(0).GetIsPal());
+    const SVCDTrackEditor track = svcd.GetTrack(1);
+    EXPECT_EQ(track.GetMPEGType(), 1u);
+    EXPECT_TRUE(track.GetIsHighRes());
+    EXPECT_EQ(track.GetVideoDescription(), 3u);
+    EXPECT_EQ(track.GetAudioDescription(), 1u);
+}
+
+}  // namespace
