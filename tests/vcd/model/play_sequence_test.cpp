@@ -49,14 +49,14 @@ protected:
         return pgc;
     }
 
-    /// What the segment-item and planning passes leave: the menu's still item, then the two tracks.
-    void DescribeTracks() const {
+    /// What the segment-item and planning passes leave: the menu's still item, then a track per title.
+    void DescribeTracks(std::uint32_t titles = 2) const {
         const SVCDEditor svcd = root_.GetSVCD();
         const SVCDTrackEditor item = svcd.AddTrack();
         item.SetIsSPItem(true);
         item.SetPGCRefNo(0);
         item.SetNoOfSectors(100);
-        for (std::uint32_t t = 0; t < 2; ++t) {
+        for (std::uint32_t t = 0; t < titles; ++t) {
             const SVCDTrackEditor track = svcd.AddTrack();
             track.SetPGCRefNo(t + 1);
             track.SetAVTrackNo(t);
@@ -64,7 +64,7 @@ protected:
             const PGCEditor title = root_.GetPGC(t + 1);
             for (std::uint32_t e = 0; e < title.GetEPCount(); ++e) track.AddEP();
         }
-        svcd.SetNumOfTracks(2);
+        svcd.SetNumOfTracks(titles);
         svcd.SetNumOfSPItems(1);
     }
 
@@ -130,19 +130,9 @@ TEST_F(PlaySequenceTest, PlayItemsComeFromTheDiscEvenWhereNoButtonLeads) {
     const PGCEditor hidden = AddTitle({0.0, 5.0});
     root_.GetPGCArray().Move(root_.GetPGCCount() - 1, 2);
     formatter_.emplace(root_);
-    const SVCDEditor svcd = root_.GetSVCD();
-    const SVCDTrackEditor item = svcd.AddTrack();
-    item.SetIsSPItem(true);
-    item.SetPGCRefNo(0);
-    item.SetNoOfSectors(100);
-    for (std::uint32_t t = 0; t < 3; ++t) {
-        const SVCDTrackEditor track = svcd.AddTrack();
-        track.SetPGCRefNo(t + 1);
-        track.SetAVTrackNo(t);
-        for (std::uint32_t e = 0; e < root_.GetPGC(t + 1).GetEPCount(); ++e) track.AddEP();
-    }
-    svcd.SetNumOfTracks(3);
+    DescribeTracks(3);
     formatter_->BuildPlaySequence();
+    const SVCDEditor svcd = root_.GetSVCD();
     ASSERT_EQ(svcd.GetPlayListCount(), 3u);
     // A's entries are 100 and 101, the hidden title's 102 and 103, and B is the disc's fourth track.
     EXPECT_EQ(svcd.GetPlayList(0).GetPIN(0).GetPlayItemNo(), 100u);
