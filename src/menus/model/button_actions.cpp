@@ -18,7 +18,11 @@ MenuCore::MenuEditor FindPlayedMenu(const SFSet& entries, const SegmentEditor& s
 }  // namespace
 
 void UpdateMenuButtonActions(const MenuCore::MenuEditor& menu, const ButtonActionArray& actions) {
-    for (const MenuCore::MenuItemEditor& button : menu.CollectButtons()) {
+    UpdateMenuButtonActions(menu.CollectButtons(), actions);
+}
+
+void UpdateMenuButtonActions(const MenuCore::CollectedButtons& buttons, const ButtonActionArray& actions) {
+    for (const MenuCore::MenuItemEditor& button : buttons) {
         const CommandArray commands = actions.Append(button.Name()).GetCommandArray();
         commands.CopyContents(button.GetHLILayer().GetHLICommandArray().Node());
     }

@@ -1,0 +1,110 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "schema/deduva/segment.h"
+#include "schema/e_track_type.h"
+
+class BasicSessionFileMgr;
+class DVDStream;
+class PGCEditor;
+class SegmentEditor;
+
+namespace MenuCore {
+class CollectedButtons;
+class MenuEditor;
+}  // namespace MenuCore
+
+namespace Stream {
+class HLIEditor;
+}
+
+namespace Deduva {
+
+/// Turns one menu program chain into what a DVD menu plays, and records it in the streams of the menu's own
+/// session: its highlight information (stream 3), which says where the buttons are, how they look when
+/// selected or activated, where the arrow keys lead and for how long the highlights hold, and the
+/// commands that its highlight segment runs for each button.
+///
+/// Times are seconds of the program chain. The button routing that it applies is process-wide, so two
+/// menus are not compiled at the same time.
+class MenuCompiler {
+public:
+    /// How the buttons are placed for the display.
+    enum class DisplayMode : std::uint32_t {
+        Frame = 0,      ///< One group in frame rows: a 4:3 menu.
+        Letterbox = 1,  ///< One group in letterbox rows, as a preview shows a 16:9 menu.
+        Both = 2,       ///< Group 1 in frame rows, group 2 in letterbox rows: a 16:9 menu.
+        Choose = 3,     ///< For a preview: `Letterbox` for a 16:9 menu, otherwise `Frame`.
+    };
+    /// How a menu's persistence time sets the highlights' times.
+    enum class TimingMode : std::uint32_t {
+        MoveSegments = 1,  ///< Moves the highlight and subpicture segments, and leaves the times unset.
+        SetTimes = 2,      ///< Sets the times of the highlights.
+    };
+
+    static constexpr std::uint32_t kMaxButtons = 36;
+    static constexpr std::uint32_t kMaxButtonsInTwoGroups = 18;
+    static constexpr std::uint32_t kHighlightStreamID = 3;
+
+    MenuCompiler();
+    /// Opens the menu's session.
+    MenuCompiler(const PGCEditor& pgc, const MenuCore::MenuEditor& menu);
+    MenuCompiler(const MenuCompiler& other);
+    MenuCompiler& operator=(const MenuCompiler& other);
+    virtual ~MenuCompiler();
+
+    /// The segment of the first track of that type that plays the menu; invalid when none does. Throws
+    /// -19001 "Not Initialized" when the program chain has no track of the type.
+    SegmentEditor FindMenuSegment(ETrackType type) const;
+
+    /// Builds the highlight information into stream 3 and the highlight segment's button actions. A menu
+    /// without buttons leaves an existing stream 3 without any, and its segment without actions.
+    void CompileHighlight() const;
+
+    /// Fills `highlight`, and with `rebuild_actions` the highlight segment's button actions, which `actions`
+    /// receives when it is given. True when it set the times of the highlights. With `use_persistence` the
+    /// menu's persistence time decides how long the highlights hold.
+    bool BuildHighlight(const Stream::HLIEditor& highlight, bool rebuild_actions, ButtonActionArray* actions,
+                        DisplayMode mode, bool use_persistence, TimingMode timing) const;
+    /// Appends a button for each of the menu's buttons, at most 36, or 18 in two groups.
+    void BuildButtons(const Stream::HLIEditor& highlight, bool ntsc, DisplayMode mode) const;
+    void SetButtonColors(const Stream::HLIEditor& highlight) const;
+    /// Appends an action for each button: its item's name and a copy of its commands.
+    void BuildButtonActions(const ButtonActionArray& actions) const;
+
+    /// The number that the named item has among the menu's buttons; 0 for an empty name, and for an item
+    /// that is no button.
+    static std::uint32_t GetButtonNumber(const MenuCore::MenuEditor& menu, const std::string& item_name);
+    /// The segment's play time, or -1.0 when it lasts to the end of a program whose cell holds its picture
+    /// for a while: the menu waits there.
+    static double GetHighlightDuration(const SegmentEditor& segment);
+    /// Stream `stream_id` of the manager's session, made when the session lacks it, and named for the menu.
+    static DVDStream GetHighlightStream(BasicSessionFileMgr& session, std::uint32_t stream_id,
+                                        const PGCEditor& pgc, const MenuCore::MenuEditor& menu);
+
+    /// Fills `highlight` for a preview, without rebuilding the button actions.
+    static bool MakeHighlight(const PGCEditor& pgc, const MenuCore::MenuEditor& menu,
+                              const Stream::HLIEditor& highlight, ButtonActionArray* actions,
+                              DisplayMode mode, bool use_persistence, TimingMode timing);
+
+private:
+    void BuildButtons(const Stream::HLIEditor& highlight, bool ntsc, DisplayMode mode,
+                      const MenuCore::CollectedButtons& buttons) const;
+    bool SetHighlightTimes(const Stream::HLIEditor& highlight, const SegmentEditor& segment,
+                           bool use_persistence, TimingMode timing) const;
+    double GetPersistenceTime(double highlight_duration) const;
+    void ClearHighlight(const Stream::HLIEditor& highlight) const;
+
+    std::unique_ptr<PGCEditor> pgc_;
+    std::unique_ptr<MenuCore::MenuEditor> menu_;
+    std::unique_ptr<BasicSessionFileMgr> session_;
+};
+
+/// Replaces the button actions of one menu's highlight segment without building highlight information.
+void UpdateMenuButtonActions(const PGCEditor& pgc, const MenuCore::MenuEditor& menu,
+                             const ButtonActionArray& actions);
+
+}  // namespace Deduva
