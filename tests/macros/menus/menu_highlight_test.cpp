@@ -245,6 +245,7 @@ TEST_F(MenuHighlightTest, DeletingTheLastButtonLeavesNoneLiveOnTheDisc) {
 
     MenuCompiler(pgc_, menu_).CompileHighlight();
     EXPECT_EQ(StoredHighlight().GetButtonCount(), 0u);
+    EXPECT_EQ(StoredHighlight().GetNNumericalSelectButtons(), 0u);
     EXPECT_THAT(ActionNames(), ElementsAre());
 }
 

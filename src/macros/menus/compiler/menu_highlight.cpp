@@ -278,7 +278,7 @@ void MenuCompiler::BuildButtons(const HLIEditor& highlight, bool ntsc, DisplayMo
 
     // Buttons are numbered from 1, so none is skipped by the number keys.
     constexpr std::uint32_t kFirst = 1;
-    highlight.SetNNumericalSelectButtons(buttons.Size() - kFirst);
+    highlight.SetNNumericalSelectButtons(buttons.Empty() ? 0 : buttons.Size() - kFirst);
     highlight.SetButtonOffset(kFirst - 1);
     const std::uint32_t written = std::min(buttons.Size(), most);
 
