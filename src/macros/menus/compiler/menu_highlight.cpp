@@ -31,7 +31,7 @@ constexpr std::int32_t kFrameWidth = 720;
 // Players show neither of the first two lines.
 constexpr std::int32_t kFirstShownRow = 2;
 constexpr double kNoEnd = -1.0;
-// Times closer than this, a tenth of a field, are the same.
+// Times closer than this, well under a field of either system, are the same.
 constexpr double kSameTime = 1.0 / 3000;
 constexpr std::uint32_t kColorSets = 3;
 constexpr std::uint32_t kFrameGroup = 1;
