@@ -56,6 +56,9 @@ public:
     void SetPositionCallback(PositionCallback callback, void* context);
 
 protected:
+    /// The subpicture player's share of the buffer, `kSubpictureBufferSize` bytes on a 16-byte boundary.
+    std::uint8_t* AlignedSubpictureBuffer();
+
     /// The item being played is the back one, the oldest.
     std::list<SimCellPlayInfo> queue_;
     std::unique_ptr<EventTickler> tickler_;

@@ -18,6 +18,14 @@ namespace Deduva {
 class MenuCompiler;
 }
 
+/// Deletes a menu compiler that a piece owns.
+struct MenuCompilerDeleter {
+    void operator()(Deduva::MenuCompiler* compiler) const;
+};
+using OwnedMenuCompiler = std::unique_ptr<Deduva::MenuCompiler, MenuCompilerDeleter>;
+/// A copy of `compiler`, which a piece then owns.
+OwnedMenuCompiler CopyMenuCompiler(const Deduva::MenuCompiler& compiler);
+
 namespace Compositor {
 
 /// What a player needs to compose the pictures of one cell of a timeline program chain. Times are
@@ -91,7 +99,7 @@ public:
     std::int64_t byte_start = 0;  ///< With `byte_end`, 0 when the piece is not cut by bytes.
     std::int64_t byte_end = 0;
     std::vector<std::uint8_t> data;  ///< A highlight piece's record.
-    std::unique_ptr<Deduva::MenuCompiler> menu_compiler;
+    OwnedMenuCompiler menu_compiler;
     std::unique_ptr<PreviewCompiler::SlideshowCompiler> slideshow_compiler;
     std::unique_ptr<Compositor::TimelinePreviewCompiler> timeline_compiler;
     std::unique_ptr<BasicSessionFileMgr> session;  ///< The imported stream that the piece reads.
