@@ -1,6 +1,7 @@
 #include "support/preview/overlay_decoder.h"
 
 #include "core/os/time.h"
+#include "pixmap/pixmap.h"
 
 namespace test {
 
@@ -36,6 +37,14 @@ std::optional<double> OverlayDecoder::GetTimePosition() const {
 bool OverlayDecoder::SetHighlight(const PiRect& area, const ColorTable& colours) {
     if (refuse_overlays) return false;
     highlights.push_back({area, colours});
+    return true;
+}
+
+bool OverlayDecoder::SetSubpicture(const PIPixmap* picture, PiPoint place, const ColorTable& colours) {
+    if (refuse_overlays) return false;
+    Subpicture shown{.shown = picture != nullptr, .colours = colours};
+    if (picture) shown.area = PiRect(place, PiSize(picture->GetWidth(), picture->GetHeight()));
+    subpictures.push_back(shown);
     return true;
 }
 

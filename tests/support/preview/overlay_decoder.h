@@ -25,7 +25,16 @@ public:
     std::optional<double> GetTimePosition() const override;
 
     bool SetHighlight(const PiRect& area, const ColorTable& colours) override;
+    bool SetSubpicture(const PIPixmap* picture, PiPoint place, const ColorTable& colours) override;
 
+    struct Subpicture {
+        bool shown = false;
+        PiRect area;  ///< Where its picture lies.
+        ColorTable colours{};
+    };
+
+    /// Every subpicture that it was given, the last one in force.
+    std::vector<Subpicture> subpictures;
     /// Every highlight that it was given, the last one in force.
     std::vector<Highlight> highlights;
     bool refuse_overlays = false;
