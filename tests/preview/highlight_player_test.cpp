@@ -52,17 +52,11 @@ StreamPiece Piece(const HLI& hli, double start, double end) {
     return piece;
 }
 
-std::vector<std::uint32_t> Palette() {
-    std::vector<std::uint32_t> palette(16);
-    for (std::uint32_t i = 0; i < 16; ++i) palette[i] = 0x010101 * (i * 16);
-    return palette;
-}
-
 class HighlightPlayerTest : public testing::Test {
 protected:
     void Queue(std::initializer_list<StreamPiece> pieces) {
         player.Queue(StreamPieces(pieces));
-        player.SetVideoMode(true, Palette());
+        player.SetVideoMode(true, test::GreyPalette());
     }
     ButtonEventRecord Event() {
         ButtonEventRecord record;
@@ -172,7 +166,7 @@ TEST_F(HighlightPlayerTest, RefusesBadPiecesAndARefusedOverlay) {
     EXPECT_QK_X(player.Queue({StreamPiece({}, 0, 1, Stream::eStreamClassSPU)}), -1);
     decoder.refuse_overlays = true;
     player.Queue({Piece(TwoButtons(), 0, 10)});
-    EXPECT_QK_X(player.SetVideoMode(false, Palette()), msg::kErrorSettingHighlight);
+    EXPECT_QK_X(player.SetVideoMode(false, test::GreyPalette()), msg::kErrorSettingHighlight);
 }
 
 }  // namespace

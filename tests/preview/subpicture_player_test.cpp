@@ -30,12 +30,6 @@ std::vector<std::uint8_t> Unit(std::uint8_t start_command, std::uint16_t stop_de
     return unit;
 }
 
-std::vector<std::uint32_t> Palette() {
-    std::vector<std::uint32_t> palette(16);
-    for (std::uint32_t i = 0; i < 16; ++i) palette[i] = 0x010101 * (i * 16);
-    return palette;
-}
-
 class SubpicturePlayerTest : public testing::Test {
 protected:
     StreamPiece Piece(const std::vector<std::uint8_t>& unit, double start, std::int64_t padding = 0) {
@@ -56,7 +50,7 @@ protected:
 TEST_F(SubpicturePlayerTest, ShowsAUnitFromItsStartToItsStop) {
     player.SetEnabled(true);
     player.Queue({Piece(Unit(0x01, 176), 1.0)});  // 176 units of 1024/90000 s: 2.0025 s.
-    player.SetVideoMode(true, Palette());
+    player.SetVideoMode(true, test::GreyPalette());
     EXPECT_FALSE(Shown());
     player.Update(1.0, true);
     ASSERT_TRUE(Shown());
@@ -71,7 +65,7 @@ TEST_F(SubpicturePlayerTest, ShowsAUnitFromItsStartToItsStop) {
 
 TEST_F(SubpicturePlayerTest, OnlyAForcedUnitShowsWithSubpicturesOff) {
     player.Queue({Piece(Unit(0x01, 176), 0.0), Piece(Unit(0x00, 176), 4.0)});
-    player.SetVideoMode(true, Palette());
+    player.SetVideoMode(true, test::GreyPalette());
     player.Update(1.0, true);
     EXPECT_FALSE(Shown());
     player.SetEnabled(true);
@@ -84,7 +78,7 @@ TEST_F(SubpicturePlayerTest, OnlyAForcedUnitShowsWithSubpicturesOff) {
 TEST_F(SubpicturePlayerTest, ASeekShowsTheUnitItLandsIn) {
     std::vector<std::uint8_t> second = Unit(0x00, 176);
     second[20] = 0x60;  // x 10-96
-    player.SetVideoMode(true, Palette());
+    player.SetVideoMode(true, test::GreyPalette());
     player.Queue({Piece(Unit(0x00, 176), 0.0), Piece(second, 10.0)});
     player.Seek(10.5, true);
     ASSERT_TRUE(Shown());

@@ -48,4 +48,10 @@ bool OverlayDecoder::SetSubpicture(const PIPixmap* picture, PiPoint place, const
     return true;
 }
 
+std::vector<std::uint32_t> GreyPalette() {
+    std::vector<std::uint32_t> palette(16);
+    for (std::uint32_t i = 0; i < 16; ++i) palette[i] = 0x010101 * (i * 16);
+    return palette;
+}
+
 }  // namespace test

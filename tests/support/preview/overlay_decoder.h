@@ -45,4 +45,7 @@ private:
     std::uint64_t started_at_ = 0;  ///< Milliseconds of the clock.
 };
 
+/// 16 greys, entry n of n × 16 in each channel, as 0x00RRGGBB.
+std::vector<std::uint32_t> GreyPalette();
+
 }  // namespace test
