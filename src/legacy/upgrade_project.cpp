@@ -15,15 +15,7 @@ using namespace Deduva::UpgradeSteps;
 
 // These need the session and editor conversions of old entries, tracks and menus.
 
-void MoveSegmentStreamRefs(const ZREditor&) { ThrowUnimplemented("moving segment stream references"); }
 void ConvertOldSessionEntries(const ZREditor&) { ThrowUnimplemented("converting old session-file entries"); }
-void SetSegmentStreamClasses(const ZREditor&) { ThrowUnimplemented("setting segment stream classes"); }
-void ConvertTranscodeSettings(const ZREditor&) { ThrowUnimplemented("converting old transcode settings"); }
-void RepairEggPlayTimes(const ZREditor&) {
-    ThrowUnimplemented("repairing play times of an overview project");
-}
-void AddMenuAudio(const ZREditor&) { ThrowUnimplemented("giving menus an audio track"); }
-void RenameTransitions(const ZREditor&) { ThrowUnimplemented("renaming transition styles"); }
 void RebuildChapterMenus(const ZREditor&) { ThrowUnimplemented("rebuilding chapter menus"); }
 void MoveHighlightCommands(const ZREditor&) { ThrowUnimplemented("moving highlight button commands"); }
 

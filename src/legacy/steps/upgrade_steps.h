@@ -32,4 +32,20 @@ void MoveCellCommands(AVTree& root);
 // Up to version 4.
 void ResolveDestinations(AVTree& root);
 
+// Up to version 11: segments name their stream in `streamRef`, no longer in their own fields.
+void MoveSegmentStreamRefs(const ZREditor& project);
+
+// Up to version 8.
+/// Sets each segment's stream class from its stream.
+void SetSegmentStreamClasses(const ZREditor& project);
+/// Gives the project's default encoder settings the present field kinds.
+void ConvertTranscodeSettings(const ZREditor& project);
+/// In a disc's own copy of a project, makes a one-segment movie last as long as its stream.
+void RepairEggPlayTimes(const ZREditor& project);
+/// Gives every menu chain an audio track, and the first title set's menus one audio stream.
+void AddMenuAudio(const ZREditor& project);
+
+// Up to version 9: empties the project's fades and gives the built-in transition styles their present names.
+void RenameTransitions(const ZREditor& project);
+
 }  // namespace Deduva::UpgradeSteps

@@ -55,7 +55,7 @@ TEST_F(ProjectFileTest, AFileThatIsRefusedLeavesTheTreeAlone) {
     const std::pair<const char*, DidedMessage> cases[] = {
         {"{ VersionNumber = 13; }", msg::kUnknownVersion},
         {"{ VersionNumber = 0; }", msg::kUnknownVersion},
-        {"{ VersionNumber = 11; }", msg::kUnimplemented},
+        {"{ VersionNumber = 8; }", msg::kUnimplemented},
         {"{ VersionNumber = ", msg::kInvalidProjectFile},
         {"[1, 2]", msg::kInvalidProjectFile},
         {"", msg::kInvalidProjectFile},
