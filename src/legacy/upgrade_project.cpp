@@ -17,7 +17,6 @@ using namespace Deduva::UpgradeSteps;
 
 void ConvertOldSessionEntries(const ZREditor&) { ThrowUnimplemented("converting old session-file entries"); }
 void RebuildChapterMenus(const ZREditor&) { ThrowUnimplemented("rebuilding chapter menus"); }
-void MoveHighlightCommands(const ZREditor&) { ThrowUnimplemented("moving highlight button commands"); }
 
 }  // namespace
 

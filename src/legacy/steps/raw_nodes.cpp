@@ -41,6 +41,11 @@ bool ScalarBool(const ConstAVTreeRef& field) {
     return field.GetBool();
 }
 
+std::uint32_t ScalarInt(const ConstAVTreeRef& field) {
+    if (field.IsMultiNode()) throw std::runtime_error(kTreeAsScalar);
+    return field.GetInt();
+}
+
 std::string OptionalText(const AVTreeMultiNode& parent, std::string_view name) {
     const ConstAVTreeRef field = parent.Lookup(name);
     return field ? ScalarText(field) : std::string();

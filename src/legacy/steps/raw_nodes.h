@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,7 @@ AVTreeArray& AsArray(const AVTreeRef& node);
 /// A scalar field as text; a tree or an array in its place is refused with `kTreeAsScalar`.
 std::string ScalarText(const ConstAVTreeRef& field);
 bool ScalarBool(const ConstAVTreeRef& field);
+std::uint32_t ScalarInt(const ConstAVTreeRef& field);
 /// As `ScalarText`, and empty when the field is absent.
 std::string OptionalText(const AVTreeMultiNode& parent, std::string_view name);
 

@@ -3,6 +3,7 @@
 #include "core/errors/qk_x.h"
 #include "core/errors/session_messages.h"
 #include "core/errors/trace.h"
+#include "legacy/steps/step_streams.h"
 #include "legacy/steps/upgrade_steps.h"
 #include "project/dvdstructures/stream_attributes.h"
 #include "project/dvdstructures/vts_editor.h"
@@ -27,18 +28,21 @@ void ForEachSegment(const PGCEditor& pgc, Visit&& visit) {
     }
 }
 
-/// The stream that a moved reference names, read through the project's sessions. A session whose file is
-/// gone is an error here: the upgrade cannot go on without what the stream says of itself.
 BasicSessionFileMgr OpenSegmentStream(const ZREditor& project, const StreamRefEditor& ref) {
-    BasicSessionFileMgr media(project, ref.GetSFRef(), 0);
-    if (media.IsMissing()) {
-        QK_X::Throw(msg::kSessionFileDoesNotExist, media.GetSession().GetSessionFileSpec().FullPath());
-    }
-    media.SetStream(ref.GetStreamID(), false, false);
-    return media;
+    return OpenStepStream(project, ref.GetSFRef(), ref.GetStreamID());
 }
 
 }  // namespace
+
+BasicSessionFileMgr OpenStepStream(const ZREditor& project, const std::string& session_name,
+                                   std::uint32_t stream_id) {
+    BasicSessionFileMgr media(project, session_name, 0);
+    if (media.IsMissing()) {
+        QK_X::Throw(msg::kSessionFileDoesNotExist, media.GetSession().GetSessionFileSpec().FullPath());
+    }
+    media.SetStream(stream_id, false, false);
+    return media;
+}
 
 void MoveSegmentStreamRefs(const ZREditor& project) {
     const PGCArray chains = project.GetPGCArray();

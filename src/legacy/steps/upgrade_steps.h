@@ -28,6 +28,9 @@ void ResolveSessionFileRefs(AVTree& root, const FileSpec& project_file);
 
 // Up to version 3.
 void MoveCellCommands(AVTree& root);
+/// Gives each highlight segment the commands that its highlight stream kept, and the events that its chain
+/// kept, as one button action per button.
+void MoveHighlightCommands(const ZREditor& project);
 
 // Up to version 4.
 void ResolveDestinations(AVTree& root);
