@@ -6,11 +6,11 @@
 
 #include "core/media/stream_class.h"
 #include "core/util/geometry.h"
+#include "core/util/ref_ptr.h"
 #include "decoders/media_info.h"
 #include "sessions/media_prober.h"
 
 class PIPixmap;
-class RIFFScanner;
 class Tickler;
 class rt_stream;
 
@@ -68,7 +68,7 @@ public:
     virtual void OpenStillPixmap(const PIPixmap& pixmap) = 0;
     /// Adds sound to what is loaded.
     virtual void OpenAudio(const FileSpec& file) = 0;
-    virtual void LoadStream(RIFFScanner& source, StreamKind kind) = 0;
+    virtual void LoadStream(ref_ptr<rt_stream> source, StreamKind kind) = 0;
     virtual void Close() {}
 
     // What is loaded.

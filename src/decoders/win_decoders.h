@@ -1,17 +1,36 @@
 #pragma once
 
-#include "decoders/av_decoders.h"
+#include <memory>
+#include <string>
 
-/// The platform's decoders. None is registered, so it recognises no file and every load fails.
-class CWinDecoders : public CAVDecoders {
+#include "decoders/av_decoders.h"
+#include "decoders/factory/av_decoder_api.h"
+#include "decoders/factory/event_registry.h"
+
+class CWinImageDecoder;
+class DecoderFactory;
+
+/// The platform's decoders: the front over every registered decoder factory and the still decoder.
+///
+/// A front holds one loaded medium at a time (a video decoder, an audio decoder beside it, or a still
+/// decoder). The facts of a file are cached for that file alone: asking about another file opens
+/// temporary decoders and leaves what is loaded alone.
+class CWinDecoders : public CAVDecoders, public PIEventHandler {
 public:
-    /// Registers the decoders over media graphs. The host calls it once, before any decoding.
+    CWinDecoders();
+    CWinDecoders(const CWinDecoders&) = delete;
+    CWinDecoders& operator=(const CWinDecoders&) = delete;
+    ~CWinDecoders() override;
+
+    /// Registers the engine's filters and the decoders over media graphs. The host calls it once, before
+    /// any decoding.
     static void Register();
     /// Shuts every registered decoder factory down and forgets it, after all decoding.
     static void Unregister();
 
-    bool GetFileInfo(const FileSpec&, const Stream::StreamInfoArray&) override { return false; }
-    const MediaInfo* GetMediaInfo(const FileSpec&) override { return nullptr; }
+    bool GetFileInfo(const FileSpec& file, const Stream::StreamInfoArray& infos) override;
+    const MediaInfo* GetMediaInfo(const FileSpec& file) override;
+    /// Throws the loader's error, or `NoDecoder`, when no decoder knows the file.
     double GetFileDuration(const FileSpec& file) override;
 
     void Open(const FileSpec& file, Stream::eStreamClassType type, const FileSpec& audio, bool mute) override;
@@ -23,8 +42,44 @@ public:
     void OpenStill(const FileSpec& file, bool quick, std::optional<PiSize> size) override;
     void OpenStillPixmap(const PIPixmap& pixmap) override;
     void OpenAudio(const FileSpec& file) override;
-    void LoadStream(RIFFScanner& source, StreamKind kind) override;
+    void LoadStream(ref_ptr<rt_stream> source, StreamKind kind) override;
+    /// Reloads the still decoder from the file.
+    void UpdateStill(const FileSpec& file);
+    void Close() override;
+
+    State GetState() const override { return state_; }
 
     void DecodeAudio(rt_stream& sink, const PCMFormat& format, double start, double end,
                      const Tickler& tickler) override;
+
+    void HandleEvent(std::uint32_t event, std::uint32_t value) override;
+
+private:
+    using OpenMode = AVDecoderAPI::OpenMode;
+    using Status = AVDecoderAPI::Status;
+
+    bool LoadMedium(const FileSpec& video, const FileSpec& audio, bool mute, OpenMode mode, double skew);
+    void RunOpenWorker(const std::string& video, const std::string& audio, OpenMode mode, bool* pair_handled,
+                       double skew);
+    void DropMediaInfo();
+    /// The record of `path`, made when needed; null when no decoder knows it.
+    const MediaInfo* MediaInfoFor(const std::string& path);
+
+    bool stillClock_ = false;
+    OpenMode openMode_ = OpenMode::Playback;
+    std::unique_ptr<AVDecoderAPI> videoDecoder_;
+    std::unique_ptr<AVDecoderAPI> audioDecoder_;
+    std::unique_ptr<CWinImageDecoder> stillDecoder_;
+    AVWindow* videoWindow_ = nullptr;
+    AVWindow* audioWindow_ = nullptr;
+    std::unique_ptr<MediaInfo> mediaInfo_;
+    std::string mediaInfoPath_;
+    double audioTimeSkew_ = 0.0;
+
+    std::string videoPath_;
+    std::string audioPath_;
+    std::string stillPath_;
+    State state_ = State::Unloaded;
+    bool visible_ = false;
+    bool done_ = true;
 };

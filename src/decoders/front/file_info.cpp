@@ -1,0 +1,261 @@
+// The facts of a file: the cached record, its duration, and the stream descriptions import keeps.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/errors/decoding_messages.h"
+#include "core/errors/qk_x.h"
+#include "core/util/timecode/timecode_mode.h"
+#include "core/util/timecode/timecode_util.h"
+#include "decoders/factory/decoder_factory.h"
+#include "decoders/riff/riff_scanner.h"
+#include "decoders/still/win_image_decoder.h"
+#include "decoders/win_decoders.h"
+#include "sessions/source_media_importer.h"
+#include "storage/files/file_spec.h"
+#include "streams/session/source_marker_array.h"
+#include "streams/session/source_timecode_editor.h"
+#include "streams/session/stream_info_editor.h"
+
+namespace {
+
+struct SourceTimecode {
+    TimecodeMode mode = TC_GLOBAL;
+    double offset = 0.0;
+    double time = 0.0;
+};
+
+struct SourceMarker {
+    double time = 0.0;
+    std::string type;
+};
+
+/// What the RIFF chunks of an AVI add to every stream of it.
+struct RiffFacts {
+    std::vector<SourceTimecode> timecodes;
+    std::vector<SourceMarker> markers;
+    std::string creator;
+    std::uint32_t aspectNumerator = 1;
+    std::uint32_t aspectDenominator = 1;
+    bool aspectKnown = false;
+};
+
+/// An AVI or WAVE file; a movie with sound has the bits 0x30000.
+bool IsRiffKind(MediaKindCode kind) {
+    const auto k = static_cast<std::uint32_t>(kind);
+    return k == 0x10001 || k == 0x20001 || k == 0x30001;
+}
+
+TimecodeMode TimecodeModeFor(double rate, bool drop) {
+    if (rate >= 29.99) return drop ? TC_30_DF : TC_30_NDF;
+    if (rate >= 28.5) return drop ? TC_2997_DF : TC_2997_NDF;
+    if (rate >= 24.5) return TC_PAL;
+    return TC_24;
+}
+
+RiffFacts ReadRiffFacts(const FileSpec& file, const MediaInfo& record) {
+    RiffFacts facts;
+    std::unique_ptr<RIFFScanner> scanner = MakeRIFFScanner(file);
+    if (!scanner) return facts;
+    std::string text;
+    double offset = 0.0;
+    if (scanner->GetFirstTimecode(text, offset) && !record.video.empty()) {
+        const double rate = record.video.front().frameRate;
+        if (rate > 23.5 && rate < 30.5) {
+            do {
+                const bool drop = text.find(';') != std::string::npos;
+                facts.timecodes.push_back({TimecodeModeFor(rate, drop), offset,
+                                           UTimecodeUtil::StringToTimecode(text, rate >= 28.5, drop, false)});
+            } while (scanner->GetNextTimecode(text, offset));
+        }
+    }
+    double time = 0.0;
+    std::string type;
+    for (bool more = scanner->GetFirstMarker(time, type); more; more = scanner->GetNextMarker(time, type)) {
+        facts.markers.push_back({time, type});
+    }
+    scanner->GetCreatorAtom(facts.creator);
+    facts.aspectKnown = scanner->GetPixelAspectRatio(facts.aspectNumerator, facts.aspectDenominator) &&
+                        facts.aspectDenominator != 0;
+    return facts;
+}
+
+Stream::eStreamFileType FileTypeFor(MediaKindCode kind) {
+    const auto k = static_cast<std::uint32_t>(kind);
+    const std::uint32_t low = k & 0x1FFFF;
+    std::uint32_t type = 2;
+    if (low == 0x1000B || (k & 0x2FFFF) == 0x20006) {
+        type = 3;
+    } else if (low == 0x10001) {
+        type = 4;
+    } else if (low == 0x10002) {
+        type = 5;
+    } else if (low >= 0x10003 && low <= 0x10009 && (k >> 16) == 0x3) {
+        type = low == 0x10008 ? 7 : 6;
+    }
+    return static_cast<Stream::eStreamFileType>(type);
+}
+
+Stream::eStreamClassType AudioClassFor(MediaKindCode kind) {
+    switch (kind) {
+        case MediaKindCode::WAVE: return Stream::eStreamClassAudioWAV;
+        case MediaKindCode::PCM: return Stream::eStreamClassAudioPCM;
+        case MediaKindCode::MPEG1Audio:
+        case MediaKindCode::MPEG2Audio: return Stream::eStreamClassAudioMPEG;
+        case MediaKindCode::AC3: return Stream::eStreamClassAudioAC3;
+        default: return Stream::eStreamClassAudio;
+    }
+}
+
+Stream::eStreamClassType StillClassFor(MediaKindCode kind) {
+    const auto k = static_cast<std::uint32_t>(kind);
+    if (k >= 0x40001 && k <= 0x40008) return static_cast<Stream::eStreamClassType>(k - 0x40000 + 0x20000);
+    return Stream::eStreamClassStill;
+}
+
+eAspectRatioType AspectFor(std::uint32_t numerator, std::uint32_t denominator) {
+    const std::uint64_t v = std::uint64_t{numerator} * 1000 / denominator;
+    if (v == 1200 || v == 1422) return eAspectRatioType::Wide;
+    if (v == 1000) return eAspectRatioType::Square;
+    return eAspectRatioType::Standard;
+}
+
+void CopyTimecodes(const Stream::StreamInfoEditor& info, const RiffFacts& facts) {
+    for (const SourceTimecode& timecode : facts.timecodes) {
+        const Stream::SourceTimecodeEditor entry = info.GetSourceTimecodes().Append();
+        entry.SetTCMode(timecode.mode);
+        entry.SetStreamOffset(timecode.offset);
+        entry.SetTCTime(timecode.time);
+    }
+}
+
+void CopyRiffFacts(const Stream::StreamInfoEditor& info, const RiffFacts& facts) {
+    CopyTimecodes(info, facts);
+    for (const SourceMarker& marker : facts.markers) {
+        const auto entry = info.GetSourceMarkers().Append();
+        entry.SetTime(marker.time);
+        entry.SetMarkerType(marker.type);
+    }
+    if (!facts.creator.empty()) info.SetCreatorAtom(facts.creator);
+}
+
+std::string PathOf(const FileSpec& file) { return file.Valid() ? file.FullPath() : std::string(); }
+
+}  // namespace
+
+const MediaInfo* CWinDecoders::GetMediaInfo(const FileSpec& file) {
+    const std::string path = PathOf(file);
+    if (path.empty()) return nullptr;
+    try {
+        return MediaInfoFor(path);
+    } catch (const QK_X&) {
+        return nullptr;
+    }
+}
+
+const MediaInfo* CWinDecoders::MediaInfoFor(const std::string& path) {
+    if (mediaInfo_ && mediaInfoPath_ == path && state_ != State::Unloaded) return mediaInfo_.get();
+    DropMediaInfo();
+    auto record = std::make_unique<MediaInfo>();
+    bool filled = false;
+
+    if (stillDecoder_ && stillPath_ == path) {
+        filled = stillDecoder_->GetMediaInfo(path, *record);
+    } else if (SourceMediaImporter::IsStillImageExtension(FileSpec(path))) {
+        CWinImageDecoder still;
+        const PiSize thumbnail{32, 32};
+        if (still.Open(path, false, &thumbnail) < 0) QK_X::Throw(msg::kNoStillDecoder);
+        filled = still.GetMediaInfo(path, *record);
+        still.Close();
+    }
+
+    if (!filled) {
+        if (videoDecoder_ && path == videoPath_) {
+            filled = videoDecoder_->GetMediaInfo(*record) == AVDecoderAPI::kOk;
+        } else {
+            // Another file than the loaded one: a decoder of its own, which leaves what is loaded alone.
+            bool loaded = false;
+            for (const auto& factory : DecoderFactoryList::All()) {
+                std::unique_ptr<AVDecoderAPI> decoder = factory->CreateDecoder();
+                const Status status =
+                    decoder ? decoder->Load(path, OpenMode::Playback) : AVDecoderAPI::kFailed;
+                if (status == AVDecoderAPI::kMissingReferences) QK_X::Throw(msg::kQuickTimeMissingReferences);
+                if (status != AVDecoderAPI::kOk) continue;
+                loaded = true;
+                filled = decoder->GetMediaInfo(*record) == AVDecoderAPI::kOk;
+                decoder->Unload();
+                break;
+            }
+            if (!loaded) QK_X::Throw(msg::kNoDecoder);
+        }
+    }
+    if (!filled) return nullptr;
+    mediaInfo_ = std::move(record);
+    mediaInfoPath_ = path;
+    return mediaInfo_.get();
+}
+
+double CWinDecoders::GetFileDuration(const FileSpec& file) {
+    const std::string path = PathOf(file);
+    if (path.empty()) QK_X::Throw(msg::kNoDecoder);
+    const MediaInfo* record = MediaInfoFor(path);
+    if (!record) QK_X::Throw(msg::kNoDecoder);
+    if (!(stillDecoder_ && stillPath_ == path) && !record->stills.empty()) {
+        CWinImageDecoder still;
+        if (still.Open(path, false, nullptr) != CWinImageDecoder::kOk) QK_X::Throw(msg::kNoStillDecoder);
+    }
+    return record->duration;
+}
+
+bool CWinDecoders::GetFileInfo(const FileSpec& file, const Stream::StreamInfoArray& infos) {
+    if (!file.Valid()) return false;
+    const MediaInfo* found = GetMediaInfo(file);
+    if (!found) return false;
+    // Reading the chunks may not disturb the record that import is describing.
+    const MediaInfo record = *found;
+
+    RiffFacts facts;
+    if (IsRiffKind(record.kind)) {
+        try {
+            facts = ReadRiffFacts(file, record);
+        } catch (const QK_X&) {
+            facts = RiffFacts{};
+        }
+    }
+
+    for (const VideoFormatInfo& video : record.video) {
+        const Stream::StreamInfoEditor info =
+            infos.AddStreamInfo(static_cast<std::uint32_t>(video.streamNumber));
+        info.SetStreamClassType(Stream::eStreamClassVideo);
+        info.SetFileType(FileTypeFor(video.kind));
+        info.SetBitRate(video.bitRate);
+        info.GetFrameRect().SetRect({0, 0, video.width, video.height});
+        info.SetFrameRate(video.frameRate);
+        info.SetDuration(record.duration);
+        CopyRiffFacts(info, facts);
+        if (facts.aspectKnown) info.SetAspectRatio(AspectFor(facts.aspectNumerator, facts.aspectDenominator));
+    }
+    for (const AudioFormatInfo& audio : record.audio) {
+        const Stream::StreamInfoEditor info =
+            infos.AddStreamInfo(static_cast<std::uint32_t>(audio.streamNumber));
+        info.SetStreamClassType(Stream::eStreamClassAudio);
+        info.SetExtraClassType(AudioClassFor(audio.kind));
+        info.SetFileType(FileTypeFor(audio.kind));
+        info.SetBitRate(audio.sampleRate * audio.bitsPerSample);
+        info.SetSampleRate(audio.sampleRate);
+        info.SetSampleSize(audio.bitsPerSample);
+        info.SetNumChannels(audio.channels);
+        info.SetDuration(record.duration);
+        CopyRiffFacts(info, facts);
+    }
+    for (const StillImageInfo& still : record.stills) {
+        const Stream::StreamInfoEditor info = infos.AddStreamInfo(still.index);
+        info.SetStreamClassType(StillClassFor(record.kind));
+        info.SetFileType(FileTypeFor(record.kind));
+        info.SetName(still.name);
+        info.GetFrameRect().SetRect({still.x, still.y, still.width, still.height});
+        CopyTimecodes(info, facts);
+    }
+    return true;
+}

@@ -1,0 +1,153 @@
+#include "decoders/win_decoders.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/errors/qk_x.h"
+#include "core/tree/av_tree.h"
+#include "storage/files/file_spec.h"
+#include "streams/session/source_timecode_editor.h"
+#include "streams/session/stream_info_editor.h"
+#include "support/files.h"
+#include "support/foreign_media.h"
+#include "support/riff_writer.h"
+
+namespace {
+
+class FrontTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() { CWinDecoders::Register(); }
+    static void TearDownTestSuite() { CWinDecoders::Unregister(); }
+
+    /// The descriptions the front gives of a file, or none when it answers false.
+    struct Described {
+        bool known = false;
+        AVTreeArray node;
+        Stream::StreamInfoArray infos{&node, {}};
+    };
+
+    void Describe(const std::string& path, Described& out) {
+        out.known = front.GetFileInfo(FileSpec(path), out.infos);
+    }
+
+    CWinDecoders front;
+};
+
+std::uint32_t Number(const std::string& value) { return static_cast<std::uint32_t>(std::stoul(value)); }
+
+TEST_F(FrontTest, DescribesEveryStreamAsFfprobeDoes) {
+    for (const test::ForeignMedium* medium : {&test::kDvAvi, &test::kH264Mkv, &test::kMpeg4Mp4,
+                                              &test::kMjpegMov, &test::kVbrMp3, &test::kU8Wav}) {
+        SCOPED_TRACE(medium->name);
+        const std::string path = test::PathOf(*medium);
+        auto probe = test::Probe(path);
+        Described described;
+        Describe(path, described);
+        ASSERT_TRUE(described.known);
+        ASSERT_EQ(described.infos.Size(), Number(probe["format.nb_streams"]));
+        for (std::uint32_t i = 0; i < described.infos.Size(); ++i) {
+            const Stream::StreamInfoEditor info = described.infos[i];
+            EXPECT_EQ(info.GetUniqueID(), i + 1);
+            const std::string key = "streams.stream." + std::to_string(i) + ".";
+            if (probe[key + "codec_type"] == "video") {
+                EXPECT_EQ(info.GetStreamClassType(), Stream::eStreamClassVideo);
+                EXPECT_EQ(info.GetHSize(), std::stoi(probe[key + "width"]));
+                EXPECT_EQ(info.GetVSize(), std::stoi(probe[key + "height"]));
+            } else {
+                EXPECT_EQ(info.GetStreamClassType(), Stream::eStreamClassAudio);
+                EXPECT_EQ(info.GetSampleRate(), Number(probe[key + "sample_rate"]));
+                EXPECT_EQ(info.GetNumChannels(), Number(probe[key + "channels"]));
+                EXPECT_EQ(info.GetBitRate(), info.GetSampleRate() * info.GetSampleSize());
+            }
+        }
+    }
+}
+
+TEST_F(FrontTest, DvAviAudioIsPcmAtRateTimesBits) {
+    Described described;
+    Describe(test::PathOf(test::kDvAvi), described);
+    ASSERT_TRUE(described.known);
+    ASSERT_EQ(described.infos.Size(), 2u);
+    EXPECT_EQ(described.infos[1].GetExtraClassType(), Stream::eStreamClassAudioPCM);
+    EXPECT_EQ(described.infos[1].GetBitRate(), 768'000u);
+}
+
+TEST_F(FrontTest, DescribesOtherFilesWhileOneIsLoaded) {
+    const FileSpec movie(test::PathOf(test::kH264Mkv));
+    ASSERT_TRUE(front.LoadForFrames(movie, FileSpec(), false));
+    Described dv;
+    Describe(test::PathOf(test::kDvAvi), dv);
+    ASSERT_TRUE(dv.known);
+    EXPECT_EQ(dv.infos[0].GetHSize(), 720);
+    // What is loaded stays, and still answers for itself.
+    EXPECT_EQ(front.GetState(), CAVDecoders::State::Stopped);
+    EXPECT_FALSE(front.LoadForFrames(movie, FileSpec(), false));
+    Described mkv;
+    Describe(movie.FullPath(), mkv);
+    ASSERT_TRUE(mkv.known);
+    EXPECT_EQ(mkv.infos[0].GetHSize(), 1280);
+}
+
+TEST_F(FrontTest, UnreadableFilesAreNotDescribedAndFailedLoadsCanBeRetried) {
+    test::TempDir folder;
+    test::WriteFile(folder / "noise.avi", std::string(4096, 'x'));
+    test::WriteFile(folder / "picture.pct", std::string(512, 'x'));
+    const FileSpec noise(folder / "noise.avi");
+    for (const std::string name : {"noise.avi", "picture.pct"}) {
+        Described described;
+        Describe(folder / name, described);
+        EXPECT_FALSE(described.known) << name;
+        EXPECT_EQ(described.infos.Size(), 0u) << name;
+    }
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        EXPECT_THROW(front.LoadForFrames(noise, FileSpec(), false), QK_X) << attempt;
+        EXPECT_EQ(front.GetState(), CAVDecoders::State::Unloaded);
+    }
+    EXPECT_THROW(front.OpenAudio(noise), QK_X);
+    EXPECT_THROW(front.OpenAudio(noise), QK_X);
+    EXPECT_THROW(front.GetFileDuration(noise), QK_X);
+}
+
+TEST_F(FrontTest, DurationOfAMovie) {
+    EXPECT_NEAR(front.GetFileDuration(FileSpec(test::PathOf(test::kH264Mkv))), 4.0, 0.04);
+}
+
+TEST_F(FrontTest, RiffChunksGiveTimecodesAndPixelAspect) {
+    test::TempDir folder;
+    const test::Bytes dv = test::ReadFile(test::PathOf(test::kDvAvi));
+    using test::RiffChunk;
+    struct Case {
+        RiffChunk chunk;
+        TimecodeMode mode;
+        std::optional<eAspectRatioType> aspect;
+    };
+    const std::vector<Case> cases = {
+        {RiffChunk::List("Tdat", {RiffChunk::Text("tc_O", "01:00:00;00")}), TC_2997_DF, std::nullopt},
+        {RiffChunk::List("Tdat", {RiffChunk::Text("tc_O", "01:00:00:00")}), TC_2997_NDF, std::nullopt},
+        {RiffChunk::Data("KtwA", test::PixelAspectRecord(64, 45)), TC_GLOBAL, eAspectRatioType::Wide},
+        {RiffChunk::Data("KtwA", test::PixelAspectRecord(10, 11)), TC_GLOBAL, eAspectRatioType::Standard},
+        {RiffChunk::Data("KtwA", test::PixelAspectRecord(1, 0)), TC_GLOBAL, std::nullopt},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(i);
+        const std::string path = folder / ("chunks" + std::to_string(i) + ".avi");
+        test::WriteFile(path, test::AddRiffChunk(dv, "AVI ", cases[i].chunk));
+        Described described;
+        Describe(path, described);
+        ASSERT_TRUE(described.known);
+        const Stream::StreamInfoEditor video = described.infos[0];
+        if (cases[i].mode == TC_GLOBAL) {
+            EXPECT_EQ(video.GetSourceTimecodes().Size(), 0u);
+        } else {
+            ASSERT_EQ(video.GetSourceTimecodes().Size(), 1u);
+            EXPECT_EQ(video.GetSourceTimecodes()[0].GetTCMode(), cases[i].mode);
+            EXPECT_NEAR(video.GetSourceTimecodes()[0].GetTCTime(), 3600.0, 4.0);
+            EXPECT_EQ(described.infos[1].GetSourceTimecodes().Size(), 1u);
+        }
+        EXPECT_EQ(video.GetAspectRatio(), cases[i].aspect.value_or(eAspectRatioType::Square));
+    }
+}
+
+}  // namespace
