@@ -2,12 +2,18 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "decoders/av_decoders.h"
 #include "decoders/factory/av_decoder_api.h"
 #include "decoders/factory/event_registry.h"
 
 class CWinImageDecoder;
+class WinPIPixmap;
+
+namespace DidedSurface {
+class BaseSurface;
+}
 class DecoderFactory;
 
 /// The platform's decoders: the front over every registered decoder factory and the still decoder.
@@ -49,6 +55,13 @@ public:
 
     State GetState() const override { return state_; }
 
+    bool GetFrame(PIPixmap& frame, double time, std::optional<PiRect> area,
+                  std::optional<PiSize> size) override;
+    /// The frame into `surface`, upright, or upside down with `flip`. False for a destination that is no
+    /// `WinSurface`.
+    bool GetFrameToSurface(DidedSurface::BaseSurface& surface, double time, std::optional<PiRect> area,
+                           std::optional<PiSize> size, bool flip);
+
     void DecodeAudio(rt_stream& sink, const PCMFormat& format, double start, double end,
                      const Tickler& tickler) override;
 
@@ -64,6 +77,10 @@ private:
     void DropMediaInfo();
     /// The record of `path`, made when needed; null when no decoder knows it.
     const MediaInfo* MediaInfoFor(const std::string& path);
+    /// The current picture as a packed bitmap: 24 or 32 bits, in the bitmap's own row order.
+    bool FetchCurrentImage(double time, std::optional<PiRect> area, std::vector<std::uint8_t>& packed);
+    /// The current picture, scaled to `size` when there is one.
+    bool FrameInto(WinPIPixmap& frame, double time, std::optional<PiRect> area, std::optional<PiSize> size);
 
     bool stillClock_ = false;
     OpenMode openMode_ = OpenMode::Playback;

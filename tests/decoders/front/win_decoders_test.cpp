@@ -1,5 +1,7 @@
 #include "decoders/win_decoders.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -7,11 +9,16 @@
 
 #include "core/errors/qk_x.h"
 #include "core/tree/av_tree.h"
+#include "pixmap/graphics.h"
+#include "pixmap/win_gdi_pixmap.h"
+#include "pixmap/win_pixmap.h"
+#include "render/surfaces/surface.h"
 #include "storage/files/file_spec.h"
 #include "streams/session/source_timecode_editor.h"
 #include "streams/session/stream_info_editor.h"
 #include "support/files.h"
 #include "support/foreign_media.h"
+#include "support/media.h"
 #include "support/riff_writer.h"
 
 namespace {
@@ -147,6 +154,61 @@ TEST_F(FrontTest, RiffChunksGiveTimecodesAndPixelAspect) {
             EXPECT_EQ(described.infos[1].GetSourceTimecodes().Size(), 1u);
         }
         EXPECT_EQ(video.GetAspectRatio(), cases[i].aspect.value_or(eAspectRatioType::Square));
+    }
+}
+
+TEST_F(FrontTest, FramesOfAMovieComeUprightAndScaled) {
+    const std::string path = test::PathOf(test::kMjpegMov);
+    ASSERT_TRUE(front.LoadForFrames(FileSpec(path), FileSpec(), false));
+    WinPIPixmap frame;
+    ASSERT_TRUE(front.GetFrame(frame, 1.0, std::nullopt, std::nullopt));
+    ASSERT_EQ(frame.GetWidth(), 320);
+    ASSERT_EQ(frame.GetHeight(), 240);
+    // The decoder's picture 30, against ffmpeg's, row by row from the top.
+    const test::Bytes expected =
+        test::FfmpegOutput(path, "-vf 'select=eq(n\\,30)' -frames:v 1 -f rawvideo -pix_fmt bgra");
+    ASSERT_EQ(expected.size(), 320u * 240 * 4);
+    int largest = 0;
+    for (std::int32_t y = 0; y < 240; ++y) {
+        for (std::int32_t x = 0; x < 320; ++x) {
+            const std::uint8_t* want = &expected[(static_cast<std::size_t>(y) * 320 + x) * 4];
+            largest = std::max({largest, std::abs(frame.B(frame.RowOfLine(y), x) - want[0]),
+                                std::abs(frame.G(frame.RowOfLine(y), x) - want[1]),
+                                std::abs(frame.R(frame.RowOfLine(y), x) - want[2])});
+        }
+    }
+    EXPECT_LE(largest, 1);
+
+    WinPIPixmap small;
+    ASSERT_TRUE(front.GetFrame(small, 1.0, std::nullopt, PiSize{180, 120}));
+    EXPECT_EQ(small.GetWidth(), 180);
+    EXPECT_EQ(small.GetHeight(), 120);
+    EXPECT_EQ(small.GetDepth(), frame.GetDepth());
+}
+
+TEST_F(FrontTest, SurfacesOfOddWidthStillKeepTheirRows) {
+    test::TempDir folder;
+    const std::string path =
+        test::CopyOfMedia(folder, "odd.bmp", "-f lavfi -i testsrc2=size=90x60 -frames:v 1 -pix_fmt bgr24");
+    front.OpenStill(FileSpec(path), false, std::nullopt);
+    WinPIPixmap frame;
+    ASSERT_TRUE(front.GetFrame(frame, 0.0, std::nullopt, std::nullopt));
+    ASSERT_EQ(frame.GetDepth(), 24);
+    for (const bool flip : {false, true}) {
+        SCOPED_TRACE(flip);
+        DidedSurface::WinSurface surface;
+        ASSERT_TRUE(front.GetFrameToSurface(surface, 0.0, std::nullopt, std::nullopt, flip));
+        ASSERT_EQ(surface.GetWidth(), 90);
+        ASSERT_EQ(surface.GetRowStep() % 4, 0);
+        ASSERT_GE(surface.GetRowStep(), 270);
+        for (std::int32_t y = 0; y < 60; ++y) {
+            const std::uint8_t* row = surface.GetRow(y);
+            const std::int32_t source = frame.RowOfLine(flip ? 59 - y : y);
+            for (std::int32_t x = 0; x < 90; x += 7) {
+                ASSERT_EQ(row[x * 3], frame.B(source, x)) << y << "," << x;
+                ASSERT_EQ(row[x * 3 + 2], frame.R(source, x)) << y << "," << x;
+            }
+        }
     }
 }
 
