@@ -7,6 +7,12 @@ namespace msg {
 
 inline constexpr auto kCannotMakeDiscReady = DVDMessage(-27201, "Could not make the disc ready for writing");
 
+inline constexpr auto kImageNotWholeSectors =
+    DVDMessage(-27207, "This Image is not an integral of 2048 sector size");
+inline constexpr auto kTargetMediaFull = DVDMessage(
+    -27208,
+    "The target media is full. The transfer has completed successfully although some data has been "
+    "omitted.");
 inline constexpr auto kAskRemoveSectorHeaders =
     DVDMessage(-27209,
                "This Image has sector headers. Hit OK if you would like to continue with the record with the "
