@@ -80,6 +80,7 @@ void MmcDriveModel::Load(Medium medium, std::uint32_t recorded_blocks, bool writ
                  .closed = recorded_blocks > 0,
                  .write_protected = write_protected};
     tray_open_ = false;
+    ejected_.reset();
     std::remove(MediumPath().c_str());
     std::remove(CueSheetPath().c_str());
     std::ofstream(MediumPath(), std::ios::binary);
@@ -88,12 +89,14 @@ void MmcDriveModel::Load(Medium medium, std::uint32_t recorded_blocks, bool writ
 void MmcDriveModel::Remove() {
     const std::scoped_lock lock(mutex_);
     disc_.reset();
+    ejected_.reset();
     tray_open_ = true;
 }
 
 void MmcDriveModel::PutInTray(Medium medium) {
     const std::scoped_lock lock(mutex_);
     in_tray_ = medium;
+    ejected_.reset();
 }
 
 bool MmcDriveModel::HasMedium() const {
@@ -224,6 +227,8 @@ Answer MmcDriveModel::GetConfiguration(const Command& command) const {
                          static_cast<std::uint8_t>(profile == current), 0});
     }
     features.emplace_back(0x0000, Feature(0x0000, true, profiles));
+    // Write protection is current for a disc that has it on.
+    features.emplace_back(0x0004, Feature(0x0004, disc_ && disc_->write_protected, {0, 0, 0, 0}));
     features.emplace_back(0x001F, Feature(0x001F, disc_ && !IsCd(), {0, 0, 0, 0}));
     features.emplace_back(0x0023, Feature(0x0023, disc_ && IsRewritable(disc_->medium), {}));
     features.emplace_back(0x002D, Feature(0x002D, IsCd(), {0, 0, 0, 0}));
@@ -286,9 +291,14 @@ Answer MmcDriveModel::StartStop(const Command& command) {
             in_tray_.reset();
             std::remove(MediumPath().c_str());
             std::ofstream(MediumPath(), std::ios::binary);
+        } else if (ejected_ && !disc_) {
+            disc_ = std::move(ejected_);
+            ejected_.reset();
         }
     } else {
         tray_open_ = true;
+        // The disc stays in the open tray, and comes back in when the tray closes.
+        if (disc_) ejected_ = std::move(disc_);
         disc_.reset();
     }
     return Answer::Good();
@@ -321,6 +331,9 @@ Answer MmcDriveModel::TrackInformation() const {
     data[2] = 1;
     data[3] = 1;
     const bool open = !disc_->closed;
+    // Reserved track (RT), blank track, and data mode 1.
+    data[6] = static_cast<std::uint8_t>((disc_->reserved_blocks != 0 ? 0x80 : 0) |
+                                        (disc_->recorded_blocks == 0 ? 0x40 : 0) | 0x01);
     data[7] = open ? 0x01 : 0;  // next writable address valid
     const std::uint32_t capacity = CapacityBlocks();
     Put32(&data[8], 0);
@@ -406,6 +419,11 @@ Answer MmcDriveModel::FormatCapacities() const {
 
 Answer MmcDriveModel::Synchronize() {
     if (disc_ && IsCd()) WriteCueSheet();
+    // A DVD-R or DVD-RW written at once closes when its reserved track is full and the cache is written out.
+    const bool minus =
+        disc_ && (disc_->medium == Medium::DvdMinusR || disc_->medium == Medium::DvdMinusRwSequential);
+    if (minus && disc_->reserved_blocks != 0 && disc_->recorded_blocks >= disc_->reserved_blocks)
+        disc_->closed = true;
     return Answer::Good();
 }
 

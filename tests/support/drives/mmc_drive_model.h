@@ -102,6 +102,7 @@ private:
     MmcDriveTraits traits_;
     std::optional<Disc> disc_;
     std::optional<Medium> in_tray_;
+    std::optional<Disc> ejected_;
     bool tray_open_ = false;
     std::uint32_t current_speed_ = 0;
     std::uint8_t data_block_type_ = 8;

@@ -95,6 +95,7 @@ std::uint32_t tick_count() {
 }
 
 void mt_fuji_recorder::set_automated_test(bool automated) { automated_test = automated; }
+bool mt_fuji_recorder::is_automated_test() { return automated_test; }
 
 void mt_fuji_recorder::ExecuteCommand(command& command) {
     recorder_statistics& statistics = recorder_statistics::instance();

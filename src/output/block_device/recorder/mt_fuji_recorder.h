@@ -106,6 +106,7 @@ public:
 
     /// The build driver's endurance test: an opened tray closes again 20 s later.
     static void set_automated_test(bool automated);
+    static bool is_automated_test();
 
 private:
     /// Sends a command without retries and answers its status word.
