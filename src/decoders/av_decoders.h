@@ -113,6 +113,11 @@ public:
     virtual bool SetAudioPosition(std::uint32_t /*id*/, std::uint32_t /*id_offset*/, bool /*exact*/) {
         return false;
     }
+    /// Selects the sound stream that an MPEG container carries under `stream_id` and `sub_stream_id` (-1 for
+    /// none), as the engine's own index names it.
+    virtual bool SetAudioPosition(std::int32_t /*stream_id*/, std::int32_t /*sub_stream_id*/) {
+        return false;
+    }
 
     // Overlays on the playing video.
 
@@ -124,8 +129,9 @@ public:
 
     // Decoding.
 
-    /// Copies `area` of the frame, or all of it, scaled to `size` if there is one.
-    virtual bool GetFrame(PIPixmap& /*frame*/, double /*time*/, std::optional<PiRect> /*area*/,
+    /// Copies the frame, scaled to `size` if there is one. Of a layer of a still, `area`, when there is one,
+    /// is the part to copy on the way in, and the part copied on the way out.
+    virtual bool GetFrame(PIPixmap& /*frame*/, double /*time*/, PiRect* /*area*/,
                           std::optional<PiSize> /*size*/) {
         return false;
     }

@@ -55,11 +55,14 @@ public:
 
     State GetState() const override { return state_; }
 
-    bool GetFrame(PIPixmap& frame, double time, std::optional<PiRect> area,
-                  std::optional<PiSize> size) override;
+    bool SetVideoPosition(std::uint32_t id, std::uint32_t id_offset, bool exact) override;
+    bool SetAudioPosition(std::uint32_t id, std::uint32_t id_offset, bool exact) override;
+    bool SetAudioPosition(std::int32_t stream_id, std::int32_t sub_stream_id) override;
+
+    bool GetFrame(PIPixmap& frame, double time, PiRect* area, std::optional<PiSize> size) override;
     /// The frame into `surface`, upright, or upside down with `flip`. False for a destination that is no
     /// `WinSurface`.
-    bool GetFrameToSurface(DidedSurface::BaseSurface& surface, double time, std::optional<PiRect> area,
+    bool GetFrameToSurface(DidedSurface::BaseSurface& surface, double time, PiRect* area,
                            std::optional<PiSize> size, bool flip);
 
     void DecodeAudio(rt_stream& sink, const PCMFormat& format, double start, double end,
@@ -78,9 +81,9 @@ private:
     /// The record of `path`, made when needed; null when no decoder knows it.
     const MediaInfo* MediaInfoFor(const std::string& path);
     /// The current picture as a packed bitmap: 24 or 32 bits, in the bitmap's own row order.
-    bool FetchCurrentImage(double time, std::optional<PiRect> area, std::vector<std::uint8_t>& packed);
+    bool FetchCurrentImage(double time, PiRect* area, std::vector<std::uint8_t>& packed);
     /// The current picture, scaled to `size` when there is one.
-    bool FrameInto(WinPIPixmap& frame, double time, std::optional<PiRect> area, std::optional<PiSize> size);
+    bool FrameInto(WinPIPixmap& frame, double time, PiRect* area, std::optional<PiSize> size);
 
     bool stillClock_ = false;
     OpenMode openMode_ = OpenMode::Playback;

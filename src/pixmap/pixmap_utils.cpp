@@ -1,6 +1,8 @@
 #include "pixmap/pixmap_utils.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "core/errors/qk_x.h"
 #include "core/util/byte_order.h"
@@ -85,4 +87,31 @@ void PIPixmapUtils::ReadPixmapFromCache(const DidedCacheEditor& cache, const std
     const ref_ptr<const CacheBuffer> flat = cache.GetData(key);
     if (!flat || flat->empty()) QK_X::ThrowQKErr(QK_X::kAssertionCode);
     pixmap.ImportFlat(*flat);
+}
+
+std::uint32_t PIPixmapUtils::GetMaxChannelDeviation(const PIPixmap& pixmap) const {
+    const std::int64_t pixels = std::int64_t{pixmap.GetWidth()} * pixmap.GetHeight();
+    if (pixmap.GetWidth() <= 0 || pixmap.GetHeight() <= 0) return 0;
+    const PixLock lock(pixmap);
+    // Sums of the values and of their squares, per channel; 64 bits hold them for any pixmap.
+    std::array<std::uint64_t, 3> sums{};
+    std::array<std::uint64_t, 3> squares{};
+    for (std::int32_t row = 0; row < pixmap.GetHeight(); ++row) {
+        for (std::int32_t column = 0; column < pixmap.GetWidth(); ++column) {
+            const PixelColor color = pixmap.GetRGB(row, column);
+            const std::array<std::uint64_t, 3> values{color.red, color.green, color.blue};
+            for (std::size_t channel = 0; channel < values.size(); ++channel) {
+                sums[channel] += values[channel];
+                squares[channel] += values[channel] * values[channel];
+            }
+        }
+    }
+    double largest = 0.0;
+    const auto count = static_cast<double>(pixels);
+    for (std::size_t channel = 0; channel < sums.size(); ++channel) {
+        const double mean = static_cast<double>(sums[channel]) / count;
+        const double variance = static_cast<double>(squares[channel]) / count - mean * mean;
+        largest = std::max(largest, std::sqrt(std::max(variance, 0.0)));
+    }
+    return static_cast<std::uint32_t>(largest);
 }

@@ -28,4 +28,8 @@ public:
     std::string WritePixmapToCache(const DidedCacheEditor& cache, const PIPixmap& pixmap) const;
     /// Throws the assertion error when the cache has nothing under the key.
     void ReadPixmapFromCache(const DidedCacheEditor& cache, const std::string& key, PIPixmap& pixmap) const;
+
+    /// How much the picture varies: the largest of the standard deviations of its red, green and blue values
+    /// over all pixels, truncated. 0 for a picture of one colour, or none.
+    std::uint32_t GetMaxChannelDeviation(const PIPixmap& pixmap) const;
 };

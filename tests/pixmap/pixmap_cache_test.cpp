@@ -35,4 +35,19 @@ TEST(PixmapCache, APixmapComesBackWholeAndALostOneChangesNothing) {
     EXPECT_EQ(fetched.ExportFlat(), stored.ExportFlat());
 }
 
+TEST(PixmapDetail, IsTheLargestDeviationOfAChannel) {
+    const PIPixmapUtils utils;
+    WinPIPixmap flat(4, 2, 24);
+    EXPECT_EQ(utils.GetMaxChannelDeviation(flat), 0u);
+    EXPECT_EQ(utils.GetMaxChannelDeviation(WinPIPixmap()), 0u);
+
+    // Half the green samples 0 and half 255: a deviation of 127.5; red varies less.
+    WinPIPixmap halves(4, 2, 24);
+    for (std::int32_t x = 0; x < 4; ++x) {
+        halves.SetRGB(0, x, {10, 255, 0});
+        halves.SetRGB(1, x, {30, 0, 0});
+    }
+    EXPECT_EQ(utils.GetMaxChannelDeviation(halves), 127u);
+}
+
 }  // namespace

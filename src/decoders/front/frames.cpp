@@ -9,8 +9,7 @@
 #include "pixmap/win_pixmap.h"
 #include "render/surfaces/surface.h"
 
-bool CWinDecoders::FetchCurrentImage(double time, std::optional<PiRect> area,
-                                     std::vector<std::uint8_t>& packed) {
+bool CWinDecoders::FetchCurrentImage(double time, PiRect* area, std::vector<std::uint8_t>& packed) {
     if (videoDecoder_) {
         std::int32_t width = 0;
         std::int32_t height = 0;
@@ -23,22 +22,16 @@ bool CWinDecoders::FetchCurrentImage(double time, std::optional<PiRect> area,
         return videoDecoder_->GetCurrentImage(-1.0, size, packed) == AVDecoderAPI::kOk;
     }
     if (stillDecoder_) {
-        PiRect bounds = area.value_or(PiRect{});
         std::int32_t size = 0;
-        if (!stillDecoder_->GetCurrentImage({}, size, false, area ? &bounds : nullptr) || size <= 0)
-            return false;
+        if (!stillDecoder_->GetCurrentImage({}, size, false, area) || size <= 0) return false;
         packed.assign(static_cast<std::size_t>(size), 0);
-        return stillDecoder_->GetCurrentImage(packed, size, false, area ? &bounds : nullptr);
+        return stillDecoder_->GetCurrentImage(packed, size, false, area);
     }
     return false;
 }
 
-bool CWinDecoders::FrameInto(WinPIPixmap& frame, double time, std::optional<PiRect> area,
-                             std::optional<PiSize> size) {
-    if (stillDecoder_) {
-        PiRect bounds = area.value_or(PiRect{});
-        return stillDecoder_->GetFrame(frame, false, area ? &bounds : nullptr, size ? &*size : nullptr);
-    }
+bool CWinDecoders::FrameInto(WinPIPixmap& frame, double time, PiRect* area, std::optional<PiSize> size) {
+    if (stillDecoder_) return stillDecoder_->GetFrame(frame, false, area, size ? &*size : nullptr);
     std::vector<std::uint8_t> packed;
     if (!FetchCurrentImage(time, area, packed)) return false;
     const BitmapInfo info = PackedDibUtils::ReadInfo(packed);
@@ -52,15 +45,14 @@ bool CWinDecoders::FrameInto(WinPIPixmap& frame, double time, std::optional<PiRe
     return true;
 }
 
-bool CWinDecoders::GetFrame(PIPixmap& frame, double time, std::optional<PiRect> area,
-                            std::optional<PiSize> size) {
+bool CWinDecoders::GetFrame(PIPixmap& frame, double time, PiRect* area, std::optional<PiSize> size) {
     auto* destination = dynamic_cast<WinPIPixmap*>(&frame);
     if (!destination) return false;
     return FrameInto(*destination, time, area, size);
 }
 
-bool CWinDecoders::GetFrameToSurface(DidedSurface::BaseSurface& surface, double time,
-                                     std::optional<PiRect> area, std::optional<PiSize> size, bool flip) {
+bool CWinDecoders::GetFrameToSurface(DidedSurface::BaseSurface& surface, double time, PiRect* area,
+                                     std::optional<PiSize> size, bool flip) {
     if (!dynamic_cast<DidedSurface::WinSurface*>(&surface)) return false;
     WinPIPixmap frame;
     if (!FrameInto(frame, time, area, size)) return false;

@@ -1,16 +1,20 @@
 #include <cmath>
 
 #include "core/errors/qk_x.h"
+#include "decoders/retrieval/frame_retrieval.h"
+#include "decoders/win_decoders.h"
 #include "menus/values/shadow_editor.h"
 #include "pixmap/graphics.h"
 #include "pixmap/win_gdi_pixmap.h"
 #include "pixmap/win_pixmap.h"
+#include "project/cache/dided_cache_editor.h"
 #include "project/root/zr_editor.h"
 #include "project/settings/zr_overview_editor.h"
 #include "render/compositor/menu_compositor.h"
 #include "render/items/cache_item.h"
 #include "render/items/shadow_info.h"
 #include "render/renderers/compositor_pixmap_context.h"
+#include "sessions/basic_session_file_mgr.h"
 
 namespace DidedCompositor {
 namespace {
@@ -170,10 +174,14 @@ void CacheItem::NotifyMainCache(CompositorCache& cache, ECR_Message message) {
 
 namespace {
 
-// Frames come from the media decoders, which do not hand them out yet.
-void DecodeFrame(const std::string& /*sf_name*/, std::uint32_t /*stream_id*/, double /*time*/,
-                 CompositorCache& /*cache*/) {
-    ThrowUnimplemented("ZREditorMacros::GetVideoFrame");
+// Into the cache's frame, which keeps its size when it has one.
+void DecodeFrame(const ZREditor& project, const std::string& sf_name, std::uint32_t stream_id, double time,
+                 CompositorCache& cache) {
+    const BasicSessionFileMgr media(project, sf_name, stream_id);
+    CWinDecoders decoders;
+    if (!cache.GetFrame()) cache.SetFrame(new WinPIPixmap());
+    ZREditorMacros::GetVideoFrame(media.GetStream(), time, decoders, project.GetProjectCache(),
+                                  *cache.GetFrame(), false, std::nullopt, std::nullopt);
 }
 
 }  // namespace
@@ -181,7 +189,7 @@ void DecodeFrame(const std::string& /*sf_name*/, std::uint32_t /*stream_id*/, do
 bool CacheItem::LoadFrame(const std::string& sf_name, std::uint32_t stream_id, double time,
                           CompositorCache& cache) {
     if (!GetMenuItem().IsValid()) return false;
-    DecodeFrame(sf_name, stream_id, time, cache);
+    DecodeFrame(GetPGC().GetZREditor(), sf_name, stream_id, time, cache);
     if (GetIndex() == 0) FitBackgroundFrame(cache);
     return true;
 }

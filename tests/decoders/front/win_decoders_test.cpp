@@ -161,7 +161,7 @@ TEST_F(FrontTest, FramesOfAMovieComeUprightAndScaled) {
     const std::string path = test::PathOf(test::kMjpegMov);
     ASSERT_TRUE(front.LoadForFrames(FileSpec(path), FileSpec(), false));
     WinPIPixmap frame;
-    ASSERT_TRUE(front.GetFrame(frame, 1.0, std::nullopt, std::nullopt));
+    ASSERT_TRUE(front.GetFrame(frame, 1.0, nullptr, std::nullopt));
     ASSERT_EQ(frame.GetWidth(), 320);
     ASSERT_EQ(frame.GetHeight(), 240);
     // The decoder's picture 30, against ffmpeg's, row by row from the top.
@@ -180,7 +180,7 @@ TEST_F(FrontTest, FramesOfAMovieComeUprightAndScaled) {
     EXPECT_LE(largest, 1);
 
     WinPIPixmap small;
-    ASSERT_TRUE(front.GetFrame(small, 1.0, std::nullopt, PiSize{180, 120}));
+    ASSERT_TRUE(front.GetFrame(small, 1.0, nullptr, PiSize{180, 120}));
     EXPECT_EQ(small.GetWidth(), 180);
     EXPECT_EQ(small.GetHeight(), 120);
     EXPECT_EQ(small.GetDepth(), frame.GetDepth());
@@ -192,12 +192,12 @@ TEST_F(FrontTest, SurfacesOfOddWidthStillKeepTheirRows) {
         test::CopyOfMedia(folder, "odd.bmp", "-f lavfi -i testsrc2=size=90x60 -frames:v 1 -pix_fmt bgr24");
     front.OpenStill(FileSpec(path), false, std::nullopt);
     WinPIPixmap frame;
-    ASSERT_TRUE(front.GetFrame(frame, 0.0, std::nullopt, std::nullopt));
+    ASSERT_TRUE(front.GetFrame(frame, 0.0, nullptr, std::nullopt));
     ASSERT_EQ(frame.GetDepth(), 24);
     for (const bool flip : {false, true}) {
         SCOPED_TRACE(flip);
         DidedSurface::WinSurface surface;
-        ASSERT_TRUE(front.GetFrameToSurface(surface, 0.0, std::nullopt, std::nullopt, flip));
+        ASSERT_TRUE(front.GetFrameToSurface(surface, 0.0, nullptr, std::nullopt, flip));
         ASSERT_EQ(surface.GetWidth(), 90);
         ASSERT_EQ(surface.GetRowStep() % 4, 0);
         ASSERT_GE(surface.GetRowStep(), 270);

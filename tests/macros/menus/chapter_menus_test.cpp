@@ -79,8 +79,6 @@ TEST_F(ChapterMenusTest, ChapterMenusNeedAMenuAndATitle) {
     EXPECT_QK_X(MakeChapterMenu(page, page, 1, true), msg::kPGCNotValid);
     EXPECT_QK_X(FillChapterMenu(page, page, u"x"), msg::kInvalidEditor);
     EXPECT_QK_X(MakeSubMenu(title, 1, true, u"", false), msg::kMenuEditorNotValid);
-    // Copying a menu page waits for the sessions of unencoded menus.
-    EXPECT_QK_X(MakeChapterMenu(page, title, 1, true), msg::kUnimplemented);
 }
 
 TEST_F(ChapterMenusTest, SelectAllFollowsTheFocus) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/errors/general_messages.h"
+#include "core/errors/session_messages.h"
 #include "menus/menu_fixture.h"
 #include "menus/values/hsl_editor.h"
 #include "menus/values/shadow_editor.h"
@@ -205,8 +206,8 @@ TEST_F(ShadowTest, TheBackgroundFrameIsFittedBetweenGreyBars) {
         EXPECT_EQ(colour_at(y, x), red) << y << ", " << x;
     }
 
-    // Decoding waits for the media decoders.
-    EXPECT_QK_X(background.LoadFrame("entry", 1, 0, background.cache), msg::kUnimplemented.code);
+    // A frame of a stream that the project does not have is an error, not a blank picture.
+    EXPECT_QK_X(background.LoadFrame("entry", 1, 0, background.cache), msg::kNoSuchStream);
 
     // A 704-wide frame as high as the menu keeps its pixels, at column 8.
     background.cache.SetFrame(Frame(704, 480, {255, 0, 0}));

@@ -3,11 +3,15 @@
 #include <memory>
 
 #include "core/errors/qk_x.h"
+#include "decoders/retrieval/frame_retrieval.h"
+#include "decoders/win_decoders.h"
 #include "macros/menus/chapters/page_chain.h"
 #include "menus/templates/labels.h"
-#include "pixmap/pixmap.h"
+#include "pixmap/win_pixmap.h"
+#include "project/cache/dided_cache_editor.h"
 #include "project/navigation/remote_command_editor.h"
 #include "project/root/zr_editor.h"
+#include "sessions/segment_stream.h"
 
 namespace Deduva {
 namespace {
@@ -17,8 +21,20 @@ struct ChosenThumb {
     double time = 0.0;  ///< Seconds into the stream of the picture chosen.
 };
 
+/// The stream that a movie's thumbnails show, and the decoders that show it.
+struct ThumbSource {
+    BasicSessionFileMgr stream;
+    CWinDecoders decoders;
+    DidedCacheEditor cache;  ///< None: chapter thumbnails are not kept.
+};
+
 // A bright picture near `time` seconds into the segment's stream.
-ChosenThumb FetchBrightThumb(const SegmentEditor&, double) { ThrowUnimplemented("GetBrightVideoThumb"); }
+ChosenThumb FetchBrightThumb(ThumbSource& source, double time) {
+    ChosenThumb chosen{.picture = std::make_unique<WinPIPixmap>(0, 0, 32)};
+    chosen.time = ZREditorMacros::GetBrightVideoThumb(source.stream.GetStream(), time, source.decoders,
+                                                      source.cache, *chosen.picture);
+    return chosen;
+}
 
 }  // namespace
 
@@ -27,6 +43,7 @@ void UpdateChapterThumbnails(const PGCEditor& menu, const PGCEditor& movie, std:
     // Without video there is nothing to show.
     const SegmentEditor segment = movie.GetFirstVideoSegment();
     if (!segment.IsValid()) return;
+    ThumbSource source{.stream = OpenSegmentStream(movie.GetZREditor(), segment)};
 
     const ButtonPlace start = LocateButton(menu, first_button, already_first);
     const std::uint32_t last = GetLastButtonNumber(start.page, true);
@@ -41,7 +58,7 @@ void UpdateChapterThumbnails(const PGCEditor& menu, const PGCEditor& movie, std:
         if (thumb.GetUserEditedSreamPos()) continue;
 
         const double time = target.entry_point.GetPGCRelativeTime() + segment.GetESRelativeStart();
-        const ChosenThumb chosen = FetchBrightThumb(segment, time);
+        const ChosenThumb chosen = FetchBrightThumb(source, time);
         thumb.SetStreamPos(chosen.time - time);
         thumb.SetUserEditedSreamPos(false);
         item.RaiseNotifyID();

@@ -1,0 +1,109 @@
+#include "decoders/front/stream_frames.h"
+
+#include <vector>
+
+#include "codecs/video_decoder/frame_decoder.h"
+#include "core/errors/decoding_messages.h"
+#include "core/errors/session_messages.h"
+#include "decoders/av_decoders.h"
+#include "estreams/dvd_stream.h"
+#include "pixmap/win_pixmap.h"
+#include "storage/rtstream/span_rt_stream.h"
+#include "streams/session/stream_info_editor.h"
+
+namespace AVDecoderUtilities {
+namespace {
+
+// The software decoder's reduced picture is an eighth of the frame each way.
+constexpr std::int32_t kThumbnailDivisor = 8;
+constexpr int kDecodedDepth = 24;
+
+bool TakesSoftwareRoad(const DVDStream& stream) {
+    return stream.IsNavigable() && !stream.GetStreamInfo().GetMissingSeqHdr();
+}
+
+/// The bytes of the access units that the picture at `time` needs: the first of its entry, which carries the
+/// headers, and the second field when the first is one.
+std::vector<std::uint8_t> ReadPictureUnits(const DVDStream& stream, double time) {
+    if (!stream.LocatePE(time)) QK_X::Throw(msg::kDVDStreamEndOfStream);
+    const std::uint64_t target = stream.GetPE()->size;
+    if (!stream.LocateAU(time)) QK_X::Throw(msg::kDVDStreamEndOfStream);
+
+    // The access units here always end with their picture, so none of them continues into the next, and a
+    // field picture is the only one that needs a second unit.
+    std::uint64_t total = stream.GetAU()->size;
+    if (total < target && stream.GetAU()->picStruct != ePictureStruct::Frame && stream.IncrementAU())
+        total += stream.GetAU()->size;
+
+    if (!stream.LocateAU(time)) QK_X::Throw(msg::kDVDStreamEndOfStream);
+    std::vector<std::uint8_t> bytes(total);
+    stream.Read(bytes, 0);
+    return bytes;
+}
+
+void DecodeInSoftware(const DVDStream& stream, double time, PIPixmap& pixmap, bool thumbnail) {
+    const std::vector<std::uint8_t> bytes = ReadPictureUnits(stream, time);
+    span_rt_stream source(bytes);
+    M2VFrameDecoder decoder;
+    decoder.SetSourceFile(source);
+    decoder.SetPictureHeaderPos(0);
+
+    const Stream::StreamInfoEditor info = stream.GetStreamInfo();
+    if (thumbnail) {
+        pixmap.Allocate(info.GetHSize() / kThumbnailDivisor, info.GetVSize() / kThumbnailDivisor,
+                        kDecodedDepth);
+        decoder.DecodeThumb(pixmap);
+        return;
+    }
+    pixmap.Allocate(info.GetHSize(), info.GetVSize(), kDecodedDepth);
+    // A picture that does not decode is no frame at all, and is not to be shown as a black one.
+    if (decoder.Decode(pixmap) != 0) QK_X::Throw(msg::kGetFrameFailed, decoder.GetErrorText());
+}
+
+/// Loads the stream's file into the front, unless it is loaded already, and selects the stream in it.
+void OpenInFront(CAVDecoders& decoders, const DVDStream& stream, bool quick, std::optional<PiSize> size) {
+    const FileSpec file = stream.GetFile();
+    const Stream::StreamInfoEditor info = stream.GetStreamInfo();
+    const std::uint32_t offset = info.GetDecoderIDOffset();
+    if (stream.IsVideo()) {
+        if (stream.IsMotionVideo())
+            decoders.Load(file, FileSpec(), false, true, 0.0);
+        else
+            decoders.OpenStill(file, quick, size);
+        decoders.SetVideoPosition(info.GetUniqueID(), offset, true);
+    } else if (stream.IsAudio()) {
+        decoders.OpenAudio(file);
+        decoders.SetAudioPosition(info.GetUniqueID(), offset, true);
+    } else {
+        QK_X::Throw(msg::kUnsupportedStreamType);
+    }
+}
+
+}  // namespace
+
+void DecodeFrame(CAVDecoders& decoders, const DVDStream& stream, double time, PIPixmap& pixmap, bool quick,
+                 std::optional<PiSize> size) {
+    if (stream.IsMissing()) QK_X::Throw(msg::kAssetMissing);
+    if (TakesSoftwareRoad(stream)) {
+        if (!size) return DecodeInSoftware(stream, time, pixmap, false);
+        WinPIPixmap full;
+        DecodeInSoftware(stream, time, full, false);
+        pixmap.Allocate(size->width, size->height, kDecodedDepth);
+        pixmap.StretchBits(full, pixmap.GetBounds(), full.GetBounds());
+        return;
+    }
+
+    OpenInFront(decoders, stream, quick, size);
+    if (time < 0.0) decoders.SetVideoPosition(0, 0, true);
+    const RectEditor bounds = stream.GetStreamInfo().GetBoundsRect();
+    PiRect area = bounds.GetRect();
+    if (!decoders.GetFrame(pixmap, time, &area, size)) QK_X::Throw(msg::kGetFrameFailed);
+    bounds.SetRect(area);
+}
+
+void DecodeThumb(CAVDecoders& decoders, const DVDStream& stream, double time, PIPixmap& pixmap) {
+    if (!stream.IsMissing() && stream.IsNavigable()) return DecodeInSoftware(stream, time, pixmap, true);
+    DecodeFrame(decoders, stream, time, pixmap, false, std::nullopt);
+}
+
+}  // namespace AVDecoderUtilities

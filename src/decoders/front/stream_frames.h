@@ -1,0 +1,25 @@
+#pragma once
+
+#include <optional>
+
+#include "core/util/geometry.h"
+
+class CAVDecoders;
+class DVDStream;
+class PIPixmap;
+
+/// Pictures of imported streams. MPEG video that the engine has indexed is decoded in software from the few
+/// access units that the picture needs; any other stream through the platform decoders of a front, which
+/// keeps the file loaded from one call to the next. Times are seconds into the stream.
+namespace AVDecoderUtilities {
+
+/// The frame at `time`, scaled to `size` when there is one. `quick` lets a still be decoded the quick way
+/// when the size is small. Throws `AssetMissing` when the media are gone, `GetFrameFailed` when no frame
+/// comes.
+void DecodeFrame(CAVDecoders& decoders, const DVDStream& stream, double time, PIPixmap& pixmap, bool quick,
+                 std::optional<PiSize> size);
+
+/// A picture an eighth of the frame's width and height for indexed MPEG video; the whole frame otherwise.
+void DecodeThumb(CAVDecoders& decoders, const DVDStream& stream, double time, PIPixmap& pixmap);
+
+}  // namespace AVDecoderUtilities
