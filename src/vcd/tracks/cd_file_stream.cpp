@@ -4,6 +4,7 @@
 #include "core/errors/qk_x.h"
 #include "image/dir_entry.h"
 #include "vcd/formatter/csvcd_formatter.h"
+#include "vcd/tracks/nav_writer_rt_stream.h"
 #include "vcd/tracks/svcd_writer_rt_stream.h"
 #include "vcd/volume/folder_names.h"
 
@@ -18,7 +19,11 @@ ref_ptr<rt_stream> OpenCDFileStream(CSVCDFormatter& formatter, const Image::DirE
         return std::make_shared<SVCD_writer_rt_stream>(std::move(context));
     }
     if (folder == vcd_folder::kExtension || folder == vcd_folder::kSuperVideoCDInfo ||
-        folder == vcd_folder::kVideoCDInfo)
-        ThrowUnimplemented("serving an information file of a Video CD");
+        folder == vcd_folder::kVideoCDInfo) {
+        auto file =
+            std::make_shared<SVCD_nav_writer_rt_stream>(formatter.GetVolumePlan(), entry.GetFileName());
+        if (!file->HasFile()) return nullptr;
+        return file;
+    }
     return nullptr;
 }
