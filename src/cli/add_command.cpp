@@ -26,7 +26,16 @@ struct AddOptions {
     std::vector<std::string> chapters;
     std::vector<std::string> audio_languages;
     std::optional<std::string> disc_name;
+    std::optional<std::string> type;
 };
+
+std::optional<eProjectType> ParseType(const std::optional<std::string>& text) {
+    if (!text) return std::nullopt;
+    if (*text == "dvd") return eProjectType::DVD;
+    if (*text == "vcd") return eProjectType::VCD;
+    if (*text == "svcd") return eProjectType::SVCD;
+    throw CLI::ValidationError("--type", "'" + *text + "' is not dvd, vcd or svcd");
+}
 
 std::vector<double> ParseChapters(const std::vector<std::string>& texts) {
     std::vector<double> times;
@@ -93,7 +102,10 @@ void Add(const AddOptions& options, Console& console) {
 
     CatchInterrupts();
     ConsoleTickler progress(console);
-    Project project(project_file, Project::IfMissing::Create);
+    Project project(project_file, Project::IfMissing::Create, ParseType(options.type));
+    const eProjectType type = project.Root().GetProjectType();
+    if (!languages.empty() && type != eProjectType::DVD)
+        throw CLI::ValidationError("--audio-lang", "The tracks of a Video CD carry no language");
     project.PrepareToImport(video);
     for (const FileSpec& file : audio) project.PrepareToImport(file);
     const TitleMedia media = ImportTitleMedia(project.Root(), video, audio, &progress);
@@ -128,6 +140,8 @@ void DeclareAdd(CLI::App& app, Console& console) {
         ->delimiter(',')
         ->allow_extra_args(false)
         ->option_text("LL,LL,...");
+    command.add_option("--type", options->type, "For a new project: dvd (the default), vcd or svcd")
+        ->option_text("TYPE");
     command
         .add_option("--name", options->disc_name, "The name of the disc; by default that of the project file")
         ->option_text("DISCNAME");

@@ -35,7 +35,7 @@ void Build(const BuildOptions& options, Console& console) {
         project.Root(), output, options.force ? IfOutputExists::Replace : IfOutputExists::Fail, status);
 
     console.HideProgress();
-    std::cout << output.FullPath() << ": " << FormatSize(size) << '\n';
+    std::cout << ImageFileOf(output).FullPath() << ": " << FormatSize(size) << '\n';
 }
 
 }  // namespace
@@ -45,8 +45,9 @@ void DeclareBuild(CLI::App& app, Console& console) {
     CLI::App& command = *app.add_subcommand("build", "Build a project's disc, as an image file or a folder");
     command.add_option("PROJECT", options->project, "The project file, which is not changed")->required();
     command
-        .add_option("-o,--output", options->output,
-                    "An image file if it ends in .iso, or else the folder for VIDEO_TS")
+        .add_option(
+            "-o,--output", options->output,
+            "An image file if it ends in .iso (a Video CD's: .cue or .bin), or else the folder for the disc")
         ->required()
         ->option_text("OUT");
     command.add_flag("--force", options->force, "Replace earlier output, once the new disc is complete");

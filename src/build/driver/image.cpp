@@ -9,6 +9,7 @@
 #include "build/driver/dvd/dvd_formatter.h"
 #include "build/driver/edit_on_disc.h"
 #include "build/driver/formatter/cd_formatter_slot.h"
+#include "build/driver/formatter/formatter.h"
 #include "build/driver/source_image.h"
 #include "build/driver/tree_scanner.h"
 #include "build/udf/file_cache.h"
@@ -19,6 +20,7 @@
 #include "core/errors/qk_x.h"
 #include "core/errors/recording_messages.h"
 #include "core/util/scope_exit.h"
+#include "core/util/tickler.h"
 #include "feedback/debug_log_file.h"
 #include "feedback/dided_status.h"
 #include "image/image_additions.h"
@@ -37,7 +39,7 @@ std::unique_ptr<Formatter> MakeFormatter(eProjectType type, DidedStatus& status)
     if (type == eProjectType::DVD) return std::make_unique<DVDFormatter>(&status);
     if (type == eProjectType::SVCD || type == eProjectType::VCD) {
         if (const auto maker = CDFormatterSlot::Instance().Get()) return (*maker)(type, &status);
-        ThrowUnimplemented("formatting a Video CD");
+        QK_X::Throw(msg::kInternalSoftwareError, "the library has no formatter of Video CDs");
     }
     QK_X::Throw(msg::kInternalSoftwareError, "unknown project type");
 }
@@ -49,6 +51,23 @@ FileSpec CacheFolder(const ImageOptions& options) {
     FileUtilities::EnsurePrivateFolder(folder);
     return folder;
 }
+
+/// Reports a writing formatter's progress to the build's status, which cancels by throwing.
+class StatusTickle final : public TickleImplBase {
+public:
+    StatusTickle(DidedStatus& status, std::uint64_t total) : status_(status), total_(total) {}
+
+    void Tickle() override { status_.ThrowIfCancelling(); }
+    void Tickle(double fraction) override {
+        status_.SetCurrentPosition(static_cast<std::int64_t>(fraction * static_cast<double>(total_)));
+        status_.ThrowIfCancelling();
+    }
+    void Message(const std::u16string&) override {}
+
+private:
+    DidedStatus& status_;
+    std::uint64_t total_;
+};
 
 }  // namespace
 
@@ -69,12 +88,20 @@ void image::plan() { plan(nullptr); }
 void image::plan(std::unique_ptr<AVTree> directory_tree) {
     file_cache_.reset();
     directory_tree_.reset();
+    own_image_.reset();
     if (copies_source_image()) return;
 
     const FileDescriptor project_slot =
         FirstIf(script_.GetImageSource().GetImageFolders(), &FileDescriptor::GetIsAuthoringScript);
     const auto rom_folder = project_slot.IsValid() ? format_project(project_slot) : nullptr;
-    lay_out(std::move(directory_tree));
+    const ImageSink sink = script_.GetImageSink();
+    if (project_slot.IsValid() && !sink.IsDevice() && !sink.GetIsFolder())
+        own_image_ = formatter_->lay_out_own_image(project_slot);
+    if (own_image_) {
+        record_own_image();
+    } else {
+        lay_out(std::move(directory_tree));
+    }
     if (project_slot.IsValid()) finish_project_layout();
     if (script_.GetImageSink().IsDevice()) cache_small_files();
 }
@@ -111,6 +138,20 @@ void image::lay_out(std::unique_ptr<AVTree> directory_tree) {
     directory_tree_ = std::move(directory_tree);
 }
 
+void image::record_own_image() {
+    const ImageInfo info = script_.GetImageInfo();
+    const std::uint64_t bytes = std::uint64_t{own_image_->sector_size()} * own_image_->sector_count();
+    info.SetSectorSize(own_image_->sector_size());
+    info.SetFirstLayerSectorCount(own_image_->sector_count());
+    info.SetTransferByteCount(bytes);
+    info.SetEstimatedSize(bytes);
+}
+
+std::string image::GetCueSheet(const std::string& bin_name) const {
+    if (!own_image_) QK_X::Throw(msg::kInternalSoftwareError, "the image has no tracks to describe");
+    return own_image_->cue_sheet(bin_name);
+}
+
 void image::finish_project_layout() {
     project_->RecordLayout(sizes().first_layer, sizes().sector);
     formatter_->update_layout();
@@ -128,7 +169,8 @@ void image::cache_small_files() {
 
 void image::build() {
     if (!target_) QK_X::Throw(msg::kInternalSoftwareError, "no medium has been made ready");
-    const bool has_content = directory_tree_ && (formatter_ || script_.GetProjectType() == eProjectType::DVD);
+    const bool has_content =
+        own_image_ || (directory_tree_ && (formatter_ || script_.GetProjectType() == eProjectType::DVD));
     if (!has_content && !copies_source_image())
         QK_X::Throw(msg::kInternalSoftwareError, "nothing is planned");
 
@@ -164,6 +206,9 @@ void image::write_copy(bool test_write) {
     if (copies_source_image()) {
         status_.SetStatusMessage(msg::kWritingImageFile);
         CopySourceImage(script_.GetImageSource().GetFile({}), sizes(), target_->get_stream(), status_);
+    } else if (own_image_) {
+        StatusTickle progress(status_, image_size());
+        own_image_->write(target_->get_stream(), Tickler(&progress));
     } else {
         file_systems_->writeImage(root(), &target_->get_stream());
     }

@@ -17,6 +17,7 @@ namespace Image {
 
 class FileCache;
 class Formatter;
+class OwnImage;
 
 /// The build driver: turns what an image script names into an image file, a folder or a disc.
 ///
@@ -72,9 +73,14 @@ public:
 
     ref_ptr<rt_stream> open_stream(const DirEntry& entry, bool with_sector_headers, Fork fork) override;
 
+    /// Once planned, for an image that its formatter writes whole, such as a Video CD's BIN: the CUE sheet,
+    /// naming the image by `bin_name`. Throws for any other image.
+    std::string GetCueSheet(const std::string& bin_name) const;
+
 private:
     std::unique_ptr<TemporaryImageFolder> format_project(const FileDescriptor& slot);
     void lay_out(std::unique_ptr<AVTree> directory_tree);
+    void record_own_image();
     void finish_project_layout();
     void cache_small_files();
 
@@ -101,6 +107,7 @@ private:
     std::unique_ptr<AVTree> directory_tree_;  ///< Null unless it has been laid out.
     std::unique_ptr<FileCache> file_cache_;
     std::unique_ptr<Formatter> formatter_;
+    std::unique_ptr<OwnImage> own_image_;  ///< In place of the directory tree, for a file sink.
     std::unique_ptr<ImageTarget> target_;
 };
 

@@ -63,7 +63,7 @@ void image::request_volume_lock(bool exclusive) {
 void image::make_media_ready() {
     target_.reset();
     // Checked here, since opening the destination is what replaces an earlier image.
-    if (!directory_tree_ && !copies_source_image())
+    if (!directory_tree_ && !own_image_ && !copies_source_image())
         QK_X::Throw(msg::kInternalSoftwareError, "nothing is planned");
     if (script_.GetImageSink().GetIsPhysical()) ThrowUnimplemented("writing a physical master");
 

@@ -1,6 +1,8 @@
 #include "cli/authoring/build_disc.h"
 
 #include <algorithm>
+#include <fstream>
+#include <functional>
 
 #include "build/driver/image.h"
 #include "build/plan/volume_plan.h"
@@ -29,6 +31,26 @@ namespace cli {
 namespace {
 
 bool NamesImageFile(const FileSpec& output) { return StringUtils::EqualNoCase(output.Extension(), "iso"); }
+
+bool NamesCDImage(const FileSpec& output) {
+    return StringUtils::EqualNoCase(output.Extension(), "cue") ||
+           StringUtils::EqualNoCase(output.Extension(), "bin");
+}
+
+bool IsCDProject(const ZREditor& project) {
+    return project.GetProjectType() == eProjectType::VCD || project.GetProjectType() == eProjectType::SVCD;
+}
+
+FileSpec WithExtension(const FileSpec& file, const std::string& extension) {
+    return file.Parent().Lookup(file.BaseName() + "." + extension);
+}
+
+void WriteText(const FileSpec& file, const std::string& text) {
+    std::ofstream out(file.FullPath(), std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (!out) throw Failure(file, "Cannot be written");
+}
 
 /// While it lives, the files that a build makes for itself, such as stills for generated menus, go to a
 /// temporary folder and not beside the project. Those that killed builds left go first.
@@ -66,6 +88,26 @@ public:
         const std::int64_t size = Write(replacement.Draft());
         RequireReplaceable(output_);
         replacement.Commit(size);
+        return size;
+    }
+
+    /// The BIN and its CUE sheet, both replaced once both are complete.
+    std::int64_t ToCDImage() const {
+        const FileSpec bin = ImageFileOf(output_);
+        const FileSpec cue = WithExtension(output_, "cue");
+        RequireReplaceable(bin);
+        RequireReplaceable(cue);
+        FileUtilities::FileReplacement bin_file(bin);
+        FileUtilities::FileReplacement cue_file(cue);
+        std::string sheet;
+        const std::int64_t size = Write(
+            bin_file.Draft(), [&](const Image::image& image) { sheet = image.GetCueSheet(bin.LeafName()); });
+        WriteText(cue_file.Draft(), sheet);
+        FileUtilities::FlushToMedium(cue_file.Draft(), status_);
+        RequireReplaceable(bin);
+        RequireReplaceable(cue);
+        bin_file.Commit(size);
+        cue_file.Commit(static_cast<std::int64_t>(sheet.size()));
         return size;
     }
 
@@ -114,7 +156,8 @@ private:
     }
 
     /// Answers the size of the image.
-    std::int64_t Write(const FileSpec& draft) const {
+    std::int64_t Write(const FileSpec& draft,
+                       const std::function<void(const Image::image&)>& when_written = nullptr) const {
         Image::image image(ScriptFor(draft), &status_);
         WorkingOn(project_.GetAuthoringScriptSpec(), [&] { image.plan(); });
         try {
@@ -125,6 +168,7 @@ private:
             throw;
         }
 
+        if (when_written) when_written(image);
         status_.SetStatusMessage(msg::kFlushingBuffers);
         FileUtilities::FlushToMedium(draft, status_);
         status_.ThrowIfCancelling();
@@ -146,8 +190,19 @@ std::int64_t BuildDisc(const ZREditor& project, const FileSpec& output, IfOutput
         RequireSources(project);
         const TemporaryWorkingFolder working_folder(project);
         const DiscBuild build(project, output, if_exists, status);
+        if (IsCDProject(project)) {
+            if (NamesImageFile(output))
+                throw Failure(output, "A Video CD is no ISO image; name its image \".cue\" or \".bin\"");
+            if (NamesCDImage(output)) return build.ToCDImage();
+        } else if (NamesCDImage(output)) {
+            throw Failure(output, "Only a Video CD makes a BIN/CUE pair; name a DVD's image \".iso\"");
+        }
         return NamesImageFile(output) ? build.ToImageFile() : build.ToFolder();
     });
+}
+
+FileSpec ImageFileOf(const FileSpec& output) {
+    return NamesCDImage(output) ? WithExtension(output, "bin") : output;
 }
 
 }  // namespace cli

@@ -12,24 +12,40 @@
 
 namespace cli {
 
-Project::Project(const FileSpec& file, IfMissing if_missing) : root_(&tree_, {}) {
+namespace {
+
+const char* TypeName(eProjectType type) {
+    switch (type) {
+        case eProjectType::SVCD: return "a Super Video CD";
+        case eProjectType::VCD: return "a Video CD";
+        default: return "a DVD-Video";
+    }
+}
+
+}  // namespace
+
+Project::Project(const FileSpec& file, IfMissing if_missing, std::optional<eProjectType> type)
+    : root_(&tree_, {}) {
     Deduva::SetupPrototypes();
     WorkingOn(file, [&] {
         const bool missing = !file.Exists() && !platform::IsSymbolicLink(file.FullPath());
-        if (missing && if_missing == IfMissing::Create) return Create(file);
+        if (missing && if_missing == IfMissing::Create) return Create(file, type.value_or(eProjectType::DVD));
         RequireReadable(file);
         ZREditorMacros::OpenZR(tree_, file, {}, {}, {});
+        if (type && *type != root_.GetProjectType())
+            throw Failure(file, std::string("The project is ") + TypeName(root_.GetProjectType()) +
+                                    " project; its type cannot change");
     });
 }
 
-void Project::Create(const FileSpec& file) {
+void Project::Create(const FileSpec& file, eProjectType type) {
     if (!file.Parent().IsDirectory()) throw Failure(file, "Its folder does not exist");
     if (file.Parent().IsWriteLocked()) FileError::ThrowFileError(StorageErr::kAccessDenied, file);
 
     ZREditorMacros::NewZR(tree_, file, {}, {}, {});
     new_files_.AddIfMissing(ZREditorMacros::LookupCacheDirectory(root_));
     ZREditorMacros::InitCache(root_, /*reinitialise=*/true);
-    root_.SetProjectType(eProjectType::DVD);
+    root_.SetProjectType(type);
 }
 
 void Project::PrepareToImport(const FileSpec& media) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "core/tree/av_tree.h"
 #include "project/root/zr_editor.h"
 #include "storage/files/provisional_files.h"
@@ -12,7 +14,8 @@ class Project {
 public:
     enum class IfMissing { Fail, Create };
 
-    Project(const FileSpec& file, IfMissing if_missing);
+    /// A new project is of `type`, DVD-Video by default; an existing one must be of `type` if one is given.
+    Project(const FileSpec& file, IfMissing if_missing, std::optional<eProjectType> type = std::nullopt);
 
     const ZREditor& Root() const { return root_; }
     FileSpec File() const { return root_.GetAuthoringScriptSpec(); }
@@ -24,7 +27,7 @@ public:
     void Save();
 
 private:
-    void Create(const FileSpec& file);
+    void Create(const FileSpec& file, eProjectType type);
 
     ProvisionalFiles new_files_;
     AVTree tree_;

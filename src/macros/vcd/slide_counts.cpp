@@ -1,7 +1,11 @@
 #include "macros/vcd/slide_counts.h"
 
 #include "core/editors/editor_algorithms.h"
+#include "project/pgc/pgc_content.h"
 #include "project/pgc/pgc_editor.h"
+#include "project/root/zr_editor.h"
+#include "project/svcd/svcd_editor.h"
+#include "project/tracks/slide_editor.h"
 
 namespace VCDMacroUtils {
 
@@ -25,4 +29,18 @@ double GetSlidePlayTime(const PGCEditor& pgc) {
     return slides == 0 ? 0.0 : pgc.GetUserPlayTime() / slides;
 }
 
+bool GetSlideshowStillTime(const PGCEditor& pgc, std::uint32_t& seconds) {
+    seconds = 0;
+    const TrackEditor video = pgc.GetFirstVideoTrack();
+    if (pgc.GetTrackCount() == 0 || !video.IsValid() || video.GetSegmentCount() == 0) return false;
+    if (!pgc.IsSlideshowPGC() || HasAudioSegments(pgc)) return false;
+
+    const double held = video.GetSegment(0).GetSlide().GetLastSlide().GetDuration();
+    constexpr std::uint32_t kUntilTheViewerActs = 255;
+    seconds = held >= 1.0 && held < 60.0 ? static_cast<std::uint32_t>(held) : kUntilTheViewerActs;
+    return true;
+}
+
 }  // namespace VCDMacroUtils
+
+bool IsVCDComplianceRequested(const ZREditor& project) { return project.GetSVCD().GetVCDCompliance(); }

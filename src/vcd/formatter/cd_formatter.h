@@ -25,6 +25,11 @@ public:
     /// The project's file goes into the volume plan's root folder.
     void update_layout() override;
     void write_data() override;
+    /// The BIN of raw sectors. Any folder or file beside the disc's own fails with -43050 naming it.
+    std::unique_ptr<OwnImage> lay_out_own_image(const FileDescriptor& root) override;
+    /// Refused: a Video CD holds only its own folders.
+    void add_project_archive(const ZREditor& project, const FileSpec& temp_folder,
+                             const FileDescriptor& root) override;
 
     virtual const std::string& mpeg_folder_name() const = 0;
     virtual const std::string& info_folder_name() const = 0;
@@ -51,6 +56,10 @@ protected:
     std::string disc_file_name(const std::string& name) const override;
 
 private:
+    /// Makes the folder, and deletes the disc's folders of an earlier volume of the same name if the user
+    /// agrees.
+    void prepare_output_folder(const FileSpec& destination, const ZREditor& project) const;
+
     std::unique_ptr<CSVCDFormatter> model_;
 };
 

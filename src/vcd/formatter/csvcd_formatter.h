@@ -57,6 +57,9 @@ public:
     /// The packing context of the MPEG file of that name in the volume. Throws when no track has the name.
     ref_ptr<SVCDTrackPackContext> OpenTrackStream(const std::string& file_name);
 
+    /// The name on the disc: the project's, or the default name of the kind of disc.
+    static std::string VolumeNameOf(const ZREditor& project);
+
     const ZREditor& GetProject() const { return project_; }
     SVCDVolumePlan& GetVolumePlan() const { return *plan_; }
     bool IsSuperVideoCD() const { return is_svcd_; }

@@ -67,6 +67,12 @@ bool HasMotionSegment(const ZREditor& project, const TrackEditor& track) {
 
 }  // namespace
 
+std::string CSVCDFormatter::VolumeNameOf(const ZREditor& project) {
+    const std::string name = unicode::ConvertWideToByte(project.GetVolInfo().GetDiscName_W());
+    if (name != kDefaultDiscName) return name;
+    return project.GetProjectType() == eProjectType::SVCD ? "SVDVolume" : "VCDVolume";
+}
+
 CSVCDFormatter::CSVCDFormatter(AVTree* tree) : CSVCDFormatter(ZREditor(tree, AVUndo::AVUndoAccessor(tree))) {}
 
 CSVCDFormatter::CSVCDFormatter(const ZREditor& project) : project_(project) {
@@ -74,9 +80,7 @@ CSVCDFormatter::CSVCDFormatter(const ZREditor& project) : project_(project) {
     plan_ = std::make_unique<SVCDVolumePlan>(project_);
 
     // The plan takes the project's folder itself; making the model creates and deletes nothing on disk.
-    std::string name = unicode::ConvertWideToByte(project_.GetVolInfo().GetDiscName_W());
-    if (name == kDefaultDiscName) name = is_svcd_ ? "SVDVolume" : "VCDVolume";
-    plan_->Init(nullptr, name);
+    plan_->Init(nullptr, VolumeNameOf(project_));
 
     const SVCDEditor old = project_.FindSVCD();
     const bool has_default_menu = old.IsValid() && old.GetHasDefaultMenu() && CountMenusWithButtons() == 1;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -11,15 +12,31 @@
 #include "image/stream_locator.h"
 
 class FileSpec;
+class Tickler;
 class PGCEditor;
 class ZREditor;
 
 namespace Image {
 
 class DirEntryArray;
+class DirEntry;
 class FileDescriptor;
 class ImageAdditions;
 class ImageSink;
+
+/// The image of a disc that is not made of 2,048-byte sectors, such as a Video CD's, which its formatter lays
+/// out and writes whole.
+class OwnImage {
+public:
+    virtual ~OwnImage() = default;
+
+    virtual std::uint32_t sector_size() const = 0;
+    virtual std::uint32_t sector_count() const = 0;
+    /// Every sector, in order, into `out`.
+    virtual void write(rt_stream& out, const Tickler& tickler) const = 0;
+    /// The text of the file that describes the image's tracks, naming the image by `image_name`.
+    virtual std::string cue_sheet(const std::string& image_name) const = 0;
+};
 
 /// Turns a project into the files of one kind of disc. It first describes them, as entries of a folder slot,
 /// and later supplies their bytes while the image is written. A formatter serves one build, and keeps its log
@@ -45,6 +62,10 @@ public:
     virtual void add_project_archive(const ZREditor& project, const FileSpec& temp_folder,
                                      const FileDescriptor& root);
     virtual void add_rom_content(const ZREditor&, const FileDescriptor&) {}
+
+    /// For an image file, after `format` and in place of the common file systems: the image, laid out.
+    /// Null when the common file systems make it, as they make a DVD's.
+    virtual std::unique_ptr<OwnImage> lay_out_own_image(const FileDescriptor&) { return nullptr; }
 
     // After the layout, in this order.
 

@@ -1,0 +1,15 @@
+#pragma once
+
+class ZREditor;
+
+// What a Video CD or Super Video CD needs and a project may lack: a menu that leads to the titles, and a
+// title. The formatter asks for both before it plans the disc; neither applies to a DVD-Video project.
+namespace VCDMacroUtils {
+
+/// When no menu has buttons: a black menu with a button for each title. True when one was made.
+bool MakeDefaultVCDMenu(const ZREditor& project);
+
+/// When no title holds a movie: a title of one black still. Always false.
+bool MakeDummyVCDMovie(const ZREditor& project);
+
+}  // namespace VCDMacroUtils

@@ -1,0 +1,242 @@
+#include "vcd/formatter/cd_formatter.h"
+
+#include <vector>
+
+#include "build/driver/base_ui.h"
+#include "build/driver/formatter/cd_formatter_slot.h"
+#include "build/plan/volume_plan.h"
+#include "core/errors/authoring_messages.h"
+#include "core/errors/build_messages.h"
+#include "core/errors/general_messages.h"
+#include "core/errors/qk_x.h"
+#include "core/util/path_strings.h"
+#include "core/util/scope_exit.h"
+#include "core/util/string_utils.h"
+#include "core/util/tickler.h"
+#include "feedback/build_log.h"
+#include "feedback/confirm.h"
+#include "image/dir_entry.h"
+#include "image/image_sink.h"
+#include "image/image_source.h"
+#include "macros/vcd/default_content.h"
+#include "macros/vcd/slide_counts.h"
+#include "project/pgc/pgc_content.h"
+#include "storage/files/file_utilities.h"
+#include "vcd/disc/cd_image.h"
+#include "vcd/disc/video_cd_layout.h"
+#include "vcd/formatter/csvcd_formatter.h"
+#include "vcd/tracks/cd_file_stream.h"
+#include "vcd/volume/folder_names.h"
+#include "vcd/volume/svcd_volume_plan.h"
+
+namespace Image {
+namespace {
+
+/// A raw sector of a CD: what a file or a folder holds of the disc's capacity.
+constexpr std::uint64_t kRawSectorBytes = 2352;
+
+[[nodiscard]] auto HideCounter(DidedStatus& status) {
+    status.SetDisplayCounter(false);
+    return ScopeExit([&status] { status.SetDisplayCounter(true); });
+}
+
+/// A recorder reports its capacity in sectors, a file or a folder in free bytes. 0 sets no limit.
+std::uint64_t CapacityInSectors(const ImageSink& sink) {
+    const std::uint64_t capacity = sink.GetCapacity();
+    return sink.IsDevice() ? capacity : capacity / kRawSectorBytes;
+}
+
+std::unique_ptr<Formatter> MakeCDFormatter(eProjectType type, DidedStatus* status) {
+    if (type == eProjectType::SVCD) return std::make_unique<SVCDFormatter>(status);
+    return std::make_unique<VCDFormatter>(status);
+}
+
+/// The driver knows the two formatters only through its slot, which is filled as the library loads.
+const bool kInstalled = [] {
+    CDFormatterSlot::Instance().Exchange(MakeCDFormatter);
+    return true;
+}();
+
+class CDImage final : public OwnImage {
+public:
+    explicit CDImage(cd_image::Layout layout) : writer_(std::move(layout)) {}
+
+    std::uint32_t sector_size() const override { return cd_sectors::kRawSize; }
+    std::uint32_t sector_count() const override { return writer_.GetLayout().total_sectors; }
+    void write(rt_stream& out, const Tickler& tickler) const override { writer_.Write(out, tickler); }
+    std::string cue_sheet(const std::string& image_name) const override {
+        return writer_.GetCueSheet(image_name);
+    }
+
+private:
+    cd_image::Writer writer_;
+};
+
+}  // namespace
+
+CDFormatter::CDFormatter(DidedStatus* status) : Formatter(status) {}
+
+CDFormatter::~CDFormatter() = default;
+
+const std::string& CDFormatter::segment_folder_name() const { return vcd_folder::kSegment; }
+const std::string& CDFormatter::extension_folder_name() const { return vcd_folder::kExtension; }
+const std::string& SVCDFormatter::mpeg_folder_name() const { return vcd_folder::kSuperVideoCDMPEG; }
+const std::string& SVCDFormatter::info_folder_name() const { return vcd_folder::kSuperVideoCDInfo; }
+const std::string& VCDFormatter::mpeg_folder_name() const { return vcd_folder::kVideoCDMPEG; }
+const std::string& VCDFormatter::info_folder_name() const { return vcd_folder::kVideoCDInfo; }
+
+SVCDVolumePlan& CDFormatter::GetVolumePlan() const {
+    if (!model_) QK_X::ThrowQKErr(QK_X::kAssertionCode, "no Video CD has been planned");
+    return model_->GetVolumePlan();
+}
+
+void CDFormatter::format(const ZREditor& project, const ImageSink& sink, const FileDescriptor& root) {
+    const auto counter_hidden = HideCounter(status());
+    main_ui().SetPhase(BuildPhase::ReadingScript, nullptr);
+    check_verified(project);
+    VCDMacroUtils::MakeDefaultVCDMenu(project);
+    VCDMacroUtils::MakeDummyVCDMovie(project);
+
+    if (sink.GetIsFolder()) {
+        prepare_output_folder(sink.GetFile(), project);
+        project.SetDirectoryReference(sink.GetFile());
+    }
+    open_logs(project.GetDirectoryReference(), project);
+    build_cd_volume(project, CapacityInSectors(sink));
+
+    const DirEntry volume = root.GetDirEntry();
+    volume.GetDirEntryArray().Clear();
+    volume.SetIsDirectory(true);
+    GetVolumePlan().AddFileEntries(volume);
+    volume.SetCreationDate(build_time());
+    volume.SetModifiedDate(build_time());
+}
+
+void CDFormatter::prepare_output_folder(const FileSpec& destination, const ZREditor& project) const {
+    if (destination.Exists() && !destination.IsDirectory()) {
+        ConfirmOrCancel(msg::kTargetIsNoFolder);
+        destination.Delete();
+    }
+    FileUtilities::CreateDirectoryHierarchy(destination.FullPath());
+    // The volume folder is one component, whatever the disc is called; only the disc's own folders in it
+    // are ever deleted, and only those of an earlier volume, the extension folder among them, after asking.
+    const std::string volume =
+        AddPathComponent(destination.FullPath(), MakeVolumeFolderName(CSVCDFormatter::VolumeNameOf(project)));
+    const auto folder = [&](const std::string& name) { return FileSpec(AddPathComponent(volume, name)); };
+    if (!folder(mpeg_folder_name()).Exists() && !folder(segment_folder_name()).Exists() &&
+        !folder(info_folder_name()).Exists())
+        return;
+    ConfirmOrCancel(msg::kVideoFolderExists);
+    for (const std::string& name : get_own_folder_names()) {
+        if (const FileSpec earlier = folder(name); earlier.Exists()) earlier.DeleteFolderAndContents();
+    }
+}
+
+void CDFormatter::build_cd_volume(const ZREditor& project, std::uint64_t capacity) {
+    const auto counter_hidden = HideCounter(status());
+    const BuildLog log(BuildLog::kSummary);
+    log.Write(true, "ENTERING SVCD or VCD Mutiplexing\n");
+    model_.reset();
+    model_ = std::make_unique<CSVCDFormatter>(project);
+
+    TickleImplBaseUI planning(&main_ui());
+    Tickler tickler(&planning);
+    main_ui().SetPhase(BuildPhase::Planning, nullptr);
+    model_->CreateSVCDTracks();
+    main_ui().SetPhase(BuildPhase::PlanningMultiplexing, nullptr);
+    model_->PlanTracks(tickler);
+
+    const std::uint32_t total = model_->GetTotalSectors();
+    if (capacity != 0 && total > capacity) {
+        log.Stream() << "Error: Calculated total numbers of sectors = " << total
+                     << " is larger than maximum disc capacity " << capacity << "\n";
+        QK_X::Throw(msg::kInsufficientSpace);
+    }
+    model_->BuildPlaySequence();
+    log.Write(true, "LEAVING SVCD or VCD Mutiplexing PHASE\n");
+    log.Write(true, "ENTERING NAVULATION PHASE\n");
+
+    TickleImplBaseUI navigation(&main_ui());
+    Tickler information(&navigation);
+    main_ui().SetPhase(BuildPhase::BuildingNavigation, nullptr);
+    model_->AssignSectors(information);
+    log.Write(true, "LEAVING NAVULATION PHASE\n");
+}
+
+void CDFormatter::report_sizes(const ZREditor& project, const FileDescriptor& root) {
+    main_ui().SetPhase(BuildPhase::ReadingScript, nullptr);
+    build_cd_volume(project, 0);
+    const DirEntry volume = root.GetDirEntry();
+    volume.SetIsDirectory(true);
+    GetVolumePlan().AddFileEntries(volume);
+}
+
+void CDFormatter::update_layout() { GetVolumePlan().SetAuthoringScriptLocation(); }
+
+void CDFormatter::write_data() {
+    SVCDVolumePlan& plan = GetVolumePlan();
+    const auto counter_hidden = HideCounter(status());
+    const BuildLog log(BuildLog::kSummary);
+    log.Write(true, "ENTERING WRITING PHASE\n");
+    for (const std::string& name : get_own_folder_names()) {
+        FileUtilities::CreateDirectoryHierarchy(plan.GetVolumePath(name));
+    }
+    TickleImplBaseUI progress(&main_ui());
+    Tickler tickler(&progress);
+    main_ui().SetPhase(BuildPhase::WritingData, nullptr);
+    model_->WriteInformationFiles(tickler);
+    model_->WriteTracks(tickler);
+    log.Write(true, "LEAVING WRITING PHASE\n");
+}
+
+std::unique_ptr<OwnImage> CDFormatter::lay_out_own_image(const FileDescriptor& root) {
+    GetVolumePlan();
+    // The disc's addresses leave no room for anything but its own folders.
+    const std::set<std::string> own = get_own_folder_names();
+    for (const DirEntry& entry : root.GetDirEntry().GetDirEntryArray()) {
+        if (!own.contains(entry.GetFileName()))
+            QK_X::Throw(msg::kNotSupportedInVCD, entry.GetFileName() + " cannot go onto a Video CD");
+    }
+    return std::make_unique<CDImage>(
+        LayOutVideoCD(*model_, static_cast<std::time_t>(AFPTimeToFileTime(build_time()))));
+}
+
+void CDFormatter::add_project_archive(const ZREditor&, const FileSpec&, const FileDescriptor& root) {
+    // A Video CD's addresses leave no room for files beside its own.
+    if (root.GetIncludeZR() != zr_inclusions::None)
+        QK_X::Throw(msg::kNotSupportedInVCD, "the project archive does not go onto a Video CD");
+}
+
+std::set<std::string> CDFormatter::get_own_folder_names() const {
+    return {mpeg_folder_name(), info_folder_name(), segment_folder_name(), extension_folder_name()};
+}
+
+ref_ptr<rt_stream> CDFormatter::open_own_stream(const DirEntry& entry, bool with_sector_headers) {
+    GetVolumePlan();
+    return OpenCDFileStream(*model_, entry, with_sector_headers);
+}
+
+void CDFormatter::create_archive_sessions(const ZREditor&, const FileDescriptor&, ArchiveNameMap&) {
+    ThrowUnimplemented("archiving the sessions of a Video CD");
+}
+
+void CDFormatter::reference_archive_streams(const ZREditor&, const FileDescriptor&, const ArchiveNameMap&) {
+    ThrowUnimplemented("archiving the titles of a Video CD");
+}
+
+bool CDFormatter::pgc_has_video_segments(const PGCEditor& pgc) const {
+    return VCDMacroUtils::HasVideoSegments(pgc);
+}
+
+bool CDFormatter::pgc_slide_wait(const PGCEditor& pgc) const {
+    std::uint32_t seconds = 0;
+    return VCDMacroUtils::GetSlideshowStillTime(pgc, seconds);
+}
+
+std::string CDFormatter::disc_file_name(const std::string& name) const {
+    std::string number = std::to_string(StringUtils::ToLong(name.size() > 4 ? name.substr(4, 4) : "") + 1);
+    if (number.size() < 4) number.insert(0, 4 - number.size(), '0');
+    return name.substr(0, 4) + number + (name.size() > 8 ? name.substr(8) : "");
+}
+
+}  // namespace Image
