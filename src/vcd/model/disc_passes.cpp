@@ -97,7 +97,8 @@ std::int32_t CSVCDFormatter::PlanTracks(Tickler& tickler) {
         SVCDPackPlanner planner(
             track, lists,
             {pack_lists_[i], entry_lists_[i], scan_lists_[i], index_lists_a_[i], index_lists_b_[i]});
-        if (pgc.IsMotionMenuPGC() || (!pgc.IsMenuPGC() && !pgc.IsSlideshowPGC())) {
+        if (pgc.IsMotionMenuPGC() || track.GetIsMotionSPItem() ||
+            (!pgc.IsMenuPGC() && !pgc.IsSlideshowPGC())) {
             planner.SetCompliance(disc.GetVCDCompliance());
             planner.SetVideoBitRate(FirstVideoBitRate(project_, pgc));
             planner.SetExtraVideoBuffer(AVAligner::FindBufferAllowance(project_, pgc));

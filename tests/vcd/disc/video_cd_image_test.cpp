@@ -1,0 +1,205 @@
+#include <filesystem>
+#include <fstream>
+
+#include <gmock/gmock.h>
+
+#include "build/driver/image.h"
+#include "core/errors/authoring_messages.h"
+#include "core/errors/build_messages.h"
+#include "core/errors/qk_x.h"
+#include "image/image_script.h"
+#include "image/image_sink.h"
+#include "image/image_source.h"
+#include "macros/menus/menu_buttons.h"
+#include "menus/model/menu_editor.h"
+#include "project/filerefs/file_ref.h"
+#include "project/session_files/sf_editor.h"
+#include "project/settings/vol_info_editor.h"
+#include "schema/deduva/to_do.h"
+#include "sessions/movie_fixture.h"
+#include "support/errors.h"
+#include "support/files.h"
+#include "support/media.h"
+#include "support/shell.h"
+#include "support/vcd/cd_image.h"
+#include "support/vcd/info_files.h"
+
+namespace {
+
+/// A motion menu of three buttons over two titles, A with a second entry point at 1 s and B, built through
+/// the driver into a BIN, or a folder.
+class VideoCDImage : public MovieFixture {
+protected:
+    void MakeProject(eProjectType type) {
+        const bool svcd = type == eProjectType::SVCD;
+        root.SetProjectType(type);
+        root.GetZROverview().SetIsNTSC(svcd);
+        Import(Write("clip.mpg", svcd ? Clip("svcd.mpg", "-aspect 4:3 -target ntsc-svcd", "30000/1001")
+                                      : Clip("vcd.mpg", "-aspect 4:3 -target pal-vcd")));
+        const Streams clip = OpenStreams();
+        const DVDStream still = ImportStill(svcd);
+
+        const SFEditor menu_entry = root.AddSF();
+        menu_entry.SetSFType(SFType::Menu);
+        const MenuCore::MenuEditor menu = menu_entry.GetMenuEditor();
+        menu.Setup();
+        menu_ = AddMenu();
+        ZevavMacroUtils::CreateFirstStream(menu_.GetFirstVideoTrack(), still_entry_, still);
+        TrackEditor highlight = menu_.GetFirstHLITrack();
+        if (!highlight.IsValid()) highlight = menu_.AddTrack(ETrackType::Highlight);
+        highlight.AddSegment().GetSegmentStreamRef().SetSFRef(menu_entry.Name());
+
+        const PGCEditor a = AddTitle(clip);
+        a.InsertEntryPointByTime(1.0);
+        const PGCEditor b = AddTitle(clip);
+        AddJump(a.GetPostCommandArray(), b.Name());
+        const std::pair<PGCEditor, std::uint32_t> targets[] = {{a, 0}, {a, 1}, {b, 0}};
+        std::uint32_t number = 1;
+        for (const auto& [pgc, point] : targets) {
+            const MenuCore::MenuItemEditor button = menu.GetMenuItemArray().Append();
+            button.GetHLILayer().GetHLICommandArray().Append();
+            button.GetHLILayer().SetButtonNumber(number);
+            const std::int32_t y = 120 * static_cast<std::int32_t>(number++);
+            button.SetBounds({90, y, 270, y + 60});
+            Deduva::LinkMenuItemToEntryPoint(button, pgc, pgc.GetEntryPoint(point));
+        }
+        root.GetVolInfo().SetDiscName_W(u"disc");
+    }
+
+    /// One picture, in an entry of its own.
+    DVDStream ImportStill(bool svcd) {
+        const std::string size = svcd ? "480x480" : "352x288";
+        const test::Bytes picture = test::ReadFile(
+            test::CachedMedia(std::string("vcd_still_") + (svcd ? "svcd" : "vcd") + ".mpg",
+                              "-f lavfi -i testsrc=s=" + size + ":r=25 -frames:v 1 -aspect 4:3 -target " +
+                                  (svcd ? "ntsc-svcd" : "pal-vcd")));
+        still_entry_ = root.AddSF();
+        SourceMediaImporter(decoders).Import(Write("still.mpg", picture), Spec("still_ses/still.ses"),
+                                             still_entry_);
+        still_media_ = BasicSessionFileMgr(still_entry_, 0);
+        for (std::uint32_t index = 0; index < still_media_.GetStreamCount(); ++index) {
+            if (still_media_.GetStreamByIndex(index).IsVideo()) return still_media_.GetStreamByIndex(index);
+        }
+        ADD_FAILURE() << "the still has no picture";
+        return {};
+    }
+
+    Image::ImageScript ScriptFor(const std::string& output, bool folder) const {
+        const Image::ImageScript script = root.GetImageScript();
+        const Image::FileDescriptor slot = script.GetImageSource().GetImageFolders().GetProjectSlot();
+        slot.SetIsAuthoringScript(true);
+        slot.GetFile().Clear();
+        script.GetImageSink().SetFile(FileSpec(output));
+        script.GetImageSink().SetIsFolder(folder);
+        root.GetToDo().SetHasBeenChecked(true);
+        return script;
+    }
+
+    /// Answers the CUE sheet.
+    std::string Build(const std::string& output, bool folder = false, std::uint64_t capacity = 0) const {
+        const Image::ImageScript script = ScriptFor(output, folder);
+        script.GetImageSink().SetCapacity(capacity);
+        Image::image image(script, nullptr);
+        image.plan();
+        image.make_media_ready();
+        image.build();
+        return folder ? std::string() : image.GetCueSheet("disc.bin");
+    }
+
+    std::string WriteCue(const std::string& sheet) const {
+        std::ofstream(Path("disc.cue")) << sheet;
+        return Path("disc.cue");
+    }
+
+    PGCEditor menu_;
+    SFEditor still_entry_;
+    BasicSessionFileMgr still_media_;
+};
+
+std::uint32_t SectorsOf(const vcdcheck::DiscFile& file) { return (file.size + 2047) / 2048; }
+
+std::string MSF(std::uint32_t sectors) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%02u:%02u:%02u", sectors / 4500, sectors / 75 % 60, sectors % 75);
+    return text;
+}
+
+TEST_F(VideoCDImage, AVideoCDIsABinOfCheckedSectorsThatLibcdioReadsAsAVideoCD) {
+    MakeProject(eProjectType::VCD);
+    const std::string sheet = Build(Path("disc.bin"));
+    const vcdcheck::CDImage disc(test::ReadFile(Path("disc.bin")));
+
+    EXPECT_EQ(disc.SystemIdentifier(), "CD-RTOS CD-BRIDGE");
+    EXPECT_TRUE(disc.HasXASignature());
+    EXPECT_EQ(disc.VolumeSpace(), disc.SectorCount());
+    const auto& files = disc.Files();
+    const auto at = [&](const std::string& path) { return files.at(path).lbn; };
+    EXPECT_EQ(at("VCD/INFO.VCD"), 150u);
+    EXPECT_EQ(at("VCD/ENTRIES.VCD"), 151u);
+    EXPECT_EQ(at("VCD/LOT.VCD"), 152u);
+    EXPECT_EQ(files.at("VCD/LOT.VCD").size, 65'536u);
+    EXPECT_EQ(at("VCD/PSD.VCD"), 184u);
+    EXPECT_EQ(at("EXT/LOT_X.VCD"), 184 + SectorsOf(files.at("VCD/PSD.VCD")));
+    EXPECT_EQ(at("EXT/PSD_X.VCD"), at("EXT/LOT_X.VCD") + 32);
+    EXPECT_EQ(files.at("VCD/INFO.VCD").attributes, 0x0D55);
+    EXPECT_EQ(files.at("MPEGAV").attributes, 0x8D55);
+
+    // The menu's segment item, then each track behind its pregap of 150 sectors and 30 empty ones.
+    const vcdcheck::DiscFile item = files.at("SEGMENT/ITEM0001.DAT");
+    EXPECT_EQ(item.lbn, 300u);
+    EXPECT_EQ(item.attributes, 0x1555);
+    EXPECT_EQ(item.file_number, 1);
+    const std::uint32_t segments = (SectorsOf(item) + 149) / 150;
+    const vcdcheck::DiscFile a = files.at("MPEGAV/AVSEQ01.DAT");
+    const vcdcheck::DiscFile b = files.at("MPEGAV/AVSEQ02.DAT");
+    const std::uint32_t n_a = SectorsOf(a), n_b = SectorsOf(b);
+    EXPECT_EQ(a.lbn, 300 + 150 * segments + 180);
+    EXPECT_EQ(a.file_number, 1);
+    EXPECT_EQ(b.lbn, a.lbn + n_a + 45 + 180);
+    EXPECT_EQ(b.file_number, 2);
+    EXPECT_EQ(disc.SectorCount(), b.lbn + n_b + 45);
+    EXPECT_EQ(sheet,
+              "FILE \"disc.bin\" BINARY\n  TRACK 01 MODE2/2352\n    INDEX 01 00:00:00\n"
+              "  TRACK 02 MODE2/2352\n    INDEX 00 " +
+                  MSF(a.lbn - 180) + "\n    INDEX 01 " + MSF(a.lbn - 30) +
+                  "\n  TRACK 03 MODE2/2352\n    INDEX 00 " + MSF(b.lbn - 180) + "\n    INDEX 01 " +
+                  MSF(b.lbn - 30) + "\n");
+
+    // Track n's packs carry file n, channel 1, and end the file on the last.
+    for (const auto& [file, number] : {std::pair{a, 1}, std::pair{b, 2}}) {
+        for (std::uint32_t s = 0; s < SectorsOf(file); ++s) {
+            const vcdcheck::RawSector& sector = disc.Sector(file.lbn + s);
+            ASSERT_TRUE(sector.form2) << file.lbn + s;
+            ASSERT_EQ(sector.subheader[0], number) << file.lbn + s;
+            ASSERT_EQ(sector.subheader[1], 1) << file.lbn + s;
+        }
+        EXPECT_EQ(disc.Sector(file.lbn + SectorsOf(file) - 1).subheader[2] & 0x80, 0x80);
+    }
+    EXPECT_EQ(disc.Sector(a.lbn - 1).subheader, (std::array<std::uint8_t, 4>{0, 0, 0x20, 0}));
+
+    // The information files read as the standard lays them out.
+    const test::Bytes info = disc.FileData("VCD/INFO.VCD");
+    EXPECT_EQ(std::string(info.begin(), info.begin() + 8), "VIDEO_CD");
+    const vcdcheck::Entries entries = vcdcheck::ReadEntries(disc.FileData("VCD/ENTRIES.VCD"));
+    ASSERT_EQ(entries.entries.size(), 3u);
+    EXPECT_EQ(entries.entries[0].track, 2u);
+    // The first picture follows the two packs of headers.
+    EXPECT_EQ(entries.entries[0].position.Sectors(), a.lbn + 150 + 2);
+    EXPECT_EQ(entries.entries[2].track, 3u);
+
+    const std::string cue = WriteCue(sheet);
+    const std::string report = test::OutputOf(
+        "cd-info --no-header --no-device-info --iso9660 --cue-file=" + test::Quoted(cue) + " 2>&1");
+    EXPECT_THAT(report, testing::HasSubstr("CD-ROM with CD-RTOS and ISO 9660 filesystem"));
+    EXPECT_THAT(report, testing::HasSubstr("XA sectors   Video CD"));
+    EXPECT_THAT(report, testing::HasSubstr("  3: "));
+
+    const std::string track = Path("avseq01.mpg");
+    test::WriteFile(track, disc.FileData("MPEGAV/AVSEQ01.DAT"));
+    EXPECT_EQ(test::OutputOf("ffmpeg -v error -i " + test::Quoted(track) + " -f null - 2>&1"), "");
+    EXPECT_THAT(
+        test::OutputOf("ffprobe -v error -show_entries stream=codec_name -of compact " + test::Quoted(track)),
+        testing::AllOf(testing::HasSubstr("mpeg1video"), testing::HasSubstr("mp2")));
+}
+
+}  // namespace
