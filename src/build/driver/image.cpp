@@ -89,6 +89,7 @@ void image::plan(std::unique_ptr<AVTree> directory_tree) {
     file_cache_.reset();
     directory_tree_.reset();
     own_image_.reset();
+    own_folder_ = false;
     if (copies_source_image()) return;
 
     const FileDescriptor project_slot =
@@ -97,9 +98,10 @@ void image::plan(std::unique_ptr<AVTree> directory_tree) {
     const ImageSink sink = script_.GetImageSink();
     if (project_slot.IsValid() && !sink.IsDevice() && !sink.GetIsFolder())
         own_image_ = formatter_->lay_out_own_image(project_slot);
+    own_folder_ = project_slot.IsValid() && sink.GetIsFolder() && formatter_->writes_own_folder();
     if (own_image_) {
         record_own_image();
-    } else {
+    } else if (!own_folder_) {
         lay_out(std::move(directory_tree));
     }
     if (project_slot.IsValid()) finish_project_layout();
@@ -168,6 +170,13 @@ void image::cache_small_files() {
 }
 
 void image::build() {
+    if (own_folder_) {
+        status_.SetStatusMessage(msg::kWritingImageFile);
+        formatter_->write_data();
+        status_.ThrowIfCancelling();
+        status_.SetStatusMessage(msg::kBuildCompleted);
+        return;
+    }
     if (!target_) QK_X::Throw(msg::kInternalSoftwareError, "no medium has been made ready");
     const bool has_content =
         own_image_ || (directory_tree_ && (formatter_ || script_.GetProjectType() == eProjectType::DVD));

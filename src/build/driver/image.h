@@ -108,6 +108,7 @@ private:
     std::unique_ptr<FileCache> file_cache_;
     std::unique_ptr<Formatter> formatter_;
     std::unique_ptr<OwnImage> own_image_;  ///< In place of the directory tree, for a file sink.
+    bool own_folder_ = false;              ///< The formatter writes the folder sink itself.
     std::unique_ptr<ImageTarget> target_;
 };
 

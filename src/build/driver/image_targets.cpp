@@ -63,8 +63,10 @@ void image::request_volume_lock(bool exclusive) {
 void image::make_media_ready() {
     target_.reset();
     // Checked here, since opening the destination is what replaces an earlier image.
-    if (!directory_tree_ && !own_image_ && !copies_source_image())
+    if (!directory_tree_ && !own_image_ && !own_folder_ && !copies_source_image())
         QK_X::Throw(msg::kInternalSoftwareError, "nothing is planned");
+    // The formatter makes its own folders as it writes them.
+    if (own_folder_) return;
     if (script_.GetImageSink().GetIsPhysical()) ThrowUnimplemented("writing a physical master");
 
     target_ = make_writing_target();

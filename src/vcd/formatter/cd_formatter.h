@@ -27,6 +27,8 @@ public:
     void write_data() override;
     /// The BIN of raw sectors. Any folder or file beside the disc's own fails with -43050 naming it.
     std::unique_ptr<OwnImage> lay_out_own_image(const FileDescriptor& root) override;
+    /// Into the volume folder of a folder sink, through the disc's own writers.
+    bool writes_own_folder() const override { return true; }
     /// Refused: a Video CD holds only its own folders.
     void add_project_archive(const ZREditor& project, const FileSpec& temp_folder,
                              const FileDescriptor& root) override;

@@ -203,3 +203,96 @@ TEST_F(VideoCDImage, AVideoCDIsABinOfCheckedSectorsThatLibcdioReadsAsAVideoCD) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(VideoCDImage, ASuperVideoCDKeepsItsSearchAndTrackFilesInItsOwnFolder) {
+    MakeProject(eProjectType::SVCD);
+    const std::string sheet = Build(Path("disc.bin"));
+    const vcdcheck::CDImage disc(test::ReadFile(Path("disc.bin")));
+    const auto& files = disc.Files();
+    EXPECT_EQ(files.at("SVCD/INFO.SVD").lbn, 150u);
+    EXPECT_EQ(files.at("SVCD/PSD.SVD").lbn, 184u);
+    EXPECT_EQ(files.at("SVCD/SEARCH.DAT").lbn, 184 + SectorsOf(files.at("SVCD/PSD.SVD")));
+    EXPECT_EQ(files.at("SVCD/TRACKS.SVD").lbn,
+              files.at("SVCD/SEARCH.DAT").lbn + SectorsOf(files.at("SVCD/SEARCH.DAT")));
+    EXPECT_TRUE(files.at("EXT").directory);
+    EXPECT_FALSE(files.contains("EXT/LOT_X.VCD"));
+
+    // No margins around a Super Video CD's tracks, and every MPEG file is file 1.
+    const std::uint32_t segments = (SectorsOf(files.at("SEGMENT/ITEM0001.MPG")) + 149) / 150;
+    const vcdcheck::DiscFile a = files.at("MPEG2/AVSEQ01.MPG");
+    const vcdcheck::DiscFile b = files.at("MPEG2/AVSEQ02.MPG");
+    EXPECT_EQ(a.lbn, 300 + 150 * segments + 150);
+    EXPECT_EQ(b.lbn, a.lbn + SectorsOf(a) + 150);
+    EXPECT_EQ(disc.SectorCount(), b.lbn + SectorsOf(b));
+    EXPECT_EQ(a.file_number, 1);
+    EXPECT_EQ(b.file_number, 1);
+    EXPECT_EQ(disc.Sector(b.lbn).subheader[0], 1);
+
+    const test::Bytes info = disc.FileData("SVCD/INFO.SVD");
+    EXPECT_EQ(std::string(info.begin(), info.begin() + 8), "SUPERVCD");
+    const std::string report = test::OutputOf("cd-info --no-header --no-device-info --iso9660 --cue-file=" +
+                                              test::Quoted(WriteCue(sheet)) + " 2>&1");
+    EXPECT_THAT(report, testing::HasSubstr("Super Video CD (SVCD) or Chaoji Video CD (CVD)"));
+
+    const std::string track = Path("avseq02.mpg");
+    test::WriteFile(track, disc.FileData("MPEG2/AVSEQ02.MPG"));
+    EXPECT_EQ(test::OutputOf("ffmpeg -v error -i " + test::Quoted(track) + " -f null - 2>&1"), "");
+    EXPECT_THAT(
+        test::OutputOf("ffprobe -v error -show_entries stream=codec_name -of compact " + test::Quoted(track)),
+        testing::HasSubstr("mpeg2video"));
+}
+
+TEST_F(VideoCDImage, AFolderHoldsTheFilesOfTheImageByteForByte) {
+    MakeProject(eProjectType::VCD);
+    Build(Path("disc.bin"));
+    const vcdcheck::CDImage disc(test::ReadFile(Path("disc.bin")));
+    Build(Path("out"), /*folder=*/true);
+
+    std::size_t compared = 0;
+    for (const auto& [path, file] : disc.Files()) {
+        if (file.directory) continue;
+        EXPECT_EQ(test::ReadFile(Path("out/disc/" + path)), disc.FileData(path)) << path;
+        ++compared;
+    }
+    EXPECT_EQ(compared, 9u);
+    std::vector<std::string> folders;
+    for (const auto& entry : std::filesystem::directory_iterator(Path("out/disc"))) {
+        folders.push_back(entry.path().filename());
+    }
+    EXPECT_THAT(folders, testing::UnorderedElementsAre("EXT", "MPEGAV", "SEGMENT", "VCD"));
+}
+
+TEST_F(VideoCDImage, ADiscOneSectorTooLargeForItsDestinationIsRefusedBeforeAnythingIsWritten) {
+    MakeProject(eProjectType::VCD);
+    Build(Path("disc.bin"));
+    const std::uint64_t sectors = test::ReadFile(Path("disc.bin")).size() / 2352;
+    std::filesystem::remove(Path("disc.bin"));
+
+    // The check counts the disc's size before its play sequence exists: 150 sectors more than the BIN.
+    const std::uint64_t capacity = (sectors + 150 - 1) * 2352;
+    EXPECT_QK_X(Build(Path("disc.bin"), false, capacity), msg::kInsufficientSpace);
+    EXPECT_FALSE(std::filesystem::exists(Path("disc.bin")));
+    EXPECT_NO_THROW(Build(Path("disc.bin"), false, capacity + 2352));
+}
+
+TEST_F(VideoCDImage, AnythingBesideTheDiscsOwnFoldersIsRefused) {
+    MakeProject(eProjectType::VCD);
+    const Image::ImageScript script = ScriptFor(Path("disc.bin"), false);
+    script.GetImageSource().GetImageFolders().GetProjectSlot().SetIncludeZR(Image::zr_inclusions::Project);
+    Image::image image(script, nullptr);
+    EXPECT_QK_X(image.plan(), msg::kNotSupportedInVCD);
+}
+
+TEST_F(VideoCDImage, ADiscNamedForTheParentFolderStaysInsideTheDestination) {
+    MakeProject(eProjectType::VCD);
+    root.GetVolInfo().SetDiscName_W(u"..");
+    test::WriteFile(Path("marker"), test::Bytes{1, 2, 3});
+    Build(Path("out"), /*folder=*/true);
+    EXPECT_EQ(test::ReadFile(Path("marker")), (test::Bytes{1, 2, 3}));
+    EXPECT_FALSE(std::filesystem::exists(Path("VCD")));
+    EXPECT_FALSE(std::filesystem::exists(Path("MPEGAV")));
+}
+
+}  // namespace

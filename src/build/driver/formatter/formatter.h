@@ -66,6 +66,8 @@ public:
     /// For an image file, after `format` and in place of the common file systems: the image, laid out.
     /// Null when the common file systems make it, as they make a DVD's.
     virtual std::unique_ptr<OwnImage> lay_out_own_image(const FileDescriptor&) { return nullptr; }
+    /// Whether a folder sink gets its files from `write_data`, and not cut from the common file systems.
+    virtual bool writes_own_folder() const { return false; }
 
     // After the layout, in this order.
 
