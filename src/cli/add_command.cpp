@@ -5,6 +5,7 @@
 
 #include "cli/authoring/add_title.h"
 #include "cli/authoring/chapter_time.h"
+#include "cli/authoring/failure.h"
 #include "cli/authoring/project.h"
 #include "cli/authoring/stream_format.h"
 #include "cli/commands.h"
@@ -105,7 +106,7 @@ void Add(const AddOptions& options, Console& console) {
     Project project(project_file, Project::IfMissing::Create, ParseType(options.type));
     const eProjectType type = project.Root().GetProjectType();
     if (!languages.empty() && type != eProjectType::DVD)
-        throw CLI::ValidationError("--audio-lang", "The tracks of a Video CD carry no language");
+        throw Failure(project_file, "--audio-lang: the tracks of a Video CD carry no language");
     project.PrepareToImport(video);
     for (const FileSpec& file : audio) project.PrepareToImport(file);
     const TitleMedia media = ImportTitleMedia(project.Root(), video, audio, &progress);

@@ -71,6 +71,8 @@ void RequireTVStandard(const ZREditor& project, const SourceStream& video) {
 /// Where each chapter starts, from the first at 0, with the times that were asked for it.
 using ChapterStarts = std::map<double, std::set<double>>;
 
+void RequirePlayableChapters(const SourceStream& video, const ChapterStarts& starts);
+
 ChapterStarts SnapChapters(const SourceStream& video, const std::vector<double>& chapters) {
     const double duration = video.stream.Duration();
     ChapterStarts starts = {{0.0, {0.0}}};
@@ -83,8 +85,28 @@ ChapterStarts SnapChapters(const SourceStream& video, const std::vector<double>&
         if (!video.stream.LocatePE(time, &time)) QK_X::Throw(msg::kNoLegalChapterPointTime);
         starts[std::max(time, 0.0)].insert(asked);
     }
-    if (starts.size() > dvd_limits::kProgramsInPGC) QK_X::Throw(msg::kTooManyChapterPoints);
     return starts;
+}
+
+bool IsCDProject(const ZREditor& project) {
+    return project.GetProjectType() == eProjectType::VCD || project.GetProjectType() == eProjectType::SVCD;
+}
+
+/// A DVD counts the chapters of a title; a Video CD the entry points of the whole disc, where a chapter is
+/// as short as the user likes.
+void RequireChapterLimits(const ZREditor& project, const SourceStream& video, const ChapterStarts& starts) {
+    if (!IsCDProject(project)) {
+        if (starts.size() > dvd_limits::kProgramsInPGC) QK_X::Throw(msg::kTooManyChapterPoints);
+        RequirePlayableChapters(video, starts);
+        return;
+    }
+    constexpr std::size_t kEntriesOnVideoCD = 500;
+    std::size_t entries = starts.size();
+    for (std::uint32_t i = 0; i < project.GetPGCCount(); ++i) {
+        const PGCEditor pgc = project.GetPGC(i);
+        if (pgc.IsMoviePGC()) entries += pgc.GetEPCount();
+    }
+    if (entries > kEntriesOnVideoCD) QK_X::Throw(msg::kTooManyChapterPoints);
 }
 
 /// A build would fail on a chapter that is too short for one VOBU.
@@ -204,7 +226,7 @@ AddedTitle AppendTitle(const ZREditor& project, const TitleMedia& media, const s
     if (project.GetPGCCount() == 0) SetUpDisc(project, IsNTSC(media.video));
     RequireTVStandard(project, media.video);
     const ChapterStarts chapter_starts = SnapChapters(media.video, chapters);
-    RequirePlayableChapters(media.video, chapter_starts);
+    RequireChapterLimits(project, media.video, chapter_starts);
     Notices notices;
 
     if (languages.size() > media.audio.size()) QK_X::Throw(msg::kTooManyAudioTracks);
@@ -236,7 +258,8 @@ AddedTitle AppendTitle(const ZREditor& project, const TitleMedia& media, const s
 
 AddedTitle AddTitle(const ZREditor& project, const TitleMedia& media, const std::vector<double>& chapters,
                     const std::vector<LanguageCode>& audio_languages) {
-    if (project.GetTTCount() >= dvd_limits::kTitles)
+    constexpr std::uint32_t kTracksOnVideoCD = 98;
+    if (project.GetTTCount() >= (IsCDProject(project) ? kTracksOnVideoCD : dvd_limits::kTitles))
         throw Failure(project.GetAuthoringScriptSpec(), msg::kTooManyTitles.text);
     return WorkingOn(media.video.file,
                      [&] { return AppendTitle(project, media, chapters, audio_languages); });
