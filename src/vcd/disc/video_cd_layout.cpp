@@ -1,7 +1,6 @@
 #include "vcd/disc/video_cd_layout.h"
 
-#include <cctype>
-
+#include "build/udf/legal_names.h"
 #include "core/errors/general_messages.h"
 #include "core/errors/qk_x.h"
 #include "project/svcd/svcd_editor.h"
@@ -11,8 +10,8 @@
 #include "vcd/info/lot_writer.h"
 #include "vcd/info/psd_writer.h"
 #include "vcd/info/search_writer.h"
-#include "vcd/info/tracks_writer.h"
 #include "vcd/info/svcd_base_writer.h"
+#include "vcd/info/tracks_writer.h"
 #include "vcd/tracks/nav_writer_rt_stream.h"
 #include "vcd/tracks/svcd_writer_rt_stream.h"
 #include "vcd/volume/folder_names.h"
@@ -32,15 +31,8 @@ std::uint32_t SectorsOf(std::uint64_t bytes) {
     return std::max<std::uint32_t>(1, static_cast<std::uint32_t>((bytes + 2047) / 2048));
 }
 
-/// ISO 9660's d-characters: capitals, digits and the underscore.
-std::string VolumeIdentifier(const std::string& name) {
-    std::string id;
-    for (const char c : name.substr(0, 32)) {
-        const auto u = static_cast<unsigned char>(std::toupper(static_cast<unsigned char>(c)));
-        id += std::isalnum(u) && u < 0x80 ? static_cast<char>(u) : '_';
-    }
-    return id;
-}
+/// ISO 9660's d-characters, in the 32 bytes of the field.
+std::string VolumeIdentifier(const std::string& name) { return ToIsoCharacters(name).substr(0, 32); }
 
 }  // namespace
 
@@ -60,10 +52,12 @@ cd_image::Layout LayOutVideoCD(CSVCDFormatter& model, std::time_t date) {
     const std::uint32_t segment_area = disc.GetFirstSegmentAddress() - kLeadInSectors;
     std::uint32_t lbn = kInfoFilesLBN;
     const std::vector<SVCDBaseWriter*> writers =
-        svcd ? std::vector<SVCDBaseWriter*>{&plan.GetInfoWriter(), &plan.GetEntriesWriter(), &plan.GetLotWriter(),
-                                            &plan.GetPSDWriter(), &plan.GetSearchWriter(), &plan.GetTracksWriter()}
-             : std::vector<SVCDBaseWriter*>{&plan.GetInfoWriter(), &plan.GetEntriesWriter(), &plan.GetLotWriter(),
-                                            &plan.GetPSDWriter(), &plan.GetLotXWriter(), &plan.GetPSDXWriter()};
+        svcd ? std::vector<SVCDBaseWriter*>{&plan.GetInfoWriter(),   &plan.GetEntriesWriter(),
+                                            &plan.GetLotWriter(),    &plan.GetPSDWriter(),
+                                            &plan.GetSearchWriter(), &plan.GetTracksWriter()}
+             : std::vector<SVCDBaseWriter*>{&plan.GetInfoWriter(), &plan.GetEntriesWriter(),
+                                            &plan.GetLotWriter(),  &plan.GetPSDWriter(),
+                                            &plan.GetLotXWriter(), &plan.GetPSDXWriter()};
     for (SVCDBaseWriter* writer : writers) {
         const std::string name = writer->FileName();
         cd_image::File file{.folder = writer->InExtensionFolder() ? vcd_folder::kExtension : info_folder,
@@ -100,18 +94,20 @@ cd_image::Layout LayOutVideoCD(CSVCDFormatter& model, std::time_t date) {
         const SVCDTrackEditor track = disc.GetTrack(i);
         const std::uint32_t packs = track.GetNoOfSectors();
         if (track.GetIsSPItem()) {
-            mpeg_file(vcd_folder::kSegment, plan.GetSegmentItemName(segment), segment_area + segment * kSegment,
-                      packs, 1);
+            mpeg_file(vcd_folder::kSegment, plan.GetSegmentItemName(segment),
+                      segment_area + segment * kSegment, packs, 1);
             segment += (packs + kSegment - 1) / kSegment;
             continue;
         }
         const std::uint32_t first_pack = track.GetStartSector() - kLeadInSectors;
         const std::uint32_t start = svcd ? first_pack : first_pack - kVideoCDFrontMargin;
         if (start < track_end + kPregap)
-            QK_X::Throw(msg::kInternalSoftwareError, "track " + std::to_string(i) + " overlaps the one before");
+            QK_X::Throw(msg::kInternalSoftwareError,
+                        "track " + std::to_string(i) + " overlaps the one before");
         layout.tracks.push_back({start - kPregap, start});
         const auto file_number = static_cast<std::uint8_t>(svcd ? 1 : track.GetAVTrackNo() + 1);
-        mpeg_file(mpeg_folder, plan.GetSequenceTrackName(track.GetAVTrackNo()), first_pack, packs, file_number);
+        mpeg_file(mpeg_folder, plan.GetSequenceTrackName(track.GetAVTrackNo()), first_pack, packs,
+                  file_number);
         track_end = first_pack + packs + (svcd ? 0 : kVideoCDBackMargin);
     }
     layout.total_sectors = track_end;

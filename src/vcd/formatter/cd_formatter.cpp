@@ -1,5 +1,6 @@
 #include "vcd/formatter/cd_formatter.h"
 
+#include <cmath>
 #include <vector>
 
 #include "build/driver/base_ui.h"
@@ -7,6 +8,7 @@
 #include "build/plan/volume_plan.h"
 #include "core/errors/authoring_messages.h"
 #include "core/errors/build_messages.h"
+#include "core/errors/file_error.h"
 #include "core/errors/general_messages.h"
 #include "core/errors/qk_x.h"
 #include "core/util/path_strings.h"
@@ -20,8 +22,14 @@
 #include "image/image_source.h"
 #include "macros/vcd/default_content.h"
 #include "macros/vcd/slide_counts.h"
+#include "project/filerefs/file_ref.h"
 #include "project/pgc/pgc_content.h"
+#include "project/pgc/pgc_editor.h"
+#include "project/root/project_folder_names.h"
+#include "project/session_files/sf_editor.h"
+#include "project/svcd/svcd_editor.h"
 #include "storage/files/file_utilities.h"
+#include "streams/session/session_file_editor.h"
 #include "vcd/disc/cd_image.h"
 #include "vcd/disc/video_cd_layout.h"
 #include "vcd/formatter/csvcd_formatter.h"
@@ -71,6 +79,17 @@ public:
 private:
     cd_image::Writer writer_;
 };
+
+/// The project archive's hidden folder at the root of the disc, and the codes of its session files.
+constexpr char kArchiveFolder[] = "Brisol";
+constexpr std::uint32_t kSessionFileType = 0x53655353;
+constexpr std::uint32_t kSessionFileCreator = 0x68576B5A;
+
+DirEntry ChildOrThrow(const DirEntry& folder, const std::string& name) {
+    const DirEntry child = folder.FindFile(name, NameMatch::Exact);
+    if (!child.IsValid()) FileError::ThrowWithText(msg::kInternalSoftwareError, name);
+    return child;
+}
 
 }  // namespace
 
@@ -216,12 +235,66 @@ ref_ptr<rt_stream> CDFormatter::open_own_stream(const DirEntry& entry, bool with
     return OpenCDFileStream(*model_, entry, with_sector_headers);
 }
 
-void CDFormatter::create_archive_sessions(const ZREditor&, const FileDescriptor&, ArchiveNameMap&) {
-    ThrowUnimplemented("archiving the sessions of a Video CD");
+void CDFormatter::create_archive_sessions(const ZREditor& project, const FileDescriptor& root,
+                                          ArchiveNameMap& names) {
+    names.clear();
+    const DirEntry volume = root.GetDirEntry();
+    const DirEntry sources = ChildOrThrow(ChildOrThrow(volume, kArchiveFolder), project_folder::kSources);
+    for (const std::string& folder_name : {segment_folder_name(), mpeg_folder_name()}) {
+        for (const DirEntry& file : ChildOrThrow(volume, folder_name).GetDirEntryArray()) {
+            const std::string session = make_unique_session_name(file.GetFileName(), project);
+            const DirEntry folder = sources.GetDirEntryArray().Append();
+            folder.SetFileName(session);
+            folder.SetIsDirectory(true);
+            folder.SetHidden(true);
+
+            // Room for the map of the file's streams, which is made as the file is written.
+            const DirEntry map = folder.GetDirEntryArray().Append();
+            map.SetIsDirectory(false);
+            map.SetHidden(true);
+            map.SetFileName(session + ".ses");
+            map.SetFileType(kSessionFileType);
+            map.SetFileCreator(kSessionFileCreator);
+            map.SetSectors(static_cast<std::uint32_t>(std::ceil(file.GetSectors() * 0.005)) + 8);
+            file.SetMPEGMapPath(map.GetPathName());
+
+            const SFEditor entry = project.FindOrAddSF(session);
+            entry.SetSFType(SFType::ArchivedSlideshow);
+            entry.GetSessionFile().GetSessionFileRef().SetFile(
+                AddPathComponent(AddPathComponent(project_folder::kSources, session), session + ".ses"),
+                FileSpec());
+            names[file.GetFileName()] = session;
+        }
+    }
 }
 
-void CDFormatter::reference_archive_streams(const ZREditor&, const FileDescriptor&, const ArchiveNameMap&) {
-    ThrowUnimplemented("archiving the titles of a Video CD");
+void CDFormatter::reference_archive_streams(const ZREditor& project, const FileDescriptor& root,
+                                            const ArchiveNameMap&) {
+    const DirEntry volume = root.GetDirEntry();
+    const SVCDVolumePlan& plan = GetVolumePlan();
+    const SVCDEditor disc = model_->GetProject().GetSVCD();
+    for (std::uint32_t i = 0; i < project.GetPGCCount(); ++i) {
+        const PGCEditor pgc = project.GetPGC(i);
+        if (pgc.IsMenuPGC() || pgc.IsFPPGC()) continue;
+        // Each program chain's file is that of its first track or segment item on the disc.
+        std::uint32_t segment = 0;
+        std::string file_name;
+        for (std::uint32_t t = 0; t < disc.GetTrackCount() && file_name.empty(); ++t) {
+            const SVCDTrackEditor track = disc.GetTrack(t);
+            if (track.GetPGCRefNo() == i) {
+                file_name = track.GetIsSPItem() ? plan.GetSegmentItemName(segment)
+                                                : plan.GetSequenceTrackName(track.GetAVTrackNo());
+            } else if (track.GetIsSPItem()) {
+                segment += (track.GetNoOfSectors() + SVCDVolumePlan::kSectorsPerSegment - 1) /
+                           SVCDVolumePlan::kSectorsPerSegment;
+            }
+        }
+        if (file_name.empty()) continue;
+        const std::string& folder = pgc_has_video_segments(pgc) ? segment_folder_name() : mpeg_folder_name();
+        if (!ChildOrThrow(volume, folder).HasFile(file_name, NameMatch::Exact))
+            FileError::ThrowWithText(msg::kInternalSoftwareError, file_name);
+        ThrowUnimplemented("pointing a title at its archived session");
+    }
 }
 
 bool CDFormatter::pgc_has_video_segments(const PGCEditor& pgc) const {

@@ -3,9 +3,16 @@
 #include <gmock/gmock.h>
 
 #include "build/driver/formatter/cd_formatter_slot.h"
+#include "core/errors/general_messages.h"
 #include "core/errors/qk_x.h"
 #include "image/device_identity.h"
+#include "image/dir_entry.h"
+#include "image/image_script.h"
+#include "image/image_source.h"
 #include "output/block_device/ostrem/ostrem_support.h"
+#include "project/root/project_fixture.h"
+#include "project/session_files/sf_editor.h"
+#include "support/errors.h"
 
 namespace {
 
@@ -13,9 +20,19 @@ template <typename Base>
 class Exposed : public Base {
 public:
     Exposed() : Base(nullptr) {}
+    using Base::create_archive_sessions;
     using Base::disc_file_name;
     using Base::get_own_folder_names;
 };
+
+Image::DirEntry AddChild(const Image::DirEntry& folder, const std::string& name, bool directory,
+                         std::uint32_t sectors = 0) {
+    const Image::DirEntry child = folder.GetDirEntryArray().Append();
+    child.SetFileName(name);
+    child.SetIsDirectory(directory);
+    child.SetSectors(sectors);
+    return child;
+}
 
 TEST(CDFormatters, NameTheFoldersOfTheirKindOfDisc) {
     const Exposed<Image::SVCDFormatter> svcd;
@@ -45,6 +62,47 @@ TEST(CDFormatters, NumberTheNextFileOfASeries) {
 TEST(CDFormatters, GiveNoArchiveOrModelBeforeTheDiscIsPlanned) {
     const Exposed<Image::VCDFormatter> vcd;
     EXPECT_THROW(vcd.GetVolumePlan(), QK_X);
+}
+
+class CDArchive : public RootTest {};
+
+TEST_F(CDArchive, GivesEveryMPEGFileAHiddenSessionSizedForItsMap) {
+    AVTree script_tree;
+    const Image::ImageScript script(EditorEmbryo::ForRoot(&script_tree));
+    script.UseStaticStorage(AVTreeNode::kRecursiveStorage);
+    const Image::FileDescriptor slot = script.GetImageSource().GetImageFolders().GetVolumeSlot();
+    const Image::DirEntry volume = slot.GetDirEntry();
+    volume.SetFileName("disc");
+    AddChild(AddChild(volume, "Brisol", true), "Sources", true);
+    const Image::DirEntry item = AddChild(AddChild(volume, "SEGMENT", true), "ITEM0001.DAT", false, 100);
+    const Image::DirEntry track = AddChild(AddChild(volume, "MPEGAV", true), "AVSEQ01.DAT", false, 1000);
+    AddChild(volume, "VCD", true);
+
+    Exposed<Image::VCDFormatter> vcd;
+    Image::Formatter::ArchiveNameMap names{{"stale", "x"}};
+    vcd.create_archive_sessions(root_, slot, names);
+
+    EXPECT_EQ(names, (Image::Formatter::ArchiveNameMap{{"ITEM0001.DAT", "ITEM0001_DAT"},
+                                                       {"AVSEQ01.DAT", "AVSEQ01_DAT"}}));
+    EXPECT_EQ(item.GetMPEGMapPath(), "disc/Brisol/Sources/ITEM0001_DAT/ITEM0001_DAT.ses");
+    const Image::DirEntry map = volume.FindByPath("disc/Brisol/Sources/AVSEQ01_DAT/AVSEQ01_DAT.ses");
+    EXPECT_EQ(track.GetMPEGMapPath(), map.GetPathName());
+    EXPECT_TRUE(map.GetHidden());
+    EXPECT_EQ(map.GetSectors(), 5u + 8);
+    EXPECT_EQ(volume.FindByPath("disc/Brisol/Sources/ITEM0001_DAT/ITEM0001_DAT.ses").GetSectors(), 1u + 8);
+    EXPECT_EQ(map.GetFileType(), 0x53655353u);
+    EXPECT_EQ(root_.GetSF("AVSEQ01_DAT").GetSFType(), SFType::ArchivedSlideshow);
+}
+
+TEST_F(CDArchive, NeedsTheArchiveFolders) {
+    AVTree script_tree;
+    const Image::ImageScript script(EditorEmbryo::ForRoot(&script_tree));
+    script.UseStaticStorage(AVTreeNode::kRecursiveStorage);
+    const Image::FileDescriptor slot = script.GetImageSource().GetImageFolders().GetVolumeSlot();
+    AddChild(slot.GetDirEntry(), "Brisol", true);
+    Exposed<Image::VCDFormatter> vcd;
+    Image::Formatter::ArchiveNameMap names;
+    EXPECT_QK_X(vcd.create_archive_sessions(root_, slot, names), msg::kInternalSoftwareError);
 }
 
 TEST(OstremSupport, TheDriveIdentifierHoldsTheBusAndTheTarget) {
