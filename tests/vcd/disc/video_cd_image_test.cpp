@@ -193,6 +193,30 @@ TEST_F(VideoCDImage, AVideoCDIsABinOfCheckedSectorsThatLibcdioReadsAsAVideoCD) {
     EXPECT_THAT(report, testing::HasSubstr("CD-ROM with CD-RTOS and ISO 9660 filesystem"));
     EXPECT_THAT(report, testing::HasSubstr("XA sectors   Video CD"));
     EXPECT_THAT(report, testing::HasSubstr("  3: "));
+    EXPECT_THAT(report, testing::HasSubstr("[LSN    300]"));
+
+    // A reader of 2,048-byte frames sees the same file system in the first track's Form 1 data.
+    test::OutputOf("cd-read --cue-file=" + test::Quoted(cue) + " --mode=m2f1 --start=0 --number=300 --no-hexdump "
+                   "--output-file=" + test::Quoted(Path("t1.iso")) + " 2>&1");
+    const std::string listing = test::OutputOf("iso-info --no-header -l -i " + test::Quoted(Path("t1.iso")) + " 2>&1");
+    EXPECT_THAT(listing, testing::HasSubstr("CD-RTOS CD-BRIDGE"));
+    EXPECT_THAT(listing, testing::ContainsRegex("---2-xrxrxr 0 0 \\[fn 02\\] \\[LSN +" + std::to_string(b.lbn) + "\\]"));
+
+    // Every entry is a sector whose video packet has a time stamp and begins a sequence.
+    for (const vcdcheck::Entry& entry : entries.entries) {
+        const vcdcheck::RawSector& sector = disc.Sector(entry.position.Sectors() - 150);
+        const std::uint8_t* pack = sector.data.data();
+        ASSERT_EQ(pack[3], 0xBA);
+        const std::uint8_t* packet = pack + 12;
+        if (packet[3] == 0xBB) packet += 6 + (packet[4] << 8 | packet[5]);
+        ASSERT_EQ(packet[3], 0xE0) << entry.position.Sectors();
+        std::size_t at = 6;
+        while (packet[at] == 0xFF) ++at;
+        if ((packet[at] & 0xC0) == 0x40) at += 2;
+        EXPECT_EQ(packet[at] >> 4 & 0x2, 0x2) << "no time stamp at " << entry.position.Sectors();
+        at += (packet[at] >> 4) == 3 ? 10 : 5;
+        EXPECT_EQ(test::Bytes(packet + at, packet + at + 4), test::FromHex("00 00 01 B3"));
+    }
 
     const std::string track = Path("avseq01.mpg");
     test::WriteFile(track, disc.FileData("MPEGAV/AVSEQ01.DAT"));
