@@ -1,6 +1,11 @@
 #pragma once
 
+class EntryPointEditor;
 class ZREditor;
+
+namespace MenuCore {
+class MenuItemEditor;
+}
 
 // What a Video CD or Super Video CD needs and a project may lack: a menu that leads to the titles, and a
 // title. The formatter asks for both before it plans the disc; neither applies to a DVD-Video project.
@@ -13,3 +18,7 @@ bool MakeDefaultVCDMenu(const ZREditor& project);
 bool MakeDummyVCDMovie(const ZREditor& project);
 
 }  // namespace VCDMacroUtils
+
+/// Makes the item a button that jumps to the entry point, with the number that it had as a button, or else
+/// the next free one of its menu. One step to undo.
+void RelinkMenuItemKeepingButton(const MenuCore::MenuItemEditor& item, const EntryPointEditor& entry_point);
