@@ -41,7 +41,8 @@ void Put32Both(Bytes& out, std::size_t at, std::uint32_t value) {
 }
 
 void PutText(Bytes& out, std::size_t at, std::size_t width, const std::string& text) {
-    for (std::size_t i = 0; i < width; ++i) out[at + i] = i < text.size() ? static_cast<std::uint8_t>(text[i]) : ' ';
+    for (std::size_t i = 0; i < width; ++i)
+        out[at + i] = i < text.size() ? static_cast<std::uint8_t>(text[i]) : ' ';
 }
 
 std::tm UTC(std::time_t date) {
@@ -62,9 +63,13 @@ void PutLongDate(Bytes& out, std::size_t at, std::time_t date) {
 
 std::array<std::uint8_t, 7> ShortDate(std::time_t date) {
     const std::tm t = UTC(date);
-    return {static_cast<std::uint8_t>(std::clamp(t.tm_year, 0, 255)), static_cast<std::uint8_t>(t.tm_mon + 1),
-            static_cast<std::uint8_t>(t.tm_mday), static_cast<std::uint8_t>(t.tm_hour),
-            static_cast<std::uint8_t>(t.tm_min), static_cast<std::uint8_t>(t.tm_sec), 0};
+    return {static_cast<std::uint8_t>(std::clamp(t.tm_year, 0, 255)),
+            static_cast<std::uint8_t>(t.tm_mon + 1),
+            static_cast<std::uint8_t>(t.tm_mday),
+            static_cast<std::uint8_t>(t.tm_hour),
+            static_cast<std::uint8_t>(t.tm_min),
+            static_cast<std::uint8_t>(t.tm_sec),
+            0};
 }
 
 struct Record {
@@ -254,7 +259,8 @@ Writer::Writer(Layout layout) : layout_(std::move(layout)) {
     const auto add_directory = [&](const std::vector<Record>& records, std::uint32_t sectors) {
         const Bytes bytes = DirectoryBytes(records, sectors, layout_.date);
         for (std::uint32_t s = 0; s < sectors; ++s) {
-            add(Bytes(bytes.begin() + s * kForm1Data, bytes.begin() + (s + 1) * kForm1Data), s + 1 == sectors);
+            add(Bytes(bytes.begin() + s * kForm1Data, bytes.begin() + (s + 1) * kForm1Data),
+                s + 1 == sectors);
         }
     };
     add_directory(root_records, root_sectors);
@@ -268,7 +274,8 @@ void Writer::Check() const {
     std::uint32_t end = kSystemArea + static_cast<std::uint32_t>(file_system_.size());
     for (const File& file : layout_.files) {
         if (file.lbn < end || std::uint64_t{file.lbn} + file.sectors > layout_.total_sectors)
-            QK_X::Throw(msg::kInternalSoftwareError, "no room on the disc for " + file.folder + "/" + file.name);
+            QK_X::Throw(msg::kInternalSoftwareError,
+                        "no room on the disc for " + file.folder + "/" + file.name);
         end = file.lbn + file.sectors;
     }
 }
@@ -281,7 +288,8 @@ void Writer::Write(rt_stream& out, const Tickler& tickler) const {
     const auto flush = [&] {
         if (batch.empty()) return;
         if (!out.write(batch).moved_all(batch.size()))
-            QK_X::Throw(msg::kInternalSoftwareError, "the image's destination took fewer bytes than it was given");
+            QK_X::Throw(msg::kInternalSoftwareError,
+                        "the image's destination took fewer bytes than it was given");
         batch.clear();
     };
     const auto emit = [&](std::uint32_t lbn) {
@@ -299,9 +307,9 @@ void Writer::Write(rt_stream& out, const Tickler& tickler) const {
         emit(lbn);
     }
     for (std::size_t s = 0; s < file_system_.size(); ++s, ++lbn) {
-        cd_sectors::MakeForm1Sector(lbn, ends_structure_[s] ? cd_sectors::kLastForm1Subheader
-                                                            : cd_sectors::kForm1Subheader,
-                                    file_system_[s], sector);
+        cd_sectors::MakeForm1Sector(
+            lbn, ends_structure_[s] ? cd_sectors::kLastForm1Subheader : cd_sectors::kForm1Subheader,
+            file_system_[s], sector);
         emit(lbn);
     }
 
@@ -314,8 +322,9 @@ void Writer::Write(rt_stream& out, const Tickler& tickler) const {
         const ref_ptr<rt_stream> source = file.open();
         if (!source) QK_X::Throw(msg::kInternalSoftwareError, "no data for " + file.folder + "/" + file.name);
         const bool whole_units = file.form == Form::Two && file.units_with_subheaders;
-        const std::size_t unit_size =
-            file.form == Form::One ? kForm1Data : whole_units ? cd_sectors::kForm2Unit : cd_sectors::kForm2Data;
+        const std::size_t unit_size = file.form == Form::One ? kForm1Data
+                                      : whole_units          ? cd_sectors::kForm2Unit
+                                                             : cd_sectors::kForm2Data;
         for (std::uint32_t s = 0; s < file.sectors; ++s, ++lbn) {
             const auto data = std::span(unit).first(unit_size);
             std::size_t filled = 0;
@@ -327,13 +336,14 @@ void Writer::Write(rt_stream& out, const Tickler& tickler) const {
             if (filled != unit_size)
                 QK_X::Throw(msg::kInternalSoftwareError, file.folder + "/" + file.name + " ends early");
             if (file.form == Form::One) {
-                cd_sectors::MakeForm1Sector(lbn,
-                                            s + 1 == file.sectors ? cd_sectors::kLastForm1Subheader
-                                                                  : cd_sectors::kForm1Subheader,
-                                            data, sector);
+                cd_sectors::MakeForm1Sector(
+                    lbn,
+                    s + 1 == file.sectors ? cd_sectors::kLastForm1Subheader : cd_sectors::kForm1Subheader,
+                    data, sector);
             } else if (whole_units) {
-                cd_sectors::MakeForm2SectorFromUnit(lbn, std::span<const std::uint8_t, cd_sectors::kForm2Unit>(
-                                                             unit.data(), cd_sectors::kForm2Unit),
+                cd_sectors::MakeForm2SectorFromUnit(lbn,
+                                                    std::span<const std::uint8_t, cd_sectors::kForm2Unit>(
+                                                        unit.data(), cd_sectors::kForm2Unit),
                                                     sector);
             } else {
                 cd_sectors::MakeForm2Sector(lbn, file.subheader, data, sector);

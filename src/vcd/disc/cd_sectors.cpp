@@ -28,7 +28,8 @@ constexpr auto kEDCTables = [] {
         tables[0][i] = edc;
     }
     for (std::uint32_t i = 0; i < 256; ++i) {
-        for (std::size_t t = 1; t < 4; ++t) tables[t][i] = tables[t - 1][i] >> 8 ^ tables[0][tables[t - 1][i] & 0xFF];
+        for (std::size_t t = 1; t < 4; ++t)
+            tables[t][i] = tables[t - 1][i] >> 8 ^ tables[0][tables[t - 1][i] & 0xFF];
     }
     return tables;
 }();
@@ -104,15 +105,16 @@ std::array<std::uint8_t, 3> ToBCDAddress(std::uint32_t absolute_sector) {
 std::string ToMSFText(std::uint32_t sectors) {
     const std::uint32_t seconds = sectors / kSectorsPerSecond;
     char text[48];
-    std::snprintf(text, sizeof text, "%02u:%02u:%02u", seconds / 60, seconds % 60, sectors % kSectorsPerSecond);
+    std::snprintf(text, sizeof text, "%02u:%02u:%02u", seconds / 60, seconds % 60,
+                  sectors % kSectorsPerSecond);
     return text;
 }
 
 std::uint32_t ComputeEDC(std::span<const std::uint8_t> bytes, std::uint32_t edc) {
     std::size_t i = 0;
     for (; i + 4 <= bytes.size(); i += 4) {
-        edc ^= std::uint32_t{bytes[i]} | std::uint32_t{bytes[i + 1]} << 8 | std::uint32_t{bytes[i + 2]} << 16 |
-               std::uint32_t{bytes[i + 3]} << 24;
+        edc ^= std::uint32_t{bytes[i]} | std::uint32_t{bytes[i + 1]} << 8 |
+               std::uint32_t{bytes[i + 2]} << 16 | std::uint32_t{bytes[i + 3]} << 24;
         edc = kEDCTables[3][edc & 0xFF] ^ kEDCTables[2][edc >> 8 & 0xFF] ^ kEDCTables[1][edc >> 16 & 0xFF] ^
               kEDCTables[0][edc >> 24];
     }
@@ -120,13 +122,15 @@ std::uint32_t ComputeEDC(std::span<const std::uint8_t> bytes, std::uint32_t edc)
     return edc;
 }
 
-void MakeForm1Sector(std::uint32_t lbn, Subheader subheader, std::span<const std::uint8_t> data, RawSector& out) {
+void MakeForm1Sector(std::uint32_t lbn, Subheader subheader, std::span<const std::uint8_t> data,
+                     RawSector& out) {
     WriteHeader(lbn, out);
     WriteSubheader(subheader, out);
     const std::size_t length = std::min(data.size(), kForm1Data);
     std::memcpy(out.data() + kForm1DataAt, data.data(), length);
     std::fill(out.begin() + kForm1DataAt + length, out.begin() + kForm1EDCAt, 0);
-    StoreLE(ComputeEDC(std::span(out).subspan(kSubheader, kForm1EDCAt - kSubheader)), out.data() + kForm1EDCAt);
+    StoreLE(ComputeEDC(std::span(out).subspan(kSubheader, kForm1EDCAt - kSubheader)),
+            out.data() + kForm1EDCAt);
 
     // CD-ROM XA leaves the header out of the parity: it is taken as zeros.
     std::array<std::uint8_t, 4> header{};
@@ -137,19 +141,23 @@ void MakeForm1Sector(std::uint32_t lbn, Subheader subheader, std::span<const std
     std::memcpy(out.data() + kHeader, header.data(), 4);
 }
 
-void MakeForm2Sector(std::uint32_t lbn, Subheader subheader, std::span<const std::uint8_t> data, RawSector& out) {
+void MakeForm2Sector(std::uint32_t lbn, Subheader subheader, std::span<const std::uint8_t> data,
+                     RawSector& out) {
     WriteHeader(lbn, out);
     WriteSubheader(subheader, out);
     const std::size_t length = std::min(data.size(), kForm2Data);
     std::memcpy(out.data() + kForm1DataAt, data.data(), length);
     std::fill(out.begin() + kForm1DataAt + length, out.begin() + kForm2EDCAt, 0);
-    StoreLE(ComputeEDC(std::span(out).subspan(kSubheader, kForm2EDCAt - kSubheader)), out.data() + kForm2EDCAt);
+    StoreLE(ComputeEDC(std::span(out).subspan(kSubheader, kForm2EDCAt - kSubheader)),
+            out.data() + kForm2EDCAt);
 }
 
-void MakeForm2SectorFromUnit(std::uint32_t lbn, std::span<const std::uint8_t, kForm2Unit> unit, RawSector& out) {
+void MakeForm2SectorFromUnit(std::uint32_t lbn, std::span<const std::uint8_t, kForm2Unit> unit,
+                             RawSector& out) {
     WriteHeader(lbn, out);
     std::memcpy(out.data() + kSubheader, unit.data(), kForm2Unit);
-    StoreLE(ComputeEDC(std::span(out).subspan(kSubheader, kForm2EDCAt - kSubheader)), out.data() + kForm2EDCAt);
+    StoreLE(ComputeEDC(std::span(out).subspan(kSubheader, kForm2EDCAt - kSubheader)),
+            out.data() + kForm2EDCAt);
 }
 
 }  // namespace cd_sectors

@@ -47,11 +47,14 @@ std::string ToMSFText(std::uint32_t sectors);
 std::uint32_t ComputeEDC(std::span<const std::uint8_t> bytes, std::uint32_t edc = 0);
 
 /// A Form 1 sector at `lbn`; `data` is at most 2,048 bytes, the rest is zeros.
-void MakeForm1Sector(std::uint32_t lbn, Subheader subheader, std::span<const std::uint8_t> data, RawSector& out);
+void MakeForm1Sector(std::uint32_t lbn, Subheader subheader, std::span<const std::uint8_t> data,
+                     RawSector& out);
 /// A Form 2 sector whose data are at most 2,324 bytes, the rest zeros.
-void MakeForm2Sector(std::uint32_t lbn, Subheader subheader, std::span<const std::uint8_t> data, RawSector& out);
-/// A Form 2 sector from a unit of 2,336 bytes that begins with its subheader twice; the unit's last four bytes
-/// get the error detection code.
-void MakeForm2SectorFromUnit(std::uint32_t lbn, std::span<const std::uint8_t, kForm2Unit> unit, RawSector& out);
+void MakeForm2Sector(std::uint32_t lbn, Subheader subheader, std::span<const std::uint8_t> data,
+                     RawSector& out);
+/// A Form 2 sector from a unit of 2,336 bytes that begins with its subheader twice; the unit's last four
+/// bytes get the error detection code.
+void MakeForm2SectorFromUnit(std::uint32_t lbn, std::span<const std::uint8_t, kForm2Unit> unit,
+                             RawSector& out);
 
 }  // namespace cd_sectors

@@ -196,11 +196,15 @@ TEST_F(VideoCDImage, AVideoCDIsABinOfCheckedSectorsThatLibcdioReadsAsAVideoCD) {
     EXPECT_THAT(report, testing::HasSubstr("[LSN    300]"));
 
     // A reader of 2,048-byte frames sees the same file system in the first track's Form 1 data.
-    test::OutputOf("cd-read --cue-file=" + test::Quoted(cue) + " --mode=m2f1 --start=0 --number=300 --no-hexdump "
-                   "--output-file=" + test::Quoted(Path("t1.iso")) + " 2>&1");
-    const std::string listing = test::OutputOf("iso-info --no-header -l -i " + test::Quoted(Path("t1.iso")) + " 2>&1");
+    test::OutputOf("cd-read --cue-file=" + test::Quoted(cue) +
+                   " --mode=m2f1 --start=0 --number=300 --no-hexdump "
+                   "--output-file=" +
+                   test::Quoted(Path("t1.iso")) + " 2>&1");
+    const std::string listing =
+        test::OutputOf("iso-info --no-header -l -i " + test::Quoted(Path("t1.iso")) + " 2>&1");
     EXPECT_THAT(listing, testing::HasSubstr("CD-RTOS CD-BRIDGE"));
-    EXPECT_THAT(listing, testing::ContainsRegex("---2-xrxrxr 0 0 \\[fn 02\\] \\[LSN +" + std::to_string(b.lbn) + "\\]"));
+    EXPECT_THAT(listing, testing::ContainsRegex("---2-xrxrxr 0 0 \\[fn 02\\] \\[LSN +" +
+                                                std::to_string(b.lbn) + "\\]"));
 
     // Every entry is a sector whose video packet has a time stamp and begins a sequence.
     for (const vcdcheck::Entry& entry : entries.entries) {
