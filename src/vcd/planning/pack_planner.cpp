@@ -59,6 +59,8 @@ constexpr std::uint32_t kEndCodeSize = 4;
 // A Video CD's audio packet without a time stamp stuffs the 5 bytes of the PTS.
 constexpr std::uint16_t kPTSBytes = 5;
 constexpr std::uint16_t kMPEG1Stuffing = 2;
+/// What time stamps take of an MPEG-1 video packet's payload, the stuffing that they replace aside.
+constexpr std::uint32_t kMPEG1TimeStampBytes = 2304 - 2296;
 
 constexpr std::uint32_t kPacksPerReport = 50;
 constexpr std::uint32_t kStillPacksPerReport = 5;
@@ -395,6 +397,8 @@ private:
         if (stream.time_stamp_pending) StampPicture(stream, record);
 
         std::uint32_t room = payload;
+        // Whether a picture starts in the packet, to which its time stamps would belong.
+        bool picture_started = stream.bytes_left == stream.unit_size;
         while (room > 0) {
             const std::uint32_t count = std::min(room, stream.bytes_left);
             stream.buffer->DeliverBytes(count);
@@ -408,6 +412,18 @@ private:
                 EndVideo(stream, record, room);
                 break;
             }
+            if (stream.cursor->IsGOPStart() && !picture_started && StampsInPacket(record, room)) {
+                // A Video CD's group of pictures that starts no entry goes on in the same packet, whose time
+                // stamps are those of its first picture: padding each packet there would take more packs
+                // than a Video CD has for its full video rate.
+                room -= kMPEG1TimeStampBytes;
+                record.stuffing_bytes = 0;
+                record.dts = static_cast<std::uint32_t>(stream.next_dts / kTicksPer90kHz);
+                record.pts = static_cast<std::uint32_t>(stream.next_pts / kTicksPer90kHz);
+                picture_started = true;
+                continue;
+            }
+            picture_started = true;
             if (stream.cursor->IsGOPStart()) {
                 stream.time_stamp_pending = true;
                 if (!mpeg2_ && video_count_ == 2) stream.buffer_field_pending = true;
@@ -416,6 +432,16 @@ private:
             }
         }
         return 0;
+    }
+
+    /// Whether a Video CD's packet can take the time stamps of a picture that starts inside it: one stream of
+    /// video, a packet that has none yet, room for them, and no entry point due, which must start a packet.
+    bool StampsInPacket(const SVCDPackInfo& record, std::uint32_t room) const {
+        if (mpeg2_ || video_count_ != 1 || record.pts != 0 || room <= kMPEG1TimeStampBytes) return false;
+        const SVCDTrackEditor& track = owner_.track_;
+        if (next_entry_ >= track.GetEPCount()) return true;
+        const double time = track.GetEP(next_entry_).GetRelativeTime();
+        return !(time > 0 && time <= static_cast<double>(scr_) / kTicksPerSecond);
     }
 
     void StampPicture(StreamState& stream, SVCDPackInfo& record) {

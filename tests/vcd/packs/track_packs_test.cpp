@@ -237,6 +237,35 @@ TEST_F(TrackPacks, VideoFasterThanTheDiscCannotBePlanned) {
     EXPECT_FALSE(packs_.empty());
 }
 
+TEST_F(TrackPacks, VideoAtTheFullRateOfAVideoCDFitsForAMinute) {
+    // Packets padded at every group of pictures would need more packs than the disc has, and lose the race
+    // after some 25 seconds.
+    const test::Bytes clip =
+        test::ReadFile(test::CachedMedia("vcd_minute.mpg",
+                                         "-f lavfi -i testsrc=s=720x576:d=60:r=25 -f lavfi -i "
+                                         "sine=r=44100:d=60 -ac 2 -aspect 4:3 -target pal-vcd"));
+    ASSERT_EQ(PlanTitle(eProjectType::VCD, clip), 0);
+    const std::string file = WriteTrack(ReadTrack());
+    EXPECT_EQ(test::OutputOf("ffmpeg -v error -i " + test::Quoted(file) + " -f null - 2>&1"), "");
+    const auto video_of = [](const std::string& path) {
+        test::Bytes es = test::FfmpegOutput(path, "-map 0:v -c copy -f mpeg1video");
+        if (es.size() >= 4 && es[es.size() - 1] == 0xB7 && es[es.size() - 2] == 1) es.resize(es.size() - 4);
+        return es;
+    };
+    EXPECT_EQ(video_of(file), video_of(source_));
+    // Both entry points still start a packet with the sequence header.
+    ASSERT_THAT(entries_, testing::SizeIs(2));
+    const test::Bytes track = ReadTrack();
+    for (const std::uint32_t entry : entries_) {
+        const std::uint8_t* packet = track.data() + entry * kPack + 12;
+        ASSERT_EQ(packet[3], 0xE0) << entry;
+        std::size_t at = 6;
+        if ((packet[at] & 0xC0) == 0x40) at += 2;
+        ASSERT_EQ(packet[at] >> 4, 3) << "no time stamps at " << entry;
+        EXPECT_EQ(test::Bytes(packet + at + 10, packet + at + 14), test::FromHex("00 00 01 B3")) << entry;
+    }
+}
+
 TEST_F(TrackPacks, SoundThatIsNotMPEGAudioIsRefusedWithTheNameOfItsProgramChain) {
     try {
         PlanTitle(eProjectType::VCD, DVDClip());
