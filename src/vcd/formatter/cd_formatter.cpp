@@ -65,6 +65,26 @@ const bool kInstalled = [] {
     return true;
 }();
 
+/// Shows a phase's progress, and ends it by throwing when the user cancels the build.
+class CancellableProgress final : public TickleImplBase {
+public:
+    CancellableProgress(CBaseUI* ui, DidedStatus& status) : display_(ui), status_(status) {}
+
+    void Tickle() override {
+        display_.Tickle();
+        status_.ThrowIfCancelling();
+    }
+    void Tickle(double fraction) override {
+        display_.Tickle(fraction);
+        status_.ThrowIfCancelling();
+    }
+    void Message(const std::u16string&) override {}
+
+private:
+    TickleImplBaseUI display_;
+    DidedStatus& status_;
+};
+
 class CDImage final : public OwnImage {
 public:
     explicit CDImage(cd_image::Layout layout) : writer_(std::move(layout)) {}
@@ -158,7 +178,7 @@ void CDFormatter::build_cd_volume(const ZREditor& project, std::uint64_t capacit
     model_.reset();
     model_ = std::make_unique<CSVCDFormatter>(project);
 
-    TickleImplBaseUI planning(&main_ui());
+    CancellableProgress planning(&main_ui(), status());
     Tickler tickler(&planning);
     main_ui().SetPhase(BuildPhase::Planning, nullptr);
     model_->CreateSVCDTracks();
@@ -175,7 +195,7 @@ void CDFormatter::build_cd_volume(const ZREditor& project, std::uint64_t capacit
     log.Write(true, "LEAVING SVCD or VCD Mutiplexing PHASE\n");
     log.Write(true, "ENTERING NAVULATION PHASE\n");
 
-    TickleImplBaseUI navigation(&main_ui());
+    CancellableProgress navigation(&main_ui(), status());
     Tickler information(&navigation);
     main_ui().SetPhase(BuildPhase::BuildingNavigation, nullptr);
     model_->AssignSectors(information);
@@ -200,7 +220,7 @@ void CDFormatter::write_data() {
     for (const std::string& name : get_own_folder_names()) {
         FileUtilities::CreateDirectoryHierarchy(plan.GetVolumePath(name));
     }
-    TickleImplBaseUI progress(&main_ui());
+    CancellableProgress progress(&main_ui(), status());
     Tickler tickler(&progress);
     main_ui().SetPhase(BuildPhase::WritingData, nullptr);
     model_->WriteInformationFiles(tickler);

@@ -6,7 +6,9 @@
 #include "build/driver/image.h"
 #include "core/errors/authoring_messages.h"
 #include "core/errors/build_messages.h"
+#include "core/errors/general_messages.h"
 #include "core/errors/qk_x.h"
+#include "feedback/dided_status.h"
 #include "image/image_script.h"
 #include "image/image_sink.h"
 #include "image/image_source.h"
@@ -303,6 +305,24 @@ TEST_F(VideoCDImage, ADiscOneSectorTooLargeForItsDestinationIsRefusedBeforeAnyth
     EXPECT_QK_X(Build(Path("disc.bin"), false, capacity), msg::kInsufficientSpace);
     EXPECT_FALSE(std::filesystem::exists(Path("disc.bin")));
     EXPECT_NO_THROW(Build(Path("disc.bin"), false, capacity + 2352));
+}
+
+TEST_F(VideoCDImage, ACancelStopsTheWritingOfAnImageOrAFolder) {
+    MakeProject(eProjectType::VCD);
+    struct Cancelling : DidedStatus {
+        void ThrowIfCancelling() override {
+            if (IsCancelling()) QK_X::Throw(msg::kUserCancel);
+        }
+    };
+    for (const bool folder : {false, true}) {
+        Cancelling status;
+        Image::image image(ScriptFor(Path(folder ? "out" : "disc.bin"), folder), &status);
+        image.plan();
+        image.make_media_ready();
+        status.IsCancelling(true);
+        EXPECT_QK_X(image.build(), msg::kUserCancel) << folder;
+    }
+    EXPECT_FALSE(std::filesystem::exists(Path("out/disc/MPEGAV/AVSEQ02.DAT")));
 }
 
 TEST_F(VideoCDImage, AnythingBesideTheDiscsOwnFoldersIsRefused) {
