@@ -259,6 +259,9 @@ void CheckLinks(const Psd& psd, const Reader& in) {
                                              {selection->return_to, "return"},
                                              {selection->default_list, "default"},
                                              {selection->timeout, "timeout"}}) {
+                // A default of 0xFFFD is the multi-default of Video CD 2.0: the selection of the entry that
+                // is playing.
+                if (link == kMultiDefault && std::string_view(name) == "default") continue;
                 ExpectLink(psd, in, link, selection->list_id, name);
             }
             for (const std::uint16_t link : selection->selections) {

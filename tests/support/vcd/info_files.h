@@ -70,6 +70,8 @@ using Lot = std::vector<std::uint16_t>;
 Lot ReadLot(Bytes file);
 
 inline constexpr std::uint16_t kNoOffset = 0xFFFF;
+/// A selection list's default link that selects by the entry point playing.
+inline constexpr std::uint16_t kMultiDefault = 0xFFFD;
 
 struct Area {
     unsigned x1 = 0, y1 = 0, x2 = 0, y2 = 0;

@@ -179,9 +179,30 @@ TEST_F(VideoCDImage, AVideoCDIsABinOfCheckedSectorsThatLibcdioReadsAsAVideoCD) {
     }
     EXPECT_EQ(disc.Sector(a.lbn - 1).subheader, (std::array<std::uint8_t, 4>{0, 0, 0x20, 0}));
 
-    // The information files read as the standard lays them out.
-    const test::Bytes info = disc.FileData("VCD/INFO.VCD");
-    EXPECT_EQ(std::string(info.begin(), info.begin() + 8), "VIDEO_CD");
+    // The information files read as the standard lays them out, and the menu plays as its links say.
+    const test::Bytes info_file = disc.FileData("VCD/INFO.VCD");
+    EXPECT_EQ(std::string(info_file.begin(), info_file.begin() + 8), "VIDEO_CD");
+    const vcdcheck::Info info = vcdcheck::ReadInfo(info_file);
+    EXPECT_EQ(info.first_segment.Sectors(), 450u);
+    EXPECT_EQ(info.segment_count, segments);
+    for (const bool extended : {false, true}) {
+        const vcdcheck::Lot lot =
+            vcdcheck::ReadLot(disc.FileData(extended ? "EXT/LOT_X.VCD" : "VCD/LOT.VCD"));
+        const vcdcheck::Psd psd =
+            vcdcheck::ReadPsd(disc.FileData(extended ? "EXT/PSD_X.VCD" : "VCD/PSD.VCD"), lot,
+                              info.max_list_id, vcdcheck::DiscKind::VideoCD, extended);
+        const vcdcheck::SelectionList& menu = psd.SelectionListAt(lot.at(1));
+        EXPECT_EQ(vcdcheck::DecodePlayItem(menu.item),
+                  (vcdcheck::PlayItem{vcdcheck::PlayItem::Kind::Segment, 1}));
+        // A title of this kind of video has a selection list for each chapter that a button reaches.
+        std::vector<unsigned> items;
+        for (const std::uint16_t selection : menu.selections) {
+            const vcdcheck::Descriptor& target = psd.At(selection);
+            const auto* play = std::get_if<vcdcheck::PlayList>(&target);
+            items.push_back(play ? play->items.at(0) : std::get<vcdcheck::SelectionList>(target).item);
+        }
+        EXPECT_THAT(items, testing::ElementsAre(100, 101, 3)) << extended;
+    }
     const vcdcheck::Entries entries = vcdcheck::ReadEntries(disc.FileData("VCD/ENTRIES.VCD"));
     ASSERT_EQ(entries.entries.size(), 3u);
     EXPECT_EQ(entries.entries[0].track, 2u);
