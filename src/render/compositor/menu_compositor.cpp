@@ -10,7 +10,10 @@
 #include "project/root/zr_editor.h"
 #include "project/settings/zr_overview_editor.h"
 #include "render/compositor/compositor_mgr.h"
+#include "render/items/image_item.h"
+#include "render/items/menu_item.h"
 #include "render/items/overlay_item.h"
+#include "render/items/text_item.h"
 #include "render/renderers/compositor_pixmap_context.h"
 #include "render/renderers/render_bot.h"
 #include "render/renderers/render_mgr.h"
@@ -229,9 +232,9 @@ std::uint32_t MenuCompositor::CreateItem(std::uint32_t kind) {
 
 std::unique_ptr<CompositorItem> MenuCompositor::ConstructItem(std::uint32_t kind, std::uint32_t id) {
     switch (kind) {
-        case kTextItemKind: ThrowUnimplemented("GDITextItem");
-        case kImageItemKind: ThrowUnimplemented("ImageItem");
-        case kMenuItemKind: ThrowUnimplemented("MenuItem");
+        case kTextItemKind: return std::make_unique<GDITextItem>(id, *this);
+        case kImageItemKind: return std::make_unique<ImageItem>(id, *this);
+        case kMenuItemKind: return std::make_unique<MenuItem>(id, *this);
         default: return std::make_unique<OverlayItem>(id, *this);
     }
 }
@@ -268,6 +271,14 @@ CompositorItem* MenuCompositor::FindItemByName(const std::string& name) const {
     return nullptr;
 }
 
+CompositorItem* MenuCompositor::FindMenuItemByLink(const std::string& link) const {
+    for (const auto& [id, item] : items_) {
+        const auto* menu_item = dynamic_cast<const MenuItem*>(item.get());
+        if (menu_item != nullptr && menu_item->GetLinkKey() == link) return item.get();
+    }
+    return nullptr;
+}
+
 void MenuCompositor::DeleteItem(std::uint32_t id) {
     const auto found = items_.find(id);
     if (found == items_.end()) return;
@@ -293,6 +304,14 @@ bool MenuCompositor::SetItemThumbCache(const MenuCore::MenuItemEditor& menu_item
     CompositorItem* item = FindItemByName(menu_item.Name());
     if (item == nullptr || !item->HoldsCaches()) return false;
     item->SetThumbSource(pixmap);
+    InvalidateItem(*item);
+    return true;
+}
+
+bool MenuCompositor::SetItemThumbCacheFromFrame(const MenuCore::MenuItemEditor& menu_item, const PIPixmap& frame) {
+    auto* item = dynamic_cast<MenuItem*>(FindItemByName(menu_item.Name()));
+    if (item == nullptr) return false;
+    item->SetThumbCacheFromFrame(frame);
     InvalidateItem(*item);
     return true;
 }

@@ -112,6 +112,8 @@ public:
     std::uint32_t NextItemId();
     CompositorItem* FindItemById(std::uint32_t id) const;
     CompositorItem* FindItemByName(const std::string& name) const;
+    /// The first button item whose thumbnail was made for `link`, a key of `MakeLinkKey`; null when none.
+    CompositorItem* FindMenuItemByLink(const std::string& link) const;
     void DeleteItem(std::uint32_t id);
     void DeleteAllItems();
     std::size_t GetItemCount() const { return items_.size(); }
@@ -120,6 +122,8 @@ public:
     void ResyncItem(const MenuCore::MenuItemEditor& menu_item);
     void SetItemImageCache(const MenuCore::MenuItemEditor& menu_item, PIPixmap* pixmap);
     bool SetItemThumbCache(const MenuCore::MenuItemEditor& menu_item, PIPixmap* pixmap);
+    /// The item makes its thumbnail from a copy of `frame`.
+    bool SetItemThumbCacheFromFrame(const MenuCore::MenuItemEditor& menu_item, const PIPixmap& frame);
 
     /// The project's default shadow of effects.
     MenuCore::ShadowEditor GetDefaultShadow() const;

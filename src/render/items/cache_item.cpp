@@ -125,6 +125,19 @@ void CompositorCache::AdoptScaled(WinGDIPIPixmap& canvas, const PiRect& rect, PI
     scaled_height_ = rect.height;
 }
 
+void CompositorCache::PaintScaled(PIPixmap& target, PixelColor color) {
+    auto* drawn_into = dynamic_cast<WinGDIPIPixmap*>(&target);
+    if (!scaled_ || drawn_into == nullptr) return;
+    WinGDIPIPixmap canvas(scaled_width_, scaled_height_, 32);
+    {
+        const PixLock lock(canvas);
+        for (std::int32_t row = 0; row < scaled_height_; ++row) {
+            for (std::int32_t column = 0; column < scaled_width_; ++column) canvas.SetRGBA(row, column, color);
+        }
+    }
+    scaled_ = std::make_unique<WinFastCachePixmap>(&canvas, canvas.GetBounds(), drawn_into);
+}
+
 void CompositorCache::DrawScaled(PIPixmap& target, PiPoint at) {
     if (scaled_ && dynamic_cast<WinGDIPIPixmap*>(&target) != nullptr) scaled_->Draw(&target, at);
 }

@@ -7,12 +7,17 @@
 #include <optional>
 #include <string>
 
+#include "pixmap/pixel_color.h"
 #include "render/items/compositor_item.h"
 
 class FastCachePixmap;
 class PIPixmap;
 class WinGDIPIPixmap;
 class WinPIPixmap;
+
+namespace MenuCore {
+class AlphaMaskEditor;
+}
 
 namespace DidedCompositor {
 
@@ -53,6 +58,8 @@ public:
     void BuildScaled(PIPixmap& target, std::int32_t width, std::int32_t height);
     /// The `rect` of `canvas` as the scaled picture, for `target`.
     void AdoptScaled(WinGDIPIPixmap& canvas, const PiRect& rect, PIPixmap& target);
+    /// Makes the scaled picture one `color` all over, at the size it has, for `target`.
+    void PaintScaled(PIPixmap& target, PixelColor color);
     /// Draws the scaled picture with its top left corner at `at`, when there is one and `target` is of the
     /// drawing library.
     void DrawScaled(PIPixmap& target, PiPoint at);
@@ -107,6 +114,12 @@ public:
     /// Decodes the frame of `stream` at `time` seconds into the cache, fitted into the menu when this is its
     /// background.
     bool LoadFrame(const std::string& sf_name, std::uint32_t stream_id, double time, CompositorCache& cache);
+    /// The frame of the image layer's medium at the thumbnail layer's position; false when it names none.
+    bool LoadImageLayerFrame(CompositorCache& cache);
+    /// The image layer's picture as the cache's source, with its shadowed scaled picture.
+    bool RefreshImageCache(CompositorCache& cache);
+    /// The alpha of the mask's picture as the cache's alpha mask; a picture without alpha masks nothing.
+    bool LoadAlphaMask(const MenuCore::AlphaMaskEditor& mask, CompositorCache& cache);
     /// The background's frame, fitted without distortion into a grey picture of the layer's size.
     void FitBackgroundFrame(CompositorCache& cache);
 
@@ -115,7 +128,6 @@ protected:
     /// drops one of the old size.
     void NotifyMainCache(CompositorCache& cache, ECR_Message message);
 
-public:
 private:
     std::map<std::uint32_t, std::unique_ptr<CompositorCache>> caches_;
     std::uint32_t cache_counter_ = 0;

@@ -1,20 +1,19 @@
 #include <cmath>
 
 #include "core/errors/qk_x.h"
-#include "decoders/retrieval/frame_retrieval.h"
-#include "decoders/win_decoders.h"
 #include "menus/values/shadow_editor.h"
 #include "pixmap/graphics.h"
 #include "pixmap/win_gdi_pixmap.h"
 #include "pixmap/win_pixmap.h"
-#include "project/cache/dided_cache_editor.h"
 #include "project/root/zr_editor.h"
 #include "project/settings/zr_overview_editor.h"
 #include "render/compositor/menu_compositor.h"
 #include "render/items/cache_item.h"
 #include "render/items/shadow_info.h"
+#include "render/items/video_frames.h"
+#include "schema/deduva/stream_ref.h"
+#include "schema/menu_core/alpha_mask.h"
 #include "render/renderers/compositor_pixmap_context.h"
-#include "sessions/basic_session_file_mgr.h"
 
 namespace DidedCompositor {
 namespace {
@@ -79,6 +78,8 @@ bool CacheItem::SourceFromFrameHalf(CompositorCache& cache) {
 bool CacheItem::MakeShadowedScaled(CompositorCache& cache, const std::optional<PiRect>& rect) {
     if (!GetMenuItem().IsValid()) return false;
     if (GetIndex() == 0 || !GetShadowOn()) {
+        // Without a shadow the picture lies on its layer, wherever an earlier shadow had put it.
+        SetCachePoint({});
         PrepareScaled(cache, rect);
         return true;
     }
@@ -174,14 +175,32 @@ void CacheItem::NotifyMainCache(CompositorCache& cache, ECR_Message message) {
 
 namespace {
 
-// Into the cache's frame, which keeps its size when it has one.
-void DecodeFrame(const ZREditor& project, const std::string& sf_name, std::uint32_t stream_id, double time,
-                 CompositorCache& cache) {
-    const BasicSessionFileMgr media(project, sf_name, stream_id);
-    CWinDecoders decoders;
-    if (!cache.GetFrame()) cache.SetFrame(new WinPIPixmap());
-    ZREditorMacros::GetVideoFrame(media.GetStream(), time, decoders, project.GetProjectCache(),
-                                  *cache.GetFrame(), false, std::nullopt, std::nullopt);
+/// An 8-bit picture whose colour table is the greys, entry i being (i, i, i).
+std::unique_ptr<WinPIPixmap> GreyPixmap(std::int32_t width, std::int32_t height) {
+    auto grey = std::make_unique<WinPIPixmap>(width, height, 8);
+    for (int level = 0; level <= 255; ++level) {
+        const auto value = static_cast<std::uint8_t>(level);
+        grey->SetColorTableEntry(value, {value, value, value});
+    }
+    return grey;
+}
+
+/// The alpha of each pixel of `mask`, by picture position; a picture without alpha is opaque.
+std::unique_ptr<WinPIPixmap> AlphaOf(const PIPixmap& mask) {
+    const std::int32_t width = mask.GetWidth();
+    const std::int32_t height = mask.GetHeight();
+    auto alpha = GreyPixmap(width, height);
+    const PixLock from(mask);
+    const PixLock to(*alpha);
+    const bool has_alpha = mask.HasAlpha();
+    for (std::int32_t y = 0; y < height; ++y) {
+        const std::int32_t row = mask.RowOfLine(y);
+        const std::int32_t out = alpha->RowOfLine(y);
+        for (std::int32_t x = 0; x < width; ++x) {
+            alpha->SetIndex(out, x, has_alpha ? mask.GetRGBA(row, x).alpha : PixelColor::kOpaque);
+        }
+    }
+    return alpha;
 }
 
 }  // namespace
@@ -189,8 +208,38 @@ void DecodeFrame(const ZREditor& project, const std::string& sf_name, std::uint3
 bool CacheItem::LoadFrame(const std::string& sf_name, std::uint32_t stream_id, double time,
                           CompositorCache& cache) {
     if (!GetMenuItem().IsValid()) return false;
-    DecodeFrame(GetPGC().GetZREditor(), sf_name, stream_id, time, cache);
+    if (cache.GetFrame() == nullptr) cache.ResetFrame();
+    DecodeVideoFrame(GetPGC().GetZREditor(), sf_name, stream_id, time, *cache.GetFrame(), nullptr);
     if (GetIndex() == 0) FitBackgroundFrame(cache);
+    return true;
+}
+
+bool CacheItem::LoadImageLayerFrame(CompositorCache& cache) {
+    if (!GetMenuItem().IsValid()) return false;
+    const StreamRefEditor stream = GetMenuItem().GetImageLayer().GetStreamRef();
+    // An image layer that names no medium has no picture yet.
+    if (stream.GetSFRef().empty()) return false;
+    return LoadFrame(stream.GetSFRef(), stream.GetStreamID(), GetMenuItem().GetThumbLayer().GetStreamPos(),
+                     cache);
+}
+
+bool CacheItem::RefreshImageCache(CompositorCache& cache) {
+    if (!GetMenuItem().IsValid()) return false;
+    cache.Clear();
+    if (!LoadImageLayerFrame(cache)) return false;
+    SourceFromFrame(cache);
+    cache.ResetFrame();
+    MakeShadowedScaled(cache);
+    return true;
+}
+
+bool CacheItem::LoadAlphaMask(const MenuCore::AlphaMaskEditor& mask, CompositorCache& cache) {
+    if (!GetMenuItem().IsValid() || !mask.IsValid()) return false;
+    cache.ResetAlpha();
+    const StreamRefEditor stream = mask.GetStreamRef();
+    WinPIPixmap decoded;
+    DecodeVideoFrame(GetPGC().GetZREditor(), stream.GetSFRef(), stream.GetStreamID(), 0, decoded, nullptr);
+    cache.SetAlpha(AlphaOf(decoded).release());
     return true;
 }
 

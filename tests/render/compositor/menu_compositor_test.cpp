@@ -10,7 +10,9 @@
 #include "pixmap/pixmap.h"
 #include "project/pgc/pgc_array.h"
 #include "render/compositor/compositor_mgr.h"
+#include "render/items/image_item.h"
 #include "render/items/overlay_item.h"
+#include "render/items/text_item.h"
 #include "render/renderers/compositor_pixmap_context.h"
 #include "render/renderers/render_bot.h"
 #include "support/errors.h"
@@ -233,9 +235,19 @@ TEST_F(MenuCompositorTest, ItemIdsStepOverZeroAndIdsInUse) {
     EXPECT_QK_X(compositor_.CreateItem(5), QK_X::kAssertionCode);
 }
 
-TEST_F(MenuCompositorTest, MenuItemsAreRefusedAsUnimplementedUntilTheyCanBeDrawn) {
+TEST_F(MenuCompositorTest, MenuItemsAreMadeOfTheKindTheirTextLayerCallsFor) {
+    const Item words = AddItem("words", Fractions(0.1, 0.1, 0.2, 0.2), true);
+    const Item picture = AddItem("picture", Fractions(0.5, 0.5, 0.2, 0.2));
     MenuCompositor plain(5);
-    EXPECT_QK_X(plain.SetEditors(menu_, pgc_, false, false), msg::kUnimplemented.code);
+    plain.SetEditors(menu_, pgc_, false, false);
+    EXPECT_NE(dynamic_cast<GDITextItem*>(plain.FindItemByName(words.Name())), nullptr);
+    const auto* item = dynamic_cast<MenuItem*>(plain.FindItemByName(picture.Name()));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(dynamic_cast<const TextItem*>(item), nullptr);
+    EXPECT_TRUE(item->GetCacheMergeMode());
+    const auto* image = dynamic_cast<ImageItem*>(plain.FindItemById(plain.CreateItem(kImageItemKind)));
+    ASSERT_NE(image, nullptr);
+    EXPECT_FALSE(image->GetCacheMergeMode());
 }
 
 /// Each pixel as 0xRRGGBB.

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "render/renderers/render_bot.h"
+
+namespace DidedCompositor {
+
+/// Lends a bot a font and a brush for the drawing of one item, and takes them back before they go.
+class ScopedPrimitives {
+public:
+    ScopedPrimitives(RenderBot& bot, PiFont* font, PiBrush* brush) : bot_(bot) {
+        bot_.SetFont(font, false);
+        bot_.SetBrush(brush, false);
+    }
+    ScopedPrimitives(const ScopedPrimitives&) = delete;
+    ScopedPrimitives& operator=(const ScopedPrimitives&) = delete;
+    ~ScopedPrimitives() {
+        bot_.SetFont(nullptr, false);
+        bot_.SetBrush(nullptr, false);
+    }
+
+private:
+    RenderBot& bot_;
+};
+
+}  // namespace DidedCompositor

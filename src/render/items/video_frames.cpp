@@ -1,0 +1,23 @@
+#include "render/items/video_frames.h"
+
+#include <optional>
+
+#include "decoders/retrieval/frame_retrieval.h"
+#include "decoders/win_decoders.h"
+#include "project/cache/dided_cache_editor.h"
+#include "project/root/zr_editor.h"
+#include "sessions/basic_session_file_mgr.h"
+
+namespace DidedCompositor {
+
+void DecodeVideoFrame(const ZREditor& root, const std::string& sf_name, std::uint32_t stream_id, double time,
+                      PIPixmap& into, const PiRect* area) {
+    const BasicSessionFileMgr media(root, sf_name, stream_id);
+    CWinDecoders decoders;
+    std::optional<PiRect> within;
+    if (area != nullptr) within = *area;
+    ZREditorMacros::GetVideoFrame(media.GetStream(), time, decoders, root.GetProjectCache(), into, false,
+                                  std::nullopt, within);
+}
+
+}  // namespace DidedCompositor

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/util/geometry.h"
+
+class PIPixmap;
+class ZREditor;
+
+namespace DidedCompositor {
+
+/// Decodes the frame at `time` seconds of stream `stream_id` of the session-file entry `sf_name` of the
+/// project, through the project's cache of pictures. Without `area` the frame replaces what `into` held;
+/// with one, it is fitted into that part of `into`. Throws what the decoders throw.
+void DecodeVideoFrame(const ZREditor& root, const std::string& sf_name, std::uint32_t stream_id, double time,
+                      PIPixmap& into, const PiRect* area);
+
+}  // namespace DidedCompositor
