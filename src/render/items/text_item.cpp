@@ -62,6 +62,28 @@ bool TextItem::CheckNotifyID() {
     return true;
 }
 
+void TextItem::RegisterEditors() {
+    MenuItem::RegisterEditors();
+    const MenuCore::MenuItemEditor& item = GetMenuItem();
+    if (!item.IsValid()) return;
+    AddDrawerNotifier(item.GetTextLayer());
+    AddDrawerNotifier(item.GetTextLayer().GetFont());
+    AddDrawerNotifier(item.GetTextLayer().GetFont().GetColor());
+}
+
+void TextItem::NotifyModify(const EditorBase* editor, const FieldNames& fields) {
+    const MenuCore::MenuItemEditor& item = GetMenuItem();
+    if (editor != nullptr && item.IsValid()) {
+        const MenuCore::TextLayerEditor layer = item.GetTextLayer();
+        if (*editor == layer || *editor == layer.GetFont() || *editor == layer.GetFont().GetColor()) {
+            GetImageCache()->Clear();
+            ReadTextLayer();
+            Invalidate();
+        }
+    }
+    MenuItem::NotifyModify(editor, fields);
+}
+
 void TextItem::UpdateLayerRects() {
     Layout(kTextLayer);
 }

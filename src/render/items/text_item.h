@@ -30,6 +30,9 @@ public:
     void Draw() override;
     void Notify(ECR_Message message, unsigned long value, void* data) override;
     bool IsTextItem() const override { return true; }
+    /// Also follows the text layer and its font, whose edits change no content number.
+    void RegisterEditors() override;
+    void NotifyModify(const EditorBase* editor, const FieldNames& fields) override;
 
     virtual void SetFontFromEditor(const MenuCore::FontEditor& /*font*/) {}
     virtual void SetFont(const DidedSurface::PiFont& /*font*/) {}
