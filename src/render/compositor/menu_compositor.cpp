@@ -13,6 +13,7 @@
 #include "render/items/image_item.h"
 #include "render/items/menu_item.h"
 #include "render/items/overlay_item.h"
+#include "render/items/shadow_info.h"
 #include "render/items/text_item.h"
 #include "render/renderers/compositor_pixmap_context.h"
 #include "render/renderers/render_bot.h"
@@ -128,7 +129,11 @@ void MenuCompositor::NotifyInsert(const EditorBase* editor, const std::string& c
     AddMenuItem(menu_->GetMenuItemArray(), child);
     // Every item after the new one moved up a place.
     Reindex();
-    if (CompositorItem* item = FindItemByName(child)) InvalidateItem(*item);
+    if (CompositorItem* item = FindItemByName(child)) {
+        // Laid out first, so that the region to draw holds where it appears.
+        item->UpdateLayerRects();
+        InvalidateItem(*item);
+    }
     dirty_ = true;
     structure_changed_ = true;
 }
@@ -502,7 +507,20 @@ void MenuCompositor::Invalidate(const PiRect& rect) {
     dirty_region_.Unite(rect);
 }
 
-void MenuCompositor::InvalidateItemRect(const PiFRect& rect) { Invalidate(bot_->ToPiRect(rect)); }
+void MenuCompositor::InvalidateItemRect(const PiFRect& rect) { InvalidateItemArea(bot_->ToPiRect(rect)); }
+
+void MenuCompositor::InvalidateItemArea(const PiRect& rect) {
+    if (rect.IsEmpty()) return;
+    PiRect area = rect;
+    if (shadows_enabled_ && pgc_->IsValid()) {
+        // An item's soft shadow reaches past its rectangle by its blur, one pixel right and two down.
+        const auto blur = static_cast<std::int32_t>(UsableBlur(GetDefaultShadow().GetBlur()));
+        area.Unite(PiRect(PiPoint{rect.x + 1 - blur, rect.y + 2 - blur},
+                          PiSize(rect.width + 2 * blur, rect.height + 2 * blur)));
+    }
+    area.ClipTo(GetDestRect());
+    Invalidate(area);
+}
 
 void MenuCompositor::InvalidateItem(const CompositorItem& item) { InvalidateItemRect(item.GetLayerRect()); }
 
@@ -564,7 +582,9 @@ PiRect MenuCompositor::DrawRect(const PiRect& rect) {
 
 PiRect MenuCompositor::UpdateDirty() {
     UpdateItems();
-    const PiRect drawn = DrawRect(dirty_region_);
+    // A copy: drawing clears the region.
+    const PiRect region = dirty_region_;
+    const PiRect drawn = DrawRect(region);
     ClearDirty();
     return drawn;
 }

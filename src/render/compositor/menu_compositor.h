@@ -163,6 +163,8 @@ public:
     // The region to draw again.
     void Invalidate(const PiRect& rect);
     void InvalidateItemRect(const PiFRect& rect);
+    /// The rectangle of an item, with what its shadow may cover.
+    void InvalidateItemArea(const PiRect& rect);
     void InvalidateItem(const CompositorItem& item);
     void ClearDirty();
     const PiRect& GetDirtyRegion() const { return dirty_region_; }

@@ -65,8 +65,8 @@ void CompositorItem::NotifyModify(const EditorBase* /*editor*/, const FieldNames
     const auto damage = [&](ECR_Message message) {
         Notify(message, 0, nullptr);
         compositor_->SetNeedsRedraw();
-        compositor_->Invalidate(now.rect);
-        compositor_->Invalidate(before.rect);
+        compositor_->InvalidateItemArea(now.rect);
+        compositor_->InvalidateItemArea(before.rect);
     };
     if (now.width == before.width && now.height == before.height) {
         if (now.rect.x == before.rect.x && now.rect.y == before.rect.y) {

@@ -190,7 +190,8 @@ TEST_F(MenuCompositorTest, AMoveDamagesBothPlacesAndASubPixelEditNothing) {
     a.SetNormalisedBounds(Fractions(0.25, 0.125, 0.125, 0.125));
     root_.Notify();
     EXPECT_THAT(item.messages, testing::Contains(kItemMoved));
-    EXPECT_EQ(compositor_.GetDirtyRegion(), PiRect(PiPoint{90, 60}, PiSize(180, 60)));
+    // Both rectangles, and the default shadow of blur 1 that falls a pixel right and two down of them.
+    EXPECT_EQ(compositor_.GetDirtyRegion(), PiRect(PiPoint{90, 60}, PiSize(182, 63)));
 
     compositor_.UpdateDirty();
     item.messages.clear();

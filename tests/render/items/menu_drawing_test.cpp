@@ -119,8 +119,10 @@ protected:
         root_.Notify();
         compositor.UpdateDirty();
         HandPictures(compositor);
-        dynamic_cast<MenuItem&>(*compositor.FindItemByName(menu.b2.Name())).SetHighlightState(kSelectedState);
-        dynamic_cast<MenuItem&>(*compositor.FindItemByName(menu.b3.Name())).SetHighlightState(kActivatedState);
+        if (states_) {
+            dynamic_cast<MenuItem&>(*compositor.FindItemByName(menu.b2.Name())).SetHighlightState(kSelectedState);
+            dynamic_cast<MenuItem&>(*compositor.FindItemByName(menu.b3.Name())).SetHighlightState(kActivatedState);
+        }
         compositor.UpdateAll();
     }
 
@@ -128,12 +130,15 @@ protected:
         compositor.SetItemImageCache(menu.background, Grey(720, Height()));
         compositor.SetItemImageCache(menu.img1, Green());
         compositor.SetItemImageCache(menu.img2, HalfGreen());
+        if (added_.IsValid()) compositor.SetItemImageCache(added_, HalfGreen());
     }
 
     InitializedManager manager_;
     MenuCompositor compositor_{1};
     test::ReferenceMenu menu;
     bool pal_ = false;
+    bool states_ = true;
+    Item added_;
 };
 
 TEST_P(MenuDrawingTest, PicturesLieWhereTheModelPutsThemWithTheirShadowsSoftRightAndDown) {
@@ -261,6 +266,89 @@ TEST_F(MenuDrawingTest, ImageItemsOfTheBackgroundCastNoShadow) {
     image->SetShadowOn(true);
     EXPECT_FALSE(menu.background.GetShadowLayer().GetOn());
     EXPECT_FALSE(image->GetShadowOn());
+}
+
+}  // namespace
+
+namespace {
+
+/// One edit of the menu, made as one undoable action.
+struct Edit {
+    std::string what;
+    std::function<void()> make;
+};
+
+TEST_F(MenuDrawingTest, EditsAndTheirUndoingKeepThePictureAsANewCompositorDrawsIt) {
+    states_ = false;
+    Make(false, 1);
+    const auto move = [](const Item& item, double dx, double dw) {
+        PiDRect bounds = item.GetNormalisedBounds();
+        bounds.x += dx;
+        bounds.width += dw;
+        item.SetNormalisedBounds(bounds);
+    };
+    const std::vector<Edit> edits{
+        {"move img1", [&] { move(menu.img1, 1.0 / 16, 0); }},
+        {"resize b2", [&] { move(menu.b2, 0, 1.0 / 16); }},
+        {"text of t2", [&] { menu.t2.SetText(u"Scenes"); }},
+        {"font of t1", [&] { menu.t1.GetTextLayer().GetFont().SetSize(30); }},
+        {"insert an image item",
+         [&] {
+             added_ = items_.Append();
+             added_.SetNormalisedBounds(PiDRect(PiFPoint{0.25, 0.6}, PiFSize(0.25, 0.125)));
+             added_.GetImageLayer().SetOn(true);
+             added_.GetImageLayer().GetSubRect().SetRect(BasisRect::kUnityDoubleRect);
+         }},
+        {"delete b3", [&] { items_.Delete(items_.IndexOf(menu.b3.Name())); }},
+        {"img2 to the front", [&] { items_.Move(items_.IndexOf(menu.img2.Name()), 1); }},
+    };
+    std::vector<std::uint32_t> before;
+    // What a structural change draws as its transaction ends, which the view hears of just before.
+    struct Region : CompositorRegistrant {
+        explicit Region(MenuCompositor& compositor) : compositor(compositor) {}
+        void Update() override { drawn.Unite(compositor.GetDirtyRegion()); }
+        MenuCompositor& compositor;
+        PiRect drawn;
+    } region(compositor_);
+    compositor_.AddClient(region);
+    const auto check = [&](const std::string& step) {
+        SCOPED_TRACE(step);
+        region.drawn = {};
+        root_.Notify();
+        if (added_.IsValid() && items_.Has(added_.Name())) {
+            compositor_.SetItemImageCache(added_, HalfGreen());
+            compositor_.InvalidateItem(*compositor_.FindItemByName(added_.Name()));
+        }
+        PiRect redrawn = compositor_.UpdateDirty();
+        redrawn.Unite(region.drawn);
+        const std::vector<std::uint32_t> after = Drawn(compositor_).All();
+        for (std::int32_t y = 0; y < 480; ++y) {
+            for (std::int32_t x = 0; x < 720; ++x) {
+                if (x >= redrawn.x && x < redrawn.Right() && y >= redrawn.y && y < redrawn.Bottom()) continue;
+                ASSERT_EQ(after[y * 720 + x], before[y * 720 + x]) << x << ", " << y << " outside the redrawn";
+            }
+        }
+        MenuCompositor fresh(2);
+        if (added_.IsValid() && !items_.Has(added_.Name())) added_ = {};
+        Bind(fresh);
+        const std::vector<std::uint32_t> expected = Drawn(fresh).All();
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            ASSERT_EQ(after[i], expected[i]) << i % 720 << ", " << i / 720;
+        }
+    };
+    for (const Edit& edit : edits) {
+        before = Drawn(compositor_).All();
+        AVUndo::Action action(root_, 1);
+        edit.make();
+        action.End();
+        check(edit.what);
+    }
+    for (auto edit = edits.rbegin(); edit != edits.rend(); ++edit) {
+        before = Drawn(compositor_).All();
+        AVUndo::UndoIt(root_.Undo(), &tree_);
+        check("undo " + edit->what);
+    }
+    compositor_.RemoveClient(region);
 }
 
 }  // namespace
