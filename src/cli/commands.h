@@ -16,6 +16,7 @@ class Console;
 void DeclareAdd(CLI::App& app, Console& console);
 void DeclareBuild(CLI::App& app, Console& console);
 void DeclareDump(CLI::App& app);
+void DeclareRender(CLI::App& app);
 
 /// The file that an argument names, which may be relative to the working folder.
 FileSpec FileFromArgument(const std::string& path);

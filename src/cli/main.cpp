@@ -33,6 +33,7 @@ void DeclareCommands(CLI::App& app, Console& console) {
     DeclareAdd(app, console);
     DeclareBuild(app, console);
     DeclareDump(app);
+    DeclareRender(app);
 }
 
 ExitStatus Run(int argc, char** argv) {

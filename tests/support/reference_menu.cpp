@@ -29,11 +29,11 @@ Item AddItem(const MenuCore::MenuEditor& menu, const std::string& label, const P
     return item;
 }
 
-void ShowPicture(const Item& item, const std::string& sf_name) {
+void ShowPicture(const Item& item, const StreamReference& picture) {
     item.GetImageLayer().SetOn(true);
     item.GetImageLayer().GetSubRect().SetRect(BasisRect::kUnityDoubleRect);
-    item.GetImageLayer().GetStreamRef().SetSFRef(sf_name);
-    item.GetImageLayer().GetStreamRef().SetStreamID(sf_name.empty() ? 0 : 1);
+    item.GetImageLayer().GetStreamRef().SetSFRef(picture.sf_name);
+    item.GetImageLayer().GetStreamRef().SetStreamID(picture.stream_id);
 }
 
 Item AddText(const MenuCore::MenuEditor& menu, const std::string& label, double x, std::u16string text,
@@ -78,8 +78,8 @@ void SetHighlightColors(const PGCEditor& pgc, const MenuCore::MenuEditor& menu) 
 
 }  // namespace
 
-ReferenceMenu MakeReferenceMenu(const ZREditor& root, const SFEditor& entry, const ReferencePictures& pictures,
-                                double blur) {
+ReferenceMenu MakeReferenceMenu(const ZREditor& root, const SFEditor& entry,
+                                const ReferencePictures& pictures, double blur) {
     const MenuCore::ShadowEditor shadow =
         root.GetZROverview().GetDefaults().GetShadow<MenuCore::ShadowEditor>();
     shadow.GetColor().SetRGBProperties({0, 0, 0});

@@ -4,6 +4,7 @@
 
 #include "menus/model/menu_editor.h"
 #include "project/pgc/pgc_editor.h"
+#include "project/session_files/stream_reference.h"
 
 class SFEditor;
 class ZREditor;
@@ -13,9 +14,9 @@ namespace test {
 /// The session-file entries that the reference menu's pictures come from; an empty name leaves the picture
 /// layer on without a picture, for a test to hand one in.
 struct ReferencePictures {
-    std::string background;  ///< A wide frame.
-    std::string green;       ///< Opaque green.
-    std::string half_green;  ///< Clear on the left, green on the right.
+    StreamReference background;  ///< A wide frame.
+    StreamReference green;       ///< Opaque green.
+    StreamReference half_green;  ///< Clear on the left, green on the right.
 };
 
 /// The menu that rendering is checked on, in fractions of the frame: the background, two pictures at the
@@ -32,7 +33,7 @@ inline constexpr const char* kReferenceFace = "DejaVu Sans";
 
 /// Makes the menu in the menu entry `entry` of `root`, with the project's default shadow of black, opacity 1
 /// and `blur`, and the palette and contrasts that give the buttons red, green and blue highlights.
-ReferenceMenu MakeReferenceMenu(const ZREditor& root, const SFEditor& entry, const ReferencePictures& pictures,
-                                double blur);
+ReferenceMenu MakeReferenceMenu(const ZREditor& root, const SFEditor& entry,
+                                const ReferencePictures& pictures, double blur);
 
 }  // namespace test

@@ -313,7 +313,8 @@ bool MenuCompositor::SetItemThumbCache(const MenuCore::MenuItemEditor& menu_item
     return true;
 }
 
-bool MenuCompositor::SetItemThumbCacheFromFrame(const MenuCore::MenuItemEditor& menu_item, const PIPixmap& frame) {
+bool MenuCompositor::SetItemThumbCacheFromFrame(const MenuCore::MenuItemEditor& menu_item,
+                                                const PIPixmap& frame) {
     auto* item = dynamic_cast<MenuItem*>(FindItemByName(menu_item.Name()));
     if (item == nullptr) return false;
     item->SetThumbCacheFromFrame(frame);

@@ -132,7 +132,8 @@ void CompositorCache::PaintScaled(PIPixmap& target, PixelColor color) {
     {
         const PixLock lock(canvas);
         for (std::int32_t row = 0; row < scaled_height_; ++row) {
-            for (std::int32_t column = 0; column < scaled_width_; ++column) canvas.SetRGBA(row, column, color);
+            for (std::int32_t column = 0; column < scaled_width_; ++column)
+                canvas.SetRGBA(row, column, color);
         }
     }
     scaled_ = std::make_unique<WinFastCachePixmap>(&canvas, canvas.GetBounds(), drawn_into);

@@ -110,8 +110,8 @@ bool MenuItem::RenderThumbCache(CompositorCache& cache) {
             if (!cache.HasFrame()) {
                 cache.Clear();
                 DecodeVideoFrame(root, source.sf_name, source.stream_id,
-                                 source.time + GetMenuItem().GetThumbLayer().GetStreamPos(), *cache.GetFrame(),
-                                 nullptr);
+                                 source.time + GetMenuItem().GetThumbLayer().GetStreamPos(),
+                                 *cache.GetFrame(), nullptr, false);
             }
             const MenuCore::ThumbLayerEditor thumb = GetMenuItem().GetThumbLayer();
             if (thumb.HasAlphaMask() && !cache.HasAlpha()) LoadAlphaMask(thumb.GetAlphaMask(), cache);
@@ -128,26 +128,28 @@ bool MenuItem::RenderThumbCache(CompositorCache& cache) {
     return true;
 }
 
-void MenuItem::LoadMenuBackground(const MenuCore::MenuEditor& menu, CompositorCache& cache, const PiRect* area) {
+void MenuItem::LoadMenuBackground(const MenuCore::MenuEditor& menu, CompositorCache& cache,
+                                  const PiRect* area) {
     const ZREditor root = GetPGC().GetZREditor();
-    const StreamReference background = MenuCoreMacros::GetMenuBackgroundStreamRef(MenuCoreMacros::GetPGCForMenu(menu));
+    const StreamReference background =
+        MenuCoreMacros::GetMenuBackgroundStreamRef(MenuCoreMacros::GetPGCForMenu(menu));
     const MenuCore::MenuItemEditor item = menu.GetBackground();
     double time = item.GetThumbLayer().GetStreamPos();
     if (const LinkSource own = ResolveLink(root, item); !own.sf_name.empty()) time += own.time;
     if (cache.GetFrame() == nullptr) cache.ResetFrame();
-    DecodeVideoFrame(root, background.sf_name, background.stream_id, time, *cache.GetFrame(), area);
+    DecodeVideoFrame(root, background.sf_name, background.stream_id, time, *cache.GetFrame(), area, true);
 }
 
-void MenuItem::RenderMenuThumbnail(const std::string& menu_session, CompositorCache& cache, const PiRect& area,
-                                   int depth) {
+void MenuItem::RenderMenuThumbnail(const std::string& menu_session, CompositorCache& cache,
+                                   const PiRect& area, int depth) {
     const SFEditor entry = GetPGC().GetZREditor().GetSF(menu_session);
     if (!entry.IsValid() || !entry.GetIsMenu()) return;
     LoadMenuBackground(entry.GetMenuEditor(), cache, &area);
     if (depth < kMaxMiniatureNesting) RenderMenuMiniature(menu_session, cache, area, depth);
 }
 
-void MenuItem::RenderMenuMiniature(const std::string& menu_session, CompositorCache& cache, const PiRect& area,
-                                   int depth) {
+void MenuItem::RenderMenuMiniature(const std::string& menu_session, CompositorCache& cache,
+                                   const PiRect& area, int depth) {
     WinPIPixmap* target = cache.GetFrame();
     if (target == nullptr || !cache.HasFrame() || area.IsEmpty()) return;
     const ZREditor root = GetPGC().GetZREditor();
@@ -156,7 +158,8 @@ void MenuItem::RenderMenuMiniature(const std::string& menu_session, CompositorCa
     const MenuCore::MenuEditor menu = entry.GetMenuEditor();
     const std::int64_t width = GetCompositor().GetDestWidth();
     const std::int64_t height = GetCompositor().GetDestHeight();
-    const PiRect frame(PiPoint{}, PiSize(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)));
+    const PiRect frame(PiPoint{},
+                       PiSize(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)));
     for (std::uint32_t index = 1; index < menu.GetMenuItemCount(); ++index) {
         const MenuCore::MenuItemEditor item = menu.GetMenuItem(index);
         if (item.GetDisabled()) continue;
@@ -179,10 +182,12 @@ void MenuItem::RenderMenuMiniature(const std::string& menu_session, CompositorCa
             if (destination.IsValid() && destination.GetIsMenu()) {
                 // A menu no smaller than the one it sits in would nest without end: it shows its background.
                 const bool smaller = miniature.width < area.width || miniature.height < area.height;
-                RenderMenuThumbnail(source.sf_name, cache, miniature, smaller ? depth + 1 : kMaxMiniatureNesting);
+                RenderMenuThumbnail(source.sf_name, cache, miniature,
+                                    smaller ? depth + 1 : kMaxMiniatureNesting);
             } else {
                 DecodeVideoFrame(root, source.sf_name, source.stream_id,
-                                 source.time + item.GetThumbLayer().GetStreamPos(), *target, &miniature);
+                                 source.time + item.GetThumbLayer().GetStreamPos(), *target, &miniature,
+                                 true);
             }
         } catch (const QK_X& error) {
             if (!MayStayEmpty(error)) throw;
@@ -208,7 +213,8 @@ void MenuItem::DrawMiniatureText(const MenuCore::MenuItemEditor& item, PIPixmap&
         const ScopedPrimitives drawing(bot, &font, &brush);
         bot.text_scale_x_ = area.width / kTextFrameWidth;
         bot.text_scale_y_ = area.height / kTextFrameHeight;
-        bot.DrawText(context, item.GetText(), 0, PiFRect(gt::Point<float>{}, gt::Size<float>(to.width, to.height)),
+        bot.DrawText(context, item.GetText(), 0,
+                     PiFRect(gt::Point<float>{}, gt::Size<float>(to.width, to.height)),
                      static_cast<std::int32_t>(item.GetTextAlignment()), false, 0);
         bot.text_scale_x_ = 1.0;
         bot.text_scale_y_ = 1.0;

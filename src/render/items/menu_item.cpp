@@ -13,7 +13,6 @@
 #include "pixmap/win_pixmap.h"
 #include "pixmap/win_pixmap_utils.h"
 #include "project/navigation/entry_point_editor.h"
-#include "schema/deduva/color_palette.h"
 #include "project/root/zr_editor.h"
 #include "render/compositor/menu_compositor.h"
 #include "render/items/primitives.h"
@@ -21,6 +20,7 @@
 #include "render/items/video_frames.h"
 #include "render/renderers/compositor_pixmap_context.h"
 #include "render/renderers/render_bot.h"
+#include "schema/deduva/color_palette.h"
 #include "streams/highlight/hli_color_editor.h"
 
 namespace DidedCompositor {
@@ -35,7 +35,8 @@ constexpr PiColor kLockedHandleRed{1, 0, 0, 1};
 // Contrasts run from 0, clear, to 15, opaque.
 constexpr unsigned long kFullContrast = 15;
 
-// The number box sits inside the button's frame, and its number is drawn as the authoring view always drew it.
+// The number box sits inside the button's frame, and its number is drawn as the authoring view always drew
+// it.
 constexpr PiSize kNumberBoxSize{22, 16};
 constexpr std::uint32_t kNumberFontSize = 11;
 
@@ -70,7 +71,8 @@ WinGDIPIPixmap* AdoptAsSource(PIPixmap* pixmap) {
     if (drawable != nullptr && drawable->GetDepth() == 32) return drawable;
     std::unique_ptr<PIPixmap> given(pixmap);
     auto source = std::make_unique<WinGDIPIPixmap>(pixmap->GetWidth(), pixmap->GetHeight(), 32);
-    if (!source->GetBounds().IsEmpty()) source->StretchBits(*pixmap, source->GetBounds(), pixmap->GetBounds());
+    if (!source->GetBounds().IsEmpty())
+        source->StretchBits(*pixmap, source->GetBounds(), pixmap->GetBounds());
     return source.release();
 }
 
@@ -89,7 +91,8 @@ WinPIPixmap* AsFrame(PIPixmap* pixmap) {
 
 Stream::HLIColorEditor ContrastOfState(const MenuCore::ColorInfoEditor& colors, unsigned long state) {
     switch (state) {
-        case kSelectedState: return colors.GetHLIButtonColor1().GetSelectionContrast<Stream::HLIColorEditor>();
+        case kSelectedState:
+            return colors.GetHLIButtonColor1().GetSelectionContrast<Stream::HLIColorEditor>();
         case kActivatedState: return colors.GetHLIButtonColor1().GetActionContrast<Stream::HLIColorEditor>();
         default: return colors.GetSPUContrast();
     }
@@ -178,7 +181,8 @@ void MenuItem::RegisterEditors() {
     }
     if (GetPGC().IsValid()) {
         const ColorPaletteArray palettes = GetPGC().GetColorPaletteArray();
-        for (std::uint32_t index = 0; index < palettes.Size(); ++index) AddDrawerNotifier(palettes.Get(index));
+        for (std::uint32_t index = 0; index < palettes.Size(); ++index)
+            AddDrawerNotifier(palettes.Get(index));
         const MenuCore::MenuEditor menu = MenuCoreMacros::GetMenuForPGC(GetPGC());
         if (menu.IsValid()) {
             const MenuCore::ColorInfoEditor colors = menu.GetColorInfo();
@@ -220,8 +224,9 @@ void MenuItem::Notify(ECR_Message message, unsigned long /*value*/, void* /*data
             }
             if (needs_scaled(subpicture_cache_) && GetMenuItem().IsValid()) {
                 Layout(kSubpictureLayer);
-                const PiRect dest(PiPoint{}, PiSize(static_cast<std::int32_t>(GetCompositor().GetDestWidth()),
-                                                    static_cast<std::int32_t>(GetCompositor().GetDestHeight())));
+                const PiRect dest(PiPoint{},
+                                  PiSize(static_cast<std::int32_t>(GetCompositor().GetDestWidth()),
+                                         static_cast<std::int32_t>(GetCompositor().GetDestHeight())));
                 PrepareScaled(*subpicture_cache_, GetMenuItem().GetSubpictureLayerBounds(dest));
             }
             break;
@@ -275,8 +280,12 @@ void MenuItem::SetLayerSource(CompositorCache* cache, int layer, PIPixmap* pixma
     SyncNotifyID();
 }
 
-void MenuItem::SetThumbSource(PIPixmap* pixmap) { SetLayerSource(CacheOfLayer(kThumbLayer), kThumbLayer, pixmap); }
-void MenuItem::SetImageSource(PIPixmap* pixmap) { SetLayerSource(CacheOfLayer(kImageLayer), kImageLayer, pixmap); }
+void MenuItem::SetThumbSource(PIPixmap* pixmap) {
+    SetLayerSource(CacheOfLayer(kThumbLayer), kThumbLayer, pixmap);
+}
+void MenuItem::SetImageSource(PIPixmap* pixmap) {
+    SetLayerSource(CacheOfLayer(kImageLayer), kImageLayer, pixmap);
+}
 void MenuItem::SetSubpictureSource(PIPixmap* pixmap) {
     SetLayerSource(CacheOfLayer(kSubpictureLayer), kSubpictureLayer, pixmap);
 }
@@ -414,7 +423,7 @@ void MenuItem::DrawSubpictureStream() {
         subpicture_cache_->ResetFrame();
         try {
             DecodeVideoFrame(GetPGC().GetZREditor(), stream.GetSFRef(), stream.GetStreamID(), 0,
-                             *subpicture_cache_->GetFrame(), nullptr);
+                             *subpicture_cache_->GetFrame(), nullptr, false);
         } catch (const QK_X& error) {
             // A shape that cannot be loaded leaves the layer undrawn this time.
             if (error.Is(msg::kUnimplemented)) throw;
@@ -458,7 +467,8 @@ void MenuItem::RecolorSubpicture(WinPIPixmap& frame) const {
             mode >= 1 && mode <= 3 ? HighlightARGB(mode - 1, part, 0xFF) : kFixedKeys[part];
         StoreKey(keys.data() + 4 * (part + 1), key);
         const unsigned long state = GetHighlightState();
-        colors[part + 1] = HighlightARGB(state, part, GetHighlightContrast(state, part) * 255 / kFullContrast);
+        colors[part + 1] =
+            HighlightARGB(state, part, GetHighlightContrast(state, part) * 255 / kFullContrast);
     }
     const PixLock lock(frame);
     for (std::int32_t row = 0; row < frame.GetHeight(); ++row) {

@@ -105,8 +105,7 @@ private:
     /// Takes over the thumbnail of another button made for `sub_destination`, or starts this one anew.
     void FollowLink(const std::string& sub_destination);
     /// The frame of the menu's background, as its background's own thumbnail position and link place it.
-    void LoadMenuBackground(const MenuCore::MenuEditor& menu, CompositorCache& cache,
-                            const PiRect* area);
+    void LoadMenuBackground(const MenuCore::MenuEditor& menu, CompositorCache& cache, const PiRect* area);
     void DrawMiniatureText(const MenuCore::MenuItemEditor& item, PIPixmap& target, const PiRect& to,
                            const PiRect& area);
 

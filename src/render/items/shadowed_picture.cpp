@@ -11,9 +11,9 @@
 #include "render/items/cache_item.h"
 #include "render/items/shadow_info.h"
 #include "render/items/video_frames.h"
+#include "render/renderers/compositor_pixmap_context.h"
 #include "schema/deduva/stream_ref.h"
 #include "schema/menu_core/alpha_mask.h"
-#include "render/renderers/compositor_pixmap_context.h"
 
 namespace DidedCompositor {
 namespace {
@@ -209,7 +209,7 @@ bool CacheItem::LoadFrame(const std::string& sf_name, std::uint32_t stream_id, d
                           CompositorCache& cache) {
     if (!GetMenuItem().IsValid()) return false;
     if (cache.GetFrame() == nullptr) cache.ResetFrame();
-    DecodeVideoFrame(GetPGC().GetZREditor(), sf_name, stream_id, time, *cache.GetFrame(), nullptr);
+    DecodeVideoFrame(GetPGC().GetZREditor(), sf_name, stream_id, time, *cache.GetFrame(), nullptr, false);
     if (GetIndex() == 0) FitBackgroundFrame(cache);
     return true;
 }
@@ -238,7 +238,8 @@ bool CacheItem::LoadAlphaMask(const MenuCore::AlphaMaskEditor& mask, CompositorC
     cache.ResetAlpha();
     const StreamRefEditor stream = mask.GetStreamRef();
     WinPIPixmap decoded;
-    DecodeVideoFrame(GetPGC().GetZREditor(), stream.GetSFRef(), stream.GetStreamID(), 0, decoded, nullptr);
+    DecodeVideoFrame(GetPGC().GetZREditor(), stream.GetSFRef(), stream.GetStreamID(), 0, decoded, nullptr,
+                     false);
     cache.SetAlpha(AlphaOf(decoded).release());
     return true;
 }

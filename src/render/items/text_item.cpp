@@ -84,9 +84,7 @@ void TextItem::NotifyModify(const EditorBase* editor, const FieldNames& fields) 
     MenuItem::NotifyModify(editor, fields);
 }
 
-void TextItem::UpdateLayerRects() {
-    Layout(kTextLayer);
-}
+void TextItem::UpdateLayerRects() { Layout(kTextLayer); }
 
 void TextItem::Notify(ECR_Message message, unsigned long /*value*/, void* /*data*/) {
     NotifyMainCache(*GetImageCache(), message);

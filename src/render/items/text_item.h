@@ -22,7 +22,8 @@ class TextItem : public MenuItem {
 public:
     using MenuItem::MenuItem;
 
-    void SetEditors(const MenuCore::MenuItemEditor& menu_item, const PGCEditor& pgc, bool do_register) override;
+    void SetEditors(const MenuCore::MenuItemEditor& menu_item, const PGCEditor& pgc,
+                    bool do_register) override;
     void ResetCaches() override;
     void SetImageSource(PIPixmap* pixmap) override;
     bool CheckNotifyID() override;
@@ -59,7 +60,8 @@ public:
     GDITextItem(std::uint32_t id, MenuCompositor& compositor);
     ~GDITextItem() override;
 
-    void SetEditors(const MenuCore::MenuItemEditor& menu_item, const PGCEditor& pgc, bool do_register) override;
+    void SetEditors(const MenuCore::MenuItemEditor& menu_item, const PGCEditor& pgc,
+                    bool do_register) override;
     void Draw() override;
     void SetFontFromEditor(const MenuCore::FontEditor& font) override;
     void SetFont(const DidedSurface::PiFont& font) override;

@@ -11,12 +11,12 @@
 namespace DidedCompositor {
 
 void DecodeVideoFrame(const ZREditor& root, const std::string& sf_name, std::uint32_t stream_id, double time,
-                      PIPixmap& into, const PiRect* area) {
+                      PIPixmap& into, const PiRect* area, bool quick) {
     const BasicSessionFileMgr media(root, sf_name, stream_id);
     CWinDecoders decoders;
     std::optional<PiRect> within;
     if (area != nullptr) within = *area;
-    ZREditorMacros::GetVideoFrame(media.GetStream(), time, decoders, root.GetProjectCache(), into, false,
+    ZREditorMacros::GetVideoFrame(media.GetStream(), time, decoders, root.GetProjectCache(), into, quick,
                                   std::nullopt, within);
 }
 

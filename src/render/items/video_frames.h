@@ -12,8 +12,9 @@ namespace DidedCompositor {
 
 /// Decodes the frame at `time` seconds of stream `stream_id` of the session-file entry `sf_name` of the
 /// project, through the project's cache of pictures. Without `area` the frame replaces what `into` held;
-/// with one, it is fitted into that part of `into`. Throws what the decoders throw.
+/// with one, it is fitted into that part of `into`. A `quick` decoding may take the nearest picture that is
+/// quick to reach, as thumbnails do. Throws what the decoders throw.
 void DecodeVideoFrame(const ZREditor& root, const std::string& sf_name, std::uint32_t stream_id, double time,
-                      PIPixmap& into, const PiRect* area);
+                      PIPixmap& into, const PiRect* area, bool quick);
 
 }  // namespace DidedCompositor

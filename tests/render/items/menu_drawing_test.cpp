@@ -47,7 +47,9 @@ WinGDIPIPixmap* Green() {
     return Picture(160, 120, [](auto, auto) { return PixelColor{0, 255, 0}; });
 }
 WinGDIPIPixmap* HalfGreen() {
-    return Picture(160, 120, [](std::int32_t x, auto) { return PixelColor{0, 255, 0, static_cast<std::uint8_t>(x < 80 ? 0 : 255)}; });
+    return Picture(160, 120, [](std::int32_t x, auto) {
+        return PixelColor{0, 255, 0, static_cast<std::uint8_t>(x < 80 ? 0 : 255)};
+    });
 }
 
 /// The picture that a compositor drew, by line and column.
@@ -90,7 +92,8 @@ private:
 };
 
 bool Near(PixelColor color, PixelColor expected, int tolerance) {
-    return std::abs(color.red - expected.red) <= tolerance && std::abs(color.green - expected.green) <= tolerance &&
+    return std::abs(color.red - expected.red) <= tolerance &&
+           std::abs(color.green - expected.green) <= tolerance &&
            std::abs(color.blue - expected.blue) <= tolerance;
 }
 
@@ -120,8 +123,10 @@ protected:
         compositor.UpdateDirty();
         HandPictures(compositor);
         if (states_) {
-            dynamic_cast<MenuItem&>(*compositor.FindItemByName(menu.b2.Name())).SetHighlightState(kSelectedState);
-            dynamic_cast<MenuItem&>(*compositor.FindItemByName(menu.b3.Name())).SetHighlightState(kActivatedState);
+            dynamic_cast<MenuItem&>(*compositor.FindItemByName(menu.b2.Name()))
+                .SetHighlightState(kSelectedState);
+            dynamic_cast<MenuItem&>(*compositor.FindItemByName(menu.b3.Name()))
+                .SetHighlightState(kActivatedState);
         }
         compositor.UpdateAll();
     }
@@ -192,7 +197,8 @@ TEST_P(MenuDrawingTest, ButtonsShowTheirStateColoursFramesAndNumbers) {
             EXPECT_EQ(drawn.At(x, top + 1), (PixelColor{255, 255, 255})) << x;
         }
         EXPECT_TRUE(Near(drawn.At(left + 7, top + 1), color, 1)) << left;
-        const PixelColor half{static_cast<std::uint8_t>(color.red / 2), static_cast<std::uint8_t>(color.green / 2),
+        const PixelColor half{static_cast<std::uint8_t>(color.red / 2),
+                              static_cast<std::uint8_t>(color.green / 2),
                               static_cast<std::uint8_t>(color.blue / 2)};
         EXPECT_TRUE(Near(drawn.At(left + 4, top + 2), half, 1)) << left;
 
@@ -243,7 +249,9 @@ TEST_F(MenuDrawingTest, WithoutVideoPicturesMaskTheSubpictureAndTextShowsNothing
 class FlatText : public GDITextItem {
 public:
     using GDITextItem::GDITextItem;
-    void UpdateLayerRects() override { SetLayerRect(PiFRect(gt::Point<float>{45, 90}, gt::Size<float>(0, 60))); }
+    void UpdateLayerRects() override {
+        SetLayerRect(PiFRect(gt::Point<float>{45, 90}, gt::Size<float>(0, 60)));
+    }
 };
 
 TEST_F(MenuDrawingTest, ALayerUnderAPixelDrawsNothingAndTheMenuStillDraws) {
@@ -325,7 +333,8 @@ TEST_F(MenuDrawingTest, EditsAndTheirUndoingKeepThePictureAsANewCompositorDrawsI
         for (std::int32_t y = 0; y < 480; ++y) {
             for (std::int32_t x = 0; x < 720; ++x) {
                 if (x >= redrawn.x && x < redrawn.Right() && y >= redrawn.y && y < redrawn.Bottom()) continue;
-                ASSERT_EQ(after[y * 720 + x], before[y * 720 + x]) << x << ", " << y << " outside the redrawn";
+                ASSERT_EQ(after[y * 720 + x], before[y * 720 + x])
+                    << x << ", " << y << " outside the redrawn";
             }
         }
         MenuCompositor fresh(2);

@@ -1,3 +1,5 @@
+#include "render/items/text_item.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,7 +15,6 @@
 #include "render/compositor/compositor_mgr.h"
 #include "render/compositor/menu_compositor.h"
 #include "render/items/primitives.h"
-#include "render/items/text_item.h"
 #include "schema/menu_core/defaults_effects.h"
 
 namespace {
@@ -59,7 +60,8 @@ protected:
         const PixLock lock(pixmap);
         std::vector<std::uint8_t> reds;
         ink_.reset();
-        for (std::int32_t y = static_cast<std::int32_t>(height) / 4; y < static_cast<std::int32_t>(height) / 2; ++y) {
+        for (std::int32_t y = static_cast<std::int32_t>(height) / 4;
+             y < static_cast<std::int32_t>(height) / 2; ++y) {
             for (std::int32_t x = 180; x < 540; ++x) {
                 const std::uint8_t red = pixmap.GetRGB(pixmap.RowOfLine(y), x).red;
                 reds.push_back(red);
@@ -85,7 +87,8 @@ TEST_F(TextItemTest, AFaceResolvesAsTheFontSettingsSayAndTheStoredStyleIsDrawn) 
     const std::vector<std::uint8_t> dejavu = Draw({"DejaVu Sans"});
     ASSERT_TRUE(ink_.has_value());
     EXPECT_EQ(Draw({"No Such Face"}), dejavu);
-    EXPECT_EQ(Draw({"DejaVu Sans", DidedSurface::PiFontStyle::kItalic}), dejavu) << "there is no oblique face";
+    EXPECT_EQ(Draw({"DejaVu Sans", DidedSurface::PiFontStyle::kItalic}), dejavu)
+        << "there is no oblique face";
     const std::vector<std::uint8_t> liberation = Draw({"Liberation Sans"});
     EXPECT_NE(liberation, dejavu);
     EXPECT_EQ(Draw({"Arial"}), liberation);
@@ -101,7 +104,8 @@ TEST_F(TextItemTest, AFaceResolvesAsTheFontSettingsSayAndTheStoredStyleIsDrawn) 
     std::int32_t lit = 0;
     for (std::int32_t y = middle - 6; y <= middle + 6; ++y) {
         std::int32_t run = 0;
-        for (std::int32_t x = plain.x - 180 + 2; x < plain.Right() - 180 - 2; ++x) run += struck[y * 360 + x] >= 128;
+        for (std::int32_t x = plain.x - 180 + 2; x < plain.Right() - 180 - 2; ++x)
+            run += struck[y * 360 + x] >= 128;
         lit = std::max(lit, run);
     }
     EXPECT_GE(lit, plain.width - 6);
