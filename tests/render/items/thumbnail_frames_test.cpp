@@ -1,0 +1,258 @@
+#include <cmath>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "core/util/tickler.h"
+#include "decoders/win_decoders.h"
+#include "macros/import/import_source_file.h"
+#include "macros/project/project_file.h"
+#include "menus/model/menu_core_macros.h"
+#include "menus/model/menu_editor.h"
+#include "menus/values/sub_rect_editor.h"
+#include "pixmap/win_gdi_pixmap.h"
+#include "pixmap/win_pixmap.h"
+#include "project/navigation/entry_point_editor.h"
+#include "project/navigation/jump_commands.h"
+#include "project/pgc/pgc_array.h"
+#include "project/session_files/sf_editor.h"
+#include "project/session_files/stream_reference.h"
+#include "project/tracks/segment_editor.h"
+#include "project/tracks/track_editor.h"
+#include "render/compositor/compositor_mgr.h"
+#include "render/compositor/menu_compositor.h"
+#include "render/items/menu_item.h"
+#include "sessions/source_media_importer.h"
+#include "support/authored_project.h"
+#include "support/errors.h"
+#include "support/media.h"
+#include "support/shell.h"
+
+namespace {
+
+using namespace DidedCompositor;
+using Item = MenuCore::MenuItemEditor;
+using test::Bytes;
+
+struct InitializedManager : CompositorMgr {
+    InitializedManager() { Initialize(); }
+};
+
+PiDRect Fractions(double x, double y, double width, double height) {
+    return {PiFPoint{x, y}, PiFSize(width, height)};
+}
+
+/// Two PAL titles of grey that grows lighter, and darker, by 20 levels a second, with chapters at 4 and 6
+/// seconds; and menus whose buttons show where they lead.
+class ThumbnailFramesTest : public testing::Test {
+protected:
+    ThumbnailFramesTest() {
+        rising_ = Grey("rising.m2v", "40+20*T");
+        falling_ = Grey("falling.m2v", "240-20*T");
+        first_ = project_.AddTitle(rising_, {}, {4.0, 6.0});
+        second_ = project_.AddTitle(falling_, {}, {4.0, 6.0});
+        // The second title's chapter takes the name of the first's.
+        const EntryPointArray entries = second_.GetEntryPointArray();
+        const std::uint32_t index = entries.IndexOf(SecondChapter(second_).Name());
+        entries.Delete(index);
+        entries.InsertCopy(index, SecondChapter(first_), SecondChapter(first_).Name());
+    }
+
+    std::string Grey(const std::string& name, const std::string& luma) const {
+        const std::string path = project_.Folder() / name;
+        test::OutputOf(
+            "ffmpeg -loglevel error -f lavfi -i \"color=c=gray:s=720x576:r=25,format=yuv420p,geq=lum='" +
+            luma + "':cb=128:cr=128\" -t 10 -c:v mpeg2video -b:v 6M -g 12 -bf 2 -aspect 4:3 -f mpeg2video " +
+            test::Quoted(path));
+        return path;
+    }
+
+    /// The entry point that starts the chapter at 4 seconds.
+    static EntryPointEditor SecondChapter(const PGCEditor& title) {
+        for (std::uint32_t index = 0; index < title.GetEPCount(); ++index) {
+            if (title.GetEntryPoint(index).GetPGCRelativeTime() == 4.0) return title.GetEntryPoint(index);
+        }
+        return {};
+    }
+
+    struct Menu {
+        SFEditor entry;
+        PGCEditor pgc;
+        MenuCore::MenuEditor menu;
+    };
+
+    /// A menu, and a program chain that plays it.
+    Menu AddMenu(const std::string& name) const {
+        const ZREditor& root = project_.Root();
+        Menu made{root.AddSF(), root.GetPGCArray().Append(name), {}};
+        made.entry.SetSFType(SFType::Menu);
+        made.menu = made.entry.GetMenuEditor();
+        made.menu.Setup();
+        made.pgc.SetPlayerDomain(PlayerDomain::TitleSetMenu);
+        for (const ETrackType type : {ETrackType::Video, ETrackType::Highlight}) {
+            const SegmentEditor segment = made.pgc.AddTrack(type).AddSegment();
+            segment.GetSegmentStreamRef().SetSFRef(made.entry.Name());
+            segment.SetPGCRelativePlayTime(30);
+        }
+        return made;
+    }
+
+    static Item AddThumbButton(const Menu& menu, const PiDRect& bounds, const JumpDestination& to) {
+        const Item item = menu.menu.GetMenuItemArray().Append();
+        item.SetNormalisedBounds(bounds);
+        item.GetThumbLayer().SetOn(true);
+        item.GetThumbLayer().GetThumbRect().SetRect(BasisRect::kUnityDoubleRect);
+        SetJumpAnywhere(item.GetHLILayer().GetHLICommandArray().Append(), to);
+        item.GetHLILayer().SetButtonNumber(1);
+        return item;
+    }
+
+    /// The mean of each colour over the middle of `rect` of what the compositor drew.
+    PixelColor MeanIn(const PiRect& rect) {
+        const PIPixmap& pixmap = *compositor_.GetPixmapPtr();
+        const PixLock lock(pixmap);
+        double sums[3] = {0, 0, 0};
+        std::int32_t count = 0;
+        for (std::int32_t y = rect.y + rect.height / 4; y < rect.y + 3 * rect.height / 4; ++y) {
+            for (std::int32_t x = rect.x + rect.width / 4; x < rect.x + 3 * rect.width / 4; ++x) {
+                const PixelColor color = pixmap.GetRGB(pixmap.RowOfLine(y), x);
+                sums[0] += color.red;
+                sums[1] += color.green;
+                sums[2] += color.blue;
+                ++count;
+            }
+        }
+        return {static_cast<std::uint8_t>(sums[0] / count + 0.5),
+                static_cast<std::uint8_t>(sums[1] / count + 0.5),
+                static_cast<std::uint8_t>(sums[2] / count + 0.5)};
+    }
+
+    /// The red of the frame that ffmpeg decodes at `time` seconds, averaged.
+    static double FfmpegRedAt(const std::string& video, double time) {
+        const Bytes rgb = test::FfmpegOutput(
+            video, "-ss " + std::to_string(time) + " -frames:v 1 -f rawvideo -pix_fmt rgb24");
+        double sum = 0;
+        for (std::size_t i = 0; i < rgb.size(); i += 3) sum += rgb[i];
+        return sum / (rgb.size() / 3);
+    }
+
+    /// A picture that ffmpeg makes from `source`, imported into the project.
+    StreamReference Import(const std::string& name, const std::string& source) const {
+        const std::string path = project_.Folder() / name;
+        test::OutputOf("ffmpeg -loglevel error -y -f lavfi -i " + test::Quoted(source) + " -frames:v 1 " +
+                       test::Quoted(path));
+        CWinDecoders decoders;
+        const std::vector<SFEditor> entries = ImportSourceFile(
+            project_.Root(), FileSpec(path), {}, SourceMediaImporter(decoders), Tickler(), kNoCompanions);
+        return {entries.at(0).Name(), entries.at(0).GetFirstVideoStreamID()};
+    }
+
+    void Show(const Menu& menu) {
+        compositor_.SetEditors(menu.menu, menu.pgc, true, false);
+        compositor_.SetDestSize(720, 576);
+        compositor_.ClearPixmap();
+        compositor_.UpdateAll();
+    }
+
+    void Redraw(const ZREditor& root) {
+        root.Notify();
+        compositor_.UpdateDirty();
+    }
+
+    test::CapturedDiagnostics quiet_;
+    test::AuthoredProject project_;
+    std::string rising_;
+    std::string falling_;
+    PGCEditor first_;
+    PGCEditor second_;
+    InitializedManager manager_;
+    MenuCompositor compositor_{1};
+};
+
+TEST_F(ThumbnailFramesTest, AButtonShowsTheFrameOfItsChapterAndFollowsItsTime) {
+    ASSERT_TRUE(SecondChapter(first_).IsValid());
+    ASSERT_EQ(SecondChapter(second_).Name(), SecondChapter(first_).Name());
+    {
+        const Menu menu = AddMenu("Menu A");
+        AddThumbButton(menu, Fractions(0.25, 0.25, 0.25, 0.25), {first_.Name(), SecondChapter(first_).Name()})
+            .GetThumbLayer()
+            .SetStreamPos(0.5);
+        project_.Save();
+    }
+    // Edits are heard where there is undo, as in a host.
+    AVTree undo_store;
+    AVTree tree;
+    ZREditorMacros::OpenZR(tree, FileSpec(project_.Path()), {}, {}, AVUndo::AVUndoAccessor(&undo_store));
+    const ZREditor root(&tree, AVUndo::AVUndoAccessor(&undo_store));
+    const PGCEditor pgc = root.GetPGC("Menu A");
+    const Menu menu{{}, pgc, MenuCoreMacros::GetMenuForPGC(pgc)};
+    const Item button = menu.menu.GetMenuItem(1);
+    const EntryPointEditor chapter = SecondChapter(root.GetPGC(first_.Name()));
+    const PiRect place(PiPoint{180, 144}, PiSize(180, 144));
+
+    Show(menu);
+    EXPECT_NEAR(MeanIn(place).red, FfmpegRedAt(rising_, 4.5), 4);
+
+    chapter.SetPGCRelativeTime(5);
+    Redraw(root);
+    EXPECT_NEAR(MeanIn(place).red, FfmpegRedAt(rising_, 5.5), 4);
+
+    SetJumpAnywhere(button.GetHLILayer().GetHLICommandArray().Get(0), {second_.Name(), chapter.Name()});
+    button.RaiseNotifyID();
+    Redraw(root);
+    EXPECT_NEAR(MeanIn(place).red, FfmpegRedAt(falling_, 4.5), 4);
+}
+
+TEST_F(ThumbnailFramesTest, AButtonThatOpensAMenuShowsItsMiniature) {
+    // Menu B: a blue background, a white word at its top left, and a button of the rising title at its
+    // bottom right.
+    const Menu b = AddMenu("Menu B");
+    const StreamReference blue = Import("blue.png", "color=c=0x0000FF:s=720x576");
+    b.menu.ChangeBackground(blue.sf_name, blue.stream_id, 0, true);
+    const Item word = b.menu.GetMenuItemArray().Append();
+    word.SetNormalisedBounds(Fractions(0, 0, 0.5, 0.25));
+    word.GetTextLayer().SetOn(true);
+    word.GetTextLayer().GetSubRect().SetRect(BasisRect::kUnityDoubleRect);
+    word.GetTextLayer().SetText(u"Bee");
+    word.GetTextLayer().GetFont().SetFace("DejaVu Sans");
+    word.GetTextLayer().GetFont().SetSize(60);
+    word.GetTextLayer().GetFont().GetColor().SetRGBProperties({255, 255, 255});
+    AddThumbButton(b, Fractions(0.5, 0.5, 0.5, 0.5), {first_.Name(), SecondChapter(first_).Name()});
+
+    // Menu A: a quarter of the frame that leads to menu B.
+    const Menu a = AddMenu("Menu A");
+    AddThumbButton(a, Fractions(0.5, 0, 0.5, 0.5), {b.pgc.Name(), {}});
+    Show(a);
+    const PixelColor background = MeanIn(PiRect(PiPoint{360 + 180, 0}, PiSize(180, 144)));
+    EXPECT_LE(background.red, 4);
+    EXPECT_GE(background.blue, 250);
+    EXPECT_NEAR(MeanIn(PiRect(PiPoint{360 + 180, 144}, PiSize(180, 144))).red, FfmpegRedAt(rising_, 4), 4);
+
+    // The word lies within its own rectangle, scaled by a half into the miniature.
+    const PIPixmap& pixmap = *compositor_.GetPixmapPtr();
+    const PixLock lock(pixmap);
+    bool inked = false;
+    for (std::int32_t y = 0; y < 288; ++y) {
+        for (std::int32_t x = 360; x < 720; ++x) {
+            const PixelColor color = pixmap.GetRGB(pixmap.RowOfLine(y), x);
+            if (color.red < 128 || color.blue < 128) continue;
+            inked = true;
+            EXPECT_LT(x, 360 + 180 + 1) << x << ", " << y;
+            EXPECT_LT(y, 72 + 1) << x << ", " << y;
+        }
+    }
+    EXPECT_TRUE(inked);
+}
+
+TEST_F(ThumbnailFramesTest, MenusThatLeadToEachOtherAcrossTheWholeFrameStillDraw) {
+    const StreamReference blue = Import("blue.png", "color=c=0x0000FF:s=720x576");
+    const Menu c = AddMenu("Menu C");
+    const Menu d = AddMenu("Menu D");
+    for (const Menu* menu : {&c, &d}) menu->menu.ChangeBackground(blue.sf_name, blue.stream_id, 0, true);
+    AddThumbButton(c, Fractions(0, 0, 1, 1), {d.pgc.Name(), {}});
+    AddThumbButton(d, Fractions(0, 0, 1, 1), {c.pgc.Name(), {}});
+    Show(c);
+    EXPECT_GE(MeanIn(PiRect(PiPoint{0, 0}, PiSize(720, 576))).blue, 250);
+}
+
+}  // namespace
