@@ -7,6 +7,7 @@
 #include "decoders/win_decoders.h"
 #include "macros/import/import_source_file.h"
 #include "macros/project/project_file.h"
+#include "menus/model/color_info_editor.h"
 #include "menus/model/menu_core_macros.h"
 #include "menus/model/menu_editor.h"
 #include "menus/values/sub_rect_editor.h"
@@ -22,7 +23,9 @@
 #include "render/compositor/compositor_mgr.h"
 #include "render/compositor/menu_compositor.h"
 #include "render/items/menu_item.h"
+#include "schema/menu_core/alpha_mask.h"
 #include "sessions/source_media_importer.h"
+#include "streams/highlight/hli_color_editor.h"
 #include "support/authored_project.h"
 #include "support/errors.h"
 #include "support/media.h"
@@ -59,12 +62,11 @@ protected:
     }
 
     std::string Grey(const std::string& name, const std::string& luma) const {
-        const std::string path = project_.Folder() / name;
-        test::OutputOf(
-            "ffmpeg -loglevel error -f lavfi -i \"color=c=gray:s=720x576:r=25,format=yuv420p,geq=lum='" +
-            luma + "':cb=128:cr=128\" -t 10 -c:v mpeg2video -b:v 6M -g 12 -bf 2 -aspect 4:3 -f mpeg2video " +
-            test::Quoted(path));
-        return path;
+        return test::CopyOfMedia(
+            project_.Folder(), name,
+            "-f lavfi -i \"color=c=gray:s=720x576:r=25,format=yuv420p,geq=lum='" + luma +
+                "':cb=128:cr=128\" -t 10 -c:v mpeg2video -b:v 6M -g 12 -bf 2 -aspect 4:3 -f "
+                "mpeg2video");
     }
 
     /// The entry point that starts the chapter at 4 seconds.
@@ -253,6 +255,49 @@ TEST_F(ThumbnailFramesTest, MenusThatLeadToEachOtherAcrossTheWholeFrameStillDraw
     AddThumbButton(d, Fractions(0, 0, 1, 1), {c.pgc.Name(), {}});
     Show(c);
     EXPECT_GE(MeanIn(PiRect(PiPoint{0, 0}, PiSize(720, 576))).blue, 250);
+}
+
+TEST_F(ThumbnailFramesTest, AMaskShowsTheThumbnailWhereItIsOpaqueAndAPictureWithoutAlphaMasksNothing) {
+    const StreamReference mask =
+        Import("mask.png", "color=c=white:s=64x48,format=rgba,geq=r=255:g=255:b=255:a='if(lt(X,32),0,255)'");
+    const StreamReference flat = Import("flat.png", "color=c=white:s=64x48");
+    const Menu menu = AddMenu("Menu A");
+    const Item left = AddThumbButton(menu, Fractions(0, 0.5, 0.5, 0.25), {first_.Name(), {}});
+    const Item right = AddThumbButton(menu, Fractions(0.5, 0.5, 0.5, 0.25), {first_.Name(), {}});
+    for (const auto& [item, picture] : {std::pair{left, mask}, std::pair{right, flat}}) {
+        const MenuCore::AlphaMaskEditor layer = item.GetThumbLayer().GetAlphaMask();
+        layer.SetOn(true);
+        layer.GetStreamRef().SetSFRef(picture.sf_name);
+        layer.GetStreamRef().SetStreamID(picture.stream_id);
+    }
+    Show(menu);
+    const double grey = FfmpegRedAt(rising_, 0);
+    EXPECT_LE(MeanIn(PiRect(PiPoint{0, 288}, PiSize(180, 144))).red, 2);
+    EXPECT_NEAR(MeanIn(PiRect(PiPoint{180, 288}, PiSize(180, 144))).red, grey, 4);
+    EXPECT_NEAR(MeanIn(PiRect(PiPoint{360, 288}, PiSize(360, 144))).red, grey, 4);
+}
+
+TEST_F(ThumbnailFramesTest, AShapeFromAPictureTakesTheColoursOfItsButtonsState) {
+    const StreamReference shape =
+        Import("shape.png", "color=c=red:s=64x48,format=rgba,geq=r=255:g=0:b=0:a='if(lt(X,32),0x7F,0x80)'");
+    const Menu menu = AddMenu("Menu A");
+    menu.pgc.SetUseGlobalPalette(false);
+    menu.pgc.SetPaletteEntry(2, {145, 34, 54});  // Emphasis 1 of a normal button: green.
+    menu.menu.GetColorInfo().GetSPUContrast().SetE1(15);
+    const Item button = menu.menu.GetMenuItemArray().Append();
+    button.SetNormalisedBounds(Fractions(0, 0, 0.5, 0.5));
+    SetJumpAnywhere(button.GetHLILayer().GetHLICommandArray().Append(), {first_.Name(), {}});
+    const MenuCore::SubpictureLayerEditor layer = button.GetSubpictureLayer();
+    layer.SetOn(true);
+    layer.SetSource(MenuCore::eSubpictureSource::Stream);
+    layer.GetSubRect().SetRect(BasisRect::kUnityDoubleRect);
+    layer.GetStreamRef().SetSFRef(shape.sf_name);
+    layer.GetStreamRef().SetStreamID(shape.stream_id);
+    compositor_.SetSubpictureEnabled(true);
+    Show(menu);
+    // Red is the key of emphasis 1; a pixel below half opacity is clear.
+    EXPECT_EQ(MeanIn(PiRect(PiPoint{0, 0}, PiSize(180, 288))), (PixelColor{0, 0, 0}));
+    EXPECT_EQ(MeanIn(PiRect(PiPoint{180, 0}, PiSize(180, 288))), (PixelColor{0, 255, 1}));
 }
 
 }  // namespace
