@@ -39,6 +39,7 @@ double MedianMilliseconds(
         const Clock::time_point start = Clock::now();
         step();
         times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        std::fprintf(stderr, "  %.2f\n", times.back());
     }
     std::nth_element(times.begin(), times.begin() + kRounds / 2, times.end());
     return times[kRounds / 2];

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "core/errors/qk_x.h"
 #include "menus/values/shadow_editor.h"
@@ -38,6 +40,56 @@ std::unique_ptr<WinGDIPIPixmap> EveryNthPixel(const WinPIPixmap& frame, std::int
         }
     }
     return source;
+}
+
+/// The alpha of the shadow of `picture`, pixel by pixel: its own alpha times `share`, truncated.
+std::vector<std::uint8_t> ShadeOf(const WinGDIPIPixmap& picture, float share) {
+    const std::int32_t width = picture.GetWidth();
+    std::vector<std::uint8_t> shade(static_cast<std::size_t>(width) * picture.GetHeight());
+    const PixLock lock(picture);
+    for (std::int32_t y = 0; y < picture.GetHeight(); ++y) {
+        for (std::int32_t x = 0; x < width; ++x) {
+            shade[static_cast<std::size_t>(y) * width + x] =
+                static_cast<std::uint8_t>(std::trunc(picture.GetRGBA(picture.RowOfLine(y), x).alpha * share));
+        }
+    }
+    return shade;
+}
+
+/// The alpha of copies of `shade` laid over each other at `offsets` on a clear canvas of `canvas` pixels.
+/// All copies have the one colour of the shadow, which blending therefore keeps: only alpha adds up, as the
+/// scaler blends it, copy by copy and rounded each time.
+std::vector<std::uint8_t> AccumulatedAlpha(const std::vector<std::uint8_t>& shade, PiSize size, PiSize canvas,
+                                           const std::vector<PiPoint>& offsets) {
+    constexpr float kFull = 255;
+    std::vector<std::uint8_t> alpha(static_cast<std::size_t>(canvas.width) * canvas.height);
+    for (const PiPoint offset : offsets) {
+        const std::int32_t first_x = std::max(0, -offset.x);
+        const std::int32_t end_x = std::min(size.width, canvas.width - offset.x);
+        for (std::int32_t y = std::max(0, -offset.y); y < std::min(size.height, canvas.height - offset.y); ++y) {
+            const std::uint8_t* above = &shade[static_cast<std::size_t>(y) * size.width];
+            std::uint8_t* below = &alpha[static_cast<std::size_t>(y + offset.y) * canvas.width + offset.x];
+            for (std::int32_t x = first_x; x < end_x; ++x) {
+                const float a = above[x];
+                if (a < 0.5F) continue;
+                const float sum = a + below[x] * std::max(0.0F, 1 - a / kFull);
+                below[x] = static_cast<std::uint8_t>(std::clamp(sum, 0.0F, kFull) + 0.5F);
+            }
+        }
+    }
+    return alpha;
+}
+
+/// The shadow's colour wherever `alpha` shows, clear elsewhere.
+void PaintShadow(WinGDIPIPixmap& canvas, const std::vector<std::uint8_t>& alpha, PixelColor color) {
+    const PixLock lock(canvas);
+    const std::int32_t width = canvas.GetWidth();
+    for (std::int32_t y = 0; y < canvas.GetHeight(); ++y) {
+        for (std::int32_t x = 0; x < width; ++x) {
+            const std::uint8_t shown = alpha[static_cast<std::size_t>(y) * width + x];
+            if (shown != 0) canvas.SetRGBA(canvas.RowOfLine(y), x, color.WithAlpha(shown));
+        }
+    }
 }
 
 void RequireFrameDepth(const WinPIPixmap& frame) {
@@ -108,37 +160,28 @@ bool CacheItem::MakeShadowedScaled(CompositorCache& cache, const std::optional<P
     }
     const std::int32_t copies = 2 * b + 15;
     const auto share = static_cast<float>(shadow.GetOpacity() / copies);
-    WinGDIPIPixmap shade(place.width, place.height, 32);
-    {
-        const PixLock to(shade);
-        const PixLock from(base);
-        for (std::int32_t y = 0; y < place.height; ++y) {
-            for (std::int32_t x = 0; x < place.width; ++x) {
-                const std::uint8_t alpha = base.GetRGBA(y, x).alpha;
-                shade.SetRGBA(y, x,
-                              {shadow.GetRed(), shadow.GetGreen(), shadow.GetBlue(),
-                               static_cast<std::uint8_t>(std::trunc(alpha * share))});
-            }
-        }
-    }
+    const std::vector<std::uint8_t> shade = ShadeOf(base, share);
 
+    // The copies, each jittered by the table, a fraction of the opacity each.
+    std::vector<PiPoint> offsets;
+    const auto& table = ShadowJitter();
+    std::size_t k = 0;
+    const auto next = [&] {
+        k = (k + 1) % table.size();
+        return table[k];
+    };
+    for (std::int32_t copy = 0; copy < copies; ++copy) {
+        const double radius = blur * next() * 3.051850947599719e-05;
+        const double angle = next() * 0.00019175345567263243;
+        offsets.push_back({1 - canvas_area.x + static_cast<std::int32_t>(std::cos(angle) * radius),
+                           2 - canvas_area.y + static_cast<std::int32_t>(std::sin(angle) * radius)});
+    }
     WinGDIPIPixmap full(canvas_area.width, canvas_area.height, 32);
-    {
+    PaintShadow(full, AccumulatedAlpha(shade, place.GetSize(), canvas_area.GetSize(), offsets),
+                {shadow.GetRed(), shadow.GetGreen(), shadow.GetBlue()});
+    if (GetCacheMergeMode()) {
         Graphics graphics(full);
-        const auto& table = ShadowJitter();
-        std::size_t k = 0;
-        const auto next = [&] {
-            k = (k + 1) % table.size();
-            return table[k];
-        };
-        for (std::int32_t copy = 0; copy < copies; ++copy) {
-            const double radius = blur * next() * 3.051850947599719e-05;
-            const double angle = next() * 0.00019175345567263243;
-            graphics.DrawImage(
-                shade, PiPoint{1 - canvas_area.x + static_cast<std::int32_t>(std::cos(angle) * radius),
-                               2 - canvas_area.y + static_cast<std::int32_t>(std::sin(angle) * radius)});
-        }
-        if (GetCacheMergeMode()) graphics.DrawImage(base, PiPoint{-canvas_area.x, -canvas_area.y});
+        graphics.DrawImage(base, PiPoint{-canvas_area.x, -canvas_area.y});
     }
     if (!GetCacheMergeMode()) {
         // From the first to the last pixel that shows, the picture replaces the shadow.
