@@ -1,5 +1,7 @@
 #include "render/items/cache_item.h"
 
+#include <cstring>
+
 #include "core/errors/qk_x.h"
 #include "pixmap/graphics.h"
 #include "pixmap/win_gdi_pixmap.h"
@@ -74,6 +76,8 @@ bool CompositorCache::HasFrame() const { return IsAtLeastAPixel(frame_.get()); }
 
 bool CompositorCache::HasAlpha() const { return IsAtLeastAPixel(alpha_.get()); }
 
+bool CompositorCache::IsScaledOpaque() const { return scaled_ && scaled_->IsOpaque(); }
+
 PiSize CompositorCache::GetScaledSize() const {
     return scaled_ ? PiSize(scaled_width_, scaled_height_) : PiSize();
 }
@@ -85,7 +89,16 @@ void CompositorCache::BuildScaled(PIPixmap& target, std::int32_t width, std::int
     if (drawn_into == nullptr || !IsAtLeastAPixel(source_.get()) || width < 1 || height < 1) return;
 
     WinGDIPIPixmap canvas(width, height, drawn_into);
-    {
+    if (source_->GetBounds() == canvas.GetBounds() && source_->GetDepth() == canvas.GetDepth()) {
+        // At its own size the picture lands on the clear canvas as it is.
+        const PixLock from(*source_);
+        const PixLock to(canvas);
+        const std::size_t bytes = static_cast<std::size_t>(width) * canvas.GetDepth() / 8;
+        for (std::int32_t y = 0; y < height; ++y) {
+            std::memcpy(canvas.GetScanLine(canvas.RowOfLine(y)),
+                        source_->GetConstScanLine(source_->RowOfLine(y)), bytes);
+        }
+    } else {
         Graphics graphics(canvas);
         graphics.DrawImage(*source_, PiFRect(gt::Point<float>{}, gt::Size<float>(width, height)),
                            source_->GetBounds());

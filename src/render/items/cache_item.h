@@ -52,6 +52,8 @@ public:
     bool HasAlpha() const;
 
     bool HasScaled() const { return scaled_ != nullptr; }
+    /// Whether the scaled picture hides all it is drawn over.
+    bool IsScaledOpaque() const;
     PiSize GetScaledSize() const;
     /// The source at `width` x `height`, its alpha replaced by the mask's, for `target`. Nothing for a target
     /// of another kind, without a source, or for a size under a pixel.

@@ -371,7 +371,10 @@ void MenuItem::DrawImageLayer() {
         MakeShadowedScaled(*image_cache_);
     }
     const bool background = GetIndex() == 0;
-    if (background) FillPlaced(PlacedLayerRect(), kOpaqueBlack);
+    // Black shows where the background's picture does not cover its layer, or lets it through.
+    const bool covered = image_cache_->IsScaledOpaque() &&
+                         image_cache_->GetScaledSize() == ToWholePixels(GetLayerRect()).GetSize();
+    if (background && !covered) FillPlaced(PlacedLayerRect(), kOpaqueBlack);
     DrawCache(*image_cache_, !background, {}, true);
 }
 

@@ -1,10 +1,12 @@
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "core/errors/qk_x.h"
 #include "menus/values/shadow_editor.h"
 #include "pixmap/graphics.h"
+#include "pixmap/pixel_color.h"
 #include "pixmap/win_gdi_pixmap.h"
 #include "pixmap/win_pixmap.h"
 #include "project/root/zr_editor.h"
@@ -24,8 +26,40 @@ namespace {
 std::unique_ptr<WinGDIPIPixmap> ThirtyTwoBits(const WinPIPixmap& frame, std::int32_t width,
                                               std::int32_t height) {
     auto source = std::make_unique<WinGDIPIPixmap>(width, height, 32);
-    if (width > 0 && height > 0) source->StretchBits(frame, source->GetBounds(), frame.GetBounds());
+    if (width < 1 || height < 1) return source;
+    if (frame.GetDepth() == 24 && frame.GetBounds() == source->GetBounds()) {
+        // Each pixel as it is, opaque: what the scaler's copy gives, without its arithmetic.
+        const PixLock from(frame);
+        const PixLock to(*source);
+        for (std::int32_t y = 0; y < height; ++y) {
+            const std::uint8_t* in = frame.GetConstScanLine(frame.RowOfLine(y));
+            std::uint8_t* out = source->GetScanLine(source->RowOfLine(y));
+            for (std::int32_t x = 0; x < width; ++x) StoreBgra(out + 4 * x, LoadBgr(in + 3 * x));
+        }
+        return source;
+    }
+    source->StretchBits(frame, source->GetBounds(), frame.GetBounds());
     return source;
+}
+
+/// Every pixel of a 24-bit picture in `color`.
+void FillRows(PIPixmap& picture, PixelColor color) {
+    const PixLock lock(picture);
+    std::vector<std::uint8_t> line(3 * static_cast<std::size_t>(picture.GetWidth()));
+    for (std::size_t x = 0; x < line.size(); x += 3) StoreBgr(&line[x], color);
+    for (std::int32_t row = 0; row < picture.GetHeight(); ++row) {
+        std::memcpy(picture.GetScanLine(row), line.data(), line.size());
+    }
+}
+
+/// The lines of one picture into another of the same size and depth, whatever order each keeps them in.
+void CopyRows(const PIPixmap& from, PIPixmap& to) {
+    const PixLock reading(from);
+    const PixLock writing(to);
+    const std::size_t bytes = static_cast<std::size_t>(from.GetWidth()) * from.GetDepth() / 8;
+    for (std::int32_t y = 0; y < from.GetHeight(); ++y) {
+        std::memcpy(to.GetScanLine(to.RowOfLine(y)), from.GetConstScanLine(from.RowOfLine(y)), bytes);
+    }
 }
 
 /// Pixel `step` x, `step` y of the frame at x, y, by picture line whatever order either keeps its rows in.
@@ -66,7 +100,8 @@ std::vector<std::uint8_t> AccumulatedAlpha(const std::vector<std::uint8_t>& shad
     for (const PiPoint offset : offsets) {
         const std::int32_t first_x = std::max(0, -offset.x);
         const std::int32_t end_x = std::min(size.width, canvas.width - offset.x);
-        for (std::int32_t y = std::max(0, -offset.y); y < std::min(size.height, canvas.height - offset.y); ++y) {
+        for (std::int32_t y = std::max(0, -offset.y); y < std::min(size.height, canvas.height - offset.y);
+             ++y) {
             const std::uint8_t* above = &shade[static_cast<std::size_t>(y) * size.width];
             std::uint8_t* below = &alpha[static_cast<std::size_t>(y + offset.y) * canvas.width + offset.x];
             for (std::int32_t x = first_x; x < end_x; ++x) {
@@ -301,12 +336,7 @@ void CacheItem::FitBackgroundFrame(CompositorCache& cache) {
     if (code == 15) pixel_aspect = GetPGC().GetZREditor().GetZROverview().GetIsNTSC() ? 1.125 : 0.9375;
 
     WinGDIPIPixmap canvas(width, height, 24);
-    {
-        const PixLock lock(canvas);
-        for (std::int32_t y = 0; y < height; ++y) {
-            for (std::int32_t x = 0; x < width; ++x) canvas.SetRGB(y, x, {175, 175, 175});
-        }
-    }
+    FillRows(canvas, {175, 175, 175});
     if (frame_width == 704 && frame_height == height) {
         // A 704-wide frame keeps its pixels, centred between the bars of 8 pixels.
         canvas.StretchBits(*frame, PiRect(PiPoint{8, 0}, PiSize(frame_width, frame_height)),
@@ -331,7 +361,7 @@ void CacheItem::FitBackgroundFrame(CompositorCache& cache) {
                                        InterpolationQuality::HighQualityBicubic);
     }
     auto fitted = std::make_unique<WinPIPixmap>(width, height, 24);
-    fitted->StretchBits(canvas, fitted->GetBounds(), canvas.GetBounds());
+    CopyRows(canvas, *fitted);
     cache.SetFrame(fitted.release());
 }
 

@@ -15,6 +15,8 @@ public:
     virtual ~FastCachePixmap() = default;
     /// Draws the picture with its top left corner at `at`.
     virtual void Draw(PIPixmap* target, const PiPoint& at) = 0;
+    /// Whether every pixel of the picture is opaque, so that it hides what it is drawn over.
+    virtual bool IsOpaque() const { return false; }
 };
 
 /// A picture, or a rectangle of one, converted once to the format of a target pixmap.
@@ -26,7 +28,9 @@ public:
 
     /// The target must be a `WinGDIPIPixmap`. Throws the status of a conversion or a drawing that failed.
     void Draw(PIPixmap* target, const PiPoint& at) override;
+    bool IsOpaque() const override { return opaque_; }
 
 private:
     std::unique_ptr<CachedBitmap> cached_;
+    bool opaque_ = false;  ///< Drawn by copying its rows, which blending would leave as they are.
 };
