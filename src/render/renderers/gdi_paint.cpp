@@ -1,8 +1,11 @@
 #include "render/renderers/gdi_paint.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "pixmap/graphics.h"
+#include "pixmap/pixel_rows.h"
+#include "pixmap/pixmap.h"
 #include "platform/shape_coverage.h"
 
 namespace DidedCompositor {
@@ -176,17 +179,43 @@ void GdiBrush::Paint(std::int32_t x, std::int32_t y, std::array<float, 2> scale,
     for (std::size_t i = 0; i < run.size(); ++i) run[i] = At((x + double(i)) / sx, y / sy);
 }
 
+namespace {
+
+/// Writes `colors` over the target's line `y` from column `x` on, within the clip.
+void ReplaceRun(Graphics& graphics, std::int32_t x, std::int32_t y, std::span<const PixelColor> colors) {
+    const PiRect clip = graphics.GetClipBounds();
+    if (y < clip.Top() || y >= clip.Bottom()) return;
+    const std::int64_t first = std::max<std::int64_t>(x, clip.Left());
+    const std::int64_t end = std::min<std::int64_t>(std::int64_t{x} + std::ssize(colors), clip.Right());
+    if (first >= end) return;
+    PIPixmap& target = graphics.GetTarget();
+    const PixLock lock(target);
+    WritePixelRow(target, target.RowOfLine(y), static_cast<std::int32_t>(first),
+                  colors.subspan(static_cast<std::size_t>(first - x), static_cast<std::size_t>(end - first)));
+}
+
+}  // namespace
+
 void PaintCoverage(Graphics& graphics, const platform::Coverage& coverage, const GdiBrush& brush) {
     const platform::PixelArea& area = coverage.area;
     if (area.IsEmpty()) return;
     std::vector<PixelColor> colors(area.width);
     if (brush.IsSolid()) brush.Paint(area.x, area.y, graphics.GetWorldScale(), colors);
+    // An opaque colour over full coverage replaces what lies below, as blending it would.
+    const bool opaque = brush.IsSolid() && std::all_of(colors.begin(), colors.end(), [](PixelColor color) {
+                            return color.alpha == PixelColor::kOpaque;
+                        });
     for (std::int32_t row = 0; row < area.height; ++row) {
         const std::span<const std::uint8_t> levels(coverage.Row(row), area.width);
         if (std::all_of(levels.begin(), levels.end(), [](std::uint8_t level) { return level == 0; }))
             continue;
         if (!brush.IsSolid()) brush.Paint(area.x, area.y + row, graphics.GetWorldScale(), colors);
-        graphics.BlendRun(area.x, area.y + row, colors, levels);
+        if (opaque &&
+            std::all_of(levels.begin(), levels.end(), [](std::uint8_t level) { return level == 255; })) {
+            ReplaceRun(graphics, area.x, area.y + row, colors);
+        } else {
+            graphics.BlendRun(area.x, area.y + row, colors, levels);
+        }
     }
 }
 
