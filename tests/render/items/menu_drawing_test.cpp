@@ -18,6 +18,7 @@
 #include "render/items/text_item.h"
 #include "render/renderers/compositor_pixmap_context.h"
 #include "support/reference_menu.h"
+#include "support/shell.h"
 
 namespace {
 
@@ -226,7 +227,20 @@ TEST_P(MenuDrawingTest, TextsKeepTheirAlignmentsInTheirRectangles) {
     EXPECT_NEAR(chapters.x + chapters.Right(), 720, 4);
     EXPECT_GE(675 - extras.Right(), 0);
     EXPECT_LE(675 - extras.Right(), 3);
-    EXPECT_GT(play.height, 15);
+    // Each word inks as ImageMagick draws it at 32 pixels, scaled to the frame's lines.
+    const std::vector<std::pair<std::string, PiRect>> words{
+        {"Play", play}, {"Chapters", chapters}, {"Extras", extras}};
+    for (const auto& [word, ours] : words) {
+        const std::string theirs = test::OutputOf(
+            "convert -size 300x540 xc:black -font /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf -pointsize "
+            "32 "
+            "-fill white -annotate +10+100 " +
+            word + " -resize '300x" + std::to_string(Height()) + "!' -threshold 50% -format %@ info:");
+        const std::int32_t width = std::stoi(theirs);
+        const std::int32_t height = std::stoi(theirs.substr(theirs.find('x') + 1));
+        EXPECT_NEAR(ours.width, width, 1) << word;
+        EXPECT_NEAR(ours.height, height, 1) << word;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(NtscAndPal, MenuDrawingTest, testing::Bool(),
@@ -358,6 +372,29 @@ TEST_F(MenuDrawingTest, EditsAndTheirUndoingKeepThePictureAsANewCompositorDrawsI
         check("undo " + edit->what);
     }
     compositor_.RemoveClient(region);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MenuDrawingTest, ASelectedItemShowsItsHandlesGreenOrRedWhenLocked) {
+    Make(false, 1);
+    compositor_.SetUIOverlayEnabled(true);
+    for (const auto& [locked, color] :
+         {std::pair{false, PixelColor{0, 255, 0}}, std::pair{true, PixelColor{255, 0, 0}}}) {
+        menu.b1.SetSelected(true);
+        menu.b1.SetLocked(locked);
+        root_.Notify();
+        compositor_.UpdateAll();
+        const std::vector<SelectionHandle> handles = menu.b1.GetSelectionHandles();
+        ASSERT_FALSE(handles.empty());
+        const Drawn drawn(compositor_);
+        for (const SelectionHandle& handle : handles) {
+            const PiPoint middle = handle.rect.GetCenter();
+            EXPECT_EQ(drawn.At(middle.x, middle.y), color) << middle.x << ", " << middle.y;
+        }
+    }
 }
 
 }  // namespace
