@@ -12,14 +12,12 @@
 #include "pixmap/win_pixmap.h"
 #include "project/root/zr_editor.h"
 #include "project/session_files/sf_editor.h"
-#include "render/compositor/compositor_mgr.h"
 #include "render/compositor/menu_compositor.h"
 #include "render/items/menu_item.h"
 #include "render/items/primitives.h"
 #include "render/items/scoped_primitives.h"
 #include "render/items/text_item.h"
 #include "render/items/video_frames.h"
-#include "render/renderers/compositor_pixmap_context.h"
 #include "render/renderers/render_bot.h"
 
 namespace DidedCompositor {
@@ -29,9 +27,6 @@ namespace {
 constexpr std::int32_t kSmallestMiniatureItem = 10;
 // Menus that lead to each other nest no deeper than this; the innermost shows its background alone.
 constexpr int kMaxMiniatureNesting = 8;
-// Menu text is authored for a frame of this size.
-constexpr double kTextFrameWidth = 720;
-constexpr double kTextFrameHeight = 540;
 // The thumbnail is drawn from its scaled picture while that is within this many pixels of the layer's size.
 constexpr std::int32_t kScaledSlack = 1;
 
@@ -197,30 +192,17 @@ void MenuItem::RenderMenuMiniature(const std::string& menu_session, CompositorCa
 
 void MenuItem::DrawMiniatureText(const MenuCore::MenuItemEditor& item, PIPixmap& target, const PiRect& to,
                                  const PiRect& area) {
-    CompositorMgr& manager = CompositorMgr::GetInitialized();
-    WinGDIPIPixmap text(to.width, to.height, 32);
-    CompositorPixmapContext& context = manager.NewPixmapContext(&text, false);
-    RenderBot& bot = GetBot();
-    bot.Clear(context, {0, 0, 0, 0});
+    // The item's own font and colour, whatever the bot held.
     PiFont font = MenuTextFont(item.GetTextFontProperties());
-    const MenuCore::HSLEditor color = item.GetTextFontColor();
     DidedSurface::PiSolidBrush brush({0, 0, 0, 255});
-    if (color.IsValid()) {
+    if (const MenuCore::HSLEditor color = item.GetTextFontColor(); color.IsValid()) {
         const ColorConversion::RGB rgb = color.GetRGBProperties();
         brush = DidedSurface::PiSolidBrush({rgb.red, rgb.green, rgb.blue, 255});
     }
-    {
-        const ScopedPrimitives drawing(bot, &font, &brush);
-        bot.text_scale_x_ = area.width / kTextFrameWidth;
-        bot.text_scale_y_ = area.height / kTextFrameHeight;
-        bot.DrawText(context, item.GetText(), 0,
-                     PiFRect(gt::Point<float>{}, gt::Size<float>(to.width, to.height)),
-                     static_cast<std::int32_t>(item.GetTextAlignment()), false, 0);
-        bot.text_scale_x_ = 1.0;
-        bot.text_scale_y_ = 1.0;
-    }
-    manager.DeletePixmapContext(context);
-    target.StretchBits(text, to, text.GetBounds());
+    const ScopedPrimitives drawing(GetBot(), &font, &brush);
+    const std::unique_ptr<WinGDIPIPixmap> text =
+        DrawTextPicture(GetBot(), item.GetText(), to.GetSize(), item.GetTextAlignment(), area.GetSize());
+    target.StretchBits(*text, to, text->GetBounds());
 }
 
 }  // namespace DidedCompositor

@@ -28,6 +28,22 @@ DidedSurface::PiFont MenuTextFont(const MenuCore::FontEditor::Properties& proper
     return {unicode::ConvertByteToWide(properties.face), properties.size, style, properties.script};
 }
 
+std::unique_ptr<WinGDIPIPixmap> DrawTextPicture(RenderBot& bot, std::u16string_view text, PiSize size,
+                                                std::uint32_t alignment, PiSize frame) {
+    CompositorMgr& manager = CompositorMgr::GetInitialized();
+    auto picture = std::make_unique<WinGDIPIPixmap>(size.width, size.height, 32);
+    CompositorPixmapContext& context = manager.NewPixmapContext(picture.get(), false);
+    bot.Clear(context, {0, 0, 0, 0});
+    bot.text_scale_x_ = frame.width / kTextFrameWidth;
+    bot.text_scale_y_ = frame.height / kTextFrameHeight;
+    bot.DrawText(context, text, 0, PiFRect(gt::Point<float>{}, gt::Size<float>(size.width, size.height)),
+                 static_cast<std::int32_t>(alignment), false, 0);
+    bot.text_scale_x_ = 1.0;
+    bot.text_scale_y_ = 1.0;
+    manager.DeletePixmapContext(context);
+    return picture;
+}
+
 // TextItem.
 
 void TextItem::ReadTextLayer() {
@@ -108,20 +124,10 @@ void TextItem::RenderText(CompositorCache& cache) {
     text_ = GetMenuItem().GetText();
     // A text layer under a pixel shows nothing.
     if (layer.IsEmpty()) return;
-    CompositorMgr& manager = CompositorMgr::GetInitialized();
-    auto picture = std::make_unique<WinGDIPIPixmap>(layer.width, layer.height, 32);
-    CompositorPixmapContext& context = manager.NewPixmapContext(picture.get(), false);
-    RenderBot& bot = GetBot();
-    bot.Clear(context, {0, 0, 0, 0});
-    bot.text_scale_x_ = GetCompositor().GetDestWidth() / kTextFrameWidth;
-    bot.text_scale_y_ = GetCompositor().GetDestHeight() / kTextFrameHeight;
-    bot.DrawText(context, text_, 0,
-                 PiFRect(gt::Point<float>{}, gt::Size<float>(GetLayerRect().width, GetLayerRect().height)),
-                 static_cast<std::int32_t>(GetMenuItem().GetTextAlignment()), false, 0);
-    bot.text_scale_x_ = 1.0;
-    bot.text_scale_y_ = 1.0;
-    manager.DeletePixmapContext(context);
-    cache.SetSource(picture.release());
+    const PiSize frame(static_cast<std::int32_t>(GetCompositor().GetDestWidth()),
+                       static_cast<std::int32_t>(GetCompositor().GetDestHeight()));
+    cache.SetSource(
+        DrawTextPicture(GetBot(), text_, layer.GetSize(), GetMenuItem().GetTextAlignment(), frame).release());
     MakeShadowedScaled(cache);
 }
 
