@@ -1,3 +1,4 @@
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -90,6 +91,15 @@ TEST_F(RenderCommandTest, WritesTheMenuAsTheLibraryDrawsItAndChangesNothingElse)
     // The bars stay grey where nothing lies, and the picture between them is the frame's, scaled.
     for (const std::int32_t y : {0, 59, 420, 479}) EXPECT_EQ(Red(pixels, 700, y), kGrey) << y;
     EXPECT_GE(PictureQuality(pixels, "720x360!", 60, 160, 420), 35);
+    // The green picture, decoded from its file, is exactly green.
+    for (std::int32_t y = 15; y < 45; ++y) {
+        for (std::int32_t x = 45; x < 135; ++x) {
+            const std::size_t at = (static_cast<std::size_t>(y) * 720 + x) * 3;
+            ASSERT_EQ((std::array<std::uint8_t, 3>{pixels[at], pixels[at + 1], pixels[at + 2]}),
+                      (std::array<std::uint8_t, 3>{0, 255, 0}))
+                << x << ", " << y;
+        }
+    }
 }
 
 TEST_F(RenderCommandTest, APalMenuIsDrawnAtItsOwnSize) {

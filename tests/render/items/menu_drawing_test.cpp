@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "core/undo/action.h"
+#include "core/util/tickler.h"
+#include "decoders/win_decoders.h"
+#include "macros/import/import_source_file.h"
 #include "menus/menu_fixture.h"
 #include "menus/values/sub_rect_editor.h"
 #include "pixmap/win_gdi_pixmap.h"
@@ -17,6 +20,8 @@
 #include "render/items/menu_item.h"
 #include "render/items/text_item.h"
 #include "render/renderers/compositor_pixmap_context.h"
+#include "sessions/source_media_importer.h"
+#include "support/files.h"
 #include "support/reference_menu.h"
 #include "support/shell.h"
 
@@ -133,7 +138,10 @@ protected:
     }
 
     void HandPictures(MenuCompositor& compositor) const {
-        compositor.SetItemImageCache(menu.background, Grey(720, Height()));
+        // A background of the project's own media is decoded.
+        if (menu.background.GetImageLayer().GetStreamRef().GetSFRef().empty()) {
+            compositor.SetItemImageCache(menu.background, Grey(720, Height()));
+        }
         compositor.SetItemImageCache(menu.img1, Green());
         compositor.SetItemImageCache(menu.img2, HalfGreen());
         if (added_.IsValid()) compositor.SetItemImageCache(added_, HalfGreen());
@@ -303,6 +311,16 @@ struct Edit {
 TEST_F(MenuDrawingTest, EditsAndTheirUndoingKeepThePictureAsANewCompositorDrawsIt) {
     states_ = false;
     Make(false, 1);
+    const test::TempDir media;
+    const std::string picture = media / "blue.png";
+    test::OutputOf("ffmpeg -loglevel error -f lavfi -i color=c=0x2040C0:s=720x480 -frames:v 1 " +
+                   test::Quoted(picture));
+    CWinDecoders decoders;
+    const SFEditor imported = ImportSourceFile(root_, FileSpec(picture), {}, SourceMediaImporter(decoders),
+                                               Tickler(), kNoCompanions)
+                                  .at(0);
+    const StreamReference blue{imported.Name(), imported.GetFirstVideoStreamID()};
+    root_.Notify();
     const auto move = [](const Item& item, double dx, double dw) {
         PiDRect bounds = item.GetNormalisedBounds();
         bounds.x += dx;
@@ -323,8 +341,10 @@ TEST_F(MenuDrawingTest, EditsAndTheirUndoingKeepThePictureAsANewCompositorDrawsI
          }},
         {"delete b3", [&] { items_.Delete(items_.IndexOf(menu.b3.Name())); }},
         {"img2 to the front", [&] { items_.Move(items_.IndexOf(menu.img2.Name()), 1); }},
+        {"change the background", [&] { menu.menu.ChangeBackground(blue.sf_name, blue.stream_id, 0, true); }},
     };
     std::vector<std::uint32_t> before;
+    bool decoded_before = false;
     // What a structural change draws as its transaction ends, which the view hears of just before.
     struct Region : CompositorRegistrant {
         explicit Region(MenuCompositor& compositor) : compositor(compositor) {}
@@ -341,6 +361,13 @@ TEST_F(MenuDrawingTest, EditsAndTheirUndoingKeepThePictureAsANewCompositorDrawsI
             compositor_.SetItemImageCache(added_, HalfGreen());
             compositor_.InvalidateItem(*compositor_.FindItemByName(added_.Name()));
         }
+        // The grey background handed in before comes back when the new one is undone.
+        const bool decoded = !menu.background.GetImageLayer().GetStreamRef().GetSFRef().empty();
+        if (decoded_before && !decoded) {
+            compositor_.SetItemImageCache(menu.background, Grey(720, Height()));
+            compositor_.InvalidateItem(*compositor_.FindItemByName(menu.background.Name()));
+        }
+        decoded_before = decoded;
         PiRect redrawn = compositor_.UpdateDirty();
         redrawn.Unite(region.drawn);
         const std::vector<std::uint32_t> after = Drawn(compositor_).All();

@@ -74,11 +74,13 @@ void Make(const Options& options) {
         !options.background.empty()
             ? std::filesystem::absolute(options.background).string()
             : MakePicture(folder + "/frame.png", "testsrc2=size=1920x1080:rate=1", "-frames:v 1");
+    // Made in RGB: the colour source makes luma and chroma otherwise, which do not come back to pure green.
     const std::string green =
-        MakePicture(folder + "/green.png", "color=c=0x00FF00:size=160x120", "-frames:v 1 -pix_fmt rgb24");
-    const std::string half = MakePicture(
-        folder + "/half.png", "color=c=0x00FF00:size=160x120",
-        "-frames:v 1 -vf \"format=rgba,geq=r='r(X,Y)':g='g(X,Y)':b='b(X,Y)':a='if(lt(X,80),0,255)'\"");
+        MakePicture(folder + "/green.png", "color=c=0x00FF00:size=160x120,format=rgb24", "-frames:v 1");
+    const std::string half = MakePicture(folder + "/half.png",
+                                         "color=c=0x00FF00:size=160x120,format=rgba,geq=r='r(X,Y)':g='g(X,Y)'"
+                                         ":b='b(X,Y)':a='if(lt(X,80),0,255)'",
+                                         "-frames:v 1");
 
     cli::Project project(FileSpec(folder + "/film.zr"), cli::Project::IfMissing::Create);
     const ZREditor& root = project.Root();
