@@ -1,5 +1,7 @@
 #include "render/items/text_item.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +18,9 @@
 #include "render/compositor/menu_compositor.h"
 #include "render/items/primitives.h"
 #include "schema/menu_core/defaults_effects.h"
+#include "support/files.h"
+#include "support/media.h"
+#include "support/shell.h"
 
 namespace {
 
@@ -109,6 +114,23 @@ TEST_F(TextItemTest, AFaceResolvesAsTheFontSettingsSayAndTheStoredStyleIsDrawn) 
         lit = std::max(lit, run);
     }
     EXPECT_GE(lit, plain.width - 6);
+}
+
+TEST_F(TextItemTest, AtAFrameOf540LinesTextDrawsAsPangoViewDrawsIt) {
+    const std::vector<std::uint8_t> ours = Draw({"DejaVu Sans"}, 540);
+    const test::TempDir folder;
+    const std::string picture = folder / "words.png";
+    // This pango-view takes its metrics flag the wrong way round: "on" gives the unhinted metrics.
+    test::OutputOf(
+        "pango-view -q --pixels --font='DejaVu Sans 32px' --hinting=none --hint-metrics=on "
+        "--antialias=gray --subpixel-positions --wrap=word-char --margin=0 --background=black "
+        "--foreground=white --width=360 --align=left --text=Chapters -o " +
+        test::Quoted(picture));
+    const test::Bytes theirs = test::FfmpegOutput(picture, "-f rawvideo -pix_fmt gray");
+    ASSERT_EQ(theirs.size() % 360, 0U);
+    int worst = 0;
+    for (std::size_t i = 0; i < theirs.size(); ++i) worst = std::max(worst, std::abs(ours[i] - theirs[i]));
+    EXPECT_LE(worst, 1);
 }
 
 TEST_F(TextItemTest, TextIsAuthoredForAFrameOf540Lines) {
