@@ -55,11 +55,13 @@ inline constexpr auto kCancelling = HighLevelMessage(-1041, "Cancelling");
 inline constexpr auto kFormattingPlusRW =
     HighLevelMessage(-1056, "Formatting DVD+RW, This might take several minutes...");
 inline constexpr auto kErasingDisc = HighLevelMessage(-1057, "Erasing the disc");
+inline constexpr auto kBurningDisc = HighLevelMessage(-1060, "Burning Disc.");
 
 inline constexpr auto kUnexpectedIncompleteDisc = DVDMessage(-9983, "Unexpected Incomplete Disc Creation");
 inline constexpr auto kDiscCapacityTooSmall =
     DVDMessage(-27202, "Disc capacity is too small. Hit OK if you would like to continue with the record.");
 inline constexpr auto kNotBlankDvdR = DVDMessage(-27203, "Disc is not a blank DVD-R");
+inline constexpr auto kNoDisc = DVDMessage(-27204, "No Disc");
 inline constexpr auto kMediaErrorCorrect =
     DVDMessage(-27206, "A media error has occured. Please correct the problem and hit OK");
 inline constexpr auto kInsertBlankDisc = DVDMessage(-27210, "Insert a blank disc, then click OK.");

@@ -3,8 +3,10 @@
 #include <array>
 #include <thread>
 
+#include "core/errors/qk_x.h"
 #include "core/errors/recording_messages.h"
 #include "feedback/confirm.h"
+#include "output/block_device/devices/device.h"
 
 namespace {
 
@@ -12,6 +14,18 @@ namespace {
 constexpr int kSilentTries = 10;
 
 }  // namespace
+
+DeviceTarget::DeviceTarget() = default;
+
+DeviceTarget::DeviceTarget(const block_device::device& drive)
+    : device_(std::make_unique<block_device::device>(drive)) {}
+
+DeviceTarget::~DeviceTarget() = default;
+
+bool DeviceTarget::is_unit_ready() {
+    if (!device_) QK_X::ThrowQKErr(QK_X::kAssertionCode);
+    return device_->test_unit_ready() == 0;
+}
 
 void DeviceTarget::wait_until_ready(const DidedMessage& message) {
     for (int tries = 0; tries < kSilentTries; ++tries) {

@@ -24,6 +24,7 @@ inline constexpr std::uint8_t kReserveTrack = 0x53;
 inline constexpr std::uint8_t kModeSelect10 = 0x55;
 inline constexpr std::uint8_t kModeSense10 = 0x5A;
 inline constexpr std::uint8_t kCloseTrackSession = 0x5B;
+inline constexpr std::uint8_t kSendCueSheet = 0x5D;
 inline constexpr std::uint8_t kBlank = 0xA1;
 inline constexpr std::uint8_t kGetPerformance = 0xAC;
 inline constexpr std::uint8_t kReadDvdStructure = 0xAD;

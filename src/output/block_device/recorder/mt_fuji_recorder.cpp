@@ -226,6 +226,15 @@ void mt_fuji_recorder::send_dvd_structure(std::uint8_t format, std::span<const s
     execute(cdb, kDataOut, std::span(const_cast<std::uint8_t*>(data.data()), data.size()));
 }
 
+void mt_fuji_recorder::send_cue_sheet(std::span<const std::uint8_t> sheet) {
+    std::uint8_t cdb[10] = {kSendCueSheet};
+    const auto length = static_cast<std::uint32_t>(sheet.size());
+    cdb[6] = static_cast<std::uint8_t>(length >> 16);
+    cdb[7] = static_cast<std::uint8_t>(length >> 8);
+    cdb[8] = static_cast<std::uint8_t>(length);
+    execute(cdb, kDataOut, std::span(const_cast<std::uint8_t*>(sheet.data()), sheet.size()));
+}
+
 void mt_fuji_recorder::SendTimeStamp(std::string_view time) {
     std::uint8_t list[22] = {0x00, 0x14};
     std::copy_n(time.begin(), std::min<std::size_t>(time.size(), 14), list + 8);

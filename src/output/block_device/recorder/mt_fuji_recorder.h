@@ -52,6 +52,8 @@ public:
     /// SEND DVD STRUCTURE 05h; answers the failure's value instead of throwing it.
     std::int32_t SendDVDCopyrightStuff(bool cpm, std::uint8_t cgms, std::uint8_t adp);
     void send_dvd_structure(std::uint8_t format, std::span<const std::uint8_t> data);
+    /// SEND CUE SHEET: the tracks of a CD recorded session at once, eight bytes an entry.
+    void send_cue_sheet(std::span<const std::uint8_t> sheet);
     void read_disc_information(std::span<std::uint8_t> buffer);
     /// 0, the value of a `QK_X`, or -1 for any other exception.
     std::int32_t try_read_disc_information(std::span<std::uint8_t> buffer);

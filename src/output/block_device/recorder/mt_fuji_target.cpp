@@ -17,6 +17,7 @@
 #include "output/block_device/recording/padus_device_manager.h"
 #include "output/block_device/stream/device_rt_stream.h"
 #include "output/block_device/transport/transport.h"
+#include "output/targets/file_set/padus_target.h"
 #include "platform/clock.h"
 #include "storage/files/file_utilities.h"
 #include "storage/fs/registries.h"
@@ -156,8 +157,13 @@ void MtFujiTarget::set_removal(bool prevent) {
     }
 }
 
-void MtFujiTarget::set_exclusive_access(bool /*exclusive*/) {
-    ThrowUnimplemented("exclusive access to a recorder");
+void MtFujiTarget::set_exclusive_access(bool exclusive) {
+    // The recording layer keeps the drive for the build, whichever target records on it.
+    PadusTarget layer(sink(), recorder(), nullptr);
+    if (exclusive)
+        layer.EnableDCDFilter();
+    else
+        layer.DisableDCDFilter();
 }
 
 bool MtFujiTarget::dvd_r_marking() const { return is_minus_r(current_profile()) && adp_marking_armed_; }
@@ -923,12 +929,7 @@ void MtFujiTarget::unlock_and_unload() {
     run_down();
     SetTotalEstimatedTime(0);
     set_removal(false);
-    try {
-        set_exclusive_access(false);
-    } catch (const QK_X& error) {
-        // Until the recording layer holds drives, nothing was claimed that needs to be given back.
-        if (!error.Is(msg::kUnimplemented)) throw;
-    }
+    set_exclusive_access(false);
     eject_as_asked();
     SetStatusMessage(std::string());
     finished_ = true;
@@ -959,11 +960,7 @@ void MtFujiTarget::abort() {
         std::printf("MtFujiTarget::abort() - Close failed\n");
     }
     set_removal(false);
-    try {
-        set_exclusive_access(false);
-    } catch (const QK_X& error) {
-        if (!error.Is(msg::kUnimplemented)) throw;
-    }
+    set_exclusive_access(false);
     try {
         eject_as_asked();
     } catch (const QK_X&) {

@@ -9,6 +9,7 @@
 #include "output/block_device/stream/break_rt_stream.h"
 #include "output/targets/device_target.h"
 #include "output/targets/real_time_target.h"
+#include "output/targets/retry.h"
 
 class sector_strip_rt_stream;
 
@@ -69,11 +70,8 @@ public:
     void end_of_transfer() override { unlock_and_unload(); }
     void break_dance(dvd_break_rt_stream& stage) override;
 
-    /// Why an attempt of `prepare` cannot go on: a message, a drive's status word, or both.
-    struct retry {
-        const DidedMessage* message = nullptr;
-        std::int32_t code = 0;
-    };
+    /// Why an attempt of `prepare` cannot go on.
+    using retry = ::retry;
 
 protected:
     bool is_unit_ready() override { return recorder().test_unit_ready() == 0; }

@@ -10,6 +10,7 @@
 #include "core/errors/qk_x.h"
 #include "output/block_device/aspi/binary_semaphore.h"
 #include "output/block_device/recording/cdx_drive.h"
+#include "output/block_device/recording/cdx_jobs.h"
 
 namespace block_device::recording {
 namespace {
@@ -207,6 +208,42 @@ std::uint8_t CdxDeviceManager::execute(reset_request& request) {
     if (request.completion) request.completion->set();
     return request.status;
 }
+
+std::shared_ptr<CdxTransferBuffer> CdxDeviceManager::make_transfer_buffer(std::uint32_t count,
+                                                                          std::uint32_t block_bytes,
+                                                                          CdxLog&) const {
+    auto buffer = std::make_shared<CdxTransferBuffer>();
+    buffer->bytes.assign(std::size_t{count} * block_bytes, 0);
+    buffer->block_count = count;
+    buffer->block_bytes = block_bytes;
+    return buffer;
+}
+
+void CdxDeviceManager::free_transfer_buffer(std::shared_ptr<CdxTransferBuffer>& buffer, CdxLog&) const {
+    buffer.reset();
+}
+
+std::shared_ptr<CdxRecordingJob> CdxDeviceManager::open_recording_job(std::span<const std::int32_t> devices,
+                                                                      std::uint32_t transfer_length,
+                                                                      const CdxJobParameters&, CdxLog& log,
+                                                                      std::shared_ptr<CdxEvent>) {
+    if (devices.size() != 1 || !drive(devices[0])) return nullptr;
+    return std::make_shared<CdxRecordingJob>(device_at(devices[0], log), transfer_length);
+}
+
+std::shared_ptr<CdxCdRomJob> CdxDeviceManager::open_cdrom_job(std::span<const std::int32_t> devices,
+                                                              std::uint32_t transfer_length,
+                                                              const CdxJobParameters&, CdxLog& log,
+                                                              std::shared_ptr<CdxEvent>) {
+    if (devices.size() > 1) return nullptr;
+    if (devices.empty() || devices[0] == 0)
+        return std::make_shared<CdxCdRomJob>(std::nullopt, transfer_length);
+    if (!drive(devices[0])) return nullptr;
+    return std::make_shared<CdxCdRomJob>(device_at(devices[0], log), transfer_length);
+}
+
+void CdxDeviceManager::close_job(std::shared_ptr<CdxRecordingJob>& job, CdxLog&) const { job.reset(); }
+void CdxDeviceManager::close_job(std::shared_ptr<CdxCdRomJob>& job, CdxLog&) const { job.reset(); }
 
 platform::Errno CdxDeviceManager::exclusive_access(std::int32_t index, bool on) {
     if (index < 1 || index > static_cast<std::int32_t>(drives_.size())) return ENODEV;

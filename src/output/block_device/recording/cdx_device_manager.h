@@ -10,9 +10,13 @@
 #include <vector>
 
 #include "output/block_device/aspi/request_blocks.h"
+#include "output/block_device/recording/cdx_objects.h"
 #include "platform/scsi_device.h"
 
 namespace block_device::recording {
+
+class CdxRecordingJob;
+class CdxCdRomJob;
 
 /// Where the recording layer reports the progress and the state of a job.
 class CdxLog {
@@ -94,11 +98,26 @@ public:
     /// The node or socket: the drive's name for the user and the volume lock.
     std::string drive_name(std::int32_t index) const;
 
-    /// Room for `count` blocks of `block_bytes` each, zeroed, for a job's transfers; letting it go frees it.
-    std::unique_ptr<std::uint8_t[]> make_transfer_buffer(std::uint32_t count,
-                                                         std::uint32_t block_bytes) const {
-        return std::make_unique<std::uint8_t[]>(std::size_t{count} * block_bytes);
-    }
+    /// Room for `count` blocks of `block_bytes` each, zeroed, for a job's transfers.
+    std::shared_ptr<CdxTransferBuffer> make_transfer_buffer(std::uint32_t count, std::uint32_t block_bytes,
+                                                            CdxLog& log) const;
+    void free_transfer_buffer(std::shared_ptr<CdxTransferBuffer>& buffer, CdxLog& log) const;
+
+    /// A job on the one recorder that `devices` names; null for anything else. The cancel event, when
+    /// given, stops a copy between two buffers.
+    std::shared_ptr<CdxRecordingJob> open_recording_job(std::span<const std::int32_t> devices,
+                                                        std::uint32_t transfer_length,
+                                                        const CdxJobParameters& parameters, CdxLog& log,
+                                                        std::shared_ptr<CdxEvent> cancel = nullptr);
+    /// A job that reads the drive that `devices` names, or, with no device or index 0, the laid-out disc
+    /// of the virtual device.
+    std::shared_ptr<CdxCdRomJob> open_cdrom_job(std::span<const std::int32_t> devices,
+                                                std::uint32_t transfer_length,
+                                                const CdxJobParameters& parameters, CdxLog& log,
+                                                std::shared_ptr<CdxEvent> cancel = nullptr);
+    /// Ends the job; the reference is cleared.
+    void close_job(std::shared_ptr<CdxRecordingJob>& job, CdxLog& log) const;
+    void close_job(std::shared_ptr<CdxCdRomJob>& job, CdxLog& log) const;
 
     /// Keeps every other program away from the drive at `index` while `on`: its node is opened exclusively.
     /// Answers the system's error, 0 on success.
