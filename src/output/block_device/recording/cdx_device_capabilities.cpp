@@ -108,6 +108,8 @@ std::uint32_t CdxDeviceManager::write_speed_bits(std::int32_t index) {
 }
 
 std::uint32_t CdxDeviceManager::transfer_length(std::int32_t index) const {
+    // The virtual device serves a disc from memory, as much at a time as any drive takes.
+    if (index == 0) return kMostBlocksPerTransfer;
     const Drive* found = drive(index);
     if (!found) return 0;
     return std::min(found->node.max_transfer / kRawSectorBytes, kMostBlocksPerTransfer);

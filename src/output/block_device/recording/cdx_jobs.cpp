@@ -287,9 +287,15 @@ std::int16_t CdxRecordingJob::write_buffer(std::uint8_t* address, std::uint32_t 
         std::size_t{count} * block_bytes_ > buffer_->bytes.size()) {
         return 0;
     }
-    recorder().write(std::span<const std::uint8_t>(address, std::size_t{count} * block_bytes_),
-                     static_cast<std::uint32_t>(next_address_));
-    next_address_ += static_cast<std::int32_t>(count);
+    // One command moves what the host adapter takes; the buffer may hold more.
+    const std::uint32_t step = std::max<std::uint32_t>(transfer_length(), 1);
+    for (std::uint32_t done = 0; done < count; done += step) {
+        const std::uint32_t blocks = std::min(step, count - done);
+        recorder().write(std::span<const std::uint8_t>(address + std::size_t{done} * block_bytes_,
+                                                       std::size_t{blocks} * block_bytes_),
+                         static_cast<std::uint32_t>(next_address_));
+        next_address_ += static_cast<std::int32_t>(blocks);
+    }
     return yes();
 }
 
@@ -342,9 +348,13 @@ std::int16_t CdxCdRomJob::read_sectors(std::span<std::uint8_t> out, std::uint32_
     if (!is_virtual()) {
         const std::uint32_t block = recorder().block_length();
         if (block == 0 || std::size_t{wanted} * block > out.size()) return 0;
-        recorder().read(out.first(std::size_t{wanted} * block), next_block_);
-        next_block_ += wanted;
-        count = wanted;
+        const std::uint32_t step = std::max<std::uint32_t>(transfer_length(), 1);
+        for (std::uint32_t done = 0; done < wanted; done += step) {
+            const std::uint32_t blocks = std::min(step, wanted - done);
+            recorder().read(out.subspan(std::size_t{done} * block, std::size_t{blocks} * block), next_block_);
+            next_block_ += blocks;
+            count += blocks;
+        }
         return yes();
     }
     if (!laid_out_) return 0;
