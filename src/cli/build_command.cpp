@@ -7,15 +7,23 @@
 #include "cli/commands.h"
 #include "cli/console.h"
 #include "core/util/string_printf.h"
+#include "core/util/string_utils.h"
 
 namespace cli {
 namespace {
 
 struct BuildOptions {
-    std::string project;
+    std::string source;
     std::string output;
+    std::string device;
     bool force = false;
 };
+
+bool HasExtension(const std::string& path, std::string_view extension) {
+    const std::size_t dot = path.find_last_of("./");
+    return dot != std::string::npos && path[dot] == '.' &&
+           StringUtils::EqualNoCase(std::string_view(path).substr(dot + 1), extension);
+}
 
 /// In the decimal units by which blank discs are sold.
 std::string FormatSize(std::int64_t bytes) {
@@ -25,12 +33,37 @@ std::string FormatSize(std::int64_t bytes) {
     return std::to_string(bytes) + " bytes (" + rounded + ")";
 }
 
+/// The drive, a device node or a socket, by the path that the user gave.
+void Record(const BuildOptions& options, Console& console) {
+    const FileSpec source = FileFromArgument(options.source);
+    const std::string drive = FileFromArgument(options.device).FullPath();
+
+    CatchInterrupts();
+    ConsoleStatus status(console);
+    std::int64_t size = 0;
+    if (HasExtension(options.source, "iso")) {
+        size = RecordImage(source, drive, options.force, status);
+    } else {
+        const Project project(source, Project::IfMissing::Fail);
+        size = RecordDisc(project.Root(), drive, options.force, status);
+    }
+    console.HideProgress();
+    std::cout << drive << ": " << FormatSize(size) << '\n';
+}
+
 void Build(const BuildOptions& options, Console& console) {
+    if (options.output.empty() == options.device.empty())
+        throw CLI::ValidationError("Give either -o or --device");
+    if (!options.device.empty()) {
+        if (HasExtension(options.source, "cue"))
+            throw CLI::ValidationError("A Video CD's cue sheet is written with -o, not recorded");
+        return Record(options, console);
+    }
     const FileSpec output = FileFromArgument(options.output);
 
     CatchInterrupts();
     ConsoleStatus status(console);
-    const Project project(FileFromArgument(options.project), Project::IfMissing::Fail);
+    const Project project(FileFromArgument(options.source), Project::IfMissing::Fail);
     const std::int64_t size = BuildDisc(
         project.Root(), output, options.force ? IfOutputExists::Replace : IfOutputExists::Fail, status);
 
@@ -42,15 +75,23 @@ void Build(const BuildOptions& options, Console& console) {
 
 void DeclareBuild(CLI::App& app, Console& console) {
     const auto options = std::make_shared<BuildOptions>();
-    CLI::App& command = *app.add_subcommand("build", "Build a project's disc, as an image file or a folder");
-    command.add_option("PROJECT", options->project, "The project file, which is not changed")->required();
+    CLI::App& command = *app.add_subcommand(
+        "build", "Build a project's disc, as an image file or a folder, or record it on a disc in a drive");
     command
-        .add_option(
-            "-o,--output", options->output,
-            "An image file if it ends in .iso (a Video CD's: .cue or .bin), or else the folder for the disc")
-        ->required()
-        ->option_text("OUT");
-    command.add_flag("--force", options->force, "Replace earlier output, once the new disc is complete");
+        .add_option("SOURCE", options->source,
+                    "The project file, which is not changed, or with --device a finished image (.iso)")
+        ->required();
+    CLI::Option* output = command
+                              .add_option("-o,--output", options->output,
+                                          "An image file if it ends in .iso (a Video CD's: .cue or .bin), or "
+                                          "else the folder for the disc")
+                              ->option_text("OUT");
+    command.add_option("--device", options->device, "Record on the disc in this drive, such as /dev/sr0")
+        ->option_text("PATH")
+        ->excludes(output);
+    command.add_flag(
+        "--force", options->force,
+        "Replace earlier output, once the new disc is complete; erase a recorded rewritable disc");
     command.callback([options, &console] { Build(*options, console); });
 }
 

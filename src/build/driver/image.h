@@ -2,12 +2,17 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "image/image_script.h"
 #include "image/stream_locator.h"
 
 class AVTree;
 class BuildProject;
+
+namespace block_device {
+class device;
+}
 class DidedStatus;
 class ImageTarget;
 class UDFBuilder;
@@ -89,9 +94,16 @@ private:
 
     /// Keeps other programs from the drive's volume; the drive itself stays unlocked.
     void request_volume_lock(bool exclusive);
+    std::string application_name() const;
+    /// Polls the drives of the script's list until all have settled, a second apart.
+    void poll_targets(std::int32_t passes);
 
     std::unique_ptr<ImageTarget> make_writing_target();
-    std::unique_ptr<ImageTarget> make_device_target() const;
+    /// The target of the sink's drive: one that records, or one that only watches the drive.
+    std::unique_ptr<ImageTarget> make_device_target(bool for_writing);
+    /// Finds the VIDEO_TS files of the image that the build copies: the first sector of the first and the
+    /// sectors up to the end of the last. False when the image has none.
+    bool map_source_image(std::uint32_t& start, std::uint32_t& count) const;
 
     bool copies_source_image() const;
     ImageSizes sizes() const;
@@ -109,7 +121,11 @@ private:
     std::unique_ptr<Formatter> formatter_;
     std::unique_ptr<OwnImage> own_image_;  ///< In place of the directory tree, for a file sink.
     bool own_folder_ = false;              ///< The formatter writes the folder sink itself.
+    std::unique_ptr<block_device::device> device_;
     std::unique_ptr<ImageTarget> target_;
+    /// Whether the drive's volume is held, and whether the drive is.
+    bool exclusive_ = false;
+    bool locked_ = false;
 };
 
 }  // namespace Image

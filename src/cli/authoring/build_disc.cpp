@@ -10,13 +10,18 @@
 #include "cli/authoring/input_files.h"
 #include "core/errors/build_messages.h"
 #include "core/media/dvd_file_names.h"
+#include "core/tree/av_tree.h"
 #include "core/util/string_utils.h"
 #include "core/util/unicode.h"
 #include "feedback/dided_status.h"
+#include "image/device_info.h"
+#include "image/image_info.h"
 #include "image/image_sink.h"
 #include "image/image_source.h"
 #include "macros/project/project_folders.h"
+#include "platform/diagnostics.h"
 #include "platform/file_system.h"
+#include "platform/scsi_device.h"
 #include "project/filerefs/file_ref.h"
 #include "project/root/zr_editor.h"
 #include "project/settings/vol_info_editor.h"
@@ -29,6 +34,9 @@
 
 namespace cli {
 namespace {
+
+/// A drive settles within half a minute, polled a second apart.
+constexpr std::int32_t kSettlingPasses = 30;
 
 bool NamesImageFile(const FileSpec& output) { return StringUtils::EqualNoCase(output.Extension(), "iso"); }
 
@@ -77,6 +85,52 @@ private:
     ProvisionalFiles scratch_;  ///< Deleted while it is still held.
 };
 
+/// The sector sizes of a finished image: DVD sectors, or those with the 6-byte header of their copyright
+/// information.
+constexpr std::uint32_t kSectorBytes = 2048;
+constexpr std::uint32_t kSectorWithHeaderBytes = 2054;
+
+std::uint32_t SectorSizeOf(std::uint64_t bytes) {
+    return bytes % kSectorWithHeaderBytes == 0 && bytes % kSectorBytes != 0 ? kSectorWithHeaderBytes
+                                                                            : kSectorBytes;
+}
+
+/// Sends the script's build to the drive at `path`, which the search for drives is limited to, so that no
+/// other drive spins up.
+void ChooseDrive(Image::image& image, const Image::ImageScript& script, const std::string& path, bool erase) {
+    const FileSpec named(path);
+    platform::SetScsiSearch(std::vector<std::string>{path});
+    image.find_targets(kSettlingPasses);
+    const Image::ImageTargetArray targets = script.GetImageTargets();
+    const auto found = std::ranges::find_if(targets, [&](const Image::ImageTargets& entry) {
+        return entry.GetDriveName() == path && entry.GetTargetType() != Image::target_types::Unsupported;
+    });
+    if (found == targets.end()) {
+        const auto node = platform::DescribeScsiNode(path);
+        throw Failure(named,
+                      node.error ? platform::SystemErrorText(node.error) : "Not a drive that can record");
+    }
+    const Image::ImageSink sink = script.GetImageSink();
+    sink.SetDevice(*found);
+    const Image::DeviceInfo device = sink.GetDeviceInfo();
+    device.SetDriveName(path);
+    device.SetInTest(Image::testOptions::NoTest);
+    if (erase) device.SetEraseDisk(true);
+    image.set_target();
+}
+
+/// Plans, makes the disc ready and records it; on a failure the drive stops and gives the disc back.
+std::int64_t Record(Image::image& image) {
+    try {
+        image.make_media_ready();
+        image.build();
+    } catch (...) {
+        image.abort();
+        throw;
+    }
+    return static_cast<std::int64_t>(image.image_size());
+}
+
 class DiscBuild {
 public:
     DiscBuild(const ZREditor& project, const FileSpec& output, IfOutputExists if_exists, DidedStatus& status)
@@ -109,6 +163,14 @@ public:
         bin_file.Commit(size);
         cue_file.Commit(static_cast<std::int64_t>(sheet.size()));
         return size;
+    }
+
+    std::int64_t ToDrive(const std::string& drive, bool erase) const {
+        const Image::ImageScript script = ScriptFor(FileSpec());
+        Image::image image(script, &status_);
+        ChooseDrive(image, script, drive, erase);
+        WorkingOn(project_.GetAuthoringScriptSpec(), [&] { image.plan(); });
+        return Record(image);
     }
 
     std::int64_t ToFolder() const {
@@ -148,8 +210,10 @@ private:
         const Image::FileDescriptor slot = script.GetImageSource().GetImageFolders().GetProjectSlot();
         slot.SetIsAuthoringScript(true);
         slot.GetFile().Clear();
-        script.GetImageSink().SetFile(draft);
-        script.GetImageSink().SetIsFolder(draft.IsDirectory());
+        if (draft.Valid()) {
+            script.GetImageSink().SetFile(draft);
+            script.GetImageSink().SetIsFolder(draft.IsDirectory());
+        }
         // The command has no verifier to send the user to.
         project_.GetToDo().SetHasBeenChecked(true);
         return script;
@@ -182,6 +246,33 @@ private:
 };
 
 }  // namespace
+
+std::int64_t RecordDisc(const ZREditor& project, const std::string& drive, bool erase, DidedStatus& status) {
+    return WorkingOn(FileSpec(drive), [&] {
+        RequireSources(project);
+        const TemporaryWorkingFolder working_folder(project);
+        const DiscBuild build(project, FileSpec(drive), IfOutputExists::Replace, status);
+        return build.ToDrive(drive, erase);
+    });
+}
+
+std::int64_t RecordImage(const FileSpec& file, const std::string& drive, bool erase, DidedStatus& status) {
+    const std::int64_t size = WorkingOn(file, [&] {
+        if (!file.Exists() || file.IsDirectory()) throw Failure(file, "No such image file");
+        return file.FileSize();
+    });
+    return WorkingOn(FileSpec(drive), [&] {
+        AVTree tree;
+        const Image::ImageScript script(EditorEmbryo::ForRoot(&tree));
+        script.GetImageSource().SetFile(file, FileSpec());
+        script.GetImageInfo().SetTransferByteCount(static_cast<std::uint64_t>(size));
+        script.GetImageInfo().SetSectorSize(SectorSizeOf(static_cast<std::uint64_t>(size)));
+        Image::image image(script, &status);
+        ChooseDrive(image, script, drive, erase);
+        image.plan();
+        return Record(image);
+    });
+}
 
 std::int64_t BuildDisc(const ZREditor& project, const FileSpec& output, IfOutputExists if_exists,
                        DidedStatus& status) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "storage/files/file_spec.h"
 
@@ -24,5 +25,13 @@ std::int64_t BuildDisc(const ZREditor& project, const FileSpec& output, IfOutput
 
 /// The file that holds the image of `output`: the BIN of a ".cue".
 FileSpec ImageFileOf(const FileSpec& output);
+
+/// Records the project on the disc in the drive at `drive`, a device node or a socket that speaks for one,
+/// and answers the bytes recorded. With `erase` a recorded rewritable disc is erased without a question.
+/// A failure of the drive names the drive.
+std::int64_t RecordDisc(const ZREditor& project, const std::string& drive, bool erase, DidedStatus& status);
+
+/// Records a finished image file, of 2,048-byte sectors or of sectors with 6-byte headers, the same way.
+std::int64_t RecordImage(const FileSpec& image, const std::string& drive, bool erase, DidedStatus& status);
 
 }  // namespace cli

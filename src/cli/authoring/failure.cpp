@@ -9,6 +9,7 @@
 #include "core/errors/session_messages.h"
 #include "core/errors/storage_status.h"
 #include "feedback/error_message_finder.h"
+#include "output/block_device/commands/status_text.h"
 #include "platform/diagnostics.h"
 #include "storage/files/file_spec.h"
 
@@ -19,6 +20,12 @@ struct CodeText {
     std::int32_t code;
     const char* text;
 };
+
+// The status words of drives that carry no message of their own.
+constexpr std::int32_t kFirstSenseWord = 0x10000;
+constexpr std::int32_t kLastSenseWord = 0xFFFFFF;
+constexpr std::int32_t kFirstTransportWord = -9999;
+constexpr std::int32_t kLastTransportWord = -9980;
 
 constexpr char kDamagedMPEG[] = "The MPEG data is damaged or incomplete";
 
@@ -44,6 +51,10 @@ std::string TextOfCode(const QK_X& error) {
     const auto known = std::ranges::find(kCodeTexts, code, &CodeText::code);
     if (known != std::end(kCodeTexts)) return known->text;
 
+    // A drive's status word: a sense triple, or a failure of the transport.
+    if ((code >= kFirstSenseWord && code <= kLastSenseWord) ||
+        (code >= kFirstTransportWord && code <= kLastTransportWord))
+        return block_device::DescribeStatus(code);
     // A status of the storage layer keeps its number in whichever family it is thrown.
     if (code >= StorageErr::kNoDisk && code <= StorageErr::kAccessDenied) return StorageStatusText(code);
     if (code > 0 && error.GetFamily() != ErrorFamily::QK) return platform::SystemErrorText(code);

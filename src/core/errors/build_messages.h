@@ -28,6 +28,8 @@ inline constexpr auto kCannotCreateWorkingDirectory = DVDMessage(-27325, "Can't 
 inline constexpr auto kInsufficientSpace = DVDMessage(-27804, "Insufficient Space");
 
 inline constexpr auto kValidatingMedia = HighLevelMessage(-1001, "Validating media");
+inline constexpr auto kUnknownApplication = HighLevelMessage(-1061, "Unknown Application");
+inline constexpr auto kDidedApplication = HighLevelMessage(-1062, "Dided Application");
 inline constexpr auto kPreroll = HighLevelMessage(-1002, "Preroll");
 inline constexpr auto kPostroll = HighLevelMessage(-1003, "Postroll");
 inline constexpr auto kBuildingImageMap = HighLevelMessage(-1014, "Building the disc image map");

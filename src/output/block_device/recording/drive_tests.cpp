@@ -43,6 +43,15 @@ bool can_read(const device& drive) {
     });
 }
 
+std::string drive_path(const device& drive) {
+    std::string path;
+    AtAddress(drive, [&](CdxDeviceManager& manager, std::int32_t index) {
+        path = manager.drive_name(index);
+        return true;
+    });
+    return path;
+}
+
 }  // namespace block_device::recording
 
 namespace block_device {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "output/block_device/devices/device.h"
 
 // What the recording layer says of a drive: whether it writes CDs, whether it reads discs.
@@ -10,6 +12,8 @@ namespace block_device::recording {
 bool can_write(const device& drive);
 /// Whether that device reads.
 bool can_read(const device& drive);
+/// That device's path, which names the drive; empty when the layer has none there.
+std::string drive_path(const device& drive);
 
 }  // namespace block_device::recording
 

@@ -1,0 +1,100 @@
+#include <filesystem>
+#include <memory>
+
+#include <gmock/gmock.h>
+
+#include "e2e/command.h"
+#include "support/authored_project.h"
+#include "support/drives/drive_server.h"
+#include "support/drives/mmc_drive_model.h"
+
+namespace {
+
+using namespace test;
+using drives::Medium;
+using testing::HasSubstr;
+
+namespace op {
+constexpr std::uint8_t kWrite10 = 0x2A, kReserveTrack = 0x53, kModeSelect = 0x55, kCloseTrack = 0x5B;
+}
+
+// A recorder on a socket in the test's folder, served from a thread of the test.
+class RecordCommandTest : public CommandTest {
+protected:
+    void SetUp() override {
+        MakeClip(folder_, "movie.mpg", {.seconds = 10});
+        Succeed("add film.zr movie.mpg --chapters 0:05");
+        Succeed("build film.zr -o film.iso");
+        std::filesystem::create_directory(folder_ / "drive");
+        model_ = std::make_unique<drives::MmcDriveModel>(folder_ / "drive");
+        server_ = std::make_unique<drives::DriveServer>(folder_ / "drive.socket", *model_);
+    }
+
+    Bytes Medium(std::size_t size) const {
+        Bytes contents = ReadFile(medium_);
+        contents.resize(size);
+        return contents;
+    }
+
+    void Load(drives::Medium medium) {
+        model_->Load(medium);
+        medium_ = model_->MediumPath();
+    }
+
+    std::unique_ptr<drives::MmcDriveModel> model_;
+    std::unique_ptr<drives::DriveServer> server_;
+    std::string medium_;
+};
+
+TEST_F(RecordCommandTest, RecordsAnImageOnABlankDvdPlusR) {
+    Load(Medium::DvdPlusR);
+    const Bytes image = ReadFile(folder_ / "film.iso");
+    const std::string report = Succeed("build film.iso --device drive.socket");
+    EXPECT_THAT(report,
+                testing::StartsWith(server_->path() + ": " + std::to_string(image.size()) + " bytes ("));
+    EXPECT_TRUE(Medium(image.size()) == image);
+    EXPECT_THAT(Shell("lsdvd " + Quoted(medium_) + " 2>&1"), HasSubstr("Chapters: 02"));
+
+    const auto opcodes = model_->Opcodes();
+    EXPECT_THAT(opcodes, testing::Not(testing::Contains(op::kModeSelect)));
+    EXPECT_THAT(opcodes, testing::Not(testing::Contains(op::kReserveTrack)));
+    std::vector<int> functions;
+    for (const auto& cdb : model_->Log())
+        if (cdb[0] == op::kCloseTrack) functions.push_back(cdb[2] & 7);
+    EXPECT_THAT(functions, testing::ElementsAre(1, 5));
+}
+
+TEST_F(RecordCommandTest, RecordsAProjectOnABlankDvdMinusR) {
+    Load(Medium::DvdMinusR);
+    const std::string report = Succeed("build film.zr --device drive.socket");
+    EXPECT_THAT(report, testing::StartsWith(server_->path() + ": "));
+    EXPECT_THAT(Shell("lsdvd " + Quoted(medium_) + " 2>&1"), HasSubstr("Chapters: 02"));
+}
+
+TEST_F(RecordCommandTest, SaysWhyTheDriveFailed) {
+    Load(Medium::DvdPlusR);
+    model_->AddFault(
+        {.opcode = op::kWrite10, .answer = drives::Answer::Check(3, 0x0C, 0), .from_block = 500});
+    const ShellResult result = RunDeduva(folder_, "build film.iso --device drive.socket");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "deduva: " + server_->path() + ": Write error (sense 3/0C/00)\n");
+    // One try and three retries at the block.
+    int at_block = 0;
+    for (const auto& cdb : model_->Log()) {
+        if (cdb[0] != op::kWrite10) continue;
+        const std::uint32_t first = drives::Get32(&cdb[2]);
+        if (first <= 500 && 500 < first + drives::Get16(&cdb[7])) ++at_block;
+    }
+    EXPECT_EQ(at_block, 4);
+}
+
+TEST_F(RecordCommandTest, RefusesWhatIsNoRecording) {
+    ExpectFailure("build film.iso --device nothing.socket", "nothing.socket");
+    for (const char* arguments : {"build film.zr", "build film.zr -o a.iso --device drive.socket",
+                                  "build film.cue --device drive.socket"}) {
+        SCOPED_TRACE(arguments);
+        EXPECT_EQ(RunDeduva(folder_, arguments).status, 2);
+    }
+}
+
+}  // namespace
