@@ -1,8 +1,14 @@
+#include <signal.h>
+
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
+#include <thread>
 
 #include <gmock/gmock.h>
 
+#include "core/util/scope_exit.h"
 #include "e2e/command.h"
 #include "support/authored_project.h"
 #include "support/drives/drive_server.h"
@@ -15,7 +21,8 @@ using drives::Medium;
 using testing::HasSubstr;
 
 namespace op {
-constexpr std::uint8_t kWrite10 = 0x2A, kReserveTrack = 0x53, kModeSelect = 0x55, kCloseTrack = 0x5B;
+constexpr std::uint8_t kTestUnitReady = 0x00, kStartStop = 0x1B, kPreventAllow = 0x1E, kWrite10 = 0x2A,
+                       kSyncCache = 0x35, kReserveTrack = 0x53, kModeSelect = 0x55, kCloseTrack = 0x5B;
 }
 
 // A recorder on a socket in the test's folder, served from a thread of the test.
@@ -86,6 +93,50 @@ TEST_F(RecordCommandTest, SaysWhyTheDriveFailed) {
         if (first <= 500 && 500 < first + drives::Get16(&cdb[7])) ++at_block;
     }
     EXPECT_EQ(at_block, 4);
+}
+
+// Ctrl-C while a write is in flight: the drive gets that write's end, then the disc is closed and given back.
+TEST_F(RecordCommandTest, AnInterruptEndsTheRecordingAndGivesTheDiscBack) {
+    Load(Medium::DvdPlusR);
+    model_->HoldAt(op::kWrite10, 300);
+    ShellResult result;
+    std::thread run([&] {
+        result = RunShell("cd " + Quoted(folder_.Path()) + " && { " + Quoted(BuildPath("bin/deduva")) +
+                          " build film.iso --device drive.socket & echo $! > pid; wait $!; }");
+    });
+    const ScopeExit release([&] {
+        model_->Release();
+        if (run.joinable()) run.join();
+    });
+    for (int waited = 0; !model_->Holding() && waited < 6000; ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(model_->Holding());
+    const pid_t pid = std::stoi(ReadTextFile(folder_ / "pid"));
+    ASSERT_EQ(kill(pid, SIGINT), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    model_->Release();
+    run.join();
+    EXPECT_EQ(result.status, 130) << result.err;
+
+    const auto log = model_->Log();
+    const auto last_write =
+        std::find_if(log.rbegin(), log.rend(), [](const auto& cdb) { return cdb[0] == op::kWrite10; }).base();
+    // In this order, and no write among them.
+    std::vector<std::vector<std::uint8_t>> after(last_write, log.end());
+    const auto at = [&](std::uint8_t opcode) {
+        return std::ranges::find_if(after, [&](const auto& cdb) { return cdb[0] == opcode; }) - after.begin();
+    };
+    const std::ptrdiff_t close = at(op::kCloseTrack);
+    ASSERT_LT(close, std::ssize(after));
+    EXPECT_EQ(after[close][2] & 7, 2);
+    EXPECT_LT(at(op::kSyncCache), close);
+    EXPECT_LT(close, at(op::kTestUnitReady));
+    EXPECT_LT(at(op::kTestUnitReady), at(op::kPreventAllow));
+    EXPECT_LT(at(op::kPreventAllow), at(op::kStartStop));
+    EXPECT_LT(at(op::kStartStop), std::ssize(after));
+    EXPECT_EQ(after[at(op::kStartStop)][4], 0x02);
+    EXPECT_EQ(at(op::kWrite10), std::ssize(after));
+    EXPECT_EQ(std::vector(log.begin(), last_write).back()[0], op::kWrite10);
 }
 
 TEST_F(RecordCommandTest, RefusesWhatIsNoRecording) {

@@ -81,7 +81,11 @@ std::int32_t thread_ring_rt_stream::drain(DidedStatus* status) {
         done = has_space_.wait_for(lock, kDrainReportInterval,
                                    [this] { return get_status() != 0 || read_space() == 0; });
         lock.unlock();
-        if (status) status->SetCurrentPosition(std::max<std::int64_t>(total - read_space(), 0));
+        if (status) {
+            status->SetCurrentPosition(std::max<std::int64_t>(total - read_space(), 0));
+            // A user who cancels while a slow destination catches up stops it there, and not at its end.
+            status->ThrowIfCancelling();
+        }
     }
     return get_status();
 }

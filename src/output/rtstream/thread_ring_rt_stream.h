@@ -27,7 +27,8 @@ public:
     transfer write_zeros(std::size_t count) override;
     transfer copy_from(rt_stream& source, std::size_t count) override;
 
-    /// Waits until the reader has taken every byte, and shows how far it is in `status`, which may be null.
+    /// Waits until the reader has taken every byte, and shows how far it is in `status`, which may be null;
+    /// a cancel of `status` is thrown, and the rest stays in the ring.
     std::int32_t drain(DidedStatus* status = nullptr);
     /// Drains, and moves both positions on. `copy_to` leaves that many bytes of its destination untouched.
     std::int32_t skip(std::int64_t count);

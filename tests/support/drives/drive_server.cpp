@@ -100,7 +100,35 @@ Answer DriveModel::Handle(const Command& command) {
             return fault->answer;
         }
     }
+    WaitIfHeld(command);
     return Serve(command);
+}
+
+void DriveModel::WaitIfHeld(const Command& command) {
+    std::unique_lock lock(hold_mutex_);
+    const bool transfer = command.opcode() == kRead10 || command.opcode() == kWrite10;
+    if (!hold_ || !transfer || hold_->opcode != command.opcode() || !ReachesBlock(command, hold_->block))
+        return;
+    holding_ = true;
+    hold_changed_.notify_all();
+    hold_changed_.wait(lock, [&] { return !hold_; });
+    holding_ = false;
+}
+
+void DriveModel::HoldAt(std::uint8_t opcode, std::uint32_t block) {
+    const std::scoped_lock lock(hold_mutex_);
+    hold_ = Hold{opcode, block};
+}
+
+bool DriveModel::Holding() const {
+    const std::scoped_lock lock(hold_mutex_);
+    return holding_;
+}
+
+void DriveModel::Release() {
+    const std::scoped_lock lock(hold_mutex_);
+    hold_.reset();
+    hold_changed_.notify_all();
 }
 
 void DriveModel::AddFault(Fault fault) {

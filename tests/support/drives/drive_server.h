@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -61,6 +62,13 @@ public:
     void AddFault(Fault fault);
     void ClearFaults();
 
+    /// Makes the first READ(10) or WRITE(10) of `opcode` that reaches `block` wait before it is served, after
+    /// it is logged, until `Release`: a command in flight, for as long as the test likes.
+    void HoldAt(std::uint8_t opcode, std::uint32_t block);
+    /// Whether a command waits.
+    bool Holding() const;
+    void Release();
+
     /// The CDBs received, in order.
     std::vector<std::vector<std::uint8_t>> Log() const;
     std::vector<std::uint8_t> Opcodes() const;
@@ -72,8 +80,19 @@ protected:
     mutable std::mutex mutex_;
 
 private:
+    struct Hold {
+        std::uint8_t opcode = 0;
+        std::uint32_t block = 0;
+    };
+
+    void WaitIfHeld(const Command& command);
+
     std::vector<Fault> faults_;
     std::vector<std::vector<std::uint8_t>> log_;
+    mutable std::mutex hold_mutex_;
+    std::condition_variable hold_changed_;
+    std::optional<Hold> hold_;
+    bool holding_ = false;
 };
 
 /// Serves a model on a Unix socket at `path`, from a thread of its own, until destroyed.
