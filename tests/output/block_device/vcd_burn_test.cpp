@@ -1,4 +1,6 @@
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 
 #include <gmock/gmock.h>
 
@@ -214,6 +216,37 @@ TEST_F(VideoCdBurn, AFailedLayoutIsTold) {
     EXPECT_THAT([&] { target->end_of_image(); },
                 testing::Throws<QK_X>(testing::Property(&QK_X::GetValue, 6)));
     EXPECT_EQ(test::ReadFile(bin_).size(), 0u);
+}
+
+// An abort from another thread stops the copy before its next buffer, and the recording ends as cancelled.
+TEST_F(VideoCdBurn, AnAbortStopsTheCopy) {
+    AddVideoCd();
+    recording::InstallVideoCdProducer([] { return std::make_unique<TestProducer>(3000, 300, true); });
+    auto target = TargetOn();
+    target->prepare({.total = 0, .sector = 2048});
+    target->preroll(false, 4);
+    model_->HoldAt(0x2A, 30);
+
+    std::exception_ptr ended;
+    std::thread build([&] {
+        try {
+            target->end_of_image();
+        } catch (...) {
+            ended = std::current_exception();
+        }
+    });
+    while (!model_->Holding()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::thread host([&] { target->abort(); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    model_->Release();
+    build.join();
+    host.join();
+
+    ASSERT_TRUE(ended);
+    EXPECT_QK_X(std::rethrow_exception(ended), msg::kUserCancel);
+    const std::size_t written = test::ReadFile(bin_).size();
+    EXPECT_GT(written, 0u);
+    EXPECT_LT(written, std::size_t{3000} * kRawBytes);
 }
 
 TEST_F(VideoCdBurn, LeavesTheInformationFilesWhereTheItemIsInPlace) {
