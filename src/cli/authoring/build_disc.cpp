@@ -224,19 +224,13 @@ private:
                        const std::function<void(const Image::image&)>& when_written = nullptr) const {
         Image::image image(ScriptFor(draft), &status_);
         WorkingOn(project_.GetAuthoringScriptSpec(), [&] { image.plan(); });
-        try {
-            image.make_media_ready();
-            image.build();
-        } catch (...) {
-            image.abort();
-            throw;
-        }
+        const std::int64_t size = Record(image);
 
         if (when_written) when_written(image);
         status_.SetStatusMessage(msg::kFlushingBuffers);
         FileUtilities::FlushToMedium(draft, status_);
         status_.ThrowIfCancelling();
-        return static_cast<std::int64_t>(image.image_size());
+        return size;
     }
 
     const ZREditor& project_;

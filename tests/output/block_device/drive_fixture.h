@@ -33,6 +33,15 @@ protected:
         return *models_.back();
     }
 
+    /// The CDBs of one command that a model received, in order.
+    static std::vector<std::vector<std::uint8_t>> CommandsOf(const drives::DriveModel& model,
+                                                             std::uint8_t opcode) {
+        std::vector<std::vector<std::uint8_t>> found;
+        for (const auto& cdb : model.Log())
+            if (!cdb.empty() && cdb[0] == opcode) found.push_back(cdb);
+        return found;
+    }
+
     /// Makes the search the sockets added so far, and forgets the drives found before.
     void Search() {
         std::vector<std::string> paths;

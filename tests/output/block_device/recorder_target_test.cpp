@@ -77,10 +77,7 @@ protected:
     }
 
     std::vector<std::vector<std::uint8_t>> Commands(std::uint8_t opcode) const {
-        std::vector<std::vector<std::uint8_t>> found;
-        for (const auto& cdb : model_->Log())
-            if (!cdb.empty() && cdb[0] == opcode) found.push_back(cdb);
-        return found;
+        return CommandsOf(*model_, opcode);
     }
 
     const test::CapturedDiagnostics quiet_;
