@@ -7,6 +7,7 @@
 #include "drive_fixture.h"
 #include "image/device_info.h"
 #include "image/image_script.h"
+#include "image/image_sink.h"
 #include "platform/clock.h"
 #include "support/drives/tape_drive_model.h"
 #include "support/errors.h"
@@ -80,6 +81,32 @@ TEST_F(DriveSearch, ListsTheDrivesThatRecordAndPollsThemUntilTheySettle) {
     EXPECT_EQ(targets.Get(1).GetDeviceState(), device_state::Identified);
     // Three passes: a second between each two.
     EXPECT_EQ(ElapsedMs() - before, 2000u);
+}
+
+// The drive panel through the driver: a fresh target for the sink's drive, then one step at each refresh.
+TEST_F(DriveSearch, FollowsTheDrivePanelOfTheSinksDrive) {
+    drives::MmcDriveModel& dvd = AddRecorder({.profiles = {0x0011, 0x0014, 0x0009}});
+    dvd.Load(drives::Medium::DvdMinusR);
+    Search();
+    Image::image image(script_, nullptr);
+    image.find_targets(0);
+    const Image::ImageSink sink = script_.GetImageSink();
+    sink.SetDevice(script_.GetImageTargets().Get(0));
+    const Image::DeviceInfo info = sink.GetDeviceInfo();
+
+    image.set_target();
+    EXPECT_EQ(info.GetDeviceState(), device_state::SpinningUp);
+    EXPECT_THAT(dvd.Opcodes(), testing::Contains(0x00));
+    image.update_target_info();
+    image.update_target_info();
+    EXPECT_EQ(info.GetDeviceState(), device_state::MediaReady);
+    image.update_target_info();
+    EXPECT_EQ(info.GetDeviceState(), device_state::Identified);
+    EXPECT_EQ(info.GetMedia(), targetMedia::DVD_R);
+    EXPECT_EQ(info.GetMediaState(), Image::media_state::Usable);
+    EXPECT_TRUE(info.GetIsBlank());
+    EXPECT_EQ(sink.GetCapacity(), dvd.CapacityBlocks());
+    EXPECT_EQ(info.GetDriveName(), servers_[0]->path());
 }
 
 }  // namespace

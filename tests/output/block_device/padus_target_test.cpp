@@ -111,6 +111,9 @@ TEST_F(PadusTargetTest, RecordsAnImageAsOneDataTrack) {
     const auto sectors = static_cast<std::int32_t>(image.size() / 2048);
 
     auto target = TargetOn(Medium::CdR);
+    device drive(device_id{.transport = kPadusTransport, .bus = 0});
+    EXPECT_EQ(Image::GetDeviceKind(device_queries(drive)), Image::target_types::CDRecorder);
+    model_->ClearLog();
     ASSERT_NE(dynamic_cast<PadusTarget*>(target.get()), nullptr);
     EXPECT_EQ(target->GetDriveName(), servers_[0]->path());
     Record(*target, image);
