@@ -76,6 +76,11 @@ TEST_F(RecordCommandTest, RecordsAProjectOnABlankDvdMinusR) {
     const std::string report = Succeed("build film.zr --device drive.socket");
     EXPECT_THAT(report, testing::StartsWith(server_->path() + ": "));
     EXPECT_THAT(Shell("lsdvd " + Quoted(medium_) + " 2>&1"), HasSubstr("Chapters: 02"));
+    // The title's video is the source's, packet for packet.
+    Shell("7z x -y -tudf -orecorded " + Quoted(medium_));
+    const std::string md5 = " -map 0:v -c copy -f md5 - 2>/dev/null";
+    EXPECT_EQ(Shell("ffmpeg -nostdin -i recorded/VIDEO_TS/VTS_01_1.VOB" + md5),
+              Shell("ffmpeg -nostdin -i movie.mpg" + md5));
 }
 
 TEST_F(RecordCommandTest, SaysWhyTheDriveFailed) {
