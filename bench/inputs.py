@@ -36,11 +36,11 @@ RECIPES = {
 }
 
 
-def make(folder: Path):
-    """Makes the files that `folder` lacks."""
+def make(folder: Path, names=None):
+    """Makes the files that `folder` lacks, of `names` or else of all."""
     folder.mkdir(parents=True, exist_ok=True)
     for name, arguments in RECIPES.items():
-        if (folder / name).exists():
+        if (folder / name).exists() or (names is not None and name not in names):
             continue
         print(f"Making {name}", flush=True)
         draft = folder / f"draft-{name}"
