@@ -71,6 +71,23 @@ TEST_F(RecordCommandTest, RecordsAnImageOnABlankDvdPlusR) {
     EXPECT_THAT(functions, testing::ElementsAre(1, 5));
 }
 
+// A CD recorder of the older kind records through the recording layer, as one data track.
+TEST_F(RecordCommandTest, RecordsAnImageOnACdR) {
+    std::filesystem::create_directory(folder_ / "cd");
+    drives::MmcDriveModel cd(folder_ / "cd", {.product = "CD-R",
+                                              .profiles = {},
+                                              .write_speeds = {706, 1412},
+                                              .refuses_get_configuration = true,
+                                              .capabilities_write_bits = 0x01});
+    const drives::DriveServer server(folder_ / "cd.socket", cd);
+    cd.Load(Medium::CdR);
+    const std::string bin = cd.MediumPath();
+    Succeed("build film.iso --device cd.socket");
+    Bytes expected = ReadFile(folder_ / "film.iso");
+    expected.resize(expected.size() + 2 * 2048);
+    EXPECT_TRUE(ReadFile(bin) == expected);
+}
+
 TEST_F(RecordCommandTest, RecordsAProjectOnABlankDvdMinusR) {
     Load(Medium::DvdMinusR);
     const std::string report = Succeed("build film.zr --device drive.socket");
