@@ -13,6 +13,7 @@
 #include "support/authored_project.h"
 #include "support/drives/drive_server.h"
 #include "support/drives/mmc_drive_model.h"
+#include "support/drives/opcodes.h"
 
 namespace {
 
@@ -20,10 +21,7 @@ using namespace test;
 using drives::Medium;
 using testing::HasSubstr;
 
-namespace op {
-constexpr std::uint8_t kTestUnitReady = 0x00, kStartStop = 0x1B, kPreventAllow = 0x1E, kWrite10 = 0x2A,
-                       kSyncCache = 0x35, kReserveTrack = 0x53, kModeSelect = 0x55, kCloseTrack = 0x5B;
-}
+namespace op = drives::op;
 
 // A recorder on a socket in the test's folder, served from a thread of the test.
 class RecordCommandTest : public CommandTest {

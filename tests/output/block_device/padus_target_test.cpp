@@ -23,6 +23,7 @@
 #include "platform/scsi_device.h"
 #include "storage/rtstream/rt_stream.h"
 #include "support/bytes.h"
+#include "support/drives/opcodes.h"
 #include "support/errors.h"
 #include "support/files.h"
 #include "support/shell.h"
@@ -34,10 +35,7 @@ using drives::Answer;
 using drives::Medium;
 using test::Bytes;
 
-namespace op {
-constexpr std::uint8_t kTestUnitReady = 0x00, kStartStop = 0x1B, kPreventAllow = 0x1E, kWrite10 = 0x2A,
-                       kSyncCache = 0x35, kModeSelect = 0x55, kSendCueSheet = 0x5D, kBlank = 0xA1;
-}
+namespace op = drives::op;
 
 // A CD recorder of an older kind: no GET CONFIGURATION, CD-R writing told in its capabilities page.
 const drives::MmcDriveTraits kCdRecorder{.product = "CD-R",

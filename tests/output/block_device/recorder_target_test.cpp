@@ -12,6 +12,7 @@
 #include "output/block_device/recorder/mt_fuji_target.h"
 #include "platform/clock.h"
 #include "support/bytes.h"
+#include "support/drives/opcodes.h"
 #include "support/errors.h"
 #include "support/files.h"
 
@@ -22,12 +23,7 @@ using drives::Answer;
 using drives::Medium;
 using test::Bytes;
 
-namespace op {
-constexpr std::uint8_t kTestUnitReady = 0x00, kStartStop = 0x1B, kPreventAllow = 0x1E, kWrite10 = 0x2A,
-                       kSyncCache = 0x35, kGetConfiguration = 0x46, kReadDiscInfo = 0x51,
-                       kReadTrackInfo = 0x52, kReserveTrack = 0x53, kModeSelect = 0x55, kCloseTrack = 0x5B,
-                       kModeSense = 0x5A, kSendDvdStructure = 0xBF, kReadDvdStructure = 0xAD, kBlank = 0xA1;
-}
+namespace op = drives::op;
 
 class RecorderTarget : public DriveFixture {
 protected:

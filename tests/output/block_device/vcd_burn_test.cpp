@@ -18,6 +18,7 @@
 #include "output/targets/file_set/file_set_factory.h"
 #include "output/targets/file_set/padus_cd_target.h"
 #include "platform/clock.h"
+#include "support/drives/opcodes.h"
 #include "support/errors.h"
 #include "support/files.h"
 
@@ -225,7 +226,7 @@ TEST_F(VideoCdBurn, AnAbortStopsTheCopy) {
     auto target = TargetOn();
     target->prepare({.total = 0, .sector = 2048});
     target->preroll(false, 4);
-    model_->HoldAt(0x2A, 30);
+    model_->HoldAt(drives::op::kWrite10, 30);
 
     std::exception_ptr ended;
     std::thread build([&] {

@@ -13,8 +13,9 @@
 #include "support/drives/mmc_drive_model.h"
 
 int main(int argc, char** argv) {
-    const std::map<std::string, drives::Medium> media = {
-        {"dvd+r", drives::Medium::DvdPlusR}, {"dvd-r", drives::Medium::DvdMinusR}, {"cd-r", drives::Medium::CdR}};
+    const std::map<std::string, drives::Medium> media = {{"dvd+r", drives::Medium::DvdPlusR},
+                                                         {"dvd-r", drives::Medium::DvdMinusR},
+                                                         {"cd-r", drives::Medium::CdR}};
     if (argc != 4 || !media.contains(argv[3])) {
         std::cerr << "usage: serve_drive SOCKET FOLDER dvd+r|dvd-r|cd-r\n";
         return 2;
