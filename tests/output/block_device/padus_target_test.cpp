@@ -12,6 +12,7 @@
 #include "core/tree/av_tree.h"
 #include "drive_fixture.h"
 #include "feedback/alert.h"
+#include "feedback/dided_status.h"
 #include "image/device_info.h"
 #include "image/image_script.h"
 #include "output/block_device/devices/device.h"
@@ -45,6 +46,18 @@ const drives::MmcDriveTraits kCdRecorder{.product = "CD-R",
                                          .capabilities_write_bits = 0x01};
 
 std::int32_t MsfFrames(const std::uint8_t* msf) { return (msf[0] * 60 + msf[1]) * 75 + msf[2]; }
+
+// The texts that a target shows, in order.
+class ShownTexts : public DidedStatus {
+public:
+    void SetStatusMessage(const std::u16string& text) override {
+        texts.emplace_back(text.begin(), text.end());
+        DidedStatus::SetStatusMessage(text);
+    }
+    void RunDownStatusBar() override {}
+
+    std::vector<std::string> texts;
+};
 
 class PadusTargetTest : public DriveFixture {
 protected:
@@ -237,6 +250,36 @@ TEST_F(PadusTargetTest, ErasesARecordedDiscOnlyWithTheUsersWord) {
     Bytes expected = image;
     expected.resize(image.size() + 2 * 2048);
     EXPECT_TRUE(test::ReadFile(bin_) == expected);
+}
+
+TEST_F(PadusTargetTest, TellsTheEndOfARecordingAndNotOfAnEject) {
+    model_ = &AddRecorder(kCdRecorder);
+    model_->Load(Medium::CdR);
+    Search();
+    ShownTexts shown;
+    const device drive(device_id{.transport = kPadusTransport, .bus = 0});
+    PadusTarget target(sink_, drive, &shown);
+    target.prepare({.total = 2048, .sector = 2048});
+    target.preroll(false, 0);
+    ASSERT_TRUE(target.get_stream().write(test::RandomBytes(2048)).moved_all(2048));
+    shown.texts.clear();
+    target.end_of_image();
+    EXPECT_THAT(shown.texts, testing::ElementsAre(msg::kWritingLeadout.text, msg::kEjectingDisk.text, ""));
+
+    shown.texts.clear();
+    EXPECT_TRUE(target.eject_disc());
+    EXPECT_TRUE(shown.texts.empty());
+    EXPECT_EQ(model_->Opcodes().back(), op::kStartStop);
+}
+
+// Erasing on its own: a recorded rewritable disc is blanked; one that is not rewritable is DVD error 9.
+TEST_F(PadusTargetTest, ErasesOnlyWhatCanBeErased) {
+    auto target = TargetOn(Medium::CdRw, 100);
+    EXPECT_TRUE(target->erase_disc());
+    EXPECT_EQ(Commands(op::kBlank).size(), 1u);
+    auto recorded = TargetOn(Medium::CdR, 100);
+    EXPECT_THAT([&] { recorded->erase_disc(); },
+                testing::Throws<QK_X>(testing::Property(&QK_X::GetValue, 9)));
 }
 
 TEST_F(PadusTargetTest, AsksForAnotherDisc) {
