@@ -134,6 +134,7 @@ private:
                          double* audio_start, double* audio_length);
     std::int32_t LoadTimeline();
     std::int32_t ScanTimelineGroups();
+    DirectShow::Status ConnectRenderEngine();
     void ReleaseTimeline();
     DirectShow::Status GetTimelineDuration(double& seconds);
 

@@ -1,5 +1,3 @@
-#include "core/errors/general_messages.h"
-#include "core/errors/qk_x.h"
 #include "decoders/directshow/directshow_decoder.h"
 #include "decoders/graph/filter_catalog.h"
 #include "decoders/graph/filter_graph.h"
@@ -12,8 +10,7 @@
 
 // The graph of an MPEG stream that the engine reads itself: its bytes come through the engine's stream
 // source, and the preferred splitter and decoders take them. The demultiplexing of a recorded-TV file
-// into its two elementary streams, written into engine streams as they are. Timelines are not here yet:
-// each of their operations stops with "Unimplemented".
+// into its two elementary streams, written into engine streams as they are.
 
 using namespace DirectShow;
 
@@ -168,20 +165,4 @@ void DirectShowDecoder::GetDvrSinkTimes(FilterGraph& graph, double* video_start,
         *start = static_cast<double>(first) * 1e-7;
         *length = static_cast<double>(last) * 1e-7 - static_cast<double>(first) * 1e-7;
     }
-}
-
-std::int32_t DirectShowDecoder::LoadTimeline() { QK_X::ThrowDVDErr(msg::kUnimplemented); }
-
-std::int32_t DirectShowDecoder::ScanTimelineGroups() { QK_X::ThrowDVDErr(msg::kUnimplemented); }
-
-Status DirectShowDecoder::GetTimelineDuration(double&) { QK_X::ThrowDVDErr(msg::kUnimplemented); }
-
-// Nothing yet builds a timeline, so there is nothing more to let go than the records.
-void DirectShowDecoder::ReleaseTimeline() {
-    video_group_ = {};
-    audio_group_ = {};
-    video_group_pin_ = nullptr;
-    audio_group_pin_ = nullptr;
-    render_engine_.reset();
-    timeline_object_.reset();
 }

@@ -1,0 +1,325 @@
+#include "decoders/timeline/group_source.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <memory>
+#include <tuple>
+#include <utility>
+
+#include "decoders/filters/packet_source.h"
+#include "decoders/graph/filter_graph.h"
+#include "decoders/graph/format_block.h"
+#include "decoders/graph/guids.h"
+#include "decoders/graph/media_event.h"
+#include "decoders/graph/media_sample.h"
+#include "decoders/graph/pin.h"
+#include "decoders/timeline/clip_media.h"
+
+namespace DirectShow {
+namespace {
+
+using platform::media::StreamKind;
+
+constexpr std::uint32_t kCapabilities = IMediaSeeking::kCanSeekAbsolute | IMediaSeeking::kCanSeekForwards |
+                                        IMediaSeeking::kCanSeekBackwards | IMediaSeeking::kCanGetCurrentPos |
+                                        IMediaSeeking::kCanGetStopPos | IMediaSeeking::kCanGetDuration;
+
+/// Frame numbers are found from times with this much allowance for rounding.
+constexpr double kFrameRounding = 1e-9;
+/// The sound goes out in samples of at most this many seconds.
+constexpr double kSoundSampleSeconds = 0.1;
+constexpr std::uint8_t kOpaque = 255;
+
+MediaType OutputType(IAMTimelineGroup& group, double frame_rate) {
+    MediaType type;
+    group.GetMediaType(type);
+    // The group's type states no rate; the pictures that come out have the group's.
+    if (type.majorType == MediaTypes::kVideo && type.format.size() >= VideoInfoHeader::kSize)
+        WriteI64(type.format, 40, std::llround(double(kUnitsPerSecond) / frame_rate));
+    return type;
+}
+
+double FrameRateOf(IAMTimelineGroup& group) {
+    double rate = 0.0;
+    return Succeeded(group.GetOutputFPS(rate)) ? rate : 30.0;
+}
+
+void FillBlack(std::span<std::uint8_t> pixels) {
+    for (std::size_t i = 0; i + 3 < pixels.size(); i += 4) {
+        pixels[i] = pixels[i + 1] = pixels[i + 2] = 0;
+        pixels[i + 3] = kOpaque;
+    }
+}
+
+}  // namespace
+
+class TimelineGroupSource::OutputPin : public Pin {
+public:
+    OutputPin(TimelineGroupSource& owner) : Pin(owner, u"Output", PinDirection::Output), owner_(owner) {}
+
+    std::vector<MediaType> MediaTypes() const override { return {owner_.type_}; }
+
+    Status CheckMediaType(const MediaType& type) const override {
+        return owner_.type_.MatchesPartial(type) ? kOk : kTypeNotAccepted;
+    }
+
+private:
+    TimelineGroupSource& owner_;
+};
+
+TimelineGroupSource::TimelineGroupSource(IAMTimelineGroup& group, double duration)
+    : StreamingFilter(kClassId),
+      video_([&] {
+          MediaType type;
+          return Succeeded(group.GetMediaType(type)) && type.majorType == MediaTypes::kVideo;
+      }()),
+      type_(OutputType(group, FrameRateOf(group))),
+      frame_rate_(FrameRateOf(group)),
+      clips_(group.Clips()),
+      duration_(std::max(duration, group.Duration())),
+      time_format_(TimeFormats::kMediaTime) {
+    if (const auto header = FindBitmapHeader(type_)) {
+        width_ = header->width;
+        height_ = std::abs(header->height);
+    }
+    if (const auto wave = ReadWaveFormatEx(type_.format)) sample_rate_ = std::int32_t(wave->samplesPerSec);
+    output_ = &AddPin(std::make_unique<OutputPin>(*this));
+}
+
+TimelineGroupSource::~TimelineGroupSource() {
+    StopStreaming();
+    RemoveAllPins();
+}
+
+Status TimelineGroupSource::CheckClips() const {
+    if (video_ ? width_ <= 0 || height_ <= 0 : sample_rate_ <= 0) return kInvalidMediaType;
+    for (const TimelineClip& clip : clips_) {
+        const Status checked = CheckClipMedium(clip.source, video_ ? StreamKind::Video : StreamKind::Audio);
+        if (Failed(checked)) return checked;
+    }
+    return kOk;
+}
+
+const TimelineClip* TimelineGroupSource::ClipAt(double time) const {
+    const auto after = std::upper_bound(clips_.begin(), clips_.end(), time + kFrameRounding,
+                                        [](double t, const TimelineClip& clip) { return t < clip.start; });
+    if (after == clips_.begin()) return nullptr;
+    const TimelineClip& clip = *std::prev(after);
+    return time + kFrameRounding < clip.stop ? &clip : nullptr;
+}
+
+void TimelineGroupSource::ReportReadFailure() {
+    if (FilterGraph* graph = Graph()) graph->NotifyEvent(EventCodes::kStreamErrorStopped, kFail, 0);
+}
+
+bool TimelineGroupSource::Send(MediaSample& sample, bool& first) {
+    sample.SetDiscontinuity(std::exchange(first, false));
+    const Status delivered = output_->Deliver(sample);
+    return Succeeded(delivered) && delivered != kFalse;
+}
+
+void TimelineGroupSource::Stream(std::stop_token stop) {
+    if (!output_->IsConnected()) return;
+    Segment segment;
+    {
+        const std::lock_guard lock(mutex_);
+        segment = segment_;
+    }
+    output_->DeliverNewSegment(segment.start, segment.stop >= 0 ? segment.stop : kEndOfTime, 1.0);
+    const bool whole = video_ ? StreamPictures(stop, segment) : StreamSound(stop, segment);
+    if (!whole) ReportReadFailure();
+    if (!stop.stop_requested()) output_->DeliverEndOfStream();
+}
+
+// Picture n of the group starts at n ÷ rate; it shows what its cut shows at that time of the medium.
+bool TimelineGroupSource::StreamPictures(std::stop_token stop, const Segment& segment) {
+    const double end = segment.stop >= 0 ? std::min(ToSeconds(segment.stop), duration_) : duration_;
+    const auto first =
+        static_cast<std::int64_t>(std::floor(ToSeconds(segment.start) * frame_rate_ + kFrameRounding));
+    const auto last = static_cast<std::int64_t>(std::ceil(end * frame_rate_ - kFrameRounding));
+    const std::size_t bytes = platform::media::RowBytes(platform::media::PixelLayout::Bgra, width_) *
+                              static_cast<std::size_t>(height_);
+
+    MediaSample sample(bytes);
+    sample.SetActualDataLength(bytes);
+    sample.SetSyncPoint(true);
+    platform::media::PictureConverter converter;
+    std::unique_ptr<ClipPictures> pictures;
+    const TimelineClip* open_clip = nullptr;
+    bool discontinuity = true;
+    for (std::int64_t n = first; n < last && !stop.stop_requested(); ++n) {
+        const double time = double(n) / frame_rate_;
+        const TimelineClip* clip = ClipAt(time);
+        if (clip != nullptr && clip != open_clip) {
+            pictures.reset();
+            open_clip = clip;
+            if (Failed(ClipPictures::Open(clip->source, pictures))) return false;
+        }
+        const platform::media::Picture* picture =
+            clip ? pictures->PictureAt(clip->mediaStart + (time - clip->start)) : nullptr;
+        const std::span<std::uint8_t> pixels{sample.GetPointer(), bytes};
+        if (picture == nullptr || converter.Convert(*picture, platform::media::PixelLayout::Bgra, width_,
+                                                    height_, pixels) != platform::media::MediaStatus::Ok)
+            FillBlack(pixels);
+        sample.SetTime(SampleTime(time), SampleTime(double(n + 1) / frame_rate_));
+        if (!Send(sample, discontinuity)) break;
+    }
+    return true;
+}
+
+// Sound frame f of the group plays at f ÷ rate; a cut covers the frames from its start's to its stop's.
+bool TimelineGroupSource::StreamSound(std::stop_token stop, const Segment& segment) {
+    const double rate = sample_rate_;
+    const double end = segment.stop >= 0 ? std::min(ToSeconds(segment.stop), duration_) : duration_;
+    const auto frame_of = [&](double seconds) { return std::int64_t(std::llround(seconds * rate)); };
+    const std::int64_t last = frame_of(end);
+    const auto most = static_cast<std::int64_t>(std::max(1.0, std::floor(rate * kSoundSampleSeconds)));
+
+    MediaSample sample;
+    std::vector<std::uint8_t> bytes;
+    std::unique_ptr<ClipSound> sound;
+    const TimelineClip* open_clip = nullptr;
+    std::int64_t sound_frame = -1;  ///< The frame of the group that the open cut's sound reads next.
+    bool discontinuity = true;
+    for (std::int64_t f = frame_of(ToSeconds(segment.start)); f < last && !stop.stop_requested();) {
+        // The cut whose frames hold f, else where the next one begins.
+        const TimelineClip* clip = nullptr;
+        std::int64_t until = last;
+        for (const TimelineClip& candidate : clips_) {
+            if (frame_of(candidate.stop) <= f) continue;
+            if (frame_of(candidate.start) <= f) {
+                clip = &candidate;
+                until = std::min(until, frame_of(candidate.stop));
+            } else {
+                until = std::min(until, frame_of(candidate.start));
+            }
+            break;
+        }
+        until = std::min(until, f + most);
+        const auto count = static_cast<std::size_t>(std::max<std::int64_t>(until - f, 1));
+        bytes.clear();
+        if (clip == nullptr) {
+            bytes.assign(count * ClipSound::kFrameBytes, 0);
+        } else {
+            if (clip != open_clip) {
+                sound.reset();
+                open_clip = clip;
+                if (Failed(ClipSound::Open(clip->source, sample_rate_, sound))) return false;
+                sound_frame = -1;
+            }
+            if (sound_frame != f)
+                sound->Seek(clip->mediaStart + (double(f) - double(frame_of(clip->start))) / rate);
+            sound->Read(count, bytes);
+            sound_frame = f + std::int64_t(count);
+        }
+        sample.Assign(bytes);
+        sample.SetSyncPoint(true);
+        sample.SetTime(SampleTime(double(f) / rate), SampleTime(double(f + std::int64_t(count)) / rate));
+        if (!Send(sample, discontinuity)) break;
+        f += std::int64_t(count);
+    }
+    return true;
+}
+
+ReferenceTime TimelineGroupSource::Duration() const { return SampleTime(duration_); }
+
+std::int64_t TimelineGroupSource::FromMediaTime(ReferenceTime time, const Guid& format) const {
+    if (format == TimeFormats::kFrame) return std::llround(ToSeconds(time) * frame_rate_);
+    return time;
+}
+
+ReferenceTime TimelineGroupSource::ToMediaTime(std::int64_t value, const Guid& format) const {
+    if (format == TimeFormats::kFrame) return SampleTime(double(value) / frame_rate_);
+    return value;
+}
+
+Status TimelineGroupSource::GetCapabilities(std::uint32_t& capabilities) {
+    capabilities = kCapabilities;
+    return kOk;
+}
+
+Status TimelineGroupSource::CheckCapabilities(std::uint32_t& capabilities) {
+    const std::uint32_t asked = capabilities;
+    capabilities &= kCapabilities;
+    if (capabilities == asked) return kOk;
+    return capabilities != 0 ? kFalse : kFail;
+}
+
+Status TimelineGroupSource::IsFormatSupported(const Guid& format) {
+    if (format == TimeFormats::kMediaTime) return kOk;
+    return format == TimeFormats::kFrame && video_ ? kOk : kFalse;
+}
+
+Status TimelineGroupSource::GetTimeFormat(Guid& format) {
+    const std::lock_guard lock(mutex_);
+    format = time_format_;
+    return kOk;
+}
+
+Status TimelineGroupSource::SetTimeFormat(const Guid& format) {
+    if (GetState() != FilterState::Stopped) return kWrongState;
+    const Guid chosen = format.IsNull() ? TimeFormats::kMediaTime : format;
+    if (IsFormatSupported(chosen) != kOk) return kInvalidArgument;
+    const std::lock_guard lock(mutex_);
+    time_format_ = chosen;
+    return kOk;
+}
+
+Status TimelineGroupSource::GetDuration(std::int64_t& duration) {
+    const std::lock_guard lock(mutex_);
+    duration = FromMediaTime(Duration(), time_format_);
+    return kOk;
+}
+
+Status TimelineGroupSource::GetStopPosition(std::int64_t& stop) {
+    const std::lock_guard lock(mutex_);
+    stop = FromMediaTime(segment_.stop >= 0 ? segment_.stop : Duration(), time_format_);
+    return kOk;
+}
+
+Status TimelineGroupSource::GetCurrentPosition(std::int64_t& current) {
+    const std::lock_guard lock(mutex_);
+    current = FromMediaTime(segment_.start, time_format_);
+    return kOk;
+}
+
+Status TimelineGroupSource::ConvertTimeFormat(std::int64_t& target, const Guid& target_format,
+                                              std::int64_t source, const Guid& source_format) {
+    Guid from;
+    Guid to;
+    {
+        const std::lock_guard lock(mutex_);
+        from = source_format.IsNull() ? time_format_ : source_format;
+        to = target_format.IsNull() ? time_format_ : target_format;
+    }
+    if (IsFormatSupported(from) != kOk || IsFormatSupported(to) != kOk) return kInvalidArgument;
+    target = FromMediaTime(ToMediaTime(source, from), to);
+    return kOk;
+}
+
+Status TimelineGroupSource::SetPositions(std::int64_t* current, std::uint32_t current_flags,
+                                         std::int64_t* stop, std::uint32_t stop_flags) {
+    const std::lock_guard lock(mutex_);
+    Segment placed = segment_;
+    for (auto [value, flags, position] :
+         {std::tuple{current, current_flags, &placed.start}, std::tuple{stop, stop_flags, &placed.stop}}) {
+        const std::uint32_t how = flags & kPositioningBitsMask;
+        if (value == nullptr || how == kNoPositioning) continue;
+        if (how != kAbsolutePositioning) return kNotImplemented;
+        const ReferenceTime time = ToMediaTime(*value, time_format_);
+        if (time < 0) return kInvalidArgument;
+        *position = time;
+    }
+    segment_ = placed;
+    return kOk;
+}
+
+Status TimelineGroupSource::GetRate(double& rate) {
+    rate = 1.0;
+    return kOk;
+}
+
+Status TimelineGroupSource::SetRate(double rate) { return rate == 1.0 ? kOk : kNotImplemented; }
+
+}  // namespace DirectShow

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+#include "decoders/graph/guid.h"
+#include "decoders/graph/media_control.h"
+#include "decoders/graph/media_type.h"
+#include "decoders/graph/streaming_filter.h"
+#include "decoders/timeline/timeline.h"
+
+namespace DirectShow {
+
+class MediaSample;
+class Pin;
+
+/// The source of one group of a timeline: its "Output" plays the group's cuts in the group's format, the
+/// pictures at the group's rate and size, the sound at its rate as 16-bit stereo, with black or silence
+/// where no cut lies, up to the end of the timeline. Sample times are seconds from the timeline's start.
+///
+/// Positions are media time and, for pictures, frames at the group's rate. A run from a position starts
+/// with the picture shown there (the last that starts at or before it), or the sound frame at it.
+class TimelineGroupSource : public StreamingFilter, public IMediaSeeking {
+public:
+    static constexpr Guid kClassId = Guid::Parse("{5C0E3B62-9A4F-4C1D-8E27-6B1F0A9D3E45}");
+
+    /// `group` must have its format; `duration` is the timeline's.
+    TimelineGroupSource(IAMTimelineGroup& group, double duration);
+    ~TimelineGroupSource() override;
+
+    /// Checks that every cut's medium has a stream of the group's kind: `kOk`, or the failure of the first
+    /// that has not (`kFail` when it cannot be read, `kUnsupportedStream`).
+    Status CheckClips() const;
+    Pin& Output() const { return *output_; }
+    bool IsVideo() const { return video_; }
+
+    // IMediaSeeking. Positions are set only as absolute values.
+    Status GetCapabilities(std::uint32_t& capabilities) override;
+    Status CheckCapabilities(std::uint32_t& capabilities) override;
+    Status IsFormatSupported(const Guid& format) override;
+    Status GetTimeFormat(Guid& format) override;
+    Status SetTimeFormat(const Guid& format) override;
+    Status GetDuration(std::int64_t& duration) override;
+    Status GetStopPosition(std::int64_t& stop) override;
+    Status GetCurrentPosition(std::int64_t& current) override;
+    Status ConvertTimeFormat(std::int64_t& target, const Guid& target_format, std::int64_t source,
+                             const Guid& source_format) override;
+    Status SetPositions(std::int64_t* current, std::uint32_t current_flags, std::int64_t* stop,
+                        std::uint32_t stop_flags) override;
+    Status GetRate(double& rate) override;
+    Status SetRate(double rate) override;
+
+protected:
+    void Stream(std::stop_token stop) override;
+
+private:
+    class OutputPin;
+    struct Segment {
+        ReferenceTime start = 0;
+        ReferenceTime stop = -1;  ///< -1 for the end.
+    };
+
+    /// The cut that plays at `time` of the timeline; null in a gap.
+    const TimelineClip* ClipAt(double time) const;
+    bool StreamPictures(std::stop_token stop, const Segment& segment);
+    bool StreamSound(std::stop_token stop, const Segment& segment);
+    /// Sends one sample; false when downstream takes no more.
+    bool Send(MediaSample& sample, bool& first);
+    void ReportReadFailure();
+
+    std::int64_t FromMediaTime(ReferenceTime time, const Guid& format) const;
+    ReferenceTime ToMediaTime(std::int64_t value, const Guid& format) const;
+    ReferenceTime Duration() const;
+
+    const bool video_;
+    const MediaType type_;
+    const double frame_rate_;
+    const std::vector<TimelineClip> clips_;
+    const double duration_;
+    std::int32_t width_ = 0;
+    std::int32_t height_ = 0;
+    std::int32_t sample_rate_ = 0;
+    Pin* output_ = nullptr;
+
+    mutable std::mutex mutex_;  ///< Guards what follows, which the streaming thread reads.
+    Guid time_format_;
+    Segment segment_;
+};
+
+}  // namespace DirectShow
