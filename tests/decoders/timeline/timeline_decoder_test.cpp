@@ -11,51 +11,20 @@
 #include "decoders/graph/filter_catalog.h"
 #include "decoders/graph/format_block.h"
 #include "decoders/media_info.h"
+#include "decoders/timeline/timeline_media.h"
 #include "support/files.h"
 #include "support/media.h"
-#include "support/shell.h"
 #include "support/xtl_writer.h"
 
 namespace {
 
 using test::Bytes;
 
-constexpr std::int32_t kWidth = 320;
-constexpr std::int32_t kHeight = 240;
-constexpr double kRate = 25.0;
+using namespace test::timeline;
 
 void RegisterFilters() {
     DirectShow::RegisterEngineFilters(DirectShow::FilterCatalog::Instance());
     DirectShow::RegisterMediaLayerFilters(DirectShow::FilterCatalog::Instance());
-}
-
-// Two media whose pictures change with each frame, and a tone.
-std::string MovingPictures() {
-    return test::CachedMedia("timeline_testsrc2.mkv",
-                             "-f lavfi -i testsrc2=size=320x240:rate=25 -t 2 -c:v mpeg4 -q:v 2 -g 12");
-}
-std::string CountingPictures() {
-    return test::CachedMedia("timeline_testsrc.mkv",
-                             "-f lavfi -i testsrc=size=320x240:rate=25 -t 3 -c:v mpeg4 -q:v 2 -g 12");
-}
-std::string Tone() {
-    return test::CachedMedia("timeline_tone.wav",
-                             "-f lavfi -i sine=frequency=440:sample_rate=48000 -t 2 -ac 2 -c:a pcm_s16le");
-}
-
-/// Pictures: the moving picture from its start, the counting one from 0.5 s, a gap, the moving one from
-/// 1.0 s. Sound: silence, the tone from 0.25 s, silence to the end, at 3.0 s.
-std::string EditedTimeline(const test::TempDir& folder) {
-    test::XtlGroup pictures;
-    pictures.clips = {{MovingPictures(), 0.0, 1.0, 0.0},
-                      {CountingPictures(), 1.0, 2.0, 0.5},
-                      {MovingPictures(), 2.5, 3.0, 1.0}};
-    test::XtlGroup sound;
-    sound.video = false;
-    sound.clips = {{Tone(), 0.5, 1.5, 0.25}};
-    const std::string path = folder / "edit.xtl";
-    test::WriteFile(path, test::XtlDocument({pictures, sound}));
-    return path;
 }
 
 /// The grab's BGRA rows, top row first.
@@ -76,11 +45,6 @@ Bytes GrabAt(DirectShowDecoder& decoder, double time) {
         rows.insert(rows.end(), start, start + std::ptrdiff_t(row));
     }
     return rows;
-}
-
-Bytes FfmpegPicture(const std::string& path, int index) {
-    return test::FfmpegOutput(path, "-vf " + test::Quoted("select=eq(n\\," + std::to_string(index) + ")") +
-                                        " -frames:v 1 -f rawvideo -pix_fmt bgra");
 }
 
 int LargestDifference(const Bytes& a, const Bytes& b) {
