@@ -31,13 +31,16 @@ constexpr double kFrameRounding = 1e-9;
 constexpr double kSoundSampleSeconds = 0.1;
 constexpr std::uint8_t kOpaque = 255;
 
-MediaType OutputType(IAMTimelineGroup& group, double frame_rate) {
+// The group's type states no rate; the pictures that come out have the group's. They come as the group's
+// 32-bit pictures or, for a peer that takes no other, as 24-bit ones of the same size.
+std::vector<MediaType> OutputTypes(IAMTimelineGroup& group, double frame_rate) {
     MediaType type;
     group.GetMediaType(type);
-    // The group's type states no rate; the pictures that come out have the group's.
-    if (type.majorType == MediaTypes::kVideo && type.format.size() >= VideoInfoHeader::kSize)
-        WriteI64(type.format, 40, std::llround(double(kUnitsPerSecond) / frame_rate));
-    return type;
+    const auto header = FindBitmapHeader(type);
+    if (type.majorType != MediaTypes::kVideo || !header) return {type};
+    const std::int64_t frame_time = std::llround(double(kUnitsPerSecond) / frame_rate);
+    return {MakeRGBVideoType(header->width, header->height, 32, frame_time),
+            MakeRGBVideoType(header->width, header->height, 24, frame_time)};
 }
 
 double FrameRateOf(IAMTimelineGroup& group) {
@@ -45,7 +48,11 @@ double FrameRateOf(IAMTimelineGroup& group) {
     return Succeeded(group.GetOutputFPS(rate)) ? rate : 30.0;
 }
 
-void FillBlack(std::span<std::uint8_t> pixels) {
+void FillBlack(platform::media::PixelLayout layout, std::span<std::uint8_t> pixels) {
+    if (layout == platform::media::PixelLayout::Bgr24) {
+        std::fill(pixels.begin(), pixels.end(), 0);
+        return;
+    }
     for (std::size_t i = 0; i + 3 < pixels.size(); i += 4) {
         pixels[i] = pixels[i + 1] = pixels[i + 2] = 0;
         pixels[i + 3] = kOpaque;
@@ -58,10 +65,20 @@ class TimelineGroupSource::OutputPin : public Pin {
 public:
     OutputPin(TimelineGroupSource& owner) : Pin(owner, u"Output", PinDirection::Output), owner_(owner) {}
 
-    std::vector<MediaType> MediaTypes() const override { return {owner_.type_}; }
+    std::vector<MediaType> MediaTypes() const override { return owner_.types_; }
 
     Status CheckMediaType(const MediaType& type) const override {
-        return owner_.type_.MatchesPartial(type) ? kOk : kTypeNotAccepted;
+        for (const MediaType& offered : owner_.types_)
+            if (offered.MatchesPartial(type)) return kOk;
+        return kTypeNotAccepted;
+    }
+
+protected:
+    Status CompleteConnect(Pin& peer, const MediaType& type) override {
+        if (const Status base = Pin::CompleteConnect(peer, type); Failed(base)) return base;
+        owner_.layout_ = type.subtype == Subtypes::kRGB24 ? platform::media::PixelLayout::Bgr24
+                                                          : platform::media::PixelLayout::Bgra;
+        return kOk;
     }
 
 private:
@@ -74,16 +91,17 @@ TimelineGroupSource::TimelineGroupSource(IAMTimelineGroup& group, double duratio
           MediaType type;
           return Succeeded(group.GetMediaType(type)) && type.majorType == MediaTypes::kVideo;
       }()),
-      type_(OutputType(group, FrameRateOf(group))),
+      types_(OutputTypes(group, FrameRateOf(group))),
       frame_rate_(FrameRateOf(group)),
       clips_(group.Clips()),
       duration_(std::max(duration, group.Duration())),
       time_format_(TimeFormats::kMediaTime) {
-    if (const auto header = FindBitmapHeader(type_)) {
+    if (const auto header = FindBitmapHeader(types_.front())) {
         width_ = header->width;
         height_ = std::abs(header->height);
     }
-    if (const auto wave = ReadWaveFormatEx(type_.format)) sample_rate_ = std::int32_t(wave->samplesPerSec);
+    if (const auto wave = ReadWaveFormatEx(types_.front().format))
+        sample_rate_ = std::int32_t(wave->samplesPerSec);
     output_ = &AddPin(std::make_unique<OutputPin>(*this));
 }
 
@@ -138,8 +156,8 @@ bool TimelineGroupSource::StreamPictures(std::stop_token stop, const Segment& se
     const auto first =
         static_cast<std::int64_t>(std::floor(ToSeconds(segment.start) * frame_rate_ + kFrameRounding));
     const auto last = static_cast<std::int64_t>(std::ceil(end * frame_rate_ - kFrameRounding));
-    const std::size_t bytes = platform::media::RowBytes(platform::media::PixelLayout::Bgra, width_) *
-                              static_cast<std::size_t>(height_);
+    const platform::media::PixelLayout layout = layout_;
+    const std::size_t bytes = platform::media::RowBytes(layout, width_) * static_cast<std::size_t>(height_);
 
     MediaSample sample(bytes);
     sample.SetActualDataLength(bytes);
@@ -159,9 +177,9 @@ bool TimelineGroupSource::StreamPictures(std::stop_token stop, const Segment& se
         const platform::media::Picture* picture =
             clip ? pictures->PictureAt(clip->mediaStart + (time - clip->start)) : nullptr;
         const std::span<std::uint8_t> pixels{sample.GetPointer(), bytes};
-        if (picture == nullptr || converter.Convert(*picture, platform::media::PixelLayout::Bgra, width_,
-                                                    height_, pixels) != platform::media::MediaStatus::Ok)
-            FillBlack(pixels);
+        if (picture == nullptr ||
+            converter.Convert(*picture, layout, width_, height_, pixels) != platform::media::MediaStatus::Ok)
+            FillBlack(layout, pixels);
         sample.SetTime(SampleTime(time), SampleTime(double(n + 1) / frame_rate_));
         if (!Send(sample, discontinuity)) break;
     }

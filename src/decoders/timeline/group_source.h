@@ -9,6 +9,7 @@
 #include "decoders/graph/media_type.h"
 #include "decoders/graph/streaming_filter.h"
 #include "decoders/timeline/timeline.h"
+#include "platform/media/picture.h"
 
 namespace DirectShow {
 
@@ -16,7 +17,8 @@ class MediaSample;
 class Pin;
 
 /// The source of one group of a timeline: its "Output" plays the group's cuts in the group's format, the
-/// pictures at the group's rate and size, the sound at its rate as 16-bit stereo, with black or silence
+/// pictures at the group's rate and size (32 bits, or 24 for a peer that takes no other), the sound at its
+/// rate as 16-bit stereo, with black or silence
 /// where no cut lies, up to the end of the timeline. Sample times are seconds from the timeline's start.
 ///
 /// Positions are media time and, for pictures, frames at the group's rate. A run from a position starts
@@ -74,7 +76,8 @@ private:
     ReferenceTime Duration() const;
 
     const bool video_;
-    const MediaType type_;
+    /// What the output offers, best first.
+    const std::vector<MediaType> types_;
     const double frame_rate_;
     const std::vector<TimelineClip> clips_;
     const double duration_;
@@ -82,6 +85,8 @@ private:
     std::int32_t height_ = 0;
     std::int32_t sample_rate_ = 0;
     Pin* output_ = nullptr;
+    /// Of the connection, set while the filter is stopped.
+    platform::media::PixelLayout layout_ = platform::media::PixelLayout::Bgra;
 
     mutable std::mutex mutex_;  ///< Guards what follows, which the streaming thread reads.
     Guid time_format_;

@@ -18,6 +18,9 @@
 #include "decoders/graph/utils/graph_helpers.h"
 #include "decoders/graph/utils/preferred_decoders.h"
 #include "decoders/graph/utils/sample_grabber_support.h"
+#include "decoders/timeline/render_engine.h"
+#include "decoders/timeline/timeline.h"
+#include "decoders/timeline/xml_timeline_reader.h"
 #include "pixmap/win_pixmap.h"
 #include "transcode/plugin_encoder/plugin_encoder_pu_bitmap.h"
 
@@ -91,10 +94,31 @@ void DSGrabberFrameReaderFilterSync::SetSource(const FileSpec& source) {
     timeline_ = extension == "xtl";
 }
 
-void DSGrabberFrameReaderFilterSync::Setup() {
-    // Timelines need an editing render engine, which the engine does not have.
-    if (timeline_) ThrowUnimplemented("reading frames of an editing timeline");
+MediaType DSGrabberFrameReaderFilterSync::BuildTimelineGraph() {
+    timeline_object_ = DirectShow::CreateTimeline();
+    ThrowIfFailed(DirectShow::CreateXmlTimelineReader()->ReadXMLFile(*timeline_object_, source_path_));
+    render_engine_ = DirectShow::CreateRenderEngine();
+    ThrowIfFailed(render_engine_->SetTimelineObject(timeline_object_));
+    ThrowIfFailed(render_engine_->ConnectFrontEnd());
+    ThrowIfFailed(render_engine_->GetFilterGraph(graph_));
+    ThrowIfFailed(render_engine_->RenderOutputPins());
+    DirectShowUtils::DumpGraph(*graph_, source_path_);
 
+    std::int32_t count = 0;
+    ThrowIfFailed(timeline_object_->GetGroupCount(count));
+    for (std::int32_t index = 0; index < count; ++index) {
+        std::shared_ptr<DirectShow::IAMTimelineObj> object;
+        ThrowIfFailed(timeline_object_->GetGroup(object, index));
+        MediaType type;
+        if (DirectShow::IAMTimelineGroup* group = DirectShow::AsGroup(object.get());
+            group && DirectShow::Succeeded(group->GetMediaType(type)) &&
+            type.majorType == DirectShow::MediaTypes::kVideo)
+            return type;
+    }
+    DirectShow::ThrowGraphError(kVideoFormatMissing);
+}
+
+MediaType DSGrabberFrameReaderFilterSync::BuildFileGraph() {
     graph_ = std::make_shared<DirectShow::FilterGraph>();
     DirectShowUtils::DumpGraph(*graph_, source_path_);
     DirectShowUtils::PreferredDecoderSet preferred;
@@ -113,6 +137,19 @@ void DSGrabberFrameReaderFilterSync::Setup() {
     }
     DirectShowUtils::RemoveUnusedPreferredDecoders(*graph_, preferred);
 
+    std::shared_ptr<DirectShow::Filter> file_source;
+    if (!DirectShowUtils::FindFileSource(*graph_, file_source))
+        DirectShow::ThrowGraphError(kVideoFormatMissing);
+    Pin* video = FindVideoOutput(*file_source);
+    if (!video) DirectShow::ThrowGraphError(kVideoPinMissing);
+    MediaType type;
+    ThrowIfFailed(video->ConnectionMediaType(type));
+    return type;
+}
+
+void DSGrabberFrameReaderFilterSync::Setup() {
+    const MediaType video = timeline_ ? BuildTimelineGraph() : BuildFileGraph();
+
     ThrowIfFailed(graph_->SetTimeFormat(DirectShow::TimeFormats::kMediaTime));
     std::int64_t duration = 0;
     ThrowIfFailed(graph_->GetDuration(duration));
@@ -121,16 +158,9 @@ void DSGrabberFrameReaderFilterSync::Setup() {
     edit_start_ = 0;
     measured_rate_ = 0;
 
-    std::shared_ptr<DirectShow::Filter> file_source;
-    if (!DirectShowUtils::FindFileSource(*graph_, file_source))
-        DirectShow::ThrowGraphError(kVideoFormatMissing);
-    Pin* video = FindVideoOutput(*file_source);
-    if (!video) DirectShow::ThrowGraphError(kVideoPinMissing);
-    MediaType type;
-    ThrowIfFailed(video->ConnectionMediaType(type));
     std::int32_t width = 0, height = 0;
     std::uint16_t bits = 0;
-    DirectShowUtils::GetVideoDimensions(type, width, height, bits);
+    DirectShowUtils::GetVideoDimensions(video, width, height, bits);
     source_width_ = output_width_ = width;
     source_height_ = output_height_ = std::abs(height);
     reader_name_ = "DirectShowFilterGrabber";

@@ -14,7 +14,10 @@
 namespace DirectShow {
 class Filter;
 class FilterGraph;
+class IAMTimeline;
+class IRenderEngine;
 class ISampleGrabber;
+struct MediaType;
 }  // namespace DirectShow
 
 namespace DirectShowUtils {
@@ -77,6 +80,10 @@ private:
     void OnSample(double time, const std::uint8_t* bytes, std::int32_t length);
     std::unique_ptr<WinPIPixmap> PictureOf(const std::uint8_t* bytes, std::int32_t length) const;
 
+    /// Builds the graph of a timeline through its render engine, and gives its group of pictures' type.
+    DirectShow::MediaType BuildTimelineGraph();
+    /// Builds the graph of a media file, and gives the type of its first stream of pictures.
+    DirectShow::MediaType BuildFileGraph();
     void BuildGrabbingGraph();
     void MeasureRate();
     void SeekToStartFrame();
@@ -99,6 +106,9 @@ private:
     int depth_ = 24;
 
     std::shared_ptr<DirectShow::FilterGraph> graph_;
+    // A timeline's graph is its render engine's, which keeps the timeline.
+    std::shared_ptr<DirectShow::IAMTimeline> timeline_object_;
+    std::shared_ptr<DirectShow::IRenderEngine> render_engine_;
     std::shared_ptr<DirectShow::Filter> grabber_;
     std::unique_ptr<DirectShowUtils::DSGrabberCallBack> callback_;
     // How the grabber's buffers lie.

@@ -11,9 +11,9 @@
 #include "decoders/graph/filter_catalog.h"
 #include "decoders/graph/format_block.h"
 #include "decoders/media_info.h"
-#include "decoders/timeline/timeline_media.h"
 #include "support/files.h"
 #include "support/media.h"
+#include "support/timeline_media.h"
 #include "support/xtl_writer.h"
 
 namespace {

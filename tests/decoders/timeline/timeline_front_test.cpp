@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "core/tree/av_tree.h"
-#include "decoders/timeline/timeline_media.h"
 #include "decoders/win_decoders.h"
 #include "pixmap/win_pixmap.h"
 #include "storage/files/file_spec.h"
 #include "streams/session/stream_info_editor.h"
+#include "support/timeline_media.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "decoders/timeline/timeline_media.h"
+#include "support/timeline_media.h"
 
 #include "support/media.h"
 #include "support/shell.h"
