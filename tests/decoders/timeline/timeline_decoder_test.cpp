@@ -9,8 +9,11 @@
 #include "decoders/filters/engine_filters.h"
 #include "decoders/filters/media_layer_filters.h"
 #include "decoders/graph/filter_catalog.h"
+#include "decoders/graph/filter_graph.h"
 #include "decoders/graph/format_block.h"
+#include "decoders/graph/pin.h"
 #include "decoders/media_info.h"
+#include "platform/clock.h"
 #include "support/files.h"
 #include "support/media.h"
 #include "support/timeline_media.h"
@@ -78,6 +81,11 @@ TEST(TimelineDecoder, ShowsTheCutsFramesAndBlackBetweenThem) {
     ASSERT_EQ(gap.size(), std::size_t(kWidth) * kHeight * 4);
     for (std::size_t i = 0; i < gap.size(); i += 4)
         ASSERT_EQ(gap[i] | gap[i + 1] | gap[i + 2], 0) << "black in the gap, pixel " << i / 4;
+
+    // The grabs took the sound off the timeline's renderer, and gave it back.
+    auto* sound = dynamic_cast<DirectShow::Filter*>(decoder.Graph()->BasicAudio());
+    ASSERT_NE(sound, nullptr);
+    EXPECT_TRUE(sound->Pins().front()->IsConnected());
 }
 
 TEST(TimelineDecoder, DescribesItsGroups) {
@@ -190,6 +198,44 @@ TEST(TimelineDecoder, RefusesTimelinesItCannotPlay) {
         EXPECT_EQ(decoder.HasVideo(), -1) << name;
         EXPECT_EQ(decoder.Unload(), 0);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Played in a window, a timeline keeps to the clock and is positioned by time and by the group's frames.
+TEST(TimelineDecoder, PlaysOnTheClock) {
+    RegisterFilters();
+    test::TempDir folder;
+    platform::ManualClock clock;
+    DirectShowDecoder decoder;
+    ASSERT_EQ(decoder.Load(EditedTimeline(folder), AVDecoderAPI::OpenMode::Playback), 0);
+
+    EXPECT_EQ(decoder.Pause(), 0);
+    EXPECT_EQ(decoder.Seek(2.0), 0);
+    double position = 0.0;
+    EXPECT_EQ(decoder.GetPosition(position), 0);
+    EXPECT_NEAR(position, 2.0, 0.04);
+    EXPECT_EQ(decoder.Run(true), 0);
+    clock.Advance(500);
+    EXPECT_EQ(decoder.GetPosition(position), 0);
+    EXPECT_NEAR(position, 2.5, 0.04);
+    EXPECT_EQ(decoder.IsDone(), -1);
+    clock.Advance(1'000);
+    std::int32_t code = 0;
+    decoder.Graph()->WaitForCompletion(10'000, code);
+    EXPECT_EQ(decoder.IsDone(), 0);
+
+    EXPECT_EQ(decoder.Stop(true), 0);
+    EXPECT_EQ(decoder.GetPosition(position), 0);
+    EXPECT_DOUBLE_EQ(position, 0.0);
+    EXPECT_EQ(decoder.SeekFrame(50), 0);
+    std::int64_t frame = 0;
+    EXPECT_EQ(decoder.GetFramePosition(frame), 0);
+    EXPECT_EQ(frame, 50);
+    EXPECT_EQ(decoder.GetPosition(position), 0);
+    EXPECT_DOUBLE_EQ(position, 2.0);
 }
 
 }  // namespace
