@@ -26,9 +26,9 @@ std::int32_t DirectShowDecoder::LoadTimeline() {
     timeline_object_ = CreateTimeline();
     const Status read = CreateXmlTimelineReader()->ReadXMLFile(*timeline_object_, video_path_);
     if (Failed(read)) {
-        platform::WriteDiagnostic(video_path_ + (read == kNotImplemented
-                                                     ? ": the timeline does more than cut, which is not read"
-                                                     : ": no timeline that can be read"));
+        platform::WriteDiagnostic(
+            video_path_ + (read == kNotImplemented ? ": the timeline does more than cut, which is not read\n"
+                                                   : ": no timeline that can be read\n"));
         return kFailed;
     }
     const std::int32_t scanned = ScanTimelineGroups();
@@ -68,7 +68,7 @@ std::int32_t DirectShowDecoder::ScanTimelineGroups() {
 
     // A timeline whose graph cannot be made still loads: what asks for the graph later finds none.
     if (const Status connected = ConnectRenderEngine(); Failed(connected))
-        platform::WriteDiagnostic(video_path_ + ": the media of the timeline cannot be played");
+        platform::WriteDiagnostic(video_path_ + ": the media of the timeline cannot be played\n");
     return kOk;
 }
 

@@ -25,6 +25,10 @@ constexpr double kSameTime = 1e-6;
 /// A time further ahead than this is reached by seeking rather than by decoding on.
 constexpr double kSeekAhead = 2.0;
 
+/// The sound before a position that is decoded and converted too, so that the converter's filter has run
+/// in by the position, as it has in a conversion of the whole sound.
+constexpr double kSoundRunIn = 0.1;
+
 constexpr std::int32_t kChannels = 2;
 constexpr std::int32_t kBits = 16;
 
@@ -155,7 +159,7 @@ Status ClipSound::Open(const std::string& path, std::int32_t sample_rate, std::u
 }
 
 void ClipSound::Seek(double seconds) {
-    SeekTo(seconds);
+    SeekTo(std::max(0.0, seconds - kSoundRunIn));
     decoder_->Flush();
     // A fresh converter, so that nothing of the sound before the seek is mixed into what follows.
     converter_ = platform::media::AudioConverter::Open({sample_rate_, kChannels, kBits}).converter;

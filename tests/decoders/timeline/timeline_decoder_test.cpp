@@ -14,6 +14,7 @@
 #include "decoders/graph/pin.h"
 #include "decoders/media_info.h"
 #include "platform/clock.h"
+#include "support/errors.h"
 #include "support/files.h"
 #include "support/media.h"
 #include "support/timeline_media.h"
@@ -192,11 +193,20 @@ TEST(TimelineDecoder, RefusesTimelinesItCannotPlay) {
     test::WriteFile(folder / "effect.xtl", "<timeline><group type=\"video\"><track><clip src=\"" +
                                                MovingPictures() +
                                                "\" stop=\"1\"><effect/></clip></track></group></timeline>");
-    for (const std::string name : {"missing.xtl", "soundless.xtl", "effect.xtl", "absent.XTL"}) {
+    const struct {
+        std::string name;
+        std::string why;
+    } cases[] = {{"missing.xtl", "the media of the timeline cannot be played"},
+                 {"soundless.xtl", "the media of the timeline cannot be played"},
+                 {"effect.xtl", "the timeline does more than cut, which is not read"},
+                 {"absent.XTL", "no timeline that can be read"}};
+    for (const auto& c : cases) {
+        const test::CapturedDiagnostics diagnostics;
         DirectShowDecoder decoder;
-        EXPECT_EQ(decoder.Load(folder / name, AVDecoderAPI::OpenMode::Frames), -1) << name;
-        EXPECT_EQ(decoder.HasVideo(), -1) << name;
+        EXPECT_EQ(decoder.Load(folder / c.name, AVDecoderAPI::OpenMode::Frames), -1) << c.name;
+        EXPECT_EQ(decoder.HasVideo(), -1) << c.name;
         EXPECT_EQ(decoder.Unload(), 0);
+        EXPECT_EQ(diagnostics.Text(), folder / c.name + ": " + c.why + "\n");
     }
 }
 
@@ -236,6 +246,41 @@ TEST(TimelineDecoder, PlaysOnTheClock) {
     EXPECT_EQ(frame, 50);
     EXPECT_EQ(decoder.GetPosition(position), 0);
     EXPECT_DOUBLE_EQ(position, 2.0);
+}
+
+}  // namespace
+
+namespace {
+
+// Sound of another rate and layout plays in the group's: as ffmpeg converts it, from the cut's start.
+TEST(TimelineDecoder, ConvertsTheSoundOfACutToTheGroupsFormat) {
+    RegisterFilters();
+    test::TempDir folder;
+    const std::string mono = test::CachedMedia(
+        "timeline_mono.wav", "-f lavfi -i sine=frequency=1000:sample_rate=44100 -t 2 -ac 1 -c:a pcm_s16le");
+    test::XtlGroup sound;
+    sound.video = false;
+    sound.clips = {{mono, 0.0, 1.0, 0.5}};
+    test::WriteFile(folder / "mono.xtl", test::XtlDocument({sound}));
+    DirectShowDecoder decoder;
+    ASSERT_EQ(decoder.Load(folder / "mono.xtl", AVDecoderAPI::OpenMode::Frames), 0);
+    Bytes pcm;
+    ASSERT_EQ(
+        decoder.DecodeAudio(
+            2, 48000, 16, 0.0, 1.0,
+            [&](std::span<const std::uint8_t> bytes) { pcm.insert(pcm.end(), bytes.begin(), bytes.end()); },
+            {}, nullptr),
+        0);
+    ASSERT_EQ(pcm.size(), 192'000u);
+    const Bytes expected = test::FfmpegOutput(mono, "-ss 0.5 -t 1 -f s16le -ac 2 -ar 48000");
+    ASSERT_GE(expected.size(), pcm.size());
+    int largest = 0;
+    for (std::size_t i = 0; i + 1 < pcm.size(); i += 2) {
+        const int got = std::int16_t(pcm[i] | (pcm[i + 1] << 8));
+        const int want = std::int16_t(expected[i] | (expected[i + 1] << 8));
+        largest = std::max(largest, std::abs(got - want));
+    }
+    EXPECT_LE(largest, 1);
 }
 
 }  // namespace
