@@ -1,6 +1,8 @@
 #include "platform/media/picture.h"
 
+#include <algorithm>
 #include <array>
+#include <vector>
 
 #include "platform/media/library.h"
 
@@ -16,6 +18,11 @@ namespace {
 
 // A device-independent bitmap's rows are whole 32-bit words.
 constexpr std::size_t kRowAlignment = 4;
+
+// The scaler writes packed pixels in whole vector blocks: a row whose bytes are no multiple of the block is
+// written up to a block beyond its end, into the next row in memory or past the end of the buffer. Rows of
+// that length go through rows of the scaler's own, a block longer and aligned to one, and are copied.
+constexpr std::size_t kScalerBlock = 64;
 
 // ffmpeg scales bicubically unless told otherwise.
 constexpr int kScalerFlags = SWS_BICUBIC;
@@ -79,6 +86,8 @@ struct PictureConverter::Scaler {
     int width = 0;
     int height = 0;
     PixelLayout layout = PixelLayout::Bgra;
+    /// Rows for the scaler to write into when the caller's cannot take its blocks, top row first.
+    std::vector<std::uint8_t> rows;
 
     ~Scaler() { sws_freeContext(context); }
 
@@ -153,17 +162,32 @@ MediaStatus PictureConverter::Convert(const Picture& picture, PixelLayout layout
         prepared != MediaStatus::Ok) {
         return prepared;
     }
-    std::array<std::uint8_t*, 4> planes{pixels.data(), nullptr, nullptr, nullptr};
-    std::array<int, 4> strides{static_cast<int>(row), 0, 0, 0};
-    if (order == RowOrder::BottomUp) {
+    const std::size_t used = std::size_t(width) * BytesPerPixel(layout);
+    // Rows of whole blocks take the pixels directly.
+    const bool direct = used % kScalerBlock == 0;
+    std::size_t step = row;
+    std::uint8_t* target = pixels.data();
+    if (!direct) {
+        step = (used + kScalerBlock) / kScalerBlock * kScalerBlock + kScalerBlock;
+        scaler_->rows.resize(step * std::size_t(height) + kScalerBlock);
+        target = scaler_->rows.data();
+    }
+    std::array<std::uint8_t*, 4> planes{target, nullptr, nullptr, nullptr};
+    std::array<int, 4> strides{static_cast<int>(step), 0, 0, 0};
+    if (direct && order == RowOrder::BottomUp) {
         planes[0] = pixels.data() + row * (height - 1);
         strides[0] = -strides[0];
     }
     const int done = sws_scale(scaler_->context, frame.data, frame.linesize, 0, frame.height, planes.data(),
                                strides.data());
     if (done != height) return MediaStatus::Failed;
+    if (!direct) {
+        for (int y = 0; y < height; ++y) {
+            const int line = order == RowOrder::BottomUp ? height - 1 - y : y;
+            std::copy_n(scaler_->rows.data() + step * std::size_t(y), used, pixels.data() + row * line);
+        }
+    }
     // Rows are padded to whole words; the padding is zero, as a bitmap's is.
-    const std::size_t used = std::size_t(width) * BytesPerPixel(layout);
     if (used != row) {
         for (int y = 0; y < height; ++y) std::fill_n(pixels.data() + row * y + used, row - used, 0);
     }

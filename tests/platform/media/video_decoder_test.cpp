@@ -173,4 +173,38 @@ TEST(PictureConverter, RefusesABufferTooSmallAndAnEmptyPicture) {
     EXPECT_EQ(converter.Convert(picture, PixelLayout::Bgr24, 320, 239, pixels), MediaStatus::Ok);
 }
 
+// The scaler writes whole blocks of pixels: rows of other widths must neither spill into the next row nor
+// past the end of the buffer, whichever way up they go.
+TEST(PictureConverter, KeepsEachRowWithinItsOwnBytes) {
+    const Picture picture = DecodePicture(test::PathOf(test::kMjpegMov), 0);
+    constexpr std::size_t kGuard = 256;
+    constexpr int kHeight = 9;
+    for (const PixelLayout layout : {PixelLayout::Bgra, PixelLayout::Bgr24}) {
+        for (int width = 1; width <= 70; ++width) {
+            const std::size_t bytes = RowBytes(layout, width) * kHeight;
+            std::vector<std::uint8_t> up(bytes + kGuard, 0xAA);
+            std::vector<std::uint8_t> down(bytes + kGuard, 0xAA);
+            PictureConverter converter;
+            ASSERT_EQ(
+                converter.Convert(picture, layout, width, kHeight, {up.data(), bytes}, RowOrder::BottomUp),
+                MediaStatus::Ok);
+            ASSERT_EQ(
+                converter.Convert(picture, layout, width, kHeight, {down.data(), bytes}, RowOrder::TopDown),
+                MediaStatus::Ok);
+            ASSERT_TRUE(
+                std::all_of(up.begin() + std::ptrdiff_t(bytes), up.end(), [](auto b) { return b == 0xAA; }))
+                << width << " pixels";
+            ASSERT_TRUE(std::all_of(down.begin() + std::ptrdiff_t(bytes), down.end(),
+                                    [](auto b) { return b == 0xAA; }))
+                << width << " pixels";
+            const std::size_t row = RowBytes(layout, width);
+            for (int y = 0; y < kHeight; ++y)
+                ASSERT_TRUE(std::equal(up.begin() + std::ptrdiff_t(row * (kHeight - 1 - y)),
+                                       up.begin() + std::ptrdiff_t(row * (kHeight - y)),
+                                       down.begin() + std::ptrdiff_t(row * y)))
+                    << width << " pixels, row " << y;
+        }
+    }
+}
+
 }  // namespace
