@@ -58,6 +58,16 @@ int LargestDifference(const Bytes& a, const Bytes& b) {
     return largest;
 }
 
+/// The timeline's sound from its start to `end`, 16-bit stereo at 48 kHz.
+Bytes DecodeSound(DirectShowDecoder& decoder, double end) {
+    Bytes pcm;
+    const auto collect = [&](std::span<const std::uint8_t> bytes) {
+        pcm.insert(pcm.end(), bytes.begin(), bytes.end());
+    };
+    EXPECT_EQ(decoder.DecodeAudio(2, 48000, 16, 0.0, end, collect, {}, nullptr), 0);
+    return pcm;
+}
+
 // A picture of the group shows what its cut shows at the same time of the cut's medium; where no cut lies
 // it is black.
 TEST(TimelineDecoder, ShowsTheCutsFramesAndBlackBetweenThem) {
@@ -164,13 +174,7 @@ TEST(TimelineDecoder, DecodesTheSoundOfItsCuts) {
     test::TempDir folder;
     DirectShowDecoder decoder;
     ASSERT_EQ(decoder.Load(EditedTimeline(folder), AVDecoderAPI::OpenMode::Frames), 0);
-    Bytes pcm;
-    ASSERT_EQ(
-        decoder.DecodeAudio(
-            2, 48000, 16, 0.0, 2.0,
-            [&](std::span<const std::uint8_t> bytes) { pcm.insert(pcm.end(), bytes.begin(), bytes.end()); },
-            {}, nullptr),
-        0);
+    const Bytes pcm = DecodeSound(decoder, 2.0);
     ASSERT_EQ(pcm.size(), 384'000u);
     const Bytes tone = test::FfmpegOutput(Tone(), "-f s16le -ac 2 -ar 48000");
     const auto cut = pcm.begin() + 96'000;
@@ -264,13 +268,7 @@ TEST(TimelineDecoder, ConvertsTheSoundOfACutToTheGroupsFormat) {
     test::WriteFile(folder / "mono.xtl", test::XtlDocument({sound}));
     DirectShowDecoder decoder;
     ASSERT_EQ(decoder.Load(folder / "mono.xtl", AVDecoderAPI::OpenMode::Frames), 0);
-    Bytes pcm;
-    ASSERT_EQ(
-        decoder.DecodeAudio(
-            2, 48000, 16, 0.0, 1.0,
-            [&](std::span<const std::uint8_t> bytes) { pcm.insert(pcm.end(), bytes.begin(), bytes.end()); },
-            {}, nullptr),
-        0);
+    const Bytes pcm = DecodeSound(decoder, 1.0);
     ASSERT_EQ(pcm.size(), 192'000u);
     const Bytes expected = test::FfmpegOutput(mono, "-ss 0.5 -t 1 -f s16le -ac 2 -ar 48000");
     ASSERT_GE(expected.size(), pcm.size());
