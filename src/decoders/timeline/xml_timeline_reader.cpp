@@ -143,7 +143,7 @@ public:
         if (read.error != 0 || read.value != document.size()) return kFail;
         const std::size_t slash = path.rfind('/');
         return ReadXML(timeline, document,
-                       slash == std::string::npos ? std::string() : path.substr(0, slash));
+                       slash == std::string::npos ? std::string() : path.substr(0, slash + 1));
     }
 
     Status ReadXML(IAMTimeline& timeline, std::string_view document, const std::string& folder) override {
