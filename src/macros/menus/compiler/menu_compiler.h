@@ -4,13 +4,16 @@
 #include <memory>
 #include <string>
 
+#include "pixmap/win_pixmap_utils.h"
 #include "schema/deduva/segment.h"
 #include "schema/e_track_type.h"
 
 class BasicSessionFileMgr;
 class DVDStream;
 class PGCEditor;
+class PIPixmap;
 class SegmentEditor;
+class WinPIPixmap;
 
 namespace MenuCore {
 class CollectedButtons;
@@ -23,13 +26,15 @@ class HLIEditor;
 
 namespace Deduva {
 
-/// Turns one menu program chain into what a DVD menu plays, and records it in the streams of the menu's own
-/// session: its highlight information (stream 3), which says where the buttons are, how they look when
-/// selected or activated, where the arrow keys lead and for how long the highlights hold, and the
-/// commands that its highlight segment runs for each button.
+/// Turns one menu program chain into what a DVD (or Video CD) menu plays, and records it in the streams of
+/// the menu's own session: the background as an MPEG still (stream 1), the buttons' overlay as a four-colour
+/// subpicture (stream 2, and for a 16:9 menu its letterbox twin, stream 4), and the highlight information
+/// (stream 3), which says where the buttons are, how they look when selected or activated, where the arrow
+/// keys lead and for how long the highlights hold, with the commands that its highlight segment runs for each
+/// button. Their files go into the project's menus folder.
 ///
-/// Times are seconds of the program chain. The button routing that it applies is process-wide, so two
-/// menus are not compiled at the same time.
+/// Times are seconds of the program chain. It draws with the process-wide compiler compositor, and the button
+/// routing that it applies is process-wide too, so two menus are not compiled at the same time.
 class MenuCompiler {
 public:
     /// How the buttons are placed for the display.
@@ -48,6 +53,8 @@ public:
     static constexpr std::uint32_t kMaxButtons = 36;
     static constexpr std::uint32_t kMaxButtonsInTwoGroups = 18;
     static constexpr std::uint32_t kHighlightStreamID = 3;
+    /// The colours that `GetSubpictureColorList` knows: those of the subpicture's four pixel kinds.
+    static constexpr std::uint32_t kSubpictureColorList = 0;
 
     MenuCompiler();
     /// Opens the menu's session.
@@ -55,6 +62,35 @@ public:
     MenuCompiler(const MenuCompiler& other);
     MenuCompiler& operator=(const MenuCompiler& other);
     virtual ~MenuCompiler();
+
+    /// Compiles the still, the subpicture and the highlight, and a Video CD menu's second still, then saves
+    /// the menu's session. A program chain without a video, subpicture or highlight track, or a process
+    /// without a compositor manager, throws -19001 "Not Initialized" before anything is written.
+    void Compile() const;
+
+    /// Draws the menu's video layer at 720 pixels by the project's lines into `destination`, allocated at
+    /// `depth`; with `top_row_first` a plain pixmap stores its top row first.
+    void RenderBackground(PIPixmap& destination, bool top_row_first, short depth) const;
+    /// Encodes the background into stream 1, finest quality first, until its file is under the disc's limit
+    /// for a still; a compiled motion menu keeps the video it has. Returns the stream.
+    DVDStream CompileStill() const;
+    /// The full-resolution still of a Video CD menu, stream 4.
+    DVDStream CompileSecondStill() const;
+
+    /// Encodes the subpicture layer into stream 2, and for a 16:9 menu its letterbox twin into stream 4 on a
+    /// subpicture track of its own. Returns stream 2.
+    DVDStream CompileSubpicture() const;
+    /// Draws the menu's subpicture layer into `destination` as pixel values 0 to 3; with `letterbox`,
+    /// squeezed into the middle three quarters of its rows as a 4:3 screen shows a 16:9 picture.
+    void RenderSubpicture(WinPIPixmap& destination, bool letterbox) const;
+    /// Maps a 32-bit drawing onto the four subpicture colours; what is less than half opaque becomes white,
+    /// the background's colour.
+    void ReduceSubpictureColors(PIPixmap& source, PIPixmap& destination) const;
+    /// Replaces `list` with the colours of `kind`: for `kSubpictureColorList` white, then the palette colours
+    /// of the subpicture's pattern and emphasis pixels. Another kind throws QK_X code 1.
+    void GetSubpictureColorList(std::uint32_t kind, PaletteList& list) const;
+    /// How long the subpicture holds, as `GetHighlightDuration` tells; 0.0 without a subpicture segment.
+    double GetSubpictureDuration() const;
 
     /// The segment of the first track of that type that plays the menu; invalid when none does. Throws
     /// -19001 "Not Initialized" when the program chain has no track of the type.
@@ -91,6 +127,11 @@ public:
                               DisplayMode mode, bool use_persistence, TimingMode timing);
 
 private:
+    DVDStream EncodeStill(const DVDStream& stream, PIPixmap& picture, bool second) const;
+    void EncodeSubpicture(const DVDStream& stream, WinPIPixmap& picture) const;
+    void AddLetterboxTrack() const;
+    void MoveSubpicturesToLoopPoint() const;
+    void CompileVideoCDSecondStill() const;
     void BuildButtons(const Stream::HLIEditor& highlight, bool ntsc, DisplayMode mode,
                       const MenuCore::CollectedButtons& buttons) const;
     bool SetHighlightTimes(const Stream::HLIEditor& highlight, const SegmentEditor& segment,

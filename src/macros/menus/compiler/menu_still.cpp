@@ -1,0 +1,203 @@
+#include <memory>
+
+#include "codecs/video_encoder/still_encoder.h"
+#include "core/errors/general_messages.h"
+#include "core/errors/qk_x.h"
+#include "estreams/dvd_stream.h"
+#include "macros/menus/compiler/compiler_drawing.h"
+#include "macros/menus/compiler/menu_compiler.h"
+#include "macros/menus/menu_streams.h"
+#include "macros/project/project_folders.h"
+#include "menus/model/menu_editor.h"
+#include "pixmap/win_gdi_pixmap.h"
+#include "project/pgc/pgc_editor.h"
+#include "project/root/zr_editor.h"
+#include "project/session_files/sf_editor.h"
+#include "project/settings/zr_overview_editor.h"
+#include "render/compositor/menu_compositor.h"
+#include "sessions/basic_session_file_mgr.h"
+#include "sessions/dvd_session.h"
+#include "storage/files/file_spec.h"
+
+namespace Deduva {
+namespace {
+
+constexpr std::int32_t kFrameWidth = 720;
+constexpr std::int32_t kLines525 = 480;
+constexpr std::int32_t kLines625 = 576;
+// A Video CD's pictures leave out 8 columns of each side of the 720 that a menu is drawn at.
+constexpr std::int32_t kCutColumns = 8;
+constexpr std::int32_t kFullCDWidth = 704;
+constexpr std::int32_t kVideoCDWidth = 352;
+
+// A still must fit the buffer that a player decodes it from: 224 KiB on a DVD and for a Super Video CD's or
+// Video CD's full-resolution still, 46 KiB for a Video CD's ordinary one.
+constexpr std::int64_t kStillLimit = 229'376;
+constexpr std::int64_t kVideoCDStillLimit = 47'104;
+constexpr std::int32_t kFinestQuality = 1;
+constexpr std::int32_t kCoarsestQuality = 31;
+
+constexpr short kStillDepth = 32;
+
+/// How a project's kind of disc encodes a menu's background.
+struct StillFormat {
+    std::int32_t width = kFrameWidth;
+    std::int32_t height = kLines525;
+    std::int32_t format = MPEGStillEncoder::kMpeg2;
+    bool video_cd = false;
+    std::int64_t limit = kStillLimit;
+};
+
+StillFormat StillFormatOf(eProjectType type, bool ntsc) {
+    switch (type) {
+        case eProjectType::SVCD: return {kFullCDWidth, ntsc ? kLines525 : kLines625};
+        case eProjectType::VCD:
+            return {kVideoCDWidth, ntsc ? kLines525 / 2 : kLines625 / 2, MPEGStillEncoder::kMpeg1, true,
+                    kVideoCDStillLimit};
+        case eProjectType::DVD: break;
+    }
+    return {kFrameWidth, ntsc ? kLines525 : kLines625};
+}
+
+StillFormat SecondStillFormat(bool ntsc) {
+    return {kFullCDWidth, ntsc ? kLines525 : kLines625, MPEGStillEncoder::kMpeg1, true, kStillLimit};
+}
+
+bool IsNTSC(const PGCEditor& pgc) { return pgc.GetZREditor().GetZROverview().GetIsNTSC(); }
+
+PiRect CutSides(const PIPixmap& picture) {
+    return {PiPoint{kCutColumns, 0}, PiSize(picture.GetWidth() - 2 * kCutColumns, picture.GetHeight())};
+}
+
+/// The rendered 720-wide picture, cut and stretched to a narrower format.
+std::unique_ptr<WinGDIPIPixmap> Narrowed(const PIPixmap& picture, const StillFormat& format,
+                                         bool interpolated) {
+    auto narrow = std::make_unique<WinGDIPIPixmap>();
+    narrow->Allocate(format.width, format.height, kStillDepth);
+    if (interpolated) {
+        narrow->StretchBitsInterpolated(picture, narrow->GetBounds(), CutSides(picture),
+                                        PIPixmap::PITransferMode::Copy,
+                                        InterpolationQuality::HighQualityBicubic);
+    } else {
+        narrow->StretchBits(picture, narrow->GetBounds(), CutSides(picture));
+    }
+    return narrow;
+}
+
+/// Finest quality first, until the file is under the limit; at the coarsest the file stays as it comes.
+void EncodeUnderLimit(const MPEGStillEncoder& settings, const PIPixmap& picture, const FileSpec& output,
+                      std::int64_t limit) {
+    const PixLock lock(picture);
+    MPEGStillEncoder encoder = settings;
+    for (encoder.quality = kFinestQuality; encoder.quality <= kCoarsestQuality; ++encoder.quality) {
+        encoder.Encode(output, picture);
+        if (output.FileSize() < limit) return;
+    }
+}
+
+std::int32_t EncoderAspect(eAspectRatioType aspect) {
+    return aspect == eAspectRatioType::Wide ? MPEGStillEncoder::k16By9 : MPEGStillEncoder::k4By3;
+}
+
+}  // namespace
+
+void MenuCompiler::Compile() const {
+    if (!pgc_ || !menu_) QK_X::Throw(msg::kNotInitialized, "no menu to compile");
+    for (const ETrackType type : {ETrackType::Video, ETrackType::Subpicture, ETrackType::Highlight}) {
+        if (!pgc_->GetFirstTrackOfType(type).IsValid())
+            QK_X::Throw(msg::kNotInitialized,
+                        "the menu's program chain lacks a video, subpicture or highlight track");
+    }
+    RequireCompositorManager();
+
+    CompileStill();
+    CompileSubpicture();
+    CompileHighlight();
+    if (pgc_->GetZREditor().GetProjectType() == eProjectType::VCD) CompileVideoCDSecondStill();
+    session_->GetSession().Save();
+}
+
+void MenuCompiler::RenderBackground(PIPixmap& destination, bool top_row_first, short depth) const {
+    const std::int32_t height = IsNTSC(*pgc_) ? kLines525 : kLines625;
+    const CompilerDrawing drawing(*menu_, *pgc_, kFrameWidth, static_cast<std::uint32_t>(height),
+                                  {.video = true});
+    const WinPIPixmap* drawn = drawing.Compositor().GetPixmapPtr();
+    if (drawn == nullptr) QK_X::Throw(msg::kNotInitialized, "the compositor has no picture");
+    const PiRect frame{PiPoint{}, PiSize(kFrameWidth, height)};
+
+    if (auto* gdi = dynamic_cast<WinGDIPIPixmap*>(&destination)) {
+        gdi->Allocate(kFrameWidth, height, depth);
+        gdi->StretchBitsInterpolated(*drawn, frame, frame, PIPixmap::PITransferMode::Copy,
+                                     InterpolationQuality::HighQualityBicubic);
+        return;
+    }
+    destination.Allocate(kFrameWidth, top_row_first ? -height : height, depth);
+    destination.StretchBits(*drawn, frame, frame);
+}
+
+DVDStream MenuCompiler::CompileStill() const {
+    if (menu_->IsMotionMenu() && menu_->GetIsCompiled()) {
+        if (!session_->GetSession().HasStream(kMenuStillStreamID))
+            QK_X::Throw(msg::kNotInitialized, "the compiled motion menu has no video");
+        session_->SetStream(kMenuStillStreamID);
+        return session_->GetStream();
+    }
+
+    const DVDStream stream = GetMenuStillStream(*session_, *pgc_, *menu_, menu_->GetAspectRatio());
+    WinGDIPIPixmap rendered;
+    RenderBackground(rendered, true, kStillDepth);
+    return EncodeStill(stream, rendered, false);
+}
+
+DVDStream MenuCompiler::CompileSecondStill() const {
+    const DVDStream stream = GetMenuSecondStillStream(*session_, *pgc_, *menu_);
+    WinGDIPIPixmap rendered;
+    RenderBackground(rendered, true, kStillDepth);
+    return EncodeStill(stream, rendered, true);
+}
+
+DVDStream MenuCompiler::EncodeStill(const DVDStream& stream, PIPixmap& picture, bool second) const {
+    const bool ntsc = IsNTSC(*pgc_);
+    const StillFormat format =
+        second ? SecondStillFormat(ntsc) : StillFormatOf(pgc_->GetZREditor().GetProjectType(), ntsc);
+
+    std::unique_ptr<WinGDIPIPixmap> narrow;
+    if (format.width != picture.GetWidth()) narrow = Narrowed(picture, format, second);
+    const PIPixmap& encoded = narrow ? *narrow : picture;
+
+    MPEGStillEncoder settings;
+    settings.SetVideoMode(ntsc ? MPEGStillEncoder::k525Lines : MPEGStillEncoder::k625Lines);
+    settings.aspect = second ? MPEGStillEncoder::k4By3 : EncoderAspect(menu_->GetAspectRatio());
+    settings.format = format.format;
+    settings.width = encoded.GetWidth();
+    settings.height = encoded.GetHeight();
+    settings.progressive = format.video_cd;
+
+    const FileSpec output = ZREditorMacros::GetMenusDirectory(pgc_->GetZREditor()).Lookup(stream.Name());
+    EncodeUnderLimit(settings, encoded, output, format.limit);
+    stream.UpdateStreamInfo(output);
+    stream.SaveSession();
+    return stream;
+}
+
+void MenuCompiler::CompileVideoCDSecondStill() const {
+    const TrackArray tracks = pgc_->GetTrackArray();
+    if (menu_->IsMotionMenu() && menu_->GetIsCompiled()) {
+        // A compiled motion menu plays its video alone.
+        for (std::uint32_t index = tracks.Size(); index-- > 1;) {
+            if (pgc_->GetTrackCount(ETrackType::Video) < 2) break;
+            if (tracks.Get(index).GetType() == ETrackType::Video) tracks.Delete(index);
+        }
+        return;
+    }
+
+    if (pgc_->GetTrackCount(ETrackType::Video) < 2) pgc_->AddTrack(ETrackType::Video);
+    const TrackEditor second = pgc_->GetTrack(ETrackType::Video, 1);
+    second.RemoveAllSegments();
+    const double duration = pgc_->GetFirstVideoTrack().GetFirstSegment().GetPGCRelativePlayTime();
+    second.InsertSegment(menu_->GetParent().Name(), kMenuFourthStreamID, "MenuStill2nd",
+                         Stream::eStreamClassStillMPEG, 0.0, duration);
+    CompileSecondStill();
+}
+
+}  // namespace Deduva

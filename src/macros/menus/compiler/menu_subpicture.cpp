@@ -1,0 +1,242 @@
+#include <algorithm>
+#include <vector>
+
+#include "core/errors/general_messages.h"
+#include "core/errors/qk_x.h"
+#include "estreams/dvd_stream.h"
+#include "macros/menus/compiler/compiler_drawing.h"
+#include "macros/menus/compiler/menu_compiler.h"
+#include "macros/menus/compiler/menu_subpicture_encoding.h"
+#include "macros/menus/highlight_colors.h"
+#include "macros/menus/menu_streams.h"
+#include "macros/project/project_folders.h"
+#include "menus/model/color_info_editor.h"
+#include "menus/model/menu_editor.h"
+#include "pixmap/win_pixmap.h"
+#include "project/pgc/pgc_editor.h"
+#include "project/root/zr_editor.h"
+#include "project/session_files/sf_editor.h"
+#include "project/settings/zr_overview_editor.h"
+#include "render/compositor/compositor_mgr.h"
+#include "render/compositor/menu_compositor.h"
+#include "sessions/basic_session_file_mgr.h"
+#include "storage/files/file_spec.h"
+
+namespace Deduva {
+namespace {
+
+constexpr std::int32_t kFrameWidth = 720;
+constexpr std::int32_t kLines525 = 480;
+constexpr std::int32_t kLines625 = 576;
+constexpr int kSubpictureDepth = 8;
+constexpr int kSubpictureColors = 4;
+constexpr int kDrawingDepth = 32;
+// A pixel at least half opaque belongs to a shape; anything fainter is background.
+constexpr std::uint8_t kOpaqueAlpha = 128;
+
+/// A 4:3 screen shows a 16:9 picture in three quarters of its lines: of each four lines, going out from the
+/// middle of the frame, it keeps three.
+constexpr std::int32_t kKeptOfFour = 3;
+
+/// The line of the full picture that squeezed line `offset` away from the middle shows, or -1 past its edge.
+std::int32_t LetterboxSource(std::int32_t offset) { return offset + offset / kKeptOfFour; }
+
+void SqueezeLetterbox(PIPixmap& picture) {
+    const std::int32_t height = picture.GetHeight();
+    const std::int32_t middle = height / 2;
+    const std::int32_t width = std::min(picture.GetWidth(), kFrameWidth);
+    const auto copy_row = [&](std::int32_t to, std::int32_t from, bool inside) {
+        for (std::int32_t column = 0; column < width; ++column)
+            picture.SetIndex(to, column, inside ? picture.GetIndex(from, column) : 0);
+    };
+    // Each half is squeezed towards the middle; every source lies at or beyond the row it fills, so the
+    // rows are filled in place from the middle out.
+    for (std::int32_t offset = 0; offset < middle; ++offset) {
+        const std::int32_t from = middle - 1 - LetterboxSource(offset);
+        copy_row(middle - 1 - offset, from, from >= 0);
+    }
+    for (std::int32_t offset = 0; middle + offset < height; ++offset) {
+        const std::int32_t from = middle + LetterboxSource(offset);
+        copy_row(middle + offset, from, from < height);
+    }
+}
+
+void ReverseRows(PIPixmap& picture) {
+    const std::int32_t height = picture.GetHeight();
+    const std::size_t bytes = static_cast<std::size_t>(picture.GetRowBytes());
+    std::vector<std::uint8_t> held(bytes);
+    for (std::int32_t row = 0; row < height / 2; ++row) {
+        std::uint8_t* top = picture.GetScanLine(row);
+        std::uint8_t* bottom = picture.GetScanLine(height - 1 - row);
+        std::copy_n(top, bytes, held.data());
+        std::copy_n(bottom, bytes, top);
+        std::copy_n(held.data(), bytes, bottom);
+    }
+}
+
+void WhitenFaintPixels(PIPixmap& drawing) {
+    if (drawing.GetDepth() != kDrawingDepth) return;
+    const PixLock lock(drawing);
+    for (std::int32_t row = 0; row < drawing.GetHeight(); ++row) {
+        for (std::int32_t column = 0; column < drawing.GetWidth(); ++column) {
+            if (drawing.A(row, column) < kOpaqueAlpha) drawing.SetRGBA(row, column, {255, 255, 255, 255});
+        }
+    }
+}
+
+/// What the compiler compositor adds to a subpicture's colours; the menu compositor itself adds none.
+std::vector<PiColor> CollectedColors() {
+    std::vector<PiColor> colors;
+    if (auto* manager = DidedCompositor::CompositorMgr::GetCompositorMgr())
+        manager->GetCompilerCompositor().CollectPaletteColors(colors);
+    return colors;
+}
+
+std::uint8_t ToByte(float channel) {
+    return static_cast<std::uint8_t>(std::clamp(channel, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
+
+PixelColor ToPixel(const PiColor& color) {
+    return {ToByte(color.red), ToByte(color.green), ToByte(color.blue), ToByte(color.alpha)};
+}
+
+bool IsNTSC(const PGCEditor& pgc) { return pgc.GetZREditor().GetZROverview().GetIsNTSC(); }
+
+bool IsFourColorPixmap(const PIPixmap& pixmap) {
+    return pixmap.GetDepth() <= 8 && pixmap.GetColorTableEntryCount() == kSubpictureColors;
+}
+
+}  // namespace
+
+DVDStream MenuCompiler::CompileSubpicture() const {
+    const DVDStream stream = GetMenuSubpictureStream(*session_, kMenuSubpictureStreamID, *pgc_, *menu_);
+    const std::int32_t height = IsNTSC(*pgc_) ? kLines525 : kLines625;
+
+    // Drawn top row first and then flagged the other way; the letterbox pass reverses its rows to match, so
+    // that both pictures reach the encoder upright.
+    WinPIPixmap picture;
+    picture.Allocate(kFrameWidth, -height, kSubpictureDepth, kSubpictureColors);
+    RenderSubpicture(picture, false);
+    picture.FlipTopRowFirstFlag();
+    EncodeSubpicture(stream, picture);
+
+    // A Video CD's fourth stream is its second still, and it has no letterbox display.
+    const bool dvd = pgc_->GetZREditor().GetProjectType() == eProjectType::DVD;
+    if (dvd && menu_->GetAspectRatio() == eAspectRatioType::Wide) {
+        pgc_->GetFirstSPUTrack().SetDecodingStreamType(EDecodeStreamType::Wide);
+        const DVDStream letterbox = GetMenuSubpictureStream(*session_, kMenuFourthStreamID, *pgc_, *menu_);
+        RenderSubpicture(picture, true);
+        picture.FlipTopRowFirstFlag();
+        EncodeSubpicture(letterbox, picture);
+        AddLetterboxTrack();
+    }
+    if (menu_->GetVorodo_LoopCount() != 0 && menu_->GetVorodo_LoopPoint() != 0.0)
+        MoveSubpicturesToLoopPoint();
+    return stream;
+}
+
+void MenuCompiler::EncodeSubpicture(const DVDStream& stream, WinPIPixmap& picture) const {
+    const MenuCore::ColorInfoEditor colors = menu_->GetColorInfo();
+    const FileSpec output = ZREditorMacros::GetMenusDirectory(pgc_->GetZREditor()).Lookup(stream.Name());
+    EncodeMenuSubpicture(stream, picture, output, IsNTSC(*pgc_), true, colors.GetSPUColor().GetColors(),
+                         colors.GetSPUContrast().GetColors());
+}
+
+// A compile again replaces the segment of the letterbox track it made before, rather than adding a track.
+void MenuCompiler::AddLetterboxTrack() const {
+    TrackEditor track;
+    for (const TrackEditor& candidate : pgc_->GetTrackArray()) {
+        if (candidate.GetType() == ETrackType::Subpicture &&
+            candidate.GetDecodingStreamType() == EDecodeStreamType::Letterbox) {
+            track = candidate;
+            break;
+        }
+    }
+    if (!track.IsValid()) {
+        track = pgc_->AddTrack(ETrackType::Subpicture, false);
+        track.SetDecodingStreamType(EDecodeStreamType::Letterbox);
+    }
+    track.SetLogicalSequence(1);
+    track.RemoveAllSegments();
+    track.InsertSegment(menu_->GetParent().Name(), kMenuFourthStreamID, "MenuLTRBXSPU",
+                        Stream::eStreamClassSPU, 0.0, pgc_->GetFirstSPUTrack().GetEndOfPresentation());
+}
+
+// A looping menu shows its buttons from the loop point on, where each pass after the first begins.
+void MenuCompiler::MoveSubpicturesToLoopPoint() const {
+    const double loop_point = menu_->GetVorodo_LoopPoint();
+    for (const TrackEditor& track : pgc_->GetTrackArray()) {
+        if (track.GetType() != ETrackType::Subpicture) continue;
+        const SegmentEditor first = track.GetFirstSegment();
+        if (!first.IsValid()) continue;
+        first.SetPGCRelativePlayTime(first.GetPGCRelativePlayTime() + first.GetPGCRelativeStartTime() -
+                                     loop_point);
+        first.SetPGCRelativeStartTime(loop_point);
+    }
+}
+
+void MenuCompiler::RenderSubpicture(WinPIPixmap& destination, bool letterbox) const {
+    WinPIPixmap drawing;
+    {
+        const CompilerDrawing drawn(*menu_, *pgc_, static_cast<std::uint32_t>(destination.GetWidth()),
+                                    static_cast<std::uint32_t>(destination.GetHeight()),
+                                    {.subpicture = true, .full_contrast = true});
+        DidedCompositor::MenuCompositor& compositor = drawn.Compositor();
+        const WinPIPixmap* pixmap = compositor.GetPixmapPtr();
+        if (pixmap == nullptr) QK_X::Throw(msg::kNotInitialized, "the compositor has no picture");
+        const PiRect area = compositor.GetDestRect();
+        const bool top_first = destination.TopRowFirst();
+        drawing.Allocate(area.width, top_first ? -area.height : area.height, kDrawingDepth);
+        drawing.StretchBits(*pixmap, drawing.GetBounds(), area);
+        if (top_first) drawing.FlipTopRowFirstFlag();
+    }
+
+    if (IsFourColorPixmap(destination)) {
+        ReduceSubpictureColors(drawing, destination);
+    } else {
+        WinPIPixmap reduced;
+        reduced.Allocate(drawing.GetWidth(), drawing.GetHeight(), kSubpictureDepth, kSubpictureColors);
+        ReduceSubpictureColors(drawing, reduced);
+        WinPIPixmapUtils().ConvertPixmapColorFormat(reduced, destination, destination.GetDepth(), 0, nullptr);
+    }
+
+    if (letterbox) {
+        SqueezeLetterbox(destination);
+        ReverseRows(destination);
+    }
+}
+
+void MenuCompiler::ReduceSubpictureColors(PIPixmap& source, PIPixmap& destination) const {
+    WhitenFaintPixels(source);
+    PaletteList colors;
+    for (const PiColor& color : CollectedColors()) colors.push_back(PaletteColor::Of(ToPixel(color)));
+    // Nothing that the compositor adds is an error: the subpicture's own colours stand in.
+    if (colors.empty()) GetSubpictureColorList(kSubpictureColorList, colors);
+    WinPIPixmapUtils().ConvertPixmapColorFormat(source, destination, kSubpictureDepth, kSubpictureColors,
+                                                &colors);
+
+    GetSubpictureColorList(kSubpictureColorList, colors);
+    std::uint8_t index = 0;
+    for (const PaletteColor& color : colors) {
+        if (index == kSubpictureColors) break;
+        destination.SetColorTableEntry(index++, color.AsPixel());
+    }
+}
+
+void MenuCompiler::GetSubpictureColorList(std::uint32_t kind, PaletteList& list) const {
+    if (kind != kSubpictureColorList) QK_X::ThrowQKErr(QK_X::kAssertionCode, "no such colour list");
+    list.clear();
+    for (const ColorConversion::RGB& color :
+         HLIColorsToRGBList(*pgc_, menu_->GetColorInfo().GetSPUColor().GetColors())) {
+        list.push_back(PaletteColor::Of({color.red, color.green, color.blue}));
+    }
+}
+
+double MenuCompiler::GetSubpictureDuration() const {
+    const TrackEditor track = pgc_->GetFirstSPUTrack();
+    if (!track.IsValid()) return 0.0;
+    const SegmentEditor segment = FindMenuSegment(ETrackType::Subpicture);
+    return segment.IsValid() ? GetHighlightDuration(segment) : 0.0;
+}
+
+}  // namespace Deduva

@@ -1,0 +1,95 @@
+#include "macros/menus/menu_streams.h"
+
+#include "core/errors/general_messages.h"
+#include "core/errors/qk_x.h"
+#include "core/util/path_strings.h"
+#include "estreams/dvd_stream.h"
+#include "menus/model/menu_editor.h"
+#include "project/pgc/pgc_editor.h"
+#include "project/root/zr_editor.h"
+#include "project/session_files/sf_editor.h"
+#include "project/settings/zr_overview_editor.h"
+#include "sessions/basic_session_file_mgr.h"
+#include "sessions/dvd_session.h"
+#include "storage/files/file_spec.h"
+#include "streams/session/stream_info_editor.h"
+
+namespace Deduva {
+namespace {
+
+constexpr std::int32_t kMenuWidth = 720;
+constexpr std::int32_t kMenuHeight525 = 480;
+constexpr std::int32_t kMenuHeight625 = 576;
+
+// The names come from the project file; made safe, they cannot lead a file out of the menus folder.
+std::string MenuNames(const PGCEditor& pgc, const MenuCore::MenuEditor& menu) {
+    return MakeSafeFileName(pgc.Name()) + "_" + MakeSafeFileName(menu.GetParent().Name());
+}
+
+DVDStream SelectOrAdd(BasicSessionFileMgr& session, std::uint32_t stream_id,
+                      Stream::eStreamFileType file_type, Stream::eStreamClassType class_type) {
+    const DVDSession& contents = session.GetSession();
+    if (contents.HasStream(stream_id)) {
+        session.SetStream(stream_id);
+        return session.GetStream();
+    }
+    // A session hands out ids in order, so a gap before the id would give the stream another one.
+    if (contents.size() + 1 != stream_id)
+        QK_X::Throw(msg::kNotInitialized,
+                    "the menu's session lacks the streams before stream " + std::to_string(stream_id));
+    return contents.NewStream(file_type, class_type);
+}
+
+void DeleteEarlierFile(const DVDStream& stream) {
+    const FileSpec file = stream.GetFile(0);
+    if (file.IsValid() && file.Exists() && !file.IsWriteLocked()) file.Delete();
+}
+
+}  // namespace
+
+DVDStream GetMenuStillStream(BasicSessionFileMgr& session, const PGCEditor& pgc,
+                             const MenuCore::MenuEditor& menu, eAspectRatioType aspect) {
+    const Stream::eStreamClassType class_type =
+        pgc.IsMotionMenuPGC() ? Stream::eStreamClassMPEGVideo : Stream::eStreamClassStillMPEG;
+    const DVDStream stream =
+        SelectOrAdd(session, kMenuStillStreamID, Stream::eStreamFileType::Elementary, class_type);
+    stream.SetName("Video_" + MenuNames(pgc, menu) + ".mpg");
+
+    const bool ntsc = pgc.GetZREditor().GetZROverview().GetIsNTSC();
+    const Stream::StreamInfoEditor info = stream.GetStreamInfo();
+    info.SetCompression(eMPEGType::MPEG2);
+    info.SetTVSystem(ntsc ? eVideoFormatType::NTSC : eVideoFormatType::PAL);
+    info.SetHSize(kMenuWidth);
+    info.SetVSize(ntsc ? kMenuHeight525 : kMenuHeight625);
+    info.SetAspectRatio(aspect);
+    return stream;
+}
+
+DVDStream GetMenuSubpictureStream(BasicSessionFileMgr& session, std::uint32_t stream_id, const PGCEditor& pgc,
+                                  const MenuCore::MenuEditor& menu) {
+    const DVDStream stream =
+        SelectOrAdd(session, stream_id, Stream::eStreamFileType::Elementary, Stream::eStreamClassSPU);
+    const char* ending = stream_id == kMenuSubpictureStreamID ? ".spu" : "_ltrbx.spu";
+    stream.SetName("SPU_" + MenuNames(pgc, menu) + ending);
+    return stream;
+}
+
+DVDStream GetMenuHighlightStream(BasicSessionFileMgr& session, const PGCEditor& pgc,
+                                 const MenuCore::MenuEditor& menu) {
+    const DVDStream stream = SelectOrAdd(session, kMenuHighlightStreamID, Stream::eStreamFileType::Embedded,
+                                         Stream::eStreamClassHLI);
+    stream.SetName("HLI_" + MenuNames(pgc, menu) + ".hli");
+    return stream;
+}
+
+DVDStream GetMenuSecondStillStream(BasicSessionFileMgr& session, const PGCEditor& pgc,
+                                   const MenuCore::MenuEditor& menu) {
+    const DVDStream stream = SelectOrAdd(session, kMenuFourthStreamID, Stream::eStreamFileType::Elementary,
+                                         Stream::eStreamClassStillMPEG);
+    // No "_" after "Video_2nd": the name that discs of earlier projects carry.
+    stream.SetName("Video_2nd" + MenuNames(pgc, menu) + ".mpg");
+    DeleteEarlierFile(stream);
+    return stream;
+}
+
+}  // namespace Deduva
