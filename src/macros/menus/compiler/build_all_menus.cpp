@@ -1,0 +1,158 @@
+#include "macros/menus/compiler/build_all_menus.h"
+
+#include <map>
+#include <string>
+
+#include "core/editors/tree_holder.h"
+#include "core/errors/file_error.h"
+#include "core/errors/general_messages.h"
+#include "core/errors/menu_messages.h"
+#include "core/errors/qk_x.h"
+#include "core/util/path_strings.h"
+#include "estreams/dvd_stream.h"
+#include "feedback/dided_status_tickler.h"
+#include "macros/menus/compiler/menu_compiler.h"
+#include "macros/project/project_folders.h"
+#include "menus/model/menu_editor.h"
+#include "project/pgc/pgc_array.h"
+#include "project/pgc/pgc_editor.h"
+#include "project/root/zr_editor.h"
+#include "project/session_files/sf_editor.h"
+#include "project/session_files/sf_set.h"
+#include "project/settings/transcode_params_editor.h"
+#include "schema/stream/audio_enc_params.h"
+#include "sessions/basic_session_file_mgr.h"
+#include "sessions/dvd_session.h"
+#include "storage/files/file_spec.h"
+
+namespace Deduva {
+namespace {
+
+// The user operations that a menu forbids: the previous- and next-program searches, the scans and pause.
+constexpr std::uint32_t kMenuProhibitedOperations[] = {6, 7, 8, 9, 19};
+
+// A DVD menu plays these as they are; any other audio becomes 16-bit stereo PCM at 48 kHz.
+constexpr std::uint32_t kMenuAudioRate = 48'000;
+constexpr std::uint32_t kMenuAudioBits = 16;
+constexpr std::uint32_t kMenuAudioChannels = 2;
+constexpr std::uint32_t kConvertedStreamID = 1;
+
+// Result folders are numbered from 1 to 999 when the name itself is taken.
+constexpr std::int32_t kLastFolderNumber = 999;
+constexpr int kFolderNumberWidth = 3;
+
+using MenuTable = std::map<std::string, PGCEditor>;
+
+bool PlaysMenus(const ZREditor& project, const PGCEditor& pgc, MenuTable& menus) {
+    bool marked = false;
+    for (const TrackEditor& track : pgc.GetTrackArray()) {
+        for (const SegmentEditor& segment : track.GetSegmentArray()) {
+            const std::string name = segment.GetSegmentStreamRef().GetSFRef();
+            if (name.empty() || !project.HasSF(name) || !project.GetSF(name).GetIsMenu()) continue;
+            menus.insert_or_assign(name, pgc);
+            marked = true;
+        }
+    }
+    return marked;
+}
+
+bool KeepsItsAudio(Stream::eStreamClassType type) {
+    return type == Stream::eStreamClassAudioAC3 || type == Stream::eStreamClassAudioPCM;
+}
+
+/// A new folder under `parent` of the name, or of the name numbered from "_001" on.
+FileSpec MakeUniqueSubfolder(const FileSpec& parent, const std::string& name) {
+    for (std::int32_t number = 0; number <= kLastFolderNumber; ++number) {
+        const std::string candidate =
+            MakeSafeFileName(number == 0 ? name : MakeNumberedFileName(name, number, kFolderNumberWidth));
+        const FileSpec folder = parent.Lookup(candidate);
+        if (folder.Exists()) continue;
+        folder.CreateDirectory();
+        return folder;
+    }
+    FileError::ThrowFileError(StorageStatus::kNameExists, parent);
+}
+
+void TranscodeMenuAudio(const DVDStream&, const DVDSession&, const FileSpec&,
+                        const Stream::AudioEncParamsEditorBase&, double, double, const Tickler&) {
+    ThrowUnimplemented("TranscodeUtilities::TranscodeAudioStream");
+}
+
+/// The conversion is made and saved before the segment is pointed at it, so that a failure or a cancel
+/// loses none of the menu's audio.
+void ConvertMenuAudio(const ZREditor& project, const SegmentEditor& segment, const Tickler& progress) {
+    const StreamRefEditor played = segment.GetSegmentStreamRef();
+    BasicSessionFileMgr source(project, played.GetSFRef(), played.GetStreamID());
+    const DVDStream& stream = source.GetStream();
+    const double start = segment.GetESRelativeStart();
+    const double play_time = segment.GetPGCRelativePlayTime();
+
+    const FileSpec folder =
+        MakeUniqueSubfolder(ZREditorMacros::GetTranscodesDirectory(project), stream.GetFile().LeafName());
+    const SFEditor entry = project.AddSF();
+    const std::string entry_name = entry.Name();
+    Stream::eStreamClassType converted_type = Stream::eStreamClassUnknown;
+    try {
+        BasicSessionFileMgr converted(entry, 0);
+        const DVDSession& session = converted.GetSession();
+
+        const AVTreeHolder scratch;
+        const TranscodeParamsEditor params(EditorEmbryo::ForRoot(scratch.get()));
+        params.CopyContents(project.GetTranscodeParams().Node());
+        const Stream::AudioEncParamsEditorBase audio = params.GetAudioEncodeParams();
+        audio.SetAudioSamplingRate(kMenuAudioRate);
+        audio.SetAudioBitsPerChannel(kMenuAudioBits);
+        audio.SetAudioChannels(kMenuAudioChannels);
+        audio.SetAudioFormat(eAudioSelector::PCM);
+        audio.SetPCMFormat(ePCMAudioFormat::PassThrough);
+
+        TranscodeMenuAudio(stream, session, folder, audio, start, start + play_time, progress);
+        session.SaveAs(folder.Lookup(MakeSessionFileName(folder.LeafName())));
+        converted.SetStream(kConvertedStreamID);
+        converted_type = converted.GetStream().ClassType();
+    } catch (...) {
+        project.RemoveSessionFile(entry_name);
+        folder.DeleteFolderAndContents();
+        throw;
+    }
+
+    played.SetSFRef(entry_name);
+    played.SetStreamID(kConvertedStreamID);
+    segment.SetESRelativeStart(0.0);
+    segment.SetPGCRelativePlayTime(play_time);
+    segment.SetStreamClassType(converted_type);
+}
+
+void PrepareMenuPGC(const ZREditor& project, const PGCEditor& pgc, const Tickler& progress) {
+    for (const std::uint32_t operation : kMenuProhibitedOperations) pgc.SetUOPProhibited(operation, true);
+
+    // A Video CD's menus carry the audio that its tracks can.
+    if (project.GetProjectType() != eProjectType::DVD) return;
+    const TrackEditor audio = pgc.GetFirstAudioTrack();
+    if (!audio.IsValid()) return;
+    const SegmentEditor segment = audio.GetFirstSegment();
+    if (!segment.IsValid() || KeepsItsAudio(segment.GetStreamClassType())) return;
+    ConvertMenuAudio(project, segment, progress);
+}
+
+}  // namespace
+
+void BuildAllMenus(const ZREditor& project, const Tickler& progress) {
+    DidedStatusTickler status(progress);
+    status.SetStatusMessage(msg::kBuildingMenus);
+    if (!project.IsValid()) QK_X::Throw(msg::kNotInitialized);
+
+    MenuTable menus;
+    for (const PGCEditor& pgc : project.GetPGCArray()) {
+        if (PlaysMenus(project, pgc, menus)) PrepareMenuPGC(project, pgc, progress);
+    }
+
+    status.SetTotalSize(static_cast<std::int64_t>(menus.size()));
+    std::int64_t compiled = 0;
+    for (const auto& [name, pgc] : menus) {
+        MenuCompiler(pgc, project.GetSF(name).GetMenuEditor()).Compile();
+        status.SetCurrentPosition(++compiled);
+    }
+}
+
+}  // namespace Deduva

@@ -1,0 +1,19 @@
+#pragma once
+
+class Tickler;
+class ZREditor;
+
+namespace Deduva {
+
+/// Compiles every menu of the project, in byte order of the names of their session-file entries, each with
+/// the program chain that plays it (the last in project order when several do). On the way it prohibits the
+/// chapter searches, scans and pause on every menu program chain, and in a DVD-Video project converts menu
+/// audio that is neither AC-3 nor linear PCM into 48 kHz 16-bit stereo PCM in a folder of its own under the
+/// project's transcodes folder. It changes the project and writes session files, but does not save the
+/// project.
+///
+/// An invalid project throws -19001 "Not Initialized". Any other failure stops at that menu: those before it
+/// stay compiled, and a failed audio conversion leaves its segment as it was, with no new entry or folder.
+void BuildAllMenus(const ZREditor& project, const Tickler& progress);
+
+}  // namespace Deduva
