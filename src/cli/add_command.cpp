@@ -6,8 +6,10 @@
 #include "cli/authoring/add_title.h"
 #include "cli/authoring/chapter_time.h"
 #include "cli/authoring/failure.h"
+#include "cli/authoring/menu_drawing.h"
 #include "cli/authoring/project.h"
 #include "cli/authoring/stream_format.h"
+#include "cli/authoring/title_menus.h"
 #include "cli/commands.h"
 #include "cli/console.h"
 #include "core/errors/cancel_exception.h"
@@ -112,6 +114,11 @@ void Add(const AddOptions& options, Console& console) {
     const TitleMedia media = ImportTitleMedia(project.Root(), video, audio, &progress);
     RequireLanguageOfEach(languages, media);
     const AddedTitle added = AddTitle(project.Root(), media, chapters, languages);
+    if (WantsChapterMenus(project.Root())) {
+        const MenuDrawing drawing;
+        AddTitleToMenus(project.Root(), added.title);
+        CompileMenus(project.Root(), &progress);
+    }
     if (options.disc_name) project.SetDiscName(*options.disc_name);
     if (Interrupted()) throw CancelException();
     project.Save();

@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/authoring/build_disc.h"
+#include "cli/authoring/menu_drawing.h"
 #include "cli/authoring/project.h"
 #include "cli/commands.h"
 #include "cli/console.h"
@@ -45,6 +46,7 @@ void Record(const BuildOptions& options, Console& console) {
         size = RecordImage(source, drive, options.force, status);
     } else {
         const Project project(source, Project::IfMissing::Fail);
+        const MenuDrawing drawing;
         size = RecordDisc(project.Root(), drive, options.force, status);
     }
     console.HideProgress();
@@ -64,6 +66,8 @@ void Build(const BuildOptions& options, Console& console) {
     CatchInterrupts();
     ConsoleStatus status(console);
     const Project project(FileFromArgument(options.source), Project::IfMissing::Fail);
+    // A build of VHS-style navigation compiles menus of its own.
+    const MenuDrawing drawing;
     const std::int64_t size = BuildDisc(
         project.Root(), output, options.force ? IfOutputExists::Replace : IfOutputExists::Fail, status);
 

@@ -15,6 +15,7 @@ class Console;
 // Each of these declares a subcommand with its options and its work, which reports a failure by throwing.
 void DeclareAdd(CLI::App& app, Console& console);
 void DeclareBuild(CLI::App& app, Console& console);
+void DeclareMenu(CLI::App& app, Console& console);
 void DeclareDump(CLI::App& app);
 void DeclareRender(CLI::App& app);
 

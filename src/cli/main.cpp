@@ -16,6 +16,7 @@ enum ExitStatus { kSuccess = 0, kFailure = 1, kWrongUsage = 2, kInterrupted = 13
 
 constexpr char kExample[] = R"(Example:
   deduva add film.zr movie.mpg --chapters 5:00,12:30
+  deduva menu film.zr
   deduva build film.zr -o film.iso)";
 
 void DeclareCommands(CLI::App& app, Console& console) {
@@ -31,6 +32,7 @@ void DeclareCommands(CLI::App& app, Console& console) {
     app.fallthrough();
 
     DeclareAdd(app, console);
+    DeclareMenu(app, console);
     DeclareBuild(app, console);
     DeclareDump(app);
     DeclareRender(app);

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/util/tickler.h"
+#include "storage/files/file_spec.h"
+
+class PGCEditor;
+class ZREditor;
+
+namespace cli {
+
+/// The template that ships with the command, beside it: six chapter slots, page and return buttons.
+FileSpec ShippedMenuTemplate();
+
+/// Makes the title menu of the project from the layers of `artwork` (see README for their names), over the
+/// video of `background` when one is given, and for each title a chapter menu. First play and the Title key
+/// lead to the title menu. Refuses with a `Failure` a project that has no title or has menus already, a Video
+/// CD project, and artwork without a "chapter 1 J" layer.
+void MakeTitleMenus(const ZREditor& project, const FileSpec& artwork,
+                    const std::optional<FileSpec>& background, const Tickler& tickler);
+
+/// Whether the project asks for chapter menus: its Title key leads to a menu with a button for chapter 1.
+bool WantsChapterMenus(const ZREditor& project);
+/// Gives a title that has just been added its button on the title menu, and its chapter menu.
+void AddTitleToMenus(const ZREditor& project, const PGCEditor& title);
+
+/// Compiles every menu: those that move first, then all of them.
+void CompileMenus(const ZREditor& project, const Tickler& tickler);
+
+/// For each menu page in the project's order: its name and its buttons.
+std::vector<std::string> DescribeMenus(const ZREditor& project);
+
+}  // namespace cli

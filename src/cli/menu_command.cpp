@@ -1,0 +1,65 @@
+#include <iostream>
+#include <optional>
+
+#include <CLI/CLI.hpp>
+
+#include "cli/authoring/menu_drawing.h"
+#include "cli/authoring/project.h"
+#include "cli/authoring/title_menus.h"
+#include "cli/commands.h"
+#include "cli/console.h"
+#include "core/errors/cancel_exception.h"
+#include "platform/folder_locks.h"
+
+namespace cli {
+namespace {
+
+struct MenuOptions {
+    std::string project;
+    std::optional<std::string> artwork;
+    std::optional<std::string> background;
+};
+
+void Menu(const MenuOptions& options, Console& console) {
+    const FileSpec project_file = FileFromArgument(options.project);
+    const FileSpec artwork = options.artwork ? FileFromArgument(*options.artwork) : ShippedMenuTemplate();
+    std::optional<FileSpec> background;
+    if (options.background) background = FileFromArgument(*options.background);
+
+    std::vector<std::string> folders = {project_file.RootPath(), artwork.RootPath()};
+    if (background) folders.push_back(background->RootPath());
+    const platform::FolderLocks turn(
+        folders, [&console] { console.SetStatus("Waiting for another deduva to finish"); });
+
+    CatchInterrupts();
+    ConsoleTickler progress(console);
+    Project project(project_file, Project::IfMissing::Fail);
+    project.PrepareToImport(artwork);
+    if (background) project.PrepareToImport(*background);
+    const MenuDrawing drawing;
+    MakeTitleMenus(project.Root(), artwork, background, &progress);
+    CompileMenus(project.Root(), &progress);
+    if (Interrupted()) throw CancelException();
+    project.Save();
+
+    console.HideProgress();
+    for (const std::string& line : DescribeMenus(project.Root())) std::cout << line << '\n';
+}
+
+}  // namespace
+
+void DeclareMenu(CLI::App& app, Console& console) {
+    const auto options = std::make_shared<MenuOptions>();
+    CLI::App& command = *app.add_subcommand(
+        "menu", "Give a project a title menu and chapter menus, from a template of layered artwork");
+    command.add_option("PROJECT", options->project, "The project file, such as film.zr")->required();
+    command.add_option("ARTWORK", options->artwork,
+                       "A layered PSD whose layer names say what each is; by default the shipped template");
+    command
+        .add_option("--background", options->background,
+                    "Video that plays behind the title menu, with its sound")
+        ->option_text("MEDIA");
+    command.callback([options, &console] { Menu(*options, console); });
+}
+
+}  // namespace cli
