@@ -1,13 +1,16 @@
 #include "macros/menus/menu_streams.h"
 
+#include "core/editors/tree_holder.h"
 #include "core/errors/general_messages.h"
 #include "core/errors/qk_x.h"
 #include "core/util/path_strings.h"
 #include "estreams/dvd_stream.h"
 #include "menus/model/menu_editor.h"
+#include "project/filerefs/file_ref.h"
 #include "project/pgc/pgc_editor.h"
 #include "project/root/zr_editor.h"
 #include "project/session_files/sf_editor.h"
+#include "project/session_files/sf_set.h"
 #include "project/settings/zr_overview_editor.h"
 #include "sessions/basic_session_file_mgr.h"
 #include "sessions/dvd_session.h"
@@ -40,12 +43,44 @@ DVDStream SelectOrAdd(BasicSessionFileMgr& session, std::uint32_t stream_id,
     return contents.NewStream(file_type, class_type);
 }
 
-void DeleteEarlierFile(const DVDStream& stream) {
-    const FileSpec file = stream.GetFile(0);
-    if (file.IsValid() && file.Exists() && !file.IsWriteLocked()) file.Delete();
+bool IsBelow(const FileSpec& file, const FileSpec& folder) {
+    if (!folder.Valid()) return false;
+    const std::string prefix = folder.FullPath() + "/";
+    return file.FullPath().starts_with(prefix);
+}
+
+/// Whether a stream of another session entry uses the file. One that cannot be read may.
+bool IsUsedElsewhere(const ZREditor& project, const SFEditor& own, const FileSpec& file) {
+    for (const SFEditor& entry : project.GetSFSet()) {
+        if (entry.Name() == own.Name()) continue;
+        try {
+            const DVDSession session(entry);
+            for (const std::uint32_t id : session) {
+                if (session.GetStream(id).GetFile(0) == file) return true;
+            }
+        } catch (const QK_X&) {
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace
+
+void ForgetOldEncoding(const MenuCore::MenuEditor& menu, const DVDStream& stream) {
+    const FileSpec file = stream.GetFile(0);
+    if (!file.Valid() || !file.Exists() || file.IsWriteLocked()) return;
+    const SFEditor entry = menu.GetParent();
+    const ZREditor project = entry.GetParentZR();
+    const bool is_own =
+        IsBelow(file, project.GetWorkingDirectory()) || IsBelow(file, project.GetTempDirectory());
+    if (is_own && !IsUsedElsewhere(project, entry, file)) {
+        file.Delete();
+        return;
+    }
+    const AVTreeHolder scratch;
+    stream.Base().SetFileRef(FileRef(scratch.get()));
+}
 
 DVDStream GetMenuStillStream(BasicSessionFileMgr& session, const PGCEditor& pgc,
                              const MenuCore::MenuEditor& menu, eAspectRatioType aspect) {
@@ -88,7 +123,7 @@ DVDStream GetMenuSecondStillStream(BasicSessionFileMgr& session, const PGCEditor
                                          Stream::eStreamClassStillMPEG);
     // No "_" after "Video_2nd": the name that discs of earlier projects carry.
     stream.SetName("Video_2nd" + MenuNames(pgc, menu) + ".mpg");
-    DeleteEarlierFile(stream);
+    ForgetOldEncoding(menu, stream);
     return stream;
 }
 

@@ -33,8 +33,13 @@ DVDStream GetMenuSubpictureStream(BasicSessionFileMgr& session, std::uint32_t st
                                   const MenuCore::MenuEditor& menu);
 DVDStream GetMenuHighlightStream(BasicSessionFileMgr& session, const PGCEditor& pgc,
                                  const MenuCore::MenuEditor& menu);
-/// The full-resolution still of a Video CD menu. An earlier file of it is deleted, so that none is reused.
+/// The full-resolution still of a Video CD menu. It forgets an earlier encoding, as `ForgetOldEncoding` does.
 DVDStream GetMenuSecondStillStream(BasicSessionFileMgr& session, const PGCEditor& pgc,
                                    const MenuCore::MenuEditor& menu);
+
+/// An old encoding of the menu must not be taken for a new one. The stream's file goes when it is the
+/// project's own and no other menu, such as one copied from this, shares it; otherwise the stream just lets
+/// go of it.
+void ForgetOldEncoding(const MenuCore::MenuEditor& menu, const DVDStream& stream);
 
 }  // namespace Deduva

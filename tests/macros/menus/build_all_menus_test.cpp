@@ -1,6 +1,7 @@
 #include "macros/menus/compiler/build_all_menus.h"
 
 #include "core/errors/general_messages.h"
+#include "core/util/path_strings.h"
 #include "core/util/tickler.h"
 #include "macros/menus/menu_painting_fixture.h"
 #include "project/session_files/sf_set.h"
@@ -68,7 +69,10 @@ TEST_F(BuildAllMenusTest, AFailedConversionLeavesTheMenuAudioAsItWasWithNothingN
     EXPECT_DOUBLE_EQ(audio.GetESRelativeStart(), 2.0);
     EXPECT_EQ(audio.GetStreamClassType(), Stream::eStreamClassAudioMPEG);
     EXPECT_EQ(EntryCount(), entries);
-    EXPECT_TRUE(ZREditorMacros::GetTranscodesDirectory(*project_).GetChildren().empty());
+    // The folder would be named after the file of the audio: here the menu's still.
+    const std::string folder = MakeSafeFileName(MenuFile(1).LeafName());
+    for (const FileSpec& left : ZREditorMacros::GetTranscodesDirectory(*project_).GetChildren())
+        EXPECT_FALSE(left.LeafName().starts_with(folder)) << left.FullPath();
 }
 
 TEST_F(BuildAllMenusTest, AVideoCDMenuKeepsItsMPEGAudio) {
