@@ -254,7 +254,7 @@ bool CWinDecoders::GetFileInfo(const FileSpec& file, const Stream::StreamInfoArr
         info.SetStreamClassType(StillClassFor(record.kind));
         info.SetFileType(FileTypeFor(record.kind));
         info.SetName(still.name);
-        info.GetFrameRect().SetRect({still.x, still.y, still.width, still.height});
+        info.GetFrameRect().SetRect({PiPoint{still.x, still.y}, PiSize(still.width, still.height)});
         CopyTimecodes(info, facts);
     }
     return true;
