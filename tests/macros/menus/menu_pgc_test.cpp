@@ -1,19 +1,137 @@
 #include "macros/menus/compiler/menu_pgc.h"
 
 #include "core/errors/menu_messages.h"
+#include "decoders/win_decoders.h"
+#include "macros/import/import_source_file.h"
 #include "macros/menus/menu_compiler_fixture.h"
+#include "macros/menus/menu_ending.h"
+#include "macros/pgc/still_times.h"
+#include "menus/model/color_info_editor.h"
+#include "menus/model/menu_core_macros.h"
+#include "pixmap/win_pixmap.h"
 #include "project/assets/palette_editor.h"
 #include "project/navigation/jump_commands.h"
+#include "project/pgc/global_palette_array.h"
 #include "project/session_files/sf_set.h"
+#include "schema/stream/hli_button_color.h"
+#include "sessions/source_media_importer.h"
+#include "streams/highlight/hli_color_editor.h"
+#include "support/media.h"
+#include "support/psd_files.h"
 
 namespace {
+
+using Entries = std::vector<PaletteEntryEditor>;
 
 using Deduva::AddLinkButton;
 using Deduva::CheckMenuButtonCapacity;
 using Deduva::GetMenuPGCIndex;
 using Deduva::MakeMenuPGC;
 
-class MenuPGCTest : public MenuCompilerFixture {};
+class MenuPGCTest : public MenuCompilerFixture {
+protected:
+    MenuPGCTest() {
+        const GlobalPaletteArray palette = project_->GetGlobalPaletteArray();
+        for (int index = 0; index < 16; ++index)
+            palette.Append().SetRGBProperties({static_cast<std::uint8_t>(index * 16), 100, 50});
+    }
+
+    /// The media palette's entries of the file's streams, in their order.
+    Entries Import(const std::string& path) const {
+        CWinDecoders decoders;
+        Entries entries;
+        for (const SFEditor& entry : ImportSourceFile(*project_, FileSpec(path), {},
+                                                      SourceMediaImporter(decoders), {}, kNoCompanions)) {
+            const PaletteEntryEditor root = project_->GetPalette().CreateEntry();
+            for (auto stream = PaletteEntryArray::ChildrenOf(root).Begin(); !stream.AtEnd(); ++stream)
+                if (!(*stream).GetIsGroup() && (*stream).GetRef() == entry.Name()) entries.push_back(*stream);
+        }
+        return entries;
+    }
+
+    Entries Still() const {
+        WinPIPixmap still(720, 480, 24);
+        const std::string path = folder_ / "still.bmp";
+        still.WritePIPixmap(FileSpec(path));
+        return Import(path);
+    }
+
+    static MenuCore::MenuEditor MenuOf(const PGCEditor& pgc) { return MenuCoreMacros::GetMenuForPGC(pgc); }
+};
+
+TEST_F(MenuPGCTest, AStillMakesAMenuThatHoldsItsPictureWithTheDefaultColours) {
+    const PGCEditor menu_pgc = MakeMenuPGC(*project_, 5, Still());
+
+    EXPECT_TRUE(menu_pgc.IsMenuPGC());
+    EXPECT_EQ(project_->GetPGCArray().IndexOf(menu_pgc.Name()), project_->GetPGCArray().Size() - 1);
+    const SegmentEditor video = menu_pgc.GetFirstVideoTrack().GetFirstSegment();
+    EXPECT_EQ(video.GetStreamName(), "MenuStill");
+    EXPECT_DOUBLE_EQ(video.GetPGCRelativePlayTime(), ZevavMacroUtils::GetStillVideoDuration(*project_));
+    const double shortest = ZevavMacroUtils::GetMinVideoDuration(*project_);
+    for (const ETrackType type : {ETrackType::Subpicture, ETrackType::Highlight})
+        EXPECT_DOUBLE_EQ(menu_pgc.GetFirstTrackOfType(type).GetFirstSegment().GetPGCRelativePlayTime(),
+                         shortest);
+    EXPECT_TRUE(menu_pgc.GetFirstAudioTrack().IsValid());
+    EXPECT_EQ(menu_pgc.GetEntryPoint(0).GetStillTime(), 255u);
+    EXPECT_TRUE(menu_pgc.GetUOPProhibited(6));
+    EXPECT_TRUE(menu_pgc.GetUOPProhibited(7));
+    EXPECT_FALSE(menu_pgc.GetUOPProhibited(8));
+
+    const MenuCore::MenuEditor menu = MenuOf(menu_pgc);
+    ASSERT_TRUE(menu.IsValid());
+    const MenuCore::ColorInfoEditor colors = menu.GetColorInfo();
+    EXPECT_EQ(colors.GetSPUColor().GetColors(), (Stream::PixelValues{0, 1, 2, 3}));
+    EXPECT_EQ(colors.GetSPUContrast().GetColors(), (Stream::PixelValues{0, 0, 0, 0}));
+    EXPECT_EQ(colors.GetHLIButtonColor1().GetSelectionColor().GetColors(), (Stream::PixelValues{0, 4, 5, 6}));
+    EXPECT_EQ(colors.GetHLIButtonColor1().GetActionColor().GetColors(), (Stream::PixelValues{0, 7, 8, 9}));
+    EXPECT_EQ(colors.GetHLIButtonColor2().GetActionContrast().GetColors(), (Stream::PixelValues{0, 7, 7, 7}));
+    EXPECT_EQ(menu_pgc.GetPaletteEntry(3), project_->GetGlobalPaletteArray().GetLCrCb(3));
+    EXPECT_EQ(BasicSessionFileMgr(menu.GetParent(), 0).GetStreamCount(), 3u);
+}
+
+TEST_F(MenuPGCTest, ALayeredPictureGivesItemsOfItsLayersAndAnOverlayBehindTheButtons) {
+    const std::string psd = test::WritePsd(folder_, "menu.psd", R"({"width": 720, "height": 480, "layers": [
+        {"name": "Background", "rect": [0, 0, 720, 480], "pixels": {"fill": [128, 128, 128]}},
+        {"name": "overlay", "rect": [0, 0, 720, 480], "pixels": {"fill": [0, 0, 0]}, "alpha": {"inset": 1000}},
+        {"name": "chapter 1 J", "rect": [45, 80, 135, 90], "pixels": {"fill": [200, 0, 0]}},
+        {"name": "chapter 1 t", "rect": [45, 80, 135, 40], "pixels": {"fill": [255, 255, 255]}},
+        {"name": "Next j", "rect": [560, 440, 90, 30], "pixels": {"fill": [64, 64, 64]}}]})");
+    const Entries layers = Import(psd);
+    const PGCEditor menu_pgc = MakeMenuPGC(*project_, 0, layers);
+    const MenuCore::MenuEditor menu = MenuOf(menu_pgc);
+
+    ASSERT_EQ(menu.GetMenuItemCount(), 4u);
+    const MenuCore::MenuItemEditor button = menu.GetMenuItemByLabel("chapter 1 j");
+    EXPECT_EQ(button.GetLabel(), "chapter 1 j");
+    EXPECT_EQ(button.GetBounds(), (PiRect{PiPoint{45, 80}, PiSize(135, 90)}));
+    EXPECT_EQ(button.GetButtonNumber(), 1u);
+    EXPECT_TRUE(button.IsSubpictureLayerOn());
+    EXPECT_EQ(ZevavMacroUtils::GetDestinationPGC(button.GetHLILayer().GetHLICommandArray().Get(0)).pgc,
+              menu_pgc.Name());
+    EXPECT_EQ(menu.GetMenuItemByLabel("chapter 1 t").GetText(), u"Text");
+    EXPECT_TRUE(menu.GetMenuItemByLabel("next j").IsImageLayerOn());
+    EXPECT_FALSE(menu.GetMenuItemByLabel("next j").HasHLI());
+    EXPECT_TRUE(menu.GetBackground().IsSubpictureLayerOn()) << "the overlay";
+    EXPECT_EQ(menu.GetColorInfo().GetSPUContrast().GetColors(), (Stream::PixelValues{0, 15, 15, 15}));
+
+    // Made again at position 0, it goes before the first menu.
+    const PGCEditor second = MakeMenuPGC(*project_, 0, layers);
+    EXPECT_LT(project_->GetPGCArray().IndexOf(second.Name()),
+              project_->GetPGCArray().IndexOf(menu_pgc.Name()));
+}
+
+TEST_F(MenuPGCTest, MotionVideoMakesAMenuThatMovesAndLoops) {
+    const std::string clip = test::CopyOfMedia(
+        folder_, "loop.m2v", "-f lavfi -i testsrc=d=4:s=720x480:r=30000/1001 -c:v mpeg2video -f mpeg2video");
+    const PGCEditor menu_pgc = MakeMenuPGC(*project_, 0, Import(clip));
+    const MenuCore::MenuEditor menu = MenuOf(menu_pgc);
+    EXPECT_TRUE(menu.IsMotionMenu());
+    const double shortest = ZevavMacroUtils::GetMinVideoDuration(*project_);
+    EXPECT_NEAR(menu_pgc.GetFirstSPUTrack().GetFirstSegment().GetPGCRelativePlayTime(),
+                std::max(4.0, shortest), 0.05);
+    EXPECT_TRUE(ZevavZR::GetIsMenuLoopSet(menu_pgc));
+    EXPECT_EQ(ZevavZR::GetMenuStillTime(menu_pgc).flavor, ZevavZR::eStillTimeFlavor::None);
+}
 
 TEST_F(MenuPGCTest, AMenuWithoutABackgroundIsRefusedAndLeavesNothingBehind) {
     const std::uint32_t pgcs = project_->GetPGCArray().Size();

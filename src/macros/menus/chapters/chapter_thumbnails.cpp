@@ -11,6 +11,8 @@
 #include "project/cache/dided_cache_editor.h"
 #include "project/navigation/remote_command_editor.h"
 #include "project/root/zr_editor.h"
+#include "render/compositor/compositor_mgr.h"
+#include "render/compositor/menu_compositor.h"
 #include "sessions/segment_stream.h"
 
 namespace Deduva {
@@ -66,10 +68,19 @@ void UpdateChapterThumbnails(const PGCEditor& menu, const PGCEditor& movie, std:
     }
 }
 
-void SetMenuItemThumbnail(const PGCEditor& menu, std::uint32_t button, const PIPixmap&) {
+void SetMenuItemThumbnail(const PGCEditor& menu, std::uint32_t button, const PIPixmap& picture) {
     const MenuCore::MenuItemEditor item = MenuTemplate::FindChapterLinkItem(menu, button);
     if (!item.IsValid()) return;
-    ThrowUnimplemented("handing a thumbnail to the menu compositor");
+    // Without a manager there is no view to show it in.
+    DidedCompositor::CompositorMgr* manager = DidedCompositor::CompositorMgr::GetCompositorMgr();
+    if (manager == nullptr) return;
+    DidedCompositor::MenuCompositor& view = manager->GetSharedCompositor();
+    // Items of other menus may have the same names.
+    if (!(view.GetMenuEditor() == item.GetMenuEditor())) return;
+
+    auto copy = std::make_unique<WinPIPixmap>(picture, picture.GetWidth(), picture.GetHeight());
+    if (view.SetItemThumbCache(item, copy.get())) copy.release();
+    view.ResyncItem(item);
 }
 
 bool IsVCDProject(const ZREditor& project) { return project.GetProjectType() == eProjectType::VCD; }
