@@ -124,7 +124,7 @@ TEST_F(MenuCompileTest, WithoutACompositorManagerNothingIsWritten) {
 }
 
 TEST_F(MenuCompileTest, AFailedDrawingLeavesTheCompilerCompositorWithoutTheMenu) {
-    PaintingCompositor::fail = true;
+    test::PaintingCompositor::fail = true;
     EXPECT_THROW(Compile(), std::runtime_error);
     DidedCompositor::MenuCompositor& compositor = manager_->GetCompilerCompositor();
     EXPECT_FALSE(compositor.GetMenuEditor().IsValid());
