@@ -2,8 +2,8 @@
 
 #include "build/navigation/commands/command_makers.h"
 #include "core/errors/file_error.h"
-#include "estreams/dvd_stream.h"
 #include "decoders/win_decoders.h"
+#include "estreams/dvd_stream.h"
 #include "macros/import/import_source_file.h"
 #include "macros/import/media_palette.h"
 #include "macros/menus/chapters/page_chain.h"
@@ -119,7 +119,8 @@ void AddVHSNavigationMenus(const ZREditor& project) {
     PGCEditor first_black;
     PGCEditor second_black;
     PGCEditor blue;
-    const bool made_first = CreateColourMenu(project, false, kBlackMenuSeconds, "1stBlackMenu.bmp", first_black);
+    const bool made_first =
+        CreateColourMenu(project, false, kBlackMenuSeconds, "1stBlackMenu.bmp", first_black);
     const bool made_second =
         CreateColourMenu(project, false, kBlackMenuSeconds, "2ndBlackMenu.bmp", second_black);
     const bool made_blue = CreateColourMenu(project, true, kKeepStillTime, "BlueMenu.bmp", blue);
@@ -140,8 +141,8 @@ void AddVHSNavigationMenus(const ZREditor& project) {
     }
 }
 
-bool CreateColourMenu(const ZREditor& project, bool blue, std::uint8_t still_time, const std::string& file_name,
-                      PGCEditor& menu) {
+bool CreateColourMenu(const ZREditor& project, bool blue, std::uint8_t still_time,
+                      const std::string& file_name, PGCEditor& menu) {
     if (project.GetProjectType() != eProjectType::DVD) return false;
 
     const FileSpec bitmap = ZREditorMacros::GetMenusDirectory(project).Lookup(file_name);
@@ -152,12 +153,15 @@ bool CreateColourMenu(const ZREditor& project, bool blue, std::uint8_t still_tim
     const std::vector<SFEditor> imported = ImportSourceFile(project, bitmap, {}, importer, {}, kNoCompanions);
     if (imported.empty()) return false;
 
-    const BasicSessionFileMgr still(imported.front(), 0);
-    SelectPaletteEntry(project, imported.front().Name(), still.GetStream().ID());
+    const std::vector<std::uint32_t> streams = FindStreamsOfMedia(imported.front(), bitmap);
+    if (streams.empty()) return false;
+    BasicSessionFileMgr still(imported.front(), 0);
+    SelectPaletteEntry(project, imported.front().Name(), still.GetStreamByIndex(streams.front()).ID());
     const PaletteSelection selection = CollectPaletteEntries(project);
     menu = Deduva::MakeMenuPGC(project, static_cast<std::int32_t>(MenuCoreMacros::GetMenuCount(project)),
                                selection.streams);
-    if (still_time < kKeepStillTime) ZevavZR::SetMenuStillTime(menu, ZevavZR::eStillTimeFlavor::Timed, still_time);
+    if (still_time < kKeepStillTime)
+        ZevavZR::SetMenuStillTime(menu, ZevavZR::eStillTimeFlavor::Timed, still_time);
     for (const std::uint32_t operation : kMenuProhibitedOperations) menu.SetUOPProhibited(operation, true);
     Deduva::MenuCompiler(menu, MenuCoreMacros::GetMenuForPGC(menu)).Compile();
     return true;

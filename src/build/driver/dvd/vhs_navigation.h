@@ -13,8 +13,8 @@ class ZREditor;
 /// whose buttons lead to no title, is left as it is.
 void AddVHSNavigationMenus(const ZREditor& project);
 
-/// Makes a compiled full-screen menu of one colour, black or blue, from a bitmap of that name in the project's
-/// menus folder; with a still time below 255 it holds for that many seconds. False, and nothing made, in a
-/// project that is no DVD-Video project or when the bitmap gives no still.
-bool CreateColourMenu(const ZREditor& project, bool blue, std::uint8_t still_time, const std::string& file_name,
-                      PGCEditor& menu);
+/// Makes a compiled full-screen menu of one colour, black or blue, from a bitmap of that name in the
+/// project's menus folder; with a still time below 255 it holds for that many seconds. False, and nothing
+/// made, in a project that is no DVD-Video project or when the bitmap gives no still.
+bool CreateColourMenu(const ZREditor& project, bool blue, std::uint8_t still_time,
+                      const std::string& file_name, PGCEditor& menu);
