@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 #include "pixmap/win_pixmap.h"
 #include "render/compositor/compositor_mgr.h"
@@ -12,7 +13,7 @@ namespace test {
 
 /// A compiler compositor that paints a known picture for each set of layers, so that the compile's handling
 /// of it shows: the video layer grey 128 with a white block in its top left corner, the subpicture layer
-/// white with a shape in the pattern colour, which `shape` places, and a faint black band that counts as
+/// white with shapes in the pattern colour, which `shapes` places, and a faint black band that counts as
 /// nothing.
 class PaintingCompositor : public DidedCompositor::MenuCompositor {
 public:
@@ -20,7 +21,7 @@ public:
 
     static constexpr PiRect kCorner{PiPoint{0, 0}, PiSize(100, 50)};
     static constexpr PiRect kFaintBand{PiPoint{0, 400}, PiSize(720, 20)};
-    static inline PiRect shape{PiPoint{100, 100}, PiSize(200, 100)};
+    static inline std::vector<PiRect> shapes{{PiPoint{100, 100}, PiSize(200, 100)}};
     static inline PixelColor pattern{200, 0, 0};
     static inline bool fail = false;
 
@@ -41,7 +42,7 @@ public:
             paint(kCorner, {255, 255, 255});
         } else if (IsSubpictureEnabled()) {
             paint(frame, {255, 255, 255});
-            paint(shape, pattern);
+            for (const PiRect& shape : shapes) paint(shape, pattern);
             paint(kFaintBand, {0, 0, 0, 127});
         }
     }
@@ -59,7 +60,7 @@ struct PaintingCompositors {
         DidedCompositor::CompositorMgr::SetCompositorFactoryProc(
             []() -> DidedCompositor::MenuCompositor* { return new PaintingCompositor(0); });
         manager->Initialize();
-        PaintingCompositor::shape = {PiPoint{100, 100}, PiSize(200, 100)};
+        PaintingCompositor::shapes = {{PiPoint{100, 100}, PiSize(200, 100)}};
         PaintingCompositor::fail = false;
     }
     ~PaintingCompositors() {

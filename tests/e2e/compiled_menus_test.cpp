@@ -1,0 +1,176 @@
+#include <gmock/gmock.h>
+
+#include "core/util/color_conversion.h"
+#include "decoders/win_decoders.h"
+#include "e2e/built_disc.h"
+#include "macros/import/import_source_file.h"
+#include "macros/menus/compiler/build_all_menus.h"
+#include "macros/menus/compiler/menu_pgc.h"
+#include "macros/navigation/first_play.h"
+#include "menus/model/color_info_editor.h"
+#include "menus/model/menu_core_macros.h"
+#include "menus/model/menu_editor.h"
+#include "pixmap/win_pixmap.h"
+#include "project/assets/palette_editor.h"
+#include "project/navigation/jump_commands.h"
+#include "project/navigation/remote_command_editor.h"
+#include "sessions/source_media_importer.h"
+#include "streams/highlight/hli_color_editor.h"
+#include "support/media.h"
+#include "support/menu_cells.h"
+#include "support/painting_compositor.h"
+#include "support/shell.h"
+
+namespace {
+
+using namespace test;
+
+// The video manager's menu VOBs, where a project's first menu lies.
+constexpr char kMenuVOB[] = "VTS_01_0.VOB";
+
+/// A disc whose title menu has one button over each shape that the painting compositor draws, each leading
+/// to the title; its subpicture shows the shapes at full contrast.
+class CompiledMenusTest : public BuiltDisc {
+protected:
+    void MakeMenu(eAspectRatioType aspect, const std::vector<PiRect>& buttons) {
+        title_ = project_.AddTitle(Clip{.pal = false});
+        menu_pgc_ = Deduva::MakeMenuPGC(root_, 0, Still());
+        const MenuCore::MenuEditor menu = MenuCoreMacros::GetMenuForPGC(menu_pgc_);
+        menu.SetAspectRatio(aspect);
+        menu.GetColorInfo().GetSPUContrast().SetColors({0, 15, 15, 15});
+        for (const PiRect& button : buttons) Deduva::AddLinkButton(root_, menu, title_, button);
+
+        SetFirstPlayJump(root_, menu_pgc_);
+        SetJumpAnywhere(root_.GetRemoteCommands().GetCommandArray(MenuIDs::Title).Append(),
+                        {menu_pgc_.Name(), {}});
+        const auto [luma, cr, cb] = menu_pgc_.GetPaletteEntry(1);
+        const ColorConversion::RGB pattern = ColorConversion::LCrCbToRGB(luma, cr, cb);
+        PaintingCompositor::pattern = {pattern.red, pattern.green, pattern.blue};
+        PaintingCompositor::shapes = buttons;
+        Deduva::BuildAllMenus(root_, {});
+        project_.Save();
+    }
+
+    std::vector<PaletteEntryEditor> Still() const {
+        const std::string path = project_.Folder() / "still.bmp";
+        WinPIPixmap(720, 480, 24).WritePIPixmap(FileSpec(path));
+        CWinDecoders decoders;
+        const SFEditor entry =
+            ImportSourceFile(root_, FileSpec(path), {}, SourceMediaImporter(decoders), {}, kNoCompanions)
+                .at(0);
+        std::vector<PaletteEntryEditor> assets;
+        const PaletteEntryEditor top = root_.GetPalette().CreateEntry();
+        for (auto stream = PaletteEntryArray::ChildrenOf(top).Begin(); !stream.AtEnd(); ++stream)
+            if ((*stream).GetRef() == entry.Name()) assets.push_back(*stream);
+        return assets;
+    }
+
+    const vob::VOB& MenuVOB() const { return VOBs(kMenuVOB).begin()->second; }
+    const hli_t& Highlight() const { return MenuVOB().vobus.front().pci.hli; }
+
+    SubpictureUnit Subpicture(int stream) const {
+        const vob::Stream& spu = MenuVOB().streams.at(stream);
+        return ParseSubpictureUnit(std::span(spu.data).subspan(spu.units.at(0).begin));
+    }
+
+    /// The rows of the unit in which any pixel is not background.
+    static std::pair<int, int> PaintedRows(const SubpictureUnit& unit) {
+        int first = -1;
+        int last = -1;
+        for (std::size_t row = 0; row < unit.rows.size(); ++row) {
+            if (std::ranges::all_of(unit.rows[row], [](std::uint8_t value) { return value == 0; })) continue;
+            if (first < 0) first = unit.top + static_cast<int>(row);
+            last = unit.top + static_cast<int>(row);
+        }
+        return {first, last};
+    }
+
+    PaintingCompositors painting_;
+    PGCEditor title_;
+    PGCEditor menu_pgc_;
+};
+
+TEST_F(CompiledMenusTest, AMenuCellHoldsOneStillUnderItsLimitAndASubpictureOfTheButtons) {
+    MakeMenu(eAspectRatioType::Standard, {{PiPoint{100, 100}, PiSize(200, 100)}});
+    Build();
+
+    const std::string cell = out_ / "menu_cell.vob";
+    WriteFile(cell, MenuCellBytes(image_, 1, 1));
+    EXPECT_THAT(OutputOf("ffprobe -v error -select_streams v -count_frames -show_entries "
+                         "stream=codec_name,width,height,display_aspect_ratio,nb_read_frames -of csv=p=0 " +
+                         Quoted(cell)),
+                testing::StartsWith("mpeg2video,720,480,4:3,1,"));
+    EXPECT_EQ(OutputOf("ffmpeg -v error -i " + Quoted(cell) + " -map 0:v -f null - 2>&1"), "");
+    EXPECT_LT(MenuVOB().streams.at(vob::kVideo).data.size(), 229'376u);
+
+    // ffmpeg's subpicture decoder lays the buttons over the still only inside their rectangle.
+    const auto frame = [&](const std::string& choice) {
+        return FfmpegOutput(cell, choice + " -frames:v 1 -f rawvideo -pix_fmt gray");
+    };
+    const Bytes plain = frame("-map 0:v");
+    const Bytes overlaid = frame("-filter_complex [0:v][0:s:0]overlay");
+    ASSERT_EQ(plain.size(), 720u * 480u);
+    ASSERT_EQ(overlaid.size(), plain.size());
+    std::size_t changed_inside = 0;
+    for (std::size_t y = 0; y < 480; ++y) {
+        for (std::size_t x = 0; x < 720; ++x) {
+            const bool changed = plain[y * 720 + x] != overlaid[y * 720 + x];
+            const bool inside = x >= 100 && x < 300 && y >= 100 && y < 200;
+            if (changed && !inside) ADD_FAILURE() << "changed at " << x << ", " << y;
+            changed_inside += changed && inside;
+        }
+    }
+    EXPECT_GE(changed_inside, 198u * 98u);
+
+    std::vector<int> subpictures;
+    for (const auto& [id, stream] : MenuVOB().streams)
+        if (id != vob::kVideo) subpictures.push_back(id);
+    EXPECT_EQ(subpictures, std::vector{vob::kSubpicture}) << "a 4:3 menu has no letterbox subpicture";
+    const SubpictureUnit unit = Subpicture(vob::kSubpicture);
+    EXPECT_EQ(unit.colors, 0x3210);
+    EXPECT_EQ(unit.contrasts, 0xFFF0);
+    EXPECT_EQ((std::array{unit.left, unit.right, unit.top, unit.bottom}), (std::array{0, 719, 2, 479}));
+    EXPECT_TRUE(unit.forced);
+    EXPECT_EQ(PaintedRows(unit), (std::pair{100, 199}));
+    EXPECT_EQ(unit.rows[150 - 2][99], 0);
+    EXPECT_EQ(unit.rows[150 - 2][100], 1);
+    EXPECT_EQ(unit.rows[150 - 2][299], 1);
+    EXPECT_EQ(unit.rows[150 - 2][300], 0);
+
+    const hli_t& highlight = Highlight();
+    EXPECT_EQ(highlight.hl_gi.btngr_ns, 1u);
+    ASSERT_EQ(highlight.hl_gi.btn_ns, 1u);
+    EXPECT_EQ(highlight.btnit[0].btn_coln, 1u);
+    EXPECT_EQ((std::array{highlight.btnit[0].x_start, highlight.btnit[0].x_end, highlight.btnit[0].y_start,
+                          highlight.btnit[0].y_end}),
+              (std::array{100u, 300u, 100u, 200u}));
+    EXPECT_EQ(highlight.btn_colit.btn_coli[0][0], 0x65407770u);
+    EXPECT_EQ(highlight.btn_colit.btn_coli[0][1], 0x98707770u);
+    EXPECT_EQ(highlight.btn_colit.btn_coli[1][0], 0xCBA07770u);
+    EXPECT_EQ(highlight.btn_colit.btn_coli[1][1], 0xFED07770u);
+}
+
+TEST_F(CompiledMenusTest, AWideMenuCompiledTwiceHasOneLetterboxSubpictureOfItsButtons) {
+    MakeMenu(eAspectRatioType::Wide,
+             {{PiPoint{100, 100}, PiSize(200, 100)}, {PiPoint{400, 100}, PiSize(200, 100)}});
+    Deduva::BuildAllMenus(root_, {});
+    project_.Save();
+    Build();
+
+    const hli_t& highlight = Highlight();
+    EXPECT_EQ(highlight.hl_gi.btngr_ns, 2u);
+    EXPECT_EQ(highlight.hl_gi.btngr1_dsp_ty, 1u);
+    EXPECT_EQ(highlight.hl_gi.btngr2_dsp_ty, 2u);
+    EXPECT_EQ((std::pair{highlight.btnit[0].y_start, highlight.btnit[0].y_end}), (std::pair{100u, 200u}));
+    EXPECT_EQ((std::pair{highlight.btnit[18].y_start, highlight.btnit[18].y_end}), (std::pair{135u, 210u}));
+
+    // A 16:9 subpicture stream carries its wide picture as stream 1 and its letterbox one as stream 2.
+    std::vector<int> subpictures;
+    for (const auto& [id, stream] : MenuVOB().streams)
+        if (id != vob::kVideo) subpictures.push_back(id);
+    ASSERT_EQ(subpictures, (std::vector{vob::kSubpicture + 1, vob::kSubpicture + 2}));
+    EXPECT_EQ(PaintedRows(Subpicture(vob::kSubpicture + 1)), (std::pair{100, 199}));
+    EXPECT_EQ(PaintedRows(Subpicture(vob::kSubpicture + 2)), (std::pair{135, 209}));
+}
+
+}  // namespace
