@@ -14,6 +14,7 @@
 #include "project/assets/palette_editor.h"
 #include "project/navigation/jump_commands.h"
 #include "project/navigation/remote_command_editor.h"
+#include "project/settings/zr_overview_editor.h"
 #include "sessions/source_media_importer.h"
 #include "streams/highlight/hli_color_editor.h"
 #include "support/media.h"
@@ -171,6 +172,54 @@ TEST_F(CompiledMenusTest, AWideMenuCompiledTwiceHasOneLetterboxSubpictureOfItsBu
     ASSERT_EQ(subpictures, (std::vector{vob::kSubpicture + 1, vob::kSubpicture + 2}));
     EXPECT_EQ(PaintedRows(Subpicture(vob::kSubpicture + 1)), (std::pair{100, 199}));
     EXPECT_EQ(PaintedRows(Subpicture(vob::kSubpicture + 2)), (std::pair{135, 209}));
+}
+
+TEST_F(CompiledMenusTest, VHSNavigationLeadsFromTheTitleMenuIntoTheFilmOnceAndThenToABlueMenu) {
+    root_.GetZROverview().SetVHSNavigation(true);
+    MakeMenu(eAspectRatioType::Standard, {{PiPoint{100, 100}, PiSize(200, 100)}});
+    Build();
+
+    // Where the film has started, general parameter 6 is 1.
+    using Command = std::array<std::uint8_t, 8>;
+    const pgcit_t& menus = *TitleSet(1).pgci_ut->lu[0].pgcit;
+    const auto commands = [&](int pgc, bool post) {
+        std::vector<Command> found;
+        const pgc_command_tbl_t* table = menus.pgci_srp[pgc - 1].pgc->command_tbl;
+        const int count = table == nullptr ? 0 : post ? table->nr_of_post : table->nr_of_pre;
+        for (int i = 0; i < count; ++i) {
+            const vm_cmd_t& command = post ? table->post_cmds[i] : table->pre_cmds[i];
+            found.push_back(std::to_array(command.bytes));
+        }
+        return found;
+    };
+    ASSERT_EQ(menus.nr_of_pgci_srp, 4);
+    const std::vector<Command> title_menu = commands(1, false);
+    ASSERT_EQ(title_menu.size(), 1u);
+    // If GPRM 6 >= 1, LinkPGCN to the second black menu.
+    const int second_black = title_menu[0][7];
+    EXPECT_EQ(title_menu[0], (Command{0x20, 0xC4, 0, 6, 0, 1, 0, static_cast<std::uint8_t>(second_black)}));
+    ASSERT_EQ(commands(second_black, true).size(), 1u);
+    const int blue = commands(second_black, true)[0][7];
+    EXPECT_EQ(commands(second_black, true)[0],
+              (Command{0x20, 0x04, 0, 0, 0, 0, 0, static_cast<std::uint8_t>(blue)}));
+    EXPECT_EQ(commands(blue, false), (std::vector<Command>{{0x71, 0, 0, 6, 0, 0, 0, 0}}));
+    const int first_black = 10 - 1 - second_black - blue;
+    // GPRM 6 = 1, then JumpVTS_PTT to title 1, chapter 1.
+    EXPECT_EQ(commands(first_black, true),
+              (std::vector<Command>{{0x71, 0, 0, 6, 0, 1, 0, 0}, {0x30, 0x05, 0, 1, 0, 1, 0, 0}}));
+
+    // The colour menus have no buttons, so their navigation packs carry no highlight at all.
+    int without_buttons = 0;
+    for (const auto& [id, vob] : VOBs(kMenuVOB)) {
+        for (const vob::VOBU& vobu : vob.vobus) {
+            const hl_gi_t& general = vobu.pci.hli.hl_gi;
+            if (general.btn_ns != 0) continue;
+            ++without_buttons;
+            EXPECT_EQ(general.hli_ss, 0u);
+            EXPECT_EQ(general.btngr_ns, 0u);
+        }
+    }
+    EXPECT_GE(without_buttons, 3);
 }
 
 }  // namespace

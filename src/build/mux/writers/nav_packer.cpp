@@ -44,6 +44,8 @@ HLI ReadHighlight(const PackListIterator& pack, CTrackESAccessor& highlights) {
     HLI::Bytes bytes{};
     highlights.ReadHLI(bytes, 0);
     HLI highlight = HLI::FromBytes(bytes);
+    // Highlight information without a button is none at all, and a player reads none.
+    if (highlight.general.button_count == 0) return HLI{};
     SetHighlightTiming(highlight.general, pack.GetHighlightKind(), To90kHz(pack.GetHighlightPTS()));
     return highlight;
 }
