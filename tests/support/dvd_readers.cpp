@@ -64,6 +64,7 @@ pci_t& DVDPlayer::NextVOBU() {
 }
 
 std::string DVDPlayer::NextCell() {
+    navigation_.reset();
     for (std::int32_t event = Step(); event != DVDNAV_CELL_CHANGE; event = Step()) {
         if (event == DVDNAV_STOP) return "stop";
     }
@@ -82,7 +83,14 @@ std::vector<std::string> DVDPlayer::Play(std::size_t count) {
 }
 
 void DVDPlayer::PressButton(int button) {
-    Check(dvdnav_button_select_and_activate(Get(), &NextVOBU(), button));
+    pci_t& navigation = navigation_ ? *navigation_ : NextVOBU();
+    Check(dvdnav_button_select_and_activate(Get(), &navigation, button));
+    navigation_.reset();
+}
+
+const pci_t& DVDPlayer::Navigation() {
+    if (!navigation_) navigation_ = NextVOBU();
+    return *navigation_;
 }
 
 void DVDPlayer::PressMenu(DVDMenuID_t menu) { Check(dvdnav_menu_call(Get(), menu)); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,9 @@ public:
 
     /// One of those that the next VOBU shows, from 1.
     void PressButton(int button);
+    /// The navigation of the VOBU that plays next, which holds the buttons that it shows; a key pressed then
+    /// takes effect there.
+    const pci_t& Navigation();
     void PressMenu(DVDMenuID_t menu);
     void PressNext();
     void PressPrevious();
@@ -62,6 +66,7 @@ private:
 
     std::unique_ptr<dvdnav_t, decltype(&dvdnav_close)> player_{nullptr, dvdnav_close};
     Bytes played_;
+    std::optional<pci_t> navigation_;  ///< Read ahead by `Navigation`.
 };
 
 }  // namespace test

@@ -193,8 +193,9 @@ std::vector<std::string> DescribeMenus(const ZREditor& project) {
         if (!pgc.IsMenuPGC()) continue;
         const MenuCore::MenuEditor menu = MenuCoreMacros::GetMenuForPGC(pgc);
         if (!menu.IsValid()) continue;
+        // The pages of a chapter menu are copies that keep the name of the menu they were copied from.
         const std::uint32_t buttons = menu.CollectButtons().Size();
-        lines.push_back(pgc.GetUserName() + ": " + std::to_string(buttons) +
+        lines.push_back("Menu page " + std::to_string(lines.size() + 1) + ": " + std::to_string(buttons) +
                         (buttons == 1 ? " button" : " buttons"));
     }
     return lines;

@@ -30,7 +30,7 @@ void AddTitleToMenus(const ZREditor& project, const PGCEditor& title);
 /// Compiles every menu: those that move first, then all of them.
 void CompileMenus(const ZREditor& project, const Tickler& tickler);
 
-/// For each menu page in the project's order: its name and its buttons.
+/// For each menu page, in the project's order: its number and how many buttons it has.
 std::vector<std::string> DescribeMenus(const ZREditor& project);
 
 }  // namespace cli
