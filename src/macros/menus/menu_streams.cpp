@@ -20,10 +20,6 @@
 namespace Deduva {
 namespace {
 
-constexpr std::int32_t kMenuWidth = 720;
-constexpr std::int32_t kMenuHeight525 = 480;
-constexpr std::int32_t kMenuHeight625 = 576;
-
 // The names come from the project file; made safe, they cannot lead a file out of the menus folder.
 std::string MenuNames(const PGCEditor& pgc, const MenuCore::MenuEditor& menu) {
     return MakeSafeFileName(pgc.Name()) + "_" + MakeSafeFileName(menu.GetParent().Name());
@@ -95,7 +91,7 @@ DVDStream GetMenuStillStream(BasicSessionFileMgr& session, const PGCEditor& pgc,
     info.SetCompression(eMPEGType::MPEG2);
     info.SetTVSystem(ntsc ? eVideoFormatType::NTSC : eVideoFormatType::PAL);
     info.SetHSize(kMenuWidth);
-    info.SetVSize(ntsc ? kMenuHeight525 : kMenuHeight625);
+    info.SetVSize(MenuHeight(ntsc));
     info.SetAspectRatio(aspect);
     return stream;
 }

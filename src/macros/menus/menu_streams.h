@@ -18,6 +18,10 @@ class MenuEditor;
 // throws -19001 "Not Initialized".
 namespace Deduva {
 
+/// A menu is drawn 720 pixels wide, in all the lines of the project's television system.
+inline constexpr std::int32_t kMenuWidth = 720;
+constexpr std::int32_t MenuHeight(bool ntsc) { return ntsc ? 480 : 576; }
+
 inline constexpr std::uint32_t kMenuStillStreamID = 1;
 inline constexpr std::uint32_t kMenuSubpictureStreamID = 2;
 inline constexpr std::uint32_t kMenuHighlightStreamID = 3;

@@ -10,6 +10,7 @@
 #include "macros/menus/compiler/menu_compiler.h"
 #include "macros/menus/compiler/menu_pgc.h"
 #include "macros/menus/menu_ending.h"
+#include "macros/menus/menu_streams.h"
 #include "macros/navigation/first_play.h"
 #include "macros/project/project_folders.h"
 #include "menus/model/menu_core_macros.h"
@@ -37,9 +38,6 @@ constexpr std::uint8_t kBlackMenuSeconds = 15;
 // A still time of 255 leaves the menu's still time as it is.
 constexpr std::uint8_t kKeepStillTime = 255;
 
-constexpr std::int32_t kMenuWidth = 720;
-constexpr std::int32_t kLines525 = 480;
-constexpr std::int32_t kLines625 = 576;
 constexpr int kBitmapDepth = 24;
 constexpr PixelColor kBlue{0, 0, 255};
 
@@ -90,10 +88,11 @@ void StartFilm(const PGCEditor& first_black, const PGCEditor& movie) {
 
 void WriteBitmap(const FileSpec& file, bool ntsc, bool blue) {
     WinPIPixmap bitmap;
-    bitmap.Allocate(kMenuWidth, ntsc ? kLines525 : kLines625, kBitmapDepth);
+    bitmap.Allocate(Deduva::kMenuWidth, Deduva::MenuHeight(ntsc), kBitmapDepth);
     if (blue) {
         for (std::int32_t row = 0; row < bitmap.GetHeight(); ++row)
-            for (std::int32_t column = 0; column < kMenuWidth; ++column) bitmap.SetRGB(row, column, kBlue);
+            for (std::int32_t column = 0; column < Deduva::kMenuWidth; ++column)
+                bitmap.SetRGB(row, column, kBlue);
     }
     if (!bitmap.WritePIPixmap(file)) FileError::ThrowFileError(StorageStatus::kNotWritable, file);
 }

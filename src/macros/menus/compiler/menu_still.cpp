@@ -22,9 +22,6 @@
 namespace Deduva {
 namespace {
 
-constexpr std::int32_t kFrameWidth = 720;
-constexpr std::int32_t kLines525 = 480;
-constexpr std::int32_t kLines625 = 576;
 // A Video CD's pictures leave out 8 columns of each side of the 720 that a menu is drawn at.
 constexpr std::int32_t kCutColumns = 8;
 constexpr std::int32_t kFullCDWidth = 704;
@@ -41,8 +38,8 @@ constexpr short kStillDepth = 32;
 
 /// How a project's kind of disc encodes a menu's background.
 struct StillFormat {
-    std::int32_t width = kFrameWidth;
-    std::int32_t height = kLines525;
+    std::int32_t width = kMenuWidth;
+    std::int32_t height = MenuHeight(true);
     std::int32_t format = MPEGStillEncoder::kMpeg2;
     bool video_cd = false;
     std::int64_t limit = kStillLimit;
@@ -50,17 +47,16 @@ struct StillFormat {
 
 StillFormat StillFormatOf(eProjectType type, bool ntsc) {
     switch (type) {
-        case eProjectType::SVCD: return {kFullCDWidth, ntsc ? kLines525 : kLines625};
+        case eProjectType::SVCD: return {kFullCDWidth, MenuHeight(ntsc)};
         case eProjectType::VCD:
-            return {kVideoCDWidth, ntsc ? kLines525 / 2 : kLines625 / 2, MPEGStillEncoder::kMpeg1, true,
-                    kVideoCDStillLimit};
+            return {kVideoCDWidth, MenuHeight(ntsc) / 2, MPEGStillEncoder::kMpeg1, true, kVideoCDStillLimit};
         case eProjectType::DVD: break;
     }
-    return {kFrameWidth, ntsc ? kLines525 : kLines625};
+    return {kMenuWidth, MenuHeight(ntsc)};
 }
 
 StillFormat SecondStillFormat(bool ntsc) {
-    return {kFullCDWidth, ntsc ? kLines525 : kLines625, MPEGStillEncoder::kMpeg1, true, kStillLimit};
+    return {kFullCDWidth, MenuHeight(ntsc), MPEGStillEncoder::kMpeg1, true, kStillLimit};
 }
 
 bool IsNTSC(const PGCEditor& pgc) { return pgc.GetZREditor().GetZROverview().GetIsNTSC(); }
@@ -118,20 +114,20 @@ void MenuCompiler::Compile() const {
 }
 
 void MenuCompiler::RenderBackground(PIPixmap& destination, bool top_row_first, short depth) const {
-    const std::int32_t height = IsNTSC(*pgc_) ? kLines525 : kLines625;
-    const CompilerDrawing drawing(*menu_, *pgc_, kFrameWidth, static_cast<std::uint32_t>(height),
+    const std::int32_t height = MenuHeight(IsNTSC(*pgc_));
+    const CompilerDrawing drawing(*menu_, *pgc_, kMenuWidth, static_cast<std::uint32_t>(height),
                                   {.video = true});
     const WinPIPixmap* drawn = drawing.Compositor().GetPixmapPtr();
     if (drawn == nullptr) QK_X::Throw(msg::kNotInitialized, "the compositor has no picture");
-    const PiRect frame{PiPoint{}, PiSize(kFrameWidth, height)};
+    const PiRect frame{PiPoint{}, PiSize(kMenuWidth, height)};
 
     if (auto* gdi = dynamic_cast<WinGDIPIPixmap*>(&destination)) {
-        gdi->Allocate(kFrameWidth, height, depth);
+        gdi->Allocate(kMenuWidth, height, depth);
         gdi->StretchBitsInterpolated(*drawn, frame, frame, PIPixmap::PITransferMode::Copy,
                                      InterpolationQuality::HighQualityBicubic);
         return;
     }
-    destination.Allocate(kFrameWidth, top_row_first ? -height : height, depth);
+    destination.Allocate(kMenuWidth, top_row_first ? -height : height, depth);
     destination.StretchBits(*drawn, frame, frame);
 }
 

@@ -25,9 +25,6 @@
 namespace Deduva {
 namespace {
 
-constexpr std::int32_t kFrameWidth = 720;
-constexpr std::int32_t kLines525 = 480;
-constexpr std::int32_t kLines625 = 576;
 constexpr int kSubpictureDepth = 8;
 constexpr int kSubpictureColors = 4;
 constexpr int kDrawingDepth = 32;
@@ -44,7 +41,7 @@ std::int32_t LetterboxSource(std::int32_t offset) { return offset + offset / kKe
 void SqueezeLetterbox(PIPixmap& picture) {
     const std::int32_t height = picture.GetHeight();
     const std::int32_t middle = height / 2;
-    const std::int32_t width = std::min(picture.GetWidth(), kFrameWidth);
+    const std::int32_t width = std::min(picture.GetWidth(), kMenuWidth);
     const auto copy_row = [&](std::int32_t to, std::int32_t from, bool inside) {
         for (std::int32_t column = 0; column < width; ++column)
             picture.SetIndex(to, column, inside ? picture.GetIndex(from, column) : 0);
@@ -110,12 +107,12 @@ bool IsFourColorPixmap(const PIPixmap& pixmap) {
 
 DVDStream MenuCompiler::CompileSubpicture() const {
     const DVDStream stream = GetMenuSubpictureStream(*session_, kMenuSubpictureStreamID, *pgc_, *menu_);
-    const std::int32_t height = IsNTSC(*pgc_) ? kLines525 : kLines625;
+    const std::int32_t height = MenuHeight(IsNTSC(*pgc_));
 
     // Drawn top row first and then flagged the other way; the letterbox pass reverses its rows to match, so
     // that both pictures reach the encoder upright.
     WinPIPixmap picture;
-    picture.Allocate(kFrameWidth, -height, kSubpictureDepth, kSubpictureColors);
+    picture.Allocate(kMenuWidth, -height, kSubpictureDepth, kSubpictureColors);
     RenderSubpicture(picture, false);
     picture.FlipTopRowFirstFlag();
     EncodeSubpicture(stream, picture);
