@@ -20,10 +20,10 @@
 #include "project/session_files/sf_editor.h"
 #include "project/session_files/sf_set.h"
 #include "project/settings/transcode_params_editor.h"
-#include "schema/stream/audio_enc_params.h"
 #include "sessions/basic_session_file_mgr.h"
 #include "sessions/dvd_session.h"
 #include "storage/files/file_spec.h"
+#include "streams/legacy/encoder_settings_editors.h"
 
 namespace Deduva {
 namespace {
@@ -74,7 +74,7 @@ FileSpec MakeUniqueSubfolder(const FileSpec& parent, const std::string& name) {
 }
 
 void TranscodeMenuAudio(const DVDStream&, const DVDSession&, const FileSpec&,
-                        const Stream::AudioEncParamsEditorBase&, double, double, const Tickler&) {
+                        const Stream::AudioEncParamsEditor&, double, double, const Tickler&) {
     ThrowUnimplemented("TranscodeUtilities::TranscodeAudioStream");
 }
 
@@ -99,7 +99,7 @@ void ConvertMenuAudio(const ZREditor& project, const SegmentEditor& segment, con
         const AVTreeHolder scratch;
         const TranscodeParamsEditor params(EditorEmbryo::ForRoot(scratch.get()));
         params.CopyContents(project.GetTranscodeParams().Node());
-        const Stream::AudioEncParamsEditorBase audio = params.GetAudioEncodeParams();
+        const auto audio = params.GetAudioEncodeParams<Stream::AudioEncParamsEditor>();
         audio.SetAudioSamplingRate(kMenuAudioRate);
         audio.SetAudioBitsPerChannel(kMenuAudioBits);
         audio.SetAudioChannels(kMenuAudioChannels);
