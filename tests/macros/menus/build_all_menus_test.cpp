@@ -1,5 +1,6 @@
 #include "macros/menus/compiler/build_all_menus.h"
 
+#include "core/errors/cancel_exception.h"
 #include "core/errors/general_messages.h"
 #include "core/util/path_strings.h"
 #include "core/util/tickler.h"
@@ -80,6 +81,21 @@ TEST_F(BuildAllMenusTest, AVideoCDMenuKeepsItsMPEGAudio) {
     const SegmentEditor audio = AddMenuAudio(Stream::eStreamClassAudioMPEG);
     BuildAllMenus(*project_, {});
     EXPECT_EQ(audio.GetSegmentStreamRef().GetSFRef(), entry_.Name());
+}
+
+/// A user who has cancelled.
+class Cancelled : public TickleImplBase {
+public:
+    Cancelled() { SetCancelled(); }
+    void Tickle() override {}
+    void Tickle(double) override {}
+    void Message(const std::u16string&) override {}
+};
+
+TEST_F(BuildAllMenusTest, ACancelStopsBeforeTheNextMenu) {
+    Cancelled cancelled;
+    EXPECT_THROW(BuildAllMenus(*project_, &cancelled), CancelException);
+    EXPECT_FALSE(MenuFile(1).Exists());
 }
 
 TEST_F(BuildAllMenusTest, AProjectWithoutMenusCompilesNothing) {

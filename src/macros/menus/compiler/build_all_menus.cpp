@@ -150,6 +150,9 @@ void BuildAllMenus(const ZREditor& project, const Tickler& progress) {
     status.SetTotalSize(static_cast<std::int64_t>(menus.size()));
     std::int64_t compiled = 0;
     for (const auto& [name, pgc] : menus) {
+        // A cancel stops between menus: each is compiled whole or not at all.
+        status.UpdateDidedStatus();
+        status.ThrowIfCancelling();
         MenuCompiler(pgc, project.GetSF(name).GetMenuEditor()).Compile();
         status.SetCurrentPosition(++compiled);
     }

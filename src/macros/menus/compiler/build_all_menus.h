@@ -12,7 +12,8 @@ namespace Deduva {
 /// project's transcodes folder. It changes the project and writes session files, but does not save the
 /// project.
 ///
-/// An invalid project throws -19001 "Not Initialized". Any other failure stops at that menu: those before it
+/// A cancel of `progress` stops it between two menus, with a `CancelException`. An invalid project throws
+/// -19001 "Not Initialized". Any other failure stops at that menu: those before it
 /// stay compiled, and a failed audio conversion leaves its segment as it was, with no new entry or folder.
 void BuildAllMenus(const ZREditor& project, const Tickler& progress);
 
