@@ -102,6 +102,14 @@ TEST_F(MenuCompileTest, AVideoCDMenuGetsItsSecondStillOnASecondVideoTrackOnce) {
     StillLuma(4, 704 * 480);
 }
 
+TEST_F(MenuCompileTest, ASuperVideoCDMenuIsAStillOf704ColumnsAndNoSecondOne) {
+    project_->SetProjectType(eProjectType::SVCD);
+    Compile();
+    StillLuma(1, 704 * 480);
+    EXPECT_FALSE(session_.GetSession().HasStream(4));
+    EXPECT_EQ(pgc_.GetTrackCount(ETrackType::Video), 1u);
+}
+
 TEST_F(MenuCompileTest, ALoopingMenuShowsItsSubpictureFromTheLoopPoint) {
     menu_.SetVorodo_LoopCount(3);
     menu_.SetVorodo_LoopPoint(4.0);
