@@ -1,23 +1,21 @@
 #include <gmock/gmock.h>
 
 #include "core/util/color_conversion.h"
-#include "decoders/win_decoders.h"
+#include "core/util/tickler.h"
 #include "e2e/built_disc.h"
-#include "macros/import/import_source_file.h"
 #include "macros/menus/compiler/build_all_menus.h"
 #include "macros/menus/compiler/menu_pgc.h"
 #include "macros/navigation/first_play.h"
 #include "menus/model/color_info_editor.h"
 #include "menus/model/menu_core_macros.h"
 #include "menus/model/menu_editor.h"
-#include "pixmap/win_pixmap.h"
 #include "project/assets/palette_editor.h"
 #include "project/navigation/jump_commands.h"
 #include "project/navigation/remote_command_editor.h"
 #include "project/settings/zr_overview_editor.h"
-#include "sessions/source_media_importer.h"
 #include "streams/highlight/hli_color_editor.h"
 #include "support/media.h"
+#include "support/menu_assets.h"
 #include "support/menu_cells.h"
 #include "support/painting_compositor.h"
 #include "support/shell.h"
@@ -53,17 +51,7 @@ protected:
     }
 
     std::vector<PaletteEntryEditor> Still() const {
-        const std::string path = project_.Folder() / "still.bmp";
-        WinPIPixmap(720, 480, 24).WritePIPixmap(FileSpec(path));
-        CWinDecoders decoders;
-        const SFEditor entry =
-            ImportSourceFile(root_, FileSpec(path), {}, SourceMediaImporter(decoders), {}, kNoCompanions)
-                .at(0);
-        std::vector<PaletteEntryEditor> assets;
-        const PaletteEntryEditor top = root_.GetPalette().CreateEntry();
-        for (auto stream = PaletteEntryArray::ChildrenOf(top).Begin(); !stream.AtEnd(); ++stream)
-            if ((*stream).GetRef() == entry.Name()) assets.push_back(*stream);
-        return assets;
+        return ImportBlackStill(root_, project_.Folder() / "still.bmp");
     }
 
     const vob::VOB& MenuVOB() const { return VOBs(kMenuVOB).begin()->second; }

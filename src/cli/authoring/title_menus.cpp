@@ -45,16 +45,6 @@ constexpr Keyword kRootPageKeywords[] = {Keyword::Chapter,   Keyword::Folder, Ke
                                          Keyword::IndexSelf, Keyword::Next,   Keyword::Previous,
                                          Keyword::GoUp,      Keyword::Root};
 
-/// The entries of the media palette that list the streams of one session-file entry, in stream order.
-std::vector<PaletteEntryEditor> PaletteEntriesOf(const ZREditor& project, const std::string& sf_name) {
-    std::vector<PaletteEntryEditor> found;
-    const PaletteEntryEditor root = project.GetPalette().CreateEntry();
-    for (auto entry = PaletteEntryArray::ChildrenOf(root).Begin(); !entry.AtEnd(); ++entry) {
-        if (!(*entry).GetIsGroup() && (*entry).GetRef() == sf_name) found.push_back(*entry);
-    }
-    return found;
-}
-
 struct Imported {
     std::vector<PaletteEntryEditor> streams;
     std::vector<DVDStream> descriptions;
@@ -65,7 +55,7 @@ Imported Import(const ZREditor& project, const FileSpec& file, const Tickler& ti
     const SourceMediaImporter importer(decoders);
     Imported imported;
     for (const SFEditor& entry : ImportSourceFile(project, file, {}, importer, tickler, kNoCompanions)) {
-        for (const PaletteEntryEditor& stream : PaletteEntriesOf(project, entry.Name())) {
+        for (const PaletteEntryEditor& stream : FindPaletteEntries(project, entry.Name())) {
             BasicSessionFileMgr opened(entry, static_cast<std::uint32_t>(stream.GetStreamID()));
             imported.streams.push_back(stream);
             imported.descriptions.push_back(opened.GetStream());

@@ -75,6 +75,15 @@ PaletteSelection CollectPaletteEntries(const ZREditor& project) {
     return selection;
 }
 
+std::vector<PaletteEntryEditor> FindPaletteEntries(const ZREditor& project, const std::string& sf_name) {
+    std::vector<PaletteEntryEditor> found;
+    for (const auto& entry :
+         EntriesBelow<PaletteEntryEditor::IsNotGroup>(project.GetPalette().CreateEntry())) {
+        if (entry.GetRef() == sf_name) found.push_back(entry);
+    }
+    return found;
+}
+
 SFEditor GetSFForPaletteEntry(const PaletteEntryEditor& entry) {
     return entry.RootAs<ZREditor>().GetSF(entry.GetRef());
 }

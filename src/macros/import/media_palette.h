@@ -32,6 +32,9 @@ struct PaletteSelection {
 
 PaletteSelection CollectPaletteEntries(const ZREditor& project);
 
+/// The entries, at any depth, that list streams of the session-file entry, in the palette's order.
+std::vector<PaletteEntryEditor> FindPaletteEntries(const ZREditor& project, const std::string& sf_name);
+
 SFEditor GetSFForPaletteEntry(const PaletteEntryEditor& entry);
 /// A manager whose current stream is the entry's.
 BasicSessionFileMgr OpenPaletteEntryStream(const PaletteEntryEditor& entry);

@@ -2,8 +2,6 @@
 
 #include <gmock/gmock.h>
 
-#include "decoders/win_decoders.h"
-#include "macros/import/import_source_file.h"
 #include "macros/menus/compiler/menu_pgc.h"
 #include "macros/menus/menu_ending.h"
 #include "macros/navigation/first_play.h"
@@ -11,13 +9,12 @@
 #include "menus/model/menu_core_macros.h"
 #include "menus/model/menu_editor.h"
 #include "pixmap/win_pixmap.h"
-#include "project/assets/palette_editor.h"
 #include "project/navigation/jump_commands.h"
 #include "project/navigation/remote_command_editor.h"
 #include "project/pgc/pgc_array.h"
 #include "project/settings/zr_overview_editor.h"
-#include "sessions/source_media_importer.h"
 #include "support/authored_project.h"
+#include "support/menu_assets.h"
 #include "support/painting_compositor.h"
 
 namespace {
@@ -37,17 +34,8 @@ protected:
     const ZREditor& project() const { return project_.Root(); }
 
     PGCEditor MakeTitleMenu() const {
-        WinPIPixmap still(720, 480, 24);
-        const FileSpec file(project_.Folder() / "title.bmp");
-        still.WritePIPixmap(file);
-        CWinDecoders decoders;
-        const SFEditor entry =
-            ImportSourceFile(project(), file, {}, SourceMediaImporter(decoders), {}, kNoCompanions).at(0);
-        std::vector<PaletteEntryEditor> assets;
-        const PaletteEntryEditor root = project().GetPalette().CreateEntry();
-        for (auto stream = PaletteEntryArray::ChildrenOf(root).Begin(); !stream.AtEnd(); ++stream)
-            if ((*stream).GetRef() == entry.Name()) assets.push_back(*stream);
-        return Deduva::MakeMenuPGC(project(), 0, assets);
+        return Deduva::MakeMenuPGC(project(), 0,
+                                   test::ImportBlackStill(project(), project_.Folder() / "title.bmp"));
     }
 
     void AddButtonTo(const PGCEditor& target) const {

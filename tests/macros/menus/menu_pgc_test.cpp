@@ -1,22 +1,19 @@
 #include "macros/menus/compiler/menu_pgc.h"
 
 #include "core/errors/menu_messages.h"
-#include "decoders/win_decoders.h"
-#include "macros/import/import_source_file.h"
 #include "macros/menus/menu_compiler_fixture.h"
 #include "macros/menus/menu_ending.h"
 #include "macros/pgc/still_times.h"
 #include "menus/model/color_info_editor.h"
 #include "menus/model/menu_core_macros.h"
-#include "pixmap/win_pixmap.h"
 #include "project/assets/palette_editor.h"
 #include "project/navigation/jump_commands.h"
 #include "project/pgc/global_palette_array.h"
 #include "project/session_files/sf_set.h"
 #include "schema/stream/hli_button_color.h"
-#include "sessions/source_media_importer.h"
 #include "streams/highlight/hli_color_editor.h"
 #include "support/media.h"
+#include "support/menu_assets.h"
 #include "support/psd_files.h"
 
 namespace {
@@ -36,25 +33,8 @@ protected:
             palette.Append().SetRGBProperties({static_cast<std::uint8_t>(index * 16), 100, 50});
     }
 
-    /// The media palette's entries of the file's streams, in their order.
-    Entries Import(const std::string& path) const {
-        CWinDecoders decoders;
-        Entries entries;
-        for (const SFEditor& entry : ImportSourceFile(*project_, FileSpec(path), {},
-                                                      SourceMediaImporter(decoders), {}, kNoCompanions)) {
-            const PaletteEntryEditor root = project_->GetPalette().CreateEntry();
-            for (auto stream = PaletteEntryArray::ChildrenOf(root).Begin(); !stream.AtEnd(); ++stream)
-                if (!(*stream).GetIsGroup() && (*stream).GetRef() == entry.Name()) entries.push_back(*stream);
-        }
-        return entries;
-    }
-
-    Entries Still() const {
-        WinPIPixmap still(720, 480, 24);
-        const std::string path = folder_ / "still.bmp";
-        still.WritePIPixmap(FileSpec(path));
-        return Import(path);
-    }
+    Entries Import(const std::string& path) const { return test::ImportMenuAssets(*project_, path); }
+    Entries Still() const { return test::ImportBlackStill(*project_, folder_ / "still.bmp"); }
 
     static MenuCore::MenuEditor MenuOf(const PGCEditor& pgc) { return MenuCoreMacros::GetMenuForPGC(pgc); }
 };
