@@ -1,5 +1,6 @@
 #include <cstdlib>
 
+#include "core/errors/encoder_messages.h"
 #include "core/errors/general_messages.h"
 #include "macros/menus/menu_painting_fixture.h"
 #include "project/root/zr_editor.h"
@@ -108,6 +109,12 @@ TEST_F(MenuCompileTest, ASuperVideoCDMenuIsAStillOf704ColumnsAndNoSecondOne) {
     StillLuma(1, 704 * 480);
     EXPECT_FALSE(session_.GetSession().HasStream(4));
     EXPECT_EQ(pgc_.GetTrackCount(ETrackType::Video), 1u);
+}
+
+TEST_F(MenuCompileTest, AWideVideoCDMenuIsRefused) {
+    project_->SetProjectType(eProjectType::VCD);
+    menu_.SetAspectRatio(eAspectRatioType::Wide);
+    EXPECT_QK_X(Compile(), msg::kBadEncodeParameters);
 }
 
 TEST_F(MenuCompileTest, ALoopingMenuShowsItsSubpictureFromTheLoopPoint) {

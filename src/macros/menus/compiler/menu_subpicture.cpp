@@ -42,7 +42,18 @@ void SqueezeLetterbox(PIPixmap& picture) {
     const std::int32_t height = picture.GetHeight();
     const std::int32_t middle = height / 2;
     const std::int32_t width = std::min(picture.GetWidth(), kMenuWidth);
+    // A byte a pixel copies by rows; smaller depths go pixel by pixel.
+    const bool bytes = picture.GetDepth() == 8;
     const auto copy_row = [&](std::int32_t to, std::int32_t from, bool inside) {
+        if (bytes) {
+            std::uint8_t* target = picture.GetScanLine(to);
+            if (inside) {
+                std::copy_n(picture.GetConstScanLine(from), width, target);
+            } else {
+                std::fill_n(target, width, 0);
+            }
+            return;
+        }
         for (std::int32_t column = 0; column < width; ++column)
             picture.SetIndex(to, column, inside ? picture.GetIndex(from, column) : 0);
     };
