@@ -1,10 +1,18 @@
+#include <set>
+
 #include <gmock/gmock.h>
 
 #include "cli/authoring/project.h"
 #include "e2e/command.h"
 #include "project/root/zr_editor.h"
+#include "project/settings/zr_overview_editor.h"
 #include "support/authored_project.h"
+#include "support/dvd_readers.h"
+#include "support/media.h"
+#include "support/menu_cells.h"
 #include "support/psd_files.h"
+#include "support/shell.h"
+#include "support/vob_checker.h"
 
 namespace {
 
@@ -41,6 +49,211 @@ TEST_F(MenuCommandTest, WhatCannotHaveMenusIsRefusedInOneLineAndLeftAsItWas) {
     ExpectFailure("menu film.zr gone.psd", "/gone.psd: File not found");
     SetProjectType(eProjectType::VCD);
     ExpectFailure("menu film.zr", "/film.zr: Menus are made for DVD-Video projects only");
+}
+
+/// The film of 30 seconds with 14 chapters, given the shipped template's title menu and chapter menus, built.
+class MadeMenusTest : public CommandTest {
+protected:
+    void SetUp() override {
+        Shell(
+            "ffmpeg -v error -f lavfi -i testsrc=d=30:s=720x480:r=30000/1001 -f lavfi -i sine=d=30 "
+            "-target ntsc-dvd -aspect 4:3 movie.mpg");
+        Succeed("add film.zr movie.mpg --chapters 2,4,6,8,10,12,14,16,18,20,22,24,26");
+        EXPECT_EQ(Succeed("menu film.zr"),
+                  "Menu page 1: 1 button\nMenu page 2: 8 buttons\nMenu page 3: 9 buttons\n"
+                  "Menu page 4: 4 buttons\n");
+        Succeed("build film.zr -o film.iso");
+    }
+
+    std::string Image() const { return folder_ / "film.iso"; }
+
+    /// Plays on to the next cell, which must be a menu, and answers its buttons as x_start, x_end, y_start
+    /// and y_end.
+    static std::vector<std::array<unsigned, 4>> MenuButtons(DVDPlayer& player) {
+        EXPECT_EQ(player.NextCell(), "menu");
+        const hli_t& highlight = player.Navigation().hli;
+        std::vector<std::array<unsigned, 4>> buttons;
+        for (int n = 0; n < highlight.hl_gi.btn_ns; ++n) {
+            const btni_t& button = highlight.btnit[n];
+            EXPECT_EQ(button.btn_coln, 1u) << n;
+            buttons.push_back({button.x_start, button.x_end, button.y_start, button.y_end});
+        }
+        EXPECT_EQ(highlight.btn_colit.btn_coli[0][0], 0x65407770u);
+        EXPECT_EQ(highlight.btn_colit.btn_coli[0][1], 0x98707770u);
+        EXPECT_EQ(highlight.btn_colit.btn_coli[1][0], 0xCBA07770u);
+        EXPECT_EQ(highlight.btn_colit.btn_coli[1][1], 0xFED07770u);
+        return buttons;
+    }
+};
+
+using Buttons = std::vector<std::array<unsigned, 4>>;
+constexpr std::array<unsigned, 4> kNext{560, 650, 440, 470};
+constexpr std::array<unsigned, 4> kRoot{315, 405, 440, 470};
+constexpr std::array<unsigned, 4> kPrevious{70, 160, 440, 470};
+const Buttons kSixChapters = {{100, 235, 99, 189},  {292, 427, 99, 189},  {484, 619, 99, 189},
+                              {100, 235, 291, 381}, {292, 427, 291, 381}, {484, 619, 291, 381}};
+
+TEST_F(MadeMenusTest, TheTitleMenuLeadsToChapterPagesThatPlayEachChapterAndLeadBack) {
+    EXPECT_THAT(OutputOf("lsdvd " + Quoted(Image()) + " 2>/dev/null"),
+                testing::HasSubstr("Title: 01, Length: 00:00:30.000 Chapters: 14"));
+    // The page buttons are numbered in the order of their layers: previous, root, next.
+    Buttons page_one = kSixChapters;
+    page_one.insert(page_one.end(), {kRoot, kNext});
+    Buttons page_two = kSixChapters;
+    page_two.insert(page_two.end(), {kPrevious, kRoot, kNext});
+    const Buttons page_three = {{148, 283, 195, 285}, {436, 571, 195, 285}, kPrevious, kRoot};
+    const Buttons title_menu = {{292, 427, 195, 285}};
+
+    DVDPlayer player(Image());
+    EXPECT_EQ(MenuButtons(player), title_menu);
+    player.PressButton(1);
+    EXPECT_EQ(MenuButtons(player), page_one);
+    player.PressButton(8);  // NEXT
+    EXPECT_EQ(MenuButtons(player), page_two);
+    player.PressButton(9);  // NEXT
+    EXPECT_EQ(MenuButtons(player), page_three);
+    player.PressButton(3);  // PREVIOUS
+    EXPECT_EQ(MenuButtons(player), page_two);
+    player.PressButton(2);
+    EXPECT_EQ(player.NextCell(), "1.8");
+
+    // The title's end comes back to the first page; ROOT reaches the title menu from every page.
+    player.GoTo(1, 14);
+    EXPECT_EQ(player.NextCell(), "1.14");
+    EXPECT_EQ(MenuButtons(player), page_one);
+    player.PressButton(7);  // ROOT
+    EXPECT_EQ(MenuButtons(player), title_menu);
+    player.PressButton(1);
+    MenuButtons(player);
+    player.PressButton(8);
+    MenuButtons(player);
+    player.PressButton(8);  // ROOT
+    EXPECT_EQ(MenuButtons(player), title_menu);
+    player.PressButton(1);
+    MenuButtons(player);
+    player.PressButton(8);
+    MenuButtons(player);
+    player.PressButton(9);
+    MenuButtons(player);
+    player.PressButton(1);
+    EXPECT_EQ(player.NextCell(), "1.13");
+}
+
+TEST_F(MadeMenusTest, EachMenuCellIsOneStillAndASubpictureOfItsButtonsOnly) {
+    const std::string cell = folder_ / "cell.vob";
+    DVDReader reader(Image());
+    const int menus = reader.Open(1).pgci_ut->lu[0].pgcit->nr_of_pgci_srp;
+    int compiled = 0;
+    for (int menu = 1; menu <= menus; ++menu) {
+        SCOPED_TRACE(menu);
+        const Bytes bytes = MenuCellBytes(Image(), 1, menu);
+        const vob::VOBSet set = vob::Check(bytes);
+        const vob::VOB& vob = set.vobs.begin()->second;
+        // The build's own menus, which pass keys on, show black and no buttons.
+        if (!vob.streams.contains(vob::kSubpicture)) continue;
+        ++compiled;
+        WriteFile(cell, bytes);
+        EXPECT_EQ(OutputOf("ffmpeg -v error -i " + Quoted(cell) + " -map 0:v -f null - 2>&1"), "");
+        EXPECT_THAT(
+            OutputOf("ffprobe -v error -select_streams v -count_frames -show_entries "
+                     "stream=codec_name,width,height,display_aspect_ratio,nb_read_frames -of csv=p=0 " +
+                     Quoted(cell)),
+            testing::StartsWith("mpeg2video,720,480,4:3,1,"));
+        EXPECT_LT(vob.streams.at(vob::kVideo).data.size(), 229'376u);
+        const Bytes luma = FfmpegOutput(cell, "-map 0:v -frames:v 1 -f rawvideo -pix_fmt yuv420p");
+        EXPECT_NEAR(luma[20 * 720 + 20], 126, 1) << "the grey background, away from any text";
+
+        const vob::Stream& spu = vob.streams.at(vob::kSubpicture);
+        const SubpictureUnit unit = ParseSubpictureUnit(std::span(spu.data).subspan(spu.units.at(0).begin));
+        EXPECT_EQ(unit.colors, 0x3210);
+        EXPECT_EQ(unit.contrasts, 0xFFF0);
+        EXPECT_EQ((std::array{unit.left, unit.right, unit.top, unit.bottom}), (std::array{0, 719, 2, 479}));
+
+        // Only the chapter buttons' shapes are painted, each filled.
+        const hli_t& highlight = vob.vobus.front().pci.hli;
+        for (int row = 0; row < static_cast<int>(unit.rows.size()); ++row) {
+            const int y = unit.top + row;
+            for (int x = 0; x < 720; ++x) {
+                bool inside = false;
+                for (int n = 0; n < highlight.hl_gi.btn_ns; ++n) {
+                    const btni_t& button = highlight.btnit[n];
+                    inside |= x >= int(button.x_start) && x < int(button.x_end) && y >= int(button.y_start) &&
+                              y < int(button.y_end) && button.y_end < 440;
+                }
+                if ((unit.rows[row][x] != 0) != inside) {
+                    ADD_FAILURE() << "pixel " << x << ", " << y << " is " << int(unit.rows[row][x]);
+                    return;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(compiled, 4);
+}
+
+TEST_F(MenuCommandTest, AWideFilmGetsAWideMenuWithALetterboxSubpicture) {
+    MakeClip(folder_, "wide.mpg", {.pal = false, .aspect = "16:9"});
+    Succeed("add film.zr wide.mpg --chapters 1");
+    Succeed("menu film.zr");
+    Succeed("build film.zr -o film.iso");
+
+    const std::string cell = folder_ / "cell.vob";
+    const Bytes bytes = MenuCellBytes(folder_ / "film.iso", 1, 1);
+    WriteFile(cell, bytes);
+    EXPECT_THAT(
+        OutputOf("ffprobe -v error -select_streams v -show_entries stream=display_aspect_ratio -of csv=p=0 " +
+                 Quoted(cell)),
+        testing::StartsWith("16:9"));
+    const vob::VOBSet set = vob::Check(bytes);
+    std::vector<int> subpictures;
+    for (const auto& [id, stream] : set.vobs.begin()->second.streams)
+        if (id != vob::kVideo) subpictures.push_back(id);
+    EXPECT_EQ(subpictures, (std::vector{vob::kSubpicture + 1, vob::kSubpicture + 2}));
+}
+
+TEST_F(MenuCommandTest, PlayingLikeATapeAddsTwoBlackMenusAndABlueOne) {
+    // A title of one chapter has a button of the title menu that plays it.
+    MakeClip(folder_, "movie.mpg", {.pal = false});
+    Succeed("add film.zr movie.mpg");
+    Succeed("menu film.zr");
+    ExpectFailure("menu film.zr", "/film.zr: The project has menus already");
+    {
+        cli::Project project(FileSpec(folder_ / "film.zr"), cli::Project::IfMissing::Fail);
+        project.Root().GetZROverview().SetVHSNavigation(true);
+        project.Save();
+    }
+    Succeed("build film.zr -o film.iso");
+
+    const std::string image = folder_ / "film.iso";
+    DVDReader reader(image);
+    const int menus = reader.Open(1).pgci_ut->lu[0].pgcit->nr_of_pgci_srp;
+    std::multiset<int> plain;
+    const std::string cell = folder_ / "cell.vob";
+    for (int menu = 1; menu <= menus; ++menu) {
+        const Bytes bytes = MenuCellBytes(image, 1, menu);
+        const vob::VOBSet set = vob::Check(bytes);
+        const vob::VOB& vob = set.vobs.begin()->second;
+        if (!vob.streams.contains(vob::kSubpicture) || vob.vobus.front().pci.hli.hl_gi.btn_ns != 0) continue;
+        WriteFile(cell, bytes);
+        const Bytes luma = FfmpegOutput(cell, "-map 0:v -frames:v 1 -f rawvideo -pix_fmt yuv420p");
+        plain.insert(luma[240 * 720 + 360]);
+    }
+    ASSERT_EQ(plain.size(), 3u);
+    EXPECT_NEAR(*plain.begin(), 16, 2);
+    EXPECT_NEAR(*std::next(plain.begin()), 16, 2);
+    EXPECT_NEAR(*plain.rbegin(), 41, 2);
+}
+
+TEST_F(MadeMenusTest, ATitleAddedLaterGetsItsButtonAndChapterMenu) {
+    MakeClip(folder_, "second.mpg", {.pal = false, .seconds = 10});
+    Succeed("add film.zr second.mpg --chapters 5");
+    Succeed("build film.zr -o film.iso --force");
+
+    DVDPlayer player(Image());
+    EXPECT_EQ(MenuButtons(player).size(), 2u);
+    player.PressButton(2);
+    EXPECT_EQ(MenuButtons(player).size(), 3u) << "two chapters and ROOT";
+    player.PressButton(2);
+    EXPECT_EQ(player.NextCell(), "2.2");
 }
 
 }  // namespace
