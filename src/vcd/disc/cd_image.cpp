@@ -96,7 +96,7 @@ void PutRecord(Bytes& out, std::size_t at, const Record& record, std::time_t dat
     out[at + 25] = record.directory ? 2 : 0;
     Put16Both(out, at + 28, 1);
     out[at + 32] = static_cast<std::uint8_t>(record.name.size());
-    std::memcpy(out.data() + at + 33, record.name.data(), record.name.size());
+    std::copy_n(record.name.data(), record.name.size(), out.data() + at + 33);
     // The XA field: group and user 0, the attributes, the signature, the file number.
     const std::size_t xa = at + length - 14;
     out[xa + 4] = static_cast<std::uint8_t>(record.attributes >> 8);
@@ -144,7 +144,7 @@ Bytes PathTable(const std::vector<std::pair<std::string, std::uint32_t>>& folder
         }
         out[at + 6 + (big_endian ? 1 : 0)] = static_cast<std::uint8_t>(parent);
         out[at + 6 + (big_endian ? 0 : 1)] = static_cast<std::uint8_t>(parent >> 8);
-        std::memcpy(out.data() + at + 8, name.data(), name.size());
+        std::copy_n(name.data(), name.size(), out.data() + at + 8);
         at += 8 + name.size() + name.size() % 2;
     };
     put(std::string(1, '\0'), root_lbn, 1);

@@ -127,7 +127,7 @@ void MakeForm1Sector(std::uint32_t lbn, Subheader subheader, std::span<const std
     WriteHeader(lbn, out);
     WriteSubheader(subheader, out);
     const std::size_t length = std::min(data.size(), kForm1Data);
-    std::memcpy(out.data() + kForm1DataAt, data.data(), length);
+    std::copy_n(data.data(), length, out.data() + kForm1DataAt);
     std::fill(out.begin() + kForm1DataAt + length, out.begin() + kForm1EDCAt, 0);
     StoreLE(ComputeEDC(std::span(out).subspan(kSubheader, kForm1EDCAt - kSubheader)),
             out.data() + kForm1EDCAt);
@@ -146,7 +146,7 @@ void MakeForm2Sector(std::uint32_t lbn, Subheader subheader, std::span<const std
     WriteHeader(lbn, out);
     WriteSubheader(subheader, out);
     const std::size_t length = std::min(data.size(), kForm2Data);
-    std::memcpy(out.data() + kForm1DataAt, data.data(), length);
+    std::copy_n(data.data(), length, out.data() + kForm1DataAt);
     std::fill(out.begin() + kForm1DataAt + length, out.begin() + kForm2EDCAt, 0);
     StoreLE(ComputeEDC(std::span(out).subspan(kSubheader, kForm2EDCAt - kSubheader)),
             out.data() + kForm2EDCAt);
