@@ -9,6 +9,10 @@
 #include "cli/console.h"
 #include "core/util/string_printf.h"
 #include "core/util/string_utils.h"
+#include "image/image_options.h"
+#include "image/image_script.h"
+#include "image/image_source.h"
+#include "project/root/zr_editor.h"
 
 namespace cli {
 namespace {
@@ -18,12 +22,20 @@ struct BuildOptions {
     std::string output;
     std::string device;
     bool force = false;
+    bool archive = false;
 };
 
 bool HasExtension(const std::string& path, std::string_view extension) {
     const std::size_t dot = path.find_last_of("./");
     return dot != std::string::npos && path[dot] == '.' &&
            StringUtils::EqualNoCase(std::string_view(path).substr(dot + 1), extension);
+}
+
+/// The disc gets an editable copy of the project, which this command can build again.
+void AskForArchive(const ZREditor& project) {
+    const Image::ImageScript script = project.GetImageScript();
+    script.GetImageSource().GetImageFolders().GetProjectSlot().SetIncludeZR(Image::zr_inclusions::Project);
+    script.GetImageOptions().SetApplicationName("deduva");
 }
 
 /// In the decimal units by which blank discs are sold.
@@ -47,6 +59,7 @@ void Record(const BuildOptions& options, Console& console) {
     } else {
         const Project project(source, Project::IfMissing::Fail);
         const MenuDrawing drawing;
+        if (options.archive) AskForArchive(project.Root());
         size = RecordDisc(project.Root(), drive, options.force, status);
     }
     console.HideProgress();
@@ -68,6 +81,7 @@ void Build(const BuildOptions& options, Console& console) {
     const Project project(FileFromArgument(options.source), Project::IfMissing::Fail);
     // A build of VHS-style navigation compiles menus of its own.
     const MenuDrawing drawing;
+    if (options.archive) AskForArchive(project.Root());
     const std::int64_t size = BuildDisc(
         project.Root(), output, options.force ? IfOutputExists::Replace : IfOutputExists::Fail, status);
 
@@ -96,6 +110,7 @@ void DeclareBuild(CLI::App& app, Console& console) {
     command.add_flag(
         "--force", options->force,
         "Replace earlier output, once the new disc is complete; erase a recorded rewritable disc");
+    command.add_flag("--archive", options->archive, "Put an editable copy of the project on the disc");
     command.callback([options, &console] { Build(*options, console); });
 }
 

@@ -9,6 +9,9 @@ inline constexpr auto kWaitingForCriticalOperation =
     DVDMessage(-27238, "Critical Operation in Progress... Please wait for Cancel....");
 inline constexpr auto kWaitingForCancel = DVDMessage(-27239, "Waiting for Cancel...");
 
+/// A file that the project archive needs, named in the error.
+inline constexpr auto kArchiveFileNotFound = DVDMessage(-19028, "File not found");
+
 inline constexpr auto kRootIsNoDirectory = DVDMessage(-27302, "purported root directory isn't a directory");
 inline constexpr auto kDuplicateFile = DVDMessage(-27310, "Duplicate File found");
 inline constexpr auto kUnresolvedAlias = DVDMessage(-27311, "Unable to Resolve Alias");
@@ -37,5 +40,7 @@ inline constexpr auto kWritingImageFile = HighLevelMessage(-1015, "Writing the i
 inline constexpr auto kFlushingBuffers = HighLevelMessage(-1033, "Flushing internal buffers");
 inline constexpr auto kWritingFile = HighLevelMessage(-1037, "Writing file: ");
 inline constexpr auto kBuildCompleted = HighLevelMessage(-1059, "Build completed successfully. Cleaning up.");
+inline constexpr auto kExtractingForEditOnDisk =
+    HighLevelMessage(-1064, "Extracting Additional Files prior to Editing Disk");
 
 }  // namespace msg

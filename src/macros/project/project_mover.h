@@ -21,6 +21,8 @@ public:
     /// below `from` are created there.
     void AddToMap(const std::set<std::string>& paths, const FileSpec& from, const FileSpec& to);
 
+    const PathMap& Map() const { return map_; }
+
     /// Passes over a destination that has the date of its source. `status` may be null.
     void CopyFiles(DidedStatus* status) const;
 

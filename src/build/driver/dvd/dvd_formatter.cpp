@@ -193,12 +193,4 @@ ref_ptr<rt_stream> DVDFormatter::open_own_stream(const DirEntry& entry, bool wit
     return OpenVIDEO_TSFileStream(GetVolumePlan(), entry.GetFileName(), with_sector_headers);
 }
 
-void DVDFormatter::create_archive_sessions(const ZREditor&, const FileDescriptor&, ArchiveNameMap&) {
-    ThrowUnimplemented("archiving the sessions of a DVD");
-}
-
-void DVDFormatter::reference_archive_streams(const ZREditor&, const FileDescriptor&, const ArchiveNameMap&) {
-    ThrowUnimplemented("archiving the titles of a DVD");
-}
-
 }  // namespace Image

@@ -38,6 +38,14 @@ protected:
                                  ArchiveNameMap& names) override;
     void reference_archive_streams(const ZREditor& project, const FileDescriptor& root,
                                    const ArchiveNameMap& names) override;
+    /// Whether the file is one of the disc's own VOBs, which stays where it is.
+    bool is_own_file(const FileSpec& file, const FileDescriptor& root) const override;
+
+public:
+    void add_existing_vobs(const FileDescriptor& root, const FileSpec& disc_root, const std::string& drive_name,
+                           const std::set<std::string>& collected) override;
+    bool map_existing_files(const FileDescriptor& root, const FileSpec& sources, bool in_place,
+                            const std::set<std::string>& collected, ZREditorMacros::ZRMover& mover) override;
 
 private:
     void load_plan(const ZREditor& project, bool create_folders);

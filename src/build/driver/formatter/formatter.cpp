@@ -11,6 +11,7 @@
 #include "macros/project/project_folders.h"
 #include "project/root/zr_editor.h"
 #include "schema/deduva/to_do.h"
+#include "storage/files/file_utilities.h"
 
 namespace Image {
 namespace {
@@ -32,7 +33,16 @@ Formatter::Formatter(DidedStatus* status) : status_(status ? *status : own_statu
     main_ui_.SetFeedback(feedback_);
 }
 
-Formatter::~Formatter() { close_logs(); }
+Formatter::~Formatter() {
+    close_logs();
+    open_maps_.clear();
+    if (!working_folder_.Valid() || !working_folder_.Exists()) return;
+    try {
+        DeleteFolderAndContents(working_folder_);
+    } catch (...) {
+        // What is left lies in a folder of this user's own, and harms nothing.
+    }
+}
 
 void Formatter::check_verified(const ZREditor& project) {
     const auto to_do = project.GetToDo();

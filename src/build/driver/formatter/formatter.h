@@ -4,17 +4,24 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "build/driver/formatter/image_feedback.h"
 #include "build/driver/formatter/main_ui.h"
 #include "core/util/afp_time.h"
 #include "feedback/dided_status.h"
 #include "image/stream_locator.h"
+#include "schema/e_track_type.h"
+#include "storage/files/file_spec.h"
 
-class FileSpec;
+class FileRef;
 class Tickler;
 class PGCEditor;
 class ZREditor;
+
+namespace ZREditorMacros {
+class ZRMover;
+}
 
 namespace Image {
 
@@ -48,6 +55,21 @@ public:
     /// From a host path, or a key, to a name in the project archive on the disc.
     using ArchiveNameMap = std::map<std::string, std::string>;
 
+    /// A track of the archived project, collapsed onto one stream of its disc file's archive session.
+    struct ArchivedTrack {
+        std::string track;  ///< The track's node name.
+        ETrackType type = ETrackType::None;
+        std::uint32_t unique_id = 0;
+    };
+
+    /// Which stream of a disc file the archive session's map is to give which unique ID.
+    struct ArchivedStream {
+        std::uint32_t vob_id = 0;
+        bool video = false;
+        std::uint8_t audio_number = 0;  ///< Among the VOB's audio streams, from 0.
+        std::uint32_t unique_id = 0;
+    };
+
     /// `status` may be null.
     explicit Formatter(DidedStatus* status);
     ~Formatter() override;
@@ -68,6 +90,19 @@ public:
     virtual std::unique_ptr<OwnImage> lay_out_own_image(const FileDescriptor&) { return nullptr; }
     /// Whether a folder sink gets its files from `write_data`, and not cut from the common file systems.
     virtual bool writes_own_folder() const { return false; }
+
+    // For a disc that is edited in place.
+
+    /// Enters the VOB files of the disc that the project plays, among the paths `collected`, as files that
+    /// stay where they are.
+    virtual void add_existing_vobs(const FileDescriptor&, const FileSpec& /*disc_root*/,
+                                   const std::string& /*drive_name*/, const std::set<std::string>& /*collected*/) {}
+    /// Maps, through `mover`, the files of the disc that must be copied to `sources` or renamed before the disc
+    /// is written. Answers whether the mapping is to be undone if the build is abandoned.
+    virtual bool map_existing_files(const FileDescriptor&, const FileSpec& /*sources*/, bool /*in_place*/,
+                                    const std::set<std::string>& /*collected*/, ZREditorMacros::ZRMover&) {
+        return false;
+    }
 
     // After the layout, in this order.
 
@@ -108,6 +143,43 @@ protected:
     virtual void reference_archive_streams(const ZREditor& project, const FileDescriptor& root,
                                            const ArchiveNameMap& names) = 0;
     virtual bool is_own_file(const FileSpec&, const FileDescriptor&) const { return false; }
+
+    // The program chains of the archived project, which play the disc's own files.
+
+    /// Puts each video and audio track onto one new stream of the session that `names` gives for `key`, and
+    /// answers those tracks. Each stream gets the next unique ID of the session.
+    static std::vector<ArchivedTrack> collapse_pgc_tracks(const ZREditor& project, const PGCEditor& pgc,
+                                                          const std::string& key, const ArchiveNameMap& names);
+    /// `count` tells how many keys the slideshow has used, from `key` on.
+    static void archive_slideshow_pgc(const ZREditor& project, const PGCEditor& pgc, std::string key,
+                                      const ArchiveNameMap& names, std::uint32_t& count);
+
+public:
+    static void ensure_archive_stream(const ZREditor& project, const std::string& session_name,
+                                      std::uint32_t stream_id, bool skip);
+    /// Points a reference at a path relative to the file that holds it, with no absolute path beside it, so
+    /// that the copy on the disc needs nothing outside the disc.
+    static void point_into_archive(const FileRef& reference, const std::string& path);
+
+protected:
+
+    // The files of the archive.
+
+    /// Turns the menus of the project's entries into plain entries.
+    static void strip_menu_sessions(const ZREditor& project);
+    /// Deletes the entries whose session has no streams.
+    static void remove_empty_sessions(const ZREditor& project);
+    void archive_slides(const ZREditor& project, const FileDescriptor& root, ArchiveNameMap& names);
+    void archive_sessions(const ZREditor& project, const FileDescriptor& root, ArchiveNameMap& names);
+    /// Copies the start page's folder and fills in its tokens.
+    void make_click_me(const FileSpec& resources, const FileSpec& destination,
+                       const std::string& application_name) const;
+
+    /// Where the archive is put together: a folder of this build's own, empty until the first archive.
+    const FileSpec& working_folder() const { return working_folder_; }
+
+    /// By disc file, for the maps of the archive sessions.
+    std::map<std::string, std::vector<ArchivedStream>> archived_streams_;
     virtual bool pgc_has_video_segments(const PGCEditor&) const { return false; }
     virtual bool pgc_slide_wait(const PGCEditor&) const { return false; }
     virtual std::string disc_file_name(const std::string& name) const { return name; }
@@ -132,6 +204,9 @@ private:
     CMainUI main_ui_;
     const AFPTime build_time_ = GetAFP_time();
     bool logs_open_ = false;
+    FileSpec working_folder_;
+    /// The maps of the disc files that have continuation files, which pass through the first one's map.
+    std::map<std::string, ref_ptr<rt_stream>> open_maps_;
 };
 
 }  // namespace Image
