@@ -1,22 +1,160 @@
 #include "build/driver/edit_on_disc.h"
 
+#include "build/driver/formatter/formatter.h"
+#include "core/errors/build_messages.h"
+#include "core/errors/edit_disc_errors.h"
+#include "core/errors/file_error.h"
 #include "core/errors/general_messages.h"
 #include "core/errors/qk_x.h"
+#include "feedback/dided_status.h"
+#include "image/device_info.h"
 #include "image/dir_entry.h"
 #include "image/image_options.h"
 #include "image/image_script.h"
 #include "image/image_sink.h"
+#include "image/image_source.h"
+#include "macros/project/project_mover.h"
+#include "project/filerefs/file_ref.h"
+#include "output/block_device/devices/device.h"
+#include "output/block_device/stream/device_rt_stream.h"
+#include "project/session_files/sf_set.h"
+#include "storage/files/file_utilities.h"
+#include "storage/fs/qdx_dir_entry.h"
+#include "storage/fs/qdx_volume.h"
 
 namespace Image {
+namespace {
 
-void PrepareEditDisc(const ImageScript& script, const FileDescriptor& slot) {
-    slot.GetDirEntry().Clear();
-    if (script.GetImageOptions().GetEditOnDisk() == edit_on_disk::Off) return;
+constexpr char kSourcesFolder[] = "Sources";
 
-    if (!script.GetImageSink().CanEditOnDisk()) {
-        QK_X::Throw(msg::kInternalSoftwareError, "the destination cannot edit a disc");
+edit_on_disk ModeOf(const ImageScript& script) { return script.GetImageOptions().GetEditOnDisk(); }
+
+/// The disc in the drive, read through our own UDF reader.
+class MountedDisc {
+public:
+    explicit MountedDisc(const ImageSink& sink) : drive_(sink.GetDeviceID()), stream_(drive_) {
+        if (const std::int32_t status = stream_.get_status(); status != 0) QK_X::ThrowDVDErr(status);
+        volume_ = QDX_VOLUME(COMMON_ALL::VT_UDF, &stream_);
+        const std::string drive_name = sink.GetDeviceInfo().GetDriveName();
+        if (const StorageStatus status = volume_.mount(); status != StorageErr::kNone)
+            FileError::ThrowFileError(status, drive_name);
+        const StorageResult<QDX_DIR_ENTRY> root = volume_.getRootDirEntry();
+        if (!root.ok()) FileError::ThrowFileError(root.status, drive_name);
+        root_ = FileSpec(root.value);
     }
-    ThrowUnimplemented("editing a disc in place");
+
+    const FileSpec& Root() const { return root_; }
+
+private:
+    block_device::device drive_;
+    device_rt_stream stream_;
+    QDX_VOLUME volume_;
+    FileSpec root_;
+};
+
+/// Moves references by the paths that they store, for files that need not be where the references lead.
+class StoredPathMover final : public ZREditorMacros::ZRMoverBase {
+public:
+    explicit StoredPathMover(const EditDiscRestore::PathMap& map) : map_(map) {}
+
+    FileSpec DoIt(const FileRef& reference, const FileSpec& base) override {
+        const auto found = map_.find(reference.GetFullPathName());
+        if (found == map_.end()) return Find(reference, base);
+        const FileSpec file(found->second);
+        reference.SetBase(base);
+        reference.SetFile(file, base);
+        return file;
+    }
+    bool UpdatesProject() const override { return true; }
+
+private:
+    const EditDiscRestore::PathMap& map_;
+};
+
+void Rewrite(const std::vector<ZREditor>& projects, ZREditorMacros::ZRMover::PathMap& map) {
+    ZREditorMacros::ZREggMover mover(map);
+    for (const ZREditor& project : projects) mover.ProcessZR(project, true);
+}
+
+std::vector<ZREditor> BothProjects(const ZREditor& project, const ZREditor& host) {
+    if (!host.IsValid() || host.Tree() == project.Tree()) return {project};
+    return {project, host};
+}
+
+}  // namespace
+
+EditDiscRestore::~EditDiscRestore() {
+    try {
+        Restore();
+    } catch (...) {
+        // The driver is going; the user still has the files of both places.
+    }
+}
+
+void EditDiscRestore::Restore() {
+    if (map_.empty()) return;
+    // A file that stayed on the disc under another name is pointed back at its old name; the copies on the
+    // host stay what the project uses.
+    PathMap back;
+    for (const auto& [source, destination] : map_) {
+        if (SameRootPath(FileSpec(source), FileSpec(destination))) back[destination] = source;
+    }
+    map_.clear();
+    StoredPathMover mover(back);
+    for (const ZREditor& project : projects_) mover.ProcessZR(project, true);
+}
+
+void PrepareEditDisc(const ImageScript& script, const FileDescriptor& slot, const ZREditor& project,
+                     Formatter& formatter, EditedDisc& disc) {
+    slot.GetDirEntry().Clear();
+    if (ModeOf(script) == edit_on_disk::Off) return;
+
+    const ImageSink sink = script.GetImageSink();
+    if (!sink.CanEditOnDisk()) QK_X::Throw(msg::kInternalSoftwareError, "the destination cannot edit a disc");
+    if (!slot.GetFile().Empty())
+        QK_X::Throw(msg::kInternalSoftwareError, "a disc is edited in place only from the open project");
+    sink.GetDeviceInfo().SetDontEjectOnCompletion(true);
+
+    const MountedDisc mounted(sink);
+    disc.collected.clear();
+    ZREditorMacros::ZRCollector(disc.collected).ProcessZR(project, true);
+    formatter.add_existing_vobs(slot, mounted.Root(), sink.GetDeviceInfo().GetDriveName(), disc.collected);
+}
+
+void FormatWithDefragRetry(const ImageScript& script, const FileDescriptor& slot, const ZREditor& project,
+                           const ZREditor& host, Formatter& formatter, EditedDisc& disc, DidedStatus& status) {
+    try {
+        formatter.format(project, script.GetImageSink(), slot);
+    } catch (const ::EditDisc::errMustDefragmentThisDisc&) {
+        ExtractForEditOnDisk(script, slot, project, host, formatter, disc, status);
+        slot.GetDirEntry().Clear();
+        formatter.format(project, script.GetImageSink(), slot);
+    }
+}
+
+void ExtractForEditOnDisk(const ImageScript& script, const FileDescriptor& slot, const ZREditor& project,
+                          const ZREditor& host, Formatter& formatter, EditedDisc& disc, DidedStatus& status) {
+    const edit_on_disk mode = ModeOf(script);
+    if (mode == edit_on_disk::Off) return;
+
+    ZREditorMacros::ZRMover::PathMap map;
+    ZREditorMacros::ZREggMover mover(map);
+    const FileSpec sources = project.GetWorkingDirectory().Parent().Lookup(kSourcesFolder);
+    bool keep = formatter.map_existing_files(slot, sources, mode == edit_on_disk::InPlace, disc.collected, mover);
+    if (!map.empty()) {
+        for (const ZREditor& each : BothProjects(project, host)) each.GetSFSetSansUndo().SetSessionFileManager(nullptr);
+        status.SetStatusMessage(msg::kExtractingForEditOnDisk);
+        mover.CopyFiles(&status);
+        if (mode == edit_on_disk::On) {
+            map.clear();
+            keep = formatter.map_existing_files(slot, sources, true, disc.collected, mover) || keep;
+        }
+        Rewrite(BothProjects(project, host), map);
+    }
+    if (keep) {
+        disc.restore.reset();
+        disc.restore = std::make_unique<EditDiscRestore>(BothProjects(project, host), map);
+    }
 }
 
 }  // namespace Image

@@ -30,6 +30,7 @@
 #include "output/targets/automated_build.h"
 #include "output/targets/device_target.h"
 #include "output/targets/image_target.h"
+#include "project/filerefs/file_ref.h"
 #include "storage/files/file_utilities.h"
 #include "storage/files/private_folder.h"
 
@@ -82,6 +83,8 @@ image::image(const ImageScript& script, DidedStatus* status)
 
 image::~image() {
     if (script_.IsValid()) set_exclusive_access(false);
+    // An abandoned edit points the project back at the disc before the formatter lets go of its files.
+    edited_disc_.reset();
 }
 
 void image::plan() { plan(nullptr); }
@@ -118,8 +121,12 @@ std::unique_ptr<TemporaryImageFolder> image::format_project(const FileDescriptor
     const BuildProject as_authored(project);
 
     formatter_ = MakeFormatter(project.GetProjectType(), status_);
-    PrepareEditDisc(script_, slot);
-    formatter_->format(project, script_.GetImageSink(), slot);
+    const ZREditor host = slot.GetFile().Empty() ? slot.RootAs<ZREditor>() : ZREditor();
+    if (!edited_disc_) edited_disc_ = std::make_unique<EditedDisc>();
+    dont_eject_before_edit_ = script_.GetImageSink().GetDeviceInfo().GetDontEjectOnCompletion();
+    PrepareEditDisc(script_, slot, project, *formatter_, *edited_disc_);
+    FormatWithDefragRetry(script_, slot, project, host, *formatter_, *edited_disc_, status_);
+    ExtractForEditOnDisk(script_, slot, project, host, *formatter_, *edited_disc_, status_);
 
     auto rom_folder = script_.SetupFromProject(project, image_size());
     formatter_->add_image_additions(script_.GetImageAdditions());
@@ -188,7 +195,12 @@ void image::build() {
     AutomatedBuild = schedule.automated;
 
     const DeviceInfo device = script_.GetImageSink().GetDeviceInfo();
-    const ScopeExit restore([&, erase = device.GetEraseDisk()] { device.SetEraseDisk(erase); });
+    const ScopeExit restore([&, erase = device.GetEraseDisk()] {
+        device.SetEraseDisk(erase);
+        device.SetDontEjectOnCompletion(dont_eject_before_edit_);
+    });
+    // Once the disc is written, the project's new references are the ones that hold.
+    if (edited_disc_ && edited_disc_->restore) edited_disc_->restore->Commit();
     for (std::int64_t copy = 0; copy < schedule.copies; ++copy) {
         if (copy > 0) change_medium();
         CDebugLogFile::Printf("Building copy number %" PRId64 "\n", copy);
@@ -232,6 +244,7 @@ void image::write_copy(bool test_write) {
 
 void image::abort() {
     if (target_) target_->abort();
+    if (edited_disc_ && edited_disc_->restore) edited_disc_->restore->Restore();
 }
 
 ref_ptr<rt_stream> image::open_stream(const DirEntry& entry, bool with_sector_headers, Fork fork) {

@@ -23,6 +23,7 @@ namespace Image {
 class FileCache;
 class Formatter;
 class OwnImage;
+struct EditedDisc;
 
 /// The build driver: turns what an image script names into an image file, a folder or a disc.
 ///
@@ -121,11 +122,13 @@ private:
     std::unique_ptr<Formatter> formatter_;
     std::unique_ptr<OwnImage> own_image_;  ///< In place of the directory tree, for a file sink.
     bool own_folder_ = false;              ///< The formatter writes the folder sink itself.
+    std::unique_ptr<EditedDisc> edited_disc_;  ///< Of the disc that the build edits in place.
     std::unique_ptr<block_device::device> device_;
     std::unique_ptr<ImageTarget> target_;
     /// Whether the drive's volume is held, and whether the drive is.
     bool exclusive_ = false;
     bool locked_ = false;
+    bool dont_eject_before_edit_ = false;
 };
 
 }  // namespace Image
