@@ -154,3 +154,19 @@ TEST_F(BuildCommandTest, ACancelAtAnyStageLeavesEverythingAsItWas) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BuildCommandTest, ADiscWithItsProjectIsBuiltAgainFromItsOwnFiles) {
+    const std::string before = Shell("md5sum film.zr");
+    Succeed("build film.zr -o a.iso --archive");
+    EXPECT_EQ(Shell("md5sum film.zr"), before);
+
+    Shell("7z x -tudf -oM a.iso && chmod -R a-w M && mkdir away && mv a.mpg a_ses away/");
+    EXPECT_THAT(Shell("cat M/Brisol/ClickMe.htm"), HasSubstr("with deduva"));
+    Succeed("build M/Brisol/film.dvd -o b.iso");
+    Shell("7z x -tudf -oN b.iso && diff -r M/VIDEO_TS N/VIDEO_TS && chmod -R u+w M N");
+    EXPECT_EQ(Shell("lsdvd a.iso 2>/dev/null"), Shell("lsdvd b.iso 2>/dev/null"));
+}
+
+}  // namespace

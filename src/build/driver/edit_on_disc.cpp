@@ -14,9 +14,9 @@
 #include "image/image_sink.h"
 #include "image/image_source.h"
 #include "macros/project/project_mover.h"
-#include "project/filerefs/file_ref.h"
 #include "output/block_device/devices/device.h"
 #include "output/block_device/stream/device_rt_stream.h"
+#include "project/filerefs/file_ref.h"
 #include "project/session_files/sf_set.h"
 #include "storage/files/file_utilities.h"
 #include "storage/fs/qdx_dir_entry.h"
@@ -122,7 +122,8 @@ void PrepareEditDisc(const ImageScript& script, const FileDescriptor& slot, cons
 }
 
 void FormatWithDefragRetry(const ImageScript& script, const FileDescriptor& slot, const ZREditor& project,
-                           const ZREditor& host, Formatter& formatter, EditedDisc& disc, DidedStatus& status) {
+                           const ZREditor& host, Formatter& formatter, EditedDisc& disc,
+                           DidedStatus& status) {
     try {
         formatter.format(project, script.GetImageSink(), slot);
     } catch (const ::EditDisc::errMustDefragmentThisDisc&) {
@@ -140,9 +141,11 @@ void ExtractForEditOnDisk(const ImageScript& script, const FileDescriptor& slot,
     ZREditorMacros::ZRMover::PathMap map;
     ZREditorMacros::ZREggMover mover(map);
     const FileSpec sources = project.GetWorkingDirectory().Parent().Lookup(kSourcesFolder);
-    bool keep = formatter.map_existing_files(slot, sources, mode == edit_on_disk::InPlace, disc.collected, mover);
+    bool keep =
+        formatter.map_existing_files(slot, sources, mode == edit_on_disk::InPlace, disc.collected, mover);
     if (!map.empty()) {
-        for (const ZREditor& each : BothProjects(project, host)) each.GetSFSetSansUndo().SetSessionFileManager(nullptr);
+        for (const ZREditor& each : BothProjects(project, host))
+            each.GetSFSetSansUndo().SetSessionFileManager(nullptr);
         status.SetStatusMessage(msg::kExtractingForEditOnDisk);
         mover.CopyFiles(&status);
         if (mode == edit_on_disk::On) {

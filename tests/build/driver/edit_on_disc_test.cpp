@@ -1,8 +1,9 @@
+#include "build/driver/edit_on_disc.h"
+
 #include <filesystem>
 
 #include <gmock/gmock.h>
 
-#include "build/driver/edit_on_disc.h"
 #include "build/driver/image.h"
 #include "core/errors/general_messages.h"
 #include "image/image_options.h"

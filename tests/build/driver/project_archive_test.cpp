@@ -11,17 +11,17 @@
 #include "image/image_source.h"
 #include "platform/calendar.h"
 #include "platform/clock.h"
+#include "project/filerefs/file_ref.h"
 #include "project/navigation/entry_point_array.h"
+#include "project/navigation/entry_point_editor.h"
+#include "project/pgc/pgc_editor.h"
 #include "project/root/zr_editor.h"
 #include "project/session_files/sf_editor.h"
-#include "streams/session/session_file_editor.h"
-#include "project/filerefs/file_ref.h"
 #include "project/settings/vol_info_editor.h"
 #include "project/settings/zr_overview_editor.h"
-#include "project/pgc/pgc_editor.h"
 #include "project/tracks/track_editor.h"
-#include "project/navigation/entry_point_editor.h"
 #include "schema/deduva/to_do.h"
+#include "streams/session/session_file_editor.h"
 #include "support/alerts.h"
 #include "support/authored_project.h"
 #include "support/builds.h"
@@ -49,7 +49,8 @@ protected:
     }
 
     static void AskForArchive(const test::AuthoredProject& authored, Image::zr_inclusions mode) {
-        authored.Root().GetImageScript().GetImageSource().GetImageFolders().GetProjectSlot().SetIncludeZR(mode);
+        authored.Root().GetImageScript().GetImageSource().GetImageFolders().GetProjectSlot().SetIncludeZR(
+            mode);
     }
 
     std::string InOutput(const std::string& command) const {
@@ -57,10 +58,12 @@ protected:
     }
 
     /// Builds the copy that the disc's files hold, without the media that it was first made from.
-    void RebuildFromCopy(const test::AuthoredProject& authored, const std::string& copy, const std::string& image) {
+    void RebuildFromCopy(const test::AuthoredProject& authored, const std::string& copy,
+                         const std::string& image) {
         InOutput("mv " + test::Quoted(authored.Folder().Path()) + " " + test::Quoted(out / "away"));
         InOutput("chmod -R a-w " + copy);
-        const cli::Project archived(FileSpec(out / (copy + "/Brisol/film.dvd")), cli::Project::IfMissing::Fail);
+        const cli::Project archived(FileSpec(out / (copy + "/Brisol/film.dvd")),
+                                    cli::Project::IfMissing::Fail);
         EXPECT_TRUE(archived.Root().IsWriteLocked());
         EXPECT_EQ(archived.Root().GetVersionNumber(), ZREditor::kCurrentVersion);
         EXPECT_TRUE(archived.Root().GetZROverview().GetIsEgg());
@@ -103,7 +106,8 @@ TEST_F(ProjectArchive, TheCopyOnTheDiscBuildsTheSameDiscWithoutTheOriginalMedia)
         AskForArchive(authored, Image::zr_inclusions::Project);
         const std::string before = test::OutputOf("md5sum " + test::Quoted(authored.Path()));
         {
-            const platform::ManualClock clock(platform::FromUtcCalendar({.year = 2031, .month = 6, .day = 1}));
+            const platform::ManualClock clock(
+                platform::FromUtcCalendar({.year = 2031, .month = 6, .day = 1}));
             test::Build(authored.Root().GetImageScript(), out / "a.iso");
         }
         EXPECT_EQ(test::OutputOf("md5sum " + test::Quoted(authored.Path())), before);

@@ -1,4 +1,5 @@
-// What the DVD formatter adds for a disc that is edited in place, and for the copy of the project on its disc.
+// What the DVD formatter adds for a disc that is edited in place, and for the copy of the project on its
+// disc.
 
 #include <iostream>
 
@@ -19,17 +20,17 @@
 #include "core/util/path_strings.h"
 #include "core/util/sector.h"
 #include "core/util/string_utils.h"
+#include "image/image_source.h"
 #include "macros/project/project_mover.h"
 #include "project/dvdstructures/vts_editor.h"
 #include "project/filerefs/file_ref.h"
-#include "storage/fs/qdx_volume.h"
 #include "project/navigation/entry_point_array.h"
 #include "project/pgc/pgc_editor.h"
 #include "project/root/zr_editor.h"
 #include "project/session_files/sf_editor.h"
 #include "project/tracks/track_editor.h"
-#include "image/image_source.h"
 #include "storage/files/file_utilities.h"
+#include "storage/fs/qdx_volume.h"
 #include "streams/session/session_file_editor.h"
 
 namespace Image {
@@ -83,7 +84,8 @@ std::uint32_t PlaceholderSectors(std::uint32_t vob_sectors) {
 
 /// A program chain whose end waits, or runs a command, cannot be told by its VOBs alone.
 bool IsArchivable(const PGCEditor& pgc) {
-    if (pgc.GetPlayerDomain() == PlayerDomain::Title && pgc.GetPGPlaybackMode() != 0 && pgc.GetStillTime() != 0)
+    if (pgc.GetPlayerDomain() == PlayerDomain::Title && pgc.GetPGPlaybackMode() != 0 &&
+        pgc.GetStillTime() != 0)
         return false;
     const EntryPointArray entry_points = pgc.GetEntryPointArray();
     if (entry_points.Size() == 0) return false;
@@ -106,7 +108,8 @@ const CVNode& VOBOf(const CVTSNode& title_set, const std::string& pgc) {
     for (const PGNode& program : chain.GetPGNodes()) {
         for (const CellRefNode& cell : program.GetCellRefs()) {
             const CVNode* holder = &cell.GetCell().GetParent();
-            if (vob && vob != holder) ThrowUnimplemented("archiving a title that plays more than one VOB: " + pgc);
+            if (vob && vob != holder)
+                ThrowUnimplemented("archiving a title that plays more than one VOB: " + pgc);
             vob = holder;
         }
     }
@@ -117,9 +120,8 @@ const CVNode& VOBOf(const CVTSNode& title_set, const std::string& pgc) {
 /// Which of the VOB's streams carries the project's track.
 Formatter::ArchivedStream StreamOf(const CVNode& vob, const std::string& pgc,
                                    const Formatter::ArchivedTrack& track) {
-    Formatter::ArchivedStream stream{.vob_id = vob.GetVOBID(),
-                                     .video = track.type == ETrackType::Video,
-                                     .unique_id = track.unique_id};
+    Formatter::ArchivedStream stream{
+        .vob_id = vob.GetVOBID(), .video = track.type == ETrackType::Video, .unique_id = track.unique_id};
     if (stream.video || !vob.GetESPlanPt()) return stream;
     for (const CESTrack& planned : vob.GetESPlanPt()->GetTracks()) {
         for (const CESSegment& segment : planned.segments) {
@@ -176,7 +178,8 @@ void DVDFormatter::add_existing_vobs(const FileDescriptor& root, const FileSpec&
 }
 
 bool DVDFormatter::map_existing_files(const FileDescriptor& root, const FileSpec& sources, bool in_place,
-                                      const std::set<std::string>& collected, ZREditorMacros::ZRMover& mover) {
+                                      const std::set<std::string>& collected,
+                                      ZREditorMacros::ZRMover& mover) {
     bool keep = false;
     const DirEntry video = ChildNamed(root.GetDirEntry(), kVideoZoneFolder);
     if (!video.IsValid()) return keep;
@@ -198,7 +201,8 @@ bool DVDFormatter::map_existing_files(const FileDescriptor& root, const FileSpec
         const std::string folder =
             AddPathComponent(sources.FullPath(), GetDirectoryPath(GetPathWithoutRoot(original)));
         FileUtilities::CreateDirectoryHierarchy(folder);
-        mover.AddToMap(collected, FileSpec(original), FileSpec(AddPathComponent(folder, GetLeafName(original))));
+        mover.AddToMap(collected, FileSpec(original),
+                       FileSpec(AddPathComponent(folder, GetLeafName(original))));
     }
     return keep;
 }
@@ -248,7 +252,7 @@ void DVDFormatter::create_archive_sessions(const ZREditor& project, const FileDe
         const SFEditor entry = project.FindOrAddSF(session);
         entry.SetSFType(SFType::ArchivedSlideshow);
         point_into_archive(entry.GetSessionFile().GetSessionFileRef(),
-                             AddPathComponent(AddPathComponent(kSourcesFolder, session), session + ".ses"));
+                           AddPathComponent(AddPathComponent(kSourcesFolder, session), session + ".ses"));
         names[file.GetFileName()] = session;
     }
 }
@@ -262,7 +266,8 @@ void DVDFormatter::reference_archive_streams(const ZREditor& project, const File
         for (const SRPEditor& pointer : title_set.GetTitleSRPArray()) {
             const std::string name = pointer.GetBPIDReference();
             const PGCEditor pgc = project.GetPGC(name);
-            if (!IsArchivable(pgc)) QK_X::ThrowDVDErr(msg::kUnimplemented.code, "archiving the title " + name);
+            if (!IsArchivable(pgc))
+                QK_X::ThrowDVDErr(msg::kUnimplemented.code, "archiving the title " + name);
 
             const CVTSNode* const planned = TitleSetPlaying(GetVolumePlan(), name);
             const std::string key = planned ? planned->GetLayout().GetVOBFileName(1) : std::string();

@@ -42,8 +42,8 @@ protected:
     bool is_own_file(const FileSpec& file, const FileDescriptor& root) const override;
 
 public:
-    void add_existing_vobs(const FileDescriptor& root, const FileSpec& disc_root, const std::string& drive_name,
-                           const std::set<std::string>& collected) override;
+    void add_existing_vobs(const FileDescriptor& root, const FileSpec& disc_root,
+                           const std::string& drive_name, const std::set<std::string>& collected) override;
     bool map_existing_files(const FileDescriptor& root, const FileSpec& sources, bool in_place,
                             const std::set<std::string>& collected, ZREditorMacros::ZRMover& mover) override;
 

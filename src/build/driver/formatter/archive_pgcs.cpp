@@ -88,8 +88,8 @@ struct SlideshowWalk {
         const TransitionEditor transition = segment.GetTransition();
         if (!transition.GetTransitionStream().GetSFRef().empty()) {
             PointAt(transition.GetTransitionStream(), session, id);
-            transition.SetESRelativeStart(previous_motion.IsValid() ? previous_motion.GetPGCRelativeStartTime()
-                                                                    : 0);
+            transition.SetESRelativeStart(
+                previous_motion.IsValid() ? previous_motion.GetPGCRelativeStartTime() : 0);
         }
 
         const auto original = slide.GetOriginalStream();
@@ -103,9 +103,8 @@ struct SlideshowWalk {
         } else if (!original.GetSFRef().empty() && original.GetStreamID() != 0) {
             PointAt(segment.GetSegmentStreamRef(), original.GetSFRef(), original.GetStreamID());
             const SFEditor entry = project.GetSF(original.GetSFRef());
-            const Stream::StreamFileEditor stream = entry.IsValid()
-                                                        ? entry.GetStreamByID(original.GetStreamID())
-                                                        : Stream::StreamFileEditor();
+            const Stream::StreamFileEditor stream =
+                entry.IsValid() ? entry.GetStreamByID(original.GetStreamID()) : Stream::StreamFileEditor();
             if (stream.IsValid()) segment.SetStreamClassType(stream.GetStreamInfo().GetStreamClassType());
             original.Clear();
         }

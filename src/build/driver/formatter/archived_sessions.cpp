@@ -2,9 +2,9 @@
 
 #include "build/driver/formatter/formatter.h"
 #include "build/udf/directory_tree.h"
+#include "core/errors/build_messages.h"
 #include "core/errors/file_error.h"
 #include "core/errors/general_messages.h"
-#include "core/errors/build_messages.h"
 #include "core/tree/av_tree.h"
 #include "core/util/path_strings.h"
 #include "core/util/sector.h"
@@ -14,17 +14,17 @@
 #include "project/filerefs/file_ref.h"
 #include "project/pgc/pgc_array.h"
 #include "project/pgc/pgc_editor.h"
-#include "project/session_files/sf_set.h"
-#include "schema/deduva/slideshow.h"
-#include "streams/mpeg/mpv_nav_containers_editor.h"
 #include "project/pgc/pgc_overview_editor.h"
 #include "project/root/zr_editor.h"
 #include "project/session_files/sf_editor.h"
+#include "project/session_files/sf_set.h"
 #include "project/tracks/track_editor.h"
+#include "schema/deduva/slideshow.h"
 #include "sessions/basic_session_file_mgr.h"
 #include "sessions/dvd_session.h"
 #include "storage/files/file_utilities.h"
 #include "storage/rtstream/binary_tree_file.h"
+#include "streams/mpeg/mpv_nav_containers_editor.h"
 #include "streams/session/session_file_editor.h"
 #include "streams/session/stream_file_editor.h"
 
@@ -72,7 +72,9 @@ FileSpec ResolveAgainst(const FileRef& reference, const FileSpec& base) {
     return reference.Resolve(base, FileRef::gDefaultResolveOptions, nullptr);
 }
 
-std::string ChildPath(const std::string& folder, const std::string& name) { return AddPathComponent(folder, name); }
+std::string ChildPath(const std::string& folder, const std::string& name) {
+    return AddPathComponent(folder, name);
+}
 
 DirEntry FindArchiveFolder(const DirEntry& parent, const char* name) {
     const DirEntry folder = ChildNamed(parent, name);
@@ -107,7 +109,8 @@ private:
         if (!media.Valid() || !media.Exists()) media = ResolveAgainst(reference, session_file_);
 
         if (is_own_file_(media)) {
-            Formatter::point_into_archive(reference, Formatter::make_up_path(media.Parent().LeafName(), media.LeafName()));
+            Formatter::point_into_archive(
+                reference, Formatter::make_up_path(media.Parent().LeafName(), media.LeafName()));
             return;
         }
         const DirEntryArray files = folder_.GetDirEntryArray();
@@ -166,11 +169,13 @@ void Formatter::archive_slides(const ZREditor& project, const FileDescriptor& ro
                     // The map holds the folder too: a picture that two chains show lies in the first one's.
                     std::string& place = names[key];
                     if (place.empty()) {
-                        const std::string name = make_unique_entry_name(GetLeafName(key), folder.GetDirEntryArray());
+                        const std::string name =
+                            make_unique_entry_name(GetLeafName(key), folder.GetDirEntryArray());
                         AppendFile(folder.GetDirEntryArray(), name, key, /*hidden=*/false);
                         place = ChildPath(folder_name, name);
                     }
-                    Formatter::point_into_archive(picture, ChildPath(ChildPath("..", kSlideShowFolder), place));
+                    Formatter::point_into_archive(picture,
+                                                  ChildPath(ChildPath("..", kSlideShowFolder), place));
                 }
                 entry.SetSFType(SFType::ArchivedSlideshow);
             }
@@ -179,7 +184,8 @@ void Formatter::archive_slides(const ZREditor& project, const FileDescriptor& ro
 }
 
 void Formatter::archive_sessions(const ZREditor& project, const FileDescriptor& root, ArchiveNameMap& names) {
-    const DirEntry sources = FindArchiveFolder(FindArchiveFolder(root.GetDirEntry(), kArchiveFolder), kSourcesFolder);
+    const DirEntry sources =
+        FindArchiveFolder(FindArchiveFolder(root.GetDirEntry(), kArchiveFolder), kSourcesFolder);
     const FileSpec host_sources = working_folder_.Lookup(kSourcesFolder);
     const FileSpec project_file = project.GetAuthoringScriptSpec();
     const auto is_own = [&](const FileSpec& file) { return is_own_file(file, root); };
@@ -192,14 +198,18 @@ void Formatter::archive_sessions(const ZREditor& project, const FileDescriptor& 
         const Stream::SessionFileEditor in_project = entry.GetSessionFile();
         if (in_project.HasSessionFileRef()) {
             const BasicSessionFileMgr media(entry, 0);
-            if (media.IsMissing()) FileError::ThrowWithText(msg::kArchiveFileNotFound, in_project.GetSessionFileRef().GetFullPathName());
+            if (media.IsMissing())
+                FileError::ThrowWithText(msg::kArchiveFileNotFound,
+                                         in_project.GetSessionFileRef().GetFullPathName());
             const Stream::SessionFileEditor session = media.GetSession().GetSessionFile();
             const FileSpec session_file = session.GetSessionFileSpec();
 
             std::string& folder_name = names[session_file.FullPath()];
             if (folder_name.empty()) {
-                folder_name = make_unique_entry_name(session_file.Parent().LeafName(), sources.GetDirEntryArray());
-                const DirEntry folder = AppendFolder(sources.GetDirEntryArray(), folder_name, /*hidden=*/true);
+                folder_name =
+                    make_unique_entry_name(session_file.Parent().LeafName(), sources.GetDirEntryArray());
+                const DirEntry folder =
+                    AppendFolder(sources.GetDirEntryArray(), folder_name, /*hidden=*/true);
 
                 // The session of the build's copy is the user's: the disc gets a rewritten copy of it.
                 AVTree copy;
@@ -214,16 +224,17 @@ void Formatter::archive_sessions(const ZREditor& project, const FileDescriptor& 
                 const std::int64_t size = WriteBinaryFile(copy, host_file);
                 host_file.SetCreationDate(build_time());
 
-                const DirEntry placed =
-                    AppendFile(folder.GetDirEntryArray(), session_file.LeafName(), host_file.FullPath(), true);
+                const DirEntry placed = AppendFile(folder.GetDirEntryArray(), session_file.LeafName(),
+                                                   host_file.FullPath(), true);
                 placed.SetFileType(kSessionFileType);
                 placed.SetFileCreator(kSessionFileCreator);
                 placed.SetModifiedDate(build_time() - 1);
                 placed.SetCreationDate(build_time());
                 placed.SetSectors(static_cast<std::uint32_t>(SectorsFor<std::int64_t>(size)));
             }
-            Formatter::point_into_archive(in_project.GetSessionFileRef(),
-                                 ChildPath(ChildPath(kSourcesFolder, folder_name), session_file.LeafName()));
+            Formatter::point_into_archive(
+                in_project.GetSessionFileRef(),
+                ChildPath(ChildPath(kSourcesFolder, folder_name), session_file.LeafName()));
             for (std::uint32_t index = 0; index < in_project.GetStreamFileCount(); ++index)
                 in_project.GetStreamFile(index).GetSystemStreamParts().Clear();
         } else {

@@ -96,9 +96,10 @@ public:
     /// Enters the VOB files of the disc that the project plays, among the paths `collected`, as files that
     /// stay where they are.
     virtual void add_existing_vobs(const FileDescriptor&, const FileSpec& /*disc_root*/,
-                                   const std::string& /*drive_name*/, const std::set<std::string>& /*collected*/) {}
-    /// Maps, through `mover`, the files of the disc that must be copied to `sources` or renamed before the disc
-    /// is written. Answers whether the mapping is to be undone if the build is abandoned.
+                                   const std::string& /*drive_name*/,
+                                   const std::set<std::string>& /*collected*/) {}
+    /// Maps, through `mover`, the files of the disc that must be copied to `sources` or renamed before the
+    /// disc is written. Answers whether the mapping is to be undone if the build is abandoned.
     virtual bool map_existing_files(const FileDescriptor&, const FileSpec& /*sources*/, bool /*in_place*/,
                                     const std::set<std::string>& /*collected*/, ZREditorMacros::ZRMover&) {
         return false;
@@ -149,7 +150,8 @@ protected:
     /// Puts each video and audio track onto one new stream of the session that `names` gives for `key`, and
     /// answers those tracks. Each stream gets the next unique ID of the session.
     static std::vector<ArchivedTrack> collapse_pgc_tracks(const ZREditor& project, const PGCEditor& pgc,
-                                                          const std::string& key, const ArchiveNameMap& names);
+                                                          const std::string& key,
+                                                          const ArchiveNameMap& names);
     /// `count` tells how many keys the slideshow has used, from `key` on.
     static void archive_slideshow_pgc(const ZREditor& project, const PGCEditor& pgc, std::string key,
                                       const ArchiveNameMap& names, std::uint32_t& count);
@@ -162,7 +164,6 @@ public:
     static void point_into_archive(const FileRef& reference, const std::string& path);
 
 protected:
-
     // The files of the archive.
 
     /// Turns the menus of the project's entries into plain entries.

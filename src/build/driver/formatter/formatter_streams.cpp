@@ -8,9 +8,9 @@
 #include "core/errors/file_error.h"
 #include "core/errors/image_messages.h"
 #include "core/errors/trace.h"
+#include "core/media/stream_id.h"
 #include "core/tree/av_tree.h"
 #include "core/util/sector.h"
-#include "core/media/stream_id.h"
 #include "core/util/text_bytes.h"
 #include "image/dir_entry.h"
 #include "mpegparse/map/mpeg_map_rt_stream.h"
@@ -66,7 +66,8 @@ void NumberArchivedStreams(const Stream::SessionFileEditor& session,
                             static_cast<std::uint8_t>(map.GetSubstreamID())};
         const auto found = std::ranges::find_if(wanted, [&](const Formatter::ArchivedStream& stream) {
             if (stream.vob_id != map.GetVOBID()) return false;
-            return stream.video ? stream_id::IsVideo(key.stream_id) : AudioNumberOf(key) == stream.audio_number;
+            return stream.video ? stream_id::IsVideo(key.stream_id)
+                                : AudioNumberOf(key) == stream.audio_number;
         });
         stream_file.GetStreamInfoEditor().SetUniqueID(found != wanted.end() ? found->unique_id : ++next);
     }
@@ -195,9 +196,9 @@ ref_ptr<rt_stream> Formatter::open_stream(const DirEntry& entry, bool with_secto
     ref_ptr<rt_stream> mapped;
     if (!entry.GetMPEGMapPath().empty()) {
         const auto numbering = archived_streams_.find(entry.GetFileName());
-        mapped = MapWhileReading(open_own_stream(entry, false), entry, build_time_,
-                                 numbering == archived_streams_.end() ? std::vector<ArchivedStream>()
-                                                                      : numbering->second);
+        mapped = MapWhileReading(
+            open_own_stream(entry, false), entry, build_time_,
+            numbering == archived_streams_.end() ? std::vector<ArchivedStream>() : numbering->second);
         if (FilesOfStream(entry).size() > 1) open_maps_[folder + entry.GetFileName()] = mapped;
     } else if (const auto first = FirstFileOf(entry.GetFileName())) {
         const auto map = open_maps_.find(folder + *first);

@@ -14,13 +14,13 @@
 #include "image/image_source.h"
 #include "macros/import/media_palette.h"
 #include "macros/project/referenced_sessions.h"
+#include "menus/model/menu_editor.h"
 #include "platform/calendar.h"
 #include "project/cache/dided_cache_editor.h"
 #include "project/filerefs/file_ref.h"
 #include "project/root/zr_editor.h"
 #include "project/session_files/sf_editor.h"
 #include "project/session_files/sf_set.h"
-#include "menus/model/menu_editor.h"
 #include "project/settings/zr_overview_editor.h"
 #include "sessions/basic_session_file_mgr.h"
 #include "storage/files/file_utilities.h"
@@ -84,7 +84,7 @@ DirEntry ReplaceFolder(const DirEntryArray& entries, const char* name, bool hidd
 /// The project file's name on the disc: "Wedding.zr" becomes "Wedding.dvd".
 std::string ArchiveNameOf(const ZREditor& project) {
     std::string name = project.GetAuthoringScriptSpec().Valid() ? project.GetAuthoringScriptSpec().BaseName()
-                                                                 : std::string();
+                                                                : std::string();
     if (name.empty()) name = "Project";
     name = std::string(unicode::FirstCharacters(name, kLongestProjectName));
     return name.ends_with(kArchiveExtension) ? name : name + kArchiveExtension;
