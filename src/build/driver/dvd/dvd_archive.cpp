@@ -36,16 +36,11 @@
 namespace Image {
 namespace {
 
-// The placeholder of an archive session: "SeSS" and "hWkZ".
-constexpr std::uint32_t kSessionFileType = 0x53655353;
-constexpr std::uint32_t kSessionFileCreator = 0x68576B5A;
 // The map of a VOB needs about a byte for every 200 of it, with a little for the session around it.
 constexpr std::uint32_t kVOBSectorsPerMapSector = 200;
 constexpr std::uint32_t kSessionSectors = 8;
 constexpr std::size_t kExistingFilesBatch = 20;
 constexpr char kVOBExtension[] = "VOB";
-constexpr char kArchiveFolder[] = "Brisol";
-constexpr char kSourcesFolder[] = "Sources";
 
 /// The digit before ".VOB" of a name such as VTS_01_1.VOB, which numbers the files of a title set.
 std::optional<char> FileNumberOf(const std::string& name) {
@@ -222,7 +217,7 @@ void DVDFormatter::create_archive_sessions(const ZREditor& project, const FileDe
     names.clear();
     const DirEntry volume = root.GetDirEntry();
     const DirEntry video = RequireChild(volume, kVideoZoneFolder);
-    const DirEntry sources = RequireChild(RequireChild(volume, kArchiveFolder), kSourcesFolder);
+    const DirEntry sources = RequireChild(RequireChild(volume, kArchiveFolder), kArchiveSourcesFolder);
 
     const EntryList files = ChildrenOf(video);
     for (std::size_t index = 0; index < files.size(); ++index) {
@@ -239,8 +234,8 @@ void DVDFormatter::create_archive_sessions(const ZREditor& project, const FileDe
         placeholder.SetIsDirectory(false);
         placeholder.SetHidden(true);
         placeholder.SetFileName(session + ".ses");
-        placeholder.SetFileType(kSessionFileType);
-        placeholder.SetFileCreator(kSessionFileCreator);
+        placeholder.SetFileType(kArchivedSessionFileType);
+        placeholder.SetFileCreator(kArchivedSessionFileCreator);
         placeholder.SetSectors(PlaceholderSectors(SectorsOfSet(files, index)));
         placeholder.SetCreationDate(build_time());
         placeholder.SetModifiedDate(build_time());
@@ -251,8 +246,9 @@ void DVDFormatter::create_archive_sessions(const ZREditor& project, const FileDe
 
         const SFEditor entry = project.FindOrAddSF(session);
         entry.SetSFType(SFType::ArchivedSlideshow);
-        point_into_archive(entry.GetSessionFile().GetSessionFileRef(),
-                           AddPathComponent(AddPathComponent(kSourcesFolder, session), session + ".ses"));
+        point_into_archive(
+            entry.GetSessionFile().GetSessionFileRef(),
+            AddPathComponent(AddPathComponent(kArchiveSourcesFolder, session), session + ".ses"));
         names[file.GetFileName()] = session;
     }
 }

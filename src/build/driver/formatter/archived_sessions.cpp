@@ -31,11 +31,6 @@
 namespace Image {
 namespace {
 
-// The session files of the archive: "SeSS" and "hWkZ".
-constexpr std::uint32_t kSessionFileType = 0x53655353;
-constexpr std::uint32_t kSessionFileCreator = 0x68576B5A;
-constexpr char kArchiveFolder[] = "Brisol";
-constexpr char kSourcesFolder[] = "Sources";
 constexpr char kSlideShowFolder[] = "SlideShow";
 
 bool IsArchivedSlideshow(const PGCEditor& pgc) {
@@ -185,8 +180,8 @@ void Formatter::archive_slides(const ZREditor& project, const FileDescriptor& ro
 
 void Formatter::archive_sessions(const ZREditor& project, const FileDescriptor& root, ArchiveNameMap& names) {
     const DirEntry sources =
-        FindArchiveFolder(FindArchiveFolder(root.GetDirEntry(), kArchiveFolder), kSourcesFolder);
-    const FileSpec host_sources = working_folder_.Lookup(kSourcesFolder);
+        FindArchiveFolder(FindArchiveFolder(root.GetDirEntry(), kArchiveFolder), kArchiveSourcesFolder);
+    const FileSpec host_sources = working_folder_.Lookup(kArchiveSourcesFolder);
     const FileSpec project_file = project.GetAuthoringScriptSpec();
     const auto is_own = [&](const FileSpec& file) { return is_own_file(file, root); };
 
@@ -226,15 +221,15 @@ void Formatter::archive_sessions(const ZREditor& project, const FileDescriptor& 
 
                 const DirEntry placed = AppendFile(folder.GetDirEntryArray(), session_file.LeafName(),
                                                    host_file.FullPath(), true);
-                placed.SetFileType(kSessionFileType);
-                placed.SetFileCreator(kSessionFileCreator);
+                placed.SetFileType(kArchivedSessionFileType);
+                placed.SetFileCreator(kArchivedSessionFileCreator);
                 placed.SetModifiedDate(build_time() - 1);
                 placed.SetCreationDate(build_time());
                 placed.SetSectors(static_cast<std::uint32_t>(SectorsFor<std::int64_t>(size)));
             }
             Formatter::point_into_archive(
                 in_project.GetSessionFileRef(),
-                ChildPath(ChildPath(kSourcesFolder, folder_name), session_file.LeafName()));
+                ChildPath(ChildPath(kArchiveSourcesFolder, folder_name), session_file.LeafName()));
             for (std::uint32_t index = 0; index < in_project.GetStreamFileCount(); ++index)
                 in_project.GetStreamFile(index).GetSystemStreamParts().Clear();
         } else {
@@ -247,7 +242,7 @@ void Formatter::archive_sessions(const ZREditor& project, const FileDescriptor& 
                     name = make_unique_entry_name(GetLeafName(key), sources.GetDirEntryArray());
                     AppendFile(sources.GetDirEntryArray(), name, key, /*hidden=*/true);
                 }
-                Formatter::point_into_archive(medium, ChildPath(kSourcesFolder, name));
+                Formatter::point_into_archive(medium, ChildPath(kArchiveSourcesFolder, name));
             }
         }
         RemoveSessionFileFromCache(entry);

@@ -36,8 +36,6 @@ constexpr char kNeverArchiveMarker[] = "dont.add.egg";
 constexpr char kStartPage[] = "ClickMe.htm";
 constexpr char kResourceFolder[] = "DidedResources";
 constexpr char kWorkingFolderName[] = "DidedZRWork";
-constexpr char kArchiveFolder[] = "Brisol";
-constexpr char kSourcesFolder[] = "Sources";
 constexpr char kArchivedProject[] = "Egg0000.zr";
 constexpr char kStartPageCopy[] = "TempClickMe";
 constexpr char kArchiveExtension[] = ".dvd";
@@ -119,9 +117,9 @@ void Formatter::add_project_archive(const ZREditor& project, const FileSpec& tem
     const DirEntryArray top = root.GetDirEntry().GetDirEntryArray();
     const DirEntry archive = ReplaceFolder(top, kArchiveFolder, /*hidden=*/false);
     const FileSpec host_archive = MakeHostFolder(working_folder_, kArchiveFolder);
-    ReplaceFolder(archive.GetDirEntryArray(), kSourcesFolder, /*hidden=*/true);
-    MakeHostFolder(host_archive, kSourcesFolder);
-    MakeHostFolder(working_folder_, kSourcesFolder);
+    ReplaceFolder(archive.GetDirEntryArray(), kArchiveSourcesFolder, /*hidden=*/true);
+    MakeHostFolder(host_archive, kArchiveSourcesFolder);
+    MakeHostFolder(working_folder_, kArchiveSourcesFolder);
 
     project.GetZROverview().SetIsEgg(true);
 
