@@ -6,6 +6,7 @@
 #include "core/errors/file_error.h"
 #include "core/errors/general_messages.h"
 #include "core/errors/qk_x.h"
+#include "core/util/sector.h"
 #include "feedback/dided_status.h"
 #include "image/device_info.h"
 #include "image/dir_entry.h"
@@ -29,12 +30,41 @@ constexpr char kSourcesFolder[] = "Sources";
 
 edit_on_disk ModeOf(const ImageScript& script) { return script.GetImageOptions().GetEditOnDisk(); }
 
+/// A drive moves whole blocks; a file system asks for any bytes.
+class block_reading_rt_stream final : public file_rt_stream {
+public:
+    explicit block_reading_rt_stream(file_rt_stream& blocks) : blocks_(blocks) {}
+
+    transfer read_at(std::int64_t pos, buffer bytes) override {
+        if (pos < 0) return {0, kUnsupported};
+        const std::int64_t first = pos / kSectorSize * kSectorSize;
+        const std::int64_t end = (pos + std::ssize(bytes) + kSectorSize - 1) / kSectorSize * kSectorSize;
+        whole_.resize(static_cast<std::size_t>(end - first));
+        const transfer done = blocks_.read_at(first, whole_);
+        const std::int64_t available =
+            std::clamp<std::int64_t>(std::ssize(whole_) - (pos - first), 0, std::ssize(bytes));
+        const std::int64_t moved =
+            std::min<std::int64_t>(available, std::int64_t(done.count) - (pos - first));
+        if (moved > 0) std::copy_n(whole_.begin() + (pos - first), moved, bytes.begin());
+        const std::size_t count = moved > 0 ? static_cast<std::size_t>(moved) : 0;
+        return {count, count == bytes.size() ? 0 : (done.ok() ? kEndOfData : done.status)};
+    }
+    transfer write_at(std::int64_t, const_buffer) override { return {0, kUnsupported}; }
+    file_size get_file_size() override { return blocks_.get_file_size(); }
+    std::int32_t set_file_size(std::int64_t) override { return kUnsupported; }
+
+private:
+    file_rt_stream& blocks_;
+    std::vector<std::uint8_t> whole_;
+};
+
 /// The disc in the drive, read through our own UDF reader.
 class MountedDisc {
 public:
-    explicit MountedDisc(const ImageSink& sink) : drive_(sink.GetDeviceID()), stream_(drive_) {
+    explicit MountedDisc(const ImageSink& sink)
+        : drive_(sink.GetDeviceID()), stream_(drive_), reader_(stream_) {
         if (const std::int32_t status = stream_.get_status(); status != 0) QK_X::ThrowDVDErr(status);
-        volume_ = QDX_VOLUME(COMMON_ALL::VT_UDF, &stream_);
+        volume_ = QDX_VOLUME(COMMON_ALL::VT_UDF, &reader_);
         const std::string drive_name = sink.GetDeviceInfo().GetDriveName();
         if (const StorageStatus status = volume_.mount(); status != StorageErr::kNone)
             FileError::ThrowFileError(status, drive_name);
@@ -48,6 +78,7 @@ public:
 private:
     block_device::device drive_;
     device_rt_stream stream_;
+    block_reading_rt_stream reader_;
     QDX_VOLUME volume_;
     FileSpec root_;
 };

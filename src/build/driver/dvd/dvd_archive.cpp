@@ -1,8 +1,6 @@
 // What the DVD formatter adds for a disc that is edited in place, and for the copy of the project on its
 // disc.
 
-#include <iostream>
-
 #include "build/driver/dvd/dvd_formatter.h"
 #include "build/plan/cell_node.h"
 #include "build/plan/es_plan.h"
@@ -15,6 +13,7 @@
 #include "core/errors/file_error.h"
 #include "core/errors/general_messages.h"
 #include "core/errors/qk_x.h"
+#include "core/errors/trace.h"
 #include "core/media/dvd_file_names.h"
 #include "core/media/stream_id.h"
 #include "core/util/path_strings.h"
@@ -152,7 +151,7 @@ void DVDFormatter::add_existing_vobs(const FileDescriptor& root, const FileSpec&
         const std::string name = child.LeafName();
         if (!StringUtils::EqualNoCase(GetExtension(name), kVOBExtension)) continue;
         if (video.HasFile(name, NameMatch::Exact)) {
-            std::cout << "Entry already exists: " << name << '\n';
+            DebugPrintf("Entry already exists: %s\n", name.c_str());
             FileError::ThrowWithText(msg::kInternalSoftwareError, child);
         }
         const std::string path =
@@ -193,8 +192,8 @@ bool DVDFormatter::map_existing_files(const FileDescriptor& root, const FileSpec
             }
             continue;
         }
-        const std::string folder =
-            AddPathComponent(sources.FullPath(), GetDirectoryPath(GetPathWithoutRoot(original)));
+        // Below the drive, the file lies where the image has it.
+        const std::string folder = AddPathComponent(sources.FullPath(), PathBelowRoot(video));
         FileUtilities::CreateDirectoryHierarchy(folder);
         mover.AddToMap(collected, FileSpec(original),
                        FileSpec(AddPathComponent(folder, GetLeafName(original))));
