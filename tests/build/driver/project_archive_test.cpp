@@ -83,6 +83,7 @@ TEST_F(ProjectArchive, TheCopyOnTheDiscBuildsTheSameDiscWithoutTheOriginalMedia)
         std::vector<test::Clip> titles;
         std::vector<std::string> played;
         std::function<void(const PGCEditor&)> edit = [](const PGCEditor&) {};
+        int added_audio = 0;  ///< AC-3 tracks beside the clip's own.
     };
     const std::vector<Row> rows = {
         {"one title of three chapters", {{.seconds = 3, .aspect = "16:9"}}, {"1.1", "1.2", "1.3", "stop"}},
@@ -95,6 +96,11 @@ TEST_F(ProjectArchive, TheCopyOnTheDiscBuildsTheSameDiscWithoutTheOriginalMedia)
              audio.SetPGCRelativeStartTime(2.0);
              audio.SetPGCRelativePlayTime(2.0);
          }},
+        {"two AC-3 tracks beside the clip's",
+         {{.seconds = 3}},
+         {"1.1", "1.2", "1.3", "stop"},
+         [](const PGCEditor&) {},
+         2},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -102,7 +108,14 @@ TEST_F(ProjectArchive, TheCopyOnTheDiscBuildsTheSameDiscWithoutTheOriginalMedia)
         Prepare(authored);
         const std::vector<double> chapters =
             row.titles.size() == 1 ? std::vector{1.0, 2.0} : std::vector<double>{};
-        for (const test::Clip& clip : row.titles) row.edit(authored.AddTitle(clip, chapters));
+        for (const test::Clip& clip : row.titles) {
+            std::vector<std::string> audio;
+            for (int track = 0; track < row.added_audio; ++track)
+                audio.push_back(test::MakeTone(authored.Folder(), "tone" + std::to_string(track) + ".ac3"));
+            const std::string video = test::MakeClip(
+                authored.Folder(), "clip" + std::to_string(authored.Root().GetTTCount() + 1) + ".mpg", clip);
+            row.edit(authored.AddTitle(video, audio, chapters));
+        }
         AskForArchive(authored, Image::zr_inclusions::Project);
         const std::string before = test::OutputOf("md5sum " + test::Quoted(authored.Path()));
         {
