@@ -13,10 +13,8 @@ namespace {
 
 using namespace Deduva::UpgradeSteps;
 
-// These need the session and editor conversions of old entries, tracks and menus.
-
+// This needs the sessions of media that are yet to be encoded, for the menus of old entries.
 void ConvertOldSessionEntries(const ZREditor&) { ThrowUnimplemented("converting old session-file entries"); }
-void RebuildChapterMenus(const ZREditor&) { ThrowUnimplemented("rebuilding chapter menus"); }
 
 }  // namespace
 

@@ -51,4 +51,8 @@ void AddMenuAudio(const ZREditor& project);
 // Up to version 9: empties the project's fades and gives the built-in transition styles their present names.
 void RenameTransitions(const ZREditor& project);
 
+// Up to version 10, as last edited by application 1: gives each movie with chapters a chapter menu of its
+// own, which the menu buttons that led to the movie's chapters now lead to.
+void RebuildChapterMenus(const ZREditor& project);
+
 }  // namespace Deduva::UpgradeSteps

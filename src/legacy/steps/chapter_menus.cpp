@@ -1,0 +1,58 @@
+// Older versions put a movie's chapter buttons on the menu that leads to it. Now each movie with chapters
+// has a chapter menu of its own, which such a button leads to.
+
+#include "macros/menus/chapters/chapter_menus.h"
+
+#include "legacy/steps/upgrade_steps.h"
+#include "macros/menus/chapters/page_chain.h"
+#include "menus/templates/template_map.h"
+#include "project/pgc/pgc_array.h"
+#include "project/pgc/pgc_editor.h"
+#include "project/root/zr_editor.h"
+
+namespace Deduva::UpgradeSteps {
+namespace {
+
+bool IsMovieWithChapterMenus(const PGCEditor& pgc) {
+    return pgc.IsValid() && pgc.IsMoviePGC() && !pgc.IsSlideshowPGC();
+}
+
+std::vector<std::string> NamesOf(const PGCArray& pgcs, bool (*wanted)(const PGCEditor&)) {
+    std::vector<std::string> names;
+    for (const PGCEditor& pgc : pgcs) {
+        if (wanted(pgc)) names.push_back(pgc.Name());
+    }
+    return names;
+}
+
+void RelinkChapterButtons(const PGCEditor& menu) {
+    using MenuTemplate::Keyword;
+    const std::uint32_t buttons = MenuTemplate::CountEnabledItems(menu, Keyword::Folder) +
+                                  MenuTemplate::CountEnabledItems(menu, Keyword::Chapter);
+    for (std::uint32_t number = 1; number <= buttons; ++number) {
+        const PGCEditor movie = GetChapterButtonTarget(menu, number, true).pgc;
+        if (IsMovieWithChapterMenus(movie) && movie.GetPTTCount() > 1)
+            MakeChapterMenuForButton(menu, number, movie);
+    }
+}
+
+}  // namespace
+
+void RebuildChapterMenus(const ZREditor& project) {
+    const PGCArray pgcs = project.GetPGCArray();
+    if (pgcs.MenuCount() == 0) return;
+
+    // Each step may add and remove program chains, so they are found again by name.
+    for (const std::string& name :
+         NamesOf(pgcs, [](const PGCEditor& pgc) { return IsMovieWithChapterMenus(pgc); })) {
+        if (const PGCEditor movie = project.GetPGC(name); movie.IsValid()) RemoveChapterButtons(movie);
+    }
+    for (const std::string& name : NamesOf(pgcs, [](const PGCEditor& pgc) { return pgc.IsMenuPGC(); })) {
+        const PGCEditor menu = project.GetPGC(name);
+        if (!menu.IsValid()) continue;
+        if (!IsChaptersMenuPGC(menu)) RelinkChapterButtons(menu);
+        ResetTemplateMap(menu);
+    }
+}
+
+}  // namespace Deduva::UpgradeSteps
