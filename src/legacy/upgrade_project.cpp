@@ -9,14 +9,7 @@
 #include "project/settings/history_editor.h"
 #include "sessions/session_file_mgr_cache.h"
 
-namespace {
-
 using namespace Deduva::UpgradeSteps;
-
-// This needs the sessions of media that are yet to be encoded, for the menus of old entries.
-void ConvertOldSessionEntries(const ZREditor&) { ThrowUnimplemented("converting old session-file entries"); }
-
-}  // namespace
 
 void Deduva::UpgradeProject(const ZREditor& project) {
     const std::uint32_t v = project.GetVersionNumber();

@@ -39,6 +39,8 @@ void ResolveDestinations(AVTree& root);
 void MoveSegmentStreamRefs(const ZREditor& project);
 
 // Up to version 8.
+/// Gives each session-file entry a session in the present form, from its file or from what the project kept.
+void ConvertOldSessionEntries(const ZREditor& project);
 /// Sets each segment's stream class from its stream.
 void SetSegmentStreamClasses(const ZREditor& project);
 /// Gives the project's default encoder settings the present field kinds.

@@ -7,6 +7,7 @@
 #include "core/errors/authoring_messages.h"
 #include "core/errors/general_messages.h"
 #include "core/errors/project_file_messages.h"
+#include "core/errors/session_messages.h"
 #include "macros/project/project_folders.h"
 #include "project/cache/dided_cache_editor.h"
 #include "project/dvdstructures/vts_editor.h"
@@ -55,7 +56,8 @@ TEST_F(ProjectFileTest, AFileThatIsRefusedLeavesTheTreeAlone) {
     const std::pair<const char*, DidedMessage> cases[] = {
         {"{ VersionNumber = 13; }", msg::kUnknownVersion},
         {"{ VersionNumber = 0; }", msg::kUnknownVersion},
-        {"{ VersionNumber = 8; }", msg::kUnimplemented},
+        {R"({ VersionNumber = 8; sessionFiles = { sf = { SFType = 0; SessionFileRef = { Path = "gone.ses"; version = 2; }; }; }; })",
+         msg::kSessionFileDoesNotExist},
         {"{ VersionNumber = ", msg::kInvalidProjectFile},
         {"[1, 2]", msg::kInvalidProjectFile},
         {"", msg::kInvalidProjectFile},
