@@ -9,6 +9,7 @@
 #include "project/root/zr_editor.h"
 #include "storage/rtstream/binary_tree.h"
 #include "storage/rtstream/rt_stream.h"
+#include "streams/mpeg/mpeg_map_editor.h"
 #include "streams/session/session_file_editor.h"
 #include "streams/session/stream_info_editor.h"
 #include "support/media.h"
@@ -83,6 +84,49 @@ TEST_F(MappedTitle, IsMappedWithoutTheSectorHeadersOfAMaster) {
     const test::Bytes title = Clip("25");
     EXPECT_EQ(Copy(title, true), test::Bytes(kSectorSizeWithHeader));
     EXPECT_EQ(session.GetSessionFile().GetStreamFile(0).GetStreamInfo().GetDuration(), 1.0);
+}
+
+/// A title too large for one VOB file: its second file goes on through the first one's map, and the map's
+/// stream keeps the ID that the archived project plays it by.
+TEST_F(MappedTitle, GoesOnThroughTheFilesThatContinueItAndKeepsItsArchivedID) {
+    struct SplitFormatter : Image::DVDFormatter {
+        SplitFormatter(const test::Bytes& first, const test::Bytes& second)
+            : DVDFormatter(nullptr), parts{first, second} {
+            // The clip has no navigation packs, which would number its VOB.
+            archived_streams_["VTS_01_1.VOB"] = {{.vob_id = 0, .video = true, .unique_id = 5}};
+        }
+        ref_ptr<rt_stream> open_own_stream(const Image::DirEntry& entry, bool) override {
+            return std::make_shared<test::MemoryStream>(parts[entry.GetFileName() == "VTS_01_1.VOB" ? 0 : 1]);
+        }
+        test::Bytes parts[2];
+    };
+    const test::Bytes title = Clip("25");
+    const std::size_t split = title.size() / kSectorSize / 2 * kSectorSize;
+    const test::Bytes first(title.begin(), title.begin() + split), second(title.begin() + split, title.end());
+    SplitFormatter formatter(first, second);
+
+    const Image::DirEntry folder = Folder("VIDEO_TS");
+    const Image::DirEntry vob1 = Append(folder, "VTS_01_1.VOB");
+    vob1.SetSectors(first.size() / kSectorSize);
+    vob1.SetMPEGMapPath(session.GetPathName());
+    const Image::DirEntry vob2 = Append(folder, "VTS_01_2.VOB");
+    vob2.SetSectors(second.size() / kSectorSize);
+    for (const auto& [entry, bytes] : {std::pair{vob1, &first}, std::pair{vob2, &second}}) {
+        const auto file = formatter.open_stream(entry, false, Image::Fork::Data);
+        test::MemoryStream copy;
+        EXPECT_TRUE(copy.copy_from(*file, bytes->size()).ok());
+        EXPECT_TRUE(copy.contents == *bytes);
+    }
+
+    const Stream::SessionFileEditor mapped = session.GetSessionFile();
+    ASSERT_EQ(mapped.GetStreamFileCount(), 1u);
+    const Stream::StreamFileEditor video = mapped.GetStreamFile(0);
+    EXPECT_EQ(video.GetStreamInfo().GetUniqueID(), 5u);
+    EXPECT_EQ(mapped.GetLastUniqueID(), 5u);
+    EXPECT_EQ(video.GetStreamInfo().GetDuration(), 1.0);
+    ASSERT_EQ(video.GetSystemStreamPartCount(), 2u);
+    EXPECT_EQ(FileRef(video.GetSystemStreamParts().Get(1).GetFile()).GetPath(),
+              "../../../VIDEO_TS/VTS_01_2.VOB");
 }
 
 TEST_F(Formatter, TakenNamesAreNumbered) {
