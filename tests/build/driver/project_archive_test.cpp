@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <filesystem>
+#include <sstream>
 
 #include <gmock/gmock.h>
 
@@ -6,6 +8,7 @@
 #include "cli/authoring/project.h"
 #include "core/errors/general_messages.h"
 #include "core/tree/av_tree.h"
+#include "core/tree/av_tree_base.h"
 #include "image/dir_entry.h"
 #include "image/image_options.h"
 #include "image/image_source.h"
@@ -21,7 +24,11 @@
 #include "project/settings/zr_overview_editor.h"
 #include "project/tracks/track_editor.h"
 #include "schema/deduva/to_do.h"
+#include "schema/stream/entry.h"
+#include "storage/rtstream/binary_tree_file.h"
+#include "streams/mpeg/mpeg_map_editor.h"
 #include "streams/session/session_file_editor.h"
+#include "streams/session/stream_file_editor.h"
 #include "support/alerts.h"
 #include "support/authored_project.h"
 #include "support/builds.h"
@@ -34,6 +41,47 @@ namespace {
 using std::filesystem::exists;
 using testing::HasSubstr;
 using testing::Not;
+
+/// Where the archive session of a disc's first title VOB file finds its VOBUs, in sectors of that file.
+std::vector<std::uint32_t> MappedVOBUs(const std::string& session_file) {
+    const AVTreeBasePtr tree = ReadBinaryFile(FileSpec(session_file));
+    const Stream::SessionFileEditor session(EditorEmbryo::ForRoot(&tree->AsTree()));
+    std::vector<std::uint32_t> sectors;
+    // Each VOB of the file has a video stream of its own.
+    for (std::uint32_t index = 0; index < session.GetStreamFileCount(); ++index) {
+        const Stream::MPEGMapEditor map = session.GetStreamFile(index).GetMPEGMap();
+        if ((map.GetStreamID() & 0xF0) != 0xE0) continue;
+        for (const Stream::EntryEditor& entry : map.GetEntryArray()) {
+            if (entry.GetEntryType() == Stream::eEntryType::NavPack)
+                sectors.push_back(static_cast<std::uint32_t>(entry.GetBytePos() / 2048));
+        }
+    }
+    std::ranges::sort(sectors);
+    return sectors;
+}
+
+/// The same, as libdvdread reads them from the title set's VOBU address map.
+std::vector<std::uint32_t> VOBUsOfTitleSet(const std::string& image) {
+    test::DVDReader reader(image);
+    const vobu_admap_t& map = *reader.Open(1).vts_vobu_admap;
+    const std::size_t count = (map.last_byte + 1 - VOBU_ADMAP_SIZE) / sizeof(std::uint32_t);
+    return {map.vobu_start_sectors, map.vobu_start_sectors + count};
+}
+
+/// When the first audio and the first picture of a file are shown, in seconds.
+std::pair<double, double> StartTimes(const std::string& file) {
+    std::istringstream lines(test::OutputOf(
+        "ffprobe -v error -show_entries stream=codec_type,start_time -of csv=p=0 " + test::Quoted(file)));
+    double video = -1, audio = -1;
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t comma = line.find(',');
+        if (comma == std::string::npos) continue;
+        const double time = std::stod(line.substr(comma + 1));
+        if (line.starts_with("video")) video = time;
+        if (line.starts_with("audio") && audio < 0) audio = time;
+    }
+    return {video, audio};
+}
 
 std::int64_t SectorsOf(const std::string& path) {
     return static_cast<std::int64_t>(std::filesystem::file_size(path)) / 2048;
@@ -83,7 +131,8 @@ TEST_F(ProjectArchive, TheCopyOnTheDiscBuildsTheSameDiscWithoutTheOriginalMedia)
         std::vector<test::Clip> titles;
         std::vector<std::string> played;
         std::function<void(const PGCEditor&)> edit = [](const PGCEditor&) {};
-        int added_audio = 0;  ///< AC-3 tracks beside the clip's own.
+        int added_audio = 0;     ///< AC-3 tracks beside the clip's own.
+        double audio_delay = 0;  ///< Seconds from the first picture to the first sound.
     };
     const std::vector<Row> rows = {
         {"one title of three chapters", {{.seconds = 3, .aspect = "16:9"}}, {"1.1", "1.2", "1.3", "stop"}},
@@ -95,7 +144,9 @@ TEST_F(ProjectArchive, TheCopyOnTheDiscBuildsTheSameDiscWithoutTheOriginalMedia)
              const SegmentEditor audio = title.GetFirstAudioTrack().GetSegment(0u);
              audio.SetPGCRelativeStartTime(2.0);
              audio.SetPGCRelativePlayTime(2.0);
-         }},
+         },
+         0,
+         2.0},
         {"two AC-3 tracks beside the clip's",
          {{.seconds = 3}},
          {"1.1", "1.2", "1.3", "stop"},
@@ -135,6 +186,10 @@ TEST_F(ProjectArchive, TheCopyOnTheDiscBuildsTheSameDiscWithoutTheOriginalMedia)
         const std::string session = out / "M/Brisol/Sources/VTS_01_1_VOB/VTS_01_1_VOB.ses";
         EXPECT_EQ(SectorsOf(session), (SectorsOf(out / "M/VIDEO_TS/VTS_01_1.VOB") + 199) / 200 + 8);
         EXPECT_THAT(InOutput("isoinfo -f -i a.iso"), HasSubstr("/BRISOL/FILM.DVD;1"));
+        EXPECT_EQ(MappedVOBUs(session), VOBUsOfTitleSet(out / "a.iso"));
+        // Within one AC-3 frame of 32 ms.
+        const auto [video, audio] = StartTimes(out / "M/VIDEO_TS/VTS_01_1.VOB");
+        EXPECT_NEAR(audio - video, row.audio_delay, 0.032);
 
         RebuildFromCopy(authored, "M", "b.iso");
         InOutput("7z x -tudf -oN b.iso && diff -r M/VIDEO_TS N/VIDEO_TS");
