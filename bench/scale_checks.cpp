@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 
 #include <dvdread/nav_read.h>
 #include <gmock/gmock.h>
@@ -13,11 +14,13 @@
 #include "core/errors/plan_messages.h"
 #include "core/util/sector.h"
 #include "core/util/string_printf.h"
+#include "image/image_source.h"
 #include "project/settings/vol_info_editor.h"
 #include "support/authored_project.h"
 #include "support/builds.h"
 #include "support/dvd_readers.h"
 #include "support/errors.h"
+#include "support/mapped_vobus.h"
 #include "support/shell.h"
 #include "support/vob_checker.h"
 
@@ -128,6 +131,27 @@ TEST_F(FullDisc, IsSoundAcrossTheBoundariesOfItsFilesAndOfFourGibibytes) {
         player.NextCell();
         EXPECT_NEAR(player.Seek(5530), 5530, 5);
     }
+}
+
+TEST_F(FullDisc, ItsCopyOnTheDiscMapsTheTitleAcrossItsFiles) {
+    AddFullTitle("full.mpg", {1500, 3000});
+    script_.GetImageSource().GetImageFolders().GetProjectSlot().SetIncludeZR(Image::zr_inclusions::Project);
+    Build(script_, image_);
+
+    Shell("7z x -tudf -oM film.iso Brisol");
+    std::uint64_t title_sectors = 0;
+    std::istringstream sizes(
+        Shell("7z l -slt film.iso 'VIDEO_TS/VTS_01_[1-9].VOB' | sed -n 's/^Size = //p'"));
+    for (std::uint64_t size = 0; sizes >> size;) title_sectors += size / kSectorSize;
+    const std::string session = folder_ / "M/Brisol/Sources/VTS_01_1_VOB/VTS_01_1_VOB.ses";
+    EXPECT_EQ(fs::file_size(session) / kSectorSize, (title_sectors + 199) / 200 + 8);
+
+    // Every VOBU of all five files is in the map, where the title set's address map has it.
+    DVDReader reader(image_);
+    const vobu_admap_t& map = *reader.Open(1).vts_vobu_admap;
+    const std::size_t count = (map.last_byte + 1 - VOBU_ADMAP_SIZE) / sizeof(std::uint32_t);
+    EXPECT_EQ(MappedVOBUs(session),
+              std::vector<std::uint32_t>(map.vobu_start_sectors, map.vobu_start_sectors + count));
 }
 
 TEST_F(FullDisc, TooMuchForATitleSetIsRefusedBeforeAnythingIsWritten) {

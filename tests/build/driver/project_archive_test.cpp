@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <filesystem>
 #include <sstream>
 
@@ -8,7 +7,6 @@
 #include "cli/authoring/project.h"
 #include "core/errors/general_messages.h"
 #include "core/tree/av_tree.h"
-#include "core/tree/av_tree_base.h"
 #include "image/dir_entry.h"
 #include "image/image_options.h"
 #include "image/image_source.h"
@@ -24,16 +22,13 @@
 #include "project/settings/zr_overview_editor.h"
 #include "project/tracks/track_editor.h"
 #include "schema/deduva/to_do.h"
-#include "schema/stream/entry.h"
-#include "storage/rtstream/binary_tree_file.h"
-#include "streams/mpeg/mpeg_map_editor.h"
 #include "streams/session/session_file_editor.h"
-#include "streams/session/stream_file_editor.h"
 #include "support/alerts.h"
 #include "support/authored_project.h"
 #include "support/builds.h"
 #include "support/dvd_readers.h"
 #include "support/errors.h"
+#include "support/mapped_vobus.h"
 #include "support/shell.h"
 
 namespace {
@@ -41,24 +36,6 @@ namespace {
 using std::filesystem::exists;
 using testing::HasSubstr;
 using testing::Not;
-
-/// Where the archive session of a disc's first title VOB file finds its VOBUs, in sectors of that file.
-std::vector<std::uint32_t> MappedVOBUs(const std::string& session_file) {
-    const AVTreeBasePtr tree = ReadBinaryFile(FileSpec(session_file));
-    const Stream::SessionFileEditor session(EditorEmbryo::ForRoot(&tree->AsTree()));
-    std::vector<std::uint32_t> sectors;
-    // Each VOB of the file has a video stream of its own.
-    for (std::uint32_t index = 0; index < session.GetStreamFileCount(); ++index) {
-        const Stream::MPEGMapEditor map = session.GetStreamFile(index).GetMPEGMap();
-        if ((map.GetStreamID() & 0xF0) != 0xE0) continue;
-        for (const Stream::EntryEditor& entry : map.GetEntryArray()) {
-            if (entry.GetEntryType() == Stream::eEntryType::NavPack)
-                sectors.push_back(static_cast<std::uint32_t>(entry.GetBytePos() / 2048));
-        }
-    }
-    std::ranges::sort(sectors);
-    return sectors;
-}
 
 /// The same, as libdvdread reads them from the title set's VOBU address map.
 std::vector<std::uint32_t> VOBUsOfTitleSet(const std::string& image) {
@@ -186,7 +163,7 @@ TEST_F(ProjectArchive, TheCopyOnTheDiscBuildsTheSameDiscWithoutTheOriginalMedia)
         const std::string session = out / "M/Brisol/Sources/VTS_01_1_VOB/VTS_01_1_VOB.ses";
         EXPECT_EQ(SectorsOf(session), (SectorsOf(out / "M/VIDEO_TS/VTS_01_1.VOB") + 199) / 200 + 8);
         EXPECT_THAT(InOutput("isoinfo -f -i a.iso"), HasSubstr("/BRISOL/FILM.DVD;1"));
-        EXPECT_EQ(MappedVOBUs(session), VOBUsOfTitleSet(out / "a.iso"));
+        EXPECT_EQ(test::MappedVOBUs(session), VOBUsOfTitleSet(out / "a.iso"));
         // Within one AC-3 frame of 32 ms.
         const auto [video, audio] = StartTimes(out / "M/VIDEO_TS/VTS_01_1.VOB");
         EXPECT_NEAR(audio - video, row.audio_delay, 0.032);
