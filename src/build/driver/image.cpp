@@ -123,7 +123,8 @@ std::unique_ptr<TemporaryImageFolder> image::format_project(const FileDescriptor
     formatter_ = MakeFormatter(project.GetProjectType(), status_);
     const ZREditor host = slot.GetFile().Empty() ? slot.RootAs<ZREditor>() : ZREditor();
     if (!edited_disc_) edited_disc_ = std::make_unique<EditedDisc>();
-    dont_eject_before_edit_ = script_.GetImageSink().GetDeviceInfo().GetDontEjectOnCompletion();
+    if (!dont_eject_before_edit_)
+        dont_eject_before_edit_ = script_.GetImageSink().GetDeviceInfo().GetDontEjectOnCompletion();
     PrepareEditDisc(script_, slot, project, *formatter_, *edited_disc_);
     FormatWithDefragRetry(script_, slot, project, host, *formatter_, *edited_disc_, status_);
     ExtractForEditOnDisk(script_, slot, project, host, *formatter_, *edited_disc_, status_);
@@ -197,7 +198,7 @@ void image::build() {
     const DeviceInfo device = script_.GetImageSink().GetDeviceInfo();
     const ScopeExit restore([&, erase = device.GetEraseDisk()] {
         device.SetEraseDisk(erase);
-        device.SetDontEjectOnCompletion(dont_eject_before_edit_);
+        if (dont_eject_before_edit_) device.SetDontEjectOnCompletion(*dont_eject_before_edit_);
     });
     // Once the disc is written, the project's new references are the ones that hold.
     if (edited_disc_ && edited_disc_->restore) edited_disc_->restore->Commit();

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "image/image_script.h"
@@ -128,7 +129,7 @@ private:
     /// Whether the drive's volume is held, and whether the drive is.
     bool exclusive_ = false;
     bool locked_ = false;
-    bool dont_eject_before_edit_ = false;
+    std::optional<bool> dont_eject_before_edit_;  ///< As the host had it before an edit in place.
 };
 
 }  // namespace Image

@@ -79,7 +79,8 @@ void PrintSizes(DiscUsageEstimator& sectors, std::uint32_t title_sets) {
 
 DVDFormatter::DVDFormatter(DidedStatus* status) : Formatter(status) {}
 
-DVDFormatter::~DVDFormatter() = default;
+// The maps of the VOB files read from the plan.
+DVDFormatter::~DVDFormatter() { forget_open_maps(); }
 
 CVolumePlan& DVDFormatter::GetVolumePlan() const {
     if (!plan_) QK_X::Throw(msg::kNotInitialized, "no project has been formatted");

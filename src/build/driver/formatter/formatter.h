@@ -182,6 +182,9 @@ protected:
     void make_click_me(const FileSpec& resources, const FileSpec& destination,
                        const std::string& application_name) const;
 
+    /// Lets go of the maps of files that continue others. A subclass calls it before the streams' sources go.
+    void forget_open_maps() { open_maps_.clear(); }
+
     /// Where the archive is put together: a folder of this build's own, empty until the first archive.
     const FileSpec& working_folder() const { return working_folder_; }
 
