@@ -26,9 +26,11 @@
 #include "support/alerts.h"
 #include "support/authored_project.h"
 #include "support/builds.h"
+#include "support/disc.h"
 #include "support/dvd_readers.h"
 #include "support/errors.h"
 #include "support/mapped_vobus.h"
+#include "support/memory_stream.h"
 #include "support/shell.h"
 
 namespace {
@@ -154,6 +156,10 @@ TEST_F(ProjectArchive, TheCopyOnTheDiscBuildsTheSameDiscWithoutTheOriginalMedia)
         EXPECT_EQ(test::OutputOf("md5sum " + test::Quoted(authored.Path())), before);
 
         InOutput("rm -rf M N && 7z x -tudf -oM a.iso");
+        // Our own reader finds the same files, the hidden ones too.
+        test::MemoryStream image(test::ReadFile(out / "a.iso"));
+        EXPECT_TRUE(test::FilesBelow(test::Mount(COMMON_ALL::VT_UDF, image)) ==
+                    test::FilesBelow(FileSpec(out / "M")));
         const std::string start_page = test::ReadTextFile(out / "M/Brisol/ClickMe.htm");
         EXPECT_THAT(start_page, HasSubstr("This DVD carries"));
         EXPECT_THAT(start_page, HasSubstr("2031"));
