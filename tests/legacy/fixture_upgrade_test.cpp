@@ -69,7 +69,7 @@ protected:
 };
 
 TEST_F(FixtureUpgrade, EveryVersionOpensAsTheProjectOfToday) {
-    for (const char* version : {"v11", "v09", "v08", "v06", "v05", "v04"}) {
+    for (const char* version : {"v11", "v09", "v08", "v06", "v05", "v04", "v03"}) {
         SCOPED_TRACE(version);
         const std::string file = folder / (std::string(version) + ".zr");
         test::WriteFile(file, Fixture(std::string(version) + ".zr"));
