@@ -1,4 +1,6 @@
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -7,7 +9,6 @@
 #include "core/tree/av_tree.h"
 #include "image/image_script.h"
 #include "image/image_source.h"
-#include "legacy/upgrade_project.h"
 #include "macros/project/project_file.h"
 #include "project/root/zr_editor.h"
 #include "schema/deduva/to_do.h"
@@ -69,10 +70,21 @@ protected:
 };
 
 TEST_F(FixtureUpgrade, EveryVersionOpensAsTheProjectOfToday) {
-    for (const char* version : {"v11", "v09", "v08", "v06", "v05", "v04", "v03"}) {
+    struct Row {
+        const char* version;
+        const char* fixture;  ///< A version without a step of its own is the next one's, marked older.
+    };
+    const Row rows[] = {{"v11", "v11"}, {"v09", "v09"}, {"v08", "v08"}, {"v07", "v08"}, {"v06", "v06"},
+                        {"v05", "v05"}, {"v04", "v04"}, {"v03", "v03"}, {"v02", "v02"}, {"v01", "v01"}};
+    for (const auto& [version, fixture] : rows) {
         SCOPED_TRACE(version);
         const std::string file = folder / (std::string(version) + ".zr");
-        test::WriteFile(file, Fixture(std::string(version) + ".zr"));
+        std::string text = Fixture(std::string(fixture) + ".zr");
+        if (std::string_view(version) != fixture) {
+            const std::string marked = "VersionNumber = " + std::to_string(std::stoi(version + 1)) + ";";
+            text.replace(text.find("VersionNumber = "), marked.size(), marked);
+        }
+        test::WriteFile(file, text);
         const test::Bytes before = test::ReadFile(file);
 
         AVTree tree;
@@ -85,7 +97,7 @@ TEST_F(FixtureUpgrade, EveryVersionOpensAsTheProjectOfToday) {
         SaveZR(project);
         const AVTreeBasePtr saved = ReadProject(FileSpec(file));
         KeepSessionReferencesOnly(saved->AsTree());
-        const AVTreeBasePtr expected = test::ParseNode(Fixture(std::string(version) + ".expected.zr"));
+        const AVTreeBasePtr expected = test::ParseNode(Fixture(std::string(fixture) + ".expected.zr"));
         EXPECT_EQ(test::TextOf(*saved), test::TextOf(*expected));
 
         project.GetToDo().SetHasBeenChecked(true);

@@ -187,8 +187,9 @@ TEST(UpgradeStepsTest, DestinationsBecomeNodeNames) {
     EXPECT_FALSE(components(1, "PreCommand/0").Lookup("subDestination"));
     EXPECT_EQ(components(1, "PostCommand/0").Lookup("mainDestination").GetString(),
               "srp9");  // matches nothing
-    EXPECT_EQ(components(2, "PreCommand/0").Lookup("mainDestination").GetString(), "entry3");
-    EXPECT_EQ(components(2, "PreCommand/0").Lookup("subDestination").GetString(), "movie1");
+    // A chapter is named as the commands of today name it: its chain, then its entry point.
+    EXPECT_EQ(components(2, "PreCommand/0").Lookup("mainDestination").GetString(), "movie1");
+    EXPECT_EQ(components(2, "PreCommand/0").Lookup("subDestination").GetString(), "entry3");
     EXPECT_EQ(components(2, "PostCommand/0").Lookup("mainDestination").GetString(), "movie1");
     EXPECT_EQ(components(2, "PostCommand/0").Lookup("subDestination").GetString(), "entry1");
     EXPECT_EQ(components(2, "entryPoint/1/CellCommand/0").Lookup("mainDestination").GetString(), "movie1");
@@ -220,8 +221,8 @@ TEST(UpgradeStepsTest, ChapterIdentifiersOutliveTheOldFieldsUntilDestinationsAre
     const AVTree& chain = root.Lookup("PGC").AsArray().At(0).AsTree();
     EXPECT_FALSE(chain.Lookup("breakPoint"));
     EXPECT_EQ(chain.Find("entryPoint/0").AsTree().Size(), 0u);
-    EXPECT_EQ(chain.Find("PreCommand/0/components/mainDestination").GetString(), "e1");
-    EXPECT_EQ(chain.Find("PreCommand/0/components/subDestination").GetString(), "movie");
+    EXPECT_EQ(chain.Find("PreCommand/0/components/mainDestination").GetString(), "movie");
+    EXPECT_EQ(chain.Find("PreCommand/0/components/subDestination").GetString(), "e1");
     EXPECT_FALSE(root.Find("VTS/0/VTSTT/0/VTS_PTT"));
     EXPECT_EQ(root.Find("VTS/0/VTSTT/0/AGL_Ns").GetInt(), 1u);
 }

@@ -93,7 +93,8 @@ private:
     }
 
     /// Each chain in turn, with the value that the chains before it left: a chain whose chapter has the
-    /// identifier makes it that entry point's name, and, for a main destination, the sub the chain's name.
+    /// identifier makes a sub destination that entry point's name, and a main destination the chain's name
+    /// with the entry point as its sub, as the commands of today name a chapter.
     void ApplyPTT(std::string& value, std::string* sub) {
         if (!chapters_) {
             chapters_.emplace();
@@ -108,8 +109,12 @@ private:
         for (const ChainEntries& chain : *chapters_) {
             const auto found = chain.entries.find(value);
             if (found == chain.entries.end()) continue;
-            value = found->second;
-            if (sub) *sub = chain.chain;
+            if (sub) {
+                *sub = found->second;
+                value = chain.chain;
+            } else {
+                value = found->second;
+            }
         }
     }
 
@@ -136,7 +141,7 @@ void ResolveDestinations(AVTree& root) {
         for (AVTreeRef track_ref : RequiredArray(chain, "track")) {
             AVTree& track = AsTree(track_ref);
             if (OptionalText(track, "trackType") != "HILITE") continue;
-            for (AVTreeRef segment : RequiredArray(track, "stream")) {
+            for (AVTreeRef segment : SegmentsOfTrack(track)) {
                 const AVTreeRef buttons = AsTree(segment).Lookup("buttons");
                 if (!buttons) continue;
                 for (AVTreeRef button : buttons.AsMultiNode()) {

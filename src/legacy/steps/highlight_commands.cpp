@@ -73,7 +73,7 @@ void MoveHighlightCommands(const ZREditor& project) {
         for (AVTreeRef track_ref : RequiredArray(chain, "track")) {
             AVTree& track = AsTree(track_ref);
             if (ScalarText(Required(track, "trackType")) != "HILITE") continue;
-            for (AVTreeRef segment_ref : RequiredArray(track, "stream")) {
+            for (AVTreeRef segment_ref : SegmentsOfTrack(track)) {
                 AVTree& segment = AsTree(segment_ref);
                 const std::string name = ScalarText(Required(segment, "sfReference"));
                 const std::uint32_t id = ScalarInt(Required(segment, "streamID"));

@@ -21,6 +21,13 @@ AVTreeArray& RequiredArray(AVTreeMultiNode& parent, std::string_view name) {
     return AsArray(Required(parent, name));
 }
 
+std::vector<AVTreeRef> SegmentsOfTrack(AVTree& track) {
+    const AVTreeRef segments = track.Lookup("stream");
+    if (!segments) return {};
+    AVTreeArray& array = AsArray(segments);
+    return {array.begin(), array.end()};
+}
+
 AVTree& AsTree(const AVTreeRef& node) {
     if (!node.IsTree()) AVTreeNode::ThrowBadCast();
     return node.AsTree();

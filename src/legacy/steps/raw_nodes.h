@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/tree/av_tree.h"
 
@@ -16,6 +17,9 @@ inline constexpr char kTreeAsScalar[] = "Attempt to convert a tree/array to a sc
 AVTreeRef Required(AVTreeMultiNode& parent, std::string_view name);
 AVTree& RequiredTree(AVTreeMultiNode& parent, std::string_view name);
 AVTreeArray& RequiredArray(AVTreeMultiNode& parent, std::string_view name);
+
+/// The segments of a highlight track, which a track without any may lack.
+std::vector<AVTreeRef> SegmentsOfTrack(AVTree& track);
 
 /// The tree's bad cast when the node is of another kind.
 AVTree& AsTree(const AVTreeRef& node);
