@@ -74,17 +74,7 @@ void CopyVideo(const StreamFileEditor& file, const OldStreams::StreamFileEditor&
     const StreamInfoEditor info = file.GetStreamInfoEditor();
     const OldStreams::VideoParamsEditor params = old.GetMPEGVideoParams();
     CopyBasics(info, params.GetVideoSrcParams().GetBasicParams());
-    const auto video = params.GetVideoSrcParams().GetVideoParams();
-    info.SetFrameRate(video.GetFrameRate());
-    CopyNode(info.GetFrameRect(), video.GetFrameRect());
-    CopyNode(info.GetBoundsRect(), video.GetBoundingRect());
-    const auto mpeg = video.GetSrcMPEGVideoParams();
-    info.SetTVSystem(static_cast<eVideoFormatType>(mpeg.GetTVSystem()));
-    info.SetCompression(static_cast<eMPEGType>(mpeg.GetCompression()));
-    info.SetAspectRatio(static_cast<eAspectRatioType>(mpeg.GetAspectRatio()));
-    info.SetProgSeq(mpeg.GetProgSeq());
-    info.SetUserData(mpeg.GetUserData());
-    info.SetMissingSysHdr(mpeg.GetMissingSysHdr());
+    OldStreams::CopySourceVideoParams(params.GetVideoSrcParams().GetVideoParams(), info);
     bool missing_sequence_header = false;
     if (const auto map = old.FindMPEGMap(); map.IsValid()) {
         const auto entries = map.GetEntryPoints();

@@ -19,6 +19,7 @@
 #include "sessions/dvd_session.h"
 #include "sessions/session_file_mgr_cache.h"
 #include "storage/files/file_utilities.h"
+#include "streams/legacy/old_stream_editors.h"
 #include "streams/session/session_file_editor.h"
 #include "streams/session/stream_file_editor.h"
 #include "streams/session/stream_info_editor.h"
@@ -76,18 +77,8 @@ void ConvertMenu(const OldSF::OldSFEditor& old, const SFEditor& entry) {
 }
 
 void CopyVideoFields(const OldSF::SFStreamEditor& old, const Stream::StreamInfoEditor& info) {
-    const auto video = old.GetVideoParams();
-    info.SetFrameRate(video.GetFrameRate());
-    info.GetFrameRect().CopyContents(video.GetFrameRect().Node());
-    info.GetBoundsRect().CopyContents(video.GetBoundingRect().Node());
-    const auto mpeg = video.GetSrcMPEGVideoParams();
-    info.SetTVSystem(static_cast<eVideoFormatType>(mpeg.GetTVSystem()));
-    info.SetCompression(static_cast<eMPEGType>(mpeg.GetCompression()));
-    info.SetAspectRatio(static_cast<eAspectRatioType>(mpeg.GetAspectRatio()));
-    info.SetProgSeq(mpeg.GetProgSeq());
-    info.SetUserData(mpeg.GetUserData());
-    info.SetMissingSeqHdr(mpeg.GetMissingSeqHdr());
-    info.SetMissingSysHdr(mpeg.GetMissingSysHdr());
+    OldStreams::CopySourceVideoParams(old.GetVideoParams(), info);
+    info.SetMissingSeqHdr(old.GetVideoParams().GetSrcMPEGVideoParams().GetMissingSeqHdr());
 }
 
 void CopyAudioFields(const OldSF::SFStreamEditor& old, const Stream::StreamInfoEditor& info) {

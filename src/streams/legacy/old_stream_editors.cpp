@@ -5,7 +5,10 @@
 #include "core/editors/editor_prototype.h"
 #include "core/tree/av_tree.h"
 #include "project/filerefs/file_ref.h"
+#include "schema/old_streams/src_mpeg_video_params.h"
+#include "schema/old_streams/src_video_params.h"
 #include "streams/legacy/video_params_editor.h"
+#include "streams/session/stream_info_editor.h"
 
 namespace OldStreams {
 namespace {
@@ -102,6 +105,22 @@ Stream::eStreamClassType SrcBasicParamsEditor::GetStreamClassType() const {
             if (stream >= 0x40000 && stream <= 0x40008) return ClassOf(eStreamClassStill | (stream & 0xFFFF));
             return eStreamClassUnknown;
     }
+}
+
+void CopySourceVideoParams(const SrcVideoParamsEditor& video, const Stream::StreamInfoEditor& info) {
+    const auto copy = [](const EditorBase& target, const EditorBase& source) {
+        if (source.IsValid()) target.CopyContents(source.Node());
+    };
+    info.SetFrameRate(video.GetFrameRate());
+    copy(info.GetFrameRect(), video.GetFrameRect());
+    copy(info.GetBoundsRect(), video.GetBoundingRect());
+    const auto mpeg = video.GetSrcMPEGVideoParams();
+    info.SetTVSystem(static_cast<eVideoFormatType>(mpeg.GetTVSystem()));
+    info.SetCompression(static_cast<eMPEGType>(mpeg.GetCompression()));
+    info.SetAspectRatio(static_cast<eAspectRatioType>(mpeg.GetAspectRatio()));
+    info.SetProgSeq(mpeg.GetProgSeq());
+    info.SetUserData(mpeg.GetUserData());
+    info.SetMissingSysHdr(mpeg.GetMissingSysHdr());
 }
 
 }  // namespace OldStreams

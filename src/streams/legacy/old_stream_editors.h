@@ -8,7 +8,17 @@
 #include "schema/old_streams/stream_info.h"
 #include "schema/stream/e_stream_file_type.h"
 
+namespace Stream {
+class StreamInfoEditor;
+}
+
 namespace OldStreams {
+
+class SrcVideoParamsEditor;
+
+/// Writes what the analysis of a video source found into the present description of its stream: all of it
+/// but whether a group of pictures lacks its sequence header, which the old layouts tell in other ways.
+void CopySourceVideoParams(const SrcVideoParamsEditor& video, const Stream::StreamInfoEditor& info);
 
 /// One stream of an old session file.
 class StreamInfoEditor : public StreamInfoEditorBase {
