@@ -1,23 +1,32 @@
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "cli/authoring/project.h"
 #include "cli/authoring/title_media.h"
 #include "core/tree/av_tree.h"
+#include "core/util/string_printf.h"
 #include "image/image_script.h"
 #include "image/image_source.h"
 #include "macros/project/project_file.h"
 #include "project/root/zr_editor.h"
 #include "schema/deduva/to_do.h"
+#include "storage/rtstream/binary_tree_file.h"
+#include "streams/mpeg/mpeg_map_editor.h"
+#include "streams/session/session_file_editor.h"
+#include "streams/session/stream_file_editor.h"
+#include "streams/session/stream_info_editor.h"
 #include "support/authored_project.h"
 #include "support/builds.h"
 #include "support/dvd_readers.h"
 #include "support/errors.h"
 #include "support/files.h"
 #include "support/locations.h"
+#include "support/shell.h"
 #include "support/trees.h"
 
 namespace {
@@ -47,6 +56,70 @@ void KeepSessionReferencesOnly(AVTree& project) {
             if (name != "SessionFileRef" && name != "CurrentVersion") fields.Delete(name);
         }
     }
+}
+
+void Replace(std::string& text, const std::string& token, const std::string& value) {
+    for (std::size_t at = text.find(token); at != std::string::npos; at = text.find(token, at + value.size()))
+        text.replace(at, token.size(), value);
+}
+
+/// A stream's map, in the fields that version 5 knew.
+std::string OldMapOf(const Stream::StreamFileEditor& stream) {
+    static const std::set<std::string> kMapFields = {
+        "EntryPoints", "EPTM", "HeaderData", "MPEGStreamType", "StreamID", "SubstreamID", "VOBID"};
+    static const std::set<std::string> kEntryFields = {"BytePos",
+                                                       "CellID",
+                                                       "Duration",
+                                                       "EntryType",
+                                                       "FirstAccessUnitPtr",
+                                                       "GOPEnd",
+                                                       "GOPHeaderOffset",
+                                                       "HeaderData",
+                                                       "PictureStart",
+                                                       "PTS",
+                                                       "PTSPictureNumber",
+                                                       "SequenceHeaderOffset",
+                                                       "SPTM",
+                                                       "TimeCode",
+                                                       "VideoDuration",
+                                                       "VOBU_EA"};
+    const auto prune = [](AVTree& node, const std::set<std::string>& kept) {
+        for (std::size_t index = node.Size(); index-- > 0;) {
+            const std::string name = node.At(index).Name();
+            if (!kept.contains(name)) node.Delete(name);
+        }
+    };
+    AVTreeBasePtr copy = stream.GetMPEGMap().Tree()->Clone();
+    AVTree& map = copy->AsTree();
+    prune(map, kMapFields);
+    if (const AVTreeRef entries = map.Lookup("EntryPoints"); entries.IsArray()) {
+        for (AVTreeRef entry : entries.AsArray()) prune(entry.AsTree(), kEntryFields);
+    }
+    const std::string text = test::TextOf(map);
+    return text.substr(text.find('{'));  // without the node's own name
+}
+
+/// A double as the text form writes it, with its point.
+std::string DoubleText(double value) {
+    std::string text = StringPrintf("%.17g", value);
+    if (text.find_first_of(".e") == std::string::npos) text += ".0";
+    return text;
+}
+
+/// The template of the clip's version-5 session, with what our import found in the clip's bytes.
+std::string OldSessionOfClip(std::string text, const Stream::SessionFileEditor& imported) {
+    const auto fill = [&](const char* kind, std::uint32_t id) {
+        const Stream::StreamFileEditor stream = imported.GetStreamByID(id);
+        const Stream::StreamInfoEditor info = stream.GetStreamInfoEditor();
+        const std::string prefix = std::string("@") + kind;
+        Replace(text, prefix + "_SIZE@", std::to_string(info.GetSize()));
+        Replace(text, prefix + "_DURATION@", DoubleText(info.GetDuration()));
+        Replace(text, prefix + "_MAP@", OldMapOf(stream));
+        Replace(text, "@FILE_SIZE@", std::to_string(stream.GetSystemStreamParts().Front().GetTo()));
+    };
+    fill("VIDEO", 2);
+    fill("AUDIO", 3);
+    return text;
 }
 
 /// An old project, written by hand, beside the test clip and the session file that it names.
@@ -111,6 +184,40 @@ TEST_F(FixtureUpgrade, EveryVersionOpensAsTheProjectOfToday) {
         EXPECT_EQ(reader.Complaints(), "");
         EXPECT_EQ(test::DVDPlayer(image).Play(4), (std::vector<std::string>{"1.1", "stop"}));
     }
+}
+
+TEST_F(FixtureUpgrade, AVersion5SessionConvertsAndItsMediaBuildTheSameDisc) {
+    const std::string session_file = folder / "clip_ses/clip.ses";
+    const AVTreeBasePtr imported = ReadBinaryFile(FileSpec(session_file));
+    const std::string old_session =
+        OldSessionOfClip(test::ReadTextFile(test::SourcePath("tests/legacy/fixtures/clip_v5.ses.in")),
+                         Stream::SessionFileEditor(EditorEmbryo::ForRoot(&imported->AsTree())));
+
+    // The disc as the clip imported now makes it, and as its version-5 session makes it.
+    for (const char* name : {"now", "old"}) {
+        if (std::string_view(name) == "old") test::WriteFile(session_file, old_session);
+        test::WriteFile(folder / (std::string(name) + ".zr"), Fixture("v08.zr"));
+        AVTree tree;
+        OpenZR(tree, FileSpec(folder / (std::string(name) + ".zr")), {}, {}, {});
+        const ZREditor project(&tree, {});
+        project.GetToDo().SetHasBeenChecked(true);
+        project.GetImageScript().GetImageSource().GetImageFolders().GetProjectSlot().SetIsAuthoringScript(
+            true);
+        test::Build(project.GetImageScript(), folder / (std::string(name) + ".iso"));
+    }
+    EXPECT_THAT(diagnostics.Text(),
+                testing::HasSubstr("Updating session " + session_file + " from version 5 to version 6"));
+    EXPECT_EQ(test::ReadTextFile(session_file + ".v5"), old_session);
+    const AVTreeBasePtr converted = ReadBinaryFile(FileSpec(session_file));
+    const Stream::SessionFileEditor session(EditorEmbryo::ForRoot(&converted->AsTree()));
+    EXPECT_EQ(session.GetCurrentVersion(), Stream::SessionFileEditor::kCurrentVersion);
+    EXPECT_EQ(session.GetStreamByID(2).GetStreamInfo().GetStreamClassType(), Stream::eStreamClassMPEGMap);
+    EXPECT_EQ(session.GetStreamByID(3).GetStreamInfo().GetStreamClassType(), Stream::eStreamClassAudioAC3Map);
+
+    test::OutputOf(
+        "cd " + test::Quoted(folder.Path()) +
+        " && 7z x -tudf -onow now.iso VIDEO_TS && 7z x -tudf -oold old.iso VIDEO_TS && diff -r now old");
+    EXPECT_EQ(test::DVDPlayer(folder / "old.iso").Play(4), (std::vector<std::string>{"1.1", "stop"}));
 }
 
 }  // namespace
