@@ -1,3 +1,7 @@
+#include <stdexcept>
+#include <string>
+#include <vector>
+
 #include <gmock/gmock.h>
 
 #include "e2e/command.h"
@@ -8,18 +12,53 @@ namespace {
 using namespace test;
 using testing::HasSubstr;
 
-/// The hand-written version-8 project of the upgrade's tests, beside its clip and session file.
+/// The hand-written old projects of the upgrade's tests, beside their clip and session file.
 class OldProjectCommandTest : public CommandTest {
 protected:
     void SetUp() override {
         MakeClip(folder_, "clip.mpg", {.seconds = 4, .aspect = "16:9", .audio = "-c:a ac3 -b:a 448k -ac 2"});
         Succeed("add scratch.zr clip.mpg");
-        std::string text = ReadTextFile(SourcePath("tests/legacy/fixtures/v08.zr"));
+        WriteFile(folder_ / "v08.zr", Fixture("v08"));
+    }
+
+    std::string Fixture(const std::string& version) const {
+        std::string text = ReadTextFile(SourcePath("tests/legacy/fixtures/" + version + ".zr"));
         for (std::size_t at = text.find("@DIR@"); at != std::string::npos; at = text.find("@DIR@", at))
             text.replace(at, 5, folder_.Path());
-        WriteFile(folder_ / "v08.zr", text);
+        return text;
     }
 };
+
+/// Replaces the text from `from` up to and with the next `to` after it; `from` alone without a `to`.
+std::string Edited(std::string text, const std::string& from, const std::string& to, const std::string& by) {
+    const std::size_t start = text.find(from);
+    const std::size_t end = to.empty() ? start + from.size() : text.find(to, start + from.size()) + to.size();
+    if (start == std::string::npos || end < start) throw std::runtime_error("no " + from);
+    return text.replace(start, end - start, by);
+}
+
+TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedInOneLineAndNothingChanges) {
+    struct Row {
+        const char* version;
+        std::string text;
+        const char* error;
+    };
+    const std::vector<Row> rows = {
+        {"v03", Edited(Fixture("v03"), "\tPGC = [", "", "\tChains = ["),
+         "Named item (PGC) not found in container"},
+        {"v04", Edited(Fixture("v04"), "mainDestination = \"tt1\";", "", "mainDestination = { a = 1; };"),
+         "Attempt to convert a tree/array to a scalar data type."},
+        {"v05", Edited(Fixture("v05"), "\tsessionFiles = {", "", "\tsessionFiles = { Bad = 1;"), "bad_cast"},
+        {"v03", Edited(Fixture("v03"), "CellCommand = [", "];", "CellCommand = { a = 1; };"), "bad_cast"},
+        {"v08", Edited(Fixture("v08"), "Path = \"clip_ses/clip.ses\"", "", "Path = \"gone_ses/clip.ses\""),
+         "Session file does not exist"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.version);
+        WriteFile(folder_ / "damaged.zr", row.text);
+        ExpectFailure("build damaged.zr -o out.iso", row.error);
+    }
+}
 
 TEST_F(OldProjectCommandTest, IsBuiltWithItsCopyAndWrittenAtTheVersionOfTodayWhenNextSaved) {
     const std::string before = Shell("md5sum v08.zr");
