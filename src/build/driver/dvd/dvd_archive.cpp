@@ -216,7 +216,7 @@ void DVDFormatter::create_archive_sessions(const ZREditor& project, const FileDe
     names.clear();
     const DirEntry volume = root.GetDirEntry();
     const DirEntry video = RequireChild(volume, kVideoZoneFolder);
-    const DirEntry sources = RequireChild(RequireChild(volume, kArchiveFolder), kArchiveSourcesFolder);
+    const DirEntry sources = RequireChild(RequireChild(volume, kProjectArchiveFolder), kArchiveSourcesFolder);
 
     const EntryList files = ChildrenOf(video);
     for (std::size_t index = 0; index < files.size(); ++index) {

@@ -179,8 +179,8 @@ void Formatter::archive_slides(const ZREditor& project, const FileDescriptor& ro
 }
 
 void Formatter::archive_sessions(const ZREditor& project, const FileDescriptor& root, ArchiveNameMap& names) {
-    const DirEntry sources =
-        FindArchiveFolder(FindArchiveFolder(root.GetDirEntry(), kArchiveFolder), kArchiveSourcesFolder);
+    const DirEntry sources = FindArchiveFolder(FindArchiveFolder(root.GetDirEntry(), kProjectArchiveFolder),
+                                               kArchiveSourcesFolder);
     const FileSpec host_sources = working_folder_.Lookup(kArchiveSourcesFolder);
     const FileSpec project_file = project.GetAuthoringScriptSpec();
     const auto is_own = [&](const FileSpec& file) { return is_own_file(file, root); };

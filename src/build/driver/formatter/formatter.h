@@ -26,7 +26,7 @@ class ZRMover;
 namespace Image {
 
 // Where the project archive lies on a disc, and how its session files are marked: "SeSS" and "hWkZ".
-inline constexpr char kArchiveFolder[] = "Brisol";
+inline constexpr char kProjectArchiveFolder[] = "Brisol";
 inline constexpr char kArchiveSourcesFolder[] = "Sources";
 inline constexpr std::uint32_t kArchivedSessionFileType = 0x53655353;
 inline constexpr std::uint32_t kArchivedSessionFileCreator = 0x68576B5A;

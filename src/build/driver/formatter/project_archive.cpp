@@ -115,8 +115,8 @@ void Formatter::add_project_archive(const ZREditor& project, const FileSpec& tem
     working_folder_ = MakeWorkingFolder(temp_folder);
 
     const DirEntryArray top = root.GetDirEntry().GetDirEntryArray();
-    const DirEntry archive = ReplaceFolder(top, kArchiveFolder, /*hidden=*/false);
-    const FileSpec host_archive = MakeHostFolder(working_folder_, kArchiveFolder);
+    const DirEntry archive = ReplaceFolder(top, kProjectArchiveFolder, /*hidden=*/false);
+    const FileSpec host_archive = MakeHostFolder(working_folder_, kProjectArchiveFolder);
     ReplaceFolder(archive.GetDirEntryArray(), kArchiveSourcesFolder, /*hidden=*/true);
     MakeHostFolder(host_archive, kArchiveSourcesFolder);
     MakeHostFolder(working_folder_, kArchiveSourcesFolder);
