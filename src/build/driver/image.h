@@ -121,8 +121,8 @@ private:
     std::unique_ptr<AVTree> directory_tree_;  ///< Null unless it has been laid out.
     std::unique_ptr<FileCache> file_cache_;
     std::unique_ptr<Formatter> formatter_;
-    std::unique_ptr<OwnImage> own_image_;  ///< In place of the directory tree, for a file sink.
-    bool own_folder_ = false;              ///< The formatter writes the folder sink itself.
+    std::unique_ptr<OwnImage> own_image_;      ///< In place of the directory tree, for a file sink.
+    bool own_folder_ = false;                  ///< The formatter writes the folder sink itself.
     std::unique_ptr<EditedDisc> edited_disc_;  ///< Of the disc that the build edits in place.
     std::unique_ptr<block_device::device> device_;
     std::unique_ptr<ImageTarget> target_;
