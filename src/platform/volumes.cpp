@@ -11,7 +11,10 @@
 #include <climits>
 #include <fstream>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/file_system.h"
@@ -102,7 +105,43 @@ std::string MountPathOf(const std::string& folder) {
     return path;
 }
 
+namespace {
+
+struct MountOverride {
+    std::mutex mutex;
+    std::optional<std::pair<std::string, std::string>> device_and_mount;
+};
+
+MountOverride& TheMountOverride() {
+    static MountOverride override_;
+    return override_;
+}
+
+std::optional<std::string> OverriddenMountOf(const std::string& device_path) {
+    MountOverride& override_ = TheMountOverride();
+    const std::scoped_lock lock(override_.mutex);
+    if (!override_.device_and_mount || override_.device_and_mount->first != device_path) return std::nullopt;
+    return override_.device_and_mount->second;
+}
+
+}  // namespace
+
+MountedVolumeOverride::MountedVolumeOverride(std::string device_path, std::string mount_path) {
+    MountOverride& override_ = TheMountOverride();
+    const std::scoped_lock lock(override_.mutex);
+    override_.device_and_mount.emplace(std::move(device_path), std::move(mount_path));
+}
+
+MountedVolumeOverride::~MountedVolumeOverride() {
+    MountOverride& override_ = TheMountOverride();
+    const std::scoped_lock lock(override_.mutex);
+    override_.device_and_mount.reset();
+}
+
 Result<VolumeInfo> DescribeVolume(const std::string& path) {
+    if (std::optional<std::string> mount = OverriddenMountOf(path))
+        return {0,
+                VolumeInfo{.mount_path = std::move(*mount), .device_path = path, .kind = DriveKind::Optical}};
     if (const Errno error = GetFileInfo(path).error) return {error};
 
     const std::uint64_t device = BlockDeviceAt(path);

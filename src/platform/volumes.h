@@ -38,6 +38,16 @@ std::string MountPathOf(const std::string& folder);
 /// The volume in the drive with the device at `path`, or the file system that holds the folder at `path`.
 Result<VolumeInfo> DescribeVolume(const std::string& path);
 
+/// For tests, as they set the clock: while it lives, the volume of the device at `device_path` is mounted at
+/// `mount_path`, whatever the system says. One at a time.
+class MountedVolumeOverride {
+public:
+    MountedVolumeOverride(std::string device_path, std::string mount_path);
+    MountedVolumeOverride(const MountedVolumeOverride&) = delete;
+    MountedVolumeOverride& operator=(const MountedVolumeOverride&) = delete;
+    ~MountedVolumeOverride();
+};
+
 Result<VolumeSpace> MeasureVolume(const std::string& mount_path);
 
 /// Unmounts the volume in a drive. One that is not mounted is no failure.

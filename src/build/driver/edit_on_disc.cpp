@@ -17,6 +17,7 @@
 #include "macros/project/project_mover.h"
 #include "output/block_device/devices/device.h"
 #include "output/block_device/stream/device_rt_stream.h"
+#include "platform/volumes.h"
 #include "project/filerefs/file_ref.h"
 #include "project/session_files/sf_set.h"
 #include "storage/files/file_utilities.h"
@@ -149,7 +150,11 @@ void PrepareEditDisc(const ImageScript& script, const FileDescriptor& slot, cons
     const MountedDisc mounted(sink);
     disc.collected.clear();
     ZREditorMacros::ZRCollector(disc.collected).ProcessZR(project, true);
-    formatter.add_existing_vobs(slot, mounted.Root(), sink.GetDeviceInfo().GetDriveName(), disc.collected);
+    // The project names the disc's files where the disc is mounted; a disc that is not holds none of them.
+    const platform::Result<platform::VolumeInfo> volume =
+        platform::DescribeVolume(sink.GetDeviceInfo().GetDriveName());
+    if (volume.error != 0 || volume.value.mount_path.empty()) return;
+    formatter.add_existing_vobs(slot, mounted.Root(), volume.value.mount_path, disc.collected);
 }
 
 void FormatWithDefragRetry(const ImageScript& script, const FileDescriptor& slot, const ZREditor& project,

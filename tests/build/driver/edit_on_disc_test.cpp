@@ -22,6 +22,7 @@
 #include "macros/project/project_mover.h"
 #include "output/block_device/drive_fixture.h"
 #include "output/block_device/transport/transport.h"
+#include "platform/volumes.h"
 #include "project/settings/vol_info_editor.h"
 #include "schema/deduva/to_do.h"
 #include "support/alerts.h"
@@ -120,7 +121,7 @@ protected:
         const Image::DeviceInfo device = sink.GetDeviceInfo();
         device.SetIdentity({.transport = block_device::kPadusTransport}, {});
         device.SetSupportsEditOnDisk(true);
-        device.SetDriveName(out / "mount");
+        device.SetDriveName(out / "drive");
         script.GetImageOptions().SetEditOnDisk(Image::edit_on_disk::InPlace);
         script.GetImageSource().GetImageFolders().GetProjectSlot().SetIncludeZR(Image::zr_inclusions::None);
         copy.GetToDo().SetHasBeenChecked(true);
@@ -132,12 +133,13 @@ protected:
     test::AuthoredProject project;
 };
 
-/// The project, without the script that the build fills in.
+/// The project, without the script that the build fills in and the counters of names that it hands out.
 std::string ProjectWithoutScript(const ZREditor& project) {
     AVTree copy;
     const ZREditor editor(&copy, {});
     editor.CopyContents(project.Tree());
     editor.GetImageScript().Clear();
+    editor.GetUniqueCounts().Clear();
     return (std::ostringstream() << copy).str();
 }
 
@@ -149,6 +151,7 @@ TEST_F(EditOnTheDrive, ADiscMadeWithoutRoomToGrowIsCopiedOutAndWrittenWhole) {
         cli::AddTitle(copy.Root(), cli::ImportTitleMedia(copy.Root(), FileSpec(clip), {}, {}), {});
     }
     const Image::ImageScript script = EditingScript(copy.Root());
+    const platform::MountedVolumeOverride mounted(out / "drive", out / "mount");
     const std::string before = ProjectWithoutScript(copy.Root());
     {
         Image::image image(script, nullptr);
@@ -169,6 +172,22 @@ TEST_F(EditOnTheDrive, ADiscMadeWithoutRoomToGrowIsCopiedOutAndWrittenWhole) {
     EXPECT_TRUE(FilesOf(copy.Root()).contains(copied));
     EXPECT_FALSE(FilesOf(copy.Root()).contains(out / "mount/VIDEO_TS/VTS_01_1.VOB"));
     EXPECT_NE(ProjectWithoutScript(copy.Root()), before);
+}
+
+TEST_F(EditOnTheDrive, ADiscThatIsNotMountedKeepsNothingAndIsWrittenWhole) {
+    const cli::Project copy(FileSpec(out / "mount/Brisol/film.dvd"), cli::Project::IfMissing::Fail);
+    const Image::ImageScript script = EditingScript(copy.Root());
+    const std::string before = ProjectWithoutScript(copy.Root());
+    {
+        Image::image image(script, nullptr);
+        image.plan();
+        const Image::DirEntry video =
+            script.GetImageSource().GetImageFolders().GetProjectSlot().GetDirEntry().FindFile(
+                "VIDEO_TS", Image::NameMatch::Exact);
+        EXPECT_FALSE(video.FindFile("VTS_01_1.VOB", Image::NameMatch::Exact).GetExistsOnTarget());
+    }
+    EXPECT_THAT(diagnostics.Text(), testing::Not(HasSubstr("defragmented")));
+    EXPECT_EQ(ProjectWithoutScript(copy.Root()), before);
 }
 
 /// The formatter's operations for a disc that is edited, over the image of a disc with two title sets.
