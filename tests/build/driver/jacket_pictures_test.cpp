@@ -1,10 +1,11 @@
+#include "build/driver/dvd/jacket_pictures.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <vector>
 
 #include <gmock/gmock.h>
 
-#include "build/driver/dvd/jacket_pictures.h"
 #include "core/errors/file_error.h"
 #include "storage/files/file_spec.h"
 #include "support/file_size_limit.h"
@@ -34,8 +35,8 @@ ParsedPack ParsePack(const Bytes& file, std::size_t pack) {
     const std::uint8_t* p = file.data() + at;
     ParsedPack parsed;
     parsed.scr_base = std::uint64_t{p[4] & 0x38u} << 27 | std::uint64_t{p[4] & 0x03u} << 28 |
-                      std::uint64_t{p[5]} << 20 | std::uint64_t{p[6] & 0xF8u} << 12 | std::uint64_t{p[6] & 0x03u} << 13 |
-                      std::uint64_t{p[7]} << 5 | p[8] >> 3;
+                      std::uint64_t{p[5]} << 20 | std::uint64_t{p[6] & 0xF8u} << 12 |
+                      std::uint64_t{p[6] & 0x03u} << 13 | std::uint64_t{p[7]} << 5 | p[8] >> 3;
     parsed.scr_extension = (p[8] & 0x03u) << 7 | p[9] >> 1;
     EXPECT_EQ(Bytes(p + 14, p + 18), test::FromHex("000001E0"));
     const std::size_t packet_length = Be16(file, at + 18);
@@ -102,7 +103,8 @@ TEST_F(JacketPacking, SplitsTheStillIntoPacksAsADemultiplexerReadsThem) {
 
 TEST_F(JacketPacking, StampsTheFirstPacketAndClocksEachPack) {
     const Bytes ntsc = Pack(3 * kPack);
-    EXPECT_EQ(Bytes(ntsc.begin(), ntsc.begin() + 18), test::FromHex("000001BA 4400040004 01 0189C3 F8 000001E0"));
+    EXPECT_EQ(Bytes(ntsc.begin(), ntsc.begin() + 18),
+              test::FromHex("000001BA 4400040004 01 0189C3 F8 000001E0"));
     EXPECT_EQ(Bytes(ntsc.begin() + 20, ntsc.begin() + 36),
               test::FromHex("81C10D 3100058877 1100057101 1E60E8"));
     const ParsedPack second = ParsePack(ntsc, 1);

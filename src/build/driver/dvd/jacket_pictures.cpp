@@ -8,6 +8,7 @@
 #include "codecs/video_encoder/still_encoder.h"
 #include "core/errors/build_messages.h"
 #include "core/errors/file_error.h"
+#include "core/errors/general_messages.h"
 #include "core/errors/image_messages.h"
 #include "core/errors/storage_status.h"
 #include "core/media/dvd_file_names.h"
@@ -52,8 +53,8 @@ constexpr std::size_t kFileBufferSize = 256 * 1024;
 constexpr std::size_t kPackHeaderSize = 14;
 constexpr std::size_t kPacketFlagsSize = 3;
 constexpr std::size_t kFirstPacketFieldsSize = 2 * pes::kTimeStampSize + pes::kBufferFieldSize;
-constexpr std::size_t kLaterCapacity = kSectorSize - kPackHeaderSize - CPackBuilder::kPacketHeaderSize -
-                                       kPacketFlagsSize;
+constexpr std::size_t kLaterCapacity =
+    kSectorSize - kPackHeaderSize - CPackBuilder::kPacketHeaderSize - kPacketFlagsSize;
 constexpr std::size_t kFirstCapacity = kLaterCapacity - kFirstPacketFieldsSize;
 
 // A shortfall this small is made up with stuffing in the packet header; a larger one gets a padding packet.
@@ -86,13 +87,14 @@ PackLayout LayOutPack(std::size_t remaining, std::size_t capacity) {
         if (excess == 0 || excess >= kSmallestCarry) return {.payload = capacity};
         return {.payload = capacity - excess, .stuffing = excess};
     }
-    if (remaining + kMostStuffing >= capacity) return {.payload = remaining, .stuffing = capacity - remaining};
+    if (remaining + kMostStuffing >= capacity)
+        return {.payload = remaining, .stuffing = capacity - remaining};
     return {.payload = remaining, .padding = true};
 }
 
 // Leaves no cut or stale picture behind for the disc to carry.
-[[noreturn]] void FailOn(universal_file_rt_stream& output, const FileSpec& output_file, const FileSpec& subject,
-                         std::int32_t status) {
+[[noreturn]] void FailOn(universal_file_rt_stream& output, const FileSpec& output_file,
+                         const FileSpec& subject, std::int32_t status) {
     if (output.remove_file() != 0 && output_file.Exists()) {
         try {
             output_file.Delete();
@@ -110,23 +112,33 @@ FileSpec JacketFolder(const ZREditor& project) {
     return ZREditorMacros::GetJacketPictureDirectory(project);
 }
 
-// One frame of the source, whatever kind of video it is. Throws -27326 naming the file when it gives none.
+bool DecodeFrame(const ZREditor& project, const DVDStream& stream, const FileSpec& file, WinPIPixmap& frame) {
+    CWinDecoders decoders;
+    if (!stream.IsVideo()) return false;
+    if (stream.IsNavigable()) {
+        ZREditorMacros::GetVideoFrame(stream, 0.0, decoders, project.GetProjectCache(), frame, false,
+                                      std::nullopt, std::nullopt);
+        return true;
+    }
+    if (stream.IsMotionVideo()) {
+        return decoders.Load(file, FileSpec(), true, true, 0.0) &&
+               decoders.GetFrame(frame, 0.0, nullptr, std::nullopt);
+    }
+    decoders.OpenForFrames(file);
+    return decoders.GetFrame(frame, 0.0, nullptr, std::nullopt);
+}
+
+// One frame of the source, whatever kind of video it is. A source that gives none, sound or a file that no
+// longer decodes, is -27326 naming the file.
 WinPIPixmap TakeFrame(const ZREditor& project, const BasicSessionFileMgr& media) {
     const DVDStream& stream = media.GetStream();
     const FileSpec file = stream.GetFile();
     WinPIPixmap frame(0, 0, 32);
-    CWinDecoders decoders;
     bool delivered = false;
-    if (stream.IsNavigable()) {
-        ZREditorMacros::GetVideoFrame(stream, 0.0, decoders, project.GetProjectCache(), frame, false,
-                                      std::nullopt, std::nullopt);
-        delivered = true;
-    } else if (stream.IsMotionVideo()) {
-        delivered = decoders.Load(file, FileSpec(), true, true, 0.0) &&
-                    decoders.GetFrame(frame, 0.0, nullptr, std::nullopt);
-    } else if (stream.IsVideo()) {
-        decoders.OpenForFrames(file);
-        delivered = decoders.GetFrame(frame, 0.0, nullptr, std::nullopt);
+    try {
+        delivered = DecodeFrame(project, stream, file, frame);
+    } catch (const QK_X& error) {
+        if (error.Is(msg::kUserCancel)) throw;
     }
     if (!delivered || frame.GetWidth() <= 0 || frame.GetHeight() <= 0)
         FileError::ThrowWithText(msg::kInvalidStreamFile, file);
@@ -174,7 +186,8 @@ bool MakeJacketPictures(const ZREditor& project) {
     const bool ntsc = project.GetZROverview().GetIsNTSC();
     const FileSpec video = ZREditorMacros::GetVideoDirectory(project);
     for (const JacketSize& size : kJacketSizes) {
-        const FileSpec still = video.Lookup(std::string(ntsc ? size.ntsc_name : size.pal_name) + kStillExtension);
+        const FileSpec still =
+            video.Lookup(std::string(ntsc ? size.ntsc_name : size.pal_name) + kStillExtension);
         EncodeJacketStill(frame, ntsc, size.width, ntsc ? size.ntsc_height : size.pal_height, still);
         WriteJacketProgramStream(project, still);
     }
@@ -189,7 +202,8 @@ void WriteJacketProgramStream(const ZREditor& project, const FileSpec& still) {
 void PackJacketStill(bool ntsc, const FileSpec& input, const FileSpec& output) {
     universal_file_rt_stream in_file(input, universal_file_rt_stream::kRead);
     buffered_rt_stream in(&in_file, kFileBufferSize, 0);
-    universal_file_rt_stream out_file(output, universal_file_rt_stream::kWrite | universal_file_rt_stream::kTruncate);
+    universal_file_rt_stream out_file(output,
+                                      universal_file_rt_stream::kWrite | universal_file_rt_stream::kTruncate);
     buffered_rt_stream out(&out_file, 0, kFileBufferSize);
 
     const auto [input_size, size_status] = in_file.get_file_size();
