@@ -8,6 +8,7 @@
 #include "core/util/unicode.h"
 #include "macros/menus/chapters/chapter_pages.h"
 #include "macros/menus/chapters/chapter_thumbnails.h"
+#include "macros/menus/motion/motion_menu.h"
 #include "macros/pgc/pgc_copying.h"
 #include "macros/pgc/pgc_pruning.h"
 #include "macros/pgc/pgc_video.h"
@@ -75,14 +76,14 @@ void EmptySubMenu(const PGCEditor& sub_menu, const ButtonPlace& parent) {
 }  // namespace
 
 SubMenu AddSubMenu(const PGCEditor& parent, std::uint32_t number, bool already_first, bool is_chapters) {
-    // Checked before anything changes, so that a motion menu is left as it was.
-    if (parent.IsMotionMenuPGC()) ThrowUnimplemented("updating the motion of a copied motion menu");
+    const bool moves = parent.IsMotionMenuPGC();
     SubMenu sub{DuplicatePGCInDomain(parent.GetZREditor(), parent, PlayerDomain::TitleSetMenu),
                 LocateButton(parent, number, already_first)};
     const ButtonPlace& place = sub.parent;
     if (is_chapters) InsertButtonSlot(place.page, place.slot, true);
     SetButtonLink(sub.menu, {}, place.page, place.slot, true);
     EmptySubMenu(sub.menu, place);
+    if (moves) MotionMenu::UpdateMotionMenuPGC(sub.menu, MenuTemplate::MenuOf(sub.menu), true);
     if (is_chapters) BuildChapterMenus(place.page, true);
     ChainTitlePostCommands(place.page, place.slot, true);
     UpdateIndexButtons(place.page);

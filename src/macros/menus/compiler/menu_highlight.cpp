@@ -8,6 +8,7 @@
 #include "estreams/dvd_stream.h"
 #include "macros/menus/compiler/button_neighbours.h"
 #include "macros/menus/compiler/menu_compiler.h"
+#include "macros/menus/motion/motion_menu.h"
 #include "menus/model/button_actions.h"
 #include "menus/model/color_info_editor.h"
 #include "menus/model/menu_editor.h"
@@ -145,11 +146,6 @@ EntryPointEditor EntryPointEndedBy(const SegmentEditor& segment) {
     return pgc.GetEntryPoint(*found);
 }
 
-// The duration of a moving background comes with motion menus, which are not built here.
-double MotionBackgroundDuration(const PGCEditor&) {
-    ThrowUnimplemented("the duration of a motion background");
-}
-
 }  // namespace
 
 void MenuCompiler::CompileHighlight() const {
@@ -254,7 +250,7 @@ bool MenuCompiler::SetHighlightTimes(const HLIEditor& highlight, const SegmentEd
 double MenuCompiler::GetPersistenceTime(double highlight_duration) const {
     double persistence = menu_->GetVorodo_PersistanceTime();
     if (persistence == 0.0 && menu_->IsMotionBackgroundEnabled())
-        persistence = MotionBackgroundDuration(*pgc_);
+        persistence = MotionMenu::GetMotionBackgroundDuration(*pgc_);
     if (persistence == 0.0) {
         if (const SegmentEditor audio = pgc_->GetFirstAudioSegment(); audio.IsValid())
             persistence = audio.GetPGCRelativePlayTime();

@@ -7,5 +7,6 @@ void BitBudgetCalculator::RegisterClient(BitBudgetClient* client) {
 }
 
 void BitBudgetCalculator::UnRegisterClient(BitBudgetClient* client) {
-    if (const auto found = std::ranges::find(clients_, client); found != clients_.end()) clients_.erase(found);
+    if (const auto found = std::ranges::find(clients_, client); found != clients_.end())
+        clients_.erase(found);
 }

@@ -1,8 +1,8 @@
+#include "macros/menus/motion/bit_budget_calculator.h"
+
 #include <vector>
 
 #include <gtest/gtest.h>
-
-#include "macros/menus/motion/bit_budget_calculator.h"
 
 namespace {
 
