@@ -58,6 +58,14 @@ bool HasManyParts(const DVDStream& stream) {
     return stream.Base().GetStreamFile().GetSystemStreamParts().Size() > 1;
 }
 
+// The motion duration that the marker file gives a menu, which is also what a motion menu of no duration
+// of its own plays: its moving background, at most 30 s of it, or 15 s.
+double DefaultMotionDuration(const PGCEditor& pgc) {
+    const double background = GetMotionBackgroundDuration(pgc);
+    if (background == 0.0) return kStillBackgroundMotionDuration;
+    return background <= kLongestMotionBackground ? background : kLongestMotionBackground;
+}
+
 // What an item plays, before the stream itself is looked at.
 struct PlannedSource {
     StreamReference stream;
@@ -95,7 +103,9 @@ double GetMotionBackgroundDuration(const PGCEditor& pgc) {
 
 void UpdateMotionMenuPGC(const PGCEditor& pgc, const MenuCore::MenuEditor& menu, bool reset_when_still) {
     if (menu.IsMotionMenu()) {
-        const double duration = menu.GetMotionDuration();
+        // A duration of 0 would leave the menu without a single picture.
+        const double duration =
+            menu.GetMotionDuration() > 0.0 ? menu.GetMotionDuration() : DefaultMotionDuration(pgc);
         if (const SegmentEditor segment = pgc.GetFirstVideoTrack().GetFirstSegment(); segment.IsValid()) {
             segment.SetStreamName(kMotionStreamName);
             segment.SetStreamClassType(Stream::eStreamClassMPEGMap);
@@ -136,10 +146,7 @@ bool CheckMotionMenuPGC(const PGCEditor& pgc) {
     if (FileUtilities::EmbeddedFileExists(kMotionMenuMarker)) {
         if (const MenuCore::MenuEditor menu = MenuCoreMacros::GetMenuForPGC(pgc); menu.IsValid()) {
             menu.SetThumbnailsMotion(true);
-            const double background = GetMotionBackgroundDuration(pgc);
-            menu.SetMotionDuration(background == 0.0                        ? kStillBackgroundMotionDuration
-                                   : background <= kLongestMotionBackground ? background
-                                                                            : kLongestMotionBackground);
+            menu.SetMotionDuration(DefaultMotionDuration(pgc));
             UpdateMotionMenuPGC(pgc, menu, pgc.IsMotionMenuPGC());
         }
     }

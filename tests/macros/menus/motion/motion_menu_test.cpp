@@ -131,6 +131,12 @@ TEST_F(MotionMenuTest, AMotionMenuLoopsItsVideoAndAStillMenuHoldsAgain) {
     const SegmentEditor highlight = moving.pgc.GetFirstTrackOfType(ETrackType::Highlight).GetFirstSegment();
     EXPECT_EQ(highlight.GetPGCRelativeEndTime(), 10.0);
 
+    // Without a duration of its own it plays its background once.
+    moving.menu.SetMotionDuration(0.0);
+    UpdateMotionMenuPGC(moving.pgc, moving.menu, true);
+    EXPECT_NEAR(video.GetPGCRelativePlayTime(), GetMotionBackgroundDuration(moving.pgc), 1e-9);
+    EXPECT_GT(video.GetPGCRelativePlayTime(), 3.9);
+
     // Once still, it holds its picture, unless its chain still plays motion.
     moving.menu.EnableMotionBackground(false);
     UpdateMotionMenuPGC(moving.pgc, moving.menu, true);
