@@ -57,13 +57,16 @@ protected:
 /// A compositor manager whose compiler compositor is a `PaintingCompositor`, for as long as it lives.
 struct PaintingCompositors {
     PaintingCompositors() {
-        DidedCompositor::CompositorMgr::SetCompositorFactoryProc(
-            []() -> DidedCompositor::MenuCompositor* { return new PaintingCompositor(0); });
+        DidedCompositor::CompositorMgr::SetCompositorFactoryProc([]() -> DidedCompositor::MenuCompositor* {
+            return made.emplace_back(new PaintingCompositor(0)).get();
+        });
         manager->Initialize();
         PaintingCompositor::shapes = {{PiPoint{100, 100}, PiSize(200, 100)}};
         PaintingCompositor::fail = false;
     }
     ~PaintingCompositors() {
+        // The compositors that the factory made are ours, and give their pictures back to the manager.
+        made.clear();
         manager.reset();
         DidedCompositor::CompositorMgr::SetCompositorFactoryProc(
             &DidedCompositor::CompositorMgr::DefaultCompositorFactory);
@@ -71,6 +74,7 @@ struct PaintingCompositors {
 
     std::unique_ptr<DidedCompositor::CompositorMgr> manager =
         std::make_unique<DidedCompositor::CompositorMgr>();
+    static inline std::vector<std::unique_ptr<PaintingCompositor>> made;
 };
 
 }  // namespace test
