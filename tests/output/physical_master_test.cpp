@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "build/udf/image_fixture.h"
 #include "core/errors/ddp_messages.h"
 #include "core/errors/general_messages.h"
 #include "core/tree/av_tree.h"
@@ -7,6 +8,7 @@
 #include "output/rtstream/physical_frame_rt_stream.h"
 #include "output/targets/file_target.h"
 #include "output/targets/physical_target.h"
+#include "support/builds.h"
 #include "support/bytes.h"
 #include "support/ecma267_frames.h"
 #include "support/errors.h"
@@ -177,6 +179,28 @@ TEST_F(PhysicalMaster, ReservesTheFramesInAFile) {
     EXPECT_EQ(written.size(), (0xE000u + 16 + 23'968) * kFrameSize);
     EXPECT_EQ(test::ReadEcma267Frame(Slice(written, 0xE000 * kFrameSize, kFrameSize)).data,
               Slice(image, 0, kFrameDataSize));
+}
+
+class PhysicalBuild : public test::ImageFixture {};
+
+TEST_F(PhysicalBuild, MastersAFinishedImageIntoTheFile) {
+    const Bytes image = test::RandomBytes(32 * kFrameDataSize, 3);
+    test::WriteFile(host / "source.iso", image);
+    script.GetImageSource().SetFile(FileSpec(host / "source.iso"), {});
+    info.SetTransferByteCount(image.size());
+    script.GetImageSink().SetIsPhysical(true);
+
+    test::Build(script, host / "master.img");
+
+    const Bytes master = test::ReadFile(host / "master.img");
+    ASSERT_EQ(master.size(), (0xE000u + 32 + 23'968) * kFrameSize);
+    for (std::uint32_t k = 0; k < 32; ++k) {
+        const test::Ecma267Frame frame =
+            test::ReadEcma267Frame(std::span(master).subspan((0xE000 + k) * kFrameSize, kFrameSize));
+        EXPECT_EQ(frame.sector, 0x30000 + k);
+        EXPECT_TRUE(frame.ied_ok && frame.edc_ok);
+        EXPECT_EQ(frame.data, Slice(image, k * kFrameDataSize, kFrameDataSize));
+    }
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "output/targets/file_set/file_set_factory.h"
 #include "output/targets/file_set/file_set_target.h"
 #include "output/targets/folder_target.h"
+#include "output/targets/physical_target.h"
 #include "platform/clock.h"
 #include "platform/volumes.h"
 #include "storage/files/file_utilities.h"
@@ -278,10 +279,12 @@ void image::make_media_ready() {
         QK_X::Throw(msg::kInternalSoftwareError, "nothing is planned");
     // The formatter makes its own folders as it writes them.
     if (own_folder_) return;
-    if (script_.GetImageSink().GetIsPhysical()) ThrowUnimplemented("writing a physical master");
 
     target_ = make_writing_target();
     if (!target_) QK_X::ThrowQKErr(QK_X::kAssertionCode);
+    if (script_.GetImageSink().GetIsPhysical())
+        target_ = std::make_unique<PhysicalTarget>(script_.GetImageSink(), std::move(target_), &status_,
+                                                   PhysicalTarget::kDriverFirstSector);
     set_exclusive_access(true);
     status_.SetStatusMessage(msg::kValidatingMedia);
     if (DidedStatus* const parent = status_.GetParent()) parent->SetStatusMessage(msg::kValidatingMedia);
