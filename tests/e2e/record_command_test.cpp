@@ -98,6 +98,67 @@ TEST_F(RecordCommandTest, RecordsAProjectOnABlankDvdMinusR) {
               Shell("ffmpeg -nostdin -i movie.mpg" + md5));
 }
 
+// A NAV pack: a pack header, then the PCI and the DSI packets of private stream 2.
+bool IsNavPack(std::span<const std::uint8_t> sector) {
+    const auto starts = [&](std::size_t at, std::uint8_t id) {
+        return sector[at] == 0 && sector[at + 1] == 0 && sector[at + 2] == 1 && sector[at + 3] == id;
+    };
+    return starts(0, 0xBA) && starts(14, 0xBB) && starts(38, 0xBF) && starts(1024, 0xBF);
+}
+
+// On a DVD-R the recorder sets the ADP_ID bit of the image's volume, and tells the drive where it lies.
+TEST_F(RecordCommandTest, RecordsAnImageOnABlankDvdMinusRWithItsAdpId) {
+    Load(Medium::DvdMinusR);
+    const Bytes image = ReadFile(folder_ / "film.iso");
+    Succeed("build film.iso --device drive.socket");
+    const Bytes medium = Medium(image.size());
+    EXPECT_THAT(Shell("lsdvd " + Quoted(medium_) + " 2>&1"), HasSubstr("Chapters: 02"));
+
+    std::uint32_t first_ifo = 0, managers = 0, navs = 0, last_nav = 0;
+    for (std::size_t at = 0; at < image.size(); at += 2048) {
+        Bytes expected(image.begin() + at, image.begin() + at + 2048);
+        const auto sector = static_cast<std::uint32_t>(at / 2048);
+        if (std::string(expected.begin(), expected.begin() + 12) == "DVDVIDEO-VMG") {
+            if (managers++ == 0) first_ifo = sector;
+            expected[47] |= 1;
+        } else if (IsNavPack(expected)) {
+            ++navs;
+            last_nav = sector;
+            expected[1057] |= 1;
+        }
+        ASSERT_TRUE(std::equal(expected.begin(), expected.end(), medium.begin() + at)) << sector;
+    }
+    EXPECT_EQ(managers, 2u);
+    EXPECT_GT(navs, 10u);
+
+    // The reservation, one time stamp, writes back to back, and the marked stretch around them.
+    std::uint32_t reserved = 0, stamps = 0, next_block = 0, mark_on = 0, mark_off = 0;
+    const auto sent = model_->ParametersOf(op::kSendDvdStructure);
+    auto parameters = sent.begin();
+    for (const auto& cdb : model_->Log()) {
+        if (cdb[0] == op::kReserveTrack) reserved = drives::Get32(&cdb[5]);
+        if (cdb[0] == op::kWrite10) {
+            ASSERT_EQ(drives::Get32(&cdb[2]), next_block);
+            ASSERT_LE(drives::Get16(&cdb[7]), 32);
+            next_block += drives::Get16(&cdb[7]);
+        }
+        if (cdb[0] != op::kSendDvdStructure) continue;
+        ASSERT_NE(parameters, sent.end());
+        const std::vector<std::uint8_t>& data = *parameters++;
+        if (cdb[7] == 0x0F) {
+            ++stamps;
+            EXPECT_TRUE(std::all_of(data.begin() + 8, data.begin() + 22, ::isdigit));
+        } else if (cdb[7] == 0x05) {
+            (data[4] == 0x04 ? mark_on : mark_off) = next_block;
+        }
+    }
+    EXPECT_EQ(reserved, image.size() / 2048);
+    EXPECT_EQ(stamps, 1u);
+    EXPECT_EQ(next_block, image.size() / 2048);
+    EXPECT_EQ(mark_on, first_ifo);
+    EXPECT_GT(mark_off, last_nav);
+}
+
 TEST_F(RecordCommandTest, SaysWhyTheDriveFailed) {
     Load(Medium::DvdPlusR);
     model_->AddFault(

@@ -104,8 +104,8 @@ private:
     /// The target of the sink's drive: one that records, or one that only watches the drive.
     std::unique_ptr<ImageTarget> make_device_target(bool for_writing);
     /// Finds the VIDEO_TS files of the image that the build copies: the first sector of the first and the
-    /// sectors up to the end of the last. False when the image has none.
-    bool map_source_image(std::uint32_t& start, std::uint32_t& count) const;
+    /// sectors up to the end of the last, and maps each into `video_ts_map`. False when the image has none.
+    bool map_source_image(const DirEntry& video_ts_map, std::uint32_t& start, std::uint32_t& count) const;
 
     bool copies_source_image() const;
     ImageSizes sizes() const;

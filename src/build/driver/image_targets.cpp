@@ -1,5 +1,6 @@
 // Choosing the target of a build, watching its drive and making its medium ready.
 
+#include <algorithm>
 #include <sstream>
 
 #include "build/driver/build_project.h"
@@ -20,6 +21,7 @@
 #include "output/block_device/devices/device_manager.h"
 #include "output/block_device/recorder/mt_fuji_target.h"
 #include "output/block_device/recording/drive_tests.h"
+#include "output/targets/adpid_target.h"
 #include "output/targets/device_target.h"
 #include "output/targets/dummy_target.h"
 #include "output/targets/file_set/file_set_factory.h"
@@ -51,6 +53,8 @@ constexpr std::int32_t kVideoCdFlavor = 2;
 constexpr std::int32_t kSuperVideoCdFlavor = 3;
 constexpr std::uint32_t kSectorBytes = 2048;
 constexpr std::int32_t kEntriesAtATime = 20;
+// Sectors that carry a 6-byte header before their 2,048 data bytes.
+constexpr std::uint32_t kHeaderedSectorBytes = 2054;
 
 const char* FlagText(bool flag) { return flag ? "TRUE" : "FALSE"; }
 
@@ -354,18 +358,27 @@ std::unique_ptr<ImageTarget> image::make_device_target(bool for_writing) {
     }
 
     if (copies_source_image()) {
+        // The marking stage keeps the places of the files it is built with; the map lives as long as that.
+        AVTree map;
+        const DirEntry video_ts = DirEntryInfo(&map).GetDirEntryArray().Append();
+        video_ts.SetFileName("VIDEO_TS");
+        video_ts.SetIsDirectory(true);
         std::uint32_t start = 0;
         std::uint32_t count = 0;
-        if (map_source_image(start, count) && recorder && adp) {
+        if (map_source_image(video_ts, start, count) && recorder && adp) {
             recorder->set_metadata_start(start);
             recorder->set_adp_sector_count(count);
-            ThrowUnimplemented("marking the ADP_ID of an image");
+            const std::size_t header = script_.GetImageInfo().GetSectorSize() == kHeaderedSectorBytes
+                                           ? kHeaderedSectorBytes - kSectorBytes
+                                           : 0;
+            return std::make_unique<ADPIDTarget>(std::move(target), sink, video_ts, header, kSectorBytes, 0,
+                                                 /*marker=*/true, &status_);
         }
     }
     return target;
 }
 
-bool image::map_source_image(std::uint32_t& start, std::uint32_t& count) const {
+bool image::map_source_image(const DirEntry& video_ts_map, std::uint32_t& start, std::uint32_t& count) const {
     const FileSpec file = script_.GetImageSource().GetFile({});
     universal_file_rt_stream source(file, universal_file_rt_stream::kRead);
     if (const std::int32_t status = source.get_status(); status != 0) QK_X::ThrowDVDErr(status);
@@ -391,9 +404,17 @@ bool image::map_source_image(std::uint32_t& start, std::uint32_t& count) const {
             if (!location.ok() || !size.ok())
                 FileError::ThrowFileError(location.ok() ? size.status : location.status, file);
             const auto extent = static_cast<std::uint32_t>(location.value / kSectorBytes) + partition.value;
-            if (!any) start = extent;
+            const auto sectors = static_cast<std::uint32_t>(size.value / kSectorBytes);
+            const DirEntry mapped = DirEntryInfo(video_ts_map).GetDirEntryArray().Append();
+            const auto name = entry.getName();
+            if (!name.ok()) FileError::ThrowFileError(name.status, file);
+            mapped.SetFileName(name.value);
+            mapped.SetExtent(extent);
+            mapped.SetSectors(sectors);
+            // The directory lists the files by name, not by place.
+            start = any ? std::min(start, extent) : extent;
+            last_end = std::max(last_end, extent + sectors);
             any = true;
-            last_end = extent + static_cast<std::uint32_t>(size.value / kSectorBytes);
         }
         if (batch.value.size() < static_cast<std::size_t>(kEntriesAtATime)) break;
     }

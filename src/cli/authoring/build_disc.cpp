@@ -19,6 +19,7 @@
 #include "image/image_sink.h"
 #include "image/image_source.h"
 #include "macros/project/project_folders.h"
+#include "platform/clock.h"
 #include "platform/diagnostics.h"
 #include "platform/file_system.h"
 #include "platform/scsi_device.h"
@@ -37,6 +38,13 @@ namespace {
 
 /// A drive settles within half a minute, polled a second apart.
 constexpr std::int32_t kSettlingPasses = 30;
+constexpr std::uint32_t kSettlingPauseMs = 1000;
+
+/// Whether the drive's panel has stopped moving: it knows its disc, has none, or cannot use it.
+bool Settled(Image::device_state state) {
+    using enum Image::device_state;
+    return state == Error || state == NoMedia || state == MediaUnusable || state == Identified;
+}
 
 bool NamesImageFile(const FileSpec& output) { return StringUtils::EqualNoCase(output.Extension(), "iso"); }
 
@@ -117,6 +125,12 @@ void ChooseDrive(Image::image& image, const Image::ImageScript& script, const st
     device.SetInTest(Image::testOptions::NoTest);
     if (erase) device.SetEraseDisk(true);
     image.set_target();
+    // A host watches the drive's panel until the drive knows its disc; the build asks what the disc is.
+    for (std::int32_t pass = 1; pass < kSettlingPasses && !Settled(device.GetDeviceState()); ++pass) {
+        const Image::device_state before = device.GetDeviceState();
+        image.update_target_info();
+        if (device.GetDeviceState() == before) platform::SleepMilliseconds(kSettlingPauseMs);
+    }
 }
 
 /// Plans, makes the disc ready and records it; on a failure the drive stops and gives the disc back.
