@@ -45,6 +45,22 @@ inline constexpr auto kInvalidT5TextTable = DVDMessage(-27031, "The T5 Text tabl
 inline constexpr auto kSectorHeadersOnDiscMaster =
     DVDMessage(-27032, "Sector headers cannot be used with disc masters");
 
+inline constexpr auto kInsertSecondLayerMedia =
+    DVDMessage(-27205, "Please insert media for second layer... ");
+
+// What a master target is doing, for the host's display.
+inline constexpr auto kRewindingTape = HighLevelMessage(-1004, "Rewinding Tape");
+inline constexpr auto kWritingDDPID = HighLevelMessage(-1005, "Writing DDPID/DDVID");
+inline constexpr auto kWritingLeadinControl = HighLevelMessage(-1007, "Writing leadin-control");
+inline constexpr auto kNoLeadinControl = HighLevelMessage(-1008, "No leadin control data");
+inline constexpr auto kStartingImageFile = HighLevelMessage(-1011, "Starting Image.dat");
+inline constexpr auto kFinishingImageFile = HighLevelMessage(-1012, "Finishing Image.dat");
+inline constexpr auto kLoadingSecondTape = HighLevelMessage(-1013, "Loading second tape");
+inline constexpr auto kWaitingForTape = HighLevelMessage(-1043, "Waiting for a tape");
+inline constexpr auto kEjectingTape = HighLevelMessage(-1044, "Ejecting Tape");
+inline constexpr auto kWritingMasteringInformation = HighLevelMessage(-1045, "Writing mastering information");
+inline constexpr auto kLoadingSecondDisc = HighLevelMessage(-1046, "Loading second disc");
+
 inline constexpr auto kPhysicalTargetSectorSize =
     DVDMessage(8'938'000, "PhysicalTarget works only with 2048-byte sectors");
 

@@ -52,16 +52,22 @@ TapeDriveModel::TapeDriveModel(std::string folder, std::string product)
 
 void TapeDriveModel::Load(bool write_protected) {
     const std::scoped_lock lock(mutex_);
-    if (loaded_) {
+    if (has_tape_) {
         const std::string kept = folder_ + "/tape." + std::to_string(unloaded_.size() + 1) + ".tap";
         std::rename(TapePath().c_str(), kept.c_str());
         unloaded_.push_back(kept);
     }
     loaded_ = true;
+    has_tape_ = true;
     write_protected_ = write_protected;
     records_.clear();
     position_ = 0;
     Save();
+}
+
+void TapeDriveModel::SetDensity(std::uint8_t density) {
+    const std::scoped_lock lock(mutex_);
+    density_ = density;
 }
 
 bool TapeDriveModel::HasTape() const {
@@ -90,6 +96,9 @@ Answer TapeDriveModel::Serve(const Command& command) {
         return Answer::Good(std::move(data));
     }
     if (command.opcode() == kRequestSense) return Answer::Good(std::vector<std::uint8_t>(18));
+    // The drive's settings can be asked for and changed without a tape.
+    if (command.opcode() == kModeSense6) return ModeSense(command);
+    if (command.opcode() == kModeSelect6) return ModeSelect(command);
     if (!loaded_) return Answer::Check(2, 0x3A, 0);
     switch (command.opcode()) {
         case kTestUnitReady: return Answer::Good();
@@ -122,7 +131,7 @@ Answer TapeDriveModel::ModeSense(const Command& command) const {
     std::vector<std::uint8_t> data = {0, 0, static_cast<std::uint8_t>(write_protected_ ? 0x90 : 0x10),
                                       static_cast<std::uint8_t>(no_descriptor ? 0 : 8)};
     if (!no_descriptor) {
-        const std::uint8_t descriptor[8] = {0x7F,
+        const std::uint8_t descriptor[8] = {density_,
                                             0,
                                             0,
                                             0,
@@ -141,6 +150,10 @@ Answer TapeDriveModel::ModeSense(const Command& command) const {
         Put32(&compression[4], 0x10);
         Put32(&compression[8], 0x10);
         data.insert(data.end(), compression.begin(), compression.end());
+    } else if (page == 0x02) {
+        // The disconnect-reconnect page, all zeros.
+        const std::uint8_t reconnect[16] = {0x02, 0x0E};
+        data.insert(data.end(), reconnect, reconnect + 16);
     } else if (page != 0) {
         return Answer::Check(5, 0x24, 0);
     }

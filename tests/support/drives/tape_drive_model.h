@@ -19,6 +19,8 @@ public:
     /// Puts a blank tape in; the last one's file is kept under the name tape.N.tap, N counting from 1.
     void Load(bool write_protected = false);
     bool HasTape() const;
+    /// The density code that the block descriptor reports, 7Fh at first.
+    void SetDensity(std::uint8_t density);
     std::string TapePath() const { return folder_ + "/tape.tap"; }
     /// The files of the tapes taken out, in order.
     std::vector<std::string> UnloadedTapes() const;
@@ -42,6 +44,8 @@ private:
     std::string folder_;
     std::string product_;
     bool loaded_ = false;
+    bool has_tape_ = false;  ///< A tape, in the drive or taken out, whose file is still tape.tap.
+    std::uint8_t density_ = 0x7F;
     bool write_protected_ = false;
     std::vector<std::optional<std::vector<std::uint8_t>>> records_;
     std::size_t position_ = 0;
