@@ -10,10 +10,12 @@
 
 #include "core/util/scope_exit.h"
 #include "e2e/command.h"
+#include "support/ansi_tape.h"
 #include "support/authored_project.h"
 #include "support/drives/drive_server.h"
 #include "support/drives/mmc_drive_model.h"
 #include "support/drives/opcodes.h"
+#include "support/drives/tape_drive_model.h"
 
 namespace {
 
@@ -157,6 +159,29 @@ TEST_F(RecordCommandTest, RecordsAnImageOnABlankDvdMinusRWithItsAdpId) {
     EXPECT_EQ(next_block, image.size() / 2048);
     EXPECT_EQ(mark_on, first_ifo);
     EXPECT_GT(mark_off, last_nav);
+}
+
+// A tape drive gets the image as a DDP master.
+TEST_F(RecordCommandTest, WritesAnImageOnATapeAsADdpMaster) {
+    std::filesystem::create_directory(folder_ / "tape");
+    drives::TapeDriveModel tape(folder_ / "tape");
+    const drives::DriveServer server(folder_ / "tape.socket", tape);
+    tape.Load();
+    const Bytes image = ReadFile(folder_ / "film.iso");
+    const std::string report = Succeed("build film.iso --device tape.socket");
+    EXPECT_THAT(report,
+                testing::StartsWith(server.path() + ": " + std::to_string(image.size()) + " bytes ("));
+
+    const LabelledTape written = ReadLabelledTape(ReadSimhTape(tape.TapePath()));
+    ASSERT_EQ(written.files.size(), 3u);
+    EXPECT_EQ(written.files[0].Identifier(), "DDPID");
+    EXPECT_EQ(written.files[1].Identifier(), "CONTROL.DAT");
+    Bytes main;
+    for (const auto& block : written.files[2].blocks) main.insert(main.end(), block.begin(), block.end());
+    ASSERT_GE(main.size(), image.size());
+    EXPECT_TRUE(std::equal(image.begin(), image.end(), main.begin()));
+    EXPECT_TRUE(std::all_of(main.begin() + static_cast<std::ptrdiff_t>(image.size()), main.end(),
+                            [](std::uint8_t byte) { return byte == 0; }));
 }
 
 TEST_F(RecordCommandTest, SaysWhyTheDriveFailed) {

@@ -27,6 +27,7 @@
 #include "image/image_info.h"
 #include "image/image_options.h"
 #include "output/block_device/devices/device.h"
+#include "output/ddp/ddp_package.h"
 #include "output/targets/automated_build.h"
 #include "output/targets/device_target.h"
 #include "output/targets/image_target.h"

@@ -7,6 +7,7 @@
 
 #include "image/image_script.h"
 #include "image/stream_locator.h"
+#include "schema/image/target_types.h"
 
 class AVTree;
 class BuildProject;
@@ -15,6 +16,7 @@ namespace block_device {
 class device;
 }
 class DidedStatus;
+class DVD_DDPPackage;
 class ImageTarget;
 class UDFBuilder;
 struct ImageSizes;
@@ -103,6 +105,8 @@ private:
     std::unique_ptr<ImageTarget> make_writing_target();
     /// The target of the sink's drive: one that records, or one that only watches the drive.
     std::unique_ptr<ImageTarget> make_device_target(bool for_writing);
+    /// Describes the master that the sink's drive is to receive, and writes its report when asked to.
+    void set_up_master(target_types kind);
     /// Finds the VIDEO_TS files of the image that the build copies: the first sector of the first and the
     /// sectors up to the end of the last, and maps each into `video_ts_map`. False when the image has none.
     bool map_source_image(const DirEntry& video_ts_map, std::uint32_t& start, std::uint32_t& count) const;
@@ -125,6 +129,7 @@ private:
     bool own_folder_ = false;                  ///< The formatter writes the folder sink itself.
     std::unique_ptr<EditedDisc> edited_disc_;  ///< Of the disc that the build edits in place.
     std::unique_ptr<block_device::device> device_;
+    std::unique_ptr<DVD_DDPPackage> ddp_package_;  ///< For a master.
     std::unique_ptr<ImageTarget> target_;
     /// Whether the drive's volume is held, and whether the drive is.
     bool exclusive_ = false;

@@ -21,7 +21,9 @@
 #include "output/block_device/devices/device_manager.h"
 #include "output/block_device/recorder/mt_fuji_target.h"
 #include "output/block_device/recording/drive_tests.h"
+#include "output/ddp/ddp_package.h"
 #include "output/targets/adpid_target.h"
+#include "output/targets/ddp_target.h"
 #include "output/targets/device_target.h"
 #include "output/targets/dummy_target.h"
 #include "output/targets/file_set/file_set_factory.h"
@@ -63,6 +65,13 @@ target_types KindOf(block_device::device& drive) {
 }
 
 // A drive whose state the user has to act on, or that is ready: polling it again would change nothing.
+// A tape's ring holds whole blocks of 16 sectors, and at least 131,072 bytes.
+std::size_t TapeRingSize(std::uint32_t sector_size) {
+    constexpr std::size_t kSmallestRing = 131'072;
+    const std::size_t block = std::size_t{16} * (sector_size != 0 ? sector_size : kSectorBytes);
+    return (kSmallestRing + block - 1) / block * block;
+}
+
 bool IsSettled(device_state state) {
     return state == device_state::Error || state == device_state::NoMedia ||
            state == device_state::MediaUnusable || state == device_state::Identified;
@@ -278,6 +287,7 @@ void image::set_exclusive_access(bool exclusive) {
 void image::make_media_ready() {
     target_.reset();
     device_.reset();
+    ddp_package_.reset();
     // Checked here, since opening the destination is what replaces an earlier image.
     if (!directory_tree_ && !own_image_ && !own_folder_ && !copies_source_image())
         QK_X::Throw(msg::kInternalSoftwareError, "nothing is planned");
@@ -315,9 +325,15 @@ std::unique_ptr<ImageTarget> image::make_device_target(bool for_writing) {
 
     device_ = OpenDrive(sink.GetDeviceID());
     const target_types kind = KindOf(*device_);
-    if (kind == target_types::Tape || (for_writing && script_.GetImageOptions().GetIsMaster()))
-        ThrowUnimplemented("writing a DDP master");
-    if (!for_writing) return WatchingTarget(kind, sink, *device_, &status_);
+    if (!for_writing) {
+        // A tape drive is watched through the target that writes to it, which needs a package to exist.
+        if (kind == target_types::Tape) {
+            ddp_package_ = std::make_unique<DVD_DDPPackage>(&status_);
+            return std::make_unique<DDPTarget>(sink, ddp_package_.get(), *device_, &status_, kFileSetRing);
+        }
+        return WatchingTarget(kind, sink, *device_, &status_);
+    }
+    if (kind == target_types::Tape || script_.GetImageOptions().GetIsMaster()) set_up_master(kind);
 
     switch (script_.GetProjectType()) {
         case eProjectType::SVCD:
@@ -338,7 +354,12 @@ std::unique_ptr<ImageTarget> image::make_device_target(bool for_writing) {
     std::unique_ptr<ImageTarget> target;
     MtFujiTarget* recorder = nullptr;
     bool adp = false;
-    if (kind == target_types::MtFujiRecorder) {
+    if (kind == target_types::Tape) {
+        target = std::make_unique<DDPTarget>(sink, ddp_package_.get(), *device_, &status_,
+                                             TapeRingSize(script_.GetImageInfo().GetSectorSize()));
+    } else if (kind == target_types::MtFujiRecorder && ddp_package_) {
+        ThrowUnimplemented("writing a DVD-R master");
+    } else if (kind == target_types::MtFujiRecorder) {
         auto made = std::make_unique<MtFujiTarget>(sink, *device_, &status_, kRecorderRing);
         recorder = made.get();
         const auto media = sink.GetDeviceInfo().GetMedia();
@@ -376,6 +397,18 @@ std::unique_ptr<ImageTarget> image::make_device_target(bool for_writing) {
         }
     }
     return target;
+}
+
+void image::set_up_master(target_types kind) {
+    const ImageOptions options = script_.GetImageOptions();
+    const T5Text text = options.GetMasterOptions().GetT5Text();
+    text.SetMediaType(kind == target_types::Tape ? "Tape" : "DVD-R");
+    text.SetDiskId(unicode::ConvertWideToByte(options.GetVolumeId()));
+    ddp_package_ = std::make_unique<DVD_DDPPackage>(&status_);
+    const MasterDevice drive{.id = device_->id(), .inquiry = device_->inquiry_data()};
+    ddp_package_->Setup(script_, &drive);
+    const MasterOptions master = options.GetMasterOptions();
+    if (master.GetCreateDDPReport()) ddp_package_->WriteReport(FileSpec(master.GetDDPReportTarget()), &drive);
 }
 
 bool image::map_source_image(const DirEntry& video_ts_map, std::uint32_t& start, std::uint32_t& count) const {
