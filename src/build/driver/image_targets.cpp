@@ -26,6 +26,7 @@
 #include "output/targets/ddp_target.h"
 #include "output/targets/device_target.h"
 #include "output/targets/dummy_target.h"
+#include "output/targets/dvdr_master_target.h"
 #include "output/targets/file_set/file_set_factory.h"
 #include "output/targets/file_set/file_set_target.h"
 #include "output/targets/folder_target.h"
@@ -358,7 +359,8 @@ std::unique_ptr<ImageTarget> image::make_device_target(bool for_writing) {
         target = std::make_unique<DDPTarget>(sink, ddp_package_.get(), *device_, &status_,
                                              TapeRingSize(script_.GetImageInfo().GetSectorSize()));
     } else if (kind == target_types::MtFujiRecorder && ddp_package_) {
-        ThrowUnimplemented("writing a DVD-R master");
+        target =
+            std::make_unique<DVDRMasterTarget>(sink, ddp_package_.get(), *device_, &status_, kFileSetRing);
     } else if (kind == target_types::MtFujiRecorder) {
         auto made = std::make_unique<MtFujiTarget>(sink, *device_, &status_, kRecorderRing);
         recorder = made.get();

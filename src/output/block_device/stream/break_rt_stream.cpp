@@ -35,27 +35,26 @@ rt_stream::transfer break_split_rt_stream::split(std::int64_t pos, std::size_t c
     return done;
 }
 
+// The break may give the stage another inner stream (the next medium's), so each part asks for it anew.
+
 rt_stream::transfer break_split_rt_stream::write(const_buffer bytes) {
-    rt_stream& next = inner();
-    if (&next == &absent_stream()) return {0, kInternal};
-    return split(next.get_write_pos(), bytes.size(), [&](std::size_t offset, std::size_t count) {
-        return next.write(bytes.subspan(offset, count));
+    if (&inner() == &absent_stream()) return {0, kInternal};
+    return split(inner().get_write_pos(), bytes.size(), [&](std::size_t offset, std::size_t count) {
+        return inner().write(bytes.subspan(offset, count));
     });
 }
 
 rt_stream::transfer break_split_rt_stream::write_at(std::int64_t pos, const_buffer bytes) {
-    rt_stream& next = inner();
-    if (&next == &absent_stream()) return {0, kInternal};
+    if (&inner() == &absent_stream()) return {0, kInternal};
     return split(pos, bytes.size(), [&](std::size_t offset, std::size_t count) {
-        return next.write_at(pos + static_cast<std::int64_t>(offset), bytes.subspan(offset, count));
+        return inner().write_at(pos + static_cast<std::int64_t>(offset), bytes.subspan(offset, count));
     });
 }
 
 rt_stream::transfer break_split_rt_stream::copy_from(rt_stream& source, std::size_t count) {
-    rt_stream& next = inner();
-    if (&next == &absent_stream()) return {0, kInternal};
-    return split(next.get_write_pos(), count,
-                 [&](std::size_t, std::size_t part) { return next.copy_from(source, part); });
+    if (&inner() == &absent_stream()) return {0, kInternal};
+    return split(inner().get_write_pos(), count,
+                 [&](std::size_t, std::size_t part) { return inner().copy_from(source, part); });
 }
 
 void dvd_break_rt_stream::on_break() {
