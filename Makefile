@@ -22,6 +22,7 @@ bench: packages
 	cmake --build --preset release -j $(JOBS) --target deduva scale_checks menu_project menu_speed serve_drive
 	python3 -B bench/speed.py out/release/bin/deduva $(BENCH_MEDIA)
 	python3 -B bench/recording.py out/release/bin/deduva out/release/bin/serve_drive $(BENCH_MEDIA)
+	python3 -B bench/recording.py out/release/bin/deduva out/release/bin/serve_drive $(BENCH_MEDIA) --medium tape --dd-block 32k
 	FONTCONFIG_FILE=$(CURDIR)/tests/support/fonts.conf out/release/bin/menu_project $(BENCH_MEDIA)/menu --pal --blur 6
 	FONTCONFIG_FILE=$(CURDIR)/tests/support/fonts.conf out/release/bin/menu_speed $(BENCH_MEDIA)/menu
 	DEDUVA_BENCH_MEDIA=$(BENCH_MEDIA) TMPDIR=$(BENCH_MEDIA) out/release/bin/scale_checks

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""Times `deduva build film.iso --device SOCKET` to a drive model against `dd bs=64k` of the same image.
+"""Times `deduva build film.iso --device SOCKET` to a drive model against `dd` of the same image.
 
 The model keeps its medium in the same folder as the copy of `dd`, so that both write to the same disk. The
-image is the build of the gigabyte film of speed.py, made once and kept.
+image is the build of the gigabyte film of speed.py, made once and kept. A DVD+R is measured against
+`dd bs=64k`; `--medium tape --dd-block 32k` measures the tape, which gets a DDP master.
 """
 
 import argparse
@@ -41,12 +42,12 @@ def timed(command, cwd) -> float:
     return time.monotonic() - began
 
 
-def record(deduva: Path, serve_drive: Path, image: Path) -> float:
+def record(deduva: Path, serve_drive: Path, image: Path, medium: str) -> float:
     folder = image.parent / "drive"
     shutil.rmtree(folder, ignore_errors=True)
     folder.mkdir()
     socket = image.parent / "drive.socket"
-    with subprocess.Popen([serve_drive, socket, folder, "dvd+r"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+    with subprocess.Popen([serve_drive, socket, folder, medium], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                           text=True) as server:
         if server.stdout.readline().strip() != "ready":
             raise RuntimeError("the drive model did not start")
@@ -58,10 +59,10 @@ def record(deduva: Path, serve_drive: Path, image: Path) -> float:
             shutil.rmtree(folder, ignore_errors=True)
 
 
-def copy(image: Path) -> float:
+def copy(image: Path, block: str) -> float:
     output = image.parent / "copy"
     try:
-        return timed(["dd", f"if={image.name}", f"of={output.name}", "bs=64k", "status=none"], image.parent)
+        return timed(["dd", f"if={image.name}", f"of={output.name}", f"bs={block}", "status=none"], image.parent)
     finally:
         output.unlink(missing_ok=True)
 
@@ -72,18 +73,20 @@ def main():
     parser.add_argument("serve_drive", type=Path, help="the drive model's server, from the same build")
     parser.add_argument("media", type=Path, help="the folder for the inputs, which are made once and kept")
     parser.add_argument("--rounds", type=int, default=3)
+    parser.add_argument("--medium", default="dvd+r", help="what the model holds: dvd+r, dvd-r, cd-r or tape")
+    parser.add_argument("--dd-block", default="64k", help="the block size of the copy that it is measured by")
     arguments = parser.parse_args()
 
     deduva = arguments.deduva.resolve()
     image = image_of(deduva, arguments.media.resolve())
     recordings, copies = [], []
     for _ in range(arguments.rounds):
-        recordings.append(record(deduva, arguments.serve_drive.resolve(), image))
-        copies.append(copy(image))
+        recordings.append(record(deduva, arguments.serve_drive.resolve(), image, arguments.medium))
+        copies.append(copy(image, arguments.dd_block))
     recording, dd = statistics.median(recordings), statistics.median(copies)
     ratio = recording / dd
     print(f"{image.stat().st_size} bytes: recorded in {recording:.2f} s, copied by dd in {dd:.2f} s")
-    print(f"recording / dd bs=64k: {ratio:.2f} (at most {LIMIT})")
+    print(f"recording on {arguments.medium} / dd bs={arguments.dd_block}: {ratio:.2f} (at most {LIMIT})")
     return 0 if ratio <= LIMIT else 1
 
 

@@ -3,11 +3,11 @@
 #include <memory>
 
 #include "output/block_device/stream/adpid_rt_stream.h"
-#include "output/targets/image_target.h"
+#include "output/targets/wrapping_target.h"
 
 /// Sets the ADP_ID bit of a DVD-Video volume on its way to another target (in practice a DVD recorder):
 /// the marking stage stands in front of the inner target's stream.
-class ADPIDTarget : public ImageTarget {
+class ADPIDTarget : public WrappingTarget {
 public:
     /// Takes over `inner`. `video_ts` is the image's VIDEO_TS folder, whose files give the places to mark;
     /// the sectors are `header_size` + `data_size` + `trailer_size` bytes.
@@ -20,18 +20,7 @@ public:
     void preroll(bool test_write, std::uint32_t speed) override;
     rt_stream& get_stream() override { return *marking_stage_; }
     void end_of_image() override;
-    /// Stops the inner target too, so that a cancelled recording lets the drive go.
-    void abort() override;
-
-    void unlock_and_unload() override;
-    void SetCurrentPosition(std::int64_t position) override;
-    void SetStatusMessage(const DidedMessage& message) override;
-    void SetStatusMessage(const std::string& text) override;
-    void ThrowIfCancelling() override;
-
-    ImageTarget& inner() { return *inner_; }
 
 private:
-    const std::unique_ptr<ImageTarget> inner_;
     std::unique_ptr<adpid_rt_stream> marking_stage_;
 };

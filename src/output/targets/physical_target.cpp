@@ -52,14 +52,11 @@ void ThrowIfFailed(std::int32_t status) {
 
 PhysicalTarget::PhysicalTarget(const Image::ImageSink& sink, std::unique_ptr<ImageTarget> inner,
                                DidedStatus* status, std::int32_t first_sector)
-    : ImageTarget(sink, status),
-      inner_(std::move(inner)),
-      scramble_stage_(inner_ ? &inner_->get_stream() : nullptr),
+    : WrappingTarget(sink, std::move(inner), status),
+      scramble_stage_(&this->inner().get_stream()),
       frame_stage_(&scramble_stage_),
       offset_stage_(&frame_stage_, (std::int64_t{kDataZoneStart} - first_sector) * kFrameDataSize),
-      first_sector_(first_sector) {
-    if (!inner_) QK_X::ThrowQKErr(QK_X::kAssertionCode);
-}
+      first_sector_(first_sector) {}
 
 PhysicalTarget::~PhysicalTarget() = default;
 
@@ -71,11 +68,11 @@ void PhysicalTarget::prepare(const ImageSizes& sizes) {
     data_sectors_ = static_cast<std::uint32_t>(sizes.total / kFrameDataSize);
     // The frames are larger than the sectors: the inner target is to take room for every byte it gets.
     const std::uint64_t frames = data_sectors_ + lead + kLeadOutSectors;
-    inner_->prepare({.total = frames * kFrameSize, .first_layer = 0, .sector = kFrameSize});
+    inner().prepare({.total = frames * kFrameSize, .first_layer = 0, .sector = kFrameSize});
 }
 
 void PhysicalTarget::preroll(bool test_write, std::uint32_t speed) {
-    inner_->preroll(test_write, speed);
+    inner().preroll(test_write, speed);
     frame_stage_.set_sector_number(static_cast<std::uint32_t>(first_sector_));
     frame_stage_.set_layer_number(0);
     frame_stage_.set_data_type(0);
@@ -125,12 +122,5 @@ void PhysicalTarget::write_sector(rt_stream::const_buffer sector) {
 void PhysicalTarget::end_of_image() {
     frame_stage_.set_area_type(static_cast<std::uint32_t>(frame_area::lead_out));
     write_zero_sectors(kLeadOutSectors);
-    inner_->end_of_image();
+    inner().end_of_image();
 }
-
-void PhysicalTarget::abort() { inner_->abort(); }
-void PhysicalTarget::unlock_and_unload() { inner_->unlock_and_unload(); }
-void PhysicalTarget::SetCurrentPosition(std::int64_t position) { inner_->SetCurrentPosition(position); }
-void PhysicalTarget::SetStatusMessage(const DidedMessage& message) { inner_->SetStatusMessage(message); }
-void PhysicalTarget::SetStatusMessage(const std::string& text) { inner_->SetStatusMessage(text); }
-void PhysicalTarget::ThrowIfCancelling() { inner_->ThrowIfCancelling(); }

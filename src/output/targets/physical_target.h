@@ -3,12 +3,12 @@
 #include <memory>
 
 #include "output/rtstream/physical_frame_rt_stream.h"
-#include "output/targets/image_target.h"
+#include "output/targets/wrapping_target.h"
 
 /// Turns an image of 2,048-byte sectors into a physical master for another target: frames of 2,064 bytes
 /// from the physical sector `first_sector` on, with the lead-in that comes before the data zone at 0x30000
 /// and a lead-out of zero frames. Only a disc of one layer.
-class PhysicalTarget : public ImageTarget {
+class PhysicalTarget : public WrappingTarget {
 public:
     /// The sector that the build driver starts a physical master at.
     static constexpr std::int32_t kDriverFirstSector = 0x22000;
@@ -25,13 +25,6 @@ public:
     rt_stream& get_stream() override { return offset_stage_; }
     /// Writes the lead-out and ends the inner target.
     void end_of_image() override;
-    void abort() override;
-
-    void unlock_and_unload() override;
-    void SetCurrentPosition(std::int64_t position) override;
-    void SetStatusMessage(const DidedMessage& message) override;
-    void SetStatusMessage(const std::string& text) override;
-    void ThrowIfCancelling() override;
 
 private:
     void write_lead_in();
@@ -40,7 +33,6 @@ private:
     void write_zero_sectors(std::int64_t count);
     void write_sector(rt_stream::const_buffer sector);
 
-    const std::unique_ptr<ImageTarget> inner_;
     sector_scramble_stream scramble_stage_;
     get_physical_rt_stream frame_stage_;
     offset_rt_stream offset_stage_;

@@ -62,6 +62,7 @@ void TapeDriveModel::Load(bool write_protected) {
     write_protected_ = write_protected;
     records_.clear();
     position_ = 0;
+    saved_ = 0;
     Save();
 }
 
@@ -237,20 +238,24 @@ Answer TapeDriveModel::Position() const {
 
 void TapeDriveModel::Append(std::optional<std::vector<std::uint8_t>> record) {
     // Writing ends the tape: what lay beyond is gone.
+    if (position_ < saved_) saved_ = 0;
     records_.resize(position_);
     records_.push_back(std::move(record));
     ++position_;
 }
 
-void TapeDriveModel::Save() const {
-    std::ofstream out(TapePath(), std::ios::binary | std::ios::trunc);
-    for (const auto& record : records_) {
+void TapeDriveModel::Save() {
+    // Records written after the last ones saved are added to the file; an overwritten tape is saved anew.
+    std::ofstream out(TapePath(), std::ios::binary | (saved_ == 0 ? std::ios::trunc : std::ios::app));
+    for (std::size_t index = saved_; index < records_.size(); ++index) {
+        const auto& record = records_[index];
         const auto size = static_cast<std::uint32_t>(record ? record->size() : 0);
         PutLittle(out, size);
         if (!record) continue;
         out.write(reinterpret_cast<const char*>(record->data()), static_cast<std::streamsize>(size));
         PutLittle(out, size);
     }
+    saved_ = records_.size();
 }
 
 }  // namespace drives

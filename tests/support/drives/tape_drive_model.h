@@ -39,7 +39,7 @@ private:
     Answer Space(const Command& command);
     Answer Position() const;
     void Append(std::optional<std::vector<std::uint8_t>> record);
-    void Save() const;
+    void Save();
 
     std::string folder_;
     std::string product_;
@@ -49,6 +49,7 @@ private:
     bool write_protected_ = false;
     std::vector<std::optional<std::vector<std::uint8_t>>> records_;
     std::size_t position_ = 0;
+    std::size_t saved_ = 0;  ///< The records that the file holds.
     std::uint32_t block_length_ = 0;
     bool compression_ = false;
     std::vector<std::string> unloaded_;
