@@ -52,6 +52,7 @@ TapeDriveModel::TapeDriveModel(std::string folder, std::string product)
 
 void TapeDriveModel::Load(bool write_protected) {
     const std::scoped_lock lock(mutex_);
+    file_.close();
     if (has_tape_) {
         const std::string kept = folder_ + "/tape." + std::to_string(unloaded_.size() + 1) + ".tap";
         std::rename(TapePath().c_str(), kept.c_str());
@@ -246,7 +247,10 @@ void TapeDriveModel::Append(std::optional<std::vector<std::uint8_t>> record) {
 
 void TapeDriveModel::Save() {
     // Records written after the last ones saved are added to the file; an overwritten tape is saved anew.
-    std::ofstream out(TapePath(), std::ios::binary | (saved_ == 0 ? std::ios::trunc : std::ios::app));
+    if (saved_ == 0) file_.close();
+    if (!file_.is_open())
+        file_.open(TapePath(), std::ios::binary | (saved_ == 0 ? std::ios::trunc : std::ios::app));
+    std::ofstream& out = file_;
     for (std::size_t index = saved_; index < records_.size(); ++index) {
         const auto& record = records_[index];
         const auto size = static_cast<std::uint32_t>(record ? record->size() : 0);
@@ -255,6 +259,7 @@ void TapeDriveModel::Save() {
         out.write(reinterpret_cast<const char*>(record->data()), static_cast<std::streamsize>(size));
         PutLittle(out, size);
     }
+    out.flush();
     saved_ = records_.size();
 }
 

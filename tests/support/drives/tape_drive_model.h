@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -50,6 +51,7 @@ private:
     std::vector<std::optional<std::vector<std::uint8_t>>> records_;
     std::size_t position_ = 0;
     std::size_t saved_ = 0;  ///< The records that the file holds.
+    std::ofstream file_;
     std::uint32_t block_length_ = 0;
     bool compression_ = false;
     std::vector<std::string> unloaded_;
