@@ -7,6 +7,11 @@ namespace msg {
 
 inline constexpr auto kBadEncodeParameters = DVDMessage(-19909, "Parameters not set properly for encode");
 
+// The steps of a transcode, which its status names with the source's path.
+inline constexpr auto kTranscodingVideoStatus = HighLevelMessage(-3000, "Transcoding Video");
+inline constexpr auto kTranscodingAudioStatus = HighLevelMessage(-3001, "Transcoding Audio");
+inline constexpr auto kImportingVideoStatus = HighLevelMessage(-3002, "Importing Video");
+
 // The DVD errors of the Layer II encoder, which have no text of their own.
 inline constexpr std::int32_t kBadAllocationTableCode = -27901;
 inline constexpr std::int32_t kBadSampleRateCode = -27908;

@@ -1,0 +1,261 @@
+#include "transcode/policy/audio_transcode.h"
+
+#include <array>
+#include <memory>
+
+#include "core/errors/encoder_messages.h"
+#include "core/errors/general_messages.h"
+#include "core/errors/qk_x.h"
+#include "core/errors/trace.h"
+#include "core/util/path_strings.h"
+#include "core/util/tickler.h"
+#include "decoders/win_decoders.h"
+#include "estreams/dvd_stream.h"
+#include "project/filerefs/file_ref.h"
+#include "schema/e_audio_selector.h"
+#include "schema/e_pcm_audio_format.h"
+#include "schema/stream/audio_enc_params.h"
+#include "sessions/dvd_session.h"
+#include "storage/files/file_spec.h"
+#include "storage/rtstream/universal_file_rt_stream.h"
+#include "streams/session/stream_info_editor.h"
+#include "transcode/encoder_filters/vidurer_encoder_filters.h"
+#include "transcode/extended_transcode_info.h"
+#include "transcode/pipes/audio_filters.h"
+#include "transcode/pipes/filter_feed.h"
+#include "transcode/pipes/filter_net.h"
+#include "transcode/policy/video_transcode.h"
+
+namespace TranscodeUtilities {
+namespace {
+
+// The decoders deliver 16-bit stereo, whatever they are asked for, and the encoder takes it at this rate.
+constexpr std::uint8_t kChannels = 2;
+constexpr std::uint8_t kBits = 16;
+constexpr std::uint32_t kEncoderInputRate = 48'000;
+constexpr std::size_t kWavHeaderSize = 44;
+
+struct OutputKind {
+    std::string_view suffix;
+    Stream::eStreamClassType type;
+};
+
+OutputKind KindOfEncoderFormat(std::uint32_t audio_format) {
+    switch (eAudioSelector{audio_format}) {
+        case eAudioSelector::PCM: return {FileSuffix::kWAV, Stream::eStreamClassAudioWAV};
+        case eAudioSelector::MPEG: return {FileSuffix::kMPA, Stream::eStreamClassAudioMPEG};
+        default: return {FileSuffix::kAC3, Stream::eStreamClassAudioAC3};
+    }
+}
+
+/// A converter in front of `input`, or null when it cannot be set up: the decoders then deliver at the
+/// rate that `input` takes.
+DidedPipes::SRClinterp* InsertConverter(DidedPipes::FilterNetSync& net, DidedPipes::IDataPin& input,
+                                        std::uint32_t from_rate, std::uint32_t to_rate,
+                                        std::uint32_t channels) {
+    try {
+        auto converter = std::make_unique<DidedPipes::SRClinterp>();
+        converter->SetRates(from_rate, to_rate);
+        converter->SetChannels(channels);
+        DidedPipes::SRClinterp* placed = converter.get();
+        net.Append(std::move(converter));
+        net.Connect(placed->GetOutput(), input, DidedPipes::FilterFeed::kRingSize);
+        return placed;
+    } catch (const std::exception& error) {
+        DebugPrintf("TranscodeUtilities::TranscodeAudioStream() - failed to setup SRC because %s\n",
+                    error.what());
+        return nullptr;
+    }
+}
+
+/// Decodes the span into `input` of the net, preparing the net before and finishing it after. A failure
+/// leaves the net unfinished, so that no encoder commits a partial output.
+void DecodeInto(CWinDecoders& decoders, DidedPipes::FilterNetSync& net, DidedPipes::IDataPin& input,
+                std::uint32_t rate, double start, double end, const Tickler& tickler) {
+    DidedPipes::FilterFeed feed(net, input);
+    net.Prepare();
+    decoders.DecodeAudio(feed, {kChannels, rate, kBits}, start, end, tickler);
+    if (tickler.IsCancelled()) QK_X::ThrowDVDErr(msg::kUserCancel);
+    net.Finish();
+}
+
+/// A file of the folder named after it, or after it and the stream when another result took that name.
+FileSpec FreeResultFile(const FileSpec& folder, std::string_view suffix, const DVDStream& source) {
+    const FileSpec file = ResultFile(folder, suffix);
+    if (!file.Exists()) return file;
+    return folder.Lookup(folder.LeafName() + "_" + std::to_string(source.ID()) + std::string(suffix));
+}
+
+void PutLE(std::uint8_t* at, std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) at[i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+/// The header of a WAV file of 16-bit stereo PCM that holds `data_size` bytes.
+std::array<std::uint8_t, kWavHeaderSize> WavHeader(std::uint32_t rate, std::uint32_t data_size) {
+    constexpr std::uint32_t kBlockAlign = kChannels * kBits / 8;
+    std::array<std::uint8_t, kWavHeaderSize> header{};
+    const auto tag = [&](std::size_t at, const char* text) { std::copy_n(text, 4, header.begin() + at); };
+    tag(0, "RIFF");
+    PutLE(&header[4], data_size + 36, 4);
+    tag(8, "WAVE");
+    tag(12, "fmt ");
+    PutLE(&header[16], 16, 4);
+    PutLE(&header[20], 1, 2);
+    PutLE(&header[22], kChannels, 2);
+    PutLE(&header[24], rate, 4);
+    PutLE(&header[28], rate * kBlockAlign, 4);
+    PutLE(&header[32], kBlockAlign, 2);
+    PutLE(&header[34], kBits, 2);
+    tag(36, "data");
+    PutLE(&header[40], data_size, 4);
+    return header;
+}
+
+void RequireWritten(const rt_stream::transfer& written) {
+    if (!written.ok()) QK_X::ThrowIfStorageError(written.status ? written.status : rt_stream::kUnsupported);
+}
+
+/// The first filter of the parameters' chain, with the pin that the decoders feed, the pin that writes
+/// the file, and what the file is.
+struct ParameterChain {
+    DidedPipes::IDataPin* input = nullptr;
+    DidedPipes::ODataPin* output = nullptr;
+    OutputKind kind;
+    bool wav = false;
+};
+
+ParameterChain MakeParameterChain(DidedPipes::FilterNetSync& net,
+                                  const Stream::AudioEncParamsEditor& params) {
+    switch (params.GetAudioFormat()) {
+        case eAudioSelector::PCM: {
+            if (params.GetPCMFormat() == ePCMAudioFormat::PassThrough) {
+                auto copy = std::make_unique<DidedPipes::PassthroughFilter>();
+                ParameterChain chain{&copy->GetInput(),
+                                     &copy->GetOutput(),
+                                     {FileSuffix::kWAV, Stream::eStreamClassAudioWAV},
+                                     true};
+                net.Append(std::move(copy));
+                return chain;
+            }
+            auto swapper = std::make_unique<DidedPipes::PCMSampleSwapper>(
+                kBits, params.GetAudioSamplingRate(), kChannels);
+            ParameterChain chain{&swapper->GetInput(),
+                                 &swapper->GetOutput(),
+                                 {FileSuffix::kBIN, Stream::eStreamClassAudioPCM}};
+            net.Append(std::move(swapper));
+            return chain;
+        }
+        case eAudioSelector::MPEG: {
+            auto encoder = std::make_unique<DidedPipes::StereoPCMMPAEncoder>();
+            encoder->SetFormat(static_cast<std::int32_t>(params.GetAudioBitRate()),
+                               static_cast<std::int32_t>(params.GetAudioSamplingRate()));
+            ParameterChain chain{&encoder->GetInput(),
+                                 &encoder->GetOutput(),
+                                 {FileSuffix::kMPEG, Stream::eStreamClassAudioMPEG}};
+            net.Append(std::move(encoder));
+            return chain;
+        }
+        case eAudioSelector::Dolby: QK_X::Throw(msg::kBadEncodeParameters, "Dolby Digital");
+        default: QK_X::Throw(msg::kBadEncodeParameters, "no such audio format");
+    }
+}
+
+}  // namespace
+
+void TranscodeAudioStream(const DVDStream& source, const DVDSession& result, const FileSpec& result_folder,
+                          const VidurerPreset& settings, double start, double end, const Tickler& tickler) {
+    const FileSpec file = source.GetFile(FileRef::gDefaultResolveOptions);
+    ExtendedTranscodeInfo* listener = FindExtendedTranscodeInfo(tickler);
+    if (listener) {
+        listener->SetSourceName(file.LeafNamew());
+        listener->SetStage(ExtendedTranscodeInfo::kAudioEncode);
+        listener->SetPassNumber(1);
+        listener->SetPassCount(1);
+    }
+    ReportTranscodeStatus(tickler, msg::kTranscodingAudioStatus, file);
+    tickler.Tickle(0.0);
+
+    CWinDecoders decoders;
+    decoders.OpenAudio(file);
+    decoders.SetAudioPosition(source.ID(), source.GetDecoderIDOffset(), true);
+
+    DidedPipes::FilterNetSync net;
+    VidurerAudioEncoder::SimpleVEFAudioContext input_format(kChannels, kEncoderInputRate, kBits);
+    auto owned_encoder = std::make_unique<VidurerAudioEncoderFilter>(
+        file.FullPathw(), ResultFile(result_folder, "").FullPathw(), settings, input_format);
+    VidurerAudioEncoderFilter& encoder = *owned_encoder;
+    net.Append(std::move(owned_encoder));
+    const OutputKind kind = KindOfEncoderFormat(encoder.GetEncoder().GetAudioFormat());
+    const FileSpec destination = FreeResultFile(result_folder, kind.suffix, source);
+    encoder.GetEncoder().SetDestination(destination.FullPathw());
+
+    const std::uint32_t encoder_rate = encoder.GetEncoder().GetSampleRate();
+    const std::uint32_t stream_rate = source.GetStreamInfo().GetSampleRate();
+    DidedPipes::IDataPin* input = &encoder.GetInput();
+    std::uint32_t decode_rate = encoder_rate;
+    if (stream_rate != encoder_rate) {
+        if (DidedPipes::SRClinterp* converter = InsertConverter(net, *input, stream_rate, encoder_rate,
+                                                                encoder.GetEncoder().GetSourceChannels())) {
+            input = &converter->GetInput();
+            decode_rate = stream_rate;
+        }
+    }
+    DecodeInto(decoders, net, *input, decode_rate, start, end, tickler);
+    if (listener) listener->SetStage(ExtendedTranscodeInfo::kFinished);
+
+    result.Import(destination, Stream::eStreamFileType::Elementary, kind.type, tickler);
+}
+
+void TranscodeAudioStream(const DVDStream& source, const DVDSession& target, const FileSpec& output_folder,
+                          const Stream::AudioEncParamsEditor& params, double start, double end,
+                          const Tickler& tickler) {
+    const FileSpec file = source.GetFile(FileRef::gDefaultResolveOptions);
+    ReportTranscodeStatus(tickler, msg::kTranscodingAudioStatus, file);
+
+    CWinDecoders decoders;
+    decoders.OpenAudio(file);
+    decoders.SetAudioPosition(source.ID(), source.GetDecoderIDOffset(), true);
+
+    DidedPipes::FilterNetSync net;
+    const ParameterChain chain = MakeParameterChain(net, params);
+    const FileSpec destination = FreeResultFile(output_folder, chain.kind.suffix, source);
+    universal_file_rt_stream output(destination,
+                                    universal_file_rt_stream::kWrite | universal_file_rt_stream::kTruncate);
+    chain.output->SetConnection(&output);
+
+    const std::uint32_t rate = params.GetAudioSamplingRate();
+    DidedPipes::IDataPin* input = chain.input;
+    std::uint32_t decode_rate = rate;
+    // A QuickTime file is decoded straight into the parameters' format.
+    const std::uint32_t stream_rate = source.GetStreamInfo().GetSampleRate();
+    if (source.FileType() != Stream::eStreamFileType::QuickTime && stream_rate != 0 && stream_rate != rate) {
+        if (DidedPipes::SRClinterp* converter = InsertConverter(net, *input, stream_rate, rate, kChannels)) {
+            input = &converter->GetInput();
+            decode_rate = stream_rate;
+        }
+    }
+
+    const auto samples = static_cast<std::uint32_t>(rate * (end - start));
+    const std::uint32_t data_size = samples * kChannels * (kBits / 8);
+    if (chain.wav) {
+        const auto header = WavHeader(rate, data_size);
+        RequireWritten(output.write(header));
+    }
+    DecodeInto(decoders, net, *input, decode_rate, start, end, tickler);
+    if (chain.wav) {
+        // A decode that came out short is filled with silence up to the length the header states.
+        const std::int64_t expected = static_cast<std::int64_t>(kWavHeaderSize) + data_size;
+        if (const std::int64_t missing = expected - output.get_write_pos(); missing > 0)
+            RequireWritten(output.write_zeros(static_cast<std::size_t>(missing)));
+    }
+    RequireWritten({0, output.flush()});
+    chain.output->SetConnection(nullptr);
+
+    const std::list<DVDStream> streams =
+        target.Import(destination, Stream::eStreamFileType::Elementary, chain.kind.type, tickler);
+    if (chain.kind.type == Stream::eStreamClassAudioPCM) {
+        for (const DVDStream& stream : streams) stream.SetupAudioFormat({rate, kBits, kChannels});
+    }
+}
+
+}  // namespace TranscodeUtilities

@@ -1,0 +1,210 @@
+#include "transcode/policy/video_transcode.h"
+
+#include <algorithm>
+#include <list>
+
+#include "codecs/video_encoder/still_encoder.h"
+#include "core/errors/encoder_messages.h"
+#include "core/errors/qk_x.h"
+#include "core/util/path_strings.h"
+#include "core/util/tickler.h"
+#include "decoders/factory/av_decoder_errors.h"
+#include "decoders/win_decoders.h"
+#include "estreams/dvd_stream.h"
+#include "feedback/error_message_finder.h"
+#include "pixmap/win_pixmap.h"
+#include "pixmap/win_pixmap_utils.h"
+#include "project/filerefs/file_ref.h"
+#include "sessions/dvd_session.h"
+#include "storage/files/file_spec.h"
+#include "streams/encoder/mpveparam_editor.h"
+#include "streams/session/stream_info_editor.h"
+#include "transcode/encoder_client/vidurer_preset.h"
+#include "transcode/extended_transcode_info.h"
+#include "transcode/policy/transcode_presets.h"
+#include "transcode/policy/transcode_settings.h"
+#include "transcode/video_job/video_transcode_job.h"
+
+namespace TranscodeUtilities {
+namespace {
+
+/// A film source is coded at 23.976 and shown at 29.97. One at 24 loses a picture in 1,000 to stay with its
+/// sound.
+constexpr double kFilmRate = 24000.0 / 1001;
+constexpr double kLowestFilmRate = 23.5, kHighestFilmRate = 24.5;
+constexpr std::int32_t kStillQualities = 31;
+constexpr double kStandardAspect = 4.0 / 3;
+/// A picture that fills all but this share of the frame one way fills it.
+constexpr double kFillTolerance = 0.02;
+
+/// Forgets the streams that an import answers: the caller finds its result in the session.
+void ImportVideo(const FileSpec& file, const DVDSession& result, Stream::eStreamClassType type,
+                 const Tickler& tickler, bool by_host) {
+    MPEGImporter* importer = by_host ? GetMPEGImporter() : nullptr;
+    if (importer) {
+        importer->Import(file, result, tickler);
+    } else {
+        result.Import(file, Stream::eStreamFileType::Elementary, type, tickler);
+    }
+}
+
+/// The source stream's description is read again beside its new stream.
+void ParseSource(const DVDStream& source, const Tickler& tickler) {
+    source.ParseMedia([&tickler](std::uint64_t done, std::uint64_t total) {
+        return RelayTranscodeProgress(tickler, done, total);
+    });
+}
+
+/// One dimension of a picture of `share` of the frame's, rounded down to even, or the frame's when it all
+/// but fills it.
+std::int32_t Fitted(std::int32_t frame, double share) {
+    const double fitted = std::min(1.0, share) * frame;
+    if (fitted >= frame * (1 - kFillTolerance)) return frame;
+    return std::max(2, static_cast<std::int32_t>(fitted) & ~1);
+}
+
+/// The picture of a still at its own aspect, in the middle of a 4:3 frame of black.
+WinPIPixmap FitIntoFrame(const PIPixmap& picture, std::int32_t frame_height) {
+    constexpr std::int32_t kFrameWidth = 720;
+    // Rows top first: the still encoder takes row 0 as the top.
+    WinPIPixmap frame;
+    frame.Allocate(kFrameWidth, -frame_height, 32);
+    const PiRect from{0, 0, std::max(0, picture.GetWidth()), std::max(0, picture.GetHeight())};
+    if (from.IsEmpty()) return frame;
+
+    const double aspect = static_cast<double>(from.width) / from.height;
+    const std::int32_t width = Fitted(kFrameWidth, aspect / kStandardAspect);
+    const std::int32_t height = Fitted(frame_height, kStandardAspect / aspect);
+    const PiPoint origin{(kFrameWidth - width) / 2, (frame_height - height) / 2};
+    const PiRect to(origin, PiSize{width, height});
+    // The stretch reads the picture by its lines, whatever order its rows are stored in.
+    frame.StretchBits(picture, to, from, PIPixmap::PITransferMode::Copy);
+    return frame;
+}
+
+/// The first picture of the still's file, 32 bits deep.
+WinPIPixmap DecodeFirstPicture(const FileSpec& file) {
+    CWinDecoders decoders;
+    decoders.OpenForFrames(file);
+    decoders.SetVideoPosition(0, 0, true);
+    WinPIPixmap picture;
+    if (!decoders.GetFrame(picture, 0.0, nullptr, std::nullopt))
+        QK_X::ThrowDVDErr(AVDecoderErrors::GetFrameFailed);
+    decoders.Close();
+    if (picture.GetDepth() == 32) return picture;
+    WinPIPixmap deep;
+    WinPIPixmapUtils().ConvertPixmapColorFormat(picture, deep, 32, 0, nullptr);
+    return deep;
+}
+
+std::int32_t RelayStillProgress(std::int64_t done, std::int64_t total, void* tickler) {
+    return RelayTranscodeProgress(*static_cast<const Tickler*>(tickler), static_cast<std::uint64_t>(done),
+                                  static_cast<std::uint64_t>(total))
+               ? 1
+               : 0;
+}
+
+}  // namespace
+
+double DisplayAspectOf(const DVDStream& video) {
+    const Stream::StreamInfoEditor info = video.GetStreamInfo();
+    // Streams store 3 for 2.21:1, which has no name of its own.
+    switch (static_cast<std::uint32_t>(info.GetAspectRatio())) {
+        case 1: return 4.0 / 3;
+        case 2: return 16.0 / 9;
+        case 3: return 2.21;
+        default: break;
+    }
+    const std::int32_t height = info.GetVSize();
+    return height > 0 ? static_cast<double>(info.GetHSize()) / height : kStandardAspect;
+}
+
+ExtendedTranscodeInfo* FindExtendedTranscodeInfo(const Tickler& tickler) {
+    return dynamic_cast<ExtendedTranscodeInfo*>(tickler.GetImpl());
+}
+
+void ReportTranscodeStatus(const Tickler& tickler, const DidedMessage& step, const FileSpec& source) {
+    tickler.Message(CErrorMessageFinder().GetErrMsgHL(step.code, step.text) + " " + source.FullPath());
+}
+
+bool RelayTranscodeProgress(const Tickler& tickler, std::uint64_t done, std::uint64_t total) {
+    if (total != 0) tickler.Tickle(static_cast<double>(done) / static_cast<double>(total));
+    return tickler.IsCancelled();
+}
+
+FileSpec ResultFile(const FileSpec& result_folder, std::string_view suffix) {
+    return result_folder.Lookup(ReplaceExtension(result_folder.LeafName(), suffix));
+}
+
+void TranscodeVideoStream(const DVDStream& source, const DVDSession& result, const FileSpec& result_folder,
+                          const Stream::MPVEPARAMEditor& params, const std::vector<ChapterMark>& chapters,
+                          VidurerPreset& settings, double start, double end, const Tickler& tickler) {
+    M2VMotionVidurerTranscoder job(&settings);
+    const FileSpec file = source.GetFile(FileRef::gDefaultResolveOptions);
+    ExtendedTranscodeInfo* listener = FindExtendedTranscodeInfo(tickler);
+    if (listener) {
+        listener->SetSourceName(file.LeafNamew());
+        listener->SetStage(ExtendedTranscodeInfo::kVideoEncode);
+        job.SetPassListener(listener);
+    }
+    tickler.Tickle(0.0);
+    ReportTranscodeStatus(tickler, msg::kTranscodingVideoStatus, file);
+
+    job.SetFormat(params.GetFirstVideoFormat() != eVideoFormatType::PAL,
+                  params.GetFirstMPEGFormat() != eMPEGType::MPEG1, params.GetFirstSrcHDim(),
+                  params.GetFirstSrcVDim(), params.GetFirstAspectRatio() == eAspectRatioType::Wide ? 1 : 0,
+                  params.GetFirstProgressiveSeq());
+    job.SetMeanBitRate(params.GetFirstMeanBitRate());
+    job.SetEditStart(start);
+    job.SetEditEnd(end);
+    std::vector<M2VVidurerTranscoder::Chapter> marks;
+    for (const ChapterMark& mark : chapters) marks.push_back({mark.time, mark.name});
+    job.SetChapters(marks);
+    job.SetSourceDisplayAspect(DisplayAspectOf(source));
+
+    const Stream::StreamInfoEditor info = source.GetStreamInfo();
+    if (settings.ntsc && info.IsValid()) {
+        const double rate = info.GetFrameRate();
+        if (rate > kLowestFilmRate && rate < kHighestFilmRate) {
+            job.SetFrameRate(kFilmRate);
+            settings.film = true;
+        }
+    }
+
+    const FileSpec destination = ResultFile(result_folder, FileSuffix::kM2V);
+    job.SetSourcePath(file.FullPathw());
+    DVDStreamEncoders::MPEGVidurerEncoder encoder(&job);
+    encoder.Encode(file, destination, [&tickler](std::uint64_t done, std::uint64_t total) -> std::int32_t {
+        return RelayTranscodeProgress(tickler, done, total) ? 1 : 0;
+    });
+    if (listener) listener->SetStage(ExtendedTranscodeInfo::kFinished);
+
+    ReportTranscodeStatus(tickler, msg::kImportingVideoStatus, file);
+    ImportVideo(destination, result, Stream::eStreamClassMPEGVideo, tickler, /*by_host=*/true);
+    ParseSource(source, tickler);
+}
+
+void TranscodeStillStream(const DVDStream& source, const DVDSession& result, const FileSpec& result_folder,
+                          const Stream::MPVEPARAMEditor& params, const Tickler& tickler) {
+    const FileSpec file = source.GetFile(FileRef::gDefaultResolveOptions);
+    const FileSpec destination = ResultFile(result_folder, FileSuffix::kM2V);
+    const bool ntsc = params.GetFirstVideoFormat() == eVideoFormatType::NTSC;
+
+    const WinPIPixmap frame = FitIntoFrame(DecodeFirstPicture(file), ntsc ? 480 : 576);
+    MPEGStillEncoder encoder;
+    encoder.SetVideoMode(ntsc ? MPEGStillEncoder::k525Lines : MPEGStillEncoder::k625Lines);
+    encoder.aspect = MPEGStillEncoder::k4By3;
+    encoder.format = MPEGStillEncoder::kMpeg2;
+    // The finest picture that a player can hold.
+    for (std::int32_t quality = 1; quality <= kStillQualities; ++quality) {
+        encoder.quality = quality;
+        encoder.Encode(destination, frame, &RelayStillProgress, const_cast<Tickler*>(&tickler));
+        if (destination.FileSize() < kStillSizeLimit) break;
+    }
+
+    ReportTranscodeStatus(tickler, msg::kImportingVideoStatus, file);
+    ImportVideo(destination, result, Stream::eStreamClassStillMPEG, tickler, /*by_host=*/false);
+    ParseSource(source, tickler);
+}
+
+}  // namespace TranscodeUtilities

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "transcode/policy/transcode_jobs.h"
+
+struct DidedMessage;
+class DVDSession;
+class DVDStream;
+class ExtendedTranscodeInfo;
+class FileSpec;
+class Tickler;
+struct VidurerPreset;
+
+namespace Stream {
+class MPVEPARAMEditor;
+}
+
+// The encodes of a video stream into a result folder, whose file is named after the folder and imported into
+// the result session. The tickler hears the status, the progress, and may cancel: a cancelled encode throws
+// `msg::kUserCancel` and leaves no file.
+namespace TranscodeUtilities {
+
+/// Re-encodes `start` to `end` (seconds) of the stream by `settings`, in the frame that `params` give, with a
+/// group of pictures starting at each chapter mark.
+void TranscodeVideoStream(const DVDStream& source, const DVDSession& result, const FileSpec& result_folder,
+                          const Stream::MPVEPARAMEditor& params, const std::vector<ChapterMark>& chapters,
+                          VidurerPreset& settings, double start, double end, const Tickler& tickler);
+
+/// Encodes the first picture of the stream as a DVD still, fitted into a 4:3 frame of the television system
+/// that `params` give, small enough for a disc to hold it in memory.
+void TranscodeStillStream(const DVDStream& source, const DVDSession& result, const FileSpec& result_folder,
+                          const Stream::MPVEPARAMEditor& params, const Tickler& tickler);
+
+/// The width ÷ height at which a video stream is shown: 4:3, 16:9 or 2.21:1 as it states, else that of its
+/// square pixels.
+double DisplayAspectOf(const DVDStream& video);
+
+/// What a progress sink of the host hears of a transcode, when it listens; else null.
+ExtendedTranscodeInfo* FindExtendedTranscodeInfo(const Tickler& tickler);
+
+/// The status of a step of a transcode: its message and the source's path.
+void ReportTranscodeStatus(const Tickler& tickler, const DidedMessage& step, const FileSpec& source);
+
+/// Tells the tickler done ÷ total; true when it asks to cancel.
+bool RelayTranscodeProgress(const Tickler& tickler, std::uint64_t done, std::uint64_t total);
+
+/// The file of the result folder that is named after it, with `suffix`.
+FileSpec ResultFile(const FileSpec& result_folder, std::string_view suffix);
+
+}  // namespace TranscodeUtilities

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+
+#include "core/util/tickler.h"
+#include "core/util/unicode.h"
+#include "macros/transcoding/default_transcode_params.h"
+#include "project/settings/transcode_params_editor.h"
+#include "project/settings/zr_overview_editor.h"
+#include "sessions/basic_session_file_mgr.h"
+#include "sessions/session_fixture.h"
+#include "support/shell.h"
+#include "transcode/extended_transcode_info.h"
+
+namespace test {
+
+/// Hears what a transcode tells its host, and cancels at a fraction when asked to.
+class TranscodeProgress : public TickleImplBase, public ExtendedTranscodeInfo {
+public:
+    void Tickle() override {}
+    void Tickle(double fraction) override {
+        if (fraction >= cancel_at) SetCancelled();
+    }
+    void Message(const std::u16string& text) override {
+        messages.push_back(unicode::ConvertWideToByte(text));
+    }
+
+    void SetSourceName(const std::u16string& name) override {
+        calls.push_back("source " + unicode::ConvertWideToByte(name));
+    }
+    void SetPassNumber(std::uint32_t pass) override { calls.push_back("pass " + std::to_string(pass)); }
+    void SetPassCount(std::uint32_t passes) override { calls.push_back("passes " + std::to_string(passes)); }
+    void SetStage(std::int32_t stage) override { calls.push_back("stage " + std::to_string(stage)); }
+
+    std::vector<std::string> messages;
+    std::vector<std::string> calls;
+    double cancel_at = 2;
+};
+
+/// A project of one television system whose media are read by the platform decoders.
+class TranscodeFixture : public SessionFixture {
+protected:
+    static void SetUpTestSuite() { CWinDecoders::Register(); }
+
+    explicit TranscodeFixture(bool ntsc = true) {
+        project->GetZROverview().SetIsNTSC(ntsc);
+        ZevavZR::SetDefaultTranscodeParams(*project);
+    }
+
+    /// The streams of `file` after it has been imported into the fixture's entry.
+    std::vector<DVDStream> ImportMedia(const std::string& cached) {
+        const FileSpec file = Spec(FileSpec(cached).LeafName());
+        RunShell("cp " + Quoted(cached) + " " + Quoted(file.FullPath()));
+        Import(file);
+        BasicSessionFileMgr media(entry, 0);
+        std::vector<DVDStream> streams;
+        for (std::uint32_t index = 0; index < media.GetStreamCount(); ++index)
+            streams.push_back(media.GetStreamByIndex(index));
+        return streams;
+    }
+
+    /// A folder for results, named like those of a run.
+    FileSpec ResultFolder(const std::string& name) {
+        RunShell("mkdir -p " + Quoted(Path(name)));
+        return Spec(name);
+    }
+
+    /// The session of a new entry.
+    DVDSession NewResultSession() {
+        result_entry = project->AddSF();
+        return BasicSessionFileMgr(result_entry, 0).GetSession();
+    }
+
+    Stream::MPVEPARAMEditor EncodeParams() const {
+        return project->GetTranscodeParams().GetMPEGEncodeParams();
+    }
+
+    /// True when the platform decoders can decode sound into a pipe; else the test is skipped.
+    bool DecodesAudio();
+
+    SFEditor result_entry;
+    TranscodeProgress progress;
+    Tickler tickler{&progress};
+};
+
+}  // namespace test
