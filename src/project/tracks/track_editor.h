@@ -76,8 +76,10 @@ public:
         return GetSegmentArray().IsEmptyArea(start, length, tolerance);
     }
 
+    /// Asking adds nothing to a track that has no segments.
     bool IsSessionFileUsed(const std::string& name) const {
-        return GetSegmentArray().IsSessionFileUsed(name);
+        const SegmentArray segments = FindSegmentArray();
+        return segments.IsValid() && segments.IsSessionFileUsed(name);
     }
     std::optional<std::uint32_t> FindNextSegmentUsage(const std::string& session, std::uint32_t stream_id,
                                                       std::uint32_t from = 0) const {

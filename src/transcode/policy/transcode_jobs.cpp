@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include "core/errors/file_error.h"
+#include "core/errors/storage_status.h"
+#include "core/util/path_strings.h"
+#include "core/util/string_printf.h"
 #include "project/root/project_folder_names.h"
 #include "project/root/zr_editor.h"
 #include "storage/files/file_utilities.h"
@@ -29,6 +33,22 @@ FileSpec MakeTranscodesFolder(const ZREditor& project) {
         project.GetWorkingDirectory().Lookup(project_folder::kSources).Lookup(project_folder::kTranscodes);
     if (!folder.Exists()) FileUtilities::CreateDirectoryHierarchy(folder.FullPath());
     return folder;
+}
+
+FileSpec MakeUniqueSubfolder(const FileSpec& parent, const std::string& leaf_name) {
+    constexpr std::int32_t kLastNumber = 998;
+    const std::string base = GetBaseName(leaf_name);
+    const std::string extension = GetExtension(leaf_name);
+    for (std::int32_t number = 0; number <= kLastNumber; ++number) {
+        const std::string name =
+            number == 0 ? leaf_name
+                        : base + StringPrintf("_%03d", number) + (extension.empty() ? "" : "." + extension);
+        const FileSpec folder = parent.Lookup(MakeSafeFileName(name));
+        if (folder.Exists()) continue;
+        folder.CreateDirectory();
+        return folder;
+    }
+    FileError::ThrowFileError(StorageErr::kNameExists, parent);
 }
 
 }  // namespace TranscodeUtilities

@@ -53,4 +53,9 @@ void ForEachEncodedEntry(
 /// The folder beside the project in which the results of whole-stream runs lie, created when missing.
 FileSpec MakeTranscodesFolder(const ZREditor& project);
 
+/// Creates a folder in `parent` named after the file `leaf_name`, with its dots as "_": "movie.mpg" gives
+/// movie_mpg, or else the first of movie_001_mpg to movie_998_mpg that does not exist. Throws
+/// `StorageErr::kNameExists` for `parent` when all do.
+FileSpec MakeUniqueSubfolder(const FileSpec& parent, const std::string& leaf_name);
+
 }  // namespace TranscodeUtilities

@@ -1,0 +1,391 @@
+#include "macros/transcoding/transcode_run.h"
+
+#include <algorithm>
+#include <set>
+
+#include "core/errors/qk_x.h"
+#include "core/errors/session_messages.h"
+#include "core/errors/trace.h"
+#include "core/util/path_strings.h"
+#include "core/util/tickler.h"
+#include "macros/project/project_folders.h"
+#include "macros/vcd/av_aligner.h"
+#include "project/assets/asset_bin_editor.h"
+#include "project/assets/project_assets_editor.h"
+#include "project/navigation/entry_point_array.h"
+#include "project/pgc/pgc_array.h"
+#include "project/root/zr_editor.h"
+#include "project/session_files/sf_editor.h"
+#include "project/session_files/sf_set.h"
+#include "project/settings/zr_overview_editor.h"
+#include "schema/deduva/slideshow.h"
+#include "schema/deduva/stream_ref.h"
+#include "schema/stream/ancestor.h"
+#include "sessions/basic_session_file_mgr.h"
+#include "sessions/dvd_session.h"
+#include "sessions/legalize.h"
+#include "streams/session/source_timecode_editor.h"
+#include "streams/session/stream_info_editor.h"
+#include "transcode/policy/stream_snapping.h"
+#include "transcode/policy/stream_transcode.h"
+#include "transcode/policy/transcode_preflight.h"
+#include "transcode/policy/transcode_state.h"
+
+namespace TranscodeUtilities {
+namespace {
+
+using Names = std::vector<std::string>;
+
+/// The stream of an entry, which must exist.
+DVDStream OpenStream(const ZREditor& project, const std::string& sf_name, std::uint32_t stream_id) {
+    if (!project.HasSF(sf_name) || !project.GetSF(sf_name).HasStreamID(stream_id)) {
+        QK_X::Throw(msg::kDVDSessionFileNotFound, sf_name + ", stream " + std::to_string(stream_id));
+    }
+    return BasicSessionFileMgr(project, sf_name, stream_id).GetStream();
+}
+
+bool IsListed(const Names& names, const std::string& name) {
+    return names.empty() || std::ranges::find(names, name) != names.end();
+}
+
+// A run reads the project without adding to it: what it does not change stays byte for byte as it was.
+
+/// The segments of the track; none when it has no list of them.
+std::vector<SegmentEditor> SegmentsOf(const TrackEditor& track) {
+    std::vector<SegmentEditor> segments;
+    const SegmentArray list = track.FindSegmentArray();
+    if (!list.IsValid()) return segments;
+    for (const SegmentEditor& segment : list) segments.push_back(segment);
+    return segments;
+}
+
+bool IsSlideshow(const PGCEditor& pgc) {
+    const SlideshowEditor slideshow = pgc.FindSlideshow();
+    return pgc.IsMoviePGC() && slideshow.IsValid() && slideshow.GetIsSlideshow();
+}
+
+/// Only sound and pictures are encoded; other streams keep playing their source.
+bool IsEncodable(const DVDStream& stream) { return stream.IsAudio() || stream.IsVideo(); }
+
+TranscodeJob& MarkJob(TranscodeJobMap& jobs, const TranscodeJobKey& key, const DVDStream& stream) {
+    TranscodeJob& job = jobs[key];
+    job.encode = true;
+    job.revert = false;
+    if (stream.IsVideo() && !stream.IsMotionVideo()) job.still = true;
+    return job;
+}
+
+void AddMark(TranscodeJob& job, ChapterMark mark) {
+    const auto place = std::ranges::lower_bound(job.chapter_marks, mark);
+    if (place == job.chapter_marks.end() || *place != mark) job.chapter_marks.insert(place, std::move(mark));
+}
+
+/// Where a video segment's stream must be able to start: at its chapters, and where the segment ends.
+void AddChapterMarks(const PGCEditor& pgc, const SegmentEditor& segment, const DVDStream& stream,
+                     TranscodeJob& job) {
+    const double start = segment.GetPGCRelativeStartTime(), end = segment.GetPGCRelativeEndTime();
+    const double es_start = segment.GetESRelativeStart();
+    for (const EntryPointEditor& entry_point : pgc.GetEntryPointArray()) {
+        const double time = entry_point.GetPGCRelativeTime();
+        if (time >= start && time < end)
+            AddMark(job, {es_start + (time - start), entry_point.GetUserName_W()});
+    }
+    const double es_end = es_start + segment.GetPGCRelativePlayTime();
+    if (stream.Duration() > es_end) AddMark(job, {es_end, u""});
+}
+
+/// Every audio and video stream of the entry.
+void MarkEveryStream(const ZREditor& project, const std::string& sf_name, TranscodeJobMap& jobs) {
+    const SFEditor entry = project.GetSF(sf_name);
+    BasicSessionFileMgr media(entry, 0);
+    for (std::uint32_t index = 0; index < media.GetStreamCount(); ++index) {
+        const DVDStream& stream = media.GetStreamByIndex(index);
+        if (IsEncodable(stream)) MarkJob(jobs, {sf_name, stream.ID()}, stream);
+    }
+}
+
+/// The streams that the segments of the listed entries play, every entry when the list is empty.
+TranscodeJobMap CollectJobs(const ZREditor& project, const Names& names) {
+    TranscodeJobMap jobs;
+    for (const PGCEditor& pgc : project.GetPGCArray()) {
+        for (const TrackEditor& track : pgc.GetTrackArray()) {
+            for (const SegmentEditor& segment : SegmentsOf(track)) {
+                const StreamRefEditor played = segment.GetSegmentStreamRef();
+                if (!IsListed(names, played.GetSFRef())) continue;
+                const DVDStream stream = OpenStream(project, played.GetSFRef(), played.GetStreamID());
+                if (!IsEncodable(stream) || (stream.IsVideo() && IsSlideshow(pgc))) continue;
+                TranscodeJob& job = MarkJob(jobs, {played.GetSFRef(), played.GetStreamID()}, stream);
+                if (stream.IsVideo()) AddChapterMarks(pgc, segment, stream, job);
+            }
+        }
+    }
+    // An entry is transcoded whole, so the streams that nothing plays are collected as well.
+    std::set<std::string> entries;
+    for (const auto& [key, job] : jobs) entries.insert(key.sf_name);
+    for (const std::string& name : entries) {
+        if (!IsTranscoded(project, name)) MarkEveryStream(project, name, jobs);
+    }
+    return jobs;
+}
+
+/// Jobs for the streams of the listed entries that are no transcodes, then for what plays them.
+TranscodeJobMap CollectListedJobs(const ZREditor& project, const Names& names) {
+    TranscodeJobMap listed;
+    for (const std::string& name : names) {
+        if (project.HasSF(name) && !IsTranscoded(project, name)) MarkEveryStream(project, name, listed);
+    }
+    TranscodeJobMap jobs = CollectJobs(project, names);
+    jobs.merge(listed);
+    return jobs;
+}
+
+bool HasChosenPreset(const ZREditor& project, const std::string& sf_name) {
+    if (!project.HasSF(sf_name)) return false;
+    const SFEditor entry = project.GetSF(sf_name);
+    return entry.GetSFType() == SFType::Media && !entry.GetTranscodePresetName().empty();
+}
+
+void SelectJobs(const ZREditor& project, TranscodeJobMap& jobs) {
+    for (auto& [key, job] : jobs) {
+        const DVDStream stream = OpenStream(project, key.sf_name, key.stream_id);
+        job.revert = false;
+        job.encode = !stream.IsMissing() &&
+                     (NeedsTranscoding(project, stream) || HasChosenPreset(project, key.sf_name));
+    }
+}
+
+/// A result folder and entry of a run, which a failure takes away again.
+struct Made {
+    FileSpec folder;
+    std::string sf_name;
+};
+
+void Remove(const ZREditor& project, const std::vector<Made>& made) noexcept {
+    for (const Made& result : made) {
+        try {
+            if (result.folder.Exists()) result.folder.DeleteFolderAndContents();
+            if (!result.sf_name.empty() && project.HasSF(result.sf_name))
+                project.RemoveSessionFile(result.sf_name);
+        } catch (const std::exception& error) {
+            DebugPrintf("A transcode could not remove %s: %s\n", result.folder.FullPath().c_str(),
+                        error.what());
+        }
+    }
+}
+
+/// The file of the entry's first stream, which names its result folder.
+std::string FirstFileName(const ZREditor& project, const std::string& sf_name) {
+    BasicSessionFileMgr media(project.GetSF(sf_name), 0);
+    if (media.GetStreamCount() == 0) QK_X::Throw(msg::kDVDSessionFileNotFound, sf_name);
+    return media.GetStreamByIndex(0).GetFile().LeafName();
+}
+
+void EncodeEntries(const ZREditor& project, TranscodeJobMap& jobs, const Tickler& tickler) {
+    const FileSpec transcodes = MakeTranscodesFolder(project);
+    std::vector<Made> made;
+    try {
+        ForEachEncodedEntry(jobs, [&](TranscodeJobMap::iterator first, TranscodeJobMap::iterator last) {
+            const std::string& name = first->first.sf_name;
+            made.push_back({MakeUniqueSubfolder(transcodes, FirstFileName(project, name)), {}});
+            const SFEditor result = project.AddSF();
+            made.back().sf_name = result.Name();
+            const SFEditor source_entry = project.GetSF(name);
+            for (auto job = first; job != last; ++job) {
+                const DVDStream source = OpenStream(project, name, job->first.stream_id);
+                TranscodeStream(project, source_entry, source, job->first, 0.0, source.Duration(),
+                                job->second.chapter_marks, result, made.back().folder, tickler, job->second);
+            }
+        });
+    } catch (...) {
+        Remove(project, made);
+        throw;
+    }
+}
+
+bool IsDropFrame(const DVDStream& stream) {
+    const Stream::StreamInfoEditor info = stream.GetStreamInfo();
+    const Stream::SourceTimecodeArray timecodes = info.GetSourceTimecodes();
+    if (timecodes.Size() > 0) return timecodes.Get(0).IsDropFrame();
+    const auto format = static_cast<std::uint32_t>(info.GetTCFormat());
+    return format == 3 || format == 20;
+}
+
+/// Points the segments and assets of each job's entry at its result, and drops the entries that nothing
+/// uses any more. Answers the program chains whose segments moved.
+std::vector<PGCEditor> UpdateProject(const ZREditor& project, const TranscodeJobMap& jobs) {
+    std::vector<PGCEditor> touched;
+    for (const PGCEditor& pgc : project.GetPGCArray()) {
+        bool moved = false;
+        for (const TrackEditor& track : pgc.GetTrackArray()) {
+            for (const SegmentEditor& segment : SegmentsOf(track)) {
+                const StreamRefEditor played = segment.GetSegmentStreamRef();
+                const auto found = jobs.find({played.GetSFRef(), played.GetStreamID()});
+                if (found == jobs.end() || !(found->second.encode || found->second.revert)) continue;
+                const TranscodeJob& job = found->second;
+                played.SetSFRef(job.result_sf_name);
+                played.SetStreamID(job.result_stream_id);
+                // A segment that plays its source again must fit it, as it fitted the transcode.
+                if (!job.still) SnapSegmentToStream(segment, project);
+                segment.SetStreamClassType(job.result_class_type);
+                segment.SetDropFrame(
+                    IsDropFrame(OpenStream(project, job.result_sf_name, job.result_stream_id)));
+                moved = true;
+            }
+        }
+        if (moved) touched.push_back(pgc);
+    }
+
+    std::set<std::string> done;
+    for (const auto& [key, job] : jobs) {
+        if (!(job.encode || job.revert) || !done.insert(key.sf_name).second) continue;
+        const ProjectAssetsEditor assets = project.GetProjectAssets();
+        const AssetBinEditor top = assets.GetAssetBin();
+        for (auto asset = top.begin_assets(); asset != top.end_assets(); ++asset) {
+            const AssetRefEditor reference = *asset;
+            if (reference.IsSFRef() && reference.GetMostEncodedRef(project) == key.sf_name)
+                reference.SetMostEncodedRef(project, job.result_sf_name);
+        }
+        project.GetSF(key.sf_name).SetTranscodeState(eTranscodeState::Undetermined);
+        if (project.HasSF(job.result_sf_name))
+            project.GetSF(job.result_sf_name).SetTranscodeState(eTranscodeState::Undetermined);
+        if (!project.IsSessionFileUsed(key.sf_name) && !assets.IsSessionFileUsed(project, key.sf_name))
+            project.RemoveSessionFile(key.sf_name);
+    }
+    return touched;
+}
+
+void SnapEntryPoints(const std::vector<PGCEditor>& pgcs) {
+    for (const PGCEditor& pgc : pgcs) SnapEntryPointsToStreams(pgc);
+}
+
+std::vector<PGCEditor> AllPGCs(const ZREditor& project) {
+    std::vector<PGCEditor> pgcs;
+    for (const PGCEditor& pgc : project.GetPGCArray()) pgcs.push_back(pgc);
+    return pgcs;
+}
+
+bool IsForced(const ZREditor& project, const DVDStream& stream) {
+    const Stream::StreamInfoEditor info = stream.GetStreamInfo();
+    switch (project.GetProjectType()) {
+        case eProjectType::DVD: return info.GetForceToTranscodeForDVD();
+        case eProjectType::SVCD: return info.GetForceToTranscodeForSVD();
+        case eProjectType::VCD: return info.GetForceToTranscodeForVCD();
+    }
+    return false;
+}
+
+/// Whether the segment's stream must be encoded, telling why on the diagnostic output.
+bool SegmentNeedsTranscoding(const ZREditor& project, const DVDStream& stream) {
+    const SourceMedia::ParamViolationSet violations = SourceMedia::Legalize(project, stream);
+    for (const SourceMedia::ParamViolation& violation : violations)
+        DebugPrintf("%s\n", violation.message.text);
+    if (!violations.empty() || IsForced(project, stream)) return true;
+    return stream.IsAudio() && stream.ClassType() != Stream::eStreamClassAudioAC3 &&
+           project.GetZROverview().GetConvertAudioToAC3();
+}
+
+void TranscodeSegment(const ZREditor& project, const SegmentEditor& segment, const DVDStream& stream,
+                      const Tickler& tickler) {
+    const StreamRefEditor played = segment.GetSegmentStreamRef();
+    const TranscodeJobKey key{played.GetSFRef(), played.GetStreamID()};
+    const double start = segment.GetESRelativeStart();
+    const double end = start + segment.GetPGCRelativePlayTime();
+
+    std::vector<Made> made;
+    TranscodeJob job;
+    try {
+        made.push_back({MakeUniqueSubfolder(ZREditorMacros::GetTranscodesDirectory(project),
+                                            stream.GetFile().LeafName()),
+                        {}});
+        const SFEditor result = project.AddSF();
+        made.back().sf_name = result.Name();
+        TranscodeStream(project, project.GetSF(key.sf_name), stream, key, start, end, {}, result,
+                        made.back().folder, tickler, job);
+    } catch (...) {
+        Remove(project, made);
+        throw;
+    }
+
+    played.SetSFRef(job.result_sf_name);
+    played.SetStreamID(job.result_stream_id);
+    segment.SetESRelativeStart(0.0);
+    const double duration = OpenStream(project, job.result_sf_name, job.result_stream_id).Duration();
+    constexpr double kTimeTolerance = 5e-06;
+    if (std::abs(segment.GetPGCRelativePlayTime() - duration) > kTimeTolerance)
+        segment.SetPGCRelativePlayTime(duration);
+    SnapSegmentToStream(segment, project);
+    segment.SetStreamClassType(job.result_class_type);
+}
+
+bool AlignsFirst(const ZREditor& project, const PGCEditor& pgc) {
+    if (project.GetProjectType() == eProjectType::DVD) return false;
+    return (pgc.IsMoviePGC() && !pgc.IsSlideshowPGC()) || pgc.IsMotionMenuPGC();
+}
+
+}  // namespace
+
+void PreBuildTranscode(const ZREditor& project, const Tickler& tickler, std::uint32_t min_video_bitrate) {
+    TranscodeJobMap jobs = CollectJobs(project, {});
+    SelectJobs(project, jobs);
+    PreflightTranscode(project, min_video_bitrate, jobs);
+    EncodeEntries(project, jobs, tickler);
+    UpdateProject(project, jobs);
+    SnapEntryPoints(AllPGCs(project));
+}
+
+void ForceTranscodeEntireStreams(const ZREditor& project, const Tickler& tickler, const Names& sf_names) {
+    if (sf_names.empty()) return;
+    TranscodeJobMap jobs = CollectListedJobs(project, sf_names);
+    PreflightTranscode(project, 0, jobs);
+    EncodeEntries(project, jobs, tickler);
+    UpdateProject(project, jobs);
+}
+
+void PreflightForceTranscodeEntireStreams(const ZREditor& project, const Tickler&,
+                                          std::uint32_t min_video_bitrate, const Names& sf_names) {
+    if (sf_names.empty()) return;
+    TranscodeJobMap jobs = CollectListedJobs(project, sf_names);
+    PreflightTranscode(project, min_video_bitrate, jobs);
+}
+
+void RevertTranscodedStreams(const ZREditor& project, const Names& sf_names) {
+    if (sf_names.empty()) return;
+    TranscodeJobMap jobs;
+    for (const SFEditor& entry : project.GetSFSet().Sessions()) {
+        BasicSessionFileMgr media(entry, 0);
+        for (std::uint32_t index = 0; index < media.GetStreamCount(); ++index) {
+            const DVDStream& stream = media.GetStreamByIndex(index);
+            const Stream::AncestorEditor ancestor = stream.GetStreamInfo().GetAncestor();
+            const std::string source = ancestor.GetsfReference();
+            if (source.empty() || std::ranges::find(sf_names, source) == sf_names.end()) continue;
+            const auto source_id = static_cast<std::uint32_t>(ancestor.GetstreamID());
+            TranscodeJob& job = jobs[{entry.Name(), stream.ID()}];
+            job.result_sf_name = source;
+            job.result_stream_id = source_id;
+            job.result_class_type = OpenStream(project, source, source_id).ClassType();
+            job.still = stream.IsVideo() && !stream.IsMotionVideo();
+            job.encode = false;
+            job.revert = true;
+        }
+    }
+    SnapEntryPoints(UpdateProject(project, jobs));
+}
+
+void TranscodeStreams(const ZREditor& project, const Tickler& tickler) {
+    for (const PGCEditor& pgc : project.GetPGCArray()) {
+        if (AlignsFirst(project, pgc)) AVAligner::CheckForTranscode(project, pgc);
+        for (const TrackEditor& track : pgc.GetTrackArray()) {
+            for (const SegmentEditor& segment : SegmentsOf(track)) {
+                const StreamRefEditor played = segment.GetSegmentStreamRef();
+                const DVDStream stream = OpenStream(project, played.GetSFRef(), played.GetStreamID());
+                if (!(stream.IsAudio() || stream.IsVideo()) || !stream.HasMedia()) continue;
+                if (stream.IsVideo() && IsSlideshow(pgc)) continue;
+                if (SegmentNeedsTranscoding(project, stream))
+                    TranscodeSegment(project, segment, stream, tickler);
+            }
+        }
+        SnapEntryPointsToStreams(pgc);
+    }
+}
+
+}  // namespace TranscodeUtilities

@@ -1,0 +1,149 @@
+#include "transcode/policy/stream_transcode.h"
+
+#include <set>
+
+#include "core/editors/editor_embryo.h"
+#include "core/editors/tree_holder.h"
+#include "core/undo/undo_stack.h"
+#include "core/util/path_strings.h"
+#include "project/root/zr_editor.h"
+#include "project/session_files/sf_editor.h"
+#include "project/settings/transcode_params_editor.h"
+#include "project/settings/vidurer_preset_editor.h"
+#include "project/settings/zr_overview_editor.h"
+#include "schema/stream/ancestor.h"
+#include "sessions/basic_session_file_mgr.h"
+#include "sessions/dvd_session.h"
+#include "streams/session/source_timecode_editor.h"
+#include "streams/session/stream_file_editor.h"
+#include "streams/session/stream_info_editor.h"
+#include "transcode/encoder_client/vidurer_preset.h"
+#include "transcode/policy/audio_transcode.h"
+#include "transcode/policy/transcode_presets.h"
+#include "transcode/policy/transcode_settings.h"
+#include "transcode/policy/video_transcode.h"
+#include "transcode/transcode_exceptions.h"
+
+namespace TranscodeUtilities {
+namespace {
+
+VidurerPreset MakeSettings(const ZREditor& project, const SFEditor& source_entry) {
+    const std::u16string name = source_entry.GetTranscodePresetName();
+    const std::string data = name.empty() ? std::string() : project.GetVidurerPresets().GetPresetData(name);
+    if (data.empty()) return MakeAutoPresetSettings(project);
+    return VidurerPreset(data, project.GetZROverview().GetIsNTSC(), /*match_source=*/false);
+}
+
+/// What the automatic preset takes from the video itself.
+void MatchSource(const DVDStream& source, const SFEditor& source_entry, VidurerPreset& settings) {
+    const Stream::StreamInfoEditor info = source.GetStreamInfo();
+    if (source.IsNavigable() && source.LocateAU(0.0)) {
+        const AUInfo* first = source.GetPE();
+        settings.top_field_first = !first || first->topFieldFirst || info.GetProgSeq();
+    }
+    // The frame is 16:9 for what is shown wider than halfway between 4:3 and 16:9.
+    settings.aspect_ratio =
+        DisplayAspectOf(source) >= kLeastWideAspect ? eAspectRatioType::Wide : eAspectRatioType::Standard;
+    settings.progressive = info.GetProgSeq();
+    if (const std::uint32_t limit = source_entry.GetUsageVideoBitrateLimit(); limit != 0)
+        settings.max_video_bitrate = limit;
+    if (const std::uint32_t limit = source_entry.GetSpaceVideoBitrateLimit(); limit != 0)
+        settings.average_video_bitrate = limit;
+}
+
+/// The timecodes of the source at the start of the span, for the encoder to continue.
+void TakeTimecodes(const DVDStream& source, double start, VidurerPreset& settings) {
+    std::vector<VidurerPreset::Timecode> timecodes;
+    for (const Stream::SourceTimecodeEditor& run : source.GetStreamInfo().GetSourceTimecodes()) {
+        std::string text = run.GetTCString(start);
+        if (text.empty()) continue;
+        timecodes.push_back({run.GetStreamOffset() + start, run.IsDropFrame(), std::move(text)});
+    }
+    if (!timecodes.empty()) settings.timecodes = std::move(timecodes);
+}
+
+bool IsForced(const ZREditor& project, const Stream::StreamInfoEditor& info) {
+    switch (project.GetProjectType()) {
+        case eProjectType::DVD: return info.GetForceToTranscodeForDVD();
+        case eProjectType::SVCD: return info.GetForceToTranscodeForSVD();
+        case eProjectType::VCD: return info.GetForceToTranscodeForVCD();
+    }
+    return false;
+}
+
+/// A stream that the user marked for transcoding at a rate of its own is encoded at that rate.
+void TakeForcedRate(const ZREditor& project, const DVDStream& source, const Stream::MPVEPARAMEditor& params,
+                    VidurerPreset& settings) {
+    const Stream::StreamInfoEditor info = source.GetStreamInfo();
+    if (!IsForced(project, info)) return;
+    const std::uint32_t rate = info.GetStreamFileEditor().GetMPEGVideoParams().GetFirstMeanBitRate();
+    if (rate == 0) return;
+    params.SetFirstMeanBitRate(rate);
+    settings.average_video_bitrate = rate;
+}
+
+/// The encode parameters of the project, in a tree of their own that the encode may change.
+class PrivateParams {
+public:
+    explicit PrivateParams(const ZREditor& project) {
+        params_.CopyContents(project.GetTranscodeParams().Node());
+    }
+
+    const TranscodeParamsEditor& Get() const { return params_; }
+
+private:
+    AVTree store_;
+    const AVUndo::AVUndoAccessor undo_{&store_};
+    const AVTreeHolder tree_;
+    const TranscodeParamsEditor params_{EditorEmbryo::ForRoot(tree_.get(), undo_)};
+};
+
+}  // namespace
+
+void TranscodeStream(const ZREditor& project, const SFEditor& source_entry, const DVDStream& source,
+                     const TranscodeJobKey& key, double start, double end,
+                     const std::vector<ChapterMark>& marks, const SFEditor& result_entry,
+                     const FileSpec& result_folder, const Tickler& tickler, TranscodeJob& job) {
+    VidurerPreset settings = MakeSettings(project, source_entry);
+    settings.project_path = project.GetAuthoringScriptSpec().FullPathw();
+    settings.creator = GetCreatorString();
+
+    result_entry.SetTranscodeState(eTranscodeState::Transcoded);
+    const DVDSession result = BasicSessionFileMgr(result_entry, 0).GetSession();
+    std::set<std::uint32_t> before;
+    for (const std::uint32_t id : result) before.insert(id);
+    job.result_sf_name = result_entry.Name();
+
+    if (source.IsVideo()) {
+        if (settings.match_source) MatchSource(source, source_entry, settings);
+        TakeTimecodes(source, start, settings);
+    }
+    const PrivateParams params(project);
+    if (source.IsMotionVideo()) {
+        const Stream::MPVEPARAMEditor video_params = params.Get().GetMPEGEncodeParams();
+        TakeForcedRate(project, source, video_params, settings);
+        TranscodeVideoStream(source, result, result_folder, video_params, marks, settings, start, end,
+                             tickler);
+    } else if (source.IsAudio()) {
+        TranscodeAudioStream(source, result, result_folder, settings, start, end, tickler);
+    } else if (source.IsVideo()) {
+        TranscodeStillStream(source, result, result_folder, params.Get().GetMPEGEncodeParams(), tickler);
+    }
+
+    // The last stream that the encode added.
+    std::uint32_t added = 0;
+    for (const std::uint32_t id : result) {
+        if (!before.contains(id)) added = id;
+    }
+    if (added == 0) throw TranscodeExceptions::TranscodeException("The encoder made no stream");
+    const DVDStream stream = result.GetStream(added);
+    job.result_stream_id = added;
+    job.result_class_type = stream.ClassType();
+    const Stream::AncestorEditor ancestor = stream.GetStreamInfo().GetAncestor();
+    ancestor.SetsfReference(key.sf_name);
+    ancestor.SetstreamID(static_cast<std::int32_t>(key.stream_id));
+
+    result.SaveAs(result_folder.Lookup(MakeSessionFileName(result_folder.LeafName())));
+}
+
+}  // namespace TranscodeUtilities

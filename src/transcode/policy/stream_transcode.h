@@ -1,0 +1,32 @@
+#pragma once
+
+#include <vector>
+
+#include "transcode/policy/transcode_jobs.h"
+
+class DVDStream;
+class FileSpec;
+class SFEditor;
+class Tickler;
+class ZREditor;
+
+namespace TranscodeUtilities {
+
+/// The display aspect from which a source is coded 16:9.
+inline constexpr double kLeastWideAspect = 1.555;
+
+/// Encodes `start` to `end` (seconds) of the stream that `key` names, by the preset that its entry chose or
+/// else by the automatic one, into `result_folder` and the session of `result_entry`, whose new stream gets
+/// the source as its ancestor. The session is then saved in the folder. Writes the result's entry, stream and
+/// class into `job`.
+///
+/// Video that the automatic preset encodes keeps its own aspect, field order and scan, and the rates to
+/// which its entry is limited. Chapter marks are for motion video. A stream that is neither audio nor video
+/// encodes nothing. An encode that adds no stream throws `TranscodeException`; whatever fails leaves the
+/// result folder to the caller.
+void TranscodeStream(const ZREditor& project, const SFEditor& source_entry, const DVDStream& source,
+                     const TranscodeJobKey& key, double start, double end,
+                     const std::vector<ChapterMark>& marks, const SFEditor& result_entry,
+                     const FileSpec& result_folder, const Tickler& tickler, TranscodeJob& job);
+
+}  // namespace TranscodeUtilities

@@ -1,0 +1,161 @@
+#include "macros/transcoding/transcode_run.h"
+
+#include <gmock/gmock.h>
+
+#include "macros/pgc/move_pgc.h"
+#include "macros/pgc/new_pgc.h"
+#include "macros/project/project_file.h"
+#include "macros/transcoding/auto_presets.h"
+#include "project/assets/asset_bin_editor.h"
+#include "project/assets/project_assets_editor.h"
+#include "project/navigation/entry_point_array.h"
+#include "project/pgc/pgc_array.h"
+#include "schema/deduva/stream_ref.h"
+#include "schema/stream/ancestor.h"
+#include "support/files.h"
+#include "support/locations.h"
+#include "support/media.h"
+#include "transcode/encoder_fixtures.h"
+#include "transcode/policy/stream_snapping.h"
+#include "transcode/policy/transcode_jobs.h"
+#include "transcode/policy/transcode_state.h"
+#include "transcode/transcode_fixture.h"
+
+namespace test {
+namespace {
+
+using namespace TranscodeUtilities;
+
+/// A PAL title of 4 s of 704-wide MPEG-2 video in groups of 12 pictures, which the disc takes only once it
+/// is transcoded, with a chapter at the group that starts at 1.92 s.
+class TranscodeRun : public TranscodeFixture {
+protected:
+    TranscodeRun() : TranscodeFixture(/*ntsc=*/false) {
+        ZevavZR::AddAutoPresets(root);
+        const std::vector<DVDStream> streams = ImportMedia(
+            CachedMedia("clip704_closed.m2v",
+                        "-f lavfi -i testsrc2=size=704x576:rate=25 -t 4 -c:v mpeg2video -g 12 -bf 2 "
+                        "-flags +cgop -sc_threshold 1000000000 -aspect 4:3 -b:v 5M -maxrate 8M -bufsize "
+                        "1835k -f mpeg2video"));
+        video = streams.at(0);
+        source = entry.Name();
+        title = Deduva::MakeNewPGC(root);
+        Deduva::MovePGCToUniqueVTSTitle(root, title);
+        ZevavMacroUtils::CreateFirstStream(title.GetFirstVideoTrack(), entry, video);
+        // On a picture of the source at which a chapter can start.
+        title.InsertEntryPointByTime(1.92);
+        SnapEntryPointsToStreams(title);
+        chapter = title.GetEntryPointArray().Get(1).GetPGCRelativeTime();
+    }
+
+    SegmentEditor Segment() const { return title.GetFirstVideoTrack().GetSegment(0); }
+    std::string PlayedEntry() const { return Segment().GetSegmentStreamRef().GetSFRef(); }
+    std::vector<std::string> Entries() const {
+        std::vector<std::string> names;
+        for (const SFEditor& sf : root.GetSFSet().Sessions()) names.push_back(sf.Name());
+        return names;
+    }
+    /// The project file as text, without the counters that make names unique: a revert leaves them raised,
+    /// so that no name of the transcode is given again.
+    std::string SavedProject() const {
+        ZREditorMacros::SaveZR(root);
+        return RunShell(Quoted(BuildPath("bin/deduva")) + " dump " + Quoted(Path("project.zr")) +
+                        " | sed '/uniqueCounts =/,/};/d'")
+            .out;
+    }
+    std::string TranscodesFolder() const { return Path("Sources/Transcodes"); }
+    std::string Listing(const std::string& folder) const {
+        return RunShell("ls -A " + Quoted(folder) + " 2>/dev/null").out;
+    }
+
+    const ZREditor& root = *project;
+    DVDStream video;
+    std::string source;
+    PGCEditor title;
+    double chapter = 0;
+};
+
+TEST_F(TranscodeRun, EncodesTheEntryIntoAFolderOfItsOwnAndMovesTheProjectToIt) {
+    PreBuildTranscode(root, tickler, 0);
+
+    EXPECT_EQ(Listing(TranscodesFolder()), "clip704_closed_m2v\n");
+    EXPECT_EQ(Listing(TranscodesFolder() + "/clip704_closed_m2v"),
+              "clip704_closed_m2v.m2v\nclip704_closed_m2v.ses\n");
+    const StreamRefEditor played = Segment().GetSegmentStreamRef();
+    ASSERT_NE(played.GetSFRef(), source);
+    // The source entry is left to nothing, and goes.
+    EXPECT_THAT(Entries(), testing::ElementsAre(played.GetSFRef()));
+    const DVDStream result = BasicSessionFileMgr(root, played.GetSFRef(), played.GetStreamID()).GetStream();
+    EXPECT_EQ(result.GetStreamInfo().GetAncestor().GetsfReference(), source);
+    EXPECT_EQ(static_cast<std::uint32_t>(result.GetStreamInfo().GetAncestor().GetstreamID()), video.ID());
+    EXPECT_TRUE(IsTranscoded(root, played.GetSFRef()));
+    EXPECT_EQ(result.GetStreamInfo().GetHSize(), 720);
+    EXPECT_NEAR(Segment().GetPGCRelativePlayTime(), 4.0, 0.05);
+
+    // The chapter keeps its time, on an intra picture.
+    const EntryPointArray chapters = title.GetEntryPointArray();
+    ASSERT_EQ(chapters.Size(), 2u);
+    EXPECT_NEAR(chapters.Get(1).GetPGCRelativeTime(), chapter, 1e-6);
+    EXPECT_THAT(IntraFrames(TranscodesFolder() + "/clip704_closed_m2v/clip704_closed_m2v.m2v"),
+                testing::Contains(static_cast<int>(std::lround(chapter * 25))));
+}
+
+TEST_F(TranscodeRun, ACancelLeavesNoResultAndTheProjectAsItWas) {
+    const std::vector<std::string> before = Entries();
+    progress.cancel_at = 0.5;
+    EXPECT_QK_X(PreBuildTranscode(root, tickler, 0), -19012);
+    EXPECT_EQ(Listing(TranscodesFolder()), "");
+    EXPECT_EQ(Entries(), before);
+    EXPECT_EQ(PlayedEntry(), source);
+}
+
+TEST_F(TranscodeRun, ARevertGivesBackTheProjectByteForByte) {
+    root.GetProjectAssets().GetAssetBin().AddChildSFRef(source);
+    const std::string saved = SavedProject();
+    ASSERT_THAT(saved, testing::HasSubstr("pgcRelativeTime"));
+
+    PreBuildTranscode(root, tickler, 0);
+    const std::string transcode = PlayedEntry();
+    ASSERT_NE(transcode, source);
+    // The asset keeps the source, which knows its transcode.
+    EXPECT_THAT(Entries(), testing::UnorderedElementsAre(source, transcode));
+
+    RevertTranscodedStreams(root, {source});
+    EXPECT_EQ(PlayedEntry(), source);
+    EXPECT_THAT(Entries(), testing::ElementsAre(source));
+    EXPECT_EQ(SavedProject(), saved);
+    // The transcode's files stay.
+    EXPECT_EQ(Listing(TranscodesFolder()), "clip704_closed_m2v\n");
+
+    RevertTranscodedStreams(root, {source});
+    EXPECT_EQ(SavedProject(), saved);
+}
+
+TEST_F(TranscodeRun, ASegmentMarkedForTranscodingIsEncodedAlone) {
+    video.GetStreamInfo().SetForceToTranscodeForDVD(true);
+    const SegmentEditor segment = Segment();
+    segment.SetESRelativeStart(0.96);
+    segment.SetPGCRelativePlayTime(1.92);
+
+    TranscodeStreams(root, tickler);
+
+    EXPECT_NE(PlayedEntry(), source);
+    // The source stays, and the segment plays the whole of its own transcode.
+    EXPECT_THAT(Entries(), testing::Contains(source));
+    EXPECT_EQ(segment.GetESRelativeStart(), 0.0);
+    EXPECT_NEAR(segment.GetPGCRelativePlayTime(), 1.92, 0.05);
+    EXPECT_EQ(Listing(TranscodesFolder()), "");
+}
+
+TEST(MakeUniqueSubfolder, NumbersTheNamesThatAreTaken) {
+    TempDir folder;
+    const FileSpec parent(folder.Path());
+    EXPECT_EQ(MakeUniqueSubfolder(parent, "movie.mpg").LeafName(), "movie_mpg");
+    EXPECT_EQ(MakeUniqueSubfolder(parent, "movie.mpg").LeafName(), "movie_001_mpg");
+    EXPECT_EQ(MakeUniqueSubfolder(parent, "movie.mpg").LeafName(), "movie_002_mpg");
+    EXPECT_EQ(MakeUniqueSubfolder(parent, "clip").LeafName(), "clip");
+    EXPECT_EQ(MakeUniqueSubfolder(parent, "clip").LeafName(), "clip_001");
+}
+
+}  // namespace
+}  // namespace test
