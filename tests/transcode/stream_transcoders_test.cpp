@@ -25,17 +25,24 @@ public:
     transfer write(const_buffer bytes) override { return {bytes.size(), 0}; }
 };
 
-bool TranscodeFixture::DecodesAudio() {
+template <class Decoders>
+bool DecodesIntoPipes(Decoders& decoders) {
     const std::string tone = CachedMedia("transcode_tone.wav", "-f lavfi -i sine=r=48000:d=0.2 -ac 2");
-    CWinDecoders decoders;
     decoders.OpenAudio(FileSpec(tone));
     Discard sink;
-    try {
-        decoders.DecodeAudio(sink, {2, 48000, 16}, 0, 0.1, {});
-    } catch (const QK_X& error) {
-        if (error.Is(msg::kUnimplemented)) return false;
+    if constexpr (requires { decoders.DecodeAudio(sink, {2, 48000, 16}, 0, 0.1, {}); }) {
+        try {
+            decoders.DecodeAudio(sink, {2, 48000, 16}, 0, 0.1, {});
+        } catch (const QK_X& error) {
+            if (error.Is(msg::kUnimplemented)) return false;
+        }
     }
     return true;
+}
+
+bool TranscodeFixture::DecodesAudio() {
+    CWinDecoders decoders;
+    return DecodesIntoPipes(decoders);
 }
 
 namespace {
@@ -161,11 +168,11 @@ protected:
     }
 
     /// 1 kHz left and 2 kHz right, at -12 dBFS.
-    std::vector<DVDStream> ImportTones(double seconds) {
-        const std::string length = std::to_string(seconds);
-        return ImportMedia(CachedMedia("tones_" + length + ".wav",
-                                       "-f lavfi -i sine=f=1000:r=44100:d=" + length +
-                                           " -f lavfi -i sine=f=2000:r=44100:d=" + length +
+    std::vector<DVDStream> ImportTones(int seconds, int rate = 44100) {
+        const std::string length = std::to_string(seconds), hertz = std::to_string(rate);
+        return ImportMedia(CachedMedia("tones_" + hertz + "_" + length + ".wav",
+                                       "-f lavfi -i sine=f=1000:r=" + hertz + ":d=" + length +
+                                           " -f lavfi -i sine=f=2000:r=" + hertz + ":d=" + length +
                                            " -filter_complex [0][1]amerge,volume=0.5 -ac 2 -c:a pcm_s16le"));
     }
 };
@@ -185,12 +192,12 @@ TEST_F(AudioTranscoders, APresetMakesAC3At48kHzOfTheSameLength) {
             .out);
     EXPECT_NEAR(duration, 10.0, 0.064);
     EXPECT_EQ(LastClass(result), Stream::eStreamClassAudioAC3);
-    EXPECT_THAT(progress.calls, testing::ElementsAre("source tones_10.000000.wav", "stage 1", "pass 1",
+    EXPECT_THAT(progress.calls, testing::ElementsAre("source tones_44100_10.wav", "stage 1", "pass 1",
                                                      "passes 1", "stage 2"));
 }
 
 TEST_F(AudioTranscoders, ParametersMakeWavBigEndianPCMAndLayerII) {
-    const std::vector<DVDStream> streams = ImportTones(2);
+    const std::vector<DVDStream> streams = ImportTones(2, 48000);
     test::EditedTree<Stream::AudioEncParamsEditor> params;
     params->SetAudioSamplingRate(48000);
     params->SetAudioChannels(2);
@@ -203,7 +210,8 @@ TEST_F(AudioTranscoders, ParametersMakeWavBigEndianPCMAndLayerII) {
         std::int64_t size;
     } cases[] = {{eAudioSelector::PCM, ePCMAudioFormat::PassThrough, "a.wav", 288'044},
                  {eAudioSelector::PCM, ePCMAudioFormat::Convert, "b.bin", 288'000},
-                 {eAudioSelector::MPEG, ePCMAudioFormat::Convert, "c.mpeg", 62 * 576}};
+                 // The encoder ends its stream with a byte of zero.
+                 {eAudioSelector::MPEG, ePCMAudioFormat::Convert, "c.mpeg", 62 * 576 + 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         params->SetAudioFormat(c.format);
@@ -221,6 +229,15 @@ TEST_F(AudioTranscoders, ParametersMakeWavBigEndianPCMAndLayerII) {
         ASSERT_EQ(swapped[i], wav[44 + i + 1]) << i;
         ASSERT_EQ(swapped[i + 1], wav[44 + i]) << i;
     }
+    EXPECT_EQ(Probe(Path("c/c.mpeg"), "packet=size"), [] {
+        std::string sizes;
+        for (int frame = 0; frame < 62; ++frame) sizes += "576\n";
+        return sizes + "1\n";
+    }());
+    EXPECT_EQ(RunShell("head -c " + std::to_string(62 * 576) + " " + Quoted(Path("c/c.mpeg")) +
+                       " | ffmpeg -nostdin -v error -err_detect crccheck -f mp3 -i - -f null - 2>&1")
+                  .out,
+              "");
     const Bytes layer2 = ReadFile(Path("c/c.mpeg"));
     EXPECT_THAT(std::vector<std::uint8_t>(layer2.begin(), layer2.begin() + 4),
                 testing::ElementsAre(0xFF, 0xFC, 0xA4, 0x0C));

@@ -68,15 +68,21 @@ DidedPipes::SRClinterp* InsertConverter(DidedPipes::FilterNetSync& net, DidedPip
     }
 }
 
-/// Decodes the span into `input` of the net, preparing the net before and finishing it after. A failure
-/// leaves the net unfinished, so that no encoder commits a partial output.
-void DecodeInto(CWinDecoders& decoders, DidedPipes::FilterNetSync& net, DidedPipes::IDataPin& input,
+/// Decodes the span into `input` of the net, which is prepared before and finished after. A decode that
+/// fails leaves the net unfinished, so that no encoder commits a partial output.
+template <class Decoders>
+void DecodeInto(Decoders& decoders, DidedPipes::FilterNetSync& net, DidedPipes::IDataPin& input,
                 std::uint32_t rate, double start, double end, const Tickler& tickler) {
-    DidedPipes::FilterFeed feed(net, input);
-    net.Prepare();
-    decoders.DecodeAudio(feed, {kChannels, rate, kBits}, start, end, tickler);
+    const CAVDecoders::PCMFormat format{kChannels, rate, kBits};
+    if constexpr (requires { decoders.DecodeAudio(net, input, format, start, end, tickler); }) {
+        decoders.DecodeAudio(net, input, format, start, end, tickler);
+    } else {
+        DidedPipes::FilterFeed feed(net, input);
+        net.Prepare();
+        decoders.DecodeAudio(feed, format, start, end, tickler);
+        if (!tickler.IsCancelled()) net.Finish();
+    }
     if (tickler.IsCancelled()) QK_X::ThrowDVDErr(msg::kUserCancel);
-    net.Finish();
 }
 
 /// A file of the folder named after it, or after it and the stream when another result took that name.
