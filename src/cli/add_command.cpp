@@ -10,6 +10,7 @@
 #include "cli/authoring/project.h"
 #include "cli/authoring/stream_format.h"
 #include "cli/authoring/title_menus.h"
+#include "cli/authoring/transcode_title.h"
 #include "cli/commands.h"
 #include "cli/console.h"
 #include "core/errors/cancel_exception.h"
@@ -17,7 +18,11 @@
 #include "platform/file_system.h"
 #include "platform/folder_locks.h"
 #include "project/pgc/pgc_editor.h"
+#include "project/tracks/track_array.h"
+#include "schema/deduva/stream_ref.h"
+#include "streams/session/stream_file_editor.h"
 #include "streams/session/stream_info_editor.h"
+#include "transcode/policy/transcode_state.h"
 
 namespace cli {
 namespace {
@@ -77,6 +82,28 @@ void PrintStream(const char* kind, const SourceStream& source) {
               << '\n';
 }
 
+/// The stream that a track plays now, as the disc holds it, beside the file that it came from.
+void PrintPlayed(const char* kind, const FileSpec& source, const ZREditor& project,
+                 const TrackEditor& track) {
+    const SegmentEditor segment = track.GetFirstSegment();
+    if (!segment.IsValid()) return;
+    const StreamRefEditor played = segment.GetSegmentStreamRef();
+    const Stream::StreamFileEditor stream =
+        project.GetSF(played.GetSFRef()).GetStreamByID(played.GetStreamID());
+    const bool transcoded = TranscodeUtilities::IsTranscoded(project, played.GetSFRef());
+    std::cout << source.LeafName() << ": " << kind << ", " << DescribeFormat(stream.GetStreamInfo()) << ", "
+              << FormatTime(stream.GetStreamInfo().GetDuration()) << (transcoded ? " (transcoded)" : "")
+              << '\n';
+}
+
+void PrintTitle(const ZREditor& project, const PGCEditor& title, const TitleMedia& media) {
+    PrintPlayed("video", media.video.file, project, title.GetFirstVideoTrack());
+    std::size_t index = 0;
+    for (const TrackEditor& track : title.GetTrackArray().OfType(ETrackType::Audio)) {
+        if (index < media.audio.size()) PrintPlayed("audio", media.audio[index++].file, project, track);
+    }
+}
+
 /// Those in which adding changes a project or session file.
 std::vector<std::string> FoldersOf(const std::vector<FileSpec>& files) {
     std::vector<std::string> folders;
@@ -114,6 +141,12 @@ void Add(const AddOptions& options, Console& console) {
     const TitleMedia media = ImportTitleMedia(project.Root(), video, audio, &progress);
     RequireLanguageOfEach(languages, media);
     const AddedTitle added = AddTitle(project.Root(), media, chapters, languages);
+    // The menus show the title as the disc holds it.
+    const bool transcodes = WillTranscode(project.Root(), media);
+    if (transcodes) {
+        project.PrepareToTranscode();
+        TranscodeTitle(project.Root(), added.title, media, progress);
+    }
     if (WantsChapterMenus(project.Root())) {
         const MenuDrawing drawing;
         AddTitleToMenus(project.Root(), added.title);
@@ -124,8 +157,12 @@ void Add(const AddOptions& options, Console& console) {
     project.Save();
 
     console.HideProgress();
-    PrintStream("video", media.video);
-    for (const SourceStream& source : media.audio) PrintStream("audio", source);
+    if (transcodes) {
+        PrintTitle(project.Root(), added.title, media);
+    } else {
+        PrintStream("video", media.video);
+        for (const SourceStream& source : media.audio) PrintStream("audio", source);
+    }
     for (const std::string& notice : added.notices) std::cout << notice << '\n';
 }
 
@@ -136,8 +173,8 @@ void DeclareAdd(CLI::App& app, Console& console) {
     CLI::App& command =
         *app.add_subcommand("add", "Add a title to a project, which is created if there is none");
     command.add_option("PROJECT", options->project, "The project file, such as film.zr")->required();
-    command.add_option("VIDEO", options->video, "MPEG video, or a program stream with its audio")->required();
-    command.add_option("AUDIO", options->audio, "Further audio tracks: AC-3, MPEG audio, WAV or AIFF");
+    command.add_option("VIDEO", options->video, "A film or a still picture, with its audio")->required();
+    command.add_option("AUDIO", options->audio, "Further audio tracks");
     command.add_option("--chapters", options->chapters, "Where chapters start, in seconds, M:SS or H:MM:SS")
         ->delimiter(',')
         ->allow_extra_args(false)

@@ -6,6 +6,7 @@
 
 #include "core/util/tickler.h"
 #include "feedback/dided_status.h"
+#include "transcode/extended_transcode_info.h"
 
 namespace cli {
 
@@ -47,8 +48,9 @@ private:
 void CatchInterrupts();
 bool Interrupted();
 
-/// Shows the progress of an operation, and cancels it when the command is interrupted.
-class ConsoleTickler : public TickleImplBase {
+/// Shows the progress of an operation, and cancels it when the command is interrupted. Of a transcode it
+/// keeps the source that is being encoded.
+class ConsoleTickler : public TickleImplBase, public ExtendedTranscodeInfo {
 public:
     explicit ConsoleTickler(Console& console) : console_(console) {}
 
@@ -56,8 +58,16 @@ public:
     void Tickle(double fraction) override;
     void Message(const std::u16string& text) override;
 
+    void SetSourceName(const std::u16string& name) override { source_name_ = name; }
+    void SetPassNumber(std::uint32_t) override {}
+    void SetPassCount(std::uint32_t) override {}
+    void SetStage(std::int32_t) override {}
+    /// The leaf name of the file whose encode started last.
+    const std::u16string& GetSourceName() const { return source_name_; }
+
 private:
     Console& console_;
+    std::u16string source_name_;
 };
 
 /// The same for an operation that takes a status.

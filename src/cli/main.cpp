@@ -7,6 +7,7 @@
 #include "cli/authoring/failure.h"
 #include "cli/commands.h"
 #include "cli/console.h"
+#include "decoders/win_decoders.h"
 #include "project/filerefs/file_ref.h"
 
 namespace cli {
@@ -77,5 +78,6 @@ int main(int argc, char** argv) {
     std::signal(SIGXFSZ, SIG_IGN);
     // Nobody is there to look for a missing file.
     FileRef::SetDefaultResolveOptions(FileRef::kUnattended);
+    CWinDecoders::Register();
     return cli::Run(argc, argv);
 }

@@ -74,8 +74,6 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
     MakeClip(folder_, "pal.mpg");
     MakeClip(folder_, "mute.m2v", {.pal = false, .audio = "-an", .format = "mpeg2video"});
     MakeTone(folder_, "tone.ac3");
-    CopyOfMedia(folder_, "odd.mpg",
-                "-f lavfi -i testsrc=s=640x480:r=30000/1001:d=1 -c:v mpeg2video -aspect 2.21 -f dvd");
     WriteFile(folder_ / "notes.txt", "Not a film.\n");
     WriteFile(folder_ / "notes.vob", "Not a film.\n");
     WriteFile(folder_ / "empty.mpg", "");
@@ -93,7 +91,6 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
         {"blocked.mpg", "/blocked_ses: This name is needed"},
         {"tone.ac3", "/tone.ac3: No motion video"},
         {"ntsc.mpg mute.m2v", "/mute.m2v: No audio"},
-        {"odd.mpg", "NTSC 2.21:1: MPEG2 video must have an aspect ratio of 4:3 or 16:9.; "},
         {"ntsc.mpg --chapters 1:00", "/ntsc.mpg: The chapter at 0:01:00.00 is past the end"},
         {"brief.mpg --chapters 0.45", "is shorter than the 0.4 seconds"},
         {nine_tracks, "/tone.ac3: The maximum number of audio tracks"},

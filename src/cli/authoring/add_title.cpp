@@ -1,5 +1,6 @@
 #include "cli/authoring/add_title.h"
 
+#include <cmath>
 #include <map>
 #include <set>
 #include <utility>
@@ -15,6 +16,7 @@
 #include "macros/navigation/first_play.h"
 #include "macros/pgc/move_pgc.h"
 #include "macros/pgc/new_pgc.h"
+#include "macros/pgc/still_times.h"
 #include "macros/pgc/title_audio.h"
 #include "macros/transcoding/default_transcode_params.h"
 #include "project/dvdstructures/vts_editor.h"
@@ -24,6 +26,8 @@
 #include "project/settings/zr_overview_editor.h"
 #include "schema/deduva/to_do.h"
 #include "streams/session/stream_file_editor.h"
+#include "streams/session/stream_info_editor.h"
+#include "transcode/policy/transcode_state.h"
 
 namespace cli {
 namespace {
@@ -39,8 +43,19 @@ using Notices = std::vector<std::string>;
 /// Whole audio frames fit into the video, and a little is always lost at its ends; a viewer would miss more.
 constexpr double kNoticeableCut = 0.1;
 
+/// Video that states no television system is PAL at PAL's rates. A still leaves the default.
 bool IsNTSC(const SourceStream& video) {
-    return video.stream.GetStreamInfo().GetTVSystem() == eVideoFormatType::NTSC;
+    const Stream::StreamInfoEditor info = video.stream.GetStreamInfo();
+    if (info.GetTVSystem() != eVideoFormatType::None) return info.GetTVSystem() == eVideoFormatType::NTSC;
+    if (!video.stream.IsMotionVideo()) return true;
+    const double rate = info.GetFrameRate();
+    const auto near = [rate](double pal_rate, double margin) { return std::abs(rate - pal_rate) <= margin; };
+    return !(near(25, 0.5) || near(12.5, 0.5) || near(50, 1));
+}
+
+/// The engine encodes it again before it is saved, into the project's format.
+bool WillBeTranscoded(const ZREditor& project, const SourceStream& source) {
+    return TranscodeUtilities::WillBeTranscoded(project, source.entry.Name());
 }
 
 void SetUpDisc(const ZREditor& project, bool ntsc) {
@@ -63,7 +78,7 @@ void FillGlobalPalette(const ZREditor& project, const PGCEditor& source) {
 
 void RequireTVStandard(const ZREditor& project, const SourceStream& video) {
     const bool ntsc = project.GetZROverview().GetIsNTSC();
-    if (IsNTSC(video) == ntsc) return;
+    if (IsNTSC(video) == ntsc || WillBeTranscoded(project, video)) return;
     QK_X::Throw(msg::kVideoIncompatibleWithTVStandard,
                 ntsc ? "the video is PAL and the project NTSC" : "the video is NTSC and the project PAL");
 }
@@ -73,7 +88,10 @@ using ChapterStarts = std::map<double, std::set<double>>;
 
 void RequirePlayableChapters(const SourceStream& video, const ChapterStarts& starts);
 
-ChapterStarts SnapChapters(const SourceStream& video, const std::vector<double>& chapters) {
+/// Video that will be transcoded keeps the times as asked: its new groups of pictures start there.
+ChapterStarts SnapChapters(const SourceStream& video, const std::vector<double>& chapters, bool as_asked) {
+    if (!video.stream.IsMotionVideo() && !chapters.empty())
+        throw Failure(video.file, "A still picture has no chapters");
     const double duration = video.stream.Duration();
     ChapterStarts starts = {{0.0, {0.0}}};
     for (const double asked : chapters) {
@@ -82,7 +100,7 @@ ChapterStarts SnapChapters(const SourceStream& video, const std::vector<double>&
                                           " is past the end of the video, at " + FormatTime(duration));
         }
         double time = asked;
-        if (!video.stream.LocatePE(time, &time)) QK_X::Throw(msg::kNoLegalChapterPointTime);
+        if (!as_asked && !video.stream.LocatePE(time, &time)) QK_X::Throw(msg::kNoLegalChapterPointTime);
         starts[std::max(time, 0.0)].insert(asked);
     }
     return starts;
@@ -207,8 +225,18 @@ void FillAudioTrack(const PGCEditor& title, std::uint32_t index, const TitleMedi
     }
 }
 
+/// A still shows as long as the longest audio plays, or else for ever after the shortest video of a disc.
+void FillStill(const PGCEditor& title, const TitleMedia& media) {
+    double longest = 0;
+    for (const SourceStream& audio : media.audio) longest = std::max(longest, audio.stream.Duration());
+    const SegmentEditor still = title.GetFirstVideoTrack().GetFirstSegment();
+    still.SetPGCRelativePlayTime(longest > 0 ? longest : MinimumVideoDuration(IsNTSC(media.video)));
+    if (longest == 0) ZevavMacroUtils::MakeInfiniteStill(title);
+}
+
 void FillTracks(const PGCEditor& title, const TitleMedia& media, Notices& notices) {
     ZevavMacroUtils::CreateFirstStream(title.GetFirstVideoTrack(), media.video.entry, media.video.stream);
+    if (!media.video.stream.IsMotionVideo()) FillStill(title, media);
     for (std::uint32_t index = 0; index < media.audio.size(); ++index) {
         WorkingOn(media.audio[index].file, [&] { FillAudioTrack(title, index, media, notices); });
     }
@@ -225,7 +253,8 @@ AddedTitle AppendTitle(const ZREditor& project, const TitleMedia& media, const s
                        Languages languages) {
     if (project.GetPGCCount() == 0) SetUpDisc(project, IsNTSC(media.video));
     RequireTVStandard(project, media.video);
-    const ChapterStarts chapter_starts = SnapChapters(media.video, chapters);
+    const ChapterStarts chapter_starts =
+        SnapChapters(media.video, chapters, WillBeTranscoded(project, media.video));
     RequireChapterLimits(project, media.video, chapter_starts);
     Notices notices;
 

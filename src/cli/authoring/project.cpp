@@ -8,6 +8,7 @@
 #include "macros/project/project_file.h"
 #include "macros/project/project_folders.h"
 #include "platform/file_system.h"
+#include "project/root/project_folder_names.h"
 #include "project/settings/vol_info_editor.h"
 
 namespace cli {
@@ -61,6 +62,12 @@ void Project::PrepareToImport(const FileSpec& media) {
                 new_files_.AddIfMissing(made);
         }
     });
+}
+
+void Project::PrepareToTranscode() {
+    const FileSpec sources = ZREditorMacros::LookupSourceDirectory(root_);
+    new_files_.AddIfMissing(sources);
+    new_files_.AddIfMissing(sources.Lookup(project_folder::kTranscodes));
 }
 
 void Project::SetDiscName(const std::string& name) const {

@@ -23,6 +23,8 @@ public:
     /// Checks the file, and counts the session file that importing it will make among those made for the
     /// project.
     void PrepareToImport(const FileSpec& media);
+    /// Counts the folder of transcodes, and the one of sources around it, among those made for the project.
+    void PrepareToTranscode();
     void SetDiscName(const std::string& name) const;
     void Save();
 

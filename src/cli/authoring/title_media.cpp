@@ -13,6 +13,7 @@
 #include "sessions/picture_faults.h"
 #include "sessions/source_media_importer.h"
 #include "streams/session/stream_info_editor.h"
+#include "transcode/policy/transcode_state.h"
 
 namespace cli {
 namespace {
@@ -34,6 +35,12 @@ Streams ImportStreams(const ZREditor& project, const FileSpec& file, const Tickl
 }
 
 bool IsVideo(const SourceStream& source) { return source.stream.IsMotionVideo(); }
+bool IsPicture(const SourceStream& source) { return source.stream.IsVideo(); }
+
+/// What will be transcoded need not comply yet.
+bool WillBeTranscoded(const ZREditor& project, const SourceStream& source) {
+    return TranscodeUtilities::NeedsTranscoding(project, source.stream);
+}
 bool IsAudio(const SourceStream& source) { return source.stream.IsAudio(); }
 
 void RequireLegal(const ZREditor& project, const SourceStream& source) {
@@ -58,17 +65,21 @@ void RequireDiscPictures(const SourceStream& video) {
 void TakeAudio(const ZREditor& project, const Streams& streams, TitleMedia& media) {
     for (const SourceStream& source : streams) {
         if (!IsAudio(source)) continue;
-        RequireLegal(project, source);
+        if (!WillBeTranscoded(project, source)) RequireLegal(project, source);
         media.audio.push_back(source);
     }
 }
 
 TitleMedia ImportVideoFile(const ZREditor& project, const FileSpec& file, const Tickler& tickler) {
     const Streams streams = ImportStreams(project, file, tickler);
-    const auto video = std::ranges::find_if(streams, IsVideo);
+    // A still picture makes a title too.
+    auto video = std::ranges::find_if(streams, IsVideo);
+    if (video == streams.end()) video = std::ranges::find_if(streams, IsPicture);
     if (video == streams.end()) throw Failure(file, "No motion video in this file");
-    RequireLegal(project, *video);
-    RequireDiscPictures(*video);
+    if (!WillBeTranscoded(project, *video)) {
+        RequireLegal(project, *video);
+        RequireDiscPictures(*video);
+    }
 
     TitleMedia media{*video, {}};
     TakeAudio(project, streams, media);

@@ -1,0 +1,54 @@
+#include <gmock/gmock.h>
+
+#include "e2e/command.h"
+#include "support/media.h"
+
+namespace {
+
+using namespace test;
+using testing::HasSubstr;
+
+class TranscodeCommandTest : public CommandTest {
+protected:
+    std::string Lsdvd(const std::string& image) { return Shell("lsdvd -v " + image + " 2>/dev/null"); }
+};
+
+TEST_F(TranscodeCommandTest, AWideProgramStreamIsEncodedAgainAndBuilds) {
+    CopyOfMedia(folder_, "odd.mpg",
+                "-f lavfi -i testsrc=s=640x480:r=30000/1001:d=1 -c:v mpeg2video -aspect 2.21 -f dvd");
+    EXPECT_EQ(Succeed("add film.zr odd.mpg"),
+              "odd.mpg: video, MPEG-2 720x480 NTSC 16:9, 0:00:01.00 (transcoded)\n");
+    EXPECT_EQ(Shell("ls Sources/Transcodes/odd_mpg"), "odd_mpg.m2v\nodd_mpg.ses\n");
+
+    Succeed("build film.zr -o film.iso");
+    const std::string disc = Lsdvd("film.iso");
+    EXPECT_THAT(disc, HasSubstr("Length: 00:00:01.000"));
+    EXPECT_THAT(disc, HasSubstr("Aspect ratio: 16/9"));
+    EXPECT_THAT(disc, HasSubstr("NTSC"));
+}
+
+TEST_F(TranscodeCommandTest, AStillPictureMakesATitleWithoutChapters) {
+    CopyOfMedia(folder_, "photo.png", "-f lavfi -i color=c=gray:size=1024x768 -frames:v 1");
+    ExpectFailure("add film.zr photo.png --chapters 1", "/photo.png: A still picture has no chapters");
+    EXPECT_THAT(Succeed("add film.zr photo.png"), HasSubstr("photo.png: video, MPEG-2 720x480 NTSC 4:3"));
+    Succeed("build film.zr -o film.iso");
+    EXPECT_THAT(Lsdvd("film.iso"), HasSubstr("Title: 01, Length: 00:00:00.400"));
+}
+
+TEST_F(TranscodeCommandTest, AVideoThatCannotBeDecodedFailsAndLeavesNothing) {
+    CopyOfMedia(folder_, "bad.avi", "-f lavfi -i testsrc2=size=320x240:rate=25 -t 2 -c:v mjpeg -an");
+    // Each picture keeps the start of its header; the rest is noise.
+    Shell(
+        "python3 -c \"import random\n"
+        "random.seed(5)\n"
+        "d = bytearray(open('bad.avi', 'rb').read())\n"
+        "i = d.find(b'00dc')\n"
+        "while i >= 0:\n"
+        "    size = int.from_bytes(d[i + 4:i + 8], 'little')\n"
+        "    d[i + 16:i + 8 + size] = bytes(random.getrandbits(8) for _ in range(size - 8))\n"
+        "    i = d.find(b'00dc', i + 8 + size)\n"
+        "open('bad.avi', 'wb').write(d)\"");
+    ExpectFailure("add film.zr bad.avi", "/bad.avi: No picture of the video could be decoded");
+}
+
+}  // namespace
