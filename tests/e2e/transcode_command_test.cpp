@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "e2e/command.h"
+#include "support/locations.h"
 #include "support/media.h"
 
 namespace {
@@ -49,6 +50,24 @@ TEST_F(TranscodeCommandTest, AVideoThatCannotBeDecodedFailsAndLeavesNothing) {
         "    i = d.find(b'00dc', i + 8 + size)\n"
         "open('bad.avi', 'wb').write(d)\"");
     ExpectFailure("add film.zr bad.avi", "/bad.avi: No picture of the video could be decoded");
+}
+
+TEST_F(TranscodeCommandTest, CtrlCStopsATranscodeAtOnceAndChangesNothing) {
+    CopyOfMedia(folder_, "odd.mpg",
+                "-f lavfi -i testsrc=s=640x480:r=30000/1001:d=1 -c:v mpeg2video -aspect 2.21 -f dvd");
+    CopyOfMedia(folder_, "long.avi",
+                "-f lavfi -i testsrc2=size=640x480:rate=30000/1001 -t 60 -c:v mpeg4 -an");
+    Succeed("add film.zr odd.mpg");
+    const std::string before = Snapshot();
+
+    const std::string run =
+        Shell("start=$(date +%s%N); timeout --preserve-status -s INT 1.5 " + Quoted(BuildPath("bin/deduva")) +
+              " add film.zr long.avi 2>/dev/null; status=$?; echo $status $(( ($(date +%s%N) - start) / "
+              "1000000 ))");
+    const int status = std::stoi(run), milliseconds = std::stoi(run.substr(run.find(' ')));
+    EXPECT_EQ(status, 130);
+    EXPECT_LT(milliseconds, 2500);
+    EXPECT_EQ(Snapshot(), before);
 }
 
 }  // namespace
