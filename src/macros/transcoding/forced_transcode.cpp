@@ -6,6 +6,7 @@
 #include "sessions/segment_stream.h"
 #include "streams/session/stream_file_editor.h"
 #include "streams/session/stream_info_editor.h"
+#include "transcode/policy/transcode_state.h"
 
 namespace ZevavMacroUtils {
 namespace {
@@ -55,13 +56,7 @@ bool ForceAudio(const ZREditor& root, const SegmentEditor& segment) {
 }  // namespace
 
 bool IsForcedToTranscode(const ZREditor& root, const DVDStream& stream) {
-    const Stream::StreamInfoEditor info = stream.GetStreamInfo();
-    switch (root.GetProjectType()) {
-        case eProjectType::DVD: return info.GetForceToTranscodeForDVD();
-        case eProjectType::SVCD: return info.GetForceToTranscodeForSVD();
-        case eProjectType::VCD: return info.GetForceToTranscodeForVCD();
-    }
-    return false;
+    return TranscodeUtilities::IsForcedToTranscode(root, stream);
 }
 
 std::uint32_t GetForcedTranscodeBitRate(const ZREditor& root, const DVDStream& stream) {

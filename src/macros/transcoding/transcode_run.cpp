@@ -264,22 +264,12 @@ std::vector<PGCEditor> AllPGCs(const ZREditor& project) {
     return pgcs;
 }
 
-bool IsForced(const ZREditor& project, const DVDStream& stream) {
-    const Stream::StreamInfoEditor info = stream.GetStreamInfo();
-    switch (project.GetProjectType()) {
-        case eProjectType::DVD: return info.GetForceToTranscodeForDVD();
-        case eProjectType::SVCD: return info.GetForceToTranscodeForSVD();
-        case eProjectType::VCD: return info.GetForceToTranscodeForVCD();
-    }
-    return false;
-}
-
 /// Whether the segment's stream must be encoded, telling why on the diagnostic output.
 bool SegmentNeedsTranscoding(const ZREditor& project, const DVDStream& stream) {
     const SourceMedia::ParamViolationSet violations = SourceMedia::Legalize(project, stream);
     for (const SourceMedia::ParamViolation& violation : violations)
         DebugPrintf("%s\n", violation.message.text);
-    if (!violations.empty() || IsForced(project, stream)) return true;
+    if (!violations.empty() || IsForcedToTranscode(project, stream)) return true;
     return stream.IsAudio() && stream.ClassType() != Stream::eStreamClassAudioAC3 &&
            project.GetZROverview().GetConvertAudioToAC3();
 }

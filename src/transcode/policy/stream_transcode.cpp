@@ -21,6 +21,7 @@
 #include "transcode/policy/audio_transcode.h"
 #include "transcode/policy/transcode_presets.h"
 #include "transcode/policy/transcode_settings.h"
+#include "transcode/policy/transcode_state.h"
 #include "transcode/policy/video_transcode.h"
 #include "transcode/transcode_exceptions.h"
 
@@ -62,21 +63,12 @@ void TakeTimecodes(const DVDStream& source, double start, VidurerPreset& setting
     if (!timecodes.empty()) settings.timecodes = std::move(timecodes);
 }
 
-bool IsForced(const ZREditor& project, const Stream::StreamInfoEditor& info) {
-    switch (project.GetProjectType()) {
-        case eProjectType::DVD: return info.GetForceToTranscodeForDVD();
-        case eProjectType::SVCD: return info.GetForceToTranscodeForSVD();
-        case eProjectType::VCD: return info.GetForceToTranscodeForVCD();
-    }
-    return false;
-}
-
 /// A stream that the user marked for transcoding at a rate of its own is encoded at that rate.
 void TakeForcedRate(const ZREditor& project, const DVDStream& source, const Stream::MPVEPARAMEditor& params,
                     VidurerPreset& settings) {
-    const Stream::StreamInfoEditor info = source.GetStreamInfo();
-    if (!IsForced(project, info)) return;
-    const std::uint32_t rate = info.GetStreamFileEditor().GetMPEGVideoParams().GetFirstMeanBitRate();
+    if (!IsForcedToTranscode(project, source)) return;
+    const std::uint32_t rate =
+        source.GetStreamInfo().GetStreamFileEditor().GetMPEGVideoParams().GetFirstMeanBitRate();
     if (rate == 0) return;
     params.SetFirstMeanBitRate(rate);
     settings.average_video_bitrate = rate;

@@ -99,4 +99,14 @@ std::optional<StreamReference> FindUntranscodedStream(const ZREditor& project,
     return source && Exists(project, *source) ? source : std::nullopt;
 }
 
+bool IsForcedToTranscode(const ZREditor& project, const DVDStream& stream) {
+    const Stream::StreamInfoEditor info = stream.GetStreamInfo();
+    switch (project.GetProjectType()) {
+        case eProjectType::DVD: return info.GetForceToTranscodeForDVD();
+        case eProjectType::SVCD: return info.GetForceToTranscodeForSVD();
+        case eProjectType::VCD: return info.GetForceToTranscodeForVCD();
+    }
+    return false;
+}
+
 }  // namespace TranscodeUtilities

@@ -19,6 +19,9 @@ namespace TranscodeUtilities {
 bool NeedsTranscoding(const ZREditor& project, const DVDStream& stream);
 bool NeedsTranscoding(const ZREditor& project, const std::string& sf_name);
 
+/// Whether the user marked the stream to be transcoded for the project's type of disc.
+bool IsForcedToTranscode(const ZREditor& project, const DVDStream& stream);
+
 /// Whether it needs to be, or the user has chosen a preset for it.
 bool WillBeTranscoded(const ZREditor& project, const std::string& sf_name);
 /// Whether it will be, with none of the project's presets.
