@@ -91,6 +91,32 @@ TEST_F(StreamTranscoders, AFilmAt24IsCodedAt23976AndKeepsItsLength) {
                 testing::ElementsAre("source film24.mkv", "stage 0", "passes 1", "pass 1", "stage 2"));
 }
 
+TEST_F(StreamTranscoders, OnlyFilmRatesAreCodedWithPulldown) {
+    const struct {
+        const char* rate;
+        bool film;
+        int pictures, repeated;
+    } cases[] = {{"24000/1001", true, 48, 24}, {"25", false, 60, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rate);
+        const std::string name = std::string("rate_") + (c.film ? "film" : "25");
+        const std::vector<DVDStream> streams = ImportMedia(CachedMedia(
+            name + ".mkv", std::string("-f lavfi -i testsrc2=size=320x240:rate=") + c.rate + " -frames:v " +
+                               std::to_string(c.film ? 48 : 50) + " -c:v libx264 -pix_fmt yuv420p"));
+        const FileSpec folder = ResultFolder(name + "_mkv");
+        VidurerPreset settings(ShippedPreset("NTSC Dolby Digital"), true, false);
+        TranscodeVideoStream(streams.back(), NewResultSession(), folder, EncodeParams(), {}, settings, 0, 0,
+                             tickler);
+
+        EXPECT_EQ(settings.film.value_or(false), c.film);
+        std::istringstream repeats(Probe(folder.Lookup(name + "_mkv.m2v").FullPath(), "frame=repeat_pict"));
+        int pictures = 0, repeated = 0;
+        for (int repeat = 0; repeats >> repeat; ++pictures) repeated += repeat;
+        EXPECT_EQ(pictures, c.pictures);
+        EXPECT_EQ(repeated, c.repeated);
+    }
+}
+
 TEST_F(StreamTranscoders, AVideoCancelledLeavesNoFileAndImportsNothing) {
     const std::vector<DVDStream> streams = ImportMedia(CachedMedia(
         "film24.mkv", "-f lavfi -i testsrc2=size=640x360:rate=24 -t 2 -c:v libx264 -pix_fmt yuv420p"));
