@@ -12,6 +12,7 @@
 #include "project/pgc/pgc_array.h"
 #include "schema/deduva/stream_ref.h"
 #include "schema/stream/ancestor.h"
+#include "support/file_size_limit.h"
 #include "support/files.h"
 #include "support/locations.h"
 #include "support/media.h"
@@ -19,6 +20,7 @@
 #include "transcode/policy/stream_snapping.h"
 #include "transcode/policy/transcode_jobs.h"
 #include "transcode/policy/transcode_state.h"
+#include "transcode/transcode_exceptions.h"
 #include "transcode/transcode_fixture.h"
 
 namespace test {
@@ -104,6 +106,17 @@ TEST_F(TranscodeRun, ACancelLeavesNoResultAndTheProjectAsItWas) {
     const std::vector<std::string> before = Entries();
     progress.cancel_at = 0.5;
     EXPECT_QK_X(PreBuildTranscode(root, tickler, 0), -19012);
+    EXPECT_EQ(Listing(TranscodesFolder()), "");
+    EXPECT_EQ(Entries(), before);
+    EXPECT_EQ(PlayedEntry(), source);
+}
+
+TEST_F(TranscodeRun, AWriteThatFailsLeavesNoResultAndTheProjectAsItWas) {
+    const std::vector<std::string> before = Entries();
+    {
+        const FileSizeLimit limit(200'000);
+        EXPECT_THROW(PreBuildTranscode(root, tickler, 0), TranscodeExceptions::ErrorWritingSamples);
+    }
     EXPECT_EQ(Listing(TranscodesFolder()), "");
     EXPECT_EQ(Entries(), before);
     EXPECT_EQ(PlayedEntry(), source);
