@@ -22,14 +22,15 @@ class TranscodeProgress : public TickleImplBase, public ExtendedTranscodeInfo {
 public:
     void Tickle() override {}
     void Tickle(double fraction) override {
-        if (fraction >= cancel_at) SetCancelled();
+        if (fraction >= cancel_at && (cancel_in.empty() || source == cancel_in)) SetCancelled();
     }
     void Message(const std::u16string& text) override {
         messages.push_back(unicode::ConvertWideToByte(text));
     }
 
     void SetSourceName(const std::u16string& name) override {
-        calls.push_back("source " + unicode::ConvertWideToByte(name));
+        source = unicode::ConvertWideToByte(name);
+        calls.push_back("source " + source);
     }
     void SetPassNumber(std::uint32_t pass) override { calls.push_back("pass " + std::to_string(pass)); }
     void SetPassCount(std::uint32_t passes) override { calls.push_back("passes " + std::to_string(passes)); }
@@ -38,6 +39,8 @@ public:
     std::vector<std::string> messages;
     std::vector<std::string> calls;
     double cancel_at = 2;
+    std::string cancel_in;  ///< The leaf name of the source in whose encode to cancel; any when empty.
+    std::string source;
 };
 
 /// A project of one television system whose media are read by the platform decoders.
@@ -50,11 +53,17 @@ protected:
         ZevavZR::SetDefaultTranscodeParams(*project);
     }
 
-    /// The streams of `file` after it has been imported into the fixture's entry.
-    std::vector<DVDStream> ImportMedia(const std::string& cached) {
-        const FileSpec file = Spec(FileSpec(cached).LeafName());
+    /// The streams of the file after it has been imported into the fixture's entry, under `leaf_name` if one
+    /// is given.
+    std::vector<DVDStream> ImportMedia(const std::string& cached, const std::string& leaf_name = {}) {
+        const FileSpec file = Spec(leaf_name.empty() ? FileSpec(cached).LeafName() : leaf_name);
         RunShell("cp " + Quoted(cached) + " " + Quoted(file.FullPath()));
-        Import(file);
+        if (leaf_name.empty()) {
+            Import(file);
+        } else {
+            const std::string stem = FileSpec(leaf_name).BaseName();
+            SourceMediaImporter(decoders).Import(file, Spec(stem + "_ses/" + stem + ".ses"), entry);
+        }
         BasicSessionFileMgr media(entry, 0);
         std::vector<DVDStream> streams;
         for (std::uint32_t index = 0; index < media.GetStreamCount(); ++index)

@@ -34,11 +34,7 @@ class TranscodeRun : public TranscodeFixture {
 protected:
     TranscodeRun() : TranscodeFixture(/*ntsc=*/false) {
         ZevavZR::AddAutoPresets(root);
-        const std::vector<DVDStream> streams = ImportMedia(
-            CachedMedia("clip704_closed.m2v",
-                        "-f lavfi -i testsrc2=size=704x576:rate=25 -t 4 -c:v mpeg2video -g 12 -bf 2 "
-                        "-flags +cgop -sc_threshold 1000000000 -aspect 4:3 -b:v 5M -maxrate 8M -bufsize "
-                        "1835k -f mpeg2video"));
+        const std::vector<DVDStream> streams = ImportMedia(Clip());
         video = streams.at(0);
         source = entry.Name();
         title = Deduva::MakeNewPGC(root);
@@ -48,6 +44,14 @@ protected:
         title.InsertEntryPointByTime(1.92);
         SnapEntryPointsToStreams(title);
         chapter = title.GetEntryPointArray().Get(1).GetPGCRelativeTime();
+    }
+
+    static std::string Clip() {
+        return CachedMedia(
+            "clip704_closed.m2v",
+            "-f lavfi -i testsrc2=size=704x576:rate=25 -t 4 -c:v mpeg2video -g 12 -bf 2 "
+            "-flags +cgop -sc_threshold 1000000000 -aspect 4:3 -b:v 5M -maxrate 8M -bufsize 1835k "
+            "-f mpeg2video");
     }
 
     SegmentEditor Segment() const { return title.GetFirstVideoTrack().GetSegment(0); }
@@ -109,6 +113,25 @@ TEST_F(TranscodeRun, ACancelLeavesNoResultAndTheProjectAsItWas) {
     EXPECT_EQ(Listing(TranscodesFolder()), "");
     EXPECT_EQ(Entries(), before);
     EXPECT_EQ(PlayedEntry(), source);
+}
+
+TEST_F(TranscodeRun, ACancelInTheSecondEntryTakesAwayTheFirstEntrysResultToo) {
+    // A second title of its own entry, encoded after the first.
+    const SFEditor first = entry;
+    entry = root.AddSF();
+    const DVDStream second = ImportMedia(Clip(), "second.m2v").at(0);
+    const PGCEditor other = Deduva::MakeNewPGC(root);
+    Deduva::MovePGCToUniqueVTSTitle(root, other);
+    ZevavMacroUtils::CreateFirstStream(other.GetFirstVideoTrack(), entry, second);
+    const std::vector<std::string> before = Entries();
+
+    progress.cancel_in = second.GetFile().LeafName();
+    progress.cancel_at = 0.5;
+    EXPECT_QK_X(PreBuildTranscode(root, tickler, 0), -19012);
+    EXPECT_THAT(progress.calls, testing::IsSupersetOf({"source clip704_closed.m2v", "source second.m2v"}));
+    EXPECT_EQ(Listing(TranscodesFolder()), "");
+    EXPECT_EQ(Entries(), before);
+    EXPECT_EQ(PlayedEntry(), first.Name());
 }
 
 TEST_F(TranscodeRun, AWriteThatFailsLeavesNoResultAndTheProjectAsItWas) {
