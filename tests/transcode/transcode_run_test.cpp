@@ -5,6 +5,7 @@
 #include "macros/pgc/move_pgc.h"
 #include "macros/pgc/new_pgc.h"
 #include "macros/project/project_file.h"
+#include "macros/project/project_folders.h"
 #include "macros/transcoding/auto_presets.h"
 #include "project/assets/asset_bin_editor.h"
 #include "project/assets/project_assets_editor.h"
@@ -181,6 +182,35 @@ TEST_F(TranscodeRun, ASegmentMarkedForTranscodingIsEncodedAlone) {
     EXPECT_EQ(segment.GetESRelativeStart(), 0.0);
     EXPECT_NEAR(segment.GetPGCRelativePlayTime(), 1.92, 0.05);
     EXPECT_EQ(Listing(TranscodesFolder()), "");
+}
+
+TEST_F(TranscodeRun, APerSegmentRunMakesAC3OfTheSegmentOfAWav) {
+    if (!DecodesAudio()) GTEST_SKIP() << "The platform decoders cannot decode sound into a pipe yet";
+    entry = root.AddSF();
+    const DVDStream tone =
+        ImportMedia(CachedMedia("tone20.wav", "-f lavfi -i sine=r=48000:d=20 -ac 2 -c:a pcm_s16le"),
+                    "tone.wav")
+            .at(0);
+    const std::string wav = entry.Name();
+    title.AddTrack(ETrackType::Audio);
+    ZevavMacroUtils::CreateFirstStream(title.GetFirstAudioTrack(), entry, tone);
+    const SegmentEditor audio = title.GetFirstAudioTrack().GetSegment(0);
+    audio.SetESRelativeStart(5);
+    audio.SetPGCRelativePlayTime(10);
+    root.GetZROverview().SetConvertAudioToAC3(true);
+
+    TranscodeStreams(root, tickler);
+
+    const StreamRefEditor played = audio.GetSegmentStreamRef();
+    ASSERT_NE(played.GetSFRef(), wav);
+    const DVDStream result = BasicSessionFileMgr(root, played.GetSFRef(), played.GetStreamID()).GetStream();
+    EXPECT_EQ(result.ClassType(), Stream::eStreamClassAudioAC3);
+    EXPECT_NEAR(result.Duration(), 10.0, 0.032);
+    EXPECT_EQ(audio.GetESRelativeStart(), 0.0);
+    EXPECT_NEAR(audio.GetPGCRelativePlayTime(), result.Duration(), 1e-6);
+    EXPECT_THAT(Entries(), testing::Contains(wav));
+    EXPECT_THAT(Listing(ZREditorMacros::GetTranscodesDirectory(root).FullPath()),
+                testing::HasSubstr("tone_wav"));
 }
 
 TEST(MakeUniqueSubfolder, NumbersTheNamesThatAreTaken) {
