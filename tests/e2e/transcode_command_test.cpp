@@ -26,6 +26,10 @@ TEST_F(TranscodeCommandTest, AWideProgramStreamIsEncodedAgainAndBuilds) {
     EXPECT_THAT(disc, HasSubstr("Length: 00:00:01.000"));
     EXPECT_THAT(disc, HasSubstr("Aspect ratio: 16/9"));
     EXPECT_THAT(disc, HasSubstr("NTSC"));
+
+    // Added again, it is encoded again, beside the first.
+    Succeed("add film.zr odd.mpg");
+    EXPECT_EQ(Shell("ls Sources/Transcodes"), "odd_001_mpg\nodd_mpg\n");
 }
 
 TEST_F(TranscodeCommandTest, AStillPictureMakesATitleWithoutChapters) {
