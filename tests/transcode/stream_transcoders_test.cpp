@@ -4,7 +4,9 @@
 
 #include "core/errors/general_messages.h"
 #include "core/errors/qk_x.h"
+#include "core/util/path_strings.h"
 #include "schema/stream/audio_enc_params.h"
+#include "sessions/legalize.h"
 #include "storage/rtstream/rt_stream.h"
 #include "support/files.h"
 #include "support/media.h"
@@ -114,6 +116,40 @@ TEST_F(StreamTranscoders, OnlyFilmRatesAreCodedWithPulldown) {
         for (int repeat = 0; repeats >> repeat; ++pictures) repeated += repeat;
         EXPECT_EQ(pictures, c.pictures);
         EXPECT_EQ(repeated, c.repeated);
+    }
+}
+
+// The disc's rules check the measured mean rate, which a few seconds of constant-rate MPEG-1 at 25 frames a
+// second still take 0.7 % above the Video CD's 1,151,600 bit/s: the PAL Video CD preset is left out.
+TEST_F(StreamTranscoders, WhatEachPresetWritesIsLegalOnItsDisc) {
+    const struct {
+        const char* preset;
+        eProjectType type;
+        bool ntsc;
+    } cases[] = {{"NTSC Dolby Digital", eProjectType::DVD, true},
+                 {"PAL Dolby Digital", eProjectType::DVD, false},
+                 {"NTSC Video CD", eProjectType::VCD, true},
+                 {"NTSC Super Video CD", eProjectType::SVCD, true},
+                 {"PAL Super Video CD", eProjectType::SVCD, false}};
+    const std::vector<DVDStream> streams = ImportMedia(CachedMedia(
+        "legal10.mkv", "-f lavfi -i testsrc2=size=640x360:rate=25 -t 10 -c:v libx264 -pix_fmt yuv420p"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.preset);
+        project->SetProjectType(c.type);
+        project->GetZROverview().SetIsNTSC(c.ntsc);
+        ZevavZR::SetDefaultTranscodeParams(*project);
+        const DVDSession result = NewResultSession();
+        VidurerPreset settings(ShippedPreset(c.preset), c.ntsc, false);
+        const FileSpec folder = ResultFolder(MakeSafeFileName(c.preset));
+        TranscodeVideoStream(streams.back(), result, folder, EncodeParams(), {}, settings, 0, 0, tickler);
+
+        std::uint32_t last = 0;
+        for (const std::uint32_t id : result) last = id;
+        std::vector<std::string> violations;
+        for (const SourceMedia::ParamViolation& violation :
+             SourceMedia::Legalize(*project, result.GetStream(last)))
+            violations.push_back(violation.message.text);
+        EXPECT_THAT(violations, testing::IsEmpty());
     }
 }
 
