@@ -22,6 +22,7 @@
 #include "decoders/timeline/timeline.h"
 #include "decoders/timeline/xml_timeline_reader.h"
 #include "pixmap/win_pixmap.h"
+#include "platform/encoding/picture_scaler.h"
 #include "transcode/plugin_encoder/plugin_encoder_pu_bitmap.h"
 
 namespace DidedPipes {
@@ -253,6 +254,7 @@ void DSGrabberFrameReaderFilterSync::Prepare() {
     ThrowIfFailed(grabber->SetCallback(callback_.get(), DirectShow::ISampleGrabber::CallbackKind::Buffer));
 
     PrepareScaling();
+    scaler_.reset();
     frames_delivered_ = 0;
     current_time_ = edit_start_;
     last_frame_time_ = edit_end_ - 1 / capture_rate_;
@@ -381,20 +383,42 @@ void DSGrabberFrameReaderFilterSync::SampleCallback(std::intptr_t context, doubl
 }
 
 std::unique_ptr<WinPIPixmap> DSGrabberFrameReaderFilterSync::PictureOf(const std::uint8_t* bytes,
-                                                                       std::int32_t length) const {
+                                                                       std::int32_t length) {
     const std::size_t row_bytes = (static_cast<std::size_t>(buffer_width_) * 3 + 3) & ~std::size_t{3};
     const std::size_t wanted = row_bytes * static_cast<std::size_t>(buffer_height_);
     if (!bytes || length < 0 || static_cast<std::size_t>(length) < wanted) {
         QK_X::ThrowQKErr(QK_X::kAssertionCode, "A grabbed picture is smaller than its format");
     }
     // A negative height makes the pixmap keep its rows top first, as the buffer has them.
-    auto picture =
-        std::make_unique<WinPIPixmap>(buffer_width_, buffer_top_row_first_ ? -buffer_height_ : buffer_height_,
-                                      depth_, std::span(bytes, wanted));
-    if (identity_) return picture;
-    auto scaled = std::make_unique<WinPIPixmap>(output_width_, output_height_, depth_);
-    ScaleImage(*picture, *scaled);
-    return scaled;
+    if (identity_) {
+        return std::make_unique<WinPIPixmap>(buffer_width_,
+                                             buffer_top_row_first_ ? -buffer_height_ : buffer_height_, depth_,
+                                             std::span(bytes, wanted));
+    }
+
+    // The rows of the buffer that are kept, from the top.
+    const std::int32_t first_line = Crops() ? GetCropFirstRow() : 0;
+    const std::int32_t lines = Crops() ? GetCropEndRow() - GetCropFirstRow() : buffer_height_;
+    const auto step = static_cast<std::ptrdiff_t>(row_bytes);
+    const std::uint8_t* top = buffer_top_row_first_ ? bytes : bytes + (buffer_height_ - 1) * step;
+    const platform::encoding::PictureRows from{
+        const_cast<std::uint8_t*>(top) + (buffer_top_row_first_ ? step : -step) * first_line,
+        buffer_top_row_first_ ? step : -step, buffer_width_, lines, depth_};
+
+    auto picture = std::make_unique<WinPIPixmap>(GetOutputWidth(), -GetOutputHeight(), depth_);
+    const platform::encoding::PictureRows to{picture->GetScanLine(0), picture->GetRowBytes(),
+                                             GetOutputWidth(), GetOutputHeight(), depth_};
+    if (!scaler_) {
+        constexpr int kThreads = 4;
+        platform::encoding::OpenedPictureScaler opened = platform::encoding::OpenPictureScaler(
+            from.width, from.height, to.width, to.height, depth_, kThreads);
+        if (opened.status != platform::encoding::EncodeStatus::Ok)
+            QK_X::ThrowQKErr(QK_X::kAssertionCode, "A grabbed picture cannot be scaled");
+        scaler_ = std::move(opened.scaler);
+    }
+    if (scaler_->Scale(from, to) != platform::encoding::EncodeStatus::Ok)
+        QK_X::ThrowQKErr(QK_X::kAssertionCode, "A grabbed picture cannot be scaled");
+    return picture;
 }
 
 void DSGrabberFrameReaderFilterSync::OnSample(double time, const std::uint8_t* bytes, std::int32_t length) {

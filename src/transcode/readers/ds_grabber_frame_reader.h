@@ -20,6 +20,10 @@ class ISampleGrabber;
 struct MediaType;
 }  // namespace DirectShow
 
+namespace platform::encoding {
+class PictureScaler;
+}
+
 namespace DirectShowUtils {
 class DSGrabberCallBack;
 }
@@ -78,7 +82,8 @@ private:
 
     static void SampleCallback(std::intptr_t context, double time, std::uint8_t* bytes, std::int32_t length);
     void OnSample(double time, const std::uint8_t* bytes, std::int32_t length);
-    std::unique_ptr<WinPIPixmap> PictureOf(const std::uint8_t* bytes, std::int32_t length) const;
+    /// The picture of a grabbed buffer, at the output size.
+    std::unique_ptr<WinPIPixmap> PictureOf(const std::uint8_t* bytes, std::int32_t length);
 
     /// Builds the graph of a timeline through its render engine, and gives its group of pictures' type.
     DirectShow::MediaType BuildTimelineGraph();
@@ -115,6 +120,8 @@ private:
     std::int32_t buffer_width_ = 0;
     std::int32_t buffer_height_ = 0;
     bool buffer_top_row_first_ = false;
+    /// Scales on the streaming thread, straight from the grabber's buffer.
+    std::unique_ptr<platform::encoding::PictureScaler> scaler_;
 
     double measured_rate_ = 0;
     std::int32_t rate_mode_ = 0;
