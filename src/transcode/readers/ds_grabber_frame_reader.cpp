@@ -46,6 +46,8 @@ constexpr std::int32_t kVideoPinMissing = static_cast<std::int32_t>(0x8004025D);
 constexpr std::size_t kHighLevel = 16;
 constexpr std::size_t kLowLevel = 5;
 constexpr std::size_t kFullLevel = 20;
+/// Pictures are scaled side by side, as fast as a film's are decoded.
+constexpr int kScalingThreads = 3;
 constexpr std::size_t kMeasuredPictures = 3;
 /// How long the worker waits for an event before it looks at the queue again.
 constexpr std::uint32_t kEventWaitMilliseconds = 10;
@@ -254,7 +256,6 @@ void DSGrabberFrameReaderFilterSync::Prepare() {
     ThrowIfFailed(grabber->SetCallback(callback_.get(), DirectShow::ISampleGrabber::CallbackKind::Buffer));
 
     PrepareScaling();
-    scaler_.reset();
     frames_delivered_ = 0;
     current_time_ = edit_start_;
     last_frame_time_ = edit_end_ - 1 / capture_rate_;
@@ -271,7 +272,10 @@ void DSGrabberFrameReaderFilterSync::Prepare() {
         source_ended_ = false;
         failure_.reset();
         pictures_received_ = 0;
+        scaling_stop_ = false;
     }
+    for (int thread = 0; thread < kScalingThreads; ++thread)
+        scalers_.emplace_back([this] { ScalePictures(); });
     worker_ = std::thread([this] { HandleEvents(); });
 }
 
@@ -362,7 +366,7 @@ void DSGrabberFrameReaderFilterSync::HandleEvents() {
         {
             std::lock_guard lock(mutex_);
             if (stop_requested_) break;
-            level = queue_.size();
+            level = queue_.size() + pending_.size();
         }
         if (level < kLowLevel && paused) {
             graph_->Run();
@@ -382,8 +386,9 @@ void DSGrabberFrameReaderFilterSync::SampleCallback(std::intptr_t context, doubl
     reader->OnSample(time, bytes, length);
 }
 
-std::unique_ptr<WinPIPixmap> DSGrabberFrameReaderFilterSync::PictureOf(const std::uint8_t* bytes,
-                                                                       std::int32_t length) {
+std::unique_ptr<WinPIPixmap> DSGrabberFrameReaderFilterSync::PictureOf(
+    const std::uint8_t* bytes, std::int32_t length,
+    std::unique_ptr<platform::encoding::PictureScaler>& scaler) const {
     const std::size_t row_bytes = (static_cast<std::size_t>(buffer_width_) * 3 + 3) & ~std::size_t{3};
     const std::size_t wanted = row_bytes * static_cast<std::size_t>(buffer_height_);
     if (!bytes || length < 0 || static_cast<std::size_t>(length) < wanted) {
@@ -408,15 +413,15 @@ std::unique_ptr<WinPIPixmap> DSGrabberFrameReaderFilterSync::PictureOf(const std
     auto picture = std::make_unique<WinPIPixmap>(GetOutputWidth(), -GetOutputHeight(), depth_);
     const platform::encoding::PictureRows to{picture->GetScanLine(0), picture->GetRowBytes(),
                                              GetOutputWidth(), GetOutputHeight(), depth_};
-    if (!scaler_) {
-        constexpr int kThreads = 4;
+    if (!scaler) {
+        constexpr int kThreads = 1;
         platform::encoding::OpenedPictureScaler opened = platform::encoding::OpenPictureScaler(
             from.width, from.height, to.width, to.height, depth_, kThreads);
         if (opened.status != platform::encoding::EncodeStatus::Ok)
             QK_X::ThrowQKErr(QK_X::kAssertionCode, "A grabbed picture cannot be scaled");
-        scaler_ = std::move(opened.scaler);
+        scaler = std::move(opened.scaler);
     }
-    if (scaler_->Scale(from, to) != platform::encoding::EncodeStatus::Ok)
+    if (scaler->Scale(from, to) != platform::encoding::EncodeStatus::Ok)
         QK_X::ThrowQKErr(QK_X::kAssertionCode, "A grabbed picture cannot be scaled");
     return picture;
 }
@@ -436,18 +441,55 @@ void DSGrabberFrameReaderFilterSync::OnSample(double time, const std::uint8_t* b
     if (rate_mode_ == 2) position += capture_rate_ / measured_rate_;
     const auto target = static_cast<std::int64_t>(std::floor(position + 0.5));
 
+    // The scaling thread makes the pictures, so that the streaming thread can decode the next one meanwhile.
+    // Each frame of a repeated picture gets one of its own from the same bytes.
+    std::shared_ptr<const std::vector<std::uint8_t>> copy;
     std::unique_lock lock(mutex_);
     while (static_cast<std::int64_t>(frames_added_) <= target) {
-        changed_.wait(lock, [&] { return queue_.size() < kFullLevel || stop_requested_; });
+        changed_.wait(lock, [&] { return queue_.size() + pending_.size() < kFullLevel || stop_requested_; });
         if (stop_requested_) return;
-        // A repeated picture is made again from the buffer, so that each frame owns its own.
-        lock.unlock();
-        std::unique_ptr<WinPIPixmap> picture = PictureOf(bytes, length);
-        lock.lock();
-        if (stop_requested_) return;
+        if (!copy) {
+            lock.unlock();
+            copy = bytes && length > 0
+                       ? std::make_shared<const std::vector<std::uint8_t>>(bytes, bytes + length)
+                       : std::make_shared<const std::vector<std::uint8_t>>();
+            lock.lock();
+            if (stop_requested_) return;
+        }
         const double frame_time = edit_start_ + frames_added_ / capture_rate_;
-        queue_.push_back({frame_time, std::move(picture)});
+        pending_.push_back({frames_added_, frame_time, copy});
         ++frames_added_;
+        changed_.notify_all();
+    }
+}
+
+void DSGrabberFrameReaderFilterSync::ScalePictures() {
+    std::unique_ptr<platform::encoding::PictureScaler> scaler;
+    std::unique_lock lock(mutex_);
+    while (true) {
+        changed_.wait(lock, [&] { return !pending_.empty() || scaling_stop_; });
+        if (scaling_stop_) return;
+        PendingPicture next = std::move(pending_.front());
+        pending_.pop_front();
+        ++scaling_;
+        lock.unlock();
+        std::unique_ptr<WinPIPixmap> picture;
+        bool failed = false;
+        try {
+            picture = PictureOf(next.bytes->data(), static_cast<std::int32_t>(next.bytes->size()), scaler);
+        } catch (const std::exception&) {
+            failed = true;
+        }
+        lock.lock();
+        changed_.wait(lock, [&] { return frames_queued_ == next.frame || scaling_stop_; });
+        --scaling_;
+        if (scaling_stop_) return;
+        if (failed) {
+            if (!failure_) failure_ = DirectShow::kFail;
+        } else {
+            queue_.push_back({next.time, std::move(picture)});
+        }
+        ++frames_queued_;
         changed_.notify_all();
     }
 }
@@ -470,7 +512,9 @@ std::int64_t DSGrabberFrameReaderFilterSync::Process(OpenTickler tickler, std::i
         GrabberSample sample;
         {
             std::unique_lock lock(mutex_);
-            changed_.wait(lock, [&] { return !queue_.empty() || source_ended_ || failure_; });
+            // The source has ended only once every picture that it gave has been made.
+            const auto drained = [&] { return source_ended_ && pending_.empty() && scaling_ == 0; };
+            changed_.wait(lock, [&] { return !queue_.empty() || drained() || failure_; });
             if (failure_) {
                 const std::int32_t status = *failure_;
                 const std::uint32_t received = pictures_received_;
@@ -508,6 +552,13 @@ void DSGrabberFrameReaderFilterSync::Shutdown() {
     }
     changed_.notify_all();
     if (worker_.joinable()) worker_.join();
+    {
+        std::lock_guard lock(mutex_);
+        scaling_stop_ = true;
+    }
+    changed_.notify_all();
+    for (std::thread& scaler : scalers_) scaler.join();
+    scalers_.clear();
     finished_ = true;
 }
 
@@ -525,14 +576,16 @@ std::unique_ptr<WinPIPixmap> DSGrabberFrameReaderFilterSync::GetCurrentFrame() {
 
 std::int32_t DSGrabberFrameReaderFilterSync::GetFramesPending() {
     std::lock_guard lock(mutex_);
-    return static_cast<std::int32_t>(queue_.size());
+    return static_cast<std::int32_t>(queue_.size() + pending_.size());
 }
 
 void DSGrabberFrameReaderFilterSync::ClearQueue() {
     {
         std::lock_guard lock(mutex_);
         queue_.clear();
+        pending_.clear();
         frames_added_ = 0;
+        frames_queued_ = 0;
     }
     changed_.notify_all();
 }

@@ -79,11 +79,21 @@ private:
         double time = 0;
         std::unique_ptr<WinPIPixmap> picture;
     };
+    /// A grabbed buffer that is yet to become the picture of the frame numbered `frame`.
+    struct PendingPicture {
+        std::uint32_t frame = 0;
+        double time = 0;
+        std::shared_ptr<const std::vector<std::uint8_t>> bytes;
+    };
 
     static void SampleCallback(std::intptr_t context, double time, std::uint8_t* bytes, std::int32_t length);
     void OnSample(double time, const std::uint8_t* bytes, std::int32_t length);
+    /// A scaling thread: turns pending buffers into pictures while the streaming thread decodes, and queues
+    /// them in the order of their frames.
+    void ScalePictures();
     /// The picture of a grabbed buffer, at the output size.
-    std::unique_ptr<WinPIPixmap> PictureOf(const std::uint8_t* bytes, std::int32_t length);
+    std::unique_ptr<WinPIPixmap> PictureOf(const std::uint8_t* bytes, std::int32_t length,
+                                           std::unique_ptr<platform::encoding::PictureScaler>& scaler) const;
 
     /// Builds the graph of a timeline through its render engine, and gives its group of pictures' type.
     DirectShow::MediaType BuildTimelineGraph();
@@ -120,16 +130,18 @@ private:
     std::int32_t buffer_width_ = 0;
     std::int32_t buffer_height_ = 0;
     bool buffer_top_row_first_ = false;
-    /// Scales on the streaming thread, straight from the grabber's buffer.
-    std::unique_ptr<platform::encoding::PictureScaler> scaler_;
 
     double measured_rate_ = 0;
     std::int32_t rate_mode_ = 0;
 
-    // Shared with the streaming thread and the worker.
+    // Shared with the streaming thread, the worker and the scaling thread.
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<GrabberSample> queue_;
+    std::deque<PendingPicture> pending_;
+    std::uint32_t frames_queued_ = 0;  ///< The frame whose picture is to be queued next.
+    std::uint32_t scaling_ = 0;        ///< Pictures in hand.
+    bool scaling_stop_ = false;
     std::uint32_t frames_added_ = 0;
     std::uint32_t pictures_received_ = 0;
     bool measuring_ = false;
@@ -139,6 +151,7 @@ private:
     std::optional<std::int32_t> failure_;
 
     std::thread worker_;
+    std::vector<std::thread> scalers_;
 };
 
 }  // namespace DidedPipes
