@@ -32,6 +32,14 @@ TEST_F(TranscodeCommandTest, AWideProgramStreamIsEncodedAgainAndBuilds) {
     EXPECT_EQ(Shell("ls Sources/Transcodes"), "odd_001_mpg\nodd_mpg\n");
 }
 
+TEST_F(TranscodeCommandTest, AVideoCDProjectGetsVideoCDStreams) {
+    CopyOfMedia(folder_, "odd.mpg",
+                "-f lavfi -i testsrc=s=640x480:r=30000/1001:d=1 -c:v mpeg2video -aspect 2.21 -f dvd");
+    EXPECT_EQ(Succeed("add --type vcd disc.zr odd.mpg"),
+              "odd.mpg: video, MPEG-1 352x240 NTSC 4:3, 0:00:01.00 (transcoded)\n");
+    EXPECT_THAT(Succeed("dump disc.zr"), HasSubstr("Internal/NTSC Video CD"));
+}
+
 TEST_F(TranscodeCommandTest, AStillPictureMakesATitleWithoutChapters) {
     CopyOfMedia(folder_, "photo.png", "-f lavfi -i color=c=gray:size=1024x768 -frames:v 1");
     ExpectFailure("add film.zr photo.png --chapters 1", "/photo.png: A still picture has no chapters");

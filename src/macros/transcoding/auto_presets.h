@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 class ZREditor;
 
 namespace ZevavZR {
@@ -8,5 +11,10 @@ namespace ZevavZR {
 /// with the engine, each probed for its summary. A preset that is missing there throws
 /// `TranscodeExceptions::LoadPresetError`.
 void AddAutoPresets(const ZREditor& project);
+
+/// On a Video CD or Super Video CD project, gives each of the named entries that must be transcoded the
+/// shipped preset of the project's type and television system, added to the project when it lacks it. A DVD
+/// project's entries are left to the automatic presets.
+void ChooseCDPresets(const ZREditor& project, const std::vector<std::string>& sf_names);
 
 }  // namespace ZevavZR
