@@ -48,6 +48,8 @@ constexpr std::size_t kLowLevel = 5;
 constexpr std::size_t kFullLevel = 20;
 /// Pictures are scaled side by side, as fast as a film's are decoded.
 constexpr int kScalingThreads = 3;
+/// The scaler reads and writes packed pixels in blocks of this many bytes.
+constexpr std::size_t kScalerBlock = 64;
 constexpr std::size_t kMeasuredPictures = 3;
 /// How long the worker waits for an event before it looks at the queue again.
 constexpr std::uint32_t kEventWaitMilliseconds = 10;
@@ -386,9 +388,9 @@ void DSGrabberFrameReaderFilterSync::SampleCallback(std::intptr_t context, doubl
     reader->OnSample(time, bytes, length);
 }
 
-std::unique_ptr<WinPIPixmap> DSGrabberFrameReaderFilterSync::PictureOf(
-    const std::uint8_t* bytes, std::int32_t length,
-    std::unique_ptr<platform::encoding::PictureScaler>& scaler) const {
+std::unique_ptr<WinPIPixmap> DSGrabberFrameReaderFilterSync::PictureOf(const std::uint8_t* bytes,
+                                                                       std::int32_t length,
+                                                                       Scaling& scaling) const {
     const std::size_t row_bytes = (static_cast<std::size_t>(buffer_width_) * 3 + 3) & ~std::size_t{3};
     const std::size_t wanted = row_bytes * static_cast<std::size_t>(buffer_height_);
     if (!bytes || length < 0 || static_cast<std::size_t>(length) < wanted) {
@@ -410,9 +412,13 @@ std::unique_ptr<WinPIPixmap> DSGrabberFrameReaderFilterSync::PictureOf(
         const_cast<std::uint8_t*>(top) + (buffer_top_row_first_ ? step : -step) * first_line,
         buffer_top_row_first_ ? step : -step, buffer_width_, lines, depth_};
 
-    auto picture = std::make_unique<WinPIPixmap>(GetOutputWidth(), -GetOutputHeight(), depth_);
-    const platform::encoding::PictureRows to{picture->GetScanLine(0), picture->GetRowBytes(),
+    // The scaler writes whole blocks, which would spill past a row's end: it writes rows of its own.
+    const auto used = static_cast<std::size_t>(GetOutputWidth()) * static_cast<std::size_t>(depth_ / 8);
+    const std::size_t block_row = (used + kScalerBlock) / kScalerBlock * kScalerBlock + kScalerBlock;
+    scaling.rows.resize(block_row * static_cast<std::size_t>(GetOutputHeight()) + kScalerBlock);
+    const platform::encoding::PictureRows to{scaling.rows.data(), static_cast<std::ptrdiff_t>(block_row),
                                              GetOutputWidth(), GetOutputHeight(), depth_};
+    std::unique_ptr<platform::encoding::PictureScaler>& scaler = scaling.scaler;
     if (!scaler) {
         constexpr int kThreads = 1;
         platform::encoding::OpenedPictureScaler opened = platform::encoding::OpenPictureScaler(
@@ -423,6 +429,10 @@ std::unique_ptr<WinPIPixmap> DSGrabberFrameReaderFilterSync::PictureOf(
     }
     if (scaler->Scale(from, to) != platform::encoding::EncodeStatus::Ok)
         QK_X::ThrowQKErr(QK_X::kAssertionCode, "A grabbed picture cannot be scaled");
+    auto picture = std::make_unique<WinPIPixmap>(GetOutputWidth(), -GetOutputHeight(), depth_);
+    for (std::int32_t line = 0; line < GetOutputHeight(); ++line)
+        std::copy_n(scaling.rows.data() + block_row * static_cast<std::size_t>(line), used,
+                    picture->GetScanLine(line));
     return picture;
 }
 
@@ -450,21 +460,23 @@ void DSGrabberFrameReaderFilterSync::OnSample(double time, const std::uint8_t* b
         if (stop_requested_) return;
         if (!copy) {
             lock.unlock();
-            copy = bytes && length > 0
-                       ? std::make_shared<const std::vector<std::uint8_t>>(bytes, bytes + length)
-                       : std::make_shared<const std::vector<std::uint8_t>>();
+            // With a block to spare behind the last row, which the scaler may read past.
+            auto held = std::make_shared<std::vector<std::uint8_t>>(
+                static_cast<std::size_t>(std::max(length, 0)) + kScalerBlock);
+            if (bytes && length > 0) std::copy_n(bytes, length, held->begin());
+            copy = std::move(held);
             lock.lock();
             if (stop_requested_) return;
         }
         const double frame_time = edit_start_ + frames_added_ / capture_rate_;
-        pending_.push_back({frames_added_, frame_time, copy});
+        pending_.push_back({frames_added_, frame_time, copy, bytes ? length : 0});
         ++frames_added_;
         changed_.notify_all();
     }
 }
 
 void DSGrabberFrameReaderFilterSync::ScalePictures() {
-    std::unique_ptr<platform::encoding::PictureScaler> scaler;
+    Scaling scaling;
     std::unique_lock lock(mutex_);
     while (true) {
         changed_.wait(lock, [&] { return !pending_.empty() || scaling_stop_; });
@@ -476,7 +488,7 @@ void DSGrabberFrameReaderFilterSync::ScalePictures() {
         std::unique_ptr<WinPIPixmap> picture;
         bool failed = false;
         try {
-            picture = PictureOf(next.bytes->data(), static_cast<std::int32_t>(next.bytes->size()), scaler);
+            picture = PictureOf(next.bytes->data(), next.length, scaling);
         } catch (const std::exception&) {
             failed = true;
         }

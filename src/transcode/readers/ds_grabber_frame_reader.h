@@ -79,11 +79,17 @@ private:
         double time = 0;
         std::unique_ptr<WinPIPixmap> picture;
     };
+    /// What a scaling thread keeps from picture to picture.
+    struct Scaling {
+        std::unique_ptr<platform::encoding::PictureScaler> scaler;
+        std::vector<std::uint8_t> rows;  ///< For the scaler to write into.
+    };
     /// A grabbed buffer that is yet to become the picture of the frame numbered `frame`.
     struct PendingPicture {
         std::uint32_t frame = 0;
         double time = 0;
         std::shared_ptr<const std::vector<std::uint8_t>> bytes;
+        std::int32_t length = 0;  ///< Of the picture in `bytes`.
     };
 
     static void SampleCallback(std::intptr_t context, double time, std::uint8_t* bytes, std::int32_t length);
@@ -91,9 +97,10 @@ private:
     /// A scaling thread: turns pending buffers into pictures while the streaming thread decodes, and queues
     /// them in the order of their frames.
     void ScalePictures();
-    /// The picture of a grabbed buffer, at the output size.
+    /// The picture of a grabbed buffer, at the output size. The buffer holds a block of the scaler's beyond
+    /// its end.
     std::unique_ptr<WinPIPixmap> PictureOf(const std::uint8_t* bytes, std::int32_t length,
-                                           std::unique_ptr<platform::encoding::PictureScaler>& scaler) const;
+                                           Scaling& scaling) const;
 
     /// Builds the graph of a timeline through its render engine, and gives its group of pictures' type.
     DirectShow::MediaType BuildTimelineGraph();
