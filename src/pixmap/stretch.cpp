@@ -1,8 +1,8 @@
 #include "pixmap/stretch.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
+#include <span>
 #include <vector>
 
 #include "pixmap/pixel_rows.h"
@@ -87,14 +87,16 @@ std::vector<Taps> MapAxis(const Extent& to, const Extent& from, InterpolationQua
     return axis;
 }
 
-/// Red, green, blue and alpha, from 0 to 255. For blending, the colours are multiplied by the opacity, so
-/// that those of transparent pixels do not bleed into their neighbours.
-using Sample = std::array<float, 4>;
+/// Red, green, blue and alpha, from 0 to 255, as one vector so that a weighted sum of pixels is one multiply
+/// and one add per tap. For blending, the colours are multiplied by the opacity, so that those of transparent
+/// pixels do not bleed into their neighbours.
+using Sample = float __attribute__((vector_size(16)));
 constexpr float kFull = 255;
 
 Sample ToSample(PixelColor color, bool premultiplied) {
     const float factor = premultiplied ? color.alpha / kFull : 1;
-    return {color.red * factor, color.green * factor, color.blue * factor, static_cast<float>(color.alpha)};
+    return Sample{color.red * factor, color.green * factor, color.blue * factor,
+                  static_cast<float>(color.alpha)};
 }
 
 PixelColor ToColor(const Sample& sample, float factor = 1) {
@@ -104,13 +106,9 @@ PixelColor ToColor(const Sample& sample, float factor = 1) {
     return {byte(sample[0] * factor), byte(sample[1] * factor), byte(sample[2] * factor), byte(sample[3])};
 }
 
-void AddWeighted(Sample& sum, const Sample& sample, float weight) {
-    for (std::size_t i = 0; i < sum.size(); ++i) sum[i] += sample[i] * weight;
-}
-
 PixelColor Blended(Sample above, PixelColor below) {
     if (above[3] < 0.5F) return below;
-    AddWeighted(above, ToSample(below, true), std::max(0.0F, 1 - above[3] / kFull));
+    above += ToSample(below, true) * std::max(0.0F, 1 - above[3] / kFull);
     return ToColor(above, kFull / above[3]);
 }
 
@@ -162,16 +160,11 @@ public:
             HaveSameEncoding(target_, source_)) {
             for (const Taps& line : lines_) CopyRow(SourceRow(line.first), target_.RowOfLine(line.target));
         } else {
-            // The whole source is read before anything is written, since it may be the target.
-            const Image narrowed = ScaleAcross();
-            for (const Taps& line : lines_)
-                DrawRow(ScaleDown(narrowed, line), target_.RowOfLine(line.target));
+            Scale();
         }
     }
 
 private:
-    using Line = std::vector<Sample>;
-
     static Extent TargetExtent(std::int32_t origin, std::int32_t size, std::int32_t pixmap_size,
                                const std::optional<PiRect>& clip, std::int32_t PiRect::*position,
                                std::int32_t PiRect::*extent) {
@@ -180,7 +173,6 @@ private:
         return {origin, size, std::max((*clip).*position, 0),
                 static_cast<std::int32_t>(std::min<std::int64_t>(clip_end, pixmap_size))};
     }
-    using Image = std::vector<Line>;
 
     std::int32_t SourceRow(std::int32_t y) const {
         return source_.RowOfLine(options_.flip_source ? source_.GetHeight() - 1 - y : y);
@@ -196,48 +188,70 @@ private:
         }
     }
 
-    /// The source lines that are needed, at the width of the target. The others stay empty.
-    Image ScaleAcross() const {
-        Image image(source_.GetHeight());
+    /// Scales across, then down. Each source line is narrowed to the target's width once and kept while the
+    /// target lines being drawn need it; a source that is the target is narrowed whole before anything is
+    /// written.
+    void Scale() {
+        const std::int32_t top = lines_.front().first;
+        std::int32_t bottom = top;
+        std::size_t window = 0;
         for (const Taps& line : lines_) {
-            for (std::int32_t y = line.first; y < line.first + std::ssize(line.weights); ++y) {
-                if (image[y].empty()) image[y] = ScaleLine(y);
-            }
+            bottom = std::max(bottom, line.first + static_cast<std::int32_t>(line.weights.size()));
+            window = std::max(window, line.weights.size());
         }
-        return image;
+        const bool in_place = &source_ == &target_;
+        if (in_place) window = static_cast<std::size_t>(bottom - top);
+
+        const std::size_t width = columns_.size();
+        narrowed_.assign(window * width, Sample{});
+        held_.assign(window, -1);
+        const auto narrowed_line = [&](std::int32_t y) {
+            const std::size_t slot = static_cast<std::size_t>(y - top) % window;
+            Sample* line = &narrowed_[slot * width];
+            if (held_[slot] != y) {
+                NarrowLine(y, line);
+                held_[slot] = y;
+            }
+            return line;
+        };
+        if (in_place) {
+            for (std::int32_t y = top; y < bottom; ++y) narrowed_line(y);
+        }
+
+        std::vector<Sample> line(width);
+        std::vector<PixelColor> colors(width);
+        for (const Taps& taps : lines_) {
+            std::fill(line.begin(), line.end(), Sample{});
+            for (std::size_t i = 0; i < taps.weights.size(); ++i) {
+                const Sample* source_line = narrowed_line(taps.first + static_cast<std::int32_t>(i));
+                const float weight = taps.weights[i];
+                for (std::size_t x = 0; x < width; ++x) line[x] += source_line[x] * weight;
+            }
+            DrawRow(line, colors, target_.RowOfLine(taps.target));
+        }
     }
 
-    Line ScaleLine(std::int32_t y) const {
+    /// The source line `y` at the width of the target.
+    void NarrowLine(std::int32_t y, Sample* narrowed) {
         const std::int32_t first = columns_.front().first;
-        std::vector<PixelColor> colors(columns_.back().first + columns_.back().weights.size() - first);
-        ReadPixelRow(source_, SourceRow(y), first, colors);
-
+        const std::size_t count = columns_.back().first + columns_.back().weights.size() - first;
+        pixels_.resize(count);
+        samples_.resize(count);
+        ReadPixelRow(source_, SourceRow(y), first, pixels_);
         const bool premultiplied = options_.operation == RasterOperation::Blend;
-        Line line;
-        line.reserve(columns_.size());
+        std::transform(pixels_.begin(), pixels_.end(), samples_.begin(),
+                       [&](PixelColor color) { return ToSample(color, premultiplied); });
+
         for (const Taps& column : columns_) {
             Sample sum{};
-            const PixelColor* color = &colors[column.first - first];
-            for (const float weight : column.weights)
-                AddWeighted(sum, ToSample(*color++, premultiplied), weight);
-            line.push_back(sum);
+            const Sample* sample = &samples_[column.first - first];
+            for (const float weight : column.weights) sum += *sample++ * weight;
+            *narrowed++ = sum;
         }
-        return line;
     }
 
-    Line ScaleDown(const Image& image, const Taps& taps) const {
-        Line line(columns_.size());
-        for (std::size_t i = 0; i < taps.weights.size(); ++i) {
-            const Line& source_line = image[taps.first + i];
-            for (std::size_t x = 0; x < line.size(); ++x)
-                AddWeighted(line[x], source_line[x], taps.weights[i]);
-        }
-        return line;
-    }
-
-    void DrawRow(const Line& line, std::int32_t row) {
+    void DrawRow(std::span<const Sample> line, std::vector<PixelColor>& colors, std::int32_t row) {
         const std::int32_t first = columns_.front().target;
-        std::vector<PixelColor> colors(line.size());
         ReadPixelRow(target_, row, first, colors);
         for (std::size_t x = 0; x < line.size(); ++x)
             colors[x] = Combined(line[x], colors[x], options_.operation);
@@ -250,6 +264,10 @@ private:
     bool same_size_;
     std::vector<Taps> columns_;
     std::vector<Taps> lines_;
+    std::vector<Sample> narrowed_;    ///< A ring of narrowed source lines.
+    std::vector<std::int32_t> held_;  ///< The source line in each place of the ring, or -1.
+    std::vector<PixelColor> pixels_;
+    std::vector<Sample> samples_;
 };
 
 bool SwapsAxes(SourceTurn turn) {

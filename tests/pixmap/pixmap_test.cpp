@@ -117,6 +117,19 @@ TEST_F(Pixmap, WholePicturesAreScaledSmoothly) {
     EXPECT_EQ(At(*stripes.MakeNewPIPixmap(8, 1, 32), 4, 0), Grey(100));
 }
 
+TEST_F(Pixmap, AStretchIntoItselfReadsTheWholeSourceFirst) {
+    // Enlarged downwards, each line drawn overwrites one that a later line is made from.
+    const WinPIPixmap ramp = Ramp(12, 20, 32);
+    WinPIPixmap enlarged(12, 20, 32);
+    const StretchOptions bicubic{.quality = InterpolationQuality::HighQualityBicubic};
+    StretchPixels(enlarged, ramp, enlarged.GetBounds(), {0, 0, 12, 10}, bicubic);
+    WinPIPixmap in_place = ramp;
+    StretchPixels(in_place, in_place, in_place.GetBounds(), {0, 0, 12, 10}, bicubic);
+    for (int y = 0; y < 20; ++y) {
+        for (int x = 0; x < 12; ++x) EXPECT_EQ(At(in_place, x, y), At(enlarged, x, y)) << x << ", " << y;
+    }
+}
+
 TEST_F(Pixmap, BlendingKeepsTheColourOfTransparentPixelsOut) {
     const WinPIPixmap source(2, 1, 32, test::FromHex("0000C8FF 00FF0000"));
     WinPIPixmap target(1, 1, 24, test::FromHex("64000000"));
