@@ -36,7 +36,11 @@ bool IsAvailable(const EditorArray<Control>& table, std::uint32_t index) {
 
 ColorConversion::LCrCb PGCEditor::GetPaletteEntry(std::uint32_t index) const {
     CheckPaletteIndex(index);
-    if (GetUseGlobalPalette()) return GetZREditor().GetGlobalPaletteArray().GetLCrCb(index);
+    if (GetUseGlobalPalette()) {
+        // Past the end of the project's palette a colour is black, as past the end of the chain's own.
+        const GlobalPaletteArray global = GetZREditor().GetGlobalPaletteArray();
+        return index < global.Size() ? global.GetLCrCb(index) : ColorConversion::LCrCb{};
+    }
     if (index >= GetColorPaletteArray().Size()) return {};
 
     const ColorPaletteEditor entry = GetColorPaletteEntry(index);

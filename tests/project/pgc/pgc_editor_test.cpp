@@ -84,7 +84,7 @@ TEST_F(PGCEditorTest, ColoursComeFromTheGlobalPaletteOrItsOwn) {
     pgc_.SetPaletteEntry(2, {81, 240, 90});
     EXPECT_EQ(pgc_.GetPaletteEntry(0), (LCrCb{0x10, 0x80, 0x80}));
     EXPECT_EQ(pgc_.GetPaletteEntry(1), (LCrCb{0xEB, 0x80, 0x80}));
-    EXPECT_THROW(pgc_.GetPaletteEntry(2), BadEditorExcept);
+    EXPECT_EQ(pgc_.GetPaletteEntry(2), LCrCb());  // past the end of the project's palette
 
     pgc_.SetUseGlobalPalette(false);
     EXPECT_EQ(pgc_.GetPaletteEntry(2), (LCrCb{81, 240, 90}));
