@@ -57,7 +57,7 @@ ConstAVTreeRef FieldDescriptor::Find(const AVTreeMultiNode& node) const {
 
 void FieldDescriptor::Write(AVTree& node, Value value, const AVUndoAccessor& undo) const {
     if (HasSlotIn(node)) {
-        if (!undo.IsOn()) return node.SetSlot(index_, std::move(value));
+        if (!undo.IsOn()) return AVUndo::WriteSlotInPlace(node, index_, std::move(value));
         AVUndo::SetArrayChild(node, index_, MakeLeaf(std::move(value)), undo.GetUndoStack());
     } else if (value == default_value && !node.IsStatic()) {
         if (IsStorableIn(node)) AVUndo::SetChild(node, Name(), nullptr, undo.GetUndoStack());

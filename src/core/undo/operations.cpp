@@ -75,6 +75,12 @@ AVTreeRef SetChild(AVTree& tree, const std::string& name, AVTreeBasePtr node, co
     return stored;
 }
 
+void WriteSlotInPlace(AVTree& tree, std::size_t index, AVTreeNode::Value value) {
+    tree.SetSlot(index, std::move(value));
+    NoteModified(tree, tree.At(index).Name(), {});
+    MarkForNotification(tree);
+}
+
 AVTreeRef SetArrayChild(AVTreeMultiNode& container, std::size_t index, AVTreeBasePtr node,
                         const UndoStack& stack) {
     const std::string name = container.At(index).Name();

@@ -13,6 +13,10 @@ inline AVTreeBasePtr CopyOf(const AVTreeBase* node) { return node ? node->Clone(
 /// Replaces or adds the child called `name`. A null `node` removes it.
 AVTreeRef SetChild(AVTree& tree, const std::string& name, AVTreeBasePtr node, const UndoStack& stack);
 
+/// Writes a slot in place, with nothing to undo: for a tree without undo. Observers hear of it at the next
+/// pass.
+void WriteSlotInPlace(AVTree& tree, std::size_t index, AVTreeNode::Value value);
+
 /// Replaces the child or slot at `index`. A null `node` resets the slot, or removes the child.
 AVTreeRef SetArrayChild(AVTreeMultiNode& container, std::size_t index, AVTreeBasePtr node,
                         const UndoStack& stack);

@@ -50,6 +50,18 @@ TEST_P(NotificationTest, FieldsAreReportedTogetherAndOnce) {
                 Fails<std::runtime_error>("Unregistered a unknown notifier."));
 }
 
+TEST_P(NotificationTest, FieldsWrittenWithoutUndoAreReportedToo) {
+    const AVTreeHolder tree{"album"};
+    const AlbumEditor album{EditorEmbryo::ForRoot(tree.get(), {})};
+    if (GetParam() == Storage::Static) album.UseStaticStorage(AVTreeNode::kRecursiveStorage);
+    const SongEditor song = album.GetSongs().Append();
+    song.Register(this);
+    song.SetLive(true);
+    song.SetStart(1);
+    album.Notify();
+    EXPECT_EQ(text, "(=live=start)");
+}
+
 TEST_P(NotificationTest, ArraysReportWhatBecameOfTheirElements) {
     songs_.Register(this);
     songs_.Append("c");
