@@ -1,5 +1,6 @@
 #include "render/items/menu_item.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "pixmap/win_gdi_pixmap.h"
 #include "pixmap/win_pixmap.h"
 #include "pixmap/win_pixmap_utils.h"
+#include "project/navigation/command_editor.h"
 #include "project/navigation/entry_point_editor.h"
 #include "project/root/zr_editor.h"
 #include "render/compositor/menu_compositor.h"
@@ -157,18 +159,15 @@ void MenuItem::RegisterEditors() {
     AddDrawerNotifier(item.GetBoundsEditor());
     if (item.IsThumbLayerOn()) {
         AddDrawerNotifier(item.GetThumbLayer());
-        std::string pgc_name;
-        std::string sub_destination;
-        if (item.GetButtonDestination(pgc_name, sub_destination) == 0 && GetPGC().IsValid()) {
-            const PGCEditor destination = GetPGC().GetZREditor().GetPGC(pgc_name);
-            if (destination.IsValid() && !sub_destination.empty()) {
-                const EntryPointEditor entry = destination.FindEntryPoint(sub_destination);
-                if (entry.IsValid()) {
-                    entry_point_ = entry;
-                    AddDrawerNotifier(entry);
-                }
-            }
+        // A relink rewrites the components of one of the button's commands.
+        const CommandArray commands = item.GetHLILayer().GetHLICommandArray();
+        for (std::uint32_t index = 0; index < commands.Size(); ++index) {
+            const ComponentsEditor jump = commands.Get(index).FindComponents();
+            if (!jump.IsValid()) continue;
+            AddDrawerNotifier(jump);
+            link_editors_.push_back(jump);
         }
+        ListenToLinkedEntryPoint();
     }
     if (item.IsImageLayerOn()) {
         AddDrawerNotifier(item.GetImageLayer());
@@ -193,15 +192,43 @@ void MenuItem::RegisterEditors() {
     }
 }
 
+void MenuItem::ListenToLinkedEntryPoint() {
+    entry_notifier_.reset();
+    entry_point_ = {};
+    std::string pgc_name;
+    std::string sub_destination;
+    if (GetMenuItem().GetButtonDestination(pgc_name, sub_destination) != 0 || sub_destination.empty() ||
+        !GetPGC().IsValid()) {
+        return;
+    }
+    const PGCEditor destination = GetPGC().GetZREditor().GetPGC(pgc_name);
+    if (!destination.IsValid()) return;
+    const EntryPointEditor entry = destination.FindEntryPoint(sub_destination);
+    if (!entry.IsValid()) return;
+    entry_point_ = entry;
+    entry_notifier_ = std::make_unique<ItemDrawerNotifier>(*this, entry);
+}
+
+bool MenuItem::IsLinkEditor(const EditorBase& editor) const {
+    return std::ranges::find(link_editors_, editor) != link_editors_.end();
+}
+
 void MenuItem::UnregisterEditors() {
     ClearDrawerNotifiers();
+    entry_notifier_.reset();
     entry_point_ = {};
+    link_editors_.clear();
 }
 
 void MenuItem::NotifyModify(const EditorBase* editor, const FieldNames& fields) {
     if (editor != nullptr && entry_point_.IsValid() && *editor == entry_point_ &&
         fields.contains(std::string(kEntryPointTimeField))) {
         thumb_cache_->Clear();
+        Invalidate();
+        GetCompositor().NotifyCompositorClients();
+    } else if (editor != nullptr && IsLinkEditor(*editor)) {
+        // The drawing finds the picture of the new link, another button's or its own.
+        ListenToLinkedEntryPoint();
         Invalidate();
         GetCompositor().NotifyCompositorClients();
     }

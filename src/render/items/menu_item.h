@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "core/util/geometry.h"
 #include "render/items/cache_item.h"
@@ -102,6 +104,9 @@ private:
     /// The highlight colour of `state` and `part` with its own alpha, as 0xAARRGGBB.
     std::uint32_t HighlightARGB(unsigned long state, unsigned long part, std::uint32_t alpha) const;
     void RecolorSubpicture(WinPIPixmap& frame) const;
+    /// Listens to the entry point that the button's link names, and to nothing when it names none.
+    void ListenToLinkedEntryPoint();
+    bool IsLinkEditor(const EditorBase& editor) const;
     /// Takes over the thumbnail of another button made for `sub_destination`, or starts this one anew.
     void FollowLink(const std::string& sub_destination);
     /// The frame of the menu's background, as its background's own thumbnail position and link place it.
@@ -114,6 +119,8 @@ private:
     CompositorCache* subpicture_cache_;
     std::string link_key_;
     EditorBase entry_point_;  ///< The destination's entry point, whose time the thumbnail shows.
+    std::unique_ptr<ItemDrawerNotifier> entry_notifier_;
+    std::vector<EditorBase> link_editors_;  ///< The jumps of the button's commands, which a relink rewrites.
 };
 
 /// `pixmap` as a 32-bit picture of the drawing library, which a cache can take as its source; a pixmap of

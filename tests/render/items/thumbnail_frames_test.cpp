@@ -174,22 +174,12 @@ protected:
 TEST_F(ThumbnailFramesTest, AButtonShowsTheFrameOfItsChapterAndFollowsItsTime) {
     ASSERT_TRUE(SecondChapter(first_).IsValid());
     ASSERT_EQ(SecondChapter(second_).Name(), SecondChapter(first_).Name());
-    {
-        const Menu menu = AddMenu("Menu A");
-        AddThumbButton(menu, Fractions(0.25, 0.25, 0.25, 0.25), {first_.Name(), SecondChapter(first_).Name()})
-            .GetThumbLayer()
-            .SetStreamPos(0.5);
-        project_.Save();
-    }
-    // Edits are heard where there is undo, as in a host.
-    AVTree undo_store;
-    AVTree tree;
-    ZREditorMacros::OpenZR(tree, FileSpec(project_.Path()), {}, {}, AVUndo::AVUndoAccessor(&undo_store));
-    const ZREditor root(&tree, AVUndo::AVUndoAccessor(&undo_store));
-    const PGCEditor pgc = root.GetPGC("Menu A");
-    const Menu menu{{}, pgc, MenuCoreMacros::GetMenuForPGC(pgc)};
-    const Item button = menu.menu.GetMenuItem(1);
-    const EntryPointEditor chapter = SecondChapter(root.GetPGC(first_.Name()));
+    const Menu menu = AddMenu("Menu A");
+    const Item button = AddThumbButton(menu, Fractions(0.25, 0.25, 0.25, 0.25),
+                                       {first_.Name(), SecondChapter(first_).Name()});
+    button.GetThumbLayer().SetStreamPos(0.5);
+    const ZREditor& root = project_.Root();
+    const EntryPointEditor chapter = SecondChapter(first_);
     const PiRect place(PiPoint{180, 144}, PiSize(180, 144));
 
     Show(menu);
@@ -200,9 +190,13 @@ TEST_F(ThumbnailFramesTest, AButtonShowsTheFrameOfItsChapterAndFollowsItsTime) {
     EXPECT_NEAR(MeanIn(place).red, FfmpegRedAt(rising_, 5.5), 4);
 
     SetJumpAnywhere(button.GetHLILayer().GetHLICommandArray().Get(0), {second_.Name(), chapter.Name()});
-    button.RaiseNotifyID();
     Redraw(root);
     EXPECT_NEAR(MeanIn(place).red, FfmpegRedAt(falling_, 4.5), 4);
+
+    // The relinked button follows its new chapter's time.
+    SecondChapter(second_).SetPGCRelativeTime(5);
+    Redraw(root);
+    EXPECT_NEAR(MeanIn(place).red, FfmpegRedAt(falling_, 5.5), 4);
 }
 
 TEST_F(ThumbnailFramesTest, AButtonThatOpensAMenuShowsItsMiniature) {
