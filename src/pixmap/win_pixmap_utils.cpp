@@ -74,7 +74,8 @@ void ForEachColor(const PIPixmap& pixmap, Visit visit) {
     }
 }
 
-/// The colours of a list, bucketed by a coarse grid, for finding the nearest of them fast.
+/// The colours of a list, bucketed by a coarse grid, for finding the nearest of them fast. The cells hold the
+/// colours themselves, so that a search reads them in a row.
 class ColorGrid {
 public:
     static constexpr int kCells = 32;
@@ -83,51 +84,96 @@ public:
     explicit ColorGrid(const std::vector<const PaletteColor*>& colors)
         : colors_(colors), cells_(kCells * kCells * kCells) {}
 
-    void Insert(std::size_t index) { cells_[CellOf(*colors_[index])].push_back(index); }
+    void Insert(std::size_t index) {
+        const Held held{colors_[index]->AsPixel(), index};
+        cells_[CellOf(*colors_[index])].push_back(held);
+        if (few_.size() <= kFewColors) few_.push_back(held);
+    }
 
     /// The index of the nearest colour held, the lowest index among equally near ones; none when empty.
     std::optional<std::size_t> Nearest(PixelColor color) const {
+        Closest closest{color};
+        // While the grid is sparse, its rings of empty cells cost more than comparing every colour.
+        if (few_.size() <= kFewColors) {
+            closest.Consider(few_);
+            return closest.index;
+        }
         const std::array<int, 3> centre = {color.red / kCellSize, color.green / kCellSize,
                                            color.blue / kCellSize};
-        std::optional<std::size_t> best;
-        int best_distance = std::numeric_limits<int>::max();
         for (int ring = 0; ring < kCells; ++ring) {
             // Every colour of a cell `ring` cells away differs by more than this in at least one channel.
-            if (ring > 0 && (ring - 1) * kCellSize + 1 > best_distance) break;
+            if (ring > 0 && (ring - 1) * kCellSize + 1 > closest.distance) break;
             VisitRing(centre, ring, [&](int cell) {
-                for (const std::size_t index : cells_[cell]) {
-                    const int distance = Distance(color, *colors_[index]);
-                    if (distance < best_distance || (distance == best_distance && index < *best)) {
-                        best_distance = distance;
-                        best = index;
-                    }
-                }
+                if (!cells_[cell].empty() && DistanceToCell(color, cell) <= closest.distance)
+                    closest.Consider(cells_[cell]);
             });
         }
-        return best;
+        return closest.index;
     }
 
 private:
+    /// Up to this many colours, a search compares them all.
+    static constexpr std::size_t kFewColors = 512;
+
+    struct Held {
+        PixelColor color;
+        std::size_t index;
+    };
+
+    struct Closest {
+        void Consider(const std::vector<Held>& candidates) {
+            for (const Held& held : candidates) {
+                const int away = std::abs(color.red - held.color.red) +
+                                 std::abs(color.green - held.color.green) +
+                                 std::abs(color.blue - held.color.blue);
+                if (away < distance || (away == distance && held.index < *index)) {
+                    distance = away;
+                    index = held.index;
+                }
+            }
+        }
+
+        PixelColor color;
+        std::optional<std::size_t> index;
+        int distance = std::numeric_limits<int>::max();
+    };
+
+    /// The least distance of `color` from any colour that the cell can hold.
+    static int DistanceToCell(PixelColor color, int cell) {
+        const auto away = [](int value, int cell_index) {
+            const int low = cell_index * kCellSize;
+            return value < low ? low - value : std::max(0, value - (low + kCellSize - 1));
+        };
+        return away(color.red, cell / (kCells * kCells)) + away(color.green, cell / kCells % kCells) +
+               away(color.blue, cell % kCells);
+    }
+
     static int CellOf(const PaletteColor& color) {
         return (color.red / kCellSize * kCells + color.green / kCellSize) * kCells + color.blue / kCellSize;
     }
 
+    /// The cells on the surface of the cube `ring` cells from the centre, within the grid.
     template <typename Visit>
     static void VisitRing(const std::array<int, 3>& centre, int ring, Visit visit) {
         const auto clamp = [](int value) { return std::clamp(value, 0, kCells - 1); };
+        const int low_blue = centre[2] - ring;
+        const int high_blue = centre[2] + ring;
         for (int r = clamp(centre[0] - ring); r <= clamp(centre[0] + ring); ++r) {
             for (int g = clamp(centre[1] - ring); g <= clamp(centre[1] + ring); ++g) {
-                for (int b = clamp(centre[2] - ring); b <= clamp(centre[2] + ring); ++b) {
-                    const int reach =
-                        std::max({std::abs(r - centre[0]), std::abs(g - centre[1]), std::abs(b - centre[2])});
-                    if (reach == ring) visit((r * kCells + g) * kCells + b);
+                const int cell = (r * kCells + g) * kCells;
+                if (std::max(std::abs(r - centre[0]), std::abs(g - centre[1])) == ring) {
+                    for (int b = clamp(low_blue); b <= clamp(high_blue); ++b) visit(cell + b);
+                } else {
+                    if (low_blue >= 0) visit(cell + low_blue);
+                    if (high_blue < kCells) visit(cell + high_blue);
                 }
             }
         }
     }
 
     const std::vector<const PaletteColor*>& colors_;
-    std::vector<std::vector<std::size_t>> cells_;
+    std::vector<std::vector<Held>> cells_;
+    std::vector<Held> few_;  ///< The first colours held, and one more once they are many.
 };
 
 /// Finds palette entries for pixels, remembering the last colour asked for.
