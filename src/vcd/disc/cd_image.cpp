@@ -292,71 +292,80 @@ void Writer::Write(rt_stream& out, const Tickler& tickler) const {
                         "the image's destination took fewer bytes than it was given");
         batch.clear();
     };
-    const auto emit = [&](std::uint32_t lbn) {
+
+    SectorReader reader(*this);
+    while (reader.Position() < layout_.total_sectors) {
+        reader.Next(sector);
         batch.insert(batch.end(), sector.begin(), sector.end());
         if (batch.size() == batch.capacity()) {
             flush();
             if (tickler.IsCancelled()) QK_X::Throw(msg::kUserCancel);
-            tickler.Tickle(static_cast<double>(lbn + 1) / layout_.total_sectors);
+            tickler.Tickle(static_cast<double>(reader.Position()) / layout_.total_sectors);
         }
-    };
-
-    std::uint32_t lbn = 0;
-    for (; lbn < kSystemArea; ++lbn) {
-        cd_sectors::MakeForm1Sector(lbn, cd_sectors::kForm1Subheader, {}, sector);
-        emit(lbn);
-    }
-    for (std::size_t s = 0; s < file_system_.size(); ++s, ++lbn) {
-        cd_sectors::MakeForm1Sector(
-            lbn, ends_structure_[s] ? cd_sectors::kLastForm1Subheader : cd_sectors::kForm1Subheader,
-            file_system_[s], sector);
-        emit(lbn);
-    }
-
-    std::vector<std::uint8_t> unit(cd_sectors::kForm2Unit);
-    for (const File& file : layout_.files) {
-        for (; lbn < file.lbn; ++lbn) {
-            cd_sectors::MakeForm2Sector(lbn, cd_sectors::kEmptyForm2Subheader, {}, sector);
-            emit(lbn);
-        }
-        const ref_ptr<rt_stream> source = file.open();
-        if (!source) QK_X::Throw(msg::kInternalSoftwareError, "no data for " + file.folder + "/" + file.name);
-        const bool whole_units = file.form == Form::Two && file.units_with_subheaders;
-        const std::size_t unit_size = file.form == Form::One ? kForm1Data
-                                      : whole_units          ? cd_sectors::kForm2Unit
-                                                             : cd_sectors::kForm2Data;
-        for (std::uint32_t s = 0; s < file.sectors; ++s, ++lbn) {
-            const auto data = std::span(unit).first(unit_size);
-            std::size_t filled = 0;
-            while (filled < unit_size) {
-                const rt_stream::transfer moved = source->read(data.subspan(filled));
-                if (!moved.ok() || moved.count == 0) break;
-                filled += moved.count;
-            }
-            if (filled != unit_size)
-                QK_X::Throw(msg::kInternalSoftwareError, file.folder + "/" + file.name + " ends early");
-            if (file.form == Form::One) {
-                cd_sectors::MakeForm1Sector(
-                    lbn,
-                    s + 1 == file.sectors ? cd_sectors::kLastForm1Subheader : cd_sectors::kForm1Subheader,
-                    data, sector);
-            } else if (whole_units) {
-                cd_sectors::MakeForm2SectorFromUnit(lbn,
-                                                    std::span<const std::uint8_t, cd_sectors::kForm2Unit>(
-                                                        unit.data(), cd_sectors::kForm2Unit),
-                                                    sector);
-            } else {
-                cd_sectors::MakeForm2Sector(lbn, file.subheader, data, sector);
-            }
-            emit(lbn);
-        }
-    }
-    for (; lbn < layout_.total_sectors; ++lbn) {
-        cd_sectors::MakeForm2Sector(lbn, cd_sectors::kEmptyForm2Subheader, {}, sector);
-        emit(lbn);
     }
     flush();
     tickler.Tickle(1.0);
+}
+
+SectorReader::SectorReader(const Writer& writer) : writer_(writer), unit_(cd_sectors::kForm2Unit) {}
+
+SectorReader::~SectorReader() = default;
+
+void SectorReader::Next(cd_sectors::RawSector& out) {
+    const Layout& layout = writer_.layout_;
+    if (lbn_ >= layout.total_sectors)
+        QK_X::Throw(msg::kInternalSoftwareError, "a sector past the image's end");
+    const std::uint32_t structures = kSystemArea + static_cast<std::uint32_t>(writer_.file_system_.size());
+    if (lbn_ < kSystemArea) {
+        cd_sectors::MakeForm1Sector(lbn_, cd_sectors::kForm1Subheader, {}, out);
+    } else if (lbn_ < structures) {
+        const std::size_t s = lbn_ - kSystemArea;
+        cd_sectors::MakeForm1Sector(
+            lbn_, writer_.ends_structure_[s] ? cd_sectors::kLastForm1Subheader : cd_sectors::kForm1Subheader,
+            writer_.file_system_[s], out);
+    } else {
+        while (file_ < layout.files.size() && lbn_ >= layout.files[file_].lbn + layout.files[file_].sectors) {
+            source_ = nullptr;
+            ++file_;
+        }
+        if (file_ < layout.files.size() && lbn_ >= layout.files[file_].lbn)
+            NextOfFile(layout.files[file_], out);
+        else
+            cd_sectors::MakeForm2Sector(lbn_, cd_sectors::kEmptyForm2Subheader, {}, out);
+    }
+    ++lbn_;
+}
+
+void SectorReader::NextOfFile(const File& file, cd_sectors::RawSector& out) {
+    const std::string path = file.folder + "/" + file.name;
+    if (!source_) {
+        source_ = file.open();
+        if (!source_) QK_X::Throw(msg::kInternalSoftwareError, "no data for " + path);
+    }
+    const bool whole_units = file.form == Form::Two && file.units_with_subheaders;
+    const std::size_t unit_size = file.form == Form::One ? kForm1Data
+                                  : whole_units          ? cd_sectors::kForm2Unit
+                                                         : cd_sectors::kForm2Data;
+    const auto data = std::span(unit_).first(unit_size);
+    std::size_t filled = 0;
+    while (filled < unit_size) {
+        const rt_stream::transfer moved = source_->read(data.subspan(filled));
+        if (!moved.ok() || moved.count == 0) break;
+        filled += moved.count;
+    }
+    if (filled != unit_size) QK_X::Throw(msg::kInternalSoftwareError, path + " ends early");
+    const bool last = lbn_ + 1 == file.lbn + file.sectors;
+    if (file.form == Form::One) {
+        cd_sectors::MakeForm1Sector(
+            lbn_, last ? cd_sectors::kLastForm1Subheader : cd_sectors::kForm1Subheader, data, out);
+    } else if (whole_units) {
+        cd_sectors::MakeForm2SectorFromUnit(
+            lbn_, std::span<const std::uint8_t, cd_sectors::kForm2Unit>(unit_.data(), cd_sectors::kForm2Unit),
+            out);
+    } else {
+        cd_sectors::MakeForm2Sector(lbn_, file.subheader, data, out);
+    }
+    if (last) source_ = nullptr;
 }
 
 std::string Writer::GetCueSheet(const std::string& bin_name) const {

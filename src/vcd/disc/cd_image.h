@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <ctime>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -74,12 +75,38 @@ public:
     std::string GetCueSheet(const std::string& bin_name) const;
 
 private:
+    friend class SectorReader;
     void Check() const;
 
     Layout layout_;
     /// The descriptors, path tables and directories, from LBN 16 on, each with its last-sector flag.
     std::vector<std::vector<std::uint8_t>> file_system_;
     std::vector<bool> ends_structure_;
+};
+
+/// The writer's sectors one at a time, in order from LBN 0, for a consumer that asks for them: a recorder
+/// that takes a track at a time. The writer must outlive it.
+class SectorReader {
+public:
+    explicit SectorReader(const Writer& writer);
+    ~SectorReader();
+    SectorReader(const SectorReader&) = delete;
+    SectorReader& operator=(const SectorReader&) = delete;
+
+    /// The LBN of the sector that `Next` gives; the total once all are given.
+    std::uint32_t Position() const { return lbn_; }
+    /// The sector at `Position()`, which then moves on. Throws -19024 past the last sector, and when a file
+    /// gives fewer bytes than its sectors hold.
+    void Next(cd_sectors::RawSector& out);
+
+private:
+    void NextOfFile(const File& file, cd_sectors::RawSector& out);
+
+    const Writer& writer_;
+    std::uint32_t lbn_ = 0;
+    std::size_t file_ = 0;
+    ref_ptr<rt_stream> source_;
+    std::vector<std::uint8_t> unit_;
 };
 
 }  // namespace cd_image

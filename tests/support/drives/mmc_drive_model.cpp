@@ -430,8 +430,33 @@ Answer MmcDriveModel::Synchronize() {
 void MmcDriveModel::WriteCueSheet() const {
     std::ofstream cue(CueSheetPath(), std::ios::trunc);
     const std::string bin = MediumPath().substr(MediumPath().find_last_of('/') + 1);
-    cue << "FILE \"" << bin << "\" BINARY\n  TRACK 01 " << (BlockSize() == 2352 ? "MODE2/2352" : "MODE1/2048")
-        << "\n    INDEX 01 00:00:00\n";
+    const char* mode = BlockSize() == 2352 ? "MODE2/2352" : "MODE1/2048";
+    cue << "FILE \"" << bin << "\" BINARY\n";
+    const auto sheets = parameters_.find(kSendCueSheet);
+    if (sheets == parameters_.end() || sheets->second.empty()) {
+        cue << "  TRACK 01 " << mode << "\n    INDEX 01 00:00:00\n";
+        return;
+    }
+    // The tracks as the last cue sheet sent lays them out, eight bytes an entry: times count from the first
+    // pregap, and the bin starts 150 blocks later.
+    const std::vector<std::uint8_t>& sheet = sheets->second.back();
+    int track = 0;
+    for (std::size_t at = 0; at + 8 <= sheet.size(); at += 8) {
+        const int number = sheet[at + 1];
+        if (number < 1 || number > 99) continue;
+        const int frames = (sheet[at + 5] * 60 + sheet[at + 6]) * 75 + sheet[at + 7] - 150;
+        if (number != track) {
+            track = number;
+            char line[32];
+            std::snprintf(line, sizeof line, "  TRACK %02d ", number);
+            cue << line << mode << "\n";
+        }
+        if (frames < 0) continue;
+        char line[40];
+        std::snprintf(line, sizeof line, "    INDEX %02d %02d:%02d:%02d\n", sheet[at + 2], frames / 4500,
+                      frames / 75 % 60, frames % 75);
+        cue << line;
+    }
 }
 
 }  // namespace drives

@@ -8,23 +8,31 @@
 #include "core/errors/build_messages.h"
 #include "core/errors/general_messages.h"
 #include "core/errors/qk_x.h"
+#include "core/util/unicode.h"
 #include "feedback/dided_status.h"
 #include "image/image_script.h"
 #include "image/image_sink.h"
 #include "image/image_source.h"
 #include "macros/menus/menu_buttons.h"
 #include "menus/model/menu_editor.h"
+#include "output/block_device/recording/cdx_file_system.h"
+#include "output/block_device/recording/padus_device_manager.h"
+#include "platform/clock.h"
+#include "platform/scsi_device.h"
 #include "project/filerefs/file_ref.h"
 #include "project/session_files/sf_editor.h"
 #include "project/settings/vol_info_editor.h"
 #include "schema/deduva/to_do.h"
 #include "sessions/movie_fixture.h"
+#include "support/drives/drive_server.h"
+#include "support/drives/mmc_drive_model.h"
 #include "support/errors.h"
 #include "support/files.h"
 #include "support/media.h"
 #include "support/shell.h"
 #include "support/vcd/cd_image.h"
 #include "support/vcd/info_files.h"
+#include "vcd/disc/video_cd_producer.h"
 
 namespace {
 
@@ -362,6 +370,148 @@ TEST_F(VideoCDImage, ADiscNamedForTheParentFolderStaysInsideTheDestination) {
     EXPECT_EQ(test::ReadFile(Path("marker")), (test::Bytes{1, 2, 3}));
     EXPECT_FALSE(std::filesystem::exists(Path("VCD")));
     EXPECT_FALSE(std::filesystem::exists(Path("MPEGAV")));
+}
+
+/// The same disc recorded on a CD recorder on a socket: the driver hands the recorder the disc's file set,
+/// and the recording layer lays it out again from the set's own information files.
+class VideoCDRecording : public VideoCDImage {
+protected:
+    ~VideoCDRecording() override {
+        block_device::PadusDeviceManager::Cleanup();
+        if (previous_search_) platform::SetScsiSearch(*previous_search_);
+    }
+
+    /// Answers the recorded bin and the cue sheet of the recorder's medium.
+    std::pair<test::Bytes, std::string> Record() {
+        std::filesystem::create_directory(Path("drive"));
+        drives::MmcDriveModel model(
+            Path("drive"), {.product = "CD-R", .profiles = {0x0009, 0x000A}, .write_speeds = {706, 1412}});
+        const drives::DriveServer server(Path("drive.socket"), model);
+        model.Load(drives::Medium::CdR);
+        // The names of a CD's medium, which the model forgets once the disc is ejected.
+        const std::string bin = model.MediumPath();
+        const std::string cue = model.CueSheetPath();
+        previous_search_ = platform::SetScsiSearch(std::vector<std::string>{server.path()});
+        block_device::PadusDeviceManager::Cleanup();
+
+        const Image::ImageScript script = ScriptFor("", false);
+        script.GetImageSink().SetFile(FileSpec());
+        Image::image image(script, nullptr);
+        image.find_targets(0);
+        const Image::ImageTargetArray targets = script.GetImageTargets();
+        const auto found = std::ranges::find_if(
+            targets, [&](const Image::ImageTargets& entry) { return entry.GetDriveName() == server.path(); });
+        EXPECT_NE(found, targets.end());
+        if (found == targets.end()) return {};
+        script.GetImageSink().SetDevice(*found);
+        script.GetImageSink().GetDeviceInfo().SetDriveName(server.path());
+        script.GetImageSink().GetDeviceInfo().SetInTest(Image::testOptions::NoTest);
+        image.set_target();
+        image.plan();
+        image.make_media_ready();
+        image.build();
+        return {test::ReadFile(bin), test::ReadTextFile(cue)};
+    }
+
+    void ExpectTheRecordedDiscIsTheImage(eProjectType type, const std::string& kind) {
+        MakeProject(type);
+        test::Bytes recorded;
+        std::string recorded_sheet;
+        {
+            const platform::ManualClock clock;
+            std::tie(recorded, recorded_sheet) = Record();
+        }
+        // The BIN, built as the recorder's disc was, at the time that its volume gives.
+        std::tm date{};
+        const std::string created(reinterpret_cast<const char*>(recorded.data()) + 16 * 2352 + 24 + 813, 14);
+        strptime(created.c_str(), "%Y%m%d%H%M%S", &date);
+        const platform::ManualClock clock(timegm(&date));
+        const std::string sheet = Build(Path("disc.bin"));
+        const test::Bytes image = test::ReadFile(Path("disc.bin"));
+
+        ASSERT_EQ(recorded.size(), image.size());
+        EXPECT_TRUE(recorded == image);
+        EXPECT_EQ(recorded_sheet, std::string(sheet).replace(sheet.find("disc.bin"), 8, "medium.bin"));
+        const vcdcheck::CDImage disc(recorded);
+        const std::string report =
+            test::OutputOf("cd-info --no-header --no-device-info --iso9660 --cue-file=" +
+                           test::Quoted(Path("drive/medium.cue")) + " 2>&1");
+        EXPECT_THAT(report, testing::HasSubstr(kind));
+        EXPECT_THAT(report, testing::HasSubstr("  3: "));
+    }
+
+private:
+    std::optional<std::vector<std::string>> previous_search_;
+};
+
+TEST_F(VideoCDRecording, AVideoCDIsRecordedAsItsImage) {
+    ExpectTheRecordedDiscIsTheImage(eProjectType::VCD, "XA sectors   Video CD");
+}
+
+TEST_F(VideoCDRecording, ASuperVideoCDIsRecordedAsItsImage) {
+    ExpectTheRecordedDiscIsTheImage(eProjectType::SVCD, "Super Video CD (SVCD) or Chaoji Video CD (CVD)");
+}
+
+/// The recording layer's tree of a folder on the host.
+std::shared_ptr<block_device::recording::CdxFileSystemNode> TreeOf(const std::filesystem::path& folder) {
+    auto node = std::make_shared<block_device::recording::CdxFileSystemNode>();
+    std::vector<std::filesystem::path> children;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) children.push_back(entry.path());
+    std::ranges::sort(children);
+    for (const auto& child : children) {
+        auto made = std::filesystem::is_directory(child)
+                        ? TreeOf(child)
+                        : std::make_shared<block_device::recording::CdxFileSystemNode>();
+        made->set_name(unicode::ConvertByteToWide(child.filename().string()));
+        if (!std::filesystem::is_directory(child))
+            made->set_source_path(unicode::ConvertByteToWide(child.string()));
+        made->attach(*node, 0);
+    }
+    return node;
+}
+
+// A file set whose files do not match its information files is refused before anything is recorded, as is
+// anything beside the disc's own folders.
+TEST_F(VideoCDImage, AFileSetThatItsInformationFilesDoNotDescribeIsNotLaidOut) {
+    MakeProject(eProjectType::VCD);
+    Build(Path("out"), /*folder=*/true);
+    const std::filesystem::path disc = Path("out/disc");
+    const block_device::recording::CdxVolumeDescriptor volume{.volume_id = u"DISC"};
+    {
+        const auto tree = TreeOf(disc);
+        const cd_image::Layout layout = cd_image::LayOutRecordedFileSet(*tree, volume);
+        EXPECT_EQ(tree->child(u"SEGMENT")->child(u"ITEM0001.DAT")->address, 300);
+        EXPECT_EQ(tree->child(u"VCD")->child(u"PSD.VCD")->address, 184);
+        EXPECT_EQ(layout.tracks.size(), 3u);
+    }
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::function<void()> undo;
+        DidedMessage refusal;
+    };
+    const std::string track = disc / "MPEGAV/AVSEQ02.DAT";
+    const test::Bytes track_bytes = test::ReadFile(track);
+    const std::string item = disc / "SEGMENT/ITEM0001.DAT";
+    const test::Bytes item_bytes = test::ReadFile(item);
+    const Case cases[] = {
+        {"a file beside the folders", [&] { test::WriteFile(disc / "README.TXT", test::Bytes{1}); },
+         [&] { std::filesystem::remove(disc / "README.TXT"); }, msg::kNotSupportedInVCD},
+        {"a file in the information folder", [&] { test::WriteFile(disc / "VCD/NOTE.VCD", test::Bytes{1}); },
+         [&] { std::filesystem::remove(disc / "VCD/NOTE.VCD"); }, msg::kNotSupportedInVCD},
+        {"a missing play item", [&] { std::filesystem::remove(item); },
+         [&] { test::WriteFile(item, item_bytes); }, msg::kInternalSoftwareError},
+        {"a track cut inside a pack", [&] { std::filesystem::resize_file(track, track_bytes.size() - 100); },
+         [&] { test::WriteFile(track, track_bytes); }, msg::kInternalSoftwareError},
+        {"a track too short for its entry", [&] { std::filesystem::resize_file(track, 2324); },
+         [&] { test::WriteFile(track, track_bytes); }, msg::kInternalSoftwareError},
+    };
+    for (const Case& row : cases) {
+        row.change();
+        EXPECT_QK_X(cd_image::LayOutRecordedFileSet(*TreeOf(disc), volume), row.refusal) << row.what;
+        row.undo();
+    }
 }
 
 }  // namespace
