@@ -1,9 +1,13 @@
 // Video CD projects through the command: what it accepts and refuses.
 
+#include <filesystem>
+
 #include <gmock/gmock.h>
 
 #include "e2e/command.h"
 #include "support/media.h"
+#include "support/vcd/cd_image.h"
+#include "support/vcd/info_files.h"
 
 namespace {
 
@@ -47,6 +51,89 @@ TEST_F(VideoCDCommand, ADVDFileIsEncodedAgainForAVideoCDProject) {
     ASSERT_EQ(added.status, 0) << added.err;
     EXPECT_THAT(added.out, HasSubstr("video, MPEG-1 352x288 PAL 4:3, 0:00:01.00 (transcoded)"));
     EXPECT_THAT(added.out, HasSubstr("audio, MPEG 44100 Hz 2 channels"));
+}
+
+// A project without menus gets the default menu: a black still with one button for each title, whose lists
+// play the titles in turn.
+class DefaultMenuDisc : public CommandTest {
+protected:
+    void Make(const std::string& type, const std::string& size, const std::string& rate,
+              const std::string& target) {
+        for (const auto& [name, seconds] : {std::pair{"a.mpg", 20}, std::pair{"b.mpg", 12}}) {
+            const std::string length = ":d=" + std::to_string(seconds);
+            CopyOfMedia(folder_, "default_menu_" + type + "_" + name,
+                        "-f lavfi -i testsrc=size=" + size + ":rate=" + rate + length +
+                            " -f lavfi -i sine=sample_rate=44100" + length + " -aspect 4:3 -target " +
+                            target);
+            std::filesystem::rename(folder_ / ("default_menu_" + type + "_" + name), folder_ / name);
+        }
+        Succeed("add --type " + type + " disc.zr a.mpg --chapters 0:10");
+        Succeed("add disc.zr b.mpg");
+    }
+
+    void ExpectTheDisc(const std::string& info_folder, const std::string& mpeg_folder,
+                       const std::string& kind) {
+        const std::string project = Shell("cksum disc.zr");
+        EXPECT_THAT(Succeed("build disc.zr -o disc.cue"), HasSubstr(folder_ / "disc.bin"));
+        EXPECT_EQ(Shell("cksum disc.zr"), project);
+        const vcdcheck::CDImage disc(ReadFile(folder_ / "disc.bin"));
+        const std::string report =
+            Shell("cd-info --no-header --no-device-info --iso9660 --cue-file=disc.cue 2>&1");
+        EXPECT_THAT(report, HasSubstr(kind));
+        EXPECT_THAT(report, HasSubstr("  3: "));
+
+        // The tracks play as their sources did.
+        for (const char* name : {"AVSEQ01", "AVSEQ02"}) {
+            const std::string path = mpeg_folder + "/" + name + (mpeg_folder == "MPEG2" ? ".MPG" : ".DAT");
+            WriteFile(folder_ / "track.mpg", disc.FileData(path));
+            EXPECT_EQ(Shell("ffmpeg -v error -i track.mpg -f null - 2>&1"), "") << path;
+            EXPECT_THAT(Shell("ffprobe -v error -show_entries stream=codec_name -of csv track.mpg"),
+                        HasSubstr(mpeg_folder == "MPEG2" ? "mpeg2video" : "mpeg1video"));
+        }
+
+        // The menu waits for no one: its timeout plays the first title, and each title leads to the next.
+        const std::string extension = info_folder == "SVCD" ? ".SVD" : ".VCD";
+        const vcdcheck::Info info = vcdcheck::ReadInfo(disc.FileData(info_folder + "/INFO" + extension));
+        EXPECT_EQ(info.max_list_id, 3u);
+        EXPECT_EQ(vcdcheck::ReadEntries(disc.FileData(info_folder + "/ENTRIES" + extension)).entries.size(),
+                  3u);
+        const vcdcheck::Lot lot = vcdcheck::ReadLot(disc.FileData(info_folder + "/LOT" + extension));
+        EXPECT_EQ(std::vector(lot.begin() + 1, lot.begin() + 4), (std::vector<std::uint16_t>{0, 3, 5}));
+        const vcdcheck::Psd psd = vcdcheck::ReadPsd(
+            disc.FileData(info_folder + "/PSD" + extension), lot, info.max_list_id,
+            info_folder == "SVCD" ? vcdcheck::DiscKind::SuperVideoCD : vcdcheck::DiscKind::VideoCD,
+            info_folder == "SVCD");
+        const vcdcheck::SelectionList& menu = psd.SelectionListAt(0);
+        EXPECT_EQ(menu.timeout_wait, 0u);
+        EXPECT_EQ(menu.timeout, 3);
+        EXPECT_EQ(menu.selections, (std::vector<std::uint16_t>{3, 5}));
+        EXPECT_EQ(psd.PlayListAt(3).items, std::vector<unsigned>{2});
+        EXPECT_EQ(psd.PlayListAt(5).items, std::vector<unsigned>{3});
+
+        // A folder build holds the image's files; a second build gives the same files.
+        Succeed("build disc.zr -o out");
+        std::size_t compared = 0;
+        for (const auto& [path, file] : disc.Files()) {
+            if (file.directory) continue;
+            EXPECT_TRUE(ReadFile(folder_ / ("out/" + path)) == disc.FileData(path)) << path;
+            ++compared;
+        }
+        EXPECT_GT(compared, 6u);
+        Succeed("build disc.zr -o again.cue");
+        const vcdcheck::CDImage again(ReadFile(folder_ / "again.bin"));
+        for (const auto& [path, file] : disc.Files()) {
+            if (file.directory) continue;
+            EXPECT_TRUE(again.FileData(path) == disc.FileData(path)) << path;
+        }
+    }
+};
+
+TEST_F(DefaultMenuDisc, OfAVideoCD) {
+    Make("vcd", "352x288", "25", "pal-vcd");
+    ExpectTheDisc("VCD", "MPEGAV", "XA sectors   Video CD");
+    const vcdcheck::CDImage disc(ReadFile(folder_ / "disc.bin"));
+    EXPECT_EQ(disc.FileData("VCD/PSD.VCD").size(), 64u);
+    EXPECT_EQ(disc.FileData("EXT/PSD_X.VCD").size(), 88u);
 }
 
 }  // namespace

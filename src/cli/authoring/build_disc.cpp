@@ -32,6 +32,7 @@
 #include "storage/files/folder_update.h"
 #include "storage/files/held_draft.h"
 #include "storage/files/provisional_files.h"
+#include "vcd/formatter/csvcd_formatter.h"
 
 namespace cli {
 namespace {
@@ -212,10 +213,13 @@ private:
         if (if_exists_ == IfOutputExists::Fail) throw Failure(file, "It exists already; --force replaces it");
     }
 
-    /// The engine puts a disc into a subfolder that has the disc's name.
+    /// The engine puts a disc into a subfolder that has the disc's name; a Video CD's default name is its
+    /// own.
     FileSpec VolumeIn(const FileSpec& folder) const {
         const std::string name =
-            MakeVolumeFolderName(unicode::ConvertWideToByte(project_.GetVolInfo().GetDiscName_W()));
+            MakeVolumeFolderName(project_.GetProjectType() == eProjectType::DVD
+                                     ? unicode::ConvertWideToByte(project_.GetVolInfo().GetDiscName_W())
+                                     : CSVCDFormatter::VolumeNameOf(project_));
         return name.empty() ? folder : folder.Lookup(name);
     }
 

@@ -1,8 +1,15 @@
 #include "macros/vcd/default_content.h"
 
 #include "codecs/video_encoder/still_encoder.h"
+#include "core/errors/file_error.h"
 #include "core/errors/qk_x.h"
 #include "core/undo/action.h"
+#include "core/util/tickler.h"
+#include "decoders/win_decoders.h"
+#include "macros/import/import_source_file.h"
+#include "macros/import/media_palette.h"
+#include "macros/menus/compiler/menu_compiler.h"
+#include "macros/menus/compiler/menu_pgc.h"
 #include "macros/menus/menu_buttons.h"
 #include "macros/pgc/move_pgc.h"
 #include "macros/pgc/new_pgc.h"
@@ -13,19 +20,36 @@
 #include "menus/model/menu_item_editor.h"
 #include "pixmap/win_pixmap.h"
 #include "project/navigation/entry_point_editor.h"
+#include "project/pgc/pgc_array.h"
 #include "project/pgc/pgc_content.h"
 #include "project/pgc/pgc_editor.h"
 #include "project/root/zr_editor.h"
 #include "project/session_files/sf_editor.h"
 #include "project/settings/zr_overview_editor.h"
+#include "project/svcd/svcd_editor.h"
 #include "sessions/basic_session_file_mgr.h"
 #include "sessions/dvd_session.h"
+#include "sessions/source_media_importer.h"
 
 namespace VCDMacroUtils {
 namespace {
 
 constexpr char kDummyMovieFile[] = "defaultVCDDummyMovie.m2v";
 constexpr int kStillDepth = 32;
+
+constexpr char kDefaultMenuFile[] = "defaultvcdmenu.bmp";
+constexpr int kMenuDepth = 24;
+constexpr std::int32_t kMenuWidth = 720;
+/// The stream of an imported picture.
+constexpr std::uint32_t kPictureStream = 1;
+
+// The default menu's grid of buttons: 32 pixels square, 36 apart, from (16, 16), each row ending by x = 688
+// and the last ending 32 pixels above the picture's bottom.
+constexpr std::int32_t kButtonSize = 32;
+constexpr std::int32_t kButtonStep = 36;
+constexpr std::int32_t kGridStart = 16;
+constexpr std::int32_t kRowEnd = 688;
+constexpr std::int32_t kBottomMargin = 32;
 
 bool HasMenuWithButtons(const ZREditor& project) {
     for (std::uint32_t i = 0; i < project.GetPGCCount(); ++i) {
@@ -51,7 +75,42 @@ bool HasMovie(const ZREditor& project) {
 
 bool MakeDefaultVCDMenu(const ZREditor& project) {
     if (project.GetProjectType() == eProjectType::DVD || HasMenuWithButtons(project)) return false;
-    ThrowUnimplemented("making the default menu of a Video CD");
+
+    // A black picture of the project's standard is the menu's background.
+    const std::int32_t height = project.GetZROverview().GetIsNTSC() ? 480 : 576;
+    const FileSpec picture = ZREditorMacros::GetVideoDirectory(project).Lookup(kDefaultMenuFile);
+    if (!WinPIPixmap(kMenuWidth, height, kMenuDepth).WritePIPixmap(picture))
+        throw FileError(StorageErr::kNotWritable, picture);
+    CWinDecoders decoders;
+    const std::vector<SFEditor> entries =
+        ImportSourceFile(project, picture, {}, SourceMediaImporter(decoders), Tickler(), kNoCompanions);
+    if (entries.empty()) return false;
+    SelectPaletteEntry(project, entries.front().Name(), kPictureStream);
+    const PGCEditor menu_pgc = Deduva::MakeMenuPGC(project, 0, CollectPaletteEntries(project).streams);
+    const MenuCore::MenuEditor menu = MenuCoreMacros::GetMenuForPGC(menu_pgc);
+
+    // One button for each title, in the order of the titles, for as many as the grid holds.
+    std::int32_t x = kGridStart;
+    std::int32_t y = kGridStart;
+    for (const PGCEditor& title : project.GetPGCArray()) {
+        if (!title.IsMoviePGC()) continue;
+        const TrackEditor video = title.GetFirstVideoTrack();
+        if (!video.IsValid() || video.GetSegmentCount() == 0) continue;
+        Deduva::AddLinkButton(project, menu, title, PiRect(x, y, x + kButtonSize, y + kButtonSize));
+        const MenuCore::MenuItemArray items = menu.GetMenuItemArray();
+        const MenuCore::MenuItemEditor button = items.Get(items.Size() - 1);
+        x += kButtonStep;
+        if (x + kButtonSize > kRowEnd) {
+            x = kGridStart;
+            y += kButtonStep;
+        }
+        if (y + kButtonSize > height - kBottomMargin) break;
+        RelinkMenuItemKeepingButton(button, title.GetEntryPoint(0));
+    }
+    // Compiling once after the last button gives what compiling after each one would.
+    Deduva::MenuCompiler(menu_pgc, menu).Compile();
+    project.GetSVCD().SetHasDefaultMenu(true);
+    return true;
 }
 
 bool MakeDummyVCDMovie(const ZREditor& project) {

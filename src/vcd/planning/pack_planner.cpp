@@ -497,11 +497,17 @@ private:
             record.padding_bytes = static_cast<std::uint16_t>(rest);
     }
 
+    /// A packet that states its buffer size cannot also be a stream's closing one: the end code then gets a
+    /// pack of its own.
+    static bool StatesBufferSize(const SVCDPackInfo& record) {
+        return record.kind == SVCDPackInfo::Kind::StatesBufferSize;
+    }
+
     void EndVideo(StreamState& stream, SVCDPackInfo& record, std::uint32_t rest) {
         if (mpeg2_) {
             PadRest(record, rest);
             stream.closing_pending = true;
-        } else if (&stream == &Video(0) && rest >= kEndCodeSize) {
+        } else if (&stream == &Video(0) && rest >= kEndCodeSize && !StatesBufferSize(record)) {
             record.padding_bytes = static_cast<std::uint16_t>(rest - kEndCodeSize);
             record.kind = SVCDPackInfo::Kind::ClosesStream;
         } else {
@@ -544,7 +550,7 @@ private:
         if (!mpeg2_) {
             if (!frame_started)
                 record.stuffing_bytes = static_cast<std::uint16_t>(record.stuffing_bytes + kPTSBytes);
-            if (rest < kEndCodeSize) {
+            if (rest < kEndCodeSize || StatesBufferSize(record)) {
                 record.padding_bytes = static_cast<std::uint16_t>(rest);
                 stream.closing_pending = true;
             } else {
