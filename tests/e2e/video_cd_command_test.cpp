@@ -61,11 +61,11 @@ protected:
               const std::string& target) {
         for (const auto& [name, seconds] : {std::pair{"a.mpg", 20}, std::pair{"b.mpg", 12}}) {
             const std::string length = ":d=" + std::to_string(seconds);
-            CopyOfMedia(folder_, "default_menu_" + type + "_" + name,
+            CopyOfMedia(folder_, "default_menu_stereo_" + type + "_" + name,
                         "-f lavfi -i testsrc=size=" + size + ":rate=" + rate + length +
-                            " -f lavfi -i sine=sample_rate=44100" + length + " -aspect 4:3 -target " +
+                            " -f lavfi -i sine=sample_rate=44100" + length + " -ac 2 -aspect 4:3 -target " +
                             target);
-            std::filesystem::rename(folder_ / ("default_menu_" + type + "_" + name), folder_ / name);
+            std::filesystem::rename(folder_ / ("default_menu_stereo_" + type + "_" + name), folder_ / name);
         }
         Succeed("add --type " + type + " disc.zr a.mpg --chapters 0:10");
         Succeed("add disc.zr b.mpg");
@@ -98,17 +98,19 @@ protected:
         EXPECT_EQ(vcdcheck::ReadEntries(disc.FileData(info_folder + "/ENTRIES" + extension)).entries.size(),
                   3u);
         const vcdcheck::Lot lot = vcdcheck::ReadLot(disc.FileData(info_folder + "/LOT" + extension));
-        EXPECT_EQ(std::vector(lot.begin() + 1, lot.begin() + 4), (std::vector<std::uint16_t>{0, 3, 5}));
+        // A Super Video CD's menu list carries the areas of its buttons, as PSD_X.VCD's does.
+        const std::uint16_t first = info_folder == "SVCD" ? 6 : 3, second = first + 2;
+        EXPECT_EQ(std::vector(lot.begin() + 1, lot.begin() + 4),
+                  (std::vector<std::uint16_t>{0, first, second}));
         const vcdcheck::Psd psd = vcdcheck::ReadPsd(
             disc.FileData(info_folder + "/PSD" + extension), lot, info.max_list_id,
-            info_folder == "SVCD" ? vcdcheck::DiscKind::SuperVideoCD : vcdcheck::DiscKind::VideoCD,
-            info_folder == "SVCD");
+            info_folder == "SVCD" ? vcdcheck::DiscKind::SuperVideoCD : vcdcheck::DiscKind::VideoCD, false);
         const vcdcheck::SelectionList& menu = psd.SelectionListAt(0);
         EXPECT_EQ(menu.timeout_wait, 0u);
-        EXPECT_EQ(menu.timeout, 3);
-        EXPECT_EQ(menu.selections, (std::vector<std::uint16_t>{3, 5}));
-        EXPECT_EQ(psd.PlayListAt(3).items, std::vector<unsigned>{2});
-        EXPECT_EQ(psd.PlayListAt(5).items, std::vector<unsigned>{3});
+        EXPECT_EQ(menu.timeout, first);
+        EXPECT_EQ(menu.selections, (std::vector<std::uint16_t>{first, second}));
+        EXPECT_EQ(psd.PlayListAt(first).items, std::vector<unsigned>{2});
+        EXPECT_EQ(psd.PlayListAt(second).items, std::vector<unsigned>{3});
 
         // A folder build holds the image's files; a second build gives the same files.
         Succeed("build disc.zr -o out");
@@ -134,6 +136,11 @@ TEST_F(DefaultMenuDisc, OfAVideoCD) {
     const vcdcheck::CDImage disc(ReadFile(folder_ / "disc.bin"));
     EXPECT_EQ(disc.FileData("VCD/PSD.VCD").size(), 64u);
     EXPECT_EQ(disc.FileData("EXT/PSD_X.VCD").size(), 88u);
+}
+
+TEST_F(DefaultMenuDisc, OfASuperVideoCD) {
+    Make("svcd", "480x480", "30000/1001", "ntsc-svcd");
+    ExpectTheDisc("SVCD", "MPEG2", "Super Video CD (SVCD) or Chaoji Video CD (CVD)");
 }
 
 }  // namespace
