@@ -1,0 +1,110 @@
+#!/usr/bin/env python3
+"""Times `deduva build` of an 80-minute Video CD against ffmpeg's remultiplexing of the same source.
+
+A full disc is 360,000 sectors, one pack each. The BIN and CUE pair may take at most 1.5 times as long as
+`ffmpeg -i film.mpg -c copy -f vcd`, since it frames every sector and writes 1.2 % more bytes; a folder build
+at most 1.2 times. Neither may hold more than 100 MB of memory. The source is encoded once and kept in the media
+folder.
+"""
+
+import argparse
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import time
+from pathlib import Path
+
+MINUTES = 80
+IMAGE_LIMIT = 1.5
+FOLDER_LIMIT = 1.2
+MEMORY_LIMIT_MB = 100
+
+# -target pal-vcd codes at a constant rate, which the picture fills whatever it shows.
+def source(seconds: int) -> str:
+    return (f"-f lavfi -i testsrc2=s=352x288:r=25:d={seconds} -f lavfi -i sine=sample_rate=44100:d={seconds} "
+            "-ac 2 -aspect 4:3 -target pal-vcd")
+
+
+def ffmpeg(arguments: str, output: Path):
+    draft = output.with_name("draft-" + output.name)
+    subprocess.run(["ffmpeg", "-nostdin", "-v", "error", "-y", *arguments.split(), draft.name], cwd=output.parent,
+                   check=True)
+    draft.rename(output)
+
+
+def film_of(media: Path, minutes: int) -> Path:
+    folder = media / "video_cd"
+    folder.mkdir(parents=True, exist_ok=True)
+    film = folder / f"film-{minutes}.mpg"
+    if not film.exists():
+        print(f"Making a Video CD film of {minutes} minutes", flush=True)
+        ffmpeg(source(minutes * 60), film)
+    return film
+
+
+def timed(command, cwd: Path):
+    """Seconds of the command and the most memory that it held, in MB; a failing command ends the benchmark."""
+    began = time.monotonic()
+    child = subprocess.Popen(command, cwd=cwd, stdout=subprocess.DEVNULL)
+    _, status, usage = os.wait4(child.pid, 0)
+    seconds = time.monotonic() - began
+    child.returncode = os.waitstatus_to_exitcode(status)
+    if child.returncode != 0:
+        raise subprocess.CalledProcessError(child.returncode, command)
+    return seconds, usage.ru_maxrss / 1024
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("deduva", type=Path, help="the command, from a release build")
+    parser.add_argument("media", type=Path, help="the folder for the inputs, which are made once and kept")
+    parser.add_argument("--rounds", type=int, default=3)
+    parser.add_argument("--minutes", type=int, default=MINUTES)
+    arguments = parser.parse_args()
+
+    deduva = arguments.deduva.resolve()
+    film = film_of(arguments.media.resolve(), arguments.minutes)
+    folder = film.parent / "work"
+    shutil.rmtree(folder, ignore_errors=True)
+    folder.mkdir()
+    (folder / "film.mpg").hardlink_to(film)
+    subprocess.run([deduva, "add", "--type", "vcd", "disc.zr", "film.mpg", "--name", "disc"], cwd=folder,
+                   check=True, stdout=subprocess.DEVNULL)
+
+    images, folders, remuxes = [], [], []
+    memory = 0.0
+    try:
+        for _ in range(arguments.rounds):
+            seconds, _ = timed(["ffmpeg", "-nostdin", "-v", "error", "-y", "-i", "film.mpg", "-c", "copy", "-f",
+                                "vcd", "remux.mpg"], folder)
+            remuxes.append(seconds)
+            (folder / "remux.mpg").unlink()
+            seconds, held = timed([deduva, "build", "disc.zr", "-o", "disc.cue", "--force"], folder)
+            images.append(seconds)
+            memory = max(memory, held)
+            sectors = (folder / "disc.bin").stat().st_size // 2352
+            for name in ("disc.bin", "disc.cue"):
+                (folder / name).unlink()
+            seconds, held = timed([deduva, "build", "disc.zr", "-o", "out", "--force"], folder)
+            folders.append(seconds)
+            memory = max(memory, held)
+            shutil.rmtree(folder / "out")
+    finally:
+        shutil.rmtree(folder / "out", ignore_errors=True)
+
+    remux = statistics.median(remuxes)
+    image = statistics.median(images)
+    tree = statistics.median(folders)
+    print(f"Video CD of {arguments.minutes} minutes: {sectors} sectors")
+    print(f"  ffmpeg -f vcd remux  {remux:7.2f} s")
+    print(f"  deduva BIN and CUE   {image:7.2f} s  ({image / remux:.2f}x, at most {IMAGE_LIMIT})")
+    print(f"  deduva folder        {tree:7.2f} s  ({tree / remux:.2f}x, at most {FOLDER_LIMIT})")
+    print(f"  largest memory       {memory:7.1f} MB (at most {MEMORY_LIMIT_MB})")
+    failed = image > IMAGE_LIMIT * remux or tree > FOLDER_LIMIT * remux or memory > MEMORY_LIMIT_MB
+    sys.exit(1 if failed else 0)
+
+
+if __name__ == "__main__":
+    main()
