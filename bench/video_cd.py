@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
-"""Times `deduva build` of an 80-minute Video CD against ffmpeg's remultiplexing of the same source.
+"""Times `deduva build` of a full Video CD and Super Video CD against ffmpeg's remultiplexing of the same source.
 
-A full disc is 360,000 sectors, one pack each. The BIN and CUE pair may take at most 1.5 times as long as
-`ffmpeg -i film.mpg -c copy -f vcd`, since it frames every sector and writes 1.2 % more bytes; a folder build
-at most 1.2 times. Neither may hold more than 100 MB of memory. The source is encoded once and kept in the media
-folder.
+A full disc is 360,000 sectors, one pack each: 80 minutes of Video CD at 75 packs a second, 40 of Super Video CD
+at 150. The BIN and CUE pair may take at most 1.5 times as long as `ffmpeg -i film.mpg -c copy -f vcd` (or
+`-f svcd`), since it frames every sector and writes 1.2 % more bytes; a folder build at most 1.2 times. Neither
+may hold more than 100 MB of memory. The sources are encoded once and kept in the media folder.
 """
 
 import argparse
@@ -16,15 +16,23 @@ import sys
 import time
 from pathlib import Path
 
-MINUTES = 80
 IMAGE_LIMIT = 1.5
 FOLDER_LIMIT = 1.2
 MEMORY_LIMIT_MB = 100
 
-# -target pal-vcd codes at a constant rate, which the picture fills whatever it shows.
-def source(seconds: int) -> str:
-    return (f"-f lavfi -i testsrc2=s=352x288:r=25:d={seconds} -f lavfi -i sine=sample_rate=44100:d={seconds} "
-            "-ac 2 -aspect 4:3 -target pal-vcd")
+
+class Kind:
+    def __init__(self, name, minutes, picture, target):
+        self.name, self.minutes, self.picture, self.target = name, minutes, picture, target
+
+    # The targets code at a constant rate, which the picture fills whatever it shows.
+    def source(self, seconds: int) -> str:
+        rate = "" if self.name == "vcd" else " -b:v 2200k -minrate 2200k -maxrate 2200k"
+        return (f"-f lavfi -i testsrc2=s={self.picture}:r=25:d={seconds} "
+                f"-f lavfi -i sine=sample_rate=44100:d={seconds} -ac 2 -aspect 4:3 -target {self.target}{rate}")
+
+
+KINDS = {"vcd": Kind("vcd", 80, "352x288", "pal-vcd"), "svcd": Kind("svcd", 40, "480x576", "pal-svcd")}
 
 
 def ffmpeg(arguments: str, output: Path):
@@ -34,13 +42,13 @@ def ffmpeg(arguments: str, output: Path):
     draft.rename(output)
 
 
-def film_of(media: Path, minutes: int) -> Path:
+def film_of(media: Path, kind: Kind, minutes: int) -> Path:
     folder = media / "video_cd"
     folder.mkdir(parents=True, exist_ok=True)
-    film = folder / f"film-{minutes}.mpg"
+    film = folder / f"{kind.name}-{minutes}.mpg"
     if not film.exists():
-        print(f"Making a Video CD film of {minutes} minutes", flush=True)
-        ffmpeg(source(minutes * 60), film)
+        print(f"Making a {kind.target} film of {minutes} minutes", flush=True)
+        ffmpeg(kind.source(minutes * 60), film)
     return film
 
 
@@ -56,29 +64,22 @@ def timed(command, cwd: Path):
     return seconds, usage.ru_maxrss / 1024
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__)
-    parser.add_argument("deduva", type=Path, help="the command, from a release build")
-    parser.add_argument("media", type=Path, help="the folder for the inputs, which are made once and kept")
-    parser.add_argument("--rounds", type=int, default=3)
-    parser.add_argument("--minutes", type=int, default=MINUTES)
-    arguments = parser.parse_args()
-
-    deduva = arguments.deduva.resolve()
-    film = film_of(arguments.media.resolve(), arguments.minutes)
+def measure(deduva: Path, film: Path, kind: Kind, rounds: int) -> bool:
+    """Prints the figures of one kind of disc; false when one is over its limit."""
     folder = film.parent / "work"
     shutil.rmtree(folder, ignore_errors=True)
     folder.mkdir()
     (folder / "film.mpg").hardlink_to(film)
-    subprocess.run([deduva, "add", "--type", "vcd", "disc.zr", "film.mpg", "--name", "disc"], cwd=folder,
+    subprocess.run([deduva, "add", "--type", kind.name, "disc.zr", "film.mpg", "--name", "disc"], cwd=folder,
                    check=True, stdout=subprocess.DEVNULL)
 
     images, folders, remuxes = [], [], []
     memory = 0.0
+    sectors = 0
     try:
-        for _ in range(arguments.rounds):
+        for _ in range(rounds):
             seconds, _ = timed(["ffmpeg", "-nostdin", "-v", "error", "-y", "-i", "film.mpg", "-c", "copy", "-f",
-                                "vcd", "remux.mpg"], folder)
+                                kind.name, "remux.mpg"], folder)
             remuxes.append(seconds)
             (folder / "remux.mpg").unlink()
             seconds, held = timed([deduva, "build", "disc.zr", "-o", "disc.cue", "--force"], folder)
@@ -92,18 +93,33 @@ def main():
             memory = max(memory, held)
             shutil.rmtree(folder / "out")
     finally:
-        shutil.rmtree(folder / "out", ignore_errors=True)
+        shutil.rmtree(folder, ignore_errors=True)
 
-    remux = statistics.median(remuxes)
-    image = statistics.median(images)
-    tree = statistics.median(folders)
-    print(f"Video CD of {arguments.minutes} minutes: {sectors} sectors")
-    print(f"  ffmpeg -f vcd remux  {remux:7.2f} s")
-    print(f"  deduva BIN and CUE   {image:7.2f} s  ({image / remux:.2f}x, at most {IMAGE_LIMIT})")
-    print(f"  deduva folder        {tree:7.2f} s  ({tree / remux:.2f}x, at most {FOLDER_LIMIT})")
-    print(f"  largest memory       {memory:7.1f} MB (at most {MEMORY_LIMIT_MB})")
-    failed = image > IMAGE_LIMIT * remux or tree > FOLDER_LIMIT * remux or memory > MEMORY_LIMIT_MB
-    sys.exit(1 if failed else 0)
+    remux, image, tree = (statistics.median(times) for times in (remuxes, images, folders))
+    print(f"{kind.target} film of {film.stem.split('-')[1]} minutes: {sectors} sectors")
+    print(f"  ffmpeg -f {kind.name:4} remux  {remux:7.2f} s")
+    print(f"  deduva BIN and CUE     {image:7.2f} s  ({image / remux:.2f}x, at most {IMAGE_LIMIT})")
+    print(f"  deduva folder          {tree:7.2f} s  ({tree / remux:.2f}x, at most {FOLDER_LIMIT})")
+    print(f"  largest memory         {memory:7.1f} MB (at most {MEMORY_LIMIT_MB})", flush=True)
+    return image <= IMAGE_LIMIT * remux and tree <= FOLDER_LIMIT * remux and memory <= MEMORY_LIMIT_MB
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("deduva", type=Path, help="the command, from a release build")
+    parser.add_argument("media", type=Path, help="the folder for the inputs, which are made once and kept")
+    parser.add_argument("--rounds", type=int, default=3)
+    parser.add_argument("--kinds", nargs="+", choices=sorted(KINDS), default=["vcd", "svcd"])
+    parser.add_argument("--minutes", type=int, help="in place of a full disc's, for a quick look")
+    arguments = parser.parse_args()
+
+    deduva = arguments.deduva.resolve()
+    passed = True
+    for name in arguments.kinds:
+        kind = KINDS[name]
+        film = film_of(arguments.media.resolve(), kind, arguments.minutes or kind.minutes)
+        passed = measure(deduva, film, kind, arguments.rounds) and passed
+    sys.exit(0 if passed else 1)
 
 
 if __name__ == "__main__":
