@@ -43,8 +43,8 @@ constexpr std::int32_t kMenuWidth = 720;
 /// The stream of an imported picture.
 constexpr std::uint32_t kPictureStream = 1;
 
-// The default menu's grid of buttons: 32 pixels square, 36 apart, from (16, 16), each row ending by x = 688
-// and the last ending 32 pixels above the picture's bottom.
+// The default menu's grid of buttons, in the menu's 720 x 480 monitor rectangle: 32 square, 36 apart, from
+// (16, 16), each row ending by x = 688 and the last ending 32 above the bottom.
 constexpr std::int32_t kButtonSize = 32;
 constexpr std::int32_t kButtonStep = 36;
 constexpr std::int32_t kGridStart = 16;
@@ -78,6 +78,7 @@ bool MakeDefaultVCDMenu(const ZREditor& project) {
 
     // A black picture of the project's standard is the menu's background.
     const std::int32_t height = project.GetZROverview().GetIsNTSC() ? 480 : 576;
+    constexpr std::int32_t kMonitorHeight = 480;
     const FileSpec picture = ZREditorMacros::GetVideoDirectory(project).Lookup(kDefaultMenuFile);
     if (!WinPIPixmap(kMenuWidth, height, kMenuDepth).WritePIPixmap(picture))
         throw FileError(StorageErr::kNotWritable, picture);
@@ -104,7 +105,7 @@ bool MakeDefaultVCDMenu(const ZREditor& project) {
             x = kGridStart;
             y += kButtonStep;
         }
-        if (y + kButtonSize > height - kBottomMargin) break;
+        if (y + kButtonSize > kMonitorHeight - kBottomMargin) break;
         RelinkMenuItemKeepingButton(button, title.GetEntryPoint(0));
     }
     // Compiling once after the last button gives what compiling after each one would.

@@ -4,7 +4,12 @@
 
 #include "macros/menus/menu_buttons.h"
 #include "menus/menu_fixture.h"
+#include "menus/model/collected_buttons.h"
+#include "menus/model/menu_core_macros.h"
+#include "project/pgc/global_palette_array.h"
 #include "project/pgc/pgc_content.h"
+#include "project/svcd/svcd_editor.h"
+#include "render/compositor/compositor_mgr.h"
 #include "sessions/movie_fixture.h"
 
 namespace {
@@ -68,6 +73,37 @@ TEST_F(DefaultVCDContent, NothingIsAddedToADiscWithAMovieOrToADVD) {
     VCDMacroUtils::MakeDummyVCDMovie(root);
     EXPECT_EQ(Titles().size(), 1u);
     EXPECT_FALSE(Titles()[0].GetIsDummyMovie());
+}
+
+// A disc without a menu gets a black one with a small button for each title, in a row from the top left.
+TEST_F(DefaultVCDContent, ADiscWithoutAMenuGetsOneWithAButtonForEachTitle) {
+    DidedCompositor::CompositorMgr drawing;
+    drawing.Initialize();
+    root.SetProjectType(eProjectType::VCD);
+    root.GetZROverview().SetIsNTSC(true);
+    // The colours that a new project has, which the menu's buttons are drawn with.
+    for (std::uint32_t entry = 0; entry < PGCEditor::kPaletteSize; ++entry)
+        root.GetGlobalPaletteArray().Append();
+    Import(Write("clip.mpg", Clip("ntsc_vcd.mpg", "-aspect 4:3 -target ntsc-vcd", "30000/1001")));
+    for (int title = 0; title < 3; ++title) AddTitle(OpenStreams());
+
+    ASSERT_TRUE(VCDMacroUtils::MakeDefaultVCDMenu(root));
+    EXPECT_TRUE(root.GetSVCD().GetHasDefaultMenu());
+    EXPECT_TRUE(Spec("build/Sources/Video/defaultvcdmenu.bmp").Exists());
+    std::vector<PGCEditor> menus;
+    for (std::uint32_t i = 0; i < root.GetPGCCount(); ++i) {
+        if (root.GetPGC(i).IsMenuPGC()) menus.push_back(root.GetPGC(i));
+    }
+    ASSERT_EQ(menus.size(), 1u);
+    const MenuCore::MenuEditor menu = MenuCoreMacros::GetMenuForPGC(menus[0]);
+    std::vector<PiRect> bounds;
+    for (const MenuCore::MenuItemEditor& item : menu.GetMenuItemArray())
+        if (item.HasHLI()) bounds.push_back(item.GetBounds());
+    EXPECT_THAT(bounds, testing::ElementsAre(PiRect(16, 16, 48, 48), PiRect(52, 16, 84, 48),
+                                             PiRect(88, 16, 120, 48)));
+
+    // The menu it made is the disc's menu from then on.
+    EXPECT_FALSE(VCDMacroUtils::MakeDefaultVCDMenu(root));
 }
 
 class RelinkedMenuItem : public MenuFixture {};
