@@ -19,16 +19,17 @@ constexpr std::size_t kForm2EDCAt = kForm1DataAt + kForm2Data;
 /// The polynomial (x^16 + x^15 + x^2 + 1)(x^16 + x^2 + x + 1), bits reversed.
 constexpr std::uint32_t kEDCPolynomial = 0xD8018001;
 
-// Four tables, so that the code takes four bytes a step.
+// Eight tables, so that the code takes eight bytes a step.
+constexpr std::size_t kEDCSlices = 8;
 constexpr auto kEDCTables = [] {
-    std::array<std::array<std::uint32_t, 256>, 4> tables{};
+    std::array<std::array<std::uint32_t, 256>, kEDCSlices> tables{};
     for (std::uint32_t i = 0; i < 256; ++i) {
         std::uint32_t edc = i;
         for (int bit = 0; bit < 8; ++bit) edc = edc >> 1 ^ (edc & 1 ? kEDCPolynomial : 0);
         tables[0][i] = edc;
     }
     for (std::uint32_t i = 0; i < 256; ++i) {
-        for (std::size_t t = 1; t < 4; ++t)
+        for (std::size_t t = 1; t < kEDCSlices; ++t)
             tables[t][i] = tables[t - 1][i] >> 8 ^ tables[0][tables[t - 1][i] & 0xFF];
     }
     return tables;
@@ -111,14 +112,19 @@ std::string ToMSFText(std::uint32_t sectors) {
 }
 
 std::uint32_t ComputeEDC(std::span<const std::uint8_t> bytes, std::uint32_t edc) {
+    const auto word = [&](std::size_t at) {
+        return std::uint32_t{bytes[at]} | std::uint32_t{bytes[at + 1]} << 8 |
+               std::uint32_t{bytes[at + 2]} << 16 | std::uint32_t{bytes[at + 3]} << 24;
+    };
+    const auto& t = kEDCTables;
     std::size_t i = 0;
-    for (; i + 4 <= bytes.size(); i += 4) {
-        edc ^= std::uint32_t{bytes[i]} | std::uint32_t{bytes[i + 1]} << 8 |
-               std::uint32_t{bytes[i + 2]} << 16 | std::uint32_t{bytes[i + 3]} << 24;
-        edc = kEDCTables[3][edc & 0xFF] ^ kEDCTables[2][edc >> 8 & 0xFF] ^ kEDCTables[1][edc >> 16 & 0xFF] ^
-              kEDCTables[0][edc >> 24];
+    for (; i + kEDCSlices <= bytes.size(); i += kEDCSlices) {
+        const std::uint32_t low = edc ^ word(i);
+        const std::uint32_t high = word(i + 4);
+        edc = t[7][low & 0xFF] ^ t[6][low >> 8 & 0xFF] ^ t[5][low >> 16 & 0xFF] ^ t[4][low >> 24] ^
+              t[3][high & 0xFF] ^ t[2][high >> 8 & 0xFF] ^ t[1][high >> 16 & 0xFF] ^ t[0][high >> 24];
     }
-    for (; i < bytes.size(); ++i) edc = kEDCTables[0][(edc ^ bytes[i]) & 0xFF] ^ edc >> 8;
+    for (; i < bytes.size(); ++i) edc = t[0][(edc ^ bytes[i]) & 0xFF] ^ edc >> 8;
     return edc;
 }
 

@@ -144,7 +144,8 @@ void SvcdPack::WriteDataPack(const SVCDPackInfo& pack, const ScanAddresses& scan
     std::array<std::uint8_t, CDPack::kPackSize> stream_bytes;
     const std::size_t stream_count = pack.data_bytes - (scan_information ? kScanInformationSize : 0);
     Payload().Read(std::span(stream_bytes).first(stream_count));
-    const std::size_t slice = FindFirstSlice(std::span(stream_bytes).first(stream_count));
+    const std::size_t slice =
+        scan_information ? FindFirstSlice(std::span(stream_bytes).first(stream_count)) : stream_count;
     const bool has_slice = slice < stream_count;
     const std::size_t padding =
         pack.padding_bytes + (scan_information && !has_slice ? kScanInformationSize : 0);
