@@ -119,6 +119,21 @@ public:
         return false;
     }
 
+    // The window in which the video or the still shows, a child of the host's window `parent` (a handle of
+    // the window system). Left comes before top. A player object without a window answers false.
+
+    virtual bool SetDisplayWindow(std::uint32_t /*parent*/, std::int32_t /*left*/, std::int32_t /*top*/,
+                                  std::int32_t /*width*/, std::int32_t /*height*/, bool /*visible*/) {
+        return false;
+    }
+    virtual bool SetDisplaySize(std::int32_t /*left*/, std::int32_t /*top*/, std::int32_t /*width*/,
+                                std::int32_t /*height*/) {
+        return false;
+    }
+    virtual void RedrawWindow() {}
+    /// With the clock, the position of a still runs on while it plays; without it, it stays put.
+    virtual void SetStillUseClock(bool /*use*/) {}
+
     // Overlays on the playing video.
 
     virtual bool ConfigureSubpictureRenderer() { return false; }

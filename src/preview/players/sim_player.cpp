@@ -102,8 +102,9 @@ bool SimPlayer::CanChangeSubpictureLive() { return false; }
 
 void SimPlayer::QueueItem(const SimCellPlayInfo& item) { queue_.push_front(item); }
 
-void SimPlayer::SetDisplayWindow(void* /*window*/, std::int32_t /*top*/, std::int32_t /*left*/,
-                                 std::int32_t /*bottom*/, std::int32_t /*right*/, bool /*flag*/) {}
+void SimPlayer::SetDisplayWindow(WindowSystem::WindowHandle /*window*/, std::int32_t /*top*/,
+                                 std::int32_t /*left*/, std::int32_t /*bottom*/, std::int32_t /*right*/,
+                                 bool /*flag*/) {}
 
 void SimPlayer::SetDisplaySize(std::int32_t /*top*/, std::int32_t /*left*/, std::int32_t /*bottom*/,
                                std::int32_t /*right*/) {}

@@ -7,6 +7,7 @@
 
 #include "preview/players/proof_player.h"
 #include "preview/playlist/play_items.h"
+#include "render/surfaces/window_system.h"
 
 class EventTickler;
 
@@ -35,8 +36,9 @@ public:
 
     /// Queues a copy of `item`, to be played after those queued before it.
     virtual void QueueItem(const SimCellPlayInfo& item);
-    virtual void SetDisplayWindow(void* window, std::int32_t top, std::int32_t left, std::int32_t bottom,
-                                  std::int32_t right, bool flag);
+    /// `window` is the window system's handle of the host's window.
+    virtual void SetDisplayWindow(WindowSystem::WindowHandle window, std::int32_t top, std::int32_t left,
+                                  std::int32_t bottom, std::int32_t right, bool flag);
     virtual void SetDisplaySize(std::int32_t top, std::int32_t left, std::int32_t bottom, std::int32_t right);
     virtual void SetVisible(bool visible);
     virtual bool MouseMove(std::uint32_t x, std::uint32_t y);

@@ -1,19 +1,14 @@
 #include "preview/playlist/play_items.h"
 
-#include <cassert>
-
 #include "core/errors/qk_x.h"
+#include "macros/menus/compiler/menu_compiler.h"
 #include "project/pgc/pgc_editor.h"
 #include "sessions/basic_session_file_mgr.h"
 
-// Compiled menus are not part of this engine yet: no piece can hold one, and asking for a copy says so.
-void MenuCompilerDeleter::operator()(Deduva::MenuCompiler* compiler) const {
-    assert(compiler == nullptr);
-    (void)compiler;
-}
+void MenuCompilerDeleter::operator()(Deduva::MenuCompiler* compiler) const { delete compiler; }
 
-OwnedMenuCompiler CopyMenuCompiler(const Deduva::MenuCompiler& /*compiler*/) {
-    ThrowUnimplemented("the menu compiler of a play item");
+OwnedMenuCompiler CopyMenuCompiler(const Deduva::MenuCompiler& compiler) {
+    return OwnedMenuCompiler(new Deduva::MenuCompiler(compiler));
 }
 
 namespace {

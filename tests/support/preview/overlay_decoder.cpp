@@ -1,9 +1,65 @@
 #include "support/preview/overlay_decoder.h"
 
+#include <algorithm>
+
 #include "core/os/time.h"
 #include "pixmap/pixmap.h"
+#include "storage/files/file_spec.h"
 
 namespace test {
+
+void OverlayDecoder::Open(const FileSpec& file, Stream::eStreamClassType /*type*/, const FileSpec& audio,
+                          bool mute) {
+    Load(file, audio, mute, false, 0.0);
+}
+
+bool OverlayDecoder::Load(const FileSpec& video, const FileSpec& audio, bool /*mute*/, bool /*for_frames*/,
+                          double /*skew*/) {
+    opened.push_back(video.FullPath());
+    if (audio.Valid()) opened.push_back(audio.FullPath());
+    still = false;
+    position_ = 0.0;
+    state_ = State::Stopped;
+    return true;
+}
+
+void OverlayDecoder::OpenStillPixmap(const PIPixmap& /*pixmap*/) {
+    still = true;
+    position_ = 0.0;
+    state_ = State::Stopped;
+}
+
+void OverlayDecoder::OpenAudio(const FileSpec& file) { opened.push_back(file.FullPath()); }
+
+void OverlayDecoder::LoadStream(ref_ptr<rt_stream> /*source*/, StreamKind /*kind*/) {
+    opened.emplace_back("stream");
+    position_ = 0.0;
+    state_ = State::Stopped;
+}
+
+void OverlayDecoder::Close() {
+    position_ = 0.0;
+    state_ = State::Unloaded;
+}
+
+std::optional<CAVDecoders::FrameInfo> OverlayDecoder::GetFrameInfo() const {
+    if (state_ == State::Unloaded) return std::nullopt;
+    return FrameInfo{.count = static_cast<std::int64_t>(media_length / frame_duration),
+                     .duration = frame_duration};
+}
+
+bool OverlayDecoder::SetDisplayWindow(std::uint32_t /*parent*/, std::int32_t left, std::int32_t top,
+                                      std::int32_t width, std::int32_t height, bool /*visible*/) {
+    window = PiRect(PiPoint(left, top), PiSize(width, height));
+    ++placements;
+    return true;
+}
+
+bool OverlayDecoder::SetDisplaySize(std::int32_t left, std::int32_t top, std::int32_t width,
+                                    std::int32_t height) {
+    window = PiRect(PiPoint(left, top), PiSize(width, height));
+    return true;
+}
 
 bool OverlayDecoder::Play(bool /*hidden*/) {
     if (state_ != State::Playing) started_at_ = GetMilliSeconds();
@@ -31,7 +87,7 @@ bool OverlayDecoder::Seek(double time) {
 
 std::optional<double> OverlayDecoder::GetTimePosition() const {
     if (state_ != State::Playing) return position_;
-    return position_ + static_cast<double>(GetMilliSeconds() - started_at_) / 1000.0;
+    return std::min(media_length, position_ + static_cast<double>(GetMilliSeconds() - started_at_) / 1000.0);
 }
 
 bool OverlayDecoder::SetHighlight(const PiRect& area, const ColorTable& colours) {

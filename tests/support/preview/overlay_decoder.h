@@ -8,10 +8,34 @@
 
 namespace test {
 
-/// A player object without media: it plays on the platform clock, from the moment of `Play`, and keeps the
-/// overlays that it is given. It can be told to refuse them.
+/// A player object without media: it plays on the platform clock, from the moment of `Play`, up to the end of
+/// its media, and keeps the overlays that it is given and where its window is. It can be told to refuse the
+/// overlays.
 class OverlayDecoder : public CWinDecoders {
 public:
+    // What "opening" a file does: it loads the media, of `media_length` seconds, and keeps its paths.
+    void Open(const FileSpec& file, Stream::eStreamClassType type, const FileSpec& audio, bool mute) override;
+    bool Load(const FileSpec& video, const FileSpec& audio, bool mute, bool for_frames, double skew) override;
+    void OpenStillPixmap(const PIPixmap& pixmap) override;
+    void OpenAudio(const FileSpec& file) override;
+    void LoadStream(ref_ptr<rt_stream> source, StreamKind kind) override;
+    void Close() override;
+    std::optional<FrameInfo> GetFrameInfo() const override;
+    std::optional<std::int64_t> GetBytePosition() const override { return byte_position; }
+    bool SetDisplayWindow(std::uint32_t parent, std::int32_t left, std::int32_t top, std::int32_t width,
+                          std::int32_t height, bool visible) override;
+    bool SetDisplaySize(std::int32_t left, std::int32_t top, std::int32_t width,
+                        std::int32_t height) override;
+    bool ConfigureSubpictureRenderer() override { return !refuse_overlays; }
+
+    double media_length = 1e9;  ///< Seconds; the position stops there.
+    double frame_duration = 1001.0 / 30000.0;
+    std::int64_t byte_position = 0;
+    std::vector<std::string> opened;  ///< The paths of every file opened, the sound's too.
+    bool still = false;               ///< The last thing opened is a picture of memory.
+    PiRect window;                    ///< Where the picture was placed last.
+    int placements = 0;
+
     struct Highlight {
         PiRect area;
         ColorTable colours{};
@@ -40,7 +64,7 @@ public:
     bool refuse_overlays = false;
 
 private:
-    State state_ = State::Stopped;
+    State state_ = State::Unloaded;
     double position_ = 0.0;         ///< Seconds, at the last start or stop.
     std::uint64_t started_at_ = 0;  ///< Milliseconds of the clock.
 };

@@ -1,0 +1,474 @@
+#include "preview/players/win_sim_player.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+
+#include "core/errors/decoding_messages.h"
+#include "core/errors/preview_messages.h"
+#include "core/errors/qk_x.h"
+#include "core/os/time.h"
+#include "core/util/color_conversion.h"
+#include "core/util/fuzzy_time.h"
+#include "core/util/timecode/timecode_format.h"
+#include "decoders/win_decoders.h"
+#include "estreams/dvd_stream.h"
+#include "pixmap/win_pixmap.h"
+#include "platform/clock.h"
+#include "preview/players/highlight_player.h"
+#include "preview/players/subpicture_player.h"
+#include "sessions/basic_session_file_mgr.h"
+#include "storage/files/file_spec.h"
+#include "storage/rtstream/multi_rt_stream.h"
+
+namespace {
+
+constexpr double kPALFrameDuration = 0.04;
+constexpr double kFrameDurationTolerance = 0.002;
+/// Past this byte of its first VOB file a decoder that stalls has reached that file's end.
+constexpr std::int64_t kFirstVOBFileEnd = 1'072'693'248;
+constexpr std::uint32_t kStallWithoutBytes = 40'000;  ///< Ticks.
+constexpr std::int32_t kStalledTicksToEnd = 10;
+constexpr int kOverlayAttempts = 3;
+constexpr std::uint64_t kOverlayRetryMilliseconds = 1'000;
+constexpr std::int32_t kPictureWidth = 720;
+constexpr std::int32_t kPALLines = 576;
+constexpr std::int32_t kNTSCLines = 480;
+
+FileSpec SpecOf(const std::string& path) { return path.empty() ? FileSpec() : FileSpec(path); }
+
+bool HasVOBExtension(const std::string& path) {
+    std::string extension = std::filesystem::path(path).extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return extension == ".VOB";
+}
+
+}  // namespace
+
+WinSimPlayer::WinSimPlayer() : WinSimPlayer(std::make_unique<CWinDecoders>()) {}
+
+WinSimPlayer::WinSimPlayer(std::unique_ptr<CWinDecoders> decoder)
+    : decoder_(std::move(decoder)),
+      subpicture_(std::make_unique<WinSPUPlayer>(
+          *decoder_, std::span<std::uint8_t>(AlignedSubpictureBuffer(), kSubpictureBufferSize))),
+      highlight_(std::make_unique<WinHLIPlayer>(*decoder_)) {
+    SetName({});
+    Register();
+}
+
+WinSimPlayer::~WinSimPlayer() {
+    Unregister();
+    item_stream_.reset();
+    highlight_.reset();
+    subpicture_.reset();
+    decoder_.reset();
+}
+
+WinSimPlayer::DecoderPlay WinSimPlayer::GetDecoderPlay() const {
+    switch (decoder_->GetState()) {
+        case CAVDecoders::State::Stopped: return DecoderPlay::Loaded;
+        case CAVDecoders::State::Paused: return DecoderPlay::Paused;
+        case CAVDecoders::State::Playing:
+        case CAVDecoders::State::FastForward:
+        case CAVDecoders::State::Rewind: return DecoderPlay::Playing;
+        case CAVDecoders::State::Unloaded: break;
+    }
+    return DecoderPlay::Stopped;
+}
+
+bool WinSimPlayer::IsIdle() const {
+    const DecoderPlay state = GetDecoderPlay();
+    return state == DecoderPlay::Stopped || state == DecoderPlay::Loaded;
+}
+
+ProofPlayer::PlayState WinSimPlayer::GetPlayState() {
+    switch (GetDecoderPlay()) {
+        case DecoderPlay::Playing: return kPlaying;
+        case DecoderPlay::Paused: return kPaused;
+        case DecoderPlay::Loaded:
+        case DecoderPlay::Stopped: break;
+    }
+    return kStopped;
+}
+
+void WinSimPlayer::Tick() {
+    if (loading_) return;
+    const double rate = GetTickRate();
+    if (GetDecoderPlay() == DecoderPlay::Playing) CheckStall(item_base_tick_ + GetCurrentTick());
+
+    SimPlayer::Tick();
+
+    const std::uint32_t end_tick =
+        queue_.empty() ? last_position_
+                       : static_cast<std::uint32_t>(
+                             std::max(0.0, std::min(rate * queue_.back().end_time - 0.5, 4294967295.0)));
+    bool looped = false;
+    if (loop_ && last_position_ >= end_tick) {
+        Stop();
+        SeekAll(item_start_, false);
+        Play();
+        looped = true;
+    }
+    if (!IsIdle()) UpdateTimePosition();
+
+    const double now = std::min<double>(end_tick, item_base_tick_ + GetCurrentTick()) / rate;
+    if (subpicture_->GetQueuedCount() > 0) {
+        subpicture_->Update(now, !looped);
+        highlight_->Update(now, !looped);
+    }
+}
+
+void WinSimPlayer::CheckStall(std::uint32_t position) {
+    if (position <= item_base_tick_ || position != last_position_) {
+        stall_seen_ = false;
+        stall_count_ = 0;
+        item_ended_ = false;
+        return;
+    }
+    if (!stall_seen_) {
+        stall_seen_ = true;
+        if (HasVOBExtension(video_path_)) {
+            decoder_->Stop(true);
+            const std::int64_t bytes = decoder_->GetBytePosition().value_or(0);
+            if (bytes > kFirstVOBFileEnd || (bytes == 0 && position > kStallWithoutBytes))
+                QK_X::Throw(msg::kPlayerStalled);
+            decoder_->Play(false);
+        }
+    }
+    ++stall_count_;
+    item_ended_ = stall_count_ >= kStalledTicksToEnd;
+}
+
+void WinSimPlayer::Flush() {
+    SimPlayer::Flush();
+    if (!loop_) {
+        decoder_->Close();
+        window_placed_ = false;
+    }
+    subpicture_->Reset();
+    highlight_->Reset();
+}
+
+void WinSimPlayer::Load(std::uint8_t button, const std::int64_t* start) {
+    if (!loop_ && GetDecoderPlay() != DecoderPlay::Stopped)
+        QK_X::Throw(msg::kPlayerNotStopped, "WinSimPlayer: Can't load simulation player, not idle");
+    loading_ = true;
+    stall_seen_ = false;
+    stall_count_ = 0;
+    decoder_position_ = 0.0;
+    item_ended_ = false;
+    try {
+        for (int attempt = 1;; ++attempt) {
+            try {
+                LoadItem(button, start);
+                break;
+            } catch (const QK_X& error) {
+                if (!error.Is(msg::kErrorEnablingOverlay) || attempt == kOverlayAttempts) throw;
+                decoder_->Close();
+                platform::SleepMilliseconds(kOverlayRetryMilliseconds);
+            }
+        }
+    } catch (...) {
+        loading_ = false;
+        throw;
+    }
+    loading_ = false;
+}
+
+bool WinSimPlayer::StillIsMenuCompiled(const StreamPiece& piece) const {
+    return piece.path.empty() && !piece.loop && piece.menu_compiler != nullptr;
+}
+
+void WinSimPlayer::ShowGeneratedStill(const SimCellPlayInfo& item, const StreamPiece& piece,
+                                      const StreamPiece* audio) {
+    decoder_->Close();
+    const bool pal = item.video_format == eVideoFormatType::PAL;
+    if (piece.menu_compiler) ThrowUnimplemented("rendering the background of a compiled menu");
+    // Slideshows and timelines are composed by the compositor; until then their cells show black.
+    WinPIPixmap still(kPictureWidth, pal ? kPALLines : kNTSCLines, 32);
+    decoder_->OpenStillPixmap(still);
+    if (audio) {
+        decoder_->OpenAudio(FileSpec(audio->path));
+        if (audio->start != 0.0 && !decoder_->Seek(audio->start))
+            QK_X::Throw(msg::kPlayerSeekError, "WinSimPlayer: Error seeking movie");
+    }
+    if (item.still_time != SimCellPlayInfo::kInfiniteStill) decoder_->SetStillUseClock(true);
+    pal_ = pal ? 1 : 0;
+}
+
+void WinSimPlayer::LoadItem(std::uint8_t button, const std::int64_t* start) {
+    if (queue_.empty()) return;
+    const SimCellPlayInfo& item = queue_.back();
+    const StreamPiece* video = item.video_pieces.empty() ? nullptr : &item.video_pieces.front();
+    const StreamPiece* audio = item.audio_pieces.empty() ? nullptr : &item.audio_pieces.front();
+    const std::string audio_path = audio ? audio->path : std::string();
+
+    item_end_ = video ? video->end : 0.0;
+    video_path_ = video ? video->path : std::string();
+    loop_ = video && video->loop;
+    holding_ = false;
+    stall_seen_ = false;
+    stall_count_ = 0;
+
+    bool generated = false;
+    try {
+        if (video && (video->slideshow_compiler || video->timeline_compiler)) {
+            std::cout << (video->slideshow_compiler ? "found slideshow" : "found timeline") << std::endl;
+            ShowGeneratedStill(item, *video, audio);
+            generated = true;
+        } else if (video && StillIsMenuCompiled(*video)) {
+            ShowGeneratedStill(item, *video, audio);
+            generated = true;
+        } else if (video) {
+            double audio_offset = 0.0;
+            if (audio)
+                audio_offset = (video->start + item.audio_lead_in) - (item.video_lead_in + audio->start);
+            if (!video->session) {
+                decoder_->Load(SpecOf(video->path), SpecOf(audio_path), true, false, audio_offset);
+            } else {
+                const DVDStream& stream = video->session->GetStream();
+                if (video->session->GetStreamCount() > 1) {
+                    item_stream_ = std::make_shared<multi_rt_stream>();
+                    stream.AppendToMultiStream(*item_stream_, 0.0, video->end);
+                    decoder_->LoadStream(item_stream_, CAVDecoders::StreamKind::Multiplex);
+                } else if ((stream.Type() & 0xFFFF0000) == Stream::eStreamClassStill &&
+                           stream.ClassType() != Stream::eStreamClassStillMPEG) {
+                    decoder_->Open(SpecOf(video->path), Stream::eStreamClassSPU, SpecOf(audio_path), false);
+                    decoder_->SetStillUseClock(true);
+                    window_placed_ = false;
+                } else if (!decoder_->Load(SpecOf(video->path), SpecOf(audio_path), true, false,
+                                           audio_offset)) {
+                    window_placed_ = false;
+                }
+            }
+        }
+    } catch (const QK_X& error) {
+        if (error.Is(msg::kNoAudioDecoder) && audio && audio->class_type == Stream::eStreamClassAudioAC3)
+            QK_X::Throw(msg::kNoAC3Decoder);
+        throw;
+    }
+
+    item_start_ = 0.0;
+    if (video && video->start > 0.0) {
+        item_start_ = video->start;
+        if (!generated && !decoder_->Seek(video->start))
+            QK_X::Throw(msg::kPlayerSeekError, "WinSimPlayer: Error seeking movie");
+    }
+
+    if (window_ != WindowSystem::kNoWindow && subpicture_->GetQueuedCount() == 0 && !window_placed_) {
+        PlaceWindow();
+        window_placed_ = true;
+    }
+
+    if (!generated) {
+        const std::optional<CAVDecoders::FrameInfo> frames = decoder_->GetFrameInfo();
+        if (!frames) QK_X::Throw(msg::kErrorGettingDuration, "WinSimPlayer::Load:  Error getting duration");
+        pal_ =
+            FuzzyTime{frames->duration, kFrameDurationTolerance} == FuzzyTime{kPALFrameDuration, 0.0} ? 1 : 0;
+    }
+
+    StartItem(button, start);
+
+    std::vector<std::uint32_t> rgb_palette;
+    rgb_palette.reserve(palette_.size());
+    for (const std::uint32_t word : palette_) {
+        const ColorConversion::RGB rgb =
+            ColorConversion::LCrCbToRGB((word >> 16) & 0xFF, (word >> 8) & 0xFF, word & 0xFF);
+        rgb_palette.push_back((std::uint32_t{rgb.red} << 16) | (std::uint32_t{rgb.green} << 8) | rgb.blue);
+    }
+
+    if (subpicture_->GetQueuedCount() > 0 && !window_placed_) {
+        if (!decoder_->ConfigureSubpictureRenderer()) QK_X::Throw(msg::kErrorEnablingOverlay);
+        if (window_ != WindowSystem::kNoWindow) {
+            PlaceWindow();
+            window_placed_ = true;
+        }
+        subpicture_->SetVideoMode(pal_ != 0, rgb_palette);
+        highlight_->SetVideoMode(pal_ != 0, rgb_palette);
+    }
+}
+
+void WinSimPlayer::PlaceWindow() {
+    const std::int32_t width = right_ - left_;
+    const std::int32_t height = bottom_ - top_;
+    std::int32_t shown_height = height;
+    std::int32_t shown_top = top_;
+    if (wide_mode_ != 0) {
+        shown_height = (width * 9) / 16;
+        shown_top = top_ + (height - shown_height) / 2;
+    }
+    if (!decoder_->SetDisplayWindow(window_, left_, shown_top, width, shown_height, window_flag_))
+        QK_X::Throw(msg::kErrorSettingPlayerWindow, "Error setting display window");
+}
+
+void WinSimPlayer::RedrawOverlays() {
+    subpicture_->Redraw();
+    highlight_->Redraw();
+}
+
+void WinSimPlayer::Play() {
+    if (!decoder_->Play(false)) QK_X::Throw(msg::kErrorPlay, "Error playing AVDecoder");
+    SimPlayer::Play();
+}
+
+void WinSimPlayer::Stop() {
+    if (GetDecoderPlay() != DecoderPlay::Stopped) {
+        if (!decoder_->Stop(false)) QK_X::Throw(msg::kErrorStop, "Error stopping AVDecoder");
+    }
+    decoder_->SetStillUseClock(false);
+    SimPlayer::Stop();
+    if (!loop_) {
+        item_end_ = 0.0;
+        holding_ = false;
+        hold_base_ = 0;
+        item_stream_.reset();
+    }
+}
+
+void WinSimPlayer::Pause() {
+    SimPlayer::Pause();
+    if (!decoder_->Pause()) QK_X::Throw(msg::kErrorPause, "Error pausing AVDecoder");
+}
+
+void WinSimPlayer::Resume() {
+    SimPlayer::Resume();
+    if (!decoder_->Play(false)) QK_X::Throw(msg::kErrorPlay, "Error playing AVDecoder");
+}
+
+bool WinSimPlayer::GetTimeCode(PlayerTimeCode& time_code) {
+    time_code = {};
+    if (IsIdle()) return true;
+    const double rate = GetTickRate();
+    const double seconds = (item_base_tick_ + GetCurrentTick()) / rate;
+    const std::string text = SecondsToTCString(seconds, pal_ ? TC_PAL : TC_2997_NDF);
+    unsigned hours = 0, minutes = 0, secs = 0, frames = 0;
+    if (std::sscanf(text.c_str(), "%2u%*1[:;]%2u%*1[:;]%2u%*1[:;.]%2u", &hours, &minutes, &secs, &frames) !=
+        4)
+        QK_X::Throw(msg::kErrorMakingTimecode);
+    time_code.hours = static_cast<std::uint8_t>(hours);
+    time_code.minutes = static_cast<std::uint8_t>(minutes);
+    time_code.seconds = static_cast<std::uint8_t>(secs);
+    time_code.frames = static_cast<std::uint8_t>(frames);
+    return true;
+}
+
+void WinSimPlayer::NavigateHighlight(HighlightRequest& request) { highlight_->Navigate(request); }
+
+void WinSimPlayer::ActivateHighlight(HighlightRequest& request) { highlight_->Activate(request); }
+
+std::uint8_t WinSimPlayer::GetButtonCount() { return highlight_->GetButtonCount(); }
+
+std::string WinSimPlayer::GetCurrentFileName() {
+    if (queue_.empty() || queue_.back().video_pieces.empty()) return {};
+    return queue_.back().video_pieces.front().path;
+}
+
+double WinSimPlayer::GetTickRate() { return pal_ ? kPALTickRate : kNTSCTickRate; }
+
+std::uint32_t WinSimPlayer::GetCurrentTick() {
+    if (IsIdle()) return 0;
+    const double rate = GetTickRate();
+    if (!holding_) {
+        // Once the decoder reaches the piece's end, the picture holds and its time runs on with the clock.
+        if (decoder_position_ >= item_end_ && !loop_) {
+            holding_ = true;
+            hold_base_ = elapsed_;
+        } else {
+            return static_cast<std::uint32_t>(
+                std::llround(rate * std::max(0.0, decoder_position_ - item_start_)));
+        }
+    }
+    const double held = static_cast<double>(elapsed_ - hold_base_) * 0.001;
+    return static_cast<std::uint32_t>(std::llround(rate * (std::max(0.0, item_end_ - item_start_) + held)));
+}
+
+void WinSimPlayer::PollHighlightEvent() {
+    ButtonEventRecord record;
+    highlight_->GetEventRecord(record);
+    ReportEvent(record);
+}
+
+void WinSimPlayer::Refresh(bool redraw) {
+    if (window_ == WindowSystem::kNoWindow || !redraw) return;
+    decoder_->RedrawWindow();
+    WindowSystem::InvalidateWindow(window_);
+    WindowSystem::UpdateWindow(window_);
+}
+
+void WinSimPlayer::SetSubpictureEnabled(bool enabled) { subpicture_->SetEnabled(enabled); }
+
+void WinSimPlayer::QueueItem(const SimCellPlayInfo& item) {
+    SimPlayer::QueueItem(item);
+    subpicture_->Queue(item.subpicture_pieces);
+    highlight_->Queue(item.highlight_pieces);
+}
+
+void WinSimPlayer::SetDisplayWindow(WindowSystem::WindowHandle window, std::int32_t top, std::int32_t left,
+                                    std::int32_t bottom, std::int32_t right, bool flag) {
+    window_ = window;
+    top_ = top;
+    left_ = left;
+    bottom_ = bottom;
+    right_ = right;
+    window_flag_ = flag;
+    if (GetDecoderPlay() == DecoderPlay::Stopped) return;
+    PlaceWindow();
+    window_placed_ = true;
+    RedrawOverlays();
+}
+
+void WinSimPlayer::SetDisplaySize(std::int32_t top, std::int32_t left, std::int32_t bottom,
+                                  std::int32_t right) {
+    top_ = top;
+    left_ = left;
+    bottom_ = bottom;
+    right_ = right;
+    if (GetDecoderPlay() == DecoderPlay::Stopped) return;
+    if (!decoder_->SetDisplaySize(left, top, right - left, bottom - top))
+        QK_X::Throw(msg::kErrorSettingPlayerWindow, "Error setting display size");
+    RedrawOverlays();
+}
+
+void WinSimPlayer::SetVisible(bool visible) {
+    if (!decoder_->SetVisible(visible)) QK_X::Throw(msg::kErrorShowingPlayerWindow, "Error setting visible");
+}
+
+bool WinSimPlayer::MouseMove(std::uint32_t x, std::uint32_t y) {
+    const std::int32_t width = right_ - left_;
+    const std::int32_t height = bottom_ - top_;
+    if (width == 0 || height == 0) return false;
+    const std::int64_t lines = pal_ ? kPALLines : kNTSCLines;
+    return highlight_->SelectAt(static_cast<std::int32_t>(std::int64_t{x} * kPictureWidth / width),
+                                static_cast<std::int32_t>(std::int64_t{y} * lines / height)) != 0;
+}
+
+bool WinSimPlayer::MouseButton(std::uint32_t x, std::uint32_t y) {
+    const std::int32_t width = right_ - left_;
+    const std::int32_t height = bottom_ - top_;
+    if (width == 0 || height == 0) return false;
+    const std::int64_t lines = pal_ ? kPALLines : kNTSCLines;
+    return highlight_->ActivateAt(static_cast<std::int32_t>(std::int64_t{x} * kPictureWidth / width),
+                                  static_cast<std::int32_t>(std::int64_t{y} * lines / height));
+}
+
+void WinSimPlayer::MouseButtonAt(std::uint32_t x, std::uint32_t y) {
+    highlight_->ActivateAt(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y));
+}
+
+bool WinSimPlayer::SelectButton(std::uint8_t number) { return highlight_->SelectButton(number); }
+
+void WinSimPlayer::UpdateTimePosition() {
+    SimPlayer::UpdateTimePosition();
+    const std::optional<double> position = decoder_->GetTimePosition();
+    if (!position) QK_X::Throw(msg::kErrorGetTimePosition, "Error getting time position from AVDecoder");
+    decoder_position_ = *position;
+}
+
+void WinSimPlayer::SeekAll(double seconds, bool redraw) {
+    decoder_->Seek(seconds);
+    subpicture_->Seek(seconds, redraw);
+    highlight_->Seek(seconds, redraw);
+}

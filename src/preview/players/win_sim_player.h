@@ -1,0 +1,120 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "core/util/ref_ptr.h"
+#include "decoders/factory/event_registry.h"
+#include "preview/players/sim_player.h"
+
+class CWinDecoders;
+class HLIPlayer;
+class WinHLIPlayer;
+class WinSPUPlayer;
+class multi_rt_stream;
+
+/// The player that shows the preview: it plays each queued item's media in the decoders' player object,
+/// places the picture in the host's window, takes the position and the time code from the decoder, ends an
+/// item whose decoder stops delivering pictures, and keeps the subpicture and the highlight in step with it.
+class WinSimPlayer : public SimPlayer, public PIEventHandler {
+public:
+    /// Ticks in a second of PAL and of NTSC video: ticks are fields.
+    static constexpr double kPALTickRate = 50.0;
+    static constexpr double kNTSCTickRate = 60000.0 / 1001.0;
+
+    /// Plays through a player object of its own.
+    WinSimPlayer();
+    /// Plays through `decoder`.
+    explicit WinSimPlayer(std::unique_ptr<CWinDecoders> decoder);
+    ~WinSimPlayer() override;
+
+    void Tick() override;
+    void Flush() override;
+    /// Opens the media of the item at the head of the queue; the decoder must be stopped unless the item
+    /// loops. `start` is handed on, unused.
+    void Load(std::uint8_t button, const std::int64_t* start) override;
+    void Play() override;
+    void Stop() override;
+    void Pause() override;
+    void Resume() override;
+    PlayState GetPlayState() override;
+    bool GetTimeCode(PlayerTimeCode& time_code) override;
+    void NavigateHighlight(HighlightRequest& request) override;
+    void ActivateHighlight(HighlightRequest& request) override;
+    std::uint8_t GetButtonCount() override;
+    std::string GetCurrentFileName() override;
+    double GetTickRate() override;
+    std::uint32_t GetCurrentTick() override;
+    void PollHighlightEvent() override;
+    void Refresh(bool redraw) override;
+    void SetVideoStandard(bool /*pal*/) override {}
+    void SetWideMode(std::int32_t mode) override { wide_mode_ = mode; }
+    void SetAudioEnabled(bool /*enabled*/) override {}
+    void SetPalette(const std::array<std::uint32_t, 16>& palette) override { palette_ = palette; }
+    void SetSubpictureEnabled(bool enabled) override;
+
+    void QueueItem(const SimCellPlayInfo& item) override;
+    void SetDisplayWindow(WindowSystem::WindowHandle window, std::int32_t top, std::int32_t left,
+                          std::int32_t bottom, std::int32_t right, bool flag) override;
+    void SetDisplaySize(std::int32_t top, std::int32_t left, std::int32_t bottom,
+                        std::int32_t right) override;
+    void SetVisible(bool visible) override;
+    /// In window coordinates, scaled to the picture's.
+    bool MouseMove(std::uint32_t x, std::uint32_t y) override;
+    bool MouseButton(std::uint32_t x, std::uint32_t y) override;
+    void MouseButtonAt(std::uint32_t x, std::uint32_t y) override;
+    bool SelectButton(std::uint8_t number) override;
+    bool AcceptsStreams() override { return true; }
+    void UpdateTimePosition() override;
+
+    /// Seeks the decoder, the subpicture and the highlight to `seconds`.
+    void SeekAll(double seconds, bool redraw);
+
+    void HandleEvent(std::uint32_t /*event*/, std::uint32_t /*value*/) override {}
+
+    CWinDecoders& GetDecoder() { return *decoder_; }
+    bool IsPAL() const { return pal_ != 0; }
+
+protected:
+    virtual void LoadItem(std::uint8_t button, const std::int64_t* start);
+
+private:
+    /// What the decoder's state means to the player.
+    enum class DecoderPlay : std::int32_t { Playing = 1, Loaded = 5, Paused = 6, Stopped = 8 };
+    DecoderPlay GetDecoderPlay() const;
+    bool IsIdle() const;
+
+    void PlaceWindow();
+    void RedrawOverlays();
+    /// Ends the item once the decoder has delivered nothing for ten ticks.
+    void CheckStall(std::uint32_t position);
+    /// Opens a black still in place of a composed picture, or the still that a compiled menu renders.
+    void ShowGeneratedStill(const SimCellPlayInfo& item, const StreamPiece& piece, const StreamPiece* audio);
+    bool StillIsMenuCompiled(const StreamPiece& piece) const;
+
+    double decoder_position_ = 0.0;  ///< Seconds.
+    std::unique_ptr<CWinDecoders> decoder_;
+    std::int32_t pal_ = 0;
+    std::array<std::uint32_t, 16> palette_{};  ///< Each 0x00YYCrCb.
+    std::unique_ptr<WinSPUPlayer> subpicture_;
+    std::unique_ptr<WinHLIPlayer> highlight_;
+    ref_ptr<multi_rt_stream> item_stream_;
+
+    WindowSystem::WindowHandle window_ = WindowSystem::kNoWindow;
+    std::int32_t top_ = 0, left_ = 0, bottom_ = 0, right_ = 0;
+    bool window_flag_ = false;
+
+    bool loop_ = false;
+    bool loading_ = false;
+    std::int32_t wide_mode_ = 0;
+    double item_start_ = 0.0;  ///< In the media, of the item's first video piece.
+    double item_end_ = 0.0;
+    bool holding_ = false;         ///< The media has reached the piece's end.
+    std::uint64_t hold_base_ = 0;  ///< Milliseconds of play when the hold began.
+    bool stall_seen_ = false;
+    std::int32_t stall_count_ = 0;
+    bool window_placed_ = false;
+    std::string video_path_;
+};
