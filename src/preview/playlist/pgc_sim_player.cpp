@@ -1,0 +1,358 @@
+#include "preview/playlist/pgc_sim_player.h"
+
+#include <algorithm>
+#include <sstream>
+
+#include "build/mux/writers/highlight_builder.h"
+#include "build/plan/cell_node.h"
+#include "build/plan/vob_node.h"
+#include "build/plan/vobs_node.h"
+#include "build/plan/volume_plan.h"
+#include "build/plan/volume_vnode_iterator.h"
+#include "core/errors/qk_x.h"
+#include "core/util/fuzzy_time.h"
+#include "estreams/dvd_stream.h"
+#include "macros/menus/compiler/menu_compiler.h"
+#include "macros/pgc/pgc_video.h"
+#include "menus/model/menu_core_macros.h"
+#include "menus/model/menu_editor.h"
+#include "preview/navigation/navigation_data.h"
+#include "preview/navigation/navigation_lookups.h"
+#include "preview/navigation/navigation_trace.h"
+#include "preview/navigation/player_state.h"
+#include "preview/navigation/registers.h"
+#include "preview/players/sim_player.h"
+#include "project/pgc/pgc_editor.h"
+#include "project/root/zr_editor.h"
+#include "project/session_files/sf_editor.h"
+#include "sessions/basic_session_file_mgr.h"
+#include "sessions/pgc_stream_info.h"
+#include "streams/session/stream_info_editor.h"
+#include "transcode/policy/transcode_state.h"
+
+namespace {
+
+constexpr double kClock = 27'000'000.0;
+/// Half a field of 59.94 Hz video: segment times within it of a cell's edge count as at it.
+constexpr double kSegmentTolerance = 1.001 / 120;
+constexpr std::uint32_t kInfiniteStill = 255;
+
+/// The class family of a track: 1 and 2 video, 3 audio, 4 subpicture, 5 highlight.
+std::uint32_t FamilyOf(const CESTrack& track) { return static_cast<std::uint32_t>(track.format) >> 16; }
+
+double Seconds(Ticks ticks) { return static_cast<double>(ticks) / kClock; }
+
+const CESSegment* FirstSegmentEndingAfter(const CESTrack& track, Ticks vob_time) {
+    for (const CESSegment& segment : track.segments) {
+        if (segment.VOBOffset + segment.duration > vob_time) return &segment;
+    }
+    return nullptr;
+}
+
+/// Whether the track goes on, before the cell's end, somewhere else than straight after `segment`.
+bool BreaksBeforeCellEnd(const CESTrack& track, const CESSegment& segment, const CCellNode& cell) {
+    const auto it = std::find_if(track.segments.begin(), track.segments.end(),
+                                 [&](const CESSegment& s) { return &s == &segment; });
+    if (it == track.segments.end() || std::next(it) == track.segments.end()) return false;
+    const CESSegment& next = *std::next(it);
+    return next.VOBOffset < cell.GetStopTime() && next.VOBOffset != segment.VOBOffset + segment.duration;
+}
+
+/// Runs one step of the play list; a failure is told and leaves the item as far as it got.
+template <typename Step>
+void Guarded(const char* failure_line, Step&& step) {
+    try {
+        step();
+    } catch (const std::exception&) {
+        NavigationTrace(failure_line);
+    }
+}
+
+bool IsMotionLoop(const PGCEditor& pgc) {
+    if (!pgc.IsMenuPGC()) return false;
+    const MenuCore::MenuEditor menu = MenuCoreMacros::GetMenuForPGC(pgc);
+    return menu.IsValid() && menu.GetVorodo_PersistanceTime() > 0 && menu.GetVorodo_LoopPoint() == 0 &&
+           menu.GetVorodo_LoopCount() < 0 && pgc.IsMotionMenuPGC();
+}
+
+/// The segments of a subpicture or highlight track that lie within the cell's window of the VOB.
+template <typename Each>
+void ForSegmentsInCell(const CESTrack& track, Ticks vob_time, Ticks cell_end, double cell_start_seconds,
+                       Each&& each) {
+    const FuzzyTime window_start{Seconds(vob_time), kSegmentTolerance};
+    const FuzzyTime window_end{Seconds(cell_end), kSegmentTolerance};
+    for (const CESSegment& segment : track.segments) {
+        const FuzzyTime offset{Seconds(segment.VOBOffset), kSegmentTolerance};
+        if (offset >= window_end) break;
+        if (offset < window_start) continue;
+        const double start = cell_start_seconds + Seconds(std::max<Ticks>(0, segment.VOBOffset - vob_time));
+        each(segment, start, start + Seconds(segment.duration));
+    }
+}
+
+}  // namespace
+
+SegmentRange SegmentWindow(Ticks vob_time, const CESSegment& segment, double max_duration, bool clamp) {
+    SegmentRange range;
+    Ticks d = vob_time - segment.VOBOffset;
+    if (d < 0) {
+        range.lead_in = Seconds(-d);
+        d = 0;
+    }
+    range.start = Seconds(segment.startTime + d);
+    range.end = clamp ? range.start + max_duration
+                      : range.start + std::min(max_duration, Seconds(segment.duration - d));
+    return range;
+}
+
+void PieceFromAccessUnits(BasicSessionFileMgr& session, double start, double end, StreamPieces& pieces) {
+    const DVDStream& stream = session.GetStream();
+    const std::string path = stream.GetFilePath();
+    session.LocateAU(start);
+    const AUInfo* unit = session.GetAU();
+    if (!unit) QK_X::ThrowDVDErr(-1, "No access unit at the piece's start");
+    const std::int64_t byte_start = static_cast<std::int64_t>(unit->filePosition);
+    const double e = end == 0.0 ? stream.Duration() - start : end;
+    session.LocateAU(e);
+    unit = session.GetAU();
+    std::int64_t byte_end = unit ? static_cast<std::int64_t>(unit->filePosition) : byte_start;
+    while (unit && unit->startTime + unit->duration <= e) {
+        byte_end = static_cast<std::int64_t>(unit->filePosition + unit->size);
+        if (!session.IncrementAU()) break;
+        unit = session.GetAU();
+    }
+    pieces.emplace_back(path, start, e, stream.ClassType(), byte_start, byte_end, false);
+}
+
+void PiecesFromFileParts(const BasicSessionFileMgr& /*session*/, double /*start*/, double /*end*/,
+                         StreamPieces& /*pieces*/) {
+    ThrowUnimplemented("the file parts of a stream, for a player that takes byte ranges");
+}
+
+CPGCSimPlayer::CPGCSimPlayer(SimPlayer* player) : CPGCPlayer(player), sim_player_(player) {
+    sim_player_->SetPositionCallback(
+        [](std::int64_t position, void* /*context*/) {
+            if (CPlayerState* machine = CPlayerState::Current()) {
+                const auto ticks = static_cast<std::uint64_t>(position);
+                machine->SetPlayPosition(0, static_cast<std::uint32_t>(ticks),
+                                         static_cast<std::uint32_t>(ticks >> 32));
+            }
+        },
+        this);
+}
+
+CPGCSimPlayer::~CPGCSimPlayer() { sim_player_->SetPositionCallback(nullptr, nullptr); }
+
+void CPGCSimPlayer::QueueCell(PGCCellRecord& record, std::uint8_t angle_count, std::uint64_t start_offset,
+                              double& elapsed, bool& stop) {
+    const CProgramChainData& pgc = *record.pgc;
+    const C_PBI& cell = pgc.GetCell(record.cn);
+    const C_POSI& position = pgc.Record().cell_positions->at(record.cn - 1);
+    CPlayerState& machine = *CPlayerState::Current();
+    CSystemParameters& sprm = CSystemParameters::Instance();
+    if (cell.category.command_number != 0) record.flags |= PGCCellRecord::kHasCellCommand;
+
+    SimCellPlayInfo item;
+    item.vob_id = position.C_VOB_IDN;
+    item.cell_id = position.C_IDN;
+    item.on_cell_start = &CPGCPlayer::OnCellToPlay;
+    item.on_cell_complete = &CPGCPlayer::OnCellComplete;
+    item.context = &record;
+    item.SetStillTime(cell.category.still_time);
+    const double start_seconds = static_cast<double>(start_offset) / kClock;
+    item.SetStartOffset(start_seconds);
+
+    CVolumePlan& plan = *machine.GetNavigationData()->GetPlan();
+    const std::int32_t domain = record.action.domain == 1 ? machine.GetDomain() : record.action.domain;
+    const CVOBSNode& vobs =
+        VolumeVNodeIterator::GetVOBS(plan, static_cast<VolumeVNodeIterator::Domain>(domain),
+                                     domain == CPlayerState::kVMGM_DOM ? 0 : machine.GetVTSN());
+    const CCellNode& cell_node = vobs.FindCell(item.vob_id, item.cell_id);
+    const CESPlan& es_plan = *cell_node.GetParent().GetESPlanPt();
+    const ZREditor& project = *es_plan.GetZREditor();
+
+    pgc_name_.clear();
+    wide_ = 0;
+
+    const double cell_start = elapsed + start_seconds;
+    const double cell_end = elapsed + Seconds(cell_node.GetPlayTime());
+    item.SetTimes(cell_start, cell_end);
+    elapsed = cell_end;
+    const double remaining = cell_end - cell_start;
+
+    const std::uint32_t display = (sprm.Get(14) >> 8) & 3;
+    const std::uint16_t variant = display == 1 ? 0 : display == 2 ? 2 : 1;
+
+    if (cell.category.block_mode == BlockMode::First) {
+        std::uint8_t count = 0;
+        for (std::uint8_t c = record.cn; c <= pgc.GetCellCount(); ++c) {
+            ++count;
+            if (pgc.GetCell(c).category.block_mode == BlockMode::Last) break;
+        }
+        if (count != angle_count)
+            throw nav_look_up_error(
+                "The cell count in the angle block does not match the number of angles in the title");
+    }
+
+    const Ticks vob_time = cell_node.GetStartTime() + static_cast<Ticks>(start_offset);
+    bool wide_media = false;
+    const auto& tracks = es_plan.GetTracks();
+
+    Guarded("Error in project's video track", [&] {
+        const auto track = std::find_if(tracks.begin(), tracks.end(), [](const CESTrack& t) {
+            return FamilyOf(t) == 1 || FamilyOf(t) == 2;
+        });
+        if (track == tracks.end()) return;
+        const CESSegment* segment = FirstSegmentEndingAfter(*track, vob_time);
+        if (!segment) return;
+        const SFEditor sf = project.GetSF(segment->SFRef);
+        const PGCEditor project_pgc = project.GetPGC(segment->pgcRef);
+        pgc_name_ = project_pgc.Name();
+        wide_ = Deduva::IsAspecRatio_4x3(project_pgc) ? 0 : 1;
+        const bool generated = project_pgc.IsSlideshowPGC() || project_pgc.IsTimelinePGC();
+        const SegmentRange range = SegmentWindow(vob_time, *segment, remaining, generated);
+        item.SetVideoLeadIn(range.lead_in);
+        const eVideoFormatType format =
+            PGCStreamInfo::IsNTSC(project_pgc) ? eVideoFormatType::NTSC : eVideoFormatType::PAL;
+
+        bool compiled_motion = false;
+        if (sf.GetIsMenu()) {
+            const MenuCore::MenuEditor menu = sf.GetMenuEditor();
+            if (menu.GetMotionPreview() && menu.GetIsCompiled()) {
+                compiled_motion = true;
+                item.SetStillTime(kInfiniteStill);
+            }
+        }
+        if (project_pgc.IsTimelinePGC() && !project_pgc.IsSlideshowPGC()) {
+            item.AddTimelinePiece(
+                Compositor::TimelinePreviewCompiler(project_pgc, record.cn, cell_start, cell_end),
+                range.start, range.end);
+            item.SetVideoFormat(format);
+        } else if (project_pgc.IsSlideshowPGC()) {
+            item.AddSlideshowPiece(PreviewCompiler::SlideshowCompiler(project_pgc, record.cn, cell_start,
+                                                                      cell_end, cell.category.playback_mode),
+                                   range.start, range.end);
+            item.SetVideoFormat(format);
+        } else if (sf.GetIsMenu() && !compiled_motion) {
+            item.AddMenuVideoPiece(Deduva::MenuCompiler(project_pgc, sf.GetMenuEditor()), range.start,
+                                   range.end);
+        } else {
+            BasicSessionFileMgr session(project, segment->SFRef, segment->StreamID);
+            std::uint32_t stream_id = segment->StreamID;
+            if ((session.GetStreamType() & 0xFFFF0000) == Stream::eStreamClassStill) {
+                if (const auto source = TranscodeUtilities::FindUntranscodedStream(
+                        project, {segment->SFRef, segment->StreamID})) {
+                    session = BasicSessionFileMgr(project, source->sf_name, source->stream_id);
+                    stream_id = source->stream_id;
+                }
+            }
+            session.SetStream(stream_id, false, false);
+            const DVDStream& stream = session.GetStream();
+            if (stream.GetFilePath().empty() || sim_player_->AcceptsStreams()) {
+                const bool loop = IsMotionLoop(project_pgc) || compiled_motion;
+                item.AddVideoPiece(stream.GetFilePath(), range.start, range.end,
+                                   Stream::eStreamClassMPEGVideo, &session, loop);
+            } else {
+                StreamPieces pieces;
+                PiecesFromFileParts(session, range.start, range.end, pieces);
+                item.AppendVideoPieces(pieces);
+            }
+            const Stream::StreamInfoEditor info = stream.GetStreamInfo();
+            item.SetVideoFormat(info.GetTVSystem());
+            wide_media = info.GetAspectRatio() == eAspectRatioType::Wide;
+        }
+        if (BreaksBeforeCellEnd(*track, *segment, cell_node)) stop = true;
+    });
+
+    Guarded("Error in project's audio track", [&] {
+        const bool title = domain == CPlayerState::kTT_DOM;
+        const auto track = std::find_if(tracks.begin(), tracks.end(), [&](const CESTrack& t) {
+            return FamilyOf(t) == 3 && (!title || t.trackNumber == sprm.Get(1) + 1);
+        });
+        if (track == tracks.end()) return;
+        const CESSegment* segment = FirstSegmentEndingAfter(*track, vob_time);
+        if (!segment) return;
+        const SegmentRange range = SegmentWindow(vob_time, *segment, remaining, false);
+        item.SetAudioLeadIn(range.lead_in);
+        BasicSessionFileMgr session(project, segment->SFRef, segment->StreamID);
+        session.SetStream(segment->StreamID, false, false);
+        const DVDStream& stream = session.GetStream();
+        if (stream.GetFilePath().empty() || sim_player_->AcceptsStreams()) {
+            item.AddAudioPiece(stream.GetFilePath(), range.start, range.end, stream.ClassType());
+        } else {
+            StreamPieces pieces;
+            PieceFromAccessUnits(session, range.start, range.end, pieces);
+            const Stream::eStreamClassType type = stream.ClassType();
+            if (type == Stream::eStreamClassAudioPCM || type == Stream::eStreamClassAudioAIFF) {
+                const Stream::StreamInfoEditor info = stream.GetStreamInfo();
+                item.SetAudioFormat(info.GetNumChannels(), info.GetSampleSize(), info.GetSampleRate(),
+                                    pieces);
+            } else {
+                item.AppendAudioPieces(pieces);
+            }
+        }
+        sim_player_->SetAudioEnabled(true);
+        if (BreaksBeforeCellEnd(*track, *segment, cell_node)) stop = true;
+    });
+
+    Guarded("Error in project's subpicture track", [&] {
+        const std::uint32_t wanted = domain == CPlayerState::kTT_DOM ? (sprm.Get(2) & 63) + 1 : 1;
+        const CESTrack* chosen = nullptr;
+        for (const CESTrack& t : tracks) {
+            if (FamilyOf(t) != 4 || t.trackNumber != wanted) continue;
+            if (!chosen) chosen = &t;
+            if (wide_media && t.decodeType == variant) {
+                chosen = &t;
+                break;
+            }
+        }
+        if (!chosen || chosen->segments.empty()) return;
+        std::string session_name;
+        std::unique_ptr<BasicSessionFileMgr> session;
+        ForSegmentsInCell(*chosen, vob_time, cell_node.GetStopTime(), cell_start,
+                          [&](const CESSegment& segment, double start, double end) {
+                              const SFEditor sf = project.GetSF(segment.SFRef);
+                              if (segment.SFRef != session_name) {
+                                  session_name = segment.SFRef;
+                                  session.reset();
+                                  if (!sf.GetIsMenu())
+                                      session =
+                                          std::make_unique<BasicSessionFileMgr>(project, session_name, 0);
+                              }
+                              if (sf.GetIsMenu()) {
+                                  const PGCEditor project_pgc = project.GetPGC(segment.pgcRef);
+                                  pgc_name_ = project_pgc.Name();
+                                  wide_ = Deduva::IsAspecRatio_4x3(project_pgc) ? 0 : 1;
+                                  if (project_pgc.GetEPCount() < 2 || record.cn == 2) {
+                                      item.AddMenuSubpicturePiece(
+                                          Deduva::MenuCompiler(project_pgc, sf.GetMenuEditor()), start, end);
+                                  }
+                              } else {
+                                  session->SetStream(segment.StreamID, false, false);
+                                  item.AddSubpicturePiece(*session, start, end);
+                              }
+                          });
+    });
+
+    Guarded("Error in project's highlight information track", [&] {
+        const auto track =
+            std::find_if(tracks.begin(), tracks.end(), [](const CESTrack& t) { return FamilyOf(t) == 5; });
+        if (track == tracks.end() || track->segments.empty()) return;
+        ForSegmentsInCell(*track, vob_time, cell_node.GetStopTime(), cell_start,
+                          [&](const CESSegment& segment, double start, double end) {
+                              const SFEditor sf = project.GetSF(segment.SFRef);
+                              if (sf.GetIsMenu())
+                                  ThrowUnimplemented("the highlight of a menu compiled for the preview");
+                              BasicSessionFileMgr session(project, segment.SFRef, segment.StreamID);
+                              session.SetStream(segment.StreamID, false, false);
+                              std::ostringstream out;
+                              BuildHLI(session, segment, plan, out);
+                              const std::string bytes = out.str();
+                              item.AddHighlightPiece(start, end,
+                                                     std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+                          });
+    });
+
+    if (stop) record.flags |= PGCCellRecord::kNotContiguous;
+    sim_player_->QueueItem(item);
+}
