@@ -18,6 +18,7 @@ void DeclareBuild(CLI::App& app, Console& console);
 void DeclareMenu(CLI::App& app, Console& console);
 void DeclareDump(CLI::App& app);
 void DeclareRender(CLI::App& app);
+void DeclarePlay(CLI::App& app, Console& console);
 
 /// The file that an argument names, which may be relative to the working folder.
 FileSpec FileFromArgument(const std::string& path);

@@ -37,6 +37,7 @@ void DeclareCommands(CLI::App& app, Console& console) {
     DeclareBuild(app, console);
     DeclareDump(app);
     DeclareRender(app);
+    DeclarePlay(app, console);
 }
 
 ExitStatus Run(int argc, char** argv) {

@@ -108,22 +108,22 @@ void DudUvediru::Periodic() {
     machine_->LinkPTT(chapter);
 }
 
-void DudUvediru::Play() { machine_->Play(); }
+bool DudUvediru::Play() { return machine_->Play(); }
 
 // A key that cancels a pending skip drops its chapters too, so that no later skip starts from them.
-void DudUvediru::Pause() {
+bool DudUvediru::Pause() {
     CancelSkip();
-    machine_->Pause();
+    return machine_->Pause();
 }
 
-void DudUvediru::Stop(bool force) {
+bool DudUvediru::Stop(bool force) {
     CancelSkip();
-    machine_->Stop(force, true);
+    return machine_->Stop(force, true);
 }
 
-void DudUvediru::Seek(double seconds) {
+bool DudUvediru::Seek(double seconds) {
     CancelSkip();
-    machine_->Seek(seconds);
+    return machine_->Seek(seconds);
 }
 
 bool DudUvediru::Next() {

@@ -74,10 +74,11 @@ public:
 
     void Periodic();
 
-    void Play();
-    void Pause();
-    void Stop(bool force);
-    void Seek(double seconds);
+    // Transport; each answers false when the disc refuses it.
+    bool Play();
+    bool Pause();
+    bool Stop(bool force);
+    bool Seek(double seconds);
     /// Chapter skips wait two `Periodic` calls, and add up meanwhile; in a menu they act at once.
     bool Next();
     bool Previous();

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <iostream>
 
 #include "core/errors/decoding_messages.h"
 #include "core/errors/preview_messages.h"
@@ -17,6 +16,7 @@
 #include "estreams/dvd_stream.h"
 #include "pixmap/win_pixmap.h"
 #include "platform/clock.h"
+#include "preview/navigation/navigation_trace.h"
 #include "preview/players/highlight_player.h"
 #include "preview/players/subpicture_player.h"
 #include "sessions/basic_session_file_mgr.h"
@@ -216,7 +216,7 @@ void WinSimPlayer::LoadItem(std::uint8_t button, const std::int64_t* start) {
     bool generated = false;
     try {
         if (video && (video->slideshow_compiler || video->timeline_compiler)) {
-            std::cout << (video->slideshow_compiler ? "found slideshow" : "found timeline") << std::endl;
+            NavigationTrace(video->slideshow_compiler ? "found slideshow" : "found timeline");
             ShowGeneratedStill(item, *video, audio);
             generated = true;
         } else if (video && StillIsMenuCompiled(*video)) {
