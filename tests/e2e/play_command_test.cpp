@@ -1,0 +1,46 @@
+#include <gmock/gmock.h>
+
+#include "e2e/command.h"
+#include "support/authored_project.h"
+
+namespace {
+
+using namespace test;
+using testing::HasSubstr;
+
+class PlayCommandTest : public CommandTest {
+protected:
+    void SetUp() override {
+        MakeClip(folder_, "a.mpg");
+        Succeed("add film.zr a.mpg");
+    }
+};
+
+TEST_F(PlayCommandTest, AWrongKeyOrTimeIsWrongUsageBeforeAnythingPlays) {
+    struct Case {
+        const char* arguments;
+        const char* line;
+    };
+    for (const Case& c :
+         {Case{"--keys next,fly", "deduva: Unknown key: fly\n"},
+          Case{"--keys button=x", "deduva: Unknown key: button=x\n"},
+          Case{"--keys audio=8", "deduva: Unknown key: audio=8\n"},
+          Case{"--until 1:7x", "deduva: --until: '1:7x' is not seconds, M:SS or H:MM:SS\n"}}) {
+        SCOPED_TRACE(c.arguments);
+        const std::string before = Snapshot();
+        const ShellResult result = RunDeduva(folder_, std::string("play film.zr ") + c.arguments);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, c.line);
+        EXPECT_EQ(Snapshot(), before);
+    }
+}
+
+TEST_F(PlayCommandTest, AMissingProjectFailsWithOneLine) {
+    const ShellResult result = RunDeduva(folder_, "play none.zr");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_THAT(result.err, testing::MatchesRegex("deduva: [^\n]*none.zr[^\n]*\n"));
+}
+
+}  // namespace
