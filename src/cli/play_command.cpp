@@ -179,6 +179,7 @@ private:
         const WinGDIPIPixmap* pixmap = WindowSystem::GetClientPixmap(window_);
         if (!pixmap || pixmap->GetDepth() != 32)
             throw Failure(FileSpec(path.string()), "No picture to write");
+        const PixLock lock(*pixmap);
         const std::int32_t width = pixmap->GetWidth();
         const std::int32_t height = pixmap->GetHeight();
         std::vector<std::uint8_t> rows(static_cast<std::size_t>(width) * 4 *
