@@ -131,6 +131,8 @@ public:
         return false;
     }
     virtual void RedrawWindow() {}
+    /// The window that the player object made in the host's and paints the picture into; 0 for none.
+    virtual std::uint32_t GetDisplayWindowHandle() const { return 0; }
     /// With the clock, the position of a still runs on while it plays; without it, it stays put.
     virtual void SetStillUseClock(bool /*use*/) {}
 

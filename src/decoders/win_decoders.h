@@ -34,6 +34,8 @@ public:
     /// Shuts every registered decoder factory down and forgets it, after all decoding.
     static void Unregister();
 
+    std::uint32_t GetDisplayWindowHandle() const override;
+
     bool GetFileInfo(const FileSpec& file, const Stream::StreamInfoArray& infos) override;
     const MediaInfo* GetMediaInfo(const FileSpec& file) override;
     /// Throws the loader's error, or `NoDecoder`, when no decoder knows the file.

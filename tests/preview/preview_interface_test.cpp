@@ -6,6 +6,8 @@
 #include "core/tree/av_tree.h"
 #include "platform/clock.h"
 #include "preview/dud_uvediru.h"
+#include "preview/navigation/navigation_data.h"
+#include "preview/players/pgc_player.h"
 #include "preview/players/sim_player.h"
 #include "preview/proof_prefs_editor.h"
 #include "project/root/zr_editor.h"
@@ -91,16 +93,20 @@ TEST_F(PreviewInterfaceTest, PlaysTheChaptersOfATitleFromItsMedia) {
     EXPECT_EQ(decoder_->opened.front(), "stream");
     EXPECT_FALSE(decoder_->GetState() == CAVDecoders::State::Unloaded);
 
-    // The chapters start 2 s apart, on the NTSC clock of 59.94 fields a second, to within a field.
+    // Each chapter starts when the playback times of the cells before it have passed, to within a field.
+    const CProgramChainData& pgc = *CPlayerState::Current()->GetCurrentPGC();
     std::vector<std::string> cells;
     std::uint64_t elapsed = 0;
-    while (!Preview().IsStopped()) {
+    double expected = 0;
+    for (std::uint8_t cn = 1; !Preview().IsStopped(); ++cn) {
         const std::uint64_t ms = On();
         ASSERT_GT(ms, 0u);
         elapsed += ms;
-        cells.push_back(Where() + "@" + std::to_string((elapsed + 50) / 100));
+        expected += static_cast<double>(CellPlaybackTimeToTicks(pgc.GetCell(cn).playback_time)) / 27'000;
+        EXPECT_NEAR(static_cast<double>(elapsed), expected, 1000.0 / 59.94) << "cell " << int{cn};
+        cells.push_back(Where());
     }
-    EXPECT_THAT(cells, ElementsAre("1.2@20", "1.3@40", "1.3@60"));
+    EXPECT_THAT(cells, ElementsAre("1.2", "1.3", "1.3"));
 }
 
 TEST_F(PreviewInterfaceTest, ChapterSkipsWaitTwoPeriodicCallsAndAKeyCancelsThem) {

@@ -103,7 +103,7 @@ TEST_F(WinSimPlayerTest, PlaysCellsAtTheDecodersPositionAndHoldsPastTheMediasEnd
     EXPECT_EQ(player->GetPlayState(), ProofPlayer::kPlaying);
     PlayFor(3000);
     // The decoder stops at 1 s, short of the piece's end: ten fields without a picture end the cell.
-    EXPECT_THAT(log.lines, ElementsAre("start 1 0", "end 1 1220"));
+    EXPECT_THAT(log.lines, ElementsAre("start 1 0", "end 1 1200"));
 
     PlayerTimeCode code;
     ASSERT_TRUE(player->GetTimeCode(code));
@@ -118,7 +118,7 @@ TEST_F(WinSimPlayerTest, AStillPieceRunsOnTheClockUntilItsCellEnds) {
     player->QueueItem(item);
     Start();
     PlayFor(4000);
-    // The cell's end tick is 149; the position that reaches it is the one read a field before.
+    // The hold counts from the first tick that sees the media at its end, a field after the start.
     EXPECT_THAT(log.lines, ElementsAre("start 4 0", "end 4 3000"));
 }
 

@@ -17,6 +17,7 @@
 #include "decoders/still/win_image_decoder.h"
 #include "pixmap/packed_dib.h"
 #include "pixmap/pixmap.h"
+#include "render/surfaces/av_window.h"
 #include "storage/files/file_spec.h"
 
 namespace {
@@ -62,6 +63,10 @@ void CWinDecoders::Register() {
 }
 
 void CWinDecoders::Unregister() { DecoderFactoryList::Clear(); }
+
+std::uint32_t CWinDecoders::GetDisplayWindowHandle() const {
+    return videoWindow_ ? videoWindow_->GetHandle() : WindowSystem::kNoWindow;
+}
 
 CWinDecoders::CWinDecoders() { PIEventHandler::Register(); }
 

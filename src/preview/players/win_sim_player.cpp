@@ -14,6 +14,7 @@
 #include "core/util/timecode/timecode_format.h"
 #include "decoders/win_decoders.h"
 #include "estreams/dvd_stream.h"
+#include "pixmap/win_gdi_pixmap.h"
 #include "pixmap/win_pixmap.h"
 #include "platform/clock.h"
 #include "preview/navigation/navigation_trace.h"
@@ -97,9 +98,20 @@ ProofPlayer::PlayState WinSimPlayer::GetPlayState() {
 void WinSimPlayer::Tick() {
     if (loading_) return;
     const double rate = GetTickRate();
-    if (GetDecoderPlay() == DecoderPlay::Playing) CheckStall(item_base_tick_ + GetCurrentTick());
+    if (GetDecoderPlay() == DecoderPlay::Playing) {
+        // The position of this tick, not of the last: cells start and end on the field that reaches them.
+        UpdateTimePosition();
+        CheckStall(item_base_tick_ + GetCurrentTick());
+    }
 
+    const std::size_t queued = queue_.size();
     SimPlayer::Tick();
+    if (queue_.size() < queued) {
+        // A stall ends one item; the next is given its own ten ticks.
+        stall_seen_ = false;
+        stall_count_ = 0;
+        item_ended_ = false;
+    }
 
     const std::uint32_t end_tick =
         queue_.empty() ? last_position_
@@ -231,8 +243,10 @@ void WinSimPlayer::LoadItem(std::uint8_t button, const std::int64_t* start) {
             } else {
                 const DVDStream& stream = video->session->GetStream();
                 if (video->session->GetStreamCount() > 1) {
+                    // To the stream's end, not the piece's: the cells queued after this one play on from the
+                    // same decoder, which would otherwise run dry at the first cell's end.
                     item_stream_ = std::make_shared<multi_rt_stream>();
-                    stream.AppendToMultiStream(*item_stream_, 0.0, video->end);
+                    stream.AppendToMultiStream(*item_stream_, 0.0, stream.Duration());
                     decoder_->LoadStream(item_stream_, CAVDecoders::StreamKind::Multiplex);
                 } else if ((stream.Type() & 0xFFFF0000) == Stream::eStreamClassStill &&
                            stream.ClassType() != Stream::eStreamClassStillMPEG) {
@@ -300,6 +314,7 @@ void WinSimPlayer::PlaceWindow() {
         shown_height = (width * 9) / 16;
         shown_top = top_ + (height - shown_height) / 2;
     }
+    placed_ = {left_, shown_top};
     if (!decoder_->SetDisplayWindow(window_, left_, shown_top, width, shown_height, window_flag_))
         QK_X::Throw(msg::kErrorSettingPlayerWindow, "Error setting display window");
 }
@@ -393,9 +408,33 @@ void WinSimPlayer::PollHighlightEvent() {
 
 void WinSimPlayer::Refresh(bool redraw) {
     if (window_ == WindowSystem::kNoWindow || !redraw) return;
-    decoder_->RedrawWindow();
     WindowSystem::InvalidateWindow(window_);
     WindowSystem::UpdateWindow(window_);
+    decoder_->RedrawWindow();
+    ComposeVideoWindow();
+}
+
+void WinSimPlayer::ComposeVideoWindow() {
+    // The window system draws no window into another: the picture of the player object's window is laid into
+    // the host's, at the place it was given, as a screen would show it.
+    const WindowSystem::WindowHandle video = decoder_->GetDisplayWindowHandle();
+    WinGDIPIPixmap* target = WindowSystem::GetClientPixmap(window_);
+    const WinGDIPIPixmap* source =
+        video != WindowSystem::kNoWindow ? WindowSystem::GetClientPixmap(video) : nullptr;
+    if (!target || !source || target->GetDepth() != 32 || source->GetDepth() != 32) return;
+    const PixLock target_lock(*target);
+    const PixLock source_lock(*source);
+    const std::int32_t left = std::max(0, placed_.left);
+    const std::int32_t right = std::min({target->GetWidth(), placed_.left + source->GetWidth()});
+    if (right <= left) return;
+    for (std::int32_t y = 0; y < source->GetHeight(); ++y) {
+        const std::int32_t line = placed_.top + y;
+        if (line < 0 || line >= target->GetHeight()) continue;
+        const std::uint8_t* from = source->GetConstScanLine(source->RowOfLine(y)) + (left - placed_.left) * 4;
+        std::uint8_t* to =
+            const_cast<std::uint8_t*>(target->GetConstScanLine(target->RowOfLine(line))) + left * 4;
+        std::copy_n(from, static_cast<std::size_t>(right - left) * 4, to);
+    }
 }
 
 void WinSimPlayer::SetSubpictureEnabled(bool enabled) { subpicture_->SetEnabled(enabled); }
@@ -427,6 +466,7 @@ void WinSimPlayer::SetDisplaySize(std::int32_t top, std::int32_t left, std::int3
     bottom_ = bottom;
     right_ = right;
     if (GetDecoderPlay() == DecoderPlay::Stopped) return;
+    placed_ = {left, top};
     if (!decoder_->SetDisplaySize(left, top, right - left, bottom - top))
         QK_X::Throw(msg::kErrorSettingPlayerWindow, "Error setting display size");
     RedrawOverlays();

@@ -87,6 +87,7 @@ private:
     bool IsIdle() const;
 
     void PlaceWindow();
+    void ComposeVideoWindow();
     void RedrawOverlays();
     /// Ends the item once the decoder has delivered nothing for ten ticks.
     void CheckStall(std::uint32_t position);
@@ -105,6 +106,10 @@ private:
     WindowSystem::WindowHandle window_ = WindowSystem::kNoWindow;
     std::int32_t top_ = 0, left_ = 0, bottom_ = 0, right_ = 0;
     bool window_flag_ = false;
+    struct Place {
+        std::int32_t left = 0;
+        std::int32_t top = 0;
+    } placed_;  ///< Of the player object's window, in the host's.
 
     bool loop_ = false;
     bool loading_ = false;
