@@ -476,22 +476,23 @@ void WinSimPlayer::SetVisible(bool visible) {
     if (!decoder_->SetVisible(visible)) QK_X::Throw(msg::kErrorShowingPlayerWindow, "Error setting visible");
 }
 
-bool WinSimPlayer::MouseMove(std::uint32_t x, std::uint32_t y) {
+std::optional<PiPoint> WinSimPlayer::PicturePoint(std::uint32_t x, std::uint32_t y) const {
     const std::int32_t width = right_ - left_;
     const std::int32_t height = bottom_ - top_;
-    if (width == 0 || height == 0) return false;
+    if (width == 0 || height == 0) return std::nullopt;
     const std::int64_t lines = pal_ ? kPALLines : kNTSCLines;
-    return highlight_->SelectAt(static_cast<std::int32_t>(std::int64_t{x} * kPictureWidth / width),
-                                static_cast<std::int32_t>(std::int64_t{y} * lines / height)) != 0;
+    return PiPoint(static_cast<std::int32_t>(std::int64_t{x} * kPictureWidth / width),
+                   static_cast<std::int32_t>(std::int64_t{y} * lines / height));
+}
+
+bool WinSimPlayer::MouseMove(std::uint32_t x, std::uint32_t y) {
+    const std::optional<PiPoint> point = PicturePoint(x, y);
+    return point && highlight_->SelectAt(point->x, point->y) != 0;
 }
 
 bool WinSimPlayer::MouseButton(std::uint32_t x, std::uint32_t y) {
-    const std::int32_t width = right_ - left_;
-    const std::int32_t height = bottom_ - top_;
-    if (width == 0 || height == 0) return false;
-    const std::int64_t lines = pal_ ? kPALLines : kNTSCLines;
-    return highlight_->ActivateAt(static_cast<std::int32_t>(std::int64_t{x} * kPictureWidth / width),
-                                  static_cast<std::int32_t>(std::int64_t{y} * lines / height));
+    const std::optional<PiPoint> point = PicturePoint(x, y);
+    return point && highlight_->ActivateAt(point->x, point->y);
 }
 
 void WinSimPlayer::MouseButtonAt(std::uint32_t x, std::uint32_t y) {

@@ -3,8 +3,10 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "core/util/geometry.h"
 #include "core/util/ref_ptr.h"
 #include "decoders/factory/event_registry.h"
 #include "preview/players/sim_player.h"
@@ -86,6 +88,8 @@ private:
     DecoderPlay GetDecoderPlay() const;
     bool IsIdle() const;
 
+    /// A point of the window in the picture's coordinates; none while the window has no area.
+    std::optional<PiPoint> PicturePoint(std::uint32_t x, std::uint32_t y) const;
     void PlaceWindow();
     void ComposeVideoWindow();
     void RedrawOverlays();
