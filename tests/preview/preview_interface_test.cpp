@@ -138,6 +138,25 @@ TEST_F(PreviewInterfaceTest, ChapterSkipsWaitTwoPeriodicCallsAndAKeyCancelsThem)
     EXPECT_EQ(Where(), "1.3");
 }
 
+TEST_F(PreviewInterfaceTest, PlaysTheSelectedAudioTrackAndKeepsTheVideo) {
+    const std::string first = test::MakeTone(project_.Folder(), "first.ac3", 4);
+    const std::string second = test::MakeTone(project_.Folder(), "second.ac3", 4);
+    project_.AddTitle(test::MakeClip(project_.Folder(), "movie.m2v", {.seconds = 4, .audio = "-an"}),
+                      {first, second}, {2.0});
+    ASSERT_TRUE(Preview().Load(project_.Root(), {}, false, false, nullptr));
+    ASSERT_FALSE(decoder_->opened.empty());
+    EXPECT_THAT(decoder_->opened,
+                ElementsAre(testing::EndsWith("movie.m2v"), testing::EndsWith("first.ac3")));
+
+    // A stream change in a title restarts it at the resume point, now with the second track.
+    decoder_->opened.clear();
+    ASSERT_TRUE(Preview().SetAudioStream(1));
+    On();
+    EXPECT_EQ(Preview().GetNavigationState().sprm[1], 1);
+    ASSERT_EQ(decoder_->opened.size(), 2u);
+    EXPECT_THAT(decoder_->opened.back(), testing::EndsWith("second.ac3"));
+}
+
 TEST_F(PreviewInterfaceTest, ChangesNothingOfTheHostsProject) {
     project_.AddTitle(Clip{.pal = false, .seconds = 4}, {2.0});
     project_.Save();
