@@ -9,6 +9,7 @@
 
 #include "cli/authoring/chapter_time.h"
 #include "cli/authoring/failure.h"
+#include "cli/authoring/menu_drawing.h"
 #include "cli/authoring/project.h"
 #include "cli/commands.h"
 #include "cli/console.h"
@@ -232,6 +233,7 @@ void PlayProject(const PlayOptions& options, Console& /*console*/) {
     }
 
     platform::ManualClock clock;
+    const MenuDrawing drawing;  // The preview draws the menus that it shows.
     AVTree prefs_tree;
     const ProofPrefsEditor prefs(&prefs_tree, {});
     const StandardProofPlayerFactory factory;

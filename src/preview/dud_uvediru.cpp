@@ -45,7 +45,11 @@ DudUvediru::DudUvediru(const ProofPlayerFactory& factory, const ProofPrefsEditor
 
 DudUvediru::~DudUvediru() {
     skip_countdown_ = 0;
-    machine_->UnloadDisc();
+    try {
+        machine_->UnloadDisc();
+    } catch (const std::exception&) {
+        // A player that cannot stop goes all the same, with the rest of the preview.
+    }
 }
 
 bool DudUvediru::Load(const ZREditor& project, const SetSelectionEventData& selection, bool no_player,

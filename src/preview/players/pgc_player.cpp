@@ -1,5 +1,7 @@
 #include "preview/players/pgc_player.h"
 
+#include <exception>
+
 #include "preview/navigation/navigation_trace.h"
 #include "preview/navigation/player_state.h"
 #include "preview/navigation/registers.h"
@@ -129,12 +131,19 @@ PGCCellRecord& CPGCPlayer::MakeRecord(const CProgramChainData& pgc, const CNavAc
 
 void CPGCPlayer::StopPlaying() {
     NavigationTrace("CPGCPlayer::StopPlaying called");
+    // A player that fails to stop is emptied all the same, and no record outlives its item.
+    std::exception_ptr failure;
     if (player_) {
-        player_->Stop();
+        try {
+            player_->Stop();
+        } catch (...) {
+            failure = std::current_exception();
+        }
         player_->Flush();
     }
     records_.clear();
     current_pgc_ = nullptr;
+    if (failure) std::rethrow_exception(failure);
 }
 
 void CPGCPlayer::QueueForPlay(const CPGCPlayRequest& request, bool selected_only) {
@@ -321,7 +330,11 @@ void CPGCPlayer::StartPlayer(std::int64_t start_byte) {
         player_->Load(static_cast<std::uint8_t>(CSystemParameters::Instance().Get(8) >> 10), &start_byte);
         player_->Play();
     } catch (...) {
-        player_->Stop();
+        // The failure to start is the one to tell, even when the player cannot stop either.
+        try {
+            player_->Stop();
+        } catch (...) {
+        }
         player_->Flush();
         throw;
     }

@@ -14,6 +14,7 @@
 #include "core/util/timecode/timecode_format.h"
 #include "decoders/win_decoders.h"
 #include "estreams/dvd_stream.h"
+#include "macros/menus/compiler/menu_compiler.h"
 #include "pixmap/win_gdi_pixmap.h"
 #include "pixmap/win_pixmap.h"
 #include "platform/clock.h"
@@ -197,10 +198,15 @@ bool WinSimPlayer::StillIsMenuCompiled(const StreamPiece& piece) const {
 void WinSimPlayer::ShowGeneratedStill(const SimCellPlayInfo& item, const StreamPiece& piece,
                                       const StreamPiece* audio) {
     decoder_->Close();
-    const bool pal = item.video_format == eVideoFormatType::PAL;
-    if (piece.menu_compiler) ThrowUnimplemented("rendering the background of a compiled menu");
-    // Slideshows and timelines are composed by the compositor; until then their cells show black.
-    WinPIPixmap still(kPictureWidth, pal ? kPALLines : kNTSCLines, 32);
+    bool pal = item.video_format == eVideoFormatType::PAL;
+    WinPIPixmap still;
+    if (piece.menu_compiler) {
+        piece.menu_compiler->RenderBackground(still, true, 32);
+        pal = std::abs(still.GetHeight()) == kPALLines;  // The menu is drawn at its project's lines.
+    } else {
+        // Slideshows and timelines are composed by the compositor; until then their cells show black.
+        still.Allocate(kPictureWidth, pal ? kPALLines : kNTSCLines, 32);
+    }
     decoder_->OpenStillPixmap(still);
     if (audio) {
         decoder_->OpenAudio(FileSpec(audio->path));
