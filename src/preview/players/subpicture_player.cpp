@@ -6,6 +6,7 @@
 #include "core/errors/qk_x.h"
 #include "decoders/av_decoders.h"
 #include "estreams/subpicture/run_length.h"
+#include "macros/menus/compiler/menu_compiler.h"
 #include "sessions/basic_session_file_mgr.h"
 
 namespace {
@@ -118,6 +119,34 @@ void SPUStateES::Decode() {
 
 SPUPlayer::SPUPlayer(std::span<std::uint8_t> buffer) : ring_(buffer) {}
 
+SPUStateMC::SPUStateMC(const Deduva::MenuCompiler& compiler, WinPIPixmap& pixmap, double start, double end,
+                       bool ntsc, std::uint16_t colours, std::uint16_t contrasts)
+    : SPUState(pixmap), compiler_(compiler), start_(start), end_(end), ntsc_(ntsc) {
+    forced = true;
+    colour = colours;
+    contrast = contrasts;
+}
+
+bool SPUStateMC::Update(double time) {
+    if (done_) return false;
+    if (displayed && time >= end_) {
+        displayed = false;
+        done_ = true;
+        return true;
+    }
+    if (displayed || time < start_) return false;
+    const std::int32_t lines = ntsc_ ? 480 : 576;
+    if (pixmap_.GetWidth() != 720 || pixmap_.GetHeight() != lines || pixmap_.GetDepth() != 8)
+        pixmap_.Allocate(720, lines, 8, 4);
+    compiler_.RenderSubpicture(pixmap_, false);
+    x_start = 0;
+    y_start = 0;
+    x_end = static_cast<std::uint16_t>(pixmap_.GetWidth());
+    y_end = static_cast<std::uint16_t>(std::abs(pixmap_.GetHeight()));
+    displayed = true;
+    return true;
+}
+
 void SPUPlayer::Queue(const StreamPieces& pieces) {
     StreamPieces sorted = pieces;
     sorted.sort();
@@ -130,6 +159,9 @@ void SPUPlayer::Queue(const StreamPieces& pieces) {
         if (piece.path.empty()) {
             if (piece.menu_compiler) {
                 entry.menu = true;
+                entry.compiler = std::make_shared<Deduva::MenuCompiler>(*piece.menu_compiler);
+                entry.colours = piece.menu_colours;
+                entry.contrasts = piece.menu_contrasts;
             } else if (piece.session) {
                 entry.session = std::make_shared<BasicSessionFileMgr>(*piece.session);
             } else {
@@ -201,7 +233,15 @@ void WinSPUPlayer::Update(double time, bool redraw) {
     if (active_ && time < current_->start) return;
 
     Entry& entry = *current_;
-    if (entry.menu) ThrowUnimplemented("the subpicture of a compiled menu");
+    if (entry.menu) {
+        ++current_;
+        menu_compiler_ = entry.compiler;
+        state_ = std::make_unique<SPUStateMC>(*menu_compiler_, pixmap_, entry.start, entry.end, ntsc_,
+                                              entry.colours, entry.contrasts);
+        active_ = true;
+        UpdateState(time, redraw);
+        return;
+    }
     if (entry.bytes == 0 && entry.session) ThrowUnimplemented("subpicture units encoded on demand");
     if (entry.bytes > unit_.size()) Fail("SPUPlayer:  SPU exceeds maximum size");
     const auto read = ring_.read(std::span(unit_).first(entry.bytes));

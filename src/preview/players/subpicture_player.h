@@ -13,6 +13,10 @@
 
 class CAVDecoders;
 
+namespace Deduva {
+class MenuCompiler;
+}
+
 /// One display-control sequence of a subpicture unit: when it runs, and where its commands lie in the unit.
 struct SP_DCSQ {
     std::uint16_t delay = 0;
@@ -67,6 +71,25 @@ private:
     double start_ = 0.0;
 };
 
+/// A compiled menu's subpicture, drawn by its compiler when its time comes. A menu's overlay is forced: it
+/// shows whether or not subpictures are on.
+class SPUStateMC : public SPUState {
+public:
+    /// `compiler` is kept by the caller while the state lives.
+    SPUStateMC(const Deduva::MenuCompiler& compiler, WinPIPixmap& pixmap, double start, double end, bool ntsc,
+               std::uint16_t colours, std::uint16_t contrasts);
+
+    bool IsActive() const override { return !done_; }
+    bool Update(double time) override;
+
+private:
+    const Deduva::MenuCompiler& compiler_;
+    double start_ = 0.0;
+    double end_ = 0.0;
+    bool ntsc_ = true;
+    bool done_ = false;
+};
+
 /// The subpicture units of the items being played, fed in queue order.
 class SPUPlayer {
 public:
@@ -79,6 +102,9 @@ public:
         double end = 0.0;
         std::shared_ptr<BasicSessionFileMgr> session;  ///< A stream whose units are encoded on demand.
         bool menu = false;                             ///< A menu's subpicture, composed on demand.
+        std::shared_ptr<const Deduva::MenuCompiler> compiler;  ///< The menu's.
+        std::uint16_t colours = 0;
+        std::uint16_t contrasts = 0;
     };
 
     /// The ring lies over `buffer`, which the caller keeps.
@@ -122,6 +148,7 @@ private:
     bool enabled_ = false;
     bool active_ = false;
     std::unique_ptr<SPUState> state_;
+    std::shared_ptr<const Deduva::MenuCompiler> menu_compiler_;  ///< Of a menu's state, while it lives.
     std::vector<std::uint8_t> unit_;
     WinPIPixmap pixmap_;
     std::vector<std::uint32_t> rgb_palette_;

@@ -9,11 +9,14 @@
 #include "build/plan/vobs_node.h"
 #include "build/plan/volume_plan.h"
 #include "build/plan/volume_vnode_iterator.h"
+#include "core/editors/tree_holder.h"
 #include "core/errors/qk_x.h"
 #include "core/util/fuzzy_time.h"
 #include "estreams/dvd_stream.h"
 #include "macros/menus/compiler/menu_compiler.h"
+#include "macros/navigation/jump_targets.h"
 #include "macros/pgc/pgc_video.h"
+#include "menus/model/color_info_editor.h"
 #include "menus/model/menu_core_macros.h"
 #include "menus/model/menu_editor.h"
 #include "preview/navigation/navigation_data.h"
@@ -27,6 +30,8 @@
 #include "project/session_files/sf_editor.h"
 #include "sessions/basic_session_file_mgr.h"
 #include "sessions/pgc_stream_info.h"
+#include "streams/highlight/hli_color_editor.h"
+#include "streams/highlight/hli_editor.h"
 #include "streams/session/stream_info_editor.h"
 #include "transcode/policy/transcode_state.h"
 
@@ -88,6 +93,12 @@ void ForSegmentsInCell(const CESTrack& track, Ticks vob_time, Ticks cell_end, do
         const double start = cell_start_seconds + Seconds(std::max<Ticks>(0, segment.VOBOffset - vob_time));
         each(segment, start, start + Seconds(segment.duration));
     }
+}
+
+/// The four values as a subpicture unit's command packs them, the background's in the low four bits.
+std::uint16_t Nibbles(const Stream::PixelValues& values) {
+    return static_cast<std::uint16_t>((values.back & 15) | (values.pat & 15) << 4 | (values.e1 & 15) << 8 |
+                                      (values.e2 & 15) << 12);
 }
 
 }  // namespace
@@ -309,48 +320,68 @@ void CPGCSimPlayer::QueueCell(PGCCellRecord& record, std::uint8_t angle_count, s
         if (!chosen || chosen->segments.empty()) return;
         std::string session_name;
         std::unique_ptr<BasicSessionFileMgr> session;
-        ForSegmentsInCell(*chosen, vob_time, cell_node.GetStopTime(), cell_start,
-                          [&](const CESSegment& segment, double start, double end) {
-                              const SFEditor sf = project.GetSF(segment.SFRef);
-                              if (segment.SFRef != session_name) {
-                                  session_name = segment.SFRef;
-                                  session.reset();
-                                  if (!sf.GetIsMenu())
-                                      session =
-                                          std::make_unique<BasicSessionFileMgr>(project, session_name, 0);
-                              }
-                              if (sf.GetIsMenu()) {
-                                  const PGCEditor project_pgc = project.GetPGC(segment.pgcRef);
-                                  pgc_name_ = project_pgc.Name();
-                                  wide_ = Deduva::IsAspecRatio_4x3(project_pgc) ? 0 : 1;
-                                  if (project_pgc.GetEPCount() < 2 || record.cn == 2) {
-                                      item.AddMenuSubpicturePiece(
-                                          Deduva::MenuCompiler(project_pgc, sf.GetMenuEditor()), start, end);
-                                  }
-                              } else {
-                                  session->SetStream(segment.StreamID, false, false);
-                                  item.AddSubpicturePiece(*session, start, end);
-                              }
-                          });
+        ForSegmentsInCell(
+            *chosen, vob_time, cell_node.GetStopTime(), cell_start,
+            [&](const CESSegment& segment, double start, double end) {
+                const SFEditor sf = project.GetSF(segment.SFRef);
+                if (segment.SFRef != session_name) {
+                    session_name = segment.SFRef;
+                    session.reset();
+                    if (!sf.GetIsMenu())
+                        session = std::make_unique<BasicSessionFileMgr>(project, session_name, 0);
+                }
+                if (sf.GetIsMenu()) {
+                    const PGCEditor project_pgc = project.GetPGC(segment.pgcRef);
+                    pgc_name_ = project_pgc.Name();
+                    wide_ = Deduva::IsAspecRatio_4x3(project_pgc) ? 0 : 1;
+                    if (project_pgc.GetEPCount() < 2 || record.cn == 2) {
+                        const MenuCore::MenuEditor menu = sf.GetMenuEditor();
+                        item.AddMenuSubpicturePiece(Deduva::MenuCompiler(project_pgc, menu), start, end);
+                        const MenuCore::ColorInfoEditor colours = menu.GetColorInfo();
+                        StreamPiece& piece = item.subpicture_pieces.back();
+                        piece.menu_colours = Nibbles(colours.GetSPUColor().GetColors());
+                        piece.menu_contrasts = Nibbles(colours.GetSPUContrast().GetColors());
+                    }
+                } else {
+                    session->SetStream(segment.StreamID, false, false);
+                    item.AddSubpicturePiece(*session, start, end);
+                }
+            });
     });
 
     Guarded("Error in project's highlight information track", [&] {
         const auto track =
             std::find_if(tracks.begin(), tracks.end(), [](const CESTrack& t) { return FamilyOf(t) == 5; });
         if (track == tracks.end() || track->segments.empty()) return;
-        ForSegmentsInCell(*track, vob_time, cell_node.GetStopTime(), cell_start,
-                          [&](const CESSegment& segment, double start, double end) {
-                              const SFEditor sf = project.GetSF(segment.SFRef);
-                              if (sf.GetIsMenu())
-                                  ThrowUnimplemented("the highlight of a menu compiled for the preview");
-                              BasicSessionFileMgr session(project, segment.SFRef, segment.StreamID);
-                              session.SetStream(segment.StreamID, false, false);
-                              std::ostringstream out;
-                              BuildHLI(session, segment, plan, out);
-                              const std::string bytes = out.str();
-                              item.AddHighlightPiece(start, end,
-                                                     std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
-                          });
+        ForSegmentsInCell(
+            *track, vob_time, cell_node.GetStopTime(), cell_start,
+            [&](const CESSegment& segment, double start, double end) {
+                const SFEditor sf = project.GetSF(segment.SFRef);
+                std::ostringstream out;
+                if (sf.GetIsMenu()) {
+                    // The menu's buttons as the compiler lays them out for a preview now.
+                    const AVTreeHolder tree("HLI");
+                    const Stream::HLIEditor highlight(EditorEmbryo::ForRoot(tree.get()));
+                    const PGCEditor project_pgc = project.GetPGC(segment.pgcRef);
+                    if (!Deduva::MenuCompiler::MakeHighlight(project_pgc, sf.GetMenuEditor(), highlight,
+                                                             nullptr,
+                                                             Deduva::MenuCompiler::DisplayMode::Choose, true,
+                                                             Deduva::MenuCompiler::TimingMode::SetTimes))
+                        return;
+                    WriteHLI(plan, highlight, project_pgc,
+                             Deduva::FindSegmentButtonActions(project, segment.pgcRef, segment.trackRef,
+                                                              segment.segmentRef),
+                             out);
+                    const std::string bytes = out.str();
+                    item.AddHighlightPiece(start, end, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+                    return;
+                }
+                BasicSessionFileMgr session(project, segment.SFRef, segment.StreamID);
+                session.SetStream(segment.StreamID, false, false);
+                BuildHLI(session, segment, plan, out);
+                const std::string bytes = out.str();
+                item.AddHighlightPiece(start, end, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+            });
     });
 
     if (stop) record.flags |= PGCCellRecord::kNotContiguous;

@@ -78,6 +78,8 @@ StreamPiece::StreamPiece(const StreamPiece& other)
       byte_end(other.byte_end),
       data(other.data),
       menu_compiler(other.menu_compiler ? CopyMenuCompiler(*other.menu_compiler) : nullptr),
+      menu_colours(other.menu_colours),
+      menu_contrasts(other.menu_contrasts),
       slideshow_compiler(CopyOf(other.slideshow_compiler)),
       timeline_compiler(CopyOf(other.timeline_compiler)),
       session(CopyOf(other.session)),
@@ -94,6 +96,8 @@ StreamPiece& StreamPiece::operator=(const StreamPiece& other) {
         byte_end = copy.byte_end;
         data = std::move(copy.data);
         menu_compiler = std::move(copy.menu_compiler);
+        menu_colours = copy.menu_colours;
+        menu_contrasts = copy.menu_contrasts;
         slideshow_compiler = std::move(copy.slideshow_compiler);
         timeline_compiler = std::move(copy.timeline_compiler);
         session = std::move(copy.session);

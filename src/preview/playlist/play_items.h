@@ -100,6 +100,10 @@ public:
     std::int64_t byte_end = 0;
     std::vector<std::uint8_t> data;  ///< A highlight piece's record.
     OwnedMenuCompiler menu_compiler;
+    /// Of a menu's subpicture: the palette entries and the contrasts of its four pixel values, as a unit's
+    /// SET_COLOR and SET_CONTR words give them (background in the low four bits).
+    std::uint16_t menu_colours = 0;
+    std::uint16_t menu_contrasts = 0;
     std::unique_ptr<PreviewCompiler::SlideshowCompiler> slideshow_compiler;
     std::unique_ptr<Compositor::TimelinePreviewCompiler> timeline_compiler;
     std::unique_ptr<BasicSessionFileMgr> session;  ///< The imported stream that the piece reads.
