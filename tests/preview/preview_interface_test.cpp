@@ -3,7 +3,10 @@
 
 #include <gmock/gmock.h>
 
+#include "cli/authoring/menu_drawing.h"
+#include "cli/authoring/project.h"
 #include "core/tree/av_tree.h"
+#include "e2e/command.h"
 #include "platform/clock.h"
 #include "preview/dud_uvediru.h"
 #include "preview/navigation/navigation_data.h"
@@ -155,6 +158,28 @@ TEST_F(PreviewInterfaceTest, PlaysTheSelectedAudioTrackAndKeepsTheVideo) {
     EXPECT_EQ(Preview().GetNavigationState().sprm[1], 1);
     ASSERT_EQ(decoder_->opened.size(), 2u);
     EXPECT_THAT(decoder_->opened.back(), testing::EndsWith("second.ac3"));
+}
+
+TEST_F(PreviewInterfaceTest, AMenuShowsItsStillSubpictureAndButtons) {
+    const test::TempDir folder;
+    test::MakeClip(folder, "movie.mpg", {.pal = false, .seconds = 4});
+    ASSERT_EQ(test::RunDeduva(folder, "add film.zr movie.mpg --chapters 0:02").status, 0);
+    ASSERT_EQ(test::RunDeduva(folder, "menu film.zr").status, 0);
+    const cli::Project project(FileSpec(folder / "film.zr"), cli::Project::IfMissing::Fail);
+    const cli::MenuDrawing drawing;
+
+    ASSERT_TRUE(Preview().Load(project.Root(), {}, false, false, nullptr));
+    EXPECT_TRUE(Preview().IsMenuDomain());
+    // The compiler's background is the still; its subpicture shows though subpictures are off, and the
+    // highlight has the menu's button.
+    EXPECT_TRUE(decoder_->still);
+    for (int field = 0; field < 5; ++field) Preview().Periodic();
+    ASSERT_FALSE(decoder_->subpictures.empty());
+    EXPECT_TRUE(decoder_->subpictures.back().shown);
+    EXPECT_EQ(decoder_->subpictures.back().area, PiRect(PiPoint(0, 0), PiSize(720, 480)));
+    EXPECT_GE(Preview().GetButtonCount(), 1);
+    EXPECT_FALSE(decoder_->highlights.empty());
+    EXPECT_EQ(Preview().GetSelectedButton(), 1);
 }
 
 TEST_F(PreviewInterfaceTest, ChangesNothingOfTheHostsProject) {
