@@ -182,6 +182,32 @@ TEST_F(PreviewInterfaceTest, AMenuShowsItsStillSubpictureAndButtons) {
     EXPECT_EQ(Preview().GetSelectedButton(), 1);
 }
 
+TEST_F(PreviewInterfaceTest, AProjectThatFailsToLoadLeavesNoDiscAndTheNextLoadPlays) {
+    project_.AddTitle(Clip{.pal = false, .seconds = 2});
+    ASSERT_TRUE(Preview().Load(project_.Root(), {}, false, false, nullptr));
+
+    // Its media are gone with their index, which planning reads.
+    test::AuthoredProject broken;
+    broken.AddTitle(Clip{.pal = false, .seconds = 2});
+    for (const auto& entry : std::filesystem::directory_iterator(broken.Folder().Path())) {
+        if (entry.path().extension() != ".zr") std::filesystem::remove_all(entry.path());
+    }
+    bool loaded = true;
+    try {
+        loaded = Preview().Load(broken.Root(), {}, false, false, nullptr);
+    } catch (const std::exception&) {
+        loaded = false;
+    }
+    EXPECT_FALSE(loaded);
+    EXPECT_FALSE(Preview().HasDiscLoaded());
+    EXPECT_EQ(Preview().GetState(), DudUvediru::kOther);
+    EXPECT_FALSE(Preview().Menu());
+
+    ASSERT_TRUE(Preview().Load(project_.Root(), {}, false, false, nullptr));
+    EXPECT_TRUE(Preview().IsPlaying());
+    EXPECT_EQ(Where(), "1.1");
+}
+
 TEST_F(PreviewInterfaceTest, ChangesNothingOfTheHostsProject) {
     project_.AddTitle(Clip{.pal = false, .seconds = 4}, {2.0});
     project_.Save();
