@@ -48,6 +48,17 @@ bool HasVOBExtension(const std::string& path) {
     return extension == ".VOB";
 }
 
+/// Whether the stream's file holds other elementary streams of the session beside it.
+bool IsMultiplexed(const BasicSessionFileMgr& session) {
+    if (session.GetStreamCount() < 2) return false;
+    switch (session.GetStream().FileType()) {
+        case Stream::eStreamFileType::MPEGSystem:
+        case Stream::eStreamFileType::MPEGTransport:
+        case Stream::eStreamFileType::MPEGMap: return true;
+        default: return false;
+    }
+}
+
 }  // namespace
 
 WinSimPlayer::WinSimPlayer() : WinSimPlayer(std::make_unique<CWinDecoders>()) {}
@@ -128,10 +139,9 @@ void WinSimPlayer::Tick() {
     if (!IsIdle()) UpdateTimePosition();
 
     const double now = std::min<double>(end_tick, item_base_tick_ + GetCurrentTick()) / rate;
-    if (subpicture_->GetQueuedCount() > 0) {
-        subpicture_->Update(now, !looped);
-        highlight_->Update(now, !looped);
-    }
+    // A menu may have buttons and no subpicture: each overlay follows its own entries.
+    if (subpicture_->GetQueuedCount() > 0) subpicture_->Update(now, !looped);
+    if (highlight_->GetQueuedCount() > 0) highlight_->Update(now, !looped);
 }
 
 void WinSimPlayer::CheckStall(std::uint32_t position) {
@@ -248,7 +258,7 @@ void WinSimPlayer::LoadItem(std::uint8_t button, const std::int64_t* start) {
                 decoder_->Load(SpecOf(video->path), SpecOf(audio_path), true, false, audio_offset);
             } else {
                 const DVDStream& stream = video->session->GetStream();
-                if (video->session->GetStreamCount() > 1) {
+                if (IsMultiplexed(*video->session)) {
                     // To the stream's end, not the piece's: the cells queued after this one play on from the
                     // same decoder, which would otherwise run dry at the first cell's end.
                     item_stream_ = std::make_shared<multi_rt_stream>();
@@ -300,7 +310,8 @@ void WinSimPlayer::LoadItem(std::uint8_t button, const std::int64_t* start) {
         rgb_palette.push_back((std::uint32_t{rgb.red} << 16) | (std::uint32_t{rgb.green} << 8) | rgb.blue);
     }
 
-    if (subpicture_->GetQueuedCount() > 0 && !window_placed_) {
+    const bool overlays = subpicture_->GetQueuedCount() > 0 || highlight_->GetQueuedCount() > 0;
+    if (overlays && !window_placed_) {
         if (!decoder_->ConfigureSubpictureRenderer()) QK_X::Throw(msg::kErrorEnablingOverlay);
         if (window_ != WindowSystem::kNoWindow) {
             PlaceWindow();
