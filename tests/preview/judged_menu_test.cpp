@@ -18,20 +18,12 @@
 #include "support/dvdnav_judge/dvdnav_judge.h"
 #include "support/errors.h"
 #include "support/overlays.h"
+#include "support/preview/judge_domain.h"
 #include "support/preview/overlay_decoder.h"
 
 namespace {
 
 using namespace test;
-
-const char* DomainName(std::int32_t domain) {
-    switch (domain) {
-        case CPlayerState::kFP_DOM: return "first-play";
-        case CPlayerState::kVMGM_DOM: return "manager-menu";
-        case CPlayerState::kVTSM_DOM: return "title-set-menu";
-        default: return "title";
-    }
-}
 
 /// libdvdnav's sample, without the program in a menu: it tells 0 on entering a menu and 1 on coming back.
 dvdnav_judge::Sample Judged(dvdnav_judge::Player& judge) {
@@ -70,7 +62,7 @@ protected:
         const NavigationState state = preview_->GetNavigationState();
         const bool title = state.domain == CPlayerState::kTT_DOM;
         dvdnav_judge::Sample sample;
-        sample.domain = DomainName(state.domain);
+        sample.domain = test::JudgeDomainName(state.domain);
         sample.vts = state.domain <= CPlayerState::kVMGM_DOM ? 0 : state.title_set;
         sample.title = title ? state.title : 0;
         sample.pgc = title ? state.pgc : 0;

@@ -25,19 +25,11 @@
 #include "support/dvdnav_judge/dvdnav_judge.h"
 #include "support/errors.h"
 #include "support/media.h"
+#include "support/preview/judge_domain.h"
 #include "support/preview/recording_player.h"
 
 namespace test {
 namespace {
-
-const char* DomainName(std::int32_t domain) {
-    switch (domain) {
-        case CPlayerState::kFP_DOM: return "first-play";
-        case CPlayerState::kVMGM_DOM: return "manager-menu";
-        case CPlayerState::kVTSM_DOM: return "title-set-menu";
-        default: return "title";
-    }
-}
 
 /// The project planned in memory as the preview plans it, played by the navigation machine.
 class Preview {
@@ -81,7 +73,7 @@ public:
         const NavigationState state = machine_->GetNavigationState();
         dvdnav_judge::Sample sample;
         const bool title = state.domain == CPlayerState::kTT_DOM;
-        sample.domain = DomainName(state.domain);
+        sample.domain = test::JudgeDomainName(state.domain);
         sample.vts = state.title_set;
         sample.title = title ? state.title : 0;
         sample.pgc = title ? state.pgc : 0;
