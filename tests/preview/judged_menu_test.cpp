@@ -33,7 +33,7 @@ dvdnav_judge::Sample Judged(dvdnav_judge::Player& judge) {
 }
 
 /// A still menu of the manager with two buttons, to titles 3 and 2, as First Play; title 3 is 16:9, in a set
-/// of its own. The menu has no subpicture: its buttons are the highlight's alone.
+/// of its own.
 class JudgedMenu : public testing::Test {
 protected:
     static constexpr double kSeconds = 10;
@@ -47,6 +47,7 @@ protected:
                           Deduva::Entry::Yes);
         menu.GetEntryPoint(0).SetStillTime(EntryPointEditor::kInfiniteStill);
         media_.Place(still_, menu.GetFirstVideoTrack(), 0, kSeconds);
+        media_.Place(subpicture_, menu.GetFirstSPUTrack(), 0, kSeconds);
         media_.Place(highlight_, menu.GetFirstHLITrack(), 0, kSeconds);
         const ButtonActionArray actions = menu.GetFirstHLITrack().GetFirstSegment().GetButtonActions();
         for (const PGCEditor& target : {titles_[2], titles_[1]})
@@ -98,6 +99,7 @@ protected:
                                             project_.AddTitle({.aspect = "16:9"})};
     const OverlaySession media_{root_, project_.Folder() / "menu.ses"};
     const DVDStream still_ = media_.AddStill(project_.Folder() / "menu.m2v", "720x576:r=25");
+    const DVDStream subpicture_ = media_.AddSubpicture();
     const DVDStream highlight_ = media_.AddHighlight({kButtons[0], kButtons[1]});
     AVTree prefs_tree_;
     ProofPrefsEditor prefs_{&prefs_tree_, {}};
@@ -109,7 +111,12 @@ TEST_F(JudgedMenu, ButtonsLeadWhereLibdvdnavsLead) {
     Build(root_.GetImageScript(), image);
     dvdnav_judge::Player judge(image);
 
-    const StandardProofPlayerFactory factory([] { return std::make_unique<OverlayDecoder>(); });
+    OverlayDecoder* decoder = nullptr;
+    const StandardProofPlayerFactory factory([&decoder] {
+        auto made = std::make_unique<OverlayDecoder>();
+        decoder = made.get();
+        return made;
+    });
     preview_ = std::make_unique<DudUvediru>(factory, prefs_);
     ASSERT_TRUE(preview_->Load(root_, {}, false, false, nullptr));
     On();
@@ -117,6 +124,16 @@ TEST_F(JudgedMenu, ButtonsLeadWhereLibdvdnavsLead) {
     const dvdnav_judge::Sample menu = Judged(judge);
     EXPECT_EQ(menu.buttons, 2);
     EXPECT_EQ(Sample().Describe(), menu.Describe());
+    // Its subpicture unit is read from the session. It starts its display as a subtitle does, not forced, and
+    // so shows once subpictures are on, at its display area.
+    ASSERT_FALSE(decoder->subpictures.empty());
+    EXPECT_FALSE(decoder->subpictures.back().shown);
+    preview_->SubpictureOnOff();
+    On();
+    ASSERT_TRUE(preview_->IsSubpictureOn());
+    EXPECT_TRUE(decoder->subpictures.back().shown);
+    EXPECT_EQ(decoder->subpictures.back().area, PiRect(PiPoint(60, 400), PiSize(600, 60)));
+    preview_->SubpictureOnOff();
 
     // The arrows move between the two buttons, as the highlight's neighbours say.
     ASSERT_TRUE(preview_->NavButtonDown());

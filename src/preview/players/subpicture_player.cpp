@@ -5,6 +5,7 @@
 #include "core/errors/preview_messages.h"
 #include "core/errors/qk_x.h"
 #include "decoders/av_decoders.h"
+#include "estreams/au_info.h"
 #include "estreams/subpicture/run_length.h"
 #include "macros/menus/compiler/menu_compiler.h"
 #include "sessions/basic_session_file_mgr.h"
@@ -155,7 +156,7 @@ void SPUPlayer::Queue(const StreamPieces& pieces) {
              piece.class_type != Stream::eStreamClassMultiSPU) ||
             piece.start > piece.end)
             Fail("SPUPlayer:  Error queuing illegal SPU");
-        Entry entry{.start = piece.start, .end = piece.end};
+        Entry entry{.start = piece.start, .end = piece.end, .origin = piece.start};
         if (piece.path.empty()) {
             if (piece.menu_compiler) {
                 entry.menu = true;
@@ -242,7 +243,15 @@ void WinSPUPlayer::Update(double time, bool redraw) {
         UpdateState(time, redraw);
         return;
     }
-    if (entry.bytes == 0 && entry.session) ThrowUnimplemented("subpicture units encoded on demand");
+    if (entry.bytes == 0 && entry.session) {
+        double unit_start = entry.start;
+        const std::size_t size = ReadStreamUnit(entry, time, unit_start);
+        state_ = std::make_unique<SPUStateES>(std::span<const std::uint8_t>(unit_).first(size), pixmap_,
+                                              unit_start, ntsc_);
+        active_ = true;
+        UpdateState(time, redraw);
+        return;
+    }
     if (entry.bytes > unit_.size()) Fail("SPUPlayer:  SPU exceeds maximum size");
     const auto read = ring_.read(std::span(unit_).first(entry.bytes));
     ThrowIfStreamError(read.status);
@@ -251,6 +260,26 @@ void WinSPUPlayer::Update(double time, bool redraw) {
                                           entry.start, ntsc_);
     active_ = true;
     UpdateState(time, redraw);
+}
+
+std::size_t WinSPUPlayer::ReadStreamUnit(Entry& entry, double time, double& unit_start) {
+    BasicSessionFileMgr& session = *entry.session;
+    const AUInfo* unit = session.LocateAU(std::max(0.0, time - entry.origin)) ? session.GetAU() : nullptr;
+    if (!unit) Fail("SPUPlayer:  Error buffering file stream");
+    if (unit->size > unit_.size()) Fail("SPUPlayer:  SPU exceeds maximum size");
+    const std::size_t size = unit->size;
+    const double stream_time = unit->startTime;
+    unit_start = entry.origin + stream_time;
+    session.SetPosition(0);
+    session.Read(std::span(unit_).first(size));
+    // The entry stays while its stream has units before its end, and waits for the next one.
+    const AUInfo* next = session.IncrementAU() ? session.GetAU() : nullptr;
+    if (next && entry.origin + next->startTime < entry.end && next->startTime > stream_time) {
+        entry.start = entry.origin + next->startTime;
+    } else {
+        ++current_;
+    }
+    return size;
 }
 
 void WinSPUPlayer::SetEnabled(bool on) {

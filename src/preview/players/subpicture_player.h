@@ -98,9 +98,10 @@ public:
 
     struct Entry {
         std::size_t bytes = 0;  ///< In the feed; 0 for a unit made on demand.
-        double start = 0.0;
+        double start = 0.0;     ///< Of a stream's entry, that of its next unit.
         double end = 0.0;
-        std::shared_ptr<BasicSessionFileMgr> session;  ///< A stream whose units are encoded on demand.
+        double origin = 0.0;                           ///< Where the stream's time 0 falls in the chain's.
+        std::shared_ptr<BasicSessionFileMgr> session;  ///< A stream whose units are read as they come.
         bool menu = false;                             ///< A menu's subpicture, composed on demand.
         std::shared_ptr<const Deduva::MenuCompiler> compiler;  ///< The menu's.
         std::uint16_t colours = 0;
@@ -143,6 +144,8 @@ public:
 
 private:
     void UpdateState(double time, bool redraw);
+    /// Reads the unit of `entry`'s stream at `time`, and moves the entry on to the next one within it.
+    std::size_t ReadStreamUnit(Entry& entry, double time, double& unit_start);
 
     CAVDecoders& decoder_;
     bool enabled_ = false;
