@@ -14,6 +14,11 @@ class PIPixmap;
 class Tickler;
 class rt_stream;
 
+namespace DidedPipes {
+class FilterSync;
+class IDataPin;
+}  // namespace DidedPipes
+
 /// Facts, frames, samples and playback of media in the formats that the engine does not read itself.
 ///
 /// One medium is loaded at a time. Loading throws when no decoder takes the file. The operations on the
@@ -152,6 +157,8 @@ public:
                           std::optional<PiSize> /*size*/) {
         return false;
     }
-    virtual void DecodeAudio(rt_stream& sink, const PCMFormat& format, double start, double end,
-                             const Tickler& tickler) = 0;
+    /// PCM of the time range into the sink filter, which reads it from `input`; a range that the medium does
+    /// not fill is filled with silence. The sink hands on 16-bit stereo. A cancel ends it quietly.
+    virtual void DecodeAudio(DidedPipes::FilterSync& sink, DidedPipes::IDataPin& input,
+                             const PCMFormat& format, double start, double end, const Tickler& tickler) = 0;
 };

@@ -67,8 +67,13 @@ public:
     bool GetFrameToSurface(DidedSurface::BaseSurface& surface, double time, PiRect* area,
                            std::optional<PiSize> size, bool flip);
 
-    void DecodeAudio(rt_stream& sink, const PCMFormat& format, double start, double end,
-                     const Tickler& tickler) override;
+    void DecodeAudio(DidedPipes::FilterSync& sink, DidedPipes::IDataPin& input, const PCMFormat& format,
+                     double start, double end, const Tickler& tickler) override;
+
+    /// Takes a recording apart into its video and its sound, written to the two streams as they come, and
+    /// answers where each begins in it and how long it lasts. Throws -19012 when the tickler cancels it.
+    AVDecoderAPI::StreamTimes ProcessFile(const FileSpec& file, rt_stream& video, rt_stream& audio,
+                                          const Tickler& tickler);
 
     void HandleEvent(std::uint32_t event, std::uint32_t value) override;
 

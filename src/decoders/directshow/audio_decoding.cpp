@@ -91,18 +91,41 @@ void DirectShowDecoder::PrepareAudioSink(std::uint8_t channels, std::uint32_t sa
     InsertAudioSink(graph, adapter.GetFilter());
 }
 
+namespace {
+
+// The sink of an earlier range stands where the renderer stood: the sound comes from the pin that feeds its
+// converter, and the two go, so that one loaded graph gives range after range.
+Pin* TakeEarlierSink(FilterGraph& graph) {
+    const std::shared_ptr<Filter> converter = graph.FindFilterByName(kACMWrapperName);
+    if (!converter) return nullptr;
+    Pin* input = nullptr;
+    Pin* output = nullptr;
+    DirectShowUtils::GetFilterPins(converter.get(), input, output);
+    Pin* source_pin = input ? input->ConnectedTo() : nullptr;
+    if (source_pin == nullptr) return nullptr;
+    if (Pin* sink_input = output ? output->ConnectedTo() : nullptr)
+        graph.RemoveFilter(sink_input->GetFilter());
+    graph.RemoveFilter(*converter);
+    return source_pin;
+}
+
+}  // namespace
+
 void DirectShowDecoder::InsertAudioSink(FilterGraph& graph, const std::shared_ptr<Filter>& sink) {
     std::shared_ptr<Filter> source;
     const bool loaded = DirectShowUtils::FindFileSource(graph, source);
+    Pin* earlier_source = loaded && !timeline_ ? TakeEarlierSink(graph) : nullptr;
     // A loaded graph plays its sound through a renderer; a graph made for this decoding has none yet.
-    if ((loaded || timeline_) && graph.BasicAudio() == nullptr) ThrowMissing();
+    if ((loaded || timeline_) && !earlier_source && graph.BasicAudio() == nullptr) ThrowMissing();
 
     if (std::shared_ptr<Filter> renderer;
         DirectShowUtils::FindVideoWindow(graph, renderer) && DirectShowUtils::IsFilterConnected(renderer))
         DirectShowUtils::RemoveUpstreamChain(graph, *renderer, nullptr, true);
 
-    Pin* source_pin = nullptr;
-    if (timeline_) {
+    Pin* source_pin = earlier_source;
+    if (earlier_source) {
+        // Taken over from the earlier range.
+    } else if (timeline_) {
         std::shared_ptr<Filter> renderer;
         if (!DirectShowUtils::FindBasicAudio(graph, renderer)) ThrowMissing();
         source_pin = audio_group_pin_;

@@ -317,7 +317,3 @@ void CWinDecoders::Close() {
     }
     stillDecoder_.reset();
 }
-
-void CWinDecoders::DecodeAudio(rt_stream&, const PCMFormat&, double, double, const Tickler&) {
-    ThrowUnimplemented("CWinDecoders::DecodeAudio");
-}
