@@ -56,10 +56,69 @@ public:
     void Close() override;
 
     State GetState() const override { return state_; }
+    bool HasVideo() const override;
+    bool HasAudio() const override;
+    bool HasStill() const override;
+    std::optional<PiSize> GetVideoSize() const override;
+    std::optional<FrameInfo> GetFrameInfo() const override;
+    std::optional<double> GetDuration() const override;
+    std::optional<std::int64_t> GetFrameCount() const override;
+
+    // Playback. A failure is a false answer, never an exception; debug lines say which decoder refused.
+
+    bool Play(bool hidden) override;
+    bool Stop(bool rewind) override;
+    bool Pause() override;
+    bool FastForward(double rate) override;
+    bool Rewind(double rate) override;
+    bool LoopAudio(double time) override;
+    bool SetAudioTimeSkew(double skew) override;
+    bool SetVisible(bool visible) override;
+    bool IsDone() override;
+    bool IsVideoDone() override;
+    bool IsStillDone() override;
+    bool IsAudioDone() override;
+
+    bool Seek(double time) override;
+    bool SeekAudio(double time);
+    std::optional<double> SeekFrame(std::int64_t frame) override;
+    std::optional<double> SeekBytePosition(std::int64_t offset) override;
+    std::optional<double> GetTimePosition() const override;
+    std::optional<std::int64_t> GetFramePosition() const override;
+    std::optional<std::int64_t> GetBytePosition() const override;
 
     bool SetVideoPosition(std::uint32_t id, std::uint32_t id_offset, bool exact) override;
     bool SetAudioPosition(std::uint32_t id, std::uint32_t id_offset, bool exact) override;
     bool SetAudioPosition(std::int32_t stream_id, std::int32_t sub_stream_id) override;
+
+    // The window, a child of the host's `parent`, in which the video or the still shows.
+
+    bool SetDisplayWindow(WindowSystem::WindowHandle parent, std::int32_t left, std::int32_t top,
+                          std::int32_t width, std::int32_t height, bool visible);
+    bool SetDisplaySize(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height);
+    void RedrawWindow();
+    /// Without the clock a still reports a fixed position.
+    virtual void SetStillUseClock(bool use);
+    void ClearStillClock() { stillClock_ = false; }
+
+    // Overlays.
+
+    /// For the subpicture renderers of every front's video decoders.
+    static void ConfigureVorodoSubpictureRenderer(bool first, bool second);
+    bool ConfigureSubpictureRenderer() override;
+    bool SetSubpicture(const PIPixmap* picture, PiPoint place, const ColorTable& colors) override;
+    bool SetHighlight(const PiRect& area, const ColorTable& colors) override;
+    bool SetVideoStreamAlpha(std::uint32_t stream, float alpha);
+
+    // What the platform offers.
+
+    struct RendererCapabilities {
+        bool available = false;
+        bool mixing = false;
+        std::int32_t version = 0;
+    };
+    static bool IsAudioRenderDeviceAvailable();
+    static RendererCapabilities GetVideoRendererCapabilities();
 
     bool GetFrame(PIPixmap& frame, double time, PiRect* area, std::optional<PiSize> size) override;
     /// The frame into `surface`, upright, or upside down with `flip`. False for a destination that is no
@@ -80,6 +139,12 @@ public:
 private:
     using OpenMode = AVDecoderAPI::OpenMode;
     using Status = AVDecoderAPI::Status;
+
+    bool Trick(bool forward, double rate);
+    bool IsDecoderDone(AVDecoderAPI* decoder, const char* kind);
+    /// Frames and seconds, of the video decoder, else of the audio decoder.
+    std::optional<std::pair<std::int64_t, double>> GetLength() const;
+    void InvalidateVideoWindow() const;
 
     bool LoadMedium(const FileSpec& video, const FileSpec& audio, bool mute, OpenMode mode, double skew);
     void RunOpenWorker(const std::string& video, const std::string& audio, OpenMode mode, bool* pair_handled,

@@ -223,7 +223,12 @@ void CWinDecoders::OpenStill(const FileSpec& file, bool quick, std::optional<PiS
         state_ = State::Unloaded;
         QK_X::Throw(msg::kNoStillDecoder);
     }
+    InvalidateVideoWindow();
     state_ = State::Stopped;
+}
+
+void CWinDecoders::InvalidateVideoWindow() const {
+    if (videoWindow_) WindowSystem::InvalidateWindow(videoWindow_->GetHandle());
 }
 
 void CWinDecoders::OpenStillPixmap(const PIPixmap& pixmap) {
@@ -253,6 +258,7 @@ void CWinDecoders::OpenStillPixmap(const PIPixmap& pixmap) {
         state_ = State::Unloaded;
         QK_X::Throw(msg::kNoStillDecoder);
     }
+    InvalidateVideoWindow();
     state_ = State::Stopped;
 }
 
@@ -263,6 +269,7 @@ void CWinDecoders::UpdateStill(const FileSpec& file) {
         state_ = State::Unloaded;
         QK_X::Throw(msg::kNoStillDecoder);
     }
+    RedrawWindow();
 }
 
 void CWinDecoders::LoadStream(ref_ptr<rt_stream> source, StreamKind kind) {

@@ -331,7 +331,9 @@ void FilterGraph::ResetCompletion() {
 
 Status FilterGraph::Run() {
     if (state_ == FilterState::Running) return kOk;
-    if (state_ == FilterState::Stopped) Pause();
+    // Straight from a stop nothing is shown paused, so the renderers need not have their first samples:
+    // with one streaming thread for all the streams of a file, the first renderer holds it until the run.
+    if (state_ == FilterState::Stopped) PauseFromStop(false);
     {
         std::lock_guard lock(mutex_);
         const ReferenceTime now = clock_ ? clock_->Now() : 0;
@@ -353,6 +355,11 @@ Status FilterGraph::Pause() {
         state_ = FilterState::Paused;
         return kOk;
     }
+    PauseFromStop(true);
+    return kOk;
+}
+
+void FilterGraph::PauseFromStop(bool preroll) {
     PositionSources();
     ResetCompletion();
     {
@@ -362,8 +369,7 @@ Status FilterGraph::Pause() {
         state_ = FilterState::Paused;
     }
     PauseFilters();
-    WaitForRenderers();
-    return kOk;
+    if (preroll) WaitForRenderers();
 }
 
 Status FilterGraph::Stop() {

@@ -161,6 +161,8 @@ private:
     std::vector<std::shared_ptr<Filter>> DownstreamFirst() const;
     bool RenderersReady() const;
     void WaitForRenderers();
+    /// Positions the sources and sets every filter paused; with `preroll`, waits for the renderers.
+    void PauseFromStop(bool preroll);
     std::vector<IMediaSeeking*> SeekableFilters() const;
     IMediaSeeking* SeekableFor(const Guid& format) const;
     ReferenceTime MediaDuration() const;

@@ -1,0 +1,92 @@
+#include <chrono>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "decoders/win_decoders.h"
+#include "platform/clock.h"
+#include "storage/files/file_spec.h"
+#include "support/errors.h"
+#include "support/foreign_media.h"
+#include "support/media.h"
+
+namespace {
+
+class FrontPlaybackTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() { CWinDecoders::Register(); }
+    static void TearDownTestSuite() { CWinDecoders::Unregister(); }
+
+    /// Whether playback reports its end within a few seconds of real time.
+    bool EndsSoon() {
+        for (int round = 0; round < 500; ++round) {
+            if (front.IsDone()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+
+    test::CapturedDiagnostics diagnostics_;
+    platform::ManualClock clock_;
+    CWinDecoders front;
+};
+
+TEST_F(FrontPlaybackTest, AMoviePlaysOnTheClockAndEndsForGood) {
+    EXPECT_FALSE(front.Play(true));
+    // Muted: the splitter's one streaming thread would wait out the preroll of the sound's renderer.
+    ASSERT_TRUE(front.LoadForPlayback(FileSpec(test::PathOf(test::kH264Mkv)), FileSpec(), true));
+    const std::optional<CAVDecoders::FrameInfo> frames = front.GetFrameInfo();
+    ASSERT_TRUE(frames);
+    // The container lasts 4.021 s, its sound past the last picture.
+    EXPECT_EQ(frames->count, 101);
+    EXPECT_NEAR(frames->duration, 0.04, 1e-3);
+    EXPECT_EQ(front.GetVideoSize(), PiSize(1280, 720));
+    EXPECT_TRUE(front.HasVideo());
+    EXPECT_FALSE(front.HasStill());
+
+    ASSERT_TRUE(front.Play(true));
+    EXPECT_EQ(front.GetState(), CAVDecoders::State::Playing);
+    clock_.Advance(1'000);
+    EXPECT_NEAR(front.GetTimePosition().value_or(-1.0), 1.0, 0.04);
+    EXPECT_FALSE(front.IsDone());
+
+    ASSERT_TRUE(front.Pause());
+    EXPECT_TRUE(front.Seek(2.0));
+    EXPECT_NEAR(front.GetTimePosition().value_or(-1.0), 2.0, 0.04);
+    ASSERT_TRUE(front.Play(true));
+    clock_.Advance(4'000);
+    EXPECT_TRUE(EndsSoon());
+
+    // The end stays reached through a stop, which rewinds, until the next play.
+    EXPECT_TRUE(front.Stop(true));
+    EXPECT_EQ(front.GetState(), CAVDecoders::State::Stopped);
+    EXPECT_DOUBLE_EQ(front.GetTimePosition().value_or(-1.0), 0.0);
+    EXPECT_TRUE(front.IsDone());
+    ASSERT_TRUE(front.Play(true));
+    EXPECT_FALSE(front.IsDone());
+}
+
+TEST_F(FrontPlaybackTest, AStillHasNoTrickPlayAndSaysWhyAMovieRefusesIt) {
+    const test::TempDir folder;
+    const std::string still =
+        test::CopyOfMedia(folder, "still.png", "-f lavfi -i testsrc2=size=64x48 -frames:v 1");
+    front.OpenStill(FileSpec(still), false, std::nullopt);
+    EXPECT_TRUE(front.HasStill());
+    EXPECT_EQ(front.GetVideoSize(), PiSize(64, 48));
+    EXPECT_FALSE(front.FastForward(2.0));
+    EXPECT_TRUE(front.SetVideoPosition(0, 0, true));
+
+    ASSERT_TRUE(front.LoadForPlayback(FileSpec(test::PathOf(test::kH264Mkv)), FileSpec(), false));
+    EXPECT_FALSE(front.FastForward(2.0));
+    EXPECT_FALSE(front.Rewind(2.0));
+    EXPECT_NE(diagnostics_.Text().find("CWinDecoders::FF: Video decoder"), std::string::npos);
+    EXPECT_NE(diagnostics_.Text().find("CWinDecoders::Rev: Video decoder"), std::string::npos);
+    EXPECT_TRUE(front.Stop(true));
+
+    EXPECT_FALSE(CWinDecoders::IsAudioRenderDeviceAvailable());
+    const CWinDecoders::RendererCapabilities renderer = CWinDecoders::GetVideoRendererCapabilities();
+    EXPECT_TRUE(renderer.available && renderer.mixing);
+    EXPECT_EQ(renderer.version, 9);
+}
+
+}  // namespace
