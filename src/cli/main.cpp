@@ -79,6 +79,9 @@ int main(int argc, char** argv) {
     std::signal(SIGXFSZ, SIG_IGN);
     // Nobody is there to look for a missing file.
     FileRef::SetDefaultResolveOptions(FileRef::kUnattended);
+    // Media in other formats are read through the platform's decoders, registered once for the process.
     CWinDecoders::Register();
-    return cli::Run(argc, argv);
+    const int status = cli::Run(argc, argv);
+    CWinDecoders::Unregister();
+    return status;
 }

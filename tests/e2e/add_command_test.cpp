@@ -83,7 +83,7 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
     std::string nine_tracks = "ntsc.mpg";
     for (int i = 0; i < 8; ++i) nine_tracks += " tone.ac3";
     const std::pair<std::string, std::string> cases[] = {
-        {"notes.txt", "/notes.txt: Not video or audio"},
+        {"notes.txt", "/notes.txt: Not video, audio or a picture"},
         {"notes.vob", "/notes.vob: "},
         {"gone.mpg", "/gone.mpg: File not found"},
         {"empty.mpg", "/empty.mpg: The file is empty"},

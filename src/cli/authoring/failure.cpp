@@ -31,9 +31,7 @@ constexpr char kDamagedMPEG[] = "The MPEG data is damaged or incomplete";
 
 /// The engine leaves the wording of these to its host.
 constexpr CodeText kCodeTexts[] = {
-    {msg::kUnsupportedMediaCode,
-     "Not video or audio in a format that can be imported (MPEG video or program stream, AC-3, MPEG Layer "
-     "II, AIFF, or WAV without the extensible header)"},
+    {msg::kUnsupportedMediaCode, "Not video, audio or a picture in a format that can be read"},
     {msg::kBadFileCode, "The file cannot be read or written"},
     {StorageErr::kEndOfData, "The file ends too early"},
     {mpeg_status::kBadData, kDamagedMPEG},

@@ -4,6 +4,7 @@
 #include "cli/authoring/input_files.h"
 #include "core/errors/file_error.h"
 #include "core/util/unicode.h"
+#include "macros/import/recorded_tv.h"
 #include "macros/import/session_entries.h"
 #include "macros/project/project_file.h"
 #include "macros/project/project_folders.h"
@@ -60,6 +61,9 @@ void Project::PrepareToImport(const FileSpec& media) {
             }
             for (const FileSpec& made : {session_file, folder, folder.Parent()})
                 new_files_.AddIfMissing(made);
+        }
+        if (IsRecordedTV(media)) {
+            for (const FileSpec& made : RecordedTVFiles(root_, media)) new_files_.AddIfMissing(made);
         }
     });
 }

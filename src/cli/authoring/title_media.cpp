@@ -1,6 +1,7 @@
 #include "cli/authoring/title_media.h"
 
 #include <algorithm>
+#include <numeric>
 
 #include "cli/authoring/chapter_time.h"
 #include "cli/authoring/failure.h"
@@ -8,6 +9,7 @@
 #include "decoders/win_decoders.h"
 #include "feedback/error_message_finder.h"
 #include "macros/import/import_source_file.h"
+#include "macros/import/recorded_tv.h"
 #include "sessions/basic_session_file_mgr.h"
 #include "sessions/legalize.h"
 #include "sessions/picture_faults.h"
@@ -27,9 +29,14 @@ Streams ImportStreams(const ZREditor& project, const FileSpec& file, const Tickl
     Streams streams;
     for (const SFEditor& entry : ImportSourceFile(project, file, {}, importer, tickler, kNoCompanions)) {
         BasicSessionFileMgr session(entry, 0);
-        for (const std::uint32_t index : FindStreamsOfMedia(entry, file)) {
-            streams.push_back({file, entry, session.GetStreamByIndex(index)});
+        // A recording's streams are those of the files made from it, which have a session of their own.
+        std::vector<std::uint32_t> indexes = FindStreamsOfMedia(entry, file);
+        if (IsRecordedTV(file)) {
+            indexes.resize(session.GetStreamCount());
+            std::iota(indexes.begin(), indexes.end(), 0);
         }
+        for (const std::uint32_t index : indexes)
+            streams.push_back({file, entry, session.GetStreamByIndex(index)});
     }
     return streams;
 }

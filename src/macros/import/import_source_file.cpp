@@ -13,6 +13,7 @@
 #include "feedback/error_message_finder.h"
 #include "macros/import/import_streams.h"
 #include "macros/import/media_palette.h"
+#include "macros/import/recorded_tv.h"
 #include "project/root/zr_editor.h"
 #include "sessions/basic_session_file_mgr.h"
 #include "sessions/dvd_session.h"
@@ -196,17 +197,19 @@ std::vector<SFEditor> ImportSourceFile(const ZREditor& project, const FileSpec& 
                                        const FileSpec& session_folder, const SourceMediaImporter& importer,
                                        const Tickler& tickler, const CompanionExtensions& extensions) {
     RequireFile(file);
-    if (HasExtension(file, kRecordedTV)) ThrowUnimplemented("the import of recorded television");
 
     tickler.Message(CErrorMessageFinder().GenerateMsgErrStrLS(msg::kAdding) + " " +
                     ShortenWithEllipsis(file.FullPath(), kLongestShownPath));
     tickler.Tickle(0.0);
 
-    const ImportedStreams streams =
-        project.GetProjectType() == eProjectType::DVD && HasExtension(file, "vob")
-            ? ImportVOB(project, file, session_folder, tickler)
-            : ImportWithCompanions(project, file.IsAlias() ? file.ResolveAlias() : file, session_folder,
-                                   importer, tickler, extensions);
+    const FileSpec media = file.IsAlias() ? file.ResolveAlias() : file;
+    ImportedStreams streams;
+    if (HasExtension(file, kRecordedTV))
+        streams = ImportRecordedTV(project, media, FileSpec(), importer, tickler);
+    else if (project.GetProjectType() == eProjectType::DVD && HasExtension(file, "vob"))
+        streams = ImportVOB(project, file, session_folder, tickler);
+    else
+        streams = ImportWithCompanions(project, media, session_folder, importer, tickler, extensions);
     ListInPalette(project, file, streams);
     return {streams.entry};
 }

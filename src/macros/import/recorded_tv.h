@@ -1,0 +1,20 @@
+#pragma once
+
+#include <vector>
+
+#include "macros/import/import_source_file.h"
+
+/// Imports a recording of television, which cannot go onto a disc as it is: its picture and its sound are
+/// taken out once, as they are, into an MPEG video file and a sound file beside the project's other made
+/// video (or in `output_folder`, when that exists), and those two are imported into one session. A recording
+/// imported before is only found again. A failure or a cancel leaves none of the files it made.
+ImportedStreams ImportRecordedTV(const ZREditor& project, const FileSpec& source,
+                                 const FileSpec& output_folder, const SourceMediaImporter& importer,
+                                 const Tickler& tickler);
+
+bool IsRecordedTV(const FileSpec& file);
+
+/// The files and folders that importing the recording into the project makes, when their plain names are
+/// free, from the outermost folder in. Making none of them, it tells a host what to clear away when its own
+/// work fails after the import.
+std::vector<FileSpec> RecordedTVFiles(const ZREditor& project, const FileSpec& source);

@@ -1,0 +1,85 @@
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <csignal>
+#include <filesystem>
+
+#include <gmock/gmock.h>
+
+#include "e2e/command.h"
+#include "support/authored_project.h"
+#include "support/bytes.h"
+#include "support/media.h"
+
+namespace {
+
+using namespace test;
+using testing::HasSubstr;
+
+// ffmpeg writes no recorded-TV files, but its reader takes both kinds of these alike.
+constexpr char kRecordingArguments[] =
+    "-f lavfi -i testsrc=size=720x480:rate=30000/1001 -f lavfi -i sine=frequency=440:sample_rate=48000 -t 3 "
+    "-target ntsc-dvd -aspect 4:3 -ac 2 -b:a 192k -f asf";
+constexpr std::size_t kAC3FrameBytes = 768;  // At 192 kbit/s and 48 kHz.
+
+class ForeignMediaCommandTest : public CommandTest {
+protected:
+    ForeignMediaCommandTest() { CopyOfMedia(folder_, "rec.dvr-ms", kRecordingArguments); }
+
+    /// The named stream of the disc's first title, as ffmpeg copies it out.
+    Bytes DiscStream(const std::string& map, const std::string& format) {
+        Shell("7z x -y -odisc film.iso VIDEO_TS/VTS_01_1.VOB >/dev/null");
+        return FfmpegOutput(folder_ / "disc/VIDEO_TS/VTS_01_1.VOB", "-map " + map + " -c copy -f " + format);
+    }
+};
+
+TEST_F(ForeignMediaCommandTest, ARecordingBecomesATitleThatBuilds) {
+    Succeed("add film.zr rec.dvr-ms");
+    const Bytes video = ReadFile(folder_ / "Sources/Video/rec.mpg");
+    const Bytes audio = ReadFile(folder_ / "Sources/Video/rec.ac3");
+    EXPECT_EQ(video, FfmpegOutput(folder_ / "rec.dvr-ms", "-map 0:v -c copy -f mpeg2video"));
+    EXPECT_EQ(audio.size(), 94 * kAC3FrameBytes);
+
+    Succeed("build film.zr -o film.iso");
+    EXPECT_THAT(Shell("lsdvd film.iso 2>/dev/null"), HasSubstr("Title: 01, Length: 00:00:03.000"));
+    // The disc's picture is the recording's, but for the sequence end code, which the multiplexer writes.
+    const Bytes disc_video = DiscStream("0:v", "mpeg2video");
+    EXPECT_EQ(Bytes(disc_video.begin(), disc_video.end() - 4), Bytes(video.begin(), video.end() - 4));
+    // The sound begins 0.028 s in, and no frame of it plays past the picture's 3.0 s.
+    const Bytes disc_audio = DiscStream("0:a", "ac3");
+    EXPECT_GE(disc_audio.size(), 92 * kAC3FrameBytes);
+    EXPECT_TRUE(std::equal(disc_audio.begin(), disc_audio.end(), audio.begin()));
+
+    // A second title of it takes the files made the first time.
+    const auto made = std::filesystem::last_write_time(folder_ / "Sources/Video/rec.mpg");
+    Succeed("add film.zr rec.dvr-ms");
+    EXPECT_EQ(std::filesystem::last_write_time(folder_ / "Sources/Video/rec.mpg"), made);
+}
+
+TEST_F(ForeignMediaCommandTest, ADamagedRecordingFailsAndChangesNothing) {
+    Succeed("add film.zr rec.dvr-ms");
+    Shell("printf 'no recording' > damaged.dvr-ms");
+    ExpectFailure("add film.zr damaged.dvr-ms", "/damaged.dvr-ms: ");
+}
+
+TEST_F(ForeignMediaCommandTest, AnInterruptedRecordingLeavesNothing) {
+    const std::string command =
+        "cd " + Quoted(folder_.Path()) +
+        " && exec env ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" +
+        " LD_PRELOAD=" + Quoted(BuildPath("lib/libstop_before.so")) + " STOP_BEFORE='write 1' " +
+        Quoted(BuildPath("bin/deduva")) + " add film.zr rec.dvr-ms >/dev/null 2>&1";
+    const char* argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};
+    pid_t process = 0;
+    ASSERT_EQ(posix_spawn(&process, argv[0], nullptr, nullptr, const_cast<char**>(argv), environ), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(process, &status, WUNTRACED), process);
+    ASSERT_TRUE(WIFSTOPPED(status));
+    kill(process, SIGINT);
+    kill(process, SIGCONT);
+    ASSERT_EQ(waitpid(process, &status, 0), process);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 130);
+    EXPECT_EQ(Shell("ls"), "rec.dvr-ms\n");
+}
+
+}  // namespace
