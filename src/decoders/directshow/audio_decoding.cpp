@@ -50,6 +50,13 @@ private:
     DidedWaveFilter& sink_;
 };
 
+void DiscardEvents(IMediaEvent& events) {
+    std::int32_t code = 0;
+    std::intptr_t first = 0;
+    std::intptr_t second = 0;
+    while (Succeeded(events.GetEvent(code, first, second, 0))) events.FreeEventParams(code, first, second);
+}
+
 }  // namespace
 
 Status DirectShowDecoder::DecodeAllAudio(std::uint8_t channels, std::uint32_t sample_rate,
@@ -184,6 +191,9 @@ void DirectShowDecoder::RunAudioDecodeGraph(FilterGraph& graph, DidedWaveAdapter
     IMediaControl& control = graph;
     StopOnExit stopper(control, sink);
     control.Stop();
+    IMediaEvent& events = graph;
+    // An earlier range of the same graph may have left its end unread, which would end this one at once.
+    DiscardEvents(events);
     const double play_from = std::max(0.0, start - kRunIn);
     SetPlayRange(graph, play_from, end + kRunOut);
     adapter.SetStreamTime(play_from);
@@ -191,7 +201,6 @@ void DirectShowDecoder::RunAudioDecodeGraph(FilterGraph& graph, DidedWaveAdapter
     control.Pause();
     control.Run();
 
-    IMediaEvent& events = graph;
     const double total = std::trunc(end);
     int stalled = 0;
     double last = -1.0;

@@ -399,6 +399,9 @@ MediaStatus Demuxer::SeekToTime(double seconds, std::int32_t stream) {
     double back = 0.0;
     for (int attempt = 0; attempt < kSeekAttempts; ++attempt) {
         const double landing = std::max(target - back, 0.0);
+        // A search by time stamps in an MPEG stream can land past its first group of pictures; its start is
+        // its first byte.
+        if (landing <= 0.0 && SeeksByByte()) return SeekToByte(0);
         if (const MediaStatus moved = SeekNear(landing, index); moved != MediaStatus::Ok) return moved;
         if (landing <= 0.0 || KeyFrameLeads(index, target)) return MediaStatus::Ok;
         back = back == 0.0 ? kFirstStepBack : 2 * back;

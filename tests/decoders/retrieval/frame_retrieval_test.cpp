@@ -103,12 +103,14 @@ TEST_F(FrameRetrievalTest, IndexedMpegIsDecodedInSoftware) {
     AVDecoderUtilities::DecodeThumb(decoders_, stream, 0.0, thumbnail);
     EXPECT_EQ(thumbnail.GetBounds(), PiRect(0, 0, 90, 72));
 
-    // Without a sequence header in every group, the software decoder cannot start anywhere.
+    // Without a sequence header in every group, the software decoder cannot start anywhere. The platform's
+    // starts at the first picture, which a search by time stamps could pass.
     stream.GetStreamInfo().SetMissingSeqHdr(true);
     WinPIPixmap grabbed;
     AVDecoderUtilities::DecodeFrame(decoders_, stream, 0.0, grabbed, false, std::nullopt);
     EXPECT_EQ(grabbed.GetBounds(), PiRect(0, 0, 720, 576));
     EXPECT_EQ(grabbed.GetDepth(), 32);
+    EXPECT_LE(Compare(grabbed, expected, 3).largest, 2);
 }
 
 TEST_F(FrameRetrievalTest, OtherMediaComeFromThePlatformDecoders) {
