@@ -70,10 +70,10 @@ void Compare(const char* what, const std::function<void()>& engine, const std::f
 }
 
 void DecodeSurroundSound() {
-    const std::string path =
-        test::CachedMedia("bench_surround.ac3",
-                          "-f lavfi -i anoisesrc=r=48000:seed=1:d=600 -af pan=5.1|c0=c0|c1=c0|c2=c0|c3=c0|"
-                          "c4=c0|c5=c0 -c:a ac3 -b:a 448k");
+    const std::string path = test::CachedMedia("bench_surround.ac3",
+                                               "-f lavfi -i anoisesrc=r=48000:seed=1:d=600 -af "
+                                               "'pan=5.1|c0=c0|c1=c0|c2=c0|c3=c0|c4=c0|c5=c0' -c:a ac3 "
+                                               "-b:a 448k");
     CWinDecoders front;
     front.OpenAudio(FileSpec(path));
     Compare(
