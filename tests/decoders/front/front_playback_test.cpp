@@ -75,6 +75,11 @@ TEST_F(FrontPlaybackTest, AStillHasNoTrickPlayAndSaysWhyAMovieRefusesIt) {
     EXPECT_EQ(front.GetVideoSize(), PiSize(64, 48));
     EXPECT_FALSE(front.FastForward(2.0));
     EXPECT_TRUE(front.SetVideoPosition(0, 0, true));
+    // The still shows in a window of its own, which the front shows, hides and repaints.
+    ASSERT_TRUE(front.SetDisplayWindow(WindowSystem::kNoWindow, 0, 0, 64, 48, true));
+    EXPECT_TRUE(front.SetDisplaySize(0, 0, 32, 24));
+    EXPECT_TRUE(front.SetVisible(false));
+    front.RedrawWindow();
 
     ASSERT_TRUE(front.LoadForPlayback(FileSpec(test::PathOf(test::kH264Mkv)), FileSpec(), false));
     EXPECT_FALSE(front.FastForward(2.0));
