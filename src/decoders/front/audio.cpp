@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/errors/decoding_messages.h"
+#include "core/errors/general_messages.h"
 #include "core/errors/qk_x.h"
 #include "core/util/scope_exit.h"
 #include "core/util/tickler.h"
@@ -106,9 +107,13 @@ AVDecoderAPI::StreamTimes CWinDecoders::ProcessFile(const FileSpec& file, rt_str
         const std::unique_ptr<AVDecoderAPI> decoder = factory->CreateDecoder();
         if (!decoder) continue;
         AVDecoderAPI::StreamTimes times;
-        if (decoder->LoadGraph(file.FullPath(), &video, &audio, times, ReportProgress, &tickler) ==
+        if (decoder->LoadGraph(file.FullPath(), &video, &audio, times, ReportProgress, &tickler) !=
             AVDecoderAPI::kOk)
-            return times;
+            continue;
+        // A short recording may be through before the decoder looks at the tickler: cut off or not, a
+        // cancelled one is no recording.
+        if (tickler.IsCancelled()) QK_X::Throw(msg::kUserCancel);
+        return times;
     }
     QK_X::Throw(msg::kNoDecoder);
 }

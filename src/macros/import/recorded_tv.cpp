@@ -3,7 +3,6 @@
 #include <optional>
 
 #include "core/errors/file_error.h"
-#include "core/errors/general_messages.h"
 #include "core/errors/storage_status.h"
 #include "core/util/path_strings.h"
 #include "core/util/string_utils.h"
@@ -77,8 +76,6 @@ void Demultiplex(const FileSpec& source, const Outputs& outputs, const Tickler& 
     universal_file_rt_stream audio(outputs.audio, kFresh);
     CWinDecoders decoders;
     times = decoders.ProcessFile(source, video, audio, tickler);
-    // A recording may finish before the decoders look at the tickler.
-    if (tickler.IsCancelled()) QK_X::ThrowDVDErr(msg::kUserCancel);
     for (rt_stream* output : {static_cast<rt_stream*>(&video), static_cast<rt_stream*>(&audio)}) {
         if (const std::int32_t status = output->flush()) QK_X::ThrowIfStorageError(status);
     }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/errors/decoding_messages.h"
+#include "core/errors/general_messages.h"
 #include "core/util/tickler.h"
 #include "decoders/win_decoders.h"
 #include "storage/files/file_spec.h"
@@ -172,9 +173,13 @@ TEST_F(FrontAudioTest, ARecordingIsTakenApartBesideWhatIsLoaded) {
     Decode(sink, 0.0, 0.5);
     EXPECT_EQ(sink.pcm.size(), 96'000u);
 
+    CancellingUser user;
+    user.SetCancelled();
+    test::MemoryStream cut;
+    EXPECT_QK_X(front.ProcessFile(FileSpec(recording), cut, cut, Tickler(&user)), msg::kUserCancel);
+
     const test::TempDir folder;
     test::WriteFile(folder / "damaged.dvr-ms", "no recording");
-    test::MemoryStream cut;
     EXPECT_QK_X(front.ProcessFile(FileSpec(folder / "damaged.dvr-ms"), cut, cut, {}), msg::kNoDecoder);
 }
 
