@@ -18,6 +18,9 @@ constexpr int kMaxDepth = 6;
 
 // A pause waits this long for every renderer to hold its first sample.
 constexpr auto kPrerollWait = std::chrono::seconds(5);
+// Once one renderer holds its first sample, the others may wait behind it on the same streaming thread, which
+// it holds until the graph runs: when nothing more comes for this long, the pause is as complete as it gets.
+constexpr auto kPrerollSettle = std::chrono::milliseconds(100);
 
 std::vector<Pin*> FreePins(const Filter& filter, PinDirection direction) {
     std::vector<Pin*> pins;
@@ -296,6 +299,12 @@ bool FilterGraph::RenderersReady() const {
            });
 }
 
+bool FilterGraph::AnyRendererReady() const {
+    return std::any_of(filters_.begin(), filters_.end(), [](const auto& filter) {
+        return IsConnectedRenderer(*filter) && filter->IsReadyToRun();
+    });
+}
+
 void FilterGraph::WaitForRenderers() {
     // The renderers take their own locks to answer, so they are asked outside the graph's.
     const auto deadline = std::chrono::steady_clock::now() + kPrerollWait;
@@ -306,8 +315,11 @@ void FilterGraph::WaitForRenderers() {
             seen = readiness_generation_;
         }
         if (RenderersReady()) return;
+        const auto until = AnyRendererReady()
+                               ? std::min(deadline, std::chrono::steady_clock::now() + kPrerollSettle)
+                               : deadline;
         std::unique_lock lock(mutex_);
-        if (!changed_.wait_until(lock, deadline, [&] { return readiness_generation_ != seen; })) return;
+        if (!changed_.wait_until(lock, until, [&] { return readiness_generation_ != seen; })) return;
     }
 }
 

@@ -161,6 +161,7 @@ private:
     std::vector<std::shared_ptr<Filter>> DownstreamFirst() const;
     bool RenderersReady() const;
     void WaitForRenderers();
+    bool AnyRendererReady() const;
     /// Positions the sources and sets every filter paused; with `preroll`, waits for the renderers.
     void PauseFromStop(bool preroll);
     std::vector<IMediaSeeking*> SeekableFilters() const;

@@ -175,12 +175,15 @@ TEST_F(FrontAudioTest, ARecordingIsTakenApartBesideWhatIsLoaded) {
 
     CancellingUser user;
     user.SetCancelled();
-    test::MemoryStream cut;
-    EXPECT_QK_X(front.ProcessFile(FileSpec(recording), cut, cut, Tickler(&user)), msg::kUserCancel);
+    test::MemoryStream cut_video;
+    test::MemoryStream cut_audio;
+    EXPECT_QK_X(front.ProcessFile(FileSpec(recording), cut_video, cut_audio, Tickler(&user)),
+                msg::kUserCancel);
 
     const test::TempDir folder;
     test::WriteFile(folder / "damaged.dvr-ms", "no recording");
-    EXPECT_QK_X(front.ProcessFile(FileSpec(folder / "damaged.dvr-ms"), cut, cut, {}), msg::kNoDecoder);
+    EXPECT_QK_X(front.ProcessFile(FileSpec(folder / "damaged.dvr-ms"), cut_video, cut_audio, {}),
+                msg::kNoDecoder);
 }
 
 }  // namespace

@@ -33,8 +33,7 @@ protected:
 
 TEST_F(FrontPlaybackTest, AMoviePlaysOnTheClockAndEndsForGood) {
     EXPECT_FALSE(front.Play(true));
-    // Muted: the splitter's one streaming thread would wait out the preroll of the sound's renderer.
-    ASSERT_TRUE(front.LoadForPlayback(FileSpec(test::PathOf(test::kH264Mkv)), FileSpec(), true));
+    ASSERT_TRUE(front.LoadForPlayback(FileSpec(test::PathOf(test::kH264Mkv)), FileSpec(), false));
     const std::optional<CAVDecoders::FrameInfo> frames = front.GetFrameInfo();
     ASSERT_TRUE(frames);
     // The container lasts 4.021 s, its sound past the last picture.
@@ -42,6 +41,7 @@ TEST_F(FrontPlaybackTest, AMoviePlaysOnTheClockAndEndsForGood) {
     EXPECT_NEAR(frames->duration, 0.04, 1e-3);
     EXPECT_EQ(front.GetVideoSize(), PiSize(1280, 720));
     EXPECT_TRUE(front.HasVideo());
+    EXPECT_TRUE(front.HasAudio());
     EXPECT_FALSE(front.HasStill());
 
     ASSERT_TRUE(front.Play(true));
