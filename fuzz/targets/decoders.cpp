@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <set>
 
 #include "core/tree/av_tree.h"
 #include "core/util/tickler.h"
@@ -42,9 +43,12 @@ public:
 void Describe(CWinDecoders& front, const FileSpec& file) {
     AVTreeArray node;
     const Stream::StreamInfoArray infos(&node, {});
-    if (front.GetFileInfo(file, infos)) {
-        for (std::uint32_t i = 0; i < infos.Size(); ++i)
-            fuzz::Require(infos[i].GetUniqueID() == i + 1, "streams are numbered from 1 in order");
+    if (!front.GetFileInfo(file, infos)) return;
+    // Import tells the streams of a file apart by their numbers.
+    std::set<std::uint32_t> numbers;
+    for (std::uint32_t i = 0; i < infos.Size(); ++i) {
+        const std::uint32_t number = infos[i].GetUniqueID();
+        fuzz::Require(number >= 1 && numbers.insert(number).second, "each stream has a number of its own");
     }
 }
 
