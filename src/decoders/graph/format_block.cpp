@@ -1,5 +1,8 @@
 #include "decoders/graph/format_block.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "decoders/graph/guids.h"
 
 namespace DirectShow {
@@ -270,8 +273,12 @@ MediaType MakeRGBVideoType(std::int32_t width, std::int32_t height, std::uint16_
     info.bitmap.bitCount = bits;
     info.bitmap.sizeImage =
         BitmapRowBytes(width, bits) * static_cast<std::uint32_t>(height < 0 ? -height : height);
-    if (avg_time_per_frame > 0)
-        info.bitRate = static_cast<std::uint32_t>(info.bitmap.sizeImage * 8.0 * 1e7 / avg_time_per_frame);
+    // Large pictures at a high rate go past what the field holds: it says as much as it can.
+    if (avg_time_per_frame > 0) {
+        const double bit_rate = info.bitmap.sizeImage * 8.0 * 1e7 / static_cast<double>(avg_time_per_frame);
+        info.bitRate = static_cast<std::uint32_t>(
+            std::min(bit_rate, static_cast<double>(std::numeric_limits<std::uint32_t>::max())));
+    }
 
     MediaType type;
     type.majorType = MediaTypes::kVideo;

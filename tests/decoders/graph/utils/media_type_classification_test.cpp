@@ -1,5 +1,7 @@
 #include "decoders/graph/utils/media_type_classification.h"
 
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include "decoders/graph/format_block.h"
@@ -98,6 +100,13 @@ TEST(ClassifyMediaType, GivesEightTimesTheBytesASecondOfAWaveFormat) {
     // Not asked for, not made.
     EXPECT_EQ(ClassifyMediaType(&type, &video, nullptr, false), MediaKindCode::PCM);
     EXPECT_EQ(video, nullptr);
+}
+
+TEST(MakeRGBVideoType, SaysTheLargestBitRateOfAPictureTooLargeForTheField) {
+    const MediaType small = MakeRGBVideoType(320, 240, 24, 400'000);
+    EXPECT_EQ(ReadVideoInfoHeader(small.format)->bitRate, 320u * 240 * 24 * 25);
+    const MediaType huge = MakeRGBVideoType(8'000, 8'000, 32, 1);
+    EXPECT_EQ(ReadVideoInfoHeader(huge.format)->bitRate, std::numeric_limits<std::uint32_t>::max());
 }
 
 }  // namespace
