@@ -94,11 +94,12 @@ public:
     // The window, a child of the host's `parent`, in which the video or the still shows.
 
     bool SetDisplayWindow(WindowSystem::WindowHandle parent, std::int32_t left, std::int32_t top,
-                          std::int32_t width, std::int32_t height, bool visible);
-    bool SetDisplaySize(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height);
-    void RedrawWindow();
+                          std::int32_t width, std::int32_t height, bool visible) override;
+    bool SetDisplaySize(std::int32_t left, std::int32_t top, std::int32_t width,
+                        std::int32_t height) override;
+    void RedrawWindow() override;
     /// Without the clock a still reports a fixed position.
-    virtual void SetStillUseClock(bool use);
+    void SetStillUseClock(bool use) override;
     void ClearStillClock() { stillClock_ = false; }
 
     // Overlays.
