@@ -6,6 +6,7 @@
 #include "legacy/steps/upgrade_steps.h"
 #include "macros/menus/chapter_fixture.h"
 #include "macros/menus/chapters/page_chain.h"
+#include "macros/pgc/move_pgc.h"
 #include "project/navigation/remote_command_editor.h"
 
 namespace {
@@ -30,6 +31,31 @@ TEST_F(OldChapterButtons, OfAMovieWithOneChapterOrOnAChaptersMenuStayAsTheyAre) 
     UpgradeSteps::RebuildChapterMenus(root_);
     EXPECT_EQ(Targets(menu, 1), (std::vector<std::string>{short_film.Name()}));
     EXPECT_EQ(CountButtons(chapters, true), 3u);
+    EXPECT_EQ(root_.GetPGCCount(), 4u);
+}
+
+TEST_F(OldChapterButtons, OfAMovieWithChaptersLeadToItsOwnChapterMenu) {
+    const PGCEditor film = AddTitle(3);
+    const PGCEditor short_film = AddTitle(1);
+    const PGCEditor menu = AddPage();
+    // Chapter menus are made in the menu domain of the title set of the menu that leads to them.
+    for (const PGCEditor& pgc : {film, short_film, menu}) pgc.SetPlayerDomain(PlayerDomain::None);
+    MovePGCToUniqueVTSTitle(root_, film);
+    MovePGCToUniqueVTSTitle(root_, short_film);
+    MovePGCToFirstVTSMenu(root_, menu);
+    AddChapterButtons(film, menu, 1, u"Film", true);
+    AddChapterButtons(short_film, menu, 4, u"Short", true);
+    SetJumpAnywhere(root_.GetRemoteCommands().GetCommandArray(MenuIDs::Title).Append(), {menu.Name(), {}});
+
+    UpgradeSteps::RebuildChapterMenus(root_);
+    const PGCEditor chapters = GetChapterButtonTarget(menu, 1, true).pgc;
+    ASSERT_TRUE(chapters.IsValid());
+    EXPECT_TRUE(IsChaptersMenuPGC(chapters));
+    EXPECT_EQ(chapters.GetVTSRef(), menu.GetVTSRef());
+    EXPECT_EQ(Targets(chapters, 4), (std::vector<std::string>{film.Name(), film.Name(), film.Name(), "-"}));
+    EXPECT_EQ(GetChapterButtonTarget(chapters, 3, true).entry_point, film.GetEntryPoint(2));
+    // One chapter menu, and the short film's button as it was.
+    EXPECT_EQ(Targets(menu, 3), (std::vector<std::string>{chapters.Name(), short_film.Name(), "-"}));
     EXPECT_EQ(root_.GetPGCCount(), 4u);
 }
 

@@ -4,7 +4,9 @@
 #include "macros/menus/chapters/chapter_menus.h"
 
 #include "legacy/steps/upgrade_steps.h"
+#include "macros/menus/chapters/chapter_pages.h"
 #include "macros/menus/chapters/page_chain.h"
+#include "menus/templates/template_editing.h"
 #include "menus/templates/template_map.h"
 #include "project/pgc/pgc_array.h"
 #include "project/pgc/pgc_editor.h"
@@ -25,14 +27,28 @@ std::vector<std::string> NamesOf(const PGCArray& pgcs, bool (*wanted)(const PGCE
     return names;
 }
 
+using MenuTemplate::Keyword;
+
+// Empties a button's slot, and closes the gap that it leaves.
+void RemoveButton(const PGCEditor& menu, std::uint32_t number) {
+    const ButtonPlace place = LocateButton(menu, number, true);
+    const auto slot = static_cast<std::int32_t>(place.slot);
+    MenuTemplate::DisableItem(place.page, Keyword::Folder, slot);
+    MenuTemplate::DisableItem(place.page, Keyword::Chapter, slot);
+    BuildChapterMenus(menu, true);
+}
+
+// A button that led to a movie now leads to the movie's chapter menu. Making the chapter menu puts its button
+// in front of the movie's, which would then be met again and given a second chapter menu; it is removed, so
+// that the buttons after it keep their numbers.
 void RelinkChapterButtons(const PGCEditor& menu) {
-    using MenuTemplate::Keyword;
     const std::uint32_t buttons = MenuTemplate::CountEnabledItems(menu, Keyword::Folder) +
                                   MenuTemplate::CountEnabledItems(menu, Keyword::Chapter);
     for (std::uint32_t number = 1; number <= buttons; ++number) {
         const PGCEditor movie = GetChapterButtonTarget(menu, number, true).pgc;
-        if (IsMovieWithChapterMenus(movie) && movie.GetPTTCount() > 1)
-            MakeChapterMenuForButton(menu, number, movie);
+        if (!IsMovieWithChapterMenus(movie) || movie.GetPTTCount() <= 1) continue;
+        MakeChapterMenuForButton(menu, number, movie);
+        RemoveButton(menu, number + 1);
     }
 }
 
