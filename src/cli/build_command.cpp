@@ -23,6 +23,7 @@ struct BuildOptions {
     std::string device;
     bool force = false;
     bool archive = false;
+    bool edit_in_place = false;
 };
 
 bool HasExtension(const std::string& path, std::string_view extension) {
@@ -60,7 +61,8 @@ void Record(const BuildOptions& options, Console& console) {
         const Project project(source, Project::IfMissing::Fail);
         const MenuDrawing drawing;
         if (options.archive) AskForArchive(project.Root());
-        size = RecordDisc(project.Root(), drive, options.force, status);
+        size = options.edit_in_place ? EditDiscInPlace(project.Root(), drive, status)
+                                     : RecordDisc(project.Root(), drive, options.force, status);
     }
     console.HideProgress();
     std::cout << drive << ": " << FormatSize(size) << '\n';
@@ -70,6 +72,8 @@ void Build(const BuildOptions& options, Console& console) {
     if (options.output.empty() == options.device.empty())
         throw CLI::ValidationError("Give either -o or --device");
     if (!options.device.empty()) {
+        if (options.edit_in_place && HasExtension(options.source, "iso"))
+            throw CLI::ValidationError("A finished image is recorded whole; --edit-in-place needs a project");
         if (HasExtension(options.source, "cue"))
             throw CLI::ValidationError("A Video CD's cue sheet is written with -o, not recorded");
         return Record(options, console);
@@ -104,12 +108,18 @@ void DeclareBuild(CLI::App& app, Console& console) {
                                           "An image file if it ends in .iso (a Video CD's: .cue or .bin), or "
                                           "else the folder for the disc")
                               ->option_text("OUT");
-    command.add_option("--device", options->device, "Record on the disc in this drive, such as /dev/sr0")
-        ->option_text("PATH")
-        ->excludes(output);
-    command.add_flag(
+    CLI::Option* device =
+        command.add_option("--device", options->device, "Record on the disc in this drive, such as /dev/sr0")
+            ->option_text("PATH")
+            ->excludes(output);
+    CLI::Option* force = command.add_flag(
         "--force", options->force,
         "Replace earlier output, once the new disc is complete; erase a recorded rewritable disc");
+    command
+        .add_flag("--edit-in-place", options->edit_in_place,
+                  "Rewrite the DVD+RW in the drive, keeping the titles on it that the project still plays")
+        ->needs(device)
+        ->excludes(force);
     command.add_flag("--archive", options->archive, "Put an editable copy of the project on the disc");
     command.callback([options, &console] { Build(*options, console); });
 }

@@ -16,6 +16,7 @@
 #include "feedback/dided_status.h"
 #include "image/device_info.h"
 #include "image/image_info.h"
+#include "image/image_options.h"
 #include "image/image_sink.h"
 #include "image/image_source.h"
 #include "macros/project/project_folders.h"
@@ -134,6 +135,18 @@ void ChooseDrive(Image::image& image, const Image::ImageScript& script, const st
     }
 }
 
+/// What becomes of a recorded disc in the drive.
+enum class RecordedDisc { Ask, Erase, EditInPlace };
+
+/// The disc keeps the VOB files that the project still plays. Only a DVD+RW is rewritten in place, and
+/// nothing of it is erased: the edit itself is the consent to overwrite the rest of it.
+void EditInPlace(const Image::ImageScript& script, const std::string& drive) {
+    const Image::ImageSink sink = script.GetImageSink();
+    if (!sink.CanEditOnDisk()) throw Failure(FileSpec(drive), "Only a DVD+RW can be edited in place");
+    script.GetImageOptions().SetEditOnDisk(Image::edit_on_disk::InPlace);
+    sink.GetDeviceInfo().SetEraseDisk(true);
+}
+
 /// Plans, makes the disc ready and records it; on a failure the drive stops and gives the disc back.
 std::int64_t Record(Image::image& image) {
     try {
@@ -180,10 +193,11 @@ public:
         return size;
     }
 
-    std::int64_t ToDrive(const std::string& drive, bool erase) const {
+    std::int64_t ToDrive(const std::string& drive, RecordedDisc recorded) const {
         const Image::ImageScript script = ScriptFor(FileSpec());
         Image::image image(script, &status_);
-        ChooseDrive(image, script, drive, erase);
+        ChooseDrive(image, script, drive, recorded == RecordedDisc::Erase);
+        if (recorded == RecordedDisc::EditInPlace) EditInPlace(script, drive);
         WorkingOn(project_.GetAuthoringScriptSpec(), [&] { image.plan(); });
         return Record(image);
     }
@@ -257,15 +271,24 @@ private:
     DidedStatus& status_;
 };
 
-}  // namespace
-
-std::int64_t RecordDisc(const ZREditor& project, const std::string& drive, bool erase, DidedStatus& status) {
+std::int64_t RecordOnDrive(const ZREditor& project, const std::string& drive, RecordedDisc recorded,
+                           DidedStatus& status) {
     return WorkingOn(FileSpec(drive), [&] {
         RequireSources(project);
         const TemporaryWorkingFolder working_folder(project);
         const DiscBuild build(project, FileSpec(drive), IfOutputExists::Replace, status);
-        return build.ToDrive(drive, erase);
+        return build.ToDrive(drive, recorded);
     });
+}
+
+}  // namespace
+
+std::int64_t RecordDisc(const ZREditor& project, const std::string& drive, bool erase, DidedStatus& status) {
+    return RecordOnDrive(project, drive, erase ? RecordedDisc::Erase : RecordedDisc::Ask, status);
+}
+
+std::int64_t EditDiscInPlace(const ZREditor& project, const std::string& drive, DidedStatus& status) {
+    return RecordOnDrive(project, drive, RecordedDisc::EditInPlace, status);
 }
 
 std::int64_t RecordImage(const FileSpec& file, const std::string& drive, bool erase, DidedStatus& status) {

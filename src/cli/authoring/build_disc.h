@@ -31,6 +31,12 @@ FileSpec ImageFileOf(const FileSpec& output);
 /// A failure of the drive names the drive.
 std::int64_t RecordDisc(const ZREditor& project, const std::string& drive, bool erase, DidedStatus& status);
 
+/// Edits the DVD+RW in the drive at `drive` in place, and answers the bytes of the disc: the VOB files on it
+/// that the project still plays stay where they are, unwritten, and the rest of the disc is written anew.
+/// The project names those files where the disc is mounted, as a project restored from the disc's own copy
+/// does. A disc that cannot be edited in place is refused before anything is written to it.
+std::int64_t EditDiscInPlace(const ZREditor& project, const std::string& drive, DidedStatus& status);
+
 /// Records a finished image file, of 2,048-byte sectors or of sectors with 6-byte headers, the same way.
 std::int64_t RecordImage(const FileSpec& image, const std::string& drive, bool erase, DidedStatus& status);
 

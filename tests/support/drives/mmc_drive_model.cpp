@@ -316,6 +316,8 @@ Answer MmcDriveModel::DiscInformation() const {
     data[4] = 1;
     data[5] = 1;
     data[6] = 1;
+    // A DVD+RW that holds anything has been formatted, in full.
+    if (disc_->medium == Medium::DvdPlusRw && !blank) data[7] = 3;
     if (IsCd()) {
         const std::uint32_t lead_out = kCdLeadOutStart;
         data[21] = static_cast<std::uint8_t>(lead_out / 75 / 60);
