@@ -70,9 +70,11 @@ void RemapNavigation(const ZREditor& root, const PGCEditor& pgc, const PGCNameMa
     pgc.SetGoUpPGCRef(Renamed(names, pgc.GetGoUpPGCRef()));
 }
 
+// A copy keeps the shape of its menu: a wide menu among wide titles stays wide.
 void PrepareMenusForCompiling(const PGCEditor& pgc) {
     for (const SFEditor& entry : FindMenuSessions(pgc)) {
-        CreateUnencodedSession(pgc, entry.GetMenuEditor(), eAspectRatioType::Standard);
+        const MenuCore::MenuEditor menu = entry.GetMenuEditor();
+        CreateUnencodedSession(pgc, menu, menu.GetAspectRatio());
     }
 }
 
