@@ -4,8 +4,18 @@
 
 #include <gmock/gmock.h>
 
+#include "cli/authoring/menu_drawing.h"
+#include "cli/authoring/project.h"
+#include "cli/authoring/title_menus.h"
 #include "e2e/command.h"
+#include "macros/menus/chapters/chapter_thumbnails.h"
+#include "macros/menus/chapters/page_chain.h"
+#include "macros/pgc/pgc_pruning.h"
+#include "project/pgc/pgc_editor.h"
+#include "project/root/zr_editor.h"
 #include "support/authored_project.h"
+#include "support/dvd_readers.h"
+#include "support/errors.h"
 
 namespace {
 
@@ -76,6 +86,59 @@ TEST_F(OldProjectCommandTest, IsBuiltWithItsCopyAndWrittenAtTheVersionOfTodayWhe
     EXPECT_THAT(Succeed("dump v08.zr"), HasSubstr("VersionNumber = 12;"));
     Succeed("build v08.zr -o c.iso");
     EXPECT_THAT(Shell("lsdvd c.iso 2>/dev/null"), HasSubstr("Title: 02"));
+}
+
+// Before version 11, a title menu's button led to its movie even when the movie had chapters; the upgrade
+// gives such a movie its chapter menu, which the button then leads to.
+TEST_F(OldProjectCommandTest, AVersion10TitleMenuLeadsToTheChapterMenuThatTheUpgradeMakes) {
+    MakeClip(folder_, "film.mpg", {.seconds = 10, .aspect = "16:9"});
+    Succeed("add old.zr film.mpg --chapters 0:03,0:06");
+    Succeed("add old.zr clip.mpg");
+    Succeed("menu old.zr");
+    {
+        const CapturedDiagnostics quiet;
+        cli::Project project(FileSpec(folder_ / "old.zr"), cli::Project::IfMissing::Fail);
+        const ZREditor& root = project.Root();
+        const PGCEditor title_menu = Deduva::GetTitleKeyDestination(root);
+        const PGCEditor film =
+            Deduva::GetChapterButtonTarget(Deduva::GetChapterButtonTarget(title_menu, 1, true).pgc, 1, true)
+                .pgc;
+        ASSERT_TRUE(film.IsMoviePGC());
+        Deduva::SetButtonLink(film, film.GetEntryPoint(0), title_menu, 1, true);
+        Deduva::SetReturnLinks(title_menu, {}, film);
+        Deduva::RemoveUnreachablePGCs(root, {.menus = true, .sessions = true});
+        project.Save();
+    }
+    std::string text = Succeed("dump old.zr");
+    text = Edited(text, "VersionNumber = 12;", "",
+                  "History = { LastEdit = { application = 1; }; EditHistory = [ e = {} ]; };\n"
+                  "\tVersionNumber = 10;");
+    WriteFile(folder_ / "v10.zr", text);
+    const std::string before = Shell("md5sum v10.zr");
+
+    // The chapter menu is made, but not drawn: the command cannot build it yet, and changes nothing.
+    const ShellResult undrawn = RunDeduva(folder_, "build v10.zr -o v10.iso");
+    EXPECT_EQ(undrawn.status, 1);
+    EXPECT_THAT(undrawn.err, HasSubstr("Proxy stream does not support requested functionality"));
+    EXPECT_EQ(Shell("md5sum v10.zr"), before);
+    {
+        const CapturedDiagnostics quiet;
+        cli::Project project(FileSpec(folder_ / "v10.zr"), cli::Project::IfMissing::Fail);
+        const cli::MenuDrawing drawing;
+        cli::CompileMenus(project.Root(), {});
+        project.Save();
+    }
+    Succeed("build v10.zr -o v10.iso");
+    DVDPlayer player(folder_ / "v10.iso");
+    EXPECT_EQ(player.NextCell(), "menu");
+    player.PressButton(1);
+    EXPECT_EQ(player.NextCell(), "menu");
+    player.PressButton(3);
+    EXPECT_EQ(player.NextCell(), "1.3");
+    player.PressMenu(DVD_MENU_Title);
+    EXPECT_EQ(player.NextCell(), "menu");
+    player.PressButton(2);
+    EXPECT_EQ(player.NextCell(), "2.1");
 }
 
 }  // namespace
