@@ -1,0 +1,670 @@
+#include "macros/menus/motion/motion_menu_input_reader.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "core/errors/qk_x.h"
+#include "core/os/time.h"
+#include "decoders/graph/filter.h"
+#include "decoders/graph/filter_catalog.h"
+#include "decoders/graph/filter_graph.h"
+#include "decoders/graph/format_block.h"
+#include "decoders/graph/graph_error.h"
+#include "decoders/graph/guids.h"
+#include "decoders/graph/media_event.h"
+#include "decoders/graph/pin.h"
+#include "decoders/graph/source_facets.h"
+#include "decoders/graph/utils/graph_helpers.h"
+#include "decoders/graph/utils/preferred_decoders.h"
+#include "decoders/graph/utils/sample_grabber_support.h"
+#include "feedback/debug_log_file.h"
+#include "pixmap/win_gdi_pixmap.h"
+#include "platform/diagnostics.h"
+
+namespace MotionMenu {
+
+using DirectShow::FilterState;
+using DirectShow::MediaType;
+using DirectShow::Pin;
+using DirectShow::PinDirection;
+using DirectShow::ThrowIfFailed;
+
+namespace {
+
+constexpr std::int32_t kSourceMissing = -19005;
+constexpr std::int32_t kTooFewPictures = -26400;
+constexpr std::int32_t kVideoFormatMissing = static_cast<std::int32_t>(0x8004025F);
+constexpr double kRateTolerance = 0.01;
+/// How long a wait for pictures goes before it takes the graph's events again.
+constexpr auto kEventInterval = std::chrono::milliseconds(5);
+constexpr std::uint32_t kStateTimeoutMilliseconds = 1;
+
+/// Serialises the grabber callbacks of every reader; a callback that waits for room gives it up meanwhile.
+std::mutex grabber_lock;
+
+std::string Text(double value) { return std::to_string(value); }
+
+/// The video type that reaches `filter` or flows out of it, searched downstream.
+bool FindConnectedVideoType(DirectShow::Filter& filter, MediaType& type, int depth = 0) {
+    if (depth > 32) return false;
+    for (Pin* pin : filter.Pins()) {
+        if (!pin->IsConnected()) continue;
+        MediaType connection;
+        if (DirectShow::Succeeded(pin->ConnectionMediaType(connection)) &&
+            connection.majorType == DirectShow::MediaTypes::kVideo &&
+            DirectShow::FindBitmapHeader(connection)) {
+            type = connection;
+            return true;
+        }
+        if (pin->Direction() == PinDirection::Output &&
+            FindConnectedVideoType(pin->ConnectedTo()->GetFilter(), type, depth + 1))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+MotionMenuInputReader::MotionMenuInputReader() = default;
+
+MotionMenuInputReader::~MotionMenuInputReader() {
+    try {
+        Shutdown();
+    } catch (...) {
+        // A graph that fails to stop while it is torn down has nothing left to report to.
+    }
+}
+
+std::int64_t MotionMenuInputReader::Process(DidedPipes::OpenTickler, std::int64_t) { return 0; }
+
+void MotionMenuInputReader::SetSource(rt_stream* source) {
+    stream_source_ = source;
+    name_ = "Program Stream";
+}
+
+void MotionMenuInputReader::SetSource(const FileSpec& source) {
+    FileSpec resolved = source.IsAlias() ? source.ResolveAlias() : source;
+    if (!resolved.IsValid() || !resolved.Exists()) QK_X::ThrowDVDErr(kSourceMissing);
+    stream_source_ = nullptr;
+    source_ = resolved;
+    source_path_ = resolved.FullPath();
+    name_ = source_path_;
+}
+
+void MotionMenuInputReader::Log(const std::string& stage, const std::string& suffix) const {
+    CDebugLogFile::WriteLine(stage + " graph: " + name_ + suffix);
+}
+
+void MotionMenuInputReader::Setup() {
+    if (graph_) return;
+    graph_ = std::make_shared<DirectShow::FilterGraph>();
+    Log("SETUP", ": Created GraphBuilder");
+    try {
+        if (stream_source_) {
+            BuildStreamGraph();
+        } else {
+            BuildFileGraph();
+        }
+        Log("SETUP", ": Connected filters");
+        InsertSampleGrabber();
+        Log("SETUP", ": Connected sample grabber and null renderers");
+        ConfigureGraph();
+        DirectShowUtils::DumpGraph(*graph_, name_);
+    } catch (...) {
+        grabber_.reset();
+        graph_.reset();
+        throw;
+    }
+}
+
+void MotionMenuInputReader::BuildStreamGraph() {
+    DirectShowUtils::DecoderRequest request = DirectShowUtils::GetDefaultDecoderRequest();
+    if (request.splitterKind == DirectShowUtils::DecoderKind::kRadad)
+        request.splitterKind = DirectShowUtils::DecoderKind::kPlatform;
+    else if (request.splitterKind == DirectShowUtils::DecoderKind::kAutomatic)
+        request.splitterKind = DirectShowUtils::DecoderKind::kDided;
+    DirectShowUtils::PreferredDecoderSet preferred;
+    DirectShowUtils::AddPreferredDecoders(*graph_, preferred, request);
+    std::shared_ptr<DirectShow::Filter> source;
+    DirectShowUtils::AddRTStreamSource(*graph_, stream_source_, nullptr, source);
+    Log("SETUP", ": Created filters");
+
+    const std::shared_ptr<DirectShow::Filter> splitter = preferred.GetSplitter();
+    Pin* output = source ? source->FindPin(u"Output") : nullptr;
+    Pin* input = splitter ? splitter->FindPin(u"Input") : nullptr;
+    if (!output || !input) DirectShow::ThrowGraphError(DirectShow::kPointer);
+    ThrowIfFailed(graph_->Connect(*output, *input));
+    if (Pin* ac3 = splitter->FindPin(u"AC3")) {
+        std::shared_ptr<DirectShow::Filter> null_renderer;
+        DirectShowUtils::AddNullRenderer(*graph_, null_renderer);
+        Pin* null_input = DirectShowUtils::GetInputPin(*null_renderer, 0);
+        if (!null_input) DirectShow::ThrowGraphError(DirectShow::kPointer);
+        ThrowIfFailed(graph_->Connect(*ac3, *null_input));
+    }
+    RenderOutputPins(*splitter);
+    DirectShowUtils::RemoveUnusedPreferredDecoders(*graph_, preferred);
+}
+
+void MotionMenuInputReader::BuildFileGraph() {
+    Log("SETUP", ": Created filters");
+    windows_media_ = DirectShowUtils::IsWindowsMediaFile(source_path_);
+    if (windows_media_) {
+        std::shared_ptr<DirectShow::Filter> reader =
+            graph_->Catalog().Create(DirectShow::Classes::kWMAsfReader);
+        if (!reader) DirectShow::ThrowGraphError(DirectShow::kPointer);
+        ThrowIfFailed(graph_->AddFilter(reader, u"ASF Reader"));
+        auto* file = dynamic_cast<DirectShow::IFileSourceFilter*>(reader.get());
+        if (!file) DirectShow::ThrowGraphError(DirectShow::kPointer);
+        ThrowIfFailed(file->Load(source_path_, nullptr));
+        RenderOutputPins(*reader);
+        return;
+    }
+    const DirectShow::Status rendered = graph_->RenderFile(source_path_);
+    if (rendered == DirectShow::kCannotLoadSourceFilter) {
+        std::shared_ptr<DirectShow::Filter> reader;
+        DirectShowUtils::AddAsyncFileReader(*graph_, source_path_, reader);
+        Pin* output = DirectShowUtils::GetOutputPin(*reader, 0);
+        if (!output) DirectShow::ThrowGraphError(DirectShow::kPointer);
+        ThrowIfFailed(graph_->Render(*output));
+    } else {
+        ThrowIfFailed(rendered);
+    }
+}
+
+void MotionMenuInputReader::RenderOutputPins(DirectShow::Filter& filter) {
+    for (Pin* pin : filter.Pins()) {
+        if (pin->Direction() != PinDirection::Output || pin->IsConnected()) continue;
+        if (DirectShowUtils::IsAudioPin(*pin)) {
+            std::shared_ptr<DirectShow::Filter> null_renderer;
+            DirectShowUtils::AddNullRenderer(*graph_, null_renderer);
+            Pin* null_input = DirectShowUtils::GetInputPin(*null_renderer, 0);
+            if (!null_input) DirectShow::ThrowGraphError(DirectShow::kPointer);
+            ThrowIfFailed(graph_->Connect(*pin, *null_input));
+        } else {
+            ThrowIfFailed(graph_->Render(*pin));
+        }
+    }
+}
+
+void MotionMenuInputReader::InsertSampleGrabber() {
+    std::shared_ptr<DirectShow::Filter> video_renderer, audio_renderer;
+    Pin* video_feed = nullptr;
+    Pin* audio_feed = nullptr;
+    for (const auto& filter : graph_->EnumFilters()) {
+        Pin* in = nullptr;
+        Pin* out = nullptr;
+        DirectShowUtils::GetFilterPins(filter.get(), in, out);
+        if (out || !in || !in->IsConnected()) continue;
+        MediaType type;
+        if (DirectShow::Failed(in->ConnectionMediaType(type))) continue;
+        if (type.majorType == DirectShow::MediaTypes::kVideo && !video_renderer) {
+            video_renderer = filter;
+            video_feed = in->ConnectedTo();
+        } else if (type.majorType == DirectShow::MediaTypes::kAudio && !audio_renderer) {
+            audio_renderer = filter;
+            audio_feed = in->ConnectedTo();
+        }
+    }
+    if (!video_renderer) DirectShow::ThrowGraphError(kVideoFormatMissing);
+
+    ThrowIfFailed(graph_->RemoveFilter(*video_renderer));
+    std::shared_ptr<DirectShow::Filter> null_renderer;
+    DirectShowUtils::AddNullRenderer(*graph_, null_renderer);
+    DirectShowUtils::AddSampleGrabber(*graph_, grabber_);
+    DirectShowUtils::SetGrabberMediaType(*grabber_, 24);
+    Pin* grabber_in = DirectShowUtils::GetInputPin(*grabber_, 0);
+    Pin* grabber_out = DirectShowUtils::GetOutputPin(*grabber_, 0);
+    Pin* null_in = DirectShowUtils::GetInputPin(*null_renderer, 0);
+    if (!grabber_in || !grabber_out || !null_in) DirectShow::ThrowGraphError(DirectShow::kPointer);
+    ThrowIfFailed(graph_->Connect(*video_feed, *grabber_in));
+    ThrowIfFailed(graph_->Connect(*grabber_out, *null_in));
+
+    if (audio_renderer) {
+        ThrowIfFailed(graph_->RemoveFilter(*audio_renderer));
+        std::shared_ptr<DirectShow::Filter> audio_null;
+        DirectShowUtils::AddNullRenderer(*graph_, audio_null);
+        Pin* audio_in = DirectShowUtils::GetInputPin(*audio_null, 0);
+        if (!audio_in) DirectShow::ThrowGraphError(DirectShow::kPointer);
+        ThrowIfFailed(graph_->Connect(*audio_feed, *audio_in));
+    }
+}
+
+void MotionMenuInputReader::ConfigureGraph() {
+    seek_from_edit_start_ = false;
+    {
+        std::lock_guard lock(lock_);
+        end_reached_ = false;
+    }
+    if (windows_media_) {
+        bool backward = false, forward = false;
+        graph_->CanSeekBackward(backward);
+        graph_->CanSeekForward(forward);
+        seek_from_edit_start_ = true;
+    } else {
+        std::uint32_t capabilities = DirectShow::IMediaSeeking::kCanSeekAbsolute;
+        if (graph_->CheckCapabilities(capabilities) == DirectShow::kOk) seek_from_edit_start_ = true;
+        ThrowIfFailed(graph_->SetTimeFormat(DirectShow::TimeFormats::kMediaTime));
+    }
+
+    source_rate_ = 0.0;
+    source_start_ = 0.0;
+    edit_start_ = 0.0;
+    std::int64_t duration = 0;
+    ThrowIfFailed(graph_->GetDuration(duration));
+    source_end_ = edit_end_ = static_cast<double>(duration) * 1e-7;
+    platform::WriteDiagnostic("Source Duration: " + name_ + " : " + Text(source_end_) + "\n");
+
+    auto* grabber = dynamic_cast<DirectShow::ISampleGrabber*>(grabber_.get());
+    MediaType type;
+    if (!grabber || DirectShow::Failed(grabber->GetConnectedMediaType(type)) ||
+        !DirectShow::FindBitmapHeader(type)) {
+        std::shared_ptr<DirectShow::Filter> file_source;
+        if (!DirectShowUtils::FindFileSource(*graph_, file_source) ||
+            !FindConnectedVideoType(*file_source, type))
+            DirectShow::ThrowGraphError(kVideoFormatMissing);
+    }
+    std::int32_t width = 0, height = 0;
+    std::uint16_t bits = 0;
+    DirectShowUtils::GetVideoDimensions(type, width, height, bits);
+    source_width_ = output_width_ = width;
+    source_height_ = output_height_ = std::abs(height);
+    reader_name_ = "DirectShowFilterGrabber";
+}
+
+void MotionMenuInputReader::SetupCallbacks() {
+    auto* grabber = dynamic_cast<DirectShow::ISampleGrabber*>(grabber_.get());
+    if (!grabber) DirectShow::ThrowGraphError(DirectShow::kPointer);
+    callback_ = std::make_unique<DirectShowUtils::DSGrabberCallBack>();
+    callback_->SetCallback(&OnGrabberCallback, reinterpret_cast<std::intptr_t>(this));
+    ThrowIfFailed(grabber->SetCallback(callback_.get(), DirectShow::ISampleGrabber::CallbackKind::Buffer));
+    ThrowIfFailed(grabber->SetOneShot(false));
+    ThrowIfFailed(grabber->SetBufferSamples(true));
+}
+
+void MotionMenuInputReader::Prepare() {
+    if (!graph_) DirectShow::ThrowGraphError(DirectShow::kPointer);
+    // A graph prepared again may still be running from the pass before.
+    StopGraph();
+    ThrowIfFailed(graph_->SetSyncSource(nullptr));
+    Log("PREPARE", ": Disabled clock");
+    SetupCallbacks();
+    Log("PREPARE", ": Setup Callbacks");
+    PrepareScaling();
+    Log("PREPARE", ": Prepared scaling");
+    MeasureFrameRate();
+    Log("PREPARE", ": Calculated frame rate");
+    SeekToEditRange();
+    Log("PREPARE", ": Seeked to start frame");
+    ClearQueue();
+    Log("PREPARE", ": Flushed pipe");
+    last_activity_ = ULLMicroseconds();
+    SetFinished(false);
+    ResetCounter();
+}
+
+void MotionMenuInputReader::MeasureFrameRate() {
+    const bool looping = IsLoopingEnabled();
+    const bool watchdog = watchdog_armed_;
+    SetLoopingEnabled(false);
+    watchdog_armed_ = true;
+    restarts_ = 0;
+    last_activity_ = ULLMicroseconds();
+    const auto restore = [&] {
+        SetLoopingEnabled(looping);
+        watchdog_armed_ = watchdog;
+    };
+    try {
+        // A source that ends, or keeps stalling, before three pictures come has no rate to measure.
+        while (!IsFinished() && restarts_ < kMeasureRestarts) {
+            HandleEvents();
+            std::unique_lock lock(lock_);
+            if (changed_.wait_for(lock, kEventInterval, [&] { return queue_.size() >= kQueueLength; })) break;
+        }
+        StopGraph();
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+
+    if (source_rate_ == 0.0) {
+        rate_mode_ = 0;
+        std::deque<GrabberSample> pictures;
+        {
+            std::lock_guard lock(lock_);
+            pictures.swap(queue_);
+        }
+        changed_.notify_all();
+        if (pictures.size() < kQueueLength) QK_X::ThrowDVDErr(kTooFewPictures);
+        const double span = pictures.back().time - pictures.front().time;
+        source_rate_ = span > 0 ? static_cast<double>(pictures.size() - 1) / span : capture_rate_;
+    }
+    const double tolerance = kRateTolerance * capture_rate_;
+    if (source_rate_ > capture_rate_ + tolerance) {
+        rate_mode_ = 1;
+    } else if (source_rate_ < capture_rate_ - tolerance) {
+        rate_mode_ = 2;
+    }
+    SetFinished(false);
+}
+
+void MotionMenuInputReader::OnGrabberCallback(std::intptr_t context, double time, std::uint8_t* buffer,
+                                              std::int32_t length) {
+    std::unique_lock lock(grabber_lock);
+    auto* reader = reinterpret_cast<MotionMenuInputReader*>(context);
+    if (!reader) return;  // nothing to hand the picture to, and nothing may be thrown into the graph's thread
+    try {
+        reader->OnGrabberSample(time, buffer, length, lock);
+    } catch (...) {
+        std::lock_guard state(reader->lock_);
+        if (!reader->failure_) reader->failure_ = std::current_exception();
+        reader->changed_.notify_all();
+    }
+}
+
+void MotionMenuInputReader::OnGrabberSample(double time, const std::uint8_t* buffer, std::int32_t length,
+                                            std::unique_lock<std::mutex>& grabber) {
+    const double base = seek_from_edit_start_ ? edit_start_ : source_start_;
+    const double length_seconds = edit_end_ - base;
+    {
+        std::lock_guard lock(lock_);
+        if (stopping_) {
+            running_ = false;
+            return;
+        }
+        if (!seek_from_edit_start_ && time >= edit_end_) {
+            end_reached_ = true;
+            changed_.notify_all();
+            return;
+        }
+    }
+    const double loop_offset = static_cast<double>(GetCounter()) * length_seconds;
+    if (rate_mode_ == 0) {
+        if (!seek_from_edit_start_ && time < edit_start_) return;
+        QueueFrame(loop_offset + time, buffer, length, grabber);
+        return;
+    }
+    // Sample times count from the seek point when the graph was positioned at the edit start.
+    const double elapsed = seek_from_edit_start_ ? time : time - base;
+    double slot = elapsed * capture_rate_;
+    if (rate_mode_ == 2) slot += capture_rate_ / source_rate_;
+    const auto last_slot = static_cast<std::int64_t>(std::floor(slot + 0.5));
+    while (true) {
+        std::uint32_t slot_number = 0;
+        {
+            std::lock_guard lock(lock_);
+            if (stopping_ || static_cast<std::int64_t>(output_slot_) > last_slot) return;
+            slot_number = output_slot_;
+            const double slot_time = slot_number / capture_rate_;
+            if (!seek_from_edit_start_ && elapsed < slot_time) {
+                ++output_slot_;  // this slot gets no picture from this sample
+                continue;
+            }
+        }
+        QueueFrame(slot_number / capture_rate_ + loop_offset, buffer, length, grabber);
+    }
+}
+
+std::unique_ptr<WinGDIPIPixmap> MotionMenuInputReader::ScaledPicture(const std::uint8_t* buffer,
+                                                                     std::int32_t length) const {
+    const auto stride = static_cast<std::size_t>(WinGDIPIPixmap::OwnStride(source_width_, 24));
+    const std::size_t wanted = stride * static_cast<std::size_t>(source_height_);
+    if (!buffer || length < 0 || static_cast<std::size_t>(length) < wanted)
+        QK_X::ThrowQKErr(QK_X::kAssertionCode, "A grabbed picture is smaller than its format");
+    // The grabber's rows come bottom line first, as the wrapper reads them in place.
+    WinGDIPIPixmap source(source_width_, source_height_, 24,
+                          std::span(const_cast<std::uint8_t*>(buffer), wanted), true, true);
+    auto scaled = std::make_unique<WinGDIPIPixmap>(output_width_, output_height_, 32);
+    ScaleImage(source, *scaled);
+    return scaled;
+}
+
+void MotionMenuInputReader::QueueFrame(double time, const std::uint8_t* buffer, std::int32_t length,
+                                       std::unique_lock<std::mutex>& grabber) {
+    {
+        std::unique_lock lock(lock_);
+        if (queue_.size() >= kQueueLength && !stopping_) {
+            // Other readers' callbacks go on while this one waits for the compositor to take a picture.
+            grabber.unlock();
+            callback_waiting_ = true;
+            changed_.notify_all();
+            changed_.wait(lock, [&] { return queue_.size() < kQueueLength || stopping_; });
+            callback_waiting_ = false;
+            changed_.notify_all();
+            lock.unlock();
+            grabber.lock();
+            lock.lock();
+        }
+        if (stopping_) {
+            running_ = false;
+            ++output_slot_;
+            return;
+        }
+    }
+    std::unique_ptr<WinGDIPIPixmap> picture = ScaledPicture(buffer, length);
+    {
+        std::lock_guard lock(lock_);
+        if (!stopping_) queue_.push_back({time, std::move(picture)});
+        ++output_slot_;
+    }
+    changed_.notify_all();
+}
+
+std::unique_ptr<WinPIPixmap> MotionMenuInputReader::GetCurrentFrame() {
+    std::unique_ptr<WinPIPixmap> picture;
+    {
+        std::lock_guard lock(lock_);
+        if (queue_.empty()) return nullptr;
+        picture = std::move(queue_.front().picture);
+        queue_.pop_front();
+    }
+    changed_.notify_all();
+    last_activity_ = ULLMicroseconds();
+    return picture;
+}
+
+std::int32_t MotionMenuInputReader::GetFramesPending() {
+    std::lock_guard lock(lock_);
+    return static_cast<std::int32_t>(queue_.size());
+}
+
+bool MotionMenuInputReader::WaitForFrame() {
+    while (true) {
+        HandleEvents();
+        std::unique_lock lock(lock_);
+        if (!queue_.empty()) return true;
+        if (IsFinished()) return false;
+        changed_.wait_for(lock, kEventInterval,
+                          [&] { return !queue_.empty() || end_reached_ || failure_ != nullptr; });
+    }
+}
+
+void MotionMenuInputReader::HandleEvents() {
+    if (!graph_) return;
+    {
+        std::lock_guard lock(lock_);
+        if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
+    }
+    ProcessGraphEvents();
+    GetQueueState();
+    if (watchdog_armed_ && ULLMicroseconds() - last_activity_ >= kStallMicroseconds) {
+        ++restarts_;
+        RestartGraph();
+        CDebugLogFile::WriteLine(name_ + ": Stalled, restarting graph");
+    }
+}
+
+void MotionMenuInputReader::ProcessGraphEvents() {
+    bool end = false;
+    {
+        std::lock_guard lock(lock_);
+        end = std::exchange(end_reached_, false);
+    }
+    if (end) OnEndOfSource();
+    std::int32_t code = 0;
+    std::intptr_t first = 0, second = 0;
+    while (graph_ && graph_->GetEvent(code, first, second, 0) == DirectShow::kOk) {
+        // The graph completes once every renderer has, which the grabber's renderer is among.
+        graph_->FreeEventParams(code, first, second);
+        if (code == DirectShow::EventCodes::kComplete) OnEndOfSource();
+    }
+}
+
+void MotionMenuInputReader::OnEndOfSource() {
+    if (IsLoopingEnabled()) {
+        platform::WriteDiagnostic("Filter Complete: " + name_ + "\n");
+        SeekToEditRange();
+        IncrementCounter();
+    } else {
+        Finish();
+    }
+}
+
+void MotionMenuInputReader::GetQueueState() {
+    if (IsFinished()) return;
+    std::size_t pending = 0;
+    bool running = false;
+    {
+        std::lock_guard lock(lock_);
+        pending = queue_.size();
+        running = running_;
+    }
+    if (pending > kQueueLength && running) {
+        PauseGraph();
+    } else if (pending == 0 && !running) {
+        RunGraph();
+        last_activity_ = ULLMicroseconds();
+    }
+}
+
+void MotionMenuInputReader::RunGraph() {
+    const DirectShow::Status status = graph_->Run();
+    ThrowIfFailed(status);
+    FilterState state = FilterState::Stopped;
+    if (status == DirectShow::kFalse) {
+        while (graph_->GetState(kStateTimeoutMilliseconds, state) != DirectShow::kOk &&
+               state != FilterState::Running) {
+        }
+    }
+    std::lock_guard lock(lock_);
+    running_ = true;
+}
+
+void MotionMenuInputReader::PauseGraph() {
+    const DirectShow::Status status = graph_->Pause();
+    ThrowIfFailed(status);
+    FilterState state = FilterState::Running;
+    if (status == DirectShow::kFalse) {
+        while (graph_->GetState(kStateTimeoutMilliseconds, state) != DirectShow::kOk &&
+               state != FilterState::Paused) {
+        }
+    }
+    std::lock_guard lock(lock_);
+    running_ = false;
+}
+
+void MotionMenuInputReader::PauseSource() {
+    paused_by_suspend_ = false;
+    bool running = false;
+    {
+        std::lock_guard lock(lock_);
+        running = running_;
+    }
+    if (!running || !graph_) return;
+    ThrowIfFailed(graph_->Pause());
+    {
+        std::lock_guard lock(lock_);
+        running_ = false;
+    }
+    paused_by_suspend_ = true;
+    last_activity_ = ULLMicroseconds();
+}
+
+void MotionMenuInputReader::ResumeSource() {
+    if (!paused_by_suspend_ || !graph_) return;
+    ThrowIfFailed(graph_->Run());
+    {
+        std::lock_guard lock(lock_);
+        running_ = true;
+    }
+    last_activity_ = ULLMicroseconds();
+}
+
+void MotionMenuInputReader::SeekToEditRange() {
+    if (!graph_) DirectShow::ThrowGraphError(DirectShow::kPointer);
+    platform::WriteDiagnostic("Start/Stop times: " + name_ + " : " + Text(edit_start_) + " // " +
+                              Text(edit_end_) + "\n");
+    if (windows_media_) {
+        ThrowIfFailed(graph_->SetCurrentPosition(0.0));
+        ThrowIfFailed(graph_->SetCurrentPosition(edit_start_));
+        ThrowIfFailed(graph_->SetStopTime(edit_end_));
+    } else {
+        auto start = static_cast<std::int64_t>(edit_start_ * 1e7);
+        auto stop = static_cast<std::int64_t>(edit_end_ * 1e7);
+        const auto absolute = DirectShow::IMediaSeeking::kAbsolutePositioning;
+        if (DirectShow::Failed(graph_->SetPositions(&start, absolute, &stop, absolute))) {
+            StopGraph();
+            RunGraph();
+        }
+    }
+    std::lock_guard lock(lock_);
+    output_slot_ = 0;
+}
+
+void MotionMenuInputReader::StopGraph() {
+    if (!graph_) return;
+    {
+        // A callback that waits for room, even in a paused graph, is let go so that the graph can stop.
+        std::unique_lock lock(lock_);
+        stopping_ = true;
+        changed_.notify_all();
+        changed_.wait(lock, [&] { return !callback_waiting_; });
+    }
+    graph_->Stop();
+    std::lock_guard lock(lock_);
+    stopping_ = false;
+    running_ = false;
+}
+
+void MotionMenuInputReader::RestartGraph() {
+    StopGraph();
+    std::int32_t code = 0;
+    graph_->WaitForCompletion(0, code);  // a stopped graph answers at once
+    SeekToEditRange();
+    ClearQueue();
+    SetFinished(false);
+    last_activity_ = ULLMicroseconds();
+}
+
+void MotionMenuInputReader::ClearQueue() {
+    {
+        std::lock_guard lock(lock_);
+        queue_.clear();
+        output_slot_ = 0;
+    }
+    changed_.notify_all();
+}
+
+void MotionMenuInputReader::Finish() {
+    StopGraph();
+    SetFinished(true);
+}
+
+void MotionMenuInputReader::Shutdown() {
+    if (!graph_) return;
+    StopGraph();
+    SetFinished(true);
+    ClearQueue();
+    if (auto* grabber = dynamic_cast<DirectShow::ISampleGrabber*>(grabber_.get()))
+        grabber->SetCallback(nullptr, DirectShow::ISampleGrabber::CallbackKind::Buffer);
+    std::shared_ptr<DirectShow::Filter> file_source;
+    if (DirectShowUtils::FindFileSource(*graph_, file_source)) graph_->RemoveFilter(*file_source);
+    if (grabber_) graph_->RemoveFilter(*grabber_);
+    grabber_.reset();
+    graph_.reset();
+    callback_.reset();
+}
+
+}  // namespace MotionMenu

@@ -1,0 +1,145 @@
+#include "macros/menus/motion/motion_menu_input_reader.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "decoders/filters/engine_filters.h"
+#include "decoders/filters/media_layer_filters.h"
+#include "decoders/graph/filter_catalog.h"
+#include "pixmap/win_pixmap.h"
+#include "support/errors.h"
+#include "support/media.h"
+
+namespace test {
+namespace {
+
+using MotionMenu::MotionMenuInputReader;
+
+constexpr double kNtscRate = 30000.0 / 1001;
+
+class MotionInputReader : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        DirectShow::RegisterEngineFilters(DirectShow::FilterCatalog::Instance());
+        DirectShow::RegisterMediaLayerFilters(DirectShow::FilterCatalog::Instance());
+    }
+    /// Grey with a red box in the top left, at `rate` frames a second.
+    static std::string Clip(int rate, double seconds = 2) {
+        return CachedMedia(
+            "motion_grey_boxed_" + std::to_string(rate) + ".mkv",
+            "-f lavfi -i color=c=gray:size=320x240:rate=" + std::to_string(rate) + " -t " +
+                std::to_string(seconds) +
+                " -vf drawbox=x=0:y=0:w=40:h=30:color=red:t=fill -c:v libx264 -pix_fmt yuv420p");
+    }
+    static void Open(MotionMenuInputReader& reader, const std::string& path, double rate) {
+        reader.SetSource(FileSpec(path));
+        reader.Setup();
+        reader.SetCaptureFrameRate(rate);
+        reader.SetOutputSize(160, 120);
+    }
+};
+
+TEST_F(MotionInputReader, MatchesTheSourceRateToTheMenus) {
+    struct Case {
+        int source_rate;
+        std::int32_t mode;
+    };
+    for (const Case& c : {Case{25, 2}, Case{30, 0}, Case{50, 1}}) {
+        MotionMenuInputReader reader;
+        Open(reader, Clip(c.source_rate), kNtscRate);
+        reader.Prepare();
+        // Three pictures of millisecond times measure it.
+        EXPECT_NEAR(reader.GetSourceRate(), c.source_rate, 0.5) << c.source_rate;
+        EXPECT_EQ(reader.GetRateMode(), c.mode) << c.source_rate;
+        EXPECT_EQ(reader.GetFramesPending(), 0) << "the measured pictures are not handed on";
+    }
+}
+
+TEST_F(MotionInputReader, PlaysTheEditOnceAndKeepsTheQueueShort) {
+    MotionMenuInputReader reader;
+    Open(reader, Clip(25), 25);
+    EXPECT_EQ(reader.GetReaderName(), "DirectShowFilterGrabber");
+    EXPECT_NEAR(reader.GetSourceDuration(), 2, 0.05);
+    EXPECT_EQ(reader.GetSourceWidth(), 320);
+    reader.SetEditEnd(1);
+    reader.Prepare();
+    EXPECT_TRUE(reader.SeeksFromEditStart());
+
+    int pictures = 0;
+    std::int32_t most_pending = 0;
+    std::unique_ptr<WinPIPixmap> first;
+    while (reader.WaitForFrame()) {
+        most_pending = std::max(most_pending, reader.GetFramesPending());
+        std::unique_ptr<WinPIPixmap> picture = reader.GetCurrentFrame();
+        ASSERT_TRUE(picture);
+        if (!first) first = std::move(picture);
+        ++pictures;
+    }
+    EXPECT_TRUE(reader.IsFinished());
+    EXPECT_NEAR(pictures, 25, 1);
+    EXPECT_LE(most_pending, static_cast<std::int32_t>(MotionMenuInputReader::kQueueLength));
+
+    // Scaled to the item, 32 bits, upright: the red box stays in the top left.
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->GetWidth(), 160);
+    EXPECT_EQ(first->GetHeight(), 120);
+    EXPECT_EQ(first->GetDepth(), 32);
+    const PixelColor top_left = first->GetRGB(first->RowOfLine(3), 3);
+    const PixelColor bottom_left = first->GetRGB(first->RowOfLine(116), 3);
+    EXPECT_GT(top_left.red, 200);
+    EXPECT_LT(top_left.green, 60);
+    EXPECT_LT(bottom_left.red, 160);
+
+    // An ended source is neither run nor paused again.
+    reader.HandleEvents();
+    EXPECT_FALSE(reader.WaitForFrame());
+    EXPECT_EQ(reader.GetFramesPending(), 0);
+}
+
+TEST_F(MotionInputReader, LoopsTheEditWhenAsked) {
+    MotionMenuInputReader reader;
+    Open(reader, Clip(25), 25);
+    reader.SetEditEnd(0.4);
+    reader.SetLoopingEnabled(true);
+    reader.Prepare();
+    EXPECT_TRUE(reader.IsLoopingEnabled()) << "measuring the rate keeps the looping flag";
+    int pictures = 0;
+    while (pictures < 40 && reader.WaitForFrame()) {
+        reader.GetCurrentFrame();
+        ++pictures;
+    }
+    EXPECT_EQ(pictures, 40);
+    EXPECT_GE(reader.GetCounter(), 3u);
+    EXPECT_FALSE(reader.IsFinished());
+
+    // A second preparation reads again from the start, loop count reset.
+    reader.Prepare();
+    EXPECT_EQ(reader.GetCounter(), 0u);
+    EXPECT_TRUE(reader.WaitForFrame());
+    reader.Shutdown();
+    EXPECT_EQ(reader.GetFramesPending(), 0);
+}
+
+TEST_F(MotionInputReader, RefusesSourcesWithoutPictures) {
+    MotionMenuInputReader missing;
+    EXPECT_QK_X(missing.SetSource(FileSpec(std::string("/nonexistent/clip.mkv"))), -19005);
+
+    // Random bytes in place of every picture, behind the container's own headers: the rate measurement
+    // ends with the source rather than waiting for ever.
+    const std::string garbled = CachedMedia(
+        "garbled.mkv",
+        "-f lavfi -i testsrc2=size=320x240:rate=25 -t 2 -c:v libx264 -bsf:v noise=amount=-1 -f matroska");
+    MotionMenuInputReader reader;
+    Open(reader, garbled, 25);
+    EXPECT_QK_X(reader.Prepare(), -26400);
+
+    MotionMenuInputReader stream;
+    stream.SetSource(static_cast<rt_stream*>(nullptr));
+    EXPECT_EQ(stream.GetFramesPending(), 0);
+}
+
+}  // namespace
+}  // namespace test
