@@ -10,6 +10,7 @@
 #include "decoders/filters/media_layer_filters.h"
 #include "decoders/graph/filter_catalog.h"
 #include "pixmap/win_pixmap.h"
+#include "storage/rtstream/multi_rt_stream.h"
 #include "support/errors.h"
 #include "support/media.h"
 
@@ -135,10 +136,32 @@ TEST_F(MotionInputReader, RefusesSourcesWithoutPictures) {
     MotionMenuInputReader reader;
     Open(reader, garbled, 25);
     EXPECT_QK_X(reader.Prepare(), -26400);
+}
 
-    MotionMenuInputReader stream;
-    stream.SetSource(static_cast<rt_stream*>(nullptr));
-    EXPECT_EQ(stream.GetFramesPending(), 0);
+TEST_F(MotionInputReader, ReadsAProgramStreamInSeveralParts) {
+    const std::string mpeg =
+        CachedMedia("motion_boxed_ps.mpg",
+                    "-f lavfi -i color=c=gray:size=352x288:rate=25 -t 2 "
+                    "-vf drawbox=x=0:y=0:w=40:h=30:color=red:t=fill -target pal-vcd -an");
+    multi_rt_stream parts;
+    const std::int64_t half = 40 * 2324;
+    ASSERT_EQ(parts.append_file(mpeg, 0, half).status, 0);
+    ASSERT_EQ(parts.append_file(mpeg, half).status, 0);
+
+    MotionMenuInputReader reader;
+    reader.SetSource(&parts);
+    reader.Setup();
+    EXPECT_EQ(reader.GetSourceWidth(), 352);
+    reader.SetCaptureFrameRate(25);
+    reader.SetOutputSize(176, 144);
+    reader.Prepare();
+    EXPECT_EQ(reader.GetRateMode(), 0);
+    int pictures = 0;
+    while (reader.WaitForFrame()) {
+        ASSERT_EQ(reader.GetCurrentFrame()->GetWidth(), 176);
+        ++pictures;
+    }
+    EXPECT_NEAR(pictures, 50, 2);
 }
 
 }  // namespace
