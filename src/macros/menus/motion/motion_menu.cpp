@@ -58,14 +58,6 @@ bool HasManyParts(const DVDStream& stream) {
     return stream.Base().GetStreamFile().GetSystemStreamParts().Size() > 1;
 }
 
-// The motion duration that the marker file gives a menu, which is also what a motion menu of no duration
-// of its own plays: its moving background, at most 30 s of it, or 15 s.
-double DefaultMotionDuration(const PGCEditor& pgc) {
-    const double background = GetMotionBackgroundDuration(pgc);
-    if (background == 0.0) return kStillBackgroundMotionDuration;
-    return background <= kLongestMotionBackground ? background : kLongestMotionBackground;
-}
-
 // What an item plays, before the stream itself is looked at.
 struct PlannedSource {
     StreamReference stream;
@@ -75,6 +67,12 @@ struct PlannedSource {
 };
 
 }  // namespace
+
+double DefaultMotionDuration(const PGCEditor& pgc) {
+    const double background = GetMotionBackgroundDuration(pgc);
+    if (background == 0.0) return kStillBackgroundMotionDuration;
+    return background <= kLongestMotionBackground ? background : kLongestMotionBackground;
+}
 
 MotionSourceInfo::MotionSourceInfo() = default;
 MotionSourceInfo::MotionSourceInfo(MotionSourceInfo&&) noexcept = default;

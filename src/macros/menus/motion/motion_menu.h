@@ -53,6 +53,9 @@ inline constexpr double kLongestMotionBackground = 30.0;
 bool IsVideoMotionMenu(const PGCEditor& pgc);
 /// Of the menu's background stream when that is motion video, else 0.
 double GetMotionBackgroundDuration(const PGCEditor& pgc);
+/// What a motion menu without a duration of its own plays: its moving background, at most 30 s of it, or
+/// 15 s.
+double DefaultMotionDuration(const PGCEditor& pgc);
 /// Gives a motion menu's chain its moving video, looping and play time; with `reset_when_still`, a menu
 /// that no longer moves holds its picture again unless its chain still plays motion.
 void UpdateMotionMenuPGC(const PGCEditor& pgc, const MenuCore::MenuEditor& menu, bool reset_when_still);

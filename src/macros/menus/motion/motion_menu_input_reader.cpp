@@ -191,7 +191,6 @@ void MotionMenuInputReader::RenderOutputPins(DirectShow::Filter& filter) {
 void MotionMenuInputReader::InsertSampleGrabber() {
     std::shared_ptr<DirectShow::Filter> video_renderer, audio_renderer;
     Pin* video_feed = nullptr;
-    Pin* audio_feed = nullptr;
     for (const auto& filter : graph_->EnumFilters()) {
         Pin* in = nullptr;
         Pin* out = nullptr;
@@ -204,7 +203,6 @@ void MotionMenuInputReader::InsertSampleGrabber() {
             video_feed = in->ConnectedTo();
         } else if (type.majorType == DirectShow::MediaTypes::kAudio && !audio_renderer) {
             audio_renderer = filter;
-            audio_feed = in->ConnectedTo();
         }
     }
     if (!video_renderer) DirectShow::ThrowGraphError(kVideoFormatMissing);
@@ -221,14 +219,10 @@ void MotionMenuInputReader::InsertSampleGrabber() {
     ThrowIfFailed(graph_->Connect(*video_feed, *grabber_in));
     ThrowIfFailed(graph_->Connect(*grabber_out, *null_in));
 
-    if (audio_renderer) {
-        ThrowIfFailed(graph_->RemoveFilter(*audio_renderer));
-        std::shared_ptr<DirectShow::Filter> audio_null;
-        DirectShowUtils::AddNullRenderer(*graph_, audio_null);
-        Pin* audio_in = DirectShowUtils::GetInputPin(*audio_null, 0);
-        if (!audio_in) DirectShow::ThrowGraphError(DirectShow::kPointer);
-        ThrowIfFailed(graph_->Connect(*audio_feed, *audio_in));
-    }
+    // The sound is not wanted. A renderer of it, even a null one, would hold a paused graph's shared
+    // streaming thread once it had its first sample, so the pictures would wait for it: the chain that
+    // decodes the sound goes instead, and the splitter drops what its free pin would carry.
+    if (audio_renderer) DirectShowUtils::RemoveUpstreamChain(*graph_, *audio_renderer, nullptr, true);
 }
 
 void MotionMenuInputReader::ConfigureGraph() {
