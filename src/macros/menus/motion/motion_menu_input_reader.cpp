@@ -533,30 +533,22 @@ void MotionMenuInputReader::GetQueueState() {
     }
 }
 
-void MotionMenuInputReader::RunGraph() {
-    const DirectShow::Status status = graph_->Run();
-    ThrowIfFailed(status);
-    FilterState state = FilterState::Stopped;
-    if (status == DirectShow::kFalse) {
-        while (graph_->GetState(kStateTimeoutMilliseconds, state) != DirectShow::kOk &&
-               state != FilterState::Running) {
-        }
-    }
-    std::lock_guard lock(lock_);
-    running_ = true;
-}
+void MotionMenuInputReader::RunGraph() { ChangeGraphState(true); }
 
-void MotionMenuInputReader::PauseGraph() {
-    const DirectShow::Status status = graph_->Pause();
+void MotionMenuInputReader::PauseGraph() { ChangeGraphState(false); }
+
+void MotionMenuInputReader::ChangeGraphState(bool run) {
+    const DirectShow::Status status = run ? graph_->Run() : graph_->Pause();
     ThrowIfFailed(status);
-    FilterState state = FilterState::Running;
+    const FilterState wanted = run ? FilterState::Running : FilterState::Paused;
+    FilterState state = FilterState::Stopped;
+    // A graph that is still on its way answers kFalse; it is waited for in steps of a millisecond.
     if (status == DirectShow::kFalse) {
-        while (graph_->GetState(kStateTimeoutMilliseconds, state) != DirectShow::kOk &&
-               state != FilterState::Paused) {
+        while (graph_->GetState(kStateTimeoutMilliseconds, state) != DirectShow::kOk && state != wanted) {
         }
     }
     std::lock_guard lock(lock_);
-    running_ = false;
+    running_ = run;
 }
 
 void MotionMenuInputReader::PauseSource() {

@@ -113,6 +113,7 @@ private:
     void StopGraph();
     void RunGraph();
     void PauseGraph();
+    void ChangeGraphState(bool run);
     void ClearQueue();
     void Log(const std::string& stage, const std::string& suffix) const;
 
