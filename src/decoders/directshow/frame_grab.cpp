@@ -198,6 +198,9 @@ bool DirectShowDecoder::BackOffFromEnd(double position) {
 
 void DirectShowDecoder::StartGrabGraph() {
     FilterGraph& graph = *graph_;
+    // An earlier run that went on to the end, with no clock to hold it, has left its completion behind: it
+    // says nothing of this run, which would otherwise take it for the end of the medium and back off.
+    DrainEvents(graph);
     Status status = graph.Run();
     FilterState state = FilterState::Running;
     for (int round = 0; round < kStartRounds && status == kFalse && state != FilterState::Stopped; ++round) {
