@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -258,12 +259,15 @@ void PlayProject(const PlayOptions& options, Console& /*console*/) {
     std::size_t next_key = 0;
     bool on = false;               // The last key plays on to the next cell start.
     std::uint64_t pressed_at = 0;  // When the last key, or the load, was pressed.
-    std::optional<std::uint64_t> settles_at = now + kSettleAfterCellStart;  // The load has started its cell.
+    // When what was pressed settles, once a cell has started; never, until one has. The load has started its
+    // cell.
+    constexpr std::uint64_t kNotYet = std::numeric_limits<std::uint64_t>::max();
+    std::uint64_t settles_at = now + kSettleAfterCellStart;
     for (;;) {
         if (Interrupted()) QK_X::Throw(msg::kUserCancel);
         const bool stopped = preview.IsStopped() || !preview.HasDiscLoaded();
-        const bool settled = stopped || (settles_at && now >= *settles_at) ||
-                             (!on && !settles_at && now - pressed_at >= kSettleWithoutCellStart);
+        const bool settled = stopped || now >= settles_at ||
+                             (!on && settles_at == kNotYet && now - pressed_at >= kSettleWithoutCellStart);
         if (settled) {
             if (!on && log.Changed()) log.Event(seconds(), true);
             if (next_key == keys.size()) {
@@ -277,7 +281,7 @@ void PlayProject(const PlayOptions& options, Console& /*console*/) {
                 const bool taken = on || key.press(preview);
                 log.Key(seconds(), key.name, !taken);
                 pressed_at = now;
-                settles_at.reset();
+                settles_at = kNotYet;
                 continue;
             }
         }
@@ -291,7 +295,7 @@ void PlayProject(const PlayOptions& options, Console& /*console*/) {
         preview.Periodic();
         if (preview.GetNavigationState().cell_starts != starts) {
             log.Event(seconds(), true);
-            if (!settles_at) settles_at = now + (on ? 0 : kSettleAfterCellStart);
+            if (settles_at == kNotYet) settles_at = now + (on ? 0 : kSettleAfterCellStart);
             if (on) on = false;
         }
     }
