@@ -181,7 +181,8 @@ Result<ScsiNode> DescribeScsiNode(const std::string& path) {
         if (socket.error) return {socket.error};
         node.is_socket = true;
         node.host_name = "socket";
-        node.max_transfer = kDefaultMaxTransfer;
+        const std::uint32_t announced = socket.value->max_transfer();
+        node.max_transfer = announced > 0 ? announced : kDefaultMaxTransfer;
         node.peripheral_type = socket.value->PeripheralType();
         return {0, std::move(node)};
     }

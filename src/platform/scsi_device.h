@@ -48,7 +48,9 @@ inline constexpr std::uint16_t kHostError = 0x07;
 /// after its length), direction (1), transfer length (4), time-out in ms (4), then the data out. The answer:
 /// status byte (1), host status (2), sense length (1), sense (32), residual (4, signed), data-in length (4),
 /// then the data in. A connection opens with the word "DDSG" and a word of flags (1: exclusive), answered by
-/// an `errno` value (4), such as EBUSY while another connection holds the drive exclusively.
+/// an `errno` value (4), such as EBUSY while another connection holds the drive exclusively, and, when that
+/// is 0, the largest transfer of one command in bytes (4), as a node's queue gives it; 0 leaves the
+/// transport's default.
 class ScsiDevice {
 public:
     /// Opens a node read-write and without waiting for a medium; `exclusive` keeps every other opener out

@@ -136,6 +136,8 @@ Errno ScsiSocket::Reconnect() {
     Errno error = Send(descriptor_, greeting.bytes());
     if (!error) error = Receive(descriptor_, answer, std::nullopt);
     if (!error) error = static_cast<Errno>(ReadWord(answer));
+    if (!error) error = Receive(descriptor_, answer, std::nullopt);
+    if (!error) max_transfer_ = ReadWord(answer);
     if (error) Disconnect();
     return error;
 }
@@ -143,6 +145,8 @@ Errno ScsiSocket::Reconnect() {
 ScsiOutcome ScsiSocket::Execute(std::span<const std::uint8_t> cdb, ScsiDirection direction,
                                 std::span<std::uint8_t> data, std::uint32_t timeout_ms) {
     if (cdb.size() > kCdbField) return {.error = EINVAL};
+    // As the generic driver does for a transfer beyond its queue's limit.
+    if (max_transfer_ > 0 && data.size() > max_transfer_) return {.error = EINVAL};
     if (descriptor_ < 0) {
         if (const Errno error = Reconnect()) return {.error = AsGoneDrive(error)};
     }

@@ -30,6 +30,10 @@ public:
     /// From an INQUIRY; 0x1F (unknown) when the drive does not answer.
     std::uint8_t PeripheralType();
 
+    /// The largest transfer of one command that the drive announced when the connection opened; 0 when
+    /// it announced none.
+    std::uint32_t max_transfer() const { return max_transfer_; }
+
 private:
     ScsiSocket(std::string path, bool exclusive) : path_(std::move(path)), exclusive_(exclusive) {}
 
@@ -39,6 +43,7 @@ private:
     std::string path_;
     bool exclusive_ = false;
     int descriptor_ = -1;
+    std::uint32_t max_transfer_ = 0;
 };
 
 }  // namespace platform

@@ -115,5 +115,26 @@ TEST_F(ScsiSocketTest, TheSearchListsExactlyItsPaths) {
     EXPECT_EQ(DescribeScsiNode(folder_ / "missing").error, ENOENT);
 }
 
+TEST_F(ScsiSocketTest, ADriveAnnouncesItsLargestTransferAndLargerOnesNeverLeave) {
+    constexpr std::uint32_t kLimit = 1280 * 1024;
+    const drives::DriveServer large(folder_ / "large", model_, kLimit);
+    const auto previous = SetScsiSearch(std::vector<std::string>{large.path()});
+    const std::vector<ScsiNode> nodes = ListScsiDevices();
+    SetScsiSearch(previous);
+    ASSERT_EQ(nodes.size(), 1u);
+    EXPECT_EQ(nodes[0].max_transfer, kLimit);
+
+    model_.Load(drives::Medium::DvdPlusRw);
+    auto device = ScsiDevice::Open(large.path(), false);
+    ASSERT_EQ(device.error, 0);
+    const std::uint8_t write[] = {0x2A, 0, 0, 0, 0, 0, 0, 0x02, 0x80, 0};
+    std::vector<std::uint8_t> blocks(kLimit, 0x5A);
+    EXPECT_EQ(device.value.Execute(write, ScsiDirection::ToDevice, blocks, kNoScsiTimeout).status, 0);
+    model_.ClearLog();
+    blocks.resize(kLimit + 2048);
+    EXPECT_EQ(device.value.Execute(write, ScsiDirection::ToDevice, blocks, kNoScsiTimeout).error, EINVAL);
+    EXPECT_TRUE(model_.Log().empty());
+}
+
 }  // namespace
 }  // namespace platform

@@ -24,12 +24,13 @@ protected:
         platform::SetScsiSearch(previous_search_);
     }
 
-    drives::MmcDriveModel& AddRecorder(drives::MmcDriveTraits traits = {}) {
+    drives::MmcDriveModel& AddRecorder(drives::MmcDriveTraits traits = {},
+                                       std::uint32_t max_transfer = drives::kDefaultMaxTransfer) {
         const std::string name = "drive" + std::to_string(models_.size());
         std::filesystem::create_directory(folder_ / name);
         models_.push_back(std::make_unique<drives::MmcDriveModel>(folder_ / name, std::move(traits)));
-        servers_.push_back(
-            std::make_unique<drives::DriveServer>(folder_ / (name + ".socket"), *models_.back()));
+        servers_.push_back(std::make_unique<drives::DriveServer>(folder_ / (name + ".socket"),
+                                                                 *models_.back(), max_transfer));
         return *models_.back();
     }
 

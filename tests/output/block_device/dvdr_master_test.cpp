@@ -10,7 +10,6 @@
 #include "image/image_options.h"
 #include "image/image_script.h"
 #include "image/image_sink.h"
-#include "output/ddp/cutting_master_info.h"
 #include "output/ddp/ddp_package.h"
 #include "output/targets/dvdr_master_target.h"
 #include "platform/clock.h"
@@ -38,24 +37,9 @@ DDPID_DescriptorAcc IdentifierAt(const std::vector<std::uint8_t>& info) {
     return identifier;
 }
 
-// The socket's drives take transfers of at most 64 KB, too few for the vendor command's 896 KB: the
-// information that each disc would get is kept here instead.
-class NotingMaster : public DVDRMasterTarget {
-public:
-    NotingMaster(const Image::ImageSink& sink, DVD_DDPPackage& package, const device& drive)
-        : DVDRMasterTarget(sink, &package, drive, nullptr, 2'621'440), package_(package) {}
-
-    void write_master_info() override {
-        CuttingMasterInfo info(package_);
-        info.Build();
-        infos.emplace_back(info.GetBuffer().begin(), info.GetBuffer().end());
-    }
-
-    std::vector<std::vector<std::uint8_t>> infos;
-
-private:
-    DVD_DDPPackage& package_;
-};
+// The cutting master information goes in one command of 896 KB, as a drive whose queue takes 1,280 KB
+// accepts it.
+constexpr std::uint32_t kLargeTransfers = 1280 * 1024;
 
 class DVDRMaster : public DriveFixture {
 protected:
@@ -83,7 +67,7 @@ protected:
 TEST_F(DVDRMaster, RecordsEachLayerOnADiscOfItsOwnWithItsCuttingMasterInformation) {
     constexpr std::uint32_t kSectors = 1328;
     constexpr std::uint32_t kFirst = 672;
-    model_ = &AddRecorder();
+    model_ = &AddRecorder({}, kLargeTransfers);
     Search();
     const device drive(device_id{.transport = kPadusTransport, .bus = 0});
     script_.GetImageOptions().SetIsMaster(true);
@@ -107,8 +91,9 @@ TEST_F(DVDRMaster, RecordsEachLayerOnADiscOfItsOwnWithItsCuttingMasterInformatio
         const MasterDevice master{.id = drive.id(), .inquiry = drive.inquiry_data()};
         package.Setup(script_, &master);
 
-        NotingMaster target(script_.GetImageSink(), package, drive);
+        DVDRMasterTarget target(script_.GetImageSink(), &package, drive, nullptr, 2'621'440);
         model_->ClearLog();
+        const std::size_t earlier_infos = model_->ParametersOf(op::kVendorWrite).size();
         target.prepare(
             {.total = image.size(), .first_layer = std::uint64_t{kFirst} * sector, .sector = sector});
         target.preroll(false, 0);
@@ -133,10 +118,21 @@ TEST_F(DVDRMaster, RecordsEachLayerOnADiscOfItsOwnWithItsCuttingMasterInformatio
         Bytes second = test::ReadFile(model_->MediumPath());
         second.resize((kSectors - kFirst) * 2048);
         EXPECT_TRUE(second == Slice(data, kFirst * 2048, (kSectors - kFirst) * 2048));
+        // Each disc's information is written once, in 448 blocks, and cached data goes to the disc after it.
+        const auto log = model_->Log();
+        std::vector<std::uint32_t> info_blocks;
+        for (auto cdb = log.begin(); cdb != log.end(); ++cdb) {
+            if ((*cdb)[0] != op::kVendorWrite) continue;
+            info_blocks.push_back(drives::Get16(&(*cdb)[8]));
+            ASSERT_NE(cdb + 1, log.end());
+            EXPECT_EQ((*(cdb + 1))[0], op::kSyncCache);
+        }
+        EXPECT_THAT(info_blocks, testing::ElementsAre(448, 448));
         if (sector != 2048) continue;
 
-        const auto& infos = target.infos;
-        ASSERT_EQ(infos.size(), 2u);
+        const auto all_infos = model_->ParametersOf(op::kVendorWrite);
+        ASSERT_EQ(all_infos.size(), earlier_infos + 2);
+        const std::vector<std::vector<std::uint8_t>> infos(all_infos.begin() + earlier_infos, all_infos.end());
         for (std::size_t layer = 0; layer < 2; ++layer) {
             SCOPED_TRACE(layer);
             const std::vector<std::uint8_t>& info = infos[layer];

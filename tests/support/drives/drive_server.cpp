@@ -157,7 +157,8 @@ void DriveModel::ClearLog() {
     log_.clear();
 }
 
-DriveServer::DriveServer(std::string path, DriveModel& model) : path_(std::move(path)), model_(model) {
+DriveServer::DriveServer(std::string path, DriveModel& model, std::uint32_t max_transfer)
+    : path_(std::move(path)), model_(model), max_transfer_(max_transfer) {
     sockaddr_un address{.sun_family = AF_UNIX};
     if (path_.size() >= sizeof address.sun_path) throw std::runtime_error("socket path too long: " + path_);
     std::memcpy(address.sun_path, path_.c_str(), path_.size() + 1);
@@ -219,6 +220,7 @@ void DriveServer::Serve(int connection) {
         }
         std::vector<std::uint8_t> reply;
         AppendLittle(reply, static_cast<std::uint32_t>(error), 4);
+        if (error == 0) AppendLittle(reply, max_transfer_, 4);
         if (SendAll(connection, reply) && error == 0) {
             std::uint8_t header[kCommandHeader];
             while (ReceiveAll(connection, header, sizeof header)) {

@@ -95,10 +95,15 @@ private:
     bool holding_ = false;
 };
 
-/// Serves a model on a Unix socket at `path`, from a thread of its own, until destroyed.
+/// What the model's host adapter moves in one command unless a test says otherwise: 64 KB, the engine's
+/// own assumption for a queue that states nothing.
+inline constexpr std::uint32_t kDefaultMaxTransfer = 65536;
+
+/// Serves a model on a Unix socket at `path`, from a thread of its own, until destroyed. Each connection is
+/// told `max_transfer`, the largest transfer of one command, as a drive's queue states it.
 class DriveServer {
 public:
-    DriveServer(std::string path, DriveModel& model);
+    DriveServer(std::string path, DriveModel& model, std::uint32_t max_transfer = kDefaultMaxTransfer);
     DriveServer(const DriveServer&) = delete;
     DriveServer& operator=(const DriveServer&) = delete;
     ~DriveServer();
@@ -111,6 +116,7 @@ private:
 
     std::string path_;
     DriveModel& model_;
+    std::uint32_t max_transfer_;
     int listener_ = -1;
     int wake_[2] = {-1, -1};
     std::atomic<bool> stopping_ = false;

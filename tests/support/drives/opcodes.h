@@ -21,5 +21,6 @@ inline constexpr std::uint8_t kSendCueSheet = 0x5D;
 inline constexpr std::uint8_t kBlank = 0xA1;
 inline constexpr std::uint8_t kReadDvdStructure = 0xAD;
 inline constexpr std::uint8_t kSendDvdStructure = 0xBF;
+inline constexpr std::uint8_t kVendorWrite = 0xF0;
 
 }  // namespace drives::op
