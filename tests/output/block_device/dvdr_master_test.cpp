@@ -132,7 +132,8 @@ TEST_F(DVDRMaster, RecordsEachLayerOnADiscOfItsOwnWithItsCuttingMasterInformatio
 
         const auto all_infos = model_->ParametersOf(op::kVendorWrite);
         ASSERT_EQ(all_infos.size(), earlier_infos + 2);
-        const std::vector<std::vector<std::uint8_t>> infos(all_infos.begin() + earlier_infos, all_infos.end());
+        const std::vector<std::vector<std::uint8_t>> infos(all_infos.begin() + earlier_infos,
+                                                           all_infos.end());
         for (std::size_t layer = 0; layer < 2; ++layer) {
             SCOPED_TRACE(layer);
             const std::vector<std::uint8_t>& info = infos[layer];
