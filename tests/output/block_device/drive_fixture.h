@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "feedback/dided_status.h"
 #include "output/block_device/recording/padus_device_manager.h"
 #include "platform/scsi_device.h"
 #include "support/drives/drive_server.h"
@@ -15,6 +16,18 @@
 #include "support/files.h"
 
 namespace block_device {
+
+/// The texts that a target shows, in order.
+class ShownTexts : public DidedStatus {
+public:
+    void SetStatusMessage(const std::u16string& text) override {
+        texts.emplace_back(text.begin(), text.end());
+        DidedStatus::SetStatusMessage(text);
+    }
+    void RunDownStatusBar() override {}
+
+    std::vector<std::string> texts;
+};
 
 /// Drive models on sockets, which are the only drives that the engine sees while the fixture lives.
 class DriveFixture : public testing::Test {

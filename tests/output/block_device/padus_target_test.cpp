@@ -47,18 +47,6 @@ const drives::MmcDriveTraits kCdRecorder{.product = "CD-R",
 
 std::int32_t MsfFrames(const std::uint8_t* msf) { return (msf[0] * 60 + msf[1]) * 75 + msf[2]; }
 
-// The texts that a target shows, in order.
-class ShownTexts : public DidedStatus {
-public:
-    void SetStatusMessage(const std::u16string& text) override {
-        texts.emplace_back(text.begin(), text.end());
-        DidedStatus::SetStatusMessage(text);
-    }
-    void RunDownStatusBar() override {}
-
-    std::vector<std::string> texts;
-};
-
 class PadusTargetTest : public DriveFixture {
 protected:
     PadusTargetTest() {

@@ -92,6 +92,7 @@ Answer DriveModel::Handle(const Command& command) {
     {
         const std::scoped_lock lock(mutex_);
         log_.push_back(command.cdb);
+        if (clock_) stamps_.push_back(clock_());
         for (auto fault = faults_.begin(); fault != faults_.end(); ++fault) {
             if (fault->opcode != command.opcode() || fault->times == 0) continue;
             const bool transfer = command.opcode() == kRead10 || command.opcode() == kWrite10;
@@ -146,6 +147,17 @@ std::vector<std::vector<std::uint8_t>> DriveModel::Log() const {
     return log_;
 }
 
+void DriveModel::StampWith(std::function<std::uint64_t()> clock) {
+    const std::scoped_lock lock(mutex_);
+    clock_ = std::move(clock);
+    stamps_.clear();
+}
+
+std::vector<std::uint64_t> DriveModel::Stamps() const {
+    const std::scoped_lock lock(mutex_);
+    return stamps_;
+}
+
 std::vector<std::uint8_t> DriveModel::Opcodes() const {
     std::vector<std::uint8_t> opcodes;
     for (const auto& cdb : Log()) opcodes.push_back(cdb.empty() ? 0 : cdb[0]);
@@ -155,6 +167,7 @@ std::vector<std::uint8_t> DriveModel::Opcodes() const {
 void DriveModel::ClearLog() {
     const std::scoped_lock lock(mutex_);
     log_.clear();
+    stamps_.clear();
 }
 
 DriveServer::DriveServer(std::string path, DriveModel& model, std::uint32_t max_transfer)

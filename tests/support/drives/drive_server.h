@@ -69,8 +69,12 @@ public:
     bool Holding() const;
     void Release();
 
+    /// Stamps each CDB of the log with `clock` when it arrives (the test's own clock, in microseconds).
+    void StampWith(std::function<std::uint64_t()> clock);
     /// The CDBs received, in order.
     std::vector<std::vector<std::uint8_t>> Log() const;
+    /// When each CDB of the log arrived; empty without a clock.
+    std::vector<std::uint64_t> Stamps() const;
     std::vector<std::uint8_t> Opcodes() const;
     void ClearLog();
 
@@ -89,6 +93,8 @@ private:
 
     std::vector<Fault> faults_;
     std::vector<std::vector<std::uint8_t>> log_;
+    std::function<std::uint64_t()> clock_;
+    std::vector<std::uint64_t> stamps_;
     mutable std::mutex hold_mutex_;
     std::condition_variable hold_changed_;
     std::optional<Hold> hold_;

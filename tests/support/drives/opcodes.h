@@ -6,6 +6,7 @@
 namespace drives::op {
 
 inline constexpr std::uint8_t kTestUnitReady = 0x00;
+inline constexpr std::uint8_t kFormatUnit = 0x04;
 inline constexpr std::uint8_t kStartStop = 0x1B;
 inline constexpr std::uint8_t kPreventAllow = 0x1E;
 inline constexpr std::uint8_t kWrite10 = 0x2A;
