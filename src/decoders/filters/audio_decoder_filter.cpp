@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "decoders/filters/packet_source.h"
 #include "decoders/graph/format_block.h"
@@ -29,7 +30,11 @@ constexpr ReferenceTime kTimeRounding = 2 * kUnitsPerMillisecond;
 // Sample frames of `rate` from `from` to `to`, rounded up: a frame counts once any part of it is in.
 std::int64_t FramesBetween(ReferenceTime from, ReferenceTime to, std::int32_t rate) {
     if (to <= from) return 0;
-    return static_cast<std::int64_t>(std::ceil(double(to - from) * rate / double(kUnitsPerSecond)));
+    // A segment without an end stops at the largest time there is: the span is taken in doubles, and what
+    // lies past every sample frame is held to the largest count.
+    const double frames = std::ceil((double(to) - double(from)) * rate / double(kUnitsPerSecond));
+    constexpr auto kMostFrames = std::numeric_limits<std::int64_t>::max();
+    return frames >= double(kMostFrames) ? kMostFrames : static_cast<std::int64_t>(frames);
 }
 
 ReferenceTime SpanOf(std::int64_t frames, std::int32_t rate) {
