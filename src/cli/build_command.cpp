@@ -5,6 +5,7 @@
 #include "cli/authoring/build_disc.h"
 #include "cli/authoring/menu_drawing.h"
 #include "cli/authoring/project.h"
+#include "cli/authoring/title_menus.h"
 #include "cli/commands.h"
 #include "cli/console.h"
 #include "core/util/string_printf.h"
@@ -60,6 +61,8 @@ void Record(const BuildOptions& options, Console& console) {
     } else {
         const Project project(source, Project::IfMissing::Fail);
         const MenuDrawing drawing;
+        ConsoleTickler menu_progress(console);
+        CompileUndrawnMenus(project.Root(), &menu_progress);
         if (options.archive) AskForArchive(project.Root());
         size = options.edit_in_place ? EditDiscInPlace(project.Root(), drive, status)
                                      : RecordDisc(project.Root(), drive, options.force, status);
@@ -85,6 +88,8 @@ void Build(const BuildOptions& options, Console& console) {
     const Project project(FileFromArgument(options.source), Project::IfMissing::Fail);
     // A build of VHS-style navigation compiles menus of its own.
     const MenuDrawing drawing;
+    ConsoleTickler menu_progress(console);
+    CompileUndrawnMenus(project.Root(), &menu_progress);
     if (options.archive) AskForArchive(project.Root());
     const std::int64_t size = BuildDisc(
         project.Root(), output, options.force ? IfOutputExists::Replace : IfOutputExists::Fail, status);

@@ -4,9 +4,7 @@
 
 #include <gmock/gmock.h>
 
-#include "cli/authoring/menu_drawing.h"
 #include "cli/authoring/project.h"
-#include "cli/authoring/title_menus.h"
 #include "e2e/command.h"
 #include "macros/menus/chapters/chapter_thumbnails.h"
 #include "macros/menus/chapters/page_chain.h"
@@ -116,19 +114,13 @@ TEST_F(OldProjectCommandTest, AVersion10TitleMenuLeadsToTheChapterMenuThatTheUpg
     WriteFile(folder_ / "v10.zr", text);
     const std::string before = Shell("md5sum v10.zr");
 
-    // The chapter menu is made, but not drawn: the command cannot build it yet, and changes nothing.
-    const ShellResult undrawn = RunDeduva(folder_, "build v10.zr -o v10.iso");
-    EXPECT_EQ(undrawn.status, 1);
-    EXPECT_THAT(undrawn.err, HasSubstr("Proxy stream does not support requested functionality"));
-    EXPECT_EQ(Shell("md5sum v10.zr"), before);
-    {
-        const CapturedDiagnostics quiet;
-        cli::Project project(FileSpec(folder_ / "v10.zr"), cli::Project::IfMissing::Fail);
-        const cli::MenuDrawing drawing;
-        cli::CompileMenus(project.Root(), {});
-        project.Save();
-    }
+    // The build draws the chapter menu that the upgrade makes, in its own copy: the file stays as it was.
     Succeed("build v10.zr -o v10.iso");
+    EXPECT_EQ(Shell("md5sum v10.zr"), before);
+    DVDReader reader(folder_ / "v10.iso");
+    const int title_sets = reader.Open(0).vmgi_mat->vmg_nr_of_title_sets;
+    for (int title_set = 1; title_set <= title_sets; ++title_set) reader.Open(title_set);
+    EXPECT_EQ(reader.Complaints(), "");
     DVDPlayer player(folder_ / "v10.iso");
     EXPECT_EQ(player.NextCell(), "menu");
     player.PressButton(1);

@@ -27,6 +27,7 @@
 #include "project/root/zr_editor.h"
 #include "project/session_files/sf_editor.h"
 #include "sessions/basic_session_file_mgr.h"
+#include "sessions/dvd_session.h"
 #include "sessions/source_media_importer.h"
 #include "storage/files/file_utilities.h"
 #include "streams/session/stream_info_editor.h"
@@ -175,6 +176,21 @@ void CompileMenus(const ZREditor& project, const Tickler& tickler) {
         if (menu.IsValid() && menu.IsMotionMenu()) ThrowUnimplemented("MotionMenu::BuildAllMotionMenus");
     }
     Deduva::BuildAllMenus(project, tickler);
+}
+
+void CompileUndrawnMenus(const ZREditor& project, const Tickler& tickler) {
+    const auto undrawn = [](const PGCEditor& pgc) {
+        if (!pgc.IsMenuPGC()) return false;
+        const MenuCore::MenuEditor menu = MenuCoreMacros::GetMenuForPGC(pgc);
+        if (!menu.IsValid()) return false;
+        const BasicSessionFileMgr session(menu.GetParent(), 0);
+        const DVDSession& streams = session.GetSession();
+        for (const std::uint32_t id : streams)
+            if (streams.GetStream(id).IsMissing()) return true;
+        return false;
+    };
+    const PGCArray pgcs = project.GetPGCArray();
+    if (std::ranges::any_of(pgcs, undrawn)) CompileMenus(project, tickler);
 }
 
 std::vector<std::string> DescribeMenus(const ZREditor& project) {
