@@ -4,8 +4,10 @@
 #include "core/errors/general_messages.h"
 #include "core/util/path_strings.h"
 #include "core/util/tickler.h"
+#include "decoders/win_decoders.h"
 #include "macros/menus/menu_painting_fixture.h"
 #include "project/session_files/sf_set.h"
+#include "support/media.h"
 
 namespace {
 
@@ -15,6 +17,9 @@ constexpr std::uint32_t kMenuOperations[] = {6, 7, 8, 9, 19};
 
 class BuildAllMenusTest : public MenuPaintingFixture {
 protected:
+    static void SetUpTestSuite() { CWinDecoders::Register(); }
+    static void TearDownTestSuite() { CWinDecoders::Unregister(); }
+
     /// Gives the menu program chain an audio segment of that class, played from stream 1 of the menu's own
     /// session, which the first compile has made a file.
     SegmentEditor AddMenuAudio(Stream::eStreamClassType type) const {
@@ -22,7 +27,27 @@ protected:
         return pgc_.AddTrack(ETrackType::Audio).InsertSegment(entry_.Name(), 1, "MenuAudio", type, 0.0, 10.0);
     }
 
+    /// Gives the menu program chain 1.5 seconds of MPEG audio from 1.0 seconds into a tone of three seconds
+    /// that is silent for its first.
+    SegmentEditor AddMenuTone() {
+        tone_file_ =
+            test::CopyOfMedia(folder_, "menu_tone.mp2",
+                              "-f lavfi -i sine=f=1000:r=44100:d=3 -af volume='gte(t\\,1)':eval=frame "
+                              "-ac 2 -c:a mp2 -b:a 192k");
+        BasicSessionFileMgr media(tone_, 0);
+        media.GetSession().Import(FileSpec(tone_file_), Stream::eStreamFileType::Elementary,
+                                  Stream::eStreamClassAudioMPEG);
+        const SegmentEditor audio =
+            pgc_.AddTrack(ETrackType::Audio)
+                .InsertSegment(tone_.Name(), 1, "MenuAudio", Stream::eStreamClassAudioMPEG, 0.0, 1.5);
+        audio.SetESRelativeStart(1.0);
+        return audio;
+    }
+
     std::uint32_t EntryCount() const { return project_->GetSFSet().Size(); }
+
+    const SFEditor tone_ = project_->AddSF();
+    std::string tone_file_;
 };
 
 TEST_F(BuildAllMenusTest, AMenuIsCompiledOnceWithTheLastProgramChainThatPlaysIt) {
@@ -58,22 +83,61 @@ TEST_F(BuildAllMenusTest, DolbyAndLinearPCMMenuAudioStayAsTheyAre) {
     }
 }
 
-TEST_F(BuildAllMenusTest, AFailedConversionLeavesTheMenuAudioAsItWasWithNothingNewBesideIt) {
-    const SegmentEditor audio = AddMenuAudio(Stream::eStreamClassAudioMPEG);
-    audio.SetESRelativeStart(2.0);
+TEST_F(BuildAllMenusTest, MPEGMenuAudioBecomesTheSpanItPlaysAs48kHzStereoPCM) {
+    const SegmentEditor audio = AddMenuTone();
     const std::uint32_t entries = EntryCount();
 
-    EXPECT_QK_X(BuildAllMenus(*project_, {}), msg::kUnimplemented);
+    BuildAllMenus(*project_, {});
 
-    EXPECT_EQ(audio.GetSegmentStreamRef().GetSFRef(), entry_.Name());
+    const StreamRefEditor played = audio.GetSegmentStreamRef();
+    ASSERT_NE(played.GetSFRef(), tone_.Name());
+    EXPECT_EQ(played.GetStreamID(), 1u);
+    EXPECT_DOUBLE_EQ(audio.GetESRelativeStart(), 0.0);
+    EXPECT_DOUBLE_EQ(audio.GetPGCRelativePlayTime(), 1.5);
+    EXPECT_EQ(audio.GetStreamClassType(), Stream::eStreamClassAudioWAV);
+    EXPECT_EQ(EntryCount(), entries + 1);
+
+    const FileSpec file = BasicSessionFileMgr(*project_, played.GetSFRef(), 1).GetStream().GetFile();
+    const FileSpec folder = file.Parent();
+    const test::Bytes wav = test::ReadFile(file.FullPath());
+    folder.DeleteFolderAndContents();
+    EXPECT_TRUE(folder.LeafName().starts_with("menu_tone")) << folder.FullPath();
+    EXPECT_EQ(file.LeafName(), folder.LeafName() + ".wav");
+    ASSERT_GT(wav.size(), 44u);
+    const auto field = [&](std::size_t at, int size) {
+        std::uint32_t value = 0;
+        for (int i = size - 1; i >= 0; --i) value = value << 8 | wav[at + i];
+        return value;
+    };
+    EXPECT_EQ(field(22, 2), 2u);
+    EXPECT_EQ(field(24, 4), 48'000u);
+    EXPECT_EQ(field(34, 2), 16u);
+    EXPECT_EQ(field(40, 4), 48'000u * 3 / 2 * 4);
+    EXPECT_EQ(wav.size(), 44u + field(40, 4));
+    // The tone is silent for its first second: the span that the menu plays starts loud.
+    std::int64_t loud = 0;
+    for (std::size_t at = 44 + 4 * 2'400; at < 44 + 4 * 4'800; at += 2) {
+        const auto sample = static_cast<std::int16_t>(wav[at] | wav[at + 1] << 8);
+        if (sample > 1'000 || sample < -1'000) ++loud;
+    }
+    EXPECT_GT(loud, 1'000);
+}
+
+TEST_F(BuildAllMenusTest, AFailedConversionLeavesTheMenuAudioAsItWasWithNothingNewBesideIt) {
+    const SegmentEditor audio = AddMenuTone();
+    const std::uint32_t entries = EntryCount();
+    const FileSpec transcodes = ZREditorMacros::GetTranscodesDirectory(*project_);
+    const auto folders_before = transcodes.GetChildren();
+    FileSpec(tone_file_).Delete();
+
+    EXPECT_THROW(BuildAllMenus(*project_, {}), QK_X);
+
+    EXPECT_EQ(audio.GetSegmentStreamRef().GetSFRef(), tone_.Name());
     EXPECT_EQ(audio.GetSegmentStreamRef().GetStreamID(), 1u);
-    EXPECT_DOUBLE_EQ(audio.GetESRelativeStart(), 2.0);
+    EXPECT_DOUBLE_EQ(audio.GetESRelativeStart(), 1.0);
     EXPECT_EQ(audio.GetStreamClassType(), Stream::eStreamClassAudioMPEG);
     EXPECT_EQ(EntryCount(), entries);
-    // The folder would be named after the file of the audio: here the menu's still.
-    const std::string folder = MakeSafeFileName(MenuFile(1).LeafName());
-    for (const FileSpec& left : ZREditorMacros::GetTranscodesDirectory(*project_).GetChildren())
-        EXPECT_FALSE(left.LeafName().starts_with(folder)) << left.FullPath();
+    EXPECT_EQ(transcodes.GetChildren().size(), folders_before.size());
 }
 
 TEST_F(BuildAllMenusTest, AVideoCDMenuKeepsItsMPEGAudio) {

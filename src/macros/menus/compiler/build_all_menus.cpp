@@ -4,7 +4,6 @@
 #include <string>
 
 #include "core/editors/tree_holder.h"
-#include "core/errors/file_error.h"
 #include "core/errors/general_messages.h"
 #include "core/errors/menu_messages.h"
 #include "core/errors/qk_x.h"
@@ -24,6 +23,8 @@
 #include "sessions/dvd_session.h"
 #include "storage/files/file_spec.h"
 #include "streams/legacy/encoder_settings_editors.h"
+#include "transcode/policy/audio_transcode.h"
+#include "transcode/policy/transcode_jobs.h"
 
 namespace Deduva {
 namespace {
@@ -36,10 +37,6 @@ constexpr std::uint32_t kMenuAudioRate = 48'000;
 constexpr std::uint32_t kMenuAudioBits = 16;
 constexpr std::uint32_t kMenuAudioChannels = 2;
 constexpr std::uint32_t kConvertedStreamID = 1;
-
-// Result folders are numbered from 1 to 999 when the name itself is taken.
-constexpr std::int32_t kLastFolderNumber = 999;
-constexpr int kFolderNumberWidth = 3;
 
 using MenuTable = std::map<std::string, PGCEditor>;
 
@@ -60,24 +57,6 @@ bool KeepsItsAudio(Stream::eStreamClassType type) {
     return type == Stream::eStreamClassAudioAC3 || type == Stream::eStreamClassAudioPCM;
 }
 
-/// A new folder under `parent` of the name, or of the name numbered from "_001" on.
-FileSpec MakeUniqueSubfolder(const FileSpec& parent, const std::string& name) {
-    for (std::int32_t number = 0; number <= kLastFolderNumber; ++number) {
-        const std::string candidate =
-            MakeSafeFileName(number == 0 ? name : MakeNumberedFileName(name, number, kFolderNumberWidth));
-        const FileSpec folder = parent.Lookup(candidate);
-        if (folder.Exists()) continue;
-        folder.CreateDirectory();
-        return folder;
-    }
-    FileError::ThrowFileError(StorageStatus::kNameExists, parent);
-}
-
-void TranscodeMenuAudio(const DVDStream&, const DVDSession&, const FileSpec&,
-                        const Stream::AudioEncParamsEditor&, double, double, const Tickler&) {
-    ThrowUnimplemented("TranscodeUtilities::TranscodeAudioStream");
-}
-
 /// The conversion is made and saved before the segment is pointed at it, so that a failure or a cancel
 /// loses none of the menu's audio.
 void ConvertMenuAudio(const ZREditor& project, const SegmentEditor& segment, const Tickler& progress) {
@@ -87,8 +66,8 @@ void ConvertMenuAudio(const ZREditor& project, const SegmentEditor& segment, con
     const double start = segment.GetESRelativeStart();
     const double play_time = segment.GetPGCRelativePlayTime();
 
-    const FileSpec folder =
-        MakeUniqueSubfolder(ZREditorMacros::GetTranscodesDirectory(project), stream.GetFile().LeafName());
+    const FileSpec folder = TranscodeUtilities::MakeUniqueSubfolder(
+        ZREditorMacros::GetTranscodesDirectory(project), stream.GetFile().LeafName());
     const SFEditor entry = project.AddSF();
     const std::string entry_name = entry.Name();
     Stream::eStreamClassType converted_type = Stream::eStreamClassUnknown;
@@ -106,7 +85,8 @@ void ConvertMenuAudio(const ZREditor& project, const SegmentEditor& segment, con
         audio.SetAudioFormat(eAudioSelector::PCM);
         audio.SetPCMFormat(ePCMAudioFormat::PassThrough);
 
-        TranscodeMenuAudio(stream, session, folder, audio, start, start + play_time, progress);
+        TranscodeUtilities::TranscodeAudioStream(stream, session, folder, audio, start, start + play_time,
+                                                 progress);
         session.SaveAs(folder.Lookup(MakeSessionFileName(folder.LeafName())));
         converted.SetStream(kConvertedStreamID);
         converted_type = converted.GetStream().ClassType();
