@@ -117,12 +117,13 @@ void LeadTo(const ZREditor& project, const PGCEditor& title_menu) {
 
 /// Title `number`, from 1: a button that plays it when it has one chapter, else one that leads to its
 /// chapter menu.
-void AddTitleButton(const PGCEditor& title_menu, const PGCEditor& title, std::uint32_t number) {
+void AddTitleButton(const PGCEditor& title_menu, const PGCEditor& title, std::uint32_t number,
+                    const Tickler& tickler = {}) {
     if (title.GetEPCount() <= 1) {
         Deduva::AddChapterButtons(title, title_menu, number, unicode::ConvertByteToWide(title.GetUserName()),
                                   false);
     } else {
-        Deduva::MakeChapterMenu(title_menu, title, number, false);
+        Deduva::MakeChapterMenu(title_menu, title, number, false, tickler);
     }
 }
 
@@ -153,7 +154,7 @@ void MakeTitleMenus(const ZREditor& project, const FileSpec& artwork,
     LeadTo(project, title_menu);
 
     for (std::size_t index = 0; index < titles.size(); ++index)
-        AddTitleButton(title_menu, titles[index], static_cast<std::uint32_t>(index + 1));
+        AddTitleButton(title_menu, titles[index], static_cast<std::uint32_t>(index + 1), tickler);
 }
 
 bool WantsChapterMenus(const ZREditor& project) {

@@ -1,12 +1,15 @@
 #include "macros/menus/chapters/chapter_menus.h"
 
 #include "core/errors/authoring_messages.h"
+#include "core/errors/cancel_exception.h"
 #include "core/errors/general_messages.h"
 #include "core/errors/menu_messages.h"
 #include "macros/menus/chapter_fixture.h"
 #include "macros/menus/chapters/chapter_thumbnails.h"
 #include "macros/menus/chapters/selection_focus.h"
 #include "project/navigation/remote_command_editor.h"
+#include "sessions/basic_session_file_mgr.h"
+#include "sessions/dvd_session.h"
 #include "support/errors.h"
 
 namespace {
@@ -121,6 +124,31 @@ TEST_F(ChapterMenusTest, TheTitleKeyLeadsToTheProgramChainOfItsFirstJump) {
     EXPECT_FALSE(IsVCDOrSVCDProject(root_));
     root_.SetProjectType(eProjectType::SVCD);
     EXPECT_TRUE(IsSVCDProject(root_) && IsVCDOrSVCDProject(root_) && !IsVCDProject(root_));
+}
+
+}  // namespace
+
+namespace {
+
+/// A user who has cancelled.
+class Cancelled : public TickleImplBase {
+public:
+    Cancelled() { SetCancelled(); }
+    void Tickle() override {}
+    void Tickle(double) override {}
+    void Message(const std::u16string&) override {}
+};
+
+TEST_F(ChapterMenusTest, ACancelStopsTheSearchForThumbnails) {
+    const PGCEditor page = AddPage();
+    const PGCEditor title = AddTitle(3);
+    const SFEditor media = root_.AddSF();
+    BasicSessionFileMgr(media, 0).GetSession().NewStream(Stream::eStreamFileType::Elementary,
+                                                         Stream::eStreamClassMPEGVideo);
+    title.AddTrack(ETrackType::Video)
+        .InsertSegment(media.Name(), 1, "Film", Stream::eStreamClassMPEGVideo, 0.0, 6.0);
+    Cancelled cancelled;
+    EXPECT_THROW(FillChapterMenu(page, title, u"Film", &cancelled), CancelException);
 }
 
 }  // namespace

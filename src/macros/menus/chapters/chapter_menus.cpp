@@ -110,7 +110,7 @@ SubMenu MakeSubMenu(const PGCEditor& parent, std::uint32_t number, bool already_
 }
 
 PGCEditor MakeChapterMenu(const PGCEditor& parent, const PGCEditor& title, std::uint32_t number,
-                          bool already_first) {
+                          bool already_first, const Tickler& tickler) {
     RequireMenu(parent);
     RequireTitle(title, msg::kPGCNotValid);
     const EntryPointEditor first = FirstEntryPoint(title);
@@ -121,7 +121,7 @@ PGCEditor MakeChapterMenu(const PGCEditor& parent, const PGCEditor& title, std::
         MakeSubMenu(parent, number, already_first, name + std::u16string(kChaptersSuffix), true).menu;
     chapter_menu.GetPGCOverview().SetRelatedPGCName(title.Name());
     title.GetPGCOverview().SetRelatedPGCName(chapter_menu.Name());
-    FillChapterMenu(chapter_menu, title, name);
+    FillChapterMenu(chapter_menu, title, name, tickler);
 
     // The parent shows a new button, so it is drawn again.
     for (const MenuCore::MenuItemEditor& item : MenuTemplate::MenuOf(parent).GetMenuItemArray())
@@ -129,12 +129,13 @@ PGCEditor MakeChapterMenu(const PGCEditor& parent, const PGCEditor& title, std::
     return chapter_menu;
 }
 
-void FillChapterMenu(const PGCEditor& chapter_menu, const PGCEditor& title, const std::u16string& name) {
+void FillChapterMenu(const PGCEditor& chapter_menu, const PGCEditor& title, const std::u16string& name,
+                     const Tickler& tickler) {
     RequireMenu(chapter_menu);
     RequireTitle(title, msg::kInvalidEditor);
     const std::uint32_t first_new = GetLastButtonNumber(chapter_menu, true) + 1;
     AddChapterButtons(title, chapter_menu, first_new, name, true);
-    UpdateChapterThumbnails(chapter_menu, title, first_new, true);
+    UpdateChapterThumbnails(chapter_menu, title, first_new, true, tickler);
 }
 
 void AddChapterButtons(const PGCEditor& target, const PGCEditor& page, std::uint32_t number,

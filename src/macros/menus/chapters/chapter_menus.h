@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/util/tickler.h"
 #include "macros/menus/chapters/page_chain.h"
 
 /// How chapter menus come about: a sub-menu is a copy of a menu page that one of its buttons leads to; a
@@ -20,11 +21,12 @@ SubMenu AddSubMenu(const PGCEditor& parent, std::uint32_t number, bool already_f
 SubMenu MakeSubMenu(const PGCEditor& parent, std::uint32_t number, bool already_first, std::u16string title,
                     bool is_chapters);
 /// Throws `msg::kMenuEditorNotValid` for a parent that is no menu, `msg::kPGCNotValid` for a title that is no
-/// title.
+/// title. A cancel of `tickler` while the thumbnails are looked for throws `CancelException`.
 PGCEditor MakeChapterMenu(const PGCEditor& parent, const PGCEditor& title, std::uint32_t number,
-                          bool already_first);
+                          bool already_first, const Tickler& tickler = {});
 /// Adds the title's buttons after the enabled ones, with their thumbnails.
-void FillChapterMenu(const PGCEditor& chapter_menu, const PGCEditor& title, const std::u16string& name);
+void FillChapterMenu(const PGCEditor& chapter_menu, const PGCEditor& title, const std::u16string& name,
+                     const Tickler& tickler = {});
 /// One button for a menu target; for a title, one for each of its entry points, named `name` (or "Chapter").
 void AddChapterButtons(const PGCEditor& target, const PGCEditor& page, std::uint32_t number,
                        const std::u16string& name, bool already_first);

@@ -2,7 +2,9 @@
 
 #include <memory>
 
+#include "core/errors/cancel_exception.h"
 #include "core/errors/qk_x.h"
+#include "core/util/tickler.h"
 #include "decoders/retrieval/frame_retrieval.h"
 #include "decoders/win_decoders.h"
 #include "macros/menus/chapters/page_chain.h"
@@ -41,7 +43,7 @@ ChosenThumb FetchBrightThumb(ThumbSource& source, double time) {
 }  // namespace
 
 void UpdateChapterThumbnails(const PGCEditor& menu, const PGCEditor& movie, std::uint32_t first_button,
-                             bool already_first) {
+                             bool already_first, const Tickler& tickler) {
     // Without video there is nothing to show.
     const SegmentEditor segment = movie.GetFirstVideoSegment();
     if (!segment.IsValid()) return;
@@ -59,6 +61,9 @@ void UpdateChapterThumbnails(const PGCEditor& menu, const PGCEditor& movie, std:
         const MenuCore::ThumbLayerEditor thumb = item.GetThumbLayer();
         if (thumb.GetUserEditedSreamPos()) continue;
 
+        // The search decodes up to seconds of video, so a cancel is looked for before each.
+        tickler.Tickle();
+        if (tickler.IsCancelled()) throw CancelException();
         const double time = target.entry_point.GetPGCRelativeTime() + segment.GetESRelativeStart();
         const ChosenThumb chosen = FetchBrightThumb(source, time);
         thumb.SetStreamPos(chosen.time - time);
