@@ -5,6 +5,7 @@
 #include "core/util/path_strings.h"
 #include "core/util/tickler.h"
 #include "decoders/win_decoders.h"
+#include "macros/menus/cancelled_tickler.h"
 #include "macros/menus/menu_painting_fixture.h"
 #include "project/session_files/sf_set.h"
 #include "support/media.h"
@@ -147,17 +148,8 @@ TEST_F(BuildAllMenusTest, AVideoCDMenuKeepsItsMPEGAudio) {
     EXPECT_EQ(audio.GetSegmentStreamRef().GetSFRef(), entry_.Name());
 }
 
-/// A user who has cancelled.
-class Cancelled : public TickleImplBase {
-public:
-    Cancelled() { SetCancelled(); }
-    void Tickle() override {}
-    void Tickle(double) override {}
-    void Message(const std::u16string&) override {}
-};
-
 TEST_F(BuildAllMenusTest, ACancelStopsBeforeTheNextMenu) {
-    Cancelled cancelled;
+    CancelledTickler cancelled;
     EXPECT_THROW(BuildAllMenus(*project_, &cancelled), CancelException);
     EXPECT_FALSE(MenuFile(1).Exists());
 }

@@ -4,6 +4,7 @@
 #include "core/errors/cancel_exception.h"
 #include "core/errors/general_messages.h"
 #include "core/errors/menu_messages.h"
+#include "macros/menus/cancelled_tickler.h"
 #include "macros/menus/chapter_fixture.h"
 #include "macros/menus/chapters/chapter_thumbnails.h"
 #include "macros/menus/chapters/selection_focus.h"
@@ -126,19 +127,6 @@ TEST_F(ChapterMenusTest, TheTitleKeyLeadsToTheProgramChainOfItsFirstJump) {
     EXPECT_TRUE(IsSVCDProject(root_) && IsVCDOrSVCDProject(root_) && !IsVCDProject(root_));
 }
 
-}  // namespace
-
-namespace {
-
-/// A user who has cancelled.
-class Cancelled : public TickleImplBase {
-public:
-    Cancelled() { SetCancelled(); }
-    void Tickle() override {}
-    void Tickle(double) override {}
-    void Message(const std::u16string&) override {}
-};
-
 TEST_F(ChapterMenusTest, ACancelStopsTheSearchForThumbnails) {
     const PGCEditor page = AddPage();
     const PGCEditor title = AddTitle(3);
@@ -147,7 +135,7 @@ TEST_F(ChapterMenusTest, ACancelStopsTheSearchForThumbnails) {
                                                          Stream::eStreamClassMPEGVideo);
     title.AddTrack(ETrackType::Video)
         .InsertSegment(media.Name(), 1, "Film", Stream::eStreamClassMPEGVideo, 0.0, 6.0);
-    Cancelled cancelled;
+    CancelledTickler cancelled;
     EXPECT_THROW(FillChapterMenu(page, title, u"Film", &cancelled), CancelException);
 }
 
