@@ -169,9 +169,8 @@ TEST_P(UnusualSources, AreRefusedWithTheirReasonOrBuiltWithAnIPictureAtEveryVOBU
     if (!source.refusal.empty()) return ExpectFailure("add film.zr " + source.arguments, source.refusal);
 
     if (source.encoded) {
+        // An encode reports its progress on the diagnostic output.
         const ShellResult added = RunDeduva(folder_, "add film.zr " + source.arguments);
-        if (added.err.find("CWinDecoders::DecodeAudio") != std::string::npos)
-            GTEST_SKIP() << "The platform decoders cannot decode sound into a pipe yet";
         ASSERT_EQ(added.status, 0) << added.err;
     } else {
         Succeed("add film.zr " + source.arguments);

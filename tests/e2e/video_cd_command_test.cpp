@@ -46,8 +46,6 @@ TEST_F(VideoCDCommand, AVideoCDProjectKeepsItsTypeAndRefusesWhatADiscOfItsKindCa
 
 TEST_F(VideoCDCommand, ADVDFileIsEncodedAgainForAVideoCDProject) {
     const ShellResult added = RunDeduva(folder_, "add disc.zr " + Quoted(DVDFile()));
-    if (added.err.find("CWinDecoders::DecodeAudio") != std::string::npos)
-        GTEST_SKIP() << "The platform decoders cannot decode sound into a pipe yet";
     ASSERT_EQ(added.status, 0) << added.err;
     EXPECT_THAT(added.out, HasSubstr("video, MPEG-1 352x288 PAL 4:3, 0:00:01.00 (transcoded)"));
     EXPECT_THAT(added.out, HasSubstr("audio, MPEG 44100 Hz 2 channels"));

@@ -7,7 +7,6 @@
 #include "core/util/path_strings.h"
 #include "schema/stream/audio_enc_params.h"
 #include "sessions/legalize.h"
-#include "storage/rtstream/rt_stream.h"
 #include "support/files.h"
 #include "support/media.h"
 #include "transcode/encoder_client/vidurer_preset.h"
@@ -18,34 +17,6 @@
 #include "transcode/transcode_fixture.h"
 
 namespace test {
-
-/// Takes what it is given.
-class Discard : public rt_stream {
-public:
-    std::int32_t get_status() override { return 0; }
-    std::int64_t write_space() override { return kUnbounded; }
-    transfer write(const_buffer bytes) override { return {bytes.size(), 0}; }
-};
-
-template <class Decoders>
-bool DecodesIntoPipes(Decoders& decoders) {
-    const std::string tone = CachedMedia("transcode_tone.wav", "-f lavfi -i sine=r=48000:d=0.2 -ac 2");
-    decoders.OpenAudio(FileSpec(tone));
-    Discard sink;
-    if constexpr (requires { decoders.DecodeAudio(sink, {2, 48000, 16}, 0, 0.1, {}); }) {
-        try {
-            decoders.DecodeAudio(sink, {2, 48000, 16}, 0, 0.1, {});
-        } catch (const QK_X& error) {
-            if (error.Is(msg::kUnimplemented)) return false;
-        }
-    }
-    return true;
-}
-
-bool TranscodeFixture::DecodesAudio() {
-    CWinDecoders decoders;
-    return DecodesIntoPipes(decoders);
-}
 
 namespace {
 
@@ -225,10 +196,6 @@ TEST_F(StreamTranscoders, DolbyDigitalParametersAreRefused) {
 
 class AudioTranscoders : public TranscodeFixture {
 protected:
-    void SetUp() override {
-        if (!DecodesAudio()) GTEST_SKIP() << "The platform decoders cannot decode sound into a pipe yet";
-    }
-
     /// 1 kHz left and 2 kHz right, at -12 dBFS.
     std::vector<DVDStream> ImportTones(int seconds, int rate = 44100) {
         const std::string length = std::to_string(seconds), hertz = std::to_string(rate);

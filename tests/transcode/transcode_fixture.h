@@ -87,9 +87,6 @@ protected:
         return project->GetTranscodeParams().GetMPEGEncodeParams();
     }
 
-    /// True when the platform decoders can decode sound into a pipe; else the test is skipped.
-    bool DecodesAudio();
-
     SFEditor result_entry;
     TranscodeProgress progress;
     Tickler tickler{&progress};

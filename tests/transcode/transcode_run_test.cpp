@@ -185,7 +185,6 @@ TEST_F(TranscodeRun, ASegmentMarkedForTranscodingIsEncodedAlone) {
 }
 
 TEST_F(TranscodeRun, APerSegmentRunMakesAC3OfTheSegmentOfAWav) {
-    if (!DecodesAudio()) GTEST_SKIP() << "The platform decoders cannot decode sound into a pipe yet";
     entry = root.AddSF();
     const DVDStream tone =
         ImportMedia(CachedMedia("tone20.wav", "-f lavfi -i sine=r=48000:d=20 -ac 2 -c:a pcm_s16le"),

@@ -22,7 +22,6 @@
 #include "transcode/encoder_filters/vidurer_encoder_filters.h"
 #include "transcode/extended_transcode_info.h"
 #include "transcode/pipes/audio_filters.h"
-#include "transcode/pipes/filter_feed.h"
 #include "transcode/pipes/filter_net.h"
 #include "transcode/policy/video_transcode.h"
 
@@ -34,6 +33,8 @@ constexpr std::uint8_t kChannels = 2;
 constexpr std::uint8_t kBits = 16;
 constexpr std::uint32_t kEncoderInputRate = 48'000;
 constexpr std::size_t kWavHeaderSize = 44;
+// The ring between the converter and the encoder holds what the decoders deliver at once.
+constexpr std::size_t kConverterRingSize = 92'160;
 
 struct OutputKind {
     std::string_view suffix;
@@ -59,7 +60,7 @@ DidedPipes::SRClinterp* InsertConverter(DidedPipes::FilterNetSync& net, DidedPip
         converter->SetChannels(channels);
         DidedPipes::SRClinterp* placed = converter.get();
         net.Append(std::move(converter));
-        net.Connect(placed->GetOutput(), input, DidedPipes::FilterFeed::kRingSize);
+        net.Connect(placed->GetOutput(), input, kConverterRingSize);
         return placed;
     } catch (const std::exception& error) {
         DebugPrintf("TranscodeUtilities::TranscodeAudioStream() - failed to setup SRC because %s\n",
@@ -70,18 +71,10 @@ DidedPipes::SRClinterp* InsertConverter(DidedPipes::FilterNetSync& net, DidedPip
 
 /// Decodes the span into `input` of the net, which is prepared before and finished after. A decode that
 /// fails leaves the net unfinished, so that no encoder commits a partial output.
-template <class Decoders>
-void DecodeInto(Decoders& decoders, DidedPipes::FilterNetSync& net, DidedPipes::IDataPin& input,
+void DecodeInto(CWinDecoders& decoders, DidedPipes::FilterNetSync& net, DidedPipes::IDataPin& input,
                 std::uint32_t rate, double start, double end, const Tickler& tickler) {
     const CAVDecoders::PCMFormat format{kChannels, rate, kBits};
-    if constexpr (requires { decoders.DecodeAudio(net, input, format, start, end, tickler); }) {
-        decoders.DecodeAudio(net, input, format, start, end, tickler);
-    } else {
-        DidedPipes::FilterFeed feed(net, input);
-        net.Prepare();
-        decoders.DecodeAudio(feed, format, start, end, tickler);
-        if (!tickler.IsCancelled()) net.Finish();
-    }
+    decoders.DecodeAudio(net, input, format, start, end, tickler);
     if (tickler.IsCancelled()) QK_X::ThrowDVDErr(msg::kUserCancel);
 }
 
