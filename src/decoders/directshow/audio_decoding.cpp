@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <utility>
 
@@ -27,9 +28,10 @@ constexpr std::u16string_view kACMWrapperName = u"ACM Wrapper";
 constexpr double kRunIn = 1.0;
 /// The sound after a range that is decoded too, so that a converter's filter never drains inside it.
 constexpr double kRunOut = 0.1;
-constexpr std::uint32_t kPollMilliseconds = 10;
-/// Polls without anything arriving, after which the decoding is taken to have stalled (ten seconds).
-constexpr int kStallRounds = 1000;
+/// The longest wait for the next sample, after which progress and a cancel are looked at again.
+constexpr std::uint32_t kWaitMilliseconds = 10;
+/// The time without anything arriving after which the decoding is taken to have stalled.
+constexpr std::chrono::seconds kStallTime{10};
 
 void ThrowMissing() { ThrowGraphError(kRequiredMissing); }
 
@@ -49,6 +51,20 @@ private:
     IMediaControl& control_;
     DidedWaveFilter& sink_;
 };
+
+/// Takes the graph's events, waiting at most `milliseconds` for the first; true when the graph completed.
+bool TakeCompletion(IMediaEvent& events, std::uint32_t milliseconds) {
+    std::int32_t code = 0;
+    std::intptr_t first = 0;
+    std::intptr_t second = 0;
+    bool completed = false;
+    while (!completed && Succeeded(events.GetEvent(code, first, second, milliseconds))) {
+        events.FreeEventParams(code, first, second);
+        completed = code == EventCodes::kComplete;
+        milliseconds = 0;
+    }
+    return completed;
+}
 
 void DiscardEvents(IMediaEvent& events) {
     std::int32_t code = 0;
@@ -202,31 +218,30 @@ void DirectShowDecoder::RunAudioDecodeGraph(FilterGraph& graph, DidedWaveAdapter
     control.Run();
 
     const double total = std::trunc(end);
-    int stalled = 0;
     double last = -1.0;
+    auto last_arrival = std::chrono::steady_clock::now();
     for (;;) {
-        std::int32_t code = 0;
-        std::intptr_t first = 0;
-        std::intptr_t second = 0;
-        if (Succeeded(events.GetEvent(code, first, second, 0))) {
-            events.FreeEventParams(code, first, second);
-            if (code == EventCodes::kComplete) break;
-        }
+        if (TakeCompletion(events, 0)) break;
         // The writer's failure ends the decoding at once, and leaves it on this thread.
         if (sink.HasFailed()) break;
         double position = 0.0;
         adapter.GetStreamTime(position);
         if (progress && !progress(tickler, std::trunc(position), total)) break;
         if (position > end) break;
+        const auto now = std::chrono::steady_clock::now();
         if (position > last) {
             last = position;
-            stalled = 0;
-        } else if (stalled > kStallRounds) {
+            last_arrival = now;
+        } else if (now - last_arrival > kStallTime) {
             if (end - position > 1.0) QK_X::ThrowDVDErr(msg::kAudioDecodeStalledCode);
             break;
         }
-        // A round counts as stalled only when nothing at all arrived during it.
-        if (!sink.WaitForProgress(kPollMilliseconds)) ++stalled;
+        // The sink wakes this thread with every sample, with the stream's end and with the writer's failure.
+        // Woken with no new sound, the stream has ended: the graph's completion follows from the thread
+        // that ended it, and is waited for rather than looked for again.
+        if (sink.WaitForProgress(kWaitMilliseconds) && !sink.HasFailed() &&
+            sink.GetStreamTime() <= position && TakeCompletion(events, kWaitMilliseconds))
+            break;
     }
     if (sink.HasFailed()) {
         control.Stop();

@@ -1,3 +1,4 @@
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -109,14 +110,27 @@ TEST(AudioDecoding, DecodesEachMediumLikeFfmpeg) {
     }
 }
 
-// Past the medium's end the decoding ends with what there is: the padding is the caller's.
+// Past the medium's end the decoding ends with what there is: the padding is the caller's. A range that
+// reaches the end ends with the stream, not after a stall's wait, also where the graph was loaded with a
+// picture.
 TEST(AudioDecoding, EndsAtTheMediumsEnd) {
     RegisterFilters();
-    DirectShowDecoder decoder;
-    ASSERT_EQ(decoder.Load(NoiseWav(), AVDecoderAPI::OpenMode::Frames), 0);
-    const Decoded range = Decode(decoder, 48'000, 9.5, 10.5);
-    ASSERT_EQ(range.status, 0);
-    EXPECT_EQ(range.pcm.size(), 96'000u);
+    const struct {
+        std::string path;
+        double start, end;
+        std::size_t bytes;
+    } cases[] = {
+        {NoiseWav(), 9.5, 10.5, 96'000}, {NoiseWav(), 8.0, 10.0, 384'000}, {TwoTones(), 1.5, 3.0, 288'000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path + " to " + std::to_string(c.end));
+        DirectShowDecoder decoder;
+        ASSERT_EQ(decoder.Load(c.path, AVDecoderAPI::OpenMode::Frames), 0);
+        const auto started = std::chrono::steady_clock::now();
+        const Decoded range = Decode(decoder, 48'000, c.start, c.end);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+        ASSERT_EQ(range.status, 0);
+        EXPECT_EQ(range.pcm.size(), c.bytes);
+    }
 }
 
 TEST(AudioDecoding, DecodesTheSelectedTrack) {
