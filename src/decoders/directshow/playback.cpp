@@ -103,6 +103,8 @@ std::int32_t DirectShowDecoder::RunGraph(bool hidden) {
             window->SetAutoShow(false);
     }
     ThrowIfFailed(graph_->Run());
+    // Play shows the picture of its start before it returns, as a paused graph does.
+    graph_->WaitForPresentation();
     if (!hidden && window) window->SetVisible(true);
     return kOk;
 }

@@ -151,6 +151,8 @@ std::int32_t DirectShowDecoder::SeekBytePosition(std::int64_t offset) {
 std::int32_t DirectShowDecoder::GetPosition(double& seconds) {
     seconds = 0.0;
     if (!graph_) return kFailed;
+    // The position read is the one whose picture is shown.
+    graph_->WaitForPresentation();
     graph_->GetCurrentPosition(seconds);
     return kOk;
 }

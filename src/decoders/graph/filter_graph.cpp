@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <iterator>
 
 #include "core/util/unicode.h"
 #include "decoders/graph/filter_catalog.h"
@@ -21,6 +22,8 @@ constexpr auto kPrerollWait = std::chrono::seconds(5);
 // Once one renderer holds its first sample, the others may wait behind it on the same streaming thread, which
 // it holds until the graph runs: when nothing more comes for this long, the pause is as complete as it gets.
 constexpr auto kPrerollSettle = std::chrono::milliseconds(100);
+// How long a reader of the position waits for the streams to catch up with the clock.
+constexpr auto kPresentationWait = std::chrono::milliseconds(250);
 
 std::vector<Pin*> FreePins(const Filter& filter, PinDirection direction) {
     std::vector<Pin*> pins;
@@ -643,13 +646,44 @@ bool FilterGraph::PresentationTime(ReferenceTime time, ReferenceTime& clock_time
     return true;
 }
 
-bool FilterGraph::WaitForClock(ReferenceTime clock_time, std::stop_token interrupt) const {
+bool FilterGraph::WaitForClock(ReferenceTime clock_time, std::stop_token interrupt) {
     std::shared_ptr<ReferenceClock> clock;
     {
         std::lock_guard lock(mutex_);
         clock = clock_;
+        if (!clock) return true;
+        clock_waits_.insert(clock_time);
+        ++readiness_generation_;
     }
-    return !clock || clock->WaitUntil(clock_time, std::move(interrupt));
+    changed_.notify_all();
+    const bool reached = clock->WaitUntil(clock_time, std::move(interrupt));
+    {
+        std::lock_guard lock(mutex_);
+        clock_waits_.erase(clock_waits_.find(clock_time));
+        ++readiness_generation_;
+    }
+    changed_.notify_all();
+    return reached;
+}
+
+void FilterGraph::WaitForPresentation() {
+    const auto deadline = std::chrono::steady_clock::now() + kPresentationWait;
+    for (;;) {
+        // The streaming filters answer on their own; the graph's filters change only on the caller's thread.
+        const auto streaming = static_cast<std::size_t>(
+            std::count_if(filters_.begin(), filters_.end(), [](const auto& filter) {
+                const auto* source = dynamic_cast<const StreamingFilter*>(filter.get());
+                return source && !source->IsStreamEnded();
+            }));
+        std::unique_lock lock(mutex_);
+        if (state_ != FilterState::Running || !clock_) return;
+        const ReferenceTime now = clock_->Now();
+        const auto waiting_ahead =
+            static_cast<std::size_t>(std::distance(clock_waits_.upper_bound(now), clock_waits_.end()));
+        if (waiting_ahead >= streaming) return;
+        const std::uint64_t seen = readiness_generation_;
+        if (!changed_.wait_until(lock, deadline, [&] { return readiness_generation_ != seen; })) return;
+    }
 }
 
 void FilterGraph::Rendered(ReferenceTime time) {

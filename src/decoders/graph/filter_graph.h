@@ -6,6 +6,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -142,11 +143,18 @@ public:
     /// The reference-clock time at which a sample of `time` is due; false when the graph runs flat out.
     bool PresentationTime(ReferenceTime time, ReferenceTime& clock_time) const;
     /// Waits on the reference clock until `clock_time`; false when `interrupt` is asked to stop first.
-    bool WaitForClock(ReferenceTime clock_time, std::stop_token interrupt) const;
+    bool WaitForClock(ReferenceTime clock_time, std::stop_token interrupt);
     /// A renderer has shown a sample of `time`.
     void Rendered(ReferenceTime time);
 
     FilterCatalog& Catalog() const { return *catalog_; }
+
+    /// Waits, in real time, until a running graph has caught up with its reference clock: every streaming
+    /// thread waits on the clock for a sample that is not yet due, or has ended. What the renderers show is
+    /// then the picture of the clock's present time, however far a manual clock was moved at once. Answers
+    /// at once when the graph is not running or has no clock; gives up after a quarter of a second (a
+    /// source that waits for its data).
+    void WaitForPresentation();
 
 private:
     struct Event {
@@ -200,7 +208,8 @@ private:
     std::deque<Event> events_;
     std::vector<const Filter*> expected_renderers_;  ///< Connected renderers when the graph left stopped.
     std::vector<const Filter*> ended_renderers_;
-    std::uint64_t readiness_generation_ = 0;
+    std::uint64_t readiness_generation_ = 0;  ///< Also counts the renderers' clock waits, begun and ended.
+    std::multiset<ReferenceTime> clock_waits_;  ///< The clock times that renderers wait for.
     bool completed_ = false;
     std::int32_t completion_code_ = 0;
     Notify notify_;

@@ -1,5 +1,6 @@
 #include "decoders/graph/filter_graph.h"
 
+#include <cmath>
 #include <stdexcept>
 
 #include <gtest/gtest.h>
@@ -171,6 +172,32 @@ TEST_F(GraphTest, PlaysOnTheClockAndPositionsWhilePaused) {
     graph_.GetCurrentPosition(position);
     EXPECT_DOUBLE_EQ(position, 4.0);
     EXPECT_EQ(graph_.Stop(), kOk);
+}
+
+TEST_F(GraphTest, ShowsThePictureOfTheClocksTimeOnceItHasCaughtUp) {
+    platform::ManualClock clock;
+    auto source = AddSource(CodedVideoType(), 100);
+    auto grabber = std::make_shared<SampleGrabber>();
+    LatestFrame frames;
+    grabber->SetCallback(&frames, ISampleGrabber::CallbackKind::Sample);
+    graph_.AddFilter(grabber, u"Sample Grabber (V)");
+    ASSERT_EQ(graph_.Render(source->Output()), kOk);
+
+    // The grabber passes each sample on before the renderer waits for its time: once the graph has caught
+    // up, it has seen the frame after the one shown, and not the one after that.
+    ASSERT_EQ(graph_.Run(), kOk);
+    graph_.WaitForPresentation();
+    EXPECT_DOUBLE_EQ(frames.latest, 0.04);
+    // Steps that do not fall on frames, and one that jumps many frames at once.
+    double now = 0.0;
+    for (const int step : {20, 20, 20, 500, 1, 39, 1000}) {
+        clock.Advance(step);
+        now += step * 0.001;
+        graph_.WaitForPresentation();
+        EXPECT_NEAR(frames.latest, (std::floor(now / 0.04 + 1e-9) + 1) * 0.04, 1e-9) << now << " s";
+    }
+    EXPECT_EQ(graph_.Stop(), kOk);
+    graph_.WaitForPresentation();  // a stopped graph has nothing to catch up with
 }
 
 TEST_F(GraphTest, StoppingWakesARendererWaitingForItsTime) {
