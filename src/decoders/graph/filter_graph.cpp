@@ -670,8 +670,8 @@ void FilterGraph::WaitForPresentation() {
     const auto deadline = std::chrono::steady_clock::now() + kPresentationWait;
     for (;;) {
         // The streaming filters answer on their own; the graph's filters change only on the caller's thread.
-        const auto streaming = static_cast<std::size_t>(
-            std::count_if(filters_.begin(), filters_.end(), [](const auto& filter) {
+        const auto streaming =
+            static_cast<std::size_t>(std::count_if(filters_.begin(), filters_.end(), [](const auto& filter) {
                 const auto* source = dynamic_cast<const StreamingFilter*>(filter.get());
                 return source && !source->IsStreamEnded();
             }));
