@@ -23,7 +23,7 @@ constexpr auto kPrerollWait = std::chrono::seconds(5);
 // it holds until the graph runs: when nothing more comes for this long, the pause is as complete as it gets.
 constexpr auto kPrerollSettle = std::chrono::milliseconds(100);
 // How long a reader of the position waits for the streams to catch up with the clock.
-constexpr auto kPresentationWait = std::chrono::milliseconds(250);
+constexpr auto kPresentationWait = std::chrono::seconds(1);
 
 std::vector<Pin*> FreePins(const Filter& filter, PinDirection direction) {
     std::vector<Pin*> pins;

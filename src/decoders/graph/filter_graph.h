@@ -152,7 +152,7 @@ public:
     /// Waits, in real time, until a running graph has caught up with its reference clock: every streaming
     /// thread waits on the clock for a sample that is not yet due, or has ended. What the renderers show is
     /// then the picture of the clock's present time, however far a manual clock was moved at once. Answers
-    /// at once when the graph is not running or has no clock; gives up after a quarter of a second (a
+    /// at once when the graph is not running or has no clock; gives up after a second (a
     /// source that waits for its data).
     void WaitForPresentation();
 
