@@ -2,6 +2,7 @@
 //
 //     vlc_play DISC [SECONDS]
 //
+// DISC is a DVD folder or image, or a location that names its own scheme ("vcd:///tmp/disc.cue#1").
 // It prints the media time that it played, as the length of the sound that VLC gave out ("played 20.0"), and
 // the language of each
 // audio track that VLC lists ("audio en de"). It exits 0 when VLC reached the end of the disc, 1 when the
@@ -110,7 +111,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vlc_play: libvlc cannot start\n");
         return 2;
     }
-    const std::string location = std::string("dvd://") + argv[1];
+    const std::string disc = argv[1];
+    const std::string location = disc.find("://") != std::string::npos ? disc : "dvd://" + disc;
     libvlc_media_t* media = libvlc_media_new_location(vlc, location.c_str());
     Session session;
     session.player = libvlc_media_player_new_from_media(media);
