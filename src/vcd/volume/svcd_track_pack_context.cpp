@@ -9,6 +9,8 @@
 #include "core/errors/general_messages.h"
 #include "core/errors/qk_x.h"
 #include "core/util/tickler.h"
+#include "output/rtstream/ring_reader_threads.h"
+#include "output/rtstream/thread_ring_rt_stream.h"
 #include "storage/rtstream/universal_file_rt_stream.h"
 #include "vcd/packs/svcd_pack.h"
 #include "vcd/packs/vcd_pack.h"
@@ -27,6 +29,8 @@ constexpr std::uint8_t kAudio = 0xC0;
 
 // A track file is written 64 packs at a time.
 constexpr std::uint32_t kPacksPerWrite = 64;
+// The packs of a track file wait here while a thread of their own writes them out, as a BIN's sectors do.
+constexpr std::size_t kTrackRingWrites = 16;
 
 constexpr std::uint32_t kNone = SvcdPack::kNoScanAddress;
 
@@ -175,15 +179,27 @@ void SVCDTrackPackContext::WriteTrackFile(Tickler& tickler, std::uint32_t file_n
     universal_file_rt_stream file(path,
                                   universal_file_rt_stream::kWrite | universal_file_rt_stream::kTruncate);
     std::vector<std::uint8_t> buffer(kPacksPerWrite * kSectorSize);
-    for (;;) {
-        const std::uint32_t produced = FillPacks(buffer);
-        if (produced == 0) break;
-        const rt_stream::transfer written = file.write(std::span(buffer).first(produced));
-        // A short write without a status is a full disk.
-        if (!written.moved_all(produced))
-            FileError::ThrowFileError(written.ok() ? StorageErr::kNotWritable : written.status, path);
-        count += produced / kSectorSize;
-        tickler.Tickle(total != 0 ? static_cast<double>(count) / total : 1.0);
+    thread_ring_rt_stream ring(kTrackRingWrites * buffer.size(), buffer.size(), buffer.size());
+    std::int32_t status = ring.get_status();
+    if (status == 0) {
+        data_mover_thread mover(ring, file, buffer.size());
+        mover.Resume();
+        for (;;) {
+            const std::uint32_t produced = FillPacks(buffer);
+            if (produced == 0) break;
+            // The ring refuses bytes only once the file has failed; its status says how.
+            if (!ring.write(std::span(buffer).first(produced)).moved_all(produced)) break;
+            count += produced / kSectorSize;
+            tickler.Tickle(total != 0 ? static_cast<double>(count) / total : 1.0);
+        }
+        mover.stop();
+        ring.end_input();
+        ring.drain();
     }
-    if (const std::int32_t status = file.close(); status != 0) FileError::ThrowFileError(status, path);
+    // The ring is empty a moment before the outcome of the last transfer is known: the mover is gone now.
+    status = ring.get_status();
+    // A short write without a status is a full disk.
+    if (status == 0 && file.get_file_size().size != ring.get_write_pos()) status = StorageErr::kNotWritable;
+    if (status != 0) FileError::ThrowFileError(status, path);
+    if (status = file.close(); status != 0) FileError::ThrowFileError(status, path);
 }
