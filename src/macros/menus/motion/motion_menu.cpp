@@ -10,6 +10,7 @@
 #include "estreams/dvd_base_stream.h"
 #include "feedback/error_message_finder.h"
 #include "macros/menus/menu_ending.h"
+#include "macros/menus/motion/motion_menu_mgr.h"
 #include "macros/pgc/audio_tracks.h"
 #include "macros/pgc/still_times.h"
 #include "menus/model/jump_source.h"
@@ -124,9 +125,27 @@ void UpdateMotionMenuPGC(const PGCEditor& pgc, const MenuCore::MenuEditor& menu,
     pgc.GetZREditor().Notify();
 }
 
-void BuildMotionMenu(const PGCEditor&, const MenuCore::MenuEditor& menu, const Tickler&) {
+void BuildMotionMenu(const PGCEditor& pgc, const MenuCore::MenuEditor& menu, const Tickler& tickler) {
     if (menu.GetIsCompiled()) return;
-    ThrowUnimplemented("the motion-menu manager");
+    MotionMenuMgr& manager = *MotionMenuMgr::GetMotionMenuMgr();
+    manager.SetTickler(&tickler);
+    manager.SetCurrentMotionMenu(pgc, menu);
+    // The engine has no event loop to hand the steps to: the menu is built here, one step at a time,
+    // waiting for the sources' pictures between them.
+    try {
+        manager.Run();
+        while (manager.IsBuilding() && !manager.IsCancelled()) {
+            manager.WaitForSources();
+            manager.Run();
+        }
+    } catch (...) {
+        manager.ClearCurrentMotionMenu();
+        manager.SetTickler(nullptr);
+        throw;
+    }
+    // A cancelled menu is dropped, not compiled; the caller sees the cancel on its tickler.
+    manager.ClearCurrentMotionMenu();
+    manager.SetTickler(nullptr);
 }
 
 void BuildAllMotionMenus(const ZREditor& project, const Tickler& tickler) {

@@ -58,7 +58,14 @@ void WithRetries(const std::string& what, const MotionMenuInputReader& reader, A
 
 }  // namespace
 
-MotionMenuCompositor::MotionMenuCompositor(std::uint32_t id) : MenuCompositor(id) {}
+MotionMenuCompositor::MotionMenuCompositor(std::uint32_t id) : MenuCompositor(id), id_(id) {}
+
+void MotionMenuCompositor::WaitForSources() {
+    for (MotionSourceEntry& source : sources_) {
+        if (source.reader->GetFramesPending() == 0 && !source.reader->IsFinished())
+            source.reader->WaitForFrame();
+    }
+}
 
 MotionMenuCompositor::~MotionMenuCompositor() {
     try {

@@ -66,6 +66,10 @@ public:
     /// Only once set up.
     void RequestRestart();
     bool IsRestartRequested() const { return restart_requested_; }
+    bool IsPrepared() const { return prepared_; }
+    std::uint32_t GetID() const { return id_; }
+    /// Blocks until every moving source has a picture waiting or has ended.
+    void WaitForSources();
 
     std::int64_t Process(DidedPipes::OpenTickler tickler, std::int64_t count) override;
     void SetSource(const FileSpec&) override {}
@@ -111,6 +115,7 @@ private:
     void DropPrivateProject();
 
     std::vector<MotionSourceEntry> sources_;
+    std::uint32_t id_;
     std::string pgc_name_;
     std::unique_ptr<AVTreeHolder> private_tree_;
     ZREditor private_root_;
