@@ -14,6 +14,7 @@
 #include "macros/menus/chapters/chapter_thumbnails.h"
 #include "macros/menus/compiler/build_all_menus.h"
 #include "macros/menus/compiler/menu_pgc.h"
+#include "macros/menus/motion/motion_menu.h"
 #include "macros/navigation/first_play.h"
 #include "macros/pgc/audio_tracks.h"
 #include "macros/pgc/new_pgc.h"
@@ -171,11 +172,8 @@ void AddTitleToMenus(const ZREditor& project, const PGCEditor& title) {
 }
 
 void CompileMenus(const ZREditor& project, const Tickler& tickler) {
-    for (const PGCEditor& pgc : project.GetPGCArray()) {
-        if (!pgc.IsMenuPGC()) continue;
-        const MenuCore::MenuEditor menu = MenuCoreMacros::GetMenuForPGC(pgc);
-        if (menu.IsValid() && menu.IsMotionMenu()) ThrowUnimplemented("MotionMenu::BuildAllMotionMenus");
-    }
+    MotionMenu::BuildAllMotionMenus(project, tickler);
+    if (tickler.IsCancelled()) return;
     Deduva::BuildAllMenus(project, tickler);
 }
 

@@ -132,6 +132,7 @@ double AddVideo(const ZREditor& project, const PGCEditor& pgc, const MenuCore::M
         menu.ChangeBackground(assets.motion->GetRef(), assets.motion->GetStreamID(), 0.0, true);
         // Without its image layer moving, the menu would not count as a motion menu.
         menu.EnableMotionBackground(true);
+        menu.SetVorodo_MotionMenu(true);
         return duration;
     }
     const double still = ZevavMacroUtils::GetStillVideoDuration(project);
