@@ -191,11 +191,11 @@ TEST_F(MotionMenuTest, FindsWhereEachMovingPictureComesFrom) {
     EXPECT_FALSE(GetItemMotionSource(moving.menu.GetBackground(), none));
 }
 
-TEST_F(MotionMenuTest, BuildingStopsAtTheManagerAndNeverForACompiledOrCancelledMenu) {
+TEST_F(MotionMenuTest, NothingIsBuiltForACompiledMenuOrACancelledBuild) {
     const Menu moving = AddMenu("Moving", true);
     CancelledTickle cancelled;
     BuildAllMotionMenus(project_.Root(), Tickler(&cancelled));
-    EXPECT_QK_X(BuildAllMotionMenus(project_.Root(), Tickler()), msg::kUnimplemented);
+    EXPECT_FALSE(moving.menu.GetIsCompiled());
     moving.menu.SetIsCompiled(true);
     BuildMotionMenu(moving.pgc, moving.menu, Tickler());
     BuildAllMotionMenus(project_.Root(), Tickler());
