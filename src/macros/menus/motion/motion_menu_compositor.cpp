@@ -17,6 +17,9 @@
 #include "project/cache/dided_cache_editor.h"
 #include "project/filerefs/file_ref.h"
 #include "project/session_files/sf_editor.h"
+#include "project/tracks/segment_editor.h"
+#include "project/tracks/track_editor.h"
+#include "schema/deduva/stream_ref.h"
 #include "sessions/basic_session_file_mgr.h"
 #include "sessions/dvd_session.h"
 #include "sessions/session_file_mgr_cache.h"
@@ -373,6 +376,11 @@ void MotionMenuCompositor::CompleteMotionMenu() {
         Deduva::GetMenuHighlightStream(session, host_pgc_, host_menu_);
     }
     host_menu_.SetMotionDuration(session.GetStreamByIndex(0).Duration());
+    // The menu plays its own video now, not the moving source it was made from.
+    if (const SegmentEditor segment = host_pgc_.GetFirstVideoTrack().GetFirstSegment(); segment.IsValid()) {
+        segment.GetSegmentStreamRef().SetSFRef(host_entry.Name());
+        segment.GetSegmentStreamRef().SetStreamID(Deduva::kMenuStillStreamID);
+    }
     UpdateMotionMenuPGC(host_pgc_, host_menu_, host_pgc_.IsMotionMenuPGC());
     host_menu_.SetIsCompiled(true);
     GetMenuEditor().SetIsCompiled(true);

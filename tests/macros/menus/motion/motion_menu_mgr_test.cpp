@@ -1,5 +1,6 @@
 #include "macros/menus/motion/motion_menu_mgr.h"
 
+#include <cstdio>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -102,6 +103,10 @@ TEST_F(MotionMenuMgrTest, BuildsTheMenuIntoItsOwnVideoAndCompilesIt) {
     EXPECT_DOUBLE_EQ(manager.GetCurrentProgress(), 1.0);
     EXPECT_TRUE(menu_.GetIsCompiled());
     EXPECT_DOUBLE_EQ(menu_.GetMotionDuration(), 2.0);
+    // It plays its own video, not the moving source.
+    const SegmentEditor video = pgc_.GetFirstVideoTrack().GetFirstSegment();
+    EXPECT_EQ(video.GetSegmentStreamRef().GetSFRef(), entry_.Name());
+    EXPECT_EQ(video.GetSegmentStreamRef().GetStreamID(), 1u);
 
     const std::map<std::string, std::string> probe = test::Probe(VideoPath(), true);
     EXPECT_EQ(probe.at("streams.stream.0.codec_name"), "mpeg2video");
@@ -122,7 +127,6 @@ TEST_F(MotionMenuMgrTest, BuildsTheMenuIntoItsOwnVideoAndCompilesIt) {
 TEST_F(MotionMenuMgrTest, AnEncoderThatCannotOpenFailsTheBuildAndKeepsTheLastVideo) {
     const std::string kept = "the last build's video";
     {
-        const FileSpec folder = ZREditorMacros::GetMenusDirectory(project_.Root());
         std::FILE* file = std::fopen(VideoPath().c_str(), "wb");
         ASSERT_NE(file, nullptr);
         std::fputs(kept.c_str(), file);
