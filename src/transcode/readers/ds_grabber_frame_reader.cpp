@@ -189,29 +189,11 @@ bool DSGrabberFrameReaderFilterSync::IsDVSource() const {
 void DSGrabberFrameReaderFilterSync::BuildGrabbingGraph() {
     if (!graph_) DirectShow::ThrowGraphError(DirectShow::kPointer);
     std::vector<std::shared_ptr<DirectShow::Filter>> unconnected;
-    std::shared_ptr<DirectShow::Filter> video_renderer, audio_renderer;
-    Pin* video_feed = nullptr;
-    Pin* audio_feed = nullptr;
-    for (const auto& filter : graph_->EnumFilters()) {
-        if (!DirectShowUtils::IsFilterConnected(filter)) {
-            unconnected.push_back(filter);
-            continue;
-        }
-        Pin* in = nullptr;
-        Pin* out = nullptr;
-        DirectShowUtils::GetFilterPins(filter.get(), in, out);
-        if (out || !in || !in->IsConnected()) continue;
-        MediaType type;
-        if (DirectShow::Failed(in->ConnectionMediaType(type))) continue;
-        if (type.majorType == DirectShow::MediaTypes::kVideo && !video_renderer) {
-            video_renderer = filter;
-            video_feed = in->ConnectedTo();
-        } else if (type.majorType == DirectShow::MediaTypes::kAudio && !audio_renderer) {
-            audio_renderer = filter;
-            audio_feed = in->ConnectedTo();
-        }
-    }
+    for (const auto& filter : graph_->EnumFilters())
+        if (!DirectShowUtils::IsFilterConnected(filter)) unconnected.push_back(filter);
     for (const auto& filter : unconnected) ThrowIfFailed(graph_->RemoveFilter(*filter));
+    const auto [video_renderer, audio_renderer, video_feed, audio_feed] =
+        DirectShowUtils::FindRenderers(*graph_);
 
     if (video_renderer) {
         ThrowIfFailed(graph_->RemoveFilter(*video_renderer));

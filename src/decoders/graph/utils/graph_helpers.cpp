@@ -150,6 +150,26 @@ Status SetMixerStreamAlpha(Filter* renderer, bool use_vmr9, std::uint32_t stream
     return control ? control->SetAlpha(stream, alpha) : kNoInterface;
 }
 
+GraphRenderers FindRenderers(FilterGraph& graph) {
+    GraphRenderers renderers;
+    for (const auto& filter : graph.EnumFilters()) {
+        Pin* in = nullptr;
+        Pin* out = nullptr;
+        GetFilterPins(filter.get(), in, out);
+        if (out || !in || !in->IsConnected()) continue;
+        MediaType type;
+        if (Failed(in->ConnectionMediaType(type))) continue;
+        if (type.majorType == MediaTypes::kVideo && !renderers.video) {
+            renderers.video = filter;
+            renderers.video_feed = in->ConnectedTo();
+        } else if (type.majorType == MediaTypes::kAudio && !renderers.audio) {
+            renderers.audio = filter;
+            renderers.audio_feed = in->ConnectedTo();
+        }
+    }
+    return renderers;
+}
+
 void GetFilterPins(Filter* filter, Pin*& in, Pin*& out) {
     in = nullptr;
     out = nullptr;

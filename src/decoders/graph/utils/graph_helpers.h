@@ -66,6 +66,16 @@ bool PinOffersMediaType(const Pin& pin, const Guid& major_type, const Guid& subt
 
 bool IsFilterConnected(const Filter* filter);
 bool IsFilterConnected(const std::shared_ptr<Filter>& filter);
+
+/// The first video and the first sound renderer of a built graph (a filter whose input is connected and
+/// that has no output), each with the pin that feeds it; null where the graph has none.
+struct GraphRenderers {
+    std::shared_ptr<Filter> video;
+    std::shared_ptr<Filter> audio;
+    Pin* video_feed = nullptr;
+    Pin* audio_feed = nullptr;
+};
+GraphRenderers FindRenderers(FilterGraph& graph);
 bool RemoveFilterIfUnconnected(FilterGraph& graph, Filter& filter);
 void RemoveUnconnectedFilters(FilterGraph& graph);
 /// Disconnects every connected pin of the filter at both ends.

@@ -189,22 +189,8 @@ void MotionMenuInputReader::RenderOutputPins(DirectShow::Filter& filter) {
 }
 
 void MotionMenuInputReader::InsertSampleGrabber() {
-    std::shared_ptr<DirectShow::Filter> video_renderer, audio_renderer;
-    Pin* video_feed = nullptr;
-    for (const auto& filter : graph_->EnumFilters()) {
-        Pin* in = nullptr;
-        Pin* out = nullptr;
-        DirectShowUtils::GetFilterPins(filter.get(), in, out);
-        if (out || !in || !in->IsConnected()) continue;
-        MediaType type;
-        if (DirectShow::Failed(in->ConnectionMediaType(type))) continue;
-        if (type.majorType == DirectShow::MediaTypes::kVideo && !video_renderer) {
-            video_renderer = filter;
-            video_feed = in->ConnectedTo();
-        } else if (type.majorType == DirectShow::MediaTypes::kAudio && !audio_renderer) {
-            audio_renderer = filter;
-        }
-    }
+    const auto [video_renderer, audio_renderer, video_feed, audio_feed] =
+        DirectShowUtils::FindRenderers(*graph_);
     if (!video_renderer) DirectShow::ThrowGraphError(kVideoFormatMissing);
 
     ThrowIfFailed(graph_->RemoveFilter(*video_renderer));
