@@ -21,6 +21,7 @@
 #include "schema/menu_core/image_layer.h"
 #include "support/authored_project.h"
 #include "support/errors.h"
+#include "support/moving_menu.h"
 #include "transcode/plugin_encoder/plugin_encoder_pu_bitmap.h"
 
 namespace {
@@ -40,25 +41,9 @@ protected:
     }
 
     MotionCompositorTest() : title_(project_.AddTitle({.seconds = 4})) {
-        const ZREditor& root = project_.Root();
-        const SFEditor entry = root.AddSF();
-        entry.SetSFType(SFType::Menu);
-        pgc_ = root.GetPGCArray().Append("Moving");
-        menu_ = entry.GetMenuEditor();
-        menu_.Setup();
-        pgc_.SetPlayerDomain(PlayerDomain::TitleSetMenu);
-        pgc_.InsertEntryPoint(0);
-        for (const ETrackType type : {ETrackType::Video, ETrackType::Highlight, ETrackType::Subpicture}) {
-            const SegmentEditor segment = pgc_.AddTrack(type).AddSegment();
-            segment.GetSegmentStreamRef().SetSFRef(entry.Name());
-            segment.SetPGCRelativePlayTime(1);
-        }
-        const SegmentEditor video = title_.GetFirstVideoSegment();
-        menu_.ChangeBackground(video.GetSegmentStreamRef().GetSFRef(),
-                               video.GetSegmentStreamRef().GetStreamID(), 0, true);
-        menu_.EnableMotionBackground(true);
-        menu_.SetVorodo_MotionMenu(true);
-        menu_.SetMotionDuration(1.6);
+        const test::MovingMenu made = test::AddMovingMenu(project_, title_);
+        pgc_ = made.pgc;
+        menu_ = made.menu;
     }
 
     ~MotionCompositorTest() override {

@@ -21,6 +21,7 @@
 #include "support/authored_project.h"
 #include "support/errors.h"
 #include "support/foreign_media.h"
+#include "support/moving_menu.h"
 
 namespace {
 
@@ -45,25 +46,10 @@ protected:
     }
 
     MotionMenuMgrTest() : title_(project_.AddTitle({.seconds = 4})) {
-        const ZREditor& root = project_.Root();
-        entry_ = root.AddSF();
-        entry_.SetSFType(SFType::Menu);
-        pgc_ = root.GetPGCArray().Append("Moving");
-        menu_ = entry_.GetMenuEditor();
-        menu_.Setup();
-        pgc_.SetPlayerDomain(PlayerDomain::TitleSetMenu);
-        pgc_.InsertEntryPoint(0);
-        for (const ETrackType type : {ETrackType::Video, ETrackType::Highlight, ETrackType::Subpicture}) {
-            const SegmentEditor segment = pgc_.AddTrack(type).AddSegment();
-            segment.GetSegmentStreamRef().SetSFRef(entry_.Name());
-            segment.SetPGCRelativePlayTime(1);
-        }
-        const SegmentEditor video = title_.GetFirstVideoSegment();
-        menu_.ChangeBackground(video.GetSegmentStreamRef().GetSFRef(),
-                               video.GetSegmentStreamRef().GetStreamID(), 0, true);
-        menu_.EnableMotionBackground(true);
-        menu_.SetVorodo_MotionMenu(true);
-        menu_.SetMotionDuration(1.6);
+        const test::MovingMenu made = test::AddMovingMenu(project_, title_);
+        entry_ = made.entry;
+        pgc_ = made.pgc;
+        menu_ = made.menu;
     }
 
     std::string VideoPath() const {
