@@ -6,8 +6,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "cli/authoring/menu_drawing.h"
 #include "cli/authoring/project.h"
 #include "cli/authoring/title_media.h"
+#include "cli/authoring/title_menus.h"
 #include "core/tree/av_tree.h"
 #include "core/util/string_printf.h"
 #include "image/image_script.h"
@@ -122,6 +124,37 @@ std::string OldSessionOfClip(std::string text, const Stream::SessionFileEditor& 
     return text;
 }
 
+/// Builds the image as the command does: first the menus that opening the project made, or whose stills are
+/// gone, are drawn.
+void Build(const ZREditor& project, const std::string& image) {
+    {
+        const cli::MenuDrawing drawing;
+        cli::CompileUndrawnMenus(project, Tickler());
+    }
+    project.GetToDo().SetHasBeenChecked(true);
+    const Image::ImageScript script = project.GetImageScript();
+    script.GetImageSource().GetImageFolders().GetProjectSlot().SetIsAuthoringScript(true);
+    test::Build(script, image);
+}
+
+/// Where the keys lead, from the start of the first cell: "T" is the Title key, "R" the Root key, a digit the
+/// button of that number. Each key gives the cell that it leads to.
+std::vector<std::string> Walk(const std::string& image, std::string_view keys) {
+    test::DVDPlayer player(image);
+    std::vector<std::string> reached = {player.NextCell()};
+    for (const char key : keys) {
+        if (key == 'T') {
+            player.PressMenu(DVD_MENU_Title);
+        } else if (key == 'R') {
+            player.PressMenu(DVD_MENU_Root);
+        } else {
+            player.PressButton(key - '0');
+        }
+        reached.push_back(player.NextCell());
+    }
+    return reached;
+}
+
 /// An old project, written by hand, beside the test clip and the session file that it names.
 class FixtureUpgrade : public testing::Test {
 protected:
@@ -146,10 +179,22 @@ TEST_F(FixtureUpgrade, EveryVersionOpensAsTheProjectOfToday) {
     struct Row {
         const char* version;
         const char* fixture;  ///< A version without a step of its own is the next one's, marked older.
+        const char* keys = "";
+        std::vector<std::string> reached = {"1.1"};  ///< By the keys, from the start.
     };
-    const Row rows[] = {{"v11", "v11"}, {"v09", "v09"}, {"v08", "v08"}, {"v07", "v08"}, {"v06", "v06"},
-                        {"v05", "v05"}, {"v04", "v04"}, {"v03", "v03"}, {"v02", "v02"}, {"v01", "v01"}};
-    for (const auto& [version, fixture] : rows) {
+    const std::vector<Row> rows = {
+        {"v11", "v11"},
+        {"v09", "v09"},
+        {"v08", "v08", "T1", {"1.1", "menu", "1.1"}},
+        {"v07", "v08", "T1", {"1.1", "menu", "1.1"}},
+        {"v06", "v06"},
+        {"v05", "v05"},
+        {"v04", "v04"},
+        {"v03", "v03"},
+        {"v02", "v02"},
+        {"v01", "v01"},
+    };
+    for (const auto& [version, fixture, keys, reached] : rows) {
         SCOPED_TRACE(version);
         const std::string file = folder / (std::string(version) + ".zr");
         std::string text = Fixture(std::string(fixture) + ".zr");
@@ -173,16 +218,14 @@ TEST_F(FixtureUpgrade, EveryVersionOpensAsTheProjectOfToday) {
         const AVTreeBasePtr expected = test::ParseNode(Fixture(std::string(fixture) + ".expected.zr"));
         EXPECT_EQ(test::TextOf(*saved), test::TextOf(*expected));
 
-        project.GetToDo().SetHasBeenChecked(true);
-        const Image::ImageScript script = project.GetImageScript();
-        script.GetImageSource().GetImageFolders().GetProjectSlot().SetIsAuthoringScript(true);
         const std::string image = folder / (std::string(version) + ".iso");
-        test::Build(script, image);
+        Build(project, image);
         test::DVDReader reader(image);
         reader.Open(0);
         reader.Open(1);
         EXPECT_EQ(reader.Complaints(), "");
         EXPECT_EQ(test::DVDPlayer(image).Play(4), (std::vector<std::string>{"1.1", "stop"}));
+        EXPECT_EQ(Walk(image, keys), reached);
     }
 }
 
@@ -199,11 +242,7 @@ TEST_F(FixtureUpgrade, AVersion5SessionConvertsAndItsMediaBuildTheSameDisc) {
         test::WriteFile(folder / (std::string(name) + ".zr"), Fixture("v08.zr"));
         AVTree tree;
         OpenZR(tree, FileSpec(folder / (std::string(name) + ".zr")), {}, {}, {});
-        const ZREditor project(&tree, {});
-        project.GetToDo().SetHasBeenChecked(true);
-        project.GetImageScript().GetImageSource().GetImageFolders().GetProjectSlot().SetIsAuthoringScript(
-            true);
-        test::Build(project.GetImageScript(), folder / (std::string(name) + ".iso"));
+        Build(ZREditor(&tree, {}), folder / (std::string(name) + ".iso"));
     }
     EXPECT_THAT(diagnostics.Text(),
                 testing::HasSubstr("Updating session " + session_file + " from version 5 to version 6"));
