@@ -181,9 +181,11 @@ TEST_F(FixtureUpgrade, EveryVersionOpensAsTheProjectOfToday) {
         const char* fixture;  ///< A version without a step of its own is the next one's, marked older.
         const char* keys = "";
         std::vector<std::string> reached = {"1.1"};  ///< By the keys, from the start.
+        std::vector<std::string> plays = {"1.1", "stop"};
     };
     const std::vector<Row> rows = {
         {"v11", "v11"},
+        {"v10", "v10", "T13T2", {"1.1", "menu", "menu", "1.3", "menu", "2.1"}, {"1.1", "1.2", "1.3", "menu"}},
         {"v09", "v09"},
         {"v08", "v08", "T1", {"1.1", "menu", "1.1"}},
         {"v07", "v08", "T1", {"1.1", "menu", "1.1"}},
@@ -194,7 +196,7 @@ TEST_F(FixtureUpgrade, EveryVersionOpensAsTheProjectOfToday) {
         {"v02", "v02"},
         {"v01", "v01"},
     };
-    for (const auto& [version, fixture, keys, reached] : rows) {
+    for (const auto& [version, fixture, keys, reached, plays] : rows) {
         SCOPED_TRACE(version);
         const std::string file = folder / (std::string(version) + ".zr");
         std::string text = Fixture(std::string(fixture) + ".zr");
@@ -224,7 +226,7 @@ TEST_F(FixtureUpgrade, EveryVersionOpensAsTheProjectOfToday) {
         reader.Open(0);
         reader.Open(1);
         EXPECT_EQ(reader.Complaints(), "");
-        EXPECT_EQ(test::DVDPlayer(image).Play(4), (std::vector<std::string>{"1.1", "stop"}));
+        EXPECT_EQ(test::DVDPlayer(image).Play(4), plays);
         EXPECT_EQ(Walk(image, keys), reached);
     }
 }
