@@ -183,9 +183,13 @@ TEST_F(FixtureUpgrade, EveryVersionOpensAsTheProjectOfToday) {
         std::vector<std::string> reached = {"1.1"};  ///< By the keys, from the start.
         std::vector<std::string> plays = {"1.1", "stop"};
     };
+    // The film's button leads to its new chapter menu, and the film ends there.
+    const std::vector<std::string> chapters = {"1.1", "menu", "menu", "1.3", "menu", "2.1"};
+    const std::vector<std::string> film = {"1.1", "1.2", "1.3", "menu"};
     const std::vector<Row> rows = {
         {"v11", "v11"},
-        {"v10", "v10", "T13T2", {"1.1", "menu", "menu", "1.3", "menu", "2.1"}, {"1.1", "1.2", "1.3", "menu"}},
+        {"v10", "v10", "T13T2", chapters, film},
+        {"v10_vmg", "v10_vmg", "T13T2", chapters, film},
         {"v09", "v09"},
         {"v08", "v08", "T1", {"1.1", "menu", "1.1"}},
         {"v07", "v08", "T1", {"1.1", "menu", "1.1"}},

@@ -86,9 +86,12 @@ void GiveOwnMenus(const ZREditor& root, const PGCEditor& pgc) {
     PrepareMenusForCompiling(pgc);
 }
 
-/// The menu in which `source` is listed.
+/// The menu in which `source` is listed. A menu of the video manager belongs to no title set, so a copy for a
+/// title set's menus stays beside it.
 PGCPlace MenuOf(const ZREditor& root, const PGCEditor& source, PlayerDomain domain) {
     const std::string vts = source.GetVTSRef();
+    if (domain == PlayerDomain::TitleSetMenu && source.GetPlayerDomain() == PlayerDomain::VideoManagerMenu)
+        domain = PlayerDomain::VideoManagerMenu;
     const LUArray units =
         domain == PlayerDomain::TitleSetMenu ? root.GetVTS(vts).GetLUArray() : root.GetVMG().GetLUArray();
     const auto [menu, language] = units.FindSRP(source.GetSrpIDReference());
