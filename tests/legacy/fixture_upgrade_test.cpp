@@ -193,7 +193,7 @@ TEST_F(FixtureUpgrade, EveryVersionOpensAsTheProjectOfToday) {
         {"v09", "v09"},
         {"v08", "v08", "T1", {"1.1", "menu", "1.1"}},
         {"v07", "v08", "T1", {"1.1", "menu", "1.1"}},
-        {"v06", "v06"},
+        {"v06", "v06", "T1", {"1.1", "menu", "1.1"}},
         {"v05", "v05"},
         {"v04", "v04"},
         {"v03", "v03"},
