@@ -17,6 +17,7 @@
 #include "macros/project/project_file.h"
 #include "project/root/zr_editor.h"
 #include "schema/deduva/to_do.h"
+#include "storage/files/file_utilities.h"
 #include "storage/rtstream/binary_tree_file.h"
 #include "streams/mpeg/mpeg_map_editor.h"
 #include "streams/session/session_file_editor.h"
@@ -164,6 +165,10 @@ protected:
             folder, "clip.mpg", {.seconds = 4, .aspect = "16:9", .audio = "-c:a ac3 -b:a 448k -ac 2"});
         const cli::Project scratch(FileSpec(folder / "scratch.zr"), cli::Project::IfMissing::Create);
         cli::ImportTitleMedia(scratch.Root(), FileSpec(clip), {}, {});
+        // The highlights of the version-3 menu.
+        FileUtilities::CreateDirectoryHierarchy(folder / "menu_ses");
+        test::WriteFile(folder / "menu_ses/menu.ses",
+                        test::ReadTextFile(test::SourcePath("tests/legacy/fixtures/menu_v5.ses")));
     }
 
     std::string Fixture(const std::string& name) const {
@@ -196,7 +201,7 @@ TEST_F(FixtureUpgrade, EveryVersionOpensAsTheProjectOfToday) {
         {"v06", "v06", "T1", {"1.1", "menu", "1.1"}},
         {"v05", "v05"},
         {"v04", "v04"},
-        {"v03", "v03"},
+        {"v03", "v03", "T1T2", {"1.1", "menu", "1.1", "menu", "2.1"}},
         {"v02", "v02"},
         {"v01", "v01"},
     };
