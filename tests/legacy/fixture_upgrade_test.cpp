@@ -202,7 +202,7 @@ TEST_F(FixtureUpgrade, EveryVersionOpensAsTheProjectOfToday) {
         {"v05", "v05"},
         {"v04", "v04"},
         {"v03", "v03", "T1T2", {"1.1", "menu", "1.1", "menu", "2.1"}},
-        {"v02", "v02"},
+        {"v02", "v02", "T1T2", {"1.1", "menu", "1.1", "menu", "2.1"}},
         {"v01", "v01"},
     };
     for (const auto& [version, fixture, keys, reached, plays] : rows) {

@@ -104,7 +104,8 @@ MenuStreamAttributes BuildMenuAttributes(const CVideoNode& menus, const StreamAt
         DescribeAudio(attributes.audio, stream);
         if (stream.coding == Coding::DTS) attributes.audio.quantization = 0;
     }
-    attributes.subpicture_count = declared.GetSubpicture().GetStreamCount();
+    // A menu's tracks of several decoding types all show its one subpicture stream.
+    attributes.subpicture_count = std::min<std::uint32_t>(declared.GetSubpicture().GetStreamCount(), 1);
     return attributes;
 }
 

@@ -257,6 +257,9 @@ TEST_F(InformationBuilders, DescribeEachAudioStreamAtItsPosition) {
     EXPECT_EQ(BuildMenuAttributes(domain, declared).audio_count, 2u);
     domain.GetInfo().AudioAttributes.clear();
     EXPECT_EQ(BuildMenuAttributes(domain, declared).audio_count, 0u);
+    // and has one subpicture stream at most, as an older project may declare more.
+    declared.GetSubpicture().SetStreamCount(3);
+    EXPECT_EQ(BuildMenuAttributes(domain, declared).subpicture_count, 1u);
 
     // Every bit of the field is set.
     domain.GetInfo().HorizontalResolution = 640;
