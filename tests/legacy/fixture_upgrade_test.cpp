@@ -200,7 +200,7 @@ TEST_F(FixtureUpgrade, EveryVersionOpensAsTheProjectOfToday) {
         {"v07", "v08", "T1", {"1.1", "menu", "1.1"}},
         {"v06", "v06", "T1", {"1.1", "menu", "1.1"}},
         {"v05", "v05"},
-        {"v04", "v04"},
+        {"v04", "v04", "", {"1.1"}, {"1.1", "1.2", "1.3", "2.2", "2.3", "stop"}},
         {"v03", "v03", "T1T2", {"1.1", "menu", "1.1", "menu", "2.1"}},
         {"v02", "v02", "T1T2", {"1.1", "menu", "1.1", "menu", "2.1"}},
         {"v01", "v01"},
@@ -235,7 +235,7 @@ TEST_F(FixtureUpgrade, EveryVersionOpensAsTheProjectOfToday) {
         reader.Open(0);
         reader.Open(1);
         EXPECT_EQ(reader.Complaints(), "");
-        EXPECT_EQ(test::DVDPlayer(image).Play(4), plays);
+        EXPECT_EQ(test::DVDPlayer(image).Play(plays.size()), plays);
         EXPECT_EQ(Walk(image, keys), reached);
     }
 }
