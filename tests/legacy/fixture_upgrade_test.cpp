@@ -138,16 +138,14 @@ void Build(const ZREditor& project, const std::string& image) {
     test::Build(script, image);
 }
 
-/// Where the keys lead, from the start of the first cell: "T" is the Title key, "R" the Root key, a digit the
-/// button of that number. Each key gives the cell that it leads to.
+/// Where the keys lead, from the start of the first cell: "T" is the Title key, a digit the button of that
+/// number. Each key gives the cell that it leads to.
 std::vector<std::string> Walk(const std::string& image, std::string_view keys) {
     test::DVDPlayer player(image);
     std::vector<std::string> reached = {player.NextCell()};
     for (const char key : keys) {
         if (key == 'T') {
             player.PressMenu(DVD_MENU_Title);
-        } else if (key == 'R') {
-            player.PressMenu(DVD_MENU_Root);
         } else {
             player.PressButton(key - '0');
         }
