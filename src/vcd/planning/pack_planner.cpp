@@ -214,15 +214,21 @@ private:
     }
 
     /// When the first picture leaves its buffer: once the buffers could have filled at the track's rates.
+    /// The first picture's packet follows the header packs at once, and no byte of motion video may wait
+    /// longer than a second for its decoding: a stream of a low average rate starts no later than that.
     Ticks StartupDelay(Ticks lead) const {
         if (video_count_ == 2 || (mpeg2_ && still_))
             return 2 * (kTicksPerSecond - (audio_count_ > 0 ? lead : 0));
         const std::int64_t bit_rate =
             owner_.video_bit_rate_ != 0 ? owner_.video_bit_rate_ : kDefaultVideoBitRate;
         const std::int64_t bytes = mpeg2_ ? kMPEG2StartupBytes : kMPEG1StartupBytes;
-        return (audio_count_ + 1) * pack_time_ +
-               bytes * 8 * kTicksPerSecond / (bit_rate + kStartupAudioBitRate);
+        const Ticks fill =
+            (audio_count_ + 1) * pack_time_ + bytes * 8 * kTicksPerSecond / (bit_rate + kStartupAudioBitRate);
+        return std::min(fill, HeaderPackCount() * pack_time_ + kLookAhead);
     }
+
+    /// The packs without stream data that open the track.
+    std::int64_t HeaderPackCount() const { return mpeg2_ ? 1 : 1 + audio_count_; }
 
     void SetUpAudio() {
         for (std::uint32_t k = 0; k < audio_count_; ++k) {

@@ -87,6 +87,20 @@ protected:
 
     std::string WriteTrack(const test::Bytes& bytes) { return Write("track.mpg", bytes).FullPath(); }
 
+    /// No packet's first picture or sound frame waits in its buffer longer than a second, counted from its
+    /// pack's clock to its decoding, the track's very first picture included.
+    void ExpectNothingWaitsLongerThanASecond() const {
+        std::size_t stamped = 0;
+        for (std::size_t p = 0; p < packs_.size(); ++p) {
+            const SVCDPackInfo& pack = packs_[p];
+            if (pack.pts == 0) continue;
+            ++stamped;
+            const std::int64_t decoding = pack.dts != 0 ? pack.dts : pack.pts;
+            EXPECT_LE(decoding - std::int64_t{pack.scr}, 90'000) << p;
+        }
+        EXPECT_GT(stamped, 10u);
+    }
+
     AUListMap lists_;
     std::vector<SVCDPackInfo> packs_;
     std::vector<std::uint32_t> entries_, scan_, list_a_, list_b_;
@@ -122,6 +136,7 @@ TEST_F(TrackPacks, AVideoCDTrackIsAnMPEG1SystemStreamThatFfmpegReadsAsItsSource)
     EXPECT_EQ(ReadTime(video + 8), 32'829u);
     EXPECT_EQ(ReadTime(video + 13), 29'229u);
     EXPECT_THAT(entries_, testing::SizeIs(2));
+    ExpectNothingWaitsLongerThanASecond();
 
     const std::string file = WriteTrack(track);
     EXPECT_EQ(test::OutputOf("ffmpeg -v error -i " + test::Quoted(file) + " -f null - 2>&1"), "");
@@ -163,6 +178,8 @@ TEST_F(TrackPacks, ASuperVideoCDTrackCarriesScanInformationAndEndsWithItsEndCode
     for (const std::uint32_t index : {scan_[0], scan_[4], entries_[0], entries_[1], list_a_.back()})
         EXPECT_NE(packs_[index].pts, 0u) << index;
     EXPECT_EQ(scan_[0], 1u);
+    // At the planned rate the first picture would wait 1.4 s for its decoding.
+    ExpectNothingWaitsLongerThanASecond();
 
     const std::string file = WriteTrack(track);
     EXPECT_EQ(test::OutputOf("ffmpeg -v error -i " + test::Quoted(file) + " -f null - 2>&1"), "");
