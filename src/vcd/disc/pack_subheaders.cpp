@@ -34,6 +34,10 @@ constexpr std::uint8_t kLastSlice = 0xAF;
 constexpr std::uint8_t kSequenceHeader = 0xB3;
 constexpr std::uint8_t kGroupOfPictures = 0xB8;
 
+constexpr std::uint8_t kEndCode = 0xB9;
+/// A Video CD's audio pack leaves its last 20 bytes zero.
+constexpr std::size_t kAudioTail = 20;
+
 constexpr std::size_t kMPEG1PackHeader = 12;
 constexpr std::size_t kMPEG2PackHeader = 14;
 
@@ -66,7 +70,7 @@ void PackSubheaders::Add(std::span<const std::uint8_t, cd_sectors::kForm2Data> s
     const auto index = static_cast<std::uint32_t>(contents_.size());
     marks_.push_back(0);
 
-    // A Video CD's sector without stream data is left empty; it counts as the first video stream's.
+    // A sector without a pack counts as the first video stream's.
     if (!IsStartCode(pack, 0) || pack[3] != kPackStart) {
         contents_.push_back(Content::Video);
         return;
@@ -86,8 +90,10 @@ void PackSubheaders::Add(std::span<const std::uint8_t, cd_sectors::kForm2Data> s
         return;
     }
     if (code < kFirstAudio || code > kLastVideo) {
-        // A stream's closing pack of padding and the end code: an audio stream's ends with its 20 zero bytes.
-        const bool audio = !kind_.super_video_cd && !IsStartCode(pack, pack.size() - 4);
+        // Padding alone, where the track has nothing to carry, is the first video stream's; a stream's
+        // closing pack of padding and the end code is an audio stream's when its 20 zero bytes follow.
+        const bool audio = !kind_.super_video_cd && IsStartCode(pack, pack.size() - kAudioTail - 4) &&
+                           pack[pack.size() - kAudioTail - 1] == kEndCode;
         contents_.push_back(audio ? Content::Audio : Content::Video);
         return;
     }

@@ -110,8 +110,13 @@ void VcdPack::WriteDataPack(const SVCDPackInfo& pack, bool with_subheader, std::
     if (pack.is_last) subheader.submode |= item ? kSubmodeEndOfFile | kSubmodeTrigger : kSubmodeEndOfFile;
     PackWriter out(PutSubheader(subheader, with_subheader, buffer));
 
-    // A sector without stream data is left empty.
-    if (pack.padding_bytes == kPackSize) return out.Fill(kPackSize, 0x00);
+    // A sector without stream data holds a pack of padding alone: the track stays one system stream whose
+    // clock runs on at the mux rate, for the players that read it as such.
+    if (pack.padding_bytes == kPackSize) {
+        PutPackHeader(out, pack.scr);
+        PutPadding(out, out.Rest().size());
+        return out.Finish();
+    }
 
     const bool end_code = pack.kind == SVCDPackInfo::Kind::ClosesStream;
     const std::size_t tail = TailOf(id);

@@ -76,19 +76,23 @@ TEST_F(PackLayout, AVideoCDStreamOpensWithAPackThatAnnouncesIt) {
     }
 }
 
-TEST_F(PackLayout, AVideoCDSectorWithoutDataIsEmptyAndAClosingPackEndsTheStream) {
+TEST_F(PackLayout, AVideoCDSectorWithoutDataIsAPackOfPaddingAndAClosingPackEndsTheStream) {
     SVCDPackInfo idle;
+    idle.scr = 1200;
     idle.padding_bytes = kPack;
-    test::Bytes pack(kPack, 0xAA);
-    MakeVcdPack(0xE0).WriteDataPack(idle, false, pack);
-    EXPECT_EQ(pack, test::Bytes(kPack, 0));
+    test::Bytes unit(2336, 0xAA);
+    MakeVcdPack(0xE0).WriteDataPack(idle, true, unit);
+    EXPECT_EQ(Slice(unit, 0, 4), (test::Bytes{3, 1, 0x62, 0x0F}));
+    const test::Bytes pack = Slice(unit, 8, kPack);
+    EXPECT_EQ(Slice(pack, 0, 20), (test::Bytes{0,    0,    1, 0xBA, 0x21, 0,    1,    0x09, 0x61, 0x80,
+                                               0x1B, 0x91, 0, 0,    1,    0xBE, 0x09, 0x02, 0xFF, 0x0F}));
+    EXPECT_EQ(Slice(pack, 20, kPack - 20), test::Bytes(kPack - 20, 0xFF));
 
     SVCDPackInfo closing;
     closing.kind = SVCDPackInfo::Kind::ClosesStream;
     closing.stream_id = 0xC0;
     closing.padding_bytes = 2286;
     closing.is_last = true;
-    test::Bytes unit(2336);
     MakeVcdPack(0xC0).WriteDataPack(closing, true, unit);
     EXPECT_EQ(unit[2], 0x64 | 0x80);  // the end of the file
     EXPECT_EQ(Slice(unit, 8 + kPack - 24, 4), (test::Bytes{0, 0, 1, 0xB9}));

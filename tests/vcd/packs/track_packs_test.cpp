@@ -117,9 +117,9 @@ TEST_F(TrackPacks, AVideoCDTrackIsAnMPEG1SystemStreamThatFfmpegReadsAsItsSource)
     EXPECT_EQ(track_.GetNoOfSectors(), packs_.size());
     EXPECT_TRUE(packs_.back().is_last);
 
+    // Every sector holds a pack, those without stream data included, and the clock runs at the mux rate.
     for (std::size_t p = 0; p < packs_.size(); ++p) {
         const std::uint8_t* pack = track.data() + p * kPack;
-        if (std::all_of(pack, pack + kPack, [](std::uint8_t b) { return b == 0; })) continue;
         ASSERT_EQ(pack[3], 0xBA) << p;
         EXPECT_EQ(ReadSCR(pack), 1200 * p) << p;
         EXPECT_EQ((pack[9] & 0x7F) << 15 | pack[10] << 7 | pack[11] >> 1, 3528) << p;
