@@ -1,10 +1,11 @@
 // Video CDs and Super Video CDs built by the command, played by VLC and mpv.
 //
-// VLC reads the BIN/CUE pair as a disc and plays each track through its entry points; mpv plays the folder
-// build's files (the same bytes as the image's), the menu's still among them.
+// VLC reads the BIN/CUE pair as a disc and plays each track through its entry points, and the folder build's
+// track files (the same bytes as the image's); mpv plays those files, the menu's still among them.
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include <gmock/gmock.h>
 
@@ -45,16 +46,32 @@ protected:
         Succeed("build disc.zr -o out");
     }
 
-    /// The seconds of sound that VLC played of one title of the disc (0-based), to the title's end.
-    double VLCPlays(int title) {
-        const std::string location =
-            "vcd://" + std::string(folder_ / "disc.cue") + "#" + std::to_string(title);
+    /// The seconds of sound that VLC played of a track, through the disc's title (0-based) or from a file of
+    /// the folder build, to the track's end.
+    double VLCPlays(const std::string& location) {
         const ShellResult result =
             RunShell(Quoted(BuildPath("bin/vlc_play")) + " " + Quoted(location) + " 60");
-        EXPECT_EQ(result.status, 0) << "VLC did not reach the end of title " << title << "\n" << result.err;
+        EXPECT_EQ(result.status, 0) << "VLC did not reach the end of " << location << "\n" << result.err;
         double seconds = 0;
         EXPECT_EQ(std::sscanf(result.out.c_str(), "played %lf", &seconds), 1) << result.out;
         return seconds;
+    }
+    std::string TitleOfTheImage(int title) const {
+        return "vcd://" + std::string(folder_ / "disc.cue") + "#" + std::to_string(title);
+    }
+    std::string TrackFile(int title) const {
+        const Kind& kind = GetParam();
+        return std::string(folder_ / "out") + "/" + kind.mpeg_folder + "/AVSEQ0" + std::to_string(title + 1) +
+               "." + kind.extension;
+    }
+
+    /// The seconds of sound that a track carries: its MPEG audio frames of 1,152 samples at 44.1 kHz.
+    static double SoundOf(const std::string& file) {
+        const std::string frames = OutputOf(
+            "ffprobe -v error -select_streams a -count_packets -show_entries stream=nb_read_packets "
+            "-of csv=p=0 " +
+            Quoted(file));
+        return std::stod(frames) * 1152 / 44'100;
     }
 
     /// What mpv says of a file that it plays to its end without picture or sound.
@@ -69,10 +86,17 @@ protected:
     }
 };
 
-TEST_P(VideoCDPlayers, VLCPlaysEveryTrackOfTheImageToItsEnd) {
-    // Each title is found on the image, plays with sound and ends by itself.
-    EXPECT_GT(VLCPlays(0), 1.0);
-    EXPECT_GT(VLCPlays(1), 1.0);
+// Each title is found on the image and plays all of its sound, as does its track file, and ends by itself.
+// VLC tells the sound that it gave out; under a heavy load it may drop a few frames that come too late.
+TEST_P(VideoCDPlayers, VLCPlaysTheSoundOfEveryTrackToItsEnd) {
+    constexpr double kMargin = 0.25;
+    for (const auto& [title, seconds] : {std::pair{0, 6.0}, std::pair{1, 3.0}}) {
+        SCOPED_TRACE(title);
+        const double sound = SoundOf(TrackFile(title));
+        EXPECT_NEAR(sound, seconds, 0.05);
+        EXPECT_NEAR(VLCPlays(TitleOfTheImage(title)), sound, kMargin);
+        EXPECT_NEAR(VLCPlays("file://" + TrackFile(title)), sound, kMargin);
+    }
 }
 
 TEST_P(VideoCDPlayers, MPVPlaysTheTracksAndTheMenuStill) {
