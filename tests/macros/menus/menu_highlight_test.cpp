@@ -1,8 +1,14 @@
+#include <array>
+
+#include <dvdread/nav_read.h>
+
 #include "core/errors/general_messages.h"
 #include "core/errors/menu_messages.h"
 #include "core/tree/av_tree.h"
+#include "estreams/dvd_stream.h"
 #include "macros/menus/compiler/button_neighbours.h"
 #include "macros/menus/menu_compiler_fixture.h"
+#include "macros/project/project_folders.h"
 #include "menus/model/color_info_editor.h"
 #include "schema/deduva/button_action.h"
 #include "streams/highlight/hli_params_editor.h"
@@ -238,6 +244,83 @@ TEST_F(MenuHighlightTest, CompilingStoresTheHighlightAndTheButtonsActions) {
     EXPECT_EQ(GetFirstJumpDestination(commands).entry_point, "second");
 }
 
+// Read by a reader of discs, as the highlight of a navigation pack, which begins 96 bytes into it.
+pci_t ReadAsNavigationPack(std::span<const std::uint8_t, 694> highlight) {
+    std::array<std::uint8_t, 980> navigation{};
+    std::ranges::copy(highlight, navigation.begin() + 96);
+    pci_t pci{};
+    navRead_PCI(&pci, navigation.data());
+    return pci;
+}
+
+TEST_F(MenuHighlightTest, TheHighlightFileHoldsTheHighlightAsANavigationPackCarriesItWithoutCommands) {
+    menu_.SetAspectRatio(eAspectRatioType::Wide);
+    const Stream::HLIButtonColorEditor set2 = menu_.GetColorInfo().GetHLIButtonColor(2);
+    set2.GetSelectionColor().SetColors({.back = 1, .pat = 2, .e1 = 3, .e2 = 4});
+    set2.GetSelectionContrast().SetColors({.back = 5, .pat = 6, .e1 = 7, .e2 = 8});
+    set2.GetActionColor().SetColors({.back = 9, .pat = 10, .e1 = 11, .e2 = 12});
+    set2.GetActionContrast().SetColors({.back = 13, .pat = 14, .e1 = 15, .e2 = 0});
+    const Item first = AddButton("first", 100, 100, 100, 50);
+    first.SetVorodo_Color_Group(1);
+    first.GetHLILayer().SetAutoActivate(true);
+    AddButton("second", 300, 260, 200, 100);
+    menu_.SetVorodo_ForcedSelectButtonName("second");
+    pgc_.GetEntryPoint(0).SetStillTime(0);
+    const EntryPointEditor later = pgc_.InsertEntryPoint(1);
+    later.SetPGCRelativeTime(4.0);
+    later.SetEntryPointType(EPType::JumpPoint);
+
+    MenuCompiler(pgc_, menu_).CompileHighlight();
+    session_.SetStream(MenuCompiler::kHighlightStreamID);
+    const DVDStream stream = session_.GetStream();
+    const FileSpec file(stream.GetFilePath());
+    EXPECT_EQ(file, ZREditorMacros::GetMenusDirectory(*project_).Lookup(stream.Name()));
+    ASSERT_EQ(file.FileSize(), 694);
+    std::array<std::uint8_t, 694> bytes{};
+    stream.Read(bytes, 0);
+
+    // The reader's records are packed: each field is copied out before it is compared.
+    const hli_t hli = ReadAsNavigationPack(bytes).hli;
+    const hl_gi_t& general = hli.hl_gi;
+    EXPECT_EQ(+general.hli_ss, 0);
+    EXPECT_EQ(+general.hli_s_ptm, 4u * 90'000);
+    EXPECT_EQ(+general.hli_e_ptm, 6u * 90'000);
+    EXPECT_EQ(+general.btn_se_e_ptm, 6u * 90'000);
+    EXPECT_EQ(+general.btngr_ns, 2);
+    EXPECT_EQ(+general.btngr1_dsp_ty, 1);
+    EXPECT_EQ(+general.btngr2_dsp_ty, 2);
+    EXPECT_EQ(+general.btngr3_dsp_ty, 0);
+    EXPECT_EQ(+general.btn_ofn, 0);
+    EXPECT_EQ(+general.btn_ns, 2);
+    EXPECT_EQ(+general.nsl_btn_ns, 2);
+    EXPECT_EQ(+general.fosl_btnn, 2);
+    EXPECT_EQ(+general.foac_btnn, 0);
+    // Emphasis 2, emphasis 1, pattern and background: the colours, then the contrasts.
+    EXPECT_EQ(+hli.btn_colit.btn_coli[1][0], 0x43218765u);
+    EXPECT_EQ(+hli.btn_colit.btn_coli[1][1], 0xCBA90FEDu);
+
+    struct Button {
+        unsigned colors, x_start, x_end, y_start, y_end, auto_action, up, down, left, right;
+        bool operator==(const Button&) const = default;
+    };
+    // The frame's buttons, then the same in the rows of a letterboxed picture.
+    const std::pair<std::size_t, Button> expected[] = {
+        {0, {2, 100, 200, 100, 150, 1, 2, 2, 2, 2}},
+        {1, {1, 300, 500, 260, 360, 0, 1, 1, 1, 1}},
+        {18, {2, 100, 200, 135, 172, 1, 2, 2, 2, 2}},
+        {19, {1, 300, 500, 255, 330, 0, 1, 1, 1, 1}},
+    };
+    for (const auto& [index, button] : expected) {
+        SCOPED_TRACE(index);
+        const btni_t& b = hli.btnit[index];
+        EXPECT_TRUE((Button{b.btn_coln, b.x_start, b.x_end, b.y_start, b.y_end, b.auto_action_mode, b.up,
+                            b.down, b.left, b.right} == button));
+        EXPECT_THAT(std::span(bytes).subspan(46 + 18 * index + 10, 8), testing::Each(0));
+    }
+    EXPECT_THAT(std::span(bytes).subspan(46 + 2 * 18, 16 * 18), testing::Each(0));
+    EXPECT_THAT(std::span(bytes).subspan(46 + 20 * 18), testing::Each(0));
+}
+
 TEST_F(MenuHighlightTest, DeletingTheLastButtonLeavesNoneLiveOnTheDisc) {
     AddButton("first", 100, 100, 100, 50);
     MenuCompiler(pgc_, menu_).CompileHighlight();
@@ -247,6 +330,12 @@ TEST_F(MenuHighlightTest, DeletingTheLastButtonLeavesNoneLiveOnTheDisc) {
     EXPECT_EQ(StoredHighlight().GetButtonCount(), 0u);
     EXPECT_EQ(StoredHighlight().GetNNumericalSelectButtons(), 0u);
     EXPECT_THAT(ActionNames(), ElementsAre());
+    const test::Bytes file = test::ReadFile(session_.GetStream().GetFilePath());
+    ASSERT_EQ(file.size(), 694u);
+    const hl_gi_t general = ReadAsNavigationPack(std::span(file).first<694>()).hli.hl_gi;
+    EXPECT_EQ(+general.btn_ns, 0);
+    EXPECT_EQ(+general.nsl_btn_ns, 0);
+    EXPECT_THAT(std::span(file).subspan(46), testing::Each(0));
 }
 
 TEST_F(MenuHighlightTest, AMenuWithoutAHighlightTrackIsNotInitialized) {

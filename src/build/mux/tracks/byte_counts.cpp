@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "build/ifo/highlight_information.h"
 #include "build/mux/access_units/au_iterator.h"
 #include "build/mux/access_units/au_list_map.h"
 #include "build/plan/es_plan.h"
 #include "core/errors/qk_x.h"
 #include "core/media/stream_kinds.h"
+#include "streams/highlight/highlight_information.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "build/ifo/highlight_information.h"
 #include "build/mux/tracks/segment_reader.h"
+#include "streams/highlight/highlight_information.h"
 
 struct CStreamParamInfoBase;
 struct CStreamParamVideo;

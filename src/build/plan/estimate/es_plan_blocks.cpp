@@ -2,7 +2,6 @@
 
 #include <optional>
 
-#include "build/ifo/highlight_information.h"
 #include "build/plan/es_plan.h"
 #include "build/plan/layout/disc_budget.h"
 #include "core/errors/plan_messages.h"
@@ -11,6 +10,7 @@
 #include "project/settings/transcode_params_editor.h"
 #include "sessions/legalize.h"
 #include "sessions/multi_session_file_accessor.h"
+#include "streams/highlight/highlight_information.h"
 
 namespace {
 

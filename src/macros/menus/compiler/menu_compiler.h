@@ -96,8 +96,9 @@ public:
     /// -19001 "Not Initialized" when the program chain has no track of the type.
     SegmentEditor FindMenuSegment(ETrackType type) const;
 
-    /// Builds the highlight information into stream 3 and the highlight segment's button actions. A menu
-    /// without buttons leaves an existing stream 3 without any, and its segment without actions.
+    /// Builds the highlight information into stream 3, its parameters and its file, and the highlight
+    /// segment's button actions. A menu without buttons leaves an existing stream 3 without any, and its
+    /// segment without actions.
     void CompileHighlight() const;
 
     /// Fills `highlight`, and with `rebuild_actions` the highlight segment's button actions, which `actions`
@@ -138,6 +139,7 @@ private:
                            bool use_persistence, TimingMode timing) const;
     double GetPersistenceTime(double highlight_duration) const;
     void ClearHighlight(const Stream::HLIEditor& highlight) const;
+    void StoreHighlight(const DVDStream& stream, const Stream::HLIEditor& highlight) const;
 
     std::unique_ptr<PGCEditor> pgc_;
     std::unique_ptr<MenuCore::MenuEditor> menu_;

@@ -9,6 +9,7 @@
 #include "macros/menus/compiler/button_neighbours.h"
 #include "macros/menus/compiler/menu_compiler.h"
 #include "macros/menus/motion/motion_menu.h"
+#include "macros/project/project_folders.h"
 #include "menus/model/button_actions.h"
 #include "menus/model/color_info_editor.h"
 #include "menus/model/menu_editor.h"
@@ -18,6 +19,9 @@
 #include "project/settings/zr_overview_editor.h"
 #include "sessions/basic_session_file_mgr.h"
 #include "sessions/dvd_session.h"
+#include "storage/files/file_spec.h"
+#include "storage/files/file_utilities.h"
+#include "streams/highlight/highlight_record.h"
 #include "streams/highlight/hli_params_editor.h"
 #include "streams/highlight/route_buttons.h"
 
@@ -156,24 +160,28 @@ void MenuCompiler::CompileHighlight() const {
     BuildHighlight(highlight, true, nullptr, mode, false, TimingMode::MoveSegments);
     if (highlight.GetButtonCount() == 0) return ClearHighlight(highlight);
 
-    const DVDStream stream = GetHighlightStream(*session_, kHighlightStreamID, *pgc_, *menu_);
-    stream.ParamEditorAs<Stream::HLIParamsEditor>().SetFirstHLI(highlight);
-    stream.SaveSession();
-
+    StoreHighlight(GetHighlightStream(*session_, kHighlightStreamID, *pgc_, *menu_), highlight);
     if (menu_->GetAspectRatio() == eAspectRatioType::Wide)
         pgc_->GetFirstHLITrack().SetDecodingStreamType(EDecodeStreamType::Wide);
 }
 
 // Buttons that were deleted must not stay live on the disc.
 void MenuCompiler::ClearHighlight(const HLIEditor& highlight) const {
-    const DVDSession& session = session_->GetSession();
-    if (session.HasStream(kHighlightStreamID)) {
-        const DVDStream stream = session.GetStream(kHighlightStreamID);
-        stream.ParamEditorAs<Stream::HLIParamsEditor>().SetFirstHLI(highlight);
-        stream.SaveSession();
-    }
+    if (session_->GetSession().HasStream(kHighlightStreamID))
+        StoreHighlight(GetHighlightStream(*session_, kHighlightStreamID, *pgc_, *menu_), highlight);
     if (const SegmentEditor segment = FindMenuSegment(ETrackType::Highlight); segment.IsValid())
         segment.GetButtonActions().Clear();
+}
+
+// The parameters, and the stream's file: the highlight as a navigation pack carries it. Its buttons run no
+// command there, for a command names program chains by the numbers that a build gives them; a build writes
+// the highlight of its navigation packs from the parameters, with the commands compiled for its disc.
+void MenuCompiler::StoreHighlight(const DVDStream& stream, const HLIEditor& highlight) const {
+    stream.ParamEditorAs<Stream::HLIParamsEditor>().SetFirstHLI(highlight);
+    const FileSpec file = ZREditorMacros::GetMenusDirectory(pgc_->GetZREditor()).Lookup(stream.Name());
+    SetBinaryFileData(file, MakeHighlightRecord(highlight).ToBytes());
+    stream.UpdateStreamInfo(file);
+    stream.SaveSession();
 }
 
 bool MenuCompiler::BuildHighlight(const HLIEditor& highlight, bool rebuild_actions,

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "build/ifo/common_records.h"
+#include "storage/bsp/bsp_atom.h"
+#include "storage/bsp/bsp_molecule.h"
 
 /// A button by its number from 1; 0 is none.
 using ButtonNumberField = BSPPaddedAtom<8, 6>;
@@ -74,7 +75,7 @@ struct AJBTN_POSI : BSPMolecule<AJBTN_POSI, 4> {
 struct BTNI : BSPMolecule<BTNI, 18> {
     BTN_POSI position;
     AJBTN_POSI neighbours;
-    NavigationCommandField command;
+    BSPAtom<64> command;  ///< One navigation command, as a program chain holds them.
 };
 
 using BTN_COLIT = std::array<BTN_COLI, 3>;
