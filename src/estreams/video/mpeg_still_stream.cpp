@@ -13,6 +13,7 @@
 #include "schema/stream/still_params.h"
 #include "sessions/dvd_base_session.h"
 #include "storage/rtstream/file_rt_stream.h"
+#include "streams/session/source_timecode_editor.h"
 #include "streams/session/stream_file_editor.h"
 
 using MPEGSystemStreamParser::PictureCodingType;
@@ -63,6 +64,8 @@ void MPEGStillStream::UpdateStreamInfo(const FileSpec& media) {
     MPEGVideoStream::UpdateStreamInfo(media);
     try {
         const tKeyRawMPEGInfo facts = ReadStillFacts(media);
+        // The timecode of the picture that the file holds now; a still encoded again has no earlier one.
+        GetStreamInfo().GetSourceTimecodes().Clear();
         Stream::KeyRawMPEGInfoToStreamInfo(facts, GetStreamInfo());
         SetPictureInfo(facts.firstPicture);
     } catch (...) {

@@ -8,6 +8,7 @@
 #include "estreams/video/mpv_encoder_stream.h"
 #include "sessions/dvd_base_session.h"
 #include "storage/rtstream/multi_rt_stream.h"
+#include "streams/session/source_timecode_editor.h"
 
 namespace test {
 namespace {
@@ -37,6 +38,14 @@ TEST_F(StillStreamTest, IsOneUnitAtTimeZero) {
     EXPECT_EQ(ReadBytes(still, unit.picPosition, 4), FromHex("00000100"));
     EXPECT_TRUE(ReadThrough(still) == file);
     EXPECT_TRUE(FailsNaming("still.m2v", StorageErr::kEndOfData, [&] { ReadBytes(still, 1, file.size()); }));
+}
+
+TEST_F(StillStreamTest, DescribingTheFileAgainKeepsOneTimecode) {
+    const std::string file = Put("still.m2v", Pictures(1));
+    const DVDStream still = ImportFile(file, Stream::eStreamClassStillMPEG);
+    still.UpdateStreamInfo(FileSpec(file));
+    still.UpdateStreamInfo(FileSpec(file));
+    EXPECT_EQ(still.GetStreamInfo().GetSourceTimecodes().Size(), 1u);
 }
 
 TEST_F(StillStreamTest, RefusesWhatIsNoStill) {

@@ -1,5 +1,8 @@
 #include "macros/menus/compiler/build_all_menus.h"
 
+#include <filesystem>
+#include <map>
+
 #include "core/errors/cancel_exception.h"
 #include "core/errors/general_messages.h"
 #include "core/util/path_strings.h"
@@ -31,18 +34,36 @@ protected:
     /// Gives the menu program chain 1.5 seconds of MPEG audio from 1.0 seconds into a tone of three seconds
     /// that is silent for its first.
     SegmentEditor AddMenuTone() {
-        tone_file_ =
-            test::CopyOfMedia(folder_, "menu_tone.mp2",
-                              "-f lavfi -i sine=f=1000:r=44100:d=3 -af volume='gte(t\\,1)':eval=frame "
-                              "-ac 2 -c:a mp2 -b:a 192k");
-        BasicSessionFileMgr media(tone_, 0);
-        media.GetSession().Import(FileSpec(tone_file_), Stream::eStreamFileType::Elementary,
-                                  Stream::eStreamClassAudioMPEG);
-        const SegmentEditor audio =
-            pgc_.AddTrack(ETrackType::Audio)
-                .InsertSegment(tone_.Name(), 1, "MenuAudio", Stream::eStreamClassAudioMPEG, 0.0, 1.5);
+        const SegmentEditor audio = AddMenuSound(
+            "menu_tone.mp2",
+            "-f lavfi -i sine=f=1000:r=44100:d=3 -af volume='gte(t\\,1)':eval=frame -ac 2 -c:a mp2 "
+            "-b:a 192k",
+            Stream::eStreamClassAudioMPEG, tone_);
         audio.SetESRelativeStart(1.0);
         return audio;
+    }
+
+    /// Gives the menu program chain 1.5 seconds of the sound that ffmpeg makes with `arguments`, imported
+    /// into `entry`.
+    SegmentEditor AddMenuSound(const std::string& name, const std::string& arguments,
+                               Stream::eStreamClassType type, const SFEditor& entry) {
+        tone_file_ = test::CopyOfMedia(folder_, name, arguments);
+        BasicSessionFileMgr media(entry, 0);
+        media.GetSession().Import(FileSpec(tone_file_), Stream::eStreamFileType::Elementary, type);
+        return pgc_.AddTrack(ETrackType::Audio).InsertSegment(entry.Name(), 1, "MenuAudio", type, 0.0, 1.5);
+    }
+
+    /// The names of the project's session entries, and every file below the transcodes folder with its
+    /// size.
+    std::pair<std::vector<std::string>, std::map<std::string, std::uintmax_t>> Conversions() const {
+        std::vector<std::string> entries;
+        for (const SFEditor& entry : project_->GetSFSet()) entries.push_back(entry.Name());
+        std::map<std::string, std::uintmax_t> files;
+        const std::string transcodes = ZREditorMacros::GetTranscodesDirectory(*project_).FullPath();
+        for (const auto& file : std::filesystem::recursive_directory_iterator(transcodes)) {
+            if (file.is_regular_file()) files[file.path().string()] = file.file_size();
+        }
+        return {entries, files};
     }
 
     std::uint32_t EntryCount() const { return project_->GetSFSet().Size(); }
@@ -122,6 +143,44 @@ TEST_F(BuildAllMenusTest, MPEGMenuAudioBecomesTheSpanItPlaysAs48kHzStereoPCM) {
         if (sample > 1'000 || sample < -1'000) ++loud;
     }
     EXPECT_GT(loud, 1'000);
+}
+
+TEST_F(BuildAllMenusTest, TheNextBuildKeepsTheConvertedAudio) {
+    project_->SetTempDirectory(FileSpec(folder_ / "temporary"));
+    const SegmentEditor audio = AddMenuTone();
+    BuildAllMenus(*project_, {});
+    const std::string converted = audio.GetSegmentStreamRef().GetSFRef();
+    const auto first = Conversions();
+    ASSERT_EQ(first.second.size(), 2u) << "the audio and its session";
+
+    BuildAllMenus(*project_, {});
+
+    EXPECT_EQ(audio.GetSegmentStreamRef().GetSFRef(), converted);
+    EXPECT_EQ(audio.GetStreamClassType(), Stream::eStreamClassAudioWAV);
+    EXPECT_EQ(Conversions(), first);
+}
+
+TEST_F(BuildAllMenusTest, LinearPCMIsConvertedUnlessItIs48kHzStereoOf16Bits) {
+    const struct {
+        const char* name;
+        const char* arguments;
+        bool converted;
+    } cases[] = {
+        {"menu_48k.wav", "-f lavfi -i sine=r=48000:d=2 -ac 2 -c:a pcm_s16le", false},
+        {"menu_44k.wav", "-f lavfi -i sine=r=44100:d=2 -ac 2 -c:a pcm_s16le", true},
+        {"menu_mono.wav", "-f lavfi -i sine=r=48000:d=2 -ac 1 -c:a pcm_s16le", true},
+    };
+    for (const auto& sound : cases) {
+        SCOPED_TRACE(sound.name);
+        const SFEditor entry = project_->AddSF();
+        const SegmentEditor audio =
+            AddMenuSound(sound.name, sound.arguments, Stream::eStreamClassAudioWAV, entry);
+        const std::uint32_t entries = EntryCount();
+        BuildAllMenus(*project_, {});
+        EXPECT_EQ(audio.GetSegmentStreamRef().GetSFRef() != entry.Name(), sound.converted);
+        EXPECT_EQ(EntryCount(), entries + (sound.converted ? 1 : 0));
+        pgc_.GetTrackArray().Delete(pgc_.GetTrackArray().IndexOf(pgc_.GetFirstAudioTrack().Name()));
+    }
 }
 
 TEST_F(BuildAllMenusTest, AFailedConversionLeavesTheMenuAudioAsItWasWithNothingNewBesideIt) {

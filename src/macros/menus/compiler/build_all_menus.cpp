@@ -7,7 +7,9 @@
 #include "core/errors/general_messages.h"
 #include "core/errors/menu_messages.h"
 #include "core/errors/qk_x.h"
+#include "core/media/stream_kinds.h"
 #include "core/util/path_strings.h"
+#include "estreams/dvd_base_stream.h"
 #include "estreams/dvd_stream.h"
 #include "feedback/dided_status_tickler.h"
 #include "macros/menus/compiler/menu_compiler.h"
@@ -23,6 +25,7 @@
 #include "sessions/dvd_session.h"
 #include "storage/files/file_spec.h"
 #include "streams/legacy/encoder_settings_editors.h"
+#include "streams/session/stream_info_editor.h"
 #include "transcode/policy/audio_transcode.h"
 #include "transcode/policy/transcode_jobs.h"
 
@@ -53,8 +56,21 @@ bool PlaysMenus(const ZREditor& project, const PGCEditor& pgc, MenuTable& menus)
     return marked;
 }
 
-bool KeepsItsAudio(Stream::eStreamClassType type) {
-    return type == Stream::eStreamClassAudioAC3 || type == Stream::eStreamClassAudioPCM;
+bool IsInMenuForm(const Stream::StreamInfoEditor& info) {
+    return info.GetSampleRate() == kMenuAudioRate && info.GetSampleSize() == kMenuAudioBits &&
+           info.GetNumChannels() == kMenuAudioChannels;
+}
+
+// Linear PCM of another class that is in that form already, as the conversion of an earlier build is, plays
+// as it is too, unless its file has changed since it was described.
+bool KeepsItsAudio(const ZREditor& project, const SegmentEditor& segment) {
+    const Stream::eStreamClassType type = segment.GetStreamClassType();
+    if (type == Stream::eStreamClassAudioAC3 || type == Stream::eStreamClassAudioPCM) return true;
+    if (AudioCodingOf(type) != TrackType::PCM) return false;
+    const StreamRefEditor played = segment.GetSegmentStreamRef();
+    const BasicSessionFileMgr source(project, played.GetSFRef(), played.GetStreamID());
+    const DVDStream& stream = source.GetStream();
+    return IsInMenuForm(stream.GetStreamInfo()) && !stream.Base().NeedsUpdate();
 }
 
 /// The conversion is made and saved before the segment is pointed at it, so that a failure or a cancel
@@ -111,7 +127,7 @@ void PrepareMenuPGC(const ZREditor& project, const PGCEditor& pgc, const Tickler
     const TrackEditor audio = pgc.GetFirstAudioTrack();
     if (!audio.IsValid()) return;
     const SegmentEditor segment = audio.GetFirstSegment();
-    if (!segment.IsValid() || KeepsItsAudio(segment.GetStreamClassType())) return;
+    if (!segment.IsValid() || KeepsItsAudio(project, segment)) return;
     ConvertMenuAudio(project, segment, progress);
 }
 
