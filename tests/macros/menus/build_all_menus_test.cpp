@@ -160,6 +160,30 @@ TEST_F(BuildAllMenusTest, TheNextBuildKeepsTheConvertedAudio) {
     EXPECT_EQ(Conversions(), first);
 }
 
+TEST_F(BuildAllMenusTest, MenusThatPlayTheSameSoundShareItsConversion) {
+    const SegmentEditor audio = AddMenuTone();
+    // A second program chain that plays the menu, as the pages of a chapter menu play theirs, with its sound.
+    const PGCEditor page = project_->AddNewPGC();
+    page.AddTrack(ETrackType::Video)
+        .InsertSegment(entry_.Name(), 1, "MenuStill", Stream::eStreamClassStillMPEG, 0.0, 10.0);
+    page.AddTrack(ETrackType::Subpicture)
+        .InsertSegment(entry_.Name(), 2, "MenuSPU", Stream::eStreamClassSPU, 0.0, 10.0);
+    page.AddTrack(ETrackType::Highlight)
+        .InsertSegment(entry_.Name(), 3, "MenuHLI", Stream::eStreamClassHLI, 0.0, 10.0);
+    const SegmentEditor same =
+        page.AddTrack(ETrackType::Audio)
+            .InsertSegment(tone_.Name(), 1, "MenuAudio", Stream::eStreamClassAudioMPEG, 0.0, 1.5);
+    same.SetESRelativeStart(1.0);
+    const std::uint32_t entries = EntryCount();
+
+    BuildAllMenus(*project_, {});
+
+    EXPECT_EQ(EntryCount(), entries + 1);
+    EXPECT_NE(audio.GetSegmentStreamRef().GetSFRef(), tone_.Name());
+    EXPECT_EQ(same.GetSegmentStreamRef().GetSFRef(), audio.GetSegmentStreamRef().GetSFRef());
+    EXPECT_EQ(same.GetStreamClassType(), Stream::eStreamClassAudioWAV);
+}
+
 TEST_F(BuildAllMenusTest, LinearPCMIsConvertedUnlessItIs48kHzStereoOf16Bits) {
     const struct {
         const char* name;

@@ -1,5 +1,6 @@
 #include "macros/menus/compiler/build_all_menus.h"
 
+#include <compare>
 #include <map>
 #include <string>
 
@@ -73,20 +74,39 @@ bool KeepsItsAudio(const ZREditor& project, const SegmentEditor& segment) {
     return IsInMenuForm(stream.GetStreamInfo()) && !stream.Base().NeedsUpdate();
 }
 
-/// The conversion is made and saved before the segment is pointed at it, so that a failure or a cancel
-/// loses none of the menu's audio.
-void ConvertMenuAudio(const ZREditor& project, const SegmentEditor& segment, const Tickler& progress) {
+// What a menu plays of a stream.
+struct PlayedSpan {
+    std::string entry;
+    std::uint32_t stream_id = 0;
+    double start = 0;
+    double play_time = 0;
+
+    auto operator<=>(const PlayedSpan&) const = default;
+};
+
+PlayedSpan SpanOf(const SegmentEditor& segment) {
     const StreamRefEditor played = segment.GetSegmentStreamRef();
-    BasicSessionFileMgr source(project, played.GetSFRef(), played.GetStreamID());
+    return {played.GetSFRef(), played.GetStreamID(), segment.GetESRelativeStart(),
+            segment.GetPGCRelativePlayTime()};
+}
+
+struct Conversion {
+    std::string entry;
+    Stream::eStreamClassType type = Stream::eStreamClassUnknown;
+};
+
+// Menus that play the same span, as the pages of a chapter menu do, share its conversion.
+using Conversions = std::map<PlayedSpan, Conversion>;
+
+/// A new entry of the project, saved in a folder of its own; on failure there is neither.
+Conversion ConvertMenuAudio(const ZREditor& project, const PlayedSpan& span, const Tickler& progress) {
+    BasicSessionFileMgr source(project, span.entry, span.stream_id);
     const DVDStream& stream = source.GetStream();
-    const double start = segment.GetESRelativeStart();
-    const double play_time = segment.GetPGCRelativePlayTime();
 
     const FileSpec folder = TranscodeUtilities::MakeUniqueSubfolder(
         ZREditorMacros::GetTranscodesDirectory(project), stream.GetFile().LeafName());
     const SFEditor entry = project.AddSF();
     const std::string entry_name = entry.Name();
-    Stream::eStreamClassType converted_type = Stream::eStreamClassUnknown;
     try {
         BasicSessionFileMgr converted(entry, 0);
         const DVDSession& session = converted.GetSession();
@@ -101,25 +121,38 @@ void ConvertMenuAudio(const ZREditor& project, const SegmentEditor& segment, con
         audio.SetAudioFormat(eAudioSelector::PCM);
         audio.SetPCMFormat(ePCMAudioFormat::PassThrough);
 
-        TranscodeUtilities::TranscodeAudioStream(stream, session, folder, audio, start, start + play_time,
-                                                 progress);
+        TranscodeUtilities::TranscodeAudioStream(stream, session, folder, audio, span.start,
+                                                 span.start + span.play_time, progress);
         session.SaveAs(folder.Lookup(MakeSessionFileName(folder.LeafName())));
         converted.SetStream(kConvertedStreamID);
-        converted_type = converted.GetStream().ClassType();
+        return {entry_name, converted.GetStream().ClassType()};
     } catch (...) {
         project.RemoveSessionFile(entry_name);
         folder.DeleteFolderAndContents();
         throw;
     }
-
-    played.SetSFRef(entry_name);
-    played.SetStreamID(kConvertedStreamID);
-    segment.SetESRelativeStart(0.0);
-    segment.SetPGCRelativePlayTime(play_time);
-    segment.SetStreamClassType(converted_type);
 }
 
-void PrepareMenuPGC(const ZREditor& project, const PGCEditor& pgc, const Tickler& progress) {
+/// The conversion is made and saved before the segment is pointed at it, so that a failure or a cancel
+/// loses none of the menu's audio.
+void PlayConvertedAudio(const ZREditor& project, const SegmentEditor& segment, Conversions& conversions,
+                        const Tickler& progress) {
+    const PlayedSpan span = SpanOf(segment);
+    auto found = conversions.find(span);
+    if (found == conversions.end())
+        found = conversions.emplace(span, ConvertMenuAudio(project, span, progress)).first;
+    const Conversion& conversion = found->second;
+
+    const StreamRefEditor played = segment.GetSegmentStreamRef();
+    played.SetSFRef(conversion.entry);
+    played.SetStreamID(kConvertedStreamID);
+    segment.SetESRelativeStart(0.0);
+    segment.SetPGCRelativePlayTime(span.play_time);
+    segment.SetStreamClassType(conversion.type);
+}
+
+void PrepareMenuPGC(const ZREditor& project, const PGCEditor& pgc, Conversions& conversions,
+                    const Tickler& progress) {
     for (const std::uint32_t operation : kMenuProhibitedOperations) pgc.SetUOPProhibited(operation, true);
 
     // A Video CD's menus carry the audio that its tracks can.
@@ -128,7 +161,7 @@ void PrepareMenuPGC(const ZREditor& project, const PGCEditor& pgc, const Tickler
     if (!audio.IsValid()) return;
     const SegmentEditor segment = audio.GetFirstSegment();
     if (!segment.IsValid() || KeepsItsAudio(project, segment)) return;
-    ConvertMenuAudio(project, segment, progress);
+    PlayConvertedAudio(project, segment, conversions, progress);
 }
 
 }  // namespace
@@ -139,8 +172,9 @@ void BuildAllMenus(const ZREditor& project, const Tickler& progress) {
     if (!project.IsValid()) QK_X::Throw(msg::kNotInitialized);
 
     MenuTable menus;
+    Conversions conversions;
     for (const PGCEditor& pgc : project.GetPGCArray()) {
-        if (PlaysMenus(project, pgc, menus)) PrepareMenuPGC(project, pgc, progress);
+        if (PlaysMenus(project, pgc, menus)) PrepareMenuPGC(project, pgc, conversions, progress);
     }
 
     status.SetTotalSize(static_cast<std::int64_t>(menus.size()));
