@@ -66,6 +66,18 @@ protected:
         return {entries, files};
     }
 
+    /// Another program chain that plays the menu.
+    PGCEditor AddProgramChainOfTheMenu() const {
+        const PGCEditor pgc = project_->AddNewPGC();
+        pgc.AddTrack(ETrackType::Video)
+            .InsertSegment(entry_.Name(), 1, "MenuStill", Stream::eStreamClassStillMPEG, 0.0, 10.0);
+        pgc.AddTrack(ETrackType::Subpicture)
+            .InsertSegment(entry_.Name(), 2, "MenuSPU", Stream::eStreamClassSPU, 0.0, 10.0);
+        pgc.AddTrack(ETrackType::Highlight)
+            .InsertSegment(entry_.Name(), 3, "MenuHLI", Stream::eStreamClassHLI, 0.0, 10.0);
+        return pgc;
+    }
+
     std::uint32_t EntryCount() const { return project_->GetSFSet().Size(); }
 
     const SFEditor tone_ = project_->AddSF();
@@ -74,14 +86,8 @@ protected:
 
 TEST_F(BuildAllMenusTest, AMenuIsCompiledOnceWithTheLastProgramChainThatPlaysIt) {
     const PGCEditor film = project_->AddNewPGC();
-    const PGCEditor later = project_->AddNewPGC();
+    const PGCEditor later = AddProgramChainOfTheMenu();
     later.SetUseGlobalPalette(false);
-    later.AddTrack(ETrackType::Video)
-        .InsertSegment(entry_.Name(), 1, "MenuStill", Stream::eStreamClassStillMPEG, 0.0, 10.0);
-    later.AddTrack(ETrackType::Subpicture)
-        .InsertSegment(entry_.Name(), 2, "MenuSPU", Stream::eStreamClassSPU, 0.0, 10.0);
-    later.AddTrack(ETrackType::Highlight)
-        .InsertSegment(entry_.Name(), 3, "MenuHLI", Stream::eStreamClassHLI, 0.0, 10.0);
 
     BuildAllMenus(*project_, {});
 
@@ -162,14 +168,8 @@ TEST_F(BuildAllMenusTest, TheNextBuildKeepsTheConvertedAudio) {
 
 TEST_F(BuildAllMenusTest, MenusThatPlayTheSameSoundShareItsConversion) {
     const SegmentEditor audio = AddMenuTone();
-    // A second program chain that plays the menu, as the pages of a chapter menu play theirs, with its sound.
-    const PGCEditor page = project_->AddNewPGC();
-    page.AddTrack(ETrackType::Video)
-        .InsertSegment(entry_.Name(), 1, "MenuStill", Stream::eStreamClassStillMPEG, 0.0, 10.0);
-    page.AddTrack(ETrackType::Subpicture)
-        .InsertSegment(entry_.Name(), 2, "MenuSPU", Stream::eStreamClassSPU, 0.0, 10.0);
-    page.AddTrack(ETrackType::Highlight)
-        .InsertSegment(entry_.Name(), 3, "MenuHLI", Stream::eStreamClassHLI, 0.0, 10.0);
+    // A second program chain that plays the sound, as the pages of a chapter menu play their title menu's.
+    const PGCEditor page = AddProgramChainOfTheMenu();
     const SegmentEditor same =
         page.AddTrack(ETrackType::Audio)
             .InsertSegment(tone_.Name(), 1, "MenuAudio", Stream::eStreamClassAudioMPEG, 0.0, 1.5);
