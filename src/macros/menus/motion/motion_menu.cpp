@@ -67,6 +67,22 @@ struct PlannedSource {
     bool thumbnail = false;
 };
 
+// Lends the caller's tickler to the manager for as long as it builds, whatever ends the build.
+class TicklerInManager {
+public:
+    TicklerInManager(MotionMenuMgr& manager, const Tickler& tickler)
+        : manager_(manager), previous_(manager.GetTickler()) {
+        manager.SetTickler(&tickler);
+    }
+    TicklerInManager(const TicklerInManager&) = delete;
+    TicklerInManager& operator=(const TicklerInManager&) = delete;
+    ~TicklerInManager() { manager_.SetTickler(previous_); }
+
+private:
+    MotionMenuMgr& manager_;
+    const Tickler* previous_;
+};
+
 }  // namespace
 
 double DefaultMotionDuration(const PGCEditor& pgc) {
@@ -128,7 +144,7 @@ void UpdateMotionMenuPGC(const PGCEditor& pgc, const MenuCore::MenuEditor& menu,
 void BuildMotionMenu(const PGCEditor& pgc, const MenuCore::MenuEditor& menu, const Tickler& tickler) {
     if (menu.GetIsCompiled()) return;
     MotionMenuMgr& manager = *MotionMenuMgr::GetMotionMenuMgr();
-    manager.SetTickler(&tickler);
+    const TicklerInManager held(manager, tickler);
     manager.SetCurrentMotionMenu(pgc, menu);
     // The engine has no event loop to hand the steps to: the menu is built here, one step at a time,
     // waiting for the sources' pictures between them.
@@ -140,22 +156,23 @@ void BuildMotionMenu(const PGCEditor& pgc, const MenuCore::MenuEditor& menu, con
         }
     } catch (...) {
         manager.ClearCurrentMotionMenu();
-        manager.SetTickler(nullptr);
         throw;
     }
     // A cancelled menu is dropped, not compiled; the caller sees the cancel on its tickler.
     manager.ClearCurrentMotionMenu();
-    manager.SetTickler(nullptr);
 }
 
 void BuildAllMotionMenus(const ZREditor& project, const Tickler& tickler) {
     const std::vector<PGCEditor> menus = CollectMotionMenus(project);
-    if (menus.empty()) return;
-    tickler.Message(CErrorMessageFinder().GenerateMsgErrStrLS(msg::kBuildingMenus));
+    MotionMenuMgr& manager = *MotionMenuMgr::GetMotionMenuMgr();
+    if (!menus.empty()) tickler.Message(CErrorMessageFinder().GenerateMsgErrStrLS(msg::kBuildingMenus));
+    const TicklerInManager held(manager, tickler);
     for (const PGCEditor& pgc : menus) {
-        if (tickler.IsCancelled()) break;
+        if (manager.IsCancelled()) break;
         BuildMotionMenu(pgc, MenuCoreMacros::GetMenuForPGC(pgc), tickler);
     }
+    // Until a host resumes it, nothing of a menu left current decodes in the background.
+    manager.Suspend();
 }
 
 bool CheckMotionMenuPGC(const PGCEditor& pgc) {

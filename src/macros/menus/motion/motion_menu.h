@@ -61,7 +61,9 @@ double DefaultMotionDuration(const PGCEditor& pgc);
 void UpdateMotionMenuPGC(const PGCEditor& pgc, const MenuCore::MenuEditor& menu, bool reset_when_still);
 /// Builds one uncompiled motion menu to its end, or until the user cancels.
 void BuildMotionMenu(const PGCEditor& pgc, const MenuCore::MenuEditor& menu, const Tickler& tickler);
-/// Builds every uncompiled motion menu of the project, one after the other, until the user cancels.
+/// Builds every uncompiled motion menu of the project, one after the other, until the user cancels, and
+/// then suspends the manager. Suspension nests and only pauses the sources of a menu still being built; a
+/// later build runs all the same.
 void BuildAllMotionMenus(const ZREditor& project, const Tickler& tickler);
 
 /// Whether a menu chain plays motion; under the marker file it first gives the menu its defaults.

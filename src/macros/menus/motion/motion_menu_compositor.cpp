@@ -159,6 +159,7 @@ void MotionMenuCompositor::Setup() {
 
     const PiSize size = GetMenuFrameSize(private_root_);
     SetDestSize(static_cast<std::uint32_t>(size.width), static_cast<std::uint32_t>(size.height));
+    SetOutputSize(size.width, size.height);
     BuildItems();
     ClearPixmap();
 
@@ -293,11 +294,9 @@ std::int64_t MotionMenuCompositor::Process(DidedPipes::OpenTickler tickler, std:
 
         WinPIPixmap* drawn = GetPixmapPtr();
         if (!drawn) QK_X::ThrowDVDErr(msg::kNotInitialized);
-        auto copy = std::make_unique<WinPIPixmap>(static_cast<std::int32_t>(GetDestWidth()),
-                                                  static_cast<std::int32_t>(GetDestHeight()), 24);
-        const PiRect whole(0, 0, static_cast<std::int32_t>(GetDestWidth()),
-                           static_cast<std::int32_t>(GetDestHeight()));
-        copy->StretchBits(*drawn, whole, whole);
+        // The encoder takes pictures of its own size, which the menu's frame need not have.
+        auto copy = std::make_unique<WinPIPixmap>(output_width_, output_height_, 24);
+        copy->StretchBits(*drawn, copy->GetBounds(), drawn->GetBounds());
         output_.GetConnection()->push_back(new PluginEncoderPUBitmap(std::move(copy), picture_index_));
         ++done;
         ++picture_index_;

@@ -79,7 +79,9 @@ public:
     void SetLoopingEnabled(bool enabled) override { looping_ = enabled; }
     void SetCaptureFrameRate(double rate) override;
 
-    /// Copies the project, binds the drawing to the copy, and builds the graph of every moving source.
+    /// Copies the project, binds the drawing to the copy, and builds the graph of every moving source. The
+    /// pictures handed on are then of the menu's frame size, until `SetOutputSize` asks for another, to
+    /// which each drawn frame is stretched.
     void Setup() override;
     /// Rewinds every source and the output.
     void Prepare() override;

@@ -40,6 +40,9 @@ PluginEncoderRegistry& DefaultRegistry() {
 PluginEncoderRegistry* g_registry = &DefaultRegistry();
 
 constexpr std::size_t kOutputBufferSize = 65'536;
+// The encoder's parameters for the size of the pictures it takes.
+constexpr std::uint32_t kPictureWidthSelector = 4;
+constexpr std::uint32_t kPictureHeightSelector = 5;
 constexpr std::uint32_t kOutputFlags = universal_file_rt_stream::kWrite | universal_file_rt_stream::kTruncate;
 
 void ThrowIfStreamFailed(rt_stream& stream) {
@@ -276,6 +279,10 @@ void MotionMenuMgr::Prepare() {
 
     if (!SetupEncoder(plugins->GetMPEGVideoEncoder()))
         QK_X::Throw(msg::kNotInitialized, "the MPEG video encoder of the motion menu cannot be opened");
+    // A menu composed in a frame of another size is stretched to the one the encoder's preset gives.
+    const PluginEncoderMPVParams& params = encoder_->GetParams();
+    c.SetOutputSize(static_cast<std::int32_t>(params.Find(kPictureWidthSelector)->Get()),
+                    static_cast<std::int32_t>(params.Find(kPictureHeightSelector)->Get()));
 
     pictures_ = std::make_unique<DidedPipes::PluginEncoderMetaFilterSync::Pictures>();
     headers_.clear();

@@ -70,6 +70,8 @@ public:
     virtual ~MotionMenuMgr();
 
     virtual void Initialize();
+    /// A new manager is suspended once. Suspensions nest: the first pauses the sources of the menu being
+    /// built, and resuming the last runs them again. A suspended menu that is pumped still goes on.
     virtual bool IsSuspended() const { return suspend_count_ != 0; }
     virtual void Suspend();
     virtual void Resume();
@@ -90,6 +92,7 @@ public:
     virtual void DestroyMotionMenu(const std::string& pgc_name);
     /// Not owned; null allowed.
     virtual void SetTickler(const Tickler* tickler) { tickler_ = tickler; }
+    const Tickler* GetTickler() const { return tickler_; }
     virtual unsigned long CreateCompositor();
     virtual void DeleteCompositor(const MotionMenuCompositor& compositor);
     virtual DidedCompositor::RenderMgr& GetRenderMgr() const;

@@ -1,6 +1,8 @@
 #include "macros/menus/motion/motion_menu_compositor.h"
 
+#include <cstdlib>
 #include <list>
+#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -14,6 +16,7 @@
 #include "platform/clock.h"
 #include "project/pgc/pgc_array.h"
 #include "project/session_files/sf_editor.h"
+#include "project/settings/transcode_params_editor.h"
 #include "project/tracks/segment_editor.h"
 #include "project/tracks/track_editor.h"
 #include "render/compositor/compositor_mgr.h"
@@ -113,6 +116,41 @@ TEST_F(MotionCompositorTest, EmitsEachFrameOfTheMenuFromAPrivateCopy) {
     EXPECT_FALSE(menu_.GetIsCompiled());
     compositor.Finish();
     EXPECT_TRUE(compositor.GetSources().empty());
+}
+
+TEST_F(MotionCompositorTest, AFrameOfAnotherSizeIsStretchedToThePicturesHandedOn) {
+    // Composed at half width, handed on at the encoder's full width.
+    project_.Root().GetTranscodeParams().SetSrcHDim(352);
+    MotionMenuCompositor compositor(11);
+    compositor.SetEditors(menu_, pgc_, true, false);
+    compositor.Setup();
+    EXPECT_EQ(compositor.GetOutputWidth(), 352) << "the menu's own frame until asked for another";
+    EXPECT_EQ(compositor.GetSources().front().reader->GetOutputWidth(), 352);
+    compositor.SetOutputSize(720, 576);
+    compositor.SetCaptureFrameRate(25);
+    compositor.Prepare();
+    compositor.GetOutput().SetConnection(&frames_);
+    for (int step = 0; step < 100'000 && frames_.empty(); ++step)
+        compositor.Process(DidedPipes::OpenTickler(), 1);
+    ASSERT_EQ(frames_.size(), 1u);
+
+    const WinPIPixmap& handed = *frames_.front()->GetPicture();
+    ASSERT_EQ(handed.GetWidth(), 720);
+    ASSERT_EQ(handed.GetHeight(), 576);
+    const std::unique_ptr<WinPIPixmap> drawn = compositor.GetCurrentFrame();
+    ASSERT_EQ(drawn->GetWidth(), 352);
+    // Each drawn column lands about twice as far along, the right half included.
+    int compared = 0;
+    int far_off = 0;
+    for (std::int32_t y = 8; y < 576; y += 32) {
+        for (std::int32_t x = 4; x < 348; x += 8) {
+            const PixelColor a = drawn->GetRGB(drawn->RowOfLine(y), x);
+            const PixelColor b = handed.GetRGB(handed.RowOfLine(y), x * 720 / 352);
+            ++compared;
+            far_off += std::abs(a.red - b.red) + std::abs(a.green - b.green) + std::abs(a.blue - b.blue) > 60;
+        }
+    }
+    EXPECT_LT(far_off, compared / 10) << far_off << " of " << compared;
 }
 
 TEST_F(MotionCompositorTest, AShortSourceLoopsAndAMissingPictureListAsksForARestart) {

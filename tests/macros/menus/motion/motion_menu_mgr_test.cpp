@@ -6,12 +6,15 @@
 #include <gtest/gtest.h>
 
 #include "core/errors/general_messages.h"
+#include "core/util/tickler.h"
 #include "decoders/filters/engine_filters.h"
 #include "decoders/filters/media_layer_filters.h"
 #include "decoders/graph/filter_catalog.h"
+#include "macros/menus/motion/motion_menu.h"
 #include "macros/project/project_folders.h"
 #include "project/pgc/pgc_array.h"
 #include "project/session_files/sf_editor.h"
+#include "project/settings/transcode_params_editor.h"
 #include "project/tracks/segment_editor.h"
 #include "project/tracks/track_editor.h"
 #include "render/compositor/compositor_mgr.h"
@@ -108,6 +111,65 @@ TEST_F(MotionMenuMgrTest, BuildsTheMenuIntoItsOwnVideoAndCompilesIt) {
     BasicSessionFileMgr session(project_.Root(), entry_.Name(), 0);
     EXPECT_EQ(session.GetStreamCount(), 3u);
     EXPECT_NEAR(session.GetStreamByIndex(0).Duration(), 2.0, 0.05);
+}
+
+TEST_F(MotionMenuMgrTest, AMenuComposedInAnotherFrameIsEncodedAtThePresetsSize) {
+    project_.Root().GetTranscodeParams().SetSrcHDim(352);
+    TestedMgr manager;
+    manager.Initialize();
+    manager.SetCurrentMotionMenu(pgc_, menu_);
+    manager.Run();
+    ASSERT_TRUE(manager.IsInitialized());
+    EXPECT_EQ(manager.GetCurrentCompositor()->GetDestWidth(), 352u);
+    EXPECT_EQ(manager.GetCurrentCompositor()->GetOutputWidth(), 720);
+    for (int steps = 0; manager.IsBuilding() && steps < 10'000; ++steps) {
+        manager.WaitForSources();
+        manager.Run();
+    }
+    ASSERT_TRUE(menu_.GetIsCompiled());
+    const std::map<std::string, std::string> probe = test::Probe(VideoPath(), false);
+    EXPECT_EQ(probe.at("streams.stream.0.width"), "720");
+    EXPECT_EQ(probe.at("streams.stream.0.height"), "576");
+}
+
+TEST_F(MotionMenuMgrTest, BuildingAllMenusLeavesTheManagerSuspendedAndALaterBuildRunsAllTheSame) {
+    TestedMgr manager;
+    manager.Initialize();
+    MotionMenu::BuildAllMotionMenus(project_.Root(), Tickler());
+    EXPECT_TRUE(menu_.GetIsCompiled());
+    EXPECT_TRUE(manager.IsSuspended());
+    EXPECT_EQ(manager.GetTickler(), nullptr);
+    EXPECT_EQ(manager.GetCurrentCompositor(), nullptr);
+
+    // Suspension only holds back the sources of a menu being built; the next build is not held back.
+    menu_.SetIsCompiled(false);
+    MotionMenu::BuildAllMotionMenus(project_.Root(), Tickler());
+    EXPECT_TRUE(menu_.GetIsCompiled());
+    EXPECT_TRUE(manager.IsSuspended());
+    EXPECT_EQ(FileSpec(VideoPath()).Exists(), true);
+}
+
+TEST_F(MotionMenuMgrTest, AMenuSuspendedWhileItBuildsGoesOnWhenPumped) {
+    TestedMgr manager;
+    manager.Initialize();
+    manager.Resume();
+    EXPECT_FALSE(manager.IsSuspended());
+    manager.SetCurrentMotionMenu(pgc_, menu_);
+    manager.Run();
+    for (int steps = 0; manager.GetFramesEncoded() < 10 && steps < 10'000; ++steps) {
+        manager.WaitForSources();
+        manager.Run();
+    }
+    manager.Suspend();  // pauses the sources' graphs
+    manager.Suspend();  // nests
+    manager.Resume();
+    EXPECT_TRUE(manager.IsSuspended());
+    for (int steps = 0; manager.IsBuilding() && steps < 10'000; ++steps) {
+        manager.WaitForSources();
+        manager.Run();
+    }
+    EXPECT_TRUE(menu_.GetIsCompiled());
+    EXPECT_EQ(manager.GetFramesEncoded(), 50u);
 }
 
 TEST_F(MotionMenuMgrTest, AnEncoderThatCannotOpenFailsTheBuildAndKeepsTheLastVideo) {
