@@ -10,6 +10,7 @@
 #include "core/os/time.h"
 #include "feedback/debug_log_file.h"
 #include "macros/menus/menu_streams.h"
+#include "macros/menus/motion/picture_copy.h"
 #include "pixmap/win_gdi_pixmap.h"
 #include "pixmap/win_pixmap.h"
 #include "platform/clock.h"
@@ -279,8 +280,7 @@ std::int64_t MotionMenuCompositor::Process(DidedPipes::OpenTickler tickler, std:
                 picture.reset(static_cast<WinGDIPIPixmap*>(taken.release()));
             } else {
                 picture = std::make_unique<WinGDIPIPixmap>(taken->GetWidth(), taken->GetHeight(), 32);
-                const PiRect whole(0, 0, taken->GetWidth(), taken->GetHeight());
-                picture->StretchBits(*taken, whole, whole);
+                CopyPicture(*taken, *picture);
             }
             const MenuCore::MenuItemEditor& item = sources_[index].info.item;
             if (!FindItemByName(item.Name())) continue;
@@ -296,7 +296,7 @@ std::int64_t MotionMenuCompositor::Process(DidedPipes::OpenTickler tickler, std:
         if (!drawn) QK_X::ThrowDVDErr(msg::kNotInitialized);
         // The encoder takes pictures of its own size, which the menu's frame need not have.
         auto copy = std::make_unique<WinPIPixmap>(output_width_, output_height_, 24);
-        copy->StretchBits(*drawn, copy->GetBounds(), drawn->GetBounds());
+        CopyPicture(*drawn, *copy);
         output_.GetConnection()->push_back(new PluginEncoderPUBitmap(std::move(copy), picture_index_));
         ++done;
         ++picture_index_;

@@ -20,6 +20,7 @@
 #include "decoders/graph/utils/preferred_decoders.h"
 #include "decoders/graph/utils/sample_grabber_support.h"
 #include "feedback/debug_log_file.h"
+#include "macros/menus/motion/picture_copy.h"
 #include "pixmap/win_gdi_pixmap.h"
 #include "platform/diagnostics.h"
 
@@ -397,7 +398,8 @@ std::unique_ptr<WinGDIPIPixmap> MotionMenuInputReader::ScaledPicture(const std::
     WinGDIPIPixmap source(source_width_, source_height_, 24,
                           std::span(const_cast<std::uint8_t*>(buffer), wanted), true, true);
     auto scaled = std::make_unique<WinGDIPIPixmap>(output_width_, output_height_, 32);
-    ScaleImage(source, *scaled);
+    // A picture of the item's size only changes its depth, which goes row by row.
+    if (!ScalesIdentically() || Crops() || !CopyPictureByLines(source, *scaled)) ScaleImage(source, *scaled);
     return scaled;
 }
 
