@@ -29,8 +29,8 @@ bench: packages
 	FONTCONFIG_FILE=$(CURDIR)/tests/support/fonts.conf out/release/bin/menu_speed $(BENCH_MEDIA)/menu
 	python3 -B bench/transcode_speed.py out/release/bin/deduva $(BENCH_MEDIA)
 	out/release/bin/decoder_speed
-	out/release/bin/motion_speed $(BENCH_MEDIA)/motion
 	DEDUVA_BENCH_MEDIA=$(BENCH_MEDIA) TMPDIR=$(BENCH_MEDIA) out/release/bin/scale_checks
+	out/release/bin/motion_speed $(BENCH_MEDIA)/motion
 
 fuzz:
 	@scripts/install-packages fuzz/packages.txt

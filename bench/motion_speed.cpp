@@ -41,8 +41,14 @@ constexpr char kBackground[] =
     "ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=s=720x576:r=25:d=32,noise=alls=12:allf=t "
     "-f lavfi -i sine=f=440:r=48000:d=32 -ac 2 -target pal-dvd -aspect 4:3 -b:v 6000k";
 constexpr char kEncode[] =
-    "ffmpeg -nostdin -v error -y -i bg.mpg -t 30 -an -c:v mpeg2video -b:v 8M "
-    "-f mpeg2video ffmpeg.m2v";
+    "ffmpeg -nostdin -v error -y -i bg.mpg -t 30 -an -c:v mpeg2video -b:v 8M -f mpeg2video ffmpeg.m2v";
+// The same encode as the menu's encoder makes it: on one thread, interlaced, groups of 15 closed pictures
+// with two B pictures between anchors, within the DVD's peak rate and buffer. It shows how much of the
+// difference lies in the encoding alone.
+constexpr char kAlikeEncode[] =
+    "ffmpeg -nostdin -v error -y -threads 1 -i bg.mpg -t 30 -an -c:v mpeg2video -threads 1 -b:v 8M "
+    "-maxrate 8M -bufsize 1835008 -g 15 -bf 2 -flags +ildct+ilme+cgop -sc_threshold 1000000000 "
+    "-f mpeg2video alike.m2v";
 
 void Run(const std::string& command) {
     if (std::system(command.c_str()) != 0) {
@@ -108,6 +114,10 @@ int main(int argc, char** argv) {
 
     std::vector<Cost> builds;
     std::vector<Cost> encodes;
+    std::vector<Cost> alike;
+    const auto in_folder = [&](const char* command) {
+        return [&, command] { Run("cd '" + folder.string() + "' && " + command); };
+    };
     for (int round = 1; round <= kRounds; ++round) {
         menu.menu.SetIsCompiled(false);
         builds.push_back(
@@ -116,23 +126,25 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "The motion menu was not built\n");
             return EXIT_FAILURE;
         }
-        encodes.push_back(
-            Measure([&] { Run("cd '" + folder.string() + "' && " + kEncode); }, RUSAGE_CHILDREN));
-        std::printf("Round %d of %d: menu %.2f s, ffmpeg %.2f s\n", round, kRounds, builds.back().seconds,
-                    encodes.back().seconds);
+        encodes.push_back(Measure(in_folder(kEncode), RUSAGE_CHILDREN));
+        alike.push_back(Measure(in_folder(kAlikeEncode), RUSAGE_CHILDREN));
+        std::printf("Round %d of %d: menu %.2f s, ffmpeg %.2f s, ffmpeg as the menu's encoder %.2f s\n",
+                    round, kRounds, builds.back().seconds, encodes.back().seconds, alike.back().seconds);
     }
 
     BasicSessionFileMgr session(project.Root(), menu.entry.Name(), 0);
-    const double built_seconds = session.GetStreamByIndex(0).Duration();
+    std::printf("The menu's video is %.2f s long\n", session.GetStreamByIndex(0).Duration());
     const Cost build = Median(builds);
     const Cost encode = Median(encodes);
+    const Cost like = Median(alike);
+    std::printf("\n%-32s%10s%8s\n", "", "median s", "CPU s");
+    std::printf("%-32s%10.2f%8.2f\n", "motion menu of 30 s, PAL", build.seconds, build.cpu_seconds);
+    std::printf("%-32s%10.2f%8.2f\n", "ffmpeg mpeg2video, 8 Mb/s", encode.seconds, encode.cpu_seconds);
+    std::printf("%-32s%10.2f%8.2f\n", "ffmpeg as the menu's encoder", like.seconds, like.cpu_seconds);
+    std::printf("%-32s%10.2f\n", "menu / ffmpeg as its encoder", build.seconds / like.seconds);
     const double ratio = build.seconds / encode.seconds;
-    std::printf("\n%-28s%10s%8s\n", "", "median s", "CPU s");
-    std::printf("%-28s%10.2f%8.2f\n", "motion menu of 30 s, PAL", build.seconds, build.cpu_seconds);
-    std::printf("%-28s%10.2f%8.2f\n", "ffmpeg mpeg2video, 8 Mb/s", encode.seconds, encode.cpu_seconds);
-    std::printf("menu video %.2f s long\n", built_seconds);
     const bool holds = ratio <= kLimit;
-    std::printf("%-28s%10.2f  %s %g (aim %g)\n", "menu / ffmpeg", ratio, holds ? "within" : "OVER", kLimit,
+    std::printf("%-32s%10.2f  %s %g (aim %g)\n", "menu / ffmpeg", ratio, holds ? "within" : "OVER", kLimit,
                 kAim);
     return holds ? EXIT_SUCCESS : EXIT_FAILURE;
 }
