@@ -1,0 +1,223 @@
+#include <cstdlib>
+#include <string>
+
+#include "decoders/graph/filter.h"
+#include "decoders/graph/filter_catalog.h"
+#include "decoders/graph/filter_graph.h"
+#include "decoders/graph/format_block.h"
+#include "decoders/graph/graph_error.h"
+#include "decoders/graph/guids.h"
+#include "decoders/graph/pin.h"
+#include "decoders/graph/source_facets.h"
+#include "decoders/graph/utils/graph_helpers.h"
+#include "decoders/graph/utils/preferred_decoders.h"
+#include "decoders/graph/utils/sample_grabber_support.h"
+#include "macros/menus/motion/motion_menu_input_reader.h"
+#include "platform/diagnostics.h"
+
+// How the reader's graph is built, configured and torn down; how it plays is in the reader's own file.
+
+namespace MotionMenu {
+
+using DirectShow::MediaType;
+using DirectShow::Pin;
+using DirectShow::PinDirection;
+using DirectShow::ThrowIfFailed;
+
+namespace {
+
+constexpr std::int32_t kVideoFormatMissing = static_cast<std::int32_t>(0x8004025F);
+
+/// The video type that reaches `filter` or flows out of it, searched downstream.
+bool FindConnectedVideoType(DirectShow::Filter& filter, MediaType& type, int depth = 0) {
+    if (depth > 32) return false;
+    for (Pin* pin : filter.Pins()) {
+        if (!pin->IsConnected()) continue;
+        MediaType connection;
+        if (DirectShow::Succeeded(pin->ConnectionMediaType(connection)) &&
+            connection.majorType == DirectShow::MediaTypes::kVideo &&
+            DirectShow::FindBitmapHeader(connection)) {
+            type = connection;
+            return true;
+        }
+        if (pin->Direction() == PinDirection::Output &&
+            FindConnectedVideoType(pin->ConnectedTo()->GetFilter(), type, depth + 1))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void MotionMenuInputReader::Setup() {
+    if (graph_) return;
+    graph_ = std::make_shared<DirectShow::FilterGraph>();
+    Log("SETUP", ": Created GraphBuilder");
+    try {
+        if (stream_source_) {
+            BuildStreamGraph();
+        } else {
+            BuildFileGraph();
+        }
+        Log("SETUP", ": Connected filters");
+        InsertSampleGrabber();
+        Log("SETUP", ": Connected sample grabber and null renderers");
+        ConfigureGraph();
+        DirectShowUtils::DumpGraph(*graph_, name_);
+    } catch (...) {
+        grabber_.reset();
+        graph_.reset();
+        throw;
+    }
+}
+
+void MotionMenuInputReader::BuildStreamGraph() {
+    DirectShowUtils::DecoderRequest request = DirectShowUtils::GetDefaultDecoderRequest();
+    if (request.splitterKind == DirectShowUtils::DecoderKind::kRadad)
+        request.splitterKind = DirectShowUtils::DecoderKind::kPlatform;
+    else if (request.splitterKind == DirectShowUtils::DecoderKind::kAutomatic)
+        request.splitterKind = DirectShowUtils::DecoderKind::kDided;
+    DirectShowUtils::PreferredDecoderSet preferred;
+    DirectShowUtils::AddPreferredDecoders(*graph_, preferred, request);
+    std::shared_ptr<DirectShow::Filter> source;
+    DirectShowUtils::AddRTStreamSource(*graph_, stream_source_, nullptr, source);
+    Log("SETUP", ": Created filters");
+
+    const std::shared_ptr<DirectShow::Filter> splitter = preferred.GetSplitter();
+    Pin* output = source ? source->FindPin(u"Output") : nullptr;
+    Pin* input = splitter ? splitter->FindPin(u"Input") : nullptr;
+    if (!output || !input) DirectShow::ThrowGraphError(DirectShow::kPointer);
+    ThrowIfFailed(graph_->Connect(*output, *input));
+    if (Pin* ac3 = splitter->FindPin(u"AC3")) {
+        std::shared_ptr<DirectShow::Filter> null_renderer;
+        DirectShowUtils::AddNullRenderer(*graph_, null_renderer);
+        Pin* null_input = DirectShowUtils::GetInputPin(*null_renderer, 0);
+        if (!null_input) DirectShow::ThrowGraphError(DirectShow::kPointer);
+        ThrowIfFailed(graph_->Connect(*ac3, *null_input));
+    }
+    RenderOutputPins(*splitter);
+    DirectShowUtils::RemoveUnusedPreferredDecoders(*graph_, preferred);
+}
+
+void MotionMenuInputReader::BuildFileGraph() {
+    Log("SETUP", ": Created filters");
+    windows_media_ = DirectShowUtils::IsWindowsMediaFile(source_path_);
+    if (windows_media_) {
+        std::shared_ptr<DirectShow::Filter> reader =
+            graph_->Catalog().Create(DirectShow::Classes::kWMAsfReader);
+        if (!reader) DirectShow::ThrowGraphError(DirectShow::kPointer);
+        ThrowIfFailed(graph_->AddFilter(reader, u"ASF Reader"));
+        auto* file = dynamic_cast<DirectShow::IFileSourceFilter*>(reader.get());
+        if (!file) DirectShow::ThrowGraphError(DirectShow::kPointer);
+        ThrowIfFailed(file->Load(source_path_, nullptr));
+        RenderOutputPins(*reader);
+        return;
+    }
+    const DirectShow::Status rendered = graph_->RenderFile(source_path_);
+    if (rendered == DirectShow::kCannotLoadSourceFilter) {
+        std::shared_ptr<DirectShow::Filter> reader;
+        DirectShowUtils::AddAsyncFileReader(*graph_, source_path_, reader);
+        Pin* output = DirectShowUtils::GetOutputPin(*reader, 0);
+        if (!output) DirectShow::ThrowGraphError(DirectShow::kPointer);
+        ThrowIfFailed(graph_->Render(*output));
+    } else {
+        ThrowIfFailed(rendered);
+    }
+}
+
+void MotionMenuInputReader::RenderOutputPins(DirectShow::Filter& filter) {
+    for (Pin* pin : filter.Pins()) {
+        if (pin->Direction() != PinDirection::Output || pin->IsConnected()) continue;
+        if (DirectShowUtils::IsAudioPin(*pin)) {
+            std::shared_ptr<DirectShow::Filter> null_renderer;
+            DirectShowUtils::AddNullRenderer(*graph_, null_renderer);
+            Pin* null_input = DirectShowUtils::GetInputPin(*null_renderer, 0);
+            if (!null_input) DirectShow::ThrowGraphError(DirectShow::kPointer);
+            ThrowIfFailed(graph_->Connect(*pin, *null_input));
+        } else {
+            ThrowIfFailed(graph_->Render(*pin));
+        }
+    }
+}
+
+void MotionMenuInputReader::InsertSampleGrabber() {
+    const auto [video_renderer, audio_renderer, video_feed, audio_feed] =
+        DirectShowUtils::FindRenderers(*graph_);
+    if (!video_renderer) DirectShow::ThrowGraphError(kVideoFormatMissing);
+
+    ThrowIfFailed(graph_->RemoveFilter(*video_renderer));
+    std::shared_ptr<DirectShow::Filter> null_renderer;
+    DirectShowUtils::AddNullRenderer(*graph_, null_renderer);
+    DirectShowUtils::AddSampleGrabber(*graph_, grabber_);
+    DirectShowUtils::SetGrabberMediaType(*grabber_, 24);
+    Pin* grabber_in = DirectShowUtils::GetInputPin(*grabber_, 0);
+    Pin* grabber_out = DirectShowUtils::GetOutputPin(*grabber_, 0);
+    Pin* null_in = DirectShowUtils::GetInputPin(*null_renderer, 0);
+    if (!grabber_in || !grabber_out || !null_in) DirectShow::ThrowGraphError(DirectShow::kPointer);
+    ThrowIfFailed(graph_->Connect(*video_feed, *grabber_in));
+    ThrowIfFailed(graph_->Connect(*grabber_out, *null_in));
+
+    // The sound is not wanted. A renderer of it, even a null one, would hold a paused graph's shared
+    // streaming thread once it had its first sample, so the pictures would wait for it: the chain that
+    // decodes the sound goes instead, and the splitter drops what its free pin would carry.
+    if (audio_renderer) DirectShowUtils::RemoveUpstreamChain(*graph_, *audio_renderer, nullptr, true);
+}
+
+void MotionMenuInputReader::ConfigureGraph() {
+    seek_from_edit_start_ = false;
+    {
+        std::lock_guard lock(lock_);
+        end_reached_ = false;
+    }
+    if (windows_media_) {
+        bool backward = false, forward = false;
+        graph_->CanSeekBackward(backward);
+        graph_->CanSeekForward(forward);
+        seek_from_edit_start_ = true;
+    } else {
+        std::uint32_t capabilities = DirectShow::IMediaSeeking::kCanSeekAbsolute;
+        if (graph_->CheckCapabilities(capabilities) == DirectShow::kOk) seek_from_edit_start_ = true;
+        ThrowIfFailed(graph_->SetTimeFormat(DirectShow::TimeFormats::kMediaTime));
+    }
+
+    source_rate_ = 0.0;
+    source_start_ = 0.0;
+    edit_start_ = 0.0;
+    std::int64_t duration = 0;
+    ThrowIfFailed(graph_->GetDuration(duration));
+    source_end_ = edit_end_ = static_cast<double>(duration) * 1e-7;
+    platform::WriteDiagnostic("Source Duration: " + name_ + " : " + std::to_string(source_end_) + "\n");
+
+    auto* grabber = dynamic_cast<DirectShow::ISampleGrabber*>(grabber_.get());
+    MediaType type;
+    if (!grabber || DirectShow::Failed(grabber->GetConnectedMediaType(type)) ||
+        !DirectShow::FindBitmapHeader(type)) {
+        std::shared_ptr<DirectShow::Filter> file_source;
+        if (!DirectShowUtils::FindFileSource(*graph_, file_source) ||
+            !FindConnectedVideoType(*file_source, type))
+            DirectShow::ThrowGraphError(kVideoFormatMissing);
+    }
+    std::int32_t width = 0, height = 0;
+    std::uint16_t bits = 0;
+    DirectShowUtils::GetVideoDimensions(type, width, height, bits);
+    source_width_ = output_width_ = width;
+    source_height_ = output_height_ = std::abs(height);
+    reader_name_ = "DirectShowFilterGrabber";
+}
+
+void MotionMenuInputReader::Shutdown() {
+    if (!graph_) return;
+    StopGraph();
+    SetFinished(true);
+    ClearQueue();
+    if (auto* grabber = dynamic_cast<DirectShow::ISampleGrabber*>(grabber_.get()))
+        grabber->SetCallback(nullptr, DirectShow::ISampleGrabber::CallbackKind::Buffer);
+    std::shared_ptr<DirectShow::Filter> file_source;
+    if (DirectShowUtils::FindFileSource(*graph_, file_source)) graph_->RemoveFilter(*file_source);
+    if (grabber_) graph_->RemoveFilter(*grabber_);
+    grabber_.reset();
+    graph_.reset();
+    callback_.reset();
+}
+
+}  // namespace MotionMenu
