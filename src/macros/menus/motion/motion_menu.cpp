@@ -171,7 +171,7 @@ void BuildAllMotionMenus(const ZREditor& project, const Tickler& tickler) {
         if (manager.IsCancelled()) break;
         BuildMotionMenu(pgc, MenuCoreMacros::GetMenuForPGC(pgc), tickler);
     }
-    // Until a host resumes it, nothing of a menu left current decodes in the background.
+    // Suspended, the manager holds back the sources of a menu that a host keeps current, until it resumes.
     manager.Suspend();
 }
 
