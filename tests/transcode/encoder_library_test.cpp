@@ -250,6 +250,7 @@ TEST(PushEncoder, CodesTheGroupsAndFrameOfItsPreset) {
         std::uint32_t vbv_bits;
         double max_rate;
         double fps;
+        bool constant_rate = false;
     };
     const Case kCases[] = {
         // clang-format off
@@ -258,7 +259,7 @@ TEST(PushEncoder, CodesTheGroupsAndFrameOfItsPreset) {
         {"PAL MPEG", 720, 576, "25", "mpeg2video\n720\n576\n4:3\n25/1", {0, 12, 24, 36, 48},
          "max_bitrate=8000000\nmin_bitrate=0\navg_bitrate=0\nbuffer_size=1835008", 1'835'008, 8e6, 25},
         {"NTSC Video CD", 352, 240, "30000/1001", "mpeg1video\n352\n240\n880:657\n30000/1001", {0, 18, 36, 54},
-         "bit_rate=1150000", 327'680, 1.15e6, 30000 / 1001.0},
+         "bit_rate=1150000", 327'680, 1.15e6, 30000 / 1001.0, true},
         {"PAL Super Video CD", 480, 576, "25", "mpeg2video\n480\n576\n4:3\n25/1", {0, 15, 30, 45},
          "max_bitrate=2400000\nmin_bitrate=0\navg_bitrate=0\nbuffer_size=1835008", 1'835'008, 2.4e6, 25},
         // clang-format on
@@ -279,10 +280,22 @@ TEST(PushEncoder, CodesTheGroupsAndFrameOfItsPreset) {
         // vbv_buffer_size follows the 18-bit bit_rate and a marker bit, in units of 16 Kibit.
         ASSERT_GE(bytes.size(), 12u);
         EXPECT_EQ((bytes[10] & 0x1F) << 5 | bytes[11] >> 3, c.vbv_bits / 16'384);
-        EXPECT_GE(test::LowestBufferLevel(video, c.max_rate, c.vbv_bits, c.fps), 0);
+        EXPECT_GE(test::LowestBufferLevel(video, c.max_rate, c.vbv_bits, c.fps, c.constant_rate), 0);
         ASSERT_GE(bytes.size(), 4u);
         EXPECT_EQ(test::Bytes(bytes.end() - 4, bytes.end()), (test::Bytes{0, 0, 1, 0xB7}));
     }
+}
+
+TEST(PushEncoder, KeepsTheMinimumRateOfPicturesThatNeedLess) {
+    test::TempDir folder;
+    Encoder encoder(ShippedPreset("NTSC Dolby Digital"), folder / "grey.m2v");
+    const std::string video = EncodePictures(encoder, test::RawGrey(720, 480, "30000/1001"), 720, 480, 90);
+    constexpr double kFps = 30000 / 1001.0;
+    EXPECT_NEAR(test::CodedRate(video, kFps), 2'000'000, 40'000);
+    EXPECT_GE(test::LowestBufferLevel(video, 8e6, 1'835'008, kFps), 0);
+    // Decoders skip the stuffing: every picture comes back.
+    EXPECT_EQ(test::OutputOf("ffmpeg -v error -i " + test::Quoted(video) + " -f null - 2>&1"), "");
+    EXPECT_EQ(IntraFrames(video), (std::vector<int>{0, 15, 30, 45, 60, 75}));
 }
 
 TEST(PushEncoder, StartsAGroupWhereItIsAskedAndCountsOnFromThere) {

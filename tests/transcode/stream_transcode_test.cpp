@@ -1,5 +1,7 @@
 #include "transcode/policy/stream_transcode.h"
 
+#include <algorithm>
+
 #include <gmock/gmock.h>
 
 #include "core/util/unicode.h"
@@ -62,11 +64,23 @@ TEST_F(StreamTranscode, AChosenPresetCodesItsOwnAspect) {
     EXPECT_EQ(DisplayAspect(), "4:3\n");
 }
 
-TEST_F(StreamTranscode, AStreamMarkedForTranscodingLeavesTheProjectsRateAlone) {
+TEST_F(StreamTranscode, AStreamMarkedForTranscodingIsCodedAtItsOwnMeanRateAndLeavesTheProjectsAlone) {
+    // Five seconds of pictures that the preset's own mean of 6 Mbit/s would code near it.
+    video = ImportMedia(CachedMedia("noise_rate.mkv",
+                                    "-f lavfi -i testsrc2=size=720x480:rate=30000/1001,noise=alls=20:allf=t "
+                                    "-t 5 -c:v libx264 -pix_fmt yuv420p -qp 10"))
+                .back();
     video.GetStreamInfo().SetForceToTranscodeForDVD(true);
     video.GetStreamInfo().GetStreamFileEditor().GetMPEGVideoParams().SetFirstMeanBitRate(2'000'000);
     const std::uint32_t project_rate = project->GetTranscodeParams().GetMeanBitrate();
+
     Encode();
+
+    const std::string coded = Path("wide_mkv/wide_mkv.m2v");
+    const std::string sizes = Probe(coded, "packet=size");
+    const double seconds = std::count(sizes.begin(), sizes.end(), '\n') * 1001 / 30000.0;
+    EXPECT_NEAR(seconds, 5.0, 0.05);
+    EXPECT_NEAR(8.0 * FileSpec(coded).FileSize() / seconds, 2'000'000, 200'000);
     EXPECT_EQ(project->GetTranscodeParams().GetMeanBitrate(), project_rate);
 }
 

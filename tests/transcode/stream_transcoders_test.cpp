@@ -90,18 +90,20 @@ TEST_F(StreamTranscoders, OnlyFilmRatesAreCodedWithPulldown) {
     }
 }
 
-// The disc's rules check the measured mean rate, which a few seconds of constant-rate MPEG-1 at 25 frames a
-// second still take 0.7 % above the Video CD's 1,151,600 bit/s: the PAL Video CD preset is left out.
+// The disc's rules check the measured mean rate too, which leaves a constant-rate stream 0.14 % above its
+// rate.
 TEST_F(StreamTranscoders, WhatEachPresetWritesIsLegalOnItsDisc) {
     const struct {
         const char* preset;
         eProjectType type;
         bool ntsc;
-    } cases[] = {{"NTSC Dolby Digital", eProjectType::DVD, true},
-                 {"PAL Dolby Digital", eProjectType::DVD, false},
-                 {"NTSC Video CD", eProjectType::VCD, true},
-                 {"NTSC Super Video CD", eProjectType::SVCD, true},
-                 {"PAL Super Video CD", eProjectType::SVCD, false}};
+        std::uint32_t lowest_rate;  ///< Of a constant-rate preset, which the stream must keep.
+    } cases[] = {{"NTSC Dolby Digital", eProjectType::DVD, true, 0},
+                 {"PAL Dolby Digital", eProjectType::DVD, false, 0},
+                 {"NTSC Video CD", eProjectType::VCD, true, 1'130'000},
+                 {"PAL Video CD", eProjectType::VCD, false, 1'130'000},
+                 {"NTSC Super Video CD", eProjectType::SVCD, true, 0},
+                 {"PAL Super Video CD", eProjectType::SVCD, false, 0}};
     const std::vector<DVDStream> streams = ImportMedia(CachedMedia(
         "legal10.mkv", "-f lavfi -i testsrc2=size=640x360:rate=25 -t 10 -c:v libx264 -pix_fmt yuv420p"));
     for (const auto& c : cases) {
@@ -121,6 +123,7 @@ TEST_F(StreamTranscoders, WhatEachPresetWritesIsLegalOnItsDisc) {
              SourceMedia::Legalize(*project, result.GetStream(last)))
             violations.push_back(violation.message.text);
         EXPECT_THAT(violations, testing::IsEmpty());
+        EXPECT_GE(result.GetStream(last).GetStreamInfo().GetBitRate(), c.lowest_rate);
     }
 }
 

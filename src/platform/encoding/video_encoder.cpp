@@ -1,5 +1,8 @@
 #include "platform/encoding/video_encoder.h"
 
+#include <algorithm>
+#include <vector>
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/log.h>
@@ -33,10 +36,22 @@ AVRational SampleAspect(const VideoSettings& settings) {
 
 void SetRates(AVCodecContext& context, const VideoSettings& settings) {
     context.bit_rate = settings.mean_rate;
-    context.rc_max_rate = settings.constant_rate ? settings.mean_rate : settings.max_rate;
-    context.rc_min_rate = settings.constant_rate ? settings.mean_rate : settings.min_rate;
     context.rc_buffer_size = static_cast<int>(settings.vbv_bits);
-    context.rc_initial_buffer_occupancy = context.rc_buffer_size;
+    if (settings.constant_rate) {
+        context.rc_max_rate = context.rc_min_rate = settings.mean_rate;
+        // Over a length T a constant-rate stream holds the rate plus (buffer at the start - buffer at the
+        // end) / T. The codec's buffer control keeps the buffer half full or more, so a stream that starts
+        // half full keeps its rate; one that starts full spends the whole buffer on top of it, 0.8 % over
+        // ten seconds of Video CD.
+        context.rc_initial_buffer_occupancy = context.rc_buffer_size / 2;
+    } else {
+        context.rc_max_rate = settings.max_rate;
+        // The codec's minimum rate is a floor under every picture, and its buffer control takes a full
+        // buffer for one about to overflow: a variable-rate stream, whose buffer the maximum rate keeps
+        // full, would be coded near that maximum whatever its mean. The encoder keeps the minimum itself.
+        context.rc_min_rate = 0;
+        context.rc_initial_buffer_occupancy = context.rc_buffer_size;
+    }
 }
 
 void SetStructure(AVCodecContext& context, const VideoSettings& settings) {
@@ -48,16 +63,46 @@ void SetStructure(AVCodecContext& context, const VideoSettings& settings) {
     av_opt_set(&context, "mpv_flags", "+strict_gop", AV_OPT_SEARCH_CHILDREN);
 }
 
+// Keeps a variable-rate stream at its minimum rate or above. A picture that leaves the stream below it is
+// followed by zero bytes, the stuffing that may stand before any start code.
+class MinimumRate {
+public:
+    explicit MinimumRate(const VideoSettings& settings) {
+        const double fps = static_cast<double>(settings.rate.numerator) / settings.rate.denominator;
+        floor_per_picture_ = settings.constant_rate ? 0 : settings.min_rate / fps;
+        ceiling_per_picture_ = settings.max_rate / fps;
+    }
+
+    /// The zero bytes to follow a coded picture of `bytes`.
+    std::size_t StuffingAfter(std::size_t bytes) {
+        floor_ += floor_per_picture_;
+        coded_ += 8.0 * bytes;
+        // Never past a picture's share of the maximum rate, which the buffer regains before the next one.
+        const double wanted = std::min(floor_ - coded_, ceiling_per_picture_ - 8.0 * bytes);
+        if (wanted < 8) return 0;
+        const auto stuffing = static_cast<std::size_t>(wanted / 8);
+        coded_ += 8.0 * stuffing;
+        return stuffing;
+    }
+
+private:
+    double floor_per_picture_ = 0;
+    double ceiling_per_picture_ = 0;
+    double floor_ = 0;  ///< Bits that the minimum rate asks for so far.
+    double coded_ = 0;
+};
+
 class FfmpegVideoEncoder : public VideoEncoder {
 public:
-    FfmpegVideoEncoder(CodecContext context, Scaler converter, Frame frame, Packet packet, bool interlaced,
-                       bool top_field_first)
+    FfmpegVideoEncoder(const VideoSettings& settings, CodecContext context, Scaler converter, Frame frame,
+                       Packet packet)
         : context_(std::move(context)),
           converter_(std::move(converter)),
           frame_(std::move(frame)),
           packet_(std::move(packet)),
-          interlaced_(interlaced),
-          top_field_first_(top_field_first) {}
+          interlaced_(settings.interlaced),
+          top_field_first_(settings.top_field_first),
+          minimum_(settings) {}
 
     EncodeStatus Encode(const SourcePicture& picture, const VideoPacketSink& sink) override {
         if (av_frame_make_writable(frame_.get()) < 0) return EncodeStatus::OutOfMemory;
@@ -84,8 +129,13 @@ private:
             const int result = avcodec_receive_packet(context_.get(), packet_.get());
             if (result == AVERROR(EAGAIN) || result == AVERROR_EOF) return EncodeStatus::Ok;
             if (result < 0) return EncodeStatus::EncodeFailed;
-            sink({.bytes = {packet_->data, static_cast<std::size_t>(packet_->size)},
-                  .intra = (packet_->flags & AV_PKT_FLAG_KEY) != 0});
+            std::span<const std::uint8_t> bytes{packet_->data, static_cast<std::size_t>(packet_->size)};
+            if (const std::size_t stuffing = minimum_.StuffingAfter(bytes.size()); stuffing > 0) {
+                stuffed_.assign(bytes.begin(), bytes.end());
+                stuffed_.resize(bytes.size() + stuffing, 0);
+                bytes = stuffed_;
+            }
+            sink({.bytes = bytes, .intra = (packet_->flags & AV_PKT_FLAG_KEY) != 0});
             av_packet_unref(packet_.get());
         }
     }
@@ -96,6 +146,8 @@ private:
     Packet packet_;
     bool interlaced_;
     bool top_field_first_;
+    MinimumRate minimum_;
+    std::vector<std::uint8_t> stuffed_;
     std::int64_t next_pts_ = 0;
 };
 
@@ -143,9 +195,9 @@ OpenedVideoEncoder OpenVideoEncoder(const VideoSettings& settings, PixelLayout l
         MakeConverter(settings, layout == PixelLayout::Bgr24 ? AV_PIX_FMT_BGR24 : AV_PIX_FMT_BGR0);
     if (!converter) return {EncodeStatus::BadSettings};
 
-    return {EncodeStatus::Ok, std::make_unique<FfmpegVideoEncoder>(
-                                  std::move(context), std::move(converter), std::move(frame),
-                                  std::move(packet), settings.interlaced, settings.top_field_first)};
+    return {EncodeStatus::Ok,
+            std::make_unique<FfmpegVideoEncoder>(settings, std::move(context), std::move(converter),
+                                                 std::move(frame), std::move(packet))};
 }
 
 namespace {

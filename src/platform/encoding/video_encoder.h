@@ -35,6 +35,8 @@ struct VideoSettings {
     bool interlaced = true;
     bool top_field_first = true;
 
+    /// A constant rate is `mean_rate`, kept by the codec's stuffing. A variable rate aims at `mean_rate` and
+    /// stays within `min_rate` (by zero bytes after a picture) and `max_rate`.
     bool constant_rate = false;
     std::int64_t mean_rate = 6'000'000;
     std::int64_t max_rate = 8'000'000;
