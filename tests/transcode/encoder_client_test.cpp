@@ -116,7 +116,7 @@ TEST(VidurerVideoEncoder, ClampsRequestedRatesIntoThePreset) {
     }
 }
 
-TEST(VidurerVideoEncoder, CodesATwoPassPresetInOnePass) {
+TEST(VidurerVideoEncoder, CodesATwoPassPresetInTwoPasses) {
     test::TempDir folder;
     const std::string destination = folder / "clip.m2v";
     const VidurerPreset preset(test::Replaced(ShippedPreset("PAL MPEG"), "passes = 1", "passes = 2"), false,
@@ -124,7 +124,7 @@ TEST(VidurerVideoEncoder, CodesATwoPassPresetInOnePass) {
     VidurerVideoEncoder::SimpleVEFVideoContext context = Pictures(720, 576, 25.0f, 30);
     {
         VidurerVideoEncoder encoder(u"", Wide(destination), preset, context);
-        EXPECT_EQ(encoder.GetPassCount(), 1u);
+        EXPECT_EQ(encoder.GetPassCount(), 2u);
         EncodeAll(encoder, RawNoise(720, 576, "25"), 30);
     }
     EXPECT_EQ(Probe(destination, "stream=nb_read_frames -count_frames"), "30\n");

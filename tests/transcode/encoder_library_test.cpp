@@ -63,24 +63,32 @@ struct Encoder {
     CPushEncoder push;
 };
 
-// Feeds `frames` pictures of a raw BGR file, top row first, and returns the video file.
+// Feeds `frames` pictures of a raw BGR file, top row first and from its start again when it ends, in pass
+// `pass`, and returns the video file.
 std::string EncodePictures(Encoder& encoder, const std::string& raw, int width, int height, int frames,
-                           std::vector<std::uint32_t> gop_requests = {}) {
+                           std::vector<std::uint32_t> gop_requests = {}, std::uint32_t pass = 1) {
     for (std::uint32_t frame : gop_requests) {
         const ZentTimelineObject request{.kind = ZentTimelineObject::kGOPRequest};
         EXPECT_EQ(encoder.push.AddTimelineObject(request, ZentTimeCode::Frames(frame)), kOk);
     }
     const test::Bytes pictures = test::ReadFile(raw);
     const std::uint32_t size = width * height * 3;
-    EXPECT_GE(pictures.size(), std::size_t{size} * frames);
-    EXPECT_EQ(encoder.push.BeginWriting(1), kOk);
+    const std::size_t stored = pictures.size() / size;
+    EXPECT_GT(stored, 0u);
+    EXPECT_EQ(encoder.push.BeginWriting(pass), kOk);
     for (int i = 0; i < frames; ++i) {
-        const void* data[] = {pictures.data() + std::size_t{size} * i};
+        const void* data[] = {pictures.data() + std::size_t{size} * (i % stored)};
         const std::int32_t stride[] = {width * 3};
         EXPECT_EQ(encoder.push.WriteSample(kVideo, 0, data, &size, stride, ZentTimeCode::Frames(i), 0), kOk);
     }
-    EXPECT_EQ(encoder.push.EndWriting(1), kOk);
+    EXPECT_EQ(encoder.push.EndWriting(pass), kOk);
     return encoder.Output(kVideo);
+}
+
+// The NTSC DVD preset with another mean rate, coded in two passes.
+std::string TwoPassPreset(const std::string& mean_rate) {
+    return Replaced(Replaced(ShippedPreset("NTSC Dolby Digital"), "passes = 1", "passes = 2"),
+                    "mean_rate = 6", "mean_rate = " + mean_rate);
 }
 
 TEST(HostApplicationName, AnswersItsLengthThenItsName) {
@@ -336,6 +344,62 @@ TEST(PushEncoder, CodesAudioInFramesOfItsRate) {
             seen.insert(std::stoul(sizes.substr(at)));
         EXPECT_EQ(std::vector<std::size_t>(seen.begin(), seen.end()), c.frame_sizes);
     }
+}
+
+TEST(PushEncoder, CodesTwoPassesOfAVariableRateOnlyWhenAsked) {
+    struct Case {
+        std::string preset;
+        std::uint32_t passes;
+        bool one_pass_forced;
+    };
+    for (const Case& c :
+         {Case{ShippedPreset("NTSC Dolby Digital"), 1, false}, Case{TwoPassPreset("3"), 2, false},
+          Case{TwoPassPreset("3"), 1, true}, Case{ShippedPreset("PAL Video CD"), 1, false}}) {
+        test::TempDir folder;
+        Encoder encoder(c.preset, folder / "clip.m2v");
+        if (c.one_pass_forced) {
+            const std::uint32_t one = 1;
+            EXPECT_EQ(encoder.push.SetProperty(component::kVideo, video_property::kOnePass, &one, 4, 0), kOk);
+        }
+        std::uint32_t passes = 0;
+        EXPECT_EQ(encoder.push.GetNumPassesVideo(passes), kOk);
+        EXPECT_EQ(passes, c.passes);
+    }
+}
+
+TEST(PushEncoder, SharesTheMeanRateOutInTheSecondPassByTheNotesOfTheFirst) {
+    test::TempDir folder;
+    Encoder encoder(TwoPassPreset("3"), folder / "clip.m2v");
+    const std::string raw = RawNoise(720, 480, "30000/1001");
+    // Ten seconds, for a mean that a buffer's worth of bits at the start moves by little.
+    const std::string video = EncodePictures(encoder, raw, 720, 480, 300, {40});
+    // The first pass only takes notes.
+    EXPECT_FALSE(FileSpec(video).Exists());
+    EncodePictures(encoder, raw, 720, 480, 300, {}, 2);
+
+    constexpr double kFps = 30000 / 1001.0;
+    EXPECT_NEAR(test::CodedRate(video, kFps), 3'000'000, 100'000);
+    EXPECT_GE(test::LowestBufferLevel(video, 8e6, 1'835'008, kFps), 0);
+    const std::vector<int> intra = IntraFrames(video);
+    EXPECT_EQ(std::vector<int>(intra.begin(), intra.begin() + 5), (std::vector<int>{0, 15, 30, 40, 55}));
+    EXPECT_EQ(encoder.push.BeginWriting(3), kBadArgument);
+}
+
+TEST(PushEncoder, CodesInOnePassAMeanThatThePicturesCannotKeep) {
+    test::TempDir folder;
+    Encoder encoder(TwoPassPreset("2"), folder / "clip.m2v");
+    const std::string raw =
+        test::CachedMedia("static_720x480.bgr",
+                          "-f lavfi -i testsrc2=s=720x480:r=30000/1001:d=1,noise=alls=100:allf=t+u "
+                          "-f rawvideo -pix_fmt bgr24");
+    EncodePictures(encoder, raw, 720, 480, 30);
+    const std::string video = EncodePictures(encoder, raw, 720, 480, 30, {}, 2);
+    // As near the mean as the coarsest quantiser comes, and whole.
+    EXPECT_GT(test::CodedRate(video, 30000 / 1001.0), 3'000'000);
+    EXPECT_EQ(test::OutputOf("ffprobe -v error -count_frames -show_entries stream=nb_read_frames -of "
+                             "default=nw=1:nk=1 " +
+                             test::Quoted(video)),
+              "30\n");
 }
 
 TEST(PushEncoder, LeavesNoOutputOfAnUnfinishedPass) {

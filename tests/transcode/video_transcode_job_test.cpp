@@ -135,6 +135,22 @@ TEST_F(VideoTranscodeJob, FitsTheSourceAtItsAspectAndKeepsItUpright) {
     EXPECT_LT(pixel(20, 400)[0], 180);
 }
 
+TEST_F(VideoTranscodeJob, ReadsTheSourceOnceForEachPass) {
+    const VidurerPreset preset(Replaced(ShippedPreset("NTSC Dolby Digital"), "passes = 1", "passes = 2"),
+                               true, false);
+    M2VVidurerTranscoder job(&preset);
+    job.SetFormat(true, true, 720, 480, 0, false);
+    Listener listener;
+    job.SetPassListener(&listener);
+    DVDStreamEncoders::MPEGVidurerEncoder encoder(&job);
+    const std::string destination = folder_ / "twice.m2v";
+    encoder.Encode(FileSpec(WideSource()), FileSpec(destination), nullptr);
+
+    EXPECT_EQ(listener.calls, (std::vector<std::string>{"passes 2", "pass 1", "pass 2"}));
+    EXPECT_EQ(Probe(destination, "stream=nb_read_frames -count_frames"), "60\n");
+    EXPECT_EQ(CropOf(destination), "crop=720:360:0:60\n");
+}
+
 TEST_F(VideoTranscodeJob, BandsWhatThePictureDoesNotFill) {
     struct Case {
         const char* preset;

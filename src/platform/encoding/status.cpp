@@ -8,6 +8,7 @@ const char* Describe(EncodeStatus status) {
         case EncodeStatus::BadSettings: return "the codec does not take these settings";
         case EncodeStatus::EncodeFailed: return "the codec refused the input";
         case EncodeStatus::OutOfMemory: return "out of memory";
+        case EncodeStatus::RateOutOfReach: return "the mean rate is too low for these pictures";
     }
     return "unknown status";
 }

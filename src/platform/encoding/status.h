@@ -10,6 +10,8 @@ enum class EncodeStatus {
     /// The codec refused a picture or a block of samples.
     EncodeFailed,
     OutOfMemory,
+    /// The codec finds the mean rate of a second pass too low for the pictures that the first pass saw.
+    RateOutOfReach,
 };
 
 const char* Describe(EncodeStatus status);

@@ -1,6 +1,15 @@
 #include "platform/encoding/video_encoder.h"
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdarg>
+#include <thread>
 #include <vector>
 
 extern "C" {
@@ -12,6 +21,7 @@ extern "C" {
 
 #include "platform/encoding/ffmpeg_owners.h"
 #include "platform/encoding/picture_scaler.h"
+#include "platform/system_call.h"
 
 namespace platform::encoding {
 namespace {
@@ -94,9 +104,10 @@ private:
 
 class FfmpegVideoEncoder : public VideoEncoder {
 public:
-    FfmpegVideoEncoder(const VideoSettings& settings, CodecContext context, Scaler converter, Frame frame,
-                       Packet packet)
-        : context_(std::move(context)),
+    FfmpegVideoEncoder(const VideoSettings& settings, std::vector<char> first_pass_log, CodecContext context,
+                       Scaler converter, Frame frame, Packet packet)
+        : first_pass_log_(std::move(first_pass_log)),
+          context_(std::move(context)),
           converter_(std::move(converter)),
           frame_(std::move(frame)),
           packet_(std::move(packet)),
@@ -123,12 +134,15 @@ public:
         return Drain(sink);
     }
 
+    const std::string& PassLog() const override { return pass_log_; }
+
 private:
     EncodeStatus Drain(const VideoPacketSink& sink) {
         for (;;) {
             const int result = avcodec_receive_packet(context_.get(), packet_.get());
             if (result == AVERROR(EAGAIN) || result == AVERROR_EOF) return EncodeStatus::Ok;
             if (result < 0) return EncodeStatus::EncodeFailed;
+            if (context_->stats_out) pass_log_ += context_->stats_out;
             std::span<const std::uint8_t> bytes{packet_->data, static_cast<std::size_t>(packet_->size)};
             if (const std::size_t stuffing = minimum_.StuffingAfter(bytes.size()); stuffing > 0) {
                 stuffed_.assign(bytes.begin(), bytes.end());
@@ -140,6 +154,7 @@ private:
         }
     }
 
+    std::vector<char> first_pass_log_;  ///< The codec reads it for as long as it codes.
     CodecContext context_;
     Scaler converter_;
     Frame frame_;
@@ -148,6 +163,7 @@ private:
     bool top_field_first_;
     MinimumRate minimum_;
     std::vector<std::uint8_t> stuffed_;
+    std::string pass_log_;
     std::int64_t next_pts_ = 0;
 };
 
@@ -164,17 +180,18 @@ Scaler MakeConverter(const VideoSettings& settings, AVPixelFormat from) {
 
 }  // namespace
 
-OpenedVideoEncoder OpenVideoEncoder(const VideoSettings& settings, PixelLayout layout) {
-    // The codec's advice goes to the standard error; the service reports by status alone.
-    av_log_set_level(AV_LOG_ERROR);
-    const AVCodec* codec = avcodec_find_encoder(settings.codec == VideoCodec::Mpeg1 ? AV_CODEC_ID_MPEG1VIDEO
-                                                                                    : AV_CODEC_ID_MPEG2VIDEO);
-    if (!codec) return {EncodeStatus::BadSettings};
-    CodecContext context(avcodec_alloc_context3(codec));
-    Frame frame(av_frame_alloc());
-    Packet packet(av_packet_alloc());
-    if (!context || !frame || !packet) return {EncodeStatus::OutOfMemory};
+namespace {
 
+const AVCodec* VideoCodecOf(const VideoSettings& settings) {
+    return avcodec_find_encoder(settings.codec == VideoCodec::Mpeg1 ? AV_CODEC_ID_MPEG1VIDEO
+                                                                    : AV_CODEC_ID_MPEG2VIDEO);
+}
+
+// `first_pass_log`, ending in a zero, must outlast the context of a second pass.
+CodecContext OpenContext(const AVCodec& codec, const VideoSettings& settings, int threads,
+                         std::vector<char>& first_pass_log) {
+    CodecContext context(avcodec_alloc_context3(&codec));
+    if (!context) return context;
     context->width = settings.width;
     context->height = settings.height;
     context->framerate = {settings.rate.numerator, settings.rate.denominator};
@@ -182,10 +199,64 @@ OpenedVideoEncoder OpenVideoEncoder(const VideoSettings& settings, PixelLayout l
     context->pix_fmt = AV_PIX_FMT_YUV420P;
     context->sample_aspect_ratio = SampleAspect(settings);
     context->thread_type = FF_THREAD_SLICE;
-    context->thread_count = settings.slice_threads;
+    context->thread_count = threads;
     SetRates(*context, settings);
     SetStructure(*context, settings);
-    if (avcodec_open2(context.get(), codec, nullptr) < 0) return {EncodeStatus::BadSettings};
+    if (settings.pass == CodingPass::First) context->flags |= AV_CODEC_FLAG_PASS1;
+    if (settings.pass == CodingPass::Second) {
+        context->flags |= AV_CODEC_FLAG_PASS2;
+        context->stats_in = first_pass_log.data();
+    }
+    if (avcodec_open2(context.get(), &codec, nullptr) < 0) context.reset();
+    return context;
+}
+
+void Silent(void*, int, const char*, va_list) {}
+
+// When the mean rate is beyond the reach of the pictures that the first pass saw, the codec's second pass
+// refuses to open and then corrupts the heap, which aborts the process. So the second pass is first opened
+// in a child process, which is not left to run for long.
+bool SecondPassOpens(const AVCodec& codec, const VideoSettings& settings, std::vector<char>& first_pass_log) {
+    using namespace std::chrono_literals;
+    constexpr std::chrono::milliseconds kLongest = 30s, kPoll = 10ms;
+    const pid_t child = fork();
+    if (child < 0) return false;
+    if (child == 0) {
+        // Another thread may hold the lock of the codec's log: nothing of it is taken here. Nor does the
+        // report of the heap's corruption reach the user.
+        av_log_set_callback(Silent);
+        if (const int quiet = open("/dev/null", O_WRONLY); quiet >= 0) dup2(quiet, STDERR_FILENO);
+        _exit(OpenContext(codec, settings, 1, first_pass_log) ? 0 : 1);
+    }
+    int status = 0;
+    for (std::chrono::milliseconds waited = 0ms; waited < kLongest; waited += kPoll) {
+        const pid_t ended = waitpid(child, &status, WNOHANG);
+        if (ended == child) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        if (ended < 0 && errno != EINTR) return false;
+        std::this_thread::sleep_for(kPoll);
+    }
+    kill(child, SIGKILL);
+    Uninterrupted(waitpid, child, &status, 0);
+    return false;
+}
+
+}  // namespace
+
+OpenedVideoEncoder OpenVideoEncoder(const VideoSettings& settings, PixelLayout layout) {
+    // The codec's advice goes to the standard error; the service reports by status alone.
+    av_log_set_level(AV_LOG_ERROR);
+    const AVCodec* codec = VideoCodecOf(settings);
+    if (!codec) return {EncodeStatus::BadSettings};
+    std::vector<char> first_pass_log(settings.first_pass_log.begin(), settings.first_pass_log.end());
+    first_pass_log.push_back('\0');
+    if (settings.pass == CodingPass::Second && !SecondPassOpens(*codec, settings, first_pass_log)) {
+        return {EncodeStatus::RateOutOfReach};
+    }
+    CodecContext context = OpenContext(*codec, settings, settings.slice_threads, first_pass_log);
+    Frame frame(av_frame_alloc());
+    Packet packet(av_packet_alloc());
+    if (!frame || !packet) return {EncodeStatus::OutOfMemory};
+    if (!context) return {EncodeStatus::BadSettings};
 
     frame->format = AV_PIX_FMT_YUV420P;
     frame->width = settings.width;
@@ -196,8 +267,8 @@ OpenedVideoEncoder OpenVideoEncoder(const VideoSettings& settings, PixelLayout l
     if (!converter) return {EncodeStatus::BadSettings};
 
     return {EncodeStatus::Ok,
-            std::make_unique<FfmpegVideoEncoder>(settings, std::move(context), std::move(converter),
-                                                 std::move(frame), std::move(packet))};
+            std::make_unique<FfmpegVideoEncoder>(settings, std::move(first_pass_log), std::move(context),
+                                                 std::move(converter), std::move(frame), std::move(packet))};
 }
 
 namespace {

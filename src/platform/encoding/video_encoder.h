@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <string>
 
 #include "platform/encoding/status.h"
 
@@ -19,6 +20,10 @@ struct FrameRate {
     int numerator = 25;
     int denominator = 1;
 };
+
+/// Which pass of a video encode a video encoder codes. The first notes what each picture costs; the second
+/// shares the mean rate out between the pictures by those notes.
+enum class CodingPass { Single, First, Second };
 
 /// What one pass of a video encode makes. Rates are bits per second, the buffer size bits.
 struct VideoSettings {
@@ -43,6 +48,11 @@ struct VideoSettings {
     std::int64_t min_rate = 0;
     std::int64_t vbv_bits = 1'835'008;
     int slice_threads = 1;
+
+    /// A two-pass encode codes the same pictures, with the same groups, twice.
+    CodingPass pass = CodingPass::Single;
+    /// For the second pass: the first pass's `VideoEncoder::PassLog`.
+    std::string first_pass_log;
 };
 
 enum class PixelLayout {
@@ -68,8 +78,7 @@ struct VideoPacket {
 using VideoPacketSink = std::function<void(const VideoPacket&)>;
 
 /// An MPEG-1 or MPEG-2 video encoder. Pictures arrive in display order and are converted to 4:2:0 with the
-/// BT.601 limited-range matrix; packets come out through the sink as the codec releases them. Coding is in
-/// one pass: libavcodec 59 corrupts its heap when a second pass finds the rate out of reach.
+/// BT.601 limited-range matrix; packets come out through the sink as the codec releases them.
 class VideoEncoder {
 public:
     virtual ~VideoEncoder() = default;
@@ -77,6 +86,8 @@ public:
     virtual EncodeStatus Encode(const SourcePicture& picture, const VideoPacketSink& sink) = 0;
     /// Codes the pictures that the codec holds back. No picture may follow.
     virtual EncodeStatus Finish(const VideoPacketSink& sink) = 0;
+    /// What a first pass noted of the pictures so far, for the second.
+    virtual const std::string& PassLog() const = 0;
 };
 
 struct OpenedVideoEncoder {
@@ -84,6 +95,8 @@ struct OpenedVideoEncoder {
     std::unique_ptr<VideoEncoder> encoder;
 };
 
+/// A second pass whose mean rate the pictures of the first cannot keep, even coded as coarsely as the codec
+/// can, answers `EncodeStatus::RateOutOfReach`.
 OpenedVideoEncoder OpenVideoEncoder(const VideoSettings& settings, PixelLayout layout);
 
 }  // namespace platform::encoding

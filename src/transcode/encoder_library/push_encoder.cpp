@@ -133,6 +133,7 @@ public:
 
     std::uint32_t pass = 0;
     bool writing = false;
+    std::string first_pass_log;  ///< What the first of two passes noted of the pictures.
 
     // What one pass writes.
     std::unique_ptr<enc::VideoEncoder> video;
@@ -147,8 +148,12 @@ public:
     bool HasVideo() const { return preset && preset->video != PresetVideo::None; }
     bool HasAudio() const { return preset && preset->audio != PresetAudio::None; }
 
-    // A preset may ask for two passes, but the platform's codec codes in one (see its video encoder).
-    std::uint32_t VideoPasses() const { return 1; }
+    // Only a variable rate is shared out by a first pass, and only while one pass is not forced.
+    std::uint32_t VideoPasses() const {
+        const PresetVideoSettings& v = Video();
+        return v.constant_rate || v.one_pass_forced ? 1 : v.passes;
+    }
+    bool IsFirstOfTwoPasses() const { return VideoPasses() == 2 && pass == 1; }
 
     std::optional<PropertySlot> Slot(std::uint32_t component, std::uint32_t property) {
         if (component == component::kMultiplexer && property == multiplexer_property::kOutputKind) {
@@ -214,10 +219,23 @@ public:
         const enc::PixelLayout layout = input->video.color_space == caps::kColorBGRA32
                                             ? enc::PixelLayout::Bgra32
                                             : enc::PixelLayout::Bgr24;
-        enc::OpenedVideoEncoder opened = enc::OpenVideoEncoder(VideoSettings(), layout);
+        enc::VideoSettings settings = VideoSettings();
+        if (VideoPasses() == 2) {
+            settings.pass = pass == 1 ? enc::CodingPass::First : enc::CodingPass::Second;
+            if (pass == 2) settings.first_pass_log = std::move(first_pass_log);
+        }
+        enc::OpenedVideoEncoder opened = enc::OpenVideoEncoder(settings, layout);
+        if (opened.status == enc::EncodeStatus::RateOutOfReach) {
+            // The pictures cost more than the mean even at their coarsest: they are coded as near it as
+            // one pass comes.
+            settings.pass = enc::CodingPass::Single;
+            opened = enc::OpenVideoEncoder(settings, layout);
+        }
         if (opened.status != enc::EncodeStatus::Ok) return kUnsupported;
         video = std::move(opened.encoder);
         patcher = std::make_unique<VideoPatcher>(Video().frame_rate == frame_rate_code::kFilm, timecodes);
+        // A first pass only takes notes.
+        if (IsFirstOfTwoPasses()) return kOk;
         video_file = std::make_unique<OutputFile>(unicode::ConvertWideToByte(video_output), *services);
         return video_file->IsOpen() ? kOk : kIOError;
     }
@@ -242,9 +260,10 @@ public:
 
     enc::VideoPacketSink VideoSink() {
         return [this](const enc::VideoPacket& packet) {
+            if (!video_file) return;
             std::vector<std::uint8_t> bytes(packet.bytes.begin(), packet.bytes.end());
             patcher->Patch(bytes);
-            if (video_file && status == kOk) status = video_file->Write(bytes);
+            if (status == kOk) status = video_file->Write(bytes);
         };
     }
 
@@ -307,6 +326,7 @@ public:
     std::uint32_t FinishVideo() {
         if (!video) return status;
         if (video->Finish(VideoSink()) != enc::EncodeStatus::Ok && status == kOk) status = kBadArgument;
+        if (IsFirstOfTwoPasses() && status == kOk) first_pass_log = video->PassLog();
         video.reset();
         if (!video_file) return status;
         if (status == kOk) status = video_file->Write(kSequenceEnd);
