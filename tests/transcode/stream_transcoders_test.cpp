@@ -261,6 +261,7 @@ TEST_F(AudioTranscoders, ParametersMakeWavBigEndianPCMAndLayerII) {
         ASSERT_EQ(swapped[i], wav[44 + i + 1]) << i;
         ASSERT_EQ(swapped[i + 1], wav[44 + i]) << i;
     }
+    EXPECT_EQ(swapped, FfmpegOutput(streams[0].GetFile().FullPath(), "-t 1.5 -f s16be"));
     EXPECT_EQ(Probe(Path("c/c.mpeg"), "packet=size"), [] {
         std::string sizes;
         for (int frame = 0; frame < 62; ++frame) sizes += "576\n";
@@ -270,6 +271,10 @@ TEST_F(AudioTranscoders, ParametersMakeWavBigEndianPCMAndLayerII) {
                        " | ffmpeg -nostdin -v error -err_detect crccheck -f mp3 -i - -f null - 2>&1")
                   .out,
               "");
+    // Another decoder takes every frame: 62 of 1,152 stereo samples.
+    const ShellResult judged = RunShell("mpg123 -q -s " + Quoted(Path("c/c.mpeg")) + " | wc -c");
+    EXPECT_EQ(judged.out, std::to_string(62 * 1152 * 4) + "\n");
+    EXPECT_EQ(judged.err, "");
     const Bytes layer2 = ReadFile(Path("c/c.mpeg"));
     EXPECT_THAT(std::vector<std::uint8_t>(layer2.begin(), layer2.begin() + 4),
                 testing::ElementsAre(0xFF, 0xFC, 0xA4, 0x0C));
