@@ -90,31 +90,38 @@ TEST_F(StreamTranscoders, OnlyFilmRatesAreCodedWithPulldown) {
     }
 }
 
-// The disc's rules check the measured mean rate too, which leaves a constant-rate stream 0.14 % above its
-// rate.
+// The disc's rules also check the mean rate measured over the stream, which a Video CD's constant rate may
+// pass by 0.14 %, however short the stream.
 TEST_F(StreamTranscoders, WhatEachPresetWritesIsLegalOnItsDisc) {
     const struct {
         const char* preset;
         eProjectType type;
         bool ntsc;
-        std::uint32_t lowest_rate;  ///< Of a constant-rate preset, which the stream must keep.
-    } cases[] = {{"NTSC Dolby Digital", eProjectType::DVD, true, 0},
-                 {"PAL Dolby Digital", eProjectType::DVD, false, 0},
-                 {"NTSC Video CD", eProjectType::VCD, true, 1'130'000},
-                 {"PAL Video CD", eProjectType::VCD, false, 1'130'000},
-                 {"NTSC Super Video CD", eProjectType::SVCD, true, 0},
-                 {"PAL Super Video CD", eProjectType::SVCD, false, 0}};
-    const std::vector<DVDStream> streams = ImportMedia(CachedMedia(
-        "legal10.mkv", "-f lavfi -i testsrc2=size=640x360:rate=25 -t 10 -c:v libx264 -pix_fmt yuv420p"));
+        int seconds;
+        bool constant_rate;
+    } cases[] = {{"NTSC Dolby Digital", eProjectType::DVD, true, 10, false},
+                 {"PAL Dolby Digital", eProjectType::DVD, false, 10, false},
+                 {"NTSC Video CD", eProjectType::VCD, true, 10, true},
+                 {"PAL Video CD", eProjectType::VCD, false, 10, true},
+                 {"NTSC Video CD", eProjectType::VCD, true, 2, true},
+                 {"PAL Video CD", eProjectType::VCD, false, 2, true},
+                 {"NTSC Super Video CD", eProjectType::SVCD, true, 10, false},
+                 {"PAL Super Video CD", eProjectType::SVCD, false, 10, false}};
+    constexpr double kVideoCDRate = 1'150'000, kVideoCDBuffer = 327'680;
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.preset);
+        const std::string seconds = std::to_string(c.seconds);
+        SCOPED_TRACE(c.preset + (" " + seconds) + " s");
+        const DVDStream source = ImportMedia(CachedMedia("legal" + seconds + ".mkv",
+                                                         "-f lavfi -i testsrc2=size=640x360:rate=25 -t " +
+                                                             seconds + " -c:v libx264 -pix_fmt yuv420p"))
+                                     .back();
         project->SetProjectType(c.type);
         project->GetZROverview().SetIsNTSC(c.ntsc);
         ZevavZR::SetDefaultTranscodeParams(*project);
         const DVDSession result = NewResultSession();
         VidurerPreset settings(ShippedPreset(c.preset), c.ntsc, false);
-        const FileSpec folder = ResultFolder(MakeSafeFileName(c.preset));
-        TranscodeVideoStream(streams.back(), result, folder, EncodeParams(), {}, settings, 0, 0, tickler);
+        const FileSpec folder = ResultFolder(MakeSafeFileName(c.preset + seconds));
+        TranscodeVideoStream(source, result, folder, EncodeParams(), {}, settings, 0, 0, tickler);
 
         std::uint32_t last = 0;
         for (const std::uint32_t id : result) last = id;
@@ -123,7 +130,10 @@ TEST_F(StreamTranscoders, WhatEachPresetWritesIsLegalOnItsDisc) {
              SourceMedia::Legalize(*project, result.GetStream(last)))
             violations.push_back(violation.message.text);
         EXPECT_THAT(violations, testing::IsEmpty());
-        EXPECT_GE(result.GetStream(last).GetStreamInfo().GetBitRate(), c.lowest_rate);
+        if (c.constant_rate) {
+            EXPECT_GE(result.GetStream(last).GetStreamInfo().GetBitRate(),
+                      kVideoCDRate - kVideoCDBuffer * 3 / 4 / c.seconds);
+        }
     }
 }
 

@@ -50,10 +50,10 @@ void SetRates(AVCodecContext& context, const VideoSettings& settings) {
     if (settings.constant_rate) {
         context.rc_max_rate = context.rc_min_rate = settings.mean_rate;
         // Over a length T a constant-rate stream holds the rate plus (buffer at the start - buffer at the
-        // end) / T. The codec's buffer control keeps the buffer half full or more, so a stream that starts
-        // half full keeps its rate; one that starts full spends the whole buffer on top of it, 0.8 % over
-        // ten seconds of Video CD.
-        context.rc_initial_buffer_occupancy = context.rc_buffer_size / 2;
+        // end) / T. The codec's buffer control leaves the buffer more than a quarter full, even a second
+        // in, so a stream that starts a quarter full keeps its rate at any length; one that starts full
+        // spends the whole buffer on top of it, 0.8 % over ten seconds of Video CD and 7 % over two.
+        context.rc_initial_buffer_occupancy = context.rc_buffer_size / 4;
     } else {
         context.rc_max_rate = settings.max_rate;
         // The codec's minimum rate is a floor under every picture, and its buffer control takes a full
