@@ -21,6 +21,7 @@ bench: packages
 	cmake --preset release -DDEDUVA_BUILD_TESTS=ON
 	cmake --build --preset release -j $(JOBS) --target deduva scale_checks menu_project menu_speed serve_drive decoder_speed motion_speed
 	python3 -B bench/speed.py out/release/bin/deduva $(BENCH_MEDIA)
+	python3 -B bench/archive_speed.py out/release/bin/deduva $(BENCH_MEDIA)
 	python3 -B bench/recording.py out/release/bin/deduva out/release/bin/serve_drive $(BENCH_MEDIA)
 	python3 -B bench/recording.py out/release/bin/deduva out/release/bin/serve_drive $(BENCH_MEDIA) --medium tape --dd-block 32k
 	python3 -B bench/video_cd.py out/release/bin/deduva $(BENCH_MEDIA)
