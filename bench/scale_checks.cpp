@@ -140,8 +140,10 @@ TEST_F(FullDisc, ItsCopyOnTheDiscMapsTheTitleAcrossItsFiles) {
 
     Shell("7z x -tudf -oM film.iso Brisol");
     std::uint64_t title_sectors = 0;
+    // 7z's own wildcards know no brackets, so the listing is filtered by path.
     std::istringstream sizes(
-        Shell("7z l -slt film.iso 'VIDEO_TS/VTS_01_[1-9].VOB' | sed -n 's/^Size = //p'"));
+        Shell("7z l -slt film.iso | awk '/^Path = /{path = $3} /^Size = /"
+              "{if (path ~ /^VIDEO_TS\\/VTS_01_[1-9]\\.VOB$/) print $3}'"));
     for (std::uint64_t size = 0; sizes >> size;) title_sectors += size / kSectorSize;
     const std::string session = folder_ / "M/Brisol/Sources/VTS_01_1_VOB/VTS_01_1_VOB.ses";
     EXPECT_EQ(fs::file_size(session) / kSectorSize, (title_sectors + 199) / 200 + 8);
