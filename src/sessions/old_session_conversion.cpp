@@ -1,8 +1,10 @@
 // The conversion of a version-5 session file, whose streams each owned their file, to the present layout.
 
 #include <array>
+#include <vector>
 
 #include "core/tree/av_tree.h"
+#include "core/undo/operations.h"
 #include "project/filerefs/file_ref.h"
 #include "schema/old_streams/audio_params.h"
 #include "schema/old_streams/audio_src_params.h"
@@ -56,6 +58,24 @@ void CopyNode(const EditorBase& target, const EditorBase& source) {
     if (source.IsValid()) target.CopyContents(source.Node());
 }
 
+/// As `CopyNode`, but the source gives up its children rather than have them copied: the old streams are
+/// released after the conversion, and the map of a long title is most of its session.
+void MoveNode(const EditorBase& target, const EditorBase& source) {
+    if (!source.IsValid()) return;
+    AVTreeMultiNode& from = *source.Node();
+    if (&from == target.Node()) return;
+    std::vector<AVTreeBasePtr> children;
+    for (std::size_t i = 0; i < from.Size(); ++i) {
+        if (!from.At(i).IsDefault()) children.push_back(from.Take(i--));
+    }
+    target.Clear();
+    for (AVTreeBasePtr& child : children) {
+        const std::string name = child->Name();
+        AVUndo::InsertChild(*target.Node(), name, std::move(child), target.Node()->Size(),
+                            target.Undo().GetUndoStack());
+    }
+}
+
 void CopyBasics(const StreamInfoEditor& info, const OldStreams::SrcBasicParamsEditor& basic) {
     info.SetFileType(basic.GetStreamFileType());
     info.SetDuration(basic.GetDuration());
@@ -70,18 +90,22 @@ void CopyHeader(const Stream::HeaderContainerEditor& target, const OldHeader& so
     target.SetNumEntries(source.GetNumEntries());
 }
 
-void CopyVideo(const StreamFileEditor& file, const OldStreams::StreamFileEditor& old) {
+bool LacksASequenceHeader(const OldStreams::StreamFileEditor& old) {
+    const auto map = old.FindMPEGMap();
+    if (!map.IsValid()) return false;
+    const auto entries = map.GetEntryPoints();
+    for (std::uint32_t i = 0; i < entries.Size(); ++i) {
+        if (entries[i].GetEntryType() == kEntryWithoutSequenceHeader) return true;
+    }
+    return false;
+}
+
+void CopyVideo(const StreamFileEditor& file, const OldStreams::StreamFileEditor& old,
+               bool missing_sequence_header) {
     const StreamInfoEditor info = file.GetStreamInfoEditor();
     const OldStreams::VideoParamsEditor params = old.GetMPEGVideoParams();
     CopyBasics(info, params.GetVideoSrcParams().GetBasicParams());
     OldStreams::CopySourceVideoParams(params.GetVideoSrcParams().GetVideoParams(), info);
-    bool missing_sequence_header = false;
-    if (const auto map = old.FindMPEGMap(); map.IsValid()) {
-        const auto entries = map.GetEntryPoints();
-        for (std::uint32_t i = 0; i < entries.Size() && !missing_sequence_header; ++i) {
-            missing_sequence_header = entries[i].GetEntryType() == kEntryWithoutSequenceHeader;
-        }
-    }
     info.SetMissingSeqHdr(missing_sequence_header);
 
     const auto navigation = file.GetMPVNavContainers();
@@ -135,7 +159,9 @@ void ConvertStream(const SessionFileEditor& session, const OldStreams::StreamInf
 
     CopyNode(file.GetChapterPoints(), old_info.FindChapterPoints());
     CopyNode(file.GetSourceArray(), old.FindSourceArray());
-    CopyNode(file.GetMPEGMap(), old.FindMPEGMap());
+    // The map is read for its entry types before it moves.
+    const bool missing_sequence_header = IsVideoType(type) && LacksASequenceHeader(old);
+    MoveNode(file.GetMPEGMap(), old.FindMPEGMap());
     const FileSpec session_file = session.GetSessionFileSpec();
     if (const FileRef thumb = old.FindThumbFile(); thumb.IsValid() && !thumb.Empty()) {
         file.SetThumbFileBase(thumb);
@@ -171,7 +197,7 @@ void ConvertStream(const SessionFileEditor& session, const OldStreams::StreamInf
     } else if (type == 14 || type == 15) {
         CopyNode(file.GetOGTParams(), old.FindOGTParams());
     } else if (IsVideoType(type)) {
-        CopyVideo(file, old);
+        CopyVideo(file, old, missing_sequence_header);
     }
 }
 
@@ -180,10 +206,10 @@ void ConvertStream(const SessionFileEditor& session, const OldStreams::StreamInf
 void DVDBaseSession::ConvertOldSession(const SessionFileEditor& session) {
     AVTreeMultiNode& root = *session.Node();
     root.Rename("session");
-    // The old streams are read from a copy, since the session's own tree takes the new ones.
-    AVTree old_tree(root.AsTree());
+    // The old streams leave the session's own tree, which takes the new ones, and are read where they went.
+    AVTree old_tree;
+    if (const auto index = root.IndexOf("StreamInfoArray")) old_tree.Add(root.Take(*index));
     const OldStreams::SessionFileEditor old_session(EditorEmbryo::ForRoot(&old_tree));
-    if (root.Lookup("StreamInfoArray")) root.Delete("StreamInfoArray");
     session.GetStreamFileArray().Clear();
 
     const auto old_streams = old_session.GetStreamInfoArray();
