@@ -1,4 +1,3 @@
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,7 +10,6 @@
 #include "cli/authoring/title_media.h"
 #include "cli/authoring/title_menus.h"
 #include "core/tree/av_tree.h"
-#include "core/util/string_printf.h"
 #include "image/image_script.h"
 #include "image/image_source.h"
 #include "macros/project/project_file.h"
@@ -19,16 +17,14 @@
 #include "schema/deduva/to_do.h"
 #include "storage/files/file_utilities.h"
 #include "storage/rtstream/binary_tree_file.h"
-#include "streams/mpeg/mpeg_map_editor.h"
 #include "streams/session/session_file_editor.h"
-#include "streams/session/stream_file_editor.h"
-#include "streams/session/stream_info_editor.h"
 #include "support/authored_project.h"
 #include "support/builds.h"
 #include "support/dvd_readers.h"
 #include "support/errors.h"
 #include "support/files.h"
 #include "support/locations.h"
+#include "support/old_sessions.h"
 #include "support/shell.h"
 #include "support/trees.h"
 
@@ -39,9 +35,7 @@ using namespace ZREditorMacros;
 constexpr char kDirectoryToken[] = "@DIR@";
 
 std::string WithDirectory(std::string text, const std::string& directory) {
-    for (std::size_t at = text.find(kDirectoryToken); at != std::string::npos;
-         at = text.find(kDirectoryToken, at + directory.size()))
-        text.replace(at, sizeof kDirectoryToken - 1, directory);
+    test::ReplaceAll(text, kDirectoryToken, directory);
     return text;
 }
 
@@ -59,70 +53,6 @@ void KeepSessionReferencesOnly(AVTree& project) {
             if (name != "SessionFileRef" && name != "CurrentVersion") fields.Delete(name);
         }
     }
-}
-
-void Replace(std::string& text, const std::string& token, const std::string& value) {
-    for (std::size_t at = text.find(token); at != std::string::npos; at = text.find(token, at + value.size()))
-        text.replace(at, token.size(), value);
-}
-
-/// A stream's map, in the fields that version 5 knew.
-std::string OldMapOf(const Stream::StreamFileEditor& stream) {
-    static const std::set<std::string> kMapFields = {
-        "EntryPoints", "EPTM", "HeaderData", "MPEGStreamType", "StreamID", "SubstreamID", "VOBID"};
-    static const std::set<std::string> kEntryFields = {"BytePos",
-                                                       "CellID",
-                                                       "Duration",
-                                                       "EntryType",
-                                                       "FirstAccessUnitPtr",
-                                                       "GOPEnd",
-                                                       "GOPHeaderOffset",
-                                                       "HeaderData",
-                                                       "PictureStart",
-                                                       "PTS",
-                                                       "PTSPictureNumber",
-                                                       "SequenceHeaderOffset",
-                                                       "SPTM",
-                                                       "TimeCode",
-                                                       "VideoDuration",
-                                                       "VOBU_EA"};
-    const auto prune = [](AVTree& node, const std::set<std::string>& kept) {
-        for (std::size_t index = node.Size(); index-- > 0;) {
-            const std::string name = node.At(index).Name();
-            if (!kept.contains(name)) node.Delete(name);
-        }
-    };
-    AVTreeBasePtr copy = stream.GetMPEGMap().Tree()->Clone();
-    AVTree& map = copy->AsTree();
-    prune(map, kMapFields);
-    if (const AVTreeRef entries = map.Lookup("EntryPoints"); entries.IsArray()) {
-        for (AVTreeRef entry : entries.AsArray()) prune(entry.AsTree(), kEntryFields);
-    }
-    const std::string text = test::TextOf(map);
-    return text.substr(text.find('{'));  // without the node's own name
-}
-
-/// A double as the text form writes it, with its point.
-std::string DoubleText(double value) {
-    std::string text = StringPrintf("%.17g", value);
-    if (text.find_first_of(".e") == std::string::npos) text += ".0";
-    return text;
-}
-
-/// The template of the clip's version-5 session, with what our import found in the clip's bytes.
-std::string OldSessionOfClip(std::string text, const Stream::SessionFileEditor& imported) {
-    const auto fill = [&](const char* kind, std::uint32_t id) {
-        const Stream::StreamFileEditor stream = imported.GetStreamByID(id);
-        const Stream::StreamInfoEditor info = stream.GetStreamInfoEditor();
-        const std::string prefix = std::string("@") + kind;
-        Replace(text, prefix + "_SIZE@", std::to_string(info.GetSize()));
-        Replace(text, prefix + "_DURATION@", DoubleText(info.GetDuration()));
-        Replace(text, prefix + "_MAP@", OldMapOf(stream));
-        Replace(text, "@FILE_SIZE@", std::to_string(stream.GetSystemStreamParts().Front().GetTo()));
-    };
-    fill("VIDEO", 2);
-    fill("AUDIO", 3);
-    return text;
 }
 
 /// Builds the image as the command does: first the menus that opening the project made, or whose stills are
@@ -242,8 +172,8 @@ TEST_F(FixtureUpgrade, AVersion5SessionConvertsAndItsMediaBuildTheSameDisc) {
     const std::string session_file = folder / "clip_ses/clip.ses";
     const AVTreeBasePtr imported = ReadBinaryFile(FileSpec(session_file));
     const std::string old_session =
-        OldSessionOfClip(test::ReadTextFile(test::SourcePath("tests/legacy/fixtures/clip_v5.ses.in")),
-                         Stream::SessionFileEditor(EditorEmbryo::ForRoot(&imported->AsTree())));
+        test::OldSessionOf(test::ReadTextFile(test::SourcePath("tests/legacy/fixtures/clip_v5.ses.in")),
+                           Stream::SessionFileEditor(EditorEmbryo::ForRoot(&imported->AsTree())));
 
     // The disc as the clip imported now makes it, and as its version-5 session makes it.
     for (const char* name : {"now", "old"}) {
