@@ -19,7 +19,7 @@ test: build
 # Takes 16 GB in BENCH_MEDIA, and 14 GB of memory for the checks.
 bench: packages
 	cmake --preset release -DDEDUVA_BUILD_TESTS=ON
-	cmake --build --preset release -j $(JOBS) --target deduva scale_checks menu_project menu_speed serve_drive decoder_speed motion_speed upgrade_speed
+	cmake --build --preset release -j $(JOBS) --target deduva scale_checks menu_project menu_speed serve_drive decoder_speed motion_speed upgrade_speed edit_in_place
 	python3 -B bench/speed.py out/release/bin/deduva $(BENCH_MEDIA)
 	python3 -B bench/archive_speed.py out/release/bin/deduva $(BENCH_MEDIA)
 	python3 -B bench/recording.py out/release/bin/deduva out/release/bin/serve_drive $(BENCH_MEDIA)
@@ -31,6 +31,7 @@ bench: packages
 	python3 -B bench/transcode_speed.py out/release/bin/deduva $(BENCH_MEDIA)
 	out/release/bin/decoder_speed
 	out/release/bin/upgrade_speed $(BENCH_MEDIA)
+	TMPDIR=$(BENCH_MEDIA) out/release/bin/edit_in_place $(BENCH_MEDIA)
 	DEDUVA_BENCH_MEDIA=$(BENCH_MEDIA) TMPDIR=$(BENCH_MEDIA) out/release/bin/scale_checks
 	out/release/bin/motion_speed $(BENCH_MEDIA)/motion
 
