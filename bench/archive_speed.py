@@ -5,11 +5,9 @@ without the copy of the project and `add` of the same bytes.
 The copy's map reads every VOB byte once more, so the archive costs a second pass over the title.
 """
 
-import argparse
 import os
 import statistics
 import sys
-from pathlib import Path
 
 import inputs
 from speed import FILM, TITLES, YARDSTICKS, Workbench
@@ -34,11 +32,7 @@ def run_round(deduva, media):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__)
-    parser.add_argument("deduva", type=Path, help="the command, from a release build")
-    parser.add_argument("media", type=Path, help="the folder for the inputs, which are made once and kept")
-    parser.add_argument("--rounds", type=int, default=5)
-    arguments = parser.parse_args()
+    arguments = inputs.parse_arguments(__doc__)
 
     inputs.make(arguments.media, {"clip.mpg", "film.mpg"})
     os.sync()

@@ -1,5 +1,6 @@
 """The media that the benchmark reads. A short clip is encoded once and looped, which takes seconds."""
 
+import argparse
 import subprocess
 from pathlib import Path
 
@@ -47,3 +48,12 @@ def make(folder: Path, names=None):
         command = ["ffmpeg", "-nostdin", "-v", "error", "-y", *arguments.split(), draft.name]
         subprocess.run(command, cwd=folder, check=True)
         draft.rename(folder / name)
+
+
+def parse_arguments(description):
+    """The command and the folder of the media, which every timing takes, and the number of rounds."""
+    parser = argparse.ArgumentParser(description=description)
+    parser.add_argument("deduva", type=Path, help="the command, from a release build")
+    parser.add_argument("media", type=Path, help="the folder for the inputs, which are made once and kept")
+    parser.add_argument("--rounds", type=int, default=5)
+    return parser.parse_args()

@@ -4,7 +4,6 @@
 All that is timed runs once in every round, so that whatever else the machine does falls on all alike.
 """
 
-import argparse
 import os
 import shutil
 import statistics
@@ -140,11 +139,7 @@ def print_figures(runs):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__)
-    parser.add_argument("deduva", type=Path, help="the command, from a release build")
-    parser.add_argument("media", type=Path, help="the folder for the inputs, which are made once and kept")
-    parser.add_argument("--rounds", type=int, default=5)
-    arguments = parser.parse_args()
+    arguments = inputs.parse_arguments(__doc__)
 
     inputs.make(arguments.media)
     os.sync()
