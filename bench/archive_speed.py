@@ -20,15 +20,17 @@ FIGURES = [
 ]
 
 
-def run_round(deduva, media):
+def run_round(deduva, media, number):
     files = TITLES[FILM]
     with Workbench(media, files) as bench:
         yield "remux", bench.run(YARDSTICKS["remux"].split(), "output")
     with Workbench(media, files) as bench:
         yield "add", bench.run([deduva, "add", "film.zr", *files], "film.zr")
-        yield "build", bench.run([deduva, "build", "film.zr", "-o", "film.iso"], "film.iso")
-        os.remove(bench.folder / "film.iso")
-        yield "build --archive", bench.run([deduva, "build", "film.zr", "-o", "film.iso", "--archive"], "film.iso")
+        # Each goes first in every other round, so that neither pays for what the other left to the disk.
+        builds = [("build", []), ("build --archive", ["--archive"])]
+        for name, options in builds if number % 2 else reversed(builds):
+            yield name, bench.run([deduva, "build", "film.zr", "-o", "film.iso", *options], "film.iso")
+            os.remove(bench.folder / "film.iso")
 
 
 def main():
@@ -40,7 +42,7 @@ def main():
     seconds = {}
     for number in range(1, arguments.rounds + 1):
         print(f"Round {number} of {arguments.rounds}, at a load of {os.getloadavg()[0]:.1f}", flush=True)
-        for name, cost in run_round(deduva, arguments.media):
+        for name, cost in run_round(deduva, arguments.media, number):
             seconds.setdefault(name, []).append(cost.seconds)
 
     print(f"\n{'':24}{'median s':>10}{'least':>8}{'most':>8}")
@@ -55,7 +57,7 @@ def main():
         holds = value <= high
         expected = f"{high}" if low is None else f"{low} to {high}"
         verdict = "OVER" if not holds else "below" if low is not None and value < low else "within"
-        print(f"{name:30}{value:8.2f}  {verdict} {expected}")
+        print(f"{name:30}{value:8.3f}  {verdict} {expected}")
         all_hold &= holds
     return 0 if all_hold else 1
 
