@@ -196,6 +196,14 @@ bool TimeOldProjectOpening() {
     }
     // Every destination was found.
     const std::string saved = test::TextOf(*ReadProject(FileSpec(folder / "now.zr")));
+    int destinations = 0;
+    for (std::size_t at = saved.find("mainDestination = \""); at != std::string::npos;
+         at = saved.find("mainDestination = \"", at + 1))
+        ++destinations;
+    if (destinations < kCommands) {
+        std::fprintf(stderr, "The upgraded project has %d destinations\n", destinations);
+        return false;
+    }
     for (const char* old : {"Destination = \"tt", "Destination = \"ptt", "Destination = \"srp"}) {
         if (saved.find(old) != std::string::npos) {
             std::fprintf(stderr, "The upgrade left a destination %s…\n", old);
