@@ -266,6 +266,10 @@ StreamFacts FactsOf(AVFormatContext& format, AVStream& stream, const StreamClock
 struct Extent {
     std::int64_t first = std::numeric_limits<std::int64_t>::max();
     std::int64_t end = std::numeric_limits<std::int64_t>::min();
+    /// Where decoding ends, and the length of the last packet, for pictures shown after they are decoded.
+    std::int64_t decoded_end = std::numeric_limits<std::int64_t>::min();
+    std::int64_t last_duration = 0;
+    bool untimed = false;  ///< Some packet has a decoding time only.
 };
 
 // The streams of a second pass over the container, which may meet them in another order, are matched by
@@ -280,13 +284,83 @@ std::map<int, Extent> CountPackets(const std::shared_ptr<MediaInput>& input, boo
         const std::int64_t time = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
         if (time != AV_NOPTS_VALUE) {
             Extent& extent = extents[by_id ? stream.id : stream.index];
+            const std::int64_t duration = std::max<std::int64_t>(packet->duration, 0);
             extent.first = std::min(extent.first, time);
-            extent.end = std::max(extent.end, time + std::max<std::int64_t>(packet->duration, 0));
+            extent.end = std::max(extent.end, time + duration);
+            if (packet->dts != AV_NOPTS_VALUE) {
+                extent.decoded_end = std::max(extent.decoded_end, packet->dts + duration);
+                extent.last_duration = duration;
+            }
+            extent.untimed = extent.untimed || packet->pts == AV_NOPTS_VALUE;
         }
         av_packet_unref(packet);
     }
     av_packet_free(&packet);
     return extents;
+}
+
+// When the first picture of the first video stream is shown, where the container tells it: times count from
+// there, as a project's streams and a disc's cells do, even where the sound begins a little earlier.
+std::optional<double> PicturesStart(const AVFormatContext& format) {
+    for (unsigned i = 0; i < format.nb_streams; ++i) {
+        const AVStream& stream = *format.streams[i];
+        if (stream.codecpar->codec_type != AVMEDIA_TYPE_VIDEO ||
+            (stream.disposition & AV_DISPOSITION_ATTACHED_PIC) != 0)
+            continue;
+        if (stream.start_time == AV_NOPTS_VALUE || stream.time_base.den == 0) return std::nullopt;
+        return double(stream.start_time) * stream.time_base.num / stream.time_base.den;
+    }
+    return std::nullopt;
+}
+
+// Where a medium that tells no start of its own begins: the time of its first picture or sound. Bare
+// streams of pictures coded out of order have decoding times only (from 0 at the first picture) and no
+// presentation time for the pictures that others refer to; the decoder holds back `video_delay` pictures,
+// so that its first picture leaves it with the decoding time of the packet that many later. The packets
+// read to find it are kept, in the order read, for the caller to hand out. Seconds; empty when no stream
+// tells a time.
+std::optional<double> PresentationStart(AVFormatContext& format, std::vector<AVPacket*>& read) {
+    constexpr int kPacketsToFindTheStart = 256;
+    struct Leading {
+        int timed = 0;                ///< Packets with a time seen so far.
+        std::optional<double> start;  ///< Once known.
+        std::optional<double> last;
+    };
+    std::vector<Leading> streams(format.nb_streams);
+    const auto resolved = [&] {
+        return std::all_of(streams.begin(), streams.end(),
+                           [](const Leading& s) { return s.start.has_value(); });
+    };
+    for (int count = 0; count < kPacketsToFindTheStart && !resolved(); ++count) {
+        AVPacket* packet = av_packet_alloc();
+        if (packet == nullptr) break;
+        if (av_read_frame(&format, packet) < 0) {
+            av_packet_free(&packet);
+            break;
+        }
+        read.push_back(packet);
+        if (static_cast<unsigned>(packet->stream_index) >= format.nb_streams) continue;
+        const AVStream& stream = *format.streams[packet->stream_index];
+        Leading& leading = streams[packet->stream_index];
+        if (leading.start) continue;
+        const bool has_pts = packet->pts != AV_NOPTS_VALUE;
+        const std::int64_t time = has_pts ? packet->pts : packet->dts;
+        if (time == AV_NOPTS_VALUE) continue;
+        // As the streams' clocks count, so that the first picture's time is exactly 0.
+        const double seconds = double(time) * stream.time_base.num / stream.time_base.den;
+        const int held_back =
+            stream.codecpar->codec_type == AVMEDIA_TYPE_VIDEO ? stream.codecpar->video_delay : 0;
+        if ((leading.timed == 0 && has_pts) || leading.timed >= held_back) leading.start = seconds;
+        leading.last = seconds;
+        ++leading.timed;
+    }
+    std::optional<double> start;
+    for (const Leading& leading : streams) {
+        // A stream that ends before the decoder would give a picture starts at its last time.
+        const std::optional<double> own = leading.start ? leading.start : leading.last;
+        if (own && (!start || *own < *start)) start = own;
+    }
+    return start;
 }
 
 }  // namespace
@@ -324,7 +398,14 @@ Demuxer::Opened Demuxer::Open(std::shared_ptr<MediaInput> input) {
     ContainerFacts& container = demuxer->container_;
     container.name = format.iformat->name;
     if (format.iformat->long_name != nullptr) container.long_name = format.iformat->long_name;
-    container.start_time = SecondsOf(format.start_time);
+    std::vector<AVPacket*> read_ahead;
+    if (const std::optional<double> pictures = PicturesStart(format)) {
+        container.start_time = *pictures;
+    } else if (format.start_time != AV_NOPTS_VALUE) {
+        container.start_time = SecondsOf(format.start_time);
+    } else if (const std::optional<double> start = PresentationStart(format, read_ahead)) {
+        container.start_time = *start;
+    }
     container.duration = SecondsOf(format.duration);
     container.bit_rate = format.bit_rate;
     for (unsigned i = 0; i < format.nb_streams; ++i) {
@@ -332,6 +413,12 @@ Demuxer::Opened Demuxer::Open(std::shared_ptr<MediaInput> input) {
         const StreamClock clock{stream.time_base.num, stream.time_base.den, container.start_time};
         demuxer->library_->clocks.push_back(clock);
         demuxer->streams_.push_back(FactsOf(format, stream, clock));
+    }
+    for (AVPacket* packet : read_ahead) {
+        if (static_cast<std::size_t>(packet->stream_index) < demuxer->streams_.size()) {
+            demuxer->Convert(*packet, demuxer->library_->pending.emplace_back());
+        }
+        av_packet_free(&packet);
     }
     if (format.duration == AV_NOPTS_VALUE ||
         format.duration_estimation_method == AVFMT_DURATION_FROM_BITRATE) {
@@ -349,8 +436,16 @@ void Demuxer::MeasureByPackets() {
         const AVStream& own = *format.streams[stream.index];
         const auto found = extents.find(by_id ? own.id : own.index);
         if (found == extents.end() || found->second.end < found->second.first) continue;
+        const Extent& extent = found->second;
+        std::int64_t last = extent.end;
+        // The decoder gives its last `video_delay` pictures after the last packet, and where pictures
+        // have decoding times only that is all that tells when the last one is shown.
+        const int held_back = own.codecpar->codec_type == AVMEDIA_TYPE_VIDEO ? own.codecpar->video_delay : 0;
+        if (extent.untimed && held_back > 0 && extent.decoded_end > extent.first) {
+            last = std::max(last, extent.decoded_end + held_back * extent.last_duration);
+        }
         const StreamClock& clock = library_->clocks[stream.index];
-        const double stream_end = clock.Seconds(found->second.end).value_or(0.0);
+        const double stream_end = clock.Seconds(last).value_or(0.0);
         stream.duration = std::max(0.0, stream_end - stream.start_time);
         end = std::max(end, stream_end);
     }
@@ -375,17 +470,21 @@ MediaStatus Demuxer::ReadFromContainer(Packet& packet) {
         if (static_cast<std::size_t>(read->stream_index) < streams_.size()) break;
         av_packet_unref(read);
     }
-    const StreamClock& clock = library_->clocks[read->stream_index];
-    packet.stream = read->stream_index;
-    packet.data.assign(read->data, read->data + read->size);
-    packet.pts = clock.Seconds(read->pts);
-    packet.dts = clock.Seconds(read->dts);
-    packet.duration = clock.SpanSeconds(read->duration);
-    packet.key = (read->flags & AV_PKT_FLAG_KEY) != 0;
-    packet.position = read->pos;
-    packet.extras = read->side_data_elems > 0 ? std::make_shared<const PacketExtras>(*read) : nullptr;
+    Convert(*read, packet);
     av_packet_unref(read);
     return MediaStatus::Ok;
+}
+
+void Demuxer::Convert(const AVPacket& read, Packet& packet) const {
+    const StreamClock& clock = library_->clocks[read.stream_index];
+    packet.stream = read.stream_index;
+    packet.data.assign(read.data, read.data + read.size);
+    packet.pts = clock.Seconds(read.pts);
+    packet.dts = clock.Seconds(read.dts);
+    packet.duration = clock.SpanSeconds(read.duration);
+    packet.key = (read.flags & AV_PKT_FLAG_KEY) != 0;
+    packet.position = read.pos;
+    packet.extras = read.side_data_elems > 0 ? std::make_shared<const PacketExtras>(read) : nullptr;
 }
 
 MediaStatus Demuxer::SeekToTime(double seconds, std::int32_t stream) {

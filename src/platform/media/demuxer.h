@@ -10,6 +10,8 @@
 #include "platform/media/status.h"
 #include "platform/media/stream_facts.h"
 
+struct AVPacket;
+
 namespace platform::media {
 
 class MediaInput;
@@ -19,7 +21,10 @@ struct ContainerFacts {
     /// ffprobe's format name, such as "avi", "mpeg", "mpegts", "matroska,webm" or "asf".
     std::string name;
     std::string long_name;
-    /// Seconds; every time of the demuxer counts from here.
+    /// Seconds; every time of the demuxer counts from here: from the first picture of the first video
+    /// stream (the sound may begin a little before it), else from the container's start. Where the
+    /// container tells no start, such as in a bare video stream, it is the time at which the first picture
+    /// is shown, so that this is 0.
     double start_time = 0.0;
     /// Seconds, 0.0 when nothing tells. Where the container tells no length and the library would only
     /// guess one from the bit rate, it is the end of the last packet, found by reading them all.
@@ -62,6 +67,7 @@ private:
     explicit Demuxer(std::unique_ptr<Library> library);
     void MeasureByPackets();
     MediaStatus ReadFromContainer(Packet& packet);
+    void Convert(const AVPacket& read, Packet& packet) const;
     MediaStatus SeekNear(double seconds, std::int32_t stream);
     bool KeyFrameLeads(std::int32_t stream, double seconds);
 

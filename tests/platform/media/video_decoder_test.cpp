@@ -208,3 +208,49 @@ TEST(PictureConverter, KeepsEachRowWithinItsOwnBytes) {
 }
 
 }  // namespace
+
+// Times of the pictures that the decoder gives from where the demuxer stands.
+std::vector<double> PictureTimes(Demuxer& demuxer, const StreamFacts& stream) {
+    VideoDecoder::Opened opened = VideoDecoder::Open(stream);
+    EXPECT_EQ(opened.status, MediaStatus::Ok);
+    std::vector<double> times;
+    if (!opened.decoder) return times;
+    Picture picture;
+    const auto take = [&] {
+        while (opened.decoder->Receive(picture) == MediaStatus::Ok)
+            times.push_back(picture.Time().value_or(-1));
+    };
+    for (Packet packet; demuxer.ReadPacket(packet) == MediaStatus::Ok;) {
+        if (packet.stream != stream.index) continue;
+        EXPECT_EQ(opened.decoder->Send(packet), MediaStatus::Ok);
+        take();
+    }
+    opened.decoder->Drain();
+    take();
+    return times;
+}
+
+// A bare stream tells decoding times only, from 0 at its first picture, which is shown a picture later
+// when pictures are coded out of order. Its first picture is shown at 0, as in any container.
+TEST(VideoDecoder, ShowsTheFirstPictureOfABareStreamAtZero) {
+    for (const int b_pictures : {2, 0}) {
+        SCOPED_TRACE(b_pictures);
+        const std::string name = "bare" + std::to_string(b_pictures) + ".m2v";
+        const std::string path = test::CachedMedia(
+            name, "-f lavfi -i testsrc=size=176x120:rate=30000/1001 -frames:v 45 -c:v mpeg2video -g 15 -bf " +
+                      std::to_string(b_pictures) + " -f mpeg2video");
+        const auto demuxer = test::OpenDemuxer(path);
+        const StreamFacts& stream = test::FirstStream(*demuxer, StreamKind::Video);
+        constexpr double kFrame = 1001.0 / 30000.0;
+        EXPECT_NEAR(demuxer->Container().duration, 45 * kFrame, 1e-6);
+
+        // As opened, and again from the start.
+        for (int pass = 0; pass < 2; ++pass) {
+            const std::vector<double> times = PictureTimes(*demuxer, stream);
+            ASSERT_EQ(times.size(), 45u);
+            // The last, given up by draining, has no packet to tell its time.
+            for (std::size_t i = 0; i + 1 < times.size(); ++i) EXPECT_NEAR(times[i], i * kFrame, 1e-6) << i;
+            ASSERT_EQ(demuxer->SeekToTime(0.0, stream.index), MediaStatus::Ok);
+        }
+    }
+}
