@@ -110,6 +110,23 @@ TEST_F(WinSimPlayerTest, PlaysCellsAtTheDecodersPositionAndHoldsPastTheMediasEnd
     EXPECT_EQ(code.seconds, 1);
 }
 
+// The cells of one chain play on from one decoder. Each starts on the first tick whose field is its own
+// first, so that its first picture is on the screen: 2 s of NTSC pictures end in field 120 at 2.002 s, which
+// the tick at 2.000 s has not reached. A tick that passes a cell's last field starts the next at once.
+TEST_F(WinSimPlayerTest, ACellStartsOnTheTickThatShowsItsFirstField) {
+    constexpr double kFrame = 1001.0 / 30000;
+    decoder->frame_duration = kFrame;
+    decoder->media_length = 180 * kFrame;
+    const double bounds[] = {0, 60 * kFrame, 118 * kFrame, 180 * kFrame};
+    for (std::uint8_t cell = 1; cell <= 3; ++cell) {
+        player->QueueItem(Item(cell, bounds[cell - 1], bounds[cell], "movie.mpg", bounds[cell - 1]));
+    }
+    Start();
+    PlayFor(6500);
+    EXPECT_THAT(log.lines, ElementsAre("start 1 0", "end 1 2000", "start 2 2020", "end 2 3940",
+                                       "start 3 3940", "end 3 6000"));
+}
+
 TEST_F(WinSimPlayerTest, AStillPieceRunsOnTheClockUntilItsCellEnds) {
     decoder->frame_duration = 0.04;
     decoder->media_length = 0.04;  // One picture.

@@ -40,10 +40,7 @@ void SimPlayer::Tick() {
     const std::uint32_t position = GetCurrentTick() + item_base_tick_;
 
     SimCellPlayInfo& item = queue_.back();
-    if (ClampedTicks(rate * item.start_time + 0.5) <= position && item.on_cell_start && !item.start_fired) {
-        if (const std::int32_t code = item.on_cell_start(item); code != 0) QK_X::ThrowDVDErr(code);
-        item.start_fired = true;
-    }
+    StartCellWhenDue(position);
 
     if (ClampedTicks(rate * item.end_time - 0.5) <= position || item_ended_) {
         if (item.still_time > 0) {
@@ -64,6 +61,8 @@ void SimPlayer::Tick() {
             queue_.pop_back();
             if (queue_.empty()) Pause();
             if (done.on_cell_complete) done.on_cell_complete(done);
+            // The next cell's first field may be on the screen already: it starts now, not a tick later.
+            if (!queue_.empty()) StartCellWhenDue(GetCurrentTick() + item_base_tick_);
         }
     }
     last_position_ = position;
@@ -74,6 +73,15 @@ void SimPlayer::Tick() {
         position_callback_(std::llround(seconds * 27'000'000.0), position_context_);
     }
     PollHighlightEvent();
+}
+
+void SimPlayer::StartCellWhenDue(std::uint32_t position) {
+    SimCellPlayInfo& item = queue_.back();
+    if (ClampedTicks(GetTickRate() * item.start_time + 0.5) <= position && item.on_cell_start &&
+        !item.start_fired) {
+        if (const std::int32_t code = item.on_cell_start(item); code != 0) QK_X::ThrowDVDErr(code);
+        item.start_fired = true;
+    }
 }
 
 void SimPlayer::Flush() { queue_.clear(); }

@@ -60,6 +60,8 @@ public:
 protected:
     /// The subpicture player's share of the buffer, `kSubpictureBufferSize` bytes on a 16-byte boundary.
     std::uint8_t* AlignedSubpictureBuffer();
+    /// Fires the cell start of the item at the head of the queue once `position` reaches its first field.
+    void StartCellWhenDue(std::uint32_t position);
 
     /// The item being played is the back one, the oldest.
     std::list<SimCellPlayInfo> queue_;

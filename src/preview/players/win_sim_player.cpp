@@ -39,6 +39,14 @@ constexpr std::int32_t kPictureWidth = 720;
 constexpr std::int32_t kPALLines = 576;
 constexpr std::int32_t kNTSCLines = 480;
 
+/// The field of `seconds` at `rate` fields a second: the one on the screen, which began at or before it. A
+/// rounded count would run up to half a field ahead, so that a cell would start before its first picture
+/// shows. A picture's exact start counts as reached, however the product rounds.
+std::uint32_t FieldAt(double rate, double seconds) {
+    constexpr double kSlack = 1e-6;
+    return static_cast<std::uint32_t>(std::clamp(std::floor(rate * seconds + kSlack), 0.0, 4294967295.0));
+}
+
 FileSpec SpecOf(const std::string& path) { return path.empty() ? FileSpec() : FileSpec(path); }
 
 bool HasVOBExtension(const std::string& path) {
@@ -123,6 +131,7 @@ void WinSimPlayer::Tick() {
         stall_seen_ = false;
         stall_count_ = 0;
         item_ended_ = false;
+        if (!queue_.empty()) PlayOnInto(queue_.back());
     }
 
     const std::uint32_t end_tick =
@@ -142,6 +151,12 @@ void WinSimPlayer::Tick() {
     // A menu may have buttons and no subpicture: each overlay follows its own entries.
     if (subpicture_->GetQueuedCount() > 0) subpicture_->Update(now, !looped);
     if (highlight_->GetQueuedCount() > 0) highlight_->Update(now, !looped);
+}
+
+void WinSimPlayer::PlayOnInto(const SimCellPlayInfo& item) {
+    if (holding_ || item.video_pieces.empty()) return;
+    const StreamPiece& piece = item.video_pieces.front();
+    if (piece.path == video_path_ && piece.end > item_end_) item_end_ = piece.end;
 }
 
 void WinSimPlayer::CheckStall(std::uint32_t position) {
@@ -409,12 +424,11 @@ std::uint32_t WinSimPlayer::GetCurrentTick() {
             holding_ = true;
             hold_base_ = elapsed_;
         } else {
-            return static_cast<std::uint32_t>(
-                std::llround(rate * std::max(0.0, decoder_position_ - item_start_)));
+            return FieldAt(rate, std::max(0.0, decoder_position_ - item_start_));
         }
     }
     const double held = static_cast<double>(elapsed_ - hold_base_) * 0.001;
-    return static_cast<std::uint32_t>(std::llround(rate * (std::max(0.0, item_end_ - item_start_) + held)));
+    return FieldAt(rate, std::max(0.0, item_end_ - item_start_) + held);
 }
 
 void WinSimPlayer::PollHighlightEvent() {

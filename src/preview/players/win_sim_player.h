@@ -95,6 +95,9 @@ private:
     void RedrawOverlays();
     /// Ends the item once the decoder has delivered nothing for ten ticks.
     void CheckStall(std::uint32_t position);
+    /// The next cell of a batch plays on from the media of the one before, with no load of its own: the
+    /// picture holds at the end of its piece, not of the first.
+    void PlayOnInto(const SimCellPlayInfo& item);
     /// Opens a black still in place of a composed picture, or the still that a compiled menu renders.
     void ShowGeneratedStill(const SimCellPlayInfo& item, const StreamPiece& piece, const StreamPiece* audio);
     bool StillIsMenuCompiled(const StreamPiece& piece) const;
