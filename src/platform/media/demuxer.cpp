@@ -299,9 +299,11 @@ std::map<int, Extent> CountPackets(const std::shared_ptr<MediaInput>& input, boo
     return extents;
 }
 
-// When the first picture of the first video stream is shown, where the container tells it: times count from
-// there, as a project's streams and a disc's cells do, even where the sound begins a little earlier.
+// In an MPEG program stream, when the first picture of its first video stream is shown: times count from
+// there, as the engine's own readers of such streams and a disc's cells do, even where the sound begins a
+// little earlier. Other containers count from their own start.
 std::optional<double> PicturesStart(const AVFormatContext& format) {
+    if (std::string_view(format.iformat->name) != "mpeg") return std::nullopt;
     for (unsigned i = 0; i < format.nb_streams; ++i) {
         const AVStream& stream = *format.streams[i];
         if (stream.codecpar->codec_type != AVMEDIA_TYPE_VIDEO ||

@@ -21,10 +21,10 @@ struct ContainerFacts {
     /// ffprobe's format name, such as "avi", "mpeg", "mpegts", "matroska,webm" or "asf".
     std::string name;
     std::string long_name;
-    /// Seconds; every time of the demuxer counts from here: from the first picture of the first video
-    /// stream (the sound may begin a little before it), else from the container's start. Where the
-    /// container tells no start, such as in a bare video stream, it is the time at which the first picture
-    /// is shown, so that this is 0.
+    /// Seconds; every time of the demuxer counts from here: the container's start, but in an MPEG program
+    /// stream the first picture of its first video stream (its sound may begin a little before it). Where
+    /// the container tells no start, such as in a bare video stream, it is the time at which the first
+    /// picture is shown, so that this is 0.
     double start_time = 0.0;
     /// Seconds, 0.0 when nothing tells. Where the container tells no length and the library would only
     /// guess one from the bit rate, it is the end of the last packet, found by reading them all.
