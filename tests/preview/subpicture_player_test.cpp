@@ -63,6 +63,17 @@ TEST_F(SubpicturePlayerTest, ShowsAUnitFromItsStartToItsStop) {
     EXPECT_FALSE(Shown());
 }
 
+// A decoder that shows no overlay cannot clear one; a unit that is to show can't be shown there.
+TEST_F(SubpicturePlayerTest, ClearsWithoutFailingWhereNoOverlayCanShow) {
+    decoder.refuse_overlays = true;
+    EXPECT_NO_THROW(player.Redraw());
+    player.SetEnabled(true);
+    player.Queue({Piece(Unit(0x01, 176), 1.0)});
+    player.SetVideoMode(true, test::GreyPalette());
+    EXPECT_NO_THROW(player.Update(0.5, true));
+    EXPECT_QK_X(player.Update(1.0, true), -29403);
+}
+
 TEST_F(SubpicturePlayerTest, OnlyAForcedUnitShowsWithSubpicturesOff) {
     player.Queue({Piece(Unit(0x01, 176), 0.0), Piece(Unit(0x00, 176), 4.0)});
     player.SetVideoMode(true, test::GreyPalette());
