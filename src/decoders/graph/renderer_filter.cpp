@@ -100,7 +100,8 @@ Status RendererFilter::Receive(MediaSample& sample) {
                 changed_.wait(lock);
                 continue;
             case FilterState::Running:
-                if (!shown && sample.HasTime() && !WaitForTime(lock, sample.GetStart())) continue;
+                if (!shown && sample.HasTime() && !WaitForTime(lock, sample.GetStart() - TakesAhead()))
+                    continue;
                 if (!shown) {
                     Render(sample);
                     if (sample.HasTime())

@@ -40,6 +40,9 @@ protected:
     virtual void RenderEndOfStream() {}
     /// A sink that stores what it takes, rather than presenting it, need not wait for its time.
     virtual bool FollowsClock() const { return true; }
+    /// How long before its time a sample is taken: a sound device takes its sound ahead, into its buffer, so
+    /// that the stream's other renderers, fed in file order by the same thread, are not held up by it.
+    virtual ReferenceTime TakesAhead() const { return 0; }
 
 private:
     class InputPin;
