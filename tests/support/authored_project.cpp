@@ -11,10 +11,10 @@ std::string MakeClip(const TempDir& folder, const std::string& name, const Clip&
     return CopyOfMedia(
         folder, name,
         StringPrintf("-f lavfi -i testsrc=%s:d=%g -f lavfi -i sine=r=48000:d=%g -target %s-dvd "
-                     "-aspect %s -g 15 -bf 2 -sc_threshold 1000000000 -b:v 1500k %s -f %s",
+                     "-aspect %s -g 15 -bf 2 -sc_threshold 1000000000 -b:v 1500k%s %s -f %s",
                      clip.pal ? "s=720x576:r=25" : "s=720x480:r=30000/1001", clip.seconds, clip.seconds,
-                     clip.pal ? "pal" : "ntsc", clip.aspect.c_str(), clip.audio.c_str(),
-                     clip.format.c_str()));
+                     clip.pal ? "pal" : "ntsc", clip.aspect.c_str(),
+                     clip.closed_groups ? " -flags +cgop" : "", clip.audio.c_str(), clip.format.c_str()));
 }
 
 std::string MakeTone(const TempDir& folder, const std::string& name, double seconds) {

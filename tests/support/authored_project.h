@@ -17,6 +17,9 @@ struct Clip {
     std::string aspect = "4:3";
     std::string audio = "-c:a ac3 -b:a 192k -ac 2";  ///< ffmpeg's options; "-an" for none.
     std::string format = "dvd";                      ///< "mpeg2video", with "-an", for bare video.
+    /// Groups of pictures that refer to no picture before them, so that each picture of a cell can be
+    /// decoded from the cell's first sector.
+    bool closed_groups = false;
 };
 
 // These put a file that ffmpeg makes into `folder`, and return its path.
