@@ -69,14 +69,15 @@ void AudioRenderer::InputConnected(const MediaType& type) {
 ReferenceTime AudioRenderer::TakesAhead() const { return kBufferedSound; }
 
 Status AudioRenderer::Stop() {
-    {
-        const std::lock_guard lock(buffer_mutex_);
-        buffer_.clear();
-    }
-    return RendererFilter::Stop();
+    // Once stopped it renders nothing more, so that nothing of this run can come after the clearing.
+    const Status stopped = RendererFilter::Stop();
+    const std::lock_guard lock(buffer_mutex_);
+    buffer_.clear();
+    return stopped;
 }
 
 void AudioRenderer::Render(const MediaSample& sample) {
+    if (!CurrentSink()) return;  // Nobody hears it.
     FilterGraph* graph = Graph();
     Buffered taken{.start = sample.HasTime() ? sample.GetStart() : 0};
     const bool timed =
