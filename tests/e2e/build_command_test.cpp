@@ -70,11 +70,11 @@ TEST_F(BuildCommandTest, BuildsAtOnceLeaveEachOtherAndAnUnlockedBuildAlone) {
     // A build of an earlier version, which holds no lock on its folder, is at work in the same place.
     WriteFile(folder_ / "tmp/Dided-" + std::to_string(getuid()) + "/TempBuilds/build/Sources/Video/still.mpg",
               "its own");
-    // The same clock for both, so that they stamp the same dates on their discs.
+    // One stopped clock for both, so that they stamp the same dates on their discs however long each takes.
     const std::string build =
         "env ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
         " FAKETIME_DONT_FAKE_MONOTONIC=1 TMPDIR=" +
-        Quoted(folder_ / "tmp") + " faketime '2026-01-01 00:00:00' " + Quoted(BuildPath("bin/deduva")) +
+        Quoted(folder_ / "tmp") + " faketime -f '2026-01-01 00:00:00' " + Quoted(BuildPath("bin/deduva")) +
         " build film.zr -o ";
     const ShellResult both = RunShell("cd " + Quoted(folder_.Path()) + " && { " + build + "one.iso & " +
                                       build + "two.iso; second=$?; wait $!; echo $? $second; }");
