@@ -74,6 +74,7 @@ protected:
         sample.button = state.sprm[8] / 1024;
         sample.buttons = preview_->GetButtonCount();
         sample.audio = title ? state.sprm[1] : 0;
+        sample.subpicture = test::JudgeSubpicture(state);
         sample.angle = state.sprm[3];
         return sample;
     }

@@ -83,6 +83,7 @@ public:
         sample.button = state.sprm[8] / 1024;
         sample.buttons = 0;
         sample.audio = state.sprm[1];
+        sample.subpicture = test::JudgeSubpicture(state);
         sample.angle = state.sprm[3];
         return sample;
     }
@@ -303,7 +304,8 @@ TEST_F(JudgedPlay, ASelectedChainStartsWhereItPlays) {
 
     Preview from_selection(project_.Root(), second);
     EXPECT_EQ(from_selection.Sample().Describe(),
-              "title vts=1 title=2 pgc=2 chapter=1 program=1 cell=1 button=1 buttons=0 audio=0 angle=1");
+              "title vts=1 title=2 pgc=2 chapter=1 program=1 cell=1 button=1 buttons=0 audio=0 subpicture=-1 "
+              "angle=1");
     from_selection.On();
     from_selection.On();
     EXPECT_EQ(from_selection.Machine().GetPlayState(), CPlayerState::kStopped);

@@ -245,7 +245,12 @@ void CPGCPlayer::QueueForPlay(const CPGCPlayRequest& request, bool selected_only
     machine.GetUserOperations().SetPGCMask(pgc.GetUserOperations());
 
     double elapsed = 0;
-    const std::uint64_t start_offset = action.resume_position[3];
+    // The resume position holds a sector as its first two words and 27 MHz ticks within the cell as its last
+    // two.
+    const auto half = [&position = action.resume_position](std::size_t first) {
+        return std::uint64_t{position[first]} | std::uint64_t{position[first + 1]} << 32;
+    };
+    const std::uint64_t start_offset = half(2);
     if (!selected_only && machine.GetProgramPlayMode() != CPlayerState::kSequential) {
         if (const std::uint8_t p = machine.TakePlannedProgram(); p != 0) {
             QueueProgramCells(pgc, action, p, GetFirstCellOfProgram(pgc, p), true,
@@ -275,7 +280,7 @@ void CPGCPlayer::QueueForPlay(const CPGCPlayRequest& request, bool selected_only
         navigation.GetLine21Flags(domain, vtsn, field1, field2);
         player_->SetClosedCaptions(field1, field2);
     }
-    const std::uint64_t sectors = action.resume_position[2];
+    const std::uint64_t sectors = half(0);
     DeclareAudioStreams(domain, vtsn, pgc);
     StartPlayer(sectors > 0 ? static_cast<std::int64_t>(SectorsToBytes(sectors)) : 0);
 }

@@ -1,7 +1,10 @@
 #include "support/dvdnav_judge/dvdnav_judge.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 
 namespace dvdnav_judge {
@@ -21,6 +24,15 @@ std::vector<std::uint64_t> ChapterStarts(dvdnav_t* player, int title) {
     for (std::uint32_t chapter = 0; chapter + 1 < count; ++chapter) starts.push_back(ends[chapter]);
     std::free(ends);
     return starts;
+}
+
+// The number after `prefix` in `text`, or -1 when `text` is not the prefix and a number.
+int NumberAfter(std::string_view text, std::string_view prefix) {
+    if (!text.starts_with(prefix)) return -1;
+    text.remove_prefix(prefix.size());
+    int number = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    return error == std::errc{} && end == text.data() + text.size() && !text.empty() ? number : -1;
 }
 
 std::string Join(const std::vector<std::string>& cells) {
@@ -129,6 +141,115 @@ bool Player::PressButton(int button) {
     return taken;
 }
 
+bool Player::RunCommand(dvdnav_t* player, const std::uint8_t (&word)[8]) {
+    vm_cmd_t command;
+    std::memcpy(command.bytes, word, sizeof word);
+    return dvdnav_button_activate_cmd(player, -1, &command) == DVDNAV_STATUS_OK;
+}
+
+bool Player::RunCommand(const std::uint8_t (&word)[8]) { return RunCommand(Get(), word); }
+
+bool Player::PressNamed(std::string_view key) {
+    dvdnav_t* player = Get();
+    pci_t* pci = dvdnav_get_current_nav_pci(player);
+    const auto ok = [](dvdnav_status_t status) { return status == DVDNAV_STATUS_OK; };
+    bool taken = false;
+    if (key == "up") {
+        taken = ok(dvdnav_upper_button_select(player, pci));
+    } else if (key == "down") {
+        taken = ok(dvdnav_lower_button_select(player, pci));
+    } else if (key == "left") {
+        taken = ok(dvdnav_left_button_select(player, pci));
+    } else if (key == "right") {
+        taken = ok(dvdnav_right_button_select(player, pci));
+    } else if (key == "enter") {
+        taken = ok(dvdnav_button_activate(player, pci));
+    } else if (key == "menu") {
+        taken = ok(dvdnav_menu_call(player, DVD_MENU_Escape));
+    } else if (key == "title") {
+        taken = ok(dvdnav_menu_call(player, DVD_MENU_Title));
+    } else if (key == "return") {
+        taken = ok(dvdnav_go_up(player));
+    } else if (key == "next") {
+        taken = ok(dvdnav_next_pg_search(player));
+    } else if (key == "prev") {
+        taken =
+            ok(dvdnav_is_domain_vts(player) ? dvdnav_top_pg_search(player) : dvdnav_prev_pg_search(player));
+    } else if (const int audio = NumberAfter(key, "audio="); audio >= 0 && audio < 8) {
+        // SetSTN, the audio stream alone.
+        taken =
+            RunCommand({0x51, 0x00, 0x00, static_cast<std::uint8_t>(0x80 + audio), 0x00, 0x00, 0x00, 0x00});
+    } else if (const int subtitle = NumberAfter(key, "subtitle="); subtitle >= 0 && subtitle < 32) {
+        // SetSTN, the subpicture stream, shown.
+        taken = RunCommand(
+            {0x51, 0x00, 0x00, 0x00, static_cast<std::uint8_t>(0xC0 + subtitle), 0x00, 0x00, 0x00});
+    } else {
+        throw std::invalid_argument("The judge has no key " + std::string(key));
+    }
+    if (taken && key == "enter") waiting_ = false;
+    if (taken && (key == "menu" || key == "title" || key == "return" || key == "next" || key == "prev")) {
+        waiting_ = false;
+    }
+    return taken;
+}
+
+std::string Player::Settle() {
+    alignas(std::max_align_t) std::uint8_t block[DVD_VIDEO_LB_LEN];
+    std::string cell = "same";
+    for (;;) {
+        std::int32_t event = 0;
+        std::int32_t length = 0;
+        if (dvdnav_get_next_block(Get(), block, &event, &length) != DVDNAV_STATUS_OK) {
+            throw std::runtime_error(dvdnav_err_to_string(Get()));
+        }
+        switch (event) {
+            case DVDNAV_STOP: return "stop";
+            case DVDNAV_NAV_PACKET: return cell;
+            case DVDNAV_WAIT: dvdnav_wait_skip(Get()); break;
+            case DVDNAV_STILL_FRAME: {
+                if (reinterpret_cast<const dvdnav_still_event_t*>(block)->length == kEndlessStill) {
+                    waiting_ = WaitsForButton();
+                    return cell;
+                }
+                dvdnav_still_skip(Get());
+                break;
+            }
+            case DVDNAV_VTS_CHANGE:
+                last_vts_ = reinterpret_cast<const dvdnav_vts_change_event_t*>(block)->new_vtsN;
+                break;
+            case DVDNAV_CELL_CHANGE: {
+                last_cell_ = reinterpret_cast<const dvdnav_cell_change_event_t*>(block)->cellN;
+                std::int32_t title = 0;
+                std::int32_t chapter = 0;
+                dvdnav_current_title_info(Get(), &title, &chapter);
+                cell = dvdnav_is_domain_vts(Get()) ? std::to_string(title) + "." + std::to_string(chapter)
+                                                   : "menu";
+                break;
+            }
+            default: break;
+        }
+    }
+}
+
+int Player::ReadGPRM(int n) const {
+    int value = 0;
+    for (int bit = 0; bit < 16; ++bit) {
+        dvdnav_t* copy = nullptr;
+        if (dvdnav_dup(&copy, Get()) != DVDNAV_STATUS_OK) throw std::runtime_error("libdvdnav cannot copy");
+        const auto mask = static_cast<std::uint16_t>(1u << bit);
+        // SetHL_BTNN 1; GPRM15 = the mask; if GPRM15 & GPRMn, SetHL_BTNN 2.
+        RunCommand(copy, {0x56, 0x00, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00});
+        RunCommand(copy, {0x71, 0x00, 0x00, 0x0F, static_cast<std::uint8_t>(mask >> 8),
+                          static_cast<std::uint8_t>(mask & 0xFF), 0x00, 0x00});
+        RunCommand(copy, {0x56, 0x10, 0x00, 0x00, 0x08, 0x00, 0x0F, static_cast<std::uint8_t>(n)});
+        std::int32_t button = 0;
+        dvdnav_get_current_highlight(copy, &button);
+        dvdnav_free_dup(copy);
+        if (button == 2) value |= mask;
+    }
+    return value;
+}
+
 bool Player::SearchOtherChapter() {
     std::int32_t title = 0;
     std::int32_t chapter = 0;
@@ -188,6 +309,8 @@ Sample Player::TakeSample() {
     const pci_t* pci = dvdnav_get_current_nav_pci(player);
     sample.buttons = pci ? pci->hli.hl_gi.btn_ns : 0;
     sample.audio = dvdnav_get_active_audio_stream(player);
+    // The stream, or a negative number while none shows.
+    sample.subpicture = title ? std::max<int>(-1, dvdnav_get_active_spu_stream(player)) : 0;
     std::int32_t angle = 0;
     std::int32_t angles = 0;
     dvdnav_get_angle_info(player, &angle, &angles);
@@ -200,7 +323,8 @@ std::string Sample::Describe() const {
                        " pgc=" + std::to_string(pgc) + " chapter=" + std::to_string(chapter) +
                        " program=" + std::to_string(program) + " cell=" + std::to_string(cell) +
                        " button=" + std::to_string(button) + " buttons=" + std::to_string(buttons);
-    return text + " audio=" + std::to_string(audio) + " angle=" + std::to_string(angle);
+    return text + " audio=" + std::to_string(audio) + " subpicture=" + std::to_string(subpicture) +
+           " angle=" + std::to_string(angle);
 }
 
 std::string Run::Describe(Key key) const {

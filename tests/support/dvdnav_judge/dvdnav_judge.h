@@ -51,10 +51,12 @@ struct Sample {
     int button = 0;   ///< SPRM8 / 1024.
     int buttons = 0;  ///< How many the highlight shows.
     int audio = 0;    ///< SPRM1.
-    int angle = 0;    ///< SPRM3.
+    int subpicture =
+        0;          ///< In a title, the subpicture stream that shows (SPRM2 with its display flag), or -1.
+    int angle = 0;  ///< SPRM3.
 
     bool operator==(const Sample&) const = default;
-    /// "title vts=1 title=1 pgc=1 chapter=1 program=1 cell=1 button=1 buttons=0 audio=0 angle=1"
+    /// "title vts=1 title=1 pgc=1 chapter=1 program=1 cell=1 button=1 buttons=0 audio=0 subpicture=0 angle=1"
     std::string Describe() const;
 };
 
@@ -74,6 +76,18 @@ public:
     bool Press(Key key);
     /// Activates one of the buttons that the menu shows, from 1.
     bool PressButton(int button);
+    /// A key of the preview's command line: "up", "down", "left", "right", "enter", "menu" (the root menu
+    /// from a title, back to it from a menu), "title", "return", "next", "prev" (to the start of the chapter
+    /// in a title), "audio=N" and "subtitle=N" (N from 0). False when the player refuses it. Throws
+    /// `std::invalid_argument` for any other.
+    bool PressNamed(std::string_view key);
+    /// Plays on past a key: to its first NAV pack, or to a still that waits or the stop, and answers as
+    /// `NextCell` would for a new cell, or "same".
+    std::string Settle();
+    /// General parameter `n`, read bit by bit on copies of the player, as no query reads one: each copy runs
+    /// commands that highlight button 2 if the bit is set, and button 1 if not. Only a menu that shows at
+    /// least two buttons runs them.
+    int ReadGPRM(int n) const;
 
     int TitleCount() const;
     dvdnav_t* Get() const { return player_.get(); }
@@ -83,6 +97,9 @@ public:
 private:
     bool SearchOtherChapter();
     bool WaitsForButton();
+    /// Runs one command word as a button's command would.
+    bool RunCommand(const std::uint8_t (&word)[8]);
+    static bool RunCommand(dvdnav_t* player, const std::uint8_t (&word)[8]);
 
     std::unique_ptr<dvdnav_t, decltype(&dvdnav_close)> player_{nullptr, dvdnav_close};
     int last_cell_ = 0;  ///< Of the last cell change.

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "preview/navigation/navigation_state.h"
 #include "preview/navigation/player_state.h"
 
 namespace test {
@@ -14,6 +15,12 @@ inline const char* JudgeDomainName(std::int32_t domain) {
         case CPlayerState::kVTSM_DOM: return "title-set-menu";
         default: return "title";
     }
+}
+
+/// As the judge's samples tell it: in a title, the subpicture stream that shows, or -1; 0 in a menu.
+inline int JudgeSubpicture(const NavigationState& state) {
+    if (state.domain != CPlayerState::kTT_DOM) return 0;
+    return (state.sprm[2] & 0x40) != 0 ? static_cast<int>(state.sprm[2] & 0x3F) : -1;
 }
 
 }  // namespace test

@@ -1,0 +1,248 @@
+// The preview and libdvdnav, each on the disc that a project makes, take the same keys one after the other:
+// after each both stand at the same place, with the same button and registers.
+
+#include <gmock/gmock.h>
+
+#include "build/navigation/commands/command_makers.h"
+#include "core/tree/av_tree.h"
+#include "image/image_script.h"
+#include "macros/navigation/first_play.h"
+#include "macros/pgc/move_pgc.h"
+#include "macros/pgc/new_pgc.h"
+#include "platform/clock.h"
+#include "preview/dud_uvediru.h"
+#include "preview/proof_prefs_editor.h"
+#include "project/dvdstructures/vmg_editor.h"
+#include "project/dvdstructures/vts_editor.h"
+#include "project/navigation/command_editor.h"
+#include "project/pgc/pgc_editor.h"
+#include "project/root/zr_editor.h"
+#include "schema/deduva/button_action.h"
+#include "support/authored_project.h"
+#include "support/builds.h"
+#include "support/dvdnav_judge/dvdnav_judge.h"
+#include "support/errors.h"
+#include "support/overlays.h"
+#include "support/preview/judge_domain.h"
+#include "support/preview/overlay_decoder.h"
+
+namespace test {
+namespace {
+
+using testing::ElementsAre;
+
+/// What the preview presses for a key of the command line.
+bool Press(DudUvediru& preview, const std::string& key) {
+    if (key == "up") return preview.NavButtonUp();
+    if (key == "down") return preview.NavButtonDown();
+    if (key == "left") return preview.NavButtonLeft();
+    if (key == "right") return preview.NavButtonRight();
+    if (key == "enter") return preview.Enter();
+    if (key == "menu") return preview.Menu();
+    if (key == "title") return preview.Title();
+    if (key == "return") return preview.Return();
+    if (key == "next") return preview.Next();
+    if (key == "prev") return preview.Previous();
+    if (key.starts_with("audio="))
+        return preview.SetAudioStream(static_cast<std::uint8_t>(std::stoi(key.substr(6))));
+    if (key.starts_with("subtitle="))
+        return preview.SetSubpictureStream(static_cast<std::uint8_t>(std::stoi(key.substr(9))));
+    ADD_FAILURE() << "No key " << key;
+    return false;
+}
+
+/// A project, built to an image that libdvdnav plays, and previewed with the preferences of the judge: region
+/// 1, English for menus, sound and subpictures, every parental level, subtitles off.
+class JudgedKeys : public testing::Test {
+protected:
+    static constexpr Stream::DispArea kButtons[] = {{.top = 100, .left = 60, .bottom = 159, .right = 359},
+                                                    {.top = 200, .left = 80, .bottom = 259, .right = 659}};
+
+    JudgedKeys() {
+        prefs_.SetLanguage(28);
+        prefs_.SetAudioLanguage(28);
+        prefs_.SetSubpictureLanguage(28);
+        prefs_.SetParentalLevel(15);
+    }
+
+    /// A still menu that waits on two buttons, which run `commands` of each.
+    PGCEditor AddMenu(const Deduva::PGCPlace& place, const std::vector<std::vector<std::string>>& targets) {
+        const PGCEditor menu = Deduva::MakeNewPGC(root_);
+        Deduva::MovePGCTo(root_, menu, place,
+                          place.menu == MenuIDs::None ? Deduva::Entry::No : Deduva::Entry::Yes);
+        menu.GetEntryPoint(0).SetStillTime(EntryPointEditor::kInfiniteStill);
+        media_.Place(still_, menu.GetFirstVideoTrack(), 0, 10);
+        media_.Place(subpicture_, menu.GetFirstSPUTrack(), 0, 10);
+        media_.Place(highlight_, menu.GetFirstHLITrack(), 0, 10);
+        const ButtonActionArray actions = menu.GetFirstHLITrack().GetFirstSegment().GetButtonActions();
+        for (const std::vector<std::string>& target : targets) {
+            const CommandArray commands = actions.Append().GetCommandArray();
+            for (const std::string& pgc : target) {
+                if (pgc.empty()) continue;
+                SetJumpAnywhereCommand(commands.Append(), pgc, {});
+            }
+        }
+        return menu;
+    }
+
+    Deduva::PGCPlace InFirstTitleSet(MenuIDs menu) const {
+        return {PlayerDomain::TitleSetMenu, root_.GetVTS(0).Name(), 0, menu, Deduva::kEnglish};
+    }
+
+    /// Builds the image and loads both players; the first sample.
+    std::string Start() {
+        const std::string image = project_.Folder() / "disc.iso";
+        Build(root_.GetImageScript(), image);
+        judge_ = std::make_unique<dvdnav_judge::Player>(image);
+        preview_ = std::make_unique<DudUvediru>(factory_, prefs_);
+        EXPECT_TRUE(preview_->Load(root_, {}, false, false, nullptr));
+        SettlePreview(true, 0);
+        judge_->NextCellAndNavPack();
+        return Compare("load");
+    }
+
+    /// Presses the key on both, lets both settle and compares them; answers libdvdnav's sample. "on" plays on
+    /// to the next cell.
+    /// The key on the preview alone, for what libdvdnav does not do.
+    std::string PreviewStep(const std::string& key) {
+        const std::uint32_t starts = preview_->GetNavigationState().cell_starts;
+        EXPECT_TRUE(Press(*preview_, key)) << key;
+        SettlePreview(false, starts);
+        return PreviewSample().Describe();
+    }
+
+    std::string Step(const std::string& key) {
+        const std::uint32_t starts = preview_->GetNavigationState().cell_starts;
+        if (key == "on") {
+            judge_->NextCellAndNavPack();
+        } else {
+            const bool judged = judge_->PressNamed(key);
+            EXPECT_EQ(Press(*preview_, key), judged) << key;
+            judge_->Settle();
+        }
+        SettlePreview(key == "on", starts);
+        return Compare(key);
+    }
+
+    /// As `deduva play` settles: at the first cell start after the key and three fields more, or after 2 s of
+    /// play without one; after "on", at the next cell start or the stop.
+    void SettlePreview(bool on, std::uint32_t starts) {
+        for (int field = 0; field < (on ? 50 * 600 : 100); ++field) {
+            if (preview_->IsStopped() || preview_->GetNavigationState().cell_starts != starts) break;
+            Tick();
+        }
+        for (int field = 0; field < 3 && !preview_->IsStopped(); ++field) Tick();
+    }
+
+    void Tick() {
+        clock_.Advance(20);
+        preview_->Periodic();
+    }
+
+    dvdnav_judge::Sample PreviewSample() const {
+        const NavigationState state = preview_->GetNavigationState();
+        const bool title = state.domain == CPlayerState::kTT_DOM;
+        dvdnav_judge::Sample sample;
+        sample.domain = JudgeDomainName(state.domain);
+        sample.vts = state.domain <= CPlayerState::kVMGM_DOM ? 0 : state.title_set;
+        sample.title = title ? state.title : 0;
+        sample.pgc = title ? state.pgc : 0;
+        sample.chapter = title ? state.sprm[7] : 0;
+        sample.program = title ? state.program : 0;
+        sample.cell = state.cell;
+        sample.button = state.sprm[8] / 1024;
+        sample.buttons = preview_->GetButtonCount();
+        sample.audio = title ? state.sprm[1] : 0;
+        sample.subpicture = JudgeSubpicture(state);
+        sample.angle = state.sprm[3];
+        return sample;
+    }
+
+    /// libdvdnav's sample, without the program and audio stream of a menu: it tells program 0 on entering a
+    /// menu and 1 on coming back, and audio stream 0 where SPRM1 holds 15, none.
+    dvdnav_judge::Sample JudgedSample() const {
+        dvdnav_judge::Sample sample = judge_->TakeSample();
+        if (sample.domain != "title") sample.program = sample.audio = 0;
+        return sample;
+    }
+
+    std::string Compare(const std::string& step) {
+        const std::string expected = JudgedSample().Describe();
+        EXPECT_EQ(PreviewSample().Describe(), expected) << "after " << step;
+
+        return expected;
+    }
+
+    platform::ManualClock clock_;
+    CapturedDiagnostics quiet_;
+    AuthoredProject project_;
+    const ZREditor& root_ = project_.Root();
+    AVTree prefs_tree_;
+    ProofPrefsEditor prefs_{&prefs_tree_, {}};
+    OverlayDecoder* decoder_ = nullptr;  ///< The preview's player object.
+    const StandardProofPlayerFactory factory_{[this] {
+        auto made = std::make_unique<OverlayDecoder>();
+        decoder_ = made.get();
+        return made;
+    }};
+    std::unique_ptr<dvdnav_judge::Player> judge_;
+    std::unique_ptr<DudUvediru> preview_;
+    const OverlaySession media_{root_, project_.Folder() / "menu.ses"};
+    const DVDStream still_ = media_.AddStill(project_.Folder() / "menu.m2v", "720x576:r=25");
+    const DVDStream subpicture_ = media_.AddSubpicture();
+    const DVDStream highlight_ = media_.AddHighlight({kButtons[0], kButtons[1]});
+};
+
+/// Place, button and registers of a sample, shorter to read.
+std::string Where(const std::string& sample) { return sample.substr(0, sample.find(" buttons=")); }
+
+TEST_F(JudgedKeys, TheRootMenuLeadsToASecondMenuAndResumesTheTitleItLeft) {
+    const std::vector<PGCEditor> titles = {project_.AddTitle(), project_.AddTitle(),
+                                           project_.AddTitle({.aspect = "16:9"})};
+    const PGCEditor second =
+        AddMenu(InFirstTitleSet(MenuIDs::None), {{titles[1].Name()}, {titles[2].Name()}});
+    SetFirstPlayJump(root_, AddMenu(InFirstTitleSet(MenuIDs::Root), {{titles[0].Name()}, {second.Name()}}));
+
+    std::vector<std::string> samples = {Where(Start())};
+    for (const char* key : {"down", "enter", "up", "enter"}) samples.push_back(Where(Step(key)));
+    const double left_at = decoder_->GetTimePosition().value();
+    samples.push_back(Where(Step("menu")));
+    samples.push_back(Where(Step("menu")));
+    // It goes on from where the title was left, not from the start of its cell, and has played three fields.
+    EXPECT_NEAR(decoder_->GetTimePosition().value(), left_at + 0.06, 0.02);
+    EXPECT_THAT(samples, ElementsAre("title-set-menu vts=1 title=0 pgc=0 chapter=0 program=0 cell=1 button=1",
+                                     "title-set-menu vts=1 title=0 pgc=0 chapter=0 program=0 cell=1 button=2",
+                                     "title-set-menu vts=1 title=0 pgc=0 chapter=0 program=0 cell=1 button=2",
+                                     "title-set-menu vts=1 title=0 pgc=0 chapter=0 program=0 cell=1 button=1",
+                                     "title vts=1 title=2 pgc=2 chapter=1 program=1 cell=1 button=1",
+                                     "title-set-menu vts=1 title=0 pgc=0 chapter=0 program=0 cell=1 button=1",
+                                     "title vts=1 title=2 pgc=2 chapter=1 program=1 cell=1 button=1"));
+}
+
+TEST_F(JudgedKeys, StreamKeysSetTheRegistersThatSetSTNSets) {
+    const std::string kPlace = "title vts=1 title=1 pgc=1 chapter=1 program=1 cell=1 button=1 buttons=0 ";
+    const std::string video =
+        MakeClip(project_.Folder(), "video.m2v", Clip{.seconds = 4, .audio = "-an", .format = "mpeg2video"});
+    const PGCEditor title = project_.AddTitle(
+        video, {MakeTone(project_.Folder(), "a.ac3", 4), MakeTone(project_.Folder(), "b.ac3", 4)});
+    title.GetStreamAttributes().GetSubpicture().SetStreamCount(2);
+    for (const std::uint32_t stream : {0, 1}) {
+        const TrackEditor track = title.AddTrack(ETrackType::Subpicture);
+        media_.Place(media_.AddSubtitle("Text", {.seed = stream, .stop_time = 3}), track, 0.2, 3);
+    }
+
+    std::vector<std::string> samples = {Start().substr(kPlace.size())};
+    std::vector<std::uint32_t> registers = {preview_->GetNavigationState().sprm[2]};
+    // libdvdnav takes the SetSTN commands and runs none of them while a title plays.
+    for (const char* key : {"audio=1", "subtitle=1", "subtitle=0"}) {
+        samples.push_back(PreviewStep(key).substr(kPlace.size()));
+        registers.push_back(preview_->GetNavigationState().sprm[2]);
+    }
+    EXPECT_THAT(samples, ElementsAre("audio=0 subpicture=-1 angle=1", "audio=1 subpicture=-1 angle=1",
+                                     "audio=1 subpicture=1 angle=1", "audio=1 subpicture=0 angle=1"));
+    EXPECT_THAT(registers, ElementsAre(0, 0, 65, 64));
+    EXPECT_EQ(preview_->GetNavigationState().sprm[1], 1u);
+}
+
+}  // namespace
+}  // namespace test
