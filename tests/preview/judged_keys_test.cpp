@@ -244,5 +244,43 @@ TEST_F(JudgedKeys, StreamKeysSetTheRegistersThatSetSTNSets) {
     EXPECT_EQ(preview_->GetNavigationState().sprm[1], 1u);
 }
 
+/// A set of a general parameter with a constant: "GPRMn op= value".
+void SetDirect(const CommandEditor& command, eSetOperation operation, std::uint32_t gprm,
+               std::uint32_t value) {
+    SetDirectSetCommand(command, gprm, value);
+    command.GetComponents().SetOperation(operation);
+}
+
+TEST_F(JudgedKeys, RegistersThatFirstPlayAndATitleComputeChooseTheNextTitle) {
+    const std::vector<PGCEditor> titles = {project_.AddTitle(), project_.AddTitle(), project_.AddTitle()};
+    const PGCEditor menu = AddMenu({PlayerDomain::VideoManagerMenu, {}, 0, MenuIDs::Title, Deduva::kEnglish},
+                                   {{titles[0].Name()}, {titles[0].Name()}});
+    SetFirstPlayJump(root_, menu);
+    const CommandArray first_play = root_.GetFirstPlayPGC().GetPreCommandArray();
+    const std::tuple<eSetOperation, std::uint32_t, std::uint32_t> sets[] = {
+        {eSetOperation::Move, 0, 1000},  {eSetOperation::Add, 1, 1},       {eSetOperation::Move, 2, 6},
+        {eSetOperation::Multiply, 2, 7}, {eSetOperation::Move, 3, 0x1234}, {eSetOperation::And, 3, 0x0FF0}};
+    std::uint32_t line = 0;
+    for (const auto& [operation, gprm, value] : sets)
+        SetDirect(InsertCommandAt(first_play, line++), operation, gprm, value);
+    // A button runs one command: the first title adds to GPRM1 as it starts.
+    SetDirect(InsertCommandAt(titles[0].GetPreCommandArray(), 0), eSetOperation::Add, 1, 1);
+    // GPRM1 at 2 or more leads to the third title, else to the second.
+    const CommandArray post = titles[0].GetPostCommandArray();
+    post.Clear();
+    const CommandEditor test = post.Append();
+    SetGoToCommand(test, 2);
+    SetDirectCompare(test, 1, 2);
+    SetJumpAnywhereCommand(post.Append(), titles[1].Name(), {});
+    SetJumpAnywhereCommand(post.Append(), titles[2].Name(), {});
+
+    Start();
+    const std::array<std::uint16_t, 16> gprm = preview_->GetNavigationState().gprm;
+    EXPECT_THAT(std::vector<std::uint16_t>(gprm.begin(), gprm.begin() + 4), ElementsAre(1000, 1, 42, 0x0230));
+    EXPECT_EQ(Where(Step("enter")), "title vts=1 title=1 pgc=1 chapter=1 program=1 cell=1 button=1");
+    EXPECT_EQ(preview_->GetNavigationState().gprm[1], 2u);
+    EXPECT_EQ(Where(Step("on")), "title vts=1 title=3 pgc=3 chapter=1 program=1 cell=1 button=1");
+}
+
 }  // namespace
 }  // namespace test

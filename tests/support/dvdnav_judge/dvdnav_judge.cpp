@@ -231,25 +231,6 @@ std::string Player::Settle() {
     }
 }
 
-int Player::ReadGPRM(int n) const {
-    int value = 0;
-    for (int bit = 0; bit < 16; ++bit) {
-        dvdnav_t* copy = nullptr;
-        if (dvdnav_dup(&copy, Get()) != DVDNAV_STATUS_OK) throw std::runtime_error("libdvdnav cannot copy");
-        const auto mask = static_cast<std::uint16_t>(1u << bit);
-        // SetHL_BTNN 1; GPRM15 = the mask; if GPRM15 & GPRMn, SetHL_BTNN 2.
-        RunCommand(copy, {0x56, 0x00, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00});
-        RunCommand(copy, {0x71, 0x00, 0x00, 0x0F, static_cast<std::uint8_t>(mask >> 8),
-                          static_cast<std::uint8_t>(mask & 0xFF), 0x00, 0x00});
-        RunCommand(copy, {0x56, 0x10, 0x00, 0x00, 0x08, 0x00, 0x0F, static_cast<std::uint8_t>(n)});
-        std::int32_t button = 0;
-        dvdnav_get_current_highlight(copy, &button);
-        dvdnav_free_dup(copy);
-        if (button == 2) value |= mask;
-    }
-    return value;
-}
-
 bool Player::SearchOtherChapter() {
     std::int32_t title = 0;
     std::int32_t chapter = 0;

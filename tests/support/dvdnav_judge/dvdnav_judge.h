@@ -84,10 +84,6 @@ public:
     /// Plays on past a key: to its first NAV pack, or to a still that waits or the stop, and answers as
     /// `NextCell` would for a new cell, or "same".
     std::string Settle();
-    /// General parameter `n`, read bit by bit on copies of the player, as no query reads one: each copy runs
-    /// commands that highlight button 2 if the bit is set, and button 1 if not. Only a menu that shows at
-    /// least two buttons runs them.
-    int ReadGPRM(int n) const;
 
     int TitleCount() const;
     dvdnav_t* Get() const { return player_.get(); }
