@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 
+#include "build/navigation/commands/command_makers.h"
 #include "e2e/command.h"
+#include "project/navigation/command_editor.h"
 #include "support/authored_project.h"
 
 namespace {
@@ -41,6 +43,16 @@ TEST_F(PlayCommandTest, AMissingProjectFailsWithOneLine) {
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, "");
     EXPECT_THAT(result.err, testing::MatchesRegex("deduva: [^\n]*none.zr[^\n]*\n"));
+}
+
+TEST(PlayCommand, ACommandProgramThatLoopsFailsWithItsLine) {
+    AuthoredProject project;
+    const PGCEditor title = project.AddTitle();
+    SetGoToCommand(title.GetPreCommandArray().Insert(0), 0);
+    project.Save();
+    const ShellResult result = RunDeduva(project.Folder(), "play film.zr");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "deduva: Navigation commands loop without end\n");
 }
 
 }  // namespace
