@@ -278,10 +278,16 @@ void PlayProject(const PlayOptions& options, Console& /*console*/) {
             } else {
                 const Key& key = keys[next_key++];
                 on = !key.press;
+                const std::uint32_t starts = preview.GetNavigationState().cell_starts;
                 const bool taken = on || key.press(preview);
                 log.Key(seconds(), key.name, !taken);
                 pressed_at = now;
                 settles_at = kNotYet;
+                // A key that resumes or restarts a cell may start it at once.
+                if (preview.GetNavigationState().cell_starts != starts) {
+                    log.Event(seconds(), true);
+                    settles_at = now + kSettleAfterCellStart;
+                }
                 continue;
             }
         }

@@ -45,6 +45,13 @@ TEST_F(PlayCommandTest, AMissingProjectFailsWithOneLine) {
     EXPECT_THAT(result.err, testing::MatchesRegex("deduva: [^\n]*none.zr[^\n]*\n"));
 }
 
+// A subpicture change restarts the cell at once, within the key's press.
+TEST_F(PlayCommandTest, AKeyThatRestartsTheCellIsFollowedByItsStart) {
+    const std::string out = Succeed("play film.zr --keys subtitle=0");
+    EXPECT_THAT(out, HasSubstr("\n0.060 key subtitle=0\n0.060 title vts=1 title=1 pgc=1 chapter=1 program=1 "
+                               "cell=1 button=1 sprm2=126\n"));
+}
+
 TEST(PlayCommand, ACommandProgramThatLoopsFailsWithItsLine) {
     AuthoredProject project;
     const PGCEditor title = project.AddTitle();
