@@ -18,6 +18,7 @@
 #include "project/pgc/pgc_editor.h"
 #include "project/root/zr_editor.h"
 #include "schema/deduva/button_action.h"
+#include "schema/deduva/ptl_level.h"
 #include "support/authored_project.h"
 #include "support/builds.h"
 #include "support/dvdnav_judge/dvdnav_judge.h"
@@ -89,8 +90,9 @@ protected:
         return {PlayerDomain::TitleSetMenu, root_.GetVTS(0).Name(), 0, menu, Deduva::kEnglish};
     }
 
-    /// Builds the image and loads both players; the first sample.
-    std::string Start() {
+    /// Builds the image and loads both players; libdvdnav's first sample, which the preview's has to equal
+    /// when `judged`.
+    std::string Start(bool judged = true) {
         const std::string image = project_.Folder() / "disc.iso";
         Build(root_.GetImageScript(), image);
         judge_ = std::make_unique<dvdnav_judge::Player>(image);
@@ -98,7 +100,7 @@ protected:
         EXPECT_TRUE(preview_->Load(root_, {}, false, false, nullptr));
         SettlePreview(true, 0);
         judge_->NextCellAndNavPack();
-        return Compare("load");
+        return judged ? Compare("load") : JudgedSample().Describe();
     }
 
     /// Presses the key on both, lets both settle and compares them; answers libdvdnav's sample. "on" plays on
@@ -113,14 +115,19 @@ protected:
 
     std::string Step(const std::string& key) {
         const std::uint32_t starts = preview_->GetNavigationState().cell_starts;
+        std::string cell;
         if (key == "on") {
-            judge_->NextCellAndNavPack();
+            cell = judge_->NextCellAndNavPack();
         } else {
             const bool judged = judge_->PressNamed(key);
             EXPECT_EQ(Press(*preview_, key), judged) << key;
-            judge_->Settle();
+            cell = judge_->Settle();
         }
         SettlePreview(key == "on", starts);
+        if (cell == "stop") {
+            EXPECT_TRUE(preview_->IsStopped()) << "after " << key;
+            return "stopped";
+        }
         return Compare(key);
     }
 
@@ -280,6 +287,41 @@ TEST_F(JudgedKeys, RegistersThatFirstPlayAndATitleComputeChooseTheNextTitle) {
     EXPECT_EQ(Where(Step("enter")), "title vts=1 title=1 pgc=1 chapter=1 program=1 cell=1 button=1");
     EXPECT_EQ(preview_->GetNavigationState().gprm[1], 2u);
     EXPECT_EQ(Where(Step("on")), "title vts=1 title=3 pgc=3 chapter=1 program=1 cell=1 button=1");
+}
+
+// Two chains of one title in a parental block, for a disc made for the US; First Play sets parental level 3,
+// whose mask is 0x0400 in the title set's table.
+TEST_F(JudgedKeys, AParentalBlockPlaysTheChainThatTheLevelLetsThrough) {
+    const PGCEditor first = project_.AddTitle({.seconds = 2});
+    const PGCEditor second = project_.AddTitle({.seconds = 3});
+    for (const PGCEditor& chain : {first, second}) {
+        chain.GetPostCommandArray().Clear();
+        chain.SetParentalGroupIDReference("film");
+    }
+    Deduva::MovePGCTo(root_, second, {PlayerDomain::Title, first.GetDomainAndRef().vts, 1});
+    first.SetPTL_ID_FLD(0x0100);
+    second.SetPTL_ID_FLD(0x0400);
+    const auto overview = root_.GetVMG().GetOverview();
+    overview.SetInitialHasPTL(true);
+    overview.SetParentalCountries(0, "US");
+    // Its table names the country by its letters in reverse. Each level has a pair of bits to itself.
+    const auto levels = root_.GetVMG().GetPTLArray().Append("SU");
+    for (std::uint32_t level = 1; level <= 8; ++level)
+        levels.Append().SetPTL_ID_FLD_VMG(1u << 2 * (8 - level));
+    SetFirstPlayJump(root_, first);
+    const CommandEditor level = InsertCommandAt(root_.GetFirstPlayPGC().GetPreCommandArray(), 0);
+    level.GetComponents().SetOperation(eGoToOperation::SetTmpPML);
+    level.GetComponents().SetParentalLevel(3);
+    level.GetComponents().SetCommandNum(2);
+
+    // libdvdnav plays the block's first chain whatever the level. The chapter of a title of several chains is
+    // not kept in SPRM7.
+    EXPECT_EQ(Where(Start(false)), "title vts=1 title=1 pgc=1 chapter=1 program=1 cell=1 button=1");
+    EXPECT_EQ(Where(PreviewSample().Describe()),
+              "title vts=1 title=1 pgc=2 chapter=0 program=1 cell=1 button=1");
+    EXPECT_EQ(preview_->GetNavigationState().sprm[13], 3u);
+    SettlePreview(true, preview_->GetNavigationState().cell_starts);
+    EXPECT_TRUE(preview_->IsStopped());
 }
 
 }  // namespace
