@@ -30,7 +30,8 @@ void Describe(const DVDStream& stream, const Subpicture& subpicture) {
     params.SetVSize(subpicture.pal ? 576 : 480);
 
     const Stream::DataEditor start = params.GetSPUTrack().AddData();
-    start.SetDisplayStatus(Stream::DisplayStatus::Start);
+    start.SetDisplayStatus(subpicture.forced ? Stream::DisplayStatus::ForcedStart
+                                             : Stream::DisplayStatus::Start);
     start.SetColor({0, 1, 2, 3});
     start.SetContrast({15, 15, 15, 15});
     start.SetDispArea(subpicture.area);

@@ -22,6 +22,7 @@ struct Subpicture {
     std::uint32_t seed = 0;  ///< Of the `PatternedPicture` that fills the area.
     /// Seconds. Without a stop sequence, a subpicture stays up beyond the end of its segment.
     double stop_time = 0;
+    bool forced = false;  ///< Shown with subpictures off, as a menu's is.
 };
 
 /// Sets the parameters that start the display: pixel n is opaque, in colour n of the palette.

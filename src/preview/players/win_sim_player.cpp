@@ -12,6 +12,8 @@
 #include "core/util/color_conversion.h"
 #include "core/util/fuzzy_time.h"
 #include "core/util/timecode/timecode_format.h"
+#include "decoders/directshow/subpicture_renderer.h"
+#include "decoders/still/win_image_decoder.h"
 #include "decoders/win_decoders.h"
 #include "estreams/dvd_stream.h"
 #include "macros/menus/compiler/menu_compiler.h"
@@ -313,6 +315,9 @@ void WinSimPlayer::LoadItem(std::uint8_t button, const std::int64_t* start) {
         if (!frames) QK_X::Throw(msg::kErrorGettingDuration, "WinSimPlayer::Load:  Error getting duration");
         pal_ =
             FuzzyTime{frames->duration, kFrameDurationTolerance} == FuzzyTime{kPALFrameDuration, 0.0} ? 1 : 0;
+        // The overlays are placed in the disc's own frame, of 576 lines or 480.
+        VorodoSubpictureRenderer::SetNativeVideoSize(pal_ == 0);
+        CWinImageDecoder::SetNormalResolution(kPictureWidth, pal_ != 0 ? kPALLines : kNTSCLines);
     }
 
     StartItem(button, start);
