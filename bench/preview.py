@@ -1,25 +1,100 @@
 #!/usr/bin/env python3
-"""Times `deduva play` of a 10-minute PAL title against ffmpeg's decoding of the VOB of its disc.
+"""Times `deduva play`: a 10-minute PAL title against ffmpeg's decoding of the VOB of its disc, the load of a
+project of 99 titles of 99 chapters, and 10 minutes of a held still menu.
 
 The preview decodes the pictures through FFmpeg's libraries as ffmpeg does, so the two should cost about the
-same: the preview may take at most half as long again.
+same: the preview may take at most half as long again. A load copies and plans the project and reads no media;
+a still menu that waits for its viewer costs next to nothing.
 """
 
 import argparse
+import os
 import shutil
+import statistics
 import subprocess
 import sys
 import time
 from pathlib import Path
 
 LIMIT = 1.5
+ROUNDS = 3
 SECONDS = 600
+MOST = 99  # Titles of a disc, and chapters of a title.
+LOAD_SECONDS = 1.0
+LOAD_MEGABYTES = 100
+STILL_SECONDS = 2.0
 
 
 def run(command, folder):
+    """The seconds that the command takes, and its peak resident megabytes."""
     start = time.perf_counter()
+    process = subprocess.Popen(command, cwd=folder, stdout=subprocess.DEVNULL)
+    _, status, usage = os.wait4(process.pid, 0)
+    seconds = time.perf_counter() - start
+    if status != 0:
+        sys.exit(f"Failed: {' '.join(map(str, command))}")
+    return seconds, usage.ru_maxrss * 1024 / 1e6
+
+
+def make_film(folder, seconds, name="film.mpg"):
+    subprocess.run(
+        ["ffmpeg", "-nostdin", "-v", "error", "-f", "lavfi", "-i", f"testsrc=size=720x576:rate=25:duration={seconds}",
+         "-f", "lavfi", "-i", f"sine=frequency=440:sample_rate=48000:duration={seconds}",
+         "-target", "pal-dvd", "-aspect", "4:3", name],
+        cwd=folder, check=True)
+
+
+def quiet(command, folder):
     subprocess.run(command, cwd=folder, stdout=subprocess.DEVNULL, check=True)
-    return time.perf_counter() - start
+
+
+def fresh(folder):
+    shutil.rmtree(folder, ignore_errors=True)
+    folder.mkdir(parents=True)
+    return folder
+
+
+def time_playback(deduva, folder):
+    make_film(folder, SECONDS)
+    quiet([deduva, "add", "film.zr", "film.mpg"], folder)
+    quiet([deduva, "build", "film.zr", "-o", "film.iso"], folder)
+    quiet(["7z", "x", "-odisc", "film.iso", "VIDEO_TS/VTS_01_1.VOB"], folder)
+    # Both run once in every round, so that whatever else the machine does falls on both alike.
+    previews, decodes = [], []
+    for _ in range(ROUNDS):
+        previews.append(run([deduva, "play", "film.zr", "--until", "10:00"], folder)[0])
+        decodes.append(run(["ffmpeg", "-nostdin", "-v", "error", "-i", "disc/VIDEO_TS/VTS_01_1.VOB", "-pix_fmt",
+                            "bgra", "-f", "null", "-"], folder)[0])
+    preview, decode = statistics.median(previews), statistics.median(decodes)
+    ratio = preview / decode
+    print(f"play {preview:.2f} s, ffmpeg {decode:.2f} s (medians of {ROUNDS}): {ratio:.2f} x (at most {LIMIT})")
+    return [] if ratio <= LIMIT else [f"The preview takes {ratio:.2f} times as long as ffmpeg"]
+
+
+def time_load(deduva, folder):
+    # One group of pictures to a chapter.
+    make_film(folder, MOST * 0.6)
+    chapters = ",".join(f"{0.6 * n:.1f}" for n in range(1, MOST))
+    for _ in range(MOST):
+        quiet([deduva, "add", "film.zr", "film.mpg", "--chapters", chapters], folder)
+    seconds, megabytes = run([deduva, "play", "film.zr", "--until", "0"], folder)
+    print(f"load of {MOST} titles of {MOST} chapters {seconds:.2f} s (at most {LOAD_SECONDS}), "
+          f"{megabytes:.0f} MB (at most {LOAD_MEGABYTES})")
+    failures = []
+    if seconds > LOAD_SECONDS:
+        failures.append(f"The load takes {seconds:.2f} s")
+    if megabytes > LOAD_MEGABYTES:
+        failures.append(f"The load takes {megabytes:.0f} MB")
+    return failures
+
+
+def time_still(deduva, folder):
+    make_film(folder, 2)
+    quiet([deduva, "add", "film.zr", "film.mpg"], folder)
+    quiet([deduva, "menu", "film.zr"], folder)
+    seconds, _ = run([deduva, "play", "film.zr", "--until", "10:00"], folder)
+    print(f"10 minutes of a still menu {seconds:.2f} s (at most {STILL_SECONDS})")
+    return [] if seconds <= STILL_SECONDS else [f"A held still menu takes {seconds:.2f} s"]
 
 
 def main():
@@ -28,28 +103,14 @@ def main():
     parser.add_argument("media", type=Path)
     args = parser.parse_args()
 
-    folder = args.media / "preview"
-    shutil.rmtree(folder, ignore_errors=True)
-    folder.mkdir(parents=True)
-    subprocess.run(
-        ["ffmpeg", "-nostdin", "-v", "error", "-f", "lavfi", "-i", f"testsrc=size=720x576:rate=25:duration={SECONDS}",
-         "-f", "lavfi", "-i", f"sine=frequency=440:sample_rate=48000:duration={SECONDS}",
-         "-target", "pal-dvd", "-aspect", "4:3", "film.mpg"],
-        cwd=folder, check=True)
-    subprocess.run([args.deduva, "add", "film.zr", "film.mpg"], cwd=folder, stdout=subprocess.DEVNULL, check=True)
-    subprocess.run([args.deduva, "build", "film.zr", "-o", "film.iso"], cwd=folder, stdout=subprocess.DEVNULL,
-                   check=True)
-    subprocess.run(["7z", "x", "-odisc", "film.iso", "VIDEO_TS/VTS_01_1.VOB"], cwd=folder,
-                   stdout=subprocess.DEVNULL, check=True)
-
-    preview = run([args.deduva, "play", "film.zr", "--until", "10:00"], folder)
-    decode = run(["ffmpeg", "-nostdin", "-v", "error", "-i", "disc/VIDEO_TS/VTS_01_1.VOB", "-pix_fmt", "bgra",
-                  "-f", "null", "-"], folder)
-    ratio = preview / decode
-    print(f"play {preview:.2f} s, ffmpeg {decode:.2f} s: {ratio:.2f} x (at most {LIMIT})")
-    shutil.rmtree(folder)
-    if ratio > LIMIT:
-        sys.exit(f"The preview takes {ratio:.2f} times as long as ffmpeg")
+    deduva = str(Path(args.deduva).resolve())  # The commands run in the folder of their media.
+    failures = []
+    for check in time_playback, time_load, time_still:
+        folder = fresh(args.media / "preview")
+        failures += check(deduva, folder)
+        shutil.rmtree(folder)
+    if failures:
+        sys.exit("\n".join(failures))
 
 
 if __name__ == "__main__":
