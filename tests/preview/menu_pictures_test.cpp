@@ -15,6 +15,7 @@
 #include "preview/dud_uvediru.h"
 #include "preview/players/sim_player.h"
 #include "preview/proof_prefs_editor.h"
+#include "project/dvdstructures/vts_editor.h"
 #include "project/pgc/pgc_editor.h"
 #include "project/root/zr_editor.h"
 #include "render/surfaces/window_system.h"
@@ -76,6 +77,47 @@ struct Rect {
     }
 };
 
+/// The host's window, in memory, of a PAL picture, whose client pixmap the preview paints.
+class HostWindow {
+public:
+    HostWindow() {
+        if (!WindowSystem::IsClassRegistered(kClass))
+            WindowSystem::RegisterClass({kClass, 0, &WindowSystem::DefWindowProc, 0xFF000000});
+        handle_ = WindowSystem::CreateWindow(kClass, 0, PiRect(PiPoint(0, 0), PiSize(kWidth, kHeight)),
+                                             WindowSystem::kNoWindow, nullptr);
+    }
+    HostWindow(const HostWindow&) = delete;
+    HostWindow& operator=(const HostWindow&) = delete;
+    ~HostWindow() { WindowSystem::DestroyWindow(handle_); }
+
+    WindowSystem::WindowHandle Handle() const { return handle_; }
+    /// What the preview shows now.
+    const WinGDIPIPixmap& Shown(DudUvediru& preview) const {
+        preview.GetPlayer().Refresh(true);
+        const WinGDIPIPixmap* shown = WindowSystem::GetClientPixmap(handle_);
+        if (!shown || shown->GetWidth() != kWidth || shown->GetHeight() != kHeight)
+            throw std::runtime_error("The window has no picture");
+        return *shown;
+    }
+
+private:
+    static constexpr const char* kClass = "PreviewPictures";
+    WindowSystem::WindowHandle handle_ = WindowSystem::kNoWindow;
+};
+
+bool Near(const PixelColor& pixel, const Rgb& expected) {
+    return std::abs(pixel.red - expected.red) <= kLevels &&
+           std::abs(pixel.green - expected.green) <= kLevels &&
+           std::abs(pixel.blue - expected.blue) <= kLevels;
+}
+
+/// The palette of a program chain, as RGB.
+std::vector<Rgb> PaletteOf(const pgc_t& pgc) {
+    std::vector<Rgb> palette;
+    for (const std::uint32_t colour : pgc.palette) palette.push_back(ToRgb(colour));
+    return palette;
+}
+
 /// A still menu of the manager, PAL, with two buttons and a subpicture of four opaque kinds of pixel over
 /// both, as First Play.
 class MenuPictures : public testing::Test {
@@ -108,13 +150,7 @@ protected:
         prefs_.SetLanguage(28);
         prefs_.SetAudioLanguage(28);
         prefs_.SetSubpictureLanguage(28);
-
-        if (!WindowSystem::IsClassRegistered(kWindowClass))
-            WindowSystem::RegisterClass({kWindowClass, 0, &WindowSystem::DefWindowProc, 0xFF000000});
-        window_ = WindowSystem::CreateWindow(kWindowClass, 0, PiRect(PiPoint(0, 0), PiSize(kWidth, kHeight)),
-                                             WindowSystem::kNoWindow, nullptr);
     }
-    ~MenuPictures() override { WindowSystem::DestroyWindow(window_); }
 
     /// Builds the disc and reads what the players need of it: the menu's palette, as RGB, its first NAV
     /// pack's selection colours and the pictures that ffmpeg makes of its VOB.
@@ -123,10 +159,9 @@ protected:
         Build(root_.GetImageScript(), folder);
         DVDReader reader(folder);
         const pgc_t& pgc = *reader.Open(0).pgci_ut->lu[0].pgcit->pgci_srp[0].pgc;
+        palette_ = PaletteOf(pgc);
         std::string palette;
-        for (const std::uint32_t colour : pgc.palette) {
-            const Rgb rgb = ToRgb(colour);
-            palette_.push_back(rgb);
+        for (const Rgb& rgb : palette_) {
             char hex[8];
             std::snprintf(hex, sizeof hex, "%02x%02x%02x", rgb.red, rgb.green, rgb.blue);
             palette += (palette.empty() ? "" : ",") + std::string(hex);
@@ -154,7 +189,7 @@ protected:
 
     void Load() {
         preview_ = std::make_unique<DudUvediru>(factory_, prefs_);
-        preview_->SetDisplayWindow(window_, 0, 0, kHeight, kWidth, true);
+        preview_->SetDisplayWindow(window_.Handle(), 0, 0, kHeight, kWidth, true);
         ASSERT_TRUE(preview_->Load(root_, {}, false, false, nullptr));
         Settle();
     }
@@ -182,20 +217,15 @@ protected:
     /// The pixels of the window that differ by more than `kLevels` in a channel from what the selected
     /// button's rectangle and the rest of the picture should show, with the first few of them.
     std::string Differences(const Rect& selected) const {
-        preview_->GetPlayer().Refresh(true);
-        const WinGDIPIPixmap* shown = WindowSystem::GetClientPixmap(window_);
-        if (!shown || shown->GetWidth() != kWidth || shown->GetHeight() != kHeight) return "no picture";
-        const PixLock lock(*shown);
+        const WinGDIPIPixmap& shown = window_.Shown(*preview_);
+        const PixLock lock(shown);
         int count = 0;
         std::string first;
         for (std::int32_t y = 0; y < kHeight; ++y) {
             for (std::int32_t x = 0; x < kWidth; ++x) {
                 const Rgb expected = selected.Holds(x, y) ? Highlighted(x, y) : overlaid_->At(x, y);
-                const PixelColor pixel = shown->GetRGB(y, x);
-                if (std::abs(pixel.red - expected.red) <= kLevels &&
-                    std::abs(pixel.green - expected.green) <= kLevels &&
-                    std::abs(pixel.blue - expected.blue) <= kLevels)
-                    continue;
+                const PixelColor pixel = shown.GetRGB(y, x);
+                if (Near(pixel, expected)) continue;
                 if (++count <= 5) {
                     first += " (" + std::to_string(x) + "," + std::to_string(y) + ") " +
                              std::to_string(pixel.red) + "/" + std::to_string(pixel.green) + "/" +
@@ -207,7 +237,6 @@ protected:
         return count == 0 ? "" : std::to_string(count) + " pixels:" + first;
     }
 
-    static constexpr const char* kWindowClass = "MenuPictures";
     platform::ManualClock clock_;
     CapturedDiagnostics quiet_;
     AuthoredProject project_;
@@ -222,7 +251,7 @@ protected:
     AVTree prefs_tree_;
     ProofPrefsEditor prefs_{&prefs_tree_, {}};
     const StandardProofPlayerFactory factory_;
-    WindowSystem::WindowHandle window_ = WindowSystem::kNoWindow;
+    const HostWindow window_;
     std::unique_ptr<DudUvediru> preview_;
 
     std::vector<Rgb> palette_;
@@ -243,6 +272,88 @@ TEST_F(MenuPictures, ShowTheSubpictureAndTheSelectedButtonInTheirColours) {
     ASSERT_TRUE(preview_->NavButtonDown());
     Settle();
     EXPECT_EQ(Differences(buttons_[1]), "");
+}
+
+// A title of one colour, with a subtitle from 0.4 s to 1.2 s.
+class SubtitlePictures : public testing::Test {
+protected:
+    static constexpr Stream::DispArea kArea = Subpicture().area;
+
+    static void SetUpTestSuite() { CWinDecoders::Register(); }
+
+    SubtitlePictures() {
+        const std::string video = CopyOfMedia(
+            project_.Folder(), "blue.m2v",
+            "-f lavfi -i color=c=0x3060C0:s=720x576:r=25 -frames:v 50 -pix_fmt yuv420p -aspect 4:3 -b:v 2M");
+        const PGCEditor title = project_.AddTitle(video, {MakeTone(project_.Folder(), "tone.ac3", 2)});
+        title.GetStreamAttributes().GetSubpicture().SetStreamCount(1);
+        const OverlaySession overlays(project_.Root(), project_.Folder() / "overlays.ses");
+        overlays.Place(overlays.AddSubtitle("Text", {.stop_time = 0.8}),
+                       title.AddTrack(ETrackType::Subpicture), 0.4, 0.8);
+        prefs_.SetSubpictureLanguage(28);
+    }
+
+    /// Plays on to `seconds` of the title.
+    void PlayTo(double seconds) {
+        while (static_cast<double>(played_) < seconds * 1000) {
+            clock_.Advance(20);
+            played_ += 20;
+            preview_->Periodic();
+        }
+    }
+
+    /// Whether the subtitle's area shows its picture in the colours of its palette, and the rest of the
+    /// picture the title's colour; the number of pixels that do not.
+    int Differences(bool subtitle) const {
+        const WinGDIPIPixmap& shown = window_.Shown(*preview_);
+        const PixLock lock(shown);
+        const PixelColor background = shown.GetRGB(kHeight - 10, 10);
+        const Rgb colour{background.red, background.green, background.blue};
+        int count = 0;
+        for (std::int32_t y = 0; y < kHeight; ++y) {
+            for (std::int32_t x = 0; x < kWidth; ++x) {
+                Rgb expected = colour;
+                if (subtitle && Rect{kArea.left, kArea.top, kArea.right, kArea.bottom}.Holds(x, y)) {
+                    expected = palette_.at(
+                        pattern_.GetConstScanLine(pattern_.RowOfLine(y - kArea.top))[x - kArea.left]);
+                }
+                if (!Near(shown.GetRGB(y, x), expected)) ++count;
+            }
+        }
+        return count;
+    }
+
+    platform::ManualClock clock_;
+    CapturedDiagnostics quiet_;
+    AuthoredProject project_;
+    const WinPIPixmap pattern_ = PatternedPicture(static_cast<std::int32_t>(kArea.right - kArea.left + 1),
+                                                  static_cast<std::int32_t>(kArea.bottom - kArea.top + 1));
+    AVTree prefs_tree_;
+    ProofPrefsEditor prefs_{&prefs_tree_, {}};
+    const StandardProofPlayerFactory factory_;
+    const HostWindow window_;
+    std::unique_ptr<DudUvediru> preview_;
+    std::vector<Rgb> palette_;
+    std::uint64_t played_ = 0;  ///< Milliseconds.
+};
+
+TEST_F(SubtitlePictures, ShowAtTheirPlaceFromTheirStartToTheirStopOnceSubtitlesAreOn) {
+    const std::string image = project_.Folder() / "disc.iso";
+    Build(project_.Root().GetImageScript(), image);
+    DVDReader reader(image);
+    palette_ = PaletteOf(*reader.Open(1).vts_pgcit->pgci_srp[0].pgc);
+
+    preview_ = std::make_unique<DudUvediru>(factory_, prefs_);
+    preview_->SetDisplayWindow(window_.Handle(), 0, 0, kHeight, kWidth, true);
+    ASSERT_TRUE(preview_->Load(project_.Root(), {}, false, false, nullptr));
+    PlayTo(0.7);
+    EXPECT_EQ(Differences(false), 0) << "with subtitles off";
+    preview_->SubpictureOnOff();
+    ASSERT_EQ(preview_->GetNavigationState().sprm[2] & 0x40, 0x40);
+    PlayTo(0.9);
+    EXPECT_EQ(Differences(true), 0) << "while the subtitle shows";
+    PlayTo(1.5);
+    EXPECT_EQ(Differences(false), 0) << "after its stop";
 }
 
 }  // namespace
