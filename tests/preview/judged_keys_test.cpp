@@ -24,7 +24,7 @@
 #include "support/dvdnav_judge/dvdnav_judge.h"
 #include "support/errors.h"
 #include "support/overlays.h"
-#include "support/preview/judge_domain.h"
+#include "support/preview/judge_sample.h"
 #include "support/preview/overlay_decoder.h"
 
 namespace test {
@@ -100,7 +100,7 @@ protected:
         EXPECT_TRUE(preview_->Load(root_, {}, false, false, nullptr));
         SettlePreview(true, 0);
         judge_->NextCellAndNavPack();
-        return judged ? Compare("load") : JudgedSample().Describe();
+        return judged ? Compare("load") : JudgedSample(*judge_).Describe();
     }
 
     /// Presses the key on both, lets both settle and compares them; answers libdvdnav's sample. "on" plays on
@@ -147,36 +147,12 @@ protected:
     }
 
     dvdnav_judge::Sample PreviewSample() const {
-        const NavigationState state = preview_->GetNavigationState();
-        const bool title = state.domain == CPlayerState::kTT_DOM;
-        dvdnav_judge::Sample sample;
-        sample.domain = JudgeDomainName(state.domain);
-        sample.vts = state.domain <= CPlayerState::kVMGM_DOM ? 0 : state.title_set;
-        sample.title = title ? state.title : 0;
-        sample.pgc = title ? state.pgc : 0;
-        sample.chapter = title ? state.sprm[7] : 0;
-        sample.program = title ? state.program : 0;
-        sample.cell = state.cell;
-        sample.button = state.sprm[8] / 1024;
-        sample.buttons = preview_->GetButtonCount();
-        sample.audio = title ? state.sprm[1] : 0;
-        sample.subpicture = JudgeSubpicture(state);
-        sample.angle = state.sprm[3];
-        return sample;
-    }
-
-    /// libdvdnav's sample, without the program and audio stream of a menu: it tells program 0 on entering a
-    /// menu and 1 on coming back, and audio stream 0 where SPRM1 holds 15, none.
-    dvdnav_judge::Sample JudgedSample() const {
-        dvdnav_judge::Sample sample = judge_->TakeSample();
-        if (sample.domain != "title") sample.program = sample.audio = 0;
-        return sample;
+        return JudgeSampleOf(preview_->GetNavigationState(), preview_->GetButtonCount());
     }
 
     std::string Compare(const std::string& step) {
-        const std::string expected = JudgedSample().Describe();
+        const std::string expected = JudgedSample(*judge_).Describe();
         EXPECT_EQ(PreviewSample().Describe(), expected) << "after " << step;
-
         return expected;
     }
 

@@ -18,19 +18,12 @@
 #include "support/dvdnav_judge/dvdnav_judge.h"
 #include "support/errors.h"
 #include "support/overlays.h"
-#include "support/preview/judge_domain.h"
+#include "support/preview/judge_sample.h"
 #include "support/preview/overlay_decoder.h"
 
 namespace {
 
 using namespace test;
-
-/// libdvdnav's sample, without the program in a menu: it tells 0 on entering a menu and 1 on coming back.
-dvdnav_judge::Sample Judged(dvdnav_judge::Player& judge) {
-    dvdnav_judge::Sample sample = judge.TakeSample();
-    if (sample.domain != "title") sample.program = 0;
-    return sample;
-}
 
 /// A still menu of the manager with two buttons, to titles 3 and 2, as First Play; title 3 is 16:9, in a set
 /// of its own.
@@ -60,23 +53,7 @@ protected:
     }
 
     dvdnav_judge::Sample Sample() const {
-        const NavigationState state = preview_->GetNavigationState();
-        const bool title = state.domain == CPlayerState::kTT_DOM;
-        dvdnav_judge::Sample sample;
-        sample.domain = test::JudgeDomainName(state.domain);
-        sample.vts = state.domain <= CPlayerState::kVMGM_DOM ? 0 : state.title_set;
-        sample.title = title ? state.title : 0;
-        sample.pgc = title ? state.pgc : 0;
-        sample.chapter = title ? state.sprm[7] : 0;
-        // In a menu libdvdnav's audio stream is 0 where SPRM1 holds 15, none.
-        sample.program = title ? state.program : 0;
-        sample.cell = state.cell;
-        sample.button = state.sprm[8] / 1024;
-        sample.buttons = preview_->GetButtonCount();
-        sample.audio = title ? state.sprm[1] : 0;
-        sample.subpicture = test::JudgeSubpicture(state);
-        sample.angle = state.sprm[3];
-        return sample;
+        return JudgeSampleOf(preview_->GetNavigationState(), preview_->GetButtonCount());
     }
 
     /// Plays on to the next cell start, and then three fields more for the highlight to come.
@@ -122,7 +99,7 @@ TEST_F(JudgedMenu, ButtonsLeadWhereLibdvdnavsLead) {
     ASSERT_TRUE(preview_->Load(root_, {}, false, false, nullptr));
     On();
     ASSERT_EQ(judge.NextCellAndNavPack(), "menu");
-    const dvdnav_judge::Sample menu = Judged(judge);
+    const dvdnav_judge::Sample menu = JudgedSample(judge);
     EXPECT_EQ(menu.buttons, 2);
     EXPECT_EQ(Sample().Describe(), menu.Describe());
     // Its subpicture unit is read from the session. It starts its display as a subtitle does, not forced, and
@@ -149,21 +126,21 @@ TEST_F(JudgedMenu, ButtonsLeadWhereLibdvdnavsLead) {
     On();
     ASSERT_TRUE(judge.PressButton(1));
     judge.NextCellAndNavPack();
-    EXPECT_EQ(Sample().Describe(), Judged(judge).Describe());
+    EXPECT_EQ(Sample().Describe(), JudgedSample(judge).Describe());
     EXPECT_EQ(Sample().vts, 2);
 
     ASSERT_TRUE(preview_->Title());
     On();
     ASSERT_TRUE(judge.Press(dvdnav_judge::Key::TitleMenu));
     judge.NextCellAndNavPack();
-    EXPECT_EQ(Sample().Describe(), Judged(judge).Describe());
+    EXPECT_EQ(Sample().Describe(), JudgedSample(judge).Describe());
 
     ASSERT_TRUE(preview_->SelectButton(2));
     ASSERT_TRUE(preview_->Enter());
     On();
     ASSERT_TRUE(judge.PressButton(2));
     judge.NextCellAndNavPack();
-    EXPECT_EQ(Sample().Describe(), Judged(judge).Describe());
+    EXPECT_EQ(Sample().Describe(), JudgedSample(judge).Describe());
     EXPECT_EQ(Sample().title, 2);
 }
 

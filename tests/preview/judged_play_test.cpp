@@ -25,7 +25,7 @@
 #include "support/dvdnav_judge/dvdnav_judge.h"
 #include "support/errors.h"
 #include "support/media.h"
-#include "support/preview/judge_domain.h"
+#include "support/preview/judge_sample.h"
 #include "support/preview/recording_player.h"
 
 namespace test {

@@ -81,15 +81,32 @@ bool Player::WaitsForButton() {
     return pci != nullptr && pci->hli.hl_gi.btn_ns > 0;
 }
 
+std::int32_t Player::ReadBlock(std::uint8_t* block) {
+    std::int32_t event = 0;
+    std::int32_t length = 0;
+    if (dvdnav_get_next_block(Get(), block, &event, &length) != DVDNAV_STATUS_OK) {
+        throw std::runtime_error(dvdnav_err_to_string(Get()));
+    }
+    if (event == DVDNAV_VTS_CHANGE) {
+        last_vts_ = reinterpret_cast<const dvdnav_vts_change_event_t*>(block)->new_vtsN;
+    } else if (event == DVDNAV_CELL_CHANGE) {
+        last_cell_ = reinterpret_cast<const dvdnav_cell_change_event_t*>(block)->cellN;
+    }
+    return event;
+}
+
+std::string Player::CellName() const {
+    std::int32_t title = 0;
+    std::int32_t chapter = 0;
+    dvdnav_current_title_info(Get(), &title, &chapter);
+    return dvdnav_is_domain_vts(Get()) ? std::to_string(title) + "." + std::to_string(chapter) : "menu";
+}
+
 std::string Player::NextCell() {
     if (waiting_) return "waits";
     alignas(std::max_align_t) std::uint8_t block[DVD_VIDEO_LB_LEN];
     for (;;) {
-        std::int32_t event = 0;
-        std::int32_t length = 0;
-        if (dvdnav_get_next_block(Get(), block, &event, &length) != DVDNAV_STATUS_OK) {
-            throw std::runtime_error(dvdnav_err_to_string(Get()));
-        }
+        const std::int32_t event = ReadBlock(block);
         switch (event) {
             case DVDNAV_STOP: return "stop";
             case DVDNAV_WAIT: dvdnav_wait_skip(Get()); break;
@@ -102,17 +119,7 @@ std::string Player::NextCell() {
                 dvdnav_still_skip(Get());
                 break;
             }
-            case DVDNAV_VTS_CHANGE:
-                last_vts_ = reinterpret_cast<const dvdnav_vts_change_event_t*>(block)->new_vtsN;
-                break;
-            case DVDNAV_CELL_CHANGE: {
-                last_cell_ = reinterpret_cast<const dvdnav_cell_change_event_t*>(block)->cellN;
-                std::int32_t title = 0;
-                std::int32_t chapter = 0;
-                dvdnav_current_title_info(Get(), &title, &chapter);
-                if (!dvdnav_is_domain_vts(Get())) return "menu";
-                return std::to_string(title) + "." + std::to_string(chapter);
-            }
+            case DVDNAV_CELL_CHANGE: return CellName();
             default: break;
         }
     }
@@ -123,11 +130,7 @@ std::string Player::NextCellAndNavPack() {
     if (cell == "stop" || cell == "waits") return cell;
     alignas(std::max_align_t) std::uint8_t block[DVD_VIDEO_LB_LEN];
     for (;;) {
-        std::int32_t event = 0;
-        std::int32_t length = 0;
-        if (dvdnav_get_next_block(Get(), block, &event, &length) != DVDNAV_STATUS_OK) {
-            throw std::runtime_error(dvdnav_err_to_string(Get()));
-        }
+        const std::int32_t event = ReadBlock(block);
         if (event == DVDNAV_NAV_PACKET || event == DVDNAV_STOP) return cell;
         if (event == DVDNAV_WAIT) dvdnav_wait_skip(Get());
         if (event == DVDNAV_STILL_FRAME) dvdnav_still_skip(Get());
@@ -141,13 +144,11 @@ bool Player::PressButton(int button) {
     return taken;
 }
 
-bool Player::RunCommand(dvdnav_t* player, const std::uint8_t (&word)[8]) {
+bool Player::RunCommand(const std::uint8_t (&word)[8]) {
     vm_cmd_t command;
     std::memcpy(command.bytes, word, sizeof word);
-    return dvdnav_button_activate_cmd(player, -1, &command) == DVDNAV_STATUS_OK;
+    return dvdnav_button_activate_cmd(Get(), -1, &command) == DVDNAV_STATUS_OK;
 }
-
-bool Player::RunCommand(const std::uint8_t (&word)[8]) { return RunCommand(Get(), word); }
 
 bool Player::PressNamed(std::string_view key) {
     dvdnav_t* player = Get();
@@ -186,10 +187,10 @@ bool Player::PressNamed(std::string_view key) {
     } else {
         throw std::invalid_argument("The judge has no key " + std::string(key));
     }
-    if (taken && key == "enter") waiting_ = false;
-    if (taken && (key == "menu" || key == "title" || key == "return" || key == "next" || key == "prev")) {
-        waiting_ = false;
-    }
+    // A key that leads elsewhere ends the wait of a menu; the arrows and the stream keys do not.
+    const bool leads = key == "enter" || key == "menu" || key == "title" || key == "return" ||
+                       key == "next" || key == "prev";
+    if (taken && leads) waiting_ = false;
     return taken;
 }
 
@@ -197,11 +198,7 @@ std::string Player::Settle() {
     alignas(std::max_align_t) std::uint8_t block[DVD_VIDEO_LB_LEN];
     std::string cell = "same";
     for (;;) {
-        std::int32_t event = 0;
-        std::int32_t length = 0;
-        if (dvdnav_get_next_block(Get(), block, &event, &length) != DVDNAV_STATUS_OK) {
-            throw std::runtime_error(dvdnav_err_to_string(Get()));
-        }
+        const std::int32_t event = ReadBlock(block);
         switch (event) {
             case DVDNAV_STOP: return "stop";
             case DVDNAV_NAV_PACKET: return cell;
@@ -214,18 +211,7 @@ std::string Player::Settle() {
                 dvdnav_still_skip(Get());
                 break;
             }
-            case DVDNAV_VTS_CHANGE:
-                last_vts_ = reinterpret_cast<const dvdnav_vts_change_event_t*>(block)->new_vtsN;
-                break;
-            case DVDNAV_CELL_CHANGE: {
-                last_cell_ = reinterpret_cast<const dvdnav_cell_change_event_t*>(block)->cellN;
-                std::int32_t title = 0;
-                std::int32_t chapter = 0;
-                dvdnav_current_title_info(Get(), &title, &chapter);
-                cell = dvdnav_is_domain_vts(Get()) ? std::to_string(title) + "." + std::to_string(chapter)
-                                                   : "menu";
-                break;
-            }
+            case DVDNAV_CELL_CHANGE: cell = CellName(); break;
             default: break;
         }
     }

@@ -93,9 +93,12 @@ public:
 private:
     bool SearchOtherChapter();
     bool WaitsForButton();
-    /// Runs one command word as a button's command would.
+    /// Reads the next block, noting a change of title set or cell, and answers its event.
+    std::int32_t ReadBlock(std::uint8_t* block);
+    /// "title.chapter" in a title, else "menu".
+    std::string CellName() const;
+    /// Hands one command word to libdvdnav as a button's command.
     bool RunCommand(const std::uint8_t (&word)[8]);
-    static bool RunCommand(dvdnav_t* player, const std::uint8_t (&word)[8]);
 
     std::unique_ptr<dvdnav_t, decltype(&dvdnav_close)> player_{nullptr, dvdnav_close};
     int last_cell_ = 0;  ///< Of the last cell change.
