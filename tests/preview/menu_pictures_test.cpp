@@ -118,15 +118,49 @@ std::vector<Rgb> PaletteOf(const pgc_t& pgc) {
     return palette;
 }
 
+/// A project, previewed over the platform's player object into a window of PAL size, with English for menus,
+/// sound and subpictures, and subtitles off.
+class PreviewPictures : public testing::Test {
+protected:
+    static void SetUpTestSuite() { CWinDecoders::Register(); }
+
+    PreviewPictures() {
+        prefs_.SetLanguage(28);
+        prefs_.SetAudioLanguage(28);
+        prefs_.SetSubpictureLanguage(28);
+    }
+
+    void Load() {
+        preview_ = std::make_unique<DudUvediru>(factory_, prefs_);
+        preview_->SetDisplayWindow(window_.Handle(), 0, 0, kHeight, kWidth, true);
+        ASSERT_TRUE(preview_->Load(project_.Root(), {}, false, false, nullptr));
+    }
+
+    /// Plays on for `milliseconds`, a field at a time.
+    void PlayFor(std::uint64_t milliseconds) {
+        for (std::uint64_t played = 0; played < milliseconds; played += 20) {
+            clock_.Advance(20);
+            preview_->Periodic();
+        }
+    }
+
+    platform::ManualClock clock_;
+    CapturedDiagnostics quiet_;
+    AuthoredProject project_;
+    AVTree prefs_tree_;
+    ProofPrefsEditor prefs_{&prefs_tree_, {}};
+    const StandardProofPlayerFactory factory_;
+    const HostWindow window_;
+    std::unique_ptr<DudUvediru> preview_;
+};
+
 /// A still menu of the manager, PAL, with two buttons and a subpicture of four opaque kinds of pixel over
 /// both, as First Play.
-class MenuPictures : public testing::Test {
+class MenuPictures : public PreviewPictures {
 protected:
     static constexpr Stream::DispArea kButtons[] = {{.top = 100, .left = 60, .bottom = 159, .right = 359},
                                                     {.top = 200, .left = 80, .bottom = 259, .right = 659}};
     static constexpr Stream::DispArea kArea = {.top = 80, .left = 40, .bottom = 299, .right = 679};
-
-    static void SetUpTestSuite() { CWinDecoders::Register(); }
 
     MenuPictures() {
         const PGCEditor menu = Deduva::MakeNewPGC(root_);
@@ -147,17 +181,14 @@ protected:
         colours.GetSelectionColor().SetColors({.back = 4, .pat = 5, .e1 = 6, .e2 = 7});
         colours.GetSelectionContrast().SetColors({.back = 0, .pat = 4, .e1 = 8, .e2 = 15});
         media_.Session().Save();
-        prefs_.SetLanguage(28);
-        prefs_.SetAudioLanguage(28);
-        prefs_.SetSubpictureLanguage(28);
     }
 
     /// Builds the disc and reads what the players need of it: the menu's palette, as RGB, its first NAV
     /// pack's selection colours and the pictures that ffmpeg makes of its VOB.
     void BuildDisc() {
-        const std::string folder = project_.Folder() / "disc.iso";
-        Build(root_.GetImageScript(), folder);
-        DVDReader reader(folder);
+        const std::string image = project_.Folder() / "disc.iso";
+        Build(root_.GetImageScript(), image);
+        DVDReader reader(image);
         const pgc_t& pgc = *reader.Open(0).pgci_ut->lu[0].pgcit->pgci_srp[0].pgc;
         palette_ = PaletteOf(pgc);
         std::string palette;
@@ -166,7 +197,7 @@ protected:
             std::snprintf(hex, sizeof hex, "%02x%02x%02x", rgb.red, rgb.green, rgb.blue);
             palette += (palette.empty() ? "" : ",") + std::string(hex);
         }
-        DVDPlayer player(folder);
+        DVDPlayer player(image);
         EXPECT_EQ(player.NextCell(), "menu");
         const pci_t& navigation = player.Navigation();
         selection_ = navigation.hli.btn_colit.btn_coli[0][0];
@@ -185,20 +216,6 @@ protected:
             " -filter_complex '[0:v][0:s]overlay=format=rgb' -frames:v 1 -pix_fmt bgra -f rawvideo -");
         ASSERT_EQ(overlaid.status, 0) << overlaid.err;
         overlaid_.emplace(Bytes(overlaid.out.begin(), overlaid.out.end()));
-    }
-
-    void Load() {
-        preview_ = std::make_unique<DudUvediru>(factory_, prefs_);
-        preview_->SetDisplayWindow(window_.Handle(), 0, 0, kHeight, kWidth, true);
-        ASSERT_TRUE(preview_->Load(root_, {}, false, false, nullptr));
-        Settle();
-    }
-
-    void Settle() {
-        for (int field = 0; field < 10; ++field) {
-            clock_.Advance(20);
-            preview_->Periodic();
-        }
     }
 
     /// The pixel that the selected button shows: the selection colour of its kind laid over the picture with
@@ -237,9 +254,6 @@ protected:
         return count == 0 ? "" : std::to_string(count) + " pixels:" + first;
     }
 
-    platform::ManualClock clock_;
-    CapturedDiagnostics quiet_;
-    AuthoredProject project_;
     const ZREditor& root_ = project_.Root();
     const std::vector<PGCEditor> titles_ = {project_.AddTitle(), project_.AddTitle()};
     const OverlaySession media_{root_, project_.Folder() / "menu.ses"};
@@ -248,12 +262,6 @@ protected:
     const DVDStream highlight_ = media_.AddHighlight({kButtons[0], kButtons[1]});
     const WinPIPixmap pattern_ = PatternedPicture(static_cast<std::int32_t>(kArea.right - kArea.left + 1),
                                                   static_cast<std::int32_t>(kArea.bottom - kArea.top + 1));
-    AVTree prefs_tree_;
-    ProofPrefsEditor prefs_{&prefs_tree_, {}};
-    const StandardProofPlayerFactory factory_;
-    const HostWindow window_;
-    std::unique_ptr<DudUvediru> preview_;
-
     std::vector<Rgb> palette_;
     std::uint32_t selection_ = 0;
     std::vector<Rect> buttons_;
@@ -267,19 +275,18 @@ TEST_F(MenuPictures, ShowTheSubpictureAndTheSelectedButtonInTheirColours) {
     EXPECT_EQ(buttons_[0].left, 60);
     EXPECT_EQ(buttons_[1].bottom, 259);
     Load();
+    PlayFor(200);
     ASSERT_FALSE(preview_->IsSubpictureOn());
     EXPECT_EQ(Differences(buttons_[0]), "");
     ASSERT_TRUE(preview_->NavButtonDown());
-    Settle();
+    PlayFor(200);
     EXPECT_EQ(Differences(buttons_[1]), "");
 }
 
 // A title of one colour, with a subtitle from 0.4 s to 1.2 s.
-class SubtitlePictures : public testing::Test {
+class SubtitlePictures : public PreviewPictures {
 protected:
     static constexpr Stream::DispArea kArea = Subpicture().area;
-
-    static void SetUpTestSuite() { CWinDecoders::Register(); }
 
     SubtitlePictures() {
         const std::string video = CopyOfMedia(
@@ -290,16 +297,6 @@ protected:
         const OverlaySession overlays(project_.Root(), project_.Folder() / "overlays.ses");
         overlays.Place(overlays.AddSubtitle("Text", {.stop_time = 0.8}),
                        title.AddTrack(ETrackType::Subpicture), 0.4, 0.8);
-        prefs_.SetSubpictureLanguage(28);
-    }
-
-    /// Plays on to `seconds` of the title.
-    void PlayTo(double seconds) {
-        while (static_cast<double>(played_) < seconds * 1000) {
-            clock_.Advance(20);
-            played_ += 20;
-            preview_->Periodic();
-        }
     }
 
     /// Whether the subtitle's area shows its picture in the colours of its palette, and the rest of the
@@ -323,18 +320,9 @@ protected:
         return count;
     }
 
-    platform::ManualClock clock_;
-    CapturedDiagnostics quiet_;
-    AuthoredProject project_;
     const WinPIPixmap pattern_ = PatternedPicture(static_cast<std::int32_t>(kArea.right - kArea.left + 1),
                                                   static_cast<std::int32_t>(kArea.bottom - kArea.top + 1));
-    AVTree prefs_tree_;
-    ProofPrefsEditor prefs_{&prefs_tree_, {}};
-    const StandardProofPlayerFactory factory_;
-    const HostWindow window_;
-    std::unique_ptr<DudUvediru> preview_;
     std::vector<Rgb> palette_;
-    std::uint64_t played_ = 0;  ///< Milliseconds.
 };
 
 TEST_F(SubtitlePictures, ShowAtTheirPlaceFromTheirStartToTheirStopOnceSubtitlesAreOn) {
@@ -343,16 +331,14 @@ TEST_F(SubtitlePictures, ShowAtTheirPlaceFromTheirStartToTheirStopOnceSubtitlesA
     DVDReader reader(image);
     palette_ = PaletteOf(*reader.Open(1).vts_pgcit->pgci_srp[0].pgc);
 
-    preview_ = std::make_unique<DudUvediru>(factory_, prefs_);
-    preview_->SetDisplayWindow(window_.Handle(), 0, 0, kHeight, kWidth, true);
-    ASSERT_TRUE(preview_->Load(project_.Root(), {}, false, false, nullptr));
-    PlayTo(0.7);
+    Load();
+    PlayFor(700);
     EXPECT_EQ(Differences(false), 0) << "with subtitles off";
     preview_->SubpictureOnOff();
     ASSERT_EQ(preview_->GetNavigationState().sprm[2] & 0x40, 0x40);
-    PlayTo(0.9);
+    PlayFor(200);
     EXPECT_EQ(Differences(true), 0) << "while the subtitle shows";
-    PlayTo(1.5);
+    PlayFor(600);
     EXPECT_EQ(Differences(false), 0) << "after its stop";
 }
 
