@@ -37,6 +37,10 @@ bool is_dvd_r_profile(std::uint16_t profile) {
            profile == kDvdPlusRw || profile == kDvdPlusR;
 }
 
+bool is_dvd_minus_r_profile(std::uint16_t profile) {
+    return profile == kDvdMinusR || profile == kDvdMinusRwSequential;
+}
+
 bool is_r_rw_family_profile(std::uint16_t profile) {
     return is_cd_profile(profile) || profile == kDvdMinusR || profile == kDvdMinusRwRestricted ||
            profile == kDvdMinusRwSequential;

@@ -41,6 +41,8 @@ bool is_recordable_profile(std::uint16_t profile);
 bool is_cd_profile(std::uint16_t profile);
 /// DVD-R, DVD-RAM, sequential DVD-RW, DVD+RW and DVD+R.
 bool is_dvd_r_profile(std::uint16_t profile);
+/// DVD-R and sequential DVD-RW, the discs whose ADP_ID marking a recorder switches on and off.
+bool is_dvd_minus_r_profile(std::uint16_t profile);
 /// The group written through the write parameters page, time-stamped and closed by CLOSE TRACK/SESSION.
 bool is_r_rw_family_profile(std::uint16_t profile);
 
@@ -77,6 +79,8 @@ public:
 
     /// Throws DVD error -9979 for an answer without a descriptor.
     virtual void read(std::uint8_t request, std::uint16_t starting_feature);
+    /// Reads the features as the drive has them now, from the first.
+    void read_current() { read(kCurrentFeatures, 0); }
     virtual void resolve_current_profile();
     virtual void set_current_profile(std::uint16_t profile);
     virtual std::uint16_t current_profile() const;

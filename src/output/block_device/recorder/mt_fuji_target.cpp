@@ -8,6 +8,7 @@
 #include "core/errors/qk_x.h"
 #include "core/errors/recording_messages.h"
 #include "core/errors/storage_status.h"
+#include "core/util/byte_order.h"
 #include "feedback/alert.h"
 #include "feedback/debug_log_file.h"
 #include "feedback/dided_status.h"
@@ -24,40 +25,38 @@
 #include "storage/rtstream/sector_rt_stream.h"
 
 using block_device::feature_set;
+using block_device::kCdR;
+using block_device::kCdRom;
+using block_device::kCdRw;
+using block_device::kDvdMinusR;
+using block_device::kDvdMinusRwRestricted;
+using block_device::kDvdMinusRwSequential;
+using block_device::kDvdPlusR;
+using block_device::kDvdPlusRw;
+using block_device::kDvdRam;
+using block_device::kDvdRom;
 using block_device::sense_triple;
 using Image::device_state;
 using Image::media_state;
 
 namespace {
 
-constexpr std::uint16_t kCdR = 0x0009, kCdRW = 0x000A, kDvdR = 0x0011, kDvdRam = 0x0012,
-                        kDvdRWRestricted = 0x0013, kDvdRWSequential = 0x0014, kDvdPlusRW = 0x001A,
-                        kDvdPlusR = 0x001B;
-constexpr std::uint16_t kWriteProtectFeature = 0x0004;
-
 constexpr int kAttempts = 5;
 constexpr int kSpinUpCalls = 20;
-
-bool is_minus_r(std::uint16_t profile) { return profile == kDvdR || profile == kDvdRWSequential; }
-
-std::uint32_t big_endian32(const std::uint8_t* bytes) {
-    return std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 | std::uint32_t{bytes[2]} << 8 |
-           bytes[3];
-}
 
 block_device::targetMedia media_of(std::uint16_t profile, bool marking, media_state state) {
     using block_device::targetMedia;
     switch (profile) {
-        case 0x0008: return targetMedia::CD_ROM;
+        case kCdRom: return targetMedia::CD_ROM;
         case kCdR: return targetMedia::CD_R;
-        case kCdRW: return targetMedia::CD_RW;
-        case 0x0010: return targetMedia::DVD_ROM;
-        case kDvdR:
+        case kCdRw: return targetMedia::CD_RW;
+        case kDvdRom: return targetMedia::DVD_ROM;
+        case kDvdMinusR:
             return !marking && state == media_state::Usable ? targetMedia::DVD_R_General : targetMedia::DVD_R;
         case kDvdRam: return targetMedia::DVD_RAM;
-        case kDvdRWRestricted:
-        case kDvdRWSequential: return targetMedia::DVD_RW;
-        case kDvdPlusRW: return targetMedia::DVD_PlusRW;
+        case kDvdMinusRwRestricted:
+        case kDvdMinusRwSequential: return targetMedia::DVD_RW;
+        case kDvdPlusRw: return targetMedia::DVD_PlusRW;
         case kDvdPlusR: return targetMedia::DVD_PlusR;
         default: return targetMedia::Unknown;
     }
@@ -71,9 +70,6 @@ const T* protection_of(std::uint8_t byte, const std::array<T, 4>& by_bit) {
         if (byte & (1u << kOrder[i])) return &by_bit[i];
     return nullptr;
 }
-
-// Features are read as the drive has them now, from the first.
-void read_current(feature_set& features) { features.read(feature_set::kCurrentFeatures, 0); }
 
 }  // namespace
 
@@ -166,7 +162,9 @@ void MtFujiTarget::set_exclusive_access(bool exclusive) {
         layer.DisableDCDFilter();
 }
 
-bool MtFujiTarget::dvd_r_marking() const { return is_minus_r(current_profile()) && adp_marking_armed_; }
+bool MtFujiTarget::dvd_r_marking() const {
+    return block_device::is_dvd_minus_r_profile(current_profile()) && adp_marking_armed_;
+}
 
 // ---- The drive panel
 
@@ -208,7 +206,7 @@ void MtFujiTarget::update_target_info() {
             state = device_state::Identified;
             media = media_state::Usable;
             feature_set now(recorder());
-            read_current(now);
+            now.read_current();
             const bool testable = has_test_write(now);
             info.SetHasTestMode(testable);
             if (!testable && info.GetInTest() != Image::testOptions::NoTest)
@@ -216,7 +214,7 @@ void MtFujiTarget::update_target_info() {
 
             const std::uint16_t profile = now.current_profile();
             if (!block_device::is_recordable_profile(profile)) media = media_state::NotRecordable;
-            if (is_minus_r(profile) && adp_marking_armed_) {
+            if (block_device::is_dvd_minus_r_profile(profile) && adp_marking_armed_) {
                 CDebugLogFile::WriteLine("Clear ADP_ID in MtFujiTarget::update_target_info");
                 const std::int32_t answer = recorder().SendDVDCopyrightStuff(false, 0, 0);
                 adp_id_set_ = false;
@@ -239,7 +237,8 @@ void MtFujiTarget::update_target_info() {
                 if (info.GetSupportedSpeeds().Empty()) info.SetSpeed(4);
             }
 
-            if (features_->find(block_device::kDvdReadFeature) && features_->find(kWriteProtectFeature)) {
+            if (features_->find(block_device::kDvdReadFeature) &&
+                features_->find(block_device::kWriteProtectFeature)) {
                 std::array<std::uint8_t, 8> protection{};
                 recorder().read_write_protection(protection);
                 static constexpr std::array<media_state, 4> kStates{
@@ -393,7 +392,9 @@ void MtFujiTarget::prepare(const ImageSizes& sizes) {
 }
 
 void MtFujiTarget::check_write_protection() {
-    if (!features_->find(block_device::kDvdReadFeature) || !features_->find(kWriteProtectFeature)) return;
+    if (!features_->find(block_device::kDvdReadFeature) ||
+        !features_->find(block_device::kWriteProtectFeature))
+        return;
     std::array<std::uint8_t, 8> protection{};
     recorder().read_write_protection(protection);
     static const std::array<const DidedMessage*, 4> kMessages{
@@ -406,7 +407,7 @@ void MtFujiTarget::check_write_protection() {
 bool MtFujiTarget::attempt_preparation() {
     wait_for_disc();
     set_removal(true);
-    read_current(*features_);
+    features_->read_current();
     const std::uint16_t profile = current_profile();
     if (!block_device::is_recordable_profile(profile)) throw retry{&msg::kCannotRecordThisDisc, 0};
 
@@ -419,14 +420,15 @@ bool MtFujiTarget::attempt_preparation() {
     if (family) {
         std::array<std::uint8_t, 32> disc{};
         if (recorder().try_read_disc_information(disc) != 0) {
-            not_blank = profile == kCdRW || profile == kDvdRWRestricted || profile == kDvdRWSequential;
+            not_blank =
+                profile == kCdRw || profile == kDvdMinusRwRestricted || profile == kDvdMinusRwSequential;
         } else {
             erasable = (disc[2] & 0x10) != 0;
             if ((disc[2] & 0x03) == 3) throw retry{&msg::kCannotRecordThisDisc, 0};
             not_blank = (disc[2] & 0x0F) != 0;
         }
     }
-    if (profile == kDvdPlusRW) {
+    if (profile == kDvdPlusRw) {
         std::array<std::uint8_t, 32> disc{};
         recorder().read_disc_information(disc);
         not_blank = (disc[2] & 0x03) != 0;
@@ -457,16 +459,18 @@ bool MtFujiTarget::attempt_preparation() {
             if (!(first[6] & 0x40) || !read) {
                 not_blank = true;
             } else {
-                capacity = big_endian32(&second[16]);
+                capacity = LoadBigEndian<std::uint32_t>(&second[16]);
                 if (!(second[6] & 0x40) || capacity == 0) not_blank = true;
                 if ((second[6] & 0xC0) == 0xC0) reserve_pending_ = false;
             }
-        } else if (profile == kDvdPlusRW) {
+        } else if (profile == kDvdPlusRw) {
             recorder().refresh_capacity();
             if (recorder().last_block() != 0) not_blank = true;
         } else if (profile == kDvdPlusR) {
             std::array<std::uint8_t, 36> track{};
-            capacity = recorder().try_read_track_information(1, 1, track) == 0 ? big_endian32(&track[16]) : 0;
+            capacity = recorder().try_read_track_information(1, 1, track) == 0
+                           ? LoadBigEndian<std::uint32_t>(&track[16])
+                           : 0;
         } else {
             recorder().refresh_capacity();
             if (recorder().last_block() != 0) not_blank = true;
@@ -504,7 +508,7 @@ bool MtFujiTarget::attempt_preparation() {
         }
         return false;
     }
-    if (profile == kDvdPlusRW && format_needed) {
+    if (profile == kDvdPlusRw && format_needed) {
         set_status_text(msg::kFormattingPlusRW);
         recorder().format_unit(false, 0x82, 0x26, static_cast<std::uint32_t>(capacity),
                                restart_format ? 1 : 0);
@@ -512,7 +516,7 @@ bool MtFujiTarget::attempt_preparation() {
     }
     // A disc that is overwritten in place must still hold the image.
     if (not_blank) {
-        if (profile != kDvdPlusRW || capacity == 0) {
+        if (profile != kDvdPlusRw || capacity == 0) {
             recorder().refresh_capacity();
             capacity = std::int64_t{recorder().last_block()} + 1;
         }
@@ -639,17 +643,18 @@ void MtFujiTarget::wait_for_disc() {
 }
 
 std::int32_t MtFujiTarget::capacity_blocks() {
-    read_current(*features_);
+    features_->read_current();
     switch (current_profile()) {
         case kCdR:
-        case kCdRW: return static_cast<std::int32_t>(recorder().cd_capacity());
-        case kDvdR:
-        case kDvdRWRestricted:
-        case kDvdRWSequential: {
+        case kCdRw: return static_cast<std::int32_t>(recorder().cd_capacity());
+        case kDvdMinusR:
+        case kDvdMinusRwRestricted:
+        case kDvdMinusRwSequential: {
             std::array<std::uint8_t, 36> track{};
             if (recorder().try_read_track_information(1, 1, track) != 0) return 0;
-            const std::uint32_t free = big_endian32(&track[16]);
-            return free == 0 ? 2'350'000 : static_cast<std::int32_t>(free + big_endian32(&track[28]));
+            const std::uint32_t free = LoadBigEndian<std::uint32_t>(&track[16]);
+            return free == 0 ? 2'350'000
+                             : static_cast<std::int32_t>(free + LoadBigEndian<std::uint32_t>(&track[28]));
         }
         case kDvdRam: {
             recorder().refresh_capacity();
@@ -661,15 +666,15 @@ std::int32_t MtFujiTarget::capacity_blocks() {
 }
 
 bool MtFujiTarget::erase_disc() {
-    read_current(*features_);
+    features_->read_current();
     if (!block_device::is_r_rw_family_profile(current_profile())) return false;
     erase_now(false);
     return true;
 }
 
 bool MtFujiTarget::format_disc() {
-    read_current(*features_);
-    if (current_profile() != kDvdPlusRW) return false;
+    features_->read_current();
+    if (current_profile() != kDvdPlusRw) return false;
     SetTotalEstimatedTime(3'600'000);
     const std::int64_t total = status() ? status()->GetTotalSize() : 0;
     clear_status_progress();
@@ -722,7 +727,7 @@ bool MtFujiTarget::has_test_write(const feature_set& features) {
 
 bool MtFujiTarget::supports_test_write() {
     feature_set now(recorder());
-    read_current(now);
+    now.read_current();
     return has_test_write(now);
 }
 
@@ -732,12 +737,12 @@ bool MtFujiTarget::is_formattable(const feature_set& features) {
 
 bool MtFujiTarget::supports_format() {
     feature_set now(recorder());
-    read_current(now);
+    now.read_current();
     return is_formattable(now);
 }
 
 bool MtFujiTarget::supports_buffer_underrun_free(feature_set& features) {
-    read_current(features);
+    features.read_current();
     for (const std::uint16_t code :
          {block_device::kDvdMinusRWriteFeature, block_device::kCdTrackAtOnceFeature})
         if (const auto* found = features.find(code))
@@ -907,7 +912,7 @@ void MtFujiTarget::unlock_and_unload() {
             if (!test_write_) recorder().close_function(2, 1, true);
             closed = true;
         }
-        if (profile == kDvdPlusRW) {
+        if (profile == kDvdPlusRw) {
             const Image::DeviceInfo info = sink().GetDeviceInfo();
             if (FileUtilities::EmbeddedFileExists("test_tiny_leadout")) info.SetTlo(true);
             recorder().close_function(info.GetTlo() ? 3 : 2, 1, true);
@@ -953,8 +958,8 @@ void MtFujiTarget::abort() {
         std::printf("MtFujiTarget::abort() - Flush failed\n");
     }
     try {
-        recorder().close_function(current_profile() == kDvdPlusRW ? 0 : 2,
-                                  current_profile() == kDvdPlusRW ? 0 : 1, true);
+        recorder().close_function(current_profile() == kDvdPlusRw ? 0 : 2,
+                                  current_profile() == kDvdPlusRw ? 0 : 1, true);
         wait_while_busy(1000, true, 120);
     } catch (const QK_X&) {
         std::printf("MtFujiTarget::abort() - Close failed\n");

@@ -165,7 +165,7 @@ std::int16_t CdxDriveJob::read_disc(CdxMediaInfo& media) {
     std::uint16_t profile = 0;
     try {
         feature_set features(recorder());
-        features.read(feature_set::kCurrentFeatures, 0);
+        features.read_current();
         profile = features.current_profile();
     } catch (const QK_X&) {
         // A drive older than GET CONFIGURATION records CDs only.
