@@ -145,8 +145,7 @@ void Graphics::SetInterpolationMode(InterpolationMode mode) {
 
 GraphicsStatus Graphics::Clear(std::uint32_t argb) {
     if (clip_.IsEmpty()) return GraphicsStatus::Ok;
-    const PixelColor color{static_cast<std::uint8_t>(argb >> 16), static_cast<std::uint8_t>(argb >> 8),
-                           static_cast<std::uint8_t>(argb), static_cast<std::uint8_t>(argb >> 24)};
+    const PixelColor color = UnpackArgb(argb);
     const PixLock lock(target_);
 
     // Bitmaps whose alpha is not a byte of its own take the colour through their own pixel access.

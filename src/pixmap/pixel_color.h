@@ -16,6 +16,12 @@ struct PixelColor {
     friend bool operator==(const PixelColor&, const PixelColor&) = default;
 };
 
+/// A colour packed as 0xAARRGGBB, the form that drawing calls and bitmaps take it in.
+constexpr PixelColor UnpackArgb(std::uint32_t argb) {
+    return {static_cast<std::uint8_t>(argb >> 16), static_cast<std::uint8_t>(argb >> 8),
+            static_cast<std::uint8_t>(argb), static_cast<std::uint8_t>(argb >> 24)};
+}
+
 /// Where the channels lie in a pixel of 24 or 32 bits, and in a stored colour-table entry.
 enum PixelByte { kBlueByte, kGreenByte, kRedByte, kAlphaByte };
 

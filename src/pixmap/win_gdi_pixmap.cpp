@@ -34,11 +34,6 @@ std::uint32_t ArgbOf(PixelColor color) {
     return kOpaque | std::uint32_t{color.red} << 16 | std::uint32_t{color.green} << 8 | color.blue;
 }
 
-PixelColor ColorOf(std::uint32_t argb) {
-    return {static_cast<std::uint8_t>(argb >> 16), static_cast<std::uint8_t>(argb >> 8),
-            static_cast<std::uint8_t>(argb), static_cast<std::uint8_t>(argb >> 24)};
-}
-
 /// The engine's interpolation qualities, and the drawing modes they select.
 InterpolationMode ModeOf(InterpolationQuality quality) {
     const auto value = static_cast<std::int32_t>(quality);
@@ -388,7 +383,7 @@ void WinGDIPIPixmap::SetIndex(std::int32_t row, std::int32_t column, std::uint8_
 PixelColor WinGDIPIPixmap::GetRGB(std::int32_t row, std::int32_t column) const {
     std::uint32_t argb = kOpaque;
     if (!bitmap_ || bitmap_->GetPixel(column, row, argb) != GraphicsStatus::Ok) return {};
-    return ColorOf(argb).WithAlpha(PixelColor::kOpaque);
+    return UnpackArgb(argb).WithAlpha(PixelColor::kOpaque);
 }
 
 void WinGDIPIPixmap::SetRGB(std::int32_t row, std::int32_t column, PixelColor color) {
@@ -420,7 +415,7 @@ std::uint32_t WinGDIPIPixmap::GetColorTableEntryCount() const {
 
 std::optional<PixelColor> WinGDIPIPixmap::GetColorTableEntry(std::uint8_t index) const {
     if (index >= GetColorTableEntryCount()) return std::nullopt;
-    return ColorOf(bitmap_->GetPalette()[index]).WithAlpha(PixelColor::kOpaque);
+    return UnpackArgb(bitmap_->GetPalette()[index]).WithAlpha(PixelColor::kOpaque);
 }
 
 bool WinGDIPIPixmap::SetColorTableEntry(std::uint8_t index, PixelColor color) {
@@ -436,7 +431,7 @@ std::uint8_t WinGDIPIPixmap::ColorTableFindIndex(PixelColor color) const {
     std::uint8_t nearest = 0;
     int least = 0x7FFF;
     for (std::uint32_t i = 0; i < count; ++i) {
-        const PixelColor entry = ColorOf(bitmap_->GetPalette()[i]);
+        const PixelColor entry = UnpackArgb(bitmap_->GetPalette()[i]);
         const int distance = Distance(entry, color);
         if (distance == 0) return static_cast<std::uint8_t>(i);
         if (distance < least) {
@@ -504,7 +499,7 @@ std::vector<std::uint8_t> WinGDIPIPixmap::ExportPackDIB() const {
     if (!bitmap_) return {};
     BitmapInfo info = BitmapInfo::For(GetWidth(), GetHeight(), GetDepth());
     for (std::size_t i = 0; i < info.color_table.size() && i < bitmap_->GetPalette().size(); ++i)
-        info.color_table[i] = ColorOf(bitmap_->GetPalette()[i]).WithAlpha(0);
+        info.color_table[i] = UnpackArgb(bitmap_->GetPalette()[i]).WithAlpha(0);
     std::vector<std::uint8_t> packed = PackedDibUtils::WriteInfo(info);
     const std::size_t header_size = packed.size();
     const std::size_t row_bytes = PackedDibUtils::GetRowBytes(GetWidth(), GetDepth());

@@ -58,13 +58,8 @@ PiPoint WholePixels(gt::Point<float> origin) {
     return {static_cast<std::int32_t>(origin.x), static_cast<std::int32_t>(origin.y)};
 }
 
-PixelColor FromARGB(std::uint32_t argb) {
-    return {static_cast<std::uint8_t>(argb >> 16), static_cast<std::uint8_t>(argb >> 8),
-            static_cast<std::uint8_t>(argb), static_cast<std::uint8_t>(argb >> 24)};
-}
-
 /// Four bytes in the order that pixels keep them.
-void StoreKey(std::uint8_t* entry, std::uint32_t argb) { StoreBgra(entry, FromARGB(argb)); }
+void StoreKey(std::uint8_t* entry, std::uint32_t argb) { StoreBgra(entry, UnpackArgb(argb)); }
 
 Stream::HLIColorEditor ContrastOfState(const MenuCore::ColorInfoEditor& colors, unsigned long state) {
     switch (state) {
@@ -234,13 +229,13 @@ void MenuItem::RecolorSubpicture(WinPIPixmap& frame) const {
         for (std::int32_t column = 0; column < frame.GetWidth(); ++column) {
             const PixelColor pixel = frame.GetRGBA(row, column);
             if (pixel.alpha < kShownAlpha) {
-                frame.SetRGBA(row, column, FromARGB(kClearWhite));
+                frame.SetRGBA(row, column, UnpackArgb(kClearWhite));
                 continue;
             }
             std::array<std::uint8_t, 4> bytes{};
             StoreBgra(bytes.data(), pixel);
             const std::uint16_t nearest = FindNearestColorIndex(bytes, keys, 4, false);
-            frame.SetRGBA(row, column, FromARGB(colors[nearest]));
+            frame.SetRGBA(row, column, UnpackArgb(colors[nearest]));
         }
     }
 }

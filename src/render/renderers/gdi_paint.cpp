@@ -114,11 +114,6 @@ std::uint8_t Mix(std::uint8_t from, std::uint8_t to, double t) {
 
 }  // namespace
 
-PixelColor PixelOf(std::uint32_t argb) {
-    return {static_cast<std::uint8_t>(argb >> 16), static_cast<std::uint8_t>(argb >> 8),
-            static_cast<std::uint8_t>(argb), static_cast<std::uint8_t>(argb >> 24)};
-}
-
 GdiBrush GdiBrush::Solid(std::uint32_t argb) {
     GdiBrush brush;
     brush.colors_ = {argb, argb};
@@ -145,7 +140,7 @@ GdiBrush GdiBrush::Gradient(const PiFRect& rect, std::uint32_t from, std::uint32
 }
 
 PixelColor GdiBrush::At(double x, double y) const {
-    const PixelColor from = PixelOf(colors_[0]), to = PixelOf(colors_[1]);
+    const PixelColor from = UnpackArgb(colors_[0]), to = UnpackArgb(colors_[1]);
     if (kind_ == DidedSurface::kHatchBrush) {
         const auto column = static_cast<std::uint32_t>(std::floor(x)) & 7;
         const auto row = static_cast<std::uint32_t>(std::floor(y)) & 7;
@@ -169,7 +164,7 @@ PixelColor GdiBrush::At(double x, double y) const {
 void GdiBrush::Paint(std::int32_t x, std::int32_t y, std::array<float, 2> scale,
                      std::span<PixelColor> run) const {
     if (IsSolid()) {
-        std::fill(run.begin(), run.end(), PixelOf(colors_[0]));
+        std::fill(run.begin(), run.end(), UnpackArgb(colors_[0]));
         return;
     }
     // Patterns lie on the pixels; gradients on world coordinates.

@@ -50,9 +50,6 @@ struct GdiPen {
     std::vector<double> dashes;  ///< In widths; none for a solid line.
 };
 
-/// ARGB of straight alpha as a pixel colour.
-PixelColor PixelOf(std::uint32_t argb);
-
 /// Lays the brush over the graphics' pixmap through the coverage.
 void PaintCoverage(Graphics& graphics, const platform::Coverage& coverage, const GdiBrush& brush);
 

@@ -239,7 +239,7 @@ void RenderBotGDI::DrawXorLine(CompositorPixmapContext& context, const PiRect& l
     const platform::Coverage coverage =
         platform::StrokeLine(line.x, line.y, double(line.x) + line.width, double(line.y) + line.height,
                              {.width = static_cast<double>(GetLineWidth())}, RasterOf(*graphics, false));
-    const PixelColor pen = PixelOf(ToGdiColor(color));
+    const PixelColor pen = UnpackArgb(ToGdiColor(color));
     const PixLock lock(*device);
     std::vector<PixelColor> run(coverage.area.width);
     for (std::int32_t y = 0; y < coverage.area.height; ++y) {
