@@ -7,6 +7,7 @@
 
 #include "core/util/byte_order.h"
 #include "pixmap/packed_dib.h"
+#include "pixmap/packed_index.h"
 
 namespace {
 
@@ -160,8 +161,7 @@ GraphicsStatus Bitmap::GetPixel(std::int32_t x, std::int32_t y, std::uint32_t& a
     const int bits = BitsPerPixel(format_);
     const std::uint8_t* p = line + std::ptrdiff_t{x} * bits / 8;
     if (IsIndexedFormat(format_)) {
-        const int shift = 8 - bits - x * bits % 8;
-        const std::size_t index = *p >> shift & ((1 << bits) - 1);
+        const std::size_t index = PackedIndexOf(*p, x, bits);
         argb = index < palette_.size() ? palette_[index] : kOpaque;
         return GraphicsStatus::Ok;
     }
@@ -290,11 +290,9 @@ std::unique_ptr<Bitmap> Bitmap::Clone(const PiRect& area) const {
         }
         for (std::int32_t x = 0; x < area.width; ++x) {
             const std::int32_t source_x = area.x + x;
-            const int mask = (1 << bits) - 1;
-            const int index = from[source_x * bits / 8] >> (8 - bits - source_x * bits % 8) & mask;
+            const std::uint8_t index = PackedIndexOf(from[source_x * bits / 8], source_x, bits);
             std::uint8_t& byte = to[x * bits / 8];
-            const int shift = 8 - bits - x * bits % 8;
-            byte = static_cast<std::uint8_t>((byte & ~(mask << shift)) | index << shift);
+            byte = WithPackedIndex(byte, x, bits, index);
         }
     }
     return clone;

@@ -11,6 +11,7 @@
 #include "core/util/byte_order.h"
 #include "pixmap/graphics.h"
 #include "pixmap/packed_dib.h"
+#include "pixmap/packed_index.h"
 #include "pixmap/stretch.h"
 
 namespace {
@@ -61,24 +62,9 @@ std::vector<std::uint32_t> PaletteOf(const BitmapInfo& header) {
     return palette;
 }
 
-/// The place of a pixel's index in its byte.
-struct IndexField {
-    IndexField(std::int32_t column, int depth)
-        : shift(8 - depth - column * depth % 8), mask((1 << depth) - 1) {}
-    int shift;
-    int mask;
-};
-
-std::uint8_t ReadIndex(const std::uint8_t* line, std::int32_t column, int depth) {
-    const IndexField field(column, depth);
-    return static_cast<std::uint8_t>(line[column * depth / 8] >> field.shift & field.mask);
-}
-
 void WriteIndex(std::uint8_t* line, std::int32_t column, int depth, std::uint8_t index) {
-    const IndexField field(column, depth);
     std::uint8_t& byte = line[column * depth / 8];
-    byte = static_cast<std::uint8_t>((byte & ~(field.mask << field.shift)) | (index & field.mask)
-                                                                                 << field.shift);
+    byte = WithPackedIndex(byte, column, depth, index);
 }
 
 int Distance(PixelColor a, PixelColor b) {
@@ -370,7 +356,7 @@ std::uint8_t WinGDIPIPixmap::GetIndex(std::int32_t row, std::int32_t column) con
     RequireFormat(IsIndexed());
     const std::uint8_t* line = GetConstScanLine(row);
     Require(line != nullptr && column >= 0 && column < GetWidth());
-    return ReadIndex(line, column, GetDepth());
+    return PackedIndexOf(line[column * GetDepth() / 8], column, GetDepth());
 }
 
 void WinGDIPIPixmap::SetIndex(std::int32_t row, std::int32_t column, std::uint8_t index) {

@@ -7,6 +7,7 @@
 #include "core/errors/qk_x.h"
 #include "core/util/byte_order.h"
 #include "pixmap/bmp_file.h"
+#include "pixmap/packed_index.h"
 #include "storage/files/file_utilities.h"
 
 namespace {
@@ -17,15 +18,6 @@ constexpr std::uint32_t kMostColors = 256;
 void RequireFormat(bool suitable) {
     if (!suitable) QK_X::ThrowOSErr(kInvalidPixelFormat);
 }
-
-/// The bits that the index of a pixel has in its byte.
-struct IndexField {
-    IndexField(std::int32_t column, int depth)
-        : shift(8 - depth - column * depth % 8), mask((1 << depth) - 1) {}
-
-    int shift;
-    int mask;
-};
 
 PixelColor From555(std::uint16_t word) {
     const auto channel = [word](int shift) { return static_cast<std::uint8_t>(word >> shift << 3); };
@@ -190,17 +182,13 @@ std::uint8_t& WinPIPixmap::A(std::int32_t row, std::int32_t column) {
 
 std::uint8_t WinPIPixmap::GetIndex(std::int32_t row, std::int32_t column) const {
     RequireFormat(IsIndexed());
-    const std::uint8_t byte = *PixelAddress(row, column);
-    const IndexField field(column, GetDepth());
-    return static_cast<std::uint8_t>(byte >> field.shift & field.mask);
+    return PackedIndexOf(*PixelAddress(row, column), column, GetDepth());
 }
 
 void WinPIPixmap::SetIndex(std::int32_t row, std::int32_t column, std::uint8_t index) {
     RequireFormat(IsIndexed());
     std::uint8_t& byte = *PixelAddress(row, column);
-    const IndexField field(column, GetDepth());
-    byte = static_cast<std::uint8_t>((byte & ~(field.mask << field.shift)) | (index & field.mask)
-                                                                                 << field.shift);
+    byte = WithPackedIndex(byte, column, GetDepth(), index);
 }
 
 PixelColor WinPIPixmap::GetRGB(std::int32_t row, std::int32_t column) const {
