@@ -5,6 +5,7 @@
 
 #include "build/mux/access_units/au_list_map.h"
 #include "build/mux/access_units/audio_au_list.h"
+#include "build/mux/access_units/picture_description.h"
 #include "build/mux/access_units/video_au_list.h"
 #include "core/errors/media_format_messages.h"
 #include "core/errors/qk_x.h"
@@ -74,7 +75,7 @@ public:
             record.pts = start + OnGrid(unit->startTime - es_start_, step_);
             record.duration = OnGrid(unit->duration, step_);
             record.size = unit->size + (unit->hasHeaders && scan_information_ ? kScanInformationSize : 0);
-            Describe(*unit, record.picture);
+            DescribePicture(*unit, record.picture);
             list_.AddAU(record);
             stream_bytes += unit->size;
             taken += record.duration;
@@ -89,20 +90,6 @@ public:
     Ticks PresentationEnd() const { return presentation_end_; }
 
 private:
-    static void Describe(const AUInfo& unit, AUPicture& picture) {
-        picture.gop_start = unit.hasHeaders;
-        picture.top_field_first = unit.topFieldFirst;
-        picture.repeat_first_field = unit.repeatFirstField;
-        picture.frame_start_offset = unit.picPosition;
-        const auto type = static_cast<PictureType>(unit.picType);
-        if (type >= PictureType::I && type <= PictureType::B) picture.type = type;
-        switch (unit.picStruct) {
-            case ePictureStruct::TopField: picture.structure = PictureStructure::TopField; break;
-            case ePictureStruct::BottomField: picture.structure = PictureStructure::BottomField; break;
-            case ePictureStruct::Frame: picture.structure = PictureStructure::Frame; break;
-        }
-    }
-
     VideoAUList& list_;
     const DVDStream& stream_;
     double es_start_;

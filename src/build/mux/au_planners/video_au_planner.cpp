@@ -1,3 +1,4 @@
+#include "build/mux/access_units/picture_description.h"
 #include "build/mux/access_units/video_au_list.h"
 #include "build/mux/au_planners/au_list_planner.h"
 #include "build/mux/au_planners/track_planners.h"
@@ -42,7 +43,7 @@ private:
         record_.size = unit.size;
         record_.pts = ToFields(first_pts_) + ToFields(unit.pts - first_pts_);
         record_.duration = ToFields(unit.duration);
-        Describe(picture, record_.picture);
+        DescribePicture(picture, record_.picture, relaxed_);
 
         if (!relaxed_ && record_.size > kVideoBufferSize) QK_X::Throw(msg::kPictureTooLarge);
         list_.AddAU(record_);
@@ -53,23 +54,6 @@ private:
     Ticks GetTime() const override { return record_.pts; }
 
     Ticks ToFields(Ticks time) const { return RoundToNearestMultiple(time, list_.GetFieldPeriod()); }
-
-    // A type or a structure that a disc cannot carry is taken to be that of the picture before.
-    void Describe(const AUInfo& source, AUPicture& picture) const {
-        picture.gop_start = source.hasHeaders;
-        picture.top_field_first = source.topFieldFirst;
-        picture.repeat_first_field = source.repeatFirstField;
-        picture.frame_start_offset = source.picPosition;
-
-        const auto type = static_cast<PictureType>(source.picType);
-        if (type >= PictureType::I && type <= PictureType::B) picture.type = type;
-
-        switch (relaxed_ ? ePictureStruct::Frame : source.picStruct) {
-            case ePictureStruct::TopField: picture.structure = PictureStructure::TopField; break;
-            case ePictureStruct::BottomField: picture.structure = PictureStructure::BottomField; break;
-            case ePictureStruct::Frame: picture.structure = PictureStructure::Frame; break;
-        }
-    }
 
     const bool relaxed_;
     VideoAUList& list_;
