@@ -17,6 +17,7 @@
 #include "storage/rtstream/universal_file_rt_stream.h"
 #include "vcd/disc/pack_subheaders.h"
 #include "vcd/volume/folder_names.h"
+#include "vcd/volume/svcd_volume_plan.h"
 
 namespace cd_image {
 namespace {
@@ -35,7 +36,7 @@ constexpr std::uint32_t kInfoFilesLBN = 150;
 constexpr std::uint32_t kPregap = 150;
 constexpr std::uint32_t kVideoCDFrontMargin = 30;
 constexpr std::uint32_t kVideoCDBackMargin = 45;
-constexpr std::uint32_t kSectorsPerSegment = 150;
+constexpr std::uint32_t kSectorsPerSegment = SVCDVolumePlan::kSectorsPerSegment;
 constexpr std::uint32_t kFirstMPEGTrack = 2;
 
 // INFO: the first segment's address (BCD minute, second, frame) and the number of segments. ENTRIES: the
@@ -386,7 +387,7 @@ Layout LayOutRecordedFileSet(const CdxFileSystemNode& tree, const CdxVolumeDescr
     for (const auto& [name, host] : folders[vcd_folder::kSegment]) {
         File file = Form2File(host, segment_area + segment * kSectorsPerSegment,
                               {.super_video_cd = super_video_cd, .segment_item = true});
-        segment += (file.sectors + kSectorsPerSegment - 1) / kSectorsPerSegment;
+        segment += SVCDVolumePlan::SegmentsOf(file.sectors);
         place(host, std::move(file));
     }
     if (segment != segment_count)

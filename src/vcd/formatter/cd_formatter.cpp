@@ -305,8 +305,7 @@ void CDFormatter::reference_archive_streams(const ZREditor& project, const FileD
                 file_name = track.GetIsSPItem() ? plan.GetSegmentItemName(segment)
                                                 : plan.GetSequenceTrackName(track.GetAVTrackNo());
             } else if (track.GetIsSPItem()) {
-                segment += (track.GetNoOfSectors() + SVCDVolumePlan::kSectorsPerSegment - 1) /
-                           SVCDVolumePlan::kSectorsPerSegment;
+                segment += SVCDVolumePlan::SegmentsOf(track.GetNoOfSectors());
             }
         }
         if (file_name.empty()) continue;

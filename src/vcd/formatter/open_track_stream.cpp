@@ -25,7 +25,7 @@ ref_ptr<SVCDTrackPackContext> CSVCDFormatter::OpenTrackStream(const std::string&
         }
         if (item) {
             const auto packs = static_cast<std::uint32_t>(pack_lists_[i].size());
-            segment += (packs + SVCDVolumePlan::kSectorsPerSegment - 1) / SVCDVolumePlan::kSectorsPerSegment;
+            segment += SVCDVolumePlan::SegmentsOf(packs);
         }
     }
     QK_X::Throw(msg::kInternalSoftwareError, "no track of the disc is called " + file_name);

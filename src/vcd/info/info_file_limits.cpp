@@ -5,13 +5,11 @@
 #include "core/errors/authoring_messages.h"
 #include "core/errors/general_messages.h"
 #include "core/errors/qk_x.h"
-#include "core/util/arithmetic.h"
 #include "project/svcd/svcd_editor.h"
+#include "vcd/volume/svcd_volume_plan.h"
 
 namespace SVCDLimits {
 namespace {
-
-constexpr std::uint32_t kSectorsPerSegment = 150;
 
 void CheckOffsets(std::initializer_list<std::uint32_t> offsets, std::string_view table) {
     for (const std::uint32_t offset : offsets) ListOffsetField(offset, table);
@@ -39,15 +37,13 @@ void CheckCount(std::uint32_t count, std::uint32_t limit, std::string_view table
                                              " where at most " + std::to_string(limit) + " fit");
 }
 
-std::uint32_t SegmentsOf(std::uint32_t sectors) { return DivideRoundingUp(sectors, kSectorsPerSegment); }
-
 void CheckTracks(const SVCDEditor& disc) {
     std::uint32_t entries = 0;
     std::uint32_t mpeg_tracks = 0;
     std::uint32_t segments = 0;
     for (const SVCDTrackEditor& track : disc.FindTrackArray()) {
         if (track.GetIsSPItem()) {
-            segments += SegmentsOf(track.GetNoOfSectors());
+            segments += SVCDVolumePlan::SegmentsOf(track.GetNoOfSectors());
             continue;
         }
         ++mpeg_tracks;

@@ -37,7 +37,4 @@ std::uint16_t ListOffsetField(std::uint32_t offset, std::string_view table);
 /// Throws -43050 naming `table` when `count` exceeds `limit`.
 void CheckCount(std::uint32_t count, std::uint32_t limit, std::string_view table);
 
-/// The segments of 150 sectors that a segment play item of `sectors` takes.
-std::uint32_t SegmentsOf(std::uint32_t sectors);
-
 }  // namespace SVCDLimits

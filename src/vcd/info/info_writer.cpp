@@ -42,7 +42,7 @@ void FillTracks(SVD_INFO& info, const SVCDEditor& disc) {
             info.pal_flags.at(pal_flag++) = track.GetIsPal();
             continue;
         }
-        const std::uint32_t segments = SVCDLimits::SegmentsOf(track.GetNoOfSectors());
+        const std::uint32_t segments = SVCDVolumePlan::SegmentsOf(track.GetNoOfSectors());
         for (std::uint32_t j = 0; j < segments; ++j) {
             SPI_Contents& contents = info.segment_contents.at(segment++);
             contents.AudioDescription = track.GetAudioDescription();

@@ -35,10 +35,6 @@ constexpr std::uint32_t kVideoCDFrontMargin = 30;
 /// The disc's lead-in and the sectors of its file systems and information files.
 constexpr std::uint32_t kFirstSegmentSector = 450;
 
-std::uint32_t SegmentsOf(std::size_t packs) {
-    return static_cast<std::uint32_t>((packs + kSegment - 1) / kSegment);
-}
-
 /// The bit rate that the source of the program chain's motion video declares.
 std::int64_t FirstVideoBitRate(const ZREditor& project, const PGCEditor& pgc) {
     const TrackEditor video = pgc.GetFirstVideoTrack();
@@ -122,7 +118,7 @@ std::uint32_t CSVCDFormatter::GetTotalSectors() const {
     for (std::uint32_t i = 0; i < count; ++i) {
         const std::size_t packs = pack_lists_[i].size();
         if (disc.GetTrack(i).GetIsSPItem()) {
-            total += std::uint64_t{SegmentsOf(packs)} * kSegment;
+            total += std::uint64_t{SVCDVolumePlan::SegmentsOf(packs)} * kSegment;
         } else {
             total += packs + kPregap + (is_svcd_ ? 0 : kVideoCDTrackMargins);
         }
@@ -182,6 +178,6 @@ void CSVCDFormatter::WriteTracks(Tickler& tickler) {
                                      index_lists_a_[i], index_lists_b_[i], track);
         const bool item = track.GetIsSPItem();
         context.WriteTrackFile(tickler, item ? segment : track.GetAVTrackNo(), total, written);
-        if (item) segment += SegmentsOf(pack_lists_[i].size());
+        if (item) segment += SVCDVolumePlan::SegmentsOf(pack_lists_[i].size());
     }
 }

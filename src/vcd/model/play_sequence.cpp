@@ -28,11 +28,6 @@ constexpr std::uint32_t kWaitForever = 255;
 
 std::uint32_t Units(std::uint32_t bytes) { return (bytes + 7) / 8; }
 
-std::uint32_t Segments(const SVCDTrackEditor& item) {
-    return (item.GetNoOfSectors() + SVCDVolumePlan::kSectorsPerSegment - 1) /
-           SVCDVolumePlan::kSectorsPerSegment;
-}
-
 std::uint32_t RoundSeconds(double seconds) { return static_cast<std::uint32_t>(seconds + 0.5); }
 
 /// The entry point that a jump names: the program chain's start when it names none.
@@ -141,7 +136,7 @@ private:
         std::uint32_t number = kFirstSegmentItem;
         for (std::uint32_t t = 0; t < element; ++t) {
             const SVCDTrackEditor item = svcd_.GetTrack(t);
-            if (item.GetIsSPItem()) number += Segments(item);
+            if (item.GetIsSPItem()) number += SVCDVolumePlan::SegmentsOf(item.GetNoOfSectors());
         }
         return number;
     }
@@ -216,7 +211,7 @@ private:
             std::uint32_t number = SegmentItemNumber(element);
             for (std::uint32_t j = 0; j < n; ++j) {
                 list.AddPIN().SetPlayItemNo(number);
-                number += Segments(svcd_.GetTrack(element + j));
+                number += SVCDVolumePlan::SegmentsOf(svcd_.GetTrack(element + j).GetNoOfSectors());
             }
             Advance(Units(14 + 2 * n), Units(14 + 2 * n));
         } else {
@@ -646,7 +641,7 @@ private:
         std::uint32_t segments = 0;
         for (std::uint32_t t = 0; t < svcd_.GetTrackCount(); ++t) {
             const SVCDTrackEditor item = svcd_.GetTrack(t);
-            if (item.GetIsSPItem()) segments += Segments(item);
+            if (item.GetIsSPItem()) segments += SVCDVolumePlan::SegmentsOf(item.GetNoOfSectors());
         }
         svcd_.SetMaxSegmentNumber(segments);
         const std::uint32_t psd_size = (offsets_.psd + 1) * 8;

@@ -37,10 +37,6 @@ std::uint32_t SectorsOf(std::uint32_t bytes) {
     return std::max<std::uint32_t>(1, (bytes + kInfoSectorSize - 1) / kInfoSectorSize);
 }
 
-std::uint32_t SegmentsOf(std::uint32_t sectors) {
-    return (sectors + SVCDVolumePlan::kSectorsPerSegment - 1) / SVCDVolumePlan::kSectorsPerSegment;
-}
-
 std::string Numbered(const char* stem, std::uint32_t number, std::size_t width, bool super_video_cd) {
     std::string digits = std::to_string(number);
     if (digits.size() < width) digits.insert(0, width - digits.size(), '0');

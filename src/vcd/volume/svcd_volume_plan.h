@@ -33,6 +33,11 @@ public:
     /// Segment play items start on segments of 150 sectors.
     static constexpr std::uint32_t kSectorsPerSegment = 150;
 
+    /// The segments that a segment play item of `sectors` takes.
+    static constexpr std::uint32_t SegmentsOf(std::uint64_t sectors) {
+        return static_cast<std::uint32_t>((sectors + kSectorsPerSegment - 1) / kSectorsPerSegment);
+    }
+
     explicit SVCDVolumePlan(const ZREditor& project);
     virtual ~SVCDVolumePlan();
     SVCDVolumePlan(const SVCDVolumePlan&) = delete;
