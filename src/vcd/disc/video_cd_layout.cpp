@@ -4,6 +4,7 @@
 #include "core/errors/general_messages.h"
 #include "core/errors/qk_x.h"
 #include "project/svcd/svcd_editor.h"
+#include "vcd/disc/video_cd_geometry.h"
 #include "vcd/formatter/csvcd_formatter.h"
 #include "vcd/info/entries_writer.h"
 #include "vcd/info/info_writer.h"
@@ -21,10 +22,10 @@
 namespace {
 
 using cd_sectors::kLeadInSectors;
-constexpr std::uint32_t kInfoFilesLBN = 150;
-constexpr std::uint32_t kPregap = 150;
-constexpr std::uint32_t kVideoCDFrontMargin = 30;
-constexpr std::uint32_t kVideoCDBackMargin = 45;
+using video_cd::kInfoFilesLBN;
+using video_cd::kPregap;
+using video_cd::kVideoCDBackMargin;
+using video_cd::kVideoCDFrontMargin;
 constexpr std::uint32_t kSegment = SVCDVolumePlan::kSectorsPerSegment;
 
 std::uint32_t SectorsOf(std::uint64_t bytes) {

@@ -16,6 +16,7 @@
 #include "storage/files/file_utilities.h"
 #include "storage/rtstream/universal_file_rt_stream.h"
 #include "vcd/disc/pack_subheaders.h"
+#include "vcd/disc/video_cd_geometry.h"
 #include "vcd/volume/folder_names.h"
 #include "vcd/volume/svcd_volume_plan.h"
 
@@ -32,10 +33,10 @@ using cd_sectors::kForm1Data;
 using cd_sectors::kForm2Data;
 using cd_sectors::kLeadInSectors;
 
-constexpr std::uint32_t kInfoFilesLBN = 150;
-constexpr std::uint32_t kPregap = 150;
-constexpr std::uint32_t kVideoCDFrontMargin = 30;
-constexpr std::uint32_t kVideoCDBackMargin = 45;
+using video_cd::kInfoFilesLBN;
+using video_cd::kPregap;
+using video_cd::kVideoCDBackMargin;
+using video_cd::kVideoCDFrontMargin;
 constexpr std::uint32_t kSectorsPerSegment = SVCDVolumePlan::kSectorsPerSegment;
 constexpr std::uint32_t kFirstMPEGTrack = 2;
 

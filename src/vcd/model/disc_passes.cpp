@@ -16,6 +16,7 @@
 #include "project/svcd/svcd_editor.h"
 #include "sessions/basic_session_file_mgr.h"
 #include "streams/session/stream_info_editor.h"
+#include "vcd/disc/video_cd_geometry.h"
 #include "vcd/formatter/csvcd_formatter.h"
 #include "vcd/info/info_file_set.h"
 #include "vcd/planning/au_planners.h"
@@ -27,11 +28,9 @@
 namespace {
 
 constexpr std::uint32_t kSegment = SVCDVolumePlan::kSectorsPerSegment;
-/// Every sequence track starts after a pregap of two seconds.
-constexpr std::uint32_t kPregap = 150;
-/// A Video CD's sequence track has 30 empty sectors before its packs and 45 after them.
-constexpr std::uint32_t kVideoCDTrackMargins = 75;
-constexpr std::uint32_t kVideoCDFrontMargin = 30;
+using video_cd::kPregap;
+using video_cd::kVideoCDFrontMargin;
+constexpr std::uint32_t kVideoCDTrackMargins = kVideoCDFrontMargin + video_cd::kVideoCDBackMargin;
 /// The disc's lead-in and the sectors of its file systems and information files.
 constexpr std::uint32_t kFirstSegmentSector = 450;
 
