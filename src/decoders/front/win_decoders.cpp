@@ -323,4 +323,6 @@ void CWinDecoders::Close() {
         audioDecoder_.reset();
     }
     stillDecoder_.reset();
+    // The window belonged to the decoder that showed in it.
+    videoWindow_ = nullptr;
 }

@@ -80,8 +80,12 @@ TEST_F(FrontPlaybackTest, AStillHasNoTrickPlayAndSaysWhyAMovieRefusesIt) {
     EXPECT_TRUE(front.SetDisplaySize(0, 0, 32, 24));
     EXPECT_TRUE(front.SetVisible(false));
     front.RedrawWindow();
+    EXPECT_NE(front.GetDisplayWindowHandle(), WindowSystem::kNoWindow);
 
+    // Loading closes the still, and its window goes with it.
     ASSERT_TRUE(front.LoadForPlayback(FileSpec(test::PathOf(test::kH264Mkv)), FileSpec(), false));
+    EXPECT_EQ(front.GetDisplayWindowHandle(), WindowSystem::kNoWindow);
+    front.RedrawWindow();
     EXPECT_FALSE(front.FastForward(2.0));
     EXPECT_FALSE(front.Rewind(2.0));
     EXPECT_NE(diagnostics_.Text().find("CWinDecoders::FF: Video decoder"), std::string::npos);
