@@ -265,6 +265,102 @@ TEST_F(JudgedKeys, RegistersThatFirstPlayAndATitleComputeChooseTheNextTitle) {
     EXPECT_EQ(Where(Step("on")), "title vts=1 title=3 pgc=3 chapter=1 program=1 cell=1 button=1");
 }
 
+/// A button of one word that sets GPRM1 and goes to the menu's post-commands, which choose the third title
+/// when GPRM1 is 1 or more, else the second. First Play has put 5 in GPRM2.
+///
+/// libdvdnav reads the words that compare before they set as if they set before comparing: it compares the
+/// register that is set (bits 48-51) with bits 16-31, and takes a source register from bits 32-39. It says so
+/// by warning of "unknown bits" where the compared register (24-31) or the source register (40-47) lies. The
+/// two readings agree on a set of a value without a comparison, the form that a menu needs most.
+struct SetAndLink {
+    const char* name;
+    eCommandType type;
+    bool direct_set;
+    std::uint32_t source;  ///< the value added, or the general parameter that is
+    eComparisonType comparison;
+    bool direct_compare;
+    std::uint32_t compared;  ///< a value or a general parameter, compared with GPRM2
+    std::uint64_t word;
+    const char* place;  ///< where the preview stands after the button
+    std::uint16_t gprm1;
+    const char* judged;  ///< where libdvdnav stands, when that is elsewhere
+};
+
+constexpr auto kNoComparison = eComparisonType{0};
+constexpr auto kCompareSetLink = eCommandType::CompareSetAndLinkSIns;
+constexpr auto kCompareThenSetLink = eCommandType::CompareAndSetLinkSIns;
+constexpr char kSecond[] = "title vts=1 title=2 pgc=2 chapter=1 program=1 cell=1 button=1";
+constexpr char kThird[] = "title vts=1 title=3 pgc=3 chapter=1 program=1 cell=1 button=1";
+constexpr char kMenu[] = "manager-menu vts=0 title=0 pgc=0 chapter=0 program=0 cell=1 button=1";
+
+class JudgedSetAndLink : public JudgedKeys, public testing::WithParamInterface<SetAndLink> {};
+
+TEST_P(JudgedSetAndLink, LeadsToTheTitleThatTheSetChooses) {
+    const SetAndLink& form = GetParam();
+    const std::vector<PGCEditor> titles = {project_.AddTitle(), project_.AddTitle(), project_.AddTitle()};
+    const PGCEditor menu = AddMenu({PlayerDomain::VideoManagerMenu, {}, 0, MenuIDs::Title, Deduva::kEnglish},
+                                   {{}, {titles[0].Name()}});
+    SetFirstPlayJump(root_, menu);
+    SetDirect(InsertCommandAt(root_.GetFirstPlayPGC().GetPreCommandArray(), 0), eSetOperation::Move, 2, 5);
+    const ButtonActionArray actions = menu.GetFirstHLITrack().GetFirstSegment().GetButtonActions();
+    const ComponentsEditor add = actions[0].GetCommandArray().Append().GetComponents();
+    add.SetOperation(eSetOperation::Add);
+    add.SetCommandType(form.type);
+    add.SetDirectSet(form.direct_set);
+    add.SetSetArgOne(1);
+    add.SetSetArgTwo(form.source);
+    add.SetComparisonType(form.comparison);
+    add.SetDirectCompare(form.direct_compare);
+    add.SetCompArgOne(2);
+    add.SetCompArgTwo(form.compared);
+    add.SetLinkType(eLinkType::LinkSIns);
+    add.SetLinkSIns(eLinkSIns::LinkTailPGC);
+    const CommandArray post = menu.GetPostCommandArray();
+    post.Clear();
+    const CommandEditor test = post.Append();
+    SetGoToCommand(test, 2);
+    SetDirectCompare(test, 1, 1);
+    SetJumpAnywhereCommand(post.Append(), titles[1].Name(), {});
+    SetJumpAnywhereCommand(post.Append(), titles[2].Name(), {});
+
+    EXPECT_EQ(Where(Start()), kMenu);
+    // The first button's word, as the menu's NAV pack carries it.
+    const pci_t* const pci = dvdnav_get_current_nav_pci(judge_->Get());
+    ASSERT_NE(pci, nullptr);
+    std::uint64_t word = 0;
+    for (const std::uint8_t byte : pci->hli.btnit[0].cmd.bytes) word = word << 8 | byte;
+    EXPECT_EQ(word, form.word) << std::hex << word;
+    if (form.judged == nullptr) {
+        EXPECT_EQ(Where(Step("enter")), form.place);
+    } else {
+        EXPECT_TRUE(judge_->PressNamed("enter"));
+        judge_->Settle();
+        EXPECT_EQ(Where(JudgedSample(*judge_).Describe()), form.judged);
+        EXPECT_EQ(Where(PreviewStep("enter")), form.place);
+    }
+    EXPECT_EQ(preview_->GetNavigationState().gprm[1], form.gprm1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, JudgedSetAndLink,
+    testing::Values(SetAndLink{"Value", kCompareSetLink, true, 1, kNoComparison, false, 0,
+                               0xD301'0001'0000'000D, kThird, 1, nullptr},
+                    // Both stay in the menu: no set, and the link only with the set.
+                    SetAndLink{"RegisterIfOtherValueThenLink", kCompareThenSetLink, false, 2,
+                               eComparisonType::Equal, true, 4, 0xA3A1'0202'0004'000D, kMenu, 0, nullptr},
+                    // libdvdnav adds GPRM0.
+                    SetAndLink{"Register", kCompareSetLink, false, 2, kNoComparison, false, 0,
+                               0xC301'0200'0000'000D, kThird, 5, kSecond},
+                    // GPRM2 is not GPRM3: the set is skipped, and the link is made all the same. libdvdnav
+                    // compares GPRM1.
+                    SetAndLink{"ValueIfRegisters", kCompareSetLink, true, 1, eComparisonType::Equal, false, 3,
+                               0xD321'0001'0203'000D, kSecond, 0, kThird},
+                    SetAndLink{"RegisterIfValue", kCompareSetLink, false, 2, eComparisonType::Equal, true, 5,
+                               0xC3A1'0202'0005'000D, kThird, 5, kSecond},
+                    SetAndLink{"RegisterIfValueThenLink", kCompareThenSetLink, false, 2,
+                               eComparisonType::Equal, true, 5, 0xA3A1'0202'0005'000D, kThird, 5, kMenu}),
+    [](const testing::TestParamInfo<SetAndLink>& info) { return std::string(info.param.name); });
+
 // Two chains of one title in a parental block, for a disc made for the US; First Play sets parental level 3,
 // whose mask is 0x0400 in the title set's table.
 TEST_F(JudgedKeys, AParentalBlockPlaysTheChainThatTheLevelLetsThrough) {

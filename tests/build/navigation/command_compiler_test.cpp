@@ -45,6 +45,7 @@ Author AddTo(std::uint32_t gprm, std::uint32_t source, eCommandType type = eComm
 const Author kDirectSet = WITH(DirectSet, true);
 const Author kDirectCompare = WITH(DirectCompare, true);
 const Author kThenResume = WITH(LinkType, eLinkType::LinkSIns) + WITH(LinkSIns, eLinkSIns::RSM);
+const Author kThenTail = WITH(LinkType, eLinkType::LinkSIns) + WITH(LinkSIns, eLinkSIns::LinkTailPGC);
 const Author kByNumber = WITH(DomainID, eDomainID::VideoManagerPGC);
 
 class CommandCompilerTest : public NavigationTest {
@@ -107,6 +108,13 @@ TEST_F(CommandCompilerTest, GivesTheWordsOfTheCommandSet) {
          AddTo(1, 2, eCommandType::CompareSetAndLinkSIns) + IfEqual(3, 1024) + kDirectCompare + kThenResume},
         {0xA301'0200'0000'0000, AddTo(1, 2, eCommandType::CompareAndSetLinkSIns) + kThenResume},
         {0xC301'0200'0000'0010, AddTo(1, 2, eCommandType::CompareSetAndLinkSIns) + kThenResume},
+        {0xD301'0001'0000'000D, AddTo(1, 1, eCommandType::CompareSetAndLinkSIns) + kDirectSet + kThenTail},
+        {0xD321'0001'0203'000D,
+         AddTo(1, 1, eCommandType::CompareSetAndLinkSIns) + kDirectSet + IfEqual(2, 3) + kThenTail},
+        {0xC301'8800'0000'000D,
+         AddTo(1, 8, eCommandType::CompareSetAndLinkSIns) + WITH(IsSetArgSPRM, true) + kThenTail},
+        {0xA3A1'0202'0005'000D,
+         AddTo(1, 2, eCommandType::CompareAndSetLinkSIns) + IfEqual(2, 5) + kDirectCompare + kThenTail},
 
         {0x5100'0081'C283'0000, Do(SetSTN) + kDirectSet + WITH(AFlag, true) + WITH(ASTN, 1) +
                                     WITH(SPFlag, true) + WITH(SPSTN, 2) + WITH(SP_DISP_FLAG, true) +
