@@ -234,6 +234,17 @@ void SetDirect(const CommandEditor& command, eSetOperation operation, std::uint3
     command.GetComponents().SetOperation(operation);
 }
 
+/// Post-commands of `pgc` that go to `high` when GPRM1 is `least` or more, else to `low`.
+void ChooseByGPRM1(const PGCEditor& pgc, std::uint32_t least, const PGCEditor& low, const PGCEditor& high) {
+    const CommandArray post = pgc.GetPostCommandArray();
+    post.Clear();
+    const CommandEditor test = post.Append();
+    SetGoToCommand(test, 2);
+    SetDirectCompare(test, 1, least);
+    SetJumpAnywhereCommand(post.Append(), low.Name(), {});
+    SetJumpAnywhereCommand(post.Append(), high.Name(), {});
+}
+
 TEST_F(JudgedKeys, RegistersThatFirstPlayAndATitleComputeChooseTheNextTitle) {
     const std::vector<PGCEditor> titles = {project_.AddTitle(), project_.AddTitle(), project_.AddTitle()};
     const PGCEditor menu = AddMenu({PlayerDomain::VideoManagerMenu, {}, 0, MenuIDs::Title, Deduva::kEnglish},
@@ -248,14 +259,7 @@ TEST_F(JudgedKeys, RegistersThatFirstPlayAndATitleComputeChooseTheNextTitle) {
         SetDirect(InsertCommandAt(first_play, line++), operation, gprm, value);
     // A button runs one command: the first title adds to GPRM1 as it starts.
     SetDirect(InsertCommandAt(titles[0].GetPreCommandArray(), 0), eSetOperation::Add, 1, 1);
-    // GPRM1 at 2 or more leads to the third title, else to the second.
-    const CommandArray post = titles[0].GetPostCommandArray();
-    post.Clear();
-    const CommandEditor test = post.Append();
-    SetGoToCommand(test, 2);
-    SetDirectCompare(test, 1, 2);
-    SetJumpAnywhereCommand(post.Append(), titles[1].Name(), {});
-    SetJumpAnywhereCommand(post.Append(), titles[2].Name(), {});
+    ChooseByGPRM1(titles[0], 2, titles[1], titles[2]);
 
     Start();
     const std::array<std::uint16_t, 16> gprm = preview_->GetNavigationState().gprm;
@@ -315,13 +319,7 @@ TEST_P(JudgedSetAndLink, LeadsToTheTitleThatTheSetChooses) {
     add.SetCompArgTwo(form.compared);
     add.SetLinkType(eLinkType::LinkSIns);
     add.SetLinkSIns(eLinkSIns::LinkTailPGC);
-    const CommandArray post = menu.GetPostCommandArray();
-    post.Clear();
-    const CommandEditor test = post.Append();
-    SetGoToCommand(test, 2);
-    SetDirectCompare(test, 1, 1);
-    SetJumpAnywhereCommand(post.Append(), titles[1].Name(), {});
-    SetJumpAnywhereCommand(post.Append(), titles[2].Name(), {});
+    ChooseByGPRM1(menu, 1, titles[1], titles[2]);
 
     EXPECT_EQ(Where(Start()), kMenu);
     // The first button's word, as the menu's NAV pack carries it.
