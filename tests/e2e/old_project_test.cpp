@@ -1,19 +1,25 @@
+#include <chrono>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gmock/gmock.h>
 
 #include "cli/authoring/project.h"
+#include "core/errors/authoring_messages.h"
 #include "e2e/command.h"
 #include "macros/menus/chapters/chapter_thumbnails.h"
 #include "macros/menus/chapters/page_chain.h"
 #include "macros/pgc/pgc_pruning.h"
+#include "macros/project/project_file.h"
+#include "project/dvdstructures/vts_editor.h"
 #include "project/pgc/pgc_editor.h"
 #include "project/root/zr_editor.h"
 #include "support/authored_project.h"
 #include "support/dvd_readers.h"
 #include "support/errors.h"
+#include "support/trees.h"
 
 namespace {
 
@@ -43,6 +49,66 @@ std::string Edited(std::string text, const std::string& from, const std::string&
     const std::size_t end = to.empty() ? start + from.size() : text.find(to, start + from.size()) + to.size();
     if (start == std::string::npos || end < start) throw std::runtime_error("no " + from);
     return text.replace(start, end - start, by);
+}
+
+// A project of today's version is opened as it stands: saved again it is the same file, no session file is
+// written, nothing is said, and a version that this build does not know leaves the open project alone.
+TEST_F(OldProjectCommandTest, AProjectOfTodayIsLeftAsItWas) {
+    const std::string saved = Succeed("dump scratch.zr");
+    ASSERT_THAT(saved, HasSubstr("VersionNumber = 12;"));
+    ASSERT_THAT(Shell("find . -name '*.ses'"), HasSubstr("clip_ses/clip.ses"));
+    const std::string unknown[] = {"0", "13"};
+    for (const std::string& version : unknown)
+        WriteFile(folder_ / ("v" + version + ".zr"),
+                  Edited(saved, "VersionNumber = 12;", "", "VersionNumber = " + version + ";"));
+
+    // The dates of every file but the project's, which a save writes again; a rewrite after the pause would
+    // show a later one.
+    const auto dates = [&] { return Shell("find . -type f ! -name scratch.zr -printf '%p %T@\\n' | sort"); };
+    const std::string files = Snapshot();
+    const std::string dated = dates();
+    const std::string checksums = Shell("find . -type f -exec md5sum {} + | sort");
+    TempDir elsewhere;
+    Shell("cp scratch.zr " + Quoted(elsewhere / "kept.zr"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+
+    // Over another project, which has an undo stack.
+    AVTree undo_store;
+    AVTree tree;
+    const AVUndo::AVUndoAccessor undo(&undo_store);
+    const ZREditor project(&tree, undo);
+    const CapturedDiagnostics diagnostics;
+    ZREditorMacros::CreateZR(tree, FileSpec(elsewhere / "other.zr"), {}, {}, undo);
+    project.AddVTS();
+
+    ZREditorMacros::OpenZR(tree, FileSpec(folder_ / "scratch.zr"), {}, {}, undo);
+    EXPECT_EQ(project.GetVersionNumber(), ZREditor::kCurrentVersion);
+    ZREditorMacros::SaveZR(project);
+    EXPECT_EQ(Shell("cmp scratch.zr " + Quoted(elsewhere / "kept.zr") + " 2>&1; echo $?"), "0\n");
+    EXPECT_EQ(Shell("find . -type f -exec md5sum {} + | sort"), checksums);
+    EXPECT_EQ(dates(), dated);
+    EXPECT_EQ(Snapshot(), files);
+    EXPECT_EQ(Shell("find . -name '*.v[0-9]*'"), "");
+    EXPECT_EQ(diagnostics.Text(), "");
+
+    project.AddVTS();
+    const std::string tree_before = TextOf(tree);
+    const std::string undo_before = TextOf(undo_store);
+    ASSERT_NE(undo_before, TextOf(AVTree()));
+    for (const std::string& version : unknown) {
+        SCOPED_TRACE(version);
+        try {
+            ZREditorMacros::OpenZR(tree, FileSpec(folder_ / ("v" + version + ".zr")), {}, {}, undo);
+            ADD_FAILURE() << "opened";
+        } catch (const QK_X& error) {
+            EXPECT_EQ(error.GetValue(), msg::kUnknownVersion.code);
+            EXPECT_EQ(error.GetAdditionalEnglishText(), "Unrecognized Tavlen version");
+        }
+        EXPECT_EQ(TextOf(tree), tree_before);
+        EXPECT_EQ(TextOf(undo_store), undo_before);
+        ExpectFailure("build v" + version + ".zr -o out.iso", "Unrecognized Tavlen version");
+    }
+    EXPECT_EQ(Shell("find . -type f -exec md5sum {} + | sort"), checksums);
 }
 
 TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedInOneLineAndNothingChanges) {
