@@ -16,15 +16,19 @@
 #include "project/dvdstructures/vts_editor.h"
 #include "project/pgc/pgc_editor.h"
 #include "project/root/zr_editor.h"
+#include "storage/rtstream/binary_tree_file.h"
+#include "streams/session/session_file_editor.h"
 #include "support/authored_project.h"
 #include "support/dvd_readers.h"
 #include "support/errors.h"
+#include "support/old_sessions.h"
 #include "support/trees.h"
 
 namespace {
 
 using namespace test;
 using testing::HasSubstr;
+using testing::Not;
 
 /// The hand-written old projects of the upgrade's tests, beside their clip and session file.
 class OldProjectCommandTest : public CommandTest {
@@ -135,20 +139,47 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedInOneLineAndNothingChanges) {
 }
 
 TEST_F(OldProjectCommandTest, IsBuiltWithItsCopyAndWrittenAtTheVersionOfTodayWhenNextSaved) {
+    // The clip's session as version 5 wrote it.
+    const std::string session = folder_ / "clip_ses/clip.ses";
+    const AVTreeBasePtr imported = ReadBinaryFile(FileSpec(session));
+    const std::string old_session =
+        OldSessionOf(ReadTextFile(SourcePath("tests/legacy/fixtures/clip_v5.ses.in")),
+                     Stream::SessionFileEditor(EditorEmbryo::ForRoot(&imported->AsTree())));
+    WriteFile(session, old_session);
+    const std::string updating = "Updating session " + session + " from version 5 to version 6";
+    const auto traced = [&](const std::string& arguments) {
+        const ShellResult result = RunDeduva(folder_, "-v " + arguments);
+        EXPECT_EQ(result.status, 0) << arguments << "\n" << result.err;
+        return result.err;
+    };
+    const auto times = [](const std::string& text, const std::string& line) {
+        int count = 0;
+        for (std::size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++count;
+        return count;
+    };
+
     const std::string before = Shell("md5sum v08.zr");
-    Succeed("build v08.zr -o a.iso --archive");
+    EXPECT_EQ(times(traced("build v08.zr -o a.iso --archive"), updating), 1);
     EXPECT_EQ(Shell("md5sum v08.zr"), before);
+    EXPECT_EQ(ReadTextFile(session + ".v5"), old_session);
+    EXPECT_THAT(Succeed("dump clip_ses/clip.ses"), HasSubstr("CurrentVersion = 6;"));
 
     Shell("7z x -tudf -oM a.iso && chmod -R a-w M");
-    Succeed("build M/Brisol/v08.dvd -o b.iso");
-    Shell("7z x -tudf -oN b.iso && chmod -R u+w M N && diff -r M/VIDEO_TS N/VIDEO_TS");
-    EXPECT_EQ(Shell("lsdvd a.iso 2>/dev/null"), Shell("lsdvd b.iso 2>/dev/null"));
+    EXPECT_THAT(traced("build M/Brisol/v08.dvd -o b.iso"), Not(HasSubstr("Updating session")));
+    Shell("7z x -tudf -oN b.iso && chmod -R u+w M N");
+    EXPECT_THAT(Shell("ls M/VIDEO_TS"), HasSubstr("VTS_01_1.VOB"));
+    EXPECT_EQ(Shell("diff -r M/VIDEO_TS N/VIDEO_TS; echo $?"), "0\n");
+    const std::string report = Shell("lsdvd a.iso 2>/dev/null");
+    EXPECT_THAT(report, HasSubstr("Title: 01"));
+    EXPECT_EQ(Shell("lsdvd b.iso 2>/dev/null"), report);
     EXPECT_THAT(Succeed("dump v08.zr"), HasSubstr("VersionNumber = 8;"));
 
     MakeClip(folder_, "more.mpg", {.seconds = 2, .aspect = "16:9"});
     Succeed("add v08.zr more.mpg");
     EXPECT_THAT(Succeed("dump v08.zr"), HasSubstr("VersionNumber = 12;"));
-    Succeed("build v08.zr -o c.iso");
+    EXPECT_THAT(traced("build v08.zr -o c.iso"), Not(HasSubstr("Updating session")));
+    EXPECT_EQ(ReadTextFile(session + ".v5"), old_session);
+    EXPECT_EQ(Shell("find . -name '*.v[0-9]*' ! -path './M/*' ! -path './N/*'"), "./clip_ses/clip.ses.v5\n");
     EXPECT_THAT(Shell("lsdvd c.iso 2>/dev/null"), HasSubstr("Title: 02"));
 }
 
