@@ -165,7 +165,10 @@ TEST_F(OldProjectCommandTest, IsBuiltWithItsCopyAndWrittenAtTheVersionOfTodayWhe
     EXPECT_THAT(Succeed("dump clip_ses/clip.ses"), HasSubstr("CurrentVersion = 6;"));
 
     Shell("7z x -tudf -oM a.iso && chmod -R a-w M");
+    const auto copy = [&] { return Shell("find M | sort; find M -type f -exec md5sum {} + | sort"); };
+    const std::string extracted = copy();
     EXPECT_THAT(traced("build M/Brisol/v08.dvd -o b.iso"), Not(HasSubstr("Updating session")));
+    EXPECT_EQ(copy(), extracted);
     Shell("7z x -tudf -oN b.iso && chmod -R u+w M N");
     EXPECT_THAT(Shell("ls M/VIDEO_TS"), HasSubstr("VTS_01_1.VOB"));
     EXPECT_EQ(Shell("diff -r M/VIDEO_TS N/VIDEO_TS; echo $?"), "0\n");
