@@ -40,7 +40,7 @@ function(deduva_tests folder)
     endif()
 
     add_executable(${folder}_tests ${sources})
-    target_link_libraries(${folder}_tests PRIVATE deduva_test_support GTest::gmock_main)
+    target_link_libraries(${folder}_tests PRIVATE deduva_test_main deduva_test_support)
     gtest_discover_tests(${folder}_tests
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60

@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <optional>
+#include <string>
 
 #include "e2e/command.h"
 #include "support/authored_project.h"
@@ -26,13 +28,16 @@ protected:
     void SetUp() override {
         // The build's temporary folders then lie in the test's folder too.
         Shell("mkdir tmp");
+        if (const char* before = std::getenv("TMPDIR")) temporary_before_ = before;
         ASSERT_EQ(setenv("TMPDIR", (folder_ / "tmp").c_str(), 1), 0);
         MakeClip(folder_, "a.mpg");
         MakeClip(folder_, "b.mpg", {.seconds = 4});
         Succeed("add old.zr a.mpg");
         Succeed("add new.zr b.mpg");
     }
-    void TearDown() override { unsetenv("TMPDIR"); }
+    void TearDown() override {
+        temporary_before_ ? setenv("TMPDIR", temporary_before_->c_str(), 1) : unsetenv("TMPDIR");
+    }
 
     std::string Output() const { return GetParam(); }
 
@@ -86,6 +91,7 @@ protected:
     }
 
     int ended_ = 0;  ///< How the last stopped run ended.
+    std::optional<std::string> temporary_before_;
 };
 
 TEST_P(KilledBuildTest, AKilledFirstBuildLeavesNoOutputAndTheNextRemovesItsDraft) {

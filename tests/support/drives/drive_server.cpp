@@ -215,21 +215,24 @@ void DriveServer::Serve(int connection) {
     std::uint8_t greeting[8];
     if (ReceiveAll(connection, greeting, sizeof greeting) && Little32(greeting) == kGreeting) {
         const bool exclusive = Little32(greeting + 4) & kExclusive;
-        int open_count = 0;
-        {
-            // A connection whose peer has hung up, and whose thread has not seen it yet, holds nothing.
-            const std::scoped_lock lock(connections_mutex_);
-            for (const int other : connections_) {
-                pollfd entry{.fd = other, .events = POLLRDHUP};
-                if (other == connection || poll(&entry, 1, 0) == 0) ++open_count;
-            }
-        }
         int error = 0;
-        int nobody = -1;
-        if (exclusive_owner_ >= 0 || (exclusive && open_count > 1)) {
-            error = EBUSY;
-        } else if (exclusive) {
-            exclusive_owner_.compare_exchange_strong(nobody, connection);
+        {
+            // A connection whose peer has hung up, and whose thread has not seen it yet, holds nothing: a
+            // closed node lets go of the drive at once, exclusive or not.
+            const std::scoped_lock lock(connections_mutex_);
+            const auto open = [](int other) {
+                pollfd entry{.fd = other, .events = POLLRDHUP};
+                return poll(&entry, 1, 0) == 0;
+            };
+            int open_count = 0;
+            for (const int other : connections_)
+                if (other == connection || open(other)) ++open_count;
+            const int owner = exclusive_owner_;
+            if ((owner >= 0 && open(owner)) || (exclusive && open_count > 1)) {
+                error = EBUSY;
+            } else if (exclusive) {
+                exclusive_owner_ = connection;
+            }
         }
         std::vector<std::uint8_t> reply;
         AppendLittle(reply, static_cast<std::uint32_t>(error), 4);
@@ -265,9 +268,8 @@ void DriveServer::Serve(int connection) {
             }
         }
     }
-    int owner = connection;
-    exclusive_owner_.compare_exchange_strong(owner, -1);
     const std::scoped_lock lock(connections_mutex_);
+    if (exclusive_owner_ == connection) exclusive_owner_ = -1;
     std::erase(connections_, connection);
     close(connection);
 }

@@ -126,9 +126,10 @@ private:
     int listener_ = -1;
     int wake_[2] = {-1, -1};
     std::atomic<bool> stopping_ = false;
-    std::atomic<int> exclusive_owner_ = -1;
     std::mutex connections_mutex_;
+    // Guarded by `connections_mutex_`.
     std::vector<int> connections_;
+    int exclusive_owner_ = -1;
     std::vector<std::thread> threads_;
     std::thread acceptor_;
 };
