@@ -18,6 +18,8 @@ class OwnTemporaryFolder {
 public:
     OwnTemporaryFolder() : path_((fs::temp_directory_path() / "deduva-XXXXXX").string()) {
         if (!mkdtemp(path_.data())) throw std::runtime_error("cannot make " + path_);
+        // Other users pass through it, as through the system's, to a test's folder that lets them in.
+        fs::permissions(path_, fs::perms::group_exec | fs::perms::others_exec, fs::perm_options::add);
         if (setenv("TMPDIR", path_.c_str(), 1) != 0) throw std::runtime_error("cannot set TMPDIR");
     }
     OwnTemporaryFolder(const OwnTemporaryFolder&) = delete;
