@@ -184,6 +184,9 @@ bool DirectShowDecoder::BackOffFromEnd(double position) {
     std::int32_t wanted = kBackOffFrames;
     for (int round = 0; round < kBackOffRounds; ++round) {
         frames_wanted_ = wanted;
+        // A graph that ran to its end is still running, and moving it would start the stream at once: its
+        // end could come before the start of the run below forgets the last one. Stopped, it waits for it.
+        graph.Stop();
         graph.SetCurrentPosition(back > position ? 0.0 : position - back);
         IsVideoWindowVisible();
         StartGrabGraph();

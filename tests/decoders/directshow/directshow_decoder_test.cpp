@@ -106,8 +106,8 @@ TEST(DirectShowDecoder, GrabsTheFrameShownAtATimeAndTheLastPastTheEnd) {
         double time;
         int frame;
     };
-    for (const Case& c :
-         {Case{0.0, 0}, Case{1.0, 25}, Case{1.02, 25}, Case{3.5, 87}, Case{0.5, 12}, Case{4.5, 99}}) {
+    for (const Case& c : {Case{0.0, 0}, Case{1.0, 25}, Case{1.02, 25}, Case{3.5, 87}, Case{0.5, 12},
+                          Case{4.5, 99}, Case{9.0, 99}}) {
         std::int32_t size = 0;
         ASSERT_EQ(decoder.GetCurrentImage(c.time, size, {}), 1);
         ASSERT_EQ(size, static_cast<std::int32_t>(kFrameBytes));
