@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <future>
 #include <optional>
-#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -84,14 +83,9 @@ TEST_F(ScsiSocketTest, ExclusiveOpenKeepsOthersOut) {
     auto holder = ScsiDevice::Open(server_->path(), true);
     ASSERT_EQ(holder.error, 0);
     EXPECT_EQ(ScsiDevice::Open(server_->path(), false).error, EBUSY);
+    // As a closed node does, a closed connection lets go of the drive at once.
     holder.value = ScsiDevice();
-    // The drive notices the closed connection on its own thread.
-    Errno error = EBUSY;
-    for (int attempt = 0; attempt < 100 && error == EBUSY; ++attempt) {
-        error = ScsiDevice::Open(server_->path(), false).error;
-        if (error == EBUSY) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    EXPECT_EQ(error, 0);
+    EXPECT_EQ(ScsiDevice::Open(server_->path(), false).error, 0);
 }
 
 TEST_F(ScsiSocketTest, AGoneDriveIsNoDevice) {
