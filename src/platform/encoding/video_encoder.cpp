@@ -1,6 +1,8 @@
 #include "platform/encoding/video_encoder.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,7 +11,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdarg>
-#include <thread>
+#include <optional>
 #include <vector>
 
 extern "C" {
@@ -213,31 +215,52 @@ CodecContext OpenContext(const AVCodec& codec, const VideoSettings& settings, in
 
 void Silent(void*, int, const char*, va_list) {}
 
+enum class Probe { Opens, Refuses, NoChild };
+
+// Waits up to `longest` for `child` to end, and answers how it ended. A child that does not end in time,
+// or that cannot be watched, is killed; it is reaped on every path. The kill goes through the child's own
+// descriptor where there is one, so that it cannot reach a process that has taken over its number.
+std::optional<int> ReapWithin(pid_t child, std::chrono::milliseconds longest) {
+    int status = 0;
+    const int watch = static_cast<int>(syscall(SYS_pidfd_open, child, 0));
+    if (watch < 0) {
+        kill(child, SIGKILL);
+        Uninterrupted(waitpid, child, &status, 0);
+        return std::nullopt;
+    }
+    pollfd ended{.fd = watch, .events = POLLIN, .revents = 0};
+    const auto deadline = std::chrono::steady_clock::now() + longest;
+    int ready = 0;
+    do {
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        ready = poll(&ended, 1, static_cast<int>(std::max<std::int64_t>(left.count(), 0)));
+    } while (ready < 0 && errno == EINTR);
+    if (ready <= 0) syscall(SYS_pidfd_send_signal, watch, SIGKILL, nullptr, 0);
+    const bool reaped = Uninterrupted(waitpid, child, &status, 0) == child;
+    close(watch);
+    if (ready <= 0 || !reaped) return std::nullopt;
+    return status;
+}
+
 // When the mean rate is beyond the reach of the pictures that the first pass saw, the codec's second pass
 // refuses to open and then corrupts the heap, which aborts the process. So the second pass is first opened
-// in a child process, which is not left to run for long.
-bool SecondPassOpens(const AVCodec& codec, const VideoSettings& settings, std::vector<char>& first_pass_log) {
+// in a child process. The child of a process with threads may find a lock taken for good by a thread that
+// it does not have: the codec's log is kept away from it, and a child that hangs on another lock is given
+// up after a while, as if the codec had refused.
+Probe SecondPassOpens(const AVCodec& codec, const VideoSettings& settings,
+                      std::vector<char>& first_pass_log) {
     using namespace std::chrono_literals;
-    constexpr std::chrono::milliseconds kLongest = 30s, kPoll = 10ms;
     const pid_t child = fork();
-    if (child < 0) return false;
+    if (child < 0) return Probe::NoChild;
     if (child == 0) {
-        // Another thread may hold the lock of the codec's log: nothing of it is taken here. Nor does the
-        // report of the heap's corruption reach the user.
+        // Nor does the report of the heap's corruption reach the user.
         av_log_set_callback(Silent);
         if (const int quiet = open("/dev/null", O_WRONLY); quiet >= 0) dup2(quiet, STDERR_FILENO);
         _exit(OpenContext(codec, settings, 1, first_pass_log) ? 0 : 1);
     }
-    int status = 0;
-    for (std::chrono::milliseconds waited = 0ms; waited < kLongest; waited += kPoll) {
-        const pid_t ended = waitpid(child, &status, WNOHANG);
-        if (ended == child) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-        if (ended < 0 && errno != EINTR) return false;
-        std::this_thread::sleep_for(kPoll);
-    }
-    kill(child, SIGKILL);
-    Uninterrupted(waitpid, child, &status, 0);
-    return false;
+    const std::optional<int> status = ReapWithin(child, 30s);
+    return status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0 ? Probe::Opens : Probe::Refuses;
 }
 
 }  // namespace
@@ -249,8 +272,13 @@ OpenedVideoEncoder OpenVideoEncoder(const VideoSettings& settings, PixelLayout l
     if (!codec) return {EncodeStatus::BadSettings};
     std::vector<char> first_pass_log(settings.first_pass_log.begin(), settings.first_pass_log.end());
     first_pass_log.push_back('\0');
-    if (settings.pass == CodingPass::Second && !SecondPassOpens(*codec, settings, first_pass_log)) {
-        return {EncodeStatus::RateOutOfReach};
+    if (settings.pass == CodingPass::Second) {
+        switch (SecondPassOpens(*codec, settings, first_pass_log)) {
+            case Probe::Opens: break;
+            case Probe::Refuses: return {EncodeStatus::RateOutOfReach};
+            // The system has no room for a process: a verdict on the rate it is not.
+            case Probe::NoChild: return {EncodeStatus::OutOfMemory};
+        }
     }
     CodecContext context = OpenContext(*codec, settings, settings.slice_threads, first_pass_log);
     Frame frame(av_frame_alloc());
