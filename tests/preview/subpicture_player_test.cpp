@@ -63,7 +63,7 @@ TEST_F(SubpicturePlayerTest, ShowsAUnitFromItsStartToItsStop) {
     EXPECT_FALSE(Shown());
 }
 
-// A decoder that shows no overlay cannot clear one; a unit that is to show can't be shown there.
+// A decoder that shows no overlay has none to clear; a unit that is to show can't be shown there.
 TEST_F(SubpicturePlayerTest, ClearsWithoutFailingWhereNoOverlayCanShow) {
     decoder.refuse_overlays = true;
     EXPECT_NO_THROW(player.Redraw());
@@ -72,6 +72,17 @@ TEST_F(SubpicturePlayerTest, ClearsWithoutFailingWhereNoOverlayCanShow) {
     player.SetVideoMode(true, test::GreyPalette());
     EXPECT_NO_THROW(player.Update(0.5, true));
     EXPECT_QK_X(player.Update(1.0, true), -29403);
+}
+
+// A clearing that fails leaves the last unit on the picture, and says so.
+TEST_F(SubpicturePlayerTest, SaysWhenAUnitCannotBeCleared) {
+    player.SetEnabled(true);
+    player.Queue({Piece(Unit(0x01, 176), 1.0)});
+    player.SetVideoMode(true, test::GreyPalette());
+    player.Update(1.0, true);
+    ASSERT_TRUE(Shown());
+    decoder.refuse_clearing = true;
+    EXPECT_QK_X(player.Update(3.5, true), -29403);
 }
 
 TEST_F(SubpicturePlayerTest, OnlyAForcedUnitShowsWithSubpicturesOff) {

@@ -195,7 +195,8 @@ std::int32_t DirectShowDecoder::SetSubpicture(const WinPIPixmap* pixmap, std::in
                                               const ColorTable& colours) {
     return AnswerGraphErrors([&] {
         if (!subpicture_enabled_) return kOk;
-        if (!subpicture_renderer_) return kFailed;
+        // An overlay that was never configured shows nothing, which is all that clearing asks.
+        if (!subpicture_renderer_) return pixmap == nullptr ? kOk : kFailed;
         // Before the window exists the overlay still reaches the renderer, to show once it does.
         const auto window = video_window_ ? video_window_->GetHandle() : WindowSystem::kNoWindow;
         return subpicture_renderer_->SetSubpicture(window, pixmap, top, left, colours) ? kOk : kFailed;

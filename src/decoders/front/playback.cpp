@@ -360,7 +360,8 @@ bool CWinDecoders::SetSubpicture(const PIPixmap* picture, PiPoint place, const C
         return videoDecoder_->SetSubpicture(dynamic_cast<const WinPIPixmap*>(picture), place.y, place.x,
                                             colors) == AVDecoderAPI::kOk;
     }
-    if (!stillDecoder_) return false;
+    // Without a decoder nothing shows, which is all that clearing asks.
+    if (!stillDecoder_) return picture == nullptr;
     const auto* bitmap = dynamic_cast<const WinPIPixmap*>(picture);
     if (!bitmap || bitmap->GetWidth() == 0) return stillDecoder_->SetSubpicture(nullptr, {}, 0, 0, colors);
     // The picture's pixel values 0 to 3 name the four colours, which its colour table takes on.

@@ -312,8 +312,7 @@ void WinSPUPlayer::Render(bool /*redraw*/) {
             QK_X::Throw(msg::kErrorSettingSubpicture);
         return;
     }
-    // A decoder whose overlay was never enabled has nothing to clear, and says so: the picture stays right.
-    decoder_.SetSubpicture(nullptr, PiPoint{0, 0}, colours);
+    if (!decoder_.SetSubpicture(nullptr, PiPoint{0, 0}, colours)) QK_X::Throw(msg::kErrorSettingSubpicture);
 }
 
 void WinSPUPlayer::Reset() {

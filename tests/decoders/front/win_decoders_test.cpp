@@ -117,6 +117,14 @@ TEST_F(FrontTest, UnreadableFilesAreNotDescribedAndFailedLoadsCanBeRetried) {
     EXPECT_THROW(front.GetFileDuration(noise), QK_X);
 }
 
+// Before anything is loaded no overlay can show: there is none to clear, and none to set.
+TEST_F(FrontTest, ClearsTheSubpictureBeforeAnythingIsLoaded) {
+    const CAVDecoders::ColorTable colours{};
+    EXPECT_TRUE(front.SetSubpicture(nullptr, PiPoint{0, 0}, colours));
+    WinPIPixmap picture(8, 8, 8);
+    EXPECT_FALSE(front.SetSubpicture(&picture, PiPoint{0, 0}, colours));
+}
+
 TEST_F(FrontTest, DurationOfAMovie) {
     EXPECT_NEAR(front.GetFileDuration(FileSpec(test::PathOf(test::kH264Mkv))), 4.0, 0.04);
 }

@@ -97,7 +97,9 @@ bool OverlayDecoder::SetHighlight(const PiRect& area, const ColorTable& colours)
 }
 
 bool OverlayDecoder::SetSubpicture(const PIPixmap* picture, PiPoint place, const ColorTable& colours) {
-    if (refuse_overlays) return false;
+    // As the platform's decoders do, one that can show no overlay has nothing to clear.
+    if (refuse_overlays) return picture == nullptr;
+    if (picture == nullptr && refuse_clearing) return false;
     Subpicture shown{.shown = picture != nullptr, .colours = colours};
     if (picture) shown.area = PiRect(place, PiSize(picture->GetWidth(), picture->GetHeight()));
     subpictures.push_back(shown);

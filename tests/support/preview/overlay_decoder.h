@@ -62,6 +62,7 @@ public:
     /// Every highlight that it was given, the last one in force.
     std::vector<Highlight> highlights;
     bool refuse_overlays = false;
+    bool refuse_clearing = false;  ///< Of an overlay that it shows.
 
 private:
     State state_ = State::Unloaded;
