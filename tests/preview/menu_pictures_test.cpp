@@ -289,10 +289,7 @@ protected:
     static constexpr Stream::DispArea kArea = Subpicture().area;
 
     SubtitlePictures() {
-        const std::string video = CopyOfMedia(
-            project_.Folder(), "blue.m2v",
-            "-f lavfi -i color=c=0x3060C0:s=720x576:r=25 -frames:v 50 -pix_fmt yuv420p -aspect 4:3 -b:v 2M");
-        const PGCEditor title = project_.AddTitle(video, {MakeTone(project_.Folder(), "tone.ac3", 2)});
+        const PGCEditor title = project_.AddTitle(video_, {MakeTone(project_.Folder(), "tone.ac3", 2)});
         title.GetStreamAttributes().GetSubpicture().SetStreamCount(1);
         const OverlaySession overlays(project_.Root(), project_.Folder() / "overlays.ses");
         overlays.Place(overlays.AddSubtitle("Text", {.stop_time = 0.8}),
@@ -300,12 +297,11 @@ protected:
     }
 
     /// Whether the subtitle's area shows its picture in the colours of its palette, and the rest of the
-    /// picture the title's colour; the number of pixels that do not.
+    /// picture the title's colour as ffmpeg decodes it; the number of pixels that do not.
     int Differences(bool subtitle) const {
         const WinGDIPIPixmap& shown = window_.Shown(*preview_);
         const PixLock lock(shown);
-        const PixelColor background = shown.GetRGB(kHeight - 10, 10);
-        const Rgb colour{background.red, background.green, background.blue};
+        const Rgb colour = title_picture_.At(10, kHeight - 10);
         int count = 0;
         for (std::int32_t y = 0; y < kHeight; ++y) {
             for (std::int32_t x = 0; x < kWidth; ++x) {
@@ -323,6 +319,10 @@ protected:
     const WinPIPixmap pattern_ = PatternedPicture(static_cast<std::int32_t>(kArea.right - kArea.left + 1),
                                                   static_cast<std::int32_t>(kArea.bottom - kArea.top + 1));
     std::vector<Rgb> palette_;
+    const std::string video_ = CopyOfMedia(
+        project_.Folder(), "blue.m2v",
+        "-f lavfi -i color=c=0x3060C0:s=720x576:r=25 -frames:v 50 -pix_fmt yuv420p -aspect 4:3 -b:v 2M");
+    const Picture title_picture_{FfmpegOutput(video_, "-frames:v 1 -pix_fmt bgra -f rawvideo")};
 };
 
 TEST_F(SubtitlePictures, ShowAtTheirPlaceFromTheirStartToTheirStopOnceSubtitlesAreOn) {
