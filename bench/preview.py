@@ -8,13 +8,13 @@ a still menu that waits for its viewer costs next to nothing.
 """
 
 import argparse
-import os
 import shutil
 import statistics
 import subprocess
 import sys
-import time
 from pathlib import Path
+
+from timing import megabytes, timed
 
 LIMIT = 1.5
 ROUNDS = 3
@@ -27,13 +27,8 @@ STILL_SECONDS = 2.0
 
 def run(command, folder):
     """The seconds that the command takes, and its peak resident megabytes."""
-    start = time.perf_counter()
-    process = subprocess.Popen(command, cwd=folder, stdout=subprocess.DEVNULL)
-    _, status, usage = os.wait4(process.pid, 0)
-    seconds = time.perf_counter() - start
-    if status != 0:
-        sys.exit(f"Failed: {' '.join(map(str, command))}")
-    return seconds, usage.ru_maxrss * 1024 / 1e6
+    seconds, usage = timed(command, folder)
+    return seconds, megabytes(usage)
 
 
 def make_film(folder, seconds, name="film.mpg"):

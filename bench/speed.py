@@ -9,12 +9,12 @@ import shutil
 import statistics
 import subprocess
 import sys
-import time
 from collections import defaultdict
 from pathlib import Path
 from typing import NamedTuple
 
 import inputs
+from timing import megabytes, timed
 
 FILM = "program stream"
 ELEMENTARY = "video and WAV"
@@ -61,14 +61,9 @@ class Workbench:
         shutil.rmtree(self.folder)
 
     def run(self, command, output) -> Cost:
-        start = time.perf_counter()
-        process = subprocess.Popen(command, cwd=self.folder, stdout=subprocess.DEVNULL)
-        _, status, usage = os.wait4(process.pid, 0)
-        seconds = time.perf_counter() - start
-        if status != 0:
-            sys.exit(f"Failed: {' '.join(map(str, command))}")
+        seconds, usage = timed(command, self.folder)
         size = (self.folder / output).stat().st_size
-        return Cost(seconds, usage.ru_utime + usage.ru_stime, usage.ru_maxrss * 1024 / 1e6, size)
+        return Cost(seconds, usage.ru_utime + usage.ru_stime, megabytes(usage), size)
 
 
 def run_round(deduva, media):
