@@ -8,13 +8,13 @@ may hold more than 100 MB of memory. The sources are encoded once and kept in th
 """
 
 import argparse
-import os
 import shutil
 import statistics
 import subprocess
 import sys
-import time
 from pathlib import Path
+
+import timing
 
 IMAGE_LIMIT = 1.5
 FOLDER_LIMIT = 1.2
@@ -54,14 +54,8 @@ def film_of(media: Path, kind: Kind, minutes: int) -> Path:
 
 def timed(command, cwd: Path):
     """Seconds of the command and the most memory that it held, in MB; a failing command ends the benchmark."""
-    began = time.monotonic()
-    child = subprocess.Popen(command, cwd=cwd, stdout=subprocess.DEVNULL)
-    _, status, usage = os.wait4(child.pid, 0)
-    seconds = time.monotonic() - began
-    child.returncode = os.waitstatus_to_exitcode(status)
-    if child.returncode != 0:
-        raise subprocess.CalledProcessError(child.returncode, command)
-    return seconds, usage.ru_maxrss / 1024
+    seconds, usage = timing.timed(command, cwd)
+    return seconds, timing.megabytes(usage)
 
 
 def measure(deduva: Path, film: Path, kind: Kind, rounds: int) -> bool:
