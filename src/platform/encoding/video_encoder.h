@@ -55,6 +55,9 @@ struct VideoSettings {
     std::string first_pass_log;
 };
 
+/// The slice threads that the engine's own encoders code each picture with.
+constexpr int kSliceThreads = 4;
+
 enum class PixelLayout {
     Bgr24,   ///< Blue, green, red.
     Bgra32,  ///< Blue, green, red and a byte that is ignored.

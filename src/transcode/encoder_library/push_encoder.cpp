@@ -46,7 +46,6 @@ namespace enc = platform::encoding;
 constexpr std::uint8_t kSequenceEnd[] = {0x00, 0x00, 0x01, 0xB7};
 // The preset's rates are Mbit/s.
 constexpr double kBitsPerMbit = 1'000'000.0;
-constexpr int kSliceThreads = 4;
 
 // Frame rates that the video of either system may arrive at.
 constexpr float kLowestNTSCRate = 23.97f, kHighestNTSCRate = 29.98f, kPALRate = 25.0f;
@@ -203,7 +202,7 @@ public:
             .interlaced = !v.progressive && !film,
             .top_field_first = v.top_field_first,
             .constant_rate = v.constant_rate,
-            .slice_threads = kSliceThreads,
+            .slice_threads = enc::kSliceThreads,
         };
         const auto bits = [](const std::optional<float>& rate) {
             return static_cast<std::int64_t>(rate.value_or(0) * kBitsPerMbit + 0.5);

@@ -197,6 +197,7 @@ encoding::VideoSettings SettingsOf(const Unit& unit) {
     settings.constant_rate = mpeg1;
     settings.max_rate = mpeg1 ? settings.mean_rate : std::max(settings.mean_rate, kDVDPeakRate);
     settings.vbv_bits = mpeg1 ? kVideoCDBufferBits : kDVDBufferBits;
+    settings.slice_threads = encoding::kSliceThreads;
     return settings;
 }
 
