@@ -88,8 +88,18 @@ void CompositorCache::BuildScaled(PIPixmap& target, std::int32_t width, std::int
     // A layer under a pixel shows nothing, and keeps its caches empty.
     if (drawn_into == nullptr || !IsAtLeastAPixel(source_.get()) || width < 1 || height < 1) return;
 
+    // A picture of the drawing context's own form at its own size is cached as it is: a canvas would only
+    // copy it first. Moving pictures come this way once a frame.
+    const bool own_size = source_->GetWidth() == width && source_->GetHeight() == height;
+    if (own_size && !HasAlpha() && source_->GetDepth() == 32 && source_->BlendsWhenDrawn()) {
+        scaled_ = std::make_unique<WinFastCachePixmap>(source_.get(), source_->GetBounds(), drawn_into);
+        scaled_width_ = width;
+        scaled_height_ = height;
+        return;
+    }
+
     WinGDIPIPixmap canvas(width, height, drawn_into);
-    if (source_->GetBounds() == canvas.GetBounds() && source_->GetDepth() == canvas.GetDepth()) {
+    if (own_size && source_->GetDepth() == canvas.GetDepth()) {
         // At its own size the picture lands on the clear canvas as it is.
         const PixLock from(*source_);
         const PixLock to(canvas);
