@@ -1,6 +1,8 @@
 #include "transcode/plugin_encoder/plugin_encoder_filter.h"
 
 #include <numeric>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -19,12 +21,18 @@ using Pictures = DidedPipes::PluginEncoderMetaFilterSync::Pictures;
 using Headers = DidedPipes::PluginEncoderFilterSync::Headers;
 
 /// A picture of moving bars, bottom row first as a DIB stores it.
-PluginEncoderPUBitmap* MakePicture(std::uint32_t frame) {
-    constexpr int kWidth = 720, kHeight = 480;
-    std::vector<std::uint8_t> bits(kWidth * kHeight * 3);
+PluginEncoderPUBitmap* MakePicture(std::uint32_t frame, int width = 720) {
+    constexpr int kHeight = 480;
+    std::vector<std::uint8_t> bits(static_cast<std::size_t>(width) * kHeight * 3);
     for (std::size_t i = 0; i < bits.size(); ++i)
         bits[i] = static_cast<std::uint8_t>((i / 3 + frame * 8) / 16 * 40);
-    return new PluginEncoderPUBitmap(std::make_unique<WinPIPixmap>(kWidth, kHeight, 24, bits), frame);
+    return new PluginEncoderPUBitmap(std::make_unique<WinPIPixmap>(width, kHeight, 24, bits), frame);
+}
+
+/// What tells one coded picture's record from another's.
+auto FieldsOf(const msHdrInfoStruct& record) {
+    return std::tuple(record.frame_number, record.picture_type, record.temporal_reference, record.starts_gop,
+                      record.offset_low, record.offset_high, record.size);
 }
 
 /// The engine's plug-in, set up for DVD menus in NTSC, with all its pins connected.
@@ -43,6 +51,26 @@ protected:
         for (PluginEncoderPUBitmap* picture : pictures) delete picture;
     }
 
+    /// Codes 30 moving pictures, on the filter's own thread or on this one, handing in 7 at a time.
+    std::vector<std::uint8_t> CodePictures(bool on_own_thread) {
+        filter.SetEncodingThread(on_own_thread);
+        filter.Prepare();
+        for (std::uint32_t frame = 0; frame < 30; ++frame) pictures.push_back(MakePicture(100 + frame));
+        std::int64_t fed = 0;
+        while (!pictures.empty()) fed += filter.Process({}, 7);
+        filter.Finish();
+        EXPECT_EQ(fed, 30);
+        std::vector<std::uint8_t> coded(static_cast<std::size_t>(output.read_space()));
+        EXPECT_EQ(output.read(coded).count, coded.size());
+        return coded;
+    }
+
+    bool UnitIsFree() {
+        PluginMPVFilterSimple other;
+        other.SetCallback(&mpeg_video_plugin::Callback);
+        return other.Initialize();
+    }
+
     test::CapturedDiagnostics diagnostics;
     test::TempDir folder;
     PluginMPVFilterSimple filter;
@@ -52,15 +80,7 @@ protected:
 };
 
 TEST_F(PluginMPVFilterTest, EncodesEachPictureAndRecordsIt) {
-    filter.Prepare();
-    for (std::uint32_t frame = 0; frame < 30; ++frame) pictures.push_back(MakePicture(100 + frame));
-    std::int64_t fed = 0;
-    while (!pictures.empty()) fed += filter.Process({}, 7);
-    filter.Finish();
-    EXPECT_EQ(fed, 30);
-
-    std::vector<std::uint8_t> coded(static_cast<std::size_t>(output.read_space()));
-    ASSERT_EQ(output.read(coded).count, coded.size());
+    const std::vector<std::uint8_t> coded = CodePictures(false);
     const std::string path = folder / "menu.m2v";
     test::WriteFile(path, coded);
     EXPECT_EQ(test::Probe(path, "stream=codec_name,width,height,nb_read_frames -count_frames"),
@@ -81,6 +101,58 @@ TEST_F(PluginMPVFilterTest, EncodesEachPictureAndRecordsIt) {
     std::vector<std::uint32_t> expected(30);
     std::iota(expected.begin(), expected.end(), 100);
     EXPECT_EQ(frames, expected);
+}
+
+TEST_F(PluginMPVFilterTest, CodingOnItsOwnThreadMakesTheSameBytesAndRecords) {
+    const std::vector<std::uint8_t> serial = CodePictures(false);
+    std::vector<msHdrInfoStruct> serial_headers(headers.begin(), headers.end());
+    headers.clear();
+    const std::vector<std::uint8_t> threaded = CodePictures(true);
+
+    ASSERT_FALSE(serial.empty());
+    EXPECT_TRUE(threaded == serial);
+    ASSERT_EQ(headers.size(), serial_headers.size());
+    auto record = headers.begin();
+    for (const msHdrInfoStruct& expected : serial_headers) EXPECT_EQ(FieldsOf(*record++), FieldsOf(expected));
+    EXPECT_TRUE(UnitIsFree());
+}
+
+TEST_F(PluginMPVFilterTest, AFailureOnItsThreadIsThrownOnTheHostsAndTheUnitIsFreedAtTheEnd) {
+    filter.SetEncodingThread(true);
+    filter.Prepare();
+    // The plug-in refuses the second picture, of another width; the ones behind it never reach it.
+    for (std::uint32_t frame = 0; frame < 12; ++frame)
+        pictures.push_back(MakePicture(frame, frame == 1 ? 352 : 720));
+    const auto refused = static_cast<std::int32_t>(mpeg_video_plugin::kValueRefused);
+    for (bool failed = false; !failed && !pictures.empty();) {
+        try {
+            filter.Process({}, 1);
+        } catch (const QK_X& failure) {
+            EXPECT_EQ(failure.GetValue(), refused);
+            failed = true;
+        }
+    }
+    EXPECT_QK_X(filter.Finish(), mpeg_video_plugin::kValueRefused);
+    EXPECT_TRUE(UnitIsFree());
+}
+
+TEST_F(PluginMPVFilterTest, StoppingItsThreadDropsThePicturesQueuedAndLeavesAWholeStream) {
+    filter.SetEncodingThread(true);
+    filter.Prepare();
+    for (std::uint32_t frame = 0; frame < 12; ++frame) pictures.push_back(MakePicture(frame));
+    EXPECT_EQ(filter.Process({}, 12), 12);
+    filter.StopEncoding();
+    filter.Finish();
+
+    std::vector<std::uint8_t> coded(static_cast<std::size_t>(output.read_space()));
+    ASSERT_EQ(output.read(coded).count, coded.size());
+    const std::string path = folder / "stopped.m2v";
+    test::WriteFile(path, coded);
+    const int frames = std::stoi(test::Probe(path, "stream=nb_read_frames -count_frames"));
+    EXPECT_GE(frames, 1);
+    EXPECT_LE(frames, 12);
+    EXPECT_EQ(headers.size(), static_cast<std::size_t>(frames));
+    EXPECT_TRUE(UnitIsFree());
 }
 
 TEST_F(PluginMPVFilterTest, AUnitInUseIsNotAvailable) {

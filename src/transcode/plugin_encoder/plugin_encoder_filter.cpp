@@ -1,6 +1,7 @@
 #include "transcode/plugin_encoder/plugin_encoder_filter.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "core/errors/qk_x.h"
@@ -155,6 +156,79 @@ void PluginEncoderFilterSync::CloseStreams() {
 
 PluginEncoderMetaFilterSync::PluginEncoderMetaFilterSync() : picture_input_(this) {}
 
+PluginEncoderMetaFilterSync::~PluginEncoderMetaFilterSync() {
+    try {
+        EndThread(true);
+    } catch (...) {
+        // A failure of the thread has no one left to be reported to.
+    }
+}
+
+void PluginEncoderMetaFilterSync::Prepare() {
+    PluginEncoderFilterSync::Prepare();
+    encoded_on_thread_ = on_own_thread_;
+    if (!on_own_thread_ || thread_.joinable()) return;
+    ending_ = false;
+    failure_ = nullptr;
+    thread_ = std::thread([this] { Encode(); });
+}
+
+std::int64_t PluginEncoderMetaFilterSync::Process(OpenTickler tickler, std::int64_t count) {
+    if (!thread_.joinable()) return PluginEncoderFilterSync::Process(tickler, count);
+    // The thread alone takes the plug-in's outputs while it codes, so that they keep their order.
+    MoveDynamicParams();
+    const std::int64_t fed = FeedInput(tickler, count);
+    MoveTakenOutputs();
+    return fed;
+}
+
+void PluginEncoderMetaFilterSync::Encode() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        queued_.wait(lock, [this] { return ending_ || !queue_.empty(); });
+        if (queue_.empty()) return;
+        PluginEncoderPUBitmap* picture = queue_.front();
+        queue_.pop_front();
+        in_flight_.push_back(picture);
+        lock.unlock();
+        std::exception_ptr failed;
+        try {
+            HandInput(picture->MakeDescriptor());
+            TakeOutputs();
+        } catch (...) {
+            failed = std::current_exception();
+        }
+        lock.lock();
+        DeleteReleasedPictures();
+        failure_ = failed;
+        coded_.notify_all();
+        if (failed) return;
+    }
+}
+
+void PluginEncoderMetaFilterSync::TakeOutputs() {
+    Taken taken;
+    if (GetHeaderOutput().IsConnected()) {
+        for (StreamState state = PollHeaders(); state.available >= sizeof(msHdrInfoStruct);
+             state = PollHeaders()) {
+            msHdrInfoStruct record;
+            TransferHeaders(BytesOf(record));
+            taken.headers.push_back(record);
+        }
+    }
+    if (GetOutput().IsConnected()) {
+        std::vector<std::uint8_t> bytes;
+        for (StreamState state = PollOutput(); state.available >= 1; state = PollOutput()) {
+            bytes.resize(state.available);
+            TransferOutput(bytes);
+            taken.bytes.insert(taken.bytes.end(), bytes.begin(), bytes.end());
+        }
+    }
+    const std::lock_guard lock(mutex_);
+    taken_.headers.splice(taken_.headers.end(), taken.headers);
+    taken_.bytes.insert(taken_.bytes.end(), taken.bytes.begin(), taken.bytes.end());
+}
+
 void PluginEncoderMetaFilterSync::OpenInput() {
     const OpenRecord pictures = OpenRecordOf(kPictureStream);
     if (picture_input_.IsConnected()) Call(kOpenPictures, 0, &pictures);
@@ -168,18 +242,83 @@ std::int64_t PluginEncoderMetaFilterSync::FeedInput(OpenTickler tickler, std::in
     Pictures* pictures = picture_input_.GetConnection();
     std::int64_t fed = 0;
     if (!pictures || count <= 0) return fed;
+    const bool threaded = thread_.joinable();
     while (!pictures->empty()) {
         tickler.Tickle(fed);
         if (tickler.IsCancelled()) break;
         PluginEncoderPUBitmap* picture = pictures->front();
-        const PluginPictureDescriptor& descriptor = picture->MakeDescriptor();
-        in_flight_.push_back(picture);
-        HandInput(descriptor);
+        if (threaded) {
+            std::unique_lock lock(mutex_);
+            coded_.wait(lock, [this] { return failure_ || queue_.size() < kQueuedPictures; });
+            if (failure_) break;
+            queue_.push_back(picture);
+            queued_.notify_one();
+        } else {
+            const PluginPictureDescriptor& descriptor = picture->MakeDescriptor();
+            in_flight_.push_back(picture);
+            HandInput(descriptor);
+        }
         pictures->pop_front();
-        DeleteReleasedPictures();
+        if (!threaded) DeleteReleasedPictures();
         if (++fed == count) break;
     }
     return fed;
+}
+
+void PluginEncoderMetaFilterSync::MoveTakenOutputs() {
+    Taken taken;
+    {
+        const std::lock_guard lock(mutex_);
+        if (failure_) std::rethrow_exception(failure_);
+        std::swap(taken, taken_);
+    }
+    Headers* headers = GetHeaderOutput().GetConnection();
+    while (headers && !taken.headers.empty() && headers->size() < kMostHeaders) {
+        headers->push_back(taken.headers.front());
+        taken.headers.pop_front();
+    }
+    std::size_t written = 0;
+    if (rt_stream* output = GetOutput().GetConnection()) {
+        while (written < taken.bytes.size() && output->write_space() > 0) {
+            const auto length = static_cast<std::size_t>(std::min<std::int64_t>(
+                output->write_space(), static_cast<std::int64_t>(taken.bytes.size() - written)));
+            write_exactly(*output, std::span(taken.bytes).subspan(written, length));
+            written += length;
+        }
+    }
+    taken.bytes.erase(taken.bytes.begin(), taken.bytes.begin() + static_cast<std::ptrdiff_t>(written));
+    // What found no room goes before what the thread has taken since.
+    const std::lock_guard lock(mutex_);
+    taken_.headers.splice(taken_.headers.begin(), taken.headers);
+    taken_.bytes.insert(taken_.bytes.begin(), taken.bytes.begin(), taken.bytes.end());
+}
+
+void PluginEncoderMetaFilterSync::MoveLastOutputs() {
+    if (!encoded_on_thread_) {
+        MoveHeaders(true);
+        MoveRestOfOutput();
+        return;
+    }
+    TakeOutputs();
+    MoveTakenOutputs();
+}
+
+std::exception_ptr PluginEncoderMetaFilterSync::EndThread(bool drop_queued) {
+    if (!thread_.joinable()) return nullptr;
+    {
+        const std::lock_guard lock(mutex_);
+        if (drop_queued) {
+            for (PluginEncoderPUBitmap* picture : queue_) delete picture;
+            queue_.clear();
+        }
+        ending_ = true;
+    }
+    queued_.notify_all();
+    thread_.join();
+    // After a failure the pictures behind it never reach the plug-in.
+    for (PluginEncoderPUBitmap* picture : queue_) delete picture;
+    queue_.clear();
+    return std::exchange(failure_, nullptr);
 }
 
 void PluginEncoderMetaFilterSync::DeleteReleasedPictures() {
@@ -197,10 +336,11 @@ void PluginEncoderMPVFilterSync::SetCallback(Callback callback) {
 }
 
 void PluginEncoderMPVFilterSync::Finish() {
+    const std::exception_ptr failure = FinishEncoding();
     Call(kDrain, 0, nullptr);
-    MoveHeaders(true);
-    MoveRestOfOutput();
+    MoveLastOutputs();
     CloseStreams();
+    if (failure) std::rethrow_exception(failure);
 }
 
 }  // namespace DidedPipes

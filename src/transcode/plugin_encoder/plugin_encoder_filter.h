@@ -1,8 +1,13 @@
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <list>
+#include <mutex>
 #include <span>
+#include <thread>
+#include <vector>
 
 #include "transcode/pipes/data_pin.h"
 #include "transcode/pipes/filter.h"
@@ -102,26 +107,65 @@ private:
 };
 
 /// Takes its inputs, pictures, from a metadata pin, and deletes each once the plug-in lets it go.
+///
+/// Asked to before `Prepare`, it codes on a thread of its own, so that the host makes the next picture
+/// meanwhile: `Process` hands the pictures to that thread through a queue of at most `kQueuedPictures`,
+/// waiting while the queue is full, and moves on to the outputs what the thread has taken from the plug-in.
+/// The bytes and records are those that coding on the host's thread makes. A failure on the thread is
+/// thrown on the host's by the next `Process` or `Finish`; `StopEncoding` and destruction stop the thread
+/// and drop the pictures still queued.
 class PluginEncoderMetaFilterSync : public PluginEncoderFilterSync {
 public:
     using Pictures = std::list<PluginEncoderPUBitmap*>;
 
+    static constexpr std::size_t kQueuedPictures = 4;
+
     PluginEncoderMetaFilterSync();
     /// Pictures that the plug-in still holds are not deleted: they are its until it lets them go.
-    ~PluginEncoderMetaFilterSync() override = default;
+    ~PluginEncoderMetaFilterSync() override;
 
     IMetaDataPin<Pictures>& GetPictureInput() { return picture_input_; }
+
+    void SetEncodingThread(bool on_own_thread) { on_own_thread_ = on_own_thread; }
+    void Prepare() override;
+    std::int64_t Process(OpenTickler tickler, std::int64_t count) override;
+    void StopEncoding() { EndThread(true); }
 
 protected:
     void OpenInput() override;
     void CloseInput() override;
     std::int64_t FeedInput(OpenTickler tickler, std::int64_t count) override;
 
+    /// Waits until the thread has coded every picture queued, ends it, and answers its failure.
+    std::exception_ptr FinishEncoding() { return EndThread(false); }
+    /// Once the plug-in is drained: every record and byte left, as far as the outputs have room.
+    void MoveLastOutputs();
+
 private:
     void DeleteReleasedPictures();
+    void Encode();
+    /// Every record and coded byte that the plug-in holds, into `taken_`.
+    void TakeOutputs();
+    /// What the thread took from the plug-in, moved on to the outputs as far as they have room.
+    void MoveTakenOutputs();
+    std::exception_ptr EndThread(bool drop_queued);
 
     IMetaDataPin<Pictures> picture_input_;
     Pictures in_flight_;
+
+    bool on_own_thread_ = false;
+    bool encoded_on_thread_ = false;  ///< Since the last `Prepare`.
+    std::thread thread_;
+    std::mutex mutex_;
+    std::condition_variable queued_;  ///< A picture has come, or the thread is to end.
+    std::condition_variable coded_;   ///< A picture has been taken, or the thread has failed or ended.
+    Pictures queue_;
+    bool ending_ = false;
+    std::exception_ptr failure_;
+    struct Taken {
+        std::vector<std::uint8_t> bytes;
+        Headers headers;
+    } taken_;
 };
 
 /// Over the plug-in MPEG video encoder, whose parameters it holds; `Finish` drains it.

@@ -239,6 +239,8 @@ bool MotionMenuMgr::SetupEncoder(PluginEncoderDLL* plugin) {
     if (plugin == nullptr || plugin->callback == nullptr) return false;
     encoder_->SetCallback(plugin->callback);
     if (!encoder_->Initialize()) return false;
+    // The next frame is composed while the last one is coded.
+    encoder_->SetEncodingThread(true);
     PluginEncoderMPVParams& params = encoder_->GetParams();
     params.ResetAllToDefaults();
     LoadMenuConfiguration(params, current_->GetPGCEditor().GetZREditor());
@@ -331,6 +333,7 @@ void MotionMenuMgr::Abort(bool delay_rebuild) {
     if (current_ != nullptr) current_->Abort();
     if (encoder_) {
         try {
+            encoder_->StopEncoding();
             encoder_->Finish();
         } catch (...) {
             // An abort drops what the encoder still held.
