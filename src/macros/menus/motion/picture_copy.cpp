@@ -21,19 +21,15 @@ int BytesPerPixel(Format format) {
 }
 
 /// One line of the picture. A source that blends lays its pixels over the target's, which an opaque one
-/// replaces; false, with nothing written, when the line has a pixel that is not.
+/// replaces; false when the line has a pixel that is not, with the line written only in part.
 bool CopyLine(const std::uint8_t* from, Format from_format, bool blends, std::uint8_t* to, Format to_format,
               std::int32_t width) {
     const int from_step = BytesPerPixel(from_format);
     const int to_step = BytesPerPixel(to_format);
-    if (blends) {
-        for (std::int32_t x = 0; x < width; ++x) {
-            if (from[x * from_step + kAlphaByte] != PixelColor::kOpaque) return false;
-        }
-    }
     // A source without alpha reads as opaque; only a target with alpha of its own keeps the source's.
     const bool keeps_alpha = from_format == Format::Bgra32 && to_format == Format::Bgra32;
     for (std::int32_t x = 0; x < width; ++x, from += from_step, to += to_step) {
+        if (blends && from[kAlphaByte] != PixelColor::kOpaque) return false;
         to[0] = from[0];
         to[1] = from[1];
         to[2] = from[2];

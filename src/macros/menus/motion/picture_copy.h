@@ -11,7 +11,8 @@ namespace MotionMenu {
 void CopyPicture(const PIPixmap& from, PIPixmap& to);
 
 /// The row-by-row part of `CopyPicture`: false when the pictures differ in size or in kind, or a pixel is
-/// not opaque, and the general path must then draw the picture.
+/// not opaque, and the general path must then draw the picture; the opaque pixels before that one are
+/// already copied, as that path would copy them.
 bool CopyPictureByLines(const PIPixmap& from, PIPixmap& to);
 
 }  // namespace MotionMenu
