@@ -162,6 +162,8 @@ PluginEncoderMetaFilterSync::~PluginEncoderMetaFilterSync() {
     } catch (...) {
         // A failure of the thread has no one left to be reported to.
     }
+    // Nothing calls the plug-in any more: what it refused or never gave back goes now.
+    for (PluginEncoderPUBitmap* picture : in_flight_) delete picture;
 }
 
 void PluginEncoderMetaFilterSync::Prepare() {
