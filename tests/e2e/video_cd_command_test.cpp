@@ -1,6 +1,9 @@
 // Video CD projects through the command: what it accepts and refuses.
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include <gmock/gmock.h>
 
@@ -51,6 +54,70 @@ TEST_F(VideoCDCommand, ADVDFileIsEncodedAgainForAVideoCDProject) {
     EXPECT_THAT(added.out, HasSubstr("audio, MPEG 44100 Hz 2 channels"));
 }
 
+// A stream that a disc of the project's kind may hold is taken as it is, and a file that breaks the disc's
+// standard in any way is encoded again whole, its sound included. ffmpeg's CD targets state no picture
+// aspect unless asked, which leaves square pixels (MPEG-1 pel aspect 1, MPEG-2 aspect code 1), where either
+// disc's picture must state 4:3 (a Super Video CD's may also state 16:9). Layer II of one channel at
+// 224 kbit/s, which has no such mode, is encoded again too: ffmpeg's Super Video CD target keeps a mono
+// source's one channel.
+TEST_F(CommandTest, OnlyWhatBreaksTheDiscStandardIsEncodedAgain) {
+    struct Case {
+        std::string type, target, picture, options;
+        bool encoded_again;
+    };
+    const std::string ntsc_vcd = "352x240:rate=30000/1001", pal_vcd = "352x288:rate=25";
+    const std::string ntsc_svcd = "480x480:rate=30000/1001", pal_svcd = "480x576:rate=25";
+    const std::vector<Case> cases = {
+        {"vcd", "ntsc-vcd", ntsc_vcd, "-ac 2 -aspect 4:3", false},
+        {"vcd", "pal-vcd", pal_vcd, "-ac 2 -aspect 4:3", false},
+        {"svcd", "ntsc-svcd", ntsc_svcd, "-ac 2 -aspect 4:3", false},
+        {"svcd", "pal-svcd", pal_svcd, "-ac 2 -aspect 4:3", false},
+        {"vcd", "ntsc-vcd", ntsc_vcd, "", true},
+        {"vcd", "pal-vcd", pal_vcd, "-ac 2", true},
+        {"svcd", "ntsc-svcd", ntsc_svcd, "-ac 2", true},
+        {"svcd", "pal-svcd", pal_svcd, "-aspect 4:3", true},
+    };
+    for (std::size_t index = 0; index < cases.size(); ++index) {
+        const Case& c = cases[index];
+        const std::string stem = "clip" + std::to_string(index);
+        SCOPED_TRACE(c.target + " " + c.options);
+        CopyOfMedia(folder_, stem + ".mpg",
+                    "-f lavfi -i testsrc=size=" + c.picture + ":d=2 -f lavfi -i sine=sample_rate=44100:d=2 " +
+                        c.options + " -target " + c.target);
+        const ShellResult added =
+            RunDeduva(folder_, "add --type " + c.type + " " + stem + ".zr " + stem + ".mpg");
+        ASSERT_EQ(added.status, 0) << added.err;
+
+        EXPECT_THAT(added.out, HasSubstr(stem + ".mpg: video, "));
+        EXPECT_THAT(added.out, HasSubstr(stem + ".mpg: audio, "));
+        const bool result_folder = std::filesystem::exists(folder_ / ("Sources/Transcodes/" + stem + "_mpg"));
+        if (c.encoded_again) {
+            EXPECT_THAT(added.out, testing::ContainsRegex("video, [^\n]*\\(transcoded\\)"));
+            EXPECT_THAT(added.out, testing::ContainsRegex("audio, [^\n]*\\(transcoded\\)"));
+            EXPECT_TRUE(result_folder);
+            continue;
+        }
+        EXPECT_THAT(added.out, testing::Not(HasSubstr("(transcoded)")));
+        EXPECT_FALSE(result_folder);
+        if (c.type != "vcd") continue;
+
+        // The disc's track carries the clip's own pictures: the sequence end code aside, the same bytes.
+        Succeed("build " + stem + ".zr -o " + stem + ".cue");
+        const vcdcheck::CDImage disc(ReadFile(folder_ / (stem + ".bin")));
+        WriteFile(folder_ / "track.mpg", disc.FileData("MPEGAV/AVSEQ01.DAT"));
+        const auto pictures = [](const std::string& path) {
+            Bytes video = FfmpegOutput(path, "-map 0:v -c copy -f mpeg1video");
+            const Bytes end_code = {0x00, 0x00, 0x01, 0xB7};
+            if (video.size() >= 4 && std::equal(end_code.begin(), end_code.end(), video.end() - 4))
+                video.resize(video.size() - 4);
+            return video;
+        };
+        const Bytes source = pictures(folder_ / (stem + ".mpg"));
+        EXPECT_GT(source.size(), 10'000u);
+        EXPECT_TRUE(pictures(folder_ / "track.mpg") == source);
+    }
+}
+
 // A project without menus gets the default menu: a black still with one button for each title, whose lists
 // play the titles in turn.
 class DefaultMenuDisc : public CommandTest {
@@ -65,8 +132,10 @@ protected:
                             target);
             std::filesystem::rename(folder_ / ("default_menu_stereo_" + type + "_" + name), folder_ / name);
         }
-        Succeed("add --type " + type + " disc.zr a.mpg --chapters 0:10");
-        Succeed("add disc.zr b.mpg");
+        // Streams that the disc may hold are taken as they are.
+        EXPECT_THAT(Succeed("add --type " + type + " disc.zr a.mpg --chapters 0:10"),
+                    testing::Not(HasSubstr("(transcoded)")));
+        EXPECT_THAT(Succeed("add disc.zr b.mpg"), testing::Not(HasSubstr("(transcoded)")));
     }
 
     void ExpectTheDisc(const std::string& info_folder, const std::string& mpeg_folder,
