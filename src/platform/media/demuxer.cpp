@@ -7,7 +7,9 @@
 #include <limits>
 #include <map>
 #include <string_view>
+#include <utility>
 
+#include "platform/encoding/ffmpeg_owners.h"
 #include "platform/media/library.h"
 #include "platform/media/media_input.h"
 
@@ -321,7 +323,7 @@ std::optional<double> PicturesStart(const AVFormatContext& format) {
 // so that its first picture leaves it with the decoding time of the packet that many later. The packets
 // read to find it are kept, in the order read, for the caller to hand out. Seconds; empty when no stream
 // tells a time.
-std::optional<double> PresentationStart(AVFormatContext& format, std::vector<AVPacket*>& read) {
+std::optional<double> PresentationStart(AVFormatContext& format, std::vector<encoding::Packet>& read) {
     constexpr int kPacketsToFindTheStart = 256;
     struct Leading {
         int timed = 0;                ///< Packets with a time seen so far.
@@ -334,13 +336,9 @@ std::optional<double> PresentationStart(AVFormatContext& format, std::vector<AVP
                            [](const Leading& s) { return s.start.has_value(); });
     };
     for (int count = 0; count < kPacketsToFindTheStart && !resolved(); ++count) {
-        AVPacket* packet = av_packet_alloc();
-        if (packet == nullptr) break;
-        if (av_read_frame(&format, packet) < 0) {
-            av_packet_free(&packet);
-            break;
-        }
-        read.push_back(packet);
+        encoding::Packet owned(av_packet_alloc());
+        if (owned == nullptr || av_read_frame(&format, owned.get()) < 0) break;
+        const AVPacket* packet = read.emplace_back(std::move(owned)).get();
         if (static_cast<unsigned>(packet->stream_index) >= format.nb_streams) continue;
         const AVStream& stream = *format.streams[packet->stream_index];
         Leading& leading = streams[packet->stream_index];
@@ -400,7 +398,7 @@ Demuxer::Opened Demuxer::Open(std::shared_ptr<MediaInput> input) {
     ContainerFacts& container = demuxer->container_;
     container.name = format.iformat->name;
     if (format.iformat->long_name != nullptr) container.long_name = format.iformat->long_name;
-    std::vector<AVPacket*> read_ahead;
+    std::vector<encoding::Packet> read_ahead;
     if (const std::optional<double> pictures = PicturesStart(format)) {
         container.start_time = *pictures;
     } else if (format.start_time != AV_NOPTS_VALUE) {
@@ -416,11 +414,10 @@ Demuxer::Opened Demuxer::Open(std::shared_ptr<MediaInput> input) {
         demuxer->library_->clocks.push_back(clock);
         demuxer->streams_.push_back(FactsOf(format, stream, clock));
     }
-    for (AVPacket* packet : read_ahead) {
+    for (const encoding::Packet& packet : read_ahead) {
         if (static_cast<std::size_t>(packet->stream_index) < demuxer->streams_.size()) {
             demuxer->Convert(*packet, demuxer->library_->pending.emplace_back());
         }
-        av_packet_free(&packet);
     }
     if (format.duration == AV_NOPTS_VALUE ||
         format.duration_estimation_method == AVFMT_DURATION_FROM_BITRATE) {
