@@ -402,6 +402,23 @@ TEST(PushEncoder, CodesInOnePassAMeanThatThePicturesCannotKeep) {
               "30\n");
 }
 
+TEST(PushEncoder, RefusesASecondPassWithoutTheNotesOfAFirst) {
+    test::TempDir folder;
+    Encoder encoder(TwoPassPreset("3"), folder / "clip.m2v");
+    // A first pass that saw no picture leaves no notes.
+    EXPECT_EQ(encoder.push.BeginWriting(1), kOk);
+    EXPECT_EQ(encoder.push.EndWriting(1), kOk);
+    EXPECT_EQ(encoder.push.BeginWriting(2), kOk);
+    const test::Bytes pictures = test::ReadFile(RawNoise(720, 480, "30000/1001"));
+    const void* data[] = {pictures.data()};
+    const std::uint32_t size = 720 * 480 * 3;
+    const std::int32_t stride[] = {720 * 3};
+    EXPECT_EQ(encoder.push.WriteSample(kVideo, 0, data, &size, stride, ZentTimeCode::Frames(0), 0),
+              kWrongState);
+    EXPECT_EQ(encoder.push.EndWriting(2), kOk);
+    EXPECT_FALSE(FileSpec(encoder.Output(kVideo)).Exists());
+}
+
 TEST(PushEncoder, LeavesNoOutputOfAnUnfinishedPass) {
     test::TempDir folder;
     std::string output;

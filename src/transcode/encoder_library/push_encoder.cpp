@@ -218,6 +218,9 @@ public:
         const enc::PixelLayout layout = input->video.color_space == caps::kColorBGRA32
                                             ? enc::PixelLayout::Bgra32
                                             : enc::PixelLayout::Bgr24;
+        // A second pass shares the rate out by the first pass's notes; without them it would quietly code
+        // in one pass.
+        if (VideoPasses() == 2 && pass == 2 && first_pass_log.empty()) return kWrongState;
         enc::VideoSettings settings = VideoSettings();
         if (VideoPasses() == 2) {
             settings.pass = pass == 1 ? enc::CodingPass::First : enc::CodingPass::Second;
