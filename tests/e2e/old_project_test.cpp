@@ -1,7 +1,5 @@
-#include <chrono>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -66,15 +64,15 @@ TEST_F(OldProjectCommandTest, AProjectOfTodayIsLeftAsItWas) {
         WriteFile(folder_ / ("v" + version + ".zr"),
                   Edited(saved, "VersionNumber = 12;", "", "VersionNumber = " + version + ";"));
 
-    // The dates of every file but the project's, which a save writes again; a rewrite after the pause would
-    // show a later one.
+    // The dates of every file but the project's, which a save writes again. They are set into the past, so
+    // that a rewrite shows however coarse the file system's clock.
+    Shell("find . -type f ! -name scratch.zr -exec touch -d '2001-02-03 04:05:06' {} +");
     const auto dates = [&] { return Shell("find . -type f ! -name scratch.zr -printf '%p %T@\\n' | sort"); };
     const std::string files = Snapshot();
     const std::string dated = dates();
     const std::string checksums = Shell("find . -type f -exec md5sum {} + | sort");
     TempDir elsewhere;
     Shell("cp scratch.zr " + Quoted(elsewhere / "kept.zr"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
 
     // Over another project, which has an undo stack.
     AVTree undo_store;
