@@ -33,12 +33,7 @@ void ConnectOrThrow(FilterGraph& graph, Pin* output, Pin* input) {
 
 Status DirectShowDecoder::BuildMPEGGraph(rt_stream& source, const MediaType* type) {
     FilterGraph& graph = *graph_;
-    DirectShowUtils::DecoderRequest request = DirectShowUtils::GetDefaultDecoderRequest();
-    if (request.splitterKind == DirectShowUtils::DecoderKind::kRadad)
-        request.splitterKind = DirectShowUtils::DecoderKind::kPlatform;
-    else if (request.splitterKind == DirectShowUtils::DecoderKind::kAutomatic)
-        request.splitterKind = DirectShowUtils::DecoderKind::kDided;
-
+    DirectShowUtils::DecoderRequest request = DirectShowUtils::GetStreamDecoderRequest();
     DirectShowUtils::PreferredDecoderSet preferred;
     DirectShowUtils::AddPreferredDecoders(graph, preferred, request);
     const std::shared_ptr<Filter> splitter = preferred.GetSplitter();

@@ -7,14 +7,12 @@
 #include "core/errors/qk_x.h"
 #include "core/os/time.h"
 #include "decoders/graph/filter.h"
-#include "decoders/graph/filter_catalog.h"
 #include "decoders/graph/filter_graph.h"
 #include "decoders/graph/format_block.h"
 #include "decoders/graph/graph_error.h"
 #include "decoders/graph/guids.h"
 #include "decoders/graph/media_event.h"
 #include "decoders/graph/pin.h"
-#include "decoders/graph/source_facets.h"
 #include "decoders/graph/utils/graph_helpers.h"
 #include "decoders/graph/utils/preferred_decoders.h"
 #include "decoders/graph/utils/sample_grabber_support.h"
@@ -129,13 +127,8 @@ MediaType DSGrabberFrameReaderFilterSync::BuildFileGraph() {
     DirectShowUtils::PreferredDecoderSet preferred;
     DirectShowUtils::AddPreferredDecoders(*graph_, preferred);
     if (DirectShowUtils::IsWindowsMediaFile(source_path_)) {
-        std::shared_ptr<DirectShow::Filter> reader =
-            graph_->Catalog().Create(DirectShow::Classes::kWMAsfReader);
-        if (!reader) DirectShow::ThrowGraphError(DirectShow::kPointer);
-        ThrowIfFailed(graph_->AddFilter(reader, u"ASF Reader"));
-        auto* file = dynamic_cast<DirectShow::IFileSourceFilter*>(reader.get());
-        if (!file) DirectShow::ThrowGraphError(DirectShow::kPointer);
-        ThrowIfFailed(file->Load(source_path_, nullptr));
+        std::shared_ptr<DirectShow::Filter> reader;
+        DirectShowUtils::AddAsfReader(*graph_, source_path_, reader);
         ThrowIfFailed(DirectShowUtils::RenderUnconnectedOutputPins(*graph_, *reader));
     } else {
         ThrowIfFailed(graph_->RenderFile(source_path_));

@@ -111,6 +111,13 @@ void AddAsyncFileReader(FilterGraph& graph, const std::string& path, std::shared
     ThrowIfFailed(graph.AddFilter(out, kAsyncFileReaderName));
 }
 
+void AddAsfReader(FilterGraph& graph, const std::string& path, std::shared_ptr<Filter>& out) {
+    out = graph.Catalog().Create(Classes::kWMAsfReader);
+    if (!out) ThrowGraphError(kPointer);
+    ThrowIfFailed(graph.AddFilter(out, kAsfReaderName));
+    ThrowIfFailed(Required(dynamic_cast<IFileSourceFilter*>(out.get())).Load(path, nullptr));
+}
+
 void AddRTStreamSource(FilterGraph& graph, rt_stream* source, const MediaType* type,
                        std::shared_ptr<Filter>& out) {
     AddNamed(graph, Classes::kRTStreamSource, kRTStreamSourceName, out);

@@ -27,6 +27,7 @@ inline constexpr std::u16string_view kNullRendererName = u"Null Renderer (V)";
 inline constexpr std::u16string_view kOverlayMixerName = u"Overlay Mixer (V)";
 inline constexpr std::u16string_view kOverlayMixer2Name = u"Overlay Mixer 2 (V)";
 inline constexpr std::u16string_view kAsyncFileReaderName = u"Async File Reader (V)";
+inline constexpr std::u16string_view kAsfReaderName = u"ASF Reader";
 inline constexpr std::u16string_view kRTStreamSourceName = u"Dided RT Stream Source";
 inline constexpr std::u16string_view kVMR9Name = u"VMR-9 (RAZE)";
 inline constexpr std::u16string_view kVMR7Name = u"VMR-7 (RAZE)";
@@ -39,6 +40,8 @@ void AddNullRenderer(FilterGraph& graph, std::shared_ptr<Filter>& out);
 void AddOverlayMixer(FilterGraph& graph, std::shared_ptr<Filter>& out, int version);
 /// Loads the file (UTF-8) before the filter joins the graph.
 void AddAsyncFileReader(FilterGraph& graph, const std::string& path, std::shared_ptr<Filter>& out);
+/// The reader of Windows Media files, which loads the file (UTF-8) once it is in the graph.
+void AddAsfReader(FilterGraph& graph, const std::string& path, std::shared_ptr<Filter>& out);
 /// The source reads through `source`, which must outlive the graph. A null `type` announces a plain
 /// stream of no particular format.
 void AddRTStreamSource(FilterGraph& graph, rt_stream* source, const MediaType* type,

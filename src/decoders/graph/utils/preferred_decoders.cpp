@@ -174,6 +174,15 @@ const DecoderRequest& GetDefaultDecoderRequest() {
     return request;
 }
 
+DecoderRequest GetStreamDecoderRequest() {
+    DecoderRequest request = GetDefaultDecoderRequest();
+    if (request.splitterKind == DecoderKind::kRadad)
+        request.splitterKind = DecoderKind::kPlatform;
+    else if (request.splitterKind == DecoderKind::kAutomatic)
+        request.splitterKind = DecoderKind::kDided;
+    return request;
+}
+
 bool PreferredDecoderSet::UsesDerozirVideoDecoder() const {
     return video_name_ == PreferredFilterName(PreferredFilter::DerozirVideoDecoder);
 }

@@ -36,6 +36,9 @@ struct DecoderRequest {
 
 /// The default request: every kind `kDerozir`, nothing required. Callers copy it.
 const DecoderRequest& GetDefaultDecoderRequest();
+/// The default request for a graph that splits a stream of bytes: Radad's splitter gives way to the
+/// platform's, and where the kind is left open the engine's own splits.
+DecoderRequest GetStreamDecoderRequest();
 
 /// The filters loaded into one graph, one for each role, with their names in the graph; the graph holds
 /// them too.

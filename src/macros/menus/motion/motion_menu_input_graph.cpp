@@ -2,13 +2,11 @@
 #include <string>
 
 #include "decoders/graph/filter.h"
-#include "decoders/graph/filter_catalog.h"
 #include "decoders/graph/filter_graph.h"
 #include "decoders/graph/format_block.h"
 #include "decoders/graph/graph_error.h"
 #include "decoders/graph/guids.h"
 #include "decoders/graph/pin.h"
-#include "decoders/graph/source_facets.h"
 #include "decoders/graph/utils/graph_helpers.h"
 #include "decoders/graph/utils/preferred_decoders.h"
 #include "decoders/graph/utils/sample_grabber_support.h"
@@ -72,13 +70,8 @@ void MotionMenuInputReader::Setup() {
 }
 
 void MotionMenuInputReader::BuildStreamGraph() {
-    DirectShowUtils::DecoderRequest request = DirectShowUtils::GetDefaultDecoderRequest();
-    if (request.splitterKind == DirectShowUtils::DecoderKind::kRadad)
-        request.splitterKind = DirectShowUtils::DecoderKind::kPlatform;
-    else if (request.splitterKind == DirectShowUtils::DecoderKind::kAutomatic)
-        request.splitterKind = DirectShowUtils::DecoderKind::kDided;
     DirectShowUtils::PreferredDecoderSet preferred;
-    DirectShowUtils::AddPreferredDecoders(*graph_, preferred, request);
+    DirectShowUtils::AddPreferredDecoders(*graph_, preferred, DirectShowUtils::GetStreamDecoderRequest());
     std::shared_ptr<DirectShow::Filter> source;
     DirectShowUtils::AddRTStreamSource(*graph_, stream_source_, nullptr, source);
     Log("SETUP", ": Created filters");
@@ -103,13 +96,8 @@ void MotionMenuInputReader::BuildFileGraph() {
     Log("SETUP", ": Created filters");
     windows_media_ = DirectShowUtils::IsWindowsMediaFile(source_path_);
     if (windows_media_) {
-        std::shared_ptr<DirectShow::Filter> reader =
-            graph_->Catalog().Create(DirectShow::Classes::kWMAsfReader);
-        if (!reader) DirectShow::ThrowGraphError(DirectShow::kPointer);
-        ThrowIfFailed(graph_->AddFilter(reader, u"ASF Reader"));
-        auto* file = dynamic_cast<DirectShow::IFileSourceFilter*>(reader.get());
-        if (!file) DirectShow::ThrowGraphError(DirectShow::kPointer);
-        ThrowIfFailed(file->Load(source_path_, nullptr));
+        std::shared_ptr<DirectShow::Filter> reader;
+        DirectShowUtils::AddAsfReader(*graph_, source_path_, reader);
         RenderOutputPins(*reader);
         return;
     }
