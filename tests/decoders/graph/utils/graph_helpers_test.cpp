@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "decoders/filters/engine_filters.h"
+#include "decoders/filters/media_layer_filters.h"
 #include "decoders/filters/overlay_mixer.h"
 #include "decoders/filters/sample_grabber.h"
 #include "decoders/filters/video_renderers.h"
@@ -17,6 +18,7 @@
 #include "platform/file_system.h"
 #include "platform/registry.h"
 #include "support/files.h"
+#include "support/foreign_media.h"
 
 namespace DirectShowUtils {
 namespace {
@@ -135,6 +137,18 @@ TEST_F(GraphHelpers, RendersFreeOutputsAndDisconnectsFilters) {
     DisconnectFilter(graph_, *decoder);
     EXPECT_FALSE(IsFilterConnected(decoder));
     EXPECT_FALSE(IsFilterConnected(source));
+}
+
+TEST_F(GraphHelpers, AddsAWindowsMediaReaderThatHasLoadedItsFile) {
+    RegisterMediaLayerFilters(catalog_);
+    std::shared_ptr<Filter> reader;
+    AddAsfReader(graph_, test::PathOf(test::kWmv2Wmv), reader);
+    EXPECT_EQ(graph_.FindFilterByName(kAsfReaderName), reader);
+    EXPECT_NE(GetOutputPin(*reader, 0), nullptr);
+
+    FilterGraph other(&catalog_);
+    std::shared_ptr<Filter> missing;
+    EXPECT_THROW(AddAsfReader(other, "/nonexistent/clip.wmv", missing), GraphError);
 }
 
 TEST_F(GraphHelpers, AMixingRenderer7ThatCannotMixStaysOutOfTheGraph) {
