@@ -21,7 +21,6 @@ using namespace DirectShow;
 namespace {
 
 constexpr std::u16string_view kAC3ParserName = u"AC3 Parser (V)";
-constexpr std::u16string_view kASFReaderName = u"ASF Reader";
 constexpr std::u16string_view kTimeSkewName = u"Audio TimeSkew (RAZE)";
 
 /// Seconds to the time-skew filter's setting: 100 ns units, earlier for a later sound.
@@ -80,9 +79,7 @@ Status DirectShowDecoder::BuildFileGraph() {
     Status result = kOk;
     if (windows_media_file_) {
         std::shared_ptr<Filter> reader;
-        if (Failed(graph.Catalog().Create(Classes::kWMAsfReader, reader))) ThrowGraphError(kPointer);
-        ThrowIfFailed(graph.AddFilter(reader, kASFReaderName));
-        Required(dynamic_cast<IFileSourceFilter*>(reader.get())).Load(video_path_, nullptr);
+        DirectShowUtils::AddAsfReader(graph, video_path_, reader);
         DirectShowUtils::RenderUnconnectedOutputPins(graph, *reader);
     } else {
         result = graph.RenderFile(video_path_);
