@@ -7,11 +7,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdarg>
+#include <mutex>
 #include <optional>
+#include <thread>
+#include <utility>
 #include <vector>
 
 extern "C" {
@@ -107,66 +112,148 @@ private:
 class FfmpegVideoEncoder : public VideoEncoder {
 public:
     FfmpegVideoEncoder(const VideoSettings& settings, std::vector<char> first_pass_log, CodecContext context,
-                       Scaler converter, Frame frame, Packet packet)
+                       Scaler converter, Frame frame, Frame second_frame, Packet packet)
         : first_pass_log_(std::move(first_pass_log)),
           context_(std::move(context)),
           converter_(std::move(converter)),
-          frame_(std::move(frame)),
           packet_(std::move(packet)),
           interlaced_(settings.interlaced),
           top_field_first_(settings.top_field_first),
-          minimum_(settings) {}
+          minimum_(settings) {
+        frames_[0] = std::move(frame);
+        frames_[1] = std::move(second_frame);
+        if (frames_[1]) coder_ = std::thread([this] { CodeOnThread(); });
+    }
+
+    ~FfmpegVideoEncoder() override {
+        if (!coder_.joinable()) return;
+        {
+            const std::scoped_lock lock(mutex_);
+            stopping_ = true;
+        }
+        changed_.notify_all();
+        coder_.join();
+    }
 
     EncodeStatus Encode(const SourcePicture& picture, const VideoPacketSink& sink) override {
-        if (av_frame_make_writable(frame_.get()) < 0) return EncodeStatus::OutOfMemory;
+        // On a coding thread, the codec may still be reading the other frame.
+        AVFrame* frame = frames_[turn_].get();
+        if (frames_[1]) turn_ ^= 1;
+        if (av_frame_make_writable(frame) < 0) return EncodeStatus::OutOfMemory;
         const std::uint8_t* rows[] = {picture.top_row};
         const int steps[] = {static_cast<int>(picture.row_step)};
-        sws_scale(converter_.get(), rows, steps, 0, context_->height, frame_->data, frame_->linesize);
-        frame_->pts = next_pts_++;
-        frame_->pict_type = picture.starts_gop ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
-        frame_->key_frame = picture.starts_gop;
-        frame_->interlaced_frame = interlaced_;
-        frame_->top_field_first = top_field_first_;
-        if (avcodec_send_frame(context_.get(), frame_.get()) < 0) return EncodeStatus::EncodeFailed;
-        return Drain(sink);
+        sws_scale(converter_.get(), rows, steps, 0, context_->height, frame->data, frame->linesize);
+        frame->pts = next_pts_++;
+        frame->pict_type = picture.starts_gop ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
+        frame->key_frame = picture.starts_gop;
+        frame->interlaced_frame = interlaced_;
+        frame->top_field_first = top_field_first_;
+        if (const EncodeStatus before = Collect(sink); before != EncodeStatus::Ok) return before;
+        Start(frame);
+        return coder_.joinable() ? EncodeStatus::Ok : Collect(sink);
     }
 
     EncodeStatus Finish(const VideoPacketSink& sink) override {
-        if (avcodec_send_frame(context_.get(), nullptr) < 0) return EncodeStatus::EncodeFailed;
-        return Drain(sink);
+        if (const EncodeStatus before = Collect(sink); before != EncodeStatus::Ok) return before;
+        Start(nullptr);
+        return Collect(sink);
     }
 
     const std::string& PassLog() const override { return pass_log_; }
 
 private:
-    EncodeStatus Drain(const VideoPacketSink& sink) {
+    /// One packet in `coded_bytes_`, its stuffing included.
+    struct CodedPacket {
+        std::size_t size = 0;
+        bool intra = false;
+    };
+
+    // Hands the codec a picture, or its end for none, and keeps what it releases.
+    EncodeStatus Code(const AVFrame* frame) {
+        if (avcodec_send_frame(context_.get(), frame) < 0) return EncodeStatus::EncodeFailed;
         for (;;) {
             const int result = avcodec_receive_packet(context_.get(), packet_.get());
             if (result == AVERROR(EAGAIN) || result == AVERROR_EOF) return EncodeStatus::Ok;
             if (result < 0) return EncodeStatus::EncodeFailed;
             if (context_->stats_out) pass_log_ += context_->stats_out;
-            std::span<const std::uint8_t> bytes{packet_->data, static_cast<std::size_t>(packet_->size)};
-            if (const std::size_t stuffing = minimum_.StuffingAfter(bytes.size()); stuffing > 0) {
-                stuffed_.assign(bytes.begin(), bytes.end());
-                stuffed_.resize(bytes.size() + stuffing, 0);
-                bytes = stuffed_;
-            }
-            sink({.bytes = bytes, .intra = (packet_->flags & AV_PKT_FLAG_KEY) != 0});
+            const auto size = static_cast<std::size_t>(packet_->size);
+            const std::size_t stuffing = minimum_.StuffingAfter(size);
+            coded_bytes_.insert(coded_bytes_.end(), packet_->data, packet_->data + size);
+            coded_bytes_.resize(coded_bytes_.size() + stuffing, 0);
+            coded_.push_back({.size = size + stuffing, .intra = (packet_->flags & AV_PKT_FLAG_KEY) != 0});
             av_packet_unref(packet_.get());
+        }
+    }
+
+    // Codes `frame` on the coding thread where there is one, else here and now.
+    void Start(const AVFrame* frame) {
+        if (!coder_.joinable()) {
+            status_ = Code(frame);
+            return;
+        }
+        {
+            const std::scoped_lock lock(mutex_);
+            job_ = frame;
+            busy_ = true;
+        }
+        changed_.notify_all();
+    }
+
+    // Waits for the picture being coded and passes its packets to `sink`, and answers how coding it went.
+    EncodeStatus Collect(const VideoPacketSink& sink) {
+        if (coder_.joinable()) {
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [this] { return !busy_; });
+        }
+        std::size_t at = 0;
+        for (const CodedPacket& packet : coded_) {
+            sink({.bytes = std::span(coded_bytes_).subspan(at, packet.size), .intra = packet.intra});
+            at += packet.size;
+        }
+        coded_.clear();
+        coded_bytes_.clear();
+        return std::exchange(status_, EncodeStatus::Ok);
+    }
+
+    void CodeOnThread() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            changed_.wait(lock, [this] { return busy_ || stopping_; });
+            if (!busy_) return;
+            const AVFrame* frame = job_;
+            lock.unlock();
+            const EncodeStatus status = Code(frame);
+            lock.lock();
+            status_ = status;
+            busy_ = false;
+            changed_.notify_all();
         }
     }
 
     std::vector<char> first_pass_log_;  ///< The codec reads it for as long as it codes.
     CodecContext context_;
     Scaler converter_;
-    Frame frame_;
+    std::array<Frame, 2> frames_;  ///< The second only with a coding thread.
+    int turn_ = 0;
     Packet packet_;
     bool interlaced_;
     bool top_field_first_;
     MinimumRate minimum_;
-    std::vector<std::uint8_t> stuffed_;
     std::string pass_log_;
     std::int64_t next_pts_ = 0;
+
+    // What the codec has released and the sink not yet had, and how coding went. With a coding thread,
+    // whichever thread `busy_` says holds them and the codec.
+    std::vector<CodedPacket> coded_;
+    std::vector<std::uint8_t> coded_bytes_;
+    EncodeStatus status_ = EncodeStatus::Ok;
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    const AVFrame* job_ = nullptr;
+    bool busy_ = false;
+    bool stopping_ = false;
+    std::thread coder_;  ///< Last, so that it starts once everything it uses is made.
 };
 
 Scaler MakeConverter(const VideoSettings& settings, AVPixelFormat from) {
@@ -211,6 +298,13 @@ CodecContext OpenContext(const AVCodec& codec, const VideoSettings& settings, in
     }
     if (avcodec_open2(context.get(), &codec, nullptr) < 0) context.reset();
     return context;
+}
+
+bool AllocatePicture(AVFrame& frame, const VideoSettings& settings) {
+    frame.format = AV_PIX_FMT_YUV420P;
+    frame.width = settings.width;
+    frame.height = settings.height;
+    return av_frame_get_buffer(&frame, 0) >= 0;
 }
 
 void Silent(void*, int, const char*, va_list) {}
@@ -286,17 +380,20 @@ OpenedVideoEncoder OpenVideoEncoder(const VideoSettings& settings, PixelLayout l
     if (!frame || !packet) return {EncodeStatus::OutOfMemory};
     if (!context) return {EncodeStatus::BadSettings};
 
-    frame->format = AV_PIX_FMT_YUV420P;
-    frame->width = settings.width;
-    frame->height = settings.height;
-    if (av_frame_get_buffer(frame.get(), 0) < 0) return {EncodeStatus::OutOfMemory};
+    if (!AllocatePicture(*frame, settings)) return {EncodeStatus::OutOfMemory};
+    Frame second_frame;
+    if (settings.coding_thread) {
+        second_frame.reset(av_frame_alloc());
+        if (!second_frame || !AllocatePicture(*second_frame, settings)) return {EncodeStatus::OutOfMemory};
+    }
     Scaler converter =
         MakeConverter(settings, layout == PixelLayout::Bgr24 ? AV_PIX_FMT_BGR24 : AV_PIX_FMT_BGR0);
     if (!converter) return {EncodeStatus::BadSettings};
 
     return {EncodeStatus::Ok,
             std::make_unique<FfmpegVideoEncoder>(settings, std::move(first_pass_log), std::move(context),
-                                                 std::move(converter), std::move(frame), std::move(packet))};
+                                                 std::move(converter), std::move(frame),
+                                                 std::move(second_frame), std::move(packet))};
 }
 
 namespace {

@@ -48,6 +48,10 @@ struct VideoSettings {
     std::int64_t min_rate = 0;
     std::int64_t vbv_bits = 1'835'008;
     int slice_threads = 1;
+    /// Codes each picture on a thread of the encoder's own while the caller's thread converts the next one.
+    /// The packets of a picture then come out of the next `Encode`, or of `Finish`, and `PassLog` is whole
+    /// once `Finish` has returned. The bytes are those of coding on the caller's thread.
+    bool coding_thread = false;
 
     /// A two-pass encode codes the same pictures, with the same groups, twice.
     CodingPass pass = CodingPass::Single;

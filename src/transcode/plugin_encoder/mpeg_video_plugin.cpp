@@ -198,6 +198,7 @@ encoding::VideoSettings SettingsOf(const Unit& unit) {
     settings.max_rate = mpeg1 ? settings.mean_rate : std::max(settings.mean_rate, kDVDPeakRate);
     settings.vbv_bits = mpeg1 ? kVideoCDBufferBits : kDVDBufferBits;
     settings.slice_threads = encoding::kSliceThreads;
+    settings.coding_thread = true;
     return settings;
 }
 

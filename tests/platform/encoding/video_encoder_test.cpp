@@ -41,6 +41,8 @@ struct Coded {
     std::size_t bytes = 0;
     int packets = 0;
     std::string log;
+    std::vector<std::uint8_t> stream;
+    std::vector<bool> intra;
 };
 
 Coded Code(const VideoSettings& settings, const std::vector<std::vector<std::uint8_t>>& pictures) {
@@ -50,6 +52,8 @@ Coded Code(const VideoSettings& settings, const std::vector<std::vector<std::uin
     const VideoPacketSink sink = [&](const VideoPacket& packet) {
         coded.bytes += packet.bytes.size();
         ++coded.packets;
+        coded.stream.insert(coded.stream.end(), packet.bytes.begin(), packet.bytes.end());
+        coded.intra.push_back(packet.intra);
     };
     for (std::size_t i = 0; i < pictures.size(); ++i) {
         const SourcePicture picture{
@@ -80,6 +84,41 @@ TEST(VideoEncodingService, ASecondPassCodesByTheFirstsNotesOrTellsThatItsMeanIsO
         EXPECT_EQ(second.opened, c.second);
         EXPECT_EQ(second.packets, c.second == EncodeStatus::Ok ? kPictures : 0);
     }
+}
+
+TEST(VideoEncodingService, CodesOnItsOwnThreadTheBytesAndNotesThatItCodesOnTheCallersThread) {
+    const auto pictures = NoisyPictures(20);
+    VideoSettings stuffed{.width = kWidth, .height = kHeight, .slice_threads = 2};
+    stuffed.mean_rate = 1'000'000;
+    stuffed.min_rate = 900'000;
+    const VideoSettings cases[] = {stuffed, TwoPassSettings(CodingPass::First)};
+    for (VideoSettings settings : cases) {
+        SCOPED_TRACE(settings.pass == CodingPass::First ? "first pass" : "stuffed");
+        const Coded here = Code(settings, pictures);
+        settings.coding_thread = true;
+        const Coded threaded = Code(settings, pictures);
+        EXPECT_EQ(threaded.packets, kPictures);
+        EXPECT_EQ(threaded.stream, here.stream);
+        EXPECT_EQ(threaded.intra, here.intra);
+        EXPECT_EQ(threaded.log, here.log);
+    }
+}
+
+TEST(VideoEncodingService, AnEncoderDroppedBeforeItsEndStopsItsCodingThread) {
+    const auto pictures = NoisyPictures(20);
+    VideoSettings settings{.width = kWidth, .height = kHeight, .coding_thread = true};
+    OpenedVideoEncoder opened = OpenVideoEncoder(settings, PixelLayout::Bgr24);
+    ASSERT_TRUE(opened.encoder);
+    int packets = 0;
+    const VideoPacketSink sink = [&](const VideoPacket&) { ++packets; };
+    for (int i = 0; i < 5; ++i) {
+        const SourcePicture picture{
+            .top_row = pictures[i].data(), .row_step = kWidth * 3, .starts_gop = i == 0};
+        EXPECT_EQ(opened.encoder->Encode(picture, sink), EncodeStatus::Ok);
+    }
+    opened.encoder.reset();
+    // The sink saw only what came out of the calls made.
+    EXPECT_LE(packets, 5);
 }
 
 }  // namespace
