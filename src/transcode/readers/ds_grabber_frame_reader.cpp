@@ -242,6 +242,9 @@ void DSGrabberFrameReaderFilterSync::Prepare() {
     sample_time_base_ = edit_start_;
     ClearQueue();
     SeekToStartFrame();
+    // The measuring run, or the pass before, can end just after its last look at the events: its
+    // completion would end this run before it starts.
+    DiscardEvents();
     {
         std::lock_guard lock(mutex_);
         finished_ = false;
@@ -311,6 +314,13 @@ bool DSGrabberFrameReaderFilterSync::TakeEvents() {
         graph_->FreeEventParams(code, first, second);
     } while (graph_->GetEvent(code, first, second, 0) == DirectShow::kOk);
     return ended;
+}
+
+void DSGrabberFrameReaderFilterSync::DiscardEvents() {
+    std::int32_t code = 0;
+    std::intptr_t first = 0, second = 0;
+    while (graph_->GetEvent(code, first, second, 0) == DirectShow::kOk)
+        graph_->FreeEventParams(code, first, second);
 }
 
 void DSGrabberFrameReaderFilterSync::SeekToStartFrame() {

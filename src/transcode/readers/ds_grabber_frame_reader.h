@@ -110,6 +110,9 @@ private:
     void MeasureRate();
     void SeekToStartFrame();
     void ClearQueue();
+    /// Drops what the stopped graph announced in its last run, so that the next run does not take it for
+    /// its own.
+    void DiscardEvents();
     /// Takes what the graph has announced; answers whether the source has ended, by completing or failing.
     bool TakeEvents();
     /// Throws the failure that the graph reported.
