@@ -8,6 +8,7 @@
 #include "core/errors/qk_x.h"
 #include "core/util/tickler.h"
 #include "storage/rtstream/rt_stream.h"
+#include "vcd/disc/video_cd_geometry.h"
 
 namespace cd_image {
 namespace {
@@ -18,8 +19,8 @@ using cd_sectors::kRawSize;
 
 constexpr std::uint32_t kSystemArea = 16;
 constexpr std::uint32_t kFirstPathTable = 18;
-/// Where the information files begin, which the file system must not reach.
-constexpr std::uint32_t kFileSystemEnd = 150;
+/// The file system must not reach the information files.
+constexpr std::uint32_t kFileSystemEnd = video_cd::kInfoFilesLBN;
 
 // The attributes of the XA field of a directory record: readable and executable by all, and the kind.
 constexpr std::uint16_t kDirectoryAttributes = 0x8D55;
