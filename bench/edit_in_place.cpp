@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "cli/authoring/add_title.h"
-#include "cli/authoring/build_disc.h"
-#include "cli/authoring/project.h"
-#include "cli/authoring/title_media.h"
+#include "authoring/add_title.h"
+#include "authoring/build_disc.h"
+#include "authoring/project.h"
+#include "authoring/title_media.h"
 #include "platform/volumes.h"
 #include "support/authored_project.h"
 #include "support/builds.h"

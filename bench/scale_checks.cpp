@@ -8,12 +8,12 @@
 #include <dvdread/nav_read.h>
 #include <gmock/gmock.h>
 
-#include "build/driver/image.h"
-#include "build/udf/image_fixture.h"
 #include "core/errors/edit_disc_errors.h"
 #include "core/errors/plan_messages.h"
 #include "core/util/sector.h"
 #include "core/util/string_printf.h"
+#include "dvd/driver/image.h"
+#include "dvd/udf/image_fixture.h"
 #include "image/image_source.h"
 #include "project/settings/vol_info_editor.h"
 #include "support/authored_project.h"

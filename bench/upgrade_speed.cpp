@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/authoring/project.h"
-#include "cli/authoring/title_media.h"
+#include "authoring/project.h"
+#include "authoring/title_media.h"
 #include "core/tree/av_tree.h"
 #include "macros/project/project_file.h"
 #include "project/root/zr_editor.h"

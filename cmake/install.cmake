@@ -12,7 +12,7 @@ set_target_properties(deduva PROPERTIES INSTALL_RPATH "$ORIGIN/${library_from_co
 install(TARGETS deduva)
 install(TARGETS DidedDeduva EXPORT DidedDeduva INCLUDES DESTINATION ${header_folder})
 install(DIRECTORY src/ ${PROJECT_BINARY_DIR}/generated/schema DESTINATION ${header_folder}
-    FILES_MATCHING PATTERN *.h REGEX "/src/cli$" EXCLUDE)
+    FILES_MATCHING PATTERN *.h REGEX "/src/(cli|authoring)$" EXCLUDE)
 install(DIRECTORY docs/ ${PROJECT_BINARY_DIR}/generated/docs/ TYPE DOC)
 install(FILES README.md TYPE DOC)
 

@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <iostream>
 
-#include "build/driver/image.h"
 #include "core/tree/av_tree.h"
 #include "core/util/tickler.h"
 #include "decoders/win_decoders.h"
+#include "dvd/driver/image.h"
 #include "image/image_sink.h"
 #include "image/image_source.h"
 #include "macros/import/import_source_file.h"

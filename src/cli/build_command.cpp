@@ -2,12 +2,12 @@
 
 #include <CLI/CLI.hpp>
 
-#include "cli/authoring/build_disc.h"
-#include "cli/authoring/menu_drawing.h"
-#include "cli/authoring/project.h"
-#include "cli/authoring/title_menus.h"
+#include "authoring/build_disc.h"
+#include "authoring/console.h"
+#include "authoring/menu_drawing.h"
+#include "authoring/project.h"
+#include "authoring/title_menus.h"
 #include "cli/commands.h"
-#include "cli/console.h"
 #include "core/util/string_printf.h"
 #include "core/util/string_utils.h"
 #include "image/image_options.h"

@@ -2,8 +2,8 @@
 
 #include <CLI/CLI.hpp>
 
-#include "cli/authoring/failure.h"
-#include "cli/authoring/input_files.h"
+#include "authoring/failure.h"
+#include "authoring/input_files.h"
 #include "cli/commands.h"
 #include "core/errors/general_messages.h"
 #include "core/errors/qk_x.h"

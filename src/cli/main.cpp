@@ -4,9 +4,9 @@
 
 #include <CLI/CLI.hpp>
 
-#include "cli/authoring/failure.h"
+#include "authoring/console.h"
+#include "authoring/failure.h"
 #include "cli/commands.h"
-#include "cli/console.h"
 #include "decoders/win_decoders.h"
 #include "project/filerefs/file_ref.h"
 

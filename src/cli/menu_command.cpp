@@ -3,11 +3,11 @@
 
 #include <CLI/CLI.hpp>
 
-#include "cli/authoring/menu_drawing.h"
-#include "cli/authoring/project.h"
-#include "cli/authoring/title_menus.h"
+#include "authoring/console.h"
+#include "authoring/menu_drawing.h"
+#include "authoring/project.h"
+#include "authoring/title_menus.h"
 #include "cli/commands.h"
-#include "cli/console.h"
 #include "core/errors/cancel_exception.h"
 #include "platform/folder_locks.h"
 

@@ -8,12 +8,12 @@
 
 #include <CLI/CLI.hpp>
 
-#include "cli/authoring/chapter_time.h"
-#include "cli/authoring/failure.h"
-#include "cli/authoring/menu_drawing.h"
-#include "cli/authoring/project.h"
+#include "authoring/chapter_time.h"
+#include "authoring/console.h"
+#include "authoring/failure.h"
+#include "authoring/menu_drawing.h"
+#include "authoring/project.h"
 #include "cli/commands.h"
-#include "cli/console.h"
 #include "core/errors/general_messages.h"
 #include "core/errors/qk_x.h"
 #include "core/tree/av_tree.h"

@@ -2,9 +2,9 @@
 
 #include <CLI/CLI.hpp>
 
-#include "cli/authoring/failure.h"
-#include "cli/authoring/input_files.h"
-#include "cli/authoring/project.h"
+#include "authoring/failure.h"
+#include "authoring/input_files.h"
+#include "authoring/project.h"
 #include "cli/commands.h"
 #include "pixmap/win_pixmap.h"
 #include "platform/file_system.h"

@@ -2,7 +2,7 @@
 
 #include <gmock/gmock.h>
 
-#include "cli/authoring/chapter_time.h"
+#include "authoring/chapter_time.h"
 #include "core/util/sector.h"
 #include "e2e/command.h"
 #include "macros/navigation/first_play.h"

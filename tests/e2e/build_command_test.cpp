@@ -4,7 +4,7 @@
 
 #include <gmock/gmock.h>
 
-#include "cli/authoring/build_disc.h"
+#include "authoring/build_disc.h"
 #include "core/errors/cancel_exception.h"
 #include "e2e/command.h"
 #include "feedback/dided_status.h"

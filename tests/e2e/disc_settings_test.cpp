@@ -1,4 +1,4 @@
-#include "build/driver/image.h"
+#include "dvd/driver/image.h"
 #include "e2e/built_disc.h"
 #include "image/image_additions.h"
 #include "project/dvdstructures/vmg_editor.h"

@@ -2,8 +2,8 @@
 
 #include <gmock/gmock.h>
 
-#include "build/navigation/commands/command_makers.h"
 #include "core/util/string_printf.h"
+#include "dvd/navigation/commands/command_makers.h"
 #include "e2e/command.h"
 #include "project/navigation/remote_command_editor.h"
 #include "support/authored_project.h"

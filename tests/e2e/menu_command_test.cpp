@@ -2,7 +2,7 @@
 
 #include <gmock/gmock.h>
 
-#include "cli/authoring/project.h"
+#include "authoring/project.h"
 #include "e2e/command.h"
 #include "project/root/zr_editor.h"
 #include "project/settings/zr_overview_editor.h"

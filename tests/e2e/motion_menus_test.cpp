@@ -4,8 +4,8 @@
 #include <dvdnav/dvdnav.h>
 #include <gmock/gmock.h>
 
-#include "cli/authoring/menu_drawing.h"
-#include "cli/authoring/title_menus.h"
+#include "authoring/menu_drawing.h"
+#include "authoring/title_menus.h"
 #include "core/util/tickler.h"
 #include "decoders/win_decoders.h"
 #include "e2e/built_disc.h"

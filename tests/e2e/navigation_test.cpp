@@ -4,7 +4,7 @@
 
 #include <dvdread/nav_read.h>
 
-#include "build/navigation/commands/command_makers.h"
+#include "dvd/navigation/commands/command_makers.h"
 #include "e2e/built_disc.h"
 #include "macros/pgc/move_pgc.h"
 #include "macros/pgc/new_pgc.h"

@@ -4,7 +4,7 @@
 
 #include <gmock/gmock.h>
 
-#include "cli/authoring/project.h"
+#include "authoring/project.h"
 #include "core/errors/authoring_messages.h"
 #include "e2e/command.h"
 #include "macros/menus/chapters/chapter_thumbnails.h"

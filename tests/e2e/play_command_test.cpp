@@ -1,6 +1,6 @@
 #include <gmock/gmock.h>
 
-#include "build/navigation/commands/command_makers.h"
+#include "dvd/navigation/commands/command_makers.h"
 #include "e2e/command.h"
 #include "project/navigation/command_editor.h"
 #include "support/authored_project.h"

@@ -1,7 +1,7 @@
 // Subtitles, angles and menus, as libdvdnav plays them from an image.
 
-#include "build/navigation/commands/command_makers.h"
-#include "cli/authoring/title_media.h"
+#include "authoring/title_media.h"
+#include "dvd/navigation/commands/command_makers.h"
 #include "e2e/built_disc.h"
 #include "macros/navigation/first_play.h"
 #include "macros/pgc/move_pgc.h"

@@ -4,8 +4,8 @@
 
 #include <map>
 
-#include "build/navigation/commands/command_makers.h"
-#include "cli/authoring/title_media.h"
+#include "authoring/title_media.h"
+#include "dvd/navigation/commands/command_makers.h"
 #include "e2e/built_disc.h"
 #include "macros/navigation/first_play.h"
 #include "macros/pgc/move_pgc.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "cli/authoring/project.h"
+#include "authoring/project.h"
 #include "e2e/command.h"
 #include "pixmap/win_pixmap.h"
 #include "project/pgc/pgc_editor.h"

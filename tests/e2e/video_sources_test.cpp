@@ -1,6 +1,6 @@
 // Video whose pictures are not simply frames in closed groups, and discs of our own as sources.
 
-#include "cli/authoring/title_media.h"
+#include "authoring/title_media.h"
 #include "core/media/start_code.h"
 #include "core/util/sector.h"
 #include "e2e/built_disc.h"

@@ -2,10 +2,10 @@
 
 #include <gmock/gmock.h>
 
-#include "build/driver/build_project.h"
-#include "build/driver/dvd/dvd_formatter.h"
-#include "build/plan/volume_plan.h"
 #include "core/errors/video_ts_messages.h"
+#include "dvd/driver/build_project.h"
+#include "dvd/driver/dvd/dvd_formatter.h"
+#include "dvd/plan/volume_plan.h"
 #include "e2e/command.h"
 #include "image/image_script.h"
 #include "image/image_sink.h"

@@ -1,9 +1,9 @@
 #include <gmock/gmock.h>
 
-#include "build/udf/image_fixture.h"
 #include "core/errors/ddp_messages.h"
 #include "core/errors/general_messages.h"
 #include "core/tree/av_tree.h"
+#include "dvd/udf/image_fixture.h"
 #include "image/image_script.h"
 #include "output/rtstream/physical_frame_rt_stream.h"
 #include "output/targets/file_target.h"

@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 
-#include "build/navigation/commands/command_makers.h"
 #include "core/tree/av_tree.h"
+#include "dvd/navigation/commands/command_makers.h"
 #include "image/image_script.h"
 #include "macros/navigation/first_play.h"
 #include "macros/pgc/move_pgc.h"

@@ -3,15 +3,15 @@
 
 #include <gmock/gmock.h>
 
-#include "build/driver/build_project.h"
-#include "build/driver/planning/dvd_volume_planner.h"
-#include "build/driver/planning/navulator.h"
-#include "build/driver/planning/script_plan_loader.h"
-#include "build/navigation/commands/command_makers.h"
-#include "build/plan/volume_plan.h"
-#include "cli/authoring/title_media.h"
+#include "authoring/title_media.h"
 #include "core/tree/av_tree.h"
 #include "core/util/tickler.h"
+#include "dvd/driver/build_project.h"
+#include "dvd/driver/planning/dvd_volume_planner.h"
+#include "dvd/driver/planning/navulator.h"
+#include "dvd/driver/planning/script_plan_loader.h"
+#include "dvd/navigation/commands/command_makers.h"
+#include "dvd/plan/volume_plan.h"
 #include "image/image_script.h"
 #include "macros/pgc/move_pgc.h"
 #include "macros/pgc/new_pgc.h"

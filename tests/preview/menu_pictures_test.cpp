@@ -3,9 +3,9 @@
 
 #include <gmock/gmock.h>
 
-#include "build/navigation/commands/command_makers.h"
 #include "core/tree/av_tree.h"
 #include "decoders/win_decoders.h"
+#include "dvd/navigation/commands/command_makers.h"
 #include "image/image_script.h"
 #include "macros/navigation/first_play.h"
 #include "macros/pgc/move_pgc.h"

@@ -3,8 +3,8 @@
 
 #include <gmock/gmock.h>
 
-#include "cli/authoring/menu_drawing.h"
-#include "cli/authoring/project.h"
+#include "authoring/menu_drawing.h"
+#include "authoring/project.h"
 #include "core/tree/av_tree.h"
 #include "e2e/command.h"
 #include "platform/clock.h"

@@ -1,6 +1,6 @@
 #include "support/authored_project.h"
 
-#include "cli/authoring/add_title.h"
+#include "authoring/add_title.h"
 #include "core/util/string_printf.h"
 #include "support/errors.h"
 #include "support/media.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/authoring/project.h"
+#include "authoring/project.h"
 #include "project/pgc/pgc_editor.h"
 #include "support/files.h"
 

@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
-#include "build/driver/image.h"
 #include "core/errors/general_messages.h"
 #include "core/errors/qk_x.h"
+#include "dvd/driver/image.h"
 #include "image/image_sink.h"
 
 namespace test {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "build/navigation/commands/command_fields.h"
 #include "core/os/time.h"
+#include "dvd/navigation/commands/command_fields.h"
 #include "preview/navigation/preview_random.h"
 #include "preview/navigation/registers.h"
 

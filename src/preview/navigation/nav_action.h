@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "build/navigation/commands/base_command.h"
 #include "core/errors/qk_x.h"
+#include "dvd/navigation/commands/base_command.h"
 
 /// A navigation command that cannot run as it is written.
 class DVDCommand_error : public QK_X {

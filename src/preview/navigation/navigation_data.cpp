@@ -1,6 +1,6 @@
 #include "preview/navigation/navigation_data.h"
 
-#include "build/plan/volume_plan.h"
+#include "dvd/plan/volume_plan.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "build/ifo/information_files.h"
+#include "dvd/ifo/information_files.h"
 #include "preview/navigation/navigation_lookups.h"
 
 class AVTree;

@@ -1,8 +1,8 @@
 #include <stdexcept>
 
-#include "build/plan/layout/video_ts_layout.h"
-#include "build/plan/volume_plan.h"
 #include "core/errors/qk_x.h"
+#include "dvd/plan/layout/video_ts_layout.h"
+#include "dvd/plan/volume_plan.h"
 #include "preview/navigation/navigation_data.h"
 #include "project/dvdstructures/language_units.h"
 #include "project/dvdstructures/vmg_editor.h"

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "build/ifo/program_chain.h"
+#include "dvd/ifo/program_chain.h"
 
 /// The user operations of DVD-Video, as the masks number them.
 enum class UserOperation : std::uint8_t {

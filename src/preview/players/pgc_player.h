@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "build/ifo/program_chain.h"
+#include "dvd/ifo/program_chain.h"
 #include "preview/navigation/nav_action.h"
 #include "preview/players/cell_play_info_base.h"
 

@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <sstream>
 
-#include "build/mux/writers/highlight_builder.h"
-#include "build/plan/cell_node.h"
-#include "build/plan/vob_node.h"
-#include "build/plan/vobs_node.h"
-#include "build/plan/volume_plan.h"
-#include "build/plan/volume_vnode_iterator.h"
 #include "core/editors/tree_holder.h"
 #include "core/errors/qk_x.h"
 #include "core/util/fuzzy_time.h"
+#include "dvd/mux/writers/highlight_builder.h"
+#include "dvd/plan/cell_node.h"
+#include "dvd/plan/vob_node.h"
+#include "dvd/plan/vobs_node.h"
+#include "dvd/plan/volume_plan.h"
+#include "dvd/plan/volume_vnode_iterator.h"
 #include "estreams/dvd_stream.h"
 #include "macros/menus/compiler/menu_compiler.h"
 #include "macros/navigation/jump_targets.h"

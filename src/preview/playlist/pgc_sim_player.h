@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "build/plan/es_plan.h"
+#include "dvd/plan/es_plan.h"
 #include "preview/players/pgc_player.h"
 #include "preview/playlist/play_items.h"
 

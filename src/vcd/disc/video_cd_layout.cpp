@@ -1,8 +1,8 @@
 #include "vcd/disc/video_cd_layout.h"
 
-#include "build/udf/legal_names.h"
 #include "core/errors/general_messages.h"
 #include "core/errors/qk_x.h"
+#include "dvd/udf/legal_names.h"
 #include "project/svcd/svcd_editor.h"
 #include "vcd/disc/video_cd_geometry.h"
 #include "vcd/formatter/csvcd_formatter.h"

@@ -4,13 +4,13 @@
 #include <map>
 #include <span>
 
-#include "build/udf/legal_names.h"
 #include "core/errors/authoring_messages.h"
 #include "core/errors/build_messages.h"
 #include "core/errors/file_error.h"
 #include "core/errors/general_messages.h"
 #include "core/errors/qk_x.h"
 #include "core/util/unicode.h"
+#include "dvd/udf/legal_names.h"
 #include "output/block_device/recording/cdx_jobs.h"
 #include "storage/files/file_spec.h"
 #include "storage/files/file_utilities.h"

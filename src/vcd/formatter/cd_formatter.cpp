@@ -3,9 +3,6 @@
 #include <cmath>
 #include <vector>
 
-#include "build/driver/base_ui.h"
-#include "build/driver/formatter/cd_formatter_slot.h"
-#include "build/plan/volume_plan.h"
 #include "core/errors/authoring_messages.h"
 #include "core/errors/build_messages.h"
 #include "core/errors/file_error.h"
@@ -15,6 +12,9 @@
 #include "core/util/scope_exit.h"
 #include "core/util/string_utils.h"
 #include "core/util/tickler.h"
+#include "dvd/driver/base_ui.h"
+#include "dvd/driver/formatter/cd_formatter_slot.h"
+#include "dvd/plan/volume_plan.h"
 #include "feedback/build_log.h"
 #include "feedback/confirm.h"
 #include "image/dir_entry.h"

@@ -4,7 +4,7 @@
 #include <set>
 #include <string>
 
-#include "build/driver/formatter/formatter.h"
+#include "dvd/driver/formatter/formatter.h"
 
 class CSVCDFormatter;
 class SVCDVolumePlan;

@@ -1,9 +1,9 @@
 #include <algorithm>
 
-#include "build/mux/packs/svcd_pack_info.h"
 #include "core/errors/general_messages.h"
 #include "core/errors/qk_x.h"
 #include "core/util/path_strings.h"
+#include "dvd/mux/packs/svcd_pack_info.h"
 #include "project/svcd/svcd_editor.h"
 #include "vcd/formatter/csvcd_formatter.h"
 #include "vcd/volume/svcd_track_pack_context.h"

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "build/mux/access_units/au_list_map.h"
-#include "build/mux/packs/svcd_pack_info.h"
 #include "core/errors/general_messages.h"
 #include "core/errors/qk_x.h"
 #include "core/errors/vcd_messages.h"
 #include "core/util/tickler.h"
+#include "dvd/mux/access_units/au_list_map.h"
+#include "dvd/mux/packs/svcd_pack_info.h"
 #include "estreams/dvd_stream.h"
 #include "macros/transcoding/forced_transcode.h"
 #include "macros/vcd/av_aligner.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <span>
 
-#include "build/mux/packs/svcd_pack_info.h"
+#include "dvd/mux/packs/svcd_pack_info.h"
 #include "vcd/packs/payload_reader.h"
 
 class SVCDVolumePlan;

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "build/mux/access_units/au_list_map.h"
-#include "build/mux/access_units/audio_au_list.h"
-#include "build/mux/access_units/picture_description.h"
-#include "build/mux/access_units/video_au_list.h"
 #include "core/errors/media_format_messages.h"
 #include "core/errors/qk_x.h"
 #include "core/media/audio_clock.h"
+#include "dvd/mux/access_units/au_list_map.h"
+#include "dvd/mux/access_units/audio_au_list.h"
+#include "dvd/mux/access_units/picture_description.h"
+#include "dvd/mux/access_units/video_au_list.h"
 #include "estreams/au_info.h"
 #include "project/pgc/pgc_editor.h"
 #include "sessions/basic_session_file_mgr.h"

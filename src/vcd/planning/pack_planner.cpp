@@ -6,13 +6,13 @@
 #include <span>
 #include <vector>
 
-#include "build/mux/access_units/au_iterator.h"
-#include "build/mux/access_units/au_list_map.h"
 #include "core/errors/general_messages.h"
 #include "core/errors/qk_x.h"
 #include "core/errors/vcd_messages.h"
 #include "core/media/audio_clock.h"
 #include "core/util/tickler.h"
+#include "dvd/mux/access_units/au_iterator.h"
+#include "dvd/mux/access_units/au_list_map.h"
 #include "macros/vcd/decoder_buffer_model.h"
 
 namespace {

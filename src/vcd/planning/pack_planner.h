@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "build/mux/packs/svcd_pack_info.h"
 #include "core/util/clock_ticks.h"
+#include "dvd/mux/packs/svcd_pack_info.h"
 #include "project/svcd/svcd_track_editor.h"
 
 class AUIterator;

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "build/plan/volume_plan.h"
 #include "core/errors/general_messages.h"
 #include "core/errors/qk_x.h"
 #include "core/util/path_strings.h"
+#include "dvd/plan/volume_plan.h"
 #include "image/dir_entry.h"
 #include "macros/project/project_folders.h"
 #include "project/svcd/svcd_editor.h"

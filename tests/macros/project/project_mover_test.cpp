@@ -4,7 +4,7 @@
 
 #include <gmock/gmock.h>
 
-#include "cli/authoring/title_media.h"
+#include "authoring/title_media.h"
 #include "feedback/dided_status.h"
 #include "macros/project/referenced_sessions.h"
 #include "menus/model/menu_editor.h"

@@ -2,9 +2,9 @@
 
 #include <gmock/gmock.h>
 
-#include "build/driver/image.h"
 #include "core/tree/av_tree.h"
 #include "drive_fixture.h"
+#include "dvd/driver/image.h"
 #include "image/device_info.h"
 #include "image/image_script.h"
 #include "image/image_sink.h"

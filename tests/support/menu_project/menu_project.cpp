@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/authoring/project.h"
+#include "authoring/project.h"
 #include "core/errors/qk_x.h"
 #include "core/util/tickler.h"
 #include "decoders/win_decoders.h"

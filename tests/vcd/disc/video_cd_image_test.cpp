@@ -3,12 +3,12 @@
 
 #include <gmock/gmock.h>
 
-#include "build/driver/image.h"
 #include "core/errors/authoring_messages.h"
 #include "core/errors/build_messages.h"
 #include "core/errors/general_messages.h"
 #include "core/errors/qk_x.h"
 #include "core/util/unicode.h"
+#include "dvd/driver/image.h"
 #include "feedback/dided_status.h"
 #include "image/image_script.h"
 #include "image/image_sink.h"

@@ -2,9 +2,9 @@
 
 #include <gmock/gmock.h>
 
-#include "build/driver/formatter/cd_formatter_slot.h"
 #include "core/errors/general_messages.h"
 #include "core/errors/qk_x.h"
+#include "dvd/driver/formatter/cd_formatter_slot.h"
 #include "image/device_identity.h"
 #include "image/dir_entry.h"
 #include "image/image_script.h"

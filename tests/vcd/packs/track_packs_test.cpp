@@ -2,9 +2,9 @@
 
 #include <gmock/gmock.h>
 
-#include "build/mux/access_units/au_list_map.h"
 #include "core/errors/file_error.h"
 #include "core/errors/media_format_messages.h"
+#include "dvd/mux/access_units/au_list_map.h"
 #include "project/svcd/svcd_editor.h"
 #include "sessions/movie_fixture.h"
 #include "support/file_size_limit.h"

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "authoring/title_media.h"
+#include "project/dvdstructures/language_units.h"
+#include "project/pgc/pgc_editor.h"
+
+namespace cli {
+
+struct AddedTitle {
+    PGCEditor title;
+    /// What was changed to make the media fit, one line each: the file, then what became of it.
+    std::vector<std::string> notices;
+};
+
+/// Appends a title, to which the one before it goes on. The first title sets the project up for a disc of its
+/// television standard, which starts with it.
+///
+/// `chapters` are seconds, in any order. Each moves to the nearest group of pictures, and there is always one
+/// at 0. `audio_languages` are those of the audio tracks in order, as many as there are or fewer; the rest
+/// have none. After a `Failure` the project is not fit to be saved.
+AddedTitle AddTitle(const ZREditor& project, const TitleMedia& media, const std::vector<double>& chapters,
+                    const std::vector<LanguageCode>& audio_languages = {});
+
+}  // namespace cli

@@ -1,0 +1,334 @@
+#include "authoring/build_disc.h"
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+
+#include "authoring/failure.h"
+#include "authoring/input_files.h"
+#include "core/errors/build_messages.h"
+#include "core/media/dvd_file_names.h"
+#include "core/tree/av_tree.h"
+#include "core/util/string_utils.h"
+#include "core/util/unicode.h"
+#include "dvd/driver/image.h"
+#include "dvd/plan/volume_plan.h"
+#include "feedback/dided_status.h"
+#include "image/device_info.h"
+#include "image/image_info.h"
+#include "image/image_options.h"
+#include "image/image_sink.h"
+#include "image/image_source.h"
+#include "macros/project/project_folders.h"
+#include "platform/clock.h"
+#include "platform/diagnostics.h"
+#include "platform/file_system.h"
+#include "platform/scsi_device.h"
+#include "project/filerefs/file_ref.h"
+#include "project/root/zr_editor.h"
+#include "project/settings/vol_info_editor.h"
+#include "schema/deduva/to_do.h"
+#include "storage/files/file_utilities.h"
+#include "storage/files/flush_to_medium.h"
+#include "storage/files/folder_update.h"
+#include "storage/files/held_draft.h"
+#include "storage/files/provisional_files.h"
+#include "vcd/formatter/csvcd_formatter.h"
+
+namespace cli {
+namespace {
+
+/// A drive settles within half a minute, polled a second apart.
+constexpr std::int32_t kSettlingPasses = 30;
+constexpr std::uint32_t kSettlingPauseMs = 1000;
+
+/// Whether the drive's panel has stopped moving: it knows its disc, has none, or cannot use it.
+bool Settled(Image::device_state state) {
+    using enum Image::device_state;
+    return state == Error || state == NoMedia || state == MediaUnusable || state == Identified;
+}
+
+bool NamesImageFile(const FileSpec& output) { return StringUtils::EqualNoCase(output.Extension(), "iso"); }
+
+bool NamesCDImage(const FileSpec& output) {
+    return StringUtils::EqualNoCase(output.Extension(), "cue") ||
+           StringUtils::EqualNoCase(output.Extension(), "bin");
+}
+
+bool IsCDProject(const ZREditor& project) {
+    return project.GetProjectType() == eProjectType::VCD || project.GetProjectType() == eProjectType::SVCD;
+}
+
+FileSpec WithExtension(const FileSpec& file, const std::string& extension) {
+    return file.Parent().Lookup(file.BaseName() + "." + extension);
+}
+
+void WriteText(const FileSpec& file, const std::string& text) {
+    std::ofstream out(file.FullPath(), std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (!out) throw Failure(file, "Cannot be written");
+}
+
+/// While it lives, the files that a build makes for itself, such as stills for generated menus, go to a
+/// temporary folder and not beside the project. Those that killed builds left go first.
+class TemporaryWorkingFolder {
+public:
+    explicit TemporaryWorkingFolder(const ZREditor& project)
+        : project_(project), own_(project.GetWorkingDirectory()), folder_(HeldFolderIn(project)) {
+        scratch_.Add(folder_.Spec());
+        project_.SetWorkingDirectory(folder_.Spec());
+    }
+    ~TemporaryWorkingFolder() { project_.SetWorkingDirectory(own_); }
+
+private:
+    static FileUtilities::HeldDraft HeldFolderIn(const ZREditor& project) {
+        const FileSpec builds = ZREditorMacros::GetTempBuildsDirectory(project);
+        // All builds of the user share that folder. Unlocked folders named "build" may belong to running
+        // builds of earlier versions, and are none of ours to remove.
+        return FileUtilities::HeldDraft(builds.Lookup("work"), platform::FileKind::Folder, builds);
+    }
+
+    const ZREditor& project_;
+    const FileSpec own_;
+    const FileUtilities::HeldDraft folder_;
+    ProvisionalFiles scratch_;  ///< Deleted while it is still held.
+};
+
+/// The sector sizes of a finished image: DVD sectors, or those with the 6-byte header of their copyright
+/// information.
+constexpr std::uint32_t kSectorBytes = 2048;
+constexpr std::uint32_t kSectorWithHeaderBytes = 2054;
+
+std::uint32_t SectorSizeOf(std::uint64_t bytes) {
+    return bytes % kSectorWithHeaderBytes == 0 && bytes % kSectorBytes != 0 ? kSectorWithHeaderBytes
+                                                                            : kSectorBytes;
+}
+
+/// Sends the script's build to the drive at `path`, which the search for drives is limited to, so that no
+/// other drive spins up.
+void ChooseDrive(Image::image& image, const Image::ImageScript& script, const std::string& path, bool erase) {
+    const FileSpec named(path);
+    platform::SetScsiSearch(std::vector<std::string>{path});
+    image.find_targets(kSettlingPasses);
+    const Image::ImageTargetArray targets = script.GetImageTargets();
+    const auto found = std::ranges::find_if(targets, [&](const Image::ImageTargets& entry) {
+        return entry.GetDriveName() == path && entry.GetTargetType() != Image::target_types::Unsupported;
+    });
+    if (found == targets.end()) {
+        const auto node = platform::DescribeScsiNode(path);
+        throw Failure(named,
+                      node.error ? platform::SystemErrorText(node.error) : "Not a drive that can record");
+    }
+    const Image::ImageSink sink = script.GetImageSink();
+    sink.SetDevice(*found);
+    const Image::DeviceInfo device = sink.GetDeviceInfo();
+    device.SetDriveName(path);
+    device.SetInTest(Image::testOptions::NoTest);
+    if (erase) device.SetEraseDisk(true);
+    image.set_target();
+    // A host watches the drive's panel until the drive knows its disc; the build asks what the disc is.
+    for (std::int32_t pass = 1; pass < kSettlingPasses && !Settled(device.GetDeviceState()); ++pass) {
+        const Image::device_state before = device.GetDeviceState();
+        image.update_target_info();
+        if (device.GetDeviceState() == before) platform::SleepMilliseconds(kSettlingPauseMs);
+    }
+}
+
+/// What becomes of a recorded disc in the drive.
+enum class RecordedDisc { Ask, Erase, EditInPlace };
+
+/// The disc keeps the VOB files that the project still plays. Only a DVD+RW is rewritten in place, and
+/// nothing of it is erased: the edit itself is the consent to overwrite the rest of it.
+void EditInPlace(const Image::ImageScript& script, const std::string& drive) {
+    const Image::ImageSink sink = script.GetImageSink();
+    if (!sink.CanEditOnDisk()) throw Failure(FileSpec(drive), "Only a DVD+RW can be edited in place");
+    script.GetImageOptions().SetEditOnDisk(Image::edit_on_disk::InPlace);
+    sink.GetDeviceInfo().SetEraseDisk(true);
+}
+
+/// Plans, makes the disc ready and records it; on a failure the drive stops and gives the disc back.
+std::int64_t Record(Image::image& image) {
+    try {
+        image.make_media_ready();
+        image.build();
+    } catch (...) {
+        image.abort();
+        throw;
+    }
+    return static_cast<std::int64_t>(image.image_size());
+}
+
+class DiscBuild {
+public:
+    DiscBuild(const ZREditor& project, const FileSpec& output, IfOutputExists if_exists, DidedStatus& status)
+        : project_(project), output_(output), if_exists_(if_exists), status_(status) {}
+
+    std::int64_t ToImageFile() const {
+        RequireReplaceable(output_);
+        FileUtilities::FileReplacement replacement(output_);
+        const std::int64_t size = Write(replacement.Draft());
+        RequireReplaceable(output_);
+        replacement.Commit(size);
+        return size;
+    }
+
+    /// The BIN and its CUE sheet, both replaced once both are complete.
+    std::int64_t ToCDImage() const {
+        const FileSpec bin = ImageFileOf(output_);
+        const FileSpec cue = WithExtension(output_, "cue");
+        RequireReplaceable(bin);
+        RequireReplaceable(cue);
+        FileUtilities::FileReplacement bin_file(bin);
+        FileUtilities::FileReplacement cue_file(cue);
+        std::string sheet;
+        const std::int64_t size = Write(
+            bin_file.Draft(), [&](const Image::image& image) { sheet = image.GetCueSheet(bin.LeafName()); });
+        WriteText(cue_file.Draft(), sheet);
+        FileUtilities::FlushToMedium(cue_file.Draft(), status_);
+        RequireReplaceable(bin);
+        RequireReplaceable(cue);
+        bin_file.Commit(size);
+        cue_file.Commit(static_cast<std::int64_t>(sheet.size()));
+        return size;
+    }
+
+    std::int64_t ToDrive(const std::string& drive, RecordedDisc recorded) const {
+        const Image::ImageScript script = ScriptFor(FileSpec());
+        Image::image image(script, &status_);
+        ChooseDrive(image, script, drive, recorded == RecordedDisc::Erase);
+        if (recorded == RecordedDisc::EditInPlace) EditInPlace(script, drive);
+        WorkingOn(project_.GetAuthoringScriptSpec(), [&] { image.plan(); });
+        return Record(image);
+    }
+
+    std::int64_t ToFolder() const {
+        if (output_.Exists() && !output_.IsDirectory()) {
+            throw Failure(output_, "Not a folder; the name of an image file ends in \".iso\"");
+        }
+        FileUtilities::FolderUpdate update(output_);
+        for (const char* zone : {kVideoZoneFolder, kAudioZoneFolder})
+            RequireReplaceable(output_.Lookup(zone));
+        Write(update.Draft());
+
+        const FileSpec volume = VolumeIn(update.Draft());
+        const std::int64_t size = volume.GetDirectorySize(/*recursive=*/true);
+        const std::vector<FileSpec> entries = volume.GetChildren();
+        for (const FileSpec& entry : entries) RequireReplaceable(output_.Lookup(entry.LeafName()));
+        update.Commit(entries);
+        return size;
+    }
+
+private:
+    void RequireReplaceable(const FileSpec& file) const {
+        if (!file.Exists() && !platform::IsSymbolicLink(file.FullPath())) return;
+        if (ProjectNeeds(project_, file))
+            throw Failure(file, "The project is made from this, so the disc cannot replace it");
+        if (if_exists_ == IfOutputExists::Fail) throw Failure(file, "It exists already; --force replaces it");
+    }
+
+    /// The engine puts a disc into a subfolder that has the disc's name; a Video CD's default name is its
+    /// own.
+    FileSpec VolumeIn(const FileSpec& folder) const {
+        const std::string name =
+            MakeVolumeFolderName(project_.GetProjectType() == eProjectType::DVD
+                                     ? unicode::ConvertWideToByte(project_.GetVolInfo().GetDiscName_W())
+                                     : CSVCDFormatter::VolumeNameOf(project_));
+        return name.empty() ? folder : folder.Lookup(name);
+    }
+
+    Image::ImageScript ScriptFor(const FileSpec& draft) const {
+        const Image::ImageScript script = project_.GetImageScript();
+        const Image::FileDescriptor slot = script.GetImageSource().GetImageFolders().GetProjectSlot();
+        slot.SetIsAuthoringScript(true);
+        slot.GetFile().Clear();
+        if (draft.Valid()) {
+            script.GetImageSink().SetFile(draft);
+            script.GetImageSink().SetIsFolder(draft.IsDirectory());
+        }
+        // The command has no verifier to send the user to.
+        project_.GetToDo().SetHasBeenChecked(true);
+        return script;
+    }
+
+    /// Answers the size of the image.
+    std::int64_t Write(const FileSpec& draft,
+                       const std::function<void(const Image::image&)>& when_written = nullptr) const {
+        Image::image image(ScriptFor(draft), &status_);
+        WorkingOn(project_.GetAuthoringScriptSpec(), [&] { image.plan(); });
+        const std::int64_t size = Record(image);
+
+        if (when_written) when_written(image);
+        status_.SetStatusMessage(msg::kFlushingBuffers);
+        FileUtilities::FlushToMedium(draft, status_);
+        status_.ThrowIfCancelling();
+        return size;
+    }
+
+    const ZREditor& project_;
+    const FileSpec& output_;
+    const IfOutputExists if_exists_;
+    DidedStatus& status_;
+};
+
+std::int64_t RecordOnDrive(const ZREditor& project, const std::string& drive, RecordedDisc recorded,
+                           DidedStatus& status) {
+    return WorkingOn(FileSpec(drive), [&] {
+        RequireSources(project);
+        const TemporaryWorkingFolder working_folder(project);
+        const DiscBuild build(project, FileSpec(drive), IfOutputExists::Replace, status);
+        return build.ToDrive(drive, recorded);
+    });
+}
+
+}  // namespace
+
+std::int64_t RecordDisc(const ZREditor& project, const std::string& drive, bool erase, DidedStatus& status) {
+    return RecordOnDrive(project, drive, erase ? RecordedDisc::Erase : RecordedDisc::Ask, status);
+}
+
+std::int64_t EditDiscInPlace(const ZREditor& project, const std::string& drive, DidedStatus& status) {
+    return RecordOnDrive(project, drive, RecordedDisc::EditInPlace, status);
+}
+
+std::int64_t RecordImage(const FileSpec& file, const std::string& drive, bool erase, DidedStatus& status) {
+    const std::int64_t size = WorkingOn(file, [&] {
+        if (!file.Exists() || file.IsDirectory()) throw Failure(file, "No such image file");
+        return file.FileSize();
+    });
+    return WorkingOn(FileSpec(drive), [&] {
+        AVTree tree;
+        const Image::ImageScript script(EditorEmbryo::ForRoot(&tree));
+        script.GetImageSource().SetFile(file, FileSpec());
+        script.GetImageInfo().SetTransferByteCount(static_cast<std::uint64_t>(size));
+        script.GetImageInfo().SetSectorSize(SectorSizeOf(static_cast<std::uint64_t>(size)));
+        Image::image image(script, &status);
+        ChooseDrive(image, script, drive, erase);
+        image.plan();
+        return Record(image);
+    });
+}
+
+std::int64_t BuildDisc(const ZREditor& project, const FileSpec& output, IfOutputExists if_exists,
+                       DidedStatus& status) {
+    return WorkingOn(output, [&] {
+        if (!output.Parent().IsDirectory()) throw Failure(output, "Its folder does not exist");
+        RequireSources(project);
+        const TemporaryWorkingFolder working_folder(project);
+        const DiscBuild build(project, output, if_exists, status);
+        if (IsCDProject(project)) {
+            if (NamesImageFile(output))
+                throw Failure(output, "A Video CD is no ISO image; name its image \".cue\" or \".bin\"");
+            if (NamesCDImage(output)) return build.ToCDImage();
+        } else if (NamesCDImage(output)) {
+            throw Failure(output, "Only a Video CD makes a BIN/CUE pair; name a DVD's image \".iso\"");
+        }
+        return NamesImageFile(output) ? build.ToImageFile() : build.ToFolder();
+    });
+}
+
+FileSpec ImageFileOf(const FileSpec& output) {
+    return NamesCDImage(output) ? WithExtension(output, "bin") : output;
+}
+
+}  // namespace cli

@@ -1,0 +1,116 @@
+#include "authoring/console.h"
+
+#include <algorithm>
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <utility>
+
+#include "core/errors/cancel_exception.h"
+#include "core/util/path_strings.h"
+#include "core/util/unicode.h"
+#include "feedback/alert.h"
+#include "platform/diagnostics.h"
+#include "platform/user.h"
+
+namespace cli {
+namespace {
+
+// Together they stay within 80 columns, since a line that has wrapped cannot be erased.
+constexpr int kBarWidth = 20;
+constexpr std::size_t kLongestStatus = 50;
+
+constexpr char kEraseLine[] = "\r\x1B[K";
+
+std::atomic<bool> interrupted = false;
+
+void OnInterrupt(int) { interrupted = true; }
+
+}  // namespace
+
+Console::Console() : on_terminal_(platform::ErrorOutputIsTerminal()) {
+    platform::SetDiagnosticHandler([](std::string_view) {});
+    SetAlertHandler([this](const AlertRequest& alert) {
+        Report(alert.text);
+        return AlertAnswer::Cancel;
+    });
+}
+
+Console::~Console() {
+    SetAlertHandler({});
+    platform::SetDiagnosticHandler([](std::string_view) {});
+    HideProgress();
+}
+
+void Console::ShowDiagnostics() {
+    platform::SetDiagnosticHandler([this](std::string_view text) { Write(text); });
+}
+
+void Console::Report(std::string_view text) { Write("deduva: " + std::string(text) + "\n"); }
+
+void Console::Write(std::string_view text) {
+    const std::lock_guard lock(mutex_);
+    Erase();
+    std::fwrite(text.data(), 1, text.size(), stderr);
+}
+
+void Console::SetStatus(std::string_view text) {
+    const std::lock_guard lock(mutex_);
+    const std::string status = ShortenWithEllipsis(text, kLongestStatus);
+    if (std::exchange(status_, status) != status || !drawn_) Draw();
+}
+
+void Console::SetProgress(double fraction) {
+    const int percent = fraction > 0 ? static_cast<int>(std::min(fraction, 1.0) * 100) : 0;
+    const std::lock_guard lock(mutex_);
+    if (std::exchange(percent_, percent) != percent || !drawn_) Draw();
+}
+
+void Console::HideProgress() {
+    const std::lock_guard lock(mutex_);
+    Erase();
+}
+
+void Console::Draw() {
+    if (!on_terminal_) return;
+    const std::string bar(static_cast<std::size_t>(percent_ * kBarWidth / 100), '#');
+    std::fprintf(stderr, "%s[%-*s] %3d%% %s", kEraseLine, kBarWidth, bar.c_str(), percent_, status_.c_str());
+    drawn_ = true;
+}
+
+void Console::Erase() {
+    if (std::exchange(drawn_, false)) std::fputs(kEraseLine, stderr);
+}
+
+void CatchInterrupts() {
+    std::signal(SIGINT, OnInterrupt);
+    std::signal(SIGTERM, OnInterrupt);
+    // The terminal has been closed, which under nohup is to make no difference.
+    if (std::signal(SIGHUP, OnInterrupt) == SIG_IGN) std::signal(SIGHUP, SIG_IGN);
+}
+
+bool Interrupted() { return interrupted; }
+
+void ConsoleTickler::Tickle() {
+    if (Interrupted()) SetCancelled();
+}
+
+void ConsoleTickler::Tickle(double fraction) {
+    console_.SetProgress(fraction);
+    Tickle();
+}
+
+void ConsoleTickler::Message(const std::u16string& text) {
+    console_.SetStatus(unicode::ConvertWideToByte(text));
+}
+
+void ConsoleStatus::UpdateDidedStatus() {
+    console_.SetStatus(unicode::ConvertWideToByte(GetStatusMessage()));
+    console_.SetProgress(GetPortionRemaining() / 100.0);
+}
+
+void ConsoleStatus::ThrowIfCancelling() {
+    if (Interrupted() && !IsCancelDisabled()) throw CancelException();
+}
+
+}  // namespace cli

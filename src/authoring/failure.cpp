@@ -1,0 +1,103 @@
+#include "authoring/failure.h"
+
+#include <algorithm>
+
+#include "core/errors/cancel_exception.h"
+#include "core/errors/file_error.h"
+#include "core/errors/general_messages.h"
+#include "core/errors/mpeg_status.h"
+#include "core/errors/session_messages.h"
+#include "core/errors/storage_status.h"
+#include "feedback/error_message_finder.h"
+#include "output/block_device/commands/status_text.h"
+#include "platform/diagnostics.h"
+#include "storage/files/file_spec.h"
+
+namespace cli {
+namespace {
+
+struct CodeText {
+    std::int32_t code;
+    const char* text;
+};
+
+// The status words of drives that carry no message of their own.
+constexpr std::int32_t kFirstSenseWord = 0x10000;
+constexpr std::int32_t kLastSenseWord = 0xFFFFFF;
+constexpr std::int32_t kFirstTransportWord = -9999;
+constexpr std::int32_t kLastTransportWord = -9980;
+
+constexpr char kDamagedMPEG[] = "The MPEG data is damaged or incomplete";
+
+/// The engine leaves the wording of these to its host.
+constexpr CodeText kCodeTexts[] = {
+    {msg::kUnsupportedMediaCode, "Not video, audio or a picture in a format that can be read"},
+    {msg::kBadFileCode, "The file cannot be read or written"},
+    {StorageErr::kEndOfData, "The file ends too early"},
+    {mpeg_status::kBadData, kDamagedMPEG},
+    {mpeg_status::kScanFailed, kDamagedMPEG},
+    {mpeg_status::kMalformed, kDamagedMPEG},
+    {mpeg_status::kIncompleteGOP, kDamagedMPEG},
+    {mpeg_status::kUnexpectedStartCode, kDamagedMPEG},
+    {mpeg_status::kUnsupportedFrameRate, "The video's frame rate is not supported"},
+    {audio_status::kMalformedWav, "The WAV file is damaged"},
+    {audio_status::kWavSizeBeyondFile, "The WAV file is cut short"},
+};
+
+std::string TextOfCode(const QK_X& error) {
+    const std::int32_t code = error.GetValue();
+    const auto known = std::ranges::find(kCodeTexts, code, &CodeText::code);
+    if (known != std::end(kCodeTexts)) return known->text;
+
+    // A drive's status word: a sense triple, or a failure of the transport.
+    if ((code >= kFirstSenseWord && code <= kLastSenseWord) ||
+        (code >= kFirstTransportWord && code <= kLastTransportWord))
+        return block_device::DescribeStatus(code);
+    // A status of the storage layer keeps its number in whichever family it is thrown.
+    if (code >= StorageErr::kNoDisk && code <= StorageErr::kAccessDenied) return StorageStatusText(code);
+    if (code > 0 && error.GetFamily() != ErrorFamily::QK) return platform::SystemErrorText(code);
+    return std::string(msg::kInternalSoftwareError.text) + " (" + std::to_string(code) + ")";
+}
+
+std::string TextOf(const QK_X& error) {
+    // The storage layer speaks of free blocks.
+    if (error.GetValue() == StorageErr::kNoFreeBlocks) return "The disk is full";
+
+    std::string text = error.HasMessage() ? error.what() : TextOfCode(error);
+    if (!error.UseInternalMessage()) {
+        text = CErrorMessageFinder().GetCombinedText(error.GetValue(), error.GetFamily(), text);
+    }
+    const std::string& detail = error.GetAdditionalEnglishText();
+    return detail.empty() ? text : text + ": " + detail;
+}
+
+}  // namespace
+
+Failure::Failure(const FileSpec& file, const std::string& text)
+    : runtime_error(file.FullPath() + ": " + text) {}
+
+std::string Describe(const std::exception& error) {
+    if (dynamic_cast<const std::bad_alloc*>(&error)) return StorageStatusText(StorageErr::kOutOfMemory);
+
+    const auto* const engine_error = dynamic_cast<const QK_X*>(&error);
+    std::string text = engine_error ? TextOf(*engine_error) : error.what();
+    std::erase(text, '\r');
+    std::ranges::replace(text, '\n', ' ');
+    return text;
+}
+
+bool IsCancellation(const std::exception& error) {
+    const auto* const engine_error = dynamic_cast<const QK_X*>(&error);
+    return engine_error ? engine_error->GetValue() == msg::kUserCancel.code
+                        : dynamic_cast<const CancelException*>(&error) != nullptr;
+}
+
+void RethrowAsFailure(const std::exception& error, const FileSpec& file) {
+    if (IsCancellation(error) || dynamic_cast<const Failure*>(&error)) throw;
+
+    const auto* const file_error = dynamic_cast<const FileError*>(&error);
+    const FileSpec named = file_error ? FileSpec(file_error->GetPath()) : FileSpec();
+    throw Failure(named.Valid() ? named : file, Describe(error));
+}
+
+}  // namespace cli

@@ -1,0 +1,109 @@
+#include "authoring/input_files.h"
+
+#include <algorithm>
+
+#include "authoring/failure.h"
+#include "core/errors/storage_status.h"
+#include "platform/file.h"
+#include "platform/file_system.h"
+#include "project/filerefs/file_ref.h"
+#include "project/pgc/pgc_array.h"
+#include "project/root/zr_editor.h"
+#include "project/session_files/sf_set.h"
+#include "schema/deduva/stream_ref.h"
+#include "storage/fs/base/base_common.h"
+#include "streams/session/session_file_editor.h"
+
+namespace cli {
+namespace {
+
+using Stream::StreamFileEditor;
+using Stream::SystemStreamPartEditor;
+
+/// Where the file is, or else where it was last seen.
+FileSpec Locate(const ZREditor& project, const FileRef& reference) {
+    const FileSpec found =
+        reference.Resolve(project.GetAuthoringScriptSpec(), FileRef::kUnattended | FileRef::kQuiet);
+    return found.Valid() ? found : FileSpec(reference.GetFullPathName());
+}
+
+void RequireAsAdded(const FileSpec& file, const StreamFileEditor& stream,
+                    const SystemStreamPartEditor& part) {
+    RequireReadable(file);
+    const auto size = static_cast<std::uint64_t>(file.FileSize());
+    // Only a file that has been mapped has its end recorded. Any other holds just the one stream.
+    const bool mapped = part.GetTo() != 0;
+    if (size < (mapped ? part.GetTo() : stream.GetStreamInfo().GetSize())) {
+        throw Failure(file, "It is shorter than when it was added");
+    }
+
+    // Another date alone says nothing, since a copy has one too.
+    const bool rewritten =
+        static_cast<std::uint32_t>(file.ModifiedDate()) != stream.GetStreamInfo().GetAssetModDate();
+    if (mapped && rewritten && size != part.GetTo()) throw Failure(file, "It has changed since it was added");
+}
+
+void RequireSource(const ZREditor& project, const StreamRefEditor& played) {
+    const SFEditor entry = project.GetSF(played.GetSFRef());
+    if (!entry.IsValid() || !entry.HasStreamID(played.GetStreamID())) return;
+
+    const StreamFileEditor stream = entry.GetStreamByID(played.GetStreamID());
+    if (!stream.IsMotionVideo() && !stream.IsAudio()) return;
+    for (const SystemStreamPartEditor& part : stream.FindSystemStreamParts()) {
+        RequireAsAdded(Locate(project, part.GetFile()), stream, part);
+    }
+    const FileRef session_file = entry.GetSessionFile().FindSessionFileRef();
+    if (!session_file.Empty()) RequireReadable(Locate(project, session_file));
+}
+
+std::vector<FileSpec> FilesOf(const ZREditor& project) {
+    std::vector<FileSpec> files = {project.GetAuthoringScriptSpec()};
+    const auto add = [&](const FileRef& reference) {
+        if (!reference.Empty()) files.push_back(Locate(project, reference));
+    };
+    for (const SFEditor& entry : project.GetSFSet().Sessions()) {
+        add(entry.GetSessionFile().FindSessionFileRef());
+        for (const StreamFileEditor& stream : entry.GetSessionFile().FindStreamFileArray()) {
+            for (const SystemStreamPartEditor& part : stream.FindSystemStreamParts()) add(part.GetFile());
+        }
+    }
+    return files;
+}
+
+bool IsOrHoldsAnyOf(const FileSpec& file, const std::vector<FileSpec>& files) {
+    if (!file.IsDirectory()) {
+        return std::ranges::any_of(files, [&](const FileSpec& other) { return file.IsSameFileAs(other); });
+    }
+    return !file.IsAlias() && std::ranges::any_of(file.GetChildren(), [&](const FileSpec& child) {
+        return IsOrHoldsAnyOf(child, files);
+    });
+}
+
+}  // namespace
+
+void RequireReadable(const FileSpec& file) {
+    const auto require = [&](StorageStatus status) {
+        if (status) throw Failure(file, StorageStatusText(status));
+    };
+    const auto [error, info] = platform::GetFileInfo(file.FullPath());
+    require(StatusOfSystemError(error));
+    if (info.kind != platform::FileKind::Regular) require(StorageErr::kNotAFile);
+    require(StatusOfSystemError(platform::File::Open(file.FullPath(), platform::File::Access::Read).error));
+    if (info.size == 0) throw Failure(file, "The file is empty");
+}
+
+void RequireSources(const ZREditor& project) {
+    for (const PGCEditor& pgc : project.GetPGCArray()) {
+        for (const TrackEditor& track : pgc.GetTrackArray()) {
+            for (const SegmentEditor& segment : track.GetSegmentArray()) {
+                RequireSource(project, segment.GetSegmentStreamRef());
+            }
+        }
+    }
+}
+
+bool ProjectNeeds(const ZREditor& project, const FileSpec& file) {
+    return IsOrHoldsAnyOf(file, FilesOf(project));
+}
+
+}  // namespace cli

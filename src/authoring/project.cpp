@@ -1,0 +1,87 @@
+#include "authoring/project.h"
+
+#include "authoring/failure.h"
+#include "authoring/input_files.h"
+#include "core/errors/file_error.h"
+#include "core/util/unicode.h"
+#include "macros/import/recorded_tv.h"
+#include "macros/import/session_entries.h"
+#include "macros/project/project_file.h"
+#include "macros/project/project_folders.h"
+#include "platform/file_system.h"
+#include "project/root/project_folder_names.h"
+#include "project/settings/vol_info_editor.h"
+
+namespace cli {
+
+namespace {
+
+const char* TypeName(eProjectType type) {
+    switch (type) {
+        case eProjectType::SVCD: return "a Super Video CD";
+        case eProjectType::VCD: return "a Video CD";
+        default: return "a DVD-Video";
+    }
+}
+
+}  // namespace
+
+Project::Project(const FileSpec& file, IfMissing if_missing, std::optional<eProjectType> type)
+    : root_(&tree_, {}) {
+    Deduva::SetupPrototypes();
+    WorkingOn(file, [&] {
+        const bool missing = !file.Exists() && !platform::IsSymbolicLink(file.FullPath());
+        if (missing && if_missing == IfMissing::Create) return Create(file, type.value_or(eProjectType::DVD));
+        RequireReadable(file);
+        ZREditorMacros::OpenZR(tree_, file, {}, {}, {});
+        if (type && *type != root_.GetProjectType())
+            throw Failure(file, std::string("The project is ") + TypeName(root_.GetProjectType()) +
+                                    " project; its type cannot change");
+    });
+}
+
+void Project::Create(const FileSpec& file, eProjectType type) {
+    if (!file.Parent().IsDirectory()) throw Failure(file, "Its folder does not exist");
+    if (file.Parent().IsWriteLocked()) FileError::ThrowFileError(StorageErr::kAccessDenied, file);
+
+    ZREditorMacros::NewZR(tree_, file, {}, {}, {});
+    new_files_.AddIfMissing(ZREditorMacros::LookupCacheDirectory(root_));
+    ZREditorMacros::InitCache(root_, /*reinitialise=*/true);
+    root_.SetProjectType(type);
+}
+
+void Project::PrepareToImport(const FileSpec& media) {
+    RequireReadable(media);
+    WorkingOn(media, [&] {
+        for (const FileSpec& name : {media, media.IsAlias() ? media.ResolveAlias() : media}) {
+            const FileSpec session_file = LocateSessionFile(name, {}, root_);
+            const FileSpec folder = session_file.Parent();
+            if (folder.Exists() && !folder.IsDirectory()) {
+                throw Failure(folder, "This name is needed for the folder that indexes " + name.LeafName());
+            }
+            for (const FileSpec& made : {session_file, folder, folder.Parent()})
+                new_files_.AddIfMissing(made);
+        }
+        if (IsRecordedTV(media)) {
+            for (const FileSpec& made : RecordedTVFiles(root_, media)) new_files_.AddIfMissing(made);
+        }
+    });
+}
+
+void Project::PrepareToTranscode() {
+    const FileSpec sources = ZREditorMacros::LookupSourceDirectory(root_);
+    new_files_.AddIfMissing(sources);
+    new_files_.AddIfMissing(sources.Lookup(project_folder::kTranscodes));
+}
+
+void Project::SetDiscName(const std::string& name) const {
+    root_.GetVolInfo().SetDiscName_W(unicode::ConvertByteToWide(name));
+    root_.GetVolInfo().SetVorodoAutoDiscName(false);
+}
+
+void Project::Save() {
+    WorkingOn(File(), [&] { ZREditorMacros::SaveZR(root_); });
+    new_files_.Keep();
+}
+
+}  // namespace cli

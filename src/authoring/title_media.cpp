@@ -1,0 +1,114 @@
+#include "authoring/title_media.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "authoring/chapter_time.h"
+#include "authoring/failure.h"
+#include "authoring/stream_format.h"
+#include "decoders/win_decoders.h"
+#include "feedback/error_message_finder.h"
+#include "macros/import/import_source_file.h"
+#include "macros/import/recorded_tv.h"
+#include "sessions/basic_session_file_mgr.h"
+#include "sessions/legalize.h"
+#include "sessions/picture_faults.h"
+#include "sessions/source_media_importer.h"
+#include "streams/session/stream_info_editor.h"
+#include "transcode/policy/transcode_state.h"
+
+namespace cli {
+namespace {
+
+using Streams = std::vector<SourceStream>;
+
+/// A session may hold the streams of other files as well.
+Streams ImportStreams(const ZREditor& project, const FileSpec& file, const Tickler& tickler) {
+    CWinDecoders decoders;
+    const SourceMediaImporter importer(decoders);
+    Streams streams;
+    for (const SFEditor& entry : ImportSourceFile(project, file, {}, importer, tickler, kNoCompanions)) {
+        BasicSessionFileMgr session(entry, 0);
+        // A recording's streams are those of the files made from it, which have a session of their own.
+        std::vector<std::uint32_t> indexes = FindStreamsOfMedia(entry, file);
+        if (IsRecordedTV(file)) {
+            indexes.resize(session.GetStreamCount());
+            std::iota(indexes.begin(), indexes.end(), 0);
+        }
+        for (const std::uint32_t index : indexes)
+            streams.push_back({file, entry, session.GetStreamByIndex(index)});
+    }
+    return streams;
+}
+
+bool IsVideo(const SourceStream& source) { return source.stream.IsMotionVideo(); }
+bool IsPicture(const SourceStream& source) { return source.stream.IsVideo(); }
+
+/// What will be transcoded need not comply yet.
+bool WillBeTranscoded(const ZREditor& project, const SourceStream& source) {
+    return TranscodeUtilities::NeedsTranscoding(project, source.stream);
+}
+bool IsAudio(const SourceStream& source) { return source.stream.IsAudio(); }
+
+void RequireLegal(const ZREditor& project, const SourceStream& source) {
+    std::string reasons;
+    for (const SourceMedia::ParamViolation& violation : SourceMedia::Legalize(project, source.stream)) {
+        reasons +=
+            (reasons.empty() ? "" : "; ") + CErrorMessageFinder().GenerateMsgErrStrLS(violation.message);
+    }
+    if (!reasons.empty())
+        throw Failure(source.file, DescribeFormat(source.stream.GetStreamInfo()) + ": " + reasons);
+}
+
+void RequireDiscPictures(const SourceStream& video) {
+    const std::optional<SourceMedia::PictureFault> fault =
+        SourceMedia::FindPictureFault(video.entry, video.stream);
+    if (!fault) return;
+    throw Failure(video.file, DescribeFormat(video.stream.GetStreamInfo()) + ": " + fault->message.text +
+                                  " This video has " + fault->detail + " at " + FormatTime(fault->time) +
+                                  ".");
+}
+
+void TakeAudio(const ZREditor& project, const Streams& streams, TitleMedia& media) {
+    for (const SourceStream& source : streams) {
+        if (!IsAudio(source)) continue;
+        if (!WillBeTranscoded(project, source)) RequireLegal(project, source);
+        media.audio.push_back(source);
+    }
+}
+
+TitleMedia ImportVideoFile(const ZREditor& project, const FileSpec& file, const Tickler& tickler) {
+    const Streams streams = ImportStreams(project, file, tickler);
+    // A still picture makes a title too.
+    auto video = std::ranges::find_if(streams, IsVideo);
+    if (video == streams.end()) video = std::ranges::find_if(streams, IsPicture);
+    if (video == streams.end()) throw Failure(file, "No motion video in this file");
+    if (!WillBeTranscoded(project, *video)) {
+        RequireLegal(project, *video);
+        RequireDiscPictures(*video);
+    }
+
+    TitleMedia media{*video, {}};
+    TakeAudio(project, streams, media);
+    return media;
+}
+
+void ImportAudioFile(const ZREditor& project, const FileSpec& file, const Tickler& tickler,
+                     TitleMedia& media) {
+    const Streams streams = ImportStreams(project, file, tickler);
+    if (std::ranges::none_of(streams, IsAudio)) throw Failure(file, "No audio in this file");
+    TakeAudio(project, streams, media);
+}
+
+}  // namespace
+
+TitleMedia ImportTitleMedia(const ZREditor& project, const FileSpec& video_file,
+                            const std::vector<FileSpec>& audio_files, const Tickler& tickler) {
+    TitleMedia media = WorkingOn(video_file, [&] { return ImportVideoFile(project, video_file, tickler); });
+    for (const FileSpec& file : audio_files) {
+        WorkingOn(file, [&] { ImportAudioFile(project, file, tickler, media); });
+    }
+    return media;
+}
+
+}  // namespace cli

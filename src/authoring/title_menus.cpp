@@ -1,0 +1,209 @@
+#include "authoring/title_menus.h"
+
+#include <algorithm>
+
+#include "authoring/failure.h"
+#include "core/errors/qk_x.h"
+#include "core/util/string_utils.h"
+#include "core/util/unicode.h"
+#include "decoders/win_decoders.h"
+#include "estreams/dvd_stream.h"
+#include "macros/import/import_source_file.h"
+#include "macros/import/media_palette.h"
+#include "macros/menus/chapters/chapter_menus.h"
+#include "macros/menus/chapters/chapter_thumbnails.h"
+#include "macros/menus/compiler/build_all_menus.h"
+#include "macros/menus/compiler/menu_pgc.h"
+#include "macros/menus/motion/motion_menu.h"
+#include "macros/navigation/first_play.h"
+#include "macros/pgc/audio_tracks.h"
+#include "macros/pgc/new_pgc.h"
+#include "menus/model/menu_core_macros.h"
+#include "menus/model/menu_editor.h"
+#include "menus/templates/labels.h"
+#include "project/assets/palette_editor.h"
+#include "project/navigation/jump_commands.h"
+#include "project/navigation/remote_command_editor.h"
+#include "project/pgc/pgc_array.h"
+#include "project/root/zr_editor.h"
+#include "project/session_files/sf_editor.h"
+#include "sessions/basic_session_file_mgr.h"
+#include "sessions/dvd_session.h"
+#include "sessions/source_media_importer.h"
+#include "storage/files/file_utilities.h"
+#include "streams/session/stream_info_editor.h"
+
+namespace cli {
+namespace {
+
+using MenuTemplate::Keyword;
+
+constexpr char kShippedTemplate[] = "menu_template.psd";
+// The layer without which a template makes no chapter menu.
+constexpr char kFirstChapterLayer[] = "chapter 1 J";
+
+// What a title menu shows of the template's page: none of its buttons or page links.
+constexpr Keyword kRootPageKeywords[] = {Keyword::Chapter,   Keyword::Folder, Keyword::Index,
+                                         Keyword::IndexSelf, Keyword::Next,   Keyword::Previous,
+                                         Keyword::GoUp,      Keyword::Root};
+
+struct Imported {
+    std::vector<PaletteEntryEditor> streams;
+    std::vector<DVDStream> descriptions;
+};
+
+Imported Import(const ZREditor& project, const FileSpec& file, const Tickler& tickler) {
+    CWinDecoders decoders;
+    const SourceMediaImporter importer(decoders);
+    Imported imported;
+    for (const SFEditor& entry : ImportSourceFile(project, file, {}, importer, tickler, kNoCompanions)) {
+        for (const PaletteEntryEditor& stream : FindPaletteEntries(project, entry.Name())) {
+            BasicSessionFileMgr opened(entry, static_cast<std::uint32_t>(stream.GetStreamID()));
+            imported.streams.push_back(stream);
+            imported.descriptions.push_back(opened.GetStream());
+        }
+    }
+    return imported;
+}
+
+void RequireMenulessTitledDVD(const ZREditor& project) {
+    const FileSpec file = project.GetAuthoringScriptSpec();
+    if (project.GetProjectType() != eProjectType::DVD)
+        throw Failure(file, "Menus are made for DVD-Video projects only");
+    const PGCArray pgcs = project.GetPGCArray();
+    if (pgcs.MovieCount() == 0) throw Failure(file, "The project has no title yet");
+    if (pgcs.MenuCount() != 0) throw Failure(file, "The project has menus already");
+}
+
+void RequireChapterLayer(const FileSpec& artwork, const Imported& layers) {
+    const bool found = std::ranges::any_of(layers.descriptions, [](const DVDStream& layer) {
+        return StringUtils::EqualNoCase(layer.GetStreamInfo().GetName(), kFirstChapterLayer);
+    });
+    if (!found) throw Failure(artwork, std::string("It has no layer \"") + kFirstChapterLayer + "\"");
+}
+
+std::vector<PGCEditor> Titles(const ZREditor& project) {
+    std::vector<PGCEditor> titles;
+    for (const PGCEditor& pgc : project.GetPGCArray())
+        if (pgc.IsMoviePGC()) titles.push_back(pgc);
+    return titles;
+}
+
+bool IsWide(const PGCEditor& title) {
+    const SegmentEditor video = title.GetFirstVideoTrack().GetFirstSegment();
+    if (!video.IsValid()) return false;
+    const StreamRefEditor played = video.GetSegmentStreamRef();
+    BasicSessionFileMgr stream(title.GetZREditor(), played.GetSFRef(), played.GetStreamID());
+    return stream.GetStream().GetStreamInfo().GetAspectRatio() == eAspectRatioType::Wide;
+}
+
+/// Its audio plays on the menu's audio track, as long as its video.
+void PlayBackgroundAudio(const PGCEditor& menu, const Imported& background) {
+    for (std::size_t index = 0; index < background.descriptions.size(); ++index) {
+        const DVDStream& stream = background.descriptions[index];
+        if (!stream.IsAudio()) continue;
+        const TrackEditor track = menu.GetFirstAudioTrack();
+        ZevavMacroUtils::CreateFirstStream(track, GetSFForPaletteEntry(background.streams[index]), stream);
+        ZevavZR::TrimAudioToVideo(menu, track);
+        return;
+    }
+}
+
+void LeadTo(const ZREditor& project, const PGCEditor& title_menu) {
+    SetFirstPlayJump(project, title_menu);
+    const CommandArray title_key = project.GetRemoteCommands().GetCommandArray(MenuIDs::Title);
+    title_key.Clear();
+    SetJumpAnywhere(title_key.Append(), {title_menu.Name(), {}});
+}
+
+/// Title `number`, from 1: a button that plays it when it has one chapter, else one that leads to its
+/// chapter menu.
+void AddTitleButton(const PGCEditor& title_menu, const PGCEditor& title, std::uint32_t number,
+                    const Tickler& tickler = {}) {
+    if (title.GetEPCount() <= 1) {
+        Deduva::AddChapterButtons(title, title_menu, number, unicode::ConvertByteToWide(title.GetUserName()),
+                                  false);
+    } else {
+        Deduva::MakeChapterMenu(title_menu, title, number, false, tickler);
+    }
+}
+
+}  // namespace
+
+FileSpec ShippedMenuTemplate() { return FileUtilities::LocateFile(kShippedTemplate); }
+
+void MakeTitleMenus(const ZREditor& project, const FileSpec& artwork,
+                    const std::optional<FileSpec>& background, const Tickler& tickler) {
+    RequireMenulessTitledDVD(project);
+    const Imported layers = WorkingOn(artwork, [&] { return Import(project, artwork, tickler); });
+    RequireChapterLayer(artwork, layers);
+
+    std::vector<PaletteEntryEditor> assets = layers.streams;
+    Imported moving;
+    if (background) {
+        moving = WorkingOn(*background, [&] { return Import(project, *background, tickler); });
+        for (std::size_t index = 0; index < moving.descriptions.size(); ++index)
+            if (moving.descriptions[index].IsMotionVideo()) assets.push_back(moving.streams[index]);
+    }
+
+    const PGCEditor title_menu = WorkingOn(artwork, [&] { return Deduva::MakeMenuPGC(project, 0, assets); });
+    const MenuCore::MenuEditor menu = MenuCoreMacros::GetMenuForPGC(title_menu);
+    if (background) PlayBackgroundAudio(title_menu, moving);
+    const std::vector<PGCEditor> titles = Titles(project);
+    if (IsWide(titles.front())) menu.SetAspectRatio(eAspectRatioType::Wide);
+    for (const Keyword keyword : kRootPageKeywords) MenuTemplate::DisableItemsWithKeyword(menu, keyword);
+    LeadTo(project, title_menu);
+
+    for (std::size_t index = 0; index < titles.size(); ++index)
+        AddTitleButton(title_menu, titles[index], static_cast<std::uint32_t>(index + 1), tickler);
+}
+
+bool WantsChapterMenus(const ZREditor& project) {
+    const PGCEditor title_menu = Deduva::GetTitleKeyDestination(project);
+    if (!title_menu.IsValid()) return false;
+    const MenuCore::MenuEditor menu = MenuCoreMacros::GetMenuForPGC(title_menu);
+    return menu.IsValid() &&
+           MenuTemplate::FindLinkItem(menu.GetMenuItemArray(), Keyword::Chapter, 1).IsValid();
+}
+
+void AddTitleToMenus(const ZREditor& project, const PGCEditor& title) {
+    const PGCEditor title_menu = Deduva::GetTitleKeyDestination(project);
+    AddTitleButton(title_menu, title, Deduva::CountButtons(title_menu, false) + 1);
+}
+
+void CompileMenus(const ZREditor& project, const Tickler& tickler) {
+    MotionMenu::BuildAllMotionMenus(project, tickler);
+    if (tickler.IsCancelled()) return;
+    Deduva::BuildAllMenus(project, tickler);
+}
+
+void CompileUndrawnMenus(const ZREditor& project, const Tickler& tickler) {
+    const auto undrawn = [](const PGCEditor& pgc) {
+        if (!pgc.IsMenuPGC()) return false;
+        const MenuCore::MenuEditor menu = MenuCoreMacros::GetMenuForPGC(pgc);
+        if (!menu.IsValid()) return false;
+        const BasicSessionFileMgr session(menu.GetParent(), 0);
+        const DVDSession& streams = session.GetSession();
+        for (const std::uint32_t id : streams)
+            if (streams.GetStream(id).IsMissing()) return true;
+        return false;
+    };
+    const PGCArray pgcs = project.GetPGCArray();
+    if (std::ranges::any_of(pgcs, undrawn)) CompileMenus(project, tickler);
+}
+
+std::vector<std::string> DescribeMenus(const ZREditor& project) {
+    std::vector<std::string> lines;
+    for (const PGCEditor& pgc : project.GetPGCArray()) {
+        if (!pgc.IsMenuPGC()) continue;
+        const MenuCore::MenuEditor menu = MenuCoreMacros::GetMenuForPGC(pgc);
+        if (!menu.IsValid()) continue;
+        // The pages of a chapter menu are copies that keep the name of the menu they were copied from.
+        const std::uint32_t buttons = menu.CollectButtons().Size();
+        lines.push_back("Menu page " + std::to_string(lines.size() + 1) + ": " + std::to_string(buttons) +
+                        (buttons == 1 ? " button" : " buttons"));
+    }
+    return lines;
+}
+
+}  // namespace cli

@@ -1,7 +1,0 @@
-#include "build/plan/vobu_node.h"
-
-#include "build/plan/domain_node.h"
-
-std::uint8_t CVobuNode::GetCellID() const { return GetParent().GetCellID(); }
-
-bool CVobuNode::IsCSSEnabled() const { return GetParent().GetParent().GetVOBS().GetDomain().IsCSSEnabled(); }

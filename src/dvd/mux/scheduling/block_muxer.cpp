@@ -1,0 +1,111 @@
+#include "dvd/mux/scheduling/block_muxer.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "core/errors/mux_messages.h"
+#include "core/errors/trace.h"
+#include "core/util/tickler.h"
+#include "dvd/mux/interleave/block_interleave.h"
+#include "dvd/mux/packs/pack_iterators.h"
+#include "dvd/mux/scheduling/angle_block_muxer.h"
+#include "dvd/mux/scheduling/mux_scheduler.h"
+#include "dvd/mux/scheduling/overrun_report.h"
+#include "dvd/plan/block_node.h"
+#include "dvd/plan/pgc_time.h"
+#include "dvd/plan/vobu_iterator.h"
+
+namespace {
+
+constexpr Ticks kFirstPackLead = 60 * kTicksPerSecond / 1000;
+
+void ResetPackSCRs(CVNode& vob) {
+    for (auto& [key, packs] : vob.GetPackLists()) packs.ResetSCRs();
+}
+
+template <typename Scheduler>
+std::optional<TrackKey> RunUntilOverrun(Scheduler& scheduler, TickleCounter& progress) {
+    while (!scheduler.IsDone()) {
+        if (const auto overrun = scheduler.Step()) return overrun;
+        progress.Tickle();
+    }
+    return std::nullopt;
+}
+
+// Returns the first SCR.
+Ticks MuxVOB(CVNode& vob, Ticks offset, TickleCounter& progress) {
+    const Ticks end = vob.GetPlayTime() + offset;
+    MuxScheduler simple(vob, kFirstPackLead, end);
+    if (!RunUntilOverrun(simple, progress)) return simple.GetClock();
+
+    DebugPrintf("Simple muxer failed.  Trying advanced muxer.\n");
+    ResetPackSCRs(vob);
+    LookAheadMuxScheduler advanced(vob, kFirstPackLead, end);
+    if (const auto overrun = RunUntilOverrun(advanced, progress))
+        ReportOverrun(*overrun, advanced.GetClock(), vob);
+    return advanced.GetClock();
+}
+
+// Every VOB is tried, so that the diagnostic output names all that overflow.
+Ticks MuxContiguousBlock(CBlockNode& block, Ticks offset, TickleCounter& progress) {
+    Ticks first_scr = 0;
+    std::optional<PGCTime> failure;
+    for (CVNode& vob : block.GetVNodes()) {
+        try {
+            first_scr = std::min(first_scr, MuxVOB(vob, offset, progress));
+        } catch (const pgc_error& error) {
+            failure = error.GetPGCTime();
+        }
+    }
+    if (failure) throw pgc_error(msg::kBitRateExceeded, *failure);
+    return first_scr;
+}
+
+// On the disc a VOBU is everything from its NAV pack to the next, whichever VOBU the packs were planned for.
+void MeasureVOBUs(CVNode& vob) {
+    CVobuNode* vobu = nullptr;
+    for (VOBPackIterator packs(vob.GetPackLists()); !packs.AtEnd(); ++packs) {
+        const PackListIterator& pack = packs.CurrentPack();
+        if (pack.GetKey().type == TrackType::NAV) {
+            vobu = &pack.GetVOBU();
+            vobu->SetFirstSCR(pack.GetSCR());
+            vobu->SetPackCount(0);
+        }
+        if (!vobu) QK_X::Throw(msg::kNoNAVPacks);
+        vobu->SetLastSCR(pack.GetSCR());
+        vobu->SetPackCount(vobu->GetPackCount() + 1);
+    }
+}
+
+Ticks MuxBlock(CBlockNode& block, const BlockJoin& following, TickleCounter& progress) {
+    PlanBlockInterleave(block, following.skip);
+    const Ticks first_scr = block.GetBlockType() == BlockType::Angle
+                                ? MuxAngleBlock(block, following.first_scr, progress)
+                                : MuxContiguousBlock(block, following.first_scr, progress);
+    std::ranges::for_each(block.GetVNodes(), MeasureVOBUs);
+    return first_scr;
+}
+
+// Until there are SCRs, the interleave planner goes by presentation times.
+void EstimateSCRs(CVNode& vob) {
+    for (CVobuNode& vobu : VOBUIterator(vob)) {
+        vobu.SetFirstSCR(vobu.GetStartTime());
+        vobu.SetLastSCR(vobu.GetStopTime());
+    }
+}
+
+}  // namespace
+
+BlockJoin MuxBlockWithRetry(CBlockNode& block, const BlockJoin& following, TickleCounter& progress) {
+    std::ranges::for_each(block.GetVNodes(), EstimateSCRs);
+    BlockJoin join{.first_scr = MuxBlock(block, following, progress)};
+    try {
+        join.skip = VerifyBlockInterleave(block, following.skip);
+    } catch (const QK_X&) {
+        DebugPrintf("ILV verification failed.  Trying again...\n");
+        std::ranges::for_each(block.GetVNodes(), ResetPackSCRs);
+        join.first_scr = MuxBlock(block, following, progress);
+        join.skip = VerifyBlockInterleave(block, following.skip);
+    }
+    return block.GetBlockFlag() ? join : BlockJoin{};
+}

@@ -1,0 +1,8 @@
+#pragma once
+
+#include "dvd/mux/writers/nav_pack_records.h"
+
+class CVobuNode;
+
+/// Turns the search targets of a VOBU, whose cell has its sectors, into the addresses of its DSI.
+VOBU_SRI ComputeVOBUSearchInfo(const CVobuNode& vobu);

@@ -1,0 +1,20 @@
+#include "dvd/navigation/generation/navigation_generation.h"
+
+#include "dvd/navigation/generation/jump_anywhere_resolver.h"
+#include "dvd/navigation/generation/remote_key_dispatcher.h"
+#include "dvd/navigation/placeholders/placeholder_video.h"
+
+// Each stage completes what those before it have made: the keys' commands may be Jump Anywheres, and no
+// generated program chain has video.
+void GenerateNavigation(const ZREditor& root) {
+    RemoteKeyDispatcher keys;
+    keys.CollectTitles(root);
+    keys.FillCases(root);
+    keys.Generate(root);
+
+    JumpAnywhereResolver jumps(root);
+    jumps.Run();
+    jumps.GenerateRootMenuBlocks();
+
+    FillEmptyVideoTracks(root);
+}

@@ -1,0 +1,88 @@
+#include "dvd/navigation/generation/remote_key_dispatcher.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "dvd/navigation/commands/bit_fields.h"
+#include "dvd/navigation/commands/command_makers.h"
+#include "dvd/navigation/generation/menu_pgc_makers.h"
+#include "project/dvdstructures/vts_editor.h"
+#include "project/navigation/remote_command_editor.h"
+#include "project/pgc/pgc_array.h"
+#include "project/root/zr_editor.h"
+
+namespace {
+
+constexpr char kTitleNumberField[] = "TTN";
+
+void AddCase(CaseList& cases, std::uint32_t title) {
+    const auto place = std::ranges::lower_bound(cases, title, {}, &DispatchCase::key);
+    if (place != cases.end() && place->key == title) throw std::runtime_error("Added duplicate title.");
+    cases.insert(place, DispatchCase{title});
+}
+
+}  // namespace
+
+CaseList& RemoteKeyDispatcher::TitleSetCases::GetListForKey(MenuIDs key) {
+    const std::uint32_t index = static_cast<std::uint32_t>(key) - static_cast<std::uint32_t>(MenuIDs::Root);
+    if (index >= lists_.size()) throw std::runtime_error("Illegal menu id.");
+    return lists_[index];
+}
+
+CaseList& RemoteKeyDispatcher::GetList(const std::string& vts_name, MenuIDs key) {
+    return key == MenuIDs::Title ? title_key_cases_ : title_sets_[vts_name].GetListForKey(key);
+}
+
+const CommandArray& RemoteKeyDispatcher::GetCase(const std::string& vts_name, std::uint32_t title,
+                                                 MenuIDs key) {
+    const CaseList& cases = GetList(vts_name, key);
+    const auto found = std::ranges::find(cases, title, &DispatchCase::key);
+    if (found == cases.end()) throw std::runtime_error("Case for title not found.");
+    return *found->commands;
+}
+
+void RemoteKeyDispatcher::CollectTitles(const ZREditor& root) {
+    for (const MenuIDs key : kMenuKeys) {
+        if (root.GetRemoteCommands().HasCommand(key)) keys_.push_back(key);
+    }
+    std::uint32_t title = 0;
+    for (const VTSEditor& title_set : root.GetVTSArray()) {
+        for (std::uint32_t index = 0; index < title_set.GetTTCount(); ++index) {
+            ++title;
+            for (const MenuIDs key : keys_) AddCase(GetList(title_set.Name(), key), title);
+        }
+    }
+}
+
+void RemoteKeyDispatcher::FillCases(const ZREditor& root) {
+    for (const PGCEditor& pgc : root.GetPGCArray().Where(PGCEditor::IsMovie())) {
+        if (!pgc.GetEntry()) continue;
+        const RemoteCommandEditor own = pgc.GetRemoteCommands();
+        for (const MenuIDs key : keys_) {
+            const RemoteCommandEditor remote = own.HasCommand(key) ? own : root.GetRemoteCommands();
+            const std::uint32_t title = root.GetTitleNumber(pgc.GetTtIDReference());
+            AppendCommands(GetCase(pgc.GetVTSRef(), title, key), remote.GetCommandArray(key));
+        }
+    }
+}
+
+void RemoteKeyDispatcher::Generate(const ZREditor& root) {
+    for (const MenuIDs key : keys_) {
+        if (key == MenuIDs::Title) {
+            GenerateMenu(root, {}, key);
+        } else {
+            for (const VTSEditor& title_set : root.GetVTSArray()) GenerateMenu(root, title_set.Name(), key);
+        }
+    }
+}
+
+void RemoteKeyDispatcher::GenerateMenu(const ZREditor& root, const std::string& vts_name, MenuIDs key) {
+    const PGCEditor menu = MakeEntryMenuPGC(root, vts_name, key);
+    const CommandArray commands = menu.GetPreCommandArray();
+    CaseList& cases = GetList(vts_name, key);
+    EmitBitFieldExtract(commands, kTitleNumberField, kDispatchGPRM);
+    // The menu has nothing to show: where the title's commands stay in it, the key goes back to the title.
+    if (cases.empty()) return SetResumeCommand(commands.Append());
+    FinalizeCases(cases, kDispatchGPRM, CaseEnd::Resume);
+    GenerateDispatchBlock(commands, std::move(cases), menu, kDispatchGPRM);
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "dvd/ifo/stream_attributes.h"
+#include "schema/asset_compliance_level.h"
+
+class CVideoNode;
+class StreamAttributesEditor;
+
+// The stream attributes of a domain: what the plan found in its media, and what the author `declared`. Video
+// for which the format has no code is a DVD error.
+
+MenuStreamAttributes BuildMenuAttributes(const CVideoNode& menus, const StreamAttributesEditor& declared);
+
+TitleStreamAttributes BuildTitleAttributes(const CVideoNode& titles, const StreamAttributesEditor& declared,
+                                           AssetComplianceLevel compliance);
