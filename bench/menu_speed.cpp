@@ -12,7 +12,6 @@
 
 #include "core/tree/av_tree.h"
 #include "core/undo/action.h"
-#include "macros/project/project_file.h"
 #include "menus/model/menu_core_macros.h"
 #include "menus/model/menu_editor.h"
 #include "pixmap/win_pixmap.h"
@@ -23,6 +22,7 @@
 #include "render/compositor/menu_compositor.h"
 #include "render/compositor/menu_picture.h"
 #include "storage/files/file_spec.h"
+#include "upgrade/project_file.h"
 
 namespace {
 

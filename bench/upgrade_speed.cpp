@@ -16,7 +16,6 @@
 #include "authoring/project.h"
 #include "authoring/title_media.h"
 #include "core/tree/av_tree.h"
-#include "macros/project/project_file.h"
 #include "project/root/zr_editor.h"
 #include "sessions/basic_session_file_mgr.h"
 #include "sessions/dvd_session.h"
@@ -30,6 +29,7 @@
 #include "support/old_sessions.h"
 #include "support/shell.h"
 #include "support/trees.h"
+#include "upgrade/project_file.h"
 
 namespace {
 
@@ -179,7 +179,7 @@ bool TimeOldProjectOpening() {
         const cli::Project scratch(FileSpec(folder / "scratch.zr"), cli::Project::IfMissing::Create);
         cli::ImportTitleMedia(scratch.Root(), FileSpec(clip), {}, {});
     }
-    std::string fixture = test::ReadTextFile(test::SourcePath("tests/legacy/fixtures/v04.zr"));
+    std::string fixture = test::ReadTextFile(test::SourcePath("tests/upgrade/fixtures/v04.zr"));
     test::ReplaceAll(fixture, "@DIR@", folder.Path());
     // In the binary form, as projects are saved.
     WriteBinaryFile(GrownVersion4Project(fixture)->AsTree(), FileSpec(folder / "old.zr"));
@@ -238,7 +238,7 @@ bool TimeOldSessionConversion(const fs::path& media) {
     const std::string session_file = folder / "film_ses/film.ses";
     const AVTreeBasePtr imported = ReadBinaryFile(FileSpec(session_file));
     std::string old_session =
-        test::OldSessionOf(test::ReadTextFile(test::SourcePath("tests/legacy/fixtures/clip_v5.ses.in")),
+        test::OldSessionOf(test::ReadTextFile(test::SourcePath("tests/upgrade/fixtures/clip_v5.ses.in")),
                            Stream::SessionFileEditor(EditorEmbryo::ForRoot(&imported->AsTree())));
     // The film is the NTSC one of the bench, at 6 Mbit/s with AC-3 at 192 kbit/s.
     for (const auto& [clip, film] : {std::pair{"../clip.mpg", "../film.mpg"},

@@ -14,7 +14,6 @@
 #include "macros/pgc/audio_tracks.h"
 #include "macros/pgc/move_pgc.h"
 #include "macros/pgc/new_pgc.h"
-#include "macros/project/project_file.h"
 #include "platform/diagnostics.h"
 #include "project/pgc/global_palette_array.h"
 #include "project/pgc/pgc_editor.h"
@@ -24,6 +23,7 @@
 #include "sessions/basic_session_file_mgr.h"
 #include "sessions/source_media_importer.h"
 #include "streams/session/stream_info_editor.h"
+#include "upgrade/project_file.h"
 
 FileSpec Absolute(const char* path) { return FileSpec(std::filesystem::absolute(path).string()); }
 

@@ -6,11 +6,11 @@
 #include "core/util/unicode.h"
 #include "macros/import/recorded_tv.h"
 #include "macros/import/session_entries.h"
-#include "macros/project/project_file.h"
 #include "macros/project/project_folders.h"
 #include "platform/file_system.h"
 #include "project/root/project_folder_names.h"
 #include "project/settings/vol_info_editor.h"
+#include "upgrade/project_file.h"
 
 namespace cli {
 

@@ -10,7 +10,6 @@
 #include "macros/menus/chapters/chapter_thumbnails.h"
 #include "macros/menus/chapters/page_chain.h"
 #include "macros/pgc/pgc_pruning.h"
-#include "macros/project/project_file.h"
 #include "project/dvdstructures/vts_editor.h"
 #include "project/pgc/pgc_editor.h"
 #include "project/root/zr_editor.h"
@@ -21,6 +20,7 @@
 #include "support/errors.h"
 #include "support/old_sessions.h"
 #include "support/trees.h"
+#include "upgrade/project_file.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ protected:
     }
 
     std::string Fixture(const std::string& version) const {
-        std::string text = ReadTextFile(SourcePath("tests/legacy/fixtures/" + version + ".zr"));
+        std::string text = ReadTextFile(SourcePath("tests/upgrade/fixtures/" + version + ".zr"));
         for (std::size_t at = text.find("@DIR@"); at != std::string::npos; at = text.find("@DIR@", at))
             text.replace(at, 5, folder_.Path());
         return text;
@@ -141,7 +141,7 @@ TEST_F(OldProjectCommandTest, IsBuiltWithItsCopyAndWrittenAtTheVersionOfTodayWhe
     const std::string session = folder_ / "clip_ses/clip.ses";
     const AVTreeBasePtr imported = ReadBinaryFile(FileSpec(session));
     const std::string old_session =
-        OldSessionOf(ReadTextFile(SourcePath("tests/legacy/fixtures/clip_v5.ses.in")),
+        OldSessionOf(ReadTextFile(SourcePath("tests/upgrade/fixtures/clip_v5.ses.in")),
                      Stream::SessionFileEditor(EditorEmbryo::ForRoot(&imported->AsTree())));
     WriteFile(session, old_session);
     const std::string updating = "Updating session " + session + " from version 5 to version 6";

@@ -4,7 +4,6 @@
 
 #include "macros/pgc/move_pgc.h"
 #include "macros/pgc/new_pgc.h"
-#include "macros/project/project_file.h"
 #include "macros/project/project_folders.h"
 #include "macros/transcoding/auto_presets.h"
 #include "project/assets/asset_bin_editor.h"
@@ -23,6 +22,7 @@
 #include "transcode/policy/transcode_state.h"
 #include "transcode/transcode_exceptions.h"
 #include "transcode/transcode_fixture.h"
+#include "upgrade/project_file.h"
 
 namespace test {
 namespace {

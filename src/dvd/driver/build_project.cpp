@@ -1,11 +1,11 @@
 #include "dvd/driver/build_project.h"
 
 #include "image/image_source.h"
-#include "macros/project/project_file.h"
 #include "project/cache/dided_cache_editor.h"
 #include "project/filerefs/file_ref.h"
 #include "project/settings/vol_info_editor.h"
 #include "storage/files/private_folder.h"
+#include "upgrade/project_file.h"
 
 std::unique_ptr<BuildProject> BuildProject::Load(const Image::FileDescriptor& slot) {
     if (slot.GetFile().Empty()) return std::make_unique<BuildProject>(slot.RootAs<ZREditor>());

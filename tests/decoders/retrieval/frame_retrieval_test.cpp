@@ -10,7 +10,6 @@
 #include "decoders/front/stream_frames.h"
 #include "decoders/win_decoders.h"
 #include "macros/import/import_source_file.h"
-#include "macros/project/project_file.h"
 #include "pixmap/pixmap_utils.h"
 #include "pixmap/win_pixmap.h"
 #include "project/cache/dided_cache_editor.h"
@@ -21,6 +20,7 @@
 #include "support/errors.h"
 #include "support/foreign_media.h"
 #include "support/media.h"
+#include "upgrade/project_file.h"
 
 namespace {
 

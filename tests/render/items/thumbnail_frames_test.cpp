@@ -6,7 +6,6 @@
 #include "core/util/tickler.h"
 #include "decoders/win_decoders.h"
 #include "macros/import/import_source_file.h"
-#include "macros/project/project_file.h"
 #include "menus/model/color_info_editor.h"
 #include "menus/model/menu_core_macros.h"
 #include "menus/model/menu_editor.h"
@@ -30,6 +29,7 @@
 #include "support/errors.h"
 #include "support/media.h"
 #include "support/shell.h"
+#include "upgrade/project_file.h"
 
 namespace {
 

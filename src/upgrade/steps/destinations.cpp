@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "core/tree/av_tree_base.h"
-#include "legacy/steps/raw_nodes.h"
-#include "legacy/steps/upgrade_steps.h"
+#include "upgrade/steps/raw_nodes.h"
+#include "upgrade/steps/upgrade_steps.h"
 
 namespace Deduva::UpgradeSteps {
 namespace {

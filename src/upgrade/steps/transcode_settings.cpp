@@ -3,7 +3,6 @@
 
 #include "core/editors/editor_kind.h"
 #include "core/editors/field_access.h"
-#include "legacy/steps/upgrade_steps.h"
 #include "project/root/zr_editor.h"
 #include "project/settings/transcode_params_editor.h"
 #include "schema/stream/audio_enc_params.h"
@@ -11,6 +10,7 @@
 #include "schema/stream/mpvstaticitem.h"
 #include "streams/encoder/mpveparam_editor.h"
 #include "streams/legacy/encoder_settings_editors.h"
+#include "upgrade/steps/upgrade_steps.h"
 
 namespace Deduva::UpgradeSteps {
 namespace {

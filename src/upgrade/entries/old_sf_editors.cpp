@@ -1,4 +1,4 @@
-#include "legacy/entries/old_sf_editors.h"
+#include "upgrade/entries/old_sf_editors.h"
 
 #include "core/editors/editor_prototype.h"
 

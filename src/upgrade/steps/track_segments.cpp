@@ -3,8 +3,6 @@
 #include "core/errors/qk_x.h"
 #include "core/errors/session_messages.h"
 #include "core/errors/trace.h"
-#include "legacy/steps/step_streams.h"
-#include "legacy/steps/upgrade_steps.h"
 #include "project/dvdstructures/stream_attributes.h"
 #include "project/dvdstructures/vts_editor.h"
 #include "project/pgc/pgc_array.h"
@@ -15,6 +13,8 @@
 #include "project/tracks/track_editor.h"
 #include "sessions/basic_session_file_mgr.h"
 #include "sessions/dvd_session.h"
+#include "upgrade/steps/step_streams.h"
+#include "upgrade/steps/upgrade_steps.h"
 
 namespace Deduva::UpgradeSteps {
 namespace {

@@ -12,7 +12,6 @@
 #include "core/tree/av_tree.h"
 #include "image/image_script.h"
 #include "image/image_source.h"
-#include "macros/project/project_file.h"
 #include "project/root/zr_editor.h"
 #include "schema/deduva/to_do.h"
 #include "storage/files/file_utilities.h"
@@ -27,6 +26,7 @@
 #include "support/old_sessions.h"
 #include "support/shell.h"
 #include "support/trees.h"
+#include "upgrade/project_file.h"
 
 namespace {
 
@@ -96,11 +96,11 @@ protected:
         // The highlights of the version-3 menu.
         FileUtilities::CreateDirectoryHierarchy(folder / "menu_ses");
         test::WriteFile(folder / "menu_ses/menu.ses",
-                        test::ReadTextFile(test::SourcePath("tests/legacy/fixtures/menu_v5.ses")));
+                        test::ReadTextFile(test::SourcePath("tests/upgrade/fixtures/menu_v5.ses")));
     }
 
     std::string Fixture(const std::string& name) const {
-        return WithDirectory(test::ReadTextFile(test::SourcePath("tests/legacy/fixtures/" + name)),
+        return WithDirectory(test::ReadTextFile(test::SourcePath("tests/upgrade/fixtures/" + name)),
                              folder.Path());
     }
 
@@ -172,7 +172,7 @@ TEST_F(FixtureUpgrade, AVersion5SessionConvertsAndItsMediaBuildTheSameDisc) {
     const std::string session_file = folder / "clip_ses/clip.ses";
     const AVTreeBasePtr imported = ReadBinaryFile(FileSpec(session_file));
     const std::string old_session =
-        test::OldSessionOf(test::ReadTextFile(test::SourcePath("tests/legacy/fixtures/clip_v5.ses.in")),
+        test::OldSessionOf(test::ReadTextFile(test::SourcePath("tests/upgrade/fixtures/clip_v5.ses.in")),
                            Stream::SessionFileEditor(EditorEmbryo::ForRoot(&imported->AsTree())));
 
     // The disc as the clip imported now makes it, and as its version-5 session makes it.

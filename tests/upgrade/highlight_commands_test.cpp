@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "legacy/steps/upgrade_steps.h"
 #include "project/root/zr_editor.h"
 #include "support/files.h"
 #include "support/trees.h"
+#include "upgrade/steps/upgrade_steps.h"
 
 namespace {
 

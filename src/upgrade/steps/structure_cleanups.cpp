@@ -1,7 +1,5 @@
 #include <algorithm>
 
-#include "legacy/steps/raw_nodes.h"
-#include "legacy/steps/upgrade_steps.h"
 #include "macros/pgc/move_pgc.h"
 #include "project/dvdstructures/stream_attributes.h"
 #include "project/dvdstructures/vmg_editor.h"
@@ -10,6 +8,8 @@
 #include "project/pgc/pgc_editor.h"
 #include "project/root/zr_editor.h"
 #include "schema/deduva/vmgi.h"
+#include "upgrade/steps/raw_nodes.h"
+#include "upgrade/steps/upgrade_steps.h"
 
 namespace Deduva::UpgradeSteps {
 namespace {

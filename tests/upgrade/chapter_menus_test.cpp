@@ -3,11 +3,11 @@
 #include <sstream>
 
 #include "core/tree/av_tree.h"
-#include "legacy/steps/upgrade_steps.h"
 #include "macros/menus/chapter_fixture.h"
 #include "macros/menus/chapters/page_chain.h"
 #include "macros/pgc/move_pgc.h"
 #include "project/navigation/remote_command_editor.h"
+#include "upgrade/steps/upgrade_steps.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "legacy/upgrade_project.h"
+#include "upgrade/upgrade_project.h"
 
 #include <string>
 
 #include "core/errors/qk_x.h"
 #include "core/undo/tree_cache.h"
-#include "legacy/steps/upgrade_steps.h"
 #include "project/root/zr_editor.h"
 #include "project/settings/history_editor.h"
 #include "sessions/session_file_mgr_cache.h"
+#include "upgrade/steps/upgrade_steps.h"
 
 using namespace Deduva::UpgradeSteps;
 

@@ -3,7 +3,6 @@
 
 #include "macros/menus/chapters/chapter_menus.h"
 
-#include "legacy/steps/upgrade_steps.h"
 #include "macros/menus/chapters/chapter_pages.h"
 #include "macros/menus/chapters/page_chain.h"
 #include "menus/templates/template_editing.h"
@@ -11,6 +10,7 @@
 #include "project/pgc/pgc_array.h"
 #include "project/pgc/pgc_editor.h"
 #include "project/root/zr_editor.h"
+#include "upgrade/steps/upgrade_steps.h"
 
 namespace Deduva::UpgradeSteps {
 namespace {

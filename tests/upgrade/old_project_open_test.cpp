@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include "macros/project/project_file.h"
 #include "project/pgc/pgc_array.h"
 #include "project/pgc/pgc_editor.h"
 #include "project/root/zr_editor.h"
@@ -13,6 +12,7 @@
 #include "support/authored_project.h"
 #include "support/files.h"
 #include "support/trees.h"
+#include "upgrade/project_file.h"
 
 namespace {
 

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "core/tree/av_tree.h"
-#include "legacy/steps/upgrade_steps.h"
 #include "project/filerefs/file_ref.h"
 #include "project/root/zr_editor.h"
 #include "project/session_files/sf_editor.h"
@@ -16,6 +15,7 @@
 #include "support/files.h"
 #include "support/shell.h"
 #include "support/trees.h"
+#include "upgrade/steps/upgrade_steps.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "legacy/steps/upgrade_steps.h"
+#include "upgrade/steps/upgrade_steps.h"
 
 #include <stdexcept>
 #include <string>
@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include "legacy/steps/raw_nodes.h"
-#include "legacy/upgrade_project.h"
 #include "project/dvdstructures/stream_attributes.h"
 #include "project/dvdstructures/vmg_editor.h"
 #include "project/dvdstructures/vts_editor.h"
@@ -18,6 +16,8 @@
 #include "support/authored_project.h"
 #include "support/files.h"
 #include "support/trees.h"
+#include "upgrade/steps/raw_nodes.h"
+#include "upgrade/upgrade_project.h"
 
 namespace {
 

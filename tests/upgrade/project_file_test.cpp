@@ -1,4 +1,4 @@
-#include "macros/project/project_file.h"
+#include "upgrade/project_file.h"
 
 #include <filesystem>
 

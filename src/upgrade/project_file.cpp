@@ -1,4 +1,4 @@
-#include "macros/project/project_file.h"
+#include "upgrade/project_file.h"
 
 #include <fstream>
 #include <stdexcept>
@@ -9,13 +9,13 @@
 #include "core/errors/project_file_messages.h"
 #include "core/tree/av_tree.h"
 #include "core/tree/text_reader.h"
-#include "legacy/upgrade_project.h"
 #include "macros/project/project_folders.h"
 #include "project/cache/dided_cache_editor.h"
 #include "project/root/zr_editor.h"
 #include "storage/files/file_utilities.h"
 #include "storage/files/provisional_files.h"
 #include "storage/rtstream/binary_tree_file.h"
+#include "upgrade/upgrade_project.h"
 
 namespace ZREditorMacros {
 namespace {

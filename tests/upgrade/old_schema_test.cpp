@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "core/editors/editor_kind.h"
-#include "legacy/entries/old_sf_editors.h"
 #include "schema/file_reference/file_reference.h"
 #include "schema/old_streams/audio_params.h"
 #include "schema/old_streams/audio_src_params.h"
@@ -20,6 +19,7 @@
 #include "streams/legacy/old_stream_editors.h"
 #include "streams/legacy/video_params_editor.h"
 #include "support/trees.h"
+#include "upgrade/entries/old_sf_editors.h"
 
 namespace {
 

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include "core/errors/session_messages.h"
-#include "legacy/steps/upgrade_steps.h"
 #include "project/dvdstructures/stream_attributes.h"
 #include "project/dvdstructures/vts_editor.h"
 #include "project/pgc/pgc_array.h"
@@ -28,6 +27,7 @@
 #include "support/authored_project.h"
 #include "support/errors.h"
 #include "support/trees.h"
+#include "upgrade/steps/upgrade_steps.h"
 
 namespace {
 

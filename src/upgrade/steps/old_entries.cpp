@@ -2,8 +2,6 @@
 // session does, in its own file or, for media that have none, in the project's copy of it.
 
 #include "core/errors/session_messages.h"
-#include "legacy/entries/old_sf_editors.h"
-#include "legacy/steps/upgrade_steps.h"
 #include "macros/menus/unencoded_session.h"
 #include "macros/project/project_folders.h"
 #include "menus/model/menu_core_macros.h"
@@ -23,6 +21,8 @@
 #include "streams/session/session_file_editor.h"
 #include "streams/session/stream_file_editor.h"
 #include "streams/session/stream_info_editor.h"
+#include "upgrade/entries/old_sf_editors.h"
+#include "upgrade/steps/upgrade_steps.h"
 
 namespace Deduva::UpgradeSteps {
 namespace {

@@ -2,7 +2,6 @@
 #include <string_view>
 #include <utility>
 
-#include "legacy/steps/upgrade_steps.h"
 #include "project/pgc/pgc_array.h"
 #include "project/pgc/pgc_editor.h"
 #include "project/root/zr_editor.h"
@@ -11,6 +10,7 @@
 #include "project/tracks/transition_editor.h"
 #include "schema/deduva/fade.h"
 #include "schema/deduva/slideshow.h"
+#include "upgrade/steps/upgrade_steps.h"
 
 namespace Deduva::UpgradeSteps {
 namespace {

@@ -1,5 +1,5 @@
-#include "legacy/steps/raw_nodes.h"
-#include "legacy/steps/upgrade_steps.h"
+#include "upgrade/steps/raw_nodes.h"
+#include "upgrade/steps/upgrade_steps.h"
 
 namespace Deduva::UpgradeSteps {
 namespace {

@@ -1,8 +1,8 @@
 #include <exception>
 
-#include "legacy/steps/raw_nodes.h"
-#include "legacy/steps/upgrade_steps.h"
 #include "project/filerefs/file_ref.h"
+#include "upgrade/steps/raw_nodes.h"
+#include "upgrade/steps/upgrade_steps.h"
 
 namespace Deduva::UpgradeSteps {
 namespace {

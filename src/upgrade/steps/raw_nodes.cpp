@@ -1,4 +1,4 @@
-#include "legacy/steps/raw_nodes.h"
+#include "upgrade/steps/raw_nodes.h"
 
 #include <stdexcept>
 
