@@ -8,7 +8,7 @@
 #include "decoders/win_decoders.h"
 #include "fuzz/harness.h"
 #include "macros/import/import_source_file.h"
-#include "project/root/zr_editor.h"
+#include "model/project/root/zr_editor.h"
 #include "sessions/basic_session_file_mgr.h"
 #include "sessions/dvd_session.h"
 #include "sessions/legalize.h"

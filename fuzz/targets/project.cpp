@@ -2,9 +2,9 @@
 
 #include "core/tree/av_tree.h"
 #include "fuzz/harness.h"
-#include "project/pgc/pgc_array.h"
-#include "project/pgc/pgc_editor.h"
-#include "project/root/zr_editor.h"
+#include "model/project/pgc/pgc_array.h"
+#include "model/project/pgc/pgc_editor.h"
+#include "model/project/root/zr_editor.h"
 #include "storage/files/file_spec.h"
 #include "support/files.h"
 #include "upgrade/project_file.h"

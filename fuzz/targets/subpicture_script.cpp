@@ -1,7 +1,7 @@
 // The script of a subpicture's display control.
 
-#include "estreams/subpicture/script_assembler.h"
 #include "fuzz/harness.h"
+#include "sessions/estreams/subpicture/script_assembler.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include "core/util/geometry.h"
 #include "fuzz/harness.h"
-#include "menus/templates/button_grid.h"
-#include "menus/templates/labels.h"
+#include "model/menus/templates/button_grid.h"
+#include "model/menus/templates/labels.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "authoring/title_media.h"
-#include "project/dvdstructures/language_units.h"
-#include "project/pgc/pgc_editor.h"
+#include "model/project/dvdstructures/language_units.h"
+#include "model/project/pgc/pgc_editor.h"
 
 namespace cli {
 

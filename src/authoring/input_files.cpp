@@ -4,15 +4,15 @@
 
 #include "authoring/failure.h"
 #include "core/errors/storage_status.h"
+#include "model/project/filerefs/file_ref.h"
+#include "model/project/pgc/pgc_array.h"
+#include "model/project/root/zr_editor.h"
+#include "model/project/session_files/sf_set.h"
+#include "model/streams/session/session_file_editor.h"
 #include "platform/file.h"
 #include "platform/file_system.h"
-#include "project/filerefs/file_ref.h"
-#include "project/pgc/pgc_array.h"
-#include "project/root/zr_editor.h"
-#include "project/session_files/sf_set.h"
 #include "schema/deduva/stream_ref.h"
 #include "storage/fs/base/base_common.h"
-#include "streams/session/session_file_editor.h"
 
 namespace cli {
 namespace {

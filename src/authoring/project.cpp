@@ -7,9 +7,9 @@
 #include "macros/import/recorded_tv.h"
 #include "macros/import/session_entries.h"
 #include "macros/project/project_folders.h"
+#include "model/project/root/project_folder_names.h"
+#include "model/project/settings/vol_info_editor.h"
 #include "platform/file_system.h"
-#include "project/root/project_folder_names.h"
-#include "project/settings/vol_info_editor.h"
 #include "upgrade/project_file.h"
 
 namespace cli {

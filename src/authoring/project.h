@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "core/tree/av_tree.h"
-#include "project/root/zr_editor.h"
+#include "model/project/root/zr_editor.h"
 #include "storage/files/provisional_files.h"
 
 namespace cli {

@@ -1,7 +1,7 @@
 #include "authoring/stream_format.h"
 
 #include "core/util/string_printf.h"
-#include "streams/session/stream_info_editor.h"
+#include "model/streams/session/stream_info_editor.h"
 
 namespace cli {
 namespace {

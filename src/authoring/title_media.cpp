@@ -10,11 +10,11 @@
 #include "feedback/error_message_finder.h"
 #include "macros/import/import_source_file.h"
 #include "macros/import/recorded_tv.h"
+#include "model/streams/session/stream_info_editor.h"
 #include "sessions/basic_session_file_mgr.h"
 #include "sessions/legalize.h"
 #include "sessions/picture_faults.h"
 #include "sessions/source_media_importer.h"
-#include "streams/session/stream_info_editor.h"
 #include "transcode/policy/transcode_state.h"
 
 namespace cli {

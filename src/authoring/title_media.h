@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "core/util/tickler.h"
-#include "estreams/dvd_stream.h"
-#include "project/session_files/sf_editor.h"
+#include "model/project/session_files/sf_editor.h"
+#include "sessions/estreams/dvd_stream.h"
 #include "storage/files/file_spec.h"
 
 namespace cli {

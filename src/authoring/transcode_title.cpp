@@ -10,7 +10,7 @@
 #include "macros/pgc/audio_tracks.h"
 #include "macros/transcoding/auto_presets.h"
 #include "macros/transcoding/transcode_run.h"
-#include "project/tracks/track_array.h"
+#include "model/project/tracks/track_array.h"
 #include "transcode/policy/transcode_state.h"
 #include "transcode/transcode_exceptions.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "authoring/title_media.h"
-#include "project/pgc/pgc_editor.h"
+#include "model/project/pgc/pgc_editor.h"
 
 namespace cli {
 

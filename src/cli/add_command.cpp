@@ -15,13 +15,13 @@
 #include "cli/commands.h"
 #include "core/errors/cancel_exception.h"
 #include "core/util/ascii.h"
+#include "model/project/pgc/pgc_editor.h"
+#include "model/project/tracks/track_array.h"
+#include "model/streams/session/stream_file_editor.h"
+#include "model/streams/session/stream_info_editor.h"
 #include "platform/file_system.h"
 #include "platform/folder_locks.h"
-#include "project/pgc/pgc_editor.h"
-#include "project/tracks/track_array.h"
 #include "schema/deduva/stream_ref.h"
-#include "streams/session/stream_file_editor.h"
-#include "streams/session/stream_info_editor.h"
 #include "transcode/policy/transcode_state.h"
 
 namespace cli {

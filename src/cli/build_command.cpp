@@ -10,10 +10,10 @@
 #include "cli/commands.h"
 #include "core/util/string_printf.h"
 #include "core/util/string_utils.h"
-#include "image/image_options.h"
-#include "image/image_script.h"
-#include "image/image_source.h"
-#include "project/root/zr_editor.h"
+#include "model/image/image_options.h"
+#include "model/image/image_script.h"
+#include "model/image/image_source.h"
+#include "model/project/root/zr_editor.h"
 
 namespace cli {
 namespace {

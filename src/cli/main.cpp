@@ -8,7 +8,7 @@
 #include "authoring/failure.h"
 #include "cli/commands.h"
 #include "decoders/win_decoders.h"
-#include "project/filerefs/file_ref.h"
+#include "model/project/filerefs/file_ref.h"
 
 namespace cli {
 namespace {

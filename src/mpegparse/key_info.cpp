@@ -10,11 +10,11 @@
 #include "core/media/start_code.h"
 #include "core/util/string_printf.h"
 #include "core/util/timecode/timecode_parse.h"
+#include "model/streams/session/source_timecode_editor.h"
+#include "model/streams/session/stream_info_editor.h"
 #include "mpegparse/audio/mpeg_audio_stream.h"
 #include "mpegparse/packs/auto_pack_parser.h"
 #include "storage/rtstream/span_rt_stream.h"
-#include "streams/session/source_timecode_editor.h"
-#include "streams/session/stream_info_editor.h"
 
 using MPEGSystemStreamParser::AudioLayer;
 

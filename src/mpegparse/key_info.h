@@ -4,13 +4,13 @@
 #include <optional>
 #include <string>
 
+#include "model/streams/movie_seconds.h"
 #include "mpegparse/mpeg_file_parser.h"
 #include "mpegparse/syntax/audio_frame_header.h"
 #include "schema/e_aspect_ratio_type.h"
 #include "schema/e_mpeg_type.h"
 #include "schema/e_video_format_type.h"
 #include "schema/m1_a_types/e_mpeg_audio_layer.h"
-#include "streams/movie_seconds.h"
 
 namespace Stream {
 class StreamInfoEditor;

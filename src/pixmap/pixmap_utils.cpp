@@ -6,9 +6,9 @@
 
 #include "core/errors/qk_x.h"
 #include "core/util/byte_order.h"
+#include "model/project/cache/dided_cache_editor.h"
 #include "pixmap/packed_dib.h"
 #include "pixmap/pixmap.h"
-#include "project/cache/dided_cache_editor.h"
 #include "storage/rtstream/exact_transfer.h"
 #include "storage/rtstream/rt_stream.h"
 

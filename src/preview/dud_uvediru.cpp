@@ -7,10 +7,10 @@
 #include "dvd/driver/planning/navulator.h"
 #include "dvd/driver/planning/script_plan_loader.h"
 #include "dvd/plan/volume_plan.h"
+#include "model/project/root/zr_editor.h"
 #include "preview/navigation/registers.h"
 #include "preview/players/win_sim_player.h"
 #include "preview/playlist/pgc_sim_player.h"
-#include "project/root/zr_editor.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 #include <cmath>
 
 #include "core/errors/session_messages.h"
-#include "project/root/zr_editor.h"
-#include "project/session_files/sf_editor.h"
-#include "project/settings/transcode_params_editor.h"
-#include "project/settings/zr_overview_editor.h"
+#include "model/project/root/zr_editor.h"
+#include "model/project/session_files/sf_editor.h"
+#include "model/project/settings/transcode_params_editor.h"
+#include "model/project/settings/zr_overview_editor.h"
+#include "model/streams/session/stream_info_editor.h"
 #include "sessions/dvd_session.h"
 #include "sessions/stream_params.h"
-#include "streams/session/stream_info_editor.h"
 
 namespace {
 

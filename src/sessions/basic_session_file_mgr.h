@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/util/clock_ticks.h"
-#include "estreams/dvd_stream.h"
+#include "sessions/estreams/dvd_stream.h"
 #include "sessions/session_file_mgr_cache.h"
 
 class CStreamParamInfoBase;

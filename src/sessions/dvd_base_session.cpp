@@ -5,16 +5,16 @@
 #include "core/undo/notification.h"
 #include "core/undo/tree_cache.h"
 #include "core/util/path_strings.h"
-#include "estreams/dvd_stream.h"
-#include "estreams/stream_factory.h"
-#include "project/filerefs/file_ref.h"
+#include "model/project/filerefs/file_ref.h"
+#include "model/streams/session/session_file_editor.h"
+#include "model/streams/session/stream_info_editor.h"
 #include "schema/stream/system_stream_part.h"
 #include "schema/stream/tape_list.h"
+#include "sessions/estreams/dvd_stream.h"
+#include "sessions/estreams/stream_factory.h"
 #include "sessions/session_file_io.h"
 #include "sessions/source_list.h"
 #include "storage/files/file_utilities.h"
-#include "streams/session/session_file_editor.h"
-#include "streams/session/stream_info_editor.h"
 
 using Stream::SessionFileEditor;
 using Stream::StreamFileEditor;

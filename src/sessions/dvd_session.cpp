@@ -1,8 +1,8 @@
 #include "sessions/dvd_session.h"
 
 #include "core/errors/session_messages.h"
-#include "project/root/zr_editor.h"
-#include "project/session_files/sf_editor.h"
+#include "model/project/root/zr_editor.h"
+#include "model/project/session_files/sf_editor.h"
 #include "sessions/dvd_base_session.h"
 #include "sessions/session_import.h"
 

@@ -4,7 +4,7 @@
 
 #include "core/editors/editor_array.h"
 #include "core/util/tickler.h"
-#include "estreams/dvd_stream.h"
+#include "sessions/estreams/dvd_stream.h"
 
 class SFEditor;
 

@@ -1,12 +1,12 @@
 #include "sessions/legalize.h"
 
 #include "core/errors/media_format_messages.h"
-#include "estreams/dvd_stream.h"
-#include "project/root/zr_editor.h"
-#include "project/settings/zr_overview_editor.h"
-#include "project/svcd/svcd_editor.h"
+#include "model/project/root/zr_editor.h"
+#include "model/project/settings/zr_overview_editor.h"
+#include "model/project/svcd/svcd_editor.h"
+#include "model/streams/session/stream_info_editor.h"
+#include "sessions/estreams/dvd_stream.h"
 #include "sessions/format_checks.h"
-#include "streams/session/stream_info_editor.h"
 
 namespace SourceMedia {
 namespace {

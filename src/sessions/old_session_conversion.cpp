@@ -5,7 +5,15 @@
 
 #include "core/tree/av_tree.h"
 #include "core/undo/operations.h"
-#include "project/filerefs/file_ref.h"
+#include "model/project/filerefs/file_ref.h"
+#include "model/streams/highlight/hli_params_editor.h"
+#include "model/streams/legacy/old_stream_editors.h"
+#include "model/streams/legacy/video_params_editor.h"
+#include "model/streams/mpeg/mpeg_map_editor.h"
+#include "model/streams/mpeg/mpv_nav_containers_editor.h"
+#include "model/streams/session/session_file_editor.h"
+#include "model/streams/session/stream_info_editor.h"
+#include "model/streams/subpicture/spu_params_editor.h"
 #include "schema/old_streams/audio_params.h"
 #include "schema/old_streams/audio_src_params.h"
 #include "schema/old_streams/entry.h"
@@ -27,14 +35,6 @@
 #include "schema/stream/ogt_params.h"
 #include "schema/stream/system_stream_part.h"
 #include "sessions/dvd_base_session.h"
-#include "streams/highlight/hli_params_editor.h"
-#include "streams/legacy/old_stream_editors.h"
-#include "streams/legacy/video_params_editor.h"
-#include "streams/mpeg/mpeg_map_editor.h"
-#include "streams/mpeg/mpv_nav_containers_editor.h"
-#include "streams/session/session_file_editor.h"
-#include "streams/session/stream_info_editor.h"
-#include "streams/subpicture/spu_params_editor.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 
 #include "core/errors/qk_x.h"
 #include "core/media/video_timing.h"
-#include "project/dvdstructures/audio_zone.h"
-#include "project/dvdstructures/vmg_editor.h"
-#include "project/dvdstructures/vts_editor.h"
-#include "project/pgc/pgc_array.h"
-#include "project/root/zr_editor.h"
+#include "model/project/dvdstructures/audio_zone.h"
+#include "model/project/dvdstructures/vmg_editor.h"
+#include "model/project/dvdstructures/vts_editor.h"
+#include "model/project/pgc/pgc_array.h"
+#include "model/project/root/zr_editor.h"
+#include "model/streams/session/stream_info_editor.h"
 #include "sessions/segment_stream.h"
-#include "streams/session/stream_info_editor.h"
 
 namespace PGCStreamInfo {
 namespace {

@@ -5,13 +5,13 @@
 
 #include "core/errors/media_format_messages.h"
 #include "core/media/start_code.h"
-#include "estreams/dvd_stream.h"
+#include "model/streams/mpeg/mpeg_map_editor.h"
+#include "model/streams/session/session_file_editor.h"
+#include "model/streams/session/stream_file_editor.h"
 #include "mpegparse/syntax/video_headers.h"
 #include "sessions/basic_session_file_mgr.h"
 #include "sessions/dvd_session.h"
-#include "streams/mpeg/mpeg_map_editor.h"
-#include "streams/session/session_file_editor.h"
-#include "streams/session/stream_file_editor.h"
+#include "sessions/estreams/dvd_stream.h"
 
 namespace SourceMedia {
 namespace {

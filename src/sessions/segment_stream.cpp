@@ -1,7 +1,7 @@
 #include "sessions/segment_stream.h"
 
-#include "project/root/zr_editor.h"
-#include "project/tracks/segment_editor.h"
+#include "model/project/root/zr_editor.h"
+#include "model/project/tracks/segment_editor.h"
 #include "schema/deduva/stream_ref.h"
 
 BasicSessionFileMgr OpenSegmentStream(const ZREditor& root, const SegmentEditor& segment) {

@@ -3,11 +3,11 @@
 #include <stdexcept>
 
 #include "core/errors/session_messages.h"
-#include "project/filerefs/file_ref.h"
-#include "project/root/zr_editor.h"
-#include "project/session_files/sf_set.h"
+#include "model/project/filerefs/file_ref.h"
+#include "model/project/root/zr_editor.h"
+#include "model/project/session_files/sf_set.h"
+#include "model/streams/session/session_file_editor.h"
 #include "sessions/dvd_session.h"
-#include "streams/session/session_file_editor.h"
 
 namespace {
 

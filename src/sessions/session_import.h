@@ -2,9 +2,9 @@
 
 #include <list>
 
-#include "estreams/dvd_stream.h"
-#include "streams/session/session_file_editor.h"
-#include "streams/session/stream_info_editor.h"
+#include "model/streams/session/session_file_editor.h"
+#include "model/streams/session/stream_info_editor.h"
+#include "sessions/estreams/dvd_stream.h"
 
 class Tickler;
 

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "core/util/timecode/timecode_mode.h"
+#include "model/streams/movie_seconds.h"
 #include "schema/stream/source.h"
 #include "schema/stream/tape_list.h"
-#include "streams/movie_seconds.h"
 
 /// A piece of the material from which a stream was captured or is encoded. Times are seconds.
 class Source {

@@ -13,11 +13,11 @@
 #include "core/media/start_code.h"
 #include "core/tree/av_tree.h"
 #include "core/util/string_utils.h"
+#include "model/streams/session/session_file_editor.h"
+#include "model/streams/session/stream_info_editor.h"
 #include "mpegparse/mpeg_input.h"
 #include "sessions/dvd_session.h"
 #include "storage/rtstream/universal_file_rt_stream.h"
-#include "streams/session/session_file_editor.h"
-#include "streams/session/stream_info_editor.h"
 
 using namespace Stream;
 

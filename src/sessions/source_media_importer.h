@@ -5,7 +5,7 @@
 
 #include "core/errors/qk_x.h"
 #include "core/util/tickler.h"
-#include "estreams/dvd_stream.h"
+#include "sessions/estreams/dvd_stream.h"
 #include "sessions/media_prober.h"
 #include "sessions/param_violations.h"
 

@@ -3,12 +3,12 @@
 #include "core/errors/session_messages.h"
 #include "core/media/audio_frame_ticks.h"
 #include "core/util/string_printf.h"
-#include "estreams/dvd_stream.h"
-#include "project/settings/transcode_params_editor.h"
-#include "streams/highlight/hli_editor.h"
-#include "streams/highlight/hli_params_editor.h"
-#include "streams/session/stream_info_editor.h"
-#include "streams/subpicture/spu_params_editor.h"
+#include "model/project/settings/transcode_params_editor.h"
+#include "model/streams/highlight/hli_editor.h"
+#include "model/streams/highlight/hli_params_editor.h"
+#include "model/streams/session/stream_info_editor.h"
+#include "model/streams/subpicture/spu_params_editor.h"
+#include "sessions/estreams/dvd_stream.h"
 
 using namespace Stream;
 

@@ -1,11 +1,11 @@
 #include "sessions/subtitle_import_params.h"
 
-#include "project/root/zr_editor.h"
-#include "project/settings/zr_overview_editor.h"
+#include "model/project/root/zr_editor.h"
+#include "model/project/settings/zr_overview_editor.h"
+#include "model/streams/session/stream_info_editor.h"
 #include "schema/deduva/stream_ref.h"
 #include "sessions/basic_session_file_mgr.h"
 #include "sessions/pgc_stream_info.h"
-#include "streams/session/stream_info_editor.h"
 
 namespace Deduva {
 

@@ -5,7 +5,7 @@
 #include "core/errors/qk_x.h"
 #include "core/util/geometry.h"
 #include "core/util/timecode/timecode_mode.h"
-#include "project/pgc/pgc_editor.h"
+#include "model/project/pgc/pgc_editor.h"
 #include "schema/e_aspect_ratio_type.h"
 #include "schema/e_mpeg_type.h"
 #include "schema/e_video_format_type.h"

@@ -4,8 +4,8 @@
 
 #include "core/errors/qk_x.h"
 #include "core/undo/tree_cache.h"
-#include "project/root/zr_editor.h"
-#include "project/settings/history_editor.h"
+#include "model/project/root/zr_editor.h"
+#include "model/project/settings/history_editor.h"
 #include "sessions/session_file_mgr_cache.h"
 #include "upgrade/steps/upgrade_steps.h"
 

@@ -2,7 +2,7 @@
 
 #include <gmock/gmock.h>
 
-#include "project/root/zr_editor.h"
+#include "model/project/root/zr_editor.h"
 #include "support/authored_project.h"
 #include "support/dvd_readers.h"
 #include "support/errors.h"

@@ -7,7 +7,7 @@
 
 #include "core/util/string_printf.h"
 #include "e2e/command.h"
-#include "project/root/zr_editor.h"
+#include "model/project/root/zr_editor.h"
 #include "support/authored_project.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "core/util/string_printf.h"
 #include "dvd/navigation/commands/command_makers.h"
 #include "e2e/command.h"
-#include "project/navigation/remote_command_editor.h"
+#include "model/project/navigation/remote_command_editor.h"
 #include "support/authored_project.h"
 #include "support/dvd_readers.h"
 #include "support/vob_checker.h"

@@ -4,8 +4,8 @@
 
 #include "authoring/project.h"
 #include "e2e/command.h"
-#include "project/root/zr_editor.h"
-#include "project/settings/zr_overview_editor.h"
+#include "model/project/root/zr_editor.h"
+#include "model/project/settings/zr_overview_editor.h"
 #include "support/authored_project.h"
 #include "support/dvd_readers.h"
 #include "support/media.h"

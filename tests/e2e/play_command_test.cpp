@@ -2,7 +2,7 @@
 
 #include "dvd/navigation/commands/command_makers.h"
 #include "e2e/command.h"
-#include "project/navigation/command_editor.h"
+#include "model/project/navigation/command_editor.h"
 #include "support/authored_project.h"
 
 namespace {

@@ -5,8 +5,8 @@
 
 #include "authoring/project.h"
 #include "e2e/command.h"
+#include "model/project/pgc/pgc_editor.h"
 #include "pixmap/win_pixmap.h"
-#include "project/pgc/pgc_editor.h"
 #include "render/compositor/compositor_mgr.h"
 #include "render/compositor/menu_picture.h"
 #include "support/media.h"

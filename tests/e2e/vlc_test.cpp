@@ -4,7 +4,7 @@
 
 #include "e2e/built_disc.h"
 #include "e2e/command.h"
-#include "project/dvdstructures/stream_attributes.h"
+#include "model/project/dvdstructures/stream_attributes.h"
 #include "support/authored_project.h"
 
 namespace test {

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "model/streams/session/source_timecode_editor.h"
+#include "model/streams/session/stream_file_editor.h"
 #include "mpegparse/fixtures.h"
 #include "mpegparse/session_tree.h"
-#include "streams/session/source_timecode_editor.h"
-#include "streams/session/stream_file_editor.h"
 #include "support/errors.h"
 
 using namespace test;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/editors/tree_holder.h"
-#include "streams/session/session_file_editor.h"
+#include "model/streams/session/session_file_editor.h"
 #include "support/errors.h"
 
 namespace test {

@@ -4,7 +4,7 @@
 #include "core/errors/general_messages.h"
 #include "core/tree/av_tree.h"
 #include "dvd/udf/image_fixture.h"
-#include "image/image_script.h"
+#include "model/image/image_script.h"
 #include "output/rtstream/physical_frame_rt_stream.h"
 #include "output/targets/file_target.h"
 #include "output/targets/physical_target.h"

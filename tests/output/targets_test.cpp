@@ -9,7 +9,7 @@
 #include "core/tree/av_tree.h"
 #include "core/util/sector.h"
 #include "feedback/dided_status.h"
-#include "image/image_script.h"
+#include "model/image/image_script.h"
 #include "output/targets/device_target.h"
 #include "output/targets/dummy_target.h"
 #include "output/targets/folder_target.h"

@@ -2,11 +2,11 @@
 
 #include "core/errors/general_messages.h"
 #include "core/errors/session_messages.h"
-#include "project/filerefs/file_ref.h"
+#include "model/project/filerefs/file_ref.h"
+#include "model/streams/mpeg/mpeg_map_editor.h"
 #include "schema/stream/tape.h"
 #include "sessions/session_fixture.h"
 #include "sessions/source_list.h"
-#include "streams/mpeg/mpeg_map_editor.h"
 #include "support/file_size_limit.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include "core/errors/media_format_messages.h"
 #include "core/errors/mpeg_status.h"
 #include "core/errors/session_messages.h"
-#include "project/filerefs/file_ref.h"
-#include "project/settings/zr_overview_editor.h"
-#include "project/svcd/svcd_editor.h"
+#include "model/project/filerefs/file_ref.h"
+#include "model/project/settings/zr_overview_editor.h"
+#include "model/project/svcd/svcd_editor.h"
 #include "sessions/legalize.h"
 #include "sessions/session_fixture.h"
 

@@ -4,14 +4,14 @@
 
 #include "macros/pgc/move_pgc.h"
 #include "macros/pgc/new_pgc.h"
-#include "project/dvdstructures/vmg_editor.h"
-#include "project/dvdstructures/vts_editor.h"
-#include "project/navigation/jump_commands.h"
-#include "project/pgc/pgc_array.h"
-#include "project/settings/zr_overview_editor.h"
+#include "model/project/dvdstructures/vmg_editor.h"
+#include "model/project/dvdstructures/vts_editor.h"
+#include "model/project/navigation/jump_commands.h"
+#include "model/project/pgc/pgc_array.h"
+#include "model/project/settings/zr_overview_editor.h"
+#include "model/streams/session/stream_info_editor.h"
 #include "sessions/basic_session_file_mgr.h"
 #include "sessions/session_fixture.h"
-#include "streams/session/stream_info_editor.h"
 
 /// A project in which to put program chains together.
 class MovieFixture : public SessionFixture {

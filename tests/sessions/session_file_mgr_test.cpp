@@ -1,10 +1,10 @@
 #include "core/errors/session_messages.h"
-#include "project/settings/zr_overview_editor.h"
+#include "model/project/settings/zr_overview_editor.h"
+#include "model/streams/highlight/hli_editor.h"
 #include "sessions/multi_session_file_accessor.h"
 #include "sessions/session_fixture.h"
 #include "sessions/stream_params.h"
 #include "sessions/subtitle_import_params.h"
-#include "streams/highlight/hli_editor.h"
 #include "support/overlays.h"
 
 namespace {

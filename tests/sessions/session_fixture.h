@@ -3,12 +3,12 @@
 #include <gmock/gmock.h>
 
 #include "decoders/win_decoders.h"
-#include "project/root/zr_editor.h"
-#include "project/session_files/sf_set.h"
+#include "model/project/root/zr_editor.h"
+#include "model/project/session_files/sf_set.h"
+#include "model/streams/session/session_file_editor.h"
+#include "model/streams/session/stream_info_editor.h"
 #include "sessions/dvd_session.h"
 #include "sessions/source_media_importer.h"
-#include "streams/session/session_file_editor.h"
-#include "streams/session/stream_info_editor.h"
 #include "support/edited_tree.h"
 #include "support/errors.h"
 #include "support/media.h"

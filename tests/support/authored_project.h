@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "authoring/project.h"
-#include "project/pgc/pgc_editor.h"
+#include "model/project/pgc/pgc_editor.h"
 #include "support/files.h"
 
 namespace test {

@@ -5,7 +5,7 @@
 #include "core/errors/general_messages.h"
 #include "core/errors/qk_x.h"
 #include "dvd/driver/image.h"
-#include "image/image_sink.h"
+#include "model/image/image_sink.h"
 
 namespace test {
 

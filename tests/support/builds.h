@@ -4,7 +4,7 @@
 #include <string>
 
 #include "feedback/dided_status.h"
-#include "image/image_script.h"
+#include "model/image/image_script.h"
 
 namespace test {
 

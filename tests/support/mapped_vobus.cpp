@@ -6,12 +6,12 @@
 #include "core/tree/av_tree.h"
 #include "core/tree/av_tree_base.h"
 #include "core/util/sector.h"
+#include "model/streams/mpeg/mpeg_map_editor.h"
+#include "model/streams/session/session_file_editor.h"
+#include "model/streams/session/stream_file_editor.h"
 #include "schema/stream/entry.h"
 #include "storage/files/file_spec.h"
 #include "storage/rtstream/binary_tree_file.h"
-#include "streams/mpeg/mpeg_map_editor.h"
-#include "streams/session/session_file_editor.h"
-#include "streams/session/stream_file_editor.h"
 
 namespace test {
 

@@ -3,8 +3,8 @@
 #include "decoders/win_decoders.h"
 #include "macros/import/import_source_file.h"
 #include "macros/import/media_palette.h"
+#include "model/project/root/zr_editor.h"
 #include "pixmap/win_pixmap.h"
-#include "project/root/zr_editor.h"
 #include "sessions/source_media_importer.h"
 
 namespace test {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "project/assets/palette_editor.h"
+#include "model/project/assets/palette_editor.h"
 
 class ZREditor;
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "menus/model/menu_editor.h"
-#include "project/pgc/pgc_array.h"
-#include "project/session_files/sf_editor.h"
-#include "project/tracks/segment_editor.h"
-#include "project/tracks/track_editor.h"
+#include "model/menus/model/menu_editor.h"
+#include "model/project/pgc/pgc_array.h"
+#include "model/project/session_files/sf_editor.h"
+#include "model/project/tracks/segment_editor.h"
+#include "model/project/tracks/track_editor.h"
 #include "schema/deduva/stream_ref.h"
 #include "support/authored_project.h"
 

@@ -4,10 +4,10 @@
 
 #include "core/tree/av_tree.h"
 #include "core/util/string_printf.h"
-#include "streams/mpeg/mpeg_map_editor.h"
-#include "streams/session/session_file_editor.h"
-#include "streams/session/stream_file_editor.h"
-#include "streams/session/stream_info_editor.h"
+#include "model/streams/mpeg/mpeg_map_editor.h"
+#include "model/streams/session/session_file_editor.h"
+#include "model/streams/session/stream_file_editor.h"
+#include "model/streams/session/stream_info_editor.h"
 #include "support/trees.h"
 
 namespace test {

@@ -1,9 +1,9 @@
 #include "support/overlays.h"
 
-#include "project/root/zr_editor.h"
-#include "project/tracks/track_editor.h"
+#include "model/project/root/zr_editor.h"
+#include "model/project/tracks/track_editor.h"
+#include "model/streams/highlight/hli_params_editor.h"
 #include "sessions/dvd_session.h"
-#include "streams/highlight/hli_params_editor.h"
 #include "support/bytes.h"
 #include "support/media.h"
 

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "model/project/session_files/sf_editor.h"
+#include "model/streams/subpicture/spu_params_editor.h"
 #include "pixmap/win_pixmap.h"
-#include "project/session_files/sf_editor.h"
 #include "sessions/basic_session_file_mgr.h"
-#include "streams/subpicture/spu_params_editor.h"
 
 class TrackEditor;
 class ZREditor;

@@ -1,17 +1,17 @@
 #include "support/reference_menu.h"
 
-#include "menus/model/color_info_editor.h"
-#include "menus/values/shadow_editor.h"
-#include "menus/values/sub_rect_editor.h"
-#include "project/navigation/jump_commands.h"
-#include "project/pgc/pgc_array.h"
-#include "project/root/zr_editor.h"
-#include "project/session_files/sf_editor.h"
-#include "project/settings/zr_overview_editor.h"
-#include "project/tracks/segment_editor.h"
-#include "project/tracks/track_editor.h"
+#include "model/menus/model/color_info_editor.h"
+#include "model/menus/values/shadow_editor.h"
+#include "model/menus/values/sub_rect_editor.h"
+#include "model/project/navigation/jump_commands.h"
+#include "model/project/pgc/pgc_array.h"
+#include "model/project/root/zr_editor.h"
+#include "model/project/session_files/sf_editor.h"
+#include "model/project/settings/zr_overview_editor.h"
+#include "model/project/tracks/segment_editor.h"
+#include "model/project/tracks/track_editor.h"
+#include "model/streams/highlight/hli_color_editor.h"
 #include "schema/menu_core/defaults_effects.h"
-#include "streams/highlight/hli_color_editor.h"
 
 namespace test {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "menus/model/menu_editor.h"
-#include "project/pgc/pgc_editor.h"
-#include "project/session_files/stream_reference.h"
+#include "model/menus/model/menu_editor.h"
+#include "model/project/pgc/pgc_editor.h"
+#include "model/project/session_files/stream_reference.h"
 
 class SFEditor;
 class ZREditor;

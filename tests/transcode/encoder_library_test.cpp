@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include "project/root/project_fixture.h"
-#include "project/settings/host_application_name.h"
-#include "project/settings/preset_prober.h"
-#include "project/settings/vidurer_preset_editor.h"
+#include "model/project/root/project_fixture.h"
+#include "model/project/settings/host_application_name.h"
+#include "model/project/settings/preset_prober.h"
+#include "model/project/settings/vidurer_preset_editor.h"
 #include "storage/files/file_spec.h"
 #include "support/files.h"
 #include "support/media.h"

@@ -1,7 +1,7 @@
 #include "transcode/policy/stream_snapping.h"
 
 #include "core/errors/session_messages.h"
-#include "project/navigation/entry_point_array.h"
+#include "model/project/navigation/entry_point_array.h"
 #include "sessions/movie_fixture.h"
 
 namespace {

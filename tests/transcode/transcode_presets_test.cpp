@@ -1,7 +1,7 @@
 #include "transcode/policy/transcode_presets.h"
 
 #include "core/util/unicode.h"
-#include "project/settings/zr_overview_editor.h"
+#include "model/project/settings/zr_overview_editor.h"
 #include "sessions/movie_fixture.h"
 #include "support/files.h"
 #include "transcode/encoder_fixtures.h"

@@ -6,7 +6,7 @@
 #include "macros/menus/chapter_fixture.h"
 #include "macros/menus/chapters/page_chain.h"
 #include "macros/pgc/move_pgc.h"
-#include "project/navigation/remote_command_editor.h"
+#include "model/project/navigation/remote_command_editor.h"
 #include "upgrade/steps/upgrade_steps.h"
 
 namespace {

@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "core/tree/av_tree.h"
+#include "model/streams/legacy/encoder_settings_editors.h"
+#include "model/streams/legacy/mpveparam_editor.h"
+#include "model/streams/legacy/tl_params_editors.h"
+#include "model/streams/legacy/video_params_editor.h"
 #include "schema/old_streams/mpvdynamicparams.h"
 #include "schema/old_streams/mpvintermediate.h"
-#include "streams/legacy/encoder_settings_editors.h"
-#include "streams/legacy/mpveparam_editor.h"
-#include "streams/legacy/tl_params_editors.h"
-#include "streams/legacy/video_params_editor.h"
 #include "support/errors.h"
 #include "support/trees.h"
 

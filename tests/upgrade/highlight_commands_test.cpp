@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "project/root/zr_editor.h"
+#include "model/project/root/zr_editor.h"
 #include "support/files.h"
 #include "support/trees.h"
 #include "upgrade/steps/upgrade_steps.h"

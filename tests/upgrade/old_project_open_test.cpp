@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include "project/pgc/pgc_array.h"
-#include "project/pgc/pgc_editor.h"
-#include "project/root/zr_editor.h"
-#include "project/tracks/segment_editor.h"
-#include "project/tracks/track_editor.h"
+#include "model/project/pgc/pgc_array.h"
+#include "model/project/pgc/pgc_editor.h"
+#include "model/project/root/zr_editor.h"
+#include "model/project/tracks/segment_editor.h"
+#include "model/project/tracks/track_editor.h"
 #include "storage/files/file_spec.h"
 #include "support/authored_project.h"
 #include "support/files.h"

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "core/editors/editor_kind.h"
+#include "model/streams/legacy/old_stream_editors.h"
+#include "model/streams/legacy/video_params_editor.h"
 #include "schema/file_reference/file_reference.h"
 #include "schema/old_streams/audio_params.h"
 #include "schema/old_streams/audio_src_params.h"
@@ -16,8 +18,6 @@
 #include "schema/old_streams/stream_info.h"
 #include "schema/old_streams/tape_list.h"
 #include "schema/old_streams/video_src_params.h"
-#include "streams/legacy/old_stream_editors.h"
-#include "streams/legacy/video_params_editor.h"
 #include "support/trees.h"
 #include "upgrade/entries/old_sf_editors.h"
 

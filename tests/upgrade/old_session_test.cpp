@@ -1,13 +1,13 @@
 #include <string>
 
 #include "core/errors/session_messages.h"
-#include "project/filerefs/file_ref.h"
+#include "model/project/filerefs/file_ref.h"
+#include "model/streams/legacy/old_stream_editors.h"
+#include "model/streams/mpeg/mpeg_map_editor.h"
+#include "model/streams/mpeg/mpv_nav_containers_editor.h"
 #include "schema/old_streams/session_file.h"
 #include "schema/stream/header_container.h"
 #include "sessions/session_fixture.h"
-#include "streams/legacy/old_stream_editors.h"
-#include "streams/mpeg/mpeg_map_editor.h"
-#include "streams/mpeg/mpv_nav_containers_editor.h"
 #include "support/files.h"
 #include "support/trees.h"
 

@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "streams/legacy/tl_params_editors.h"
+#include "model/streams/legacy/tl_params_editors.h"
 #include "support/errors.h"
 #include "support/trees.h"
 

@@ -6,11 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include "project/dvdstructures/stream_attributes.h"
-#include "project/dvdstructures/vmg_editor.h"
-#include "project/dvdstructures/vts_editor.h"
-#include "project/filerefs/file_ref.h"
-#include "project/root/zr_editor.h"
+#include "model/project/dvdstructures/stream_attributes.h"
+#include "model/project/dvdstructures/vmg_editor.h"
+#include "model/project/dvdstructures/vts_editor.h"
+#include "model/project/filerefs/file_ref.h"
+#include "model/project/root/zr_editor.h"
 #include "schema/deduva/vmgi.h"
 #include "storage/files/file_spec.h"
 #include "support/authored_project.h"

@@ -12,11 +12,11 @@
 #include "decoders/riff/riff_scanner.h"
 #include "decoders/still/win_image_decoder.h"
 #include "decoders/win_decoders.h"
+#include "model/streams/session/source_marker_array.h"
+#include "model/streams/session/source_timecode_editor.h"
+#include "model/streams/session/stream_info_editor.h"
 #include "sessions/source_media_importer.h"
 #include "storage/files/file_spec.h"
-#include "streams/session/source_marker_array.h"
-#include "streams/session/source_timecode_editor.h"
-#include "streams/session/stream_info_editor.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include "core/errors/decoding_messages.h"
 #include "core/errors/session_messages.h"
 #include "decoders/av_decoders.h"
-#include "estreams/dvd_stream.h"
+#include "model/streams/session/stream_info_editor.h"
 #include "pixmap/win_pixmap.h"
+#include "sessions/estreams/dvd_stream.h"
 #include "storage/rtstream/span_rt_stream.h"
-#include "streams/session/stream_info_editor.h"
 
 namespace AVDecoderUtilities {
 namespace {

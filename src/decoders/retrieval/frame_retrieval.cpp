@@ -8,11 +8,11 @@
 #include "core/os/locks.h"
 #include "core/os/time.h"
 #include "decoders/front/stream_frames.h"
-#include "estreams/dvd_stream.h"
-#include "estreams/video/frame_index.h"
+#include "model/project/cache/dided_cache_editor.h"
 #include "pixmap/pixmap_utils.h"
 #include "pixmap/win_pixmap.h"
-#include "project/cache/dided_cache_editor.h"
+#include "sessions/estreams/dvd_stream.h"
+#include "sessions/estreams/video/frame_index.h"
 
 namespace ZREditorMacros {
 namespace {

@@ -1,9 +1,9 @@
 #include "dvd/driver/build_project.h"
 
-#include "image/image_source.h"
-#include "project/cache/dided_cache_editor.h"
-#include "project/filerefs/file_ref.h"
-#include "project/settings/vol_info_editor.h"
+#include "model/image/image_source.h"
+#include "model/project/cache/dided_cache_editor.h"
+#include "model/project/filerefs/file_ref.h"
+#include "model/project/settings/vol_info_editor.h"
 #include "storage/files/private_folder.h"
 #include "upgrade/project_file.h"
 

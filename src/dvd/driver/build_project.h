@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "core/editors/tree_holder.h"
-#include "project/root/zr_editor.h"
+#include "model/project/root/zr_editor.h"
 #include "storage/files/provisional_files.h"
 
 namespace Image {

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "core/util/string_utils.h"
-#include "image/image_sink.h"
+#include "model/image/image_sink.h"
 #include "storage/files/file_utilities.h"
 
 namespace Image {

@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "project/root/zr_editor.h"
+#include "model/project/root/zr_editor.h"
 
 class DidedStatus;
 

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "image/image_script.h"
-#include "image/stream_locator.h"
+#include "model/image/image_script.h"
+#include "model/image/stream_locator.h"
 #include "schema/image/target_types.h"
 
 class AVTree;

@@ -13,9 +13,9 @@
 #include "core/util/unicode.h"
 #include "feedback/confirm.h"
 #include "feedback/dided_status.h"
-#include "image/image_source.h"
+#include "model/image/image_source.h"
+#include "model/streams/session/session_file_editor.h"
 #include "storage/files/folder_trail.h"
-#include "streams/session/session_file_editor.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "image/dir_entry.h"
+#include "model/image/dir_entry.h"
 #include "storage/files/file_spec.h"
 
 class DidedStatus;

@@ -7,7 +7,7 @@
 #include "core/errors/mux_messages.h"
 #include "core/errors/qk_x.h"
 #include "dvd/plan/volume_plan.h"
-#include "project/root/zr_editor.h"
+#include "model/project/root/zr_editor.h"
 
 void CESSegment::SetRefs(std::string pgc, std::string track, std::string segment) {
     pgcRef = std::move(pgc);

@@ -6,8 +6,8 @@
 #include "core/util/string_printf.h"
 #include "dvd/mux/access_units/video_au_list.h"
 #include "dvd/plan/volume_plan.h"
-#include "project/pgc/pgc_editor.h"
-#include "project/root/zr_editor.h"
+#include "model/project/pgc/pgc_editor.h"
+#include "model/project/root/zr_editor.h"
 
 namespace {
 

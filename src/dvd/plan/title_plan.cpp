@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "core/editors/editor_algorithms.h"
-#include "project/dvdstructures/vts_editor.h"
-#include "project/pgc/pgc_array.h"
-#include "project/root/zr_editor.h"
+#include "model/project/dvdstructures/vts_editor.h"
+#include "model/project/pgc/pgc_array.h"
+#include "model/project/root/zr_editor.h"
 
 std::uint32_t TitlePlan::Title::GetTitleNumber() const {
     if (titleNumber == 0) throw errTitleNumberNotAssigned(key);

@@ -9,8 +9,8 @@
 #include "core/util/unicode.h"
 #include "dvd/plan/layout/video_ts_layout.h"
 #include "dvd/plan/title_plan.h"
-#include "project/root/zr_editor.h"
-#include "project/settings/vol_info_editor.h"
+#include "model/project/root/zr_editor.h"
+#include "model/project/settings/vol_info_editor.h"
 #include "storage/files/file_utilities.h"
 
 namespace {

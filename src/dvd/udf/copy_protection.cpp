@@ -6,8 +6,8 @@
 #include "core/media/dvd_file_names.h"
 #include "core/media/dvd_sectors.h"
 #include "dvd/udf/directory_tree.h"
-#include "image/image_additions.h"
-#include "image/image_info.h"
+#include "model/image/image_additions.h"
+#include "model/image/image_info.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string_view>
 #include <vector>
 
-#include "image/dir_entry.h"
+#include "model/image/dir_entry.h"
 
 // Walks over the directory tree of an image. An invalid entry counts as an empty directory.
 

@@ -9,7 +9,7 @@
 #include "core/media/video_cd_sectors.h"
 #include "dvd/udf/forks.h"
 #include "dvd/udf/layer_break.h"
-#include "image/image_options.h"
+#include "model/image/image_options.h"
 #include "schema/image/master_options.h"
 
 using Image::DirEntry;

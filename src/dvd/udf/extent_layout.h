@@ -2,7 +2,7 @@
 
 #include "core/media/dvd_file_names.h"
 #include "dvd/udf/directory_tree.h"
-#include "image/image_script.h"
+#include "model/image/image_script.h"
 
 /// Gives every file of an image its first sector: the standard files of the kind of disc in their prescribed
 /// order, then all others level by level. A file that has an `Extent` keeps it, unless a layer break moves

@@ -6,7 +6,7 @@
 #include "core/util/string_printf.h"
 #include "dvd/udf/forks.h"
 #include "feedback/dided_status.h"
-#include "image/dir_entry.h"
+#include "model/image/dir_entry.h"
 #include "storage/files/file_spec.h"
 #include "storage/fs/qdx_file_channel.h"
 #include "storage/rtstream/buffered_rt_stream.h"

@@ -4,7 +4,7 @@
 #include <memory>
 #include <span>
 
-#include "image/stream_locator.h"
+#include "model/image/stream_locator.h"
 
 class DidedStatus;
 class FileSpec;

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/errors/dided_message.h"
-#include "image/stream_locator.h"
+#include "model/image/stream_locator.h"
 
 // The data fork and the resource fork of a file: their sizes on the disc, and where their bytes come from.
 

@@ -17,9 +17,9 @@
 #include "dvd/udf/udf_volume.h"
 #include "dvd/udf/volume_recognition.h"
 #include "feedback/confirm.h"
-#include "image/image_additions.h"
-#include "image/image_info.h"
-#include "image/image_options.h"
+#include "model/image/image_additions.h"
+#include "model/image/image_info.h"
+#include "model/image/image_options.h"
 #include "storage/disc/disc_file_systems.h"
 
 namespace {

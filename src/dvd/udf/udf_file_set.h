@@ -4,7 +4,7 @@
 #include <span>
 #include <vector>
 
-#include "image/dir_entry.h"
+#include "model/image/dir_entry.h"
 
 class ImageOutput;
 

@@ -14,12 +14,12 @@
 #include "macros/import/import_streams.h"
 #include "macros/import/media_palette.h"
 #include "macros/import/recorded_tv.h"
-#include "project/root/zr_editor.h"
+#include "model/project/root/zr_editor.h"
+#include "model/streams/session/session_file_editor.h"
 #include "sessions/basic_session_file_mgr.h"
 #include "sessions/dvd_session.h"
 #include "sessions/source_media_importer.h"
 #include "storage/files/provisional_files.h"
-#include "streams/session/session_file_editor.h"
 
 using StringUtils::EqualNoCase;
 

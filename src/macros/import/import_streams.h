@@ -2,7 +2,7 @@
 
 #include <list>
 
-#include "estreams/dvd_stream.h"
+#include "sessions/estreams/dvd_stream.h"
 
 class DVDSession;
 class Tickler;

@@ -1,11 +1,11 @@
 #include "macros/import/media_palette.h"
 
 #include "core/editors/editor_algorithms.h"
-#include "project/root/zr_editor.h"
-#include "project/session_files/sf_editor.h"
+#include "model/project/root/zr_editor.h"
+#include "model/project/session_files/sf_editor.h"
+#include "model/streams/session/session_file_editor.h"
 #include "sessions/basic_session_file_mgr.h"
 #include "sessions/dvd_session.h"
-#include "streams/session/session_file_editor.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "core/util/tickler.h"
 #include "decoders/win_decoders.h"
 #include "macros/project/project_folders.h"
-#include "project/root/zr_editor.h"
+#include "model/project/root/zr_editor.h"
 #include "sessions/basic_session_file_mgr.h"
 #include "sessions/dvd_session.h"
 #include "storage/files/provisional_files.h"

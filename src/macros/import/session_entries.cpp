@@ -3,12 +3,12 @@
 #include "core/editors/editor_algorithms.h"
 #include "core/errors/file_error.h"
 #include "macros/project/project_folders.h"
-#include "project/filerefs/file_ref.h"
-#include "project/root/zr_editor.h"
-#include "project/session_files/sf_set.h"
+#include "model/project/filerefs/file_ref.h"
+#include "model/project/root/zr_editor.h"
+#include "model/project/session_files/sf_set.h"
+#include "model/streams/session/session_file_editor.h"
 #include "sessions/basic_session_file_mgr.h"
 #include "sessions/dvd_session.h"
-#include "streams/session/session_file_editor.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "core/errors/project_file_messages.h"
-#include "project/session_files/sf_editor.h"
+#include "model/project/session_files/sf_editor.h"
 #include "storage/files/file_spec.h"
 
 // Which session file, and which entry of the project, a media file belongs to. Files that differ only in

@@ -1,9 +1,9 @@
 #include "macros/menus/highlight_colors.h"
 
-#include "menus/model/color_info_editor.h"
-#include "menus/model/menu_core_macros.h"
-#include "menus/model/menu_editor.h"
-#include "project/pgc/pgc_editor.h"
+#include "model/menus/model/color_info_editor.h"
+#include "model/menus/model/menu_core_macros.h"
+#include "model/menus/model/menu_editor.h"
+#include "model/project/pgc/pgc_editor.h"
 #include "schema/stream/hli_button_color.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "core/util/color_conversion.h"
-#include "streams/highlight/hli_color_editor.h"
+#include "model/streams/highlight/hli_color_editor.h"
 
 class PGCEditor;
 

@@ -2,7 +2,7 @@
 
 #include "core/errors/menu_messages.h"
 #include "core/errors/qk_x.h"
-#include "menus/model/menu_editor.h"
+#include "model/menus/model/menu_editor.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "project/navigation/jump_commands.h"
-#include "project/pgc/pgc_editor.h"
+#include "model/project/navigation/jump_commands.h"
+#include "model/project/pgc/pgc_editor.h"
 
 namespace MenuCore {
 class HLILayerEditor;

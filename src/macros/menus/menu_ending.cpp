@@ -2,9 +2,9 @@
 
 #include "core/editors/editor_algorithms.h"
 #include "core/undo/action.h"
-#include "project/navigation/jump_commands.h"
-#include "project/pgc/pgc_editor.h"
-#include "project/root/action_types.h"
+#include "model/project/navigation/jump_commands.h"
+#include "model/project/pgc/pgc_editor.h"
+#include "model/project/root/action_types.h"
 
 namespace ZevavZR {
 

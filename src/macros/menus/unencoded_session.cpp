@@ -1,11 +1,11 @@
 #include "macros/menus/unencoded_session.h"
 
-#include "estreams/dvd_stream.h"
 #include "macros/menus/menu_streams.h"
-#include "menus/model/menu_editor.h"
-#include "project/root/zr_editor.h"
-#include "project/session_files/sf_editor.h"
+#include "model/menus/model/menu_editor.h"
+#include "model/project/root/zr_editor.h"
+#include "model/project/session_files/sf_editor.h"
 #include "sessions/basic_session_file_mgr.h"
+#include "sessions/estreams/dvd_stream.h"
 
 namespace Deduva {
 

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "project/pgc/pgc_editor.h"
+#include "model/project/pgc/pgc_editor.h"
 
 namespace ZevavMacroUtils {
 

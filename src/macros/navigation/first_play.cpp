@@ -3,9 +3,9 @@
 #include "core/undo/action.h"
 #include "macros/pgc/move_pgc.h"
 #include "macros/pgc/new_pgc.h"
-#include "project/navigation/jump_commands.h"
-#include "project/root/action_types.h"
-#include "project/root/zr_editor.h"
+#include "model/project/navigation/jump_commands.h"
+#include "model/project/root/action_types.h"
+#include "model/project/root/zr_editor.h"
 
 PGCEditor GetFirstPlayJumpTarget(const ZREditor& root) {
     const PGCEditor first_play = root.GetFirstPlayPGC();

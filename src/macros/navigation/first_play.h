@@ -1,6 +1,6 @@
 #pragma once
 
-#include "project/pgc/pgc_editor.h"
+#include "model/project/pgc/pgc_editor.h"
 
 /// The program chain that the disc jumps to when it is inserted; an invalid editor when there is none.
 PGCEditor GetFirstPlayJumpTarget(const ZREditor& root);

@@ -1,8 +1,8 @@
 #include "macros/navigation/jump_targets.h"
 
-#include "project/navigation/jump_commands.h"
-#include "project/pgc/pgc_editor.h"
-#include "project/root/zr_editor.h"
+#include "model/project/navigation/jump_commands.h"
+#include "model/project/pgc/pgc_editor.h"
+#include "model/project/root/zr_editor.h"
 #include "schema/deduva/stream_ref.h"
 
 namespace Deduva {

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "project/navigation/command_editor.h"
-#include "project/tracks/segment_editor.h"
+#include "model/project/navigation/command_editor.h"
+#include "model/project/tracks/segment_editor.h"
 #include "schema/deduva/button_action.h"
 
 class ZREditor;

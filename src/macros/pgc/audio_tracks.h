@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "project/session_files/stream_reference.h"
+#include "model/project/session_files/stream_reference.h"
 
 class PGCEditor;
 class TrackEditor;

@@ -2,12 +2,12 @@
 
 #include <utility>
 
-#include "project/dvdstructures/audio_zone.h"
-#include "project/dvdstructures/search_pointer_order.h"
-#include "project/dvdstructures/vmg_editor.h"
-#include "project/dvdstructures/vts_editor.h"
-#include "project/pgc/pgc_array.h"
-#include "project/root/zr_editor.h"
+#include "model/project/dvdstructures/audio_zone.h"
+#include "model/project/dvdstructures/search_pointer_order.h"
+#include "model/project/dvdstructures/vmg_editor.h"
+#include "model/project/dvdstructures/vts_editor.h"
+#include "model/project/pgc/pgc_array.h"
+#include "model/project/root/zr_editor.h"
 
 namespace Deduva {
 namespace {

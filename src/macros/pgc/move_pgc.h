@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "project/dvdstructures/language_units.h"
+#include "model/project/dvdstructures/language_units.h"
 #include "schema/player_domain.h"
 
 class PGCEditor;

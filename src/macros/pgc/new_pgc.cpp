@@ -5,13 +5,13 @@
 #include "core/editors/editor_algorithms.h"
 #include "core/errors/authoring_messages.h"
 #include "core/errors/qk_x.h"
-#include "estreams/dvd_stream.h"
 #include "macros/navigation/chapter_points.h"
-#include "project/dvdstructures/vmg_editor.h"
-#include "project/dvdstructures/vts_editor.h"
-#include "project/pgc/pgc_array.h"
-#include "project/root/zr_editor.h"
-#include "project/session_files/sf_editor.h"
+#include "model/project/dvdstructures/vmg_editor.h"
+#include "model/project/dvdstructures/vts_editor.h"
+#include "model/project/pgc/pgc_array.h"
+#include "model/project/root/zr_editor.h"
+#include "model/project/session_files/sf_editor.h"
+#include "sessions/estreams/dvd_stream.h"
 
 namespace Deduva {
 namespace {

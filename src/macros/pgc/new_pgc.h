@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "project/pgc/pgc_editor.h"
+#include "model/project/pgc/pgc_editor.h"
 
 class DVDStream;
 class SFEditor;

@@ -4,7 +4,7 @@
 #include <span>
 #include <string>
 
-#include "project/pgc/pgc_editor.h"
+#include "model/project/pgc/pgc_editor.h"
 
 class EditorClipboard;
 

@@ -1,8 +1,8 @@
 #include "macros/pgc/pgc_references.h"
 
-#include "menus/model/menu_editor.h"
-#include "project/root/zr_editor.h"
-#include "project/session_files/sf_set.h"
+#include "model/menus/model/menu_editor.h"
+#include "model/project/root/zr_editor.h"
+#include "model/project/session_files/sf_set.h"
 
 namespace Deduva {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "project/navigation/remote_command_editor.h"
-#include "project/pgc/pgc_editor.h"
-#include "project/session_files/sf_editor.h"
+#include "model/project/navigation/remote_command_editor.h"
+#include "model/project/pgc/pgc_editor.h"
+#include "model/project/session_files/sf_editor.h"
 
 // The session-file entries that a program chain uses, and the commands with which it leads to others.
 namespace Deduva {

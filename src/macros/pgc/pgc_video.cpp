@@ -1,13 +1,13 @@
 #include "macros/pgc/pgc_video.h"
 
-#include "menus/model/menu_core_macros.h"
-#include "menus/model/menu_editor.h"
-#include "project/pgc/pgc_editor.h"
-#include "project/root/zr_editor.h"
+#include "model/menus/model/menu_core_macros.h"
+#include "model/menus/model/menu_editor.h"
+#include "model/project/pgc/pgc_editor.h"
+#include "model/project/root/zr_editor.h"
+#include "model/streams/session/stream_info_editor.h"
 #include "schema/deduva/preset_info.h"
 #include "schema/deduva/stream_ref.h"
 #include "sessions/segment_stream.h"
-#include "streams/session/stream_info_editor.h"
 #include "transcode/policy/transcode_state.h"
 
 namespace Deduva {

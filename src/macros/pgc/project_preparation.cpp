@@ -7,10 +7,10 @@
 #include "macros/pgc/move_pgc.h"
 #include "macros/pgc/new_pgc.h"
 #include "macros/pgc/title_set_cleanup.h"
-#include "project/dvdstructures/vmg_editor.h"
-#include "project/dvdstructures/vts_editor.h"
-#include "project/pgc/pgc_array.h"
-#include "project/root/zr_editor.h"
+#include "model/project/dvdstructures/vmg_editor.h"
+#include "model/project/dvdstructures/vts_editor.h"
+#include "model/project/pgc/pgc_array.h"
+#include "model/project/root/zr_editor.h"
 #include "sessions/pgc_stream_info.h"
 
 namespace PGCStreamInfo {

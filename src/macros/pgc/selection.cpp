@@ -5,10 +5,10 @@
 #include "core/errors/qk_x.h"
 #include "core/undo/action.h"
 #include "macros/navigation/chapter_points.h"
-#include "project/dvdstructures/stream_attributes.h"
-#include "project/pgc/pgc_array.h"
-#include "project/root/action_types.h"
-#include "project/root/zr_editor.h"
+#include "model/project/dvdstructures/stream_attributes.h"
+#include "model/project/pgc/pgc_array.h"
+#include "model/project/root/action_types.h"
+#include "model/project/root/zr_editor.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "project/pgc/pgc_editor.h"
+#include "model/project/pgc/pgc_editor.h"
 
 // The program chains and the tracks that the user has selected. A search that finds nothing gives an invalid
 // editor.

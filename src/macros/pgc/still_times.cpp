@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "core/media/video_timing.h"
-#include "project/pgc/pgc_editor.h"
-#include "project/root/zr_editor.h"
-#include "project/settings/zr_overview_editor.h"
+#include "model/project/pgc/pgc_editor.h"
+#include "model/project/root/zr_editor.h"
+#include "model/project/settings/zr_overview_editor.h"
 
 namespace ZevavMacroUtils {
 namespace {

@@ -6,11 +6,11 @@
 #include "core/errors/qk_x.h"
 #include "core/util/ascii.h"
 #include "core/util/scope_exit.h"
-#include "estreams/dvd_stream.h"
 #include "macros/pgc/audio_tracks.h"
 #include "macros/pgc/new_pgc.h"
-#include "project/dvdstructures/stream_attributes.h"
-#include "project/root/zr_editor.h"
+#include "model/project/dvdstructures/stream_attributes.h"
+#include "model/project/root/zr_editor.h"
+#include "sessions/estreams/dvd_stream.h"
 #include "sessions/segment_stream.h"
 
 namespace Deduva {

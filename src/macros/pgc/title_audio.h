@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "project/dvdstructures/language_units.h"
+#include "model/project/dvdstructures/language_units.h"
 
 class DVDStream;
 class PGCEditor;

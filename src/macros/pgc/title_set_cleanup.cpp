@@ -1,8 +1,8 @@
 #include "macros/pgc/title_set_cleanup.h"
 
-#include "project/dvdstructures/vts_editor.h"
-#include "project/pgc/pgc_array.h"
-#include "project/root/zr_editor.h"
+#include "model/project/dvdstructures/vts_editor.h"
+#include "model/project/pgc/pgc_array.h"
+#include "model/project/root/zr_editor.h"
 
 void Deduva::CleanUpTitleSets(const ZREditor& root) {
     for (std::uint32_t index = root.GetVTSCount(); index-- > 0;) {

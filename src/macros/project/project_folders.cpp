@@ -1,7 +1,7 @@
 #include "macros/project/project_folders.h"
 
-#include "project/root/project_folder_names.h"
-#include "project/root/zr_editor.h"
+#include "model/project/root/project_folder_names.h"
+#include "model/project/root/zr_editor.h"
 #include "storage/files/file_utilities.h"
 #include "storage/files/private_folder.h"
 

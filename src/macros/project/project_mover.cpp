@@ -4,7 +4,7 @@
 
 #include "core/errors/file_error.h"
 #include "feedback/dided_status.h"
-#include "project/filerefs/file_ref.h"
+#include "model/project/filerefs/file_ref.h"
 #include "storage/files/file_utilities.h"
 #include "storage/files/folder_trail.h"
 

@@ -1,14 +1,14 @@
 #include "macros/project/project_walker.h"
 
 #include "core/tree/av_tree.h"
-#include "project/filerefs/file_ref.h"
-#include "project/root/zr_editor.h"
-#include "project/session_files/sf_set.h"
+#include "model/project/filerefs/file_ref.h"
+#include "model/project/root/zr_editor.h"
+#include "model/project/session_files/sf_set.h"
+#include "model/streams/mpeg/mpv_nav_containers_editor.h"
+#include "model/streams/session/session_file_editor.h"
 #include "sessions/basic_session_file_mgr.h"
 #include "sessions/dvd_session.h"
 #include "sessions/session_file_io.h"
-#include "streams/mpeg/mpv_nav_containers_editor.h"
-#include "streams/session/session_file_editor.h"
 
 using Stream::SessionFileEditor;
 using Stream::StreamFileEditor;

@@ -1,10 +1,10 @@
 #include "macros/project/referenced_sessions.h"
 
-#include "project/pgc/pgc_array.h"
-#include "project/root/zr_editor.h"
-#include "project/session_files/sf_set.h"
-#include "project/tracks/slide_editor.h"
-#include "project/tracks/transition_editor.h"
+#include "model/project/pgc/pgc_array.h"
+#include "model/project/root/zr_editor.h"
+#include "model/project/session_files/sf_set.h"
+#include "model/project/tracks/slide_editor.h"
+#include "model/project/tracks/transition_editor.h"
 
 namespace {
 

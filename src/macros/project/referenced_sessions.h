@@ -1,6 +1,6 @@
 #pragma once
 
-#include "project/tracks/session_names.h"
+#include "model/project/tracks/session_names.h"
 
 class ZREditor;
 

@@ -3,10 +3,10 @@
 #include <string>
 
 #include "core/util/unicode.h"
-#include "project/root/zr_editor.h"
-#include "project/session_files/sf_editor.h"
-#include "project/settings/vidurer_preset_editor.h"
-#include "project/settings/zr_overview_editor.h"
+#include "model/project/root/zr_editor.h"
+#include "model/project/session_files/sf_editor.h"
+#include "model/project/settings/vidurer_preset_editor.h"
+#include "model/project/settings/zr_overview_editor.h"
 #include "storage/files/file_utilities.h"
 #include "transcode/encoder_client/vidurer_host_services.h"
 #include "transcode/policy/transcode_state.h"

@@ -1,9 +1,9 @@
 #include "macros/transcoding/default_transcode_params.h"
 
 #include "core/media/audio_formats.h"
-#include "project/root/zr_editor.h"
-#include "project/settings/transcode_params_editor.h"
-#include "project/settings/zr_overview_editor.h"
+#include "model/project/root/zr_editor.h"
+#include "model/project/settings/transcode_params_editor.h"
+#include "model/project/settings/zr_overview_editor.h"
 
 namespace ZevavZR {
 namespace {

@@ -1,11 +1,11 @@
 #include "macros/transcoding/forced_transcode.h"
 
-#include "project/pgc/pgc_editor.h"
-#include "project/root/zr_editor.h"
-#include "project/settings/transcode_params_editor.h"
+#include "model/project/pgc/pgc_editor.h"
+#include "model/project/root/zr_editor.h"
+#include "model/project/settings/transcode_params_editor.h"
+#include "model/streams/session/stream_file_editor.h"
+#include "model/streams/session/stream_info_editor.h"
 #include "sessions/segment_stream.h"
-#include "streams/session/stream_file_editor.h"
-#include "streams/session/stream_info_editor.h"
 #include "transcode/policy/transcode_state.h"
 
 namespace ZevavMacroUtils {

@@ -1,10 +1,10 @@
 #include "macros/vcd/av_aligner.h"
 
 #include "macros/transcoding/forced_transcode.h"
-#include "project/pgc/pgc_editor.h"
-#include "project/root/zr_editor.h"
+#include "model/project/pgc/pgc_editor.h"
+#include "model/project/root/zr_editor.h"
+#include "model/streams/session/stream_info_editor.h"
 #include "sessions/segment_stream.h"
-#include "streams/session/stream_info_editor.h"
 
 namespace {
 

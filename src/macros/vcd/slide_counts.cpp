@@ -1,11 +1,11 @@
 #include "macros/vcd/slide_counts.h"
 
 #include "core/editors/editor_algorithms.h"
-#include "project/pgc/pgc_content.h"
-#include "project/pgc/pgc_editor.h"
-#include "project/root/zr_editor.h"
-#include "project/svcd/svcd_editor.h"
-#include "project/tracks/slide_editor.h"
+#include "model/project/pgc/pgc_content.h"
+#include "model/project/pgc/pgc_editor.h"
+#include "model/project/root/zr_editor.h"
+#include "model/project/svcd/svcd_editor.h"
+#include "model/project/tracks/slide_editor.h"
 
 namespace VCDMacroUtils {
 

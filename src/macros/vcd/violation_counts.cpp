@@ -1,6 +1,6 @@
 #include "macros/vcd/violation_counts.h"
 
-#include "project/pgc/pgc_editor.h"
+#include "model/project/pgc/pgc_editor.h"
 #include "sessions/legalize.h"
 #include "sessions/segment_stream.h"
 

@@ -3,9 +3,9 @@
 #include "core/errors/header_index_messages.h"
 #include "core/errors/qk_x.h"
 #include "core/errors/throw_if_error.h"
-#include "project/filerefs/file_ref.h"
+#include "model/project/filerefs/file_ref.h"
+#include "model/streams/session/session_file_editor.h"
 #include "storage/rtstream/universal_file_rt_stream.h"
-#include "streams/session/session_file_editor.h"
 
 namespace {
 

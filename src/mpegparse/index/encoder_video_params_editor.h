@@ -2,9 +2,9 @@
 
 #include <optional>
 
+#include "model/streams/mpeg/mpv_nav_containers_editor.h"
 #include "mpegparse/index/header_containers.h"
 #include "storage/files/file_spec.h"
-#include "streams/mpeg/mpv_nav_containers_editor.h"
 
 /// The header index of a bare video stream. Its three tables are too large for the session tree, which only
 /// says where in a data file they lie. Unlike other editors this one has state: it owns the tables it has

@@ -2,9 +2,9 @@
 
 #include "core/tree/av_tree.h"
 #include "core/util/string_printf.h"
+#include "model/project/filerefs/file_ref.h"
 #include "mpegparse/map/audio_records.h"
 #include "mpegparse/map/video_record.h"
-#include "project/filerefs/file_ref.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "core/media/stream_id.h"
+#include "model/streams/session/session_file_editor.h"
 #include "mpegparse/map/stream_record.h"
-#include "streams/session/session_file_editor.h"
 
 class PrivateAudioRecord;
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <map>
 
+#include "model/streams/mpeg/mpeg_map_editor.h"
 #include "mpegparse/push/private_stream_parsers.h"
-#include "streams/mpeg/mpeg_map_editor.h"
 
 /// A place in the input at which the video can be entered.
 struct AccessPoint {

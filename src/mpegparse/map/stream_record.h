@@ -4,8 +4,8 @@
 #include <optional>
 
 #include "core/errors/qk_x.h"
+#include "model/streams/session/stream_file_editor.h"
 #include "mpegparse/map/multiplex_state.h"
-#include "streams/session/stream_file_editor.h"
 
 class GOPBuilder;
 

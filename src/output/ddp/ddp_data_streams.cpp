@@ -6,8 +6,8 @@
 #include "core/errors/qk_x.h"
 #include "core/util/byte_order.h"
 #include "core/util/string_printf.h"
-#include "image/image_info.h"
-#include "image/image_options.h"
+#include "model/image/image_info.h"
+#include "model/image/image_options.h"
 #include "output/ddp/ddp_fields.h"
 
 namespace {

@@ -6,11 +6,11 @@
 #include "core/errors/qk_x.h"
 #include "core/errors/trace.h"
 #include "feedback/dided_status.h"
-#include "image/image_additions.h"
-#include "image/image_info.h"
-#include "image/image_options.h"
-#include "image/image_script.h"
-#include "image/image_sink.h"
+#include "model/image/image_additions.h"
+#include "model/image/image_info.h"
+#include "model/image/image_options.h"
+#include "model/image/image_script.h"
+#include "model/image/image_sink.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/errors/dided_message.h"
-#include "image/device_identity.h"
+#include "model/image/device_identity.h"
 #include "output/ddp/ddp_data_streams.h"
 #include "output/ddp/ddp_layer.h"
 

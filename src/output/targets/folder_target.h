@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "image/dir_entry.h"
+#include "model/image/dir_entry.h"
 #include "output/targets/file_target.h"
 
 class multi_rt_stream;

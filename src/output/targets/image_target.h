@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/errors/dided_message.h"
-#include "image/image_sink.h"
+#include "model/image/image_sink.h"
 
 class DidedStatus;
 class rt_stream;

@@ -3,14 +3,14 @@
 #include "core/errors/qk_x.h"
 #include "dvd/plan/layout/video_ts_layout.h"
 #include "dvd/plan/volume_plan.h"
+#include "model/project/dvdstructures/language_units.h"
+#include "model/project/dvdstructures/vmg_editor.h"
+#include "model/project/dvdstructures/vts_editor.h"
+#include "model/project/pgc/pgc_array.h"
+#include "model/project/pgc/pgc_editor.h"
+#include "model/project/root/zr_editor.h"
+#include "model/project/tracks/track_array.h"
 #include "preview/navigation/navigation_data.h"
-#include "project/dvdstructures/language_units.h"
-#include "project/dvdstructures/vmg_editor.h"
-#include "project/dvdstructures/vts_editor.h"
-#include "project/pgc/pgc_array.h"
-#include "project/pgc/pgc_editor.h"
-#include "project/root/zr_editor.h"
-#include "project/tracks/track_array.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include "core/errors/preview_messages.h"
 #include "core/errors/qk_x.h"
 #include "decoders/av_decoders.h"
-#include "estreams/au_info.h"
-#include "estreams/subpicture/run_length.h"
 #include "macros/menus/compiler/menu_compiler.h"
 #include "sessions/basic_session_file_mgr.h"
+#include "sessions/estreams/au_info.h"
+#include "sessions/estreams/subpicture/run_length.h"
 
 namespace {
 

@@ -15,7 +15,6 @@
 #include "decoders/directshow/subpicture_renderer.h"
 #include "decoders/still/win_image_decoder.h"
 #include "decoders/win_decoders.h"
-#include "estreams/dvd_stream.h"
 #include "macros/menus/compiler/menu_compiler.h"
 #include "pixmap/win_gdi_pixmap.h"
 #include "pixmap/win_pixmap.h"
@@ -24,6 +23,7 @@
 #include "preview/players/highlight_player.h"
 #include "preview/players/subpicture_player.h"
 #include "sessions/basic_session_file_mgr.h"
+#include "sessions/estreams/dvd_stream.h"
 #include "storage/files/file_spec.h"
 #include "storage/rtstream/multi_rt_stream.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/errors/qk_x.h"
 #include "macros/menus/compiler/menu_compiler.h"
-#include "project/pgc/pgc_editor.h"
+#include "model/project/pgc/pgc_editor.h"
 #include "sessions/basic_session_file_mgr.h"
 
 void MenuCompilerDeleter::operator()(Deduva::MenuCompiler* compiler) const { delete compiler; }

@@ -9,8 +9,8 @@
 
 #include "core/undo/notifier.h"
 #include "core/util/geometry.h"
-#include "menus/model/menu_editor.h"
-#include "project/pgc/pgc_editor.h"
+#include "model/menus/model/menu_editor.h"
+#include "model/project/pgc/pgc_editor.h"
 #include "render/items/compositor_item.h"
 #include "render/renderers/pi_color.h"
 

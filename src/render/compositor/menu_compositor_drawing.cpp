@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "core/errors/qk_x.h"
-#include "menus/values/shadow_editor.h"
+#include "model/menus/values/shadow_editor.h"
 #include "pixmap/win_pixmap.h"
 #include "render/compositor/compositor_mgr.h"
 #include "render/compositor/menu_compositor.h"

@@ -4,7 +4,7 @@
 
 #include "core/errors/general_messages.h"
 #include "core/errors/qk_x.h"
-#include "menus/model/menu_editor.h"
+#include "model/menus/model/menu_editor.h"
 #include "render/compositor/compositor_mgr.h"
 #include "render/compositor/menu_compositor.h"
 #include "render/renderers/render_bot.h"

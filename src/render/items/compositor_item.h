@@ -7,8 +7,8 @@
 
 #include "core/undo/notifier.h"
 #include "core/util/geometry.h"
-#include "menus/model/menu_item_editor.h"
-#include "project/pgc/pgc_editor.h"
+#include "model/menus/model/menu_item_editor.h"
+#include "model/project/pgc/pgc_editor.h"
 
 class PIPixmap;
 

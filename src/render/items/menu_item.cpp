@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <string>
 
-#include "menus/model/color_info_editor.h"
-#include "menus/model/menu_core_macros.h"
-#include "menus/model/menu_editor.h"
+#include "model/menus/model/color_info_editor.h"
+#include "model/menus/model/menu_core_macros.h"
+#include "model/menus/model/menu_editor.h"
+#include "model/project/navigation/entry_point_editor.h"
+#include "model/project/root/zr_editor.h"
+#include "model/streams/highlight/hli_color_editor.h"
 #include "pixmap/win_gdi_pixmap.h"
 #include "pixmap/win_pixmap.h"
-#include "project/navigation/entry_point_editor.h"
-#include "project/root/zr_editor.h"
 #include "render/compositor/menu_compositor.h"
 #include "schema/deduva/color_palette.h"
-#include "streams/highlight/hli_color_editor.h"
 
 namespace DidedCompositor {
 

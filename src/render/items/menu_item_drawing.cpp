@@ -8,12 +8,13 @@
 #include "core/errors/general_messages.h"
 #include "core/errors/qk_x.h"
 #include "core/util/color_conversion.h"
-#include "menus/model/color_info_editor.h"
-#include "menus/model/menu_core_macros.h"
-#include "menus/model/menu_editor.h"
+#include "model/menus/model/color_info_editor.h"
+#include "model/menus/model/menu_core_macros.h"
+#include "model/menus/model/menu_editor.h"
+#include "model/project/root/zr_editor.h"
+#include "model/streams/highlight/hli_color_editor.h"
 #include "pixmap/win_pixmap.h"
 #include "pixmap/win_pixmap_utils.h"
-#include "project/root/zr_editor.h"
 #include "render/compositor/menu_compositor.h"
 #include "render/items/menu_item.h"
 #include "render/items/primitives.h"
@@ -21,7 +22,6 @@
 #include "render/items/video_frames.h"
 #include "render/renderers/compositor_pixmap_context.h"
 #include "render/renderers/render_bot.h"
-#include "streams/highlight/hli_color_editor.h"
 
 namespace DidedCompositor {
 namespace {

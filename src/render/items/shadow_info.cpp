@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "menus/values/hsl_editor.h"
-#include "menus/values/shadow_editor.h"
+#include "model/menus/values/hsl_editor.h"
+#include "model/menus/values/shadow_editor.h"
 
 namespace DidedCompositor {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "core/util/geometry.h"
-#include "menus/model/menu_item_editor.h"
+#include "model/menus/model/menu_item_editor.h"
 
 namespace MenuCore {
 class ShadowEditor;

@@ -4,13 +4,13 @@
 #include <vector>
 
 #include "core/errors/qk_x.h"
-#include "menus/values/shadow_editor.h"
+#include "model/menus/values/shadow_editor.h"
+#include "model/project/root/zr_editor.h"
+#include "model/project/settings/zr_overview_editor.h"
 #include "pixmap/graphics.h"
 #include "pixmap/pixel_color.h"
 #include "pixmap/win_gdi_pixmap.h"
 #include "pixmap/win_pixmap.h"
-#include "project/root/zr_editor.h"
-#include "project/settings/zr_overview_editor.h"
 #include "render/compositor/menu_compositor.h"
 #include "render/items/cache_item.h"
 #include "render/items/shadow_info.h"

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "menus/values/font_editor.h"
+#include "model/menus/values/font_editor.h"
 #include "render/items/menu_item.h"
 
 class WinGDIPIPixmap;

@@ -4,8 +4,8 @@
 
 #include "decoders/retrieval/frame_retrieval.h"
 #include "decoders/win_decoders.h"
-#include "project/cache/dided_cache_editor.h"
-#include "project/root/zr_editor.h"
+#include "model/project/cache/dided_cache_editor.h"
+#include "model/project/root/zr_editor.h"
 #include "sessions/basic_session_file_mgr.h"
 
 namespace DidedCompositor {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/util/unicode.h"
-#include "project/settings/host_application_name.h"
+#include "model/project/settings/host_application_name.h"
 #include "storage/files/file_utilities.h"
 #include "transcode/encoder_library/services.h"
 #include "transcode/encoder_library/text_answer.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "project/settings/preset_prober.h"
+#include "model/project/settings/preset_prober.h"
 #include "transcode/encoder_library/preset_parser.h"
 #include "transcode/encoder_library/push_encoder.h"
 

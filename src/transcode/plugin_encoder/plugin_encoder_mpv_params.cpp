@@ -6,9 +6,9 @@
 #include <optional>
 
 #include "core/errors/qk_x.h"
-#include "project/root/zr_editor.h"
-#include "project/settings/transcode_params_editor.h"
-#include "project/settings/zr_overview_editor.h"
+#include "model/project/root/zr_editor.h"
+#include "model/project/settings/transcode_params_editor.h"
+#include "model/project/settings/zr_overview_editor.h"
 
 namespace {
 

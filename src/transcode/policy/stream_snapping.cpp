@@ -1,12 +1,12 @@
 #include "transcode/policy/stream_snapping.h"
 
 #include "core/errors/session_messages.h"
-#include "project/navigation/entry_point_array.h"
-#include "project/pgc/pgc_editor.h"
-#include "project/root/zr_editor.h"
-#include "project/tracks/segment_array.h"
-#include "project/tracks/track_array.h"
-#include "project/tracks/track_editor.h"
+#include "model/project/navigation/entry_point_array.h"
+#include "model/project/pgc/pgc_editor.h"
+#include "model/project/root/zr_editor.h"
+#include "model/project/tracks/segment_array.h"
+#include "model/project/tracks/track_array.h"
+#include "model/project/tracks/track_editor.h"
 #include "sessions/basic_session_file_mgr.h"
 #include "sessions/dvd_session.h"
 

@@ -6,8 +6,8 @@
 #include "core/errors/storage_status.h"
 #include "core/util/path_strings.h"
 #include "core/util/string_printf.h"
-#include "project/root/project_folder_names.h"
-#include "project/root/zr_editor.h"
+#include "model/project/root/project_folder_names.h"
+#include "model/project/root/zr_editor.h"
 #include "storage/files/file_utilities.h"
 
 namespace TranscodeUtilities {

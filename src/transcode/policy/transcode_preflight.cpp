@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "project/root/zr_editor.h"
-#include "project/session_files/sf_editor.h"
+#include "model/project/root/zr_editor.h"
+#include "model/project/session_files/sf_editor.h"
 #include "storage/files/file_utilities.h"
 #include "transcode/policy/transcode_presets.h"
 

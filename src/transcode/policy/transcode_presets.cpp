@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "project/root/zr_editor.h"
-#include "project/session_files/sf_editor.h"
-#include "project/settings/zr_overview_editor.h"
+#include "model/project/root/zr_editor.h"
+#include "model/project/session_files/sf_editor.h"
+#include "model/project/settings/zr_overview_editor.h"
 #include "sessions/basic_session_file_mgr.h"
 #include "sessions/dvd_session.h"
 #include "transcode/policy/transcode_settings.h"

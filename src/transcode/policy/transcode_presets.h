@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "project/settings/preset_prober.h"
-#include "project/settings/vidurer_preset_editor.h"
+#include "model/project/settings/preset_prober.h"
+#include "model/project/settings/vidurer_preset_editor.h"
 #include "schema/e_aspect_ratio_type.h"
 #include "transcode/encoder_client/vidurer_preset.h"
 

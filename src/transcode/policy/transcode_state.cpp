@@ -1,13 +1,13 @@
 #include "transcode/policy/transcode_state.h"
 
 #include "core/media/frame_sizes.h"
-#include "project/root/zr_editor.h"
-#include "project/session_files/sf_editor.h"
+#include "model/project/root/zr_editor.h"
+#include "model/project/session_files/sf_editor.h"
+#include "model/streams/session/stream_info_editor.h"
 #include "schema/stream/ancestor.h"
 #include "sessions/basic_session_file_mgr.h"
 #include "sessions/dvd_session.h"
 #include "sessions/legalize.h"
-#include "streams/session/stream_info_editor.h"
 
 namespace TranscodeUtilities {
 namespace {

@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "project/session_files/stream_reference.h"
-#include "project/settings/vidurer_preset_editor.h"
+#include "model/project/session_files/stream_reference.h"
+#include "model/project/settings/vidurer_preset_editor.h"
 
 class DVDStream;
 class ZREditor;

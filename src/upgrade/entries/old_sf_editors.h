@@ -1,12 +1,12 @@
 #pragma once
 
 #include "core/editors/editor_set.h"
+#include "model/streams/legacy/old_stream_editors.h"
 #include "schema/old_sf/sf.h"
 #include "schema/old_sf/sf_stream.h"
 #include "schema/old_sf/source_media_info.h"
 #include "schema/old_streams/src_audio_params.h"
 #include "schema/old_streams/src_video_params.h"
-#include "streams/legacy/old_stream_editors.h"
 
 namespace OldSF {
 

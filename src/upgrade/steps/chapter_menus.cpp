@@ -5,11 +5,11 @@
 
 #include "macros/menus/chapters/chapter_pages.h"
 #include "macros/menus/chapters/page_chain.h"
-#include "menus/templates/template_editing.h"
-#include "menus/templates/template_map.h"
-#include "project/pgc/pgc_array.h"
-#include "project/pgc/pgc_editor.h"
-#include "project/root/zr_editor.h"
+#include "model/menus/templates/template_editing.h"
+#include "model/menus/templates/template_map.h"
+#include "model/project/pgc/pgc_array.h"
+#include "model/project/pgc/pgc_editor.h"
+#include "model/project/root/zr_editor.h"
 #include "upgrade/steps/upgrade_steps.h"
 
 namespace Deduva::UpgradeSteps {

@@ -3,12 +3,12 @@
 #include <string>
 
 #include "core/errors/qk_x.h"
-#include "project/filerefs/file_ref.h"
-#include "project/root/zr_editor.h"
-#include "project/session_files/sf_editor.h"
+#include "model/project/filerefs/file_ref.h"
+#include "model/project/root/zr_editor.h"
+#include "model/project/session_files/sf_editor.h"
+#include "model/streams/highlight/hli_params_editor.h"
+#include "model/streams/session/session_file_editor.h"
 #include "sessions/session_file_mgr_cache.h"
-#include "streams/highlight/hli_params_editor.h"
-#include "streams/session/session_file_editor.h"
 #include "upgrade/steps/raw_nodes.h"
 #include "upgrade/steps/step_streams.h"
 #include "upgrade/steps/upgrade_steps.h"

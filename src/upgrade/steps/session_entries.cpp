@@ -1,6 +1,6 @@
 #include <exception>
 
-#include "project/filerefs/file_ref.h"
+#include "model/project/filerefs/file_ref.h"
 #include "upgrade/steps/raw_nodes.h"
 #include "upgrade/steps/upgrade_steps.h"
 

@@ -1,12 +1,12 @@
 #include <algorithm>
 
 #include "macros/pgc/move_pgc.h"
-#include "project/dvdstructures/stream_attributes.h"
-#include "project/dvdstructures/vmg_editor.h"
-#include "project/dvdstructures/vts_editor.h"
-#include "project/pgc/pgc_array.h"
-#include "project/pgc/pgc_editor.h"
-#include "project/root/zr_editor.h"
+#include "model/project/dvdstructures/stream_attributes.h"
+#include "model/project/dvdstructures/vmg_editor.h"
+#include "model/project/dvdstructures/vts_editor.h"
+#include "model/project/pgc/pgc_array.h"
+#include "model/project/pgc/pgc_editor.h"
+#include "model/project/root/zr_editor.h"
 #include "schema/deduva/vmgi.h"
 #include "upgrade/steps/raw_nodes.h"
 #include "upgrade/steps/upgrade_steps.h"

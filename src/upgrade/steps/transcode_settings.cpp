@@ -3,13 +3,13 @@
 
 #include "core/editors/editor_kind.h"
 #include "core/editors/field_access.h"
-#include "project/root/zr_editor.h"
-#include "project/settings/transcode_params_editor.h"
+#include "model/project/root/zr_editor.h"
+#include "model/project/settings/transcode_params_editor.h"
+#include "model/streams/encoder/mpveparam_editor.h"
+#include "model/streams/legacy/encoder_settings_editors.h"
 #include "schema/stream/audio_enc_params.h"
 #include "schema/stream/mpvs.h"
 #include "schema/stream/mpvstaticitem.h"
-#include "streams/encoder/mpveparam_editor.h"
-#include "streams/legacy/encoder_settings_editors.h"
 #include "upgrade/steps/upgrade_steps.h"
 
 namespace Deduva::UpgradeSteps {

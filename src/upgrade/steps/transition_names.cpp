@@ -2,12 +2,12 @@
 #include <string_view>
 #include <utility>
 
-#include "project/pgc/pgc_array.h"
-#include "project/pgc/pgc_editor.h"
-#include "project/root/zr_editor.h"
-#include "project/tracks/segment_editor.h"
-#include "project/tracks/track_editor.h"
-#include "project/tracks/transition_editor.h"
+#include "model/project/pgc/pgc_array.h"
+#include "model/project/pgc/pgc_editor.h"
+#include "model/project/root/zr_editor.h"
+#include "model/project/tracks/segment_editor.h"
+#include "model/project/tracks/track_editor.h"
+#include "model/project/tracks/transition_editor.h"
 #include "schema/deduva/fade.h"
 #include "schema/deduva/slideshow.h"
 #include "upgrade/steps/upgrade_steps.h"

@@ -3,7 +3,7 @@
 #include "core/errors/general_messages.h"
 #include "core/errors/qk_x.h"
 #include "dvd/udf/legal_names.h"
-#include "project/svcd/svcd_editor.h"
+#include "model/project/svcd/svcd_editor.h"
 #include "vcd/disc/video_cd_geometry.h"
 #include "vcd/formatter/csvcd_formatter.h"
 #include "vcd/info/entries_writer.h"

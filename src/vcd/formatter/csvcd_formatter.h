@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/util/ref_ptr.h"
-#include "project/root/zr_editor.h"
+#include "model/project/root/zr_editor.h"
 
 class AVTree;
 class EntryPointEditor;

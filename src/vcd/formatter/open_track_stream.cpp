@@ -4,7 +4,7 @@
 #include "core/errors/qk_x.h"
 #include "core/util/path_strings.h"
 #include "dvd/mux/packs/svcd_pack_info.h"
-#include "project/svcd/svcd_editor.h"
+#include "model/project/svcd/svcd_editor.h"
 #include "vcd/formatter/csvcd_formatter.h"
 #include "vcd/volume/svcd_track_pack_context.h"
 #include "vcd/volume/svcd_volume_plan.h"

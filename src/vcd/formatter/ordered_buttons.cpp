@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "menus/model/menu_editor.h"
-#include "menus/templates/labels.h"
+#include "model/menus/model/menu_editor.h"
+#include "model/menus/templates/labels.h"
 #include "vcd/formatter/csvcd_formatter.h"
 
 namespace {

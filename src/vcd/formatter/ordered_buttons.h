@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "menus/model/collected_buttons.h"
-#include "menus/model/menu_item_editor.h"
+#include "model/menus/model/collected_buttons.h"
+#include "model/menus/model/menu_item_editor.h"
 
 /// A menu's buttons in the order of a Video CD's selections: first those whose label is none of the template
 /// keywords of going up, back or on, then those going up, then back, then on; each group in button order.

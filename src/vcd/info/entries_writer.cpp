@@ -1,6 +1,6 @@
 #include "vcd/info/entries_writer.h"
 
-#include "project/svcd/svcd_editor.h"
+#include "model/project/svcd/svcd_editor.h"
 #include "vcd/info/info_file_limits.h"
 
 namespace {

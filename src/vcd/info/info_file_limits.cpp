@@ -5,7 +5,7 @@
 #include "core/errors/authoring_messages.h"
 #include "core/errors/general_messages.h"
 #include "core/errors/qk_x.h"
-#include "project/svcd/svcd_editor.h"
+#include "model/project/svcd/svcd_editor.h"
 #include "vcd/volume/svcd_volume_plan.h"
 
 namespace SVCDLimits {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "project/svcd/svcd_editor.h"
+#include "model/project/svcd/svcd_editor.h"
 #include "schema/deduva/vst.h"
 #include "vcd/info/info_file_limits.h"
 #include "vcd/volume/svcd_volume_plan.h"

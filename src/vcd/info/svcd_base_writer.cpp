@@ -5,7 +5,7 @@
 
 #include "core/errors/file_error.h"
 #include "core/errors/storage_status.h"
-#include "project/svcd/svcd_editor.h"
+#include "model/project/svcd/svcd_editor.h"
 #include "vcd/volume/svcd_volume_plan.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include "project/svcd/svcd_editor.h"
+#include "model/project/svcd/svcd_editor.h"
 #include "storage/bsp/bsp_stream.h"
 #include "storage/bsp/bsp_table.h"
 #include "vcd/info/info_file_limits.h"

@@ -3,12 +3,12 @@
 #include <vector>
 
 #include "macros/navigation/first_play.h"
-#include "menus/model/menu_core_macros.h"
-#include "menus/model/menu_editor.h"
-#include "menus/model/menu_item_editor.h"
-#include "menus/templates/labels.h"
-#include "project/navigation/jump_commands.h"
-#include "project/svcd/svcd_editor.h"
+#include "model/menus/model/menu_core_macros.h"
+#include "model/menus/model/menu_editor.h"
+#include "model/menus/model/menu_item_editor.h"
+#include "model/menus/templates/labels.h"
+#include "model/project/navigation/jump_commands.h"
+#include "model/project/svcd/svcd_editor.h"
 #include "vcd/formatter/csvcd_formatter.h"
 #include "vcd/formatter/ordered_buttons.h"
 #include "vcd/info/info_file_limits.h"

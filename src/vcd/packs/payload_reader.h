@@ -4,9 +4,9 @@
 #include <memory>
 #include <span>
 
-#include "project/root/zr_editor.h"
-#include "project/svcd/svcd_track_editor.h"
-#include "project/tracks/track_editor.h"
+#include "model/project/root/zr_editor.h"
+#include "model/project/svcd/svcd_track_editor.h"
+#include "model/project/tracks/track_editor.h"
 
 class BasicSessionFileMgr;
 

@@ -10,10 +10,10 @@
 #include "dvd/mux/access_units/audio_au_list.h"
 #include "dvd/mux/access_units/picture_description.h"
 #include "dvd/mux/access_units/video_au_list.h"
-#include "estreams/au_info.h"
-#include "project/pgc/pgc_editor.h"
+#include "model/project/pgc/pgc_editor.h"
+#include "model/streams/session/stream_info_editor.h"
 #include "sessions/basic_session_file_mgr.h"
-#include "streams/session/stream_info_editor.h"
+#include "sessions/estreams/au_info.h"
 #include "vcd/tracks/segment_media.h"
 
 namespace {

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "project/root/zr_editor.h"
-#include "project/svcd/svcd_track_editor.h"
-#include "project/tracks/track_editor.h"
+#include "model/project/root/zr_editor.h"
+#include "model/project/svcd/svcd_track_editor.h"
+#include "model/project/tracks/track_editor.h"
 
 class AUListMap;
 

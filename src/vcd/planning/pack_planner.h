@@ -5,7 +5,7 @@
 
 #include "core/util/clock_ticks.h"
 #include "dvd/mux/packs/svcd_pack_info.h"
-#include "project/svcd/svcd_track_editor.h"
+#include "model/project/svcd/svcd_track_editor.h"
 
 class AUIterator;
 class AUListMap;

@@ -2,7 +2,7 @@
 
 #include "core/errors/qk_x.h"
 #include "core/errors/session_messages.h"
-#include "project/tracks/segment_editor.h"
+#include "model/project/tracks/segment_editor.h"
 #include "sessions/basic_session_file_mgr.h"
 
 std::unique_ptr<BasicSessionFileMgr> OpenSegmentMedia(const ZREditor& project, const SegmentEditor& segment) {

@@ -6,9 +6,9 @@
 #include <span>
 #include <vector>
 
-#include "project/pgc/pgc_editor.h"
-#include "project/svcd/svcd_track_editor.h"
-#include "project/tracks/track_editor.h"
+#include "model/project/pgc/pgc_editor.h"
+#include "model/project/svcd/svcd_track_editor.h"
+#include "model/project/tracks/track_editor.h"
 
 class SVCDPackInfo;
 class SVCDVolumePlan;

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "project/root/zr_editor.h"
+#include "model/project/root/zr_editor.h"
 
 class FileSpec;
 class SVCDEntriesWriter;

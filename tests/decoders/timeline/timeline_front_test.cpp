@@ -6,9 +6,9 @@
 
 #include "core/tree/av_tree.h"
 #include "decoders/win_decoders.h"
+#include "model/streams/session/stream_info_editor.h"
 #include "pixmap/win_pixmap.h"
 #include "storage/files/file_spec.h"
-#include "streams/session/stream_info_editor.h"
 #include "support/timeline_media.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "dvd/udf/image_fixture.h"
 #include "feedback/debug_log_file.h"
 #include "feedback/dided_status.h"
-#include "image/image_sink.h"
+#include "model/image/image_sink.h"
 #include "output/targets/dummy_target.h"
 #include "output/targets/image_target.h"
 #include "support/alerts.h"

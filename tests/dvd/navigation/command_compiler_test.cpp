@@ -2,7 +2,7 @@
 
 #include "dvd/navigation/commands/bit_fields.h"
 #include "dvd/navigation/navigation_fixture.h"
-#include "project/navigation/gprm_bit_field_editor.h"
+#include "model/project/navigation/gprm_bit_field_editor.h"
 #include "schema/deduva/cmd.h"
 
 namespace {

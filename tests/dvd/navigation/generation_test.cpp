@@ -2,8 +2,8 @@
 #include "dvd/navigation/generation/jump_anywhere_resolver.h"
 #include "dvd/navigation/generation/remote_key_dispatcher.h"
 #include "dvd/navigation/navigation_fixture.h"
-#include "project/dvdstructures/vmg_editor.h"
-#include "project/navigation/remote_command_editor.h"
+#include "model/project/dvdstructures/vmg_editor.h"
+#include "model/project/navigation/remote_command_editor.h"
 #include "schema/deduva/button_action.h"
 
 namespace {

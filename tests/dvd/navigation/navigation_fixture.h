@@ -8,8 +8,8 @@
 #include "dvd/plan/volume_plan.h"
 #include "macros/pgc/move_pgc.h"
 #include "macros/pgc/new_pgc.h"
-#include "project/dvdstructures/vts_editor.h"
-#include "project/root/project_fixture.h"
+#include "model/project/dvdstructures/vts_editor.h"
+#include "model/project/root/project_fixture.h"
 
 /// A project of two title sets, which the disc numbers the other way round.
 class NavigationTest : public RootTest {

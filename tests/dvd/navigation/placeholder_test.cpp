@@ -1,7 +1,7 @@
 #include "dvd/navigation/generation/navigation_generation.h"
 #include "dvd/navigation/navigation_fixture.h"
 #include "dvd/navigation/placeholders/placeholder_streams.h"
-#include "project/settings/zr_overview_editor.h"
+#include "model/project/settings/zr_overview_editor.h"
 #include "sessions/segment_stream.h"
 #include "support/files.h"
 #include "support/shell.h"

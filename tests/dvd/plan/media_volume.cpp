@@ -5,7 +5,7 @@
 #include "decoders/win_decoders.h"
 #include "dvd/plan/vobu/au_passes.h"
 #include "dvd/plan/vobu/vobu_planner.h"
-#include "project/session_files/sf_editor.h"
+#include "model/project/session_files/sf_editor.h"
 #include "sessions/dvd_session.h"
 #include "sessions/source_media_importer.h"
 

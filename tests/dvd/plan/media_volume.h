@@ -2,7 +2,7 @@
 
 #include "dvd/plan/es_plan.h"
 #include "dvd/plan/volume_plan.h"
-#include "project/root/zr_editor.h"
+#include "model/project/root/zr_editor.h"
 #include "support/edited_tree.h"
 #include "support/errors.h"
 #include "support/media.h"

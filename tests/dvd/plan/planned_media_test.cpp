@@ -9,11 +9,11 @@
 #include "dvd/plan/estimate/pgc_usage.h"
 #include "dvd/plan/layout/video_ts_layout.h"
 #include "dvd/plan/planner_fixture.h"
-#include "project/settings/vol_info_editor.h"
+#include "model/project/settings/vol_info_editor.h"
+#include "model/streams/mpeg/mpeg_map_editor.h"
+#include "model/streams/session/stream_file_editor.h"
 #include "sessions/basic_session_file_mgr.h"
 #include "sessions/session_fixture.h"
-#include "streams/mpeg/mpeg_map_editor.h"
-#include "streams/session/stream_file_editor.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include "dvd/plan/blocks/block_planner.h"
 #include "dvd/plan/blocks/vob_planner.h"
 #include "dvd/plan/volume_plan.h"
-#include "project/dvdstructures/vts_editor.h"
-#include "project/pgc/pgc_editor.h"
-#include "project/root/zr_editor.h"
+#include "model/project/dvdstructures/vts_editor.h"
+#include "model/project/pgc/pgc_editor.h"
+#include "model/project/root/zr_editor.h"
 
 namespace test {
 

@@ -6,8 +6,8 @@
 #include "dvd/plan/pgc_time.h"
 #include "dvd/plan/planner_fixture.h"
 #include "dvd/plan/title_plan.h"
-#include "project/pgc/pgc_array.h"
-#include "project/settings/vol_info_editor.h"
+#include "model/project/pgc/pgc_array.h"
+#include "model/project/settings/vol_info_editor.h"
 #include "support/errors.h"
 
 namespace {

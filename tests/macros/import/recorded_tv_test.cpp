@@ -6,9 +6,9 @@
 
 #include "decoders/win_decoders.h"
 #include "macros/project/project_folders.h"
+#include "model/streams/session/stream_info_editor.h"
 #include "sessions/basic_session_file_mgr.h"
 #include "sessions/source_media_importer.h"
-#include "streams/session/stream_info_editor.h"
 #include "support/authored_project.h"
 #include "support/errors.h"
 #include "support/media.h"

@@ -10,7 +10,7 @@
 #include "decoders/win_decoders.h"
 #include "macros/menus/cancelled_tickler.h"
 #include "macros/menus/menu_painting_fixture.h"
-#include "project/session_files/sf_set.h"
+#include "model/project/session_files/sf_set.h"
 #include "support/media.h"
 
 namespace {

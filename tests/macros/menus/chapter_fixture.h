@@ -6,7 +6,7 @@
 #include <gmock/gmock.h>
 
 #include "macros/menus/chapters/chapter_pages.h"
-#include "menus/template_fixture.h"
+#include "model/menus/template_fixture.h"
 
 /// Chapter-menu pages built in code: each a menu program chain whose menu carries a template of six chapter
 /// slots on a 720 x 480 page, as the shipped template lays them out, with page buttons at the bottom.

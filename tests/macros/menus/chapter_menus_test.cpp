@@ -8,7 +8,7 @@
 #include "macros/menus/chapter_fixture.h"
 #include "macros/menus/chapters/chapter_thumbnails.h"
 #include "macros/menus/chapters/selection_focus.h"
-#include "project/navigation/remote_command_editor.h"
+#include "model/project/navigation/remote_command_editor.h"
 #include "sessions/basic_session_file_mgr.h"
 #include "sessions/dvd_session.h"
 #include "support/errors.h"

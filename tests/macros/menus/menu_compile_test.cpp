@@ -3,8 +3,8 @@
 #include "core/errors/encoder_messages.h"
 #include "core/errors/general_messages.h"
 #include "macros/menus/menu_painting_fixture.h"
-#include "project/root/zr_editor.h"
-#include "streams/highlight/hli_params_editor.h"
+#include "model/project/root/zr_editor.h"
+#include "model/streams/highlight/hli_params_editor.h"
 #include "support/media.h"
 
 namespace {

@@ -5,12 +5,12 @@
 #include <gmock/gmock.h>
 
 #include "macros/menus/compiler/menu_compiler.h"
-#include "menus/model/menu_editor.h"
-#include "project/navigation/jump_commands.h"
-#include "project/pgc/pgc_array.h"
-#include "project/root/zr_editor.h"
-#include "project/session_files/sf_editor.h"
-#include "project/settings/zr_overview_editor.h"
+#include "model/menus/model/menu_editor.h"
+#include "model/project/navigation/jump_commands.h"
+#include "model/project/pgc/pgc_array.h"
+#include "model/project/root/zr_editor.h"
+#include "model/project/session_files/sf_editor.h"
+#include "model/project/settings/zr_overview_editor.h"
 #include "sessions/basic_session_file_mgr.h"
 #include "sessions/dvd_session.h"
 #include "support/edited_tree.h"

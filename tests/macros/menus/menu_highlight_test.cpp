@@ -5,13 +5,13 @@
 #include "core/errors/general_messages.h"
 #include "core/errors/menu_messages.h"
 #include "core/tree/av_tree.h"
-#include "estreams/dvd_stream.h"
 #include "macros/menus/compiler/button_neighbours.h"
 #include "macros/menus/menu_compiler_fixture.h"
 #include "macros/project/project_folders.h"
-#include "menus/model/color_info_editor.h"
+#include "model/menus/model/color_info_editor.h"
+#include "model/streams/highlight/hli_params_editor.h"
 #include "schema/deduva/button_action.h"
-#include "streams/highlight/hli_params_editor.h"
+#include "sessions/estreams/dvd_stream.h"
 
 namespace {
 

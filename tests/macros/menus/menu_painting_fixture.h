@@ -6,10 +6,10 @@
 #include "core/util/color_conversion.h"
 #include "macros/menus/menu_compiler_fixture.h"
 #include "macros/project/project_folders.h"
-#include "menus/model/color_info_editor.h"
+#include "model/menus/model/color_info_editor.h"
+#include "model/streams/highlight/hli_color_editor.h"
 #include "pixmap/win_pixmap.h"
 #include "render/compositor/compositor_mgr.h"
-#include "streams/highlight/hli_color_editor.h"
 #include "support/painting_compositor.h"
 
 /// A project's menu compiled through the painting compositor: the menu's subpicture colours are palette

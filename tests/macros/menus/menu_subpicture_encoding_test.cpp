@@ -1,8 +1,8 @@
 #include "macros/menus/compiler/menu_subpicture_encoding.h"
 
 #include "macros/menus/menu_compiler_fixture.h"
+#include "model/streams/subpicture/spu_params_editor.h"
 #include "pixmap/win_pixmap.h"
-#include "streams/subpicture/spu_params_editor.h"
 
 namespace {
 

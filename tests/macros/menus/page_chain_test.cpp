@@ -1,7 +1,7 @@
 #include "core/errors/menu_messages.h"
 #include "macros/menus/chapter_fixture.h"
-#include "project/navigation/remote_command_editor.h"
-#include "project/pgc/pgc_array.h"
+#include "model/project/navigation/remote_command_editor.h"
+#include "model/project/pgc/pgc_array.h"
 #include "support/errors.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "menu_compiler_fixture.h"
-#include "project/session_files/sf_set.h"
-#include "streams/session/stream_info_editor.h"
+#include "model/project/session_files/sf_set.h"
+#include "model/streams/session/stream_info_editor.h"
 #include "support/files.h"
 
 namespace {

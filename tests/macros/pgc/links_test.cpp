@@ -8,15 +8,15 @@
 #include "macros/navigation/jump_targets.h"
 #include "macros/pgc/pgc_copying.h"
 #include "macros/pgc/pgc_pruning.h"
-#include "menus/model/color_info_editor.h"
-#include "menus/model/menu_editor.h"
-#include "project/filerefs/file_ref.h"
-#include "project/navigation/components_editor.h"
-#include "project/navigation/remote_command_editor.h"
+#include "model/menus/model/color_info_editor.h"
+#include "model/menus/model/menu_editor.h"
+#include "model/project/filerefs/file_ref.h"
+#include "model/project/navigation/components_editor.h"
+#include "model/project/navigation/remote_command_editor.h"
+#include "model/streams/session/stream_file_editor.h"
 #include "schema/deduva/stream_ref.h"
 #include "schema/stream/hli_button_color.h"
 #include "sessions/movie_fixture.h"
-#include "streams/session/stream_file_editor.h"
 
 namespace {
 

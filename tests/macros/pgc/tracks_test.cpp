@@ -6,8 +6,8 @@
 #include "macros/pgc/selection.h"
 #include "macros/transcoding/default_transcode_params.h"
 #include "macros/transcoding/forced_transcode.h"
-#include "project/settings/transcode_params_editor.h"
-#include "project/settings/vidurer_preset_editor.h"
+#include "model/project/settings/transcode_params_editor.h"
+#include "model/project/settings/vidurer_preset_editor.h"
 #include "sessions/movie_fixture.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include "authoring/title_media.h"
 #include "feedback/dided_status.h"
 #include "macros/project/referenced_sessions.h"
-#include "menus/model/menu_editor.h"
-#include "project/session_files/sf_set.h"
+#include "model/menus/model/menu_editor.h"
+#include "model/project/session_files/sf_set.h"
+#include "model/streams/session/stream_file_editor.h"
 #include "sessions/segment_stream.h"
-#include "streams/session/stream_file_editor.h"
 #include "support/authored_project.h"
 #include "support/errors.h"
 

@@ -3,12 +3,12 @@
 #include <gmock/gmock.h>
 
 #include "macros/menus/menu_buttons.h"
-#include "menus/menu_fixture.h"
-#include "menus/model/collected_buttons.h"
-#include "menus/model/menu_core_macros.h"
-#include "project/pgc/global_palette_array.h"
-#include "project/pgc/pgc_content.h"
-#include "project/svcd/svcd_editor.h"
+#include "model/menus/menu_fixture.h"
+#include "model/menus/model/collected_buttons.h"
+#include "model/menus/model/menu_core_macros.h"
+#include "model/project/pgc/global_palette_array.h"
+#include "model/project/pgc/pgc_content.h"
+#include "model/project/svcd/svcd_editor.h"
 #include "render/compositor/compositor_mgr.h"
 #include "sessions/movie_fixture.h"
 

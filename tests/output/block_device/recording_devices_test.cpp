@@ -4,7 +4,7 @@
 
 #include "drive_fixture.h"
 #include "feedback/alert.h"
-#include "image/device_identity.h"
+#include "model/image/device_identity.h"
 #include "output/block_device/devices/device.h"
 #include "output/block_device/recording/drive_tests.h"
 #include "output/block_device/recording/padus_device_manager.h"

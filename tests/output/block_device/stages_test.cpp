@@ -6,7 +6,7 @@
 #include "core/errors/qk_x.h"
 #include "core/errors/recording_messages.h"
 #include "core/tree/av_tree.h"
-#include "image/dir_entry.h"
+#include "model/image/dir_entry.h"
 #include "output/block_device/stream/adpid_rt_stream.h"
 #include "output/block_device/stream/break_rt_stream.h"
 #include "support/bytes.h"

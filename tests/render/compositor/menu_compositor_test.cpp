@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "core/errors/general_messages.h"
-#include "menus/menu_fixture.h"
+#include "model/menus/menu_fixture.h"
+#include "model/project/pgc/pgc_array.h"
 #include "pixmap/pixmap.h"
-#include "project/pgc/pgc_array.h"
 #include "render/compositor/compositor_mgr.h"
 #include "render/items/image_item.h"
 #include "render/items/overlay_item.h"

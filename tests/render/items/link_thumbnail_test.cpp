@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "menus/menu_fixture.h"
-#include "menus/values/sub_rect_editor.h"
+#include "model/menus/menu_fixture.h"
+#include "model/menus/values/sub_rect_editor.h"
+#include "model/project/navigation/entry_point_editor.h"
+#include "model/project/navigation/jump_commands.h"
+#include "model/project/pgc/pgc_array.h"
 #include "pixmap/win_gdi_pixmap.h"
 #include "pixmap/win_pixmap.h"
-#include "project/navigation/entry_point_editor.h"
-#include "project/navigation/jump_commands.h"
-#include "project/pgc/pgc_array.h"
 #include "render/compositor/compositor_mgr.h"
 #include "render/compositor/menu_compositor.h"
 #include "render/items/menu_item.h"

@@ -8,12 +8,12 @@
 
 #include <gtest/gtest.h>
 
-#include "menus/menu_fixture.h"
-#include "menus/values/shadow_editor.h"
-#include "menus/values/sub_rect_editor.h"
+#include "model/menus/menu_fixture.h"
+#include "model/menus/values/shadow_editor.h"
+#include "model/menus/values/sub_rect_editor.h"
+#include "model/project/settings/zr_overview_editor.h"
 #include "pixmap/win_gdi_pixmap.h"
 #include "pixmap/win_pixmap.h"
-#include "project/settings/zr_overview_editor.h"
 #include "render/compositor/compositor_mgr.h"
 #include "render/compositor/menu_compositor.h"
 #include "render/items/primitives.h"

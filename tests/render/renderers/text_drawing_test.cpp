@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/util/unicode.h"
-#include "menus/model/menu_text.h"
+#include "model/menus/model/menu_text.h"
 #include "pixmap/win_gdi_pixmap.h"
 #include "render/compositor/compositor_mgr.h"
 #include "render/items/gdiplus_text_box_utils.h"

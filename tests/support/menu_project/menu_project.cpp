@@ -15,7 +15,7 @@
 #include "core/util/tickler.h"
 #include "decoders/win_decoders.h"
 #include "macros/import/import_source_file.h"
-#include "project/settings/zr_overview_editor.h"
+#include "model/project/settings/zr_overview_editor.h"
 #include "sessions/source_media_importer.h"
 #include "storage/files/file_spec.h"
 #include "support/reference_menu.h"

@@ -1,6 +1,6 @@
 #include "vcd/formatter/ordered_buttons.h"
 
-#include "menus/menu_fixture.h"
+#include "model/menus/menu_fixture.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <sstream>
 #include <vector>
 
-#include "menus/menu_fixture.h"
-#include "project/svcd/svcd_editor.h"
+#include "model/menus/menu_fixture.h"
+#include "model/project/svcd/svcd_editor.h"
 #include "support/bytes.h"
 #include "vcd/info/svcd_base_writer.h"
 #include "vcd/volume/svcd_volume_plan.h"

@@ -2,8 +2,8 @@
 
 #include "macros/menus/menu_buttons.h"
 #include "macros/navigation/first_play.h"
-#include "menus/menu_fixture.h"
-#include "project/svcd/svcd_editor.h"
+#include "model/menus/menu_fixture.h"
+#include "model/project/svcd/svcd_editor.h"
 #include "schema/deduva/slideshow.h"
 #include "vcd/formatter/csvcd_formatter.h"
 

@@ -3,9 +3,9 @@
 #include <gmock/gmock.h>
 
 #include "macros/menus/menu_buttons.h"
-#include "menus/menu_fixture.h"
-#include "project/navigation/jump_commands.h"
-#include "project/svcd/svcd_editor.h"
+#include "model/menus/menu_fixture.h"
+#include "model/project/navigation/jump_commands.h"
+#include "model/project/svcd/svcd_editor.h"
 #include "support/bytes.h"
 #include "support/vcd/info_files.h"
 #include "vcd/formatter/csvcd_formatter.h"

@@ -1,8 +1,8 @@
 #include <gmock/gmock.h>
 
-#include "menus/model/menu_editor.h"
-#include "project/session_files/sf_editor.h"
-#include "project/svcd/svcd_editor.h"
+#include "model/menus/model/menu_editor.h"
+#include "model/project/session_files/sf_editor.h"
+#include "model/project/svcd/svcd_editor.h"
 #include "sessions/movie_fixture.h"
 #include "vcd/formatter/csvcd_formatter.h"
 

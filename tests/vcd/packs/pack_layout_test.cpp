@@ -1,6 +1,6 @@
 #include <gmock/gmock.h>
 
-#include "project/svcd/svcd_editor.h"
+#include "model/project/svcd/svcd_editor.h"
 #include "sessions/movie_fixture.h"
 #include "support/bytes.h"
 #include "vcd/packs/svcd_pack.h"

@@ -5,7 +5,7 @@
 #include "core/errors/file_error.h"
 #include "core/errors/media_format_messages.h"
 #include "dvd/mux/access_units/au_list_map.h"
-#include "project/svcd/svcd_editor.h"
+#include "model/project/svcd/svcd_editor.h"
 #include "sessions/movie_fixture.h"
 #include "support/file_size_limit.h"
 #include "support/media.h"

@@ -1,8 +1,8 @@
 #include <gmock/gmock.h>
 
 #include "core/tree/av_tree.h"
-#include "image/dir_entry.h"
-#include "project/svcd/svcd_editor.h"
+#include "model/image/dir_entry.h"
+#include "model/project/svcd/svcd_editor.h"
 #include "sessions/movie_fixture.h"
 #include "vcd/volume/svcd_volume_plan.h"
 

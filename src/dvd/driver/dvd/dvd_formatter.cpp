@@ -22,10 +22,10 @@
 #include "dvd/plan/volume_plan.h"
 #include "dvd/udf/directory_tree.h"
 #include "feedback/build_log.h"
-#include "image/image_sink.h"
-#include "image/image_source.h"
 #include "macros/project/project_folders.h"
-#include "project/settings/vol_info_editor.h"
+#include "model/image/image_sink.h"
+#include "model/image/image_source.h"
+#include "model/project/settings/vol_info_editor.h"
 
 namespace Image {
 namespace {

@@ -3,17 +3,17 @@
 
 #include "dvd/driver/formatter/formatter.h"
 #include "macros/pgc/still_times.h"
-#include "project/assets/palette_editor.h"
-#include "project/navigation/entry_point_array.h"
-#include "project/pgc/pgc_editor.h"
-#include "project/root/zr_editor.h"
-#include "project/session_files/sf_editor.h"
-#include "project/tracks/slide_editor.h"
-#include "project/tracks/track_editor.h"
-#include "project/tracks/transition_editor.h"
+#include "model/project/assets/palette_editor.h"
+#include "model/project/navigation/entry_point_array.h"
+#include "model/project/pgc/pgc_editor.h"
+#include "model/project/root/zr_editor.h"
+#include "model/project/session_files/sf_editor.h"
+#include "model/project/tracks/slide_editor.h"
+#include "model/project/tracks/track_editor.h"
+#include "model/project/tracks/transition_editor.h"
+#include "model/streams/session/session_file_editor.h"
+#include "model/streams/session/stream_file_editor.h"
 #include "schema/deduva/slideshow.h"
-#include "streams/session/session_file_editor.h"
-#include "streams/session/stream_file_editor.h"
 
 namespace Image {
 namespace {

@@ -7,9 +7,9 @@
 #include "core/util/path_strings.h"
 #include "feedback/build_log.h"
 #include "feedback/confirm.h"
-#include "image/dir_entry.h"
 #include "macros/project/project_folders.h"
-#include "project/root/zr_editor.h"
+#include "model/image/dir_entry.h"
+#include "model/project/root/zr_editor.h"
 #include "schema/deduva/to_do.h"
 #include "storage/files/file_utilities.h"
 

@@ -10,7 +10,7 @@
 #include "dvd/driver/formatter/image_feedback.h"
 #include "dvd/driver/formatter/main_ui.h"
 #include "feedback/dided_status.h"
-#include "image/stream_locator.h"
+#include "model/image/stream_locator.h"
 #include "schema/e_track_type.h"
 #include "storage/files/file_spec.h"
 

@@ -12,15 +12,15 @@
 #include "core/util/sector.h"
 #include "core/util/text_bytes.h"
 #include "dvd/driver/formatter/formatter.h"
-#include "image/dir_entry.h"
+#include "model/image/dir_entry.h"
+#include "model/streams/mpeg/mpeg_map_editor.h"
+#include "model/streams/session/session_file_editor.h"
+#include "model/streams/session/stream_file_editor.h"
 #include "mpegparse/map/mpeg_map_rt_stream.h"
 #include "storage/rtstream/binary_tree.h"
 #include "storage/rtstream/exact_transfer.h"
 #include "storage/rtstream/read_status.h"
 #include "storage/rtstream/ring_rt_stream.h"
-#include "streams/mpeg/mpeg_map_editor.h"
-#include "streams/session/session_file_editor.h"
-#include "streams/session/stream_file_editor.h"
 
 namespace Image {
 namespace {

@@ -7,10 +7,10 @@
 #include "dvd/plan/volume_plan.h"
 #include "feedback/build_log.h"
 #include "macros/pgc/project_preparation.h"
-#include "menus/model/button_actions.h"
-#include "project/dvdstructures/vmg_editor.h"
-#include "project/dvdstructures/vts_editor.h"
-#include "project/pgc/pgc_array.h"
+#include "model/menus/model/button_actions.h"
+#include "model/project/dvdstructures/vmg_editor.h"
+#include "model/project/dvdstructures/vts_editor.h"
+#include "model/project/pgc/pgc_array.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "project/root/zr_editor.h"
+#include "model/project/root/zr_editor.h"
 
 class CVideoNode;
 class CVolumePlan;

@@ -1,7 +1,7 @@
 #include "dvd/mux/access_units/picture_description.h"
 
 #include "dvd/mux/access_units/au_list.h"
-#include "estreams/au_info.h"
+#include "sessions/estreams/au_info.h"
 
 void DescribePicture(const AUInfo& unit, AUPicture& picture, bool as_frame) {
     picture.gop_start = unit.hasHeaders;

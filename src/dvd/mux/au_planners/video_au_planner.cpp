@@ -6,7 +6,7 @@
 #include "dvd/mux/au_planners/track_planners.h"
 #include "dvd/mux/packs/stream_format.h"
 #include "dvd/plan/vobs_node.h"
-#include "estreams/au_info.h"
+#include "sessions/estreams/au_info.h"
 #include "sessions/stream_params.h"
 
 namespace {

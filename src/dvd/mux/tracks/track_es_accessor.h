@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "dvd/mux/tracks/segment_reader.h"
-#include "streams/highlight/highlight_information.h"
+#include "model/streams/highlight/highlight_information.h"
 
 struct CStreamParamInfoBase;
 struct CStreamParamVideo;

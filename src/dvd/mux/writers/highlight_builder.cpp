@@ -7,10 +7,10 @@
 #include "dvd/plan/es_plan.h"
 #include "dvd/plan/volume_plan.h"
 #include "macros/navigation/jump_targets.h"
-#include "project/root/zr_editor.h"
+#include "model/project/root/zr_editor.h"
+#include "model/streams/highlight/highlight_record.h"
+#include "model/streams/highlight/hli_params_editor.h"
 #include "sessions/basic_session_file_mgr.h"
-#include "streams/highlight/highlight_record.h"
-#include "streams/highlight/hli_params_editor.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "streams/highlight/highlight_information.h"
+#include "model/streams/highlight/highlight_information.h"
 
 // The two records of a NAV pack. Times are those of the 90 kHz clock; an address counts sectors from the NAV
 // pack itself.

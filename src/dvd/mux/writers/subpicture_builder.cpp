@@ -4,9 +4,9 @@
 
 #include "core/editors/tree_holder.h"
 #include "core/media/spu_format.h"
-#include "estreams/subpicture/spu_assembly.h"
+#include "model/streams/subpicture/spu_params_editor.h"
 #include "sessions/basic_session_file_mgr.h"
-#include "streams/subpicture/spu_params_editor.h"
+#include "sessions/estreams/subpicture/spu_assembly.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "project/navigation/gprm_bit_field_editor.h"
-#include "project/navigation/register_bit_field.h"
-#include "project/root/zr_editor.h"
+#include "model/project/navigation/gprm_bit_field_editor.h"
+#include "model/project/navigation/register_bit_field.h"
+#include "model/project/root/zr_editor.h"
 #include "schema/deduva/cmd.h"
 
 namespace {

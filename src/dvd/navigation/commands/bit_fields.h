@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "project/navigation/command_editor.h"
+#include "model/project/navigation/command_editor.h"
 
 class ZREditor;
 

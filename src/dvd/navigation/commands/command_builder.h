@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "dvd/navigation/commands/instruction.h"
-#include "project/navigation/components_editor.h"
+#include "model/project/navigation/components_editor.h"
 
 /// What a SetSTN changes. The numbers are those of streams or, in the indirect form, of general parameters.
 struct StreamSelection {

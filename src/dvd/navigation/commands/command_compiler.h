@@ -4,7 +4,7 @@
 
 #include "dvd/navigation/commands/command_builder.h"
 #include "dvd/navigation/commands/destination_numbers.h"
-#include "project/navigation/command_editor.h"
+#include "model/project/navigation/command_editor.h"
 
 class CVolumePlan;
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "core/editors/editor_algorithms.h"
-#include "project/pgc/pgc_editor.h"
+#include "model/project/pgc/pgc_editor.h"
 
 /// The pre-, post- and cell commands of a program chain share one table of this size.
 inline constexpr std::uint32_t kMaxCommandsInPGC = 128;

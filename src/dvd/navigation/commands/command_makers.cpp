@@ -1,6 +1,6 @@
 #include "dvd/navigation/commands/command_makers.h"
 
-#include "project/navigation/jump_commands.h"
+#include "model/project/navigation/jump_commands.h"
 
 namespace {
 

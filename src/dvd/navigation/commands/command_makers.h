@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "project/navigation/command_editor.h"
+#include "model/project/navigation/command_editor.h"
 #include "schema/player_domain.h"
 
 // The commands that a build writes into its copy of the project. Unless it says so, a maker leaves the

@@ -2,9 +2,9 @@
 
 #include "dvd/plan/nav_node.h"
 #include "dvd/plan/volume_plan.h"
-#include "project/dvdstructures/audio_zone.h"
-#include "project/dvdstructures/vmg_editor.h"
-#include "project/dvdstructures/vts_editor.h"
+#include "model/project/dvdstructures/audio_zone.h"
+#include "model/project/dvdstructures/vmg_editor.h"
+#include "model/project/dvdstructures/vts_editor.h"
 
 namespace {
 

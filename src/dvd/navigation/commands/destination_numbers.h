@@ -4,9 +4,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "project/dvdstructures/language_units.h"
-#include "project/pgc/pgc_editor.h"
-#include "project/root/zr_editor.h"
+#include "model/project/dvdstructures/language_units.h"
+#include "model/project/pgc/pgc_editor.h"
+#include "model/project/root/zr_editor.h"
 
 class CVolumePlan;
 

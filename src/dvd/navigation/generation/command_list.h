@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "core/editors/tree_holder.h"
-#include "project/navigation/command_editor.h"
+#include "model/project/navigation/command_editor.h"
 
 /// Commands that have no place in a project yet. They lie in a tree of their own, without undo.
 class CommandList {

@@ -1,8 +1,8 @@
 #include "dvd/navigation/generation/direct_jumps.h"
 
-#include "project/dvdstructures/vts_editor.h"
-#include "project/navigation/command_editor.h"
-#include "project/root/zr_editor.h"
+#include "model/project/dvdstructures/vts_editor.h"
+#include "model/project/navigation/command_editor.h"
+#include "model/project/root/zr_editor.h"
 
 namespace {
 

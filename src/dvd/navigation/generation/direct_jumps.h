@@ -1,7 +1,7 @@
 #pragma once
 
-#include "project/navigation/components_editor.h"
-#include "project/pgc/pgc_editor.h"
+#include "model/project/navigation/components_editor.h"
+#include "model/project/pgc/pgc_editor.h"
 
 /// Whether a Jump Anywhere can be a single command of the command set.
 enum class JumpRoute { Direct, NeedsTrampoline };

@@ -5,7 +5,7 @@
 #include "dvd/navigation/commands/command_limits.h"
 #include "dvd/navigation/commands/command_makers.h"
 #include "dvd/navigation/generation/menu_pgc_makers.h"
-#include "project/root/zr_editor.h"
+#include "model/project/root/zr_editor.h"
 
 namespace {
 

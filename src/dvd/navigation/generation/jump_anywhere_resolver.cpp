@@ -6,8 +6,8 @@
 #include "dvd/navigation/commands/command_makers.h"
 #include "dvd/navigation/generation/direct_jumps.h"
 #include "dvd/navigation/generation/menu_pgc_makers.h"
-#include "project/pgc/pgc_array.h"
-#include "project/settings/zr_overview_editor.h"
+#include "model/project/pgc/pgc_array.h"
+#include "model/project/settings/zr_overview_editor.h"
 #include "schema/deduva/button_action.h"
 
 namespace {

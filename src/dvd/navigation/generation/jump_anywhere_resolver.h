@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "dvd/navigation/generation/dispatch.h"
-#include "project/root/zr_editor.h"
+#include "model/project/root/zr_editor.h"
 
 /// Replaces every Jump Anywhere of a project by commands that a player knows.
 ///

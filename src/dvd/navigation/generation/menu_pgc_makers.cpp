@@ -3,9 +3,9 @@
 #include "dvd/navigation/commands/command_makers.h"
 #include "macros/pgc/move_pgc.h"
 #include "macros/pgc/new_pgc.h"
-#include "project/dvdstructures/vts_editor.h"
-#include "project/pgc/pgc_array.h"
-#include "project/root/zr_editor.h"
+#include "model/project/dvdstructures/vts_editor.h"
+#include "model/project/pgc/pgc_array.h"
+#include "model/project/root/zr_editor.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "project/pgc/pgc_editor.h"
+#include "model/project/pgc/pgc_editor.h"
 
 // Menus that only carry commands. All are listed in the English language unit.
 

@@ -6,10 +6,10 @@
 #include "dvd/navigation/commands/bit_fields.h"
 #include "dvd/navigation/commands/command_makers.h"
 #include "dvd/navigation/generation/menu_pgc_makers.h"
-#include "project/dvdstructures/vts_editor.h"
-#include "project/navigation/remote_command_editor.h"
-#include "project/pgc/pgc_array.h"
-#include "project/root/zr_editor.h"
+#include "model/project/dvdstructures/vts_editor.h"
+#include "model/project/navigation/remote_command_editor.h"
+#include "model/project/pgc/pgc_array.h"
+#include "model/project/root/zr_editor.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "dvd/navigation/info/cell_address_enumerator.h"
 #include "dvd/navigation/info/time_map_filler.h"
 #include "dvd/plan/video_node.h"
-#include "project/root/zr_editor.h"
+#include "model/project/root/zr_editor.h"
 #include "sessions/pgc_stream_info.h"
 
 namespace {

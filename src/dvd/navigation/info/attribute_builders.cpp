@@ -6,7 +6,7 @@
 #include "core/errors/qk_x.h"
 #include "dvd/ifo/attribute_codes.h"
 #include "dvd/plan/video_node.h"
-#include "project/dvdstructures/stream_attributes.h"
+#include "model/project/dvdstructures/stream_attributes.h"
 
 namespace {
 

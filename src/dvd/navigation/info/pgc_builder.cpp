@@ -11,9 +11,9 @@
 #include "dvd/plan/blocks/planning_key.h"
 #include "dvd/plan/pgc_time.h"
 #include "dvd/plan/volume_plan.h"
-#include "project/dvdstructures/audio_zone.h"
-#include "project/dvdstructures/vmg_editor.h"
-#include "project/dvdstructures/vts_editor.h"
+#include "model/project/dvdstructures/audio_zone.h"
+#include "model/project/dvdstructures/vmg_editor.h"
+#include "model/project/dvdstructures/vts_editor.h"
 #include "sessions/pgc_stream_info.h"
 
 namespace {

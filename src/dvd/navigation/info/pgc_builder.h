@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dvd/mux/time/time_code.h"
-#include "project/pgc/pgc_editor.h"
+#include "model/project/pgc/pgc_editor.h"
 
 class CVolumePlan;
 class PGCNode;

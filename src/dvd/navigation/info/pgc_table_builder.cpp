@@ -1,8 +1,8 @@
 #include "dvd/navigation/info/pgc_table_builder.h"
 
 #include "dvd/plan/volume_plan.h"
-#include "project/dvdstructures/vmg_editor.h"
-#include "project/root/zr_editor.h"
+#include "model/project/dvdstructures/vmg_editor.h"
+#include "model/project/root/zr_editor.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "core/errors/ifo_messages.h"
 #include "core/errors/qk_x.h"
-#include "project/dvdstructures/vmg_editor.h"
+#include "model/project/dvdstructures/vmg_editor.h"
 #include "schema/deduva/text_data.h"
 #include "schema/deduva/text_data_srp.h"
 

@@ -11,10 +11,10 @@
 #include "dvd/plan/layout/video_ts_layout.h"
 #include "dvd/plan/title_plan.h"
 #include "dvd/plan/volume_plan.h"
-#include "project/dvdstructures/vts_editor.h"
-#include "project/pgc/pgc_array.h"
-#include "project/root/zr_editor.h"
-#include "project/settings/vol_info_editor.h"
+#include "model/project/dvdstructures/vts_editor.h"
+#include "model/project/pgc/pgc_array.h"
+#include "model/project/root/zr_editor.h"
+#include "model/project/settings/vol_info_editor.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "dvd/ifo/information_files.h"
 #include "dvd/navigation/info/pgc_table_builder.h"
 #include "dvd/plan/nav_node.h"
-#include "project/dvdstructures/vmg_editor.h"
+#include "model/project/dvdstructures/vmg_editor.h"
 
 class CVMGNode;
 

@@ -7,8 +7,8 @@
 #include "dvd/navigation/info/attribute_builders.h"
 #include "dvd/plan/layout/title_set_layout.h"
 #include "dvd/plan/volume_plan.h"
-#include "project/pgc/pgc_array.h"
-#include "project/root/zr_editor.h"
+#include "model/project/pgc/pgc_array.h"
+#include "model/project/root/zr_editor.h"
 
 VTSIBuilder::VTSIBuilder(CVTSNode& node)
     : node_(node),

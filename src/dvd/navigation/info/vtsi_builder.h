@@ -4,7 +4,7 @@
 
 #include "dvd/ifo/information_files.h"
 #include "dvd/navigation/info/pgc_table_builder.h"
-#include "project/dvdstructures/vts_editor.h"
+#include "model/project/dvdstructures/vts_editor.h"
 
 class CVTSNode;
 

@@ -6,12 +6,12 @@
 
 #include "codecs/video_encoder/still_encoder.h"
 #include "dvd/navigation/placeholders/placeholder_streams.h"
-#include "project/dvdstructures/audio_zone.h"
-#include "project/dvdstructures/vmg_editor.h"
-#include "project/dvdstructures/vts_editor.h"
-#include "project/pgc/pgc_array.h"
-#include "project/root/zr_editor.h"
-#include "project/settings/zr_overview_editor.h"
+#include "model/project/dvdstructures/audio_zone.h"
+#include "model/project/dvdstructures/vmg_editor.h"
+#include "model/project/dvdstructures/vts_editor.h"
+#include "model/project/pgc/pgc_array.h"
+#include "model/project/root/zr_editor.h"
+#include "model/project/settings/zr_overview_editor.h"
 #include "sessions/basic_session_file_mgr.h"
 
 namespace {

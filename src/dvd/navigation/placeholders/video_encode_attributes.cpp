@@ -4,8 +4,8 @@
 #include <ostream>
 #include <span>
 
-#include "estreams/dvd_stream.h"
-#include "streams/session/stream_info_editor.h"
+#include "model/streams/session/stream_info_editor.h"
+#include "sessions/estreams/dvd_stream.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "core/util/tickler.h"
 #include "dvd/plan/blocks/track_cutter.h"
 #include "dvd/plan/volume_plan.h"
-#include "project/dvdstructures/title_editor.h"
-#include "project/root/zr_editor.h"
+#include "model/project/dvdstructures/title_editor.h"
+#include "model/project/root/zr_editor.h"
 #include "sessions/pgc_stream_info.h"
 
 namespace BlockPlanner {

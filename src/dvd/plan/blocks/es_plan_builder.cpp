@@ -5,8 +5,8 @@
 
 #include "core/errors/plan_messages.h"
 #include "dvd/plan/pgc_time.h"
-#include "project/pgc/pgc_editor.h"
-#include "project/root/zr_editor.h"
+#include "model/project/pgc/pgc_editor.h"
+#include "model/project/root/zr_editor.h"
 
 namespace {
 

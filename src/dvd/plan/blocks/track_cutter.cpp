@@ -6,9 +6,9 @@
 #include "core/errors/qk_x.h"
 #include "core/media/audio_frame_ticks.h"
 #include "core/media/stream_kinds.h"
-#include "project/filerefs/file_ref.h"
-#include "project/pgc/pgc_editor.h"
-#include "project/root/zr_editor.h"
+#include "model/project/filerefs/file_ref.h"
+#include "model/project/pgc/pgc_editor.h"
+#include "model/project/root/zr_editor.h"
 
 namespace {
 

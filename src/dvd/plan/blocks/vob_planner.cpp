@@ -4,9 +4,9 @@
 
 #include "dvd/plan/blocks/es_plan_builder.h"
 #include "dvd/plan/volume_plan.h"
-#include "project/pgc/pgc_editor.h"
-#include "project/root/zr_editor.h"
-#include "project/settings/vol_info_editor.h"
+#include "model/project/pgc/pgc_editor.h"
+#include "model/project/root/zr_editor.h"
+#include "model/project/settings/vol_info_editor.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include "core/errors/edit_disc_errors.h"
 #include "core/util/path_strings.h"
-#include "estreams/dvd_stream.h"
-#include "project/filerefs/file_ref.h"
-#include "streams/mpeg/mpeg_map_editor.h"
-#include "streams/session/stream_file_editor.h"
+#include "model/project/filerefs/file_ref.h"
+#include "model/streams/mpeg/mpeg_map_editor.h"
+#include "model/streams/session/stream_file_editor.h"
+#include "sessions/estreams/dvd_stream.h"
 
 bool IsStreamOnDisc(const DVDStream& stream, const std::string& disc_root) {
     if (disc_root.empty()) return false;

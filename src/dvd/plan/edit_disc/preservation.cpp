@@ -10,11 +10,11 @@
 #include "dvd/plan/layout/video_ts_layout.h"
 #include "dvd/plan/vobu/stream_checks.h"
 #include "dvd/plan/volume_plan.h"
-#include "project/pgc/pgc_editor.h"
-#include "project/root/zr_editor.h"
+#include "model/project/pgc/pgc_editor.h"
+#include "model/project/root/zr_editor.h"
+#include "model/streams/mpeg/mpeg_map_editor.h"
+#include "model/streams/session/stream_file_editor.h"
 #include "sessions/segment_stream.h"
-#include "streams/mpeg/mpeg_map_editor.h"
-#include "streams/session/stream_file_editor.h"
 
 namespace {
 

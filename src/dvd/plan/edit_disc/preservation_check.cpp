@@ -5,8 +5,8 @@
 #include "core/errors/trace.h"
 #include "core/util/fuzzy_time.h"
 #include "dvd/plan/edit_disc/disc_streams.h"
-#include "project/pgc/pgc_editor.h"
-#include "project/root/zr_editor.h"
+#include "model/project/pgc/pgc_editor.h"
+#include "model/project/root/zr_editor.h"
 #include "sessions/segment_stream.h"
 
 namespace {

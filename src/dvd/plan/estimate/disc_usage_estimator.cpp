@@ -5,8 +5,8 @@
 #include "dvd/plan/layout/disc_budget.h"
 #include "dvd/plan/pgc_time.h"
 #include "dvd/plan/volume_plan.h"
-#include "project/root/zr_editor.h"
-#include "project/settings/vol_info_editor.h"
+#include "model/project/root/zr_editor.h"
+#include "model/project/settings/vol_info_editor.h"
 #include "storage/files/folder_trail.h"
 
 namespace {

@@ -6,11 +6,11 @@
 #include "core/media/video_cd_sectors.h"
 #include "dvd/plan/es_plan.h"
 #include "dvd/plan/layout/disc_budget.h"
-#include "project/root/zr_editor.h"
-#include "project/settings/transcode_params_editor.h"
+#include "model/project/root/zr_editor.h"
+#include "model/project/settings/transcode_params_editor.h"
+#include "model/streams/highlight/highlight_information.h"
 #include "sessions/legalize.h"
 #include "sessions/multi_session_file_accessor.h"
-#include "streams/highlight/highlight_information.h"
 
 namespace {
 

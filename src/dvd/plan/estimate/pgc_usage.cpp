@@ -4,9 +4,9 @@
 #include "core/util/truncate.h"
 #include "dvd/plan/es_plan.h"
 #include "dvd/plan/estimate/es_plan_blocks.h"
-#include "image/image_script.h"
 #include "macros/vcd/slide_counts.h"
-#include "project/root/zr_editor.h"
+#include "model/image/image_script.h"
+#include "model/project/root/zr_editor.h"
 #include "sessions/pgc_stream_info.h"
 
 namespace {

@@ -1,10 +1,10 @@
 #include "dvd/plan/layout/disc_budget.h"
 
 #include "core/media/dvd_sectors.h"
-#include "project/dvdstructures/vmg_editor.h"
-#include "project/dvdstructures/vts_editor.h"
-#include "project/root/zr_editor.h"
-#include "project/settings/vol_info_editor.h"
+#include "model/project/dvdstructures/vmg_editor.h"
+#include "model/project/dvdstructures/vts_editor.h"
+#include "model/project/root/zr_editor.h"
+#include "model/project/settings/vol_info_editor.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include "dvd/plan/layout/existing_file_name.h"
 #include "dvd/plan/layout/video_ts_layout.h"
 #include "dvd/plan/volume_plan.h"
-#include "image/dir_entry.h"
-#include "image/image_additions.h"
-#include "project/dvdstructures/stream_attributes.h"
-#include "project/root/zr_editor.h"
-#include "project/settings/vol_info_editor.h"
+#include "model/image/dir_entry.h"
+#include "model/image/image_additions.h"
+#include "model/project/dvdstructures/stream_attributes.h"
+#include "model/project/root/zr_editor.h"
+#include "model/project/settings/vol_info_editor.h"
 
 namespace {
 

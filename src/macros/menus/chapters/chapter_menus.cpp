@@ -13,10 +13,10 @@
 #include "macros/pgc/pgc_pruning.h"
 #include "macros/pgc/pgc_video.h"
 #include "macros/pgc/selection.h"
-#include "menus/model/menu_editor.h"
-#include "menus/templates/template_editing.h"
-#include "project/pgc/pgc_array.h"
-#include "project/root/zr_editor.h"
+#include "model/menus/model/menu_editor.h"
+#include "model/menus/templates/template_editing.h"
+#include "model/project/pgc/pgc_array.h"
+#include "model/project/root/zr_editor.h"
 
 namespace Deduva {
 namespace {

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "menus/model/menu_editor.h"
-#include "menus/templates/button_grid.h"
-#include "menus/templates/template_editing.h"
-#include "menus/values/frame_mapper.h"
+#include "model/menus/model/menu_editor.h"
+#include "model/menus/templates/button_grid.h"
+#include "model/menus/templates/template_editing.h"
+#include "model/menus/values/frame_mapper.h"
 
 namespace Deduva {
 namespace {

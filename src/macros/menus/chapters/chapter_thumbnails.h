@@ -1,6 +1,6 @@
 #pragma once
 
-#include "project/pgc/pgc_editor.h"
+#include "model/project/pgc/pgc_editor.h"
 
 class PIPixmap;
 #include "core/util/tickler.h"

@@ -6,10 +6,10 @@
 #include "core/errors/menu_messages.h"
 #include "core/errors/qk_x.h"
 #include "macros/pgc/pgc_copying.h"
-#include "menus/model/menu_editor.h"
-#include "menus/templates/template_editing.h"
-#include "project/navigation/remote_command_editor.h"
-#include "project/root/zr_editor.h"
+#include "model/menus/model/menu_editor.h"
+#include "model/menus/templates/template_editing.h"
+#include "model/project/navigation/remote_command_editor.h"
+#include "model/project/root/zr_editor.h"
 
 namespace Deduva {
 namespace {

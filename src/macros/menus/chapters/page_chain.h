@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "menus/templates/template_map.h"
+#include "model/menus/templates/template_map.h"
 
 /// The pages of a chapter menu, seen as one numbered list of buttons.
 ///

@@ -5,10 +5,10 @@
 #include "core/errors/qk_x.h"
 #include "feedback/alert.h"
 #include "macros/pgc/selection.h"
-#include "menus/model/menu_core_macros.h"
-#include "menus/model/menu_editor.h"
-#include "project/pgc/pgc_array.h"
-#include "project/root/zr_editor.h"
+#include "model/menus/model/menu_core_macros.h"
+#include "model/menus/model/menu_editor.h"
+#include "model/project/pgc/pgc_array.h"
+#include "model/project/root/zr_editor.h"
 
 namespace Deduva {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "menus/model/menu_editor.h"
+#include "model/menus/model/menu_editor.h"
 
 namespace Deduva {
 namespace {

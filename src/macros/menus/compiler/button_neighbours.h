@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "streams/highlight/hli_editor.h"
+#include "model/streams/highlight/hli_editor.h"
 
 namespace MenuCore {
 class HLILayerEditor;

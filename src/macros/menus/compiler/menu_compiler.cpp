@@ -3,9 +3,9 @@
 #include "core/errors/general_messages.h"
 #include "core/errors/qk_x.h"
 #include "core/util/path_strings.h"
-#include "menus/model/menu_editor.h"
-#include "project/pgc/pgc_editor.h"
-#include "project/session_files/sf_editor.h"
+#include "model/menus/model/menu_editor.h"
+#include "model/project/pgc/pgc_editor.h"
+#include "model/project/session_files/sf_editor.h"
 #include "sessions/basic_session_file_mgr.h"
 #include "sessions/dvd_session.h"
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "core/errors/qk_x.h"
-#include "estreams/dvd_stream.h"
+#include "model/streams/subpicture/spu_params_editor.h"
 #include "pixmap/pixmap.h"
+#include "sessions/estreams/dvd_stream.h"
 #include "storage/files/file_spec.h"
-#include "streams/subpicture/spu_params_editor.h"
 
 namespace Deduva {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "streams/highlight/hli_color_editor.h"
+#include "model/streams/highlight/hli_color_editor.h"
 
 class DVDStream;
 class FileSpec;

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "core/util/geometry.h"
-#include "menus/model/menu_editor.h"
-#include "menus/model/menu_item_editor.h"
-#include "project/pgc/pgc_editor.h"
+#include "model/menus/model/menu_editor.h"
+#include "model/menus/model/menu_item_editor.h"
+#include "model/project/pgc/pgc_editor.h"
 #include "storage/files/file_spec.h"
 
 class Tickler;

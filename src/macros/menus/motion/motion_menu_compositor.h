@@ -7,7 +7,7 @@
 
 #include "macros/menus/motion/motion_menu.h"
 #include "macros/menus/motion/motion_menu_input_reader.h"
-#include "project/root/zr_editor.h"
+#include "model/project/root/zr_editor.h"
 #include "render/compositor/menu_compositor.h"
 #include "transcode/readers/frame_reader_base.h"
 

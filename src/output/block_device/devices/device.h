@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/errors/qk_x.h"
-#include "image/device_identity.h"
+#include "model/image/device_identity.h"
 #include "output/block_device/commands/command.h"
 #include "output/block_device/transport/transport.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "image/device_identity.h"
+#include "model/image/device_identity.h"
 
 namespace block_device {
 

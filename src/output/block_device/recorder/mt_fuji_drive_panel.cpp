@@ -4,7 +4,7 @@
 #include <array>
 
 #include "feedback/debug_log_file.h"
-#include "image/device_info.h"
+#include "model/image/device_info.h"
 #include "output/block_device/commands/status_words.h"
 #include "output/block_device/recorder/mt_fuji_target.h"
 #include "output/block_device/recorder/write_protection.h"

@@ -11,7 +11,7 @@
 #include "feedback/alert.h"
 #include "feedback/debug_log_file.h"
 #include "feedback/dided_status.h"
-#include "image/device_info.h"
+#include "model/image/device_info.h"
 #include "output/block_device/devices/drive_quirks.h"
 #include "output/block_device/recorder/mt_fuji_output_chain.h"
 #include "output/block_device/recording/padus_device_manager.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "image/dir_entry.h"
+#include "model/image/dir_entry.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-#include "image/device_identity.h"
+#include "model/image/device_identity.h"
 
 namespace block_device {
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "image/dir_entry.h"
-#include "image/image_sink.h"
+#include "model/image/dir_entry.h"
+#include "model/image/image_sink.h"
 #include "storage/files/file_spec.h"
 
 class DidedStatus;

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "image/dir_entry.h"
+#include "model/image/dir_entry.h"
 #include "output/targets/file_set/padus_target.h"
 #include "storage/files/file_spec.h"
 

@@ -11,7 +11,7 @@
 #include "feedback/confirm.h"
 #include "feedback/debug_log_file.h"
 #include "feedback/dided_status.h"
-#include "image/device_info.h"
+#include "model/image/device_info.h"
 #include "output/block_device/devices/device.h"
 #include "output/block_device/recorder/mt_fuji_recorder.h"
 #include "output/block_device/recording/cdx_jobs.h"

@@ -9,7 +9,7 @@
 #include "dvd/plan/volume_plan.h"
 #include "macros/pgc/move_pgc.h"
 #include "macros/pgc/new_pgc.h"
-#include "project/dvdstructures/vts_editor.h"
+#include "model/project/dvdstructures/vts_editor.h"
 #include "support/authored_project.h"
 #include "support/errors.h"
 

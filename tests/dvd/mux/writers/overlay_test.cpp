@@ -2,7 +2,7 @@
 #include <sstream>
 
 #include "dvd/mux/writers/written_title.h"
-#include "project/dvdstructures/stream_attributes.h"
+#include "model/project/dvdstructures/stream_attributes.h"
 #include "sessions/dvd_session.h"
 #include "support/overlays.h"
 #include "support/shell.h"

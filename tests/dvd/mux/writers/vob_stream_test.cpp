@@ -4,7 +4,7 @@
 #include "core/errors/mux_messages.h"
 #include "dvd/mux/writers/video_ts_streams.h"
 #include "dvd/mux/writers/written_title.h"
-#include "project/settings/vol_info_editor.h"
+#include "model/project/settings/vol_info_editor.h"
 #include "storage/rtstream/ring_rt_stream.h"
 
 namespace {

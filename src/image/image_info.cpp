@@ -1,5 +1,0 @@
-#include "image/image_info.h"
-
-#include "core/editors/editor_prototype.h"
-
-const EditorPrototypes<Image::ImageInfo, Image::VobTable> kPrototypes;

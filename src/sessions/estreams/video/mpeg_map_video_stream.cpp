@@ -1,0 +1,144 @@
+#include "sessions/estreams/video/mpeg_map_video_stream.h"
+
+#include <algorithm>
+#include <ranges>
+
+#include "core/util/truncate.h"
+#include "model/streams/mpeg/mpeg_map_editor.h"
+#include "model/streams/session/stream_file_editor.h"
+#include "sessions/estreams/reading/stream_map.h"
+#include "sessions/estreams/stream_measures.h"
+
+using Stream::EntryArray;
+
+namespace {
+
+/// The first entry with pictures that is met going from `index`, which is included, in `direction`.
+std::optional<std::uint32_t> FindPictures(const EntryArray& entries, std::int64_t index, int direction) {
+    for (; index >= 0 && index < entries.Size(); index += direction) {
+        const auto candidate = static_cast<std::uint32_t>(index);
+        if (entries[candidate].GetVideoDuration() != 0) return candidate;
+    }
+    return std::nullopt;
+}
+
+std::uint32_t LastWithPictures(const EntryArray& entries) {
+    return FindPictures(entries, entries.Size() - 1, -1).value_or(0);
+}
+
+std::uint32_t NearestEntry(const EntryArray& entries, double time) {
+    // Keeps a product that should have come out whole from falling to the tick below.
+    constexpr double kTolerance = 1e-4;
+    const std::int64_t target = TruncateTo<std::uint32_t>(time * kMapTicksPerSecond + kTolerance);
+    const std::uint32_t origin = entries.Front().GetPTS();
+    const auto ticks_of = [&](std::uint32_t index) { return MapTicksSince(origin, entries[index].GetPTS()); };
+
+    const auto indexes = std::views::iota(0u, entries.Size());
+    const auto later = std::ranges::lower_bound(indexes, target, {}, ticks_of);
+    if (later == indexes.end()) return LastWithPictures(entries);
+    if (later == indexes.begin()) return 0;
+    return ticks_of(*later - 1) + ticks_of(*later) > 2 * target ? *later - 1 : *later;
+}
+
+}  // namespace
+
+std::uint64_t MPEGVideoStreamMPEGMap::Size(double from, double to, bool with_overhead) {
+    if (IsWholeDuration(from, to, Duration())) return Size(with_overhead);
+    if (from > to) return 0;
+
+    const EntryArray entries = Entries();
+    const std::uint32_t last = NearestEntry(entries, to);
+    std::uint64_t size = 0;
+    for (std::uint32_t index = NearestEntry(entries, from); index <= last; ++index)
+        size += entries[index].GetGOPEnd();
+    return size;
+}
+
+void MPEGVideoStreamMPEGMap::OpenMedia() {
+    if (reader_) return;
+    ThrowIfMissing();
+    const Stream::MPEGMapEditor map = LoadMap(*this);
+    is_bare_video_ = map.GetMPEGStreamType() == Stream::eMPEGStreamType::Elementary;
+    reader_.emplace(MediaSource(GetStreamFile(), GetSessionFolderSpec()), map);
+}
+
+bool MPEGVideoStreamMPEGMap::IncrementAU() {
+    const std::size_t count = CurrentGOP().units.size();
+    unit_index_ = std::min(unit_index_ + 1, count);
+    return unit_index_ < count || IncrementPE();
+}
+
+bool MPEGVideoStreamMPEGMap::DecrementAU() {
+    while (unit_index_ == 0) {
+        if (!DecrementPE()) return false;
+        unit_index_ = CurrentGOP().units.size();
+    }
+    --unit_index_;
+    return true;
+}
+
+bool MPEGVideoStreamMPEGMap::LocatePE(double time, double* pe_time) {
+    const EntryArray entries = Entries();
+    const auto found = FindPictures(entries, NearestEntry(entries, time), +1);
+    MoveToEntry(found ? *found : LastWithPictures(entries));
+    if (pe_time) *pe_time = SecondsSince(entries.Front().GetPTS(), entries[entry_index_].GetPTS());
+    return true;
+}
+
+std::uint64_t MPEGVideoStreamMPEGMap::BytePositionAt(double time) {
+    double found = 0;
+    LocatePE(time, &found);
+    if (found > time) DecrementPE();
+    return CurrentStart().pack_position;
+}
+
+void MPEGVideoStreamMPEGMap::Read(std::span<std::uint8_t> buffer, std::uint64_t position) {
+    OpenMedia();
+    if (is_bare_video_) {
+        reader_->Source().Read(CurrentStart().pack_position + position, buffer);
+    } else {
+        reader_->Read(CurrentStart(), position, buffer);
+    }
+}
+
+double MPEGVideoStreamMPEGMap::AppendToMultiStream(multi_rt_stream& target, double start, double end) {
+    OpenMedia();
+    const MediaSource& source = reader_->Source();
+    const auto position_of = [&](double time) {
+        LocatePE(time, nullptr);
+        return CurrentStart().pack_position;
+    };
+    const bool reaches_end = end > Duration() || IsWholeDuration(0, end, Duration());
+    const std::uint64_t to = reaches_end ? source.Size() : position_of(end);
+    source.AppendTo(target, position_of(start), to);
+    return end;
+}
+
+EntryArray MPEGVideoStreamMPEGMap::Entries() const { return LoadMap(*this).FindEntryArray(); }
+
+const MappedGOP& MPEGVideoStreamMPEGMap::CurrentGOP() {
+    if (!gop_) gop_ = BuildGOPAUs(LoadMap(*this), entry_index_, FieldTicks(), GetStreamInfo().GetProgSeq());
+    return *gop_;
+}
+
+const ProgramStreamReader::EntryStart& MPEGVideoStreamMPEGMap::CurrentStart() {
+    if (!start_) {
+        const Stream::EntryEditor entry = Entries()[entry_index_];
+        start_ = {entry.GetBytePos(), entry.GetSequenceHeaderOffset()};
+    }
+    return *start_;
+}
+
+void MPEGVideoStreamMPEGMap::MoveToEntry(std::uint32_t index) {
+    unit_index_ = 0;
+    if (index == entry_index_) return;
+    entry_index_ = index;
+    gop_.reset();
+    start_.reset();
+}
+
+bool MPEGVideoStreamMPEGMap::StepToPictures(int direction) {
+    const auto found = FindPictures(Entries(), std::int64_t{entry_index_} + direction, direction);
+    if (found) MoveToEntry(*found);
+    return found.has_value();
+}

@@ -1,5 +1,0 @@
-#include "streams/mpeg/mpeg_map_editor.h"
-
-#include "core/editors/editor_prototype.h"
-
-const EditorPrototypes<Stream::MPEGMapEditor> kPrototypes;
