@@ -13,14 +13,14 @@
 #include "core/util/tickler.h"
 #include "decoders/win_decoders.h"
 #include "model/streams/session/stream_info_editor.h"
+#include "pipes/data_pin.h"
+#include "pipes/filter.h"
 #include "pixmap/win_pixmap.h"
 #include "storage/files/file_spec.h"
 #include "storage/rtstream/rt_stream.h"
 #include "support/files.h"
 #include "support/media.h"
 #include "support/shell.h"
-#include "transcode/pipes/data_pin.h"
-#include "transcode/pipes/filter.h"
 
 namespace {
 

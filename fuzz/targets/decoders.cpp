@@ -11,12 +11,12 @@
 #include "decoders/win_decoders.h"
 #include "fuzz/harness.h"
 #include "model/streams/session/stream_info_editor.h"
+#include "pipes/data_pin.h"
+#include "pipes/filter.h"
 #include "pixmap/win_pixmap.h"
 #include "storage/files/file_spec.h"
 #include "storage/rtstream/rt_stream.h"
 #include "support/files.h"
-#include "transcode/pipes/data_pin.h"
-#include "transcode/pipes/filter.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "core/errors/mpeg_status.h"
 #include "core/errors/session_messages.h"
 #include "core/errors/storage_status.h"
+#include "devices/commands/status_text.h"
 #include "feedback/error_message_finder.h"
-#include "output/block_device/commands/status_text.h"
 #include "platform/diagnostics.h"
 #include "storage/files/file_spec.h"
 

@@ -24,7 +24,7 @@
 #include "preview/dud_uvediru.h"
 #include "preview/players/win_sim_player.h"
 #include "preview/proof_prefs_editor.h"
-#include "render/surfaces/window_system.h"
+#include "surfaces/window_system.h"
 
 namespace cli {
 namespace {

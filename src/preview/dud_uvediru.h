@@ -7,7 +7,7 @@
 
 #include "preview/navigation/navigation_state.h"
 #include "preview/navigation/player_state.h"
-#include "render/surfaces/window_system.h"
+#include "surfaces/window_system.h"
 
 class BuildProject;
 class CPGCPlayer;

@@ -19,7 +19,6 @@
 #include "preview/dud_uvediru.h"
 #include "preview/players/sim_player.h"
 #include "preview/proof_prefs_editor.h"
-#include "render/surfaces/window_system.h"
 #include "schema/deduva/button_action.h"
 #include "sessions/dvd_session.h"
 #include "support/authored_project.h"
@@ -29,6 +28,7 @@
 #include "support/media.h"
 #include "support/overlays.h"
 #include "support/shell.h"
+#include "surfaces/window_system.h"
 
 namespace test {
 namespace {

@@ -1,4 +1,4 @@
-#include "transcode/pipes/audio_filters.h"
+#include "pipes/audio_filters.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include "pipes/filter_net.h"
 #include "storage/rtstream/ring_rt_stream.h"
 #include "support/errors.h"
-#include "transcode/pipes/filter_net.h"
 
 namespace test {
 namespace {

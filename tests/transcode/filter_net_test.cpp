@@ -1,4 +1,4 @@
-#include "transcode/pipes/filter_net.h"
+#include "pipes/filter_net.h"
 
 #include <deque>
 #include <vector>

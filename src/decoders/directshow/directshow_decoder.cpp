@@ -9,7 +9,7 @@
 #include "decoders/directshow/subpicture_renderer.h"
 #include "decoders/graph/filter_graph.h"
 #include "pixmap/packed_dib.h"
-#include "render/surfaces/av_window.h"
+#include "surfaces/av_window.h"
 
 namespace DirectShowDecoding {
 

@@ -10,7 +10,7 @@
 #include "decoders/graph/utils/graph_helpers.h"
 #include "decoders/graph/utils/sample_grabber_support.h"
 #include "platform/clock.h"
-#include "render/surfaces/av_window.h"
+#include "surfaces/av_window.h"
 
 // Taking one frame of the loaded medium: a grabber in the video path hands each decoded picture to the
 // frame callback, which copies it into the caller's buffer while the graph runs, until it has the frames

@@ -12,8 +12,8 @@
 #include "decoders/graph/utils/graph_helpers.h"
 #include "platform/file.h"
 #include "platform/file_system.h"
-#include "render/surfaces/av_window.h"
 #include "storage/rtstream/rt_stream.h"
+#include "surfaces/av_window.h"
 
 // Loading a medium into a graph, unloading it, and demultiplexing a recorded-TV file within one call.
 

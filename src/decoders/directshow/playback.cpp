@@ -7,7 +7,7 @@
 #include "decoders/graph/guids.h"
 #include "decoders/graph/timing_facets.h"
 #include "platform/clock.h"
-#include "render/surfaces/av_window.h"
+#include "surfaces/av_window.h"
 
 // Playing a loaded graph, seeking it in seconds, and gathering its length: frames, seconds and the time
 // of one frame, which must agree.

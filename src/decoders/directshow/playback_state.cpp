@@ -6,7 +6,7 @@
 #include "decoders/graph/guids.h"
 #include "decoders/graph/utils/graph_helpers.h"
 #include "decoders/graph/utils/preferred_decoders.h"
-#include "render/surfaces/av_window.h"
+#include "surfaces/av_window.h"
 
 // The operations on a built graph: its window, its state, its video and sound, positions in frames and
 // bytes, the overlays, and taking the video or the sound out of it.

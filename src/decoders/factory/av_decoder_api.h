@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/util/ref_ptr.h"
-#include "render/surfaces/window_system.h"
+#include "surfaces/window_system.h"
 
 class AVWindow;
 class Tickler;

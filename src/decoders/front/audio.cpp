@@ -10,10 +10,10 @@
 #include "core/util/tickler.h"
 #include "decoders/factory/decoder_factory.h"
 #include "decoders/win_decoders.h"
+#include "pipes/data_pin.h"
+#include "pipes/filter.h"
 #include "storage/files/file_spec.h"
 #include "storage/rtstream/ring_rt_stream.h"
-#include "transcode/pipes/data_pin.h"
-#include "transcode/pipes/filter.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "decoders/win_decoders.h"
 #include "pixmap/packed_dib.h"
 #include "pixmap/win_pixmap.h"
-#include "render/surfaces/surface.h"
+#include "surfaces/surface.h"
 
 bool CWinDecoders::FetchCurrentImage(double time, PiRect* area, std::vector<std::uint8_t>& packed) {
     if (videoDecoder_) {

@@ -9,7 +9,7 @@
 #include "pixmap/packed_dib.h"
 #include "pixmap/win_pixmap.h"
 #include "platform/diagnostics.h"
-#include "render/surfaces/av_window.h"
+#include "surfaces/av_window.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include "decoders/still/win_image_decoder.h"
 #include "pixmap/packed_dib.h"
 #include "pixmap/pixmap.h"
-#include "render/surfaces/av_window.h"
 #include "storage/files/file_spec.h"
+#include "surfaces/av_window.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include "pixmap/stretch.h"
 #include "pixmap/win_gdi_pixmap.h"
 #include "platform/clock.h"
-#include "render/surfaces/av_window.h"
-#include "render/surfaces/surface.h"
 #include "storage/files/file_spec.h"
+#include "surfaces/av_window.h"
+#include "surfaces/surface.h"
 
 namespace {
 

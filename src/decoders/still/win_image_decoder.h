@@ -9,7 +9,7 @@
 #include "core/os/locks.h"
 #include "core/util/geometry.h"
 #include "decoders/media_info.h"
-#include "render/surfaces/window_system.h"
+#include "surfaces/window_system.h"
 
 class AVWindow;
 class CPsdParser;

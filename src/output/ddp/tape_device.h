@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-#include "output/block_device/devices/device.h"
+#include "devices/mmc/device.h"
 #include "platform/calendar.h"
 
 /// The sense bytes of a tape command, with the fields that tell where a transfer stopped.

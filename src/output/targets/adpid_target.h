@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "output/block_device/stream/adpid_rt_stream.h"
+#include "devices/stream/adpid_rt_stream.h"
 #include "output/targets/wrapping_target.h"
 
 /// Sets the ADP_ID bit of a DVD-Video volume on its way to another target (in practice a DVD recorder):

@@ -7,11 +7,11 @@
 #include "core/errors/general_messages.h"
 #include "core/errors/qk_x.h"
 #include "core/errors/recording_messages.h"
+#include "devices/commands/status_words.h"
+#include "devices/stream/device_rt_stream.h"
 #include "feedback/dided_status.h"
 #include "model/image/device_info.h"
 #include "model/image/image_sink.h"
-#include "output/block_device/commands/status_words.h"
-#include "output/block_device/stream/device_rt_stream.h"
 #include "output/ddp/ddp_package.h"
 #include "platform/diagnostics.h"
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "output/block_device/stream/break_rt_stream.h"
+#include "devices/stream/break_rt_stream.h"
 #include "output/ddp/tape_device.h"
 #include "output/targets/device_target.h"
 #include "output/targets/real_time_target.h"

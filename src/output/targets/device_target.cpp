@@ -5,8 +5,8 @@
 
 #include "core/errors/qk_x.h"
 #include "core/errors/recording_messages.h"
+#include "devices/mmc/device.h"
 #include "feedback/confirm.h"
-#include "output/block_device/devices/device.h"
 
 namespace {
 

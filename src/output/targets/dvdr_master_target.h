@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "output/block_device/recorder/mt_fuji_target.h"
-#include "output/block_device/stream/break_rt_stream.h"
+#include "devices/stream/break_rt_stream.h"
+#include "output/targets/recorder/mt_fuji_target.h"
 
 class CuttingMasterInfo;
 class DidedStatus;

@@ -7,7 +7,7 @@
 
 #include "preview/players/proof_player.h"
 #include "preview/playlist/play_items.h"
-#include "render/surfaces/window_system.h"
+#include "surfaces/window_system.h"
 
 class EventTickler;
 

@@ -9,7 +9,7 @@
 #include "render/compositor/menu_compositor.h"
 #include "render/renderers/compositor_pixmap_context.h"
 #include "render/renderers/render_bot.h"
-#include "render/surfaces/fast_cache_pixmap.h"
+#include "surfaces/fast_cache_pixmap.h"
 
 namespace DidedCompositor {
 namespace {

@@ -3,11 +3,11 @@
 #include <list>
 #include <string>
 
+#include "pipes/data_pin.h"
+#include "pipes/filter.h"
+#include "pipes/metadata_pin.h"
 #include "transcode/encoder_client/vidurer_audio_encoder.h"
 #include "transcode/encoder_client/vidurer_video_encoder.h"
-#include "transcode/pipes/data_pin.h"
-#include "transcode/pipes/filter.h"
-#include "transcode/pipes/metadata_pin.h"
 
 class PluginEncoderPUBitmap;
 

@@ -9,9 +9,9 @@
 #include <thread>
 #include <vector>
 
-#include "transcode/pipes/data_pin.h"
-#include "transcode/pipes/filter.h"
-#include "transcode/pipes/metadata_pin.h"
+#include "pipes/data_pin.h"
+#include "pipes/filter.h"
+#include "pipes/metadata_pin.h"
 #include "transcode/plugin_encoder/plugin_encoder_api.h"
 #include "transcode/plugin_encoder/plugin_encoder_mpv_params.h"
 #include "transcode/plugin_encoder/plugin_encoder_pu_bitmap.h"

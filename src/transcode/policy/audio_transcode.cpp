@@ -12,6 +12,8 @@
 #include "decoders/win_decoders.h"
 #include "model/project/filerefs/file_ref.h"
 #include "model/streams/session/stream_info_editor.h"
+#include "pipes/audio_filters.h"
+#include "pipes/filter_net.h"
 #include "schema/e_audio_selector.h"
 #include "schema/e_pcm_audio_format.h"
 #include "schema/stream/audio_enc_params.h"
@@ -21,8 +23,6 @@
 #include "storage/rtstream/universal_file_rt_stream.h"
 #include "transcode/encoder_filters/vidurer_encoder_filters.h"
 #include "transcode/extended_transcode_info.h"
-#include "transcode/pipes/audio_filters.h"
-#include "transcode/pipes/filter_net.h"
 #include "transcode/policy/video_transcode.h"
 
 namespace TranscodeUtilities {

@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
+#include "pipes/filter.h"
+#include "pipes/metadata_pin.h"
 #include "storage/files/file_spec.h"
-#include "transcode/pipes/filter.h"
-#include "transcode/pipes/metadata_pin.h"
 
 class PluginEncoderPUBitmap;
 class WinPIPixmap;

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "pipes/open_tickler.h"
 #include "transcode/encoder_client/vidurer_video_encoder.h"
-#include "transcode/pipes/open_tickler.h"
 #include "transcode/stream_encoder.h"
 
 class ExtendedTranscodeInfo;

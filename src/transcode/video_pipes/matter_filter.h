@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "core/util/geometry.h"
-#include "transcode/pipes/filter.h"
-#include "transcode/pipes/metadata_pin.h"
+#include "pipes/filter.h"
+#include "pipes/metadata_pin.h"
 
 class PluginEncoderPUBitmap;
 

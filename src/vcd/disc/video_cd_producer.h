@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "output/block_device/recording/cdx_file_system.h"
+#include "devices/recording/cdx_file_system.h"
 #include "vcd/disc/cd_image.h"
 
 /// A Video CD or Super Video CD recorded from its standard folder set: the files that a build wrote, with

@@ -11,7 +11,7 @@
 #include "decoders/graph/timing_facets.h"
 #include "decoders/graph/utils/graph_helpers.h"
 #include "platform/clock.h"
-#include "render/surfaces/av_window.h"
+#include "surfaces/av_window.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include "core/errors/general_messages.h"
 #include "core/util/tickler.h"
 #include "decoders/win_decoders.h"
+#include "pipes/data_pin.h"
+#include "pipes/filter.h"
 #include "storage/files/file_spec.h"
 #include "storage/rtstream/rt_stream.h"
 #include "support/errors.h"
 #include "support/media.h"
 #include "support/memory_stream.h"
-#include "transcode/pipes/data_pin.h"
-#include "transcode/pipes/filter.h"
 
 namespace {
 

@@ -14,12 +14,12 @@
 #include "pixmap/graphics.h"
 #include "pixmap/win_gdi_pixmap.h"
 #include "pixmap/win_pixmap.h"
-#include "render/surfaces/surface.h"
 #include "storage/files/file_spec.h"
 #include "support/files.h"
 #include "support/foreign_media.h"
 #include "support/media.h"
 #include "support/riff_writer.h"
+#include "surfaces/surface.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include "pixmap/packed_dib.h"
 #include "pixmap/win_gdi_pixmap.h"
 #include "platform/clock.h"
-#include "render/surfaces/av_window.h"
-#include "render/surfaces/surface.h"
 #include "support/media.h"
 #include "support/psd_files.h"
+#include "surfaces/av_window.h"
+#include "surfaces/surface.h"
 
 namespace {
 

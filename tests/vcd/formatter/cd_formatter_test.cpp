@@ -4,6 +4,7 @@
 
 #include "core/errors/general_messages.h"
 #include "core/errors/qk_x.h"
+#include "devices/ostrem/ostrem_support.h"
 #include "dvd/driver/formatter/cd_formatter_slot.h"
 #include "model/image/device_identity.h"
 #include "model/image/dir_entry.h"
@@ -11,7 +12,6 @@
 #include "model/image/image_source.h"
 #include "model/project/root/project_fixture.h"
 #include "model/project/session_files/sf_editor.h"
-#include "output/block_device/ostrem/ostrem_support.h"
 #include "support/errors.h"
 
 namespace {

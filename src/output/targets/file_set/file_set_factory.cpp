@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "output/block_device/devices/device.h"
-#include "output/block_device/transport/transport.h"
+#include "devices/mmc/device.h"
+#include "devices/transport/transport.h"
 #include "output/targets/file_set/ostrem_targets.h"
 #include "output/targets/file_set/padus_cd_rom_target.h"
 #include "output/targets/file_set/padus_cd_target.h"

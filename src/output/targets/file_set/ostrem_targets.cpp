@@ -6,9 +6,9 @@
 #include "core/errors/file_error.h"
 #include "core/errors/qk_x.h"
 #include "core/errors/storage_status.h"
+#include "devices/mmc/device.h"
+#include "devices/recording/ostrem_sdk.h"
 #include "feedback/debug_log_file.h"
-#include "output/block_device/devices/device.h"
-#include "output/block_device/recording/ostrem_sdk.h"
 #include "output/targets/folder_target.h"
 
 namespace {

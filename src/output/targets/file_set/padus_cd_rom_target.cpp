@@ -5,10 +5,10 @@
 #include "core/errors/drive_messages.h"
 #include "core/errors/qk_x.h"
 #include "core/errors/recording_messages.h"
+#include "devices/mmc/device.h"
+#include "devices/recording/cdx_jobs.h"
+#include "devices/stream/device_rt_stream.h"
 #include "model/image/device_info.h"
-#include "output/block_device/devices/device.h"
-#include "output/block_device/recording/cdx_jobs.h"
-#include "output/block_device/stream/device_rt_stream.h"
 
 using Image::device_state;
 using Image::media_state;

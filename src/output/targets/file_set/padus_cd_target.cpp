@@ -6,9 +6,9 @@
 #include "core/errors/general_messages.h"
 #include "core/errors/qk_x.h"
 #include "core/errors/recording_messages.h"
+#include "devices/recording/padus_device_manager.h"
+#include "devices/recording/vcd_burner.h"
 #include "feedback/dided_status.h"
-#include "output/block_device/recording/padus_device_manager.h"
-#include "output/block_device/recording/vcd_burner.h"
 #include "output/targets/folder_target.h"
 #include "platform/clock.h"
 

@@ -10,9 +10,9 @@
 #include "core/errors/qk_x.h"
 #include "core/errors/storage_status.h"
 #include "core/util/unicode.h"
+#include "devices/recording/cdx_file_system.h"
+#include "devices/recording/vcd_burner.h"
 #include "feedback/debug_log_file.h"
-#include "output/block_device/recording/cdx_file_system.h"
-#include "output/block_device/recording/vcd_burner.h"
 #include "output/targets/file_set/padus_cd_target.h"
 #include "platform/clock.h"
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "output/block_device/recording/cdx_device_manager.h"
+#include "devices/recording/cdx_device_manager.h"
 #include "output/targets/file_set/file_set_target.h"
 
 class Padus_rt_stream;

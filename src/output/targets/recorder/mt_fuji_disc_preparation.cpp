@@ -1,0 +1,431 @@
+// Making the disc in a recorder usable for an image: waiting for it, checking what it holds, and erasing,
+// formatting or asking for another disc, in up to five attempts.
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+#include "core/errors/general_messages.h"
+#include "core/errors/qk_x.h"
+#include "core/errors/recording_messages.h"
+#include "core/util/byte_order.h"
+#include "devices/commands/status_words.h"
+#include "devices/recorder/write_protection.h"
+#include "feedback/alert.h"
+#include "feedback/debug_log_file.h"
+#include "feedback/dided_status.h"
+#include "model/image/device_info.h"
+#include "output/targets/recorder/mt_fuji_output_chain.h"
+#include "output/targets/recorder/mt_fuji_target.h"
+#include "platform/clock.h"
+#include "storage/files/file_utilities.h"
+#include "storage/rtstream/sector_rt_stream.h"
+
+using block_device::kCdR;
+using block_device::kCdRw;
+using block_device::kDvdMinusR;
+using block_device::kDvdMinusRwRestricted;
+using block_device::kDvdMinusRwSequential;
+using block_device::kDvdPlusR;
+using block_device::kDvdPlusRw;
+using block_device::kDvdRam;
+using block_device::protection_of;
+using block_device::sense_triple;
+
+namespace {
+
+// The attempts of `prepare` at a usable disc before the build gives up on it.
+constexpr int kAttempts = 5;
+
+}  // namespace
+
+void MtFujiTarget::ask(const DidedMessage& message, std::int32_t code) {
+    const AlertCause cause{code, code != 0 ? ErrorFamily::DVD : ErrorFamily::None};
+    if (!DidedSimpleAlert().AskOkCancel(message, AlertKind::Warning, cause))
+        QK_X::ThrowDVDErr(msg::kUserCancel);
+}
+
+void MtFujiTarget::clear_status_progress() {
+    if (DidedStatus* const shown = status()) {
+        shown->SetStartTime(0);
+        shown->SetCurrentPosition(0);
+        shown->SetTotalSize(0);
+    }
+}
+
+void MtFujiTarget::run_down() {
+    if (DidedStatus* const shown = status()) shown->RunDownStatusBar();
+}
+
+void MtFujiTarget::prepare(const ImageSizes& sizes) {
+    image_size_ = static_cast<std::int64_t>(sizes.total);
+    sector_size_ = static_cast<std::int32_t>(sizes.sector);
+    if (sector_size_ <= 0 || image_size_ % sector_size_ != 0) {
+        std::printf("ERROR: %lldis not an integral of%d\n", static_cast<long long>(image_size_),
+                    sector_size_);
+        QK_X::ThrowDVDErr(msg::kImageNotWholeSectors);
+    }
+    finished_ = false;
+    if (sector_size_ == 2054) {
+        ask(msg::kAskRemoveSectorHeaders);
+        strip_stage_ = std::make_unique<sector_strip_rt_stream>(&RealTimeTarget::get_stream(), 6, 2048, 0);
+        image_stream_ = strip_stage_.get();
+    }
+    if (adp_marking_armed_) chain_->break_stage.set_break_position(metadata_start_ * 2048);
+    image_blocks_ = image_size_ / sector_size_;
+    RealTimeTarget::prepare(sizes);
+
+    retry last;
+    for (int attempt = 1; attempt <= kAttempts;) {
+        try {
+            if (attempt_preparation()) return;
+            // The disc was made blank: it is checked again, and that costs no attempt.
+            continue;
+        } catch (const retry& failed) {
+            last = failed;
+        }
+        ++attempt;
+        set_removal(false);
+        try {
+            recorder().OpenTray(false);
+        } catch (const QK_X&) {
+        }
+        if (attempt > kAttempts) break;
+        ask(last.message ? *last.message : msg::kMediaErrorCorrect, last.code);
+        try {
+            static_cast<void>(recorder().load_tray(false));
+        } catch (const QK_X&) {
+        }
+    }
+    // Five attempts failed: the build must not write over a disc that was never made usable.
+    if (last.message) QK_X::ThrowDVDErr(*last.message);
+    QK_X::ThrowDVDErr(msg::kMediaErrorCorrect.code,
+                      DidedSimpleAlert::TextForCode(last.code, msg::kMediaErrorCorrect.text));
+}
+
+void MtFujiTarget::check_write_protection() {
+    if (!features_->find(block_device::kDvdReadFeature) ||
+        !features_->find(block_device::kWriteProtectFeature))
+        return;
+    std::array<std::uint8_t, 8> protection{};
+    recorder().read_write_protection(protection);
+    static const std::array<const DidedMessage*, 4> kMessages{
+        &msg::kDiscWriteProtected, &msg::kDiscPersistentlyProtected, &msg::kDiscProtectedByDrive,
+        &msg::kDiscProtectedForUnknownReason};
+    if (const auto* found = protection_of(protection[4], kMessages)) throw retry{*found, 0};
+}
+
+/// One attempt: true when the disc is ready, false after an erase, which calls for another look at it.
+bool MtFujiTarget::attempt_preparation() {
+    wait_for_disc();
+    set_removal(true);
+    features_->read_current();
+    const std::uint16_t profile = current_profile();
+    if (!block_device::is_recordable_profile(profile)) throw retry{&msg::kCannotRecordThisDisc, 0};
+
+    set_status_text(msg::kReadingDiscInformation);
+    check_write_protection();
+
+    bool not_blank = false, erasable = true, format_needed = false, restart_format = false;
+    std::int64_t capacity = 0;
+    const bool family = block_device::is_r_rw_family_profile(profile);
+    if (family) {
+        std::array<std::uint8_t, 32> disc{};
+        if (recorder().try_read_disc_information(disc) != 0) {
+            not_blank =
+                profile == kCdRw || profile == kDvdMinusRwRestricted || profile == kDvdMinusRwSequential;
+        } else {
+            erasable = (disc[2] & 0x10) != 0;
+            if ((disc[2] & 0x03) == 3) throw retry{&msg::kCannotRecordThisDisc, 0};
+            not_blank = (disc[2] & 0x0F) != 0;
+        }
+    }
+    if (profile == kDvdPlusRw) {
+        std::array<std::uint8_t, 32> disc{};
+        recorder().read_disc_information(disc);
+        not_blank = (disc[2] & 0x03) != 0;
+        std::array<std::uint8_t, 512> formats{};
+        capacity = recorder().read_format_capacities(formats);
+        switch (disc[7] & 0x03) {
+            case 0: format_needed = true; break;
+            case 1:
+                format_needed = !FileUtilities::EmbeddedFileExists("unforce.format");
+                restart_format = true;
+                break;
+            case 2: break;
+            case 3: format_needed = FileUtilities::EmbeddedFileExists("force.format"); break;
+        }
+        if (FileUtilities::EmbeddedFileExists("format.from.start")) restart_format = false;
+    }
+
+    if (!not_blank) {
+        set_status_text(msg::kCheckingDiscCapacity);
+        if (family) {
+            std::array<std::uint8_t, 36> first{}, second{};
+            try {
+                recorder().read_track_information(1, 1, first);
+            } catch (const QK_X&) {
+                not_blank = true;
+            }
+            const bool read = recorder().try_read_track_information(1, 1, second) == 0;
+            if (!(first[6] & 0x40) || !read) {
+                not_blank = true;
+            } else {
+                capacity = LoadBigEndian<std::uint32_t>(&second[16]);
+                if (!(second[6] & 0x40) || capacity == 0) not_blank = true;
+                if ((second[6] & 0xC0) == 0xC0) reserve_pending_ = false;
+            }
+        } else if (profile == kDvdPlusRw) {
+            recorder().refresh_capacity();
+            if (recorder().last_block() != 0) not_blank = true;
+        } else if (profile == kDvdPlusR) {
+            std::array<std::uint8_t, 36> track{};
+            capacity = recorder().try_read_track_information(1, 1, track) == 0
+                           ? LoadBigEndian<std::uint32_t>(&track[16])
+                           : 0;
+        } else {
+            recorder().refresh_capacity();
+            if (recorder().last_block() != 0) not_blank = true;
+        }
+    }
+
+    const auto check_capacity = [&] {
+        if (capacity >= image_blocks_) return;
+        CDebugLogFile::WriteLine("DiscCapacityTooSmall - block count " + std::to_string(capacity) +
+                                 " image_block_count " + std::to_string(image_blocks_));
+        ask(msg::kDiscCapacityTooSmall);
+        chain_->filter.set_limit(capacity * 2048);
+        chain_->filter.set_limit_notifier(this);
+        image_blocks_ = capacity;
+    };
+    if (!not_blank) {
+        check_capacity();
+        if (!format_needed) return true;
+    }
+
+    if (!erasable) throw retry{&msg::kNotBlankDvdR, 0};
+    const Image::DeviceInfo info = sink().GetDeviceInfo();
+    if (!info.GetEraseDisk() && !info.GetFormat() && not_blank &&
+        !block_device::mt_fuji_recorder::is_automated_test() &&
+        !DidedSimpleAlert().AskOkCancel(msg::kAskEraseDisc, AlertKind::Warning))
+        throw retry{&msg::kInsertBlankDiscCloseTray, 0};
+
+    if (family) {
+        try {
+            erase_now(supports_buffer_underrun_free(*features_));
+        } catch (const std::exception&) {
+            SetStatusMessage(std::string());
+            SetTotalEstimatedTime(0);
+            throw retry{&msg::kCannotEraseDisk, 0};
+        }
+        return false;
+    }
+    if (profile == kDvdPlusRw && format_needed) {
+        set_status_text(msg::kFormattingPlusRW);
+        recorder().format_unit(false, 0x82, 0x26, static_cast<std::uint32_t>(capacity),
+                               restart_format ? 1 : 0);
+        wait_while_busy(1000, true, 120);
+    }
+    // A disc that is overwritten in place must still hold the image.
+    if (not_blank) {
+        if (profile != kDvdPlusRw || capacity == 0) {
+            recorder().refresh_capacity();
+            capacity = std::int64_t{recorder().last_block()} + 1;
+        }
+        check_capacity();
+    }
+    return true;
+}
+
+void MtFujiTarget::erase_now(bool buffer_underrun_free) {
+    SetTotalEstimatedTime(360'000);
+    const std::int64_t total = status() ? status()->GetTotalSize() : 0;
+    clear_status_progress();
+    set_status_text(msg::kErasingDisc);
+    set_write_mode(block_device::is_cd_profile(current_profile()), false, buffer_underrun_free);
+    recorder().blank(1, 0, true);
+    wait_while_busy(1000, true, 120);
+    run_down();
+    SetTotalEstimatedTime(0);
+    if (status()) status()->SetTotalSize(total);
+}
+
+void MtFujiTarget::wait_for_disc() {
+    enum { test, no_disc, load, wrong_disc, ready, becoming_ready } state = test;
+    sense_triple sense;
+    while (state != ready) {
+        ThrowIfCancelling();
+        switch (state) {
+            case test: {
+                sense = sense_triple::of(recorder().test_unit_ready());
+                if (sense.key == 0 || (sense.key == 6 && (sense.asc == 0x28 || sense.asc == 0x57))) {
+                    state = load;
+                } else if (sense.key == 2 && sense.asc == 0x3A) {
+                    set_status_text(msg::kWaitingForDiscReady);
+                    if (status()) status()->SetTotalSize(250);
+                    state = no_disc;
+                    for (int pass = 1; pass <= 250; ++pass) {
+                        SetCurrentPosition(pass);
+                        ThrowIfCancelling();
+                        platform::SleepMilliseconds(100);
+                        sense = sense_triple::of(recorder().test_unit_ready());
+                        if (!(sense.key == 2 && sense.asc == 0x3A)) {
+                            state = test;
+                            break;
+                        }
+                    }
+                    if (status()) status()->SetTotalSize(0);
+                } else if (sense.key == 2 && sense.asc == 0x04) {
+                    if (!(sense.ascq == 1 || (sense.ascq >= 4 && sense.ascq <= 8)))
+                        throw retry{nullptr, 0x20400 + sense.ascq};
+                    state = becoming_ready;
+                } else if (sense.key == 2 && (sense.asc == 0x06 || sense.asc == 0x30)) {
+                    state = wrong_disc;
+                } else if (!(sense.key == 6 && sense.asc == 0x29)) {
+                    throw retry{nullptr, sense.word()};
+                }
+                break;
+            }
+            case no_disc:
+                set_status_text(msg::kWaitingForDisc);
+                if (sense.key == 2 && sense.asc == 0x3A && sense.ascq != 1) {
+                    try {
+                        recorder().OpenTray(false);
+                    } catch (const QK_X&) {
+                    }
+                }
+                ask(msg::kInsertBlankDisc);
+                set_status_text(msg::kLoadingDisc);
+                try {
+                    static_cast<void>(recorder().load_tray(false));
+                } catch (const QK_X&) {
+                }
+                state = test;
+                break;
+            case load:
+                try {
+                    set_status_text(msg::kLoadingDisc);
+                    if (const std::int32_t status = recorder().start_unit(true); status != 0)
+                        throw retry{nullptr, status};
+                    std::int32_t last = 0;
+                    for (int poll = 0; poll < 200; ++poll) {
+                        last = recorder().test_unit_ready();
+                        if (last == 0) break;
+                        platform::SleepMilliseconds(100);
+                    }
+                    if (last != 0) throw retry{nullptr, last};
+                    state = ready;
+                } catch (const QK_X& error) {
+                    sense = sense_triple::of(error.GetValue());
+                    if (sense.key == 2 && sense.asc == 0x3A)
+                        state = no_disc;
+                    else if (sense.key == 2 && (sense.asc == 0x06 || sense.asc == 0x30))
+                        state = wrong_disc;
+                    else if (sense.key == 6 && sense.asc == 0x57)
+                        state = ready;
+                    else
+                        throw retry{nullptr, error.GetValue()};
+                }
+                break;
+            case wrong_disc:
+                set_status_text(msg::kWaitingForDiscChange);
+                try {
+                    recorder().OpenTray(false);
+                } catch (const QK_X&) {
+                }
+                state = test;
+                if (sense.key == 2 && sense.asc == 0x06) {
+                    ask(msg::kDiscUpsideDown);
+                } else if (sense.key == 2 && sense.asc == 0x30) {
+                    static const std::array<const DidedMessage*, 4> kByAscq{
+                        &msg::kCannotRecordThisDisc, &msg::kUnrecognisedDiscFormat,
+                        &msg::kUnsupportedDiscFormat, &msg::kCleaningCartridge};
+                    if (sense.ascq >= kByAscq.size()) throw retry{nullptr, 0x23000 + sense.ascq};
+                    ask(*kByAscq[sense.ascq]);
+                }
+                break;
+            case becoming_ready:
+                set_status_text(msg::kWaitingForDiscReady);
+                platform::SleepMilliseconds(1000);
+                state = test;
+                break;
+            case ready: break;
+        }
+    }
+}
+
+std::int32_t MtFujiTarget::capacity_blocks() {
+    features_->read_current();
+    switch (current_profile()) {
+        case kCdR:
+        case kCdRw: return static_cast<std::int32_t>(recorder().cd_capacity());
+        case kDvdMinusR:
+        case kDvdMinusRwRestricted:
+        case kDvdMinusRwSequential: {
+            std::array<std::uint8_t, 36> track{};
+            if (recorder().try_read_track_information(1, 1, track) != 0) return 0;
+            const std::uint32_t free = LoadBigEndian<std::uint32_t>(&track[16]);
+            return free == 0 ? 2'350'000
+                             : static_cast<std::int32_t>(free + LoadBigEndian<std::uint32_t>(&track[28]));
+        }
+        case kDvdRam: {
+            recorder().refresh_capacity();
+            const std::uint32_t last = recorder().last_block();
+            return last == 0 ? 1'218'959 : static_cast<std::int32_t>(last);
+        }
+        default: return 2'298'496;
+    }
+}
+
+bool MtFujiTarget::erase_disc() {
+    features_->read_current();
+    if (!block_device::is_r_rw_family_profile(current_profile())) return false;
+    erase_now(false);
+    return true;
+}
+
+bool MtFujiTarget::format_disc() {
+    features_->read_current();
+    if (current_profile() != kDvdPlusRw) return false;
+    SetTotalEstimatedTime(3'600'000);
+    const std::int64_t total = status() ? status()->GetTotalSize() : 0;
+    clear_status_progress();
+    std::array<std::uint8_t, 512> formats{};
+    const std::uint32_t capacity = recorder().read_format_capacities(formats);
+    set_status_text(msg::kFormattingPlusRW);
+    recorder().format_unit(false, 0x82, 0x26, capacity, 1);
+    wait_while_busy(1000, true, 120);
+    run_down();
+    SetTotalEstimatedTime(0);
+    if (status()) status()->SetTotalSize(total);
+    return true;
+}
+
+void MtFujiTarget::wait_while_busy(std::uint32_t interval_ms, bool show_progress,
+                                   std::uint32_t estimated_seconds) {
+    DidedStatus* const shown = show_progress ? status() : nullptr;
+    if (shown) {
+        shown->SetTotalEstimatedTime(0);
+        shown->SetTotalSize(65535);
+    }
+    bool reading_progress = shown != nullptr;
+    std::int32_t word = 0;
+    while (((word = recorder().test_unit_ready()) & ~0xFF) == 0x20400) {
+        if (reading_progress) {
+            std::array<std::uint8_t, 32> sense{};
+            recorder().request_sense(sense);
+            if (sense[15] & 0x80) {
+                shown->SetCurrentPosition(sense[16] << 8 | sense[17]);
+            } else {
+                reading_progress = false;
+                shown->SetTotalEstimatedTime(std::int64_t{estimated_seconds} * 1000);
+                shown->SetStartTime(0);
+                shown->SetCurrentPosition(0);
+                shown->SetTotalSize(0);
+            }
+        }
+        ThrowIfCancelling();
+        platform::SleepMilliseconds(interval_ms);
+    }
+    recorder().check_status(word);
+}

@@ -1,0 +1,209 @@
+// What the drive panel shows of a recorder: each call of `MtFujiTarget::update_target_info` moves the
+// drive state by one step, and identifies the disc once the drive is ready.
+
+#include <array>
+
+#include "devices/commands/status_words.h"
+#include "devices/recorder/write_protection.h"
+#include "feedback/debug_log_file.h"
+#include "model/image/device_info.h"
+#include "output/targets/recorder/mt_fuji_target.h"
+#include "storage/files/file_utilities.h"
+
+using block_device::feature_set;
+using block_device::kCdR;
+using block_device::kCdRom;
+using block_device::kCdRw;
+using block_device::kDvdMinusR;
+using block_device::kDvdMinusRwRestricted;
+using block_device::kDvdMinusRwSequential;
+using block_device::kDvdPlusR;
+using block_device::kDvdPlusRw;
+using block_device::kDvdRam;
+using block_device::kDvdRom;
+using block_device::protection_of;
+using block_device::sense_triple;
+using Image::device_state;
+using Image::media_state;
+
+namespace {
+
+// Calls of the panel that a spinning-up drive gets to become ready.
+constexpr int kSpinUpCalls = 20;
+
+block_device::targetMedia media_of(std::uint16_t profile, bool marking, media_state state) {
+    using block_device::targetMedia;
+    switch (profile) {
+        case kCdRom: return targetMedia::CD_ROM;
+        case kCdR: return targetMedia::CD_R;
+        case kCdRw: return targetMedia::CD_RW;
+        case kDvdRom: return targetMedia::DVD_ROM;
+        case kDvdMinusR:
+            return !marking && state == media_state::Usable ? targetMedia::DVD_R_General : targetMedia::DVD_R;
+        case kDvdRam: return targetMedia::DVD_RAM;
+        case kDvdMinusRwRestricted:
+        case kDvdMinusRwSequential: return targetMedia::DVD_RW;
+        case kDvdPlusRw: return targetMedia::DVD_PlusRW;
+        case kDvdPlusR: return targetMedia::DVD_PlusR;
+        default: return targetMedia::Unknown;
+    }
+}
+
+}  // namespace
+
+void MtFujiTarget::update_target_info() {
+    const Image::DeviceInfo info = sink().GetDeviceInfo();
+    auto state = info.GetDeviceState();
+    auto media = info.GetMediaState();
+    sense_triple sense = sense_triple::of(static_cast<std::int32_t>(info.GetSenseCode()));
+    info.SetSupportsDVDR(block_device::lists_dvd_r_profile(recorder()));
+    info.SetSupportsCDR(block_device::lists_cd_profile(recorder()));
+    finished_ = false;
+    const bool eject_during_update = info.GetEjectDuringUpdate();
+
+    switch (state) {
+        case device_state::Unknown:
+        case device_state::Error:
+        case device_state::NoMedia:
+        case device_state::BecomingReady: {
+            sense = sense_triple::of(recorder().test_unit_ready());
+            if (sense.key == 0 || (sense.key == 6 && sense.asc == 0x28)) {
+                spin_up_countdown_ = kSpinUpCalls;
+                state = device_state::SpinningUp;
+            } else if (sense.key == 2 && sense.asc == 0x3A) {
+                if (state != device_state::NoMedia) {
+                    state = device_state::NoMedia;
+                    if (eject_during_update) recorder().OpenTray(false);
+                }
+            } else if (sense.key == 2 && sense.asc == 0x04) {
+                const bool passing = sense.ascq == 1 || (sense.ascq >= 4 && sense.ascq <= 8);
+                state = passing ? device_state::BecomingReady : device_state::Unknown;
+            } else if (sense.key == 2 && (sense.asc == 0x06 || sense.asc == 0x30)) {
+                state = device_state::MediaUnusable;
+            } else {
+                state = sense.key == 6 && sense.asc == 0x29 ? device_state::Unknown : device_state::Error;
+            }
+            break;
+        }
+        case device_state::MediaReady: {
+            state = device_state::Identified;
+            media = media_state::Usable;
+            feature_set now(recorder());
+            now.read_current();
+            const bool testable = has_test_write(now);
+            info.SetHasTestMode(testable);
+            if (!testable && info.GetInTest() != Image::testOptions::NoTest)
+                info.SetInTest(Image::testOptions::NoTest);
+
+            const std::uint16_t profile = now.current_profile();
+            if (!block_device::is_recordable_profile(profile)) media = media_state::NotRecordable;
+            if (block_device::is_dvd_minus_r_profile(profile) && adp_marking_armed_) {
+                CDebugLogFile::WriteLine("Clear ADP_ID in MtFujiTarget::update_target_info");
+                const std::int32_t answer = recorder().SendDVDCopyrightStuff(false, 0, 0);
+                adp_id_set_ = false;
+                if (answer == 0x52400) adp_marking_armed_ = false;
+                if (answer == 0x53005) media = media_state::NotRecordable;
+            }
+            const bool formattable = is_formattable(now);
+            info.SetIsFormattable(formattable);
+            if (!formattable) info.SetFormat(false);
+
+            CDebugLogFile::WriteNamedValue("Media identified as type", profile);
+            const auto kind = media_of(profile, adp_marking_armed_, media);
+            if (info.GetMedia() != kind) info.SetMedia(kind);
+            info.SetSupportsEditOnDisk(kind == block_device::targetMedia::DVD_PlusRW ||
+                                       FileUtilities::EmbeddedFileExists("test_edit_on_disk"));
+            sink().SetCapacity(static_cast<std::uint64_t>(capacity_blocks()));
+            if (info.GetSupportedSpeeds().Empty()) {
+                recorder().discover_write_speeds();
+                copy_speeds_in();
+                if (info.GetSupportedSpeeds().Empty()) info.SetSpeed(4);
+            }
+
+            if (features_->find(block_device::kDvdReadFeature) &&
+                features_->find(block_device::kWriteProtectFeature)) {
+                std::array<std::uint8_t, 8> protection{};
+                recorder().read_write_protection(protection);
+                static constexpr std::array<media_state, 4> kStates{
+                    media_state::ProtectedByCartridge, media_state::ProtectedPersistently,
+                    media_state::ProtectedUntilPowerDown, media_state::WriteProtected};
+                if (const media_state* found = protection_of(protection[4], kStates)) media = *found;
+            } else {
+                std::array<std::uint8_t, 32> disc{};
+                const bool read = recorder().try_read_disc_information(disc) == 0;
+                bool erasable = (disc[2] & 0x10) != 0;
+                const int status = disc[2] & 0x03;
+                if (block_device::is_r_rw_family_profile(profile)) {
+                    if (!read) {
+                        // Without an answer only a DVD-RW is known to be erasable.
+                        erasable = kind == block_device::targetMedia::DVD_RW;
+                        info.SetIsBlank(false);
+                        info.SetIsErasable(erasable);
+                        media = erasable ? media_state::Usable : media_state::Recorded;
+                    } else {
+                        if (info.GetIsErasable() != erasable) info.SetIsErasable(erasable);
+                        if (status == 0) info.SetIsBlank(true);
+                        if (status == 1 || status == 2)
+                            media = erasable ? media_state::Usable : media_state::Recorded;
+                        if (status == 3) media = media_state::NotRecordable;
+                    }
+                } else if (read) {
+                    if (status == 0) info.SetIsBlank(true);
+                    info.SetIsErasable(erasable);
+                }
+            }
+            break;
+        }
+        case device_state::MediaUnusable:
+            if (eject_during_update) recorder().OpenTray(false);
+            if (sense.key == 2 && sense.asc == 0x06) {
+                media = media_state::UpsideDown;
+            } else if (sense.key == 2 && sense.asc == 0x30) {
+                static constexpr std::array<media_state, 4> kByAscq{
+                    media_state::NotRecordable, media_state::NotRecordable, media_state::IncompatibleFormat,
+                    media_state::CleaningCartridge};
+                media = sense.ascq < kByAscq.size() ? kByAscq[sense.ascq] : media_state::IncompatibleMedium;
+            }
+            state = device_state::Unknown;
+            break;
+        case device_state::Identified:
+            sense = sense_triple::of(recorder().test_unit_ready());
+            if (sense.key != 0) {
+                state = device_state::Unknown;
+                media = media_state::None;
+            }
+            break;
+        case device_state::Busy: media = media_state::None; break;
+        case device_state::SpinningUp:
+            if (spin_up_countdown_ == kSpinUpCalls) {
+                if (recorder().start_unit(true) != 0)
+                    state = device_state::Error;
+                else
+                    --spin_up_countdown_;
+            } else {
+                const std::int32_t status = recorder().test_unit_ready();
+                sense = sense_triple::of(status);
+                if (status == 0) {
+                    state = device_state::MediaReady;
+                    media = media_state::Usable;
+                } else if (spin_up_countdown_ == 0) {
+                    state = device_state::Unknown;
+                    media = media_state::NotReady;
+                } else {
+                    --spin_up_countdown_;
+                }
+            }
+            break;
+    }
+
+    if (state == device_state::Identified && media != media_state::Usable && eject_during_update) {
+        state = device_state::Unknown;
+        recorder().OpenTray(false);
+    }
+    const std::string name = drive_name();
+    if (info.GetDriveName() != name) info.SetDriveName(name);
+    const auto word = static_cast<std::uint32_t>(sense.word());
+    if (info.GetSenseCode() != word) info.SetSenseCode(word);
+    if (info.GetDeviceState() != state) info.SetDeviceState(state);
+    if (info.GetMediaState() != media) info.SetMediaState(media);
+}

@@ -1,7 +1,0 @@
-#include "render/surfaces/decoder_registry_access.h"
-
-namespace DirectShowUtils {
-
-CRadadDecoderRegistry& GetRadadDecoderRegistry() { return CRadadDecoderRegistry::Instance(); }
-
-}  // namespace DirectShowUtils

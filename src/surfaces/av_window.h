@@ -1,0 +1,89 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "surfaces/window_system.h"
+
+namespace DirectShow {
+class FilterGraph;
+}
+class WinGDIPIPixmap;
+
+/// A window of the engine's class "AVWindow", inside a host's window: it paints through a callback that its
+/// owner sets, and posts mouse moves and left-button presses and releases to its parent unchanged.
+///
+/// Geometry comes in the order top, left, width, height: the vertical position first.
+class AVWindow {
+public:
+    /// Receives the callback's context and the client pixmap to paint into.
+    using PaintCallback = void (*)(void* context, WinGDIPIPixmap& device);
+
+    static constexpr const char* kClassName = "AVWindow";
+
+    /// A child of `parent` when one is given. Throws the assertion error when no window results.
+    AVWindow(WindowSystem::WindowHandle parent, std::int32_t top, std::int32_t left, std::int32_t width,
+             std::int32_t height, bool visible);
+    AVWindow(const AVWindow&) = delete;
+    AVWindow& operator=(const AVWindow&) = delete;
+    virtual ~AVWindow();
+
+    virtual bool IsVisible();
+    virtual void Show(bool show);
+    virtual void Move(std::int32_t top, std::int32_t left, std::int32_t width, std::int32_t height);
+
+    WindowSystem::WindowHandle GetHandle() const { return window_; }
+    WindowSystem::WindowHandle GetMessageTarget() const { return message_target_; }
+
+    /// Painting without a callback only validates the window.
+    void SetPaintCallback(PaintCallback callback, void* context) {
+        paint_callback_ = callback;
+        callback_context_ = context;
+    }
+
+    /// The window behind a handle; null for a handle that names none.
+    static AVWindow* FromHandle(WindowSystem::WindowHandle window);
+
+protected:
+    /// Draws what belongs under the owner's painting; nothing by default.
+    virtual void PaintBackground(WinGDIPIPixmap& /*device*/) {}
+
+private:
+    static WindowSystem::Result Procedure(WindowSystem::WindowHandle window, std::uint32_t message,
+                                          WindowSystem::WParam wparam, WindowSystem::LParam lparam);
+    void Paint(WindowSystem::WindowHandle window);
+
+    WindowSystem::WindowHandle window_ = WindowSystem::kNoWindow;
+    bool owns_window_ = true;
+    WindowSystem::WindowHandle message_target_ = WindowSystem::kNoWindow;
+    PaintCallback paint_callback_ = nullptr;
+    void* callback_context_ = nullptr;
+};
+
+/// An `AVWindow` that hosts the video of a filter graph: the graph's video window becomes its child, and
+/// follows its visibility and place, and its latest picture is painted into the client pixmap. The graph
+/// posts its events to it as `kGraphNotify`. A graph without a video window, or without the native video's
+/// placement, skips what needs them; any other failure of the graph throws its error.
+class DSWindow : public AVWindow {
+public:
+    static constexpr std::uint32_t kGraphNotify = WindowSystem::kUser + 99;
+
+    /// A null graph throws the assertion error.
+    DSWindow(std::shared_ptr<DirectShow::FilterGraph> graph, WindowSystem::WindowHandle parent,
+             std::int32_t top, std::int32_t left, std::int32_t width, std::int32_t height, bool visible);
+    ~DSWindow() override;
+
+    /// Whether the window is shown, or else the graph's video window is. Asking turns the video window's
+    /// automatic showing off.
+    bool IsVisible() override;
+    void Show(bool show) override;
+    void Move(std::int32_t top, std::int32_t left, std::int32_t width, std::int32_t height) override;
+
+protected:
+    void PaintBackground(WinGDIPIPixmap& device) override;
+
+private:
+    void AttachVideo();
+
+    std::shared_ptr<DirectShow::FilterGraph> graph_;
+};
