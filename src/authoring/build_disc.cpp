@@ -26,7 +26,7 @@
 #include "platform/clock.h"
 #include "platform/diagnostics.h"
 #include "platform/file_system.h"
-#include "platform/scsi_device.h"
+#include "platform/scsi/scsi_device.h"
 #include "schema/deduva/to_do.h"
 #include "storage/files/file_utilities.h"
 #include "storage/files/flush_to_medium.h"

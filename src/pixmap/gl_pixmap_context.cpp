@@ -6,7 +6,7 @@
 
 #include "pixmap/pixel_rows.h"
 #include "pixmap/pixmap.h"
-#include "platform/gl_offscreen.h"
+#include "platform/gl/gl_offscreen.h"
 
 namespace {
 

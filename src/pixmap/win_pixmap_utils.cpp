@@ -18,7 +18,7 @@
 #include "pixmap/pixmap.h"
 #include "pixmap/win_pixmap.h"
 #include "platform/diagnostics.h"
-#include "platform/gl_offscreen.h"
+#include "platform/gl/gl_offscreen.h"
 
 namespace {
 

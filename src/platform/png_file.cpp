@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/cairo_canvas.h"
+#include "platform/text/cairo_canvas.h"
 
 namespace platform {
 

@@ -7,7 +7,7 @@
 
 #include "core/errors/qk_x.h"
 #include "devices/aspi/binary_semaphore.h"
-#include "platform/scsi_device.h"
+#include "platform/scsi/scsi_device.h"
 #include "support/drives/drive_server.h"
 #include "support/drives/mmc_drive_model.h"
 #include "support/files.h"

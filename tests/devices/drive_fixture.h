@@ -10,7 +10,7 @@
 
 #include "devices/recording/padus_device_manager.h"
 #include "feedback/dided_status.h"
-#include "platform/scsi_device.h"
+#include "platform/scsi/scsi_device.h"
 #include "support/drives/drive_server.h"
 #include "support/drives/mmc_drive_model.h"
 #include "support/files.h"

@@ -21,7 +21,7 @@
 #include "output/targets/file_set/padus_cd_rom_target.h"
 #include "output/targets/retry.h"
 #include "platform/clock.h"
-#include "platform/scsi_device.h"
+#include "platform/scsi/scsi_device.h"
 #include "storage/rtstream/rt_stream.h"
 #include "support/bytes.h"
 #include "support/drives/opcodes.h"

@@ -7,7 +7,7 @@
 #include "pixmap/win_gdi_pixmap.h"
 #include "pixmap/win_pixmap.h"
 #include "pixmap/win_pixmap_utils.h"
-#include "platform/gl_offscreen.h"
+#include "platform/gl/gl_offscreen.h"
 #include "support/errors.h"
 
 namespace {

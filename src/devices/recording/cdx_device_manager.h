@@ -11,7 +11,7 @@
 
 #include "devices/aspi/request_blocks.h"
 #include "devices/recording/cdx_objects.h"
-#include "platform/scsi_device.h"
+#include "platform/scsi/scsi_device.h"
 
 namespace block_device::recording {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "devices/recording/cdx_device_manager.h"
-#include "platform/scsi_device.h"
+#include "platform/scsi/scsi_device.h"
 
 // The manager's record of one drive, for its own sources.
 namespace block_device::recording {

@@ -13,8 +13,8 @@
 #include "dvd/udf/copy_protection.h"
 #include "dvd/udf/image_output.h"
 #include "dvd/udf/iso_fields.h"
-#include "storage/disc/iso9660/directory_record.h"
-#include "storage/disc/iso9660/format.h"
+#include "storage/iso9660/directory_record.h"
+#include "storage/iso9660/format.h"
 
 using Image::DirEntry;
 

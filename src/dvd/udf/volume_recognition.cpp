@@ -7,7 +7,7 @@
 #include "dvd/udf/image_output.h"
 #include "dvd/udf/iso_fields.h"
 #include "dvd/udf/legal_names.h"
-#include "storage/disc/iso9660/format.h"
+#include "storage/iso9660/format.h"
 
 using namespace iso9660;
 

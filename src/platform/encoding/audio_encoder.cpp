@@ -9,7 +9,7 @@ extern "C" {
 
 #include <vector>
 
-#include "platform/encoding/ffmpeg_owners.h"
+#include "platform/ffmpeg/ffmpeg_owners.h"
 
 namespace platform::encoding {
 namespace {

@@ -26,8 +26,8 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-#include "platform/encoding/ffmpeg_owners.h"
 #include "platform/encoding/picture_scaler.h"
+#include "platform/ffmpeg/ffmpeg_owners.h"
 #include "platform/system_call.h"
 
 namespace platform::encoding {

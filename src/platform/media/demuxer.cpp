@@ -9,7 +9,7 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/encoding/ffmpeg_owners.h"
+#include "platform/ffmpeg/ffmpeg_owners.h"
 #include "platform/media/library.h"
 #include "platform/media/media_input.h"
 

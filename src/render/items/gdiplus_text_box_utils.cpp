@@ -5,7 +5,7 @@
 
 #include "core/util/unicode.h"
 #include "pixmap/graphics.h"
-#include "platform/text_layout.h"
+#include "platform/text/text_layout.h"
 #include "render/renderers/pi_color.h"
 
 namespace DidedSurface {

@@ -4,7 +4,7 @@
 #include "pixmap/graphics.h"
 #include "pixmap/win_gdi_pixmap.h"
 #include "pixmap/win_pixmap_utils.h"
-#include "platform/gl_offscreen.h"
+#include "platform/gl/gl_offscreen.h"
 
 namespace DidedCompositor {
 

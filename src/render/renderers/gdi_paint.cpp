@@ -6,7 +6,7 @@
 #include "pixmap/graphics.h"
 #include "pixmap/pixel_rows.h"
 #include "pixmap/pixmap.h"
-#include "platform/shape_coverage.h"
+#include "platform/text/shape_coverage.h"
 
 namespace DidedCompositor {
 namespace {

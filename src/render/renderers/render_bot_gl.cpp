@@ -9,7 +9,7 @@
 #include "pixmap/gl_pixmap_context.h"
 #include "pixmap/pixel_rows.h"
 #include "pixmap/pixmap.h"
-#include "platform/gl_offscreen.h"
+#include "platform/gl/gl_offscreen.h"
 #include "render/items/primitives.h"
 #include "render/renderers/compositor_pixmap_context.h"
 

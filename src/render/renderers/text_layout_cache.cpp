@@ -1,6 +1,6 @@
 #include "render/renderers/text_layout_cache.h"
 
-#include "platform/text_layout.h"
+#include "platform/text/text_layout.h"
 #include "render/items/gdiplus_text_box_utils.h"
 
 namespace DidedCompositor {

@@ -1,10 +1,10 @@
 #include "storage/disc/disc_file_systems.h"
 
-#include "storage/disc/iso9660/dvd_volume.h"
-#include "storage/disc/iso9660/joliet_volume.h"
 #include "storage/disc/udf/udf_dir_entry.h"
 #include "storage/disc/udf/udf_ext_attr.h"
 #include "storage/disc/udf/udf_volume.h"
+#include "storage/iso9660/dvd_volume.h"
+#include "storage/iso9660/joliet_volume.h"
 
 ref_ptr<BASE_VOLUME> DVDFileSystem::newDiscVolume(rt_stream* source) const {
     return std::make_shared<DVD_VOLUME>(source);

@@ -21,7 +21,7 @@
 #include "model/project/session_files/sf_editor.h"
 #include "model/project/settings/vol_info_editor.h"
 #include "platform/clock.h"
-#include "platform/scsi_device.h"
+#include "platform/scsi/scsi_device.h"
 #include "schema/deduva/to_do.h"
 #include "sessions/movie_fixture.h"
 #include "support/drives/drive_server.h"

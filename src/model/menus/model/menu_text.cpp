@@ -5,7 +5,7 @@
 
 #include "core/util/truncate.h"
 #include "core/util/unicode.h"
-#include "platform/text_layout.h"
+#include "platform/text/text_layout.h"
 
 namespace {
 

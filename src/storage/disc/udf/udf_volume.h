@@ -1,6 +1,6 @@
 #pragma once
 
-#include "storage/disc/iso9660/dvd_volume.h"
+#include "storage/iso9660/dvd_volume.h"
 
 namespace udf {
 class TaggedDescriptor;

@@ -1,4 +1,4 @@
-#include "platform/encoding/ffmpeg_owners.h"
+#include "platform/ffmpeg/ffmpeg_owners.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

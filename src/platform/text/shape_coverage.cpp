@@ -1,8 +1,8 @@
-#include "platform/shape_coverage.h"
+#include "platform/text/shape_coverage.h"
 
 #include <cmath>
 
-#include "platform/cairo_canvas.h"
+#include "platform/text/cairo_canvas.h"
 
 namespace platform {
 namespace {

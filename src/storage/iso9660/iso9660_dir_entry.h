@@ -1,7 +1,7 @@
 #pragma once
 
 #include "storage/disc/disc_dir_entry.h"
-#include "storage/disc/iso9660/directory_record.h"
+#include "storage/iso9660/directory_record.h"
 
 class ISO9660_VOLUME;
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "storage/disc/iso9660/iso9660_dir_entry.h"
-#include "storage/disc/iso9660/iso9660_volume.h"
+#include "storage/iso9660/iso9660_dir_entry.h"
+#include "storage/iso9660/iso9660_volume.h"
 
 class DVD_DIR_ENTRY final : public ISO9660_DIR_ENTRY {
 public:

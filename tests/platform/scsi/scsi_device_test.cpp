@@ -1,4 +1,4 @@
-#include "platform/scsi_device.h"
+#include "platform/scsi/scsi_device.h"
 
 #include <cerrno>
 #include <future>

@@ -1,4 +1,4 @@
-#include "platform/text_layout.h"
+#include "platform/text/text_layout.h"
 
 #include <fontconfig/fontconfig.h>
 
@@ -7,7 +7,7 @@
 
 #include <pango/pangocairo.h>
 
-#include "platform/cairo_canvas.h"
+#include "platform/text/cairo_canvas.h"
 
 namespace platform {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "storage/disc/disc_file_channel.h"
-#include "storage/disc/iso9660/iso9660_volume.h"
+#include "storage/iso9660/iso9660_volume.h"
 
 /// A file that lies in one piece from the sector `extent` on. For a raw transfer the position counts the
 /// bytes of the image from the start of that sector's frame.

@@ -1,7 +1,7 @@
-#include "storage/disc/iso9660/iso9660_dir_entry.h"
+#include "storage/iso9660/iso9660_dir_entry.h"
 
-#include "storage/disc/iso9660/iso9660_file_channel.h"
-#include "storage/disc/iso9660/iso9660_volume.h"
+#include "storage/iso9660/iso9660_file_channel.h"
+#include "storage/iso9660/iso9660_volume.h"
 
 using namespace StorageErr;
 using iso9660::DirectoryRecord;

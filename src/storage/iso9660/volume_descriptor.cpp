@@ -1,4 +1,4 @@
-#include "storage/disc/iso9660/volume_descriptor.h"
+#include "storage/iso9660/volume_descriptor.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "storage/disc/iso9660/iso9660_volume.h"
+#include "storage/iso9660/iso9660_volume.h"
 
-#include "storage/disc/iso9660/iso9660_dir_entry.h"
+#include "storage/iso9660/iso9660_dir_entry.h"
 
 using namespace StorageErr;
 using iso9660::DirectoryRecord;

@@ -3,8 +3,8 @@
 #include <array>
 
 #include "core/util/sector.h"
-#include "storage/disc/iso9660/directory_record.h"
-#include "storage/disc/iso9660/format.h"
+#include "storage/iso9660/directory_record.h"
+#include "storage/iso9660/format.h"
 
 namespace iso9660 {
 

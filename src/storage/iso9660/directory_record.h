@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-#include "storage/disc/iso9660/both_endian.h"
+#include "storage/iso9660/both_endian.h"
 
 namespace iso9660 {
 

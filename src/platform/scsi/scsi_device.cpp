@@ -1,4 +1,4 @@
-#include "platform/scsi_device.h"
+#include "platform/scsi/scsi_device.h"
 
 #include <fcntl.h>
 #include <scsi/sg.h>
@@ -14,7 +14,7 @@
 #include <utility>
 
 #include "platform/file_system.h"
-#include "platform/scsi_socket.h"
+#include "platform/scsi/scsi_socket.h"
 #include "platform/system_call.h"
 
 namespace platform {

@@ -1,4 +1,4 @@
-#include "storage/disc/iso9660/joliet_volume.h"
+#include "storage/iso9660/joliet_volume.h"
 
 #include "core/util/unicode.h"
 

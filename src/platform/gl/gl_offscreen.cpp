@@ -1,4 +1,4 @@
-#include "platform/gl_offscreen.h"
+#include "platform/gl/gl_offscreen.h"
 
 #include <GL/osmesa.h>
 #include <dlfcn.h>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "storage/disc/iso9660/volume_descriptor.h"
 #include "storage/disc/sector_device.h"
+#include "storage/iso9660/volume_descriptor.h"
 
 class ISO9660_DIR_ENTRY;
 

@@ -1,10 +1,10 @@
-#include "storage/disc/iso9660/directory_record.h"
+#include "storage/iso9660/directory_record.h"
 
 #include <algorithm>
 #include <limits>
 
 #include "platform/calendar.h"
-#include "storage/disc/iso9660/format.h"
+#include "storage/iso9660/format.h"
 
 namespace iso9660 {
 namespace {

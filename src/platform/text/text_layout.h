@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/shape_coverage.h"
+#include "platform/text/shape_coverage.h"
 
 namespace platform {
 

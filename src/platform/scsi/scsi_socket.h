@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/result.h"
-#include "platform/scsi_device.h"
+#include "platform/scsi/scsi_device.h"
 
 // For the platform layer's own sources: a drive served on a Unix socket, in the frames that
 // `ScsiDevice` describes.

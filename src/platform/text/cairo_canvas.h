@@ -8,7 +8,7 @@
 #include <cmath>
 #include <memory>
 
-#include "platform/shape_coverage.h"
+#include "platform/text/shape_coverage.h"
 
 namespace platform::cairo {
 

@@ -1,4 +1,4 @@
-#include "platform/scsi_socket.h"
+#include "platform/scsi/scsi_socket.h"
 
 #include <poll.h>
 #include <sys/socket.h>
