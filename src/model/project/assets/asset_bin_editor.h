@@ -37,7 +37,7 @@ public:
     AssetBinArray GetParent() const;
     AssetBinEditor GetParentBin() const;
 
-    // The bin's own assets, then those of the bins below it. See project/assets/asset_iterators.h.
+    // The bin's own assets, then those of the bins below it. See model/project/assets/asset_iterators.h.
     AssetRefIterator begin_assets() const;
     AssetRefIterator end_assets() const;
 
