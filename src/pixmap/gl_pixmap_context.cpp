@@ -1,14 +1,15 @@
 #include "pixmap/gl_pixmap_context.h"
 
-#include <GL/gl.h>
-
 #include <vector>
 
 #include "pixmap/pixel_rows.h"
 #include "pixmap/pixmap.h"
 #include "platform/gl/gl_offscreen.h"
+#include "platform/gl/gl_types.h"
 
 namespace {
+
+namespace gl = platform::gl;
 
 constexpr std::size_t kBytesPerPixel = 4;
 
@@ -43,12 +44,14 @@ void PixmapGLContext::Upload() {
     // The library draws into a buffer of its own, which starts as the pixmap only once it is drawn there.
     // A fresh context maps (-1, -1) to the lower left corner.
     const auto raster_pos =
-        reinterpret_cast<void (*)(GLint, GLint)>(platform::GlOffscreen::Procedure("glRasterPos2i"));
-    const auto draw_pixels = reinterpret_cast<void (*)(GLsizei, GLsizei, GLenum, GLenum, const void*)>(
-        platform::GlOffscreen::Procedure("glDrawPixels"));
+        reinterpret_cast<void (*)(gl::Int, gl::Int)>(platform::GlOffscreen::Procedure("glRasterPos2i"));
+    const auto draw_pixels =
+        reinterpret_cast<void (*)(gl::Sizei, gl::Sizei, gl::Enum, gl::Enum, const void*)>(
+            platform::GlOffscreen::Procedure("glDrawPixels"));
     if (raster_pos == nullptr || draw_pixels == nullptr) return;
     raster_pos(-1, -1);
-    draw_pixels(context_->Width(), context_->Height(), GL_BGRA, GL_UNSIGNED_BYTE, context_->Pixels().data());
+    draw_pixels(context_->Width(), context_->Height(), gl::kBgra, gl::kUnsignedByte,
+                context_->Pixels().data());
     uploaded_ = true;
 }
 

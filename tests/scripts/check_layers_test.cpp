@@ -1,4 +1,6 @@
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 #include <gmock/gmock.h>
 
@@ -48,6 +50,64 @@ TEST(CheckLayers, CatchesAnIncludeFromALayerBelowInEveryForm) {
             std::filesystem::create_directory(src / folder);
         std::filesystem::create_directories(std::filesystem::path(src / planted.file).parent_path());
         WriteFile(src / planted.file, std::string("#pragma once\n") + planted.text + "\n");
+
+        const ShellResult result = CheckLayers(src.Path());
+        if (*planted.complaint == '\0') {
+            EXPECT_EQ(result.status, 0) << result.err;
+            continue;
+        }
+        EXPECT_EQ(result.status, 1);
+        EXPECT_THAT(result.err, testing::HasSubstr(planted.complaint));
+    }
+}
+
+struct PlantedTree {
+    const char* what;
+    std::vector<std::pair<const char*, const char*>> files;  ///< Each file below src/, with its one line.
+    const char* complaint;                                   ///< Empty where the tree is fine.
+    const char* layers = "platform\ncore\nleft right\ncli\n";
+};
+
+TEST(CheckLayers, RefusesCyclesFolderOnTwoLinesAndForeignHeadersOutsideTheirHome) {
+    const PlantedTree cases[] = {
+        {"folders of one line that include one way", {{"left/a.h", "#include \"right/b.h\""}}, ""},
+        {"folders of one line that include both ways",
+         {{"left/a.h", "#include \"right/b.h\""}, {"right/b.cpp", "#include \"left/a.h\""}},
+         "an include cycle joins left/, right/: left/a.h:2 includes from right/; right/b.cpp:2 includes from "
+         "left/"},
+        {"a folder on two lines",
+         {},
+         "layers.txt:4: left/ sits on two lines, 3 and 4",
+         "platform\nleft\nleft right\ncore\ncli\n"},
+        {"a system header",
+         {{"core/a.cpp", "#include <sys/stat.h>"}},
+         "core/a.cpp:2: <sys/stat.h> is a system or library header, which only platform/ includes"},
+        {"a library's header", {{"left/a.cpp", "#include <GL/gl.h>"}}, "left/a.cpp:2: <GL/gl.h> is a system"},
+        {"a C header by its C name",
+         {{"core/a.h", "#include <stdio.h>"}},
+         "core/a.h:2: <stdio.h> is a system"},
+        {"the command line's library in cli/ only, and no other",
+         {{"cli/main.cpp", "#include <CLI/CLI.hpp>"}, {"cli/a.cpp", "#include <unistd.h>"}},
+         "cli/a.cpp:2: <unistd.h> is a system"},
+        {"the command line's library elsewhere",
+         {{"platform/a.cpp", "#include <CLI/CLI.hpp>"}},
+         "platform/a.cpp:2: <CLI/CLI.hpp> is the command line's library, which only cli/ includes"},
+        {"the standard library, the system in platform/, the command line's library in cli/",
+         {{"core/a.h", "#include <cstdio>"},
+          {"left/a.h", "#include <string_view>"},
+          {"platform/a.cpp", "#include <sys/stat.h>"},
+          {"platform/b.cpp", "#include <libavutil/frame.h>"},
+          {"cli/main.cpp", "#include <CLI/CLI.hpp>"}},
+         ""},
+    };
+    for (const PlantedTree& planted : cases) {
+        SCOPED_TRACE(planted.what);
+        const TempDir src;
+        WriteFile(src / "layers.txt", std::string("# Folders, a layer to a line.\n") + planted.layers);
+        for (const char* folder : {"platform", "core", "left", "right", "cli"})
+            std::filesystem::create_directory(src / folder);
+        for (const auto& [file, text] : planted.files)
+            WriteFile(src / file, std::string("#pragma once\n") + text + "\n");
 
         const ShellResult result = CheckLayers(src.Path());
         if (*planted.complaint == '\0') {

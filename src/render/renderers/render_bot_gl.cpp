@@ -1,7 +1,5 @@
 #include "render/renderers/render_bot_gl.h"
 
-#include <GL/gl.h>
-
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -10,45 +8,48 @@
 #include "pixmap/pixel_rows.h"
 #include "pixmap/pixmap.h"
 #include "platform/gl/gl_offscreen.h"
+#include "platform/gl/gl_types.h"
 #include "render/items/primitives.h"
 #include "render/renderers/compositor_pixmap_context.h"
 
 namespace DidedCompositor {
 namespace {
 
+namespace gl = platform::gl;
+
 // The drawing space: one unit to a pixel from the bottom left, as wide and high as the largest picture that
 // the bot was made for; depths run from 100 in front to -100 behind.
-constexpr GLsizei kSpaceWidth = 2320;
-constexpr GLsizei kSpaceHeight = 1200;
-constexpr GLdouble kNear = 100.0;
-constexpr GLdouble kFar = -100.0;
+constexpr gl::Sizei kSpaceWidth = 2320;
+constexpr gl::Sizei kSpaceHeight = 1200;
+constexpr gl::Double kNear = 100.0;
+constexpr gl::Double kFar = -100.0;
 
-constexpr GLint kStippleFactor = 5;
-constexpr GLushort kStipplePattern = 0xAAAA;
+constexpr gl::Int kStippleFactor = 5;
+constexpr gl::Ushort kStipplePattern = 0xAAAA;
 
 /// The OpenGL 1.1 functions that the bot calls, from the library that is loaded on first use.
 struct Gl {
-    void (*Viewport)(GLint, GLint, GLsizei, GLsizei);
-    void (*ClearColor)(GLclampf, GLclampf, GLclampf, GLclampf);
-    void (*Clear)(GLbitfield);
-    void (*MatrixMode)(GLenum);
+    void (*Viewport)(gl::Int, gl::Int, gl::Sizei, gl::Sizei);
+    void (*ClearColor)(gl::Clampf, gl::Clampf, gl::Clampf, gl::Clampf);
+    void (*Clear)(gl::Bitfield);
+    void (*MatrixMode)(gl::Enum);
     void (*LoadIdentity)();
-    void (*Ortho)(GLdouble, GLdouble, GLdouble, GLdouble, GLdouble, GLdouble);
-    void (*Enable)(GLenum);
-    void (*Disable)(GLenum);
-    void (*BlendFunc)(GLenum, GLenum);
-    void (*LineWidth)(GLfloat);
-    void (*PolygonMode)(GLenum, GLenum);
-    void (*LineStipple)(GLint, GLushort);
-    void (*Begin)(GLenum);
+    void (*Ortho)(gl::Double, gl::Double, gl::Double, gl::Double, gl::Double, gl::Double);
+    void (*Enable)(gl::Enum);
+    void (*Disable)(gl::Enum);
+    void (*BlendFunc)(gl::Enum, gl::Enum);
+    void (*LineWidth)(gl::Float);
+    void (*PolygonMode)(gl::Enum, gl::Enum);
+    void (*LineStipple)(gl::Int, gl::Ushort);
+    void (*Begin)(gl::Enum);
     void (*End)();
-    void (*Color4f)(GLfloat, GLfloat, GLfloat, GLfloat);
-    void (*Color3f)(GLfloat, GLfloat, GLfloat);
-    void (*Vertex3f)(GLfloat, GLfloat, GLfloat);
-    void (*PixelStorei)(GLenum, GLint);
-    void (*PixelZoom)(GLfloat, GLfloat);
-    void (*RasterPos3i)(GLint, GLint, GLint);
-    void (*DrawPixels)(GLsizei, GLsizei, GLenum, GLenum, const void*);
+    void (*Color4f)(gl::Float, gl::Float, gl::Float, gl::Float);
+    void (*Color3f)(gl::Float, gl::Float, gl::Float);
+    void (*Vertex3f)(gl::Float, gl::Float, gl::Float);
+    void (*PixelStorei)(gl::Enum, gl::Int);
+    void (*PixelZoom)(gl::Float, gl::Float);
+    void (*RasterPos3i)(gl::Int, gl::Int, gl::Int);
+    void (*DrawPixels)(gl::Sizei, gl::Sizei, gl::Enum, gl::Enum, const void*);
 };
 
 template <class Function>
@@ -78,9 +79,9 @@ const Gl* Functions() {
 }
 
 void Corners(const Gl& gl, const PiRect& rect, float z) {
-    const auto x = static_cast<GLfloat>(rect.x), y = static_cast<GLfloat>(rect.y);
-    const auto right = static_cast<GLfloat>(double(rect.x) + rect.width);
-    const auto top = static_cast<GLfloat>(double(rect.y) + rect.height);
+    const auto x = static_cast<gl::Float>(rect.x), y = static_cast<gl::Float>(rect.y);
+    const auto right = static_cast<gl::Float>(double(rect.x) + rect.width);
+    const auto top = static_cast<gl::Float>(double(rect.y) + rect.height);
     gl.Vertex3f(x, top, z);
     gl.Vertex3f(x, y, z);
     gl.Vertex3f(right, y, z);
@@ -89,9 +90,9 @@ void Corners(const Gl& gl, const PiRect& rect, float z) {
 
 void Outline(const Gl& gl, const PiRect& rect, float z, const PiColor& color, float width) {
     gl.LineWidth(width);
-    gl.PolygonMode(GL_FRONT_AND_BACK, GL_LINE);
-    gl.Disable(GL_LINE_STIPPLE);
-    gl.Begin(GL_QUADS);
+    gl.PolygonMode(gl::kFrontAndBack, gl::kLine);
+    gl.Disable(gl::kLineStipple);
+    gl.Begin(gl::kQuads);
     gl.Color4f(color.red, color.green, color.blue, color.alpha);
     Corners(gl, rect, z);
     gl.End();
@@ -129,7 +130,7 @@ void RenderBotGL::Setup() {
     const Gl* gl = Functions();
     if (gl == nullptr) return;
     gl->ClearColor(0, 0, 0, 0);
-    gl->MatrixMode(GL_PROJECTION);
+    gl->MatrixMode(gl::kProjection);
     gl->LoadIdentity();
     gl->Ortho(0.0, kSpaceWidth, 0.0, kSpaceHeight, kNear, kFar);
     SetBlending(true);
@@ -140,10 +141,10 @@ void RenderBotGL::SetBlending(bool on) {
     const Gl* gl = Functions();
     if (gl == nullptr) return;
     if (on) {
-        gl->Enable(GL_BLEND);
-        gl->BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        gl->Enable(gl::kBlend);
+        gl->BlendFunc(gl::kSrcAlpha, gl::kOneMinusSrcAlpha);
     } else {
-        gl->Disable(GL_BLEND);
+        gl->Disable(gl::kBlend);
     }
 }
 
@@ -155,7 +156,7 @@ void RenderBotGL::ClearToDefault(CompositorPixmapContext& context) {
     if (!MakeCurrent(context)) return;
     const Gl& gl = *Functions();
     gl.ClearColor(0.5F, 0.0F, 0.5F, 0.0F);
-    gl.Clear(GL_COLOR_BUFFER_BIT);
+    gl.Clear(gl::kColorBufferBit);
     context.GetGLContext()->Flush();
 }
 
@@ -164,11 +165,11 @@ void RenderBotGL::DrawLine(CompositorPixmapContext& context, const PiRect& line,
     if (!MakeCurrent(context)) return;
     const Gl& gl = *Functions();
     gl.LineWidth(LineWidth());
-    gl.Begin(GL_LINES);
+    gl.Begin(gl::kLines);
     gl.Color4f(color.red, color.green, color.blue, color.alpha);
-    gl.Vertex3f(static_cast<GLfloat>(line.x), static_cast<GLfloat>(line.y), z);
-    gl.Vertex3f(static_cast<GLfloat>(double(line.x) + line.width),
-                static_cast<GLfloat>(double(line.y) + line.height), z);
+    gl.Vertex3f(static_cast<gl::Float>(line.x), static_cast<gl::Float>(line.y), z);
+    gl.Vertex3f(static_cast<gl::Float>(double(line.x) + line.width),
+                static_cast<gl::Float>(double(line.y) + line.height), z);
     gl.End();
     context.GetGLContext()->Flush();
 }
@@ -186,13 +187,13 @@ void RenderBotGL::DrawDashedRect(CompositorPixmapContext& context, const PiRect&
     const Gl& gl = *Functions();
     Outline(gl, rect, z, color, LineWidth());
     // A black dotted outline over the solid one, each bit of the pattern five pixels long.
-    gl.Enable(GL_LINE_STIPPLE);
+    gl.Enable(gl::kLineStipple);
     gl.LineStipple(kStippleFactor, kStipplePattern);
-    gl.Begin(GL_QUADS);
+    gl.Begin(gl::kQuads);
     gl.Color3f(0, 0, 0);
     Corners(gl, rect, z);
     gl.End();
-    gl.Disable(GL_LINE_STIPPLE);
+    gl.Disable(gl::kLineStipple);
     context.GetGLContext()->Flush();
 }
 
@@ -200,8 +201,8 @@ void RenderBotGL::FillRect(CompositorPixmapContext& context, const PiFRect& rect
                            const PiColor& color) {
     if (!MakeCurrent(context)) return;
     const Gl& gl = *Functions();
-    gl.PolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-    gl.Begin(GL_QUADS);
+    gl.PolygonMode(gl::kFrontAndBack, gl::kFill);
+    gl.Begin(gl::kQuads);
     gl.Color4f(color.red, color.green, color.blue, color.alpha);
     gl.Vertex3f(rect.x, rect.y + rect.height, z);
     gl.Vertex3f(rect.x, rect.y, z);
@@ -236,19 +237,19 @@ void RenderBotGL::DrawPixmap(CompositorPixmapContext& context, const PiRect& to,
             }
         }
     }
-    const auto zoom_x = static_cast<GLfloat>(to.width) / static_cast<GLfloat>(from.width);
-    const auto zoom_y = static_cast<GLfloat>(to.height) / static_cast<GLfloat>(from.height);
+    const auto zoom_x = static_cast<gl::Float>(to.width) / static_cast<gl::Float>(from.width);
+    const auto zoom_y = static_cast<gl::Float>(to.height) / static_cast<gl::Float>(from.height);
     const double raster_y = double(surface_height) - to.y - to.height;
-    gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    gl.PixelStorei(GL_UNPACK_SKIP_ROWS, 0);
-    gl.PixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
-    gl.PixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    gl.PixelStorei(gl::kUnpackAlignment, 1);
+    gl.PixelStorei(gl::kUnpackSkipRows, 0);
+    gl.PixelStorei(gl::kUnpackSkipPixels, 0);
+    gl.PixelStorei(gl::kUnpackRowLength, 0);
     gl.PixelZoom(zoom_x, zoom_y);
     // What the source rectangle lost to the source's edges moves its start along.
     gl.RasterPos3i(Truncated(to.x + offset[0] + (area.x - from.x) * zoom_x),
                    Truncated(raster_y + offset[1] + (from.Bottom() - area.Bottom()) * zoom_y),
                    Truncated(offset[2]));
-    gl.DrawPixels(area.width, area.height, alpha ? GL_BGRA : GL_BGR, GL_UNSIGNED_BYTE, rows.data());
+    gl.DrawPixels(area.width, area.height, alpha ? gl::kBgra : gl::kBgr, gl::kUnsignedByte, rows.data());
 }
 
 }  // namespace DidedCompositor

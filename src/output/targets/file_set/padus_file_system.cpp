@@ -1,7 +1,5 @@
 // How a Video CD target describes its file set to the recording layer: the volume descriptor and the tree.
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <array>
 
@@ -15,6 +13,7 @@
 #include "feedback/debug_log_file.h"
 #include "output/targets/file_set/padus_cd_target.h"
 #include "platform/clock.h"
+#include "platform/file_system.h"
 
 using block_device::recording::CdxFileSystemNode;
 using block_device::recording::CdxVolumeDescriptor;
@@ -36,9 +35,9 @@ std::shared_ptr<CdxFileSystemNode> NamedNode(const std::string& name) {
 void ProbeSource(const std::u16string& source, const std::string& name) {
     const std::string path = unicode::ConvertWideToByte(source);
     CDebugLogFile::WriteLine(path + " " + name);
-    struct stat status {};
-    CDebugLogFile::WriteLine(::stat(path.c_str(), &status) == 0 ? "TestCCdpFileSysNode find OK"
-                                                                : "TestCCdpFileSysNode FindFirstFile failed");
+    CDebugLogFile::WriteLine(platform::GetFileInfo(path).error == 0
+                                 ? "TestCCdpFileSysNode find OK"
+                                 : "TestCCdpFileSysNode FindFirstFile failed");
 }
 
 }  // namespace
