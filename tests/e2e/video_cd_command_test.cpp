@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -11,6 +14,7 @@
 #include "support/media.h"
 #include "support/vcd/cd_image.h"
 #include "support/vcd/info_files.h"
+#include "support/vcd/mpeg_packs.h"
 
 namespace {
 
@@ -115,6 +119,84 @@ TEST_F(CommandTest, OnlyWhatBreaksTheDiscStandardIsEncodedAgain) {
         const Bytes source = pictures(folder_ / (stem + ".mpg"));
         EXPECT_GT(source.size(), 10'000u);
         EXPECT_TRUE(pictures(folder_ / "track.mpg") == source);
+    }
+}
+
+/// The first sector of each track, and of the leadout under 170, as cd-info lists them.
+std::map<unsigned, std::uint32_t> TrackStarts(const std::string& report) {
+    std::map<unsigned, std::uint32_t> starts;
+    const std::regex line(R"(^ *(\d+): \d\d:\d\d:\d\d  (\d{6}) )");
+    std::istringstream lines(report);
+    for (std::string text; std::getline(lines, text);) {
+        std::smatch found;
+        if (std::regex_search(text, found, line))
+            starts[static_cast<unsigned>(std::stoul(found[1]))] =
+                static_cast<std::uint32_t>(std::stoul(found[2]));
+    }
+    return starts;
+}
+
+/// Sectors from the start of each MPEG track to the start of the next one's pregap, or to the leadout.
+std::vector<std::uint32_t> MPEGTrackLengths(const std::string& report) {
+    const std::map<unsigned, std::uint32_t> starts = TrackStarts(report);
+    constexpr std::uint32_t kPregap = 150;
+    std::vector<std::uint32_t> lengths;
+    for (auto track = starts.begin(); track != starts.end(); ++track) {
+        const auto next = std::next(track);
+        if (track->first < 2 || next == starts.end()) continue;
+        lengths.push_back(next->second - track->second - (next->first == 170 ? 0 : kPregap));
+    }
+    return lengths;
+}
+
+class VideoCDTrack : public CommandTest {
+protected:
+    std::string CDInfo(const std::string& cue) {
+        return Shell("cd-info --no-header --no-device-info --iso9660 --cue-file=" + cue + " 2>&1");
+    }
+};
+
+// Every MPEG track of either disc is one system stream that closes once, after its last pack; every pack is
+// its packets and nothing else; and the track lasts the four seconds that a CD track must at the least.
+TEST_F(VideoCDTrack, IsOneClosedSystemStreamOfWholePacksThatLastsAtLeastFourSeconds) {
+    struct Case {
+        std::string type, target, picture, audio;
+        double seconds;
+    };
+    const std::string pal_vcd = "352x288:rate=25", ntsc_svcd = "480x480:rate=30000/1001";
+    const std::vector<Case> cases = {
+        {"vcd", "pal-vcd", pal_vcd, "", 3.0},
+        {"svcd", "ntsc-svcd", ntsc_svcd, "", 3.0},
+        {"vcd", "pal-vcd", pal_vcd, "", 1.0},
+        {"svcd", "ntsc-svcd", ntsc_svcd, "", 1.0},
+        // Sound that runs a little past the last picture, so the last packs are sound; and a length whose
+        // last sound packet leaves a few bytes of its pack.
+        {"vcd", "pal-vcd", pal_vcd, ":d=5.3", 5.0},
+        {"vcd", "pal-vcd", pal_vcd, "", 2.12},
+    };
+    for (std::size_t index = 0; index < cases.size(); ++index) {
+        const Case& c = cases[index];
+        const std::string stem = "clip" + std::to_string(index);
+        const std::string length = ":d=" + std::to_string(c.seconds);
+        SCOPED_TRACE(c.target + length + c.audio);
+        CopyOfMedia(folder_, stem + ".mpg",
+                    "-f lavfi -i testsrc=size=" + c.picture + length + " -f lavfi -i sine=sample_rate=44100" +
+                        (c.audio.empty() ? length : c.audio) + " -ac 2 -aspect 4:3 -target " + c.target);
+        Succeed("add --type " + c.type + " " + stem + ".zr " + stem + ".mpg");
+        Succeed("build " + stem + ".zr -o " + stem + ".cue");
+
+        const vcdcheck::CDImage disc(ReadFile(folder_ / (stem + ".bin")));
+        const std::string track = c.type == "svcd" ? "MPEG2/AVSEQ01.MPG" : "MPEGAV/AVSEQ01.DAT";
+        const std::vector<vcdcheck::Pack> packs = vcdcheck::ReadPacks(disc.FileData(track));
+        ASSERT_GT(packs.size(), 10u);
+        std::size_t end_codes = 0;
+        for (const vcdcheck::Pack& pack : packs) end_codes += pack.end_codes;
+        EXPECT_EQ(end_codes, 1u);
+        EXPECT_EQ(packs.back().end_codes, 1u);
+
+        const std::vector<std::uint32_t> lengths = MPEGTrackLengths(CDInfo(stem + ".cue"));
+        ASSERT_EQ(lengths.size(), 1u);
+        EXPECT_GE(lengths[0], 300u);
     }
 }
 

@@ -132,8 +132,9 @@ void VcdPack::WriteDataPack(const SVCDPackInfo& pack, bool with_subheader, std::
         out.U16(length);
         const std::size_t packet_start = out.Position();
 
-        // Stuffing comes first; a packet without time stamps says so with 0x0F after its buffer field.
-        const bool marker = pack.stuffing_bytes >= (IsAudio(id) ? 3 : 2);
+        // Stuffing comes first; a packet without time stamps says so with 0x0F after its buffer field, in
+        // place of its last stuffing byte.
+        const bool marker = !timestamps && pack.stuffing_bytes > 0;
         out.Fill(pack.stuffing_bytes - (marker ? 1 : 0), 0xFF);
         if (pack.kind == SVCDPackInfo::Kind::StatesBufferSize) {
             const BufferBound bound = BufferOf(id);

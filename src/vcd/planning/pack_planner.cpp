@@ -14,6 +14,7 @@
 #include "dvd/mux/access_units/au_iterator.h"
 #include "dvd/mux/access_units/au_list_map.h"
 #include "macros/vcd/decoder_buffer_model.h"
+#include "vcd/disc/video_cd_geometry.h"
 
 namespace {
 
@@ -53,7 +54,8 @@ constexpr std::uint16_t kMPEG1EmptyPadding = 2324;
 constexpr std::uint16_t kMPEG2EmptyPadding = 2301;
 constexpr std::uint16_t kMPEG1ClosingPadding = 2286;
 constexpr std::uint16_t kMPEG2ClosingPadding = 2306;
-// A padding packet needs 8 bytes; less is stuffing in a Super Video CD's packet header.
+// A padding packet needs 8 bytes; less is stuffing in the packet header, for a pack holds nothing but
+// packets.
 constexpr std::uint32_t kSmallestPadding = 8;
 constexpr std::uint32_t kEndCodeSize = 4;
 // A Video CD's audio packet without a time stamp stuffs the 5 bytes of the PTS.
@@ -273,9 +275,59 @@ private:
             Video(n).time_stamp_pending = Video(n).cursor->IsGOPStart();
     }
 
+    /// The track ends with one program end code, after its last packet: in the last pack when its packet
+    /// has room, else in a pack of its own. A sequence track shorter than a CD track may be is padded first.
     std::int32_t Finish() {
+        std::vector<SVCDPackInfo>& packs = owner_.outputs_.packs;
+        if (!mpeg2_ && CanCloseInLastPack() && packs.size() >= ShortestTrackPacks()) {
+            CloseInLastPack();
+        } else {
+            const auto closing = static_cast<std::size_t>(
+                mpeg2_ ? std::ranges::count_if(Streams(), &StreamState::closing_pending) : 1);
+            while (packs.size() + closing < ShortestTrackPacks()) AppendEmptyPack();
+            AppendClosingPacks();
+        }
+        packs.back().is_last = true;
+        owner_.track_.SetNoOfSectors(static_cast<std::uint32_t>(packs.size()));
+        WriteScanPoints();
+        tickler_.Tickle(1.0);
+        return 0;
+    }
+
+    /// The packs that a sequence track needs to last as long as a CD track must; a Video CD's track has its
+    /// margins besides. Segment play items are no tracks of their own.
+    std::size_t ShortestTrackPacks() const {
+        if (segment_item_) return 0;
+        return video_cd::kShortestTrack -
+               (mpeg2_ ? 0 : video_cd::kVideoCDFrontMargin + video_cd::kVideoCDBackMargin);
+    }
+
+    /// A packet that states its buffer size cannot also be the closing one: the pack's kind says either.
+    bool CanCloseInLastPack() const {
+        const std::vector<SVCDPackInfo>& packs = owner_.outputs_.packs;
+        return last_data_ && last_data_->index + 1 == packs.size() && !StatesBufferSize(packs.back()) &&
+               last_data_->rest >= kEndCodeSize;
+    }
+
+    void CloseInLastPack() {
+        SVCDPackInfo& last = owner_.outputs_.packs.back();
+        last.stuffing_bytes = last_data_->stuffing;
+        last.padding_bytes = 0;
+        PadRest(last, last_data_->rest - kEndCodeSize);
+        last.kind = SVCDPackInfo::Kind::ClosesStream;
+    }
+
+    void AppendEmptyPack() {
+        SVCDPackInfo empty = NewRecord(Video(0));
+        empty.padding_bytes = mpeg2_ ? kMPEG2EmptyPadding : kMPEG1EmptyPadding;
+        Append(empty);
+        scr_ += pack_time_;
+    }
+
+    /// A Super Video CD closes each stream that asks for it; a Video CD's track closes once.
+    void AppendClosingPacks() {
         for (StreamState& stream : Streams()) {
-            if (!stream.closing_pending) continue;
+            if (mpeg2_ ? !stream.closing_pending : &stream != &Video(0)) continue;
             SVCDPackInfo closing = NewRecord(stream);
             closing.kind = SVCDPackInfo::Kind::ClosesStream;
             closing.padding_bytes = mpeg2_ ? kMPEG2ClosingPadding : kMPEG1ClosingPadding;
@@ -283,12 +335,6 @@ private:
             scr_ += pack_time_;
             stream.closing_pending = false;
         }
-        std::vector<SVCDPackInfo>& packs = owner_.outputs_.packs;
-        packs.back().is_last = true;
-        owner_.track_.SetNoOfSectors(static_cast<std::uint32_t>(packs.size()));
-        WriteScanPoints();
-        tickler_.Tickle(1.0);
-        return 0;
     }
 
     /// Point k is the last time-stamped picture presented no later than k half seconds into the track.
@@ -495,9 +541,9 @@ private:
         return true;
     }
 
-    /// The rest of a Super Video CD's packet is padding, or stuffing when too small for a padding packet.
-    void PadRest(SVCDPackInfo& record, std::uint32_t rest) const {
-        if (mpeg2_ && rest < kSmallestPadding)
+    /// The rest of a packet is padding, or stuffing when too small for a padding packet.
+    static void PadRest(SVCDPackInfo& record, std::uint32_t rest) {
+        if (rest < kSmallestPadding)
             record.stuffing_bytes = static_cast<std::uint16_t>(record.stuffing_bytes + rest);
         else
             record.padding_bytes = static_cast<std::uint16_t>(rest);
@@ -510,16 +556,14 @@ private:
     }
 
     void EndVideo(StreamState& stream, SVCDPackInfo& record, std::uint32_t rest) {
-        if (mpeg2_) {
-            PadRest(record, rest);
-            stream.closing_pending = true;
-        } else if (&stream == &Video(0) && rest >= kEndCodeSize && !StatesBufferSize(record)) {
-            record.padding_bytes = static_cast<std::uint16_t>(rest - kEndCodeSize);
-            record.kind = SVCDPackInfo::Kind::ClosesStream;
-        } else {
-            record.padding_bytes = static_cast<std::uint16_t>(rest);
-            if (&stream == &Video(0)) stream.closing_pending = true;
-        }
+        if (mpeg2_) stream.closing_pending = true;
+        EndStream(record, rest);
+    }
+
+    /// Notes the rest of the packet that ends a stream, which the track's end code may take.
+    void EndStream(SVCDPackInfo& record, std::uint32_t rest) {
+        last_data_ = LastData{PackIndex(), rest, record.stuffing_bytes};
+        PadRest(record, rest);
     }
 
     std::int32_t PackAudio(StreamState& stream, SVCDPackInfo& record) {
@@ -545,27 +589,19 @@ private:
             record.data_bytes = static_cast<std::uint16_t>(record.data_bytes + count);
             if (stream.bytes_left > 0) break;
             if (!NextUnit(stream)) {
-                EndAudio(stream, record, room, frame_started);
+                EndAudio(record, room, frame_started);
                 break;
             }
         }
         return 0;
     }
 
-    void EndAudio(StreamState& stream, SVCDPackInfo& record, std::uint32_t rest, bool frame_started) {
-        if (!mpeg2_) {
-            if (!frame_started)
-                record.stuffing_bytes = static_cast<std::uint16_t>(record.stuffing_bytes + kPTSBytes);
-            if (rest < kEndCodeSize || StatesBufferSize(record)) {
-                record.padding_bytes = static_cast<std::uint16_t>(rest);
-                stream.closing_pending = true;
-            } else {
-                record.padding_bytes = static_cast<std::uint16_t>(rest - kEndCodeSize);
-                record.kind = SVCDPackInfo::Kind::ClosesStream;
-            }
-            return;
-        }
-        PadRest(record, rest + (frame_started ? 0 : kPTSBytes));
+    /// A packet in which no frame starts has no time stamp, and its 5 bytes are stuffing.
+    void EndAudio(SVCDPackInfo& record, std::uint32_t rest, bool frame_started) {
+        if (frame_started) return EndStream(record, rest);
+        if (mpeg2_) return EndStream(record, rest + kPTSBytes);
+        record.stuffing_bytes = static_cast<std::uint16_t>(record.stuffing_bytes + kPTSBytes);
+        EndStream(record, rest);
     }
 
     std::uint32_t PackIndex() const { return static_cast<std::uint32_t>(owner_.outputs_.packs.size()); }
@@ -583,6 +619,12 @@ private:
     struct StampedPicture {
         Ticks pts;
         std::uint32_t index;
+    };
+    /// The pack that ended the stream to end last, the bytes its packet has left and its stuffing before.
+    struct LastData {
+        std::size_t index;
+        std::uint32_t rest;
+        std::uint16_t stuffing;
     };
 
     const SVCDPackPlanner& owner_;
@@ -608,6 +650,7 @@ private:
     bool force_first_video_ = true;
     bool force_second_video_ = true;
     std::vector<StampedPicture> time_stamped_;
+    std::optional<LastData> last_data_;
 };
 
 SVCDPackPlanner::SVCDPackPlanner(const SVCDTrackEditor& track, const AUListMap& streams,

@@ -1,0 +1,43 @@
+#pragma once
+
+// A reader of the MPEG system packs of a Video CD or Super Video CD track, one pack to each 2,324-byte
+// sector, written from ISO/IEC 11172-1 and 13818-1 and sharing nothing with the engine. It checks that every
+// sector is one pack whose packets follow one another to its end, and throws `vcdcheck::Violation`, naming
+// the sector, at the first one that is not.
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "support/vcd/info_files.h"
+
+namespace vcdcheck {
+
+struct Packet {
+    std::uint8_t stream_id = 0;
+    std::optional<std::uint32_t> pts;  ///< On the 90 kHz clock, its 33rd bit dropped.
+    std::optional<std::uint32_t> dts;
+    unsigned stuffing = 0;           ///< 0xFF bytes in the packet header.
+    std::size_t payload_offset = 0;  ///< From the start of the pack.
+    std::size_t payload_size = 0;
+};
+
+struct Pack {
+    bool mpeg2 = false;
+    std::uint32_t scr = 0;
+    bool system_header = false;
+    std::vector<Packet> packets;  ///< Padding packets included.
+    /// Program end codes, and whether the last of them closes the pack, nothing but zeros after it.
+    unsigned end_codes = 0;
+    /// Zero bytes after the last packet or end code, as a Video CD's audio sector leaves them.
+    std::size_t zero_tail = 0;
+};
+
+/// The packs of a track file's 2,324-byte sectors. Besides the rules of the packs themselves, no byte but
+/// zeros may follow the last packet of a pack: no start code is there to find the next pack by.
+std::vector<Pack> ReadPacks(Bytes track);
+
+/// The first packet of a stream of video (0xE0 to 0xEF) in the pack, or none.
+const Packet* FirstVideoPacket(const Pack& pack);
+
+}  // namespace vcdcheck
