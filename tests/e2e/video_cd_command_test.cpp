@@ -187,7 +187,25 @@ TEST_F(VideoCDTrack, IsOneClosedSystemStreamOfWholePacksThatLastsAtLeastFourSeco
 
         const vcdcheck::CDImage disc(ReadFile(folder_ / (stem + ".bin")));
         const std::string track = c.type == "svcd" ? "MPEG2/AVSEQ01.MPG" : "MPEGAV/AVSEQ01.DAT";
-        const std::vector<vcdcheck::Pack> packs = vcdcheck::ReadPacks(disc.FileData(track));
+        WriteFile(folder_ / "track.mpg", disc.FileData(track));
+        EXPECT_EQ(Shell("ffmpeg -v error -i track.mpg -f null - 2>&1"), "");
+        const Bytes bytes = disc.FileData(track);
+        const std::vector<vcdcheck::Pack> packs = vcdcheck::ReadPacks(bytes);
+
+        // The packets of sound carry the source's sound and nothing else, cut where the pictures end.
+        Bytes sound;
+        for (std::size_t p = 0; p < packs.size(); ++p) {
+            for (const vcdcheck::Packet& packet : packs[p].packets) {
+                if (packet.stream_id != 0xC0) continue;
+                const auto payload =
+                    bytes.begin() + static_cast<std::ptrdiff_t>(p * 2324 + packet.payload_offset);
+                sound.insert(sound.end(), payload,
+                             payload + static_cast<std::ptrdiff_t>(packet.payload_size));
+            }
+        }
+        const Bytes source = FfmpegOutput(folder_ / (stem + ".mpg"), "-map 0:a -c copy -f mp2");
+        EXPECT_GT(sound.size(), 10'000u);
+        EXPECT_TRUE(sound.size() <= source.size() && std::equal(sound.begin(), sound.end(), source.begin()));
         ASSERT_GT(packs.size(), 10u);
         std::size_t end_codes = 0;
         for (const vcdcheck::Pack& pack : packs) end_codes += pack.end_codes;
