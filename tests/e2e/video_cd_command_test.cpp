@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -215,6 +216,64 @@ TEST_F(VideoCDTrack, IsOneClosedSystemStreamOfWholePacksThatLastsAtLeastFourSeco
         const std::vector<std::uint32_t> lengths = MPEGTrackLengths(CDInfo(stem + ".cue"));
         ASSERT_EQ(lengths.size(), 1u);
         EXPECT_GE(lengths[0], 300u);
+    }
+}
+
+// However many titles `add` takes, the default menu leads to each of them: a menu holds 36 buttons, and more
+// titles share pages that lead to one another.
+TEST_F(VideoCDTrack, EveryTitleIsReachedFromTheDefaultMenu) {
+    struct Case {
+        std::string type, target, picture;
+        unsigned titles;
+    };
+    const std::vector<Case> cases = {
+        {"vcd", "pal-vcd", "352x288:rate=25", 98},
+        {"svcd", "ntsc-svcd", "480x480:rate=30000/1001", 37},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type + " of " + std::to_string(c.titles));
+        const std::string clip = c.type + "_title.mpg";
+        CopyOfMedia(folder_, clip,
+                    "-f lavfi -i testsrc=size=" + c.picture +
+                        ":d=1 -f lavfi -i sine=sample_rate=44100:d=1 -ac 2 -aspect 4:3 -target " + c.target);
+        const std::string project = c.type + ".zr";
+        Succeed("add --type " + c.type + " " + project + " " + clip);
+        for (unsigned title = 1; title < c.titles; ++title) Succeed("add " + project + " " + clip);
+        Succeed("build " + project + " -o " + c.type + ".cue");
+
+        const vcdcheck::CDImage disc(ReadFile(folder_ / (c.type + ".bin")));
+        EXPECT_EQ(MPEGTrackLengths(CDInfo(c.type + ".cue")).size(), c.titles);
+        const std::string folder = c.type == "svcd" ? "SVCD/" : "VCD/";
+        const std::string extension = c.type == "svcd" ? ".SVD" : ".VCD";
+        const vcdcheck::Info info = vcdcheck::ReadInfo(disc.FileData(folder + "INFO" + extension));
+        const vcdcheck::Lot lot = vcdcheck::ReadLot(disc.FileData(folder + "LOT" + extension));
+        const vcdcheck::Psd psd = vcdcheck::ReadPsd(
+            disc.FileData(folder + "PSD" + extension), lot, info.max_list_id,
+            c.type == "svcd" ? vcdcheck::DiscKind::SuperVideoCD : vcdcheck::DiscKind::VideoCD, false);
+
+        // From the first list, by the keys and selections of the menus, to every track.
+        std::set<std::uint16_t> seen;
+        std::vector<std::uint16_t> due = {lot.at(1)};
+        std::set<unsigned> tracks;
+        while (!due.empty()) {
+            const std::uint16_t offset = due.back();
+            due.pop_back();
+            if (offset == vcdcheck::kNoOffset || !seen.insert(offset).second) continue;
+            if (const auto* menu = std::get_if<vcdcheck::SelectionList>(&psd.At(offset))) {
+                due.insert(due.end(), menu->selections.begin(), menu->selections.end());
+                due.insert(due.end(), {menu->next, menu->previous});
+            } else if (const auto* list = std::get_if<vcdcheck::PlayList>(&psd.At(offset))) {
+                for (const unsigned item : list->items) {
+                    const vcdcheck::PlayItem played = vcdcheck::DecodePlayItem(item);
+                    if (played.kind == vcdcheck::PlayItem::Kind::Track) tracks.insert(played.number);
+                }
+            }
+        }
+        EXPECT_EQ(tracks.size(), c.titles);
+        if (!tracks.empty()) {
+            EXPECT_EQ(*tracks.begin(), 2u);
+            EXPECT_EQ(*tracks.rbegin(), c.titles + 1);
+        }
     }
 }
 

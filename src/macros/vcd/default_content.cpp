@@ -50,6 +50,9 @@ constexpr std::int32_t kButtonStep = 36;
 constexpr std::int32_t kGridStart = 16;
 constexpr std::int32_t kRowEnd = 688;
 constexpr std::int32_t kBottomMargin = 32;
+// The labels of template menus' buttons to the page before and after.
+constexpr char kPreviousPageLabel[] = "PREVIOUS";
+constexpr char kNextPageLabel[] = "NEXT";
 
 bool HasMenuWithButtons(const ZREditor& project) {
     for (std::uint32_t i = 0; i < project.GetPGCCount(); ++i) {
@@ -59,6 +62,80 @@ bool HasMenuWithButtons(const ZREditor& project) {
         if (menu.IsValid() && MenuCore::CollectedButtons(menu.GetMenuItemArray()).Size() != 0) return true;
     }
     return false;
+}
+
+/// A menu holds no more buttons than a DVD's. Up to that many titles share one page; more have pages of
+/// fewer, each with a button to the page before it and one to the page after it.
+constexpr std::uint32_t kTitlesPerSharedPage = Deduva::kMostMenuButtons - 2;
+
+std::uint32_t DefaultMenuPages(std::uint32_t titles) {
+    if (titles <= Deduva::kMostMenuButtons) return 1;
+    return (titles + kTitlesPerSharedPage - 1) / kTitlesPerSharedPage;
+}
+
+/// The titles that play something, in order: each has a button.
+std::vector<PGCEditor> TitlesOfDefaultMenu(const ZREditor& project) {
+    std::vector<PGCEditor> titles;
+    for (const PGCEditor& title : project.GetPGCArray()) {
+        if (!title.IsMoviePGC()) continue;
+        const TrackEditor video = title.GetFirstVideoTrack();
+        if (video.IsValid() && video.GetSegmentCount() != 0) titles.push_back(title);
+    }
+    return titles;
+}
+
+/// The places of the buttons of one page, row by row, until the grid ends.
+class ButtonGrid {
+public:
+    PiRect Place() const { return PiRect(x_, y_, x_ + kButtonSize, y_ + kButtonSize); }
+
+    /// False when the grid has no place left.
+    bool Advance() {
+        x_ += kButtonStep;
+        if (x_ + kButtonSize > kRowEnd) {
+            x_ = kGridStart;
+            y_ += kButtonStep;
+        }
+        return y_ + kButtonSize <= kMonitorHeight - kBottomMargin;
+    }
+
+private:
+    static constexpr std::int32_t kMonitorHeight = 480;
+
+    std::int32_t x_ = kGridStart;
+    std::int32_t y_ = kGridStart;
+};
+
+MenuCore::MenuItemEditor LastItem(const MenuCore::MenuEditor& menu) {
+    const MenuCore::MenuItemArray items = menu.GetMenuItemArray();
+    return items.Get(items.Size() - 1);
+}
+
+/// One button for each title, in their order, for as many as the grid holds; then the buttons to the pages
+/// before and after, whose labels give their selections the keys of the page before and after.
+void FillPage(const ZREditor& project, const std::vector<PGCEditor>& pages, std::uint32_t page,
+              const std::vector<PGCEditor>& titles) {
+    const PGCEditor& menu_pgc = pages[page];
+    const MenuCore::MenuEditor menu = MenuCoreMacros::GetMenuForPGC(menu_pgc);
+    ButtonGrid grid;
+    bool room = true;
+    for (const PGCEditor& title : titles) {
+        Deduva::AddLinkButton(project, menu, title, grid.Place());
+        const MenuCore::MenuItemEditor button = LastItem(menu);
+        room = grid.Advance();
+        if (!room) break;
+        RelinkMenuItemKeepingButton(button, title.GetEntryPoint(0));
+    }
+    const auto add_page_button = [&](std::uint32_t target, const char* label) {
+        if (!room) return;
+        Deduva::AddLinkButton(project, menu, pages[target], grid.Place());
+        LastItem(menu).SetLabel(label);
+        room = grid.Advance();
+    };
+    if (page > 0) add_page_button(page - 1, kPreviousPageLabel);
+    if (page + 1 < pages.size()) add_page_button(page + 1, kNextPageLabel);
+    // Compiling once after the last button gives what compiling after each one would.
+    Deduva::MenuCompiler(menu_pgc, menu).Compile();
 }
 
 /// A title made earlier for want of a movie counts as one.
@@ -76,9 +153,8 @@ bool HasMovie(const ZREditor& project) {
 bool MakeDefaultVCDMenu(const ZREditor& project) {
     if (project.GetProjectType() == eProjectType::DVD || HasMenuWithButtons(project)) return false;
 
-    // A black picture of the project's standard is the menu's background.
+    // A black picture of the project's standard is the background of every page.
     const std::int32_t height = project.GetZROverview().GetIsNTSC() ? 480 : 576;
-    constexpr std::int32_t kMonitorHeight = 480;
     const FileSpec picture = ZREditorMacros::GetVideoDirectory(project).Lookup(kDefaultMenuFile);
     if (!WinPIPixmap(kMenuWidth, height, kMenuDepth).WritePIPixmap(picture))
         throw FileError(StorageErr::kNotWritable, picture);
@@ -87,31 +163,26 @@ bool MakeDefaultVCDMenu(const ZREditor& project) {
         ImportSourceFile(project, picture, {}, SourceMediaImporter(decoders), Tickler(), kNoCompanions);
     if (entries.empty()) return false;
     SelectPaletteEntry(project, entries.front().Name(), kPictureStream);
-    const PGCEditor menu_pgc = Deduva::MakeMenuPGC(project, 0, CollectPaletteEntries(project).streams);
-    const MenuCore::MenuEditor menu = MenuCoreMacros::GetMenuForPGC(menu_pgc);
+    const std::vector<PaletteEntryEditor> background = CollectPaletteEntries(project).streams;
 
-    // One button for each title, in the order of the titles, for as many as the grid holds.
-    std::int32_t x = kGridStart;
-    std::int32_t y = kGridStart;
-    for (const PGCEditor& title : project.GetPGCArray()) {
-        if (!title.IsMoviePGC()) continue;
-        const TrackEditor video = title.GetFirstVideoTrack();
-        if (!video.IsValid() || video.GetSegmentCount() == 0) continue;
-        Deduva::AddLinkButton(project, menu, title, PiRect(x, y, x + kButtonSize, y + kButtonSize));
-        const MenuCore::MenuItemArray items = menu.GetMenuItemArray();
-        const MenuCore::MenuItemEditor button = items.Get(items.Size() - 1);
-        x += kButtonStep;
-        if (x + kButtonSize > kRowEnd) {
-            x = kGridStart;
-            y += kButtonStep;
-        }
-        if (y + kButtonSize > kMonitorHeight - kBottomMargin) break;
-        RelinkMenuItemKeepingButton(button, title.GetEntryPoint(0));
+    const std::vector<PGCEditor> titles = TitlesOfDefaultMenu(project);
+    const std::uint32_t page_count = DefaultMenuPages(static_cast<std::uint32_t>(titles.size()));
+    std::vector<PGCEditor> pages;
+    for (std::uint32_t page = 0; page < page_count; ++page)
+        pages.push_back(Deduva::MakeMenuPGC(project, static_cast<std::int32_t>(page), background));
+    const std::size_t per_page = page_count == 1 ? titles.size() : kTitlesPerSharedPage;
+    for (std::uint32_t page = 0; page < page_count; ++page) {
+        const auto first = titles.begin() + static_cast<std::ptrdiff_t>(page * per_page);
+        const auto end =
+            page + 1 == page_count ? titles.end() : first + static_cast<std::ptrdiff_t>(per_page);
+        FillPage(project, pages, page, std::vector(first, end));
     }
-    // Compiling once after the last button gives what compiling after each one would.
-    Deduva::MenuCompiler(menu_pgc, menu).Compile();
     project.GetSVCD().SetHasDefaultMenu(true);
     return true;
+}
+
+std::uint32_t CountDefaultMenuPages(const ZREditor& project) {
+    return DefaultMenuPages(static_cast<std::uint32_t>(TitlesOfDefaultMenu(project).size()));
 }
 
 bool MakeDummyVCDMovie(const ZREditor& project) {

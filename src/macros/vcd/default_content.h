@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 class EntryPointEditor;
 class ZREditor;
 
@@ -11,8 +13,12 @@ class MenuItemEditor;
 // title. The formatter asks for both before it plans the disc; neither applies to a DVD-Video project.
 namespace VCDMacroUtils {
 
-/// When no menu has buttons: a black menu with a button for each title. True when one was made.
+/// When no menu has buttons: a black menu with a button for each title, on pages that lead to one another
+/// when there are more titles than a menu has buttons. True when one was made.
 bool MakeDefaultVCDMenu(const ZREditor& project);
+
+/// The pages of the menu that `MakeDefaultVCDMenu` makes for the project's titles.
+std::uint32_t CountDefaultMenuPages(const ZREditor& project);
 
 /// When no title holds a movie: a title of one black still. Always false.
 bool MakeDummyVCDMovie(const ZREditor& project);

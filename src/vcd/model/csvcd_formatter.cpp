@@ -5,6 +5,7 @@
 #include "core/errors/qk_x.h"
 #include "core/errors/vcd_messages.h"
 #include "core/util/unicode.h"
+#include "macros/vcd/default_content.h"
 #include "macros/vcd/slide_counts.h"
 #include "model/menus/model/collected_buttons.h"
 #include "model/menus/model/menu_core_macros.h"
@@ -83,7 +84,8 @@ CSVCDFormatter::CSVCDFormatter(const ZREditor& project) : project_(project) {
     plan_->Init(nullptr, VolumeNameOf(project_));
 
     const SVCDEditor old = project_.FindSVCD();
-    const bool has_default_menu = old.IsValid() && old.GetHasDefaultMenu() && CountMenusWithButtons() == 1;
+    const bool has_default_menu = old.IsValid() && old.GetHasDefaultMenu() &&
+                                  CountMenusWithButtons() == VCDMacroUtils::CountDefaultMenuPages(project_);
     const bool compliance = old.IsValid() ? old.GetVCDCompliance() : true;
     project_.SetSVCD(EditorBase());
     const SVCDEditor svcd = project_.GetSVCD();
