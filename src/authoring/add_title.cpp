@@ -148,7 +148,18 @@ std::string ListOf(const std::vector<std::string>& items) {
     return list;
 }
 
-/// A chapter can start only where a group of pictures does, and so times that share one make one chapter.
+/// A chapter can start only where a group of pictures does, and so times that share one make one chapter,
+/// and a chapter may start a little before or after its time: more than this, and the user is told.
+constexpr double kNoticeableMove = 0.5;
+
+void NoteMovedChapters(const SourceStream& video, const ChapterStarts& starts, Notices& notices) {
+    for (const auto& [start, asked] : starts) {
+        if (asked.size() != 1 || std::abs(*asked.begin() - start) <= kNoticeableMove) continue;
+        notices.push_back(video.file.LeafName() + ": the chapter at " + FormatTime(*asked.begin()) +
+                          " moves to " + FormatTime(start) + ", where the nearest group of pictures starts");
+    }
+}
+
 void NoteMergedChapters(const SourceStream& video, const ChapterStarts& starts, Notices& notices) {
     for (const auto& [start, asked] : starts) {
         if (asked.size() < 2) continue;
@@ -273,6 +284,7 @@ AddedTitle AppendTitle(const ZREditor& project, const TitleMedia& media, const s
     for (const auto& [start, asked] : chapter_starts) {
         if (start > 0) AddChapter(title, start);
     }
+    NoteMovedChapters(media.video, chapter_starts, notices);
     NoteMergedChapters(media.video, chapter_starts, notices);
 
     if (previous.IsValid()) {

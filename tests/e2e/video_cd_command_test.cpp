@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -275,6 +276,51 @@ TEST_F(VideoCDTrack, EveryTitleIsReachedFromTheDefaultMenu) {
             EXPECT_EQ(*tracks.rbegin(), c.titles + 1);
         }
     }
+}
+
+// An entry starts at the picture that opens a group of pictures, the one presented nearest to its chapter's
+// time, and the user hears of a chapter that moves by more than half a second.
+TEST_F(VideoCDTrack, EachEntryStartsAtTheGroupOfPicturesNearestItsChapter) {
+    CopyOfMedia(
+        folder_, "ntsc.mpg",
+        "-f lavfi -i testsrc=size=352x240:rate=30000/1001:d=16 -f lavfi -i sine=sample_rate=44100:d=16 "
+        "-ac 2 -aspect 4:3 -target ntsc-vcd");
+    EXPECT_THAT(Succeed("add --type vcd ntsc.zr ntsc.mpg --chapters 0:05,0:10,0:15"),
+                testing::Not(HasSubstr("moves to")));
+    Succeed("build ntsc.zr -o ntsc.cue");
+
+    const vcdcheck::CDImage disc(ReadFile(folder_ / "ntsc.bin"));
+    const Bytes track = disc.FileData("MPEGAV/AVSEQ01.DAT");
+    const std::vector<vcdcheck::Pack> packs = vcdcheck::ReadPacks(track);
+    const std::uint32_t first_lbn = disc.Files().at("MPEGAV/AVSEQ01.DAT").lbn;
+    const vcdcheck::Entries entries = vcdcheck::ReadEntries(disc.FileData("VCD/ENTRIES.VCD"));
+    ASSERT_EQ(entries.entries.size(), 4u);
+    std::vector<double> times;
+    std::optional<std::uint32_t> first_pts;
+    for (const vcdcheck::Entry& entry : entries.entries) {
+        const std::size_t index = entry.position.Sectors() - 150 - first_lbn;
+        ASSERT_LT(index, packs.size());
+        const vcdcheck::Packet* video = vcdcheck::FirstVideoPacket(packs[index]);
+        ASSERT_TRUE(video && video->pts) << index;
+        // The packet begins the group's sequence header.
+        EXPECT_EQ(
+            Bytes(track.begin() + static_cast<std::ptrdiff_t>(index * 2324 + video->payload_offset),
+                  track.begin() + static_cast<std::ptrdiff_t>(index * 2324 + video->payload_offset + 4)),
+            FromHex("00 00 01 B3"));
+        if (!first_pts) first_pts = video->pts;
+        times.push_back((*video->pts - *first_pts) / 90'000.0);
+    }
+    // Groups of 18 pictures at 29.97 a second start every 0.6006 s.
+    const std::vector<double> nearest = {0, 8 * 0.6006, 17 * 0.6006, 25 * 0.6006};
+    for (std::size_t k = 0; k < nearest.size(); ++k) EXPECT_NEAR(times[k], nearest[k], 0.01) << k;
+
+    CopyOfMedia(folder_, "long_groups.mpg",
+                "-f lavfi -i testsrc=size=352x288:rate=25:d=8 -f lavfi -i sine=sample_rate=44100:d=8 -ac 2 "
+                "-aspect 4:3 -target pal-vcd -g 50");
+    const std::string added = Succeed("add --type vcd long.zr long_groups.mpg --chapters 0:04.3,0:05.2");
+    EXPECT_THAT(added, HasSubstr("long_groups.mpg: the chapter at 0:00:05.20 moves to 0:00:06.00, where the "
+                                 "nearest group of pictures starts\n"));
+    EXPECT_THAT(added, testing::Not(HasSubstr("0:00:04.30")));
 }
 
 // A project without menus gets the default menu: a black still with one button for each title, whose lists

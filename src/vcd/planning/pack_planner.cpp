@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdlib>
 #include <optional>
 #include <span>
 #include <vector>
@@ -134,6 +136,7 @@ private:
 
     std::span<StreamState> Streams() { return std::span(streams_).first(video_count_ + audio_count_); }
     StreamState& Video(std::uint32_t n) { return streams_[n]; }
+    const StreamState& Video(std::uint32_t n) const { return streams_[n]; }
 
     void SetUp() {
         FindStreams();
@@ -270,7 +273,7 @@ private:
             last_list_b_scr_ = scr_;
         }
         if (!segment_item_) owner_.outputs_.entries.push_back(index);
-        next_entry_ = 1;
+        FindEntryPictures();
         for (std::uint32_t n = 0; n < video_count_; ++n)
             Video(n).time_stamp_pending = Video(n).cursor->IsGOPStart();
     }
@@ -487,13 +490,40 @@ private:
     }
 
     /// Whether a Video CD's packet can take the time stamps of a picture that starts inside it: one stream of
-    /// video, a packet that has none yet, room for them, and no entry point due, which must start a packet.
+    /// video, a packet that has none yet, room for them, and no entry point at the picture, which must start
+    /// a packet.
     bool StampsInPacket(const SVCDPackInfo& record, std::uint32_t room) const {
         if (mpeg2_ || video_count_ != 1 || record.pts != 0 || room <= kMPEG1TimeStampBytes) return false;
+        return !IsNextEntry(Video(0));
+    }
+
+    /// The picture of each entry point after the first: of the pictures that open a group, the one presented
+    /// nearest to the entry's time, the earlier of two as near, and each after the one before.
+    void FindEntryPictures() {
+        const StreamState& video = Video(0);
+        std::vector<std::pair<std::uint32_t, Ticks>> groups;
+        for (AUIterator unit(*video.list, 1); !unit.AtEnd(); unit.Next()) {
+            if (unit.IsGOPStart()) groups.emplace_back(unit.GetIndex(), unit.GetPTS());
+        }
+        const Ticks origin = AUIterator(*video.list, 0).GetPTS();
         const SVCDTrackEditor& track = owner_.track_;
-        if (next_entry_ >= track.GetEPCount()) return true;
-        const double time = track.GetEP(next_entry_).GetRelativeTime();
-        return !(time > 0 && time <= static_cast<double>(scr_) / kTicksPerSecond);
+        auto from = groups.begin();
+        for (std::uint32_t k = 1; k < track.GetEPCount() && from != groups.end(); ++k) {
+            const auto time = static_cast<Ticks>(
+                std::llround(track.GetEP(k).GetRelativeTime() * static_cast<double>(kTicksPerSecond)));
+            const auto distance = [&](const auto& group) { return std::abs(group.second - origin - time); };
+            auto nearest = from;
+            for (auto group = from; group != groups.end(); ++group) {
+                if (distance(*group) < distance(*nearest)) nearest = group;
+            }
+            entry_pictures_.push_back(nearest->first);
+            from = std::next(nearest);
+        }
+    }
+
+    bool IsNextEntry(const StreamState& stream) const {
+        return &stream == &Video(0) && next_entry_ < entry_pictures_.size() &&
+               stream.cursor->GetIndex() == entry_pictures_[next_entry_];
     }
 
     void StampPicture(StreamState& stream, SVCDPackInfo& record) {
@@ -508,13 +538,9 @@ private:
             }
             owner_.outputs_.index_list_a.push_back(index);
         }
-        const SVCDTrackEditor& track = owner_.track_;
-        if (next_entry_ < track.GetEPCount()) {
-            const double time = track.GetEP(next_entry_).GetRelativeTime();
-            if (time > 0 && time <= static_cast<double>(scr_) / kTicksPerSecond) {
-                owner_.outputs_.entries.push_back(index);
-                ++next_entry_;
-            }
+        if (IsNextEntry(stream)) {
+            owner_.outputs_.entries.push_back(index);
+            ++next_entry_;
         }
         stream.time_stamp_pending = false;
     }
@@ -646,7 +672,9 @@ private:
     Ticks play_span_end_ = 0;
     Ticks presentation_end_ = 0;
     Ticks last_list_b_scr_ = 0;
-    std::uint32_t next_entry_ = 1;
+    /// The unit of video stream 0 at which each entry point after the first starts, and the next of them.
+    std::vector<std::uint32_t> entry_pictures_;
+    std::size_t next_entry_ = 0;
     bool force_first_video_ = true;
     bool force_second_video_ = true;
     std::vector<StampedPicture> time_stamped_;
