@@ -1,6 +1,7 @@
 // Video CD projects through the command: what it accepts and refuses.
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -279,40 +280,56 @@ TEST_F(VideoCDTrack, EveryTitleIsReachedFromTheDefaultMenu) {
 }
 
 // An entry starts at the picture that opens a group of pictures, the one presented nearest to its chapter's
-// time, and the user hears of a chapter that moves by more than half a second.
+// time, and its sector holds the group's sequence header and time stamps; chapters as dense as the groups fit
+// a stream of the disc's full rate. The user hears of a chapter that moves by more than half a second.
 TEST_F(VideoCDTrack, EachEntryStartsAtTheGroupOfPicturesNearestItsChapter) {
-    CopyOfMedia(
-        folder_, "ntsc.mpg",
-        "-f lavfi -i testsrc=size=352x240:rate=30000/1001:d=16 -f lavfi -i sine=sample_rate=44100:d=16 "
-        "-ac 2 -aspect 4:3 -target ntsc-vcd");
-    EXPECT_THAT(Succeed("add --type vcd ntsc.zr ntsc.mpg --chapters 0:05,0:10,0:15"),
-                testing::Not(HasSubstr("moves to")));
-    Succeed("build ntsc.zr -o ntsc.cue");
-
-    const vcdcheck::CDImage disc(ReadFile(folder_ / "ntsc.bin"));
-    const Bytes track = disc.FileData("MPEGAV/AVSEQ01.DAT");
-    const std::vector<vcdcheck::Pack> packs = vcdcheck::ReadPacks(track);
-    const std::uint32_t first_lbn = disc.Files().at("MPEGAV/AVSEQ01.DAT").lbn;
-    const vcdcheck::Entries entries = vcdcheck::ReadEntries(disc.FileData("VCD/ENTRIES.VCD"));
-    ASSERT_EQ(entries.entries.size(), 4u);
-    std::vector<double> times;
-    std::optional<std::uint32_t> first_pts;
-    for (const vcdcheck::Entry& entry : entries.entries) {
-        const std::size_t index = entry.position.Sectors() - 150 - first_lbn;
-        ASSERT_LT(index, packs.size());
-        const vcdcheck::Packet* video = vcdcheck::FirstVideoPacket(packs[index]);
-        ASSERT_TRUE(video && video->pts) << index;
-        // The packet begins the group's sequence header.
-        EXPECT_EQ(
-            Bytes(track.begin() + static_cast<std::ptrdiff_t>(index * 2324 + video->payload_offset),
-                  track.begin() + static_cast<std::ptrdiff_t>(index * 2324 + video->payload_offset + 4)),
-            FromHex("00 00 01 B3"));
-        if (!first_pts) first_pts = video->pts;
-        times.push_back((*video->pts - *first_pts) / 90'000.0);
-    }
     // Groups of 18 pictures at 29.97 a second start every 0.6006 s.
-    const std::vector<double> nearest = {0, 8 * 0.6006, 17 * 0.6006, 25 * 0.6006};
-    for (std::size_t k = 0; k < nearest.size(); ++k) EXPECT_NEAR(times[k], nearest[k], 0.01) << k;
+    constexpr double kGroup = 0.6006;
+    struct Case {
+        double seconds;
+        std::vector<double> chapters;
+    };
+    std::vector<double> dense;
+    for (int k = 1; k < 85; ++k) dense.push_back(0.7 * k);
+    const std::vector<Case> cases = {{16, {5, 10, 15}}, {60, dense}};
+    for (const Case& c : cases) {
+        const std::string stem = "ntsc" + std::to_string(c.chapters.size());
+        SCOPED_TRACE(stem);
+        const std::string length = ":d=" + std::to_string(static_cast<int>(c.seconds));
+        CopyOfMedia(folder_, stem + ".mpg",
+                    "-f lavfi -i testsrc=size=352x240:rate=30000/1001" + length +
+                        " -f lavfi -i sine=sample_rate=44100" + length +
+                        " -ac 2 -aspect 4:3 -target ntsc-vcd");
+        std::string chapters;
+        for (const double time : c.chapters) chapters += (chapters.empty() ? "" : ",") + std::to_string(time);
+        EXPECT_THAT(Succeed("add --type vcd " + stem + ".zr " + stem + ".mpg --chapters " + chapters),
+                    testing::Not(HasSubstr("moves to")));
+        Succeed("build " + stem + ".zr -o " + stem + ".cue");
+
+        const vcdcheck::CDImage disc(ReadFile(folder_ / (stem + ".bin")));
+        const Bytes track = disc.FileData("MPEGAV/AVSEQ01.DAT");
+        const std::vector<vcdcheck::Pack> packs = vcdcheck::ReadPacks(track);
+        const std::uint32_t first_lbn = disc.Files().at("MPEGAV/AVSEQ01.DAT").lbn;
+        const vcdcheck::Entries entries = vcdcheck::ReadEntries(disc.FileData("VCD/ENTRIES.VCD"));
+        ASSERT_EQ(entries.entries.size(), c.chapters.size() + 1);
+        std::optional<std::uint32_t> first_pts;
+        for (std::size_t k = 0; k < entries.entries.size(); ++k) {
+            const std::size_t index = entries.entries[k].position.Sectors() - 150 - first_lbn;
+            ASSERT_LT(index, packs.size());
+            const vcdcheck::Packet* video = vcdcheck::FirstVideoPacket(packs[index]);
+            ASSERT_TRUE(video && video->pts) << index;
+            const auto payload =
+                track.begin() + static_cast<std::ptrdiff_t>(index * 2324 + video->payload_offset);
+            const Bytes sequence_header = FromHex("00 00 01 B3");
+            EXPECT_NE(std::search(payload, payload + static_cast<std::ptrdiff_t>(video->payload_size),
+                                  sequence_header.begin(), sequence_header.end()),
+                      payload + static_cast<std::ptrdiff_t>(video->payload_size))
+                << k;
+            if (!first_pts) first_pts = video->pts;
+            const double time = k == 0 ? 0 : c.chapters[k - 1];
+            EXPECT_NEAR((*video->pts - *first_pts) / 90'000.0, std::round(time / kGroup) * kGroup, 0.01) << k;
+        }
+    }
 
     CopyOfMedia(folder_, "long_groups.mpg",
                 "-f lavfi -i testsrc=size=352x288:rate=25:d=8 -f lavfi -i sine=sample_rate=44100:d=8 -ac 2 "

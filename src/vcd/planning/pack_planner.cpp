@@ -47,6 +47,12 @@ constexpr Ticks kStillLookAhead = 2 * kTicksPerSecond;
 // A Super Video CD's clock jumps over a pause in steps of at most this.
 constexpr Ticks kLongestJump = kTicksPerSecond / 5;
 
+// Each entry whose picture starts a packet costs the padding before it, up to a pack, which a stream at a
+// Video CD's full rate has no room for when its chapters are dense: closer to its decoding than this, the
+// video has its entry's sector hold the time stamps and sequence header of the group after the end of the
+// picture before, which costs nothing.
+constexpr Ticks kLeadThatPaysForAnEntry = kTicksPerSecond / 5;
+
 constexpr Ticks kScanPointInterval = kTicksPerSecond / 2;
 constexpr Ticks kListBInterval = 5 * kTicksPerSecond;
 
@@ -468,9 +474,13 @@ private:
                 break;
             }
             if (stream.cursor->IsGOPStart() && !picture_started && StampsInPacket(record, room)) {
-                // A Video CD's group of pictures that starts no entry goes on in the same packet, whose time
-                // stamps are those of its first picture: padding each packet there would take more packs
-                // than a Video CD has for its full video rate.
+                // A Video CD's group of pictures goes on in the same packet, whose time stamps are those of
+                // its first picture: padding each packet there would take more packs than a Video CD has for
+                // its full video rate.
+                if (IsNextEntry(stream)) {
+                    owner_.outputs_.entries.push_back(PackIndex());
+                    ++next_entry_;
+                }
                 room -= kMPEG1TimeStampBytes;
                 record.stuffing_bytes = 0;
                 record.dts = static_cast<std::uint32_t>(stream.next_dts / kTicksPer90kHz);
@@ -490,11 +500,11 @@ private:
     }
 
     /// Whether a Video CD's packet can take the time stamps of a picture that starts inside it: one stream of
-    /// video, a packet that has none yet, room for them, and no entry point at the picture, which must start
-    /// a packet.
+    /// video, a packet that has none yet and room for them. An entry's picture starts a packet of its own
+    /// while the video is far enough ahead of its decoding to pay for the padding before it.
     bool StampsInPacket(const SVCDPackInfo& record, std::uint32_t room) const {
         if (mpeg2_ || video_count_ != 1 || record.pts != 0 || room <= kMPEG1TimeStampBytes) return false;
-        return !IsNextEntry(Video(0));
+        return !IsNextEntry(Video(0)) || Video(0).next_dts - scr_ < kLeadThatPaysForAnEntry;
     }
 
     /// The picture of each entry point after the first: of the pictures that open a group, the one presented
