@@ -262,6 +262,8 @@ TEST_F(VideoCDTrack, EveryTitleIsReachedFromTheDefaultMenu) {
             due.pop_back();
             if (offset == vcdcheck::kNoOffset || !seen.insert(offset).second) continue;
             if (const auto* menu = std::get_if<vcdcheck::SelectionList>(&psd.At(offset))) {
+                // Every page is the default menu's, which waits for no one.
+                EXPECT_EQ(menu->timeout_wait, 0u) << offset;
                 due.insert(due.end(), menu->selections.begin(), menu->selections.end());
                 due.insert(due.end(), {menu->next, menu->previous});
             } else if (const auto* list = std::get_if<vcdcheck::PlayList>(&psd.At(offset))) {
