@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <list>
+#include <optional>
 
 #include "codecs/video_encoder/still_encoder.h"
 #include "core/errors/encoder_messages.h"
@@ -97,6 +98,22 @@ WinPIPixmap DecodeFirstPicture(const FileSpec& file) {
     return deep;
 }
 
+/// The width ÷ height at which the platform's decoders show the stream's pictures, by the shape of its
+/// pixels; empty when they do not say.
+std::optional<double> DecodedDisplayAspect(const DVDStream& video) {
+    CWinDecoders decoders;
+    const MediaInfo* record = decoders.GetMediaInfo(video.GetFile(FileRef::gDefaultResolveOptions));
+    if (!record) return std::nullopt;
+    const auto number = static_cast<std::int32_t>(video.ID() - video.GetDecoderIDOffset());
+    for (const VideoFormatInfo& format : record->video) {
+        if (format.streamNumber != number) continue;
+        const std::uint32_t across = format.pictureAspect >> 16, down = format.pictureAspect & 0xFFFF;
+        if (across == 0 || down == 0) return std::nullopt;
+        return static_cast<double>(across) / down;
+    }
+    return std::nullopt;
+}
+
 std::int32_t RelayStillProgress(std::int64_t done, std::int64_t total, void* tickler) {
     return RelayTranscodeProgress(*static_cast<const Tickler*>(tickler), static_cast<std::uint64_t>(done),
                                   static_cast<std::uint64_t>(total))
@@ -115,6 +132,7 @@ double DisplayAspectOf(const DVDStream& video) {
         case 3: return 2.21;
         default: break;
     }
+    if (const std::optional<double> shown = DecodedDisplayAspect(video)) return *shown;
     const std::int32_t height = info.GetVSize();
     return height > 0 ? static_cast<double>(info.GetHSize()) / height : kStandardAspect;
 }

@@ -34,8 +34,8 @@ void TranscodeVideoStream(const DVDStream& source, const DVDSession& result, con
 void TranscodeStillStream(const DVDStream& source, const DVDSession& result, const FileSpec& result_folder,
                           const Stream::MPVEPARAMEditor& params, const Tickler& tickler);
 
-/// The width ÷ height at which a video stream is shown: 4:3, 16:9 or 2.21:1 as it states, else that of its
-/// square pixels.
+/// The width ÷ height at which a video stream is shown: 4:3, 16:9 or 2.21:1 as it states, else as the shape
+/// of its pixels gives it (the coding's, or else the container's), else that of its square pixels.
 double DisplayAspectOf(const DVDStream& video);
 
 /// What a progress sink of the host hears of a transcode, when it listens; else null.
