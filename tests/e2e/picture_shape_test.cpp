@@ -57,6 +57,10 @@ std::string Turned(const char* coded, int degrees) {
     return "-i " + Quoted(stored) + " -c copy -metadata:s:v:0 rotate=" + std::to_string(degrees);
 }
 
+std::string Still(int width, int height) {
+    return "-f lavfi -i \"" + Picture(width, height, 1, "") + "\" -frames:v 1";
+}
+
 const Source kSources[] = {
     {"AnamorphicPal", "pal.mp4", Film(720, 576, 64.0 / 45, "25", ",setsar=64/45", kH264),
      "MPEG-2 720x576 PAL 16:9", Bands::None},
@@ -73,6 +77,10 @@ const Source kSources[] = {
     {"Turned90", "rot90.mp4", Turned("transpose=clock", 90), "MPEG-2 720x480 NTSC 4:3", Bands::Pillarbox},
     {"Turned180", "rot180.mp4", Turned("hflip,vflip", 180), "MPEG-2 720x480 NTSC 4:3", Bands::Pillarbox},
     {"Turned270", "rot270.mp4", Turned("transpose=cclock", 270), "MPEG-2 720x480 NTSC 4:3", Bands::Pillarbox},
+    {"WidePng", "wide.png", Still(1280, 720), "MPEG-2 720x480 NTSC 16:9", Bands::None},
+    {"WideTiff", "wide.tif", Still(1920, 1080), "MPEG-2 720x480 NTSC 16:9", Bands::None},
+    {"StandardPng", "standard.png", Still(1024, 768), "MPEG-2 720x480 NTSC 4:3", Bands::None},
+    {"ScopePng", "scope.png", Still(1200, 500), "MPEG-2 720x480 NTSC 16:9", Bands::Letterbox},
 };
 
 /// A picture of the disc's video, as ffmpeg decodes it: one byte of luma a pixel.

@@ -25,6 +25,7 @@
 #include "transcode/policy/transcode_presets.h"
 #include "transcode/policy/transcode_settings.h"
 #include "transcode/video_job/video_transcode_job.h"
+#include "transcode/video_pipes/picture_fit.h"
 
 namespace TranscodeUtilities {
 namespace {
@@ -34,9 +35,7 @@ namespace {
 constexpr double kFilmRate = 24000.0 / 1001;
 constexpr double kLowestFilmRate = 23.5, kHighestFilmRate = 24.5;
 constexpr std::int32_t kStillQualities = 31;
-constexpr double kStandardAspect = 4.0 / 3;
-/// A picture that fills all but this share of the frame one way fills it.
-constexpr double kFillTolerance = 0.02;
+constexpr double kStandardAspect = 4.0 / 3, kWideAspect = 16.0 / 9;
 
 /// Forgets the streams that an import answers: the caller finds its result in the session.
 void ImportVideo(const FileSpec& file, const DVDSession& result, Stream::eStreamClassType type,
@@ -56,16 +55,8 @@ void ParseSource(const DVDStream& source, const Tickler& tickler) {
     });
 }
 
-/// One dimension of a picture of `share` of the frame's, rounded down to even, or the frame's when it all
-/// but fills it.
-std::int32_t Fitted(std::int32_t frame, double share) {
-    const double fitted = std::min(1.0, share) * frame;
-    if (fitted >= frame * (1 - kFillTolerance)) return frame;
-    return std::max(2, static_cast<std::int32_t>(fitted) & ~1);
-}
-
-/// The picture of a still at its own aspect, in the middle of a 4:3 frame of black.
-WinPIPixmap FitIntoFrame(const PIPixmap& picture, std::int32_t frame_height) {
+/// The picture of a still at its own aspect, in the middle of a frame of black shown at `frame_aspect`.
+WinPIPixmap FitIntoFrame(const PIPixmap& picture, std::int32_t frame_height, double frame_aspect) {
     constexpr std::int32_t kFrameWidth = 720;
     // Rows top first: the still encoder takes row 0 as the top.
     WinPIPixmap frame;
@@ -73,13 +64,11 @@ WinPIPixmap FitIntoFrame(const PIPixmap& picture, std::int32_t frame_height) {
     const PiRect from{0, 0, std::max(0, picture.GetWidth()), std::max(0, picture.GetHeight())};
     if (from.IsEmpty()) return frame;
 
-    const double aspect = static_cast<double>(from.width) / from.height;
-    const std::int32_t width = Fitted(kFrameWidth, aspect / kStandardAspect);
-    const std::int32_t height = Fitted(frame_height, kStandardAspect / aspect);
-    const PiPoint origin{(kFrameWidth - width) / 2, (frame_height - height) / 2};
-    const PiRect to(origin, PiSize{width, height});
+    const PiSize size = DidedPipes::FittedPictureSize(PiSize(kFrameWidth, frame_height), frame_aspect,
+                                                      static_cast<double>(from.width) / from.height);
+    const PiPoint origin{(kFrameWidth - size.width) / 2, (frame_height - size.height) / 2};
     // The stretch reads the picture by its lines, whatever order its rows are stored in.
-    frame.StretchBits(picture, to, from, PIPixmap::PITransferMode::Copy);
+    frame.StretchBits(picture, PiRect(origin, size), from, PIPixmap::PITransferMode::Copy);
     return frame;
 }
 
@@ -208,10 +197,14 @@ void TranscodeStillStream(const DVDStream& source, const DVDSession& result, con
     const FileSpec destination = ResultFile(result_folder, FileSuffix::kM2V);
     const bool ntsc = params.GetFirstVideoFormat() == eVideoFormatType::NTSC;
 
-    const WinPIPixmap frame = FitIntoFrame(DecodeFirstPicture(file), ntsc ? 480 : 576);
+    const WinPIPixmap picture = DecodeFirstPicture(file);
+    // Stills have square pixels.
+    const bool wide = picture.GetHeight() > 0 &&
+                      static_cast<double>(picture.GetWidth()) / picture.GetHeight() >= kLeastWideAspect;
+    const WinPIPixmap frame = FitIntoFrame(picture, ntsc ? 480 : 576, wide ? kWideAspect : kStandardAspect);
     MPEGStillEncoder encoder;
     encoder.SetVideoMode(ntsc ? MPEGStillEncoder::k525Lines : MPEGStillEncoder::k625Lines);
-    encoder.aspect = MPEGStillEncoder::k4By3;
+    encoder.aspect = wide ? MPEGStillEncoder::k16By9 : MPEGStillEncoder::k4By3;
     encoder.format = MPEGStillEncoder::kMpeg2;
     // The finest picture that a player can hold.
     for (std::int32_t quality = 1; quality <= kStillQualities; ++quality) {

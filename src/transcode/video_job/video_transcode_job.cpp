@@ -15,14 +15,13 @@
 #include "transcode/plugin_encoder/plugin_encoder_pu_bitmap.h"
 #include "transcode/readers/ds_grabber_frame_reader.h"
 #include "transcode/video_pipes/matter_filter.h"
+#include "transcode/video_pipes/picture_fit.h"
 
 namespace {
 
 constexpr std::int32_t kUserCancel = -19012;
 constexpr std::int32_t kNoPictureDecoded = -26400;
 constexpr std::int32_t kOtherSize = -1000, kBadWideFlag = -997, kBadMPEG2Flag = -996;
-/// Pictures are sized to within this share of the frame, or to the frame.
-constexpr double kFrameTolerance = 0.02;
 /// Cycles without a picture before a pass that has not started gives up.
 constexpr int kRetries = 5;
 
@@ -31,13 +30,6 @@ using Frames = std::list<PluginEncoderPUBitmap*>;
 void FreeFrames(Frames& frames) {
     for (PluginEncoderPUBitmap* frame : frames) delete frame;
     frames.clear();
-}
-
-/// A dimension that fits `share` of the frame's, rounded down to even; the frame's when within 2 % of it.
-std::int32_t FittedDimension(std::uint32_t frame, double share) {
-    const double fitted = std::min(1.0, share) * frame;
-    if (fitted >= frame * (1 - kFrameTolerance)) return static_cast<std::int32_t>(frame);
-    return static_cast<std::int32_t>(fitted) & ~1;
 }
 
 }  // namespace
@@ -117,8 +109,10 @@ void M2VVidurerTranscoder::RunPasses(DidedPipes::DSGrabberFrameReaderFilterSync&
                                  : reader.GetSourceHeight() > 0
                                      ? static_cast<double>(reader.GetSourceWidth()) / reader.GetSourceHeight()
                                      : frame_aspect;
-    reader.SetOutputSize(FittedDimension(frame_width, source_aspect / frame_aspect),
-                         FittedDimension(frame_height, frame_aspect / source_aspect));
+    const PiSize fitted = DidedPipes::FittedPictureSize(
+        PiSize(static_cast<std::int32_t>(frame_width), static_cast<std::int32_t>(frame_height)), frame_aspect,
+        source_aspect);
+    reader.SetOutputSize(fitted.width, fitted.height);
     DidedPipes::MatterFilter matte(reader.GetOutputHeight(), reader.GetOutputWidth(),
                                    static_cast<std::int32_t>(frame_height),
                                    static_cast<std::int32_t>(frame_width), depth);
