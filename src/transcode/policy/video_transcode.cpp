@@ -1,6 +1,7 @@
 #include "transcode/policy/video_transcode.h"
 
 #include <algorithm>
+#include <cmath>
 #include <list>
 #include <optional>
 
@@ -33,7 +34,11 @@ namespace {
 /// A film source is coded at 23.976 and shown at 29.97. One at 24 loses a picture in 1,000 to stay with its
 /// sound.
 constexpr double kFilmRate = 24000.0 / 1001;
+constexpr double kNtscRate = 30000.0 / 1001, kPalRate = 25.0;
 constexpr double kLowestFilmRate = 23.5, kHighestFilmRate = 24.5;
+/// A camera's 59.94 or 50 pictures a second, to within this share, are twice the system's frame rate: each
+/// picture becomes a field, so that motion stays as smooth as it was recorded.
+constexpr double kFieldRateTolerance = 0.01;
 constexpr std::int32_t kStillQualities = 31;
 constexpr double kStandardAspect = 4.0 / 3, kWideAspect = 16.0 / 9;
 
@@ -170,12 +175,17 @@ void TranscodeVideoStream(const DVDStream& source, const DVDSession& result, con
     job.SetSourceDisplayAspect(DisplayAspectOf(source));
 
     const Stream::StreamInfoEditor info = source.GetStreamInfo();
-    if (settings.ntsc && info.IsValid()) {
-        const double rate = info.GetFrameRate();
-        if (rate > kLowestFilmRate && rate < kHighestFilmRate) {
-            job.SetFrameRate(kFilmRate);
-            settings.film = true;
-        }
+    const double rate = info.IsValid() ? info.GetFrameRate() : 0.0;
+    if (settings.ntsc && rate > kLowestFilmRate && rate < kHighestFilmRate) {
+        job.SetFrameRate(kFilmRate);
+        settings.film = true;
+    }
+    const double field_rate =
+        2 * (params.GetFirstVideoFormat() != eVideoFormatType::PAL ? kNtscRate : kPalRate);
+    if (std::abs(rate - field_rate) < field_rate * kFieldRateTolerance) {
+        job.SetFieldsFromPictures(true);
+        settings.progressive = false;
+        settings.top_field_first = true;
     }
 
     const FileSpec destination = ResultFile(result_folder, FileSuffix::kM2V);
