@@ -3,12 +3,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numeric>
 
 #include <gmock/gmock.h>
 
 #include "e2e/command.h"
 #include "support/media.h"
+#include "support/psd_files.h"
 
 namespace test {
 namespace {
@@ -210,6 +212,59 @@ INSTANTIATE_TEST_SUITE_P(, FastCameraFilm,
                          testing::Values(FastCamera{"At59_94", "60000/1001", 480},
                                          FastCamera{"At50", "50", 576}),
                          testing::PrintToStringParamName());
+
+// A still with transparency: what is clear shows black, as on any screen without a picture beneath, and not
+// the colour that the file keeps under it.
+struct ClearStill {
+    const char* name;
+    const char* file;
+    std::function<void(const TempDir&)> make;
+};
+
+void PrintTo(const ClearStill& still, std::ostream* out) { *out << still.name; }
+
+/// An opaque white disc on a field of red that is wholly transparent, 320 × 240.
+std::string ClearField(const std::string& more) {
+    const std::string inside = "lt(hypot(X-W/2,Y-H/2),H/4)";
+    return "-f lavfi -i \"color=c=red@0.0:s=320x240:d=0.04,format=rgba,geq=r=255:g='255*" + inside +
+           "':b='255*" + inside + "':a='255*" + inside + "'\" -frames:v 1 " + more;
+}
+
+const ClearStill kClearStills[] = {
+    {"Png", "clear.png", [](const TempDir& folder) { CopyOfMedia(folder, "clear.png", ClearField("")); }},
+    {"Tiff", "clear.tif",
+     [](const TempDir& folder) { CopyOfMedia(folder, "clear.tif", ClearField("-pix_fmt rgba")); }},
+    {"Gif", "clear.gif",
+     [](const TempDir& folder) {
+         CopyOfMedia(folder, "clear.gif",
+                     ClearField("-vf \"split[a][b];[a]palettegen=reserve_transparent=1[p];[b][p]"
+                                "paletteuse=alpha_threshold=128\""));
+     }},
+    {"Psd", "clear.psd",
+     [](const TempDir& folder) {
+         WritePsd(
+             folder, "clear.psd",
+             R"({"width": 320, "height": 240, "negative_count": true, "merged": {"alpha": true}, "layers": [
+             {"name": "Disc", "rect": [100, 80, 120, 80], "pixels": {"fill": [255, 255, 255]}}]})");
+     }},
+};
+
+class ClearStills : public CommandTest, public testing::WithParamInterface<ClearStill> {};
+
+TEST_P(ClearStills, ShowBlackWhereTheyAreClear) {
+    GetParam().make(folder_);
+    Succeed(std::string("add film.zr ") + GetParam().file);
+    Succeed("build film.zr -o disc");
+    const Bytes luma =
+        FfmpegOutput(folder_ / "disc/VIDEO_TS/VTS_01_1.VOB", "-frames:v 1 -f rawvideo -pix_fmt gray");
+    ASSERT_EQ(luma.size(), 720u * 480);
+    const auto at = [&](int x, int y) { return int(luma[std::size_t(y) * 720 + x]); };
+    EXPECT_LT(at(20, 20), kDark);
+    EXPECT_LT(at(700, 460), kDark);
+    EXPECT_GT(at(360, 240), kBright);
+}
+
+INSTANTIATE_TEST_SUITE_P(, ClearStills, testing::ValuesIn(kClearStills), testing::PrintToStringParamName());
 
 }  // namespace
 }  // namespace test

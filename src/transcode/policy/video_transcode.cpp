@@ -77,7 +77,25 @@ WinPIPixmap FitIntoFrame(const PIPixmap& picture, std::int32_t frame_height, dou
     return frame;
 }
 
-/// The first picture of the still's file, 32 bits deep.
+/// Shows a picture with alpha over black, as a disc's still has none: each colour is weighed by its pixel's
+/// opacity, and every pixel becomes opaque.
+void CompositeOverBlack(WinPIPixmap& picture) {
+    // Blue, green and red, then straight alpha.
+    constexpr std::size_t kAlpha = 3, kPixelBytes = 4;
+    constexpr unsigned kOpaque = 0xFF;
+    const PixLock lock(picture);
+    for (std::int32_t line = 0; line < picture.GetHeight(); ++line) {
+        std::uint8_t* pixel = picture.GetScanLine(line);
+        for (std::int32_t column = 0; column < picture.GetWidth(); ++column, pixel += kPixelBytes) {
+            const unsigned alpha = pixel[kAlpha];
+            for (std::size_t byte = 0; byte < kAlpha; ++byte)
+                pixel[byte] = static_cast<std::uint8_t>((pixel[byte] * alpha + kOpaque / 2) / kOpaque);
+            pixel[kAlpha] = kOpaque;
+        }
+    }
+}
+
+/// The first picture of the still's file, 32 bits deep and opaque.
 WinPIPixmap DecodeFirstPicture(const FileSpec& file) {
     CWinDecoders decoders;
     decoders.OpenForFrames(file);
@@ -86,7 +104,11 @@ WinPIPixmap DecodeFirstPicture(const FileSpec& file) {
     if (!decoders.GetFrame(picture, 0.0, nullptr, std::nullopt))
         QK_X::ThrowDVDErr(AVDecoderErrors::GetFrameFailed);
     decoders.Close();
-    if (picture.GetDepth() == 32) return picture;
+    // Decoders give 32 bits to a picture with alpha, 24 to one without.
+    if (picture.GetDepth() == 32) {
+        CompositeOverBlack(picture);
+        return picture;
+    }
     WinPIPixmap deep;
     WinPIPixmapUtils().ConvertPixmapColorFormat(picture, deep, 32, 0, nullptr);
     return deep;
