@@ -204,7 +204,9 @@ void TranscodeVideoStream(const DVDStream& source, const DVDSession& result, con
     }
     const double field_rate =
         2 * (params.GetFirstVideoFormat() != eVideoFormatType::PAL ? kNtscRate : kPalRate);
-    if (std::abs(rate - field_rate) < field_rate * kFieldRateTolerance) {
+    // MPEG-1 has no fields.
+    if (params.GetFirstMPEGFormat() != eMPEGType::MPEG1 &&
+        std::abs(rate - field_rate) < field_rate * kFieldRateTolerance) {
         job.SetFieldsFromPictures(true);
         settings.progressive = false;
         settings.top_field_first = true;
