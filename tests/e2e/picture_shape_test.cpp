@@ -10,6 +10,7 @@
 
 #include "e2e/command.h"
 #include "support/media.h"
+#include "support/moving_block.h"
 #include "support/psd_files.h"
 
 namespace test {
@@ -171,41 +172,17 @@ void PrintTo(const FastCamera& camera, std::ostream* out) { *out << camera.name;
 class FastCameraFilm : public CommandTest, public testing::WithParamInterface<FastCamera> {};
 
 TEST_P(FastCameraFilm, GivesEachPictureAFieldOfItsOwn) {
-    // Picture n shows a white block at 16 + 20 × (n mod 30) of its 640 columns.
-    constexpr int kPlaces = 30, kStep = 20, kFirst = 16, kBlock = 12, kSeconds = 2;
+    constexpr double kSeconds = 2;
     const FastCamera& camera = GetParam();
-    CopyOfMedia(folder_, "fast.mp4",
-                std::string("-f lavfi -i \"color=c=0x505050:s=640x360:d=") + std::to_string(kSeconds) +
-                    ":r=" + camera.rate + ",geq=lum='if(between(X-" + std::to_string(kFirst) + "-" +
-                    std::to_string(kStep) + "*mod(N," + std::to_string(kPlaces) + "),0," +
-                    std::to_string(kBlock - 1) + "),235,80)':cb=128:cr=128\" " + kH264);
+    CopyOfMedia(folder_, "fast.mp4", MovingBlockVideo(camera.rate, kSeconds));
     Succeed("add film.zr fast.mp4");
     Succeed("build film.zr -o disc");
 
-    const int width = 720, height = camera.lines;
-    const Bytes frames = FfmpegOutput(folder_ / "disc/VIDEO_TS/VTS_01_1.VOB", "-f rawvideo -pix_fmt gray");
-    const std::size_t count = frames.size() / (std::size_t(width) * height);
-    std::vector<int> places;
-    for (std::size_t frame = 0; frame < count; ++frame) {
-        for (const int row : {height / 2, height / 2 + 1}) {  // the top field's line, then the bottom's
-            const std::uint8_t* line = frames.data() + (frame * height + row) * width;
-            int sum = 0, bright = 0;
-            for (int x = 0; x < width; ++x) {
-                if (line[x] > kBright) {
-                    sum += x;
-                    ++bright;
-                }
-            }
-            ASSERT_GT(bright, 0) << "frame " << frame << " row " << row;
-            const double column = double(sum) / bright * 640 / width - kFirst - (kBlock - 1) / 2.0;
-            places.push_back(int(std::lround(column / kStep)) % kPlaces);
-        }
-    }
+    const std::vector<int> places =
+        BlockPlacesByField(folder_ / "disc/VIDEO_TS/VTS_01_1.VOB", 720, camera.lines);
     EXPECT_GE(places.size(), std::size_t(kSeconds * 2 * (camera.lines == 480 ? 29 : 25)));
-    std::vector<int> consecutive(places.size());
-    for (std::size_t field = 0; field < places.size(); ++field)
-        consecutive[field] = (places.front() + int(field)) % kPlaces;
-    EXPECT_EQ(places, consecutive);
+    ASSERT_FALSE(places.empty());
+    EXPECT_EQ(places, ConsecutivePlaces(places.front(), places.size()));
 }
 
 INSTANTIATE_TEST_SUITE_P(, FastCameraFilm,

@@ -166,6 +166,8 @@ void M2VVidurerTranscoder::RunPasses(DidedPipes::DSGrabberFrameReaderFilterSync&
             encoder_filter->Finish();
             matte.Finish();
             reader.Finish();
+            // A last picture without its pair makes no frame, and the next pass starts afresh.
+            for (Frames* frames : {&read, &matted, &woven}) FreeFrames(*frames);
         }
     } catch (...) {
         // The encoder is not finished: an encode that did not end leaves no output.
