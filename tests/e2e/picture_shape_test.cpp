@@ -72,6 +72,12 @@ const Source kSources[] = {
     {"AnamorphicXvid", "ntsc.avi",
      Film(720, 480, 32.0 / 27, "30000/1001", ",setsar=32/27", "-c:v mpeg4 -vtag XVID -q:v 3"),
      "MPEG-2 720x480 NTSC 16:9", Bands::None},
+    {"WideDv", "dv.avi",
+     Film(720, 480, 32.0 / 27, "30000/1001", ",setsar=32/27", "-c:v dvvideo -pix_fmt yuv411p"),
+     "MPEG-2 720x480 NTSC 16:9", Bands::None},
+    // A film cropped from a wide disc keeps the disc's pixels.
+    {"CroppedRip", "rip.mkv", Film(720, 368, 32.0 / 27, "24000/1001", ",setsar=32/27", kH264),
+     "MPEG-2 720x480 NTSC 16:9", Bands::Letterbox},
     {"SquareWide", "wide.mp4", Film(640, 360, 1, "30", "", kH264), "MPEG-2 720x480 NTSC 16:9", Bands::None},
     {"SquareStandard", "standard.mp4", Film(480, 360, 1, "25", "", kH264), "MPEG-2 720x576 PAL 4:3",
      Bands::None},
