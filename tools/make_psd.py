@@ -15,7 +15,8 @@ The description is JSON:
 A rectangle is left, top, width and height. A layer's pixels are a fill colour, a pattern that a seed picks,
 or raw RGBA bytes from a file beside the description; `alpha` adds a transparency channel, opaque but for a
 transparent border of `inset` pixels, or the alpha of the RGBA file when given as "file". Compressions are
-"raw", "rle" (PackBits) and "zip". The merged picture is the layers laid over white.
+"raw", "rle" (PackBits) and "zip". The merged picture is the layers laid over white; with "alpha": true in
+"merged" it keeps their transparency as a fourth channel, as a document without a background stores it.
 
 Damaged and unusual files for tests: "version" (2 writes the large document format), "depth" (16 writes
 every channel raw at 16 bits), "mode", "negative_count", and per layer "extra_channels" and
@@ -133,8 +134,8 @@ def layer_pixels(layer, folder):
 
 
 def composite(layers, width, height, folder):
-    """The layers laid over white, each by its alpha."""
-    canvas = [[255] * (width * height) for _ in range(3)]
+    """The layers laid over white, each by its alpha, and the alpha of them all."""
+    canvas = [[255] * (width * height) for _ in range(3)] + [[0] * (width * height)]
     for layer in layers:
         left, top, w, h = layer["rect"]
         planes = layer_pixels(layer, folder)
@@ -148,6 +149,7 @@ def composite(layers, width, height, folder):
                 at = cy * width + cx
                 for c in range(3):
                     canvas[c][at] = (planes[c][y * w + x] * a + canvas[c][at] * (255 - a) + 127) // 255
+                canvas[3][at] = a + (canvas[3][at] * (255 - a) + 127) // 255
     return canvas
 
 
@@ -220,13 +222,14 @@ def layer_section(description, folder, form):
 def write_psd(description, folder):
     width, height = description["width"], description["height"]
     form = Format(description.get("version", 1), description.get("depth", 8))
+    alpha = description.get("merged", {}).get("alpha", False)
     header = SIGNATURE + struct.pack(
-        ">H6xHIIHH", form.version, 3, height, width, form.depth, description.get("mode", RGB_MODE)
+        ">H6xHIIHH", form.version, 4 if alpha else 3, height, width, form.depth, description.get("mode", RGB_MODE)
     )
     colour_data = struct.pack(">I", 0)
     resources = struct.pack(">I", 0)
     layers = description["layers"] or []
-    merged = composite(layers, width, height, folder)
+    merged = composite(layers, width, height, folder)[: 4 if alpha else 3]
     compression = description.get("merged", {}).get("compression", "rle")
     picture = encode_merged(merged, width, height, compression, form)
     return header + colour_data + resources + layer_section(description, folder, form) + picture

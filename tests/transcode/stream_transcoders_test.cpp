@@ -155,10 +155,12 @@ TEST_F(StreamTranscoders, AVideoCancelledLeavesNoFileAndImportsNothing) {
 TEST_F(StreamTranscoders, AStillKeepsItsAspectInTheFrame) {
     const struct {
         const char* size;
+        const char* aspect;
         const char* crop;
-    } cases[] = {{"1024x768", "crop=720:480:0:0\n"},
-                 {"1920x1080", "crop=720:360:0:60\n"},
-                 {"600x800", "crop=404:480:158:0\n"}};
+    } cases[] = {{"1024x768", "4:3", "crop=720:480:0:0\n"},
+                 {"1920x1080", "16:9", "crop=720:480:0:0\n"},
+                 {"1280x480", "16:9", "crop=720:320:0:80\n"},
+                 {"600x800", "4:3", "crop=404:480:158:0\n"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.size);
         const std::string size = c.size;
@@ -174,7 +176,7 @@ TEST_F(StreamTranscoders, AStillKeepsItsAspectInTheFrame) {
         const FileSpec encoded = folder.Lookup("photo_" + size + "_png.m2v");
         EXPECT_LT(encoded.FileSize(), kStillSizeLimit);
         EXPECT_EQ(ProbeStream(encoded, "codec_name,width,height,display_aspect_ratio"),
-                  "mpeg2video\n720\n480\n4:3\n");
+                  std::string("mpeg2video\n720\n480\n") + c.aspect + "\n");
         EXPECT_EQ(
             RunShell(
                 "ffmpeg -nostdin -i " + Quoted(encoded.FullPath()) +

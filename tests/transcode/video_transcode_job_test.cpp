@@ -14,6 +14,7 @@
 #include "support/errors.h"
 #include "support/files.h"
 #include "support/media.h"
+#include "support/moving_block.h"
 #include "support/shell.h"
 #include "transcode/encoder_client/vidurer_preset.h"
 #include "transcode/encoder_filters/vidurer_encoder_filters.h"
@@ -149,6 +150,23 @@ TEST_F(VideoTranscodeJob, ReadsTheSourceOnceForEachPass) {
     EXPECT_EQ(listener.calls, (std::vector<std::string>{"passes 2", "pass 1", "pass 2"}));
     EXPECT_EQ(Probe(destination, "stream=nb_read_frames -count_frames"), "60\n");
     EXPECT_EQ(CropOf(destination), "crop=720:360:0:60\n");
+}
+
+TEST_F(VideoTranscodeJob, WeavesAFieldOfEachPictureAfreshInEachPass) {
+    // An odd count of pictures: the last one has no pair.
+    const std::string source =
+        CachedMedia("block_59_94.mp4", MovingBlockVideo("60000/1001", 45 * 1001 / 60000.0));
+    const VidurerPreset preset(Replaced(ShippedPreset("NTSC Dolby Digital"), "passes = 1", "passes = 2"),
+                               true, false);
+    M2VVidurerTranscoder job(&preset);
+    job.SetFormat(true, true, 720, 480, 1, false);
+    job.SetFieldsFromPictures(true);
+    DVDStreamEncoders::MPEGVidurerEncoder encoder(&job);
+    const std::string destination = folder_ / "fields.m2v";
+    encoder.Encode(FileSpec(source), FileSpec(destination), nullptr);
+
+    EXPECT_EQ(Probe(destination, "stream=field_order,r_frame_rate"), "tt\n30000/1001\n");
+    EXPECT_EQ(BlockPlacesByField(destination, 720, 480), ConsecutivePlaces(0, 44));
 }
 
 TEST_F(VideoTranscodeJob, BandsWhatThePictureDoesNotFill) {

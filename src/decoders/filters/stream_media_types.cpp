@@ -129,8 +129,9 @@ MediaType VideoType(const StreamFacts& facts) {
         const std::uint32_t four_cc =
             IsDv(facts) ? FileOrderFourCC(high_definition ? "dvhd" : "dvsd") : VideoFourCC(facts);
         type.subtype = Guid::FromFourCC(four_cc);
-        type.formatType = FormatTypes::kVideoInfo;
-        type.format = ToFormatBlock(VideoHeader(facts, four_cc));
+        // The second video-info layout, for the aspect at which the pictures are shown.
+        type.formatType = FormatTypes::kVideoInfo2;
+        type.format = ToFormatBlock(VideoHeader2(facts, four_cc));
     }
     return type;
 }

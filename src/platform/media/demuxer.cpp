@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <limits>
 #include <map>
@@ -17,6 +18,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/avutil.h>
+#include <libavutil/display.h>
 #include <libavutil/mem.h>
 #include <libavutil/pixdesc.h>
 }
@@ -197,18 +199,40 @@ void SetContainerIds(const AVFormatContext& format, const AVStream& stream, Stre
     }
 }
 
+// The turn, clockwise in degrees, that shows the stream's pictures upright: what its display matrix says, as
+// players apply it, when that is a quarter turn or a half one to within a degree; else none.
+std::int32_t RotationOf(const AVStream& stream) {
+    constexpr double kTolerance = 1.0;
+    std::size_t size = 0;
+    const std::uint8_t* matrix = av_stream_get_side_data(&stream, AV_PKT_DATA_DISPLAYMATRIX, &size);
+    if (matrix == nullptr || size < 9 * sizeof(std::int32_t)) return 0;
+    std::array<std::int32_t, 9> words{};
+    std::memcpy(words.data(), matrix, sizeof(words));
+    // The matrix turns counter-clockwise.
+    const double clockwise = -av_display_rotation_get(words.data());
+    if (!std::isfinite(clockwise)) return 0;
+    const double quarter = std::round(clockwise / 90);
+    if (std::abs(clockwise - quarter * 90) > kTolerance) return 0;
+    return static_cast<std::int32_t>((static_cast<std::int64_t>(quarter) % 4 + 4) % 4) * 90;
+}
+
 void SetPictureFacts(AVFormatContext& format, AVStream& stream, StreamFacts& facts) {
     const AVCodecParameters& codec = *stream.codecpar;
-    facts.width = codec.width;
-    facts.height = codec.height;
+    facts.rotation = RotationOf(stream);
+    const bool sideways = facts.rotation % 180 != 0;
+    facts.width = sideways ? codec.height : codec.width;
+    facts.height = sideways ? codec.width : codec.height;
     if (const char* name = av_get_pix_fmt_name(static_cast<AVPixelFormat>(codec.format)))
         facts.pixel_format = name;
-    const AVRational sample_aspect = av_guess_sample_aspect_ratio(&format, &stream, nullptr);
+    AVRational sample_aspect = av_guess_sample_aspect_ratio(&format, &stream, nullptr);
+    if (sideways) std::swap(sample_aspect.num, sample_aspect.den);
     facts.sample_aspect = RatioOf(sample_aspect);
-    if (facts.sample_aspect.IsKnown() && codec.width > 0 && codec.height > 0) {
+    if (facts.sample_aspect.IsKnown() && facts.width > 0 && facts.height > 0) {
+        // Small enough for the picture aspect of a video-info header, which gives each term 16 bits.
+        constexpr std::int64_t kLargestTerm = 0xFFFF;
         AVRational display{};
-        av_reduce(&display.num, &display.den, std::int64_t(codec.width) * sample_aspect.num,
-                  std::int64_t(codec.height) * sample_aspect.den, 1024 * 1024);
+        av_reduce(&display.num, &display.den, std::int64_t(facts.width) * sample_aspect.num,
+                  std::int64_t(facts.height) * sample_aspect.den, kLargestTerm);
         facts.display_aspect = RatioOf(display);
     }
     facts.frame_rate = RatioOf(stream.r_frame_rate);

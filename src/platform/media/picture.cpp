@@ -32,6 +32,34 @@ constexpr int kScalerFlags = SWS_BICUBIC;
 constexpr int kMpeg2ChromaRow = 128;
 constexpr int kScalerChooses = -513;
 
+/// Copies `rows` of `width` × `height` pixels, `step` bytes apart and top first, into `pixels`, turned
+/// clockwise by `degrees`: the turned picture is `height` pixels wide for a quarter turn.
+void CopyTurned(const std::uint8_t* rows, std::size_t step, int width, int height, int pixel_bytes,
+                std::int32_t degrees, std::span<std::uint8_t> pixels, std::size_t row_bytes, RowOrder order) {
+    const bool sideways = degrees % 180 != 0;
+    const int turned_width = sideways ? height : width, turned_height = sideways ? width : height;
+    for (int y = 0; y < turned_height; ++y) {
+        std::uint8_t* line =
+            pixels.data() + row_bytes * (order == RowOrder::BottomUp ? turned_height - 1 - y : y);
+        for (int x = 0; x < turned_width; ++x) {
+            // Where the pixel of the upright picture at (x, y) lies in the stored one.
+            int from_x = x, from_y = y;
+            if (degrees == 90) {
+                from_x = y;
+                from_y = height - 1 - x;
+            } else if (degrees == 180) {
+                from_x = width - 1 - x;
+                from_y = height - 1 - y;
+            } else if (degrees == 270) {
+                from_x = width - 1 - y;
+                from_y = x;
+            }
+            std::copy_n(rows + step * std::size_t(from_y) + std::size_t(from_x) * pixel_bytes, pixel_bytes,
+                        line + std::size_t(x) * pixel_bytes);
+        }
+    }
+}
+
 AVPixelFormat FormatOf(PixelLayout layout) {
     return layout == PixelLayout::Bgra ? AV_PIX_FMT_BGRA : AV_PIX_FMT_BGR24;
 }
@@ -52,8 +80,15 @@ Picture::Picture(const Picture&) = default;
 Picture& Picture::operator=(const Picture&) = default;
 Picture::~Picture() = default;
 
-std::int32_t Picture::Width() const { return frame_ ? frame_->frame->width : 0; }
-std::int32_t Picture::Height() const { return frame_ ? frame_->frame->height : 0; }
+std::int32_t Picture::Width() const {
+    if (!frame_) return 0;
+    return rotation_ % 180 != 0 ? frame_->frame->height : frame_->frame->width;
+}
+
+std::int32_t Picture::Height() const {
+    if (!frame_) return 0;
+    return rotation_ % 180 != 0 ? frame_->frame->width : frame_->frame->height;
+}
 bool Picture::IsKey() const { return frame_ && frame_->frame->key_frame != 0; }
 
 Ratio Picture::SampleAspect() const {
@@ -67,6 +102,7 @@ void Picture::Reset(std::shared_ptr<const Frame> frame, std::optional<double> ti
     frame_ = std::move(frame);
     time_ = time;
     duration_ = duration;
+    rotation_ = 0;
 }
 
 std::size_t RowBytes(PixelLayout layout, std::int32_t width) {
@@ -158,18 +194,23 @@ MediaStatus PictureConverter::Convert(const Picture& picture, PixelLayout layout
     const std::size_t row = RowBytes(layout, width);
     if (pixels.size() / row < std::size_t(height)) return MediaStatus::InvalidData;
     const AVFrame& frame = *picture.Internals()->frame;
-    if (const MediaStatus prepared = scaler_->Prepare(frame, layout, width, height);
+    // A picture stored on its side is scaled as it is stored, and turned as it is copied.
+    const std::int32_t turn = picture.Rotation();
+    const int scaled_width = turn % 180 != 0 ? height : width;
+    const int scaled_height = turn % 180 != 0 ? width : height;
+    if (const MediaStatus prepared = scaler_->Prepare(frame, layout, scaled_width, scaled_height);
         prepared != MediaStatus::Ok) {
         return prepared;
     }
     const std::size_t used = std::size_t(width) * BytesPerPixel(layout);
+    const std::size_t scaled_used = std::size_t(scaled_width) * BytesPerPixel(layout);
     // Rows of whole blocks take the pixels directly.
-    const bool direct = used % kScalerBlock == 0;
+    const bool direct = turn == 0 && used % kScalerBlock == 0;
     std::size_t step = row;
     std::uint8_t* target = pixels.data();
     if (!direct) {
-        step = (used + kScalerBlock) / kScalerBlock * kScalerBlock + kScalerBlock;
-        scaler_->rows.resize(step * std::size_t(height) + kScalerBlock);
+        step = (scaled_used + kScalerBlock) / kScalerBlock * kScalerBlock + kScalerBlock;
+        scaler_->rows.resize(step * std::size_t(scaled_height) + kScalerBlock);
         target = scaler_->rows.data();
     }
     std::array<std::uint8_t*, 4> planes{target, nullptr, nullptr, nullptr};
@@ -180,8 +221,11 @@ MediaStatus PictureConverter::Convert(const Picture& picture, PixelLayout layout
     }
     const int done = sws_scale(scaler_->context, frame.data, frame.linesize, 0, frame.height, planes.data(),
                                strides.data());
-    if (done != height) return MediaStatus::Failed;
-    if (!direct) {
+    if (done != scaled_height) return MediaStatus::Failed;
+    if (turn != 0) {
+        CopyTurned(scaler_->rows.data(), step, scaled_width, scaled_height, BytesPerPixel(layout), turn,
+                   pixels, row, order);
+    } else if (!direct) {
         for (int y = 0; y < height; ++y) {
             const int line = order == RowOrder::BottomUp ? height - 1 - y : y;
             std::copy_n(scaler_->rows.data() + step * std::size_t(y), used, pixels.data() + row * line);

@@ -22,8 +22,12 @@ public:
     ~Picture();
 
     bool IsEmpty() const { return frame_ == nullptr; }
+    /// Of the picture as it is shown, upright.
     std::int32_t Width() const;
     std::int32_t Height() const;
+    /// Degrees clockwise, 0, 90, 180 or 270, by which the decoded picture is turned to stand upright.
+    std::int32_t Rotation() const { return rotation_; }
+    void SetRotation(std::int32_t degrees) { rotation_ = degrees; }
     /// Seconds from the container's start; empty when the stream gives no time.
     std::optional<double> Time() const { return time_; }
     /// Seconds that the picture shows for, 0.0 when unknown.
@@ -38,6 +42,7 @@ private:
     std::shared_ptr<const Frame> frame_;
     std::optional<double> time_;
     double duration_ = 0.0;
+    std::int32_t rotation_ = 0;
 };
 
 enum class PixelLayout : std::int32_t {
@@ -52,9 +57,9 @@ enum class RowOrder : std::int32_t { BottomUp, TopDown };
 /// Bytes in one row of `width` pixels, padded to a multiple of 4, as device-independent bitmaps store them.
 std::size_t RowBytes(PixelLayout layout, std::int32_t width);
 
-/// Converts pictures into the caller's buffers, scaled bicubically to the buffer's size, with the colour
-/// matrix and range of each picture, as ffmpeg's own scaling does. It keeps its scaler between calls while
-/// the sizes and formats repeat. One thread at a time.
+/// Converts pictures into the caller's buffers, upright, scaled bicubically to the buffer's size, with the
+/// colour matrix and range of each picture, as ffmpeg's own scaling does. It keeps its scaler between calls
+/// while the sizes and formats repeat. One thread at a time.
 class PictureConverter {
 public:
     PictureConverter();

@@ -53,9 +53,12 @@ struct StreamFacts {
     /// The count of frames that the container states; 0 when it states none.
     std::int64_t frame_count = 0;
 
-    // Pictures.
+    // Pictures, as they are shown: a stream whose pictures are stored on their side gives its width and
+    // height, and its sample aspect, upright, and its decoder turns each picture by `rotation`.
     std::int32_t width = 0;
     std::int32_t height = 0;
+    /// Degrees clockwise: 0, 90, 180 or 270.
+    std::int32_t rotation = 0;
     std::string pixel_format;
     Ratio sample_aspect;
     Ratio display_aspect;

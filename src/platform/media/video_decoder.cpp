@@ -13,6 +13,7 @@ struct VideoDecoder::Library {
     AVCodecContext* codec = nullptr;
     AVFrame* frame = av_frame_alloc();
     StreamClock clock;
+    std::int32_t rotation = 0;
 
     ~Library() {
         avcodec_free_context(&codec);
@@ -29,6 +30,7 @@ VideoDecoder::Opened VideoDecoder::Open(const StreamFacts& stream, int threads) 
     if (library->frame == nullptr) return {MediaStatus::OutOfMemory, nullptr};
     const MediaStatus opened = OpenCodec(stream, StreamKind::Video, threads, library->codec, library->clock);
     if (opened != MediaStatus::Ok) return {opened, nullptr};
+    library->rotation = stream.rotation;
     return {MediaStatus::Ok, std::unique_ptr<VideoDecoder>(new VideoDecoder(std::move(library)))};
 }
 
@@ -42,6 +44,7 @@ MediaStatus VideoDecoder::Receive(Picture& picture) {
     const int result = avcodec_receive_frame(library_->codec, library_->frame);
     if (result < 0) return StatusOfError(result);
     TakePicture(library_->frame, library_->clock, picture);
+    picture.SetRotation(library_->rotation);
     return picture.IsEmpty() ? MediaStatus::OutOfMemory : MediaStatus::Ok;
 }
 

@@ -12,9 +12,6 @@ class ZREditor;
 
 namespace TranscodeUtilities {
 
-/// The display aspect from which a source is coded 16:9.
-inline constexpr double kLeastWideAspect = 1.555;
-
 /// Encodes `start` to `end` (seconds) of the stream that `key` names, by the preset that its entry chose or
 /// else by the automatic one, into `result_folder` and the session of `result_entry`, whose new stream gets
 /// the source as its ancestor. The session is then saved in the folder. Writes the result's entry, stream and

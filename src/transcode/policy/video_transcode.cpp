@@ -1,7 +1,9 @@
 #include "transcode/policy/video_transcode.h"
 
 #include <algorithm>
+#include <cmath>
 #include <list>
+#include <optional>
 
 #include "codecs/video_encoder/still_encoder.h"
 #include "core/errors/encoder_messages.h"
@@ -24,6 +26,7 @@
 #include "transcode/policy/transcode_presets.h"
 #include "transcode/policy/transcode_settings.h"
 #include "transcode/video_job/video_transcode_job.h"
+#include "transcode/video_pipes/picture_fit.h"
 
 namespace TranscodeUtilities {
 namespace {
@@ -31,11 +34,13 @@ namespace {
 /// A film source is coded at 23.976 and shown at 29.97. One at 24 loses a picture in 1,000 to stay with its
 /// sound.
 constexpr double kFilmRate = 24000.0 / 1001;
+constexpr double kNtscRate = 30000.0 / 1001, kPalRate = 25.0;
 constexpr double kLowestFilmRate = 23.5, kHighestFilmRate = 24.5;
+/// A camera's 59.94 or 50 pictures a second, to within this share, are twice the system's frame rate: each
+/// picture becomes a field, so that motion stays as smooth as it was recorded.
+constexpr double kFieldRateTolerance = 0.01;
 constexpr std::int32_t kStillQualities = 31;
-constexpr double kStandardAspect = 4.0 / 3;
-/// A picture that fills all but this share of the frame one way fills it.
-constexpr double kFillTolerance = 0.02;
+constexpr double kStandardAspect = 4.0 / 3, kWideAspect = 16.0 / 9;
 
 /// Forgets the streams that an import answers: the caller finds its result in the session.
 void ImportVideo(const FileSpec& file, const DVDSession& result, Stream::eStreamClassType type,
@@ -55,16 +60,8 @@ void ParseSource(const DVDStream& source, const Tickler& tickler) {
     });
 }
 
-/// One dimension of a picture of `share` of the frame's, rounded down to even, or the frame's when it all
-/// but fills it.
-std::int32_t Fitted(std::int32_t frame, double share) {
-    const double fitted = std::min(1.0, share) * frame;
-    if (fitted >= frame * (1 - kFillTolerance)) return frame;
-    return std::max(2, static_cast<std::int32_t>(fitted) & ~1);
-}
-
-/// The picture of a still at its own aspect, in the middle of a 4:3 frame of black.
-WinPIPixmap FitIntoFrame(const PIPixmap& picture, std::int32_t frame_height) {
+/// The picture of a still at its own aspect, in the middle of a frame of black shown at `frame_aspect`.
+WinPIPixmap FitIntoFrame(const PIPixmap& picture, std::int32_t frame_height, double frame_aspect) {
     constexpr std::int32_t kFrameWidth = 720;
     // Rows top first: the still encoder takes row 0 as the top.
     WinPIPixmap frame;
@@ -72,17 +69,33 @@ WinPIPixmap FitIntoFrame(const PIPixmap& picture, std::int32_t frame_height) {
     const PiRect from{0, 0, std::max(0, picture.GetWidth()), std::max(0, picture.GetHeight())};
     if (from.IsEmpty()) return frame;
 
-    const double aspect = static_cast<double>(from.width) / from.height;
-    const std::int32_t width = Fitted(kFrameWidth, aspect / kStandardAspect);
-    const std::int32_t height = Fitted(frame_height, kStandardAspect / aspect);
-    const PiPoint origin{(kFrameWidth - width) / 2, (frame_height - height) / 2};
-    const PiRect to(origin, PiSize{width, height});
+    const PiSize size = DidedPipes::FittedPictureSize(PiSize(kFrameWidth, frame_height), frame_aspect,
+                                                      static_cast<double>(from.width) / from.height);
+    const PiPoint origin{(kFrameWidth - size.width) / 2, (frame_height - size.height) / 2};
     // The stretch reads the picture by its lines, whatever order its rows are stored in.
-    frame.StretchBits(picture, to, from, PIPixmap::PITransferMode::Copy);
+    frame.StretchBits(picture, PiRect(origin, size), from, PIPixmap::PITransferMode::Copy);
     return frame;
 }
 
-/// The first picture of the still's file, 32 bits deep.
+/// Shows a picture with alpha over black, as a disc's still has none: each colour is weighed by its pixel's
+/// opacity, and every pixel becomes opaque.
+void CompositeOverBlack(WinPIPixmap& picture) {
+    // Blue, green and red, then straight alpha.
+    constexpr std::size_t kAlpha = 3, kPixelBytes = 4;
+    constexpr unsigned kOpaque = 0xFF;
+    const PixLock lock(picture);
+    for (std::int32_t line = 0; line < picture.GetHeight(); ++line) {
+        std::uint8_t* pixel = picture.GetScanLine(line);
+        for (std::int32_t column = 0; column < picture.GetWidth(); ++column, pixel += kPixelBytes) {
+            const unsigned alpha = pixel[kAlpha];
+            for (std::size_t byte = 0; byte < kAlpha; ++byte)
+                pixel[byte] = static_cast<std::uint8_t>((pixel[byte] * alpha + kOpaque / 2) / kOpaque);
+            pixel[kAlpha] = kOpaque;
+        }
+    }
+}
+
+/// The first picture of the still's file, 32 bits deep and opaque.
 WinPIPixmap DecodeFirstPicture(const FileSpec& file) {
     CWinDecoders decoders;
     decoders.OpenForFrames(file);
@@ -91,10 +104,30 @@ WinPIPixmap DecodeFirstPicture(const FileSpec& file) {
     if (!decoders.GetFrame(picture, 0.0, nullptr, std::nullopt))
         QK_X::ThrowDVDErr(AVDecoderErrors::GetFrameFailed);
     decoders.Close();
-    if (picture.GetDepth() == 32) return picture;
+    // Decoders give 32 bits to a picture with alpha, 24 to one without.
+    if (picture.GetDepth() == 32) {
+        CompositeOverBlack(picture);
+        return picture;
+    }
     WinPIPixmap deep;
     WinPIPixmapUtils().ConvertPixmapColorFormat(picture, deep, 32, 0, nullptr);
     return deep;
+}
+
+/// The width ÷ height at which the platform's decoders show the stream's pictures, by the shape of its
+/// pixels; empty when they do not say.
+std::optional<double> DecodedDisplayAspect(const DVDStream& video) {
+    CWinDecoders decoders;
+    const MediaInfo* record = decoders.GetMediaInfo(video.GetFile(FileRef::gDefaultResolveOptions));
+    if (!record) return std::nullopt;
+    const auto number = static_cast<std::int32_t>(video.ID() - video.GetDecoderIDOffset());
+    for (const VideoFormatInfo& format : record->video) {
+        if (format.streamNumber != number) continue;
+        const std::uint32_t across = format.pictureAspect >> 16, down = format.pictureAspect & 0xFFFF;
+        if (across == 0 || down == 0) return std::nullopt;
+        return static_cast<double>(across) / down;
+    }
+    return std::nullopt;
 }
 
 std::int32_t RelayStillProgress(std::int64_t done, std::int64_t total, void* tickler) {
@@ -115,6 +148,7 @@ double DisplayAspectOf(const DVDStream& video) {
         case 3: return 2.21;
         default: break;
     }
+    if (const std::optional<double> shown = DecodedDisplayAspect(video)) return *shown;
     const std::int32_t height = info.GetVSize();
     return height > 0 ? static_cast<double>(info.GetHSize()) / height : kStandardAspect;
 }
@@ -163,12 +197,19 @@ void TranscodeVideoStream(const DVDStream& source, const DVDSession& result, con
     job.SetSourceDisplayAspect(DisplayAspectOf(source));
 
     const Stream::StreamInfoEditor info = source.GetStreamInfo();
-    if (settings.ntsc && info.IsValid()) {
-        const double rate = info.GetFrameRate();
-        if (rate > kLowestFilmRate && rate < kHighestFilmRate) {
-            job.SetFrameRate(kFilmRate);
-            settings.film = true;
-        }
+    const double rate = info.IsValid() ? info.GetFrameRate() : 0.0;
+    if (settings.ntsc && rate > kLowestFilmRate && rate < kHighestFilmRate) {
+        job.SetFrameRate(kFilmRate);
+        settings.film = true;
+    }
+    const double field_rate =
+        2 * (params.GetFirstVideoFormat() != eVideoFormatType::PAL ? kNtscRate : kPalRate);
+    // MPEG-1 has no fields.
+    if (params.GetFirstMPEGFormat() != eMPEGType::MPEG1 &&
+        std::abs(rate - field_rate) < field_rate * kFieldRateTolerance) {
+        job.SetFieldsFromPictures(true);
+        settings.progressive = false;
+        settings.top_field_first = true;
     }
 
     const FileSpec destination = ResultFile(result_folder, FileSuffix::kM2V);
@@ -190,10 +231,14 @@ void TranscodeStillStream(const DVDStream& source, const DVDSession& result, con
     const FileSpec destination = ResultFile(result_folder, FileSuffix::kM2V);
     const bool ntsc = params.GetFirstVideoFormat() == eVideoFormatType::NTSC;
 
-    const WinPIPixmap frame = FitIntoFrame(DecodeFirstPicture(file), ntsc ? 480 : 576);
+    const WinPIPixmap picture = DecodeFirstPicture(file);
+    // Stills have square pixels.
+    const bool wide = picture.GetHeight() > 0 &&
+                      static_cast<double>(picture.GetWidth()) / picture.GetHeight() >= kLeastWideAspect;
+    const WinPIPixmap frame = FitIntoFrame(picture, ntsc ? 480 : 576, wide ? kWideAspect : kStandardAspect);
     MPEGStillEncoder encoder;
     encoder.SetVideoMode(ntsc ? MPEGStillEncoder::k525Lines : MPEGStillEncoder::k625Lines);
-    encoder.aspect = MPEGStillEncoder::k4By3;
+    encoder.aspect = wide ? MPEGStillEncoder::k16By9 : MPEGStillEncoder::k4By3;
     encoder.format = MPEGStillEncoder::kMpeg2;
     // The finest picture that a player can hold.
     for (std::int32_t quality = 1; quality <= kStillQualities; ++quality) {

@@ -23,19 +23,23 @@ class MPVEPARAMEditor;
 // `msg::kUserCancel` and leaves no file.
 namespace TranscodeUtilities {
 
+/// The display aspect from which a source is coded 16:9: halfway between 4:3 and 16:9.
+inline constexpr double kLeastWideAspect = 1.555;
+
 /// Re-encodes `start` to `end` (seconds) of the stream by `settings`, in the frame that `params` give, with a
 /// group of pictures starting at each chapter mark.
 void TranscodeVideoStream(const DVDStream& source, const DVDSession& result, const FileSpec& result_folder,
                           const Stream::MPVEPARAMEditor& params, const std::vector<ChapterMark>& chapters,
                           VidurerPreset& settings, double start, double end, const Tickler& tickler);
 
-/// Encodes the first picture of the stream as a DVD still, fitted into a 4:3 frame of the television system
-/// that `params` give, small enough for a disc to hold it in memory.
+/// Encodes the first picture of the stream as a DVD still, fitted at its own aspect into a frame of the
+/// television system that `params` give, coded 16:9 for a picture from `kLeastWideAspect` on and else 4:3,
+/// small enough for a disc to hold it in memory.
 void TranscodeStillStream(const DVDStream& source, const DVDSession& result, const FileSpec& result_folder,
                           const Stream::MPVEPARAMEditor& params, const Tickler& tickler);
 
-/// The width ÷ height at which a video stream is shown: 4:3, 16:9 or 2.21:1 as it states, else that of its
-/// square pixels.
+/// The width ÷ height at which a video stream is shown: 4:3, 16:9 or 2.21:1 as it states, else as the shape
+/// of its pixels gives it (the coding's, or else the container's), else that of its square pixels.
 double DisplayAspectOf(const DVDStream& video);
 
 /// What a progress sink of the host hears of a transcode, when it listens; else null.

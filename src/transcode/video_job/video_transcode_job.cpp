@@ -14,15 +14,15 @@
 #include "transcode/extended_transcode_info.h"
 #include "transcode/plugin_encoder/plugin_encoder_pu_bitmap.h"
 #include "transcode/readers/ds_grabber_frame_reader.h"
+#include "transcode/video_pipes/field_weaver.h"
 #include "transcode/video_pipes/matter_filter.h"
+#include "transcode/video_pipes/picture_fit.h"
 
 namespace {
 
 constexpr std::int32_t kUserCancel = -19012;
 constexpr std::int32_t kNoPictureDecoded = -26400;
 constexpr std::int32_t kOtherSize = -1000, kBadWideFlag = -997, kBadMPEG2Flag = -996;
-/// Pictures are sized to within this share of the frame, or to the frame.
-constexpr double kFrameTolerance = 0.02;
 /// Cycles without a picture before a pass that has not started gives up.
 constexpr int kRetries = 5;
 
@@ -31,13 +31,6 @@ using Frames = std::list<PluginEncoderPUBitmap*>;
 void FreeFrames(Frames& frames) {
     for (PluginEncoderPUBitmap* frame : frames) delete frame;
     frames.clear();
-}
-
-/// A dimension that fits `share` of the frame's, rounded down to even; the frame's when within 2 % of it.
-std::int32_t FittedDimension(std::uint32_t frame, double share) {
-    const double fitted = std::min(1.0, share) * frame;
-    if (fitted >= frame * (1 - kFrameTolerance)) return static_cast<std::int32_t>(frame);
-    return static_cast<std::int32_t>(fitted) & ~1;
 }
 
 }  // namespace
@@ -90,7 +83,9 @@ void M2VVidurerTranscoder::RunPasses(DidedPipes::DSGrabberFrameReaderFilterSync&
     if (const std::int32_t invalid = Validate(); invalid != 0) QK_X::ThrowDVDErr(invalid);
 
     const double rate = frame_rate_ >= 1.0 ? frame_rate_ : ntsc_ ? 30000.0 / 1001 : 25.0;
-    reader.SetCaptureFrameRate(rate);
+    DidedPipes::FieldWeaverFilter weaver(weaves_fields_);
+    const int pictures_per_frame = weaver.PicturesPerFrame();
+    reader.SetCaptureFrameRate(rate * pictures_per_frame);
     if (edit_end_ > 0) {
         reader.SetEditStart(edit_start_);
         reader.SetEditEnd(std::min(edit_end_, reader.GetSourceDuration()));
@@ -99,9 +94,10 @@ void M2VVidurerTranscoder::RunPasses(DidedPipes::DSGrabberFrameReaderFilterSync&
     VidurerVideoEncoder::SimpleVEFVideoContext context;
     context.width = static_cast<std::uint16_t>(reader.GetOutputWidth());
     context.height = static_cast<std::uint16_t>(reader.GetOutputHeight());
-    context.top_field_first = top_field_first_;
+    // A woven frame's first picture is its top field.
+    context.top_field_first = top_field_first_ || weaves_fields_;
     context.frame_rate = static_cast<float>(rate);
-    context.frame_count = reader.GetFramesInEdit();
+    context.frame_count = reader.GetFramesInEdit() / pictures_per_frame;
     context.color_space = depth == 32 ? 0x80 : 0x20;
     context.video_type = 1;
     context.chapters = &chapters_;
@@ -117,24 +113,28 @@ void M2VVidurerTranscoder::RunPasses(DidedPipes::DSGrabberFrameReaderFilterSync&
                                  : reader.GetSourceHeight() > 0
                                      ? static_cast<double>(reader.GetSourceWidth()) / reader.GetSourceHeight()
                                      : frame_aspect;
-    reader.SetOutputSize(FittedDimension(frame_width, source_aspect / frame_aspect),
-                         FittedDimension(frame_height, frame_aspect / source_aspect));
+    const PiSize fitted = DidedPipes::FittedPictureSize(
+        PiSize(static_cast<std::int32_t>(frame_width), static_cast<std::int32_t>(frame_height)), frame_aspect,
+        source_aspect);
+    reader.SetOutputSize(fitted.width, fitted.height);
     DidedPipes::MatterFilter matte(reader.GetOutputHeight(), reader.GetOutputWidth(),
                                    static_cast<std::int32_t>(frame_height),
                                    static_cast<std::int32_t>(frame_width), depth);
 
-    Frames read, matted;
+    Frames read, matted, woven;
     reader.GetOutput().SetConnection(&read);
     matte.GetInput().SetConnection(&read);
     matte.GetOutput().SetConnection(&matted);
-    encoder_filter->GetInput().SetConnection(&matted);
+    weaver.GetInput().SetConnection(&matted);
+    weaver.GetOutput().SetConnection(&woven);
+    encoder_filter->GetInput().SetConnection(&woven);
 
     const std::uint32_t passes = video.GetPassCount();
     if (pass_listener_) pass_listener_->SetPassCount(passes);
     // The progress function hears the stream encoder that runs the job.
     CM2VVProgressTicklerImpl progress(progress_function_,
                                       dynamic_cast<DVDStreamEncoders::MPEGVidurerEncoder*>(encoder),
-                                      context.frame_count);
+                                      reader.GetFramesInEdit());
     const DidedPipes::OpenTickler reader_tickler(&progress), quiet;
 
     try {
@@ -146,9 +146,12 @@ void M2VVidurerTranscoder::RunPasses(DidedPipes::DSGrabberFrameReaderFilterSync&
 
             bool written = false;
             for (int retries = kRetries; retries > 0;) {
-                reader.Process(reader_tickler, 1);
-                if (reader_tickler.IsCancelled()) QK_X::ThrowDVDErr(kUserCancel);
-                matte.Process(quiet, 1);
+                for (int picture = 0; picture < pictures_per_frame; ++picture) {
+                    reader.Process(reader_tickler, 1);
+                    if (reader_tickler.IsCancelled()) QK_X::ThrowDVDErr(kUserCancel);
+                    matte.Process(quiet, 1);
+                }
+                weaver.Process(quiet, 1);
                 if (encoder_filter->Process(quiet, 1) > 0) {
                     written = true;
                 } else if (written) {
@@ -163,17 +166,17 @@ void M2VVidurerTranscoder::RunPasses(DidedPipes::DSGrabberFrameReaderFilterSync&
             encoder_filter->Finish();
             matte.Finish();
             reader.Finish();
+            // A last picture without its pair makes no frame, and the next pass starts afresh.
+            for (Frames* frames : {&read, &matted, &woven}) FreeFrames(*frames);
         }
     } catch (...) {
         // The encoder is not finished: an encode that did not end leaves no output.
         DidedPipes::FinishQuietly(&matte);
         DidedPipes::FinishQuietly(&reader);
-        FreeFrames(read);
-        FreeFrames(matted);
+        for (Frames* frames : {&read, &matted, &woven}) FreeFrames(*frames);
         throw;
     }
-    FreeFrames(read);
-    FreeFrames(matted);
+    for (Frames* frames : {&read, &matted, &woven}) FreeFrames(*frames);
 }
 
 void CM2VVProgressTicklerImpl::Tickle(std::int64_t position) {

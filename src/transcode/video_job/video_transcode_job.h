@@ -36,6 +36,9 @@ public:
     void SetEditEnd(double seconds) { edit_end_ = seconds; }
     /// 0 captures at the television system's own rate.
     void SetFrameRate(double rate) { frame_rate_ = rate; }
+    /// Takes pictures at twice the frame rate and makes each frame of two, top field first, one field from
+    /// each picture.
+    void SetFieldsFromPictures(bool weaves) { weaves_fields_ = weaves; }
     /// The width ÷ height at which the source is shown; 0 takes its pixels as square.
     void SetSourceDisplayAspect(double aspect) { source_display_aspect_ = aspect; }
     void SetSourcePath(std::u16string path) { source_path_ = std::move(path); }
@@ -62,6 +65,7 @@ private:
     void RunPasses(DidedPipes::DSGrabberFrameReaderFilterSync& reader, int depth, StreamEncoder* encoder);
 
     double frame_rate_ = 0;
+    bool weaves_fields_ = false;
     std::uint32_t ntsc_ = 1;
     std::uint32_t wide_ = 0;
     std::uint32_t mpeg2_ = 1;

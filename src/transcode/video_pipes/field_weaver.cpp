@@ -1,0 +1,77 @@
+#include "transcode/video_pipes/field_weaver.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "core/errors/qk_x.h"
+#include "pixmap/win_pixmap.h"
+#include "transcode/plugin_encoder/plugin_encoder_pu_bitmap.h"
+
+namespace DidedPipes {
+namespace {
+
+/// The scan line that holds row `row` of the picture, counted from its top.
+const std::uint8_t* Row(const WinPIPixmap& picture, std::int32_t row) {
+    const std::int32_t height = picture.GetHeight();
+    row = std::clamp(row, 0, height - 1);
+    return picture.GetConstScanLine(picture.TopRowFirst() ? row : height - 1 - row);
+}
+
+/// Rows `parity`, `parity` + 2, ... of `frame` become those of `field`'s picture, each with half its own
+/// weight and a quarter of each neighbour's.
+void TakeField(const WinPIPixmap& field, std::int32_t parity, WinPIPixmap& frame) {
+    const std::size_t bytes = static_cast<std::size_t>(field.GetWidth()) * field.GetDepth() / 8;
+    const std::int32_t height = frame.GetHeight();
+    for (std::int32_t row = parity; row < height; row += 2) {
+        const std::uint8_t* above = Row(field, row - 1);
+        const std::uint8_t* here = Row(field, row);
+        const std::uint8_t* below = Row(field, row + 1);
+        std::uint8_t* out = frame.GetScanLine(frame.TopRowFirst() ? row : height - 1 - row);
+        for (std::size_t i = 0; i < bytes; ++i)
+            out[i] = static_cast<std::uint8_t>((above[i] + 2 * here[i] + below[i] + 2) / 4);
+    }
+}
+
+const WinPIPixmap& PictureOf(const PluginEncoderPUBitmap& frame) {
+    const WinPIPixmap* picture = frame.GetPicture();
+    if (!picture) QK_X::ThrowQKErr(QK_X::kAssertionCode, "A frame of the video has no picture");
+    return *picture;
+}
+
+}  // namespace
+
+std::int64_t FieldWeaverFilter::Process(OpenTickler tickler, std::int64_t count) {
+    Frames* input = input_.GetConnection();
+    Frames* output = output_.GetConnection();
+    std::int64_t made = 0;
+    if (!input || !output || count <= 0) return made;
+    while (input->size() >= static_cast<std::size_t>(PicturesPerFrame())) {
+        tickler.Tickle(made);
+        if (tickler.IsCancelled()) break;
+        if (weaves_) {
+            const WinPIPixmap& top = PictureOf(*input->front());
+            const WinPIPixmap& bottom = PictureOf(**std::next(input->begin()));
+            if (bottom.GetWidth() != top.GetWidth() || bottom.GetHeight() != top.GetHeight() ||
+                bottom.GetDepth() != top.GetDepth()) {
+                QK_X::ThrowQKErr(QK_X::kAssertionCode, "The fields of a frame are pictures of two sizes");
+            }
+            auto woven = std::make_unique<WinPIPixmap>(top.GetWidth(), top.GetHeight(), top.GetDepth());
+            if (woven->TopRowFirst() != top.TopRowFirst()) woven->FlipTopRowFirstFlag();
+            TakeField(top, 0, *woven);
+            TakeField(bottom, 1, *woven);
+            auto frame = std::make_unique<PluginEncoderPUBitmap>(std::move(woven), frames_made_);
+            for (int i = 0; i < 2; ++i) {
+                delete input->front();
+                input->pop_front();
+            }
+            output->push_back(frame.release());
+        } else {
+            output->splice(output->end(), *input, input->begin());
+        }
+        ++frames_made_;
+        if (++made == count) break;
+    }
+    return made;
+}
+
+}  // namespace DidedPipes

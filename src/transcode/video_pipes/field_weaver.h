@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <list>
+
+#include "pipes/filter.h"
+#include "pipes/metadata_pin.h"
+
+class PluginEncoderPUBitmap;
+
+namespace DidedPipes {
+
+/// Makes interlaced frames of progressive pictures at twice the frame rate: the top field of each frame is
+/// the first picture of a pair, and its bottom field the second, so that motion keeps every picture that
+/// was recorded. Each field is filtered vertically (1, 2, 1) ÷ 4 before its rows are taken, so that fine
+/// horizontal detail does not flicker between the fields. Switched off, frames pass untouched.
+/// `Process` counts the frames that it gives.
+class FieldWeaverFilter : public FilterSync {
+public:
+    using Frames = std::list<PluginEncoderPUBitmap*>;
+
+    explicit FieldWeaverFilter(bool weaves) : input_(this), output_(this), weaves_(weaves) {}
+
+    /// Moves up to `count` frames to the output: each made of the first two pictures of the input, or the
+    /// input's own frame when it does not weave. A lone picture waits for its pair.
+    std::int64_t Process(OpenTickler tickler, std::int64_t count) override;
+
+    IMetaDataPin<Frames>& GetInput() { return input_; }
+    OMetaDataPin<Frames>& GetOutput() { return output_; }
+    /// Source pictures that each frame takes.
+    int PicturesPerFrame() const { return weaves_ ? 2 : 1; }
+
+private:
+    IMetaDataPin<Frames> input_;
+    OMetaDataPin<Frames> output_;
+    bool weaves_;
+    std::uint32_t frames_made_ = 0;
+};
+
+}  // namespace DidedPipes

@@ -1,0 +1,253 @@
+// Films and stills as phones, cameras and editors make them, judged by the shape that the disc shows: a
+// circle stays round, the corner marker stays in its corner, and the frame is coded at the aspect it fills.
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <numeric>
+
+#include <gmock/gmock.h>
+
+#include "e2e/command.h"
+#include "support/media.h"
+#include "support/moving_block.h"
+#include "support/psd_files.h"
+
+namespace test {
+namespace {
+
+using testing::HasSubstr;
+
+// The picture: a white circle on grey with a white square in its top-left corner, and black bands.
+constexpr int kWhite = 235, kGrey = 80;
+constexpr int kBright = 160, kDark = 40;
+constexpr double kCircle = 0.3, kMarker = 0.1;  // of the picture's shorter side: radius and square's side
+
+/// A lavfi source of `width` × `height` pixels, each `sar` as wide as it is high, that shows the picture.
+std::string Picture(int width, int height, double sar, const std::string& more) {
+    const double shorter = std::min(width * sar, double(height));
+    const std::string s = std::to_string(sar), r = std::to_string(kCircle * shorter),
+                      m = std::to_string(kMarker * shorter);
+    return "color=c=0x505050:s=" + std::to_string(width) + "x" + std::to_string(height) + more +
+           ",geq=lum='if(lt(pow((X-W/2)*" + s + ",2)+pow(Y-H/2,2),pow(" + r + ",2))+lt(X*" + s + "," + m +
+           ")*lt(Y," + m + ")," + std::to_string(kWhite) + "," + std::to_string(kGrey) + ")':cb=128:cr=128";
+}
+
+enum class Bands { None, Pillarbox, Letterbox };
+
+struct Source {
+    const char* name;
+    const char* file;
+    std::string arguments;  ///< Of ffmpeg, which makes the file.
+    const char* coded;      ///< What `add` says of the disc's picture.
+    Bands bands;
+};
+
+void PrintTo(const Source& source, std::ostream* out) { *out << source.name; }
+
+std::string Film(int width, int height, double sar, const char* rate, const std::string& filters,
+                 const std::string& coding) {
+    return "-f lavfi -i \"" + Picture(width, height, sar, std::string(":r=") + rate + ":d=1") + filters +
+           "\" " + coding;
+}
+
+const std::string kH264 = "-c:v libx264 -preset veryfast -pix_fmt yuv420p";
+
+/// An upright 360 × 640 phone video, stored turned by `coded` and marked to be turned by `degrees`.
+std::string Turned(const char* coded, int degrees) {
+    const std::string stored = CachedMedia(std::string("stored_") + std::to_string(degrees) + ".mp4",
+                                           Film(360, 640, 1, "30", std::string(",") + coded, kH264));
+    return "-i " + Quoted(stored) + " -c copy -metadata:s:v:0 rotate=" + std::to_string(degrees);
+}
+
+std::string Still(int width, int height) {
+    return "-f lavfi -i \"" + Picture(width, height, 1, "") + "\" -frames:v 1";
+}
+
+const Source kSources[] = {
+    {"AnamorphicPal", "pal.mp4", Film(720, 576, 64.0 / 45, "25", ",setsar=64/45", kH264),
+     "MPEG-2 720x576 PAL 16:9", Bands::None},
+    {"AnamorphicNtsc", "ntsc.mp4", Film(720, 480, 32.0 / 27, "30000/1001", ",setsar=32/27", kH264),
+     "MPEG-2 720x480 NTSC 16:9", Bands::None},
+    {"AnamorphicXvid", "ntsc.avi",
+     Film(720, 480, 32.0 / 27, "30000/1001", ",setsar=32/27", "-c:v mpeg4 -vtag XVID -q:v 3"),
+     "MPEG-2 720x480 NTSC 16:9", Bands::None},
+    {"WideDv", "dv.avi",
+     Film(720, 480, 32.0 / 27, "30000/1001", ",setsar=32/27", "-c:v dvvideo -pix_fmt yuv411p"),
+     "MPEG-2 720x480 NTSC 16:9", Bands::None},
+    // A film cropped from a wide disc keeps the disc's pixels.
+    {"CroppedRip", "rip.mkv", Film(720, 368, 32.0 / 27, "24000/1001", ",setsar=32/27", kH264),
+     "MPEG-2 720x480 NTSC 16:9", Bands::Letterbox},
+    {"SquareWide", "wide.mp4", Film(640, 360, 1, "30", "", kH264), "MPEG-2 720x480 NTSC 16:9", Bands::None},
+    {"SquareStandard", "standard.mp4", Film(480, 360, 1, "25", "", kH264), "MPEG-2 720x576 PAL 4:3",
+     Bands::None},
+    {"Portrait", "portrait.mp4", Film(360, 640, 1, "30", "", kH264), "MPEG-2 720x480 NTSC 4:3",
+     Bands::Pillarbox},
+    {"Turned90", "rot90.mp4", Turned("transpose=clock", 90), "MPEG-2 720x480 NTSC 4:3", Bands::Pillarbox},
+    {"Turned180", "rot180.mp4", Turned("hflip,vflip", 180), "MPEG-2 720x480 NTSC 4:3", Bands::Pillarbox},
+    {"Turned270", "rot270.mp4", Turned("transpose=cclock", 270), "MPEG-2 720x480 NTSC 4:3", Bands::Pillarbox},
+    {"WidePng", "wide.png", Still(1280, 720), "MPEG-2 720x480 NTSC 16:9", Bands::None},
+    {"WideTiff", "wide.tif", Still(1920, 1080), "MPEG-2 720x480 NTSC 16:9", Bands::None},
+    {"StandardPng", "standard.png", Still(1024, 768), "MPEG-2 720x480 NTSC 4:3", Bands::None},
+    {"ScopePng", "scope.png", Still(1200, 500), "MPEG-2 720x480 NTSC 16:9", Bands::Letterbox},
+};
+
+/// A picture of the disc's video, as ffmpeg decodes it: one byte of luma a pixel.
+struct Luma {
+    int width = 0;
+    int height = 0;
+    Bytes pixels;
+
+    int At(int x, int y) const { return pixels.at(std::size_t(y) * width + x); }
+    bool Bright(int x, int y) const { return At(x, y) > kBright; }
+
+    /// Bright pixels in the quarter of the frame at (`right`, `lower`).
+    int BrightIn(bool right, bool lower) const {
+        int count = 0;
+        for (int y = lower ? height / 2 : 0; y < (lower ? height : height / 2); ++y)
+            for (int x = right ? width / 2 : 0; x < (right ? width : width / 2); ++x) count += Bright(x, y);
+        return count;
+    }
+};
+
+class PictureShape : public CommandTest, public testing::WithParamInterface<Source> {
+protected:
+    std::string Probe(const std::string& entry) {
+        return Shell("ffprobe -v error -select_streams v -show_entries stream=" + entry +
+                     " -of default=nw=1:nk=1 disc/VIDEO_TS/VTS_01_1.VOB");
+    }
+
+    Luma Decode(int width, int height) {
+        return {
+            width, height,
+            FfmpegOutput(folder_ / "disc/VIDEO_TS/VTS_01_1.VOB", "-frames:v 1 -f rawvideo -pix_fmt gray")};
+    }
+};
+
+TEST_P(PictureShape, KeepsItsCircleRoundAndItsMarkerInItsCorner) {
+    const Source& source = GetParam();
+    CopyOfMedia(folder_, source.file, source.arguments);
+    EXPECT_THAT(Succeed(std::string("add film.zr ") + source.file), HasSubstr(source.coded));
+    Succeed("build film.zr -o disc");
+
+    const bool pal = std::string(source.coded).find("PAL") != std::string::npos;
+    const bool wide = std::string(source.coded).ends_with("16:9");
+    EXPECT_EQ(Probe("width,height,display_aspect_ratio"),
+              std::string(pal ? "720\n576\n" : "720\n480\n") + (wide ? "16:9\n" : "4:3\n"));
+
+    const Luma luma = Decode(720, pal ? 576 : 480);
+    // The circle's widest and tallest lines pass through the frame's middle.
+    const auto span = [](auto bright, int length) {
+        int first = 0, last = length - 1;
+        while (first < length && !bright(first)) ++first;
+        while (last > first && !bright(last)) --last;
+        return last - first + 1;
+    };
+    const int across = span([&](int x) { return luma.Bright(x, luma.height / 2); }, luma.width);
+    const int down = span([&](int y) { return luma.Bright(luma.width / 2, y); }, luma.height);
+    const double pixel_aspect = (wide ? 16.0 / 9 : 4.0 / 3) * luma.height / luma.width;
+    EXPECT_THAT(across * pixel_aspect / down, testing::AllOf(testing::Ge(0.97), testing::Le(1.03)));
+
+    // The marker adds its square to the top-left quarter alone.
+    const double marker = std::pow(down * kMarker / (2 * kCircle), 2) / pixel_aspect;
+    const int others[] = {luma.BrightIn(true, false), luma.BrightIn(false, true), luma.BrightIn(true, true)};
+    const auto [least, most] = std::minmax_element(std::begin(others), std::end(others));
+    EXPECT_GT(luma.BrightIn(false, false) - *most, marker / 2);
+    EXPECT_LT(*most - *least, marker / 4);
+
+    // Bands are black where the picture is grey, across from the circle.
+    const int middle_x = luma.width / 2, middle_y = luma.height / 2;
+    const bool pillars = luma.At(4, middle_y) < kDark && luma.At(luma.width - 5, middle_y) < kDark;
+    const bool letters = luma.At(middle_x, 4) < kDark && luma.At(middle_x, luma.height - 5) < kDark;
+    EXPECT_EQ(pillars, source.bands == Bands::Pillarbox);
+    EXPECT_EQ(letters, source.bands == Bands::Letterbox);
+}
+
+INSTANTIATE_TEST_SUITE_P(, PictureShape, testing::ValuesIn(kSources), testing::PrintToStringParamName());
+
+// A camera's 59.94 or 50 pictures a second: each picture is a field of the disc's interlaced frames, so that
+// the disc shows every one.
+struct FastCamera {
+    const char* name;
+    const char* rate;
+    int lines;
+};
+
+void PrintTo(const FastCamera& camera, std::ostream* out) { *out << camera.name; }
+
+class FastCameraFilm : public CommandTest, public testing::WithParamInterface<FastCamera> {};
+
+TEST_P(FastCameraFilm, GivesEachPictureAFieldOfItsOwn) {
+    constexpr double kSeconds = 2;
+    const FastCamera& camera = GetParam();
+    CopyOfMedia(folder_, "fast.mp4", MovingBlockVideo(camera.rate, kSeconds));
+    Succeed("add film.zr fast.mp4");
+    Succeed("build film.zr -o disc");
+
+    const std::vector<int> places =
+        BlockPlacesByField(folder_ / "disc/VIDEO_TS/VTS_01_1.VOB", 720, camera.lines);
+    EXPECT_GE(places.size(), std::size_t(kSeconds * 2 * (camera.lines == 480 ? 29 : 25)));
+    ASSERT_FALSE(places.empty());
+    EXPECT_EQ(places, ConsecutivePlaces(places.front(), places.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(, FastCameraFilm,
+                         testing::Values(FastCamera{"At59_94", "60000/1001", 480},
+                                         FastCamera{"At50", "50", 576}),
+                         testing::PrintToStringParamName());
+
+// A still with transparency: what is clear shows black, as on any screen without a picture beneath, and not
+// the colour that the file keeps under it.
+struct ClearStill {
+    const char* name;
+    const char* file;
+    std::function<void(const TempDir&)> make;
+};
+
+void PrintTo(const ClearStill& still, std::ostream* out) { *out << still.name; }
+
+/// An opaque white disc on a field of red that is wholly transparent, 320 × 240.
+std::string ClearField(const std::string& more) {
+    const std::string inside = "lt(hypot(X-W/2,Y-H/2),H/4)";
+    return "-f lavfi -i \"color=c=red@0.0:s=320x240:d=0.04,format=rgba,geq=r=255:g='255*" + inside +
+           "':b='255*" + inside + "':a='255*" + inside + "'\" -frames:v 1 " + more;
+}
+
+const ClearStill kClearStills[] = {
+    {"Png", "clear.png", [](const TempDir& folder) { CopyOfMedia(folder, "clear.png", ClearField("")); }},
+    {"Tiff", "clear.tif",
+     [](const TempDir& folder) { CopyOfMedia(folder, "clear.tif", ClearField("-pix_fmt rgba")); }},
+    {"Gif", "clear.gif",
+     [](const TempDir& folder) {
+         CopyOfMedia(folder, "clear.gif",
+                     ClearField("-vf \"split[a][b];[a]palettegen=reserve_transparent=1[p];[b][p]"
+                                "paletteuse=alpha_threshold=128\""));
+     }},
+    {"Psd", "clear.psd",
+     [](const TempDir& folder) {
+         WritePsd(
+             folder, "clear.psd",
+             R"({"width": 320, "height": 240, "negative_count": true, "merged": {"alpha": true}, "layers": [
+             {"name": "Disc", "rect": [100, 80, 120, 80], "pixels": {"fill": [255, 255, 255]}}]})");
+     }},
+};
+
+class ClearStills : public CommandTest, public testing::WithParamInterface<ClearStill> {};
+
+TEST_P(ClearStills, ShowBlackWhereTheyAreClear) {
+    GetParam().make(folder_);
+    Succeed(std::string("add film.zr ") + GetParam().file);
+    Succeed("build film.zr -o disc");
+    const Bytes luma =
+        FfmpegOutput(folder_ / "disc/VIDEO_TS/VTS_01_1.VOB", "-frames:v 1 -f rawvideo -pix_fmt gray");
+    ASSERT_EQ(luma.size(), 720u * 480);
+    const auto at = [&](int x, int y) { return int(luma[std::size_t(y) * 720 + x]); };
+    EXPECT_LT(at(20, 20), kDark);
+    EXPECT_LT(at(700, 460), kDark);
+    EXPECT_GT(at(360, 240), kBright);
+}
+
+INSTANTIATE_TEST_SUITE_P(, ClearStills, testing::ValuesIn(kClearStills), testing::PrintToStringParamName());
+
+}  // namespace
+}  // namespace test
