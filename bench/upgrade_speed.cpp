@@ -229,13 +229,13 @@ bool TimeOldSessionConversion(const fs::path& media) {
     const std::string add = test::Quoted(test::BuildPath("bin/deduva")) + " add film.zr film.mpg >/dev/null";
     std::vector<double> add_times;
     for (int round = 0; round < kRounds; ++round) {
-        fs::remove_all(folder / "film_ses");
+        fs::remove_all(folder / "film.mpg_ses");
         fs::remove(folder / "film.zr");
         add_times.push_back(
             Seconds([&] { test::OutputOf("cd " + test::Quoted(folder.Path()) + " && " + add); }));
     }
 
-    const std::string session_file = folder / "film_ses/film.ses";
+    const std::string session_file = folder / "film.mpg_ses/film.mpg.ses";
     const AVTreeBasePtr imported = ReadBinaryFile(FileSpec(session_file));
     std::string old_session =
         test::OldSessionOf(test::ReadTextFile(test::SourcePath("tests/upgrade/fixtures/clip_v5.ses.in")),

@@ -65,7 +65,7 @@ TEST_F(AddCommandTest, TwoRunsGiveTwoLinkedTitlesThatTheDumpShows) {
     EXPECT_EQ(GetFirstJumpDestination(Title(project, 1).GetPostCommandArray()).pgc, Title(project, 2).Name());
     EXPECT_TRUE(Title(project, 2).GetPostCommandArray().Empty());
 
-    EXPECT_THAT(Succeed("dump a_ses/a.ses"), HasSubstr("MPEGMap"));
+    EXPECT_THAT(Succeed("dump a.mpg_ses/a.mpg.ses"), HasSubstr("MPEGMap"));
 }
 
 TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
@@ -77,7 +77,7 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
     WriteFile(folder_ / "notes.txt", "Not a film.\n");
     WriteFile(folder_ / "notes.vob", "Not a film.\n");
     WriteFile(folder_ / "empty.mpg", "");
-    Shell("cp ntsc.mpg blocked.mpg && touch blocked_ses");
+    Shell("cp ntsc.mpg blocked.mpg && touch blocked.mpg_ses");
     Succeed("add film.zr ntsc.mpg");
 
     std::string nine_tracks = "ntsc.mpg";
@@ -88,7 +88,7 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
         {"gone.mpg", "/gone.mpg: File not found"},
         {"empty.mpg", "/empty.mpg: The file is empty"},
         {"/dev/zero", "/dev/zero: Not a file"},
-        {"blocked.mpg", "/blocked_ses: This name is needed"},
+        {"blocked.mpg", "/blocked.mpg_ses: This name is needed"},
         {"tone.ac3", "/tone.ac3: No motion video"},
         {"ntsc.mpg mute.m2v", "/mute.m2v: No audio"},
         {"ntsc.mpg --chapters 1:00", "/ntsc.mpg: The chapter at 0:01:00.00 is past the end"},
@@ -151,6 +151,22 @@ TEST_F(AddCommandTest, AProjectThatMovedWithItsMediaStillReadsAndGrows) {
     ASSERT_TRUE(video.LocateAU(0));
     video.Read(start);
     EXPECT_EQ(start, FromHex("00 00 01 B3"));
+}
+
+TEST_F(AddCommandTest, FilesOfOneNameInOneFolderEachHaveASessionOfTheirOwn) {
+    MakeClip(folder_, "s.m2v", {.audio = "-an", .format = "mpeg2video"});
+    MakeTone(folder_, "s.flac");
+    MakeTone(folder_, "s.wav");
+    CopyOfMedia(folder_, "s.png", "-f lavfi -i color=c=gray:size=1024x768 -frames:v 1");
+    // The video fits the disc, and stays as it is beside the sound that does not.
+    EXPECT_THAT(Succeed("add film.zr s.m2v s.flac s.wav"),
+                testing::StartsWith("s.m2v: video, MPEG-2 720x576 PAL 4:3, 0:00:02.00\n"));
+    EXPECT_THAT(Succeed("add film.zr s.png"),
+                HasSubstr("s.png: video, MPEG-2 720x576 PAL 4:3, 0:00:00.04 (transcoded)"));
+    EXPECT_EQ(Shell("find . -path '*_ses*' | sort"),
+              "./s.m2v_ses\n./s.m2v_ses/s.m2v.ses\n./s.wav_ses\n./s.wav_ses/s.wav.ses\n");
+    EXPECT_EQ(Shell("ls Sources/Transcodes"), "s_flac\ns_png\n");
+    Succeed("build film.zr -o film.iso");
 }
 
 TEST_F(AddCommandTest, SaysWhatItChangedToMakeTheMediaFit) {
@@ -218,7 +234,7 @@ TEST_F(AddCommandTest, ATitleSetOfOurOwnDiscImportsAtTheVOBUsThatItsNavigationNa
     }
     Succeed("add copy.zr copy/VIDEO_TS/VTS_01_1.VOB");
 
-    const auto tree = ReadSessionTree(FileSpec(copy + "/VTS_01_1_ses/VTS_01_1.ses"));
+    const auto tree = ReadSessionTree(FileSpec(copy + "/VTS_01_1.VOB_ses/VTS_01_1.VOB.ses"));
     const Stream::StreamFileEditor video =
         Stream::SessionFileEditor(EditorEmbryo::ForRoot(tree.get())).GetStreamFile(0);
     const Stream::MPEGMapEditor map = video.GetMPEGMap();

@@ -90,7 +90,7 @@ TEST_F(BuildCommandTest, RefusesWhatWouldLoseSomething) {
     Succeed("build film.zr -o old");
     Succeed("add again.zr old/VIDEO_TS/VTS_01_1.VOB");
     Shell("cp film.zr project.iso && mkdir folder.iso && ln -s nowhere dangling.iso");
-    Shell("ln -s a.mpg media.iso && ln -s a_ses/a.ses session.iso");
+    Shell("ln -s a.mpg media.iso && ln -s a.mpg_ses/a.mpg.ses session.iso");
 
     ExpectFailure("build again.zr --force -o old", "The project is made from this");
     for (const std::string output : {"project.iso", "media.iso", "session.iso"})
@@ -162,7 +162,7 @@ TEST_F(BuildCommandTest, ADiscWithItsProjectIsBuiltAgainFromItsOwnFiles) {
     Succeed("build film.zr -o a.iso --archive");
     EXPECT_EQ(Shell("md5sum film.zr"), before);
 
-    Shell("7z x -tudf -oM a.iso && chmod -R a-w M && mkdir away && mv a.mpg a_ses away/");
+    Shell("7z x -tudf -oM a.iso && chmod -R a-w M && mkdir away && mv a.mpg a.mpg_ses away/");
     EXPECT_THAT(Shell("cat M/Brisol/ClickMe.htm"), HasSubstr("with deduva"));
     Succeed("build M/Brisol/film.dvd -o b.iso");
     Shell("7z x -tudf -oN b.iso && diff -r M/VIDEO_TS N/VIDEO_TS && chmod -R u+w M N");

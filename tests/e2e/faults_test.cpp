@@ -48,7 +48,7 @@ protected:
 
 TEST_F(FaultsTest, AWriteThatFailsInAnAddChangesNothing) {
     Succeed("add film.zr b.mpg");
-    const std::uintmax_t session_size = SizeOf("b_ses/b.ses");
+    const std::uintmax_t session_size = SizeOf("b.mpg_ses/b.mpg.ses");
     // With the session file in place, only the project is written.
     ExpectFailuresWithin(SizeOf("film.zr"), "add film.zr b.mpg", "/film.zr: File too large");
     Succeed("add anew.zr b.mpg");
@@ -56,7 +56,7 @@ TEST_F(FaultsTest, AWriteThatFailsInAnAddChangesNothing) {
     Shell("rm anew.zr");
     ExpectFailuresWithin(new_size, "add anew.zr b.mpg", "/anew.zr: File too large");
 
-    Shell("rm -r film.zr b_ses");
+    Shell("rm -r film.zr b.mpg_ses");
     Succeed("add film.zr a.mpg");
     ExpectFailuresWithin(session_size, "add film.zr b.mpg", ": File too large");
     EXPECT_EQ(CountTitles(), 1u);
@@ -114,11 +114,16 @@ TEST_F(FaultsTest, ASourceThatIsNotAsItWasAddedFailsTheBuildByName) {
     Succeed("add film.zr a.mpg one.ac3 two.wav three.mp2");
 
     const std::pair<const char*, const char*> faults[] = {
-        {"a.mpg", "truncate -s -1"}, {"a.mpg", "rm"},
-        {"a.mpg", "truncate -s 0"},  {"one.ac3", "truncate -s 20000"},
-        {"one.ac3", "rm"},           {"two.wav", "truncate -s -8"},
-        {"two.wav", "rm"},           {"three.mp2", "truncate -s 20000"},
-        {"a_ses/a.ses", "rm"},       {"a_ses/a.ses", "truncate -s 500"},
+        {"a.mpg", "truncate -s -1"},
+        {"a.mpg", "rm"},
+        {"a.mpg", "truncate -s 0"},
+        {"one.ac3", "truncate -s 20000"},
+        {"one.ac3", "rm"},
+        {"two.wav", "truncate -s -8"},
+        {"two.wav", "rm"},
+        {"three.mp2", "truncate -s 20000"},
+        {"a.mpg_ses/a.mpg.ses", "rm"},
+        {"a.mpg_ses/a.mpg.ses", "truncate -s 500"},
         {"a.mpg", "cp -p old.mpg"},
     };
     Shell("cp b.mpg old.mpg && touch -d 2001-01-01 old.mpg");

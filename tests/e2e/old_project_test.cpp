@@ -34,6 +34,8 @@ protected:
     void SetUp() override {
         MakeClip(folder_, "clip.mpg", {.seconds = 4, .aspect = "16:9", .audio = "-c:a ac3 -b:a 448k -ac 2"});
         Succeed("add scratch.zr clip.mpg");
+        // Where the versions that wrote the fixtures put the clip's session.
+        Shell("cp -r clip.mpg_ses clip_ses && mv clip_ses/clip.mpg.ses clip_ses/clip.ses");
         WriteFile(folder_ / "v08.zr", Fixture("v08"));
     }
 
@@ -58,7 +60,7 @@ std::string Edited(std::string text, const std::string& from, const std::string&
 TEST_F(OldProjectCommandTest, AProjectOfTodayIsLeftAsItWas) {
     const std::string saved = Succeed("dump scratch.zr");
     ASSERT_THAT(saved, HasSubstr("VersionNumber = 12;"));
-    ASSERT_THAT(Shell("find . -name '*.ses'"), HasSubstr("clip_ses/clip.ses"));
+    ASSERT_THAT(Shell("find . -name '*.ses'"), HasSubstr("clip.mpg_ses/clip.mpg.ses"));
     const std::string unknown[] = {"0", "13"};
     for (const std::string& version : unknown)
         WriteFile(folder_ / ("v" + version + ".zr"),

@@ -93,6 +93,9 @@ protected:
             folder, "clip.mpg", {.seconds = 4, .aspect = "16:9", .audio = "-c:a ac3 -b:a 448k -ac 2"});
         const cli::Project scratch(FileSpec(folder / "scratch.zr"), cli::Project::IfMissing::Create);
         cli::ImportTitleMedia(scratch.Root(), FileSpec(clip), {}, {});
+        // Where the versions that wrote the fixtures put the clip's session.
+        test::OutputOf("cd " + test::Quoted(folder.Path()) +
+                       " && mv clip.mpg_ses clip_ses && mv clip_ses/clip.mpg.ses clip_ses/clip.ses");
         // The highlights of the version-3 menu.
         FileUtilities::CreateDirectoryHierarchy(folder / "menu_ses");
         test::WriteFile(folder / "menu_ses/menu.ses",

@@ -221,6 +221,11 @@ std::string ReplaceExtension(std::string_view path, std::string_view suffix) {
     return std::string(Folder(file)) + NameWithSuffix(GetBaseName(file), suffix);
 }
 
+std::string AppendToName(std::string_view path, std::string_view suffix) {
+    const std::string file = StripTrailingBackslash(path);
+    return std::string(Folder(file)) + NameWithSuffix(Leaf(file), suffix);
+}
+
 std::string MakeNumberedFileName(std::string_view name, std::int32_t number, int width) {
     const std::string extension = GetExtension(name);
     return "_" + GetBaseName(name) + StringPrintf("%0*d", std::max(width, 0), number) +

@@ -85,6 +85,8 @@ std::string ShortenWithEllipsis(std::string_view text, std::size_t max_character
 std::string AddExtension(std::string_view path, std::string_view extension, bool replace);
 /// Puts `suffix`, which brings its own "." or "_", in place of the extension.
 std::string ReplaceExtension(std::string_view path, std::string_view suffix);
+/// Puts `suffix` after the whole name, its extension included: "clip.wav" and "_ses" give "clip.wav_ses".
+std::string AppendToName(std::string_view path, std::string_view suffix);
 /// "_clip007.mpg" for "clip.mpg", 7 and 3.
 std::string MakeNumberedFileName(std::string_view name, std::int32_t number, int width);
 

@@ -161,11 +161,18 @@ void ListInPalette(const ZREditor& project, const FileSpec& file, const Imported
 
 }  // namespace
 
+ImportedStreams ImportMediaIntoSession(const ZREditor& project, const FileSpec& media,
+                                       const FileSpec& session_file, const SourceMediaImporter& importer,
+                                       const Tickler& tickler) {
+    RequireFile(media);
+    return ImportMedia(project, media, session_file, importer, tickler);
+}
+
 ImportedStreams ImportMediaIntoSF(const ZREditor& project, const FileSpec& media,
                                   const FileSpec& session_folder, const SourceMediaImporter& importer,
                                   const Tickler& tickler) {
-    RequireFile(media);
-    return ImportMedia(project, media, LocateSessionFile(media, session_folder, project), importer, tickler);
+    return ImportMediaIntoSession(project, media, LocateSessionFile(media, session_folder, project), importer,
+                                  tickler);
 }
 
 ImportedStreams ImportWithCompanions(const ZREditor& project, const FileSpec& file,

@@ -40,6 +40,11 @@ ImportedStreams ImportWithCompanions(const ZREditor& project, const FileSpec& fi
                                      const FileSpec& session_folder, const SourceMediaImporter& importer,
                                      const Tickler& tickler, const CompanionExtensions& extensions);
 
+/// Imports the one file into the session of `session_file`, beside what that holds already.
+ImportedStreams ImportMediaIntoSession(const ZREditor& project, const FileSpec& media,
+                                       const FileSpec& session_file, const SourceMediaImporter& importer,
+                                       const Tickler& tickler);
+
 /// Imports the one file.
 ImportedStreams ImportMediaIntoSF(const ZREditor& project, const FileSpec& media,
                                   const FileSpec& session_folder, const SourceMediaImporter& importer,

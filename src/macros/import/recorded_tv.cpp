@@ -116,8 +116,10 @@ ImportedStreams ImportRecordedTV(const ZREditor& project, const FileSpec& source
     made.AddIfMissing(session_file);
     ImportedStreams video;
     try {
-        video = ImportMediaIntoSF(project, outputs.video, {}, importer, steps[1]);
-        const ImportedStreams audio = ImportMediaIntoSF(project, outputs.audio, {}, importer, steps[1]);
+        // The sound joins the session of the pictures, whose entry stands for the recording.
+        video = ImportMediaIntoSession(project, outputs.video, session_file, importer, steps[1]);
+        const ImportedStreams audio =
+            ImportMediaIntoSession(project, outputs.audio, session_file, importer, steps[1]);
         SetStartTime(video.entry, video.first_index, times.videoStart);
         SetStartTime(audio.entry, audio.first_index, times.audioStart);
         BasicSessionFileMgr(video.entry, 0).GetSession().Save();
@@ -144,7 +146,8 @@ std::vector<FileSpec> RecordedTVFiles(const ZREditor& project, const FileSpec& s
     for (const char* extension : {kAC3Extension, kMPEGAudioExtension})
         files.push_back(folder.Lookup(AddExtension(base, extension, true)));
     // The session's place beside the video, which is not write-locked in the project's own folder.
-    files.push_back(video.MakeSessionFolderSpec());
-    files.push_back(video.MakeSessionFileSpec());
+    const FileSpec session_file = SessionFileBeside(video);
+    files.push_back(session_file.Parent());
+    files.push_back(session_file);
     return files;
 }

@@ -2,6 +2,7 @@
 
 #include "core/editors/editor_algorithms.h"
 #include "core/errors/file_error.h"
+#include "core/util/path_strings.h"
 #include "macros/project/project_folders.h"
 #include "model/project/filerefs/file_ref.h"
 #include "model/project/root/zr_editor.h"
@@ -12,12 +13,14 @@
 
 namespace {
 
+// A session is named after the whole name of its media, so that "t.wav" and "t.flac" of one folder have one
+// each. Projects made before name sessions after the base name alone, and keep finding them by their entries.
 FileSpec SessionFileIn(const FileSpec& folder, const FileSpec& media) {
-    return folder.Lookup(media.MakeSessionFileSpec().LeafName());
+    return folder.Lookup(AppendToName(media.LeafName(), FileSuffix::kSessionFile));
 }
 
 FileSpec SessionFileBelow(const FileSpec& folder, const FileSpec& media) {
-    return SessionFileIn(folder.Lookup(media.MakeSessionFolderSpec().LeafName()), media);
+    return SessionFileIn(folder.Lookup(AppendToName(media.LeafName(), FileSuffix::kSessionFolder)), media);
 }
 
 /// Whether the entry's session can be opened. Looking for its file also updates the path stored for it.
@@ -58,10 +61,12 @@ bool WasReadFrom(const Stream::StreamFileEditor& stream, const FileSpec& base, c
 
 }  // namespace
 
+FileSpec SessionFileBeside(const FileSpec& media) { return SessionFileBelow(media.Parent(), media); }
+
 FileSpec LocateSessionFile(const FileSpec& media, const FileSpec& session_folder, const ZREditor& project) {
     if (session_folder.Valid()) return SessionFileIn(session_folder, media);
 
-    const FileSpec beside_media = SessionFileBelow(media.Parent(), media);
+    const FileSpec beside_media = SessionFileBeside(media);
     if (beside_media.Exists() || !(media.Parent().IsWriteLocked() || media.IsWriteLocked()))
         return beside_media;
 
@@ -90,7 +95,8 @@ ImportTarget FindOrCreateSFForMedia(const ZREditor& project, const FileSpec& med
         return {session_file, AddSFOfSessionFile(project, session_file), true};
     }
 
-    const SFEditor namesake = project.FindSFByStreamFileBase(media);
+    // An entry whose session has no file of its own, or one in a place that a project made before chose.
+    const SFEditor namesake = project.FindSFByFileName(media);
     if (namesake.IsValid() && HasSession(project, namesake)) return {session_file, namesake};
 
     const SFEditor entry = project.AddSF();

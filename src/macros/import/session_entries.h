@@ -6,8 +6,8 @@
 #include "model/project/session_files/sf_editor.h"
 #include "storage/files/file_spec.h"
 
-// Which session file, and which entry of the project, a media file belongs to. Files that differ only in
-// their extension share both.
+// Which session file, and which entry of the project, a media file belongs to. Each file has its own, which
+// the companions imported with it share.
 
 namespace ZREditorMacros {
 
@@ -15,6 +15,9 @@ inline constexpr const DidedMessage& ErrorSessionFileNameConflict = msg::kSessio
 inline constexpr const DidedMessage& ErrorWriteLocked = msg::kProjectWriteLocked;
 
 }  // namespace ZREditorMacros
+
+/// "D/clip.wav_ses/clip.wav.ses" for "D/clip.wav".
+FileSpec SessionFileBeside(const FileSpec& media);
 
 /// Where the session file is, or is to be created: in `session_folder` unless that is empty, and otherwise in
 /// a folder of its own beside the media or, where those are write-locked, among the project's sources.

@@ -93,7 +93,7 @@ TEST_F(ImportSourceFileTest, NamesakesComeAlongAndNothingComesTwice) {
         EXPECT_EQ(root_.GetSFSet().Size(), 1u);
         EXPECT_EQ(PaletteSize(), 2u);
     }
-    EXPECT_EQ(Import(media_ / "clip_ses/clip.ses"), root_.GetSFSet().Front());
+    EXPECT_EQ(Import(media_ / "clip.m2v_ses/clip.m2v.ses"), root_.GetSFSet().Front());
 }
 
 TEST_F(ImportSourceFileTest, ChosenExtensionsAreFoundInAnyCase) {
@@ -115,8 +115,8 @@ TEST_F(ImportSourceFileTest, EquallyNamedVOBsOfTwoDiscsKeepTheirOwnStreams) {
         EXPECT_NEAR(DurationOf(Import(second), second), 10, 0.1);
         EXPECT_EQ(PaletteSize(), 4u);
     }
-    EXPECT_TRUE(fs::exists(project_.Folder() / "Sources/VTS_01_1_ses/VTS_01_1.ses"));
-    EXPECT_FALSE(fs::exists(media_ / "VTS_01_1_ses"));
+    EXPECT_TRUE(fs::exists(project_.Folder() / "Sources/VTS_01_1.VOB_ses/VTS_01_1.VOB.ses"));
+    EXPECT_FALSE(fs::exists(media_ / "VTS_01_1.VOB_ses"));
 }
 
 TEST_F(ImportSourceFileTest, AFileThatWasReplacedIsReadAgain) {
@@ -136,12 +136,12 @@ TEST_F(ImportSourceFileTest, AFailureOrACancelLeavesNothingAndCanBeRetried) {
     for (const std::string& clip : clips) {
         CancellingUser user;
         EXPECT_QK_X(Import(clip, std::nullopt, &user), msg::kUserCancel);
-        EXPECT_FALSE(FileSpec(clip).MakeSessionFolderSpec().Exists());
+        EXPECT_FALSE(SessionFileBeside(FileSpec(clip)).Parent().Exists());
     }
     EXPECT_TRUE(root_.GetSFSet().Empty());
     for (const std::string& clip : clips) EXPECT_EQ(Import(clip).GetSFStreamCount(), 2u);
 
-    WriteFile(media_ / "c_ses", "in the way");
+    WriteFile(media_ / "c.vob_ses", "in the way");
     EXPECT_QK_X(Import(MakeClip(media_, "c.vob")), msg::kSessionFileNameConflict);
 }
 

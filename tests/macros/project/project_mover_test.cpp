@@ -29,14 +29,14 @@ protected:
     }
 
     static std::set<std::string> FilesIn(const std::string& folder) {
-        return {folder + "/film.zr", folder + "/clip1.mpg", folder + "/clip1_ses/clip1.ses"};
+        return {folder + "/film.zr", folder + "/clip1.mpg", folder + "/clip1.mpg_ses/clip1.mpg.ses"};
     }
 
     CapturedDiagnostics quiet_;
     AuthoredProject project_;
     const TempDir& folder_ = project_.Folder();
     const SegmentEditor video_ = project_.AddTitle().GetFirstVideoTrack().GetFirstSegment();
-    const std::string session_ = folder_ / "clip1_ses/clip1.ses";
+    const std::string session_ = folder_ / "clip1.mpg_ses/clip1.mpg.ses";
     const Bytes saved_session_ = ReadFile(session_);
     ZRMover::PathMap map_;
     ZREggMover mover_{map_};
