@@ -7,6 +7,7 @@
 #include "authoring/failure.h"
 #include "authoring/input_files.h"
 #include "core/errors/build_messages.h"
+#include "core/errors/file_error.h"
 #include "core/media/dvd_file_names.h"
 #include "core/tree/av_tree.h"
 #include "core/util/string_utils.h"
@@ -33,6 +34,8 @@
 #include "storage/files/folder_update.h"
 #include "storage/files/held_draft.h"
 #include "storage/files/provisional_files.h"
+#include "storage/fs/base/base_common.h"
+#include "storage/fs/value_or_throw.h"
 #include "vcd/formatter/csvcd_formatter.h"
 
 namespace cli {
@@ -173,23 +176,26 @@ public:
         return size;
     }
 
-    /// The BIN and its CUE sheet, both replaced once both are complete.
+    /// The BIN and its CUE sheet, which replace the earlier pair together: a run killed between the two
+    /// leaves its draft, which the next run to write either puts back.
     std::int64_t ToCDImage() const {
         const FileSpec bin = ImageFileOf(output_);
         const FileSpec cue = WithExtension(output_, "cue");
+        FileUtilities::FolderUpdate update(cue.Parent(), cue);
         RequireReplaceable(bin);
         RequireReplaceable(cue);
-        FileUtilities::FileReplacement bin_file(bin);
-        FileUtilities::FileReplacement cue_file(cue);
+        const FileSpec bin_draft = update.Draft().Lookup(bin.LeafName());
+        const FileSpec cue_draft = update.Draft().Lookup(cue.LeafName());
+        ThrowIfFailed(StatusOfSystemError(platform::CreateEmptyFile(bin_draft.FullPath())), bin);
         std::string sheet;
-        const std::int64_t size = Write(
-            bin_file.Draft(), [&](const Image::image& image) { sheet = image.GetCueSheet(bin.LeafName()); });
-        WriteText(cue_file.Draft(), sheet);
-        FileUtilities::FlushToMedium(cue_file.Draft(), status_);
+        const std::int64_t size =
+            Write(bin_draft, [&](const Image::image& image) { sheet = image.GetCueSheet(bin.LeafName()); });
+        WriteText(cue_draft, sheet);
+        FileUtilities::FlushToMedium(cue_draft, status_);
+        if (bin_draft.FileSize() != size) FileError::ThrowFileError(StorageErr::kDiskWriteError, bin);
         RequireReplaceable(bin);
         RequireReplaceable(cue);
-        bin_file.Commit(size);
-        cue_file.Commit(static_cast<std::int64_t>(sheet.size()));
+        update.Commit({bin_draft, cue_draft});
         return size;
     }
 

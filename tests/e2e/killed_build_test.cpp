@@ -21,7 +21,8 @@ using namespace test;
 // The calls before which a build is killed: its first write, one in the middle of its writing, the first
 // flush, and each renaming, which is how the new disc takes the place of the old one.
 constexpr const char* kKillPoints[] = {"write 1",  "write 3",  "sync 1",   "rename 1", "rename 2",
-                                       "rename 3", "rename 4", "rename 5", "rename 6"};
+                                       "rename 3", "rename 4", "rename 5", "rename 6", "rename 7",
+                                       "rename 8", "rename 9", "rename 10"};
 
 class KilledBuildTest : public CommandTest, public testing::WithParamInterface<const char*> {
 protected:
@@ -32,14 +33,19 @@ protected:
         ASSERT_EQ(setenv("TMPDIR", (folder_ / "tmp").c_str(), 1), 0);
         MakeClip(folder_, "a.mpg");
         MakeClip(folder_, "b.mpg", {.seconds = 4});
-        Succeed("add old.zr a.mpg");
-        Succeed("add new.zr b.mpg");
+        // A Video CD's image is a pair of files, which are replaced together.
+        const std::string type = IsCDImage() ? "--type vcd " : "";
+        Succeed("add " + type + "old.zr a.mpg");
+        Succeed("add " + type + "new.zr b.mpg");
     }
     void TearDown() override {
         temporary_before_ ? setenv("TMPDIR", temporary_before_->c_str(), 1) : unsetenv("TMPDIR");
     }
 
     std::string Output() const { return GetParam(); }
+    bool IsCDImage() const { return Output() == "film.cue"; }
+    /// The files or the folder that the output consists of.
+    std::string Outputs() const { return IsCDImage() ? "film.bin film.cue" : Output(); }
 
     /// Runs `deduva arguments` up to the call, and sends it `signal` there. False when it ended before.
     bool StopBefore(const std::string& call, const std::string& arguments, int signal = SIGKILL) {
@@ -71,7 +77,7 @@ protected:
 
     /// The checksum of every file of the output, or nothing when there is no output.
     std::string Disc() {
-        return Shell("test ! -e " + Output() + " || find " + Output() + " -type f -exec md5sum {} + | sort");
+        return Shell("find " + Outputs() + " -type f -exec md5sum {} + 2>/dev/null | sort");
     }
 
     /// Drafts, anywhere, and temporary build folders.
@@ -87,7 +93,7 @@ protected:
     }
     std::string Built() { return Shell(Listing()); }
     std::string Listing() const {
-        return "find " + Output() + " -type f -printf '%s %p\\n' -o -printf '%p\\n' | sort";
+        return "find " + Outputs() + " -type f -printf '%s %p\\n' -o -printf '%p\\n' | sort";
     }
 
     int ended_ = 0;  ///< How the last stopped run ended.
@@ -100,7 +106,11 @@ TEST_P(KilledBuildTest, AKilledFirstBuildLeavesNoOutputAndTheNextRemovesItsDraft
         SCOPED_TRACE(point);
         if (!StopBefore(point, "build new.zr -o " + Output())) break;
         EXPECT_TRUE(WIFSIGNALED(ended_) && WTERMSIG(ended_) == SIGKILL);
-        EXPECT_EQ(Disc(), "");
+        // The two files of a CD image come in one after the other: a kill between them leaves the new BIN,
+        // which the next build takes away before anything else.
+        if (!IsCDImage() || Shell("find . -path '*.draft/committing'").empty()) {
+            EXPECT_EQ(Disc(), "");
+        }
         EXPECT_NE(Leftovers(), "");
     }
     // The last run was not stopped, and built the disc.
@@ -140,9 +150,10 @@ TEST_P(KilledBuildTest, AnInterruptedBuildCleansUpAfterItself) {
     EXPECT_EQ(Leftovers(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(ToAnImageAndToAFolder, KilledBuildTest, testing::Values("film.iso", "disc"),
-                         [](const auto& info) {
-                             return std::string(info.param == std::string("disc") ? "Folder" : "Image");
+INSTANTIATE_TEST_SUITE_P(ToAnImageAFolderAndACDImage, KilledBuildTest,
+                         testing::Values("film.iso", "disc", "film.cue"), [](const auto& info) {
+                             const std::string output = info.param;
+                             return output == "disc" ? "Folder" : output == "film.iso" ? "Image" : "CDImage";
                          });
 
 }  // namespace

@@ -125,12 +125,18 @@ StaleDraftRecovery RollingBack(const FileSpec& folder) {
 
 }  // namespace
 
-FolderUpdate::FolderUpdate(const FileSpec& folder)
-    : folder_(folder), scratch_(ScratchPlace(folder), FileKind::Folder, folder, RollingBack(folder)) {
-    provisional_.Add(scratch_.Spec());
+FolderUpdate::FolderUpdate(const FileSpec& folder) : FolderUpdate(folder, ScratchPlace(folder), folder) {
     const FileSpec elsewhere =
         IsMountPoint(folder_) ? DraftPlace(folder_.Parent(), folder_) : folder_.Lookup(kDraftInside);
     RemoveStaleDrafts(elsewhere, FileKind::Folder, RollingBack(folder_));
+}
+
+FolderUpdate::FolderUpdate(const FileSpec& folder, const FileSpec& subject)
+    : FolderUpdate(folder, DraftPlace(folder, subject), subject) {}
+
+FolderUpdate::FolderUpdate(const FileSpec& folder, const FileSpec& scratch, const FileSpec& subject)
+    : folder_(folder), scratch_(scratch, FileKind::Folder, subject, RollingBack(folder)) {
+    provisional_.Add(scratch_.Spec());
     draft_ = scratch_.Spec().Lookup(kNew);
     draft_.CreateDirectory();
     scratch_.Spec().Lookup(kReplaced).CreateDirectory();

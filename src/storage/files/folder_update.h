@@ -14,6 +14,10 @@ namespace FileUtilities {
 class FolderUpdate {
 public:
     explicit FolderUpdate(const FileSpec& folder);
+    /// For files of `folder`, which exists and holds more than the update: the draft lies inside it, as the
+    /// hidden draft of `subject`, the file that names the update, and not beside it, where nothing need be
+    /// writable.
+    FolderUpdate(const FileSpec& folder, const FileSpec& subject);
 
     /// A folder, empty at first.
     const FileSpec& Draft() const { return draft_; }
@@ -22,6 +26,8 @@ public:
     void Commit(const std::vector<FileSpec>& entries);
 
 private:
+    FolderUpdate(const FileSpec& folder, const FileSpec& scratch, const FileSpec& subject);
+
     void CommitAsNewFolder(const std::vector<FileSpec>& entries);
 
     FileSpec folder_;
