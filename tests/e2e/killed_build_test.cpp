@@ -1,5 +1,5 @@
-// What a build that is killed leaves: the earlier disc as it was, and a draft that the next build of the same
-// output removes. Each build here is stopped just before one of its calls and killed there.
+// What a build or an add that is killed leaves: the earlier disc as it was, and a draft that the next run
+// removes. output removes. Each build here is stopped just before one of its calls and killed there.
 
 #include <signal.h>
 #include <spawn.h>
@@ -11,6 +11,7 @@
 
 #include "e2e/command.h"
 #include "support/authored_project.h"
+#include "support/media.h"
 
 extern char** environ;
 
@@ -24,28 +25,17 @@ constexpr const char* kKillPoints[] = {"write 1",  "write 3",  "sync 1",   "rena
                                        "rename 3", "rename 4", "rename 5", "rename 6", "rename 7",
                                        "rename 8", "rename 9", "rename 10"};
 
-class KilledBuildTest : public CommandTest, public testing::WithParamInterface<const char*> {
+/// Runs that are stopped before a call and killed there, with their temporary folders in the test's folder.
+class StoppedRunTest : public CommandTest {
 protected:
     void SetUp() override {
-        // The build's temporary folders then lie in the test's folder too.
         Shell("mkdir tmp");
         if (const char* before = std::getenv("TMPDIR")) temporary_before_ = before;
         ASSERT_EQ(setenv("TMPDIR", (folder_ / "tmp").c_str(), 1), 0);
-        MakeClip(folder_, "a.mpg");
-        MakeClip(folder_, "b.mpg", {.seconds = 4});
-        // A Video CD's image is a pair of files, which are replaced together.
-        const std::string type = IsCDImage() ? "--type vcd " : "";
-        Succeed("add " + type + "old.zr a.mpg");
-        Succeed("add " + type + "new.zr b.mpg");
     }
     void TearDown() override {
         temporary_before_ ? setenv("TMPDIR", temporary_before_->c_str(), 1) : unsetenv("TMPDIR");
     }
-
-    std::string Output() const { return GetParam(); }
-    bool IsCDImage() const { return Output() == "film.cue"; }
-    /// The files or the folder that the output consists of.
-    std::string Outputs() const { return IsCDImage() ? "film.bin film.cue" : Output(); }
 
     /// Runs `deduva arguments` up to the call, and sends it `signal` there. False when it ended before.
     bool StopBefore(const std::string& call, const std::string& arguments, int signal = SIGKILL) {
@@ -75,6 +65,27 @@ protected:
         return true;
     }
 
+    int ended_ = 0;  ///< How the last stopped run ended.
+    std::optional<std::string> temporary_before_;
+};
+
+class KilledBuildTest : public StoppedRunTest, public testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override {
+        StoppedRunTest::SetUp();
+        MakeClip(folder_, "a.mpg");
+        MakeClip(folder_, "b.mpg", {.seconds = 4});
+        // A Video CD's image is a pair of files, which are replaced together.
+        const std::string type = IsCDImage() ? "--type vcd " : "";
+        Succeed("add " + type + "old.zr a.mpg");
+        Succeed("add " + type + "new.zr b.mpg");
+    }
+
+    std::string Output() const { return GetParam(); }
+    bool IsCDImage() const { return Output() == "film.cue"; }
+    /// The files or the folder that the output consists of.
+    std::string Outputs() const { return IsCDImage() ? "film.bin film.cue" : Output(); }
+
     /// The checksum of every file of the output, or nothing when there is no output.
     std::string Disc() {
         return Shell("find " + Outputs() + " -type f -exec md5sum {} + 2>/dev/null | sort");
@@ -95,9 +106,6 @@ protected:
     std::string Listing() const {
         return "find " + Outputs() + " -type f -printf '%s %p\\n' -o -printf '%p\\n' | sort";
     }
-
-    int ended_ = 0;  ///< How the last stopped run ended.
-    std::optional<std::string> temporary_before_;
 };
 
 TEST_P(KilledBuildTest, AKilledFirstBuildLeavesNoOutputAndTheNextRemovesItsDraft) {
@@ -155,5 +163,30 @@ INSTANTIATE_TEST_SUITE_P(ToAnImageAFolderAndACDImage, KilledBuildTest,
                              const std::string output = info.param;
                              return output == "disc" ? "Folder" : output == "film.iso" ? "Image" : "CDImage";
                          });
+
+using KilledAddTest = StoppedRunTest;
+
+TEST_F(KilledAddTest, AKilledTranscodeLeavesOnlyADraftThatTheNextRunRemoves) {
+    CopyOfMedia(folder_, "wide.mpg",
+                "-f lavfi -i testsrc=s=640x480:r=30000/1001:d=1 -c:v mpeg2video -aspect 2.21 -f dvd");
+    // Indexed by another project first, so that every run makes the same calls.
+    Shell("mkdir other p");
+    Succeed("add other/film.zr wide.mpg");
+    const std::string visible =
+        "find p/Sources/Transcodes -mindepth 1 -maxdepth 1 ! -name '.*' 2>/dev/null; true";
+    int kills = 0;
+    // Its first write, and the flushes and renamings of the encoded files up to the one that brings the
+    // result folder into view.
+    for (const char* point : {"write 1", "sync 1", "rename 1", "rename 2", "rename 3"}) {
+        SCOPED_TRACE(point);
+        if (!StopBefore(point, "add p/film.zr wide.mpg")) break;
+        ++kills;
+        EXPECT_EQ(Shell(visible), "");
+    }
+    EXPECT_EQ(kills, 5);
+    Succeed("add p/film.zr wide.mpg");
+    EXPECT_EQ(Shell(visible), "p/Sources/Transcodes/wide_mpg\n");
+    EXPECT_EQ(Shell("find . -name '*draft*'"), "");
+}
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "macros/transcoding/transcode_run.h"
 
 #include <algorithm>
+#include <memory>
 #include <set>
 
 #include "core/errors/qk_x.h"
@@ -18,6 +19,7 @@
 #include "model/project/session_files/sf_editor.h"
 #include "model/project/session_files/sf_set.h"
 #include "model/project/settings/zr_overview_editor.h"
+#include "model/streams/session/session_file_editor.h"
 #include "model/streams/session/source_timecode_editor.h"
 #include "model/streams/session/stream_info_editor.h"
 #include "schema/deduva/slideshow.h"
@@ -26,8 +28,10 @@
 #include "sessions/basic_session_file_mgr.h"
 #include "sessions/dvd_session.h"
 #include "sessions/legalize.h"
+#include "sessions/session_file_mgr_cache.h"
 #include "transcode/policy/stream_snapping.h"
 #include "transcode/policy/stream_transcode.h"
+#include "transcode/policy/transcode_jobs.h"
 #include "transcode/policy/transcode_preflight.h"
 #include "transcode/policy/transcode_state.h"
 
@@ -180,13 +184,26 @@ std::string FirstFileName(const ZREditor& project, const std::string& sf_name) {
     return media.GetStreamByIndex(0).GetFile().LeafName();
 }
 
+/// The result's session, read again from the place that its folder has moved to, and saved there.
+void FollowMovedResult(const ZREditor& project, const std::string& sf_name, const FileSpec& folder) {
+    const SFEditor entry = project.GetSF(sf_name);
+    const FileSpec session_file = folder.Lookup(MakeSessionFileName(folder.LeafName()));
+    RemoveSessionFileFromCache(entry);
+    entry.GetSessionFile().SetSessionFile(session_file);
+    BasicSessionFileMgr(entry, 0).GetSession().SaveAs(session_file);
+}
+
+/// The result folders are made as drafts, which come into view once every entry has been encoded.
 void EncodeEntries(const ZREditor& project, TranscodeJobMap& jobs, const Tickler& tickler) {
     const FileSpec transcodes = MakeTranscodesFolder(project);
+    RemoveStaleSubfolderDrafts(transcodes);
     std::vector<Made> made;
+    std::vector<std::unique_ptr<DraftSubfolder>> drafts;
     try {
         ForEachEncodedEntry(jobs, [&](TranscodeJobMap::iterator first, TranscodeJobMap::iterator last) {
             const std::string& name = first->first.sf_name;
-            made.push_back({MakeUniqueSubfolder(transcodes, FirstFileName(project, name)), {}});
+            drafts.push_back(std::make_unique<DraftSubfolder>(transcodes, FirstFileName(project, name)));
+            made.push_back({drafts.back()->Folder(), {}});
             const SFEditor result = project.AddSF();
             made.back().sf_name = result.Name();
             const SFEditor source_entry = project.GetSF(name);
@@ -196,6 +213,10 @@ void EncodeEntries(const ZREditor& project, TranscodeJobMap& jobs, const Tickler
                                 job->second.chapter_marks, result, made.back().folder, tickler, job->second);
             }
         });
+        for (std::size_t i = 0; i < drafts.size(); ++i) {
+            made[i].folder = drafts[i]->Commit();
+            FollowMovedResult(project, made[i].sf_name, made[i].folder);
+        }
     } catch (...) {
         Remove(project, made);
         throw;

@@ -8,7 +8,10 @@
 #include "core/util/string_printf.h"
 #include "model/project/root/project_folder_names.h"
 #include "model/project/root/zr_editor.h"
+#include "platform/file_system.h"
 #include "storage/files/file_utilities.h"
+#include "storage/fs/base/base_common.h"
+#include "storage/fs/value_or_throw.h"
 
 namespace TranscodeUtilities {
 
@@ -35,7 +38,11 @@ FileSpec MakeTranscodesFolder(const ZREditor& project) {
     return folder;
 }
 
-FileSpec MakeUniqueSubfolder(const FileSpec& parent, const std::string& leaf_name) {
+namespace {
+
+/// The first of the names of `MakeUniqueSubfolder` for which `take` answers true.
+FileSpec FirstFreeSubfolder(const FileSpec& parent, const std::string& leaf_name,
+                            const std::function<bool(const FileSpec&)>& take) {
     constexpr std::int32_t kLastNumber = 998;
     const std::string base = GetBaseName(leaf_name);
     const std::string extension = GetExtension(leaf_name);
@@ -44,11 +51,44 @@ FileSpec MakeUniqueSubfolder(const FileSpec& parent, const std::string& leaf_nam
             number == 0 ? leaf_name
                         : base + StringPrintf("_%03d", number) + (extension.empty() ? "" : "." + extension);
         const FileSpec folder = parent.Lookup(MakeSafeFileName(name));
-        if (folder.Exists()) continue;
-        folder.CreateDirectory();
-        return folder;
+        if (!folder.Exists() && take(folder)) return folder;
     }
     FileError::ThrowFileError(StorageErr::kNameExists, parent);
+}
+
+bool IsDraftName(const std::string& name) {
+    return name.starts_with('.') && name.find(".draft") != std::string::npos;
+}
+
+}  // namespace
+
+FileSpec MakeUniqueSubfolder(const FileSpec& parent, const std::string& leaf_name) {
+    return FirstFreeSubfolder(parent, leaf_name, [](const FileSpec& folder) {
+        folder.CreateDirectory();
+        return true;
+    });
+}
+
+DraftSubfolder::DraftSubfolder(const FileSpec& parent, const std::string& leaf_name)
+    : place_(FirstFreeSubfolder(parent, leaf_name, [](const FileSpec&) { return true; })),
+      holder_(FileUtilities::DraftPlace(parent, place_), platform::FileKind::Folder, place_) {
+    scratch_.Add(holder_.Spec());
+    folder_ = holder_.Spec().Lookup(place_.LeafName());
+    folder_.CreateDirectory();
+}
+
+FileSpec DraftSubfolder::Commit() {
+    ThrowIfFailed(StatusOfSystemError(platform::Rename(folder_.FullPath(), place_.FullPath())), place_);
+    platform::SyncToMedium(place_.RootPath());
+    return place_;
+}
+
+void RemoveStaleSubfolderDrafts(const FileSpec& parent) {
+    const auto [error, names] = platform::ListFolder(parent.FullPath());
+    for (const std::string& name : names) {
+        if (IsDraftName(name))
+            FileUtilities::RemoveStaleDrafts(parent.Lookup(name), platform::FileKind::Folder);
+    }
 }
 
 }  // namespace TranscodeUtilities

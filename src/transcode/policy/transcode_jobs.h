@@ -9,6 +9,8 @@
 
 #include "core/media/stream_class.h"
 #include "storage/files/file_spec.h"
+#include "storage/files/held_draft.h"
+#include "storage/files/provisional_files.h"
 
 class ZREditor;
 
@@ -57,5 +59,26 @@ FileSpec MakeTranscodesFolder(const ZREditor& project);
 /// movie_mpg, or else the first of movie_001_mpg to movie_998_mpg that does not exist. Throws
 /// `StorageErr::kNameExists` for `parent` when all do.
 FileSpec MakeUniqueSubfolder(const FileSpec& parent, const std::string& leaf_name);
+
+/// A result folder while it is being made, as `MakeUniqueSubfolder` names it: it lies inside a hidden draft
+/// in `parent` that this process holds, so that a run that is killed leaves nothing in view, and the next
+/// run removes it. Without `Commit` it goes.
+class DraftSubfolder {
+public:
+    DraftSubfolder(const FileSpec& parent, const std::string& leaf_name);
+
+    const FileSpec& Folder() const { return folder_; }
+    /// Moves the folder into `parent`, and answers its place there.
+    FileSpec Commit();
+
+private:
+    FileSpec place_;
+    FileUtilities::HeldDraft holder_;
+    FileSpec folder_;
+    ProvisionalFiles scratch_;  ///< The holder, deleted while it is still held.
+};
+
+/// Removes the drafts of result folders that killed runs left in `parent`.
+void RemoveStaleSubfolderDrafts(const FileSpec& parent);
 
 }  // namespace TranscodeUtilities
