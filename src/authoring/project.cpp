@@ -82,6 +82,11 @@ void Project::SetDiscName(const std::string& name) const {
 void Project::Save() {
     WorkingOn(File(), [&] { ZREditorMacros::SaveZR(root_); });
     new_files_.Keep();
+    SaveSessions();
+}
+
+void Project::SaveSessions() {
+    WorkingOn(File(), [&] { session_writes_.Commit(); });
 }
 
 }  // namespace cli

@@ -4,6 +4,7 @@
 
 #include "core/tree/av_tree.h"
 #include "model/project/root/zr_editor.h"
+#include "sessions/session_file_io.h"
 #include "storage/files/provisional_files.h"
 
 namespace cli {
@@ -27,11 +28,15 @@ public:
     void PrepareToTranscode();
     void SetDiscName(const std::string& name) const;
     void Save();
+    /// Writes what opening and using the project has changed in its session files, such as their upgrade to
+    /// today's form, which is otherwise dropped: a command that fails changes none. `Save` does it too.
+    void SaveSessions();
 
 private:
     void Create(const FileSpec& file, eProjectType type);
 
     ProvisionalFiles new_files_;
+    SessionWriteHold session_writes_;
     AVTree tree_;
     ZREditor root_;
 };

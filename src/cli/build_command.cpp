@@ -59,11 +59,13 @@ void Record(const BuildOptions& options, Console& console) {
     if (HasExtension(options.source, "iso")) {
         size = RecordImage(source, drive, options.force, status);
     } else {
-        const Project project(source, Project::IfMissing::Fail);
+        Project project(source, Project::IfMissing::Fail);
         const MenuDrawing drawing;
         ConsoleTickler menu_progress(console);
         CompileUndrawnMenus(project.Root(), &menu_progress);
         if (options.archive) AskForArchive(project.Root());
+        // The project has opened: what its upgrade converted is kept from here on.
+        project.SaveSessions();
         size = options.edit_in_place ? EditDiscInPlace(project.Root(), drive, status)
                                      : RecordDisc(project.Root(), drive, options.force, status);
     }
@@ -85,12 +87,14 @@ void Build(const BuildOptions& options, Console& console) {
 
     CatchInterrupts();
     ConsoleStatus status(console);
-    const Project project(FileFromArgument(options.source), Project::IfMissing::Fail);
+    Project project(FileFromArgument(options.source), Project::IfMissing::Fail);
     // A build of VHS-style navigation compiles menus of its own.
     const MenuDrawing drawing;
     ConsoleTickler menu_progress(console);
     CompileUndrawnMenus(project.Root(), &menu_progress);
     if (options.archive) AskForArchive(project.Root());
+    // The project has opened: what its upgrade converted is kept from here on.
+    project.SaveSessions();
     const std::int64_t size = BuildDisc(
         project.Root(), output, options.force ? IfOutputExists::Replace : IfOutputExists::Fail, status);
 

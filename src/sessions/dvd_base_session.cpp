@@ -118,7 +118,8 @@ SessionFileEditor DVDBaseSession::GetSessionFile() const {
 bool DVDBaseSession::IsProjectCopyCurrent() const {
     const auto streams = ProjectCopy().GetStreamFileArray();
     return !streams.Empty() && streams.Front().HasSystemStreamParts() &&
-           ProjectCopy().GetSessionFileModDate() == static_cast<std::uint32_t>(session_file_.ModifiedDate());
+           ProjectCopy().GetSessionFileModDate() ==
+               static_cast<std::uint32_t>(SessionFileDate(session_file_));
 }
 
 bool DVDBaseSession::IsMissing() const { return has_file_ && !session_file_.Exists(); }
@@ -158,10 +159,9 @@ bool DVDBaseSession::Upgrade(const SessionFileEditor& session) {
     const std::uint32_t version = session.GetCurrentVersion();
     DebugPrintf("Updating session %s from version %u to version %u\n", session_file_.FullPath().c_str(),
                 version, SessionFileEditor::kCurrentVersion);
-    if (session_file_.Exists() && !IsWriteLocked()) {
-        MakeVersionedCopy(session_file_.FullPath(), static_cast<std::int16_t>(version));
-    }
     if (version < kOldestUpgradableVersion) QK_X::Throw(msg::kInvalidSessionVersion);
+    // The old file stays as it is, and gets its copy only when the converted tree is written over it.
+    upgraded_from_ = version;
 
     ConvertOldSession(session);
     AVUndo::ResetNodeCaches(session.Node());
@@ -177,7 +177,9 @@ void DVDBaseSession::MarkDirty() {
 void DVDBaseSession::Save() {
     if (!tree_ || !tree_->IsModified() || IsWriteLocked()) return;
     if (!folder_.Exists() || folder_.IsWriteLocked()) return;
+    if (upgraded_from_ != 0 && session_file_.Exists()) KeepVersionedCopy(session_file_, upgraded_from_);
     WriteSessionTree(*tree_, session_file_);
+    upgraded_from_ = 0;
     RecordSave();
 }
 
@@ -205,7 +207,7 @@ void DVDBaseSession::RecordSave() {
     // The entry may have left the project while a stream still holds the session.
     if (!project_copy_.IsValid()) return;
     UpdateProjectCopy();
-    ProjectCopy().SetSessionFileModDate(static_cast<std::uint32_t>(session_file_.ModifiedDate()));
+    ProjectCopy().SetSessionFileModDate(static_cast<std::uint32_t>(SessionFileDate(session_file_)));
 }
 
 void DVDBaseSession::UpdateProjectCopy() {

@@ -83,6 +83,8 @@ private:
     FileSpec folder_;
     EditorBase project_copy_;
     std::unique_ptr<AVTreeMultiNode> tree_;  ///< Null until loaded.
+    /// The version that the loaded tree was upgraded from, until it is written over the file; 0 for none.
+    std::uint32_t upgraded_from_ = 0;
     std::unique_ptr<SourceList> source_list_;
     std::map<std::uint32_t, ref_ptr<DVDStreamData>> stream_data_;
 };

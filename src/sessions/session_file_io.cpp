@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "core/errors/file_error.h"
 #include "core/errors/general_messages.h"
 #include "core/errors/qk_x.h"
 #include "core/errors/session_messages.h"
@@ -14,6 +15,10 @@ namespace {
 
 constexpr std::uint32_t kFileType = FourCC("SeSS");
 constexpr std::uint32_t kFileCreator = FourCC("hWkZ");
+
+SessionWriteHold* g_hold = nullptr;
+
+FileSpec PlaceToRead(const FileSpec& file) { return g_hold ? g_hold->PlaceToRead(file) : file; }
 
 /// Null for a file that is not in that form.
 AVTreeBasePtr ReadTextForm(const FileSpec& file) {
@@ -31,8 +36,9 @@ AVTreeBasePtr ReadTextForm(const FileSpec& file) {
 
 }  // namespace
 
-std::unique_ptr<AVTreeMultiNode> ReadSessionTree(const FileSpec& file) {
-    if (!file.Exists()) QK_X::Throw(msg::kSessionFileDoesNotExist);
+std::unique_ptr<AVTreeMultiNode> ReadSessionTree(const FileSpec& named) {
+    if (!named.Exists()) QK_X::Throw(msg::kSessionFileDoesNotExist);
+    const FileSpec file = PlaceToRead(named);
     AVTreeBasePtr root = ReadBinaryFile(file);
     if (!root) root = ReadTextForm(file);
     if (!root || !root->IsTree()) {
@@ -42,9 +48,72 @@ std::unique_ptr<AVTreeMultiNode> ReadSessionTree(const FileSpec& file) {
     return std::unique_ptr<AVTreeMultiNode>(&root.release()->AsTree());
 }
 
-void WriteSessionTree(const AVTreeMultiNode& tree, const FileSpec& file) {
-    FileUtilities::FileReplacement replacement(file);
+namespace {
+
+std::int64_t WriteDraft(const AVTreeMultiNode& tree, const FileUtilities::FileReplacement& replacement) {
     const std::int64_t size = WriteBinaryFile(tree, replacement.Draft());
     replacement.Draft().SetTypeAndCreator(kFileType, kFileCreator);
-    replacement.Commit(size);
+    if (replacement.Draft().FileSize() != size)
+        FileError::ThrowFileError(StorageErr::kDiskWriteError, replacement.Draft());
+    return size;
+}
+
+}  // namespace
+
+void WriteSessionTree(const AVTreeMultiNode& tree, const FileSpec& file) {
+    // A file that the command makes is no change to anything that a failure would have to undo.
+    if (g_hold && !g_hold->MadeHere(file)) {
+        WriteDraft(tree, g_hold->DraftOf(file));
+        return;
+    }
+    FileUtilities::FileReplacement replacement(file);
+    replacement.Commit(WriteDraft(tree, replacement));
+}
+
+void KeepVersionedCopy(const FileSpec& file, std::uint32_t version) {
+    if (g_hold) return g_hold->KeepVersionedCopy(file, version);
+    MakeVersionedCopy(file.FullPath(), static_cast<std::int16_t>(version));
+}
+
+std::int32_t SessionFileDate(const FileSpec& file) { return PlaceToRead(file).ModifiedDate(); }
+
+SessionWriteHold::SessionWriteHold() {
+    if (!g_hold) g_hold = this;
+}
+
+SessionWriteHold::~SessionWriteHold() {
+    if (g_hold == this) g_hold = nullptr;
+}
+
+bool SessionWriteHold::MadeHere(const FileSpec& file) {
+    if (file.Exists()) return made_.contains(file.FullPath());
+    made_.insert(file.FullPath());
+    return true;
+}
+
+FileSpec SessionWriteHold::PlaceToRead(const FileSpec& file) const {
+    const auto found = drafts_.find(file.FullPath());
+    return found == drafts_.end() ? file : found->second->Draft();
+}
+
+const FileUtilities::FileReplacement& SessionWriteHold::DraftOf(const FileSpec& file) {
+    auto& draft = drafts_[file.FullPath()];
+    if (!draft) draft = std::make_unique<FileUtilities::FileReplacement>(file);
+    return *draft;
+}
+
+void SessionWriteHold::KeepVersionedCopy(const FileSpec& file, std::uint32_t version) {
+    versions_.try_emplace(file.FullPath(), version);
+}
+
+void SessionWriteHold::Commit() {
+    if (g_hold != this) return;
+    g_hold = nullptr;
+    // The copies of the old versions first, so that none is lost.
+    for (const auto& [path, version] : versions_) {
+        if (FileSpec(path).Exists()) MakeVersionedCopy(path, static_cast<std::int16_t>(version));
+    }
+    versions_.clear();
+    for (auto& [path, draft] : drafts_) draft->Commit();
+    drafts_.clear();
 }

@@ -1,6 +1,12 @@
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <memory>
+#include <set>
+#include <string>
+
+#include "storage/files/file_utilities.h"
 
 class AVTreeMultiNode;
 class FileSpec;
@@ -10,3 +16,38 @@ std::unique_ptr<AVTreeMultiNode> ReadSessionTree(const FileSpec& file);
 
 /// Replaces the file whole, or throws and leaves it as it was.
 void WriteSessionTree(const AVTreeMultiNode& tree, const FileSpec& file);
+
+/// Copies the file beside itself, as "NAME.ses.vN" for the version `version` that it holds, before it is
+/// written over in a newer form.
+void KeepVersionedCopy(const FileSpec& file, std::uint32_t version);
+
+/// The date of the file as it is read now: that of its draft while one is held.
+std::int32_t SessionFileDate(const FileSpec& file);
+
+/// While it lives, session files that exist already are not written over: each new tree waits in a draft
+/// beside its file, which reads in its place, and so do the copies of old versions. `Commit` puts them all in
+/// place; without it the files stay as they were, and the drafts go. A failed command then leaves its
+/// sessions as they were, whatever it had converted or changed. Of two at once, the first holds, and the
+/// other does nothing.
+class SessionWriteHold {
+public:
+    SessionWriteHold();
+    SessionWriteHold(const SessionWriteHold&) = delete;
+    SessionWriteHold& operator=(const SessionWriteHold&) = delete;
+    ~SessionWriteHold();
+
+    void Commit();
+
+    /// Whether the file was made while this lives, which is then written as it comes; true for a new one.
+    bool MadeHere(const FileSpec& file);
+    /// The held draft of the file, or the file itself.
+    FileSpec PlaceToRead(const FileSpec& file) const;
+    /// The draft of the file, made empty at first.
+    const FileUtilities::FileReplacement& DraftOf(const FileSpec& file);
+    void KeepVersionedCopy(const FileSpec& file, std::uint32_t version);
+
+private:
+    std::map<std::string, std::unique_ptr<FileUtilities::FileReplacement>> drafts_;  ///< By the file's path.
+    std::map<std::string, std::uint32_t> versions_;  ///< Of the copies to make, by the file's path.
+    std::set<std::string> made_;
+};

@@ -138,6 +138,23 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedInOneLineAndNothingChanges) {
     }
 }
 
+// The sessions that an upgrade converts are written only once the command has succeeded: a failure, in the
+// upgrade or after it, leaves them, and the copies of their old versions, unmade.
+TEST_F(OldProjectCommandTest, AFailureLeavesTheOldSessionsAsTheyWere) {
+    Shell("mkdir menu_ses && cp " + Quoted(SourcePath("tests/upgrade/fixtures/menu_v5.ses")) +
+          " menu_ses/menu.ses");
+    WriteFile(folder_ / "notes.txt", "Not a film.\n");
+    WriteFile(folder_ / "v03.zr", Edited(Fixture("v03"), "sfReference = \"Hsf\"; streamID = 1;", "",
+                                         "sfReference = \"Hsf\"; streamID = 18446744073709551615;"));
+    ExpectFailure("build v03.zr -o out.iso", "Stream requested does not exist");
+    for (const char* version : {"v02", "v11"}) {
+        SCOPED_TRACE(version);
+        WriteFile(folder_ / (std::string(version) + ".zr"), Fixture(version));
+        ExpectFailure("add " + std::string(version) + ".zr notes.txt", "notes.txt");
+    }
+    EXPECT_EQ(Shell("find . -name '*.v[0-9]*' -o -name '*draft*'"), "");
+}
+
 TEST_F(OldProjectCommandTest, IsBuiltWithItsCopyAndWrittenAtTheVersionOfTodayWhenNextSaved) {
     // The clip's session as version 5 wrote it.
     const std::string session = folder_ / "clip_ses/clip.ses";

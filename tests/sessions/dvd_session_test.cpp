@@ -147,7 +147,7 @@ TEST_F(SessionTest, ASessionFileIsJudgedByItsFormAndVersion) {
     };
     EXPECT_QK_X(load("{ CurrentVersion = 7; }"), msg::kSessionTooNew);
     EXPECT_QK_X(load("{ CurrentVersion = 4; }"), msg::kInvalidSessionVersion);
-    EXPECT_TRUE(Spec("clip_ses/clip.ses.v4").Exists());
+    EXPECT_FALSE(Spec("clip_ses/clip.ses.v4").Exists());  // a refused file is left alone
     for (const char* junk : {"", "{ Current", "[1, 2]"}) EXPECT_QK_X(load(junk), msg::kBadFileCode);
     EXPECT_EQ(entry.GetSFStreamCount(), 2u);
     EXPECT_NO_THROW(load("{ CurrentVersion = 6; }"));

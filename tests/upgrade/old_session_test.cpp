@@ -59,6 +59,11 @@ protected:
 TEST_F(OldSessionTest, AVersion5SessionBecomesStreamFilesAndKeepsACopy) {
     Write("seg.m2v", test::Bytes(1234, 7));
     const SessionFileEditor session = Load(kOldSession);
+    // The file stays as it was until the converted session is written over it, which copies it first.
+    EXPECT_EQ(test::ReadTextFile(SessionSpec().FullPath()), kOldSession);
+    EXPECT_FALSE(FileSpec(SessionSpec().FullPath() + ".v5").Exists());
+    session_->MarkDirty();
+    session_->Save();
     EXPECT_EQ(test::ReadTextFile(SessionSpec().FullPath() + ".v5"), kOldSession);
     EXPECT_EQ(session.GetCurrentVersion(), SessionFileEditor::kCurrentVersion);
     EXPECT_EQ(session.GetLastUniqueID(), 9u);
