@@ -32,6 +32,20 @@ TEST_F(TranscodeCommandTest, AWideProgramStreamIsEncodedAgainAndBuilds) {
     EXPECT_EQ(Shell("ls Sources/Transcodes"), "odd_001_mpg\nodd_mpg\n");
 }
 
+TEST_F(TranscodeCommandTest, AFileOfTheLongestNamesIsEncodedIntoFilesOfShorterOnes) {
+    const std::string clip =
+        CopyOfMedia(folder_, "odd.mpg",
+                    "-f lavfi -i testsrc=s=640x480:r=30000/1001:d=1 -c:v mpeg2video -aspect 2.21 -f dvd");
+    for (const std::size_t length : {242, 250, 255}) {
+        SCOPED_TRACE(length);
+        const std::string name = std::string(length - 4, 'n') + ".mpg";
+        Shell("cp odd.mpg " + name);
+        EXPECT_THAT(Succeed("add film.zr " + name), HasSubstr("(transcoded)"));
+    }
+    EXPECT_EQ(Shell("find Sources -printf '%f\\n' | awk 'length($0) > 255'"), "");
+    EXPECT_EQ(Shell("ls Sources/Transcodes | wc -l"), "3\n");
+}
+
 TEST_F(TranscodeCommandTest, AVideoCDProjectGetsVideoCDStreams) {
     CopyOfMedia(folder_, "odd.mpg",
                 "-f lavfi -i testsrc=s=640x480:r=30000/1001:d=1 -c:v mpeg2video -aspect 2.21 -f dvd");

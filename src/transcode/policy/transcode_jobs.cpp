@@ -6,6 +6,7 @@
 #include "core/errors/storage_status.h"
 #include "core/util/path_strings.h"
 #include "core/util/string_printf.h"
+#include "core/util/unicode.h"
 #include "model/project/root/project_folder_names.h"
 #include "model/project/root/zr_editor.h"
 #include "platform/file_system.h"
@@ -40,6 +41,20 @@ FileSpec MakeTranscodesFolder(const ZREditor& project) {
 
 namespace {
 
+// The files of a result folder are named after it, with at most this much more: "_", a stream's number of
+// up to ten digits and ".mpeg". The folder's name is shortened, so that theirs stay within 255 bytes.
+constexpr std::size_t kLongestResultName = 255 - 16;
+
+/// `stem` and `tail`, the stem cut as far as needed to keep the whole within `kLongestResultName`, and the
+/// tail too when the stem alone cannot be cut far enough.
+std::string Shortened(const std::string& stem, const std::string& tail) {
+    if (stem.size() + tail.size() <= kLongestResultName) return stem + tail;
+    if (tail.size() < kLongestResultName) {
+        return std::string(unicode::FirstBytes(stem, kLongestResultName - tail.size())) + tail;
+    }
+    return std::string(unicode::FirstBytes(stem + tail, kLongestResultName));
+}
+
 /// The first of the names of `MakeUniqueSubfolder` for which `take` answers true.
 FileSpec FirstFreeSubfolder(const FileSpec& parent, const std::string& leaf_name,
                             const std::function<bool(const FileSpec&)>& take) {
@@ -47,10 +62,9 @@ FileSpec FirstFreeSubfolder(const FileSpec& parent, const std::string& leaf_name
     const std::string base = GetBaseName(leaf_name);
     const std::string extension = GetExtension(leaf_name);
     for (std::int32_t number = 0; number <= kLastNumber; ++number) {
-        const std::string name =
-            number == 0 ? leaf_name
-                        : base + StringPrintf("_%03d", number) + (extension.empty() ? "" : "." + extension);
-        const FileSpec folder = parent.Lookup(MakeSafeFileName(name));
+        const std::string tail =
+            (number == 0 ? "" : StringPrintf("_%03d", number)) + (extension.empty() ? "" : "." + extension);
+        const FileSpec folder = parent.Lookup(MakeSafeFileName(Shortened(base, tail)));
         if (!folder.Exists() && take(folder)) return folder;
     }
     FileError::ThrowFileError(StorageErr::kNameExists, parent);

@@ -57,7 +57,8 @@ FileSpec MakeTranscodesFolder(const ZREditor& project);
 
 /// Creates a folder in `parent` named after the file `leaf_name`, with its dots as "_": "movie.mpg" gives
 /// movie_mpg, or else the first of movie_001_mpg to movie_998_mpg that does not exist. Throws
-/// `StorageErr::kNameExists` for `parent` when all do.
+/// `StorageErr::kNameExists` for `parent` when all do. A long name is shortened, so that the names of the
+/// result files, which add to it, stay within the file system's limit.
 FileSpec MakeUniqueSubfolder(const FileSpec& parent, const std::string& leaf_name);
 
 /// A result folder while it is being made, as `MakeUniqueSubfolder` names it: it lies inside a hidden draft
