@@ -6,6 +6,7 @@
 
 #include "authoring/failure.h"
 #include "authoring/input_files.h"
+#include "authoring/temporary_working_folder.h"
 #include "core/errors/build_messages.h"
 #include "core/errors/file_error.h"
 #include "core/media/dvd_file_names.h"
@@ -72,31 +73,6 @@ void WriteText(const FileSpec& file, const std::string& text) {
     out.close();
     if (!out) throw Failure(file, "Cannot be written");
 }
-
-/// While it lives, the files that a build makes for itself, such as stills for generated menus, go to a
-/// temporary folder and not beside the project. Those that killed builds left go first.
-class TemporaryWorkingFolder {
-public:
-    explicit TemporaryWorkingFolder(const ZREditor& project)
-        : project_(project), own_(project.GetWorkingDirectory()), folder_(HeldFolderIn(project)) {
-        scratch_.Add(folder_.Spec());
-        project_.SetWorkingDirectory(folder_.Spec());
-    }
-    ~TemporaryWorkingFolder() { project_.SetWorkingDirectory(own_); }
-
-private:
-    static FileUtilities::HeldDraft HeldFolderIn(const ZREditor& project) {
-        const FileSpec builds = ZREditorMacros::GetTempBuildsDirectory(project);
-        // All builds of the user share that folder. Unlocked folders named "build" may belong to running
-        // builds of earlier versions, and are none of ours to remove.
-        return FileUtilities::HeldDraft(builds.Lookup("work"), platform::FileKind::Folder, builds);
-    }
-
-    const ZREditor& project_;
-    const FileSpec own_;
-    const FileUtilities::HeldDraft folder_;
-    ProvisionalFiles scratch_;  ///< Deleted while it is still held.
-};
 
 /// The sector sizes of a finished image: DVD sectors, or those with the 6-byte header of their copyright
 /// information.

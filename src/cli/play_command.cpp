@@ -13,6 +13,7 @@
 #include "authoring/failure.h"
 #include "authoring/menu_drawing.h"
 #include "authoring/project.h"
+#include "authoring/temporary_working_folder.h"
 #include "cli/commands.h"
 #include "core/errors/general_messages.h"
 #include "core/errors/qk_x.h"
@@ -227,6 +228,8 @@ void PlayProject(const PlayOptions& options, Console& /*console*/) {
 
     CatchInterrupts();
     const Project project(FileFromArgument(options.project), Project::IfMissing::Fail);
+    // The project's folder is left as it was: several can play one project at once.
+    const TemporaryWorkingFolder working_folder(project.Root());
     std::optional<std::filesystem::path> folder;
     if (!options.png.empty()) {
         folder = std::filesystem::absolute(options.png);

@@ -52,6 +52,17 @@ TEST_F(PlayCommandTest, AKeyThatRestartsTheCellIsFollowedByItsStart) {
                                "cell=1 button=1 sprm2=126\n"));
 }
 
+TEST_F(PlayCommandTest, RunsAtOnceOnOneProjectLeaveItAsItWas) {
+    Succeed("menu film.zr");
+    const std::string before = Snapshot();
+    const std::string play = Quoted(BuildPath("bin/deduva")) + " play film.zr --keys enter --until 1";
+    // Each run that fails says so with a line.
+    const std::string failures = Shell("for round in $(seq 20); do for run in 1 2 3 4; do (" + play +
+                                       " >/dev/null 2>&1 || echo failed) & done; wait; done");
+    EXPECT_EQ(failures, "");
+    EXPECT_EQ(Snapshot(), before);
+}
+
 TEST(PlayCommand, ACommandProgramThatLoopsFailsWithItsLine) {
     AuthoredProject project;
     const PGCEditor title = project.AddTitle();

@@ -1,0 +1,25 @@
+#include "authoring/temporary_working_folder.h"
+
+#include "macros/project/project_folders.h"
+
+namespace cli {
+namespace {
+
+FileUtilities::HeldDraft HeldFolderIn(const ZREditor& project) {
+    const FileSpec builds = ZREditorMacros::GetTempBuildsDirectory(project);
+    // All runs of the user share that folder. Unlocked folders named "build" may belong to running builds
+    // of earlier versions, and are none of ours to remove.
+    return FileUtilities::HeldDraft(builds.Lookup("work"), platform::FileKind::Folder, builds);
+}
+
+}  // namespace
+
+TemporaryWorkingFolder::TemporaryWorkingFolder(const ZREditor& project)
+    : project_(project), own_(project.GetWorkingDirectory()), folder_(HeldFolderIn(project)) {
+    scratch_.Add(folder_.Spec());
+    project_.SetWorkingDirectory(folder_.Spec());
+}
+
+TemporaryWorkingFolder::~TemporaryWorkingFolder() { project_.SetWorkingDirectory(own_); }
+
+}  // namespace cli
