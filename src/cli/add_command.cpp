@@ -7,6 +7,7 @@
 #include "authoring/chapter_time.h"
 #include "authoring/console.h"
 #include "authoring/failure.h"
+#include "authoring/menu_drafts.h"
 #include "authoring/menu_drawing.h"
 #include "authoring/project.h"
 #include "authoring/stream_format.h"
@@ -147,13 +148,16 @@ void Add(const AddOptions& options, Console& console) {
         project.PrepareToTranscode();
         TranscodeTitle(project.Root(), added.title, media, progress);
     }
+    std::optional<MenuDrafts> menus;
     if (WantsChapterMenus(project.Root())) {
+        menus.emplace(project.Root());
         const MenuDrawing drawing;
         AddTitleToMenus(project.Root(), added.title);
         CompileMenus(project.Root(), &progress);
     }
     if (options.disc_name) project.SetDiscName(*options.disc_name);
     if (Interrupted()) throw CancelException();
+    if (menus) menus->Commit();
     project.Save();
 
     console.HideProgress();

@@ -4,6 +4,7 @@
 #include <CLI/CLI.hpp>
 
 #include "authoring/console.h"
+#include "authoring/menu_drafts.h"
 #include "authoring/menu_drawing.h"
 #include "authoring/project.h"
 #include "authoring/title_menus.h"
@@ -36,10 +37,12 @@ void Menu(const MenuOptions& options, Console& console) {
     Project project(project_file, Project::IfMissing::Fail);
     project.PrepareToImport(artwork);
     if (background) project.PrepareToImport(*background);
+    MenuDrafts menus(project.Root());
     const MenuDrawing drawing;
     MakeTitleMenus(project.Root(), artwork, background, &progress);
     CompileMenus(project.Root(), &progress);
     if (Interrupted()) throw CancelException();
+    menus.Commit();
     project.Save();
 
     console.HideProgress();

@@ -189,4 +189,25 @@ TEST_F(KilledAddTest, AKilledTranscodeLeavesOnlyADraftThatTheNextRunRemoves) {
     EXPECT_EQ(Shell("find . -name '*draft*'"), "");
 }
 
+TEST_F(KilledAddTest, AKilledMenuLeavesNoMenuFilesAndOnlyADraftThatTheNextRunRemoves) {
+    MakeClip(folder_, "a.mpg", {.seconds = 4});
+    Succeed("add film.zr a.mpg --chapters 1,2");
+    const std::string project = Shell("md5sum film.zr");
+    int kills = 0;
+    // Its first write, its first flush, and renamings while the compiled menus are put together, up to the
+    // one that brings them into view.
+    for (const char* point : {"write 1", "sync 1", "sync 3", "rename 1", "rename 3", "rename 9"}) {
+        SCOPED_TRACE(point);
+        if (!StopBefore(point, "menu film.zr")) break;
+        ++kills;
+        EXPECT_EQ(Shell("find Sources -path '*draft*' -prune -o -type f -print 2>/dev/null; true"), "");
+        EXPECT_EQ(Shell("md5sum film.zr"), project);
+    }
+    EXPECT_EQ(kills, 6);
+    Succeed("menu film.zr");
+    EXPECT_EQ(Shell("find . -name '*draft*'"), "");
+    EXPECT_EQ(Shell("ls Sources/Menus | wc -l"), "6\n");
+    Succeed("build film.zr -o film.iso");
+}
+
 }  // namespace

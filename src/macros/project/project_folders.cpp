@@ -11,6 +11,8 @@ namespace {
 constexpr char kTempCopyParent[] = "KX0";
 constexpr char kTempCopyBase[] = "0000Dided";
 
+const MenusDirectoryOverride* g_menus_override = nullptr;
+
 FileSpec Created(const FileSpec& folder) {
     if (!folder.Exists()) FileUtilities::CreateDirectoryHierarchy(folder.FullPath());
     return folder;
@@ -35,8 +37,22 @@ FileSpec GetWorkingDirectory(const ZREditor& project) { return Created(project.G
 FileSpec GetCacheDirectory(const ZREditor& project) { return Created(LookupCacheDirectory(project)); }
 FileSpec GetSourceDirectory(const ZREditor& project) { return Created(LookupSourceDirectory(project)); }
 FileSpec GetMenusDirectory(const ZREditor& project) {
-    return Created(LookupSourceDirectory(project).Lookup("Menus"));
+    for (const MenusDirectoryOverride* override = g_menus_override; override; override = override->Outer()) {
+        if (override->Project() == project.Tree()) return Created(override->Folder());
+    }
+    return Created(LookupMenusDirectory(project));
 }
+
+FileSpec LookupMenusDirectory(const ZREditor& project) {
+    return LookupSourceDirectory(project).Lookup("Menus");
+}
+
+MenusDirectoryOverride::MenusDirectoryOverride(const ZREditor& project, const FileSpec& folder)
+    : project_(project.Tree()), folder_(folder), outer_(g_menus_override) {
+    g_menus_override = this;
+}
+
+MenusDirectoryOverride::~MenusDirectoryOverride() { g_menus_override = outer_; }
 FileSpec GetVideoDirectory(const ZREditor& project) {
     return Created(LookupSourceDirectory(project).Lookup("Video"));
 }

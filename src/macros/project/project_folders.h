@@ -23,9 +23,28 @@ FileSpec GetTempBuildsDirectory(const ZREditor& project);
 /// exists, and otherwise in the system's temporary folder.
 FileSpec GetTempCopyBaseDirectory(const FileSpec& folder);
 
+/// While it lives, `GetMenusDirectory` of `project` answers `folder`, where its menus are then compiled.
+class MenusDirectoryOverride {
+public:
+    MenusDirectoryOverride(const ZREditor& project, const FileSpec& folder);
+    MenusDirectoryOverride(const MenusDirectoryOverride&) = delete;
+    MenusDirectoryOverride& operator=(const MenusDirectoryOverride&) = delete;
+    ~MenusDirectoryOverride();
+
+    const void* Project() const { return project_; }
+    const FileSpec& Folder() const { return folder_; }
+    const MenusDirectoryOverride* Outer() const { return outer_; }
+
+private:
+    const void* project_;
+    FileSpec folder_;
+    const MenusDirectoryOverride* outer_;
+};
+
 // These create nothing.
 FileSpec GetSourceDirectory(const FileSpec& folder);
 FileSpec LookupSourceDirectory(const ZREditor& project);
 FileSpec LookupCacheDirectory(const ZREditor& project);
+FileSpec LookupMenusDirectory(const ZREditor& project);
 
 }  // namespace ZREditorMacros
