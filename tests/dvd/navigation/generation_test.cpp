@@ -238,11 +238,28 @@ TEST_F(GenerationTest, EqualJumpsShareATrampolineWhereverTheyStand) {
 
 TEST_F(GenerationTest, ATrampolineToTheManagerMakesTheLastJumpItself) {
     const PGCEditor title = AddTitle(vts_a_, 1);
-    AppendJumpAnywhere(title.GetPostCommandArray(), AddManagerMenu(Entry::Yes)).SetHL_BTNN(2);
+    const ComponentsEditor jump = AppendJumpAnywhere(title.GetPostCommandArray(), AddManagerMenu(Entry::Yes));
+    jump.SetHL_BTNN(2);
+    jump.SetAFlag(true);
+    jump.SetASTN(1);
     Generate();
 
     EXPECT_EQ(Post(title), Words{CallManager(2)});
-    EXPECT_EQ(Pre(ManagerMenu(2)), (Words{0x5600'0000'0800'0000, kToTitleMenu}));
+    EXPECT_EQ(Pre(ManagerMenu(2)), (Words{0x5100'0081'0000'0000, 0x5600'0000'0800'0000, kToTitleMenu}));
+    EXPECT_EQ(root_.GetPGCCount(), 3);
+}
+
+// Where no highlight shows, as in a title, the button is set on its own before the jump, which then needs no
+// trampoline.
+TEST_F(GenerationTest, AButtonOfAJumpFromATitleIsSetBeforeIt) {
+    const PGCEditor title = AddTitle(vts_a_, 1);
+    const PGCEditor menu = AddMenu(vts_a_, MenuIDs::Audio, Entry::Yes);
+    AppendJumpAnywhere(title.GetPostCommandArray(), AddManagerMenu(Entry::Yes)).SetHL_BTNN(2);
+    AppendJumpAnywhere(title.GetPreCommandArray(), menu).SetHL_BTNN(3);
+    Generate();
+
+    EXPECT_EQ(Post(title), (Words{0x5600'0000'0800'0000, 0x3008'0000'0142'0000}));
+    EXPECT_EQ(Pre(title), (Words{0x5600'0000'0C00'0000, 0x3008'0000'0185'0000}));
     EXPECT_EQ(root_.GetPGCCount(), 3);
 }
 

@@ -77,6 +77,8 @@ int Player::TitleCount() const {
 }
 
 bool Player::WaitsForButton() {
+    // A title's first still may come while the navigation pack is still the menu's.
+    if (dvdnav_is_domain_vts(Get())) return false;
     const pci_t* pci = dvdnav_get_current_nav_pci(Get());
     return pci != nullptr && pci->hli.hl_gi.btn_ns > 0;
 }
@@ -169,6 +171,8 @@ bool Player::PressNamed(std::string_view key) {
         taken = ok(dvdnav_menu_call(player, DVD_MENU_Escape));
     } else if (key == "title") {
         taken = ok(dvdnav_menu_call(player, DVD_MENU_Title));
+    } else if (key == "chapter") {
+        taken = ok(dvdnav_menu_call(player, DVD_MENU_Part));
     } else if (key == "return") {
         taken = ok(dvdnav_go_up(player));
     } else if (key == "next") {
@@ -176,6 +180,8 @@ bool Player::PressNamed(std::string_view key) {
     } else if (key == "prev") {
         taken =
             ok(dvdnav_is_domain_vts(player) ? dvdnav_top_pg_search(player) : dvdnav_prev_pg_search(player));
+    } else if (const int button = NumberAfter(key, "button="); button >= 1 && button <= 36) {
+        taken = ok(dvdnav_button_select(player, pci, button));
     } else if (const int audio = NumberAfter(key, "audio="); audio >= 0 && audio < 8) {
         // SetSTN, the audio stream alone.
         taken =
@@ -188,8 +194,8 @@ bool Player::PressNamed(std::string_view key) {
         throw std::invalid_argument("The judge has no key " + std::string(key));
     }
     // A key that leads elsewhere ends the wait of a menu; the arrows and the stream keys do not.
-    const bool leads = key == "enter" || key == "menu" || key == "title" || key == "return" ||
-                       key == "next" || key == "prev";
+    const bool leads = key == "enter" || key == "menu" || key == "title" || key == "chapter" ||
+                       key == "return" || key == "next" || key == "prev";
     if (taken && leads) waiting_ = false;
     return taken;
 }

@@ -78,7 +78,8 @@ public:
     bool PressButton(int button);
     /// A key of the preview's command line: "up", "down", "left", "right", "enter", "menu" (the root menu
     /// from a title, back to it from a menu), "title", "return", "next", "prev" (to the start of the chapter
-    /// in a title), "audio=N" and "subtitle=N" (N from 0). False when the player refuses it. Throws
+    /// in a title), "button=N" (selects it, from 1), "audio=N" and "subtitle=N" (N from 0); and "chapter",
+    /// the chapter menu, which the preview has not. False when the player refuses it. Throws
     /// `std::invalid_argument` for any other.
     bool PressNamed(std::string_view key);
     /// Plays on past a key: to its first NAV pack, or to a still that waits or the stop, and answers as

@@ -59,11 +59,43 @@ void DispatchEndActions(const PGCEditor& pgc, CaseList cases) {
     GenerateDispatchBlock(post_commands, std::move(cases), pgc, kEndActionGPRM);
 }
 
-ComponentsEditor AppendSystemSet(const CommandArray& commands, eSetSystemOperation operation) {
-    const ComponentsEditor set = commands.Append().GetComponents();
+ComponentsEditor MakeSystemSet(const CommandEditor& command, eSetSystemOperation operation) {
+    const ComponentsEditor set = command.GetComponents();
     set.SetOperation(operation);
     set.SetDirectSet(true);
     return set;
+}
+
+ComponentsEditor AppendSystemSet(const CommandArray& commands, eSetSystemOperation operation) {
+    return MakeSystemSet(commands.Append(), operation);
+}
+
+bool ShowsHighlight(const PGCEditor& pgc) {
+    if (pgc.IsMoviePGC()) return false;
+    const TrackEditor highlights = pgc.GetFirstHLITrack();
+    return highlights.IsValid() && highlights.GetSegmentCount() > 0;
+}
+
+// One link sets the button and goes to another menu of the same title set.
+bool LinksWithButton(const PGCEditor& source, const PGCEditor& destination) {
+    return source.GetPlayerDomain() == PlayerDomain::TitleSetMenu &&
+           destination.GetPlayerDomain() == PlayerDomain::TitleSetMenu &&
+           source.GetVTSRef() == destination.GetVTSRef();
+}
+
+// Where no highlight shows, the button that a jump names can be set before it: a jump into a menu's entry,
+// from a title or from a key's dispatch, then needs no detour through the video manager.
+bool SetButtonFirst(const CommandArray& commands, std::uint32_t index, const PGCEditor& source) {
+    const ComponentsEditor jump = commands.Get(index).GetComponents();
+    const std::uint32_t button = jump.GetHL_BTNN();
+    if (button == 0 || ShowsHighlight(source) || SelectsStream(jump) || !jump.FindEndActionArray().Empty())
+        return false;
+    const std::string name = jump.GetMainDestination();
+    const PGCEditor destination = name.empty() ? PGCEditor() : source.GetZREditor().GetPGC(name);
+    if (!destination.IsValid() || LinksWithButton(source, destination)) return false;
+    MakeSystemSet(InsertCommandAt(commands, index), eSetSystemOperation::SetHL_BTNN).SetHL_BTNN(button);
+    commands.Get(index + 1).GetComponents().SetHL_BTNN(0);
+    return true;
 }
 
 void EmitStreamSelection(const CommandArray& commands, const ComponentsEditor& jump) {
@@ -120,8 +152,11 @@ std::uint32_t JumpAnywhereResolver::RegisterEndAction(const std::string& destina
 
 void JumpAnywhereResolver::ResolveJumpAnywhereCommands(const PGCEditor& pgc) {
     for (const CommandArray& commands : CommandsOnDisc(pgc)) {
-        for (const CommandEditor& command : commands) {
-            if (command.IsJumpAnywhereCommand()) ResolveJumpAnywhere(command, pgc);
+        // By index, since a jump may gain a command before it.
+        for (std::uint32_t index = 0; index < commands.Size(); ++index) {
+            if (!commands.Get(index).IsJumpAnywhereCommand()) continue;
+            if (SetButtonFirst(commands, index, pgc)) ++index;
+            ResolveJumpAnywhere(commands.Get(index), pgc);
         }
     }
 }

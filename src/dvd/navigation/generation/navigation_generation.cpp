@@ -1,6 +1,7 @@
 #include "dvd/navigation/generation/navigation_generation.h"
 
 #include "dvd/navigation/generation/jump_anywhere_resolver.h"
+#include "dvd/navigation/generation/menu_highlight_guard.h"
 #include "dvd/navigation/generation/remote_key_dispatcher.h"
 #include "dvd/navigation/placeholders/placeholder_video.h"
 
@@ -17,4 +18,6 @@ void GenerateNavigation(const ZREditor& root) {
     jumps.GenerateRootMenuBlocks();
 
     FillEmptyVideoTracks(root);
+    // Last, so that it follows the dispatches that the stages before have put in front of a menu.
+    GuardMenuHighlights(root);
 }

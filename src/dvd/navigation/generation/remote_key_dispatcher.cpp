@@ -6,7 +6,9 @@
 #include "dvd/navigation/commands/bit_fields.h"
 #include "dvd/navigation/commands/command_makers.h"
 #include "dvd/navigation/generation/menu_pgc_makers.h"
+#include "macros/menus/arrival_buttons.h"
 #include "model/project/dvdstructures/vts_editor.h"
+#include "model/project/navigation/jump_commands.h"
 #include "model/project/navigation/remote_command_editor.h"
 #include "model/project/pgc/pgc_array.h"
 #include "model/project/root/zr_editor.h"
@@ -19,6 +21,18 @@ void AddCase(CaseList& cases, std::uint32_t title) {
     const auto place = std::ranges::lower_bound(cases, title, {}, &DispatchCase::key);
     if (place != cases.end() && place->key == title) throw std::runtime_error("Added duplicate title.");
     cases.insert(place, DispatchCase{title});
+}
+
+// A key pressed in a title lands on that title's button of the menu that the key leads to, where the
+// commands name no button of their own.
+void LandOnTitleButton(const CommandArray& commands, const PGCEditor& title) {
+    const ZREditor root = title.GetZREditor();
+    for (const CommandEditor& command : commands.Where(CommandEditor::IsJumpAnywhere())) {
+        const ComponentsEditor jump = command.GetComponents();
+        const PGCEditor menu = FindDestinationPGC(root, {jump.GetMainDestination(), {}});
+        if (jump.GetHL_BTNN() != 0 || !menu.IsValid() || !menu.IsMenuPGC()) continue;
+        if (const std::uint32_t button = Deduva::FindButtonForTitle(menu, title)) jump.SetHL_BTNN(button);
+    }
 }
 
 }  // namespace
@@ -61,7 +75,9 @@ void RemoteKeyDispatcher::FillCases(const ZREditor& root) {
         for (const MenuIDs key : keys_) {
             const RemoteCommandEditor remote = own.HasCommand(key) ? own : root.GetRemoteCommands();
             const std::uint32_t title = root.GetTitleNumber(pgc.GetTtIDReference());
-            AppendCommands(GetCase(pgc.GetVTSRef(), title, key), remote.GetCommandArray(key));
+            const CommandArray& commands = GetCase(pgc.GetVTSRef(), title, key);
+            AppendCommands(commands, remote.GetCommandArray(key));
+            LandOnTitleButton(commands, pgc);
         }
     }
 }

@@ -11,6 +11,7 @@
 #include "core/media/stream_kinds.h"
 #include "core/util/path_strings.h"
 #include "feedback/dided_status_tickler.h"
+#include "macros/menus/arrival_buttons.h"
 #include "macros/menus/compiler/menu_compiler.h"
 #include "macros/project/project_folders.h"
 #include "model/menus/model/menu_editor.h"
@@ -176,6 +177,8 @@ void BuildAllMenus(const ZREditor& project, const Tickler& progress) {
     for (const PGCEditor& pgc : project.GetPGCArray()) {
         if (PlaysMenus(project, pgc, menus)) PrepareMenuPGC(project, pgc, conversions, progress);
     }
+    // The buttons copy their commands as they are compiled.
+    SetArrivalButtons(project);
 
     status.SetTotalSize(static_cast<std::int64_t>(menus.size()));
     std::int64_t compiled = 0;

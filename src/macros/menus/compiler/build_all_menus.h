@@ -9,7 +9,8 @@ namespace Deduva {
 /// the program chain that plays it (the last in project order when several do). On the way it prohibits the
 /// chapter searches, scans and pause on every menu program chain, and in a DVD-Video project converts menu
 /// audio that is neither AC-3 nor linear PCM into 48 kHz 16-bit stereo PCM in a folder of its own under the
-/// project's transcodes folder. It changes the project and writes session files, but does not save the
+/// project's transcodes folder, and it gives every jump into a menu the button that it arrives on
+/// (`SetArrivalButtons`). It changes the project and writes session files, but does not save the
 /// project.
 ///
 /// A cancel of `progress` stops it between two menus, with a `CancelException`. An invalid project throws

@@ -1,0 +1,282 @@
+// Every way into the menus that `deduva menu` makes, as libdvdnav plays the disc: a button, a key, the end
+// of the title and a return each land on a button that the menu has, and on the one that the way names.
+
+#include <map>
+
+#include <gmock/gmock.h>
+
+#include "authoring/project.h"
+#include "e2e/command.h"
+#include "macros/menus/chapters/chapter_thumbnails.h"
+#include "macros/menus/chapters/page_chain.h"
+#include "model/menus/model/menu_core_macros.h"
+#include "model/menus/model/menu_editor.h"
+#include "model/menus/templates/labels.h"
+#include "model/project/root/zr_editor.h"
+#include "support/dvdnav_judge/dvdnav_judge.h"
+
+namespace test {
+namespace {
+
+using MenuTemplate::Keyword;
+
+struct Disc {
+    const char* name;
+    int chapters;
+    bool pal;
+    bool wide;
+};
+
+void PrintTo(const Disc& disc, std::ostream* out) { *out << disc.name; }
+
+const Disc kDiscs[] = {
+    {"OneChapterNTSC", 1, false, false},
+    {"SixChaptersPALWide", 6, true, true},
+    {"ThirtyChaptersNTSCWide", 30, false, true},
+    {"NinetyNineChaptersPAL", 99, true, false},
+};
+
+/// A menu page's buttons, by what their labels make them, numbered as its highlight numbers them.
+struct PageButtons {
+    std::string pgc;
+    std::uint32_t count = 0;
+    std::uint32_t next = 0;
+    std::uint32_t previous = 0;
+    std::uint32_t root = 0;
+    std::vector<std::uint32_t> chapters;
+
+    std::uint32_t FirstChapter() const { return chapters.empty() ? 0 : chapters.front(); }
+};
+
+PageButtons ButtonsOf(const PGCEditor& page) {
+    PageButtons buttons{.pgc = page.Name()};
+    for (const MenuCore::MenuItemEditor& button : MenuCoreMacros::GetMenuForPGC(page).CollectButtons()) {
+        const std::uint32_t number = ++buttons.count;
+        switch (MenuTemplate::ParseItemLabel(button).keyword) {
+            case Keyword::Next: buttons.next = number; break;
+            case Keyword::Previous: buttons.previous = number; break;
+            case Keyword::Root: buttons.root = number; break;
+            case Keyword::Chapter:
+            case Keyword::Folder: buttons.chapters.push_back(number); break;
+            default: break;
+        }
+    }
+    return buttons;
+}
+
+/// A key, and where the disc then stands: in the title menu, on a chapter page (from 0), or in the title;
+/// with the highlighted button in a menu.
+struct Step {
+    static constexpr int kTitleMenu = -1;
+    static constexpr int kTitle = -2;
+
+    std::string key;
+    int menu = kTitleMenu;
+    std::uint32_t button = 0;
+};
+
+struct Path {
+    std::string name;
+    std::vector<Step> steps;
+};
+
+class MenuHighlights : public CommandTest, public testing::WithParamInterface<Disc> {
+protected:
+    void SetUp() override {
+        const Disc& disc = GetParam();
+        const char* target = disc.pal ? "pal-dvd" : "ntsc-dvd";
+        const char* size = disc.pal ? "352x288" : "352x240";
+        const double seconds = 0.5 * disc.chapters + 1;
+        // Small pictures in short groups, so that chapters half a second apart start where a group does.
+        Shell("ffmpeg -v error -f lavfi -i testsrc=d=" + std::to_string(seconds) + ":s=" + size +
+              ":r=" + (disc.pal ? "25" : "30000/1001") + " -f lavfi -i sine=d=" + std::to_string(seconds) +
+              " -target " + target + " -s " + size + " -g 6 -b:v 300k -aspect " +
+              (disc.wide ? "16:9" : "4:3") + " film.mpg");
+        std::string chapters;
+        for (int chapter = 1; chapter < disc.chapters; ++chapter)
+            chapters += (chapters.empty() ? "" : ",") + std::to_string(0.5 * chapter);
+        Succeed("add film.zr film.mpg" + (chapters.empty() ? std::string() : " --chapters " + chapters));
+        Succeed("menu film.zr");
+        Succeed("build film.zr -o film.iso");
+
+        const cli::Project project(FileSpec(folder_ / "film.zr"), cli::Project::IfMissing::Fail);
+        const PGCEditor title_menu = Deduva::GetTitleKeyDestination(project.Root());
+        title_menu_ = ButtonsOf(title_menu);
+        if (disc.chapters > 1) {
+            const PGCEditor first = MenuTemplate::GetItemLinkTarget(title_menu, Keyword::Chapter, 1).pgc;
+            for (const PGCEditor& page : Deduva::CollectPages(Deduva::GetFirstPage(first)))
+                pages_.push_back(ButtonsOf(page));
+        }
+    }
+
+    /// The paths of keys that lead into the menus and out of them, with where each key leads.
+    std::vector<Path> Paths() const {
+        if (pages_.empty()) return OneChapterPaths();
+        const std::uint32_t title_button = 1;
+        const PageButtons& first = pages_.front();
+        const Step into_pages{"enter", 0, first.FirstChapter()};
+        // Chapter 2, or the last chapter on the page.
+        const std::uint32_t chapter = first.chapters.size() > 1 ? first.chapters[1] : first.chapters.back();
+        const std::vector<Step> play = {
+            into_pages, {"button=" + std::to_string(chapter), 0}, {"enter", Step::kTitle}};
+
+        std::vector<Path> paths;
+        Path walk{"next and previous", {into_pages}};
+        for (std::size_t page = 0; page + 1 < pages_.size(); ++page) {
+            const PageButtons& to = pages_[page + 1];
+            walk.steps.push_back({"button=" + std::to_string(pages_[page].next), static_cast<int>(page)});
+            walk.steps.push_back(
+                {"enter", static_cast<int>(page + 1), to.next ? to.next : to.FirstChapter()});
+        }
+        for (std::size_t page = pages_.size() - 1; page > 0; --page) {
+            const PageButtons& to = pages_[page - 1];
+            walk.steps.push_back({"button=" + std::to_string(pages_[page].previous), static_cast<int>(page)});
+            walk.steps.push_back(
+                {"enter", static_cast<int>(page - 1), to.previous ? to.previous : to.FirstChapter()});
+        }
+        walk.steps.push_back({"button=" + std::to_string(first.root), 0});
+        walk.steps.push_back({"enter", Step::kTitleMenu, title_button});
+        paths.push_back(walk);
+
+        for (const char* key : {"menu", "title"}) {
+            Path path{std::string(key) + " key in the title", play};
+            path.steps.push_back({key, Step::kTitleMenu, title_button});
+            path.steps.push_back(into_pages);
+            paths.push_back(path);
+        }
+
+        Path back{"return", {into_pages}};
+        if (pages_.size() > 1) {
+            back.steps.push_back({"button=" + std::to_string(first.next), 0});
+            back.steps.push_back({"enter", 1, pages_[1].next ? pages_[1].next : pages_[1].FirstChapter()});
+        }
+        back.steps.push_back({"return", Step::kTitleMenu, title_button});
+        paths.push_back(back);
+
+        // The last chapter plays to the title's end, which leads back to the first page.
+        Path end{"the title's end", walk.steps};
+        end.steps.resize(1 + 2 * (pages_.size() - 1));
+        end.steps.push_back(
+            {"button=" + std::to_string(pages_.back().chapters.back()), static_cast<int>(pages_.size() - 1)});
+        end.steps.push_back({"enter", Step::kTitle});
+        end.steps.push_back({"on", 0, first.chapters.back()});
+        paths.push_back(end);
+        return paths;
+    }
+
+    std::vector<Path> OneChapterPaths() const {
+        const Step play{"enter", Step::kTitle};
+        return {{"the title's end", {play, {"on", Step::kTitleMenu, 1}}},
+                {"menu key in the title", {play, {"menu", Step::kTitleMenu, 1}, play}},
+                {"title key in the title", {play, {"title", Step::kTitleMenu, 1}, play}}};
+    }
+
+    /// Where libdvdnav stands, as a step would say it.
+    struct Stand {
+        int menu = Step::kTitle;
+        std::uint32_t button = 0;
+        std::uint32_t buttons = 0;
+    };
+
+    Stand Sample(dvdnav_judge::Player& player) const {
+        Stand stand;
+        if (dvdnav_is_domain_vts(player.Get())) return stand;
+        std::int32_t title = 0;
+        std::int32_t pgcn = 0;
+        std::int32_t program = 0;
+        dvdnav_current_title_program(player.Get(), &title, &pgcn, &program);
+        stand.menu = MenuOfPGCN(pgcn);
+        std::int32_t button = 0;
+        dvdnav_get_current_highlight(player.Get(), &button);
+        stand.button = static_cast<std::uint32_t>(button);
+        const pci_t* pci = dvdnav_get_current_nav_pci(player.Get());
+        stand.buttons = pci ? pci->hli.hl_gi.btn_ns : 0;
+        return stand;
+    }
+
+    /// The title-set menus are numbered as the build numbers them: the pages in the order of the project's
+    /// program chains, which the walk learns as it meets them.
+    int MenuOfPGCN(int pgcn) const {
+        const auto found = pgcns_.find(pgcn);
+        return found == pgcns_.end() ? -3 : found->second;
+    }
+
+    void Play(const Path& path) {
+        dvdnav_judge::Player player(folder_ / "film.iso");
+        ASSERT_EQ(player.NextCellAndNavPack(), "menu");
+        Learn(player, Step::kTitleMenu);
+        ExpectAt(player, {"load", Step::kTitleMenu, 1});
+        for (std::size_t index = 0; index < path.steps.size(); ++index) {
+            const Step& step = path.steps[index];
+            const std::string where = path.name + ", key " + std::to_string(index + 1) + " " + step.key;
+            SCOPED_TRACE(where);
+            try {
+                Press(player, step.key);
+            } catch (const std::exception& error) {
+                throw std::runtime_error(where + ": " + error.what());
+            }
+            Learn(player, step.menu);
+            ExpectAt(player, step);
+        }
+    }
+
+    static void Press(dvdnav_judge::Player& player, const std::string& key) {
+        if (key == "on") {
+            std::string cell;
+            for (int cells = 0; cells < 200 && cell != "waits" && cell != "stop"; ++cells)
+                cell = player.NextCell();
+            EXPECT_EQ(cell, "waits");
+        } else {
+            EXPECT_TRUE(player.PressNamed(key));
+            EXPECT_NE(player.Settle(), "stop");
+        }
+    }
+
+    // The first time that the disc shows a menu page, its number says which page it is.
+    void Learn(dvdnav_judge::Player& player, int menu) {
+        if (menu == Step::kTitle || dvdnav_is_domain_vts(player.Get())) return;
+        std::int32_t title = 0;
+        std::int32_t pgcn = 0;
+        std::int32_t program = 0;
+        dvdnav_current_title_program(player.Get(), &title, &pgcn, &program);
+        pgcns_.try_emplace(pgcn, menu);
+        EXPECT_EQ(menu_pgcns_.try_emplace(menu, pgcn).first->second, pgcn)
+            << "menu " << menu << " shows as two program chains";
+    }
+
+    void ExpectAt(dvdnav_judge::Player& player, const Step& step) const {
+        const Stand stand = Sample(player);
+        EXPECT_EQ(stand.menu, step.menu);
+        if (step.menu == Step::kTitle) return;
+        const PageButtons& menu = step.menu == Step::kTitleMenu ? title_menu_ : pages_[step.menu];
+        EXPECT_EQ(stand.buttons, menu.count);
+        EXPECT_GE(stand.button, 1u);
+        EXPECT_LE(stand.button, stand.buttons);
+        if (step.button != 0) {
+            EXPECT_EQ(stand.button, step.button);
+        }
+    }
+
+    PageButtons title_menu_;
+    std::vector<PageButtons> pages_;
+    std::map<int, int> pgcns_;
+    std::map<int, int> menu_pgcns_;
+};
+
+TEST_P(MenuHighlights, EveryWayIntoAMenuHighlightsTheButtonItNames) {
+    for (const Path& path : Paths()) {
+        try {
+            Play(path);
+        } catch (const std::exception& error) {
+            ADD_FAILURE() << error.what();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Discs, MenuHighlights, testing::ValuesIn(kDiscs),
+                         [](const testing::TestParamInfo<Disc>& info) {
+                             return std::string(info.param.name);
+                         });
+
+}  // namespace
+}  // namespace test
