@@ -109,6 +109,21 @@ TEST_F(PageChainTest, TitlesPlayOnInButtonOrderOnlyWhenThePagePlaysAll) {
     EXPECT_TRUE(titles[0].GetRemoteCommands().GetChapterCommandArray().Empty());
 }
 
+TEST_F(PageChainTest, PlayingAllChainsTheTitlesOfTheMenusThatTheButtonsLeadTo) {
+    const PGCEditor top = AddPage();
+    const std::vector<PGCEditor> nested = AddChain(2);
+    SetButtonLink(nested[0], {}, top, 1, true);
+    const std::vector<PGCEditor> titles = FillPage(nested[0], 3);
+    const auto post_jump = [](const PGCEditor& title) {
+        return GetFirstJumpDestination(title.GetPostCommandArray()).pgc;
+    };
+
+    SetClusterNavigation(MenuCluster::eClusterNavigationType::PlayAll, top, true);
+    EXPECT_EQ(post_jump(titles[0]), titles[1].Name());
+    EXPECT_EQ(post_jump(titles[1]), titles[2].Name());
+    EXPECT_EQ(post_jump(titles[2]), nested[0].Name());
+}
+
 TEST_F(PageChainTest, TwoMenusThatLeadToEachOtherAreVisitedOnce) {
     const PGCEditor a = AddPage();
     const PGCEditor b = AddPage();

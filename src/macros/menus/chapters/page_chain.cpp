@@ -64,7 +64,9 @@ void SetClusterNavigationOnce(MenuCluster::eClusterNavigationType value, const P
         const std::uint32_t slots = SlotsPerPage(page);
         for (std::uint32_t i = 1; i <= slots; ++i) {
             const PGCEditor target = GetChapterButtonTarget(page, i, true).pgc;
-            if (IsPagedMenu(target)) SetClusterNavigationOnce(value, target, true, visited);
+            if (!IsPagedMenu(target) || visited.contains(target.Name())) continue;
+            SetClusterNavigationOnce(value, target, true, visited);
+            ChainTitlePostCommands(target, 1, false);
         }
     }
 }
