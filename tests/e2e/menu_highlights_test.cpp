@@ -145,6 +145,10 @@ protected:
             paths.push_back(path);
         }
 
+        Path chapter_key{"chapter key in the title", play};
+        chapter_key.steps.push_back({"chapter", 0, first.FirstChapter()});
+        paths.push_back(chapter_key);
+
         Path back{"return", {into_pages}};
         if (pages_.size() > 1) {
             back.steps.push_back({"button=" + std::to_string(first.next), 0});
@@ -168,7 +172,8 @@ protected:
         const Step play{"enter", Step::kTitle};
         return {{"the title's end", {play, {"on", Step::kTitleMenu, 1}}},
                 {"menu key in the title", {play, {"menu", Step::kTitleMenu, 1}, play}},
-                {"title key in the title", {play, {"title", Step::kTitleMenu, 1}, play}}};
+                {"title key in the title", {play, {"title", Step::kTitleMenu, 1}, play}},
+                {"chapter key in the title", {play, {"chapter", Step::kTitleMenu, 1}}}};
     }
 
     /// Where libdvdnav stands, as a step would say it.

@@ -23,6 +23,30 @@ void AddCase(CaseList& cases, std::uint32_t title) {
     cases.insert(place, DispatchCase{title});
 }
 
+// The keys that a title may have commands for where the project has none: a chapter menu gives each of its
+// titles a Chapter key that leads to it.
+constexpr MenuIDs kTitlesOwnKeys[] = {MenuIDs::Chapter};
+
+bool HasOwnCommand(const PGCEditor& pgc, MenuIDs key) {
+    return pgc.GetEntry() && pgc.GetRemoteCommands().HasCommand(key);
+}
+
+bool AnyTitleHasOwnCommand(const ZREditor& root, const std::string& vts_name, MenuIDs key) {
+    for (const PGCEditor& pgc : root.GetPGCArray().Where(PGCEditor::IsMovie())) {
+        if ((vts_name.empty() || pgc.GetVTSRef() == vts_name) && HasOwnCommand(pgc, key)) return true;
+    }
+    return false;
+}
+
+bool HasEntryMenu(const ZREditor& root, const VTSEditor& title_set, MenuIDs key) {
+    for (std::uint32_t unit = 0; unit < title_set.GetMenuLUCount(); ++unit) {
+        const LanguageCode language = title_set.GetMenuLU(unit).GetLanguage();
+        if (!title_set.GetMenuEntryPGCName(language, key, root.GetPGCArray(), /*fall_back=*/false).empty())
+            return true;
+    }
+    return false;
+}
+
 // A key pressed in a title lands on that title's button of the menu that the key leads to, where the
 // commands name no button of their own.
 void LandOnTitleButton(const CommandArray& commands, const PGCEditor& title) {
@@ -59,6 +83,11 @@ void RemoteKeyDispatcher::CollectTitles(const ZREditor& root) {
     for (const MenuIDs key : kMenuKeys) {
         if (root.GetRemoteCommands().HasCommand(key)) keys_.push_back(key);
     }
+    for (const MenuIDs key : kTitlesOwnKeys) {
+        if (std::ranges::find(keys_, key) != keys_.end() || !AnyTitleHasOwnCommand(root, {}, key)) continue;
+        keys_.push_back(key);
+        titles_own_keys_.push_back(key);
+    }
     std::uint32_t title = 0;
     for (const VTSEditor& title_set : root.GetVTSArray()) {
         for (std::uint32_t index = 0; index < title_set.GetTTCount(); ++index) {
@@ -87,7 +116,14 @@ void RemoteKeyDispatcher::Generate(const ZREditor& root) {
         if (key == MenuIDs::Title) {
             GenerateMenu(root, {}, key);
         } else {
-            for (const VTSEditor& title_set : root.GetVTSArray()) GenerateMenu(root, title_set.Name(), key);
+            const bool titles_own = std::ranges::find(titles_own_keys_, key) != titles_own_keys_.end();
+            for (const VTSEditor& title_set : root.GetVTSArray()) {
+                // Only where a title has the key, and the author has not made its menu.
+                if (titles_own && (!AnyTitleHasOwnCommand(root, title_set.Name(), key) ||
+                                   HasEntryMenu(root, title_set, key)))
+                    continue;
+                GenerateMenu(root, title_set.Name(), key);
+            }
         }
     }
 }

@@ -13,6 +13,8 @@ class ZREditor;
 ///
 /// A key always starts the entry program chain of its menu, whatever was playing. For each key that the
 /// project gives commands, that becomes a program chain which dispatches on the number of the current title.
+/// So does the Chapter key, in each title set where a title has commands of its own for it and no menu is
+/// the key's yet.
 class RemoteKeyDispatcher {
 public:
     // The three are called in this order, once.
@@ -40,6 +42,8 @@ private:
     void GenerateMenu(const ZREditor& root, const std::string& vts_name, MenuIDs key);
 
     std::vector<MenuIDs> keys_;
+    /// Those of `keys_` that only titles give commands.
+    std::vector<MenuIDs> titles_own_keys_;
     CaseList title_key_cases_;
     std::map<std::string, TitleSetCases> title_sets_;
 };
