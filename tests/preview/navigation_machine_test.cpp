@@ -157,6 +157,22 @@ TEST_F(NavigationMachine, NextProgramLinksToTheNextChapter) {
     EXPECT_EQ(machine_.GetCurrentChapter(), 1u);
 }
 
+// As a player does: the next chapter of the last is the chain's end, whose commands lead on.
+TEST_F(NavigationMachine, NextProgramInTheLastChapterRunsTheChainsPostCommands) {
+    SyntheticDisc disc(2);
+    disc.AddRootMenu(1);
+    disc.Title().commands.emplace().post_commands.push_back(0x3008'0000'0183'0000);  // CallSS root menu
+    Load(disc);
+    machine_.FirstPlay();
+    PlayFor(1);
+    ASSERT_TRUE(machine_.NextProgram());
+    PlayFor(1);
+    ASSERT_EQ(machine_.GetCurrentChapter(), 2u);
+    ASSERT_TRUE(machine_.NextProgram());
+    PlayFor(1);
+    EXPECT_EQ(State().domain, CPlayerState::kVTSM_DOM);
+}
+
 TEST_F(NavigationMachine, UserOperationsOfTheChainRefuseTheirKeys) {
     SyntheticDisc disc(3);
     // Stop, pause, next program and the audio change are prohibited.

@@ -518,15 +518,9 @@ bool CPlayerState::NextProgram() {
     if (user_operations_->IsProhibited(UserOperation::kNextProgram)) return false;
     CNavAction action;
     action.kind = CNavAction::kLinkSubInstruction;
-    if (pgn_ >= GetProgramCount()) {
-        if (!HasNextPGC()) {
-            NavigationTrace("No next program chain available");
-            return false;
-        }
-        action.sub_instruction = CNavAction::kLinkTailPGC;
-    } else {
-        action.sub_instruction = CNavAction::kLinkNextPG;
-    }
+    // After the last program comes the chain's end: its post-commands say where to, and without them the
+    // next chain follows, as a player plays on.
+    action.sub_instruction = pgn_ >= GetProgramCount() ? CNavAction::kLinkTailPGC : CNavAction::kLinkNextPG;
     ExecuteAction(action, true);
     return true;
 }

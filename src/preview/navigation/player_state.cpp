@@ -252,14 +252,6 @@ void CPlayerState::OnCellStart(std::uint8_t pgn, std::uint8_t cn, std::uint8_t n
     ++cell_starts_;
     actions_since_cell_ = 0;
     user_operations_->ClearVOBUMask();
-    // The last cell of a title's chain leaves nothing for next-program to reach.
-    const CProgramChainData* pgc = GetCurrentPGC();
-    const bool last_of_chain = next_cn == 0 && pgc && pgn >= pgc->GetProgramCount();
-    if (last_of_chain && player_ && domain_ == kTT_DOM) {
-        VOBU_UOP_CTL last_cell;
-        last_cell.Set32(1u << static_cast<unsigned>(UserOperation::kNextProgram));
-        user_operations_->SetVOBUMask(last_cell);
-    }
 }
 
 void CPlayerState::NoteChainStart() {
