@@ -11,6 +11,7 @@
 #include "authoring/chapter_time.h"
 #include "authoring/console.h"
 #include "authoring/failure.h"
+#include "authoring/input_files.h"
 #include "authoring/menu_drawing.h"
 #include "authoring/project.h"
 #include "authoring/temporary_working_folder.h"
@@ -135,11 +136,14 @@ public:
         const NavigationState state = preview_.GetNavigationState();
         const bool title = state.domain == CPlayerState::kTT_DOM;
         const bool manager = state.domain == CPlayerState::kFP_DOM || state.domain == CPlayerState::kVMGM_DOM;
-        std::string line =
-            StringPrintf("%.3f %s vts=%u title=%u pgc=%u chapter=%u program=%u cell=%u button=%u", seconds,
-                         DomainName(state.domain), manager ? 0u : state.title_set, title ? state.title : 0u,
-                         title ? state.pgc : 0u, title ? preview_.GetChapterNumber() : 0u, state.program,
-                         state.cell, state.sprm[8] / 1024u);
+        const bool menu = state.domain == CPlayerState::kVMGM_DOM || state.domain == CPlayerState::kVTSM_DOM;
+        // A menu's program chain also by the name that `render` takes.
+        const std::string name = menu ? " menu=" + preview_.GetCurrentPGCName() : std::string();
+        std::string line = StringPrintf(
+            "%.3f %s vts=%u title=%u pgc=%u%s chapter=%u program=%u cell=%u button=%u", seconds,
+            DomainName(state.domain), manager ? 0u : state.title_set, title ? state.title : 0u,
+            state.domain == CPlayerState::kFP_DOM ? 0u : state.pgc, name.c_str(),
+            title ? preview_.GetChapterNumber() : 0u, state.program, state.cell, state.sprm[8] / 1024u);
         for (std::size_t n = 0; n < state.sprm.size(); ++n) {
             if (!last_ || last_->sprm[n] != state.sprm[n])
                 line += StringPrintf(" sprm%zu=%u", n, state.sprm[n]);
@@ -228,6 +232,8 @@ void PlayProject(const PlayOptions& options, Console& /*console*/) {
 
     CatchInterrupts();
     const Project project(FileFromArgument(options.project), Project::IfMissing::Fail);
+    // Said as a build says it, before the preview finds the medium gone deep inside.
+    RequireSources(project.Root());
     // The project's folder is left as it was: several can play one project at once.
     const TemporaryWorkingFolder working_folder(project.Root());
     std::optional<std::filesystem::path> folder;

@@ -63,6 +63,14 @@ TEST_F(PlayCommandTest, RunsAtOnceOnOneProjectLeaveItAsItWas) {
     EXPECT_EQ(Snapshot(), before);
 }
 
+TEST_F(PlayCommandTest, AMissingMediumFailsAsTheBuildDoes) {
+    Shell("mv a.mpg gone.mpg");
+    const ShellResult built = RunDeduva(folder_, "build film.zr -o film.iso");
+    ASSERT_THAT(built.err, testing::EndsWith("/a.mpg: File not found\n"));
+    ExpectFailure("play film.zr", "/a.mpg: File not found");
+    EXPECT_EQ(RunDeduva(folder_, "play film.zr").err, built.err);
+}
+
 TEST(PlayCommand, ACommandProgramThatLoopsFailsWithItsLine) {
     AuthoredProject project;
     const PGCEditor title = project.AddTitle();
