@@ -182,13 +182,15 @@ TEST_F(CompiledMenusTest, VHSNavigationLeadsFromTheTitleMenuIntoTheFilmOnceAndTh
     };
     ASSERT_EQ(menus.nr_of_pgci_srp, 4);
     const std::vector<Command> title_menu = commands(1, false);
-    ASSERT_EQ(title_menu.size(), 3u);
+    ASSERT_EQ(title_menu.size(), 5u);
     // If GPRM 6 >= 1, LinkPGCN to the second black menu.
     const int second_black = title_menu[0][7];
     EXPECT_EQ(title_menu[0], (Command{0x20, 0xC4, 0, 6, 0, 1, 0, static_cast<std::uint8_t>(second_black)}));
-    // If SPRM 8 <= 1024 the menu plays, else it highlights button 1: it has one.
-    EXPECT_EQ(title_menu[1], (Command{0x00, 0xE2, 0, 0x88, 0x04, 0, 0, 0}));
-    EXPECT_EQ(title_menu[2], (Command{0x56, 0, 0, 0, 0x04, 0, 0, 0}));
+    // Past its one button, the highlight moves to button 1.
+    EXPECT_THAT(
+        std::vector(title_menu.begin() + 1, title_menu.end()),
+        testing::ElementsAre(Command{0x61, 0, 0, 15, 0, 0x88, 0, 0}, Command{0x71, 0xD0, 15, 15, 4, 0, 4, 0},
+                             Command{0x46, 0, 0, 0, 0, 15, 0, 0}, Command{0x71, 0, 0, 15, 0, 0, 0, 0}));
     ASSERT_EQ(commands(second_black, true).size(), 1u);
     const int blue = commands(second_black, true)[0][7];
     EXPECT_EQ(commands(second_black, true)[0],

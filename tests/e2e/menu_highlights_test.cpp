@@ -1,7 +1,10 @@
 // Every way into the menus that `deduva menu` makes, as libdvdnav plays the disc: a button, a key, the end
 // of the title and a return each land on a button that the menu has, and on the one that the way names.
 
+#include <algorithm>
+#include <cctype>
 #include <map>
+#include <sstream>
 
 #include <gmock/gmock.h>
 
@@ -157,20 +160,23 @@ protected:
         back.steps.push_back({"return", Step::kTitleMenu, title_button});
         paths.push_back(back);
 
-        // The last chapter plays to the title's end, which leads back to the first page.
-        Path end{"the title's end", walk.steps};
-        end.steps.resize(1 + 2 * (pages_.size() - 1));
-        end.steps.push_back(
-            {"button=" + std::to_string(pages_.back().chapters.back()), static_cast<int>(pages_.size() - 1)});
-        end.steps.push_back({"enter", Step::kTitle});
+        // Chapter 1 plays on to the title's end, or next skips past the last chapter: both lead back to the
+        // first page.
+        Path end{"the title's end", {into_pages, {"enter", Step::kTitle}}};
+        for (int chapter = 2; chapter <= GetParam().chapters; ++chapter)
+            end.steps.push_back({"on", Step::kTitle});
+        Path skip{"next in the last chapter", end.steps};
         end.steps.push_back({"on", 0, first.chapters.back()});
+        skip.steps.push_back({"next", 0, first.chapters.back()});
         paths.push_back(end);
+        paths.push_back(skip);
         return paths;
     }
 
     std::vector<Path> OneChapterPaths() const {
         const Step play{"enter", Step::kTitle};
         return {{"the title's end", {play, {"on", Step::kTitleMenu, 1}}},
+                {"next in the last chapter", {play, {"next", Step::kTitleMenu, 1}}},
                 {"menu key in the title", {play, {"menu", Step::kTitleMenu, 1}, play}},
                 {"title key in the title", {play, {"title", Step::kTitleMenu, 1}, play}},
                 {"chapter key in the title", {play, {"chapter", Step::kTitleMenu, 1}}}};
@@ -206,11 +212,66 @@ protected:
         return found == pgcns_.end() ? -3 : found->second;
     }
 
+    /// Where a player stands, as `deduva play` says it: its domain and program chain, and in a menu its
+    /// highlighted button.
+    static std::string Where(const std::string& domain, int pgc, int button) {
+        return domain + " pgc=" + std::to_string(pgc) +
+               (domain == "title" ? "" : " button=" + std::to_string(button));
+    }
+
+    static std::string Where(dvdnav_judge::Player& player) {
+        std::int32_t title = 0;
+        std::int32_t pgcn = 0;
+        std::int32_t program = 0;
+        dvdnav_current_title_program(player.Get(), &title, &pgcn, &program);
+        std::int32_t button = 0;
+        dvdnav_get_current_highlight(player.Get(), &button);
+        return Where(player.TakeSample().domain, pgcn, button);
+    }
+
+    /// Where the preview stands after the load and after each key.
+    std::vector<std::string> Preview(const Path& path) {
+        std::string keys;
+        for (const Step& step : path.steps) keys += (keys.empty() ? "" : ",") + step.key;
+        // Each key settles within a few seconds of play, and the title's end comes within the last chapter.
+        const std::size_t until = 3 * path.steps.size() + 10;
+        std::istringstream lines(
+            Succeed("play film.zr --keys " + keys + " --until " + std::to_string(until)));
+        // What a key leads to is the first line after it: later ones tell of play going on.
+        std::vector<std::string> stands;
+        std::string stand;
+        bool settled = false;
+        for (std::string line; std::getline(lines, line);) {
+            std::istringstream words(line);
+            std::string time;
+            std::string domain;
+            words >> time >> domain;
+            if (domain == "key") {
+                stands.push_back(stand);
+                settled = false;
+                continue;
+            }
+            if (settled) continue;
+            std::map<std::string, int> fields;
+            for (std::string word; words >> word;) {
+                const std::size_t equals = word.find('=');
+                if (equals != std::string::npos && std::isdigit(static_cast<unsigned char>(word[equals + 1])))
+                    fields[word.substr(0, equals)] = std::stoi(word.substr(equals + 1));
+            }
+            if (!fields.contains("pgc")) continue;
+            stand = Where(domain, fields["pgc"], fields["button"]);
+            settled = true;
+        }
+        stands.push_back(stand);
+        return stands;
+    }
+
     void Play(const Path& path) {
         dvdnav_judge::Player player(folder_ / "film.iso");
         ASSERT_EQ(player.NextCellAndNavPack(), "menu");
         Learn(player, Step::kTitleMenu);
         ExpectAt(player, {"load", Step::kTitleMenu, 1});
+        std::vector<std::string> judged{Where(player)};
         for (std::size_t index = 0; index < path.steps.size(); ++index) {
             const Step& step = path.steps[index];
             const std::string where = path.name + ", key " + std::to_string(index + 1) + " " + step.key;
@@ -222,15 +283,19 @@ protected:
             }
             Learn(player, step.menu);
             ExpectAt(player, step);
+            judged.push_back(Where(player));
+        }
+        // The preview has no chapter key.
+        if (std::ranges::none_of(path.steps, [](const Step& step) { return step.key == "chapter"; })) {
+            EXPECT_EQ(Preview(path), judged) << path.name;
         }
     }
 
     static void Press(dvdnav_judge::Player& player, const std::string& key) {
         if (key == "on") {
-            std::string cell;
-            for (int cells = 0; cells < 200 && cell != "waits" && cell != "stop"; ++cells)
-                cell = player.NextCell();
-            EXPECT_EQ(cell, "waits");
+            const std::string cell = player.NextCellAndNavPack();
+            EXPECT_NE(cell, "stop");
+            EXPECT_NE(cell, "waits");
         } else {
             EXPECT_TRUE(player.PressNamed(key));
             EXPECT_NE(player.Settle(), "stop");

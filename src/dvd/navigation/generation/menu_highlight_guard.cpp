@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "dvd/navigation/commands/instruction.h"
+#include "dvd/navigation/commands/command_makers.h"
+#include "dvd/navigation/generation/dispatch.h"
 #include "macros/menus/compiler/menu_compiler.h"
 #include "model/menus/model/menu_core_macros.h"
 #include "model/menus/model/menu_editor.h"
@@ -27,21 +28,29 @@ std::uint32_t ShownButtons(const PGCEditor& pgc) {
     return std::min(menu.CollectButtons().Size(), most);
 }
 
-// "if (SPRM8 <= buttons × 1024) Break; SetHL_BTNN 1". The guard ends the pre-commands, which is where a
-// Break leaves them. A link that goes nowhere would set the button in one command, but players take it for a
-// link and play no cell.
+// The comparisons of the command set read a general register, so the button passes through the dispatch
+// register, which is clear wherever a menu plays and is left clear:
+//   GPRM15 = SPRM8; if (GPRM15 > buttons × 1024) GPRM15 = 1024; SetHL_BTNN GPRM15; GPRM15 = 0.
 void AppendGuard(const CommandArray& commands, std::uint32_t buttons) {
-    const ComponentsEditor keep = commands.Append().GetComponents();
-    keep.SetOperation(eGoToOperation::Break);
-    keep.SetComparisonType(eComparisonType::LessOrEqual);
-    keep.SetCompArgOne(RegisterCode(true, kHighlightRegister));
-    keep.SetCompArgTwo(buttons * kButtonUnit);
-    keep.SetDirectCompare(true);
+    const ComponentsEditor copy = commands.Append().GetComponents();
+    copy.SetOperation(eSetOperation::Move);
+    copy.SetSetArgOne(kDispatchGPRM);
+    copy.SetSetArgTwo(kHighlightRegister);
+    copy.SetIsSetArgSPRM(true);
 
-    const ComponentsEditor first = commands.Append().GetComponents();
-    first.SetOperation(eSetSystemOperation::SetHL_BTNN);
-    first.SetDirectSet(true);
-    first.SetHL_BTNN(kFirstButton);
+    const CommandEditor first = commands.Append();
+    SetDirectSetCommand(first, kDispatchGPRM, kFirstButton * kButtonUnit);
+    const ComponentsEditor past_last = first.GetComponents();
+    past_last.SetComparisonType(eComparisonType::Greater);
+    past_last.SetCompArgOne(kDispatchGPRM);
+    past_last.SetCompArgTwo(buttons * kButtonUnit);
+    past_last.SetDirectCompare(true);
+
+    const ComponentsEditor highlight = commands.Append().GetComponents();
+    highlight.SetOperation(eSetSystemOperation::SetHL_BTNN);
+    highlight.SetGPRM(kDispatchGPRM);
+
+    SetDirectSetCommand(commands.Append(), kDispatchGPRM, 0);
 }
 
 }  // namespace
