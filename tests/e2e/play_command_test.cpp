@@ -71,6 +71,29 @@ TEST_F(PlayCommandTest, AMissingMediumFailsAsTheBuildDoes) {
     EXPECT_EQ(RunDeduva(folder_, "play film.zr").err, built.err);
 }
 
+// Menus entered from First Play, from another menu and from one that moves show their pictures, not black.
+TEST_F(PlayCommandTest, PicturesOfMenusShowTheMenus) {
+    MakeClip(folder_, "b.mpg");
+    Succeed("add chapters.zr a.mpg --chapters 1");
+    Succeed("menu chapters.zr");
+    Succeed("add moving.zr a.mpg --chapters 1");
+    Succeed("menu moving.zr --background b.mpg");
+    for (const char* project : {"chapters.zr", "moving.zr"}) {
+        SCOPED_TRACE(project);
+        const std::string folder = std::string(project) + ".png";
+        const std::string out =
+            Succeed(std::string("play ") + project + " --keys enter,return --until 1 --png " + folder);
+        ASSERT_THAT(out, HasSubstr("pgc=4 menu=")) << out;
+        const auto brightness = [&](int line) {
+            return std::stod(Shell("convert " + folder + "/00" + std::to_string(line) +
+                                   ".png -format '%[fx:mean]' info:"));
+        };
+        // The title menu, the chapter page that enter leads to, and the title menu again after return.
+        for (const int line : {1, 3, 5}) EXPECT_GT(brightness(line), 0.1) << line;
+    }
+    EXPECT_NE(Shell("cmp -s chapters.zr.png/001.png chapters.zr.png/003.png || echo differ"), "");
+}
+
 TEST(PlayCommand, ACommandProgramThatLoopsFailsWithItsLine) {
     AuthoredProject project;
     const PGCEditor title = project.AddTitle();

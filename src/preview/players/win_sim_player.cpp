@@ -234,7 +234,12 @@ void WinSimPlayer::ShowGeneratedStill(const SimCellPlayInfo& item, const StreamP
         // Slideshows and timelines are composed by the compositor; until then their cells show black.
         still.Allocate(kPictureWidth, pal ? kPALLines : kNTSCLines, 32);
     }
+    // The still is shown in the disc's frame, which only a film has told the overlays of so far.
+    VorodoSubpictureRenderer::SetNativeVideoSize(!pal);
+    CWinImageDecoder::SetNormalResolution(kPictureWidth, pal ? kPALLines : kNTSCLines);
     decoder_->OpenStillPixmap(still);
+    // The window was the closed decoder's: the new one is given its own.
+    window_placed_ = false;
     if (audio) {
         decoder_->OpenAudio(FileSpec(audio->path));
         if (audio->start != 0.0 && !decoder_->Seek(audio->start))
