@@ -157,6 +157,37 @@ TEST_F(NavigationMachine, NextProgramLinksToTheNextChapter) {
     EXPECT_EQ(machine_.GetCurrentChapter(), 1u);
 }
 
+// A link that First Play may not make is traced with where the check stands; undefined ones are not links.
+TEST_F(NavigationMachine, ALinkOutOfItsDomainsIsTracedWithItsPlace) {
+    const SyntheticDisc disc(1);
+    Load(disc);
+    const struct {
+        std::int32_t sub_instruction;
+        bool traced;
+    } kCases[] = {{0, true}, {4, false}, {8, false}, {12, true}, {13, true}, {14, false}, {15, false}};
+    for (const auto& [sub_instruction, traced] : kCases) {
+        SCOPED_TRACE(sub_instruction);
+        const test::CapturedDiagnostics trace;
+        CNavAction link;
+        link.kind = CNavAction::kLinkSubInstruction;
+        link.sub_instruction = sub_instruction;
+        try {
+            machine_.ExecuteAction(link, false);
+        } catch (const QK_X&) {
+            // First Play has no chain to link within: what matters is the trace before.
+        }
+        const std::string text = trace.Text();
+        const std::size_t line =
+            text.find("Current domain is kFP_DOM. Expected domain(s) kVMGM_DOM, kVTSM_DOM, kTTDOM at line ");
+        EXPECT_EQ(line != std::string::npos, traced) << text;
+        if (traced) {
+            const std::string traced_line = text.substr(line, text.find('\n', line) - line);
+            EXPECT_THAT(traced_line,
+                        testing::MatchesRegex(R"(.* at line [0-9]+ of .*nav_actions\.cpp file\.)"));
+        }
+    }
+}
+
 // As a player does: the next chapter of the last is the chain's end, whose commands lead on.
 TEST_F(NavigationMachine, NextProgramInTheLastChapterRunsTheChainsPostCommands) {
     SyntheticDisc disc(2);

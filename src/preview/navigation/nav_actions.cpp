@@ -96,18 +96,33 @@ const CProgramChainData* CPlayerState::ResolveAction(CNavAction& action) {
     }
 }
 
-void CPlayerState::CheckDomainForLink(std::int32_t s) const {
+void CPlayerState::CheckDomainForLink(std::int32_t s, std::source_location where) const {
     const auto report = [&](const char* expected) {
         NavigationErrorTrace(std::string("Current domain is ") + DomainName(domain_) +
-                             ". Expected domain(s) " + expected);
+                             ". Expected domain(s) " + expected + " at line " + std::to_string(where.line()) +
+                             " of " + where.file_name() + " file.");
     };
-    if (s == CNavAction::kLinkPrevPGC) {
-        if (domain_ != kTT_DOM) report("kTTDOM");
-    } else if (s == CNavAction::kRSM) {
-        if (domain_ != kVMGM_DOM && domain_ != kVTSM_DOM) report("kVMGM_DOM, kVTSM_DOM");
-    } else if (s != CNavAction::kLinkNoLink && s != CNavAction::kLinkGoUpPGC &&
-               s != CNavAction::kLinkTailPGC) {
-        if (domain_ < kVMGM_DOM || domain_ > kTT_DOM) report("kVMGM_DOM, kVTSM_DOM, kTTDOM");
+    switch (s) {
+        case CNavAction::kLinkPrevPGC:
+            if (domain_ != kTT_DOM) report("kTTDOM");
+            return;
+        case CNavAction::kRSM:
+            if (domain_ != kVMGM_DOM && domain_ != kVTSM_DOM) report("kVMGM_DOM, kVTSM_DOM");
+            return;
+        case CNavAction::kLinkNoLink:
+        case CNavAction::kLinkTopC:
+        case CNavAction::kLinkNextC:
+        case CNavAction::kLinkPrevC:
+        case CNavAction::kLinkTopPG:
+        case CNavAction::kLinkNextPG:
+        case CNavAction::kLinkPrevPG:
+        case CNavAction::kLinkTopPGC:
+        case CNavAction::kLinkNextPGC:
+        case CNavAction::kLinkGoUpPGC:
+        case CNavAction::kLinkTailPGC:
+            if (domain_ < kVMGM_DOM || domain_ > kTT_DOM) report("kVMGM_DOM, kVTSM_DOM, kTTDOM");
+            return;
+        default: return;  // The undefined ones do nothing, and so are in no domain's way.
     }
 }
 

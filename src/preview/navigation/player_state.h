@@ -162,7 +162,9 @@ public:
 private:
     bool InitializeDisc();
     void ThrowLookup(const std::string& text, std::source_location where = std::source_location::current());
-    void CheckDomainForLink(std::int32_t sub_instruction) const;
+    /// Traces a link that its domain does not allow, naming where the check stands; the link still runs.
+    void CheckDomainForLink(std::int32_t sub_instruction,
+                            std::source_location where = std::source_location::current()) const;
     const CProgramChainData* CurrentChain();
     std::uint16_t ParentalMask(std::uint8_t vtsn, bool& found);
     void NoteChainStart();
