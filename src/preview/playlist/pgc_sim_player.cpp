@@ -33,6 +33,7 @@
 #include "sessions/basic_session_file_mgr.h"
 #include "sessions/estreams/dvd_stream.h"
 #include "sessions/pgc_stream_info.h"
+#include "storage/rtstream/multi_rt_stream.h"
 #include "transcode/policy/transcode_state.h"
 
 namespace {
@@ -135,9 +136,12 @@ void PieceFromAccessUnits(BasicSessionFileMgr& session, double start, double end
     pieces.emplace_back(path, start, e, stream.ClassType(), byte_start, byte_end, false);
 }
 
-void PiecesFromFileParts(const BasicSessionFileMgr& /*session*/, double /*start*/, double /*end*/,
-                         StreamPieces& /*pieces*/) {
-    ThrowUnimplemented("the file parts of a stream, for a player that takes byte ranges");
+void PiecesFromFileParts(const BasicSessionFileMgr& session, double start, double end, StreamPieces& pieces) {
+    const DVDStream& stream = session.GetStream();
+    multi_rt_stream parts;
+    stream.AppendToMultiStream(parts, start, end);
+    for (const multi_rt_stream::part& part : parts.parts())
+        pieces.emplace_back(part.name, start, end, stream.ClassType(), part.start, part.end, false);
 }
 
 CPGCSimPlayer::CPGCSimPlayer(SimPlayer* player) : CPGCPlayer(player), sim_player_(player) {

@@ -48,8 +48,9 @@ std::int32_t multi_rt_stream::append(rt_stream* stream, std::int64_t start, std:
     return add_piece(stream, start, end, {});
 }
 
-std::int32_t multi_rt_stream::append(ref_ptr<rt_stream> stream, std::int64_t start, std::int64_t end) {
-    return add({stream.get(), nullptr, {}, start, end, 0, stream});
+std::int32_t multi_rt_stream::append(ref_ptr<rt_stream> stream, std::int64_t start, std::int64_t end,
+                                     const std::string& name) {
+    return add({stream.get(), nullptr, name, start, end, 0, stream});
 }
 
 std::int32_t multi_rt_stream::add_piece(rt_stream* stream, std::int64_t start, std::int64_t end,
@@ -75,6 +76,13 @@ std::int32_t multi_rt_stream::add(piece next) {
     if (pieces_.empty() && next.stream) next.stream->set_read_pos(next.start);
     pieces_.push_back(std::move(next));
     return keep(0);
+}
+
+std::vector<multi_rt_stream::part> multi_rt_stream::parts() const {
+    std::vector<part> listed;
+    listed.reserve(pieces_.size());
+    for (const piece& each : pieces_) listed.push_back({each.name, each.start, each.end});
+    return listed;
 }
 
 void multi_rt_stream::clear() {

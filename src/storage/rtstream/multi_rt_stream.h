@@ -28,8 +28,10 @@ public:
     /// it, and a failure to open it ends that transfer with its status.
     appended_file append_file(const std::string& path, std::int64_t start, std::int64_t end = 0);
     std::int32_t append(rt_stream* stream, std::int64_t start, std::int64_t end);
-    /// Keeps `stream` alive for as long as it has the piece.
-    std::int32_t append(ref_ptr<rt_stream> stream, std::int64_t start, std::int64_t end);
+    /// Keeps `stream` alive for as long as it has the piece; `name` says which file it reads, where it reads
+    /// one.
+    std::int32_t append(ref_ptr<rt_stream> stream, std::int64_t start, std::int64_t end,
+                        const std::string& name = {});
     /// Without a `stream`, `name` is the path of the file to open when the piece is reached.
     std::int32_t add_piece(rt_stream* stream, std::int64_t start, std::int64_t end, const std::string& name);
     /// Appends what lies between two positions of `other`, sharing the files that it opened.
@@ -37,6 +39,14 @@ public:
     void clear();
 
     std::int64_t total_length() const { return total_; }
+
+    /// A piece as it was appended: the path of its file, empty for a stream given, and its byte range.
+    struct part {
+        std::string name;
+        std::int64_t start = 0;
+        std::int64_t end = 0;
+    };
+    std::vector<part> parts() const;
     /// For reading, the bytes left in the current piece; for writing, the position within its stream.
     std::int64_t piece_remainder();
     std::int32_t seek(std::int64_t pos);

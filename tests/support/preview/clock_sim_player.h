@@ -31,6 +31,8 @@ public:
     void SetSubpictureEnabled(bool /*enabled*/) override {}
 
     std::size_t QueuedCount() const { return queue_.size(); }
+    /// The first item that waits or plays; the queue must not be empty.
+    const SimCellPlayInfo& FirstQueued() const { return queue_.front(); }
     /// What `PollHighlightEvent` reports next.
     ButtonEventRecord next_event;
     std::vector<std::string> highlight_requests;

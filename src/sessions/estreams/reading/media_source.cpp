@@ -105,7 +105,7 @@ void MediaSource::AppendTo(multi_rt_stream& target, std::uint64_t from, std::uin
         const std::uint64_t last = std::min(to, part.end);
         if (first >= last) continue;
         const std::uint64_t start = part.data_offset + (first - part.begin);
-        if (const std::int32_t status = target.append(part.data, start, start + (last - first)))
+        if (const std::int32_t status = target.append(part.data, start, start + (last - first), part.path))
             ThrowMediaError(status, failure_text_, part.path);
     }
 }
