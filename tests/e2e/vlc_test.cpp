@@ -41,6 +41,7 @@ struct Disc {
     const char* name;
     std::vector<Title> titles;
     double seconds;  ///< That the titles last together.
+    double tolerance = 1;
 };
 
 void PrintTo(const Disc& disc, std::ostream* out) { *out << disc.name; }
@@ -58,7 +59,22 @@ TEST_P(VLCPlays, EveryTitleOnceAndExits) {
 
     const VLCRun run = PlayInVLC(folder_ / "disc.iso");
     EXPECT_EQ(run.status, 0);
-    EXPECT_NEAR(run.played, disc.seconds, 1);
+    EXPECT_NEAR(run.played, disc.seconds, disc.tolerance);
+}
+
+/// VLC leaves out up to 0.16 s of sound after the start of each title, however the title is reached, and as
+/// much of a disc of one title.
+constexpr double kLostAtTitleStart = 0.2;
+
+/// `count` titles of 4 s; clips of one format share a title set, and a change of shape starts another. A join
+/// that VLC does not follow costs it a second or more.
+Disc TitlesOf(const char* name, int count, bool one_set) {
+    Disc disc{name, {}, 4.0 * count, 0.3 + kLostAtTitleStart * count};
+    for (int index = 0; index < count; ++index) {
+        const bool wide = one_set || index % 2 == 1;
+        disc.titles.push_back({{.seconds = 4, .aspect = wide ? "16:9" : "4:3"}, "0:02"});
+    }
+    return disc;
 }
 
 // The demo, as `make demo` authors it.
@@ -67,7 +83,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Disc{"Demo", {{{.seconds = 10}, "0:03,0:06"}, {{.seconds = 10}, "0:05"}}, 20},
         Disc{"OneTitle", {{{.seconds = 4}, "0:02"}}, 4},
-        Disc{"TwoTitleSets", {{{.seconds = 3}, "0:01"}, {{.seconds = 3, .aspect = "16:9"}, "0:02"}}, 6}),
+        Disc{"TwoTitleSets", {{{.seconds = 3}, "0:01"}, {{.seconds = 3, .aspect = "16:9"}, "0:02"}}, 6},
+        TitlesOf("TwoInOneSet", 2, true), TitlesOf("ThreeInOneSet", 3, true),
+        TitlesOf("FiveInOneSet", 5, true), TitlesOf("ThreeSets", 3, false), TitlesOf("FiveSets", 5, false)),
     [](const auto& info) { return std::string(info.param.name); });
 
 using VLCLists = BuiltDisc;

@@ -1,17 +1,20 @@
 #include "dvd/mux/mux_planner.h"
 
 #include <algorithm>
+#include <optional>
 #include <ostream>
 #include <vector>
 
 #include "core/errors/edit_disc_errors.h"
 #include "core/errors/mux_messages.h"
+#include "core/util/sector.h"
 #include "core/util/tickler.h"
 #include "dvd/mux/interleave/ilvu_addresses.h"
 #include "dvd/mux/packs/pack_iterators.h"
 #include "dvd/mux/packs/pack_list_planner.h"
 #include "dvd/mux/scheduling/block_muxer.h"
 #include "dvd/plan/vobs_node.h"
+#include "dvd/plan/vobu_iterator.h"
 
 namespace {
 
@@ -46,15 +49,57 @@ void NumberVOBSPacks(TitlePackIterator packs, const Tickler& progress) {
     }
 }
 
-void RebaseVOBSCRs(CVOBSNode& vobs) {
-    for (CVNode* vob : vobs.ListVNodes()) {
-        const auto nav = vob->GetPackLists().find(kNAVTrack);
-        if (nav == vob->GetPackLists().end() || nav->second.GetPackCount() == 0)
-            QK_X::Throw(msg::kNoNAVPacks);
+/// How long one pack takes to arrive at the highest rate of the stream.
+constexpr Ticks kPackTransferTicks =
+    static_cast<Ticks>(kSectorSize * 8 * static_cast<double>(kTicksPerSecond) / kMaxMuxRate) + 1;
 
-        const Ticks origin = -nav->second.GetSCR(0);
-        for (const auto& [key, units] : vob->GetAULists()) units->SetTimeOrigin(origin);
-        vob->SetTimeOffset(origin);
+/// The clock of a time stamp counts 90 kHz, a three-hundredth of the SCR's.
+constexpr Ticks kTimeStampTicks = 300;
+
+/// How far a title set's clock has run at the end of the VOBs placed so far.
+struct ClockReached {
+    Ticks last_scr = 0;  ///< Of the last pack delivered.
+    Ticks end = 0;       ///< Of the presentation.
+};
+
+/// The SCR that the VOB's first NAV pack had when it was scheduled.
+Ticks FirstSCROf(CVNode& vob) {
+    const auto nav = vob.GetPackLists().find(kNAVTrack);
+    if (nav == vob.GetPackLists().end() || nav->second.GetPackCount() == 0) QK_X::Throw(msg::kNoNAVPacks);
+    return nav->second.GetSCR(0);
+}
+
+Ticks LastSCROf(CVNode& vob) {
+    Ticks last = FirstSCROf(vob);
+    for (const CVobuNode& vobu : VOBUIterator(vob)) last = std::max(last, vobu.GetLastSCR());
+    return last;
+}
+
+/// How far the block's clock is moved beyond putting its first pack at SCR 0, so that it runs on from the
+/// blocks before it: no pack arrives before the last one of those, and nothing plays before their end.
+Ticks ShiftOfBlock(CBlockNode& block, const std::optional<ClockReached>& before) {
+    if (!before) return 0;
+    Ticks shift = before->last_scr + kPackTransferTicks;
+    for (CVNode& vob : block.GetVNodes()) shift = std::max(shift, before->end + FirstSCROf(vob));
+    return (shift + kTimeStampTicks - 1) / kTimeStampTicks * kTimeStampTicks;
+}
+
+// The first VOB's first NAV pack gets SCR 0, and each later VOB's clock runs on from there. A player meets
+// the VOBs of a title set one after another, and not every player resets its clock at the discontinuity that
+// the cell announces; one that does not would find the next title's packs late, and drop them.
+void RebaseVOBSCRs(CVOBSNode& vobs) {
+    std::optional<ClockReached> reached;
+    for (CBlockNode& block : vobs.GetBlockNodes()) {
+        const Ticks shift = ShiftOfBlock(block, reached);
+        ClockReached after;
+        for (CVNode& vob : block.GetVNodes()) {
+            const Ticks origin = shift - FirstSCROf(vob);
+            after.last_scr = std::max(after.last_scr, LastSCROf(vob) + origin);
+            for (const auto& [key, units] : vob.GetAULists()) units->SetTimeOrigin(origin);
+            vob.SetTimeOffset(origin);
+            after.end = std::max(after.end, origin + vob.GetPlayTime());
+        }
+        if (!block.GetVNodes().empty()) reached = after;
     }
 }
 

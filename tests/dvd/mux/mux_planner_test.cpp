@@ -1,6 +1,7 @@
 #include "dvd/mux/mux_planner.h"
 
 #include <map>
+#include <optional>
 #include <sstream>
 
 #include <gmock/gmock.h>
@@ -65,13 +66,23 @@ void ExpectSubpictureBurstsSpread(const PackList& packs) {
 void ExpectPlayable(CVOBSNode& vobs) {
     std::map<const CVNode*, Ticks> last_scr;
     const CVobuNode* vobu = nullptr;
+    // The clock starts at 0 and runs on across the VOBs; those of an angle block start together.
+    std::optional<Ticks> latest_scr;
+    Ticks vob_start = 0;
     for (TitlePackIterator packs(vobs); !packs.AtEnd(); ++packs) {
         const PackListIterator& pack = packs.CurrentPack();
         const TrackType type = pack.GetKey().type;
         const auto [last, first_of_vob] = last_scr.try_emplace(&pack.GetList().GetVOB(), -kPackTime);
         if (first_of_vob) {
-            ASSERT_TRUE(type == TrackType::NAV && pack.GetSCR() == 0);
+            ASSERT_EQ(type, TrackType::NAV);
+            if (!latest_scr) {
+                ASSERT_EQ(pack.GetSCR(), 0);
+            } else if (pack.GetSCR() != vob_start) {
+                ASSERT_GE(pack.GetSCR(), *latest_scr + kPackTime);
+            }
+            vob_start = pack.GetSCR();
         }
+        latest_scr = std::max(latest_scr.value_or(pack.GetSCR()), pack.GetSCR());
         ASSERT_GE(pack.GetSCR(), last->second + kPackTime) << "sector " << packs.GetIndex();
         last->second = pack.GetSCR();
 
@@ -170,8 +181,9 @@ TEST_F(MuxPlannerTest, FinishesAVOBBeforeASeamlessSuccessorStartsToArrive) {
     CVNode& first = volume_.AddVOB({.video_rate = 7e6, .audio = {kAC3At448}, .joined_to_next = true});
     CVNode& second = volume_.AddVOB({.video_rate = 7e6, .audio = {kAC3At448}, .joined_to_previous = true});
     MuxAndCheck();
-    EXPECT_LE(first.GetCells().back().GetVOBUs().back().GetLastSCR() + kPackTime,
-              first.GetPlayTime() - second.GetTimeOffset());
+    // How long before it plays the second VOB starts to arrive.
+    const Ticks lead = second.GetTimeOffset() - second.GetPackLists().at(kNAVTrack).GetSCR(0);
+    EXPECT_LE(first.GetCells().back().GetVOBUs().back().GetLastSCR() + kPackTime, first.GetPlayTime() - lead);
 }
 
 TEST_F(MuxPlannerTest, InterleavesAnglesSoThatAPlayerCanChangeBetweenAnyTwoUnits) {

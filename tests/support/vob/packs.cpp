@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <optional>
 
 #include <dvdread/nav_read.h>
 #include <gtest/gtest.h>
@@ -82,12 +83,20 @@ private:
         return ReadTime(bytes, 2) * kSCRPerStamp + extension;
     }
 
+    // The set's clock starts at 0 and runs on across its VOBs, so that a player that keeps its clock at the
+    // start of the next VOB does not find that VOB's packs late. The VOBs of an angle block start together.
     void CheckClock(std::int64_t scr) {
         const auto [last, is_first] = last_scrs_.try_emplace(vob_id_, scr);
-        if (is_first) faults_.RequireEqual(scr, 0, sector_, "the VOB's first SCR");
+        if (!latest_scr_) {
+            faults_.RequireEqual(scr, 0, sector_, "the first SCR");
+        } else if (is_first && scr != vob_start_scr_) {
+            Require(scr - *latest_scr_ >= kSmallestSCRStep, "a VOB starts before the VOBs before it end");
+        }
         Require(is_first || scr - last->second >= kSmallestSCRStep,
                 "the pack follows the one before too soon");
         last->second = scr;
+        if (is_first) vob_start_scr_ = scr;
+        latest_scr_ = std::max(latest_scr_.value_or(scr), scr);
     }
 
     void ReadNAVPack(View pack, std::int64_t scr) {
@@ -166,6 +175,8 @@ private:
     Faults& faults_;
     std::map<int, VOB> vobs_;
     std::map<int, std::int64_t> last_scrs_;
+    std::optional<std::int64_t> latest_scr_;  ///< Of the whole set.
+    std::int64_t vob_start_scr_ = 0;          ///< Of the VOB that started last.
     std::size_t sector_ = 0;
     int vob_id_ = -1;
 };
