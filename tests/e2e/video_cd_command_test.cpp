@@ -371,6 +371,8 @@ protected:
         const std::string report =
             Shell("cd-info --no-header --no-device-info --iso9660 --cue-file=disc.cue 2>&1");
         EXPECT_THAT(report, HasSubstr(kind));
+        // The project file's name, as on a disc that a recorder writes.
+        EXPECT_THAT(report, HasSubstr("Volume     : DISC\n"));
         EXPECT_THAT(report, HasSubstr("  3: "));
 
         // The tracks play as their sources did.

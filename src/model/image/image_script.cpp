@@ -79,7 +79,8 @@ std::u16string VolumeName(const ZREditor& project, const ImageFolders& folders) 
         folders, [](const FileDescriptor& entry) { return !entry.IsEmpty() && !entry.GetIgnoreThisEntry(); });
     if (!first.IsValid()) return name;
     if (first.IsFileReference() && !first.GetFile().Empty()) return first.GetFile(FileSpec()).LeafNamew();
-    return first.GetIsAuthoringScript() ? project.GetAuthoringScriptSpec().BaseNamew() : name;
+    const std::u16string own = first.GetIsAuthoringScript() ? ProjectVolumeName(project) : u"";
+    return own.empty() ? name : own;
 }
 
 void RepairImageSize(const VolInfoEditor& volume, std::uint64_t planned_size) {
@@ -125,6 +126,13 @@ std::unique_ptr<TemporaryImageFolder> ImageScript::SetupFromProject(const ZREdit
     RepairImageSize(volume, planned_size);
     SetUpSizes(GetImageInfo(), volume);
     return rom_folder;
+}
+
+std::u16string ProjectVolumeName(const ZREditor& project) {
+    const std::u16string name = project.GetVolInfo().GetDiscName_W();
+    if (name != VolInfoEditor::kDefaultDiscName) return name;
+    const FileSpec file = project.GetAuthoringScriptSpec();
+    return file.Valid() ? file.BaseNamew() : u"";
 }
 
 bool IsEggEnabled(const ZREditor& project) {

@@ -26,6 +26,10 @@ public:
                                                                          std::uint64_t planned_size) const;
 };
 
+/// The name of the project's disc: the one that the user gave it, or else the project file's name. Empty for
+/// a project that has neither.
+std::u16string ProjectVolumeName(const ZREditor& project);
+
 /// Whether the project is set up to carry an editable copy of itself on its disc.
 bool IsEggEnabled(const ZREditor& project);
 

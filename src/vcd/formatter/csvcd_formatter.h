@@ -57,7 +57,8 @@ public:
     /// The packing context of the MPEG file of that name in the volume. Throws when no track has the name.
     ref_ptr<SVCDTrackPackContext> OpenTrackStream(const std::string& file_name);
 
-    /// The name on the disc: the project's, or the default name of the kind of disc.
+    /// The name on the disc: the one that the user gave it or the project file's, as on every road to the
+    /// disc, or else the default name of the kind of disc.
     static std::string VolumeNameOf(const ZREditor& project);
 
     const ZREditor& GetProject() const { return project_; }

@@ -7,6 +7,7 @@
 #include "core/util/unicode.h"
 #include "macros/vcd/default_content.h"
 #include "macros/vcd/slide_counts.h"
+#include "model/image/image_script.h"
 #include "model/menus/model/collected_buttons.h"
 #include "model/menus/model/menu_core_macros.h"
 #include "model/menus/model/menu_editor.h"
@@ -23,8 +24,6 @@
 #include "vcd/volume/svcd_volume_plan.h"
 
 namespace {
-
-constexpr const char* kDefaultDiscName = "DVDVolume";
 
 struct PictureSize {
     std::int32_t width = 0;
@@ -69,8 +68,8 @@ bool HasMotionSegment(const ZREditor& project, const TrackEditor& track) {
 }  // namespace
 
 std::string CSVCDFormatter::VolumeNameOf(const ZREditor& project) {
-    const std::string name = unicode::ConvertWideToByte(project.GetVolInfo().GetDiscName_W());
-    if (name != kDefaultDiscName) return name;
+    const std::string name = unicode::ConvertWideToByte(Image::ProjectVolumeName(project));
+    if (!name.empty()) return name;
     return project.GetProjectType() == eProjectType::SVCD ? "SVDVolume" : "VCDVolume";
 }
 
