@@ -11,9 +11,11 @@
 #include "core/errors/file_error.h"
 #include "core/media/dvd_file_names.h"
 #include "core/tree/av_tree.h"
+#include "core/util/string_printf.h"
 #include "core/util/string_utils.h"
 #include "core/util/unicode.h"
 #include "dvd/driver/image.h"
+#include "dvd/plan/layout/disc_budget.h"
 #include "dvd/plan/volume_plan.h"
 #include "feedback/dided_status.h"
 #include "macros/project/project_folders.h"
@@ -82,6 +84,30 @@ constexpr std::uint32_t kSectorWithHeaderBytes = 2054;
 std::uint32_t SectorSizeOf(std::uint64_t bytes) {
     return bytes % kSectorWithHeaderBytes == 0 && bytes % kSectorBytes != 0 ? kSectorWithHeaderBytes
                                                                             : kSectorBytes;
+}
+
+/// What a blank disc holds, in sectors of the image.
+struct Medium {
+    const char* name;
+    std::uint64_t sectors;
+    std::uint32_t sector_bytes;
+};
+
+/// A CD image is of raw sectors; its lead-out comes 150 sectors after its last, and an 80-minute CD-R's
+/// lead-out starts at 79:59:74 at the latest.
+constexpr std::uint32_t kRawCDSectorBytes = 2352;
+constexpr std::uint64_t kCDLeadOutFrame = (79 * 60 + 59) * 75 + 74;
+constexpr std::uint64_t kCDPregapSectors = 150;
+constexpr Medium kCD{"an 80-minute CD-R", kCDLeadOutFrame - kCDPregapSectors, kRawCDSectorBytes};
+
+Medium MediumOf(const ZREditor& project) {
+    if (IsCDProject(project)) return kCD;
+    const VolInfoEditor volume = project.GetVolInfo();
+    const bool small = volume.GetDiscDiameter() == DDPMasterDefs::eDiscDiameter::EightCm;
+    const bool dual = volume.GetDiscLayerCount() == DDPMasterDefs::eDiscLayerCount::Dual;
+    const char* const names[2][2] = {{"a single-layer DVD", "a dual-layer DVD"},
+                                     {"a single-layer 8 cm DVD", "a dual-layer 8 cm DVD"}};
+    return {names[small][dual], GetPlacementLimits(project).end_sector, kSectorBytes};
 }
 
 /// Sends the script's build to the drive at `path`, which the search for drives is limited to, so that no
@@ -307,6 +333,15 @@ std::int64_t BuildDisc(const ZREditor& project, const FileSpec& output, IfOutput
         }
         return NamesImageFile(output) ? build.ToImageFile() : build.ToFolder();
     });
+}
+
+std::string OverCapacityWarning(const ZREditor& project, std::uint64_t image_bytes) {
+    const Medium medium = MediumOf(project);
+    const std::uint64_t sectors = (image_bytes + medium.sector_bytes - 1) / medium.sector_bytes;
+    if (sectors <= medium.sectors) return {};
+    return StringPrintf("The image has %llu sectors, more than the %llu of %s",
+                        static_cast<unsigned long long>(sectors),
+                        static_cast<unsigned long long>(medium.sectors), medium.name);
 }
 
 FileSpec ImageFileOf(const FileSpec& output) {

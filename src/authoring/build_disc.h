@@ -23,6 +23,10 @@ enum class IfOutputExists { Fail, Replace };
 std::int64_t BuildDisc(const ZREditor& project, const FileSpec& output, IfOutputExists if_exists,
                        DidedStatus& status);
 
+/// A warning when an image of `image_bytes` is more than the medium that the project names holds: a DVD of
+/// its diameter and layers, or an 80-minute CD-R for a Video CD. Empty when the image fits.
+std::string OverCapacityWarning(const ZREditor& project, std::uint64_t image_bytes);
+
 /// The file that holds the image of `output`: the BIN of a ".cue".
 FileSpec ImageFileOf(const FileSpec& output);
 

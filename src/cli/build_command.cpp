@@ -100,6 +100,8 @@ void Build(const BuildOptions& options, Console& console) {
 
     console.HideProgress();
     std::cout << ImageFileOf(output).FullPath() << ": " << FormatSize(size) << '\n';
+    const std::string warning = OverCapacityWarning(project.Root(), static_cast<std::uint64_t>(size));
+    if (!warning.empty()) std::cout << "Warning: " << warning << '\n';
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "core/errors/cancel_exception.h"
 #include "e2e/command.h"
 #include "feedback/dided_status.h"
+#include "model/project/settings/vol_info_editor.h"
 #include "support/authored_project.h"
 #include "support/errors.h"
 #include "support/file_size_limit.h"
@@ -131,6 +132,32 @@ public:
 private:
     std::atomic<int> questions_;
 };
+
+// An image that passes what the project's medium holds builds, with a warning; that it builds at all is
+// what the warning is for, so it is asked of the image's size here and not of an image of gigabytes.
+TEST_F(BuildCommandTest, WarnsOfAnImageThatTheDiscOfTheProjectCannotHold) {
+    const cli::Project project(FileSpec(folder_ / "film.zr"), cli::Project::IfMissing::Fail);
+    const VolInfoEditor volume = project.Root().GetVolInfo();
+    struct Row {
+        DDPMasterDefs::eDiscDiameter diameter;
+        DDPMasterDefs::eDiscLayerCount layers;
+        std::uint64_t sectors;  ///< That the disc holds.
+        const char* medium;
+    };
+    for (const Row& row : {Row{DDPMasterDefs::eDiscDiameter::TwelveCm, DDPMasterDefs::eDiscLayerCount::Single,
+                               2'294'921, "a single-layer DVD"},
+                           Row{DDPMasterDefs::eDiscDiameter::TwelveCm, DDPMasterDefs::eDiscLayerCount::Dual,
+                               4'169'920, "a dual-layer DVD"},
+                           Row{DDPMasterDefs::eDiscDiameter::EightCm, DDPMasterDefs::eDiscLayerCount::Single,
+                               712'890, "a single-layer 8 cm DVD"}}) {
+        volume.SetDiscDiameter(row.diameter);
+        volume.SetDiscLayerCount(row.layers);
+        EXPECT_EQ(cli::OverCapacityWarning(project.Root(), row.sectors * 2048), "") << row.medium;
+        EXPECT_THAT(cli::OverCapacityWarning(project.Root(), row.sectors * 2048 + 1),
+                    HasSubstr(std::to_string(row.sectors) + " of " + row.medium));
+    }
+    EXPECT_EQ(Succeed("build film.zr -o film.iso").find("Warning"), std::string::npos);
+}
 
 TEST_F(BuildCommandTest, ACancelAtAnyStageLeavesEverythingAsItWas) {
     BuildEarlierOutput();

@@ -13,6 +13,8 @@
 
 #include <gmock/gmock.h>
 
+#include "authoring/build_disc.h"
+#include "authoring/project.h"
 #include "e2e/command.h"
 #include "support/media.h"
 #include "support/vcd/cd_image.h"
@@ -365,7 +367,9 @@ protected:
     void ExpectTheDisc(const std::string& info_folder, const std::string& mpeg_folder,
                        const std::string& kind) {
         const std::string project = Shell("cksum disc.zr");
-        EXPECT_THAT(Succeed("build disc.zr -o disc.cue"), HasSubstr(folder_ / "disc.bin"));
+        const std::string built = Succeed("build disc.zr -o disc.cue");
+        EXPECT_THAT(built, HasSubstr(folder_ / "disc.bin"));
+        EXPECT_THAT(built, testing::Not(HasSubstr("Warning")));
         EXPECT_EQ(Shell("cksum disc.zr"), project);
         const vcdcheck::CDImage disc(ReadFile(folder_ / "disc.bin"));
         const std::string report =
@@ -429,6 +433,16 @@ TEST_F(DefaultMenuDisc, OfAVideoCD) {
     const vcdcheck::CDImage disc(ReadFile(folder_ / "disc.bin"));
     EXPECT_EQ(disc.FileData("VCD/PSD.VCD").size(), 64u);
     EXPECT_EQ(disc.FileData("EXT/PSD_X.VCD").size(), 88u);
+}
+
+// An 80-minute CD-R's lead-out starts at 79:59:74 at the latest, 150 sectors after the image's last.
+TEST_F(DefaultMenuDisc, WarnsOfAnImagePastAnEightyMinuteCD) {
+    Make("vcd", "352x288", "25", "pal-vcd");
+    const cli::Project project(FileSpec(folder_ / "disc.zr"), cli::Project::IfMissing::Fail);
+    constexpr std::uint64_t kSectors = 359'849;
+    EXPECT_EQ(cli::OverCapacityWarning(project.Root(), kSectors * 2352), "");
+    EXPECT_THAT(cli::OverCapacityWarning(project.Root(), kSectors * 2352 + 1),
+                HasSubstr("359850 sectors, more than the 359849 of an 80-minute CD-R"));
 }
 
 TEST_F(DefaultMenuDisc, OfASuperVideoCD) {
