@@ -287,7 +287,8 @@ bool CWinDecoders::GetFileInfo(const FileSpec& file, const Stream::StreamInfoArr
         info.SetSampleRate(audio.sampleRate);
         info.SetSampleSize(audio.bitsPerSample);
         info.SetNumChannels(audio.channels);
-        info.SetDuration(record.duration);
+        // Sound may end before the file's longest stream does.
+        info.SetDuration(audio.duration > 0 ? audio.duration : record.duration);
         CopyRiffFacts(info, facts);
     }
     for (const StillImageInfo& still : record.stills) {
