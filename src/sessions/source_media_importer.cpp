@@ -160,13 +160,13 @@ constexpr KnownRefusal kKnownRefusals[] = {
 /// The first refusal that says why, of those of the readers that are tried in turn.
 using Refusal = std::optional<QK_X>;
 
-/// Which failures of a reader say why a file is refused: those of `kKnownRefusals`, or, of a reader that
-/// knows the file's format, all.
-enum class Reasons { Known, All };
+/// Which failures of a reader say why a file is refused: none, those of `kKnownRefusals`, or, of a reader
+/// that knows the file's format, all.
+enum class Reasons { None, Known, All };
 
 void Note(const QK_X& error, Refusal& refusal, Reasons reasons) {
     const auto known = std::ranges::find(kKnownRefusals, error.GetValue(), &KnownRefusal::code);
-    if (refusal) return;
+    if (refusal || reasons == Reasons::None) return;
     if (known != std::end(kKnownRefusals)) {
         refusal = known->told_as ? QK_X(*known->told_as) : error;
     } else if (reasons == Reasons::All) {
@@ -195,15 +195,38 @@ auto Try(Read read, Refusal& refusal, Reasons reasons = Reasons::Known) -> declt
     return {};
 }
 
+/// Whether the file begins as a stream of MPEG audio or AC-3 does: with a frame's sync word, or for MPEG
+/// audio with an ID3 tag.
+bool BeginsWithFrameOf(const FileSpec& file, eStreamClassType reader) {
+    std::array<std::uint8_t, 3> head = {};
+    try {
+        universal_file_rt_stream in(file, universal_file_rt_stream::kRead);
+        if (in.read_at(0, head).count < head.size()) return false;
+    } catch (const QK_X&) {
+        return false;
+    }
+    if (reader == kAC3) return head[0] == 0x0B && head[1] == 0x77;
+    return (head[0] == 0xFF && (head[1] & 0xE0) == 0xE0) ||
+           (head[0] == 'I' && head[1] == 'D' && head[2] == '3');
+}
+
+/// These two search for frames, and find some in any data: their refusal of a file that is neither named nor
+/// made as their kind says nothing of it.
+Reasons ReasonsOf(const FileSpec& file, eStreamClassType reader, bool named_for_it) {
+    if (reader != kMPA && reader != kAC3) return Reasons::Known;
+    return named_for_it || BeginsWithFrameOf(file, reader) ? Reasons::Known : Reasons::None;
+}
+
 std::list<DVDStream> ImportOwn(const FileSpec& file, eStreamClassType reader, const FileSpec& session_file,
-                               const DVDSession& session, const Tickler& tickler, Refusal& refusal) {
+                               const DVDSession& session, const Tickler& tickler, Refusal& refusal,
+                               Reasons reasons) {
     std::list<DVDStream> streams = Try(
         [&] {
             // These two search for frames, and would find those in the packets of a multiplex.
             if ((reader == kMPA || reader == kAC3) && IsMultiplexOrVideo(file)) return std::list<DVDStream>();
             return session.Import(file, eStreamFileType::Elementary, reader, tickler);
         },
-        refusal);
+        refusal, reasons);
     if (!streams.empty() && session_file.Valid()) session.SaveAs(session_file);
     return streams;
 }
@@ -254,10 +277,12 @@ SourceMediaImporter::Result SourceMediaImporter::Import(const FileSpec& file, co
     const std::span<const eStreamClassType> readers =
         known_format ? std::span<const eStreamClassType>(kDecodersOnly) : ReadersFor(file);
     for (const eStreamClassType reader : readers) {
+        const bool named_for_it = reader == readers.front();
         std::list<DVDStream> streams =
             reader == kDecoders ? ImportDecoded(file, decoders_, session_file, session, tickler, refusal,
                                                 known_format ? Reasons::All : Reasons::Known)
-                                : ImportOwn(file, reader, session_file, session, tickler, refusal);
+                                : ImportOwn(file, reader, session_file, session, tickler, refusal,
+                                            ReasonsOf(file, reader, named_for_it));
         if (!streams.empty()) return {0, first_stream, std::move(streams), {}};
     }
     OnNotAccepted(file);

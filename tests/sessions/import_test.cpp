@@ -129,6 +129,24 @@ TEST_F(DecodedImportTest, ADamagedFileOfAKnownFormatIsRefusedForItsDamage) {
     }
 }
 
+// Frames of AC-3 and MPEG audio are found in any data of some length; no refusal of theirs is told of a
+// file that is neither named nor made as one.
+TEST_F(DecodedImportTest, AFileOfNoKnownKindIsNotRefusedForTheSoundFramesFoundInIt) {
+    test::Bytes picture =
+        test::ReadFile(test::CachedMedia("sessions_picture.png", "-f lavfi -i testsrc -frames:v 1"));
+    picture.at(1) ^= 0x01;
+    test::Bytes noise(200'000);
+    std::uint32_t state = 29;
+    for (std::uint8_t& byte : noise)
+        byte = static_cast<std::uint8_t>((state = state * 1664525 + 1013904223) >> 24);
+    for (const auto& [name, bytes] : {std::pair{"unsigned.png", picture}, std::pair{"noise.xyz", noise}}) {
+        const auto result = Import(Write(name, bytes));
+        EXPECT_EQ(result.status, msg::kUnsupportedMediaCode) << name;
+        EXPECT_FALSE(result.refusal) << name << ": " << result.refusal->GetValue();
+        ExpectUntouched();
+    }
+}
+
 TEST_F(ImportTest, AFileThatIsRefusedLeavesNoTrace) {
     test::Bytes film = Clip("film.mpg", "-c:v mpeg2video -c:a mp2 -f vob", "24000/1001");
     film.insert(film.begin(), 70'000, 0);
