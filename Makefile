@@ -25,6 +25,7 @@ bench: packages
 	python3 -B bench/recording.py out/release/bin/deduva out/release/bin/serve_drive $(BENCH_MEDIA)
 	python3 -B bench/recording.py out/release/bin/deduva out/release/bin/serve_drive $(BENCH_MEDIA) --medium tape --dd-block 32k
 	python3 -B bench/video_cd.py out/release/bin/deduva $(BENCH_MEDIA)
+	python3 -B bench/import_kinds.py out/release/bin/deduva $(BENCH_MEDIA)
 	python3 -B bench/preview.py out/release/bin/deduva $(BENCH_MEDIA)
 	FONTCONFIG_FILE=$(CURDIR)/tests/support/fonts.conf out/release/bin/menu_project $(BENCH_MEDIA)/menu --pal --blur 6
 	FONTCONFIG_FILE=$(CURDIR)/tests/support/fonts.conf out/release/bin/menu_speed $(BENCH_MEDIA)/menu

@@ -181,9 +181,7 @@ Formats FormatsOf(const TitleMedia& media) {
 std::string FormatOf(const ZREditor& project, const TrackEditor& track) {
     const SegmentEditor segment = track.GetFirstSegment();
     if (!segment.IsValid()) return {};
-    const StreamRefEditor played = segment.GetSegmentStreamRef();
-    return DescribeFormat(
-        project.GetSF(played.GetSFRef()).GetStreamByID(played.GetStreamID()).GetStreamInfo());
+    return DescribeFormat(PlayedStream(project, segment).GetStreamInfo());
 }
 
 Formats FormatsOf(const ZREditor& project, const PGCEditor& title) {
@@ -222,18 +220,11 @@ Deduva::AudioStart StartOf(const SourceStream& audio, const SourceStream& video)
     return unrelated ? Deduva::AudioStart::WithVideo : Deduva::AudioStart::Own;
 }
 
-void FillAudioTrack(const PGCEditor& title, std::uint32_t index, const TitleMedia& media, Notices& notices) {
+void FillAudioTrack(const PGCEditor& title, std::uint32_t index, const TitleMedia& media) {
     const SourceStream& audio = media.audio[index];
     const TrackEditor track =
         Deduva::PlaceTitleAudio(title, index, audio.entry, audio.stream, StartOf(audio, media.video));
     if (track.GetSegmentCount() == 0) throw Failure(audio.file, "None of the audio plays during the video");
-
-    const SegmentEditor played = track.GetFirstSegment();
-    const double end = played.GetESRelativeStart() + played.GetPGCRelativePlayTime();
-    if (audio.stream.Duration() - end > kNoticeableCut) {
-        notices.push_back(audio.file.LeafName() + ": the audio is cut at " + FormatTime(end) + " of its " +
-                          FormatTime(audio.stream.Duration()) + ", where the video ends");
-    }
 }
 
 /// A still shows as long as the longest audio plays, or else for ever after the shortest video of a disc.
@@ -245,11 +236,11 @@ void FillStill(const PGCEditor& title, const TitleMedia& media) {
     if (longest == 0) ZevavMacroUtils::MakeInfiniteStill(title);
 }
 
-void FillTracks(const PGCEditor& title, const TitleMedia& media, Notices& notices) {
+void FillTracks(const PGCEditor& title, const TitleMedia& media) {
     ZevavMacroUtils::CreateFirstStream(title.GetFirstVideoTrack(), media.video.entry, media.video.stream);
     if (!media.video.stream.IsMotionVideo()) FillStill(title, media);
     for (std::uint32_t index = 0; index < media.audio.size(); ++index) {
-        WorkingOn(media.audio[index].file, [&] { FillAudioTrack(title, index, media, notices); });
+        WorkingOn(media.audio[index].file, [&] { FillAudioTrack(title, index, media); });
     }
 }
 
@@ -270,6 +261,10 @@ AddedTitle AppendTitle(const ZREditor& project, const TitleMedia& media, const s
     Notices notices;
 
     if (languages.size() > media.audio.size()) QK_X::Throw(msg::kTooManyAudioTracks);
+    // Without languages of the user's, a DVD takes those that the files give.
+    if (languages.empty() && !IsCDProject(project)) {
+        for (const SourceStream& audio : media.audio) languages.push_back(audio.language);
+    }
     languages.resize(media.audio.size());
 
     const PGCEditor previous = LastTitle(project);
@@ -279,7 +274,7 @@ AddedTitle AppendTitle(const ZREditor& project, const TitleMedia& media, const s
     // A build numbers the titles by this, and puts the later one first where two have the same.
     title.SetTitleOrderingNumber(project.GetTTCount());
     title.SetUserName(Deduva::MakeDefaultPGCUserName(project, title));
-    FillTracks(title, media, notices);
+    FillTracks(title, media);
     Deduva::SetAudioLanguages(title, languages);
     for (const auto& [start, asked] : chapter_starts) {
         if (start > 0) AddChapter(title, start);
@@ -304,6 +299,30 @@ AddedTitle AddTitle(const ZREditor& project, const TitleMedia& media, const std:
         throw Failure(project.GetAuthoringScriptSpec(), msg::kTooManyTitles.text);
     return WorkingOn(media.video.file,
                      [&] { return AppendTitle(project, media, chapters, audio_languages); });
+}
+
+Stream::StreamFileEditor PlayedStream(const ZREditor& project, const SegmentEditor& segment) {
+    const StreamRefEditor played = segment.GetSegmentStreamRef();
+    return project.GetSF(played.GetSFRef()).GetStreamByID(played.GetStreamID());
+}
+
+std::vector<std::string> NoteCutAudio(const ZREditor& project, const PGCEditor& title,
+                                      const TitleMedia& media) {
+    Notices notices;
+    std::size_t index = 0;
+    for (const TrackEditor& track : title.GetTrackArray().OfType(ETrackType::Audio)) {
+        if (index >= media.audio.size()) break;
+        const FileSpec& file = media.audio[index++].file;
+        const SegmentEditor played = track.GetFirstSegment();
+        if (!played.IsValid()) continue;
+        const double end = played.GetESRelativeStart() + played.GetPGCRelativePlayTime();
+        const double duration = PlayedStream(project, played).GetStreamInfo().GetDuration();
+        if (duration - end > kNoticeableCut) {
+            notices.push_back(file.LeafName() + ": the audio is cut at " + FormatTime(end) + " of its " +
+                              FormatTime(duration) + ", where the video ends");
+        }
+    }
+    return notices;
 }
 
 }  // namespace cli

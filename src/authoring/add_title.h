@@ -6,6 +6,7 @@
 #include "authoring/title_media.h"
 #include "model/project/dvdstructures/language_units.h"
 #include "model/project/pgc/pgc_editor.h"
+#include "model/streams/session/stream_file_editor.h"
 
 namespace cli {
 
@@ -23,5 +24,13 @@ struct AddedTitle {
 /// have none. After a `Failure` the project is not fit to be saved.
 AddedTitle AddTitle(const ZREditor& project, const TitleMedia& media, const std::vector<double>& chapters,
                     const std::vector<LanguageCode>& audio_languages = {});
+
+/// The stream that a segment plays, as the project holds it now: once transcoded, the result.
+Stream::StreamFileEditor PlayedStream(const ZREditor& project, const SegmentEditor& segment);
+
+/// One line for each audio track of the title that plays less than its stream holds, because the video
+/// ends before it. Once the title is as the disc will hold it: after a transcode, of the results.
+std::vector<std::string> NoteCutAudio(const ZREditor& project, const PGCEditor& title,
+                                      const TitleMedia& media);
 
 }  // namespace cli

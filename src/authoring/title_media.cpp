@@ -6,11 +6,14 @@
 #include "authoring/chapter_time.h"
 #include "authoring/failure.h"
 #include "authoring/stream_format.h"
+#include "core/media/languages.h"
 #include "decoders/win_decoders.h"
 #include "feedback/error_message_finder.h"
 #include "macros/import/import_source_file.h"
 #include "macros/import/recorded_tv.h"
 #include "model/streams/session/stream_info_editor.h"
+#include "platform/media/demuxer.h"
+#include "platform/media/media_input.h"
 #include "sessions/basic_session_file_mgr.h"
 #include "sessions/legalize.h"
 #include "sessions/picture_faults.h"
@@ -69,12 +72,61 @@ void RequireDiscPictures(const SourceStream& video) {
                                   ".");
 }
 
-void TakeAudio(const ZREditor& project, const Streams& streams, TitleMedia& media) {
+/// What a file's container holds that import does not see: the languages of its sound, in order, and the
+/// streams that no title plays. Nothing for a file that the platform cannot take apart.
+struct Contents {
+    std::vector<LanguageCode> languages;
+    int subtitles = 0;
+    int attachments = 0;  ///< Fonts, cover pictures and the like.
+};
+
+Contents ContentsOf(const FileSpec& file) {
+    using platform::media::StreamKind;
+    Contents contents;
+    auto opened = platform::media::OpenMediaFile(file.FullPath());
+    if (opened.error != 0 || !opened.value) return contents;
+    const platform::media::Demuxer::Opened demuxer =
+        platform::media::Demuxer::Open(std::shared_ptr<platform::media::MediaInput>(std::move(opened.value)));
+    if (!demuxer.demuxer) return contents;
+    for (const platform::media::StreamFacts& stream : demuxer.demuxer->Streams()) {
+        if (stream.kind == StreamKind::Subtitle) {
+            ++contents.subtitles;
+        } else if (stream.kind == StreamKind::Attachment || stream.attached_picture) {
+            ++contents.attachments;
+        } else if (stream.kind == StreamKind::Audio) {
+            contents.languages.push_back(ULanguages::CodeOfTag(stream.language));
+        }
+    }
+    return contents;
+}
+
+std::string Counted(int count, const std::string& noun) {
+    return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+}
+
+/// Takes the sound of a file, with the languages that its container gives it.
+void TakeAudio(const ZREditor& project, const FileSpec& file, const Streams& streams, TitleMedia& media) {
+    const std::size_t first = media.audio.size();
     for (const SourceStream& source : streams) {
         if (!IsAudio(source)) continue;
         if (!WillBeTranscoded(project, source)) RequireLegal(project, source);
         media.audio.push_back(source);
     }
+    const Contents contents = ContentsOf(file);
+    // Import takes the sound of a file in the container's order; when it takes other than all, the tags
+    // cannot be matched.
+    if (contents.languages.size() == media.audio.size() - first) {
+        for (std::size_t index = 0; index < contents.languages.size(); ++index)
+            media.audio[first + index].language = contents.languages[index];
+    }
+    std::vector<std::string> parts;
+    if (contents.subtitles > 0) parts.push_back(Counted(contents.subtitles, "subtitle track"));
+    if (contents.attachments > 0) parts.push_back(Counted(contents.attachments, "attachment"));
+    if (parts.empty()) return;
+    const bool several = contents.subtitles + contents.attachments > 1;
+    media.left_out.push_back(file.LeafName() + ": " + parts.front() +
+                             (parts.size() > 1 ? " and " + parts[1] : "") + (several ? " are" : " is") +
+                             " left out");
 }
 
 TitleMedia ImportVideoFile(const ZREditor& project, const FileSpec& file, const Tickler& tickler) {
@@ -88,8 +140,8 @@ TitleMedia ImportVideoFile(const ZREditor& project, const FileSpec& file, const 
         RequireDiscPictures(*video);
     }
 
-    TitleMedia media{*video, {}};
-    TakeAudio(project, streams, media);
+    TitleMedia media{*video, {}, {}};
+    TakeAudio(project, file, streams, media);
     return media;
 }
 
@@ -97,7 +149,7 @@ void ImportAudioFile(const ZREditor& project, const FileSpec& file, const Tickle
                      TitleMedia& media) {
     const Streams streams = ImportStreams(project, file, tickler);
     if (std::ranges::none_of(streams, IsAudio)) throw Failure(file, "No audio in this file");
-    TakeAudio(project, streams, media);
+    TakeAudio(project, file, streams, media);
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "core/util/tickler.h"
+#include "model/project/dvdstructures/language_units.h"
 #include "model/project/session_files/sf_editor.h"
 #include "sessions/estreams/dvd_stream.h"
 #include "storage/files/file_spec.h"
@@ -14,12 +16,15 @@ struct SourceStream {
     FileSpec file;
     SFEditor entry;
     DVDStream stream;
+    LanguageCode language = 0;  ///< The language that the file tags the stream with; 0 for none.
 };
 
 /// What a title plays.
 struct TitleMedia {
     SourceStream video;
     std::vector<SourceStream> audio;  ///< That of the video file, then that of each audio file.
+    /// What the files hold that no title plays, one line for each file that has such: "2 subtitle tracks".
+    std::vector<std::string> left_out;
 };
 
 /// Imports just these files. One without a stream of its kind, or with one that the type of disc does not

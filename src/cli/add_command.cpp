@@ -83,25 +83,42 @@ void PrintStream(const char* kind, const SourceStream& source) {
               << '\n';
 }
 
-/// The stream that a track plays now, as the disc holds it, beside the file that it came from.
-void PrintPlayed(const char* kind, const FileSpec& source, const ZREditor& project,
-                 const TrackEditor& track) {
-    const SegmentEditor segment = track.GetFirstSegment();
-    if (!segment.IsValid()) return;
-    const StreamRefEditor played = segment.GetSegmentStreamRef();
-    const Stream::StreamFileEditor stream =
-        project.GetSF(played.GetSFRef()).GetStreamByID(played.GetStreamID());
-    const bool transcoded = TranscodeUtilities::IsTranscoded(project, played.GetSFRef());
-    std::cout << source.LeafName() << ": " << kind << ", " << DescribeFormat(stream.GetStreamInfo()) << ", "
-              << FormatTime(stream.GetStreamInfo().GetDuration()) << (transcoded ? " (transcoded)" : "")
-              << '\n';
+/// What the transcode of a title needs to say of its source, which it leaves behind.
+std::vector<std::uint32_t> ChannelsOf(const TitleMedia& media) {
+    std::vector<std::uint32_t> channels;
+    for (const SourceStream& source : media.audio)
+        channels.push_back(source.stream.GetStreamInfo().GetNumChannels());
+    return channels;
 }
 
-void PrintTitle(const ZREditor& project, const PGCEditor& title, const TitleMedia& media) {
-    PrintPlayed("video", media.video.file, project, title.GetFirstVideoTrack());
+/// The stream that a track plays now, as the disc holds it, beside the file that it came from. Sound of more
+/// channels than the result's is mixed down.
+void PrintPlayed(const char* kind, const FileSpec& source, std::uint32_t source_channels,
+                 const ZREditor& project, const TrackEditor& track) {
+    const SegmentEditor segment = track.GetFirstSegment();
+    if (!segment.IsValid()) return;
+    const Stream::StreamFileEditor stream = PlayedStream(project, segment);
+    const std::uint32_t channels = stream.GetStreamInfo().GetNumChannels();
+    const bool transcoded =
+        TranscodeUtilities::IsTranscoded(project, segment.GetSegmentStreamRef().GetSFRef());
+    std::cout << source.LeafName() << ": " << kind << ", " << DescribeFormat(stream.GetStreamInfo()) << ", "
+              << FormatTime(stream.GetStreamInfo().GetDuration());
+    if (transcoded && source_channels > channels) {
+        std::cout << " (transcoded, mixed down from " << source_channels << " channels)";
+    } else if (transcoded) {
+        std::cout << " (transcoded)";
+    }
+    std::cout << '\n';
+}
+
+void PrintTitle(const ZREditor& project, const PGCEditor& title, const TitleMedia& media,
+                const std::vector<std::uint32_t>& channels) {
+    PrintPlayed("video", media.video.file, 0, project, title.GetFirstVideoTrack());
     std::size_t index = 0;
     for (const TrackEditor& track : title.GetTrackArray().OfType(ETrackType::Audio)) {
-        if (index < media.audio.size()) PrintPlayed("audio", media.audio[index++].file, project, track);
+        if (index >= media.audio.size()) break;
+        PrintPlayed("audio", media.audio[index].file, channels[index], project, track);
+        ++index;
     }
 }
 
@@ -144,6 +161,7 @@ void Add(const AddOptions& options, Console& console) {
     const AddedTitle added = AddTitle(project.Root(), media, chapters, languages);
     // The menus show the title as the disc holds it.
     const bool transcodes = WillTranscode(project.Root(), media);
+    const std::vector<std::uint32_t> channels = ChannelsOf(media);
     if (transcodes) {
         project.PrepareToTranscode();
         TranscodeTitle(project.Root(), added.title, media, progress);
@@ -162,12 +180,15 @@ void Add(const AddOptions& options, Console& console) {
 
     console.HideProgress();
     if (transcodes) {
-        PrintTitle(project.Root(), added.title, media);
+        PrintTitle(project.Root(), added.title, media, channels);
     } else {
         PrintStream("video", media.video);
         for (const SourceStream& source : media.audio) PrintStream("audio", source);
     }
+    for (const std::string& notice : NoteCutAudio(project.Root(), added.title, media))
+        std::cout << notice << '\n';
     for (const std::string& notice : added.notices) std::cout << notice << '\n';
+    for (const std::string& notice : media.left_out) std::cout << notice << '\n';
 }
 
 }  // namespace

@@ -58,6 +58,7 @@ struct AudioFormatInfo {
     std::uint32_t sampleRate = 0;  ///< Hz.
     std::uint32_t bitsPerSample = 0;
     std::uint32_t bitRate = 0;  ///< Bits per second.
+    double duration = 0.0;      ///< Seconds, as the container states it; 0 when it states none.
 };
 
 /// A picture or one of its layers, and where it lies on the canvas.

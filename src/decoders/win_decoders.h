@@ -37,6 +37,8 @@ public:
     std::uint32_t GetDisplayWindowHandle() const override;
 
     bool GetFileInfo(const FileSpec& file, const Stream::StreamInfoArray& infos) override;
+    /// The still decoder's or the loader's error: the file is damaged, or no decoder knows it.
+    void ThrowWhyUnread(const FileSpec& file) override;
     const MediaInfo* GetMediaInfo(const FileSpec& file) override;
     /// Throws the loader's error, or `NoDecoder`, when no decoder knows the file.
     double GetFileDuration(const FileSpec& file) override;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
+#include <string_view>
 #include <vector>
 
 #include "core/errors/cancel_exception.h"
@@ -58,6 +60,57 @@ bool HasExtensionIn(const FileSpec& file, std::string_view list) {
     return (" " + std::string(list) + " ").find(" " + extension + " ") != std::string::npos;
 }
 
+/// A container or picture format that FFmpeg's libraries know by its first bytes. Their packets hold frames
+/// of MPEG audio or AC-3 as often as not, and the engine's own readers, which search for such frames, would
+/// take them for raw streams: only the platform decoders read these, whatever the file is called.
+struct Signature {
+    std::size_t offset;
+    std::string_view bytes;
+};
+
+using namespace std::string_view_literals;
+
+constexpr Signature kDecodedSignatures[] = {
+    {4, "ftyp"},  // MP4, QuickTime, 3GP
+    // QuickTime files older than the file type box.
+    {4, "moov"},
+    {4, "mdat"},
+    {4, "wide"},
+    {0, "\x1A\x45\xDF\xA3"sv},  // Matroska, WebM
+    // After "RIFF" and the size; RIFF of another form (WAVE, CDXA) is the engine's own to read.
+    {8, "AVI "},
+    {0, "\x30\x26\xB2\x75\x8E\x66\xCF\x11\xA6\xD9\x00\xAA\x00\x62\xCE\x6C"sv},  // ASF
+    {0, "OggS"},
+    {0, "fLaC"},
+    {0, "\x89PNG\r\n\x1A\n"sv},
+    {0, "\xFF\xD8\xFF"sv},  // JPEG
+    {0, "GIF8"},
+    {0, "II*\0"sv},  // TIFF
+    {0, "MM\0*"sv},
+    {0, "8BPS"},  // Photoshop
+};
+/// The longest reach of a signature into a file.
+constexpr std::size_t kSignatureReach = 16;
+
+bool HasDecodedSignature(const FileSpec& file) {
+    std::array<std::uint8_t, kSignatureReach> head = {};
+    std::size_t count = 0;
+    try {
+        universal_file_rt_stream in(file, universal_file_rt_stream::kRead);
+        count = in.read_at(0, head).count;
+    } catch (const QK_X&) {
+        return false;
+    }
+    const std::string_view bytes(reinterpret_cast<const char*>(head.data()), count);
+    return std::ranges::any_of(kDecodedSignatures, [&](const Signature& signature) {
+        if (bytes.size() < signature.offset ||
+            bytes.substr(signature.offset, signature.bytes.size()) != signature.bytes) {
+            return false;
+        }
+        return signature.bytes != "AVI " || bytes.starts_with("RIFF");
+    });
+}
+
 const ReaderOrder& ReadersFor(const FileSpec& file) {
     for (const ExtensionRule& rule : kExtensionRules) {
         if (HasExtensionIn(file, rule.extensions)) return rule.readers;
@@ -107,16 +160,24 @@ constexpr KnownRefusal kKnownRefusals[] = {
 /// The first refusal that says why, of those of the readers that are tried in turn.
 using Refusal = std::optional<QK_X>;
 
-void Note(const QK_X& error, Refusal& refusal) {
+/// Which failures of a reader say why a file is refused: none, those of `kKnownRefusals`, or, of a reader
+/// that knows the file's format, all.
+enum class Reasons { None, Known, All };
+
+void Note(const QK_X& error, Refusal& refusal, Reasons reasons) {
     const auto known = std::ranges::find(kKnownRefusals, error.GetValue(), &KnownRefusal::code);
-    if (refusal || known == std::end(kKnownRefusals)) return;
-    refusal = known->told_as ? QK_X(*known->told_as) : error;
+    if (refusal || reasons == Reasons::None) return;
+    if (known != std::end(kKnownRefusals)) {
+        refusal = known->told_as ? QK_X(*known->told_as) : error;
+    } else if (reasons == Reasons::All) {
+        refusal = error;
+    }
 }
 
 /// Runs a reader. Its failure is a refusal, and gives the empty result, unless no other reader should be
 /// tried.
 template <class Read>
-auto Try(Read read, Refusal& refusal) -> decltype(read()) {
+auto Try(Read read, Refusal& refusal, Reasons reasons = Reasons::Known) -> decltype(read()) {
     try {
         return read();
     } catch (const QK_X& error) {
@@ -124,7 +185,7 @@ auto Try(Read read, Refusal& refusal) -> decltype(read()) {
             error.GetValue() == audio_status::kWavSizeBeyondFile) {
             QK_X::ThrowDVDErr(error.GetValue());
         }
-        Note(error, refusal);
+        Note(error, refusal, reasons);
     } catch (const CancelException&) {
         QK_X::Throw(msg::kUserCancel);
     } catch (const std::bad_alloc&) {
@@ -134,15 +195,38 @@ auto Try(Read read, Refusal& refusal) -> decltype(read()) {
     return {};
 }
 
+/// Whether the file begins as a stream of MPEG audio or AC-3 does: with a frame's sync word, or for MPEG
+/// audio with an ID3 tag.
+bool BeginsWithFrameOf(const FileSpec& file, eStreamClassType reader) {
+    std::array<std::uint8_t, 3> head = {};
+    try {
+        universal_file_rt_stream in(file, universal_file_rt_stream::kRead);
+        if (in.read_at(0, head).count < head.size()) return false;
+    } catch (const QK_X&) {
+        return false;
+    }
+    if (reader == kAC3) return head[0] == 0x0B && head[1] == 0x77;
+    return (head[0] == 0xFF && (head[1] & 0xE0) == 0xE0) ||
+           (head[0] == 'I' && head[1] == 'D' && head[2] == '3');
+}
+
+/// These two search for frames, and find some in any data: their refusal of a file that is neither named nor
+/// made as their kind says nothing of it.
+Reasons ReasonsOf(const FileSpec& file, eStreamClassType reader, bool named_for_it) {
+    if (reader != kMPA && reader != kAC3) return Reasons::Known;
+    return named_for_it || BeginsWithFrameOf(file, reader) ? Reasons::Known : Reasons::None;
+}
+
 std::list<DVDStream> ImportOwn(const FileSpec& file, eStreamClassType reader, const FileSpec& session_file,
-                               const DVDSession& session, const Tickler& tickler, Refusal& refusal) {
+                               const DVDSession& session, const Tickler& tickler, Refusal& refusal,
+                               Reasons reasons) {
     std::list<DVDStream> streams = Try(
         [&] {
             // These two search for frames, and would find those in the packets of a multiplex.
             if ((reader == kMPA || reader == kAC3) && IsMultiplexOrVideo(file)) return std::list<DVDStream>();
             return session.Import(file, eStreamFileType::Elementary, reader, tickler);
         },
-        refusal);
+        refusal, reasons);
     if (!streams.empty() && session_file.Valid()) session.SaveAs(session_file);
     return streams;
 }
@@ -155,10 +239,15 @@ bool IsIndexed(const StreamInfoEditor& info) {
 }
 
 std::list<DVDStream> ImportDecoded(const FileSpec& file, MediaProber& decoders, const FileSpec& session_file,
-                                   const DVDSession& session, const Tickler& tickler, Refusal& refusal) {
+                                   const DVDSession& session, const Tickler& tickler, Refusal& refusal,
+                                   Reasons reasons) {
     AVTreeArray scratch;
     const StreamInfoArray infos(&scratch, {});
-    if (!Try([&] { return decoders.GetFileInfo(file, infos); }, refusal)) return {};
+    if (!Try([&] { return decoders.GetFileInfo(file, infos); }, refusal, reasons)) {
+        if (reasons == Reasons::All)
+            Try([&] { return decoders.ThrowWhyUnread(file), false; }, refusal, reasons);
+        return {};
+    }
 
     if (session_file.Valid() && !session.GetSessionFileSpec().Valid() &&
         infos.Where(IsIndexed).begin().Index() < infos.Size()) {
@@ -183,10 +272,17 @@ SourceMediaImporter::Result SourceMediaImporter::Import(const FileSpec& file, co
     const std::uint32_t first_stream = session.GetSessionFile().GetStreamFileArray().Size();
 
     Refusal refusal;
-    for (const eStreamClassType reader : ReadersFor(file)) {
+    static constexpr eStreamClassType kDecodersOnly[] = {kDecoders};
+    const bool known_format = HasDecodedSignature(file);
+    const std::span<const eStreamClassType> readers =
+        known_format ? std::span<const eStreamClassType>(kDecodersOnly) : ReadersFor(file);
+    for (const eStreamClassType reader : readers) {
+        const bool named_for_it = reader == readers.front();
         std::list<DVDStream> streams =
-            reader == kDecoders ? ImportDecoded(file, decoders_, session_file, session, tickler, refusal)
-                                : ImportOwn(file, reader, session_file, session, tickler, refusal);
+            reader == kDecoders ? ImportDecoded(file, decoders_, session_file, session, tickler, refusal,
+                                                known_format ? Reasons::All : Reasons::Known)
+                                : ImportOwn(file, reader, session_file, session, tickler, refusal,
+                                            ReasonsOf(file, reader, named_for_it));
         if (!streams.empty()) return {0, first_stream, std::move(streams), {}};
     }
     OnNotAccepted(file);

@@ -17,4 +17,15 @@ TEST(LanguagesTest, TheIndexesThatHostsStoreDoNotMove) {
     EXPECT_THROW(GetCodeToIndex('h' << 8 | 'e'), std::range_error);
 }
 
+TEST(LanguagesTest, TheTagsOfMediaFilesGiveTheirLanguage) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"eng", "en"}, {"deu", "de"}, {"ger", "de"}, {"FRE", "fr"}, {"heb", "iw"}, {"es", "es"},
+        {"DE", "de"},  {"und", ""},   {"qaa", ""},   {"xx", ""},    {"", ""},      {"english", ""},
+    };
+    for (const auto& [tag, letters] : cases) {
+        const std::uint16_t code = *letters == 0 ? 0 : letters[0] << 8 | letters[1];
+        EXPECT_EQ(CodeOfTag(tag), code) << tag;
+    }
+}
+
 }  // namespace

@@ -181,6 +181,40 @@ TEST_F(AddCommandTest, SaysWhatItChangedToMakeTheMediaFit) {
               "at 0:00:00.00\n");
 }
 
+// A film as downloads have it: 5.1 sound longer than its picture, a shorter second sound track, languages
+// that the container tags, a subtitle track and a font.
+TEST_F(AddCommandTest, SaysWhatTheDiscHoldsOfATranscodedFile) {
+    WriteFile(folder_ / "words.srt", "1\n00:00:00,000 --> 00:00:01,000\nWords\n");
+    Shell(
+        "ffmpeg -v error -f lavfi -i testsrc=s=320x240:r=25:d=2 -f lavfi -i sine=d=3 -f lavfi -i "
+        "sine=f=500:d=2"
+        " -i words.srt -map 0 -map 1 -map 2 -map 3 -c:v libx264 -pix_fmt yuv420p -c:a aac -ac:a:0 6"
+        " -metadata:s:a:0 language=eng -metadata:s:a:1 language=ger -c:s srt -attach words.srt"
+        " -metadata:s:t mimetype=text/plain film.mkv");
+    const std::string said = Succeed("add film.zr film.mkv");
+    EXPECT_THAT(said, HasSubstr("film.mkv: audio, AC-3 48000 Hz 2 channels, 0:00:03.0"));
+    EXPECT_THAT(said, HasSubstr(" (transcoded, mixed down from 6 channels)\n"));
+    EXPECT_THAT(said, testing::ContainsRegex("film.mkv: the audio is cut at 0:00:0[12].[0-9]+ of its "
+                                             "0:00:03.[0-9]+, where the video ends\n"));
+    EXPECT_THAT(said, testing::EndsWith("film.mkv: 1 subtitle track and 1 attachment are left out\n"));
+
+    Succeed("build film.zr -o disc");
+    DVDReader reader(folder_ / "disc");
+    const vtsi_mat_t& table = *reader.Open(1).vtsi_mat;
+    ASSERT_EQ(table.nr_of_vts_audio_streams, 2);
+    EXPECT_EQ(table.vts_audio_attr[0].lang_code, 'e' << 8 | 'n');
+    EXPECT_EQ(table.vts_audio_attr[1].lang_code, 'd' << 8 | 'e');
+
+    // Sound that ends before the picture is said at its own length.
+    Shell(
+        "ffmpeg -v error -f lavfi -i testsrc=s=320x240:r=25:d=2 -f lavfi -i sine=d=2 -f lavfi -i sine=d=1"
+        " -i words.srt -map 0 -map 1 -map 2 -map 3 -c:v libx264 -pix_fmt yuv420p -c:a aac -c:s mov_text"
+        " phone.mp4");
+    const std::string phone = Succeed("add film.zr phone.mp4");
+    EXPECT_THAT(phone, HasSubstr("phone.mp4: audio, AC-3 48000 Hz 2 channels, 0:00:01.0"));
+    EXPECT_THAT(phone, testing::EndsWith("phone.mp4: 1 subtitle track is left out\n"));
+}
+
 TEST_F(AddCommandTest, AudioLanguagesReachTheDiscAndAWrongOneIsAUsageError) {
     MakeClip(folder_, "a.mpg");
     MakeTone(folder_, "b.ac3");

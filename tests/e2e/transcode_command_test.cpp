@@ -46,6 +46,22 @@ TEST_F(TranscodeCommandTest, AFileOfTheLongestNamesIsEncodedIntoFilesOfShorterOn
     EXPECT_EQ(Shell("ls Sources/Transcodes | wc -l"), "3\n");
 }
 
+TEST_F(TranscodeCommandTest, AClipOfOneOrTwoPicturesMakesATitleOfItsLength) {
+    const std::pair<const char*, const char*> clips[] = {
+        {"one.mp4", "-frames:v 1 -c:v libx264 -pix_fmt yuv420p"},
+        {"one.avi", "-frames:v 1 -c:v mpeg4"},
+        {"two.mp4", "-frames:v 2 -c:v libx264 -pix_fmt yuv420p"},
+    };
+    for (const auto& [name, options] : clips) {
+        CopyOfMedia(folder_, name, std::string("-f lavfi -i testsrc=s=320x240:r=25 ") + options);
+        const std::string length = name[0] == 'o' ? "0:00:00.04" : "0:00:00.08";
+        EXPECT_EQ(Succeed(std::string("add film.zr ") + name),
+                  std::string(name) + ": video, MPEG-2 720x576 PAL 4:3, " + length + " (transcoded)\n");
+    }
+    Succeed("build film.zr -o film.iso");
+    EXPECT_THAT(Lsdvd("film.iso"), HasSubstr("Title: 03"));
+}
+
 TEST_F(TranscodeCommandTest, AVideoCDProjectGetsVideoCDStreams) {
     CopyOfMedia(folder_, "odd.mpg",
                 "-f lavfi -i testsrc=s=640x480:r=30000/1001:d=1 -c:v mpeg2video -aspect 2.21 -f dvd");

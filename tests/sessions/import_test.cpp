@@ -1,6 +1,8 @@
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 
+#include "core/errors/decoding_messages.h"
 #include "core/errors/general_messages.h"
 #include "core/errors/media_format_messages.h"
 #include "core/errors/mpeg_status.h"
@@ -64,6 +66,85 @@ TEST_F(ImportTest, EachAudioFormatFindsItsReaderWhateverItIsCalled) {
     EXPECT_THAT(IDs(DVDSession(entry)), ElementsAre(1, 2, 3, 4, 5, 6, 7, 8));
     EXPECT_EQ(entry.GetSFStream(3).GetStreamInfo().GetName(), "_sound001.unknown");
     EXPECT_EQ(entry.GetSFStream(7).GetStreamInfo().GetSuggestedIndex(), 8u);
+}
+
+/// With the platform's decoders, which the engine's own readers are tried before.
+class DecodedImportTest : public ImportTest {
+protected:
+    static void SetUpTestSuite() { CWinDecoders::Register(); }
+    static void TearDownTestSuite() { CWinDecoders::Unregister(); }
+};
+
+// Their packets hold frames of MPEG audio and AC-3, and pictures that begin with start codes, which the
+// engine's own readers would take for raw streams of the kind that a name such as these suggests.
+TEST_F(DecodedImportTest, AContainerThatItsSignatureNamesIsReadByTheDecodersWhateverItIsCalled) {
+    const std::pair<const char*, const char*> containers[] = {
+        {"h264.mp4", "-c:v libx264 -preset veryfast -pix_fmt yuv420p -c:a aac"},
+        {"faststart.mp4", "-c:v libx264 -preset veryfast -pix_fmt yuv420p -c:a aac -movflags +faststart"},
+        {"mp3.mp4", "-c:v mpeg4 -c:a libmp3lame"},
+        {"pcm.mov", "-c:v mjpeg -c:a pcm_s16le"},
+        {"ac3.mkv", "-c:v libx264 -preset veryfast -pix_fmt yuv420p -c:a ac3"},
+        {"mpeg2.mkv", "-c:v mpeg2video -c:a mp2"},
+        {"vp9.webm", "-c:v libvpx-vp9 -deadline realtime -cpu-used 8 -c:a libopus"},
+        {"xvid.avi", "-c:v mpeg4 -vtag XVID -c:a libmp3lame"},
+        {"ac3.avi", "-c:v mpeg2video -c:a ac3"},
+        {"wmv.asf", "-c:v wmv2 -c:a wmav2"},
+        {"theora.ogg", "-c:v libtheora -c:a libvorbis"},
+        {"flac.mkv", "-c:v mjpeg -c:a flac"},
+    };
+    for (const auto& [name, options] : containers) {
+        const test::Bytes clip = Clip(name, options);
+        const std::string extension = std::filesystem::path(name).extension().string();
+        for (const std::string& file_name :
+             std::vector<std::string>{"clip" + extension, "clip.mpa", "clip.ac3", "clip.mpg", "clip"}) {
+            SCOPED_TRACE(std::string(name) + " as " + file_name);
+            const std::uint32_t first = entry.GetSFStreamCount();
+            const auto result = Import(Write(file_name, clip));
+            ASSERT_EQ(result.status, 0);
+            std::vector<eStreamClassType> classes;
+            for (std::uint32_t index = first; index < entry.GetSFStreamCount(); ++index)
+                classes.push_back(entry.GetSFStream(index).GetStreamInfo().GetStreamClassType());
+            EXPECT_THAT(classes, ElementsAre(eStreamClassVideo, eStreamClassAudio));
+            EXPECT_NEAR(entry.GetSFStream(first).GetStreamInfo().GetDuration(), 2, 0.1);
+        }
+    }
+}
+
+TEST_F(DecodedImportTest, ADamagedFileOfAKnownFormatIsRefusedForItsDamage) {
+    test::Bytes picture =
+        test::ReadFile(test::CachedMedia("sessions_picture.png", "-f lavfi -i testsrc -frames:v 1"));
+    picture.at(200) ^= 0x10;
+    test::Bytes film = Clip("h264.mp4", "-c:v libx264 -preset veryfast -pix_fmt yuv420p -c:a aac");
+    film.resize(film.size() / 2);
+    const std::tuple<const char*, test::Bytes, DidedMessage> cases[] = {
+        {"damaged.png", picture, msg::kDamagedPicture},
+        {"cut.mp4", film, msg::kDamagedMedia},
+    };
+    for (const auto& [name, bytes, message] : cases) {
+        const auto result = Import(Write(name, bytes));
+        EXPECT_EQ(result.status, msg::kUnsupportedMediaCode) << name;
+        ASSERT_TRUE(result.refusal) << name;
+        EXPECT_EQ(result.refusal->GetValue(), message.code) << name;
+        ExpectUntouched();
+    }
+}
+
+// Frames of AC-3 and MPEG audio are found in any data of some length; no refusal of theirs is told of a
+// file that is neither named nor made as one.
+TEST_F(DecodedImportTest, AFileOfNoKnownKindIsNotRefusedForTheSoundFramesFoundInIt) {
+    test::Bytes picture =
+        test::ReadFile(test::CachedMedia("sessions_picture.png", "-f lavfi -i testsrc -frames:v 1"));
+    picture.at(1) ^= 0x01;
+    test::Bytes noise(200'000);
+    std::uint32_t state = 29;
+    for (std::uint8_t& byte : noise)
+        byte = static_cast<std::uint8_t>((state = state * 1664525 + 1013904223) >> 24);
+    for (const auto& [name, bytes] : {std::pair{"unsigned.png", picture}, std::pair{"noise.xyz", noise}}) {
+        const auto result = Import(Write(name, bytes));
+        EXPECT_EQ(result.status, msg::kUnsupportedMediaCode) << name;
+        EXPECT_FALSE(result.refusal) << name << ": " << result.refusal->GetValue();
+        ExpectUntouched();
+    }
 }
 
 TEST_F(ImportTest, AFileThatIsRefusedLeavesNoTrace) {

@@ -8,6 +8,7 @@
 #include "decoders/graph/filter_catalog.h"
 #include "pixmap/win_pixmap.h"
 #include "support/errors.h"
+#include "support/marked_media.h"
 #include "support/media.h"
 #include "transcode/plugin_encoder/plugin_encoder_pu_bitmap.h"
 #include "transcode/readers/ds_grabber_frame_reader.h"
@@ -151,6 +152,71 @@ TEST_F(DSFrameReader, RepeatsPicturesOfASlowerSourceAndKeepsThemUpright) {
     // Every fifth frame number is reported; the others only as time passes, which other readers share.
     for (const std::int64_t number : {1, 6, 11, 56}) {
         EXPECT_NE(std::ranges::find(progress.reported, number), progress.reported.end()) << number;
+    }
+}
+
+// Each frame shows the picture presented nearest its time, counted from the source's start as its sound is:
+// a picture is repeated only where the source has none, and neither a measured rate nor the gap that an AVI
+// file of ffmpeg's has after its first picture moves the rest. A clip of one or two pictures gives as many.
+TEST_F(DSFrameReader, TakesEachPictureAtItsOwnTime) {
+    struct Case {
+        const char* name;
+        std::string arguments;
+        double capture_rate;
+        std::vector<int> first_pictures;
+        std::size_t frames;
+    };
+    const std::string picture_options = " -c:v libx264 -preset veryfast -pix_fmt yuv420p";
+    const Case cases[] = {
+        {"marked_25.mkv",
+         "-f lavfi -i " + MarkedPictures("testsrc2=s=320x240:r=25:d=2") + picture_options,
+         30000.0 / 1001,
+         {0, 1, 2, 2, 3, 4, 5, 6, 7, 7, 8},
+         60},
+        {"marked_xvid.avi",
+         "-f lavfi -i " + MarkedPictures("testsrc2=s=320x240:r=25:d=2") +
+             " -f lavfi -i sine=r=44100:d=2 -c:v mpeg4 -vtag XVID -q:v 4 -c:a libmp3lame",
+         25,
+         {0, 0, 1, 2, 3, 4, 5},
+         50},
+        {"marked_one.mp4",
+         "-f lavfi -i " + MarkedPictures("testsrc2=s=320x240:r=25") + " -frames:v 1" + picture_options,
+         25,
+         {0},
+         1},
+        {"marked_two.mp4",
+         "-f lavfi -i " + MarkedPictures("testsrc2=s=320x240:r=25") + " -frames:v 2" + picture_options,
+         30000.0 / 1001,
+         {0, 1},
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DSGrabberFrameReaderFilterSync reader(5, 500'000);
+        reader.SetSource(FileSpec(CachedMedia(c.name, c.arguments)));
+        reader.Setup();
+        reader.SetCaptureFrameRate(c.capture_rate);
+        reader.GetOutput().SetConnection(&frames_);
+        reader.Prepare();
+        while (reader.Process(DidedPipes::OpenTickler(), 100) > 0) {
+        }
+        reader.Finish();
+
+        std::vector<int> shown;
+        for (PluginEncoderPUBitmap* frame : frames_) {
+            const WinPIPixmap& picture = *frame->GetPicture();
+            shown.push_back(MarkedNumber([&](double x, double y) {
+                return picture
+                    .GetRGB(picture.RowOfLine(static_cast<std::int32_t>(y * picture.GetHeight())),
+                            static_cast<std::int32_t>(x * picture.GetWidth()))
+                    .green;
+            }));
+            delete frame;
+        }
+        frames_.clear();
+        EXPECT_NEAR(static_cast<double>(shown.size()), static_cast<double>(c.frames), 1);
+        shown.resize(std::min(shown.size(), c.first_pictures.size()));
+        EXPECT_EQ(shown, c.first_pictures);
     }
 }
 

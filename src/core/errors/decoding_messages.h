@@ -28,6 +28,11 @@ inline constexpr auto kGetFrameFailed =
     DVDMessage(-47010, "Could not make a thumbnail. Make sure you have the appropriate decoder installed.");
 inline constexpr auto kQuickTimeMissingReferences =
     DVDMessage(-47011, "This Quick Time movie depends on other files that could not be found.");
+/// A file whose format the decoders know, which they cannot read through.
+inline constexpr auto kDamagedMedia =
+    DVDMessage(-47014, "The file is damaged or cut short, and cannot be decoded.");
+inline constexpr auto kDamagedPicture =
+    DVDMessage(-47015, "The picture is damaged or cut short, and cannot be decoded.");
 inline constexpr auto kNeeds8BitPixels =
     DVDMessage(-47013, "Source image must have 8-bit pixels. Please use Zizovav to convert image to 8-bits.");
 

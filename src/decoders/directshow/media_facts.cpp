@@ -69,6 +69,7 @@ bool CollectPinFormats(Pin* pin, MediaInfo& record, std::vector<StreamPin>* stre
     }
     if (audio) {
         audio->streamNumber = number;
+        if (type.facts) audio->duration = type.facts->duration;
         record.audio.push_back(*audio);
         if (streams) streams->push_back({pin, number, false});
         return true;

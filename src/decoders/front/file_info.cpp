@@ -15,6 +15,9 @@
 #include "model/streams/session/source_marker_array.h"
 #include "model/streams/session/source_timecode_editor.h"
 #include "model/streams/session/stream_info_editor.h"
+#include "platform/media/demuxer.h"
+#include "platform/media/media_input.h"
+#include "platform/media/still_picture.h"
 #include "sessions/source_media_importer.h"
 #include "storage/files/file_spec.h"
 
@@ -142,6 +145,40 @@ void CopyRiffFacts(const Stream::StreamInfoEditor& info, const RiffFacts& facts)
 
 std::string PathOf(const FileSpec& file) { return file.Valid() ? file.FullPath() : std::string(); }
 
+/// Whether the data breaks its format's rules, or ends before it should.
+bool IsDamage(platform::media::MediaStatus status) {
+    using platform::media::MediaStatus;
+    return status == MediaStatus::InvalidData || status == MediaStatus::ReadFailed;
+}
+
+/// Why no decoder takes a file: its container is damaged, or it holds what no decoder reads.
+[[noreturn]] void ThrowWhyNotLoaded(const std::string& path) {
+    auto opened = platform::media::OpenMediaFile(path);
+    if (opened.error == 0 && opened.value) {
+        const platform::media::Demuxer::Opened demuxer = platform::media::Demuxer::Open(
+            std::shared_ptr<platform::media::MediaInput>(std::move(opened.value)));
+        if (IsDamage(demuxer.status)) QK_X::Throw(msg::kDamagedMedia);
+    }
+    QK_X::Throw(msg::kNoDecoder);
+}
+
+/// Why the still decoder cannot open a picture: its bytes are damaged, or it is of a kind that it does not
+/// read. A picture whose header reads, and which a decoder of its format cannot decode, is damaged: the
+/// decoders say so in no finer way.
+[[noreturn]] void ThrowWhyNotOpened(const std::string& path) {
+    using platform::media::MediaStatus;
+    auto opened = platform::media::OpenMediaFile(path);
+    if (opened.error == 0 && opened.value) {
+        platform::media::StillPicture::Opened still =
+            platform::media::StillPicture::Open(*opened.value, path);
+        if (IsDamage(still.status)) QK_X::Throw(msg::kDamagedPicture);
+        platform::media::StillPixels pixels;
+        const MediaStatus decoded = still.picture ? still.picture->Decode(pixels) : still.status;
+        if (IsDamage(decoded) || decoded == MediaStatus::Failed) QK_X::Throw(msg::kDamagedPicture);
+    }
+    QK_X::Throw(msg::kNoStillDecoder);
+}
+
 }  // namespace
 
 const MediaInfo* CWinDecoders::GetMediaInfo(const FileSpec& file) {
@@ -165,7 +202,7 @@ const MediaInfo* CWinDecoders::MediaInfoFor(const std::string& path) {
     } else if (SourceMediaImporter::IsStillImageExtension(FileSpec(path))) {
         CWinImageDecoder still;
         const PiSize thumbnail{32, 32};
-        if (still.Open(path, false, &thumbnail) < 0) QK_X::Throw(msg::kNoStillDecoder);
+        if (still.Open(path, false, &thumbnail) < 0) ThrowWhyNotOpened(path);
         filled = still.GetMediaInfo(path, *record);
         still.Close();
     }
@@ -187,7 +224,7 @@ const MediaInfo* CWinDecoders::MediaInfoFor(const std::string& path) {
                 decoder->Unload();
                 break;
             }
-            if (!loaded) QK_X::Throw(msg::kNoDecoder);
+            if (!loaded) ThrowWhyNotLoaded(path);
         }
     }
     if (!filled) return nullptr;
@@ -206,6 +243,10 @@ double CWinDecoders::GetFileDuration(const FileSpec& file) {
         if (still.Open(path, false, nullptr) != CWinImageDecoder::kOk) QK_X::Throw(msg::kNoStillDecoder);
     }
     return record->duration;
+}
+
+void CWinDecoders::ThrowWhyUnread(const FileSpec& file) {
+    if (file.Valid()) MediaInfoFor(file.FullPath());
 }
 
 bool CWinDecoders::GetFileInfo(const FileSpec& file, const Stream::StreamInfoArray& infos) {
@@ -246,7 +287,8 @@ bool CWinDecoders::GetFileInfo(const FileSpec& file, const Stream::StreamInfoArr
         info.SetSampleRate(audio.sampleRate);
         info.SetSampleSize(audio.bitsPerSample);
         info.SetNumChannels(audio.channels);
-        info.SetDuration(record.duration);
+        // Sound may end before the file's longest stream does.
+        info.SetDuration(audio.duration > 0 ? audio.duration : record.duration);
         CopyRiffFacts(info, facts);
     }
     for (const StillImageInfo& still : record.stills) {

@@ -18,6 +18,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/avutil.h>
+#include <libavutil/dict.h>
 #include <libavutil/display.h>
 #include <libavutil/mem.h>
 #include <libavutil/pixdesc.h>
@@ -274,6 +275,8 @@ StreamFacts FactsOf(AVFormatContext& format, AVStream& stream, const StreamClock
     facts.decodable = (facts.kind == StreamKind::Video || facts.kind == StreamKind::Audio) &&
                       avcodec_find_decoder(codec.codec_id) != nullptr;
     SetContainerIds(format, stream, facts);
+    if (const AVDictionaryEntry* language = av_dict_get(stream.metadata, "language", nullptr, 0))
+        facts.language = language->value;
     facts.bit_rate = codec.bit_rate;
     facts.start_time = clock.Seconds(stream.start_time).value_or(0.0);
     facts.duration = clock.SpanSeconds(stream.duration);

@@ -46,6 +46,9 @@ struct StreamFacts {
     std::int32_t stream_id = -1;
     std::int32_t sub_stream_id = -1;
 
+    /// The language that the container tags the stream with, as it gives it ("eng"); empty for none.
+    std::string language;
+
     std::int64_t bit_rate = 0;
     double start_time = 0.0;
     /// 0.0 when the container states none.

@@ -48,6 +48,7 @@ constexpr std::size_t kFullLevel = 20;
 constexpr int kScalingThreads = 3;
 /// The scaler reads and writes packed pixels in blocks of this many bytes.
 constexpr std::size_t kScalerBlock = 64;
+/// The rate is measured over this many pictures, or over those of a shorter source: one is enough to read.
 constexpr std::size_t kMeasuredPictures = 3;
 /// How long the worker waits for an event before it looks at the queue again.
 constexpr std::uint32_t kEventWaitMilliseconds = 10;
@@ -289,7 +290,7 @@ void DSGrabberFrameReaderFilterSync::MeasureRate() {
         times.swap(measured_times_);
         stop_requested_ = false;
     }
-    if (times.size() < kMeasuredPictures) QK_X::ThrowDVDErr(kNoPictureDecoded);
+    if (times.empty()) QK_X::ThrowDVDErr(kNoPictureDecoded);
     const double span = times.back() - times.front();
     measured_rate_ = span > 0 ? static_cast<double>(times.size() - 1) / span : capture_rate_;
     if (measured_rate_ > capture_rate_ * 1.01) {
@@ -332,7 +333,9 @@ void DSGrabberFrameReaderFilterSync::HandleEvents() {
     bool paused = false;
     const auto finish = [&](bool ended) {
         {
-            std::lock_guard lock(mutex_);
+            std::unique_lock lock(mutex_);
+            // The last picture lasts its own frame.
+            if (ended && held_) AddHeldPicture(lock, held_->frame + 1, false);
             source_ended_ = source_ended_ || ended;
             stop_requested_ = true;
         }
@@ -432,32 +435,38 @@ void DSGrabberFrameReaderFilterSync::OnSample(double time, const std::uint8_t* b
         }
         if (stop_requested_) return;
     }
-    double position = (time - sample_time_base_) * capture_rate_;
-    if (rate_mode_ == 2) position += capture_rate_ / measured_rate_;
+    // Source time maps to frame time once, from the edit start that the sound is cut at too.
+    const double position = (time - sample_time_base_) * capture_rate_;
     const auto target = static_cast<std::int64_t>(std::floor(position + 0.5));
 
     // The scaling thread makes the pictures, so that the streaming thread can decode the next one meanwhile.
-    // Each frame of a repeated picture gets one of its own from the same bytes.
-    std::shared_ptr<const std::vector<std::uint8_t>> copy;
+    // With a block to spare behind the last row, which the scaler may read past.
+    auto copy = std::make_shared<std::vector<std::uint8_t>>(static_cast<std::size_t>(std::max(length, 0)) +
+                                                            kScalerBlock);
+    if (bytes && length > 0) std::copy_n(bytes, length, copy->begin());
+
+    // A frame shows the last picture presented by its time, so a picture waits for the next to know how many
+    // frames it lasts. Of several for one frame, the last is shown.
     std::unique_lock lock(mutex_);
-    while (static_cast<std::int64_t>(frames_added_) <= target) {
-        changed_.wait(lock, [&] { return queue_.size() + pending_.size() < kFullLevel || stop_requested_; });
-        if (stop_requested_) return;
-        if (!copy) {
-            lock.unlock();
-            // With a block to spare behind the last row, which the scaler may read past.
-            auto held = std::make_shared<std::vector<std::uint8_t>>(
-                static_cast<std::size_t>(std::max(length, 0)) + kScalerBlock);
-            if (bytes && length > 0) std::copy_n(bytes, length, held->begin());
-            copy = std::move(held);
-            lock.lock();
-            if (stop_requested_) return;
+    if (held_ && !AddHeldPicture(lock, target, true)) return;
+    held_ = HeldPicture{target, std::move(copy), bytes ? length : 0};
+}
+
+bool DSGrabberFrameReaderFilterSync::AddHeldPicture(std::unique_lock<std::mutex>& lock, std::int64_t end,
+                                                    bool wait) {
+    // Each frame of a repeated picture gets one of its own from the same bytes.
+    while (static_cast<std::int64_t>(frames_added_) < end) {
+        if (wait) {
+            changed_.wait(lock,
+                          [&] { return queue_.size() + pending_.size() < kFullLevel || stop_requested_; });
         }
+        if (stop_requested_) return false;
         const double frame_time = edit_start_ + frames_added_ / capture_rate_;
-        pending_.push_back({frames_added_, frame_time, copy, bytes ? length : 0});
+        pending_.push_back({frames_added_, frame_time, held_->bytes, held_->length});
         ++frames_added_;
         changed_.notify_all();
     }
+    return true;
 }
 
 void DSGrabberFrameReaderFilterSync::ScalePictures() {
@@ -502,7 +511,8 @@ void DSGrabberFrameReaderFilterSync::ReportProgress(OpenTickler& tickler, std::i
 std::int64_t DSGrabberFrameReaderFilterSync::Process(OpenTickler tickler, std::int64_t count) {
     if (!output_.IsConnected() || count <= 0) return 0;
     std::int64_t delivered = 0;
-    while (current_time_ < last_frame_time_ - kLastFrameMargin) {
+    // A source of a single picture still gives its frame.
+    while (current_time_ < last_frame_time_ - kLastFrameMargin || frames_delivered_ == 0) {
         ReportProgress(tickler, static_cast<std::int64_t>(std::floor(current_time_ * capture_rate_ + 0.5)));
         if (tickler.IsCancelled()) break;
 
@@ -516,7 +526,7 @@ std::int64_t DSGrabberFrameReaderFilterSync::Process(OpenTickler tickler, std::i
                 const std::int32_t status = *failure_;
                 const std::uint32_t received = pictures_received_;
                 lock.unlock();
-                if (received < kMeasuredPictures) QK_X::ThrowDVDErr(kNoPictureDecoded);
+                if (received == 0) QK_X::ThrowDVDErr(kNoPictureDecoded);
                 ThrowFailure(status);
             }
             if (queue_.empty()) break;  // the source has ended
@@ -581,6 +591,7 @@ void DSGrabberFrameReaderFilterSync::ClearQueue() {
         std::lock_guard lock(mutex_);
         queue_.clear();
         pending_.clear();
+        held_.reset();
         frames_added_ = 0;
         frames_queued_ = 0;
     }

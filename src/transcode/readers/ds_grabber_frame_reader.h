@@ -34,8 +34,9 @@ namespace DidedPipes {
 /// grabber. The graph runs on its own streaming thread without a clock, a worker of the reader runs and
 /// pauses it by the length of the frame queue, and `Process` takes the frames on the caller's thread.
 ///
-/// Each picture is placed by its own time: a source slower than the capture rate repeats pictures and a
-/// faster one drops them, and every frame carries its capture-rate time from the edit start.
+/// Each picture is placed by its own time: a frame shows the last picture presented by its time, so a source
+/// slower than the capture rate repeats pictures and a faster one drops them, and every frame carries its
+/// capture-rate time from the edit start.
 class DSGrabberFrameReaderFilterSync : public FrameReaderFilterSyncBase {
 public:
     /// Progress goes to the tickler for frame numbers 1, 1 + N, 1 + 2N ..., and otherwise once `interval`
@@ -52,7 +53,7 @@ public:
     /// the worker.
     void Prepare() override;
     /// Delivers up to `count` frames. A short count means the end of the edit, the end of the source or a
-    /// cancel. A failure of the graph is thrown: -26400 when fewer than 3 pictures came, else its status.
+    /// cancel. A failure of the graph is thrown: -26400 when no picture came, else its status.
     std::int64_t Process(OpenTickler tickler, std::int64_t count) override;
     void Finish() override;
 
@@ -92,8 +93,18 @@ private:
         std::int32_t length = 0;  ///< Of the picture in `bytes`.
     };
 
+    /// A picture that the streaming thread has given, and the frame nearest its time.
+    struct HeldPicture {
+        std::int64_t frame = 0;
+        std::shared_ptr<const std::vector<std::uint8_t>> bytes;
+        std::int32_t length = 0;
+    };
+
     static void SampleCallback(std::intptr_t context, double time, std::uint8_t* bytes, std::int32_t length);
     void OnSample(double time, const std::uint8_t* bytes, std::int32_t length);
+    /// Gives the held picture the frames from the next to be added up to `end`, waiting for room in the
+    /// queue when asked. False when a stop is asked meanwhile.
+    bool AddHeldPicture(std::unique_lock<std::mutex>& lock, std::int64_t end, bool wait);
     /// A scaling thread: turns pending buffers into pictures while the streaming thread decodes, and queues
     /// them in the order of their frames.
     void ScalePictures();
@@ -149,6 +160,7 @@ private:
     std::condition_variable changed_;
     std::deque<GrabberSample> queue_;
     std::deque<PendingPicture> pending_;
+    std::optional<HeldPicture> held_;
     std::uint32_t frames_queued_ = 0;  ///< The frame whose picture is to be queued next.
     std::uint32_t scaling_ = 0;        ///< Pictures in hand.
     bool scaling_stop_ = false;
