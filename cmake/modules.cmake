@@ -45,8 +45,5 @@ function(deduva_tests folder)
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
         NO_PRETTY_VALUES
-        PROPERTIES LABELS ${folder} TIMEOUT 600
-            # Text is measured and drawn with the fonts of the repository's font settings alone.
-            ENVIRONMENT_MODIFICATION
-            "FONTCONFIG_FILE=set:${PROJECT_SOURCE_DIR}/tests/support/fonts.conf\\;XDG_CACHE_HOME=set:${PROJECT_BINARY_DIR}/cache")
+        PROPERTIES LABELS ${folder} TIMEOUT 600)
 endfunction()
