@@ -32,7 +32,9 @@ endfunction()
 
 # deduva_tests(<folder>)
 #
-# Builds tests/<folder> as the program <folder>_tests, whose cases carry the CTest label <folder>.
+# Builds tests/<folder> as the program <folder>_tests, whose cases carry the CTest label <folder>. The test
+# <folder>_tests, labelled "whole", runs them all in one process, where a case that leaves the state of the
+# process changed fails the cases after it; `make test-whole` runs these.
 function(deduva_tests folder)
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${folder}/*.cpp)
     if(NOT sources)
@@ -46,4 +48,6 @@ function(deduva_tests folder)
         DISCOVERY_TIMEOUT 60
         NO_PRETTY_VALUES
         PROPERTIES LABELS ${folder} TIMEOUT 600)
+    add_test(NAME ${folder}_tests COMMAND ${folder}_tests)
+    set_tests_properties(${folder}_tests PROPERTIES LABELS whole TIMEOUT 3600)
 endfunction()
