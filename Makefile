@@ -7,7 +7,7 @@ FUZZ_TARGETS ?= $(basename $(notdir $(wildcard fuzz/targets/*.cpp)))
 FUZZ_SECONDS ?= 600
 CXX_FILES = git ls-files -z --cached --others --exclude-standard '*.h' '*.cpp'
 
-.PHONY: build test bench fuzz demo check-install packages format lint clean
+.PHONY: build test test-whole bench fuzz demo check-install packages format lint clean
 
 build: packages
 	cmake --preset $(PRESET)
@@ -15,6 +15,10 @@ build: packages
 
 test: build
 	ctest --preset $(PRESET) -j $(JOBS)
+
+# Each test program once as one process, so that a test which leaves the process changed for the next is seen.
+test-whole: build
+	ctest --preset $(PRESET)-whole -j $(JOBS)
 
 # Takes 16 GB in BENCH_MEDIA, and 14 GB of memory for the checks.
 bench: packages

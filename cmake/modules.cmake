@@ -32,7 +32,9 @@ endfunction()
 
 # deduva_tests(<folder>)
 #
-# Builds tests/<folder> as the program <folder>_tests, whose cases carry the CTest label <folder>.
+# Builds tests/<folder> as the program <folder>_tests, whose cases carry the CTest label <folder>. The test
+# <folder>_tests, labelled "whole", runs them all in one process, where a case that leaves the state of the
+# process changed fails the cases after it; `make test-whole` runs these.
 function(deduva_tests folder)
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${folder}/*.cpp)
     if(NOT sources)
@@ -45,8 +47,7 @@ function(deduva_tests folder)
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
         NO_PRETTY_VALUES
-        PROPERTIES LABELS ${folder} TIMEOUT 600
-            # Text is measured and drawn with the fonts of the repository's font settings alone.
-            ENVIRONMENT_MODIFICATION
-            "FONTCONFIG_FILE=set:${PROJECT_SOURCE_DIR}/tests/support/fonts.conf\\;XDG_CACHE_HOME=set:${PROJECT_BINARY_DIR}/cache")
+        PROPERTIES LABELS ${folder} TIMEOUT 600)
+    add_test(NAME ${folder}_tests COMMAND ${folder}_tests)
+    set_tests_properties(${folder}_tests PROPERTIES LABELS whole TIMEOUT 3600)
 endfunction()

@@ -1,8 +1,10 @@
 #include <algorithm>
+#include <atomic>
 
 #include <gtest/gtest.h>
 
 #include "core/errors/qk_x.h"
+#include "core/util/scope_exit.h"
 #include "devices/mmc/drive_quirks.h"
 #include "devices/mmc/features.h"
 #include "devices/recorder/mt_fuji_recorder.h"
@@ -62,18 +64,25 @@ TEST_F(RecorderTest, RetriesWhatPassesAndThrowsTheRest) {
         {"a write error thrice retried", Answer::Check(3, 0x0C, 0x00), -1, 0x030C00, 4},
         {"a medium change passes", Answer::Check(6, 0x28, 0x00), 2, 0, 3},
     };
+    // The pause after a command that passed is the process's, which a recording sets: this test sets its own.
+    std::atomic<std::uint32_t>& pause = recorder_statistics::instance().post_command_delay;
+    const ScopeExit restore([&pause, before = pause.load()] { pause = before; });
     mt_fuji_recorder recorder = RecorderOn();
-    for (const RetryRow& row : rows) {
-        SCOPED_TRACE(row.name);
-        model_->ClearFaults();
-        model_->ClearLog();
-        model_->AddFault({.opcode = kSetCdSpeed, .times = row.times, .answer = row.answer});
-        platform::ManualClock clock;
-        const std::uint64_t began = platform::MonotonicMicroseconds();
-        EXPECT_EQ(Thrown([&] { recorder.set_max_speed(); }), row.thrown);
-        EXPECT_EQ(Count(kSetCdSpeed), row.attempts);
-        // Each retry comes 100 ms after the attempt before it.
-        EXPECT_EQ(platform::MonotonicMicroseconds() - began, (row.attempts - 1) * 100'000);
+    for (const std::uint32_t pause_ms : {0u, 50u}) {
+        pause = pause_ms;
+        for (const RetryRow& row : rows) {
+            SCOPED_TRACE(testing::Message() << row.name << ", pausing " << pause_ms << " ms");
+            model_->ClearFaults();
+            model_->ClearLog();
+            model_->AddFault({.opcode = kSetCdSpeed, .times = row.times, .answer = row.answer});
+            platform::ManualClock clock;
+            const std::uint64_t began = platform::MonotonicMicroseconds();
+            EXPECT_EQ(Thrown([&] { recorder.set_max_speed(); }), row.thrown);
+            EXPECT_EQ(Count(kSetCdSpeed), row.attempts);
+            // Each retry comes 100 ms after the attempt before it, and the pause after the one that passed.
+            const std::uint64_t paused = row.thrown == 0 ? pause_ms * 1'000 : 0;
+            EXPECT_EQ(platform::MonotonicMicroseconds() - began, (row.attempts - 1) * 100'000 + paused);
+        }
     }
 }
 

@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <set>
 
 #include <gmock/gmock.h>
@@ -208,6 +209,36 @@ TEST_F(MenuCommandTest, AWideFilmGetsAWideMenuWithALetterboxSubpicture) {
     for (const auto& [id, stream] : set.vobs.begin()->second.streams)
         if (id != vob::kVideo) subpictures.push_back(id);
     EXPECT_EQ(subpictures, (std::vector{vob::kSubpicture + 1, vob::kSubpicture + 2}));
+}
+
+// Fontconfig keeps what it learns of the fonts in a cache folder. Where the settings name none that the user
+// can make, the command keeps one of its own for the run, says nothing of it, and leaves nothing behind.
+TEST_F(MenuCommandTest, FontSettingsWithoutACacheFolderToWriteDrawTheSameMenuSilently) {
+    MakeClip(folder_, "movie.mpg", {.pal = false});
+    Succeed("add film.zr movie.mpg --chapters 1");
+    Succeed("add other.zr movie.mpg --chapters 1");
+    const std::string usual = Succeed("menu film.zr");
+
+    // The repository's settings, with a cache folder under a file, which not even the administrator can make.
+    WriteFile(folder_ / "file", "");
+    std::string settings = ReadTextFile(SourcePath("tests/support/fonts.conf"));
+    const std::string cache = R"(<cachedir prefix="xdg">deduva-fonts</cachedir>)";
+    ASSERT_NE(settings.find(cache), std::string::npos);
+    settings.replace(settings.find(cache), cache.size(),
+                     "<cachedir>" + (folder_ / "file/cache") + "</cachedir>");
+    WriteFile(folder_ / "fonts.conf", settings);
+    std::filesystem::create_directory(folder_ / "tmp");
+
+    const ShellResult result =
+        RunDeduva(folder_, "menu other.zr",
+                  "FONTCONFIG_FILE=" + Quoted(folder_ / "fonts.conf") + " TMPDIR=" + Quoted(folder_ / "tmp"));
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out, usual);
+    EXPECT_EQ(Shell("ls -A tmp"), "");
+    Succeed("build film.zr -o film.iso");
+    Succeed("build other.zr -o other.iso");
+    EXPECT_EQ(MenuCellBytes(folder_ / "other.iso", 1, 1), MenuCellBytes(folder_ / "film.iso", 1, 1));
 }
 
 TEST_F(MenuCommandTest, PlayingLikeATapeAddsTwoBlackMenusAndABlueOne) {

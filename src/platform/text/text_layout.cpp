@@ -8,6 +8,7 @@
 #include <pango/pangocairo.h>
 
 #include "platform/text/cairo_canvas.h"
+#include "platform/text/font_configuration.h"
 
 namespace platform {
 namespace {
@@ -35,6 +36,7 @@ std::string FamilyOf(FcPattern* pattern) {
 }
 
 FontFaces QueryFontFaces(const std::string& family) {
+    UseFontConfiguration();
     FontFaces faces;
     const Owned<FcPattern, FcPatternDestroy> wanted(FcPatternCreate());
     FcPatternAddString(wanted.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
@@ -66,6 +68,7 @@ FontFaces QueryFontFaces(const std::string& family) {
 /// Unhinted, with hint metrics off and glyph positions unrounded, so that text takes the same room at any
 /// scale and under any desktop's settings.
 Layout MakeUnhintedLayout() {
+    UseFontConfiguration();
     const Owned<PangoContext, g_object_unref> context(
         pango_font_map_create_context(pango_cairo_font_map_get_default()));
     const Owned<cairo_font_options_t, cairo_font_options_destroy> options(cairo_font_options_create());

@@ -138,6 +138,8 @@ public:
     void ReleasePixmapContext();
     bool HasOwnPixmapContext() const { return context_ != nullptr; }
     PiRect GetDestRect() const;
+    /// The destination's size at the origin: the frame in which the items are laid out.
+    PiRect GetDestFrame() const;
     std::uint32_t GetDestWidth() const { return width_; }
     std::uint32_t GetDestHeight() const { return height_; }
     RenderBot& GetBot() const { return *bot_; }

@@ -30,8 +30,6 @@ void MenuCompositor::SetDestSize(std::uint32_t width, std::uint32_t height) {
     EnsurePixmapContext(width, height);
     width_ = width;
     height_ = height;
-    MenuCore::MenuEditor::SetMonitorRectangle(
-        PiRect(PiPoint{}, PiSize(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height))));
     if (menu_->IsValid() && !items_.empty()) {
         BuildItems();
         ClearPixmap();
@@ -82,6 +80,10 @@ CompositorPixmapContext& MenuCompositor::GetPixmapContext() {
 WinPIPixmap* MenuCompositor::GetPixmapPtr() {
     if (context_ != nullptr) return dynamic_cast<WinPIPixmap*>(context_->GetPixmap());
     return CompositorMgr::GetInitialized().GetSharedCompositor().GetPixmapPtr();
+}
+
+PiRect MenuCompositor::GetDestFrame() const {
+    return {PiPoint{}, PiSize(static_cast<std::int32_t>(width_), static_cast<std::int32_t>(height_))};
 }
 
 PiRect MenuCompositor::GetDestRect() const {

@@ -171,14 +171,15 @@ void CompositorItem::SetCacheMergeMode(bool merge) {
     Invalidate();
 }
 
-void CompositorItem::UpdateLayerRect(int layer) {
+void CompositorItem::UpdateLayerRect(int layer) { UpdateLayerRectIn(layer, compositor_->GetDestFrame()); }
+
+void CompositorItem::UpdateLayerRectIn(int layer, const PiRect& monitor) {
     if (!menu_item_.IsValid() || !layout_enabled_) return;
     const PiRect before = ToWholePixels(layer_rect_);
-    const PiRect monitor = MenuCore::MenuEditor::GetMonitorRectangle();
     bounds_ = menu_item_.GetBoundsEditor().GetRect();
     PiRect now;
     switch (layer) {
-        case kWholeItem: now = menu_item_.GetBounds(); break;
+        case kWholeItem: now = menu_item_.GetBounds(monitor); break;
         case kImageLayer: now = menu_item_.GetImageLayerBounds(monitor); break;
         case kTextLayer: now = menu_item_.GetTextLayerBounds(monitor); break;
         case kThumbLayer: now = menu_item_.GetThumbLayerBounds(monitor); break;
@@ -194,9 +195,8 @@ void CompositorItem::UpdateLayerRect(int layer) {
 
 void CompositorItem::LayoutLayer(int layer, float width, float height) {
     if (!menu_item_.IsValid() || !layout_enabled_) return;
-    MenuCore::MenuEditor::SetMonitorRectangle(
-        PiRect(PiPoint{}, PiSize(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height))));
-    UpdateLayerRect(layer);
+    UpdateLayerRectIn(layer, PiRect(PiPoint{}, PiSize(static_cast<std::int32_t>(width),
+                                                      static_cast<std::int32_t>(height))));
 }
 
 void CompositorItem::AddDrawerNotifier(const EditorBase& editor) {

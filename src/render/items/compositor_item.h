@@ -111,9 +111,10 @@ public:
     virtual void SetCacheMergeMode(bool merge);
 
     virtual void UpdateLayerRects() = 0;
-    /// Lays out `layer` in the monitor rectangle, reporting a move or a new size.
+    /// Lays out `layer` in the compositor's destination, reporting a move or a new size.
     virtual void UpdateLayerRect(int layer);
-    /// Lays out `layer` in a monitor rectangle of `width` x `height`.
+    /// Lays out `layer` in a frame of `width` x `height`. The menu model's monitor rectangle is left alone:
+    /// it belongs to the host, and drawing one menu must not move the items of the next.
     virtual void LayoutLayer(int layer, float width, float height);
     virtual void AddDrawerNotifier(const EditorBase& editor);
     virtual void ClearDrawerNotifiers();
@@ -171,6 +172,8 @@ protected:
     bool registered_ = false;
 
 private:
+    void UpdateLayerRectIn(int layer, const PiRect& monitor);
+
     unsigned long notify_id_ = 0;
     gt::Point<float> origin_;
     std::uint32_t id_;

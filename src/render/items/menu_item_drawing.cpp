@@ -298,7 +298,8 @@ void MenuItem::DrawSelection() {
     RenderBot& bot = GetBot();
     const PiPoint by = WholePixels(GetOrigin());
     const PiColor color = item.GetLocked() ? kLockedHandleRed : kHandleGreen;
-    for (const SelectionHandle& handle : item.GetSelectionHandles(GetMinimumSize())) {
+    for (const SelectionHandle& handle :
+         item.GetSelectionHandles(GetCompositor().GetDestFrame(), GetMinimumSize())) {
         const PiRect device = bot.DeviceRect(Moved(handle.rect, by), context.GetPixmap()->GetHeight());
         bot.FillRect(context, PiFRect::FromPiRect(device), static_cast<float>(GetIndex()), color);
         bot.Flush(context);

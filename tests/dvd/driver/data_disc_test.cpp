@@ -301,7 +301,13 @@ TEST_F(DataDisc, DescribedEntriesStandForStreamsAndHostFolders) {
 
 TEST_F(DataDisc, AnUnreadableFolderFailsThePlan) {
     Put("locked/file", 1);
+    // Anyone may read the folder above, whatever the umask made it; only the folder in it is shut.
+    constexpr fs::perms kAnyoneReads = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                       fs::perms::others_read | fs::perms::others_exec;
     fs::permissions(host.Path(), fs::perms::group_exec | fs::perms::others_exec, fs::perm_options::add);
+    fs::permissions(host / "data", kAnyoneReads);
+    fs::permissions(host / "data/readme.txt", fs::perms::group_read | fs::perms::others_read,
+                    fs::perm_options::add);
     fs::permissions(host / "data/locked", fs::perms::none);
     // Permissions do not bind the administrator.
     constexpr uid_t kNobody = 65534;

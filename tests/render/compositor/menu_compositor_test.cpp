@@ -202,6 +202,23 @@ TEST_F(MenuCompositorTest, AMoveDamagesBothPlacesAndASubPixelEditNothing) {
     EXPECT_EQ(compositor_.GetDirtyRegion(), PiRect());
 }
 
+// Items are laid out in the destination's frame, and the menu model's monitor rectangle, which is the host's,
+// stays as it was: a drawing at one size must not move the items of a menu made after it.
+TEST_F(MenuCompositorTest, ItemsAreLaidOutInTheDestinationWithoutMovingTheMonitorRectangle) {
+    const Item a = AddItem("a", Fractions(0.125, 0.125, 0.125, 0.125));
+    Bind();
+    for (const auto& [width, height] : {std::pair{720U, 576U}, std::pair{360U, 240U}}) {
+        SCOPED_TRACE(testing::Message() << width << " x " << height);
+        compositor_.SetDestSize(width, height);
+        compositor_.UpdateDirty();
+        compositor_.DrawRect(compositor_.GetDestRect());
+        const float w = static_cast<float>(width) / 8, h = static_cast<float>(height) / 8;
+        EXPECT_EQ(compositor_.Item(a).GetLayerRect(), PiFRect(w, h, 2 * w, 2 * h));
+        EXPECT_EQ(MenuCore::MenuEditor::GetMonitorRectangle(), kMonitor);
+        EXPECT_EQ(a.GetBounds(), PiRect(90, 60, 180, 120));
+    }
+}
+
 TEST_F(MenuCompositorTest, AnEditDrawsTheItemAgainOnlyAfterItsContentChanged) {
     const Item a = AddItem("a", Fractions(0.125, 0.125, 0.125, 0.125));
     Bind();

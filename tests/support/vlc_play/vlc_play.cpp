@@ -1,12 +1,14 @@
 // Plays a disc through libvlc, without picture or sound, as far as VLC goes by itself.
 //
 //     vlc_play DISC [SECONDS]
+//     vlc_play --version
 //
 // DISC is a DVD folder or image, or a location that names its own scheme ("vcd:///tmp/disc.cue#1").
 // It prints the media time that it played, as the length of the sound that VLC gave out ("played 20.0"), and
 // the language of each
 // audio track that VLC lists ("audio en de"). It exits 0 when VLC reached the end of the disc, 1 when the
-// limit of SECONDS (60) of waiting passed first, 2 when VLC failed.
+// limit of SECONDS (60) of waiting passed first, 2 when VLC failed. With --version it prints the version of
+// libvlc ("3.0.24 Vetinari").
 
 #include <vlc/vlc.h>
 
@@ -17,6 +19,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -103,6 +106,10 @@ int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr, "usage: vlc_play DISC [SECONDS]\n");
         return 2;
+    }
+    if (std::string_view(argv[1]) == "--version") {
+        std::printf("%s\n", libvlc_get_version());
+        return 0;
     }
     const int limit = argc > 2 ? std::atoi(argv[2]) : 60;
     const char* const options[] = {"--quiet", "--no-video", "--no-media-library"};

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include <gmock/gmock.h>
@@ -56,6 +57,16 @@ protected:
         EXPECT_EQ(std::sscanf(result.out.c_str(), "played %lf", &seconds), 1) << result.out;
         return seconds;
     }
+    static std::string VLCVersion() {
+        std::string version = OutputOf(Quoted(BuildPath("bin/vlc_play")) + " --version");
+        if (!version.empty() && version.back() == '\n') version.pop_back();
+        return version;
+    }
+    static bool VLCReadsTheTitlesOfAnImage() {
+        int major = 0, minor = 0, patch = 0;
+        EXPECT_EQ(std::sscanf(VLCVersion().c_str(), "%d.%d.%d", &major, &minor, &patch), 3) << VLCVersion();
+        return std::tuple(major, minor, patch) >= std::tuple(3, 0, 24);
+    }
     std::string TitleOfTheImage(int title) const {
         return "vcd://" + std::string(folder_ / "disc.cue") + "#" + std::to_string(title);
     }
@@ -88,13 +99,20 @@ protected:
 
 // Each title is found on the image and plays all of its sound, as does its track file, and ends by itself.
 // VLC tells the sound that it gave out; under a heavy load it may drop a few frames that come too late.
+// VLC before 3.0.24 (Debian 12 without its security updates) takes the end of a CD image for one more
+// track, and whichever title it is asked for, plays the last: only its track files are judged.
 TEST_P(VideoCDPlayers, VLCPlaysTheSoundOfEveryTrackToItsEnd) {
     constexpr double kMargin = 0.25;
+    const bool reads_images = VLCReadsTheTitlesOfAnImage();
+    if (!reads_images)
+        std::fprintf(stderr, "VLC %s: the titles of the image are not judged\n", VLCVersion().c_str());
     for (const auto& [title, seconds] : {std::pair{0, 6.0}, std::pair{1, 3.0}}) {
         SCOPED_TRACE(title);
         const double sound = SoundOf(TrackFile(title));
         EXPECT_NEAR(sound, seconds, 0.05);
-        EXPECT_NEAR(VLCPlays(TitleOfTheImage(title)), sound, kMargin);
+        if (reads_images) {
+            EXPECT_NEAR(VLCPlays(TitleOfTheImage(title)), sound, kMargin);
+        }
         EXPECT_NEAR(VLCPlays("file://" + TrackFile(title)), sound, kMargin);
     }
 }

@@ -120,6 +120,7 @@ public:
 
     /// As many as there is room for; none unless the item is selected.
     std::vector<SelectionHandle> GetSelectionHandles(PiSize minimum = kMenuItemMinSize) const;
+    std::vector<SelectionHandle> GetSelectionHandles(const PiRect& frame, PiSize minimum) const;
     /// Inside `rect`; empty for a value that names no position.
     static PiRect GetHandleRect(const PiRect& rect, HandlePosition position);
 

@@ -78,7 +78,12 @@ PiRect MenuItemEditor::GetSubpictureLayerBounds(const PiRect& frame) const {
 
 std::vector<SelectionHandle> MenuItemEditor::GetSelectionHandles(PiSize minimum) const {
     if (!GetSelected()) return {};
-    const PiRect bounds = GetBounds(GetMenuEditor().GetMonitorRectangle(), minimum);
+    return GetSelectionHandles(GetMenuEditor().GetMonitorRectangle(), minimum);
+}
+
+std::vector<SelectionHandle> MenuItemEditor::GetSelectionHandles(const PiRect& frame, PiSize minimum) const {
+    if (!GetSelected()) return {};
+    const PiRect bounds = GetBounds(frame, minimum);
     std::vector<SelectionHandle> handles;
     for (const HandlePosition position : HandlesThatFit(bounds.GetSize())) {
         handles.push_back({GetHandleRect(bounds, position), position});
