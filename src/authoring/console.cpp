@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "core/errors/cancel_exception.h"
+#include "core/os/cancel_request.h"
 #include "core/util/path_strings.h"
 #include "core/util/unicode.h"
 #include "feedback/alert.h"
@@ -22,9 +23,15 @@ constexpr std::size_t kLongestStatus = 50;
 
 constexpr char kEraseLine[] = "\r\x1B[K";
 
-std::atomic<bool> interrupted = false;
+// The first of the signals that interrupted the command.
+std::atomic<int> interrupting_signal = 0;
+static_assert(std::atomic<int>::is_always_lock_free);
 
-void OnInterrupt(int) { interrupted = true; }
+void OnInterrupt(int signal) {
+    int none = 0;
+    interrupting_signal.compare_exchange_strong(none, signal);
+    cancel_request::Raise();
+}
 
 }  // namespace
 
@@ -89,7 +96,9 @@ void CatchInterrupts() {
     if (std::signal(SIGHUP, OnInterrupt) == SIG_IGN) std::signal(SIGHUP, SIG_IGN);
 }
 
-bool Interrupted() { return interrupted; }
+bool Interrupted() { return interrupting_signal != 0; }
+
+int InterruptingSignal() { return interrupting_signal; }
 
 void ConsoleTickler::Tickle() {
     if (Interrupted()) SetCancelled();

@@ -44,9 +44,12 @@ private:
     bool drawn_ = false;
 };
 
-/// From now on Ctrl-C, and a request to terminate, only make `Interrupted` true.
+/// From now on Ctrl-C, and a request to terminate, only make `Interrupted` true and raise the engine's
+/// cancel request.
 void CatchInterrupts();
 bool Interrupted();
+/// The signal that interrupted the command, or 0.
+int InterruptingSignal();
 
 /// Shows the progress of an operation, and cancels it when the command is interrupted. Of a transcode it
 /// keeps the source that is being encoded.

@@ -115,12 +115,19 @@ TEST_F(OldProjectCommandTest, AProjectOfTodayIsLeftAsItWas) {
     EXPECT_EQ(Shell("find . -type f -exec md5sum {} + | sort"), checksums);
 }
 
+// Counts that no disc can carry are refused as the file is read, before they make tracks or streams. A
+// hang would end in the kill of the launcher.
 TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedInOneLineAndNothingChanges) {
     struct Row {
         const char* version;
         std::string text;
         const char* error;
+        const char* arguments = "build damaged.zr -o out.iso";
     };
+    const std::string today = Succeed("dump scratch.zr");
+    const std::string title_audio =
+        "TitleStreamAttributes = \n\t\t\t{\n\t\t\t\tAudio = \n\t\t\t\t{\n\t\t\t\t\t";
+    const std::string menu_audio = "MenuStreamAttributes = { Audio = { streamCount = 1;";
     const std::vector<Row> rows = {
         {"v03", Edited(Fixture("v03"), "\tPGC = [", "", "\tChains = ["),
          "Named item (PGC) not found in container"},
@@ -130,11 +137,29 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedInOneLineAndNothingChanges) {
         {"v03", Edited(Fixture("v03"), "CellCommand = [", "];", "CellCommand = { a = 1; };"), "bad_cast"},
         {"v08", Edited(Fixture("v08"), "Path = \"clip_ses/clip.ses\"", "", "Path = \"gone_ses/clip.ses\""),
          "Session file does not exist"},
+        {"v12", Edited(today, title_audio + "streamCount = 1;", "", title_audio + "streamCount = 65536;"),
+         "Invalid project file: the titles of title set 1 have 65536 audio streams, and a disc allows at "
+         "most 8",
+         "add damaged.zr clip.mpg"},
+        {"v12", Edited(today, "\t\t\t\tSubpicture = {};", "", "\t\t\t\tSubpicture = { streamCount = 33; };"),
+         "the titles of title set 1 have 33 subpicture streams, and a disc allows at most 32"},
+        {"v10",
+         Edited(Fixture("v10_vmg"), menu_audio, "", "MenuStreamAttributes = { Audio = { streamCount = 2;"),
+         "the video manager's menus have 2 audio streams, and a disc allows at most 1",
+         "add damaged.zr clip.mpg"},
+        {"v10",
+         Edited(Fixture("v10_vmg"), "VTSTT = [ Att = {}", "", "VTSTT = [ Att = { AGL_Ns = 4294967295; }"),
+         "title 1 of title set 1 has 4294967295 angles, and a disc allows at most 9",
+         "add damaged.zr clip.mpg"},
+        {"v10",
+         Edited(Fixture("v10_vmg"), "Subpicture = { streamCount = 1;", "",
+                "Subpicture = { streamCount = -1.5;"),
+         "the video manager's menus have -1.500000 subpicture streams", "menu damaged.zr"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.version);
         WriteFile(folder_ / "damaged.zr", row.text);
-        ExpectFailure("build damaged.zr -o out.iso", row.error);
+        ExpectFailure(row.arguments, row.error, "timeout -s KILL 60");
     }
 }
 
