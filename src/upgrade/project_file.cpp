@@ -9,6 +9,7 @@
 #include "core/errors/file_error.h"
 #include "core/errors/project_file_messages.h"
 #include "core/media/dvd_limits.h"
+#include "core/os/cancel_request.h"
 #include "core/tree/av_tree.h"
 #include "core/tree/text_reader.h"
 #include "macros/project/project_folders.h"
@@ -38,7 +39,10 @@ constexpr char kRootFolderName[] = "Project";
 void WriteProject(const ZREditor& project) {
     try {
         FileUtilities::FileReplacement replacement(project.GetAuthoringScriptSpec());
-        replacement.Commit(WriteBinaryFile(*project.Tree(), replacement.Draft()));
+        const std::int64_t size = WriteBinaryFile(*project.Tree(), replacement.Draft());
+        // Until the draft takes the file's place, a cancel still leaves the project as it was.
+        cancel_request::Poll();
+        replacement.Commit(size);
     } catch (const QK_X& error) {
         throw QK_X(ErrorFamily::Dided, error.GetValue());
     }

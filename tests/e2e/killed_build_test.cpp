@@ -2,7 +2,6 @@
 // removes. output removes. Each build here is stopped just before one of its calls and killed there.
 
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -12,8 +11,7 @@
 #include "e2e/command.h"
 #include "support/authored_project.h"
 #include "support/media.h"
-
-extern char** environ;
+#include "support/stopped_run.h"
 
 namespace {
 
@@ -39,29 +37,12 @@ protected:
 
     /// Runs `deduva arguments` up to the call, and sends it `signal` there. False when it ended before.
     bool StopBefore(const std::string& call, const std::string& arguments, int signal = SIGKILL) {
-        const std::string command =
-            "cd " + Quoted(folder_.Path()) +
-            " && exec env ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" +
-            " LD_PRELOAD=" + Quoted(BuildPath("lib/libstop_before.so")) + " STOP_BEFORE=" + Quoted(call) +
-            " " + Quoted(BuildPath("bin/deduva")) + " " + arguments + " >/dev/null 2>&1";
-        const char* argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};
-        pid_t process = 0;
-        if (posix_spawn(&process, argv[0], nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
-            ADD_FAILURE() << "cannot start " << command;
+        const StoppedRun run = RunStoppedBefore(folder_, call, arguments, signal);
+        if (!run.stopped) {
+            EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << arguments;
             return false;
         }
-
-        int status = 0;
-        EXPECT_EQ(waitpid(process, &status, WUNTRACED), process);
-        if (WIFEXITED(status)) {
-            EXPECT_EQ(WEXITSTATUS(status), 0) << arguments;
-            return false;
-        }
-        EXPECT_TRUE(WIFSTOPPED(status));
-        kill(process, signal);
-        kill(process, SIGCONT);
-        EXPECT_EQ(waitpid(process, &status, 0), process);
-        ended_ = status;
+        ended_ = run.status;
         return true;
     }
 
