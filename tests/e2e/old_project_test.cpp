@@ -143,6 +143,8 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedInOneLineAndNothingChanges) {
          "add damaged.zr clip.mpg"},
         {"v12", Edited(today, "\t\t\t\tSubpicture = {};", "", "\t\t\t\tSubpicture = { streamCount = 33; };"),
          "the titles of title set 1 have 33 subpicture streams, and a disc allows at most 32"},
+        {"v12", Edited(today, "\t\t\tentryPoint = \n\t\t\t[", "];", "\t\t\tentryPoint = [];"),
+         "Title 1 of the disc has no chapter: its program chain has no entry point"},
         {"v10",
          Edited(Fixture("v10_vmg"), menu_audio, "", "MenuStreamAttributes = { Audio = { streamCount = 2;"),
          "the video manager's menus have 2 audio streams, and a disc allows at most 1",
