@@ -10,6 +10,7 @@
 #include "core/errors/build_messages.h"
 #include "core/errors/file_error.h"
 #include "core/media/dvd_file_names.h"
+#include "core/os/cancel_request.h"
 #include "core/tree/av_tree.h"
 #include "core/util/string_utils.h"
 #include "core/util/unicode.h"
@@ -108,6 +109,7 @@ void ChooseDrive(Image::image& image, const Image::ImageScript& script, const st
     image.set_target();
     // A host watches the drive's panel until the drive knows its disc; the build asks what the disc is.
     for (std::int32_t pass = 1; pass < kSettlingPasses && !Settled(device.GetDeviceState()); ++pass) {
+        cancel_request::Poll();
         const Image::device_state before = device.GetDeviceState();
         image.update_target_info();
         if (device.GetDeviceState() == before) platform::SleepMilliseconds(kSettlingPauseMs);

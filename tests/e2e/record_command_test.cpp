@@ -245,6 +245,48 @@ TEST_F(RecordCommandTest, AnInterruptEndsTheRecordingAndGivesTheDiscBack) {
     EXPECT_EQ(std::vector(log.begin(), last_write).back()[0], op::kWrite10);
 }
 
+// Ctrl-C, or a request to terminate, while the disc is checked and before anything is written: a write-once
+// disc stays blank, with no track reserved or closed, and the next run records it.
+TEST_F(RecordCommandTest, AnInterruptBeforeTheFirstWriteLeavesAWriteOnceDiscBlank) {
+    for (const drives::Medium medium : {drives::Medium::DvdPlusR, drives::Medium::DvdMinusR}) {
+        for (const int signal : {SIGINT, SIGTERM}) {
+            SCOPED_TRACE(signal);
+            Load(medium);
+            model_->ClearLog();
+            model_->HoldAt(op::kReadTrackInfo, 0);
+            ShellResult result;
+            std::thread run([&] {
+                result =
+                    RunShell("cd " + Quoted(folder_.Path()) + " && { " + Quoted(BuildPath("bin/deduva")) +
+                             " build film.iso --device drive.socket & echo $! > pid; wait $!; }");
+            });
+            const ScopeExit release([&] {
+                model_->Release();
+                if (run.joinable()) run.join();
+            });
+            for (int waited = 0; !model_->Holding() && waited < 6000; ++waited)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            ASSERT_TRUE(model_->Holding());
+            ASSERT_EQ(kill(std::stoi(ReadTextFile(folder_ / "pid")), signal), 0);
+            model_->Release();
+            run.join();
+            EXPECT_EQ(result.status, 128 + signal) << result.err;
+            EXPECT_EQ(result.err, "deduva: Cancelled\n");
+            // What the drive was sent from the held command on.
+            const std::vector<std::uint8_t> opcodes = model_->Opcodes();
+            const std::vector<std::uint8_t> after(std::ranges::find(opcodes, op::kReadTrackInfo),
+                                                  opcodes.end());
+            for (const std::uint8_t untouched :
+                 {op::kModeSelect, op::kReserveTrack, op::kWrite10, op::kSyncCache, op::kCloseTrack,
+                  op::kSendDvdStructure, op::kStartStop})
+                EXPECT_THAT(after, testing::Not(testing::Contains(untouched)));
+
+            Succeed("build film.iso --device drive.socket");
+            EXPECT_THAT(Shell("lsdvd " + Quoted(medium_) + " 2>&1"), HasSubstr("Chapters: 02"));
+        }
+    }
+}
+
 TEST_F(RecordCommandTest, RefusesWhatIsNoRecording) {
     ExpectFailure("build film.iso --device nothing.socket", "nothing.socket");
     for (const char* arguments : {"build film.zr", "build film.zr -o a.iso --device drive.socket",
