@@ -1,6 +1,7 @@
 #pragma once
 
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -50,6 +51,10 @@ void CatchInterrupts();
 bool Interrupted();
 /// The signal that interrupted the command, or 0.
 int InterruptingSignal();
+
+/// What the command says in place of the last question of the engine that it declined, which cancelled the
+/// work; once.
+std::optional<std::string> TakeDeclinedQuestion();
 
 /// Shows the progress of an operation, and cancels it when the command is interrupted. Of a transcode it
 /// keeps the source that is being encoded.

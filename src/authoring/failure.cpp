@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "authoring/console.h"
 #include "core/errors/cancel_exception.h"
 #include "core/errors/file_error.h"
 #include "core/errors/general_messages.h"
@@ -93,6 +94,10 @@ bool IsCancellation(const std::exception& error) {
 }
 
 void RethrowAsFailure(const std::exception& error, const FileSpec& file) {
+    if (IsCancellation(error) && !Interrupted()) {
+        if (const std::optional<std::string> question = TakeDeclinedQuestion())
+            throw Failure(file, *question);
+    }
     if (IsCancellation(error) || dynamic_cast<const Failure*>(&error)) throw;
 
     const auto* const file_error = dynamic_cast<const FileError*>(&error);

@@ -287,6 +287,23 @@ TEST_F(RecordCommandTest, AnInterruptBeforeTheFirstWriteLeavesAWriteOnceDiscBlan
     }
 }
 
+// Where the recorder would ask its user to do something and click OK, the command says what to do and ends.
+TEST_F(RecordCommandTest, SaysWhatToDoWhereTheRecorderWouldAsk) {
+    const struct {
+        drives::Medium medium;
+        const char* text;
+    } rows[] = {
+        {drives::Medium::DvdPlusRw, "The disc is not blank: --force erases it"},
+        {drives::Medium::DvdMinusR, "Disc is not a blank DVD-R"},
+    };
+    for (const auto& row : rows) {
+        model_->Load(row.medium, /*recorded_blocks=*/1000);
+        const ShellResult result = RunDeduva(folder_, "build film.iso --device drive.socket");
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, "deduva: " + server_->path() + ": " + row.text + "\n");
+    }
+}
+
 TEST_F(RecordCommandTest, RefusesWhatIsNoRecording) {
     ExpectFailure("build film.iso --device nothing.socket", "nothing.socket");
     for (const char* arguments : {"build film.zr", "build film.zr -o a.iso --device drive.socket",
