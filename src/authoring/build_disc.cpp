@@ -9,6 +9,7 @@
 #include "authoring/temporary_working_folder.h"
 #include "core/errors/build_messages.h"
 #include "core/errors/file_error.h"
+#include "core/errors/recording_messages.h"
 #include "core/media/dvd_file_names.h"
 #include "core/os/cancel_request.h"
 #include "core/tree/av_tree.h"
@@ -278,7 +279,10 @@ std::int64_t EditDiscInPlace(const ZREditor& project, const std::string& drive, 
 std::int64_t RecordImage(const FileSpec& file, const std::string& drive, bool erase, DidedStatus& status) {
     const std::int64_t size = WorkingOn(file, [&] {
         if (!file.Exists() || file.IsDirectory()) throw Failure(file, "No such image file");
-        return file.FileSize();
+        const std::int64_t bytes = file.FileSize();
+        if (bytes % SectorSizeOf(static_cast<std::uint64_t>(bytes)) != 0)
+            throw Failure(file, msg::kImageNotWholeSectors.text);
+        return bytes;
     });
     return WorkingOn(FileSpec(drive), [&] {
         AVTree tree;

@@ -13,6 +13,7 @@
 #include "feedback/error_message_finder.h"
 #include "platform/diagnostics.h"
 #include "storage/files/file_spec.h"
+#include "storage/udf/descriptor_tag.h"
 
 namespace cli {
 namespace {
@@ -45,10 +46,24 @@ constexpr CodeText kCodeTexts[] = {
     {audio_status::kWavSizeBeyondFile, "The WAV file is cut short"},
 };
 
+/// The storage layer's status word carries what is wrong with a descriptor of a UDF volume as a positive
+/// code, which is no number of the system's.
+constexpr CodeText kDescriptorTexts[] = {
+    {udf::kBadChecksum, "The disc image is damaged: the checksum of a descriptor is wrong"},
+    {udf::kBadCRC, "The disc image is damaged: the CRC of a descriptor is wrong"},
+    {udf::kWrongTag, "The disc image is damaged: a descriptor is not of the kind that belongs there"},
+    {udf::kDoesNotFitBlock, "The disc image is damaged: a descriptor does not fit its block"},
+    {udf::kBadAttributeLength, "The disc image is damaged: the length of an attribute is wrong"},
+};
+
 std::string TextOfCode(const QK_X& error) {
     const std::int32_t code = error.GetValue();
     const auto known = std::ranges::find(kCodeTexts, code, &CodeText::code);
     if (known != std::end(kCodeTexts)) return known->text;
+    if (error.GetFamily() == ErrorFamily::Storage) {
+        const auto descriptor = std::ranges::find(kDescriptorTexts, code, &CodeText::code);
+        if (descriptor != std::end(kDescriptorTexts)) return descriptor->text;
+    }
 
     // A drive's status word: a sense triple, or a failure of the transport.
     if ((code >= kFirstSenseWord && code <= kLastSenseWord) ||

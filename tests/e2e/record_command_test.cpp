@@ -304,6 +304,26 @@ TEST_F(RecordCommandTest, SaysWhatToDoWhereTheRecorderWouldAsk) {
     }
 }
 
+// A damaged image is refused against its own name, for what is wrong with it, before the drive is asked for
+// anything that changes the disc.
+TEST_F(RecordCommandTest, ADamagedImageIsRefusedForWhatIsWrongWithIt) {
+    Load(drives::Medium::DvdPlusR);
+    Shell("head -c $(( $(stat -c %s film.iso) - 1 )) film.iso > cut.iso");
+    Shell("cp film.iso flipped.iso && printf X | dd of=flipped.iso bs=1 seek=65536 conv=notrunc 2>/dev/null");
+    const std::pair<const char*, const char*> rows[] = {
+        {"cut.iso", "This Image is not an integral of 2048 sector size"},
+        {"flipped.iso", "The disc image is damaged: the checksum of a descriptor is wrong"},
+    };
+    for (const auto& [image, text] : rows) {
+        const ShellResult result =
+            RunDeduva(folder_, std::string("build ") + image + " --device drive.socket");
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "deduva: " + (folder_ / image) + ": " + text + "\n");
+    }
+    EXPECT_THAT(model_->Opcodes(), testing::Not(testing::Contains(op::kWrite10)));
+}
+
 TEST_F(RecordCommandTest, RefusesWhatIsNoRecording) {
     ExpectFailure("build film.iso --device nothing.socket", "nothing.socket");
     for (const char* arguments : {"build film.zr", "build film.zr -o a.iso --device drive.socket",
