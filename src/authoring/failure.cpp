@@ -83,8 +83,9 @@ std::string TextOf(const QK_X& error) {
     if (!error.UseInternalMessage()) {
         text = CErrorMessageFinder().GetCombinedText(error.GetValue(), error.GetFamily(), text);
     }
+    // An error whose text is its detail, as a transcode's are, says it once.
     const std::string& detail = error.GetAdditionalEnglishText();
-    return detail.empty() ? text : text + ": " + detail;
+    return detail.empty() || text.ends_with(detail) ? text : text + ": " + detail;
 }
 
 }  // namespace
