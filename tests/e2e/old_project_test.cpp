@@ -125,6 +125,9 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedInOneLineAndNothingChanges) {
         const char* arguments = "build damaged.zr -o out.iso";
     };
     const std::string today = Succeed("dump scratch.zr");
+    Shell("cp scratch.zr menus.zr");
+    Succeed("menu menus.zr");
+    const std::string with_menus = Succeed("dump menus.zr");
     const std::string title_audio =
         "TitleStreamAttributes = \n\t\t\t{\n\t\t\t\tAudio = \n\t\t\t\t{\n\t\t\t\t\t";
     const std::string menu_audio = "MenuStreamAttributes = { Audio = { streamCount = 1;";
@@ -143,6 +146,9 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedInOneLineAndNothingChanges) {
          "add damaged.zr clip.mpg"},
         {"v12", Edited(today, "\t\t\t\tSubpicture = {};", "", "\t\t\t\tSubpicture = { streamCount = 33; };"),
          "the titles of title set 1 have 33 subpicture streams, and a disc allows at most 32"},
+        // The subpicture stream of a menu, as the menus that a build compiles read it.
+        {"v12", Edited(with_menus, "StreamClassType = 131081;", "", "StreamClassType = 7;"),
+         "/damaged.zr: Stream type is invalid"},
         {"v12", Edited(today, "\t\t\tentryPoint = \n\t\t\t[", "];", "\t\t\tentryPoint = [];"),
          "Title 1 of the disc has no chapter: its program chain has no entry point"},
         {"v10",
