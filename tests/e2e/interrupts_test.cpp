@@ -24,10 +24,6 @@ constexpr const char* kStopPoints[] = {"write 1", "write 3", "sync 1", "rename 1
 class InterruptTest : public CommandTest {
 protected:
     void SetUp() override {
-        // Temporary folders then lie in the test's folder too, and count among what must stay as it was.
-        Shell("mkdir tmp");
-        if (const char* before = std::getenv("TMPDIR")) temporary_before_ = before;
-        ASSERT_EQ(setenv("TMPDIR", (folder_ / "tmp").c_str(), 1), 0);
         MakeClip(folder_, "a.mpg");
         MakeClip(folder_, "b.mpg", {.seconds = 2});
         CopyOfMedia(folder_, "odd.mpg",
@@ -39,9 +35,6 @@ protected:
         Succeed("add --type vcd disc.zr vcd.mpg");
         Succeed("build film.zr -o old.iso");
         Shell("tar cf " + Quoted(saved_ / "state.tar") + " --exclude=./tmp .");
-    }
-    void TearDown() override {
-        temporary_before_ ? setenv("TMPDIR", temporary_before_->c_str(), 1) : unsetenv("TMPDIR");
     }
 
     /// Everything but the temporary files of the test's own shell, which lie in the test's folder too, and
@@ -58,8 +51,9 @@ protected:
               Quoted(saved_ / "state.tar"));
     }
 
-    TempDir saved_;
-    std::optional<std::string> temporary_before_;
+    TempDir saved_;  ///< Made before the temporary folder moves.
+    // Temporary folders lie in the test's folder too, and count among what must stay as it was.
+    const TemporaryFilesIn temporary_{folder_};
 };
 
 TEST_F(InterruptTest, EndsEveryCommandWithTheSignalsStatusAndLeavesNothing) {

@@ -26,15 +26,6 @@ constexpr const char* kKillPoints[] = {"write 1",  "write 3",  "sync 1",   "rena
 /// Runs that are stopped before a call and killed there, with their temporary folders in the test's folder.
 class StoppedRunTest : public CommandTest {
 protected:
-    void SetUp() override {
-        Shell("mkdir tmp");
-        if (const char* before = std::getenv("TMPDIR")) temporary_before_ = before;
-        ASSERT_EQ(setenv("TMPDIR", (folder_ / "tmp").c_str(), 1), 0);
-    }
-    void TearDown() override {
-        temporary_before_ ? setenv("TMPDIR", temporary_before_->c_str(), 1) : unsetenv("TMPDIR");
-    }
-
     /// Runs `deduva arguments` up to the call, and sends it `signal` there. False when it ended before.
     bool StopBefore(const std::string& call, const std::string& arguments, int signal = SIGKILL) {
         const StoppedRun run = RunStoppedBefore(folder_, call, arguments, signal);
@@ -46,14 +37,14 @@ protected:
         return true;
     }
 
+    // The temporary folders lie in the test's folder too.
+    const TemporaryFilesIn temporary_{folder_};
     int ended_ = 0;  ///< How the last stopped run ended.
-    std::optional<std::string> temporary_before_;
 };
 
 class KilledBuildTest : public StoppedRunTest, public testing::WithParamInterface<const char*> {
 protected:
     void SetUp() override {
-        StoppedRunTest::SetUp();
         MakeClip(folder_, "a.mpg");
         MakeClip(folder_, "b.mpg", {.seconds = 4});
         // A Video CD's image is a pair of files, which are replaced together.

@@ -43,6 +43,30 @@ protected:
         return contents;
     }
 
+    /// Records the image while the drive holds the command that `HoldAt` named, sends the run `signal` there,
+    /// and lets the drive go on after `pause`. How the run ended.
+    ShellResult InterruptWhileHeld(int signal, std::chrono::milliseconds pause = {}) {
+        ShellResult result;
+        std::thread run([&] {
+            result = RunShell("cd " + Quoted(folder_.Path()) + " && { " + Quoted(BuildPath("bin/deduva")) +
+                              " build film.iso --device drive.socket & echo $! > pid; wait $!; }");
+        });
+        const ScopeExit release([&] {
+            model_->Release();
+            if (run.joinable()) run.join();
+        });
+        for (int waited = 0; !model_->Holding() && waited < 6000; ++waited)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_TRUE(model_->Holding());
+        if (model_->Holding()) {
+            EXPECT_EQ(kill(std::stoi(ReadTextFile(folder_ / "pid")), signal), 0);
+        }
+        std::this_thread::sleep_for(pause);
+        model_->Release();
+        run.join();
+        return result;
+    }
+
     void Load(drives::Medium medium) {
         model_->Load(medium);
         medium_ = model_->MediumPath();
@@ -205,23 +229,7 @@ TEST_F(RecordCommandTest, SaysWhyTheDriveFailed) {
 TEST_F(RecordCommandTest, AnInterruptEndsTheRecordingAndGivesTheDiscBack) {
     Load(Medium::DvdPlusR);
     model_->HoldAt(op::kWrite10, 300);
-    ShellResult result;
-    std::thread run([&] {
-        result = RunShell("cd " + Quoted(folder_.Path()) + " && { " + Quoted(BuildPath("bin/deduva")) +
-                          " build film.iso --device drive.socket & echo $! > pid; wait $!; }");
-    });
-    const ScopeExit release([&] {
-        model_->Release();
-        if (run.joinable()) run.join();
-    });
-    for (int waited = 0; !model_->Holding() && waited < 6000; ++waited)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(model_->Holding());
-    const pid_t pid = std::stoi(ReadTextFile(folder_ / "pid"));
-    ASSERT_EQ(kill(pid, SIGINT), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    model_->Release();
-    run.join();
+    const ShellResult result = InterruptWhileHeld(SIGINT, std::chrono::milliseconds(100));
     EXPECT_EQ(result.status, 130) << result.err;
 
     const auto log = model_->Log();
@@ -254,22 +262,7 @@ TEST_F(RecordCommandTest, AnInterruptBeforeTheFirstWriteLeavesAWriteOnceDiscBlan
             Load(medium);
             model_->ClearLog();
             model_->HoldAt(op::kReadTrackInfo, 0);
-            ShellResult result;
-            std::thread run([&] {
-                result =
-                    RunShell("cd " + Quoted(folder_.Path()) + " && { " + Quoted(BuildPath("bin/deduva")) +
-                             " build film.iso --device drive.socket & echo $! > pid; wait $!; }");
-            });
-            const ScopeExit release([&] {
-                model_->Release();
-                if (run.joinable()) run.join();
-            });
-            for (int waited = 0; !model_->Holding() && waited < 6000; ++waited)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            ASSERT_TRUE(model_->Holding());
-            ASSERT_EQ(kill(std::stoi(ReadTextFile(folder_ / "pid")), signal), 0);
-            model_->Release();
-            run.join();
+            const ShellResult result = InterruptWhileHeld(signal);
             EXPECT_EQ(result.status, 128 + signal) << result.err;
             EXPECT_EQ(result.err, "deduva: Cancelled\n");
             // What the drive was sent from the held command on.

@@ -4,6 +4,8 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 
 #include "support/locations.h"
@@ -33,6 +35,17 @@ StoppedRun RunStoppedBefore(const TempDir& folder, const std::string& call, cons
     kill(process, SIGCONT);
     if (waitpid(process, &run.status, 0) != process) throw std::runtime_error("lost " + command);
     return run;
+}
+
+TemporaryFilesIn::TemporaryFilesIn(const TempDir& folder) {
+    const std::string temporary = folder / "tmp";
+    std::filesystem::create_directory(temporary);
+    if (const char* before = std::getenv("TMPDIR")) before_ = before;
+    if (setenv("TMPDIR", temporary.c_str(), 1) != 0) throw std::runtime_error("cannot set TMPDIR");
+}
+
+TemporaryFilesIn::~TemporaryFilesIn() {
+    before_ ? setenv("TMPDIR", before_->c_str(), 1) : unsetenv("TMPDIR");
 }
 
 }  // namespace test

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "support/files.h"
@@ -16,5 +17,18 @@ struct StoppedRun {
 /// Runs `deduva arguments` in `folder` up to `call`, sends it `signal` there and lets it go on.
 StoppedRun RunStoppedBefore(const TempDir& folder, const std::string& call, const std::string& arguments,
                             int signal);
+
+/// While it lives, TMPDIR is a folder "tmp" in `folder`, so that what a command leaves among its temporary
+/// files lies among the test's.
+class TemporaryFilesIn {
+public:
+    explicit TemporaryFilesIn(const TempDir& folder);
+    TemporaryFilesIn(const TemporaryFilesIn&) = delete;
+    TemporaryFilesIn& operator=(const TemporaryFilesIn&) = delete;
+    ~TemporaryFilesIn();
+
+private:
+    std::optional<std::string> before_;
+};
 
 }  // namespace test
