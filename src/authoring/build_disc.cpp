@@ -9,7 +9,9 @@
 #include "authoring/temporary_working_folder.h"
 #include "core/errors/build_messages.h"
 #include "core/errors/file_error.h"
+#include "core/errors/recording_messages.h"
 #include "core/media/dvd_file_names.h"
+#include "core/os/cancel_request.h"
 #include "core/tree/av_tree.h"
 #include "core/util/string_printf.h"
 #include "core/util/string_utils.h"
@@ -134,6 +136,7 @@ void ChooseDrive(Image::image& image, const Image::ImageScript& script, const st
     image.set_target();
     // A host watches the drive's panel until the drive knows its disc; the build asks what the disc is.
     for (std::int32_t pass = 1; pass < kSettlingPasses && !Settled(device.GetDeviceState()); ++pass) {
+        cancel_request::Poll();
         const Image::device_state before = device.GetDeviceState();
         image.update_target_info();
         if (device.GetDeviceState() == before) platform::SleepMilliseconds(kSettlingPauseMs);
@@ -302,7 +305,10 @@ std::int64_t EditDiscInPlace(const ZREditor& project, const std::string& drive, 
 std::int64_t RecordImage(const FileSpec& file, const std::string& drive, bool erase, DidedStatus& status) {
     const std::int64_t size = WorkingOn(file, [&] {
         if (!file.Exists() || file.IsDirectory()) throw Failure(file, "No such image file");
-        return file.FileSize();
+        const std::int64_t bytes = file.FileSize();
+        if (bytes % SectorSizeOf(static_cast<std::uint64_t>(bytes)) != 0)
+            throw Failure(file, msg::kImageNotWholeSectors.text);
+        return bytes;
     });
     return WorkingOn(FileSpec(drive), [&] {
         AVTree tree;

@@ -4,9 +4,13 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <optional>
 #include <utility>
 
+#include "core/errors/build_messages.h"
 #include "core/errors/cancel_exception.h"
+#include "core/errors/recording_messages.h"
+#include "core/os/cancel_request.h"
 #include "core/util/path_strings.h"
 #include "core/util/unicode.h"
 #include "feedback/alert.h"
@@ -22,16 +26,59 @@ constexpr std::size_t kLongestStatus = 50;
 
 constexpr char kEraseLine[] = "\r\x1B[K";
 
-std::atomic<bool> interrupted = false;
+// The first of the signals that interrupted the command.
+std::atomic<int> interrupting_signal = 0;
+static_assert(std::atomic<int>::is_always_lock_free);
 
-void OnInterrupt(int) { interrupted = true; }
+/// The command's words for the engine's questions, which a user answers by running it again.
+struct Rewording {
+    const DidedMessage* question;
+    const char* words;
+};
+const Rewording kRewordings[] = {
+    {&msg::kInsertBlankDisc, "There is no blank disc in the drive: insert one, then run the command again"},
+    {&msg::kInsertBlankDiscCloseTray, "Insert a blank disc and close the tray, then run the command again"},
+    {&msg::kDiscUpsideDown, "The disc is probably upside down: turn it over, then run the command again"},
+    {&msg::kMediaErrorCorrect, "The disc has a media error: correct it, then run the command again"},
+    {&msg::kDiscCapacityTooSmall, "The disc is too small for the image"},
+    {&msg::kAskRemoveSectorHeaders, "The image has sector headers, which a disc does not record"},
+    {&msg::kAskEraseDisc, "The disc is not blank: --force erases it"},
+    {&msg::kTargetIsNoFolder, "It is not a folder"},
+    {&msg::kVideoFolderExists, "It holds a VIDEO_TS folder already: --force replaces it"},
+};
+
+std::string InTheCommandsWords(const AlertRequest& alert) {
+    for (const Rewording& rewording : kRewordings) {
+        if (alert.message_code == rewording.question->code) return rewording.words;
+    }
+    // The engine ends its messages with a space, for a cause that may follow.
+    std::string text = alert.text;
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
+std::mutex declined_mutex;
+std::optional<std::string> declined;
+
+void OnInterrupt(int signal) {
+    int none = 0;
+    interrupting_signal.compare_exchange_strong(none, signal);
+    cancel_request::Raise();
+}
 
 }  // namespace
 
 Console::Console() : on_terminal_(platform::ErrorOutputIsTerminal()) {
     platform::SetDiagnosticHandler([](std::string_view) {});
     SetAlertHandler([this](const AlertRequest& alert) {
-        Report(alert.text);
+        // A question is declined, and becomes the failure that says what to do instead.
+        if (alert.buttons == AlertButtons::Ok) {
+            Report(alert.text);
+        } else {
+            // The first question is the cause; what the engine asks after it only follows from it.
+            const std::lock_guard lock(declined_mutex);
+            if (!declined) declined = InTheCommandsWords(alert);
+        }
         return AlertAnswer::Cancel;
     });
 }
@@ -89,7 +136,14 @@ void CatchInterrupts() {
     if (std::signal(SIGHUP, OnInterrupt) == SIG_IGN) std::signal(SIGHUP, SIG_IGN);
 }
 
-bool Interrupted() { return interrupted; }
+bool Interrupted() { return interrupting_signal != 0; }
+
+int InterruptingSignal() { return interrupting_signal; }
+
+std::optional<std::string> TakeDeclinedQuestion() {
+    const std::lock_guard lock(declined_mutex);
+    return std::exchange(declined, std::nullopt);
+}
 
 void ConsoleTickler::Tickle() {
     if (Interrupted()) SetCancelled();

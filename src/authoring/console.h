@@ -1,6 +1,7 @@
 #pragma once
 
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -44,9 +45,16 @@ private:
     bool drawn_ = false;
 };
 
-/// From now on Ctrl-C, and a request to terminate, only make `Interrupted` true.
+/// From now on Ctrl-C, and a request to terminate, only make `Interrupted` true and raise the engine's
+/// cancel request.
 void CatchInterrupts();
 bool Interrupted();
+/// The signal that interrupted the command, or 0.
+int InterruptingSignal();
+
+/// What the command says in place of the last question of the engine that it declined, which cancelled the
+/// work; once.
+std::optional<std::string> TakeDeclinedQuestion();
 
 /// Shows the progress of an operation, and cancels it when the command is interrupted. Of a transcode it
 /// keeps the source that is being encoded.

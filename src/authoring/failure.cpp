@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "authoring/console.h"
 #include "core/errors/cancel_exception.h"
 #include "core/errors/file_error.h"
 #include "core/errors/general_messages.h"
@@ -12,6 +13,7 @@
 #include "feedback/error_message_finder.h"
 #include "platform/diagnostics.h"
 #include "storage/files/file_spec.h"
+#include "storage/udf/descriptor_tag.h"
 
 namespace cli {
 namespace {
@@ -44,10 +46,24 @@ constexpr CodeText kCodeTexts[] = {
     {audio_status::kWavSizeBeyondFile, "The WAV file is cut short"},
 };
 
+/// The storage layer's status word carries what is wrong with a descriptor of a UDF volume as a positive
+/// code, which is no number of the system's.
+constexpr CodeText kDescriptorTexts[] = {
+    {udf::kBadChecksum, "The disc image is damaged: the checksum of a descriptor is wrong"},
+    {udf::kBadCRC, "The disc image is damaged: the CRC of a descriptor is wrong"},
+    {udf::kWrongTag, "The disc image is damaged: a descriptor is not of the kind that belongs there"},
+    {udf::kDoesNotFitBlock, "The disc image is damaged: a descriptor does not fit its block"},
+    {udf::kBadAttributeLength, "The disc image is damaged: the length of an attribute is wrong"},
+};
+
 std::string TextOfCode(const QK_X& error) {
     const std::int32_t code = error.GetValue();
     const auto known = std::ranges::find(kCodeTexts, code, &CodeText::code);
     if (known != std::end(kCodeTexts)) return known->text;
+    if (error.GetFamily() == ErrorFamily::Storage) {
+        const auto descriptor = std::ranges::find(kDescriptorTexts, code, &CodeText::code);
+        if (descriptor != std::end(kDescriptorTexts)) return descriptor->text;
+    }
 
     // A drive's status word: a sense triple, or a failure of the transport.
     if ((code >= kFirstSenseWord && code <= kLastSenseWord) ||
@@ -67,8 +83,9 @@ std::string TextOf(const QK_X& error) {
     if (!error.UseInternalMessage()) {
         text = CErrorMessageFinder().GetCombinedText(error.GetValue(), error.GetFamily(), text);
     }
+    // An error whose text is its detail, as a transcode's are, says it once.
     const std::string& detail = error.GetAdditionalEnglishText();
-    return detail.empty() ? text : text + ": " + detail;
+    return detail.empty() || text.ends_with(detail) ? text : text + ": " + detail;
 }
 
 }  // namespace
@@ -93,6 +110,10 @@ bool IsCancellation(const std::exception& error) {
 }
 
 void RethrowAsFailure(const std::exception& error, const FileSpec& file) {
+    if (IsCancellation(error) && !Interrupted()) {
+        if (const std::optional<std::string> question = TakeDeclinedQuestion())
+            throw Failure(file, *question);
+    }
     if (IsCancellation(error) || dynamic_cast<const Failure*>(&error)) throw;
 
     const auto* const file_error = dynamic_cast<const FileError*>(&error);

@@ -158,7 +158,9 @@ void Add(const AddOptions& options, Console& console) {
     for (const FileSpec& file : audio) project.PrepareToImport(file);
     const TitleMedia media = ImportTitleMedia(project.Root(), video, audio, &progress);
     RequireLanguageOfEach(languages, media);
-    const AddedTitle added = AddTitle(project.Root(), media, chapters, languages);
+    // What goes wrong past the media lies in the project.
+    const AddedTitle added =
+        WorkingOn(project_file, [&] { return AddTitle(project.Root(), media, chapters, languages); });
     // The menus show the title as the disc holds it.
     const bool transcodes = WillTranscode(project.Root(), media);
     const std::vector<std::uint32_t> channels = ChannelsOf(media);
@@ -170,8 +172,10 @@ void Add(const AddOptions& options, Console& console) {
     if (WantsChapterMenus(project.Root())) {
         menus.emplace(project.Root());
         const MenuDrawing drawing;
-        AddTitleToMenus(project.Root(), added.title);
-        CompileMenus(project.Root(), &progress);
+        WorkingOn(project_file, [&] {
+            AddTitleToMenus(project.Root(), added.title);
+            CompileMenus(project.Root(), &progress);
+        });
     }
     if (options.disc_name) project.SetDiscName(*options.disc_name);
     if (Interrupted()) throw CancelException();

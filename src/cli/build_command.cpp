@@ -4,6 +4,7 @@
 
 #include "authoring/build_disc.h"
 #include "authoring/console.h"
+#include "authoring/failure.h"
 #include "authoring/menu_drawing.h"
 #include "authoring/project.h"
 #include "authoring/title_menus.h"
@@ -62,7 +63,7 @@ void Record(const BuildOptions& options, Console& console) {
         Project project(source, Project::IfMissing::Fail);
         const MenuDrawing drawing;
         ConsoleTickler menu_progress(console);
-        CompileUndrawnMenus(project.Root(), &menu_progress);
+        WorkingOn(source, [&] { CompileUndrawnMenus(project.Root(), &menu_progress); });
         if (options.archive) AskForArchive(project.Root());
         // The project has opened: what its upgrade converted is kept from here on.
         project.SaveSessions();
@@ -87,11 +88,12 @@ void Build(const BuildOptions& options, Console& console) {
 
     CatchInterrupts();
     ConsoleStatus status(console);
-    Project project(FileFromArgument(options.source), Project::IfMissing::Fail);
+    const FileSpec source = FileFromArgument(options.source);
+    Project project(source, Project::IfMissing::Fail);
     // A build of VHS-style navigation compiles menus of its own.
     const MenuDrawing drawing;
     ConsoleTickler menu_progress(console);
-    CompileUndrawnMenus(project.Root(), &menu_progress);
+    WorkingOn(source, [&] { CompileUndrawnMenus(project.Root(), &menu_progress); });
     if (options.archive) AskForArchive(project.Root());
     // The project has opened: what its upgrade converted is kept from here on.
     project.SaveSessions();

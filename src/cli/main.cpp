@@ -13,7 +13,10 @@
 namespace cli {
 namespace {
 
-enum ExitStatus { kSuccess = 0, kFailure = 1, kWrongUsage = 2, kInterrupted = 130 };
+enum ExitStatus { kSuccess = 0, kFailure = 1, kWrongUsage = 2 };
+
+/// As a shell reports a command that the signal ended: 130 after Ctrl-C, 143 after a request to terminate.
+constexpr int kKilledBySignal = 128;
 
 constexpr char kExample[] = R"(Example:
   deduva add film.zr movie.mpg --chapters 5:00,12:30
@@ -40,7 +43,7 @@ void DeclareCommands(CLI::App& app, Console& console) {
     DeclarePlay(app, console);
 }
 
-ExitStatus Run(int argc, char** argv) {
+int Run(int argc, char** argv) {
     Console console;
     CLI::App app("Authors DVD-Video discs from MPEG video and audio files.", "deduva");
     try {
@@ -52,7 +55,7 @@ ExitStatus Run(int argc, char** argv) {
         // A question that the console has declined cancels too, but that is a failure.
         const bool cancelled = IsCancellation(error);
         console.Report(cancelled ? "Cancelled" : Describe(error));
-        return cancelled && Interrupted() ? kInterrupted : kFailure;
+        return cancelled && Interrupted() ? kKilledBySignal + InterruptingSignal() : kFailure;
     }
 
     if (std::cout.flush()) return kSuccess;

@@ -104,6 +104,7 @@ std::string DidedSimpleAlert::TextForMessages(std::span<const DidedMessage> mess
 bool DidedSimpleAlert::Ask(std::span<const DidedMessage> messages, AlertKind kind, AlertButtons buttons,
                            AlertCause cause) {
     AlertRequest request{TextForMessages(messages, cause), kind, buttons, cause};
+    if (!messages.empty()) request.message_code = messages.front().code;
     if (cause.code == 0 && !messages.empty())
         request.cause = {messages.front().code, messages.front().family};
     return Show(request) == AlertAnswer::Accept;

@@ -37,6 +37,8 @@ struct AlertRequest {
     AlertKind kind = AlertKind::Note;
     AlertButtons buttons = AlertButtons::Ok;
     AlertCause cause;
+    /// The code of the first message shown, which a host may put in its own words; 0 for a text of its own.
+    std::int32_t message_code = 0;
 
     /// "Note", "Alert" or "Error".
     const char* Caption() const;

@@ -1,12 +1,15 @@
 #include "upgrade/project_file.h"
 
 #include <fstream>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
 #include "core/errors/authoring_messages.h"
 #include "core/errors/file_error.h"
 #include "core/errors/project_file_messages.h"
+#include "core/media/dvd_limits.h"
+#include "core/os/cancel_request.h"
 #include "core/tree/av_tree.h"
 #include "core/tree/text_reader.h"
 #include "macros/project/project_folders.h"
@@ -36,7 +39,10 @@ constexpr char kRootFolderName[] = "Project";
 void WriteProject(const ZREditor& project) {
     try {
         FileUtilities::FileReplacement replacement(project.GetAuthoringScriptSpec());
-        replacement.Commit(WriteBinaryFile(*project.Tree(), replacement.Draft()));
+        const std::int64_t size = WriteBinaryFile(*project.Tree(), replacement.Draft());
+        // Until the draft takes the file's place, a cancel still leaves the project as it was.
+        cancel_request::Poll();
+        replacement.Commit(size);
     } catch (const QK_X& error) {
         throw QK_X(ErrorFamily::Dided, error.GetValue());
     }
@@ -49,6 +55,76 @@ AVTreeBasePtr ReadEitherForm(const FileSpec& file) {
         return AVTreeNode::Create(text);
     } catch (const std::exception&) {
         QK_X::ThrowDVDErr(msg::kInvalidProjectFile);
+    }
+}
+
+/// A number as the file holds it, whatever its width; nothing for what is no number, which the schema drops.
+std::optional<double> NumberIn(const ConstAVTreeRef& field) {
+    switch (field.GetType()) {
+        case AVTreeNode::Type::Bool:
+        case AVTreeNode::Type::Int:
+        case AVTreeNode::Type::Int64: return static_cast<double>(field.GetInt64());
+        case AVTreeNode::Type::Double: return field.GetDouble();
+        default: return std::nullopt;
+    }
+}
+
+std::string CountText(const ConstAVTreeRef& field) {
+    return field.GetType() == AVTreeNode::Type::Double ? std::to_string(field.GetDouble())
+                                                       : std::to_string(field.GetInt64());
+}
+
+/// A count that no disc can carry: a file may hold any number, and a domain's stream counts and a title's
+/// angles decide how many tracks and stream entries are made, so such a count is refused before anything is.
+/// `owner` ends in its verb: "the menus of title set 1 have".
+void RequireAtMost(const ConstAVTreeRef& count, const std::string& owner, const char* things,
+                   std::uint32_t most) {
+    const std::optional<double> number = NumberIn(count);
+    if (!number || (*number >= 0 && *number <= most)) return;
+    QK_X::Throw(msg::kInvalidProjectFile, owner + " " + CountText(count) + " " + things +
+                                              ", and a disc allows at most " + std::to_string(most));
+}
+
+const AVTree* SubtreeOf(const ConstAVTreeRef& child) {
+    return child.IsTree() && child.ExistingNode() ? &child.AsTree() : nullptr;
+}
+
+const AVTreeArray* ArrayOf(const ConstAVTreeRef& child) {
+    return child.IsArray() && child.ExistingNode() ? &child.AsArray() : nullptr;
+}
+
+void RequireStreamsOnDisc(const AVTree& holder, const char* key, const std::string& domain,
+                          std::uint32_t audio, std::uint32_t subpictures) {
+    const AVTree* const attributes = SubtreeOf(holder.Lookup(key));
+    if (!attributes) return;
+    const std::string owner = domain + " have";
+    RequireAtMost(attributes->Find("Audio/streamCount"), owner, "audio streams", audio);
+    RequireAtMost(attributes->Find("Subpicture/streamCount"), owner, "subpicture streams", subpictures);
+}
+
+void RequireCountsOnDisc(const AVTree& root) {
+    using namespace dvd_limits;
+    if (const AVTree* const manager = SubtreeOf(root.Lookup("VMG"))) {
+        RequireStreamsOnDisc(*manager, "MenuStreamAttributes", "the video manager's menus",
+                             kAudioStreamsInMenus, kSubpictureStreamsInMenus);
+    }
+    const AVTreeArray* const title_sets = ArrayOf(root.Lookup("VTS"));
+    for (std::size_t set = 0; title_sets && set < title_sets->Size(); ++set) {
+        const AVTree* const title_set = SubtreeOf(title_sets->At(set));
+        if (!title_set) continue;
+        const std::string name = "title set " + std::to_string(set + 1);
+        RequireStreamsOnDisc(*title_set, "TitleStreamAttributes", "the titles of " + name,
+                             kAudioStreamsInTitles, kSubpictureStreamsInTitles);
+        RequireStreamsOnDisc(*title_set, "MenuStreamAttributes", "the menus of " + name, kAudioStreamsInMenus,
+                             kSubpictureStreamsInMenus);
+        const AVTreeArray* const titles = ArrayOf(title_set->Lookup("VTSTT"));
+        for (std::size_t title = 0; titles && title < titles->Size(); ++title) {
+            const AVTree* const entry = SubtreeOf(titles->At(title));
+            if (!entry) continue;
+            RequireAtMost(entry->Lookup("AGL_Ns"),
+                          "title " + std::to_string(title + 1) + " of " + name + " has", "angles",
+                          kAnglesInTitle);
+        }
     }
 }
 
@@ -94,6 +170,7 @@ AVTreeBasePtr ReadProject(const FileSpec& file) {
     if (version < kOldestVersion || version > ZREditor::kCurrentVersion) {
         QK_X::Throw(msg::kUnknownVersion, "Unrecognized Tavlen version");
     }
+    RequireCountsOnDisc(root->AsTree());
     return root;
 }
 

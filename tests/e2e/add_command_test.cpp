@@ -78,6 +78,11 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
     WriteFile(folder_ / "notes.vob", "Not a film.\n");
     WriteFile(folder_ / "empty.mpg", "");
     Shell("cp ntsc.mpg blocked.mpg && touch blocked.mpg_ses");
+    // A WAV that claims 32767 channels, which no decoder turns into the stereo that is encoded.
+    MakeTone(folder_, "tone.wav");
+    Shell(
+        "cp tone.wav crowd.wav && printf '\\377\\177' | dd of=crowd.wav bs=1 seek=22 conv=notrunc "
+        "2>/dev/null");
     Succeed("add film.zr ntsc.mpg");
 
     std::string nine_tracks = "ntsc.mpg";
@@ -95,6 +100,7 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
         {"brief.mpg --chapters 0.45", "is shorter than the 0.4 seconds"},
         {nine_tracks, "/tone.ac3: The maximum number of audio tracks"},
         {"pal.mpg", "/pal.mpg: Video asset incompatible with TV Standard"},
+        {"ntsc.mpg crowd.wav", "/crowd.wav: Decoding of audio failed"},
     };
     for (const auto& [arguments, message] : cases) ExpectFailure("add film.zr " + arguments, message);
 }

@@ -1,5 +1,3 @@
-
-#include <spawn.h>
 #include <sys/wait.h>
 
 #include <csignal>
@@ -11,6 +9,7 @@
 #include "support/authored_project.h"
 #include "support/bytes.h"
 #include "support/media.h"
+#include "support/stopped_run.h"
 
 namespace {
 
@@ -64,21 +63,9 @@ TEST_F(ForeignMediaCommandTest, ADamagedRecordingFailsAndChangesNothing) {
 }
 
 TEST_F(ForeignMediaCommandTest, AnInterruptedRecordingLeavesNothing) {
-    const std::string command =
-        "cd " + Quoted(folder_.Path()) +
-        " && exec env ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" +
-        " LD_PRELOAD=" + Quoted(BuildPath("lib/libstop_before.so")) + " STOP_BEFORE='write 1' " +
-        Quoted(BuildPath("bin/deduva")) + " add film.zr rec.dvr-ms >/dev/null 2>&1";
-    const char* argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};
-    pid_t process = 0;
-    ASSERT_EQ(posix_spawn(&process, argv[0], nullptr, nullptr, const_cast<char**>(argv), environ), 0);
-    int status = 0;
-    ASSERT_EQ(waitpid(process, &status, WUNTRACED), process);
-    ASSERT_TRUE(WIFSTOPPED(status));
-    kill(process, SIGINT);
-    kill(process, SIGCONT);
-    ASSERT_EQ(waitpid(process, &status, 0), process);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 130);
+    const StoppedRun run = RunStoppedBefore(folder_, "write 1", "add film.zr rec.dvr-ms", SIGINT);
+    ASSERT_TRUE(run.stopped);
+    EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 130);
     EXPECT_EQ(Shell("ls"), "rec.dvr-ms\n");
 }
 

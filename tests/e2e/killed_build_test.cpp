@@ -2,7 +2,6 @@
 // removes. output removes. Each build here is stopped just before one of its calls and killed there.
 
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -12,8 +11,7 @@
 #include "e2e/command.h"
 #include "support/authored_project.h"
 #include "support/media.h"
-
-extern char** environ;
+#include "support/stopped_run.h"
 
 namespace {
 
@@ -28,51 +26,25 @@ constexpr const char* kKillPoints[] = {"write 1",  "write 3",  "sync 1",   "rena
 /// Runs that are stopped before a call and killed there, with their temporary folders in the test's folder.
 class StoppedRunTest : public CommandTest {
 protected:
-    void SetUp() override {
-        Shell("mkdir tmp");
-        if (const char* before = std::getenv("TMPDIR")) temporary_before_ = before;
-        ASSERT_EQ(setenv("TMPDIR", (folder_ / "tmp").c_str(), 1), 0);
-    }
-    void TearDown() override {
-        temporary_before_ ? setenv("TMPDIR", temporary_before_->c_str(), 1) : unsetenv("TMPDIR");
-    }
-
     /// Runs `deduva arguments` up to the call, and sends it `signal` there. False when it ended before.
     bool StopBefore(const std::string& call, const std::string& arguments, int signal = SIGKILL) {
-        const std::string command =
-            "cd " + Quoted(folder_.Path()) +
-            " && exec env ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" +
-            " LD_PRELOAD=" + Quoted(BuildPath("lib/libstop_before.so")) + " STOP_BEFORE=" + Quoted(call) +
-            " " + Quoted(BuildPath("bin/deduva")) + " " + arguments + " >/dev/null 2>&1";
-        const char* argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};
-        pid_t process = 0;
-        if (posix_spawn(&process, argv[0], nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
-            ADD_FAILURE() << "cannot start " << command;
+        const StoppedRun run = RunStoppedBefore(folder_, call, arguments, signal);
+        if (!run.stopped) {
+            EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << arguments;
             return false;
         }
-
-        int status = 0;
-        EXPECT_EQ(waitpid(process, &status, WUNTRACED), process);
-        if (WIFEXITED(status)) {
-            EXPECT_EQ(WEXITSTATUS(status), 0) << arguments;
-            return false;
-        }
-        EXPECT_TRUE(WIFSTOPPED(status));
-        kill(process, signal);
-        kill(process, SIGCONT);
-        EXPECT_EQ(waitpid(process, &status, 0), process);
-        ended_ = status;
+        ended_ = run.status;
         return true;
     }
 
+    // The temporary folders lie in the test's folder too.
+    const TemporaryFilesIn temporary_{folder_};
     int ended_ = 0;  ///< How the last stopped run ended.
-    std::optional<std::string> temporary_before_;
 };
 
 class KilledBuildTest : public StoppedRunTest, public testing::WithParamInterface<const char*> {
 protected:
     void SetUp() override {
-        StoppedRunTest::SetUp();
         MakeClip(folder_, "a.mpg");
         MakeClip(folder_, "b.mpg", {.seconds = 4});
         // A Video CD's image is a pair of files, which are replaced together.

@@ -115,12 +115,22 @@ TEST_F(OldProjectCommandTest, AProjectOfTodayIsLeftAsItWas) {
     EXPECT_EQ(Shell("find . -type f -exec md5sum {} + | sort"), checksums);
 }
 
+// Counts that no disc can carry are refused as the file is read, before they make tracks or streams. A
+// hang would end in the kill of the launcher.
 TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedInOneLineAndNothingChanges) {
     struct Row {
         const char* version;
         std::string text;
         const char* error;
+        const char* arguments = "build damaged.zr -o out.iso";
     };
+    const std::string today = Succeed("dump scratch.zr");
+    Shell("cp scratch.zr menus.zr");
+    Succeed("menu menus.zr");
+    const std::string with_menus = Succeed("dump menus.zr");
+    const std::string title_audio =
+        "TitleStreamAttributes = \n\t\t\t{\n\t\t\t\tAudio = \n\t\t\t\t{\n\t\t\t\t\t";
+    const std::string menu_audio = "MenuStreamAttributes = { Audio = { streamCount = 1;";
     const std::vector<Row> rows = {
         {"v03", Edited(Fixture("v03"), "\tPGC = [", "", "\tChains = ["),
          "Named item (PGC) not found in container"},
@@ -130,11 +140,34 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedInOneLineAndNothingChanges) {
         {"v03", Edited(Fixture("v03"), "CellCommand = [", "];", "CellCommand = { a = 1; };"), "bad_cast"},
         {"v08", Edited(Fixture("v08"), "Path = \"clip_ses/clip.ses\"", "", "Path = \"gone_ses/clip.ses\""),
          "Session file does not exist"},
+        {"v12", Edited(today, title_audio + "streamCount = 1;", "", title_audio + "streamCount = 65536;"),
+         "Invalid project file: the titles of title set 1 have 65536 audio streams, and a disc allows at "
+         "most 8",
+         "add damaged.zr clip.mpg"},
+        {"v12", Edited(today, "\t\t\t\tSubpicture = {};", "", "\t\t\t\tSubpicture = { streamCount = 33; };"),
+         "the titles of title set 1 have 33 subpicture streams, and a disc allows at most 32"},
+        // The subpicture stream of a menu, as the menus that a build compiles read it.
+        {"v12", Edited(with_menus, "StreamClassType = 131081;", "", "StreamClassType = 7;"),
+         "/damaged.zr: Stream type is invalid"},
+        {"v12", Edited(today, "\t\t\tentryPoint = \n\t\t\t[", "];", "\t\t\tentryPoint = [];"),
+         "Title 1 of the disc has no chapter: its program chain has no entry point"},
+        {"v10",
+         Edited(Fixture("v10_vmg"), menu_audio, "", "MenuStreamAttributes = { Audio = { streamCount = 2;"),
+         "the video manager's menus have 2 audio streams, and a disc allows at most 1",
+         "add damaged.zr clip.mpg"},
+        {"v10",
+         Edited(Fixture("v10_vmg"), "VTSTT = [ Att = {}", "", "VTSTT = [ Att = { AGL_Ns = 4294967295; }"),
+         "title 1 of title set 1 has 4294967295 angles, and a disc allows at most 9",
+         "add damaged.zr clip.mpg"},
+        {"v10",
+         Edited(Fixture("v10_vmg"), "Subpicture = { streamCount = 1;", "",
+                "Subpicture = { streamCount = -1.5;"),
+         "the video manager's menus have -1.500000 subpicture streams", "menu damaged.zr"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.version);
         WriteFile(folder_ / "damaged.zr", row.text);
-        ExpectFailure("build damaged.zr -o out.iso", row.error);
+        ExpectFailure(row.arguments, row.error, "timeout -s KILL 60");
     }
 }
 

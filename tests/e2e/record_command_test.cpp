@@ -43,6 +43,30 @@ protected:
         return contents;
     }
 
+    /// Records the image while the drive holds the command that `HoldAt` named, sends the run `signal` there,
+    /// and lets the drive go on after `pause`. How the run ended.
+    ShellResult InterruptWhileHeld(int signal, std::chrono::milliseconds pause = {}) {
+        ShellResult result;
+        std::thread run([&] {
+            result = RunShell("cd " + Quoted(folder_.Path()) + " && { " + Quoted(BuildPath("bin/deduva")) +
+                              " build film.iso --device drive.socket & echo $! > pid; wait $!; }");
+        });
+        const ScopeExit release([&] {
+            model_->Release();
+            if (run.joinable()) run.join();
+        });
+        for (int waited = 0; !model_->Holding() && waited < 6000; ++waited)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_TRUE(model_->Holding());
+        if (model_->Holding()) {
+            EXPECT_EQ(kill(std::stoi(ReadTextFile(folder_ / "pid")), signal), 0);
+        }
+        std::this_thread::sleep_for(pause);
+        model_->Release();
+        run.join();
+        return result;
+    }
+
     void Load(drives::Medium medium) {
         model_->Load(medium);
         medium_ = model_->MediumPath();
@@ -205,23 +229,7 @@ TEST_F(RecordCommandTest, SaysWhyTheDriveFailed) {
 TEST_F(RecordCommandTest, AnInterruptEndsTheRecordingAndGivesTheDiscBack) {
     Load(Medium::DvdPlusR);
     model_->HoldAt(op::kWrite10, 300);
-    ShellResult result;
-    std::thread run([&] {
-        result = RunShell("cd " + Quoted(folder_.Path()) + " && { " + Quoted(BuildPath("bin/deduva")) +
-                          " build film.iso --device drive.socket & echo $! > pid; wait $!; }");
-    });
-    const ScopeExit release([&] {
-        model_->Release();
-        if (run.joinable()) run.join();
-    });
-    for (int waited = 0; !model_->Holding() && waited < 6000; ++waited)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(model_->Holding());
-    const pid_t pid = std::stoi(ReadTextFile(folder_ / "pid"));
-    ASSERT_EQ(kill(pid, SIGINT), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    model_->Release();
-    run.join();
+    const ShellResult result = InterruptWhileHeld(SIGINT, std::chrono::milliseconds(100));
     EXPECT_EQ(result.status, 130) << result.err;
 
     const auto log = model_->Log();
@@ -243,6 +251,70 @@ TEST_F(RecordCommandTest, AnInterruptEndsTheRecordingAndGivesTheDiscBack) {
     EXPECT_EQ(after[at(op::kStartStop)][4], 0x02);
     EXPECT_EQ(at(op::kWrite10), std::ssize(after));
     EXPECT_EQ(std::vector(log.begin(), last_write).back()[0], op::kWrite10);
+}
+
+// Ctrl-C, or a request to terminate, while the disc is checked and before anything is written: a write-once
+// disc stays blank, with no track reserved or closed, and the next run records it.
+TEST_F(RecordCommandTest, AnInterruptBeforeTheFirstWriteLeavesAWriteOnceDiscBlank) {
+    for (const drives::Medium medium : {drives::Medium::DvdPlusR, drives::Medium::DvdMinusR}) {
+        for (const int signal : {SIGINT, SIGTERM}) {
+            SCOPED_TRACE(signal);
+            Load(medium);
+            model_->ClearLog();
+            model_->HoldAt(op::kReadTrackInfo, 0);
+            const ShellResult result = InterruptWhileHeld(signal);
+            EXPECT_EQ(result.status, 128 + signal) << result.err;
+            EXPECT_EQ(result.err, "deduva: Cancelled\n");
+            // What the drive was sent from the held command on.
+            const std::vector<std::uint8_t> opcodes = model_->Opcodes();
+            const std::vector<std::uint8_t> after(std::ranges::find(opcodes, op::kReadTrackInfo),
+                                                  opcodes.end());
+            for (const std::uint8_t untouched :
+                 {op::kModeSelect, op::kReserveTrack, op::kWrite10, op::kSyncCache, op::kCloseTrack,
+                  op::kSendDvdStructure, op::kStartStop})
+                EXPECT_THAT(after, testing::Not(testing::Contains(untouched)));
+
+            Succeed("build film.iso --device drive.socket");
+            EXPECT_THAT(Shell("lsdvd " + Quoted(medium_) + " 2>&1"), HasSubstr("Chapters: 02"));
+        }
+    }
+}
+
+// Where the recorder would ask its user to do something and click OK, the command says what to do and ends.
+TEST_F(RecordCommandTest, SaysWhatToDoWhereTheRecorderWouldAsk) {
+    const struct {
+        drives::Medium medium;
+        const char* text;
+    } rows[] = {
+        {drives::Medium::DvdPlusRw, "The disc is not blank: --force erases it"},
+        {drives::Medium::DvdMinusR, "Disc is not a blank DVD-R"},
+    };
+    for (const auto& row : rows) {
+        model_->Load(row.medium, /*recorded_blocks=*/1000);
+        const ShellResult result = RunDeduva(folder_, "build film.iso --device drive.socket");
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, "deduva: " + server_->path() + ": " + row.text + "\n");
+    }
+}
+
+// A damaged image is refused against its own name, for what is wrong with it, before the drive is asked for
+// anything that changes the disc.
+TEST_F(RecordCommandTest, ADamagedImageIsRefusedForWhatIsWrongWithIt) {
+    Load(drives::Medium::DvdPlusR);
+    Shell("head -c $(( $(stat -c %s film.iso) - 1 )) film.iso > cut.iso");
+    Shell("cp film.iso flipped.iso && printf X | dd of=flipped.iso bs=1 seek=65536 conv=notrunc 2>/dev/null");
+    const std::pair<const char*, const char*> rows[] = {
+        {"cut.iso", "This Image is not an integral of 2048 sector size"},
+        {"flipped.iso", "The disc image is damaged: the checksum of a descriptor is wrong"},
+    };
+    for (const auto& [image, text] : rows) {
+        const ShellResult result =
+            RunDeduva(folder_, std::string("build ") + image + " --device drive.socket");
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "deduva: " + (folder_ / image) + ": " + text + "\n");
+    }
+    EXPECT_THAT(model_->Opcodes(), testing::Not(testing::Contains(op::kWrite10)));
 }
 
 TEST_F(RecordCommandTest, RefusesWhatIsNoRecording) {

@@ -112,4 +112,11 @@ TEST_F(TranscodeCommandTest, CtrlCStopsATranscodeAtOnceAndChangesNothing) {
     EXPECT_EQ(Snapshot(), before);
 }
 
+// A write that fails, here at the limit on file sizes, is told once, against the file that was encoded.
+TEST_F(TranscodeCommandTest, AWriteThatFailsIsToldOnceAndLeavesNothing) {
+    CopyOfMedia(folder_, "odd.mpg",
+                "-f lavfi -i testsrc=s=640x480:r=30000/1001:d=3 -c:v mpeg2video -aspect 2.21 -f dvd");
+    ExpectFailure("add film.zr odd.mpg", "/odd.mpg: Error writing video samples\n", "ulimit -f 64;");
+}
+
 }  // namespace

@@ -12,6 +12,7 @@ inline constexpr auto kIllegalPictureResolution = Inconsistency("Illegal picture
 inline constexpr auto kUnsupportedMenuVideoFormat = Inconsistency("Unsupported video format.");
 
 inline constexpr auto kSRPOrder = Inconsistency("SRP ordering error.  See build log.");
+inline constexpr auto kUnplayableTitle = Inconsistency("The disc would have a title that cannot be played");
 inline constexpr auto kChapterWithoutEntryPoint = Inconsistency("Counldn't find an EP described by a PTT.");
 
 // The limits of the format.

@@ -91,13 +91,14 @@ void CWinDecoders::DecodeAudio(DidedPipes::FilterSync& sink, DidedPipes::IDataPi
     const Status status = decoder->DecodeAudio(
         format.channels, format.sample_rate, format.bits_per_sample, start, end,
         [&](std::span<const std::uint8_t> pcm) { hand_over.Write(pcm); }, ReportProgress, &tickler);
-    if (status == AVDecoderAPI::kOk && !tickler.IsCancelled()) {
+    // A sink that the decoder failed to feed has nothing whole to finish, and its encoders commit nothing.
+    if (status == AVDecoderAPI::kNotSupported) QK_X::Throw(msg::kAudioEditsNotSupported);
+    if (status != AVDecoderAPI::kOk) QK_X::Throw(msg::kAudioDecodeFailed);
+    if (!tickler.IsCancelled()) {
         const std::uint64_t expected = RangeFrames(format.sample_rate, start, end) * kDeliveredFrameBytes;
         if (hand_over.Written() < expected) hand_over.WriteSilence(expected - hand_over.Written());
     }
     sink.Finish();
-    if (status == AVDecoderAPI::kNotSupported) QK_X::Throw(msg::kAudioEditsNotSupported);
-    if (status != AVDecoderAPI::kOk) QK_X::Throw(msg::kAudioDecodeFailed);
 }
 
 AVDecoderAPI::StreamTimes CWinDecoders::ProcessFile(const FileSpec& file, rt_stream& video, rt_stream& audio,

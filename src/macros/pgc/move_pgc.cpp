@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/os/cancel_request.h"
 #include "model/project/dvdstructures/audio_zone.h"
 #include "model/project/dvdstructures/search_pointer_order.h"
 #include "model/project/dvdstructures/vmg_editor.h"
@@ -99,6 +100,7 @@ bool ConformTrackCount(const PGCEditor& pgc, ETrackType type, std::uint32_t want
     const std::uint32_t present = pgc.GetLogicalTrackCount(type);
     // Each new track is numbered at once, or neighbours would pass for variants of one stream.
     for (std::uint32_t count = present; count < wanted; ++count) {
+        cancel_request::Poll();
         const TrackEditor track = pgc.AddTrack(type);
         if (type == ETrackType::Subpicture) track.SetDecodingStreamType(EDecodeStreamType::PanScan);
     }

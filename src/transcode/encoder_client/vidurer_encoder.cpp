@@ -159,8 +159,23 @@ void VidurerEncoder::Finish() {
     const std::uint32_t closed = encoder_->EndWriting(current_pass_);
     writing_ = false;
     // An output whose last bytes did not reach the file is no output.
-    if (closed != 0) throw TranscodeExceptions::ErrorWritingSamples(WritingErrorText());
+    if (closed != 0) ThrowWritingError();
     if (current_pass_ == pass_count_) CollectOutputs();
+}
+
+void VidurerEncoder::ThrowWritingError() const {
+    // Less room than one buffer of the encoder's output, which is what a write that fails for room leaves.
+    constexpr std::int64_t kFullDisk = 1 << 20;
+    const FileSpec destination(unicode::ConvertWideToByte(destination_));
+    std::int64_t free = -1;
+    try {
+        if (destination.Valid()) free = destination.Parent().GetFreeBytesOnDisk();
+    } catch (const QK_X&) {
+    }
+    if (free >= 0 && free < kFullDisk)
+        throw TranscodeExceptions::ErrorWritingSamples(std::string(WritingErrorText()) +
+                                                       ": The disk is full");
+    throw TranscodeExceptions::ErrorWritingSamples(WritingErrorText());
 }
 
 std::string VidurerEncoder::OutputFileOf(std::uint32_t media_type) const {

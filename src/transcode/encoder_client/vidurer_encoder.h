@@ -76,6 +76,8 @@ protected:
     virtual void CommitOutputs(const std::string& video_file, const std::string& audio_file) = 0;
     /// The text with which a failed close of a pass is thrown.
     virtual const char* WritingErrorText() const = 0;
+    /// Throws `ErrorWritingSamples` for a write that failed, saying so when the disk of the results is full.
+    [[noreturn]] void ThrowWritingError() const;
 
     /// Reads one capability block of at most `limit` bytes.
     void ReadCaps(std::uint32_t flag, void* block, std::uint32_t limit, const char* message);

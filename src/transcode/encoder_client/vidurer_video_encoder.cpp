@@ -253,7 +253,7 @@ void VidurerVideoEncoder::WritePicture(const unsigned char* data, std::uint32_t 
     const void* planes[] = {data};
     if (encoder_->WriteSample(Vidurer::kVideo, stream_index_, planes, &size, &stride,
                               Vidurer::ZentTimeCode::Frames(frame), 0) != 0) {
-        throw TranscodeExceptions::ErrorWritingSamples("Error writing video samples");
+        ThrowWritingError();
     }
 }
 

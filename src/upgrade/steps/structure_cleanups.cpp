@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "core/media/dvd_limits.h"
 #include "macros/pgc/move_pgc.h"
 #include "model/project/dvdstructures/stream_attributes.h"
 #include "model/project/dvdstructures/vmg_editor.h"
@@ -21,16 +22,18 @@ constexpr std::uint32_t kSeventhRegion = 6;
 
 /// The most tracks of a type that a chain of the domain can carry, as the old projects counted them.
 std::uint32_t MaxTrackCount(PlayerDomain domain, ETrackType type) {
+    using namespace dvd_limits;
     switch (domain) {
         case PlayerDomain::FirstPlay: return 0;
         case PlayerDomain::VideoManagerMenu:
         case PlayerDomain::TitleSetMenu:
-        case PlayerDomain::AudioManagerMenu: return type == ETrackType::Subpicture ? 3 : 1;
+        case PlayerDomain::AudioManagerMenu:
+            return type == ETrackType::Subpicture ? kSubpictureStreamsInMenus : 1;
         default:
             switch (type) {
-                case ETrackType::Video: return 9;
-                case ETrackType::Audio: return 8;
-                case ETrackType::Subpicture: return 32;
+                case ETrackType::Video: return kAnglesInTitle;
+                case ETrackType::Audio: return kAudioStreamsInTitles;
+                case ETrackType::Subpicture: return kSubpictureStreamsInTitles;
                 default: return 1;
             }
     }

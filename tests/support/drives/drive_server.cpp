@@ -108,7 +108,7 @@ Answer DriveModel::Handle(const Command& command) {
 void DriveModel::WaitIfHeld(const Command& command) {
     std::unique_lock lock(hold_mutex_);
     const bool transfer = command.opcode() == kRead10 || command.opcode() == kWrite10;
-    if (!hold_ || !transfer || hold_->opcode != command.opcode() || !ReachesBlock(command, hold_->block))
+    if (!hold_ || hold_->opcode != command.opcode() || (transfer && !ReachesBlock(command, hold_->block)))
         return;
     holding_ = true;
     hold_changed_.notify_all();

@@ -63,7 +63,8 @@ public:
     void ClearFaults();
 
     /// Makes the first READ(10) or WRITE(10) of `opcode` that reaches `block` wait before it is served, after
-    /// it is logged, until `Release`: a command in flight, for as long as the test likes.
+    /// it is logged, until `Release`: a command in flight, for as long as the test likes. Of another opcode
+    /// the first command waits, whatever `block`.
     void HoldAt(std::uint8_t opcode, std::uint32_t block);
     /// Whether a command waits.
     bool Holding() const;

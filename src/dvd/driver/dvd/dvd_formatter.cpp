@@ -16,6 +16,7 @@
 #include "dvd/driver/planning/navulator.h"
 #include "dvd/driver/planning/script_plan_loader.h"
 #include "dvd/mux/writers/video_ts_streams.h"
+#include "dvd/navigation/info/navigation_check.h"
 #include "dvd/plan/estimate/disc_usage_estimator.h"
 #include "dvd/plan/layout/disc_budget.h"
 #include "dvd/plan/layout/video_ts_layout.h"
@@ -137,6 +138,8 @@ void DVDFormatter::build_navigation(bool edit_on_disc_capable) {
     main_ui().SetPhase(BuildPhase::BuildingNavigation, plan_.get());
     TickleImplBaseUI progress(&main_ui());
     Navulator(*plan_).Run(edit_on_disc_capable, Tickler(&progress));
+    main_ui().SetPhase(BuildPhase::VerifyingNavigation, plan_.get());
+    CheckNavigation(*plan_);
     log.Write(true, "LEAVING NAVULATION PHASE\n");
     log.Write(true, "ENTERING WRITING PHASE\n");
 }

@@ -1,13 +1,18 @@
 #include "model/project/dvdstructures/stream_attributes.h"
 
 #include "core/editors/editor_prototype.h"
+#include "core/os/cancel_request.h"
 
 const EditorPrototypes<AudioSPUAttributeEditor> kPrototypes;
 
 void AudioSPUAttributeEditor::SetStreamCount(std::uint32_t count) const {
     AudioSPUAttributeEditorBase::SetStreamCount(count);
     const StreamAttributeArray streams = GetStreamAttributeArray();
-    while (streams.Size() < count) streams.Append();
+    // The count may come from a file, which the loop must not hold past a cancel.
+    while (streams.Size() < count) {
+        cancel_request::Poll();
+        streams.Append();
+    }
     while (streams.Size() > count) streams.Delete(streams.Size() - 1);
 }
 

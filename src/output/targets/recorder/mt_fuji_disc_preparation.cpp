@@ -8,6 +8,7 @@
 #include "core/errors/general_messages.h"
 #include "core/errors/qk_x.h"
 #include "core/errors/recording_messages.h"
+#include "core/errors/trace.h"
 #include "core/util/byte_order.h"
 #include "devices/commands/status_words.h"
 #include "devices/recorder/write_protection.h"
@@ -61,7 +62,7 @@ void MtFujiTarget::prepare(const ImageSizes& sizes) {
     image_size_ = static_cast<std::int64_t>(sizes.total);
     sector_size_ = static_cast<std::int32_t>(sizes.sector);
     if (sector_size_ <= 0 || image_size_ % sector_size_ != 0) {
-        std::printf("ERROR: %lldis not an integral of%d\n", static_cast<long long>(image_size_),
+        DebugPrintf("ERROR: %lld is not an integral of %d\n", static_cast<long long>(image_size_),
                     sector_size_);
         QK_X::ThrowDVDErr(msg::kImageNotWholeSectors);
     }
@@ -311,6 +312,7 @@ void MtFujiTarget::wait_for_disc() {
                     for (int poll = 0; poll < 200; ++poll) {
                         last = recorder().test_unit_ready();
                         if (last == 0) break;
+                        ThrowIfCancelling();
                         platform::SleepMilliseconds(100);
                     }
                     if (last != 0) throw retry{nullptr, last};

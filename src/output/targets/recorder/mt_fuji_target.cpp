@@ -8,6 +8,7 @@
 #include "core/errors/qk_x.h"
 #include "core/errors/recording_messages.h"
 #include "core/errors/storage_status.h"
+#include "core/errors/trace.h"
 #include "devices/mmc/drive_quirks.h"
 #include "devices/recording/padus_device_manager.h"
 #include "devices/stream/device_rt_stream.h"
@@ -195,6 +196,8 @@ void MtFujiTarget::end_cycle() {
 }
 
 void MtFujiTarget::preroll(bool test_write, std::uint32_t speed) {
+    // From here on the disc is changed, which a cancel until now leaves blank.
+    ThrowIfCancelling();
     RealTimeTarget::preroll(test_write, speed);
     begin_cycle();
     RealTimeTarget::prepare(
@@ -235,6 +238,7 @@ void MtFujiTarget::preroll(bool test_write, std::uint32_t speed) {
     }
     if (family && reserve_pending_) {
         set_status_text(msg::kReservingRecordingZone);
+        track_reserved_ = true;
         recorder().reserve_track(static_cast<std::uint32_t>(image_blocks_));
         reserve_pending_ = false;
     }
@@ -266,7 +270,7 @@ void MtFujiTarget::end_of_image() {
     RealTimeTarget::end_of_image();
     unlock_and_unload();
     if (gap != 0) {
-        std::printf("ERROR: %d byte gap at end of image\n", static_cast<int>(gap));
+        DebugPrintf("ERROR: %d byte gap at end of image\n", static_cast<int>(gap));
         QK_X::ThrowDVDErr(msg::kImageNotWholeSectors);
     }
 }
@@ -294,7 +298,7 @@ void MtFujiTarget::unlock_and_unload() {
     SetTotalEstimatedTime(780'000);
 
     const std::uint16_t profile = current_profile();
-    if (image_stream_->get_write_pos() > 0 || chain_->filter.get_write_pos() > 0) {
+    if (disc_touched()) {
         set_status_text(msg::kWritingLeadout);
         recorder().synchronize_cache(0, 0);
         if (dvd_r_marking() && adp_id_set_) static_cast<void>(recorder().SendDVDCopyrightStuff(false, 0, 0));
@@ -330,7 +334,13 @@ void MtFujiTarget::unlock_and_unload() {
     SetStatusMessage(std::string());
     finished_ = true;
     reserve_pending_ = true;
+    track_reserved_ = false;
     end_cycle();
+}
+
+bool MtFujiTarget::disc_touched() const {
+    return track_reserved_ || (image_stream_ && image_stream_->get_write_pos() > 0) ||
+           chain_->filter.get_write_pos() > 0;
 }
 
 void MtFujiTarget::abort() {
@@ -343,26 +353,34 @@ void MtFujiTarget::abort() {
     SetTotalEstimatedTime(300'000);
     set_status_text(msg::kCancelling);
     RealTimeTarget::abort();
+    // A disc that nothing has reached yet is left as it is, in the drive: closing it would use up a
+    // write-once one, and the next recording is to find it there.
+    const bool touched = disc_touched();
+    if (touched) close_after_abort();
+    set_removal(false);
+    set_exclusive_access(false);
+    try {
+        if (touched) eject_as_asked();
+    } catch (const QK_X&) {
+    }
+    SetTotalEstimatedTime(0);
+    StopStatusThread();
+}
+
+void MtFujiTarget::close_after_abort() {
     try {
         recorder().synchronize_cache(0, 0);
     } catch (const QK_X&) {
-        std::printf("MtFujiTarget::abort() - Flush failed\n");
+        DebugPrintf("MtFujiTarget::abort() - Flush failed\n");
     }
     try {
         recorder().close_function(current_profile() == kDvdPlusRw ? 0 : 2,
                                   current_profile() == kDvdPlusRw ? 0 : 1, true);
         wait_while_busy(1000, true, 120);
     } catch (const QK_X&) {
-        std::printf("MtFujiTarget::abort() - Close failed\n");
+        DebugPrintf("MtFujiTarget::abort() - Close failed\n");
     }
-    set_removal(false);
-    set_exclusive_access(false);
-    try {
-        eject_as_asked();
-    } catch (const QK_X&) {
-    }
-    SetTotalEstimatedTime(0);
-    StopStatusThread();
+    track_reserved_ = false;
 }
 
 bool MtFujiTarget::eject_disc() {

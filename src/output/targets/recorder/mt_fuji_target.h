@@ -103,6 +103,9 @@ private:
     void set_status_text(const DidedMessage& message) { SetStatusMessage(message); }
     void clear_status_progress();
     void run_down();
+    /// Whether the disc holds anything of this recording: a reservation or a write.
+    bool disc_touched() const;
+    void close_after_abort();
 
     std::shared_ptr<output_chain> chain_;
     std::unique_ptr<block_device::feature_set> features_;
@@ -112,6 +115,8 @@ private:
     std::unique_ptr<sector_strip_rt_stream> strip_stage_;
     bool removal_prevented_ = false;
     bool reserve_pending_ = true;
+    /// Whether this recording has reserved a track on the disc, which from then on is no longer blank.
+    bool track_reserved_ = false;
     bool test_write_ = false;
     bool adp_marking_armed_ = true;
     std::int32_t spin_up_countdown_ = 0;

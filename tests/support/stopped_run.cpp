@@ -1,0 +1,51 @@
+#include "support/stopped_run.h"
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+
+#include "support/locations.h"
+#include "support/shell.h"
+
+extern char** environ;
+
+namespace test {
+
+StoppedRun RunStoppedBefore(const TempDir& folder, const std::string& call, const std::string& arguments,
+                            int signal) {
+    const std::string command =
+        "cd " + Quoted(folder.Path()) +
+        " && exec env ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" +
+        " LD_PRELOAD=" + Quoted(BuildPath("lib/libstop_before.so")) + " STOP_BEFORE=" + Quoted(call) + " " +
+        Quoted(BuildPath("bin/deduva")) + " " + arguments + " >/dev/null 2>&1";
+    const char* argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};
+    pid_t process = 0;
+    if (posix_spawn(&process, argv[0], nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
+        throw std::runtime_error("cannot start " + command);
+
+    StoppedRun run;
+    if (waitpid(process, &run.status, WUNTRACED) != process) throw std::runtime_error("lost " + command);
+    if (!WIFSTOPPED(run.status)) return run;
+    run.stopped = true;
+    kill(process, signal);
+    kill(process, SIGCONT);
+    if (waitpid(process, &run.status, 0) != process) throw std::runtime_error("lost " + command);
+    return run;
+}
+
+TemporaryFilesIn::TemporaryFilesIn(const TempDir& folder) {
+    const std::string temporary = folder / "tmp";
+    std::filesystem::create_directory(temporary);
+    if (const char* before = std::getenv("TMPDIR")) before_ = before;
+    if (setenv("TMPDIR", temporary.c_str(), 1) != 0) throw std::runtime_error("cannot set TMPDIR");
+}
+
+TemporaryFilesIn::~TemporaryFilesIn() {
+    before_ ? setenv("TMPDIR", before_->c_str(), 1) : unsetenv("TMPDIR");
+}
+
+}  // namespace test
