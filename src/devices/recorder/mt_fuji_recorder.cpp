@@ -35,8 +35,6 @@ constexpr std::uint32_t kRecordedCdCapacity = 359999;
 constexpr std::size_t kWriteParametersSize = 80;
 constexpr std::uint64_t kMicrosecondsPerMillisecond = 1000;
 
-std::atomic<bool> automated_test = false;
-
 std::string Hex(std::int32_t word) {
     char text[16];
     std::snprintf(text, sizeof text, "%X", static_cast<unsigned>(sense_triple::of(word).word()));
@@ -93,9 +91,6 @@ void recorder_statistics::reset_cycle() {
 std::uint32_t tick_count() {
     return static_cast<std::uint32_t>(platform::MonotonicMicroseconds() / kMicrosecondsPerMillisecond);
 }
-
-void mt_fuji_recorder::set_automated_test(bool automated) { automated_test = automated; }
-bool mt_fuji_recorder::is_automated_test() { return automated_test; }
 
 void mt_fuji_recorder::ExecuteCommand(command& command) {
     recorder_statistics& statistics = recorder_statistics::instance();
@@ -338,7 +333,7 @@ void mt_fuji_recorder::OpenTray(bool immediate) {
                                   "\n");
         platform::SleepMilliseconds(kEjectPause);
     }
-    if (automated_test) {
+    if (automated_) {
         platform::SleepMilliseconds(kAutomatedTestPause);
         load_tray(immediate);
     }

@@ -12,6 +12,7 @@
 #include "devices/mmc/device_manager.h"
 #include "devices/recording/drive_tests.h"
 #include "dvd/driver/build_project.h"
+#include "dvd/driver/copy_schedule.h"
 #include "dvd/driver/formatter/formatter.h"
 #include "dvd/driver/image.h"
 #include "feedback/alert.h"
@@ -300,6 +301,8 @@ void image::make_media_ready() {
     if (script_.GetImageSink().GetIsPhysical())
         target_ = std::make_unique<PhysicalTarget>(script_.GetImageSink(), std::move(target_), &status_,
                                                    PhysicalTarget::kDriverFirstSector);
+    schedule_ = ScheduleCopies(script_.GetImageSink());
+    target_->set_schedule(schedule_);
     set_exclusive_access(true);
     status_.SetStatusMessage(msg::kValidatingMedia);
     if (DidedStatus* const parent = status_.GetParent()) parent->SetStatusMessage(msg::kValidatingMedia);

@@ -8,7 +8,6 @@
 #include "core/errors/qk_x.h"
 #include "core/errors/recording_messages.h"
 #include "devices/mmc/device.h"
-#include "devices/recorder/mt_fuji_recorder.h"
 #include "devices/recording/cdx_jobs.h"
 #include "devices/recording/drive_tests.h"
 #include "devices/recording/padus_device_manager.h"
@@ -197,8 +196,7 @@ void PadusTarget::prepare(const ImageSizes& sizes) {
         if (!media.is_erasable()) throw retry{&msg::kNotBlankDvdR};
         // What is on the disc goes only with the user's word, as on any recorder.
         const Image::DeviceInfo info = sink().GetDeviceInfo();
-        if (!info.GetEraseDisk() && !info.GetFormat() &&
-            !block_device::mt_fuji_recorder::is_automated_test() &&
+        if (!info.GetEraseDisk() && !info.GetFormat() && !schedule().automated &&
             !DidedSimpleAlert().AskOkCancel(msg::kAskEraseDisc, AlertKind::Warning))
             throw retry{&msg::kInsertBlankDiscCloseTray};
         block_device::recording::CdxOperation operation;

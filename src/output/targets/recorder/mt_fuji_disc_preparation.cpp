@@ -205,8 +205,7 @@ bool MtFujiTarget::attempt_preparation() {
 
     if (!erasable) throw retry{&msg::kNotBlankDvdR, 0};
     const Image::DeviceInfo info = sink().GetDeviceInfo();
-    if (!info.GetEraseDisk() && !info.GetFormat() && not_blank &&
-        !block_device::mt_fuji_recorder::is_automated_test() &&
+    if (!info.GetEraseDisk() && !info.GetFormat() && not_blank && !schedule().automated &&
         !DidedSimpleAlert().AskOkCancel(msg::kAskEraseDisc, AlertKind::Warning))
         throw retry{&msg::kInsertBlankDiscCloseTray, 0};
 

@@ -49,6 +49,11 @@ MtFujiTarget::MtFujiTarget(const Image::ImageSink& sink, const block_device::dev
     copy_speeds_in();
 }
 
+void MtFujiTarget::set_schedule(const Image::CopySchedule& schedule) {
+    RealTimeTarget::set_schedule(schedule);
+    recorder().set_automated(schedule.automated);
+}
+
 MtFujiTarget::~MtFujiTarget() {
     if (removal_prevented_) {
         try {
