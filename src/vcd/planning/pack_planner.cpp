@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr std::int32_t kTooLate = -50000;
-
 // One pack a sector: 75 sectors a second on a Video CD, 150 on a Super Video CD.
 constexpr Ticks kMPEG1PackTime = kTicksPerSecond / 75;
 constexpr Ticks kMPEG2PackTime = kTicksPerSecond / 150;
@@ -376,7 +374,7 @@ private:
 
     std::int32_t PlanEmptyPack() {
         for (const StreamState& stream : Streams()) {
-            if (!stream.finished && stream.next_dts < scr_) return kTooLate;
+            if (!stream.finished && stream.next_dts < scr_) return msg::kVCDBitrateTooHigh.code;
         }
         SVCDPackInfo empty = NewRecord(Video(0));
         empty.padding_bytes = mpeg2_ ? kMPEG2EmptyPadding : kMPEG1EmptyPadding;
@@ -454,7 +452,7 @@ private:
             stream.buffer_field_pending = false;
             record.kind = SVCDPackInfo::Kind::StatesBufferSize;
         }
-        if (stream.next_dts < scr_ && video_count_ <= 1) return kTooLate;
+        if (stream.next_dts < scr_ && video_count_ <= 1) return msg::kVCDBitrateTooHigh.code;
         if (stream.time_stamp_pending) StampPicture(stream, record);
 
         std::uint32_t room = payload;
@@ -614,7 +612,7 @@ private:
         std::uint32_t room = payload;
         while (room > 0) {
             if (!frame_started && stream.AtUnitStart()) {
-                if (stream.next_pts < scr_) return kTooLate;
+                if (stream.next_pts < scr_) return msg::kVCDBitrateTooHigh.code;
                 record.pts = static_cast<std::uint32_t>(stream.next_pts / kTicksPer90kHz);
                 frame_started = true;
             }
