@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "core/util/byte_order.h"
+#include "core/util/sector.h"
 #include "devices/commands/opcodes.h"
 #include "feedback/debug_log_file.h"
 #include "platform/clock.h"
@@ -25,7 +26,7 @@ constexpr int kOverrunRetries = 3;
 constexpr int kMediumErrorRetries = 3;
 constexpr std::uint32_t kPassingConditionLimit = 60 * 60 * 1000;
 constexpr std::int32_t kInvalidFieldInCdb = 0x052400;
-constexpr std::uint32_t kSectorBytes = 2048;
+constexpr std::uint32_t kSectorBytes = kSectorSize;
 constexpr int kEjectAttempts = 20;
 constexpr std::uint32_t kEjectPause = 1000;
 constexpr std::uint32_t kAutomatedTestPause = 20000;

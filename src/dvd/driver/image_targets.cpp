@@ -7,6 +7,7 @@
 #include "core/errors/file_error.h"
 #include "core/errors/general_messages.h"
 #include "core/errors/qk_x.h"
+#include "core/util/sector.h"
 #include "core/util/unicode.h"
 #include "devices/mmc/device.h"
 #include "devices/mmc/device_manager.h"
@@ -55,7 +56,7 @@ constexpr std::uint32_t kPollPauseMs = 1000;
 // A Video CD and a Super Video CD, as the file-set targets number them.
 constexpr std::int32_t kVideoCdFlavor = 2;
 constexpr std::int32_t kSuperVideoCdFlavor = 3;
-constexpr std::uint32_t kSectorBytes = 2048;
+constexpr std::uint32_t kSectorBytes = kSectorSize;
 constexpr std::int32_t kEntriesAtATime = 20;
 // Sectors that carry a 6-byte header before their 2,048 data bytes.
 constexpr std::uint32_t kHeaderedSectorBytes = 2054;

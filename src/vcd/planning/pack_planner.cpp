@@ -12,6 +12,7 @@
 #include "core/errors/qk_x.h"
 #include "core/errors/vcd_messages.h"
 #include "core/media/audio_clock.h"
+#include "core/util/sector.h"
 #include "core/util/tickler.h"
 #include "dvd/mux/access_units/au_iterator.h"
 #include "dvd/mux/access_units/au_list_map.h"
@@ -56,7 +57,7 @@ constexpr Ticks kListBInterval = 5 * kTicksPerSecond;
 
 // Padding of the packs that hold no stream data.
 constexpr std::uint16_t kMPEG1HeaderPadding = 2297;
-constexpr std::uint16_t kMPEG1EmptyPadding = 2324;
+constexpr std::uint16_t kMPEG1EmptyPadding = cd::kForm2DataSize;
 constexpr std::uint16_t kMPEG2EmptyPadding = 2301;
 constexpr std::uint16_t kMPEG1ClosingPadding = 2286;
 constexpr std::uint16_t kMPEG2ClosingPadding = 2306;

@@ -8,6 +8,7 @@
 #include "core/errors/qk_x.h"
 #include "core/errors/recording_messages.h"
 #include "core/errors/storage_status.h"
+#include "core/util/sector.h"
 #include "devices/mmc/drive_quirks.h"
 #include "devices/recording/padus_device_manager.h"
 #include "devices/stream/device_rt_stream.h"
@@ -256,7 +257,8 @@ void MtFujiTarget::break_dance(dvd_break_rt_stream& stage) {
     CDebugLogFile::WriteLine("Set ADP_ID in MtFujiTarget::break_dance");
     static_cast<void>(recorder().SendDVDCopyrightStuff(false, 0, 1));
     if (adp_sector_count_ != 0) {
-        stage.set_break_position(std::int64_t{sector_size_} * adp_sector_count_ + metadata_start_ * 2048);
+        stage.set_break_position(std::int64_t{sector_size_} * adp_sector_count_ +
+                                 metadata_start_ * kSectorSize);
         adp_id_set_ = true;
     }
 }
