@@ -2,28 +2,19 @@
 
 #include <gmock/gmock.h>
 
+#include "scripts/source_check.h"
 #include "support/files.h"
-#include "support/locations.h"
-#include "support/shell.h"
 
 namespace test {
 namespace {
 
-ShellResult CheckStatusCodes(const std::string& src) {
-    return RunShell(Quoted(SourcePath("scripts/check-status-codes")) + " " + Quoted(src));
-}
+ShellResult CheckStatusCodes(const std::string& src) { return RunSourceCheck("check-status-codes", src); }
 
 TEST(CheckStatusCodes, PassesTheEngine) {
     const ShellResult result = CheckStatusCodes(SourcePath("src"));
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.err, "");
 }
-
-struct Planted {
-    const char* file;
-    const char* text;
-    const char* complaint;  ///< Empty where the text is fine.
-};
 
 TEST(CheckStatusCodes, RefusesANegativeCodeDeclaredOutsideTheErrors) {
     const Planted cases[] = {
@@ -54,12 +45,7 @@ TEST(CheckStatusCodes, RefusesANegativeCodeDeclaredOutsideTheErrors) {
         WriteFile(src / planted.file, std::string("#pragma once\n") + planted.text + "\n");
 
         const ShellResult result = CheckStatusCodes(src.Path());
-        if (*planted.complaint == '\0') {
-            EXPECT_EQ(result.status, 0) << result.err;
-            continue;
-        }
-        EXPECT_EQ(result.status, 1);
-        EXPECT_THAT(result.err, testing::HasSubstr(planted.complaint));
+        ExpectVerdict(result, planted.complaint);
     }
 }
 
