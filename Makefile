@@ -62,6 +62,7 @@ format: packages
 lint: packages
 	$(CXX_FILES) | xargs -0 -P $(JOBS) -n 50 clang-format --dry-run --Werror
 	scripts/check-layers
+	scripts/check-status-codes
 
 clean:
 	rm -rf out

@@ -13,6 +13,7 @@
 #include "core/media/dvd_file_names.h"
 #include "core/os/cancel_request.h"
 #include "core/tree/av_tree.h"
+#include "core/util/sector.h"
 #include "core/util/string_printf.h"
 #include "core/util/string_utils.h"
 #include "core/util/unicode.h"
@@ -80,7 +81,7 @@ void WriteText(const FileSpec& file, const std::string& text) {
 
 /// The sector sizes of a finished image: DVD sectors, or those with the 6-byte header of their copyright
 /// information.
-constexpr std::uint32_t kSectorBytes = 2048;
+constexpr std::uint32_t kSectorBytes = kSectorSize;
 constexpr std::uint32_t kSectorWithHeaderBytes = 2054;
 
 std::uint32_t SectorSizeOf(std::uint64_t bytes) {

@@ -9,6 +9,7 @@
 #include "core/errors/mpeg_status.h"
 #include "core/errors/session_messages.h"
 #include "core/errors/storage_status.h"
+#include "core/errors/transport_status.h"
 #include "devices/commands/status_text.h"
 #include "feedback/error_message_finder.h"
 #include "platform/diagnostics.h"
@@ -26,8 +27,8 @@ struct CodeText {
 // The status words of drives that carry no message of their own.
 constexpr std::int32_t kFirstSenseWord = 0x10000;
 constexpr std::int32_t kLastSenseWord = 0xFFFFFF;
-constexpr std::int32_t kFirstTransportWord = -9999;
-constexpr std::int32_t kLastTransportWord = -9980;
+constexpr std::int32_t kFirstTransportWord = block_device::status::kNoDevice;
+constexpr std::int32_t kLastTransportWord = block_device::status::kTransferTooLarge;
 
 constexpr char kDamagedMPEG[] = "The MPEG data is damaged or incomplete";
 

@@ -4,6 +4,7 @@
 
 #include "authoring/console.h"
 #include "authoring/failure.h"
+#include "core/errors/decoding_messages.h"
 #include "core/errors/encoder_messages.h"
 #include "core/errors/qk_x.h"
 #include "core/util/unicode.h"
@@ -16,8 +17,6 @@
 
 namespace cli {
 namespace {
-
-constexpr std::int32_t kNoPictureDecoded = -26400;
 
 std::string Megabytes(std::int64_t bytes) { return std::to_string((bytes + (1 << 20) - 1) >> 20); }
 
@@ -32,7 +31,7 @@ std::string TextOf(const std::exception& error) {
         }
     }
     const auto* engine_error = dynamic_cast<const QK_X*>(&error);
-    if (engine_error && engine_error->GetValue() == kNoPictureDecoded)
+    if (engine_error && engine_error->GetValue() == msg::kTooFewPictures.code)
         return "No picture of the video could be decoded";
     return Describe(error);
 }

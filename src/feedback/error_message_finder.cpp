@@ -4,6 +4,7 @@
 #include <mutex>
 #include <vector>
 
+#include "core/errors/general_messages.h"
 #include "core/errors/qk_x.h"
 #include "core/util/unicode.h"
 #include "feedback/error_map_file.h"
@@ -13,7 +14,6 @@ namespace {
 
 // Two records with a fixed role in the high-level file.
 constexpr auto kUnknownError = HighLevelMessage(-1, "Unknown error");
-constexpr auto kOtherCauses = HighLevelMessage(-901, "possible other causes are ");
 
 constexpr std::array kMessageFolderNames = {"Error Strings", "Error Strings.lnk", "ErrorMessages",
                                             "ErrorMessages.lnk"};
@@ -121,7 +121,7 @@ std::string CErrorMessageFinder::GetCombinedText(std::int32_t code, ErrorFamily 
     if (texts.empty()) return std::string(fallback);
     if (texts.size() == 1) return texts.front();
 
-    std::string combined = texts.front() + " (" + FirstText(kOtherCauses);
+    std::string combined = texts.front() + " (" + FirstText(msg::kOtherCauses);
     for (std::size_t i = 1; i < texts.size(); ++i) combined += (i > 1 ? ", \"" : "\"") + texts[i] + '"';
     return combined + ')';
 }

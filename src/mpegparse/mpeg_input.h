@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/util/sector.h"
+
 class FileSpec;
 class rt_stream;
 namespace MPEGSystemStreamParser {
@@ -19,7 +21,7 @@ namespace cdxa {
 
 inline constexpr std::size_t kDataOffset = 44;
 inline constexpr std::size_t kSectorHeaderSize = 24;
-inline constexpr std::size_t kSectorPayloadSize = 2324;
+inline constexpr std::size_t kSectorPayloadSize = cd::kForm2DataSize;
 inline constexpr std::size_t kSectorTrailerSize = 4;
 inline constexpr std::size_t kRawSectorSize = kSectorHeaderSize + kSectorPayloadSize + kSectorTrailerSize;
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/errors/qk_x.h"
+#include "core/errors/surface_messages.h"
 #include "core/util/byte_order.h"
 #include "pixmap/gl_pixmap_context.h"
 #include "pixmap/pixmap.h"
@@ -22,7 +23,6 @@
 
 namespace {
 
-constexpr std::int32_t kNoMatchingColor = -40000;
 constexpr int kDeepestIndexed = 8;
 
 int Distance(PixelColor color, const PaletteColor& entry) {
@@ -273,7 +273,7 @@ void CorrectIndexes(const WinPIPixmapUtils& utils, const PIPixmap& source, PIPix
             }
             std::uint8_t index = 0;
             if (utils.FindClosestColor(source.GetRGB(source_row, column), palette, &index) == palette.end())
-                QK_X::ThrowDVDErr(kNoMatchingColor,
+                QK_X::ThrowDVDErr(msg::kNoMatchingColorCode,
                                   "ConvertPixmapColorFormat:  Failed to find matching color");
             line[column] = index;
         }
@@ -347,7 +347,8 @@ void WinPIPixmapUtils::BuildColorList(const PIPixmap& pixmap, PaletteList& list,
 }
 
 void WinPIPixmapUtils::SetPalette(PIPixmap& pixmap, const PaletteList& palette) const {
-    if (palette.empty()) QK_X::ThrowDVDErr(kNoMatchingColor, "SetPalette:  Failed to find matching color");
+    if (palette.empty())
+        QK_X::ThrowDVDErr(msg::kNoMatchingColorCode, "SetPalette:  Failed to find matching color");
     const PixLock lock(pixmap);
     NearestEntry nearest(palette);
     MapOntoPalette(pixmap, palette, nearest);
@@ -374,7 +375,8 @@ void WinPIPixmapUtils::ConvertPixmapColorFormat(const PIPixmap& source, PIPixmap
             color_count = static_cast<std::uint32_t>(palette->size());
     }
     if (palette != nullptr && palette->empty())
-        QK_X::ThrowDVDErr(kNoMatchingColor, "ConvertPixmapColorFormat:  Failed to find matching color");
+        QK_X::ThrowDVDErr(msg::kNoMatchingColorCode,
+                          "ConvertPixmapColorFormat:  Failed to find matching color");
 
     const std::int32_t height = target.TopRowFirst() ? -source.GetHeight() : source.GetHeight();
     target.Allocate(source.GetWidth(), height, depth, indexed ? static_cast<int>(color_count) : 0);

@@ -2,17 +2,18 @@
 
 #include <deque>
 
+#include "core/errors/session_messages.h"
 #include "sessions/basic_session_file_mgr.h"
 
 /// Stretches of several streams, one after another on a timeline of 27 MHz ticks.
 class MultiSessionFileAccessor {
 public:
     // What `Error` answers. `Locate` also throws the first three, as DVD errors.
-    static constexpr std::int32_t kNoPieces = -19891;
-    static constexpr std::int32_t kOutsideTimeline = -19892;
-    static constexpr std::int32_t kBeforeFirstPiece = -19893;
-    static constexpr std::int32_t kPieceWithoutBytes = -19894;
-    static constexpr std::int32_t kPiecesOverlap = -19895;
+    static constexpr std::int32_t kNoPieces = msg::kNoPiecesCode;
+    static constexpr std::int32_t kOutsideTimeline = msg::kOutsideTimelineCode;
+    static constexpr std::int32_t kBeforeFirstPiece = msg::kBeforeFirstPieceCode;
+    static constexpr std::int32_t kPieceWithoutBytes = msg::kPieceWithoutBytesCode;
+    static constexpr std::int32_t kPiecesOverlap = msg::kPiecesOverlapCode;
 
     /// Appends `length` of the manager's stream, from `stream_start` on. Answers `Error()`.
     std::int32_t PushBack(const BasicSessionFileMgr& manager, Ticks stream_start, Ticks timeline_start,

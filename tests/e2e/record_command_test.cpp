@@ -317,6 +317,35 @@ TEST_F(RecordCommandTest, ADamagedImageIsRefusedForWhatIsWrongWithIt) {
     EXPECT_THAT(model_->Opcodes(), testing::Not(testing::Contains(op::kWrite10)));
 }
 
+// With the endurance marker beside the program, no one changes the disc between copies: the recorder closes
+// its tray again after each one, and the rewritable disc is recorded once a copy. The clock runs fast, as
+// the tray waits 20 s before it closes.
+TEST_F(RecordCommandTest, AnEnduranceTestReloadsTheTrayAndRecordsEveryCopy) {
+    std::filesystem::create_directory(folder_ / "program");
+    std::filesystem::copy_file(BuildPath("bin/deduva"), folder_ / "program/deduva");
+    std::filesystem::create_directory_symlink(BuildPath("bin/DidedResources"),
+                                              folder_ / "program/DidedResources");
+    WriteFile(folder_ / "program/automate.write", "2");
+    Load(Medium::DvdPlusRw);
+    const Bytes image = ReadFile(folder_ / "film.iso");
+
+    const ShellResult result =
+        RunShell("cd " + Quoted(folder_.Path()) +
+                 " && faketime -f '+0 x20' program/deduva build film.iso --device drive.socket");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(Medium(image.size()) == image);
+    int ejects = 0, loads = 0;
+    std::uint64_t written = 0;
+    for (const auto& cdb : model_->Log()) {
+        if (cdb[0] == op::kStartStop && cdb[4] == 0x02) ++ejects;
+        if (cdb[0] == op::kStartStop && cdb[4] == 0x03) ++loads;
+        if (cdb[0] == op::kWrite10) written += drives::Get16(&cdb[7]);
+    }
+    EXPECT_EQ(ejects, 2);
+    EXPECT_GE(loads, 2);
+    EXPECT_EQ(written, 2 * image.size() / 2048);
+}
+
 TEST_F(RecordCommandTest, RefusesWhatIsNoRecording) {
     ExpectFailure("build film.iso --device nothing.socket", "nothing.socket");
     for (const char* arguments : {"build film.zr", "build film.zr -o a.iso --device drive.socket",

@@ -1,5 +1,8 @@
+#include <algorithm>
+
 #include <gmock/gmock.h>
 
+#include "core/util/string_printf.h"
 #include "e2e/command.h"
 #include "support/locations.h"
 #include "support/media.h"
@@ -12,6 +15,26 @@ using testing::HasSubstr;
 class TranscodeCommandTest : public CommandTest {
 protected:
     std::string Lsdvd(const std::string& image) { return Shell("lsdvd -v " + image + " 2>/dev/null"); }
+
+    /// Two seconds of Motion JPEG in an AVI, where from the picture `first` on every `step`th one keeps the
+    /// start of its header and is noise after it.
+    void MakeDamagedAvi(const std::string& name, int first, int step) {
+        CopyOfMedia(folder_, name, "-f lavfi -i testsrc2=size=320x240:rate=25 -t 2 -c:v mjpeg -an");
+        Shell(StringPrintf(
+            "python3 -c \"import random\n"
+            "random.seed(5)\n"
+            "d = bytearray(open('%s', 'rb').read())\n"
+            "i = d.find(b'00dc')\n"
+            "n = 0\n"
+            "while i >= 0:\n"
+            "    size = int.from_bytes(d[i + 4:i + 8], 'little')\n"
+            "    if n >= %d and (n - %d) %% %d == 0:\n"
+            "        d[i + 16:i + 8 + size] = bytes(random.getrandbits(8) for _ in range(size - 8))\n"
+            "    n += 1\n"
+            "    i = d.find(b'00dc', i + 8 + size)\n"
+            "open('%s', 'wb').write(d)\"",
+            name.c_str(), first, first, step, name.c_str()));
+    }
 };
 
 TEST_F(TranscodeCommandTest, AWideProgramStreamIsEncodedAgainAndBuilds) {
@@ -79,19 +102,18 @@ TEST_F(TranscodeCommandTest, AStillPictureMakesATitleWithoutChapters) {
 }
 
 TEST_F(TranscodeCommandTest, AVideoThatCannotBeDecodedFailsAndLeavesNothing) {
-    CopyOfMedia(folder_, "bad.avi", "-f lavfi -i testsrc2=size=320x240:rate=25 -t 2 -c:v mjpeg -an");
-    // Each picture keeps the start of its header; the rest is noise.
-    Shell(
-        "python3 -c \"import random\n"
-        "random.seed(5)\n"
-        "d = bytearray(open('bad.avi', 'rb').read())\n"
-        "i = d.find(b'00dc')\n"
-        "while i >= 0:\n"
-        "    size = int.from_bytes(d[i + 4:i + 8], 'little')\n"
-        "    d[i + 16:i + 8 + size] = bytes(random.getrandbits(8) for _ in range(size - 8))\n"
-        "    i = d.find(b'00dc', i + 8 + size)\n"
-        "open('bad.avi', 'wb').write(d)\"");
+    MakeDamagedAvi("bad.avi", 0, 1);
     ExpectFailure("add film.zr bad.avi", "/bad.avi: No picture of the video could be decoded");
+}
+
+// The decoder's complaints about the damaged pictures are no news for the user, who sees the title added.
+TEST_F(TranscodeCommandTest, AVideoWithDamagedPicturesIsAddedWithoutTheDecodersComplaints) {
+    MakeDamagedAvi("damaged.avi", 10, 2);
+    const ShellResult result = RunDeduva(folder_, "add film.zr damaged.avi");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_THAT(result.out, HasSubstr("damaged.avi: video"));
+    EXPECT_LE(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    EXPECT_THAT(result.err, testing::Not(HasSubstr(" @ 0x"))) << result.err;
 }
 
 TEST_F(TranscodeCommandTest, CtrlCStopsATranscodeAtOnceAndChangesNothing) {

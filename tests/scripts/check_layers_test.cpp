@@ -4,28 +4,19 @@
 
 #include <gmock/gmock.h>
 
+#include "scripts/source_check.h"
 #include "support/files.h"
-#include "support/locations.h"
-#include "support/shell.h"
 
 namespace test {
 namespace {
 
-ShellResult CheckLayers(const std::string& src) {
-    return RunShell(Quoted(SourcePath("scripts/check-layers")) + " " + Quoted(src));
-}
+ShellResult CheckLayers(const std::string& src) { return RunSourceCheck("check-layers", src); }
 
 TEST(CheckLayers, PassesTheEngine) {
     const ShellResult result = CheckLayers(SourcePath("src"));
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.err, "");
 }
-
-struct Planted {
-    const char* file;
-    const char* text;
-    const char* complaint;  ///< Empty where the text is fine.
-};
 
 TEST(CheckLayers, CatchesAnIncludeFromALayerBelowInEveryForm) {
     const Planted cases[] = {
@@ -52,12 +43,7 @@ TEST(CheckLayers, CatchesAnIncludeFromALayerBelowInEveryForm) {
         WriteFile(src / planted.file, std::string("#pragma once\n") + planted.text + "\n");
 
         const ShellResult result = CheckLayers(src.Path());
-        if (*planted.complaint == '\0') {
-            EXPECT_EQ(result.status, 0) << result.err;
-            continue;
-        }
-        EXPECT_EQ(result.status, 1);
-        EXPECT_THAT(result.err, testing::HasSubstr(planted.complaint));
+        ExpectVerdict(result, planted.complaint);
     }
 }
 
@@ -110,12 +96,7 @@ TEST(CheckLayers, RefusesCyclesFolderOnTwoLinesAndForeignHeadersOutsideTheirHome
             WriteFile(src / file, std::string("#pragma once\n") + text + "\n");
 
         const ShellResult result = CheckLayers(src.Path());
-        if (*planted.complaint == '\0') {
-            EXPECT_EQ(result.status, 0) << result.err;
-            continue;
-        }
-        EXPECT_EQ(result.status, 1);
-        EXPECT_THAT(result.err, testing::HasSubstr(planted.complaint));
+        ExpectVerdict(result, planted.complaint);
     }
 }
 

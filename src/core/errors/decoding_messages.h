@@ -11,6 +11,10 @@ inline constexpr auto kTooFewPictures = DVDMessage(-26400, "Too few pictures of 
 
 /// Decoding of sound stopped arriving more than a second short of the range's end.
 inline constexpr std::int32_t kAudioDecodeStalledCode = -19004;
+/// An edit point of a frame reader lies outside its source.
+inline constexpr std::int32_t kEditPointOutsideSourceCode = -19004;
+/// The source of a frame reader is not there, or is no valid file.
+inline constexpr std::int32_t kSourceMissingCode = -19005;
 
 inline constexpr auto kNoDecoder = DVDMessage(-47001, "No decoder available for this stream type.");
 inline constexpr auto kNoAudioDecoder =

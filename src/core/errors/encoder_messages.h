@@ -19,4 +19,10 @@ inline constexpr std::int32_t kMissingThresholdTableCode = -27909;
 inline constexpr std::int32_t kWrongThresholdTableCode = -27910;
 inline constexpr std::int32_t kBadFFTSizeCode = -27911;
 
+// The DVD errors of a video transcode job's settings, and of the encoder's passes.
+inline constexpr std::int32_t kOtherFrameSizeCode = -1000;
+inline constexpr std::int32_t kBadWideFlagCode = -997;
+inline constexpr std::int32_t kBadMPEG2FlagCode = -996;
+inline constexpr std::int32_t kPassOutOfRangeCode = -101;
+
 }  // namespace msg

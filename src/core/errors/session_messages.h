@@ -43,4 +43,11 @@ inline constexpr auto kStreamCannotBeUpdated = DVDMessage(-19927, "Stream cannot
 inline constexpr auto kStreamOpenAsProxy = DVDMessage(-19928, "Stream already open as proxy");
 inline constexpr auto kStreamNotInitialized = DVDMessage(-19930, "Stream not initialized");
 
+// The DVD errors of a session file made of pieces.
+inline constexpr std::int32_t kNoPiecesCode = -19891;
+inline constexpr std::int32_t kOutsideTimelineCode = -19892;
+inline constexpr std::int32_t kBeforeFirstPieceCode = -19893;
+inline constexpr std::int32_t kPieceWithoutBytesCode = -19894;
+inline constexpr std::int32_t kPiecesOverlapCode = -19895;
+
 }  // namespace msg

@@ -13,4 +13,7 @@ inline constexpr auto kSubtitleFolderNotFound =
 inline constexpr auto kSubtitleFolderNotSpecified =
     DVDMessage(-45205, "Script error: Subtitle directory not specified");
 
+/// An operation that needs the subtitle stream's file, which is missing.
+inline constexpr std::int32_t kMissingSubtitleCode = -101;
+
 }  // namespace msg

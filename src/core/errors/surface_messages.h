@@ -12,4 +12,7 @@ inline constexpr DidedMessage kSurfaceStillReferenced{-55001, ErrorFamily::Dided
                                                       "Reference count still in effect on DidedSurface"};
 inline constexpr DidedMessage kInvalidDirectShowUse{-55001, ErrorFamily::Dided, "Invalid DirectShow Use"};
 
+/// No colour of an indexed pixmap's palette matches the one asked for.
+inline constexpr std::int32_t kNoMatchingColorCode = -40000;
+
 }  // namespace msg

@@ -2,8 +2,10 @@
 
 #include <cstdint>
 
+#include "core/util/sector.h"
+
 /// A sector of a CD with its synchronisation, headers and error detection, in bytes.
-inline constexpr std::uint32_t kRawCDSectorSize = 2352;
+inline constexpr std::uint32_t kRawCDSectorSize = cd::kRawSectorSize;
 
 /// Stills and menus are allotted in segments of two seconds.
 inline constexpr std::uint32_t kVCDSegmentSectors = 150;

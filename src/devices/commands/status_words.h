@@ -2,25 +2,11 @@
 
 #include <cstdint>
 
-// The status word of a drive command: 0 success, the sense triple of a CHECK CONDITION
-// (key × 65,536 + ASC × 256 + ASCQ), the target's status byte, or one of the transport's codes below.
-namespace block_device {
+#include "core/errors/transport_status.h"
 
-namespace status {
-inline constexpr std::int32_t kSuccess = 0;
-inline constexpr std::int32_t kNoAnswer =
-    -1;  ///< Nothing came within the time-out; the command was withdrawn.
-inline constexpr std::int32_t kTransferTooLarge = -9980;
-inline constexpr std::int32_t kNotExecuted = -9983;  ///< The back end sends no command to a drive.
-inline constexpr std::int32_t kIncorrectLength = -9991;
-inline constexpr std::int32_t kSenseFetchFailed = -9992;
-inline constexpr std::int32_t kHostTimeOut = -9994;
-inline constexpr std::int32_t kSelectionTimeOut = -9995;
-inline constexpr std::int32_t kRequestError = -9996;
-inline constexpr std::int32_t kDataOverrun = -9997;
-inline constexpr std::int32_t kInvalidHostAdapter = -9998;
-inline constexpr std::int32_t kNoDevice = -9999;
-}  // namespace status
+// The status word of a drive command: 0 success, the sense triple of a CHECK CONDITION
+// (key × 65,536 + ASC × 256 + ASCQ), the target's status byte, or one of the transport's codes.
+namespace block_device {
 
 /// A status word taken apart.
 struct sense_triple {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/errors/qk_x.h"
+#include "core/errors/transport_status.h"
 #include "core/util/byte_order.h"
 #include "devices/recorder/mt_fuji_recorder.h"
 
@@ -12,7 +13,6 @@ namespace {
 constexpr std::size_t kHeaderSize = 8;
 constexpr std::size_t kDescriptorHeader = 4;
 constexpr std::size_t kProfileDescriptor = 4;
-constexpr std::int32_t kNoDescriptor = -9979;
 
 }  // namespace
 
@@ -52,7 +52,7 @@ void feature_set::read(std::uint8_t request, std::uint16_t starting_feature) {
     std::uint8_t header[kHeaderSize] = {};
     recorder.get_configuration(request, starting_feature, header);
     const std::uint32_t total = LoadBigEndian<std::uint32_t>(header) + 4;
-    if (total < kHeaderSize + 1) QK_X::ThrowDVDErr(kNoDescriptor);
+    if (total < kHeaderSize + 1) QK_X::ThrowDVDErr(status::kNoDescriptor);
 
     try {
         answer_.assign(total, 0);

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "core/util/byte_order.h"
+#include "core/util/sector.h"
 #include "devices/commands/opcodes.h"
 #include "feedback/debug_log_file.h"
 #include "platform/clock.h"
@@ -25,7 +26,7 @@ constexpr int kOverrunRetries = 3;
 constexpr int kMediumErrorRetries = 3;
 constexpr std::uint32_t kPassingConditionLimit = 60 * 60 * 1000;
 constexpr std::int32_t kInvalidFieldInCdb = 0x052400;
-constexpr std::uint32_t kSectorBytes = 2048;
+constexpr std::uint32_t kSectorBytes = kSectorSize;
 constexpr int kEjectAttempts = 20;
 constexpr std::uint32_t kEjectPause = 1000;
 constexpr std::uint32_t kAutomatedTestPause = 20000;
@@ -34,8 +35,6 @@ constexpr std::int32_t kBecomingReady = 0x020400;
 constexpr std::uint32_t kRecordedCdCapacity = 359999;
 constexpr std::size_t kWriteParametersSize = 80;
 constexpr std::uint64_t kMicrosecondsPerMillisecond = 1000;
-
-std::atomic<bool> automated_test = false;
 
 std::string Hex(std::int32_t word) {
     char text[16];
@@ -93,9 +92,6 @@ void recorder_statistics::reset_cycle() {
 std::uint32_t tick_count() {
     return static_cast<std::uint32_t>(platform::MonotonicMicroseconds() / kMicrosecondsPerMillisecond);
 }
-
-void mt_fuji_recorder::set_automated_test(bool automated) { automated_test = automated; }
-bool mt_fuji_recorder::is_automated_test() { return automated_test; }
 
 void mt_fuji_recorder::ExecuteCommand(command& command) {
     recorder_statistics& statistics = recorder_statistics::instance();
@@ -338,7 +334,7 @@ void mt_fuji_recorder::OpenTray(bool immediate) {
                                   "\n");
         platform::SleepMilliseconds(kEjectPause);
     }
-    if (automated_test) {
+    if (automated_) {
         platform::SleepMilliseconds(kAutomatedTestPause);
         load_tray(immediate);
     }

@@ -68,7 +68,8 @@ public:
     std::int32_t start_stop_unit(bool load_or_eject, bool start, bool immediate);
     std::int32_t stop_unit(bool immediate) { return start_stop_unit(false, false, immediate); }
     std::int32_t start_unit(bool immediate) { return start_stop_unit(false, true, immediate); }
-    /// Ejects, trying up to 20 times a second apart; a tray that stays shut goes unreported.
+    /// Ejects, trying up to 20 times a second apart; a tray that stays shut goes unreported. In an endurance
+    /// test the tray closes again 20 s later.
     void OpenTray(bool immediate);
     std::int32_t load_tray(bool immediate) { return start_stop_unit(true, true, immediate); }
     void mode_select(std::span<const std::uint8_t> data);
@@ -106,15 +107,16 @@ public:
     /// From page 2Ah, in CD speed units.
     std::uint32_t current_write_speed(std::uint32_t& units);
 
-    /// The build driver's endurance test: an opened tray closes again 20 s later.
-    static void set_automated_test(bool automated);
-    static bool is_automated_test();
+    /// Whether the build is an endurance test, in which no user changes the disc.
+    void set_automated(bool automated) { automated_ = automated; }
 
 private:
     /// Sends a command without retries and answers its status word.
     std::int32_t execute_directly(std::span<const std::uint8_t> cdb, std::uint32_t direction,
                                   std::span<std::uint8_t> data);
     void execute(std::span<const std::uint8_t> cdb, std::uint32_t direction, std::span<std::uint8_t> data);
+
+    bool automated_ = false;
 };
 
 }  // namespace block_device

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "core/util/sector.h"
+
 // The plain objects that the recording layer's jobs take and give: what a disc holds, how it is to be laid
 // out, and the memory that the recorder's blocks pass through.
 namespace block_device::recording {
@@ -19,8 +21,8 @@ inline constexpr std::int16_t kCdRomYes = 1;
 /// sync, header and error codes (the Video CD's Mode 2 sectors).
 inline constexpr std::int32_t kTrackModeData = 4;
 inline constexpr std::int32_t kTrackModeRaw = 0;
-inline constexpr std::uint32_t kDataBlockBytes = 2048;
-inline constexpr std::uint32_t kRawBlockBytes = 2352;
+inline constexpr std::uint32_t kDataBlockBytes = cd::kForm1DataSize;
+inline constexpr std::uint32_t kRawBlockBytes = cd::kRawSectorSize;
 
 /// The block-size converter of the layer: bytes per block of a track mode.
 std::uint32_t bytes_per_block(std::int32_t track_mode);

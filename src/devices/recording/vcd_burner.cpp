@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "core/util/sector.h"
 #include "core/util/unicode.h"
 #include "devices/recording/cdx_jobs.h"
 #include "feedback/debug_log_file.h"
@@ -31,7 +32,7 @@ constexpr std::uint32_t kHighestBlankingFactor = 128;
 
 // A Video CD's first segment item sits at sector 450 (00:06:00) unless the layout moved it.
 constexpr std::int32_t kUsualFirstItemSector = 450;
-constexpr std::int32_t kPregapSectors = 150;
+constexpr std::int32_t kPregapSectors = cd::kPregapSectors;
 constexpr std::size_t kInfoFirstItemAddress = 48;
 constexpr std::size_t kEntriesCount = 10;
 constexpr std::size_t kFirstEntry = 12;

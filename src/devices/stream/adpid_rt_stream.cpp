@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "core/util/sector.h"
 #include "model/image/dir_entry.h"
 
 namespace {
@@ -31,7 +32,7 @@ constexpr std::array<Pattern, 6> kNavPack{{
 }};
 
 bool is_nav_pack(std::span<const std::uint8_t> data) {
-    if (data.size() < 2048) return false;
+    if (data.size() < kSectorSize) return false;
     return std::ranges::all_of(kNavPack, [&](const Pattern& p) {
         return std::memcmp(data.data() + p.at, p.bytes.data(), p.length) == 0;
     });
@@ -82,7 +83,7 @@ std::int32_t adpid_rt_stream::set_write_pos(std::int64_t pos) {
 bool adpid_rt_stream::needs_mark(std::int64_t index, const_buffer sector) {
     const const_buffer data =
         sector.subspan(header_size_, std::min(data_size_, sector.size() - header_size_));
-    if (index < 0 || data.size() < 2048) return false;
+    if (index < 0 || data.size() < kSectorSize) return false;
     const auto s = static_cast<std::uint32_t>(index);
 
     if ((s == ifo_sector_ || s == bup_sector_) &&

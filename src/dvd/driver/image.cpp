@@ -29,7 +29,6 @@
 #include "model/image/image_options.h"
 #include "model/project/filerefs/file_ref.h"
 #include "output/ddp/ddp_package.h"
-#include "output/targets/automated_build.h"
 #include "output/targets/device_target.h"
 #include "output/targets/image_target.h"
 #include "storage/files/file_utilities.h"
@@ -193,8 +192,8 @@ void image::build() {
     if (!has_content && !copies_source_image())
         QK_X::Throw(msg::kInternalSoftwareError, "nothing is planned");
 
-    const CopySchedule schedule = ScheduleCopies(script_.GetImageSink());
-    AutomatedBuild = schedule.automated;
+    // A further copy makes the medium ready again, which may change the schedule under the loop.
+    const CopySchedule schedule = schedule_;
 
     const DeviceInfo device = script_.GetImageSink().GetDeviceInfo();
     const ScopeExit restore([&, erase = device.GetEraseDisk()] {

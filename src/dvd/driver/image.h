@@ -7,6 +7,7 @@
 
 #include "model/image/image_script.h"
 #include "model/image/stream_locator.h"
+#include "output/targets/copy_schedule.h"
 #include "schema/image/target_types.h"
 
 class AVTree;
@@ -131,6 +132,7 @@ private:
     std::unique_ptr<block_device::device> device_;
     std::unique_ptr<DVD_DDPPackage> ddp_package_;  ///< For a master.
     std::unique_ptr<ImageTarget> target_;
+    CopySchedule schedule_;  ///< As the medium was last made ready.
     /// Whether the drive's volume is held, and whether the drive is.
     bool exclusive_ = false;
     bool locked_ = false;

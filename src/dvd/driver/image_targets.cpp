@@ -7,11 +7,13 @@
 #include "core/errors/file_error.h"
 #include "core/errors/general_messages.h"
 #include "core/errors/qk_x.h"
+#include "core/util/sector.h"
 #include "core/util/unicode.h"
 #include "devices/mmc/device.h"
 #include "devices/mmc/device_manager.h"
 #include "devices/recording/drive_tests.h"
 #include "dvd/driver/build_project.h"
+#include "dvd/driver/copy_schedule.h"
 #include "dvd/driver/formatter/formatter.h"
 #include "dvd/driver/image.h"
 #include "feedback/alert.h"
@@ -54,7 +56,7 @@ constexpr std::uint32_t kPollPauseMs = 1000;
 // A Video CD and a Super Video CD, as the file-set targets number them.
 constexpr std::int32_t kVideoCdFlavor = 2;
 constexpr std::int32_t kSuperVideoCdFlavor = 3;
-constexpr std::uint32_t kSectorBytes = 2048;
+constexpr std::uint32_t kSectorBytes = kSectorSize;
 constexpr std::int32_t kEntriesAtATime = 20;
 // Sectors that carry a 6-byte header before their 2,048 data bytes.
 constexpr std::uint32_t kHeaderedSectorBytes = 2054;
@@ -300,6 +302,8 @@ void image::make_media_ready() {
     if (script_.GetImageSink().GetIsPhysical())
         target_ = std::make_unique<PhysicalTarget>(script_.GetImageSink(), std::move(target_), &status_,
                                                    PhysicalTarget::kDriverFirstSector);
+    schedule_ = ScheduleCopies(script_.GetImageSink());
+    target_->set_schedule(schedule_);
     set_exclusive_access(true);
     status_.SetStatusMessage(msg::kValidatingMedia);
     if (DidedStatus* const parent = status_.GetParent()) parent->SetStatusMessage(msg::kValidatingMedia);

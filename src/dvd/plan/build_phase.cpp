@@ -1,37 +1,10 @@
 #include "dvd/plan/build_phase.h"
 
-#include <array>
+#include "core/errors/build_phase_messages.h"
 
-namespace {
-
-// In the order of the phases.
-constexpr std::array kPhaseMessages = {
-    HighLevelMessage(-800, "Please specify a project..."),
-    HighLevelMessage(-801, "Ready. Push START to continue."),
-    HighLevelMessage(-802, "Reading Authoring Script..."),
-    HighLevelMessage(-803, "Initializing Hallmere..."),
-    HighLevelMessage(-804, "Verifying Authoring Script..."),
-    HighLevelMessage(-805, "Analysing Authoring Script..."),
-    HighLevelMessage(-806, "Planning project..."),
-    HighLevelMessage(-807, "Planning project: BLOCKS"),
-    HighLevelMessage(-808, "Planning project: VOB"),
-    HighLevelMessage(-809, "Planning project: VIDEO"),
-    HighLevelMessage(-810, "Planning project: VOBU"),
-    HighLevelMessage(-811, "Planning project: AUDIO/SPU"),
-    HighLevelMessage(-812, "Planning project: INTERLEAVING"),
-    HighLevelMessage(-813, "Planning project: MULTIPLEXING"),
-    HighLevelMessage(-814, "Planning project: Audio Zone"),
-    HighLevelMessage(-815, "Building navigation information..."),
-    HighLevelMessage(-816, "Verifying navigation information..."),
-    HighLevelMessage(-817, "Writing DVD data..."),
-    HighLevelMessage(-818, "Project completed."),
-    HighLevelMessage(-819, "Build terminated in error."),
-};
-static_assert(kPhaseMessages.size() == static_cast<std::size_t>(BuildPhase::Failed) + 1);
-
-}  // namespace
+static_assert(msg::kBuildPhaseMessages.size() == static_cast<std::size_t>(BuildPhase::Failed) + 1);
 
 std::optional<DidedMessage> GetPhaseMessage(BuildPhase phase) {
     if (phase > BuildPhase::Failed) return std::nullopt;
-    return kPhaseMessages[static_cast<std::size_t>(phase)];
+    return msg::kBuildPhaseMessages[static_cast<std::size_t>(phase)];
 }

@@ -5,6 +5,7 @@
 #include "core/errors/ddp_messages.h"
 #include "core/errors/qk_x.h"
 #include "core/util/byte_order.h"
+#include "core/util/sector.h"
 #include "core/util/string_printf.h"
 #include "model/image/image_info.h"
 #include "model/image/image_options.h"
@@ -43,8 +44,8 @@ constexpr std::uint8_t kRowInUse = 1;
 // The lead-in control block, and where the physical format information lies in it.
 constexpr std::size_t kCprMaiSize = 6;
 constexpr std::size_t kSectors = 16;
-constexpr std::size_t kPlainBlock = kSectors * 2048;
-constexpr std::size_t kBlockWithCprMai = kSectors * (2048 + kCprMaiSize);
+constexpr std::size_t kPlainBlock = kSectors * kSectorSize;
+constexpr std::size_t kBlockWithCprMai = kSectors * (kSectorSize + kCprMaiSize);
 constexpr std::size_t kInformation = kCprMaiSize;
 constexpr std::uint32_t kDataZoneStart = 0x30000;
 
@@ -129,7 +130,7 @@ void DVD_DDP_LeadinControl::Build(const disc& layout) {
     if (!with_cpr_mai_) return;
     // The first two sectors of the block carry no protection marks.
     for (std::size_t sector = 2; sector < kSectors; ++sector) {
-        std::uint8_t* cpr_mai = buffer_.data() + sector * (2048 + kCprMaiSize);
+        std::uint8_t* cpr_mai = buffer_.data() + sector * (kSectorSize + kCprMaiSize);
         cpr_mai[0] = layout.protection_system_type;
         cpr_mai[5] = layout.region_control;
     }

@@ -5,6 +5,7 @@
 #include "core/errors/ddp_messages.h"
 #include "core/errors/qk_x.h"
 #include "core/errors/trace.h"
+#include "core/util/sector.h"
 #include "feedback/dided_status.h"
 #include "model/image/image_additions.h"
 #include "model/image/image_info.h"
@@ -14,8 +15,6 @@
 
 namespace {
 
-constexpr std::uint32_t kSectorSize = 2048;
-constexpr std::uint32_t kSectorWithHeaderSize = 2054;
 constexpr std::uint32_t kDataZoneStart = 0x30000;
 constexpr std::uint32_t kSectorNumberMask = 0xFFFFFF;
 constexpr std::uint8_t kPeripheralTypeMask = 0x7F;
@@ -61,7 +60,7 @@ void DVD_DDPPackage::Setup(const Image::ImageScript& script, const MasterDevice*
                              static_cast<std::uint8_t>(block_device::peripheral_type::SequentialAccess);
     facts.any_sector_headers = additions.HasSectorHeaders();
     facts.sector_headers = facts.file_or_tape && facts.any_sector_headers;
-    facts.image_sector_size = facts.sector_headers ? kSectorWithHeaderSize : kSectorSize;
+    facts.image_sector_size = facts.sector_headers ? kSectorSizeWithHeader : kSectorSize;
 
     vob_table_.Fill(script.GetImageInfo().GetVobTableArray());
     t5_text_.Fill(master.FindT5Text());
@@ -108,7 +107,7 @@ void DVD_DDPPackage::set_up_layer(std::uint8_t index, const Image::ImageScript& 
     id.SetRegionControl(regions);
 
     layer.MainEntry().SetSectorSize(facts.image_sector_size, false);
-    layer.ControlEntry().SetSectorSize(regions != 0 ? kSectorWithHeaderSize : facts.image_sector_size, false);
+    layer.ControlEntry().SetSectorSize(regions != 0 ? kSectorSizeWithHeader : facts.image_sector_size, false);
     if (vob_table_.IsFilled()) {
         layer.VobTableEntry().SetSectorSize(0, false);
         layer.VobTableEntry().SetByteLength(vob_table_.GetByteLength());
@@ -124,7 +123,7 @@ void DVD_DDPPackage::set_up_layer(std::uint8_t index, const Image::ImageScript& 
                                 : index == 0      ? first
                                 : total > first   ? total - first
                                                   : 0;
-    const std::uint32_t divisor = facts.any_sector_headers ? kSectorWithHeaderSize : kSectorSize;
+    const std::uint32_t divisor = facts.any_sector_headers ? kSectorSizeWithHeader : kSectorSize;
     if (const std::uint64_t rest = bytes % divisor; rest != 0) {
         DebugPrintf(msg::kLayerNotWholeSectorsNote, index, divisor, static_cast<int>(rest));
         QK_X::Throw(msg::kLayerNotWholeSectors);

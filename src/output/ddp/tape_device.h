@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 
+#include "core/errors/transport_status.h"
 #include "devices/mmc/device.h"
 #include "platform/calendar.h"
 
@@ -26,10 +27,8 @@ struct tape_sense_data : block_device::sense_data {
 /// the first four bytes of the block descriptor.
 class tape_device : public block_device::device {
 public:
-    /// A transfer of no block.
-    static constexpr std::int32_t kZeroTransfer = -9990;
-    /// A block of another length than asked for.
-    static constexpr std::int32_t kWrongLength = -9991;
+    static constexpr std::int32_t kZeroTransfer = block_device::status::kZeroTransfer;
+    static constexpr std::int32_t kWrongLength = block_device::status::kIncorrectLength;
 
     /// SPACE codes.
     enum space_code : std::uint8_t { kBlocks = 0, kFileMarks = 1, kEndOfData = 3 };

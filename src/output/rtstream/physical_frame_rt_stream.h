@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 
+#include "core/util/sector.h"
 #include "storage/rtstream/sector_rt_stream.h"
 
 // The data frames of a physical master, as ECMA-267 lays them out: every 2,048-byte sector is carried in a
@@ -11,7 +12,7 @@
 // is scrambled with a sequence chosen by the frame's sector number.
 
 inline constexpr std::size_t kFrameHeaderSize = 12;
-inline constexpr std::size_t kFrameDataSize = 2048;
+inline constexpr std::size_t kFrameDataSize = kSectorSize;
 inline constexpr std::size_t kFrameTrailerSize = 4;
 inline constexpr std::size_t kFrameSize = kFrameHeaderSize + kFrameDataSize + kFrameTrailerSize;
 

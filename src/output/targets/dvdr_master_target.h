@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/util/sector.h"
 #include "devices/stream/break_rt_stream.h"
 #include "output/targets/recorder/mt_fuji_target.h"
 
@@ -26,7 +27,7 @@ protected:
     /// Runs before the first medium is let go: what is still on its way goes to it.
     virtual void finish_first_layer() {}
     /// The sectors of the image, which the second medium gets too.
-    virtual std::uint32_t image_sector_size() const { return 2048; }
+    virtual std::uint32_t image_sector_size() const { return kSectorSize; }
 
     DVD_DDPPackage* package() const { return package_; }
 

@@ -6,6 +6,7 @@
 
 #include "core/errors/dided_message.h"
 #include "model/image/image_sink.h"
+#include "output/targets/copy_schedule.h"
 
 class DidedStatus;
 class rt_stream;
@@ -19,6 +20,7 @@ struct ImageSizes {
 
 /// Delivers one copy of a disc image to one destination:
 ///
+///     target.set_schedule(schedule);
 ///     target.prepare(sizes);
 ///     target.preroll(false, speed);
 ///     Write(target.get_stream());
@@ -33,6 +35,8 @@ public:
     ImageTarget& operator=(const ImageTarget&) = delete;
     virtual ~ImageTarget();
 
+    /// How the build writes its copies; given before `prepare`.
+    virtual void set_schedule(const Image::CopySchedule& schedule) { schedule_ = schedule; }
     /// Makes sure that the destination can take the image.
     virtual void prepare(const ImageSizes& sizes) = 0;
     virtual void preroll(bool test_write, std::uint32_t speed) = 0;
@@ -70,11 +74,13 @@ public:
 protected:
     const Image::ImageSink& sink() const { return sink_; }
     DidedStatus* status() const { return status_; }
+    const Image::CopySchedule& schedule() const { return schedule_; }
 
 private:
     class StatusThread;
 
     DidedStatus* const status_;
     const Image::ImageSink sink_;
+    Image::CopySchedule schedule_;
     std::unique_ptr<StatusThread> status_thread_;
 };

@@ -4,10 +4,14 @@
 
 #include "output/targets/image_target.h"
 
-/// A target that changes what reaches another target and leaves the rest to it: the status and the drive's
-/// release and abort pass on.
+/// A target that changes what reaches another target and leaves the rest to it: the schedule, the status and
+/// the drive's release and abort pass on.
 class WrappingTarget : public ImageTarget {
 public:
+    void set_schedule(const Image::CopySchedule& schedule) override {
+        ImageTarget::set_schedule(schedule);
+        inner_->set_schedule(schedule);
+    }
     void abort() override { inner_->abort(); }
     void unlock_and_unload() override { inner_->unlock_and_unload(); }
     void SetCurrentPosition(std::int64_t position) override { inner_->SetCurrentPosition(position); }

@@ -10,6 +10,7 @@ extern "C" {
 #include <vector>
 
 #include "platform/ffmpeg/ffmpeg_owners.h"
+#include "platform/ffmpeg/library_log.h"
 
 namespace platform::encoding {
 namespace {
@@ -148,6 +149,7 @@ Resampler MakeResampler(AVSampleFormat format, int output_rate, int input_rate) 
 }  // namespace
 
 OpenedAudioEncoder OpenAudioEncoder(const AudioSettings& settings) {
+    ffmpeg::OwnLibraryLog();
     if (settings.input_rate <= 0 || settings.output_rate <= 0) return {EncodeStatus::BadSettings};
     if (settings.codec == AudioCodec::Pcm16) {
         Resampler resampler = MakeResampler(AV_SAMPLE_FMT_S16, settings.output_rate, settings.input_rate);

@@ -12,7 +12,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
-#include <cstdarg>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -21,13 +20,13 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
-#include <libavutil/log.h>
 #include <libavutil/opt.h>
 #include <libswscale/swscale.h>
 }
 
 #include "platform/encoding/picture_scaler.h"
 #include "platform/ffmpeg/ffmpeg_owners.h"
+#include "platform/ffmpeg/library_log.h"
 #include "platform/system_call.h"
 
 namespace platform::encoding {
@@ -307,8 +306,6 @@ bool AllocatePicture(AVFrame& frame, const VideoSettings& settings) {
     return av_frame_get_buffer(&frame, 0) >= 0;
 }
 
-void Silent(void*, int, const char*, va_list) {}
-
 enum class Probe { Opens, Refuses, NoChild };
 
 // Waits up to `longest` for `child` to end, and answers how it ended. A child that does not end in time,
@@ -349,7 +346,7 @@ Probe SecondPassOpens(const AVCodec& codec, const VideoSettings& settings,
     if (child < 0) return Probe::NoChild;
     if (child == 0) {
         // Nor does the report of the heap's corruption reach the user.
-        av_log_set_callback(Silent);
+        ffmpeg::SilenceLibraryLogInChild();
         if (const int quiet = open("/dev/null", O_WRONLY); quiet >= 0) dup2(quiet, STDERR_FILENO);
         _exit(OpenContext(codec, settings, 1, first_pass_log) ? 0 : 1);
     }
@@ -360,8 +357,7 @@ Probe SecondPassOpens(const AVCodec& codec, const VideoSettings& settings,
 }  // namespace
 
 OpenedVideoEncoder OpenVideoEncoder(const VideoSettings& settings, PixelLayout layout) {
-    // The codec's advice goes to the standard error; the service reports by status alone.
-    av_log_set_level(AV_LOG_ERROR);
+    ffmpeg::OwnLibraryLog();
     const AVCodec* codec = VideoCodecOf(settings);
     if (!codec) return {EncodeStatus::BadSettings};
     std::vector<char> first_pass_log(settings.first_pass_log.begin(), settings.first_pass_log.end());
@@ -422,6 +418,7 @@ private:
 
 OpenedPictureScaler OpenPictureScaler(int from_width, int from_height, int to_width, int to_height, int depth,
                                       int threads) {
+    ffmpeg::OwnLibraryLog();
     if (depth != 24 && depth != 32) return {EncodeStatus::BadSettings};
     const AVPixelFormat format = depth == 24 ? AV_PIX_FMT_BGR24 : AV_PIX_FMT_BGRA;
     SwsContext* context = sws_alloc_context();

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/ffmpeg/library_log.h"
 #include "platform/media/library.h"
 
 extern "C" {
@@ -84,7 +85,7 @@ AudioConverter::AudioConverter(const AudioTarget& target, std::unique_ptr<Librar
 AudioConverter::~AudioConverter() = default;
 
 AudioConverter::Opened AudioConverter::Open(const AudioTarget& target) {
-    SilenceLibraries();
+    ffmpeg::OwnLibraryLog();
     const bool valid = target.sample_rate > 0 && target.channels > 0 &&
                        target.channels <= AV_NUM_DATA_POINTERS && (target.bits == 8 || target.bits == 16);
     if (!valid) return {MediaStatus::Unsupported, nullptr};

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "platform/ffmpeg/ffmpeg_owners.h"
+#include "platform/ffmpeg/library_log.h"
 #include "platform/media/library.h"
 #include "platform/media/media_input.h"
 
@@ -408,7 +409,7 @@ Demuxer::Demuxer(std::unique_ptr<Library> library) : library_(std::move(library)
 Demuxer::~Demuxer() = default;
 
 Demuxer::Opened Demuxer::Open(std::shared_ptr<MediaInput> input) {
-    SilenceLibraries();
+    ffmpeg::OwnLibraryLog();
     if (input == nullptr) return {MediaStatus::Failed, nullptr};
     auto library = std::make_unique<Library>();
     if (library->packet == nullptr) return {MediaStatus::OutOfMemory, nullptr};

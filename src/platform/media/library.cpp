@@ -2,21 +2,16 @@
 
 #include <cmath>
 #include <cstring>
-#include <mutex>
+
+#include "platform/ffmpeg/library_log.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/error.h>
 #include <libavutil/frame.h>
-#include <libavutil/log.h>
 }
 
 namespace platform::media {
-
-void SilenceLibraries() {
-    static std::once_flag once;
-    std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
-}
 
 MediaStatus StatusOfError(int error) {
     switch (error) {
@@ -98,7 +93,7 @@ void FreeLibraryPacket(AVPacket* packet) { av_packet_free(&packet); }
 
 MediaStatus OpenCodec(const StreamFacts& stream, StreamKind kind, int threads, AVCodecContext*& context,
                       StreamClock& clock) {
-    SilenceLibraries();
+    ffmpeg::OwnLibraryLog();
     if (stream.kind != kind || stream.parameters == nullptr) return MediaStatus::NoDecoder;
     const AVCodecParameters& parameters = stream.parameters->Get();
     const AVCodec* codec = avcodec_find_decoder(parameters.codec_id);

@@ -19,9 +19,6 @@ struct AVPacket;
 
 namespace platform::media {
 
-/// Turns the libraries' log off, once for the process; every entry point calls it.
-void SilenceLibraries();
-
 /// The status for a negative error of the libraries.
 MediaStatus StatusOfError(int error);
 

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/ffmpeg/library_log.h"
 #include "platform/media/library.h"
 #include "platform/media/media_input.h"
 #include "platform/media/picture.h"
@@ -373,7 +374,7 @@ StillPicture::Opened StillPicture::Open(MediaInput& input, std::string_view name
 }
 
 MediaStatus StillPicture::Decode(StillPixels& pixels, std::int32_t cover_width, std::int32_t cover_height) {
-    SilenceLibraries();
+    ffmpeg::OwnLibraryLog();
     const AVCodec* decoder = avcodec_find_decoder(CodecOf(facts_.format));
     if (decoder == nullptr) return MediaStatus::NoDecoder;
     StillCodec codec;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/util/sector.h"
 #include "dvd/ifo/program_chain.h"
 #include "preview/navigation/nav_action.h"
 #include "preview/players/cell_play_info_base.h"
@@ -97,7 +98,7 @@ void GetNeighbourCells(const CProgramChainData& pgc, std::uint8_t pgn, std::uint
                        std::uint8_t& previous);
 /// 27 MHz ticks of a cell's playback time.
 std::uint64_t CellPlaybackTimeToTicks(const C_PBTM& time);
-inline std::uint64_t SectorsToBytes(std::uint64_t sectors) { return sectors * 2048; }
+inline std::uint64_t SectorsToBytes(std::uint64_t sectors) { return sectors * kSectorSize; }
 
 CNavAction RunPreCommands(const CProgramChainData& pgc);
 CNavAction RunPostCommands(const CProgramChainData& pgc);

@@ -4,6 +4,7 @@
 #include <limits>
 #include <vector>
 
+#include "core/errors/encoder_messages.h"
 #include "core/errors/qk_x.h"
 #include "core/util/unicode.h"
 #include "storage/files/file_spec.h"
@@ -15,12 +16,6 @@
 #include "transcode/transcode_exceptions.h"
 
 using TranscodeExceptions::EncoderSetupError;
-
-namespace {
-
-constexpr std::int32_t kPassOutOfRange = -101;
-
-}  // namespace
 
 VidurerEncoder::VidurerEncoder(std::u16string source_path, std::u16string destination,
                                const VidurerPreset& preset)
@@ -149,7 +144,7 @@ void VidurerEncoder::SetDestination(std::u16string destination) {
 
 void VidurerEncoder::Prepare() {
     if (current_pass_ + 1 > pass_count_)
-        throw InexplicableValueError("pass number out of range", kPassOutOfRange);
+        throw InexplicableValueError("pass number out of range", msg::kPassOutOfRangeCode);
     ++current_pass_;
     if (encoder_->BeginWriting(current_pass_) != 0) throw EncoderSetupError("Error initializing encoder");
     writing_ = true;

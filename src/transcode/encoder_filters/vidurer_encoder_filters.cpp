@@ -3,17 +3,14 @@
 #include <algorithm>
 #include <memory>
 
+#include "core/errors/decoding_messages.h"
+#include "core/errors/mpeg_status.h"
 #include "core/errors/qk_x.h"
 #include "core/errors/trace.h"
 #include "pixmap/pixmap.h"
 #include "pixmap/win_pixmap.h"
 #include "storage/rtstream/rt_stream.h"
 #include "transcode/plugin_encoder/plugin_encoder_pu_bitmap.h"
-
-namespace {
-constexpr std::int32_t kShortWavRead = -26207;
-constexpr std::int32_t kAudioWriteFailed = -34600;
-}  // namespace
 
 VidurerVideoEncoderFilter::VidurerVideoEncoderFilter(const std::u16string& source_path,
                                                      const std::u16string& destination,
@@ -92,7 +89,7 @@ std::int64_t VidurerAudioEncoderFilter::Process(DidedPipes::OpenTickler, std::in
         const rt_stream::transfer read = input->read(buffer.subspan(buffered, to_read));
         if (read.status != 0) QK_X::ThrowDVDErr(read.status, "Error reading wav data");
         if (static_cast<std::int64_t>(read.count) < to_read)
-            QK_X::ThrowDVDErr(kShortWavRead, "Error reading wav data");
+            QK_X::ThrowDVDErr(audio_status::kMalformedWav, "Error reading wav data");
 
         const std::int64_t total = buffered + to_read;
         if (chunk == 0 || total >= chunk) {
@@ -101,7 +98,7 @@ std::int64_t VidurerAudioEncoderFilter::Process(DidedPipes::OpenTickler, std::in
                 status != 0) {
                 DebugPrintf("Vidurer error: Error writing audio samples, code %u at %s:%d\n", status,
                             __FILE__, __LINE__);
-                QK_X::ThrowDVDErr(kAudioWriteFailed, "Error writing audio samples");
+                QK_X::ThrowDVDErr(msg::kUnspecifiedTranscodeError.code, "Error writing audio samples");
             }
             done += total / unit;
         } else {

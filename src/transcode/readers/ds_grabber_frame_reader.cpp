@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "core/errors/decoding_messages.h"
 #include "core/errors/qk_x.h"
 #include "core/os/time.h"
 #include "decoders/graph/filter.h"
@@ -34,8 +35,6 @@ namespace EventCodes = DirectShow::EventCodes;
 
 namespace {
 
-constexpr std::int32_t kSourceMissing = -19005;
-constexpr std::int32_t kNoPictureDecoded = -26400;
 constexpr std::int32_t kVideoFormatMissing = static_cast<std::int32_t>(0x8004025F);
 constexpr std::int32_t kVideoPinMissing = static_cast<std::int32_t>(0x8004025D);
 
@@ -90,7 +89,7 @@ DSGrabberFrameReaderFilterSync::~DSGrabberFrameReaderFilterSync() {
 
 void DSGrabberFrameReaderFilterSync::SetSource(const FileSpec& source) {
     FileSpec resolved = source.IsAlias() ? source.ResolveAlias() : source;
-    if (!resolved.IsValid() || !resolved.Exists()) QK_X::ThrowDVDErr(kSourceMissing);
+    if (!resolved.IsValid() || !resolved.Exists()) QK_X::ThrowDVDErr(msg::kSourceMissingCode);
     source_ = resolved;
     source_path_ = resolved.FullPath();
     std::string extension = resolved.Extension();
@@ -290,7 +289,7 @@ void DSGrabberFrameReaderFilterSync::MeasureRate() {
         times.swap(measured_times_);
         stop_requested_ = false;
     }
-    if (times.empty()) QK_X::ThrowDVDErr(kNoPictureDecoded);
+    if (times.empty()) QK_X::ThrowDVDErr(msg::kTooFewPictures.code);
     const double span = times.back() - times.front();
     measured_rate_ = span > 0 ? static_cast<double>(times.size() - 1) / span : capture_rate_;
     if (measured_rate_ > capture_rate_ * 1.01) {
@@ -526,7 +525,7 @@ std::int64_t DSGrabberFrameReaderFilterSync::Process(OpenTickler tickler, std::i
                 const std::int32_t status = *failure_;
                 const std::uint32_t received = pictures_received_;
                 lock.unlock();
-                if (received == 0) QK_X::ThrowDVDErr(kNoPictureDecoded);
+                if (received == 0) QK_X::ThrowDVDErr(msg::kTooFewPictures.code);
                 ThrowFailure(status);
             }
             if (queue_.empty()) break;  // the source has ended

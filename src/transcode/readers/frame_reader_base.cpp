@@ -1,5 +1,6 @@
 #include "transcode/readers/frame_reader_base.h"
 
+#include "core/errors/decoding_messages.h"
 #include "core/errors/qk_x.h"
 #include "pixmap/win_gdi_pixmap.h"
 #include "pixmap/win_pixmap.h"
@@ -7,7 +8,6 @@
 namespace DidedPipes {
 
 namespace {
-constexpr std::int32_t kEditPointOutsideSource = -19004;
 /// Output heights this much shorter than the source, or less, are cropped rather than scaled.
 constexpr std::int32_t kCroppedRows = 32;
 }  // namespace
@@ -19,12 +19,12 @@ void FrameReaderFilterSyncBase::SetSource(rt_stream*) {
 }
 
 void FrameReaderFilterSyncBase::SetEditStart(const Seconds& start) {
-    if (!(source_start_ <= start && start < source_end_)) QK_X::ThrowDVDErr(kEditPointOutsideSource);
+    if (!(source_start_ <= start && start < source_end_)) QK_X::ThrowDVDErr(msg::kEditPointOutsideSourceCode);
     edit_start_ = start;
 }
 
 void FrameReaderFilterSyncBase::SetEditEnd(const Seconds& end) {
-    if (!(source_start_ < end && end <= source_end_)) QK_X::ThrowDVDErr(kEditPointOutsideSource);
+    if (!(source_start_ < end && end <= source_end_)) QK_X::ThrowDVDErr(msg::kEditPointOutsideSourceCode);
     edit_end_ = end;
 }
 

@@ -5,6 +5,9 @@
 #include <list>
 #include <memory>
 
+#include "core/errors/decoding_messages.h"
+#include "core/errors/encoder_messages.h"
+#include "core/errors/general_messages.h"
 #include "core/errors/qk_x.h"
 #include "core/util/unicode.h"
 #include "decoders/graph/graph_error.h"
@@ -20,9 +23,6 @@
 
 namespace {
 
-constexpr std::int32_t kUserCancel = -19012;
-constexpr std::int32_t kNoPictureDecoded = -26400;
-constexpr std::int32_t kOtherSize = -1000, kBadWideFlag = -997, kBadMPEG2Flag = -996;
 /// Cycles without a picture before a pass that has not started gives up.
 constexpr int kRetries = 5;
 
@@ -51,9 +51,9 @@ std::int32_t M2VVidurerTranscoder::Validate() const {
     const std::uint32_t half_lines = ntsc_ ? 240 : 288;
     const bool full = (width_ == 720 || width_ == 704 || width_ == 480) && height_ == lines && mpeg2_ != 0;
     const bool small = width_ == 352 && (height_ == lines || height_ == half_lines) && wide_ == 0;
-    if (!full && !small) return kOtherSize;
-    if (wide_ > 1) return kBadWideFlag;
-    if (mpeg2_ > 1) return kBadMPEG2Flag;
+    if (!full && !small) return msg::kOtherFrameSizeCode;
+    if (wide_ > 1) return msg::kBadWideFlagCode;
+    if (mpeg2_ > 1) return msg::kBadMPEG2FlagCode;
     return 0;
 }
 
@@ -148,7 +148,7 @@ void M2VVidurerTranscoder::RunPasses(DidedPipes::DSGrabberFrameReaderFilterSync&
             for (int retries = kRetries; retries > 0;) {
                 for (int picture = 0; picture < pictures_per_frame; ++picture) {
                     reader.Process(reader_tickler, 1);
-                    if (reader_tickler.IsCancelled()) QK_X::ThrowDVDErr(kUserCancel);
+                    if (reader_tickler.IsCancelled()) QK_X::ThrowDVDErr(msg::kUserCancel.code);
                     matte.Process(quiet, 1);
                 }
                 weaver.Process(quiet, 1);
@@ -161,7 +161,7 @@ void M2VVidurerTranscoder::RunPasses(DidedPipes::DSGrabberFrameReaderFilterSync&
                 }
             }
             // An empty pass would make an empty stream.
-            if (!written) QK_X::ThrowDVDErr(kNoPictureDecoded);
+            if (!written) QK_X::ThrowDVDErr(msg::kTooFewPictures.code);
 
             encoder_filter->Finish();
             matte.Finish();

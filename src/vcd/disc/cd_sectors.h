@@ -5,19 +5,21 @@
 #include <span>
 #include <string>
 
+#include "core/util/sector.h"
+
 // The raw sectors of a CD-ROM XA disc, Mode 2, as ECMA-130 and the XA extension define them: 12 bytes of
 // sync, the header with the sector's address and mode, the subheader twice, then Form 1's 2,048 bytes of data
 // with error detection and correction, or Form 2's 2,324 bytes with error detection alone.
 namespace cd_sectors {
 
-inline constexpr std::size_t kRawSize = 2352;
-inline constexpr std::size_t kForm1Data = 2048;
-inline constexpr std::size_t kForm2Data = 2324;
+inline constexpr std::size_t kRawSize = cd::kRawSectorSize;
+inline constexpr std::size_t kForm1Data = cd::kForm1DataSize;
+inline constexpr std::size_t kForm2Data = cd::kForm2DataSize;
 /// The subheader twice and Form 2's data and error detection: what follows the header.
-inline constexpr std::size_t kForm2Unit = 2336;
+inline constexpr std::size_t kForm2Unit = cd::kForm2UnitSize;
 /// Sectors before the first of the program area, which is LBN 0.
-inline constexpr std::uint32_t kLeadInSectors = 150;
-inline constexpr std::uint32_t kSectorsPerSecond = 75;
+inline constexpr std::uint32_t kLeadInSectors = cd::kPregapSectors;
+inline constexpr std::uint32_t kSectorsPerSecond = cd::kSectorsPerSecond;
 
 using RawSector = std::array<std::uint8_t, kRawSize>;
 

@@ -2,13 +2,15 @@
 
 #include <cstdint>
 
+#include "core/util/sector.h"
+
 // Where a Video CD and a Super Video CD put their parts, in sectors.
 namespace video_cd {
 
 /// The information files begin two seconds into the disc, behind the file system.
 inline constexpr std::uint32_t kInfoFilesLBN = 150;
 /// Every MPEG track starts after a pregap of two seconds.
-inline constexpr std::uint32_t kPregap = 150;
+inline constexpr std::uint32_t kPregap = cd::kPregapSectors;
 /// A Video CD's MPEG track has empty sectors before its packs and after them; a Super Video CD's has none.
 inline constexpr std::uint32_t kVideoCDFrontMargin = 30;
 inline constexpr std::uint32_t kVideoCDBackMargin = 45;

@@ -2,6 +2,7 @@
 
 #include "core/errors/general_messages.h"
 #include "core/errors/qk_x.h"
+#include "core/util/sector.h"
 #include "dvd/udf/legal_names.h"
 #include "model/project/svcd/svcd_editor.h"
 #include "vcd/disc/video_cd_geometry.h"
@@ -29,7 +30,7 @@ using video_cd::kVideoCDFrontMargin;
 constexpr std::uint32_t kSegment = SVCDVolumePlan::kSectorsPerSegment;
 
 std::uint32_t SectorsOf(std::uint64_t bytes) {
-    return std::max<std::uint32_t>(1, static_cast<std::uint32_t>((bytes + 2047) / 2048));
+    return std::max<std::uint32_t>(1, static_cast<std::uint32_t>((bytes + kSectorSize - 1) / kSectorSize));
 }
 
 /// ISO 9660's d-characters, in the 32 bytes of the field.
@@ -79,7 +80,7 @@ cd_image::Layout LayOutVideoCD(CSVCDFormatter& model, std::time_t date) {
                             .name = name,
                             .lbn = at,
                             .sectors = sectors,
-                            .size = std::uint64_t{sectors} * 2048,
+                            .size = std::uint64_t{sectors} * kSectorSize,
                             .form = cd_image::Form::Two,
                             .file_number = file_number};
         file.open = [&model, name]() -> ref_ptr<rt_stream> {

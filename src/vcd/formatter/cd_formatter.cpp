@@ -10,6 +10,7 @@
 #include "core/errors/qk_x.h"
 #include "core/util/path_strings.h"
 #include "core/util/scope_exit.h"
+#include "core/util/sector.h"
 #include "core/util/string_utils.h"
 #include "core/util/tickler.h"
 #include "dvd/driver/base_ui.h"
@@ -41,7 +42,7 @@ namespace Image {
 namespace {
 
 /// A raw sector of a CD: what a file or a folder holds of the disc's capacity.
-constexpr std::uint64_t kRawSectorBytes = 2352;
+constexpr std::uint64_t kRawSectorBytes = cd::kRawSectorSize;
 
 [[nodiscard]] auto HideCounter(DidedStatus& status) {
     status.SetDisplayCounter(false);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/util/arithmetic.h"
+#include "core/util/sector.h"
 
 class SVCDEditor;
 class SVCDVolumePlan;
@@ -17,7 +18,7 @@ class SVCDVolumePlan;
 /// Records are big-endian, with bit fields from the most significant bit; a file fills 2,048-byte sectors.
 class SVCDBaseWriter {
 public:
-    static constexpr std::uint32_t kSectorSize = 2048;
+    static constexpr std::uint32_t kSectorSize = ::kSectorSize;
 
     /// `plan` owns the writer.
     explicit SVCDBaseWriter(const SVCDVolumePlan& plan) : plan_(plan) {}

@@ -2,6 +2,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/util/sector.h"
 #include "macros/navigation/first_play.h"
 #include "model/menus/model/menu_core_macros.h"
 #include "model/menus/model/menu_editor.h"
@@ -23,7 +24,7 @@ constexpr std::uint32_t kFirstTrackItem = 2;
 constexpr std::uint32_t kFirstEntryItem = 100;
 constexpr std::uint32_t kFirstSegmentItem = 1000;
 constexpr std::uint32_t kInfoAreaEnd = 334;
-constexpr std::uint32_t kSectorBytes = 2048;
+constexpr std::uint32_t kSectorBytes = kSectorSize;
 constexpr std::uint32_t kWaitForever = 255;
 
 std::uint32_t Units(std::uint32_t bytes) { return (bytes + 7) / 8; }

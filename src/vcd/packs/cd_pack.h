@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <span>
 
+#include "core/util/sector.h"
 #include "dvd/mux/packs/svcd_pack_info.h"
 #include "vcd/packs/payload_reader.h"
 
@@ -13,7 +14,7 @@ class SVCDVolumePlan;
 class CDPack {
 public:
     /// The user data of a Mode 2 Form 2 sector.
-    static constexpr std::size_t kPackSize = 2324;
+    static constexpr std::size_t kPackSize = cd::kForm2DataSize;
     /// File, channel, submode and coding information, written twice.
     static constexpr std::size_t kSubheaderSize = 8;
 

@@ -12,6 +12,7 @@
 #include "core/errors/qk_x.h"
 #include "core/errors/vcd_messages.h"
 #include "core/media/audio_clock.h"
+#include "core/util/sector.h"
 #include "core/util/tickler.h"
 #include "dvd/mux/access_units/au_iterator.h"
 #include "dvd/mux/access_units/au_list_map.h"
@@ -19,8 +20,6 @@
 #include "vcd/disc/video_cd_geometry.h"
 
 namespace {
-
-constexpr std::int32_t kTooLate = -50000;
 
 // One pack a sector: 75 sectors a second on a Video CD, 150 on a Super Video CD.
 constexpr Ticks kMPEG1PackTime = kTicksPerSecond / 75;
@@ -58,7 +57,7 @@ constexpr Ticks kListBInterval = 5 * kTicksPerSecond;
 
 // Padding of the packs that hold no stream data.
 constexpr std::uint16_t kMPEG1HeaderPadding = 2297;
-constexpr std::uint16_t kMPEG1EmptyPadding = 2324;
+constexpr std::uint16_t kMPEG1EmptyPadding = cd::kForm2DataSize;
 constexpr std::uint16_t kMPEG2EmptyPadding = 2301;
 constexpr std::uint16_t kMPEG1ClosingPadding = 2286;
 constexpr std::uint16_t kMPEG2ClosingPadding = 2306;
@@ -376,7 +375,7 @@ private:
 
     std::int32_t PlanEmptyPack() {
         for (const StreamState& stream : Streams()) {
-            if (!stream.finished && stream.next_dts < scr_) return kTooLate;
+            if (!stream.finished && stream.next_dts < scr_) return msg::kVCDBitrateTooHigh.code;
         }
         SVCDPackInfo empty = NewRecord(Video(0));
         empty.padding_bytes = mpeg2_ ? kMPEG2EmptyPadding : kMPEG1EmptyPadding;
@@ -454,7 +453,7 @@ private:
             stream.buffer_field_pending = false;
             record.kind = SVCDPackInfo::Kind::StatesBufferSize;
         }
-        if (stream.next_dts < scr_ && video_count_ <= 1) return kTooLate;
+        if (stream.next_dts < scr_ && video_count_ <= 1) return msg::kVCDBitrateTooHigh.code;
         if (stream.time_stamp_pending) StampPicture(stream, record);
 
         std::uint32_t room = payload;
@@ -614,7 +613,7 @@ private:
         std::uint32_t room = payload;
         while (room > 0) {
             if (!frame_started && stream.AtUnitStart()) {
-                if (stream.next_pts < scr_) return kTooLate;
+                if (stream.next_pts < scr_) return msg::kVCDBitrateTooHigh.code;
                 record.pts = static_cast<std::uint32_t>(stream.next_pts / kTicksPer90kHz);
                 frame_started = true;
             }

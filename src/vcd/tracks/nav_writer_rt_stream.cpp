@@ -4,6 +4,7 @@
 
 #include "core/errors/qk_x.h"
 #include "core/util/path_strings.h"
+#include "core/util/sector.h"
 #include "storage/rtstream/ring_rt_stream.h"
 #include "vcd/info/entries_writer.h"
 #include "vcd/info/info_writer.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-constexpr std::size_t kSector = 2048;
+constexpr std::size_t kSector = kSectorSize;
 
 /// By the base name first, so that "PSD.VCD" and "PSD.SVD" are one file; the names of the extension files
 /// and of the Super Video CD's own files must match whole.

@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+#include "core/util/sector.h"
 #include "model/project/pgc/pgc_editor.h"
 #include "model/project/svcd/svcd_track_editor.h"
 #include "model/project/tracks/track_editor.h"
@@ -21,9 +22,9 @@ class VcdPack;
 class SVCDTrackPackContext {
 public:
     /// A pack of MPEG data fills the user data of a Mode 2 Form 2 sector.
-    static constexpr std::uint32_t kSectorSize = 2324;
+    static constexpr std::uint32_t kSectorSize = cd::kForm2DataSize;
     /// The same with the subheader of CD-ROM XA in front, written twice.
-    static constexpr std::uint32_t kSubheaderSectorSize = 2336;
+    static constexpr std::uint32_t kSubheaderSectorSize = cd::kForm2UnitSize;
 
     /// The lists belong to the formatter, which outlives the context.
     SVCDTrackPackContext(const SVCDVolumePlan& plan, const PGCEditor& pgc,

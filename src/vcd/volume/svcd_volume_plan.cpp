@@ -5,6 +5,7 @@
 #include "core/errors/general_messages.h"
 #include "core/errors/qk_x.h"
 #include "core/util/path_strings.h"
+#include "core/util/sector.h"
 #include "dvd/plan/volume_plan.h"
 #include "macros/project/project_folders.h"
 #include "model/image/dir_entry.h"
@@ -29,7 +30,7 @@ const std::string& kVideoCDMPEGFolder = vcd_folder::kVideoCDMPEG;
 const std::string& kSegmentFolder = vcd_folder::kSegment;
 
 // Information files take whole sectors of 2,048 bytes.
-constexpr std::uint32_t kInfoSectorSize = 2048;
+constexpr std::uint32_t kInfoSectorSize = kSectorSize;
 constexpr std::uint32_t kLotSectors = 32;
 
 /// At least one sector, so that an empty play sequence still has its file.

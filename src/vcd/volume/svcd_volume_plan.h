@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "core/util/sector.h"
 #include "model/project/root/zr_editor.h"
 
 class FileSpec;
@@ -29,7 +30,7 @@ class DirEntry;
 class SVCDVolumePlan {
 public:
     /// MPEG packs fill the user data of a Mode 2 Form 2 sector.
-    static constexpr std::uint32_t kMPEGSectorSize = 2324;
+    static constexpr std::uint32_t kMPEGSectorSize = cd::kForm2DataSize;
     /// Segment play items start on segments of 150 sectors.
     static constexpr std::uint32_t kSectorsPerSegment = 150;
 

@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/encoding/video_encoder.h"
+#include "platform/ffmpeg/library_log.h"
 #include "platform/media/audio_decoder.h"
 #include "platform/media/demuxer.h"
 #include "platform/media/media_input.h"
 #include "platform/media/still_picture.h"
 #include "platform/media/video_decoder.h"
+#include "support/errors.h"
 #include "support/files.h"
 #include "support/foreign_media.h"
 #include "support/media.h"
@@ -77,6 +80,29 @@ TEST(DamagedMedia, GiveStatusesAndNeverCrash) {
           test::kU8Wav, test::kDvdMpg, test::kSurroundAc3}) {
         SCOPED_TRACE(medium.name);
         for (const auto& copy : DamagedCopies(test::PathOf(medium))) ReadWhatIsLeft(copy);
+    }
+}
+
+// The libraries' complaints about damage reach the diagnostics only at the level that the engine sets, and
+// opening an encoder, which transcoding does before it decodes, leaves that level as it is.
+TEST(DamagedMedia, SayOnlyWhatTheEngineAsksFor) {
+    using platform::ffmpeg::LibraryLog;
+    const std::vector<std::uint8_t> flipped = DamagedCopies(test::PathOf(test::kMjpegMov))[1];
+    const std::pair<LibraryLog, bool> cases[] = {
+        {LibraryLog::Silent, false}, {LibraryLog::Errors, true}, {LibraryLog::Silent, false}};
+    for (const auto& [level, heard] : cases) {
+        SCOPED_TRACE(static_cast<int>(level));
+        platform::ffmpeg::SetLibraryLog(level);
+        const test::CapturedDiagnostics diagnostics;
+        ASSERT_EQ(platform::encoding::OpenVideoEncoder({.width = 352, .height = 288},
+                                                       platform::encoding::PixelLayout::Bgr24)
+                      .status,
+                  platform::encoding::EncodeStatus::Ok);
+        ReadWhatIsLeft(flipped);
+        EXPECT_EQ(diagnostics.Text().empty(), !heard) << diagnostics.Text();
+        if (heard) {
+            EXPECT_EQ(diagnostics.Text().back(), '\n');
+        }
     }
 }
 

@@ -12,6 +12,7 @@
 #include "core/errors/storage_status.h"
 #include "core/media/dvd_file_names.h"
 #include "core/media/stream_id.h"
+#include "core/util/sector.h"
 #include "decoders/retrieval/frame_retrieval.h"
 #include "decoders/win_decoders.h"
 #include "dvd/mux/writers/pack_builder.h"
@@ -73,7 +74,7 @@ constexpr std::uint32_t kPALPresentation = 83'600;
 constexpr std::uint32_t kDecoding = 80'000;
 
 // 2048 bytes at 10.08 Mbit/s, in units of the 27 MHz clock.
-constexpr double kPackDuration = 2048.0 * 8.0 * kTicksPerSecond / 10'080'000.0;
+constexpr double kPackDuration = kSectorSize * 8.0 * kTicksPerSecond / 10'080'000.0;
 
 struct PackLayout {
     std::size_t payload = 0;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/errors/session_messages.h"
 #include "dvd/mux/tracks/segment_reader.h"
 #include "model/streams/highlight/highlight_information.h"
 
@@ -36,7 +37,7 @@ public:
     /// 0, one of these two, or the code of a failure.
     using Result = std::int32_t;
     static constexpr Result kNoTrack = -1;
-    static constexpr Result kEndOfTrack = -19901;
+    static constexpr Result kEndOfTrack = msg::kDVDStreamEndOfStream.code;
 
     CTrackESAccessor() = default;
     /// The track must outlive the accessor.

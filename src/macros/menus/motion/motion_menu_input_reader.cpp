@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/errors/decoding_messages.h"
 #include "core/errors/qk_x.h"
 #include "core/os/time.h"
 #include "decoders/graph/filter_graph.h"
@@ -23,8 +24,6 @@ using DirectShow::ThrowIfFailed;
 
 namespace {
 
-constexpr std::int32_t kSourceMissing = -19005;
-constexpr std::int32_t kTooFewPictures = -26400;
 constexpr double kRateTolerance = 0.01;
 /// How long a wait for pictures goes before it takes the graph's events again.
 constexpr auto kEventInterval = std::chrono::milliseconds(5);
@@ -56,7 +55,7 @@ void MotionMenuInputReader::SetSource(rt_stream* source) {
 
 void MotionMenuInputReader::SetSource(const FileSpec& source) {
     FileSpec resolved = source.IsAlias() ? source.ResolveAlias() : source;
-    if (!resolved.IsValid() || !resolved.Exists()) QK_X::ThrowDVDErr(kSourceMissing);
+    if (!resolved.IsValid() || !resolved.Exists()) QK_X::ThrowDVDErr(msg::kSourceMissingCode);
     stream_source_ = nullptr;
     source_ = resolved;
     source_path_ = resolved.FullPath();
@@ -131,7 +130,7 @@ void MotionMenuInputReader::MeasureFrameRate() {
             pictures.swap(queue_);
         }
         changed_.notify_all();
-        if (pictures.size() < kQueueLength) QK_X::ThrowDVDErr(kTooFewPictures);
+        if (pictures.size() < kQueueLength) QK_X::ThrowDVDErr(msg::kTooFewPictures.code);
         const double span = pictures.back().time - pictures.front().time;
         source_rate_ = span > 0 ? static_cast<double>(pictures.size() - 1) / span : capture_rate_;
     }

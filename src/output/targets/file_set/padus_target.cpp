@@ -7,8 +7,8 @@
 #include "core/errors/general_messages.h"
 #include "core/errors/qk_x.h"
 #include "core/errors/recording_messages.h"
+#include "core/util/sector.h"
 #include "devices/mmc/device.h"
-#include "devices/recorder/mt_fuji_recorder.h"
 #include "devices/recording/cdx_jobs.h"
 #include "devices/recording/drive_tests.h"
 #include "devices/recording/padus_device_manager.h"
@@ -40,9 +40,9 @@ constexpr std::uint32_t kRawSectorBytes = 2448;
 constexpr std::uint32_t kTransferBufferBytes = 0x400000;
 
 // The track: a pregap of 150 zero blocks, the image, a run-out of two.
-constexpr std::uint32_t kPregapBlocks = 150;
+constexpr std::uint32_t kPregapBlocks = cd::kPregapSectors;
 constexpr std::uint32_t kRunOutBlocks = 2;
-constexpr std::uint32_t kImageBlockBytes = 2048;
+constexpr std::uint32_t kImageBlockBytes = kSectorSize;
 constexpr std::uint32_t kLayoutFlags = 0x300;
 
 // The value of the failure of a recording step that the layer refused.
@@ -197,8 +197,7 @@ void PadusTarget::prepare(const ImageSizes& sizes) {
         if (!media.is_erasable()) throw retry{&msg::kNotBlankDvdR};
         // What is on the disc goes only with the user's word, as on any recorder.
         const Image::DeviceInfo info = sink().GetDeviceInfo();
-        if (!info.GetEraseDisk() && !info.GetFormat() &&
-            !block_device::mt_fuji_recorder::is_automated_test() &&
+        if (!info.GetEraseDisk() && !info.GetFormat() && !schedule().automated &&
             !DidedSimpleAlert().AskOkCancel(msg::kAskEraseDisc, AlertKind::Warning))
             throw retry{&msg::kInsertBlankDiscCloseTray};
         block_device::recording::CdxOperation operation;

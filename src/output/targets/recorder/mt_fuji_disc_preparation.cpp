@@ -10,6 +10,7 @@
 #include "core/errors/recording_messages.h"
 #include "core/errors/trace.h"
 #include "core/util/byte_order.h"
+#include "core/util/sector.h"
 #include "devices/commands/status_words.h"
 #include "devices/recorder/write_protection.h"
 #include "feedback/alert.h"
@@ -69,10 +70,11 @@ void MtFujiTarget::prepare(const ImageSizes& sizes) {
     finished_ = false;
     if (sector_size_ == 2054) {
         ask(msg::kAskRemoveSectorHeaders);
-        strip_stage_ = std::make_unique<sector_strip_rt_stream>(&RealTimeTarget::get_stream(), 6, 2048, 0);
+        strip_stage_ =
+            std::make_unique<sector_strip_rt_stream>(&RealTimeTarget::get_stream(), 6, kSectorSize, 0);
         image_stream_ = strip_stage_.get();
     }
-    if (adp_marking_armed_) chain_->break_stage.set_break_position(metadata_start_ * 2048);
+    if (adp_marking_armed_) chain_->break_stage.set_break_position(metadata_start_ * kSectorSize);
     image_blocks_ = image_size_ / sector_size_;
     RealTimeTarget::prepare(sizes);
 
@@ -195,7 +197,7 @@ bool MtFujiTarget::attempt_preparation() {
         CDebugLogFile::WriteLine("DiscCapacityTooSmall - block count " + std::to_string(capacity) +
                                  " image_block_count " + std::to_string(image_blocks_));
         ask(msg::kDiscCapacityTooSmall);
-        chain_->filter.set_limit(capacity * 2048);
+        chain_->filter.set_limit(capacity * kSectorSize);
         chain_->filter.set_limit_notifier(this);
         image_blocks_ = capacity;
     };
@@ -206,8 +208,7 @@ bool MtFujiTarget::attempt_preparation() {
 
     if (!erasable) throw retry{&msg::kNotBlankDvdR, 0};
     const Image::DeviceInfo info = sink().GetDeviceInfo();
-    if (!info.GetEraseDisk() && !info.GetFormat() && not_blank &&
-        !block_device::mt_fuji_recorder::is_automated_test() &&
+    if (!info.GetEraseDisk() && !info.GetFormat() && not_blank && !schedule().automated &&
         !DidedSimpleAlert().AskOkCancel(msg::kAskEraseDisc, AlertKind::Warning))
         throw retry{&msg::kInsertBlankDiscCloseTray, 0};
 

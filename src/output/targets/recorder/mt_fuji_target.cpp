@@ -9,6 +9,7 @@
 #include "core/errors/recording_messages.h"
 #include "core/errors/storage_status.h"
 #include "core/errors/trace.h"
+#include "core/util/sector.h"
 #include "devices/mmc/drive_quirks.h"
 #include "devices/recording/padus_device_manager.h"
 #include "devices/stream/device_rt_stream.h"
@@ -48,6 +49,11 @@ MtFujiTarget::MtFujiTarget(const Image::ImageSink& sink, const block_device::dev
         adp_marking_armed_ = false;
     recorder().discover_write_speeds();
     copy_speeds_in();
+}
+
+void MtFujiTarget::set_schedule(const Image::CopySchedule& schedule) {
+    RealTimeTarget::set_schedule(schedule);
+    recorder().set_automated(schedule.automated);
 }
 
 MtFujiTarget::~MtFujiTarget() {
@@ -255,7 +261,8 @@ void MtFujiTarget::break_dance(dvd_break_rt_stream& stage) {
     CDebugLogFile::WriteLine("Set ADP_ID in MtFujiTarget::break_dance");
     static_cast<void>(recorder().SendDVDCopyrightStuff(false, 0, 1));
     if (adp_sector_count_ != 0) {
-        stage.set_break_position(std::int64_t{sector_size_} * adp_sector_count_ + metadata_start_ * 2048);
+        stage.set_break_position(std::int64_t{sector_size_} * adp_sector_count_ +
+                                 metadata_start_ * kSectorSize);
         adp_id_set_ = true;
     }
 }

@@ -36,6 +36,7 @@ public:
     ~MtFujiTarget() override;
 
     void update_target_info() override;
+    void set_schedule(const Image::CopySchedule& schedule) override;
     void prepare(const ImageSizes& sizes) override;
     void preroll(bool test_write, std::uint32_t speed) override;
     rt_stream& get_stream() override { return *image_stream_; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/errors/session_messages.h"
+#include "core/errors/subtitle_messages.h"
 #include "sessions/estreams/reading/media_file.h"
 #include "sessions/estreams/stream_data.h"
 
@@ -12,8 +13,7 @@ struct SubTitleStreamData : DVDBaseStreamData {
 };
 
 [[noreturn]] inline void ThrowNotAllowedWithMissingStream() {
-    constexpr std::int32_t kMissingSubtitleCode = -101;
-    throw InexplicableValueError("not allowed with missing stream", kMissingSubtitleCode);
+    throw InexplicableValueError("not allowed with missing stream", msg::kMissingSubtitleCode);
 }
 
 /// The subtitle form of a kind of `SingleUnitStream`. As a session holds subtitles by the thousand, a single

@@ -1,0 +1,53 @@
+#include <filesystem>
+
+#include <gmock/gmock.h>
+
+#include "scripts/source_check.h"
+#include "support/files.h"
+
+namespace test {
+namespace {
+
+ShellResult CheckStatusCodes(const std::string& src) { return RunSourceCheck("check-status-codes", src); }
+
+TEST(CheckStatusCodes, PassesTheEngine) {
+    const ShellResult result = CheckStatusCodes(SourcePath("src"));
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+}
+
+TEST(CheckStatusCodes, RefusesANegativeCodeDeclaredOutsideTheErrors) {
+    const Planted cases[] = {
+        {"dvd/a.cpp", "constexpr std::int32_t kTooLate = -50000;",
+         "dvd/a.cpp:2: kTooLate declares the status code -50000, which belongs in core/errors/"},
+        {"dvd/a.h", "    static constexpr Result kEndOfTrack = -19901;", "dvd/a.h:2: kEndOfTrack declares"},
+        {"dvd/a.cpp", "constexpr std::int32_t kOk = 0, kOtherSize = - 1000;",
+         "kOtherSize declares the status code -1000"},
+        {"dvd/a.h", "inline const int32_t kShort = -101;", "kShort declares the status code -101"},
+        {"dvd/a.h", "enum class Status : std::int32_t {\n    Ok = 0,\n    Malformed = -4804,\n};",
+         "dvd/a.h:4: Malformed declares the status code -4804"},
+        {"dvd/a.cpp", "constexpr auto kOther = HighLevelMessage(-901, \"other causes\");",
+         "dvd/a.cpp:2: HighLevelMessage declares the status code -901"},
+        {"dvd/a.cpp", "constexpr DidedMessage kBad{-55000, ErrorFamily::Dided, \"bad\"};",
+         "DidedMessage declares the status code -55000"},
+        {"core/errors/a.h", "inline constexpr std::int32_t kTooLate = -50000;", ""},
+        {"dvd/a.cpp", "constexpr std::int32_t kTooLate = msg::kVCDBitrateTooHigh.code;", ""},
+        {"dvd/a.cpp", "constexpr std::int32_t kNoTrack = -1;", ""},
+        {"dvd/a.cpp", "constexpr int kLowestCoefficient = -2048;", ""},
+        {"dvd/a.cpp", "constexpr double kFar = -100.0;", ""},
+        {"dvd/a.cpp", "// constexpr std::int32_t kTooLate = -50000;", ""},
+        {"dvd/a.cpp", "if (status == -26400) return;", ""},
+    };
+    for (const Planted& planted : cases) {
+        SCOPED_TRACE(planted.text);
+        const TempDir src;
+        std::filesystem::create_directories(std::filesystem::path(src / planted.file).parent_path());
+        WriteFile(src / planted.file, std::string("#pragma once\n") + planted.text + "\n");
+
+        const ShellResult result = CheckStatusCodes(src.Path());
+        ExpectVerdict(result, planted.complaint);
+    }
+}
+
+}  // namespace
+}  // namespace test
