@@ -167,7 +167,7 @@ TEST_F(MadeMenusTest, EachMenuCellIsOneStillAndASubpictureOfItsButtonsOnly) {
         const vob::Stream& spu = vob.streams.at(vob::kSubpicture);
         const SubpictureUnit unit = ParseSubpictureUnit(std::span(spu.data).subspan(spu.units.at(0).begin));
         EXPECT_EQ(unit.colors, 0x3210);
-        EXPECT_EQ(unit.contrasts, 0xFFF0);
+        EXPECT_EQ(unit.contrasts, 0x0000) << "clear but where a highlight colours it";
         EXPECT_EQ((std::array{unit.left, unit.right, unit.top, unit.bottom}), (std::array{0, 719, 2, 479}));
 
         // Only the chapter buttons' shapes are painted, each filled.

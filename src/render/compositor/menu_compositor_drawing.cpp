@@ -204,6 +204,11 @@ void MenuCompositor::DrawPasses(const std::vector<CompositorItem*>& items, const
     for (CompositorItem* item : items) {
         if (item->IsTextItem() && item->IsShown() && meets(*item)) item->Draw();
     }
+    if (!video_enabled_) return;
+    // A player lays the subpicture over the still, labels and all.
+    for (CompositorItem* item : items) {
+        if (item->IsShown() && meets(*item)) item->DrawOverPicture();
+    }
 }
 
 PiRect MenuCompositor::DrawItemsInRect(const PiRect& rect) {

@@ -120,6 +120,9 @@ public:
     virtual void ClearDrawerNotifiers();
 
     virtual void Draw() = 0;
+    /// What lies over the whole picture once every item has drawn its video layers, as a player lays the
+    /// subpicture over the still: nothing, but for a menu item.
+    virtual void DrawOverPicture() {}
     virtual void UnregisterEditors() = 0;
     virtual void RegisterEditors() = 0;
 

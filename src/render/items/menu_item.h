@@ -44,6 +44,8 @@ public:
     void SetHighlightState(unsigned long state) override;
     void UpdateLayerRects() override;
     void Draw() override;
+    /// Its subpicture, and the frame and handles of the authoring view, when the video layers are drawn.
+    void DrawOverPicture() override;
     void UnregisterEditors() override;
     void RegisterEditors() override;
     bool HoldsCaches() const override { return true; }

@@ -85,12 +85,21 @@ void MenuItem::Draw() {
     const MenuCore::MenuItemEditor& item = GetMenuItem();
     if (!item.IsValid() || item.GetDisabled()) return;
     if (IsVideoEnabled()) {
+        // The subpicture and the frames lie over every item's picture, text included.
         DrawVideoLayers();
-    } else if (!item.HasHLI()) {
+        return;
+    }
+    if (!item.HasHLI()) {
         // Outside the picture, what is not a button masks the subpicture.
         Layout(kImageLayer);
         FillPlaced(PlacedLayerRect(), kOpaqueWhite);
     }
+    DrawOverPicture();
+}
+
+void MenuItem::DrawOverPicture() {
+    const MenuCore::MenuItemEditor& item = GetMenuItem();
+    if (!item.IsValid() || item.GetDisabled()) return;
     if (IsSubpictureEnabled()) DrawSubpictureLayer();
     if (IsHighlightEnabled()) DrawButtonFrame();
     const bool pictured = (item.IsImageLayerOn() || item.IsTextLayerOn() || item.IsThumbLayerOn() ||

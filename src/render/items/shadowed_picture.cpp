@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "core/errors/qk_x.h"
@@ -253,6 +254,16 @@ void CacheItem::NotifyMainCache(CompositorCache& cache, ECR_Message message) {
 
 namespace {
 
+// The frames of the two television systems: a picture of either fills a menu of the other, as the other
+// layers of its template are scaled to that menu.
+constexpr std::int32_t kVideoFrameWidth = 720;
+constexpr std::int32_t kVideoFrameLines[] = {480, 576};
+
+bool IsVideoFrame(std::int32_t width, std::int32_t height) {
+    return width == kVideoFrameWidth &&
+           std::ranges::find(kVideoFrameLines, height) != std::end(kVideoFrameLines);
+}
+
 /// An 8-bit picture whose colour table is the greys, entry i being (i, i, i).
 std::unique_ptr<WinPIPixmap> GreyPixmap(std::int32_t width, std::int32_t height) {
     auto grey = std::make_unique<WinPIPixmap>(width, height, 8);
@@ -343,7 +354,9 @@ void CacheItem::FitBackgroundFrame(CompositorCache& cache) {
                            frame->GetBounds());
     } else {
         PiRect to(PiPoint{}, PiSize(width, height));
-        if (static_cast<std::int32_t>(static_cast<double>(frame_width) / frame_height * 10) != code) {
+        const bool other_system = IsVideoFrame(frame_width, frame_height) && IsVideoFrame(width, height);
+        if (!other_system &&
+            static_cast<std::int32_t>(static_cast<double>(frame_width) / frame_height * 10) != code) {
             const double frame_aspect = frame_width * pixel_aspect / frame_height;
             const double item_aspect = static_cast<double>(width) / height;
             if (frame_aspect <= item_aspect) {

@@ -113,9 +113,6 @@ void TextItem::Draw() {
     CompositorCache& cache = *GetImageCache();
     if (!cache.HasScaled() || TextDiffers(item.GetText())) RenderText(cache);
     DrawCache(cache, true, {}, true);
-    if (IsSubpictureEnabled()) DrawSubpictureLayer();
-    if (IsHighlightEnabled()) DrawButtonFrame();
-    if (IsUIOverlayEnabled()) DrawSelection();
 }
 
 void TextItem::RenderText(CompositorCache& cache) {

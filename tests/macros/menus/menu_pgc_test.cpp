@@ -92,7 +92,8 @@ TEST_F(MenuPGCTest, ALayeredPictureGivesItemsOfItsLayersAndAnOverlayBehindTheBut
     EXPECT_TRUE(menu.GetMenuItemByLabel("next j").IsImageLayerOn());
     EXPECT_FALSE(menu.GetMenuItemByLabel("next j").HasHLI());
     EXPECT_TRUE(menu.GetBackground().IsSubpictureLayerOn()) << "the overlay";
-    EXPECT_EQ(menu.GetColorInfo().GetSPUContrast().GetColors(), (Stream::PixelValues{0, 15, 15, 15}));
+    EXPECT_EQ(menu.GetColorInfo().GetSPUContrast().GetColors(), (Stream::PixelValues{0, 0, 0, 0}))
+        << "the buttons' shapes are clear until highlighted";
 
     // Made again at position 0, it goes before the first menu.
     const PGCEditor second = MakeMenuPGC(*project_, 0, layers);

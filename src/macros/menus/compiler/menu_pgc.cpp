@@ -53,8 +53,9 @@ constexpr std::uint32_t kMenuForbiddenOperations[] = {6, 7};
 // The palette indexes and contrasts of a new menu's subpicture and highlights, in the order background,
 // pattern, emphasis 1 and emphasis 2. The palette keeps three colours for each state from entry 1 on.
 constexpr Stream::PixelValues kSubpictureColors{0, 1, 2, 3};
-constexpr Stream::PixelValues kOverlayContrasts{0, 15, 15, 15};
-constexpr Stream::PixelValues kNoContrasts{0, 0, 0, 0};
+// The subpicture holds the buttons' shapes, the overlay's among them: in the normal state they are clear, so
+// that the labels and pictures under them show, and only a highlight colours them.
+constexpr Stream::PixelValues kNormalContrasts{0, 0, 0, 0};
 constexpr Stream::PixelValues kHighlightContrasts{0, 7, 7, 7};
 struct ButtonColors {
     Stream::PixelValues selection;
@@ -168,15 +169,14 @@ void SetButtonColors(const Stream::HLIButtonColorEditor& set, const ButtonColors
     set.GetActionContrast().SetColors(kHighlightContrasts);
 }
 
-void SetMenuColors(const ZREditor& project, const PGCEditor& pgc, const MenuCore::MenuEditor& menu,
-                   bool overlay) {
+void SetMenuColors(const ZREditor& project, const PGCEditor& pgc, const MenuCore::MenuEditor& menu) {
     const GlobalPaletteArray palette = project.GetGlobalPaletteArray();
     for (std::uint32_t index = 0; index < PGCEditor::kPaletteSize && index < palette.Size(); ++index)
         pgc.SetPaletteEntry(index, palette.GetLCrCb(index));
 
     const MenuCore::ColorInfoEditor colors = menu.GetColorInfo();
     colors.GetSPUColor().SetColors(kSubpictureColors);
-    colors.GetSPUContrast().SetColors(overlay ? kOverlayContrasts : kNoContrasts);
+    colors.GetSPUContrast().SetColors(kNormalContrasts);
     SetButtonColors(colors.GetHLIButtonColor1(), kButtonColors1);
     SetButtonColors(colors.GetHLIButtonColor2(), kButtonColors2);
 }
@@ -186,7 +186,7 @@ void FinishMenuPGC(const ZREditor& project, const PGCEditor& pgc, const MenuCore
     const double duration = AddVideo(project, pgc, menu, assets);
     AddOtherTracks(project, pgc, menu, duration);
     SetSelectionFocus(project, eSelectionFocus::Menus);
-    SetMenuColors(project, pgc, menu, assets.overlay.has_value());
+    SetMenuColors(project, pgc, menu);
     CreateUnencodedSession(pgc, menu, eAspectRatioType::Standard);
     for (const std::uint32_t operation : kMenuForbiddenOperations) pgc.SetUOPProhibited(operation, true);
     if (assets.motion) {

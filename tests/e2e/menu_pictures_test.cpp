@@ -1,0 +1,158 @@
+#include <algorithm>
+#include <cstdlib>
+#include <numeric>
+
+#include <gmock/gmock.h>
+
+#include "authoring/project.h"
+#include "e2e/command.h"
+#include "model/menus/model/menu_core_macros.h"
+#include "model/menus/model/menu_editor.h"
+#include "model/project/pgc/pgc_array.h"
+#include "model/project/root/zr_editor.h"
+#include "support/authored_project.h"
+#include "support/dvd_readers.h"
+#include "support/media.h"
+#include "support/menu_cells.h"
+#include "support/vob_checker.h"
+
+namespace {
+
+using namespace test;
+
+struct MenuDisc {
+    const char* name;
+    bool pal = false;
+    const char* aspect = "4:3";
+    int chapters = 1;
+};
+
+/// How far two pictures of the same size lie apart, channel by channel.
+struct Difference {
+    double mean = 0;
+    int percentile99 = 0;
+};
+
+Difference Compare(const Bytes& a, const Bytes& b) {
+    std::vector<int> levels(a.size());
+    for (std::size_t i = 0; i < a.size(); ++i) levels[i] = std::abs(int{a[i]} - int{b[i]});
+    std::ranges::sort(levels);
+    return {std::accumulate(levels.begin(), levels.end(), 0.0) / static_cast<double>(levels.size()),
+            levels[levels.size() * 99 / 100]};
+}
+
+/// The shipped template's menus of a film of that many two-second chapters, built into a folder.
+class MenuPicturesTest : public CommandTest, public testing::WithParamInterface<MenuDisc> {
+protected:
+    void SetUp() override {
+        const MenuDisc& disc = GetParam();
+        MakeClip(folder_, "my_holiday_film.mpg",
+                 {.pal = disc.pal, .seconds = 2.0 * disc.chapters + 1, .aspect = disc.aspect});
+        std::string chapters;
+        for (int chapter = 1; chapter < disc.chapters; ++chapter)
+            chapters += (chapters.empty() ? "" : ",") + std::to_string(2 * chapter);
+        Succeed("add film.zr my_holiday_film.mpg" + (chapters.empty() ? "" : " --chapters " + chapters));
+        Succeed("menu film.zr");
+        Succeed("build film.zr -o disc");
+    }
+
+    int Lines() const { return GetParam().pal ? 576 : 480; }
+
+    /// `deduva render` of every menu page, in the project's order.
+    std::vector<Bytes> Renders() {
+        std::vector<std::string> names;
+        {
+            const cli::Project project(FileSpec(folder_ / "film.zr"), cli::Project::IfMissing::Fail);
+            for (const PGCEditor& pgc : project.Root().GetPGCArray())
+                if (pgc.IsMenuPGC() && MenuCoreMacros::GetMenuForPGC(pgc).IsValid())
+                    names.push_back(pgc.Name());
+        }
+        std::vector<Bytes> renders;
+        for (const std::string& name : names) {
+            Succeed("render film.zr " + name + " -o " + name + ".bmp");
+            renders.push_back(FfmpegOutput(folder_ / (name + ".bmp"), "-f rawvideo -pix_fmt rgb24"));
+        }
+        return renders;
+    }
+
+    /// The first picture of the cell, with its subpicture laid over it by ffmpeg in the IFO's colours or not.
+    Bytes Frame(const std::string& cell, bool overlaid) {
+        const std::string out = folder_ / "frame.rgb";
+        Shell("ffmpeg -v error -y " +
+              (overlaid ? "-ifo_palette disc/VIDEO_TS/VTS_01_0.IFO -i " + Quoted(cell) +
+                              " -filter_complex '[0:v][0:s:0]overlay'"
+                        : "-i " + Quoted(cell) + " -map 0:v") +
+              " -frames:v 1 -f rawvideo -pix_fmt rgb24 " + Quoted(out));
+        return ReadFile(out);
+    }
+};
+
+TEST_P(MenuPicturesTest, EveryPageShowsItsStillUntilAButtonIsHighlightedAndRenderDrawsWhatPlayersShow) {
+    const std::vector<Bytes> renders = Renders();
+    ASSERT_FALSE(renders.empty());
+    const std::string disc = folder_ / "disc";
+    const std::string cell = folder_ / "cell.vob";
+    DVDReader reader(disc);
+    const int menus = reader.Open(1).pgci_ut->lu[0].pgcit->nr_of_pgci_srp;
+    const auto size = static_cast<std::size_t>(720 * Lines() * 3);
+    int pages = 0;
+    for (int menu = 1; menu <= menus; ++menu) {
+        SCOPED_TRACE(menu);
+        const Bytes bytes = MenuCellBytes(disc, 1, menu);
+        const vob::VOBSet set = vob::Check(bytes);
+        const vob::VOB& vob = set.vobs.begin()->second;
+        const auto spu =
+            std::ranges::find_if(vob.streams, [](const auto& s) { return s.first != vob::kVideo; });
+        if (spu == vob.streams.end() || vob.vobus.front().pci.hli.hl_gi.btn_ns == 0) continue;
+        ++pages;
+        WriteFile(cell, bytes);
+        const Bytes still = Frame(cell, false);
+        const Bytes overlaid = Frame(cell, true);
+        ASSERT_EQ(still.size(), size);
+        ASSERT_EQ(overlaid.size(), size);
+
+        // The background covers the frame, to its top and bottom lines, as the template's other layers do.
+        const auto luma_at = [&](int y) {
+            const std::size_t at = (static_cast<std::size_t>(y) * 720 + 712) * 3;
+            return (int{still[at]} + still[at + 1] + still[at + 2]) / 3;
+        };
+        for (const int y : {4, Lines() - 4}) EXPECT_NEAR(luma_at(y), luma_at(Lines() / 2), 3) << y;
+
+        // Where the buttons' shapes lie, a player shows the still as it is: labels and pictures read.
+        const SubpictureUnit unit =
+            ParseSubpictureUnit(std::span(spu->second.data).subspan(spu->second.units.at(0).begin));
+        std::size_t shaped = 0;
+        for (std::size_t row = 0; row < unit.rows.size(); ++row) {
+            for (std::size_t x = 0; x < unit.rows[row].size(); ++x) {
+                if (unit.rows[row][x] == 0) continue;
+                ++shaped;
+                const std::size_t at = ((unit.top + row) * 720 + unit.left + x) * 3;
+                ASSERT_TRUE(std::equal(&still[at], &still[at + 3], &overlaid[at]))
+                    << "the subpicture covers " << unit.left + x << ", " << unit.top + row;
+            }
+        }
+        EXPECT_GT(shaped, 0u);
+
+        // One page drawn by the command is the page that the disc shows, but for the still's coding.
+        Difference nearest{255, 255};
+        for (const Bytes& render : renders) {
+            ASSERT_EQ(render.size(), size);
+            const Difference difference = Compare(render, overlaid);
+            if (difference.mean < nearest.mean) nearest = difference;
+        }
+        EXPECT_LT(nearest.mean, 0.5);
+        EXPECT_LE(nearest.percentile99, 2);
+    }
+    EXPECT_EQ(pages, static_cast<int>(renders.size()));
+}
+
+const MenuDisc kMenuDiscs[] = {
+    {"Ntsc1", false, "4:3", 1},
+    {"Ntsc7", false, "4:3", 7},
+    {"Pal7", true, "4:3", 7},
+};
+
+INSTANTIATE_TEST_SUITE_P(Discs, MenuPicturesTest, testing::ValuesIn(kMenuDiscs),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
