@@ -13,8 +13,9 @@ The description is JSON:
          "mask": true}]}
 
 A rectangle is left, top, width and height. A layer's pixels are a fill colour, a pattern that a seed picks,
-or raw RGBA bytes from a file beside the description; `alpha` adds a transparency channel, opaque but for a
-transparent border of `inset` pixels, or the alpha of the RGBA file when given as "file". Compressions are
+or raw RGBA bytes from a file beside the description; a fill may carry a "glyph" (previous, next or root: an
+arrow) drawn in its "ink". `alpha` adds a transparency channel, opaque but for a transparent border of `inset`
+pixels, or opaque only in a border `ring` pixels wide, or the alpha of the RGBA file when given as "file". Compressions are
 "raw", "rle" (PackBits) and "zip". The merged picture is the layers laid over white; with "alpha": true in
 "merged" it keeps their transparency as a fourth channel, as a document without a background stores it.
 
@@ -120,8 +121,17 @@ def layer_pixels(layer, folder):
                 planes[0].append((x * 5 + seed * 40) & 255)
                 planes[1].append((y * 7 + seed * 90) & 255)
                 planes[2].append(((x + y) * 3 + seed * 20) & 255)
+    if "glyph" in source:
+        draw_glyph(planes, width, height, source["glyph"], source.get("ink", [255, 255, 255]))
     alpha = layer.get("alpha")
-    if isinstance(alpha, dict):
+    if isinstance(alpha, dict) and "ring" in alpha:
+        ring = alpha["ring"]
+        planes[3] = [
+            0 if ring <= x < width - ring and ring <= y < height - ring else 255
+            for y in range(height)
+            for x in range(width)
+        ]
+    elif isinstance(alpha, dict):
         inset = alpha.get("inset", 0)
         planes[3] = [
             (128 + (x + y) % 128) if inset <= x < width - inset and inset <= y < height - inset else 0
@@ -131,6 +141,35 @@ def layer_pixels(layer, folder):
     elif alpha != "file":
         planes[3] = [255] * count
     return planes
+
+
+def glyph_covers(glyph, u, v):
+    """Whether the point (u, v) of a square from -1 to 1 lies in the glyph: an arrow to the left or right, or
+    an arrow up to a bar, for the page that holds the others."""
+    if glyph in ("previous", "next"):
+        u = -u if glyph == "next" else u
+        head = -0.9 <= u <= 0.0 and abs(v) <= (u + 0.9) * 0.95
+        shaft = 0.0 <= u <= 0.85 and abs(v) <= 0.28
+        return head or shaft
+    if glyph == "root":
+        head = -0.5 <= v <= 0.35 and abs(u) <= (v + 0.5) * 0.95
+        shaft = 0.35 <= v <= 0.9 and abs(u) <= 0.26
+        bar = -0.9 <= v <= -0.68 and abs(u) <= 0.85
+        return head or shaft or bar
+    sys.exit(f"make_psd: no glyph {glyph}")
+
+
+def draw_glyph(planes, width, height, glyph, ink):
+    """The glyph in `ink` over the layer's colour, centred in a square of the layer's height."""
+    side = height
+    left = (width - side) // 2
+    for y in range(height):
+        for x in range(left, left + side):
+            u = (x - left + 0.5) / side * 2 - 1
+            v = (y + 0.5) / side * 2 - 1
+            if 0 <= x < width and glyph_covers(glyph, u, v):
+                for c in range(3):
+                    planes[c][y * width + x] = ink[c]
 
 
 def composite(layers, width, height, folder):

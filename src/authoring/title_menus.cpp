@@ -20,13 +20,16 @@
 #include "model/menus/model/menu_core_macros.h"
 #include "model/menus/model/menu_editor.h"
 #include "model/menus/templates/labels.h"
+#include "model/menus/templates/template_editing.h"
 #include "model/project/assets/palette_editor.h"
 #include "model/project/navigation/jump_commands.h"
 #include "model/project/navigation/remote_command_editor.h"
 #include "model/project/pgc/pgc_array.h"
 #include "model/project/root/zr_editor.h"
 #include "model/project/session_files/sf_editor.h"
+#include "model/project/settings/vol_info_editor.h"
 #include "model/streams/session/stream_info_editor.h"
+#include "schema/menu_core/defaults_effects.h"
 #include "sessions/basic_session_file_mgr.h"
 #include "sessions/dvd_session.h"
 #include "sessions/estreams/dvd_stream.h"
@@ -39,8 +42,20 @@ namespace {
 using MenuTemplate::Keyword;
 
 constexpr char kShippedTemplate[] = "menu_template.psd";
+constexpr char kShippedWideTemplate[] = "menu_template_wide.psd";
 // The layer without which a template makes no chapter menu.
 constexpr char kFirstChapterLayer[] = "chapter 1 J";
+
+// Where a button's picture lies in its shape: the top of it, with room below for its label, and of the shape
+// of the frame in both widths of the shipped template's buttons.
+// Left, top, right and bottom.
+constexpr PiDRect kThumbnailPlace{0.5 - 60.0 / 180, 6.0 / 138, 0.5 + 60.0 / 180, 86.0 / 138};
+// A layer that shows the whole of its picture.
+constexpr PiDRect kWholePicture{0.0, 0.0, 1.0, 1.0};
+// The heading of every page, across the top of the frame's title-safe area, in 720 x 480 units.
+constexpr PiRect kHeadingPlace{PiPoint{72, 48}, PiSize(576, 40)};
+constexpr char kHeadingLabel[] = "title 0 t";
+constexpr std::uint32_t kHeadingPoints = 24;
 
 // What a title menu shows of the template's page: none of its buttons or page links.
 constexpr Keyword kRootPageKeywords[] = {Keyword::Chapter,   Keyword::Folder, Keyword::Index,
@@ -116,13 +131,69 @@ void LeadTo(const ZREditor& project, const PGCEditor& title_menu) {
     SetJumpAnywhere(title_key.Append(), {title_menu.Name(), {}});
 }
 
+/// Each title and chapter button shows the picture that it leads to, over the whole of its shape.
+void ShowThumbnails(const MenuCore::MenuEditor& menu) {
+    for (const MenuCore::MenuItemEditor& item : menu.GetMenuItemArray()) {
+        const MenuTemplate::ParsedLabel label = MenuTemplate::ParseLabel(item.GetLabel());
+        if (label.keyword != Keyword::Chapter || !label.flags.IsLink()) continue;
+        const MenuCore::ThumbLayerEditor thumb = item.GetThumbLayer();
+        thumb.GetThumbRect().SetRect(kThumbnailPlace);
+        thumb.SetOn(true);
+    }
+}
+
+// A label reads on a television in bold type whose letters reach over 20 lines of a 480-line frame.
+constexpr std::uint32_t kLabelPoints = 18;
+constexpr std::uint32_t kBold = 0x1;
+constexpr std::uint32_t kCentred = 1;
+
+/// Each title and chapter label is drawn large enough to read from a sofa, and centred under its button.
+void SizeLabels(const MenuCore::MenuEditor& menu) {
+    for (const MenuCore::MenuItemEditor& item : menu.GetMenuItemArray()) {
+        const MenuTemplate::ParsedLabel label = MenuTemplate::ParseLabel(item.GetLabel());
+        if (label.keyword != Keyword::Chapter || !label.flags.IsText() || !item.IsTextLayerOn()) continue;
+        item.GetTextLayer().GetFont().SetSize(kLabelPoints);
+        item.GetTextLayer().GetFont().SetStyle(kBold);
+        item.GetTextLayer().SetTextAlignment(kCentred);
+    }
+}
+
+/// The page's heading, which names the disc on the title menu and the title on its chapter pages.
+void AddHeading(const MenuCore::MenuEditor& menu, const std::u16string& text) {
+    if (menu.HasMenuItemLabel(kHeadingLabel)) return;
+    const MenuCore::MenuItemEditor item = menu.CreateMenuItem(kHeadingPlace, false);
+    item.SetLabel(kHeadingLabel);
+    const MenuCore::TextLayerEditor layer = item.GetTextLayer();
+    layer.SetFont(menu.GetDefaults().GetFont());
+    layer.GetFont().SetSize(kHeadingPoints);
+    layer.GetFont().SetStyle(kBold);
+    layer.SetTextAlignment(kCentred);
+    layer.SetText(text);
+    layer.GetSubRect().SetRect(kWholePicture);
+    layer.SetOn(true);
+}
+
+/// The name given to the disc, else that of its project file.
+std::u16string DiscName(const ZREditor& project) {
+    if (!project.GetVolInfo().GetVorodoAutoDiscName()) return project.GetVolInfo().GetDiscName_W();
+    return unicode::ConvertByteToWide(TitleNameOfFile(project.GetAuthoringScriptSpec()));
+}
+
+/// The name given to the title, else that of its program chain.
+std::u16string TitleName(const PGCEditor& title) {
+    if (title.GetEPCount() >= 1) {
+        std::u16string name = title.GetEntryPoint(0).GetUserName_W();
+        if (!name.empty()) return name;
+    }
+    return unicode::ConvertByteToWide(title.GetUserName());
+}
+
 /// Title `number`, from 1: a button that plays it when it has one chapter, else one that leads to its
 /// chapter menu.
 void AddTitleButton(const PGCEditor& title_menu, const PGCEditor& title, std::uint32_t number,
                     const Tickler& tickler = {}) {
     if (title.GetEPCount() <= 1) {
-        Deduva::AddChapterButtons(title, title_menu, number, unicode::ConvertByteToWide(title.GetUserName()),
-                                  false);
+        Deduva::AddChapterButtons(title, title_menu, number, TitleName(title), false);
     } else {
         Deduva::MakeChapterMenu(title_menu, title, number, false, tickler);
     }
@@ -130,7 +201,24 @@ void AddTitleButton(const PGCEditor& title_menu, const PGCEditor& title, std::ui
 
 }  // namespace
 
-FileSpec ShippedMenuTemplate() { return FileUtilities::LocateFile(kShippedTemplate); }
+FileSpec ShippedMenuTemplate(bool wide) {
+    return FileUtilities::LocateFile(wide ? kShippedWideTemplate : kShippedTemplate);
+}
+
+bool WantsWideMenus(const ZREditor& project) {
+    const std::vector<PGCEditor> titles = Titles(project);
+    return !titles.empty() && IsWide(titles.front());
+}
+
+std::string TitleNameOfFile(const FileSpec& video) {
+    std::string name = video.BaseName();
+    std::ranges::replace(name, '_', ' ');
+    return name;
+}
+
+void NameTitle(const PGCEditor& title, const std::string& name) {
+    if (title.GetEPCount() >= 1) title.GetEntryPoint(0).SetUserName_W(unicode::ConvertByteToWide(name));
+}
 
 void MakeTitleMenus(const ZREditor& project, const FileSpec& artwork,
                     const std::optional<FileSpec>& background, const Tickler& tickler) {
@@ -151,7 +239,10 @@ void MakeTitleMenus(const ZREditor& project, const FileSpec& artwork,
     if (background) PlayBackgroundAudio(title_menu, moving);
     const std::vector<PGCEditor> titles = Titles(project);
     if (IsWide(titles.front())) menu.SetAspectRatio(eAspectRatioType::Wide);
+    ShowThumbnails(menu);
+    SizeLabels(menu);
     for (const Keyword keyword : kRootPageKeywords) MenuTemplate::DisableItemsWithKeyword(menu, keyword);
+    AddHeading(menu, DiscName(project));
     LeadTo(project, title_menu);
 
     for (std::size_t index = 0; index < titles.size(); ++index)

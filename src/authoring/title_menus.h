@@ -12,8 +12,11 @@ class ZREditor;
 
 namespace cli {
 
-/// The template that ships with the command, beside it: six chapter slots, page and return buttons.
-FileSpec ShippedMenuTemplate();
+/// The template that ships with the command, beside it: six chapter slots for a 4:3 menu or eight for a 16:9
+/// one, with page and return buttons.
+FileSpec ShippedMenuTemplate(bool wide);
+/// Whether the menus are 16:9: they are when the first title is.
+bool WantsWideMenus(const ZREditor& project);
 
 /// Makes the title menu of the project from the layers of `artwork` (see README for their names), over the
 /// video of `background` when one is given, and for each title a chapter menu. First play and the Title key
@@ -21,6 +24,12 @@ FileSpec ShippedMenuTemplate();
 /// CD project, and artwork without a "chapter 1 J" layer.
 void MakeTitleMenus(const ZREditor& project, const FileSpec& artwork,
                     const std::optional<FileSpec>& background, const Tickler& tickler);
+
+/// The name that a title's buttons and pages show, for a title of `video`: the file's name without its
+/// extension, with blanks for its underscores.
+std::string TitleNameOfFile(const FileSpec& video);
+/// Names the title, as its first chapter, for the menus to show.
+void NameTitle(const PGCEditor& title, const std::string& name);
 
 /// Whether the project asks for chapter menus: its Title key leads to a menu with a button for chapter 1.
 bool WantsChapterMenus(const ZREditor& project);

@@ -161,6 +161,7 @@ void Add(const AddOptions& options, Console& console) {
     // What goes wrong past the media lies in the project.
     const AddedTitle added =
         WorkingOn(project_file, [&] { return AddTitle(project.Root(), media, chapters, languages); });
+    NameTitle(added.title, options.disc_name.value_or(TitleNameOfFile(video)));
     // The menus show the title as the disc holds it.
     const bool transcodes = WillTranscode(project.Root(), media);
     const std::vector<std::uint32_t> channels = ChannelsOf(media);

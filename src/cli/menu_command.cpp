@@ -23,7 +23,8 @@ struct MenuOptions {
 
 void Menu(const MenuOptions& options, Console& console) {
     const FileSpec project_file = FileFromArgument(options.project);
-    const FileSpec artwork = options.artwork ? FileFromArgument(*options.artwork) : ShippedMenuTemplate();
+    // Both forms of the shipped template lie in one folder.
+    FileSpec artwork = options.artwork ? FileFromArgument(*options.artwork) : ShippedMenuTemplate(false);
     std::optional<FileSpec> background;
     if (options.background) background = FileFromArgument(*options.background);
 
@@ -35,6 +36,7 @@ void Menu(const MenuOptions& options, Console& console) {
     CatchInterrupts();
     ConsoleTickler progress(console);
     Project project(project_file, Project::IfMissing::Fail);
+    if (!options.artwork) artwork = ShippedMenuTemplate(WantsWideMenus(project.Root()));
     project.PrepareToImport(artwork);
     if (background) project.PrepareToImport(*background);
     MenuDrafts menus(project.Root());

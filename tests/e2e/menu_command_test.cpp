@@ -88,11 +88,11 @@ protected:
 };
 
 using Buttons = std::vector<std::array<unsigned, 4>>;
-constexpr std::array<unsigned, 4> kNext{560, 650, 440, 470};
-constexpr std::array<unsigned, 4> kRoot{315, 405, 440, 470};
-constexpr std::array<unsigned, 4> kPrevious{70, 160, 440, 470};
-const Buttons kSixChapters = {{100, 235, 99, 189},  {292, 427, 99, 189},  {484, 619, 99, 189},
-                              {100, 235, 291, 381}, {292, 427, 291, 381}, {484, 619, 291, 381}};
+constexpr std::array<unsigned, 4> kNext{512, 640, 392, 428};
+constexpr std::array<unsigned, 4> kRoot{296, 424, 392, 428};
+constexpr std::array<unsigned, 4> kPrevious{80, 208, 392, 428};
+const Buttons kSixChapters = {{78, 258, 115, 253}, {270, 450, 115, 253}, {462, 642, 115, 253},
+                              {78, 258, 253, 391}, {270, 450, 253, 391}, {462, 642, 253, 391}};
 
 TEST_F(MadeMenusTest, TheTitleMenuLeadsToChapterPagesThatPlayEachChapterAndLeadBack) {
     EXPECT_THAT(OutputOf("lsdvd " + Quoted(Image()) + " 2>/dev/null"),
@@ -102,8 +102,8 @@ TEST_F(MadeMenusTest, TheTitleMenuLeadsToChapterPagesThatPlayEachChapterAndLeadB
     page_one.insert(page_one.end(), {kRoot, kNext});
     Buttons page_two = kSixChapters;
     page_two.insert(page_two.end(), {kPrevious, kRoot, kNext});
-    const Buttons page_three = {{148, 283, 195, 285}, {436, 571, 195, 285}, kPrevious, kRoot};
-    const Buttons title_menu = {{292, 427, 195, 285}};
+    const Buttons page_three = {{126, 306, 184, 322}, {414, 594, 184, 322}, kPrevious, kRoot};
+    const Buttons title_menu = {{270, 450, 184, 322}};
 
     DVDPlayer player(Image());
     EXPECT_EQ(MenuButtons(player), title_menu);
@@ -162,7 +162,7 @@ TEST_F(MadeMenusTest, EachMenuCellIsOneStillAndASubpictureOfItsButtonsOnly) {
             testing::StartsWith("mpeg2video,720,480,4:3,1,"));
         EXPECT_LT(vob.streams.at(vob::kVideo).data.size(), 229'376u);
         const Bytes luma = FfmpegOutput(cell, "-map 0:v -frames:v 1 -f rawvideo -pix_fmt yuv420p");
-        EXPECT_NEAR(luma[20 * 720 + 20], 126, 1) << "the grey background, away from any text";
+        EXPECT_NEAR(luma[20 * 720 + 20], 212, 1) << "the light background, away from any text";
 
         const vob::Stream& spu = vob.streams.at(vob::kSubpicture);
         const SubpictureUnit unit = ParseSubpictureUnit(std::span(spu.data).subspan(spu.units.at(0).begin));
@@ -170,21 +170,18 @@ TEST_F(MadeMenusTest, EachMenuCellIsOneStillAndASubpictureOfItsButtonsOnly) {
         EXPECT_EQ(unit.contrasts, 0x0000) << "clear but where a highlight colours it";
         EXPECT_EQ((std::array{unit.left, unit.right, unit.top, unit.bottom}), (std::array{0, 719, 2, 479}));
 
-        // Only the chapter buttons' shapes are painted, each filled.
+        // Every button, the page buttons too, has a shape for its highlight to colour: a chapter button its
+        // frame, clear inside, and a page button a bar along its foot.
         const hli_t& highlight = vob.vobus.front().pci.hli;
-        for (int row = 0; row < static_cast<int>(unit.rows.size()); ++row) {
-            const int y = unit.top + row;
-            for (int x = 0; x < 720; ++x) {
-                bool inside = false;
-                for (int n = 0; n < highlight.hl_gi.btn_ns; ++n) {
-                    const btni_t& button = highlight.btnit[n];
-                    inside |= x >= int(button.x_start) && x < int(button.x_end) && y >= int(button.y_start) &&
-                              y < int(button.y_end) && button.y_end < 440;
-                }
-                if ((unit.rows[row][x] != 0) != inside) {
-                    ADD_FAILURE() << "pixel " << x << ", " << y << " is " << int(unit.rows[row][x]);
-                    return;
-                }
+        for (int n = 0; n < highlight.hl_gi.btn_ns; ++n) {
+            const btni_t& button = highlight.btnit[n];
+            const auto painted = [&](unsigned x, unsigned y) { return unit.rows[y - unit.top][x] != 0; };
+            const unsigned middle_x = (button.x_start + button.x_end) / 2;
+            const unsigned middle_y = (button.y_start + button.y_end) / 2;
+            EXPECT_TRUE(painted(middle_x, button.y_end - 2)) << n;
+            EXPECT_FALSE(painted(middle_x, middle_y)) << n;
+            if (button.y_start < kPrevious[2]) {
+                EXPECT_TRUE(painted(middle_x, button.y_start + 1)) << n;
             }
         }
     }

@@ -1,6 +1,6 @@
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
-#include <numeric>
 
 #include <gmock/gmock.h>
 
@@ -27,18 +27,14 @@ struct MenuDisc {
     int chapters = 1;
 };
 
-/// How far two pictures of the same size lie apart, channel by channel.
-struct Difference {
-    double mean = 0;
-    int percentile99 = 0;
-};
-
-Difference Compare(const Bytes& a, const Bytes& b) {
-    std::vector<int> levels(a.size());
-    for (std::size_t i = 0; i < a.size(); ++i) levels[i] = std::abs(int{a[i]} - int{b[i]});
-    std::ranges::sort(levels);
-    return {std::accumulate(levels.begin(), levels.end(), 0.0) / static_cast<double>(levels.size()),
-            levels[levels.size() * 99 / 100]};
+/// The peak signal-to-noise ratio of one picture against another of the same size, in decibels.
+double PeakSignalToNoise(const Bytes& a, const Bytes& b) {
+    double squares = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const double difference = static_cast<double>(a[i]) - static_cast<double>(b[i]);
+        squares += difference * difference;
+    }
+    return squares == 0 ? 99.0 : 10 * std::log10(255.0 * 255.0 * static_cast<double>(a.size()) / squares);
 }
 
 /// The shipped template's menus of a film of that many two-second chapters, built into a folder.
@@ -58,7 +54,8 @@ protected:
 
     int Lines() const { return GetParam().pal ? 576 : 480; }
 
-    /// `deduva render` of every menu page, in the project's order.
+    /// `deduva render` of every menu page, in the project's order. A render draws no more over the picture
+    /// than a player shows before a button is highlighted.
     std::vector<Bytes> Renders() {
         std::vector<std::string> names;
         {
@@ -71,6 +68,10 @@ protected:
         for (const std::string& name : names) {
             Succeed("render film.zr " + name + " -o " + name + ".bmp");
             renders.push_back(FfmpegOutput(folder_ / (name + ".bmp"), "-f rawvideo -pix_fmt rgb24"));
+            Succeed("render film.zr " + name + " -o " + name + "-video.bmp --layers video");
+            EXPECT_EQ(FfmpegOutput(folder_ / (name + "-video.bmp"), "-f rawvideo -pix_fmt rgb24"),
+                      renders.back())
+                << name;
         }
         return renders;
     }
@@ -133,15 +134,24 @@ TEST_P(MenuPicturesTest, EveryPageShowsItsStillUntilAButtonIsHighlightedAndRende
         }
         EXPECT_GT(shaped, 0u);
 
+        // Every button lies inside the title-safe area, a tenth of the frame in from each edge.
+        const hli_t& highlight = vob.vobus.front().pci.hli;
+        for (int n = 0; n < highlight.hl_gi.btn_ns; ++n) {
+            const btni_t& button = highlight.btnit[n];
+            EXPECT_GE(button.x_start, 72u) << n;
+            EXPECT_LE(button.x_end, 648u) << n;
+            EXPECT_GE(button.y_start * 10, static_cast<unsigned>(Lines())) << n;
+            EXPECT_LE(button.y_end * 10, static_cast<unsigned>(Lines()) * 9) << n;
+        }
+
         // One page drawn by the command is the page that the disc shows, but for the still's coding.
-        Difference nearest{255, 255};
+        double nearest = 0;
         for (const Bytes& render : renders) {
             ASSERT_EQ(render.size(), size);
-            const Difference difference = Compare(render, overlaid);
-            if (difference.mean < nearest.mean) nearest = difference;
+            nearest = std::max(nearest, PeakSignalToNoise(render, overlaid));
         }
-        EXPECT_LT(nearest.mean, 0.5);
-        EXPECT_LE(nearest.percentile99, 2);
+        // Sharp pictures in the buttons cost the coded still some 3 dB of what a plain page keeps.
+        EXPECT_GE(nearest, 26.0);
     }
     EXPECT_EQ(pages, static_cast<int>(renders.size()));
 }
@@ -150,6 +160,7 @@ const MenuDisc kMenuDiscs[] = {
     {"Ntsc1", false, "4:3", 1},
     {"Ntsc7", false, "4:3", 7},
     {"Pal7", true, "4:3", 7},
+    {"Wide9", false, "16:9", 9},
 };
 
 INSTANTIATE_TEST_SUITE_P(Discs, MenuPicturesTest, testing::ValuesIn(kMenuDiscs),

@@ -87,7 +87,7 @@ protected:
 
     MotionMenusTest() {
         title_ = project_.AddTitle(Clip{.pal = true});
-        assets_ = ImportMenuAssets(root_, cli::ShippedMenuTemplate().FullPath());
+        assets_ = ImportMenuAssets(root_, cli::ShippedMenuTemplate(false).FullPath());
         const std::string clip =
             MakeClip(project_.Folder(), "moving.mpg", Clip{.pal = true, .seconds = 4, .audio = "-an"});
         for (const PaletteEntryEditor& entry : ImportMenuAssets(root_, clip)) {

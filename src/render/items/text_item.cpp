@@ -16,6 +16,9 @@ namespace {
 constexpr double kTextFrameWidth = 720;
 constexpr double kTextFrameHeight = 540;
 
+// A 16:9 picture is laid into the frame of a 4:3 one at three quarters of its width.
+constexpr double kWideSqueeze = 0.75;
+
 // The stored style keeps bold, italic and underline in its low bits and the strikeout in bit 7.
 constexpr std::uint32_t kStoredLowStyles = 0x7;
 constexpr std::uint32_t kStoredStrikeout = 0x80;
@@ -121,7 +124,11 @@ void TextItem::RenderText(CompositorCache& cache) {
     text_ = GetMenuItem().GetText();
     // A text layer under a pixel shows nothing.
     if (layer.IsEmpty()) return;
-    const PiSize frame(static_cast<std::int32_t>(GetCompositor().GetDestWidth()),
+    // A 16:9 frame is shown a third wider than it is drawn, so its text is drawn narrower by as much.
+    const MenuCore::MenuEditor& menu = GetCompositor().GetMenuEditor();
+    const double width_scale =
+        menu.IsValid() && menu.GetAspectRatio() == eAspectRatioType::Wide ? kWideSqueeze : 1.0;
+    const PiSize frame(static_cast<std::int32_t>(GetCompositor().GetDestWidth() * width_scale + 0.5),
                        static_cast<std::int32_t>(GetCompositor().GetDestHeight()));
     cache.SetSource(
         DrawTextPicture(GetBot(), text_, layer.GetSize(), GetMenuItem().GetTextAlignment(), frame).release());

@@ -117,8 +117,9 @@ PGCEditor MakeChapterMenu(const PGCEditor& parent, const PGCEditor& title, std::
     std::u16string name = first.IsValid() ? first.GetUserName_W() : std::u16string();
     if (name.empty()) name = GetFirstVideoFileName(title);
 
-    const PGCEditor chapter_menu =
-        MakeSubMenu(parent, number, already_first, name + std::u16string(kChaptersSuffix), true).menu;
+    // The button that leads to the pages shows the title's name; the pages say that they hold its chapters.
+    const PGCEditor chapter_menu = MakeSubMenu(parent, number, already_first, name, true).menu;
+    MenuTemplate::SetItemText(name + std::u16string(kChaptersSuffix), chapter_menu, Keyword::Title, 0);
     chapter_menu.GetPGCOverview().SetRelatedPGCName(title.Name());
     title.GetPGCOverview().SetRelatedPGCName(chapter_menu.Name());
     FillChapterMenu(chapter_menu, title, name, tickler);
