@@ -49,7 +49,7 @@ constexpr char kFirstChapterLayer[] = "chapter 1 J";
 // Where a button's picture lies in its shape: the top of it, with room below for its label, and of the shape
 // of the frame in both widths of the shipped template's buttons.
 // Left, top, right and bottom.
-constexpr PiDRect kThumbnailPlace{0.5 - 60.0 / 180, 6.0 / 138, 0.5 + 60.0 / 180, 86.0 / 138};
+constexpr PiDRect kThumbnailPlace{0.5 - 60.0 / 180, 5.0 / 128, 0.5 + 60.0 / 180, 85.0 / 128};
 // A layer that shows the whole of its picture.
 constexpr PiDRect kWholePicture{0.0, 0.0, 1.0, 1.0};
 // The heading of every page, across the top of the frame's title-safe area, in 720 x 480 units.

@@ -92,7 +92,7 @@ constexpr std::array<unsigned, 4> kNext{512, 640, 392, 428};
 constexpr std::array<unsigned, 4> kRoot{296, 424, 392, 428};
 constexpr std::array<unsigned, 4> kPrevious{80, 208, 392, 428};
 const Buttons kSixChapters = {{78, 258, 115, 253}, {270, 450, 115, 253}, {462, 642, 115, 253},
-                              {78, 258, 253, 391}, {270, 450, 253, 391}, {462, 642, 253, 391}};
+                              {78, 258, 258, 386}, {270, 450, 258, 386}, {462, 642, 258, 386}};
 
 TEST_F(MadeMenusTest, TheTitleMenuLeadsToChapterPagesThatPlayEachChapterAndLeadBack) {
     EXPECT_THAT(OutputOf("lsdvd " + Quoted(Image()) + " 2>/dev/null"),
@@ -102,8 +102,8 @@ TEST_F(MadeMenusTest, TheTitleMenuLeadsToChapterPagesThatPlayEachChapterAndLeadB
     page_one.insert(page_one.end(), {kRoot, kNext});
     Buttons page_two = kSixChapters;
     page_two.insert(page_two.end(), {kPrevious, kRoot, kNext});
-    const Buttons page_three = {{126, 306, 184, 322}, {414, 594, 184, 322}, kPrevious, kRoot};
-    const Buttons title_menu = {{270, 450, 184, 322}};
+    const Buttons page_three = {{126, 306, 189, 317}, {414, 594, 189, 317}, kPrevious, kRoot};
+    const Buttons title_menu = {{270, 450, 189, 317}};
 
     DVDPlayer player(Image());
     EXPECT_EQ(MenuButtons(player), title_menu);
