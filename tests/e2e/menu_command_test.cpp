@@ -91,7 +91,7 @@ using Buttons = std::vector<std::array<unsigned, 4>>;
 constexpr std::array<unsigned, 4> kNext{512, 640, 392, 428};
 constexpr std::array<unsigned, 4> kRoot{296, 424, 392, 428};
 constexpr std::array<unsigned, 4> kPrevious{80, 208, 392, 428};
-const Buttons kSixChapters = {{78, 258, 115, 253}, {270, 450, 115, 253}, {462, 642, 115, 253},
+const Buttons kSixChapters = {{78, 258, 120, 248}, {270, 450, 120, 248}, {462, 642, 120, 248},
                               {78, 258, 258, 386}, {270, 450, 258, 386}, {462, 642, 258, 386}};
 
 TEST_F(MadeMenusTest, TheTitleMenuLeadsToChapterPagesThatPlayEachChapterAndLeadBack) {
@@ -212,8 +212,8 @@ TEST_F(MenuCommandTest, AWideFilmGetsAWideMenuWithALetterboxSubpicture) {
 // can make, the command keeps one of its own for the run, says nothing of it, and leaves nothing behind.
 TEST_F(MenuCommandTest, FontSettingsWithoutACacheFolderToWriteDrawTheSameMenuSilently) {
     MakeClip(folder_, "movie.mpg", {.pal = false});
-    Succeed("add film.zr movie.mpg --chapters 1");
-    Succeed("add other.zr movie.mpg --chapters 1");
+    Succeed("add film.zr movie.mpg --chapters 1 --name Film");
+    Succeed("add other.zr movie.mpg --chapters 1 --name Film");
     const std::string usual = Succeed("menu film.zr");
 
     // The repository's settings, with a cache folder under a file, which not even the administrator can make.
