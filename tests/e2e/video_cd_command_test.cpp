@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -342,6 +343,83 @@ TEST_F(VideoCDTrack, EachEntryStartsAtTheGroupOfPicturesNearestItsChapter) {
     EXPECT_THAT(added, HasSubstr("long_groups.mpg: the chapter at 0:00:05.20 moves to 0:00:06.00, where the "
                                  "nearest group of pictures starts\n"));
     EXPECT_THAT(added, testing::Not(HasSubstr("0:00:04.30")));
+}
+
+// A picture becomes what the disc's player holds as a still: a segment item of the disc's own still, MPEG-1
+// of 352 lines across on a Video CD (whose pictures are all 4:3, so a wide one is banded) and MPEG-2 of 480
+// on a Super Video CD. Its list holds it for as long as the sound beside it plays, or for ever.
+TEST_F(VideoCDTrack, AStillIsASegmentItemHeldForItsSoundOrForEver) {
+    struct Case {
+        std::string type, picture;
+        bool sound;
+        std::string line, probed;
+        bool letterboxed;
+    };
+    const std::vector<Case> cases = {
+        {"vcd", "640x480", false, "MPEG-1 352x240 NTSC 4:3", "mpeg1video,352,240", false},
+        {"vcd", "640x480", true, "MPEG-1 352x240 NTSC 4:3", "mpeg1video,352,240", false},
+        {"vcd", "1280x720", false, "MPEG-1 352x240 NTSC 4:3", "mpeg1video,352,240", true},
+        {"svcd", "640x480", true, "MPEG-2 480x480 NTSC 4:3", "mpeg2video,480,480", false},
+        {"svcd", "1280x720", false, "MPEG-2 480x480 NTSC 16:9", "mpeg2video,480,480", false},
+    };
+    for (std::size_t index = 0; index < cases.size(); ++index) {
+        const Case& c = cases[index];
+        const std::string stem = "still" + std::to_string(index);
+        SCOPED_TRACE(c.type + " " + c.picture + (c.sound ? " with sound" : ""));
+        Shell("ffmpeg -v error -f lavfi -i testsrc=size=" + c.picture + " -frames:v 1 " + stem + ".png");
+        std::string sound;
+        if (c.sound) {
+            Shell("ffmpeg -v error -f lavfi -i sine=sample_rate=44100:d=3 -c:a libmp3lame " + stem + ".mp3");
+            sound = " " + stem + ".mp3";
+        }
+        EXPECT_THAT(Succeed("add --type " + c.type + " " + stem + ".zr " + stem + ".png" + sound),
+                    HasSubstr(stem + ".png: video, " + c.line + ", 0:00:00.03 (transcoded)"));
+        Succeed("build " + stem + ".zr -o " + stem + ".cue");
+
+        // The title's list plays one segment item; the default menu, a still of its own, is another.
+        const vcdcheck::CDImage disc(ReadFile(folder_ / (stem + ".bin")));
+        const std::string folder = c.type == "svcd" ? "SVCD/" : "VCD/";
+        const std::string extension = c.type == "svcd" ? ".SVD" : ".VCD";
+        const vcdcheck::Info info = vcdcheck::ReadInfo(disc.FileData(folder + "INFO" + extension));
+        const vcdcheck::Lot lot = vcdcheck::ReadLot(disc.FileData(folder + "LOT" + extension));
+        const vcdcheck::Psd psd = vcdcheck::ReadPsd(
+            disc.FileData(folder + "PSD" + extension), lot, info.max_list_id,
+            c.type == "svcd" ? vcdcheck::DiscKind::SuperVideoCD : vcdcheck::DiscKind::VideoCD, false);
+        std::vector<std::pair<unsigned, unsigned>> stills;
+        for (const auto& [offset, descriptor] : psd.descriptors) {
+            const auto* list = std::get_if<vcdcheck::PlayList>(&descriptor);
+            if (!list || list->items.size() != 1) continue;
+            const vcdcheck::PlayItem played = vcdcheck::DecodePlayItem(list->items[0]);
+            if (played.kind == vcdcheck::PlayItem::Kind::Segment)
+                stills.emplace_back(played.number, list->item_wait);
+        }
+        ASSERT_EQ(stills.size(), 1u);
+        EXPECT_EQ(stills[0].second, c.sound ? 0u : 255u);
+
+        // Each item here is shorter than a segment of the disc, so the segment's number is the file's.
+        char name[32];
+        std::snprintf(name, sizeof name, "SEGMENT/ITEM%04u%s", stills[0].first,
+                      c.type == "svcd" ? ".MPG" : ".DAT");
+        const Bytes item = disc.FileData(name);
+        WriteFile(folder_ / "item.mpg", item);
+        EXPECT_THAT(
+            Shell("ffprobe -v error -show_entries stream=codec_name,width,height -of csv=p=0 item.mpg"),
+            HasSubstr(c.probed));
+        // The picture's top lines: black only where a wide picture is banded into a 4:3 frame.
+        const Bytes picture = FfmpegOutput(folder_ / "item.mpg", "-frames:v 1 -f rawvideo -pix_fmt gray");
+        const std::size_t width = c.type == "svcd" ? 480 : 352, line = 8;
+        ASSERT_GT(picture.size(), width * (line + 1));
+        unsigned brightest = 0;
+        for (std::size_t x = width / 8; x < width * 7 / 8; ++x)
+            brightest = std::max<unsigned>(brightest, picture[line * width + x]);
+        EXPECT_EQ(brightest < 40, c.letterboxed) << brightest;
+
+        bool heard = false;
+        for (const vcdcheck::Pack& pack : vcdcheck::ReadPacks(item)) {
+            for (const vcdcheck::Packet& packet : pack.packets) heard = heard || packet.stream_id == 0xC0;
+        }
+        EXPECT_EQ(heard, c.sound);
+    }
 }
 
 // A project without menus gets the default menu: a black still with one button for each title, whose lists
