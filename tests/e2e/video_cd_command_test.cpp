@@ -422,6 +422,69 @@ TEST_F(VideoCDTrack, AStillIsASegmentItemHeldForItsSoundOrForEver) {
     }
 }
 
+/// The number that each picture of `path` shows in six bars, lowest bit at the left.
+std::vector<int> BarNumbers(const std::string& path) {
+    const Bytes bars = FfmpegOutput(path, "-vf scale=6:1:flags=area -f rawvideo -pix_fmt gray");
+    std::vector<int> numbers;
+    for (std::size_t at = 0; at + 6 <= bars.size(); at += 6) {
+        int number = 0;
+        for (std::size_t bit = 0; bit < 6; ++bit) number |= (bars[at + bit] > 128 ? 1 : 0) << bit;
+        numbers.push_back(number);
+    }
+    return numbers;
+}
+
+// MPEG-1 has no pulldown, and a Video CD plays 29.97 pictures a second: a film at 23.976 or 24 plays there at
+// its own length, every picture shown in turn and one in four of them twice.
+TEST_F(VideoCDTrack, AFilmPlaysAtItsOwnLength) {
+    for (const std::string rate : {"24000/1001", "24"}) {
+        SCOPED_TRACE(rate);
+        const std::string stem = rate == "24" ? "film24" : "film23";
+        // Each picture shows its number in six bars.
+        CopyOfMedia(
+            folder_, stem + ".mp4",
+            "-f lavfi -i \"nullsrc=size=384x240:rate=" + rate +
+                ":d=2,geq=lum='16+219*mod(floor(N/pow(2,floor(X*6/W))),2)':cb=128:cr=128\" "
+                "-f lavfi -i sine=sample_rate=48000:d=2 -c:v libx264 -preset veryfast -pix_fmt yuv420p "
+                "-c:a aac");
+        const std::string added = Succeed("add --type vcd " + stem + ".zr " + stem + ".mp4");
+        EXPECT_THAT(added, HasSubstr(stem + ".mp4: video, MPEG-1 352x240 NTSC 4:3, 0:00:02.0"));
+        EXPECT_THAT(added, testing::ContainsRegex("video, [^\n]*\\(transcoded\\)"));
+        Succeed("build " + stem + ".zr -o " + stem + ".cue");
+
+        const vcdcheck::CDImage disc(ReadFile(folder_ / (stem + ".bin")));
+        const Bytes track = disc.FileData("MPEGAV/AVSEQ01.DAT");
+        std::size_t end_codes = 0;
+        for (const vcdcheck::Pack& pack : vcdcheck::ReadPacks(track)) end_codes += pack.end_codes;
+        EXPECT_EQ(end_codes, 1u);
+        WriteFile(folder_ / "track.mpg", track);
+        EXPECT_EQ(Shell("ffprobe -v error -select_streams v -show_entries stream=r_frame_rate -of csv=p=0 "
+                        "track.mpg"),
+                  "30000/1001\n");
+
+        const std::vector<int> source = BarNumbers(folder_ / (stem + ".mp4"));
+        const std::vector<int> shown = BarNumbers(folder_ / "track.mpg");
+        ASSERT_GE(source.size(), 47u);
+        // Five pictures for four, so the film lasts as long as it did.
+        EXPECT_NEAR(static_cast<double>(shown.size()),
+                    source.size() * (rate == "24" ? 30000.0 / 1001 / 24 : 1.25), 2.5);
+        std::map<int, int> times_shown;
+        for (std::size_t k = 0; k < shown.size(); ++k) {
+            ++times_shown[shown[k]];
+            if (k > 0) {
+                EXPECT_TRUE(shown[k] == shown[k - 1] || shown[k] == shown[k - 1] + 1) << k;
+            }
+        }
+        // None is left out, and none but the first is held for more than two.
+        EXPECT_GE(times_shown.size(), source.size() - 1);
+        for (const auto& [number, count] : times_shown) {
+            if (number != shown.front()) {
+                EXPECT_LE(count, 2) << number;
+            }
+        }
+    }
+}
+
 // A project without menus gets the default menu: a black still with one button for each title, whose lists
 // play the titles in turn.
 class DefaultMenuDisc : public CommandTest {

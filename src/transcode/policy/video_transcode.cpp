@@ -198,15 +198,17 @@ void TranscodeVideoStream(const DVDStream& source, const DVDSession& result, con
 
     const Stream::StreamInfoEditor info = source.GetStreamInfo();
     const double rate = info.IsValid() ? info.GetFrameRate() : 0.0;
-    if (settings.ntsc && rate > kLowestFilmRate && rate < kHighestFilmRate) {
+    // MPEG-1 has no pulldown, and a Video CD plays 29.97 pictures a second: there the job takes the
+    // picture that is on screen at each of them, which shows every fourth one of a film twice.
+    const bool mpeg1 = params.GetFirstMPEGFormat() == eMPEGType::MPEG1;
+    if (settings.ntsc && !mpeg1 && rate > kLowestFilmRate && rate < kHighestFilmRate) {
         job.SetFrameRate(kFilmRate);
         settings.film = true;
     }
     const double field_rate =
         2 * (params.GetFirstVideoFormat() != eVideoFormatType::PAL ? kNtscRate : kPalRate);
-    // MPEG-1 has no fields.
-    if (params.GetFirstMPEGFormat() != eMPEGType::MPEG1 &&
-        std::abs(rate - field_rate) < field_rate * kFieldRateTolerance) {
+    // Nor has it fields.
+    if (!mpeg1 && std::abs(rate - field_rate) < field_rate * kFieldRateTolerance) {
         job.SetFieldsFromPictures(true);
         settings.progressive = false;
         settings.top_field_first = true;
