@@ -155,6 +155,20 @@ std::vector<std::uint32_t> MPEGTrackLengths(const std::string& report) {
     return lengths;
 }
 
+/// The list-identifier table of a disc of `type` ("vcd" or "svcd").
+vcdcheck::Lot DiscLot(const vcdcheck::CDImage& disc, const std::string& type) {
+    return vcdcheck::ReadLot(disc.FileData(type == "svcd" ? "SVCD/LOT.SVD" : "VCD/LOT.VCD"));
+}
+
+/// The play sequence descriptors of a disc of `type`, in the lists that INFO counts.
+vcdcheck::Psd DiscPsd(const vcdcheck::CDImage& disc, const std::string& type) {
+    const bool svcd = type == "svcd";
+    const std::string folder = svcd ? "SVCD/" : "VCD/", extension = svcd ? ".SVD" : ".VCD";
+    const vcdcheck::Info info = vcdcheck::ReadInfo(disc.FileData(folder + "INFO" + extension));
+    return vcdcheck::ReadPsd(disc.FileData(folder + "PSD" + extension), DiscLot(disc, type), info.max_list_id,
+                             svcd ? vcdcheck::DiscKind::SuperVideoCD : vcdcheck::DiscKind::VideoCD, false);
+}
+
 class VideoCDTrack : public CommandTest {
 protected:
     std::string CDInfo(const std::string& cue) {
@@ -248,13 +262,8 @@ TEST_F(VideoCDTrack, EveryTitleIsReachedFromTheDefaultMenu) {
 
         const vcdcheck::CDImage disc(ReadFile(folder_ / (c.type + ".bin")));
         EXPECT_EQ(MPEGTrackLengths(CDInfo(c.type + ".cue")).size(), c.titles);
-        const std::string folder = c.type == "svcd" ? "SVCD/" : "VCD/";
-        const std::string extension = c.type == "svcd" ? ".SVD" : ".VCD";
-        const vcdcheck::Info info = vcdcheck::ReadInfo(disc.FileData(folder + "INFO" + extension));
-        const vcdcheck::Lot lot = vcdcheck::ReadLot(disc.FileData(folder + "LOT" + extension));
-        const vcdcheck::Psd psd = vcdcheck::ReadPsd(
-            disc.FileData(folder + "PSD" + extension), lot, info.max_list_id,
-            c.type == "svcd" ? vcdcheck::DiscKind::SuperVideoCD : vcdcheck::DiscKind::VideoCD, false);
+        const vcdcheck::Lot lot = DiscLot(disc, c.type);
+        const vcdcheck::Psd psd = DiscPsd(disc, c.type);
 
         // From the first list, by the keys and selections of the menus, to every track.
         std::set<std::uint16_t> seen;
@@ -378,13 +387,7 @@ TEST_F(VideoCDTrack, AStillIsASegmentItemHeldForItsSoundOrForEver) {
 
         // The title's list plays one segment item; the default menu, a still of its own, is another.
         const vcdcheck::CDImage disc(ReadFile(folder_ / (stem + ".bin")));
-        const std::string folder = c.type == "svcd" ? "SVCD/" : "VCD/";
-        const std::string extension = c.type == "svcd" ? ".SVD" : ".VCD";
-        const vcdcheck::Info info = vcdcheck::ReadInfo(disc.FileData(folder + "INFO" + extension));
-        const vcdcheck::Lot lot = vcdcheck::ReadLot(disc.FileData(folder + "LOT" + extension));
-        const vcdcheck::Psd psd = vcdcheck::ReadPsd(
-            disc.FileData(folder + "PSD" + extension), lot, info.max_list_id,
-            c.type == "svcd" ? vcdcheck::DiscKind::SuperVideoCD : vcdcheck::DiscKind::VideoCD, false);
+        const vcdcheck::Psd psd = DiscPsd(disc, c.type);
         std::vector<std::pair<unsigned, unsigned>> stills;
         for (const auto& [offset, descriptor] : psd.descriptors) {
             const auto* list = std::get_if<vcdcheck::PlayList>(&descriptor);
