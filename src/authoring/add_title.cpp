@@ -26,7 +26,10 @@
 #include "model/project/settings/zr_overview_editor.h"
 #include "model/streams/session/stream_file_editor.h"
 #include "model/streams/session/stream_info_editor.h"
+#include "schema/deduva/slideshow.h"
 #include "schema/deduva/to_do.h"
+#include "sessions/basic_session_file_mgr.h"
+#include "sessions/estreams/dvd_stream.h"
 #include "transcode/policy/transcode_state.h"
 
 namespace cli {
@@ -291,6 +294,15 @@ AddedTitle AppendTitle(const ZREditor& project, const TitleMedia& media, const s
 }
 
 }  // namespace
+
+void PlayStillAsSlide(const ZREditor& project, const AddedTitle& added) {
+    const TrackEditor video = added.title.GetFirstVideoTrack();
+    if (!IsCDProject(project) || !video.IsValid() || video.GetSegmentCount() != 1) return;
+    const StreamRefEditor played = video.GetFirstSegment().GetSegmentStreamRef();
+    const BasicSessionFileMgr media(project, played.GetSFRef(), played.GetStreamID());
+    if (media.GetStream().ClassType() == Stream::eStreamClassStillMPEG)
+        added.title.GetSlideshow().SetIsSlideshow(true);
+}
 
 AddedTitle AddTitle(const ZREditor& project, const TitleMedia& media, const std::vector<double>& chapters,
                     const std::vector<LanguageCode>& audio_languages) {

@@ -33,4 +33,9 @@ Stream::StreamFileEditor PlayedStream(const ZREditor& project, const SegmentEdit
 std::vector<std::string> NoteCutAudio(const ZREditor& project, const PGCEditor& title,
                                       const TitleMedia& media);
 
+/// A Video CD or Super Video CD shows a still as a slide: a segment item that holds the picture, and the
+/// sound beside it, which the disc's player holds on screen. Call it once the title plays what the disc will
+/// hold.
+void PlayStillAsSlide(const ZREditor& project, const AddedTitle& added);
+
 }  // namespace cli

@@ -169,6 +169,7 @@ void Add(const AddOptions& options, Console& console) {
         project.PrepareToTranscode();
         TranscodeTitle(project.Root(), added.title, media, progress);
     }
+    PlayStillAsSlide(project.Root(), added);
     std::optional<MenuDrafts> menus;
     if (WantsChapterMenus(project.Root())) {
         menus.emplace(project.Root());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -154,6 +155,20 @@ std::vector<std::uint32_t> MPEGTrackLengths(const std::string& report) {
     return lengths;
 }
 
+/// The list-identifier table of a disc of `type` ("vcd" or "svcd").
+vcdcheck::Lot DiscLot(const vcdcheck::CDImage& disc, const std::string& type) {
+    return vcdcheck::ReadLot(disc.FileData(type == "svcd" ? "SVCD/LOT.SVD" : "VCD/LOT.VCD"));
+}
+
+/// The play sequence descriptors of a disc of `type`, in the lists that INFO counts.
+vcdcheck::Psd DiscPsd(const vcdcheck::CDImage& disc, const std::string& type) {
+    const bool svcd = type == "svcd";
+    const std::string folder = svcd ? "SVCD/" : "VCD/", extension = svcd ? ".SVD" : ".VCD";
+    const vcdcheck::Info info = vcdcheck::ReadInfo(disc.FileData(folder + "INFO" + extension));
+    return vcdcheck::ReadPsd(disc.FileData(folder + "PSD" + extension), DiscLot(disc, type), info.max_list_id,
+                             svcd ? vcdcheck::DiscKind::SuperVideoCD : vcdcheck::DiscKind::VideoCD, false);
+}
+
 class VideoCDTrack : public CommandTest {
 protected:
     std::string CDInfo(const std::string& cue) {
@@ -247,13 +262,8 @@ TEST_F(VideoCDTrack, EveryTitleIsReachedFromTheDefaultMenu) {
 
         const vcdcheck::CDImage disc(ReadFile(folder_ / (c.type + ".bin")));
         EXPECT_EQ(MPEGTrackLengths(CDInfo(c.type + ".cue")).size(), c.titles);
-        const std::string folder = c.type == "svcd" ? "SVCD/" : "VCD/";
-        const std::string extension = c.type == "svcd" ? ".SVD" : ".VCD";
-        const vcdcheck::Info info = vcdcheck::ReadInfo(disc.FileData(folder + "INFO" + extension));
-        const vcdcheck::Lot lot = vcdcheck::ReadLot(disc.FileData(folder + "LOT" + extension));
-        const vcdcheck::Psd psd = vcdcheck::ReadPsd(
-            disc.FileData(folder + "PSD" + extension), lot, info.max_list_id,
-            c.type == "svcd" ? vcdcheck::DiscKind::SuperVideoCD : vcdcheck::DiscKind::VideoCD, false);
+        const vcdcheck::Lot lot = DiscLot(disc, c.type);
+        const vcdcheck::Psd psd = DiscPsd(disc, c.type);
 
         // From the first list, by the keys and selections of the menus, to every track.
         std::set<std::uint16_t> seen;
@@ -342,6 +352,140 @@ TEST_F(VideoCDTrack, EachEntryStartsAtTheGroupOfPicturesNearestItsChapter) {
     EXPECT_THAT(added, HasSubstr("long_groups.mpg: the chapter at 0:00:05.20 moves to 0:00:06.00, where the "
                                  "nearest group of pictures starts\n"));
     EXPECT_THAT(added, testing::Not(HasSubstr("0:00:04.30")));
+}
+
+// A picture becomes what the disc's player holds as a still: a segment item of the disc's own still, MPEG-1
+// of 352 lines across on a Video CD (whose pictures are all 4:3, so a wide one is banded) and MPEG-2 of 480
+// on a Super Video CD. Its list holds it for as long as the sound beside it plays, or for ever.
+TEST_F(VideoCDTrack, AStillIsASegmentItemHeldForItsSoundOrForEver) {
+    struct Case {
+        std::string type, picture;
+        bool sound;
+        std::string line, probed;
+        bool letterboxed;
+    };
+    const std::vector<Case> cases = {
+        {"vcd", "640x480", false, "MPEG-1 352x240 NTSC 4:3", "mpeg1video,352,240", false},
+        {"vcd", "640x480", true, "MPEG-1 352x240 NTSC 4:3", "mpeg1video,352,240", false},
+        {"vcd", "1280x720", false, "MPEG-1 352x240 NTSC 4:3", "mpeg1video,352,240", true},
+        {"svcd", "640x480", true, "MPEG-2 480x480 NTSC 4:3", "mpeg2video,480,480", false},
+        {"svcd", "1280x720", false, "MPEG-2 480x480 NTSC 16:9", "mpeg2video,480,480", false},
+    };
+    for (std::size_t index = 0; index < cases.size(); ++index) {
+        const Case& c = cases[index];
+        const std::string stem = "still" + std::to_string(index);
+        SCOPED_TRACE(c.type + " " + c.picture + (c.sound ? " with sound" : ""));
+        Shell("ffmpeg -v error -f lavfi -i testsrc=size=" + c.picture + " -frames:v 1 " + stem + ".png");
+        std::string sound;
+        if (c.sound) {
+            Shell("ffmpeg -v error -f lavfi -i sine=sample_rate=44100:d=3 -c:a libmp3lame " + stem + ".mp3");
+            sound = " " + stem + ".mp3";
+        }
+        EXPECT_THAT(Succeed("add --type " + c.type + " " + stem + ".zr " + stem + ".png" + sound),
+                    HasSubstr(stem + ".png: video, " + c.line + ", 0:00:00.03 (transcoded)"));
+        Succeed("build " + stem + ".zr -o " + stem + ".cue");
+
+        // The title's list plays one segment item; the default menu, a still of its own, is another.
+        const vcdcheck::CDImage disc(ReadFile(folder_ / (stem + ".bin")));
+        const vcdcheck::Psd psd = DiscPsd(disc, c.type);
+        std::vector<std::pair<unsigned, unsigned>> stills;
+        for (const auto& [offset, descriptor] : psd.descriptors) {
+            const auto* list = std::get_if<vcdcheck::PlayList>(&descriptor);
+            if (!list || list->items.size() != 1) continue;
+            const vcdcheck::PlayItem played = vcdcheck::DecodePlayItem(list->items[0]);
+            if (played.kind == vcdcheck::PlayItem::Kind::Segment)
+                stills.emplace_back(played.number, list->item_wait);
+        }
+        ASSERT_EQ(stills.size(), 1u);
+        EXPECT_EQ(stills[0].second, c.sound ? 0u : 255u);
+
+        // Each item here is shorter than a segment of the disc, so the segment's number is the file's.
+        char name[32];
+        std::snprintf(name, sizeof name, "SEGMENT/ITEM%04u%s", stills[0].first,
+                      c.type == "svcd" ? ".MPG" : ".DAT");
+        const Bytes item = disc.FileData(name);
+        WriteFile(folder_ / "item.mpg", item);
+        EXPECT_THAT(
+            Shell("ffprobe -v error -show_entries stream=codec_name,width,height -of csv=p=0 item.mpg"),
+            HasSubstr(c.probed));
+        // The picture's top lines: black only where a wide picture is banded into a 4:3 frame.
+        const Bytes picture = FfmpegOutput(folder_ / "item.mpg", "-frames:v 1 -f rawvideo -pix_fmt gray");
+        const std::size_t width = c.type == "svcd" ? 480 : 352, line = 8;
+        ASSERT_GT(picture.size(), width * (line + 1));
+        unsigned brightest = 0;
+        for (std::size_t x = width / 8; x < width * 7 / 8; ++x)
+            brightest = std::max<unsigned>(brightest, picture[line * width + x]);
+        EXPECT_EQ(brightest < 40, c.letterboxed) << brightest;
+
+        bool heard = false;
+        for (const vcdcheck::Pack& pack : vcdcheck::ReadPacks(item)) {
+            for (const vcdcheck::Packet& packet : pack.packets) heard = heard || packet.stream_id == 0xC0;
+        }
+        EXPECT_EQ(heard, c.sound);
+    }
+}
+
+/// The number that each picture of `path` shows in six bars, lowest bit at the left.
+std::vector<int> BarNumbers(const std::string& path) {
+    const Bytes bars = FfmpegOutput(path, "-vf scale=6:1:flags=area -f rawvideo -pix_fmt gray");
+    std::vector<int> numbers;
+    for (std::size_t at = 0; at + 6 <= bars.size(); at += 6) {
+        int number = 0;
+        for (std::size_t bit = 0; bit < 6; ++bit) number |= (bars[at + bit] > 128 ? 1 : 0) << bit;
+        numbers.push_back(number);
+    }
+    return numbers;
+}
+
+// MPEG-1 has no pulldown, and a Video CD plays 29.97 pictures a second: a film at 23.976 or 24 plays there at
+// its own length, every picture shown in turn and one in four of them twice.
+TEST_F(VideoCDTrack, AFilmPlaysAtItsOwnLength) {
+    for (const std::string rate : {"24000/1001", "24"}) {
+        SCOPED_TRACE(rate);
+        const std::string stem = rate == "24" ? "film24" : "film23";
+        // Each picture shows its number in six bars.
+        CopyOfMedia(
+            folder_, stem + ".mp4",
+            "-f lavfi -i \"nullsrc=size=384x240:rate=" + rate +
+                ":d=2,geq=lum='16+219*mod(floor(N/pow(2,floor(X*6/W))),2)':cb=128:cr=128\" "
+                "-f lavfi -i sine=sample_rate=48000:d=2 -c:v libx264 -preset veryfast -pix_fmt yuv420p "
+                "-c:a aac");
+        const std::string added = Succeed("add --type vcd " + stem + ".zr " + stem + ".mp4");
+        EXPECT_THAT(added, HasSubstr(stem + ".mp4: video, MPEG-1 352x240 NTSC 4:3, 0:00:02.0"));
+        EXPECT_THAT(added, testing::ContainsRegex("video, [^\n]*\\(transcoded\\)"));
+        Succeed("build " + stem + ".zr -o " + stem + ".cue");
+
+        const vcdcheck::CDImage disc(ReadFile(folder_ / (stem + ".bin")));
+        const Bytes track = disc.FileData("MPEGAV/AVSEQ01.DAT");
+        std::size_t end_codes = 0;
+        for (const vcdcheck::Pack& pack : vcdcheck::ReadPacks(track)) end_codes += pack.end_codes;
+        EXPECT_EQ(end_codes, 1u);
+        WriteFile(folder_ / "track.mpg", track);
+        EXPECT_EQ(Shell("ffprobe -v error -select_streams v -show_entries stream=r_frame_rate -of csv=p=0 "
+                        "track.mpg"),
+                  "30000/1001\n");
+
+        const std::vector<int> source = BarNumbers(folder_ / (stem + ".mp4"));
+        const std::vector<int> shown = BarNumbers(folder_ / "track.mpg");
+        ASSERT_GE(source.size(), 47u);
+        // Five pictures for four, so the film lasts as long as it did.
+        EXPECT_NEAR(static_cast<double>(shown.size()),
+                    source.size() * (rate == "24" ? 30000.0 / 1001 / 24 : 1.25), 2.5);
+        std::map<int, int> times_shown;
+        for (std::size_t k = 0; k < shown.size(); ++k) {
+            ++times_shown[shown[k]];
+            if (k > 0) {
+                EXPECT_TRUE(shown[k] == shown[k - 1] || shown[k] == shown[k - 1] + 1) << k;
+            }
+        }
+        // None is left out, and none but the first is held for more than two.
+        EXPECT_GE(times_shown.size(), source.size() - 1);
+        for (const auto& [number, count] : times_shown) {
+            if (number != shown.front()) {
+                EXPECT_LE(count, 2) << number;
+            }
+        }
+    }
 }
 
 // A project without menus gets the default menu: a black still with one button for each title, whose lists

@@ -61,17 +61,17 @@ void ParseSource(const DVDStream& source, const Tickler& tickler) {
 }
 
 /// The picture of a still at its own aspect, in the middle of a frame of black shown at `frame_aspect`.
-WinPIPixmap FitIntoFrame(const PIPixmap& picture, std::int32_t frame_height, double frame_aspect) {
-    constexpr std::int32_t kFrameWidth = 720;
+WinPIPixmap FitIntoFrame(const PIPixmap& picture, PiSize frame_size, double frame_aspect) {
+    const std::int32_t frame_width = frame_size.width, frame_height = frame_size.height;
     // Rows top first: the still encoder takes row 0 as the top.
     WinPIPixmap frame;
-    frame.Allocate(kFrameWidth, -frame_height, 32);
+    frame.Allocate(frame_width, -frame_height, 32);
     const PiRect from{0, 0, std::max(0, picture.GetWidth()), std::max(0, picture.GetHeight())};
     if (from.IsEmpty()) return frame;
 
-    const PiSize size = DidedPipes::FittedPictureSize(PiSize(kFrameWidth, frame_height), frame_aspect,
+    const PiSize size = DidedPipes::FittedPictureSize(PiSize(frame_width, frame_height), frame_aspect,
                                                       static_cast<double>(from.width) / from.height);
-    const PiPoint origin{(kFrameWidth - size.width) / 2, (frame_height - size.height) / 2};
+    const PiPoint origin{(frame_width - size.width) / 2, (frame_height - size.height) / 2};
     // The stretch reads the picture by its lines, whatever order its rows are stored in.
     frame.StretchBits(picture, PiRect(origin, size), from, PIPixmap::PITransferMode::Copy);
     return frame;
@@ -198,15 +198,17 @@ void TranscodeVideoStream(const DVDStream& source, const DVDSession& result, con
 
     const Stream::StreamInfoEditor info = source.GetStreamInfo();
     const double rate = info.IsValid() ? info.GetFrameRate() : 0.0;
-    if (settings.ntsc && rate > kLowestFilmRate && rate < kHighestFilmRate) {
+    // MPEG-1 has no pulldown, and a Video CD plays 29.97 pictures a second: there the job takes the
+    // picture that is on screen at each of them, which shows every fourth one of a film twice.
+    const bool mpeg1 = params.GetFirstMPEGFormat() == eMPEGType::MPEG1;
+    if (settings.ntsc && !mpeg1 && rate > kLowestFilmRate && rate < kHighestFilmRate) {
         job.SetFrameRate(kFilmRate);
         settings.film = true;
     }
     const double field_rate =
         2 * (params.GetFirstVideoFormat() != eVideoFormatType::PAL ? kNtscRate : kPalRate);
-    // MPEG-1 has no fields.
-    if (params.GetFirstMPEGFormat() != eMPEGType::MPEG1 &&
-        std::abs(rate - field_rate) < field_rate * kFieldRateTolerance) {
+    // Nor has it fields.
+    if (!mpeg1 && std::abs(rate - field_rate) < field_rate * kFieldRateTolerance) {
         job.SetFieldsFromPictures(true);
         settings.progressive = false;
         settings.top_field_first = true;
@@ -232,14 +234,20 @@ void TranscodeStillStream(const DVDStream& source, const DVDSession& result, con
     const bool ntsc = params.GetFirstVideoFormat() == eVideoFormatType::NTSC;
 
     const WinPIPixmap picture = DecodeFirstPicture(file);
-    // Stills have square pixels.
-    const bool wide = picture.GetHeight() > 0 &&
+    // The disc's own frame: a DVD's full one, a Super Video CD's 480 wide, a Video CD's MPEG-1 of 352.
+    const bool mpeg1 = params.GetFirstMPEGFormat() == eMPEGType::MPEG1;
+    const PiSize frame_size(static_cast<std::int32_t>(params.GetFirstSrcHDim()),
+                            static_cast<std::int32_t>(params.GetFirstSrcVDim()));
+    // Stills have square pixels. A Video CD shows every picture at 4:3, so a wide one is banded there.
+    const bool wide = !mpeg1 && picture.GetHeight() > 0 &&
                       static_cast<double>(picture.GetWidth()) / picture.GetHeight() >= kLeastWideAspect;
-    const WinPIPixmap frame = FitIntoFrame(picture, ntsc ? 480 : 576, wide ? kWideAspect : kStandardAspect);
+    const WinPIPixmap frame = FitIntoFrame(picture, frame_size, wide ? kWideAspect : kStandardAspect);
     MPEGStillEncoder encoder;
     encoder.SetVideoMode(ntsc ? MPEGStillEncoder::k525Lines : MPEGStillEncoder::k625Lines);
     encoder.aspect = wide ? MPEGStillEncoder::k16By9 : MPEGStillEncoder::k4By3;
-    encoder.format = MPEGStillEncoder::kMpeg2;
+    encoder.format = mpeg1 ? MPEGStillEncoder::kMpeg1 : MPEGStillEncoder::kMpeg2;
+    encoder.width = frame_size.width;
+    encoder.height = frame_size.height;
     // The finest picture that a player can hold.
     for (std::int32_t quality = 1; quality <= kStillQualities; ++quality) {
         encoder.quality = quality;

@@ -32,9 +32,9 @@ void TranscodeVideoStream(const DVDStream& source, const DVDSession& result, con
                           const Stream::MPVEPARAMEditor& params, const std::vector<ChapterMark>& chapters,
                           VidurerPreset& settings, double start, double end, const Tickler& tickler);
 
-/// Encodes the first picture of the stream as a DVD still, fitted at its own aspect into a frame of the
-/// television system that `params` give, coded 16:9 for a picture from `kLeastWideAspect` on and else 4:3,
-/// small enough for a disc to hold it in memory.
+/// Encodes the first picture of the stream as a still of the disc, fitted at its own aspect into the frame
+/// and MPEG format that `params` give, coded 16:9 for a picture from `kLeastWideAspect` on and else 4:3 (an
+/// MPEG-1 still always 4:3), small enough for a disc to hold it in memory.
 void TranscodeStillStream(const DVDStream& source, const DVDSession& result, const FileSpec& result_folder,
                           const Stream::MPVEPARAMEditor& params, const Tickler& tickler);
 

@@ -4,6 +4,7 @@
 
 #include "core/util/sector.h"
 #include "macros/navigation/first_play.h"
+#include "macros/vcd/slide_counts.h"
 #include "model/menus/model/menu_core_macros.h"
 #include "model/menus/model/menu_editor.h"
 #include "model/menus/model/menu_item_editor.h"
@@ -206,7 +207,10 @@ private:
                 const TrackEditor video = title.GetFirstVideoTrack();
                 n = video.IsValid() ? video.GetSegmentCount() : 0;
             }
-            list.SetPlayItemWaitTime(5);
+            // A lone still is held for as long as its slide asks, or for ever; one with sound, as long as
+            // the sound.
+            std::uint32_t held = 0;
+            list.SetPlayItemWaitTime(VCDMacroUtils::GetSlideshowStillTime(title, held) ? held : 0);
             if (n > 1) list.SetPlayItemWaitTime(RoundSeconds(svcd_.GetTrack(element + 1).GetPlayTime()));
             list.SetNoOfItems(n);
             std::uint32_t number = SegmentItemNumber(element);

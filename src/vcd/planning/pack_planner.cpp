@@ -164,7 +164,7 @@ private:
         AUIterator last(*first.list, first.list->GetCount() - 1);
         play_span_end_ = last.GetDTS() + start_offset_;
         presentation_end_ = first.next_pts + first.cursor->GetDuration();
-        if (audio_count_ > 0 && (video_count_ == 2 || (mpeg2_ && still_))) first_pts_ -= kTicksPerSecond;
+        if (audio_count_ > 0 && StartsSlowly()) first_pts_ -= kTicksPerSecond;
         SetUpAudio();
         WriteHeaderPacks();
     }
@@ -208,6 +208,10 @@ private:
         }
     }
 
+    /// A still, or a pair of them, is one large picture that the decoder needs whole before it shows
+    /// anything: it gets two seconds to arrive, whatever its MPEG.
+    bool StartsSlowly() const { return video_count_ == 2 || still_; }
+
     /// The earliest presentation among the pictures that open the track, and how long they last.
     Ticks MeasureLead() {
         AUIterator unit = *Video(0).cursor;
@@ -227,8 +231,7 @@ private:
     /// The first picture's packet follows the header packs at once, and no byte of motion video may wait
     /// longer than a second for its decoding: a stream of a low average rate starts no later than that.
     Ticks StartupDelay(Ticks lead) const {
-        if (video_count_ == 2 || (mpeg2_ && still_))
-            return 2 * (kTicksPerSecond - (audio_count_ > 0 ? lead : 0));
+        if (StartsSlowly()) return 2 * (kTicksPerSecond - (audio_count_ > 0 ? lead : 0));
         const std::int64_t bit_rate =
             owner_.video_bit_rate_ != 0 ? owner_.video_bit_rate_ : kDefaultVideoBitRate;
         const std::int64_t bytes = mpeg2_ ? kMPEG2StartupBytes : kMPEG1StartupBytes;
@@ -425,7 +428,7 @@ private:
             StreamState& audio = streams_[video_count_];
             if (!audio.finished && audio.next_dts <= scr_ + pack_time_) return &audio;
         }
-        const bool long_look_ahead = video_count_ == 2 || (mpeg2_ && still_);
+        const bool long_look_ahead = StartsSlowly();
         StreamState* chosen = nullptr;
         for (StreamState& stream : Streams()) {
             if (stream.finished) continue;
