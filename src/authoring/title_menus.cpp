@@ -6,6 +6,8 @@
 #include "core/errors/qk_x.h"
 #include "core/util/string_utils.h"
 #include "core/util/unicode.h"
+#include "decoders/media_info.h"
+#include "decoders/still/psd_parse.h"
 #include "decoders/win_decoders.h"
 #include "macros/import/import_source_file.h"
 #include "macros/import/media_palette.h"
@@ -75,6 +77,16 @@ void RequireMenulessTitledDVD(const ZREditor& project) {
     if (pgcs.MenuCount() != 0) throw Failure(file, "The project has menus already");
 }
 
+/// A template that is no PSD file, or one whose layers cannot be read, is refused for what it is, not for
+/// the layers that it then seems to lack. A file that cannot be opened is left to the import to name.
+void RequireReadableTemplate(const FileSpec& artwork) {
+    if (!artwork.Exists()) return;
+    CPsdParser_Impl_PSDParse reader;
+    if (!reader.Open(artwork.FullPath())) return;
+    MediaInfo layers;
+    if (!reader.GetMediaInfo(layers)) throw Failure(artwork, reader.FailureReason());
+}
+
 void RequireChapterLayer(const FileSpec& artwork, const Imported& layers) {
     const bool found = std::ranges::any_of(layers.descriptions, [](const DVDStream& layer) {
         return StringUtils::EqualNoCase(layer.GetStreamInfo().GetName(), kFirstChapterLayer);
@@ -135,6 +147,7 @@ FileSpec ShippedMenuTemplate() { return FileUtilities::LocateFile(kShippedTempla
 void MakeTitleMenus(const ZREditor& project, const FileSpec& artwork,
                     const std::optional<FileSpec>& background, const Tickler& tickler) {
     RequireMenulessTitledDVD(project);
+    RequireReadableTemplate(artwork);
     const Imported layers = WorkingOn(artwork, [&] { return Import(project, artwork, tickler); });
     RequireChapterLayer(artwork, layers);
 
