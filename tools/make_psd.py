@@ -22,6 +22,8 @@ pixels, or opaque only in a border `ring` pixels wide, or the alpha of the RGBA 
 Damaged and unusual files for tests: "version" (2 writes the large document format), "depth" (16 writes
 every channel raw at 16 bits), "mode", "negative_count", and per layer "extra_channels" and
 "unicode_length" (a name of that many characters). "layers": null leaves the layer section empty.
+"indexed": true writes indexed colour: a palette of the colours that the layers use, white among them, and
+one channel of palette indexes a layer.
 """
 
 import json
@@ -33,6 +35,8 @@ from pathlib import Path
 SIGNATURE = b"8BPS"
 RESOURCE = b"8BIM"
 RGB_MODE = 3
+INDEXED_MODE = 2
+PALETTE_ENTRIES = 256
 ALPHA, RED, GREEN, BLUE, USER_MASK = -1, 0, 1, 2, -2
 COMPRESSIONS = {"raw": 0, "rle": 1, "zip": 2}
 
@@ -43,6 +47,7 @@ class Format:
     def __init__(self, version, depth):
         self.version = version
         self.depth = depth
+        self.palette = None  # colour -> index, for indexed colour
         self.length = ">Q" if version == 2 else ">I"
         self.row_count = ">I" if version == 2 else ">H"
 
@@ -214,9 +219,9 @@ def layer_channels(layer, folder, form):
     """The channel ids and their encoded data, in the order they are stored."""
     _, _, width, height = layer["rect"]
     planes = layer_pixels(layer, folder)
-    ids = ([ALPHA] if "alpha" in layer else []) + [RED, GREEN, BLUE]
+    ids = ([ALPHA] if "alpha" in layer else []) + ([RED] if form.palette else [RED, GREEN, BLUE])
     chosen = [planes[3]] if "alpha" in layer else []
-    chosen += planes[:3]
+    chosen += [indexes(planes, form.palette)] if form.palette else planes[:3]
     if layer.get("mask"):
         ids.append(USER_MASK)
         chosen.append([255] * (width * height))
@@ -258,17 +263,48 @@ def layer_section(description, folder, form):
     return struct.pack(form.length, len(section)) + section
 
 
+def indexes(planes, palette):
+    """The palette index of each pixel, of the nearest colour where the merged picture blends two."""
+
+    def nearest(colour):
+        if colour in palette:
+            return palette[colour]
+        return min(palette.items(), key=lambda entry: sum((a - b) ** 2 for a, b in zip(entry[0], colour)))[1]
+
+    return [nearest(colour) for colour in zip(*planes[:3])]
+
+
+def make_palette(layers, folder):
+    """Every colour of the layers and white, in the order first seen, and the colour mode data that holds them."""
+    colours = {(255, 255, 255): 0}
+    for layer in layers:
+        for colour in zip(*layer_pixels(layer, folder)[:3]):
+            colours.setdefault(colour, len(colours))
+    if len(colours) > PALETTE_ENTRIES:
+        sys.exit("an indexed file holds at most 256 colours")
+    table = list(colours) + [(0, 0, 0)] * (PALETTE_ENTRIES - len(colours))
+    data = bytes(c[0] for c in table) + bytes(c[1] for c in table) + bytes(c[2] for c in table)
+    return colours, struct.pack(">I", len(data)) + data
+
+
 def write_psd(description, folder):
     width, height = description["width"], description["height"]
     form = Format(description.get("version", 1), description.get("depth", 8))
     alpha = description.get("merged", {}).get("alpha", False)
-    header = SIGNATURE + struct.pack(
-        ">H6xHIIHH", form.version, 4 if alpha else 3, height, width, form.depth, description.get("mode", RGB_MODE)
-    )
-    colour_data = struct.pack(">I", 0)
-    resources = struct.pack(">I", 0)
     layers = description["layers"] or []
+    colour_data = struct.pack(">I", 0)
+    mode = description.get("mode", RGB_MODE)
+    if description.get("indexed"):
+        form.palette, colour_data = make_palette(layers, folder)
+        mode = INDEXED_MODE
+    colour_channels = 1 if form.palette else 3
+    header = SIGNATURE + struct.pack(
+        ">H6xHIIHH", form.version, colour_channels + alpha, height, width, form.depth, mode
+    )
+    resources = struct.pack(">I", 0)
     merged = composite(layers, width, height, folder)[: 4 if alpha else 3]
+    if form.palette:
+        merged = [indexes(merged, form.palette)] + merged[3:]
     compression = description.get("merged", {}).get("compression", "rle")
     picture = encode_merged(merged, width, height, compression, form)
     return header + colour_data + resources + layer_section(description, folder, form) + picture

@@ -6,6 +6,8 @@
 #include "core/errors/qk_x.h"
 #include "core/util/string_utils.h"
 #include "core/util/unicode.h"
+#include "decoders/media_info.h"
+#include "decoders/still/psd_parse.h"
 #include "decoders/win_decoders.h"
 #include "macros/import/import_source_file.h"
 #include "macros/import/media_palette.h"
@@ -88,6 +90,16 @@ void RequireMenulessTitledDVD(const ZREditor& project) {
     const PGCArray pgcs = project.GetPGCArray();
     if (pgcs.MovieCount() == 0) throw Failure(file, "The project has no title yet");
     if (pgcs.MenuCount() != 0) throw Failure(file, "The project has menus already");
+}
+
+/// A template that is no PSD file, or one whose layers cannot be read, is refused for what it is, not for
+/// the layers that it then seems to lack. A file that cannot be opened is left to the import to name.
+void RequireReadableTemplate(const FileSpec& artwork) {
+    if (!artwork.Exists()) return;
+    CPsdParser_Impl_PSDParse reader;
+    if (!reader.Open(artwork.FullPath())) return;
+    MediaInfo layers;
+    if (!reader.GetMediaInfo(layers)) throw Failure(artwork, reader.FailureReason());
 }
 
 void RequireChapterLayer(const FileSpec& artwork, const Imported& layers) {
@@ -223,6 +235,7 @@ void NameTitle(const PGCEditor& title, const std::string& name) {
 void MakeTitleMenus(const ZREditor& project, const FileSpec& artwork,
                     const std::optional<FileSpec>& background, const Tickler& tickler) {
     RequireMenulessTitledDVD(project);
+    RequireReadableTemplate(artwork);
     const Imported layers = WorkingOn(artwork, [&] { return Import(project, artwork, tickler); });
     RequireChapterLayer(artwork, layers);
 

@@ -5,6 +5,9 @@
 
 #include "authoring/project.h"
 #include "e2e/command.h"
+#include "model/menus/model/menu_core_macros.h"
+#include "model/menus/model/menu_editor.h"
+#include "model/project/pgc/pgc_array.h"
 #include "model/project/root/zr_editor.h"
 #include "model/project/settings/zr_overview_editor.h"
 #include "support/authored_project.h"
@@ -50,6 +53,85 @@ TEST_F(MenuCommandTest, WhatCannotHaveMenusIsRefusedInOneLineAndLeftAsItWas) {
     ExpectFailure("menu film.zr gone.psd", "/gone.psd: File not found");
     SetProjectType(eProjectType::VCD);
     ExpectFailure("menu film.zr", "/film.zr: Menus are made for DVD-Video projects only");
+}
+
+// The layers of a template of two slots, as ImageMagick's arguments: a background, and for each slot a
+// button whose name ends in `button` and a text whose name ends in `text` ("CHAPTER N" before an upper-case
+// one).
+std::string ImageMagickLayers(const std::string& button, const std::string& text) {
+    std::string layers = " '(' -size 720x480 'xc:#203060' -set label background ')'";
+    for (const int slot : {1, 2}) {
+        const std::string left = std::to_string(slot == 1 ? 100 : 400);
+        layers += " '(' -size 200x120 xc:yellow -set label 'chapter " + std::to_string(slot) + " " + button +
+                  "' -repage +" + left + "+100 ')'";
+        layers += " '(' -size 200x40 xc:white -set label '" +
+                  (text == "T" ? std::string("CHAPTER ") : "chapter ") + std::to_string(slot) + " " + text +
+                  "' -repage +" + left + "+230 ')'";
+    }
+    return layers;
+}
+
+// What make_psd.py writes in place of ImageMagick, which does not write these.
+constexpr char kOwnWriterTemplate[] = R"({"width": 720, "height": 480, %s "layers": [
+    {"name": "background", "rect": [0, 0, 720, 480], "pixels": {"fill": [32, 48, 96]}},
+    {"name": "chapter 1 J", "rect": [100, 100, 200, 120], "pixels": {"fill": [255, 255, 0]}}]})";
+
+TEST_F(MenuCommandTest, TemplatesAsPeopleMakeThemAreReadOrRefusedInOneLine) {
+    MakeClip(folder_, "movie.mpg", {.pal = false});
+    Succeed("add film.zr movie.mpg --chapters 1");
+    Shell("cp film.zr pristine.zr");
+    const std::string kColourCanvas = "convert-im6.q16 -size 720x480 'xc:#203060'";
+    const std::string kGreyCanvas = "convert-im6.q16 -size 720x480 xc:gray";
+    const auto own = [](const char* top) {
+        std::string description = kOwnWriterTemplate;
+        return description.replace(description.find("%s"), 2, top);
+    };
+    struct Row {
+        const char* name;
+        std::string made;     ///< A command that writes t.psd.
+        const char* refusal;  ///< Empty for a template that makes menus.
+    };
+    const std::vector<Row> rows = {
+        {"RGB, ZIP", kColourCanvas + ImageMagickLayers("J", "t") + " -depth 8 -compress zip t.psd", ""},
+        {"RGB, PackBits", kColourCanvas + ImageMagickLayers("J", "t") + " -depth 8 -compress rle t.psd", ""},
+        {"16 bits", kColourCanvas + ImageMagickLayers("J", "t") + " -depth 16 t.psd", ""},
+        {"a grey canvas", kGreyCanvas + ImageMagickLayers("J", "t") + " t.psd", ""},
+        {"indexed", kColourCanvas + ImageMagickLayers("J", "t") + " -depth 8 -type palette t.psd", ""},
+        {"lower case", kColourCanvas + ImageMagickLayers("j", "t") + " -depth 8 t.psd", ""},
+        {"upper case", kColourCanvas + ImageMagickLayers("J", "T") + " -depth 8 t.psd", ""},
+        {"CMYK", kColourCanvas + ImageMagickLayers("J", "t") + " -colorspace cmyk t.psd",
+         "/t.psd: Its colour mode, CMYK, is not read; save it in RGB, greyscale or indexed colour"},
+        {"Lab", "true", "/t.psd: Its colour mode, Lab, is not read"},
+        {"32 bits", "true", "/t.psd: Its depth, 32 bits a channel, is not read; save it at 8 or 16 bits"},
+        {"cut short",
+         kColourCanvas + ImageMagickLayers("J", "t") +
+             " -depth 8 -compress rle whole.psd && head -c 2000 whole.psd > t.psd",
+         "/t.psd: It is cut short"},
+        {"a PNG", "convert-im6.q16 -size 720x480 xc:gray png:t.psd", "/t.psd: It is not a PSD file"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Shell("rm -rf t.psd Sources && cp pristine.zr film.zr && " + row.made);
+        if (std::string(row.name) == "Lab") WritePsd(folder_, "t.psd", own(R"("mode": 9,)"));
+        if (std::string(row.name) == "32 bits") WritePsd(folder_, "t.psd", own(R"("depth": 32,)"));
+        if (*row.refusal) {
+            ExpectFailure("menu film.zr t.psd", row.refusal);
+            continue;
+        }
+        EXPECT_EQ(Succeed("menu film.zr t.psd"), "Menu page 1: 1 button\nMenu page 2: 2 buttons\n");
+        cli::Project project(FileSpec(folder_ / "film.zr"), cli::Project::IfMissing::Fail);
+        const PGCArray pgcs = project.Root().GetPGCArray();
+        int labelled = 0;
+        for (const PGCEditor& pgc : pgcs) {
+            const MenuCore::MenuEditor menu = MenuCoreMacros::GetMenuForPGC(pgc);
+            if (!pgc.IsMenuPGC() || !menu.IsValid()) continue;
+            int texts = 0;
+            for (const char* label : {"chapter 1 t", "chapter 2 t"})
+                texts += menu.HasMenuItemLabel(label) && menu.GetMenuItemByLabel(label).IsTextLayerOn();
+            labelled = std::max(labelled, texts);
+        }
+        EXPECT_EQ(labelled, 2) << "each chapter button of the chapter page has its text";
+    }
 }
 
 /// The film of 30 seconds with 14 chapters, given the shipped template's title menu and chapter menus, built.

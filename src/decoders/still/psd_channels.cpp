@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "core/util/byte_order.h"
+#include "core/util/inflate.h"
 #include "pixmap/pixel_color.h"
 #include "pixmap/pixmap.h"
 #include "storage/rtstream/rt_stream.h"
@@ -73,31 +74,84 @@ bool ReadPackBits(rt_stream& file, std::uint64_t room, std::size_t width, std::s
     return true;
 }
 
-}  // namespace
+// Each row of a predicted ZIP channel holds the differences between neighbouring samples, 16-bit ones
+// big-endian.
+void UndoPrediction(std::vector<std::uint8_t>& data, std::size_t row_bytes, std::uint32_t sample_bytes) {
+    if (row_bytes == 0) return;
+    for (std::size_t row = 0; row < data.size(); row += row_bytes) {
+        std::uint8_t* at = data.data() + row;
+        if (sample_bytes == 1) {
+            for (std::size_t i = 1; i < row_bytes; ++i) at[i] = static_cast<std::uint8_t>(at[i] + at[i - 1]);
+            continue;
+        }
+        for (std::size_t i = 2; i + 1 < row_bytes; i += 2) {
+            const auto sum = static_cast<std::uint16_t>(LoadBigEndian<std::uint16_t>(at + i) +
+                                                        LoadBigEndian<std::uint16_t>(at + i - 2));
+            at[i] = static_cast<std::uint8_t>(sum >> 8);
+            at[i + 1] = static_cast<std::uint8_t>(sum);
+        }
+    }
+}
 
-bool ReadChannelData(rt_stream& file, std::uint32_t length, std::int32_t width, std::int32_t rows,
-                     std::vector<std::uint8_t>& plane) {
-    if (width < 0 || rows < 0 || length < kCodeSize) return false;
-    const auto code = ReadWord(file);
-    if (!code) return false;
-    const std::uint64_t room = length - kCodeSize;
-    const std::size_t size = static_cast<std::size_t>(width) * static_cast<std::size_t>(rows);
-    switch (static_cast<Compression>(*code)) {
+bool ReadZip(rt_stream& file, std::uint64_t room, std::size_t size, std::vector<std::uint8_t>& data) {
+    std::vector<std::uint8_t> packed(room);
+    if (!ReadExactly(file, packed.data(), packed.size())) return false;
+    auto unpacked = InflateZlib(packed, size);
+    if (!unpacked || unpacked->size() != size) return false;
+    data = std::move(*unpacked);
+    return true;
+}
+
+bool ReadSamples(rt_stream& file, std::uint64_t room, Compression compression, std::size_t row_bytes,
+                 std::size_t rows, std::uint32_t sample_bytes, std::vector<std::uint8_t>& data) {
+    const std::size_t size = row_bytes * rows;
+    switch (compression) {
         case Compression::Raw:
             if (size > room) return false;
-            plane.resize(size);
-            return ReadExactly(file, plane.data(), size);
+            data.resize(size);
+            return ReadExactly(file, data.data(), size);
         case Compression::PackBits:
             // Each row takes its count and at least a header and a byte for every run of 128, so data
             // too short for the plane is refused before the plane is made.
             if (static_cast<std::uint64_t>(rows) *
-                    (kRowCountSize + 2 * ((width + kLongestRun - 1) / kLongestRun)) >
+                    (kRowCountSize + 2 * ((row_bytes + kLongestRun - 1) / kLongestRun)) >
                 room)
                 return false;
-            plane.assign(size, 0);
-            return ReadPackBits(file, room, width, rows, plane);
+            data.assign(size, 0);
+            return ReadPackBits(file, room, row_bytes, rows, data);
+        case Compression::Zip: return ReadZip(file, room, size, data);
+        case Compression::ZipWithPrediction:
+            if (!ReadZip(file, room, size, data)) return false;
+            UndoPrediction(data, row_bytes, sample_bytes);
+            return true;
         default: return false;
     }
+}
+
+}  // namespace
+
+bool IsReadableCompression(std::uint16_t code) {
+    return code <= static_cast<std::uint16_t>(Compression::ZipWithPrediction);
+}
+
+bool ReadChannelData(rt_stream& file, std::uint32_t length, std::int32_t width, std::int32_t rows,
+                     std::uint32_t sample_bytes, std::vector<std::uint8_t>& plane) {
+    if (width < 0 || rows < 0 || length < kCodeSize || (sample_bytes != 1 && sample_bytes != 2)) return false;
+    const auto code = ReadWord(file);
+    if (!code) return false;
+    const std::size_t row_bytes = static_cast<std::size_t>(width) * sample_bytes;
+    if (!ReadSamples(file, length - kCodeSize, static_cast<Compression>(*code), row_bytes,
+                     static_cast<std::size_t>(rows), sample_bytes, plane))
+        return false;
+    // The 8-bit values are the multiples of 257 among the 16-bit ones; a sample between two takes the lower,
+    // as other readers do.
+    if (sample_bytes == 2) {
+        constexpr unsigned kStep = 257;
+        for (std::size_t i = 0; i < plane.size() / 2; ++i)
+            plane[i] = static_cast<std::uint8_t>(LoadBigEndian<std::uint16_t>(&plane[2 * i]) / kStep);
+        plane.resize(plane.size() / 2);
+    }
+    return true;
 }
 
 PiRect ComputeOpaqueBounds(const PIPixmap& picture) {

@@ -22,8 +22,9 @@ constexpr std::size_t kReadBufferSize = 65536;
 
 constexpr std::uint32_t kSignature = FourCC("8BPS");
 constexpr std::uint32_t kVersion = 1;  ///< 2 is the large document format, whose lengths are wider.
+constexpr std::uint32_t kIndexedMode = 2;
 constexpr std::uint32_t kRGBMode = 3;
-constexpr std::uint32_t kBitsPerChannel = 8;
+constexpr std::uint32_t kIndexedPaletteSize = 3 * 256;
 constexpr std::uint32_t kAdditionalInformationSignature = FourCC("8BIM");
 constexpr std::uint32_t kUnicodeNameKey = FourCC("luni");
 
@@ -70,6 +71,26 @@ bool Fail(const char* line) {
     return false;
 }
 
+// The colour modes by their codes, and whether the layers of each are read.
+struct ColourMode {
+    std::uint32_t code;
+    const char* name;
+    bool read;
+};
+constexpr ColourMode kColourModes[] = {
+    {0, "bitmap", false}, {1, "greyscale", true},     {2, "indexed colour", true}, {3, "RGB", true},
+    {4, "CMYK", false},   {7, "multichannel", false}, {8, "duotone", false},       {9, "Lab", false},
+};
+
+const ColourMode* FindColourMode(std::uint32_t code) {
+    for (const ColourMode& mode : kColourModes)
+        if (mode.code == code) return &mode;
+    return nullptr;
+}
+
+constexpr std::size_t kSignatureSize = 4;
+constexpr char kCutShort[] = "It is cut short";
+
 std::int32_t Signed(std::uint32_t word) { return static_cast<std::int32_t>(word); }
 
 }  // namespace
@@ -111,12 +132,54 @@ bool CPsdParser_Impl_PSDParse::GetMediaInfo(MediaInfo& record) {
     record.imageCount = 0;
     record.stills.clear();
     layers_.clear();
+    failure_.clear();
     if (!reader_ || reader_->set_read_pos(0) != 0) return false;
     if (Parse(record)) return true;
     record.imageCount = 0;
     record.stills.clear();
     layers_.clear();
+    // The layer records hold their own lengths: one that a record breaks is damage, or a file cut short.
+    if (failure_.empty()) failure_ = "Its layer records are damaged";
     return false;
+}
+
+bool CPsdParser_Impl_PSDParse::Refuse(const char* diagnostic, std::string reason) {
+    failure_ = std::move(reason);
+    return Fail(diagnostic);
+}
+
+bool CPsdParser_Impl_PSDParse::StartsAsPsd() {
+    if (file_size_ < static_cast<std::int64_t>(kSignatureSize) || reader_->set_read_pos(0) != 0) return false;
+    const auto signature = ReadBigEndianRecord(*reader_, kSignatureSize, "4");
+    return signature && (*signature)[0] == kSignature;
+}
+
+bool CPsdParser_Impl_PSDParse::CheckModeAndDepth(std::uint32_t mode, std::uint32_t depth) {
+    const ColourMode* found = FindColourMode(mode);
+    if (!found || !found->read) {
+        const std::string name = found ? found->name : "of code " + std::to_string(mode);
+        return Refuse(
+            "GrabZizovav: File with a not supported color model",
+            "Its colour mode, " + name + ", is not read; save it in RGB, greyscale or indexed colour");
+    }
+    const bool readable = depth == 8 || (depth == 16 && mode != kIndexedMode);
+    if (!readable)
+        return Refuse("GrabZizovav: File with a not supported depth",
+                      "Its depth, " + std::to_string(depth) + (depth == 1 ? " bit" : " bits") +
+                          " a channel, is not read; save it at 8 or 16 bits");
+    mode_ = mode;
+    sampleBytes_ = depth / 8;
+    return true;
+}
+
+// An indexed file's colour mode data is its palette: 256 reds, then 256 greens, then 256 blues.
+bool CPsdParser_Impl_PSDParse::ReadColourModeData(std::uint32_t length) {
+    palette_.clear();
+    if (mode_ != kIndexedMode) return reader_->advance_read_pos(length) == 0;
+    if (length < kIndexedPaletteSize) return false;
+    palette_.resize(kIndexedPaletteSize);
+    return reader_->read({palette_.data(), palette_.size()}).moved_all(palette_.size()) &&
+           reader_->advance_read_pos(length - kIndexedPaletteSize) == 0;
 }
 
 bool CPsdParser_Impl_PSDParse::Parse(MediaInfo& record) {
@@ -125,22 +188,27 @@ bool CPsdParser_Impl_PSDParse::Parse(MediaInfo& record) {
     auto Skip = [&](std::uint32_t count) { return file.advance_read_pos(count) == 0; };
 
     const auto head = Read(kFileHeader);
-    if (!head) return Fail("ReadFile Error");
-    if ((*head)[header::kSignature] != kSignature) return Fail("GrabZizovav: File is not a PSD file");
-    if ((*head)[header::kVersion] != kVersion) return Fail("GrabZizovav: File with a bad PSD version");
-    if ((*head)[header::kMode] != kRGBMode) return Fail("GrabZizovav: File with a not supported color model");
-    if ((*head)[header::kDepth] != kBitsPerChannel)
-        return Fail("GrabZizovav: File with a not supported depth");
+    if (!head) return Refuse("ReadFile Error", StartsAsPsd() ? kCutShort : "It is not a PSD file");
+    if ((*head)[header::kSignature] != kSignature)
+        return Refuse("GrabZizovav: File is not a PSD file", "It is not a PSD file");
+    if ((*head)[header::kVersion] != kVersion)
+        return Refuse("GrabZizovav: File with a bad PSD version",
+                      "It is a PSD file of version " + std::to_string((*head)[header::kVersion]) +
+                          ", which is not read; save it as a PSD file of version 1");
+    if (!CheckModeAndDepth((*head)[header::kMode], (*head)[header::kDepth])) return false;
 
     const auto color_data = Read(kLength);
-    if (!color_data || !Skip((*color_data)[0]))
-        return Fail("GrabZizovav: File failed to skip color model data");
+    if (!color_data || !ReadColourModeData((*color_data)[0]))
+        return Refuse("GrabZizovav: File failed to skip color model data", kCutShort);
     const auto resources = Read(kLength);
     if (!resources || !Skip((*resources)[0]))
-        return Fail("GrabZizovav: File failed to skip Image Resources Data");
+        return Refuse("GrabZizovav: File failed to skip Image Resources Data", kCutShort);
 
     const auto layer_and_mask = Read(kLength);
-    if (!layer_and_mask) return Fail("GrabZizovav: Failed to read length of layer and mask info.");
+    if (!layer_and_mask)
+        return Refuse("GrabZizovav: Failed to read length of layer and mask info.", kCutShort);
+    if (static_cast<std::int64_t>(file.get_read_pos()) + (*layer_and_mask)[0] > file_size_)
+        return Refuse("GrabZizovav: Layer and mask info runs past the end of the file.", kCutShort);
     if ((*layer_and_mask)[0] == 0) {
         dataOffset_ = file.get_read_pos();
         return true;
@@ -154,7 +222,7 @@ bool CPsdParser_Impl_PSDParse::Parse(MediaInfo& record) {
         // A negative count says that the first alpha channel is the merged picture's transparency.
         count = std::abs(static_cast<std::int16_t>((*stored)[0]));
     }
-    if (count == 0) return Fail("GrabZizovav: File has no Layers.");
+    if (count == 0) return Refuse("GrabZizovav: File has no Layers.", "It has no layers");
 
     for (std::int32_t index = 1; index <= count; ++index) {
         PsdLayerRecord layer;
@@ -268,11 +336,12 @@ bool CPsdParser_Impl_PSDParse::CheckChannelData() {
         for (std::size_t i = 0; i < layer.channelCount; ++i) {
             const std::uint32_t length = layer.channels[i].length;
             if (length < 2 || position + length > file_size_)
-                return Fail("GrabZizovav: Layer channel data runs past the end of the file.");
+                return Refuse("GrabZizovav: Layer channel data runs past the end of the file.", kCutShort);
             reader_->set_read_pos(position);
             const auto code = ReadBigEndianRecord(*reader_, kLayerCount.size, kLayerCount.layout);
-            if (!code || (*code)[0] > 1)
-                return Fail("GrabZizovav: Layer channel data is compressed in a way that cannot be read.");
+            if (!code || !IsReadableCompression(static_cast<std::uint16_t>((*code)[0])))
+                return Refuse("GrabZizovav: Layer channel data is compressed in a way that cannot be read.",
+                              "Its layers are compressed in a way that is not read");
             position += length;
         }
     }
@@ -321,12 +390,35 @@ bool CPsdParser_Impl_PSDParse::ReadPlanes(const PsdLayerRecord& layer, std::int6
         if (channel.id >= kAlphaChannel && channel.id <= kBlueChannel) {
             const std::size_t byte = channel.id == kAlphaChannel ? kAlphaByte : kBlueChannel - channel.id;
             if (reader_->set_read_pos(position) != 0 ||
-                !ReadChannelData(*reader_, channel.length, layer.width, layer.height, planes[byte]))
+                !ReadChannelData(*reader_, channel.length, layer.width, layer.height, sampleBytes_,
+                                 planes[byte]))
                 return false;
         }
         position += channel.length;
     }
+    ColourFromFirstChannel(planes);
     return true;
+}
+
+// A layer of a greyscale or indexed file has one colour channel, its first, which lands where red does; a
+// layer that brings green or blue too is read as RGB.
+void CPsdParser_Impl_PSDParse::ColourFromFirstChannel(Planes& planes) const {
+    if (mode_ == kRGBMode || !planes[kGreenByte].empty() || !planes[kBlueByte].empty()) return;
+    std::vector<std::uint8_t>& first = planes[kRedByte];
+    if (mode_ != kIndexedMode) {
+        planes[kGreenByte] = first;
+        planes[kBlueByte] = first;
+        return;
+    }
+    constexpr std::size_t kEntries = kIndexedPaletteSize / 3;
+    planes[kGreenByte].resize(first.size());
+    planes[kBlueByte].resize(first.size());
+    for (std::size_t at = 0; at < first.size(); ++at) {
+        const std::uint8_t index = first[at];
+        planes[kGreenByte][at] = palette_[kEntries + index];
+        planes[kBlueByte][at] = palette_[2 * kEntries + index];
+        first[at] = palette_[index];
+    }
 }
 
 void CPsdParser_Impl_PSDParse::Interleave(const PsdLayerRecord& layer, const Planes& planes,

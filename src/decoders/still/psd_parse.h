@@ -32,9 +32,9 @@ struct PsdLayerRecord {
     std::int64_t DataLength() const;
 };
 
-/// The engine's reader of layered PSD files: RGB at 8 bits a channel, of version 1, whose layers are raw
-/// or PackBits. Every number of the format is big-endian. Structural faults end a parse with false and a
-/// line of diagnostics.
+/// The engine's reader of layered PSD files of version 1: RGB or greyscale at 8 or 16 bits a channel, or
+/// indexed colour at 8, whose layers are raw, PackBits or ZIP. Every number of the format is big-endian.
+/// Structural faults end a parse with false, a line of diagnostics and a reason that a user can act on.
 class CPsdParser_Impl_PSDParse : public CPsdParser_Impl {
 public:
     CPsdParser_Impl_PSDParse();
@@ -49,9 +49,15 @@ public:
     bool GetLayerPixmap(int layer, WinPIPixmap& pixmap, bool full_canvas, PiRect* bounds) override;
 
     const std::vector<PsdLayerRecord>& Layers() const { return layers_; }
+    /// Why the last parse failed, in a sentence of its own such as "It is cut short"; empty after success.
+    const std::string& FailureReason() const { return failure_; }
 
 private:
     bool Parse(MediaInfo& record);
+    bool Refuse(const char* diagnostic, std::string reason);
+    bool StartsAsPsd();
+    bool CheckModeAndDepth(std::uint32_t mode, std::uint32_t depth);
+    bool ReadColourModeData(std::uint32_t length);
     bool ReadLayerRecord(std::uint32_t index, PsdLayerRecord& layer);
     bool ReadAdditionalLayerInformation(std::int64_t end, PsdLayerRecord& layer);
     bool CheckChannelData();
@@ -59,6 +65,7 @@ private:
     /// Blue, green, red and alpha, in the order of a pixel's bytes; a plane that the layer lacks is empty.
     using Planes = std::array<std::vector<std::uint8_t>, 4>;
     bool ReadPlanes(const PsdLayerRecord& layer, std::int64_t position, Planes& planes);
+    void ColourFromFirstChannel(Planes& planes) const;
     static void Interleave(const PsdLayerRecord& layer, const Planes& planes, WinPIPixmap& pixmap,
                            bool on_canvas);
 
@@ -67,4 +74,8 @@ private:
     std::int64_t file_size_ = 0;
     std::vector<PsdLayerRecord> layers_;
     std::int64_t dataOffset_ = 0;  ///< Where the channel data of the first layer begins.
+    std::uint32_t mode_ = 0;
+    std::uint32_t sampleBytes_ = 1;
+    std::vector<std::uint8_t> palette_;  ///< Of an indexed file.
+    std::string failure_;
 };

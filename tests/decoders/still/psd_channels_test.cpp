@@ -16,9 +16,10 @@ struct ChannelCase {
     std::int32_t width;
     std::int32_t rows;
     const char* plane;  ///< Empty when the channel is refused.
+    std::uint32_t sample_bytes = 1;
 };
 
-TEST(PsdChannels, ReadsRawAndPackBitsRowsThatFillTheirWidthExactly) {
+TEST(PsdChannels, ReadsRawPackBitsAndZipRowsThatFillTheirWidthExactly) {
     const std::vector<ChannelCase> cases = {
         {"raw", "0000 010203 040506", 3, 2, "010203040506"},
         {"raw, short", "0000 010203 0405", 3, 2, ""},
@@ -32,16 +33,27 @@ TEST(PsdChannels, ReadsRawAndPackBitsRowsThatFillTheirWidthExactly) {
         {"a literal past its bytes", "0001 0002 0501", 3, 1, ""},
         {"a row longer than twice its width", "0001 0007 FE07 FE07 FE07 00", 3, 1, ""},
         {"rows that claim more than the data can make", "0001 0001 0001", 30000, 30000, ""},
-        {"ZIP", "0002 789C", 3, 1, ""},
-        {"ZIP with prediction", "0003 789C", 3, 1, ""},
+        {"ZIP", "0002 789C6364620600000D0007", 3, 1, "010203"},
+        {"ZIP, stored", "0002 7801010300FCFF010203000D0007", 3, 1, "010203"},
+        {"ZIP, two rows", "0002 789C6364626661650300003E0016", 3, 2, "010203040506"},
+        {"ZIP with prediction", "0003 789C636464040000090004", 3, 1, "010203"},
+        {"ZIP, cut short", "0002 789C636462", 3, 1, ""},
+        {"ZIP, a wrong check", "0002 789C6364620600000D0006", 3, 1, ""},
+        {"ZIP, more than the plane", "0002 789C6364626661650300003E0016", 3, 1, ""},
+        {"ZIP, less than the plane", "0002 789C6364620600000D0007", 3, 2, ""},
+        {"ZIP, not zlib", "0002 0102030405060708", 3, 1, ""},
+        {"an unknown code", "0004 010203", 3, 1, ""},
+        {"16 bits, raw", "0000 0102 0304 0506", 3, 1, "010305", 2},
+        {"16 bits, PackBits", "0001 0002 FD07", 2, 1, "0707", 2},
+        {"16 bits, ZIP with prediction", "0003 789C6364040100001B0007", 3, 1, "010203", 2},
         {"no code", "00", 3, 1, ""},
     };
     for (const ChannelCase& row : cases) {
         const Bytes bytes = test::FromHex(row.bytes);
         span_rt_stream file(bytes);
         std::vector<std::uint8_t> plane;
-        const bool read =
-            ReadChannelData(file, static_cast<std::uint32_t>(bytes.size()), row.width, row.rows, plane);
+        const bool read = ReadChannelData(file, static_cast<std::uint32_t>(bytes.size()), row.width, row.rows,
+                                          row.sample_bytes, plane);
         const std::string expected = row.plane;
         EXPECT_EQ(read, !expected.empty()) << row.name;
         if (read) {
@@ -54,7 +66,7 @@ TEST(PsdChannels, ReadsNoFurtherThanTheChannelsLength) {
     const Bytes bytes = test::FromHex("0000 010203 040506");
     span_rt_stream file(bytes);
     std::vector<std::uint8_t> plane;
-    EXPECT_FALSE(ReadChannelData(file, 7, 3, 2, plane));
+    EXPECT_FALSE(ReadChannelData(file, 7, 3, 2, 1, plane));
 }
 
 TEST(BigEndianRecord, ReadsTheNumbersOfALayoutThatCoversTheRecordExactly) {

@@ -1,5 +1,7 @@
 #include "decoders/still/psd_parser.h"
 
+#include <cstring>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -115,15 +117,20 @@ TEST(PsdParser, ListsTheLayersAsImageMagickReadsThem) {
 }
 
 TEST(PsdParser, DecodesEachLayerAtItsOwnSizeAsImageMagickDoes) {
-    const auto psd = OpenPsd(kLayered);
-    ASSERT_TRUE(psd->parsed);
-    for (int layer = 1; layer <= 3; ++layer) {
-        WinPIPixmap picture;
-        ASSERT_TRUE(psd->parser.GetLayerPixmap(layer, picture, false, nullptr)) << layer;
-        EXPECT_EQ(picture.GetDepth(), 32);
-        EXPECT_EQ(picture.GetWidth(), psd->info.stills[layer - 1].width);
-        EXPECT_TRUE(RGBAOf(picture) == test::ImageMagickLayer(psd->path, layer)) << "layer " << layer;
+    for (const std::string& description :
+         {std::string(kLayered), Variant(R"("depth": 16)"), ZipBackground()}) {
+        const auto psd = OpenPsd(description);
+        ASSERT_TRUE(psd->parsed) << description;
+        for (int layer = 1; layer <= 3; ++layer) {
+            WinPIPixmap picture;
+            ASSERT_TRUE(psd->parser.GetLayerPixmap(layer, picture, false, nullptr)) << layer;
+            EXPECT_EQ(picture.GetDepth(), 32);
+            EXPECT_EQ(picture.GetWidth(), psd->info.stills[layer - 1].width);
+            EXPECT_TRUE(RGBAOf(picture) == test::ImageMagickLayer(psd->path, layer))
+                << "layer " << layer << " of " << description;
+        }
     }
+    const auto psd = OpenPsd(kLayered);
     WinPIPixmap background;
     ASSERT_TRUE(psd->parser.GetLayerPixmap(1, background, false, nullptr));
     EXPECT_EQ(background.GetRGBA(50, 50).alpha, 255);  // a layer without transparency is opaque
@@ -204,13 +211,19 @@ TEST(PsdParser, RefusesFilesThatItCannotReadWithALineThatSaysWhy) {
         const char* name;
         std::string description;
         const char* diagnostic;
+        const char* reason;
     };
     const std::vector<Case> cases = {
-        {"large document", Variant(R"("version": 2)"), "GrabZizovav: File with a bad PSD version"},
-        {"CMYK", Variant(R"("mode": 4)"), "GrabZizovav: File with a not supported color model"},
-        {"16 bits a channel", Variant(R"("depth": 16)"), "GrabZizovav: File with a not supported depth"},
-        {"nine channels", Variant("", R"("extra_channels": 6)"), "GrabZizovav: Too many Channels."},
-        {"ZIP", ZipBackground(), "cannot be read"},
+        {"large document", Variant(R"("version": 2)"), "GrabZizovav: File with a bad PSD version",
+         "It is a PSD file of version 2, which is not read; save it as a PSD file of version 1"},
+        {"CMYK", Variant(R"("mode": 4)"), "GrabZizovav: File with a not supported color model",
+         "Its colour mode, CMYK, is not read; save it in RGB, greyscale or indexed colour"},
+        {"Lab", Variant(R"("mode": 9)"), "GrabZizovav: File with a not supported color model",
+         "Its colour mode, Lab, is not read; save it in RGB, greyscale or indexed colour"},
+        {"32 bits a channel", Variant(R"("depth": 32)"), "GrabZizovav: File with a not supported depth",
+         "Its depth, 32 bits a channel, is not read; save it at 8 or 16 bits"},
+        {"nine channels", Variant("", R"("extra_channels": 6)"), "GrabZizovav: Too many Channels.",
+         "Its layer records are damaged"},
     };
     for (const Case& row : cases) {
         Diagnostics diagnostics;
@@ -220,6 +233,71 @@ TEST(PsdParser, RefusesFilesThatItCannotReadWithALineThatSaysWhy) {
         EXPECT_TRUE(psd->info.stills.empty()) << row.name;
         WinPIPixmap layer;
         EXPECT_FALSE(psd->parser.GetLayerPixmap(1, layer, false, nullptr)) << row.name;
+
+        CPsdParser_Impl_PSDParse reader;
+        ASSERT_TRUE(reader.Open(psd->path));
+        MediaInfo info;
+        EXPECT_FALSE(reader.GetMediaInfo(info));
+        EXPECT_EQ(reader.FailureReason(), row.reason) << row.name;
+    }
+}
+
+// Files as ImageMagick writes them from a canvas and two layers: each coding, depth and colour mode that
+// it chooses, read as it reads them.
+TEST(PsdParser, ReadsTheDepthsModesAndCodingsThatImageMagickWrites) {
+    constexpr char kColourLayers[] =
+        " '(' -size 60x40 gradient:red-blue -set label background ')'"
+        " '(' -size 20x10 xc:yellow -set label 'chapter 1 J' -repage +5+8 ')' ";
+    constexpr char kGreyLayers[] =
+        " '(' -size 60x40 gradient:white-black -set label background ')'"
+        " '(' -size 20x10 xc:gray20 -set label 'chapter 1 J' -repage +5+8 ')' ";
+    struct Case {
+        const char* name;
+        std::string arguments;
+    };
+    const std::vector<Case> cases = {
+        {"RGB, PackBits", std::string("xc:'#204080'") + kColourLayers + "-depth 8 -compress rle"},
+        {"RGB, ZIP", std::string("xc:'#204080'") + kColourLayers + "-depth 8 -compress zip"},
+        {"RGB, 16 bits", std::string("xc:'#204080'") + kColourLayers + "-depth 16"},
+        {"greyscale", std::string("xc:gray") + kGreyLayers + "-depth 8"},
+        {"greyscale, 16 bits, ZIP", std::string("xc:gray") + kGreyLayers + "-depth 16 -compress zip"},
+    };
+    for (const Case& row : cases) {
+        test::TempDir folder;
+        const std::string path = folder / "art.psd";
+        test::OutputOf("convert-im6.q16 -size 60x40 " + row.arguments + " " + test::Quoted(path));
+        CPsdParser parser;
+        MediaInfo info;
+        ASSERT_TRUE(parser.Open(path)) << row.name;
+        ASSERT_TRUE(parser.GetMediaInfo(info)) << row.name;
+        ASSERT_EQ(info.stills.size(), 2u) << row.name;
+        EXPECT_EQ(info.stills[1].name, "chapter 1 J") << row.name;
+        for (int layer = 1; layer <= 2; ++layer) {
+            WinPIPixmap picture;
+            ASSERT_TRUE(parser.GetLayerPixmap(layer, picture, false, nullptr)) << row.name;
+            EXPECT_TRUE(RGBAOf(picture) == test::ImageMagickLayer(path, layer))
+                << row.name << ", layer " << layer;
+        }
+    }
+}
+
+// The ImageMagick of the tests reads no indexed file, its own included: an indexed file must read as the
+// same file in RGB does.
+TEST(PsdParser, ReadsIndexedColourThroughThePalette) {
+    constexpr char kLayers[] = R"("layers": [
+        {"name": "background", "rect": [0, 0, 60, 40], "pixels": {"fill": [32, 64, 128]}, "compression": "rle"},
+        {"name": "chapter 1 J", "rect": [5, 8, 20, 10], "pixels": {"fill": [255, 255, 0]},
+         "alpha": {"inset": 2}, "compression": "zip"}]})";
+    const auto rgb = OpenPsd(std::string(R"({"width": 60, "height": 40, )") + kLayers);
+    const auto indexed = OpenPsd(std::string(R"({"width": 60, "height": 40, "indexed": true, )") + kLayers);
+    ASSERT_TRUE(rgb->parsed);
+    ASSERT_TRUE(indexed->parsed);
+    for (int layer = 1; layer <= 2; ++layer) {
+        WinPIPixmap expected;
+        WinPIPixmap picture;
+        ASSERT_TRUE(rgb->parser.GetLayerPixmap(layer, expected, true, nullptr));
+        ASSERT_TRUE(indexed->parser.GetLayerPixmap(layer, picture, true, nullptr));
+        EXPECT_TRUE(RGBAOf(picture) == RGBAOf(expected)) << layer;
     }
 }
 
@@ -251,10 +329,18 @@ TEST(PsdParser, AnswersFalseForAFileThatIsNotThereOrCutShort) {
     const Bytes whole = test::ReadFile(path);
     for (std::size_t size : {std::size_t{10}, std::size_t{40}, std::size_t{300}, whole.size() / 2}) {
         test::WriteFile(folder / "cut.psd", Bytes(whole.begin(), whole.begin() + size));
-        CPsdParser cut;
+        CPsdParser_Impl_PSDParse cut;
         ASSERT_TRUE(cut.Open(folder / "cut.psd"));
         MediaInfo cut_info;
         EXPECT_FALSE(cut.GetMediaInfo(cut_info)) << size;
+        EXPECT_EQ(cut.FailureReason(), "It is cut short") << size;
+    }
+    for (const char* other : {"\x89PNG\r\n\x1a\n and the rest of a picture", "8BP"}) {
+        test::WriteFile(folder / "other.psd", Bytes(other, other + std::strlen(other)));
+        CPsdParser_Impl_PSDParse reader;
+        ASSERT_TRUE(reader.Open(folder / "other.psd"));
+        EXPECT_FALSE(reader.GetMediaInfo(info));
+        EXPECT_EQ(reader.FailureReason(), "It is not a PSD file") << other;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/util/ascii.h"
 #include "core/util/string_utils.h"
 #include "model/streams/session/bare_array.h"
 #include "model/streams/session/stream_file_editor.h"
@@ -18,9 +19,11 @@ constexpr std::string_view kOverlay = "overlay";
 constexpr std::string_view kNavigationButtons[] = {"next j", "previous j", "root j", "goup j", "home j"};
 constexpr std::string_view kJumpButtonPrefixes[] = {"index", "folder"};
 
+// A layer's name says what the layer is in any case, its last letter too: "chapter 1 j" is the button of
+// "chapter 1 J", as "CHAPTER 1 T" is the text of "chapter 1 t".
 constexpr char kJumpSuffix = 'j';
 constexpr char kThumbnailSuffix = 't';
-constexpr char kOverlayAndHighlightSuffix = 'J';
+constexpr char kOverlayAndHighlightSuffix = 'j';
 
 bool StartsWith(std::string_view name, std::string_view word) {
     return EqualNoCase(name.substr(0, word.size()), word);
@@ -28,6 +31,10 @@ bool StartsWith(std::string_view name, std::string_view word) {
 
 bool Extends(std::string_view name, std::string_view word) {
     return name.size() > word.size() && StartsWith(name, word);
+}
+
+bool EndsWith(std::string_view name, char letter) {
+    return !name.empty() && ascii::ToLower(name.back()) == letter;
 }
 
 }  // namespace
@@ -50,18 +57,18 @@ bool StreamInfoEditor::IsButton() const {
     const auto is_name = [&](std::string_view word) { return EqualNoCase(name, word); };
     const auto starts_name = [&](std::string_view word) { return StartsWith(name, word); };
     return Extends(name, "button") || std::ranges::any_of(kNavigationButtons, is_name) ||
-           (name.ends_with(kJumpSuffix) && std::ranges::any_of(kJumpButtonPrefixes, starts_name));
+           (EndsWith(name, kJumpSuffix) && std::ranges::any_of(kJumpButtonPrefixes, starts_name));
 }
 
 bool StreamInfoEditor::IsChapterThumb() const {
     const std::string name = GetName();
-    return StartsWith(name, kChapter) && name.ends_with(kThumbnailSuffix);
+    return StartsWith(name, kChapter) && EndsWith(name, kThumbnailSuffix);
 }
 
 bool StreamInfoEditor::IsOverlayAndHighlight() const {
     const std::string name = GetName();
     return Extends(name, "overlay and highlight") ||
-           (StartsWith(name, kChapter) && name.ends_with(kOverlayAndHighlightSuffix));
+           (StartsWith(name, kChapter) && EndsWith(name, kOverlayAndHighlightSuffix));
 }
 
 bool StreamInfoEditor::IsOverlayLayer() const {
