@@ -168,6 +168,43 @@ TEST_F(TranscodeRun, ARevertGivesBackTheProjectByteForByte) {
     EXPECT_EQ(SavedProject(), saved);
 }
 
+/// A title of a container that only the decoders read, whose times have no entries to be moved onto.
+TEST_F(TranscodeRun, ARevertToASourceThatCannotBeNavigatedGivesBackTheProjectWhole) {
+    entry = root.AddSF();
+    const std::string container = entry.Name();
+    const std::vector<DVDStream> streams = ImportMedia(
+        CachedMedia(
+            "h264_aac_2s.mkv",
+            "-f lavfi -i testsrc2=size=320x240:rate=25 -f lavfi -i sine=frequency=440:sample_rate=48000 -t 2 "
+            "-c:v libx264 -preset veryfast -pix_fmt yuv420p -c:a aac -f matroska"),
+        "film.mkv");
+    ASSERT_FALSE(streams.at(0).IsNavigable());
+    const PGCEditor other = Deduva::MakeNewPGC(root);
+    Deduva::MovePGCToUniqueVTSTitle(root, other);
+    ZevavMacroUtils::CreateFirstStream(other.GetFirstVideoTrack(), entry, streams.at(0));
+    const SegmentEditor segment = other.GetFirstVideoTrack().GetSegment(0);
+    for (const std::string& name : {source, container})
+        root.GetProjectAssets().GetAssetBin().AddChildSFRef(name);
+    const double start = segment.GetESRelativeStart();
+    const double play_time = segment.GetPGCRelativePlayTime();
+
+    PreBuildTranscode(root, tickler, 0);
+    ASSERT_NE(segment.GetSegmentStreamRef().GetSFRef(), container);
+    ASSERT_TRUE(CanBeReverted(root, segment.GetSegmentStreamRef().GetSFRef()));
+    RevertTranscodedStreams(root, {source, container});
+
+    EXPECT_EQ(segment.GetSegmentStreamRef().GetSFRef(), container);
+    EXPECT_THAT(Entries(), testing::UnorderedElementsAre(source, container));
+    EXPECT_EQ(segment.GetSegmentStreamRef().GetStreamID(), streams.at(0).ID());
+    EXPECT_DOUBLE_EQ(segment.GetESRelativeStart(), start);
+    EXPECT_NEAR(segment.GetPGCRelativePlayTime(), play_time, 0.04);
+    const AssetBinEditor assets = root.GetProjectAssets().GetAssetBin();
+    std::vector<std::string> encoded;
+    for (auto asset = assets.begin_assets(); asset != assets.end_assets(); ++asset)
+        encoded.push_back(AssetRefEditor(*asset).GetMostEncodedRef(root));
+    EXPECT_THAT(encoded, testing::UnorderedElementsAre(source, container));
+}
+
 TEST_F(TranscodeRun, ASegmentMarkedForTranscodingIsEncodedAlone) {
     video.GetStreamInfo().SetForceToTranscodeForDVD(true);
     const SegmentEditor segment = Segment();

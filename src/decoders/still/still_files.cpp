@@ -99,7 +99,10 @@ std::unique_ptr<WinGDIPIPixmap> Decode(const std::string& path, std::optional<Pi
     OpenedFile file = OpenFile(path);
     if (!file.picture) return nullptr;
     platform::media::StillPixels pixels;
-    const PiSize cover = quick && size ? *size : PiSize{};
+    // Only a picture smaller than this both ways may come from a decode at a fraction of the file's size.
+    constexpr std::int32_t kQuickExtent = 352;
+    const bool shrink = quick && size && size->width < kQuickExtent && size->height < kQuickExtent;
+    const PiSize cover = shrink ? *size : PiSize{};
     if (file.picture->Decode(pixels, cover.width, cover.height) != MediaStatus::Ok) return nullptr;
 
     try {

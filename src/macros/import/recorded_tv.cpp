@@ -10,6 +10,7 @@
 #include "decoders/win_decoders.h"
 #include "macros/project/project_folders.h"
 #include "model/project/root/zr_editor.h"
+#include "model/streams/session/session_file_editor.h"
 #include "sessions/basic_session_file_mgr.h"
 #include "sessions/dvd_session.h"
 #include "storage/files/provisional_files.h"
@@ -122,7 +123,9 @@ ImportedStreams ImportRecordedTV(const ZREditor& project, const FileSpec& source
             ImportMediaIntoSession(project, outputs.audio, session_file, importer, steps[1]);
         SetStartTime(video.entry, video.first_index, times.videoStart);
         SetStartTime(audio.entry, audio.first_index, times.audioStart);
-        BasicSessionFileMgr(video.entry, 0).GetSession().Save();
+        const DVDSession session = BasicSessionFileMgr(video.entry, 0).GetSession();
+        session.GetSessionFile().SetSourcePath(source.FullPath());
+        session.Save();
     } catch (...) {
         // The entry was made for the two new files alone; their import of sound failed.
         if (video.entry.IsValid()) RemoveSFEntry(video.entry);

@@ -52,10 +52,16 @@ void SnapEntryPoint(const EntryPointEditor& entry_point, const TrackEditor& trac
 void SnapSegmentToStream(const SegmentEditor& segment, const ZREditor& root) {
     const DVDStream stream = OpenStream(segment, root);
     const double end = segment.GetESRelativeStart() + segment.GetPGCRelativePlayTime();
+    const double duration = stream.Duration();
+    if (!stream.IsNavigable()) {
+        // A source read through the decoders has no entries to move onto: the transcode was made of the
+        // whole of it from its start, so the segment's times are already its own.
+        segment.SetSegmentDuration(duration);
+        return;
+    }
     const double start = EntryAt(stream, segment.GetESRelativeStart());
     segment.SetESRelativeStart(start);
 
-    const double duration = stream.Duration();
     const bool runs_to_end = duration <= end || duration - end <= kEndOfStreamReach;
     segment.SetPGCRelativePlayTime((runs_to_end ? duration : EntryAt(stream, end)) - start);
     segment.SetSegmentDuration(duration);

@@ -9,7 +9,8 @@ class ZREditor;
 // A time beyond the end of the stream throws `msg::kDVDStreamEndOfStream`.
 namespace TranscodeUtilities {
 
-/// Starts the segment at an entry, and ends it at one or at the end of the stream.
+/// Starts the segment at an entry, and ends it at one or at the end of the stream. A segment of a stream that
+/// cannot be navigated keeps its times.
 void SnapSegmentToStream(const SegmentEditor& segment, const ZREditor& root);
 
 /// Moves each entry point that lies in a segment of a video track onto an entry of that segment's stream.

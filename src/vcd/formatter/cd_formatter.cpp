@@ -290,7 +290,7 @@ void CDFormatter::create_archive_sessions(const ZREditor& project, const FileDes
 }
 
 void CDFormatter::reference_archive_streams(const ZREditor& project, const FileDescriptor& root,
-                                            const ArchiveNameMap&) {
+                                            const ArchiveNameMap& names) {
     const DirEntry volume = root.GetDirEntry();
     const SVCDVolumePlan& plan = GetVolumePlan();
     const SVCDEditor disc = model_->GetProject().GetSVCD();
@@ -313,7 +313,12 @@ void CDFormatter::reference_archive_streams(const ZREditor& project, const FileD
         const std::string& folder = pgc_has_video_segments(pgc) ? segment_folder_name() : mpeg_folder_name();
         if (!ChildOrThrow(volume, folder).HasFile(file_name, NameMatch::Exact))
             FileError::ThrowWithText(msg::kInternalSoftwareError, file_name);
-        ThrowUnimplemented("pointing a title at its archived session");
+        if (pgc.IsSlideshowPGC()) {
+            std::uint32_t used = 1;
+            archive_slideshow_pgc(project, pgc, file_name, names, used);
+        } else {
+            collapse_pgc_tracks(project, pgc, file_name, names);
+        }
     }
 }
 

@@ -116,6 +116,28 @@ TEST(CWinImageDecoder, KeepsTransparencyAndScalesBicubically) {
     }
 }
 
+// A quick open may decode a JPEG at a fraction of its size, but only for a picture under 352 both ways.
+TEST(CWinImageDecoder, DecodesQuicklyOnlyAPictureSmallerThan352BothWays) {
+    // Large enough to be decoded at a quarter of its size for 352 x 100.
+    const std::string path =
+        test::CachedMedia("large.jpg", "-f lavfi -i testsrc2=size=1440x1080 -frames:v 1");
+    const auto decoded = [&](PiSize size, bool quick) {
+        CWinImageDecoder decoder;
+        EXPECT_EQ(decoder.Open(path, quick, &size), 0);
+        WinPIPixmap picture;
+        EXPECT_TRUE(decoder.GetFrame(picture, false, nullptr, nullptr));
+        return PackedRows(picture);
+    };
+    const struct {
+        PiSize size;
+        bool full;
+    } rows[] = {{{160, 120}, false}, {{352, 100}, true}, {{100, 352}, true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.size.width << " x " << row.size.height);
+        EXPECT_EQ(decoded(row.size, true) == decoded(row.size, false), row.full);
+    }
+}
+
 TEST(CWinImageDecoder, RefusesWhatNoDecoderReads) {
     test::TempDir folder;
     for (const char* name : {"picture.pct", "picture.xyz", "missing.png"}) {

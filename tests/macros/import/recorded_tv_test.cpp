@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 #include "decoders/win_decoders.h"
 #include "macros/project/project_folders.h"
@@ -11,7 +11,9 @@
 #include "sessions/source_media_importer.h"
 #include "support/authored_project.h"
 #include "support/errors.h"
+#include "support/locations.h"
 #include "support/media.h"
+#include "support/shell.h"
 
 namespace {
 
@@ -58,6 +60,10 @@ TEST_F(RecordedTVTest, ARecordingBecomesMPEGVideoAndItsAC3Once) {
     session.SetStream(entry.GetFirstAudioStreamID());
     EXPECT_EQ(session.GetStream().ClassType(), Stream::eStreamClassAudioAC3);
     EXPECT_NEAR(session.GetStream().StartTime(), 0.028, 1e-6);
+    // The session keeps the recording that its files were taken from.
+    EXPECT_THAT(test::OutputOf("find " + test::Quoted(VideoFolder()) + " -name '*.ses' -exec " +
+                               test::Quoted(test::BuildPath("bin/deduva")) + " dump {} \\;"),
+                testing::HasSubstr("SourcePath = \"" + FileSpec(recording).FullPath() + "\""));
 
     // Again: the files are those of the first time, and nothing is written.
     const auto written = fs::last_write_time(video);

@@ -13,6 +13,7 @@
 #include "dvd/driver/image.h"
 #include "feedback/dided_status.h"
 #include "macros/menus/menu_buttons.h"
+#include "model/image/dir_entry.h"
 #include "model/image/image_script.h"
 #include "model/image/image_sink.h"
 #include "model/image/image_source.h"
@@ -33,6 +34,7 @@
 #include "support/vcd/cd_image.h"
 #include "support/vcd/info_files.h"
 #include "vcd/disc/video_cd_producer.h"
+#include "vcd/formatter/cd_formatter.h"
 
 namespace {
 
@@ -472,6 +474,43 @@ std::shared_ptr<block_device::recording::CdxFileSystemNode> TreeOf(const std::fi
 
 // A file set whose files do not match its information files is refused before anything is recorded, as is
 // anything beside the disc's own folders.
+/// Lets a test ask for the copy of the project that no Video CD carries.
+class ArchivingVCDFormatter : public Image::VCDFormatter {
+public:
+    ArchivingVCDFormatter() : VCDFormatter(nullptr) {}
+    using VCDFormatter::create_archive_sessions;
+    using VCDFormatter::reference_archive_streams;
+};
+
+TEST_F(VideoCDImage, EachTitleOfTheArchivedProjectPlaysItsTrackOnTheDisc) {
+    MakeProject(eProjectType::VCD);
+    const Image::ImageScript script = ScriptFor(Path("disc.bin"), false);
+    const Image::FileDescriptor slot = script.GetImageSource().GetImageFolders().GetProjectSlot();
+    ArchivingVCDFormatter formatter;
+    formatter.format(root, script.GetImageSink(), slot);
+    const Image::DirEntry archive = slot.GetDirEntry().GetDirEntryArray().Append();
+    archive.SetFileName("Brisol");
+    archive.SetIsDirectory(true);
+    const Image::DirEntry sources = archive.GetDirEntryArray().Append();
+    sources.SetFileName("Sources");
+    sources.SetIsDirectory(true);
+
+    Image::Formatter::ArchiveNameMap names;
+    formatter.create_archive_sessions(root, slot, names);
+    formatter.reference_archive_streams(root, slot, names);
+
+    std::vector<std::string> played;
+    for (const PGCEditor& pgc : root.GetPGCArray()) {
+        if (pgc.IsMenuPGC() || pgc.IsFPPGC()) continue;
+        const TrackEditor video = pgc.GetFirstVideoTrack();
+        ASSERT_EQ(video.GetSegmentCount(), 1u);
+        EXPECT_DOUBLE_EQ(video.GetSegment(0).GetESRelativeStart(), 0.0);
+        played.push_back(video.GetSegment(0).GetSegmentStreamRef().GetSFRef());
+    }
+    EXPECT_THAT(played, testing::ElementsAre(names.at("AVSEQ01.DAT"), names.at("AVSEQ02.DAT")));
+    EXPECT_EQ(root.GetSF(played[0]).GetSFType(), SFType::ArchivedSlideshow);
+}
+
 TEST_F(VideoCDImage, AFileSetThatItsInformationFilesDoNotDescribeIsNotLaidOut) {
     MakeProject(eProjectType::VCD);
     Build(Path("out"), /*folder=*/true);

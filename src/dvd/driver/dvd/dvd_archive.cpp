@@ -7,6 +7,7 @@
 #include "core/errors/trace.h"
 #include "core/media/dvd_file_names.h"
 #include "core/media/stream_id.h"
+#include "core/util/clock_ticks.h"
 #include "core/util/path_strings.h"
 #include "core/util/sector.h"
 #include "core/util/string_utils.h"
@@ -95,20 +96,22 @@ const CVTSNode* TitleSetPlaying(const CVolumePlan& plan, const std::string& pgc)
     return nullptr;
 }
 
-/// The one VOB of the title set that the program chain's cells lie in.
-const CVNode& VOBOf(const CVTSNode& title_set, const std::string& pgc) {
+/// The VOBs of the title set that the program chain's cells lie in, in the order they play, each with where
+/// it begins on the chain's timeline.
+std::vector<std::pair<const CVNode*, double>> VOBsOf(const CVTSNode& title_set, const std::string& pgc) {
     const PGCNode& chain = *title_set.GetTitle().GetNavNode().FindPGCNode(pgc, true);
-    const CVNode* vob = nullptr;
+    std::vector<std::pair<const CVNode*, double>> vobs;
+    Ticks time = 0;
     for (const PGNode& program : chain.GetPGNodes()) {
-        for (const CellRefNode& cell : program.GetCellRefs()) {
-            const CVNode* holder = &cell.GetCell().GetParent();
-            if (vob && vob != holder)
-                ThrowUnimplemented("archiving a title that plays more than one VOB: " + pgc);
-            vob = holder;
+        for (const CellRefNode& reference : program.GetCellRefs()) {
+            const CCellNode& cell = reference.GetCell();
+            if (vobs.empty() || vobs.back().first != &cell.GetParent())
+                vobs.emplace_back(&cell.GetParent(), TicksToSeconds(time));
+            time += cell.GetPlayTime();
         }
     }
-    if (!vob) ThrowUnimplemented("archiving a title without cells: " + pgc);
-    return *vob;
+    if (vobs.empty()) ThrowUnimplemented("archiving a title without cells: " + pgc);
+    return vobs;
 }
 
 /// Which of the VOB's streams carries the project's track.
@@ -271,11 +274,12 @@ void DVDFormatter::reference_archive_streams(const ZREditor& project, const File
                 archive_slideshow_pgc(project, pgc, key, names, count);
                 continue;
             }
-            const std::vector<ArchivedTrack> tracks = collapse_pgc_tracks(project, pgc, key, names);
-            if (tracks.empty()) continue;
-            const CVNode& vob = VOBOf(*planned, name);
-            for (const ArchivedTrack& track : tracks)
-                archived_streams_[key].push_back(StreamOf(vob, name, track));
+            if (!planned) continue;
+            const std::vector<std::pair<const CVNode*, double>> vobs = VOBsOf(*planned, name);
+            std::vector<double> vob_starts;
+            for (std::size_t vob = 1; vob < vobs.size(); ++vob) vob_starts.push_back(vobs[vob].second);
+            for (const ArchivedTrack& track : collapse_pgc_tracks(project, pgc, key, names, vob_starts))
+                archived_streams_[key].push_back(StreamOf(*vobs.at(track.vob).first, name, track));
         }
     }
 }

@@ -41,21 +41,36 @@ bool IsVideoOrAudio(const TrackEditor& track) {
 
 bool IsCDProject(const ZREditor& project) { return project.GetProjectType() != eProjectType::DVD; }
 
-/// The whole of a track, as one segment of the stream that the disc holds of it. The stream begins where
-/// the track's first segment begins on the chain's timeline, for that is where the VOB has it from.
-void Collapse(const TrackEditor& track, const std::string& session, std::uint32_t id) {
+/// The whole of a track, as one segment for each VOB of the chain that plays some of it, each of the stream
+/// that the disc holds of the track in that VOB, numbered on from `id`. `vob_starts` gives where each VOB
+/// after the first begins on the chain's timeline. A stream begins where the track begins within its VOB,
+/// for that is where the VOB has it from. Answers the stream of each VOB that the track has one in.
+std::vector<std::pair<std::size_t, std::uint32_t>> Collapse(const TrackEditor& track,
+                                                            const std::string& session, std::uint32_t& id,
+                                                            const std::vector<double>& vob_starts) {
+    // Less than this of a track in a VOB is only where a cell boundary cut its last frame.
+    constexpr double kLeastPart = 1e-6;
     const SegmentArray segments = track.GetSegmentArray();
     const SegmentEditor first = segments[0];
     const double start = first.GetPGCRelativeStartTime();
     double end = first.GetPGCRelativeEndTime();
     for (const SegmentEditor& segment : segments) end = std::max(end, segment.GetPGCRelativeEndTime());
-
     while (segments.Size() > 1) segments.Delete(segments.Size() - 1);
-    PointAt(first.GetSegmentStreamRef(), session, id);
-    first.SetPGCRelativeStartTime(start);
-    first.SetPGCRelativePlayTime(end - start);
-    first.SetSegmentDuration(end - start);
-    first.SetESRelativeStart(0);
+
+    std::vector<std::pair<std::size_t, std::uint32_t>> parts;
+    for (std::size_t vob = 0; vob <= vob_starts.size(); ++vob) {
+        const double from = vob == 0 ? start : std::max(start, vob_starts[vob - 1]);
+        const double to = vob == vob_starts.size() ? end : std::min(end, vob_starts[vob]);
+        if (to - from < kLeastPart) continue;
+        const SegmentEditor segment = parts.empty() ? first : segments.AppendCopy(first);
+        PointAt(segment.GetSegmentStreamRef(), session, ++id);
+        segment.SetPGCRelativeStartTime(from);
+        segment.SetPGCRelativePlayTime(to - from);
+        segment.SetSegmentDuration(to - from);
+        segment.SetESRelativeStart(0);
+        parts.emplace_back(vob, id);
+    }
+    return parts;
 }
 
 /// What a slideshow walk carries from one segment to the next.
@@ -135,7 +150,8 @@ void Formatter::ensure_archive_stream(const ZREditor& project, const std::string
 std::vector<Formatter::ArchivedTrack> Formatter::collapse_pgc_tracks(const ZREditor& project,
                                                                      const PGCEditor& pgc,
                                                                      const std::string& key,
-                                                                     const ArchiveNameMap& names) {
+                                                                     const ArchiveNameMap& names,
+                                                                     const std::vector<double>& vob_starts) {
     const std::string session = NameOf(names, key);
     if (key.empty() || session.empty()) return {};
 
@@ -144,9 +160,10 @@ std::vector<Formatter::ArchivedTrack> Formatter::collapse_pgc_tracks(const ZREdi
     std::vector<ArchivedTrack> collapsed;
     for (const TrackEditor& track : pgc.GetTrackArray()) {
         if (!IsVideoOrAudio(track) || track.GetSegmentCount() == 0) continue;
-        Collapse(track, session, ++id);
-        ensure_archive_stream(project, session, id, false);
-        collapsed.push_back({track.Name(), track.GetType(), id});
+        for (const auto& [vob, stream_id] : Collapse(track, session, id, vob_starts)) {
+            ensure_archive_stream(project, session, stream_id, false);
+            collapsed.push_back({track.Name(), track.GetType(), stream_id, vob});
+        }
     }
     return collapsed;
 }

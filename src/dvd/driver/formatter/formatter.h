@@ -66,6 +66,7 @@ public:
         std::string track;  ///< The track's node name.
         ETrackType type = ETrackType::None;
         std::uint32_t unique_id = 0;
+        std::size_t vob = 0;  ///< Which of the chain's VOBs, in the order they play, holds the stream.
     };
 
     /// Which stream of a disc file the archive session's map is to give which unique ID.
@@ -153,11 +154,13 @@ protected:
 
     // The program chains of the archived project, which play the disc's own files.
 
-    /// Puts each video and audio track onto one new stream of the session that `names` gives for `key`, and
-    /// answers those tracks. Each stream gets the next unique ID of the session.
+    /// Puts each video and audio track onto new streams of the session that `names` gives for `key`, one for
+    /// each VOB of the chain that plays some of the track, and answers those streams. `vob_starts` gives
+    /// where each VOB after the first begins on the chain's timeline. Each stream gets the next unique ID of
+    /// the session.
     static std::vector<ArchivedTrack> collapse_pgc_tracks(const ZREditor& project, const PGCEditor& pgc,
-                                                          const std::string& key,
-                                                          const ArchiveNameMap& names);
+                                                          const std::string& key, const ArchiveNameMap& names,
+                                                          const std::vector<double>& vob_starts = {});
     /// `count` tells how many keys the slideshow has used, from `key` on.
     static void archive_slideshow_pgc(const ZREditor& project, const PGCEditor& pgc, std::string key,
                                       const ArchiveNameMap& names, std::uint32_t& count);
