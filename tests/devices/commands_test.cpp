@@ -180,6 +180,7 @@ TEST_F(DriveCommandTest, TheOtherBackEndsSendNothing) {
 }  // namespace block_device
 
 #include "devices/commands/status_text.h"
+#include "devices/mmc/sense_conditions.h"
 
 namespace block_device {
 namespace {
@@ -192,6 +193,45 @@ TEST(DriveStatusText, NamesTheConditionAndItsSense) {
     EXPECT_EQ(DescribeStatus(status::kSelectionTimeOut),
               "Selection time-out: no device answered at the address");
     EXPECT_EQ(DescribeStatus(0), "");
+}
+
+// A member is found before its family, a family holds every qualifier, and a word without sense fits nothing.
+TEST(SenseConditions, NameTheNarrowestRowAndHoldTheirFamilies) {
+    using enum sense_condition;
+    struct Case {
+        std::int32_t word;
+        sense_condition named;
+        sense_condition family;
+        bool on_its_way;
+    };
+    const Case cases[] = {
+        {0x023A01, kMediumNotPresentTrayClosed, kMediumNotPresent, false},
+        {0x023A7F, kMediumNotPresent, kMediumNotPresent, false},
+        {0x020400, kNotReadyCauseNotReportable, kNotReady, false},
+        {0x020401, kBecomingReady, kNotReady, true},
+        {0x020406, kRecalculationInProgress, kNotReady, true},
+        {0x020408, kLongWriteInProgress, kNotReady, true},
+        {0x020409, kNotReady, kNotReady, false},
+        {0x023003, kCleaningCartridge, kIncompatibleMedium, false},
+        {0x023009, kIncompatibleMedium, kIncompatibleMedium, false},
+        {0x053005, kCannotWriteIncompatibleFormat, kCannotWriteMedium, false},
+        {0x062801, kReadyChange, kReadyChange, false},
+        {0x044400, kUnnamed, kUnnamed, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        const sense_triple sense = sense_triple::of(c.word);
+        EXPECT_EQ(condition_of(sense), c.named);
+        EXPECT_EQ(is_on_its_way(sense), c.on_its_way);
+        if (c.family == kUnnamed) continue;
+        EXPECT_TRUE(is(c.word, c.family));
+        EXPECT_TRUE(is(c.word, c.named));
+    }
+    EXPECT_FALSE(is(sense_triple::of(0x023A02), kMediumNotPresentTrayClosed));
+    EXPECT_FALSE(is(sense_triple::of(0x033A00), kMediumNotPresent));
+    // Status words that hold no sense triple, though their low bytes may look like one.
+    for (const std::int32_t word : {0, 0x023A, 0x1023A00, -0x023A00, status::kSelectionTimeOut})
+        EXPECT_FALSE(is(word, kMediumNotPresent)) << word;
 }
 
 }  // namespace

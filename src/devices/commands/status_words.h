@@ -20,6 +20,8 @@ struct sense_triple {
                 static_cast<std::uint8_t>(bits)};
     }
     constexpr std::int32_t word() const { return key * 65536 + asc * 256 + ascq; }
+    /// Whether `word` holds a sense triple with a key other than "No sense".
+    static constexpr bool held_by(std::int32_t word) { return word >= 0x10000 && word <= 0xFFFFFF; }
     bool operator==(const sense_triple&) const = default;
 };
 

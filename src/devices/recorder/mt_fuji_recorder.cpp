@@ -9,6 +9,7 @@
 #include "core/util/byte_order.h"
 #include "core/util/sector.h"
 #include "devices/commands/opcodes.h"
+#include "devices/mmc/sense_conditions.h"
 #include "feedback/debug_log_file.h"
 #include "platform/clock.h"
 #include "platform/diagnostics.h"
@@ -43,13 +44,14 @@ std::string Hex(std::int32_t word) {
 }
 
 bool IsMediumError(sense_triple sense) {
-    return sense == sense_triple{3, 0x0C, 0x00} || sense == sense_triple{3, 0x90, 0x92};
+    return is(sense, sense_condition::kWriteError) || is(sense, sense_condition::kDriveMediumError);
 }
 
 bool IsPassingCondition(sense_triple sense) {
-    const bool in_progress = sense.key == 2 && sense.asc == 0x04 &&
-                             (sense.ascq == 0x00 || sense.ascq == 0x07 || sense.ascq == 0x08);
-    return in_progress || sense == sense_triple{6, 0x28, 0x00};
+    return is(sense, sense_condition::kNotReadyCauseNotReportable) ||
+           is(sense, sense_condition::kOperationInProgress) ||
+           is(sense, sense_condition::kLongWriteInProgress) ||
+           is(sense, sense_condition::kMediumMayHaveChanged);
 }
 
 // The first attempt of a command holds the process's busy flag; waiting for it sleeps.

@@ -6,6 +6,7 @@
 #include "core/util/byte_order.h"
 #include "devices/commands/status_words.h"
 #include "devices/mmc/features.h"
+#include "devices/mmc/sense_conditions.h"
 #include "platform/clock.h"
 
 namespace block_device::recording {
@@ -57,17 +58,16 @@ std::unique_ptr<mt_fuji_recorder> RecorderOf(const std::optional<CdxDevice>& dev
 
 // Why the drive cannot give the disc, from its answer.
 std::int32_t StateOf(sense_triple sense) {
-    if (sense.key == 2 && sense.asc == 0x30) {
-        return sense.ascq == 3 ? CdxMediaInfo::kCleaningCartridge : CdxMediaInfo::kIncompatible;
-    }
-    if (sense.key == 5 && sense.asc == 0x30) return CdxMediaInfo::kIncompatible;
+    if (is(sense, sense_condition::kCleaningCartridge)) return CdxMediaInfo::kCleaningCartridge;
+    if (is(sense, sense_condition::kIncompatibleMedium) || is(sense, sense_condition::kCannotWriteMedium))
+        return CdxMediaInfo::kIncompatible;
     return CdxMediaInfo::kNotReady;
 }
 
 bool IsPassing(sense_triple sense, bool wait_for_disc) {
-    if (sense.key == 6) return true;  // the news of a changed medium or a reset
-    if (sense.key == 2 && sense.asc == 0x04) return sense.ascq == 1 || (sense.ascq >= 4 && sense.ascq <= 8);
-    return wait_for_disc && sense.key == 2 && sense.asc == 0x3A;
+    if (sense.key == sense_key::kUnitAttention) return true;  // the news of a changed medium or a reset
+    if (is(sense, sense_condition::kNotReady)) return is_on_its_way(sense);
+    return wait_for_disc && is(sense, sense_condition::kMediumNotPresent);
 }
 
 bool IsRaw(const CdxDiscLayout& layout) {
@@ -147,7 +147,7 @@ std::int16_t CdxDriveJob::ready(std::uint32_t timeout_ms, CdxMediaInfo& media, s
     const std::uint64_t deadline = platform::MonotonicMicroseconds() + std::uint64_t{timeout_ms} * 1000;
     while (true) {
         const sense_triple sense = sense_triple::of(recorder().test_unit_ready());
-        if (sense.key == 0 && sense.asc == 0) return yes();
+        if (is(sense, sense_condition::kNoAdditionalSense)) return yes();
         if (!IsPassing(sense, wait_for_disc != 0) || platform::MonotonicMicroseconds() >= deadline) {
             media.set_state(StateOf(sense));
             return 0;

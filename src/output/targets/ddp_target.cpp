@@ -8,6 +8,7 @@
 #include "core/errors/qk_x.h"
 #include "core/errors/recording_messages.h"
 #include "devices/commands/status_words.h"
+#include "devices/mmc/sense_conditions.h"
 #include "devices/stream/device_rt_stream.h"
 #include "feedback/dided_status.h"
 #include "model/image/device_info.h"
@@ -25,14 +26,6 @@ constexpr std::uint32_t kRecordSize = 128;
 constexpr std::size_t kControlDumpBytes = 34;
 // The level of the records from which the files take their newer names.
 constexpr std::int32_t kDDV100 = 3;
-
-// The sense of TEST UNIT READY that tells the state of the drive.
-constexpr std::uint8_t kNotReady = 2;
-constexpr std::uint8_t kNoMedium = 0x3A;
-constexpr std::uint8_t kIncompatibleMedium = 0x30;
-constexpr std::uint8_t kBecomingReady = 0x04;
-constexpr std::uint8_t kDataProtect = 7;
-constexpr std::uint8_t kWriteProtected = 0x27;
 
 constexpr std::uint8_t kModePageLength = 28;
 constexpr std::uint8_t kWriteProtectBit = 0x80;
@@ -61,15 +54,15 @@ std::uint64_t TapeCapacity(std::uint8_t density, std::uint8_t medium) {
     }
 }
 
+// The state of the drive, from the sense of TEST UNIT READY.
 device_state StateOf(block_device::sense_triple sense) {
-    if (sense.key == 0) return device_state::Identified;
-    if (sense.key != kNotReady) return device_state::Unknown;
-    switch (sense.asc) {
-        case kNoMedium: return device_state::NoMedia;
-        case kIncompatibleMedium: return device_state::MediaUnusable;
-        case kBecomingReady: return device_state::BecomingReady;
-        default: return device_state::Unknown;
-    }
+    using block_device::is;
+    using block_device::sense_condition;
+    if (sense.key == block_device::sense_key::kNoSense) return device_state::Identified;
+    if (is(sense, sense_condition::kMediumNotPresent)) return device_state::NoMedia;
+    if (is(sense, sense_condition::kIncompatibleMedium)) return device_state::MediaUnusable;
+    if (is(sense, sense_condition::kNotReady)) return device_state::BecomingReady;
+    return device_state::Unknown;
 }
 
 [[noreturn]] void ThrowInternal() { QK_X::Throw(msg::kInternalSoftwareError); }
@@ -214,7 +207,7 @@ void DDPTarget::write_volume_label() {
             return;
         } catch (const QK_X& error) {
             const auto sense = block_device::sense_triple::of(error.GetValue());
-            const bool write_protected = sense.key == kDataProtect && sense.asc == kWriteProtected;
+            const bool write_protected = is(sense, block_device::sense_condition::kWriteProtected);
             SetStatusMessage(msg::kEjectingTape);
             tape_->unload();
             wait_until_ready(write_protected ? msg::kMediaWriteProtected : msg::kUnknownMediaError);

@@ -12,6 +12,7 @@
 #include "core/util/byte_order.h"
 #include "core/util/sector.h"
 #include "devices/commands/status_words.h"
+#include "devices/mmc/sense_conditions.h"
 #include "devices/recorder/write_protection.h"
 #include "feedback/alert.h"
 #include "feedback/debug_log_file.h"
@@ -23,6 +24,8 @@
 #include "storage/files/file_utilities.h"
 #include "storage/rtstream/sector_rt_stream.h"
 
+using block_device::is;
+using block_device::is_on_its_way;
 using block_device::kCdR;
 using block_device::kCdRw;
 using block_device::kDvdMinusR;
@@ -32,12 +35,20 @@ using block_device::kDvdPlusR;
 using block_device::kDvdPlusRw;
 using block_device::kDvdRam;
 using block_device::protection_of;
+using block_device::sense_condition;
 using block_device::sense_triple;
+namespace sense_key = block_device::sense_key;
 
 namespace {
 
 // The attempts of `prepare` at a usable disc before the build gives up on it.
 constexpr int kAttempts = 5;
+
+// A disc that the drive holds but cannot use: upside down, or of a kind it does not take.
+bool is_wrong_disc(sense_triple sense) {
+    return is(sense, sense_condition::kNoReferencePosition) ||
+           is(sense, sense_condition::kIncompatibleMedium);
+}
 
 }  // namespace
 
@@ -260,9 +271,10 @@ void MtFujiTarget::wait_for_disc() {
         switch (state) {
             case test: {
                 sense = sense_triple::of(recorder().test_unit_ready());
-                if (sense.key == 0 || (sense.key == 6 && (sense.asc == 0x28 || sense.asc == 0x57))) {
+                if (sense.key == sense_key::kNoSense || is(sense, sense_condition::kReadyChange) ||
+                    is(sense, sense_condition::kTocUnrecoverable)) {
                     state = load;
-                } else if (sense.key == 2 && sense.asc == 0x3A) {
+                } else if (is(sense, sense_condition::kMediumNotPresent)) {
                     set_status_text(msg::kWaitingForDiscReady);
                     if (status()) status()->SetTotalSize(250);
                     state = no_disc;
@@ -271,26 +283,26 @@ void MtFujiTarget::wait_for_disc() {
                         ThrowIfCancelling();
                         platform::SleepMilliseconds(100);
                         sense = sense_triple::of(recorder().test_unit_ready());
-                        if (!(sense.key == 2 && sense.asc == 0x3A)) {
+                        if (!is(sense, sense_condition::kMediumNotPresent)) {
                             state = test;
                             break;
                         }
                     }
                     if (status()) status()->SetTotalSize(0);
-                } else if (sense.key == 2 && sense.asc == 0x04) {
-                    if (!(sense.ascq == 1 || (sense.ascq >= 4 && sense.ascq <= 8)))
-                        throw retry{nullptr, 0x20400 + sense.ascq};
+                } else if (is(sense, sense_condition::kNotReady)) {
+                    if (!is_on_its_way(sense)) throw retry{nullptr, sense.word()};
                     state = becoming_ready;
-                } else if (sense.key == 2 && (sense.asc == 0x06 || sense.asc == 0x30)) {
+                } else if (is_wrong_disc(sense)) {
                     state = wrong_disc;
-                } else if (!(sense.key == 6 && sense.asc == 0x29)) {
+                } else if (!is(sense, sense_condition::kPowerOnOrReset)) {
                     throw retry{nullptr, sense.word()};
                 }
                 break;
             }
             case no_disc:
                 set_status_text(msg::kWaitingForDisc);
-                if (sense.key == 2 && sense.asc == 0x3A && sense.ascq != 1) {
+                if (is(sense, sense_condition::kMediumNotPresent) &&
+                    !is(sense, sense_condition::kMediumNotPresentTrayClosed)) {
                     try {
                         recorder().OpenTray(false);
                     } catch (const QK_X&) {
@@ -320,11 +332,11 @@ void MtFujiTarget::wait_for_disc() {
                     state = ready;
                 } catch (const QK_X& error) {
                     sense = sense_triple::of(error.GetValue());
-                    if (sense.key == 2 && sense.asc == 0x3A)
+                    if (is(sense, sense_condition::kMediumNotPresent))
                         state = no_disc;
-                    else if (sense.key == 2 && (sense.asc == 0x06 || sense.asc == 0x30))
+                    else if (is_wrong_disc(sense))
                         state = wrong_disc;
-                    else if (sense.key == 6 && sense.asc == 0x57)
+                    else if (is(sense, sense_condition::kTocUnrecoverable))
                         state = ready;
                     else
                         throw retry{nullptr, error.GetValue()};
@@ -337,14 +349,16 @@ void MtFujiTarget::wait_for_disc() {
                 } catch (const QK_X&) {
                 }
                 state = test;
-                if (sense.key == 2 && sense.asc == 0x06) {
-                    ask(msg::kDiscUpsideDown);
-                } else if (sense.key == 2 && sense.asc == 0x30) {
-                    static const std::array<const DidedMessage*, 4> kByAscq{
-                        &msg::kCannotRecordThisDisc, &msg::kUnrecognisedDiscFormat,
-                        &msg::kUnsupportedDiscFormat, &msg::kCleaningCartridge};
-                    if (sense.ascq >= kByAscq.size()) throw retry{nullptr, 0x23000 + sense.ascq};
-                    ask(*kByAscq[sense.ascq]);
+                switch (block_device::condition_of(sense)) {
+                    case sense_condition::kNoReferencePosition: ask(msg::kDiscUpsideDown); break;
+                    case sense_condition::kIncompatibleMediumInstalled:
+                        ask(msg::kCannotRecordThisDisc);
+                        break;
+                    case sense_condition::kUnknownFormat: ask(msg::kUnrecognisedDiscFormat); break;
+                    case sense_condition::kIncompatibleFormat: ask(msg::kUnsupportedDiscFormat); break;
+                    case sense_condition::kCleaningCartridge: ask(msg::kCleaningCartridge); break;
+                    case sense_condition::kIncompatibleMedium: throw retry{nullptr, sense.word()};
+                    default: break;
                 }
                 break;
             case becoming_ready:
@@ -413,7 +427,7 @@ void MtFujiTarget::wait_while_busy(std::uint32_t interval_ms, bool show_progress
     }
     bool reading_progress = shown != nullptr;
     std::int32_t word = 0;
-    while (((word = recorder().test_unit_ready()) & ~0xFF) == 0x20400) {
+    while (is(word = recorder().test_unit_ready(), sense_condition::kNotReady)) {
         if (reading_progress) {
             std::array<std::uint8_t, 32> sense{};
             recorder().request_sense(sense);

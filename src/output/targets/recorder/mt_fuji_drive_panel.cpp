@@ -4,6 +4,7 @@
 #include <array>
 
 #include "devices/commands/status_words.h"
+#include "devices/mmc/sense_conditions.h"
 #include "devices/recorder/write_protection.h"
 #include "feedback/debug_log_file.h"
 #include "model/image/device_info.h"
@@ -11,6 +12,8 @@
 #include "storage/files/file_utilities.h"
 
 using block_device::feature_set;
+using block_device::is;
+using block_device::is_on_its_way;
 using block_device::kCdR;
 using block_device::kCdRom;
 using block_device::kCdRw;
@@ -22,7 +25,9 @@ using block_device::kDvdPlusRw;
 using block_device::kDvdRam;
 using block_device::kDvdRom;
 using block_device::protection_of;
+using block_device::sense_condition;
 using block_device::sense_triple;
+namespace sense_key = block_device::sense_key;
 using Image::device_state;
 using Image::media_state;
 
@@ -49,6 +54,20 @@ block_device::targetMedia media_of(std::uint16_t profile, bool marking, media_st
     }
 }
 
+// Why a drive cannot use its disc, from the sense that made the disc unusable; `media` if the sense says
+// nothing.
+media_state unusable_media_state(sense_triple sense, media_state media) {
+    switch (block_device::condition_of(sense)) {
+        case sense_condition::kNoReferencePosition: return media_state::UpsideDown;
+        case sense_condition::kIncompatibleMediumInstalled:
+        case sense_condition::kUnknownFormat: return media_state::NotRecordable;
+        case sense_condition::kIncompatibleFormat: return media_state::IncompatibleFormat;
+        case sense_condition::kCleaningCartridge: return media_state::CleaningCartridge;
+        case sense_condition::kIncompatibleMedium: return media_state::IncompatibleMedium;
+        default: return media;
+    }
+}
+
 }  // namespace
 
 void MtFujiTarget::update_target_info() {
@@ -67,21 +86,22 @@ void MtFujiTarget::update_target_info() {
         case device_state::NoMedia:
         case device_state::BecomingReady: {
             sense = sense_triple::of(recorder().test_unit_ready());
-            if (sense.key == 0 || (sense.key == 6 && sense.asc == 0x28)) {
+            if (sense.key == sense_key::kNoSense || is(sense, sense_condition::kReadyChange)) {
                 spin_up_countdown_ = kSpinUpCalls;
                 state = device_state::SpinningUp;
-            } else if (sense.key == 2 && sense.asc == 0x3A) {
+            } else if (is(sense, sense_condition::kMediumNotPresent)) {
                 if (state != device_state::NoMedia) {
                     state = device_state::NoMedia;
                     if (eject_during_update) recorder().OpenTray(false);
                 }
-            } else if (sense.key == 2 && sense.asc == 0x04) {
-                const bool passing = sense.ascq == 1 || (sense.ascq >= 4 && sense.ascq <= 8);
-                state = passing ? device_state::BecomingReady : device_state::Unknown;
-            } else if (sense.key == 2 && (sense.asc == 0x06 || sense.asc == 0x30)) {
+            } else if (is(sense, sense_condition::kNotReady)) {
+                state = is_on_its_way(sense) ? device_state::BecomingReady : device_state::Unknown;
+            } else if (is(sense, sense_condition::kNoReferencePosition) ||
+                       is(sense, sense_condition::kIncompatibleMedium)) {
                 state = device_state::MediaUnusable;
             } else {
-                state = sense.key == 6 && sense.asc == 0x29 ? device_state::Unknown : device_state::Error;
+                state =
+                    is(sense, sense_condition::kPowerOnOrReset) ? device_state::Unknown : device_state::Error;
             }
             break;
         }
@@ -101,8 +121,9 @@ void MtFujiTarget::update_target_info() {
                 CDebugLogFile::WriteLine("Clear ADP_ID in MtFujiTarget::update_target_info");
                 const std::int32_t answer = recorder().SendDVDCopyrightStuff(false, 0, 0);
                 adp_id_set_ = false;
-                if (answer == 0x52400) adp_marking_armed_ = false;
-                if (answer == 0x53005) media = media_state::NotRecordable;
+                if (is(answer, sense_condition::kInvalidFieldInCdb)) adp_marking_armed_ = false;
+                if (is(answer, sense_condition::kCannotWriteIncompatibleFormat))
+                    media = media_state::NotRecordable;
             }
             const bool formattable = is_formattable(now);
             info.SetIsFormattable(formattable);
@@ -156,19 +177,12 @@ void MtFujiTarget::update_target_info() {
         }
         case device_state::MediaUnusable:
             if (eject_during_update) recorder().OpenTray(false);
-            if (sense.key == 2 && sense.asc == 0x06) {
-                media = media_state::UpsideDown;
-            } else if (sense.key == 2 && sense.asc == 0x30) {
-                static constexpr std::array<media_state, 4> kByAscq{
-                    media_state::NotRecordable, media_state::NotRecordable, media_state::IncompatibleFormat,
-                    media_state::CleaningCartridge};
-                media = sense.ascq < kByAscq.size() ? kByAscq[sense.ascq] : media_state::IncompatibleMedium;
-            }
+            media = unusable_media_state(sense, media);
             state = device_state::Unknown;
             break;
         case device_state::Identified:
             sense = sense_triple::of(recorder().test_unit_ready());
-            if (sense.key != 0) {
+            if (sense.key != sense_key::kNoSense) {
                 state = device_state::Unknown;
                 media = media_state::None;
             }
