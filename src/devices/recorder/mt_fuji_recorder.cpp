@@ -9,6 +9,7 @@
 #include "core/util/byte_order.h"
 #include "core/util/sector.h"
 #include "devices/commands/opcodes.h"
+#include "devices/mmc/disc_answers.h"
 #include "devices/mmc/sense_conditions.h"
 #include "feedback/debug_log_file.h"
 #include "platform/clock.h"
@@ -276,8 +277,9 @@ std::uint32_t mt_fuji_recorder::cd_capacity() {
     } catch (...) {
         return 0;
     }
-    if ((information[2] & 3) != 0) return kRecordedCdCapacity;
-    return (information[21] * 60 + information[22]) * 75 + information[23];
+    const auto disc = disc_information::of(information);
+    if (disc.status != disc_information::disc_status::kEmpty) return kRecordedCdCapacity;
+    return disc.last_lead_out_frames;
 }
 
 void mt_fuji_recorder::read_track_information(std::uint8_t address_type, std::uint32_t address,

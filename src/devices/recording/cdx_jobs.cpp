@@ -5,6 +5,7 @@
 
 #include "core/util/byte_order.h"
 #include "devices/commands/status_words.h"
+#include "devices/mmc/disc_answers.h"
 #include "devices/mmc/features.h"
 #include "devices/mmc/sense_conditions.h"
 #include "platform/clock.h"
@@ -170,9 +171,9 @@ std::int16_t CdxDriveJob::read_disc(CdxMediaInfo& media) {
     } catch (const QK_X&) {
         // A drive older than GET CONFIGURATION records CDs only.
     }
-    const bool blank = (information[2] & 0x03) == 0;
-    const bool erasable = (information[2] & 0x10) != 0;
-    media.set_disc(blank, erasable, profile >= 0x0010 && profile < 0x0040);
+    const auto disc = disc_information::of(information);
+    media.set_disc(disc.status == disc_information::disc_status::kEmpty, disc.erasable,
+                   profile >= 0x0010 && profile < 0x0040);
     media.set_state(profile != 0 && !is_recordable_profile(profile) ? CdxMediaInfo::kNotRecordable : 0);
     return yes();
 }
@@ -180,10 +181,9 @@ std::int16_t CdxDriveJob::read_disc(CdxMediaInfo& media) {
 std::shared_ptr<CdxDiscLayout> CdxDriveJob::disc_layout(std::uint32_t /*flags*/) {
     std::array<std::uint8_t, 36> track{};
     recorder().read_track_information(kByTrackNumber, kInvisibleTrack, track);
-    const bool next_valid = track[7] & 0x01;
-    const std::uint32_t used =
-        next_valid ? LoadBigEndian<std::uint32_t>(&track[12]) : LoadBigEndian<std::uint32_t>(&track[24]);
-    std::uint32_t free = next_valid ? LoadBigEndian<std::uint32_t>(&track[16]) : 0;
+    const auto answer = track_information::of(track);
+    const std::uint32_t used = answer.next_writable_valid ? answer.next_writable : answer.track_size;
+    std::uint32_t free = answer.next_writable_valid ? answer.free_blocks : 0;
 
     CdxMediaInfo media;
     if (used == 0 && read_disc(media) == yes() && !media.is_dvd()) free = recorder().cd_capacity();

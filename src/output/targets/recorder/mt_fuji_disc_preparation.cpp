@@ -12,6 +12,7 @@
 #include "core/util/byte_order.h"
 #include "core/util/sector.h"
 #include "devices/commands/status_words.h"
+#include "devices/mmc/disc_answers.h"
 #include "devices/mmc/sense_conditions.h"
 #include "devices/recorder/write_protection.h"
 #include "feedback/alert.h"
@@ -24,7 +25,10 @@
 #include "storage/files/file_utilities.h"
 #include "storage/rtstream/sector_rt_stream.h"
 
+using block_device::disc_information;
 using block_device::is;
+using block_device::track_information;
+using disc_status = block_device::disc_information::disc_status;
 using block_device::is_on_its_way;
 using block_device::kCdR;
 using block_device::kCdRw;
@@ -149,18 +153,21 @@ bool MtFujiTarget::attempt_preparation() {
             not_blank =
                 profile == kCdRw || profile == kDvdMinusRwRestricted || profile == kDvdMinusRwSequential;
         } else {
-            erasable = (disc[2] & 0x10) != 0;
-            if ((disc[2] & 0x03) == 3) throw retry{&msg::kCannotRecordThisDisc, 0};
-            not_blank = (disc[2] & 0x0F) != 0;
+            const auto answer = disc_information::of(disc);
+            erasable = answer.erasable;
+            if (answer.status == disc_status::kOther) throw retry{&msg::kCannotRecordThisDisc, 0};
+            not_blank = answer.status != disc_status::kEmpty ||
+                        answer.last_session != disc_information::session_state::kEmpty;
         }
     }
     if (profile == kDvdPlusRw) {
         std::array<std::uint8_t, 32> disc{};
         recorder().read_disc_information(disc);
-        not_blank = (disc[2] & 0x03) != 0;
+        const auto answer = disc_information::of(disc);
+        not_blank = answer.status != disc_status::kEmpty;
         std::array<std::uint8_t, 512> formats{};
         capacity = recorder().read_format_capacities(formats);
-        switch (disc[7] & 0x03) {
+        switch (answer.background_format) {
             case 0: format_needed = true; break;
             case 1:
                 format_needed = !FileUtilities::EmbeddedFileExists("unforce.format");
@@ -182,12 +189,13 @@ bool MtFujiTarget::attempt_preparation() {
                 not_blank = true;
             }
             const bool read = recorder().try_read_track_information(1, 1, second) == 0;
-            if (!(first[6] & 0x40) || !read) {
+            const auto track = track_information::of(second);
+            if (!track_information::of(first).blank || !read) {
                 not_blank = true;
             } else {
-                capacity = LoadBigEndian<std::uint32_t>(&second[16]);
-                if (!(second[6] & 0x40) || capacity == 0) not_blank = true;
-                if ((second[6] & 0xC0) == 0xC0) reserve_pending_ = false;
+                capacity = track.free_blocks;
+                if (!track.blank || capacity == 0) not_blank = true;
+                if (track.reserved && track.blank) reserve_pending_ = false;
             }
         } else if (profile == kDvdPlusRw) {
             recorder().refresh_capacity();
@@ -195,7 +203,7 @@ bool MtFujiTarget::attempt_preparation() {
         } else if (profile == kDvdPlusR) {
             std::array<std::uint8_t, 36> track{};
             capacity = recorder().try_read_track_information(1, 1, track) == 0
-                           ? LoadBigEndian<std::uint32_t>(&track[16])
+                           ? track_information::of(track).free_blocks
                            : 0;
         } else {
             recorder().refresh_capacity();
@@ -381,9 +389,10 @@ std::int32_t MtFujiTarget::capacity_blocks() {
         case kDvdMinusRwSequential: {
             std::array<std::uint8_t, 36> track{};
             if (recorder().try_read_track_information(1, 1, track) != 0) return 0;
-            const std::uint32_t free = LoadBigEndian<std::uint32_t>(&track[16]);
-            return free == 0 ? 2'350'000
-                             : static_cast<std::int32_t>(free + LoadBigEndian<std::uint32_t>(&track[28]));
+            const auto answer = track_information::of(track);
+            return answer.free_blocks == 0
+                       ? 2'350'000
+                       : static_cast<std::int32_t>(answer.free_blocks + answer.last_recorded);
         }
         case kDvdRam: {
             recorder().refresh_capacity();

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "devices/commands/status_words.h"
+#include "devices/mmc/disc_answers.h"
 #include "devices/mmc/sense_conditions.h"
 #include "devices/recorder/write_protection.h"
 #include "feedback/debug_log_file.h"
@@ -152,8 +153,9 @@ void MtFujiTarget::update_target_info() {
             } else {
                 std::array<std::uint8_t, 32> disc{};
                 const bool read = recorder().try_read_disc_information(disc) == 0;
-                bool erasable = (disc[2] & 0x10) != 0;
-                const int status = disc[2] & 0x03;
+                const auto answer = block_device::disc_information::of(disc);
+                bool erasable = answer.erasable;
+                using status = block_device::disc_information::disc_status;
                 if (block_device::is_r_rw_family_profile(profile)) {
                     if (!read) {
                         // Without an answer only a DVD-RW is known to be erasable.
@@ -163,13 +165,13 @@ void MtFujiTarget::update_target_info() {
                         media = erasable ? media_state::Usable : media_state::Recorded;
                     } else {
                         if (info.GetIsErasable() != erasable) info.SetIsErasable(erasable);
-                        if (status == 0) info.SetIsBlank(true);
-                        if (status == 1 || status == 2)
+                        if (answer.status == status::kEmpty) info.SetIsBlank(true);
+                        if (answer.status == status::kIncomplete || answer.status == status::kComplete)
                             media = erasable ? media_state::Usable : media_state::Recorded;
-                        if (status == 3) media = media_state::NotRecordable;
+                        if (answer.status == status::kOther) media = media_state::NotRecordable;
                     }
                 } else if (read) {
-                    if (status == 0) info.SetIsBlank(true);
+                    if (answer.status == status::kEmpty) info.SetIsBlank(true);
                     info.SetIsErasable(erasable);
                 }
             }

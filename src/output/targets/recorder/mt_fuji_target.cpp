@@ -10,6 +10,7 @@
 #include "core/errors/storage_status.h"
 #include "core/errors/trace.h"
 #include "core/util/sector.h"
+#include "devices/mmc/disc_answers.h"
 #include "devices/mmc/drive_quirks.h"
 #include "devices/recording/padus_device_manager.h"
 #include "devices/stream/device_rt_stream.h"
@@ -329,7 +330,9 @@ void MtFujiTarget::unlock_and_unload() {
         if (block_device::is_r_rw_family_profile(profile)) {
             std::array<std::uint8_t, 32> disc{};
             recorder().read_disc_information(disc);
-            if (!test_write_ && !closed && (disc[2] & 0x03) != 2)
+            if (!test_write_ && !closed &&
+                block_device::disc_information::of(disc).status !=
+                    block_device::disc_information::disc_status::kComplete)
                 QK_X::ThrowDVDErr(msg::kUnexpectedIncompleteDisc);
         }
     }
