@@ -88,6 +88,13 @@ protected:
 
 private:
     struct output_chain;
+    struct panel_reading;
+
+    // The steps of `update_target_info`, by the state that the panel showed.
+    void await_disc(panel_reading& reading);
+    void spin_up(panel_reading& reading);
+    void identify_disc(panel_reading& reading);
+    void read_disc_state(panel_reading& reading, std::uint16_t profile, block_device::targetMedia kind);
 
     void copy_speeds_in();
     void set_removal(bool prevent);

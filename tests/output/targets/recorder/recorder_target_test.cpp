@@ -158,6 +158,49 @@ TEST_F(RecorderTarget, TheDrivePanelFollowsABlankDvdMinusR) {
     EXPECT_GT(sink_.GetCapacity(), 0u);
 }
 
+// A drive that has not shown a disc yet moves by the sense of TEST UNIT READY; an unusable disc then says
+// why.
+TEST_F(RecorderTarget, TheDrivePanelMovesByTheSenseOfTheDrive) {
+    using Image::device_state;
+    using Image::media_state;
+    struct Row {
+        std::uint8_t key, asc, ascq;
+        device_state after_test;
+        media_state unusable_because = media_state::None;
+    };
+    const Row rows[] = {
+        {2, 0x3A, 0x01, device_state::NoMedia},
+        {2, 0x04, 0x01, device_state::BecomingReady},
+        {2, 0x04, 0x08, device_state::BecomingReady},
+        {2, 0x04, 0x02, device_state::Unknown},
+        {6, 0x28, 0x01, device_state::SpinningUp},
+        {6, 0x29, 0x00, device_state::Unknown},
+        {3, 0x11, 0x00, device_state::Error},
+        {2, 0x06, 0x00, device_state::MediaUnusable, media_state::UpsideDown},
+        {2, 0x30, 0x01, device_state::MediaUnusable, media_state::NotRecordable},
+        {2, 0x30, 0x02, device_state::MediaUnusable, media_state::IncompatibleFormat},
+        {2, 0x30, 0x03, device_state::MediaUnusable, media_state::CleaningCartridge},
+        {2, 0x30, 0x09, device_state::MediaUnusable, media_state::IncompatibleMedium},
+    };
+    auto target = TargetOn(Medium::DvdMinusR);
+    const Image::DeviceInfo info = sink_.GetDeviceInfo();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << int{row.key} << "/" << int{row.asc} << "/" << int{row.ascq});
+        info.SetDeviceState(device_state::Unknown);
+        info.SetMediaState(media_state::None);
+        model_->AddFault(
+            {.opcode = op::kTestUnitReady, .times = 1, .answer = Answer::Check(row.key, row.asc, row.ascq)});
+        target->update_target_info();
+        EXPECT_EQ(info.GetDeviceState(), row.after_test);
+        const block_device::sense_triple sense{row.key, row.asc, row.ascq};
+        EXPECT_EQ(info.GetSenseCode(), static_cast<std::uint32_t>(sense.word()));
+        if (row.after_test != device_state::MediaUnusable) continue;
+        target->update_target_info();
+        EXPECT_EQ(info.GetDeviceState(), device_state::Unknown);
+        EXPECT_EQ(info.GetMediaState(), row.unusable_because);
+    }
+}
+
 // ---- Faults at the drive, each met by a fresh drive and target on the manual clock
 
 constexpr std::uint64_t kMillisecond = 1000;
