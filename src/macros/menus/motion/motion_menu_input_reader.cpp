@@ -179,8 +179,8 @@ void MotionMenuInputReader::OnGrabberSample(double time, const std::uint8_t* buf
         QueueFrame(loop_offset + time, buffer, length, grabber);
         return;
     }
-    // Sample times count from the seek point when the graph was positioned at the edit start.
-    const double elapsed = seek_from_edit_start_ ? time : time - base;
+    // Sample times count from the source's start, wherever the graph was positioned.
+    const double elapsed = time - base;
     double slot = elapsed * capture_rate_;
     if (rate_mode_ == 2) slot += capture_rate_ / source_rate_;
     const auto last_slot = static_cast<std::int64_t>(std::floor(slot + 0.5));
