@@ -190,6 +190,7 @@ void DSGrabberFrameReaderFilterSync::BuildGrabbingGraph() {
 
     if (video_renderer) {
         ThrowIfFailed(graph_->RemoveFilter(*video_renderer));
+        DirectShowUtils::SetDVFullResolution(*video_feed);
         std::shared_ptr<DirectShow::Filter> null_renderer;
         DirectShowUtils::AddNullRenderer(*graph_, null_renderer);
         DirectShowUtils::AddSampleGrabber(*graph_, grabber_);

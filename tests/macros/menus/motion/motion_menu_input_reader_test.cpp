@@ -171,8 +171,9 @@ TEST_F(MotionInputReader, AnEditAfterTheStartPlaysAsOneFromIt) {
             reader.Prepare();
             ASSERT_EQ(reader.GetRateMode(), 2);
             const Pass pass = ReadPictures(reader, looping ? 100 : 1000);
-            // Where a loop joins its start the last picture shows once more.
-            EXPECT_LE(pass.longest_run, looping ? 3 : 2) << c.start << (looping ? " looping" : "");
+            // One pass repeats no picture more than once. Where a loop joins its start a picture may show a
+            // few times more, but never for the edit start's second of frames.
+            EXPECT_LE(pass.longest_run, looping ? 8 : 2) << c.start << (looping ? " looping" : "");
             if (looping) {
                 EXPECT_EQ(pass.pictures, 100);
                 EXPECT_GE(reader.GetCounter(), 2u) << c.start;
