@@ -1,5 +1,10 @@
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <list>
+#include <sstream>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -241,6 +246,46 @@ TEST_F(DSFrameReader, StopsAtACancelAndReadsAgainInTheNextPass) {
     reader.Finish();
     EXPECT_EQ(frames_.size(), 75u);
     EXPECT_EQ(frames_.back()->GetFrameNumber(), 74u);
+}
+
+/// The nice value in a thread's stat file: the 17th field after its name.
+int NiceOf(const std::filesystem::path& stat) {
+    std::ifstream file(stat);
+    const std::string line((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::size_t name_end = line.rfind(')');
+    if (name_end == std::string::npos) return 0;
+    std::istringstream fields(line.substr(name_end + 2));
+    std::string field;
+    for (int i = 0; i < 17 && fields >> field; ++i) {
+    }
+    return std::stoi(field);
+}
+
+/// The threads of this process whose nice value is `nice`.
+int ThreadsAtNice(int nice) {
+    int count = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+        if (NiceOf(task.path() / "stat") == nice) ++count;
+    return count;
+}
+
+TEST_F(DSFrameReader, TheWorkerRunsBelowNormalPriority) {
+    const int own = NiceOf("/proc/thread-self/stat");
+    ASSERT_EQ(ThreadsAtNice(own + 1), 0);
+    DSGrabberFrameReaderFilterSync reader(5, 500'000);
+    reader.SetSource(FileSpec(Source()));
+    reader.Setup();
+    reader.SetCaptureFrameRate(25);
+    reader.GetOutput().SetConnection(&frames_);
+    reader.Prepare();
+    ASSERT_EQ(reader.Process(DidedPipes::OpenTickler(), 1), 1);
+    // The worker lowers itself once the graph runs; the caller's thread keeps its own priority.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (ThreadsAtNice(own + 1) == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(ThreadsAtNice(own + 1), 1);
+    EXPECT_EQ(NiceOf("/proc/thread-self/stat"), own);
+    reader.Finish();
 }
 
 TEST_F(DSFrameReader, ASourceWithoutPicturesFailsToPrepare) {
