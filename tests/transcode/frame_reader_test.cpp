@@ -110,6 +110,14 @@ protected:
                            "-f lavfi -i color=c=gray:size=320x240:rate=25 -t 3 "
                            "-vf drawbox=x=0:y=0:w=40:h=30:color=red:t=fill -c:v libx264 -pix_fmt yuv420p");
     }
+    /// The source read whole at its own rate into `frames_`.
+    void Prepare(DSGrabberFrameReaderFilterSync& reader) {
+        reader.SetSource(FileSpec(Source()));
+        reader.Setup();
+        reader.SetCaptureFrameRate(25);
+        reader.GetOutput().SetConnection(&frames_);
+        reader.Prepare();
+    }
     void TearDown() override {
         for (PluginEncoderPUBitmap* frame : frames_) delete frame;
     }
@@ -227,11 +235,7 @@ TEST_F(DSFrameReader, TakesEachPictureAtItsOwnTime) {
 
 TEST_F(DSFrameReader, StopsAtACancelAndReadsAgainInTheNextPass) {
     DSGrabberFrameReaderFilterSync reader(5, 500'000);
-    reader.SetSource(FileSpec(Source()));
-    reader.Setup();
-    reader.SetCaptureFrameRate(25);
-    reader.GetOutput().SetConnection(&frames_);
-    reader.Prepare();
+    Prepare(reader);
     Cancelling cancelled;
     cancelled.SetCancelled();
     EXPECT_EQ(reader.Process(DidedPipes::OpenTickler(&cancelled), 100), 0);
@@ -273,11 +277,7 @@ TEST_F(DSFrameReader, TheWorkerRunsBelowNormalPriority) {
     const int own = NiceOf("/proc/thread-self/stat");
     ASSERT_EQ(ThreadsAtNice(own + 1), 0);
     DSGrabberFrameReaderFilterSync reader(5, 500'000);
-    reader.SetSource(FileSpec(Source()));
-    reader.Setup();
-    reader.SetCaptureFrameRate(25);
-    reader.GetOutput().SetConnection(&frames_);
-    reader.Prepare();
+    Prepare(reader);
     ASSERT_EQ(reader.Process(DidedPipes::OpenTickler(), 1), 1);
     // The worker lowers itself once the graph runs; the caller's thread keeps its own priority.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
