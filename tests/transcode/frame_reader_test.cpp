@@ -1,5 +1,10 @@
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <list>
+#include <sstream>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -104,6 +109,14 @@ protected:
         return CachedMedia("grey_boxed_25.mkv",
                            "-f lavfi -i color=c=gray:size=320x240:rate=25 -t 3 "
                            "-vf drawbox=x=0:y=0:w=40:h=30:color=red:t=fill -c:v libx264 -pix_fmt yuv420p");
+    }
+    /// The source read whole at its own rate into `frames_`.
+    void Prepare(DSGrabberFrameReaderFilterSync& reader) {
+        reader.SetSource(FileSpec(Source()));
+        reader.Setup();
+        reader.SetCaptureFrameRate(25);
+        reader.GetOutput().SetConnection(&frames_);
+        reader.Prepare();
     }
     void TearDown() override {
         for (PluginEncoderPUBitmap* frame : frames_) delete frame;
@@ -222,11 +235,7 @@ TEST_F(DSFrameReader, TakesEachPictureAtItsOwnTime) {
 
 TEST_F(DSFrameReader, StopsAtACancelAndReadsAgainInTheNextPass) {
     DSGrabberFrameReaderFilterSync reader(5, 500'000);
-    reader.SetSource(FileSpec(Source()));
-    reader.Setup();
-    reader.SetCaptureFrameRate(25);
-    reader.GetOutput().SetConnection(&frames_);
-    reader.Prepare();
+    Prepare(reader);
     Cancelling cancelled;
     cancelled.SetCancelled();
     EXPECT_EQ(reader.Process(DidedPipes::OpenTickler(&cancelled), 100), 0);
@@ -241,6 +250,42 @@ TEST_F(DSFrameReader, StopsAtACancelAndReadsAgainInTheNextPass) {
     reader.Finish();
     EXPECT_EQ(frames_.size(), 75u);
     EXPECT_EQ(frames_.back()->GetFrameNumber(), 74u);
+}
+
+/// The nice value in a thread's stat file: the 17th field after its name.
+int NiceOf(const std::filesystem::path& stat) {
+    std::ifstream file(stat);
+    const std::string line((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::size_t name_end = line.rfind(')');
+    if (name_end == std::string::npos) return 0;
+    std::istringstream fields(line.substr(name_end + 2));
+    std::string field;
+    for (int i = 0; i < 17 && fields >> field; ++i) {
+    }
+    return std::stoi(field);
+}
+
+/// The threads of this process whose nice value is `nice`.
+int ThreadsAtNice(int nice) {
+    int count = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+        if (NiceOf(task.path() / "stat") == nice) ++count;
+    return count;
+}
+
+TEST_F(DSFrameReader, TheWorkerRunsBelowNormalPriority) {
+    const int own = NiceOf("/proc/thread-self/stat");
+    ASSERT_EQ(ThreadsAtNice(own + 1), 0);
+    DSGrabberFrameReaderFilterSync reader(5, 500'000);
+    Prepare(reader);
+    ASSERT_EQ(reader.Process(DidedPipes::OpenTickler(), 1), 1);
+    // The worker lowers itself once the graph runs; the caller's thread keeps its own priority.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (ThreadsAtNice(own + 1) == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(ThreadsAtNice(own + 1), 1);
+    EXPECT_EQ(NiceOf("/proc/thread-self/stat"), own);
+    reader.Finish();
 }
 
 TEST_F(DSFrameReader, ASourceWithoutPicturesFailsToPrepare) {

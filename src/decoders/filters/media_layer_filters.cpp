@@ -27,7 +27,7 @@ void RegisterMediaLayerFilters(FilterCatalog& catalog) {
         {Classes::kDerozirMPEGVideoDecoder, u"Derozir MPEG Video Decoder (RAZE)", FilterCategory::Decoder,
          Maker<VideoDecoderFilter>(Codings::AllButDv)},
         {Classes::kDerozirDVDecoder, u"Derozir DV Decoder (RAZE)", FilterCategory::Decoder,
-         Maker<VideoDecoderFilter>(Codings::DvOnly)},
+         Maker<DVDecoderFilter>()},
         {Classes::kDerozirMPEGAudioDecoder, u"Derozir MPEG Audio Decoder (RAZE)", FilterCategory::Decoder,
          Maker<AudioDecoderFilter>(Classes::kDerozirMPEGAudioDecoder)},
         {Classes::kDivedezAudioDecoder, u"Divedez Audio Decoder (RAZE)", FilterCategory::Decoder,

@@ -51,8 +51,8 @@ Status VideoDecoderFilter::InputConnected(const MediaType& type) {
 }
 
 std::vector<MediaType> VideoDecoderFilter::OutputTypes(const MediaType& /*input*/) const {
-    return {MakeRGBVideoType(width_, height_, 32, frame_duration_),
-            MakeRGBVideoType(width_, height_, 24, frame_duration_)};
+    return {MakeRGBVideoType(OutputWidth(), OutputHeight(), 32, frame_duration_),
+            MakeRGBVideoType(OutputWidth(), OutputHeight(), 24, frame_duration_)};
 }
 
 void VideoDecoderFilter::OutputConnected(const MediaType& type) {
@@ -124,15 +124,30 @@ Status VideoDecoderFilter::Consider(Timed timed) {
 
 Status VideoDecoderFilter::Show(const Timed& timed) {
     if (!Output().IsConnected()) return kOk;
-    const std::size_t bytes = platform::media::RowBytes(layout_, width_) * std::size_t(height_);
+    const std::int32_t width = OutputWidth(), height = OutputHeight();
+    const std::size_t bytes = platform::media::RowBytes(layout_, width) * std::size_t(height);
     out_.Reserve(bytes);
     out_.SetActualDataLength(bytes);
     const MediaStatus converted =
-        converter_.Convert(timed.picture, layout_, width_, height_, {out_.GetPointer(), bytes});
+        converter_.Convert(timed.picture, layout_, width, height, {out_.GetPointer(), bytes});
     if (converted != MediaStatus::Ok) return kOk;  // a picture that cannot be converted is left out
     out_.SetTime(timed.start, timed.stop);
     out_.SetSyncPoint(true);
     return Send(out_);
+}
+
+Status DVDecoderFilter::get_IPDisplay(std::int32_t& resolution) {
+    resolution = resolution_;
+    return kOk;
+}
+
+Status DVDecoderFilter::put_IPDisplay(std::int32_t resolution) {
+    if (resolution < kFull || resolution > kDC) return kInvalidArgument;
+    if (resolution == resolution_) return kOk;
+    if (Output().IsConnected()) return kAlreadyConnected;
+    resolution_ = resolution;
+    SetDivisor(1 << (resolution - kFull));
+    return kOk;
 }
 
 }  // namespace DirectShow

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "decoders/filters/converting_filter.h"
+#include "decoders/graph/dv_decoder_facet.h"
 #include "decoders/graph/media_sample.h"
 #include "platform/media/picture.h"
 
@@ -27,6 +28,11 @@ public:
     ~VideoDecoderFilter() override;
 
 protected:
+    /// The size of the pictures going out.
+    std::int32_t OutputWidth() const { return width_ / divisor_; }
+    std::int32_t OutputHeight() const { return height_ / divisor_; }
+    void SetDivisor(std::int32_t divisor) { divisor_ = divisor; }
+
     Status CheckInputType(const MediaType& type) const override;
     Status InputConnected(const MediaType& type) override;
     std::vector<MediaType> OutputTypes(const MediaType& input) const override;
@@ -53,6 +59,7 @@ private:
     platform::media::PixelLayout layout_ = platform::media::PixelLayout::Bgra;
     std::int32_t width_ = 0;
     std::int32_t height_ = 0;
+    std::int32_t divisor_ = 1;
     ReferenceTime frame_duration_ = 0;
 
     ReferenceTime segment_start_ = 0;
@@ -62,6 +69,18 @@ private:
     std::optional<Timed> held_;
     std::optional<ReferenceTime> next_start_;
     MediaSample out_;
+};
+
+/// "Derozir DV Decoder (RAZE)", which can also make smaller pictures.
+class DVDecoderFilter : public VideoDecoderFilter, public IIPDVDec {
+public:
+    DVDecoderFilter() : VideoDecoderFilter(Codings::DvOnly) {}
+
+    Status get_IPDisplay(std::int32_t& resolution) override;
+    Status put_IPDisplay(std::int32_t resolution) override;
+
+private:
+    std::int32_t resolution_ = kFull;
 };
 
 }  // namespace DirectShow

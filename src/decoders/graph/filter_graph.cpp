@@ -518,7 +518,8 @@ void FilterGraph::RendererEnded(const Filter& renderer) {
         completed_ = true;
         completion_code_ = EventCodes::kComplete;
     }
-    PostEvent({EventCodes::kComplete, kOk, 0});
+    // The second parameter names the renderer that completed the graph.
+    PostEvent({EventCodes::kComplete, kOk, reinterpret_cast<std::intptr_t>(&renderer)});
 }
 
 Status FilterGraph::GetEvent(std::int32_t& code, std::intptr_t& param1, std::intptr_t& param2,

@@ -22,6 +22,7 @@
 #include "decoders/timeline/xml_timeline_reader.h"
 #include "pixmap/win_pixmap.h"
 #include "platform/encoding/picture_scaler.h"
+#include "platform/thread_priority.h"
 #include "transcode/plugin_encoder/plugin_encoder_pu_bitmap.h"
 
 namespace DidedPipes {
@@ -190,6 +191,7 @@ void DSGrabberFrameReaderFilterSync::BuildGrabbingGraph() {
 
     if (video_renderer) {
         ThrowIfFailed(graph_->RemoveFilter(*video_renderer));
+        DirectShowUtils::SetDVFullResolution(*video_feed);
         std::shared_ptr<DirectShow::Filter> null_renderer;
         DirectShowUtils::AddNullRenderer(*graph_, null_renderer);
         DirectShowUtils::AddSampleGrabber(*graph_, grabber_);
@@ -349,6 +351,8 @@ void DSGrabberFrameReaderFilterSync::HandleEvents() {
         finish(true);
         return;
     }
+    // Watching the graph gives way to the rest of the machine; a system that will not lower it loses nothing.
+    platform::LowerThreadPriority();
     while (true) {
         if (TakeEvents()) return finish(true);
         std::size_t level = 0;

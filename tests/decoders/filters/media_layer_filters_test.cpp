@@ -10,6 +10,7 @@
 
 #include "decoders/filters/file_source.h"
 #include "decoders/filters/media_splitter.h"
+#include "decoders/filters/video_decoder_filter.h"
 #include "decoders/graph/filter_catalog.h"
 #include "decoders/graph/filter_graph.h"
 #include "decoders/graph/format_block.h"
@@ -362,6 +363,48 @@ TEST_F(MediaLayerFilters, TheDvDecoderTakesOnlyDv) {
     for (const auto& filter : graph_.EnumFilters()) classes.push_back(filter->ClassId());
     EXPECT_NE(std::find(classes.begin(), classes.end(), Classes::kDerozirDVDecoder), classes.end());
     EXPECT_EQ(std::find(classes.begin(), classes.end(), Classes::kDerozirMPEGVideoDecoder), classes.end());
+}
+
+TEST_F(MediaLayerFilters, TheDvDecoderMakesPicturesOfTheResolutionAskedBeforeItConnects) {
+    struct Case {
+        std::int32_t resolution;
+        std::int32_t width, height;
+    };
+    for (const Case& c : {Case{IIPDVDec::kFull, 720, 480}, Case{IIPDVDec::kHalf, 360, 240},
+                          Case{IIPDVDec::kQuarter, 180, 120}, Case{IIPDVDec::kDC, 90, 60}}) {
+        FilterGraph graph{&catalog_};
+        graph.SetSyncSource(nullptr);
+        auto source = std::make_shared<FileSourceFilter>();
+        ASSERT_EQ(source->Load(test::PathOf(test::kDvAvi), nullptr), kOk);
+        ASSERT_EQ(graph.AddFilter(source, u"File Source (Async.)"), kOk);
+        auto splitter = catalog_.Create(Classes::kDerozirMPEGSplitter);
+        ASSERT_EQ(graph.AddFilter(splitter, u"Splitter"), kOk);
+        ASSERT_EQ(graph.ConnectDirect(*source->FindPin(u"Output"), *splitter->FindPin(u"Input")), kOk);
+        auto decoder = std::make_shared<DVDecoderFilter>();
+        ASSERT_EQ(graph.AddFilter(decoder, u"DV"), kOk);
+        EXPECT_EQ(decoder->put_IPDisplay(999), kInvalidArgument);
+        ASSERT_EQ(decoder->put_IPDisplay(c.resolution), kOk);
+        ASSERT_EQ(graph.Connect(*splitter->FindPin(u"Video"), *decoder->Pins()[0]), kOk);
+        auto pictures = std::make_shared<Recorder>(MediaTypes::kVideo, RGB32Of(c.width, c.height));
+        ASSERT_TRUE(Succeeded(graph.AddFilter(pictures, u"Recorder")));
+        ASSERT_EQ(graph.Connect(*decoder->Pins()[1], pictures->Input()), kOk) << c.resolution;
+
+        // The size goes with the connection: asking again for it is fine, another is refused.
+        EXPECT_EQ(decoder->put_IPDisplay(c.resolution), kOk);
+        EXPECT_EQ(decoder->put_IPDisplay(c.resolution == IIPDVDec::kFull ? IIPDVDec::kHalf : IIPDVDec::kFull),
+                  kAlreadyConnected);
+        std::int32_t resolution = 0;
+        EXPECT_EQ(decoder->get_IPDisplay(resolution), kOk);
+        EXPECT_EQ(resolution, c.resolution);
+
+        ASSERT_EQ(graph.Run(), kOk);
+        std::int32_t code = 0;
+        ASSERT_EQ(graph.WaitForCompletion(120'000, code), kOk);
+        graph.Stop();
+        const std::vector<Recorder::Taken> frames = pictures->Samples();
+        ASSERT_FALSE(frames.empty());
+        EXPECT_EQ(frames[0].bytes.size(), std::size_t(c.width) * c.height * 4) << c.resolution;
+    }
 }
 
 TEST_F(MediaLayerFilters, TheRecordedTvSourceGivesTheStreamsAsTheFileStoresThem) {

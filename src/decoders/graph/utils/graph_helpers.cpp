@@ -6,6 +6,7 @@
 
 #include "core/util/path_strings.h"
 #include "core/util/unicode.h"
+#include "decoders/graph/dv_decoder_facet.h"
 #include "decoders/graph/filter_catalog.h"
 #include "decoders/graph/format_block.h"
 #include "decoders/graph/grabber_facets.h"
@@ -193,6 +194,11 @@ Pin* GetInputPin(Filter& filter, int n) { return NthPin(filter, PinDirection::In
 Pin* GetOutputPin(Filter& filter, int n) { return NthPin(filter, PinDirection::Output, n); }
 
 bool IsAudioPin(const Pin& pin) { return PinOffersMediaType(pin, MediaTypes::kAudio, {}); }
+
+void SetDVFullResolution(const Pin& pin) {
+    if (auto* decoder = dynamic_cast<IIPDVDec*>(&pin.GetFilter()))
+        ThrowIfFailed(decoder->put_IPDisplay(IIPDVDec::kFull));
+}
 
 bool PinOffersMediaType(const Pin& pin, const Guid& major_type, const Guid& subtype) {
     if (major_type.IsNull() && subtype.IsNull()) return true;

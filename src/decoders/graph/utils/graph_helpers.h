@@ -61,6 +61,9 @@ void GetFilterPins(Filter* filter, Pin*& in, Pin*& out);
 Pin* GetInputPin(Filter& filter, int n);
 Pin* GetOutputPin(Filter& filter, int n);
 bool IsAudioPin(const Pin& pin);
+/// Asks the filter that owns `pin`, when it is the DV decoder, for whole pictures. Before its output
+/// connects.
+void SetDVFullResolution(const Pin& pin);
 /// Whether the pin offers a type of the major type and subtype; a null GUID matches any, and two match
 /// without asking the pin.
 bool PinOffersMediaType(const Pin& pin, const Guid& major_type, const Guid& subtype);

@@ -60,6 +60,8 @@ void MotionMenuInputReader::Setup() {
         Log("SETUP", ": Connected filters");
         InsertSampleGrabber();
         Log("SETUP", ": Connected sample grabber and null renderers");
+        // What the building left unconnected would only hold the graph back from running.
+        DirectShowUtils::RemoveUnconnectedFilters(*graph_);
         ConfigureGraph();
         DirectShowUtils::DumpGraph(*graph_, name_);
     } catch (...) {
@@ -134,6 +136,7 @@ void MotionMenuInputReader::InsertSampleGrabber() {
     if (!video_renderer) DirectShow::ThrowGraphError(kVideoFormatMissing);
 
     ThrowIfFailed(graph_->RemoveFilter(*video_renderer));
+    DirectShowUtils::SetDVFullResolution(*video_feed);
     std::shared_ptr<DirectShow::Filter> null_renderer;
     DirectShowUtils::AddNullRenderer(*graph_, null_renderer);
     DirectShowUtils::AddSampleGrabber(*graph_, grabber_);

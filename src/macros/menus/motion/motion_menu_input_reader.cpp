@@ -7,10 +7,13 @@
 #include "core/errors/decoding_messages.h"
 #include "core/errors/qk_x.h"
 #include "core/os/time.h"
+#include "core/util/unicode.h"
+#include "decoders/graph/filter.h"
 #include "decoders/graph/filter_graph.h"
 #include "decoders/graph/graph_error.h"
 #include "decoders/graph/guids.h"
 #include "decoders/graph/media_event.h"
+#include "decoders/graph/pin.h"
 #include "decoders/graph/utils/sample_grabber_support.h"
 #include "feedback/debug_log_file.h"
 #include "macros/menus/motion/picture_copy.h"
@@ -179,8 +182,8 @@ void MotionMenuInputReader::OnGrabberSample(double time, const std::uint8_t* buf
         QueueFrame(loop_offset + time, buffer, length, grabber);
         return;
     }
-    // Sample times count from the seek point when the graph was positioned at the edit start.
-    const double elapsed = seek_from_edit_start_ ? time : time - base;
+    // Sample times count from the source's start, wherever the graph was positioned.
+    const double elapsed = time - base;
     double slot = elapsed * capture_rate_;
     if (rate_mode_ == 2) slot += capture_rate_ / source_rate_;
     const auto last_slot = static_cast<std::int64_t>(std::floor(slot + 0.5));
@@ -296,23 +299,51 @@ void MotionMenuInputReader::ProcessGraphEvents() {
         std::lock_guard lock(lock_);
         end = std::exchange(end_reached_, false);
     }
-    if (end) OnEndOfSource();
+    if (end) OnEndOfSource(nullptr);
     std::int32_t code = 0;
     std::intptr_t first = 0, second = 0;
     while (graph_ && graph_->GetEvent(code, first, second, 0) == DirectShow::kOk) {
         // The graph completes once every renderer has, which the grabber's renderer is among.
         graph_->FreeEventParams(code, first, second);
-        if (code == DirectShow::EventCodes::kComplete) OnEndOfSource();
+        if (code != DirectShow::EventCodes::kComplete) continue;
+        // The renderer that completed the graph, while it is still in it.
+        std::shared_ptr<DirectShow::Filter> renderer;
+        for (const auto& filter : graph_->EnumFilters())
+            if (reinterpret_cast<std::intptr_t>(filter.get()) == second) renderer = filter;
+        OnEndOfSource(renderer.get());
     }
 }
 
-void MotionMenuInputReader::OnEndOfSource() {
+void MotionMenuInputReader::OnEndOfSource(const DirectShow::Filter* filter) {
     if (IsLoopingEnabled()) {
-        platform::WriteDiagnostic("Filter Complete: " + name_ + "\n");
-        SeekToEditRange();
-        IncrementCounter();
+        LoopOrStop(filter);
     } else {
         Finish();
+    }
+}
+
+void MotionMenuInputReader::LoopOrStop(const DirectShow::Filter* filter) {
+    if (!filter) {
+        SeekToEditRange();
+        IncrementCounter();
+        return;
+    }
+    platform::WriteDiagnostic("Filter Complete: " + unicode::ConvertWideToByte(filter->Name()) + "\n");
+    bool video = false, output = false;
+    for (const DirectShow::Pin* pin : filter->Pins()) {
+        DirectShow::MediaType type;
+        if (pin->Direction() == DirectShow::PinDirection::Output) output = true;
+        if (pin->IsConnected() && DirectShow::Succeeded(pin->ConnectionMediaType(type)) &&
+            type.majorType == DirectShow::MediaTypes::kVideo)
+            video = true;
+    }
+    // Only the end of the pictures loops; a filter that passes them on and completes stops the graph.
+    if (!video) return;
+    if (output) {
+        StopGraph();
+    } else {
+        SeekToEditRange();
+        IncrementCounter();
     }
 }
 

@@ -108,7 +108,9 @@ private:
     void MeasureFrameRate();
     void ProcessGraphEvents();
     void GetQueueState();
-    void OnEndOfSource();
+    /// `filter` is the renderer whose completion ended the source, or null when the reader saw the end.
+    void OnEndOfSource(const DirectShow::Filter* filter);
+    void LoopOrStop(const DirectShow::Filter* filter);
     void SeekToEditRange();
     void StopGraph();
     void RunGraph();

@@ -124,6 +124,68 @@ TEST_F(MotionInputReader, LoopsTheEditWhenAsked) {
     EXPECT_EQ(reader.GetFramesPending(), 0);
 }
 
+bool SamePicture(WinPIPixmap& a, WinPIPixmap& b) {
+    const PixLock lock_a(a), lock_b(b);
+    const auto bytes = static_cast<std::size_t>(a.GetWidth()) * static_cast<std::size_t>(a.GetDepth() / 8);
+    for (std::int32_t row = 0; row < a.GetHeight(); ++row)
+        if (!std::equal(a.GetScanLine(row), a.GetScanLine(row) + bytes, b.GetScanLine(row))) return false;
+    return true;
+}
+
+/// The pictures of one pass, or of `wanted` pictures when looping, and the longest run of one picture.
+struct Pass {
+    int pictures = 0;
+    int longest_run = 0;
+};
+
+Pass ReadPictures(MotionMenuInputReader& reader, int wanted) {
+    Pass pass;
+    std::unique_ptr<WinPIPixmap> last;
+    int run = 0;
+    while (pass.pictures < wanted && reader.WaitForFrame()) {
+        std::unique_ptr<WinPIPixmap> picture = reader.GetCurrentFrame();
+        run = last && SamePicture(*last, *picture) ? run + 1 : 1;
+        pass.longest_run = std::max(pass.longest_run, run);
+        last = std::move(picture);
+        ++pass.pictures;
+    }
+    return pass;
+}
+
+TEST_F(MotionInputReader, AnEditAfterTheStartPlaysAsOneFromIt) {
+    // A slower source: every fifth picture is shown twice, wherever the edit lies in the source.
+    const std::string clip =
+        CachedMedia("motion_counting_25_3s.mkv",
+                    "-f lavfi -i testsrc2=size=320x240:rate=25 -t 3 -c:v libx264 -g 5 -pix_fmt yuv420p");
+    struct Case {
+        double start;
+    };
+    int from_start = 0;
+    for (const Case& c : {Case{0}, Case{1}, Case{2}}) {
+        for (const bool looping : {false, true}) {
+            MotionMenuInputReader reader;
+            Open(reader, clip, kNtscRate);
+            reader.SetEditEnd(c.start + 1);
+            reader.SetEditStart(c.start);
+            reader.SetLoopingEnabled(looping);
+            reader.Prepare();
+            ASSERT_EQ(reader.GetRateMode(), 2);
+            const Pass pass = ReadPictures(reader, looping ? 100 : 1000);
+            // One pass repeats no picture more than once. Where a loop joins its start a picture may show a
+            // few times more, but never for the edit start's second of frames.
+            EXPECT_LE(pass.longest_run, looping ? 8 : 2) << c.start << (looping ? " looping" : "");
+            if (looping) {
+                EXPECT_EQ(pass.pictures, 100);
+                EXPECT_GE(reader.GetCounter(), 2u) << c.start;
+            } else {
+                if (c.start == 0) from_start = pass.pictures;
+                EXPECT_EQ(pass.pictures, from_start) << c.start;
+                EXPECT_NEAR(pass.pictures, 31, 1) << c.start;
+            }
+        }
+    }
+}
+
 TEST_F(MotionInputReader, RefusesSourcesWithoutPictures) {
     MotionMenuInputReader missing;
     EXPECT_QK_X(missing.SetSource(FileSpec(std::string("/nonexistent/clip.mkv"))), -19005);
