@@ -56,9 +56,10 @@ TEST_F(PlayCommandTest, RunsAtOnceOnOneProjectLeaveItAsItWas) {
     Succeed("menu film.zr");
     const std::string before = Snapshot();
     const std::string play = Quoted(BuildPath("bin/deduva")) + " play film.zr --keys enter --until 1";
-    // Each run that fails says so with a line.
-    const std::string failures = Shell("for round in $(seq 20); do for run in 1 2 3 4; do (" + play +
-                                       " >/dev/null 2>&1 || echo failed) & done; wait; done");
+    // Each run that fails says so, with what it wrote to its error output.
+    const std::string failures =
+        Shell("for round in $(seq 20); do for run in 1 2 3 4; do (err=$(" + play +
+              " 2>&1 >/dev/null) || printf 'failed with %d: %s\\n' $? \"$err\") & done; wait; done");
     EXPECT_EQ(failures, "");
     EXPECT_EQ(Snapshot(), before);
 }

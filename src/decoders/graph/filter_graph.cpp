@@ -475,12 +475,14 @@ Status FilterGraph::GetSyncSource(std::shared_ptr<ReferenceClock>& clock) {
 
 // Events.
 
-void FilterGraph::PostEvent(const Event& event) {
+void FilterGraph::PostEvent(const Event& event, const std::function<bool()>& record) {
     Notify notify;
     std::uint32_t message = 0;
     std::intptr_t instance = 0;
     {
+        // A waiter for the completion reads its event next: both change in one hold of the lock.
         std::lock_guard lock(mutex_);
+        if (record && !record()) return;
         events_.push_back(event);
         if (notify_flags_ == 0) {
             notify = notify_;
@@ -494,32 +496,34 @@ void FilterGraph::PostEvent(const Event& event) {
 
 void FilterGraph::NotifyEvent(std::int32_t code, std::intptr_t param1, std::intptr_t param2) {
     if (code == EventCodes::kComplete) return;
-    if (code == EventCodes::kErrorAbort || code == EventCodes::kUserAbort) {
-        std::lock_guard lock(mutex_);
+    if (code != EventCodes::kErrorAbort && code != EventCodes::kUserAbort) {
+        PostEvent({code, param1, param2});
+        return;
+    }
+    PostEvent({code, param1, param2}, [&] {
         completed_ = true;
         completion_code_ = code;
-    }
-    PostEvent({code, param1, param2});
+        return true;
+    });
 }
 
 void FilterGraph::RendererEnded(const Filter& renderer) {
-    {
-        std::lock_guard lock(mutex_);
+    // The second parameter names the renderer that completed the graph.
+    PostEvent({EventCodes::kComplete, kOk, reinterpret_cast<std::intptr_t>(&renderer)}, [&] {
         if (completed_ ||
             std::find(ended_renderers_.begin(), ended_renderers_.end(), &renderer) != ended_renderers_.end())
-            return;
+            return false;
         ended_renderers_.push_back(&renderer);
         const bool all =
             std::all_of(expected_renderers_.begin(), expected_renderers_.end(), [&](const Filter* f) {
                 return std::find(ended_renderers_.begin(), ended_renderers_.end(), f) !=
                        ended_renderers_.end();
             });
-        if (!all) return;
+        if (!all) return false;
         completed_ = true;
         completion_code_ = EventCodes::kComplete;
-    }
-    // The second parameter names the renderer that completed the graph.
-    PostEvent({EventCodes::kComplete, kOk, reinterpret_cast<std::intptr_t>(&renderer)});
+        return true;
+    });
 }
 
 Status FilterGraph::GetEvent(std::int32_t& code, std::intptr_t& param1, std::intptr_t& param2,

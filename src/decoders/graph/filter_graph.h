@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -187,7 +188,9 @@ private:
     /// Connects `output` to a free input of `filter`, then on to `input`, or to renderers when it is null.
     Status ConnectThrough(Pin& output, Filter& filter, Pin* input, int depth);
     Status RenderOutputs(Filter& filter, int depth);
-    void PostEvent(const Event& event);
+    /// Queues `event` and wakes its waiters. `record`, when given, runs under the lock first: it records what
+    /// the event reports, in the same hold of the lock, and answers false when the event is not to be queued.
+    void PostEvent(const Event& event, const std::function<bool()>& record = {});
     std::u16string UniqueName(std::u16string_view name) const;
     bool InGraph(const Filter& filter) const;
 

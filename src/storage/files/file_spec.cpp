@@ -268,12 +268,19 @@ void FileSpec::CreateFile() const { ThrowIfFailed(entry_.createFile(), *this); }
 
 void FileSpec::CreateDirectory() const { ThrowIfFailed(entry_.createDirectory(), *this); }
 
+void FileSpec::CreateDirectoryUnlessThere() const {
+    // Another process may make the same folder at the same moment: a folder there by then will do.
+    const StorageStatus status = entry_.createDirectory();
+    if (status == StorageErr::kNameExists && IsDirectory()) return;
+    ThrowIfFailed(status, *this);
+}
+
 void FileSpec::CreateParentDirectories() const {
     if (Exists()) return;
     const FileSpec parent = Parent();
     if (parent.Exists()) return;
     parent.CreateParentDirectories();
-    parent.CreateDirectory();
+    parent.CreateDirectoryUnlessThere();
 }
 
 void FileSpec::Delete() const {

@@ -131,6 +131,8 @@ public:
     /// Creating fails when the name is taken.
     void CreateFile() const;
     void CreateDirectory() const;
+    /// Creates the folder, or finds one there already.
+    void CreateDirectoryUnlessThere() const;
     void CreateParentDirectories() const;
     /// Deletes a file, a link or an empty folder. One that is already gone is no failure.
     void Delete() const;

@@ -71,9 +71,7 @@ FileSpec GetEmbeddedFile(const std::string& name) {
 
 bool EmbeddedFileExists(const std::string& name) { return GetEmbeddedFile(name).Exists(); }
 
-void CreateDirectory(const std::string& path) {
-    if (const FileSpec folder(path); !folder.IsDirectory()) folder.CreateDirectory();
-}
+void CreateDirectory(const std::string& path) { FileSpec(path).CreateDirectoryUnlessThere(); }
 
 void CreateDirectoryHierarchy(const std::string& path) {
     FileSpec(path).CreateParentDirectories();

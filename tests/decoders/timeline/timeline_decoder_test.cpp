@@ -238,7 +238,9 @@ TEST(TimelineDecoder, PlaysOnTheClock) {
     EXPECT_EQ(decoder.IsDone(), -1);
     clock.Advance(1'000);
     std::int32_t code = 0;
-    decoder.Graph()->WaitForCompletion(10'000, code);
+    ASSERT_EQ(decoder.Graph()->WaitForCompletion(10'000, code), DirectShow::kOk);
+    EXPECT_EQ(code, DirectShow::EventCodes::kComplete);
+    // The completion's event is there to be read as soon as the wait ends.
     EXPECT_EQ(decoder.IsDone(), 0);
 
     EXPECT_EQ(decoder.Stop(true), 0);

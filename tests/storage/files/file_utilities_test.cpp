@@ -1,6 +1,9 @@
 #include "storage/files/file_utilities.h"
 
+#include <atomic>
 #include <filesystem>
+#include <thread>
+#include <vector>
 
 #include <gmock/gmock.h>
 
@@ -71,6 +74,27 @@ TEST_F(FileUtilitiesTest, CreatesFolderChains) {
     file_.CreateFile();
     EXPECT_QK_X(FileUtilities::CreateDirectoryHierarchy(file_.FullPath()), kNameExists);
     EXPECT_THROW(FileUtilities::CreateDirectoryHierarchy("relative/path"), QK_X);
+}
+
+// Runs that start together make the same folders at once; none of them fails for the others'.
+TEST_F(FileUtilitiesTest, CreatesTheSameFolderChainFromManyThreadsAtOnce) {
+    for (int round = 0; round < 200; ++round) {
+        const std::string chain = dir_ / ("r" + std::to_string(round) + "/a/b");
+        std::atomic<int> failures = 0;
+        {
+            std::vector<std::jthread> threads;
+            for (int i = 0; i < 6; ++i)
+                threads.emplace_back([&] {
+                    try {
+                        FileUtilities::CreateDirectoryHierarchy(chain);
+                    } catch (const QK_X&) {
+                        ++failures;
+                    }
+                });
+        }
+        ASSERT_EQ(failures, 0) << chain;
+        ASSERT_TRUE(fs::is_directory(chain));
+    }
 }
 
 TEST_F(FileUtilitiesTest, LooksForSupportFilesBesideTheProgram) {
