@@ -17,6 +17,7 @@
 #include "support/bytes.h"
 #include "support/dvd_readers.h"
 #include "support/media.h"
+#include "support/vob_checker.h"
 
 namespace {
 
@@ -173,6 +174,55 @@ TEST_F(AddCommandTest, FilesOfOneNameInOneFolderEachHaveASessionOfTheirOwn) {
               "./s.m2v_ses\n./s.m2v_ses/s.m2v.ses\n./s.wav_ses\n./s.wav_ses/s.wav.ses\n");
     EXPECT_EQ(Shell("ls Sources/Transcodes"), "s_flac\ns_png\n");
     Succeed("build film.zr -o film.iso");
+}
+
+// A still with sound is shown again in every VOBU, which seeking and readers of the disc need; a still
+// without sound, such as the menu that leads from one title to the next, stays one picture.
+TEST_F(AddCommandTest, AStillWithSoundHasAPictureInEveryVOBUOfItsTitle) {
+    struct Case {
+        const char* name;
+        bool after_pal_film;
+        std::size_t pictures;  ///< One every 14 frames of NTSC, every 12 of PAL.
+    };
+    for (const Case c : {Case{"NTSC alone", false, 21}, Case{"PAL after a film", true, 20}}) {
+        SCOPED_TRACE(c.name);
+        Shell("rm -rf ./*");
+        if (c.after_pal_film) {
+            MakeClip(folder_, "a.mpg");
+            Succeed("add film.zr a.mpg");
+        }
+        CopyOfMedia(folder_, "s.png", "-f lavfi -i testsrc=size=640x480 -frames:v 1");
+        MakeTone(folder_, "s.mp3", 10);
+        Succeed("add film.zr s.png s.mp3");
+        Succeed("build film.zr -o disc");
+
+        const std::string still_set = c.after_pal_film ? "VTS_02_1.VOB" : "VTS_01_1.VOB";
+        for (const auto& [set, vobs] : vob::ExpectSoundFolder(folder_ / "disc/VIDEO_TS")) {
+            SCOPED_TRACE(set);
+            const bool menus = set == "VIDEO_TS.VOB" || set.ends_with("_0.VOB");
+            for (const auto& [id, vob] : vobs.vobs) {
+                if (menus) {
+                    EXPECT_EQ(vob.streams.at(vob::kVideo).units.size(), 1u);
+                    continue;
+                }
+                for (const vob::VOBU& vobu : vob.vobus)
+                    EXPECT_NE(vobu.dsi.dsi_gi.vobu_1stref_ea, 0u) << vobu.sector;
+                if (set == still_set) {
+                    EXPECT_EQ(vob.streams.at(vob::kVideo).units.size(), c.pictures);
+                }
+            }
+        }
+        EXPECT_EQ(
+            Shell("ffprobe -v error -count_frames -select_streams v -show_entries stream=nb_read_frames "
+                  "-of default=nw=1:nk=1 disc/VIDEO_TS/" +
+                  still_set),
+            std::to_string(c.pictures) + "\n");
+        const std::string scan =
+            Shell("HandBrakeCLI -i disc -t " + std::string(c.after_pal_film ? "2" : "1") +
+                  " --min-duration 1 --scan 2>&1 </dev/null; true");
+        EXPECT_THAT(scan, HasSubstr("found 1 valid title(s)"));
+        EXPECT_THAT(scan, HasSubstr("scan: duration is 00:00:10"));
+    }
 }
 
 TEST_F(AddCommandTest, SaysWhatItChangedToMakeTheMediaFit) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "core/errors/access_unit_messages.h"
 #include "core/errors/session_messages.h"
@@ -24,6 +25,15 @@ bool IsBehindLastFrame(const DVDStream& stream) {
     if (!stream.IsAudio() || stream.IsMissing() || !stream.IsNavigable()) return false;
     const AUInfo& frame = *stream.GetAU();
     return frame.startTime + frame.duration / 2 > stream.Duration();
+}
+
+// A still with sound is shown again this often at most, in seconds; each showing starts a VOBU.
+constexpr double kStillRepeat = 0.5;
+
+bool PlaysSound(const CESPlan& plan) {
+    return std::ranges::any_of(plan.GetTracks(), [](const CESTrack& track) {
+        return Stream::StreamFamily(track.format) == Stream::eStreamClassAudio && !track.segments.empty();
+    });
 }
 
 }  // namespace
@@ -71,12 +81,21 @@ const AUInfo& SegmentReader::GetUnit() const {
     const AUInfo* unit = media_->GetAU();
     if (!unit)
         QK_X::ThrowDVDErr(msg::kNoNavigationData.code, msg::kNoNavigationData.text + Describe(*segment_));
-    return *unit;
+    if (repeat_period_ == 0) return *unit;
+    repeated_ = *unit;
+    repeated_.startTime += unit_index_ * repeat_period_;
+    return repeated_;
 }
 
 bool SegmentReader::NextUnit() {
     const std::uint32_t size = PayloadSize(GetUnit());
-    if (!media_->GetStream().IncrementAU()) return false;
+    if (repeat_period_ != 0) {
+        // The last showing lasts from one period to two, so that it makes a VOBU of its own.
+        const double after_next = GetUnit().startTime + 2 * repeat_period_;
+        if (SecondsToTicks(after_next) > segment_->startTime + segment_->duration) return false;
+    } else if (!media_->GetStream().IncrementAU()) {
+        return false;
+    }
     ++unit_index_;
     unit_offset_ += size;
     return true;
@@ -84,6 +103,12 @@ bool SegmentReader::NextUnit() {
 
 // Only stepping tells how much payload lies before the unit.
 void SegmentReader::SkipTo(Ticks time) {
+    if (RepeatsStill()) {
+        Locate(segment_->startTime);
+        while (SecondsToTicks(GetUnit().startTime + repeat_period_) <= time && NextUnit()) {
+        }
+        return;
+    }
     Locate(time);
     const double target = GetUnit().startTime;
     Locate(segment_->startTime);
@@ -97,13 +122,15 @@ void SegmentReader::SkipTowards(std::uint64_t offset) {
     while (unit_offset_ + PayloadSize(GetUnit()) <= offset) {
         if (!NextUnit()) QK_X::Throw(msg::kDVDStreamEndOfStream);
     }
-    if (unit_index_ == 0 || media_->GetStream().IsAudio()) return;
+    // Each showing of a repeated still is a GOP of its own.
+    if (unit_index_ == 0 || media_->GetStream().IsAudio() || repeat_period_ != 0) return;
 
     const Ticks gop_time = SecondsToTicks(media_->GetStream().GetPE()->startTime);
     SkipTo(gop_time);
 }
 
 void SegmentReader::Read(std::span<std::uint8_t> bytes, std::uint64_t offset) {
+    if (repeat_period_ != 0) return ReadRepeated(bytes, offset);
     media_->SetPosition(SourceOffset(offset) - SourceOffset(unit_offset_));
 
     const std::vector<std::uint64_t>& ends = segment_->sequenceEnds;
@@ -135,10 +162,38 @@ void SegmentReader::OpenStream() {
 void SegmentReader::Locate(Ticks time) {
     unit_index_ = 0;
     unit_offset_ = 0;
+    repeat_period_ = 0;
     const DVDStream& stream = media_->GetStream();
     if (track_->format == Stream::eStreamClassHLI || !stream.HasMedia()) return;
     if (!media_->LocateAU(TicksToSeconds(time)) || IsBehindLastFrame(stream))
         QK_X::Throw(msg::kDVDStreamEndOfStream);
+    if (RepeatsStill()) repeat_period_ = RepeatPeriod();
+}
+
+bool SegmentReader::RepeatsStill() const {
+    const AUInfo* unit = media_->GetAU();
+    return unit && Stream::StreamFamily(unit->classType) == Stream::eStreamClassStill &&
+           TicksToSeconds(segment_->duration) > RepeatPeriod() && PlaysSound(*track_->plan);
+}
+
+// A whole number of the still's frames.
+double SegmentReader::RepeatPeriod() const {
+    const double frame = media_->GetAU()->duration;
+    if (frame <= 0) return kStillRepeat;
+    return std::max(1.0, std::floor(kStillRepeat / frame)) * frame;
+}
+
+// Every showing holds the same bytes: those of the still's one unit.
+void SegmentReader::ReadRepeated(std::span<std::uint8_t> bytes, std::uint64_t offset) {
+    const std::uint64_t showing = PayloadSize(*media_->GetAU());
+    while (!bytes.empty()) {
+        const std::uint64_t within = offset % showing;
+        const std::size_t count = std::min<std::uint64_t>(bytes.size(), showing - within);
+        media_->SetPosition(within);
+        media_->Read(bytes.first(count));
+        bytes = bytes.subspan(count);
+        offset += count;
+    }
 }
 
 std::uint64_t SegmentReader::SourceOffset(std::uint64_t payload_offset) const {

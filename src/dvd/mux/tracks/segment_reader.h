@@ -5,15 +5,19 @@
 #include <span>
 
 #include "dvd/plan/es_plan.h"
+#include "sessions/estreams/au_info.h"
 
 class BasicSessionFileMgr;
-struct AUInfo;
 
 /// The bytes that an access unit puts into a VOB. A sequence end code is not among them: the multiplexer
 /// writes its own, and only where the video pauses.
 std::uint32_t PayloadSize(const AUInfo& unit);
 
 /// The media of one segment of a track, and a current access unit in it. A copy opens the media again.
+///
+/// A still that plays with sound is shown again about twice a second, so that every VOBU carries video: a
+/// player can then seek into it, and a reader of the disc finds a picture wherever it starts. Each showing is
+/// the still's whole picture, which the multiplexer ends with its own sequence end code.
 class SegmentReader {
 public:
     /// A closed reader.
@@ -52,10 +56,16 @@ private:
     void OpenStream();
     void Locate(Ticks time);
     std::uint64_t SourceOffset(std::uint64_t payload_offset) const;
+    bool RepeatsStill() const;
+    double RepeatPeriod() const;
+    void ReadRepeated(std::span<std::uint8_t> bytes, std::uint64_t offset);
 
     const CESTrack* track_ = nullptr;
     const CESSegment* segment_ = nullptr;
     std::unique_ptr<BasicSessionFileMgr> media_;
     std::uint32_t unit_index_ = 0;
     std::uint64_t unit_offset_ = 0;
+    /// Of a still shown again: its period in seconds, 0 for any other media.
+    double repeat_period_ = 0;
+    mutable AUInfo repeated_{};
 };
