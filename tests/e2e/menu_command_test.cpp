@@ -134,6 +134,68 @@ TEST_F(MenuCommandTest, TemplatesAsPeopleMakeThemAreReadOrRefusedInOneLine) {
     }
 }
 
+// The painted pixels of the subpicture of each menu cell of the first title set that has one, as "x,y".
+std::vector<std::set<std::pair<int, int>>> PaintedSubpictures(const std::string& image) {
+    DVDReader reader(image);
+    const int menus = reader.Open(1).pgci_ut->lu[0].pgcit->nr_of_pgci_srp;
+    std::vector<std::set<std::pair<int, int>>> painted;
+    for (int menu = 1; menu <= menus; ++menu) {
+        const vob::VOBSet set = vob::Check(MenuCellBytes(image, 1, menu));
+        const vob::VOB& vob = set.vobs.begin()->second;
+        if (!vob.streams.contains(vob::kSubpicture)) continue;
+        const vob::Stream& spu = vob.streams.at(vob::kSubpicture);
+        const SubpictureUnit unit = ParseSubpictureUnit(std::span(spu.data).subspan(spu.units.at(0).begin));
+        std::set<std::pair<int, int>> pixels;
+        for (std::size_t row = 0; row < unit.rows.size(); ++row)
+            for (std::size_t x = 0; x < unit.rows[row].size(); ++x)
+                if (unit.rows[row][x] != 0) pixels.insert({unit.left + int(x), unit.top + int(row)});
+        painted.push_back(std::move(pixels));
+    }
+    return painted;
+}
+
+// An overlay drawn on a layer as large as the frame, transparent around its shapes, paints what one cropped
+// to the shapes paints, and nothing beyond them and the buttons.
+TEST_F(MenuCommandTest, AnOverlayAsLargeAsTheFramePaintsOnlyItsShapes) {
+    MakeClip(folder_, "movie.mpg", {.pal = false});
+    Succeed("add film.zr movie.mpg --chapters 1");
+    Shell("cp film.zr pristine.zr");
+    struct Row {
+        const char* name;
+        std::string whole;    ///< The overlay as ImageMagick's arguments, on a layer of the frame's size.
+        std::string cropped;  ///< The same shapes on a layer that holds only them.
+    };
+    const std::string kClearFrame = " '(' -size 720x480 xc:none -fill red";
+    const std::vector<Row> rows = {
+        {"a square", kClearFrame + " -draw 'rectangle 300,300 340,340' -set label overlay ')'",
+         " '(' -size 41x41 xc:red -set label overlay -repage +300+300 ')'"},
+        {"three bars",
+         kClearFrame + " -draw 'rectangle 40,20 120,23' -draw 'rectangle 40,40 120,43'"
+                       " -draw 'rectangle 40,60 120,63' -set label overlay ')'",
+         " '(' -size 81x44 xc:none -fill red -draw 'rectangle 0,0 80,3' -draw 'rectangle 0,20 80,23'"
+         " -draw 'rectangle 0,40 80,43' -set label overlay -repage +40+20 ')'"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<std::vector<std::set<std::pair<int, int>>>> painted;
+        for (const std::string& overlay : {row.whole, row.cropped}) {
+            Shell(
+                "rm -rf t.psd Sources film.iso && cp pristine.zr film.zr && convert-im6.q16 -size 720x480 "
+                "'xc:#203060'" +
+                ImageMagickLayers("J", "t") + overlay + " -depth 8 t.psd");
+            Succeed("menu film.zr t.psd");
+            Succeed("build film.zr -o film.iso");
+            painted.push_back(PaintedSubpictures(folder_ / "film.iso"));
+        }
+        ASSERT_FALSE(painted[1].empty());
+        EXPECT_EQ(painted[0], painted[1]);
+        for (const auto& page : painted[0]) {
+            EXPECT_FALSE(page.contains({700, 470})) << "away from every shape and button";
+            EXPECT_FALSE(page.contains({40, 30})) << "between the bars";
+        }
+    }
+}
+
 /// The film of 30 seconds with 14 chapters, given the shipped template's title menu and chapter menus, built.
 class MadeMenusTest : public CommandTest {
 protected:

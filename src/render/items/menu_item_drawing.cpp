@@ -12,7 +12,10 @@
 #include "model/menus/model/menu_core_macros.h"
 #include "model/menus/model/menu_editor.h"
 #include "model/project/root/zr_editor.h"
+#include "model/project/session_files/sf_editor.h"
 #include "model/streams/highlight/hli_color_editor.h"
+#include "model/streams/session/stream_file_editor.h"
+#include "model/streams/session/stream_info_editor.h"
 #include "pixmap/win_pixmap.h"
 #include "pixmap/win_pixmap_utils.h"
 #include "render/compositor/menu_compositor.h"
@@ -177,6 +180,35 @@ void MenuItem::FillCacheWithHighlight(CompositorCache& cache) {
     DrawCache(cache, false, {}, true);
 }
 
+namespace {
+
+/// A layer's frame comes cropped to the part that shows, whose place in the layer the stream keeps. Clear
+/// margins put it back there, so that the layer's rectangle takes it at its own size and not stretched.
+std::unique_ptr<WinPIPixmap> OnWholeLayer(std::unique_ptr<WinPIPixmap> frame, const ZREditor& root,
+                                          const StreamRefEditor& stream) {
+    const Stream::StreamInfoEditor info =
+        root.GetSF(stream.GetSFRef()).GetStreamByID(stream.GetStreamID()).GetStreamInfo();
+    const PiRect shown = info.GetBoundsRect().GetRect();
+    const PiSize layer{info.GetHSize(), info.GetVSize()};
+    const PiRect whole(PiPoint{}, layer);
+    if (shown.GetSize() != frame->GetBounds().GetSize() || shown == whole || shown.Left() < 0 ||
+        shown.Top() < 0 || shown.Right() > layer.width || shown.Bottom() > layer.height)
+        return frame;
+    auto placed = std::make_unique<WinPIPixmap>(layer.width, layer.height, 32);
+    const PixLock into(*placed);
+    const PixLock from(*frame);
+    for (std::int32_t row = 0; row < layer.height; ++row)
+        for (std::int32_t column = 0; column < layer.width; ++column)
+            placed->SetRGBA(row, column, UnpackArgb(kClearWhite));
+    for (std::int32_t row = 0; row < frame->GetHeight(); ++row)
+        for (std::int32_t column = 0; column < frame->GetWidth(); ++column)
+            placed->SetRGBA(placed->RowOfLine(shown.Top() + row), shown.Left() + column,
+                            frame->GetRGBA(frame->RowOfLine(row), column));
+    return placed;
+}
+
+}  // namespace
+
 void MenuItem::DrawSubpictureStream() {
     Layout(kSubpictureLayer);
     const PiSize size = ToWholePixels(GetLayerRect()).GetSize();
@@ -202,6 +234,7 @@ void MenuItem::DrawSubpictureStream() {
             deep->StretchBits(*frame, deep->GetBounds(), frame->GetBounds());
             frame = std::move(deep);
         }
+        frame = OnWholeLayer(std::move(frame), GetPGC().GetZREditor(), stream);
         RecolorSubpicture(*frame);
         subpicture_cache_->SetFrame(frame.release());
         SourceFromFrame(*subpicture_cache_);
