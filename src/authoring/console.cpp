@@ -43,6 +43,9 @@ const Rewording kRewordings[] = {
     {&msg::kDiscCapacityTooSmall, "The disc is too small for the image"},
     {&msg::kAskRemoveSectorHeaders, "The image has sector headers, which a disc does not record"},
     {&msg::kAskEraseDisc, "The disc is not blank: --force erases it"},
+    {&msg::kNotBlankDvdR,
+     "The disc is not blank, and cannot be erased: insert a blank one, then run the command "
+     "again"},
     {&msg::kTargetIsNoFolder, "It is not a folder"},
     {&msg::kVideoFolderExists, "It holds a VIDEO_TS folder already: --force replaces it"},
 };

@@ -7,6 +7,7 @@
 #include "core/errors/file_error.h"
 #include "core/errors/general_messages.h"
 #include "core/errors/mpeg_status.h"
+#include "core/errors/plan_messages.h"
 #include "core/errors/session_messages.h"
 #include "core/errors/storage_status.h"
 #include "core/errors/transport_status.h"
@@ -45,6 +46,7 @@ constexpr CodeText kCodeTexts[] = {
     {mpeg_status::kUnsupportedFrameRate, "The video's frame rate is not supported"},
     {audio_status::kMalformedWav, "The WAV file is damaged"},
     {audio_status::kWavSizeBeyondFile, "The WAV file is cut short"},
+    {msg::kBadStreamClassCode, msg::kInvalidStreamType.text},
 };
 
 /// The storage layer's status word carries what is wrong with a descriptor of a UDF volume as a positive

@@ -6,6 +6,7 @@
 #include "core/errors/general_messages.h"
 #include "core/errors/qk_x.h"
 #include "core/errors/session_messages.h"
+#include "core/errors/storage_status.h"
 #include "core/tree/av_tree.h"
 #include "core/tree/text_reader.h"
 #include "storage/files/file_utilities.h"
@@ -34,17 +35,37 @@ AVTreeBasePtr ReadTextForm(const FileSpec& file) {
     }
 }
 
+[[noreturn]] void ThrowDamaged(const FileSpec& file) {
+    QK_X::ThrowDVDErr(msg::kBadFileCode, "could not get tree from file " + file.FullPath() +
+                                             " either corrupt file or no memory");
+}
+
+/// Null for a file that is not in that form. A file in that form whose content is damaged is refused by
+/// name, whatever part of the decoding finds it.
+AVTreeBasePtr ReadBinaryForm(const FileSpec& file) {
+    try {
+        return ReadBinaryFile(file);
+    } catch (const FileError&) {
+        throw;
+    } catch (const QK_X& error) {
+        // The file system's own failures, such as a file that may not be read, are said as they are.
+        const std::int32_t code = error.GetValue();
+        if (code >= StorageErr::kNoDisk && code <= StorageErr::kAccessDenied)
+            FileError::ThrowFileError(code, file);
+        ThrowDamaged(file);
+    } catch (const std::exception&) {
+        ThrowDamaged(file);
+    }
+}
+
 }  // namespace
 
 std::unique_ptr<AVTreeMultiNode> ReadSessionTree(const FileSpec& named) {
     if (!named.Exists()) QK_X::Throw(msg::kSessionFileDoesNotExist);
     const FileSpec file = PlaceToRead(named);
-    AVTreeBasePtr root = ReadBinaryFile(file);
+    AVTreeBasePtr root = ReadBinaryForm(file);
     if (!root) root = ReadTextForm(file);
-    if (!root || !root->IsTree()) {
-        QK_X::ThrowDVDErr(msg::kBadFileCode, "could not get tree from file " + file.FullPath() +
-                                                 " either corrupt file or no memory");
-    }
+    if (!root || !root->IsTree()) ThrowDamaged(file);
     return std::unique_ptr<AVTreeMultiNode>(&root.release()->AsTree());
 }
 

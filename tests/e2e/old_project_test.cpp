@@ -171,6 +171,53 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedInOneLineAndNothingChanges) {
     }
 }
 
+// A damaged index of a clip, or a stream of no kind that a disc carries, fails the build by what is wrong,
+// not by the check inside the engine that it trips.
+TEST_F(OldProjectCommandTest, ADamagedIndexIsRefusedForWhatIsWrongWithIt) {
+    const std::string session_file = folder_ / "clip.mpg_ses/clip.mpg.ses";
+    const std::string session = Succeed("dump clip.mpg_ses/clip.mpg.ses");
+    const std::string binary_session = ReadTextFile(session_file);
+    const std::string project = ReadTextFile(folder_ / "scratch.zr");
+    const std::string starts = "PictureStart = \n\t\t\t\t\t\t[";
+    struct Row {
+        std::string session;
+        std::string project;
+        std::string error;
+    };
+    std::string flipped = binary_session;
+    for (std::size_t at = flipped.size() / 2; at < flipped.size(); ++at) flipped[at] = '\xff';
+    const std::vector<Row> rows = {
+        {flipped, project, session_file + " either corrupt file"},
+        {Edited(session, starts, "", starts + " 0, 0,"), project,
+         "File is not valid MPEG: pictures out of order"},
+        {Edited(session, "HeaderData = \"", "\";", "HeaderData = \"x\";"), project,
+         "File is not valid MPEG: pictures without their headers"},
+        {binary_session,
+         Edited(Succeed("dump scratch.zr"), "streamClassType = 65539;", "", "streamClassType = 7;"),
+         "/scratch.zr: Stream type is invalid"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.error);
+        WriteFile(session_file, row.session);
+        WriteFile(folder_ / "scratch.zr", row.project);
+        ExpectFailure("build scratch.zr -o out.iso", row.error, "timeout -s KILL 60");
+    }
+
+    // Whatever byte of the index is damaged, the engine's own checks are not what the user reads.
+    WriteFile(folder_ / "scratch.zr", project);
+    for (std::size_t at = 0; at < binary_session.size(); at += binary_session.size() / 40 + 1) {
+        std::string damaged = binary_session;
+        damaged[at] = static_cast<char>(damaged[at] ^ 0x10);
+        WriteFile(session_file, damaged);
+        const ShellResult result =
+            RunDeduva(folder_, "build scratch.zr -o out.iso --force", "timeout -s KILL 60");
+        SCOPED_TRACE(std::to_string(at) + ": " + result.err);
+        EXPECT_THAT(result.status, testing::AnyOf(0, 1));
+        for (const char* inner : {"error state", "already exists in tree", "_M_", "Internal", "empty chunk"})
+            EXPECT_THAT(result.err, Not(HasSubstr(inner)));
+    }
+}
+
 // The sessions that an upgrade converts are written only once the command has succeeded: a failure, in the
 // upgrade or after it, leaves them, and the copies of their old versions, unmade.
 TEST_F(OldProjectCommandTest, AFailureLeavesTheOldSessionsAsTheyWere) {

@@ -282,12 +282,16 @@ TEST_F(RecordCommandTest, AnInterruptBeforeTheFirstWriteLeavesAWriteOnceDiscBlan
 
 // Where the recorder would ask its user to do something and click OK, the command says what to do and ends.
 TEST_F(RecordCommandTest, SaysWhatToDoWhereTheRecorderWouldAsk) {
+    constexpr char kNotBlank[] =
+        "The disc is not blank, and cannot be erased: insert a blank one, then run the command again";
     const struct {
         drives::Medium medium;
         const char* text;
     } rows[] = {
         {drives::Medium::DvdPlusRw, "The disc is not blank: --force erases it"},
-        {drives::Medium::DvdMinusR, "Disc is not a blank DVD-R"},
+        {drives::Medium::DvdMinusR, kNotBlank},
+        // Not that its free blocks are too few for the image.
+        {drives::Medium::DvdPlusR, kNotBlank},
     };
     for (const auto& row : rows) {
         model_->Load(row.medium, /*recorded_blocks=*/1000);

@@ -43,10 +43,8 @@ void AUListPlanner::PlanCurrentUnit() {
         Finish();
         done_ = true;
     } else if (result != 0) {
-        QK_X error(
-            ErrorFamily::DVD, ErrorCodeFor(result),
+        accessor_.ThrowFailure(
+            ErrorCodeFor(result),
             "DVDStream API " + std::string(kind_) + " stream returned error = " + std::to_string(result));
-        error.SetAdditionalEnglishText(accessor_.GetFailureText());
-        throw error;
     }
 }

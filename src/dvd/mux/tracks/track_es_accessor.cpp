@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "core/errors/access_unit_messages.h"
+#include "core/errors/file_error.h"
 #include "core/errors/mpeg_status.h"
 #include "core/errors/session_messages.h"
 #include "core/media/stream_kinds.h"
@@ -182,10 +183,13 @@ CTrackESAccessor::Result CTrackESAccessor::NextSegment() {
 
 template <typename Operation>
 CTrackESAccessor::Result CTrackESAccessor::Attempt(Operation operation) {
+    failure_file_.clear();
     try {
         operation();
         return 0;
     } catch (const QK_X& error) {
+        if (const auto* const file_error = dynamic_cast<const FileError*>(&error))
+            failure_file_ = file_error->GetPath();
         failure_text_ = error.what();
         if (!error.GetAdditionalEnglishText().empty())
             failure_text_ += ' ' + error.GetAdditionalEnglishText();
@@ -194,6 +198,19 @@ CTrackESAccessor::Result CTrackESAccessor::Attempt(Operation operation) {
         failure_text_ = error.what();
         return kUnspecifiedFailure;
     }
+}
+
+void CTrackESAccessor::ThrowFailure(std::int32_t code, const std::string& text) const {
+    if (failure_file_.empty()) {
+        QK_X error(ErrorFamily::DVD, code, text);
+        error.SetAdditionalEnglishText(failure_text_);
+        throw error;
+    }
+    FileError error(code, text, failure_file_);
+    error.SetFamily(ErrorFamily::DVD);
+    error.SetUseInternalMessage(true);
+    error.SetAdditionalEnglishText(failure_text_);
+    throw error;
 }
 
 void CTrackESAccessor::ReadFromSegment(std::span<std::uint8_t> bytes) {

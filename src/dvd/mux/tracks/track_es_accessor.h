@@ -57,6 +57,11 @@ public:
     const CStreamParamVideo& GetVideoParams() const;
     /// What the stream said of the last failure that was answered as a code.
     const std::string& GetFailureText() const { return failure_text_; }
+    /// Throws `code` and `text`, with what the stream said of its last failure, against the media file that
+    /// failed where the stream named one.
+    [[noreturn]] void ThrowFailure(std::int32_t code, const std::string& text) const;
+    /// The media file that the last failure named; empty if none.
+    const std::string& GetFailureFile() const { return failure_file_; }
 
     void Rewind();
     /// Goes to `bytes` after the start of the audio frame or the GOP nearest to `time`, or to the subpicture
@@ -103,6 +108,7 @@ private:
     Ticks highlight_time_ = 0;  ///< Up to which highlight information has been handed out.
     TrackAU unit_;
     std::string failure_text_;
+    std::string failure_file_;  ///< Empty where the last failure named no file.
 
     // Of the current segment.
     std::size_t segment_index_ = 0;

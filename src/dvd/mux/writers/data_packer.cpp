@@ -1,6 +1,7 @@
 #include "dvd/mux/writers/data_packer.h"
 
 #include <array>
+#include <filesystem>
 #include <sstream>
 
 #include "core/errors/mux_messages.h"
@@ -182,10 +183,11 @@ private:
 
     [[noreturn]] void ThrowReadFailure(CTrackESAccessor::Result code) const {
         std::ostringstream text;
-        text << "Error reading data from stream . Time = " << TicksToSeconds(Time()) << " seconds.";
-        QK_X error(ErrorFamily::DVD, code, text.str());
-        error.SetAdditionalEnglishText(track_->GetFailureText());
-        throw error;
+        // The stream is named by the media file that failed, where it named one.
+        const std::string& file = track_->GetFailureFile();
+        text << "Error reading data from stream " << std::filesystem::path(file).filename().string()
+             << ". Time = " << TicksToSeconds(Time()) << " seconds.";
+        track_->ThrowFailure(code, text.str());
     }
 
     const PackListIterator& pack_;

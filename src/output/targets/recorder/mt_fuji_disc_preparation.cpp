@@ -178,6 +178,15 @@ bool MtFujiTarget::attempt_preparation() {
         }
         if (FileUtilities::EmbeddedFileExists("format.from.start")) restart_format = false;
     }
+    // A DVD+R that holds data has only the rest of its blocks free, which is no reason to call it small: it
+    // cannot be erased, and is refused as not blank.
+    if (profile == kDvdPlusR) {
+        std::array<std::uint8_t, 32> disc{};
+        if (recorder().try_read_disc_information(disc) == 0 && (disc[2] & 0x0F) != 0) {
+            not_blank = true;
+            erasable = false;
+        }
+    }
 
     if (!not_blank) {
         set_status_text(msg::kCheckingDiscCapacity);

@@ -63,7 +63,8 @@ void PlaceUnits(std::span<AUInfo> units, const EntryEditor& entry, bool is_bare_
     std::uint32_t begin = 0;
     for (std::uint32_t next = 1; AUInfo & unit : units) {
         const std::uint32_t end = next < units.size() ? entry.GetPictureStart(next++) : entry.GetGOPEnd();
-        if (end < begin) QK_X::Throw(msg::kNotValidMPEG, "pictures out of order");
+        // Every picture has bytes of its own, at least its start code.
+        if (end <= begin) QK_X::Throw(msg::kNotValidMPEG, "pictures out of order");
         unit.size = end - begin;
         if (is_bare_video) unit.position = entry.GetBytePos() + begin;
         if (unit.hasHeaders) unit.gopHeaderOffset = entry.GetGOPHeaderOffset();
@@ -102,6 +103,9 @@ MappedGOP BuildGOPAUs(const Stream::MPEGMapEditor& map, std::uint32_t entry_inde
             gop.units.push_back(DescribePicture(picture, RoundToNearestMultiple(time, field_ticks)));
         }
         PlaceUnits(gop.units, entry, map.GetMPEGStreamType() == Stream::eMPEGStreamType::Elementary);
+    } else if (entry.GetPictureStartSize() > 0) {
+        // The map places pictures that its headers do not describe.
+        QK_X::Throw(msg::kNotValidMPEG, "pictures without their headers");
     } else if (entry.GetVideoDuration() == kUnknown) {
         entry.SetVideoDuration(0);
     }

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "core/errors/file_error.h"
 #include "core/errors/mux_messages.h"
 #include "dvd/mux/writers/video_ts_streams.h"
 #include "dvd/mux/writers/written_title.h"
@@ -101,9 +102,10 @@ TEST_F(VOBStream, NamesASourceThatHasBeenCutShort) {
     try {
         ReadUpTo(*stream, bytes_.size());
         FAIL();
-    } catch (const QK_X& error) {
-        EXPECT_THAT(error.what(), HasSubstr("Error reading data from stream"));
+    } catch (const FileError& error) {
+        EXPECT_THAT(error.what(), HasSubstr("Error reading data from stream clip.mpg. Time = "));
         EXPECT_THAT(error.GetAdditionalEnglishText(), HasSubstr("clip.mpg"));
+        EXPECT_EQ(error.GetPath(), clip_);
     }
     EXPECT_FALSE(stream->read(bytes_).ok());
 }
