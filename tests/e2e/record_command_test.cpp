@@ -335,7 +335,8 @@ TEST_F(RecordCommandTest, AnEnduranceTestReloadsTheTrayAndRecordsEveryCopy) {
 
     const ShellResult result =
         RunShell("cd " + Quoted(folder_.Path()) +
-                 " && faketime -f '+0 x20' program/deduva build film.iso --device drive.socket");
+                 " && env ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
+                 " faketime -f '+0 x20' program/deduva build film.iso --device drive.socket");
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_TRUE(Medium(image.size()) == image);
     int ejects = 0, loads = 0;
