@@ -102,18 +102,157 @@ protected:
     const Image::ImageSink sink = Image::ImageScript(EditorEmbryo::ForRoot(&tree)).GetImageSink();
 };
 
-TEST_F(PhysicalMaster, RefusesOtherSectorsAndTwoLayersBeforeWriting) {
-    auto inner = std::make_unique<NotingTarget>(sink, nullptr);
-    NotingTarget& noted = *inner;
-    PhysicalTarget target(sink, std::move(inner), nullptr, PhysicalTarget::kDriverFirstSector);
+TEST_F(PhysicalMaster, RefusesOtherSectorsAndALayerBreakOffABlockBeforeWriting) {
+    struct Case {
+        bool opposite;
+        ImageSizes sizes;
+        DidedMessage refusal;
+    };
+    const Case cases[] = {
+        {false, {.total = 2054 * 16, .sector = 2054}, msg::kPhysicalTargetSectorSize},
+        {false,
+         {.total = 2048 * 40, .first_layer = 2048 * 24, .sector = 2048},
+         msg::kPhysicalLayerBreakNotOnBlock},
+        {false,
+         {.total = 2048 * 32, .first_layer = 2048 * 32, .sector = 2048},
+         msg::kPhysicalLayerBreakNotOnBlock},
+        {true,
+         {.total = 2048 * 48, .first_layer = 2048 * 16, .sector = 2048},
+         msg::kOppositeSecondLayerTooLong},
+    };
+    for (const Case& c : cases) {
+        auto inner = std::make_unique<NotingTarget>(sink, nullptr);
+        NotingTarget& noted = *inner;
+        PhysicalTarget target(sink, std::move(inner), nullptr, PhysicalTarget::kDriverFirstSector,
+                              c.opposite);
+        EXPECT_QK_X(target.prepare(c.sizes), c.refusal);
+        EXPECT_EQ(noted.prepared.total, 0u);
+        EXPECT_TRUE(noted.out.contents.empty());
+        target.abort();
+        EXPECT_TRUE(noted.aborted);
+    }
+}
 
-    EXPECT_QK_X(target.prepare({.total = 2054 * 16, .sector = 2054}), msg::kPhysicalTargetSectorSize);
-    EXPECT_QK_X(target.prepare({.total = 2048 * 32, .first_layer = 2048 * 16, .sector = 2048}),
-                msg::kUnimplemented);
-    EXPECT_TRUE(noted.out.contents.empty());
+/// Reads the frames as they arrive, so that a master of two layers need not be held whole: it keeps each run
+/// of frames of one kind with consecutive numbers, and the main data of the data zones and of the first
+/// control block of each lead-in.
+class FrameReadingStream : public test::MemoryStream {
+public:
+    struct Run {
+        std::uint8_t information = 0;
+        std::uint32_t first = 0;
+        std::uint32_t count = 0;
+        bool operator==(const Run&) const = default;
+    };
 
-    target.abort();
-    EXPECT_TRUE(noted.aborted);
+    transfer write_at(std::int64_t pos, const_buffer bytes) override {
+        if (pos != received) return {.status = kUnsupported};
+        received += std::ssize(bytes);
+        pending.insert(pending.end(), bytes.begin(), bytes.end());
+        std::size_t at = 0;
+        for (; pending.size() - at >= kFrameSize; at += kFrameSize)
+            note(std::span(pending).subspan(at, kFrameSize));
+        pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(at));
+        return {bytes.size()};
+    }
+
+    std::int64_t received = 0;
+    std::vector<Run> runs;
+    bool all_checked = true;
+    Bytes data;
+    std::vector<Bytes> control_blocks;
+
+private:
+    void note(std::span<const std::uint8_t> bytes) {
+        const test::Ecma267Frame frame = test::ReadEcma267Frame(bytes);
+        all_checked = all_checked && frame.ied_ok && frame.edc_ok;
+        if (!runs.empty() && runs.back().information == frame.sector_information &&
+            runs.back().first + runs.back().count == frame.sector) {
+            ++runs.back().count;
+        } else {
+            runs.push_back({frame.sector_information, frame.sector, 1});
+        }
+        if ((frame.sector_information & 0x0C) == 0)
+            data.insert(data.end(), frame.data.begin(), frame.data.end());
+        if (frame.sector == 0x2F200) control_blocks.push_back(frame.data);
+    }
+
+    Bytes pending;
+};
+
+class FrameReadingTarget : public NotingTarget {
+public:
+    using NotingTarget::NotingTarget;
+    rt_stream& get_stream() override { return frames; }
+    FrameReadingStream frames;
+};
+
+TEST_F(PhysicalMaster, FramesTwoLayersOnEitherTrackPath) {
+    using Run = FrameReadingStream::Run;
+    constexpr std::uint32_t kLayer0 = 48, kLayer1 = 32, kLeadIn = 0x1000, kLeadOut = 23'968, kMiddle = 23'968;
+    constexpr std::uint32_t kLayer1Start = 0xFFFFFF - (0x30000 + kLayer0 - 1);
+    // A lead-in from the reference code zone on: the initial zone before it is all zeros.
+    constexpr std::uint32_t kFirst = 0x2F000;
+    struct Case {
+        bool opposite;
+        std::vector<Run> runs;
+        std::uint32_t layer0_frames;
+        std::vector<Bytes> information;
+    };
+    // Sector information: 0x20 for a layer that reflects 40 % or less, zone in bits 3-2, layer in bit 0.
+    const Case cases[] = {
+        {false,
+         {{0x24, kFirst, kLeadIn},
+          {0x20, 0x30000, kLayer0},
+          {0x28, 0x30000 + kLayer0, kLeadOut},
+          {0x25, kFirst, kLeadIn},
+          {0x21, 0x30000, kLayer1},
+          {0x29, 0x30000 + kLayer1, kLeadOut}},
+         kLeadIn + kLayer0 + kLeadOut,
+         {{0x01, 0x02, 0x21, 0x10, 0x00, 0x03, 0x00, 0x00, 0x00, 0x03, 0x00, 0x2F, 0x00, 0x00, 0x00, 0x00,
+           0x00},
+          {0x01, 0x02, 0x21, 0x10, 0x00, 0x03, 0x00, 0x00, 0x00, 0x03, 0x00, 0x1F, 0x00, 0x00, 0x00, 0x00,
+           0x00}}},
+        {true,
+         {{0x24, kFirst, kLeadIn},
+          {0x20, 0x30000, kLayer0},
+          {0x2C, 0x30000 + kLayer0, kMiddle},
+          {0x2D, kLayer1Start - kMiddle, kMiddle},
+          {0x21, kLayer1Start, kLayer1},
+          {0x29, kLayer1Start + kLayer1, kLayer0 - kLayer1 + kLeadOut}},
+         kLeadIn + kLayer0 + kMiddle,
+         {{0x01, 0x02, 0x31, 0x10, 0x00, 0x03, 0x00, 0x00, 0x00, 0xFC, 0xFF, 0xEF, 0x00, 0x03, 0x00, 0x2F,
+           0x00}}},
+    };
+    const Bytes image = test::RandomBytes((kLayer0 + kLayer1) * kFrameDataSize, 11);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.opposite ? "opposite" : "parallel");
+        auto inner = std::make_unique<FrameReadingTarget>(sink, nullptr);
+        FrameReadingTarget& read = *inner;
+        PhysicalTarget target(sink, std::move(inner), nullptr, kFirst, c.opposite);
+
+        target.prepare(
+            {.total = image.size(), .first_layer = kLayer0 * kFrameDataSize, .sector = kFrameDataSize});
+        target.preroll(false, 0);
+        // In two pieces that meet inside the first layer's last block, to cross the break within one write.
+        const std::size_t cut = (kLayer0 - 5) * kFrameDataSize;
+        ASSERT_TRUE(target.get_stream().write(Slice(image, 0, cut)).moved_all(cut));
+        ASSERT_TRUE(
+            target.get_stream().write(Slice(image, cut, image.size() - cut)).moved_all(image.size() - cut));
+        EXPECT_EQ(target.get_stream().get_write_pos(), std::ssize(image));
+        target.end_of_image();
+
+        const FrameReadingStream& frames = read.frames;
+        EXPECT_EQ(frames.runs, c.runs);
+        EXPECT_TRUE(frames.all_checked);
+        EXPECT_EQ(frames.data, image);
+        EXPECT_EQ(read.prepared.total, static_cast<std::uint64_t>(frames.received));
+        EXPECT_EQ(read.prepared.first_layer, std::uint64_t{c.layer0_frames} * kFrameSize);
+        EXPECT_EQ(read.prepared.sector, kFrameSize);
+        ASSERT_EQ(frames.control_blocks.size(), c.information.size());
+        for (std::size_t layer = 0; layer < c.information.size(); ++layer)
+            EXPECT_EQ(Slice(frames.control_blocks[layer], 0, 17), c.information[layer]) << "layer " << layer;
+    }
 }
 
 TEST_F(PhysicalMaster, FramesTheImageBetweenItsLeadInAndLeadOut) {

@@ -14,6 +14,12 @@ inline constexpr auto kUnsupportedSectorSize = DVDMessage(-27006, "Unsupported s
 inline constexpr auto kInvalidSectorCount = DVDMessage(-27007, "The number of DVD sectors is invalid.");
 inline constexpr auto kInvalidOppositeLayerStart =
     DVDMessage(-27008, "Layer start sector is not valid for opposite track path layer 1.");
+inline constexpr auto kPhysicalLayerBreakNotOnBlock = DVDMessage(
+    -27010,
+    "The first layer of a physical master must end on a whole ECC block of 16 sectors, before the end "
+    "of the image.");
+inline constexpr auto kOppositeSecondLayerTooLong =
+    DVDMessage(-27012, "On an opposite track path the second layer cannot be longer than the first.");
 inline constexpr auto kUnknownMapPacketType = DVDMessage(-27009, "Unknown Map Packet Data Type");
 inline constexpr auto kLayerNotWholeSectors =
     DVDMessage(-27011, "The source image for layer is not an integral number of DVD sectors");

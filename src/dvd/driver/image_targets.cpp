@@ -300,8 +300,9 @@ void image::make_media_ready() {
     target_ = make_writing_target();
     if (!target_) QK_X::ThrowQKErr(QK_X::kAssertionCode);
     if (script_.GetImageSink().GetIsPhysical())
-        target_ = std::make_unique<PhysicalTarget>(script_.GetImageSink(), std::move(target_), &status_,
-                                                   PhysicalTarget::kDriverFirstSector);
+        target_ = std::make_unique<PhysicalTarget>(
+            script_.GetImageSink(), std::move(target_), &status_, PhysicalTarget::kDriverFirstSector,
+            script_.GetImageOptions().GetMasterOptions().GetLayerOptions().GetIsOppositeTrackPath());
     schedule_ = ScheduleCopies(script_.GetImageSink());
     target_->set_schedule(schedule_);
     set_exclusive_access(true);

@@ -16,6 +16,7 @@ constexpr std::size_t kDataEnd = kFrameHeaderSize + kFrameDataSize;
 
 constexpr std::uint8_t kLayerBit = 0x01;
 constexpr std::uint8_t kDataTypeBit = 0x02;
+constexpr std::uint8_t kReflectivityBit = 0x20;
 constexpr std::uint8_t kAreaBits = 0x0C;
 constexpr int kAreaShift = 2;
 
@@ -131,6 +132,10 @@ void get_physical_rt_stream::set_layer_number(std::uint32_t value) {
 
 void get_physical_rt_stream::set_data_type(std::uint32_t value) {
     set_information_bits(kDataTypeBit, (value & 1) << 1);
+}
+
+void get_physical_rt_stream::set_reflectivity(std::uint32_t value) {
+    set_information_bits(kReflectivityBit, (value & 1) << 5);
 }
 
 void get_physical_rt_stream::set_sector_number(std::uint32_t sector) { next_sector_ = sector; }

@@ -17,7 +17,7 @@ inline constexpr std::size_t kFrameTrailerSize = 4;
 inline constexpr std::size_t kFrameSize = kFrameHeaderSize + kFrameDataSize + kFrameTrailerSize;
 
 /// The zone that a frame lies in, bits 3-2 of its sector information.
-enum class frame_area : std::uint8_t { data = 0, lead_in = 1, lead_out = 2 };
+enum class frame_area : std::uint8_t { data = 0, lead_in = 1, lead_out = 2, middle = 3 };
 
 /// Frames plain sectors: each gets the next sector number, its IED and the EDC over header and data.
 class get_physical_rt_stream : public sector_pad_rt_stream {
@@ -27,6 +27,8 @@ public:
     void set_area_type(std::uint32_t value);
     void set_layer_number(std::uint32_t value);
     void set_data_type(std::uint32_t value);
+    /// 1 for a layer that reflects 40 % or less, as each layer of a disc of two layers does.
+    void set_reflectivity(std::uint32_t value);
     /// The number that the next frame carries.
     void set_sector_number(std::uint32_t sector);
     void set_copyright_info(std::span<const std::uint8_t, 6> cpr_mai);

@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <vector>
 
 #include "core/errors/ddp_messages.h"
-#include "core/errors/general_messages.h"
 #include "core/errors/qk_x.h"
-#include "core/util/byte_order.h"
+#include "core/media/dvd_sectors.h"
+#include "output/ddp/ddp_data_streams.h"
 #include "storage/rtstream/exact_transfer.h"
 
 namespace {
@@ -21,28 +20,18 @@ constexpr std::int64_t kBufferZone1Sectors = 480;
 constexpr int kControlBlocks = 192;
 constexpr std::int64_t kBufferZone2Sectors = 512;
 constexpr std::int64_t kLeadOutSectors = 23'968;
+// A middle zone gives the pickup as much room past the last data of a layer as a lead-out does.
+constexpr std::int64_t kMiddleZoneSectors = kLeadOutSectors;
 
-constexpr std::size_t kSectorsPerBlock = 16;
+constexpr std::size_t kSectorsPerBlock = kSectorsPerEccBlock;
 constexpr std::uint8_t kReferenceCode = 0xAC;
 // The first sector of each reference block keeps this many bytes unscrambled.
 constexpr std::size_t kUnscrambledReferenceBytes = 160;
 
-// The physical format information at the start of each control block: a DVD-ROM of part version 1, 120 mm,
-// at most 10.08 Mbit/s, one embossed layer with a parallel track path, 0.267 um a bit and 0.74 um a track.
-constexpr std::uint8_t kBookTypeAndVersion = 0x01;
-constexpr std::uint8_t kSizeAndRate = 0x02;
-constexpr std::uint8_t kLayersPathAndType = 0x01;
-constexpr std::size_t kControlBlockSize = 2 * kFrameDataSize;
-
-std::vector<std::uint8_t> ControlBlock(std::uint32_t data_sectors) {
-    std::vector<std::uint8_t> block(kControlBlockSize);
-    block[0] = kBookTypeAndVersion;
-    block[1] = kSizeAndRate;
-    block[2] = kLayersPathAndType;
-    StoreBigEndian<std::uint32_t, 3>(&block[5], kDataZoneStart);
-    StoreBigEndian<std::uint32_t, 3>(&block[9], kDataZoneStart + data_sectors - 1);
-    return block;
-}
+// On an opposite track path a sector of the second layer is numbered with the 24-bit complement of the
+// number of the first layer's sector at the same radius.
+constexpr std::uint32_t kSectorNumberMask = 0xFF'FFFF;
+std::uint32_t Complement(std::uint32_t sector) { return sector ^ kSectorNumberMask; }
 
 void ThrowIfFailed(std::int32_t status) {
     if (status != 0) QK_X::ThrowDVDErr(status);
@@ -51,41 +40,91 @@ void ThrowIfFailed(std::int32_t status) {
 }  // namespace
 
 PhysicalTarget::PhysicalTarget(const Image::ImageSink& sink, std::unique_ptr<ImageTarget> inner,
-                               DidedStatus* status, std::int32_t first_sector)
+                               DidedStatus* status, std::int32_t first_sector, bool opposite_track_path)
     : WrappingTarget(sink, std::move(inner), status),
       scramble_stage_(&this->inner().get_stream()),
       frame_stage_(&scramble_stage_),
       offset_stage_(&frame_stage_, (std::int64_t{kDataZoneStart} - first_sector) * kFrameDataSize),
-      first_sector_(first_sector) {}
+      layer_stage_(this, &offset_stage_),
+      first_sector_(first_sector),
+      opposite_track_path_(opposite_track_path) {}
 
 PhysicalTarget::~PhysicalTarget() = default;
 
+std::uint32_t PhysicalTarget::lead_in_sectors() const {
+    return static_cast<std::uint32_t>(std::max(kDataZoneStart - first_sector_, 0));
+}
+
 void PhysicalTarget::prepare(const ImageSizes& sizes) {
     if (sizes.sector != kFrameDataSize) QK_X::Throw(msg::kPhysicalTargetSectorSize);
-    if (sizes.first_layer != 0) ThrowUnimplemented("a physical master of two layers");
+    const auto sectors = static_cast<std::uint32_t>(sizes.total / kFrameDataSize);
+    layer0_sectors_ = sectors;
+    layer1_sectors_ = 0;
+    if (sizes.first_layer != 0) {
+        if (sizes.first_layer % (kSectorsPerBlock * kFrameDataSize) != 0 || sizes.first_layer >= sizes.total)
+            QK_X::Throw(msg::kPhysicalLayerBreakNotOnBlock);
+        layer0_sectors_ = static_cast<std::uint32_t>(sizes.first_layer / kFrameDataSize);
+        layer1_sectors_ = sectors - layer0_sectors_;
+        if (opposite_track_path_ && layer1_sectors_ > layer0_sectors_)
+            QK_X::Throw(msg::kOppositeSecondLayerTooLong);
+    }
+    offset_stage_.set_offset((std::int64_t{kDataZoneStart} - first_sector_) * kFrameDataSize);
+    layer_stage_.set_break_position(static_cast<std::int64_t>(sizes.first_layer));
+    layer_stage_.set_layer_break(static_cast<std::int64_t>(sizes.total));
 
-    const std::int64_t lead = std::max<std::int64_t>(kDataZoneStart - first_sector_, 0);
-    data_sectors_ = static_cast<std::uint32_t>(sizes.total / kFrameDataSize);
     // The frames are larger than the sectors: the inner target is to take room for every byte it gets.
-    const std::uint64_t frames = data_sectors_ + lead + kLeadOutSectors;
-    inner().prepare({.total = frames * kFrameSize, .first_layer = 0, .sector = kFrameSize});
+    const std::uint64_t lead = lead_in_sectors();
+    std::uint64_t layer0_frames = lead + layer0_sectors_ + kLeadOutSectors;
+    std::uint64_t layer1_frames = 0;
+    if (two_layers() && opposite_track_path_) {
+        layer0_frames = lead + layer0_sectors_ + kMiddleZoneSectors;
+        layer1_frames = kMiddleZoneSectors + layer0_sectors_ + kLeadOutSectors;
+    } else if (two_layers()) {
+        layer1_frames = lead + layer1_sectors_ + kLeadOutSectors;
+    }
+    inner().prepare({.total = (layer0_frames + layer1_frames) * kFrameSize,
+                     .first_layer = two_layers() ? layer0_frames * kFrameSize : 0,
+                     .sector = kFrameSize});
 }
 
 void PhysicalTarget::preroll(bool test_write, std::uint32_t speed) {
     inner().preroll(test_write, speed);
-    frame_stage_.set_sector_number(static_cast<std::uint32_t>(first_sector_));
-    frame_stage_.set_layer_number(0);
-    frame_stage_.set_data_type(0);
-    if (first_sector_ < kDataZoneStart) write_lead_in();
+    begin_layer(0, static_cast<std::uint32_t>(first_sector_));
+    if (lead_in_sectors() != 0) write_lead_in(0);
     frame_stage_.set_area_type(static_cast<std::uint32_t>(frame_area::data));
 }
 
-void PhysicalTarget::write_lead_in() {
+void PhysicalTarget::layer_break(layer_brk_rt_stream&) {
+    std::int64_t inserted = 0;
+    if (opposite_track_path_) {
+        const std::uint32_t layer0_end = kDataZoneStart + layer0_sectors_ - 1;
+        write_zone(frame_area::middle, kMiddleZoneSectors);
+        begin_layer(1, Complement(layer0_end + static_cast<std::uint32_t>(kMiddleZoneSectors)));
+        write_zone(frame_area::middle, kMiddleZoneSectors);
+        inserted = 2 * kMiddleZoneSectors;
+    } else {
+        write_zone(frame_area::lead_out, kLeadOutSectors);
+        begin_layer(1, static_cast<std::uint32_t>(first_sector_));
+        if (lead_in_sectors() != 0) write_lead_in(1);
+        inserted = kLeadOutSectors + lead_in_sectors();
+    }
+    frame_stage_.set_area_type(static_cast<std::uint32_t>(frame_area::data));
+    offset_stage_.set_offset((std::int64_t{kDataZoneStart} - first_sector_ + inserted) * kFrameDataSize);
+}
+
+void PhysicalTarget::begin_layer(std::uint32_t layer, std::uint32_t first_sector) {
+    frame_stage_.set_sector_number(first_sector);
+    frame_stage_.set_layer_number(layer);
+    frame_stage_.set_data_type(0);
+    frame_stage_.set_reflectivity(two_layers() ? 1 : 0);
+}
+
+void PhysicalTarget::write_lead_in(std::uint32_t layer) {
     frame_stage_.set_area_type(static_cast<std::uint32_t>(frame_area::lead_in));
     write_zero_sectors(kReferenceZoneStart - first_sector_);
     write_reference_zone();
     write_zero_sectors(kBufferZone1Sectors);
-    write_control_zone();
+    write_control_zone(layer);
     write_zero_sectors(kBufferZone2Sectors);
 }
 
@@ -103,12 +142,26 @@ void PhysicalTarget::write_reference_zone() {
     }
 }
 
-void PhysicalTarget::write_control_zone() {
-    const std::vector<std::uint8_t> control = ControlBlock(data_sectors_);
-    for (int block = 0; block < kControlBlocks; ++block) {
-        write_sector(rt_stream::const_buffer(control));
-        write_zero_sectors(kSectorsPerBlock - control.size() / kFrameDataSize);
+// Each block of the control data zone is the physical format information of the disc, its manufacturing
+// information (none) and zeros. A layer of a parallel track path describes its own data zone; the one lead-in
+// of an opposite track path gives where the first layer ends and where the second does.
+void PhysicalTarget::write_control_zone(std::uint32_t layer) {
+    const std::uint32_t layer0_end = kDataZoneStart + layer0_sectors_ - 1;
+    DVD_DDP_LeadinControl::disc layout{.two_layers = two_layers(), .opposite_track_path = false};
+    layout.last_data_sector = kDataZoneStart + (layer == 0 ? layer0_sectors_ : layer1_sectors_) - 1;
+    if (two_layers() && opposite_track_path_) {
+        layout.opposite_track_path = true;
+        layout.last_data_sector = Complement(layer0_end) + layer1_sectors_ - 1;
+        layout.last_layer0_sector = layer0_end;
     }
+    DVD_DDP_LeadinControl control;
+    control.Build(layout);
+    for (int block = 0; block < kControlBlocks; ++block) write_sector(control.GetData());
+}
+
+void PhysicalTarget::write_zone(frame_area area, std::int64_t sectors) {
+    frame_stage_.set_area_type(static_cast<std::uint32_t>(area));
+    write_zero_sectors(sectors);
 }
 
 void PhysicalTarget::write_zero_sectors(std::int64_t count) {
@@ -119,8 +172,10 @@ void PhysicalTarget::write_sector(rt_stream::const_buffer sector) {
     ThrowIfFailed(try_write_exactly(frame_stage_, sector));
 }
 
+// On an opposite track path the second layer's lead-out reaches in as far as the first layer's data began.
 void PhysicalTarget::end_of_image() {
-    frame_stage_.set_area_type(static_cast<std::uint32_t>(frame_area::lead_out));
-    write_zero_sectors(kLeadOutSectors);
+    const std::int64_t uncovered =
+        two_layers() && opposite_track_path_ ? layer0_sectors_ - layer1_sectors_ : 0;
+    write_zone(frame_area::lead_out, uncovered + kLeadOutSectors);
     inner().end_of_image();
 }

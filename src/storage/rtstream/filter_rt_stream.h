@@ -43,6 +43,8 @@ class offset_rt_stream : public filter_rt_stream {
 public:
     offset_rt_stream(rt_stream* inner, std::int64_t offset) : filter_rt_stream(inner), offset_(offset) {}
 
+    void set_offset(std::int64_t offset) { offset_ = offset; }
+
     std::int64_t get_read_pos() override { return inner().get_read_pos() - offset_; }
     std::int32_t set_read_pos(std::int64_t pos) override { return inner().set_read_pos(pos + offset_); }
     transfer read_at(std::int64_t pos, buffer bytes) override {
