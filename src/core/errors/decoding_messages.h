@@ -37,6 +37,8 @@ inline constexpr auto kDamagedMedia =
     DVDMessage(-47014, "The file is damaged or cut short, and cannot be decoded.");
 inline constexpr auto kDamagedPicture =
     DVDMessage(-47015, "The picture is damaged or cut short, and cannot be decoded.");
+inline constexpr auto kPictWithoutPixels = DVDMessage(
+    -47016, "This PICT picture holds only drawing commands and no image. Save it as a bitmap picture first.");
 inline constexpr auto kNeeds8BitPixels =
     DVDMessage(-47013, "Source image must have 8-bit pixels. Please use Zizovav to convert image to 8-bits.");
 

@@ -1,8 +1,12 @@
 #include "decoders/still/quicktime_stills.h"
 
 #include <cerrno>
+#include <vector>
 
+#include "core/errors/decoding_messages.h"
 #include "core/errors/qk_x.h"
+#include "decoders/still/pict_reader.h"
+#include "decoders/still/still_files.h"
 #include "pixmap/stretch.h"
 #include "pixmap/win_gdi_pixmap.h"
 #include "platform/media/media_input.h"
@@ -21,6 +25,33 @@ struct OpenedFile {
     platform::media::StillPicture::Opened still;
 };
 
+// QuickDraw pictures carry no signature: they are known by their name, as QuickTime's importer knew them.
+bool IsPict(const std::string& path) {
+    const std::string extension = StillFiles::LowerExtension(path);
+    return extension == "pct" || extension == "pict";
+}
+
+// Past this a picture is no menu's or slide's, and reading it whole would only exhaust memory.
+constexpr std::int64_t kLargestPictBytes = std::int64_t(1) << 30;
+
+MediaStatus ReadWhole(const std::string& path, std::vector<std::uint8_t>& bytes) {
+    auto opened = platform::media::OpenMediaFile(path);
+    if (opened.error != 0 || !opened.value) return MediaStatus::ReadFailed;
+    const std::int64_t size = opened.value->Size();
+    if (size <= 0 || size > kLargestPictBytes) return MediaStatus::InvalidData;
+    bytes.resize(static_cast<std::size_t>(size));
+    const auto read = opened.value->ReadAt(0, bytes);
+    return read.error == 0 && read.value == bytes.size() ? MediaStatus::Ok : MediaStatus::ReadFailed;
+}
+
+MediaStatus ReadPict(const std::string& path, pict::PictFacts& facts, platform::media::StillPixels* pixels) {
+    std::vector<std::uint8_t> bytes;
+    if (const MediaStatus read = ReadWhole(path, bytes); read != MediaStatus::Ok) return read;
+    if (const MediaStatus read = pict::ReadPictFacts(bytes, facts); read != MediaStatus::Ok) return read;
+    if (!facts.has_raster) QK_X::Throw(msg::kPictWithoutPixels);
+    return pixels ? pict::DecodePict(bytes, *pixels) : MediaStatus::Ok;
+}
+
 OpenedFile OpenFile(const std::string& path) {
     OpenedFile file;
     auto opened = platform::media::OpenMediaFile(path);
@@ -37,6 +68,15 @@ OpenedFile OpenFile(const std::string& path) {
 
 int GetQuickTimeImageInfo(const std::string& path, std::int32_t& width, std::int32_t& height,
                           std::int16_t& depth) {
+    if (IsPict(path)) {
+        pict::PictFacts facts;
+        if (const MediaStatus read = ReadPict(path, facts, nullptr); read != MediaStatus::Ok)
+            return StatusCode(read);
+        width = facts.width;
+        height = facts.height;
+        depth = static_cast<std::int16_t>(facts.depth);
+        return 0;
+    }
     const OpenedFile file = OpenFile(path);
     if (file.still.status != MediaStatus::Ok) return StatusCode(file.still.status);
     const platform::media::StillFacts& facts = file.still.picture->Facts();
@@ -48,12 +88,17 @@ int GetQuickTimeImageInfo(const std::string& path, std::int32_t& width, std::int
 
 int DecodeWithQuickTime(const std::string& path, std::unique_ptr<WinGDIPIPixmap>& picture, std::int32_t width,
                         std::int32_t height, std::int16_t depth, const PiRect& area) {
-    OpenedFile file = OpenFile(path);
-    if (file.still.status != MediaStatus::Ok) return StatusCode(file.still.status);
     if (depth != 24 && depth != 32) return StatusCode(MediaStatus::Unsupported);
-
     platform::media::StillPixels pixels;
-    const MediaStatus decoded = file.still.picture->Decode(pixels);
+    MediaStatus decoded = MediaStatus::Ok;
+    if (IsPict(path)) {
+        pict::PictFacts facts;
+        decoded = ReadPict(path, facts, &pixels);
+    } else {
+        OpenedFile file = OpenFile(path);
+        if (file.still.status != MediaStatus::Ok) return StatusCode(file.still.status);
+        decoded = file.still.picture->Decode(pixels);
+    }
     if (decoded == MediaStatus::OutOfMemory) QK_X::ThrowOSErr(ENOMEM, kNoRoom);
     if (decoded != MediaStatus::Ok) return StatusCode(decoded);
     try {

@@ -8,9 +8,10 @@
 
 class WinGDIPIPixmap;
 
-// The pictures that the still decoder reads by name, TGA files and the merged picture of PSD files, which
-// it once took from QuickTime's importers. Each answers 0, or a non-zero status of the media layer when no
-// decoder reads the file; nothing here reads PICT.
+// The pictures that the still decoder reads by name, TGA files, QuickDraw pictures (PICT) and the merged
+// picture of PSD files, which it once took from QuickTime's importers. Each answers 0, or a non-zero status
+// of the media layer when no decoder reads the file. A PICT of drawing operations alone, with no pixels, is
+// refused with -47016.
 
 /// The picture's size and the bits a pixel of its file, from the header alone.
 int GetQuickTimeImageInfo(const std::string& path, std::int32_t& width, std::int32_t& height,

@@ -27,7 +27,7 @@ constexpr std::uint32_t kBitmapHeaderSize = 40;
 // The formats that the still decoder reads by name, through the road that QuickTime once was.
 constexpr const char* kPsd = "psd";
 constexpr const char* kTga = "tga";
-constexpr const char* kPict = "pct";
+bool IsPict(const std::string& extension) { return extension == "pct" || extension == "pict"; }
 
 // The depth that a picture of the file's bits is decoded at by name.
 std::int16_t NamedDecodeDepth(std::int16_t file_depth) { return file_depth > 24 ? 32 : 24; }
@@ -123,7 +123,7 @@ bool CWinImageDecoder::GetMediaInfo(std::string path, MediaInfo& record) {
         }
         layerReader_.reset();
     }
-    if (extension == kPsd || extension == kTga || extension == kPict) {
+    if (extension == kPsd || extension == kTga || IsPict(extension)) {
         std::int32_t width = 0;
         std::int32_t height = 0;
         std::int16_t depth = 0;
@@ -131,9 +131,9 @@ bool CWinImageDecoder::GetMediaInfo(std::string path, MediaInfo& record) {
         record.width = static_cast<std::uint32_t>(width);
         record.height = static_cast<std::uint32_t>(height);
         record.imageCount = 1;
-        record.kind = extension == kTga    ? MediaKindCode::TGA
-                      : extension == kPict ? MediaKindCode::PICT
-                                           : MediaKindCode::PSD;
+        record.kind = extension == kTga   ? MediaKindCode::TGA
+                      : IsPict(extension) ? MediaKindCode::PICT
+                                          : MediaKindCode::PSD;
         record.stills = {WholePicture(width, height, static_cast<std::uint32_t>(depth))};
         return true;
     }
@@ -286,7 +286,7 @@ CWinImageDecoder::Status CWinImageDecoder::OpenFile(const std::string& path, boo
         return picture_ ? kOk : kFailed;
     }
     const std::string extension = StillFiles::LowerExtension(path);
-    if (extension != kPsd && extension != kTga && extension != kPict) return kFailed;
+    if (extension != kPsd && extension != kTga && !IsPict(extension)) return kFailed;
     std::int32_t width = 0;
     std::int32_t height = 0;
     std::int16_t depth = 0;

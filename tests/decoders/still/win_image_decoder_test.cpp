@@ -3,11 +3,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "core/errors/decoding_messages.h"
 #include "pixmap/packed_dib.h"
 #include "pixmap/win_gdi_pixmap.h"
 #include "platform/clock.h"
+#include "support/errors.h"
 #include "support/media.h"
 #include "support/psd_files.h"
+#include "support/shell.h"
 #include "surfaces/av_window.h"
 #include "surfaces/surface.h"
 
@@ -136,6 +139,75 @@ TEST(CWinImageDecoder, DecodesQuicklyOnlyAPictureSmallerThan352BothWays) {
         SCOPED_TRACE(testing::Message() << row.size.width << " x " << row.size.height);
         EXPECT_EQ(decoded(row.size, true) == decoded(row.size, false), row.full);
     }
+}
+
+// QuickDraw pictures as ImageMagick writes them, and decoded by it as the reference: direct colour packed by
+// component, with and without alpha, a palette packed by byte, and a JPEG that QuickTime compressed, which
+// ImageMagick does not read back: its reference is the picture before compression.
+TEST(CWinImageDecoder, DrawsTheRastersOfAPictAsImageMagickReadsThem) {
+    const struct {
+        const char* name;
+        const char* picture;
+        std::uint32_t file_depth;
+        int decoded_depth;
+        int tolerance;
+        bool compressed = false;
+    } rows[] = {
+        {"red.pct", "-size 320x240 xc:red", 24, 24, 0},
+        {"gradient.pict", "-size 64x48 gradient:red-blue", 24, 24, 0},
+        {"alpha.pct", "-size 64x48 gradient:red-blue -alpha set -channel A -evaluate set 50%", 32, 32, 0},
+        // Its colours have 16 bits, which the two readers round to 8 differently.
+        {"palette.pct", "-size 64x48 gradient:red-blue -type Palette", 8, 24, 1},
+        {"jpeg.pct", "-size 64x48 gradient:red-blue -compress JPEG", 24, 24, 4, true},
+    };
+    const test::TempDir folder;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string path = folder / row.name;
+        test::OutputOf(std::string("convert ") + row.picture + " PICT:" + test::Quoted(path));
+        CWinImageDecoder decoder;
+        MediaInfo info;
+        ASSERT_TRUE(decoder.GetMediaInfo(path, info));
+        EXPECT_EQ(info.kind, MediaKindCode::PICT);
+        ASSERT_EQ(info.stills.size(), 1u);
+        EXPECT_EQ(info.stills[0].depth, row.file_depth);
+
+        ASSERT_EQ(decoder.Open(path, false, nullptr), CWinImageDecoder::kOk);
+        EXPECT_EQ(decoder.GetDepth(), row.decoded_depth);
+        WinPIPixmap frame;
+        ASSERT_TRUE(decoder.GetFrame(frame, false, nullptr, nullptr));
+        const std::string layout = row.decoded_depth == 32 ? "bgra" : "bgr";
+        const std::string source = row.compressed ? std::string(row.picture) : "PICT:" + test::Quoted(path);
+        const std::string theirs = test::OutputOf("convert " + source + " -depth 8 " + layout + ":-");
+        const Bytes ours = PackedRows(frame);
+        ASSERT_EQ(ours.size(), theirs.size());
+        int worst = 0;
+        for (std::size_t i = 0; i < ours.size(); ++i)
+            worst = std::max(worst, std::abs(int(ours[i]) - int(static_cast<std::uint8_t>(theirs[i]))));
+        EXPECT_LE(worst, row.tolerance);
+    }
+}
+
+// A frame, a clip region and a painted rectangle: drawing commands, no pixels.
+TEST(CWinImageDecoder, RefusesAPictOfDrawingCommandsAlone) {
+    Bytes picture(512, 0);
+    const Bytes operations = {
+        0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x20, 0x00, 0x20,  // size, frame 32 x 32
+        0x00, 0x11, 0x02, 0xFF,                                      // version 2
+        0x0C, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+        0x00, 0x00, 0x00, 0x00, 0x20, 0x00, 0x00, 0x00, 0x20, 0x00, 0x00, 0x00, 0x00,  // header
+        0x00, 0x01, 0x00, 0x0A, 0x00, 0x00, 0x00, 0x00, 0x00, 0x20, 0x00, 0x20,        // clip
+        0x00, 0x31, 0x00, 0x04, 0x00, 0x04, 0x00, 0x10, 0x00, 0x10,                    // paint a rectangle
+        0x00, 0xFF,
+    };
+    picture.insert(picture.end(), operations.begin(), operations.end());
+    const test::TempDir folder;
+    test::WriteFile(folder / "drawing.pct", picture);
+    CWinImageDecoder decoder;
+    MediaInfo info;
+    EXPECT_QK_X(decoder.GetMediaInfo(folder / "drawing.pct", info), msg::kPictWithoutPixels);
+    EXPECT_QK_X(decoder.Open(folder / "drawing.pct", false, nullptr), msg::kPictWithoutPixels);
+    EXPECT_FALSE(decoder.IsOpen());
 }
 
 TEST(CWinImageDecoder, RefusesWhatNoDecoderReads) {

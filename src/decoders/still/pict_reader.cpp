@@ -1,0 +1,547 @@
+#include "decoders/still/pict_reader.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "platform/media/media_input.h"
+
+namespace pict {
+namespace {
+
+using platform::media::MediaStatus;
+using platform::media::StillPixels;
+
+// A file begins with 512 bytes that belong to the file system, not the picture; a picture taken from a
+// resource or the clipboard has none. The picture then gives its size (unused) and its frame.
+constexpr std::size_t kFileHeaderSize = 512;
+constexpr std::size_t kFrameOffset = 2;
+constexpr std::size_t kOperationsOffset = 10;
+constexpr std::int32_t kLargestSide = 65535;
+
+constexpr std::uint16_t kVersionOperation = 0x0011;
+constexpr std::uint16_t kVersion2 = 0x02FF;
+constexpr std::uint8_t kVersion1 = 0x01;
+
+enum Operation : std::uint16_t {
+    kClip = 0x0001,
+    kBackgroundPixelPattern = 0x0012,
+    kPenPixelPattern = 0x0013,
+    kFillPixelPattern = 0x0014,
+    kLongText = 0x0028,
+    kHorizontalText = 0x0029,
+    kVerticalText = 0x002A,
+    kDiagonalText = 0x002B,
+    kBitsRect = 0x0090,
+    kBitsRegion = 0x0091,
+    kPackBitsRect = 0x0098,
+    kPackBitsRegion = 0x0099,
+    kDirectBitsRect = 0x009A,
+    kDirectBitsRegion = 0x009B,
+    kLongComment = 0x00A1,
+    kEndOfPicture = 0x00FF,
+    kCompressedQuickTime = 0x8200,
+};
+
+// A pixel map's row bytes have their top bit set; without it they are those of a one-bit bit map.
+constexpr std::uint16_t kPixelMapFlag = 0x8000;
+constexpr std::uint16_t kRowBytesMask = 0x3FFF;
+// Rows shorter than this are stored as they are; longer rows are run-length packed, and their packed length
+// takes two bytes once the unpacked rows are longer than 250 bytes.
+constexpr std::uint16_t kShortestPackedRow = 8;
+constexpr std::uint16_t kLongestRowWithByteCount = 250;
+// A colour table whose flags have this bit lists its colours in index order, ignoring their values.
+constexpr std::uint16_t kDeviceColourTable = 0x8000;
+// The image description of a compressed picture, up to its colour table.
+constexpr std::uint32_t kImageDescriptionSize = 86;
+
+enum PackType : std::uint16_t {
+    kDefaultPacking = 0,
+    kUnpacked = 1,
+    kPadByteDropped = 2,
+    kWordRuns = 3,
+    kComponentRuns = 4,
+};
+
+constexpr std::array<std::uint8_t, 4> kWhite{0xFF, 0xFF, 0xFF, 0xFF};
+constexpr std::array<std::uint8_t, 4> kBlack{0x00, 0x00, 0x00, 0xFF};
+using Pixel = std::array<std::uint8_t, 4>;  // blue, green, red, alpha
+
+struct Malformed {};
+struct NotJpeg {};
+
+struct Rect {
+    std::int32_t top = 0, left = 0, bottom = 0, right = 0;
+    std::int32_t Width() const { return right - left; }
+    std::int32_t Height() const { return bottom - top; }
+    bool IsEmpty() const { return Width() <= 0 || Height() <= 0; }
+};
+
+class ByteReader {
+public:
+    explicit ByteReader(std::span<const std::uint8_t> bytes, std::size_t at = 0) : bytes_(bytes), at_(at) {}
+
+    std::span<const std::uint8_t> Take(std::size_t count) {
+        if (count > bytes_.size() - std::min(at_, bytes_.size())) throw Malformed{};
+        const auto taken = bytes_.subspan(at_, count);
+        at_ += count;
+        return taken;
+    }
+    void Skip(std::size_t count) { Take(count); }
+    std::uint8_t U8() { return Take(1)[0]; }
+    std::uint16_t U16() {
+        const auto b = Take(2);
+        return static_cast<std::uint16_t>(b[0] << 8 | b[1]);
+    }
+    std::int16_t I16() { return static_cast<std::int16_t>(U16()); }
+    std::uint32_t U32() {
+        const std::uint32_t high = U16();
+        return high << 16 | U16();
+    }
+    std::int32_t I32() { return static_cast<std::int32_t>(U32()); }
+    Rect ReadRect() {
+        Rect r;
+        r.top = I16();
+        r.left = I16();
+        r.bottom = I16();
+        r.right = I16();
+        return r;
+    }
+    // A region or polygon gives its own size, those two bytes included.
+    void SkipSized() {
+        const std::uint16_t size = U16();
+        if (size < 2) throw Malformed{};
+        Skip(size - 2u);
+    }
+    void AlignToWord() {
+        if (at_ % 2 != 0) Skip(1);
+    }
+    std::size_t Position() const { return at_; }
+
+private:
+    std::span<const std::uint8_t> bytes_;
+    std::size_t at_;
+};
+
+// A picture in memory, `width` × `height` pixels, top row first.
+struct Canvas {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::vector<Pixel> pixels;
+
+    Canvas(std::int32_t w, std::int32_t h, Pixel fill)
+        : width(w), height(h), pixels(static_cast<std::size_t>(w) * h, fill) {}
+    Pixel& At(std::int32_t x, std::int32_t y) { return pixels[static_cast<std::size_t>(y) * width + x]; }
+    const Pixel& At(std::int32_t x, std::int32_t y) const {
+        return pixels[static_cast<std::size_t>(y) * width + x];
+    }
+};
+
+// Copies `source` (in the coordinates of `origin`) onto `to` (in the frame's coordinates), scaled to it by
+// the nearest pixel, as QuickDraw copies bits.
+void Place(Canvas& canvas, const Rect& frame, const Canvas& image, const Rect& origin, const Rect& source,
+           const Rect& to) {
+    if (source.IsEmpty() || to.IsEmpty()) return;
+    for (std::int32_t y = std::max(to.top, frame.top); y < std::min(to.bottom, frame.bottom); ++y) {
+        const std::int32_t from_y =
+            source.top + static_cast<std::int32_t>(std::int64_t(y - to.top) * source.Height() / to.Height());
+        if (from_y < origin.top || from_y >= origin.bottom) continue;
+        for (std::int32_t x = std::max(to.left, frame.left); x < std::min(to.right, frame.right); ++x) {
+            const std::int32_t from_x = source.left + static_cast<std::int32_t>(std::int64_t(x - to.left) *
+                                                                                source.Width() / to.Width());
+            if (from_x < origin.left || from_x >= origin.right) continue;
+            canvas.At(x - frame.left, y - frame.top) = image.At(from_x - origin.left, from_y - origin.top);
+        }
+    }
+}
+
+// PackBits: a count byte n below 128 is followed by n + 1 bytes as they are; above 128, by one unit that
+// repeats 257 - n times; 128 is nothing. A unit is a byte, or two for pixels of 16 bits.
+std::vector<std::uint8_t> Unpack(std::span<const std::uint8_t> packed, std::size_t length, std::size_t unit) {
+    std::vector<std::uint8_t> row;
+    row.reserve(length);
+    ByteReader in(packed);
+    while (row.size() < length && in.Position() < packed.size()) {
+        const std::uint8_t count = in.U8();
+        if (count < 128) {
+            const auto literal = in.Take((count + 1u) * unit);
+            row.insert(row.end(), literal.begin(), literal.end());
+        } else if (count > 128) {
+            const auto repeated = in.Take(unit);
+            for (int i = 0; i < 257 - count; ++i) row.insert(row.end(), repeated.begin(), repeated.end());
+        }
+    }
+    if (row.size() < length) throw Malformed{};
+    row.resize(length);
+    return row;
+}
+
+std::uint8_t FromSixteen(std::uint32_t v) { return static_cast<std::uint8_t>((v * 255 + 32767) / 65535); }
+
+std::uint8_t FromFive(std::uint32_t v) { return static_cast<std::uint8_t>((v << 3) | (v >> 2)); }
+
+// A raster's description: a bit map of one bit a pixel, or a pixel map with its depth and packing.
+struct Raster {
+    Rect bounds;
+    std::uint16_t row_bytes = 0;
+    bool pixel_map = false;
+    bool direct = false;
+    std::uint16_t pack_type = kDefaultPacking;
+    std::uint16_t pixel_size = 1;
+    std::uint16_t component_count = 1;
+    std::vector<Pixel> palette;
+
+    std::int32_t Depth() const {
+        if (!direct) return pixel_size;
+        return pixel_size == 32 && component_count == 3 ? 24 : pixel_size;
+    }
+    bool Supported() const {
+        if (direct) return pixel_size == 16 || pixel_size == 32;
+        return pixel_size == 1 || pixel_size == 2 || pixel_size == 4 || pixel_size == 8;
+    }
+};
+
+Raster ReadRasterHeader(ByteReader& in, bool direct) {
+    Raster raster;
+    raster.direct = direct;
+    if (direct) in.Skip(4);  // the base address, meaningless in a file
+    const std::uint16_t row_bytes = in.U16();
+    raster.pixel_map = (row_bytes & kPixelMapFlag) != 0;
+    raster.row_bytes = row_bytes & kRowBytesMask;
+    raster.bounds = in.ReadRect();
+    if (raster.pixel_map) {
+        in.Skip(2);  // version
+        raster.pack_type = in.U16();
+        in.Skip(4 + 4 + 4 + 2);  // packed size, resolutions, pixel type
+        raster.pixel_size = in.U16();
+        raster.component_count = in.U16();
+        in.Skip(2 + 4 + 4 + 4);  // component size, plane bytes, table and reserved handles
+    }
+    if (!raster.pixel_map) {
+        raster.palette = {kWhite, kBlack};
+    } else if (!direct) {
+        in.Skip(4);  // seed
+        const std::uint16_t flags = in.U16();
+        const std::uint32_t count = in.U16() + 1u;
+        raster.palette.assign(std::size_t{1} << std::min<std::uint16_t>(raster.pixel_size, 8), kBlack);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const std::uint16_t value = in.U16();
+            const auto r = in.U16(), g = in.U16(), b = in.U16();
+            const std::size_t index = (flags & kDeviceColourTable) ? i : value;
+            if (index < raster.palette.size())
+                raster.palette[index] = {FromSixteen(b), FromSixteen(g), FromSixteen(r), 0xFF};
+        }
+    }
+    if (raster.bounds.IsEmpty() || raster.bounds.Width() > kLargestSide ||
+        raster.bounds.Height() > kLargestSide)
+        throw Malformed{};
+    return raster;
+}
+
+// The bytes of one row as the raster stores them unpacked.
+std::size_t UnpackedRowLength(const Raster& raster) {
+    const auto width = static_cast<std::size_t>(raster.bounds.Width());
+    if (raster.direct && raster.pixel_size == 32) {
+        if (raster.pack_type == kPadByteDropped) return 3 * width;
+        if (raster.pack_type == kUnpacked || raster.row_bytes < kShortestPackedRow) return raster.row_bytes;
+        return raster.component_count * width;
+    }
+    return raster.row_bytes;
+}
+
+// Rows of more than 250 bytes give their packed length in two bytes. For a raster packed by component the
+// writers differ on whose length that is, the row bytes' or the planes' without the pad byte: the two-byte
+// reading holds only when it is no longer than the planes can pack into.
+std::size_t PackedLengthOfRow(ByteReader& in, const Raster& raster, std::size_t length) {
+    if (length > kLongestRowWithByteCount) return in.U16();
+    if (raster.row_bytes <= kLongestRowWithByteCount) return in.U8();
+    const std::size_t longest_packing = length + (length + 127) / 128;
+    ByteReader ahead = in;
+    if (const std::size_t word = ahead.U16(); word > 0 && word <= longest_packing) {
+        in = ahead;
+        return word;
+    }
+    return in.U8();
+}
+
+std::vector<std::uint8_t> ReadRow(ByteReader& in, const Raster& raster) {
+    const std::size_t length = UnpackedRowLength(raster);
+    const bool unpacked = raster.row_bytes < kShortestPackedRow || raster.pack_type == kUnpacked ||
+                          (raster.direct && raster.pixel_size == 32 && raster.pack_type == kPadByteDropped);
+    if (unpacked) {
+        const auto row = in.Take(length);
+        return {row.begin(), row.end()};
+    }
+    const std::size_t packed = PackedLengthOfRow(in, raster, length);
+    return Unpack(in.Take(packed), length, raster.direct && raster.pixel_size == 16 ? 2 : 1);
+}
+
+void PaintRow(const Raster& raster, std::span<const std::uint8_t> row, Canvas& image, std::int32_t y) {
+    const std::int32_t width = raster.bounds.Width();
+    const auto byte = [&](std::size_t at) -> std::uint8_t { return at < row.size() ? row[at] : 0; };
+    for (std::int32_t x = 0; x < width; ++x) {
+        const auto ux = static_cast<std::size_t>(x);
+        Pixel& pixel = image.At(x, y);
+        if (!raster.direct) {
+            const unsigned bits = raster.pixel_size;
+            const std::size_t bit = ux * bits;
+            const unsigned index = (byte(bit / 8) >> (8 - bits - bit % 8)) & ((1u << bits) - 1);
+            pixel = raster.palette[index];
+        } else if (raster.pixel_size == 16) {
+            const std::uint32_t v = std::uint32_t(byte(2 * ux)) << 8 | byte(2 * ux + 1);
+            pixel = {FromFive(v & 0x1F), FromFive((v >> 5) & 0x1F), FromFive((v >> 10) & 0x1F), 0xFF};
+        } else if (raster.pack_type == kPadByteDropped) {
+            pixel = {byte(3 * ux + 2), byte(3 * ux + 1), byte(3 * ux), 0xFF};
+        } else if (raster.pack_type == kUnpacked || raster.row_bytes < kShortestPackedRow) {
+            pixel = {byte(4 * ux + 3), byte(4 * ux + 2), byte(4 * ux + 1), 0xFF};
+        } else {
+            // Packed by component: a plane of each, alpha first when there are four.
+            const std::size_t planes = raster.component_count;
+            const std::size_t w = static_cast<std::size_t>(width);
+            const std::size_t red = (planes - 3) * w;
+            pixel = {byte(red + 2 * w + ux), byte(red + w + ux), byte(red + ux),
+                     planes >= 4 ? byte(ux) : std::uint8_t{0xFF}};
+        }
+    }
+}
+
+// Reads a raster's rows, and draws them when there is an image to draw them into.
+void ReadPixels(ByteReader& in, const Raster& raster, Canvas* image) {
+    for (std::int32_t y = 0; y < raster.bounds.Height(); ++y) {
+        const std::vector<std::uint8_t> row = ReadRow(in, raster);
+        if (image) PaintRow(raster, row, *image, y);
+    }
+}
+
+class Picture {
+public:
+    Picture(std::span<const std::uint8_t> file, bool drawing) : file_(file), drawing_(drawing) {}
+
+    void Read() {
+        const std::size_t start = FindStart();
+        ByteReader in(file_, start + kFrameOffset);
+        frame_ = in.ReadRect();
+        if (frame_.IsEmpty() || frame_.Width() > kLargestSide || frame_.Height() > kLargestSide)
+            throw Malformed{};
+        facts_.width = frame_.Width();
+        facts_.height = frame_.Height();
+        if (drawing_) canvas_.emplace(frame_.Width(), frame_.Height(), kWhite);
+        in = ByteReader(file_, start + kOperationsOffset);
+        ReadOperations(in);
+    }
+
+    const PictFacts& Facts() const { return facts_; }
+    Canvas& Drawn() { return *canvas_; }
+
+private:
+    std::size_t FindStart() const {
+        for (const std::size_t start : {kFileHeaderSize, std::size_t{0}}) {
+            ByteReader at(file_, start + kOperationsOffset);
+            try {
+                const std::uint16_t word = at.U16();
+                if (word == kVersionOperation && at.U16() == kVersion2) return start;
+                if ((word >> 8) == kVersionOperation && (word & 0xFF) == kVersion1) return start;
+            } catch (const Malformed&) {
+            }
+        }
+        throw Malformed{};
+    }
+
+    void ReadOperations(ByteReader& in) {
+        const bool version2 = in.U16() == kVersionOperation;
+        in.Skip(version2 ? 2 : 0);
+        for (;;) {
+            if (version2) in.AlignToWord();
+            const std::uint16_t operation = version2 ? in.U16() : in.U8();
+            if (operation == kEndOfPicture) return;
+            ReadOperation(in, operation);
+        }
+    }
+
+    void ReadOperation(ByteReader& in, std::uint16_t op) {
+        switch (op) {
+            case kBitsRect:
+            case kBitsRegion:
+            case kPackBitsRect:
+            case kPackBitsRegion:
+            case kDirectBitsRect:
+            case kDirectBitsRegion: return ReadRaster(in, op);
+            case kCompressedQuickTime: return ReadQuickTime(in);
+            case kClip: return in.SkipSized();
+            case kBackgroundPixelPattern:
+            case kPenPixelPattern:
+            case kFillPixelPattern: return SkipPixelPattern(in);
+            case kLongText: return SkipText(in, 4);
+            case kHorizontalText:
+            case kVerticalText: return SkipText(in, 1);
+            case kDiagonalText: return SkipText(in, 2);
+            case kLongComment: in.Skip(2); return in.Skip(in.U16());
+            default: break;
+        }
+        if (op >= 0x0100) return SkipReserved(in, op);
+        SkipFixed(in, op);
+    }
+
+    void SkipText(ByteReader& in, std::size_t position_bytes) {
+        in.Skip(position_bytes);
+        in.Skip(in.U8());
+    }
+
+    // The operations whose data has a fixed length, and those that give their own, below 0x0100.
+    void SkipFixed(ByteReader& in, std::uint16_t op) {
+        static constexpr std::array<std::uint8_t, 0x30> kLengths = {
+            0, 0, 8, 2, 1, 2, 4, 4, 2, 8, 8, 4, 4, 2, 4, 4,  // 0x00-0x0F
+            8, 1, 0, 0, 0, 2, 2, 0, 0, 0, 6, 6, 0, 6, 0, 6,  // 0x10-0x1F
+            8, 4, 6, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // 0x20-0x2F
+        };
+        if (op < 0x24) return in.Skip(kLengths[op]);
+        if (op < 0x30) return in.Skip(in.U16());              // reserved and font operations with a length
+        if (op < 0x60) return in.Skip((op & 0x08) ? 0 : 8);   // rectangles, rounded ones and ovals
+        if (op < 0x70) return in.Skip((op & 0x08) ? 4 : 12);  // arcs
+        if (op < 0x90) return (op & 0x08) ? void() : in.SkipSized();  // polygons and regions
+        if (op < 0xA0) return in.Skip(in.U16());
+        if (op == 0xA0) return in.Skip(2);
+        if (op < 0xB0) return in.Skip(in.U16());
+        if (op < 0xD0) return;
+        in.Skip(in.U32());
+    }
+
+    void SkipReserved(ByteReader& in, std::uint16_t op) {
+        if (op < 0x8000) return in.Skip(static_cast<std::size_t>(op >> 8) * 2);
+        if (op < 0x8100) return;
+        in.Skip(in.U32());
+    }
+
+    void SkipPixelPattern(ByteReader& in) {
+        const std::uint16_t type = in.U16();
+        in.Skip(8);                        // the one-bit pattern
+        if (type == 2) return in.Skip(6);  // a dithered colour
+        if (type != 1) return;
+        const Raster raster = ReadRasterHeader(in, false);
+        ReadPixels(in, raster, nullptr);
+    }
+
+    void ReadRaster(ByteReader& in, std::uint16_t op) {
+        const bool direct = op == kDirectBitsRect || op == kDirectBitsRegion;
+        const Raster raster = ReadRasterHeader(in, direct);
+        const Rect source = in.ReadRect();
+        const Rect to = in.ReadRect();
+        in.Skip(2);  // transfer mode
+        if (op == kBitsRegion || op == kPackBitsRegion || op == kDirectBitsRegion) in.SkipSized();
+        if (!raster.Supported()) throw Malformed{};
+        facts_.has_raster = true;
+        facts_.depth = std::max(facts_.depth, raster.Depth());
+        // The raster that follows a compressed picture stands in for it where QuickTime is not there.
+        const bool stand_in = std::exchange(after_compressed_, false);
+        if (!canvas_ || stand_in) return ReadPixels(in, raster, nullptr);
+        Canvas image(raster.bounds.Width(), raster.bounds.Height(), kWhite);
+        ReadPixels(in, raster, &image);
+        Place(*canvas_, frame_, image, raster.bounds, source, to);
+    }
+
+    // QuickTime's compressed picture: a matrix that places it, its source rectangle, a matte and a mask
+    // that are read past, and an image description before the compressed data.
+    void ReadQuickTime(ByteReader& in) {
+        const std::span<const std::uint8_t> operation = in.Take(in.U32());
+        ByteReader data(operation);
+        data.Skip(2);  // version
+        std::array<std::int32_t, 9> matrix{};
+        for (std::int32_t& entry : matrix) entry = data.I32();
+        const std::uint32_t matte_size = data.U32();
+        data.Skip(8 + 2);  // matte rectangle, transfer mode
+        const Rect source = data.ReadRect();
+        data.Skip(4);  // accuracy
+        const std::uint32_t mask_size = data.U32();
+        data.Skip(matte_size);
+        data.Skip(mask_size);
+
+        const std::size_t description = data.Position();
+        const std::uint32_t description_size = data.U32();
+        const auto codec = data.Take(4);
+        data.Skip(24);
+        const std::int16_t width = data.I16(), height = data.I16();
+        data.Skip(8);
+        const std::uint32_t data_size = data.U32();
+        if (description_size < kImageDescriptionSize || width <= 0 || height <= 0) throw Malformed{};
+        if (!std::equal(codec.begin(), codec.end(), "jpeg")) throw NotJpeg{};
+        facts_.has_raster = true;
+        facts_.depth = std::max(facts_.depth, 24);
+        after_compressed_ = true;
+        if (!canvas_) return;
+
+        ByteReader compressed(operation, description + description_size);
+        const std::size_t rest =
+            operation.size() - std::min(operation.size(), description + description_size);
+        const auto jpeg = compressed.Take(data_size == 0 ? rest : std::min<std::size_t>(data_size, rest));
+        const Canvas image = DecodeJpeg(jpeg);
+        // The matrix is of 16.16 fixed numbers; only its scale and translation place a picture.
+        const auto map = [](std::int32_t scale, std::int32_t shift, std::int32_t v) {
+            return static_cast<std::int32_t>((std::int64_t{scale} * v + shift) >> 16);
+        };
+        const Rect to{map(matrix[4], matrix[7], source.top), map(matrix[0], matrix[6], source.left),
+                      map(matrix[4], matrix[7], source.bottom), map(matrix[0], matrix[6], source.right)};
+        Place(*canvas_, frame_, image, Rect{0, 0, image.height, image.width}, source, to);
+    }
+
+    static Canvas DecodeJpeg(std::span<const std::uint8_t> jpeg) {
+        const auto input = platform::media::MediaInputOverBytes(jpeg);
+        auto opened = platform::media::StillPicture::Open(*input, "");
+        if (opened.status != MediaStatus::Ok ||
+            opened.picture->Facts().format != platform::media::StillFormat::Jpeg)
+            throw Malformed{};
+        StillPixels pixels;
+        if (opened.picture->Decode(pixels) != MediaStatus::Ok) throw Malformed{};
+        Canvas image(pixels.width, pixels.height, kWhite);
+        for (std::size_t i = 0; i < image.pixels.size(); ++i)
+            std::copy_n(pixels.bgra.begin() + static_cast<std::ptrdiff_t>(4 * i), 4, image.pixels[i].begin());
+        return image;
+    }
+
+    std::span<const std::uint8_t> file_;
+    const bool drawing_;
+    Rect frame_;
+    PictFacts facts_;
+    std::optional<Canvas> canvas_;
+    bool after_compressed_ = false;
+};
+
+MediaStatus Read(Picture& picture) {
+    try {
+        picture.Read();
+    } catch (const Malformed&) {
+        return MediaStatus::InvalidData;
+    } catch (const NotJpeg&) {
+        return MediaStatus::NoDecoder;
+    } catch (const std::bad_alloc&) {
+        return MediaStatus::OutOfMemory;
+    }
+    return MediaStatus::Ok;
+}
+
+}  // namespace
+
+MediaStatus ReadPictFacts(std::span<const std::uint8_t> file, PictFacts& facts) {
+    Picture picture(file, false);
+    const MediaStatus status = Read(picture);
+    if (status == MediaStatus::Ok) facts = picture.Facts();
+    return status;
+}
+
+MediaStatus DecodePict(std::span<const std::uint8_t> file, StillPixels& pixels) {
+    Picture picture(file, true);
+    if (const MediaStatus status = Read(picture); status != MediaStatus::Ok) return status;
+    if (!picture.Facts().has_raster) return MediaStatus::Unsupported;
+    const Canvas& drawn = picture.Drawn();
+    StillPixels decoded;
+    decoded.width = drawn.width;
+    decoded.height = drawn.height;
+    decoded.bgra.reserve(drawn.pixels.size() * 4);
+    for (const Pixel& pixel : drawn.pixels)
+        decoded.bgra.insert(decoded.bgra.end(), pixel.begin(), pixel.end());
+    pixels = std::move(decoded);
+    return MediaStatus::Ok;
+}
+
+}  // namespace pict
