@@ -30,6 +30,17 @@ VideoDecoderFilter::VideoDecoderFilter(Codings codings)
 
 VideoDecoderFilter::~VideoDecoderFilter() = default;
 
+Status VideoDecoderFilter::PrepareForEncoding(std::int32_t width, std::int32_t height) {
+    if (width <= 0 || height <= 0) return kInvalidArgument;
+    if (width != OutputWidth() || height != OutputHeight()) {
+        if (Output().IsConnected()) return kAlreadyConnected;
+        asked_width_ = width;
+        asked_height_ = height;
+    }
+    converter_.ConvertForEncoding();
+    return kOk;
+}
+
 Status VideoDecoderFilter::CheckInputType(const MediaType& type) const {
     if (type.majorType != MediaTypes::kVideo || !type.facts) return kTypeNotAccepted;
     const StreamFacts& facts = *type.facts;

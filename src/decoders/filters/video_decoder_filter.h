@@ -5,6 +5,7 @@
 
 #include "decoders/filters/converting_filter.h"
 #include "decoders/graph/dv_decoder_facet.h"
+#include "decoders/graph/encoding_pictures_facet.h"
 #include "decoders/graph/media_sample.h"
 #include "platform/media/picture.h"
 
@@ -19,19 +20,26 @@ namespace DirectShow {
 /// takes every coding that the media layer decodes but DV, which is the DV decoder's.
 ///
 /// Pictures go out in display order, timed from the container's start. After a segment starts, the
-/// pictures before the one shown at its start are dropped, and so are those at or after its stop.
-class VideoDecoderFilter : public ConvertingFilter {
+/// pictures before the one shown at its start are dropped, and so are those at or after its stop. Prepared
+/// for an encoder before its output connects, it scales each picture as it converts it, and converts exactly.
+class VideoDecoderFilter : public ConvertingFilter, public IEncodingPictures {
 public:
     enum class Codings { AllButDv, DvOnly };
 
     explicit VideoDecoderFilter(Codings codings);
     ~VideoDecoderFilter() override;
 
+    Status PrepareForEncoding(std::int32_t width, std::int32_t height) override;
+
 protected:
     /// The size of the pictures going out.
-    std::int32_t OutputWidth() const { return width_ / divisor_; }
-    std::int32_t OutputHeight() const { return height_ / divisor_; }
-    void SetDivisor(std::int32_t divisor) { divisor_ = divisor; }
+    std::int32_t OutputWidth() const { return asked_width_ > 0 ? asked_width_ : width_ / divisor_; }
+    std::int32_t OutputHeight() const { return asked_height_ > 0 ? asked_height_ : height_ / divisor_; }
+    /// A divisor chosen later than a size replaces it.
+    void SetDivisor(std::int32_t divisor) {
+        divisor_ = divisor;
+        asked_width_ = asked_height_ = 0;
+    }
 
     Status CheckInputType(const MediaType& type) const override;
     Status InputConnected(const MediaType& type) override;
@@ -60,6 +68,9 @@ private:
     std::int32_t width_ = 0;
     std::int32_t height_ = 0;
     std::int32_t divisor_ = 1;
+    /// The size asked for, or none.
+    std::int32_t asked_width_ = 0;
+    std::int32_t asked_height_ = 0;
     ReferenceTime frame_duration_ = 0;
 
     ReferenceTime segment_start_ = 0;

@@ -255,9 +255,13 @@ private:
     std::thread coder_;  ///< Last, so that it starts once everything it uses is made.
 };
 
+// Each value is rounded to the nearest: truncated, pictures of strong colours lose a dB or more before
+// they are coded.
+constexpr int kConversionFlags = SWS_BICUBIC | SWS_ACCURATE_RND;
+
 Scaler MakeConverter(const VideoSettings& settings, AVPixelFormat from) {
     Scaler converter(sws_getContext(settings.width, settings.height, from, settings.width, settings.height,
-                                    AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr));
+                                    AV_PIX_FMT_YUV420P, kConversionFlags, nullptr, nullptr, nullptr));
     if (!converter) return converter;
     const int* bt601 = sws_getCoefficients(SWS_CS_ITU601);
     constexpr int kFullRange = 1, kLimitedRange = 0, kNeutral = 0, kUnit = 1 << 16;

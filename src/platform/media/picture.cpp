@@ -7,6 +7,7 @@
 #include "platform/media/library.h"
 
 extern "C" {
+#include <libavutil/buffer.h>
 #include <libavutil/frame.h>
 #include <libavutil/opt.h>
 #include <libavutil/pixdesc.h>
@@ -26,6 +27,10 @@ constexpr std::size_t kScalerBlock = 64;
 
 // ffmpeg scales bicubically unless told otherwise.
 constexpr int kScalerFlags = SWS_BICUBIC;
+// For an encoder, values rounded to the nearest, and the bands that as many threads convert side by side
+// (0: one for each processor that the process may use).
+constexpr int kEncodingFlags = SWS_ACCURATE_RND;
+constexpr int kEncodingThreads = 0;
 
 // ffmpeg places the chroma of planar 4:2:0 pictures as MPEG-2 does, between the luma rows (in 1/256 of a
 // chroma sample), and lets the scaler choose for the rest.
@@ -63,6 +68,9 @@ void CopyTurned(const std::uint8_t* rows, std::size_t step, int width, int heigh
 AVPixelFormat FormatOf(PixelLayout layout) {
     return layout == PixelLayout::Bgra ? AV_PIX_FMT_BGRA : AV_PIX_FMT_BGR24;
 }
+
+// The free function of a buffer that stands for bytes that someone else owns.
+void KeepBytes(void* /*opaque*/, std::uint8_t* /*bytes*/) {}
 
 int BytesPerPixel(PixelLayout layout) { return layout == PixelLayout::Bgra ? 4 : 3; }
 
@@ -122,19 +130,27 @@ struct PictureConverter::Scaler {
     int width = 0;
     int height = 0;
     PixelLayout layout = PixelLayout::Bgra;
+    bool for_encoding = false;
+    /// The caller's rows, for a conversion by bands.
+    AVFrame* target = av_frame_alloc();
     /// Rows for the scaler to write into when the caller's cannot take its blocks, top row first.
     std::vector<std::uint8_t> rows;
 
-    ~Scaler() { sws_freeContext(context); }
-
-    bool Fits(const AVFrame& frame, PixelLayout to, int to_width, int to_height) const {
-        return context != nullptr && source_width == frame.width && source_height == frame.height &&
-               source_format == frame.format && source_space == frame.colorspace &&
-               source_range == frame.color_range && width == to_width && height == to_height && layout == to;
+    ~Scaler() {
+        sws_freeContext(context);
+        av_frame_free(&target);
     }
 
-    MediaStatus Prepare(const AVFrame& frame, PixelLayout to, int to_width, int to_height) {
-        if (Fits(frame, to, to_width, to_height)) return MediaStatus::Ok;
+    bool Fits(const AVFrame& frame, PixelLayout to, int to_width, int to_height, bool encoding) const {
+        return context != nullptr && for_encoding == encoding && source_width == frame.width &&
+               source_height == frame.height && source_format == frame.format &&
+               source_space == frame.colorspace && source_range == frame.color_range && width == to_width &&
+               height == to_height && layout == to;
+    }
+
+    MediaStatus Prepare(const AVFrame& frame, PixelLayout to, int to_width, int to_height, bool encoding) {
+        if (Fits(frame, to, to_width, to_height, encoding)) return MediaStatus::Ok;
+        if (target == nullptr) return MediaStatus::OutOfMemory;
         sws_freeContext(context);
         context = sws_alloc_context();
         if (context == nullptr) return MediaStatus::OutOfMemory;
@@ -145,7 +161,8 @@ struct PictureConverter::Scaler {
         av_opt_set_int(context, "dstw", to_width, 0);
         av_opt_set_int(context, "dsth", to_height, 0);
         av_opt_set_int(context, "dst_format", FormatOf(to), 0);
-        av_opt_set_int(context, "sws_flags", kScalerFlags, 0);
+        av_opt_set_int(context, "sws_flags", kScalerFlags | (encoding ? kEncodingFlags : 0), 0);
+        av_opt_set_int(context, "threads", encoding ? kEncodingThreads : 1, 0);
         av_opt_set_int(context, "src_v_chr_pos", mpeg2_chroma ? kMpeg2ChromaRow : kScalerChooses, 0);
         if (sws_init_context(context, nullptr, nullptr) < 0) {
             sws_freeContext(context);
@@ -161,6 +178,7 @@ struct PictureConverter::Scaler {
         width = to_width;
         height = to_height;
         layout = to;
+        for_encoding = encoding;
         return MediaStatus::Ok;
     }
 
@@ -198,7 +216,8 @@ MediaStatus PictureConverter::Convert(const Picture& picture, PixelLayout layout
     const std::int32_t turn = picture.Rotation();
     const int scaled_width = turn % 180 != 0 ? height : width;
     const int scaled_height = turn % 180 != 0 ? width : height;
-    if (const MediaStatus prepared = scaler_->Prepare(frame, layout, scaled_width, scaled_height);
+    if (const MediaStatus prepared =
+            scaler_->Prepare(frame, layout, scaled_width, scaled_height, for_encoding_);
         prepared != MediaStatus::Ok) {
         return prepared;
     }
@@ -219,9 +238,26 @@ MediaStatus PictureConverter::Convert(const Picture& picture, PixelLayout layout
         planes[0] = pixels.data() + row * (height - 1);
         strides[0] = -strides[0];
     }
-    const int done = sws_scale(scaler_->context, frame.data, frame.linesize, 0, frame.height, planes.data(),
-                               strides.data());
-    if (done != scaled_height) return MediaStatus::Failed;
+    if (for_encoding_) {
+        // The frame interface is the one that converts by bands. It writes into a frame that has a buffer,
+        // and allocates one otherwise: this one stands for the caller's rows, which it does not own.
+        AVFrame& into = *scaler_->target;
+        const std::size_t span = direct ? pixels.size() : scaler_->rows.size();
+        into.buf[0] =
+            av_buffer_create(direct ? pixels.data() : scaler_->rows.data(), span, KeepBytes, nullptr, 0);
+        if (into.buf[0] == nullptr) return MediaStatus::OutOfMemory;
+        std::copy(planes.begin(), planes.end(), into.data);
+        std::copy(strides.begin(), strides.end(), into.linesize);
+        into.width = scaled_width;
+        into.height = scaled_height;
+        into.format = FormatOf(layout);
+        const int scaled = sws_scale_frame(scaler_->context, &into, &frame);
+        av_buffer_unref(&into.buf[0]);
+        if (scaled < 0) return MediaStatus::Failed;
+    } else if (sws_scale(scaler_->context, frame.data, frame.linesize, 0, frame.height, planes.data(),
+                         strides.data()) != scaled_height) {
+        return MediaStatus::Failed;
+    }
     if (turn != 0) {
         CopyTurned(scaler_->rows.data(), step, scaled_width, scaled_height, BytesPerPixel(layout), turn,
                    pixels, row, order);

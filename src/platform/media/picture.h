@@ -67,6 +67,11 @@ public:
     PictureConverter& operator=(const PictureConverter&) = delete;
     ~PictureConverter();
 
+    /// For pictures that an encoder converts back: every value is rounded to the nearest where the quick
+    /// conversion truncates, so that the coded picture keeps the colours of the decoded one, and bands of
+    /// each picture are converted side by side, so that the conversion keeps up with a threaded decoder.
+    void ConvertForEncoding() { for_encoding_ = true; }
+
     /// `pixels` holds `height` rows of `RowBytes(layout, width)` bytes. Alpha is 255 where the picture has
     /// none.
     MediaStatus Convert(const Picture& picture, PixelLayout layout, std::int32_t width, std::int32_t height,
@@ -76,6 +81,7 @@ private:
     struct Scaler;
 
     std::unique_ptr<Scaler> scaler_;
+    bool for_encoding_ = false;
 };
 
 }  // namespace platform::media

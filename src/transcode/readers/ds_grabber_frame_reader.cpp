@@ -192,6 +192,11 @@ void DSGrabberFrameReaderFilterSync::BuildGrabbingGraph() {
     if (video_renderer) {
         ThrowIfFailed(graph_->RemoveFilter(*video_renderer));
         DirectShowUtils::SetDVFullResolution(*video_feed);
+        // A decoder that scales as it converts spares a picture of the source's size and its scaling; rows
+        // to be cropped are cropped from the whole picture.
+        const bool crops = Crops();
+        DirectShowUtils::PrepareDecoderForEncoding(*video_feed, crops ? GetSourceWidth() : GetOutputWidth(),
+                                                   crops ? GetSourceHeight() : GetOutputHeight());
         std::shared_ptr<DirectShow::Filter> null_renderer;
         DirectShowUtils::AddNullRenderer(*graph_, null_renderer);
         DirectShowUtils::AddSampleGrabber(*graph_, grabber_);
@@ -216,6 +221,7 @@ void DSGrabberFrameReaderFilterSync::BuildGrabbingGraph() {
 void DSGrabberFrameReaderFilterSync::Prepare() {
     // A later pass finds the graph already grabbing.
     Shutdown();
+    PrepareScaling();
     if (!grabber_) BuildGrabbingGraph();
 
     auto* grabber = dynamic_cast<DirectShow::ISampleGrabber*>(grabber_.get());
@@ -234,7 +240,10 @@ void DSGrabberFrameReaderFilterSync::Prepare() {
     ThrowIfFailed(grabber->SetBufferSamples(true));
     ThrowIfFailed(grabber->SetCallback(callback_.get(), DirectShow::ISampleGrabber::CallbackKind::Buffer));
 
-    PrepareScaling();
+    // Pictures that come at the output's size, from the source or from a decoder that scaled them, are
+    // taken as they are.
+    decoded_at_output_size_ =
+        !Crops() && buffer_width_ == GetOutputWidth() && buffer_height_ == GetOutputHeight();
     frames_delivered_ = 0;
     current_time_ = edit_start_;
     last_frame_time_ = edit_end_ - 1 / capture_rate_;
@@ -388,7 +397,7 @@ std::unique_ptr<WinPIPixmap> DSGrabberFrameReaderFilterSync::PictureOf(const std
         QK_X::ThrowQKErr(QK_X::kAssertionCode, "A grabbed picture is smaller than its format");
     }
     // A negative height makes the pixmap keep its rows top first, as the buffer has them.
-    if (identity_) {
+    if (decoded_at_output_size_) {
         return std::make_unique<WinPIPixmap>(buffer_width_,
                                              buffer_top_row_first_ ? -buffer_height_ : buffer_height_, depth_,
                                              std::span(bytes, wanted));

@@ -151,6 +151,8 @@ private:
     std::int32_t buffer_width_ = 0;
     std::int32_t buffer_height_ = 0;
     bool buffer_top_row_first_ = false;
+    /// The grabbed pictures have the output's size and need no scaling.
+    bool decoded_at_output_size_ = false;
 
     double measured_rate_ = 0;
     std::int32_t rate_mode_ = 0;

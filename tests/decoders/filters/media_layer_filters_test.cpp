@@ -407,6 +407,32 @@ TEST_F(MediaLayerFilters, TheDvDecoderMakesPicturesOfTheResolutionAskedBeforeItC
     }
 }
 
+TEST_F(MediaLayerFilters, TheVideoDecoderScalesForAnEncoderAsFfmpegDoesWhenAskedBeforeItConnects) {
+    const std::string path = test::PathOf(test::kH264Mkv);
+    auto splitter = Split(path);
+    auto decoder = std::make_shared<VideoDecoderFilter>(VideoDecoderFilter::Codings::AllButDv);
+    ASSERT_EQ(graph_.AddFilter(decoder, u"Decoder"), kOk);
+    ASSERT_EQ(graph_.Connect(*splitter->FindPin(u"Video"), *decoder->Pins()[0]), kOk);
+    EXPECT_EQ(decoder->PrepareForEncoding(0, 576), kInvalidArgument);
+    EXPECT_EQ(decoder->PrepareForEncoding(720, -1), kInvalidArgument);
+    ASSERT_EQ(decoder->PrepareForEncoding(720, 576), kOk);
+    auto pictures = std::make_shared<Recorder>(MediaTypes::kVideo, RGB32Of(720, 576));
+    ASSERT_TRUE(Succeeded(graph_.AddFilter(pictures, u"Recorder")));
+    ASSERT_EQ(graph_.Connect(*decoder->Pins()[1], pictures->Input()), kOk);
+
+    // The size goes with the connection: asking again for it is fine, another is refused.
+    EXPECT_EQ(decoder->PrepareForEncoding(720, 576), kOk);
+    EXPECT_EQ(decoder->PrepareForEncoding(720, 480), kAlreadyConnected);
+    RunToCompletion();
+
+    const std::vector<Recorder::Taken> frames = pictures->Samples();
+    ASSERT_EQ(frames.size(), 100u);
+    const test::Bytes scaled = test::FfmpegOutput(
+        path, "-vf " + test::Quoted("select=eq(n\\,26),scale=720:576:flags=bicubic+accurate_rnd") +
+                  " -frames:v 1 -f rawvideo -pix_fmt bgra");
+    EXPECT_LE(LargestDifference(Upright(frames[26].bytes, 720 * 4), {scaled.begin(), scaled.end()}), 1);
+}
+
 TEST_F(MediaLayerFilters, TheRecordedTvSourceGivesTheStreamsAsTheFileStoresThem) {
     const std::string path = test::CachedMedia("rec.dvr-ms",
                                                "-f lavfi -i testsrc=size=720x480:rate=30000/1001 -f lavfi -i "

@@ -7,6 +7,7 @@
 #include "core/util/path_strings.h"
 #include "core/util/unicode.h"
 #include "decoders/graph/dv_decoder_facet.h"
+#include "decoders/graph/encoding_pictures_facet.h"
 #include "decoders/graph/filter_catalog.h"
 #include "decoders/graph/format_block.h"
 #include "decoders/graph/grabber_facets.h"
@@ -198,6 +199,11 @@ bool IsAudioPin(const Pin& pin) { return PinOffersMediaType(pin, MediaTypes::kAu
 void SetDVFullResolution(const Pin& pin) {
     if (auto* decoder = dynamic_cast<IIPDVDec*>(&pin.GetFilter()))
         ThrowIfFailed(decoder->put_IPDisplay(IIPDVDec::kFull));
+}
+
+bool PrepareDecoderForEncoding(const Pin& pin, std::int32_t width, std::int32_t height) {
+    auto* decoder = dynamic_cast<IEncodingPictures*>(&pin.GetFilter());
+    return decoder != nullptr && Succeeded(decoder->PrepareForEncoding(width, height));
 }
 
 bool PinOffersMediaType(const Pin& pin, const Guid& major_type, const Guid& subtype) {
