@@ -9,6 +9,7 @@
 #include "model/project/cache/dided_cache_editor.h"
 #include "pixmap/packed_dib.h"
 #include "pixmap/pixmap.h"
+#include "pixmap/win_pixmap.h"
 #include "storage/rtstream/exact_transfer.h"
 #include "storage/rtstream/rt_stream.h"
 
@@ -96,14 +97,29 @@ std::uint32_t PIPixmapUtils::GetMaxChannelDeviation(const PIPixmap& pixmap) cons
     // Sums of the values and of their squares, per channel; 64 bits hold them for any pixmap.
     std::array<std::uint64_t, 3> sums{};
     std::array<std::uint64_t, 3> squares{};
+    const auto add = [&](std::size_t channel, std::uint64_t value) {
+        sums[channel] += value;
+        squares[channel] += value * value;
+    };
+    const std::int32_t depth = pixmap.GetDepth();
+    const bool packed = (depth == 24 || depth == 32) && dynamic_cast<const WinPIPixmap*>(&pixmap) != nullptr;
     for (std::int32_t row = 0; row < pixmap.GetHeight(); ++row) {
+        if (packed) {
+            // Blue, green and red bytes: read straight from the row, which is most of a thumbnail's search.
+            const std::uint8_t* pixel = pixmap.GetConstScanLine(row);
+            const std::size_t step = static_cast<std::size_t>(depth / 8);
+            for (std::int32_t column = 0; column < pixmap.GetWidth(); ++column, pixel += step) {
+                add(0, pixel[2]);
+                add(1, pixel[1]);
+                add(2, pixel[0]);
+            }
+            continue;
+        }
         for (std::int32_t column = 0; column < pixmap.GetWidth(); ++column) {
             const PixelColor color = pixmap.GetRGB(row, column);
-            const std::array<std::uint64_t, 3> values{color.red, color.green, color.blue};
-            for (std::size_t channel = 0; channel < values.size(); ++channel) {
-                sums[channel] += values[channel];
-                squares[channel] += values[channel] * values[channel];
-            }
+            add(0, color.red);
+            add(1, color.green);
+            add(2, color.blue);
         }
     }
     double largest = 0.0;

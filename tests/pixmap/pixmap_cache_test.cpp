@@ -48,6 +48,14 @@ TEST(PixmapDetail, IsTheLargestDeviationOfAChannel) {
         halves.SetRGB(1, x, {30, 0, 0});
     }
     EXPECT_EQ(utils.GetMaxChannelDeviation(halves), 127u);
+
+    // Rows of 32 bits are read as their blue, green and red bytes, whatever the alpha.
+    WinPIPixmap four(4, 2, 32);
+    for (std::int32_t x = 0; x < 4; ++x) {
+        four.SetRGBA(0, x, {0, 0, 200, 0});
+        four.SetRGBA(1, x, {0, 0, 0, 255});
+    }
+    EXPECT_EQ(utils.GetMaxChannelDeviation(four), 100u);
 }
 
 }  // namespace
