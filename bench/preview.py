@@ -3,11 +3,13 @@
 project of 99 titles of 99 chapters, and 10 minutes of a held still menu.
 
 The preview decodes the pictures through FFmpeg's libraries as ffmpeg does, so the two should cost about the
-same: the preview may take at most half as long again. A load copies and plans the project and reads no media;
+same: the preview may take at most a fifth longer. Both are pinned to the same processors and run one after the
+other in each round. A load copies and plans the project and reads no media;
 a still menu that waits for its viewer costs next to nothing.
 """
 
 import argparse
+import os
 import shutil
 import statistics
 import subprocess
@@ -16,8 +18,8 @@ from pathlib import Path
 
 from timing import megabytes, timed
 
-LIMIT = 1.5
-ROUNDS = 3
+LIMIT = 1.2
+ROUNDS = 5
 SECONDS = 600
 MOST = 99  # Titles of a disc, and chapters of a title.
 LOAD_SECONDS = 1.0
@@ -49,7 +51,7 @@ def fresh(folder):
     return folder
 
 
-def time_playback(deduva, folder):
+def time_playback(deduva, folder, processors):
     make_film(folder, SECONDS)
     quiet([deduva, "add", "film.zr", "film.mpg"], folder)
     quiet([deduva, "build", "film.zr", "-o", "film.iso"], folder)
@@ -57,12 +59,14 @@ def time_playback(deduva, folder):
     # Both run once in every round, so that whatever else the machine does falls on both alike.
     previews, decodes = [], []
     for _ in range(ROUNDS):
-        previews.append(run([deduva, "play", "film.zr", "--until", "10:00"], folder)[0])
-        decodes.append(run(["ffmpeg", "-nostdin", "-v", "error", "-i", "disc/VIDEO_TS/VTS_01_1.VOB", "-pix_fmt",
-                            "bgra", "-f", "null", "-"], folder)[0])
+        pin = ["taskset", "-c", processors]
+        previews.append(run([*pin, deduva, "play", "film.zr", "--until", "10:00"], folder)[0])
+        decodes.append(run([*pin, "ffmpeg", "-nostdin", "-v", "error", "-i", "disc/VIDEO_TS/VTS_01_1.VOB",
+                            "-pix_fmt", "bgra", "-f", "null", "-"], folder)[0])
     preview, decode = statistics.median(previews), statistics.median(decodes)
     ratio = preview / decode
-    print(f"play {preview:.2f} s, ffmpeg {decode:.2f} s (medians of {ROUNDS}): {ratio:.2f} x (at most {LIMIT})")
+    print(f"play {preview:.2f} s, ffmpeg {decode:.2f} s (medians of {ROUNDS}, pinned to processors {processors}, at a "
+          f"load of {os.getloadavg()[0]:.1f}): {ratio:.2f} x (at most {LIMIT})")
     return [] if ratio <= LIMIT else [f"The preview takes {ratio:.2f} times as long as ffmpeg"]
 
 
@@ -96,13 +100,16 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("deduva")
     parser.add_argument("media", type=Path)
+    parser.add_argument("--processors", default="0-5", help="the processors both sides are pinned to")
     args = parser.parse_args()
 
     deduva = str(Path(args.deduva).resolve())  # The commands run in the folder of their media.
     failures = []
-    for check in time_playback, time_load, time_still:
+    checks = [lambda folder: time_playback(deduva, folder, args.processors),
+              lambda folder: time_load(deduva, folder), lambda folder: time_still(deduva, folder)]
+    for check in checks:
         folder = fresh(args.media / "preview")
-        failures += check(deduva, folder)
+        failures += check(folder)
         shutil.rmtree(folder)
     if failures:
         sys.exit("\n".join(failures))

@@ -1,67 +1,120 @@
 #!/usr/bin/env python3
-"""Times `deduva add` of films that must be encoded again against ffmpeg's own DVD encode of them.
+"""Times `deduva add` and `deduva build` of films that must be encoded again against ffmpeg's own DVD encode of
+them (`ffmpeg -i FILM -target ntsc-dvd`, or `pal-dvd`), and compares the pictures at the same real bit rate.
 
-Both run once in every round, so that whatever else the machine does falls on both alike.
+Both sides are pinned to the same processors and run once in every round, one after the other, so that whatever
+else the machine does falls on both alike; each figure is the median of the rounds, as a ratio of ours to ffmpeg's:
+the time, the processor time (user and system), and the most memory that a process held. Then ffmpeg encodes each
+film again at the video bit rate that our disc really holds, and both are measured in PSNR against the film scaled
+to the disc's size.
 """
 
 import argparse
 import os
+import re
 import shutil
 import statistics
 import subprocess
 import sys
-import time
 from pathlib import Path
+from typing import NamedTuple
 
-SECONDS = 60
-LIMIT = 1.2
+from timing import megabytes, timed
+
+TIME_LIMIT = 1.1
+CPU_LIMIT = 1.5
+MEMORY_LIMIT = 1.5
+
+
+class Source(NamedTuple):
+    size: str
+    rate: str
+    seconds: int
+    codec: str
+    target: str
+
 
 # A noisy picture takes up its bit rate with coded data, as a film does, and not with stuffing.
 SOURCES = {
-    "hd.avi": ("1920x1080", "30000/1001", 44100, "ntsc-dvd"),
-    "hd720.avi": ("1280x720", "25", 48000, "pal-dvd"),
+    "hd.mp4": Source("1920x1080", "30000/1001", 60, "libx264", "ntsc-dvd"),
+    "hd720.mp4": Source("1280x720", "25", 60, "libx264", "pal-dvd"),
+    "uhd.mp4": Source("3840x2160", "25", 20, "libx265", "pal-dvd"),
 }
 
 
-def make(folder: Path):
-    """Makes the sources that `folder` lacks."""
-    folder.mkdir(parents=True, exist_ok=True)
-    for name, (size, rate, hertz, _) in SOURCES.items():
-        if (folder / name).exists():
-            continue
-        print(f"Making {name}", flush=True)
-        draft = folder / f"draft-{name}"
-        subprocess.run(
-            ["ffmpeg", "-nostdin", "-v", "error", "-y",
-             "-f", "lavfi", "-i", f"testsrc2=s={size}:r={rate}:d={SECONDS},noise=alls=12:allf=t",
-             "-f", "lavfi", "-i", f"sine=f=440:r={hertz}:d={SECONDS}", "-ac", "2",
-             "-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest",
-             draft.name],
-            cwd=folder, check=True)
-        draft.rename(folder / name)
+class Cost(NamedTuple):
+    seconds: float
+    cpu: float
+    megabytes: float
 
 
-def timed(command, folder: Path) -> float:
-    start = time.perf_counter()
-    result = subprocess.run(command, cwd=folder, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
-    seconds = time.perf_counter() - start
-    if result.returncode != 0:
-        sys.exit(f"Failed: {' '.join(map(str, command))}\n{result.stderr}")
-    return seconds
+def name_of(name: str, seconds: int) -> str:
+    return f"{Path(name).stem}-{seconds}s.mp4"
 
 
-def run_round(deduva: Path, media: Path):
-    """Yields the name of each source with the seconds of deduva's add and of ffmpeg's encode."""
-    for name, (_, _, _, target) in SOURCES.items():
-        bench = media / "workbench"
-        shutil.rmtree(bench, ignore_errors=True)
-        bench.mkdir()
-        os.link(media / name, bench / name)
-        add = timed([deduva, "add", "film.zr", name], bench)
-        encode = timed(["ffmpeg", "-nostdin", "-v", "error", "-y", "-i", name, "-target", target, "out.mpg"],
-                       bench)
-        shutil.rmtree(bench)
-        yield name, add, encode
+def make(folder: Path, name: str, source: Source, seconds: int):
+    """Makes the film unless the folder has it."""
+    if (folder / name).exists():
+        return
+    print(f"Making {name}", flush=True)
+    draft = folder / f"draft-{name}"
+    subprocess.run(
+        ["ffmpeg", "-nostdin", "-v", "error", "-y",
+         "-f", "lavfi", "-i", f"testsrc2=s={source.size}:r={source.rate}:d={seconds},noise=alls=12:allf=t",
+         "-f", "lavfi", "-i", f"sine=f=440:r=48000:d={seconds}", "-ac", "2",
+         "-c:v", source.codec, "-preset", "veryfast", "-pix_fmt", "yuv420p",
+         *(["-x265-params", "log-level=error"] if source.codec == "libx265" else []),
+         "-c:a", "aac", "-shortest", draft.name],
+        cwd=folder, check=True)
+    draft.rename(folder / name)
+
+
+def pinned(command, processors: str):
+    return ["taskset", "-c", processors, *map(str, command)]
+
+
+def cost(command, folder: Path, processors: str) -> Cost:
+    seconds, usage = timed(pinned(command, processors), folder)
+    return Cost(seconds, usage.ru_utime + usage.ru_stime, megabytes(usage))
+
+
+def ours(deduva: Path, name: str, folder: Path, processors: str) -> Cost:
+    add = cost([deduva, "add", "film.zr", name], folder, processors)
+    build = cost([deduva, "build", "film.zr", "-o", "disc"], folder, processors)
+    return Cost(add.seconds + build.seconds, add.cpu + build.cpu, max(add.megabytes, build.megabytes))
+
+
+def ffmpeg_encode(name: str, target: str, rate: str = "") -> list:
+    return ["ffmpeg", "-nostdin", "-v", "error", "-y", "-i", name, "-target", target, "-aspect", "16:9",
+            *(["-b:v", rate] if rate else []), "out.mpg"]
+
+
+def psnr(folder: Path, film: str, source: str, size: str) -> float:
+    """The film's mean PSNR against the source scaled to the film's size, picture by picture from the first."""
+    width, height = size.split("x")
+    result = subprocess.run(
+        ["ffmpeg", "-nostdin", "-i", film, "-i", source, "-lavfi",
+         f"[0:v]setsar=1,setpts=PTS-STARTPTS[coded];"
+         f"[1:v]scale={width}:{height}:flags=lanczos,setsar=1,setpts=PTS-STARTPTS[wanted];[coded][wanted]psnr",
+         "-f", "null", "-"],
+        cwd=folder, capture_output=True, text=True)
+    found = re.search(r"PSNR .* average:([0-9.inf]+)", result.stderr)
+    if result.returncode != 0 or not found:
+        sys.exit(f"PSNR failed for {film}:\n{result.stderr[-2000:]}")
+    return float(found.group(1))
+
+
+def stream_rate(folder: Path, film: str, fps: float) -> float:
+    """The video stream's bits a second: its bytes over its pictures' length."""
+    subprocess.run(["ffmpeg", "-nostdin", "-v", "error", "-y", "-i", film, "-map", "0:v", "-c", "copy",
+                    "-f", "mpeg2video", "video.m2v"], cwd=folder, check=True)
+    frames = int(subprocess.run(
+        ["ffprobe", "-v", "error", "-count_packets", "-select_streams", "v", "-show_entries",
+         "stream=nb_read_packets", "-of", "default=nw=1:nk=1", "video.m2v"],
+        cwd=folder, check=True, capture_output=True, text=True).stdout.strip())
+    size = (folder / "video.m2v").stat().st_size
+    (folder / "video.m2v").unlink()
+    return 8 * size * fps / frames
 
 
 def main():
@@ -69,23 +122,64 @@ def main():
     parser.add_argument("deduva", type=Path, help="the command, from a release build")
     parser.add_argument("media", type=Path, help="the folder for the inputs, which are made once and kept")
     parser.add_argument("--rounds", type=int, default=5)
+    parser.add_argument("--processors", default="0-5", help="the processors both sides are pinned to")
+    parser.add_argument("--seconds", type=int, help="in place of each film's own length, for a quicker look")
+    parser.add_argument("--only", nargs="+", choices=sorted(SOURCES), help="some of the films")
     arguments = parser.parse_args()
 
-    make(arguments.media)
-    adds, encodes = {name: [] for name in SOURCES}, {name: [] for name in SOURCES}
+    deduva = arguments.deduva.resolve()
+    media = arguments.media.resolve() / "transcode"
+    media.mkdir(parents=True, exist_ok=True)
+    chosen = {key: SOURCES[key] for key in (arguments.only or SOURCES)}
+    films = {}
+    for key, source in chosen.items():
+        seconds = arguments.seconds or source.seconds
+        films[key] = name_of(key, seconds)
+        make(media, films[key], source, seconds)
+
+    costs = {key: ([], []) for key in chosen}
+    bench = media / "workbench"
     for number in range(1, arguments.rounds + 1):
         print(f"Round {number} of {arguments.rounds}, at a load of {os.getloadavg()[0]:.1f}", flush=True)
-        for name, add, encode in run_round(arguments.deduva.resolve(), arguments.media):
-            adds[name].append(add)
-            encodes[name].append(encode)
+        for key, source in chosen.items():
+            shutil.rmtree(bench, ignore_errors=True)
+            bench.mkdir()
+            os.link(media / films[key], bench / films[key])
+            costs[key][0].append(ours(deduva, films[key], bench, arguments.processors))
+            costs[key][1].append(cost(ffmpeg_encode(films[key], source.target), bench, arguments.processors))
+            shutil.rmtree(bench)
 
-    print(f"\n{'':14}{'add s':>8}{'ffmpeg s':>10}{'ratio':>8}")
+    print(f"\nPinned to processors {arguments.processors}; medians of {arguments.rounds} rounds, ours / ffmpeg")
+    print(f"{'':22}{'time':>14}{'CPU':>16}{'memory MB':>20}{'PSNR dB':>16}{'at kbit/s':>11}")
     all_hold = True
-    for name in SOURCES:
-        add, encode = statistics.median(adds[name]), statistics.median(encodes[name])
-        holds = add / encode <= LIMIT
-        print(f"{name:14}{add:8.2f}{encode:10.2f}{add / encode:8.2f}  {'within' if holds else 'OVER'} {LIMIT}")
+    for key, source in chosen.items():
+        mine, theirs = costs[key]
+        time, cpu, memory = (statistics.median(getattr(c, field) for c in mine) /
+                             statistics.median(getattr(c, field) for c in theirs)
+                             for field in Cost._fields)
+        ours_memory = statistics.median(c.megabytes for c in mine)
+        theirs_memory = statistics.median(c.megabytes for c in theirs)
+        # ffmpeg codes again at the rate that our disc's video really holds.
+        fps = 25.0 if source.target == "pal-dvd" else 30000 / 1001
+        shutil.rmtree(bench, ignore_errors=True)
+        bench.mkdir()
+        os.link(media / films[key], bench / films[key])
+        subprocess.run([deduva, "add", "film.zr", films[key]], cwd=bench, check=True, stdout=subprocess.DEVNULL)
+        subprocess.run([deduva, "build", "film.zr", "-o", "disc"], cwd=bench, check=True, stdout=subprocess.DEVNULL)
+        vob = "disc/VIDEO_TS/VTS_01_1.VOB"
+        rate = stream_rate(bench, vob, fps)
+        subprocess.run(ffmpeg_encode(films[key], source.target, f"{rate / 1000:.0f}k"), cwd=bench, check=True)
+        their_rate = stream_rate(bench, "out.mpg", fps)
+        size = "720x576" if source.target == "pal-dvd" else "720x480"
+        mine_psnr, their_psnr = (psnr(bench, film, films[key], size) for film in (vob, "out.mpg"))
+        shutil.rmtree(bench)
+        holds = time <= TIME_LIMIT and cpu <= CPU_LIMIT and memory <= MEMORY_LIMIT and mine_psnr >= their_psnr
         all_hold &= holds
+        label = f"{key} {arguments.seconds or source.seconds} s"
+        print(f"{label:22}{time:8.2f}x     {cpu:8.2f}x     {ours_memory:6.0f} / {theirs_memory:4.0f}"
+              f" {memory:4.2f}x {mine_psnr:6.2f} / {their_psnr:5.2f} {rate / 1000:5.0f}/{their_rate / 1000:4.0f}"
+              f"  {'within' if holds else 'OVER'}")
+    print(f"Limits: time {TIME_LIMIT}x, CPU {CPU_LIMIT}x, memory {MEMORY_LIMIT}x, PSNR at least ffmpeg's")
     return 0 if all_hold else 1
 
 

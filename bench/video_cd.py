@@ -2,12 +2,15 @@
 """Times `deduva build` of a full Video CD and Super Video CD against ffmpeg's remultiplexing of the same source.
 
 A full disc is 360,000 sectors, one pack each: 80 minutes of Video CD at 75 packs a second, 40 of Super Video CD
-at 150. The BIN and CUE pair may take at most 1.5 times as long as `ffmpeg -i film.mpg -c copy -f vcd` (or
-`-f svcd`), since it frames every sector and writes 1.2 % more bytes; a folder build at most 1.2 times. Neither
-may hold more than 100 MB of memory. The sources are encoded once and kept in the media folder.
+at 150. A build flushes what it writes to the disk, so its yardstick is the remux that is flushed too:
+`ffmpeg -i film.mpg -target ntsc-vcd -c copy -f vcd` (or `ntsc-svcd`, `-f svcd`), then `sync` of its output. The
+BIN and CUE pair may take no longer than that, and a folder build neither. Both sides are pinned to the same
+processors and run one after the other in each round; neither build may hold more than 100 MB of memory. The
+sources are encoded once and kept in the media folder.
 """
 
 import argparse
+import os
 import shutil
 import statistics
 import subprocess
@@ -16,8 +19,8 @@ from pathlib import Path
 
 import timing
 
-IMAGE_LIMIT = 1.5
-FOLDER_LIMIT = 1.2
+IMAGE_LIMIT = 1.0
+FOLDER_LIMIT = 1.0
 MEMORY_LIMIT_MB = 100
 
 
@@ -28,11 +31,11 @@ class Kind:
     # The targets code at a constant rate, which the picture fills whatever it shows.
     def source(self, seconds: int) -> str:
         rate = "" if self.name == "vcd" else " -b:v 2200k -minrate 2200k -maxrate 2200k"
-        return (f"-f lavfi -i testsrc2=s={self.picture}:r=25:d={seconds} "
+        return (f"-f lavfi -i testsrc2=s={self.picture}:r=30000/1001:d={seconds} "
                 f"-f lavfi -i sine=sample_rate=44100:d={seconds} -ac 2 -aspect 4:3 -target {self.target}{rate}")
 
 
-KINDS = {"vcd": Kind("vcd", 80, "352x288", "pal-vcd"), "svcd": Kind("svcd", 40, "480x576", "pal-svcd")}
+KINDS = {"vcd": Kind("vcd", 80, "352x240", "ntsc-vcd"), "svcd": Kind("svcd", 40, "480x480", "ntsc-svcd")}
 
 
 def ffmpeg(arguments: str, output: Path):
@@ -52,13 +55,14 @@ def film_of(media: Path, kind: Kind, minutes: int) -> Path:
     return film
 
 
-def timed(command, cwd: Path):
-    """Seconds of the command and the most memory that it held, in MB; a failing command ends the benchmark."""
-    seconds, usage = timing.timed(command, cwd)
+def timed(command, cwd: Path, processors: str):
+    """Seconds of the command, pinned to `processors`, and the most memory that it held, in MB; a failing
+    command ends the benchmark."""
+    seconds, usage = timing.timed(["taskset", "-c", processors, *map(str, command)], cwd)
     return seconds, timing.megabytes(usage)
 
 
-def measure(deduva: Path, film: Path, kind: Kind, rounds: int) -> bool:
+def measure(deduva: Path, film: Path, kind: Kind, rounds: int, processors: str) -> bool:
     """Prints the figures of one kind of disc; false when one is over its limit."""
     folder = film.parent / "work"
     shutil.rmtree(folder, ignore_errors=True)
@@ -72,17 +76,18 @@ def measure(deduva: Path, film: Path, kind: Kind, rounds: int) -> bool:
     sectors = 0
     try:
         for _ in range(rounds):
-            seconds, _ = timed(["ffmpeg", "-nostdin", "-v", "error", "-y", "-i", "film.mpg", "-c", "copy", "-f",
-                                kind.name, "remux.mpg"], folder)
+            remux = (f"ffmpeg -nostdin -v error -y -i film.mpg -target {kind.target} -c copy -f {kind.name} remux.mpg"
+                     " && sync remux.mpg")
+            seconds, _ = timed(["sh", "-c", remux], folder, processors)
             remuxes.append(seconds)
             (folder / "remux.mpg").unlink()
-            seconds, held = timed([deduva, "build", "disc.zr", "-o", "disc.cue", "--force"], folder)
+            seconds, held = timed([deduva, "build", "disc.zr", "-o", "disc.cue", "--force"], folder, processors)
             images.append(seconds)
             memory = max(memory, held)
             sectors = (folder / "disc.bin").stat().st_size // 2352
             for name in ("disc.bin", "disc.cue"):
                 (folder / name).unlink()
-            seconds, held = timed([deduva, "build", "disc.zr", "-o", "out", "--force"], folder)
+            seconds, held = timed([deduva, "build", "disc.zr", "-o", "out", "--force"], folder, processors)
             folders.append(seconds)
             memory = max(memory, held)
             shutil.rmtree(folder / "out")
@@ -91,7 +96,8 @@ def measure(deduva: Path, film: Path, kind: Kind, rounds: int) -> bool:
 
     remux, image, tree = (statistics.median(times) for times in (remuxes, images, folders))
     print(f"{kind.target} film of {film.stem.split('-')[1]} minutes: {sectors} sectors")
-    print(f"  ffmpeg -f {kind.name:4} remux  {remux:7.2f} s")
+    print(f"  at a load of {os.getloadavg()[0]:.1f} when done")
+    print(f"  flushed remux          {remux:7.2f} s  (pinned to processors {processors})")
     print(f"  deduva BIN and CUE     {image:7.2f} s  ({image / remux:.2f}x, at most {IMAGE_LIMIT})")
     print(f"  deduva folder          {tree:7.2f} s  ({tree / remux:.2f}x, at most {FOLDER_LIMIT})")
     print(f"  largest memory         {memory:7.1f} MB (at most {MEMORY_LIMIT_MB})", flush=True)
@@ -102,9 +108,10 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("deduva", type=Path, help="the command, from a release build")
     parser.add_argument("media", type=Path, help="the folder for the inputs, which are made once and kept")
-    parser.add_argument("--rounds", type=int, default=3)
+    parser.add_argument("--rounds", type=int, default=5)
     parser.add_argument("--kinds", nargs="+", choices=sorted(KINDS), default=["vcd", "svcd"])
     parser.add_argument("--minutes", type=int, help="in place of a full disc's, for a quick look")
+    parser.add_argument("--processors", default="0-5", help="the processors both sides are pinned to")
     arguments = parser.parse_args()
 
     deduva = arguments.deduva.resolve()
@@ -112,7 +119,7 @@ def main():
     for name in arguments.kinds:
         kind = KINDS[name]
         film = film_of(arguments.media.resolve(), kind, arguments.minutes or kind.minutes)
-        passed = measure(deduva, film, kind, arguments.rounds) and passed
+        passed = measure(deduva, film, kind, arguments.rounds, arguments.processors) and passed
     sys.exit(0 if passed else 1)
 
 

@@ -1,0 +1,116 @@
+#!/usr/bin/env python3
+"""Times `deduva menu` of one title of 99 chapters and of 20 titles of 10 chapters against ffmpeg's taking of the
+same thumbnails: one picture at each chapter's start, each by its own `ffmpeg -ss TIME -i FILM -frames:v 1`, as
+one takes thumbnails by hand.
+
+The menu compiles each page and encodes its still beside the thumbnails, so it may take twice as long as ffmpeg's
+thumbnails, or else at most 3 s. Both sides are pinned to the same processors and run one after the other in each
+round; the figures are medians.
+"""
+
+import argparse
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+from pathlib import Path
+
+from timing import timed
+
+RATIO_LIMIT = 2.0
+SECONDS_LIMIT = 3.0
+SPACING = 2.0  # Seconds between chapters.
+
+# Titles, and chapters of each.
+PROJECTS = {"1 title of 99 chapters": (1, 99), "20 titles of 10 chapters": (20, 10)}
+
+
+def make_film(folder: Path, seconds: float, name: str):
+    if (folder / name).exists():
+        return
+    print(f"Making {name}", flush=True)
+    subprocess.run(
+        ["ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+         f"testsrc2=size=720x576:rate=25:duration={seconds}", "-f", "lavfi", "-i",
+         f"sine=frequency=440:sample_rate=48000:duration={seconds}", "-target", "pal-dvd", "-aspect", "4:3",
+         "draft.mpg"],
+        cwd=folder, check=True)
+    (folder / "draft.mpg").rename(folder / name)
+
+
+def starts(chapters: int):
+    return [SPACING * n for n in range(chapters)]
+
+
+def linked_if_film(source, destination):
+    """The film is linked, which saves copying it; the project's own files are copied, since the menu changes
+    them."""
+    if source.endswith(".mpg"):
+        os.link(source, destination)
+    else:
+        shutil.copy2(source, destination)
+
+
+def pinned(command, processors):
+    return ["taskset", "-c", processors, *map(str, command)]
+
+
+def ffmpeg_thumbnails(folder: Path, film: str, titles: int, chapters: int, processors: str) -> float:
+    """Seconds that ffmpeg takes for every thumbnail of the project, one process each."""
+    total = 0.0
+    for title in range(titles):
+        for number, start in enumerate(starts(chapters)):
+            total += timed(pinned(["ffmpeg", "-nostdin", "-v", "error", "-y", "-ss", f"{start:.2f}", "-i", film,
+                                   "-frames:v", "1", "-s", "160x128", f"thumb-{title}-{number}.png"],
+                                  processors), folder)[0]
+    return total
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("deduva", type=Path, help="the command, from a release build")
+    parser.add_argument("media", type=Path, help="the folder for the inputs, which are made once and kept")
+    parser.add_argument("--rounds", type=int, default=5)
+    parser.add_argument("--processors", default="0-5", help="the processors both sides are pinned to")
+    arguments = parser.parse_args()
+
+    deduva = arguments.deduva.resolve()
+    media = arguments.media.resolve() / "menu_thumbnails"
+    media.mkdir(parents=True, exist_ok=True)
+    failures = []
+    for label, (titles, chapters) in PROJECTS.items():
+        film = f"film-{chapters}.mpg"
+        make_film(media, SPACING * chapters + 1, film)
+        work = media / "work"
+        shutil.rmtree(work, ignore_errors=True)
+        work.mkdir()
+        (work / film).hardlink_to(media / film)
+        marks = ",".join(f"{start:.1f}" for start in starts(chapters)[1:])
+        for _ in range(titles):
+            subprocess.run([deduva, "add", "film.zr", film, "--chapters", marks], cwd=work, check=True,
+                           stdout=subprocess.DEVNULL)
+        project = work / "project"
+        menus, thumbnails = [], []
+        for _ in range(arguments.rounds):
+            # Each round makes the menus of the project as `add` left it.
+            shutil.rmtree(project, ignore_errors=True)
+            project.mkdir()
+            shutil.copytree(work, project, dirs_exist_ok=True, ignore=shutil.ignore_patterns("project"),
+                            copy_function=linked_if_film)
+            menus.append(timed(pinned([deduva, "menu", "film.zr"], arguments.processors), project)[0])
+            thumbnails.append(ffmpeg_thumbnails(project, film, titles, chapters, arguments.processors))
+        shutil.rmtree(work)
+        menu, thumbnail = statistics.median(menus), statistics.median(thumbnails)
+        holds = menu <= SECONDS_LIMIT or menu <= RATIO_LIMIT * thumbnail
+        print(f"{label}: menu {menu:.2f} s, ffmpeg's thumbnails {thumbnail:.2f} s, {menu / thumbnail:.2f}x "
+              f"(medians of {arguments.rounds}, pinned to processors {arguments.processors}, at a load of "
+              f"{os.getloadavg()[0]:.1f}) {'within' if holds else 'OVER'}")
+        if not holds:
+            failures.append(f"The menus of {label} take {menu:.2f} s")
+    if failures:
+        sys.exit("\n".join(failures))
+
+
+if __name__ == "__main__":
+    main()
