@@ -31,6 +31,7 @@ bench: packages
 	python3 -B bench/video_cd.py out/release/bin/deduva $(BENCH_MEDIA)
 	python3 -B bench/import_kinds.py out/release/bin/deduva $(BENCH_MEDIA)
 	python3 -B bench/preview.py out/release/bin/deduva $(BENCH_MEDIA)
+	python3 -B bench/menu_thumbnails.py out/release/bin/deduva $(BENCH_MEDIA)
 	FONTCONFIG_FILE=$(CURDIR)/tests/support/fonts.conf out/release/bin/menu_project $(BENCH_MEDIA)/menu --pal --blur 6
 	FONTCONFIG_FILE=$(CURDIR)/tests/support/fonts.conf out/release/bin/menu_speed $(BENCH_MEDIA)/menu
 	python3 -B bench/transcode_speed.py out/release/bin/deduva $(BENCH_MEDIA)
