@@ -169,8 +169,9 @@ TEST_F(DSFrameReader, RepeatsPicturesOfASlowerSourceAndKeepsThemUpright) {
 }
 
 // Each frame shows the picture presented nearest its time, counted from the source's start as its sound is:
-// a picture is repeated only where the source has none, and neither a measured rate nor the gap that an AVI
-// file of ffmpeg's has after its first picture moves the rest. A clip of one or two pictures gives as many.
+// a picture is repeated only where the source has none, and evenly, and neither a measured rate nor the gap
+// that an AVI file of ffmpeg's has after its first picture moves the rest. A clip of one or two pictures
+// gives as many.
 TEST_F(DSFrameReader, TakesEachPictureAtItsOwnTime) {
     struct Case {
         const char* name;
@@ -185,6 +186,17 @@ TEST_F(DSFrameReader, TakesEachPictureAtItsOwnTime) {
          "-f lavfi -i " + MarkedPictures("testsrc2=s=320x240:r=25:d=2") + picture_options,
          30000.0 / 1001,
          {0, 1, 2, 2, 3, 4, 5, 6, 7, 7, 8},
+         60},
+        // A film's every fourth picture is shown twice, wherever its container rounds the times.
+        {"marked_film.mp4",
+         "-f lavfi -i " + MarkedPictures("testsrc2=s=320x240:r=24000/1001:d=2") + picture_options,
+         30000.0 / 1001,
+         {0, 1, 1, 2, 3, 4, 5, 5, 6, 7, 8, 9, 9, 10, 11, 12, 13, 13, 14, 15, 16, 17, 17, 18, 19, 20},
+         60},
+        {"marked_film.mkv",
+         "-f lavfi -i " + MarkedPictures("testsrc2=s=320x240:r=24000/1001:d=2") + picture_options,
+         30000.0 / 1001,
+         {0, 1, 1, 2, 3, 4, 5, 5, 6, 7, 8, 9, 9, 10, 11, 12, 13, 13, 14, 15, 16, 17, 17, 18, 19, 20},
          60},
         {"marked_xvid.avi",
          "-f lavfi -i " + MarkedPictures("testsrc2=s=320x240:r=25:d=2") +

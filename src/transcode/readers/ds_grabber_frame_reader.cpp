@@ -52,6 +52,10 @@ constexpr std::size_t kScalerBlock = 64;
 constexpr std::size_t kMeasuredPictures = 3;
 /// How long the worker waits for an event before it looks at the queue again.
 constexpr std::uint32_t kEventWaitMilliseconds = 10;
+/// A picture half way between two frames goes to the later one. Containers store times to the millisecond
+/// or in units that the frame rate does not divide, so such a picture may lie a little before half way: so
+/// near, in frames, it goes to the later frame too, and a film's repeated frames keep an even cadence.
+constexpr double kHalfwayTolerance = 0.02;
 /// The last frames of the edit lie less than this before its last frame time.
 constexpr double kLastFrameMargin = 0.01668;
 
@@ -449,7 +453,7 @@ void DSGrabberFrameReaderFilterSync::OnSample(double time, const std::uint8_t* b
     }
     // Source time maps to frame time once, from the edit start that the sound is cut at too.
     const double position = (time - sample_time_base_) * capture_rate_;
-    const auto target = static_cast<std::int64_t>(std::floor(position + 0.5));
+    const auto target = static_cast<std::int64_t>(std::floor(position + 0.5 + kHalfwayTolerance));
 
     // The scaling thread makes the pictures, so that the streaming thread can decode the next one meanwhile.
     // With a block to spare behind the last row, which the scaler may read past.
