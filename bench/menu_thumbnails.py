@@ -8,7 +8,6 @@ thumbnails, or else at most 3 s. Both sides are pinned to the same processors an
 round; the figures are medians.
 """
 
-import argparse
 import os
 import shutil
 import statistics
@@ -16,7 +15,7 @@ import subprocess
 import sys
 from pathlib import Path
 
-from timing import timed
+from timing import pinned, pinned_parser, timed
 
 RATIO_LIMIT = 2.0
 SECONDS_LIMIT = 3.0
@@ -52,10 +51,6 @@ def linked_if_film(source, destination):
         shutil.copy2(source, destination)
 
 
-def pinned(command, processors):
-    return ["taskset", "-c", processors, *map(str, command)]
-
-
 def ffmpeg_thumbnails(folder: Path, film: str, titles: int, chapters: int, processors: str) -> float:
     """Seconds that ffmpeg takes for every thumbnail of the project, one process each."""
     total = 0.0
@@ -68,11 +63,7 @@ def ffmpeg_thumbnails(folder: Path, film: str, titles: int, chapters: int, proce
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__)
-    parser.add_argument("deduva", type=Path, help="the command, from a release build")
-    parser.add_argument("media", type=Path, help="the folder for the inputs, which are made once and kept")
-    parser.add_argument("--rounds", type=int, default=5)
-    parser.add_argument("--processors", default="0-5", help="the processors both sides are pinned to")
+    parser = pinned_parser(__doc__)
     arguments = parser.parse_args()
 
     deduva = arguments.deduva.resolve()

@@ -16,7 +16,7 @@ import subprocess
 import sys
 from pathlib import Path
 
-from timing import megabytes, timed
+from timing import megabytes, pinned, timed
 
 LIMIT = 1.2
 ROUNDS = 5
@@ -59,10 +59,9 @@ def time_playback(deduva, folder, processors):
     # Both run once in every round, so that whatever else the machine does falls on both alike.
     previews, decodes = [], []
     for _ in range(ROUNDS):
-        pin = ["taskset", "-c", processors]
-        previews.append(run([*pin, deduva, "play", "film.zr", "--until", "10:00"], folder)[0])
-        decodes.append(run([*pin, "ffmpeg", "-nostdin", "-v", "error", "-i", "disc/VIDEO_TS/VTS_01_1.VOB",
-                            "-pix_fmt", "bgra", "-f", "null", "-"], folder)[0])
+        previews.append(run(pinned([deduva, "play", "film.zr", "--until", "10:00"], processors), folder)[0])
+        decodes.append(run(pinned(["ffmpeg", "-nostdin", "-v", "error", "-i", "disc/VIDEO_TS/VTS_01_1.VOB",
+                                   "-pix_fmt", "bgra", "-f", "null", "-"], processors), folder)[0])
     preview, decode = statistics.median(previews), statistics.median(decodes)
     ratio = preview / decode
     print(f"play {preview:.2f} s, ffmpeg {decode:.2f} s (medians of {ROUNDS}, pinned to processors {processors}, at a "

@@ -1,9 +1,11 @@
 """What a benchmark's command costs, measured on its own process."""
 
+import argparse
 import os
 import subprocess
 import sys
 import time
+from pathlib import Path
 
 
 def timed(command, cwd):
@@ -22,3 +24,20 @@ def timed(command, cwd):
 def megabytes(usage):
     """The most memory that the process held, in MB."""
     return usage.ru_maxrss * 1024 / 1e6
+
+
+def pinned(command, processors: str):
+    """The command, to be run on `processors` alone (as taskset names them), so that what it is timed against
+    runs on the same ones."""
+    return ["taskset", "-c", processors, *map(str, command)]
+
+
+def pinned_parser(description):
+    """The arguments of a benchmark that pins both sides: the command, the folder of the media, the rounds
+    and the processors."""
+    parser = argparse.ArgumentParser(description=description)
+    parser.add_argument("deduva", type=Path, help="the command, from a release build")
+    parser.add_argument("media", type=Path, help="the folder for the inputs, which are made once and kept")
+    parser.add_argument("--rounds", type=int, default=5)
+    parser.add_argument("--processors", default="0-5", help="the processors both sides are pinned to")
+    return parser

@@ -9,7 +9,6 @@ film again at the video bit rate that our disc really holds, and both are measur
 to the disc's size.
 """
 
-import argparse
 import os
 import re
 import shutil
@@ -19,7 +18,7 @@ import sys
 from pathlib import Path
 from typing import NamedTuple
 
-from timing import megabytes, timed
+from timing import megabytes, pinned, pinned_parser, timed
 
 TIME_LIMIT = 1.1
 CPU_LIMIT = 1.5
@@ -69,10 +68,6 @@ def make(folder: Path, name: str, source: Source, seconds: int):
     draft.rename(folder / name)
 
 
-def pinned(command, processors: str):
-    return ["taskset", "-c", processors, *map(str, command)]
-
-
 def cost(command, folder: Path, processors: str) -> Cost:
     seconds, usage = timed(pinned(command, processors), folder)
     return Cost(seconds, usage.ru_utime + usage.ru_stime, megabytes(usage))
@@ -118,11 +113,7 @@ def stream_rate(folder: Path, film: str, fps: float) -> float:
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__)
-    parser.add_argument("deduva", type=Path, help="the command, from a release build")
-    parser.add_argument("media", type=Path, help="the folder for the inputs, which are made once and kept")
-    parser.add_argument("--rounds", type=int, default=5)
-    parser.add_argument("--processors", default="0-5", help="the processors both sides are pinned to")
+    parser = pinned_parser(__doc__)
     parser.add_argument("--seconds", type=int, help="in place of each film's own length, for a quicker look")
     parser.add_argument("--only", nargs="+", choices=sorted(SOURCES), help="some of the films")
     arguments = parser.parse_args()

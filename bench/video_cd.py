@@ -58,7 +58,7 @@ def film_of(media: Path, kind: Kind, minutes: int) -> Path:
 def timed(command, cwd: Path, processors: str):
     """Seconds of the command, pinned to `processors`, and the most memory that it held, in MB; a failing
     command ends the benchmark."""
-    seconds, usage = timing.timed(["taskset", "-c", processors, *map(str, command)], cwd)
+    seconds, usage = timing.timed(timing.pinned(command, processors), cwd)
     return seconds, timing.megabytes(usage)
 
 
