@@ -22,6 +22,9 @@ struct ImageLayout {
     std::uint32_t total_sectors = 0;
 };
 
+/// The image is the first and only volume of its set.
+inline constexpr std::uint16_t kOnlyVolume = 1;
+
 /// An image is whole ECC blocks, and has at least one sector after its files: the closing anchor of UDF.
 constexpr std::uint32_t ImageSectorsFor(std::uint32_t end_of_files) {
     return RoundUpToMultiple(end_of_files + 1, kSectorsPerEccBlock);

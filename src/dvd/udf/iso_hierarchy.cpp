@@ -12,9 +12,9 @@
 #include "core/util/sector.h"
 #include "dvd/udf/copy_protection.h"
 #include "dvd/udf/image_output.h"
-#include "dvd/udf/iso_fields.h"
-#include "storage/iso9660/directory_record.h"
 #include "storage/iso9660/format.h"
+#include "storage/iso9660/path_table.h"
+#include "storage/iso9660/ucs2.h"
 
 using Image::DirEntry;
 
@@ -27,28 +27,18 @@ constexpr std::string_view kParentIdentifier("\1", 1);
 
 constexpr std::size_t kSystemUseSize = 6;
 
-constexpr std::size_t kPathRecordHeadSize = 8;
-
-/// Both kinds of record are padded to an even length after the identifier.
-std::size_t PaddedLength(std::size_t head_size, std::string_view identifier) {
-    return RoundUpToMultiple(head_size + identifier.size(), 2);
+/// The copy management of a DVD's file, which its directory records carry.
+std::string SystemUseOf(const DirEntry& entry) {
+    std::string bytes(kSystemUseSize, '\0');
+    if (const CopyManagement marks = CopyManagementOf(entry); marks.cgms_info != 0) {
+        bytes[0] = static_cast<char>(marks.cgms_info);
+        bytes[2] = static_cast<char>(marks.protection_system);
+    }
+    return bytes;
 }
 
 std::size_t RecordLength(std::string_view identifier) {
-    return PaddedLength(iso9660::DirectoryRecordFields::kSize, identifier) + kSystemUseSize;
-}
-
-/// Where a record begins that is to follow `offset` bytes of its directory: none crosses a sector boundary.
-std::size_t RecordStart(std::size_t offset, std::size_t length) {
-    return offset % kSectorSize + length > kSectorSize ? RoundUpToMultiple(offset, kSectorSize) : offset;
-}
-
-void AppendSystemUse(IsoFields& fields, const DirEntry& entry) {
-    std::array<std::uint8_t, kSystemUseSize> bytes{};
-    if (const CopyManagement marks = CopyManagementOf(entry); marks.cgms_info != 0) {
-        bytes = {marks.cgms_info, 0, marks.protection_system};
-    }
-    fields.Append(bytes);
+    return iso9660::DirectoryRecord::LengthOf(identifier.size(), kSystemUseSize);
 }
 
 }  // namespace
@@ -67,7 +57,8 @@ IsoHierarchy::IsoHierarchy(const DirEntry& root, Kind kind) : kind_(kind) {
 void IsoHierarchy::ListChildren(std::size_t index) {
     std::map<std::string, DirEntry> by_identifier;
     for (const DirEntry& child : ChildrenOf(directories_[index].entry)) {
-        by_identifier.emplace(IsJoliet() ? ToUcs2(child.GetNameJoliet()) : child.GetNameISO9660(), child);
+        by_identifier.emplace(IsJoliet() ? iso9660::ToUcs2(child.GetNameJoliet()) : child.GetNameISO9660(),
+                              child);
     }
 
     const int level = directories_[index].level + 1;
@@ -89,11 +80,12 @@ void IsoHierarchy::Measure(const Directory& directory) {
     std::size_t size = RecordLength(kSelfIdentifier) + RecordLength(kParentIdentifier);
     for (const Child& child : directory.children) {
         const std::size_t length = RecordLength(RecordedIdentifier(child));
-        size = RecordStart(size, length) + length;
+        size = iso9660::RecordOffset(size, length) + length;
     }
     const auto sectors = static_cast<std::uint32_t>(SectorsFor(size));
     IsJoliet() ? directory.entry.SetSectorsJoliet(sectors) : directory.entry.SetSectors(sectors);
-    path_table_bytes_ += static_cast<std::uint32_t>(PaddedLength(kPathRecordHeadSize, directory.identifier));
+    path_table_bytes_ =
+        iso9660::PathTableRecord{.identifier = directory.identifier}.EndOffset(path_table_bytes_);
 }
 
 std::uint32_t IsoHierarchy::PathTableSectors() const { return SectorsFor(path_table_bytes_); }
@@ -127,41 +119,30 @@ std::uint32_t IsoHierarchy::SectorsOf(const DirEntry& directory) const {
 
 std::string IsoHierarchy::RecordedIdentifier(const Child& child) const {
     if (child.entry.GetIsDirectory()) return child.identifier;
-    return child.identifier + (IsJoliet() ? ToUcs2(u";1") : ";1");
+    return child.identifier + (IsJoliet() ? iso9660::ToUcs2(u";1") : ";1");
 }
 
-void IsoHierarchy::AppendRecord(IsoFields& fields, const DirEntry& entry, std::string_view identifier,
-                                std::size_t system_use_size) const {
+iso9660::DirectoryRecord IsoHierarchy::RecordOf(const DirEntry& entry, std::string_view identifier) const {
     const bool is_directory = entry.GetIsDirectory();
-    const std::size_t length = PaddedLength(iso9660::DirectoryRecordFields::kSize, identifier);
-    iso9660::DirectoryRecordFields record;
-    record.length = static_cast<std::uint32_t>(length + system_use_size);
-    record.extent.Set(is_directory ? ExtentOf(entry) : entry.GetExtent());
-    record.data_length.Set(
-        static_cast<std::uint32_t>(is_directory ? SectorsOf(entry) * kSectorSize : entry.GetCookedSize()));
-    record.date = iso9660::RecordingDate::FromBytes(ToIsoRecordDate(entry.GetRecordingDate()));
-    record.flags = is_directory ? iso9660::kDirectoryFlag : 0;
-    record.volume_sequence_number.Set(kOnlyVolume);
-    record.identifier_length = static_cast<std::uint32_t>(identifier.size());
-    fields.Append(record.ToBytes());
-    fields.Text(std::string(identifier), length - iso9660::DirectoryRecordFields::kSize, '\0');
+    return iso9660::DirectoryRecord::Of(
+        std::string(identifier), is_directory ? ExtentOf(entry) : entry.GetExtent(),
+        static_cast<std::uint32_t>(is_directory ? SectorsOf(entry) * kSectorSize : entry.GetCookedSize()),
+        iso9660::RecordingDate::FromBytes(ToIsoRecordDate(entry.GetRecordingDate())), is_directory);
 }
 
-void IsoHierarchy::AppendRootRecord(IsoFields& fields) const {
-    AppendRecord(fields, directories_.front().entry, kSelfIdentifier, 0);
+iso9660::DirectoryRecord IsoHierarchy::RootRecord() const {
+    return RecordOf(directories_.front().entry, kSelfIdentifier);
 }
 
 void IsoHierarchy::WritePathTables(ImageOutput& output) const {
+    std::vector<iso9660::PathTableRecord> records;
+    for (const Directory& directory : directories_) {
+        records.push_back({.extent = ExtentOf(directory.entry),
+                           .parent_number = static_cast<std::uint16_t>(directory.parent + 1),
+                           .identifier = directory.identifier});
+    }
     for (const std::endian order : {std::endian::little, std::endian::big}) {
-        IsoFields table;
-        for (const Directory& directory : directories_) {
-            table.Byte(directory.identifier.size());
-            table.Zeros(1);  // No extended attribute record.
-            table.Number(ExtentOf(directory.entry), order);
-            table.Number(static_cast<std::uint16_t>(directory.parent + 1), order);
-            table.Text(directory.identifier, PaddedLength(0, directory.identifier), '\0');
-        }
-        output.WriteSectors(table.Bytes());
+        output.WriteSectors(iso9660::PathTableBytes(records, order));
     }
 }
 
@@ -179,15 +160,13 @@ void IsoHierarchy::WriteDirectories(ImageOutput& output) const {
 }
 
 void IsoHierarchy::WriteDirectory(const Directory& directory, ImageOutput& output) const {
-    IsoFields records;
-    const auto append = [&](const DirEntry& entry, std::string_view identifier) {
-        const std::size_t offset = records.Bytes().size();
-        records.Zeros(RecordStart(offset, RecordLength(identifier)) - offset);
-        AppendRecord(records, entry, identifier, kSystemUseSize);
-        AppendSystemUse(records, entry);
+    std::vector<iso9660::DirectoryRecord> records;
+    const auto add = [&](const DirEntry& entry, std::string_view identifier) {
+        records.push_back(RecordOf(entry, identifier));
+        records.back().system_use = SystemUseOf(entry);
     };
-    append(directory.entry, kSelfIdentifier);
-    append(directories_[directory.parent].entry, kParentIdentifier);
-    for (const Child& child : directory.children) append(child.entry, RecordedIdentifier(child));
-    output.WriteSectors(records.Bytes());
+    add(directory.entry, kSelfIdentifier);
+    add(directories_[directory.parent].entry, kParentIdentifier);
+    for (const Child& child : directory.children) add(child.entry, RecordedIdentifier(child));
+    output.WriteSectors(iso9660::DirectoryBytes(records));
 }

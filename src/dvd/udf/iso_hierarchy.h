@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "dvd/udf/directory_tree.h"
+#include "storage/iso9660/directory_record.h"
 
 class ImageOutput;
-class IsoFields;
 
 /// The directories and path tables of ISO 9660, or those of Joliet, which differ in their names and in
 /// having no limit of depth. Each is in the order of its own names, as the standard demands.
@@ -32,7 +32,7 @@ public:
     std::uint32_t PlaceDirectories(std::uint32_t sector);
 
     /// The record by which a volume descriptor points at the root.
-    void AppendRootRecord(IsoFields& fields) const;
+    iso9660::DirectoryRecord RootRecord() const;
     void WritePathTables(ImageOutput& output) const;
     void WriteDirectories(ImageOutput& output) const;
 
@@ -54,8 +54,8 @@ private:
     std::uint32_t ExtentOf(const Image::DirEntry& directory) const;
     std::uint32_t SectorsOf(const Image::DirEntry& directory) const;
     std::string RecordedIdentifier(const Child& child) const;
-    void AppendRecord(IsoFields& fields, const Image::DirEntry& entry, std::string_view identifier,
-                      std::size_t system_use_size) const;
+    /// Without its system use.
+    iso9660::DirectoryRecord RecordOf(const Image::DirEntry& entry, std::string_view identifier) const;
     void WriteDirectory(const Directory& directory, ImageOutput& output) const;
 
     Kind kind_;

@@ -4,7 +4,6 @@
 #include "core/util/unicode.h"
 #include "dvd/udf/image_layout.h"
 #include "dvd/udf/image_output.h"
-#include "dvd/udf/iso_fields.h"
 #include "storage/udf/volume_descriptors.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include "core/util/unicode.h"
 #include "dvd/udf/image_layout.h"
 #include "dvd/udf/image_output.h"
-#include "dvd/udf/iso_fields.h"
 #include "dvd/udf/legal_names.h"
-#include "storage/iso9660/format.h"
+#include "storage/iso9660/ucs2.h"
+#include "storage/iso9660/volume_descriptor.h"
 
 using namespace iso9660;
 
@@ -16,18 +16,15 @@ namespace {
 // Field sizes.
 constexpr std::size_t kShortText = 32;
 constexpr std::size_t kLongText = 128;
-constexpr std::size_t kFileIdentifier = 37;
 
 // The punctuation that each kind of identifier may have.
 constexpr std::string_view kFileSeparators = ".;";
 constexpr std::string_view kACharacters = " !\"%&'()*+,-./:;<=>?";
 
-IsoFields DescriptorHead(DescriptorType type, std::string_view standard = kStandardIdentifier) {
-    IsoFields fields;
-    fields.Byte(static_cast<std::uint8_t>(type));
-    fields.Append(standard);
-    fields.Byte(kDescriptorVersion);
-    return fields;
+/// A descriptor that holds nothing but its header.
+std::array<std::uint8_t, DescriptorHeader::kSize> HeaderOnly(
+    DescriptorType type, std::string_view standard = kStandardIdentifier) {
+    return DescriptorHeader{.type = type, .standard_identifier = standard}.ToBytes();
 }
 
 /// ASCII as it is, and "_" for any other character, which in UTF-8 would take a "_" for each of its bytes.
@@ -84,38 +81,48 @@ Identifiers JolietIdentifiers(const Image::VolumeParams& volume) {
     return identifiers;
 }
 
+/// `text` cut or filled out to `size` bytes.
+std::string Padded(std::string text, std::size_t size, char padding) {
+    text.resize(size, padding);
+    return text;
+}
+
 /// The primary descriptor, or Joliet's supplementary one (ECMA-119 8.4 and 8.5).
-IsoFields VolumeDescriptor(const ImageLayout& layout, const IsoHierarchy& hierarchy) {
+VolumeDescriptorFields PrimaryOrJoliet(const ImageLayout& layout, const IsoHierarchy& hierarchy) {
     const bool joliet = hierarchy.IsJoliet();
     const Image::VolumeParams volume = layout.root.GetVolumeParams();
     const Identifiers identifiers = joliet ? JolietIdentifiers(volume) : IsoIdentifiers(volume);
     const char padding = joliet ? '\0' : ' ';
+    const auto put = [&](auto& field, const std::string& identifier) {
+        field = std::string_view(Padded(identifier, field.characters.size(), padding));
+    };
 
-    IsoFields fields = DescriptorHead(joliet ? DescriptorType::Supplementary : DescriptorType::Primary);
-    fields.Zeros(1);                       // No volume flags.
-    fields.Text("", kShortText, padding);  // No system uses the system area.
-    fields.Text(identifiers.volume, kShortText, padding);
-    fields.Zeros(8);
-    fields.BothEndian(layout.total_sectors);
-    fields.Text(std::string(joliet ? kUcs2Level3Escape : ""), kShortText, '\0');
-    fields.BothEndian(kOnlyVolume);  // The size of the set,
-    fields.BothEndian(kOnlyVolume);  // and this volume's number in it.
-    fields.BothEndian(std::uint16_t{kSectorSize});
-    fields.BothEndian(hierarchy.PathTableBytes());
-    for (const std::endian order : {std::endian::little, std::endian::big}) {
-        fields.Number(hierarchy.PathTableSector(order), order);
-        fields.Zeros(sizeof(std::uint32_t));  // No second copy.
-    }
-    hierarchy.AppendRootRecord(fields);
+    VolumeDescriptorFields fields;
+    fields.header.type = joliet ? DescriptorType::Supplementary : DescriptorType::Primary;
+    put(fields.system_identifier, "");  // No system uses the system area.
+    put(fields.volume_identifier, identifiers.volume);
+    fields.volume_space_size.Set(layout.total_sectors);
+    if (joliet) fields.escape_sequences = kUcs2Level3Escape;
+    fields.volume_set_size.Set(kOnlyVolume);
+    fields.volume_sequence_number.Set(kOnlyVolume);
+    fields.logical_block_size.Set(kSectorSize);
+    fields.path_table_size.Set(hierarchy.PathTableBytes());
+    fields.path_tables.little_endian.Set(hierarchy.PathTableSector(std::endian::little));
+    fields.path_tables.big_endian.Set(hierarchy.PathTableSector(std::endian::big));
+    const DirectoryRecord root = hierarchy.RootRecord();
+    fields.root = {.fields = root.fields, .identifier = static_cast<std::uint8_t>(root.identifier.at(0))};
 
-    fields.Text(identifiers.volume_set, kLongText, padding);
-    for (const std::string& party : identifiers.parties) fields.Text(party, kLongText, padding);
-    for (const std::string& file : identifiers.files) fields.Text(file, kFileIdentifier, padding);
-    for (const std::string& date : {volume.GetVolumeCreationDate(), volume.GetVolumeModificationDate(),
-                                    volume.GetVolumeExpirationDate(), volume.GetVolumeEffectiveDate()}) {
-        fields.Append(ToIsoVolumeDate(date));
-    }
-    fields.Byte(kFileStructureVersion);
+    put(fields.volume_set_identifier, identifiers.volume_set);
+    put(fields.publisher_identifier, identifiers.parties[0]);
+    put(fields.data_preparer_identifier, identifiers.parties[1]);
+    put(fields.application_identifier, identifiers.parties[2]);
+    put(fields.copyright_file_identifier, identifiers.files[0]);
+    put(fields.abstract_file_identifier, identifiers.files[1]);
+    put(fields.bibliographic_file_identifier, identifiers.files[2]);
+    fields.creation_date = VolumeDate::FromBytes(ToIsoVolumeDate(volume.GetVolumeCreationDate()));
+    fields.modification_date = VolumeDate::FromBytes(ToIsoVolumeDate(volume.GetVolumeModificationDate()));
+    fields.expiration_date = VolumeDate::FromBytes(ToIsoVolumeDate(volume.GetVolumeExpirationDate()));
+    fields.effective_date = VolumeDate::FromBytes(ToIsoVolumeDate(volume.GetVolumeEffectiveDate()));
     return fields;
 }
 
@@ -129,12 +136,12 @@ std::uint32_t EndOfIsoDescriptors(bool joliet) {
 void WriteVolumeRecognitionArea(const ImageLayout& layout, ImageOutput& output) {
     output.PadUpTo(kSystemAreaSectors);
     for (const IsoHierarchy& hierarchy : layout.hierarchies) {
-        output.WriteSectors(VolumeDescriptor(layout, hierarchy).Bytes());
+        output.WriteSectors(PrimaryOrJoliet(layout, hierarchy).ToBytes());
     }
-    output.WriteSectors(DescriptorHead(DescriptorType::Terminator).Bytes());
+    output.WriteSectors(HeaderOnly(DescriptorType::Terminator));
 
     if (!layout.udf) return;
     for (const char* standard : {"BEA01", "NSR02", "TEA01"}) {
-        output.WriteSectors(DescriptorHead(DescriptorType::Extension, standard).Bytes());
+        output.WriteSectors(HeaderOnly(DescriptorType::Extension, standard));
     }
 }

@@ -4,7 +4,9 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
+#include "platform/calendar.h"
 #include "storage/iso9660/both_endian.h"
 
 namespace iso9660 {
@@ -18,6 +20,9 @@ struct RecordingDate : BSPMolecule<RecordingDate, 7> {
     BSPAtom<8> minute;
     BSPAtom<8> second;
     BSPAtom<8, std::int8_t> utc_offset;  ///< In quarter hours.
+
+    /// A time in UTC; a year outside the field's reach is its first or last.
+    static RecordingDate At(const platform::CalendarTime& utc);
 };
 
 /// A directory record up to its identifier, as it is recorded (ECMA-119 9.1). The identifier, a padding byte
@@ -35,23 +40,59 @@ struct DirectoryRecordFields : BSPMolecule<DirectoryRecordFields, 33> {
     BSPAtom<8> identifier_length;
 };
 
-/// What a directory says about one file or folder (ECMA-119 9.1).
+/// The system use of a directory record on a CD-ROM XA disc, which the "XA" signature marks (CD-ROM XA 4.3).
+/// Its numbers are big-endian.
+struct XaSystemUse : BSPMolecule<XaSystemUse, 14> {
+    BSPAtom<16> owner_group;
+    BSPAtom<16> owner_user;
+    BSPAtom<16> attributes;  ///< Permissions and the kind of file: Form 1, Form 2, a directory.
+    BSPText<2> signature = "XA";
+    BSPAtom<8> file_number;  ///< The one in the subheaders of the file's sectors.
+    BSP_RESERVED_BYTES(5);
+};
+
+/// A directory record whole (ECMA-119 9.1): the fixed fields, the identifier as it is recorded, and the
+/// system use, which is the XA field when it has one, followed by any other bytes. The padding after the
+/// identifier is implied.
 struct DirectoryRecord {
     /// The bytes before the identifier.
     static constexpr std::size_t kFixedSize = DirectoryRecordFields::kSize;
 
-    /// The record that `bytes` begin with. Nothing if it reaches beyond them or cannot hold its identifier.
-    static std::optional<DirectoryRecord> Parse(std::span<const std::uint8_t> bytes);
-    /// All but the identifier.
-    static DirectoryRecord FromFixedPart(std::span<const std::uint8_t, kFixedSize> bytes);
+    /// The length of a record of these sizes.
+    static std::size_t LengthOf(std::size_t identifier_size, std::size_t system_use_size);
 
-    std::uint8_t length = 0;  ///< Of the record itself.
-    std::uint32_t extent = 0;
-    std::uint32_t data_length = 0;
-    std::int32_t date = 0;  ///< Seconds from 1 January 2000 to the recorded time, whatever its zone.
-    bool is_directory = false;
-    std::uint8_t identifier_length = 0;
-    std::string identifier{};  ///< The bytes as they are recorded.
+    /// The record that `bytes` begin with. Nothing if its length reaches beyond them or cannot hold its
+    /// identifier. System use that begins with the XA signature is read as the XA field.
+    static std::optional<DirectoryRecord> Parse(std::span<const std::uint8_t> bytes);
+    /// The record of a file or folder on the only volume of its set, without system use, laid out.
+    static DirectoryRecord Of(std::string identifier, std::uint32_t extent, std::uint32_t data_length,
+                              const RecordingDate& date, bool directory);
+    /// The fixed fields of a record whose identifier follows elsewhere, as in a volume descriptor.
+    static DirectoryRecord FromFields(const DirectoryRecordFields& fields, std::string identifier);
+
+    /// Fills in the length and the identifier's length from the parts, and answers the offset after the
+    /// record, were it to begin at `offset`.
+    std::uint32_t Layout(std::uint32_t offset = 0);
+    std::uint32_t EndOffset(std::uint32_t offset = 0) const;
+    /// The bytes of the record; `Layout` comes first.
+    void AppendTo(std::vector<std::uint8_t>& bytes) const;
+
+    bool IsDirectory() const;
+    /// Seconds from 1 January 2000 to the recorded time, whatever its zone.
+    std::int32_t SecondsSince2000() const;
+
+    DirectoryRecordFields fields;
+    std::string identifier;  ///< The bytes as they are recorded.
+    std::optional<XaSystemUse> xa;
+    std::string system_use;  ///< After the XA field, if there is one.
 };
+
+/// Where a record of `length` bytes begins that is to follow `offset` bytes of its directory: none crosses
+/// a sector boundary (ECMA-119 6.8.1.1).
+std::size_t RecordOffset(std::size_t offset, std::size_t length);
+
+/// The extent of a directory: its records in order, each at its `RecordOffset` after the one before, laid
+/// out, and zeros to the end of the last sector.
+std::vector<std::uint8_t> DirectoryBytes(std::span<DirectoryRecord> records);
 
 }  // namespace iso9660

@@ -10,7 +10,7 @@ namespace {
 
 std::string NameOf(const DirectoryRecord& record, const ISO9660_VOLUME& volume) {
     const std::string name = volume.DecodeName(record.identifier);
-    return record.is_directory ? name : name.substr(0, name.rfind(iso9660::kVersionSeparator));
+    return record.IsDirectory() ? name : name.substr(0, name.rfind(iso9660::kVersionSeparator));
 }
 
 }  // namespace
@@ -21,7 +21,7 @@ public:
     explicit Reader(const ISO9660_DIR_ENTRY& folder) : folder_(folder), volume_(folder.Volume()) {}
 
     StorageStatus Next() override {
-        offset_ += record_.length;
+        offset_ += record_.fields.length;
         while (offset_ == sector_.size() || sector_[offset_] == 0) {
             if (const StorageStatus status = ReadNextSector()) return status;
         }
@@ -32,7 +32,7 @@ public:
     }
 
     std::string Name() const override { return NameOf(record_, *volume_); }
-    bool IsDirectory() const override { return record_.is_directory; }
+    bool IsDirectory() const override { return record_.IsDirectory(); }
 
     EntryResult Entry() const override {
         const std::int64_t sector = folder_.extent_ + sectors_read_ - 1;
@@ -60,14 +60,14 @@ private:
 void ISO9660_DIR_ENTRY::Fill(ref_ptr<ISO9660_VOLUME> volume, const DirectoryRecord& record,
                              std::int64_t position, std::uint32_t parent_id) {
     info_.exists = true;
-    info_.is_directory = record.is_directory;
+    info_.is_directory = record.IsDirectory();
     info_.name = NameOf(record, *volume);
     info_.id = static_cast<std::uint32_t>(position);
     info_.parent_id = parent_id;
-    info_.creation_date = info_.modified_date = record.date;
-    info_.logical_size = record.data_length;
+    info_.creation_date = info_.modified_date = record.SecondsSince2000();
+    info_.logical_size = record.fields.data_length.Get();
     record_position_ = position;
-    extent_ = record.extent;
+    extent_ = record.fields.extent.Get();
     setVolume(std::move(volume));
 }
 

@@ -26,9 +26,9 @@ StorageStatus ISO9660_VOLUME::readVolumeDescriptor() {
          {SectorDevice::kPlain, SectorDevice::kDataFrames, SectorDevice::kCopyrightHeaders}) {
         SectorDevice trial = device_;
         trial.SetFraming(framing);
-        iso9660::VolumeDescriptor primary;
-        if (const StorageStatus status = trial.ReadSector(iso9660::kSystemAreaSectors, primary.bytes))
-            return status;
+        SectorDevice::Sector sector;
+        if (const StorageStatus status = trial.ReadSector(iso9660::kSystemAreaSectors, sector)) return status;
+        const auto primary = iso9660::VolumeDescriptor::FromBytes(sector);
         if (!primary.HasStandardIdentifier()) continue;
 
         device_ = trial;
@@ -70,7 +70,8 @@ StorageResult<DirectoryRecord> ISO9660_VOLUME::ReadRecord(std::int64_t position)
 StorageResult<std::uint32_t> ISO9660_VOLUME::getParentID(std::uint32_t position) const {
     const auto [status, record] = ReadRecord(position);
     if (status) return setRetval(status);
-    return ReadRecord(std::int64_t{position} + record.length).value.extent * std::uint32_t{kSectorSize};
+    return ReadRecord(std::int64_t{position} + record.fields.length).value.fields.extent.Get() *
+           std::uint32_t{kSectorSize};
 }
 
 ISO9660_VOLUME::EntryResult ISO9660_VOLUME::getDirEntry(std::uint32_t id) {

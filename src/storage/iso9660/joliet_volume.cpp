@@ -1,6 +1,7 @@
 #include "storage/iso9660/joliet_volume.h"
 
 #include "core/util/unicode.h"
+#include "storage/iso9660/ucs2.h"
 
 using namespace StorageErr;
 
@@ -19,12 +20,7 @@ StorageResult<std::u16string> JOLIET_DIR_ENTRY::getPathNamew() const {
 }
 
 std::string JOLIET_VOLUME::DecodeName(std::string_view identifier) const {
-    std::u16string name;
-    for (; identifier.size() >= sizeof(char16_t); identifier.remove_prefix(sizeof(char16_t))) {
-        const auto high = static_cast<std::uint8_t>(identifier[0]);
-        const auto low = static_cast<std::uint8_t>(identifier[1]);
-        name += static_cast<char16_t>(high << 8 | low);
-    }
+    const std::u16string name = iso9660::FromUcs2(identifier);
     return unicode::ConvertWideToByte(name.substr(0, name.find(u'\0')));
 }
 
@@ -32,12 +28,14 @@ StorageStatus JOLIET_VOLUME::readVolumeDescriptor() {
     if (const StorageStatus status = ISO9660_VOLUME::readVolumeDescriptor()) return status;
 
     iso9660::VolumeDescriptor descriptor;
-    for (std::int64_t sector = iso9660::kSystemAreaSectors + 1; !descriptor.DeclaresJoliet(); ++sector) {
-        if (const StorageStatus status = device().ReadSector(sector, descriptor.bytes)) return status;
+    for (std::int64_t number = iso9660::kSystemAreaSectors + 1; !descriptor.DeclaresJoliet(); ++number) {
+        SectorDevice::Sector sector;
+        if (const StorageStatus status = device().ReadSector(number, sector)) return status;
+        descriptor = iso9660::VolumeDescriptor::FromBytes(sector);
         if (descriptor.IsTerminator()) return kVolumeNotFound;
     }
 
-    const std::uint32_t root = descriptor.RootRecord().extent * std::uint32_t{kSectorSize};
+    const std::uint32_t root = descriptor.RootRecord().fields.extent.Get() * std::uint32_t{kSectorSize};
     info_.root = {.root_dirid = root, .root_parid = root};
     Adopt(descriptor, iso9660::DescriptorType::Supplementary);
     return kNone;

@@ -1,12 +1,14 @@
 #include "vcd/disc/cd_image.h"
 
 #include <algorithm>
-#include <cstring>
 #include <map>
 
 #include "core/errors/general_messages.h"
 #include "core/errors/qk_x.h"
 #include "core/util/tickler.h"
+#include "platform/calendar.h"
+#include "storage/iso9660/path_table.h"
+#include "storage/iso9660/volume_descriptor.h"
 #include "storage/rtstream/rt_stream.h"
 #include "vcd/disc/video_cd_geometry.h"
 
@@ -17,7 +19,7 @@ using Bytes = std::vector<std::uint8_t>;
 using cd_sectors::kForm1Data;
 using cd_sectors::kRawSize;
 
-constexpr std::uint32_t kSystemArea = 16;
+constexpr std::uint32_t kSystemArea = iso9660::kSystemAreaSectors;
 constexpr std::uint32_t kFirstPathTable = 18;
 /// The file system must not reach the information files.
 constexpr std::uint32_t kFileSystemEnd = video_cd::kInfoFilesLBN;
@@ -27,54 +29,22 @@ constexpr std::uint16_t kDirectoryAttributes = 0x8D55;
 constexpr std::uint16_t kForm1Attributes = 0x0D55;
 constexpr std::uint16_t kForm2Attributes = 0x1555;
 
-void Put16Both(Bytes& out, std::size_t at, std::uint16_t value) {
-    out[at] = static_cast<std::uint8_t>(value);
-    out[at + 1] = static_cast<std::uint8_t>(value >> 8);
-    out[at + 2] = static_cast<std::uint8_t>(value >> 8);
-    out[at + 3] = static_cast<std::uint8_t>(value);
-}
+/// CD-ROM XA marks its discs with this label at byte 1,024 of the primary descriptor, which is byte 141 of
+/// its application use.
+constexpr std::size_t kXaLabelOffset = 141;
+constexpr std::string_view kXaLabel = "CD-XA001";
 
-void Put32Both(Bytes& out, std::size_t at, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i) {
-        out[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
-        out[at + 7 - i] = static_cast<std::uint8_t>(value >> (8 * i));
-    }
-}
+constexpr std::string_view kSelf("\0", 1);
+constexpr std::string_view kParent("\1", 1);
 
-void PutText(Bytes& out, std::size_t at, std::size_t width, const std::string& text) {
-    for (std::size_t i = 0; i < width; ++i)
-        out[at + i] = i < text.size() ? static_cast<std::uint8_t>(text[i]) : ' ';
-}
-
-std::tm UTC(std::time_t date) {
+platform::CalendarTime UTC(std::time_t date) {
     std::tm parts{};
     gmtime_r(&date, &parts);
-    return parts;
-}
-
-/// The 17 characters of a volume descriptor's dates.
-void PutLongDate(Bytes& out, std::size_t at, std::time_t date) {
-    const std::tm t = UTC(date);
-    char text[64];
-    std::snprintf(text, sizeof text, "%04d%02d%02d%02d%02d%02d00", (t.tm_year + 1900) % 10000, t.tm_mon + 1,
-                  t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
-    std::memcpy(out.data() + at, text, 16);
-    out[at + 16] = 0;
-}
-
-std::array<std::uint8_t, 7> ShortDate(std::time_t date) {
-    const std::tm t = UTC(date);
-    return {static_cast<std::uint8_t>(std::clamp(t.tm_year, 0, 255)),
-            static_cast<std::uint8_t>(t.tm_mon + 1),
-            static_cast<std::uint8_t>(t.tm_mday),
-            static_cast<std::uint8_t>(t.tm_hour),
-            static_cast<std::uint8_t>(t.tm_min),
-            static_cast<std::uint8_t>(t.tm_sec),
-            0};
+    return {parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec};
 }
 
 struct Record {
-    std::string name;  ///< "\0" for the folder itself, "\1" for its parent.
+    std::string name;  ///< `kSelf` for the folder itself, `kParent` for its parent.
     std::uint32_t lbn = 0;
     std::uint64_t size = 0;
     bool directory = false;
@@ -82,79 +52,57 @@ struct Record {
     std::uint8_t file_number = 0;
 };
 
-std::size_t RecordLength(const std::string& name) {
-    const std::size_t base = 33 + name.size() + (name.size() % 2 == 0 ? 1 : 0);
-    return base + 14;
+/// Without the XA field, as a volume descriptor holds the root's.
+iso9660::DirectoryRecord PlainRecordOf(const Record& record, std::time_t date) {
+    return iso9660::DirectoryRecord::Of(record.name, record.lbn, static_cast<std::uint32_t>(record.size),
+                                        iso9660::RecordingDate::At(UTC(date)), record.directory);
 }
 
-void PutRecord(Bytes& out, std::size_t at, const Record& record, std::time_t date) {
-    const std::size_t length = RecordLength(record.name);
-    out[at] = static_cast<std::uint8_t>(length);
-    Put32Both(out, at + 2, record.lbn);
-    Put32Both(out, at + 10, static_cast<std::uint32_t>(record.size));
-    const auto short_date = ShortDate(date);
-    std::copy(short_date.begin(), short_date.end(), out.begin() + at + 18);
-    out[at + 25] = record.directory ? 2 : 0;
-    Put16Both(out, at + 28, 1);
-    out[at + 32] = static_cast<std::uint8_t>(record.name.size());
-    std::copy_n(record.name.data(), record.name.size(), out.data() + at + 33);
-    // The XA field: group and user 0, the attributes, the signature, the file number.
-    const std::size_t xa = at + length - 14;
-    out[xa + 4] = static_cast<std::uint8_t>(record.attributes >> 8);
-    out[xa + 5] = static_cast<std::uint8_t>(record.attributes);
-    out[xa + 6] = 'X';
-    out[xa + 7] = 'A';
-    out[xa + 8] = record.file_number;
-}
-
-/// Records never cross a sector.
-std::uint32_t DirectorySectors(const std::vector<Record>& records) {
-    std::uint32_t sectors = 1;
-    std::size_t used = 0;
-    for (const Record& record : records) {
-        const std::size_t length = RecordLength(record.name);
-        if (used + length > kForm1Data) {
-            ++sectors;
-            used = 0;
-        }
-        used += length;
-    }
-    return sectors;
-}
-
-Bytes DirectoryBytes(const std::vector<Record>& records, std::uint32_t sectors, std::time_t date) {
-    Bytes out(std::size_t{sectors} * kForm1Data);
-    std::size_t at = 0;
-    for (const Record& record : records) {
-        const std::size_t length = RecordLength(record.name);
-        if (at % kForm1Data + length > kForm1Data) at = (at / kForm1Data + 1) * kForm1Data;
-        PutRecord(out, at, record, date);
-        at += length;
-    }
-    return out;
-}
-
-Bytes PathTable(const std::vector<std::pair<std::string, std::uint32_t>>& folders, std::uint32_t root_lbn,
-                bool big_endian) {
-    Bytes out(kForm1Data);
-    std::size_t at = 0;
-    const auto put = [&](const std::string& name, std::uint32_t lbn, std::uint16_t parent) {
-        out[at] = static_cast<std::uint8_t>(name.size());
-        for (int i = 0; i < 4; ++i) {
-            out[at + 2 + (big_endian ? 3 - i : i)] = static_cast<std::uint8_t>(lbn >> (8 * i));
-        }
-        out[at + 6 + (big_endian ? 1 : 0)] = static_cast<std::uint8_t>(parent);
-        out[at + 6 + (big_endian ? 0 : 1)] = static_cast<std::uint8_t>(parent >> 8);
-        std::copy_n(name.data(), name.size(), out.data() + at + 8);
-        at += 8 + name.size() + name.size() % 2;
-    };
-    put(std::string(1, '\0'), root_lbn, 1);
-    for (const auto& [name, lbn] : folders) put(name, lbn, 1);
-    out.resize(at);
-    return out;
+iso9660::DirectoryRecord RecordOf(const Record& record, std::time_t date) {
+    iso9660::DirectoryRecord recorded = PlainRecordOf(record, date);
+    recorded.xa = iso9660::XaSystemUse{.attributes = record.attributes, .file_number = record.file_number};
+    recorded.Layout();
+    return recorded;
 }
 
 std::string FileIdentifier(const std::string& name) { return name + ";1"; }
+
+Bytes DirectoryBytes(const std::vector<Record>& records, std::time_t date) {
+    std::vector<iso9660::DirectoryRecord> recorded;
+    for (const Record& record : records) recorded.push_back(RecordOf(record, date));
+    return iso9660::DirectoryBytes(recorded);
+}
+
+std::uint32_t DirectorySectors(const std::vector<Record>& records) {
+    return static_cast<std::uint32_t>(DirectoryBytes(records, 0).size() / kForm1Data);
+}
+
+/// Every folder lies in the root.
+std::vector<iso9660::PathTableRecord> PathTable(
+    const std::vector<std::pair<std::string, std::uint32_t>>& folders, std::uint32_t root_lbn) {
+    std::vector<iso9660::PathTableRecord> records{{.extent = root_lbn, .identifier = std::string(kSelf)}};
+    for (const auto& [name, lbn] : folders) records.push_back({.extent = lbn, .identifier = name});
+    return records;
+}
+
+iso9660::VolumeDescriptorFields Primary(const Layout& layout, std::uint32_t path_table_size,
+                                        const Record& root) {
+    iso9660::VolumeDescriptorFields primary;
+    primary.header.type = iso9660::DescriptorType::Primary;
+    primary.system_identifier = std::string_view(layout.system_id);
+    primary.volume_identifier = std::string_view(layout.volume_id);
+    primary.volume_space_size.Set(layout.total_sectors);
+    primary.volume_set_size.Set(1);
+    primary.volume_sequence_number.Set(1);
+    primary.logical_block_size.Set(kForm1Data);
+    primary.path_table_size.Set(path_table_size);
+    primary.path_tables.little_endian.Set(kFirstPathTable);
+    primary.path_tables.big_endian.Set(kFirstPathTable + 1);
+    primary.root.fields = PlainRecordOf(root, layout.date).fields;
+    primary.creation_date = primary.modification_date = iso9660::VolumeDate::At(UTC(layout.date));
+    primary.application_use = std::string_view(std::string(kXaLabelOffset, '\0').append(kXaLabel));
+    return primary;
+}
 
 }  // namespace
 
@@ -177,8 +125,8 @@ Writer::Writer(Layout layout) : layout_(std::move(layout)) {
     }
 
     // Directories follow the two path tables: the root, then the folders in order.
-    std::vector<Record> root_records{{std::string(1, '\0'), 0, 0, true, kDirectoryAttributes, 0},
-                                     {std::string(1, '\1'), 0, 0, true, kDirectoryAttributes, 0}};
+    std::vector<Record> root_records{{std::string(kSelf), 0, 0, true, kDirectoryAttributes, 0},
+                                     {std::string(kParent), 0, 0, true, kDirectoryAttributes, 0}};
     for (const std::string& folder : layout_.folders) {
         root_records.push_back({folder, 0, 0, true, kDirectoryAttributes, 0});
     }
@@ -189,8 +137,8 @@ Writer::Writer(Layout layout) : layout_(std::move(layout)) {
     std::vector<std::uint32_t> folder_sectors;
     for (std::size_t i = 0; i < layout_.folders.size(); ++i) {
         std::vector<Record>& records = contents[layout_.folders[i]];
-        records.insert(records.begin(), {{std::string(1, '\0'), next, 0, true, kDirectoryAttributes, 0},
-                                         {std::string(1, '\1'), root_lbn, 0, true, kDirectoryAttributes, 0}});
+        records.insert(records.begin(), {{std::string(kSelf), next, 0, true, kDirectoryAttributes, 0},
+                                         {std::string(kParent), root_lbn, 0, true, kDirectoryAttributes, 0}});
         const std::uint32_t sectors = DirectorySectors(records);
         records[0].size = std::uint64_t{sectors} * kForm1Data;
         records[1].size = std::uint64_t{root_sectors} * kForm1Data;
@@ -207,61 +155,27 @@ Writer::Writer(Layout layout) : layout_(std::move(layout)) {
         root_records[r].size = std::uint64_t{root_sectors} * kForm1Data;
     }
 
-    const Bytes path_table_l = PathTable(folder_places, root_lbn, false);
-    const Bytes path_table_m = PathTable(folder_places, root_lbn, true);
+    const auto path_table = PathTable(folder_places, root_lbn);
+    const Bytes path_table_l = iso9660::PathTableBytes(path_table, std::endian::little);
+    const Bytes path_table_m = iso9660::PathTableBytes(path_table, std::endian::big);
+    const auto primary =
+        Primary(layout_, static_cast<std::uint32_t>(path_table_l.size()), root_records[0]).ToBytes();
+    const auto terminator = iso9660::DescriptorHeader{.type = iso9660::DescriptorType::Terminator}.ToBytes();
 
-    Bytes primary(kForm1Data);
-    primary[0] = 1;
-    std::memcpy(primary.data() + 1, "CD001", 5);
-    primary[6] = 1;
-    PutText(primary, 8, 32, layout_.system_id);
-    PutText(primary, 40, 32, layout_.volume_id);
-    Put32Both(primary, 80, layout_.total_sectors);
-    Put16Both(primary, 120, 1);
-    Put16Both(primary, 124, 1);
-    Put16Both(primary, 128, kForm1Data);
-    Put32Both(primary, 132, static_cast<std::uint32_t>(path_table_l.size()));
-    for (int i = 0; i < 4; ++i) {
-        primary[140 + i] = static_cast<std::uint8_t>(kFirstPathTable >> (8 * i));
-        primary[148 + 3 - i] = static_cast<std::uint8_t>((kFirstPathTable + 1) >> (8 * i));
-    }
-    PutRecord(primary, 156, root_records[0], layout_.date);
-    primary[156 + 32] = 1;  // The root's own record has a name of one byte, 0, and no XA field here.
-    primary[156] = 34;
-    std::fill(primary.begin() + 156 + 34, primary.begin() + 156 + 48, 0);
-    PutText(primary, 190, 128, "");
-    PutText(primary, 318, 128, "");
-    PutText(primary, 446, 128, "");
-    PutText(primary, 574, 128, "");
-    PutText(primary, 702, 37, "");
-    PutText(primary, 739, 37, "");
-    PutText(primary, 776, 37, "");
-    PutLongDate(primary, 813, layout_.date);
-    PutLongDate(primary, 830, layout_.date);
-    std::fill_n(primary.begin() + 847, 16, '0');
-    std::fill_n(primary.begin() + 864, 16, '0');
-    primary[881] = 1;
-    std::memcpy(primary.data() + 1024, "CD-XA001", 8);
-
-    Bytes terminator(kForm1Data);
-    terminator[0] = 255;
-    std::memcpy(terminator.data() + 1, "CD001", 5);
-    terminator[6] = 1;
-
-    const auto add = [&](Bytes sector, bool last) {
+    const auto add = [&](std::span<const std::uint8_t> bytes, bool last) {
+        Bytes sector(bytes.begin(), bytes.end());
         sector.resize(kForm1Data);
         file_system_.push_back(std::move(sector));
         ends_structure_.push_back(last);
     };
-    add(std::move(primary), false);
-    add(std::move(terminator), true);
+    add(primary, false);
+    add(terminator, true);
     add(path_table_l, true);
     add(path_table_m, true);
     const auto add_directory = [&](const std::vector<Record>& records, std::uint32_t sectors) {
-        const Bytes bytes = DirectoryBytes(records, sectors, layout_.date);
+        const Bytes bytes = DirectoryBytes(records, layout_.date);
         for (std::uint32_t s = 0; s < sectors; ++s) {
-            add(Bytes(bytes.begin() + s * kForm1Data, bytes.begin() + (s + 1) * kForm1Data),
-                s + 1 == sectors);
+            add(std::span(bytes).subspan(std::size_t{s} * kForm1Data, kForm1Data), s + 1 == sectors);
         }
     };
     add_directory(root_records, root_sectors);
