@@ -17,6 +17,9 @@
 #include "authoring/build_disc.h"
 #include "authoring/project.h"
 #include "e2e/command.h"
+#include "support/disc.h"
+#include "support/drives/drive_server.h"
+#include "support/drives/mmc_drive_model.h"
 #include "support/media.h"
 #include "support/vcd/cd_image.h"
 #include "support/vcd/info_files.h"
@@ -55,6 +58,29 @@ TEST_F(VideoCDCommand, AVideoCDProjectKeepsItsTypeAndRefusesWhatADiscOfItsKindCa
 
     Succeed("add --type dvd film.zr " + Quoted(DVDFile()));
     ExpectFailure("build film.zr -o film.cue", "Only a Video CD makes a BIN/CUE pair");
+}
+
+// A DVD takes no raw CD sectors: the file set goes onto it as a data disc of ISO 9660, every file as a folder
+// build holds it.
+TEST_F(VideoCDCommand, IsRecordedOnADvdMinusRAsADataDisc) {
+    std::filesystem::create_directory(folder_ / "drive");
+    drives::MmcDriveModel model(folder_ / "drive");
+    const drives::DriveServer server(folder_ / "drive.socket", model);
+    model.Load(drives::Medium::DvdMinusR);
+    EXPECT_THAT(Succeed("build disc.zr --device drive.socket"), testing::StartsWith(server.path() + ": "));
+    Succeed("build disc.zr -o out");
+
+    const std::string medium = model.MediumPath();
+    EXPECT_THAT(Shell("isoinfo -d -i " + Quoted(medium)),
+                HasSubstr("Volume size is: " + std::to_string(ReadFile(medium).size() / 2048)));
+    Shell("7z x -y -tiso -orecorded " + Quoted(medium));
+    const auto recorded = FilesBelow(FileSpec(folder_ / "recorded"));
+    const auto built = FilesBelow(FileSpec(folder_ / "out"));
+    EXPECT_GT(built.size(), 5u);
+    for (const auto& [path, bytes] : built) {
+        EXPECT_TRUE(recorded.contains(path) && recorded.at(path) == bytes) << path;
+    }
+    EXPECT_EQ(recorded.size(), built.size());
 }
 
 TEST_F(VideoCDCommand, ADVDFileIsEncodedAgainForAVideoCDProject) {

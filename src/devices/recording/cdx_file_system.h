@@ -76,8 +76,8 @@ public:
 using CdxProducerFactory = std::function<std::unique_ptr<CdxProducer>()>;
 
 /// A data disc of ISO 9660, one Mode 1 track, and a Video CD or Super Video CD in raw Mode 2 sectors. The
-/// folders that can lay them out install theirs when the library is loaded; the Video CD's comes from the
-/// Video CD folder. Without one, making the producer throws -19010 "Unimplemented".
+/// folders that can lay them out install theirs when the library is loaded: both come from the Video CD
+/// folder. Without one, making the producer throws -19010 "Unimplemented".
 std::unique_ptr<CdxProducer> MakeDataProducer();
 std::unique_ptr<CdxProducer> MakeVideoCdProducer();
 CdxProducerFactory InstallDataProducer(CdxProducerFactory factory);

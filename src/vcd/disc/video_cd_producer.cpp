@@ -15,6 +15,7 @@
 #include "storage/files/file_spec.h"
 #include "storage/files/file_utilities.h"
 #include "storage/rtstream/universal_file_rt_stream.h"
+#include "vcd/disc/data_disc_producer.h"
 #include "vcd/disc/pack_subheaders.h"
 #include "vcd/disc/video_cd_geometry.h"
 #include "vcd/volume/folder_names.h"
@@ -305,9 +306,11 @@ private:
     std::int64_t first_lbn_;
 };
 
-/// The recording layer knows the producer only through its slot, which is filled as the library loads.
+/// The recording layer knows the producers of this folder only through its slots, which are filled as the
+/// library loads.
 const bool kInstalled = [] {
     block_device::recording::InstallVideoCdProducer([] { return std::make_unique<VideoCDProducer>(); });
+    block_device::recording::InstallDataProducer([] { return std::make_unique<DataDiscProducer>(); });
     return true;
 }();
 
@@ -424,6 +427,21 @@ Layout LayOutRecordedFileSet(const CdxFileSystemNode& tree, const CdxVolumeDescr
     layout.total_sectors = track_end;
 
     return layout;
+}
+
+std::uint64_t InformationFileLength(const CdxFileSystemNode& tree, const CdxFileSystemNode& file,
+                                    std::uint64_t size) {
+    std::shared_ptr<CdxFileSystemNode> info;
+    for (const bool super_video_cd : {false, true}) {
+        const Standard standard = StandardOf(super_video_cd);
+        const auto folder = tree.child(unicode::ConvertByteToWide(standard.info_folder));
+        if (folder && !info) info = folder->child(unicode::ConvertByteToWide(standard.info_files[0].second));
+    }
+    if (!info || info->is_folder()) return size;
+    const std::vector<std::uint8_t> bytes = GetBinaryFileData(FileSpec(Utf8(info->source_path())));
+    if (bytes.size() <= kInfoOffsetMultiplier) return size;
+    const HostFile host{.name = Utf8(file.name()), .path = Utf8(file.source_path()), .size = size};
+    return LengthOf(host, bytes[kInfoOffsetMultiplier]);
 }
 
 std::int16_t VideoCDProducer::lay_out(CdxFileSystemNode& tree, CdxVolumeDescriptor& volume,

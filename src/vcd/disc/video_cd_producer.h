@@ -17,6 +17,13 @@ namespace cd_image {
 Layout LayOutRecordedFileSet(const block_device::recording::CdxFileSystemNode& tree,
                              const block_device::recording::CdxVolumeDescriptor& volume);
 
+/// The length that the disc gives a file of the tree's information folder or of its EXT folder, whose host
+/// holds it in whole sectors: a play sequence file ends where its lists do, and the search file after its
+/// points. `size` for any other file, and for a tree that holds no Video CD or Super Video CD.
+std::uint64_t InformationFileLength(const block_device::recording::CdxFileSystemNode& tree,
+                                    const block_device::recording::CdxFileSystemNode& file,
+                                    std::uint64_t size);
+
 /// Lays the tree out with `LayOutRecordedFileSet`, gives each node its address (in blocks from LBN 0) and
 /// size, and leaves in the CD-ROM job a disc of raw tracks whose blocks are the image's sectors, the first
 /// track's pregap included.
