@@ -15,6 +15,7 @@
 #include "macros/project/project_folders.h"
 #include "model/project/cache/dided_cache_editor.h"
 #include "model/project/root/zr_editor.h"
+#include "storage/files/commit_journal.h"
 #include "storage/files/file_utilities.h"
 #include "storage/files/provisional_files.h"
 #include "storage/rtstream/binary_tree_file.h"
@@ -42,7 +43,12 @@ void WriteProject(const ZREditor& project) {
         const std::int64_t size = WriteBinaryFile(*project.Tree(), replacement.Draft());
         // Until the draft takes the file's place, a cancel still leaves the project as it was.
         cancel_request::Poll();
-        replacement.Commit(size);
+        if (FileUtilities::CommitJournal* journal =
+                FileUtilities::CommitJournal::Of(project.GetAuthoringScriptSpec())) {
+            journal->Commit(replacement, size);
+        } else {
+            replacement.Commit(size);
+        }
     } catch (const QK_X& error) {
         throw QK_X(ErrorFamily::Dided, error.GetValue());
     }

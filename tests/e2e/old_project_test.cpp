@@ -309,11 +309,12 @@ TEST_F(OldProjectCommandTest, AVersion10TitleMenuLeadsToTheChapterMenuThatTheUpg
                   "History = { LastEdit = { application = 1; }; EditHistory = [ e = {} ]; };\n"
                   "\tVersionNumber = 10;");
     WriteFile(folder_ / "v10.zr", text);
-    const std::string before = Shell("md5sum v10.zr");
+    const std::string before = Shell("md5sum v10.zr; find Sources -print -type f -exec md5sum {} + | sort");
 
-    // The build draws the chapter menu that the upgrade makes, in its own copy: the file stays as it was.
+    // The build draws the chapter menu that the upgrade makes, in its own copy, for itself alone: the file
+    // and the project's menus stay as they were.
     Succeed("build v10.zr -o v10.iso");
-    EXPECT_EQ(Shell("md5sum v10.zr"), before);
+    EXPECT_EQ(Shell("md5sum v10.zr; find Sources -print -type f -exec md5sum {} + | sort"), before);
     DVDReader reader(folder_ / "v10.iso");
     const int title_sets = reader.Open(0).vmgi_mat->vmg_nr_of_title_sets;
     for (int title_set = 1; title_set <= title_sets; ++title_set) reader.Open(title_set);
