@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/errors/qk_x.h"
 #include "storage/files/file_utilities.h"
 #include "support/files.h"
 
@@ -29,6 +30,20 @@ protected:
             journal.MoveIntoView(File("draft/" + std::string(name)), File("Menus/" + std::string(name)));
         journal.WillMake(File("picture.bmp"));
         test::WriteFile(folder_ / "picture.bmp", "picture");
+    }
+
+    /// Whether the commit of a new project, which should be `size` bytes long, succeeded.
+    bool BringMenusAndCommit(std::int64_t size) {
+        CommitJournal journal(File("film.zr"));
+        BringMenus(journal);
+        FileUtilities::FileReplacement replacement(File("film.zr"));
+        test::WriteFile(replacement.Draft().FullPath(), "later project");
+        try {
+            journal.Commit(replacement, size);
+            return true;
+        } catch (const QK_X&) {
+            return false;
+        }
     }
 
     FileSpec File(const std::string& name) const { return FileSpec(folder_ / name); }
@@ -64,13 +79,7 @@ TEST_F(CommitJournalTest, WithoutTheFilesReplacementWhatCameGoesAndWhatItDisplac
 }
 
 TEST_F(CommitJournalTest, WithItEverythingStaysAndTheJournalGoes) {
-    {
-        CommitJournal journal(File("film.zr"));
-        BringMenus(journal);
-        FileUtilities::FileReplacement replacement(File("film.zr"));
-        test::WriteFile(replacement.Draft().FullPath(), "later project");
-        journal.Commit(replacement, 13);
-    }
+    EXPECT_TRUE(BringMenusAndCommit(13));
     EXPECT_EQ(Entries(), (std::vector<std::string>{"Menus", "Menus/chapters.mpg", "Menus/title.mpg",
                                                    "film.zr", "picture.bmp"}));
     EXPECT_EQ(test::ReadTextFile(folder_ / "Menus/title.mpg"), "later title");
@@ -78,14 +87,8 @@ TEST_F(CommitJournalTest, WithItEverythingStaysAndTheJournalGoes) {
 }
 
 TEST_F(CommitJournalTest, AFileReplacementThatFailsTakesBackWhatCame) {
-    {
-        CommitJournal journal(File("film.zr"));
-        BringMenus(journal);
-        FileUtilities::FileReplacement replacement(File("film.zr"));
-        test::WriteFile(replacement.Draft().FullPath(), "later project");
-        // Shorter than it should be, as after a full disk.
-        EXPECT_ANY_THROW(journal.Commit(replacement, 100));
-    }
+    // The draft is shorter than it should be, as after a full disk.
+    EXPECT_FALSE(BringMenusAndCommit(100));
     EXPECT_EQ(Entries(), (std::vector<std::string>{"Menus", "Menus/title.mpg", "film.zr"}));
     EXPECT_EQ(test::ReadTextFile(folder_ / "Menus/title.mpg"), "earlier title");
 }
