@@ -5,6 +5,7 @@ JOBS ?= $(shell nproc)
 BENCH_MEDIA ?= $(CURDIR)/out/bench
 FUZZ_TARGETS ?= $(basename $(notdir $(wildcard fuzz/targets/*.cpp)))
 FUZZ_SECONDS ?= 600
+CAMPAIGN_RUNS ?= 1000
 CXX_FILES = git ls-files -z --cached --others --exclude-standard '*.h' '*.cpp'
 
 .PHONY: build test test-whole bench fuzz demo check-install packages format lint clean
@@ -46,6 +47,7 @@ fuzz:
 	$(MAKE) build PRESET=fuzz
 	fuzz/make-seeds out/fuzz/corpus out/fuzz/bin/deduva
 	printf '%s\n' $(FUZZ_TARGETS) | xargs -P $(JOBS) -I {} fuzz/run {} $(FUZZ_SECONDS)
+	JOBS=$(JOBS) python3 -B fuzz/campaign.py out/fuzz/bin/deduva $(CAMPAIGN_RUNS)
 
 demo:
 	$(MAKE) build PRESET=release

@@ -243,7 +243,8 @@ void FillTracks(const PGCEditor& title, const TitleMedia& media) {
     ZevavMacroUtils::CreateFirstStream(title.GetFirstVideoTrack(), media.video.entry, media.video.stream);
     if (!media.video.stream.IsMotionVideo()) FillStill(title, media);
     for (std::uint32_t index = 0; index < media.audio.size(); ++index) {
-        WorkingOn(media.audio[index].file, [&] { FillAudioTrack(title, index, media); });
+        WorkingOnMedia(media.audio[index].file, title.GetZREditor().GetAuthoringScriptSpec(),
+                       [&] { FillAudioTrack(title, index, media); });
     }
 }
 
@@ -309,8 +310,8 @@ AddedTitle AddTitle(const ZREditor& project, const TitleMedia& media, const std:
     constexpr std::uint32_t kTracksOnVideoCD = 98;
     if (project.GetTTCount() >= (IsCDProject(project) ? kTracksOnVideoCD : dvd_limits::kTitles))
         throw Failure(project.GetAuthoringScriptSpec(), msg::kTooManyTitles.text);
-    return WorkingOn(media.video.file,
-                     [&] { return AppendTitle(project, media, chapters, audio_languages); });
+    return WorkingOnMedia(media.video.file, project.GetAuthoringScriptSpec(),
+                          [&] { return AppendTitle(project, media, chapters, audio_languages); });
 }
 
 Stream::StreamFileEditor PlayedStream(const ZREditor& project, const SegmentEditor& segment) {

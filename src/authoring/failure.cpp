@@ -1,8 +1,12 @@
 #include "authoring/failure.h"
 
 #include <algorithm>
+#include <optional>
+#include <string_view>
+#include <typeinfo>
 
 #include "authoring/console.h"
+#include "core/editors/editor_errors.h"
 #include "core/errors/cancel_exception.h"
 #include "core/errors/file_error.h"
 #include "core/errors/general_messages.h"
@@ -91,7 +95,24 @@ std::string TextOf(const QK_X& error) {
     return detail.empty() || text.ends_with(detail) ? text : text + ": " + detail;
 }
 
+constexpr std::string_view kEmptyName = "Node name is empty";
+// The upgrade's word for a field that holds a tree or an array where a value belongs.
+constexpr std::string_view kTreeAsScalar = "Attempt to convert a tree/array to a scalar data type.";
+
+/// The words for what `IsDamagedTree` finds.
+std::optional<std::string> DamageText(const std::exception& error) {
+    const std::string_view what = error.what();
+    if (dynamic_cast<const BadEditorExcept*>(&error))
+        return "Invalid project file: a part that it should hold is missing or of another kind";
+    if (dynamic_cast<const std::bad_cast*>(&error) || what == kTreeAsScalar)
+        return "Invalid project file: one of its fields holds a value of another kind";
+    if (what == kEmptyName) return "Invalid project file: it names one of its parts with an empty name";
+    return std::nullopt;
+}
+
 }  // namespace
+
+bool IsDamagedTree(const std::exception& error) { return DamageText(error).has_value(); }
 
 Failure::Failure(const FileSpec& file, const std::string& text)
     : runtime_error(file.FullPath() + ": " + text) {}
@@ -100,7 +121,7 @@ std::string Describe(const std::exception& error) {
     if (dynamic_cast<const std::bad_alloc*>(&error)) return StorageStatusText(StorageErr::kOutOfMemory);
 
     const auto* const engine_error = dynamic_cast<const QK_X*>(&error);
-    std::string text = engine_error ? TextOf(*engine_error) : error.what();
+    std::string text = engine_error ? TextOf(*engine_error) : DamageText(error).value_or(error.what());
     std::erase(text, '\r');
     std::ranges::replace(text, '\n', ' ');
     return text;

@@ -22,6 +22,10 @@ bool IsCancellation(const std::exception& error);
 /// into a `Failure` of the file that it names, or else of `file`.
 [[noreturn]] void RethrowAsFailure(const std::exception& error, const FileSpec& file);
 
+/// Whether `error` is what the engine says of a tree that does not hold what it should: a part missing or of
+/// another kind. A media file is no tree; such a failure lies in the project or its indexes.
+bool IsDamagedTree(const std::exception& error);
+
 /// Runs a step of the work on `file`, so that whatever goes wrong names a file.
 template <class Step>
 auto WorkingOn(const FileSpec& file, Step step) {
@@ -29,6 +33,16 @@ auto WorkingOn(const FileSpec& file, Step step) {
         return step();
     } catch (const std::exception& error) {
         RethrowAsFailure(error, file);
+    }
+}
+
+/// `WorkingOn` a media file of `project`, whose damaged tree the failure names rather than the media.
+template <class Step>
+auto WorkingOnMedia(const FileSpec& media, const FileSpec& project, Step step) {
+    try {
+        return step();
+    } catch (const std::exception& error) {
+        RethrowAsFailure(error, IsDamagedTree(error) ? project : media);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/errors/qk_x.h"
 #include "model/project/filerefs/file_ref.h"
 #include "model/project/session_files/sf_set.h"
 #include "model/streams/session/session_file_editor.h"
@@ -30,20 +31,30 @@ void Repoint(const ZREditor& project, const FileSpec& from, const FileSpec& to) 
 }  // namespace
 
 MenuDrafts::MenuDrafts(const ZREditor& project)
-    : project_(project), folder_(ZREditorMacros::LookupMenusDirectory(project)) {
+    : project_(project),
+      folder_(ZREditorMacros::LookupMenusDirectory(project)),
+      journal_(FileUtilities::CommitJournal::Of(project.GetAuthoringScriptSpec())) {
     const FileSpec sources = folder_.Parent();
-    sources_.AddIfMissing(sources);
-    if (!sources.Exists()) FileUtilities::CreateDirectoryHierarchy(sources.FullPath());
+    if (!sources.Exists()) {
+        journal_ ? journal_->WillMake(sources) : sources_.Add(sources);
+        FileUtilities::CreateDirectoryHierarchy(sources.FullPath());
+    }
     update_.emplace(folder_);
     override_.emplace(project_, update_->Draft());
 }
 
 void MenuDrafts::Commit() {
+    if (!journal_) QK_X::ThrowQKErr(QK_X::kAssertionCode, "Menus are kept only with their project");
     const FileSpec draft = update_->Draft();
     override_.reset();
-    update_->Commit(draft.GetChildren());
+    // A folder that is not there yet appears whole.
+    if (!folder_.Exists()) {
+        journal_->MoveIntoView(draft, folder_);
+    } else {
+        for (const FileSpec& entry : draft.GetChildren())
+            journal_->MoveIntoView(entry, folder_.Lookup(entry.LeafName()));
+    }
     Repoint(project_, draft, folder_);
-    sources_.Keep();
 }
 
 }  // namespace cli

@@ -30,6 +30,7 @@ Project::Project(const FileSpec& file, IfMissing if_missing, std::optional<eProj
     : root_(&tree_, {}) {
     Deduva::SetupPrototypes();
     WorkingOn(file, [&] {
+        FileUtilities::CommitJournal::Recover(file);
         const bool missing = !file.Exists() && !platform::IsSymbolicLink(file.FullPath());
         if (missing && if_missing == IfMissing::Create) return Create(file, type.value_or(eProjectType::DVD));
         RequireReadable(file);
@@ -45,7 +46,10 @@ void Project::Create(const FileSpec& file, eProjectType type) {
     if (file.Parent().IsWriteLocked()) FileError::ThrowFileError(StorageErr::kAccessDenied, file);
 
     ZREditorMacros::NewZR(tree_, file, {}, {}, {});
-    new_files_.AddIfMissing(ZREditorMacros::LookupCacheDirectory(root_));
+    // A new project is made to be saved.
+    journal_.emplace(file);
+    if (const FileSpec cache = ZREditorMacros::LookupCacheDirectory(root_); !cache.Exists())
+        journal_->WillMake(cache);
     ZREditorMacros::InitCache(root_, /*reinitialise=*/true);
     root_.SetProjectType(type);
 }
@@ -68,10 +72,20 @@ void Project::PrepareToImport(const FileSpec& media) {
     });
 }
 
+void Project::PrepareToSave() {
+    if (!journal_) WorkingOn(File(), [&] { journal_.emplace(File()); });
+}
+
 void Project::PrepareToTranscode() {
     const FileSpec sources = ZREditorMacros::LookupSourceDirectory(root_);
-    new_files_.AddIfMissing(sources);
-    new_files_.AddIfMissing(sources.Lookup(project_folder::kTranscodes));
+    for (const FileSpec& folder : {sources, sources.Lookup(project_folder::kTranscodes)}) {
+        if (folder.Exists()) continue;
+        if (journal_) {
+            journal_->WillMake(folder);
+        } else {
+            new_files_.Add(folder);
+        }
+    }
 }
 
 void Project::SetDiscName(const std::string& name) const {

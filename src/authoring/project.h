@@ -5,6 +5,7 @@
 #include "core/tree/av_tree.h"
 #include "model/project/root/zr_editor.h"
 #include "sessions/session_file_io.h"
+#include "storage/files/commit_journal.h"
 #include "storage/files/provisional_files.h"
 
 namespace cli {
@@ -24,6 +25,9 @@ public:
     /// Checks the file, and counts the session file that importing it will make among those made for the
     /// project.
     void PrepareToImport(const FileSpec& media);
+    /// From here on, what comes into view for the project before it is saved goes with the project: the
+    /// files are kept only if it is saved, and a killed run's are removed when the project is next opened.
+    void PrepareToSave();
     /// Counts the folder of transcodes, and the one of sources around it, among those made for the project.
     void PrepareToTranscode();
     void SetDiscName(const std::string& name) const;
@@ -36,6 +40,7 @@ private:
     void Create(const FileSpec& file, eProjectType type);
 
     ProvisionalFiles new_files_;
+    std::optional<FileUtilities::CommitJournal> journal_;
     SessionWriteHold session_writes_;
     AVTree tree_;
     ZREditor root_;

@@ -11,6 +11,7 @@
 #include "feedback/error_message_finder.h"
 #include "macros/import/import_source_file.h"
 #include "macros/import/recorded_tv.h"
+#include "model/project/root/zr_editor.h"
 #include "model/streams/session/stream_info_editor.h"
 #include "platform/media/demuxer.h"
 #include "platform/media/media_input.h"
@@ -156,9 +157,11 @@ void ImportAudioFile(const ZREditor& project, const FileSpec& file, const Tickle
 
 TitleMedia ImportTitleMedia(const ZREditor& project, const FileSpec& video_file,
                             const std::vector<FileSpec>& audio_files, const Tickler& tickler) {
-    TitleMedia media = WorkingOn(video_file, [&] { return ImportVideoFile(project, video_file, tickler); });
+    const FileSpec project_file = project.GetAuthoringScriptSpec();
+    TitleMedia media = WorkingOnMedia(video_file, project_file,
+                                      [&] { return ImportVideoFile(project, video_file, tickler); });
     for (const FileSpec& file : audio_files) {
-        WorkingOn(file, [&] { ImportAudioFile(project, file, tickler, media); });
+        WorkingOnMedia(file, project_file, [&] { ImportAudioFile(project, file, tickler, media); });
     }
     return media;
 }

@@ -281,7 +281,7 @@ void CompileMenus(const ZREditor& project, const Tickler& tickler) {
     Deduva::BuildAllMenus(project, tickler);
 }
 
-void CompileUndrawnMenus(const ZREditor& project, const Tickler& tickler) {
+bool HasUndrawnMenus(const ZREditor& project) {
     const auto undrawn = [](const PGCEditor& pgc) {
         if (!pgc.IsMenuPGC()) return false;
         const MenuCore::MenuEditor menu = MenuCoreMacros::GetMenuForPGC(pgc);
@@ -293,7 +293,7 @@ void CompileUndrawnMenus(const ZREditor& project, const Tickler& tickler) {
         return false;
     };
     const PGCArray pgcs = project.GetPGCArray();
-    if (std::ranges::any_of(pgcs, undrawn)) CompileMenus(project, tickler);
+    return std::ranges::any_of(pgcs, undrawn);
 }
 
 std::vector<std::string> DescribeMenus(const ZREditor& project) {

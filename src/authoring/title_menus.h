@@ -38,9 +38,9 @@ void AddTitleToMenus(const ZREditor& project, const PGCEditor& title);
 
 /// Compiles every menu: those that move first, then all of them.
 void CompileMenus(const ZREditor& project, const Tickler& tickler);
-/// Before a build: compiles the menus when one of them has not been drawn yet (its still, subpicture or
-/// highlight has no media), as in a menu that opening an older project made; otherwise changes nothing.
-void CompileUndrawnMenus(const ZREditor& project, const Tickler& tickler);
+/// Whether a menu has not been drawn yet (its still, subpicture or highlight has no media), as in a menu that
+/// opening an older project made.
+bool HasUndrawnMenus(const ZREditor& project);
 
 /// For each menu page, in the project's order: its number and how many buttons it has.
 std::vector<std::string> DescribeMenus(const ZREditor& project);

@@ -151,6 +151,7 @@ void Add(const AddOptions& options, Console& console) {
     CatchInterrupts();
     ConsoleTickler progress(console);
     Project project(project_file, Project::IfMissing::Create, ParseType(options.type));
+    project.PrepareToSave();
     const eProjectType type = project.Root().GetProjectType();
     if (!languages.empty() && type != eProjectType::DVD)
         throw Failure(project_file, "--audio-lang: the tracks of a Video CD carry no language");

@@ -1,10 +1,12 @@
 #include <iostream>
+#include <memory>
 
 #include <CLI/CLI.hpp>
 
 #include "authoring/build_disc.h"
 #include "authoring/console.h"
 #include "authoring/failure.h"
+#include "authoring/menu_drafts.h"
 #include "authoring/menu_drawing.h"
 #include "authoring/project.h"
 #include "authoring/title_menus.h"
@@ -41,6 +43,17 @@ void AskForArchive(const ZREditor& project) {
     script.GetImageOptions().SetApplicationName("deduva");
 }
 
+/// A build, which changes no project, compiles the menus that the project has not drawn yet for itself: below
+/// a draft that goes with the answer.
+std::unique_ptr<MenuDrafts> CompileUndrawnMenus(const Project& project, const Tickler& tickler) {
+    return WorkingOn(project.File(), [&]() -> std::unique_ptr<MenuDrafts> {
+        if (!HasUndrawnMenus(project.Root())) return nullptr;
+        auto drafts = std::make_unique<MenuDrafts>(project.Root());
+        CompileMenus(project.Root(), tickler);
+        return drafts;
+    });
+}
+
 /// In the decimal units by which blank discs are sold.
 std::string FormatSize(std::int64_t bytes) {
     const double megabytes = static_cast<double>(bytes) / 1e6;
@@ -63,7 +76,7 @@ void Record(const BuildOptions& options, Console& console) {
         Project project(source, Project::IfMissing::Fail);
         const MenuDrawing drawing;
         ConsoleTickler menu_progress(console);
-        WorkingOn(source, [&] { CompileUndrawnMenus(project.Root(), &menu_progress); });
+        const std::unique_ptr<MenuDrafts> menus = CompileUndrawnMenus(project, &menu_progress);
         if (options.archive) AskForArchive(project.Root());
         // The project has opened: what its upgrade converted is kept from here on.
         project.SaveSessions();
@@ -93,7 +106,7 @@ void Build(const BuildOptions& options, Console& console) {
     // A build of VHS-style navigation compiles menus of its own.
     const MenuDrawing drawing;
     ConsoleTickler menu_progress(console);
-    WorkingOn(source, [&] { CompileUndrawnMenus(project.Root(), &menu_progress); });
+    const std::unique_ptr<MenuDrafts> menus = CompileUndrawnMenus(project, &menu_progress);
     if (options.archive) AskForArchive(project.Root());
     // The project has opened: what its upgrade converted is kept from here on.
     project.SaveSessions();

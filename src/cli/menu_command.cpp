@@ -36,6 +36,7 @@ void Menu(const MenuOptions& options, Console& console) {
     CatchInterrupts();
     ConsoleTickler progress(console);
     Project project(project_file, Project::IfMissing::Fail);
+    project.PrepareToSave();
     if (!options.artwork) artwork = ShippedMenuTemplate(WantsWideMenus(project.Root()));
     project.PrepareToImport(artwork);
     if (background) project.PrepareToImport(*background);

@@ -4,9 +4,12 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <typeinfo>
 
 #include "core/errors/authoring_messages.h"
 #include "core/errors/file_error.h"
+#include "core/errors/general_messages.h"
 #include "core/errors/project_file_messages.h"
 #include "core/media/dvd_limits.h"
 #include "core/os/cancel_request.h"
@@ -15,9 +18,11 @@
 #include "macros/project/project_folders.h"
 #include "model/project/cache/dided_cache_editor.h"
 #include "model/project/root/zr_editor.h"
+#include "storage/files/commit_journal.h"
 #include "storage/files/file_utilities.h"
 #include "storage/files/provisional_files.h"
 #include "storage/rtstream/binary_tree_file.h"
+#include "upgrade/steps/raw_nodes.h"
 #include "upgrade/upgrade_project.h"
 
 namespace ZREditorMacros {
@@ -42,15 +47,32 @@ void WriteProject(const ZREditor& project) {
         const std::int64_t size = WriteBinaryFile(*project.Tree(), replacement.Draft());
         // Until the draft takes the file's place, a cancel still leaves the project as it was.
         cancel_request::Poll();
-        replacement.Commit(size);
+        if (FileUtilities::CommitJournal* journal =
+                FileUtilities::CommitJournal::Of(project.GetAuthoringScriptSpec())) {
+            journal->Commit(replacement, size);
+        } else {
+            replacement.Commit(size);
+        }
     } catch (const QK_X& error) {
         throw QK_X(ErrorFamily::Dided, error.GetValue());
     }
 }
 
+// What an old project's upgrade says of a field that holds a tree, an array or a value where another belongs.
+constexpr char kFieldOfAnotherKind[] = "one of its fields holds a value of another kind";
+
 AVTreeBasePtr ReadEitherForm(const FileSpec& file) {
     try {
         if (AVTreeBasePtr root = ReadBinaryFile(file)) return root;
+    } catch (const QK_X& error) {
+        // What keeps the binary form from being read, in words where the reader has them.
+        if (error.HasMessage()) QK_X::Throw(msg::kInvalidProjectFile, error.what());
+        QK_X::ThrowDVDErr(msg::kInvalidProjectFile);
+    } catch (const std::runtime_error&) {
+        // The decoder of the compressed records.
+        QK_X::Throw(msg::kInvalidProjectFile, "its compressed records hold a code that its code table lacks");
+    }
+    try {
         std::ifstream text(file.FullPath());
         return AVTreeNode::Create(text);
     } catch (const std::exception&) {
@@ -154,8 +176,12 @@ void UpgradeSaying(const ZREditor& project) {
     } catch (QK_X& error) {
         error.PrependMessage(context);
         throw;
+    } catch (const std::bad_cast&) {
+        throw std::runtime_error(context + kFieldOfAnotherKind);
     } catch (const std::exception& error) {
-        throw std::runtime_error(context + error.what());
+        throw std::runtime_error(context + (error.what() == std::string_view(Deduva::RawNodes::kTreeAsScalar)
+                                                ? kFieldOfAnotherKind
+                                                : error.what()));
     }
 }
 
@@ -164,7 +190,7 @@ void UpgradeSaying(const ZREditor& project) {
 AVTreeBasePtr ReadProject(const FileSpec& file) {
     AVTreeBasePtr root = ReadEitherForm(file);
     if (!root) QK_X::ThrowQKErr(QK_X::kAssertionCode, msg::kInvalidProjectFile.text);
-    if (!root->IsTree()) QK_X::ThrowDVDErr(msg::kInvalidProjectFile);
+    if (!root->IsTree()) QK_X::Throw(msg::kInvalidProjectFile, "its first record is no tree of fields");
 
     const std::uint32_t version = ZREditor(&root->AsTree(), {}).GetVersionNumber();
     if (version < kOldestVersion || version > ZREditor::kCurrentVersion) {

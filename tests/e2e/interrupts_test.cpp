@@ -17,9 +17,10 @@ namespace {
 
 using namespace test;
 
-// The first write of a command, one later, its first flush, and for `add` the renaming of the session file,
-// which comes before the project's. The renaming of a build's output is the moment that it is complete.
-constexpr const char* kStopPoints[] = {"write 1", "write 3", "sync 1", "rename 1"};
+// The first write of a command, one later, its first flush, and for `add` and `menu` renamings that come
+// before the project's: a session file's, a cache picture's, a compiled menu's. The renaming of a build's
+// output is the moment that it is complete.
+constexpr const char* kStopPoints[] = {"write 1", "write 3", "sync 1", "rename 1", "rename 4"};
 
 class InterruptTest : public CommandTest {
 protected:
@@ -34,6 +35,10 @@ protected:
         Succeed("add film.zr a.mpg");
         Succeed("add --type vcd disc.zr vcd.mpg");
         Succeed("build film.zr -o old.iso");
+        // A project whose menus are there already, which compiling them again replaces.
+        Shell("mkdir m && cp a.mpg m/");
+        Succeed("add m/film.zr m/a.mpg --chapters 0.5");
+        Succeed("menu m/film.zr");
         Shell("tar cf " + Quoted(saved_ / "state.tar") + " --exclude=./tmp .");
     }
 
@@ -60,12 +65,15 @@ TEST_F(InterruptTest, EndsEveryCommandWithTheSignalsStatusAndLeavesNothing) {
     const char* commands[] = {
         "add film.zr b.mpg",     "add film.zr odd.mpg",       "build film.zr -o film.iso",
         "build film.zr -o disc", "build disc.zr -o disc.cue", "build film.zr --force -o old.iso",
+        "menu film.zr",          "add m/film.zr b.mpg",
     };
     for (const char* command : commands) {
         for (const int signal : {SIGINT, SIGTERM}) {
             int stops = 0;
             for (const char* point : kStopPoints) {
-                if (std::string(point) == "rename 1" && !std::string(command).starts_with("add")) continue;
+                const bool saves =
+                    std::string(command).starts_with("add") || std::string(command).starts_with("menu");
+                if (std::string(point).starts_with("rename") && !saves) continue;
                 SCOPED_TRACE(std::string(command) + ", " + point + ", signal " + std::to_string(signal));
                 const std::string before = Files();
                 const StoppedRun run = RunStoppedBefore(folder_, point, command, signal);

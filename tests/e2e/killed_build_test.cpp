@@ -146,36 +146,44 @@ TEST_F(KilledAddTest, AKilledTranscodeLeavesOnlyADraftThatTheNextRunRemoves) {
     Succeed("add other/film.zr wide.mpg");
     const std::string visible =
         "find p/Sources/Transcodes -mindepth 1 -maxdepth 1 ! -name '.*' 2>/dev/null; true";
+    const std::string before = Shell("find p | sort");
     int kills = 0;
-    // Its first write, and the flushes and renamings of the encoded files up to the one that brings the
-    // result folder into view.
-    for (const char* point : {"write 1", "sync 1", "rename 1", "rename 2", "rename 3"}) {
+    // Its first write, the flushes and renamings of the encoded files up to the one that brings the result
+    // folder into view, and the project's, which keeps it.
+    for (const char* point : {"write 1", "sync 1", "rename 1", "rename 2", "rename 3", "rename 4"}) {
         SCOPED_TRACE(point);
         if (!StopBefore(point, "add p/film.zr wide.mpg")) break;
         ++kills;
-        EXPECT_EQ(Shell(visible), "");
+        EXPECT_EQ(Shell("md5sum p/film.zr 2>/dev/null; true"), "");
+        // The next run, which fails here, takes away what the killed one brought.
+        EXPECT_EQ(RunDeduva(folder_, "add p/film.zr missing.mpg").status, 1);
+        EXPECT_EQ(Shell("find p | sort"), before);
     }
-    EXPECT_EQ(kills, 5);
+    EXPECT_EQ(kills, 6);
     Succeed("add p/film.zr wide.mpg");
     EXPECT_EQ(Shell(visible), "p/Sources/Transcodes/wide_mpg\n");
     EXPECT_EQ(Shell("find . -name '*draft*'"), "");
 }
 
-TEST_F(KilledAddTest, AKilledMenuLeavesNoMenuFilesAndOnlyADraftThatTheNextRunRemoves) {
+TEST_F(KilledAddTest, AKilledMenuLeavesNothingThatTheNextRunDoesNotTakeAway) {
     MakeClip(folder_, "a.mpg", {.seconds = 4});
     Succeed("add film.zr a.mpg --chapters 1,2");
     const std::string project = Shell("md5sum film.zr");
+    const std::string before = Shell("find . -path ./tmp -prune -o -print | sort");
     int kills = 0;
-    // Its first write, its first flush, and renamings while the compiled menus are put together, up to the
-    // one that brings them into view.
-    for (const char* point : {"write 1", "sync 1", "sync 3", "rename 1", "rename 3", "rename 9"}) {
+    // Its first write, its first flush, renamings while the compiled menus are put together, the one that
+    // brings them into view, those of the pictures of the project's cache, and the project's own.
+    for (const char* point :
+         {"write 1", "sync 1", "sync 3", "rename 1", "rename 3", "rename 4", "rename 8", "rename 13"}) {
         SCOPED_TRACE(point);
         if (!StopBefore(point, "menu film.zr")) break;
         ++kills;
-        EXPECT_EQ(Shell("find Sources -path '*draft*' -prune -o -type f -print 2>/dev/null; true"), "");
         EXPECT_EQ(Shell("md5sum film.zr"), project);
+        // The next run that opens the project, which fails here, takes away what the killed one brought.
+        EXPECT_EQ(RunDeduva(folder_, "menu film.zr missing.psd").status, 1);
+        EXPECT_EQ(Shell("find . -path ./tmp -prune -o -print | sort"), before);
     }
-    EXPECT_EQ(kills, 6);
+    EXPECT_EQ(kills, 8);
     Succeed("menu film.zr");
     EXPECT_EQ(Shell("find . -name '*draft*'"), "");
     EXPECT_EQ(Shell("ls Sources/Menus | wc -l"), "6\n");

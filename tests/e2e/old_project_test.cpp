@@ -1,3 +1,4 @@
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -135,9 +136,11 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedInOneLineAndNothingChanges) {
         {"v03", Edited(Fixture("v03"), "\tPGC = [", "", "\tChains = ["),
          "Named item (PGC) not found in container"},
         {"v04", Edited(Fixture("v04"), "mainDestination = \"tt1\";", "", "mainDestination = { a = 1; };"),
-         "Attempt to convert a tree/array to a scalar data type."},
-        {"v05", Edited(Fixture("v05"), "\tsessionFiles = {", "", "\tsessionFiles = { Bad = 1;"), "bad_cast"},
-        {"v03", Edited(Fixture("v03"), "CellCommand = [", "];", "CellCommand = { a = 1; };"), "bad_cast"},
+         "damaged.zr: Upgrading a version 4 project: one of its fields holds a value of another kind"},
+        {"v05", Edited(Fixture("v05"), "\tsessionFiles = {", "", "\tsessionFiles = { Bad = 1;"),
+         "damaged.zr: Upgrading a version 5 project: one of its fields holds a value of another kind"},
+        {"v03", Edited(Fixture("v03"), "CellCommand = [", "];", "CellCommand = { a = 1; };"),
+         "damaged.zr: Upgrading a version 3 project: one of its fields holds a value of another kind"},
         {"v08", Edited(Fixture("v08"), "Path = \"clip_ses/clip.ses\"", "", "Path = \"gone_ses/clip.ses\""),
          "Session file does not exist"},
         {"v12", Edited(today, title_audio + "streamCount = 1;", "", title_audio + "streamCount = 65536;"),
@@ -169,6 +172,30 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedInOneLineAndNothingChanges) {
         WriteFile(folder_ / "damaged.zr", row.text);
         ExpectFailure(row.arguments, row.error, "timeout -s KILL 60");
     }
+}
+
+// A project file with a bit flipped on the disk. A flip that breaks it fails the run in one line that names
+// the project, not the clip being added, and says what is wrong with the file.
+TEST_F(OldProjectCommandTest, AFlippedBitIsRefusedForWhatItBreaksAndNothingChanges) {
+    const Bytes intact = ReadFile(folder_ / "scratch.zr");
+    std::mt19937 random(7);
+    int refused = 0;
+    for (int run = 0; run < 40; ++run) {
+        Bytes damaged = intact;
+        const std::size_t at = random() % damaged.size();
+        damaged[at] ^= static_cast<std::uint8_t>(1U << (random() % 8));
+        SCOPED_TRACE("bit flipped in byte " + std::to_string(at));
+        WriteFile(folder_ / "damaged.zr", damaged);
+        const std::string before = Snapshot();
+        const ShellResult result = RunDeduva(folder_, "add damaged.zr clip.mpg", "timeout -s KILL 60");
+        if (result.status == 0) continue;
+        ++refused;
+        EXPECT_EQ(result.status, 1);
+        EXPECT_THAT(result.err, testing::MatchesRegex("deduva: /[^\n]*/damaged.zr: [^\n]+\n"));
+        EXPECT_THAT(result.err, Not(testing::EndsWith("Invalid project file\n")));
+        EXPECT_EQ(Snapshot(), before);
+    }
+    EXPECT_GE(refused, 20);
 }
 
 // A damaged index of a clip, or a stream of no kind that a disc carries, fails the build by what is wrong,
@@ -309,11 +336,12 @@ TEST_F(OldProjectCommandTest, AVersion10TitleMenuLeadsToTheChapterMenuThatTheUpg
                   "History = { LastEdit = { application = 1; }; EditHistory = [ e = {} ]; };\n"
                   "\tVersionNumber = 10;");
     WriteFile(folder_ / "v10.zr", text);
-    const std::string before = Shell("md5sum v10.zr");
+    const std::string before = Shell("md5sum v10.zr; find Sources -print -type f -exec md5sum {} + | sort");
 
-    // The build draws the chapter menu that the upgrade makes, in its own copy: the file stays as it was.
+    // The build draws the chapter menu that the upgrade makes, in its own copy, for itself alone: the file
+    // and the project's menus stay as they were.
     Succeed("build v10.zr -o v10.iso");
-    EXPECT_EQ(Shell("md5sum v10.zr"), before);
+    EXPECT_EQ(Shell("md5sum v10.zr; find Sources -print -type f -exec md5sum {} + | sort"), before);
     DVDReader reader(folder_ / "v10.iso");
     const int title_sets = reader.Open(0).vmgi_mat->vmg_nr_of_title_sets;
     for (int title_set = 1; title_set <= title_sets; ++title_set) reader.Open(title_set);

@@ -253,18 +253,29 @@ TEST_F(RecordCommandTest, AnInterruptEndsTheRecordingAndGivesTheDiscBack) {
     EXPECT_EQ(std::vector(log.begin(), last_write).back()[0], op::kWrite10);
 }
 
-// Ctrl-C, or a request to terminate, while the disc is checked and before anything is written: a write-once
-// disc stays blank, with no track reserved or closed, and the next run records it.
-TEST_F(RecordCommandTest, AnInterruptBeforeTheFirstWriteLeavesAWriteOnceDiscBlank) {
+// Ctrl-C, a request to terminate, or a kill, while the disc is checked and before anything is written: a
+// write-once disc stays blank, with no track reserved or closed, nothing is left beside the image, and the
+// next run records it.
+TEST_F(RecordCommandTest, AnInterruptOrAKillBeforeTheFirstWriteLeavesAWriteOnceDiscBlank) {
+    // Beside the drive's own files, and the number of the run.
+    const auto beside = [&] {
+        return Shell(
+            "find . -path ./drive -prune -o ! -name pid -print | sort; find . -path ./drive -prune -o "
+            "-type f ! -name pid -exec cksum {} + | sort");
+    };
+    const std::string files = beside();
     for (const drives::Medium medium : {drives::Medium::DvdPlusR, drives::Medium::DvdMinusR}) {
-        for (const int signal : {SIGINT, SIGTERM}) {
+        for (const int signal : {SIGINT, SIGTERM, SIGKILL}) {
             SCOPED_TRACE(signal);
             Load(medium);
             model_->ClearLog();
             model_->HoldAt(op::kReadTrackInfo, 0);
             const ShellResult result = InterruptWhileHeld(signal);
             EXPECT_EQ(result.status, 128 + signal) << result.err;
-            EXPECT_EQ(result.err, "deduva: Cancelled\n");
+            if (signal != SIGKILL) {
+                EXPECT_EQ(result.err, "deduva: Cancelled\n");
+            }
+            EXPECT_EQ(beside(), files);
             // What the drive was sent from the held command on.
             const std::vector<std::uint8_t> opcodes = model_->Opcodes();
             const std::vector<std::uint8_t> after(std::ranges::find(opcodes, op::kReadTrackInfo),

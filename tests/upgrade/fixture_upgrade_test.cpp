@@ -60,7 +60,7 @@ void KeepSessionReferencesOnly(AVTree& project) {
 void Build(const ZREditor& project, const std::string& image) {
     {
         const cli::MenuDrawing drawing;
-        cli::CompileUndrawnMenus(project, Tickler());
+        if (cli::HasUndrawnMenus(project)) cli::CompileMenus(project, Tickler());
     }
     project.GetToDo().SetHasBeenChecked(true);
     const Image::ImageScript script = project.GetImageScript();

@@ -78,9 +78,9 @@ TEST_F(ProjectFileTest, ADamagedOldProjectSaysWhereItFailedAndChangesNothing) {
         {"{ VersionNumber = 3; }", "Upgrading a version 3 project: Named item (PGC) not found in container"},
         {R"({ VersionNumber = 4; PGC = [ p = { PreCommand = [ c = { components = { mainDestination = { a = 1; }; }; } ];
              PostCommand = []; entryPoint = []; track = []; } ]; })",
-         "Upgrading a version 4 project: Attempt to convert a tree/array to a scalar data type."},
+         "Upgrading a version 4 project: one of its fields holds a value of another kind"},
         {"{ VersionNumber = 5; sessionFiles = { sf = 1; }; }",
-         "Upgrading a version 5 project: std::bad_cast"},
+         "Upgrading a version 5 project: one of its fields holds a value of another kind"},
     };
     for (const auto& [text, message] : cases) {
         WriteFile(folder_ / "old.zr", text);

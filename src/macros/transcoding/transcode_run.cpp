@@ -29,6 +29,8 @@
 #include "sessions/dvd_session.h"
 #include "sessions/legalize.h"
 #include "sessions/session_file_mgr_cache.h"
+#include "storage/files/commit_journal.h"
+#include "storage/files/held_draft.h"
 #include "transcode/policy/stream_snapping.h"
 #include "transcode/policy/stream_transcode.h"
 #include "transcode/policy/transcode_jobs.h"
@@ -196,7 +198,10 @@ void FollowMovedResult(const ZREditor& project, const std::string& sf_name, cons
 /// The result folders are made as drafts, which come into view once every entry has been encoded.
 void EncodeEntries(const ZREditor& project, TranscodeJobMap& jobs, const Tickler& tickler) {
     const FileSpec transcodes = MakeTranscodesFolder(project);
-    RemoveStaleSubfolderDrafts(transcodes);
+    FileUtilities::RemoveStaleDraftsIn(transcodes, platform::FileKind::Folder);
+    // The results stay only with the project that refers to them, when it is saved.
+    FileUtilities::CommitJournal* const journal =
+        FileUtilities::CommitJournal::Of(project.GetAuthoringScriptSpec());
     std::vector<Made> made;
     std::vector<std::unique_ptr<DraftSubfolder>> drafts;
     try {
@@ -214,7 +219,7 @@ void EncodeEntries(const ZREditor& project, TranscodeJobMap& jobs, const Tickler
             }
         });
         for (std::size_t i = 0; i < drafts.size(); ++i) {
-            made[i].folder = drafts[i]->Commit();
+            made[i].folder = drafts[i]->Commit(journal);
             FollowMovedResult(project, made[i].sf_name, made[i].folder);
         }
     } catch (...) {

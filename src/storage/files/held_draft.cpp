@@ -16,6 +16,8 @@ namespace {
 using platform::FileKind;
 using platform::PathLock;
 
+constexpr char kDraftSuffix[] = ".draft";
+
 // Leaves a draft's name room for its number.
 constexpr std::size_t kLongestDraftStem = 200;
 
@@ -76,9 +78,17 @@ void RemoveStaleDrafts(const FileSpec& place, FileKind kind, const StaleDraftRec
     }
 }
 
+void RemoveStaleDraftsIn(const FileSpec& folder, FileKind kind) {
+    const auto [error, names] = platform::ListFolder(folder.FullPath());
+    for (const std::string& name : names) {
+        if (name.starts_with('.') && name.find(kDraftSuffix) != std::string::npos)
+            RemoveIfStale(folder.Lookup(name), kind, {});
+    }
+}
+
 FileSpec DraftPlace(const FileSpec& folder, const FileSpec& subject) {
     return folder.Lookup("." + std::string(unicode::FirstBytes(subject.LeafName(), kLongestDraftStem)) +
-                         ".draft");
+                         kDraftSuffix);
 }
 
 }  // namespace FileUtilities

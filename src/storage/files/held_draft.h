@@ -34,6 +34,9 @@ private:
 void RemoveStaleDrafts(const FileSpec& place, platform::FileKind kind,
                        const StaleDraftRecovery& recover = {});
 
+/// `RemoveStaleDrafts` for every draft of that kind in `folder`, whatever its subject.
+void RemoveStaleDraftsIn(const FileSpec& folder, platform::FileKind kind);
+
 /// Where the draft of `subject` lies in `folder`: ".NAME.draft".
 FileSpec DraftPlace(const FileSpec& folder, const FileSpec& subject);
 

@@ -18,7 +18,8 @@ AVTreeBasePtr ReadBinaryFile(const FileSpec& file) {
     try {
         return ReadBinary(buffered);
     } catch (const QK_X& error) {
-        if (error.GetValue() != rt_stream::kEndOfData) throw;
+        // A file too short for the header is none of this form; one cut short after it is a damaged one.
+        if (error.GetValue() != rt_stream::kEndOfData || error.HasMessage()) throw;
         return nullptr;
     }
 }

@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <bit>
+#include <stdexcept>
+#include <string>
 #include <unordered_map>
 
 #include "core/tree/av_tree.h"
@@ -17,6 +19,8 @@ using AVTreeNode::Type;
 
 // Text is read this much at a time, so that a false length claims no more memory than the file can fill.
 constexpr std::size_t kTextStep = 4096;
+
+[[noreturn]] void ThrowDamaged(std::string_view cause) { QK_X::ThrowDVDErr(msg::kBadFileCode, cause); }
 
 RecordHead ReadHead(rt_stream& in) {
     RecordHead::Bytes bytes;
@@ -80,7 +84,18 @@ private:
             const std::uint64_t child_length = NodeRecordLength(head);
             if (child_length > length) ThrowBadRecords();
             length -= child_length;
-            container.Add(ReadNode(head, depth));
+            AddChild(container, ReadNode(head, depth));
+        }
+    }
+
+    static void AddChild(AVTreeMultiNode& container, AVTreeBasePtr child) {
+        const std::string name = child->Name();
+        // A name that the name records do not give.
+        if (container.IsTree() && name.empty()) ThrowDamaged("one of its fields has no name");
+        try {
+            container.Add(std::move(child));
+        } catch (const std::runtime_error&) {
+            ThrowDamaged("it holds two fields named \"" + name + "\" in one place");
         }
     }
 
@@ -127,18 +142,32 @@ private:
     std::array<std::uint8_t, kTextStep> scratch_ = {};
 };
 
+/// Once the header has said that records follow, whatever keeps them from being read is damage to the file,
+/// which the failure says in words.
+AVTreeBasePtr ReadRecords(rt_stream& in) {
+    try {
+        return BinaryAVReader(in).Read();
+    } catch (const QK_X& error) {
+        if (error.HasMessage()) throw;
+        if (error.GetValue() == rt_stream::kEndOfData)
+            throw QK_X(error.GetFamily(), error.GetValue(), "it ends before its last record");
+        if (error.GetValue() == msg::kBadFileCode) ThrowDamaged("its records do not fit together");
+        throw;
+    }
+}
+
 }  // namespace
 }  // namespace binary_tree
 
 AVTreeBasePtr ReadBinary(rt_stream& in) {
     using namespace binary_tree;
     const RecordHead header = ReadHead(in);
-    if (header == FileHeader(Version::Plain)) return BinaryAVReader(in).Read();
+    if (header == FileHeader(Version::Plain)) return ReadRecords(in);
     if (header != FileHeader(Version::Coded)) return nullptr;
 
     huffman_rt_stream decoder(&in);
     if (decoder.read_code_table() != 0) return nullptr;
-    return BinaryAVReader(decoder).Read();
+    return ReadRecords(decoder);
 }
 
 AVTreeBasePtr ReadBinary(std::istream& in) {

@@ -10,6 +10,7 @@
 #include "model/project/root/project_folder_names.h"
 #include "model/project/root/zr_editor.h"
 #include "platform/file_system.h"
+#include "storage/files/commit_journal.h"
 #include "storage/files/file_utilities.h"
 #include "storage/fs/base/base_common.h"
 #include "storage/fs/value_or_throw.h"
@@ -70,10 +71,6 @@ FileSpec FirstFreeSubfolder(const FileSpec& parent, const std::string& leaf_name
     FileError::ThrowFileError(StorageErr::kNameExists, parent);
 }
 
-bool IsDraftName(const std::string& name) {
-    return name.starts_with('.') && name.find(".draft") != std::string::npos;
-}
-
 }  // namespace
 
 FileSpec MakeUniqueSubfolder(const FileSpec& parent, const std::string& leaf_name) {
@@ -91,18 +88,14 @@ DraftSubfolder::DraftSubfolder(const FileSpec& parent, const std::string& leaf_n
     folder_.CreateDirectory();
 }
 
-FileSpec DraftSubfolder::Commit() {
+FileSpec DraftSubfolder::Commit(FileUtilities::CommitJournal* journal) {
+    if (journal) {
+        journal->MoveIntoView(folder_, place_);
+        return place_;
+    }
     ThrowIfFailed(StatusOfSystemError(platform::Rename(folder_.FullPath(), place_.FullPath())), place_);
     platform::SyncToMedium(place_.RootPath());
     return place_;
-}
-
-void RemoveStaleSubfolderDrafts(const FileSpec& parent) {
-    const auto [error, names] = platform::ListFolder(parent.FullPath());
-    for (const std::string& name : names) {
-        if (IsDraftName(name))
-            FileUtilities::RemoveStaleDrafts(parent.Lookup(name), platform::FileKind::Folder);
-    }
 }
 
 }  // namespace TranscodeUtilities

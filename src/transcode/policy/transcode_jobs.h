@@ -14,6 +14,10 @@
 
 class ZREditor;
 
+namespace FileUtilities {
+class CommitJournal;
+}
+
 // The work of a transcode run: one job for each stream of a session-file entry, and what became of it.
 namespace TranscodeUtilities {
 
@@ -69,8 +73,9 @@ public:
     DraftSubfolder(const FileSpec& parent, const std::string& leaf_name);
 
     const FileSpec& Folder() const { return folder_; }
-    /// Moves the folder into `parent`, and answers its place there.
-    FileSpec Commit();
+    /// Moves the folder into `parent`, and answers its place there: through `journal`, when the folder is to
+    /// stay only with the file that it keeps.
+    FileSpec Commit(FileUtilities::CommitJournal* journal);
 
 private:
     FileSpec place_;
@@ -78,8 +83,5 @@ private:
     FileSpec folder_;
     ProvisionalFiles scratch_;  ///< The holder, deleted while it is still held.
 };
-
-/// Removes the drafts of result folders that killed runs left in `parent`.
-void RemoveStaleSubfolderDrafts(const FileSpec& parent);
 
 }  // namespace TranscodeUtilities

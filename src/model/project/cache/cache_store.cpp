@@ -8,6 +8,7 @@
 #include "core/util/path_strings.h"
 #include "core/util/string_printf.h"
 #include "platform/clock.h"
+#include "storage/files/commit_journal.h"
 #include "storage/files/file_utilities.h"
 
 namespace DidedCacheBase {
@@ -216,6 +217,11 @@ void CacheStore::WriteToDisk(const std::string& name, bool release) {
     TryFile(file, [&] {
         element.on_disk = HasSize(file, element.size) && date() == element.mod_date;
         if (!element.on_disk && CanWriteBeside(file)) {
+            if (!file.Exists() && !settings_.owner.empty()) {
+                if (FileUtilities::CommitJournal* journal =
+                        FileUtilities::CommitJournal::Of(FileSpec(settings_.owner)))
+                    journal->WillMake(file);
+            }
             // Deleting first keeps a link of that name from leading the write elsewhere.
             file.Delete();
             SetBinaryFileData(file, *element.data);

@@ -31,6 +31,8 @@ public:
     struct Settings {
         std::string data_folder;  ///< Empty when the cache has to do without files.
         std::string extension;
+        /// The file that keeps the index: a file that is new stays only with that file's next form.
+        std::string owner;
         std::uint32_t type = 0;
         std::uint32_t creator = 0;
         Limits disk;

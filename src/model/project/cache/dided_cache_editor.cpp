@@ -14,6 +14,7 @@
 #include "schema/dided_cache_base/lru_list.h"
 #include "schema/dided_cache_base/name_list.h"
 #include "storage/files/file_utilities.h"
+#include "storage/files/held_draft.h"
 
 using namespace DidedCacheBase;
 
@@ -98,7 +99,9 @@ void DidedCacheEditor::SetDirectory(const FileSpec& folder, const FileSpec& base
     if (!folder.Valid()) QK_X::ThrowDVDErr(StorageErr::kFileNotFound);
     if (!folder.Exists()) folder.CreateDirectory();
     RequireFolder(folder);
-    MakeDataFolder(folder);
+    // The drafts of pictures that a killed run was writing.
+    if (const FileSpec data = MakeDataFolder(folder); data.Valid() && !folder.IsWriteLocked())
+        FileUtilities::RemoveStaleDraftsIn(data, platform::FileKind::Regular);
 
     Storage().folder = folder;
     Storage().base = base;
@@ -185,6 +188,7 @@ CacheStore& DidedCacheEditor::Store() const {
     if (is_new) store = std::make_shared<CacheStore>();
     store->Configure({.data_folder = DataFolderPath(),
                       .extension = GetFileExtension(),
+                      .owner = Storage().base.FullPath(),
                       .type = GetType(),
                       .creator = GetCreator(),
                       .disk = {GetMinDiskSize(), GetMaxDiskSize()},

@@ -1,0 +1,142 @@
+#!/usr/bin/env python3
+"""campaign.py DEDUVA [RUNS]: runs the command, as built under the sanitizers, over damaged inputs.
+
+Each run gets a fresh copy of a small project (a binary project file and its text form, a clip's session, the
+clips), damages one of its files with a flipped bit, a run of noise or a cut, and runs one command over it. A
+run is counted as accepted, a clean refusal (status 1 and one line that names a file), a crash, a sanitizer
+report, a hang, or a refusal that changed files. Prints the counts, and the command lines of what went wrong.
+"""
+
+import concurrent.futures
+import hashlib
+import os
+import random
+import shutil
+import subprocess
+import sys
+import tempfile
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parent.parent
+HANG_SECONDS = 30
+CLIP = ("-f lavfi -i testsrc=s=720x480:r=30000/1001:d=2 -f lavfi -i sine=r=48000:d=2 "
+        "-c:v mpeg2video -b:v 4M -c:a ac3 -b:a 192k -ac 2 -aspect 4:3 -f dvd")
+SANITIZER_MARKS = ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:", "SUMMARY: UndefinedBehavior")
+
+# Which file of the project is damaged, and the command that then runs over it.
+TARGETS = [
+    ("film.zr", "add film.zr b.mpg"),
+    ("film.zr", "build film.zr -o out.iso"),
+    ("text.zr", "add text.zr b.mpg"),
+    ("menus.zr", "add menus.zr b.mpg"),
+    ("a.mpg_ses/a.mpg.ses", "build film.zr -o out.iso"),
+    ("b.mpg", "add fresh.zr b.mpg"),
+]
+
+
+def environment():
+    env = dict(os.environ)
+    suppressions = ROOT / "tests/leak_suppressions.txt"
+    env["ASAN_OPTIONS"] = "detect_leaks=1:abort_on_error=0"
+    env["LSAN_OPTIONS"] = f"suppressions={suppressions}:print_suppressions=0"
+    env["UBSAN_OPTIONS"] = "print_stacktrace=1"
+    return env
+
+
+def run(deduva, folder, arguments, env, timeout=HANG_SECONDS):
+    return subprocess.run([deduva, *arguments.split()], cwd=folder, env=env, capture_output=True, text=True,
+                          errors="replace", timeout=timeout)
+
+
+def make_pristine(deduva, folder, env):
+    for name in ("a.mpg", "b.mpg"):
+        subprocess.run(f"ffmpeg -loglevel error -y {CLIP} {name}", shell=True, cwd=folder, check=True)
+    for arguments in ("add film.zr a.mpg --chapters 1", "add menus.zr a.mpg --chapters 1", "menu menus.zr"):
+        result = run(deduva, folder, arguments, env, timeout=600)
+        if result.returncode != 0:
+            sys.exit(f"campaign: cannot make the project: {arguments}: {result.stderr}")
+    text = run(deduva, folder, "dump film.zr", env, timeout=600)
+    (folder / "text.zr").write_text(text.stdout)
+    # The session of b.mpg, so that adding it is quick; the clip's damage is then read from its own file.
+    run(deduva, folder, "add scratch.zr b.mpg", env, timeout=600)
+    (folder / "scratch.zr").unlink()
+
+
+def damage(data, chance):
+    data = bytearray(data)
+    kind = chance.choice(("flip", "flip", "noise", "cut"))
+    at = chance.randrange(len(data))
+    if kind == "flip":
+        data[at] ^= 1 << chance.randrange(8)
+    elif kind == "noise":
+        for i in range(at, min(len(data), at + chance.randint(1, 16))):
+            data[i] = chance.randrange(256)
+    else:
+        del data[at:]
+    return bytes(data), f"{kind} at {at}"
+
+
+def files_of(folder):
+    sums = {}
+    for path in sorted(folder.rglob("*")):
+        if path.is_file():
+            sums[str(path.relative_to(folder))] = hashlib.md5(path.read_bytes()).hexdigest()
+        else:
+            sums[str(path.relative_to(folder))] = "folder"
+    return sums
+
+
+def one_run(deduva, pristine, number, env):
+    chance = random.Random(number)
+    target, arguments = TARGETS[number % len(TARGETS)]
+    with tempfile.TemporaryDirectory(prefix="campaign-") as work:
+        folder = Path(work) / "p"
+        shutil.copytree(pristine, folder, symlinks=True)
+        damaged, how = damage((folder / target).read_bytes(), chance)
+        (folder / target).write_bytes(damaged)
+        before = files_of(folder)
+        label = f"run {number}: {target} ({how}), deduva {arguments}"
+        try:
+            result = run(deduva, folder, arguments, env)
+        except subprocess.TimeoutExpired:
+            return "hangs", label
+        if any(mark in result.stderr for mark in SANITIZER_MARKS):
+            return "sanitizer reports", label + "\n" + result.stderr[-2000:]
+        if result.returncode < 0 or result.returncode > 2:
+            return "crashes", f"{label}: status {result.returncode}"
+        if result.returncode == 0:
+            return "accepted", label
+        lines = result.stderr.strip().splitlines()
+        if before != files_of(folder):
+            return "files changed", label
+        if len(lines) != 1 or not lines[0].startswith("deduva: /"):
+            return "unclear refusals", f"{label}: {result.stderr.strip()[:300]}"
+        return "clean refusals", label
+
+
+def main():
+    deduva = str(Path(sys.argv[1]).resolve())
+    runs = int(sys.argv[2]) if len(sys.argv) > 2 else 1000
+    jobs = int(os.environ.get("JOBS", "3"))
+    env = environment()
+    with tempfile.TemporaryDirectory(prefix="campaign-") as work:
+        pristine = Path(work) / "pristine"
+        pristine.mkdir()
+        make_pristine(deduva, pristine, env)
+        counts = dict.fromkeys(("accepted", "clean refusals", "unclear refusals", "crashes", "sanitizer reports",
+                                "hangs", "files changed"), 0)
+        findings = []
+        with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
+            for outcome, label in pool.map(lambda n: one_run(deduva, pristine, n, env), range(runs)):
+                counts[outcome] += 1
+                if outcome not in ("accepted", "clean refusals"):
+                    findings.append(f"{outcome}: {label}")
+    print(f"campaign: {runs} runs, " + ", ".join(f"{count} {name}" for name, count in counts.items()))
+    for finding in findings:
+        print("  " + finding)
+    bad = counts["crashes"] + counts["sanitizer reports"] + counts["hangs"] + counts["files changed"]
+    sys.exit(1 if bad else 0)
+
+
+if __name__ == "__main__":
+    main()
