@@ -215,6 +215,8 @@ TEST_F(OldProjectCommandTest, ADamagedIndexIsRefusedForWhatIsWrongWithIt) {
     for (std::size_t at = flipped.size() / 2; at < flipped.size(); ++at) flipped[at] = '\xff';
     const std::vector<Row> rows = {
         {flipped, project, session_file + " either corrupt file"},
+        {binary_session.substr(0, binary_session.size() * 2 / 3), project,
+         session_file + " either corrupt file"},
         {Edited(session, starts, "", starts + " 0, 0,"), project,
          "File is not valid MPEG: pictures out of order"},
         {Edited(session, "HeaderData = \"", "\";", "HeaderData = \"x\";"), project,
