@@ -162,8 +162,7 @@ PluginEncoderMetaFilterSync::~PluginEncoderMetaFilterSync() {
     } catch (...) {
         // A failure of the thread has no one left to be reported to.
     }
-    // Nothing calls the plug-in any more: what it refused or never gave back goes now.
-    for (PluginEncoderPUBitmap* picture : in_flight_) delete picture;
+    // Nothing calls the plug-in any more: what it refused or never gave back goes with `in_flight_`.
 }
 
 void PluginEncoderMetaFilterSync::Prepare() {
@@ -189,9 +188,8 @@ void PluginEncoderMetaFilterSync::Encode() {
     for (;;) {
         queued_.wait(lock, [this] { return ending_ || !queue_.empty(); });
         if (queue_.empty()) return;
-        PluginEncoderPUBitmap* picture = queue_.front();
-        queue_.pop_front();
-        in_flight_.push_back(picture);
+        PluginEncoderPUBitmap* picture = queue_.front().get();
+        in_flight_.splice(in_flight_.end(), queue_, queue_.begin());
         lock.unlock();
         std::exception_ptr failed;
         try {
@@ -241,27 +239,25 @@ void PluginEncoderMetaFilterSync::CloseInput() {
 }
 
 std::int64_t PluginEncoderMetaFilterSync::FeedInput(OpenTickler tickler, std::int64_t count) {
-    Pictures* pictures = picture_input_.GetConnection();
+    Frames* pictures = picture_input_.GetConnection();
     std::int64_t fed = 0;
     if (!pictures || count <= 0) return fed;
     const bool threaded = thread_.joinable();
     while (!pictures->empty()) {
         tickler.Tickle(fed);
         if (tickler.IsCancelled()) break;
-        PluginEncoderPUBitmap* picture = pictures->front();
         if (threaded) {
             std::unique_lock lock(mutex_);
             coded_.wait(lock, [this] { return failure_ || queue_.size() < kQueuedPictures; });
             if (failure_) break;
-            queue_.push_back(picture);
+            queue_.splice(queue_.end(), *pictures, pictures->begin());
             queued_.notify_one();
         } else {
-            const PluginPictureDescriptor& descriptor = picture->MakeDescriptor();
-            in_flight_.push_back(picture);
+            const PluginPictureDescriptor& descriptor = pictures->front()->MakeDescriptor();
+            in_flight_.splice(in_flight_.end(), *pictures, pictures->begin());
             HandInput(descriptor);
+            DeleteReleasedPictures();
         }
-        pictures->pop_front();
-        if (!threaded) DeleteReleasedPictures();
         if (++fed == count) break;
     }
     return fed;
@@ -309,25 +305,19 @@ std::exception_ptr PluginEncoderMetaFilterSync::EndThread(bool drop_queued) {
     if (!thread_.joinable()) return nullptr;
     {
         const std::lock_guard lock(mutex_);
-        if (drop_queued) {
-            for (PluginEncoderPUBitmap* picture : queue_) delete picture;
-            queue_.clear();
-        }
+        if (drop_queued) queue_.clear();
         ending_ = true;
     }
     queued_.notify_all();
     thread_.join();
     // After a failure the pictures behind it never reach the plug-in.
-    for (PluginEncoderPUBitmap* picture : queue_) delete picture;
     queue_.clear();
     return std::exchange(failure_, nullptr);
 }
 
 void PluginEncoderMetaFilterSync::DeleteReleasedPictures() {
-    std::erase_if(in_flight_, [](PluginEncoderPUBitmap* picture) {
-        if (picture->GetAnchor() == 0) return false;
-        delete picture;
-        return true;
+    std::erase_if(in_flight_, [](const std::unique_ptr<PluginEncoderPUBitmap>& picture) {
+        return picture->GetAnchor() != 0;
     });
 }
 

@@ -20,10 +20,10 @@
 #include "decoders/timeline/render_engine.h"
 #include "decoders/timeline/timeline.h"
 #include "decoders/timeline/xml_timeline_reader.h"
+#include "pipes/plugin_encoder_pu_bitmap.h"
 #include "pixmap/win_pixmap.h"
 #include "platform/encoding/picture_scaler.h"
 #include "platform/thread_priority.h"
-#include "transcode/plugin_encoder/plugin_encoder_pu_bitmap.h"
 
 namespace DidedPipes {
 
@@ -552,7 +552,7 @@ std::int64_t DSGrabberFrameReaderFilterSync::Process(OpenTickler tickler, std::i
         changed_.notify_all();
         current_time_ = sample.time;
         output_.GetConnection()->push_back(
-            new PluginEncoderPUBitmap(std::move(sample.picture), frames_delivered_));
+            std::make_unique<PluginEncoderPUBitmap>(std::move(sample.picture), frames_delivered_));
         ++frames_delivered_;
         if (++delivered >= count) break;
     }
