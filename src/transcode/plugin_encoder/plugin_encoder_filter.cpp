@@ -169,9 +169,8 @@ void PluginEncoderMetaFilterSync::Prepare() {
     PluginEncoderFilterSync::Prepare();
     encoded_on_thread_ = on_own_thread_;
     if (!on_own_thread_ || thread_.joinable()) return;
-    ending_ = false;
     failure_ = nullptr;
-    thread_ = std::thread([this] { Encode(); });
+    thread_ = std::jthread([this](std::stop_token stop) { Encode(std::move(stop)); });
 }
 
 std::int64_t PluginEncoderMetaFilterSync::Process(OpenTickler tickler, std::int64_t count) {
@@ -183,11 +182,11 @@ std::int64_t PluginEncoderMetaFilterSync::Process(OpenTickler tickler, std::int6
     return fed;
 }
 
-void PluginEncoderMetaFilterSync::Encode() {
+void PluginEncoderMetaFilterSync::Encode(std::stop_token stop) {
     std::unique_lock lock(mutex_);
     for (;;) {
-        queued_.wait(lock, [this] { return ending_ || !queue_.empty(); });
-        if (queue_.empty()) return;
+        // Asked to stop, it still codes what is queued.
+        if (!queued_.wait(lock, stop, [this] { return !queue_.empty(); })) return;
         PluginEncoderPUBitmap* picture = queue_.front().get();
         in_flight_.splice(in_flight_.end(), queue_, queue_.begin());
         lock.unlock();
@@ -306,9 +305,8 @@ std::exception_ptr PluginEncoderMetaFilterSync::EndThread(bool drop_queued) {
     {
         const std::lock_guard lock(mutex_);
         if (drop_queued) queue_.clear();
-        ending_ = true;
     }
-    queued_.notify_all();
+    thread_.request_stop();
     thread_.join();
     // After a failure the pictures behind it never reach the plug-in.
     queue_.clear();

@@ -5,6 +5,7 @@
 #include <exception>
 #include <mutex>
 #include <span>
+#include <stop_token>
 #include <thread>
 #include <vector>
 
@@ -140,7 +141,8 @@ protected:
 
 private:
     void DeleteReleasedPictures();
-    void Encode();
+    /// The thread's body: codes what is queued until a stop is asked and the queue is empty.
+    void Encode(std::stop_token stop);
     /// Every record and coded byte that the plug-in holds, into `taken_`.
     void TakeOutputs();
     /// What the thread took from the plug-in, moved on to the outputs as far as they have room.
@@ -152,12 +154,11 @@ private:
 
     bool on_own_thread_ = false;
     bool encoded_on_thread_ = false;  ///< Since the last `Prepare`.
-    std::thread thread_;
+    std::jthread thread_;
     std::mutex mutex_;
-    std::condition_variable queued_;  ///< A picture has come, or the thread is to end.
-    std::condition_variable coded_;   ///< A picture has been taken, or the thread has failed or ended.
+    std::condition_variable_any queued_;  ///< A picture has come, or the thread is to end.
+    std::condition_variable coded_;       ///< A picture has been taken, or the thread has failed or ended.
     Frames queue_;
-    bool ending_ = false;
     std::exception_ptr failure_;
     struct Taken {
         std::vector<std::uint8_t> bytes;
