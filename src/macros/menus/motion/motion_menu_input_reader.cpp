@@ -69,23 +69,13 @@ void MotionMenuInputReader::Log(const std::string& stage, const std::string& suf
     CDebugLogFile::WriteLine(stage + " graph: " + name_ + suffix);
 }
 
-void MotionMenuInputReader::SetupCallbacks() {
-    auto* grabber = dynamic_cast<DirectShow::ISampleGrabber*>(grabber_.get());
-    if (!grabber) DirectShow::ThrowGraphError(DirectShow::kPointer);
-    callback_ = std::make_unique<DirectShowUtils::DSGrabberCallBack>();
-    callback_->SetCallback(&OnGrabberCallback, reinterpret_cast<std::intptr_t>(this));
-    ThrowIfFailed(grabber->SetCallback(callback_.get(), DirectShow::ISampleGrabber::CallbackKind::Buffer));
-    ThrowIfFailed(grabber->SetOneShot(false));
-    ThrowIfFailed(grabber->SetBufferSamples(true));
-}
-
 void MotionMenuInputReader::Prepare() {
     if (!graph_) DirectShow::ThrowGraphError(DirectShow::kPointer);
     // A graph prepared again may still be running from the pass before.
     StopGraph();
     ThrowIfFailed(graph_->SetSyncSource(nullptr));
     Log("PREPARE", ": Disabled clock");
-    SetupCallbacks();
+    ListenToGrabber();
     Log("PREPARE", ": Setup Callbacks");
     PrepareScaling();
     Log("PREPARE", ": Prepared scaling");
@@ -115,7 +105,7 @@ void MotionMenuInputReader::MeasureFrameRate() {
         // A source that ends, or keeps stalling, before three pictures come has no rate to measure.
         while (!IsFinished() && restarts_ < kMeasureRestarts) {
             HandleEvents();
-            std::unique_lock lock(lock_);
+            std::unique_lock lock(mutex_);
             if (changed_.wait_for(lock, kEventInterval, [&] { return queue_.size() >= kQueueLength; })) break;
         }
         StopGraph();
@@ -127,9 +117,9 @@ void MotionMenuInputReader::MeasureFrameRate() {
 
     if (source_rate_ == 0.0) {
         rate_mode_ = 0;
-        std::deque<GrabberSample> pictures;
+        std::deque<TimedPicture> pictures;
         {
-            std::lock_guard lock(lock_);
+            std::lock_guard lock(mutex_);
             pictures.swap(queue_);
         }
         changed_.notify_all();
@@ -146,17 +136,15 @@ void MotionMenuInputReader::MeasureFrameRate() {
     SetFinished(false);
 }
 
-void MotionMenuInputReader::OnGrabberCallback(std::intptr_t context, double time, std::uint8_t* buffer,
-                                              std::int32_t length) {
+void MotionMenuInputReader::OnBuffer(double time, const std::uint8_t* buffer, std::int32_t length) {
     std::unique_lock lock(grabber_lock);
-    auto* reader = reinterpret_cast<MotionMenuInputReader*>(context);
-    if (!reader) return;  // nothing to hand the picture to, and nothing may be thrown into the graph's thread
+    // Nothing may be thrown into the graph's thread.
     try {
-        reader->OnGrabberSample(time, buffer, length, lock);
+        OnGrabberSample(time, buffer, length, lock);
     } catch (...) {
-        std::lock_guard state(reader->lock_);
-        if (!reader->failure_) reader->failure_ = std::current_exception();
-        reader->changed_.notify_all();
+        std::lock_guard state(mutex_);
+        if (!failure_) failure_ = std::current_exception();
+        changed_.notify_all();
     }
 }
 
@@ -165,8 +153,8 @@ void MotionMenuInputReader::OnGrabberSample(double time, const std::uint8_t* buf
     const double base = seek_from_edit_start_ ? edit_start_ : source_start_;
     const double length_seconds = edit_end_ - base;
     {
-        std::lock_guard lock(lock_);
-        if (stopping_) {
+        std::lock_guard lock(mutex_);
+        if (RunStopToken().stop_requested()) {
             running_ = false;
             return;
         }
@@ -190,8 +178,9 @@ void MotionMenuInputReader::OnGrabberSample(double time, const std::uint8_t* buf
     while (true) {
         std::uint32_t slot_number = 0;
         {
-            std::lock_guard lock(lock_);
-            if (stopping_ || static_cast<std::int64_t>(output_slot_) > last_slot) return;
+            std::lock_guard lock(mutex_);
+            if (RunStopToken().stop_requested() || static_cast<std::int64_t>(output_slot_) > last_slot)
+                return;
             slot_number = output_slot_;
             const double slot_time = slot_number / capture_rate_;
             if (!seek_from_edit_start_ && elapsed < slot_time) {
@@ -221,20 +210,20 @@ std::unique_ptr<WinGDIPIPixmap> MotionMenuInputReader::ScaledPicture(const std::
 void MotionMenuInputReader::QueueFrame(double time, const std::uint8_t* buffer, std::int32_t length,
                                        std::unique_lock<std::mutex>& grabber) {
     {
-        std::unique_lock lock(lock_);
-        if (queue_.size() >= kQueueLength && !stopping_) {
+        std::unique_lock lock(mutex_);
+        if (queue_.size() >= kQueueLength && !RunStopToken().stop_requested()) {
             // Other readers' callbacks go on while this one waits for the compositor to take a picture.
             grabber.unlock();
             callback_waiting_ = true;
             changed_.notify_all();
-            changed_.wait(lock, [&] { return queue_.size() < kQueueLength || stopping_; });
+            changed_.wait(lock, RunStopToken(), [&] { return queue_.size() < kQueueLength; });
             callback_waiting_ = false;
             changed_.notify_all();
             lock.unlock();
             grabber.lock();
             lock.lock();
         }
-        if (stopping_) {
+        if (RunStopToken().stop_requested()) {
             running_ = false;
             ++output_slot_;
             return;
@@ -242,35 +231,23 @@ void MotionMenuInputReader::QueueFrame(double time, const std::uint8_t* buffer, 
     }
     std::unique_ptr<WinGDIPIPixmap> picture = ScaledPicture(buffer, length);
     {
-        std::lock_guard lock(lock_);
-        if (!stopping_) queue_.push_back({time, std::move(picture)});
+        std::lock_guard lock(mutex_);
+        if (!RunStopToken().stop_requested()) queue_.push_back({time, std::move(picture)});
         ++output_slot_;
     }
     changed_.notify_all();
 }
 
 std::unique_ptr<WinPIPixmap> MotionMenuInputReader::GetCurrentFrame() {
-    std::unique_ptr<WinPIPixmap> picture;
-    {
-        std::lock_guard lock(lock_);
-        if (queue_.empty()) return nullptr;
-        picture = std::move(queue_.front().picture);
-        queue_.pop_front();
-    }
-    changed_.notify_all();
-    last_activity_ = ULLMicroseconds();
+    std::unique_ptr<WinPIPixmap> picture = GrabberFrameSource::GetCurrentFrame();
+    if (picture) last_activity_ = ULLMicroseconds();
     return picture;
-}
-
-std::int32_t MotionMenuInputReader::GetFramesPending() {
-    std::lock_guard lock(lock_);
-    return static_cast<std::int32_t>(queue_.size());
 }
 
 bool MotionMenuInputReader::WaitForFrame() {
     while (true) {
         HandleEvents();
-        std::unique_lock lock(lock_);
+        std::unique_lock lock(mutex_);
         if (!queue_.empty()) return true;
         if (IsFinished()) return false;
         changed_.wait_for(lock, kEventInterval,
@@ -281,7 +258,7 @@ bool MotionMenuInputReader::WaitForFrame() {
 void MotionMenuInputReader::HandleEvents() {
     if (!graph_) return;
     {
-        std::lock_guard lock(lock_);
+        std::lock_guard lock(mutex_);
         if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
     }
     ProcessGraphEvents();
@@ -296,7 +273,7 @@ void MotionMenuInputReader::HandleEvents() {
 void MotionMenuInputReader::ProcessGraphEvents() {
     bool end = false;
     {
-        std::lock_guard lock(lock_);
+        std::lock_guard lock(mutex_);
         end = std::exchange(end_reached_, false);
     }
     if (end) OnEndOfSource(nullptr);
@@ -352,7 +329,7 @@ void MotionMenuInputReader::GetQueueState() {
     std::size_t pending = 0;
     bool running = false;
     {
-        std::lock_guard lock(lock_);
+        std::lock_guard lock(mutex_);
         pending = queue_.size();
         running = running_;
     }
@@ -378,7 +355,7 @@ void MotionMenuInputReader::ChangeGraphState(bool run) {
         while (graph_->GetState(kStateTimeoutMilliseconds, state) != DirectShow::kOk && state != wanted) {
         }
     }
-    std::lock_guard lock(lock_);
+    std::lock_guard lock(mutex_);
     running_ = run;
 }
 
@@ -386,13 +363,13 @@ void MotionMenuInputReader::PauseSource() {
     paused_by_suspend_ = false;
     bool running = false;
     {
-        std::lock_guard lock(lock_);
+        std::lock_guard lock(mutex_);
         running = running_;
     }
     if (!running || !graph_) return;
     ThrowIfFailed(graph_->Pause());
     {
-        std::lock_guard lock(lock_);
+        std::lock_guard lock(mutex_);
         running_ = false;
     }
     paused_by_suspend_ = true;
@@ -403,7 +380,7 @@ void MotionMenuInputReader::ResumeSource() {
     if (!paused_by_suspend_ || !graph_) return;
     ThrowIfFailed(graph_->Run());
     {
-        std::lock_guard lock(lock_);
+        std::lock_guard lock(mutex_);
         running_ = true;
     }
     last_activity_ = ULLMicroseconds();
@@ -426,7 +403,7 @@ void MotionMenuInputReader::SeekToEditRange() {
             RunGraph();
         }
     }
-    std::lock_guard lock(lock_);
+    std::lock_guard lock(mutex_);
     output_slot_ = 0;
 }
 
@@ -434,14 +411,14 @@ void MotionMenuInputReader::StopGraph() {
     if (!graph_) return;
     {
         // A callback that waits for room, even in a paused graph, is let go so that the graph can stop.
-        std::unique_lock lock(lock_);
-        stopping_ = true;
+        std::unique_lock lock(mutex_);
+        RequestRunStop();
         changed_.notify_all();
         changed_.wait(lock, [&] { return !callback_waiting_; });
     }
     graph_->Stop();
-    std::lock_guard lock(lock_);
-    stopping_ = false;
+    std::lock_guard lock(mutex_);
+    StartNewRun();
     running_ = false;
 }
 
@@ -457,7 +434,7 @@ void MotionMenuInputReader::RestartGraph() {
 
 void MotionMenuInputReader::ClearQueue() {
     {
-        std::lock_guard lock(lock_);
+        std::lock_guard lock(mutex_);
         queue_.clear();
         output_slot_ = 0;
     }
