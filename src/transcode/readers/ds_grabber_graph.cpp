@@ -25,9 +25,6 @@ using DirectShow::ThrowIfFailed;
 
 namespace {
 
-constexpr std::int32_t kVideoFormatMissing = static_cast<std::int32_t>(0x8004025F);
-constexpr std::int32_t kVideoPinMissing = static_cast<std::int32_t>(0x8004025D);
-
 /// The first connected output, depth first from `filter`, whose connection carries video.
 Pin* FindVideoOutput(DirectShow::Filter& filter) {
     for (Pin* pin : filter.Pins()) {

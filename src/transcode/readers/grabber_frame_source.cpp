@@ -20,8 +20,6 @@ using DirectShow::ThrowIfFailed;
 
 namespace {
 
-constexpr std::int32_t kVideoFormatMissing = static_cast<std::int32_t>(0x8004025F);
-
 DirectShow::ISampleGrabber& GrabberOf(const std::shared_ptr<DirectShow::Filter>& filter) {
     auto* grabber = dynamic_cast<DirectShow::ISampleGrabber*>(filter.get());
     if (!grabber) DirectShow::ThrowGraphError(DirectShow::kPointer);

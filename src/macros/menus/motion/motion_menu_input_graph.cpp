@@ -24,8 +24,6 @@ using DirectShow::ThrowIfFailed;
 
 namespace {
 
-constexpr std::int32_t kVideoFormatMissing = static_cast<std::int32_t>(0x8004025F);
-
 /// The video type that reaches `filter` or flows out of it, searched downstream.
 bool FindConnectedVideoType(DirectShow::Filter& filter, MediaType& type, int depth = 0) {
     if (depth > 32) return false;
