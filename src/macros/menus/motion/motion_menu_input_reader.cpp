@@ -152,8 +152,10 @@ void MotionMenuInputReader::OnGrabberSample(double time, const std::uint8_t* buf
                                             std::unique_lock<std::mutex>& grabber) {
     const double base = seek_from_edit_start_ ? edit_start_ : source_start_;
     const double length_seconds = edit_end_ - base;
+    double loop_offset = 0;
     {
         std::lock_guard lock(mutex_);
+        loop_offset = static_cast<double>(GetCounter()) * length_seconds;
         if (RunStopToken().stop_requested()) {
             running_ = false;
             return;
@@ -164,7 +166,6 @@ void MotionMenuInputReader::OnGrabberSample(double time, const std::uint8_t* buf
             return;
         }
     }
-    const double loop_offset = static_cast<double>(GetCounter()) * length_seconds;
     if (rate_mode_ == 0) {
         if (!seek_from_edit_start_ && time < edit_start_) return;
         QueueFrame(loop_offset + time, buffer, length, grabber);
@@ -301,8 +302,7 @@ void MotionMenuInputReader::OnEndOfSource(const DirectShow::Filter* filter) {
 
 void MotionMenuInputReader::LoopOrStop(const DirectShow::Filter* filter) {
     if (!filter) {
-        SeekToEditRange();
-        IncrementCounter();
+        StartNextLoop();
         return;
     }
     platform::WriteDiagnostic("Filter Complete: " + unicode::ConvertWideToByte(filter->Name()) + "\n");
@@ -319,9 +319,16 @@ void MotionMenuInputReader::LoopOrStop(const DirectShow::Filter* filter) {
     if (output) {
         StopGraph();
     } else {
-        SeekToEditRange();
+        StartNextLoop();
+    }
+}
+
+void MotionMenuInputReader::StartNextLoop() {
+    {
+        std::lock_guard lock(mutex_);
         IncrementCounter();
     }
+    SeekToEditRange();
 }
 
 void MotionMenuInputReader::GetQueueState() {
@@ -388,6 +395,12 @@ void MotionMenuInputReader::ResumeSource() {
 
 void MotionMenuInputReader::SeekToEditRange() {
     if (!graph_) DirectShow::ThrowGraphError(DirectShow::kPointer);
+    {
+        // A running graph may bring the first pictures from the new position before the seek returns: they
+        // take the first slots, and would take them again were the slots started over only after it.
+        std::lock_guard lock(mutex_);
+        output_slot_ = 0;
+    }
     platform::WriteDiagnostic("Start/Stop times: " + name_ + " : " + Text(edit_start_) + " // " +
                               Text(edit_end_) + "\n");
     if (windows_media_) {
@@ -403,8 +416,6 @@ void MotionMenuInputReader::SeekToEditRange() {
             RunGraph();
         }
     }
-    std::lock_guard lock(mutex_);
-    output_slot_ = 0;
 }
 
 void MotionMenuInputReader::StopGraph() {

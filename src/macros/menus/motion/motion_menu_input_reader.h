@@ -96,6 +96,9 @@ private:
     /// `filter` is the renderer whose completion ended the source, or null when the reader saw the end.
     void OnEndOfSource(const DirectShow::Filter* filter);
     void LoopOrStop(const DirectShow::Filter* filter);
+    /// Counts the loop, then seeks back to the edit start, so that the pictures from there are the next
+    /// loop's.
+    void StartNextLoop();
     void SeekToEditRange();
     void StopGraph();
     void RunGraph();
