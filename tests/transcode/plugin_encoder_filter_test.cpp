@@ -132,6 +132,17 @@ TEST_F(PluginMPVFilterTest, AFailureOnItsThreadIsThrownOnTheHostsAndTheUnitIsFre
     EXPECT_TRUE(UnitIsFree());
 }
 
+TEST_F(PluginMPVFilterTest, APictureRefusedOnTheHostsThreadIsTheFiltersAndTheOnesBehindItStayTheCallers) {
+    filter.SetEncodingThread(false);
+    filter.Prepare();
+    for (std::uint32_t frame = 0; frame < 3; ++frame)
+        pictures.push_back(MakePicture(frame, frame == 1 ? 352 : 720));
+    EXPECT_QK_X(filter.Process({}, 3), mpeg_video_plugin::kValueRefused);
+    // The refused picture left the list once the plug-in had it, so that it has one owner.
+    ASSERT_EQ(pictures.size(), 1u);
+    EXPECT_EQ(pictures.front()->GetFrameNumber(), 2u);
+}
+
 TEST_F(PluginMPVFilterTest, StoppingItsThreadDropsThePicturesQueuedAndLeavesAWholeStream) {
     filter.SetEncodingThread(true);
     filter.Prepare();
