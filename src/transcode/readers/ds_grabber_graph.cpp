@@ -100,12 +100,7 @@ void DSGrabberFrameReaderFilterSync::Setup() {
     edit_start_ = 0;
     measured_rate_ = 0;
 
-    std::int32_t width = 0, height = 0;
-    std::uint16_t bits = 0;
-    DirectShowUtils::GetVideoDimensions(video, width, height, bits);
-    source_width_ = output_width_ = width;
-    source_height_ = output_height_ = std::abs(height);
-    reader_name_ = "DirectShowFilterGrabber";
+    TakeSourceFormat(video);
 }
 
 bool DSGrabberFrameReaderFilterSync::IsDVSource() const {

@@ -51,6 +51,15 @@ std::shared_ptr<DirectShow::Filter> GrabberFrameSource::InsertGrabber(DirectShow
     return null_renderer;
 }
 
+void GrabberFrameSource::TakeSourceFormat(const DirectShow::MediaType& video) {
+    std::int32_t width = 0, height = 0;
+    std::uint16_t bits = 0;
+    DirectShowUtils::GetVideoDimensions(video, width, height, bits);
+    source_width_ = output_width_ = width;
+    source_height_ = output_height_ = std::abs(height);
+    reader_name_ = "DirectShowFilterGrabber";
+}
+
 void GrabberFrameSource::ListenToGrabber() {
     DirectShow::ISampleGrabber& grabber = GrabberOf(grabber_);
     callback_ = std::make_unique<DirectShowUtils::DSGrabberCallBack>();

@@ -16,6 +16,7 @@ namespace DirectShow {
 class Filter;
 class FilterGraph;
 class Pin;
+struct MediaType;
 }  // namespace DirectShow
 
 namespace DirectShowUtils {
@@ -70,6 +71,9 @@ protected:
     /// Puts a sample grabber of `depth` bits where the video renderer was, fed by `video_feed`. Gives the
     /// null renderer that it adds for the grabber to feed.
     std::shared_ptr<DirectShow::Filter> InsertGrabber(DirectShow::Pin& video_feed, int depth);
+    /// Takes the source's picture size from the type of its video, makes it the output size too, and names
+    /// the reader as one of the graph's grabber.
+    void TakeSourceFormat(const DirectShow::MediaType& video);
     /// Makes the grabber hand every buffer, as it passes, to `OnBuffer`. Throws when there is no grabber.
     void ListenToGrabber();
     /// The layout of the grabber's buffers, as its connection gives it. Throws when it has none.

@@ -178,12 +178,7 @@ void MotionMenuInputReader::ConfigureGraph() {
             !FindConnectedVideoType(*file_source, type))
             DirectShow::ThrowGraphError(kVideoFormatMissing);
     }
-    std::int32_t width = 0, height = 0;
-    std::uint16_t bits = 0;
-    DirectShowUtils::GetVideoDimensions(type, width, height, bits);
-    source_width_ = output_width_ = width;
-    source_height_ = output_height_ = std::abs(height);
-    reader_name_ = "DirectShowFilterGrabber";
+    TakeSourceFormat(type);
 }
 
 void MotionMenuInputReader::Shutdown() {
