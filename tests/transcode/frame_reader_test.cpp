@@ -11,11 +11,11 @@
 #include "decoders/filters/engine_filters.h"
 #include "decoders/filters/media_layer_filters.h"
 #include "decoders/graph/filter_catalog.h"
+#include "pipes/plugin_encoder_pu_bitmap.h"
 #include "pixmap/win_pixmap.h"
 #include "support/errors.h"
 #include "support/marked_media.h"
 #include "support/media.h"
-#include "transcode/plugin_encoder/plugin_encoder_pu_bitmap.h"
 #include "transcode/readers/ds_grabber_frame_reader.h"
 
 namespace test {
@@ -118,11 +118,7 @@ protected:
         reader.GetOutput().SetConnection(&frames_);
         reader.Prepare();
     }
-    void TearDown() override {
-        for (PluginEncoderPUBitmap* frame : frames_) delete frame;
-    }
-
-    std::list<PluginEncoderPUBitmap*> frames_;
+    DidedPipes::Frames frames_;
 };
 
 TEST_F(DSFrameReader, RepeatsPicturesOfASlowerSourceAndKeepsThemUpright) {
@@ -150,7 +146,7 @@ TEST_F(DSFrameReader, RepeatsPicturesOfASlowerSourceAndKeepsThemUpright) {
 
     EXPECT_NEAR(static_cast<double>(total), reader.GetFramesInEdit(), 1);
     std::uint32_t number = 0;
-    for (PluginEncoderPUBitmap* frame : frames_) {
+    for (const auto& frame : frames_) {
         ASSERT_EQ(frame->GetFrameNumber(), number++);
         ASSERT_EQ(frame->GetCount(), 1u);
     }
@@ -228,7 +224,7 @@ TEST_F(DSFrameReader, TakesEachPictureAtItsOwnTime) {
         reader.Finish();
 
         std::vector<int> shown;
-        for (PluginEncoderPUBitmap* frame : frames_) {
+        for (const auto& frame : frames_) {
             const WinPIPixmap& picture = *frame->GetPicture();
             shown.push_back(MarkedNumber([&](double x, double y) {
                 return picture
@@ -236,7 +232,6 @@ TEST_F(DSFrameReader, TakesEachPictureAtItsOwnTime) {
                             static_cast<std::int32_t>(x * picture.GetWidth()))
                     .green;
             }));
-            delete frame;
         }
         frames_.clear();
         EXPECT_NEAR(static_cast<double>(shown.size()), static_cast<double>(c.frames), 1);

@@ -2,9 +2,9 @@
 
 #include <gmock/gmock.h>
 
+#include "pipes/plugin_encoder_pu_bitmap.h"
 #include "pixmap/win_pixmap.h"
 #include "support/errors.h"
-#include "transcode/plugin_encoder/plugin_encoder_pu_bitmap.h"
 
 namespace {
 
@@ -15,13 +15,14 @@ constexpr PixelColor kGrey{128, 128, 128};
 constexpr PixelColor kBlack{0, 0, 0};
 
 /// A grey picture with a red top-left pixel.
-PluginEncoderPUBitmap* MakeFrame(std::int32_t width, std::int32_t height, std::uint32_t number) {
+std::unique_ptr<PluginEncoderPUBitmap> MakeFrame(std::int32_t width, std::int32_t height,
+                                                 std::uint32_t number) {
     auto picture = std::make_unique<WinPIPixmap>(width, height, 24);
     for (std::int32_t row = 0; row < height; ++row) {
         for (std::int32_t column = 0; column < width; ++column) picture->SetRGB(row, column, kGrey);
     }
     picture->SetRGB(0, 0, kRed);
-    return new PluginEncoderPUBitmap(std::move(picture), number, 2);
+    return std::make_unique<PluginEncoderPUBitmap>(std::move(picture), number, 2);
 }
 
 TEST(MatterFilter, CentresASmallerPictureBetweenBands) {
@@ -57,20 +58,14 @@ TEST(MatterFilter, CentresASmallerPictureBetweenBands) {
 
 class MatterFilterFrames : public testing::Test {
 protected:
-    ~MatterFilterFrames() override {
-        for (auto* list : {&input, &output}) {
-            for (PluginEncoderPUBitmap* frame : *list) delete frame;
-        }
-    }
-
     void Connect(MatterFilter& filter) {
         filter.GetInput().SetConnection(&input);
         filter.GetOutput().SetConnection(&output);
         filter.Prepare();
     }
 
-    MatterFilter::Frames input;
-    MatterFilter::Frames output;
+    DidedPipes::Frames input;
+    DidedPipes::Frames output;
 };
 
 TEST_F(MatterFilterFrames, LetterboxesEachFrameAndKeepsItUpright) {
@@ -98,14 +93,14 @@ TEST_F(MatterFilterFrames, LetterboxesEachFrameAndKeepsItUpright) {
 TEST_F(MatterFilterFrames, PassesFullFramesAndKeepsAFrameWithoutAPicture) {
     MatterFilter same(480, 720, 480, 720, 24);
     Connect(same);
-    PluginEncoderPUBitmap* frame = MakeFrame(720, 480, 1);
-    input.push_back(frame);
+    input.push_back(MakeFrame(720, 480, 1));
+    const PluginEncoderPUBitmap* const frame = input.front().get();
     EXPECT_EQ(same.Process({}, 1), 1);
-    EXPECT_EQ(output.front(), frame);
+    EXPECT_EQ(output.front().get(), frame);
 
     MatterFilter smaller(360, 720, 480, 720, 24);
     Connect(smaller);
-    input.push_back(new PluginEncoderPUBitmap(nullptr, 2));
+    input.push_back(std::make_unique<PluginEncoderPUBitmap>(nullptr, 2));
     const test::CapturedDiagnostics silence;
     EXPECT_QK_X(smaller.Process({}, 1), QK_X::kAssertionCode);
     EXPECT_EQ(input.size(), 1u);

@@ -17,16 +17,16 @@
 namespace {
 
 using DidedPipes::PluginEncoderFilter;
-using Pictures = DidedPipes::PluginEncoderMetaFilterSync::Pictures;
 using Headers = DidedPipes::PluginEncoderFilterSync::Headers;
 
 /// A picture of moving bars, bottom row first as a DIB stores it.
-PluginEncoderPUBitmap* MakePicture(std::uint32_t frame, int width = 720) {
+std::unique_ptr<PluginEncoderPUBitmap> MakePicture(std::uint32_t frame, int width = 720) {
     constexpr int kHeight = 480;
     std::vector<std::uint8_t> bits(static_cast<std::size_t>(width) * kHeight * 3);
     for (std::size_t i = 0; i < bits.size(); ++i)
         bits[i] = static_cast<std::uint8_t>((i / 3 + frame * 8) / 16 * 40);
-    return new PluginEncoderPUBitmap(std::make_unique<WinPIPixmap>(width, kHeight, 24, bits), frame);
+    return std::make_unique<PluginEncoderPUBitmap>(std::make_unique<WinPIPixmap>(width, kHeight, 24, bits),
+                                                   frame);
 }
 
 /// What tells one coded picture's record from another's.
@@ -47,10 +47,6 @@ protected:
         filter.GetHeaderOutput().SetConnection(&headers);
         filter.GetOutput().SetConnection(&output);
     }
-    ~PluginMPVFilterTest() override {
-        for (PluginEncoderPUBitmap* picture : pictures) delete picture;
-    }
-
     /// Codes 30 moving pictures, on the filter's own thread or on this one, handing in 7 at a time.
     std::vector<std::uint8_t> CodePictures(bool on_own_thread) {
         filter.SetEncodingThread(on_own_thread);
@@ -74,7 +70,7 @@ protected:
     test::CapturedDiagnostics diagnostics;
     test::TempDir folder;
     PluginMPVFilterSimple filter;
-    Pictures pictures;
+    DidedPipes::Frames pictures;
     Headers headers;
     ring_rt_stream output{16 << 20};
 };
@@ -134,6 +130,17 @@ TEST_F(PluginMPVFilterTest, AFailureOnItsThreadIsThrownOnTheHostsAndTheUnitIsFre
     }
     EXPECT_QK_X(filter.Finish(), mpeg_video_plugin::kValueRefused);
     EXPECT_TRUE(UnitIsFree());
+}
+
+TEST_F(PluginMPVFilterTest, APictureRefusedOnTheHostsThreadIsTheFiltersAndTheOnesBehindItStayTheCallers) {
+    filter.SetEncodingThread(false);
+    filter.Prepare();
+    for (std::uint32_t frame = 0; frame < 3; ++frame)
+        pictures.push_back(MakePicture(frame, frame == 1 ? 352 : 720));
+    EXPECT_QK_X(filter.Process({}, 3), mpeg_video_plugin::kValueRefused);
+    // The refused picture left the list once the plug-in had it, so that it has one owner.
+    ASSERT_EQ(pictures.size(), 1u);
+    EXPECT_EQ(pictures.front()->GetFrameNumber(), 2u);
 }
 
 TEST_F(PluginMPVFilterTest, StoppingItsThreadDropsThePicturesQueuedAndLeavesAWholeStream) {

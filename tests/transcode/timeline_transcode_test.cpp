@@ -12,6 +12,7 @@
 #include "decoders/filters/media_layer_filters.h"
 #include "decoders/graph/filter_catalog.h"
 #include "decoders/graph/status.h"
+#include "pipes/plugin_encoder_pu_bitmap.h"
 #include "pixmap/win_pixmap.h"
 #include "storage/files/file_spec.h"
 #include "support/errors.h"
@@ -22,7 +23,6 @@
 #include "transcode/encoder_client/vidurer_preset.h"
 #include "transcode/encoder_filters/vidurer_encoder_filters.h"
 #include "transcode/encoder_fixtures.h"
-#include "transcode/plugin_encoder/plugin_encoder_pu_bitmap.h"
 #include "transcode/readers/ds_grabber_frame_reader.h"
 #include "transcode/video_job/video_transcode_job.h"
 
@@ -37,12 +37,8 @@ protected:
         DirectShow::RegisterEngineFilters(DirectShow::FilterCatalog::Instance());
         DirectShow::RegisterMediaLayerFilters(DirectShow::FilterCatalog::Instance());
     }
-    void TearDown() override {
-        for (PluginEncoderPUBitmap* frame : frames_) delete frame;
-    }
-
     TempDir folder_;
-    std::list<PluginEncoderPUBitmap*> frames_;
+    DidedPipes::Frames frames_;
 };
 
 /// The largest difference of a channel between the frame's picture and ffmpeg's BGRA rows of a medium.
@@ -81,7 +77,7 @@ TEST_F(TimelineTranscode, ReadsTheFramesOfATimeline) {
     ASSERT_EQ(frames_.size(), 75u);
 
     std::vector<const WinPIPixmap*> pictures;
-    for (const PluginEncoderPUBitmap* frame : frames_) pictures.push_back(frame->GetPicture());
+    for (const auto& frame : frames_) pictures.push_back(frame->GetPicture());
     EXPECT_LE(LargestDifference(*pictures[12], FfmpegPicture(MovingPictures(), 12)), 1);
     EXPECT_LE(LargestDifference(*pictures[37], FfmpegPicture(CountingPictures(), 24)), 1);
     const PixelColor gap = pictures[55]->GetRGB(pictures[55]->RowOfLine(120), 160);

@@ -1,5 +1,6 @@
 #include "core/os/dided_thread.h"
 
+#include <chrono>
 #include <system_error>
 
 #include "core/errors/qk_x.h"
@@ -7,7 +8,7 @@
 
 DidedThread::DidedThread() {
     try {
-        thread_ = std::thread(&DidedThread::Main, this);
+        thread_ = std::jthread([this](std::stop_token stop) { Main(std::move(stop)); });
     } catch (const std::system_error& error) {
         QK_X::ThrowOSErr(error.code().value());
     }
@@ -15,12 +16,13 @@ DidedThread::DidedThread() {
 
 DidedThread::~DidedThread() { StopAndJoin(); }
 
-void DidedThread::Resume() { Set(gate_open_, true); }
+void DidedThread::Resume() { SetGate(true); }
 
-void DidedThread::Suspend() { Set(gate_open_, false); }
+void DidedThread::Suspend() { SetGate(false); }
 
 void DidedThread::RequestStop() {
-    Set(stop_requested_, true);
+    // The gate and `WaitForStop` wait on the token, and wake by it.
+    thread_.request_stop();
     Wake();
 }
 
@@ -30,32 +32,29 @@ void DidedThread::StopAndJoin() {
     thread_.join();
 }
 
-bool DidedThread::StopRequested() const {
-    const std::scoped_lock lock(mutex_);
-    return stop_requested_;
-}
+bool DidedThread::StopRequested() const { return thread_.get_stop_token().stop_requested(); }
 
 bool DidedThread::WaitForStop(std::uint32_t milliseconds) {
+    const std::stop_token stop = thread_.get_stop_token();
     std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, std::chrono::milliseconds(milliseconds),
-                             [this] { return stop_requested_; });
+    return changed_.wait_for(lock, stop, std::chrono::milliseconds(milliseconds),
+                             [&stop] { return stop.stop_requested(); });
 }
 
-void DidedThread::Set(bool& flag, bool value) {
+void DidedThread::SetGate(bool open) {
     const std::scoped_lock lock(mutex_);
-    flag = value;
+    gate_open_ = open;
     changed_.notify_all();
 }
 
-bool DidedThread::WaitAtGate() {
+bool DidedThread::WaitAtGate(std::stop_token stop) {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return gate_open_ || stop_requested_; });
-    return gate_open_;
+    return changed_.wait(lock, stop, [this] { return gate_open_; });
 }
 
-void DidedThread::Main() {
+void DidedThread::Main(std::stop_token stop) {
     try {
-        if (WaitAtGate()) Run();
+        if (WaitAtGate(std::move(stop))) Run();
     } catch (const std::exception& error) {
         DebugPrintf("A thread ended with an exception: %s\n", error.what());
     } catch (...) {

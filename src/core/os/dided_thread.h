@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <stop_token>
 #include <thread>
 
 /// A worker on a thread of its own, which waits at a gate until `Resume` and then calls `Run`.
@@ -31,7 +32,8 @@ public:
     void Resume();
     void Suspend();
 
-    /// Asks `Run` to return, and calls `Wake`. A thread held at the gate ends without running.
+    /// Asks `Run` to return, through the thread's stop token, and calls `Wake`. A thread held at the gate
+    /// ends without running.
     void RequestStop();
 
     /// `RequestStop`, then waits for the thread to end. For the owner's thread; it may be called again.
@@ -54,16 +56,15 @@ protected:
     bool WaitForStop(std::uint32_t milliseconds);
 
 private:
-    void Set(bool& flag, bool value);
-    bool WaitAtGate();
-    void Main();
+    void SetGate(bool open);
+    bool WaitAtGate(std::stop_token stop);
+    void Main(std::stop_token stop);
 
     BaseThreadPriority priority_ = BaseThreadPriority::Normal;
     mutable std::mutex mutex_;
-    std::condition_variable changed_;
+    std::condition_variable_any changed_;  ///< Also woken by a request to stop.
     bool gate_open_ = false;
-    bool stop_requested_ = false;
-    std::thread thread_;
+    std::jthread thread_;
 };
 
 using BaseThread = DidedThread;

@@ -96,8 +96,7 @@ private:
     const MediaType type_;
 };
 
-DemuxingFilter::DemuxingFilter(const Guid& class_id)
-    : StreamingFilter(class_id), time_format_(TimeFormats::kMediaTime) {}
+DemuxingFilter::DemuxingFilter(const Guid& class_id) : SeekingSource(class_id, Positioning::AnyKind) {}
 
 DemuxingFilter::~DemuxingFilter() {
     StopStreaming();
@@ -128,10 +127,7 @@ Status DemuxingFilter::OpenMedium(std::shared_ptr<platform::media::MediaInput> i
     }
     input_ = std::move(input);
     demuxer_ = std::move(opened.demuxer);
-    const std::lock_guard lock(mutex_);
-    time_format_ = TimeFormats::kMediaTime;
-    start_ = 0;
-    stop_ = -1;
+    ResetPositions();
     return kOk;
 }
 
@@ -147,8 +143,8 @@ bool DemuxingFilter::HasMedium() const { return demuxer_ != nullptr; }
 std::int32_t DemuxingFilter::ReadFailureEvent() const { return EventCodes::kStreamErrorStopped; }
 
 DemuxingFilter::Segment DemuxingFilter::CurrentSegment() const {
-    const std::lock_guard lock(mutex_);
-    return {time_format_ == TimeFormats::kByte, start_, stop_};
+    const Positions positions = CurrentPositions();
+    return {positions.format == TimeFormats::kByte, positions.start, positions.stop};
 }
 
 void DemuxingFilter::Position(const Segment& segment) {
@@ -253,17 +249,7 @@ std::int64_t DemuxingFilter::DurationIn(const Guid& format) const {
     return FromMediaTime(SampleTime(demuxer_->Container().duration), format);
 }
 
-Status DemuxingFilter::GetCapabilities(std::uint32_t& capabilities) {
-    capabilities = demuxer_ ? kAllCapabilities : 0;
-    return kOk;
-}
-
-Status DemuxingFilter::CheckCapabilities(std::uint32_t& capabilities) {
-    const std::uint32_t asked = capabilities;
-    capabilities &= demuxer_ ? kAllCapabilities : 0;
-    if (capabilities == asked) return kOk;
-    return capabilities != 0 ? kFalse : kFail;
-}
+std::uint32_t DemuxingFilter::Capabilities() const { return demuxer_ ? kAllCapabilities : 0; }
 
 Status DemuxingFilter::IsFormatSupported(const Guid& format) {
     if (format == TimeFormats::kMediaTime) return kOk;
@@ -271,98 +257,5 @@ Status DemuxingFilter::IsFormatSupported(const Guid& format) {
     if (format == TimeFormats::kByte) return demuxer_ && demuxer_->SeeksByByte() ? kOk : kFalse;
     return kFalse;
 }
-
-Status DemuxingFilter::GetTimeFormat(Guid& format) {
-    const std::lock_guard lock(mutex_);
-    format = time_format_;
-    return kOk;
-}
-
-Status DemuxingFilter::SetTimeFormat(const Guid& format) {
-    if (GetState() != FilterState::Stopped) return kWrongState;
-    const Guid chosen = format.IsNull() ? TimeFormats::kMediaTime : format;
-    if (IsFormatSupported(chosen) != kOk) return kInvalidArgument;
-    const std::lock_guard lock(mutex_);
-    if (chosen == time_format_) return kOk;
-    // The positions keep their place in the medium: bytes cannot be told in time, so they start over.
-    if (chosen == TimeFormats::kByte || time_format_ == TimeFormats::kByte) {
-        start_ = 0;
-        stop_ = -1;
-    }
-    time_format_ = chosen;
-    return kOk;
-}
-
-Status DemuxingFilter::GetDuration(std::int64_t& duration) {
-    if (!demuxer_) return kUnexpected;
-    const std::lock_guard lock(mutex_);
-    duration = DurationIn(time_format_);
-    return kOk;
-}
-
-Status DemuxingFilter::GetStopPosition(std::int64_t& stop) {
-    if (!demuxer_) return kUnexpected;
-    const std::lock_guard lock(mutex_);
-    stop = stop_ >= 0 ? FromMediaTime(stop_, time_format_) : DurationIn(time_format_);
-    return kOk;
-}
-
-Status DemuxingFilter::GetCurrentPosition(std::int64_t& current) {
-    if (!demuxer_) return kUnexpected;
-    const std::lock_guard lock(mutex_);
-    current = FromMediaTime(start_, time_format_);
-    return kOk;
-}
-
-Status DemuxingFilter::ConvertTimeFormat(std::int64_t& target, const Guid& target_format, std::int64_t source,
-                                         const Guid& source_format) {
-    Guid from;
-    Guid to;
-    {
-        const std::lock_guard lock(mutex_);
-        from = source_format.IsNull() ? time_format_ : source_format;
-        to = target_format.IsNull() ? time_format_ : target_format;
-    }
-    if (IsFormatSupported(from) != kOk || IsFormatSupported(to) != kOk) return kInvalidArgument;
-    if (from == to) {
-        target = source;
-        return kOk;
-    }
-    if (from == TimeFormats::kByte || to == TimeFormats::kByte) return kNotImplemented;
-    target = FromMediaTime(ToMediaTime(source, from), to);
-    return kOk;
-}
-
-Status DemuxingFilter::SetPositions(std::int64_t* current, std::uint32_t current_flags, std::int64_t* stop,
-                                    std::uint32_t stop_flags) {
-    if (!demuxer_) return kUnexpected;
-    const std::lock_guard lock(mutex_);
-    const auto place = [&](std::int64_t* value, std::uint32_t flags, std::int64_t& position,
-                           std::int64_t base) {
-        const std::uint32_t how = flags & kPositioningBitsMask;
-        if (value == nullptr || how == kNoPositioning) return kOk;
-        const std::int64_t given = ToMediaTime(*value, time_format_);
-        std::int64_t placed = given;
-        if (how == kRelativePositioning) placed = (position < 0 ? SampleTime(0) : position) + given;
-        if (how == kIncrementalPositioning) placed = base + given;
-        if (placed < 0) return kInvalidArgument;
-        position = placed;
-        return kOk;
-    };
-    std::int64_t start = start_;
-    std::int64_t end = stop_;
-    if (const Status placed = place(current, current_flags, start, start_); Failed(placed)) return placed;
-    if (const Status placed = place(stop, stop_flags, end, start); Failed(placed)) return placed;
-    start_ = start;
-    stop_ = end;
-    return kOk;
-}
-
-Status DemuxingFilter::GetRate(double& rate) {
-    rate = 1.0;
-    return kOk;
-}
-
-Status DemuxingFilter::SetRate(double rate) { return rate == 1.0 ? kOk : kNotImplemented; }
 
 }  // namespace DirectShow

@@ -1,11 +1,10 @@
 #pragma once
 
 #include <memory>
-#include <mutex>
 #include <vector>
 
 #include "decoders/graph/media_control.h"
-#include "decoders/graph/streaming_filter.h"
+#include "decoders/graph/seeking_source.h"
 
 namespace platform::media {
 class Demuxer;
@@ -24,25 +23,11 @@ namespace DirectShow {
 /// stream, or, in MPEG program, system and elementary streams, bytes. Each run starts at the key frame at
 /// or before its position and announces the position as the segment's start, so that the decoders drop
 /// what comes before it; packets that decode at or after the stop position are not sent.
-class DemuxingFilter : public StreamingFilter, public IMediaSeeking {
+class DemuxingFilter : public SeekingSource {
 public:
     ~DemuxingFilter() override;
 
-    // IMediaSeeking.
-    Status GetCapabilities(std::uint32_t& capabilities) override;
-    Status CheckCapabilities(std::uint32_t& capabilities) override;
     Status IsFormatSupported(const Guid& format) override;
-    Status GetTimeFormat(Guid& format) override;
-    Status SetTimeFormat(const Guid& format) override;
-    Status GetDuration(std::int64_t& duration) override;
-    Status GetStopPosition(std::int64_t& stop) override;
-    Status GetCurrentPosition(std::int64_t& current) override;
-    Status ConvertTimeFormat(std::int64_t& target, const Guid& target_format, std::int64_t source,
-                             const Guid& source_format) override;
-    Status SetPositions(std::int64_t* current, std::uint32_t current_flags, std::int64_t* stop,
-                        std::uint32_t stop_flags) override;
-    Status GetRate(double& rate) override;
-    Status SetRate(double rate) override;
 
 protected:
     explicit DemuxingFilter(const Guid& class_id);
@@ -66,20 +51,17 @@ private:
 
     Segment CurrentSegment() const;
     void Position(const Segment& segment);
+    bool CanPosition() const override { return HasMedium(); }
+    std::uint32_t Capabilities() const override;
     /// Media time of a position in `format`, or bytes for `TimeFormats::kByte`.
-    std::int64_t ToMediaTime(std::int64_t value, const Guid& format) const;
-    std::int64_t FromMediaTime(std::int64_t time, const Guid& format) const;
+    std::int64_t ToMediaTime(std::int64_t value, const Guid& format) const override;
+    std::int64_t FromMediaTime(std::int64_t time, const Guid& format) const override;
+    std::int64_t DurationIn(const Guid& format) const override;
     double FrameRate() const;
-    std::int64_t DurationIn(const Guid& format) const;
 
     std::shared_ptr<platform::media::MediaInput> input_;
     std::unique_ptr<platform::media::Demuxer> demuxer_;
     std::vector<OutputPin*> outputs_;
-
-    mutable std::mutex mutex_;  ///< Guards what follows, which the streaming thread reads.
-    Guid time_format_;
-    std::int64_t start_ = 0;  ///< In media time, or bytes in byte format.
-    std::int64_t stop_ = -1;  ///< -1 for the end.
 };
 
 }  // namespace DirectShow

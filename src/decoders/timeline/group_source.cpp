@@ -86,7 +86,7 @@ private:
 };
 
 TimelineGroupSource::TimelineGroupSource(IAMTimelineGroup& group, double duration)
-    : StreamingFilter(kClassId),
+    : SeekingSource(kClassId, Positioning::AbsoluteOnly),
       video_([&] {
           MediaType type;
           return Succeeded(group.GetMediaType(type)) && type.majorType == MediaTypes::kVideo;
@@ -94,8 +94,7 @@ TimelineGroupSource::TimelineGroupSource(IAMTimelineGroup& group, double duratio
       types_(OutputTypes(group, FrameRateOf(group))),
       frame_rate_(FrameRateOf(group)),
       clips_(group.Clips()),
-      duration_(std::max(duration, group.Duration())),
-      time_format_(TimeFormats::kMediaTime) {
+      duration_(std::max(duration, group.Duration())) {
     if (const auto header = FindBitmapHeader(types_.front())) {
         width_ = header->width;
         height_ = std::abs(header->height);
@@ -139,11 +138,7 @@ bool TimelineGroupSource::Send(MediaSample& sample, bool& first) {
 
 void TimelineGroupSource::Stream(std::stop_token stop) {
     if (!output_->IsConnected()) return;
-    Segment segment;
-    {
-        const std::lock_guard lock(mutex_);
-        segment = segment_;
-    }
+    const Segment segment = CurrentPositions();
     output_->DeliverNewSegment(segment.start, segment.stop >= 0 ? segment.stop : kEndOfTime, 1.0);
     const bool whole = video_ ? StreamPictures(stop, segment) : StreamSound(stop, segment);
     if (!whole) ReportReadFailure();
@@ -252,92 +247,15 @@ ReferenceTime TimelineGroupSource::ToMediaTime(std::int64_t value, const Guid& f
     return value;
 }
 
-Status TimelineGroupSource::GetCapabilities(std::uint32_t& capabilities) {
-    capabilities = kCapabilities;
-    return kOk;
+std::int64_t TimelineGroupSource::DurationIn(const Guid& format) const {
+    return FromMediaTime(Duration(), format);
 }
 
-Status TimelineGroupSource::CheckCapabilities(std::uint32_t& capabilities) {
-    const std::uint32_t asked = capabilities;
-    capabilities &= kCapabilities;
-    if (capabilities == asked) return kOk;
-    return capabilities != 0 ? kFalse : kFail;
-}
+std::uint32_t TimelineGroupSource::Capabilities() const { return kCapabilities; }
 
 Status TimelineGroupSource::IsFormatSupported(const Guid& format) {
     if (format == TimeFormats::kMediaTime) return kOk;
     return format == TimeFormats::kFrame && video_ ? kOk : kFalse;
 }
-
-Status TimelineGroupSource::GetTimeFormat(Guid& format) {
-    const std::lock_guard lock(mutex_);
-    format = time_format_;
-    return kOk;
-}
-
-Status TimelineGroupSource::SetTimeFormat(const Guid& format) {
-    if (GetState() != FilterState::Stopped) return kWrongState;
-    const Guid chosen = format.IsNull() ? TimeFormats::kMediaTime : format;
-    if (IsFormatSupported(chosen) != kOk) return kInvalidArgument;
-    const std::lock_guard lock(mutex_);
-    time_format_ = chosen;
-    return kOk;
-}
-
-Status TimelineGroupSource::GetDuration(std::int64_t& duration) {
-    const std::lock_guard lock(mutex_);
-    duration = FromMediaTime(Duration(), time_format_);
-    return kOk;
-}
-
-Status TimelineGroupSource::GetStopPosition(std::int64_t& stop) {
-    const std::lock_guard lock(mutex_);
-    stop = FromMediaTime(segment_.stop >= 0 ? segment_.stop : Duration(), time_format_);
-    return kOk;
-}
-
-Status TimelineGroupSource::GetCurrentPosition(std::int64_t& current) {
-    const std::lock_guard lock(mutex_);
-    current = FromMediaTime(segment_.start, time_format_);
-    return kOk;
-}
-
-Status TimelineGroupSource::ConvertTimeFormat(std::int64_t& target, const Guid& target_format,
-                                              std::int64_t source, const Guid& source_format) {
-    Guid from;
-    Guid to;
-    {
-        const std::lock_guard lock(mutex_);
-        from = source_format.IsNull() ? time_format_ : source_format;
-        to = target_format.IsNull() ? time_format_ : target_format;
-    }
-    if (IsFormatSupported(from) != kOk || IsFormatSupported(to) != kOk) return kInvalidArgument;
-    target = FromMediaTime(ToMediaTime(source, from), to);
-    return kOk;
-}
-
-Status TimelineGroupSource::SetPositions(std::int64_t* current, std::uint32_t current_flags,
-                                         std::int64_t* stop, std::uint32_t stop_flags) {
-    const std::lock_guard lock(mutex_);
-    Segment placed = segment_;
-    for (auto [value, flags, position] :
-         {std::tuple{current, current_flags, &placed.start}, std::tuple{stop, stop_flags, &placed.stop}}) {
-        const std::uint32_t how = flags & kPositioningBitsMask;
-        if (value == nullptr || how == kNoPositioning) continue;
-        if (how != kAbsolutePositioning) return kNotImplemented;
-        const ReferenceTime time = ToMediaTime(*value, time_format_);
-        if (time < 0) return kInvalidArgument;
-        *position = time;
-    }
-    segment_ = placed;
-    return kOk;
-}
-
-Status TimelineGroupSource::GetRate(double& rate) {
-    rate = 1.0;
-    return kOk;
-}
-
-Status TimelineGroupSource::SetRate(double rate) { return rate == 1.0 ? kOk : kNotImplemented; }
 
 }  // namespace DirectShow

@@ -1,13 +1,12 @@
 #pragma once
 
 #include <cstdint>
-#include <mutex>
 #include <vector>
 
 #include "decoders/graph/guid.h"
 #include "decoders/graph/media_control.h"
 #include "decoders/graph/media_type.h"
-#include "decoders/graph/streaming_filter.h"
+#include "decoders/graph/seeking_source.h"
 #include "decoders/timeline/timeline.h"
 #include "platform/media/picture.h"
 
@@ -23,7 +22,7 @@ class Pin;
 ///
 /// Positions are media time and, for pictures, frames at the group's rate. A run from a position starts
 /// with the picture shown there (the last that starts at or before it), or the sound frame at it.
-class TimelineGroupSource : public StreamingFilter, public IMediaSeeking {
+class TimelineGroupSource : public SeekingSource {
 public:
     static constexpr Guid kClassId = Guid::Parse("{5C0E3B62-9A4F-4C1D-8E27-6B1F0A9D3E45}");
 
@@ -37,31 +36,15 @@ public:
     Pin& Output() const { return *output_; }
     bool IsVideo() const { return video_; }
 
-    // IMediaSeeking. Positions are set only as absolute values.
-    Status GetCapabilities(std::uint32_t& capabilities) override;
-    Status CheckCapabilities(std::uint32_t& capabilities) override;
+    /// Media time, and frames for pictures. Positions are set only as absolute values.
     Status IsFormatSupported(const Guid& format) override;
-    Status GetTimeFormat(Guid& format) override;
-    Status SetTimeFormat(const Guid& format) override;
-    Status GetDuration(std::int64_t& duration) override;
-    Status GetStopPosition(std::int64_t& stop) override;
-    Status GetCurrentPosition(std::int64_t& current) override;
-    Status ConvertTimeFormat(std::int64_t& target, const Guid& target_format, std::int64_t source,
-                             const Guid& source_format) override;
-    Status SetPositions(std::int64_t* current, std::uint32_t current_flags, std::int64_t* stop,
-                        std::uint32_t stop_flags) override;
-    Status GetRate(double& rate) override;
-    Status SetRate(double rate) override;
 
 protected:
     void Stream(std::stop_token stop) override;
 
 private:
     class OutputPin;
-    struct Segment {
-        ReferenceTime start = 0;
-        ReferenceTime stop = -1;  ///< -1 for the end.
-    };
+    using Segment = Positions;
 
     /// The cut that plays at `time` of the timeline; null in a gap.
     const TimelineClip* ClipAt(double time) const;
@@ -71,8 +54,10 @@ private:
     bool Send(MediaSample& sample, bool& first);
     void ReportReadFailure();
 
-    std::int64_t FromMediaTime(ReferenceTime time, const Guid& format) const;
-    ReferenceTime ToMediaTime(std::int64_t value, const Guid& format) const;
+    std::uint32_t Capabilities() const override;
+    std::int64_t FromMediaTime(ReferenceTime time, const Guid& format) const override;
+    ReferenceTime ToMediaTime(std::int64_t value, const Guid& format) const override;
+    std::int64_t DurationIn(const Guid& format) const override;
     ReferenceTime Duration() const;
 
     const bool video_;
@@ -87,10 +72,6 @@ private:
     Pin* output_ = nullptr;
     /// Of the connection, set while the filter is stopped.
     platform::media::PixelLayout layout_ = platform::media::PixelLayout::Bgra;
-
-    mutable std::mutex mutex_;  ///< Guards what follows, which the streaming thread reads.
-    Guid time_format_;
-    Segment segment_;
 };
 
 }  // namespace DirectShow

@@ -105,7 +105,7 @@ bool PatchInformationFiles(const std::string& info_path, const std::string& entr
 
 CVcdBurnerErase::CVcdBurnerErase(std::shared_ptr<CdxRecordingJob> job, bool quick)
     : job_(std::move(job)), quick_(quick) {
-    thread_ = std::thread([this] {
+    thread_ = std::jthread([this] {
         try {
             CdxOperation operation;
             succeeded_ = job_->erase(quick_ ? CdxRecordingJob::kQuickErase : CdxRecordingJob::kFullErase,
@@ -117,9 +117,8 @@ CVcdBurnerErase::CVcdBurnerErase(std::shared_ptr<CdxRecordingJob> job, bool quic
     });
 }
 
-CVcdBurnerErase::~CVcdBurnerErase() {
-    if (thread_.joinable()) thread_.join();
-}
+// A blanking drive cannot be stopped halfway: the thread is waited for.
+CVcdBurnerErase::~CVcdBurnerErase() = default;
 
 // ---- The burner
 
@@ -199,7 +198,11 @@ bool CVcdBurner::start_recording(std::shared_ptr<CdxFileSystemNode> tree,
     report_progress(0);
     log_->set_status(0);
     done_ = false;
-    thread_ = std::thread([this] { record(); });
+    thread_ = std::jthread([this](std::stop_token stop) {
+        // The jobs look at their cancel event between two buffers.
+        const std::stop_callback cancel(stop, [this] { cancel_->set(); });
+        record();
+    });
     return true;
 }
 
@@ -222,7 +225,7 @@ bool CVcdBurner::wait_done(bool& success, std::uint32_t timeout_ms) {
 bool CVcdBurner::close() {
     if (thread_.joinable()) {
         // Nobody waits for the recording any more: it stops between two buffers.
-        cancel_->set();
+        thread_.request_stop();
         thread_.join();
     }
     cancel_->reset();

@@ -5,6 +5,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <stop_token>
 #include <thread>
 #include <vector>
 
@@ -96,7 +97,7 @@ private:
 
     std::shared_ptr<CdxTransferBuffer> buffer_;
     std::uint32_t buffer_blocks_ = 0;
-    std::thread thread_;
+    std::jthread thread_;  ///< A request to stop it cancels the recording kit's jobs.
     std::atomic<bool> done_ = false;
     std::atomic<std::int32_t> result_ = 0;
     mutable std::mutex failure_mutex_;
@@ -120,7 +121,7 @@ private:
     bool quick_;
     std::atomic<bool> done_ = false;
     std::atomic<bool> succeeded_ = false;
-    std::thread thread_;
+    std::jthread thread_;  ///< Last, so that it is joined before what it writes goes.
 };
 
 /// Moves the addresses of a Video CD's information files by where its first segment item lies: `sector` is

@@ -14,6 +14,7 @@
 #include <csignal>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -121,18 +122,12 @@ public:
           minimum_(settings) {
         frames_[0] = std::move(frame);
         frames_[1] = std::move(second_frame);
-        if (frames_[1]) coder_ = std::thread([this] { CodeOnThread(); });
+        if (frames_[1])
+            coder_ = std::jthread([this](std::stop_token stop) { CodeOnThread(std::move(stop)); });
     }
 
-    ~FfmpegVideoEncoder() override {
-        if (!coder_.joinable()) return;
-        {
-            const std::scoped_lock lock(mutex_);
-            stopping_ = true;
-        }
-        changed_.notify_all();
-        coder_.join();
-    }
+    // The coding thread, the last member, is asked to stop and joined before anything it uses goes.
+    ~FfmpegVideoEncoder() override = default;
 
     EncodeStatus Encode(const SourcePicture& picture, const VideoPacketSink& sink) override {
         // On a coding thread, the codec may still be reading the other frame.
@@ -214,11 +209,11 @@ private:
         return std::exchange(status_, EncodeStatus::Ok);
     }
 
-    void CodeOnThread() {
+    void CodeOnThread(std::stop_token stop) {
         std::unique_lock lock(mutex_);
         for (;;) {
-            changed_.wait(lock, [this] { return busy_ || stopping_; });
-            if (!busy_) return;
+            // A picture handed over before the stop is still coded.
+            if (!changed_.wait(lock, stop, [this] { return busy_; })) return;
             const AVFrame* frame = job_;
             lock.unlock();
             const EncodeStatus status = Code(frame);
@@ -248,11 +243,10 @@ private:
     EncodeStatus status_ = EncodeStatus::Ok;
 
     std::mutex mutex_;
-    std::condition_variable changed_;
+    std::condition_variable_any changed_;  ///< Also woken by a request to stop the coding thread.
     const AVFrame* job_ = nullptr;
     bool busy_ = false;
-    bool stopping_ = false;
-    std::thread coder_;  ///< Last, so that it starts once everything it uses is made.
+    std::jthread coder_;  ///< Last, so that it starts once everything it uses is made, and stops first.
 };
 
 // Each value is rounded to the nearest: truncated, pictures of strong colours lose a dB or more before

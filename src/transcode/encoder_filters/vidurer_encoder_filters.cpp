@@ -7,10 +7,10 @@
 #include "core/errors/mpeg_status.h"
 #include "core/errors/qk_x.h"
 #include "core/errors/trace.h"
+#include "pipes/plugin_encoder_pu_bitmap.h"
 #include "pixmap/pixmap.h"
 #include "pixmap/win_pixmap.h"
 #include "storage/rtstream/rt_stream.h"
-#include "transcode/plugin_encoder/plugin_encoder_pu_bitmap.h"
 
 VidurerVideoEncoderFilter::VidurerVideoEncoderFilter(const std::u16string& source_path,
                                                      const std::u16string& destination,
@@ -19,13 +19,13 @@ VidurerVideoEncoderFilter::VidurerVideoEncoderFilter(const std::u16string& sourc
     : encoder_(source_path, destination, preset, context), input_(this) {}
 
 std::int64_t VidurerVideoEncoderFilter::Process(DidedPipes::OpenTickler tickler, std::int64_t count) {
-    Frames* frames = input_.GetConnection();
+    DidedPipes::Frames* frames = input_.GetConnection();
     if (!frames || count <= 0) return 0;
     std::int64_t written = 0;
     while (!frames->empty()) {
         tickler.Tickle(written);
         if (tickler.IsCancelled()) break;
-        std::unique_ptr<PluginEncoderPUBitmap> frame(frames->front());
+        std::unique_ptr<PluginEncoderPUBitmap> frame = std::move(frames->front());
         frames->pop_front();
         const WinPIPixmap* picture = frame ? frame->GetPicture() : nullptr;
         if (!picture) QK_X::ThrowQKErr(QK_X::kAssertionCode, "A frame of the video has no picture");

@@ -1,22 +1,18 @@
 #pragma once
 
-#include <list>
 #include <string>
 
 #include "pipes/data_pin.h"
 #include "pipes/filter.h"
+#include "pipes/frames.h"
 #include "pipes/metadata_pin.h"
 #include "transcode/encoder_client/vidurer_audio_encoder.h"
 #include "transcode/encoder_client/vidurer_video_encoder.h"
-
-class PluginEncoderPUBitmap;
 
 /// Writes the pictures of a video pipe through the encoder; `Process` counts pictures. Each picture is
 /// taken from the list, cropped about its centre to the encoder's frame when larger, written and deleted.
 class VidurerVideoEncoderFilter : public DidedPipes::FilterSync {
 public:
-    using Frames = std::list<PluginEncoderPUBitmap*>;
-
     VidurerVideoEncoderFilter(const std::u16string& source_path, const std::u16string& destination,
                               const VidurerPreset& preset, VidurerVideoEncoder::VEFVideoContext& context);
 
@@ -24,12 +20,12 @@ public:
     void Finish() override { encoder_.Finish(); }
     std::int64_t Process(DidedPipes::OpenTickler tickler, std::int64_t count) override;
 
-    DidedPipes::IMetaDataPin<Frames>& GetInput() { return input_; }
+    DidedPipes::IMetaDataPin<DidedPipes::Frames>& GetInput() { return input_; }
     VidurerVideoEncoder& GetEncoder() { return encoder_; }
 
 private:
     VidurerVideoEncoder encoder_;
-    DidedPipes::IMetaDataPin<Frames> input_;
+    DidedPipes::IMetaDataPin<DidedPipes::Frames> input_;
 };
 
 /// Writes the PCM of an audio net through the encoder; `Process` counts pairs of sample frames. An encoder

@@ -10,8 +10,8 @@
 #include <span>
 #include <vector>
 
+#include "pipes/plugin_encoder_pu_bitmap.h"
 #include "platform/encoding/video_encoder.h"
-#include "transcode/plugin_encoder/plugin_encoder_pu_bitmap.h"
 
 namespace mpeg_video_plugin {
 namespace {

@@ -162,17 +162,15 @@ PluginEncoderMetaFilterSync::~PluginEncoderMetaFilterSync() {
     } catch (...) {
         // A failure of the thread has no one left to be reported to.
     }
-    // Nothing calls the plug-in any more: what it refused or never gave back goes now.
-    for (PluginEncoderPUBitmap* picture : in_flight_) delete picture;
+    // Nothing calls the plug-in any more: what it refused or never gave back goes with `in_flight_`.
 }
 
 void PluginEncoderMetaFilterSync::Prepare() {
     PluginEncoderFilterSync::Prepare();
     encoded_on_thread_ = on_own_thread_;
     if (!on_own_thread_ || thread_.joinable()) return;
-    ending_ = false;
     failure_ = nullptr;
-    thread_ = std::thread([this] { Encode(); });
+    thread_ = std::jthread([this](std::stop_token stop) { Encode(std::move(stop)); });
 }
 
 std::int64_t PluginEncoderMetaFilterSync::Process(OpenTickler tickler, std::int64_t count) {
@@ -184,14 +182,13 @@ std::int64_t PluginEncoderMetaFilterSync::Process(OpenTickler tickler, std::int6
     return fed;
 }
 
-void PluginEncoderMetaFilterSync::Encode() {
+void PluginEncoderMetaFilterSync::Encode(std::stop_token stop) {
     std::unique_lock lock(mutex_);
     for (;;) {
-        queued_.wait(lock, [this] { return ending_ || !queue_.empty(); });
-        if (queue_.empty()) return;
-        PluginEncoderPUBitmap* picture = queue_.front();
-        queue_.pop_front();
-        in_flight_.push_back(picture);
+        // Asked to stop, it still codes what is queued.
+        if (!queued_.wait(lock, stop, [this] { return !queue_.empty(); })) return;
+        PluginEncoderPUBitmap* picture = queue_.front().get();
+        in_flight_.splice(in_flight_.end(), queue_, queue_.begin());
         lock.unlock();
         std::exception_ptr failed;
         try {
@@ -241,27 +238,25 @@ void PluginEncoderMetaFilterSync::CloseInput() {
 }
 
 std::int64_t PluginEncoderMetaFilterSync::FeedInput(OpenTickler tickler, std::int64_t count) {
-    Pictures* pictures = picture_input_.GetConnection();
+    Frames* pictures = picture_input_.GetConnection();
     std::int64_t fed = 0;
     if (!pictures || count <= 0) return fed;
     const bool threaded = thread_.joinable();
     while (!pictures->empty()) {
         tickler.Tickle(fed);
         if (tickler.IsCancelled()) break;
-        PluginEncoderPUBitmap* picture = pictures->front();
         if (threaded) {
             std::unique_lock lock(mutex_);
             coded_.wait(lock, [this] { return failure_ || queue_.size() < kQueuedPictures; });
             if (failure_) break;
-            queue_.push_back(picture);
+            queue_.splice(queue_.end(), *pictures, pictures->begin());
             queued_.notify_one();
         } else {
-            const PluginPictureDescriptor& descriptor = picture->MakeDescriptor();
-            in_flight_.push_back(picture);
+            const PluginPictureDescriptor& descriptor = pictures->front()->MakeDescriptor();
+            in_flight_.splice(in_flight_.end(), *pictures, pictures->begin());
             HandInput(descriptor);
+            DeleteReleasedPictures();
         }
-        pictures->pop_front();
-        if (!threaded) DeleteReleasedPictures();
         if (++fed == count) break;
     }
     return fed;
@@ -309,25 +304,18 @@ std::exception_ptr PluginEncoderMetaFilterSync::EndThread(bool drop_queued) {
     if (!thread_.joinable()) return nullptr;
     {
         const std::lock_guard lock(mutex_);
-        if (drop_queued) {
-            for (PluginEncoderPUBitmap* picture : queue_) delete picture;
-            queue_.clear();
-        }
-        ending_ = true;
+        if (drop_queued) queue_.clear();
     }
-    queued_.notify_all();
+    thread_.request_stop();
     thread_.join();
     // After a failure the pictures behind it never reach the plug-in.
-    for (PluginEncoderPUBitmap* picture : queue_) delete picture;
     queue_.clear();
     return std::exchange(failure_, nullptr);
 }
 
 void PluginEncoderMetaFilterSync::DeleteReleasedPictures() {
-    std::erase_if(in_flight_, [](PluginEncoderPUBitmap* picture) {
-        if (picture->GetAnchor() == 0) return false;
-        delete picture;
-        return true;
+    std::erase_if(in_flight_, [](const std::unique_ptr<PluginEncoderPUBitmap>& picture) {
+        return picture->GetAnchor() != 0;
     });
 }
 

@@ -3,18 +3,18 @@
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
-#include <list>
 #include <mutex>
 #include <span>
+#include <stop_token>
 #include <thread>
 #include <vector>
 
 #include "pipes/data_pin.h"
 #include "pipes/filter.h"
+#include "pipes/frames.h"
 #include "pipes/metadata_pin.h"
 #include "transcode/plugin_encoder/plugin_encoder_api.h"
 #include "transcode/plugin_encoder/plugin_encoder_mpv_params.h"
-#include "transcode/plugin_encoder/plugin_encoder_pu_bitmap.h"
 
 // Pipe filters over a plug-in video encoder: pictures and per-picture parameters go in through metadata pins,
 // the coded bytes come out through a byte pin and a record of each coded picture through a metadata pin.
@@ -116,15 +116,13 @@ private:
 /// and drop the pictures still queued.
 class PluginEncoderMetaFilterSync : public PluginEncoderFilterSync {
 public:
-    using Pictures = std::list<PluginEncoderPUBitmap*>;
-
     static constexpr std::size_t kQueuedPictures = 4;
 
     PluginEncoderMetaFilterSync();
     /// Pictures that the plug-in still holds are not deleted: they are its until it lets them go.
     ~PluginEncoderMetaFilterSync() override;
 
-    IMetaDataPin<Pictures>& GetPictureInput() { return picture_input_; }
+    IMetaDataPin<Frames>& GetPictureInput() { return picture_input_; }
 
     void SetEncodingThread(bool on_own_thread) { on_own_thread_ = on_own_thread; }
     void Prepare() override;
@@ -143,24 +141,24 @@ protected:
 
 private:
     void DeleteReleasedPictures();
-    void Encode();
+    /// The thread's body: codes what is queued until a stop is asked and the queue is empty.
+    void Encode(std::stop_token stop);
     /// Every record and coded byte that the plug-in holds, into `taken_`.
     void TakeOutputs();
     /// What the thread took from the plug-in, moved on to the outputs as far as they have room.
     void MoveTakenOutputs();
     std::exception_ptr EndThread(bool drop_queued);
 
-    IMetaDataPin<Pictures> picture_input_;
-    Pictures in_flight_;
+    IMetaDataPin<Frames> picture_input_;
+    Frames in_flight_;
 
     bool on_own_thread_ = false;
     bool encoded_on_thread_ = false;  ///< Since the last `Prepare`.
-    std::thread thread_;
+    std::jthread thread_;
     std::mutex mutex_;
-    std::condition_variable queued_;  ///< A picture has come, or the thread is to end.
-    std::condition_variable coded_;   ///< A picture has been taken, or the thread has failed or ended.
-    Pictures queue_;
-    bool ending_ = false;
+    std::condition_variable_any queued_;  ///< A picture has come, or the thread is to end.
+    std::condition_variable coded_;       ///< A picture has been taken, or the thread has failed or ended.
+    Frames queue_;
     std::exception_ptr failure_;
     struct Taken {
         std::vector<std::uint8_t> bytes;

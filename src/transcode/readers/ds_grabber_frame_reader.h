@@ -1,22 +1,19 @@
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <thread>
 #include <vector>
 
-#include "transcode/readers/frame_reader_base.h"
+#include "transcode/readers/grabber_frame_source.h"
 
 namespace DirectShow {
-class Filter;
-class FilterGraph;
 class IAMTimeline;
 class IRenderEngine;
-class ISampleGrabber;
 struct MediaType;
 }  // namespace DirectShow
 
@@ -24,20 +21,17 @@ namespace platform::encoding {
 class PictureScaler;
 }
 
-namespace DirectShowUtils {
-class DSGrabberCallBack;
-}
-
 namespace DidedPipes {
 
 /// Reads the pictures of a media file through a filter graph whose video renderer is replaced by a sample
 /// grabber. The graph runs on its own streaming thread without a clock, a worker of the reader runs and
-/// pauses it by the length of the frame queue, and `Process` takes the frames on the caller's thread.
+/// pauses it by the length of the frame queue, a pool of scaling threads makes the pictures, and `Process`
+/// takes the frames on the caller's thread.
 ///
 /// Each picture is placed by its own time: a frame shows the last picture presented by its time, so a source
 /// slower than the capture rate repeats pictures and a faster one drops them, and every frame carries its
 /// capture-rate time from the edit start.
-class DSGrabberFrameReaderFilterSync : public FrameReaderFilterSyncBase {
+class DSGrabberFrameReaderFilterSync : public GrabberFrameSource {
 public:
     /// Progress goes to the tickler for frame numbers 1, 1 + N, 1 + 2N ..., and otherwise once `interval`
     /// microseconds have passed since any reader last reported. `progress_step` must not be 0.
@@ -63,7 +57,7 @@ public:
     /// The worker's body: runs the graph and pauses it while the queue is long, until the source ends or
     /// a stop is asked.
     void HandleEvents() override;
-    std::unique_ptr<WinPIPixmap> GetCurrentFrame() override;
+    /// The pictures queued and those still to be made.
     std::int32_t GetFramesPending() override;
 
     /// Whether the video is DV.
@@ -76,10 +70,15 @@ public:
     std::int32_t GetRateMode() const { return rate_mode_; }
 
 private:
-    struct GrabberSample {
-        double time = 0;
-        std::unique_ptr<WinPIPixmap> picture;
-    };
+    // The queue's levels: the worker pauses the graph above the high one and runs it again below the low
+    // one, and the streaming thread waits while the queue holds the full number.
+    static constexpr std::size_t kHighLevel = 16;
+    static constexpr std::size_t kLowLevel = 5;
+    static constexpr std::size_t kFullLevel = 20;
+    /// The rate is measured over this many pictures, or over those of a shorter source: one is enough to
+    /// read.
+    static constexpr std::size_t kMeasuredPictures = 3;
+
     /// What a scaling thread keeps from picture to picture.
     struct Scaling {
         std::unique_ptr<platform::encoding::PictureScaler> scaler;
@@ -100,14 +99,13 @@ private:
         std::int32_t length = 0;
     };
 
-    static void SampleCallback(std::intptr_t context, double time, std::uint8_t* bytes, std::int32_t length);
-    void OnSample(double time, const std::uint8_t* bytes, std::int32_t length);
+    void OnBuffer(double time, const std::uint8_t* bytes, std::int32_t length) override;
     /// Gives the held picture the frames from the next to be added up to `end`, waiting for room in the
     /// queue when asked. False when a stop is asked meanwhile.
     bool AddHeldPicture(std::unique_lock<std::mutex>& lock, std::int64_t end, bool wait);
     /// A scaling thread: turns pending buffers into pictures while the streaming thread decodes, and queues
-    /// them in the order of their frames.
-    void ScalePictures();
+    /// them in the order of their frames, until `stop` is asked.
+    void ScalePictures(std::stop_token stop);
     /// The picture of a grabbed buffer, at the output size. The buffer holds a block of the scaler's beyond
     /// its end.
     std::unique_ptr<WinPIPixmap> PictureOf(const std::uint8_t* bytes, std::int32_t length,
@@ -141,41 +139,30 @@ private:
     bool timeline_ = false;
     int depth_ = 24;
 
-    std::shared_ptr<DirectShow::FilterGraph> graph_;
     // A timeline's graph is its render engine's, which keeps the timeline.
     std::shared_ptr<DirectShow::IAMTimeline> timeline_object_;
     std::shared_ptr<DirectShow::IRenderEngine> render_engine_;
-    std::shared_ptr<DirectShow::Filter> grabber_;
-    std::unique_ptr<DirectShowUtils::DSGrabberCallBack> callback_;
-    // How the grabber's buffers lie.
-    std::int32_t buffer_width_ = 0;
-    std::int32_t buffer_height_ = 0;
-    bool buffer_top_row_first_ = false;
+    BufferLayout buffer_;
     /// The grabbed pictures have the output's size and need no scaling.
     bool decoded_at_output_size_ = false;
 
     double measured_rate_ = 0;
     std::int32_t rate_mode_ = 0;
 
-    // Shared with the streaming thread, the worker and the scaling thread.
-    mutable std::mutex mutex_;
-    std::condition_variable changed_;
-    std::deque<GrabberSample> queue_;
+    // Under `mutex_`: shared with the streaming thread, the worker and the scaling threads. The run's stop
+    // token is asked to stop when the source ends, the rate is measured or the reader shuts down.
     std::deque<PendingPicture> pending_;
     std::optional<HeldPicture> held_;
     std::uint32_t frames_queued_ = 0;  ///< The frame whose picture is to be queued next.
     std::uint32_t scaling_ = 0;        ///< Pictures in hand.
-    bool scaling_stop_ = false;
     std::uint32_t frames_added_ = 0;
     std::uint32_t pictures_received_ = 0;
     bool measuring_ = false;
     std::vector<double> measured_times_;
-    bool stop_requested_ = false;
     bool source_ended_ = false;
     std::optional<std::int32_t> failure_;
 
-    std::thread worker_;
-    std::vector<std::thread> scalers_;
+    std::jthread worker_;  ///< Stops with the run.
 };
 
 }  // namespace DidedPipes

@@ -1,15 +1,14 @@
 #pragma once
 
 #include <cstdint>
-#include <list>
 #include <memory>
 #include <string>
 
 #include "pipes/filter.h"
+#include "pipes/frames.h"
 #include "pipes/metadata_pin.h"
 #include "storage/files/file_spec.h"
 
-class PluginEncoderPUBitmap;
 class WinPIPixmap;
 class rt_stream;
 
@@ -23,8 +22,6 @@ using Seconds = double;
 /// frame to its frame pin. `Process` counts frames. Readers of several kinds share this base.
 class FrameReaderFilterSyncBase : public FilterSync {
 public:
-    using Frames = std::list<PluginEncoderPUBitmap*>;
-
     FrameReaderFilterSyncBase();
 
     /// Readers of streams are not available; throws -19010.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <list>
 #include <memory>
 
 #include "core/errors/decoding_messages.h"
@@ -12,10 +11,10 @@
 #include "core/util/unicode.h"
 #include "decoders/graph/graph_error.h"
 #include "pipes/filter_net.h"
+#include "pipes/frames.h"
 #include "storage/files/file_spec.h"
 #include "transcode/encoder_filters/vidurer_encoder_filters.h"
 #include "transcode/extended_transcode_info.h"
-#include "transcode/plugin_encoder/plugin_encoder_pu_bitmap.h"
 #include "transcode/readers/ds_grabber_frame_reader.h"
 #include "transcode/video_pipes/field_weaver.h"
 #include "transcode/video_pipes/matter_filter.h"
@@ -25,13 +24,6 @@ namespace {
 
 /// Cycles without a picture before a pass that has not started gives up.
 constexpr int kRetries = 5;
-
-using Frames = std::list<PluginEncoderPUBitmap*>;
-
-void FreeFrames(Frames& frames) {
-    for (PluginEncoderPUBitmap* frame : frames) delete frame;
-    frames.clear();
-}
 
 }  // namespace
 
@@ -121,7 +113,7 @@ void M2VVidurerTranscoder::RunPasses(DidedPipes::DSGrabberFrameReaderFilterSync&
                                    static_cast<std::int32_t>(frame_height),
                                    static_cast<std::int32_t>(frame_width), depth);
 
-    Frames read, matted, woven;
+    DidedPipes::Frames read, matted, woven;
     reader.GetOutput().SetConnection(&read);
     matte.GetInput().SetConnection(&read);
     matte.GetOutput().SetConnection(&matted);
@@ -167,16 +159,14 @@ void M2VVidurerTranscoder::RunPasses(DidedPipes::DSGrabberFrameReaderFilterSync&
             matte.Finish();
             reader.Finish();
             // A last picture without its pair makes no frame, and the next pass starts afresh.
-            for (Frames* frames : {&read, &matted, &woven}) FreeFrames(*frames);
+            for (DidedPipes::Frames* frames : {&read, &matted, &woven}) frames->clear();
         }
     } catch (...) {
         // The encoder is not finished: an encode that did not end leaves no output.
         DidedPipes::FinishQuietly(&matte);
         DidedPipes::FinishQuietly(&reader);
-        for (Frames* frames : {&read, &matted, &woven}) FreeFrames(*frames);
         throw;
     }
-    for (Frames* frames : {&read, &matted, &woven}) FreeFrames(*frames);
 }
 
 void CM2VVProgressTicklerImpl::Tickle(std::int64_t position) {

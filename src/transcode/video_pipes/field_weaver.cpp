@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "core/errors/qk_x.h"
+#include "pipes/plugin_encoder_pu_bitmap.h"
 #include "pixmap/win_pixmap.h"
-#include "transcode/plugin_encoder/plugin_encoder_pu_bitmap.h"
 
 namespace DidedPipes {
 namespace {
@@ -59,12 +59,8 @@ std::int64_t FieldWeaverFilter::Process(OpenTickler tickler, std::int64_t count)
             if (woven->TopRowFirst() != top.TopRowFirst()) woven->FlipTopRowFirstFlag();
             TakeField(top, 0, *woven);
             TakeField(bottom, 1, *woven);
-            auto frame = std::make_unique<PluginEncoderPUBitmap>(std::move(woven), frames_made_);
-            for (int i = 0; i < 2; ++i) {
-                delete input->front();
-                input->pop_front();
-            }
-            output->push_back(frame.release());
+            input->erase(input->begin(), std::next(input->begin(), 2));
+            output->push_back(std::make_unique<PluginEncoderPUBitmap>(std::move(woven), frames_made_));
         } else {
             output->splice(output->end(), *input, input->begin());
         }

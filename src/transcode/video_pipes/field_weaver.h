@@ -1,12 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <list>
 
 #include "pipes/filter.h"
+#include "pipes/frames.h"
 #include "pipes/metadata_pin.h"
-
-class PluginEncoderPUBitmap;
 
 namespace DidedPipes {
 
@@ -17,8 +15,6 @@ namespace DidedPipes {
 /// `Process` counts the frames that it gives.
 class FieldWeaverFilter : public FilterSync {
 public:
-    using Frames = std::list<PluginEncoderPUBitmap*>;
-
     explicit FieldWeaverFilter(bool weaves) : input_(this), output_(this), weaves_(weaves) {}
 
     /// Moves up to `count` frames to the output: each made of the first two pictures of the input, or the

@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "core/errors/qk_x.h"
+#include "pipes/plugin_encoder_pu_bitmap.h"
 #include "pixmap/win_pixmap.h"
-#include "transcode/plugin_encoder/plugin_encoder_pu_bitmap.h"
 
 namespace DidedPipes {
 namespace {
@@ -70,9 +70,7 @@ std::int64_t MatterFilter::Process(OpenTickler tickler, std::int64_t count) {
         if (tickler.IsCancelled()) break;
         if (!passes_through_) {
             // A frame that cannot be matted stays where it is.
-            PluginEncoderPUBitmap* matted = Matte(*input->front()).release();
-            delete input->front();
-            input->front() = matted;
+            input->front() = Matte(*input->front());
         }
         output->splice(output->end(), *input, input->begin());
         if (++moved == count) break;

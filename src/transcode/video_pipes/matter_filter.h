@@ -1,14 +1,12 @@
 #pragma once
 
 #include <cstdint>
-#include <list>
 #include <memory>
 
 #include "core/util/geometry.h"
 #include "pipes/filter.h"
+#include "pipes/frames.h"
 #include "pipes/metadata_pin.h"
-
-class PluginEncoderPUBitmap;
 
 namespace DidedPipes {
 
@@ -18,8 +16,6 @@ namespace DidedPipes {
 /// Sizes are pixels; `Process` counts frames.
 class MatterFilter : public FilterSync {
 public:
-    using Frames = std::list<PluginEncoderPUBitmap*>;
-
     /// `depth` is the bits per pixel of the pictures that it makes, 24 or 32.
     MatterFilter(std::int32_t source_height, std::int32_t source_width, std::int32_t target_height,
                  std::int32_t target_width, int depth);

@@ -11,6 +11,7 @@
 #include "decoders/graph/media_control.h"
 #include "decoders/graph/media_sample.h"
 #include "decoders/graph/pin.h"
+#include "decoders/graph/seeking_source.h"
 #include "decoders/graph/streaming_filter.h"
 
 namespace DirectShow::testing {
@@ -44,10 +45,11 @@ inline MediaType CodedVideoType() {
 }
 
 /// Pushes `frames` pictures of 25 a second, each filled with its number, from the frame shown at its
-/// start position (the last at or before it). Seekable in media time and frames.
-class TestSource : public StreamingFilter, public IMediaSeeking {
+/// start position (the last at or before it). Seekable in media time and frames, to absolute positions.
+class TestSource : public SeekingSource {
 public:
-    TestSource(MediaType type, std::int64_t frames) : StreamingFilter(kTestSource), frames_(frames) {
+    TestSource(MediaType type, std::int64_t frames)
+        : SeekingSource(kTestSource, Positioning::AbsoluteOnly), frames_(frames) {
         AddPin(std::make_unique<FixedTypeOutputPin>(*this, std::move(type)));
     }
     ~TestSource() override {
@@ -57,67 +59,33 @@ public:
 
     Pin& Output() const { return *Pins().front(); }
 
-    Status GetCapabilities(std::uint32_t& capabilities) override {
-        capabilities = kCanSeekAbsolute | kCanSeekForwards | kCanSeekBackwards | kCanGetDuration;
-        return kOk;
-    }
-    Status CheckCapabilities(std::uint32_t& capabilities) override {
-        std::uint32_t own = 0;
-        GetCapabilities(own);
-        capabilities &= own;
-        return kOk;
-    }
     Status IsFormatSupported(const Guid& format) override {
         return format == TimeFormats::kMediaTime || format == TimeFormats::kFrame ? kOk : kFalse;
     }
-    Status GetTimeFormat(Guid& format) override {
-        format = format_;
-        return kOk;
-    }
-    Status SetTimeFormat(const Guid& format) override {
-        if (IsFormatSupported(format) != kOk) return kInvalidArgument;
-        format_ = format;
-        return kOk;
-    }
-    Status GetDuration(std::int64_t& duration) override {
-        duration = format_ == TimeFormats::kFrame ? frames_ : frames_ * kFrameTime;
-        return kOk;
-    }
-    Status GetStopPosition(std::int64_t& stop) override { return GetDuration(stop); }
-    Status GetCurrentPosition(std::int64_t& current) override {
-        current = format_ == TimeFormats::kFrame ? start_ / kFrameTime : start_;
-        return kOk;
-    }
-    Status ConvertTimeFormat(std::int64_t& target, const Guid& target_format, std::int64_t source,
-                             const Guid& source_format) override {
-        const ReferenceTime time = source_format == TimeFormats::kFrame ? source * kFrameTime : source;
-        target = target_format == TimeFormats::kFrame ? time / kFrameTime : time;
-        return kOk;
-    }
-    Status SetPositions(std::int64_t* current, std::uint32_t current_flags, std::int64_t* stop,
-                        std::uint32_t stop_flags) override {
-        const auto to_time = [&](std::int64_t value) {
-            return format_ == TimeFormats::kFrame ? value * kFrameTime : value;
-        };
-        if (current && (current_flags & kPositioningBitsMask) == kAbsolutePositioning)
-            start_ = to_time(*current);
-        if (stop && (stop_flags & kPositioningBitsMask) == kAbsolutePositioning) stop_ = to_time(*stop);
-        return kOk;
-    }
-    Status GetRate(double& rate) override {
-        rate = 1.0;
-        return kOk;
-    }
-    Status SetRate(double) override { return kOk; }
 
     std::atomic<int> streams_started = 0;
 
 protected:
+    std::uint32_t Capabilities() const override {
+        return kCanSeekAbsolute | kCanSeekForwards | kCanSeekBackwards | kCanGetDuration;
+    }
+    std::int64_t ToMediaTime(std::int64_t value, const Guid& format) const override {
+        return format == TimeFormats::kFrame ? value * kFrameTime : value;
+    }
+    std::int64_t FromMediaTime(std::int64_t time, const Guid& format) const override {
+        return format == TimeFormats::kFrame ? time / kFrameTime : time;
+    }
+    std::int64_t DurationIn(const Guid& format) const override {
+        return FromMediaTime(frames_ * kFrameTime, format);
+    }
+
     void Stream(std::stop_token stop) override {
         ++streams_started;
-        const ReferenceTime end = stop_ >= 0 ? std::min(stop_, frames_ * kFrameTime) : frames_ * kFrameTime;
-        for (std::int64_t frame = start_ / kFrameTime; frame * kFrameTime < end && !stop.stop_requested();
-             ++frame) {
+        const Positions positions = CurrentPositions();
+        const ReferenceTime end =
+            positions.stop >= 0 ? std::min(positions.stop, frames_ * kFrameTime) : frames_ * kFrameTime;
+        for (std::int64_t frame = positions.start / kFrameTime;
+             frame * kFrameTime < end && !stop.stop_requested(); ++frame) {
             MediaSample sample(BitmapRowBytes(kWidth, 32) * kHeight);
             sample.SetActualDataLength(sample.GetSize());
             std::fill(sample.Data().begin(), sample.Data().end(), static_cast<std::uint8_t>(frame));
@@ -129,9 +97,6 @@ protected:
 
 private:
     const std::int64_t frames_;
-    Guid format_ = TimeFormats::kMediaTime;
-    ReferenceTime start_ = 0;
-    ReferenceTime stop_ = -1;
 };
 
 /// Turns the coded pictures into RGB32 ones, unchanged.

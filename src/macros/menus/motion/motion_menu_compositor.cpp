@@ -17,6 +17,7 @@
 #include "model/project/tracks/segment_editor.h"
 #include "model/project/tracks/track_editor.h"
 #include "model/streams/session/session_file_editor.h"
+#include "pipes/plugin_encoder_pu_bitmap.h"
 #include "pixmap/win_gdi_pixmap.h"
 #include "pixmap/win_pixmap.h"
 #include "platform/clock.h"
@@ -26,7 +27,6 @@
 #include "sessions/dvd_session.h"
 #include "sessions/session_file_mgr_cache.h"
 #include "storage/rtstream/multi_rt_stream.h"
-#include "transcode/plugin_encoder/plugin_encoder_pu_bitmap.h"
 
 namespace MotionMenu {
 
@@ -297,7 +297,8 @@ std::int64_t MotionMenuCompositor::Process(DidedPipes::OpenTickler tickler, std:
         // The encoder takes pictures of its own size, which the menu's frame need not have.
         auto copy = std::make_unique<WinPIPixmap>(output_width_, output_height_, 24);
         CopyPicture(*drawn, *copy);
-        output_.GetConnection()->push_back(new PluginEncoderPUBitmap(std::move(copy), picture_index_));
+        output_.GetConnection()->push_back(
+            std::make_unique<PluginEncoderPUBitmap>(std::move(copy), picture_index_));
         ++done;
         ++picture_index_;
 

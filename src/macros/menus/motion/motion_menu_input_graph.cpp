@@ -24,8 +24,6 @@ using DirectShow::ThrowIfFailed;
 
 namespace {
 
-constexpr std::int32_t kVideoFormatMissing = static_cast<std::int32_t>(0x8004025F);
-
 /// The video type that reaches `filter` or flows out of it, searched downstream.
 bool FindConnectedVideoType(DirectShow::Filter& filter, MediaType& type, int depth = 0) {
     if (depth > 32) return false;
@@ -65,8 +63,7 @@ void MotionMenuInputReader::Setup() {
         ConfigureGraph();
         DirectShowUtils::DumpGraph(*graph_, name_);
     } catch (...) {
-        grabber_.reset();
-        graph_.reset();
+        ReleaseGraph();
         throw;
     }
 }
@@ -135,18 +132,11 @@ void MotionMenuInputReader::InsertSampleGrabber() {
         DirectShowUtils::FindRenderers(*graph_);
     if (!video_renderer) DirectShow::ThrowGraphError(kVideoFormatMissing);
 
-    ThrowIfFailed(graph_->RemoveFilter(*video_renderer));
-    DirectShowUtils::SetDVFullResolution(*video_feed);
-    std::shared_ptr<DirectShow::Filter> null_renderer;
-    DirectShowUtils::AddNullRenderer(*graph_, null_renderer);
-    DirectShowUtils::AddSampleGrabber(*graph_, grabber_);
-    DirectShowUtils::SetGrabberMediaType(*grabber_, 24);
-    Pin* grabber_in = DirectShowUtils::GetInputPin(*grabber_, 0);
-    Pin* grabber_out = DirectShowUtils::GetOutputPin(*grabber_, 0);
+    RemoveVideoRenderer(*video_renderer, *video_feed);
+    const std::shared_ptr<DirectShow::Filter> null_renderer = InsertGrabber(*video_feed, 24);
     Pin* null_in = DirectShowUtils::GetInputPin(*null_renderer, 0);
-    if (!grabber_in || !grabber_out || !null_in) DirectShow::ThrowGraphError(DirectShow::kPointer);
-    ThrowIfFailed(graph_->Connect(*video_feed, *grabber_in));
-    ThrowIfFailed(graph_->Connect(*grabber_out, *null_in));
+    if (!null_in) DirectShow::ThrowGraphError(DirectShow::kPointer);
+    ThrowIfFailed(graph_->Connect(*DirectShowUtils::GetOutputPin(*grabber_, 0), *null_in));
 
     // The sound is not wanted. A renderer of it, even a null one, would hold a paused graph's shared
     // streaming thread once it had its first sample, so the pictures would wait for it: the chain that
@@ -157,7 +147,7 @@ void MotionMenuInputReader::InsertSampleGrabber() {
 void MotionMenuInputReader::ConfigureGraph() {
     seek_from_edit_start_ = false;
     {
-        std::lock_guard lock(lock_);
+        std::lock_guard lock(mutex_);
         end_reached_ = false;
     }
     if (windows_media_) {
@@ -188,12 +178,7 @@ void MotionMenuInputReader::ConfigureGraph() {
             !FindConnectedVideoType(*file_source, type))
             DirectShow::ThrowGraphError(kVideoFormatMissing);
     }
-    std::int32_t width = 0, height = 0;
-    std::uint16_t bits = 0;
-    DirectShowUtils::GetVideoDimensions(type, width, height, bits);
-    source_width_ = output_width_ = width;
-    source_height_ = output_height_ = std::abs(height);
-    reader_name_ = "DirectShowFilterGrabber";
+    TakeSourceFormat(type);
 }
 
 void MotionMenuInputReader::Shutdown() {
@@ -201,14 +186,10 @@ void MotionMenuInputReader::Shutdown() {
     StopGraph();
     SetFinished(true);
     ClearQueue();
-    if (auto* grabber = dynamic_cast<DirectShow::ISampleGrabber*>(grabber_.get()))
-        grabber->SetCallback(nullptr, DirectShow::ISampleGrabber::CallbackKind::Buffer);
     std::shared_ptr<DirectShow::Filter> file_source;
     if (DirectShowUtils::FindFileSource(*graph_, file_source)) graph_->RemoveFilter(*file_source);
     if (grabber_) graph_->RemoveFilter(*grabber_);
-    grabber_.reset();
-    graph_.reset();
-    callback_.reset();
+    ReleaseGraph();
 }
 
 }  // namespace MotionMenu

@@ -1,7 +1,6 @@
 #include "macros/menus/motion/motion_menu_input_reader.h"
 
 #include <chrono>
-#include <cmath>
 #include <string>
 
 #include "core/errors/decoding_messages.h"
@@ -16,7 +15,6 @@
 #include "decoders/graph/pin.h"
 #include "decoders/graph/utils/sample_grabber_support.h"
 #include "feedback/debug_log_file.h"
-#include "macros/menus/motion/picture_copy.h"
 #include "pixmap/win_gdi_pixmap.h"
 #include "platform/diagnostics.h"
 
@@ -31,9 +29,6 @@ constexpr double kRateTolerance = 0.01;
 /// How long a wait for pictures goes before it takes the graph's events again.
 constexpr auto kEventInterval = std::chrono::milliseconds(5);
 constexpr std::uint32_t kStateTimeoutMilliseconds = 1;
-
-/// Serialises the grabber callbacks of every reader; a callback that waits for room gives it up meanwhile.
-std::mutex grabber_lock;
 
 std::string Text(double value) { return std::to_string(value); }
 
@@ -69,23 +64,13 @@ void MotionMenuInputReader::Log(const std::string& stage, const std::string& suf
     CDebugLogFile::WriteLine(stage + " graph: " + name_ + suffix);
 }
 
-void MotionMenuInputReader::SetupCallbacks() {
-    auto* grabber = dynamic_cast<DirectShow::ISampleGrabber*>(grabber_.get());
-    if (!grabber) DirectShow::ThrowGraphError(DirectShow::kPointer);
-    callback_ = std::make_unique<DirectShowUtils::DSGrabberCallBack>();
-    callback_->SetCallback(&OnGrabberCallback, reinterpret_cast<std::intptr_t>(this));
-    ThrowIfFailed(grabber->SetCallback(callback_.get(), DirectShow::ISampleGrabber::CallbackKind::Buffer));
-    ThrowIfFailed(grabber->SetOneShot(false));
-    ThrowIfFailed(grabber->SetBufferSamples(true));
-}
-
 void MotionMenuInputReader::Prepare() {
     if (!graph_) DirectShow::ThrowGraphError(DirectShow::kPointer);
     // A graph prepared again may still be running from the pass before.
     StopGraph();
     ThrowIfFailed(graph_->SetSyncSource(nullptr));
     Log("PREPARE", ": Disabled clock");
-    SetupCallbacks();
+    ListenToGrabber();
     Log("PREPARE", ": Setup Callbacks");
     PrepareScaling();
     Log("PREPARE", ": Prepared scaling");
@@ -115,7 +100,7 @@ void MotionMenuInputReader::MeasureFrameRate() {
         // A source that ends, or keeps stalling, before three pictures come has no rate to measure.
         while (!IsFinished() && restarts_ < kMeasureRestarts) {
             HandleEvents();
-            std::unique_lock lock(lock_);
+            std::unique_lock lock(mutex_);
             if (changed_.wait_for(lock, kEventInterval, [&] { return queue_.size() >= kQueueLength; })) break;
         }
         StopGraph();
@@ -127,9 +112,9 @@ void MotionMenuInputReader::MeasureFrameRate() {
 
     if (source_rate_ == 0.0) {
         rate_mode_ = 0;
-        std::deque<GrabberSample> pictures;
+        std::deque<TimedPicture> pictures;
         {
-            std::lock_guard lock(lock_);
+            std::lock_guard lock(mutex_);
             pictures.swap(queue_);
         }
         changed_.notify_all();
@@ -146,131 +131,16 @@ void MotionMenuInputReader::MeasureFrameRate() {
     SetFinished(false);
 }
 
-void MotionMenuInputReader::OnGrabberCallback(std::intptr_t context, double time, std::uint8_t* buffer,
-                                              std::int32_t length) {
-    std::unique_lock lock(grabber_lock);
-    auto* reader = reinterpret_cast<MotionMenuInputReader*>(context);
-    if (!reader) return;  // nothing to hand the picture to, and nothing may be thrown into the graph's thread
-    try {
-        reader->OnGrabberSample(time, buffer, length, lock);
-    } catch (...) {
-        std::lock_guard state(reader->lock_);
-        if (!reader->failure_) reader->failure_ = std::current_exception();
-        reader->changed_.notify_all();
-    }
-}
-
-void MotionMenuInputReader::OnGrabberSample(double time, const std::uint8_t* buffer, std::int32_t length,
-                                            std::unique_lock<std::mutex>& grabber) {
-    const double base = seek_from_edit_start_ ? edit_start_ : source_start_;
-    const double length_seconds = edit_end_ - base;
-    {
-        std::lock_guard lock(lock_);
-        if (stopping_) {
-            running_ = false;
-            return;
-        }
-        if (!seek_from_edit_start_ && time >= edit_end_) {
-            end_reached_ = true;
-            changed_.notify_all();
-            return;
-        }
-    }
-    const double loop_offset = static_cast<double>(GetCounter()) * length_seconds;
-    if (rate_mode_ == 0) {
-        if (!seek_from_edit_start_ && time < edit_start_) return;
-        QueueFrame(loop_offset + time, buffer, length, grabber);
-        return;
-    }
-    // Sample times count from the source's start, wherever the graph was positioned.
-    const double elapsed = time - base;
-    double slot = elapsed * capture_rate_;
-    if (rate_mode_ == 2) slot += capture_rate_ / source_rate_;
-    const auto last_slot = static_cast<std::int64_t>(std::floor(slot + 0.5));
-    while (true) {
-        std::uint32_t slot_number = 0;
-        {
-            std::lock_guard lock(lock_);
-            if (stopping_ || static_cast<std::int64_t>(output_slot_) > last_slot) return;
-            slot_number = output_slot_;
-            const double slot_time = slot_number / capture_rate_;
-            if (!seek_from_edit_start_ && elapsed < slot_time) {
-                ++output_slot_;  // this slot gets no picture from this sample
-                continue;
-            }
-        }
-        QueueFrame(slot_number / capture_rate_ + loop_offset, buffer, length, grabber);
-    }
-}
-
-std::unique_ptr<WinGDIPIPixmap> MotionMenuInputReader::ScaledPicture(const std::uint8_t* buffer,
-                                                                     std::int32_t length) const {
-    const auto stride = static_cast<std::size_t>(WinGDIPIPixmap::OwnStride(source_width_, 24));
-    const std::size_t wanted = stride * static_cast<std::size_t>(source_height_);
-    if (!buffer || length < 0 || static_cast<std::size_t>(length) < wanted)
-        QK_X::ThrowQKErr(QK_X::kAssertionCode, "A grabbed picture is smaller than its format");
-    // The grabber's rows come bottom line first, as the wrapper reads them in place.
-    WinGDIPIPixmap source(source_width_, source_height_, 24,
-                          std::span(const_cast<std::uint8_t*>(buffer), wanted), true, true);
-    auto scaled = std::make_unique<WinGDIPIPixmap>(output_width_, output_height_, 32);
-    // A picture of the item's size only changes its depth, which goes row by row.
-    if (!ScalesIdentically() || Crops() || !CopyPictureByLines(source, *scaled)) ScaleImage(source, *scaled);
-    return scaled;
-}
-
-void MotionMenuInputReader::QueueFrame(double time, const std::uint8_t* buffer, std::int32_t length,
-                                       std::unique_lock<std::mutex>& grabber) {
-    {
-        std::unique_lock lock(lock_);
-        if (queue_.size() >= kQueueLength && !stopping_) {
-            // Other readers' callbacks go on while this one waits for the compositor to take a picture.
-            grabber.unlock();
-            callback_waiting_ = true;
-            changed_.notify_all();
-            changed_.wait(lock, [&] { return queue_.size() < kQueueLength || stopping_; });
-            callback_waiting_ = false;
-            changed_.notify_all();
-            lock.unlock();
-            grabber.lock();
-            lock.lock();
-        }
-        if (stopping_) {
-            running_ = false;
-            ++output_slot_;
-            return;
-        }
-    }
-    std::unique_ptr<WinGDIPIPixmap> picture = ScaledPicture(buffer, length);
-    {
-        std::lock_guard lock(lock_);
-        if (!stopping_) queue_.push_back({time, std::move(picture)});
-        ++output_slot_;
-    }
-    changed_.notify_all();
-}
-
 std::unique_ptr<WinPIPixmap> MotionMenuInputReader::GetCurrentFrame() {
-    std::unique_ptr<WinPIPixmap> picture;
-    {
-        std::lock_guard lock(lock_);
-        if (queue_.empty()) return nullptr;
-        picture = std::move(queue_.front().picture);
-        queue_.pop_front();
-    }
-    changed_.notify_all();
-    last_activity_ = ULLMicroseconds();
+    std::unique_ptr<WinPIPixmap> picture = GrabberFrameSource::GetCurrentFrame();
+    if (picture) last_activity_ = ULLMicroseconds();
     return picture;
-}
-
-std::int32_t MotionMenuInputReader::GetFramesPending() {
-    std::lock_guard lock(lock_);
-    return static_cast<std::int32_t>(queue_.size());
 }
 
 bool MotionMenuInputReader::WaitForFrame() {
     while (true) {
         HandleEvents();
-        std::unique_lock lock(lock_);
+        std::unique_lock lock(mutex_);
         if (!queue_.empty()) return true;
         if (IsFinished()) return false;
         changed_.wait_for(lock, kEventInterval,
@@ -281,7 +151,7 @@ bool MotionMenuInputReader::WaitForFrame() {
 void MotionMenuInputReader::HandleEvents() {
     if (!graph_) return;
     {
-        std::lock_guard lock(lock_);
+        std::lock_guard lock(mutex_);
         if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
     }
     ProcessGraphEvents();
@@ -296,7 +166,7 @@ void MotionMenuInputReader::HandleEvents() {
 void MotionMenuInputReader::ProcessGraphEvents() {
     bool end = false;
     {
-        std::lock_guard lock(lock_);
+        std::lock_guard lock(mutex_);
         end = std::exchange(end_reached_, false);
     }
     if (end) OnEndOfSource(nullptr);
@@ -324,8 +194,7 @@ void MotionMenuInputReader::OnEndOfSource(const DirectShow::Filter* filter) {
 
 void MotionMenuInputReader::LoopOrStop(const DirectShow::Filter* filter) {
     if (!filter) {
-        SeekToEditRange();
-        IncrementCounter();
+        StartNextLoop();
         return;
     }
     platform::WriteDiagnostic("Filter Complete: " + unicode::ConvertWideToByte(filter->Name()) + "\n");
@@ -342,9 +211,16 @@ void MotionMenuInputReader::LoopOrStop(const DirectShow::Filter* filter) {
     if (output) {
         StopGraph();
     } else {
-        SeekToEditRange();
+        StartNextLoop();
+    }
+}
+
+void MotionMenuInputReader::StartNextLoop() {
+    {
+        std::lock_guard lock(mutex_);
         IncrementCounter();
     }
+    SeekToEditRange();
 }
 
 void MotionMenuInputReader::GetQueueState() {
@@ -352,7 +228,7 @@ void MotionMenuInputReader::GetQueueState() {
     std::size_t pending = 0;
     bool running = false;
     {
-        std::lock_guard lock(lock_);
+        std::lock_guard lock(mutex_);
         pending = queue_.size();
         running = running_;
     }
@@ -378,7 +254,7 @@ void MotionMenuInputReader::ChangeGraphState(bool run) {
         while (graph_->GetState(kStateTimeoutMilliseconds, state) != DirectShow::kOk && state != wanted) {
         }
     }
-    std::lock_guard lock(lock_);
+    std::lock_guard lock(mutex_);
     running_ = run;
 }
 
@@ -386,13 +262,13 @@ void MotionMenuInputReader::PauseSource() {
     paused_by_suspend_ = false;
     bool running = false;
     {
-        std::lock_guard lock(lock_);
+        std::lock_guard lock(mutex_);
         running = running_;
     }
     if (!running || !graph_) return;
     ThrowIfFailed(graph_->Pause());
     {
-        std::lock_guard lock(lock_);
+        std::lock_guard lock(mutex_);
         running_ = false;
     }
     paused_by_suspend_ = true;
@@ -403,7 +279,7 @@ void MotionMenuInputReader::ResumeSource() {
     if (!paused_by_suspend_ || !graph_) return;
     ThrowIfFailed(graph_->Run());
     {
-        std::lock_guard lock(lock_);
+        std::lock_guard lock(mutex_);
         running_ = true;
     }
     last_activity_ = ULLMicroseconds();
@@ -411,6 +287,12 @@ void MotionMenuInputReader::ResumeSource() {
 
 void MotionMenuInputReader::SeekToEditRange() {
     if (!graph_) DirectShow::ThrowGraphError(DirectShow::kPointer);
+    {
+        // A running graph may bring the first pictures from the new position before the seek returns: they
+        // take the first slots, and would take them again were the slots started over only after it.
+        std::lock_guard lock(mutex_);
+        output_slot_ = 0;
+    }
     platform::WriteDiagnostic("Start/Stop times: " + name_ + " : " + Text(edit_start_) + " // " +
                               Text(edit_end_) + "\n");
     if (windows_media_) {
@@ -426,22 +308,20 @@ void MotionMenuInputReader::SeekToEditRange() {
             RunGraph();
         }
     }
-    std::lock_guard lock(lock_);
-    output_slot_ = 0;
 }
 
 void MotionMenuInputReader::StopGraph() {
     if (!graph_) return;
     {
         // A callback that waits for room, even in a paused graph, is let go so that the graph can stop.
-        std::unique_lock lock(lock_);
-        stopping_ = true;
+        std::unique_lock lock(mutex_);
+        RequestRunStop();
         changed_.notify_all();
         changed_.wait(lock, [&] { return !callback_waiting_; });
     }
     graph_->Stop();
-    std::lock_guard lock(lock_);
-    stopping_ = false;
+    std::lock_guard lock(mutex_);
+    StartNewRun();
     running_ = false;
 }
 
@@ -457,7 +337,7 @@ void MotionMenuInputReader::RestartGraph() {
 
 void MotionMenuInputReader::ClearQueue() {
     {
-        std::lock_guard lock(lock_);
+        std::lock_guard lock(mutex_);
         queue_.clear();
         output_slot_ = 0;
     }

@@ -1,33 +1,20 @@
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <exception>
 #include <memory>
 #include <mutex>
 #include <string>
 
-#include "transcode/readers/frame_reader_base.h"
+#include "transcode/readers/grabber_frame_source.h"
 
 namespace DirectShow {
 class Filter;
-class FilterGraph;
 }  // namespace DirectShow
-
-namespace DirectShowUtils {
-class DSGrabberCallBack;
-}
 
 class WinGDIPIPixmap;
 
 namespace MotionMenu {
-
-/// One picture waiting for the motion compositor: its time in seconds, scaled to the item's size.
-struct GrabberSample {
-    double time = 0.0;
-    std::unique_ptr<WinGDIPIPixmap> picture;
-};
 
 /// Delivers the moving pictures of one motion-menu item. The item's source, a media file or a program
 /// stream, plays through a filter graph whose video renderer is replaced by a sample grabber; each grabbed
@@ -37,7 +24,7 @@ struct GrabberSample {
 /// graph, and restarts a graph that stalls while its rate is measured.
 ///
 /// It is pulled through the frame-reader operations; `Process` does nothing.
-class MotionMenuInputReader : public DidedPipes::FrameReaderFilterSyncBase {
+class MotionMenuInputReader : public DidedPipes::GrabberFrameSource {
 public:
     /// At most this many pictures wait; a streaming thread that brings another waits for room.
     static constexpr std::size_t kQueueLength = 3;
@@ -78,7 +65,6 @@ public:
     void ResumeSource() override;
     /// The oldest picture, which the caller then owns; null when none waits.
     std::unique_ptr<WinPIPixmap> GetCurrentFrame() override;
-    std::int32_t GetFramesPending() override;
 
     /// Blocks until a picture waits or the source has ended, taking the graph's events meanwhile.
     /// Answers whether a picture waits.
@@ -91,8 +77,8 @@ public:
     std::int32_t GetRestartCount() const { return restarts_; }
 
 private:
-    static void OnGrabberCallback(std::intptr_t context, double time, std::uint8_t* buffer,
-                                  std::int32_t length);
+    /// Takes the buffers of every reader one at a time; a failure is thrown by the next `HandleEvents`.
+    void OnBuffer(double time, const std::uint8_t* buffer, std::int32_t length) override;
     void OnGrabberSample(double time, const std::uint8_t* buffer, std::int32_t length,
                          std::unique_lock<std::mutex>& grabber_lock);
     void QueueFrame(double time, const std::uint8_t* buffer, std::int32_t length,
@@ -104,13 +90,15 @@ private:
     void RenderOutputPins(DirectShow::Filter& filter);
     void InsertSampleGrabber();
     void ConfigureGraph();
-    void SetupCallbacks();
     void MeasureFrameRate();
     void ProcessGraphEvents();
     void GetQueueState();
     /// `filter` is the renderer whose completion ended the source, or null when the reader saw the end.
     void OnEndOfSource(const DirectShow::Filter* filter);
     void LoopOrStop(const DirectShow::Filter* filter);
+    /// Counts the loop, then seeks back to the edit start, so that the pictures from there are the next
+    /// loop's.
+    void StartNextLoop();
     void SeekToEditRange();
     void StopGraph();
     void RunGraph();
@@ -119,9 +107,6 @@ private:
     void ClearQueue();
     void Log(const std::string& stage, const std::string& suffix) const;
 
-    std::shared_ptr<DirectShow::FilterGraph> graph_;
-    std::shared_ptr<DirectShow::Filter> grabber_;
-    std::unique_ptr<DirectShowUtils::DSGrabberCallBack> callback_;
     rt_stream* stream_source_ = nullptr;
     bool windows_media_ = false;
     std::string name_;
@@ -135,12 +120,9 @@ private:
     std::uint64_t last_activity_ = 0;
     std::int32_t restarts_ = 0;
 
-    // Shared with the streaming thread.
-    mutable std::mutex lock_;
-    std::condition_variable changed_;
-    std::deque<GrabberSample> queue_;
+    // Under `mutex_`: shared with the streaming thread. The run's stop token is asked to stop while the
+    // graph is stopped.
     bool running_ = false;
-    bool stopping_ = false;
     bool end_reached_ = false;
     bool callback_waiting_ = false;
     std::exception_ptr failure_;

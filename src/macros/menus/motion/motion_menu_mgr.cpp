@@ -286,7 +286,7 @@ void MotionMenuMgr::Prepare() {
     c.SetOutputSize(static_cast<std::int32_t>(params.Find(kPictureWidthSelector)->Get()),
                     static_cast<std::int32_t>(params.Find(kPictureHeightSelector)->Get()));
 
-    pictures_ = std::make_unique<DidedPipes::PluginEncoderMetaFilterSync::Pictures>();
+    pictures_ = std::make_unique<DidedPipes::Frames>();
     headers_.clear();
     c.GetOutput().SetConnection(pictures_.get());
     encoder_->GetPictureInput().SetConnection(pictures_.get());
@@ -371,9 +371,6 @@ void MotionMenuMgr::DeleteAllCompositors() {
 
 void MotionMenuMgr::ReleasePipeline() {
     if (current_ != nullptr) current_->GetOutput().SetConnection(nullptr);
-    if (pictures_) {
-        for (PluginEncoderPUBitmap* picture : *pictures_) delete picture;
-    }
     pictures_.reset();
     encoder_.reset();
     map_stage_.reset();

@@ -131,7 +131,7 @@ private:
     std::unique_ptr<universal_file_rt_stream> output_file_;
     std::unique_ptr<buffered_rt_stream> output_buffer_;
     std::unique_ptr<MPEG_map_rt_stream> map_stage_;
-    std::unique_ptr<DidedPipes::PluginEncoderMetaFilterSync::Pictures> pictures_;
+    std::unique_ptr<DidedPipes::Frames> pictures_;
     DidedPipes::PluginEncoderFilterSync::Headers headers_;
     FileSpec output_path_;
     std::uint32_t frames_in_menu_ = 0;

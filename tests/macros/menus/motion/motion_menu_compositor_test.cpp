@@ -17,6 +17,7 @@
 #include "model/project/settings/transcode_params_editor.h"
 #include "model/project/tracks/segment_editor.h"
 #include "model/project/tracks/track_editor.h"
+#include "pipes/plugin_encoder_pu_bitmap.h"
 #include "pixmap/win_pixmap.h"
 #include "platform/clock.h"
 #include "render/compositor/compositor_mgr.h"
@@ -25,7 +26,6 @@
 #include "support/authored_project.h"
 #include "support/errors.h"
 #include "support/moving_menu.h"
-#include "transcode/plugin_encoder/plugin_encoder_pu_bitmap.h"
 
 namespace {
 
@@ -49,10 +49,6 @@ protected:
         menu_ = made.menu;
     }
 
-    ~MotionCompositorTest() override {
-        for (PluginEncoderPUBitmap* frame : frames_) delete frame;
-    }
-
     /// Emits frames until the menu's last one, taking what the sources have ready.
     void Run(MotionMenuCompositor& compositor) {
         compositor.GetOutput().SetConnection(&frames_);
@@ -65,7 +61,7 @@ protected:
     PGCEditor title_;
     PGCEditor pgc_;
     MenuCore::MenuEditor menu_;
-    std::list<PluginEncoderPUBitmap*> frames_;
+    DidedPipes::Frames frames_;
 };
 
 TEST_F(MotionCompositorTest, EmitsEachFrameOfTheMenuFromAPrivateCopy) {
@@ -88,7 +84,7 @@ TEST_F(MotionCompositorTest, EmitsEachFrameOfTheMenuFromAPrivateCopy) {
     Run(compositor);
     ASSERT_EQ(frames_.size(), 50u);
     std::uint32_t number = 0;
-    for (PluginEncoderPUBitmap* frame : frames_) {
+    for (const auto& frame : frames_) {
         ASSERT_EQ(frame->GetFrameNumber(), number++);
         ASSERT_EQ(frame->GetPicture()->GetWidth(), 720);
         ASSERT_EQ(frame->GetPicture()->GetHeight(), 576);

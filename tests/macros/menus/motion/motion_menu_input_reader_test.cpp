@@ -171,9 +171,9 @@ TEST_F(MotionInputReader, AnEditAfterTheStartPlaysAsOneFromIt) {
             reader.Prepare();
             ASSERT_EQ(reader.GetRateMode(), 2);
             const Pass pass = ReadPictures(reader, looping ? 100 : 1000);
-            // One pass repeats no picture more than once. Where a loop joins its start a picture may show a
-            // few times more, but never for the edit start's second of frames.
-            EXPECT_LE(pass.longest_run, looping ? 8 : 2) << c.start << (looping ? " looping" : "");
+            // No picture shows more than twice, also where a loop joins its start: the pictures from the
+            // seek back belong to the next loop from its first frame.
+            EXPECT_LE(pass.longest_run, 2) << c.start << (looping ? " looping" : "");
             if (looping) {
                 EXPECT_EQ(pass.pictures, 100);
                 EXPECT_GE(reader.GetCounter(), 2u) << c.start;

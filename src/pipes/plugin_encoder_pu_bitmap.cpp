@@ -1,4 +1,4 @@
-#include "transcode/plugin_encoder/plugin_encoder_pu_bitmap.h"
+#include "pipes/plugin_encoder_pu_bitmap.h"
 
 #include "core/errors/qk_x.h"
 #include "pixmap/win_pixmap.h"

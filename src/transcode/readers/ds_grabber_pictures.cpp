@@ -1,0 +1,148 @@
+#include <algorithm>
+#include <cmath>
+
+#include "core/errors/qk_x.h"
+#include "decoders/graph/status.h"
+#include "pixmap/win_pixmap.h"
+#include "platform/encoding/picture_scaler.h"
+#include "transcode/readers/ds_grabber_frame_reader.h"
+
+// How the reader's grabbed buffers become the pictures of its frames: the streaming thread gives each buffer
+// its frames, and the scaling threads make their pictures.
+
+namespace DidedPipes {
+
+namespace {
+
+/// The scaler reads and writes packed pixels in blocks of this many bytes.
+constexpr std::size_t kScalerBlock = 64;
+/// A picture half way between two frames goes to the later one. Containers store times to the millisecond
+/// or in units that the frame rate does not divide, so such a picture may lie a little before half way: so
+/// near, in frames, it goes to the later frame too, and a film's repeated frames keep an even cadence.
+constexpr double kHalfwayTolerance = 0.02;
+
+}  // namespace
+
+std::unique_ptr<WinPIPixmap> DSGrabberFrameReaderFilterSync::PictureOf(const std::uint8_t* bytes,
+                                                                       std::int32_t length,
+                                                                       Scaling& scaling) const {
+    const std::size_t row_bytes = (static_cast<std::size_t>(buffer_.width) * 3 + 3) & ~std::size_t{3};
+    const std::size_t wanted = row_bytes * static_cast<std::size_t>(buffer_.height);
+    if (!bytes || length < 0 || static_cast<std::size_t>(length) < wanted) {
+        QK_X::ThrowQKErr(QK_X::kAssertionCode, "A grabbed picture is smaller than its format");
+    }
+    // A negative height makes the pixmap keep its rows top first, as the buffer has them.
+    if (decoded_at_output_size_) {
+        return std::make_unique<WinPIPixmap>(buffer_.width,
+                                             buffer_.top_row_first ? -buffer_.height : buffer_.height, depth_,
+                                             std::span(bytes, wanted));
+    }
+
+    // The rows of the buffer that are kept, from the top.
+    const std::int32_t first_line = Crops() ? GetCropFirstRow() : 0;
+    const std::int32_t lines = Crops() ? GetCropEndRow() - GetCropFirstRow() : buffer_.height;
+    const auto step = static_cast<std::ptrdiff_t>(row_bytes);
+    const std::uint8_t* top = buffer_.top_row_first ? bytes : bytes + (buffer_.height - 1) * step;
+    const platform::encoding::PictureRows from{
+        const_cast<std::uint8_t*>(top) + (buffer_.top_row_first ? step : -step) * first_line,
+        buffer_.top_row_first ? step : -step, buffer_.width, lines, depth_};
+
+    // The scaler writes whole blocks, which would spill past a row's end: it writes rows of its own.
+    const auto used = static_cast<std::size_t>(GetOutputWidth()) * static_cast<std::size_t>(depth_ / 8);
+    const std::size_t block_row = (used + kScalerBlock) / kScalerBlock * kScalerBlock + kScalerBlock;
+    scaling.rows.resize(block_row * static_cast<std::size_t>(GetOutputHeight()) + kScalerBlock);
+    const platform::encoding::PictureRows to{scaling.rows.data(), static_cast<std::ptrdiff_t>(block_row),
+                                             GetOutputWidth(), GetOutputHeight(), depth_};
+    std::unique_ptr<platform::encoding::PictureScaler>& scaler = scaling.scaler;
+    if (!scaler) {
+        constexpr int kThreads = 1;
+        platform::encoding::OpenedPictureScaler opened = platform::encoding::OpenPictureScaler(
+            from.width, from.height, to.width, to.height, depth_, kThreads);
+        if (opened.status != platform::encoding::EncodeStatus::Ok)
+            QK_X::ThrowQKErr(QK_X::kAssertionCode, "A grabbed picture cannot be scaled");
+        scaler = std::move(opened.scaler);
+    }
+    if (scaler->Scale(from, to) != platform::encoding::EncodeStatus::Ok)
+        QK_X::ThrowQKErr(QK_X::kAssertionCode, "A grabbed picture cannot be scaled");
+    auto picture = std::make_unique<WinPIPixmap>(GetOutputWidth(), -GetOutputHeight(), depth_);
+    for (std::int32_t line = 0; line < GetOutputHeight(); ++line)
+        std::copy_n(scaling.rows.data() + block_row * static_cast<std::size_t>(line), used,
+                    picture->GetScanLine(line));
+    return picture;
+}
+
+void DSGrabberFrameReaderFilterSync::OnBuffer(double time, const std::uint8_t* bytes, std::int32_t length) {
+    {
+        std::lock_guard lock(mutex_);
+        ++pictures_received_;
+        if (measuring_) {
+            if (measured_times_.size() < kMeasuredPictures) measured_times_.push_back(time);
+            changed_.notify_all();
+            return;
+        }
+        if (RunStopToken().stop_requested()) return;
+    }
+    // Source time maps to frame time once, from the edit start that the sound is cut at too.
+    const double position = (time - sample_time_base_) * capture_rate_;
+    const auto target = static_cast<std::int64_t>(std::floor(position + 0.5 + kHalfwayTolerance));
+
+    // The scaling thread makes the pictures, so that the streaming thread can decode the next one meanwhile.
+    // With a block to spare behind the last row, which the scaler may read past.
+    auto copy = std::make_shared<std::vector<std::uint8_t>>(static_cast<std::size_t>(std::max(length, 0)) +
+                                                            kScalerBlock);
+    if (bytes && length > 0) std::copy_n(bytes, length, copy->begin());
+
+    // A frame shows the last picture presented by its time, so a picture waits for the next to know how many
+    // frames it lasts. Of several for one frame, the last is shown.
+    std::unique_lock lock(mutex_);
+    if (held_ && !AddHeldPicture(lock, target, true)) return;
+    held_ = HeldPicture{target, std::move(copy), bytes ? length : 0};
+}
+
+bool DSGrabberFrameReaderFilterSync::AddHeldPicture(std::unique_lock<std::mutex>& lock, std::int64_t end,
+                                                    bool wait) {
+    // Each frame of a repeated picture gets one of its own from the same bytes.
+    while (static_cast<std::int64_t>(frames_added_) < end) {
+        const std::stop_token stop = RunStopToken();
+        if (wait) changed_.wait(lock, stop, [&] { return queue_.size() + pending_.size() < kFullLevel; });
+        if (stop.stop_requested()) return false;
+        const double frame_time = edit_start_ + frames_added_ / capture_rate_;
+        pending_.push_back({frames_added_, frame_time, held_->bytes, held_->length});
+        ++frames_added_;
+        changed_.notify_all();
+    }
+    return true;
+}
+
+void DSGrabberFrameReaderFilterSync::ScalePictures(std::stop_token stop) {
+    Scaling scaling;
+    std::unique_lock lock(mutex_);
+    while (true) {
+        changed_.wait(lock, stop, [&] { return !pending_.empty(); });
+        if (stop.stop_requested()) return;
+        PendingPicture next = std::move(pending_.front());
+        pending_.pop_front();
+        ++scaling_;
+        lock.unlock();
+        std::unique_ptr<WinPIPixmap> picture;
+        bool failed = false;
+        try {
+            picture = PictureOf(next.bytes->data(), next.length, scaling);
+        } catch (const std::exception&) {
+            failed = true;
+        }
+        lock.lock();
+        changed_.wait(lock, stop, [&] { return frames_queued_ == next.frame; });
+        --scaling_;
+        if (stop.stop_requested()) return;
+        if (failed) {
+            if (!failure_) failure_ = DirectShow::kFail;
+        } else {
+            queue_.push_back({next.time, std::move(picture)});
+        }
+        ++frames_queued_;
+        changed_.notify_all();
+    }
+}
+
+}  // namespace DidedPipes
