@@ -12,9 +12,30 @@ class CSystemParameters {
 public:
     static constexpr std::uint32_t kCount = 24;
 
+    /// The registers that are read by name, by their number.
+    enum Number : std::uint32_t {
+        kAudioStream = 1,
+        kSubpictureStream = 2,
+        kAngle = 3,
+        kTitle = 4,
+        kHighlightedButton = 8,
+        kPlayerConfiguration = 14,
+    };
+
     static CSystemParameters& Instance();
 
     std::uint16_t Get(std::uint32_t n) const { return n < kCount ? registers_[n].value : 0; }
+
+    /// The audio stream that plays, from 0; 15 for none.
+    std::uint16_t AudioStream() const { return Get(kAudioStream); }
+    /// The subpicture stream that is chosen, from 0, without its display flag; 62 for none.
+    std::uint16_t SubpictureStream() const { return Get(kSubpictureStream) & 63; }
+    std::uint16_t Angle() const { return Get(kAngle); }
+    std::uint16_t Title() const { return Get(kTitle); }
+    /// The button that is highlighted, from 1: SPRM8 keeps it in its upper six bits.
+    std::uint16_t HighlightedButton() const { return Get(kHighlightedButton) >> 10; }
+    /// How the player shows a wide picture on a 4:3 display: 0 as it is, 1 pan-scan, 2 letterboxed.
+    std::uint16_t DisplayMode() const { return (Get(kPlayerConfiguration) >> 8) & 3; }
     /// SPRM8 moves the highlight when `notify` is set; SPRM9 starts the navigation timer, or stops it at 0.
     void Set(std::uint32_t n, std::uint16_t value, bool notify);
     /// The values that the current machine's preferences give a player that has just been switched on.
