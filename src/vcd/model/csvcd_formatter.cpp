@@ -60,7 +60,7 @@ std::uint32_t MotionDescription(std::int32_t height, std::uint32_t fallback) {
 bool HasMotionSegment(const ZREditor& project, const TrackEditor& track) {
     for (std::uint32_t s = 0; s < track.GetSegmentCount(); ++s) {
         const std::unique_ptr<BasicSessionFileMgr> media = OpenSegmentMedia(project, track.GetSegment(s));
-        if ((static_cast<std::uint32_t>(media->GetStream().ClassType()) >> 16) == 1) return true;
+        if (Stream::StreamFamily(media->GetStream().ClassType()) == Stream::eStreamClassVideo) return true;
     }
     return false;
 }
