@@ -160,7 +160,7 @@ public:
     bool GetTailFlag() const { return tail_; }
 
 private:
-    // The steps of a link by its sub-instruction.
+    // A link, by its sub-instruction.
     const CProgramChainData* FollowLink(CNavAction& action);
     const CProgramChainData* LinkCell(CNavAction& action);
     const CProgramChainData* LinkNextProgram(CNavAction& action);

@@ -102,7 +102,7 @@ private:
     void erase_now(bool buffer_underrun_free);
     bool attempt_preparation();
     void check_write_protection();
-    // The steps of an attempt.
+    // The parts of an attempt.
     struct disc_survey;
     void survey_contents(disc_survey& disc);
     /// Of a disc that looks blank: whether it is, and how many blocks it has free.
