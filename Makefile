@@ -66,6 +66,7 @@ lint: packages
 	$(CXX_FILES) | xargs -0 -P $(JOBS) -n 50 clang-format --dry-run --Werror
 	scripts/check-layers
 	scripts/check-status-codes
+	scripts/check-function-length
 
 clean:
 	rm -rf out

@@ -218,9 +218,8 @@ WindowSystem::WindowHandle MakeWindow(std::int32_t lines) {
     return window;
 }
 
-void PlayProject(const PlayOptions& options, Console& /*console*/) {
-    // Wrong keys and times are found before anything plays.
-    const std::vector<Key> keys = ParseKeys(options.keys);
+/// The milliseconds of playing that `--until` allows.
+std::uint64_t UntilOf(const PlayOptions& options) {
     double until = kDefaultUntil;
     if (!options.until.empty()) {
         const std::optional<double> time = ParseTime(options.until);
@@ -228,39 +227,13 @@ void PlayProject(const PlayOptions& options, Console& /*console*/) {
             throw CLI::ValidationError("--until", "'" + options.until + "' is not seconds, M:SS or H:MM:SS");
         until = *time;
     }
-    const auto until_ms = static_cast<std::uint64_t>(until * 1000 + 0.5);
+    return static_cast<std::uint64_t>(until * 1000 + 0.5);
+}
 
-    CatchInterrupts();
-    const Project project(FileFromArgument(options.project), Project::IfMissing::Fail);
-    // Said as a build says it, before the preview finds the medium gone deep inside.
-    RequireSources(project.Root());
-    // The project's folder is left as it was: several can play one project at once.
-    const TemporaryWorkingFolder working_folder(project.Root());
-    std::optional<std::filesystem::path> folder;
-    if (!options.png.empty()) {
-        folder = std::filesystem::absolute(options.png);
-        std::filesystem::create_directories(*folder);
-    }
-
-    platform::ManualClock clock;
-    const MenuDrawing drawing;  // The preview draws the menus that it shows.
-    AVTree prefs_tree;
-    const ProofPrefsEditor prefs(&prefs_tree, {});
-    const StandardProofPlayerFactory factory;
-    DudUvediru preview(factory, prefs);
-    WindowSystem::WindowHandle window = WindowSystem::kNoWindow;
-    if (folder) {
-        window = MakeWindow(kNTSCLines);
-        preview.SetDisplayWindow(window, 0, 0, kNTSCLines, kPictureWidth, true);
-    }
-    if (!preview.Load(project.Root(), {}, false, false, nullptr))
-        throw Failure(project.File(), "The disc cannot be loaded");
-    if (folder && static_cast<WinSimPlayer&>(preview.GetPlayer()).IsPAL()) {
-        WindowSystem::MoveWindow(window, 0, 0, kPictureWidth, kPALLines, true);
-        preview.SetDisplaySize(0, 0, kPALLines, kPictureWidth);
-    }
-
-    PlayLog log(preview, folder, window);
+/// Plays field by field, pressing each key once what the last one did has settled, until the keys are done
+/// and the disc has stopped, or until `until_ms`.
+void PressKeys(DudUvediru& preview, platform::ManualClock& clock, const std::vector<Key>& keys,
+               std::uint64_t until_ms, PlayLog& log) {
     std::uint64_t now = 0;
     const auto seconds = [&now] { return static_cast<double>(now) / 1000; };
     log.Event(seconds(), true);
@@ -314,6 +287,45 @@ void PlayProject(const PlayOptions& options, Console& /*console*/) {
             if (on) on = false;
         }
     }
+}
+
+void PlayProject(const PlayOptions& options, Console& /*console*/) {
+    // Wrong keys and times are found before anything plays.
+    const std::vector<Key> keys = ParseKeys(options.keys);
+    const std::uint64_t until_ms = UntilOf(options);
+
+    CatchInterrupts();
+    const Project project(FileFromArgument(options.project), Project::IfMissing::Fail);
+    // Said as a build says it, before the preview finds the medium gone deep inside.
+    RequireSources(project.Root());
+    // The project's folder is left as it was: several can play one project at once.
+    const TemporaryWorkingFolder working_folder(project.Root());
+    std::optional<std::filesystem::path> folder;
+    if (!options.png.empty()) {
+        folder = std::filesystem::absolute(options.png);
+        std::filesystem::create_directories(*folder);
+    }
+
+    platform::ManualClock clock;
+    const MenuDrawing drawing;  // The preview draws the menus that it shows.
+    AVTree prefs_tree;
+    const ProofPrefsEditor prefs(&prefs_tree, {});
+    const StandardProofPlayerFactory factory;
+    DudUvediru preview(factory, prefs);
+    WindowSystem::WindowHandle window = WindowSystem::kNoWindow;
+    if (folder) {
+        window = MakeWindow(kNTSCLines);
+        preview.SetDisplayWindow(window, 0, 0, kNTSCLines, kPictureWidth, true);
+    }
+    if (!preview.Load(project.Root(), {}, false, false, nullptr))
+        throw Failure(project.File(), "The disc cannot be loaded");
+    if (folder && static_cast<WinSimPlayer&>(preview.GetPlayer()).IsPAL()) {
+        WindowSystem::MoveWindow(window, 0, 0, kPictureWidth, kPALLines, true);
+        preview.SetDisplaySize(0, 0, kPALLines, kPictureWidth);
+    }
+
+    PlayLog log(preview, folder, window);
+    PressKeys(preview, clock, keys, until_ms, log);
 }
 
 }  // namespace

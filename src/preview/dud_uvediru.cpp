@@ -231,7 +231,8 @@ bool DudUvediru::IsStopped() const { return machine_->GetPlayState() == CPlayerS
 bool DudUvediru::HasDiscLoaded() const { return machine_->HasDisc(); }
 
 bool DudUvediru::IsSubpictureOn() const {
-    return machine_->HasDisc() && (CSystemParameters::Instance().Get(2) & kSubpictureDisplayFlag) != 0;
+    return machine_->HasDisc() &&
+           (CSystemParameters::Instance().SubpictureSelection() & kSubpictureDisplayFlag) != 0;
 }
 
 bool DudUvediru::IsMenuDomain() const {

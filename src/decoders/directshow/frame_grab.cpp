@@ -52,6 +52,50 @@ bool DrainEvents(IMediaEvent& events) {
     return ended;
 }
 
+/// The sample grabber in the graph's video path, put there if it is not yet; null where it cannot connect.
+std::shared_ptr<Filter> VideoPathGrabber(FilterGraph& graph) {
+    std::shared_ptr<Filter> grabber;
+    if (!DirectShowUtils::FindSampleGrabber(graph, grabber)) {
+        // Connections change only in a stopped graph.
+        graph.Stop();
+        DirectShowUtils::AddSampleGrabber(graph, grabber);
+        DirectShowUtils::InsertSampleGrabber(graph, *grabber);
+        DirectShowUtils::FindSampleGrabber(graph, grabber);
+    }
+    return DirectShowUtils::IsFilterConnected(grabber) ? grabber : nullptr;
+}
+
+/// The bitmap header of the frames that the grabber passes, as RGB.
+Status ReadGrabbedFormat(ISampleGrabber& grabber, BitmapInfoHeader& header) {
+    MediaType type;
+    if (const Status status = grabber.GetConnectedMediaType(type); Failed(status)) return status;
+    // A format with no bitmap header at a known place gives no frame that a caller could read.
+    const auto offset = BitmapHeaderOffset(type);
+    if (!offset) return DirectShowDecoder::kFailed;
+    WriteU32(type.format, *offset + 16, BitmapInfoHeader::kCompressionRGB);
+    const auto read = ReadBitmapInfoHeader(std::span(type.format).subspan(*offset));
+    if (!read) return DirectShowDecoder::kFailed;
+    header = *read;
+    return kOk;
+}
+
+/// The connection that fed the audio renderer, taken apart; both null where there was none.
+struct DetachedAudio {
+    Pin* input = nullptr;
+    Pin* upstream = nullptr;
+};
+
+DetachedAudio DetachAudio(FilterGraph& graph) {
+    std::shared_ptr<Filter> renderer;
+    if (!DirectShowUtils::FindBasicAudio(graph, renderer)) return {};
+    Pin* input = DirectShowUtils::GetInputPin(*renderer, 0);
+    Pin* upstream = input ? input->ConnectedTo() : nullptr;
+    if (!upstream) return {};
+    graph.Disconnect(*input);
+    graph.Disconnect(*upstream);
+    return {input, upstream};
+}
+
 }  // namespace
 
 std::int32_t DirectShowDecoder::GetCurrentImage(double seconds, std::int32_t& size,
@@ -67,27 +111,14 @@ std::int32_t DirectShowDecoder::GrabFrame(double seconds, std::int32_t& size,
     if (!graph_) return kFailed;
     FilterGraph& graph = *graph_;
 
-    std::shared_ptr<Filter> grabber_filter;
-    if (!DirectShowUtils::FindSampleGrabber(graph, grabber_filter)) {
-        // Connections change only in a stopped graph.
-        graph.Stop();
-        DirectShowUtils::AddSampleGrabber(graph, grabber_filter);
-        DirectShowUtils::InsertSampleGrabber(graph, *grabber_filter);
-        DirectShowUtils::FindSampleGrabber(graph, grabber_filter);
-    }
-    if (!DirectShowUtils::IsFilterConnected(grabber_filter)) return kFailed;
+    const std::shared_ptr<Filter> grabber_filter = VideoPathGrabber(graph);
+    if (!grabber_filter) return kFailed;
     ISampleGrabber& grabber = Required(dynamic_cast<ISampleGrabber*>(grabber_filter.get()));
 
-    MediaType type;
-    if (const Status status = grabber.GetConnectedMediaType(type); Failed(status)) return status;
-    // A format with no bitmap header at a known place gives no frame that a caller could read.
-    const auto offset = BitmapHeaderOffset(type);
-    if (!offset) return kFailed;
-    WriteU32(type.format, *offset + 16, BitmapInfoHeader::kCompressionRGB);
-    const auto header = ReadBitmapInfoHeader(std::span(type.format).subspan(*offset));
-    if (!header) return kFailed;
+    BitmapInfoHeader header;
+    if (const Status status = ReadGrabbedFormat(grabber, header); Failed(status)) return status;
     const std::size_t frame_size =
-        DirectShowDecoding::HeaderBytes(*header) + DirectShowDecoding::ImageBytes(*header);
+        DirectShowDecoding::HeaderBytes(header) + DirectShowDecoding::ImageBytes(header);
 
     if (buffer.empty()) {
         size = static_cast<std::int32_t>(frame_size);
@@ -116,20 +147,13 @@ std::int32_t DirectShowDecoder::GrabFrame(double seconds, std::int32_t& size,
     frames_taken_ = 0;
     frames_wanted_ = 1;
     frame_buffer_ = buffer;
-    grabbed_format_ = &*header;
+    grabbed_format_ = &header;
     grabber.SetCallback(&callback, ISampleGrabber::CallbackKind::Buffer);
 
     // The sound of a timeline comes back after the grab; that of a file stays off.
-    Pin* audio_input = nullptr;
-    Pin* audio_upstream = nullptr;
+    DetachedAudio audio;
     if (timeline_) {
-        std::shared_ptr<Filter> audio_renderer;
-        if (DirectShowUtils::FindBasicAudio(graph, audio_renderer) &&
-            (audio_input = DirectShowUtils::GetInputPin(*audio_renderer, 0)) &&
-            (audio_upstream = audio_input->ConnectedTo())) {
-            graph.Disconnect(*audio_input);
-            graph.Disconnect(*audio_upstream);
-        }
+        audio = DetachAudio(graph);
     } else {
         StripAudioRenderer(graph, false);
     }
@@ -151,7 +175,7 @@ std::int32_t DirectShowDecoder::GrabFrame(double seconds, std::int32_t& size,
             graph.SetCurrentPosition(0.0);
             graph.SetStopTime(duration_);
             graph.SetSyncSource(clock);
-            if (audio_input && audio_upstream) graph.Connect(*audio_upstream, *audio_input);
+            if (audio.input) graph.Connect(*audio.upstream, *audio.input);
             result = grabber.SetCallback(nullptr, ISampleGrabber::CallbackKind::Buffer);
             grabber.SetBufferSamples(false);
         });

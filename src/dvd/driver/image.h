@@ -106,6 +106,8 @@ private:
     std::unique_ptr<ImageTarget> make_writing_target();
     /// The target of the sink's drive: one that records, or one that only watches the drive.
     std::unique_ptr<ImageTarget> make_device_target(bool for_writing);
+    /// The recording target of a Video CD or Super Video CD on a recorder of CDs or DVDs.
+    std::unique_ptr<ImageTarget> make_video_cd_target(target_types kind);
     /// Describes the master that the sink's drive is to receive, and writes its report when asked to.
     void set_up_master(target_types kind);
     /// Finds the VIDEO_TS files of the image that the build copies: the first sector of the first and the

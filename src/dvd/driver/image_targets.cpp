@@ -343,16 +343,7 @@ std::unique_ptr<ImageTarget> image::make_device_target(bool for_writing) {
 
     switch (script_.GetProjectType()) {
         case eProjectType::SVCD:
-        case eProjectType::VCD: {
-            if (kind != target_types::MtFujiRecorder && kind != target_types::CDRecorder)
-                QK_X::ThrowDVDErr(msg::kInternalSoftwareError);
-            const FileSpec builds = formatter_ && project_
-                                        ? ZREditorMacros::GetTempBuildsDirectory(project_->Editor())
-                                        : FileSpec();
-            const std::int32_t flavor =
-                script_.GetProjectType() == eProjectType::VCD ? kVideoCdFlavor : kSuperVideoCdFlavor;
-            return MakeVCDTarget(flavor, sink, *device_, &status_, builds, root(), kFileSetRing);
-        }
+        case eProjectType::VCD: return make_video_cd_target(kind);
         case eProjectType::DVD: break;
         default: QK_X::ThrowDVDErr(msg::kInternalSoftwareError);
     }
@@ -404,6 +395,16 @@ std::unique_ptr<ImageTarget> image::make_device_target(bool for_writing) {
         }
     }
     return target;
+}
+
+std::unique_ptr<ImageTarget> image::make_video_cd_target(target_types kind) {
+    if (kind != target_types::MtFujiRecorder && kind != target_types::CDRecorder)
+        QK_X::ThrowDVDErr(msg::kInternalSoftwareError);
+    const FileSpec builds =
+        formatter_ && project_ ? ZREditorMacros::GetTempBuildsDirectory(project_->Editor()) : FileSpec();
+    const std::int32_t flavor =
+        script_.GetProjectType() == eProjectType::VCD ? kVideoCdFlavor : kSuperVideoCdFlavor;
+    return MakeVCDTarget(flavor, script_.GetImageSink(), *device_, &status_, builds, root(), kFileSetRing);
 }
 
 void image::set_up_master(target_types kind) {

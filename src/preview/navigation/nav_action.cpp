@@ -190,7 +190,8 @@ void CParseCommand::RunSpecial(CNavAction& action) const {
             break;
         case 2: action.StopExecution(); break;
         case 3:
-            Sprm().Set(13, static_cast<std::uint16_t>(GetBits(field::kParentalLevel)), true);
+            Sprm().Set(CSystemParameters::kParentalLevel,
+                       static_cast<std::uint16_t>(GetBits(field::kParentalLevel)), true);
             Sprm().MarkTemporaryParentalLevel();
             action.Goto(line - 1);
             break;
@@ -314,7 +315,8 @@ void CParseCommand::RunLink(CNavAction& action, std::uint64_t option) const {
     const auto button = static_cast<std::uint32_t>(GetBits(field::kLinkButton));
     if (button == 0) return;
     if (button >= kButtonLimit) Fail("Bad hilight button number");
-    Sprm().Set(8, static_cast<std::uint16_t>(button * kButtonUnit), false);
+    Sprm().Set(CSystemParameters::kHighlightedButton, static_cast<std::uint16_t>(button * kButtonUnit),
+               false);
 }
 
 void CParseCommand::RunSet(CNavAction& action) const {
@@ -340,25 +342,29 @@ void CParseCommand::RunSetSystem(CNavAction& action) const {
             case 1:
                 if (GetBits(field::kAudioFlag) != 0) {
                     const auto audio = direct ? GetBits(field::kAudio) : Gprm(32) & 0xF;
-                    Sprm().Set(1, static_cast<std::uint16_t>((Sprm().Get(1) & 0xFFF0) | audio), true);
+                    Sprm().Set(CSystemParameters::kAudioStream,
+                               static_cast<std::uint16_t>((Sprm().AudioStream() & 0xFFF0) | audio), true);
                 }
                 if (GetBits(field::kSubpictureFlag) != 0) {
                     const auto value =
                         direct ? GetBits(field::kSubpicture) | GetBits(field::kSubpictureDisplay) << 6
                                : Gprm(24) & 0x7F;
-                    Sprm().Set(2, static_cast<std::uint16_t>((Sprm().Get(2) & 0xFF80) | value), true);
+                    Sprm().Set(CSystemParameters::kSubpictureStream,
+                               static_cast<std::uint16_t>((Sprm().SubpictureSelection() & 0xFF80) | value),
+                               true);
                 }
                 if (GetBits(field::kAngleFlag) != 0) {
                     const auto angle = direct ? GetBits(field::kAngle) : Gprm(16) & 0xF;
-                    Sprm().Set(3, static_cast<std::uint16_t>((Sprm().Get(3) & 0xFFF0) | angle), true);
+                    Sprm().Set(CSystemParameters::kAngle,
+                               static_cast<std::uint16_t>((Sprm().Angle() & 0xFFF0) | angle), true);
                 }
                 break;
             case 2: {
                 const std::uint16_t value = direct ? static_cast<std::uint16_t>(GetBits(32, 47)) : Gprm(32);
                 const auto pgcn = static_cast<std::uint16_t>(GetBits(field::kTimerPGCN));
                 if (pgcn < 1) Fail("Bad TT_PGCN in SetNVTMR");
-                Sprm().Set(10, pgcn, true);
-                Sprm().Set(9, value, true);
+                Sprm().Set(CSystemParameters::kTimerPgc, pgcn, true);
+                Sprm().Set(CSystemParameters::kNavigationTimer, value, true);
                 break;
             }
             case 3: {
@@ -370,14 +376,17 @@ void CParseCommand::RunSetSystem(CNavAction& action) const {
             }
             case 4: {
                 const std::uint16_t value = direct ? static_cast<std::uint16_t>(GetBits(16, 28)) : Gprm(16);
-                Sprm().Set(11,
-                           static_cast<std::uint16_t>((Sprm().Get(11) & ~kAudioMix) | (value & kAudioMix)),
-                           true);
+                Sprm().Set(
+                    CSystemParameters::kKaraokeMix,
+                    static_cast<std::uint16_t>((Sprm().Get(CSystemParameters::kKaraokeMix) & ~kAudioMix) |
+                                               (value & kAudioMix)),
+                    true);
                 break;
             }
             case 6: {
                 const std::uint16_t value = direct ? static_cast<std::uint16_t>(GetBits(16, 31)) : Gprm(16);
-                Sprm().Set(8, value, GetBits(field::kBranchOperation) == 0);
+                Sprm().Set(CSystemParameters::kHighlightedButton, value,
+                           GetBits(field::kBranchOperation) == 0);
                 break;
             }
             default: Fail("Bad SetSystem option");

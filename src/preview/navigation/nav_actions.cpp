@@ -31,8 +31,8 @@ void CPlayerState::ThrowLookup(const std::string& text, std::source_location whe
 
 std::uint16_t CPlayerState::ParentalMask(std::uint8_t vtsn, bool& found) {
     std::uint16_t mask = 0;
-    found =
-        navigation_->VideoManager().GetParentalMask(Sprm().Get(12), vtsn, Sprm().Get(13), mask) == kFoundPGC;
+    found = navigation_->VideoManager().GetParentalMask(Sprm().ParentalCountry(), vtsn,
+                                                        Sprm().ParentalLevel(), mask) == kFoundPGC;
     return mask;
 }
 
@@ -130,105 +130,123 @@ const CProgramChainData* CPlayerState::ExecuteLink(CNavAction& action) {
     const CProgramChainData* pgc = nullptr;
     if (action.kind == CNavAction::kLinkSubInstruction) {
         CheckDomainForLink(action.sub_instruction);
-        switch (action.sub_instruction) {
-            case CNavAction::kLinkTopC:
-            case CNavAction::kLinkNextC:
-            case CNavAction::kLinkPrevC: {
-                action.pgcn = GetCurrentPGCN();
-                action.pre_commands = false;
-                if (action.sub_instruction == CNavAction::kLinkNextC && next_cn_ == 0) {
-                    // The last cell of the chain has no next one: what follows it is the chain's tail.
-                    ResolveTarget(action, pgc);
-                    tail_ = true;
-                    break;
-                }
-                action.cn = action.sub_instruction == CNavAction::kLinkTopC    ? cn_
-                            : action.sub_instruction == CNavAction::kLinkNextC ? next_cn_
-                            : previous_cn_ != 0                                ? previous_cn_
-                                                                               : cn_;
-                ResolveTarget(action, pgc);
-                break;
-            }
-            case CNavAction::kLinkTopPG:
-                action.pgcn = GetCurrentPGCN();
-                if (pgn_ == 0) {
-                    NavigationErrorTrace("Attempt to link LinkTopPG with current Program Number 0");
-                    break;
-                }
-                action.pre_commands = false;
-                action.pgn = pgn_;
-                ResolveTarget(action, pgc);
-                break;
-            case CNavAction::kLinkNextPG:
-                action.pgcn = GetCurrentPGCN();
-                action.pre_commands = false;
-                if (pgn_ == 0) {
-                    NavigationErrorTrace("Attempt to link LinkNextPG with current Program Number 0");
-                } else {
-                    action.pgn = static_cast<std::uint8_t>(pgn_ + 1);
-                    ResolveTarget(action, pgc);
-                    if (pgc && action.pgn > pgc->GetProgramCount()) {
-                        const std::uint16_t next = pgc->GetNextPGCN();
-                        pgc = nullptr;
-                        if (next != 0) {
-                            action.pgcn = next;
-                            action.ttn = 0;
-                            action.pgn = 1;
-                            ResolveTarget(action, pgc);
-                        }
-                    }
-                }
-                if (!pgc) NavigationTrace("Next program not available.");
-                break;
-            case CNavAction::kLinkPrevPG:
-                action.pre_commands = false;
-                if (pgn_ == 0) {
-                    NavigationErrorTrace("Attempt to link LinkPrevPG with current Program Number 0");
-                } else {
-                    action.pgn = static_cast<std::uint8_t>(pgn_ - 1);
-                    if (action.pgn == 0) {
-                        action.pgcn = GetPrevPGCN();
-                        if (action.pgcn != 0) {
-                            ResolveTarget(action, pgc);
-                            action.pgn = pgc && pgc->GetProgramCount() > 0 ? 1 : 0;
-                            action.pre_commands = true;
-                        }
-                    } else {
-                        action.pgcn = GetCurrentPGCN();
-                        ResolveTarget(action, pgc);
-                    }
-                }
-                if (!pgc) NavigationTrace("Previous program not available.");
-                break;
-            case CNavAction::kLinkTopPGC:
-                action.pgcn = GetCurrentPGCN();
-                ResolveTarget(action, pgc);
-                break;
-            case CNavAction::kLinkNextPGC:
-            case CNavAction::kLinkPrevPGC:
-                action.pgcn =
-                    action.sub_instruction == CNavAction::kLinkNextPGC ? GetNextPGCN() : GetPrevPGCN();
-                if (action.pgcn != 0) ResolveTarget(action, pgc);
-                break;
-            case CNavAction::kLinkGoUpPGC:
-                action.pgcn = GetGoUpPGCN();
-                if (action.pgcn == 0xFFFF) {
-                    pgc = Resume(action);
-                } else if (action.pgcn != 0) {
-                    ResolveTarget(action, pgc);
-                }
-                break;
-            case CNavAction::kLinkTailPGC:
-                action.pgcn = GetCurrentPGCN();
-                ResolveTarget(action, pgc);
-                tail_ = true;
-                break;
-            case CNavAction::kRSM: pgc = Resume(action); break;
-            default: break;
-        }
+        pgc = FollowLink(action);
     }
     if (action.vtsn == 0) action.vtsn = vtsn_;
     if (action.domain == 0) action.domain = domain_;
+    return pgc;
+}
+
+const CProgramChainData* CPlayerState::FollowLink(CNavAction& action) {
+    const CProgramChainData* pgc = nullptr;
+    switch (action.sub_instruction) {
+        case CNavAction::kLinkTopC:
+        case CNavAction::kLinkNextC:
+        case CNavAction::kLinkPrevC: return LinkCell(action);
+        case CNavAction::kLinkTopPG:
+            action.pgcn = GetCurrentPGCN();
+            if (pgn_ == 0) {
+                NavigationErrorTrace("Attempt to link LinkTopPG with current Program Number 0");
+                break;
+            }
+            action.pre_commands = false;
+            action.pgn = pgn_;
+            ResolveTarget(action, pgc);
+            break;
+        case CNavAction::kLinkNextPG: return LinkNextProgram(action);
+        case CNavAction::kLinkPrevPG: return LinkPreviousProgram(action);
+        case CNavAction::kLinkTopPGC:
+            action.pgcn = GetCurrentPGCN();
+            ResolveTarget(action, pgc);
+            break;
+        case CNavAction::kLinkNextPGC:
+        case CNavAction::kLinkPrevPGC:
+            action.pgcn = action.sub_instruction == CNavAction::kLinkNextPGC ? GetNextPGCN() : GetPrevPGCN();
+            if (action.pgcn != 0) ResolveTarget(action, pgc);
+            break;
+        case CNavAction::kLinkGoUpPGC:
+            action.pgcn = GetGoUpPGCN();
+            if (action.pgcn == 0xFFFF) {
+                pgc = Resume(action);
+            } else if (action.pgcn != 0) {
+                ResolveTarget(action, pgc);
+            }
+            break;
+        case CNavAction::kLinkTailPGC:
+            action.pgcn = GetCurrentPGCN();
+            ResolveTarget(action, pgc);
+            tail_ = true;
+            break;
+        case CNavAction::kRSM: pgc = Resume(action); break;
+        default: break;
+    }
+    return pgc;
+}
+
+const CProgramChainData* CPlayerState::LinkCell(CNavAction& action) {
+    const CProgramChainData* pgc = nullptr;
+    action.pgcn = GetCurrentPGCN();
+    action.pre_commands = false;
+    if (action.sub_instruction == CNavAction::kLinkNextC && next_cn_ == 0) {
+        // The last cell of the chain has no next one: what follows it is the chain's tail.
+        ResolveTarget(action, pgc);
+        tail_ = true;
+        return pgc;
+    }
+    action.cn = action.sub_instruction == CNavAction::kLinkTopC    ? cn_
+                : action.sub_instruction == CNavAction::kLinkNextC ? next_cn_
+                : previous_cn_ != 0                                ? previous_cn_
+                                                                   : cn_;
+    ResolveTarget(action, pgc);
+    return pgc;
+}
+
+const CProgramChainData* CPlayerState::LinkNextProgram(CNavAction& action) {
+    const CProgramChainData* pgc = nullptr;
+    action.pgcn = GetCurrentPGCN();
+    action.pre_commands = false;
+    if (pgn_ == 0) {
+        NavigationErrorTrace("Attempt to link LinkNextPG with current Program Number 0");
+    } else {
+        action.pgn = static_cast<std::uint8_t>(pgn_ + 1);
+        ResolveTarget(action, pgc);
+        // Past the chain's last program, the next chain's first.
+        if (pgc && action.pgn > pgc->GetProgramCount()) {
+            const std::uint16_t next = pgc->GetNextPGCN();
+            pgc = nullptr;
+            if (next != 0) {
+                action.pgcn = next;
+                action.ttn = 0;
+                action.pgn = 1;
+                ResolveTarget(action, pgc);
+            }
+        }
+    }
+    if (!pgc) NavigationTrace("Next program not available.");
+    return pgc;
+}
+
+const CProgramChainData* CPlayerState::LinkPreviousProgram(CNavAction& action) {
+    const CProgramChainData* pgc = nullptr;
+    action.pre_commands = false;
+    if (pgn_ == 0) {
+        NavigationErrorTrace("Attempt to link LinkPrevPG with current Program Number 0");
+    } else {
+        action.pgn = static_cast<std::uint8_t>(pgn_ - 1);
+        if (action.pgn == 0) {
+            // Before the chain's first program, the start of the previous chain.
+            action.pgcn = GetPrevPGCN();
+            if (action.pgcn != 0) {
+                ResolveTarget(action, pgc);
+                action.pgn = pgc && pgc->GetProgramCount() > 0 ? 1 : 0;
+                action.pre_commands = true;
+            }
+        } else {
+            action.pgcn = GetCurrentPGCN();
+            ResolveTarget(action, pgc);
+        }
+    }
+    if (!pgc) NavigationTrace("Previous program not available.");
     return pgc;
 }
 
@@ -256,10 +274,11 @@ const CProgramChainData* CPlayerState::ResolveSystemSpace(CNavAction& action) {
 }
 
 std::int32_t CPlayerState::FindVMGMenuPGC(CNavAction& action, const CProgramChainData*& pgc) {
-    const std::uint16_t language = Sprm().Get(0);
+    const std::uint16_t language = Sprm().MenuLanguage();
     bool found = false;
     const std::uint16_t mask = ParentalMask(0, found);
-    if (!found) ThrowLookup("No Parental information for county '" + Country(Sprm().Get(12)) + "' in VMGM");
+    if (!found)
+        ThrowLookup("No Parental information for county '" + Country(Sprm().ParentalCountry()) + "' in VMGM");
     std::uint16_t pgcn = 0;
     const CVideoManagerData& manager = navigation_->VideoManager();
     const std::int32_t result = action.pgcn != 0
@@ -274,7 +293,7 @@ std::int32_t CPlayerState::FindVMGMenuPGC(CNavAction& action, const CProgramChai
 }
 
 std::int32_t CPlayerState::FindVTSMenuPGC(CNavAction& action, const CProgramChainData*& pgc) {
-    const std::uint16_t language = Sprm().Get(0);
+    const std::uint16_t language = Sprm().MenuLanguage();
     bool found = false;
     const std::uint16_t mask = ParentalMask(action.vtsn, found);
     const CVideoTitleSetData* set = navigation_->GetTitleSet(action.vtsn);
@@ -317,7 +336,7 @@ std::int32_t CPlayerState::ResolveTarget(CNavAction& action, const CProgramChain
             action.ttn = static_cast<std::uint8_t>(ttn);
         } else {
             if (action.ttn == 0)
-                action.ttn = static_cast<std::uint8_t>(domain_ == kTT_DOM ? Sprm().Get(4) : menu_ttn_);
+                action.ttn = static_cast<std::uint8_t>(domain_ == kTT_DOM ? Sprm().Title() : menu_ttn_);
             if (navigation_->FindTitleByNumber(action.ttn, action.vtsn, action.vts_ttn, set) != kFoundPGC) {
                 ThrowLookup("TTN " + std::to_string(action.ttn) + " not found in VTSN " +
                             std::to_string(action.vtsn));
@@ -329,8 +348,8 @@ std::int32_t CPlayerState::ResolveTarget(CNavAction& action, const CProgramChain
     bool found = false;
     const std::uint16_t mask = ParentalMask(action.domain == kVMGM_DOM ? 0 : action.vtsn, found);
     if (!found) {
-        ThrowLookup("No Parental information for county '" + Country(Sprm().Get(12)) + "' in VTSN " +
-                    std::to_string(action.vtsn));
+        ThrowLookup("No Parental information for county '" + Country(Sprm().ParentalCountry()) +
+                    "' in VTSN " + std::to_string(action.vtsn));
     }
     set = navigation_->GetTitleSet(action.vtsn);
     if (action.pttn != 0) {
@@ -365,7 +384,7 @@ std::int32_t CPlayerState::ResolveTarget(CNavAction& action, const CProgramChain
     }
     if (result != kFoundPGC) {
         pgc = nullptr;
-        ThrowLookup(LookupResultText(result, Sprm().Get(13)));
+        ThrowLookup(LookupResultText(result, Sprm().ParentalLevel()));
     }
     action.pgcn = pgcn;
     return result;
@@ -389,7 +408,7 @@ const CProgramChainData* CPlayerState::Resume(CNavAction& action) {
     resumed.kind = action.kind;
     resumed.sub_instruction = action.sub_instruction;
     action = resumed;
-    Sprm().Set(8, static_cast<std::uint16_t>(point.button), false);
+    Sprm().Set(CSystemParameters::kHighlightedButton, static_cast<std::uint16_t>(point.button), false);
     return pgc;
 }
 
@@ -436,7 +455,7 @@ void CPlayerState::StartSelection(const SetSelectionEventData& selection, bool a
         bool found = false;
         mask = ParentalMask(vtsn, found);
         if (!found) {
-            ThrowLookup("No Parental information for county '" + Country(Sprm().Get(12)) + "' in " +
+            ThrowLookup("No Parental information for county '" + Country(Sprm().ParentalCountry()) + "' in " +
                         (vtsn != 0 ? "VTSN " + std::to_string(vtsn) : std::string("VMG")));
         }
     }
@@ -467,10 +486,11 @@ void CPlayerState::StartSelection(const SetSelectionEventData& selection, bool a
     CPGCPlayRequest request{pgc, action, tail_, start_cell};
     SetDomain(domain);
     if (const std::uint8_t audio = navigation_->GetInitialAudioStream(name); audio != 0) {
-        Sprm().Set(1, static_cast<std::uint16_t>(audio - 1), true);
+        Sprm().Set(CSystemParameters::kAudioStream, static_cast<std::uint16_t>(audio - 1), true);
     }
     if (const std::uint8_t subpicture = navigation_->GetInitialSubpictureStream(name); subpicture != 0) {
-        Sprm().Set(2, static_cast<std::uint16_t>((subpicture - 1) | 64), true);
+        Sprm().Set(CSystemParameters::kSubpictureStream, static_cast<std::uint16_t>((subpicture - 1) | 64),
+                   true);
     }
     PlayPGC(request, alone);
 }
@@ -548,7 +568,7 @@ bool CPlayerState::PreviousProgram(std::uint32_t count) {
     if (count > 1) {
         action.kind = CNavAction::kLinkPTTN;
         action.domain = domain_;
-        const std::uint16_t chapter = Sprm().Get(7);
+        const std::uint16_t chapter = Sprm().PartOfTitle();
         action.pttn = static_cast<std::uint16_t>(chapter > count ? chapter - count : 1);
     } else {
         action.kind = CNavAction::kLinkSubInstruction;

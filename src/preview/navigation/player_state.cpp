@@ -116,7 +116,7 @@ void CPlayerState::UnloadDisc() {
 bool CPlayerState::Stop(bool force, bool stop_player) {
     if (play_state_ == kStopped || play_state_ == kNoDisc) return false;
     if (!force && user_operations_->IsProhibited(UserOperation::kStop)) return false;
-    Sprm().Set(9, 0, false);
+    Sprm().Set(CSystemParameters::kNavigationTimer, 0, false);
     if (pgc_player_) pgc_player_->StopPlaying();
     if (stop_player && player_) player_->Refresh(true);
     last_event_.ClearHeader();
@@ -131,7 +131,7 @@ bool CPlayerState::Play() {
         case kPaused:
             if (player_) player_->Resume();
             play_state_ = kPlaying;
-            Sprm().SetTimerRunning(Sprm().Get(9) != 0);
+            Sprm().SetTimerRunning(Sprm().NavigationTimer() != 0);
             return true;
         default: FirstPlay(); return true;
     }
@@ -184,14 +184,16 @@ void CPlayerState::Periodic() {
 
 void CPlayerState::SetDomain(std::int32_t domain) {
     if (domain != domain_ && (domain_ == kFP_DOM || domain_ == kTT_DOM)) {
-        menu_ttn_ = Sprm().Get(4);
-        menu_pgn_ = Sprm().Get(7);
+        menu_ttn_ = Sprm().Title();
+        menu_pgn_ = Sprm().PartOfTitle();
         menu_pgcn_ = 0;
     }
     domain_ = domain;
 }
 
-std::uint16_t CPlayerState::GetCurrentPGCN() const { return domain_ == kTT_DOM ? Sprm().Get(6) : menu_pgcn_; }
+std::uint16_t CPlayerState::GetCurrentPGCN() const {
+    return domain_ == kTT_DOM ? Sprm().TitlePgc() : menu_pgcn_;
+}
 
 void CPlayerState::OnPGCStart(const CNavAction& action) {
     if (play_state_ == kStopped && player_) player_->Refresh(false);
@@ -202,15 +204,15 @@ void CPlayerState::OnPGCStart(const CNavAction& action) {
     if (action.vtsn != 0) vtsn_ = action.vtsn;
     if (action.ttn != 0) {
         if (title) {
-            Sprm().Set(4, action.ttn, true);
+            Sprm().Set(CSystemParameters::kTitle, action.ttn, true);
         } else {
             menu_ttn_ = action.ttn;
         }
     }
-    if (action.vts_ttn != 0) Sprm().Set(5, action.vts_ttn, true);
+    if (action.vts_ttn != 0) Sprm().Set(CSystemParameters::kTitleSetTitle, action.vts_ttn, true);
     if (action.pgcn != 0) {
         if (title) {
-            Sprm().Set(6, action.pgcn, true);
+            Sprm().Set(CSystemParameters::kTitlePgc, action.pgcn, true);
         } else {
             menu_pgcn_ = action.pgcn;
         }
@@ -222,8 +224,8 @@ void CPlayerState::OnPGCStart(const CNavAction& action) {
         case CNavAction::kJumpVTS_TT:
         case CNavAction::kJumpVTS_PTT:
             CResumeInfo::Instance().Clear();
-            Sprm().Set(9, 0, true);
-            Sprm().Set(10, 0, true);
+            Sprm().Set(CSystemParameters::kNavigationTimer, 0, true);
+            Sprm().Set(CSystemParameters::kTimerPgc, 0, true);
             break;
         case CNavAction::kCallSS:
         case CNavAction::kJumpSS:
@@ -240,8 +242,8 @@ void CPlayerState::OnPGCStart(const CNavAction& action) {
 void CPlayerState::OnCellStart(std::uint8_t pgn, std::uint8_t cn, std::uint8_t next_cn,
                                std::uint8_t previous_cn) {
     if (domain_ == kTT_DOM) {
-        const bool sequential = navigation_ && navigation_->IsOneSequentialPGCTitle(Sprm().Get(4));
-        Sprm().Set(7, sequential ? pgn : 0, true);
+        const bool sequential = navigation_ && navigation_->IsOneSequentialPGCTitle(Sprm().Title());
+        Sprm().Set(CSystemParameters::kPartOfTitle, sequential ? pgn : 0, true);
     } else {
         menu_pgn_ = pgn;
     }
@@ -319,7 +321,8 @@ std::int32_t CPlayerState::OnButtonEvent(const ButtonEventRecord& record, void* 
     auto& machine = *static_cast<CPlayerState*>(context);
     machine.last_event_ = record;
     if (record.state == ButtonEventRecord::kSelected || record.state == ButtonEventRecord::kActivated) {
-        Sprm().Set(8, static_cast<std::uint16_t>(record.selected * 1024), false);
+        Sprm().Set(CSystemParameters::kHighlightedButton, static_cast<std::uint16_t>(record.selected * 1024),
+                   false);
     }
     if (record.state == ButtonEventRecord::kActivated) {
         NavigationTrace("FOAC of button " + std::to_string(record.selected));
@@ -364,8 +367,8 @@ std::uint8_t CPlayerState::GetSelectedButton() const {
 
 void CPlayerState::SubpictureOnOff() {
     if (!HasDisc()) return;
-    const auto value = static_cast<std::uint16_t>((Sprm().Get(2) ^ kSubpictureShown) & 0xFF);
-    Sprm().Set(2, value, true);
+    const auto value = static_cast<std::uint16_t>((Sprm().SubpictureSelection() ^ kSubpictureShown) & 0xFF);
+    Sprm().Set(CSystemParameters::kSubpictureStream, value, true);
     const bool shown = (value & kSubpictureShown) != 0;
     prefs_.SetSubtitles(shown);
     if (player_) player_->SetSubpictureEnabled(shown);
@@ -386,8 +389,8 @@ bool CPlayerState::SetAudioStream(std::uint8_t stream) {
     if (!HasDisc() || user_operations_->IsProhibited(UserOperation::kAudioChange)) return false;
     const CProgramChainData* pgc = GetCurrentPGC();
     if (!pgc) return false;
-    if (stream == Sprm().Get(1)) return true;
-    Sprm().Set(1, stream, true);
+    if (stream == Sprm().AudioStream()) return true;
+    Sprm().Set(CSystemParameters::kAudioStream, stream, true);
     // Only a title restarts for a stream that the player cannot change on the fly: a menu keeps its place.
     if (domain_ != kTT_DOM || GetAudioStreamKind(*pgc, vtsn_) != 0) {
         SelectAudioStream(domain_, *pgc, vtsn_);
@@ -399,9 +402,10 @@ bool CPlayerState::SetAudioStream(std::uint8_t stream) {
 
 bool CPlayerState::SetSubpictureStream(std::uint8_t stream) {
     if (!HasDisc() || user_operations_->IsProhibited(UserOperation::kSubpictureChange)) return false;
-    const std::uint16_t sprm2 = Sprm().Get(2);
+    const std::uint16_t sprm2 = Sprm().SubpictureSelection();
     if ((sprm2 & 0x3F) == stream && (sprm2 & kSubpictureShown) != 0) return true;
-    Sprm().Set(2, static_cast<std::uint16_t>(stream | kSubpictureShown), true);
+    Sprm().Set(CSystemParameters::kSubpictureStream, static_cast<std::uint16_t>(stream | kSubpictureShown),
+               true);
     if (player_) player_->SetSubpictureEnabled(true);
     const CProgramChainData* pgc = GetCurrentPGC();
     if (domain_ == kTT_DOM && pgc && player_ && !player_->CanChangeSubpictureLive()) {
@@ -414,7 +418,7 @@ bool CPlayerState::SetSubpictureStream(std::uint8_t stream) {
 
 bool CPlayerState::AudioNextStream() {
     if (!HasDisc() || user_operations_->IsProhibited(UserOperation::kAudioChange)) return false;
-    const std::uint32_t current = Sprm().Get(1);
+    const std::uint32_t current = Sprm().AudioStream();
     if (current >= kMaxAudioStreams) return false;
     std::uint32_t next = current + 1;
     if (next >= GetAudioStreamCount()) next = 0;
@@ -423,7 +427,7 @@ bool CPlayerState::AudioNextStream() {
 
 bool CPlayerState::SubpictureNextStream() {
     if (!HasDisc() || user_operations_->IsProhibited(UserOperation::kSubpictureChange)) return false;
-    const std::uint16_t s = Sprm().Get(2);
+    const std::uint16_t s = Sprm().SubpictureSelection();
     if ((s & kSubpictureShown) == 0 || (s & 63) >= kMaxSubpictureStreams) return false;
     std::uint32_t next = (s & 63) + 1;
     if (next >= GetSubpictureStreamCount()) next = 0;
@@ -432,7 +436,7 @@ bool CPlayerState::SubpictureNextStream() {
 }
 
 std::uint32_t CPlayerState::GetCurrentChapter() const {
-    return HasDisc() && domain_ == kTT_DOM ? Sprm().Get(7) : 0;
+    return HasDisc() && domain_ == kTT_DOM ? Sprm().PartOfTitle() : 0;
 }
 
 std::uint32_t CPlayerState::GetChapterCount() const {
@@ -448,20 +452,20 @@ void CPlayerState::GetCurrentTimeCode(PlayerTimeCode& time_code) const {
 
 void CPlayerState::GetAudioInfo(std::uint8_t& stream, std::uint16_t& language, std::uint8_t& mode) const {
     if (!HasDisc()) return;
-    stream = static_cast<std::uint8_t>(Sprm().Get(1));
+    stream = static_cast<std::uint8_t>(Sprm().AudioStream());
     mode = 4;
     language = 0;
     if (stream >= kMaxAudioStreams) return;
     switch (domain_) {
         case kVMGM_DOM:
             mode = navigation_->VideoManager().GetMenuAudioCodingMode();
-            language = Sprm().Get(0);
+            language = Sprm().MenuLanguage();
             break;
         case kVTSM_DOM:
             if (const CVideoTitleSetData* set = navigation_->GetTitleSet(vtsn_)) {
                 mode = set->GetMenuAudioCodingMode();
             }
-            language = Sprm().Get(0);
+            language = Sprm().MenuLanguage();
             break;
         case kTT_DOM:
             if (const CVideoTitleSetData* set = navigation_->GetTitleSet(vtsn_)) {
@@ -475,11 +479,11 @@ void CPlayerState::GetAudioInfo(std::uint8_t& stream, std::uint16_t& language, s
 
 void CPlayerState::GetSubpictureInfo(std::uint8_t& stream, std::uint16_t& language) const {
     if (!HasDisc()) return;
-    stream = static_cast<std::uint8_t>(Sprm().Get(2) & 0x3F);
+    stream = static_cast<std::uint8_t>(Sprm().SubpictureStream());
     language = 0;
     if (stream >= kMaxSubpictureStreams) return;
     if (domain_ == kVMGM_DOM || domain_ == kVTSM_DOM) {
-        language = Sprm().Get(0);
+        language = Sprm().MenuLanguage();
     } else if (domain_ == kTT_DOM) {
         if (const CVideoTitleSetData* set = navigation_->GetTitleSet(vtsn_)) {
             language = set->GetSubpictureLanguage(stream);
@@ -518,7 +522,7 @@ NavigationState CPlayerState::GetNavigationState() const {
     const bool title = domain_ == kTT_DOM;
     const bool manager = domain_ == kFP_DOM || domain_ == kVMGM_DOM;
     state.title_set = manager ? 0 : vtsn_;
-    state.title = title ? Sprm().Get(4) : menu_ttn_;
+    state.title = title ? Sprm().Title() : menu_ttn_;
     state.pgc = GetCurrentPGCN();
     state.program = pgn_;
     state.cell = cn_;

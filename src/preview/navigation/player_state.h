@@ -160,6 +160,12 @@ public:
     bool GetTailFlag() const { return tail_; }
 
 private:
+    // A link, by its sub-instruction.
+    const CProgramChainData* FollowLink(CNavAction& action);
+    const CProgramChainData* LinkCell(CNavAction& action);
+    const CProgramChainData* LinkNextProgram(CNavAction& action);
+    const CProgramChainData* LinkPreviousProgram(CNavAction& action);
+
     bool InitializeDisc();
     void ThrowLookup(const std::string& text, std::source_location where = std::source_location::current());
     /// Traces a link that its domain does not allow, naming where the check stands; the link still runs.

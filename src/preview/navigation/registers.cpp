@@ -32,29 +32,31 @@ void CSystemParameters::Set(std::uint32_t n, std::uint16_t value, bool notify) {
     any_changed_ = true;
     ++change_counter_;
     CPlayerState* machine = CPlayerState::Current();
-    if (notify && n == 8 && machine) machine->SelectButtonNumber(value / 1024);
-    if (n == 9) timer_running_ = value != 0;
+    if (notify && n == kHighlightedButton && machine) machine->SelectButtonNumber(value / 1024);
+    if (n == kNavigationTimer) timer_running_ = value != 0;
 }
 
 void CSystemParameters::Reset() {
     std::array<std::uint16_t, kCount> values{};
-    values[1] = kNoAudio;
-    values[2] = kNoSubpicture;
-    values[3] = values[4] = values[5] = values[7] = 1;
-    values[8] = 1024;
-    values[12] = kUnitedStates;
-    values[15] = kAudioConfiguration;
+    values[kAudioStream] = kNoAudio;
+    values[kSubpictureStream] = kNoSubpicture;
+    values[kAngle] = values[kTitle] = values[kTitleSetTitle] = values[kPartOfTitle] = 1;
+    values[kHighlightedButton] = 1024;
+    values[kParentalCountry] = kUnitedStates;
+    values[kPlayerAudio] = kAudioConfiguration;
     if (const CPlayerState* machine = CPlayerState::Current()) {
         const ProofPrefsEditor& prefs = machine->GetPreferences();
-        values[0] = LanguageCodeOfIndex(prefs.GetLanguage());
-        if (prefs.GetSubtitles()) values[2] |= kSubpictureShown;
-        values[13] = static_cast<std::uint16_t>(prefs.GetParentalLevel());
-        values[14] = prefs.GetAspect() == kWideAspect ? kWideDisplay : 0;
-        values[16] =
-            prefs.GetAudioLangFollowMenu() ? values[0] : LanguageCodeOfIndex(prefs.GetAudioLanguage());
-        values[18] =
-            prefs.GetSubLangFollowMenu() ? values[0] : LanguageCodeOfIndex(prefs.GetSubpictureLanguage());
-        values[20] = static_cast<std::uint16_t>(prefs.GetRegion());
+        values[kMenuLanguage] = LanguageCodeOfIndex(prefs.GetLanguage());
+        if (prefs.GetSubtitles()) values[kSubpictureStream] |= kSubpictureShown;
+        values[kParentalLevel] = static_cast<std::uint16_t>(prefs.GetParentalLevel());
+        values[kPlayerVideo] = prefs.GetAspect() == kWideAspect ? kWideDisplay : 0;
+        values[kAudioLanguage] = prefs.GetAudioLangFollowMenu()
+                                     ? values[kMenuLanguage]
+                                     : LanguageCodeOfIndex(prefs.GetAudioLanguage());
+        values[kSubpictureLanguage] = prefs.GetSubLangFollowMenu()
+                                          ? values[kMenuLanguage]
+                                          : LanguageCodeOfIndex(prefs.GetSubpictureLanguage());
+        values[kRegion] = static_cast<std::uint16_t>(prefs.GetRegion());
     }
     for (std::uint32_t n = 0; n < kCount; ++n) registers_[n] = {values[n], true};
     any_changed_ = true;
@@ -66,17 +68,17 @@ void CSystemParameters::Reset() {
 void CSystemParameters::Periodic(bool second_passed) {
     CPlayerState* machine = CPlayerState::Current();
     if (second_passed && timer_running_) {
-        if (registers_[9].value != 0) {
-            --registers_[9].value;
+        if (registers_[kNavigationTimer].value != 0) {
+            --registers_[kNavigationTimer].value;
             ++change_counter_;
-            if (registers_[9].value == 0) {
+            if (registers_[kNavigationTimer].value == 0) {
                 // The timer stops before the link, so that a timer which the target's pre-commands start
                 // runs.
                 timer_running_ = false;
                 if (machine) {
                     CNavAction action;
                     action.kind = CNavAction::kLinkPGCN;
-                    action.pgcn = registers_[10].value;
+                    action.pgcn = registers_[kTimerPgc].value;
                     machine->ExecuteAction(action, true);
                 }
             }
@@ -95,7 +97,7 @@ void CSystemParameters::Flush() {
         const bool title = machine->GetDomain() == CPlayerState::kTT_DOM;
         if (title && pgc) SelectAudioStream(CPlayerState::kTT_DOM, *pgc, machine->GetVTSN());
         if (ProofPlayer* player = machine->GetPlayer()) {
-            player->SetSubpictureEnabled((registers_[2].value & kSubpictureShown) != 0);
+            player->SetSubpictureEnabled((registers_[kSubpictureStream].value & kSubpictureShown) != 0);
         }
         if (title && pgc) SelectSubpictureStream(CPlayerState::kTT_DOM, *pgc, machine->GetVTSN());
     }
@@ -169,11 +171,11 @@ void CResumeInfo::Save(std::uint32_t cell) {
     point_.programs_to_play = static_cast<std::uint16_t>(machine->GetProgramsToPlay());
     point_.planned_programs = machine->PlannedPrograms();
     point_.vtsn = machine->GetVTSN();
-    point_.ttn = static_cast<std::uint8_t>(sprm.Get(4));
-    point_.vts_ttn = static_cast<std::uint8_t>(sprm.Get(5));
-    point_.tt_pgcn = sprm.Get(6);
-    point_.pttn = sprm.Get(7);
-    point_.button = sprm.Get(8);
+    point_.ttn = static_cast<std::uint8_t>(sprm.Title());
+    point_.vts_ttn = static_cast<std::uint8_t>(sprm.TitleSetTitle());
+    point_.tt_pgcn = sprm.TitlePgc();
+    point_.pttn = sprm.PartOfTitle();
+    point_.button = sprm.Get(CSystemParameters::kHighlightedButton);
     valid_ = true;
 }
 

@@ -12,9 +12,58 @@ class CSystemParameters {
 public:
     static constexpr std::uint32_t kCount = 24;
 
+    /// The registers by the number that commands give them.
+    enum Number : std::uint32_t {
+        kMenuLanguage = 0,
+        kAudioStream = 1,
+        kSubpictureStream = 2,  ///< With 64 set while the subpicture shows.
+        kAngle = 3,
+        kTitle = 4,
+        kTitleSetTitle = 5,
+        kTitlePgc = 6,
+        kPartOfTitle = 7,
+        kHighlightedButton = 8,  ///< The button's number times 1024.
+        kNavigationTimer = 9,
+        kTimerPgc = 10,
+        kKaraokeMix = 11,
+        kParentalCountry = 12,
+        kParentalLevel = 13,
+        kPlayerVideo = 14,
+        kPlayerAudio = 15,
+        kAudioLanguage = 16,
+        kAudioLanguageExtension = 17,
+        kSubpictureLanguage = 18,
+        kSubpictureLanguageExtension = 19,
+        kRegion = 20,
+    };
+
     static CSystemParameters& Instance();
 
     std::uint16_t Get(std::uint32_t n) const { return n < kCount ? registers_[n].value : 0; }
+
+    // The registers by name.
+    std::uint16_t MenuLanguage() const { return Get(kMenuLanguage); }
+    /// The audio stream that plays, from 0; 15 for none.
+    std::uint16_t AudioStream() const { return Get(kAudioStream); }
+    /// The subpicture stream that is chosen, with its display flag.
+    std::uint16_t SubpictureSelection() const { return Get(kSubpictureStream); }
+    /// The subpicture stream that is chosen, from 0; 62 for none.
+    std::uint16_t SubpictureStream() const { return Get(kSubpictureStream) & 63; }
+    std::uint16_t Angle() const { return Get(kAngle); }
+    std::uint16_t Title() const { return Get(kTitle); }
+    std::uint16_t TitleSetTitle() const { return Get(kTitleSetTitle); }
+    std::uint16_t TitlePgc() const { return Get(kTitlePgc); }
+    std::uint16_t PartOfTitle() const { return Get(kPartOfTitle); }
+    /// The button that is highlighted, from 1.
+    std::uint16_t HighlightedButton() const { return Get(kHighlightedButton) >> 10; }
+    std::uint16_t NavigationTimer() const { return Get(kNavigationTimer); }
+    std::uint16_t ParentalCountry() const { return Get(kParentalCountry); }
+    std::uint16_t ParentalLevel() const { return Get(kParentalLevel); }
+    /// The display's aspect in bits 10 and 11, and the display mode in bits 8 and 9.
+    std::uint16_t PlayerVideo() const { return Get(kPlayerVideo); }
+    /// How the player shows a wide picture on a 4:3 display: 0 as it is, 1 pan-scan, 2 letterboxed.
+    std::uint16_t DisplayMode() const { return (Get(kPlayerVideo) >> 8) & 3; }
+
     /// SPRM8 moves the highlight when `notify` is set; SPRM9 starts the navigation timer, or stops it at 0.
     void Set(std::uint32_t n, std::uint16_t value, bool notify);
     /// The values that the current machine's preferences give a player that has just been switched on.

@@ -49,7 +49,7 @@ std::optional<std::uint8_t> ChooseStream(std::uint32_t count, auto available, La
 }
 
 void TakeAudio(ProofPlayer* player, const CProgramChainData& pgc, std::uint8_t stream, std::uint8_t mode) {
-    Sprm().Set(1, stream, true);
+    Sprm().Set(CSystemParameters::kAudioStream, stream, true);
     if (!player) return;
     player->SelectAudio(pgc.GetAudioStreamNumber(stream), mode);
     player->SetAudioEnabled(true);
@@ -82,7 +82,7 @@ void SelectAudioStream(std::int32_t domain, const CProgramChainData& pgc, std::u
     }
     const CVideoTitleSetData* set = navigation->GetTitleSet(vtsn);
     if (!set) return;
-    const auto current = static_cast<std::uint8_t>(Sprm().Get(1));
+    const auto current = static_cast<std::uint8_t>(Sprm().AudioStream());
     if (current != kNoAudio && pgc.IsAudioStreamAvailable(current)) {
         TakeAudio(player, pgc, current, set->GetAudioCodingMode(current));
         return;
@@ -91,12 +91,13 @@ void SelectAudioStream(std::int32_t domain, const CProgramChainData& pgc, std::u
         std::min<std::uint32_t>(set->GetAudioStreamCount(), 8),
         [&](std::uint8_t s) { return pgc.IsAudioStreamAvailable(s); },
         [&](std::uint8_t s) { return set->GetAudioLanguage(s); },
-        [&](std::uint8_t s) { return set->GetAudioLanguageExtension(s); }, Sprm().Get(16),
-        static_cast<std::uint8_t>(Sprm().Get(17)));
+        [&](std::uint8_t s) { return set->GetAudioLanguageExtension(s); },
+        Sprm().Get(CSystemParameters::kAudioLanguage),
+        static_cast<std::uint8_t>(Sprm().Get(CSystemParameters::kAudioLanguageExtension)));
     if (chosen) {
         TakeAudio(player, pgc, *chosen, set->GetAudioCodingMode(*chosen));
     } else {
-        Sprm().Set(1, kNoAudio, true);
+        Sprm().Set(CSystemParameters::kAudioStream, kNoAudio, true);
         if (player) player->SetAudioEnabled(false);
     }
 }
@@ -105,7 +106,7 @@ void SelectSubpictureStream(std::int32_t domain, const CProgramChainData& pgc, s
     const CDVDNavigationData* navigation = Navigation();
     ProofPlayer* player = Player();
     if (!navigation || domain == CPlayerState::kFP_DOM) return;
-    const std::uint16_t sprm2 = Sprm().Get(2);
+    const std::uint16_t sprm2 = Sprm().SubpictureSelection();
     const bool shown = (sprm2 & kSubpictureShown) != 0;
     const auto give = [&](std::uint8_t stream) {
         if (!player) return;
@@ -136,14 +137,16 @@ void SelectSubpictureStream(std::int32_t domain, const CProgramChainData& pgc, s
         std::min<std::uint32_t>(set->GetSubpictureStreamCount(), 32),
         [&](std::uint8_t s) { return pgc.IsSubpictureStreamAvailable(s); },
         [&](std::uint8_t s) { return set->GetSubpictureLanguage(s); },
-        [&](std::uint8_t s) { return set->GetSubpictureLanguageExtension(s); }, Sprm().Get(18),
-        static_cast<std::uint8_t>(Sprm().Get(19)));
+        [&](std::uint8_t s) { return set->GetSubpictureLanguageExtension(s); },
+        Sprm().Get(CSystemParameters::kSubpictureLanguage),
+        static_cast<std::uint8_t>(Sprm().Get(CSystemParameters::kSubpictureLanguageExtension)));
     const std::uint16_t flag = shown ? kSubpictureShown : 0;
     if (chosen) {
-        Sprm().Set(2, static_cast<std::uint16_t>(*chosen | flag), true);
+        Sprm().Set(CSystemParameters::kSubpictureStream, static_cast<std::uint16_t>(*chosen | flag), true);
         give(pgc.GetSubpictureStreamNumber(*chosen, subpicture_display_mode));
     } else {
-        Sprm().Set(2, static_cast<std::uint16_t>(kNoSubpicture | flag), true);
+        Sprm().Set(CSystemParameters::kSubpictureStream, static_cast<std::uint16_t>(kNoSubpicture | flag),
+                   true);
     }
 }
 
@@ -151,12 +154,12 @@ void SelectDisplayMode(std::int32_t domain, std::uint8_t vtsn, bool wide) {
     CPlayerState* machine = CPlayerState::Current();
     const CDVDNavigationData* navigation = Navigation();
     ProofPlayer* player = Player();
-    const std::uint16_t sprm14 = Sprm().Get(14);
+    const std::uint16_t sprm14 = Sprm().PlayerVideo();
     const std::uint16_t aspect = sprm14 & 0xC00;
     const std::uint32_t preference = sprm14 >> 8 & 3;
     if (!wide) {
         subpicture_display_mode = 0;
-        Sprm().Set(14, aspect, true);
+        Sprm().Set(CSystemParameters::kPlayerVideo, aspect, true);
         if (player) player->SetWideMode(0);
         return;
     }
@@ -173,24 +176,24 @@ void SelectDisplayMode(std::int32_t domain, std::uint8_t vtsn, bool wide) {
     switch (choice) {
         case kPanScan:
             subpicture_display_mode = 3;
-            Sprm().Set(14, static_cast<std::uint16_t>(aspect | 0x100), true);
+            Sprm().Set(CSystemParameters::kPlayerVideo, static_cast<std::uint16_t>(aspect | 0x100), true);
             if (player) player->SetWideMode(4);
             break;
         case kLetterbox:
             subpicture_display_mode = 2;
-            Sprm().Set(14, static_cast<std::uint16_t>(aspect | 0x200), true);
+            Sprm().Set(CSystemParameters::kPlayerVideo, static_cast<std::uint16_t>(aspect | 0x200), true);
             if (player) player->SetWideMode(2);
             break;
         case kWide:
             subpicture_display_mode = 1;
-            Sprm().Set(14, aspect, true);
+            Sprm().Set(CSystemParameters::kPlayerVideo, aspect, true);
             if (player) player->SetWideMode(1);
             break;
     }
 }
 
 std::int32_t GetAudioStreamKind(const CProgramChainData& pgc, std::uint8_t vtsn) {
-    const auto stream = static_cast<std::uint8_t>(Sprm().Get(1));
+    const auto stream = static_cast<std::uint8_t>(Sprm().AudioStream());
     if (stream == kNoAudio || !pgc.IsAudioStreamAvailable(stream)) return 1;
     const CDVDNavigationData* navigation = Navigation();
     const CVideoTitleSetData* set = navigation ? navigation->GetTitleSet(vtsn) : nullptr;

@@ -152,56 +152,15 @@ void CPGCPlayer::QueueForPlay(const CPGCPlayRequest& request, bool selected_only
     CPlayerState& machine = Machine();
     const CProgramChainData& pgc = *request.pgc;
     const CNavAction& action = request.action;
-    const std::uint8_t programs = pgc.GetProgramCount();
     machine.OnPGCStart(action);
     const std::int32_t domain = machine.GetDomain();
     const std::uint8_t vtsn = machine.GetVTSN();
+    if (FollowCommandsInstead(request)) return;
 
-    const auto follow = [&](CNavAction result) {
-        if (result.kind == CNavAction::kNone) return false;
-        machine.ExecuteAction(result, false);
-        return true;
-    };
-    const auto link_next_pgc = [&]() {
-        CNavAction link;
-        link.kind = CNavAction::kLinkPGCN;
-        link.domain = domain;
-        link.pgcn = pgc.GetNextPGCN();
-        machine.ExecuteAction(link, false);
-    };
-
-    if (request.tail && !selected_only) {
-        if (follow(RunPostCommands(pgc))) return;
-        NavigationTrace("NOTE: no post commands in ExecPostCmdsOnly case");
-        if (pgc.GetNextPGCN() != 0) {
-            link_next_pgc();
-            return;
-        }
-    }
-    if (programs == 0) {
-        NavigationTrace(domain == CPlayerState::kFP_DOM ? "processing FP PGC" : "processing DUMMY PGC");
-        if (action.pre_commands && follow(RunPreCommands(pgc))) return;
-        if (follow(RunPostCommands(pgc))) return;
-        if (pgc.GetNextPGCN() != 0) {
-            link_next_pgc();
-        } else {
-            machine.Stop(true, true);
-        }
-        return;
-    }
-
-    std::uint8_t start_program = 1;
-    std::uint8_t start_cell = 1;
-    if (action.pgn != 0) {
-        start_program = action.pgn;
-        start_cell = GetFirstCellOfProgram(pgc, start_program);
-    } else if (request.start_cell != 0) {
-        start_cell = request.start_cell;
-        start_program = GetProgramOfCell(pgc, start_cell);
-    }
-    const bool at_start = start_program == 1 && start_cell == 1;
+    const PlayStart start = StartOf(request);
+    const bool at_start = start.program == 1 && start.cell == 1;
     if (!selected_only && (at_start || action.kind == CNavAction::kJumpVTS_PTT) && action.pre_commands) {
-        if (follow(RunPreCommands(pgc))) return;
+        if (Follow(RunPreCommands(pgc))) return;
     }
 
     CDVDNavigationData& navigation = *machine.GetNavigationData();
@@ -210,79 +169,140 @@ void CPGCPlayer::QueueForPlay(const CPGCPlayRequest& request, bool selected_only
         player_->SetVideoStandard(standard != 1);
     }
     navigation.OpenDomainStream(domain, vtsn);
-
-    std::uint8_t angles = 1;
-    std::uint8_t angle = 1;
-    if (domain == CPlayerState::kTT_DOM) {
-        const std::uint16_t ttn = CSystemParameters::Instance().Get(4);
-        if (action.ttn == 0 && ttn == 0) throw nav_look_up_error("Attempted to play Title Number 0");
-        const std::uint16_t title = action.ttn != 0 ? action.ttn : ttn;
-        angles = navigation.VideoManager().GetTitleAngleCount(title);
-        if (angles < 1 || angles > 9) {
-            throw nav_look_up_error("Title " + std::to_string(title) + " has " + std::to_string(angles) +
-                                    " angles, should be from 1 to 9");
-        }
-        angle = static_cast<std::uint8_t>(CSystemParameters::Instance().Get(3));
-    }
+    const TitleAngles angles = AnglesOf(domain, action, navigation);
 
     machine.PlanProgramOrder(pgc);
     NavigationTrace("playback mode: " + std::to_string(machine.GetProgramPlayMode()) +
                     " repeat count: " + std::to_string(machine.GetProgramsToPlay()));
-    NavigationTrace("first program: " + std::to_string(start_program));
-    NavigationTrace("program count: " + std::to_string(programs));
+    NavigationTrace("first program: " + std::to_string(start.program));
+    NavigationTrace("program count: " + std::to_string(pgc.GetProgramCount()));
 
     current_pgc_ = &pgc;
     SelectAudioStream(domain, pgc, vtsn);
     SelectSubpictureStream(domain, pgc, vtsn);
     SelectDisplayMode(domain, vtsn, wide_ != 0);
-
-    std::array<std::uint32_t, 16> palette{};
-    for (std::uint8_t i = 0; i < 16; ++i) {
-        palette[i] = std::uint32_t{pgc.GetPaletteY(i)} << 16 | std::uint32_t{pgc.GetPaletteCr(i)} << 8 |
-                     pgc.GetPaletteCb(i);
-    }
-    if (player_) player_->SetPalette(palette);
+    if (player_) player_->SetPalette(PaletteOf(pgc));
     machine.GetUserOperations().SetPGCMask(pgc.GetUserOperations());
 
-    double elapsed = 0;
-    // The resume position holds a sector as its first two words and 27 MHz ticks within the cell as its last
-    // two.
-    const auto half = [&position = action.resume_position](std::size_t first) {
-        return std::uint64_t{position[first]} | std::uint64_t{position[first + 1]} << 32;
-    };
-    const std::uint64_t start_offset = half(2);
-    if (!selected_only && machine.GetProgramPlayMode() != CPlayerState::kSequential) {
-        if (const std::uint8_t p = machine.TakePlannedProgram(); p != 0) {
-            QueueProgramCells(pgc, action, p, GetFirstCellOfProgram(pgc, p), true,
-                              machine.GetPlannedProgramCount() == 0, angles, start_offset, elapsed);
-        }
-    } else {
-        for (std::uint8_t c = 1; c < start_cell && c <= pgc.GetCellPlayback().size(); ++c) {
-            if (!IsInsideBlock(pgc.GetCell(c))) {
-                elapsed += static_cast<double>(CellPlaybackTimeToTicks(pgc.GetCell(c).playback_time)) /
-                           kTicksPerSecond;
-            }
-        }
-        for (std::uint32_t p = start_program; p <= programs; ++p) {
-            const bool first = p == start_program;
-            if (!QueueProgramCells(pgc, action, static_cast<std::uint8_t>(p), first ? start_cell : 0, first,
-                                   p == programs, angles, first ? start_offset : 0, elapsed)) {
-                break;
-            }
-        }
-    }
+    QueueCells(pgc, action, start, angles.count);
 
     SelectDisplayMode(domain, vtsn, wide_ != 0);
     if (player_) {
-        player_->SetAngle(angle);
+        player_->SetAngle(angles.current);
         bool field1 = false;
         bool field2 = false;
         navigation.GetLine21Flags(domain, vtsn, field1, field2);
         player_->SetClosedCaptions(field1, field2);
     }
-    const std::uint64_t sectors = half(0);
+    const std::uint64_t sectors = ResumeWords(action, 0);
     DeclareAudioStreams(domain, vtsn, pgc);
     StartPlayer(sectors > 0 ? static_cast<std::int64_t>(SectorsToBytes(sectors)) : 0);
+}
+
+bool CPGCPlayer::Follow(CNavAction result) {
+    if (result.kind == CNavAction::kNone) return false;
+    Machine().ExecuteAction(result, false);
+    return true;
+}
+
+bool CPGCPlayer::FollowCommandsInstead(const CPGCPlayRequest& request) {
+    const CProgramChainData& pgc = *request.pgc;
+    const CNavAction& action = request.action;
+    CPlayerState& machine = Machine();
+    const std::int32_t domain = machine.GetDomain();
+    const auto link_next_pgc = [&] {
+        CNavAction link;
+        link.kind = CNavAction::kLinkPGCN;
+        link.domain = domain;
+        link.pgcn = pgc.GetNextPGCN();
+        machine.ExecuteAction(link, false);
+    };
+
+    if (request.tail && !selected_only_) {
+        if (Follow(RunPostCommands(pgc))) return true;
+        NavigationTrace("NOTE: no post commands in ExecPostCmdsOnly case");
+        if (pgc.GetNextPGCN() != 0) {
+            link_next_pgc();
+            return true;
+        }
+    }
+    if (pgc.GetProgramCount() != 0) return false;
+    NavigationTrace(domain == CPlayerState::kFP_DOM ? "processing FP PGC" : "processing DUMMY PGC");
+    if (action.pre_commands && Follow(RunPreCommands(pgc))) return true;
+    if (Follow(RunPostCommands(pgc))) return true;
+    if (pgc.GetNextPGCN() != 0) {
+        link_next_pgc();
+    } else {
+        machine.Stop(true, true);
+    }
+    return true;
+}
+
+CPGCPlayer::PlayStart CPGCPlayer::StartOf(const CPGCPlayRequest& request) {
+    const CProgramChainData& pgc = *request.pgc;
+    const CNavAction& action = request.action;
+    if (action.pgn != 0) return {action.pgn, GetFirstCellOfProgram(pgc, action.pgn)};
+    if (request.start_cell != 0) return {GetProgramOfCell(pgc, request.start_cell), request.start_cell};
+    return {1, 1};
+}
+
+CPGCPlayer::TitleAngles CPGCPlayer::AnglesOf(std::int32_t domain, const CNavAction& action,
+                                             CDVDNavigationData& navigation) {
+    if (domain != CPlayerState::kTT_DOM) return {1, 1};
+    const CSystemParameters& sprm = CSystemParameters::Instance();
+    const std::uint16_t ttn = sprm.Title();
+    if (action.ttn == 0 && ttn == 0) throw nav_look_up_error("Attempted to play Title Number 0");
+    const std::uint16_t title = action.ttn != 0 ? action.ttn : ttn;
+    const std::uint8_t count = navigation.VideoManager().GetTitleAngleCount(title);
+    if (count < 1 || count > 9) {
+        throw nav_look_up_error("Title " + std::to_string(title) + " has " + std::to_string(count) +
+                                " angles, should be from 1 to 9");
+    }
+    return {count, static_cast<std::uint8_t>(sprm.Angle())};
+}
+
+std::array<std::uint32_t, 16> CPGCPlayer::PaletteOf(const CProgramChainData& pgc) {
+    std::array<std::uint32_t, 16> palette{};
+    for (std::uint8_t i = 0; i < 16; ++i) {
+        palette[i] = std::uint32_t{pgc.GetPaletteY(i)} << 16 | std::uint32_t{pgc.GetPaletteCr(i)} << 8 |
+                     pgc.GetPaletteCb(i);
+    }
+    return palette;
+}
+
+std::uint64_t CPGCPlayer::ResumeWords(const CNavAction& action, std::size_t first) {
+    // The resume position holds a sector as its first two words and 27 MHz ticks within the cell as its last
+    // two.
+    const auto& position = action.resume_position;
+    return std::uint64_t{position[first]} | std::uint64_t{position[first + 1]} << 32;
+}
+
+void CPGCPlayer::QueueCells(const CProgramChainData& pgc, const CNavAction& action, const PlayStart& start,
+                            std::uint8_t angles) {
+    CPlayerState& machine = Machine();
+    double elapsed = 0;
+    const std::uint64_t start_offset = ResumeWords(action, 2);
+    if (!selected_only_ && machine.GetProgramPlayMode() != CPlayerState::kSequential) {
+        if (const std::uint8_t p = machine.TakePlannedProgram(); p != 0) {
+            QueueProgramCells(pgc, action, p, GetFirstCellOfProgram(pgc, p), true,
+                              machine.GetPlannedProgramCount() == 0, angles, start_offset, elapsed);
+        }
+        return;
+    }
+    for (std::uint8_t c = 1; c < start.cell && c <= pgc.GetCellPlayback().size(); ++c) {
+        if (!IsInsideBlock(pgc.GetCell(c))) {
+            elapsed +=
+                static_cast<double>(CellPlaybackTimeToTicks(pgc.GetCell(c).playback_time)) / kTicksPerSecond;
+        }
+    }
+    const std::uint8_t programs = pgc.GetProgramCount();
+    for (std::uint32_t p = start.program; p <= programs; ++p) {
+        const bool first = p == start.program;
+        if (!QueueProgramCells(pgc, action, static_cast<std::uint8_t>(p), first ? start.cell : 0, first,
+                               p == programs, angles, first ? start_offset : 0, elapsed)) {
+            break;
+        }
+    }
 }
 
 bool CPGCPlayer::QueueProgramCells(const CProgramChainData& pgc, const CNavAction& action, std::uint8_t pgn,
@@ -332,7 +352,8 @@ bool CPGCPlayer::QueueProgramCells(const CProgramChainData& pgc, const CNavActio
 void CPGCPlayer::StartPlayer(std::int64_t start_byte) {
     if (!player_) return;
     try {
-        player_->Load(static_cast<std::uint8_t>(CSystemParameters::Instance().Get(8) >> 10), &start_byte);
+        player_->Load(static_cast<std::uint8_t>(CSystemParameters::Instance().HighlightedButton()),
+                      &start_byte);
         player_->Play();
     } catch (...) {
         // The failure to start is the one to tell, even when the player cannot stop either.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -10,6 +12,7 @@
 #include "preview/navigation/nav_action.h"
 #include "preview/players/cell_play_info_base.h"
 
+class CDVDNavigationData;
 class CProgramChainData;
 class ProofPlayer;
 struct CPGCPlayRequest;
@@ -70,6 +73,30 @@ protected:
     std::int32_t wide_ = 0;  ///< The media queued last is not 4:3.
 
 private:
+    /// Where in the chain the request starts to play.
+    struct PlayStart {
+        std::uint8_t program = 1;
+        std::uint8_t cell = 1;
+    };
+    struct TitleAngles {
+        std::uint8_t count = 1;
+        std::uint8_t current = 1;
+    };
+
+    /// Has the machine follow what the commands ask for; false when there are none.
+    static bool Follow(CNavAction result);
+    /// Runs the commands of a chain that plays nothing now (its tail, or a chain without programs); false
+    /// when the chain's cells are to be queued.
+    bool FollowCommandsInstead(const CPGCPlayRequest& request);
+    static PlayStart StartOf(const CPGCPlayRequest& request);
+    /// The title's angle count and the angle that SPRM3 selects; one angle outside a title.
+    static TitleAngles AnglesOf(std::int32_t domain, const CNavAction& action,
+                                CDVDNavigationData& navigation);
+    static std::array<std::uint32_t, 16> PaletteOf(const CProgramChainData& pgc);
+    /// Two words of the action's resume position as one number.
+    static std::uint64_t ResumeWords(const CNavAction& action, std::size_t first);
+    void QueueCells(const CProgramChainData& pgc, const CNavAction& action, const PlayStart& start,
+                    std::uint8_t angles);
     bool QueueProgramCells(const CProgramChainData& pgc, const CNavAction& action, std::uint8_t pgn,
                            std::uint8_t start_cell, bool start, bool last, std::uint8_t angle_count,
                            std::uint64_t start_offset, double& elapsed);

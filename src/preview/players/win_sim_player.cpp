@@ -254,7 +254,6 @@ void WinSimPlayer::LoadItem(std::uint8_t button, const std::int64_t* start) {
     const SimCellPlayInfo& item = queue_.back();
     const StreamPiece* video = item.video_pieces.empty() ? nullptr : &item.video_pieces.front();
     const StreamPiece* audio = item.audio_pieces.empty() ? nullptr : &item.audio_pieces.front();
-    const std::string audio_path = audio ? audio->path : std::string();
 
     item_end_ = video ? video->end : 0.0;
     video_path_ = video ? video->path : std::string();
@@ -265,38 +264,7 @@ void WinSimPlayer::LoadItem(std::uint8_t button, const std::int64_t* start) {
 
     bool generated = false;
     try {
-        if (video && (video->slideshow_compiler || video->timeline_compiler)) {
-            NavigationTrace(video->slideshow_compiler ? "found slideshow" : "found timeline");
-            ShowGeneratedStill(item, *video, audio);
-            generated = true;
-        } else if (video && StillIsMenuCompiled(*video)) {
-            ShowGeneratedStill(item, *video, audio);
-            generated = true;
-        } else if (video) {
-            double audio_offset = 0.0;
-            if (audio)
-                audio_offset = (video->start + item.audio_lead_in) - (item.video_lead_in + audio->start);
-            if (!video->session) {
-                decoder_->Load(SpecOf(video->path), SpecOf(audio_path), true, false, audio_offset);
-            } else {
-                const DVDStream& stream = video->session->GetStream();
-                if (IsMultiplexed(*video->session)) {
-                    // To the stream's end, not the piece's: the cells queued after this one play on from the
-                    // same decoder, which would otherwise run dry at the first cell's end.
-                    item_stream_ = std::make_shared<multi_rt_stream>();
-                    stream.AppendToMultiStream(*item_stream_, 0.0, stream.Duration());
-                    decoder_->LoadStream(item_stream_, CAVDecoders::StreamKind::Multiplex);
-                } else if ((stream.Type() & 0xFFFF0000) == Stream::eStreamClassStill &&
-                           stream.ClassType() != Stream::eStreamClassStillMPEG) {
-                    decoder_->Open(SpecOf(video->path), Stream::eStreamClassSPU, SpecOf(audio_path), false);
-                    decoder_->SetStillUseClock(true);
-                    window_placed_ = false;
-                } else if (!decoder_->Load(SpecOf(video->path), SpecOf(audio_path), true, false,
-                                           audio_offset)) {
-                    window_placed_ = false;
-                }
-            }
-        }
+        if (video) generated = OpenItemVideo(item, *video, audio);
     } catch (const QK_X& error) {
         if (error.Is(msg::kNoAudioDecoder) && audio && audio->class_type == Stream::eStreamClassAudioAC3)
             QK_X::Throw(msg::kNoAC3Decoder);
@@ -314,19 +282,57 @@ void WinSimPlayer::LoadItem(std::uint8_t button, const std::int64_t* start) {
         PlaceWindow();
         window_placed_ = true;
     }
-
-    if (!generated) {
-        const std::optional<CAVDecoders::FrameInfo> frames = decoder_->GetFrameInfo();
-        if (!frames) QK_X::Throw(msg::kErrorGettingDuration, "WinSimPlayer::Load:  Error getting duration");
-        pal_ =
-            FuzzyTime{frames->duration, kFrameDurationTolerance} == FuzzyTime{kPALFrameDuration, 0.0} ? 1 : 0;
-        // The overlays are placed in the disc's own frame, of 576 lines or 480.
-        VorodoSubpictureRenderer::SetNativeVideoSize(pal_ == 0);
-        CWinImageDecoder::SetNormalResolution(kPictureWidth, pal_ != 0 ? kPALLines : kNTSCLines);
-    }
-
+    if (!generated) ReadVideoStandard();
     StartItem(button, start);
+    ReadyOverlays();
+}
 
+bool WinSimPlayer::OpenItemVideo(const SimCellPlayInfo& item, const StreamPiece& video,
+                                 const StreamPiece* audio) {
+    if (video.slideshow_compiler || video.timeline_compiler) {
+        NavigationTrace(video.slideshow_compiler ? "found slideshow" : "found timeline");
+        ShowGeneratedStill(item, video, audio);
+        return true;
+    }
+    if (StillIsMenuCompiled(video)) {
+        ShowGeneratedStill(item, video, audio);
+        return true;
+    }
+    const std::string audio_path = audio ? audio->path : std::string();
+    double audio_offset = 0.0;
+    if (audio) audio_offset = (video.start + item.audio_lead_in) - (item.video_lead_in + audio->start);
+    if (!video.session) {
+        decoder_->Load(SpecOf(video.path), SpecOf(audio_path), true, false, audio_offset);
+        return false;
+    }
+    const DVDStream& stream = video.session->GetStream();
+    if (IsMultiplexed(*video.session)) {
+        // To the stream's end, not the piece's: the cells queued after this one play on from the same
+        // decoder, which would otherwise run dry at the first cell's end.
+        item_stream_ = std::make_shared<multi_rt_stream>();
+        stream.AppendToMultiStream(*item_stream_, 0.0, stream.Duration());
+        decoder_->LoadStream(item_stream_, CAVDecoders::StreamKind::Multiplex);
+    } else if (Stream::StreamFamily(stream.Type()) == Stream::eStreamClassStill &&
+               stream.ClassType() != Stream::eStreamClassStillMPEG) {
+        decoder_->Open(SpecOf(video.path), Stream::eStreamClassSPU, SpecOf(audio_path), false);
+        decoder_->SetStillUseClock(true);
+        window_placed_ = false;
+    } else if (!decoder_->Load(SpecOf(video.path), SpecOf(audio_path), true, false, audio_offset)) {
+        window_placed_ = false;
+    }
+    return false;
+}
+
+void WinSimPlayer::ReadVideoStandard() {
+    const std::optional<CAVDecoders::FrameInfo> frames = decoder_->GetFrameInfo();
+    if (!frames) QK_X::Throw(msg::kErrorGettingDuration, "WinSimPlayer::Load:  Error getting duration");
+    pal_ = FuzzyTime{frames->duration, kFrameDurationTolerance} == FuzzyTime{kPALFrameDuration, 0.0} ? 1 : 0;
+    // The overlays are placed in the disc's own frame, of 576 lines or 480.
+    VorodoSubpictureRenderer::SetNativeVideoSize(pal_ == 0);
+    CWinImageDecoder::SetNormalResolution(kPictureWidth, pal_ != 0 ? kPALLines : kNTSCLines);
+}
+
+void WinSimPlayer::ReadyOverlays() {
     std::vector<std::uint32_t> rgb_palette;
     rgb_palette.reserve(palette_.size());
     for (const std::uint32_t word : palette_) {

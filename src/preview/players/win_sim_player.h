@@ -100,6 +100,12 @@ private:
     void PlayOnInto(const SimCellPlayInfo& item);
     /// Opens a black still in place of a composed picture, or the still that a compiled menu renders.
     void ShowGeneratedStill(const SimCellPlayInfo& item, const StreamPiece& piece, const StreamPiece* audio);
+    /// Opens the decoder on the item's video; true where the video is a picture that the preview makes.
+    bool OpenItemVideo(const SimCellPlayInfo& item, const StreamPiece& video, const StreamPiece* audio);
+    /// PAL or NTSC, by the frame rate of what the decoder has open.
+    void ReadVideoStandard();
+    /// Readies the subpicture and highlight renderers in the palette's colours, where the item has them.
+    void ReadyOverlays();
     bool StillIsMenuCompiled(const StreamPiece& piece) const;
 
     double decoder_position_ = 0.0;  ///< Seconds.

@@ -5,6 +5,7 @@
 
 #include "core/editors/tree_holder.h"
 #include "core/errors/qk_x.h"
+#include "core/media/stream_kinds.h"
 #include "core/util/fuzzy_time.h"
 #include "dvd/mux/writers/highlight_builder.h"
 #include "dvd/plan/cell_node.h"
@@ -42,9 +43,6 @@ constexpr double kClock = 27'000'000.0;
 /// Half a field of 59.94 Hz video: segment times within it of a cell's edge count as at it.
 constexpr double kSegmentTolerance = 1.001 / 120;
 constexpr std::uint32_t kInfiniteStill = 255;
-
-/// The class family of a track: 1 and 2 video, 3 audio, 4 subpicture, 5 highlight.
-std::uint32_t FamilyOf(const CESTrack& track) { return static_cast<std::uint32_t>(track.format) >> 16; }
 
 double Seconds(Ticks ticks) { return static_cast<double>(ticks) / kClock; }
 
@@ -158,14 +156,47 @@ CPGCSimPlayer::CPGCSimPlayer(SimPlayer* player) : CPGCPlayer(player), sim_player
 
 CPGCSimPlayer::~CPGCSimPlayer() { sim_player_->SetPositionCallback(nullptr, nullptr); }
 
+struct CPGCSimPlayer::CellContext {
+    PGCCellRecord& record;
+    const C_PBI& cell;
+    CVolumePlan& plan;
+    const CCellNode& node;
+    const ZREditor& project;
+    const std::deque<CESTrack>& tracks;
+    std::int32_t domain;
+    Ticks vob_time;    ///< Where the cell starts to play in its VOB.
+    double start;      ///< On the play list's clock, in seconds.
+    double end;        ///< On the play list's clock, in seconds.
+    double remaining;  ///< From `start` to `end`.
+    SimCellPlayInfo item;
+    bool& stop;               ///< Some track goes on elsewhere than after the cell.
+    bool wide_media = false;  ///< The video's stream is 16:9.
+};
+
 void CPGCSimPlayer::QueueCell(PGCCellRecord& record, std::uint8_t angle_count, std::uint64_t start_offset,
                               double& elapsed, bool& stop) {
+    const C_PBI& cell = record.pgc->GetCell(record.cn);
+    if (cell.category.command_number != 0) record.flags |= PGCCellRecord::kHasCellCommand;
+    CellContext context = LocateCell(record, start_offset, elapsed, stop);
+    pgc_name_.clear();
+    wide_ = 0;
+    if (cell.category.block_mode == BlockMode::First) CheckAngleBlock(record, angle_count);
+
+    Guarded("Error in project's video track", [&] { QueueVideo(context); });
+    Guarded("Error in project's audio track", [&] { QueueAudio(context); });
+    Guarded("Error in project's subpicture track", [&] { QueueSubpicture(context); });
+    Guarded("Error in project's highlight information track", [&] { QueueHighlight(context); });
+
+    if (stop) record.flags |= PGCCellRecord::kNotContiguous;
+    sim_player_->QueueItem(context.item);
+}
+
+CPGCSimPlayer::CellContext CPGCSimPlayer::LocateCell(PGCCellRecord& record, std::uint64_t start_offset,
+                                                     double& elapsed, bool& stop) {
     const CProgramChainData& pgc = *record.pgc;
     const C_PBI& cell = pgc.GetCell(record.cn);
     const C_POSI& position = pgc.Record().cell_positions->at(record.cn - 1);
     CPlayerState& machine = *CPlayerState::Current();
-    CSystemParameters& sprm = CSystemParameters::Instance();
-    if (cell.category.command_number != 0) record.flags |= PGCCellRecord::kHasCellCommand;
 
     SimCellPlayInfo item;
     item.vob_id = position.C_VOB_IDN;
@@ -182,212 +213,234 @@ void CPGCSimPlayer::QueueCell(PGCCellRecord& record, std::uint8_t angle_count, s
     const CVOBSNode& vobs =
         VolumeVNodeIterator::GetVOBS(plan, static_cast<VolumeVNodeIterator::Domain>(domain),
                                      domain == CPlayerState::kVMGM_DOM ? 0 : machine.GetVTSN());
-    const CCellNode& cell_node = vobs.FindCell(item.vob_id, item.cell_id);
-    const CESPlan& es_plan = *cell_node.GetParent().GetESPlanPt();
-    const ZREditor& project = *es_plan.GetZREditor();
-
-    pgc_name_.clear();
-    wide_ = 0;
+    const CCellNode& node = vobs.FindCell(item.vob_id, item.cell_id);
+    const CESPlan& es_plan = *node.GetParent().GetESPlanPt();
 
     const double cell_start = elapsed + start_seconds;
-    const double cell_end = elapsed + Seconds(cell_node.GetPlayTime());
+    const double cell_end = elapsed + Seconds(node.GetPlayTime());
     item.SetTimes(cell_start, cell_end);
     elapsed = cell_end;
-    const double remaining = cell_end - cell_start;
+    return {record,
+            cell,
+            plan,
+            node,
+            *es_plan.GetZREditor(),
+            es_plan.GetTracks(),
+            domain,
+            node.GetStartTime() + static_cast<Ticks>(start_offset),
+            cell_start,
+            cell_end,
+            cell_end - cell_start,
+            std::move(item),
+            stop};
+}
 
-    const std::uint32_t display = (sprm.Get(14) >> 8) & 3;
-    const std::uint16_t variant = display == 1 ? 0 : display == 2 ? 2 : 1;
-
-    if (cell.category.block_mode == BlockMode::First) {
-        std::uint8_t count = 0;
-        for (std::uint8_t c = record.cn; c <= pgc.GetCellCount(); ++c) {
-            ++count;
-            if (pgc.GetCell(c).category.block_mode == BlockMode::Last) break;
-        }
-        if (count != angle_count)
-            throw nav_look_up_error(
-                "The cell count in the angle block does not match the number of angles in the title");
+void CPGCSimPlayer::CheckAngleBlock(const PGCCellRecord& record, std::uint8_t angle_count) {
+    const CProgramChainData& pgc = *record.pgc;
+    std::uint8_t count = 0;
+    for (std::uint8_t c = record.cn; c <= pgc.GetCellCount(); ++c) {
+        ++count;
+        if (pgc.GetCell(c).category.block_mode == BlockMode::Last) break;
     }
+    if (count != angle_count)
+        throw nav_look_up_error(
+            "The cell count in the angle block does not match the number of angles in the title");
+}
 
-    const Ticks vob_time = cell_node.GetStartTime() + static_cast<Ticks>(start_offset);
-    bool wide_media = false;
-    const auto& tracks = es_plan.GetTracks();
+void CPGCSimPlayer::QueueVideo(CellContext& context) {
+    const auto track =
+        std::ranges::find_if(context.tracks, [](const CESTrack& t) { return IsPictureClass(t.format); });
+    if (track == context.tracks.end()) return;
+    const CESSegment* segment = FirstSegmentEndingAfter(*track, context.vob_time);
+    if (!segment) return;
+    const SFEditor sf = context.project.GetSF(segment->SFRef);
+    const PGCEditor project_pgc = context.project.GetPGC(segment->pgcRef);
+    pgc_name_ = project_pgc.Name();
+    wide_ = Deduva::IsAspecRatio_4x3(project_pgc) ? 0 : 1;
+    const bool generated = project_pgc.IsSlideshowPGC() || project_pgc.IsTimelinePGC();
+    const SegmentRange range = SegmentWindow(context.vob_time, *segment, context.remaining, generated);
+    SimCellPlayInfo& item = context.item;
+    item.SetVideoLeadIn(range.lead_in);
+    const eVideoFormatType format =
+        PGCStreamInfo::IsNTSC(project_pgc) ? eVideoFormatType::NTSC : eVideoFormatType::PAL;
 
-    Guarded("Error in project's video track", [&] {
-        const auto track = std::find_if(tracks.begin(), tracks.end(), [](const CESTrack& t) {
-            return FamilyOf(t) == 1 || FamilyOf(t) == 2;
-        });
-        if (track == tracks.end()) return;
-        const CESSegment* segment = FirstSegmentEndingAfter(*track, vob_time);
-        if (!segment) return;
-        const SFEditor sf = project.GetSF(segment->SFRef);
-        const PGCEditor project_pgc = project.GetPGC(segment->pgcRef);
-        pgc_name_ = project_pgc.Name();
-        wide_ = Deduva::IsAspecRatio_4x3(project_pgc) ? 0 : 1;
-        const bool generated = project_pgc.IsSlideshowPGC() || project_pgc.IsTimelinePGC();
-        const SegmentRange range = SegmentWindow(vob_time, *segment, remaining, generated);
-        item.SetVideoLeadIn(range.lead_in);
-        const eVideoFormatType format =
-            PGCStreamInfo::IsNTSC(project_pgc) ? eVideoFormatType::NTSC : eVideoFormatType::PAL;
-
-        bool compiled_motion = false;
-        if (sf.GetIsMenu()) {
-            const MenuCore::MenuEditor menu = sf.GetMenuEditor();
-            if (menu.GetMotionPreview() && menu.GetIsCompiled()) {
-                compiled_motion = true;
-                item.SetStillTime(kInfiniteStill);
-            }
+    bool compiled_motion = false;
+    if (sf.GetIsMenu()) {
+        const MenuCore::MenuEditor menu = sf.GetMenuEditor();
+        if (menu.GetMotionPreview() && menu.GetIsCompiled()) {
+            compiled_motion = true;
+            item.SetStillTime(kInfiniteStill);
         }
-        if (project_pgc.IsTimelinePGC() && !project_pgc.IsSlideshowPGC()) {
-            item.AddTimelinePiece(
-                Compositor::TimelinePreviewCompiler(project_pgc, record.cn, cell_start, cell_end),
-                range.start, range.end);
-            item.SetVideoFormat(format);
-        } else if (project_pgc.IsSlideshowPGC()) {
-            item.AddSlideshowPiece(PreviewCompiler::SlideshowCompiler(project_pgc, record.cn, cell_start,
-                                                                      cell_end, cell.category.playback_mode),
-                                   range.start, range.end);
-            item.SetVideoFormat(format);
-        } else if (sf.GetIsMenu() && !compiled_motion) {
-            item.AddMenuVideoPiece(Deduva::MenuCompiler(project_pgc, sf.GetMenuEditor()), range.start,
-                                   range.end);
-        } else {
-            BasicSessionFileMgr session(project, segment->SFRef, segment->StreamID);
-            std::uint32_t stream_id = segment->StreamID;
-            if ((session.GetStreamType() & 0xFFFF0000) == Stream::eStreamClassStill) {
-                if (const auto source = TranscodeUtilities::FindUntranscodedStream(
-                        project, {segment->SFRef, segment->StreamID})) {
-                    session = BasicSessionFileMgr(project, source->sf_name, source->stream_id);
-                    stream_id = source->stream_id;
-                }
-            }
-            session.SetStream(stream_id, false, false);
-            const DVDStream& stream = session.GetStream();
-            if (stream.GetFilePath().empty() || sim_player_->AcceptsStreams()) {
-                const bool loop = IsMotionLoop(project_pgc) || compiled_motion;
-                item.AddVideoPiece(stream.GetFilePath(), range.start, range.end,
-                                   Stream::eStreamClassMPEGVideo, &session, loop);
-            } else {
-                StreamPieces pieces;
-                PiecesFromFileParts(session, range.start, range.end, pieces);
-                item.AppendVideoPieces(pieces);
-            }
+    }
+    const std::int32_t cn = context.record.cn;
+    if (project_pgc.IsTimelinePGC() && !project_pgc.IsSlideshowPGC()) {
+        item.AddTimelinePiece(
+            Compositor::TimelinePreviewCompiler(project_pgc, cn, context.start, context.end), range.start,
+            range.end);
+        item.SetVideoFormat(format);
+    } else if (project_pgc.IsSlideshowPGC()) {
+        item.AddSlideshowPiece(PreviewCompiler::SlideshowCompiler(project_pgc, cn, context.start, context.end,
+                                                                  context.cell.category.playback_mode),
+                               range.start, range.end);
+        item.SetVideoFormat(format);
+    } else if (sf.GetIsMenu() && !compiled_motion) {
+        item.AddMenuVideoPiece(Deduva::MenuCompiler(project_pgc, sf.GetMenuEditor()), range.start, range.end);
+    } else {
+        QueueRecordedVideo(context, *segment, range, IsMotionLoop(project_pgc) || compiled_motion);
+    }
+    if (BreaksBeforeCellEnd(*track, *segment, context.node)) context.stop = true;
+}
+
+void CPGCSimPlayer::QueueRecordedVideo(CellContext& context, const CESSegment& segment,
+                                       const SegmentRange& range, bool loop) {
+    // A still plays from the picture that it was made from, where the project still has it.
+    BasicSessionFileMgr session(context.project, segment.SFRef, segment.StreamID);
+    std::uint32_t stream_id = segment.StreamID;
+    if (Stream::StreamFamily(session.GetStreamType()) == Stream::eStreamClassStill) {
+        if (const auto source = TranscodeUtilities::FindUntranscodedStream(
+                context.project, {segment.SFRef, segment.StreamID})) {
+            session = BasicSessionFileMgr(context.project, source->sf_name, source->stream_id);
+            stream_id = source->stream_id;
+        }
+    }
+    session.SetStream(stream_id, false, false);
+    const DVDStream& stream = session.GetStream();
+    SimCellPlayInfo& item = context.item;
+    if (stream.GetFilePath().empty() || sim_player_->AcceptsStreams()) {
+        item.AddVideoPiece(stream.GetFilePath(), range.start, range.end, Stream::eStreamClassMPEGVideo,
+                           &session, loop);
+    } else {
+        StreamPieces pieces;
+        PiecesFromFileParts(session, range.start, range.end, pieces);
+        item.AppendVideoPieces(pieces);
+    }
+    const Stream::StreamInfoEditor info = stream.GetStreamInfo();
+    item.SetVideoFormat(info.GetTVSystem());
+    context.wide_media = info.GetAspectRatio() == eAspectRatioType::Wide;
+}
+
+void CPGCSimPlayer::QueueAudio(CellContext& context) {
+    // A title plays the audio track that SPRM1 selects; a menu its first.
+    const bool title = context.domain == CPlayerState::kTT_DOM;
+    const std::uint16_t selected = CSystemParameters::Instance().AudioStream();
+    const auto track = std::ranges::find_if(context.tracks, [&](const CESTrack& t) {
+        return Stream::StreamFamily(t.format) == Stream::eStreamClassAudio &&
+               (!title || t.trackNumber == selected + 1);
+    });
+    if (track == context.tracks.end()) return;
+    const CESSegment* segment = FirstSegmentEndingAfter(*track, context.vob_time);
+    if (!segment) return;
+    const SegmentRange range = SegmentWindow(context.vob_time, *segment, context.remaining, false);
+    SimCellPlayInfo& item = context.item;
+    item.SetAudioLeadIn(range.lead_in);
+    BasicSessionFileMgr session(context.project, segment->SFRef, segment->StreamID);
+    session.SetStream(segment->StreamID, false, false);
+    const DVDStream& stream = session.GetStream();
+    if (stream.GetFilePath().empty() || sim_player_->AcceptsStreams()) {
+        item.AddAudioPiece(stream.GetFilePath(), range.start, range.end, stream.ClassType());
+    } else {
+        StreamPieces pieces;
+        PieceFromAccessUnits(session, range.start, range.end, pieces);
+        const Stream::eStreamClassType type = stream.ClassType();
+        if (type == Stream::eStreamClassAudioPCM || type == Stream::eStreamClassAudioAIFF) {
             const Stream::StreamInfoEditor info = stream.GetStreamInfo();
-            item.SetVideoFormat(info.GetTVSystem());
-            wide_media = info.GetAspectRatio() == eAspectRatioType::Wide;
-        }
-        if (BreaksBeforeCellEnd(*track, *segment, cell_node)) stop = true;
-    });
-
-    Guarded("Error in project's audio track", [&] {
-        const bool title = domain == CPlayerState::kTT_DOM;
-        const auto track = std::find_if(tracks.begin(), tracks.end(), [&](const CESTrack& t) {
-            return FamilyOf(t) == 3 && (!title || t.trackNumber == sprm.Get(1) + 1);
-        });
-        if (track == tracks.end()) return;
-        const CESSegment* segment = FirstSegmentEndingAfter(*track, vob_time);
-        if (!segment) return;
-        const SegmentRange range = SegmentWindow(vob_time, *segment, remaining, false);
-        item.SetAudioLeadIn(range.lead_in);
-        BasicSessionFileMgr session(project, segment->SFRef, segment->StreamID);
-        session.SetStream(segment->StreamID, false, false);
-        const DVDStream& stream = session.GetStream();
-        if (stream.GetFilePath().empty() || sim_player_->AcceptsStreams()) {
-            item.AddAudioPiece(stream.GetFilePath(), range.start, range.end, stream.ClassType());
+            item.SetAudioFormat(info.GetNumChannels(), info.GetSampleSize(), info.GetSampleRate(), pieces);
         } else {
-            StreamPieces pieces;
-            PieceFromAccessUnits(session, range.start, range.end, pieces);
-            const Stream::eStreamClassType type = stream.ClassType();
-            if (type == Stream::eStreamClassAudioPCM || type == Stream::eStreamClassAudioAIFF) {
-                const Stream::StreamInfoEditor info = stream.GetStreamInfo();
-                item.SetAudioFormat(info.GetNumChannels(), info.GetSampleSize(), info.GetSampleRate(),
-                                    pieces);
-            } else {
-                item.AppendAudioPieces(pieces);
-            }
+            item.AppendAudioPieces(pieces);
         }
-        sim_player_->SetAudioEnabled(true);
-        if (BreaksBeforeCellEnd(*track, *segment, cell_node)) stop = true;
-    });
+    }
+    sim_player_->SetAudioEnabled(true);
+    if (BreaksBeforeCellEnd(*track, *segment, context.node)) context.stop = true;
+}
 
-    Guarded("Error in project's subpicture track", [&] {
-        const std::uint32_t wanted = domain == CPlayerState::kTT_DOM ? (sprm.Get(2) & 63) + 1 : 1;
-        const CESTrack* chosen = nullptr;
-        for (const CESTrack& t : tracks) {
-            if (FamilyOf(t) != 4 || t.trackNumber != wanted) continue;
-            if (!chosen) chosen = &t;
-            if (wide_media && t.decodeType == variant) {
-                chosen = &t;
-                break;
-            }
-        }
-        if (!chosen || chosen->segments.empty()) return;
-        std::string session_name;
-        std::unique_ptr<BasicSessionFileMgr> session;
-        ForSegmentsInCell(
-            *chosen, vob_time, cell_node.GetStopTime(), cell_start,
-            [&](const CESSegment& segment, double start, double end) {
-                const SFEditor sf = project.GetSF(segment.SFRef);
-                if (segment.SFRef != session_name) {
-                    session_name = segment.SFRef;
-                    session.reset();
-                    if (!sf.GetIsMenu())
-                        session = std::make_unique<BasicSessionFileMgr>(project, session_name, 0);
-                }
-                if (sf.GetIsMenu()) {
-                    const PGCEditor project_pgc = project.GetPGC(segment.pgcRef);
-                    pgc_name_ = project_pgc.Name();
-                    wide_ = Deduva::IsAspecRatio_4x3(project_pgc) ? 0 : 1;
-                    if (project_pgc.GetEPCount() < 2 || record.cn == 2) {
-                        const MenuCore::MenuEditor menu = sf.GetMenuEditor();
-                        item.AddMenuSubpicturePiece(Deduva::MenuCompiler(project_pgc, menu), start, end);
-                        const MenuCore::ColorInfoEditor colours = menu.GetColorInfo();
-                        StreamPiece& piece = item.subpicture_pieces.back();
-                        piece.menu_colours = Nibbles(colours.GetSPUColor().GetColors());
-                        piece.menu_contrasts = Nibbles(colours.GetSPUContrast().GetColors());
-                    }
-                } else {
-                    session->SetStream(segment.StreamID, false, false);
-                    item.AddSubpicturePiece(*session, start, end);
-                }
-            });
-    });
+void CPGCSimPlayer::QueueSubpicture(CellContext& context) {
+    const CESTrack* chosen = ChosenSubpictureTrack(context);
+    if (!chosen || chosen->segments.empty()) return;
+    std::string session_name;
+    std::unique_ptr<BasicSessionFileMgr> session;
+    ForSegmentsInCell(*chosen, context.vob_time, context.node.GetStopTime(), context.start,
+                      [&](const CESSegment& segment, double start, double end) {
+                          const SFEditor sf = context.project.GetSF(segment.SFRef);
+                          if (segment.SFRef != session_name) {
+                              session_name = segment.SFRef;
+                              session.reset();
+                              if (!sf.GetIsMenu())
+                                  session =
+                                      std::make_unique<BasicSessionFileMgr>(context.project, session_name, 0);
+                          }
+                          if (sf.GetIsMenu()) {
+                              QueueMenuSubpicture(context, segment, sf, start, end);
+                          } else {
+                              session->SetStream(segment.StreamID, false, false);
+                              context.item.AddSubpicturePiece(*session, start, end);
+                          }
+                      });
+}
 
-    Guarded("Error in project's highlight information track", [&] {
-        const auto track =
-            std::find_if(tracks.begin(), tracks.end(), [](const CESTrack& t) { return FamilyOf(t) == 5; });
-        if (track == tracks.end() || track->segments.empty()) return;
-        ForSegmentsInCell(
-            *track, vob_time, cell_node.GetStopTime(), cell_start,
-            [&](const CESSegment& segment, double start, double end) {
-                const SFEditor sf = project.GetSF(segment.SFRef);
-                std::ostringstream out;
-                if (sf.GetIsMenu()) {
-                    // The menu's buttons as the compiler lays them out for a preview now.
-                    const AVTreeHolder tree("HLI");
-                    const Stream::HLIEditor highlight(EditorEmbryo::ForRoot(tree.get()));
-                    const PGCEditor project_pgc = project.GetPGC(segment.pgcRef);
-                    if (!Deduva::MenuCompiler::MakeHighlight(project_pgc, sf.GetMenuEditor(), highlight,
-                                                             nullptr,
-                                                             Deduva::MenuCompiler::DisplayMode::Choose, true,
-                                                             Deduva::MenuCompiler::TimingMode::SetTimes))
-                        return;
-                    WriteHLI(plan, highlight, project_pgc,
-                             Deduva::FindSegmentButtonActions(project, segment.pgcRef, segment.trackRef,
-                                                              segment.segmentRef),
-                             out);
-                    const std::string bytes = out.str();
-                    item.AddHighlightPiece(start, end, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
-                    return;
-                }
-                BasicSessionFileMgr session(project, segment.SFRef, segment.StreamID);
-                session.SetStream(segment.StreamID, false, false);
-                BuildHLI(session, segment, plan, out);
-                const std::string bytes = out.str();
-                item.AddHighlightPiece(start, end, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
-            });
-    });
+const CESTrack* CPGCSimPlayer::ChosenSubpictureTrack(const CellContext& context) {
+    // A title shows the stream that SPRM2 selects, and of a wide picture the variant that the display mode
+    // asks for; a menu its first stream.
+    const CSystemParameters& sprm = CSystemParameters::Instance();
+    const std::uint32_t wanted = context.domain == CPlayerState::kTT_DOM ? sprm.SubpictureStream() + 1 : 1;
+    const std::uint16_t display = sprm.DisplayMode();
+    const std::int32_t variant = display == 1 ? 0 : display == 2 ? 2 : 1;
+    const CESTrack* chosen = nullptr;
+    for (const CESTrack& t : context.tracks) {
+        if (Stream::StreamFamily(t.format) != Stream::eStreamClassSPU || t.trackNumber != wanted) continue;
+        if (!chosen) chosen = &t;
+        if (context.wide_media && t.decodeType == variant) return &t;
+    }
+    return chosen;
+}
 
-    if (stop) record.flags |= PGCCellRecord::kNotContiguous;
-    sim_player_->QueueItem(item);
+void CPGCSimPlayer::QueueMenuSubpicture(CellContext& context, const CESSegment& segment, const SFEditor& sf,
+                                        double start, double end) {
+    const PGCEditor project_pgc = context.project.GetPGC(segment.pgcRef);
+    pgc_name_ = project_pgc.Name();
+    wide_ = Deduva::IsAspecRatio_4x3(project_pgc) ? 0 : 1;
+    if (project_pgc.GetEPCount() >= 2 && context.record.cn != 2) return;
+    const MenuCore::MenuEditor menu = sf.GetMenuEditor();
+    context.item.AddMenuSubpicturePiece(Deduva::MenuCompiler(project_pgc, menu), start, end);
+    const MenuCore::ColorInfoEditor colours = menu.GetColorInfo();
+    StreamPiece& piece = context.item.subpicture_pieces.back();
+    piece.menu_colours = Nibbles(colours.GetSPUColor().GetColors());
+    piece.menu_contrasts = Nibbles(colours.GetSPUContrast().GetColors());
+}
+
+void CPGCSimPlayer::QueueHighlight(CellContext& context) {
+    const auto track = std::ranges::find_if(context.tracks, [](const CESTrack& t) {
+        return Stream::StreamFamily(t.format) == Stream::eStreamClassHLI;
+    });
+    if (track == context.tracks.end() || track->segments.empty()) return;
+    ForSegmentsInCell(*track, context.vob_time, context.node.GetStopTime(), context.start,
+                      [&](const CESSegment& segment, double start, double end) {
+                          std::ostringstream out;
+                          if (!WriteHighlight(context, segment, out)) return;
+                          const std::string bytes = out.str();
+                          context.item.AddHighlightPiece(
+                              start, end, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+                      });
+}
+
+bool CPGCSimPlayer::WriteHighlight(const CellContext& context, const CESSegment& segment, std::ostream& out) {
+    const ZREditor& project = context.project;
+    const SFEditor sf = project.GetSF(segment.SFRef);
+    if (!sf.GetIsMenu()) {
+        BasicSessionFileMgr session(project, segment.SFRef, segment.StreamID);
+        session.SetStream(segment.StreamID, false, false);
+        BuildHLI(session, segment, context.plan, out);
+        return true;
+    }
+    // The menu's buttons as the compiler lays them out for a preview now.
+    const AVTreeHolder tree("HLI");
+    const Stream::HLIEditor highlight(EditorEmbryo::ForRoot(tree.get()));
+    const PGCEditor project_pgc = project.GetPGC(segment.pgcRef);
+    if (!Deduva::MenuCompiler::MakeHighlight(project_pgc, sf.GetMenuEditor(), highlight, nullptr,
+                                             Deduva::MenuCompiler::DisplayMode::Choose, true,
+                                             Deduva::MenuCompiler::TimingMode::SetTimes))
+        return false;
+    WriteHLI(context.plan, highlight, project_pgc,
+             Deduva::FindSegmentButtonActions(project, segment.pgcRef, segment.trackRef, segment.segmentRef),
+             out);
+    return true;
 }

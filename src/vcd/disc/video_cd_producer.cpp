@@ -262,6 +262,111 @@ std::vector<Entry> ReadEntries(const HostFile& file) {
     return entries;
 }
 
+/// The disc's own folders, the only ones that it has: its addresses leave no room for anything else.
+std::vector<std::string> OwnFolderNames(const Standard& standard) {
+    return {standard.info_folder, standard.mpeg_folder, vcd_folder::kSegment, vcd_folder::kExtension};
+}
+
+using Folders = std::map<std::string, std::map<std::string, HostFile>>;
+
+/// The files of the tree by folder; throws for anything outside the disc's own folders.
+Folders OwnFolders(const CdxFileSystemNode& tree, const Standard& standard) {
+    const std::vector<std::string> own = OwnFolderNames(standard);
+    Folders folders;
+    for (const auto& child : tree.children()) {
+        const std::string name = Utf8(child->name());
+        if (!child->is_folder() || std::ranges::find(own, name) == own.end())
+            QK_X::Throw(msg::kNotSupportedInVCD, name + " cannot go onto a Video CD");
+        folders[name] = FilesOf(*child, name);
+    }
+    return folders;
+}
+
+/// The files of the tree that are still to be placed, and the layout that takes them.
+struct FileSetPlacement {
+    Folders folders;
+    Layout layout;
+
+    /// The node of each file learns where the file lies and how long the disc says it is.
+    void Place(const HostFile& host, File file) {
+        if (host.node) {
+            host.node->address = static_cast<std::int32_t>(file.lbn);
+            host.node->size = static_cast<std::uint32_t>(file.size);
+        }
+        layout.files.push_back(std::move(file));
+    }
+
+    std::optional<HostFile> Take(const std::string& folder, const std::string& name) {
+        auto& files = folders[folder];
+        const auto found = files.find(name);
+        if (found == files.end()) return std::nullopt;
+        HostFile file = found->second;
+        files.erase(found);
+        return file;
+    }
+};
+
+/// The information files, one after another from their first sector; the sector after the last.
+std::uint32_t PlaceInformationFiles(FileSetPlacement& placement, const Standard& standard,
+                                    std::uint8_t offset_multiplier) {
+    std::uint32_t lbn = kInfoFilesLBN;
+    for (const auto& [folder, name] : standard.info_files) {
+        const std::optional<HostFile> host = placement.Take(folder, name);
+        if (!host) continue;
+        File file = Form1File(*host, lbn, LengthOf(*host, offset_multiplier));
+        lbn += file.sectors;
+        placement.Place(*host, std::move(file));
+    }
+    return lbn;
+}
+
+/// The segment play items, in the order of their numbers, each from the first of its segments; the segments
+/// that they fill.
+std::uint32_t PlaceSegmentItems(FileSetPlacement& placement, bool super_video_cd,
+                                std::uint32_t segment_area) {
+    std::uint32_t segment = 0;
+    for (const auto& [name, host] : placement.folders[vcd_folder::kSegment]) {
+        File file = Form2File(host, segment_area + segment * kSectorsPerSegment,
+                              {.super_video_cd = super_video_cd, .segment_item = true});
+        segment += SVCDVolumePlan::SegmentsOf(file.sectors);
+        placement.Place(host, std::move(file));
+    }
+    return segment;
+}
+
+/// Each MPEG track behind its pregap, the one after the other from `start`; every entry must lie in its
+/// track. The sector after the last track.
+std::uint32_t PlaceTracks(FileSetPlacement& placement, const Standard& standard, std::uint32_t start,
+                          const std::vector<Entry>& entries, const std::string& entries_name) {
+    const bool super_video_cd = standard.super_video_cd;
+    Layout& layout = placement.layout;
+    layout.tracks.push_back({0, 0});
+    std::uint32_t track_end = start;
+    std::uint32_t number = kFirstMPEGTrack;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> packs_of_track;
+    for (const auto& [name, host] : placement.folders[standard.mpeg_folder]) {
+        const std::uint32_t track_start = track_end + kPregap;
+        const std::uint32_t first_pack = track_start + (super_video_cd ? 0 : kVideoCDFrontMargin);
+        File file = Form2File(
+            host, first_pack,
+            {.super_video_cd = super_video_cd, .track_file_number = static_cast<std::uint8_t>(number - 1)});
+        layout.tracks.push_back({track_end, track_start});
+        packs_of_track.emplace_back(first_pack + kLeadInSectors, first_pack + kLeadInSectors + file.sectors);
+        track_end = first_pack + file.sectors + (super_video_cd ? 0 : kVideoCDBackMargin);
+        placement.Place(host, std::move(file));
+        ++number;
+    }
+    for (const Entry& entry : entries) {
+        const std::uint32_t track = entry.track - kFirstMPEGTrack;
+        if (entry.track < kFirstMPEGTrack || track >= packs_of_track.size() ||
+            entry.sector < packs_of_track[track].first || entry.sector >= packs_of_track[track].second)
+            QK_X::Throw(msg::kInternalSoftwareError, entries_name +
+                                                         " names a place outside the MPEG file of track " +
+                                                         std::to_string(entry.track));
+    }
+    return track_end;
+}
+
 /// Each of the image's sectors once, in order, for the tracks that read them one after another; the first
 /// track's pregap, before LBN 0, is empty Form 2 sectors.
 class RecordedSectors {
@@ -321,109 +426,45 @@ Layout LayOutRecordedFileSet(const CdxFileSystemNode& tree, const CdxVolumeDescr
     const bool super_video_cd = !(video_cd_info && video_cd_info->child(u"INFO.VCD"));
     const Standard standard = StandardOf(super_video_cd);
 
-    // Only the disc's own folders: its addresses leave no room for anything else.
-    std::map<std::string, std::map<std::string, HostFile>> folders;
-    const std::array<std::string, 4> own{standard.info_folder, standard.mpeg_folder, vcd_folder::kSegment,
-                                         vcd_folder::kExtension};
-    for (const auto& child : tree.children()) {
-        const std::string name = Utf8(child->name());
-        if (!child->is_folder() || std::ranges::find(own, name) == own.end())
-            QK_X::Throw(msg::kNotSupportedInVCD, name + " cannot go onto a Video CD");
-        folders[name] = FilesOf(*child, name);
-    }
-
-    Layout layout;
+    FileSetPlacement placement;
+    placement.folders = OwnFolders(tree, standard);
+    Layout& layout = placement.layout;
     layout.volume_id = ToIsoCharacters(Utf8(volume.volume_id)).substr(0, 32);
     layout.date = static_cast<std::time_t>(volume.creation_date);
-    layout.folders.assign(own.begin(), own.end());
+    layout.folders = OwnFolderNames(standard);
 
-    // The node of each file learns where the file lies and how long the disc says it is.
-    const auto place = [&](const HostFile& host, File file) {
-        if (host.node) {
-            host.node->address = static_cast<std::int32_t>(file.lbn);
-            host.node->size = static_cast<std::uint32_t>(file.size);
-        }
-        layout.files.push_back(std::move(file));
-    };
-    const auto take = [&](const std::string& folder, const std::string& name) -> std::optional<HostFile> {
-        auto& files = folders[folder];
-        const auto found = files.find(name);
-        if (found == files.end()) return std::nullopt;
-        HostFile file = found->second;
-        files.erase(found);
-        return file;
-    };
-
-    // The information files, one after another; INFO and ENTRIES say where the rest lies.
+    // INFO and ENTRIES say where the rest lies.
     const auto& [info_folder, info_name] = standard.info_files[0];
     const auto& entries_name = standard.info_files[1].second;
-    if (!folders[info_folder].contains(info_name) || !folders[info_folder].contains(entries_name))
+    auto& information = placement.folders[info_folder];
+    if (!information.contains(info_name) || !information.contains(entries_name))
         QK_X::Throw(msg::kInternalSoftwareError, "the disc has no " + info_name + " or " + entries_name);
-    const HostFile& info_file = folders[info_folder].at(info_name);
-    const std::vector<std::uint8_t> info = GetBinaryFileData(FileSpec(info_file.path));
+    const std::vector<std::uint8_t> info = GetBinaryFileData(FileSpec(information.at(info_name).path));
     if (info.size() < kInfoSegmentCount + 2)
         QK_X::Throw(msg::kInternalSoftwareError, info_name + " is too short");
     const std::uint32_t first_segment = SectorOfMSF(&info[kInfoFirstSegment]);
     const std::uint32_t segment_count =
         std::uint32_t{info[kInfoSegmentCount]} << 8 | info[kInfoSegmentCount + 1];
-    const std::vector<Entry> entries = ReadEntries(folders[info_folder].at(entries_name));
+    const std::vector<Entry> entries = ReadEntries(information.at(entries_name));
 
-    std::uint32_t lbn = kInfoFilesLBN;
-    for (const auto& [folder, name] : standard.info_files) {
-        const std::optional<HostFile> host = take(folder, name);
-        if (!host) continue;
-        File file = Form1File(*host, lbn, LengthOf(*host, info[kInfoOffsetMultiplier]));
-        lbn += file.sectors;
-        place(*host, std::move(file));
-    }
+    const std::uint32_t lbn = PlaceInformationFiles(placement, standard, info[kInfoOffsetMultiplier]);
     if (first_segment < kLeadInSectors + lbn)
         QK_X::Throw(msg::kInternalSoftwareError,
                     "the information files reach the segment area of " + info_name);
     const std::uint32_t segment_area = first_segment - kLeadInSectors;
     for (const std::string& folder : {standard.info_folder, vcd_folder::kExtension}) {
-        if (!folders[folder].empty())
-            QK_X::Throw(msg::kNotSupportedInVCD,
-                        folder + "/" + folders[folder].begin()->first + " cannot go onto a Video CD");
+        if (!placement.folders[folder].empty())
+            QK_X::Throw(msg::kNotSupportedInVCD, folder + "/" + placement.folders[folder].begin()->first +
+                                                     " cannot go onto a Video CD");
     }
 
-    // The segment play items, in the order of their numbers, each from the first of its segments.
-    std::uint32_t segment = 0;
-    for (const auto& [name, host] : folders[vcd_folder::kSegment]) {
-        File file = Form2File(host, segment_area + segment * kSectorsPerSegment,
-                              {.super_video_cd = super_video_cd, .segment_item = true});
-        segment += SVCDVolumePlan::SegmentsOf(file.sectors);
-        place(host, std::move(file));
-    }
-    if (segment != segment_count)
-        QK_X::Throw(msg::kInternalSoftwareError, "the segment play items fill " + std::to_string(segment) +
+    const std::uint32_t segments = PlaceSegmentItems(placement, super_video_cd, segment_area);
+    if (segments != segment_count)
+        QK_X::Throw(msg::kInternalSoftwareError, "the segment play items fill " + std::to_string(segments) +
                                                      " segments and " + info_name + " says " +
                                                      std::to_string(segment_count));
-
-    // Each MPEG track behind its pregap, the one after the other; every entry must lie in its track.
-    layout.tracks.push_back({0, 0});
-    std::uint32_t track_end = segment_area + segment_count * kSectorsPerSegment;
-    std::uint32_t number = kFirstMPEGTrack;
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> packs_of_track;
-    for (const auto& [name, host] : folders[standard.mpeg_folder]) {
-        const std::uint32_t start = track_end + kPregap;
-        const std::uint32_t first_pack = start + (super_video_cd ? 0 : kVideoCDFrontMargin);
-        File file = Form2File(
-            host, first_pack,
-            {.super_video_cd = super_video_cd, .track_file_number = static_cast<std::uint8_t>(number - 1)});
-        layout.tracks.push_back({track_end, start});
-        packs_of_track.emplace_back(first_pack + kLeadInSectors, first_pack + kLeadInSectors + file.sectors);
-        track_end = first_pack + file.sectors + (super_video_cd ? 0 : kVideoCDBackMargin);
-        place(host, std::move(file));
-        ++number;
-    }
-    for (const Entry& entry : entries) {
-        const std::uint32_t track = entry.track - kFirstMPEGTrack;
-        if (entry.track < kFirstMPEGTrack || track >= packs_of_track.size() ||
-            entry.sector < packs_of_track[track].first || entry.sector >= packs_of_track[track].second)
-            QK_X::Throw(msg::kInternalSoftwareError, entries_name +
-                                                         " names a place outside the MPEG file of track " +
-                                                         std::to_string(entry.track));
-    }
+    const std::uint32_t track_end = PlaceTracks(
+        placement, standard, segment_area + segment_count * kSectorsPerSegment, entries, entries_name);
     layout.total_sectors = track_end;
 
     return layout;

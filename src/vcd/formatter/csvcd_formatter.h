@@ -84,6 +84,19 @@ public:
 
 private:
     void AddTracksForPGC(const PGCEditor& pgc, std::uint32_t pgc_index);
+    /// What the chain's first pictures are: high-resolution stills or not, and their lines.
+    struct ChainPicture {
+        bool high_res = false;
+        std::int32_t height = 0;
+    };
+    ChainPicture PictureOf(const PGCEditor& pgc) const;
+    /// A play item for each still or the motion segment of the chain.
+    void AddSegmentItems(const PGCEditor& pgc, std::uint32_t pgc_index, const ChainPicture& picture);
+    /// One movie track for the chain, with its entry points.
+    void AddMovieTrack(const PGCEditor& pgc, std::uint32_t pgc_index, const ChainPicture& picture);
+    /// The codes of the info files for the disc's audio and MPEG kind.
+    std::uint32_t AudioCode() const { return is_svcd_ ? 1 : 2; }
+    std::uint32_t MpegTypeCode() const { return is_svcd_ ? 1 : 0; }
 
     // Per track of "SVCDTracks", as the planning pass found them: the sector offsets of the entry points and
     // of the scan points from the track's start, the packs, and the two lists of pack indexes that the packs

@@ -60,7 +60,7 @@ std::uint32_t MotionDescription(std::int32_t height, std::uint32_t fallback) {
 bool HasMotionSegment(const ZREditor& project, const TrackEditor& track) {
     for (std::uint32_t s = 0; s < track.GetSegmentCount(); ++s) {
         const std::unique_ptr<BasicSessionFileMgr> media = OpenSegmentMedia(project, track.GetSegment(s));
-        if ((static_cast<std::uint32_t>(media->GetStream().ClassType()) >> 16) == 1) return true;
+        if (Stream::StreamFamily(media->GetStream().ClassType()) == Stream::eStreamClassVideo) return true;
     }
     return false;
 }
@@ -163,117 +163,134 @@ std::int32_t CSVCDFormatter::CreateSVCDTracks() {
 }
 
 void CSVCDFormatter::AddTracksForPGC(const PGCEditor& pgc, std::uint32_t pgc_index) {
+    const ChainPicture picture = PictureOf(pgc);
+    if (VCDMacroUtils::HasVideoSegments(pgc)) {
+        AddSegmentItems(pgc, pgc_index, picture);
+    } else {
+        AddMovieTrack(pgc, pgc_index, picture);
+    }
     const SVCDEditor svcd = project_.GetSVCD();
-    const TrackEditor video = pgc.GetFirstVideoTrack();
-    PictureSize first = FirstPictureSize(project_, video);
+    svcd.SetNumOfSPItems(segment_item_count_);
+    svcd.SetNumOfTracks(track_count_);
+}
+
+CSVCDFormatter::ChainPicture CSVCDFormatter::PictureOf(const PGCEditor& pgc) const {
+    // A Video CD's high-resolution still comes with its low-resolution twin, in either order.
+    const PictureSize first = FirstPictureSize(project_, pgc.GetFirstVideoTrack());
     PictureSize second;
     if (!is_svcd_ && pgc.GetTrackCount(ETrackType::Video) > 1) {
         second = FirstPictureSize(project_, pgc.GetTrack(ETrackType::Video, 1));
     }
-
-    bool high_res = false;
-    std::int32_t height = first.height;
+    ChainPicture picture{false, first.height};
     if (is_svcd_) {
-        high_res = first.width >= 480;
+        picture.high_res = first.width >= 480;
     } else {
         if (first.width == 704 && second.width == 704) QK_X::Throw(msg::kVCDStillWidthIllegal);
-        high_res = (first.width == 704 && second.width == 352) || (first.width == 352 && second.width == 704);
-        if (high_res && second.height > height) height = second.height;
+        picture.high_res =
+            (first.width == 704 && second.width == 352) || (first.width == 352 && second.width == 704);
+        if (picture.high_res && second.height > picture.height) picture.height = second.height;
     }
-    const std::uint32_t audio_code = is_svcd_ ? 1 : 2;
-    const std::uint32_t mpeg_type = is_svcd_ ? 1 : 0;
+    return picture;
+}
 
-    if (VCDMacroUtils::HasVideoSegments(pgc)) {
-        const bool has_audio = VCDMacroUtils::HasAudioSegments(pgc);
-        double audio_end = 0;
-        if (has_audio) {
-            const TrackEditor audio = pgc.GetFirstAudioTrack();
-            const SegmentEditor last = audio.GetSegment(audio.GetSegmentCount() - 1);
-            audio_end = last.GetPGCRelativeStartTime() + last.GetPGCRelativePlayTime();
-        }
-        const bool motion = HasMotionSegment(project_, video);
-        const double user_time = pgc.GetUserPlayTime();
-        const std::uint32_t segments = video.GetSegmentCount();
-        SVCDTrackEditor previous;
-        for (std::uint32_t k = 0; k < segments; ++k) {
-            const SegmentEditor segment = video.GetSegment(k);
-            const SVCDTrackEditor item = svcd.AddTrack();
-            item.SetPGCRefNo(pgc_index);
-            item.SetPGCRef(pgc.Name());
-            item.SetStreamNo(k);
-            item.SetIsHighRes(high_res);
-            item.SetIsMotionSPItem(motion);
-            if (k == 0) {
-                const double t = user_time != 0 ? user_time : segment.GetPGCRelativePlayTime();
-                item.SetPlayTime(t > 1.0 ? t : 1.0);
-            } else {
-                const double gap =
-                    segment.GetPGCRelativeStartTime() - video.GetSegment(k - 1).GetPGCRelativeStartTime();
-                const double previous_time = gap <= 1.95 ? 255.0 : gap;
-                previous.SetPlayTime(previous_time);
-                if (k == segments - 1) {
-                    if (user_time == 0) {
-                        item.SetPlayTime(previous_time);
-                    } else {
-                        const double rest = user_time - segment.GetPGCRelativeStartTime();
-                        item.SetPlayTime(rest < 1.95 ? 255.0 : rest);
-                    }
-                }
-            }
-            item.SetIsPal(IsPalHeight(height));
-            item.SetMPEGType(mpeg_type);
-            item.SetIsSPItem(true);
-            item.SetIsNotFirstSPItem(segment_item_count_ != 0);
-            item.SetSPItemNo(segment_item_count_++);
-            if (motion) {
-                item.SetVideoDescription(MotionDescription(height, item.GetVideoDescription()));
-            } else {
-                item.SetVideoDescription(StillDescription(is_svcd_, height, item.GetVideoDescription()));
-            }
-            item.SetAudioDescription(0);
-            previous = item;
-
-            if (k == 0 && audio_end > 0) {
-                item.SetIsSlideShow(pgc.IsSlideshowPGC() && has_audio);
-                item.SetAudioDescription(audio_code);
-                if (pgc.IsSlideshowPGC()) {
-                    const std::uint32_t covered = VCDMacroUtils::CountSlidesInAudioDuration(pgc);
-                    // The first item plays the slides that the sound covers; the rest are silent items.
-                    if (covered != 0) k = covered - 1;
-                }
-            }
-            if (motion) break;
-        }
-    } else {
-        const SVCDTrackEditor track = svcd.AddTrack();
-        const bool dummy = pgc.GetIsDummyMovie();
-        track.SetIsStillMovie(dummy);
-        track.SetPGCRefNo(pgc_index);
-        track.SetPGCRef(pgc.Name());
-        track.SetIsPal(IsPalHeight(height));
-        track.SetMPEGType(mpeg_type);
-        track.SetAVTrackNo(track_count_++);
-        track.SetIsHighRes(is_svcd_);
-        track.SetVideoDescription(is_svcd_ ? (height == 480 ? 3 : 7) : (height == 240 ? 3 : 7));
-        track.SetAudioDescription(0);
+void CSVCDFormatter::AddSegmentItems(const PGCEditor& pgc, std::uint32_t pgc_index,
+                                     const ChainPicture& picture) {
+    const SVCDEditor svcd = project_.GetSVCD();
+    const TrackEditor video = pgc.GetFirstVideoTrack();
+    const bool has_audio = VCDMacroUtils::HasAudioSegments(pgc);
+    double audio_end = 0;
+    if (has_audio) {
         const TrackEditor audio = pgc.GetFirstAudioTrack();
-        if (pgc.GetTrackCount(ETrackType::Audio) != 0 && audio.GetSegmentCount() != 0) {
-            track.SetAudioDescription(audio_code);
-        }
-        double play_time = pgc.GetUserPlayTime();
-        if (play_time <= 0) {
-            play_time = 1.0;
-            if (!dummy && video.IsValid()) {
-                for (std::uint32_t s = 0; s < video.GetSegmentCount(); ++s) {
-                    play_time += video.GetSegment(s).GetPGCRelativePlayTime();
+        const SegmentEditor last = audio.GetSegment(audio.GetSegmentCount() - 1);
+        audio_end = last.GetPGCRelativeStartTime() + last.GetPGCRelativePlayTime();
+    }
+    const bool motion = HasMotionSegment(project_, video);
+    const double user_time = pgc.GetUserPlayTime();
+    const std::uint32_t segments = video.GetSegmentCount();
+    SVCDTrackEditor previous;
+    for (std::uint32_t k = 0; k < segments; ++k) {
+        const SegmentEditor segment = video.GetSegment(k);
+        const SVCDTrackEditor item = svcd.AddTrack();
+        item.SetPGCRefNo(pgc_index);
+        item.SetPGCRef(pgc.Name());
+        item.SetStreamNo(k);
+        item.SetIsHighRes(picture.high_res);
+        item.SetIsMotionSPItem(motion);
+        // An item plays until the next starts, and one that would play for less than two seconds waits for
+        // the viewer (255).
+        if (k == 0) {
+            const double t = user_time != 0 ? user_time : segment.GetPGCRelativePlayTime();
+            item.SetPlayTime(t > 1.0 ? t : 1.0);
+        } else {
+            const double gap =
+                segment.GetPGCRelativeStartTime() - video.GetSegment(k - 1).GetPGCRelativeStartTime();
+            const double previous_time = gap <= 1.95 ? 255.0 : gap;
+            previous.SetPlayTime(previous_time);
+            if (k == segments - 1) {
+                if (user_time == 0) {
+                    item.SetPlayTime(previous_time);
+                } else {
+                    const double rest = user_time - segment.GetPGCRelativeStartTime();
+                    item.SetPlayTime(rest < 1.95 ? 255.0 : rest);
                 }
             }
         }
-        track.SetPlayTime(play_time);
-        for (std::uint32_t e = 0; e < pgc.GetEPCount(); ++e) {
-            track.AddEP().SetRelativeTime(pgc.GetEntryPoint(e).GetPGCRelativeTime());
+        item.SetIsPal(IsPalHeight(picture.height));
+        item.SetMPEGType(MpegTypeCode());
+        item.SetIsSPItem(true);
+        item.SetIsNotFirstSPItem(segment_item_count_ != 0);
+        item.SetSPItemNo(segment_item_count_++);
+        if (motion) {
+            item.SetVideoDescription(MotionDescription(picture.height, item.GetVideoDescription()));
+        } else {
+            item.SetVideoDescription(StillDescription(is_svcd_, picture.height, item.GetVideoDescription()));
+        }
+        item.SetAudioDescription(0);
+        previous = item;
+
+        if (k == 0 && audio_end > 0) {
+            item.SetIsSlideShow(pgc.IsSlideshowPGC() && has_audio);
+            item.SetAudioDescription(AudioCode());
+            if (pgc.IsSlideshowPGC()) {
+                const std::uint32_t covered = VCDMacroUtils::CountSlidesInAudioDuration(pgc);
+                // The first item plays the slides that the sound covers; the rest are silent items.
+                if (covered != 0) k = covered - 1;
+            }
+        }
+        if (motion) break;
+    }
+}
+
+void CSVCDFormatter::AddMovieTrack(const PGCEditor& pgc, std::uint32_t pgc_index,
+                                   const ChainPicture& picture) {
+    const std::int32_t height = picture.height;
+    const SVCDTrackEditor track = project_.GetSVCD().AddTrack();
+    const bool dummy = pgc.GetIsDummyMovie();
+    track.SetIsStillMovie(dummy);
+    track.SetPGCRefNo(pgc_index);
+    track.SetPGCRef(pgc.Name());
+    track.SetIsPal(IsPalHeight(height));
+    track.SetMPEGType(MpegTypeCode());
+    track.SetAVTrackNo(track_count_++);
+    track.SetIsHighRes(is_svcd_);
+    track.SetVideoDescription(is_svcd_ ? (height == 480 ? 3 : 7) : (height == 240 ? 3 : 7));
+    track.SetAudioDescription(0);
+    const TrackEditor audio = pgc.GetFirstAudioTrack();
+    if (pgc.GetTrackCount(ETrackType::Audio) != 0 && audio.GetSegmentCount() != 0) {
+        track.SetAudioDescription(AudioCode());
+    }
+    double play_time = pgc.GetUserPlayTime();
+    if (play_time <= 0) {
+        play_time = 1.0;
+        const TrackEditor video = pgc.GetFirstVideoTrack();
+        if (!dummy && video.IsValid()) {
+            for (std::uint32_t s = 0; s < video.GetSegmentCount(); ++s) {
+                play_time += video.GetSegment(s).GetPGCRelativePlayTime();
+            }
         }
     }
-    svcd.SetNumOfSPItems(segment_item_count_);
-    svcd.SetNumOfTracks(track_count_);
+    track.SetPlayTime(play_time);
+    for (std::uint32_t e = 0; e < pgc.GetEPCount(); ++e) {
+        track.AddEP().SetRelativeTime(pgc.GetEntryPoint(e).GetPGCRelativeTime());
+    }
 }

@@ -139,6 +139,30 @@ void PadusCDTarget::drop_burner() {
 void PadusCDTarget::BurnDisc() {
     SetStatusMessage(msg::kBurningDisc);
     show_total(kWritingScale);
+    block_device::recording::CVcdBurner& burner = start_burner();
+    bool success = false;
+    wait_for_layout(burner, success);
+    std::int32_t progress = wait_for_writing(burner, success);
+
+    if (!success) {
+        const std::exception_ptr failure = burner.failure();
+        const bool aborted = aborted_;
+        drop_burner();
+        if (aborted) QK_X::ThrowDVDErr(msg::kUserCancel);
+        if (failure) std::rethrow_exception(failure);
+        QK_X::ThrowDVDErr(kBurnFailed);
+    }
+    SetStatusMessage(msg::kWritingLeadout);
+    show_total(kLeadOutScale);
+    while (progress < kLeadOutScale) {
+        SetCurrentPosition(++progress);
+        platform::SleepMilliseconds(kCountUpStepMs);
+    }
+    drop_burner();
+    FinishRecording(false);
+}
+
+block_device::recording::CVcdBurner& PadusCDTarget::start_burner() {
     block_device::recording::CVcdBurner* burner = nullptr;
     {
         const std::scoped_lock lock(burner_mutex_);
@@ -165,29 +189,32 @@ void PadusCDTarget::BurnDisc() {
         drop_burner();
         QK_X::ThrowDVDErr(kBurnFailed);
     }
+    return *burner;
+}
 
-    // While the layer lays the disc out.
-    bool success = false;
+void PadusCDTarget::wait_for_layout(block_device::recording::CVcdBurner& burner, bool& success) {
     platform::SleepMilliseconds(kSettleMs);
     std::int32_t progress = 0;
-    while (!burner->wait_done(success, 0)) {
+    while (!burner.wait_done(success, 0)) {
         if (progress >= 99) break;
-        progress = burner->progress();
+        progress = burner.progress();
         if (progress < 1) break;
         SetCurrentPosition(progress);
         platform::SleepMilliseconds(kPollMs);
     }
+}
 
-    // While it writes; when the progress stops near the end, the drive is writing the lead-out.
+std::int32_t PadusCDTarget::wait_for_writing(block_device::recording::CVcdBurner& burner, bool& success) {
+    // When the progress stops near the end, the drive is writing the lead-out.
     SetCurrentPosition(100);
     show_total(kWritingScale);
     std::int32_t last = -1;
     std::uint32_t pause = kPollMs;
     bool lead_out = false;
-    progress = 0;
-    while (!burner->wait_done(success, kWaitMs)) {
+    std::int32_t progress = 0;
+    while (!burner.wait_done(success, kWaitMs)) {
         platform::SleepMilliseconds(pause);
-        progress = burner->progress();
+        progress = burner.progress();
         if (lead_out) {
             SetCurrentPosition(++progress);
             continue;
@@ -204,21 +231,5 @@ void PadusCDTarget::BurnDisc() {
         }
         last = progress;
     }
-
-    if (!success) {
-        const std::exception_ptr failure = burner->failure();
-        const bool aborted = aborted_;
-        drop_burner();
-        if (aborted) QK_X::ThrowDVDErr(msg::kUserCancel);
-        if (failure) std::rethrow_exception(failure);
-        QK_X::ThrowDVDErr(kBurnFailed);
-    }
-    SetStatusMessage(msg::kWritingLeadout);
-    show_total(kLeadOutScale);
-    while (progress < kLeadOutScale) {
-        SetCurrentPosition(++progress);
-        platform::SleepMilliseconds(kCountUpStepMs);
-    }
-    drop_burner();
-    FinishRecording(false);
+    return progress;
 }

@@ -62,6 +62,12 @@ private:
     std::u16string source_of(const Image::DirEntry& file) const;
     void show_total(std::int64_t total);
     void drop_burner();
+    /// A burner on the target's recorder that has started to record the file system; throws when it cannot.
+    block_device::recording::CVcdBurner& start_burner();
+    /// While the recording lays the disc out.
+    void wait_for_layout(block_device::recording::CVcdBurner& burner, bool& success);
+    /// While it writes; the progress reached.
+    std::int32_t wait_for_writing(block_device::recording::CVcdBurner& burner, bool& success);
 
     std::unique_ptr<FolderTarget> folder_target_;
     std::optional<FileSpec> working_folder_;

@@ -133,114 +133,132 @@ void MtFujiTarget::check_write_protection() {
     if (const auto* found = protection_of(protection[4], kMessages)) throw retry{*found, 0};
 }
 
+/// What an attempt finds of the disc in the drive.
+struct MtFujiTarget::disc_survey {
+    std::uint16_t profile = 0;
+    bool family = false;  ///< CD-R, CD-RW, DVD-R or DVD-RW, which say in their disc information if blank.
+    bool not_blank = false;
+    bool erasable = true;
+    bool format_needed = false;
+    bool restart_format = false;
+    std::int64_t capacity = 0;  ///< Blocks free for the image.
+};
+
 /// One attempt: true when the disc is ready, false after an erase, which calls for another look at it.
 bool MtFujiTarget::attempt_preparation() {
     wait_for_disc();
     set_removal(true);
     features_->read_current();
-    const std::uint16_t profile = current_profile();
-    if (!block_device::is_recordable_profile(profile)) throw retry{&msg::kCannotRecordThisDisc, 0};
+    disc_survey disc;
+    disc.profile = current_profile();
+    if (!block_device::is_recordable_profile(disc.profile)) throw retry{&msg::kCannotRecordThisDisc, 0};
 
     set_status_text(msg::kReadingDiscInformation);
     check_write_protection();
+    disc.family = block_device::is_r_rw_family_profile(disc.profile);
+    survey_contents(disc);
+    if (!disc.not_blank) {
+        set_status_text(msg::kCheckingDiscCapacity);
+        survey_free_space(disc);
+    }
+    if (!disc.not_blank) {
+        fit_image_to(disc.capacity);
+        if (!disc.format_needed) return true;
+    }
+    return make_writable(disc);
+}
 
-    bool not_blank = false, erasable = true, format_needed = false, restart_format = false;
-    std::int64_t capacity = 0;
-    const bool family = block_device::is_r_rw_family_profile(profile);
-    if (family) {
-        std::array<std::uint8_t, 32> disc{};
-        if (recorder().try_read_disc_information(disc) != 0) {
-            not_blank =
+void MtFujiTarget::survey_contents(disc_survey& disc) {
+    const std::uint16_t profile = disc.profile;
+    if (disc.family) {
+        std::array<std::uint8_t, 32> information{};
+        if (recorder().try_read_disc_information(information) != 0) {
+            disc.not_blank =
                 profile == kCdRw || profile == kDvdMinusRwRestricted || profile == kDvdMinusRwSequential;
         } else {
-            const auto answer = disc_information::of(disc);
-            erasable = answer.erasable;
+            const auto answer = disc_information::of(information);
+            disc.erasable = answer.erasable;
             if (answer.status == disc_status::kOther) throw retry{&msg::kCannotRecordThisDisc, 0};
-            not_blank = answer.status != disc_status::kEmpty ||
-                        answer.last_session != disc_information::session_state::kEmpty;
+            disc.not_blank = answer.status != disc_status::kEmpty ||
+                             answer.last_session != disc_information::session_state::kEmpty;
         }
     }
     if (profile == kDvdPlusRw) {
-        std::array<std::uint8_t, 32> disc{};
-        recorder().read_disc_information(disc);
-        const auto answer = disc_information::of(disc);
-        not_blank = answer.status != disc_status::kEmpty;
+        std::array<std::uint8_t, 32> information{};
+        recorder().read_disc_information(information);
+        const auto answer = disc_information::of(information);
+        disc.not_blank = answer.status != disc_status::kEmpty;
         std::array<std::uint8_t, 512> formats{};
-        capacity = recorder().read_format_capacities(formats);
+        disc.capacity = recorder().read_format_capacities(formats);
         switch (answer.background_format) {
-            case 0: format_needed = true; break;
+            case 0: disc.format_needed = true; break;
             case 1:
-                format_needed = !FileUtilities::EmbeddedFileExists("unforce.format");
-                restart_format = true;
+                disc.format_needed = !FileUtilities::EmbeddedFileExists("unforce.format");
+                disc.restart_format = true;
                 break;
             case 2: break;
-            case 3: format_needed = FileUtilities::EmbeddedFileExists("force.format"); break;
+            case 3: disc.format_needed = FileUtilities::EmbeddedFileExists("force.format"); break;
         }
-        if (FileUtilities::EmbeddedFileExists("format.from.start")) restart_format = false;
+        if (FileUtilities::EmbeddedFileExists("format.from.start")) disc.restart_format = false;
     }
     // A DVD+R that holds data has only the rest of its blocks free, which is no reason to call it small: it
     // cannot be erased, and is refused as not blank.
     if (profile == kDvdPlusR) {
-        std::array<std::uint8_t, 32> disc{};
-        if (recorder().try_read_disc_information(disc) == 0 && (disc[2] & 0x0F) != 0) {
-            not_blank = true;
-            erasable = false;
+        std::array<std::uint8_t, 32> information{};
+        if (recorder().try_read_disc_information(information) == 0 && (information[2] & 0x0F) != 0) {
+            disc.not_blank = true;
+            disc.erasable = false;
         }
     }
+}
 
-    if (!not_blank) {
-        set_status_text(msg::kCheckingDiscCapacity);
-        if (family) {
-            std::array<std::uint8_t, 36> first{}, second{};
-            try {
-                recorder().read_track_information(1, 1, first);
-            } catch (const QK_X&) {
-                not_blank = true;
-            }
-            const bool read = recorder().try_read_track_information(1, 1, second) == 0;
-            const auto track = track_information::of(second);
-            if (!track_information::of(first).blank || !read) {
-                not_blank = true;
-            } else {
-                capacity = track.free_blocks;
-                if (!track.blank || capacity == 0) not_blank = true;
-                if (track.reserved && track.blank) reserve_pending_ = false;
-            }
-        } else if (profile == kDvdPlusRw) {
-            recorder().refresh_capacity();
-            if (recorder().last_block() != 0) not_blank = true;
-        } else if (profile == kDvdPlusR) {
-            std::array<std::uint8_t, 36> track{};
-            capacity = recorder().try_read_track_information(1, 1, track) == 0
-                           ? track_information::of(track).free_blocks
-                           : 0;
+void MtFujiTarget::survey_free_space(disc_survey& disc) {
+    if (disc.family) {
+        std::array<std::uint8_t, 36> first{}, second{};
+        try {
+            recorder().read_track_information(1, 1, first);
+        } catch (const QK_X&) {
+            disc.not_blank = true;
+        }
+        const bool read = recorder().try_read_track_information(1, 1, second) == 0;
+        const auto track = track_information::of(second);
+        if (!track_information::of(first).blank || !read) {
+            disc.not_blank = true;
         } else {
-            recorder().refresh_capacity();
-            if (recorder().last_block() != 0) not_blank = true;
+            disc.capacity = track.free_blocks;
+            if (!track.blank || disc.capacity == 0) disc.not_blank = true;
+            if (track.reserved && track.blank) reserve_pending_ = false;
         }
+    } else if (disc.profile == kDvdPlusR) {
+        std::array<std::uint8_t, 36> track{};
+        disc.capacity = recorder().try_read_track_information(1, 1, track) == 0
+                            ? track_information::of(track).free_blocks
+                            : 0;
+    } else {
+        // A DVD+RW, a DVD-RAM and the rest hold data where their last block is not the first.
+        recorder().refresh_capacity();
+        if (recorder().last_block() != 0) disc.not_blank = true;
     }
+}
 
-    const auto check_capacity = [&] {
-        if (capacity >= image_blocks_) return;
-        CDebugLogFile::WriteLine("DiscCapacityTooSmall - block count " + std::to_string(capacity) +
-                                 " image_block_count " + std::to_string(image_blocks_));
-        ask(msg::kDiscCapacityTooSmall);
-        chain_->filter.set_limit(capacity * kSectorSize);
-        chain_->filter.set_limit_notifier(this);
-        image_blocks_ = capacity;
-    };
-    if (!not_blank) {
-        check_capacity();
-        if (!format_needed) return true;
-    }
+void MtFujiTarget::fit_image_to(std::int64_t capacity) {
+    if (capacity >= image_blocks_) return;
+    CDebugLogFile::WriteLine("DiscCapacityTooSmall - block count " + std::to_string(capacity) +
+                             " image_block_count " + std::to_string(image_blocks_));
+    ask(msg::kDiscCapacityTooSmall);
+    chain_->filter.set_limit(capacity * kSectorSize);
+    chain_->filter.set_limit_notifier(this);
+    image_blocks_ = capacity;
+}
 
-    if (!erasable) throw retry{&msg::kNotBlankDvdR, 0};
+bool MtFujiTarget::make_writable(disc_survey& disc) {
+    if (!disc.erasable) throw retry{&msg::kNotBlankDvdR, 0};
     const Image::DeviceInfo info = sink().GetDeviceInfo();
-    if (!info.GetEraseDisk() && !info.GetFormat() && not_blank && !schedule().automated &&
+    if (!info.GetEraseDisk() && !info.GetFormat() && disc.not_blank && !schedule().automated &&
         !DidedSimpleAlert().AskOkCancel(msg::kAskEraseDisc, AlertKind::Warning))
         throw retry{&msg::kInsertBlankDiscCloseTray, 0};
 
-    if (family) {
+    if (disc.family) {
         try {
             erase_now(supports_buffer_underrun_free(*features_));
         } catch (const std::exception&) {
@@ -250,19 +268,19 @@ bool MtFujiTarget::attempt_preparation() {
         }
         return false;
     }
-    if (profile == kDvdPlusRw && format_needed) {
+    if (disc.profile == kDvdPlusRw && disc.format_needed) {
         set_status_text(msg::kFormattingPlusRW);
-        recorder().format_unit(false, 0x82, 0x26, static_cast<std::uint32_t>(capacity),
-                               restart_format ? 1 : 0);
+        recorder().format_unit(false, 0x82, 0x26, static_cast<std::uint32_t>(disc.capacity),
+                               disc.restart_format ? 1 : 0);
         wait_while_busy(1000, true, 120);
     }
     // A disc that is overwritten in place must still hold the image.
-    if (not_blank) {
-        if (profile != kDvdPlusRw || capacity == 0) {
+    if (disc.not_blank) {
+        if (disc.profile != kDvdPlusRw || disc.capacity == 0) {
             recorder().refresh_capacity();
-            capacity = std::int64_t{recorder().last_block()} + 1;
+            disc.capacity = std::int64_t{recorder().last_block()} + 1;
         }
-        check_capacity();
+        fit_image_to(disc.capacity);
     }
     return true;
 }
@@ -280,111 +298,127 @@ void MtFujiTarget::erase_now(bool buffer_underrun_free) {
     if (status()) status()->SetTotalSize(total);
 }
 
-void MtFujiTarget::wait_for_disc() {
-    enum { test, no_disc, load, wrong_disc, ready, becoming_ready } state = test;
+/// Where the wait for a usable disc stands, and the last sense that the drive gave.
+struct MtFujiTarget::disc_wait {
+    enum step { test, no_disc, load, wrong_disc, ready, becoming_ready } state = test;
     sense_triple sense;
-    while (state != ready) {
+};
+
+void MtFujiTarget::wait_for_disc() {
+    disc_wait wait;
+    while (wait.state != disc_wait::ready) {
         ThrowIfCancelling();
-        switch (state) {
-            case test: {
-                sense = sense_triple::of(recorder().test_unit_ready());
-                if (sense.key == sense_key::kNoSense || is(sense, sense_condition::kReadyChange) ||
-                    is(sense, sense_condition::kTocUnrecoverable)) {
-                    state = load;
-                } else if (is(sense, sense_condition::kMediumNotPresent)) {
-                    set_status_text(msg::kWaitingForDiscReady);
-                    if (status()) status()->SetTotalSize(250);
-                    state = no_disc;
-                    for (int pass = 1; pass <= 250; ++pass) {
-                        SetCurrentPosition(pass);
-                        ThrowIfCancelling();
-                        platform::SleepMilliseconds(100);
-                        sense = sense_triple::of(recorder().test_unit_ready());
-                        if (!is(sense, sense_condition::kMediumNotPresent)) {
-                            state = test;
-                            break;
-                        }
-                    }
-                    if (status()) status()->SetTotalSize(0);
-                } else if (is(sense, sense_condition::kNotReady)) {
-                    if (!is_on_its_way(sense)) throw retry{nullptr, sense.word()};
-                    state = becoming_ready;
-                } else if (is_wrong_disc(sense)) {
-                    state = wrong_disc;
-                } else if (!is(sense, sense_condition::kPowerOnOrReset)) {
-                    throw retry{nullptr, sense.word()};
-                }
-                break;
-            }
-            case no_disc:
-                set_status_text(msg::kWaitingForDisc);
-                if (is(sense, sense_condition::kMediumNotPresent) &&
-                    !is(sense, sense_condition::kMediumNotPresentTrayClosed)) {
-                    try {
-                        recorder().OpenTray(false);
-                    } catch (const QK_X&) {
-                    }
-                }
-                ask(msg::kInsertBlankDisc);
-                set_status_text(msg::kLoadingDisc);
-                try {
-                    static_cast<void>(recorder().load_tray(false));
-                } catch (const QK_X&) {
-                }
-                state = test;
-                break;
-            case load:
-                try {
-                    set_status_text(msg::kLoadingDisc);
-                    if (const std::int32_t status = recorder().start_unit(true); status != 0)
-                        throw retry{nullptr, status};
-                    std::int32_t last = 0;
-                    for (int poll = 0; poll < 200; ++poll) {
-                        last = recorder().test_unit_ready();
-                        if (last == 0) break;
-                        ThrowIfCancelling();
-                        platform::SleepMilliseconds(100);
-                    }
-                    if (last != 0) throw retry{nullptr, last};
-                    state = ready;
-                } catch (const QK_X& error) {
-                    sense = sense_triple::of(error.GetValue());
-                    if (is(sense, sense_condition::kMediumNotPresent))
-                        state = no_disc;
-                    else if (is_wrong_disc(sense))
-                        state = wrong_disc;
-                    else if (is(sense, sense_condition::kTocUnrecoverable))
-                        state = ready;
-                    else
-                        throw retry{nullptr, error.GetValue()};
-                }
-                break;
-            case wrong_disc:
-                set_status_text(msg::kWaitingForDiscChange);
-                try {
-                    recorder().OpenTray(false);
-                } catch (const QK_X&) {
-                }
-                state = test;
-                switch (block_device::condition_of(sense)) {
-                    case sense_condition::kNoReferencePosition: ask(msg::kDiscUpsideDown); break;
-                    case sense_condition::kIncompatibleMediumInstalled:
-                        ask(msg::kCannotRecordThisDisc);
-                        break;
-                    case sense_condition::kUnknownFormat: ask(msg::kUnrecognisedDiscFormat); break;
-                    case sense_condition::kIncompatibleFormat: ask(msg::kUnsupportedDiscFormat); break;
-                    case sense_condition::kCleaningCartridge: ask(msg::kCleaningCartridge); break;
-                    case sense_condition::kIncompatibleMedium: throw retry{nullptr, sense.word()};
-                    default: break;
-                }
-                break;
-            case becoming_ready:
+        switch (wait.state) {
+            case disc_wait::test: test_for_disc(wait); break;
+            case disc_wait::no_disc: ask_for_disc(wait); break;
+            case disc_wait::load: load_disc(wait); break;
+            case disc_wait::wrong_disc: ask_for_other_disc(wait); break;
+            case disc_wait::becoming_ready:
                 set_status_text(msg::kWaitingForDiscReady);
                 platform::SleepMilliseconds(1000);
-                state = test;
+                wait.state = disc_wait::test;
                 break;
-            case ready: break;
+            case disc_wait::ready: break;
         }
+    }
+}
+
+void MtFujiTarget::test_for_disc(disc_wait& wait) {
+    const sense_triple sense = sense_triple::of(recorder().test_unit_ready());
+    wait.sense = sense;
+    if (sense.key == sense_key::kNoSense || is(sense, sense_condition::kReadyChange) ||
+        is(sense, sense_condition::kTocUnrecoverable)) {
+        wait.state = disc_wait::load;
+    } else if (is(sense, sense_condition::kMediumNotPresent)) {
+        wait_for_medium(wait);
+    } else if (is(sense, sense_condition::kNotReady)) {
+        if (!is_on_its_way(sense)) throw retry{nullptr, sense.word()};
+        wait.state = disc_wait::becoming_ready;
+    } else if (is_wrong_disc(sense)) {
+        wait.state = disc_wait::wrong_disc;
+    } else if (!is(sense, sense_condition::kPowerOnOrReset)) {
+        throw retry{nullptr, sense.word()};
+    }
+}
+
+void MtFujiTarget::wait_for_medium(disc_wait& wait) {
+    // 25 seconds for someone to put a disc in before the build asks for one.
+    set_status_text(msg::kWaitingForDiscReady);
+    if (status()) status()->SetTotalSize(250);
+    wait.state = disc_wait::no_disc;
+    for (int pass = 1; pass <= 250; ++pass) {
+        SetCurrentPosition(pass);
+        ThrowIfCancelling();
+        platform::SleepMilliseconds(100);
+        wait.sense = sense_triple::of(recorder().test_unit_ready());
+        if (!is(wait.sense, sense_condition::kMediumNotPresent)) {
+            wait.state = disc_wait::test;
+            break;
+        }
+    }
+    if (status()) status()->SetTotalSize(0);
+}
+
+void MtFujiTarget::ask_for_disc(disc_wait& wait) {
+    set_status_text(msg::kWaitingForDisc);
+    if (is(wait.sense, sense_condition::kMediumNotPresent) &&
+        !is(wait.sense, sense_condition::kMediumNotPresentTrayClosed)) {
+        try {
+            recorder().OpenTray(false);
+        } catch (const QK_X&) {
+        }
+    }
+    ask(msg::kInsertBlankDisc);
+    set_status_text(msg::kLoadingDisc);
+    try {
+        static_cast<void>(recorder().load_tray(false));
+    } catch (const QK_X&) {
+    }
+    wait.state = disc_wait::test;
+}
+
+void MtFujiTarget::load_disc(disc_wait& wait) {
+    try {
+        set_status_text(msg::kLoadingDisc);
+        if (const std::int32_t status = recorder().start_unit(true); status != 0)
+            throw retry{nullptr, status};
+        std::int32_t last = 0;
+        for (int poll = 0; poll < 200; ++poll) {
+            last = recorder().test_unit_ready();
+            if (last == 0) break;
+            ThrowIfCancelling();
+            platform::SleepMilliseconds(100);
+        }
+        if (last != 0) throw retry{nullptr, last};
+        wait.state = disc_wait::ready;
+    } catch (const QK_X& error) {
+        wait.sense = sense_triple::of(error.GetValue());
+        if (is(wait.sense, sense_condition::kMediumNotPresent))
+            wait.state = disc_wait::no_disc;
+        else if (is_wrong_disc(wait.sense))
+            wait.state = disc_wait::wrong_disc;
+        else if (is(wait.sense, sense_condition::kTocUnrecoverable))
+            wait.state = disc_wait::ready;
+        else
+            throw retry{nullptr, error.GetValue()};
+    }
+}
+
+void MtFujiTarget::ask_for_other_disc(disc_wait& wait) {
+    set_status_text(msg::kWaitingForDiscChange);
+    try {
+        recorder().OpenTray(false);
+    } catch (const QK_X&) {
+    }
+    wait.state = disc_wait::test;
+    switch (block_device::condition_of(wait.sense)) {
+        case sense_condition::kNoReferencePosition: ask(msg::kDiscUpsideDown); break;
+        case sense_condition::kIncompatibleMediumInstalled: ask(msg::kCannotRecordThisDisc); break;
+        case sense_condition::kUnknownFormat: ask(msg::kUnrecognisedDiscFormat); break;
+        case sense_condition::kIncompatibleFormat: ask(msg::kUnsupportedDiscFormat); break;
+        case sense_condition::kCleaningCartridge: ask(msg::kCleaningCartridge); break;
+        case sense_condition::kIncompatibleMedium: throw retry{nullptr, wait.sense.word()};
+        default: break;
     }
 }
 

@@ -102,6 +102,22 @@ private:
     void erase_now(bool buffer_underrun_free);
     bool attempt_preparation();
     void check_write_protection();
+    // The parts of an attempt.
+    struct disc_survey;
+    void survey_contents(disc_survey& disc);
+    /// Of a disc that looks blank: whether it is, and how many blocks it has free.
+    void survey_free_space(disc_survey& disc);
+    /// Asks to write only as much of the image as a disc of `capacity` blocks holds, where it is smaller.
+    void fit_image_to(std::int64_t capacity);
+    /// Erases or formats the disc as it needs, where the user allows it; false after an erase.
+    bool make_writable(disc_survey& disc);
+    // The states of `wait_for_disc`, each of which chooses the next.
+    struct disc_wait;
+    void test_for_disc(disc_wait& wait);
+    void wait_for_medium(disc_wait& wait);
+    void ask_for_disc(disc_wait& wait);
+    void load_disc(disc_wait& wait);
+    void ask_for_other_disc(disc_wait& wait);
     void begin_cycle();
     void end_cycle();
     bool dvd_r_marking() const;
