@@ -25,6 +25,38 @@ namespace {
 /// Cycles without a picture before a pass that has not started gives up.
 constexpr int kRetries = 5;
 
+/// The filters of a pass, from the reader to the encoder.
+struct PassFilters {
+    DidedPipes::DSGrabberFrameReaderFilterSync& reader;
+    DidedPipes::MatterFilter& matte;
+    DidedPipes::FieldWeaverFilter& weaver;
+    VidurerVideoEncoderFilter& encoder;
+};
+
+/// Pulls frames through the filters until the encoder, having written, takes no more; false when it has
+/// written nothing in `kRetries` cycles.
+bool RunPass(const PassFilters& filters, int pictures_per_frame,
+             const DidedPipes::OpenTickler& reader_tickler) {
+    const DidedPipes::OpenTickler quiet;
+    bool written = false;
+    for (int retries = kRetries; retries > 0;) {
+        for (int picture = 0; picture < pictures_per_frame; ++picture) {
+            filters.reader.Process(reader_tickler, 1);
+            if (reader_tickler.IsCancelled()) QK_X::ThrowDVDErr(msg::kUserCancel.code);
+            filters.matte.Process(quiet, 1);
+        }
+        filters.weaver.Process(quiet, 1);
+        if (filters.encoder.Process(quiet, 1) > 0) {
+            written = true;
+        } else if (written) {
+            break;
+        } else {
+            --retries;
+        }
+    }
+    return written;
+}
+
 }  // namespace
 
 void M2VVidurerTranscoder::SetFormat(bool ntsc, bool mpeg2, std::uint32_t width, std::uint32_t height,
@@ -83,35 +115,17 @@ void M2VVidurerTranscoder::RunPasses(DidedPipes::DSGrabberFrameReaderFilterSync&
         reader.SetEditEnd(std::min(edit_end_, reader.GetSourceDuration()));
     }
 
-    VidurerVideoEncoder::SimpleVEFVideoContext context;
-    context.width = static_cast<std::uint16_t>(reader.GetOutputWidth());
-    context.height = static_cast<std::uint16_t>(reader.GetOutputHeight());
-    // A woven frame's first picture is its top field.
-    context.top_field_first = top_field_first_ || weaves_fields_;
-    context.frame_rate = static_cast<float>(rate);
-    context.frame_count = reader.GetFramesInEdit() / pictures_per_frame;
-    context.color_space = depth == 32 ? 0x80 : 0x20;
-    context.video_type = 1;
-    context.chapters = &chapters_;
-    context.snap_frame_size = true;
+    VidurerVideoEncoder::SimpleVEFVideoContext context =
+        EncoderContext(reader, rate, pictures_per_frame, depth);
     auto encoder_filter =
         std::make_unique<VidurerVideoEncoderFilter>(source_path_, destination_, *preset_, context);
     VidurerVideoEncoder& video = encoder_filter->GetEncoder();
-    const std::uint32_t frame_height = video.GetHeight(), frame_width = video.GetWidth();
-
-    // The picture keeps its display aspect in the frame's: the matte bands what it does not fill.
-    const double frame_aspect = video.CodesWide() ? 16.0 / 9 : 4.0 / 3;
-    const double source_aspect = source_display_aspect_ > 0 ? source_display_aspect_
-                                 : reader.GetSourceHeight() > 0
-                                     ? static_cast<double>(reader.GetSourceWidth()) / reader.GetSourceHeight()
-                                     : frame_aspect;
-    const PiSize fitted = DidedPipes::FittedPictureSize(
-        PiSize(static_cast<std::int32_t>(frame_width), static_cast<std::int32_t>(frame_height)), frame_aspect,
-        source_aspect);
+    const PiSize frame(static_cast<std::int32_t>(video.GetWidth()),
+                       static_cast<std::int32_t>(video.GetHeight()));
+    const PiSize fitted = FittedPicture(reader, frame, video.CodesWide() ? 16.0 / 9 : 4.0 / 3);
     reader.SetOutputSize(fitted.width, fitted.height);
-    DidedPipes::MatterFilter matte(reader.GetOutputHeight(), reader.GetOutputWidth(),
-                                   static_cast<std::int32_t>(frame_height),
-                                   static_cast<std::int32_t>(frame_width), depth);
+    DidedPipes::MatterFilter matte(reader.GetOutputHeight(), reader.GetOutputWidth(), frame.height,
+                                   frame.width, depth);
 
     DidedPipes::Frames read, matted, woven;
     reader.GetOutput().SetConnection(&read);
@@ -127,7 +141,7 @@ void M2VVidurerTranscoder::RunPasses(DidedPipes::DSGrabberFrameReaderFilterSync&
     CM2VVProgressTicklerImpl progress(progress_function_,
                                       dynamic_cast<DVDStreamEncoders::MPEGVidurerEncoder*>(encoder),
                                       reader.GetFramesInEdit());
-    const DidedPipes::OpenTickler reader_tickler(&progress), quiet;
+    const DidedPipes::OpenTickler reader_tickler(&progress);
 
     try {
         for (std::uint32_t pass = 1; pass <= passes; ++pass) {
@@ -135,26 +149,10 @@ void M2VVidurerTranscoder::RunPasses(DidedPipes::DSGrabberFrameReaderFilterSync&
             reader.Prepare();
             matte.Prepare();
             encoder_filter->Prepare();
-
-            bool written = false;
-            for (int retries = kRetries; retries > 0;) {
-                for (int picture = 0; picture < pictures_per_frame; ++picture) {
-                    reader.Process(reader_tickler, 1);
-                    if (reader_tickler.IsCancelled()) QK_X::ThrowDVDErr(msg::kUserCancel.code);
-                    matte.Process(quiet, 1);
-                }
-                weaver.Process(quiet, 1);
-                if (encoder_filter->Process(quiet, 1) > 0) {
-                    written = true;
-                } else if (written) {
-                    break;
-                } else {
-                    --retries;
-                }
-            }
             // An empty pass would make an empty stream.
-            if (!written) QK_X::ThrowDVDErr(msg::kTooFewPictures.code);
-
+            const PassFilters filters{reader, matte, weaver, *encoder_filter};
+            if (!RunPass(filters, pictures_per_frame, reader_tickler))
+                QK_X::ThrowDVDErr(msg::kTooFewPictures.code);
             encoder_filter->Finish();
             matte.Finish();
             reader.Finish();
@@ -167,6 +165,32 @@ void M2VVidurerTranscoder::RunPasses(DidedPipes::DSGrabberFrameReaderFilterSync&
         DidedPipes::FinishQuietly(&reader);
         throw;
     }
+}
+
+VidurerVideoEncoder::SimpleVEFVideoContext M2VVidurerTranscoder::EncoderContext(
+    DidedPipes::DSGrabberFrameReaderFilterSync& reader, double rate, int pictures_per_frame, int depth) {
+    VidurerVideoEncoder::SimpleVEFVideoContext context;
+    context.width = static_cast<std::uint16_t>(reader.GetOutputWidth());
+    context.height = static_cast<std::uint16_t>(reader.GetOutputHeight());
+    // A woven frame's first picture is its top field.
+    context.top_field_first = top_field_first_ || weaves_fields_;
+    context.frame_rate = static_cast<float>(rate);
+    context.frame_count = reader.GetFramesInEdit() / pictures_per_frame;
+    context.color_space = depth == 32 ? 0x80 : 0x20;
+    context.video_type = 1;
+    context.chapters = &chapters_;
+    context.snap_frame_size = true;
+    return context;
+}
+
+PiSize M2VVidurerTranscoder::FittedPicture(DidedPipes::DSGrabberFrameReaderFilterSync& reader, PiSize frame,
+                                           double frame_aspect) const {
+    // The picture keeps its display aspect in the frame's: the matte bands what it does not fill.
+    const double source_aspect = source_display_aspect_ > 0 ? source_display_aspect_
+                                 : reader.GetSourceHeight() > 0
+                                     ? static_cast<double>(reader.GetSourceWidth()) / reader.GetSourceHeight()
+                                     : frame_aspect;
+    return DidedPipes::FittedPictureSize(frame, frame_aspect, source_aspect);
 }
 
 void CM2VVProgressTicklerImpl::Tickle(std::int64_t position) {

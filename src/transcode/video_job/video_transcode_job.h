@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/util/geometry.h"
 #include "pipes/open_tickler.h"
 #include "transcode/encoder_client/vidurer_video_encoder.h"
 #include "transcode/stream_encoder.h"
@@ -63,6 +64,11 @@ public:
 
 private:
     void RunPasses(DidedPipes::DSGrabberFrameReaderFilterSync& reader, int depth, StreamEncoder* encoder);
+    VidurerVideoEncoder::SimpleVEFVideoContext EncoderContext(
+        DidedPipes::DSGrabberFrameReaderFilterSync& reader, double rate, int pictures_per_frame, int depth);
+    /// The picture's size within `frame` at the source's display aspect.
+    PiSize FittedPicture(DidedPipes::DSGrabberFrameReaderFilterSync& reader, PiSize frame,
+                         double frame_aspect) const;
 
     double frame_rate_ = 0;
     bool weaves_fields_ = false;
