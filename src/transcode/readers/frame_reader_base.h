@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "core/util/geometry.h"
 #include "pipes/filter.h"
 #include "pipes/metadata_pin.h"
 #include "storage/files/file_spec.h"
@@ -70,6 +72,9 @@ public:
         output_width_ = width;
         output_height_ = height;
     }
+    /// Shows pictures of `picture_aspect` (width over height, as shown) in an output shown at
+    /// `output_aspect` in their own shape, banded in black where the shapes differ. Follows `SetOutputSize`.
+    void KeepPictureShape(double picture_aspect, double output_aspect);
     std::int32_t GetOutputWidth() const { return output_width_; }
     std::int32_t GetOutputHeight() const { return output_height_; }
     std::int32_t GetSourceWidth() const { return source_width_; }
@@ -100,6 +105,8 @@ protected:
     std::int32_t output_width_ = 0;
     bool identity_ = true;
     bool crop_ = false;
+    /// Where in the output the picture lies, when it does not fill it.
+    std::optional<PiRect> picture_area_;
     std::int32_t crop_first_row_ = 0;
     std::int32_t crop_end_row_ = 0;
     bool finished_ = false;
