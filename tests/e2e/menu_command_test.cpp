@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 #include <set>
 
@@ -126,8 +127,19 @@ TEST_F(MenuCommandTest, TemplatesAsPeopleMakeThemAreReadOrRefusedInOneLine) {
             const MenuCore::MenuEditor menu = MenuCoreMacros::GetMenuForPGC(pgc);
             if (!pgc.IsMenuPGC() || !menu.IsValid()) continue;
             int texts = 0;
-            for (const char* label : {"chapter 1 t", "chapter 2 t"})
-                texts += menu.HasMenuItemLabel(label) && menu.GetMenuItemByLabel(label).IsTextLayerOn();
+            for (const char* label : {"chapter 1 t", "chapter 2 t"}) {
+                if (!menu.HasMenuItemLabel(label) || !menu.GetMenuItemByLabel(label).IsTextLayerOn())
+                    continue;
+                ++texts;
+                // In the colour of the text layer, which reads on the dark page. An indexed file of
+                // ImageMagick's holds the palette of its first picture alone, so that its layers take the
+                // page's colour.
+                const ColorConversion::RGB color =
+                    menu.GetMenuItemByLabel(label).GetTextFontColor().GetRGBProperties();
+                if (std::string(row.name) != "indexed") {
+                    EXPECT_GT(std::min({color.red, color.green, color.blue}), 240) << label;
+                }
+            }
             labelled = std::max(labelled, texts);
         }
         EXPECT_EQ(labelled, 2) << "each chapter button of the chapter page has its text";
