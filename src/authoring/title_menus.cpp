@@ -1,6 +1,7 @@
 #include "authoring/title_menus.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "authoring/failure.h"
 #include "core/errors/qk_x.h"
@@ -21,6 +22,7 @@
 #include "macros/pgc/new_pgc.h"
 #include "model/menus/model/menu_core_macros.h"
 #include "model/menus/model/menu_editor.h"
+#include "model/menus/model/menu_text.h"
 #include "model/menus/templates/labels.h"
 #include "model/menus/templates/template_editing.h"
 #include "model/project/assets/palette_editor.h"
@@ -31,6 +33,8 @@
 #include "model/project/session_files/sf_editor.h"
 #include "model/project/settings/vol_info_editor.h"
 #include "model/streams/session/stream_info_editor.h"
+#include "pixmap/win_pixmap.h"
+#include "render/items/video_frames.h"
 #include "schema/menu_core/defaults_effects.h"
 #include "sessions/basic_session_file_mgr.h"
 #include "sessions/dvd_session.h"
@@ -156,17 +160,146 @@ void ShowThumbnails(const MenuCore::MenuEditor& menu) {
 
 // A label reads on a television in bold type whose letters reach over 20 lines of a 480-line frame.
 constexpr std::uint32_t kLabelPoints = 18;
+// The smallest that a label shrinks to so that it stays on one line; below it, its name is shortened.
+constexpr std::uint32_t kSmallestLabelPoints = 15;
 constexpr std::uint32_t kBold = 0x1;
 constexpr std::uint32_t kCentred = 1;
+constexpr char16_t kEllipsis = u'\u2026';
 
-/// Each title and chapter label is drawn large enough to read from a sofa, and centred under its button.
-void SizeLabels(const MenuCore::MenuEditor& menu) {
+// Text sizes are measured on a page of 720 x 540; a 16:9 page is drawn at three quarters of its width.
+constexpr float kTextPageWidth = 720.0F;
+constexpr float kTextPageHeight = 540.0F;
+constexpr float kWideSqueeze = 0.75F;
+// A point is this many pixels of the text page, and the ink of a line of text with capitals and
+// descenders about as tall as its type.
+constexpr double kPagePixelsPerPoint = 4.0 / 3;
+// Pixels of a layer at least this opaque are its ink.
+constexpr std::uint8_t kInkAlpha = 128;
+
+bool IsLabel(const MenuCore::MenuItemEditor& item) {
+    const MenuTemplate::ParsedLabel label = MenuTemplate::ParseLabel(item.GetLabel());
+    return label.keyword == Keyword::Chapter && label.flags.IsText() && item.IsTextLayerOn();
+}
+
+/// What a template's text layer says of its labels: the colour of its ink, and letters as tall as that ink.
+/// A layer without ink, such as a frame of the label's place, says nothing.
+struct LabelLook {
+    std::optional<ColorConversion::RGB> color;
+    std::optional<double> points;
+};
+
+LabelLook ReadLabelLook(const ZREditor& project, const PaletteEntryEditor& layer,
+                        std::int32_t template_lines) {
+    WinPIPixmap pixels;
+    try {
+        DidedCompositor::DecodeVideoFrame(project, layer.GetRef(),
+                                          static_cast<std::uint32_t>(layer.GetStreamID()), 0.0, pixels,
+                                          nullptr, false);
+    } catch (const QK_X&) {
+        return {};
+    }
+    std::uint64_t sums[3] = {};
+    std::uint64_t inked = 0;
+    std::int32_t rows = 0;
+    for (std::int32_t y = 0; y < pixels.GetHeight(); ++y) {
+        const std::uint64_t before = inked;
+        for (std::int32_t x = 0; x < pixels.GetWidth(); ++x) {
+            const PixelColor color = pixels.GetRGBA(pixels.RowOfLine(y), x);
+            if (color.alpha < kInkAlpha) continue;
+            sums[0] += color.red, sums[1] += color.green, sums[2] += color.blue;
+            ++inked;
+        }
+        if (inked != before) ++rows;
+    }
+    if (inked == 0 || template_lines <= 0) return {};
+    const auto mean = [&](std::uint64_t sum) { return static_cast<std::uint8_t>((sum + inked / 2) / inked); };
+    const double page_rows = rows * static_cast<double>(kTextPageHeight) / template_lines;
+    return {ColorConversion::RGB{mean(sums[0]), mean(sums[1]), mean(sums[2])},
+            std::max(1.0, std::floor(page_rows / kPagePixelsPerPoint))};
+}
+
+std::int32_t TemplateLines(const Imported& layers) {
+    for (const DVDStream& layer : layers.descriptions)
+        if (layer.GetStreamInfo().IsBackground()) return layer.GetStreamInfo().GetVSize();
+    return 0;
+}
+
+/// Each title and chapter label is drawn in bold, centred under its button, in the colour and size of the
+/// template's text layer; where that shows neither, large enough to read from a sofa, in the default colour.
+void StyleLabels(const MenuCore::MenuEditor& menu, const Imported& layers) {
+    const ZREditor project = MenuCoreMacros::GetPGCForMenu(menu).GetZREditor();
+    const std::int32_t lines = TemplateLines(layers);
     for (const MenuCore::MenuItemEditor& item : menu.GetMenuItemArray()) {
-        const MenuTemplate::ParsedLabel label = MenuTemplate::ParseLabel(item.GetLabel());
-        if (label.keyword != Keyword::Chapter || !label.flags.IsText() || !item.IsTextLayerOn()) continue;
-        item.GetTextLayer().GetFont().SetSize(kLabelPoints);
-        item.GetTextLayer().GetFont().SetStyle(kBold);
+        if (!IsLabel(item)) continue;
+        LabelLook look;
+        for (std::size_t index = 0; index < layers.descriptions.size(); ++index) {
+            if (StringUtils::EqualNoCase(layers.descriptions[index].GetStreamInfo().GetName(),
+                                         item.GetLabel()))
+                look = ReadLabelLook(project, layers.streams[index], lines);
+        }
+        const MenuCore::FontEditor font = item.GetTextLayer().GetFont();
+        font.SetSize(static_cast<std::uint32_t>(look.points.value_or(kLabelPoints)));
+        if (look.color) font.GetColor().SetRGBProperties(*look.color);
+        font.SetStyle(kBold);
         item.GetTextLayer().SetTextAlignment(kCentred);
+    }
+}
+
+double MeasureLabel(const MenuCore::MenuItemEditor& item, float width, const std::u16string& text,
+                    double points) {
+    const MenuCore::FontEditor::Properties font = item.GetTextFontProperties();
+    return MeasureMenuText(width, 0, text, font.face, static_cast<std::uint8_t>(font.style), points);
+}
+
+bool FitsOneLine(const MenuCore::MenuItemEditor& item, float width, const std::u16string& text,
+                 double points) {
+    return MeasureLabel(item, width, text, points) <= MeasureLabel(item, 0, text, points);
+}
+
+/// The text with its name shortened until it fits, keeping a chapter's number at its end.
+std::u16string Shortened(const MenuCore::MenuItemEditor& item, float width, std::u16string text,
+                         double points) {
+    const std::size_t space = text.find_last_of(u' ');
+    const bool numbered =
+        space != std::u16string::npos && space + 1 < text.size() &&
+        std::all_of(text.begin() + space + 1, text.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
+    const std::u16string kept = numbered ? text.substr(space) : std::u16string{};
+    std::u16string name = numbered ? text.substr(0, space) : text;
+    while (!name.empty()) {
+        name.pop_back();
+        while (!name.empty() && name.back() == u' ') name.pop_back();
+        const std::u16string candidate = name + kEllipsis + kept;
+        if (FitsOneLine(item, width, candidate, points)) return candidate;
+    }
+    return text;
+}
+
+/// A label stays on one line under its button: it shrinks to fit, and below a size that reads, its name is
+/// shortened. Its box is then one line high.
+void FitLabel(const MenuCore::MenuItemEditor& item, bool wide) {
+    std::u16string text = item.GetText();
+    if (text.empty()) return;
+    PiDRect bounds = item.GetNormalisedBounds();
+    const float width = kTextPageWidth * static_cast<float>(bounds.width) / (wide ? kWideSqueeze : 1.0F);
+    double points = item.GetTextFontProperties().size;
+    const double smallest = std::min<double>(points, kSmallestLabelPoints);
+    while (points > smallest && !FitsOneLine(item, width, text, points)) --points;
+    if (!FitsOneLine(item, width, text, points)) text = Shortened(item, width, text, points);
+    item.GetTextLayer().GetFont().SetSize(static_cast<std::uint32_t>(points));
+    const double height = MeasureLabel(item, width, text, points);
+    if (height > 0) bounds.SetBottom(height / static_cast<double>(kTextPageHeight) + bounds.y);
+    if (text != item.GetText()) item.SetText(text);
+    item.SetNormalisedBounds(bounds);
+}
+
+void FitLabels(const ZREditor& project) {
+    for (const PGCEditor& pgc : project.GetPGCArray()) {
+        if (!pgc.IsMenuPGC()) continue;
+        const MenuCore::MenuEditor menu = MenuCoreMacros::GetMenuForPGC(pgc);
+        if (!menu.IsValid()) continue;
+        const bool wide = menu.GetAspectRatio() == eAspectRatioType::Wide;
+        for (const MenuCore::MenuItemEditor& item : menu.GetMenuItemArray())
+            if (IsLabel(item) && !item.GetDisabled()) FitLabel(item, wide);
     }
 }
 
@@ -177,6 +310,12 @@ void AddHeading(const MenuCore::MenuEditor& menu, const std::u16string& text) {
     item.SetLabel(kHeadingLabel);
     const MenuCore::TextLayerEditor layer = item.GetTextLayer();
     layer.SetFont(menu.GetDefaults().GetFont());
+    // In the colour of the page's labels.
+    for (const MenuCore::MenuItemEditor& label : menu.GetMenuItemArray()) {
+        if (!IsLabel(label)) continue;
+        layer.GetFont().GetColor().SetRGBProperties(label.GetTextFontColor().GetRGBProperties());
+        break;
+    }
     layer.GetFont().SetSize(kHeadingPoints);
     layer.GetFont().SetStyle(kBold);
     layer.SetTextAlignment(kCentred);
@@ -253,13 +392,14 @@ void MakeTitleMenus(const ZREditor& project, const FileSpec& artwork,
     const std::vector<PGCEditor> titles = Titles(project);
     if (IsWide(titles.front())) menu.SetAspectRatio(eAspectRatioType::Wide);
     ShowThumbnails(menu);
-    SizeLabels(menu);
+    StyleLabels(menu, layers);
     for (const Keyword keyword : kRootPageKeywords) MenuTemplate::DisableItemsWithKeyword(menu, keyword);
     AddHeading(menu, DiscName(project));
     LeadTo(project, title_menu);
 
     for (std::size_t index = 0; index < titles.size(); ++index)
         AddTitleButton(title_menu, titles[index], static_cast<std::uint32_t>(index + 1), tickler);
+    FitLabels(project);
 }
 
 bool WantsChapterMenus(const ZREditor& project) {
@@ -273,6 +413,7 @@ bool WantsChapterMenus(const ZREditor& project) {
 void AddTitleToMenus(const ZREditor& project, const PGCEditor& title) {
     const PGCEditor title_menu = Deduva::GetTitleKeyDestination(project);
     AddTitleButton(title_menu, title, Deduva::CountButtons(title_menu, false) + 1);
+    FitLabels(project);
 }
 
 void CompileMenus(const ZREditor& project, const Tickler& tickler) {

@@ -25,6 +25,7 @@ using namespace test;
 using testing::DoubleNear;
 using testing::ElementsAre;
 using testing::HasSubstr;
+using testing::Not;
 using testing::Pointwise;
 
 PGCEditor Title(const ZREditor& project, std::uint32_t number) {
@@ -217,11 +218,12 @@ TEST_F(AddCommandTest, AStillWithSoundHasAPictureInEveryVOBUOfItsTitle) {
                   "-of default=nw=1:nk=1 disc/VIDEO_TS/" +
                   still_set),
             std::to_string(c.pictures) + "\n");
+        // All titles: after them the scan presses the root key on the stopped disc, as a viewer may.
         const std::string scan =
-            Shell("HandBrakeCLI -i disc -t " + std::string(c.after_pal_film ? "2" : "1") +
-                  " --min-duration 1 --scan 2>&1 </dev/null; true");
-        EXPECT_THAT(scan, HasSubstr("found 1 valid title(s)"));
+            Shell("HandBrakeCLI -i disc -t 0 --min-duration 1 --scan 2>&1 </dev/null; true");
+        EXPECT_THAT(scan, HasSubstr(c.after_pal_film ? "found 2 valid title(s)" : "found 1 valid title(s)"));
         EXPECT_THAT(scan, HasSubstr("scan: duration is 00:00:10"));
+        EXPECT_THAT(scan, Not(HasSubstr("Assertion")));
     }
 }
 

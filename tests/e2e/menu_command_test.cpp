@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 #include <set>
 
@@ -126,12 +127,57 @@ TEST_F(MenuCommandTest, TemplatesAsPeopleMakeThemAreReadOrRefusedInOneLine) {
             const MenuCore::MenuEditor menu = MenuCoreMacros::GetMenuForPGC(pgc);
             if (!pgc.IsMenuPGC() || !menu.IsValid()) continue;
             int texts = 0;
-            for (const char* label : {"chapter 1 t", "chapter 2 t"})
-                texts += menu.HasMenuItemLabel(label) && menu.GetMenuItemByLabel(label).IsTextLayerOn();
+            for (const char* label : {"chapter 1 t", "chapter 2 t"}) {
+                if (!menu.HasMenuItemLabel(label) || !menu.GetMenuItemByLabel(label).IsTextLayerOn())
+                    continue;
+                ++texts;
+                // In the colour of the text layer, which reads on the dark page. An indexed file of
+                // ImageMagick's holds the palette of its first picture alone, so that its layers take the
+                // page's colour.
+                const ColorConversion::RGB color =
+                    menu.GetMenuItemByLabel(label).GetTextFontColor().GetRGBProperties();
+                if (std::string(row.name) != "indexed") {
+                    EXPECT_GT(std::min({color.red, color.green, color.blue}), 240) << label;
+                }
+            }
             labelled = std::max(labelled, texts);
         }
         EXPECT_EQ(labelled, 2) << "each chapter button of the chapter page has its text";
     }
+}
+
+// A slot whose text lies beside its button, as a template may arrange it, is placed whole: the layout moves
+// it back from the frame's edge as far as the text needs, where centring its button alone would leave the
+// text past the edge.
+TEST_F(MenuCommandTest, TheAutomaticLayoutKeepsEveryLayerOfASlotInsideTheFrame) {
+    MakeClip(folder_, "movie.mpg", {.pal = false});
+    Succeed("add film.zr movie.mpg --chapters 1");
+    std::string layers =
+        "convert-im6.q16 -size 720x480 'xc:#203060' '(' -size 720x480 'xc:#203060' -set label "
+        "background ')'";
+    for (const int slot : {1, 2}) {
+        const std::string top = std::to_string(slot == 1 ? 100 : 260);
+        layers += " '(' -size 200x120 xc:yellow -set label 'chapter " + std::to_string(slot) +
+                  " J' -repage +60+" + top + " ')' '(' -size 300x40 xc:white -set label 'chapter " +
+                  std::to_string(slot) + " t' -repage +280+" + top + " ')'";
+    }
+    Shell(layers + " -depth 8 t.psd");
+    EXPECT_EQ(Succeed("menu film.zr t.psd"), "Menu page 1: 1 button\nMenu page 2: 2 buttons\n");
+
+    cli::Project project(FileSpec(folder_ / "film.zr"), cli::Project::IfMissing::Fail);
+    int placed = 0;
+    for (const PGCEditor& pgc : project.Root().GetPGCArray()) {
+        const MenuCore::MenuEditor menu = MenuCoreMacros::GetMenuForPGC(pgc);
+        if (!pgc.IsMenuPGC() || !menu.IsValid()) continue;
+        for (const MenuCore::MenuItemEditor& item : menu.GetMenuItemArray()) {
+            if (item.GetDisabled() || !item.GetLabel().starts_with("chapter")) continue;
+            const PiDRect bounds = item.GetNormalisedBounds();
+            EXPECT_GE(bounds.x, 0.0) << item.GetLabel();
+            EXPECT_LE(bounds.x + bounds.width, 1.0) << item.GetLabel();
+            ++placed;
+        }
+    }
+    EXPECT_GT(placed, 0);
 }
 
 // The painted pixels of the subpicture of each menu cell of the first title set that has one, as "x,y".

@@ -6,8 +6,10 @@
 
 #include "authoring/project.h"
 #include "e2e/command.h"
+#include "macros/menus/chapters/chapter_thumbnails.h"
 #include "model/menus/model/menu_core_macros.h"
 #include "model/menus/model/menu_editor.h"
+#include "model/menus/templates/labels.h"
 #include "model/project/pgc/pgc_array.h"
 #include "model/project/root/zr_editor.h"
 #include "support/authored_project.h"
@@ -154,6 +156,82 @@ TEST_P(MenuPicturesTest, EveryPageShowsItsStillUntilAButtonIsHighlightedAndRende
         EXPECT_GE(nearest, 26.0);
     }
     EXPECT_EQ(pages, static_cast<int>(renders.size()));
+}
+
+// The colour of the shipped template's text layers.
+constexpr int kLabelInk[3] = {28, 36, 72};
+
+TEST_P(MenuPicturesTest, LabelsStayOnOneLineInTheTemplatesColourAndATitleButtonShowsItsFilm) {
+    const std::vector<Bytes> renders = Renders();
+    struct Box {
+        int left, top, right, bottom;
+    };
+    std::vector<std::vector<Box>> labels;  // Each page's, in pixels.
+    std::vector<std::vector<Box>> buttons;
+    std::size_t title_menu = 0;
+    {
+        const cli::Project project(FileSpec(folder_ / "film.zr"), cli::Project::IfMissing::Fail);
+        const std::string title_menu_name = Deduva::GetTitleKeyDestination(project.Root()).Name();
+        for (const PGCEditor& pgc : project.Root().GetPGCArray()) {
+            const MenuCore::MenuEditor menu = MenuCoreMacros::GetMenuForPGC(pgc);
+            if (!pgc.IsMenuPGC() || !menu.IsValid()) continue;
+            if (pgc.Name() == title_menu_name) title_menu = labels.size();
+            labels.emplace_back(), buttons.emplace_back();
+            for (const MenuCore::MenuItemEditor& item : menu.GetMenuItemArray()) {
+                const MenuTemplate::ParsedLabel label = MenuTemplate::ParseLabel(item.GetLabel());
+                if (item.GetDisabled() || label.keyword != MenuTemplate::Keyword::Chapter) continue;
+                const PiDRect bounds = item.GetNormalisedBounds();
+                const Box box{static_cast<int>(bounds.x * 720), static_cast<int>(bounds.y * Lines()),
+                              static_cast<int>((bounds.x + bounds.width) * 720),
+                              static_cast<int>((bounds.y + bounds.height) * Lines())};
+                (label.flags.IsText() ? labels : buttons).back().push_back(box);
+            }
+        }
+    }
+    ASSERT_EQ(labels.size(), renders.size());
+    const auto pixel = [&](const Bytes& picture, int x, int y) {
+        return &picture[(static_cast<std::size_t>(y) * 720 + static_cast<std::size_t>(x)) * 3];
+    };
+    for (std::size_t page = 0; page < renders.size(); ++page) {
+        SCOPED_TRACE(page);
+        ASSERT_FALSE(labels[page].empty());
+        for (const Box& label : labels[page]) {
+            // The ink of the label's text, wherever it spills: one line is some 24 lines of 480.
+            int first = Lines(), last = -1;
+            for (int y = label.top; y < std::min(Lines(), label.top + Lines() / 6); ++y) {
+                for (int x = std::max(0, label.left - 8); x < std::min(720, label.right + 8); ++x) {
+                    const std::uint8_t* rgb = pixel(renders[page], x, y);
+                    int distance = 0;
+                    for (int c = 0; c < 3; ++c) distance += std::abs(rgb[c] - kLabelInk[c]);
+                    if (distance < 24) first = std::min(first, y), last = std::max(last, y);
+                }
+            }
+            ASSERT_GE(last, first) << "no ink under " << label.left << ", " << label.top;
+            EXPECT_LE(last - first, Lines() * 28 / 480) << label.left << ", " << label.top;
+        }
+    }
+    // The title menu's button shows the film's first picture, as the first chapter's button does.
+    if (GetParam().chapters == 1) return;
+    const Box title = buttons[title_menu].front();
+    double nearest = 255;
+    for (std::size_t page = 0; page < renders.size(); ++page) {
+        if (page == title_menu) continue;
+        for (const Box& chapter : buttons[page]) {
+            double difference = 0;
+            int compared = 0;
+            for (int y = (title.bottom - title.top) / 6; y < (title.bottom - title.top) / 2; ++y) {
+                for (int x = (title.right - title.left) / 3; x < (title.right - title.left) * 2 / 3; ++x) {
+                    for (int c = 0; c < 3; ++c) {
+                        difference += std::abs(pixel(renders[title_menu], title.left + x, title.top + y)[c] -
+                                               pixel(renders[page], chapter.left + x, chapter.top + y)[c]);
+                        ++compared;
+                    }
+                }
+            }
+            nearest = std::min(nearest, difference / compared);
+        }
+    }
+    EXPECT_LT(nearest, 4.0);
 }
 
 const MenuDisc kMenuDiscs[] = {

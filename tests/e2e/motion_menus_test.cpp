@@ -217,4 +217,39 @@ TEST_F(MovingBackgroundCommandTest, EveryMenuMovesWithItsSoundAsLinearPCMAndTheN
     EXPECT_EQ(moving, 4);
 }
 
+// A background of the other television shape keeps its own in the menu, banded in black as a title is.
+TEST_F(MovingBackgroundCommandTest, ABackgroundOfAnotherShapeIsBandedAsATitleIs) {
+    struct Case {
+        const char* name;
+        const char* size;
+        int red_from;  ///< The first line of the picture, of 480.
+    };
+    Shell(
+        "mkdir tmp && ffmpeg -v error -f lavfi -i testsrc=d=4:s=720x480:r=30000/1001 -f lavfi -i sine=d=4 "
+        "-target ntsc-dvd -aspect 4:3 movie.mpg");
+    for (const Case c : {Case{"16:9", "1280x720", 60}, Case{"4:3", "640x480", 0}}) {
+        SCOPED_TRACE(c.name);
+        Shell("rm -rf film.zr Sources disc; ffmpeg -v error -y -f lavfi -i color=c=red:s=" +
+              std::string(c.size) +
+              ":r=30000/1001:d=3 -f lavfi -i sine=d=3 -c:v libx264 -pix_fmt yuv420p -c:a aac back.mp4");
+        Run("add film.zr movie.mpg --chapters 2");
+        Run("menu film.zr --background back.mp4");
+        Run("build film.zr -o disc");
+        const Bytes picture = FfmpegOutput(folder_ / "disc/VIDEO_TS/VTS_01_0.VOB",
+                                           "-map 0:v -frames:v 1 -f rawvideo -pix_fmt rgb24");
+        ASSERT_EQ(picture.size(), 720u * 480 * 3);
+        // Down the right edge, clear of the buttons: black bands, then the red picture.
+        for (int y = 2; y < 478; y += 4) {
+            const std::uint8_t red = picture[(static_cast<std::size_t>(y) * 720 + 700) * 3];
+            const bool inside = y >= c.red_from + 4 && y < 480 - c.red_from - 4;
+            const bool outside = y < c.red_from - 4 || y >= 480 - c.red_from + 4;
+            if (inside) {
+                EXPECT_GT(red, 200) << y;
+            } else if (outside) {
+                EXPECT_LT(red, 24) << y;
+            }
+        }
+    }
+}
+
 }  // namespace

@@ -1,15 +1,32 @@
 #include "transcode/readers/frame_reader_base.h"
 
+#include <algorithm>
+
 #include "core/errors/decoding_messages.h"
 #include "core/errors/qk_x.h"
 #include "pixmap/win_gdi_pixmap.h"
 #include "pixmap/win_pixmap.h"
+#include "transcode/video_pipes/picture_fit.h"
 
 namespace DidedPipes {
 
 namespace {
 /// Output heights this much shorter than the source, or less, are cropped rather than scaled.
 constexpr std::int32_t kCroppedRows = 32;
+
+/// Opaque black, where a picture of 32 bits keeps its alpha in the fourth byte of each pixel.
+void FillBlack(WinPIPixmap& picture) {
+    const bool locked = picture.PixelsLocked();
+    if (!locked) picture.LockPixels();
+    const int bytes = picture.GetDepth() / 8;
+    for (std::int32_t row = 0; row < picture.GetHeight(); ++row) {
+        std::uint8_t* line = picture.GetScanLine(row);
+        std::fill_n(line, static_cast<std::size_t>(picture.GetWidth()) * bytes, std::uint8_t{0});
+        if (bytes != 4) continue;
+        for (std::int32_t x = 0; x < picture.GetWidth(); ++x) line[x * 4 + 3] = 255;
+    }
+    if (!locked) picture.UnlockPixels();
+}
 }  // namespace
 
 FrameReaderFilterSyncBase::FrameReaderFilterSyncBase() : output_(this) {}
@@ -32,8 +49,21 @@ std::uint32_t FrameReaderFilterSyncBase::GetFramesInEdit() const {
     return static_cast<std::uint32_t>((edit_end_ - edit_start_) * capture_rate_ + 0.5);
 }
 
+void FrameReaderFilterSyncBase::KeepPictureShape(double picture_aspect, double output_aspect) {
+    picture_area_.reset();
+    if (picture_aspect <= 0 || output_aspect <= 0 || output_width_ <= 0 || output_height_ <= 0) return;
+    const PiSize output(output_width_, output_height_);
+    const PiSize fitted = FittedPictureSize(output, output_aspect, picture_aspect);
+    if (fitted == output) return;
+    // Bands of an even size, as a picture's chroma rows and columns come in pairs.
+    const PiPoint corner{((output.width - fitted.width) / 2) & ~1,
+                         ((output.height - fitted.height) / 2) & ~1};
+    picture_area_ = PiRect(corner, fitted);
+    identity_ = false;
+}
+
 void FrameReaderFilterSyncBase::PrepareScaling() {
-    if (output_height_ == source_height_ && output_width_ == source_width_) {
+    if (!picture_area_ && output_height_ == source_height_ && output_width_ == source_width_) {
         identity_ = true;
         return;
     }
@@ -47,7 +77,12 @@ void FrameReaderFilterSyncBase::ScaleImage(const WinPIPixmap& source, WinPIPixma
     // Rectangles are left, top, right, bottom.
     const PiRect from = crop_ ? PiRect{0, crop_first_row_, source.GetWidth(), crop_end_row_}
                               : PiRect{0, 0, source.GetWidth(), source.GetHeight()};
-    const PiRect to{0, 0, destination.GetWidth(), destination.GetHeight()};
+    PiRect to{0, 0, destination.GetWidth(), destination.GetHeight()};
+    if (picture_area_) {
+        FillBlack(destination);
+        to = PiRect{picture_area_->x, picture_area_->y, picture_area_->x + picture_area_->width,
+                    picture_area_->y + picture_area_->height};
+    }
     if (auto* drawn = dynamic_cast<WinGDIPIPixmap*>(&destination)) {
         drawn->StretchBitsInterpolated(source, to, from, PIPixmap::PITransferMode::Copy,
                                        InterpolationQuality::HighQualityBicubic);

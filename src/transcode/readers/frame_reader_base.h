@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "core/util/geometry.h"
 #include "pipes/filter.h"
 #include "pipes/frames.h"
 #include "pipes/metadata_pin.h"
@@ -67,6 +69,9 @@ public:
         output_width_ = width;
         output_height_ = height;
     }
+    /// Shows pictures of `picture_aspect` (width over height, as shown) in an output shown at
+    /// `output_aspect` in their own shape, banded in black where the shapes differ. Follows `SetOutputSize`.
+    void KeepPictureShape(double picture_aspect, double output_aspect);
     std::int32_t GetOutputWidth() const { return output_width_; }
     std::int32_t GetOutputHeight() const { return output_height_; }
     std::int32_t GetSourceWidth() const { return source_width_; }
@@ -97,6 +102,8 @@ protected:
     std::int32_t output_width_ = 0;
     bool identity_ = true;
     bool crop_ = false;
+    /// Where in the output the picture lies, when it does not fill it.
+    std::optional<PiRect> picture_area_;
     std::int32_t crop_first_row_ = 0;
     std::int32_t crop_end_row_ = 0;
     bool finished_ = false;

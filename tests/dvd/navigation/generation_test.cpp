@@ -1,6 +1,7 @@
 #include "dvd/navigation/commands/command_limits.h"
 #include "dvd/navigation/generation/jump_anywhere_resolver.h"
 #include "dvd/navigation/generation/remote_key_dispatcher.h"
+#include "dvd/navigation/generation/stop_in_manager.h"
 #include "dvd/navigation/navigation_fixture.h"
 #include "model/project/dvdstructures/vmg_editor.h"
 #include "model/project/navigation/remote_command_editor.h"
@@ -219,6 +220,23 @@ TEST_F(GenerationTest, ATitleJumpsIntoAnotherSetWithAStreamAndComesBack) {
     EXPECT_EQ(Pre(ManagerMenu(1)), (Words{Set(15, 1), ToRootMenu(2)}));
     EXPECT_EQ(Pre(Menu(vts_a_, 1)), detour);
     EXPECT_EQ(Pre(Menu(vts_a_, 2)), (Words{Set(15, 0), 0x3005'0003'0001'0000}));
+}
+
+// A menu key on a disc stopped at the end of the second title would reach the menu that resumes, with no
+// title to resume.
+TEST_F(GenerationTest, ATitleThatEndsTheDiscBesideAResumingMenuStopsInTheManager) {
+    const PGCEditor first = AddTitle(vts_a_, 1);
+    const PGCEditor second = AddTitle(vts_b_, 1);
+    const PGCEditor alone = AddTitle(vts_a_, 1);
+    AppendJumpAnywhere(first.GetPostCommandArray(), second);
+    Generate();
+    StopTitlesInTheManager(root_);
+
+    EXPECT_EQ(Post(first), Words{CallManager(2)});
+    EXPECT_EQ(Post(second), Words{CallManager(1)});
+    EXPECT_EQ(Pre(ManagerMenu(1)), Words{kExit});
+    // Its title set has no menu that resumes, so the root key there finds none.
+    EXPECT_EQ(Post(alone), Words{});
 }
 
 TEST_F(GenerationTest, EqualJumpsShareATrampolineWhereverTheyStand) {

@@ -59,7 +59,8 @@ TEST_F(PlaceholderTest, TakesTheFormatOfItsDomainInTheProjectsStandard) {
     EXPECT_EQ(VideoFileOf(beside_small), InVideoFolder("mp14x3NTSC352x240.mpg"));
     EXPECT_EQ(VideoFileOf(beside_foreign), InVideoFolder("mp216x9NTSC704x480.mpg"));
     EXPECT_GT(beside_small.GetEndOfVideoPresentation(), 0);
-    ASSERT_EQ(root_.GetPGCArray().MenuCount(), 3);
+    // The trampoline, the title set's root menu and its dispatch, and where the disc stops after the jump.
+    ASSERT_EQ(root_.GetPGCArray().MenuCount(), 4);
     for (const PGCEditor& generated : root_.GetPGCArray().Where(PGCEditor::IsMenu())) {
         EXPECT_EQ(VideoFileOf(generated), InVideoFolder("mp24x3NTSC720x480.mpg"));
     }

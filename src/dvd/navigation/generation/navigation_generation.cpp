@@ -3,6 +3,7 @@
 #include "dvd/navigation/generation/jump_anywhere_resolver.h"
 #include "dvd/navigation/generation/menu_highlight_guard.h"
 #include "dvd/navigation/generation/remote_key_dispatcher.h"
+#include "dvd/navigation/generation/stop_in_manager.h"
 #include "dvd/navigation/placeholders/placeholder_video.h"
 
 // Each stage completes what those before it have made: the keys' commands may be Jump Anywheres, and no
@@ -16,6 +17,7 @@ void GenerateNavigation(const ZREditor& root) {
     JumpAnywhereResolver jumps(root);
     jumps.Run();
     jumps.GenerateRootMenuBlocks();
+    StopTitlesInTheManager(root);
 
     FillEmptyVideoTracks(root);
     // Last, so that it follows the dispatches that the stages before have put in front of a menu.

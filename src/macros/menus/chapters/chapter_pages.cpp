@@ -5,6 +5,7 @@
 #include "model/menus/model/menu_editor.h"
 #include "model/menus/templates/button_grid.h"
 #include "model/menus/templates/template_editing.h"
+#include "model/menus/templates/template_map.h"
 #include "model/menus/values/frame_mapper.h"
 
 namespace Deduva {
@@ -57,6 +58,28 @@ PiFSize UnionSize(std::span<const PiDRect> envelopes) {
     PiDRect all;
     for (const PiDRect& envelope : envelopes) all.Unite(envelope);
     return all.GetSize();
+}
+
+// Where the button of a group goes so that every layer of the group lies inside the frame: at `anchor`, or as
+// little beside it as a text or picture that the template puts beside the button needs.
+PiFPoint KeptInFrame(const MenuCore::MenuEditor& menu, Keyword keyword, std::int32_t number,
+                     PiFPoint anchor) {
+    const MenuTemplate::TemplateEntry* entry = MenuTemplate::GetTemplateMap(menu).Find({keyword, number});
+    if (entry == nullptr || entry->items.empty()) return anchor;
+    const PiFPoint now = MenuTemplate::GetItemAnchor(menu, keyword, number);
+    const PiDRect first = entry->items.front().GetNormalisedBounds();
+    double left = first.x, top = first.y, right = first.Right(), bottom = first.Bottom();
+    for (const MenuCore::MenuItemEditor& item : entry->items) {
+        const PiDRect bounds = item.GetNormalisedBounds();
+        left = std::min(left, bounds.x), top = std::min(top, bounds.y);
+        right = std::max(right, bounds.Right()), bottom = std::max(bottom, bounds.Bottom());
+    }
+    const auto inside = [](double start, double end) {
+        if (start < 0.0) return -start;
+        return end > 1.0 ? 1.0 - end : 0.0;
+    };
+    const double dx = anchor.x - now.x, dy = anchor.y - now.y;
+    return {anchor.x + inside(left + dx, right + dx), anchor.y + inside(top + dy, bottom + dy)};
 }
 
 /// The chain as one run sees it, and how many buttons each page holds and is to hold.
@@ -228,7 +251,8 @@ void Distribution::Place() {
             const PiFPoint centre = cells[slot - 1];
             const PiFPoint point{centre.x / kChapterLayoutFrame.width, centre.y / kChapterLayoutFrame.height};
             for (const Keyword keyword : kSlotGroups)
-                MenuTemplate::MoveItemsTo(point, page.menu, keyword, Slot(slot));
+                MenuTemplate::MoveItemsTo(KeptInFrame(page.menu, keyword, Slot(slot), point), page.menu,
+                                          keyword, Slot(slot));
         }
     }
 }

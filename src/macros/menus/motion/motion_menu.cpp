@@ -1,5 +1,7 @@
 #include "macros/menus/motion/motion_menu.h"
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "core/errors/general_messages.h"
@@ -22,6 +24,7 @@
 #include "model/project/tracks/segment_editor.h"
 #include "model/project/tracks/track_editor.h"
 #include "model/streams/session/stream_file_editor.h"
+#include "model/streams/session/stream_info_editor.h"
 #include "schema/deduva/slideshow.h"
 #include "schema/deduva/stream_ref.h"
 #include "schema/menu_core/hli_layer.h"
@@ -82,6 +85,23 @@ private:
     MotionMenuMgr& manager_;
     const Tickler* previous_;
 };
+
+// Television frames, whose pixels are not square: a picture of one of these sizes is shown at 4:3 unless it
+// says 16:9.
+constexpr std::int32_t kTelevisionWidths[] = {352, 480, 704, 720};
+constexpr std::int32_t kTelevisionHeights[] = {240, 288, 480, 576};
+
+/// Width over height of the stream's pictures as they are shown. Pictures of other sizes have square pixels.
+double ShownAspect(const DVDStream& stream) {
+    const Stream::StreamInfoEditor info = stream.GetStreamInfo();
+    if (info.GetAspectRatio() == eAspectRatioType::Wide) return 16.0 / 9;
+    const std::int32_t width = info.GetHSize(), height = info.GetVSize();
+    if (width <= 0 || height <= 0) return 0.0;
+    const bool television = std::ranges::find(kTelevisionWidths, width) != std::end(kTelevisionWidths) &&
+                            std::ranges::find(kTelevisionHeights, height) != std::end(kTelevisionHeights);
+    if (television && info.GetAspectRatio() != eAspectRatioType::Square) return 4.0 / 3;
+    return static_cast<double>(width) / height;
+}
 
 }  // namespace
 
@@ -257,6 +277,7 @@ bool GetItemMotionSource(const MenuCore::MenuItemEditor& item, MotionSourceInfo&
             planned.start += layer.GetStreamPos();
     }
     if (planned.end == 0.0) planned.end = stream.Duration();
+    record.picture_aspect = ShownAspect(stream);
     record.start = planned.start;
     record.end = planned.end;
     if (HasManyParts(stream)) {

@@ -34,6 +34,8 @@ struct MotionSourceInfo {
     bool timeline = false;   ///< The item leads to a timeline, which is the source.
     PGCEditor pgc;           ///< The slideshow or timeline.
     FileSpec file;           ///< The media of a source in one file.
+    /// Width over height of the source's pictures as they are shown; 0 where it is not known.
+    double picture_aspect = 0.0;
     /// The pieces, up to `end`, of a source whose media span several system-stream parts; null otherwise.
     std::unique_ptr<multi_rt_stream> multi_file_stream;
 

@@ -177,6 +177,13 @@ void MotionMenuCompositor::Setup() {
             });
         reader.SetOutputSize(static_cast<std::int32_t>(entry.info.bounds.width),
                              static_cast<std::int32_t>(entry.info.bounds.height));
+        // A picture of the other television shape keeps its own, banded as a title is.
+        const double menu_aspect =
+            GetMenuEditor().GetAspectRatio() == eAspectRatioType::Wide ? 16.0 / 9 : 4.0 / 3;
+        const double pixel_aspect = menu_aspect * size.height / size.width;
+        if (entry.info.bounds.height > 0)
+            reader.KeepPictureShape(entry.info.picture_aspect,
+                                    entry.info.bounds.width / entry.info.bounds.height * pixel_aspect);
     }
 
     const MenuCore::MenuEditor& menu = GetMenuEditor();

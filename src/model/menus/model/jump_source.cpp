@@ -16,11 +16,24 @@ struct Source {
     double time = 0;  ///< On the destination's timeline.
 };
 
+PGCEditor ServedTitle(const ZREditor& root, const PGCEditor& pgc) {
+    if (!pgc.IsMenuPGC() || !pgc.GetPGCOverview().GetIsChaptersMenuPGC()) return {};
+    const std::string title = pgc.GetPGCOverview().GetRelatedPGCName();
+    if (title.empty()) return {};
+    const PGCEditor served = root.GetPGC(title);
+    return served.IsValid() && served.IsMoviePGC() ? served : PGCEditor{};
+}
+
 // The video segment that plays `start` seconds after the entry point that the first jump names.
 Source FindSource(const ZREditor& root, const CommandArray& commands, double start) {
-    const JumpDestination destination = GetFirstJumpDestination(commands);
-    const PGCEditor pgc = FindDestinationPGC(root, destination);
+    JumpDestination destination = GetFirstJumpDestination(commands);
+    PGCEditor pgc = FindDestinationPGC(root, destination);
     if (!pgc.IsValid()) return {};
+    // A chapter menu stands for its title: the button that leads to it shows the title's first picture.
+    if (const PGCEditor title = ServedTitle(root, pgc); title.IsValid()) {
+        pgc = title;
+        destination.entry_point.clear();
+    }
     double time = start;
     if (!destination.entry_point.empty()) {
         const EntryPointEditor entry = pgc.FindEntryPoint(destination.entry_point);

@@ -1,0 +1,54 @@
+#include "dvd/navigation/generation/stop_in_manager.h"
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "dvd/navigation/commands/command_makers.h"
+#include "dvd/navigation/generation/menu_pgc_makers.h"
+#include "model/project/navigation/command_editor.h"
+#include "model/project/pgc/pgc_array.h"
+#include "model/project/root/zr_editor.h"
+
+namespace {
+
+bool IsResume(const CommandEditor& command) {
+    const ComponentsEditor components = command.GetComponents();
+    return components.GetCommandType() == eCommandType::Link &&
+           components.GetOperation<eLinkType>() == eLinkType::LinkSIns &&
+           components.GetLinkSIns() == eLinkSIns::RSM;
+}
+
+// A menu's pre-commands run whichever way it is reached, a key pressed on a stopped disc included.
+std::set<std::string> TitleSetsWithResumingMenus(const ZREditor& root) {
+    std::set<std::string> title_sets;
+    for (const PGCEditor& menu : root.GetPGCArray().Where(PGCEditor::IsMenu())) {
+        if (menu.GetVTSRef().empty()) continue;
+        for (const CommandEditor& command : menu.GetPreCommandArray()) {
+            if (IsResume(command)) title_sets.insert(menu.GetVTSRef());
+        }
+    }
+    return title_sets;
+}
+
+// With neither commands nor a next program chain, a title's last program chain stops the disc where it is.
+bool StopsTheDisc(const PGCEditor& pgc) {
+    return pgc.GetPostCommandArray().Empty() && pgc.GetNextPGCRef().empty();
+}
+
+}  // namespace
+
+void StopTitlesInTheManager(const ZREditor& root) {
+    const std::set<std::string> title_sets = TitleSetsWithResumingMenus(root);
+    if (title_sets.empty()) return;
+    std::vector<PGCEditor> stopping;
+    for (const PGCEditor& title : root.GetPGCArray().Where(PGCEditor::IsMovie())) {
+        if (title_sets.contains(title.GetVTSRef()) && StopsTheDisc(title)) stopping.push_back(title);
+    }
+    if (stopping.empty()) return;
+    const PGCEditor stop = MakeVMGMMenuPGC(root);
+    stop.GetPreCommandArray().Append().GetComponents().SetOperation(eJumpOperation::Exit);
+    for (const PGCEditor& title : stopping) {
+        SetJumpSSCommand(title.GetPostCommandArray().Append(), stop.Name(), PlayerDomain::Title);
+    }
+}
