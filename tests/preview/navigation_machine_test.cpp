@@ -115,6 +115,25 @@ protected:
     CPlayerState machine_;
 };
 
+// Preferences that nobody set make a player of region 1, at parental level 1, with a display of 4:3 and no
+// subpictures shown, whose sound and subpictures follow the menus' language: row 29 of the language table,
+// which is Esperanto's (English's is 28).
+TEST_F(NavigationMachine, PreferencesThatNobodySetMakeTheDefaultPlayer) {
+    const SyntheticDisc disc(1);
+    Load(disc);
+    machine_.FirstPlay();
+    PlayFor(0.1);
+    const NavigationState state = State();
+    constexpr std::uint16_t kEsperanto = 'e' << 8 | 'o';
+    EXPECT_EQ(state.sprm[0], kEsperanto);
+    EXPECT_EQ(state.sprm[2] & 0x40, 0);
+    EXPECT_EQ(state.sprm[13], 1);
+    EXPECT_EQ(state.sprm[14], 0);
+    EXPECT_EQ(state.sprm[16], kEsperanto);
+    EXPECT_EQ(state.sprm[18], kEsperanto);
+    EXPECT_EQ(state.sprm[20], 1);
+}
+
 TEST_F(NavigationMachine, FirstPlayJumpsIntoTheTitleAndPlaysItsChaptersToTheStop) {
     const SyntheticDisc disc(3);
     Load(disc);
