@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include "authoring/title_media.h"
+#include "core/errors/preview_messages.h"
 #include "core/tree/av_tree.h"
 #include "core/util/tickler.h"
 #include "dvd/driver/build_project.h"
@@ -20,6 +21,7 @@
 #include "model/project/navigation/command_editor.h"
 #include "platform/clock.h"
 #include "preview/navigation/player_state.h"
+#include "schema/deduva/ptl_level.h"
 #include "support/authored_project.h"
 #include "support/builds.h"
 #include "support/dvdnav_judge/dvdnav_judge.h"
@@ -316,6 +318,29 @@ TEST_F(JudgedPlay, ASelectedChainStartsWhereItPlays) {
 
     Preview nothing(project_.Root(), {}, true);
     EXPECT_EQ(nothing.Machine().GetPlayState(), CPlayerState::kStopped);
+}
+
+// A selection of a chain of a parental block plays the member that the player's level lets through; when the
+// level lets none through, the selection is refused for it.
+TEST_F(JudgedPlay, ASelectionThatTheParentalLevelLocksOutIsRefused) {
+    const ZREditor& root = project_.Root();
+    const PGCEditor first = project_.AddTitle({.seconds = 2});
+    const PGCEditor second = project_.AddTitle({.seconds = 3});
+    for (const PGCEditor& chain : {first, second}) chain.SetParentalGroupIDReference("film");
+    Deduva::MovePGCTo(root, second, {PlayerDomain::Title, first.GetDomainAndRef().vts, 1});
+    first.SetPTL_ID_FLD(0x0100);
+    second.SetPTL_ID_FLD(0x0400);
+    const auto overview = root.GetVMG().GetOverview();
+    overview.SetInitialHasPTL(true);
+    overview.SetParentalCountries(0, "US");
+    // Its table names the country by its letters in reverse; level 3 has the mask 0x0400, level 1 0x4000.
+    const auto levels = root.GetVMG().GetPTLArray().Append("SU");
+    for (std::uint32_t level = 1; level <= 8; ++level)
+        levels.Append().SetPTL_ID_FLD_VMG(1u << 2 * (8 - level));
+
+    Preview let_through(root, first.Name(), false, 3);
+    EXPECT_EQ(let_through.Sample().title, 1);
+    EXPECT_QK_X(Preview(root, first.Name(), false, 1), msg::kNoParentalMatch);
 }
 
 }  // namespace
