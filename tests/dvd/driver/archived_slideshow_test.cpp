@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "core/editors/tree_holder.h"
 #include "core/tree/av_tree.h"
+#include "dvd/driver/dvd/dvd_formatter.h"
 #include "dvd/driver/formatter/formatter.h"
 #include "macros/pgc/still_times.h"
+#include "model/image/dir_entry.h"
+#include "model/image/image_script.h"
+#include "model/image/image_source.h"
+#include "model/project/filerefs/file_ref.h"
 #include "model/project/navigation/entry_point_array.h"
 #include "model/project/pgc/pgc_array.h"
 #include "model/project/root/zr_editor.h"
@@ -15,6 +21,7 @@
 #include "model/streams/session/stream_info_editor.h"
 #include "schema/deduva/slideshow.h"
 #include "support/errors.h"
+#include "support/files.h"
 
 namespace {
 
@@ -133,6 +140,87 @@ TEST(ArchivedSlideshow, AKeyWithoutANameLeavesTheSlidesTheirTranscodedSession) {
     EXPECT_EQ(show.Slide(2).GetSegmentStreamRef().GetSFRef(), "transcoded");
     EXPECT_EQ(show.Slide(2).GetSegmentStreamRef().GetStreamID(), 1u);
     EXPECT_FALSE(show.archive_.HasStreamID(1));
+}
+
+/// Two archived slideshows and one that is not, over pictures in two folders of the host.
+struct ArchivedPictures {
+    ArchivedPictures() {
+        root_.SetAuthoringScriptSpec(FileSpec(folder_ / "film.zr"));
+        for (const char* picture : {"a/beach.jpg", "b/beach.jpg", "c/other.jpg"})
+            test::WriteFile(folder_ / picture, picture);
+    }
+
+    /// A slideshow named `name` of one slide, whose session describes `pictures`.
+    SFEditor AddShow(const std::u16string& name, bool archived, const std::vector<std::string>& pictures) {
+        const SFEditor entry = root_.AddSF();
+        for (std::uint32_t id = 1; id <= pictures.size(); ++id) {
+            const Stream::StreamFileEditor stream = entry.AddStream(id);
+            stream.GetSystemStreamParts().Append();
+            stream.GetFileRef().SetFile(FileSpec(folder_ / pictures[id - 1]), FileSpec());
+        }
+        const PGCEditor pgc = root_.AddNewPGC();
+        pgc.SetPlayerDomain(PlayerDomain::Title);
+        pgc.GetPGCOverview().SetUserName_W(name);
+        pgc.GetSlideshow().SetIsSlideshow(true);
+        pgc.GetSlideshow().SetArchiveSlides(archived);
+        pgc.AddTrack(ETrackType::Video).InsertSegment(0.0).GetSegmentStreamRef().SetSFRef(entry.Name());
+        return entry;
+    }
+
+    std::string Archived(const SFEditor& entry, std::uint32_t index) const {
+        return entry.GetSFStream(index).GetFileRef().GetPath();
+    }
+
+    test::CapturedDiagnostics silence_;
+    test::TempDir folder_;
+    AVTree undo_store_;
+    AVTree tree_;
+    const ZREditor root_ = MakeRoot(tree_, undo_store_);
+    AVTreeHolder script_tree_;
+    const Image::ImageScript script_{EditorEmbryo{script_tree_.get(), script_tree_.get(), {}}};
+};
+
+struct SlideArchiver : Image::DVDFormatter {
+    SlideArchiver() : DVDFormatter(nullptr) {}
+    using Formatter::archive_slides;
+};
+
+// Each archived slideshow gets a folder of its name in "SlideShow", with each picture placed once: a second
+// picture of the same name is numbered, and a picture that another slideshow placed already is pointed at
+// where it lies. A slideshow whose pictures are not archived keeps its own.
+TEST(ArchivedSlides, EachPictureIsPlacedOnceInTheFolderOfTheFirstShowOfIt) {
+    ArchivedPictures pictures;
+    const SFEditor holiday = pictures.AddShow(u"Holiday", true, {"a/beach.jpg", "b/beach.jpg"});
+    const SFEditor party = pictures.AddShow(u"Party", true, {"a/beach.jpg"});
+    const SFEditor kept = pictures.AddShow(u"Kept", false, {"c/other.jpg"});
+    const Image::FileDescriptor slot = pictures.script_.GetImageSource().GetImageFolders().GetProjectSlot();
+    const Image::DirEntryArray top = slot.GetDirEntry().GetDirEntryArray();
+    top.Append().SetFileName("SlideShow");  // of an earlier build
+
+    SlideArchiver formatter;
+    Image::Formatter::ArchiveNameMap names;
+    formatter.archive_slides(pictures.root_, slot, names);
+
+    EXPECT_EQ(pictures.Archived(holiday, 0), "../SlideShow/Holiday/beach.jpg");
+    EXPECT_EQ(pictures.Archived(holiday, 1), "../SlideShow/Holiday/_beach001.jpg");
+    EXPECT_EQ(pictures.Archived(party, 0), "../SlideShow/Holiday/beach.jpg");
+    EXPECT_NE(pictures.Archived(kept, 0).find("other.jpg"), std::string::npos);
+    EXPECT_FALSE(pictures.Archived(kept, 0).starts_with("../SlideShow"));
+    EXPECT_EQ(holiday.GetSFType(), SFType::ArchivedSlideshow);
+    EXPECT_EQ(party.GetSFType(), SFType::ArchivedSlideshow);
+    EXPECT_NE(kept.GetSFType(), SFType::ArchivedSlideshow);
+
+    ASSERT_EQ(top.Size(), 1u);
+    const Image::DirEntry shows = top.Get(0);
+    ASSERT_EQ(shows.GetDirEntryArray().Size(), 2u);
+    const Image::DirEntry first = shows.GetDirEntryArray().Get(0);
+    EXPECT_EQ(first.GetFileName(), "Holiday");
+    ASSERT_EQ(first.GetDirEntryArray().Size(), 2u);
+    EXPECT_EQ(first.GetDirEntryArray().Get(0).GetFullPathName(),
+              FileSpec(pictures.folder_ / "a/beach.jpg").FullPath());
+    EXPECT_EQ(first.GetDirEntryArray().Get(1).GetFileName(), "_beach001.jpg");
+    EXPECT_EQ(shows.GetDirEntryArray().Get(1).GetDirEntryArray().Size(), 0u);
+    EXPECT_EQ(names.size(), 2u);
 }
 
 }  // namespace
