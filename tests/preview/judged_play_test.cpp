@@ -21,13 +21,13 @@
 #include "model/project/navigation/command_editor.h"
 #include "platform/clock.h"
 #include "preview/navigation/player_state.h"
-#include "schema/deduva/ptl_level.h"
 #include "support/authored_project.h"
 #include "support/builds.h"
 #include "support/dvdnav_judge/dvdnav_judge.h"
 #include "support/errors.h"
 #include "support/media.h"
 #include "support/preview/judge_sample.h"
+#include "support/preview/parental_block.h"
 #include "support/preview/recording_player.h"
 
 namespace test {
@@ -326,17 +326,7 @@ TEST_F(JudgedPlay, ASelectionThatTheParentalLevelLocksOutIsRefused) {
     const ZREditor& root = project_.Root();
     const PGCEditor first = project_.AddTitle({.seconds = 2});
     const PGCEditor second = project_.AddTitle({.seconds = 3});
-    for (const PGCEditor& chain : {first, second}) chain.SetParentalGroupIDReference("film");
-    Deduva::MovePGCTo(root, second, {PlayerDomain::Title, first.GetDomainAndRef().vts, 1});
-    first.SetPTL_ID_FLD(0x0100);
-    second.SetPTL_ID_FLD(0x0400);
-    const auto overview = root.GetVMG().GetOverview();
-    overview.SetInitialHasPTL(true);
-    overview.SetParentalCountries(0, "US");
-    // Its table names the country by its letters in reverse; level 3 has the mask 0x0400, level 1 0x4000.
-    const auto levels = root.GetVMG().GetPTLArray().Append("SU");
-    for (std::uint32_t level = 1; level <= 8; ++level)
-        levels.Append().SetPTL_ID_FLD_VMG(1u << 2 * (8 - level));
+    MakeParentalBlock(root, first, second);
 
     Preview let_through(root, first.Name(), false, 3);
     EXPECT_EQ(let_through.Sample().title, 1);
