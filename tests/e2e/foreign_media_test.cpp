@@ -63,7 +63,7 @@ TEST_F(ForeignMediaCommandTest, ADamagedRecordingFailsAndChangesNothing) {
 }
 
 // A recording whose pictures are not MPEG-2 is read as it stands and transcoded; one whose content is
-// encrypted is refused for what it is.
+// encrypted is refused for what it is, as a Windows Media file of encrypted content is.
 TEST_F(ForeignMediaCommandTest, ARecordingOfOtherPicturesBuildsAndAnEncryptedOneIsRefused) {
     CopyOfMedia(
         folder_, "rec-h264.dvr-ms",
@@ -74,7 +74,10 @@ TEST_F(ForeignMediaCommandTest, ARecordingOfOtherPicturesBuildsAndAnEncryptedOne
     EXPECT_THAT(Shell("lsdvd film.iso 2>/dev/null"), HasSubstr("Title: 01, Length: 00:00:02"));
 
     EncryptedAsfCopy(folder_, "locked.dvr-ms", folder_ / "rec.dvr-ms");
-    ExpectFailure("add film.zr locked.dvr-ms", "This recording is protected against copying");
+    ExpectFailure("add film.zr locked.dvr-ms", "The file is protected against copying");
+    // Windows Media files are of the same kind, and the same protection.
+    EncryptedAsfCopy(folder_, "locked.wmv", folder_ / "rec.dvr-ms");
+    ExpectFailure("add film.zr locked.wmv", "The file is protected against copying");
 }
 
 TEST_F(ForeignMediaCommandTest, AnInterruptedRecordingLeavesNothing) {

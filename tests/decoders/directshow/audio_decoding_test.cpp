@@ -265,7 +265,7 @@ TEST(StreamGraph, RefusesAnEncryptedRecordingForWhatItIs) {
     test::MemoryStream video;
     test::MemoryStream audio;
     AVDecoderAPI::StreamTimes times;
-    EXPECT_QK_X(decoder.LoadGraph(path, &video, &audio, times, {}, nullptr), msg::kProtectedRecording);
+    EXPECT_QK_X(decoder.LoadGraph(path, &video, &audio, times, {}, nullptr), msg::kProtectedMedia);
     EXPECT_TRUE(video.contents.empty());
 }
 

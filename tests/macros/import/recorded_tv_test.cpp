@@ -105,7 +105,7 @@ TEST_F(RecordedTVTest, AnEncryptedRecordingIsRefusedForWhatItIsAndLeavesNothing)
     const std::string recording =
         test::EncryptedAsfCopy(media_, "locked.dvr-ms", test::CachedMedia("rec.dvr-ms", kRecordingArguments));
     const std::size_t files = FilesInVideoFolder();
-    EXPECT_QK_X(Import(recording), msg::kProtectedRecording);
+    EXPECT_QK_X(Import(recording), msg::kProtectedMedia);
     EXPECT_EQ(FilesInVideoFolder(), files);
 }
 
