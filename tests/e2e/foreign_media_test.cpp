@@ -62,6 +62,24 @@ TEST_F(ForeignMediaCommandTest, ADamagedRecordingFailsAndChangesNothing) {
     ExpectFailure("add film.zr damaged.dvr-ms", "/damaged.dvr-ms: ");
 }
 
+// A recording whose pictures are not MPEG-2 is read as it stands and transcoded; one whose content is
+// encrypted is refused for what it is, as a Windows Media file of encrypted content is.
+TEST_F(ForeignMediaCommandTest, ARecordingOfOtherPicturesBuildsAndAnEncryptedOneIsRefused) {
+    CopyOfMedia(
+        folder_, "rec-h264.dvr-ms",
+        "-f lavfi -i testsrc=size=320x240:rate=25 -f lavfi -i sine=frequency=440:sample_rate=48000 -t 2 "
+        "-c:v libx264 -c:a ac3 -f asf");
+    EXPECT_THAT(Succeed("add film.zr rec-h264.dvr-ms"), HasSubstr("rec-h264.dvr-ms: video, MPEG-2"));
+    Succeed("build film.zr -o film.iso");
+    EXPECT_THAT(Shell("lsdvd film.iso 2>/dev/null"), HasSubstr("Title: 01, Length: 00:00:02"));
+
+    EncryptedAsfCopy(folder_, "locked.dvr-ms", folder_ / "rec.dvr-ms");
+    ExpectFailure("add film.zr locked.dvr-ms", "The file is protected against copying");
+    // Windows Media files are of the same kind, and the same protection.
+    EncryptedAsfCopy(folder_, "locked.wmv", folder_ / "rec.dvr-ms");
+    ExpectFailure("add film.zr locked.wmv", "The file is protected against copying");
+}
+
 TEST_F(ForeignMediaCommandTest, AnInterruptedRecordingLeavesNothing) {
     const StoppedRun run = RunStoppedBefore(folder_, "write 1", "add film.zr rec.dvr-ms", SIGINT);
     ASSERT_TRUE(run.stopped);

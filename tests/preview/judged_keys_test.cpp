@@ -18,7 +18,6 @@
 #include "preview/dud_uvediru.h"
 #include "preview/proof_prefs_editor.h"
 #include "schema/deduva/button_action.h"
-#include "schema/deduva/ptl_level.h"
 #include "support/authored_project.h"
 #include "support/builds.h"
 #include "support/dvdnav_judge/dvdnav_judge.h"
@@ -26,6 +25,7 @@
 #include "support/overlays.h"
 #include "support/preview/judge_sample.h"
 #include "support/preview/overlay_decoder.h"
+#include "support/preview/parental_block.h"
 
 namespace test {
 namespace {
@@ -364,20 +364,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(JudgedKeys, AParentalBlockPlaysTheChainThatTheLevelLetsThrough) {
     const PGCEditor first = project_.AddTitle({.seconds = 2});
     const PGCEditor second = project_.AddTitle({.seconds = 3});
-    for (const PGCEditor& chain : {first, second}) {
-        chain.GetPostCommandArray().Clear();
-        chain.SetParentalGroupIDReference("film");
-    }
-    Deduva::MovePGCTo(root_, second, {PlayerDomain::Title, first.GetDomainAndRef().vts, 1});
-    first.SetPTL_ID_FLD(0x0100);
-    second.SetPTL_ID_FLD(0x0400);
-    const auto overview = root_.GetVMG().GetOverview();
-    overview.SetInitialHasPTL(true);
-    overview.SetParentalCountries(0, "US");
-    // Its table names the country by its letters in reverse. Each level has a pair of bits to itself.
-    const auto levels = root_.GetVMG().GetPTLArray().Append("SU");
-    for (std::uint32_t level = 1; level <= 8; ++level)
-        levels.Append().SetPTL_ID_FLD_VMG(1u << 2 * (8 - level));
+    for (const PGCEditor& chain : {first, second}) chain.GetPostCommandArray().Clear();
+    MakeParentalBlock(root_, first, second);
     SetFirstPlayJump(root_, first);
     const CommandEditor level = InsertCommandAt(root_.GetFirstPlayPGC().GetPreCommandArray(), 0);
     level.GetComponents().SetOperation(eGoToOperation::SetTmpPML);

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include "authoring/title_media.h"
+#include "core/errors/preview_messages.h"
 #include "core/tree/av_tree.h"
 #include "core/util/tickler.h"
 #include "dvd/driver/build_project.h"
@@ -26,6 +27,7 @@
 #include "support/errors.h"
 #include "support/media.h"
 #include "support/preview/judge_sample.h"
+#include "support/preview/parental_block.h"
 #include "support/preview/recording_player.h"
 
 namespace test {
@@ -316,6 +318,19 @@ TEST_F(JudgedPlay, ASelectedChainStartsWhereItPlays) {
 
     Preview nothing(project_.Root(), {}, true);
     EXPECT_EQ(nothing.Machine().GetPlayState(), CPlayerState::kStopped);
+}
+
+// A selection of a chain of a parental block plays the member that the player's level lets through; when the
+// level lets none through, the selection is refused for it.
+TEST_F(JudgedPlay, ASelectionThatTheParentalLevelLocksOutIsRefused) {
+    const ZREditor& root = project_.Root();
+    const PGCEditor first = project_.AddTitle({.seconds = 2});
+    const PGCEditor second = project_.AddTitle({.seconds = 3});
+    MakeParentalBlock(root, first, second);
+
+    Preview let_through(root, first.Name(), false, 3);
+    EXPECT_EQ(let_through.Sample().title, 1);
+    EXPECT_QK_X(Preview(root, first.Name(), false, 1), msg::kNoParentalMatch);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "core/errors/preview_messages.h"
 #include "core/tree/av_tree.h"
 #include "platform/clock.h"
+#include "preview/navigation/navigation_lookups.h"
 #include "preview/navigation/player_state.h"
 #include "preview/navigation/raw_buffer_stream.h"
 #include "preview/navigation/registers.h"
@@ -115,6 +116,25 @@ protected:
     CPlayerState machine_;
 };
 
+// Preferences that nobody set make a player of region 1, at parental level 1, with a display of 4:3 and no
+// subpictures shown, whose sound and subpictures follow the menus' language: row 29 of the language table,
+// which is Esperanto's (English's is 28).
+TEST_F(NavigationMachine, PreferencesThatNobodySetMakeTheDefaultPlayer) {
+    const SyntheticDisc disc(1);
+    Load(disc);
+    machine_.FirstPlay();
+    PlayFor(0.1);
+    const NavigationState state = State();
+    constexpr std::uint16_t kEsperanto = 'e' << 8 | 'o';
+    EXPECT_EQ(state.sprm[0], kEsperanto);
+    EXPECT_EQ(state.sprm[2] & 0x40, 0);
+    EXPECT_EQ(state.sprm[13], 1);
+    EXPECT_EQ(state.sprm[14], 0);
+    EXPECT_EQ(state.sprm[16], kEsperanto);
+    EXPECT_EQ(state.sprm[18], kEsperanto);
+    EXPECT_EQ(state.sprm[20], 1);
+}
+
 TEST_F(NavigationMachine, FirstPlayJumpsIntoTheTitleAndPlaysItsChaptersToTheStop) {
     const SyntheticDisc disc(3);
     Load(disc);
@@ -186,6 +206,53 @@ TEST_F(NavigationMachine, ALinkOutOfItsDomainsIsTracedWithItsPlace) {
                         testing::MatchesRegex(R"(.* at line [0-9]+ of .*nav_actions\.cpp file\.)"));
         }
     }
+}
+
+// A target that the disc does not have is refused with what was looked for, after a trace of where, and the
+// machine plays on where it was.
+TEST_F(NavigationMachine, ATargetThatTheDiscLacksIsRefusedForWhatWasLookedFor) {
+    SyntheticDisc disc(2);
+    Load(disc);
+    machine_.FirstPlay();
+    PlayFor(0.1);
+    const NavigationState before = State();
+    ASSERT_EQ(before.domain, CPlayerState::kTT_DOM);
+    const struct {
+        std::int32_t domain;
+        std::uint8_t ttn, vts_ttn;
+        std::uint16_t pttn, pgcn;
+        const char* text;
+    } kCases[] = {
+        {CPlayerState::kTT_DOM, 5, 0, 0, 0, "TTN 5 not found in VTSN 0"},
+        {CPlayerState::kTT_DOM, 0, 3, 0, 0, "VTS_TTN 3 not found in VTSN 1"},
+        {CPlayerState::kTT_DOM, 0, 1, 9, 0, "PTTN 9not found in VTS_TTN 1, PGCN 0, PGN 0"},
+        {CPlayerState::kVMGM_DOM, 0, 0, 1, 0, "PTTN specified in VMGM operation"},
+        {CPlayerState::kTT_DOM, 0, 1, 0, 4, "No PGC Available"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.text);
+        const test::CapturedDiagnostics trace;
+        CNavAction action;
+        action.domain = c.domain;
+        action.ttn = c.ttn;
+        action.vts_ttn = c.vts_ttn;
+        action.pttn = c.pttn;
+        action.pgcn = c.pgcn;
+        const CProgramChainData* pgc = nullptr;
+        try {
+            machine_.ResolveTarget(action, pgc);
+            ADD_FAILURE() << "resolved";
+        } catch (const nav_look_up_error& error) {
+            EXPECT_STREQ(error.what(), c.text);
+        }
+        EXPECT_EQ(pgc, nullptr);
+        EXPECT_THAT(trace.Text(),
+                    testing::ContainsRegex(R"(ERROR at line [0-9]+ of file .*nav_actions\.cpp)"));
+    }
+    const NavigationState after = State();
+    EXPECT_EQ(after.domain, before.domain);
+    EXPECT_EQ(after.pgc, before.pgc);
+    EXPECT_EQ(after.program, before.program);
 }
 
 // As a player does: the next chapter of the last is the chain's end, whose commands lead on.

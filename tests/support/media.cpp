@@ -32,6 +32,36 @@ std::string CopyOfMedia(const TempDir& folder, const std::string& name, const st
     return copy;
 }
 
+std::string EncryptedAsfCopy(const TempDir& folder, const std::string& name, const std::string& source) {
+    // The header object's size is 8 bytes at 16 and its count of objects 4 bytes at 24; its objects start
+    // at 30. Both fields are little-endian, as the GUID's first three fields are.
+    constexpr std::size_t kSizeAt = 16;
+    constexpr std::size_t kCountAt = 24;
+    constexpr std::size_t kFirstObject = 30;
+    const Bytes licence = {'l', 'i', 'c', 'e', 'n', 'c', 'e'};
+    Bytes object = FromHex("14E68A292226174CB935DAE07EE9289C");
+    const auto put = [](Bytes& bytes, std::size_t at, std::uint64_t value, int count) {
+        for (int i = 0; i < count; ++i) bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+    };
+    object.resize(16 + 8 + 4);
+    put(object, 16, object.size() + licence.size(), 8);
+    put(object, 24, licence.size(), 4);
+    object.insert(object.end(), licence.begin(), licence.end());
+
+    Bytes file = ReadFile(source);
+    const auto read = [&](std::size_t at, int count) {
+        std::uint64_t value = 0;
+        for (int i = count; i-- > 0;) value = value << 8 | file[at + i];
+        return value;
+    };
+    put(file, kSizeAt, read(kSizeAt, 8) + object.size(), 8);
+    put(file, kCountAt, read(kCountAt, 4) + 1, 4);
+    file.insert(file.begin() + kFirstObject, object.begin(), object.end());
+    const std::string copy = folder / name;
+    WriteFile(copy, file);
+    return copy;
+}
+
 Bytes FfmpegOutput(const std::string& path, const std::string& arguments) {
     const ShellResult result = RunShell("ffmpeg -v error -i " + Quoted(path) + " " + arguments + " -");
     if (result.status != 0 || !result.err.empty()) {

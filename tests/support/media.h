@@ -17,6 +17,10 @@ std::string CopyOfMedia(const TempDir& folder, const std::string& name, const st
 /// groups of 12, so that every group can start a cell: that of another angle too. Its name is `source`.m2v.
 std::string MakeAngleVideo(const TempDir& folder, const std::string& source, int pictures);
 
+/// A copy of the ASF file `source`, put into `folder` as `name`, whose header says that its content is
+/// encrypted: an extended content encryption object leads it. Its packets are the source's, in the clear.
+std::string EncryptedAsfCopy(const TempDir& folder, const std::string& name, const std::string& source);
+
 /// What `ffmpeg -i <path> <arguments> -` writes. Throws when ffmpeg fails or reports an error.
 Bytes FfmpegOutput(const std::string& path, const std::string& arguments);
 

@@ -175,40 +175,56 @@ TEST_F(DSFrameReader, TakesEachPictureAtItsOwnTime) {
         double capture_rate;
         std::vector<int> first_pictures;
         std::size_t frames;
+        /// 1 for a source more than 1 % faster than the capture, 2 slower; not judged where the gap after the
+        /// first picture is in the measure.
+        std::int32_t rate_mode;
     };
+    constexpr std::int32_t kNotJudged = -1;
     const std::string picture_options = " -c:v libx264 -preset veryfast -pix_fmt yuv420p";
     const Case cases[] = {
         {"marked_25.mkv",
          "-f lavfi -i " + MarkedPictures("testsrc2=s=320x240:r=25:d=2") + picture_options,
          30000.0 / 1001,
          {0, 1, 2, 2, 3, 4, 5, 6, 7, 7, 8},
-         60},
+         60,
+         2},
+        {"marked_30.mkv",
+         "-f lavfi -i " + MarkedPictures("testsrc2=s=320x240:r=30000/1001:d=2") + picture_options,
+         25,
+         {0, 1, 2, 4, 5, 6, 7, 8, 10, 11, 12},
+         50,
+         1},
         // A film's every fourth picture is shown twice, wherever its container rounds the times.
         {"marked_film.mp4",
          "-f lavfi -i " + MarkedPictures("testsrc2=s=320x240:r=24000/1001:d=2") + picture_options,
          30000.0 / 1001,
          {0, 1, 1, 2, 3, 4, 5, 5, 6, 7, 8, 9, 9, 10, 11, 12, 13, 13, 14, 15, 16, 17, 17, 18, 19, 20},
-         60},
+         60,
+         2},
         {"marked_film.mkv",
          "-f lavfi -i " + MarkedPictures("testsrc2=s=320x240:r=24000/1001:d=2") + picture_options,
          30000.0 / 1001,
          {0, 1, 1, 2, 3, 4, 5, 5, 6, 7, 8, 9, 9, 10, 11, 12, 13, 13, 14, 15, 16, 17, 17, 18, 19, 20},
-         60},
+         60,
+         2},
         {"marked_xvid.avi",
          "-f lavfi -i " + MarkedPictures("testsrc2=s=320x240:r=25:d=2") +
              " -f lavfi -i sine=r=44100:d=2 -c:v mpeg4 -vtag XVID -q:v 4 -c:a libmp3lame",
          25,
          {0, 0, 1, 2, 3, 4, 5},
-         50},
+         50,
+         kNotJudged},
         {"marked_one.mp4",
          "-f lavfi -i " + MarkedPictures("testsrc2=s=320x240:r=25") + " -frames:v 1" + picture_options,
          25,
          {0},
-         1},
+         1,
+         0},
         {"marked_two.mp4",
          "-f lavfi -i " + MarkedPictures("testsrc2=s=320x240:r=25") + " -frames:v 2" + picture_options,
          30000.0 / 1001,
          {0, 1},
+         2,
          2},
     };
     for (const Case& c : cases) {
@@ -219,6 +235,9 @@ TEST_F(DSFrameReader, TakesEachPictureAtItsOwnTime) {
         reader.SetCaptureFrameRate(c.capture_rate);
         reader.GetOutput().SetConnection(&frames_);
         reader.Prepare();
+        if (c.rate_mode != kNotJudged) {
+            EXPECT_EQ(reader.GetRateMode(), c.rate_mode);
+        }
         while (reader.Process(DidedPipes::OpenTickler(), 100) > 0) {
         }
         reader.Finish();

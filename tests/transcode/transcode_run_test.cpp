@@ -6,12 +6,14 @@
 #include "macros/pgc/new_pgc.h"
 #include "macros/project/project_folders.h"
 #include "macros/transcoding/auto_presets.h"
+#include "macros/transcoding/default_transcode_params.h"
 #include "model/project/assets/asset_bin_editor.h"
 #include "model/project/assets/project_assets_editor.h"
 #include "model/project/navigation/entry_point_array.h"
 #include "model/project/pgc/pgc_array.h"
 #include "schema/deduva/stream_ref.h"
 #include "schema/stream/ancestor.h"
+#include "sessions/legalize.h"
 #include "support/file_size_limit.h"
 #include "support/files.h"
 #include "support/locations.h"
@@ -247,6 +249,43 @@ TEST_F(TranscodeRun, APerSegmentRunMakesAC3OfTheSegmentOfAWav) {
     EXPECT_THAT(Entries(), testing::Contains(wav));
     EXPECT_THAT(Listing(ZREditorMacros::GetTranscodesDirectory(root).FullPath()),
                 testing::HasSubstr("tone_wav"));
+}
+
+// On a Video CD the run first has the sound and the pictures of a film aligned, and that judges the
+// Video CD's mark afresh: a stream that fits the disc's multiplex loses it and is not encoded. The mark of
+// another kind of disc counts for nothing.
+TEST_F(TranscodeRun, OnAVideoCDTheAlignmentJudgesAFilmsMark) {
+    root.SetProjectType(eProjectType::VCD);
+    ZevavZR::SetDefaultTranscodeParams(root);
+    entry = root.AddSF();
+    const std::vector<DVDStream> streams =
+        ImportMedia(CachedMedia("vcd_grey.mpg",
+                                "-f lavfi -i color=c=gray:size=352x288:rate=25 -f lavfi -i "
+                                "sine=r=44100 -t 2 -aspect 4:3 -target pal-vcd"),
+                    "vcd.mpg");
+    const std::string vcd_entry = entry.Name();
+    const PGCEditor movie = Deduva::MakeNewPGC(root);
+    Deduva::MovePGCToUniqueVTSTitle(root, movie);
+    ZevavMacroUtils::CreateFirstStream(movie.GetFirstVideoTrack(), entry, streams.at(0));
+    ZevavMacroUtils::CreateFirstStream(movie.AddTrack(ETrackType::Audio), entry, streams.at(1));
+    root.GetPGCArray().Delete(root.GetPGCArray().IndexOf(title.Name()));
+    const std::uint32_t video_id = streams.at(0).GetStreamInfo().GetUniqueID();
+    ASSERT_TRUE(SourceMedia::Legalize(root, streams.at(0)).empty());
+    {
+        const BasicSessionFileMgr media(root, vcd_entry, video_id);
+        media.GetStream().GetStreamInfo().SetForceToTranscodeForDVD(true);
+        media.GetStream().GetStreamInfo().SetForceToTranscodeForVCD(true);
+        media.GetSession().Save();
+    }
+
+    const std::vector<std::string> before = Entries();
+    TranscodeStreams(root, tickler);
+
+    const SegmentEditor segment = movie.GetFirstVideoTrack().GetSegment(0);
+    EXPECT_EQ(segment.GetSegmentStreamRef().GetSFRef(), vcd_entry);
+    const BasicSessionFileMgr media(root, vcd_entry, video_id);
+    EXPECT_FALSE(media.GetStream().GetStreamInfo().GetForceToTranscodeForVCD());
+    EXPECT_EQ(Entries(), before);
 }
 
 TEST(MakeUniqueSubfolder, NumbersTheNamesThatAreTaken) {

@@ -1,9 +1,10 @@
 #include <filesystem>
 #include <string>
 
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 #include "core/tree/av_tree.h"
+#include "macros/project/project_folders.h"
 #include "model/project/filerefs/file_ref.h"
 #include "model/project/root/zr_editor.h"
 #include "model/project/session_files/sf_editor.h"
@@ -76,32 +77,46 @@ TEST(OldSessionEntries, TheProjectsDescriptionsBecomeStreamFilesAndOtherKindsKee
     EXPECT_FALSE(menu.GetSessionFile().HasSessionFileRef());
 }
 
+// A folder of the same name that the sources folder holds already is left as it is: the session goes to a
+// new folder beside it.
 TEST(OldSessionEntries, ASessionThatCannotBeWrittenInPlaceGoesToTheSourcesFolder) {
-    const test::CapturedDiagnostics diagnostics;
-    const test::TempDir folder;
-    const std::string old_session = R"({ CurrentVersion = 5; LastUniqueID = 1; StreamInfoArray = [
+    for (const bool taken : {false, true}) {
+        SCOPED_TRACE(taken ? "its folder's name taken" : "its folder's name free");
+        const test::CapturedDiagnostics diagnostics;
+        const test::TempDir folder;
+        const std::string old_session = R"({ CurrentVersion = 5; LastUniqueID = 1; StreamInfoArray = [
         StreamInfo = { StreamType = 3; UniqueID = 1;
             StreamFile = { SystemStreamParts = [ SystemStreamPart = { File = { version = 2; Path = "tone.ac3"; }; To = 900; } ]; }; } ]; })";
-    test::WriteFile(folder / "tone_ses/tone.ses", old_session);
-    test::OutputOf("chmod a-w " + test::Quoted(folder / "tone_ses"));
+        test::WriteFile(folder / "tone_ses/tone.ses", old_session);
+        test::OutputOf("chmod a-w " + test::Quoted(folder / "tone_ses"));
 
-    AVTree root = test::ParseTree(R"({ VersionNumber = 8; sessionFiles = { sf = { SFType = 0;
+        AVTree root = test::ParseTree(R"({ VersionNumber = 8; sessionFiles = { sf = { SFType = 0;
         SessionFileRef = { version = 2; Path = "tone_ses/tone.ses"; };
         streamDescriptions = { ID_1 = { id = 1; }; }; }; }; })");
-    const ZREditor project(&root, {});
-    project.SetAuthoringScriptSpec(FileSpec(folder / "film.zr"));
-    ConvertOldSessionEntries(project);
-    test::OutputOf("chmod u+w " + test::Quoted(folder / "tone_ses"));
+        const ZREditor project(&root, {});
+        project.SetAuthoringScriptSpec(FileSpec(folder / "film.zr"));
+        const FileSpec sources = ZREditorMacros::LookupSourceDirectory(project);
+        const std::string others = sources.Lookup("tone_ses").Lookup("tone.ses").FullPath();
+        if (taken) test::WriteFile(others, "another project's");
+        ConvertOldSessionEntries(project);
+        test::OutputOf("chmod u+w " + test::Quoted(folder / "tone_ses"));
 
-    EXPECT_EQ(test::ReadTextFile(folder / "tone_ses/tone.ses"), old_session);
-    const SFEditor entry = project.GetSF("sf");
-    EXPECT_FALSE(HasChildren(*entry.Tree(), "SessionFileRef"));
-    EXPECT_FALSE(HasChildren(*entry.Tree(), "streamDescriptions"));
-    const FileSpec moved = DVDSession(entry).GetSessionFileSpec();
-    EXPECT_EQ(moved.Parent().LeafName(), "tone_ses");
-    EXPECT_NE(moved.Parent().Parent().FullPath(), folder.Path());
-    EXPECT_EQ(DVDSession(entry).GetSessionFile().GetCurrentVersion(),
-              Stream::SessionFileEditor::kCurrentVersion);
+        EXPECT_EQ(test::ReadTextFile(folder / "tone_ses/tone.ses"), old_session);
+        const SFEditor entry = project.GetSF("sf");
+        EXPECT_FALSE(HasChildren(*entry.Tree(), "SessionFileRef"));
+        EXPECT_FALSE(HasChildren(*entry.Tree(), "streamDescriptions"));
+        const FileSpec moved = DVDSession(entry).GetSessionFileSpec();
+        EXPECT_EQ(moved.Parent().Parent().FullPath(), sources.FullPath());
+        EXPECT_EQ(moved.LeafName(), "tone.ses");
+        if (taken) {
+            EXPECT_THAT(moved.Parent().LeafName(), testing::MatchesRegex("tone_ses-[0-9]+"));
+            EXPECT_EQ(test::ReadTextFile(others), "another project's");
+        } else {
+            EXPECT_EQ(moved.Parent().LeafName(), "tone_ses");
+        }
+        EXPECT_EQ(DVDSession(entry).GetSessionFile().GetCurrentVersion(),
+                  Stream::SessionFileEditor::kCurrentVersion);
+    }
 }
 
 }  // namespace

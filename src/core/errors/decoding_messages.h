@@ -39,6 +39,9 @@ inline constexpr auto kDamagedPicture =
     DVDMessage(-47015, "The picture is damaged or cut short, and cannot be decoded.");
 inline constexpr auto kPictWithoutPixels = DVDMessage(
     -47016, "This PICT picture holds only drawing commands and no image. Save it as a bitmap picture first.");
+/// A recording or a Windows Media file whose content is encrypted, which only its licensed player may read.
+inline constexpr auto kProtectedMedia =
+    DVDMessage(-47017, "The file is protected against copying, and cannot be read to make a disc of it.");
 inline constexpr auto kNeeds8BitPixels =
     DVDMessage(-47013, "Source image must have 8-bit pixels. Please use Zizovav to convert image to 8-bits.");
 

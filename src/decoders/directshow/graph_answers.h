@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/errors/decoding_messages.h"
 #include "decoders/graph/graph_error.h"
 
 namespace DirectShow {
@@ -13,12 +14,14 @@ struct BitmapInfoHeader;
 namespace DirectShowDecoding {
 
 /// Runs one operation of the decoder and answers its status, or the status of the graph failure that it
-/// threw. Engine errors pass.
+/// threw. Engine errors pass, and so does a medium protected against copying: that is the caller's to
+/// report, not the next decoder's to try.
 template <class Operation>
 std::int32_t AnswerGraphErrors(Operation&& operation) {
     try {
         return operation();
     } catch (const DirectShow::GraphError& error) {
+        if (error.GetStatus() == DirectShow::kProtectedContent) QK_X::Throw(msg::kProtectedMedia);
         return error.GetStatus();
     }
 }

@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "core/errors/decoding_messages.h"
 #include "core/errors/general_messages.h"
 #include "core/errors/qk_x.h"
 #include "core/util/path_strings.h"
@@ -170,6 +171,7 @@ std::int32_t DirectShowDecoder::LoadGraph(const std::string& path, rt_stream* vi
         ReleaseGraph();
         // A recording that cannot be read is the caller's to report, not the next decoder's to try.
         if (error.GetStatus() == kStreamBufferReadFailed) throw;
+        if (error.GetStatus() == kProtectedContent) QK_X::Throw(msg::kProtectedMedia);
         return error.GetStatus();
     } catch (...) {
         ReleaseGraph();

@@ -1,6 +1,7 @@
 #include "decoders/filters/engine_filters.h"
 
 #include "decoders/filters/audio_renderer.h"
+#include "decoders/filters/detagger.h"
 #include "decoders/filters/null_renderer.h"
 #include "decoders/filters/overlay_mixer.h"
 #include "decoders/filters/rt_stream_sink.h"
@@ -37,6 +38,7 @@ void RegisterEngineFilters(FilterCatalog& catalog) {
         Entry<RTStreamSource>(Classes::kRTStreamSource, u"Dided RT Stream Source", ByClassOnly),
         Entry<RTStreamSink>(Classes::kRTStreamSink, u"RTStreamSink", ByClassOnly),
         Entry<TimeSkewFilter>(Classes::kAudioTimeSkew, u"Audio TimeSkew", ByClassOnly),
+        Entry<Detagger>(Classes::kDecryptTagFilter, u"Encrypt/Tag", ByClassOnly),
     };
     for (const auto& entry : entries) catalog.Register(entry);
 }

@@ -1,5 +1,6 @@
 #include "decoders/filters/media_splitter.h"
 
+#include "decoders/filters/asf_protection.h"
 #include "decoders/graph/guids.h"
 #include "decoders/graph/media_event.h"
 #include "decoders/graph/pin.h"
@@ -73,6 +74,8 @@ Status DemuxingFileReader::Load(const std::string& path, const MediaType* /*type
     if (HasMedium()) return kUnexpected;  // a reader reads one file for its life
     auto opened = platform::media::OpenMediaFile(path);
     if (opened.error != 0) return opened.error == ENOENT ? kNotFound : kFail;
+    // Their bytes would be read as they are, encrypted, and taken for damage.
+    if (IsEncryptedAsf(*opened.value)) return kProtectedContent;
     if (const Status status = OpenMedium(std::move(opened.value)); Failed(status)) return status;
     if (Medium()->Container().name != kAsfContainer) {
         CloseMedium();

@@ -29,6 +29,8 @@ inline constexpr Status kFail = detail::FromWord(0x80004005);
 inline constexpr Status kUnexpected = detail::FromWord(0x8000FFFF);
 inline constexpr Status kOutOfMemory = detail::FromWord(0x8007000E);
 inline constexpr Status kInvalidArgument = detail::FromWord(0x80070057);
+/// The medium is protected against copying, and no filter here may lift its protection.
+inline constexpr Status kProtectedContent = detail::FromWord(0x80070005);
 /// The catalogue holds no filter of the class asked for.
 inline constexpr Status kClassNotRegistered = detail::FromWord(0x80040154);
 /// A graph builder found no filter or pin that it requires.

@@ -211,7 +211,7 @@ std::vector<SFEditor> ImportSourceFile(const ZREditor& project, const FileSpec& 
 
     const FileSpec media = file.IsAlias() ? file.ResolveAlias() : file;
     ImportedStreams streams;
-    if (HasExtension(file, kRecordedTV))
+    if (IsRecordedTV(file))
         streams = ImportRecordedTV(project, media, FileSpec(), importer, tickler);
     else if (project.GetProjectType() == eProjectType::DVD && HasExtension(file, "vob"))
         streams = ImportVOB(project, file, session_folder, tickler);

@@ -52,6 +52,17 @@ const char* AudioExtensionFor(const FileSpec& source) {
     return ac3 ? kAC3Extension : kMPEGAudioExtension;
 }
 
+/// Pictures that import reads itself once they stand in a file of their own. A recording of others is read
+/// through the decoders as it stands, as any foreign medium is; one that they cannot read at all is left to
+/// the taking apart, which says why.
+bool HoldsMPEGVideo(const FileSpec& source) {
+    CWinDecoders decoders;
+    const MediaInfo* facts = decoders.GetMediaInfo(source);
+    if (!facts || facts->video.empty()) return true;
+    const MediaKindCode kind = facts->video.front().kind;
+    return kind == MediaKindCode::MPEG1Video || kind == MediaKindCode::MPEG2Video;
+}
+
 /// The streams of an earlier import of the two files, if the project has them.
 std::optional<ImportedStreams> FindEarlierImport(const ZREditor& project, const Outputs& outputs) {
     if (!outputs.video.Exists()) return std::nullopt;
@@ -136,7 +147,7 @@ ImportedStreams ImportRecordedTV(const ZREditor& project, const FileSpec& source
 }
 
 bool IsRecordedTV(const FileSpec& file) {
-    return StringUtils::EqualNoCase(file.Extension(), kRecordedTVExtension);
+    return StringUtils::EqualNoCase(file.Extension(), kRecordedTVExtension) && HoldsMPEGVideo(file);
 }
 
 std::vector<FileSpec> RecordedTVFiles(const ZREditor& project, const FileSpec& source) {

@@ -12,6 +12,8 @@ ImportedStreams ImportRecordedTV(const ZREditor& project, const FileSpec& source
                                  const FileSpec& output_folder, const SourceMediaImporter& importer,
                                  const Tickler& tickler);
 
+/// A recording that is taken apart on import: one whose pictures are MPEG. Import reads the others through
+/// the decoders, as it stands.
 bool IsRecordedTV(const FileSpec& file);
 
 /// The files and folders that importing the recording into the project makes, when their plain names are

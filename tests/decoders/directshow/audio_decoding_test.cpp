@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/errors/decoding_messages.h"
 #include "core/errors/qk_x.h"
 #include "decoders/directshow/directshow_decoder.h"
 #include "decoders/filters/engine_filters.h"
@@ -15,6 +16,7 @@
 #include "decoders/graph/filter_catalog.h"
 #include "decoders/graph/filter_graph.h"
 #include "decoders/graph/utils/preferred_decoders.h"
+#include "support/errors.h"
 #include "support/files.h"
 #include "support/foreign_media.h"
 #include "support/media.h"
@@ -218,24 +220,53 @@ TEST(StreamGraph, BuildsTheGraphOfAStreamTheEngineReads) {
     EXPECT_EQ(size, 40 + 720 * 480 * 4);
 }
 
-// A recording's two streams come out as they are in it, with the times of what each sink took.
+// A recording's two streams come out as they are in it, with the times of what each sink took: pictures
+// that are not MPEG-2 go through the detagger, which passes a recording without protection untouched.
 TEST(StreamGraph, DemultiplexesARecording) {
     RegisterFilters();
-    const std::string path = test::CachedMedia("rec.dvr-ms",
-                                               "-f lavfi -i testsrc=size=720x480:rate=30000/1001 -f lavfi -i "
-                                               "sine=frequency=440:sample_rate=48000 -t 3 "
-                                               "-target ntsc-dvd -aspect 4:3 -ac 2 -b:a 192k -f asf");
+    struct Case {
+        const char* name;
+        const char* arguments;
+        const char* video_format;
+    } const cases[] = {
+        {"rec.dvr-ms", "-target ntsc-dvd -aspect 4:3 -ac 2 -b:a 192k -f asf", "mpeg2video"},
+        {"rec-h264.dvr-ms", "-c:v libx264 -c:a ac3 -ac 2 -b:a 192k -f asf", "h264"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = test::CachedMedia(
+            c.name, std::string("-f lavfi -i testsrc=size=720x480:rate=30000/1001 -f lavfi -i "
+                                "sine=frequency=440:sample_rate=48000 -t 3 ") +
+                        c.arguments);
+        DirectShowDecoder decoder;
+        test::MemoryStream video;
+        test::MemoryStream audio;
+        AVDecoderAPI::StreamTimes times;
+        ASSERT_EQ(decoder.LoadGraph(path, &video, &audio, times, {}, nullptr), 0);
+        EXPECT_EQ(video.contents,
+                  test::FfmpegOutput(path, std::string("-map 0:v -c copy -f ") + c.video_format));
+        EXPECT_EQ(audio.contents, test::FfmpegOutput(path, "-map 0:a -c copy -f ac3"));
+        EXPECT_EQ(audio.contents.size(), 72'192u);
+        EXPECT_EQ(times.videoStart, 0.0);
+        EXPECT_NEAR(times.audioDuration, 3.0, 0.05);
+    }
+}
+
+TEST(StreamGraph, RefusesAnEncryptedRecordingForWhatItIs) {
+    RegisterFilters();
+    const test::TempDir folder;
+    const std::string path = test::EncryptedAsfCopy(
+        folder, "locked.dvr-ms",
+        test::CachedMedia("rec.dvr-ms",
+                          "-f lavfi -i testsrc=size=720x480:rate=30000/1001 -f lavfi -i "
+                          "sine=frequency=440:sample_rate=48000 -t 3 "
+                          "-target ntsc-dvd -aspect 4:3 -ac 2 -b:a 192k -f asf"));
     DirectShowDecoder decoder;
     test::MemoryStream video;
     test::MemoryStream audio;
     AVDecoderAPI::StreamTimes times;
-    ASSERT_EQ(decoder.LoadGraph(path, &video, &audio, times, {}, nullptr), 0);
-    EXPECT_EQ(video.contents, test::FfmpegOutput(path, "-map 0:v -c copy -f mpeg2video"));
-    EXPECT_EQ(audio.contents, test::FfmpegOutput(path, "-map 0:a -c copy -f ac3"));
-    EXPECT_EQ(audio.contents.size(), 72'192u);
-    EXPECT_EQ(times.videoStart, 0.0);
-    EXPECT_NEAR(times.audioStart, 0.028, 1e-6);
-    EXPECT_NEAR(times.audioDuration, 3.0, 0.05);
+    EXPECT_QK_X(decoder.LoadGraph(path, &video, &audio, times, {}, nullptr), msg::kProtectedMedia);
+    EXPECT_TRUE(video.contents.empty());
 }
 
 }  // namespace

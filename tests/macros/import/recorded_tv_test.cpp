@@ -4,6 +4,7 @@
 
 #include <gmock/gmock.h>
 
+#include "core/errors/decoding_messages.h"
 #include "decoders/win_decoders.h"
 #include "macros/project/project_folders.h"
 #include "model/streams/session/stream_info_editor.h"
@@ -85,6 +86,26 @@ TEST_F(RecordedTVTest, TakenNamesAreLeftAloneAndAFailureLeavesNothing) {
     const std::string damaged = media_ / "damaged.dvr-ms";
     test::WriteFile(damaged, "no recording at all");
     EXPECT_ANY_THROW(Import(damaged));
+    EXPECT_EQ(FilesInVideoFolder(), files);
+}
+
+TEST_F(RecordedTVTest, ARecordingOfOtherPicturesIsReadAsItStands) {
+    const std::string recording = test::CopyOfMedia(
+        media_, "rec-h264.dvr-ms",
+        "-f lavfi -i testsrc=size=320x240:rate=25 -f lavfi -i sine=frequency=440:sample_rate=48000 -t 2 "
+        "-c:v libx264 -c:a ac3 -f asf");
+    const SFEditor entry = Import(recording);
+    BasicSessionFileMgr session(entry, entry.GetFirstVideoStreamID());
+    EXPECT_TRUE(session.GetStream().IsMotionVideo());
+    EXPECT_EQ(session.GetStream().GetFile().FullPath(), FileSpec(recording).FullPath());
+    EXPECT_FALSE(fs::exists(VideoFolder() + "/rec-h264.mpg"));
+}
+
+TEST_F(RecordedTVTest, AnEncryptedRecordingIsRefusedForWhatItIsAndLeavesNothing) {
+    const std::string recording =
+        test::EncryptedAsfCopy(media_, "locked.dvr-ms", test::CachedMedia("rec.dvr-ms", kRecordingArguments));
+    const std::size_t files = FilesInVideoFolder();
+    EXPECT_QK_X(Import(recording), msg::kProtectedMedia);
     EXPECT_EQ(FilesInVideoFolder(), files);
 }
 

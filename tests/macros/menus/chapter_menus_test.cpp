@@ -4,6 +4,9 @@
 #include "core/errors/cancel_exception.h"
 #include "core/errors/general_messages.h"
 #include "core/errors/menu_messages.h"
+#include "core/util/tickler.h"
+#include "decoders/win_decoders.h"
+#include "macros/import/import_source_file.h"
 #include "macros/menus/cancelled_tickler.h"
 #include "macros/menus/chapter_fixture.h"
 #include "macros/menus/chapters/chapter_thumbnails.h"
@@ -11,7 +14,10 @@
 #include "model/project/navigation/remote_command_editor.h"
 #include "sessions/basic_session_file_mgr.h"
 #include "sessions/dvd_session.h"
+#include "sessions/source_media_importer.h"
 #include "support/errors.h"
+#include "support/files.h"
+#include "support/media.h"
 
 namespace {
 
@@ -137,6 +143,58 @@ TEST_F(ChapterMenusTest, ACancelStopsTheSearchForThumbnails) {
         .InsertSegment(media.Name(), 1, "Film", Stream::eStreamClassMPEGVideo, 0.0, 6.0);
     CancelledTickler cancelled;
     EXPECT_THROW(FillChapterMenu(page, title, u"Film", &cancelled), CancelException);
+}
+
+// The thumbnail of a chapter's button is searched for near the chapter's time, and the distance to the
+// picture chosen is kept; a button whose position the user chose, or that leads to another title, keeps its
+// own.
+TEST_F(ChapterMenusTest, ChapterThumbnailsKeepWhereTheirPictureWasFound) {
+    const test::TempDir folder;
+    // Black up to 2.2 seconds: the search from the chapter at 2 s finds its first picture one step on.
+    const std::string film = test::CopyOfMedia(
+        folder, "film.m2v",
+        "-f lavfi -i testsrc=size=720x576:rate=25 -t 6 -vf \"drawbox=c=black:t=fill:enable='lt(t,2.2)'\" "
+        "-c:v mpeg2video -b:v 6M -g 12 -f mpeg2video");
+    CWinDecoders decoders;
+    const SFEditor media =
+        ImportSourceFile(root_, FileSpec(film), {}, SourceMediaImporter(decoders), Tickler(), kNoCompanions)
+            .at(0);
+    const PGCEditor page = AddPage();
+    const PGCEditor title = AddTitle(3);
+    title.AddTrack(ETrackType::Video)
+        .InsertSegment(media.Name(), media.GetFirstVideoStreamID(), "Film", Stream::eStreamClassMPEGVideo,
+                       0.0, 6.0);
+    AddChapterButtons(title, page, 1, u"Film", true);
+    const PGCEditor other = AddTitle(1);
+    SetButtonLink(other, other.GetEntryPoint(0), page, 4, true);
+
+    struct Row {
+        std::uint32_t slot;
+        bool user_edited;
+        double stream_pos;  ///< After the update.
+        bool drawn_again;
+    } const rows[] = {
+        {1, true, 7.0, false},  // the search from 0 s would have found a picture at 2.2 s
+        {2, false, 0.33, true},
+        {3, false, 0.0, true},
+        {4, false, 7.0, false},
+    };
+    std::vector<std::uint32_t> notify_ids;
+    for (const Row& row : rows) {
+        const MenuCore::MenuItemEditor item = MenuTemplate::FindChapterLinkItem(page, row.slot);
+        ASSERT_TRUE(item.IsValid()) << row.slot;
+        item.GetThumbLayer().SetStreamPos(7.0);
+        item.GetThumbLayer().SetUserEditedSreamPos(row.user_edited);
+        notify_ids.push_back(item.GetNotifyID());
+    }
+    UpdateChapterThumbnails(page, title, 1, true, Tickler());
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        const Row& row = rows[i];
+        const MenuCore::MenuItemEditor item = MenuTemplate::FindChapterLinkItem(page, row.slot);
+        EXPECT_NEAR(item.GetThumbLayer().GetStreamPos(), row.stream_pos, 0.02) << row.slot;
+        EXPECT_EQ(item.GetThumbLayer().GetUserEditedSreamPos(), row.user_edited) << row.slot;
+        EXPECT_EQ(item.GetNotifyID(), notify_ids[i] + (row.drawn_again ? 1 : 0)) << row.slot;
+    }
 }
 
 }  // namespace

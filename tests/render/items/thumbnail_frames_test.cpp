@@ -1,4 +1,5 @@
 #include <cmath>
+#include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include "model/menus/model/menu_core_macros.h"
 #include "model/menus/model/menu_editor.h"
 #include "model/menus/values/sub_rect_editor.h"
+#include "model/project/cache/dided_cache_editor.h"
 #include "model/project/navigation/entry_point_editor.h"
 #include "model/project/navigation/jump_commands.h"
 #include "model/project/pgc/pgc_array.h"
@@ -197,6 +199,65 @@ TEST_F(ThumbnailFramesTest, AButtonShowsTheFrameOfItsChapterAndFollowsItsTime) {
     SecondChapter(second_).SetPGCRelativeTime(5);
     Redraw(root);
     EXPECT_NEAR(MeanIn(place).red, FfmpegRedAt(falling_, 5.5), 4);
+}
+
+// A host that rebuilds a menu's view keeps the buttons' pictures across it: a button whose label is still
+// there, in any case, draws the very picture that was made before, without decoding it again, and a
+// picture that no button claims goes with the table.
+TEST_F(ThumbnailFramesTest, PreservedPicturesPassToTheNextCompositorByLabel) {
+    for (const bool thumbs_only : {false, true}) {
+        SCOPED_TRACE(thumbs_only ? "thumbnails only" : "all");
+        const Menu menu = AddMenu(thumbs_only ? "Menu T" : "Menu A");
+        const Item left = AddThumbButton(menu, Fractions(0, 0, 0.5, 0.5), {first_.Name(), {}});
+        const Item right = AddThumbButton(menu, Fractions(0.5, 0, 0.5, 0.5),
+                                          {second_.Name(), SecondChapter(second_).Name()});
+        const Item gone = AddThumbButton(menu, Fractions(0, 0.5, 0.5, 0.5), {first_.Name(), {}});
+        left.SetLabel("Left");
+        right.SetLabel("Right");
+        gone.SetLabel("Gone");
+        Show(menu);
+        const auto thumb_of = [](const MenuCompositor& compositor, const Item& item) {
+            return dynamic_cast<MenuItem&>(*compositor.FindItemByName(item.Name()))
+                .GetThumbCache()
+                ->GetSource();
+        };
+        ASSERT_NE(thumb_of(compositor_, left), nullptr);
+
+        if (thumbs_only)
+            compositor_.PreserveThumbCaches();
+        else
+            compositor_.PreserveAllCaches();
+        EXPECT_EQ(compositor_.GetPreservedCacheCount(), 3u);
+        EXPECT_EQ(thumb_of(compositor_, left), nullptr);
+        MenuCompositor next(2);
+        next.CopyPreservedCaches(compositor_);
+        EXPECT_EQ(compositor_.GetPreservedCacheCount(), 0u);
+        EXPECT_EQ(next.GetPreservedCacheCount(), 3u);
+
+        // With the titles' media away and the project's cache empty, no picture can be decoded again.
+        const double rising_red = FfmpegRedAt(rising_, 0);
+        const double falling_red = FfmpegRedAt(falling_, 4);
+        for (const std::string& media : {rising_, falling_}) std::filesystem::rename(media, media + ".away");
+        project_.Root().GetProjectCache().ClearCache();
+        left.SetLabel("LEFT");
+        gone.SetLabel("Another");
+        project_.Root().Notify();
+        next.SetEditors(menu.menu, menu.pgc, true, false);
+        next.SetDestSize(720, 576);
+        next.RestorePreservedCaches();
+        EXPECT_EQ(next.GetPreservedCacheCount(), 0u);
+        next.ClearPixmap();
+        next.UpdateAll();
+        const PIPixmap& drawn = *next.GetPixmapPtr();
+        {
+            const PixLock lock(drawn);
+            EXPECT_NEAR(drawn.GetRGB(drawn.RowOfLine(144), 180).red, rising_red, 4);
+            EXPECT_NEAR(drawn.GetRGB(drawn.RowOfLine(144), 540).red, falling_red, 4);
+            // The button whose label changed would need its picture made again.
+            EXPECT_GT(std::abs(drawn.GetRGB(drawn.RowOfLine(432), 180).red - rising_red), 4);
+        }
+        for (const std::string& media : {rising_, falling_}) std::filesystem::rename(media + ".away", media);
+    }
 }
 
 TEST_F(ThumbnailFramesTest, AButtonThatOpensAMenuShowsItsMiniature) {

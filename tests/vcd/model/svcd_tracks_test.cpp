@@ -1,9 +1,13 @@
 #include <gmock/gmock.h>
 
+#include "core/errors/vcd_messages.h"
+#include "core/util/tickler.h"
+#include "macros/transcoding/forced_transcode.h"
 #include "model/menus/model/menu_editor.h"
 #include "model/project/session_files/sf_editor.h"
 #include "model/project/svcd/svcd_editor.h"
 #include "sessions/movie_fixture.h"
+#include "support/errors.h"
 #include "vcd/formatter/csvcd_formatter.h"
 
 namespace {
@@ -86,6 +90,34 @@ TEST_F(SVCDTracksTest, ASuperVideoCDTitleIsHighResolutionMPEG2) {
     EXPECT_TRUE(track.GetIsHighRes());
     EXPECT_EQ(track.GetVideoDescription(), 3u);
     EXPECT_EQ(track.GetAudioDescription(), 1u);
+}
+
+// Every title whose video comes too fast for the disc is marked to be transcoded before the build fails,
+// once, so that one build finds them all.
+TEST_F(SVCDTracksTest, EveryTitleTooFastForTheDiscIsMarkedBeforeTheBuildFailsOnce) {
+    root.SetProjectType(eProjectType::VCD);
+    const test::Bytes fast =
+        Clip("vcd_fast.mpg", "-f vcd -c:v mpeg1video -s 352x288 -q:v 1 -g 1 -c:a mp2 -ar 44100 -b:a 224k");
+    Import(Write("fast1.mpg", fast));
+    Import(Write("fast2.mpg", fast));
+    Import(Write("fits.mpg", Clip("vcd.mpg", "-aspect 4:3 -target pal-vcd")));
+    BasicSessionFileMgr media(entry, 0);
+    std::vector<Streams> clips;
+    for (std::uint32_t index = 0; index < media.GetStreamCount(); ++index) {
+        const DVDStream& stream = media.GetStreamByIndex(index);
+        if (stream.IsMotionVideo()) clips.push_back({stream, {}});
+        if (stream.IsAudio()) clips.back().audio = stream;
+    }
+    ASSERT_EQ(clips.size(), 3u);
+    for (const Streams& clip : clips) AddTitle(clip);
+
+    CSVCDFormatter formatter(root);
+    ASSERT_EQ(formatter.CreateSVCDTracks(), 0);
+    Tickler tickler;
+    EXPECT_QK_X(formatter.PlanTracks(tickler), msg::kVCDBitrateTooHigh);
+    EXPECT_TRUE(ZevavMacroUtils::IsForcedToTranscode(root, clips[0].video));
+    EXPECT_TRUE(ZevavMacroUtils::IsForcedToTranscode(root, clips[1].video));
+    EXPECT_FALSE(ZevavMacroUtils::IsForcedToTranscode(root, clips[2].video));
 }
 
 }  // namespace

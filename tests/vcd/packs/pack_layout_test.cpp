@@ -3,8 +3,10 @@
 #include "model/project/svcd/svcd_editor.h"
 #include "sessions/movie_fixture.h"
 #include "support/bytes.h"
+#include "vcd/packs/payload_reader.h"
 #include "vcd/packs/svcd_pack.h"
 #include "vcd/packs/vcd_pack.h"
+#include "vcd/tracks/segment_media.h"
 #include "vcd/volume/svcd_volume_plan.h"
 
 namespace {
@@ -133,6 +135,37 @@ TEST_F(PackLayout, ASuperVideoCDPackRepeatsTheSubheaderOfTheLastDataPack) {
 
     packer.WriteEmptyPack(0, 1, true, unit);
     EXPECT_EQ(Slice(unit, 0, 4), (test::Bytes{1, 1, 0xE2, 0x80}));
+}
+
+// A read that reaches past the bytes planned of one segment goes on at the start of the next segment's, and
+// the next read goes on after what it took of that one.
+TEST_F(PackLayout, APayloadReadGoesOnFromOnePieceIntoTheNext) {
+    const Streams clip = ImportClip();
+    const PGCEditor pgc = AddTitle(clip);
+    const TrackEditor video = pgc.GetFirstVideoTrack();
+    const SegmentEditor later = video.InsertSegment(2.0);
+    later.GetSegmentStreamRef().SetSFRef(video.GetSegment(0u).GetSegmentStreamRef().GetSFRef());
+    later.GetSegmentStreamRef().SetStreamID(video.GetSegment(0u).GetSegmentStreamRef().GetStreamID());
+    later.SetESRelativeStart(1.0);
+    const AVTrackEditor stream = root.GetSVCD().AddTrack().AddAVTrack();
+    for (const std::uint32_t bytes : {1000u, 5000u}) stream.GetEStreamArray().Append().SetStreamBytes(bytes);
+
+    const auto bytes_of = [&](const SegmentEditor& segment, std::size_t count) {
+        test::Bytes read(count);
+        OpenSegmentMedia(root, segment)->GetStream().Read(read, 0);
+        return read;
+    };
+    const test::Bytes first = bytes_of(video.GetSegment(0u), 1000);
+    const test::Bytes second = bytes_of(later, 300);
+    ASSERT_NE(Slice(first, 0, 300), second);
+
+    PayloadReader reader(root, video, 0, stream);
+    test::Bytes crossing(1200);
+    reader.Read(crossing);
+    EXPECT_EQ(crossing, test::Join({first, Slice(second, 0, 200)}));
+    test::Bytes next(100);
+    reader.Read(next);
+    EXPECT_EQ(next, Slice(second, 200, 100));
 }
 
 }  // namespace
