@@ -1,0 +1,50 @@
+#include <filesystem>
+
+#include <gmock/gmock.h>
+
+#include "scripts/source_check.h"
+#include "support/files.h"
+
+namespace test {
+namespace {
+
+ShellResult CheckWindowWords(const std::string& src) { return RunSourceCheck("check-window-words", src); }
+
+TEST(CheckWindowWords, PassesTheEngine) {
+    const ShellResult result = CheckWindowWords(SourcePath("src"));
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+}
+
+TEST(CheckWindowWords, RefusesMessageParametersAndNumbers) {
+    const Planted cases[] = {
+        {"surfaces/a.h", "using WParam = std::uintptr_t;",
+         "surfaces/a.h:2: `WParam` is a message parameter; a window takes typed events"},
+        {"decoders/a.cpp", "void On(std::uint32_t message, LPARAM lparam);",
+         "`LPARAM` is a message parameter"},
+        {"surfaces/a.h", "inline constexpr std::uint32_t kPaint = 0x000F;",
+         "`kPaint = 0x000F` is a message number"},
+        {"surfaces/a.h", "static constexpr std::uint32_t kLeftButtonDown = 513;", "`kLeftButtonDown = 513`"},
+        {"decoders/a.h", "constexpr std::uint32_t kGraphNotify = kUser + 99;",
+         "`kUser +` is a message number"},
+        {"decoders/a.cpp", "if (message == WM_PAINT) return;", "`WM_PAINT` is a window message"},
+        {"surfaces/a.cpp", "return DefWindowProc(window, message, 0, 0);",
+         "`DefWindowProc` is a window procedure"},
+        {"surfaces/a.cpp", "Post(window, PaintEvent{});", ""},
+        {"surfaces/a.cpp", "// kPaint = 0x000F, as WM_PAINT once was", ""},
+        {"model/a.h", "class TLPARAMArray;", ""},
+        {"decoders/a.h", "constexpr std::int32_t kPaintOrder = 3;", ""},
+    };
+    for (const Planted& planted : cases) {
+        SCOPED_TRACE(planted.text);
+        const TempDir src;
+        std::filesystem::create_directories(std::filesystem::path(src / planted.file).parent_path());
+        WriteFile(src / planted.file, std::string("#pragma once\n") + planted.text + "\n");
+
+        const ShellResult result = CheckWindowWords(src.Path());
+        ExpectVerdict(result, planted.complaint);
+    }
+}
+
+}  // namespace
+}  // namespace test
