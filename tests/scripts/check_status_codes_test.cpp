@@ -1,9 +1,6 @@
-#include <filesystem>
-
 #include <gmock/gmock.h>
 
 #include "scripts/source_check.h"
-#include "support/files.h"
 
 namespace test {
 namespace {
@@ -38,15 +35,7 @@ TEST(CheckStatusCodes, RefusesANegativeCodeDeclaredOutsideTheErrors) {
         {"dvd/a.cpp", "// constexpr std::int32_t kTooLate = -50000;", ""},
         {"dvd/a.cpp", "if (status == -26400) return;", ""},
     };
-    for (const Planted& planted : cases) {
-        SCOPED_TRACE(planted.text);
-        const TempDir src;
-        std::filesystem::create_directories(std::filesystem::path(src / planted.file).parent_path());
-        WriteFile(src / planted.file, std::string("#pragma once\n") + planted.text + "\n");
-
-        const ShellResult result = CheckStatusCodes(src.Path());
-        ExpectVerdict(result, planted.complaint);
-    }
+    ExpectVerdictsOnPlanted("check-status-codes", cases);
 }
 
 }  // namespace

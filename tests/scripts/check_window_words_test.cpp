@@ -1,9 +1,6 @@
-#include <filesystem>
-
 #include <gmock/gmock.h>
 
 #include "scripts/source_check.h"
-#include "support/files.h"
 
 namespace test {
 namespace {
@@ -35,15 +32,7 @@ TEST(CheckWindowWords, RefusesMessageParametersAndNumbers) {
         {"model/a.h", "class TLPARAMArray;", ""},
         {"decoders/a.h", "constexpr std::int32_t kPaintOrder = 3;", ""},
     };
-    for (const Planted& planted : cases) {
-        SCOPED_TRACE(planted.text);
-        const TempDir src;
-        std::filesystem::create_directories(std::filesystem::path(src / planted.file).parent_path());
-        WriteFile(src / planted.file, std::string("#pragma once\n") + planted.text + "\n");
-
-        const ShellResult result = CheckWindowWords(src.Path());
-        ExpectVerdict(result, planted.complaint);
-    }
+    ExpectVerdictsOnPlanted("check-window-words", cases);
 }
 
 }  // namespace

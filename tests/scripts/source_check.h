@@ -1,9 +1,12 @@
 #pragma once
 
+#include <filesystem>
+#include <span>
 #include <string>
 
 #include <gmock/gmock.h>
 
+#include "support/files.h"
 #include "support/locations.h"
 #include "support/shell.h"
 
@@ -29,6 +32,18 @@ inline void ExpectVerdict(const ShellResult& result, const char* complaint) {
     }
     EXPECT_EQ(result.status, 1);
     EXPECT_THAT(result.err, testing::HasSubstr(complaint));
+}
+
+/// Plants each case alone, after a first line of its own, in a scratch source folder, and checks what the
+/// script says of it.
+inline void ExpectVerdictsOnPlanted(const std::string& script, std::span<const Planted> cases) {
+    for (const Planted& planted : cases) {
+        SCOPED_TRACE(planted.text);
+        const TempDir src;
+        std::filesystem::create_directories(std::filesystem::path(src / planted.file).parent_path());
+        WriteFile(src / planted.file, std::string("#pragma once\n") + planted.text + "\n");
+        ExpectVerdict(RunSourceCheck(script, src.Path()), planted.complaint);
+    }
 }
 
 }  // namespace test
