@@ -5,13 +5,7 @@
 namespace test {
 namespace {
 
-ShellResult CheckStatusCodes(const std::string& src) { return RunSourceCheck("check-status-codes", src); }
-
-TEST(CheckStatusCodes, PassesTheEngine) {
-    const ShellResult result = CheckStatusCodes(SourcePath("src"));
-    EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.err, "");
-}
+TEST(CheckStatusCodes, PassesTheEngine) { ExpectPassesTheEngine("check-status-codes"); }
 
 TEST(CheckStatusCodes, RefusesANegativeCodeDeclaredOutsideTheErrors) {
     const Planted cases[] = {

@@ -5,13 +5,7 @@
 namespace test {
 namespace {
 
-ShellResult CheckWindowWords(const std::string& src) { return RunSourceCheck("check-window-words", src); }
-
-TEST(CheckWindowWords, PassesTheEngine) {
-    const ShellResult result = CheckWindowWords(SourcePath("src"));
-    EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.err, "");
-}
+TEST(CheckWindowWords, PassesTheEngine) { ExpectPassesTheEngine("check-window-words"); }
 
 TEST(CheckWindowWords, RefusesMessageParametersAndNumbers) {
     const Planted cases[] = {

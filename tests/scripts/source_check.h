@@ -17,6 +17,13 @@ inline ShellResult RunSourceCheck(const std::string& script, const std::string& 
     return RunShell(Quoted(SourcePath("scripts/" + script)) + " " + Quoted(src));
 }
 
+/// The script has nothing to say of the engine's own source.
+inline void ExpectPassesTheEngine(const std::string& script) {
+    const ShellResult result = RunSourceCheck(script, SourcePath("src"));
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+}
+
 /// A line planted in a file of a scratch source folder, and what the check says of it.
 struct Planted {
     const char* file;
