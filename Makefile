@@ -67,6 +67,7 @@ lint: packages
 	scripts/check-layers
 	scripts/check-status-codes
 	scripts/check-function-length
+	scripts/check-window-words
 
 clean:
 	rm -rf out

@@ -40,7 +40,7 @@ constexpr double kDefaultUntil = 10 * 60;
 constexpr std::int32_t kPictureWidth = 720;
 constexpr std::int32_t kNTSCLines = 480;
 constexpr std::int32_t kPALLines = 576;
-constexpr char kWindowClass[] = "deduva play";
+constexpr char kWindowName[] = "deduva play";
 
 struct PlayOptions {
     std::string project;
@@ -209,13 +209,8 @@ private:
 
 /// The host's window, in memory, whose client pixmap the player paints.
 WindowSystem::WindowHandle MakeWindow(std::int32_t lines) {
-    WindowSystem::RegisterClass({kWindowClass, 0, &WindowSystem::DefWindowProc, 0xFF000000});
-    const WindowSystem::WindowHandle window =
-        WindowSystem::CreateWindow(kWindowClass, 0, PiRect(PiPoint(0, 0), PiSize(kPictureWidth, lines)),
-                                   WindowSystem::kNoWindow, nullptr);
-    if (window == WindowSystem::kNoWindow)
-        QK_X::Throw(msg::kInternalSoftwareError, "no window for the pictures");
-    return window;
+    return WindowSystem::CreateWindow(
+        {.name = kWindowName, .rect = PiRect(PiPoint(0, 0), PiSize(kPictureWidth, lines))});
 }
 
 /// The milliseconds of playing that `--until` allows.
@@ -320,7 +315,8 @@ void PlayProject(const PlayOptions& options, Console& /*console*/) {
     if (!preview.Load(project.Root(), {}, false, false, nullptr))
         throw Failure(project.File(), "The disc cannot be loaded");
     if (folder && static_cast<WinSimPlayer&>(preview.GetPlayer()).IsPAL()) {
-        WindowSystem::MoveWindow(window, 0, 0, kPictureWidth, kPALLines, true);
+        WindowSystem::Place(window, PiRect(PiPoint(0, 0), PiSize(kPictureWidth, kPALLines)));
+        WindowSystem::Update(window);
         preview.SetDisplaySize(0, 0, kPALLines, kPictureWidth);
     }
 

@@ -10,8 +10,9 @@ class FilterGraph;
 }
 class WinGDIPIPixmap;
 
-/// A window of the engine's class "AVWindow", inside a host's window: it paints through a callback that its
-/// owner sets, and posts mouse moves and left-button presses and releases to its parent unchanged.
+/// A window of the engine's own, named "AVWindow", inside a host's window: it paints through a callback that
+/// its owner sets, and posts the pointer's moves and left-button presses and releases to its parent
+/// unchanged.
 ///
 /// Geometry comes in the order top, left, width, height: the vertical position first.
 class AVWindow {
@@ -19,7 +20,7 @@ public:
     /// Receives the callback's context and the client pixmap to paint into.
     using PaintCallback = void (*)(void* context, WinGDIPIPixmap& device);
 
-    static constexpr const char* kClassName = "AVWindow";
+    static constexpr const char* kWindowName = "AVWindow";
 
     /// A child of `parent` when one is given. Throws the assertion error when no window results.
     AVWindow(WindowSystem::WindowHandle parent, std::int32_t top, std::int32_t left, std::int32_t width,
@@ -49,9 +50,8 @@ protected:
     virtual void PaintBackground(WinGDIPIPixmap& /*device*/) {}
 
 private:
-    static WindowSystem::Result Procedure(WindowSystem::WindowHandle window, std::uint32_t message,
-                                          WindowSystem::WParam wparam, WindowSystem::LParam lparam);
-    void Paint(WindowSystem::WindowHandle window);
+    void Handle(const WindowSystem::Event& event);
+    void Paint();
 
     WindowSystem::WindowHandle window_ = WindowSystem::kNoWindow;
     bool owns_window_ = true;
@@ -61,13 +61,12 @@ private:
 };
 
 /// An `AVWindow` that hosts the video of a filter graph: the graph's video window becomes its child, and
-/// follows its visibility and place, and its latest picture is painted into the client pixmap. The graph
-/// posts its events to it as `kGraphNotify`. A graph without a video window, or without the native video's
-/// placement, skips what needs them; any other failure of the graph throws its error.
+/// follows its visibility and place, and its latest picture is painted into the client pixmap. The graph's
+/// announcements of its events are posted to it as `WindowSystem::GraphEvent`s. A graph without a video
+/// window, or without the native video's placement, skips what needs them; any other failure of the graph
+/// throws its error.
 class DSWindow : public AVWindow {
 public:
-    static constexpr std::uint32_t kGraphNotify = WindowSystem::kUser + 99;
-
     /// A null graph throws the assertion error.
     DSWindow(std::shared_ptr<DirectShow::FilterGraph> graph, WindowSystem::WindowHandle parent,
              std::int32_t top, std::int32_t left, std::int32_t width, std::int32_t height, bool visible);

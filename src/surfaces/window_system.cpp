@@ -16,28 +16,16 @@ namespace {
 constexpr int kClientDepth = 32;
 
 struct Window {
-    std::string class_name;
-    std::uint32_t style = 0;
-    WindowHandle parent = kNoWindow;
-    PiRect rect;
-    std::intptr_t user_data = 0;
+    WindowOptions options;
     std::unique_ptr<WinGDIPIPixmap> client;
-    std::deque<Message> posted;
+    std::deque<Event> posted;
     bool needs_paint = true;
 };
 
-struct Registered {
-    WindowClass window_class;
-    std::uint32_t atom = 0;
-};
-
-/// The process's windows and classes.
+/// The process's windows.
 struct Table {
-    std::map<std::string, Registered, std::less<>> classes;
     std::map<WindowHandle, Window> windows;
     WindowHandle next_handle = 1;
-    std::uint32_t next_atom = 0xC000;
-    int registrations = 0;
     WindowHandle focus = kNoWindow;
 };
 
@@ -46,8 +34,8 @@ Table& TheTable() {
     return table;
 }
 
-/// Graphs post their events from their own threads. No procedure runs under the lock, so that what it
-/// waits for may post.
+/// Graphs post their events from their own threads. No handler runs under the lock, so that what it waits
+/// for may post.
 std::mutex& TableLock() {
     static std::mutex lock;
     return lock;
@@ -61,76 +49,36 @@ Window* Find(WindowHandle window) {
     return found == windows.end() ? nullptr : &found->second;
 }
 
-const Registered* ClassOf(const Window& window) {
-    auto& classes = TheTable().classes;
-    const auto found = classes.find(window.class_name);
-    return found == classes.end() ? nullptr : &found->second;
-}
-
 void FillClient(Window& window) {
-    if (!window.client) return;
-    const Registered* registered = ClassOf(window);
-    Graphics graphics(*window.client);
-    graphics.Clear(registered != nullptr ? registered->window_class.background : 0xFF000000);
+    if (window.client) Graphics(*window.client).Clear(window.options.background);
 }
 
 void MakeClient(Window& window) {
     window.client.reset();
-    if (window.rect.IsEmpty()) return;
-    window.client = std::make_unique<WinGDIPIPixmap>(window.rect.width, window.rect.height, kClientDepth);
+    if (window.options.rect.IsEmpty()) return;
+    window.client =
+        std::make_unique<WinGDIPIPixmap>(window.options.rect.width, window.options.rect.height, kClientDepth);
     FillClient(window);
+}
+
+/// Runs `read` over the window under the lock; `otherwise` for a window that does not exist.
+template <typename T, typename Reader>
+T Read(WindowHandle window, T otherwise, Reader read) {
+    const Guard lock(TableLock());
+    const Window* found = Find(window);
+    return found != nullptr ? read(*found) : otherwise;
 }
 
 }  // namespace
 
-LParam PackPoint(std::int16_t x, std::int16_t y) {
-    return static_cast<LParam>(static_cast<std::uint16_t>(x) | std::uint32_t{static_cast<std::uint16_t>(y)}
-                                                                   << 16);
-}
-
-std::uint32_t RegisterClass(const WindowClass& window_class) {
+WindowHandle CreateWindow(WindowOptions options) {
     const Guard lock(TableLock());
     Table& table = TheTable();
-    if (window_class.name.empty() || window_class.procedure == nullptr ||
-        table.classes.contains(window_class.name))
-        return 0;
-    const std::uint32_t atom = table.next_atom++;
-    table.classes.emplace(window_class.name, Registered{window_class, atom});
-    ++table.registrations;
-    return atom;
-}
-
-bool IsClassRegistered(std::string_view name) {
-    const Guard lock(TableLock());
-    return TheTable().classes.contains(name);
-}
-
-int CountClassRegistrations() {
-    const Guard lock(TableLock());
-    return TheTable().registrations;
-}
-
-WindowHandle CreateWindow(std::string_view class_name, std::uint32_t style, const PiRect& rect,
-                          WindowHandle parent, void* creation) {
-    WindowHandle handle = kNoWindow;
-    {
-        const Guard lock(TableLock());
-        Table& table = TheTable();
-        if (!table.classes.contains(class_name) || (parent != kNoWindow && Find(parent) == nullptr))
-            return kNoWindow;
-        handle = table.next_handle++;
-        Window& window = table.windows[handle];
-        window.class_name = std::string(class_name);
-        window.style = style;
-        window.parent = parent;
-        window.rect = rect;
-        MakeClient(window);
-    }
-    if (SendMessage(handle, kNonClientCreate, 0, reinterpret_cast<LParam>(creation)) == 0) {
-        const Guard lock(TableLock());
-        TheTable().windows.erase(handle);
-        return kNoWindow;
-    }
+    if (options.parent != kNoWindow && Find(options.parent) == nullptr) return kNoWindow;
+    const WindowHandle handle = table.next_handle++;
+    Window& window = table.windows[handle];
+    window.options = std::move(options);
+    MakeClient(window);
     return handle;
 }
 
@@ -140,11 +88,10 @@ bool DestroyWindow(WindowHandle window) {
         const Guard lock(TableLock());
         if (Find(window) == nullptr) return false;
         for (const auto& [handle, other] : TheTable().windows) {
-            if (other.parent == window) children.push_back(handle);
+            if (other.options.parent == window) children.push_back(handle);
         }
     }
     for (const WindowHandle child : children) DestroyWindow(child);
-    SendMessage(window, kNonClientDestroy, 0, 0);
     const Guard lock(TableLock());
     Table& table = TheTable();
     table.windows.erase(window);
@@ -153,120 +100,91 @@ bool DestroyWindow(WindowHandle window) {
 }
 
 bool IsWindow(WindowHandle window) {
-    const Guard lock(TableLock());
-    return Find(window) != nullptr;
+    return Read(window, false, [](const Window&) { return true; });
 }
 
-Result SendMessage(WindowHandle window, std::uint32_t message, WParam wparam, LParam lparam) {
-    WindowProcedure procedure = nullptr;
-    {
-        const Guard lock(TableLock());
-        const Window* target = Find(window);
-        const Registered* registered = target != nullptr ? ClassOf(*target) : nullptr;
-        if (registered == nullptr) return 0;
-        procedure = registered->window_class.procedure;
-    }
-    return procedure(window, message, wparam, lparam);
+std::string GetName(WindowHandle window) {
+    return Read(window, std::string(), [](const Window& found) { return found.options.name; });
 }
 
-bool PostMessage(WindowHandle window, std::uint32_t message, WParam wparam, LParam lparam) {
-    const Guard lock(TableLock());
-    Window* target = Find(window);
-    if (target == nullptr) return false;
-    target->posted.push_back({window, message, wparam, lparam});
-    return true;
+WindowHandle GetParent(WindowHandle window) {
+    return Read(window, kNoWindow, [](const Window& found) { return found.options.parent; });
 }
 
-std::optional<Message> TakeMessage(WindowHandle window) {
-    const Guard lock(TableLock());
-    Window* target = Find(window);
-    if (target == nullptr || target->posted.empty()) return std::nullopt;
-    const Message message = target->posted.front();
-    target->posted.pop_front();
-    return message;
-}
-
-Result DefWindowProc(WindowHandle window, std::uint32_t message, WParam, LParam) {
-    switch (message) {
-        case kNonClientCreate: return 1;
-        case kPaint:
-            BeginPaint(window);
-            EndPaint(window);
-            return 0;
-        case kEraseBackground: {
-            const Guard lock(TableLock());
-            if (Window* target = Find(window)) FillClient(*target);
-            return 1;
-        }
-        default: return 0;
-    }
-}
-
-bool ShowWindow(WindowHandle window, ShowCommand command) {
-    const Guard lock(TableLock());
-    Window* target = Find(window);
-    if (target == nullptr) return false;
-    const bool was_visible = (target->style & kVisible) != 0;
-    if (command == ShowCommand::Show) {
-        target->style |= kVisible;
-    } else {
-        target->style &= ~kVisible;
-    }
-    return was_visible;
-}
-
-bool IsWindowVisible(WindowHandle window) {
-    const Guard lock(TableLock());
-    const Window* target = Find(window);
-    if (target == nullptr) return false;
-    for (; target != nullptr; target = Find(target->parent)) {
-        if ((target->style & kVisible) == 0) return false;
-    }
-    return true;
-}
-
-bool MoveWindow(WindowHandle window, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
-                bool repaint) {
+bool Deliver(WindowHandle window, const Event& event) {
+    EventHandler handler;
     {
         const Guard lock(TableLock());
         Window* target = Find(window);
         if (target == nullptr) return false;
-        const PiRect rect({x, y}, {width, height});
-        const bool resized = rect.GetSize() != target->rect.GetSize();
-        target->rect = rect;
-        if (resized) {
-            MakeClient(*target);
-            target->needs_paint = true;
-        }
+        handler = target->options.handler;
+        if (!handler && std::holds_alternative<PaintEvent>(event)) FillClient(*target);
     }
-    if (repaint) UpdateWindow(window);
+    if (handler) handler(event);
+    if (std::holds_alternative<PaintEvent>(event)) {
+        const Guard lock(TableLock());
+        if (Window* target = Find(window)) target->needs_paint = false;
+    }
     return true;
 }
 
-void AdjustWindowRectEx(PiRect&, std::uint32_t, bool, std::uint32_t) {}
+bool Post(WindowHandle window, const Event& event) {
+    const Guard lock(TableLock());
+    Window* target = Find(window);
+    if (target == nullptr) return false;
+    target->posted.push_back(event);
+    return true;
+}
 
-PiRect GetWindowRect(WindowHandle window) {
+std::optional<Event> TakeEvent(WindowHandle window) {
+    const Guard lock(TableLock());
+    Window* target = Find(window);
+    if (target == nullptr || target->posted.empty()) return std::nullopt;
+    const Event event = target->posted.front();
+    target->posted.pop_front();
+    return event;
+}
+
+bool Show(WindowHandle window, bool shown) {
+    const Guard lock(TableLock());
+    Window* target = Find(window);
+    if (target == nullptr) return false;
+    const bool was_shown = target->options.shown;
+    target->options.shown = shown;
+    return was_shown;
+}
+
+bool IsShown(WindowHandle window) {
     const Guard lock(TableLock());
     const Window* target = Find(window);
-    return target != nullptr ? target->rect : PiRect();
+    if (target == nullptr) return false;
+    for (; target != nullptr; target = Find(target->options.parent)) {
+        if (!target->options.shown) return false;
+    }
+    return true;
+}
+
+bool Place(WindowHandle window, const PiRect& rect) {
+    const Guard lock(TableLock());
+    Window* target = Find(window);
+    if (target == nullptr) return false;
+    const bool resized = rect.GetSize() != target->options.rect.GetSize();
+    target->options.rect = rect;
+    if (resized) {
+        MakeClient(*target);
+        target->needs_paint = true;
+    }
+    return true;
+}
+
+PiRect GetRect(WindowHandle window) {
+    return Read(window, PiRect(), [](const Window& found) { return found.options.rect; });
 }
 
 PiRect GetClientRect(WindowHandle window) {
-    const Guard lock(TableLock());
-    const Window* target = Find(window);
-    return target != nullptr ? PiRect({0, 0}, target->rect.GetSize()) : PiRect();
-}
-
-WindowHandle GetParent(WindowHandle window) {
-    const Guard lock(TableLock());
-    const Window* target = Find(window);
-    return target != nullptr ? target->parent : kNoWindow;
-}
-
-std::uint32_t GetStyle(WindowHandle window) {
-    const Guard lock(TableLock());
-    const Window* target = Find(window);
-    return target != nullptr ? target->style : 0;
+    return Read(window, PiRect(), [](const Window& found) {
+        return PiRect({0, 0}, found.options.rect.GetSize());
+    });
 }
 
 WindowHandle SetFocus(WindowHandle window) {
@@ -282,46 +200,22 @@ WindowHandle GetFocus() {
     return TheTable().focus;
 }
 
-void SetUserData(WindowHandle window, std::intptr_t data) {
-    const Guard lock(TableLock());
-    if (Window* target = Find(window)) target->user_data = data;
-}
-
-std::intptr_t GetUserData(WindowHandle window) {
-    const Guard lock(TableLock());
-    const Window* target = Find(window);
-    return target != nullptr ? target->user_data : 0;
-}
-
 WinGDIPIPixmap* GetClientPixmap(WindowHandle window) {
-    const Guard lock(TableLock());
-    const Window* target = Find(window);
-    return target != nullptr ? target->client.get() : nullptr;
+    return Read(window, static_cast<WinGDIPIPixmap*>(nullptr),
+                [](const Window& found) { return found.client.get(); });
 }
 
-void InvalidateWindow(WindowHandle window) {
+void Invalidate(WindowHandle window) {
     const Guard lock(TableLock());
     if (Window* target = Find(window)) target->needs_paint = true;
 }
 
 bool NeedsPaint(WindowHandle window) {
-    const Guard lock(TableLock());
-    const Window* target = Find(window);
-    return target != nullptr && target->needs_paint;
+    return Read(window, false, [](const Window& found) { return found.needs_paint; });
 }
 
-void UpdateWindow(WindowHandle window) {
-    if (NeedsPaint(window)) SendMessage(window, kPaint, 0, 0);
-}
-
-WinGDIPIPixmap* BeginPaint(WindowHandle window) {
-    if (NeedsPaint(window)) SendMessage(window, kEraseBackground, 0, 0);
-    return GetClientPixmap(window);
-}
-
-void EndPaint(WindowHandle window) {
-    const Guard lock(TableLock());
-    if (Window* target = Find(window)) target->needs_paint = false;
+void Update(WindowHandle window) {
+    if (NeedsPaint(window)) Deliver(window, PaintEvent{});
 }
 
 }  // namespace WindowSystem

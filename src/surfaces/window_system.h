@@ -1,131 +1,117 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
-#include <string_view>
+#include <variant>
 
 #include "core/util/geometry.h"
 
 class WinGDIPIPixmap;
 
-/// Windows without a display: a table of them by handle, each with a class, a style, a parent, a rectangle
-/// in its parent, visibility, user data, a 32-bit client pixmap that painting draws into, and a queue of the
-/// messages posted to it. A host shows the client pixmaps and reads the queues. Windows have no borders, so
-/// a window's rectangle is its client area.
+/// Windows without a display. A window is a rectangle in its parent, shown or hidden, with a 32-bit client
+/// pixmap that painting draws into and a queue of the events posted to it; a host shows the client pixmaps
+/// and takes the events. Windows have no borders, so a window's rectangle is its client area.
 ///
-/// Windows belong to the thread that made them, which runs their procedures; messages may be posted to them
-/// from any thread.
+/// A window's owner may give it a handler, which takes what reaches the window: its paints, and the pointer
+/// input that the host delivers. A window without one is a host's own: a paint fills it with its background.
+///
+/// Windows belong to the thread that made them, which runs their handlers; events may be posted to them from
+/// any thread.
 namespace WindowSystem {
 
-/// Names a window; 0 names none.
+/// Names a window; 0 names none. Handles are never used again.
 using WindowHandle = std::uint32_t;
 inline constexpr WindowHandle kNoWindow = 0;
 
-using WParam = std::uintptr_t;
-using LParam = std::intptr_t;
-using Result = std::intptr_t;
+/// The window's picture is out of date: its owner draws it into the client pixmap.
+struct PaintEvent {
+    friend bool operator==(const PaintEvent&, const PaintEvent&) = default;
+};
 
-// Messages.
-inline constexpr std::uint32_t kPaint = 0x000F;
-inline constexpr std::uint32_t kEraseBackground = 0x0014;
-inline constexpr std::uint32_t kNonClientCreate = 0x0081;  ///< `LParam` is the creation parameter.
-inline constexpr std::uint32_t kNonClientDestroy = 0x0082;
-inline constexpr std::uint32_t kMouseMove = 0x0200;
-inline constexpr std::uint32_t kLeftButtonDown = 0x0201;
-inline constexpr std::uint32_t kLeftButtonUp = 0x0202;
-inline constexpr std::uint32_t kUser = 0x0400;
+/// The left button of the pointer went down or up, at a point of the client area.
+struct ClickEvent {
+    PiPoint at;
+    bool pressed = false;
 
-// Window styles.
-inline constexpr std::uint32_t kChild = 0x40000000;
-inline constexpr std::uint32_t kVisible = 0x10000000;
-inline constexpr std::uint32_t kClipSiblings = 0x04000000;
-inline constexpr std::uint32_t kClipChildren = 0x02000000;
+    friend bool operator==(const ClickEvent&, const ClickEvent&) = default;
+};
 
-// Class styles.
-inline constexpr std::uint32_t kVerticalRedraw = 0x0001;
-inline constexpr std::uint32_t kHorizontalRedraw = 0x0002;
-inline constexpr std::uint32_t kDoubleClicks = 0x0008;
+/// The pointer moved to a point of the client area.
+struct MoveEvent {
+    PiPoint at;
 
-/// A point of a mouse message, as its `LParam` packs it: x in the low 16 bits, y in the next.
-LParam PackPoint(std::int16_t x, std::int16_t y);
+    friend bool operator==(const MoveEvent&, const MoveEvent&) = default;
+};
 
-using WindowProcedure = Result (*)(WindowHandle window, std::uint32_t message, WParam wparam, LParam lparam);
+/// A filter graph that shows its video in the window has events to take; `instance` is what the window gave
+/// the graph.
+struct GraphEvent {
+    std::intptr_t instance = 0;
 
-struct WindowClass {
+    friend bool operator==(const GraphEvent&, const GraphEvent&) = default;
+};
+
+using Event = std::variant<PaintEvent, ClickEvent, MoveEvent, GraphEvent>;
+
+/// Takes what reaches a window; called without any lock held, so that it may post, paint or destroy.
+using EventHandler = std::function<void(const Event& event)>;
+
+struct WindowOptions {
+    /// What the window is, for a host that tells windows apart; it need not be unique.
     std::string name;
-    std::uint32_t style = 0;
-    WindowProcedure procedure = nullptr;
-    std::uint32_t background = 0xFF000000;  ///< The colour a new client pixmap starts with.
+    WindowHandle parent = kNoWindow;
+    /// In the parent's client area.
+    PiRect rect;
+    bool shown = false;
+    /// What a new client pixmap starts with, and what a window without a handler paints.
+    std::uint32_t background = 0xFF000000;
+    EventHandler handler;
 };
 
-struct Message {
-    WindowHandle window = kNoWindow;
-    std::uint32_t message = 0;
-    WParam wparam = 0;
-    LParam lparam = 0;
-
-    friend bool operator==(const Message&, const Message&) = default;
-};
-
-/// Answers a non-zero number for the class; 0, and no change, when one of that name is registered.
-std::uint32_t RegisterClass(const WindowClass& window_class);
-bool IsClassRegistered(std::string_view name);
-/// How many times classes were registered since the process began.
-int CountClassRegistrations();
-
-/// Makes a window of a registered class. Its procedure receives kNonClientCreate with `creation`; when that
-/// answers 0, or the class or parent does not exist, the window is not made and the answer is kNoWindow.
-WindowHandle CreateWindow(std::string_view class_name, std::uint32_t style, const PiRect& rect,
-                          WindowHandle parent, void* creation);
-/// Destroys the window's children first. The procedure receives kNonClientDestroy as the last message.
+/// kNoWindow, and no window, when the parent does not exist.
+WindowHandle CreateWindow(WindowOptions options);
+/// Destroys the window's children first; false for a window that does not exist.
 bool DestroyWindow(WindowHandle window);
 bool IsWindow(WindowHandle window);
-
-/// Calls the window's procedure at once; 0 for a window that does not exist.
-Result SendMessage(WindowHandle window, std::uint32_t message, WParam wparam, LParam lparam);
-/// Queues the message for the host; false for a window that does not exist.
-bool PostMessage(WindowHandle window, std::uint32_t message, WParam wparam, LParam lparam);
-/// Takes the oldest message posted to the window.
-std::optional<Message> TakeMessage(WindowHandle window);
-
-/// What a procedure answers for messages it leaves alone: kNonClientCreate is accepted, kPaint validates
-/// the window, kEraseBackground fills the client pixmap with the class's background.
-Result DefWindowProc(WindowHandle window, std::uint32_t message, WParam wparam, LParam lparam);
-
-enum class ShowCommand : std::int32_t { Hide = 0, Show = 5 };
-/// Answers whether it was visible before.
-bool ShowWindow(WindowHandle window, ShowCommand command);
-/// Whether it and every window it lies in are shown.
-bool IsWindowVisible(WindowHandle window);
-/// The rectangle in the parent's client area; the client pixmap takes its size, and is painted at once
-/// unless `repaint` is false.
-bool MoveWindow(WindowHandle window, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
-                bool repaint);
-/// Without borders, the rectangle of a client area is the window's.
-void AdjustWindowRectEx(PiRect& rect, std::uint32_t style, bool menu, std::uint32_t extended_style);
-PiRect GetWindowRect(WindowHandle window);
-PiRect GetClientRect(WindowHandle window);
+/// Empty for a window that does not exist.
+std::string GetName(WindowHandle window);
 WindowHandle GetParent(WindowHandle window);
-std::uint32_t GetStyle(WindowHandle window);
 
-/// Answers the window that had the focus.
+/// Has the window's handler take `event` at once; a window without one takes only paints. False for a
+/// window that does not exist.
+bool Deliver(WindowHandle window, const Event& event);
+/// Queues the event for the host; false for a window that does not exist.
+bool Post(WindowHandle window, const Event& event);
+/// Takes the oldest event posted to the window.
+std::optional<Event> TakeEvent(WindowHandle window);
+
+/// Answers whether it was shown before.
+bool Show(WindowHandle window, bool shown);
+/// Whether it and every window it lies in are shown.
+bool IsShown(WindowHandle window);
+
+/// Moves the window in its parent's client area; a new size gives it a new client pixmap, which is to be
+/// painted.
+bool Place(WindowHandle window, const PiRect& rect);
+/// The rectangle in the parent's client area; empty for a window that does not exist.
+PiRect GetRect(WindowHandle window);
+/// The client area, at the origin.
+PiRect GetClientRect(WindowHandle window);
+
+/// The window that takes the keyboard; answers the window that had it.
 WindowHandle SetFocus(WindowHandle window);
 WindowHandle GetFocus();
-
-void SetUserData(WindowHandle window, std::intptr_t data);
-std::intptr_t GetUserData(WindowHandle window);
 
 /// Null for a window that does not exist, or one of no area.
 WinGDIPIPixmap* GetClientPixmap(WindowHandle window);
 
-/// Marks the window as needing paint; `UpdateWindow` then sends kPaint.
-void InvalidateWindow(WindowHandle window);
+/// Marks the window as needing paint.
+void Invalidate(WindowHandle window);
 bool NeedsPaint(WindowHandle window);
-void UpdateWindow(WindowHandle window);
-
-/// The client pixmap to paint into, between kPaint's `BeginPaint` and `EndPaint`, which validates.
-WinGDIPIPixmap* BeginPaint(WindowHandle window);
-void EndPaint(WindowHandle window);
+/// Paints the window when it needs it: its handler takes a `PaintEvent`, and the window no longer needs
+/// paint.
+void Update(WindowHandle window);
 
 }  // namespace WindowSystem

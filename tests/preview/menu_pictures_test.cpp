@@ -80,12 +80,9 @@ struct Rect {
 /// The host's window, in memory, of a PAL picture, whose client pixmap the preview paints.
 class HostWindow {
 public:
-    HostWindow() {
-        if (!WindowSystem::IsClassRegistered(kClass))
-            WindowSystem::RegisterClass({kClass, 0, &WindowSystem::DefWindowProc, 0xFF000000});
-        handle_ = WindowSystem::CreateWindow(kClass, 0, PiRect(PiPoint(0, 0), PiSize(kWidth, kHeight)),
-                                             WindowSystem::kNoWindow, nullptr);
-    }
+    HostWindow()
+        : handle_(WindowSystem::CreateWindow(
+              {.name = "PreviewPictures", .rect = PiRect(PiPoint(0, 0), PiSize(kWidth, kHeight))})) {}
     HostWindow(const HostWindow&) = delete;
     HostWindow& operator=(const HostWindow&) = delete;
     ~HostWindow() { WindowSystem::DestroyWindow(handle_); }
@@ -101,7 +98,6 @@ public:
     }
 
 private:
-    static constexpr const char* kClass = "PreviewPictures";
     WindowSystem::WindowHandle handle_ = WindowSystem::kNoWindow;
 };
 

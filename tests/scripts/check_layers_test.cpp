@@ -12,11 +12,7 @@ namespace {
 
 ShellResult CheckLayers(const std::string& src) { return RunSourceCheck("check-layers", src); }
 
-TEST(CheckLayers, PassesTheEngine) {
-    const ShellResult result = CheckLayers(SourcePath("src"));
-    EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.err, "");
-}
+TEST(CheckLayers, PassesTheEngine) { ExpectPassesTheEngine("check-layers"); }
 
 TEST(CheckLayers, CatchesAnIncludeFromALayerBelowInEveryForm) {
     const Planted cases[] = {

@@ -1,20 +1,11 @@
-#include <filesystem>
-
 #include <gmock/gmock.h>
 
 #include "scripts/source_check.h"
-#include "support/files.h"
 
 namespace test {
 namespace {
 
-ShellResult CheckStatusCodes(const std::string& src) { return RunSourceCheck("check-status-codes", src); }
-
-TEST(CheckStatusCodes, PassesTheEngine) {
-    const ShellResult result = CheckStatusCodes(SourcePath("src"));
-    EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.err, "");
-}
+TEST(CheckStatusCodes, PassesTheEngine) { ExpectPassesTheEngine("check-status-codes"); }
 
 TEST(CheckStatusCodes, RefusesANegativeCodeDeclaredOutsideTheErrors) {
     const Planted cases[] = {
@@ -38,15 +29,7 @@ TEST(CheckStatusCodes, RefusesANegativeCodeDeclaredOutsideTheErrors) {
         {"dvd/a.cpp", "// constexpr std::int32_t kTooLate = -50000;", ""},
         {"dvd/a.cpp", "if (status == -26400) return;", ""},
     };
-    for (const Planted& planted : cases) {
-        SCOPED_TRACE(planted.text);
-        const TempDir src;
-        std::filesystem::create_directories(std::filesystem::path(src / planted.file).parent_path());
-        WriteFile(src / planted.file, std::string("#pragma once\n") + planted.text + "\n");
-
-        const ShellResult result = CheckStatusCodes(src.Path());
-        ExpectVerdict(result, planted.complaint);
-    }
+    ExpectVerdictsOnPlanted("check-status-codes", cases);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "surfaces/av_window.h"
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "host_window.h"
@@ -11,45 +13,34 @@ namespace {
 
 using namespace WindowSystem;
 
-TEST(AVWindow, IsAChildThatPostsItsMouseToItsParent) {
+TEST(AVWindow, IsAChildThatPostsThePointerToItsParent) {
     const test::HostWindow host;
     AVWindow window(host.Handle(), 0, 0, 160, 120, true);
     EXPECT_EQ(GetParent(window.GetHandle()), host.Handle());
-    EXPECT_EQ(GetStyle(window.GetHandle()), kChild | kVisible | kClipSiblings | kClipChildren);
+    EXPECT_EQ(GetName(window.GetHandle()), "AVWindow");
     EXPECT_EQ(AVWindow::FromHandle(window.GetHandle()), &window);
 
-    const std::vector<Message> sent = {{window.GetHandle(), kMouseMove, 0, PackPoint(5, 7)},
-                                       {window.GetHandle(), kLeftButtonDown, 1, PackPoint(6, 8)},
-                                       {window.GetHandle(), kLeftButtonUp, 0, PackPoint(-1, 300)},
-                                       {window.GetHandle(), kLeftButtonUp + 1, 0, 0}};
-    for (const Message& message : sent)
-        SendMessage(message.window, message.message, message.wparam, message.lparam);
-    for (std::size_t i = 0; i < 3; ++i) {
-        Message expected = sent[i];
-        expected.window = host.Handle();
-        EXPECT_EQ(TakeMessage(host.Handle()), expected) << i;
-    }
-    EXPECT_EQ(TakeMessage(host.Handle()), std::nullopt);
+    const std::vector<Event> forwarded = {MoveEvent{{5, 7}}, ClickEvent{{6, 8}, true},
+                                          ClickEvent{{-1, 300}, false}};
+    for (const Event& event : forwarded) Deliver(window.GetHandle(), event);
+    Deliver(window.GetHandle(), GraphEvent{4});
+    for (std::size_t i = 0; i < forwarded.size(); ++i) EXPECT_EQ(TakeEvent(host.Handle()), forwarded[i]) << i;
+    EXPECT_EQ(TakeEvent(host.Handle()), std::nullopt);
 }
 
-TEST(AVWindow, MovesShowsAndRegistersItsClassOnce) {
+TEST(AVWindow, MovesAndShowsInsideItsParent) {
     const test::HostWindow host;
-    AVWindow first(host.Handle(), 0, 0, 16, 16, false);
-    const int registrations = CountClassRegistrations();
-    AVWindow second(host.Handle(), 0, 0, 16, 16, false);
-    EXPECT_EQ(CountClassRegistrations(), registrations);
-    EXPECT_TRUE(IsClassRegistered(AVWindow::kClassName));
+    AVWindow window(host.Handle(), 0, 0, 16, 16, false);
+    window.Move(10, 20, 320, 240);
+    EXPECT_EQ(GetRect(window.GetHandle()), PiRect({20, 10}, {320, 240}));
+    EXPECT_EQ(GetClientPixmap(window.GetHandle())->GetWidth(), 320);
+    EXPECT_FALSE(window.IsVisible());
+    window.Show(true);
+    EXPECT_TRUE(window.IsVisible());
+    Show(host.Handle(), false);
+    EXPECT_FALSE(window.IsVisible()) << "a window shows only inside a shown parent";
 
-    second.Move(10, 20, 320, 240);
-    EXPECT_EQ(GetWindowRect(second.GetHandle()), PiRect({20, 10}, {320, 240}));
-    EXPECT_EQ(GetClientPixmap(second.GetHandle())->GetWidth(), 320);
-    EXPECT_FALSE(second.IsVisible());
-    second.Show(true);
-    EXPECT_TRUE(second.IsVisible());
-    ShowWindow(host.Handle(), ShowCommand::Hide);
-    EXPECT_FALSE(second.IsVisible()) << "a window shows only inside a shown parent";
-
-    const WindowHandle handle = first.GetHandle();
+    const WindowHandle handle = window.GetHandle();
     { AVWindow gone(kNoWindow, 0, 0, 4, 4, true); }
     EXPECT_TRUE(IsWindow(handle));
 }
@@ -57,7 +48,7 @@ TEST(AVWindow, MovesShowsAndRegistersItsClassOnce) {
 TEST(AVWindow, PaintsThroughItsCallbackIntoTheClientPixmap) {
     const test::HostWindow host;
     AVWindow window(host.Handle(), 0, 0, 8, 4, true);
-    UpdateWindow(window.GetHandle());
+    Update(window.GetHandle());
     EXPECT_FALSE(NeedsPaint(window.GetHandle())) << "painting without a callback validates the window";
 
     struct Painted {
@@ -69,8 +60,9 @@ TEST(AVWindow, PaintsThroughItsCallbackIntoTheClientPixmap) {
             Graphics(device).Clear(0xFF102030);
         },
         &painted);
-    InvalidateWindow(window.GetHandle());
-    UpdateWindow(window.GetHandle());
+    Invalidate(window.GetHandle());
+    Update(window.GetHandle());
+    Update(window.GetHandle());
     EXPECT_EQ(painted.calls, 1);
     EXPECT_EQ(GetClientPixmap(window.GetHandle())->GetRGB(3, 7), (PixelColor{0x10, 0x20, 0x30}));
     EXPECT_FALSE(NeedsPaint(window.GetHandle()));
@@ -78,6 +70,20 @@ TEST(AVWindow, PaintsThroughItsCallbackIntoTheClientPixmap) {
 
 TEST(AVWindow, ANonExistentParentMakesNoWindow) {
     EXPECT_QK_X(AVWindow(12'345'678, 0, 0, 4, 4, true), QK_X::kAssertionCode);
+}
+
+TEST(WindowSystem, AHostsWindowPaintsItsBackgroundAndTakesItsChildrenWithIt) {
+    const WindowHandle host = CreateWindow({.rect = PiRect({0, 0}, {4, 4}), .background = 0xFF405060});
+    const WindowHandle child = CreateWindow({.parent = host, .rect = PiRect({1, 1}, {2, 2})});
+    Graphics(*GetClientPixmap(host)).Clear(0xFF000000);
+    Invalidate(host);
+    Update(host);
+    EXPECT_EQ(GetClientPixmap(host)->GetRGB(0, 0), (PixelColor{0x40, 0x50, 0x60}));
+
+    EXPECT_TRUE(DestroyWindow(host));
+    EXPECT_FALSE(IsWindow(child));
+    EXPECT_FALSE(Post(child, PaintEvent{}));
+    EXPECT_FALSE(DestroyWindow(host));
 }
 
 }  // namespace

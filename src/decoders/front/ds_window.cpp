@@ -11,8 +11,9 @@ using namespace WindowSystem;
 
 namespace {
 
-/// The video window's own style: a child that clips its siblings and children.
-constexpr std::int32_t kVideoWindowStyle = kChild | kClipSiblings | kClipChildren;
+/// The style that a video window takes as the child of its owner: a child (0x40000000) that clips its
+/// siblings (0x04000000) and its children (0x02000000).
+constexpr std::int32_t kVideoWindowStyle = 0x46000000;
 
 /// A facet that the graph lacks answers "no interface", which skips the step; other failures throw.
 void Check(DirectShow::Status status) {
@@ -39,13 +40,13 @@ DSWindow::DSWindow(std::shared_ptr<DirectShow::FilterGraph> graph, WindowHandle 
 
 DSWindow::~DSWindow() {
     // Events raised after this would go to a window that is gone.
-    graph_->SetNotifyWindow({}, 0, 0);
+    graph_->SetNotifyWindow({}, 0);
 }
 
 void DSWindow::AttachVideo() {
     const WindowHandle window = GetHandle();
     if (window == kNoWindow) return;
-    const bool visible = IsWindowVisible(window);
+    const bool visible = IsShown(window);
     const PiRect client = GetClientRect(window);
 
     DirectShow::IVideoWindow* video = graph_->VideoWindow();
@@ -65,11 +66,8 @@ void DSWindow::AttachVideo() {
         if (DirectShow::Failed(placed) && video != nullptr) Check(video->SetOwner(0));
     }
     DirectShow::IMediaEventEx& events = *graph_;
-    Check(events.SetNotifyWindow(
-        [window](std::uint32_t message, std::intptr_t instance) {
-            PostMessage(window, message, 0, instance);
-        },
-        kGraphNotify, 0));
+    Check(
+        events.SetNotifyWindow([window](std::intptr_t instance) { Post(window, GraphEvent{instance}); }, 0));
 }
 
 bool DSWindow::IsVisible() {

@@ -333,8 +333,8 @@ bool CWinDecoders::SetVisible(bool visible) {
 
 void CWinDecoders::RedrawWindow() {
     if (!videoWindow_) return;
-    WindowSystem::InvalidateWindow(videoWindow_->GetHandle());
-    WindowSystem::UpdateWindow(videoWindow_->GetHandle());
+    WindowSystem::Invalidate(videoWindow_->GetHandle());
+    WindowSystem::Update(videoWindow_->GetHandle());
 }
 
 void CWinDecoders::SetStillUseClock(bool use) {

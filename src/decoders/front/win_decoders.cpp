@@ -228,7 +228,7 @@ void CWinDecoders::OpenStill(const FileSpec& file, bool quick, std::optional<PiS
 }
 
 void CWinDecoders::InvalidateVideoWindow() const {
-    if (videoWindow_) WindowSystem::InvalidateWindow(videoWindow_->GetHandle());
+    if (videoWindow_) WindowSystem::Invalidate(videoWindow_->GetHandle());
 }
 
 void CWinDecoders::OpenStillPixmap(const PIPixmap& pixmap) {

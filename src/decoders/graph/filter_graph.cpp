@@ -477,7 +477,6 @@ Status FilterGraph::GetSyncSource(std::shared_ptr<ReferenceClock>& clock) {
 
 void FilterGraph::PostEvent(const Event& event, const std::function<bool()>& record) {
     Notify notify;
-    std::uint32_t message = 0;
     std::intptr_t instance = 0;
     {
         // A waiter for the completion reads its event next: both change in one hold of the lock.
@@ -486,12 +485,11 @@ void FilterGraph::PostEvent(const Event& event, const std::function<bool()>& rec
         events_.push_back(event);
         if (notify_flags_ == 0) {
             notify = notify_;
-            message = notify_message_;
             instance = notify_instance_;
         }
     }
     changed_.notify_all();
-    if (notify) notify(message, instance);
+    if (notify) notify(instance);
 }
 
 void FilterGraph::NotifyEvent(std::int32_t code, std::intptr_t param1, std::intptr_t param2) {
@@ -558,10 +556,9 @@ Status FilterGraph::WaitForCompletion(std::uint32_t timeout_milliseconds, std::i
 
 Status FilterGraph::FreeEventParams(std::int32_t, std::intptr_t, std::intptr_t) { return kOk; }
 
-Status FilterGraph::SetNotifyWindow(Notify notify, std::uint32_t message, std::intptr_t instance) {
+Status FilterGraph::SetNotifyWindow(Notify notify, std::intptr_t instance) {
     std::lock_guard lock(mutex_);
     notify_ = std::move(notify);
-    notify_message_ = message;
     notify_instance_ = instance;
     return kOk;
 }

@@ -124,7 +124,7 @@ public:
                     std::uint32_t timeout_milliseconds) override;
     Status WaitForCompletion(std::uint32_t timeout_milliseconds, std::int32_t& code) override;
     Status FreeEventParams(std::int32_t code, std::intptr_t param1, std::intptr_t param2) override;
-    Status SetNotifyWindow(Notify notify, std::uint32_t message, std::intptr_t instance) override;
+    Status SetNotifyWindow(Notify notify, std::intptr_t instance) override;
     Status SetNotifyFlags(std::uint32_t flags) override;
     Status GetNotifyFlags(std::uint32_t& flags) override;
 
@@ -216,7 +216,6 @@ private:
     bool completed_ = false;
     std::int32_t completion_code_ = 0;
     Notify notify_;
-    std::uint32_t notify_message_ = 0;
     std::intptr_t notify_instance_ = 0;
     std::uint32_t notify_flags_ = 0;
 };

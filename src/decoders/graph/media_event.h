@@ -35,14 +35,14 @@ public:
     static constexpr std::uint32_t kInfinite = 0xFFFFFFFF;
 };
 
-/// Events announced as they come, as a window message would announce them.
+/// Events announced as they come, to the window that shows the graph.
 class IMediaEventEx : public IMediaEvent {
 public:
-    /// Called on the thread that raised the event, with the message and the value given here; an empty
-    /// function stops the announcements.
-    using Notify = std::function<void(std::uint32_t message, std::intptr_t instance)>;
+    /// Called on the thread that raised the event, with the value given here; an empty function stops the
+    /// announcements.
+    using Notify = std::function<void(std::intptr_t instance)>;
 
-    virtual Status SetNotifyWindow(Notify notify, std::uint32_t message, std::intptr_t instance) = 0;
+    virtual Status SetNotifyWindow(Notify notify, std::intptr_t instance) = 0;
     /// 1 stops the announcements, 0 resumes them.
     virtual Status SetNotifyFlags(std::uint32_t flags) = 0;
     virtual Status GetNotifyFlags(std::uint32_t& flags) = 0;

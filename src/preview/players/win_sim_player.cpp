@@ -455,8 +455,8 @@ void WinSimPlayer::PollHighlightEvent() {
 
 void WinSimPlayer::Refresh(bool redraw) {
     if (window_ == WindowSystem::kNoWindow || !redraw) return;
-    WindowSystem::InvalidateWindow(window_);
-    WindowSystem::UpdateWindow(window_);
+    WindowSystem::Invalidate(window_);
+    WindowSystem::Update(window_);
     decoder_->RedrawWindow();
     ComposeVideoWindow();
 }

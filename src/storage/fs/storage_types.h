@@ -46,6 +46,9 @@ const char* ServerTypeName(COMMON_ALL::SERVER_TYPE type);
 namespace VolumeFeature {
 inline constexpr std::uint32_t kLargeFiles = 0x01;  ///< Positions of 4 GiB and beyond.
 inline constexpr std::uint32_t kFileOwners = 0x08;  ///< Files have owners and access rights, as folders do.
+// A volume that keeps each file's finder information, and files with a resource part that a copy carries
+// along. Both would live in named streams beside a file's data, which POSIX files do not have: no volume
+// here reports them, and what asks for them takes the way of a volume without.
 inline constexpr std::uint32_t kFinderInfo = 0x80;
 inline constexpr std::uint32_t kResourceParts = 0x100;
 inline constexpr std::uint32_t kCopiesKeepInfo = 0x1000;  ///< A copy takes the dates of its source.

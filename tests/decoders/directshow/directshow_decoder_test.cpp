@@ -294,9 +294,9 @@ TEST(DirectShowDecoder, MakesItsVideoWindowOnceAndMovesItAfter) {
     const auto first = window;
     EXPECT_EQ(decoder.SetVideoWindow(window, WindowSystem::kNoWindow, 30, 40, 160, 120, false), 0);
     EXPECT_EQ(window, first);
-    EXPECT_EQ(WindowSystem::GetWindowRect(handle).width, 160);
+    EXPECT_EQ(WindowSystem::GetRect(handle).width, 160);
     EXPECT_EQ(decoder.SetVideoRect(0, 0, 80, 60), 0);
-    EXPECT_EQ(WindowSystem::GetWindowRect(handle).width, 80);
+    EXPECT_EQ(WindowSystem::GetRect(handle).width, 80);
 
     EXPECT_EQ(decoder.SetHighlight(10, 20, 30, 40, {}), -1) << "no overlay before it is configured";
     decoder.Unload();

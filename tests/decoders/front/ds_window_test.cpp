@@ -163,15 +163,13 @@ TEST(DSWindow, TakesTheGraphsEventsAndPaintsItsPicture) {
     DSWindow window(graph, host.Handle(), 0, 0, 4, 2, true);
 
     graph->NotifyEvent(ds::EventCodes::kStreamErrorStopped, ds::kFail, 0);
-    const std::optional<Message> notified = TakeMessage(window.GetHandle());
-    ASSERT_TRUE(notified.has_value());
-    EXPECT_EQ(notified->message, DSWindow::kGraphNotify);
-    EXPECT_EQ(TakeMessage(host.Handle()), std::nullopt);
+    EXPECT_EQ(TakeEvent(window.GetHandle()), Event(GraphEvent{0}));
+    EXPECT_EQ(TakeEvent(host.Handle()), std::nullopt);
 
     // A 2 x 1 frame of red and blue is shown over the whole client area.
     renderer->picture = {2, 1, {0, 0, 255, 255, 255, 0, 0, 255}, {}};
-    InvalidateWindow(window.GetHandle());
-    UpdateWindow(window.GetHandle());
+    Invalidate(window.GetHandle());
+    Update(window.GetHandle());
     const WinGDIPIPixmap* client = GetClientPixmap(window.GetHandle());
     EXPECT_EQ(client->GetRGB(0, 0), (PixelColor{255, 0, 0}));
     EXPECT_EQ(client->GetRGB(1, 3), (PixelColor{0, 0, 255}));

@@ -1,32 +1,31 @@
 #include "decoders/graph/utils/decoder_registry.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <mutex>
 
 #include "core/errors/qk_x.h"
+#include "core/util/byte_order.h"
 
 namespace DirectShowUtils {
 namespace {
 
-using platform::Registry;
-
-// A value is read into a buffer of this many bytes; a longer one is a failure.
+// A setting is read into a buffer of this many bytes; a longer one is a failure.
 constexpr std::size_t kValueBufferSize = 259;
-constexpr std::int32_t kCannotOpen = 1011;
 
 }  // namespace
 
 bool ReadRegistryDWORD(RegistryRoot root, std::string_view path, std::string_view name,
                        std::uint32_t& value) {
-    std::array<std::uint8_t, kValueBufferSize> data{};
-    std::size_t size = 0;
-    auto type = Registry::ValueType::Binary;
-    const std::int32_t status = Registry::QueryValue(root, path, name, data, size, type);
-    if (status == Registry::kFileNotFound || status == kCannotOpen) return false;
-    if (status != Registry::kSuccess) QK_X::ThrowOSErr(status);
-    value = static_cast<std::uint32_t>(data[0]) | static_cast<std::uint32_t>(data[1]) << 8 |
-            static_cast<std::uint32_t>(data[2]) << 16 | static_cast<std::uint32_t>(data[3]) << 24;
+    Registry::Value found;
+    if (Registry::GetValue(root, path, name, found) == RegistryStatus::kNotFound) return false;
+    if (found.data.size() > kValueBufferSize)
+        QK_X::ThrowOSErr(static_cast<std::int32_t>(RegistryStatus::kValueTooLong));
+    // A value shorter than four bytes reads as if the buffer's zeros followed it.
+    std::array<std::uint8_t, 4> data{};
+    std::copy_n(found.data.begin(), std::min(found.data.size(), data.size()), data.begin());
+    value = LoadLittleEndian<std::uint32_t>(data.data());
     return true;
 }
 
@@ -35,14 +34,9 @@ bool CDecoderRegistry::GetDWORD(std::string_view path, std::string_view name, st
 }
 
 void CDecoderRegistry::SetDWORD(std::string_view path, std::string_view name, std::uint32_t value) const {
-    const std::array<std::uint8_t, 4> data{
-        static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
-        static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};
-    if (const std::int32_t status = Registry::CreateKey(root_, path); status != Registry::kSuccess)
-        QK_X::ThrowOSErr(status);
-    if (const std::int32_t status = Registry::SetValue(root_, path, name, Registry::ValueType::DWord, data);
-        status != Registry::kSuccess)
-        QK_X::ThrowOSErr(status);
+    std::vector<std::uint8_t> data(sizeof(value));
+    StoreLittleEndian(data.data(), value);
+    Registry::SetValue(root_, path, name, {Registry::ValueType::DWord, std::move(data)});
 }
 
 CRadadDecoderRegistry::CRadadDecoderRegistry()

@@ -4,15 +4,15 @@
 #include <string>
 #include <string_view>
 
-#include "platform/registry.h"
+#include "decoders/graph/utils/registry.h"
 
 namespace DirectShowUtils {
 
-using RegistryRoot = platform::Registry::Root;
+using RegistryRoot = Registry::Root;
 
 /// Reads a 32-bit setting: the first four bytes of the value, whatever its type. False, with `value`
-/// untouched, when the key or the value does not exist; any other failure is thrown as an operating-system
-/// error with its code.
+/// untouched, when the key or the value does not exist; a value longer than a setting's 259 bytes is thrown
+/// as an operating-system error, `RegistryStatus::kValueTooLong`.
 bool ReadRegistryDWORD(RegistryRoot root, std::string_view path, std::string_view name, std::uint32_t& value);
 
 /// The 32-bit settings of one decoder under one key.
@@ -24,7 +24,7 @@ public:
     const std::string& Path() const { return path_; }
 
     bool GetDWORD(std::string_view path, std::string_view name, std::uint32_t& value) const;
-    /// Creates the key when it is missing; a failure is thrown as an operating-system error.
+    /// Creates the key when it is missing.
     void SetDWORD(std::string_view path, std::string_view name, std::uint32_t value) const;
 
 private:

@@ -14,9 +14,9 @@
 #include "decoders/graph/graph_error.h"
 #include "decoders/graph/test_filters.h"
 #include "decoders/graph/utils/decoder_registry.h"
+#include "decoders/graph/utils/registry.h"
 #include "decoders/graph/utils/sample_grabber_support.h"
 #include "platform/file_system.h"
-#include "platform/registry.h"
 #include "support/files.h"
 #include "support/foreign_media.h"
 
@@ -245,7 +245,6 @@ TEST(GraphFiles, TellsWindowsMediaFilesByTheirHeader) {
 }
 
 TEST(GraphFiles, DumpsAGraphBesideItsMediumOnlyWhenSwitchedOn) {
-    using platform::Registry;
     test::TempDir folder;
     FilterCatalog catalog;
     RegisterEngineFilters(catalog);
@@ -257,9 +256,8 @@ TEST(GraphFiles, DumpsAGraphBesideItsMediumOnlyWhenSwitchedOn) {
     DumpGraph(graph, medium);
     EXPECT_FALSE(std::filesystem::exists(folder / "clip.grf"));
 
-    const std::uint8_t on[4] = {1, 0, 0, 0};
     Registry::SetValue(Registry::Root::LocalMachine, "SOFTWARE\\Dided\\Testing", "DumpGraphs",
-                       Registry::ValueType::DWord, on);
+                       {Registry::ValueType::DWord, {1, 0, 0, 0}});
     DumpGraph(graph, medium);
     EXPECT_NE(test::ReadTextFile(folder / "clip.grf").find("\"Null Renderer (V)\""), std::string::npos);
 

@@ -9,13 +9,12 @@
 #include "decoders/graph/guids.h"
 #include "decoders/graph/mixer_facets.h"
 #include "decoders/graph/utils/decoder_registry.h"
-#include "platform/registry.h"
+#include "decoders/graph/utils/registry.h"
 
 namespace DirectShowUtils {
 namespace {
 
 using namespace DirectShow;
-using platform::Registry;
 
 /// A filter of a vendor's class, which nothing connects.
 class VendorFilter : public NullRenderer {};
@@ -132,10 +131,9 @@ TEST_F(PreferredDecoders, ADivedezDecoderWithoutItsSettingsGivesWayToTheConsumer
 
 TEST_F(PreferredDecoders, TheRadadVideoDecoderHasItsOverlaySettingsSwitchedOffAndRestored) {
     const std::string_view key = CRadadDecoderRegistry::kPath;
-    const std::uint8_t one[4] = {1, 0, 0, 0};
-    Registry::SetValue(Registry::Root::CurrentUser, key, "UseOverlayMixer", Registry::ValueType::DWord, one);
-    Registry::SetValue(Registry::Root::CurrentUser, key, "RADADSplitterOnly", Registry::ValueType::DWord,
-                       one);
+    const Registry::Value one{Registry::ValueType::DWord, {1, 0, 0, 0}};
+    Registry::SetValue(Registry::Root::CurrentUser, key, "UseOverlayMixer", one);
+    Registry::SetValue(Registry::Root::CurrentUser, key, "RADADSplitterOnly", one);
     {
         CRadadDecoderRegistry registry;
         registry.ConfigureForRadadSplitter();
@@ -169,8 +167,8 @@ TEST_F(PreferredDecoders, TheRadadVideoDecoderHasItsOverlaySettingsSwitchedOffAn
 TEST(DecoderRegistry, ReadsTheFirstFourBytesOfAValueAndMissingOnesAsFalse) {
     const std::string_view key = "Software\\Test\\Decoder";
     const std::string text = "ABCDEFG";
-    Registry::SetValue(Registry::Root::CurrentUser, key, "Text", Registry::ValueType::String,
-                       {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+    Registry::SetValue(Registry::Root::CurrentUser, key, "Text",
+                       {Registry::ValueType::String, {text.begin(), text.end()}});
     CDecoderRegistry registry(Registry::Root::CurrentUser, std::string(key));
     std::uint32_t value = 7;
     EXPECT_FALSE(registry.GetDWORD(key, "Missing", value));
@@ -179,14 +177,14 @@ TEST(DecoderRegistry, ReadsTheFirstFourBytesOfAValueAndMissingOnesAsFalse) {
     EXPECT_TRUE(registry.GetDWORD("software\\test\\DECODER", "text", value));
     EXPECT_EQ(value, 0x44434241u);
 
-    const std::vector<std::uint8_t> long_value(300, 1);
-    Registry::SetValue(Registry::Root::CurrentUser, key, "Long", Registry::ValueType::Binary, long_value);
+    Registry::SetValue(Registry::Root::CurrentUser, key, "Long",
+                       {Registry::ValueType::Binary, std::vector<std::uint8_t>(300, 1)});
     try {
         registry.GetDWORD(key, "Long", value);
         FAIL();
     } catch (const QK_X& error) {
         EXPECT_EQ(error.GetFamily(), ErrorFamily::OS);
-        EXPECT_EQ(error.GetValue(), Registry::kMoreData);
+        EXPECT_EQ(error.GetValue(), static_cast<std::int32_t>(RegistryStatus::kValueTooLong));
     }
     Registry::DeleteKey(Registry::Root::CurrentUser, "Software\\Test");
 }
