@@ -43,9 +43,11 @@ function(deduva_tests folder)
 
     add_executable(${folder}_tests ${sources})
     target_link_libraries(${folder}_tests PRIVATE deduva_test_main deduva_test_support)
+    # Cases that play whole discs in real time on a virtual screen run in the program's own run alone.
     gtest_discover_tests(${folder}_tests
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
+        TEST_FILTER "-*OnAScreen*"
         NO_PRETTY_VALUES
         PROPERTIES LABELS ${folder} TIMEOUT 600)
     add_test(NAME ${folder}_tests COMMAND ${folder}_tests)

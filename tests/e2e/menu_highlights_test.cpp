@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <optional>
+#include <queue>
 #include <sstream>
 
 #include <gmock/gmock.h>
@@ -17,6 +19,7 @@
 #include "model/menus/templates/labels.h"
 #include "model/project/root/zr_editor.h"
 #include "support/dvdnav_judge/dvdnav_judge.h"
+#include "support/screen_player.h"
 
 namespace test {
 namespace {
@@ -327,6 +330,93 @@ protected:
         }
     }
 
+    /// The keys of VLC's remote for the preview's. VLC has none for the title menu, the chapter menu or
+    /// a return.
+    static std::optional<std::string> ScreenKeyOf(const std::string& key) {
+        if (key == "enter") return "Return";
+        if (key == "menu") return "shift+m";
+        if (key == "next") return "shift+n";
+        return std::nullopt;
+    }
+
+    /// The arrows that lead from the highlighted button to `to` by the buttons' own links, with the button
+    /// that each one highlights.
+    static std::vector<std::pair<std::string, int>> ArrowsTo(const pci_t& pci, int from, int to) {
+        const int count = pci.hli.hl_gi.btn_ns;
+        std::map<int, std::pair<int, std::string>> reached{{from, {0, ""}}};
+        std::queue<int> next;
+        next.push(from);
+        while (!next.empty() && !reached.contains(to)) {
+            const int button = next.front();
+            next.pop();
+            if (button < 1 || button > count) continue;
+            const btni_t& links = pci.hli.btnit[button - 1];
+            const std::pair<int, const char*> arrows[] = {
+                {links.up, "Up"}, {links.down, "Down"}, {links.left, "Left"}, {links.right, "Right"}};
+            for (const auto& [neighbour, arrow] : arrows) {
+                if (neighbour < 1 || neighbour > count || reached.contains(neighbour)) continue;
+                reached[neighbour] = {button, arrow};
+                next.push(neighbour);
+            }
+        }
+        std::vector<std::pair<std::string, int>> keys;
+        if (!reached.contains(to)) throw std::runtime_error("no arrow leads to button " + std::to_string(to));
+        for (int button = to; button != from; button = reached[button].first)
+            keys.insert(keys.begin(), {reached[button].second, button});
+        return keys;
+    }
+
+    /// VLC on a screen takes the path's keys, as far as its remote has them, and stands where libdvdnav
+    /// stands after each: in a title, or in a menu with the same button highlighted; and no key stops it.
+    void PlayOnScreen(const Path& path) {
+        if (std::ranges::any_of(path.steps, [](const Step& step) {
+                return !step.key.starts_with("button=") && step.key != "on" && !ScreenKeyOf(step.key);
+            })) {
+            return;
+        }
+        dvdnav_judge::Player player(folder_ / "film.iso");
+        ASSERT_EQ(player.NextCellAndNavPack(), "menu");
+        ScreenPlayer vlc(folder_ / "film.iso");
+        // A key counts once VLC holds the menu: before, it may act on the buttons of the menu before.
+        ASSERT_TRUE(vlc.WaitFor([](const ScreenStand& at) { return at.stills > 0 && at.button == 1; }))
+            << vlc.Account();
+        int title_cells = 0;  // That VLC must have started when libdvdnav stands where it does in a title.
+        for (std::size_t index = 0; index < path.steps.size(); ++index) {
+            const Step& step = path.steps[index];
+            SCOPED_TRACE(path.name + ", key " + std::to_string(index + 1) + " " + step.key);
+            const ScreenStand before = vlc.Stand();
+            if (step.key.starts_with("button=")) {
+                std::int32_t button = 0;
+                dvdnav_get_current_highlight(player.Get(), &button);
+                const pci_t* pci = dvdnav_get_current_nav_pci(player.Get());
+                ASSERT_NE(pci, nullptr);
+                for (const auto& [arrow, lands] : ArrowsTo(*pci, button, std::stoi(step.key.substr(7)))) {
+                    vlc.Press(arrow);
+                    ASSERT_TRUE(vlc.WaitFor([&](const ScreenStand& at) { return at.button == lands; }))
+                        << arrow << " to button " << lands << ":\n"
+                        << vlc.Account();
+                }
+                ASSERT_TRUE(player.PressNamed(step.key));
+                continue;
+            }
+            Press(player, step.key);
+            if (step.key != "on") vlc.Press(*ScreenKeyOf(step.key));
+            const Stand judged = Sample(player);
+            if (judged.menu == Step::kTitle) {
+                title_cells = step.key == "on" ? title_cells + 1 : before.cells + 1;
+            }
+            const bool reached = vlc.WaitFor([&](const ScreenStand& at) {
+                if (at.stopped) return true;
+                if (judged.menu == Step::kTitle) return at.InTitle() && at.cells >= title_cells;
+                return !at.InTitle() && at.cells > before.cells && at.stills > before.stills &&
+                       static_cast<std::uint32_t>(at.button) == judged.button;
+            });
+            const ScreenStand at = vlc.Stand();
+            EXPECT_FALSE(at.stopped) << vlc.Account();
+            ASSERT_TRUE(reached) << "libdvdnav stands at button " << judged.button << ":\n" << vlc.Account();
+        }
+    }
+
     PageButtons title_menu_;
     std::vector<PageButtons> pages_;
     std::map<int, int> pgcns_;
@@ -339,6 +429,16 @@ TEST_P(MenuHighlights, EveryWayIntoAMenuHighlightsTheButtonItNames) {
             Play(path);
         } catch (const std::exception& error) {
             ADD_FAILURE() << error.what();
+        }
+    }
+}
+
+TEST_P(MenuHighlights, VLCOnAScreenStandsWhereLibdvdnavDoes) {
+    for (const Path& path : Paths()) {
+        try {
+            PlayOnScreen(path);
+        } catch (const std::exception& error) {
+            ADD_FAILURE() << path.name << ": " << error.what();
         }
     }
 }

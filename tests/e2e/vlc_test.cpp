@@ -1,5 +1,7 @@
 // Discs as VLC plays them by itself from the start, with its own navigation.
 
+#include <algorithm>
+
 #include <gmock/gmock.h>
 
 #include "e2e/built_disc.h"
@@ -37,11 +39,25 @@ struct Title {
     std::string chapters;  ///< As `add` takes them.
 };
 
+/// VLC marks the first packet of each stream after a cell starts as a break in the stream, and its AC-3
+/// reader throws that packet away, with the frame that runs into it: two or three frames, up to 0.1 s, at
+/// each cell.
+constexpr double kLostAtCellStart = 0.1;
+
 struct Disc {
     const char* name;
     std::vector<Title> titles;
     double seconds;  ///< That the titles last together.
-    double tolerance = 1;
+
+    /// The sound that VLC plays lasts as long as the titles, less what it loses at each cell's start.
+    double Tolerance() const {
+        std::size_t cells = 0;
+        for (const Title& title : titles) {
+            const auto marks = 1 + std::ranges::count(title.chapters, ',');
+            cells += static_cast<std::size_t>(marks) + 1;
+        }
+        return 0.05 + kLostAtCellStart * static_cast<double>(cells);
+    }
 };
 
 void PrintTo(const Disc& disc, std::ostream* out) { *out << disc.name; }
@@ -59,17 +75,15 @@ TEST_P(VLCPlays, EveryTitleOnceAndExits) {
 
     const VLCRun run = PlayInVLC(folder_ / "disc.iso");
     EXPECT_EQ(run.status, 0);
-    EXPECT_NEAR(run.played, disc.seconds, disc.tolerance);
+    // Never more than the disc holds.
+    EXPECT_LE(run.played, disc.seconds + 0.05);
+    EXPECT_GE(run.played, disc.seconds - disc.Tolerance());
 }
 
-/// VLC leaves out up to 0.16 s of sound after the start of each title, however the title is reached, and as
-/// much of a disc of one title.
-constexpr double kLostAtTitleStart = 0.2;
-
-/// `count` titles of 4 s; clips of one format share a title set, and a change of shape starts another. A join
-/// that VLC does not follow costs it a second or more.
+/// `count` titles of 4 s with a chapter each; clips of one format share a title set, and a change of shape
+/// starts another. A join that VLC does not follow costs it a second or more.
 Disc TitlesOf(const char* name, int count, bool one_set) {
-    Disc disc{name, {}, 4.0 * count, 0.3 + kLostAtTitleStart * count};
+    Disc disc{name, {}, 4.0 * count};
     for (int index = 0; index < count; ++index) {
         const bool wide = one_set || index % 2 == 1;
         disc.titles.push_back({{.seconds = 4, .aspect = wide ? "16:9" : "4:3"}, "0:02"});
