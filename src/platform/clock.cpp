@@ -4,6 +4,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <set>
 #include <thread>
 
 namespace platform {
@@ -25,11 +26,24 @@ struct {
 struct {
     std::mutex mutex;
     std::condition_variable_any changed;
+    std::multiset<std::uint64_t> manual_deadlines;  ///< Of the waits on the manual clock.
 } waiters;
 
 void WakeWaiters() {
     { const std::lock_guard lock(waiters.mutex); }
     waiters.changed.notify_all();
+}
+
+// An advance wakes the waiters only once the first of them is due, so that a thread that waits for a
+// later time is not woken at every step on the way there.
+void WakeDueWaiters() {
+    bool due = false;
+    {
+        const std::lock_guard lock(waiters.mutex);
+        due =
+            !waiters.manual_deadlines.empty() && *waiters.manual_deadlines.begin() <= MonotonicMicroseconds();
+    }
+    if (due) waiters.changed.notify_all();
 }
 
 }  // namespace
@@ -52,7 +66,7 @@ std::uint64_t MonotonicMicroseconds() {
 void SleepMilliseconds(std::uint64_t milliseconds) {
     if (manual.in_force) {
         manual.elapsed_milliseconds += static_cast<std::int64_t>(milliseconds);
-        WakeWaiters();
+        WakeDueWaiters();
         std::this_thread::yield();
     } else {
         std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
@@ -70,7 +84,9 @@ bool WaitUntil(std::uint64_t deadline, std::stop_token stop) {
             return manual.in_force != was_manual || MonotonicMicroseconds() >= deadline;
         };
         if (was_manual) {
+            const auto entry = waiters.manual_deadlines.insert(deadline);
             waiters.changed.wait(lock, stop, woken);
+            waiters.manual_deadlines.erase(entry);
         } else {
             waiters.changed.wait_for(lock, stop, std::chrono::microseconds(deadline - now), woken);
         }

@@ -21,6 +21,26 @@ TEST(ClockWait, UnderAManualClockEndsOnlyWhenAdvancedToItsTime) {
     EXPECT_TRUE(reached);
 }
 
+TEST(ClockWait, UnderAManualClockEachOfSeveralWaitsEndsAtItsOwnTime) {
+    platform::ManualClock clock;
+    const std::uint64_t start = platform::MonotonicMicroseconds();
+    std::atomic<bool> early = false, late = false;
+    std::thread later([&] { late = platform::WaitUntil(start + 40'000, {}); });
+    std::thread earlier([&] { early = platform::WaitUntil(start + 20'000, {}); });
+
+    clock.Advance(20);
+    earlier.join();
+    EXPECT_TRUE(early);
+    EXPECT_FALSE(late);
+    // The later wait is still woken once its time comes, in steps short of it first.
+    clock.Advance(10);
+    std::this_thread::yield();
+    EXPECT_FALSE(late);
+    clock.Advance(10);
+    later.join();
+    EXPECT_TRUE(late);
+}
+
 TEST(ClockWait, AnswersFalseWhenAskedToStop) {
     const platform::ManualClock clock;
     std::stop_source stop;

@@ -76,7 +76,7 @@ Status AudioRenderer::Stop() {
     return stopped;
 }
 
-void AudioRenderer::Render(const MediaSample& sample) {
+void AudioRenderer::Render(MediaSample& sample) {
     if (!CurrentSink()) return;  // Nobody hears it.
     FilterGraph* graph = Graph();
     Buffered taken{.start = sample.HasTime() ? sample.GetStart() : 0};

@@ -44,7 +44,7 @@ public:
 protected:
     Status CheckInputType(const MediaType& type) const override;
     void InputConnected(const MediaType& type) override;
-    void Render(const MediaSample& sample) override;
+    void Render(MediaSample& sample) override;
     void RenderEndOfStream() override;
     ReferenceTime TakesAhead() const override;
 

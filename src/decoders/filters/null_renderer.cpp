@@ -8,6 +8,6 @@ NullRenderer::NullRenderer() : RendererFilter(Classes::kNullRenderer, u"In") {}
 
 Status NullRenderer::CheckInputType(const MediaType&) const { return kOk; }
 
-void NullRenderer::Render(const MediaSample&) {}
+void NullRenderer::Render(MediaSample&) {}
 
 }  // namespace DirectShow

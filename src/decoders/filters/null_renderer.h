@@ -11,7 +11,7 @@ public:
 
 protected:
     Status CheckInputType(const MediaType& type) const override;
-    void Render(const MediaSample& sample) override;
+    void Render(MediaSample& sample) override;
 };
 
 }  // namespace DirectShow

@@ -75,7 +75,7 @@ Status RTStreamSink::CheckInputType(const MediaType& type) const {
     return kTypeNotAccepted;
 }
 
-void RTStreamSink::Render(const MediaSample& sample) {
+void RTStreamSink::Render(MediaSample& sample) {
     std::unique_lock lock(mutex_);
     if (sample.HasTime()) {
         start_ = has_range_ ? std::min(start_, sample.GetStart()) : sample.GetStart();

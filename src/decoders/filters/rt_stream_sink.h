@@ -23,7 +23,7 @@ public:
 
 protected:
     Status CheckInputType(const MediaType& type) const override;
-    void Render(const MediaSample& sample) override;
+    void Render(MediaSample& sample) override;
     bool FollowsClock() const override { return false; }
 
 private:

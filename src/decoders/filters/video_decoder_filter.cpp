@@ -26,7 +26,9 @@ bool IsDv(const StreamFacts& facts) { return facts.codec_name == "dvvideo"; }
 VideoDecoderFilter::VideoDecoderFilter(Codings codings)
     : ConvertingFilter(codings == Codings::DvOnly ? Classes::kDerozirDVDecoder
                                                   : Classes::kDerozirMPEGVideoDecoder),
-      codings_(codings) {}
+      codings_(codings) {
+    converter_.ConvertInBands();
+}
 
 VideoDecoderFilter::~VideoDecoderFilter() = default;
 

@@ -88,11 +88,11 @@ void VideoRendererBase::InputConnected(const MediaType& type) {
     has_frame_ = false;
 }
 
-void VideoRendererBase::Render(const MediaSample& sample) {
+void VideoRendererBase::Render(MediaSample& sample) {
     const std::size_t needed = static_cast<std::size_t>(BitmapRowBytes(width_, bits_)) * height_;
     if (sample.GetActualDataLength() < needed) return;
     std::lock_guard lock(mutex_);
-    frame_.assign(sample.Data().begin(), sample.Data().begin() + static_cast<std::ptrdiff_t>(needed));
+    sample.ExchangeBuffer(frame_);
     has_frame_ = true;
 }
 

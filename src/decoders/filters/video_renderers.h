@@ -42,7 +42,7 @@ protected:
 
     Status CheckInputType(const MediaType& type) const override;
     void InputConnected(const MediaType& type) override;
-    void Render(const MediaSample& sample) override;
+    void Render(MediaSample& sample) override;
 
     // What the mixing renderers share.
     Status SetStreams(std::uint32_t streams);
@@ -61,7 +61,7 @@ private:
     std::uint16_t bits_ = 0;
     bool bottom_up_ = true;
     double time_per_frame_ = 0.0;
-    std::vector<std::uint8_t> frame_;  ///< As the sample came.
+    std::vector<std::uint8_t> frame_;  ///< The buffer of the last sample, its rows as they came.
     bool has_frame_ = false;
 
     WindowHandle owner_ = 0;

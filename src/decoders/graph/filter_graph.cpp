@@ -425,12 +425,9 @@ bool FilterGraph::WaitForClock(ReferenceTime clock_time, std::stop_token interru
     }
     changed_.notify_all();
     const bool reached = clock->WaitUntil(clock_time, std::move(interrupt));
-    {
-        std::lock_guard lock(mutex_);
-        clock_waits_.erase(clock_waits_.find(clock_time));
-        ++readiness_generation_;
-    }
-    changed_.notify_all();
+    // A wait that ends leaves fewer renderers waiting ahead, which no one waits for: it wakes no one.
+    std::lock_guard lock(mutex_);
+    clock_waits_.erase(clock_waits_.find(clock_time));
     return reached;
 }
 

@@ -211,7 +211,7 @@ private:
     std::deque<Event> events_;
     std::vector<const Filter*> expected_renderers_;  ///< Connected renderers when the graph left stopped.
     std::vector<const Filter*> ended_renderers_;
-    std::uint64_t readiness_generation_ = 0;    ///< Also counts the renderers' clock waits, begun and ended.
+    std::uint64_t readiness_generation_ = 0;    ///< Also counts the renderers' clock waits begun.
     std::multiset<ReferenceTime> clock_waits_;  ///< The clock times that renderers wait for.
     bool completed_ = false;
     std::int32_t completion_code_ = 0;

@@ -22,6 +22,11 @@ void MediaSample::Assign(std::span<const std::uint8_t> bytes) {
     length_ = bytes.size();
 }
 
+void MediaSample::ExchangeBuffer(std::vector<std::uint8_t>& buffer) {
+    if (buffer.size() < buffer_.size()) buffer.resize(buffer_.size());
+    buffer_.swap(buffer);
+}
+
 void MediaSample::SetTime(ReferenceTime start, ReferenceTime stop) {
     start_ = start;
     stop_ = stop;

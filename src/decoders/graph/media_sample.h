@@ -32,6 +32,10 @@ public:
     std::span<const std::uint8_t> Data() const { return {buffer_.data(), length_}; }
     /// Copies `bytes` in as the sample's data, growing the buffer when it must.
     void Assign(std::span<const std::uint8_t> bytes);
+    /// Trades the sample's buffer for `buffer`, which is first grown to the sample's allocated size: a
+    /// receiver keeps the data without a copy, and the sample keeps its size and length, its data now
+    /// whatever `buffer` held.
+    void ExchangeBuffer(std::vector<std::uint8_t>& buffer);
 
     /// Start and stop of the sample, from the container's start; unset until `SetTime`.
     bool HasTime() const { return has_time_; }

@@ -34,8 +34,10 @@ protected:
     virtual Status CheckInputType(const MediaType& type) const = 0;
     /// The connection's type, before any sample.
     virtual void InputConnected(const MediaType& /*type*/) {}
-    /// A sample whose time has come, on the streaming thread.
-    virtual void Render(const MediaSample& sample) = 0;
+    /// A sample whose time has come, on the streaming thread. A renderer that keeps the data may take the
+    /// sample's buffer (`MediaSample::ExchangeBuffer`) rather than copy it: whoever sends a sample writes
+    /// its data anew each time.
+    virtual void Render(MediaSample& sample) = 0;
     /// The stream has ended, before the graph hears of it.
     virtual void RenderEndOfStream() {}
     /// A sink that stores what it takes, rather than presenting it, need not wait for its time.

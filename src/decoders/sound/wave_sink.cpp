@@ -122,7 +122,7 @@ std::int64_t DidedWaveFilter::InputFrameBytes() const {
     return static_cast<std::int64_t>(required_.channels) * required_.bitsPerSample / 8;
 }
 
-void DidedWaveFilter::Render(const MediaSample& sample) {
+void DidedWaveFilter::Render(MediaSample& sample) {
     std::lock_guard lock(receive_mutex_);
     Take(sample);
     Progressed();

@@ -27,10 +27,10 @@ constexpr std::size_t kScalerBlock = 64;
 
 // ffmpeg scales bicubically unless told otherwise.
 constexpr int kScalerFlags = SWS_BICUBIC;
-// For an encoder, values rounded to the nearest, and the bands that as many threads convert side by side
-// (0: one for each processor that the process may use).
+// For an encoder, values rounded to the nearest.
 constexpr int kEncodingFlags = SWS_ACCURATE_RND;
-constexpr int kEncodingThreads = 0;
+// The bands that as many threads convert side by side (0: one for each processor that the process may use).
+constexpr int kBandThreads = 0;
 
 // ffmpeg places the chroma of planar 4:2:0 pictures as MPEG-2 does, between the luma rows (in 1/256 of a
 // chroma sample), and lets the scaler choose for the rest.
@@ -131,6 +131,7 @@ struct PictureConverter::Scaler {
     int height = 0;
     PixelLayout layout = PixelLayout::Bgra;
     bool for_encoding = false;
+    bool in_bands = false;
     /// The caller's rows, for a conversion by bands.
     AVFrame* target = av_frame_alloc();
     /// Rows for the scaler to write into when the caller's cannot take its blocks, top row first.
@@ -141,15 +142,17 @@ struct PictureConverter::Scaler {
         av_frame_free(&target);
     }
 
-    bool Fits(const AVFrame& frame, PixelLayout to, int to_width, int to_height, bool encoding) const {
-        return context != nullptr && for_encoding == encoding && source_width == frame.width &&
-               source_height == frame.height && source_format == frame.format &&
-               source_space == frame.colorspace && source_range == frame.color_range && width == to_width &&
-               height == to_height && layout == to;
+    bool Fits(const AVFrame& frame, PixelLayout to, int to_width, int to_height, bool encoding,
+              bool bands) const {
+        return context != nullptr && for_encoding == encoding && in_bands == bands &&
+               source_width == frame.width && source_height == frame.height &&
+               source_format == frame.format && source_space == frame.colorspace &&
+               source_range == frame.color_range && width == to_width && height == to_height && layout == to;
     }
 
-    MediaStatus Prepare(const AVFrame& frame, PixelLayout to, int to_width, int to_height, bool encoding) {
-        if (Fits(frame, to, to_width, to_height, encoding)) return MediaStatus::Ok;
+    MediaStatus Prepare(const AVFrame& frame, PixelLayout to, int to_width, int to_height, bool encoding,
+                        bool bands) {
+        if (Fits(frame, to, to_width, to_height, encoding, bands)) return MediaStatus::Ok;
         if (target == nullptr) return MediaStatus::OutOfMemory;
         sws_freeContext(context);
         context = sws_alloc_context();
@@ -162,7 +165,7 @@ struct PictureConverter::Scaler {
         av_opt_set_int(context, "dsth", to_height, 0);
         av_opt_set_int(context, "dst_format", FormatOf(to), 0);
         av_opt_set_int(context, "sws_flags", kScalerFlags | (encoding ? kEncodingFlags : 0), 0);
-        av_opt_set_int(context, "threads", encoding ? kEncodingThreads : 1, 0);
+        av_opt_set_int(context, "threads", bands ? kBandThreads : 1, 0);
         av_opt_set_int(context, "src_v_chr_pos", mpeg2_chroma ? kMpeg2ChromaRow : kScalerChooses, 0);
         if (sws_init_context(context, nullptr, nullptr) < 0) {
             sws_freeContext(context);
@@ -179,6 +182,7 @@ struct PictureConverter::Scaler {
         height = to_height;
         layout = to;
         for_encoding = encoding;
+        in_bands = bands;
         return MediaStatus::Ok;
     }
 
@@ -217,7 +221,7 @@ MediaStatus PictureConverter::Convert(const Picture& picture, PixelLayout layout
     const int scaled_width = turn % 180 != 0 ? height : width;
     const int scaled_height = turn % 180 != 0 ? width : height;
     if (const MediaStatus prepared =
-            scaler_->Prepare(frame, layout, scaled_width, scaled_height, for_encoding_);
+            scaler_->Prepare(frame, layout, scaled_width, scaled_height, for_encoding_, in_bands_);
         prepared != MediaStatus::Ok) {
         return prepared;
     }
@@ -238,7 +242,7 @@ MediaStatus PictureConverter::Convert(const Picture& picture, PixelLayout layout
         planes[0] = pixels.data() + row * (height - 1);
         strides[0] = -strides[0];
     }
-    if (for_encoding_) {
+    if (in_bands_) {
         // The frame interface is the one that converts by bands. It writes into a frame that has a buffer,
         // and allocates one otherwise: this one stands for the caller's rows, which it does not own.
         AVFrame& into = *scaler_->target;

@@ -67,10 +67,15 @@ public:
     PictureConverter& operator=(const PictureConverter&) = delete;
     ~PictureConverter();
 
+    /// Bands of each picture are converted side by side, so that the conversion keeps up with a threaded
+    /// decoder. The pixels are the same as when converted whole.
+    void ConvertInBands() { in_bands_ = true; }
     /// For pictures that an encoder converts back: every value is rounded to the nearest where the quick
-    /// conversion truncates, so that the coded picture keeps the colours of the decoded one, and bands of
-    /// each picture are converted side by side, so that the conversion keeps up with a threaded decoder.
-    void ConvertForEncoding() { for_encoding_ = true; }
+    /// conversion truncates, so that the coded picture keeps the colours of the decoded one; in bands too.
+    void ConvertForEncoding() {
+        for_encoding_ = true;
+        in_bands_ = true;
+    }
 
     /// `pixels` holds `height` rows of `RowBytes(layout, width)` bytes. Alpha is 255 where the picture has
     /// none.
@@ -82,6 +87,7 @@ private:
 
     std::unique_ptr<Scaler> scaler_;
     bool for_encoding_ = false;
+    bool in_bands_ = false;
 };
 
 }  // namespace platform::media

@@ -1,5 +1,7 @@
 #include "decoders/filters/engine_filters.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "decoders/filters/audio_renderer.h"
@@ -8,6 +10,7 @@
 #include "decoders/filters/video_renderers.h"
 #include "decoders/graph/filter_catalog.h"
 #include "decoders/graph/filter_graph.h"
+#include "decoders/graph/media_sample.h"
 #include "decoders/graph/test_filters.h"
 #include "decoders/graph/utils/graph_helpers.h"
 #include "support/memory_stream.h"
@@ -160,6 +163,31 @@ TEST_F(EngineFilters, AVideoRendererShowsItsLatestFrameUprightWithTheAlphaBitmap
     bitmap.flags = AlphaBitmap::kDisable;
     renderer->SetAlphaBitmap(bitmap);
     EXPECT_EQ(renderer->GetAlphaBitmapParameters(bitmap), kFalse);
+    graph_.Stop();
+}
+
+TEST_F(EngineFilters, AVideoRendererKeepsItsFrameApartFromTheSampleThatTheDecoderWritesAgain) {
+    // One RGB32 pixel a frame, in one sample that is written anew for each, as a decoder does.
+    auto source = Source(MakeRGBVideoType(1, 1, 32, 400'000));
+    auto renderer = std::make_shared<VideoRenderer>();
+    graph_.AddFilter(renderer, u"Renderer");
+    ASSERT_EQ(graph_.ConnectDirect(source->Output(), renderer->Input()), kOk);
+    graph_.Run();
+    MediaSample sample;
+    RenderedPicture picture;
+    for (std::uint8_t frame = 1; frame <= 3; ++frame) {
+        sample.Reserve(4);
+        ASSERT_TRUE(sample.SetActualDataLength(4));
+        std::fill_n(sample.GetPointer(), 4, frame);
+        sample.SetTime(frame * 400'000, (frame + 1) * 400'000);
+        ASSERT_EQ(source->Output().Deliver(sample), kOk);
+        EXPECT_EQ(sample.GetActualDataLength(), 4u);
+        ASSERT_GE(sample.GetSize(), 4u);
+        // Writing the next frame does not change the one shown.
+        std::fill_n(sample.GetPointer(), 4, 0xEE);
+        ASSERT_EQ(renderer->GetRenderedPicture(picture), kOk);
+        EXPECT_EQ(picture.pixels, (std::vector<std::uint8_t>{frame, frame, frame, 255}));
+    }
     graph_.Stop();
 }
 

@@ -58,7 +58,7 @@ protected:
         return kOk;
     }
 
-    void Render(const MediaSample& sample) override {
+    void Render(MediaSample& sample) override {
         const std::lock_guard lock(mutex_);
         const auto data = sample.Data();
         samples_.push_back({sample.GetStart(), sample.GetStop(), {data.begin(), data.end()}});

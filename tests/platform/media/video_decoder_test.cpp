@@ -207,6 +207,28 @@ TEST(PictureConverter, KeepsEachRowWithinItsOwnBytes) {
     }
 }
 
+// Converted in bands, side by side, a picture comes out as it does converted whole, scaled or not.
+TEST(PictureConverter, ConvertsInBandsTheSamePixelsAsWhole) {
+    for (const test::ForeignMedium* medium : {&test::kDvdMpg, &test::kMjpegMov}) {
+        const Picture picture = DecodePicture(test::PathOf(*medium), 0);
+        ASSERT_FALSE(picture.IsEmpty());
+        for (const PixelLayout layout : {PixelLayout::Bgra, PixelLayout::Bgr24}) {
+            for (const auto& [width, height] :
+                 {std::pair{picture.Width(), picture.Height()}, {720, 576}, {99, 75}}) {
+                for (const RowOrder order : {RowOrder::BottomUp, RowOrder::TopDown}) {
+                    std::vector<std::uint8_t> banded(RowBytes(layout, width) * height, 0xAA);
+                    PictureConverter converter;
+                    converter.ConvertInBands();
+                    ASSERT_EQ(converter.Convert(picture, layout, width, height, banded, order),
+                              MediaStatus::Ok);
+                    EXPECT_EQ(banded, Converted(picture, layout, width, height, order))
+                        << medium->name << " to " << width << " x " << height;
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
 
 // Times of the pictures that the decoder gives from where the demuxer stands.
