@@ -141,6 +141,9 @@ TEST_F(PluginMPVFilterTest, APictureRefusedOnTheHostsThreadIsTheFiltersAndTheOne
     // The refused picture left the list once the plug-in had it, so that it has one owner.
     ASSERT_EQ(pictures.size(), 1u);
     EXPECT_EQ(pictures.front()->GetFrameNumber(), 2u);
+    // The host ends the filter after a refusal as after any failure, which frees the unit for the next.
+    filter.Finish();
+    EXPECT_TRUE(UnitIsFree());
 }
 
 TEST_F(PluginMPVFilterTest, StoppingItsThreadDropsThePicturesQueuedAndLeavesAWholeStream) {
