@@ -38,14 +38,16 @@ auto FieldsOf(const msHdrInfoStruct& record) {
 /// The engine's plug-in, set up for DVD menus in NTSC, with all its pins connected.
 class PluginMPVFilterTest : public testing::Test {
 protected:
-    PluginMPVFilterTest() {
-        filter.SetCallback(&mpeg_video_plugin::Callback);
-        EXPECT_TRUE(filter.Initialize());
-        filter.GetParams().ResetAllToDefaults();
-        filter.GetParams().LoadConfiguration(PluginMPVConfiguration::OtherNTSC, 6'000'000);
-        filter.GetPictureInput().SetConnection(&pictures);
-        filter.GetHeaderOutput().SetConnection(&headers);
-        filter.GetOutput().SetConnection(&output);
+    PluginMPVFilterTest() { Connect(filter); }
+
+    void Connect(PluginMPVFilterSimple& encoder) {
+        encoder.SetCallback(&mpeg_video_plugin::Callback);
+        EXPECT_TRUE(encoder.Initialize());
+        encoder.GetParams().ResetAllToDefaults();
+        encoder.GetParams().LoadConfiguration(PluginMPVConfiguration::OtherNTSC, 6'000'000);
+        encoder.GetPictureInput().SetConnection(&pictures);
+        encoder.GetHeaderOutput().SetConnection(&headers);
+        encoder.GetOutput().SetConnection(&output);
     }
     /// Codes 30 moving pictures, on the filter's own thread or on this one, handing in 7 at a time.
     std::vector<std::uint8_t> CodePictures(bool on_own_thread) {
@@ -143,6 +145,50 @@ TEST_F(PluginMPVFilterTest, APictureRefusedOnTheHostsThreadIsTheFiltersAndTheOne
     EXPECT_EQ(pictures.front()->GetFrameNumber(), 2u);
     // The host ends the filter after a refusal as after any failure, which frees the unit for the next.
     filter.Finish();
+    EXPECT_TRUE(UnitIsFree());
+}
+
+TEST_F(PluginMPVFilterTest, AFilterThatFailsAndGoesUnfinishedFreesTheUnit) {
+    for (const bool on_own_thread : {false, true}) {
+        {
+            PluginMPVFilterSimple failing;
+            Connect(failing);
+            failing.SetEncodingThread(on_own_thread);
+            failing.Prepare();
+            // The plug-in refuses the second picture, of another width; more than the thread queues follow,
+            // so that the failure reaches the host's thread.
+            for (std::uint32_t frame = 0; frame < 12; ++frame)
+                pictures.push_back(MakePicture(frame, frame == 1 ? 352 : 720));
+            const auto feed = [&] {
+                while (!pictures.empty()) failing.Process({}, 1);
+            };
+            EXPECT_QK_X(feed(), mpeg_video_plugin::kValueRefused);
+        }
+        EXPECT_TRUE(UnitIsFree()) << on_own_thread;
+        pictures.clear();
+        headers.clear();
+        std::vector<std::uint8_t> dropped(static_cast<std::size_t>(output.read_space()));
+        EXPECT_EQ(output.read(dropped).count, dropped.size());
+    }
+    // The unit codes the next filter's pictures as if nothing had failed before.
+    EXPECT_FALSE(CodePictures(false).empty());
+    EXPECT_EQ(headers.size(), 30u);
+}
+
+TEST_F(PluginMPVFilterTest, AFilterThatCouldNotTakeTheUnitLeavesItsHolderCoding) {
+    filter.Prepare();
+    {
+        PluginMPVFilterSimple second;
+        second.SetCallback(&mpeg_video_plugin::Callback);
+        DidedPipes::Frames others;
+        second.GetPictureInput().SetConnection(&others);
+        EXPECT_QK_X(second.Prepare(), mpeg_video_plugin::kBusy);
+    }
+    EXPECT_QK_X(UnitIsFree(), -7);
+    pictures.push_back(MakePicture(0));
+    EXPECT_EQ(filter.Process({}, 1), 1);
+    filter.Finish();
+    EXPECT_EQ(headers.size(), 1u);
     EXPECT_TRUE(UnitIsFree());
 }
 

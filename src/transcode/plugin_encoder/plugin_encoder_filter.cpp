@@ -67,10 +67,20 @@ PluginEncoderFilterSync::PluginEncoderFilterSync()
 
 void PluginEncoderFilterSync::Prepare() {
     OpenInput();
+    open_.input = true;
     const OpenRecord plain = OpenRecordOf(kPlainStream);
-    if (dynamic_input_.IsConnected()) Call(kOpenDynamicParams, 0, &plain);
-    if (output_.IsConnected()) Call(kOpenOutput, 0, &plain);
-    if (header_output_.IsConnected()) Call(kOpenHeaders, 0, &plain);
+    if (dynamic_input_.IsConnected()) {
+        Call(kOpenDynamicParams, 0, &plain);
+        open_.dynamic_params = true;
+    }
+    if (output_.IsConnected()) {
+        Call(kOpenOutput, 0, &plain);
+        open_.output = true;
+    }
+    if (header_output_.IsConnected()) {
+        Call(kOpenHeaders, 0, &plain);
+        open_.headers = true;
+    }
     Call(kPrepare, kPictureStream, nullptr);
 }
 
@@ -148,10 +158,24 @@ void PluginEncoderFilterSync::MoveOutputBytes(std::size_t length) {
 }
 
 void PluginEncoderFilterSync::CloseStreams() {
-    CloseInput();
-    if (dynamic_input_.IsConnected()) Call(kCloseDynamicParams, 0, nullptr);
-    if (output_.IsConnected()) Call(kCloseOutput, 0, nullptr);
-    if (header_output_.IsConnected()) Call(kCloseHeaders, 0, nullptr);
+    // A stream counts as closed once its close is asked, so that this filter never closes one that the
+    // plug-in may since have opened for another.
+    if (std::exchange(open_.input, false)) CloseInput();
+    if (std::exchange(open_.dynamic_params, false)) Call(kCloseDynamicParams, 0, nullptr);
+    if (std::exchange(open_.output, false)) Call(kCloseOutput, 0, nullptr);
+    if (std::exchange(open_.headers, false)) Call(kCloseHeaders, 0, nullptr);
+}
+
+void PluginEncoderFilterSync::CloseStreamsQuietly() noexcept {
+    // Each round gets past the stream whose close failed, so that the others are still closed.
+    for (;;) {
+        try {
+            CloseStreams();
+            return;
+        } catch (...) {
+            // A stream that fails to close has no one left to be reported to.
+        }
+    }
 }
 
 PluginEncoderMetaFilterSync::PluginEncoderMetaFilterSync() : picture_input_(this) {}
@@ -162,6 +186,8 @@ PluginEncoderMetaFilterSync::~PluginEncoderMetaFilterSync() {
     } catch (...) {
         // A failure of the thread has no one left to be reported to.
     }
+    // A filter that was not finished still holds the unit: closing its streams frees it for the next.
+    CloseStreamsQuietly();
     // Nothing calls the plug-in any more: what it refused or never gave back goes with `in_flight_`.
 }
 

@@ -95,7 +95,10 @@ protected:
     void MoveOutput();
     /// Takes every coded byte that the output has room for.
     void MoveRestOfOutput();
+    /// Closes the streams that `Prepare` opened and are still open, each at most once.
     void CloseStreams();
+    /// Closes every stream still open, past any that fails to close, and throws nothing.
+    void CloseStreamsQuietly() noexcept;
 
 private:
     /// Moves up to `length` coded bytes into the output's memory, or through a buffer when it lends none.
@@ -104,6 +107,13 @@ private:
     IMetaDataPin<DynamicParams> dynamic_input_;
     ODataPin output_;
     OMetaDataPin<Headers> header_output_;
+    /// The streams of this filter that the plug-in holds open: while any is, the unit is this filter's.
+    struct OpenStreams {
+        bool input = false;
+        bool dynamic_params = false;
+        bool output = false;
+        bool headers = false;
+    } open_;
 };
 
 /// Takes its inputs, pictures, from a metadata pin, and deletes each once the plug-in lets it go.
@@ -114,6 +124,9 @@ private:
 /// The bytes and records are those that coding on the host's thread makes. A failure on the thread is
 /// thrown on the host's by the next `Process` or `Finish`; `StopEncoding` and destruction stop the thread
 /// and drop the pictures still queued.
+///
+/// A filter destroyed with streams still open (never finished, or failed before its end) closes them, which
+/// frees the plug-in's unit for the next filter; what the plug-in still held is dropped.
 class PluginEncoderMetaFilterSync : public PluginEncoderFilterSync {
 public:
     static constexpr std::size_t kQueuedPictures = 4;
