@@ -1,6 +1,7 @@
 #include "authoring/failure.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <optional>
 #include <string_view>
 #include <typeinfo>
@@ -18,6 +19,7 @@
 #include "devices/commands/status_text.h"
 #include "feedback/error_message_finder.h"
 #include "platform/diagnostics.h"
+#include "platform/file_system.h"
 #include "storage/files/file_spec.h"
 #include "storage/udf/descriptor_tag.h"
 
@@ -110,6 +112,16 @@ std::optional<std::string> DamageText(const std::exception& error) {
     return std::nullopt;
 }
 
+/// The medium of a stream that the engine found gone while reading it, which is said as a build says it of
+/// a medium gone before it starts.
+std::optional<FileSpec> MissingMedium(const std::exception& error) {
+    const auto* const engine_error = dynamic_cast<const QK_X*>(&error);
+    if (!engine_error || engine_error->GetValue() != msg::kProxyStream.code) return std::nullopt;
+    const std::string& path = engine_error->GetAdditionalEnglishText();
+    if (path.empty() || platform::GetFileInfo(path).error != ENOENT) return std::nullopt;
+    return FileSpec(path);
+}
+
 }  // namespace
 
 bool IsDamagedTree(const std::exception& error) { return DamageText(error).has_value(); }
@@ -120,6 +132,8 @@ Failure::Failure(const FileSpec& file, const std::string& text)
 std::string Describe(const std::exception& error) {
     if (dynamic_cast<const std::bad_alloc*>(&error)) return StorageStatusText(StorageErr::kOutOfMemory);
 
+    if (const std::optional<FileSpec> medium = MissingMedium(error))
+        return medium->FullPath() + ": " + StorageStatusText(StorageErr::kFileNotFound);
     const auto* const engine_error = dynamic_cast<const QK_X*>(&error);
     std::string text = engine_error ? TextOf(*engine_error) : DamageText(error).value_or(error.what());
     std::erase(text, '\r');
@@ -140,6 +154,8 @@ void RethrowAsFailure(const std::exception& error, const FileSpec& file) {
     }
     if (IsCancellation(error) || dynamic_cast<const Failure*>(&error)) throw;
 
+    if (const std::optional<FileSpec> medium = MissingMedium(error))
+        throw Failure(*medium, StorageStatusText(StorageErr::kFileNotFound));
     const auto* const file_error = dynamic_cast<const FileError*>(&error);
     const FileSpec named = file_error ? FileSpec(file_error->GetPath()) : FileSpec();
     throw Failure(named.Valid() ? named : file, Describe(error));

@@ -47,13 +47,14 @@ void RequireSource(const ZREditor& project, const StreamRefEditor& played) {
     const SFEditor entry = project.GetSF(played.GetSFRef());
     if (!entry.IsValid() || !entry.HasStreamID(played.GetStreamID())) return;
 
+    // A still's index is read as a film's is, whatever made its picture.
+    const FileRef session_file = entry.GetSessionFile().FindSessionFileRef();
+    if (!session_file.Empty()) RequireReadable(Locate(project, session_file));
     const StreamFileEditor stream = entry.GetStreamByID(played.GetStreamID());
     if (!stream.IsMotionVideo() && !stream.IsAudio()) return;
     for (const SystemStreamPartEditor& part : stream.FindSystemStreamParts()) {
         RequireAsAdded(Locate(project, part.GetFile()), stream, part);
     }
-    const FileRef session_file = entry.GetSessionFile().FindSessionFileRef();
-    if (!session_file.Empty()) RequireReadable(Locate(project, session_file));
 }
 
 std::vector<FileSpec> FilesOf(const ZREditor& project) {

@@ -120,8 +120,8 @@ void CheckVideoBitRate(eProjectType project_type, eMPEGType mpeg_type, std::uint
     const auto limit = [&](std::uint32_t highest, const DidedMessage& message) {
         if (bit_rate > highest) violations.Add(message);
     };
-    if (project_type == eProjectType::SVCD) return limit(kHighestSVCDVideoRate, msg::kMpeg2BitRate);
-    if (project_type == eProjectType::VCD) return limit(kHighestVCDVideoRate, msg::kMpeg1BitRate);
+    if (project_type == eProjectType::SVCD) return limit(kHighestSVCDVideoRate, msg::kSVCDBitRate);
+    if (project_type == eProjectType::VCD) return limit(kHighestVCDVideoRate, msg::kVCDBitRate);
     if (mpeg_type == eMPEGType::MPEG1) return limit(kHighestDVDMPEG1Rate, msg::kMpeg1BitRate);
     if (mpeg_type == eMPEGType::MPEG2) return limit(kHighestDVDMPEG2Rate, msg::kMpeg2BitRate);
 }

@@ -152,6 +152,14 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedInOneLineAndNothingChanges) {
         // The subpicture stream of a menu, as the menus that a build compiles read it.
         {"v12", Edited(with_menus, "StreamClassType = 131081;", "", "StreamClassType = 7;"),
          "/damaged.zr: Stream type is invalid"},
+        // A title's program chain that starts no title, and a jump of no known kind.
+        {"v12", Edited(today, "entryType = true;", "", "entryType = false;"),
+         "program chain Apgc of title set Avts comes first among its titles' program chains, yet starts no "
+         "title"},
+        {"v12", Edited(with_menus, "specificCommand = 2147483647;", "", "specificCommand = 4;"),
+         "Command Builder error : jump : a command of program chain Apgc has the operation 4, which is none "
+         "of "
+         "its kind"},
         {"v12", Edited(today, "\t\t\tentryPoint = \n\t\t\t[", "];", "\t\t\tentryPoint = [];"),
          "Title 1 of the disc has no chapter: its program chain has no entry point"},
         {"v10",

@@ -16,6 +16,8 @@ protected:
         MakeClip(folder_, "a.mpg");
         Succeed("add film.zr a.mpg");
     }
+
+    TempDir kept_;
 };
 
 TEST_F(PlayCommandTest, AWrongKeyOrTimeIsWrongUsageBeforeAnythingPlays) {
@@ -70,6 +72,33 @@ TEST_F(PlayCommandTest, AMissingMediumFailsAsTheBuildDoes) {
     ASSERT_THAT(built.err, testing::EndsWith("/a.mpg: File not found\n"));
     ExpectFailure("play film.zr", "/a.mpg: File not found");
     EXPECT_EQ(RunDeduva(folder_, "play film.zr").err, built.err);
+}
+
+// The files that the project made of its media are named when gone, as the media are: those that a build
+// makes again only where the build cannot.
+TEST_F(PlayCommandTest, AMissingFileOfTheProjectIsNamedAsTheBuildNamesAMedium) {
+    Shell("ffmpeg -v error -f lavfi -i testsrc=s=720x480 -frames:v 1 still.png");
+    Succeed("add film.zr still.png");
+    Succeed("menu film.zr");
+    Shell("cp -r . " + Quoted(kept_ / "project"));
+    const struct {
+        std::string file;
+        bool built;
+    } cases[] = {
+        {Shell("ls Sources/Menus/Video_*.mpg | tr -d '\\n'"), true},
+        {"Sources/Transcodes/still_png/still_png.m2v", false},
+        {"Sources/Transcodes/still_png/still_png.ses", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        Shell("rm -rf ./* && cp -r " + Quoted(kept_ / "project") + "/. . && rm " + Quoted(c.file));
+        ExpectFailure("play film.zr", "deduva: " + (folder_ / c.file) + ": File not found");
+        const ShellResult built = RunDeduva(folder_, "build film.zr -o film.iso");
+        EXPECT_EQ(built.status, c.built ? 0 : 1);
+        if (!c.built) {
+            EXPECT_EQ(built.err, "deduva: " + (folder_ / c.file) + ": File not found\n");
+        }
+    }
 }
 
 // Menus entered from First Play, from another menu and from one that moves show their pictures, not black.

@@ -47,6 +47,28 @@ TEST(FormatChecksTest, EachDiscHasItsOwnPictureSizesAndBitRates) {
     }
 }
 
+// A stream over its disc's limit is told that disc's figure, not another disc's.
+TEST(FormatChecksTest, ABitRateOverTheLimitNamesTheLimitOfItsDisc) {
+    const struct {
+        eProjectType disc;
+        eMPEGType mpeg;
+        std::uint32_t bit_rate;
+        const char* figure;
+    } cases[] = {
+        {VCD, MPEG1, 1'151'601, "1,151,600 bps"},
+        {SVCD, MPEG2, 2'400'001, "2,400,000 bps"},
+        {DVD, MPEG1, 1'856'001, "1,856,000 bps"},
+        {DVD, MPEG2, 9'800'001, "9,800,000 bps"},
+    };
+    for (const auto& c : cases) {
+        ParamViolationSet violations;
+        CheckVideoBitRate(c.disc, c.mpeg, c.bit_rate, violations);
+        ASSERT_EQ(violations.size(), 1U) << c.figure;
+        EXPECT_NE(std::string(violations.begin()->message.text).find(c.figure), std::string::npos)
+            << violations.begin()->message.text;
+    }
+}
+
 TEST(FormatChecksTest, OnlyTheAspectOfMPEG1IsFlagged) {
     ParamViolationSet violations;
     CheckVideoAspectRatio(MPEG1, NTSC, eAspectRatioType{11}, violations);

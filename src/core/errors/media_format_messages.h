@@ -30,6 +30,10 @@ inline constexpr auto kMpeg2AspectRatio =
 inline constexpr auto kMpeg1BitRate =
     DVDMessage(-26559, "MPEG1 video bitrate must not exceed 1,856,000 bps.");
 inline constexpr auto kMpeg2BitRate = DVDMessage(-26560, "MPEG2 video bitrate must not excced 9,800,000 bps");
+inline constexpr auto kVCDBitRate =
+    DVDMessage(-26559, "A Video CD's video bitrate must not exceed 1,151,600 bps.");
+inline constexpr auto kSVCDBitRate =
+    DVDMessage(-26560, "A Super Video CD's video bitrate must not exceed 2,400,000 bps.");
 inline constexpr auto kMpeg1OnSvcd = DVDMessage(-26585, "SVCD does not support MPEG1 video.");
 inline constexpr auto kMpeg2OnVcd = DVDMessage(-26586, "VCD does not support MPEG2 video.");
 inline constexpr auto kAC3BitRateIllegal =

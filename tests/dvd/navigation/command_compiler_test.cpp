@@ -143,10 +143,15 @@ TEST_F(CommandCompilerTest, RefusesWhatNoPlayerCouldRun) {
     const std::string later = AddTitle(vts_a_, 1, Entry::No).Name();
     const Author two_values = kDirectSet + IfEqual(1, 2) + kDirectCompare;
 
+    // An operation that its family lacks is told by the program chain that holds it.
+    const auto none_of_its_kind = [&](const std::string& family, std::uint32_t operation) {
+        return family + ": a command of program chain " + name_ + " has the operation " +
+               std::to_string(operation) + ", which is none of its kind";
+    };
     const std::pair<std::string, Author> kCases[] = {
-        {"goTo ", Do(eGoToOperation{4})},
-        {"jump ", Do(JumpAnywhere, name_)},
-        {"setSystem ", Do(eSetSystemOperation{5})},
+        {none_of_its_kind("goTo ", 4), Do(eGoToOperation{4})},
+        {none_of_its_kind("jump ", 0x7FFFFFFF), Do(JumpAnywhere, name_)},
+        {none_of_its_kind("setSystem ", 5), Do(eSetSystemOperation{5})},
         {"CCompareAndSetLinkSIns ", AddTo(1, 2, eCommandType::CompareAndSetLinkSIns) + two_values},
         {"CCompareSetAndLinkSIns ", AddTo(1, 2, eCommandType::CompareSetAndLinkSIns) + two_values},
         {"Attempt to combine link and compare in command when not allowed.",

@@ -56,7 +56,14 @@ void NameNode(PGCNode& node, const PGCEditor& pgc, std::uint16_t number) {
     log.Write(false, "VTS: " + pgc.GetVTSRef() + "\n");
     log.Write(false, "We expected PGC: " + pgc.Name() + " (SRP: " + pointer.Name() + ") \n");
     log.Write(false, "  to be in TT: " + title + " but was instead in TT: " + pgc.GetTtIDReference() + "\n");
-    QK_X::Throw(msg::kSRPOrder);
+    // The log is not shown to every user: the failure says itself which program chain is out of place.
+    const std::string where = "program chain " + pgc.Name() + " of title set " + pgc.GetVTSRef();
+    if (title.empty()) {
+        QK_X::Throw(msg::kSRPOrder,
+                    where + " comes first among its titles' program chains, yet starts no title");
+    }
+    QK_X::Throw(msg::kSRPOrder, where + " belongs to title " + pgc.GetTtIDReference() +
+                                    ", yet follows the program chain that starts title " + title);
 }
 
 }  // namespace

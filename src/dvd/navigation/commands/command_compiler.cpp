@@ -77,8 +77,12 @@ std::uint64_t CommandCompiler::CompileCommand() {
 void CommandCompiler::Assemble() {
     CInstruction* const instruction = AddInstruction();
     if (!instruction) {
-        if (const char* const text = FailureText(type_)) throw CCmndInfoException(text);
-        return;
+        const char* const text = FailureText(type_);
+        if (!text) return;
+        // The family alone does not say which command of the project is at fault, nor why.
+        throw CCmndInfoException(std::string(text) + ": a command of program chain " + pgc_.Name() +
+                                 " has the operation " + std::to_string(components_.GetSpecificCommand()) +
+                                 ", which is none of its kind");
     }
     if (Compares()) AddComparison(*instruction);
     if (TakesLink()) ResolveCommandDestination(components_.GetLinkType());
