@@ -1,6 +1,6 @@
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
+#include <set>
 
 #include <gmock/gmock.h>
 
@@ -29,14 +29,11 @@ struct MenuDisc {
     int chapters = 1;
 };
 
-/// The peak signal-to-noise ratio of one picture against another of the same size, in decibels.
-double PeakSignalToNoise(const Bytes& a, const Bytes& b) {
-    double squares = 0;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const double difference = static_cast<double>(a[i]) - static_cast<double>(b[i]);
-        squares += difference * difference;
-    }
-    return squares == 0 ? 99.0 : 10 * std::log10(255.0 * 255.0 * static_cast<double>(a.size()) / squares);
+/// The largest difference of any colour of any pixel between two pictures of the same size.
+int LargestDifference(const Bytes& a, const Bytes& b) {
+    int largest = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) largest = std::max(largest, std::abs(int{a[i]} - int{b[i]}));
+    return largest;
 }
 
 /// The shipped template's menus of a film of that many two-second chapters, built into a folder.
@@ -99,6 +96,7 @@ TEST_P(MenuPicturesTest, EveryPageShowsItsStillUntilAButtonIsHighlightedAndRende
     const int menus = reader.Open(1).pgci_ut->lu[0].pgcit->nr_of_pgci_srp;
     const auto size = static_cast<std::size_t>(720 * Lines() * 3);
     int pages = 0;
+    std::set<std::size_t> drawn;  // The renders that match a page of the disc.
     for (int menu = 1; menu <= menus; ++menu) {
         SCOPED_TRACE(menu);
         const Bytes bytes = MenuCellBytes(disc, 1, menu);
@@ -146,14 +144,17 @@ TEST_P(MenuPicturesTest, EveryPageShowsItsStillUntilAButtonIsHighlightedAndRende
             EXPECT_LE(button.y_end * 10, static_cast<unsigned>(Lines()) * 9) << n;
         }
 
-        // One page drawn by the command is the page that the disc shows, but for the still's coding.
-        double nearest = 0;
-        for (const Bytes& render : renders) {
-            ASSERT_EQ(render.size(), size);
-            nearest = std::max(nearest, PeakSignalToNoise(render, overlaid));
+        // One page drawn by the command is the page that the disc shows, thumbnails and all, and no other
+        // page is drawn so.
+        std::size_t nearest = renders.size();
+        int difference = 256;
+        for (std::size_t page = 0; page < renders.size(); ++page) {
+            ASSERT_EQ(renders[page].size(), size);
+            const int largest = LargestDifference(renders[page], overlaid);
+            if (largest < difference) difference = largest, nearest = page;
         }
-        // Sharp pictures in the buttons cost the coded still some 3 dB of what a plain page keeps.
-        EXPECT_GE(nearest, 26.0);
+        EXPECT_LE(difference, 2);
+        EXPECT_TRUE(drawn.insert(nearest).second) << "page " << nearest << " shows twice";
     }
     EXPECT_EQ(pages, static_cast<int>(renders.size()));
 }
@@ -235,10 +236,8 @@ TEST_P(MenuPicturesTest, LabelsStayOnOneLineInTheTemplatesColourAndATitleButtonS
 }
 
 const MenuDisc kMenuDiscs[] = {
-    {"Ntsc1", false, "4:3", 1},
-    {"Ntsc7", false, "4:3", 7},
-    {"Pal7", true, "4:3", 7},
-    {"Wide9", false, "16:9", 9},
+    {"Ntsc1", false, "4:3", 1}, {"Ntsc6", false, "4:3", 6},  {"Ntsc30", false, "4:3", 30},
+    {"Pal7", true, "4:3", 7},   {"Wide9", false, "16:9", 9},
 };
 
 INSTANTIATE_TEST_SUITE_P(Discs, MenuPicturesTest, testing::ValuesIn(kMenuDiscs),
