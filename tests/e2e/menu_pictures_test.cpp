@@ -5,13 +5,18 @@
 #include <gmock/gmock.h>
 
 #include "authoring/project.h"
+#include "authoring/title_menus.h"
+#include "core/util/tickler.h"
 #include "e2e/command.h"
 #include "macros/menus/chapters/chapter_thumbnails.h"
+#include "model/menus/model/color_info_editor.h"
 #include "model/menus/model/menu_core_macros.h"
 #include "model/menus/model/menu_editor.h"
 #include "model/menus/templates/labels.h"
 #include "model/project/pgc/pgc_array.h"
 #include "model/project/root/zr_editor.h"
+#include "model/streams/highlight/hli_color_editor.h"
+#include "render/compositor/compositor_mgr.h"
 #include "support/authored_project.h"
 #include "support/dvd_readers.h"
 #include "support/media.h"
@@ -53,9 +58,9 @@ protected:
 
     int Lines() const { return GetParam().pal ? 576 : 480; }
 
-    /// `deduva render` of every menu page, in the project's order. A render draws no more over the picture
-    /// than a player shows before a button is highlighted.
-    std::vector<Bytes> Renders() {
+    /// `deduva render` of every menu page, in the project's order. With `transparent` buttons, a render
+    /// draws no more over the picture than the still.
+    std::vector<Bytes> Renders(bool transparent = true) {
         std::vector<std::string> names;
         {
             const cli::Project project(FileSpec(folder_ / "film.zr"), cli::Project::IfMissing::Fail);
@@ -67,6 +72,7 @@ protected:
         for (const std::string& name : names) {
             Succeed("render film.zr " + name + " -o " + name + ".bmp");
             renders.push_back(FfmpegOutput(folder_ / (name + ".bmp"), "-f rawvideo -pix_fmt rgb24"));
+            if (!transparent) continue;
             Succeed("render film.zr " + name + " -o " + name + "-video.bmp --layers video");
             EXPECT_EQ(FfmpegOutput(folder_ / (name + "-video.bmp"), "-f rawvideo -pix_fmt rgb24"),
                       renders.back())
@@ -158,6 +164,83 @@ TEST_P(MenuPicturesTest, EveryPageShowsItsStillUntilAButtonIsHighlightedAndRende
     }
     EXPECT_EQ(pages, static_cast<int>(renders.size()));
 }
+
+using OpaqueButtonsTest = MenuPicturesTest;
+
+TEST_P(OpaqueButtonsTest, RenderLaysTheSubpictureOverTheStillAtItsContrast) {
+    {
+        cli::Project project(FileSpec(folder_ / "film.zr"), cli::Project::IfMissing::Fail);
+        for (const PGCEditor& pgc : project.Root().GetPGCArray()) {
+            const MenuCore::MenuEditor menu = MenuCoreMacros::GetMenuForPGC(pgc);
+            if (pgc.IsMenuPGC() && menu.IsValid())
+                menu.GetColorInfo().GetSPUContrast().SetColors({.back = 0, .pat = 15, .e1 = 15, .e2 = 15});
+        }
+        DidedCompositor::CompositorMgr manager;
+        manager.Initialize();
+        cli::CompileMenus(project.Root(), Tickler());
+        project.Save();
+    }
+    Shell("rm -rf disc");
+    Succeed("build film.zr -o disc");
+    const std::vector<Bytes> renders = Renders(false);
+    const std::string disc = folder_ / "disc";
+    const std::string cell = folder_ / "cell.vob";
+    DVDReader reader(disc);
+    const int menus = reader.Open(1).pgci_ut->lu[0].pgcit->nr_of_pgci_srp;
+    int covered = 0;
+    for (int menu = 1; menu <= menus; ++menu) {
+        SCOPED_TRACE(menu);
+        const Bytes bytes = MenuCellBytes(disc, 1, menu);
+        const vob::VOBSet set = vob::Check(bytes);
+        const vob::VOB& vob = set.vobs.begin()->second;
+        const auto spu =
+            std::ranges::find_if(vob.streams, [](const auto& s) { return s.first != vob::kVideo; });
+        if (spu == vob.streams.end() || vob.vobus.front().pci.hli.hl_gi.btn_ns == 0) continue;
+        WriteFile(cell, bytes);
+        const Bytes overlaid = Frame(cell, true);
+        const Bytes still = Frame(cell, false);
+        const SubpictureUnit unit =
+            ParseSubpictureUnit(std::span(spu->second.data).subspan(spu->second.units.at(0).begin));
+        ASSERT_EQ(unit.contrasts, 0xFFF0);
+        // Inside each shape, away from the edges where its chroma mixes with the still's, the shape's colour
+        // covers the still in the render as in ffmpeg's overlay.
+        std::vector<std::size_t> inside;
+        for (std::size_t row = 2; row + 2 < unit.rows.size(); ++row) {
+            for (std::size_t x = 2; x + 2 < unit.rows[row].size(); ++x) {
+                const std::uint8_t pixel = unit.rows[row][x];
+                if (pixel == 0) continue;
+                bool uniform = true;
+                for (std::size_t dy = row - 2; dy <= row + 2; ++dy)
+                    for (std::size_t dx = x - 2; dx <= x + 2; ++dx)
+                        uniform = uniform && unit.rows[dy][dx] == pixel;
+                if (uniform)
+                    inside.push_back((static_cast<std::size_t>(unit.top) + row) * 720 + unit.left + x);
+            }
+        }
+        ASSERT_FALSE(inside.empty());
+        int difference = 256;
+        int covering = 0;  // How far the overlay stands from the still there.
+        for (const Bytes& render : renders) {
+            int largest = 0;
+            for (const std::size_t at : inside) {
+                for (std::size_t c = 3 * at; c < 3 * at + 3; ++c) {
+                    largest = std::max(largest, std::abs(int{render[c]} - int{overlaid[c]}));
+                    covering = std::max(covering, std::abs(int{still[c]} - int{overlaid[c]}));
+                }
+            }
+            difference = std::min(difference, largest);
+        }
+        EXPECT_GT(covering, 16);
+        // ffmpeg's overlay of a saturated palette colour stands a few levels from the colour that the palette
+        // names.
+        EXPECT_LE(difference, 8);
+        ++covered;
+    }
+    EXPECT_GT(covered, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Discs, OpaqueButtonsTest, testing::Values(MenuDisc{"Ntsc6", false, "4:3", 6}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The colour of the shipped template's text layers.
 constexpr int kLabelInk[3] = {28, 36, 72};
