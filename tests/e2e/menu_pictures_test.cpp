@@ -81,6 +81,37 @@ protected:
         return renders;
     }
 
+    /// A page of the built disc's menus that has buttons, as a player meets it.
+    struct Page {
+        Bytes still;     ///< The first picture, as ffmpeg decodes it.
+        Bytes overlaid;  ///< The same, with the subpicture laid over it by ffmpeg in the IFO's colours.
+        SubpictureUnit unit;
+        hli_t highlight;
+    };
+
+    /// Every such page, in the order of the title set's menus.
+    std::vector<Page> Pages() {
+        const std::string disc = folder_ / "disc";
+        const std::string cell = folder_ / "cell.vob";
+        DVDReader reader(disc);
+        const int menus = reader.Open(1).pgci_ut->lu[0].pgcit->nr_of_pgci_srp;
+        std::vector<Page> pages;
+        for (int menu = 1; menu <= menus; ++menu) {
+            const Bytes bytes = MenuCellBytes(disc, 1, menu);
+            const vob::VOBSet set = vob::Check(bytes);
+            const vob::VOB& vob = set.vobs.begin()->second;
+            const auto spu =
+                std::ranges::find_if(vob.streams, [](const auto& s) { return s.first != vob::kVideo; });
+            if (spu == vob.streams.end() || vob.vobus.front().pci.hli.hl_gi.btn_ns == 0) continue;
+            WriteFile(cell, bytes);
+            pages.push_back(
+                {Frame(cell, false), Frame(cell, true),
+                 ParseSubpictureUnit(std::span(spu->second.data).subspan(spu->second.units.at(0).begin)),
+                 vob.vobus.front().pci.hli});
+        }
+        return pages;
+    }
+
     /// The first picture of the cell, with its subpicture laid over it by ffmpeg in the IFO's colours or not.
     Bytes Frame(const std::string& cell, bool overlaid) {
         const std::string out = folder_ / "frame.rgb";
@@ -96,25 +127,13 @@ protected:
 TEST_P(MenuPicturesTest, EveryPageShowsItsStillUntilAButtonIsHighlightedAndRenderDrawsWhatPlayersShow) {
     const std::vector<Bytes> renders = Renders();
     ASSERT_FALSE(renders.empty());
-    const std::string disc = folder_ / "disc";
-    const std::string cell = folder_ / "cell.vob";
-    DVDReader reader(disc);
-    const int menus = reader.Open(1).pgci_ut->lu[0].pgcit->nr_of_pgci_srp;
     const auto size = static_cast<std::size_t>(720 * Lines() * 3);
-    int pages = 0;
+    const std::vector<Page> pages = Pages();
     std::set<std::size_t> drawn;  // The renders that match a page of the disc.
-    for (int menu = 1; menu <= menus; ++menu) {
-        SCOPED_TRACE(menu);
-        const Bytes bytes = MenuCellBytes(disc, 1, menu);
-        const vob::VOBSet set = vob::Check(bytes);
-        const vob::VOB& vob = set.vobs.begin()->second;
-        const auto spu =
-            std::ranges::find_if(vob.streams, [](const auto& s) { return s.first != vob::kVideo; });
-        if (spu == vob.streams.end() || vob.vobus.front().pci.hli.hl_gi.btn_ns == 0) continue;
-        ++pages;
-        WriteFile(cell, bytes);
-        const Bytes still = Frame(cell, false);
-        const Bytes overlaid = Frame(cell, true);
+    for (std::size_t number = 0; number < pages.size(); ++number) {
+        SCOPED_TRACE(number);
+        const Bytes& still = pages[number].still;
+        const Bytes& overlaid = pages[number].overlaid;
         ASSERT_EQ(still.size(), size);
         ASSERT_EQ(overlaid.size(), size);
 
@@ -126,8 +145,7 @@ TEST_P(MenuPicturesTest, EveryPageShowsItsStillUntilAButtonIsHighlightedAndRende
         for (const int y : {4, Lines() - 4}) EXPECT_NEAR(luma_at(y), luma_at(Lines() / 2), 3) << y;
 
         // Where the buttons' shapes lie, a player shows the still as it is: labels and pictures read.
-        const SubpictureUnit unit =
-            ParseSubpictureUnit(std::span(spu->second.data).subspan(spu->second.units.at(0).begin));
+        const SubpictureUnit& unit = pages[number].unit;
         std::size_t shaped = 0;
         for (std::size_t row = 0; row < unit.rows.size(); ++row) {
             for (std::size_t x = 0; x < unit.rows[row].size(); ++x) {
@@ -141,7 +159,7 @@ TEST_P(MenuPicturesTest, EveryPageShowsItsStillUntilAButtonIsHighlightedAndRende
         EXPECT_GT(shaped, 0u);
 
         // Every button lies inside the title-safe area, a tenth of the frame in from each edge.
-        const hli_t& highlight = vob.vobus.front().pci.hli;
+        const hli_t& highlight = pages[number].highlight;
         for (int n = 0; n < highlight.hl_gi.btn_ns; ++n) {
             const btni_t& button = highlight.btnit[n];
             EXPECT_GE(button.x_start, 72u) << n;
@@ -162,12 +180,12 @@ TEST_P(MenuPicturesTest, EveryPageShowsItsStillUntilAButtonIsHighlightedAndRende
         EXPECT_LE(difference, 2);
         EXPECT_TRUE(drawn.insert(nearest).second) << "page " << nearest << " shows twice";
     }
-    EXPECT_EQ(pages, static_cast<int>(renders.size()));
+    EXPECT_EQ(pages.size(), renders.size());
 }
 
-using OpaqueButtonsTest = MenuPicturesTest;
+using BuiltMenuTest = MenuPicturesTest;
 
-TEST_P(OpaqueButtonsTest, RenderLaysTheSubpictureOverTheStillAtItsContrast) {
+TEST_P(BuiltMenuTest, RenderLaysTheSubpictureOverTheStillAtItsContrast) {
     {
         cli::Project project(FileSpec(folder_ / "film.zr"), cli::Project::IfMissing::Fail);
         for (const PGCEditor& pgc : project.Root().GetPGCArray()) {
@@ -183,24 +201,12 @@ TEST_P(OpaqueButtonsTest, RenderLaysTheSubpictureOverTheStillAtItsContrast) {
     Shell("rm -rf disc");
     Succeed("build film.zr -o disc");
     const std::vector<Bytes> renders = Renders(false);
-    const std::string disc = folder_ / "disc";
-    const std::string cell = folder_ / "cell.vob";
-    DVDReader reader(disc);
-    const int menus = reader.Open(1).pgci_ut->lu[0].pgcit->nr_of_pgci_srp;
-    int covered = 0;
-    for (int menu = 1; menu <= menus; ++menu) {
-        SCOPED_TRACE(menu);
-        const Bytes bytes = MenuCellBytes(disc, 1, menu);
-        const vob::VOBSet set = vob::Check(bytes);
-        const vob::VOB& vob = set.vobs.begin()->second;
-        const auto spu =
-            std::ranges::find_if(vob.streams, [](const auto& s) { return s.first != vob::kVideo; });
-        if (spu == vob.streams.end() || vob.vobus.front().pci.hli.hl_gi.btn_ns == 0) continue;
-        WriteFile(cell, bytes);
-        const Bytes overlaid = Frame(cell, true);
-        const Bytes still = Frame(cell, false);
-        const SubpictureUnit unit =
-            ParseSubpictureUnit(std::span(spu->second.data).subspan(spu->second.units.at(0).begin));
+    const std::vector<Page> pages = Pages();
+    ASSERT_FALSE(pages.empty());
+    for (const Page& page : pages) {
+        const Bytes& still = page.still;
+        const Bytes& overlaid = page.overlaid;
+        const SubpictureUnit& unit = page.unit;
         ASSERT_EQ(unit.contrasts, 0xFFF0);
         // Inside each shape, away from the edges where its chroma mixes with the still's, the shape's colour
         // covers the still in the render as in ffmpeg's overlay.
@@ -234,12 +240,25 @@ TEST_P(OpaqueButtonsTest, RenderLaysTheSubpictureOverTheStillAtItsContrast) {
         // ffmpeg's overlay of a saturated palette colour stands a few levels from the colour that the palette
         // names.
         EXPECT_LE(difference, 8);
-        ++covered;
     }
-    EXPECT_GT(covered, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Discs, OpaqueButtonsTest, testing::Values(MenuDisc{"Ntsc6", false, "4:3", 6}),
+TEST_P(BuiltMenuTest, RenderRefusesAStillThatDoesNotDecode) {
+    std::string name;
+    {
+        const cli::Project project(FileSpec(folder_ / "film.zr"), cli::Project::IfMissing::Fail);
+        name = Deduva::GetTitleKeyDestination(project.Root()).Name();
+    }
+    // The title menu's still, cut short.
+    std::string file = Shell("ls Sources/Menus | grep '^Video_" + name + "_.*[.]mpg$'");
+    if (!file.empty()) file.pop_back();
+    ASSERT_FALSE(file.empty());
+    Shell("head -c 64 Sources/Menus/" + file + " > cut && mv cut Sources/Menus/" + file);
+    // Nothing is written, the picture least of all.
+    ExpectFailure("render film.zr " + name + " -o menu.bmp", file + ": Its picture cannot be decoded");
+}
+
+INSTANTIATE_TEST_SUITE_P(Discs, BuiltMenuTest, testing::Values(MenuDisc{"Ntsc6", false, "4:3", 6}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The colour of the shipped template's text layers.
