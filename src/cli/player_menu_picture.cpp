@@ -138,6 +138,8 @@ void LaySubpicture(const PGCEditor& pgc, std::span<const std::uint8_t> unit, boo
 
 std::unique_ptr<WinPIPixmap> DrawPlayerMenuPicture(const PGCEditor& menu_pgc, bool subpicture) {
     const MenuCore::MenuEditor menu = MenuCoreMacros::GetMenuForPGC(menu_pgc);
+    // A Video CD's stills are of other sizes, and its menus have no subpicture.
+    if (menu_pgc.GetZREditor().GetProjectType() != eProjectType::DVD) return nullptr;
     if (!menu.IsValid() || menu.IsMotionMenu()) return nullptr;
     BasicSessionFileMgr session(menu.GetParent(), 0);
     if (session.IsMissing() || !session.GetSession().HasStream(Deduva::kMenuStillStreamID)) return nullptr;
