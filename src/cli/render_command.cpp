@@ -6,6 +6,7 @@
 #include "authoring/input_files.h"
 #include "authoring/project.h"
 #include "cli/commands.h"
+#include "cli/player_menu_picture.h"
 #include "model/project/pgc/pgc_editor.h"
 #include "pixmap/win_pixmap.h"
 #include "platform/file_system.h"
@@ -65,8 +66,13 @@ void Render(const RenderOptions& options) {
 
     DidedCompositor::CompositorMgr manager;
     manager.Initialize();
-    const std::unique_ptr<WinPIPixmap> picture =
-        WorkingOn(project.File(), [&] { return DidedCompositor::DrawMenuPicture(menu, layers); });
+    const std::unique_ptr<WinPIPixmap> picture = WorkingOn(project.File(), [&] {
+        // A built menu is shown as a player shows it; the authoring view's highlights, and a menu not built
+        // yet, are drawn from the menu's layers.
+        std::unique_ptr<WinPIPixmap> shown;
+        if (layers.video && !layers.highlight) shown = DrawPlayerMenuPicture(menu, layers.subpicture);
+        return shown ? std::move(shown) : DidedCompositor::DrawMenuPicture(menu, layers);
+    });
     WritePicture(*picture, output, project, options.force);
     std::cout << output.FullPath() << ": " << picture->GetWidth() << " x " << picture->GetHeight() << '\n';
 }
@@ -75,7 +81,8 @@ void Render(const RenderOptions& options) {
 
 void DeclareRender(CLI::App& app) {
     const auto options = std::make_shared<RenderOptions>();
-    CLI::App& command = *app.add_subcommand("render", "Draw a menu of a project as a BMP picture");
+    CLI::App& command = *app.add_subcommand(
+        "render", "Draw a menu of a project as a BMP picture, as a player shows it once it is built");
     command.add_option("PROJECT", options->project, "The project file, which is not changed")->required();
     command.add_option("MENU", options->menu, "The menu's program chain, or its session-file entry")
         ->required();

@@ -1,17 +1,22 @@
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
+#include <set>
 
 #include <gmock/gmock.h>
 
 #include "authoring/project.h"
+#include "authoring/title_menus.h"
+#include "core/util/tickler.h"
 #include "e2e/command.h"
 #include "macros/menus/chapters/chapter_thumbnails.h"
+#include "model/menus/model/color_info_editor.h"
 #include "model/menus/model/menu_core_macros.h"
 #include "model/menus/model/menu_editor.h"
 #include "model/menus/templates/labels.h"
 #include "model/project/pgc/pgc_array.h"
 #include "model/project/root/zr_editor.h"
+#include "model/streams/highlight/hli_color_editor.h"
+#include "render/compositor/compositor_mgr.h"
 #include "support/authored_project.h"
 #include "support/dvd_readers.h"
 #include "support/media.h"
@@ -29,14 +34,11 @@ struct MenuDisc {
     int chapters = 1;
 };
 
-/// The peak signal-to-noise ratio of one picture against another of the same size, in decibels.
-double PeakSignalToNoise(const Bytes& a, const Bytes& b) {
-    double squares = 0;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const double difference = static_cast<double>(a[i]) - static_cast<double>(b[i]);
-        squares += difference * difference;
-    }
-    return squares == 0 ? 99.0 : 10 * std::log10(255.0 * 255.0 * static_cast<double>(a.size()) / squares);
+/// The largest difference of any colour of any pixel between two pictures of the same size.
+int LargestDifference(const Bytes& a, const Bytes& b) {
+    int largest = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) largest = std::max(largest, std::abs(int{a[i]} - int{b[i]}));
+    return largest;
 }
 
 /// The shipped template's menus of a film of that many two-second chapters, built into a folder.
@@ -56,9 +58,9 @@ protected:
 
     int Lines() const { return GetParam().pal ? 576 : 480; }
 
-    /// `deduva render` of every menu page, in the project's order. A render draws no more over the picture
-    /// than a player shows before a button is highlighted.
-    std::vector<Bytes> Renders() {
+    /// `deduva render` of every menu page, in the project's order. With `transparent` buttons, a render
+    /// draws no more over the picture than the still.
+    std::vector<Bytes> Renders(bool transparent = true) {
         std::vector<std::string> names;
         {
             const cli::Project project(FileSpec(folder_ / "film.zr"), cli::Project::IfMissing::Fail);
@@ -70,12 +72,44 @@ protected:
         for (const std::string& name : names) {
             Succeed("render film.zr " + name + " -o " + name + ".bmp");
             renders.push_back(FfmpegOutput(folder_ / (name + ".bmp"), "-f rawvideo -pix_fmt rgb24"));
+            if (!transparent) continue;
             Succeed("render film.zr " + name + " -o " + name + "-video.bmp --layers video");
             EXPECT_EQ(FfmpegOutput(folder_ / (name + "-video.bmp"), "-f rawvideo -pix_fmt rgb24"),
                       renders.back())
                 << name;
         }
         return renders;
+    }
+
+    /// A page of the built disc's menus that has buttons, as a player meets it.
+    struct Page {
+        Bytes still;     ///< The first picture, as ffmpeg decodes it.
+        Bytes overlaid;  ///< The same, with the subpicture laid over it by ffmpeg in the IFO's colours.
+        SubpictureUnit unit;
+        hli_t highlight;
+    };
+
+    /// Every such page, in the order of the title set's menus.
+    std::vector<Page> Pages() {
+        const std::string disc = folder_ / "disc";
+        const std::string cell = folder_ / "cell.vob";
+        DVDReader reader(disc);
+        const int menus = reader.Open(1).pgci_ut->lu[0].pgcit->nr_of_pgci_srp;
+        std::vector<Page> pages;
+        for (int menu = 1; menu <= menus; ++menu) {
+            const Bytes bytes = MenuCellBytes(disc, 1, menu);
+            const vob::VOBSet set = vob::Check(bytes);
+            const vob::VOB& vob = set.vobs.begin()->second;
+            const auto spu =
+                std::ranges::find_if(vob.streams, [](const auto& s) { return s.first != vob::kVideo; });
+            if (spu == vob.streams.end() || vob.vobus.front().pci.hli.hl_gi.btn_ns == 0) continue;
+            WriteFile(cell, bytes);
+            pages.push_back(
+                {Frame(cell, false), Frame(cell, true),
+                 ParseSubpictureUnit(std::span(spu->second.data).subspan(spu->second.units.at(0).begin)),
+                 vob.vobus.front().pci.hli});
+        }
+        return pages;
     }
 
     /// The first picture of the cell, with its subpicture laid over it by ffmpeg in the IFO's colours or not.
@@ -93,24 +127,13 @@ protected:
 TEST_P(MenuPicturesTest, EveryPageShowsItsStillUntilAButtonIsHighlightedAndRenderDrawsWhatPlayersShow) {
     const std::vector<Bytes> renders = Renders();
     ASSERT_FALSE(renders.empty());
-    const std::string disc = folder_ / "disc";
-    const std::string cell = folder_ / "cell.vob";
-    DVDReader reader(disc);
-    const int menus = reader.Open(1).pgci_ut->lu[0].pgcit->nr_of_pgci_srp;
     const auto size = static_cast<std::size_t>(720 * Lines() * 3);
-    int pages = 0;
-    for (int menu = 1; menu <= menus; ++menu) {
-        SCOPED_TRACE(menu);
-        const Bytes bytes = MenuCellBytes(disc, 1, menu);
-        const vob::VOBSet set = vob::Check(bytes);
-        const vob::VOB& vob = set.vobs.begin()->second;
-        const auto spu =
-            std::ranges::find_if(vob.streams, [](const auto& s) { return s.first != vob::kVideo; });
-        if (spu == vob.streams.end() || vob.vobus.front().pci.hli.hl_gi.btn_ns == 0) continue;
-        ++pages;
-        WriteFile(cell, bytes);
-        const Bytes still = Frame(cell, false);
-        const Bytes overlaid = Frame(cell, true);
+    const std::vector<Page> pages = Pages();
+    std::set<std::size_t> drawn;  // The renders that match a page of the disc.
+    for (std::size_t number = 0; number < pages.size(); ++number) {
+        SCOPED_TRACE(number);
+        const Bytes& still = pages[number].still;
+        const Bytes& overlaid = pages[number].overlaid;
         ASSERT_EQ(still.size(), size);
         ASSERT_EQ(overlaid.size(), size);
 
@@ -122,8 +145,7 @@ TEST_P(MenuPicturesTest, EveryPageShowsItsStillUntilAButtonIsHighlightedAndRende
         for (const int y : {4, Lines() - 4}) EXPECT_NEAR(luma_at(y), luma_at(Lines() / 2), 3) << y;
 
         // Where the buttons' shapes lie, a player shows the still as it is: labels and pictures read.
-        const SubpictureUnit unit =
-            ParseSubpictureUnit(std::span(spu->second.data).subspan(spu->second.units.at(0).begin));
+        const SubpictureUnit& unit = pages[number].unit;
         std::size_t shaped = 0;
         for (std::size_t row = 0; row < unit.rows.size(); ++row) {
             for (std::size_t x = 0; x < unit.rows[row].size(); ++x) {
@@ -137,7 +159,7 @@ TEST_P(MenuPicturesTest, EveryPageShowsItsStillUntilAButtonIsHighlightedAndRende
         EXPECT_GT(shaped, 0u);
 
         // Every button lies inside the title-safe area, a tenth of the frame in from each edge.
-        const hli_t& highlight = vob.vobus.front().pci.hli;
+        const hli_t& highlight = pages[number].highlight;
         for (int n = 0; n < highlight.hl_gi.btn_ns; ++n) {
             const btni_t& button = highlight.btnit[n];
             EXPECT_GE(button.x_start, 72u) << n;
@@ -146,17 +168,98 @@ TEST_P(MenuPicturesTest, EveryPageShowsItsStillUntilAButtonIsHighlightedAndRende
             EXPECT_LE(button.y_end * 10, static_cast<unsigned>(Lines()) * 9) << n;
         }
 
-        // One page drawn by the command is the page that the disc shows, but for the still's coding.
-        double nearest = 0;
-        for (const Bytes& render : renders) {
-            ASSERT_EQ(render.size(), size);
-            nearest = std::max(nearest, PeakSignalToNoise(render, overlaid));
+        // One page drawn by the command is the page that the disc shows, thumbnails and all, and no other
+        // page is drawn so.
+        std::size_t nearest = renders.size();
+        int difference = 256;
+        for (std::size_t page = 0; page < renders.size(); ++page) {
+            ASSERT_EQ(renders[page].size(), size);
+            const int largest = LargestDifference(renders[page], overlaid);
+            if (largest < difference) difference = largest, nearest = page;
         }
-        // Sharp pictures in the buttons cost the coded still some 3 dB of what a plain page keeps.
-        EXPECT_GE(nearest, 26.0);
+        EXPECT_LE(difference, 2);
+        EXPECT_TRUE(drawn.insert(nearest).second) << "page " << nearest << " shows twice";
     }
-    EXPECT_EQ(pages, static_cast<int>(renders.size()));
+    EXPECT_EQ(pages.size(), renders.size());
 }
+
+using BuiltMenuTest = MenuPicturesTest;
+
+TEST_P(BuiltMenuTest, RenderLaysTheSubpictureOverTheStillAtItsContrast) {
+    {
+        cli::Project project(FileSpec(folder_ / "film.zr"), cli::Project::IfMissing::Fail);
+        for (const PGCEditor& pgc : project.Root().GetPGCArray()) {
+            const MenuCore::MenuEditor menu = MenuCoreMacros::GetMenuForPGC(pgc);
+            if (pgc.IsMenuPGC() && menu.IsValid())
+                menu.GetColorInfo().GetSPUContrast().SetColors({.back = 0, .pat = 15, .e1 = 15, .e2 = 15});
+        }
+        DidedCompositor::CompositorMgr manager;
+        manager.Initialize();
+        cli::CompileMenus(project.Root(), Tickler());
+        project.Save();
+    }
+    Shell("rm -rf disc");
+    Succeed("build film.zr -o disc");
+    const std::vector<Bytes> renders = Renders(false);
+    const std::vector<Page> pages = Pages();
+    ASSERT_FALSE(pages.empty());
+    for (const Page& page : pages) {
+        const Bytes& still = page.still;
+        const Bytes& overlaid = page.overlaid;
+        const SubpictureUnit& unit = page.unit;
+        ASSERT_EQ(unit.contrasts, 0xFFF0);
+        // Inside each shape, away from the edges where its chroma mixes with the still's, the shape's colour
+        // covers the still in the render as in ffmpeg's overlay.
+        std::vector<std::size_t> inside;
+        for (std::size_t row = 2; row + 2 < unit.rows.size(); ++row) {
+            for (std::size_t x = 2; x + 2 < unit.rows[row].size(); ++x) {
+                const std::uint8_t pixel = unit.rows[row][x];
+                if (pixel == 0) continue;
+                bool uniform = true;
+                for (std::size_t dy = row - 2; dy <= row + 2; ++dy)
+                    for (std::size_t dx = x - 2; dx <= x + 2; ++dx)
+                        uniform = uniform && unit.rows[dy][dx] == pixel;
+                if (uniform)
+                    inside.push_back((static_cast<std::size_t>(unit.top) + row) * 720 + unit.left + x);
+            }
+        }
+        ASSERT_FALSE(inside.empty());
+        int difference = 256;
+        int covering = 0;  // How far the overlay stands from the still there.
+        for (const Bytes& render : renders) {
+            int largest = 0;
+            for (const std::size_t at : inside) {
+                for (std::size_t c = 3 * at; c < 3 * at + 3; ++c) {
+                    largest = std::max(largest, std::abs(int{render[c]} - int{overlaid[c]}));
+                    covering = std::max(covering, std::abs(int{still[c]} - int{overlaid[c]}));
+                }
+            }
+            difference = std::min(difference, largest);
+        }
+        EXPECT_GT(covering, 16);
+        // ffmpeg's overlay of a saturated palette colour stands a few levels from the colour that the palette
+        // names.
+        EXPECT_LE(difference, 8);
+    }
+}
+
+TEST_P(BuiltMenuTest, RenderRefusesAStillThatDoesNotDecode) {
+    std::string name;
+    {
+        const cli::Project project(FileSpec(folder_ / "film.zr"), cli::Project::IfMissing::Fail);
+        name = Deduva::GetTitleKeyDestination(project.Root()).Name();
+    }
+    // The title menu's still, cut short.
+    std::string file = Shell("ls Sources/Menus | grep '^Video_" + name + "_.*[.]mpg$'");
+    if (!file.empty()) file.pop_back();
+    ASSERT_FALSE(file.empty());
+    Shell("head -c 64 Sources/Menus/" + file + " > cut && mv cut Sources/Menus/" + file);
+    // Nothing is written, the picture least of all.
+    ExpectFailure("render film.zr " + name + " -o menu.bmp", file + ": Its picture cannot be decoded");
+}
+
+INSTANTIATE_TEST_SUITE_P(Discs, BuiltMenuTest, testing::Values(MenuDisc{"Ntsc6", false, "4:3", 6}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The colour of the shipped template's text layers.
 constexpr int kLabelInk[3] = {28, 36, 72};
@@ -235,10 +338,8 @@ TEST_P(MenuPicturesTest, LabelsStayOnOneLineInTheTemplatesColourAndATitleButtonS
 }
 
 const MenuDisc kMenuDiscs[] = {
-    {"Ntsc1", false, "4:3", 1},
-    {"Ntsc7", false, "4:3", 7},
-    {"Pal7", true, "4:3", 7},
-    {"Wide9", false, "16:9", 9},
+    {"Ntsc1", false, "4:3", 1}, {"Ntsc6", false, "4:3", 6},  {"Ntsc30", false, "4:3", 30},
+    {"Pal7", true, "4:3", 7},   {"Wide9", false, "16:9", 9},
 };
 
 INSTANTIATE_TEST_SUITE_P(Discs, MenuPicturesTest, testing::ValuesIn(kMenuDiscs),
