@@ -83,6 +83,10 @@ TEST_F(MenuCommandTest, TemplatesAsPeopleMakeThemAreReadOrRefusedInOneLine) {
     Shell("cp film.zr pristine.zr");
     const std::string kColourCanvas = "convert-im6.q16 -size 720x480 'xc:#203060'";
     const std::string kGreyCanvas = "convert-im6.q16 -size 720x480 xc:gray";
+    // A picture of a folder over each button, for a button that leads to another menu.
+    const std::string kFolders =
+        " '(' -size 80x60 xc:green -set label 'folder 1 j' -repage +160+130 ')'"
+        " '(' -size 80x60 xc:green -set label 'folder 2 j' -repage +460+130 ')'";
     const auto own = [](const char* top) {
         std::string description = kOwnWriterTemplate;
         return description.replace(description.find("%s"), 2, top);
@@ -100,6 +104,7 @@ TEST_F(MenuCommandTest, TemplatesAsPeopleMakeThemAreReadOrRefusedInOneLine) {
         {"indexed", kColourCanvas + ImageMagickLayers("J", "t") + " -depth 8 -type palette t.psd", ""},
         {"lower case", kColourCanvas + ImageMagickLayers("j", "t") + " -depth 8 t.psd", ""},
         {"upper case", kColourCanvas + ImageMagickLayers("J", "T") + " -depth 8 t.psd", ""},
+        {"folder pictures", kColourCanvas + ImageMagickLayers("J", "t") + kFolders + " -depth 8 t.psd", ""},
         {"CMYK", kColourCanvas + ImageMagickLayers("J", "t") + " -colorspace cmyk t.psd",
          "/t.psd: Its colour mode, CMYK, is not read; save it in RGB, greyscale or indexed colour"},
         {"Lab", "true", "/t.psd: Its colour mode, Lab, is not read"},
@@ -123,6 +128,7 @@ TEST_F(MenuCommandTest, TemplatesAsPeopleMakeThemAreReadOrRefusedInOneLine) {
         cli::Project project(FileSpec(folder_ / "film.zr"), cli::Project::IfMissing::Fail);
         const PGCArray pgcs = project.Root().GetPGCArray();
         int labelled = 0;
+        int folders = 0;
         for (const PGCEditor& pgc : pgcs) {
             const MenuCore::MenuEditor menu = MenuCoreMacros::GetMenuForPGC(pgc);
             if (!pgc.IsMenuPGC() || !menu.IsValid()) continue;
@@ -141,6 +147,22 @@ TEST_F(MenuCommandTest, TemplatesAsPeopleMakeThemAreReadOrRefusedInOneLine) {
                 }
             }
             labelled = std::max(labelled, texts);
+            // The title's button leads to its chapter page: it keeps its shape and text, and shows the
+            // folder picture, which is no button of its own.
+            if (menu.HasMenuItemLabel("folder 1 j") && !menu.GetMenuItemByLabel("folder 1 j").GetDisabled()) {
+                EXPECT_EQ(menu.CollectButtons().Size(), 1u);
+                EXPECT_FALSE(menu.GetMenuItemByLabel("folder 1 j").HasHLI());
+                EXPECT_FALSE(menu.GetMenuItemByLabel("chapter 1 J").GetDisabled());
+                EXPECT_TRUE(menu.GetMenuItemByLabel("chapter 1 J").HasHLI());
+                const MenuCore::MenuItemEditor text = menu.GetMenuItemByLabel("chapter 1 t");
+                EXPECT_FALSE(text.GetDisabled());
+                EXPECT_TRUE(text.IsTextLayerOn());
+                EXPECT_FALSE(text.GetText().empty());
+                ++folders;
+            }
+        }
+        if (std::string(row.name) == "folder pictures") {
+            EXPECT_EQ(folders, 1) << "the title menu's button shows its folder";
         }
         EXPECT_EQ(labelled, 2) << "each chapter button of the chapter page has its text";
     }

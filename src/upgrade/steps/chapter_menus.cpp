@@ -5,6 +5,7 @@
 
 #include "macros/menus/chapters/chapter_pages.h"
 #include "macros/menus/chapters/page_chain.h"
+#include "model/menus/model/menu_editor.h"
 #include "model/menus/templates/template_editing.h"
 #include "model/menus/templates/template_map.h"
 #include "model/project/pgc/pgc_array.h"
@@ -42,8 +43,7 @@ void RemoveButton(const PGCEditor& menu, std::uint32_t number) {
 // in front of the movie's, which would then be met again and given a second chapter menu; it is removed, so
 // that the buttons after it keep their numbers.
 void RelinkChapterButtons(const PGCEditor& menu) {
-    const std::uint32_t buttons = MenuTemplate::CountEnabledItems(menu, Keyword::Folder) +
-                                  MenuTemplate::CountEnabledItems(menu, Keyword::Chapter);
+    const std::uint32_t buttons = CountSlotButtons(MenuTemplate::MenuOf(menu));
     for (std::uint32_t number = 1; number <= buttons; ++number) {
         const PGCEditor movie = GetChapterButtonTarget(menu, number, true).pgc;
         if (!IsMovieWithChapterMenus(movie) || movie.GetPTTCount() <= 1) continue;

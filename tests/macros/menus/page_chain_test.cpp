@@ -1,5 +1,6 @@
 #include "core/errors/menu_messages.h"
 #include "macros/menus/chapter_fixture.h"
+#include "model/menus/model/menu_editor.h"
 #include "model/project/navigation/remote_command_editor.h"
 #include "model/project/pgc/pgc_array.h"
 #include "support/errors.h"
@@ -84,6 +85,40 @@ TEST_F(PageChainTest, MenuTargetsUseTheFolderSlotWhereThereIsOne) {
     SetButtonLink({}, {}, page, 2, true);
     EXPECT_FALSE(GetChapterButtonTarget(page, 2, true).pgc.IsValid());
     EXPECT_EQ(CountButtons(page, true), 0u);
+}
+
+// A folder picture shows on the button of a menu target, which keeps its text and shape; a folder group with
+// a text of its own is the whole button in their place.
+TEST_F(PageChainTest, AFolderPictureShowsOnTheButtonAndMovesWithIt) {
+    const PGCEditor page = AddPage();
+    const PGCEditor other = AddPage();
+    const MenuCore::MenuEditor menu = MenuTemplate::MenuOf(page);
+    for (const char* label : {"folder 1 j", "folder 2 j", "folder 3 jt"})
+        AddTemplateItem(menu.GetMenuItemArray(), label, Pixels(45, 80, 60, 40)).SetDisabled(true);
+    ResetTemplateMap(page);
+
+    SetButtonLink(other, {}, page, 1, true);
+    EXPECT_TRUE(MenuTemplate::IsItemEnabled(menu, Keyword::Chapter, 1));
+    EXPECT_TRUE(IsFolderPicture(menu, 1));
+    EXPECT_EQ(GetButtonGroup(menu, 1), Keyword::Chapter);
+    EXPECT_EQ(GetChapterButtonTarget(page, 1, true).pgc, other);
+    EXPECT_EQ(menu.CollectButtons().Size(), 2u) << "the button and ROOT";
+
+    InsertButtonSlot(page, 1, true);
+    EXPECT_EQ(GetButtonGroup(menu, 1), Keyword::None);
+    EXPECT_TRUE(IsFolderPicture(menu, 2));
+    EXPECT_EQ(GetChapterButtonTarget(page, 2, true).pgc, other);
+    EXPECT_EQ(CountButtons(page, true), 1u);
+
+    SetButtonLink(other, {}, page, 3, true);
+    EXPECT_FALSE(MenuTemplate::IsItemEnabled(menu, Keyword::Chapter, 3));
+    EXPECT_EQ(GetButtonGroup(menu, 3), Keyword::Folder);
+    EXPECT_EQ(GetChapterButtonTarget(page, 3, true).pgc, other);
+    EXPECT_EQ(CountButtons(page, true), 2u);
+
+    SetButtonLink({}, {}, page, 2, true);
+    EXPECT_FALSE(MenuTemplate::IsItemEnabled(menu, Keyword::Folder, 2));
+    EXPECT_EQ(CountButtons(page, true), 1u);
 }
 
 TEST_F(PageChainTest, TitlesPlayOnInButtonOrderOnlyWhenThePagePlaysAll) {

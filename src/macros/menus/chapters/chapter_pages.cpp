@@ -39,8 +39,7 @@ struct Page {
 };
 
 void CopySlot(const Page& from, std::uint32_t from_slot, const Page& to, std::uint32_t to_slot) {
-    for (const Keyword keyword : kSlotGroups)
-        MenuTemplate::CopyItem(from.menu, keyword, Slot(from_slot), to.menu, keyword, Slot(to_slot));
+    Deduva::CopySlot(from.menu, from_slot, to.menu, to_slot);
 }
 
 void DisableSlot(const Page& page, std::uint32_t slot) {

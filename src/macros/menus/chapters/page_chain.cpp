@@ -39,6 +39,14 @@ ButtonGroup FindButtonGroup(const PGCEditor& page, std::uint32_t number, bool al
     return {place, ButtonKeyword(place.page, place.slot)};
 }
 
+// A FOLDER group with a text of its own is a whole button in place of the CHAPTER group; one without is a
+// picture shown on the CHAPTER group's button.
+bool IsWholeFolderButton(const MenuCore::MenuEditor& menu, std::uint32_t slot) {
+    const MenuTemplate::TemplateEntry* entry =
+        MenuTemplate::GetTemplateMap(menu).Find({Keyword::Folder, Slot(slot)});
+    return entry != nullptr && entry->textItem.IsValid();
+}
+
 // Follows one kind of page link until it ends or comes back.
 PGCEditor Follow(const PGCEditor& page, Keyword link) {
     std::set<std::string> seen{page.Name()};
@@ -74,9 +82,40 @@ void SetClusterNavigationOnce(MenuCluster::eClusterNavigationType value, const P
 }  // namespace
 
 MenuTemplate::Keyword GetButtonGroup(const MenuCore::MenuEditor& menu, std::uint32_t slot) {
-    if (MenuTemplate::IsItemEnabled(menu, Keyword::Folder, Slot(slot))) return Keyword::Folder;
+    if (MenuTemplate::IsItemEnabled(menu, Keyword::Folder, Slot(slot)) && !IsFolderPicture(menu, slot))
+        return Keyword::Folder;
     if (MenuTemplate::IsItemEnabled(menu, Keyword::Chapter, Slot(slot))) return Keyword::Chapter;
     return Keyword::None;
+}
+
+bool IsFolderPicture(const MenuCore::MenuEditor& menu, std::uint32_t slot) {
+    if (!MenuTemplate::IsItemEnabled(menu, Keyword::Folder, Slot(slot))) return false;
+    const CommandArray commands = MenuTemplate::GetItemCommands(menu, Keyword::Folder, Slot(slot));
+    return !commands.IsValid() || commands.Empty();
+}
+
+std::uint32_t CountSlotButtons(const MenuCore::MenuEditor& menu) {
+    const std::uint32_t slots = std::max(MenuTemplate::CountItems(menu, Keyword::Chapter),
+                                         MenuTemplate::CountItems(menu, Keyword::Folder));
+    std::uint32_t count = 0;
+    for (std::uint32_t slot = 1; slot <= slots; ++slot)
+        if (GetButtonGroup(menu, slot) != Keyword::None) ++count;
+    return count;
+}
+
+void ShowFolderPicture(const MenuCore::MenuEditor& menu, std::uint32_t slot) {
+    MenuTemplate::EnableItems(menu, Keyword::Folder, Slot(slot));
+    // Without commands its link item is no button: the slot's one button stays the chapter group's.
+    const CommandArray commands = MenuTemplate::GetItemCommands(menu, Keyword::Folder, Slot(slot));
+    if (commands.IsValid()) commands.Clear();
+}
+
+void CopySlot(const MenuCore::MenuEditor& from_menu, std::uint32_t from_slot,
+              const MenuCore::MenuEditor& to_menu, std::uint32_t to_slot) {
+    for (const Keyword keyword : {Keyword::Chapter, Keyword::Folder})
+        MenuTemplate::CopyItem(from_menu, keyword, Slot(from_slot), to_menu, keyword, Slot(to_slot));
+    // Copying gives a group without commands a link of its own; a folder picture stays one.
+    if (IsFolderPicture(from_menu, from_slot)) ShowFolderPicture(to_menu, to_slot);
 }
 
 bool IsChaptersMenuPGC(const PGCEditor& pgc) {
@@ -146,8 +185,7 @@ ButtonPlace LocateButton(const PGCEditor& page, std::uint32_t number, bool alrea
 std::uint32_t CountButtons(const PGCEditor& page, bool already_first) {
     std::uint32_t count = 0;
     for (const PGCEditor& each : CollectPages(PageOrFirst(page, already_first)))
-        count += MenuTemplate::CountEnabledItems(each, Keyword::Folder) +
-                 MenuTemplate::CountEnabledItems(each, Keyword::Chapter);
+        count += CountSlotButtons(MenuTemplate::MenuOf(each));
     return count;
 }
 
@@ -181,10 +219,7 @@ void CopyButton(const PGCEditor& from_page, std::uint32_t from_number, const PGC
                 std::uint32_t to_number, bool already_first) {
     const ButtonPlace from = LocateButton(from_page, from_number, already_first);
     const ButtonPlace to = LocateButton(to_page, to_number, already_first);
-    const MenuCore::MenuEditor from_menu = MenuTemplate::MenuOf(from.page);
-    const MenuCore::MenuEditor to_menu = MenuTemplate::MenuOf(to.page);
-    for (const Keyword keyword : {Keyword::Chapter, Keyword::Folder})
-        MenuTemplate::CopyItem(from_menu, keyword, Slot(from.slot), to_menu, keyword, Slot(to.slot));
+    CopySlot(MenuTemplate::MenuOf(from.page), from.slot, MenuTemplate::MenuOf(to.page), to.slot);
 }
 
 MenuTemplate::LinkTarget GetChapterButtonTarget(const PGCEditor& page, std::uint32_t number,
@@ -217,9 +252,15 @@ void SetButtonLink(const PGCEditor& target, const EntryPointEditor& entry_point,
         return;
     }
     const bool is_menu = target.IsMenuPGC();
-    const bool as_folder = is_menu && MenuTemplate::HasItem(menu, Keyword::Folder, slot);
-    const Keyword used = as_folder ? Keyword::Folder : Keyword::Chapter;
-    MenuTemplate::DisableItem(menu, as_folder ? Keyword::Chapter : Keyword::Folder, slot);
+    const bool with_folder = is_menu && MenuTemplate::HasItem(menu, Keyword::Folder, slot);
+    const bool folder_button = with_folder && IsWholeFolderButton(menu, place.slot);
+    const Keyword used = folder_button ? Keyword::Folder : Keyword::Chapter;
+    if (folder_button)
+        MenuTemplate::DisableItem(menu, Keyword::Chapter, slot);
+    else if (with_folder)
+        ShowFolderPicture(menu, place.slot);
+    else
+        MenuTemplate::DisableItem(menu, Keyword::Folder, slot);
     MenuTemplate::EnableItems(menu, used, slot);
     MenuTemplate::SetItemLink(target, entry_point, is_menu ? kFirstButton : kNoButton, menu, used, slot);
 }

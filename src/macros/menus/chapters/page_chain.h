@@ -9,9 +9,10 @@
 ///
 /// A chapter menu is a chain of menu program chains made from one template and linked by their NEXT 0 and
 /// PREVIOUS 0 items. Slot n of a page is the pair of groups CHAPTER n and FOLDER n; a button is a slot of
-/// which either is enabled, FOLDER counting where both are. Numbers count from 1 over the pages, from the
-/// chain's first page, or from the given page itself when `already_first` is true, with as many slots to a
-/// page as the start page has CHAPTER groups. Every walk along the chain ends at a page it has seen.
+/// which either is enabled, FOLDER counting where it has commands of its own. Numbers count from 1 over the
+/// pages, from the chain's first page, or from the given page itself when `already_first` is true, with as
+/// many slots to a page as the start page has CHAPTER groups. Every walk along the chain ends at a page it
+/// has seen.
 namespace Deduva {
 
 struct ButtonPlace {
@@ -19,9 +20,19 @@ struct ButtonPlace {
     std::uint32_t slot = 0;
 };
 
-/// The group that carries a slot's button: FOLDER where it is enabled, else CHAPTER where that is; `None` for
-/// an empty slot.
+/// The group that carries a slot's button: FOLDER where it is enabled with commands of its own, else CHAPTER
+/// where that is enabled; `None` for an empty slot.
 MenuTemplate::Keyword GetButtonGroup(const MenuCore::MenuEditor& menu, std::uint32_t slot);
+/// Whether the slot's FOLDER group is enabled without commands: a picture shown on the CHAPTER group's
+/// button, which says that the button leads to a menu.
+bool IsFolderPicture(const MenuCore::MenuEditor& menu, std::uint32_t slot);
+/// The slots of the menu that hold a button.
+std::uint32_t CountSlotButtons(const MenuCore::MenuEditor& menu);
+/// Enables the slot's FOLDER group as a folder picture.
+void ShowFolderPicture(const MenuCore::MenuEditor& menu, std::uint32_t slot);
+/// Copies both groups of a slot.
+void CopySlot(const MenuCore::MenuEditor& from_menu, std::uint32_t from_slot,
+              const MenuCore::MenuEditor& to_menu, std::uint32_t to_slot);
 
 bool IsChaptersMenuPGC(const PGCEditor& pgc);
 /// A menu program chain whose menu has NEXT 0 and PREVIOUS 0 groups.
@@ -62,8 +73,9 @@ MenuTemplate::LinkTarget GetChapterButtonTarget(const PGCEditor& page, std::uint
 JumpDestination GetButtonLinkNames(const PGCEditor& page, std::uint32_t number, bool already_first);
 bool IsButtonTextUserEdited(const PGCEditor& page, std::uint32_t number, bool already_first);
 
-/// A menu target takes the slot's FOLDER group where the template has one, a title always the CHAPTER group;
-/// an invalid target empties the slot.
+/// A menu target takes the slot's FOLDER group in place of the CHAPTER group where the template gives it a
+/// text of its own; a FOLDER group without one is a folder picture shown on the CHAPTER group's button, which
+/// keeps its text and shape. A title always takes the CHAPTER group; an invalid target empties the slot.
 void SetButtonLink(const PGCEditor& target, const EntryPointEditor& entry_point, const PGCEditor& page,
                    std::uint32_t number, bool already_first);
 void SetButtonText(const std::u16string& text, const PGCEditor& page, std::uint32_t number,
