@@ -49,7 +49,7 @@ void PathTableRecord::AppendTo(std::vector<std::uint8_t>& bytes, std::endian ord
         order == std::endian::big ? ToFields<std::endian::big>(*this) : ToFields<std::endian::little>(*this);
     bytes.insert(bytes.end(), head.begin(), head.end());
     bytes.insert(bytes.end(), identifier.begin(), identifier.end());
-    bytes.resize(bytes.size() + identifier.size() % 2);
+    if (identifier.size() % 2 != 0) bytes.push_back(0);  // Pads an odd identifier to an even length.
 }
 
 std::vector<std::uint8_t> PathTableBytes(std::span<const PathTableRecord> records, std::endian order) {
