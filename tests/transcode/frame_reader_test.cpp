@@ -301,8 +301,6 @@ int ThreadsAtNice(int nice) {
 
 TEST_F(DSFrameReader, TheWorkerRunsBelowNormalPriority) {
     const int own = NiceOf("/proc/thread-self/stat");
-    // Under `nice -n 19` every thread already has the lowest priority, below which none can go.
-    if (own >= 19) GTEST_SKIP() << "The tests run at the lowest priority already";
     ASSERT_EQ(ThreadsAtNice(own + 1), 0);
     DSGrabberFrameReaderFilterSync reader(5, 500'000);
     Prepare(reader);
