@@ -1,4 +1,9 @@
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -299,17 +304,45 @@ int ThreadsAtNice(int nice) {
     return count;
 }
 
+/// The lowest priority that a thread can have.
+constexpr int kLowestNice = 19;
+
+/// Lifts the calling thread one step where it already runs at the lowest priority, so that a thread it
+/// starts has room to go below it; gives the step back when it goes.
+class RoomBelow {
+public:
+    RoomBelow() {
+        errno = 0;
+        const int nice = getpriority(PRIO_PROCESS, Thread());
+        if (nice == kLowestNice && errno == 0) lifted_ = setpriority(PRIO_PROCESS, Thread(), nice - 1) == 0;
+    }
+    ~RoomBelow() {
+        if (lifted_) setpriority(PRIO_PROCESS, Thread(), kLowestNice);
+    }
+    RoomBelow(const RoomBelow&) = delete;
+    RoomBelow& operator=(const RoomBelow&) = delete;
+
+private:
+    static id_t Thread() { return static_cast<id_t>(syscall(SYS_gettid)); }
+    bool lifted_ = false;
+};
+
 TEST_F(DSFrameReader, TheWorkerRunsBelowNormalPriority) {
+    // Under `nice -n 19` a root run lifts this thread a step; a user's run may not, and then no thread can go
+    // lower, so there is nothing to see.
+    const RoomBelow room;
     const int own = NiceOf("/proc/thread-self/stat");
-    ASSERT_EQ(ThreadsAtNice(own + 1), 0);
+    if (own == kLowestNice) GTEST_SKIP() << "this thread runs at the lowest priority and may not be lifted";
+    // Threads that ran at the lowest priority before this thread was lifted stay there.
+    const int before = ThreadsAtNice(own + 1);
     DSGrabberFrameReaderFilterSync reader(5, 500'000);
     Prepare(reader);
     ASSERT_EQ(reader.Process(DidedPipes::OpenTickler(), 1), 1);
     // The worker lowers itself once the graph runs; the caller's thread keeps its own priority.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (ThreadsAtNice(own + 1) == 0 && std::chrono::steady_clock::now() < deadline)
+    while (ThreadsAtNice(own + 1) == before && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_EQ(ThreadsAtNice(own + 1), 1);
+    EXPECT_EQ(ThreadsAtNice(own + 1), before + 1);
     EXPECT_EQ(NiceOf("/proc/thread-self/stat"), own);
     reader.Finish();
 }
