@@ -188,8 +188,8 @@ std::vector<std::vector<std::array<unsigned, 4>>> CompiledButtons(const std::str
 }
 
 // A slot whose text lies beside its button, as a template may arrange it, keeps that arrangement and lies
-// whole inside the title-safe area (x 72 to 648): where its button centred on its cell leaves the text inside,
-// the button is centred; where the text would reach past it, the slot is centred as one.
+// whole inside the title-safe area (x 72 to 648): where its button centred on its cell leaves the text
+// inside, the button is centred; where the text would reach past it, the slot is centred as one.
 TEST_F(MenuCommandTest, ASlotWithItsTextBesideItsButtonIsPlacedWholeInsideTheTitleSafeArea) {
     MakeClip(folder_, "movie.mpg", {.pal = false});
     Succeed("add film.zr movie.mpg --chapters 1");
@@ -206,24 +206,25 @@ TEST_F(MenuCommandTest, ASlotWithItsTextBesideItsButtonIsPlacedWholeInsideTheTit
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        std::string layers = "convert-im6.q16 -size 720x480 'xc:#203060' '(' -size 720x480 'xc:#203060' -set "
-                             "label background ')'";
+        std::string layers =
+            "convert-im6.q16 -size 720x480 'xc:#203060' '(' -size 720x480 'xc:#203060' -set "
+            "label background ')'";
         for (const int slot : {1, 2}) {
             const std::string number = std::to_string(slot);
             const std::string top = std::to_string(slot == 1 ? 100 : 260);
-            layers += " '(' -size 200x120 xc:yellow -set label 'chapter " + number + " J' -repage +60+" + top +
-                      " ')' '(' -size " + std::to_string(row.text_width) +
+            layers += " '(' -size 200x120 xc:yellow -set label 'chapter " + number + " J' -repage +60+" +
+                      top + " ')' '(' -size " + std::to_string(row.text_width) +
                       "x40 xc:white -set label 'chapter " + number + " t' -repage +280+" + top + " ')'";
         }
-        Shell("rm -rf t.psd Sources film.iso *.bmp && cp pristine.zr film.zr && " + layers + " -depth 8 t.psd");
+        Shell("rm -rf t.psd Sources film.iso *.bmp && cp pristine.zr film.zr && " + layers +
+              " -depth 8 t.psd");
         EXPECT_EQ(Succeed("menu film.zr t.psd"), "Menu page 1: 1 button\nMenu page 2: 2 buttons\n");
         Succeed("build film.zr -o film.iso");
 
         const auto pages = CompiledButtons(folder_ / "film.iso");
         ASSERT_EQ(pages.size(), 2u);
         for (const auto& page : pages)
-            for (const auto& button : page)
-                EXPECT_EQ((std::array{button[0], button[1]}), row.button);
+            for (const auto& button : page) EXPECT_EQ((std::array{button[0], button[1]}), row.button);
 
         // What a player shows: the light ink of each label lies in the middle of its text box, right of its
         // button and inside the title-safe area.
@@ -231,7 +232,8 @@ TEST_F(MenuCommandTest, ASlotWithItsTextBesideItsButtonIsPlacedWholeInsideTheTit
         {
             const cli::Project project(FileSpec(folder_ / "film.zr"), cli::Project::IfMissing::Fail);
             for (const PGCEditor& pgc : project.Root().GetPGCArray())
-                if (pgc.IsMenuPGC() && MenuCoreMacros::GetMenuForPGC(pgc).IsValid()) names.push_back(pgc.Name());
+                if (pgc.IsMenuPGC() && MenuCoreMacros::GetMenuForPGC(pgc).IsValid())
+                    names.push_back(pgc.Name());
         }
         ASSERT_EQ(names.size(), 2u);
         for (const std::string& name : names) {

@@ -64,7 +64,8 @@ PiFSize UnionSize(std::span<const PiDRect> envelopes) {
 PiDRect SlotExtent(const MenuCore::MenuEditor& menu, std::uint32_t slot) {
     PiDRect extent;
     for (const Keyword keyword : kSlotGroups) {
-        const MenuTemplate::TemplateEntry* entry = MenuTemplate::GetTemplateMap(menu).Find({keyword, Slot(slot)});
+        const MenuTemplate::TemplateEntry* entry =
+            MenuTemplate::GetTemplateMap(menu).Find({keyword, Slot(slot)});
         if (entry == nullptr) continue;
         const PiFPoint anchor = MenuTemplate::GetItemAnchor(menu, keyword, Slot(slot));
         for (const MenuCore::MenuItemEditor& item : entry->items) {
