@@ -168,38 +168,91 @@ TEST_F(MenuCommandTest, TemplatesAsPeopleMakeThemAreReadOrRefusedInOneLine) {
     }
 }
 
-// A slot whose text lies beside its button, as a template may arrange it, is placed whole: the layout moves
-// it back from the frame's edge as far as the text needs, where centring its button alone would leave the
-// text past the edge.
-TEST_F(MenuCommandTest, TheAutomaticLayoutKeepsEveryLayerOfASlotInsideTheFrame) {
+// The buttons of each menu page of the first title set, as x_start, x_end, y_start and y_end.
+std::vector<std::vector<std::array<unsigned, 4>>> CompiledButtons(const std::string& image) {
+    DVDReader reader(image);
+    const int menus = reader.Open(1).pgci_ut->lu[0].pgcit->nr_of_pgci_srp;
+    std::vector<std::vector<std::array<unsigned, 4>>> pages;
+    for (int menu = 1; menu <= menus; ++menu) {
+        const vob::VOBSet set = vob::Check(MenuCellBytes(image, 1, menu));
+        const hli_t& highlight = set.vobs.begin()->second.vobus.front().pci.hli;
+        if (highlight.hl_gi.btn_ns == 0) continue;
+        std::vector<std::array<unsigned, 4>> buttons;
+        for (int n = 0; n < highlight.hl_gi.btn_ns; ++n) {
+            const btni_t& button = highlight.btnit[n];
+            buttons.push_back({button.x_start, button.x_end, button.y_start, button.y_end});
+        }
+        pages.push_back(std::move(buttons));
+    }
+    return pages;
+}
+
+// A slot whose text lies beside its button, as a template may arrange it, keeps that arrangement and lies
+// whole inside the title-safe area (x 72 to 648): where its button centred on its cell leaves the text
+// inside, the button is centred; where the text would reach past it, the slot is centred as one.
+TEST_F(MenuCommandTest, ASlotWithItsTextBesideItsButtonIsPlacedWholeInsideTheTitleSafeArea) {
     MakeClip(folder_, "movie.mpg", {.pal = false});
     Succeed("add film.zr movie.mpg --chapters 1");
-    std::string layers =
-        "convert-im6.q16 -size 720x480 'xc:#203060' '(' -size 720x480 'xc:#203060' -set label "
-        "background ')'";
-    for (const int slot : {1, 2}) {
-        const std::string top = std::to_string(slot == 1 ? 100 : 260);
-        layers += " '(' -size 200x120 xc:yellow -set label 'chapter " + std::to_string(slot) +
-                  " J' -repage +60+" + top + " ')' '(' -size 300x40 xc:white -set label 'chapter " +
-                  std::to_string(slot) + " t' -repage +280+" + top + " ')'";
-    }
-    Shell(layers + " -depth 8 t.psd");
-    EXPECT_EQ(Succeed("menu film.zr t.psd"), "Menu page 1: 1 button\nMenu page 2: 2 buttons\n");
+    Shell("cp film.zr pristine.zr");
+    struct Row {
+        const char* name;
+        int text_width;
+        std::array<unsigned, 2> button;  ///< The x_start and x_end of every button.
+        unsigned text_middle;            ///< The column in the middle of the text box.
+    };
+    const Row rows[] = {
+        {"fits with its button centred", 100, {260, 460}, 530},
+        {"reaches past the safe area with its button centred", 300, {100, 300}, 470},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string layers =
+            "convert-im6.q16 -size 720x480 'xc:#203060' '(' -size 720x480 'xc:#203060' -set "
+            "label background ')'";
+        for (const int slot : {1, 2}) {
+            const std::string number = std::to_string(slot);
+            const std::string top = std::to_string(slot == 1 ? 100 : 260);
+            layers += " '(' -size 200x120 xc:yellow -set label 'chapter " + number + " J' -repage +60+" +
+                      top + " ')' '(' -size " + std::to_string(row.text_width) +
+                      "x40 xc:white -set label 'chapter " + number + " t' -repage +280+" + top + " ')'";
+        }
+        Shell("rm -rf t.psd Sources film.iso *.bmp && cp pristine.zr film.zr && " + layers +
+              " -depth 8 t.psd");
+        EXPECT_EQ(Succeed("menu film.zr t.psd"), "Menu page 1: 1 button\nMenu page 2: 2 buttons\n");
+        Succeed("build film.zr -o film.iso");
 
-    cli::Project project(FileSpec(folder_ / "film.zr"), cli::Project::IfMissing::Fail);
-    int placed = 0;
-    for (const PGCEditor& pgc : project.Root().GetPGCArray()) {
-        const MenuCore::MenuEditor menu = MenuCoreMacros::GetMenuForPGC(pgc);
-        if (!pgc.IsMenuPGC() || !menu.IsValid()) continue;
-        for (const MenuCore::MenuItemEditor& item : menu.GetMenuItemArray()) {
-            if (item.GetDisabled() || !item.GetLabel().starts_with("chapter")) continue;
-            const PiDRect bounds = item.GetNormalisedBounds();
-            EXPECT_GE(bounds.x, 0.0) << item.GetLabel();
-            EXPECT_LE(bounds.x + bounds.width, 1.0) << item.GetLabel();
-            ++placed;
+        const auto pages = CompiledButtons(folder_ / "film.iso");
+        ASSERT_EQ(pages.size(), 2u);
+        for (const auto& page : pages)
+            for (const auto& button : page) EXPECT_EQ((std::array{button[0], button[1]}), row.button);
+
+        // What a player shows: the light ink of each label lies in the middle of its text box, right of its
+        // button and inside the title-safe area.
+        std::vector<std::string> names;
+        {
+            const cli::Project project(FileSpec(folder_ / "film.zr"), cli::Project::IfMissing::Fail);
+            for (const PGCEditor& pgc : project.Root().GetPGCArray())
+                if (pgc.IsMenuPGC() && MenuCoreMacros::GetMenuForPGC(pgc).IsValid())
+                    names.push_back(pgc.Name());
+        }
+        ASSERT_EQ(names.size(), 2u);
+        for (const std::string& name : names) {
+            Succeed("render film.zr " + name + " -o " + name + ".bmp");
+            const Bytes rgb = FfmpegOutput(folder_ / (name + ".bmp"), "-f rawvideo -pix_fmt rgb24");
+            ASSERT_EQ(rgb.size(), 720u * 480 * 3);
+            unsigned left = 720, right = 0;
+            // Below the page's heading.
+            for (unsigned y = 100; y < 480; ++y)
+                for (unsigned x = row.button[1] + 1; x < 720; ++x) {
+                    const std::uint8_t* pixel = &rgb[(y * 720 + x) * 3];
+                    if (pixel[0] < 200 || pixel[1] < 200 || pixel[2] < 200) continue;
+                    left = std::min(left, x), right = std::max(right, x);
+                }
+            EXPECT_NEAR((left + right) / 2.0, row.text_middle, 4.0) << name;
+            EXPECT_LE(right, 648u) << name;
+            EXPECT_GT(right, left) << name;
         }
     }
-    EXPECT_GT(placed, 0);
 }
 
 // The painted pixels of the subpicture of each menu cell of the first title set that has one, as "x,y".

@@ -59,26 +59,79 @@ PiFSize UnionSize(std::span<const PiDRect> envelopes) {
     return all.GetSize();
 }
 
-// Where the button of a group goes so that every layer of the group lies inside the frame: at `anchor`, or as
-// little beside it as a text or picture that the template puts beside the button needs.
-PiFPoint KeptInFrame(const MenuCore::MenuEditor& menu, Keyword keyword, std::int32_t number,
-                     PiFPoint anchor) {
-    const MenuTemplate::TemplateEntry* entry = MenuTemplate::GetTemplateMap(menu).Find({keyword, number});
-    if (entry == nullptr || entry->items.empty()) return anchor;
-    const PiFPoint now = MenuTemplate::GetItemAnchor(menu, keyword, number);
-    const PiDRect first = entry->items.front().GetNormalisedBounds();
-    double left = first.x, top = first.y, right = first.Right(), bottom = first.Bottom();
-    for (const MenuCore::MenuItemEditor& item : entry->items) {
-        const PiDRect bounds = item.GetNormalisedBounds();
-        left = std::min(left, bounds.x), top = std::min(top, bounds.y);
-        right = std::max(right, bounds.Right()), bottom = std::max(bottom, bounds.Bottom());
+// Every enabled layer of a slot, both of its groups, relative to the point onto which each group's link
+// item is moved.
+PiDRect SlotExtent(const MenuCore::MenuEditor& menu, std::uint32_t slot) {
+    PiDRect extent;
+    for (const Keyword keyword : kSlotGroups) {
+        const MenuTemplate::TemplateEntry* entry =
+            MenuTemplate::GetTemplateMap(menu).Find({keyword, Slot(slot)});
+        if (entry == nullptr) continue;
+        const PiFPoint anchor = MenuTemplate::GetItemAnchor(menu, keyword, Slot(slot));
+        for (const MenuCore::MenuItemEditor& item : entry->items) {
+            if (item.GetDisabled()) continue;
+            PiDRect bounds = item.GetNormalisedBounds();
+            bounds.x -= anchor.x;
+            bounds.y -= anchor.y;
+            extent.Unite(bounds);
+        }
     }
+    return extent;
+}
+
+PiDRect At(PiDRect extent, PiFPoint point) {
+    extent.x += point.x;
+    extent.y += point.y;
+    return extent;
+}
+
+bool Overlap(const PiDRect& a, const PiDRect& b) {
+    return !a.IsEmpty() && !b.IsEmpty() && a.x < b.Right() && b.x < a.Right() && a.y < b.Bottom() &&
+           b.y < a.Bottom();
+}
+
+bool Inside(const PiDRect& inner, const PiDRect& outer) {
+    return inner.IsEmpty() || (inner.x >= outer.x && inner.y >= outer.y && inner.Right() <= outer.Right() &&
+                               inner.Bottom() <= outer.Bottom());
+}
+
+// Whether the slots, placed with their link items on the points, lie whole inside the title-safe area, clear
+// of one another and of the page's own items.
+bool FitsThePage(const MenuCore::MenuEditor& menu, std::span<const PiFPoint> points,
+                 std::span<const PiDRect> extents) {
+    std::vector<PiDRect> taken;
+    for (const Keyword keyword : kObstacles) {
+        const MenuTemplate::TemplateEntry* entry = MenuTemplate::GetTemplateMap(menu).Find({keyword, 0});
+        if (entry == nullptr) continue;
+        for (const MenuCore::MenuItemEditor& item : entry->items)
+            if (!item.GetDisabled()) taken.push_back(item.GetNormalisedBounds());
+    }
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const PiDRect placed = At(extents[i], points[i]);
+        if (!Inside(placed, kChapterSafeArea)) return false;
+        if (std::ranges::any_of(taken, [&](const PiDRect& other) { return Overlap(placed, other); }))
+            return false;
+        taken.push_back(placed);
+    }
+    return true;
+}
+
+// The point that puts the middle of the slot, not its link item, on the cell's centre.
+PiFPoint Centred(PiFPoint centre, const PiDRect& extent) {
+    if (extent.IsEmpty()) return centre;
+    const PiFPoint middle = extent.GetCenter();
+    return {centre.x - middle.x, centre.y - middle.y};
+}
+
+// The point moved as little as keeps every layer of the slot inside the frame.
+PiFPoint KeptInFrame(PiFPoint point, const PiDRect& extent) {
+    if (extent.IsEmpty()) return point;
+    const PiDRect placed = At(extent, point);
     const auto inside = [](double start, double end) {
         if (start < 0.0) return -start;
         return end > 1.0 ? 1.0 - end : 0.0;
     };
-    const double dx = anchor.x - now.x, dy = anchor.y - now.y;
-    return {anchor.x + inside(left + dx, right + dx), anchor.y + inside(top + dy, bottom + dy)};
+    return {point.x + inside(placed.x, placed.Right()), point.y + inside(placed.y, placed.Bottom())};
 }
 
 /// The chain as one run sees it, and how many buttons each page holds and is to hold.
@@ -246,12 +299,22 @@ void Distribution::Place() {
         next_envelope += count;
         const std::vector<PiFPoint> cells =
             MenuTemplate::LayoutButtons(free_areas_[p], size, static_cast<int>(count), kPlaceMargin);
+        // Each link item on the centre of its cell, where the slots then fit the page; elsewhere, as where a
+        // text or picture lies beside its button, the middle of each slot.
+        std::vector<PiFPoint> points;
+        std::vector<PiDRect> extents;
         for (std::uint32_t slot = 1; slot <= cells.size(); ++slot) {
             const PiFPoint centre = cells[slot - 1];
-            const PiFPoint point{centre.x / kChapterLayoutFrame.width, centre.y / kChapterLayoutFrame.height};
+            points.push_back({centre.x / kChapterLayoutFrame.width, centre.y / kChapterLayoutFrame.height});
+            extents.push_back(SlotExtent(page.menu, slot));
+        }
+        const bool fits = FitsThePage(page.menu, points, extents);
+        for (std::uint32_t slot = 1; slot <= cells.size(); ++slot) {
+            const PiDRect& extent = extents[slot - 1];
+            const PiFPoint cell = points[slot - 1];
+            const PiFPoint point = KeptInFrame(fits ? cell : Centred(cell, extent), extent);
             for (const Keyword keyword : kSlotGroups)
-                MenuTemplate::MoveItemsTo(KeptInFrame(page.menu, keyword, Slot(slot), point), page.menu,
-                                          keyword, Slot(slot));
+                MenuTemplate::MoveItemsTo(point, page.menu, keyword, Slot(slot));
         }
     }
 }

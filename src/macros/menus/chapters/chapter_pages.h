@@ -8,7 +8,10 @@
 /// Puts the pages of a chapter menu in order after buttons came or went: closes the gaps, decides how many
 /// buttons each page holds, moves buttons between pages, ends the chain after the last page that holds one,
 /// and, unless the template fixes their places, lays each page's buttons out in the part of its title-safe
-/// area that the page buttons and the title leave free.
+/// area that the page buttons and the title leave free. A slot goes with its button on the centre of its
+/// cell; where a text or picture beside the buttons would then leave a page's slots past the title-safe area,
+/// on one another or on the page's own items, each slot goes with its middle there instead, its layers kept
+/// as the template arranges them.
 ///
 /// The geometry works in a frame of 640 x 480 units, onto which the fractions of item bounds are mapped.
 namespace Deduva {
