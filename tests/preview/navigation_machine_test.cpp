@@ -203,7 +203,7 @@ TEST_F(NavigationMachine, ALinkOutOfItsDomainsIsTracedWithItsPlace) {
         if (traced) {
             const std::string traced_line = text.substr(line, text.find('\n', line) - line);
             EXPECT_THAT(traced_line,
-                        testing::MatchesRegex(R"(.* at line [0-9]+ of .*nav_actions\.cpp file\.)"));
+                        testing::MatchesRegex(R"(.* at line [0-9]+ of .*nav_links\.cpp file\.)"));
         }
     }
 }
@@ -247,7 +247,7 @@ TEST_F(NavigationMachine, ATargetThatTheDiscLacksIsRefusedForWhatWasLookedFor) {
         }
         EXPECT_EQ(pgc, nullptr);
         EXPECT_THAT(trace.Text(),
-                    testing::ContainsRegex(R"(ERROR at line [0-9]+ of file .*nav_actions\.cpp)"));
+                    testing::ContainsRegex(R"(ERROR at line [0-9]+ of file .*nav_targets\.cpp)"));
     }
     const NavigationState after = State();
     EXPECT_EQ(after.domain, before.domain);

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "decoders/still/pict_raster.h"
 #include "platform/media/media_input.h"
 
 namespace pict {
@@ -19,7 +20,6 @@ using platform::media::StillPixels;
 constexpr std::size_t kFileHeaderSize = 512;
 constexpr std::size_t kFrameOffset = 2;
 constexpr std::size_t kOperationsOffset = 10;
-constexpr std::int32_t kLargestSide = 65535;
 
 constexpr std::uint16_t kVersionOperation = 0x0011;
 constexpr std::uint16_t kVersion2 = 0x02FF;
@@ -45,99 +45,10 @@ enum Operation : std::uint16_t {
     kCompressedQuickTime = 0x8200,
 };
 
-// A pixel map's row bytes have their top bit set; without it they are those of a one-bit bit map.
-constexpr std::uint16_t kPixelMapFlag = 0x8000;
-constexpr std::uint16_t kRowBytesMask = 0x3FFF;
-// Rows shorter than this are stored as they are; longer rows are run-length packed, and their packed length
-// takes two bytes once the unpacked rows are longer than 250 bytes.
-constexpr std::uint16_t kShortestPackedRow = 8;
-constexpr std::uint16_t kLongestRowWithByteCount = 250;
-// A colour table whose flags have this bit lists its colours in index order, ignoring their values.
-constexpr std::uint16_t kDeviceColourTable = 0x8000;
 // The image description of a compressed picture, up to its colour table.
 constexpr std::uint32_t kImageDescriptionSize = 86;
 
-enum PackType : std::uint16_t {
-    kDefaultPacking = 0,
-    kUnpacked = 1,
-    kPadByteDropped = 2,
-    kWordRuns = 3,
-    kComponentRuns = 4,
-};
-
-constexpr std::array<std::uint8_t, 4> kWhite{0xFF, 0xFF, 0xFF, 0xFF};
-constexpr std::array<std::uint8_t, 4> kBlack{0x00, 0x00, 0x00, 0xFF};
-using Pixel = std::array<std::uint8_t, 4>;  // blue, green, red, alpha
-
-struct Malformed {};
 struct NotJpeg {};
-
-struct Rect {
-    std::int32_t top = 0, left = 0, bottom = 0, right = 0;
-    std::int32_t Width() const { return right - left; }
-    std::int32_t Height() const { return bottom - top; }
-    bool IsEmpty() const { return Width() <= 0 || Height() <= 0; }
-};
-
-class ByteReader {
-public:
-    explicit ByteReader(std::span<const std::uint8_t> bytes, std::size_t at = 0) : bytes_(bytes), at_(at) {}
-
-    std::span<const std::uint8_t> Take(std::size_t count) {
-        if (count > bytes_.size() - std::min(at_, bytes_.size())) throw Malformed{};
-        const auto taken = bytes_.subspan(at_, count);
-        at_ += count;
-        return taken;
-    }
-    void Skip(std::size_t count) { Take(count); }
-    std::uint8_t U8() { return Take(1)[0]; }
-    std::uint16_t U16() {
-        const auto b = Take(2);
-        return static_cast<std::uint16_t>(b[0] << 8 | b[1]);
-    }
-    std::int16_t I16() { return static_cast<std::int16_t>(U16()); }
-    std::uint32_t U32() {
-        const std::uint32_t high = U16();
-        return high << 16 | U16();
-    }
-    std::int32_t I32() { return static_cast<std::int32_t>(U32()); }
-    Rect ReadRect() {
-        Rect r;
-        r.top = I16();
-        r.left = I16();
-        r.bottom = I16();
-        r.right = I16();
-        return r;
-    }
-    // A region or polygon gives its own size, those two bytes included.
-    void SkipSized() {
-        const std::uint16_t size = U16();
-        if (size < 2) throw Malformed{};
-        Skip(size - 2u);
-    }
-    void AlignToWord() {
-        if (at_ % 2 != 0) Skip(1);
-    }
-    std::size_t Position() const { return at_; }
-
-private:
-    std::span<const std::uint8_t> bytes_;
-    std::size_t at_;
-};
-
-// A picture in memory, `width` × `height` pixels, top row first.
-struct Canvas {
-    std::int32_t width = 0;
-    std::int32_t height = 0;
-    std::vector<Pixel> pixels;
-
-    Canvas(std::int32_t w, std::int32_t h, Pixel fill)
-        : width(w), height(h), pixels(static_cast<std::size_t>(w) * h, fill) {}
-    Pixel& At(std::int32_t x, std::int32_t y) { return pixels[static_cast<std::size_t>(y) * width + x]; }
-    const Pixel& At(std::int32_t x, std::int32_t y) const {
-        return pixels[static_cast<std::size_t>(y) * width + x];
-    }
-};
 
 // Copies `source` (in the coordinates of `origin`) onto `to` (in the frame's coordinates), scaled to it by
 // the nearest pixel, as QuickDraw copies bits.
@@ -154,164 +65,6 @@ void Place(Canvas& canvas, const Rect& frame, const Canvas& image, const Rect& o
             if (from_x < origin.left || from_x >= origin.right) continue;
             canvas.At(x - frame.left, y - frame.top) = image.At(from_x - origin.left, from_y - origin.top);
         }
-    }
-}
-
-// PackBits: a count byte n below 128 is followed by n + 1 bytes as they are; above 128, by one unit that
-// repeats 257 - n times; 128 is nothing. A unit is a byte, or two for pixels of 16 bits.
-std::vector<std::uint8_t> Unpack(std::span<const std::uint8_t> packed, std::size_t length, std::size_t unit) {
-    std::vector<std::uint8_t> row;
-    row.reserve(length);
-    ByteReader in(packed);
-    while (row.size() < length && in.Position() < packed.size()) {
-        const std::uint8_t count = in.U8();
-        if (count < 128) {
-            const auto literal = in.Take((count + 1u) * unit);
-            row.insert(row.end(), literal.begin(), literal.end());
-        } else if (count > 128) {
-            const auto repeated = in.Take(unit);
-            for (int i = 0; i < 257 - count; ++i) row.insert(row.end(), repeated.begin(), repeated.end());
-        }
-    }
-    if (row.size() < length) throw Malformed{};
-    row.resize(length);
-    return row;
-}
-
-std::uint8_t FromSixteen(std::uint32_t v) { return static_cast<std::uint8_t>((v * 255 + 32767) / 65535); }
-
-std::uint8_t FromFive(std::uint32_t v) { return static_cast<std::uint8_t>((v << 3) | (v >> 2)); }
-
-// A raster's description: a bit map of one bit a pixel, or a pixel map with its depth and packing.
-struct Raster {
-    Rect bounds;
-    std::uint16_t row_bytes = 0;
-    bool pixel_map = false;
-    bool direct = false;
-    std::uint16_t pack_type = kDefaultPacking;
-    std::uint16_t pixel_size = 1;
-    std::uint16_t component_count = 1;
-    std::vector<Pixel> palette;
-
-    std::int32_t Depth() const {
-        if (!direct) return pixel_size;
-        return pixel_size == 32 && component_count == 3 ? 24 : pixel_size;
-    }
-    bool Supported() const {
-        if (direct) return pixel_size == 16 || pixel_size == 32;
-        return pixel_size == 1 || pixel_size == 2 || pixel_size == 4 || pixel_size == 8;
-    }
-};
-
-Raster ReadRasterHeader(ByteReader& in, bool direct) {
-    Raster raster;
-    raster.direct = direct;
-    if (direct) in.Skip(4);  // the base address, meaningless in a file
-    const std::uint16_t row_bytes = in.U16();
-    raster.pixel_map = (row_bytes & kPixelMapFlag) != 0;
-    raster.row_bytes = row_bytes & kRowBytesMask;
-    raster.bounds = in.ReadRect();
-    if (raster.pixel_map) {
-        in.Skip(2);  // version
-        raster.pack_type = in.U16();
-        in.Skip(4 + 4 + 4 + 2);  // packed size, resolutions, pixel type
-        raster.pixel_size = in.U16();
-        raster.component_count = in.U16();
-        in.Skip(2 + 4 + 4 + 4);  // component size, plane bytes, table and reserved handles
-    }
-    if (!raster.pixel_map) {
-        raster.palette = {kWhite, kBlack};
-    } else if (!direct) {
-        in.Skip(4);  // seed
-        const std::uint16_t flags = in.U16();
-        const std::uint32_t count = in.U16() + 1u;
-        raster.palette.assign(std::size_t{1} << std::min<std::uint16_t>(raster.pixel_size, 8), kBlack);
-        for (std::uint32_t i = 0; i < count; ++i) {
-            const std::uint16_t value = in.U16();
-            const auto r = in.U16(), g = in.U16(), b = in.U16();
-            const std::size_t index = (flags & kDeviceColourTable) ? i : value;
-            if (index < raster.palette.size())
-                raster.palette[index] = {FromSixteen(b), FromSixteen(g), FromSixteen(r), 0xFF};
-        }
-    }
-    if (raster.bounds.IsEmpty() || raster.bounds.Width() > kLargestSide ||
-        raster.bounds.Height() > kLargestSide)
-        throw Malformed{};
-    return raster;
-}
-
-// The bytes of one row as the raster stores them unpacked.
-std::size_t UnpackedRowLength(const Raster& raster) {
-    const auto width = static_cast<std::size_t>(raster.bounds.Width());
-    if (raster.direct && raster.pixel_size == 32) {
-        if (raster.pack_type == kPadByteDropped) return 3 * width;
-        if (raster.pack_type == kUnpacked || raster.row_bytes < kShortestPackedRow) return raster.row_bytes;
-        return raster.component_count * width;
-    }
-    return raster.row_bytes;
-}
-
-// Rows of more than 250 bytes give their packed length in two bytes. For a raster packed by component the
-// writers differ on whose length that is, the row bytes' or the planes' without the pad byte: the two-byte
-// reading holds only when it is no longer than the planes can pack into.
-std::size_t PackedLengthOfRow(ByteReader& in, const Raster& raster, std::size_t length) {
-    if (length > kLongestRowWithByteCount) return in.U16();
-    if (raster.row_bytes <= kLongestRowWithByteCount) return in.U8();
-    const std::size_t longest_packing = length + (length + 127) / 128;
-    ByteReader ahead = in;
-    if (const std::size_t word = ahead.U16(); word > 0 && word <= longest_packing) {
-        in = ahead;
-        return word;
-    }
-    return in.U8();
-}
-
-std::vector<std::uint8_t> ReadRow(ByteReader& in, const Raster& raster) {
-    const std::size_t length = UnpackedRowLength(raster);
-    const bool unpacked = raster.row_bytes < kShortestPackedRow || raster.pack_type == kUnpacked ||
-                          (raster.direct && raster.pixel_size == 32 && raster.pack_type == kPadByteDropped);
-    if (unpacked) {
-        const auto row = in.Take(length);
-        return {row.begin(), row.end()};
-    }
-    const std::size_t packed = PackedLengthOfRow(in, raster, length);
-    return Unpack(in.Take(packed), length, raster.direct && raster.pixel_size == 16 ? 2 : 1);
-}
-
-void PaintRow(const Raster& raster, std::span<const std::uint8_t> row, Canvas& image, std::int32_t y) {
-    const std::int32_t width = raster.bounds.Width();
-    const auto byte = [&](std::size_t at) -> std::uint8_t { return at < row.size() ? row[at] : 0; };
-    for (std::int32_t x = 0; x < width; ++x) {
-        const auto ux = static_cast<std::size_t>(x);
-        Pixel& pixel = image.At(x, y);
-        if (!raster.direct) {
-            const unsigned bits = raster.pixel_size;
-            const std::size_t bit = ux * bits;
-            const unsigned index = (byte(bit / 8) >> (8 - bits - bit % 8)) & ((1u << bits) - 1);
-            pixel = raster.palette[index];
-        } else if (raster.pixel_size == 16) {
-            const std::uint32_t v = std::uint32_t(byte(2 * ux)) << 8 | byte(2 * ux + 1);
-            pixel = {FromFive(v & 0x1F), FromFive((v >> 5) & 0x1F), FromFive((v >> 10) & 0x1F), 0xFF};
-        } else if (raster.pack_type == kPadByteDropped) {
-            pixel = {byte(3 * ux + 2), byte(3 * ux + 1), byte(3 * ux), 0xFF};
-        } else if (raster.pack_type == kUnpacked || raster.row_bytes < kShortestPackedRow) {
-            pixel = {byte(4 * ux + 3), byte(4 * ux + 2), byte(4 * ux + 1), 0xFF};
-        } else {
-            // Packed by component: a plane of each, alpha first when there are four.
-            const std::size_t planes = raster.component_count;
-            const std::size_t w = static_cast<std::size_t>(width);
-            const std::size_t red = (planes - 3) * w;
-            pixel = {byte(red + 2 * w + ux), byte(red + w + ux), byte(red + ux),
-                     planes >= 4 ? byte(ux) : std::uint8_t{0xFF}};
-        }
-    }
-}
-
-// Reads a raster's rows, and draws them when there is an image to draw them into.
-void ReadPixels(ByteReader& in, const Raster& raster, Canvas* image) {
-    for (std::int32_t y = 0; y < raster.bounds.Height(); ++y) {
-        const std::vector<std::uint8_t> row = ReadRow(in, raster);
-        if (image) PaintRow(raster, row, *image, y);
     }
 }
 

@@ -46,6 +46,11 @@ enum LookupResult : std::int32_t {
 /// The text that the navigation machine gives a result; `parental_level` completes that of 1006.
 std::string LookupResultText(std::int32_t result, std::uint16_t parental_level);
 
+/// A country code of the parental tables, two letters in one word, as text.
+inline std::string CountryText(std::uint16_t code) {
+    return {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
+}
+
 /// Whether a program chain whose parental identifiers are `pgc_mask` plays where `required` is asked for.
 inline bool ParentalMaskMatches(std::uint16_t required, std::uint16_t pgc_mask) {
     return required == 0 || (required & pgc_mask) == required;
