@@ -1,16 +1,22 @@
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <set>
 
 #include <gmock/gmock.h>
 
 #include "authoring/project.h"
+#include "authoring/title_menus.h"
+#include "core/util/tickler.h"
 #include "e2e/command.h"
+#include "model/menus/model/color_info_editor.h"
 #include "model/menus/model/menu_core_macros.h"
 #include "model/menus/model/menu_editor.h"
 #include "model/project/pgc/pgc_array.h"
 #include "model/project/root/zr_editor.h"
 #include "model/project/settings/zr_overview_editor.h"
+#include "model/streams/highlight/hli_color_editor.h"
+#include "render/compositor/compositor_mgr.h"
 #include "support/authored_project.h"
 #include "support/dvd_readers.h"
 #include "support/media.h"
@@ -314,6 +320,175 @@ TEST_F(MenuCommandTest, AnOverlayAsLargeAsTheFramePaintsOnlyItsShapes) {
             EXPECT_FALSE(page.contains({700, 470})) << "away from every shape and button";
             EXPECT_FALSE(page.contains({40, 30})) << "between the bars";
         }
+    }
+}
+
+// A colour that a palette of the IFO holds, 0x00YYCrCb, in red, green and blue, as BT.601 gives them from
+// studio range.
+std::array<int, 3> StudioRGB(std::uint32_t entry) {
+    const double y = 1.164 * ((entry >> 16 & 0xFF) - 16.0);
+    const double cr = (entry >> 8 & 0xFF) - 128.0;
+    const double cb = (entry & 0xFF) - 128.0;
+    const auto clamped = [](double value) { return static_cast<int>(std::clamp(value + 0.5, 0.0, 255.0)); };
+    return {clamped(y + 1.596 * cr), clamped(y - 0.813 * cr - 0.391 * cb), clamped(y + 2.018 * cb)};
+}
+
+int LargestDifference(const std::array<int, 3>& a, const std::array<int, 3>& b) {
+    return std::max({std::abs(a[0] - b[0]), std::abs(a[1] - b[1]), std::abs(a[2] - b[2])});
+}
+
+// The shapes of a template's buttons keep its colours, within what the palette's luma and chroma can hold:
+// in the subpicture, in its highlights, and where a player lays the subpicture over the still. Their opacity
+// gives the highlights' contrast. Shapes in pure black alone, as the shipped template draws them, take the
+// menu's own highlight colours.
+TEST_F(MenuCommandTest, ButtonShapesKeepTheTemplatesColoursInTheSubpictureAndItsHighlights) {
+    MakeClip(folder_, "movie.mpg", {.pal = false, .seconds = 4});
+    Succeed("add film.zr movie.mpg --chapters 1,2");
+    Shell("cp film.zr pristine.zr");
+    struct Row {
+        const char* name;
+        std::array<const char*, 3> fills;  ///< ImageMagick's colour of each slot's button.
+        std::vector<std::array<int, 3>> colours;
+        unsigned contrast;  ///< Of the highlights; 0 where they keep the menu's.
+        std::string more;   ///< Further layers.
+    };
+    const std::vector<std::array<int, 3>> kColours = {{255, 255, 0}, {0, 0, 255}, {48, 192, 144}};
+    const std::vector<Row> rows = {
+        {"yellow, blue and a colour that the palette lacks", {"yellow", "blue", "'#30C090'"}, kColours, 15},
+        {"half opaque", {"'#FFFF0080'", "'#0000FF80'", "'#30C09080'"}, kColours, 8},
+        // The fourth colour, on a small overlay, merges with the nearest; a black shape among coloured ones
+        // keeps the menu's highlight.
+        {"black among colours, and one colour too many",
+         {"yellow", "black", "blue"},
+         {{255, 255, 0}, {0, 0, 255}},
+         15,
+         " '(' -size 20x20 'xc:#20A0F0' -set label overlay -repage +600+400 ')'"},
+        {"pure black", {"black", "black", "black"}, {}, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string layers = " '(' -size 720x480 'xc:#203060' -set label background ')'";
+        for (int slot = 1; slot <= 3; ++slot) {
+            const std::string left = std::to_string(40 + 230 * (slot - 1));
+            layers += " '(' -size 180x100 xc:" + std::string(row.fills[slot - 1]) + " -set label 'chapter " +
+                      std::to_string(slot) + " J' -repage +" + left + "+100 ')' '(' -size 180x40 xc:white" +
+                      " -set label 'chapter " + std::to_string(slot) + " t' -repage +" + left + "+230 ')'";
+        }
+        Shell(
+            "rm -rf t.psd Sources disc *.bmp && cp pristine.zr film.zr && convert-im6.q16 -size 720x480 "
+            "'xc:#203060'" +
+            layers + row.more + " -depth 8 t.psd");
+        EXPECT_EQ(Succeed("menu film.zr t.psd"), "Menu page 1: 1 button\nMenu page 2: 3 buttons\n");
+        // Shown at full contrast, as a highlight shows them, the shapes cover the still.
+        {
+            cli::Project project(FileSpec(folder_ / "film.zr"), cli::Project::IfMissing::Fail);
+            for (const PGCEditor& pgc : project.Root().GetPGCArray()) {
+                const MenuCore::MenuEditor menu = MenuCoreMacros::GetMenuForPGC(pgc);
+                if (pgc.IsMenuPGC() && menu.IsValid())
+                    menu.GetColorInfo().GetSPUContrast().SetColors(
+                        {.back = 0, .pat = 15, .e1 = 15, .e2 = 15});
+            }
+            DidedCompositor::CompositorMgr manager;
+            manager.Initialize();
+            cli::CompileMenus(project.Root(), Tickler());
+            project.Save();
+        }
+        Succeed("build film.zr -o disc");
+        std::vector<std::string> names;
+        {
+            const cli::Project project(FileSpec(folder_ / "film.zr"), cli::Project::IfMissing::Fail);
+            for (const PGCEditor& pgc : project.Root().GetPGCArray())
+                if (pgc.IsMenuPGC() && MenuCoreMacros::GetMenuForPGC(pgc).IsValid())
+                    names.push_back(pgc.Name());
+        }
+        for (const std::string& name : names) Succeed("render film.zr " + name + " -o " + name + ".bmp");
+
+        DVDReader reader(folder_ / "disc");
+        const pgcit_t& menus = *reader.Open(1).pgci_ut->lu[0].pgcit;
+        int pages = 0;
+        for (int number = 1; number <= menus.nr_of_pgci_srp; ++number) {
+            const Bytes bytes = MenuCellBytes(folder_ / "disc", 1, number);
+            const vob::VOBSet set = vob::Check(bytes);
+            const vob::VOB& vob = set.vobs.begin()->second;
+            const hli_t& highlight = vob.vobus.front().pci.hli;
+            if (!vob.streams.contains(vob::kSubpicture) || highlight.hl_gi.btn_ns != 3) continue;
+            ++pages;
+            const vob::Stream& spu = vob.streams.at(vob::kSubpicture);
+            const SubpictureUnit unit =
+                ParseSubpictureUnit(std::span(spu.data).subspan(spu.units.at(0).begin));
+            std::array<std::uint32_t, 16> palette{};
+            std::memcpy(palette.data(), menus.pgci_srp[number - 1].pgc->palette, sizeof palette);
+
+            // ffmpeg's overlay of the first picture and its subpicture, in the menu's palette.
+            std::string colours;
+            for (int entry = 0; entry < 16; ++entry) {
+                const std::array<int, 3> rgb = StudioRGB(palette[entry]);
+                char hex[8];
+                std::snprintf(hex, sizeof hex, "%02x%02x%02x", rgb[0], rgb[1], rgb[2]);
+                colours += (entry == 0 ? "" : ",") + std::string(hex);
+            }
+            WriteFile(folder_ / "cell.vob", bytes);
+            Shell("ffmpeg -v error -y -palette " + colours +
+                  " -i cell.vob -filter_complex '[0:v][0:s:0]overlay' -frames:v 1 -f rawvideo -pix_fmt rgb24 "
+                  "frame.rgb");
+            const Bytes overlaid = ReadFile(folder_ / "frame.rgb");
+            ASSERT_EQ(overlaid.size(), 720u * 480 * 3);
+            const auto at = [](const Bytes& picture, unsigned x, unsigned y) {
+                const std::size_t first = (std::size_t{y} * 720 + x) * 3;
+                return std::array<int, 3>{picture[first], picture[first + 1], picture[first + 2]};
+            };
+            // `render` draws what the player shows, on one of the pages.
+            int rendered = 256;
+            for (const std::string& name : names) {
+                const Bytes render = FfmpegOutput(folder_ / (name + ".bmp"), "-f rawvideo -pix_fmt rgb24");
+                int largest = 0;
+                for (int n = 0; n < 3; ++n) {
+                    const btni_t& button = highlight.btnit[n];
+                    const unsigned x = (button.x_start + button.x_end) / 2;
+                    const unsigned y = (button.y_start + button.y_end) / 2;
+                    largest = std::max(largest, LargestDifference(at(render, x, y), at(overlaid, x, y)));
+                }
+                rendered = std::min(rendered, largest);
+            }
+            EXPECT_LE(rendered, 8);
+
+            std::set<std::array<int, 3>> shown;
+            for (int n = 0; n < 3; ++n) {
+                const btni_t& button = highlight.btnit[n];
+                const unsigned x = (button.x_start + button.x_end) / 2;
+                const unsigned y = (button.y_start + button.y_end) / 2;
+                const unsigned kind = unit.rows.at(y - unit.top).at(x - unit.left);
+                ASSERT_NE(kind, 0u) << "button " << n + 1;
+                const std::array<int, 3> normal = StudioRGB(palette[unit.colors >> 4 * kind & 0xF]);
+                const std::uint32_t selection = highlight.btn_colit.btn_coli[button.btn_coln - 1][0];
+                const std::uint32_t action = highlight.btn_colit.btn_coli[button.btn_coln - 1][1];
+                EXPECT_LE(LargestDifference(at(overlaid, x, y), normal), 8) << "button " << n + 1;
+                if (row.contrast == 0) {
+                    EXPECT_EQ(selection, 0x65407770u);
+                    EXPECT_EQ(action, 0x98707770u);
+                    continue;
+                }
+                if (LargestDifference(normal, {0, 0, 0}) <= 2) {
+                    EXPECT_EQ(selection >> 4 * kind & 0xF, 7u) << "button " << n + 1;
+                    EXPECT_GT(
+                        LargestDifference(StudioRGB(palette[selection >> (16 + 4 * kind) & 0xF]), normal),
+                        16);
+                    continue;
+                }
+                shown.insert(normal);
+                for (const std::uint32_t colour : {selection, action}) {
+                    EXPECT_EQ(colour >> 4 * kind & 0xF, row.contrast) << "button " << n + 1;
+                    const std::array<int, 3> lit = StudioRGB(palette[colour >> (16 + 4 * kind) & 0xF]);
+                    EXPECT_LE(LargestDifference(lit, normal), 2) << "button " << n + 1;
+                }
+            }
+            for (const std::array<int, 3>& colour : row.colours) {
+                EXPECT_TRUE(std::ranges::any_of(
+                    shown, [&](const auto& seen) { return LargestDifference(seen, colour) <= 3; }))
+                    << colour[0] << ", " << colour[1] << ", " << colour[2];
+            }
+        }
+        EXPECT_EQ(pages, 1);
     }
 }
 

@@ -79,6 +79,9 @@ public:
 
     /// Encodes the subpicture layer into stream 2, and for a 16:9 menu its letterbox twin into stream 4 on a
     /// subpicture track of its own. Returns stream 2.
+    /// The template's own colours go with it: before it draws, the colours of the shapes that its layers
+    /// draw, reduced to three, become the palette's colours of the pattern and emphasis pixels, for the
+    /// subpicture and for its highlights, and the contrasts of the highlights follow their opacity.
     DVDStream CompileSubpicture() const;
     /// Draws the menu's subpicture layer into `destination` as pixel values 0 to 3; with `letterbox`,
     /// squeezed into the middle three quarters of its rows as a 4:3 screen shows a 16:9 picture.
@@ -130,6 +133,7 @@ public:
 private:
     DVDStream EncodeStill(const DVDStream& stream, PIPixmap& picture, bool second) const;
     void EncodeSubpicture(const DVDStream& stream, WinPIPixmap& picture) const;
+    void TakeTemplateColors() const;
     void AddLetterboxTrack() const;
     void MoveSubpicturesToLoopPoint() const;
     void CompileVideoCDSecondStill() const;

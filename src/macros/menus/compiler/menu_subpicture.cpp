@@ -117,6 +117,8 @@ bool IsFourColorPixmap(const PIPixmap& pixmap) {
 }  // namespace
 
 DVDStream MenuCompiler::CompileSubpicture() const {
+    const bool dvd = pgc_->GetZREditor().GetProjectType() == eProjectType::DVD;
+    if (dvd) TakeTemplateColors();
     const DVDStream stream = GetMenuSubpictureStream(*session_, kMenuSubpictureStreamID, *pgc_, *menu_);
     const std::int32_t height = MenuHeight(IsNTSC(*pgc_));
 
@@ -129,7 +131,6 @@ DVDStream MenuCompiler::CompileSubpicture() const {
     EncodeSubpicture(stream, picture);
 
     // A Video CD's fourth stream is its second still, and it has no letterbox display.
-    const bool dvd = pgc_->GetZREditor().GetProjectType() == eProjectType::DVD;
     if (dvd && menu_->GetAspectRatio() == eAspectRatioType::Wide) {
         pgc_->GetFirstSPUTrack().SetDecodingStreamType(EDecodeStreamType::Wide);
         const DVDStream letterbox = GetMenuSubpictureStream(*session_, kMenuFourthStreamID, *pgc_, *menu_);
