@@ -310,6 +310,10 @@ TEST_P(MenuPicturesTest, LabelsStayOnOneLineInTheTemplatesColourAndATitleButtonS
                 }
             }
             ASSERT_GE(last, first) << "no ink under " << label.left << ", " << label.top;
+            // Every name has letters that rise and fall. Their cores, from the top of the rising ones to
+            // the foot of the falling ones, span 18 lines of 480 or more where the type is over 20 lines
+            // high, as a label must be to read on a television, even where it is too long to fit.
+            EXPECT_GE(last - first + 1, Lines() * 18 / 480) << label.left << ", " << label.top;
             EXPECT_LE(last - first, Lines() * 28 / 480) << label.left << ", " << label.top;
         }
     }
