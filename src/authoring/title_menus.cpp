@@ -160,8 +160,9 @@ void ShowThumbnails(const MenuCore::MenuEditor& menu) {
 
 // A label reads on a television in bold type whose letters reach over 20 lines of a 480-line frame.
 constexpr std::uint32_t kLabelPoints = 18;
-// The smallest that a label shrinks to so that it stays on one line; below it, its name is shortened.
-constexpr std::uint32_t kSmallestLabelPoints = 15;
+// The smallest that a label shrinks to so that it stays on one line; below it, its name is shortened. Any
+// smaller and its letters no longer reach over 20 lines, and the label does not read on a television.
+constexpr std::uint32_t kSmallestLabelPoints = kLabelPoints;
 constexpr std::uint32_t kBold = 0x1;
 constexpr std::uint32_t kCentred = 1;
 constexpr char16_t kEllipsis = u'\u2026';

@@ -8,6 +8,7 @@
 #include "dvd/driver/planning/script_plan_loader.h"
 #include "dvd/plan/volume_plan.h"
 #include "model/project/root/zr_editor.h"
+#include "platform/memory.h"
 #include "preview/navigation/registers.h"
 #include "preview/players/win_sim_player.h"
 #include "preview/playlist/pgc_sim_player.h"
@@ -67,6 +68,8 @@ bool DudUvediru::Load(const ZREditor& project, const SetSelectionEventData& sele
     copy->Editor().SetAssetCompliance(static_cast<AssetComplianceLevel>(1));
     plan->GetNodeList().ApplyStreamAttributes(true);
     Navulator(*plan).Run(false, Tickler());
+    // Planning frees far more than the plan keeps, and the decoders' threads would not reuse it.
+    platform::ReturnFreedMemory();
 
     pgc_player_.reset();
     plan_ = std::move(plan);

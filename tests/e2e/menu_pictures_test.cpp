@@ -122,6 +122,38 @@ protected:
               " -frames:v 1 -f rawvideo -pix_fmt rgb24 " + Quoted(out));
         return ReadFile(out);
     }
+
+    struct Box {
+        int left, top, right, bottom;
+    };
+    /// The title and chapter buttons' labels and link items of each page, in pixels, in the project's order.
+    struct Buttons {
+        std::vector<std::vector<Box>> labels;
+        std::vector<std::vector<Box>> buttons;
+        std::size_t title_menu = 0;  ///< The page of the title menu.
+    };
+
+    Buttons FindButtons() const {
+        Buttons found;
+        const cli::Project project(FileSpec(folder_ / "film.zr"), cli::Project::IfMissing::Fail);
+        const std::string title_menu_name = Deduva::GetTitleKeyDestination(project.Root()).Name();
+        for (const PGCEditor& pgc : project.Root().GetPGCArray()) {
+            const MenuCore::MenuEditor menu = MenuCoreMacros::GetMenuForPGC(pgc);
+            if (!pgc.IsMenuPGC() || !menu.IsValid()) continue;
+            if (pgc.Name() == title_menu_name) found.title_menu = found.labels.size();
+            found.labels.emplace_back(), found.buttons.emplace_back();
+            for (const MenuCore::MenuItemEditor& item : menu.GetMenuItemArray()) {
+                const MenuTemplate::ParsedLabel label = MenuTemplate::ParseLabel(item.GetLabel());
+                if (item.GetDisabled() || label.keyword != MenuTemplate::Keyword::Chapter) continue;
+                const PiDRect bounds = item.GetNormalisedBounds();
+                const Box box{static_cast<int>(bounds.x * 720), static_cast<int>(bounds.y * Lines()),
+                              static_cast<int>((bounds.x + bounds.width) * 720),
+                              static_cast<int>((bounds.y + bounds.height) * Lines())};
+                (label.flags.IsText() ? found.labels : found.buttons).back().push_back(box);
+            }
+        }
+        return found;
+    }
 };
 
 TEST_P(MenuPicturesTest, EveryPageShowsItsStillUntilAButtonIsHighlightedAndRenderDrawsWhatPlayersShow) {
@@ -266,31 +298,10 @@ constexpr int kLabelInk[3] = {28, 36, 72};
 
 TEST_P(MenuPicturesTest, LabelsStayOnOneLineInTheTemplatesColourAndATitleButtonShowsItsFilm) {
     const std::vector<Bytes> renders = Renders();
-    struct Box {
-        int left, top, right, bottom;
-    };
-    std::vector<std::vector<Box>> labels;  // Each page's, in pixels.
-    std::vector<std::vector<Box>> buttons;
-    std::size_t title_menu = 0;
-    {
-        const cli::Project project(FileSpec(folder_ / "film.zr"), cli::Project::IfMissing::Fail);
-        const std::string title_menu_name = Deduva::GetTitleKeyDestination(project.Root()).Name();
-        for (const PGCEditor& pgc : project.Root().GetPGCArray()) {
-            const MenuCore::MenuEditor menu = MenuCoreMacros::GetMenuForPGC(pgc);
-            if (!pgc.IsMenuPGC() || !menu.IsValid()) continue;
-            if (pgc.Name() == title_menu_name) title_menu = labels.size();
-            labels.emplace_back(), buttons.emplace_back();
-            for (const MenuCore::MenuItemEditor& item : menu.GetMenuItemArray()) {
-                const MenuTemplate::ParsedLabel label = MenuTemplate::ParseLabel(item.GetLabel());
-                if (item.GetDisabled() || label.keyword != MenuTemplate::Keyword::Chapter) continue;
-                const PiDRect bounds = item.GetNormalisedBounds();
-                const Box box{static_cast<int>(bounds.x * 720), static_cast<int>(bounds.y * Lines()),
-                              static_cast<int>((bounds.x + bounds.width) * 720),
-                              static_cast<int>((bounds.y + bounds.height) * Lines())};
-                (label.flags.IsText() ? labels : buttons).back().push_back(box);
-            }
-        }
-    }
+    const Buttons found = FindButtons();
+    const std::vector<std::vector<Box>>& labels = found.labels;
+    const std::vector<std::vector<Box>>& buttons = found.buttons;
+    const std::size_t title_menu = found.title_menu;
     ASSERT_EQ(labels.size(), renders.size());
     const auto pixel = [&](const Bytes& picture, int x, int y) {
         return &picture[(static_cast<std::size_t>(y) * 720 + static_cast<std::size_t>(x)) * 3];
@@ -310,6 +321,10 @@ TEST_P(MenuPicturesTest, LabelsStayOnOneLineInTheTemplatesColourAndATitleButtonS
                 }
             }
             ASSERT_GE(last, first) << "no ink under " << label.left << ", " << label.top;
+            // Every name has letters that rise and fall. Their cores, from the top of the rising ones to
+            // the foot of the falling ones, span 18 lines of 480 or more where the type is over 20 lines
+            // high, as a label must be to read on a television, even where it is too long to fit.
+            EXPECT_GE(last - first + 1, Lines() * 18 / 480) << label.left << ", " << label.top;
             EXPECT_LE(last - first, Lines() * 28 / 480) << label.left << ", " << label.top;
         }
     }
@@ -335,6 +350,39 @@ TEST_P(MenuPicturesTest, LabelsStayOnOneLineInTheTemplatesColourAndATitleButtonS
         }
     }
     EXPECT_LT(nearest, 4.0);
+}
+
+TEST_P(MenuPicturesTest, AButtonsPictureHasTheShapeOfTheFrame) {
+    // So that a 16:9 film shows at 16:9 in a 16:9 menu, as a 4:3 film does at 4:3 in a 4:3 menu.
+    const std::vector<Bytes> renders = Renders();
+    const Buttons found = FindButtons();
+    ASSERT_EQ(found.buttons.size(), renders.size());
+    const Bytes& page = renders[found.title_menu];
+    const std::size_t corner = (static_cast<std::size_t>(Lines() / 2) * 720 + 716) * 3;
+    const auto differs = [&](int x, int y) {
+        const std::size_t at = (static_cast<std::size_t>(y) * 720 + static_cast<std::size_t>(x)) * 3;
+        int distance = 0;
+        for (int c = 0; c < 3; ++c) distance += std::abs(int{page[at + c]} - int{page[corner + c]});
+        return distance > 30;
+    };
+    for (const Box& button : found.buttons[found.title_menu]) {
+        // The picture lies above the label, in the button's upper part.
+        int bottom = button.bottom;
+        for (const Box& label : found.labels[found.title_menu])
+            if ((label.left + label.right) / 2 > button.left && (label.left + label.right) / 2 < button.right)
+                bottom = std::min(bottom, label.top);
+        int left = 720, right = -1, top = Lines(), lowest = -1;
+        for (int y = button.top; y < bottom; ++y) {
+            for (int x = button.left; x < button.right; ++x) {
+                if (!differs(x, y)) continue;
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), lowest = std::max(lowest, y);
+            }
+        }
+        ASSERT_GT(right, left) << "no picture in " << button.left << ", " << button.top;
+        const double shape = double(right - left + 1) / (lowest - top + 1);
+        EXPECT_NEAR(shape, 720.0 / Lines(), 0.08 * 720 / Lines()) << button.left << ", " << button.top;
+    }
 }
 
 const MenuDisc kMenuDiscs[] = {
