@@ -49,21 +49,30 @@ std::optional<Ticks> ScheduleVOB(CVNode& vob, Ticks end, TickleCounter& progress
     return advanced.GetClock();
 }
 
+// Plans the streams that were cut where cells start as they were at first.
+void UncutAudio(CVNode& vob) {
+    std::map<TrackKey, AudioCellStarts> uncut;
+    for (const auto& [key, packs] : vob.GetPackLists()) {
+        if (packs.IsBoundToCells()) uncut[key];
+    }
+    ReplanAudio(vob, uncut);
+}
+
 // Returns the first SCR. Once the VOB is scheduled, its AC-3 streams are cut again where each cell starts on
 // the disc, so that a player that reads a cell afresh has a whole frame to start with. Where that overflows,
 // the VOB keeps its first schedule.
 Ticks MuxVOB(CVNode& vob, Ticks offset, TickleCounter& progress) {
     const Ticks end = vob.GetPlayTime() + offset;
+    UncutAudio(vob);
     const Ticks first_scr = *ScheduleVOB(vob, end, progress, true);
-    std::map<TrackKey, AudioCellStarts> starts = FindAudioCellStarts(vob);
+    const std::map<TrackKey, AudioCellStarts> starts = FindAudioCellStarts(vob);
     if (starts.empty()) return first_scr;
 
     ReplanAudio(vob, starts);
     ResetPackSCRs(vob);
     if (const auto cut = ScheduleVOB(vob, end, progress, false)) return *cut;
 
-    for (auto& [key, cell_starts] : starts) cell_starts.clear();
-    ReplanAudio(vob, starts);
+    UncutAudio(vob);
     ResetPackSCRs(vob);
     return *ScheduleVOB(vob, end, progress, true);
 }
