@@ -1,7 +1,5 @@
 // Discs as VLC plays them by itself from the start, with its own navigation.
 
-#include <algorithm>
-
 #include <gmock/gmock.h>
 
 #include "e2e/built_disc.h"
@@ -39,25 +37,14 @@ struct Title {
     std::string chapters;  ///< As `add` takes them.
 };
 
-/// VLC marks the first packet of each stream after a cell starts as a break in the stream, and its AC-3
-/// reader throws that packet away, with the frame that runs into it: two or three frames, up to 0.1 s, at
-/// each cell.
-constexpr double kLostAtCellStart = 0.1;
+/// VLC starts its clock again where a title set starts, and drops the sound of a title that runs past its
+/// picture into the next: a frame or two at such a change. A cell's start costs it nothing.
+constexpr double kLostAtTitleChanges = 0.15;
 
 struct Disc {
     const char* name;
     std::vector<Title> titles;
     double seconds;  ///< That the titles last together.
-
-    /// The sound that VLC plays lasts as long as the titles, less what it loses at each cell's start.
-    double Tolerance() const {
-        std::size_t cells = 0;
-        for (const Title& title : titles) {
-            const auto marks = 1 + std::ranges::count(title.chapters, ',');
-            cells += static_cast<std::size_t>(marks) + 1;
-        }
-        return 0.05 + kLostAtCellStart * static_cast<double>(cells);
-    }
 };
 
 void PrintTo(const Disc& disc, std::ostream* out) { *out << disc.name; }
@@ -77,7 +64,7 @@ TEST_P(VLCPlays, EveryTitleOnceAndExits) {
     EXPECT_EQ(run.status, 0);
     // Never more than the disc holds.
     EXPECT_LE(run.played, disc.seconds + 0.05);
-    EXPECT_GE(run.played, disc.seconds - disc.Tolerance());
+    EXPECT_GE(run.played, disc.seconds - kLostAtTitleChanges);
 }
 
 /// `count` titles of 4 s with a chapter each; clips of one format share a title set, and a change of shape
@@ -97,6 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Disc{"Demo", {{{.seconds = 10}, "0:03,0:06"}, {{.seconds = 10}, "0:05"}}, 20},
         Disc{"OneTitle", {{{.seconds = 4}, "0:02"}}, 4},
+        Disc{"EightCells", {{{.seconds = 8}, "0:01,0:02,0:03,0:04,0:05,0:06,0:07"}}, 8},
         Disc{"TwoTitleSets", {{{.seconds = 3}, "0:01"}, {{.seconds = 3, .aspect = "16:9"}, "0:02"}}, 6},
         TitlesOf("TwoInOneSet", 2, true), TitlesOf("ThreeInOneSet", 3, true),
         TitlesOf("FiveInOneSet", 5, true), TitlesOf("ThreeSets", 3, false), TitlesOf("FiveSets", 5, false)),

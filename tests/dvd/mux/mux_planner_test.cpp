@@ -3,6 +3,8 @@
 #include <map>
 #include <optional>
 #include <sstream>
+#include <string>
+#include <utility>
 
 #include <gmock/gmock.h>
 
@@ -137,6 +139,39 @@ TEST_F(MuxPlannerTest, LooksAheadWhereTheSimpleScheduleOverflows) {
                     .divx_interval = 12});
     MuxAndCheck();
     EXPECT_THAT(diagnostics_.Text(), HasSubstr("Simple muxer failed.  Trying advanced muxer."));
+}
+
+// The first AC-3 pack that follows the NAV pack opening a cell, in each stream: its payload must start a
+// frame and hold that one frame alone.
+void ExpectCellsOpenWithOneWholeFrame(CVOBSNode& vobs) {
+    int cells = 0;
+    std::map<TrackKey, bool> waiting;
+    for (TitlePackIterator packs(vobs); !packs.AtEnd(); ++packs) {
+        const PackListIterator& pack = packs.CurrentPack();
+        const CVobuNode& vobu = pack.GetVOBU();
+        if (pack.GetKey().type == TrackType::NAV) {
+            if (&vobu != &vobu.GetParent().GetVOBUs().front()) continue;
+            ++cells;
+            for (const auto& [key, list] : pack.GetList().GetVOB().GetPackLists())
+                if (key.type == TrackType::AC3) waiting[key] = true;
+        } else if (std::exchange(waiting[pack.GetKey()], false)) {
+            SCOPED_TRACE(ToString(pack.GetKey()) + " at sector " + std::to_string(packs.GetIndex()));
+            EXPECT_EQ(pack.GetPosition().GetOffset(), 0u);
+            EXPECT_EQ(pack.GetPayloadBytes(), pack.GetList().GetAUList().GetFixedSize());
+        }
+    }
+    EXPECT_GT(cells, 1);
+}
+
+TEST_F(MuxPlannerTest, OpensEachCellWithOneWholeAC3FrameInEveryStream) {
+    volume_.AddVOB({.gops = 16, .gops_per_cell = 3, .video_rate = 3e6, .audio = {{}, {}}});
+    volume_.AddVOB({.gops = 12,
+                    .gops_per_cell = 2,
+                    .video_rate = 6e6,
+                    .audio = {kAC3At448, {}, SyntheticPCM(2, 16)},
+                    .subpicture_size = 20'000});
+    MuxAndCheck();
+    ExpectCellsOpenWithOneWholeFrame(volume_.VOBS());
 }
 
 TEST_F(MuxPlannerTest, RefusesMoreThanTheMuxRateAndSaysWhere) {

@@ -41,6 +41,11 @@ public:
     CVNode& GetVOB() const { return vob_; }
     std::uint32_t GetPackCount() const { return pack_count_; }
 
+    /// Whether the packs' VOBUs say in which cell each must lie on the disc, so that a stream is cut where a
+    /// cell starts.
+    bool IsBoundToCells() const { return bound_to_cells_; }
+    void BindToCells() { bound_to_cells_ = true; }
+
     void Append(const Pack& pack);
     Pack PopBack();
 
@@ -63,6 +68,7 @@ private:
     CVNode& vob_;
     std::uint32_t stream_number_;
     std::uint32_t pack_count_ = 0;
+    bool bound_to_cells_ = false;
     RunLengthList<std::uint32_t> payloads_;
     RunLengthList<CVobuNode*> vobus_;
     std::vector<Ticks> scrs_;

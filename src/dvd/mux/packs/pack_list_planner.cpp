@@ -8,6 +8,7 @@
 #include "core/errors/mux_messages.h"
 #include "core/errors/qk_x.h"
 #include "core/util/sector.h"
+#include "dvd/mux/packs/pack_iterators.h"
 
 namespace {
 
@@ -39,13 +40,18 @@ std::uint32_t MaxStreamBytes(const AUList& units) {
 
 }  // namespace
 
-PackListPlanner::PackListPlanner(CVNode& vob, const AUList& units, std::uint32_t stream_number)
+PackListPlanner::PackListPlanner(CVNode& vob, const AUList& units, std::uint32_t stream_number,
+                                 AudioCellStarts cell_starts)
     : packs_(PackList::Register(vob.GetPackLists(), PackList(units, vob, stream_number))),
       plan_(packs_.GetFormat()),
       position_(units.Begin()),
       vobu_(vob),
       quantum_(PCMPayloadQuantum(units)),
-      max_bytes_(MaxStreamBytes(units)) {}
+      max_bytes_(MaxStreamBytes(units)),
+      cell_starts_(std::move(cell_starts)) {
+    if (units.GetFixedSize() == 0) cell_starts_.clear();
+    if (!cell_starts_.empty()) packs_.BindToCells();
+}
 
 std::uint32_t PackListPlanner::Plan(std::uint32_t count) {
     std::uint32_t planned = 0;
@@ -58,7 +64,8 @@ void PackListPlanner::PlanPack() {
     using enum StreamFormat::Placement;
     const StreamFormat& format = packs_.GetFormat();
     if (format.type == TrackType::MPA) return PlanMPEGAudioPack();
-    if (format.placement == ByEndTime) return Append(CutAudio(max_bytes_));
+    if (format.placement == ByEndTime)
+        return Append(cell_starts_.empty() ? CutAudio(max_bytes_) : CutAudioAtCells());
 
     if (format.placement != EachVOBU) MoveForwardTo(position_.GetAU().GetPTS());
     plan_.Build(*vobu_, position_, max_bytes_);
@@ -98,6 +105,40 @@ std::uint32_t PackListPlanner::CutAudio(std::uint32_t max_bytes) {
     return bytes;
 }
 
+// A player that starts to read a cell may drop a frame that runs into its first pack, and the frames after
+// the first one of that pack: so nothing runs across, and the pack holds one frame.
+std::uint32_t PackListPlanner::CutAudioAtCells() {
+    const std::uint32_t frame = packs_.GetAUList().GetFixedSize();
+    const std::uint32_t unit = position_.GetAU().GetIndex();
+    const bool at_frame = position_.GetOffset() == 0;
+    const auto next = std::ranges::find_if(cell_starts_, [&](const AudioCellStart& start) {
+        return start.unit > unit || (start.unit == unit && at_frame);
+    });
+
+    std::uint32_t max_bytes = max_bytes_;
+    auto cell = next;
+    if (next != cell_starts_.end() && next->unit == unit) {
+        max_bytes = frame;
+        ++cell;
+    } else if (next != cell_starts_.end()) {
+        // A pack that held only the end of the frame before the cell's would have no frame start.
+        const std::uint32_t to_start = (next->unit - unit) * frame - position_.GetOffset();
+        if (to_start <= max_bytes_) {
+            max_bytes = to_start;
+        } else if (to_start - max_bytes_ < frame) {
+            max_bytes = to_start - frame;
+        }
+    }
+    const std::uint32_t bytes = CutAudio(max_bytes);
+
+    // The VOBUs from the start of the cell of these frames to the start of the next.
+    const CVobuNode* first = cell == cell_starts_.begin() ? nullptr : std::prev(cell)->vobu;
+    const CVobuNode* past = cell == cell_starts_.end() ? nullptr : cell->vobu;
+    while (first && vobu_->GetStartTime() < first->GetStartTime() && !vobu_.AtLast()) ++vobu_;
+    while (past && vobu_->GetStartTime() >= past->GetStartTime() && !vobu_.AtBegin()) --vobu_;
+    return bytes;
+}
+
 // Where no frame would start in the pack, the one before is planned again to end just short of its last
 // frame.
 std::uint32_t PackListPlanner::LayOutWithFrameStart(std::uint32_t max_bytes) {
@@ -129,6 +170,47 @@ std::uint32_t PackListPlanner::TakeBackPack() {
     return pack.payload;
 }
 
-void RunPackPlanner(CVNode& vob, const AUList& units, std::uint32_t stream_number) {
-    PackListPlanner(vob, units, stream_number).Plan(std::numeric_limits<std::uint32_t>::max());
+void RunPackPlanner(CVNode& vob, const AUList& units, std::uint32_t stream_number,
+                    AudioCellStarts cell_starts) {
+    PackListPlanner(vob, units, stream_number, std::move(cell_starts))
+        .Plan(std::numeric_limits<std::uint32_t>::max());
+}
+
+std::map<TrackKey, AudioCellStarts> FindAudioCellStarts(const CVNode& vob) {
+    std::set<TrackKey> streams;
+    for (const auto& [key, units] : vob.GetAULists()) {
+        if (key.type == TrackType::AC3 && units->GetFixedSize() != 0) streams.insert(key);
+    }
+    std::map<TrackKey, AudioCellStarts> starts;
+    if (streams.empty()) return starts;
+
+    std::set<TrackKey> waiting;
+    CVobuNode* cell = nullptr;
+    for (VOBPackIterator packs(vob.GetPackLists()); !packs.AtEnd(); ++packs) {
+        const PackListIterator& pack = packs.CurrentPack();
+        CVobuNode& vobu = pack.GetVOBU();
+        if (pack.GetKey().type == TrackType::NAV) {
+            if (&vobu != &vobu.GetParent().GetVOBUs().front()) continue;
+            cell = &vobu;
+            waiting = streams;
+        } else if (waiting.erase(pack.GetKey()) != 0) {
+            AudioCellStarts& stream = starts[pack.GetKey()];
+            const std::uint32_t unit = pack.GetPosition().GetAU().GetIndex();
+            if (stream.empty() || stream.back().unit < unit) stream.push_back({unit, cell});
+        }
+    }
+    return starts;
+}
+
+void ReplanAudio(CVNode& vob, const std::map<TrackKey, AudioCellStarts>& starts) {
+    PackListMap& lists = vob.GetPackLists();
+    for (const auto& [key, cell_starts] : starts) {
+        const auto list = lists.find(key);
+        if (list == lists.end()) continue;
+        for (PackListIterator pack = list->second.Begin(); !pack.AtEnd(); pack.Next())
+            pack.GetVOBU().SetPackCount(pack.GetVOBU().GetPackCount() - 1);
+        const AUList& units = list->second.GetAUList();
+        lists.erase(list);
+        RunPackPlanner(vob, units, key.number, cell_starts);
+    }
 }

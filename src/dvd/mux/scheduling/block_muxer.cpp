@@ -1,6 +1,7 @@
 #include "dvd/mux/scheduling/block_muxer.h"
 
 #include <algorithm>
+#include <map>
 #include <optional>
 
 #include "core/errors/mux_messages.h"
@@ -8,6 +9,7 @@
 #include "core/util/tickler.h"
 #include "dvd/mux/interleave/block_interleave.h"
 #include "dvd/mux/packs/pack_iterators.h"
+#include "dvd/mux/packs/pack_list_planner.h"
 #include "dvd/mux/scheduling/angle_block_muxer.h"
 #include "dvd/mux/scheduling/mux_scheduler.h"
 #include "dvd/mux/scheduling/overrun_report.h"
@@ -32,18 +34,47 @@ std::optional<TrackKey> RunUntilOverrun(Scheduler& scheduler, TickleCounter& pro
     return std::nullopt;
 }
 
-// Returns the first SCR.
-Ticks MuxVOB(CVNode& vob, Ticks offset, TickleCounter& progress) {
-    const Ticks end = vob.GetPlayTime() + offset;
+// Returns the first SCR, or nothing when the VOB overflows and `report` is not set.
+std::optional<Ticks> ScheduleVOB(CVNode& vob, Ticks end, TickleCounter& progress, bool report) {
     MuxScheduler simple(vob, kFirstPackLead, end);
     if (!RunUntilOverrun(simple, progress)) return simple.GetClock();
 
-    DebugPrintf("Simple muxer failed.  Trying advanced muxer.\n");
+    if (report) DebugPrintf("Simple muxer failed.  Trying advanced muxer.\n");
     ResetPackSCRs(vob);
     LookAheadMuxScheduler advanced(vob, kFirstPackLead, end);
-    if (const auto overrun = RunUntilOverrun(advanced, progress))
+    if (const auto overrun = RunUntilOverrun(advanced, progress)) {
+        if (!report) return std::nullopt;
         ReportOverrun(*overrun, advanced.GetClock(), vob);
+    }
     return advanced.GetClock();
+}
+
+// Plans the streams that were cut where cells start as they were at first.
+void UncutAudio(CVNode& vob) {
+    std::map<TrackKey, AudioCellStarts> uncut;
+    for (const auto& [key, packs] : vob.GetPackLists()) {
+        if (packs.IsBoundToCells()) uncut[key];
+    }
+    ReplanAudio(vob, uncut);
+}
+
+// Returns the first SCR. Once the VOB is scheduled, its AC-3 streams are cut again where each cell starts on
+// the disc, so that a player that reads a cell afresh has a whole frame to start with. Where that overflows,
+// the VOB keeps its first schedule.
+Ticks MuxVOB(CVNode& vob, Ticks offset, TickleCounter& progress) {
+    const Ticks end = vob.GetPlayTime() + offset;
+    UncutAudio(vob);
+    const Ticks first_scr = *ScheduleVOB(vob, end, progress, true);
+    const std::map<TrackKey, AudioCellStarts> starts = FindAudioCellStarts(vob);
+    if (starts.empty()) return first_scr;
+
+    ReplanAudio(vob, starts);
+    ResetPackSCRs(vob);
+    if (const auto cut = ScheduleVOB(vob, end, progress, false)) return *cut;
+
+    UncutAudio(vob);
+    ResetPackSCRs(vob);
+    return *ScheduleVOB(vob, end, progress, true);
 }
 
 // Every VOB is tried, so that the diagnostic output names all that overflow.

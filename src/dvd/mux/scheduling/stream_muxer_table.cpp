@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "dvd/mux/access_units/au_list_map.h"
+#include "dvd/plan/cell_node.h"
 #include "dvd/plan/vobu_node.h"
 
 // Packs are emitted from last to first, so a stream that waits for another comes before it on the disc.
@@ -14,6 +15,13 @@ Ticks VOBUStart(const StreamMuxer& muxer) { return muxer.CurrentPack().GetVOBU()
 std::uint8_t CellID(const StreamMuxer& muxer) { return muxer.CurrentPack().GetVOBU().GetCellID(); }
 
 bool IsSubpicture(const StreamMuxer& muxer) { return muxer.GetKey().type == TrackType::SPU; }
+
+bool IsBoundToCells(const StreamMuxer& muxer) { return muxer.CurrentPack().GetList().IsBoundToCells(); }
+
+bool OpensCell(const StreamMuxer& nav) {
+    const CVobuNode& vobu = nav.CurrentPack().GetVOBU();
+    return &vobu == &vobu.GetParent().GetVOBUs().front();
+}
 
 StreamMuxerTable::Readiness ReadyUnless(const StreamMuxer* blocker) { return {blocker == nullptr, blocker}; }
 
@@ -46,9 +54,9 @@ StreamMuxerTable::Readiness StreamMuxerTable::IsReady(const StreamMuxer& muxer) 
             if (!muxer.CurrentPack().IsFirstPackOfList()) return ReadyUnless(BlockerOfNAV(muxer));
             return {.ready = !FindPending([&](const StreamMuxer& other) { return &other != &muxer; })};
         case TrackType::Video: return ReadyUnless(BlockerOfVideo(muxer));
-        case TrackType::SPU: return ReadyUnless(BlockerOfSubpicture(muxer));
+        case TrackType::SPU: return ReadyUnless(BlockerOfCell(muxer));
         case TrackType::DIVX: return ReadyUnless(BlockerOfDIVX(muxer));
-        default: return ReadyUnless(BlockerAtStop(muxer));
+        default: return ReadyUnless(IsBoundToCells(muxer) ? BlockerOfCell(muxer) : BlockerAtStop(muxer));
     }
 }
 
@@ -56,7 +64,13 @@ const StreamMuxer* StreamMuxerTable::BlockerOfNAV(const StreamMuxer& nav) const 
     const StreamMuxer* inside_vobu = FindPending([&](const StreamMuxer& other) {
         return (other.GetKey() == kVideoTrack || IsSubpicture(other)) && VOBUStart(other) >= VOBUStart(nav);
     });
-    if (inside_vobu || nav.CurrentPack().GetIndex() != nav.GetStopMark()) return inside_vobu;
+    if (inside_vobu) return inside_vobu;
+    if (OpensCell(nav)) {
+        const StreamMuxer* inside_cell = FindPending(
+            [&](const StreamMuxer& other) { return IsBoundToCells(other) && CellID(other) >= CellID(nav); });
+        if (inside_cell) return inside_cell;
+    }
+    if (nav.CurrentPack().GetIndex() != nav.GetStopMark()) return nullptr;
 
     return FindPending([&](const StreamMuxer& other) {
         return &other != &nav && other.IsCommonToAngles() && !other.IsStopReached();
@@ -73,9 +87,10 @@ const StreamMuxer* StreamMuxerTable::BlockerOfVideo(const StreamMuxer& video) co
     return video.CurrentPack().IsFirstPackOfList() ? FindPending(IsSubpicture) : nullptr;
 }
 
-const StreamMuxer* StreamMuxerTable::BlockerOfSubpicture(const StreamMuxer& subpicture) const {
+// Subpictures, and a stream cut where cells start, keep each pack in the cell it was planned for.
+const StreamMuxer* StreamMuxerTable::BlockerOfCell(const StreamMuxer& muxer) const {
     const StreamMuxer* nav = PendingNAV();
-    return nav && CellID(subpicture) < CellID(*nav) ? nav : BlockerAtStop(subpicture);
+    return nav && CellID(muxer) < CellID(*nav) ? nav : BlockerAtStop(muxer);
 }
 
 const StreamMuxer* StreamMuxerTable::BlockerOfDIVX(const StreamMuxer& divx) const {

@@ -8,8 +8,8 @@
 
 /// The muxers of one VOB in key order, and the rules of which must wait for which. In disc order these make
 /// a NAV pack the first of the VOB and put it before the video and subpictures of its VOBU, put the first
-/// video before any subpicture and a DIVX record before its picture, and keep the streams that angles share
-/// within their interleaved unit.
+/// video before any subpicture and a DIVX record before its picture, keep subpictures, and audio cut where
+/// cells start, within their cell, and keep the streams that angles share within their interleaved unit.
 class StreamMuxerTable {
 public:
     struct Readiness {
@@ -41,7 +41,7 @@ private:
 
     const StreamMuxer* BlockerOfNAV(const StreamMuxer& nav) const;
     const StreamMuxer* BlockerOfVideo(const StreamMuxer& video) const;
-    const StreamMuxer* BlockerOfSubpicture(const StreamMuxer& subpicture) const;
+    const StreamMuxer* BlockerOfCell(const StreamMuxer& muxer) const;
     const StreamMuxer* BlockerOfDIVX(const StreamMuxer& divx) const;
     const StreamMuxer* BlockerAtStop(const StreamMuxer& muxer) const;
 
