@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "authoring/failure.h"
 #include "core/errors/qk_x.h"
@@ -16,6 +17,7 @@
 #include "macros/menus/chapters/chapter_thumbnails.h"
 #include "macros/menus/compiler/build_all_menus.h"
 #include "macros/menus/compiler/menu_pgc.h"
+#include "macros/menus/compiler/menu_sources.h"
 #include "macros/menus/motion/motion_menu.h"
 #include "macros/navigation/first_play.h"
 #include "macros/pgc/audio_tracks.h"
@@ -417,25 +419,31 @@ void AddTitleToMenus(const ZREditor& project, const PGCEditor& title) {
     FitLabels(project);
 }
 
-void CompileMenus(const ZREditor& project, const Tickler& tickler) {
+void CompileMenus(const ZREditor& project, const Tickler& tickler, Deduva::UnrecordedMenus unrecorded) {
+    Deduva::MenuSourceFiles files;
+    const auto current = [unrecorded, &files](const PGCEditor& pgc, const MenuCore::MenuEditor& menu) {
+        return Deduva::IsMenuCurrent(pgc, menu, unrecorded, files);
+    };
+    // A motion menu that has changed is encoded again.
+    for (const PGCEditor& pgc : project.GetPGCArray()) {
+        if (!pgc.IsMenuPGC()) continue;
+        const MenuCore::MenuEditor menu = MenuCoreMacros::GetMenuForPGC(pgc);
+        if (menu.IsValid() && menu.GetIsCompiled() && !current(pgc, menu)) menu.SetIsCompiled(false);
+    }
     MotionMenu::BuildAllMotionMenus(project, tickler);
     if (tickler.IsCancelled()) return;
-    Deduva::BuildAllMenus(project, tickler);
+    Deduva::BuildAllMenus(project, tickler, std::not_fn(current));
 }
 
-bool HasUndrawnMenus(const ZREditor& project) {
-    const auto undrawn = [](const PGCEditor& pgc) {
+bool HasChangedMenus(const ZREditor& project, Deduva::UnrecordedMenus unrecorded) {
+    Deduva::MenuSourceFiles files;
+    const auto changed = [unrecorded, &files](const PGCEditor& pgc) {
         if (!pgc.IsMenuPGC()) return false;
         const MenuCore::MenuEditor menu = MenuCoreMacros::GetMenuForPGC(pgc);
-        if (!menu.IsValid()) return false;
-        const BasicSessionFileMgr session(menu.GetParent(), 0);
-        const DVDSession& streams = session.GetSession();
-        for (const std::uint32_t id : streams)
-            if (streams.GetStream(id).IsMissing()) return true;
-        return false;
+        return menu.IsValid() && !Deduva::IsMenuCurrent(pgc, menu, unrecorded, files);
     };
     const PGCArray pgcs = project.GetPGCArray();
-    return std::ranges::any_of(pgcs, undrawn);
+    return std::ranges::any_of(pgcs, changed);
 }
 
 std::vector<std::string> DescribeMenus(const ZREditor& project) {

@@ -43,13 +43,15 @@ void AskForArchive(const ZREditor& project) {
     script.GetImageOptions().SetApplicationName("deduva");
 }
 
-/// A build, which changes no project, compiles the menus that the project has not drawn yet for itself: below
-/// a draft that goes with the answer.
-std::unique_ptr<MenuDrafts> CompileUndrawnMenus(const Project& project, const Tickler& tickler) {
+/// A build, which changes no project, compiles the menus that the project has not drawn yet for itself, or
+/// that have changed since it drew them: below a draft that goes with the answer. It leaves the others as
+/// they are, and takes a menu drawn before the project kept what its menus were drawn from as it is.
+std::unique_ptr<MenuDrafts> CompileChangedMenus(const Project& project, const Tickler& tickler) {
+    constexpr Deduva::UnrecordedMenus kAsTheyAre = Deduva::UnrecordedMenus::Current;
     return WorkingOn(project.File(), [&]() -> std::unique_ptr<MenuDrafts> {
-        if (!HasUndrawnMenus(project.Root())) return nullptr;
+        if (!HasChangedMenus(project.Root(), kAsTheyAre)) return nullptr;
         auto drafts = std::make_unique<MenuDrafts>(project.Root());
-        CompileMenus(project.Root(), tickler);
+        CompileMenus(project.Root(), tickler, kAsTheyAre);
         return drafts;
     });
 }
@@ -76,7 +78,7 @@ void Record(const BuildOptions& options, Console& console) {
         Project project(source, Project::IfMissing::Fail);
         const MenuDrawing drawing;
         ConsoleTickler menu_progress(console);
-        const std::unique_ptr<MenuDrafts> menus = CompileUndrawnMenus(project, &menu_progress);
+        const std::unique_ptr<MenuDrafts> menus = CompileChangedMenus(project, &menu_progress);
         if (options.archive) AskForArchive(project.Root());
         // The project has opened: what its upgrade converted is kept from here on.
         project.SaveSessions();
@@ -106,7 +108,7 @@ void Build(const BuildOptions& options, Console& console) {
     // A build of VHS-style navigation compiles menus of its own.
     const MenuDrawing drawing;
     ConsoleTickler menu_progress(console);
-    const std::unique_ptr<MenuDrafts> menus = CompileUndrawnMenus(project, &menu_progress);
+    const std::unique_ptr<MenuDrafts> menus = CompileChangedMenus(project, &menu_progress);
     if (options.archive) AskForArchive(project.Root());
     // The project has opened: what its upgrade converted is kept from here on.
     project.SaveSessions();

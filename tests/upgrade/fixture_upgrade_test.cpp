@@ -56,11 +56,12 @@ void KeepSessionReferencesOnly(AVTree& project) {
 }
 
 /// Builds the image as the command does: first the menus that opening the project made, or whose stills are
-/// gone, are drawn.
+/// gone, or that changed since they were drawn, are drawn.
 void Build(const ZREditor& project, const std::string& image) {
     {
         const cli::MenuDrawing drawing;
-        if (cli::HasUndrawnMenus(project)) cli::CompileMenus(project, Tickler());
+        constexpr Deduva::UnrecordedMenus kAsTheyAre = Deduva::UnrecordedMenus::Current;
+        if (cli::HasChangedMenus(project, kAsTheyAre)) cli::CompileMenus(project, Tickler(), kAsTheyAre);
     }
     project.GetToDo().SetHasBeenChecked(true);
     const Image::ImageScript script = project.GetImageScript();

@@ -13,6 +13,7 @@
 #include "feedback/dided_status_tickler.h"
 #include "macros/menus/arrival_buttons.h"
 #include "macros/menus/compiler/menu_compiler.h"
+#include "macros/menus/compiler/menu_sources.h"
 #include "macros/project/project_folders.h"
 #include "model/menus/model/menu_editor.h"
 #include "model/project/pgc/pgc_array.h"
@@ -168,6 +169,10 @@ void PrepareMenuPGC(const ZREditor& project, const PGCEditor& pgc, Conversions& 
 }  // namespace
 
 void BuildAllMenus(const ZREditor& project, const Tickler& progress) {
+    BuildAllMenus(project, progress, [](const PGCEditor&, const MenuCore::MenuEditor&) { return true; });
+}
+
+void BuildAllMenus(const ZREditor& project, const Tickler& progress, const MenuChoice& wanted) {
     DidedStatusTickler status(progress);
     status.SetStatusMessage(msg::kBuildingMenus);
     if (!project.IsValid()) QK_X::Throw(msg::kNotInitialized);
@@ -180,6 +185,9 @@ void BuildAllMenus(const ZREditor& project, const Tickler& progress) {
     // The buttons copy their commands as they are compiled.
     SetArrivalButtons(project);
 
+    std::erase_if(menus, [&](const auto& entry) {
+        return !wanted(entry.second, project.GetSF(entry.first).GetMenuEditor());
+    });
     status.SetTotalSize(static_cast<std::int64_t>(menus.size()));
     std::int64_t compiled = 0;
     for (const auto& [name, pgc] : menus) {
@@ -189,6 +197,9 @@ void BuildAllMenus(const ZREditor& project, const Tickler& progress) {
         MenuCompiler(pgc, project.GetSF(name).GetMenuEditor()).Compile();
         status.SetCurrentPosition(++compiled);
     }
+    // A menu shows others in miniature, so what each was made from is known when all are compiled.
+    MenuSourceFiles files;
+    for (const auto& [name, pgc] : menus) NoteMenuCompiled(pgc, project.GetSF(name).GetMenuEditor(), files);
 }
 
 }  // namespace Deduva

@@ -1,0 +1,172 @@
+#include <functional>
+#include <vector>
+
+#include <gmock/gmock.h>
+
+#include "authoring/project.h"
+#include "e2e/command.h"
+#include "macros/menus/chapters/chapter_thumbnails.h"
+#include "model/menus/model/menu_core_macros.h"
+#include "model/menus/model/menu_editor.h"
+#include "model/menus/model/menu_item_array.h"
+#include "model/project/navigation/entry_point_editor.h"
+#include "model/project/pgc/pgc_array.h"
+#include "model/project/root/zr_editor.h"
+#include "support/authored_project.h"
+#include "support/dvd_readers.h"
+#include "support/menu_cells.h"
+#include "support/vob_checker.h"
+
+namespace {
+
+using namespace test;
+
+/// What a menu of the disc shows: its still, and how many buttons its highlight has.
+struct MenuCell {
+    Bytes still;
+    int buttons = 0;
+
+    bool operator==(const MenuCell&) const = default;
+};
+
+/// A film of three chapters with the shipped menus, built once.
+class MenuEditsTest : public CommandTest {
+protected:
+    void SetUp() override {
+        MakeClip(folder_, "movie.mpg", {.pal = false, .seconds = 10});
+        Succeed("add film.zr movie.mpg --chapters 2,4");
+        EXPECT_EQ(Succeed("menu film.zr"), "Menu page 1: 1 button\nMenu page 2: 4 buttons\n");
+        Shell("cp film.zr pristine.zr");
+        Succeed("build film.zr -o film.iso");
+        built_ = Menus();
+        ASSERT_EQ(built_.size(), 2u);
+    }
+
+    /// The menus that the project compiled, in the order of the title set's menus: the title menu, then the
+    /// chapter page.
+    std::vector<MenuCell> Menus() const {
+        const std::string image = folder_ / "film.iso";
+        DVDReader reader(image);
+        const int count = reader.Open(1).pgci_ut->lu[0].pgcit->nr_of_pgci_srp;
+        std::vector<MenuCell> menus;
+        for (int pgc = 1; pgc <= count; ++pgc) {
+            const vob::VOBSet set = vob::Check(MenuCellBytes(image, 1, pgc));
+            const vob::VOB& vob = set.vobs.begin()->second;
+            // The build's own menus, which pass keys on, have no buttons.
+            if (!vob.streams.contains(vob::kSubpicture)) continue;
+            menus.push_back({vob.streams.at(vob::kVideo).data, vob.vobus.front().pci.hli.hl_gi.btn_ns});
+        }
+        return menus;
+    }
+
+    /// Edits the project as a host does, through the library, and saves it.
+    void Edit(const std::function<void(const ZREditor&)>& edit) {
+        cli::Project project(FileSpec(folder_ / "film.zr"), cli::Project::IfMissing::Fail);
+        edit(project.Root());
+        project.Save();
+    }
+
+    static MenuCore::MenuEditor TitleMenu(const ZREditor& root) {
+        return MenuCoreMacros::GetMenuForPGC(Deduva::GetTitleKeyDestination(root));
+    }
+
+    static MenuCore::MenuEditor ChapterPage(const ZREditor& root) {
+        for (const PGCEditor& pgc : root.GetPGCArray())
+            if (pgc.IsMenuPGC() && pgc.GetPGCOverview().GetIsChaptersMenuPGC())
+                return MenuCoreMacros::GetMenuForPGC(pgc);
+        return {};
+    }
+
+    /// What a build would show if it wrote into the project's folder: the folder's own time, for a draft made
+    /// and gone, and the time and sum of every compiled menu file.
+    std::string Written() {
+        return Shell("stat -c '%n %y' Sources Sources/Menus/* && cksum Sources/Menus/*");
+    }
+
+    std::vector<MenuCell> built_;
+};
+
+TEST_F(MenuEditsTest, AMenuEditedThroughTheLibraryReachesTheDiscAsItIsNow) {
+    struct Row {
+        const char* name;
+        std::function<void(const ZREditor&)> edit;
+        int changed;  ///< The menu that shows it: 0 the title menu, 1 the chapter page.
+        int buttons;  ///< How many buttons it has then.
+    };
+    const std::vector<Row> rows = {
+        {"a label written anew",
+         [](const ZREditor& root) {
+             for (const MenuCore::MenuItemEditor& item : TitleMenu(root).GetMenuItemArray()) {
+                 if (item.GetDisabled() || !item.IsTextLayerOn() || item.GetText().empty()) continue;
+                 item.SetText(u"Another Name");
+                 return;
+             }
+             ADD_FAILURE() << "no label";
+         },
+         0, 1},
+        {"a chapter button left out",
+         [](const ZREditor& root) {
+             ChapterPage(root).GetMenuItemArray().FindItemByButtonNumber(1).SetDisabled(true);
+         },
+         1, 3},
+        {"a chapter moved, which its thumbnail shows",
+         [](const ZREditor& root) {
+             for (const PGCEditor& pgc : root.GetPGCArray())
+                 if (pgc.IsMoviePGC()) pgc.GetEntryPoint(1).SetPGCRelativeTime(3.0);
+         },
+         1, 4},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Shell("cp pristine.zr film.zr");
+        Edit(row.edit);
+        Succeed("build film.zr -o film.iso --force");
+        const std::vector<MenuCell> menus = Menus();
+        ASSERT_EQ(menus.size(), built_.size());
+        for (std::size_t menu = 0; menu < menus.size(); ++menu) {
+            SCOPED_TRACE(menu);
+            const bool changed = static_cast<int>(menu) == row.changed;
+            EXPECT_EQ(menus[menu].still != built_[menu].still, changed);
+            EXPECT_EQ(menus[menu].buttons, changed ? row.buttons : built_[menu].buttons);
+        }
+    }
+}
+
+TEST_F(MenuEditsTest, AnUnchangedProjectBuildsWithoutCompilingItsMenusAgain) {
+    const std::string before = Written();
+    Succeed("build film.zr -o film.iso --force");
+    EXPECT_EQ(Written(), before);
+    EXPECT_EQ(Menus(), built_);
+
+    // Menus compiled before the project kept what they were compiled from are taken as they are.
+    Edit([](const ZREditor& root) {
+        for (const PGCEditor& pgc : root.GetPGCArray())
+            if (pgc.IsMenuPGC()) MenuCoreMacros::GetMenuForPGC(pgc).SetCompiledFrom("");
+    });
+    const std::string unrecorded = Written();
+    Succeed("build film.zr -o film.iso --force");
+    EXPECT_EQ(Written(), unrecorded);
+    EXPECT_EQ(Menus(), built_);
+}
+
+TEST_F(MenuEditsTest, ATitleAddedLaterCompilesTheMenusThatShowItAndLeavesTheOthers) {
+    // The files of the chapter page, which the title menu's do not name.
+    std::string title_menu;
+    Edit([&](const ZREditor& root) { title_menu = Deduva::GetTitleKeyDestination(root).Name(); });
+    const std::string page_files = "cd Sources/Menus && ls | grep -v _" + title_menu +
+                                   "_ | xargs stat -c '%n %y' && ls | grep -v _" + title_menu +
+                                   "_ | xargs cksum";
+    const std::string page = Shell(page_files);
+    MakeClip(folder_, "second.mpg", {.pal = false, .seconds = 4});
+    Succeed("add film.zr second.mpg");
+    Succeed("build film.zr -o film.iso --force");
+
+    EXPECT_EQ(Shell(page_files), page);
+    const std::vector<MenuCell> menus = Menus();
+    ASSERT_EQ(menus.size(), 2u);
+    EXPECT_EQ(menus[0].buttons, 2);
+    EXPECT_NE(menus[0].still, built_[0].still);
+    EXPECT_EQ(menus[1], built_[1]);
+}
+
+}  // namespace
