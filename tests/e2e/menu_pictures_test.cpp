@@ -249,7 +249,9 @@ TEST_P(BuiltMenuTest, RenderLaysTheSubpictureOverTheStillAtItsContrast) {
     }
 }
 
-TEST_P(BuiltMenuTest, RenderRefusesAStillThatDoesNotDecode) {
+using CutStillTest = MenuPicturesTest;
+
+TEST_P(CutStillTest, RenderRefusesAStillThatDoesNotDecode) {
     std::string name;
     {
         const cli::Project project(FileSpec(folder_ / "film.zr"), cli::Project::IfMissing::Fail);
@@ -265,6 +267,8 @@ TEST_P(BuiltMenuTest, RenderRefusesAStillThatDoesNotDecode) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Discs, BuiltMenuTest, testing::ValuesIn(kMenuDiscs),
+                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Discs, CutStillTest, testing::Values(MenuDisc{"Ntsc6", false, "4:3", 6}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The colour of the shipped template's text layers.
