@@ -379,14 +379,16 @@ TEST_F(MenuCommandTest, ButtonShapesKeepTheTemplatesColoursInTheSubpictureAndIts
             "'xc:#203060'" +
             layers + row.more + " -depth 8 t.psd");
         EXPECT_EQ(Succeed("menu film.zr t.psd"), "Menu page 1: 1 button\nMenu page 2: 3 buttons\n");
-        // Shown at full contrast, as a highlight shows them, the shapes cover the still.
+        // Shown at the highlights' contrast, or whole where they keep the menu's, the shapes cover the still
+        // or mix with it.
+        const std::uint8_t shown_contrast = row.contrast == 0 ? 15 : static_cast<std::uint8_t>(row.contrast);
         {
             cli::Project project(FileSpec(folder_ / "film.zr"), cli::Project::IfMissing::Fail);
             for (const PGCEditor& pgc : project.Root().GetPGCArray()) {
                 const MenuCore::MenuEditor menu = MenuCoreMacros::GetMenuForPGC(pgc);
                 if (pgc.IsMenuPGC() && menu.IsValid())
                     menu.GetColorInfo().GetSPUContrast().SetColors(
-                        {.back = 0, .pat = 15, .e1 = 15, .e2 = 15});
+                        {.back = 0, .pat = shown_contrast, .e1 = shown_contrast, .e2 = shown_contrast});
             }
             DidedCompositor::CompositorMgr manager;
             manager.Initialize();
@@ -419,7 +421,10 @@ TEST_F(MenuCommandTest, ButtonShapesKeepTheTemplatesColoursInTheSubpictureAndIts
             std::array<std::uint32_t, 16> palette{};
             std::memcpy(palette.data(), menus.pgci_srp[number - 1].pgc->palette, sizeof palette);
 
-            // ffmpeg's overlay of the first picture and its subpicture, in the menu's palette.
+            // ffmpeg's overlay of the first picture and its subpicture, in the menu's palette, mixed in RGB
+            // as a player lays each pixel of a subpicture in its colour (its default mixes in 4:2:0, and so
+            // mixes a shape's colour with its neighbours' along its edges).
+            ASSERT_EQ(unit.contrasts, 0x1110 * shown_contrast);
             std::string colours;
             for (int entry = 0; entry < 16; ++entry) {
                 const std::array<int, 3> rgb = StudioRGB(palette[entry]);
@@ -429,10 +434,13 @@ TEST_F(MenuCommandTest, ButtonShapesKeepTheTemplatesColoursInTheSubpictureAndIts
             }
             WriteFile(folder_ / "cell.vob", bytes);
             Shell("ffmpeg -v error -y -palette " + colours +
-                  " -i cell.vob -filter_complex '[0:v][0:s:0]overlay' -frames:v 1 -f rawvideo -pix_fmt rgb24 "
-                  "frame.rgb");
+                  " -i cell.vob -filter_complex '[0:v][0:s:0]overlay=format=rgb' -frames:v 1 -f rawvideo"
+                  " -pix_fmt rgb24 frame.rgb");
             const Bytes overlaid = ReadFile(folder_ / "frame.rgb");
             ASSERT_EQ(overlaid.size(), 720u * 480 * 3);
+            const Bytes still =
+                FfmpegOutput(folder_ / "cell.vob", "-map 0:v -frames:v 1 -f rawvideo -pix_fmt rgb24");
+            ASSERT_EQ(still.size(), overlaid.size());
             const auto at = [](const Bytes& picture, unsigned x, unsigned y) {
                 const std::size_t first = (std::size_t{y} * 720 + x) * 3;
                 return std::array<int, 3>{picture[first], picture[first + 1], picture[first + 2]};
@@ -450,7 +458,7 @@ TEST_F(MenuCommandTest, ButtonShapesKeepTheTemplatesColoursInTheSubpictureAndIts
                 }
                 rendered = std::min(rendered, largest);
             }
-            EXPECT_LE(rendered, 8);
+            EXPECT_LE(rendered, 2);
 
             std::set<std::array<int, 3>> shown;
             for (int n = 0; n < 3; ++n) {
@@ -462,7 +470,12 @@ TEST_F(MenuCommandTest, ButtonShapesKeepTheTemplatesColoursInTheSubpictureAndIts
                 const std::array<int, 3> normal = StudioRGB(palette[unit.colors >> 4 * kind & 0xF]);
                 const std::uint32_t selection = highlight.btn_colit.btn_coli[button.btn_coln - 1][0];
                 const std::uint32_t action = highlight.btn_colit.btn_coli[button.btn_coln - 1][1];
-                EXPECT_LE(LargestDifference(at(overlaid, x, y), normal), 8) << "button " << n + 1;
+                // The palette's colour, mixed with the still at the unit's contrast.
+                std::array<int, 3> mixed{};
+                for (std::size_t c = 0; c < 3; ++c)
+                    mixed[c] =
+                        (normal[c] * shown_contrast + at(still, x, y)[c] * (15 - shown_contrast) + 7) / 15;
+                EXPECT_LE(LargestDifference(at(overlaid, x, y), mixed), 2) << "button " << n + 1;
                 if (row.contrast == 0) {
                     EXPECT_EQ(selection, 0x65407770u);
                     EXPECT_EQ(action, 0x98707770u);

@@ -41,6 +41,11 @@ int LargestDifference(const Bytes& a, const Bytes& b) {
     return largest;
 }
 
+const MenuDisc kMenuDiscs[] = {
+    {"Ntsc1", false, "4:3", 1}, {"Ntsc6", false, "4:3", 6},  {"Ntsc30", false, "4:3", 30},
+    {"Pal7", true, "4:3", 7},   {"Wide9", false, "16:9", 9},
+};
+
 /// The shipped template's menus of a film of that many two-second chapters, built into a folder.
 class MenuPicturesTest : public CommandTest, public testing::WithParamInterface<MenuDisc> {
 protected:
@@ -89,36 +94,45 @@ protected:
         hli_t highlight;
     };
 
-    /// Every such page, in the order of the title set's menus.
+    /// Every such page, in the order of the title set's menus. Its subpicture is the stream that the menu's
+    /// program chain names for the display of its shape: a wide one for a 16:9 menu.
     std::vector<Page> Pages() {
         const std::string disc = folder_ / "disc";
         const std::string cell = folder_ / "cell.vob";
         DVDReader reader(disc);
-        const int menus = reader.Open(1).pgci_ut->lu[0].pgcit->nr_of_pgci_srp;
+        const ifo_handle_t& ifo = reader.Open(1);
+        const bool wide = ifo.vtsi_mat->vtsm_video_attr.display_aspect_ratio == 3;
+        const pgcit_t& menus = *ifo.pgci_ut->lu[0].pgcit;
         std::vector<Page> pages;
-        for (int menu = 1; menu <= menus; ++menu) {
+        for (int menu = 1; menu <= menus.nr_of_pgci_srp; ++menu) {
             const Bytes bytes = MenuCellBytes(disc, 1, menu);
             const vob::VOBSet set = vob::Check(bytes);
             const vob::VOB& vob = set.vobs.begin()->second;
-            const auto spu =
-                std::ranges::find_if(vob.streams, [](const auto& s) { return s.first != vob::kVideo; });
+            const std::uint32_t control = menus.pgci_srp[menu - 1].pgc->subp_control[0];
+            const int id = vob::kSubpicture + static_cast<int>(control >> (wide ? 16 : 24) & 0x1F);
+            const auto spu = vob.streams.find(id);
             if (spu == vob.streams.end() || vob.vobus.front().pci.hli.hl_gi.btn_ns == 0) continue;
             WriteFile(cell, bytes);
             pages.push_back(
-                {Frame(cell, false), Frame(cell, true),
+                {Frame(cell, 0), Frame(cell, id),
                  ParseSubpictureUnit(std::span(spu->second.data).subspan(spu->second.units.at(0).begin)),
                  vob.vobus.front().pci.hli});
         }
         return pages;
     }
 
-    /// The first picture of the cell, with its subpicture laid over it by ffmpeg in the IFO's colours or not.
-    Bytes Frame(const std::string& cell, bool overlaid) {
+    /// The first picture of the cell, with the subpicture stream of that id laid over it by ffmpeg in the
+    /// IFO's colours, or with none for 0. The overlay mixes in RGB, each pixel of the subpicture in its own
+    /// colour, as a player lays it: ffmpeg's default mixes in the video's 4:2:0 samples, and so scales the
+    /// subpicture's colour and alpha down to a chroma sample for every four pixels, which shows colours that
+    /// the palette lacks along a shape's edges and across thin shapes.
+    Bytes Frame(const std::string& cell, int subpicture) {
         const std::string out = folder_ / "frame.rgb";
         Shell("ffmpeg -v error -y " +
-              (overlaid ? "-ifo_palette disc/VIDEO_TS/VTS_01_0.IFO -i " + Quoted(cell) +
-                              " -filter_complex '[0:v][0:s:0]overlay'"
-                        : "-i " + Quoted(cell) + " -map 0:v") +
+              (subpicture != 0
+                   ? "-ifo_palette disc/VIDEO_TS/VTS_01_0.IFO -i " + Quoted(cell) +
+                         " -filter_complex '[0:v][0:i:" + std::to_string(subpicture) + "]overlay=format=rgb'"
+                   : "-i " + Quoted(cell) + " -map 0:v") +
               " -frames:v 1 -f rawvideo -pix_fmt rgb24 " + Quoted(out));
         return ReadFile(out);
     }
@@ -218,64 +232,58 @@ TEST_P(MenuPicturesTest, EveryPageShowsItsStillUntilAButtonIsHighlightedAndRende
 using BuiltMenuTest = MenuPicturesTest;
 
 TEST_P(BuiltMenuTest, RenderLaysTheSubpictureOverTheStillAtItsContrast) {
-    {
-        cli::Project project(FileSpec(folder_ / "film.zr"), cli::Project::IfMissing::Fail);
-        for (const PGCEditor& pgc : project.Root().GetPGCArray()) {
-            const MenuCore::MenuEditor menu = MenuCoreMacros::GetMenuForPGC(pgc);
-            if (pgc.IsMenuPGC() && menu.IsValid())
-                menu.GetColorInfo().GetSPUContrast().SetColors({.back = 0, .pat = 15, .e1 = 15, .e2 = 15});
-        }
-        DidedCompositor::CompositorMgr manager;
-        manager.Initialize();
-        cli::CompileMenus(project.Root(), Tickler());
-        project.Save();
-    }
-    Shell("rm -rf disc");
-    Succeed("build film.zr -o disc");
-    const std::vector<Bytes> renders = Renders(false);
-    const std::vector<Page> pages = Pages();
-    ASSERT_FALSE(pages.empty());
-    for (const Page& page : pages) {
-        const Bytes& still = page.still;
-        const Bytes& overlaid = page.overlaid;
-        const SubpictureUnit& unit = page.unit;
-        ASSERT_EQ(unit.contrasts, 0xFFF0);
-        // Inside each shape, away from the edges where its chroma mixes with the still's, the shape's colour
-        // covers the still in the render as in ffmpeg's overlay.
-        std::vector<std::size_t> inside;
-        for (std::size_t row = 2; row + 2 < unit.rows.size(); ++row) {
-            for (std::size_t x = 2; x + 2 < unit.rows[row].size(); ++x) {
-                const std::uint8_t pixel = unit.rows[row][x];
-                if (pixel == 0) continue;
-                bool uniform = true;
-                for (std::size_t dy = row - 2; dy <= row + 2; ++dy)
-                    for (std::size_t dx = x - 2; dx <= x + 2; ++dx)
-                        uniform = uniform && unit.rows[dy][dx] == pixel;
-                if (uniform)
-                    inside.push_back((static_cast<std::size_t>(unit.top) + row) * 720 + unit.left + x);
+    // Shown whole and half opaque, the shapes of the normal state cover the still or mix with it.
+    for (const std::uint8_t contrast : {15, 8}) {
+        SCOPED_TRACE(int{contrast});
+        {
+            cli::Project project(FileSpec(folder_ / "film.zr"), cli::Project::IfMissing::Fail);
+            for (const PGCEditor& pgc : project.Root().GetPGCArray()) {
+                const MenuCore::MenuEditor menu = MenuCoreMacros::GetMenuForPGC(pgc);
+                if (pgc.IsMenuPGC() && menu.IsValid())
+                    menu.GetColorInfo().GetSPUContrast().SetColors(
+                        {.back = 0, .pat = contrast, .e1 = contrast, .e2 = contrast});
             }
+            DidedCompositor::CompositorMgr manager;
+            manager.Initialize();
+            cli::CompileMenus(project.Root(), Tickler());
+            project.Save();
         }
-        ASSERT_FALSE(inside.empty());
-        int difference = 256;
-        int covering = 0;  // How far the overlay stands from the still there.
-        for (const Bytes& render : renders) {
-            int largest = 0;
-            for (const std::size_t at : inside) {
-                for (std::size_t c = 3 * at; c < 3 * at + 3; ++c) {
-                    largest = std::max(largest, std::abs(int{render[c]} - int{overlaid[c]}));
-                    covering = std::max(covering, std::abs(int{still[c]} - int{overlaid[c]}));
+        Shell("rm -rf disc *.bmp");
+        Succeed("build film.zr -o disc");
+        const std::vector<Bytes> renders = Renders(false);
+        const std::vector<Page> pages = Pages();
+        ASSERT_FALSE(pages.empty());
+        for (const Page& page : pages) {
+            const SubpictureUnit& unit = page.unit;
+            ASSERT_EQ(unit.contrasts, 0x1110 * contrast);
+            // Every pixel of the shapes, their edges too, shows in the render as in ffmpeg's overlay.
+            std::vector<std::size_t> shaped;
+            for (std::size_t row = 0; row < unit.rows.size(); ++row)
+                for (std::size_t x = 0; x < unit.rows[row].size(); ++x)
+                    if (unit.rows[row][x] != 0)
+                        shaped.push_back((static_cast<std::size_t>(unit.top) + row) * 720 + unit.left + x);
+            ASSERT_FALSE(shaped.empty());
+            int difference = 256;
+            int covering = 0;  // How far the overlay stands from the still there.
+            for (const Bytes& render : renders) {
+                int largest = 0;
+                for (const std::size_t at : shaped) {
+                    for (std::size_t c = 3 * at; c < 3 * at + 3; ++c) {
+                        largest = std::max(largest, std::abs(int{render[c]} - int{page.overlaid[c]}));
+                        covering = std::max(covering, std::abs(int{page.still[c]} - int{page.overlaid[c]}));
+                    }
                 }
+                difference = std::min(difference, largest);
             }
-            difference = std::min(difference, largest);
+            EXPECT_GT(covering, 16);
+            EXPECT_LE(difference, 2);
         }
-        EXPECT_GT(covering, 16);
-        // ffmpeg's overlay of a saturated palette colour stands a few levels from the colour that the palette
-        // names.
-        EXPECT_LE(difference, 8);
     }
 }
 
-TEST_P(BuiltMenuTest, RenderRefusesAStillThatDoesNotDecode) {
+using CutStillTest = MenuPicturesTest;
+
+TEST_P(CutStillTest, RenderRefusesAStillThatDoesNotDecode) {
     std::string name;
     {
         const cli::Project project(FileSpec(folder_ / "film.zr"), cli::Project::IfMissing::Fail);
@@ -290,7 +298,9 @@ TEST_P(BuiltMenuTest, RenderRefusesAStillThatDoesNotDecode) {
     ExpectFailure("render film.zr " + name + " -o menu.bmp", file + ": Its picture cannot be decoded");
 }
 
-INSTANTIATE_TEST_SUITE_P(Discs, BuiltMenuTest, testing::Values(MenuDisc{"Ntsc6", false, "4:3", 6}),
+INSTANTIATE_TEST_SUITE_P(Discs, BuiltMenuTest, testing::ValuesIn(kMenuDiscs),
+                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Discs, CutStillTest, testing::Values(MenuDisc{"Ntsc6", false, "4:3", 6}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The colour of the shipped template's text layers.
@@ -384,11 +394,6 @@ TEST_P(MenuPicturesTest, AButtonsPictureHasTheShapeOfTheFrame) {
         EXPECT_NEAR(shape, 720.0 / Lines(), 0.08 * 720 / Lines()) << button.left << ", " << button.top;
     }
 }
-
-const MenuDisc kMenuDiscs[] = {
-    {"Ntsc1", false, "4:3", 1}, {"Ntsc6", false, "4:3", 6},  {"Ntsc30", false, "4:3", 30},
-    {"Pal7", true, "4:3", 7},   {"Wide9", false, "16:9", 9},
-};
 
 INSTANTIATE_TEST_SUITE_P(Discs, MenuPicturesTest, testing::ValuesIn(kMenuDiscs),
                          [](const auto& info) { return std::string(info.param.name); });
