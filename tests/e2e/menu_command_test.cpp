@@ -1,4 +1,7 @@
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <set>
@@ -257,6 +260,110 @@ TEST_F(MenuCommandTest, ASlotWithItsTextBesideItsButtonIsPlacedWholeInsideTheTit
             EXPECT_NEAR((left + right) / 2.0, row.text_middle, 4.0) << name;
             EXPECT_LE(right, 648u) << name;
             EXPECT_GT(right, left) << name;
+        }
+    }
+}
+
+// The thumbnail of a template's button lies where the template means it, whole and of the frame's shape:
+// over the button's own shape, or over the picture that the slot gives it, and nothing of it beyond.
+TEST_F(MenuCommandTest, AThumbnailFillsTheButtonOrThePictureThatTheTemplateGivesIt) {
+    MakeClip(folder_, "movie.mpg", {.pal = false});
+    Succeed("add film.zr movie.mpg --chapters 1");
+    Shell("cp film.zr pristine.zr");
+    struct Row {
+        const char* name;
+        const char* picture;  ///< The slot's own picture, as ImageMagick's arguments, or none.
+    };
+    const Row rows[] = {
+        {"its own shape", ""},
+        // The second slot's picture lies above its button, so that its button would cover it.
+        {"a picture of the slot", "-size 100x100 xc:red -set label 'chapter %d' -repage +%d+100"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string layers = "convert-im6.q16 -size 720x480 'xc:#203060' '(' -size 720x480 'xc:#203060' -set "
+                             "label background ')'";
+        for (const int slot : {1, 2}) {
+            const int left = slot == 1 ? 80 : 400;
+            char picture[160];
+            std::snprintf(picture, sizeof picture, row.picture, slot, left + 20);
+            const std::string own = *row.picture ? " '(' " + std::string(picture) + " ')'" : "";
+            const std::string number = std::to_string(slot);
+            if (slot == 1) layers += own;
+            layers += " '(' -size 240x100 xc:yellow -set label 'chapter " + number + " J' -repage +" +
+                      std::to_string(left) + "+100 ')' '(' -size 200x40 xc:white -set label 'chapter " + number +
+                      " t' -repage +" + std::to_string(left + 20) + "+230 ')'";
+            if (slot == 2) layers += own;
+        }
+        Shell("rm -rf t.psd Sources film.iso *.bmp && cp pristine.zr film.zr && " + layers + " -depth 8 t.psd");
+        EXPECT_EQ(Succeed("menu film.zr t.psd"), "Menu page 1: 1 button\nMenu page 2: 2 buttons\n");
+        Succeed("build film.zr -o film.iso");
+        const auto pages = CompiledButtons(folder_ / "film.iso");
+        ASSERT_EQ(pages.size(), 2u);
+        ASSERT_EQ(pages[1].size(), 2u);
+
+        // Where each slot's picture lies on the chapter page, as the template placed it.
+        std::string page;
+        std::vector<std::array<int, 4>> pictures;
+        {
+            const cli::Project project(FileSpec(folder_ / "film.zr"), cli::Project::IfMissing::Fail);
+            for (const PGCEditor& pgc : project.Root().GetPGCArray()) {
+                const MenuCore::MenuEditor menu = MenuCoreMacros::GetMenuForPGC(pgc);
+                if (!pgc.IsMenuPGC() || !menu.IsValid() || menu.CollectButtons().Size() != 2) continue;
+                page = pgc.Name();
+                for (const char* label : {"chapter 1", "chapter 2"}) {
+                    if (!menu.HasMenuItemLabel(label)) continue;
+                    const PiDRect bounds = menu.GetMenuItemByLabel(label).GetNormalisedBounds();
+                    pictures.push_back({int(std::lround(bounds.x * 720)), int(std::lround(bounds.y * 480)),
+                                        int(std::lround(bounds.Right() * 720)) - 1,
+                                        int(std::lround(bounds.Bottom() * 480)) - 1});
+                }
+            }
+        }
+        ASSERT_FALSE(page.empty());
+        ASSERT_EQ(pictures.size(), *row.picture ? 2u : 0u);
+        Succeed("render film.zr " + page + " -o page.bmp");
+        const Bytes rgb = FfmpegOutput(folder_ / "page.bmp", "-f rawvideo -pix_fmt rgb24");
+        ASSERT_EQ(rgb.size(), 720u * 480 * 3);
+        const auto far_from = [&](int x, int y, std::array<int, 3> color) {
+            const std::uint8_t* pixel = &rgb[(std::size_t(y) * 720 + std::size_t(x)) * 3];
+            int distance = 0;
+            for (int c = 0; c < 3; ++c) distance += std::abs(pixel[c] - color[c]);
+            return distance > 90;
+        };
+        for (std::size_t slot = 0; slot < 2; ++slot) {
+            SCOPED_TRACE(slot);
+            const auto& button = pages[1][slot];
+            // Left, top, right and bottom of the place that the picture fills.
+            const std::array<int, 4> place =
+                pictures.empty() ? std::array{int(button[0]), int(button[2]), int(button[1]), int(button[3])}
+                                 : pictures[slot];
+            // The film's frame, of a 4:3 shape on pixels nine tenths as wide as high, centred in the place.
+            const int width = place[2] - place[0] + 1, height = place[3] - place[1] + 1;
+            const int shown_width = std::min(width, height * 3 / 2), shown_height = std::min(height, width * 2 / 3);
+            const std::array<int, 4> expected = {place[0] + (width - shown_width) / 2,
+                                                 place[1] + (height - shown_height) / 2,
+                                                 place[0] + (width + shown_width) / 2 - 1,
+                                                 place[1] + (height + shown_height) / 2 - 1};
+            // The film's pixels in the place, and all that is drawn around the button and above its label.
+            std::array<int, 4> film = {720, 480, -1, -1};
+            std::array<int, 4> drawn = film;
+            const auto grow = [](std::array<int, 4>& box, int x, int y) {
+                box = {std::min(box[0], x), std::min(box[1], y), std::max(box[2], x), std::max(box[3], y)};
+            };
+            for (int y = int(button[2]) - 12; y <= int(button[3]) + 8; ++y) {
+                for (int x = int(button[0]) - 30; x <= int(button[1]) + 30; ++x) {
+                    if (!far_from(x, y, {32, 48, 96})) continue;
+                    grow(drawn, x, y);
+                    // Away from the place's edges, where the picture's shadow and its blend lie.
+                    const bool inside =
+                        x >= place[0] + 2 && x <= place[2] - 2 && y >= place[1] + 2 && y <= place[3] - 2;
+                    if (inside && far_from(x, y, {255, 0, 0})) grow(film, x, y);
+                }
+            }
+            for (int side = 0; side < 4; ++side) EXPECT_NEAR(film[side], expected[side], 3) << side;
+            for (int side = 0; side < 2; ++side) EXPECT_GE(drawn[side], place[side] - 2) << side;
+            for (int side = 2; side < 4; ++side) EXPECT_LE(drawn[side], place[side] + 4) << side;
         }
     }
 }
