@@ -12,9 +12,11 @@
 #include "authoring/title_menus.h"
 #include "core/util/tickler.h"
 #include "e2e/command.h"
+#include "macros/menus/chapters/chapter_thumbnails.h"
 #include "model/menus/model/color_info_editor.h"
 #include "model/menus/model/menu_core_macros.h"
 #include "model/menus/model/menu_editor.h"
+#include "model/menus/templates/labels.h"
 #include "model/project/pgc/pgc_array.h"
 #include "model/project/root/zr_editor.h"
 #include "model/project/settings/zr_overview_editor.h"
@@ -366,6 +368,66 @@ TEST_F(MenuCommandTest, AThumbnailFillsTheButtonOrThePictureThatTheTemplateGives
             for (int side = 2; side < 4; ++side) EXPECT_LE(drawn[side], place[side] + 4) << side;
         }
     }
+}
+
+// A host may choose the frame that a chapter's button shows. Its page, once compiled again, shows that frame,
+// and the menus keep it where they would fill in one of their own.
+TEST_F(MenuCommandTest, AChapterButtonShowsTheFrameThatTheHostChoseForIt) {
+    MakeClip(folder_, "movie.mpg", {.pal = false, .seconds = 6});
+    Succeed("add film.zr movie.mpg --chapters 2,4");
+    EXPECT_EQ(Succeed("menu film.zr"), "Menu page 1: 1 button\nMenu page 2: 4 buttons\n");
+    std::string page;
+    std::vector<PiRect> thumbnails;  // Of the first two chapters' buttons.
+    const auto read_page = [&] {
+        const cli::Project project(FileSpec(folder_ / "film.zr"), cli::Project::IfMissing::Fail);
+        for (const PGCEditor& pgc : project.Root().GetPGCArray()) {
+            const MenuCore::MenuEditor menu = MenuCoreMacros::GetMenuForPGC(pgc);
+            if (!pgc.IsMenuPGC() || !menu.IsValid() || menu.CollectButtons().Size() != 4) continue;
+            page = pgc.Name();
+            thumbnails.clear();
+            for (const std::uint32_t number : {1u, 2u})
+                thumbnails.push_back(MenuTemplate::FindLinkItem(menu.GetMenuItemArray(),
+                                                                MenuTemplate::Keyword::Chapter, number)
+                                         .GetThumbLayerBounds(PiRect(PiPoint{}, PiSize(720, 480))));
+        }
+    };
+    read_page();
+    ASSERT_EQ(thumbnails.size(), 2u);
+    ASSERT_EQ(thumbnails[0].GetSize(), thumbnails[1].GetSize());
+    // How far the first button's picture stands from the second's, on average.
+    const auto difference = [&](const std::string& bmp) {
+        Succeed("render film.zr " + page + " -o " + bmp + " --force");
+        const Bytes rgb = FfmpegOutput(folder_ / bmp, "-f rawvideo -pix_fmt rgb24");
+        double sum = 0;
+        int count = 0;
+        for (int y = 0; y < thumbnails[0].height; ++y)
+            for (int x = 0; x < thumbnails[0].width; ++x)
+                for (int c = 0; c < 3; ++c, ++count) {
+                    const auto at = [&](const PiRect& place) {
+                        return int{rgb[(std::size_t(place.y + y) * 720 + std::size_t(place.x + x)) * 3 + c]};
+                    };
+                    sum += std::abs(at(thumbnails[0]) - at(thumbnails[1]));
+                }
+        return sum / count;
+    };
+    EXPECT_GT(difference("automatic.bmp"), 8.0) << "each chapter shows its own frame";
+
+    // The first chapter's button is given the frame of the second chapter, two seconds on.
+    {
+        cli::Project project(FileSpec(folder_ / "film.zr"), cli::Project::IfMissing::Fail);
+        const PGCEditor pgc = project.Root().GetPGC(page);
+        const double second = MenuTemplate::GetChapterThumbPos(pgc, 2).stream_pos;
+        MenuTemplate::SetChapterThumbPos({.stream_pos = second + 2.0, .user_edited = true}, pgc, 1);
+        // Filling in the chapters' frames again passes it by.
+        for (const PGCEditor& title : project.Root().GetPGCArray())
+            if (title.IsMoviePGC()) Deduva::UpdateChapterThumbnails(pgc, title, 1, true, Tickler());
+        DidedCompositor::CompositorMgr manager;
+        manager.Initialize();
+        cli::CompileMenus(project.Root(), Tickler());
+        project.Save();
+    }
+    read_page();
+    EXPECT_LT(difference("chosen.bmp"), 2.0) << "both show the second chapter's frame";
 }
 
 // The painted pixels of the subpicture of each menu cell of the first title set that has one, as "x,y".
