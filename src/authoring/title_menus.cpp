@@ -160,12 +160,13 @@ bool Overlap(const PiDRect& a, const PiDRect& b) {
     return a.x < b.Right() && b.x < a.Right() && a.y < b.Bottom() && b.y < a.Bottom();
 }
 
-/// Where in its button (as fractions of the button) the template means a slot's picture to lie: over a picture
-/// of its own that the slot gives it, else in the top of a shape that holds the label too, else over the
-/// whole shape.
+/// Where in its button (as fractions of the button) the template means a slot's picture to lie: over a
+/// picture of its own that the slot gives it, else in the top of a shape that holds the label too, else over
+/// the whole shape.
 struct ThumbnailPlace {
     PiDRect region;
-    std::optional<MenuCore::MenuItemEditor> picture;  ///< The slot's own picture, which the thumbnail lies over.
+    std::optional<MenuCore::MenuItemEditor>
+        picture;  ///< The slot's own picture, which the thumbnail lies over.
 };
 
 ThumbnailPlace PlaceThumbnail(const MenuCore::MenuEditor& menu, const MenuCore::MenuItemEditor& button,
@@ -213,7 +214,8 @@ void ShowThumbnails(const MenuCore::MenuEditor& menu) {
         if (label.keyword == Keyword::Chapter && label.flags.IsLink()) buttons.push_back(item);
     }
     for (const MenuCore::MenuItemEditor& button : buttons) {
-        const ThumbnailPlace place = PlaceThumbnail(menu, button, MenuTemplate::ParseLabel(button.GetLabel()));
+        const ThumbnailPlace place =
+            PlaceThumbnail(menu, button, MenuTemplate::ParseLabel(button.GetLabel()));
         if (place.picture && place.picture->Index() > button.Index())
             items.Move(place.picture->Index(), button.Index());
         const MenuCore::ThumbLayerEditor thumb = button.GetThumbLayer();

@@ -283,8 +283,9 @@ TEST_F(MenuCommandTest, AThumbnailFillsTheButtonOrThePictureThatTheTemplateGives
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        std::string layers = "convert-im6.q16 -size 720x480 'xc:#203060' '(' -size 720x480 'xc:#203060' -set "
-                             "label background ')'";
+        std::string layers =
+            "convert-im6.q16 -size 720x480 'xc:#203060' '(' -size 720x480 'xc:#203060' -set "
+            "label background ')'";
         for (const int slot : {1, 2}) {
             const int left = slot == 1 ? 80 : 400;
             char picture[160];
@@ -293,11 +294,12 @@ TEST_F(MenuCommandTest, AThumbnailFillsTheButtonOrThePictureThatTheTemplateGives
             const std::string number = std::to_string(slot);
             if (slot == 1) layers += own;
             layers += " '(' -size 240x100 xc:yellow -set label 'chapter " + number + " J' -repage +" +
-                      std::to_string(left) + "+100 ')' '(' -size 200x40 xc:white -set label 'chapter " + number +
-                      " t' -repage +" + std::to_string(left + 20) + "+230 ')'";
+                      std::to_string(left) + "+100 ')' '(' -size 200x40 xc:white -set label 'chapter " +
+                      number + " t' -repage +" + std::to_string(left + 20) + "+230 ')'";
             if (slot == 2) layers += own;
         }
-        Shell("rm -rf t.psd Sources film.iso *.bmp && cp pristine.zr film.zr && " + layers + " -depth 8 t.psd");
+        Shell("rm -rf t.psd Sources film.iso *.bmp && cp pristine.zr film.zr && " + layers +
+              " -depth 8 t.psd");
         EXPECT_EQ(Succeed("menu film.zr t.psd"), "Menu page 1: 1 button\nMenu page 2: 2 buttons\n");
         Succeed("build film.zr -o film.iso");
         const auto pages = CompiledButtons(folder_ / "film.iso");
@@ -342,11 +344,11 @@ TEST_F(MenuCommandTest, AThumbnailFillsTheButtonOrThePictureThatTheTemplateGives
                                  : pictures[slot];
             // The film's frame, of a 4:3 shape on pixels nine tenths as wide as high, centred in the place.
             const int width = place[2] - place[0] + 1, height = place[3] - place[1] + 1;
-            const int shown_width = std::min(width, height * 3 / 2), shown_height = std::min(height, width * 2 / 3);
-            const std::array<int, 4> expected = {place[0] + (width - shown_width) / 2,
-                                                 place[1] + (height - shown_height) / 2,
-                                                 place[0] + (width + shown_width) / 2 - 1,
-                                                 place[1] + (height + shown_height) / 2 - 1};
+            const int shown_width = std::min(width, height * 3 / 2),
+                      shown_height = std::min(height, width * 2 / 3);
+            const std::array<int, 4> expected = {
+                place[0] + (width - shown_width) / 2, place[1] + (height - shown_height) / 2,
+                place[0] + (width + shown_width) / 2 - 1, place[1] + (height + shown_height) / 2 - 1};
             // The film's pixels in the place, and all that is drawn around the button and above its label.
             std::array<int, 4> film = {720, 480, -1, -1};
             std::array<int, 4> drawn = film;
