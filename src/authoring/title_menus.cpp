@@ -165,8 +165,8 @@ bool Overlap(const PiDRect& a, const PiDRect& b) {
 /// the whole shape.
 struct ThumbnailPlace {
     PiDRect region;
-    std::optional<MenuCore::MenuItemEditor>
-        picture;  ///< The slot's own picture, which the thumbnail lies over.
+    /// The slot's own picture, which the thumbnail lies over.
+    std::optional<MenuCore::MenuItemEditor> picture;
 };
 
 ThumbnailPlace PlaceThumbnail(const MenuCore::MenuEditor& menu, const MenuCore::MenuItemEditor& button,
