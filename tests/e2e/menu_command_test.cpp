@@ -42,6 +42,15 @@ constexpr char kWithoutBackground[] = R"({"width": 720, "height": 480, "layers":
 
 class MenuCommandTest : public CommandTest {
 protected:
+    /// A project of a film of two chapters, kept as pristine.zr for each template to start from.
+    void MakePristineFilm() {
+        MakeClip(folder_, "movie.mpg", {.pal = false});
+        Succeed("add film.zr movie.mpg --chapters 1");
+        Shell("cp film.zr pristine.zr");
+    }
+
+    std::vector<std::vector<std::array<unsigned, 4>>> BuildTemplate(const std::string& layers);
+
     void SetProjectType(eProjectType type) {
         cli::Project project(FileSpec(folder_ / "film.zr"), cli::Project::IfMissing::Fail);
         project.Root().SetProjectType(type);
@@ -89,9 +98,7 @@ constexpr char kOwnWriterTemplate[] = R"({"width": 720, "height": 480, %s "layer
     {"name": "chapter 1 J", "rect": [100, 100, 200, 120], "pixels": {"fill": [255, 255, 0]}}]})";
 
 TEST_F(MenuCommandTest, TemplatesAsPeopleMakeThemAreReadOrRefusedInOneLine) {
-    MakeClip(folder_, "movie.mpg", {.pal = false});
-    Succeed("add film.zr movie.mpg --chapters 1");
-    Shell("cp film.zr pristine.zr");
+    MakePristineFilm();
     const std::string kColourCanvas = "convert-im6.q16 -size 720x480 'xc:#203060'";
     const std::string kGreyCanvas = "convert-im6.q16 -size 720x480 xc:gray";
     // A picture of a folder over each button, for a button that leads to another menu.
@@ -198,13 +205,24 @@ std::vector<std::vector<std::array<unsigned, 4>>> CompiledButtons(const std::str
     return pages;
 }
 
+/// Gives the pristine project of two chapters the menus of the template that ImageMagick's `layers` make,
+/// builds it, and answers the buttons of each page.
+std::vector<std::vector<std::array<unsigned, 4>>> MenuCommandTest::BuildTemplate(const std::string& layers) {
+    Shell("rm -rf t.psd Sources film.iso *.bmp && cp pristine.zr film.zr && " + layers + " -depth 8 t.psd");
+    EXPECT_EQ(Succeed("menu film.zr t.psd"), "Menu page 1: 1 button\nMenu page 2: 2 buttons\n");
+    Succeed("build film.zr -o film.iso");
+    return CompiledButtons(folder_ / "film.iso");
+}
+
+// ImageMagick's command for a template of a dark page, to which the slots' layers are added.
+constexpr char kDarkPage[] =
+    "convert-im6.q16 -size 720x480 'xc:#203060' '(' -size 720x480 'xc:#203060' -set label background ')'";
+
 // A slot whose text lies beside its button, as a template may arrange it, keeps that arrangement and lies
 // whole inside the title-safe area (x 72 to 648): where its button centred on its cell leaves the text
 // inside, the button is centred; where the text would reach past it, the slot is centred as one.
 TEST_F(MenuCommandTest, ASlotWithItsTextBesideItsButtonIsPlacedWholeInsideTheTitleSafeArea) {
-    MakeClip(folder_, "movie.mpg", {.pal = false});
-    Succeed("add film.zr movie.mpg --chapters 1");
-    Shell("cp film.zr pristine.zr");
+    MakePristineFilm();
     struct Row {
         const char* name;
         int text_width;
@@ -217,9 +235,7 @@ TEST_F(MenuCommandTest, ASlotWithItsTextBesideItsButtonIsPlacedWholeInsideTheTit
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        std::string layers =
-            "convert-im6.q16 -size 720x480 'xc:#203060' '(' -size 720x480 'xc:#203060' -set "
-            "label background ')'";
+        std::string layers = kDarkPage;
         for (const int slot : {1, 2}) {
             const std::string number = std::to_string(slot);
             const std::string top = std::to_string(slot == 1 ? 100 : 260);
@@ -227,12 +243,7 @@ TEST_F(MenuCommandTest, ASlotWithItsTextBesideItsButtonIsPlacedWholeInsideTheTit
                       top + " ')' '(' -size " + std::to_string(row.text_width) +
                       "x40 xc:white -set label 'chapter " + number + " t' -repage +280+" + top + " ')'";
         }
-        Shell("rm -rf t.psd Sources film.iso *.bmp && cp pristine.zr film.zr && " + layers +
-              " -depth 8 t.psd");
-        EXPECT_EQ(Succeed("menu film.zr t.psd"), "Menu page 1: 1 button\nMenu page 2: 2 buttons\n");
-        Succeed("build film.zr -o film.iso");
-
-        const auto pages = CompiledButtons(folder_ / "film.iso");
+        const auto pages = BuildTemplate(layers);
         ASSERT_EQ(pages.size(), 2u);
         for (const auto& page : pages)
             for (const auto& button : page) EXPECT_EQ((std::array{button[0], button[1]}), row.button);
@@ -269,9 +280,7 @@ TEST_F(MenuCommandTest, ASlotWithItsTextBesideItsButtonIsPlacedWholeInsideTheTit
 // The thumbnail of a template's button lies where the template means it, whole and of the frame's shape:
 // over the button's own shape, or over the picture that the slot gives it, and nothing of it beyond.
 TEST_F(MenuCommandTest, AThumbnailFillsTheButtonOrThePictureThatTheTemplateGivesIt) {
-    MakeClip(folder_, "movie.mpg", {.pal = false});
-    Succeed("add film.zr movie.mpg --chapters 1");
-    Shell("cp film.zr pristine.zr");
+    MakePristineFilm();
     struct Row {
         const char* name;
         const char* picture;  ///< The slot's own picture, as ImageMagick's arguments, or none.
@@ -283,9 +292,7 @@ TEST_F(MenuCommandTest, AThumbnailFillsTheButtonOrThePictureThatTheTemplateGives
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        std::string layers =
-            "convert-im6.q16 -size 720x480 'xc:#203060' '(' -size 720x480 'xc:#203060' -set "
-            "label background ')'";
+        std::string layers = kDarkPage;
         for (const int slot : {1, 2}) {
             const int left = slot == 1 ? 80 : 400;
             char picture[160];
@@ -298,11 +305,7 @@ TEST_F(MenuCommandTest, AThumbnailFillsTheButtonOrThePictureThatTheTemplateGives
                       number + " t' -repage +" + std::to_string(left + 20) + "+230 ')'";
             if (slot == 2) layers += own;
         }
-        Shell("rm -rf t.psd Sources film.iso *.bmp && cp pristine.zr film.zr && " + layers +
-              " -depth 8 t.psd");
-        EXPECT_EQ(Succeed("menu film.zr t.psd"), "Menu page 1: 1 button\nMenu page 2: 2 buttons\n");
-        Succeed("build film.zr -o film.iso");
-        const auto pages = CompiledButtons(folder_ / "film.iso");
+        const auto pages = BuildTemplate(layers);
         ASSERT_EQ(pages.size(), 2u);
         ASSERT_EQ(pages[1].size(), 2u);
 
@@ -455,9 +458,7 @@ std::vector<std::set<std::pair<int, int>>> PaintedSubpictures(const std::string&
 // An overlay drawn on a layer as large as the frame, transparent around its shapes, paints what one cropped
 // to the shapes paints, and nothing beyond them and the buttons.
 TEST_F(MenuCommandTest, AnOverlayAsLargeAsTheFramePaintsOnlyItsShapes) {
-    MakeClip(folder_, "movie.mpg", {.pal = false});
-    Succeed("add film.zr movie.mpg --chapters 1");
-    Shell("cp film.zr pristine.zr");
+    MakePristineFilm();
     struct Row {
         const char* name;
         std::string whole;    ///< The overlay as ImageMagick's arguments, on a layer of the frame's size.
