@@ -54,10 +54,11 @@ constexpr char kShippedWideTemplate[] = "menu_template_wide.psd";
 // The layer without which a template makes no chapter menu.
 constexpr char kFirstChapterLayer[] = "chapter 1 J";
 
-// Where a button's picture lies in its shape: the top of it, with room below for its label, and of the shape
-// of the frame in both widths of the shipped template's buttons.
-// Left, top, right and bottom.
-constexpr PiDRect kThumbnailPlace{0.5 - 60.0 / 180, 5.0 / 128, 0.5 + 60.0 / 180, 85.0 / 128};
+// Where a button's picture lies in a shape that holds its label too: the top of it, with room below for the
+// label. Left, top, right and bottom, as fractions of the shape.
+constexpr PiDRect kThumbnailAboveLabel{0.5 - 60.0 / 180, 5.0 / 128, 0.5 + 60.0 / 180, 85.0 / 128};
+// A rectangle whose sides differ by less than this share is taken as of the frame's shape already.
+constexpr double kShapeSlack = 1e-9;
 // A layer that shows the whole of its picture.
 constexpr PiDRect kWholePicture{0.0, 0.0, 1.0, 1.0};
 // The heading of every page, across the top of the frame's title-safe area, in 720 x 480 units.
@@ -149,13 +150,76 @@ void LeadTo(const ZREditor& project, const PGCEditor& title_menu) {
     SetJumpAnywhere(title_key.Append(), {title_menu.Name(), {}});
 }
 
-/// Each title and chapter button shows the picture that it leads to, over the whole of its shape.
-void ShowThumbnails(const MenuCore::MenuEditor& menu) {
+bool IsSlotOf(const MenuCore::MenuItemEditor& item, const MenuTemplate::ParsedLabel& slot) {
+    if (item.GetDisabled()) return false;
+    const MenuTemplate::ParsedLabel label = MenuTemplate::ParseLabel(item.GetLabel());
+    return label.keyword == slot.keyword && label.number == slot.number && !label.flags.IsLink();
+}
+
+bool Overlap(const PiDRect& a, const PiDRect& b) {
+    return a.x < b.Right() && b.x < a.Right() && a.y < b.Bottom() && b.y < a.Bottom();
+}
+
+/// Where in its button (as fractions of the button) the template means a slot's picture to lie: over a
+/// picture of its own that the slot gives it, else in the top of a shape that holds the label too, else over
+/// the whole shape.
+struct ThumbnailPlace {
+    PiDRect region;
+    /// The slot's own picture, which the thumbnail lies over.
+    std::optional<MenuCore::MenuItemEditor> picture;
+};
+
+ThumbnailPlace PlaceThumbnail(const MenuCore::MenuEditor& menu, const MenuCore::MenuItemEditor& button,
+                              const MenuTemplate::ParsedLabel& slot) {
+    const PiDRect shape = button.GetNormalisedBounds();
+    bool label_inside = false;
     for (const MenuCore::MenuItemEditor& item : menu.GetMenuItemArray()) {
+        if (!IsSlotOf(item, slot)) continue;
+        const PiDRect bounds = item.GetNormalisedBounds();
+        if (MenuTemplate::ParseLabel(item.GetLabel()).flags.IsText()) {
+            label_inside = label_inside || Overlap(bounds, shape);
+        } else if (item.IsImageLayerOn() && !bounds.IsEmpty() && !shape.IsEmpty()) {
+            return {{(bounds.x - shape.x) / shape.width, (bounds.y - shape.y) / shape.height,
+                     (bounds.Right() - shape.x) / shape.width, (bounds.Bottom() - shape.y) / shape.height},
+                    item};
+        }
+    }
+    return {label_inside ? kThumbnailAboveLabel : kWholePicture, std::nullopt};
+}
+
+/// The largest rectangle of the frame's shape, centred in `region` of `button`: a picture of the frame shown
+/// there keeps its proportions. Both are fractions, the region of the button and the button of the frame,
+/// so that the frame's shape is a rectangle of equal fractions.
+PiDRect FitFrameShape(const PiDRect& region, const PiDRect& button) {
+    const double width = region.width * button.width;
+    const double height = region.height * button.height;
+    PiDRect fitted = region;
+    if (width > height * (1 + kShapeSlack)) {
+        fitted.width = height / button.width;
+        fitted.x += (region.width - fitted.width) / 2;
+    } else if (height > width * (1 + kShapeSlack)) {
+        fitted.height = width / button.height;
+        fitted.y += (region.height - fitted.height) / 2;
+    }
+    return fitted;
+}
+
+/// Each title and chapter button shows the picture that it leads to, where the template means it to lie, and
+/// over the slot's own picture.
+void ShowThumbnails(const MenuCore::MenuEditor& menu) {
+    const MenuCore::MenuItemArray items = menu.GetMenuItemArray();
+    std::vector<MenuCore::MenuItemEditor> buttons;
+    for (const MenuCore::MenuItemEditor& item : items) {
         const MenuTemplate::ParsedLabel label = MenuTemplate::ParseLabel(item.GetLabel());
-        if (label.keyword != Keyword::Chapter || !label.flags.IsLink()) continue;
-        const MenuCore::ThumbLayerEditor thumb = item.GetThumbLayer();
-        thumb.GetThumbRect().SetRect(kThumbnailPlace);
+        if (label.keyword == Keyword::Chapter && label.flags.IsLink()) buttons.push_back(item);
+    }
+    for (const MenuCore::MenuItemEditor& button : buttons) {
+        const ThumbnailPlace place =
+            PlaceThumbnail(menu, button, MenuTemplate::ParseLabel(button.GetLabel()));
+        if (place.picture && place.picture->Index() > button.Index())
+            items.Move(place.picture->Index(), button.Index());
+        const MenuCore::ThumbLayerEditor thumb = button.GetThumbLayer();
+        thumb.GetThumbRect().SetRect(FitFrameShape(place.region, button.GetNormalisedBounds()));
         thumb.SetOn(true);
     }
 }

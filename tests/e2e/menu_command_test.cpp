@@ -1,4 +1,7 @@
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <set>
@@ -9,9 +12,11 @@
 #include "authoring/title_menus.h"
 #include "core/util/tickler.h"
 #include "e2e/command.h"
+#include "macros/menus/chapters/chapter_thumbnails.h"
 #include "model/menus/model/color_info_editor.h"
 #include "model/menus/model/menu_core_macros.h"
 #include "model/menus/model/menu_editor.h"
+#include "model/menus/templates/labels.h"
 #include "model/project/pgc/pgc_array.h"
 #include "model/project/root/zr_editor.h"
 #include "model/project/settings/zr_overview_editor.h"
@@ -37,6 +42,15 @@ constexpr char kWithoutBackground[] = R"({"width": 720, "height": 480, "layers":
 
 class MenuCommandTest : public CommandTest {
 protected:
+    /// A project of a film of two chapters, kept as pristine.zr for each template to start from.
+    void MakePristineFilm() {
+        MakeClip(folder_, "movie.mpg", {.pal = false});
+        Succeed("add film.zr movie.mpg --chapters 1");
+        Shell("cp film.zr pristine.zr");
+    }
+
+    std::vector<std::vector<std::array<unsigned, 4>>> BuildTemplate(const std::string& layers);
+
     void SetProjectType(eProjectType type) {
         cli::Project project(FileSpec(folder_ / "film.zr"), cli::Project::IfMissing::Fail);
         project.Root().SetProjectType(type);
@@ -84,9 +98,7 @@ constexpr char kOwnWriterTemplate[] = R"({"width": 720, "height": 480, %s "layer
     {"name": "chapter 1 J", "rect": [100, 100, 200, 120], "pixels": {"fill": [255, 255, 0]}}]})";
 
 TEST_F(MenuCommandTest, TemplatesAsPeopleMakeThemAreReadOrRefusedInOneLine) {
-    MakeClip(folder_, "movie.mpg", {.pal = false});
-    Succeed("add film.zr movie.mpg --chapters 1");
-    Shell("cp film.zr pristine.zr");
+    MakePristineFilm();
     const std::string kColourCanvas = "convert-im6.q16 -size 720x480 'xc:#203060'";
     const std::string kGreyCanvas = "convert-im6.q16 -size 720x480 xc:gray";
     // A picture of a folder over each button, for a button that leads to another menu.
@@ -193,13 +205,24 @@ std::vector<std::vector<std::array<unsigned, 4>>> CompiledButtons(const std::str
     return pages;
 }
 
+/// Gives the pristine project of two chapters the menus of the template that ImageMagick's `layers` make,
+/// builds it, and answers the buttons of each page.
+std::vector<std::vector<std::array<unsigned, 4>>> MenuCommandTest::BuildTemplate(const std::string& layers) {
+    Shell("rm -rf t.psd Sources film.iso *.bmp && cp pristine.zr film.zr && " + layers + " -depth 8 t.psd");
+    EXPECT_EQ(Succeed("menu film.zr t.psd"), "Menu page 1: 1 button\nMenu page 2: 2 buttons\n");
+    Succeed("build film.zr -o film.iso");
+    return CompiledButtons(folder_ / "film.iso");
+}
+
+// ImageMagick's command for a template of a dark page, to which the slots' layers are added.
+constexpr char kDarkPage[] =
+    "convert-im6.q16 -size 720x480 'xc:#203060' '(' -size 720x480 'xc:#203060' -set label background ')'";
+
 // A slot whose text lies beside its button, as a template may arrange it, keeps that arrangement and lies
 // whole inside the title-safe area (x 72 to 648): where its button centred on its cell leaves the text
 // inside, the button is centred; where the text would reach past it, the slot is centred as one.
 TEST_F(MenuCommandTest, ASlotWithItsTextBesideItsButtonIsPlacedWholeInsideTheTitleSafeArea) {
-    MakeClip(folder_, "movie.mpg", {.pal = false});
-    Succeed("add film.zr movie.mpg --chapters 1");
-    Shell("cp film.zr pristine.zr");
+    MakePristineFilm();
     struct Row {
         const char* name;
         int text_width;
@@ -212,9 +235,7 @@ TEST_F(MenuCommandTest, ASlotWithItsTextBesideItsButtonIsPlacedWholeInsideTheTit
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        std::string layers =
-            "convert-im6.q16 -size 720x480 'xc:#203060' '(' -size 720x480 'xc:#203060' -set "
-            "label background ')'";
+        std::string layers = kDarkPage;
         for (const int slot : {1, 2}) {
             const std::string number = std::to_string(slot);
             const std::string top = std::to_string(slot == 1 ? 100 : 260);
@@ -222,12 +243,7 @@ TEST_F(MenuCommandTest, ASlotWithItsTextBesideItsButtonIsPlacedWholeInsideTheTit
                       top + " ')' '(' -size " + std::to_string(row.text_width) +
                       "x40 xc:white -set label 'chapter " + number + " t' -repage +280+" + top + " ')'";
         }
-        Shell("rm -rf t.psd Sources film.iso *.bmp && cp pristine.zr film.zr && " + layers +
-              " -depth 8 t.psd");
-        EXPECT_EQ(Succeed("menu film.zr t.psd"), "Menu page 1: 1 button\nMenu page 2: 2 buttons\n");
-        Succeed("build film.zr -o film.iso");
-
-        const auto pages = CompiledButtons(folder_ / "film.iso");
+        const auto pages = BuildTemplate(layers);
         ASSERT_EQ(pages.size(), 2u);
         for (const auto& page : pages)
             for (const auto& button : page) EXPECT_EQ((std::array{button[0], button[1]}), row.button);
@@ -261,6 +277,164 @@ TEST_F(MenuCommandTest, ASlotWithItsTextBesideItsButtonIsPlacedWholeInsideTheTit
     }
 }
 
+// The thumbnail of a template's button lies where the template means it, whole and of the frame's shape:
+// over the button's own shape, or over the picture that the slot gives it, and nothing of it beyond.
+TEST_F(MenuCommandTest, AThumbnailFillsTheButtonOrThePictureThatTheTemplateGivesIt) {
+    MakePristineFilm();
+    struct Row {
+        const char* name;
+        const char* picture;  ///< The slot's own picture, as ImageMagick's arguments, or none.
+    };
+    const Row rows[] = {
+        {"its own shape", ""},
+        // The second slot's picture lies above its button, so that its button would cover it.
+        {"a picture of the slot", "-size 100x100 xc:red -set label 'chapter %d' -repage +%d+100"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string layers = kDarkPage;
+        for (const int slot : {1, 2}) {
+            const int left = slot == 1 ? 80 : 400;
+            char picture[160];
+            std::snprintf(picture, sizeof picture, row.picture, slot, left + 20);
+            const std::string own = *row.picture ? " '(' " + std::string(picture) + " ')'" : "";
+            const std::string number = std::to_string(slot);
+            if (slot == 1) layers += own;
+            layers += " '(' -size 240x100 xc:yellow -set label 'chapter " + number + " J' -repage +" +
+                      std::to_string(left) + "+100 ')' '(' -size 200x40 xc:white -set label 'chapter " +
+                      number + " t' -repage +" + std::to_string(left + 20) + "+230 ')'";
+            if (slot == 2) layers += own;
+        }
+        const auto pages = BuildTemplate(layers);
+        ASSERT_EQ(pages.size(), 2u);
+        ASSERT_EQ(pages[1].size(), 2u);
+
+        // Where each slot's picture lies on the chapter page, as the template placed it.
+        std::string page;
+        std::vector<std::array<int, 4>> pictures;
+        {
+            const cli::Project project(FileSpec(folder_ / "film.zr"), cli::Project::IfMissing::Fail);
+            for (const PGCEditor& pgc : project.Root().GetPGCArray()) {
+                const MenuCore::MenuEditor menu = MenuCoreMacros::GetMenuForPGC(pgc);
+                if (!pgc.IsMenuPGC() || !menu.IsValid() || menu.CollectButtons().Size() != 2) continue;
+                page = pgc.Name();
+                for (const char* label : {"chapter 1", "chapter 2"}) {
+                    if (!menu.HasMenuItemLabel(label)) continue;
+                    const PiDRect bounds = menu.GetMenuItemByLabel(label).GetNormalisedBounds();
+                    pictures.push_back({int(std::lround(bounds.x * 720)), int(std::lround(bounds.y * 480)),
+                                        int(std::lround(bounds.Right() * 720)) - 1,
+                                        int(std::lround(bounds.Bottom() * 480)) - 1});
+                }
+            }
+        }
+        ASSERT_FALSE(page.empty());
+        ASSERT_EQ(pictures.size(), *row.picture ? 2u : 0u);
+        Succeed("render film.zr " + page + " -o page.bmp");
+        const Bytes rgb = FfmpegOutput(folder_ / "page.bmp", "-f rawvideo -pix_fmt rgb24");
+        ASSERT_EQ(rgb.size(), 720u * 480 * 3);
+        const auto far_from = [&](int x, int y, std::array<int, 3> color) {
+            const std::uint8_t* pixel = &rgb[(std::size_t(y) * 720 + std::size_t(x)) * 3];
+            int distance = 0;
+            for (int c = 0; c < 3; ++c) distance += std::abs(pixel[c] - color[c]);
+            return distance > 90;
+        };
+        for (std::size_t slot = 0; slot < 2; ++slot) {
+            SCOPED_TRACE(slot);
+            const auto& button = pages[1][slot];
+            // Left, top, right and bottom of the place that the picture fills.
+            const std::array<int, 4> place =
+                pictures.empty() ? std::array{int(button[0]), int(button[2]), int(button[1]), int(button[3])}
+                                 : pictures[slot];
+            // The film's frame, of a 4:3 shape on pixels nine tenths as wide as high, centred in the place.
+            const int width = place[2] - place[0] + 1, height = place[3] - place[1] + 1;
+            const int shown_width = std::min(width, height * 3 / 2),
+                      shown_height = std::min(height, width * 2 / 3);
+            const std::array<int, 4> expected = {
+                place[0] + (width - shown_width) / 2, place[1] + (height - shown_height) / 2,
+                place[0] + (width + shown_width) / 2 - 1, place[1] + (height + shown_height) / 2 - 1};
+            // The film's pixels in the place, and all that is drawn around the button and above its label.
+            std::array<int, 4> film = {720, 480, -1, -1};
+            std::array<int, 4> drawn = film;
+            const auto grow = [](std::array<int, 4>& box, int x, int y) {
+                box = {std::min(box[0], x), std::min(box[1], y), std::max(box[2], x), std::max(box[3], y)};
+            };
+            for (int y = int(button[2]) - 12; y <= int(button[3]) + 8; ++y) {
+                for (int x = int(button[0]) - 30; x <= int(button[1]) + 30; ++x) {
+                    if (!far_from(x, y, {32, 48, 96})) continue;
+                    grow(drawn, x, y);
+                    // Away from the place's edges, where the picture's shadow and its blend lie.
+                    const bool inside =
+                        x >= place[0] + 2 && x <= place[2] - 2 && y >= place[1] + 2 && y <= place[3] - 2;
+                    if (inside && far_from(x, y, {255, 0, 0})) grow(film, x, y);
+                }
+            }
+            for (int side = 0; side < 4; ++side) EXPECT_NEAR(film[side], expected[side], 3) << side;
+            for (int side = 0; side < 2; ++side) EXPECT_GE(drawn[side], place[side] - 2) << side;
+            for (int side = 2; side < 4; ++side) EXPECT_LE(drawn[side], place[side] + 4) << side;
+        }
+    }
+}
+
+// A host may choose the frame that a chapter's button shows. Its page, once compiled again, shows that frame,
+// and the menus keep it where they would fill in one of their own.
+TEST_F(MenuCommandTest, AChapterButtonShowsTheFrameThatTheHostChoseForIt) {
+    MakeClip(folder_, "movie.mpg", {.pal = false, .seconds = 6});
+    Succeed("add film.zr movie.mpg --chapters 2,4");
+    EXPECT_EQ(Succeed("menu film.zr"), "Menu page 1: 1 button\nMenu page 2: 4 buttons\n");
+    std::string page;
+    std::vector<PiRect> thumbnails;  // Of the first two chapters' buttons.
+    const auto read_page = [&] {
+        const cli::Project project(FileSpec(folder_ / "film.zr"), cli::Project::IfMissing::Fail);
+        for (const PGCEditor& pgc : project.Root().GetPGCArray()) {
+            const MenuCore::MenuEditor menu = MenuCoreMacros::GetMenuForPGC(pgc);
+            if (!pgc.IsMenuPGC() || !menu.IsValid() || menu.CollectButtons().Size() != 4) continue;
+            page = pgc.Name();
+            thumbnails.clear();
+            for (const std::uint32_t number : {1u, 2u})
+                thumbnails.push_back(MenuTemplate::FindLinkItem(menu.GetMenuItemArray(),
+                                                                MenuTemplate::Keyword::Chapter, number)
+                                         .GetThumbLayerBounds(PiRect(PiPoint{}, PiSize(720, 480))));
+        }
+    };
+    read_page();
+    ASSERT_EQ(thumbnails.size(), 2u);
+    ASSERT_EQ(thumbnails[0].GetSize(), thumbnails[1].GetSize());
+    // How far the first button's picture stands from the second's, on average.
+    const auto difference = [&](const std::string& bmp) {
+        Succeed("render film.zr " + page + " -o " + bmp + " --force");
+        const Bytes rgb = FfmpegOutput(folder_ / bmp, "-f rawvideo -pix_fmt rgb24");
+        double sum = 0;
+        int count = 0;
+        for (int y = 0; y < thumbnails[0].height; ++y)
+            for (int x = 0; x < thumbnails[0].width; ++x)
+                for (int c = 0; c < 3; ++c, ++count) {
+                    const auto at = [&](const PiRect& place) {
+                        return int{rgb[(std::size_t(place.y + y) * 720 + std::size_t(place.x + x)) * 3 + c]};
+                    };
+                    sum += std::abs(at(thumbnails[0]) - at(thumbnails[1]));
+                }
+        return sum / count;
+    };
+    EXPECT_GT(difference("automatic.bmp"), 8.0) << "each chapter shows its own frame";
+
+    // The first chapter's button is given the frame of the second chapter, two seconds on.
+    {
+        cli::Project project(FileSpec(folder_ / "film.zr"), cli::Project::IfMissing::Fail);
+        const PGCEditor pgc = project.Root().GetPGC(page);
+        const double second = MenuTemplate::GetChapterThumbPos(pgc, 2).stream_pos;
+        MenuTemplate::SetChapterThumbPos({.stream_pos = second + 2.0, .user_edited = true}, pgc, 1);
+        // Filling in the chapters' frames again passes it by.
+        for (const PGCEditor& title : project.Root().GetPGCArray())
+            if (title.IsMoviePGC()) Deduva::UpdateChapterThumbnails(pgc, title, 1, true, Tickler());
+        DidedCompositor::CompositorMgr manager;
+        manager.Initialize();
+        cli::CompileMenus(project.Root(), Tickler());
+        project.Save();
+    }
+    read_page();
+    EXPECT_LT(difference("chosen.bmp"), 2.0) << "both show the second chapter's frame";
+}
+
 // The painted pixels of the subpicture of each menu cell of the first title set that has one, as "x,y".
 std::vector<std::set<std::pair<int, int>>> PaintedSubpictures(const std::string& image) {
     DVDReader reader(image);
@@ -284,9 +458,7 @@ std::vector<std::set<std::pair<int, int>>> PaintedSubpictures(const std::string&
 // An overlay drawn on a layer as large as the frame, transparent around its shapes, paints what one cropped
 // to the shapes paints, and nothing beyond them and the buttons.
 TEST_F(MenuCommandTest, AnOverlayAsLargeAsTheFramePaintsOnlyItsShapes) {
-    MakeClip(folder_, "movie.mpg", {.pal = false});
-    Succeed("add film.zr movie.mpg --chapters 1");
-    Shell("cp film.zr pristine.zr");
+    MakePristineFilm();
     struct Row {
         const char* name;
         std::string whole;    ///< The overlay as ImageMagick's arguments, on a layer of the frame's size.
