@@ -43,7 +43,7 @@ int LargestDifference(const Bytes& a, const Bytes& b) {
 
 const MenuDisc kMenuDiscs[] = {
     {"Ntsc1", false, "4:3", 1}, {"Ntsc6", false, "4:3", 6},  {"Ntsc30", false, "4:3", 30},
-    {"Pal7", true, "4:3", 7},   {"Wide9", false, "16:9", 9},
+    {"Pal7", true, "4:3", 7},   {"Wide9", false, "16:9", 9}, {"PalWide99", true, "16:9", 99},
 };
 
 /// The shipped template's menus of a film of that many two-second chapters, built into a folder.
@@ -164,6 +164,19 @@ protected:
                               static_cast<int>((bounds.x + bounds.width) * 720),
                               static_cast<int>((bounds.y + bounds.height) * Lines())};
                 (label.flags.IsText() ? found.labels : found.buttons).back().push_back(box);
+                // A title's button bears the film's name as the user gave it, and only the page says that it
+                // holds chapters.
+                if (!label.flags.IsText()) continue;
+                EXPECT_FALSE(item.GetText().ends_with(u"Chapters")) << pgc.Name();
+                if (pgc.Name() == title_menu_name) {
+                    // Cut short with an ellipsis where it is too long for its box.
+                    const std::u16string text = item.GetText();
+                    const std::u16string_view name = u"my holiday film";
+                    EXPECT_TRUE(text == name ||
+                                (text.ends_with(u"\u2026") && text.size() > 1 &&
+                                 name.starts_with(std::u16string_view(text).substr(0, text.size() - 1))))
+                        << pgc.Name();
+                }
             }
         }
         return found;
@@ -204,10 +217,21 @@ TEST_P(MenuPicturesTest, EveryPageShowsItsStillUntilAButtonIsHighlightedAndRende
         }
         EXPECT_GT(shaped, 0u);
 
-        // Every button lies inside the title-safe area, a tenth of the frame in from each edge.
+        // Every button lies inside the title-safe area, a tenth of the frame in from each edge, and has a
+        // shape in the subpicture for its highlight to show: the page buttons as much as the others.
         const hli_t& highlight = pages[number].highlight;
         for (int n = 0; n < highlight.hl_gi.btn_ns; ++n) {
             const btni_t& button = highlight.btnit[n];
+            std::size_t own = 0;
+            for (std::size_t row = 0; row < unit.rows.size(); ++row) {
+                const std::size_t y = unit.top + row;
+                if (y < button.y_start || y > button.y_end) continue;
+                for (std::size_t x = 0; x < unit.rows[row].size(); ++x) {
+                    const std::size_t column = unit.left + x;
+                    if (unit.rows[row][x] != 0 && column >= button.x_start && column <= button.x_end) ++own;
+                }
+            }
+            EXPECT_GT(own, 0u) << "button " << n + 1 << " has no shape";
             EXPECT_GE(button.x_start, 72u) << n;
             EXPECT_LE(button.x_end, 648u) << n;
             EXPECT_GE(button.y_start * 10, static_cast<unsigned>(Lines())) << n;
