@@ -419,6 +419,60 @@ TEST_P(MenuPicturesTest, AButtonsPictureHasTheShapeOfTheFrame) {
     }
 }
 
+// A wide menu's pictures are squeezed into the frame's 720 columns, so its text is drawn 3/4 as wide as the
+// same text of a 4:3 menu, and as high: a player that widens the picture shows it at its true shape.
+TEST_F(CommandTest, AWideMenuDrawsItsTextAtItsTrueWidth) {
+    struct Extent {
+        int width = 0;
+        int height = 0;
+    };
+    const auto title_label = [&](const char* aspect) {
+        const std::string project = std::string(aspect == std::string("16:9") ? "wide" : "square") + ".zr";
+        MakeClip(folder_, "my_holiday_film.mpg", {.pal = false, .seconds = 5, .aspect = aspect});
+        Succeed("add " + project + " my_holiday_film.mpg --chapters 2");
+        Succeed("menu " + project);
+        std::string name;
+        PiDRect bounds{};
+        {
+            const cli::Project opened(FileSpec(folder_ / project), cli::Project::IfMissing::Fail);
+            const PGCEditor menu = Deduva::GetTitleKeyDestination(opened.Root());
+            name = menu.Name();
+            for (const MenuCore::MenuItemEditor& item :
+                 MenuCoreMacros::GetMenuForPGC(menu).GetMenuItemArray()) {
+                const MenuTemplate::ParsedLabel label = MenuTemplate::ParseLabel(item.GetLabel());
+                if (!item.GetDisabled() && label.keyword == MenuTemplate::Keyword::Chapter &&
+                    label.flags.IsText())
+                    bounds = item.GetNormalisedBounds();
+            }
+        }
+        Succeed("render " + project + " " + name + " -o title.bmp --force");
+        const Bytes rgb = FfmpegOutput(folder_ / "title.bmp", "-f rawvideo -pix_fmt rgb24");
+        // The ink of the label's text, about the rows of its box, where nothing else of the page is drawn in
+        // the text's colour.
+        const int label_top = static_cast<int>(bounds.y * 480) - 20;
+        int left = 720, right = -1, top = 480, bottom = -1;
+        const int label_bottom = static_cast<int>((bounds.y + bounds.height) * 480) + 20;
+        for (int y = label_top; y < label_bottom; ++y) {
+            for (int x = 0; x < 720; ++x) {
+                const std::uint8_t* pixel = &rgb[(static_cast<std::size_t>(y) * 720 + x) * 3];
+                int distance = 0;
+                for (int c = 0; c < 3; ++c) distance += std::abs(pixel[c] - kLabelInk[c]);
+                if (distance >= 24) continue;
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+        }
+        Shell("rm -rf my_holiday_film.mpg*");
+        return Extent{right - left + 1, bottom - top + 1};
+    };
+    const Extent square = title_label("4:3");
+    const Extent wide = title_label("16:9");
+    ASSERT_GT(square.width, 20);
+    EXPECT_NEAR(static_cast<double>(wide.width) / square.width, 0.75, 0.05)
+        << wide.width << " columns against " << square.width;
+    EXPECT_NEAR(wide.height, square.height, 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(Discs, MenuPicturesTest, testing::ValuesIn(kMenuDiscs),
                          [](const auto& info) { return std::string(info.param.name); });
 
