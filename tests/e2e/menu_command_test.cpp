@@ -150,6 +150,9 @@ TEST_F(MenuCommandTest, TemplatesAsPeopleMakeThemAreReadOrRefusedInOneLine) {
         for (const PGCEditor& pgc : pgcs) {
             const MenuCore::MenuEditor menu = MenuCoreMacros::GetMenuForPGC(pgc);
             if (!pgc.IsMenuPGC() || !menu.IsValid()) continue;
+            // Whatever the case of the layers' names, every button has its highlight.
+            for (const MenuCore::MenuItemEditor& button : menu.CollectButtons())
+                EXPECT_TRUE(button.HasHLI()) << button.GetLabel();
             int texts = 0;
             for (const char* label : {"chapter 1 t", "chapter 2 t"}) {
                 if (!menu.HasMenuItemLabel(label) || !menu.GetMenuItemByLabel(label).IsTextLayerOn())

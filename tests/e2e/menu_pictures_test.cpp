@@ -43,7 +43,7 @@ int LargestDifference(const Bytes& a, const Bytes& b) {
 
 const MenuDisc kMenuDiscs[] = {
     {"Ntsc1", false, "4:3", 1}, {"Ntsc6", false, "4:3", 6},  {"Ntsc30", false, "4:3", 30},
-    {"Pal7", true, "4:3", 7},   {"Wide9", false, "16:9", 9},
+    {"Pal7", true, "4:3", 7},   {"Wide9", false, "16:9", 9}, {"PalWide99", true, "16:9", 99},
 };
 
 /// The shipped template's menus of a film of that many two-second chapters, built into a folder.
@@ -164,6 +164,19 @@ protected:
                               static_cast<int>((bounds.x + bounds.width) * 720),
                               static_cast<int>((bounds.y + bounds.height) * Lines())};
                 (label.flags.IsText() ? found.labels : found.buttons).back().push_back(box);
+                // A title's button bears the film's name as the user gave it, and only the page says that it
+                // holds chapters.
+                if (!label.flags.IsText()) continue;
+                EXPECT_FALSE(item.GetText().ends_with(u"Chapters")) << pgc.Name();
+                if (pgc.Name() == title_menu_name) {
+                    // Cut short with an ellipsis where it is too long for its box.
+                    const std::u16string text = item.GetText();
+                    const std::u16string_view name = u"my holiday film";
+                    EXPECT_TRUE(text == name ||
+                                (text.ends_with(u"\u2026") && text.size() > 1 &&
+                                 name.starts_with(std::u16string_view(text).substr(0, text.size() - 1))))
+                        << pgc.Name();
+                }
             }
         }
         return found;
@@ -204,10 +217,21 @@ TEST_P(MenuPicturesTest, EveryPageShowsItsStillUntilAButtonIsHighlightedAndRende
         }
         EXPECT_GT(shaped, 0u);
 
-        // Every button lies inside the title-safe area, a tenth of the frame in from each edge.
+        // Every button lies inside the title-safe area, a tenth of the frame in from each edge, and has a
+        // shape in the subpicture for its highlight to show: the page buttons as much as the others.
         const hli_t& highlight = pages[number].highlight;
         for (int n = 0; n < highlight.hl_gi.btn_ns; ++n) {
             const btni_t& button = highlight.btnit[n];
+            std::size_t own = 0;
+            for (std::size_t row = 0; row < unit.rows.size(); ++row) {
+                const std::size_t y = unit.top + row;
+                if (y < button.y_start || y > button.y_end) continue;
+                for (std::size_t x = 0; x < unit.rows[row].size(); ++x) {
+                    const std::size_t column = unit.left + x;
+                    if (unit.rows[row][x] != 0 && column >= button.x_start && column <= button.x_end) ++own;
+                }
+            }
+            EXPECT_GT(own, 0u) << "button " << n + 1 << " has no shape";
             EXPECT_GE(button.x_start, 72u) << n;
             EXPECT_LE(button.x_end, 648u) << n;
             EXPECT_GE(button.y_start * 10, static_cast<unsigned>(Lines())) << n;
@@ -393,6 +417,60 @@ TEST_P(MenuPicturesTest, AButtonsPictureHasTheShapeOfTheFrame) {
         const double shape = double(right - left + 1) / (lowest - top + 1);
         EXPECT_NEAR(shape, 720.0 / Lines(), 0.08 * 720 / Lines()) << button.left << ", " << button.top;
     }
+}
+
+// A wide menu's pictures are squeezed into the frame's 720 columns, so its text is drawn 3/4 as wide as the
+// same text of a 4:3 menu, and as high: a player that widens the picture shows it at its true shape.
+TEST_F(CommandTest, AWideMenuDrawsItsTextAtItsTrueWidth) {
+    struct Extent {
+        int width = 0;
+        int height = 0;
+    };
+    const auto title_label = [&](const char* aspect) {
+        const std::string project = std::string(aspect == std::string("16:9") ? "wide" : "square") + ".zr";
+        MakeClip(folder_, "my_holiday_film.mpg", {.pal = false, .seconds = 5, .aspect = aspect});
+        Succeed("add " + project + " my_holiday_film.mpg --chapters 2");
+        Succeed("menu " + project);
+        std::string name;
+        PiDRect bounds{};
+        {
+            const cli::Project opened(FileSpec(folder_ / project), cli::Project::IfMissing::Fail);
+            const PGCEditor menu = Deduva::GetTitleKeyDestination(opened.Root());
+            name = menu.Name();
+            for (const MenuCore::MenuItemEditor& item :
+                 MenuCoreMacros::GetMenuForPGC(menu).GetMenuItemArray()) {
+                const MenuTemplate::ParsedLabel label = MenuTemplate::ParseLabel(item.GetLabel());
+                if (!item.GetDisabled() && label.keyword == MenuTemplate::Keyword::Chapter &&
+                    label.flags.IsText())
+                    bounds = item.GetNormalisedBounds();
+            }
+        }
+        Succeed("render " + project + " " + name + " -o title.bmp --force");
+        const Bytes rgb = FfmpegOutput(folder_ / "title.bmp", "-f rawvideo -pix_fmt rgb24");
+        // The ink of the label's text, about the rows of its box, where nothing else of the page is drawn in
+        // the text's colour.
+        const int label_top = static_cast<int>(bounds.y * 480) - 20;
+        int left = 720, right = -1, top = 480, bottom = -1;
+        const int label_bottom = static_cast<int>((bounds.y + bounds.height) * 480) + 20;
+        for (int y = label_top; y < label_bottom; ++y) {
+            for (int x = 0; x < 720; ++x) {
+                const std::uint8_t* pixel = &rgb[(static_cast<std::size_t>(y) * 720 + x) * 3];
+                int distance = 0;
+                for (int c = 0; c < 3; ++c) distance += std::abs(pixel[c] - kLabelInk[c]);
+                if (distance >= 24) continue;
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+        }
+        Shell("rm -rf my_holiday_film.mpg*");
+        return Extent{right - left + 1, bottom - top + 1};
+    };
+    const Extent square = title_label("4:3");
+    const Extent wide = title_label("16:9");
+    ASSERT_GT(square.width, 20);
+    EXPECT_NEAR(static_cast<double>(wide.width) / square.width, 0.75, 0.05)
+        << wide.width << " columns against " << square.width;
+    EXPECT_NEAR(wide.height, square.height, 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Discs, MenuPicturesTest, testing::ValuesIn(kMenuDiscs),

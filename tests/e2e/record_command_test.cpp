@@ -312,6 +312,25 @@ TEST_F(RecordCommandTest, SaysWhatToDoWhereTheRecorderWouldAsk) {
     }
 }
 
+// An image that passes what the blank disc holds is refused before anything is written, on a CD-R as on a
+// DVD: here the image is followed by empty sectors up to a size that the disc cannot hold.
+TEST_F(RecordCommandTest, RefusesAnImageThatTheBlankDiscCannotHold) {
+    const struct {
+        drives::Medium medium;
+        std::uint64_t blocks;
+    } rows[] = {{drives::Medium::CdR, 360'000}, {drives::Medium::DvdPlusR, 2'300'000}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(static_cast<int>(row.medium));
+        Shell("cp film.iso big.iso && truncate -s " + std::to_string(row.blocks * 2048) + " big.iso");
+        Load(row.medium);
+        const ShellResult result = RunDeduva(folder_, "build big.iso --device drive.socket");
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, "deduva: " + server_->path() + ": The disc is too small for the image\n");
+        EXPECT_THAT(model_->Opcodes(), testing::Not(testing::Contains(op::kWrite10)));
+        model_->Remove();
+    }
+}
+
 // A damaged image is refused against its own name, for what is wrong with it, before the drive is asked for
 // anything that changes the disc.
 TEST_F(RecordCommandTest, ADamagedImageIsRefusedForWhatIsWrongWithIt) {

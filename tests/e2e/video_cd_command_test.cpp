@@ -83,6 +83,26 @@ TEST_F(VideoCDCommand, IsRecordedOnADvdMinusRAsADataDisc) {
     EXPECT_EQ(recorded.size(), built.size());
 }
 
+// The volume takes the project file's name on every road: an image pair, a CD-R, and a DVD-R's data disc.
+TEST_F(VideoCDCommand, EveryRoadNamesTheVolumeAfterTheProject) {
+    Succeed("build disc.zr -o disc.cue");
+    EXPECT_THAT(Shell("cd-info --no-header --no-device-info --iso9660 --cue-file=disc.cue 2>&1"),
+                HasSubstr("Volume     : DISC\n"));
+
+    std::filesystem::create_directory(folder_ / "drive");
+    drives::MmcDriveModel model(folder_ / "drive");
+    const drives::DriveServer server(folder_ / "drive.socket", model);
+    model.Load(drives::Medium::CdR);
+    Succeed("build disc.zr --device drive.socket");
+    EXPECT_THAT(
+        Shell("cd-info --no-header --no-device-info --iso9660 --cue-file=" + model.CueSheetPath() + " 2>&1"),
+        HasSubstr("Volume     : DISC\n"));
+
+    model.Load(drives::Medium::DvdMinusR);
+    Succeed("build disc.zr --device drive.socket");
+    EXPECT_THAT(Shell("isoinfo -d -i " + Quoted(model.MediumPath())), HasSubstr("Volume id: DISC\n"));
+}
+
 TEST_F(VideoCDCommand, ADVDFileIsEncodedAgainForAVideoCDProject) {
     const ShellResult added = RunDeduva(folder_, "add disc.zr " + Quoted(DVDFile()));
     ASSERT_EQ(added.status, 0) << added.err;
