@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "core/errors/preview_messages.h"
+#include "core/media/languages.h"
 #include "core/tree/av_tree.h"
 #include "platform/clock.h"
 #include "preview/navigation/navigation_lookups.h"
@@ -117,22 +118,30 @@ protected:
 };
 
 // Preferences that nobody set make a player of region 1, at parental level 1, with a display of 4:3 and no
-// subpictures shown, whose sound and subpictures follow the menus' language: row 29 of the language table,
-// which is Esperanto's (English's is 28).
+// subpictures shown, whose menus are in English and whose sound and subpictures follow the menus' language.
 TEST_F(NavigationMachine, PreferencesThatNobodySetMakeTheDefaultPlayer) {
     const SyntheticDisc disc(1);
     Load(disc);
     machine_.FirstPlay();
     PlayFor(0.1);
     const NavigationState state = State();
-    constexpr std::uint16_t kEsperanto = 'e' << 8 | 'o';
-    EXPECT_EQ(state.sprm[0], kEsperanto);
+    constexpr std::uint16_t kEnglish = 'e' << 8 | 'n';
+    EXPECT_EQ(state.sprm[0], kEnglish);
     EXPECT_EQ(state.sprm[2] & 0x40, 0);
     EXPECT_EQ(state.sprm[13], 1);
     EXPECT_EQ(state.sprm[14], 0);
-    EXPECT_EQ(state.sprm[16], kEsperanto);
-    EXPECT_EQ(state.sprm[18], kEsperanto);
+    EXPECT_EQ(state.sprm[16], kEnglish);
+    EXPECT_EQ(state.sprm[18], kEnglish);
     EXPECT_EQ(state.sprm[20], 1);
+
+    // Sound and subpictures that do not follow the menus have a language of their own, English too.
+    prefs_.SetLanguage(ULanguages::GetCodeToIndex('f' << 8 | 'r'));
+    prefs_.SetAudioLangFollowMenu(false);
+    prefs_.SetSubLangFollowMenu(false);
+    CSystemParameters::Instance().Reset();
+    EXPECT_EQ(CSystemParameters::Instance().Get(CSystemParameters::kMenuLanguage), 'f' << 8 | 'r');
+    EXPECT_EQ(CSystemParameters::Instance().Get(CSystemParameters::kAudioLanguage), kEnglish);
+    EXPECT_EQ(CSystemParameters::Instance().Get(CSystemParameters::kSubpictureLanguage), kEnglish);
 }
 
 TEST_F(NavigationMachine, FirstPlayJumpsIntoTheTitleAndPlaysItsChaptersToTheStop) {

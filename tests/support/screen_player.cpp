@@ -72,8 +72,13 @@ std::string ScreenPlayer::OnScreen(const std::string& command) const {
 
 void ScreenPlayer::Press(const std::string& key) {
     const int keys = Stand().keys;
-    // The window shows with the first picture; xdotool waits for it.
-    OnScreen("timeout 60 xdotool search --sync --class vlc key --window %1 " + key + " 2>/dev/null");
+    // The window shows with the first picture; xdotool waits for it. A failure tells what xdotool and VLC
+    // said.
+    try {
+        OnScreen("timeout 60 xdotool search --sync --class vlc key --window %1 " + key);
+    } catch (const std::runtime_error& error) {
+        throw std::runtime_error(error.what() + Account());
+    }
     if (!WaitFor([&](const ScreenStand& stand) { return stand.keys > keys; }, 60))
         throw std::runtime_error("VLC's window did not take the key " + key + ":\n" + Account());
 }

@@ -186,6 +186,11 @@ TEST_F(DSFrameReader, TakesEachPictureAtItsOwnTime) {
     };
     constexpr std::int32_t kNotJudged = -1;
     const std::string picture_options = " -c:v libx264 -preset veryfast -pix_fmt yuv420p";
+    // A film's every fourth picture is shown twice, wherever its container rounds the times.
+    const std::string film =
+        "-f lavfi -i " + MarkedPictures("testsrc2=s=320x240:r=24000/1001:d=2") + picture_options;
+    const std::vector<int> film_pictures = {0,  1,  1,  2,  3,  4,  5,  5,  6,  7,  8,  9,  9,
+                                            10, 11, 12, 13, 13, 14, 15, 16, 17, 17, 18, 19, 20};
     const Case cases[] = {
         {"marked_25.mkv",
          "-f lavfi -i " + MarkedPictures("testsrc2=s=320x240:r=25:d=2") + picture_options,
@@ -199,19 +204,8 @@ TEST_F(DSFrameReader, TakesEachPictureAtItsOwnTime) {
          {0, 1, 2, 4, 5, 6, 7, 8, 10, 11, 12},
          50,
          1},
-        // A film's every fourth picture is shown twice, wherever its container rounds the times.
-        {"marked_film.mp4",
-         "-f lavfi -i " + MarkedPictures("testsrc2=s=320x240:r=24000/1001:d=2") + picture_options,
-         30000.0 / 1001,
-         {0, 1, 1, 2, 3, 4, 5, 5, 6, 7, 8, 9, 9, 10, 11, 12, 13, 13, 14, 15, 16, 17, 17, 18, 19, 20},
-         60,
-         2},
-        {"marked_film.mkv",
-         "-f lavfi -i " + MarkedPictures("testsrc2=s=320x240:r=24000/1001:d=2") + picture_options,
-         30000.0 / 1001,
-         {0, 1, 1, 2, 3, 4, 5, 5, 6, 7, 8, 9, 9, 10, 11, 12, 13, 13, 14, 15, 16, 17, 17, 18, 19, 20},
-         60,
-         2},
+        {"marked_film.mp4", film, 30000.0 / 1001, film_pictures, 60, 2},
+        {"marked_film.mkv", film, 30000.0 / 1001, film_pictures, 60, 2},
         {"marked_xvid.avi",
          "-f lavfi -i " + MarkedPictures("testsrc2=s=320x240:r=25:d=2") +
              " -f lavfi -i sine=r=44100:d=2 -c:v mpeg4 -vtag XVID -q:v 4 -c:a libmp3lame",

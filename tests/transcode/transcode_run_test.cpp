@@ -251,10 +251,10 @@ TEST_F(TranscodeRun, APerSegmentRunMakesAC3OfTheSegmentOfAWav) {
                 testing::HasSubstr("tone_wav"));
 }
 
-// On a Video CD the run first has the sound and the pictures of a film aligned, and that judges the
-// Video CD's mark afresh: a stream that fits the disc's multiplex loses it and is not encoded. The mark of
-// another kind of disc counts for nothing.
-TEST_F(TranscodeRun, OnAVideoCDTheAlignmentJudgesAFilmsMark) {
+// On a Video CD the run first has the sound and the pictures of a film aligned. A film that fits the disc's
+// multiplex keeps a mark that was set before, say by a build that found its rate too high, and is encoded;
+// the mark of another kind of disc counts for nothing.
+TEST_F(TranscodeRun, OnAVideoCDTheAlignmentKeepsAFilmsMark) {
     root.SetProjectType(eProjectType::VCD);
     ZevavZR::SetDefaultTranscodeParams(root);
     entry = root.AddSF();
@@ -271,21 +271,25 @@ TEST_F(TranscodeRun, OnAVideoCDTheAlignmentJudgesAFilmsMark) {
     root.GetPGCArray().Delete(root.GetPGCArray().IndexOf(title.Name()));
     const std::uint32_t video_id = streams.at(0).GetStreamInfo().GetUniqueID();
     ASSERT_TRUE(SourceMedia::Legalize(root, streams.at(0)).empty());
-    {
+    const auto mark = [&](bool dvd, bool vcd) {
         const BasicSessionFileMgr media(root, vcd_entry, video_id);
-        media.GetStream().GetStreamInfo().SetForceToTranscodeForDVD(true);
-        media.GetStream().GetStreamInfo().SetForceToTranscodeForVCD(true);
+        media.GetStream().GetStreamInfo().SetForceToTranscodeForDVD(dvd);
+        media.GetStream().GetStreamInfo().SetForceToTranscodeForVCD(vcd);
         media.GetSession().Save();
-    }
+    };
+    const SegmentEditor segment = movie.GetFirstVideoTrack().GetSegment(0);
 
+    mark(true, false);
     const std::vector<std::string> before = Entries();
     TranscodeStreams(root, tickler);
-
-    const SegmentEditor segment = movie.GetFirstVideoTrack().GetSegment(0);
     EXPECT_EQ(segment.GetSegmentStreamRef().GetSFRef(), vcd_entry);
-    const BasicSessionFileMgr media(root, vcd_entry, video_id);
-    EXPECT_FALSE(media.GetStream().GetStreamInfo().GetForceToTranscodeForVCD());
     EXPECT_EQ(Entries(), before);
+
+    mark(false, true);
+    TranscodeStreams(root, tickler);
+    EXPECT_NE(segment.GetSegmentStreamRef().GetSFRef(), vcd_entry);
+    const BasicSessionFileMgr media(root, vcd_entry, video_id);
+    EXPECT_TRUE(media.GetStream().GetStreamInfo().GetForceToTranscodeForVCD());
 }
 
 TEST(MakeUniqueSubfolder, NumbersTheNamesThatAreTaken) {

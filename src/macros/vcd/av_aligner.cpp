@@ -52,11 +52,9 @@ namespace AVAligner {
 std::optional<SimulatedStreams> PrepareAlignment(const ZREditor& root, const PGCEditor& pgc) {
     const BasicSessionFileMgr media = OpenSegmentStream(root, pgc.GetFirstVideoSegment());
     const DVDStream& video = media.GetStream();
-    if (!video.IsMotionVideo()) return std::nullopt;
-
-    video.GetStreamInfo().SetForceToTranscodeForVCD(false);
-    video.SaveSession();
-    if (!video.LocateAU(0.0)) return std::nullopt;
+    // A mark that the video already has stays: whoever set it, a user or a build that found the rate too
+    // high for the disc, judged more than the multiplex that is simulated here.
+    if (!video.IsMotionVideo() || !video.LocateAU(0.0)) return std::nullopt;
 
     const Ticks first_picture_time = SecondsToTicks(video.GetAU()->startTime);
     return SimulatedStreams{.is_super_video_cd = root.GetProjectType() == eProjectType::SVCD,

@@ -9,7 +9,8 @@ class PGCEditor;
 class ZREditor;
 
 /// Asks whether the first video and the first audio of a program chain can be multiplexed onto a Video CD or
-/// a Super Video CD. Video that cannot is marked for transcoding at a bit rate that can. Stills always pass.
+/// a Super Video CD. Video that cannot is marked for transcoding at a bit rate that can; a mark is never
+/// taken away. Stills always pass.
 namespace AVAligner {
 
 /// Tries once, with a generous video buffer.
@@ -17,8 +18,7 @@ void CheckForTranscode(const ZREditor& root, const PGCEditor& pgc);
 /// The bytes by which the video buffer has to exceed the standard's; 0 too when no buffer will do.
 std::uint32_t FindBufferAllowance(const ZREditor& root, const PGCEditor& pgc);
 
-/// Reads the streams' facts, and takes away the video's mark for a Video CD. Nothing unless it is motion
-/// video.
+/// Reads the streams' facts. Nothing unless the video is motion video.
 std::optional<SimulatedStreams> PrepareAlignment(const ZREditor& root, const PGCEditor& pgc);
 
 }  // namespace AVAligner

@@ -100,16 +100,18 @@ protected:
     Streams clip_;
 };
 
-TEST_F(AVAlignerTest, ALegalClipLosesAnEarlierMark) {
+// A clip that fits the disc's multiplex is not marked, and keeps a mark that was set before: a build that
+// found its rate too high for the disc, or a user, asked for its transcode.
+TEST_F(AVAlignerTest, ALegalClipKeepsAnEarlierMark) {
     const PGCEditor pgc =
         AddVideoCDTitle("aligned.mpg", "-b:v 900k -minrate:v 900k -maxrate:v 900k -b:a 192k");
-    ZevavMacroUtils::ForceTranscodeAtBitRate(root, pgc.GetFirstVideoSegment(), 1);
+    ZevavMacroUtils::ForceTranscodeAtBitRate(root, pgc.GetFirstVideoSegment(), 800'000);
     EXPECT_EQ(GetAlignmentAudioBitRate(root, pgc), 192'000u);
     EXPECT_EQ(AVAligner::PrepareAlignment(root, pgc)->pictures.size(), 50u);
 
     AVAligner::CheckForTranscode(root, pgc);
     EXPECT_LT(AVAligner::FindBufferAllowance(root, pgc), 16 * 1024u);
-    EXPECT_EQ(ForcedBitRate(), 0u);
+    EXPECT_EQ(ForcedBitRate(), 800'000u);
 }
 
 TEST_F(AVAlignerTest, VideoThatNoBufferHelpsIsMarkedForTranscoding) {
