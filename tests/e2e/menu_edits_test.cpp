@@ -14,7 +14,9 @@
 #include "model/project/root/zr_editor.h"
 #include "support/authored_project.h"
 #include "support/dvd_readers.h"
+#include "support/media.h"
 #include "support/menu_cells.h"
+#include "support/psd_files.h"
 #include "support/vob_checker.h"
 
 namespace {
@@ -83,8 +85,23 @@ protected:
         return Shell("stat -c '%n %y' Sources Sources/Menus/* && cksum Sources/Menus/*");
     }
 
+    /// The colour of the still's top left corner, red, green and blue, as a player decodes it.
+    std::vector<int> Corner(const Bytes& still) {
+        const std::string path = folder_ / "still.m2v";
+        WriteFile(path, still);
+        Shell("cp still.m2v /work/notes/scratch/freshart/still$(date +%s%N).m2v");
+        const Bytes pixels = FfmpegOutput(path, "-frames:v 1 -f rawvideo -pix_fmt rgb24");
+        return {pixels.at(0), pixels.at(1), pixels.at(2)};
+    }
+
     std::vector<MenuCell> built_;
 };
+
+MATCHER_P(NearColour, colour, "") {
+    for (std::size_t channel = 0; channel < 3; ++channel)
+        if (std::abs(arg[channel] - colour[channel]) > 12) return false;
+    return true;
+}
 
 TEST_F(MenuEditsTest, AMenuEditedThroughTheLibraryReachesTheDiscAsItIsNow) {
     struct Row {
@@ -167,6 +184,26 @@ TEST_F(MenuEditsTest, ATitleAddedLaterCompilesTheMenusThatShowItAndLeavesTheOthe
     EXPECT_EQ(menus[0].buttons, 2);
     EXPECT_NE(menus[0].still, built_[0].still);
     EXPECT_EQ(menus[1], built_[1]);
+}
+
+TEST_F(MenuEditsTest, ArtworkSavedAgainReachesTheDiscInItsNewColours) {
+    const auto artwork = [&](const char* fill) {
+        WritePsd(folder_, "t.psd", std::string(R"({"width": 720, "height": 480, "layers": [
+            {"name": "background", "rect": [0, 0, 720, 480], "pixels": {"fill": )") + fill + R"(}},
+            {"name": "chapter 1 J", "rect": [100, 100, 200, 120], "pixels": {"fill": [255, 255, 0]}},
+            {"name": "chapter 2 J", "rect": [400, 100, 200, 120], "pixels": {"fill": [255, 255, 0]}}]})");
+    };
+    // A project of its own, of two chapters, which the template's two buttons show.
+    Shell("rm -r film.zr film.iso Sources");
+    Succeed("add film.zr movie.mpg --chapters 4");
+    artwork("[32, 48, 96]");
+    Succeed("menu film.zr t.psd");
+    Succeed("build film.zr -o film.iso --force");
+    ASSERT_THAT(Corner(Menus().at(0).still), NearColour(std::vector{32, 48, 96}));
+
+    artwork("[200, 40, 40]");
+    Succeed("build film.zr -o film.iso --force");
+    for (const MenuCell& menu : Menus()) EXPECT_THAT(Corner(menu.still), NearColour(std::vector{200, 40, 40}));
 }
 
 }  // namespace
