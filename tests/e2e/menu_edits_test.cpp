@@ -72,6 +72,15 @@ protected:
         return MenuCoreMacros::GetMenuForPGC(Deduva::GetTitleKeyDestination(root));
     }
 
+    static void RenameALabel(const ZREditor& root) {
+        for (const MenuCore::MenuItemEditor& item : TitleMenu(root).GetMenuItemArray()) {
+            if (item.GetDisabled() || !item.IsTextLayerOn() || item.GetText().empty()) continue;
+            item.SetText(u"Another Name");
+            return;
+        }
+        ADD_FAILURE() << "no label";
+    }
+
     static MenuCore::MenuEditor ChapterPage(const ZREditor& root) {
         for (const PGCEditor& pgc : root.GetPGCArray())
             if (pgc.IsMenuPGC() && pgc.GetPGCOverview().GetIsChaptersMenuPGC())
@@ -111,16 +120,7 @@ TEST_F(MenuEditsTest, AMenuEditedThroughTheLibraryReachesTheDiscAsItIsNow) {
         int buttons;  ///< How many buttons it has then.
     };
     const std::vector<Row> rows = {
-        {"a label written anew",
-         [](const ZREditor& root) {
-             for (const MenuCore::MenuItemEditor& item : TitleMenu(root).GetMenuItemArray()) {
-                 if (item.GetDisabled() || !item.IsTextLayerOn() || item.GetText().empty()) continue;
-                 item.SetText(u"Another Name");
-                 return;
-             }
-             ADD_FAILURE() << "no label";
-         },
-         0, 1},
+        {"a label written anew", RenameALabel, 0, 1},
         {"a chapter button left out",
          [](const ZREditor& root) {
              ChapterPage(root).GetMenuItemArray().FindItemByButtonNumber(1).SetDisabled(true);
@@ -204,6 +204,33 @@ TEST_F(MenuEditsTest, ArtworkSavedAgainReachesTheDiscInItsNewColours) {
     artwork("[200, 40, 40]");
     Succeed("build film.zr -o film.iso --force");
     for (const MenuCell& menu : Menus()) EXPECT_THAT(Corner(menu.still), NearColour(std::vector{200, 40, 40}));
+}
+
+TEST_F(MenuEditsTest, AnEditedMenuRendersAsTheNextBuildShowsIt) {
+    std::string title_menu;
+    Edit([&](const ZREditor& root) { title_menu = Deduva::GetTitleKeyDestination(root).Name(); });
+    const auto render = [&](const std::string& name) {
+        Succeed("render film.zr " + title_menu + " --layers video -o " + name);
+        return FfmpegOutput(folder_ / name, "-f rawvideo -pix_fmt rgb24");
+    };
+    const Bytes compiled = render("compiled.bmp");
+    Edit(RenameALabel);
+    const Bytes edited = render("edited.bmp");
+
+    // What the disc shows, which only the coding of its still sets apart from the picture drawn.
+    Succeed("build film.zr -o film.iso --force");
+    const std::string still = folder_ / "still.m2v";
+    WriteFile(still, Menus().at(0).still);
+    const Bytes disc = FfmpegOutput(still, "-frames:v 1 -f rawvideo -pix_fmt rgb24");
+    const auto far_from_disc = [&](const Bytes& picture) {
+        EXPECT_EQ(picture.size(), disc.size());
+        std::size_t far = 0;
+        for (std::size_t sample = 0; sample < std::min(picture.size(), disc.size()); ++sample)
+            far += std::abs(picture[sample] - disc[sample]) > 48;
+        return far;
+    };
+    EXPECT_LT(far_from_disc(edited), disc.size() / 1000);
+    EXPECT_GT(far_from_disc(compiled), far_from_disc(edited) + 500);
 }
 
 }  // namespace
