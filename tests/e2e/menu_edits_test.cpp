@@ -94,12 +94,16 @@ protected:
         return Shell("stat -c '%n %y' Sources Sources/Menus/* && cksum Sources/Menus/*");
     }
 
-    /// The colour of the still's top left corner, red, green and blue, as a player decodes it.
-    std::vector<int> Corner(const Bytes& still) {
+    /// The still as a player decodes it: its rows top first, red, green and blue.
+    Bytes Picture(const Bytes& still) {
         const std::string path = folder_ / "still.m2v";
         WriteFile(path, still);
-        Shell("cp still.m2v /work/notes/scratch/freshart/still$(date +%s%N).m2v");
-        const Bytes pixels = FfmpegOutput(path, "-frames:v 1 -f rawvideo -pix_fmt rgb24");
+        return FfmpegOutput(path, "-frames:v 1 -f rawvideo -pix_fmt rgb24");
+    }
+
+    /// The colour of the still's top left corner.
+    std::vector<int> Corner(const Bytes& still) {
+        const Bytes pixels = Picture(still);
         return {pixels.at(0), pixels.at(1), pixels.at(2)};
     }
 
@@ -186,24 +190,31 @@ TEST_F(MenuEditsTest, ATitleAddedLaterCompilesTheMenusThatShowItAndLeavesTheOthe
     EXPECT_EQ(menus[1], built_[1]);
 }
 
+/// A template of two chapter buttons, whose background is filled with the colour put for "%s".
+constexpr char kArtwork[] = R"({"width": 720, "height": 480, "layers": [
+    {"name": "background", "rect": [0, 0, 720, 480], "pixels": {"fill": %s}},
+    {"name": "chapter 1 J", "rect": [100, 100, 200, 120], "pixels": {"fill": [255, 255, 0]}},
+    {"name": "chapter 2 J", "rect": [400, 100, 200, 120], "pixels": {"fill": [255, 255, 0]}}]})";
+
 TEST_F(MenuEditsTest, ArtworkSavedAgainReachesTheDiscInItsNewColours) {
     const auto artwork = [&](const char* fill) {
-        WritePsd(folder_, "t.psd", std::string(R"({"width": 720, "height": 480, "layers": [
-            {"name": "background", "rect": [0, 0, 720, 480], "pixels": {"fill": )") + fill + R"(}},
-            {"name": "chapter 1 J", "rect": [100, 100, 200, 120], "pixels": {"fill": [255, 255, 0]}},
-            {"name": "chapter 2 J", "rect": [400, 100, 200, 120], "pixels": {"fill": [255, 255, 0]}}]})");
+        std::string description = kArtwork;
+        WritePsd(folder_, "t.psd", description.replace(description.find("%s"), 2, fill));
     };
     // A project of its own, of two chapters, which the template's two buttons show.
     Shell("rm -r film.zr film.iso Sources");
     Succeed("add film.zr movie.mpg --chapters 4");
     artwork("[32, 48, 96]");
+    // Saved again a while later, as people do: within a second, its time would not tell.
+    Shell("touch -d '1 minute ago' t.psd");
     Succeed("menu film.zr t.psd");
     Succeed("build film.zr -o film.iso --force");
     ASSERT_THAT(Corner(Menus().at(0).still), NearColour(std::vector{32, 48, 96}));
 
     artwork("[200, 40, 40]");
     Succeed("build film.zr -o film.iso --force");
-    for (const MenuCell& menu : Menus()) EXPECT_THAT(Corner(menu.still), NearColour(std::vector{200, 40, 40}));
+    for (const MenuCell& menu : Menus())
+        EXPECT_THAT(Corner(menu.still), NearColour(std::vector{200, 40, 40}));
 }
 
 TEST_F(MenuEditsTest, AnEditedMenuRendersAsTheNextBuildShowsIt) {
@@ -219,9 +230,7 @@ TEST_F(MenuEditsTest, AnEditedMenuRendersAsTheNextBuildShowsIt) {
 
     // What the disc shows, which only the coding of its still sets apart from the picture drawn.
     Succeed("build film.zr -o film.iso --force");
-    const std::string still = folder_ / "still.m2v";
-    WriteFile(still, Menus().at(0).still);
-    const Bytes disc = FfmpegOutput(still, "-frames:v 1 -f rawvideo -pix_fmt rgb24");
+    const Bytes disc = Picture(Menus().at(0).still);
     const auto far_from_disc = [&](const Bytes& picture) {
         EXPECT_EQ(picture.size(), disc.size());
         std::size_t far = 0;
