@@ -14,7 +14,9 @@
 #include "model/project/root/zr_editor.h"
 #include "support/authored_project.h"
 #include "support/dvd_readers.h"
+#include "support/media.h"
 #include "support/menu_cells.h"
+#include "support/psd_files.h"
 #include "support/vob_checker.h"
 
 namespace {
@@ -70,6 +72,15 @@ protected:
         return MenuCoreMacros::GetMenuForPGC(Deduva::GetTitleKeyDestination(root));
     }
 
+    static void RenameALabel(const ZREditor& root) {
+        for (const MenuCore::MenuItemEditor& item : TitleMenu(root).GetMenuItemArray()) {
+            if (item.GetDisabled() || !item.IsTextLayerOn() || item.GetText().empty()) continue;
+            item.SetText(u"Another Name");
+            return;
+        }
+        ADD_FAILURE() << "no label";
+    }
+
     static MenuCore::MenuEditor ChapterPage(const ZREditor& root) {
         for (const PGCEditor& pgc : root.GetPGCArray())
             if (pgc.IsMenuPGC() && pgc.GetPGCOverview().GetIsChaptersMenuPGC())
@@ -83,8 +94,27 @@ protected:
         return Shell("stat -c '%n %y' Sources Sources/Menus/* && cksum Sources/Menus/*");
     }
 
+    /// The still as a player decodes it: its rows top first, red, green and blue.
+    Bytes Picture(const Bytes& still) {
+        const std::string path = folder_ / "still.m2v";
+        WriteFile(path, still);
+        return FfmpegOutput(path, "-frames:v 1 -f rawvideo -pix_fmt rgb24");
+    }
+
+    /// The colour of the still's top left corner.
+    std::vector<int> Corner(const Bytes& still) {
+        const Bytes pixels = Picture(still);
+        return {pixels.at(0), pixels.at(1), pixels.at(2)};
+    }
+
     std::vector<MenuCell> built_;
 };
+
+MATCHER_P(NearColour, colour, "") {
+    for (std::size_t channel = 0; channel < 3; ++channel)
+        if (std::abs(arg[channel] - colour[channel]) > 12) return false;
+    return true;
+}
 
 TEST_F(MenuEditsTest, AMenuEditedThroughTheLibraryReachesTheDiscAsItIsNow) {
     struct Row {
@@ -94,16 +124,7 @@ TEST_F(MenuEditsTest, AMenuEditedThroughTheLibraryReachesTheDiscAsItIsNow) {
         int buttons;  ///< How many buttons it has then.
     };
     const std::vector<Row> rows = {
-        {"a label written anew",
-         [](const ZREditor& root) {
-             for (const MenuCore::MenuItemEditor& item : TitleMenu(root).GetMenuItemArray()) {
-                 if (item.GetDisabled() || !item.IsTextLayerOn() || item.GetText().empty()) continue;
-                 item.SetText(u"Another Name");
-                 return;
-             }
-             ADD_FAILURE() << "no label";
-         },
-         0, 1},
+        {"a label written anew", RenameALabel, 0, 1},
         {"a chapter button left out",
          [](const ZREditor& root) {
              ChapterPage(root).GetMenuItemArray().FindItemByButtonNumber(1).SetDisabled(true);
@@ -167,6 +188,58 @@ TEST_F(MenuEditsTest, ATitleAddedLaterCompilesTheMenusThatShowItAndLeavesTheOthe
     EXPECT_EQ(menus[0].buttons, 2);
     EXPECT_NE(menus[0].still, built_[0].still);
     EXPECT_EQ(menus[1], built_[1]);
+}
+
+/// A template of two chapter buttons, whose background is filled with the colour put for "%s".
+constexpr char kArtwork[] = R"({"width": 720, "height": 480, "layers": [
+    {"name": "background", "rect": [0, 0, 720, 480], "pixels": {"fill": %s}},
+    {"name": "chapter 1 J", "rect": [100, 100, 200, 120], "pixels": {"fill": [255, 255, 0]}},
+    {"name": "chapter 2 J", "rect": [400, 100, 200, 120], "pixels": {"fill": [255, 255, 0]}}]})";
+
+TEST_F(MenuEditsTest, ArtworkSavedAgainReachesTheDiscInItsNewColours) {
+    const auto artwork = [&](const char* fill) {
+        std::string description = kArtwork;
+        WritePsd(folder_, "t.psd", description.replace(description.find("%s"), 2, fill));
+    };
+    // A project of its own, of two chapters, which the template's two buttons show.
+    Shell("rm -r film.zr film.iso Sources");
+    Succeed("add film.zr movie.mpg --chapters 4");
+    artwork("[32, 48, 96]");
+    // Saved again a while later, as people do: within a second, its time would not tell.
+    Shell("touch -d '1 minute ago' t.psd");
+    Succeed("menu film.zr t.psd");
+    Succeed("build film.zr -o film.iso --force");
+    ASSERT_THAT(Corner(Menus().at(0).still), NearColour(std::vector{32, 48, 96}));
+
+    artwork("[200, 40, 40]");
+    Succeed("build film.zr -o film.iso --force");
+    for (const MenuCell& menu : Menus())
+        EXPECT_THAT(Corner(menu.still), NearColour(std::vector{200, 40, 40}));
+}
+
+TEST_F(MenuEditsTest, AnEditedMenuRendersAsTheNextBuildShowsIt) {
+    std::string title_menu;
+    Edit([&](const ZREditor& root) { title_menu = Deduva::GetTitleKeyDestination(root).Name(); });
+    const auto render = [&](const std::string& name) {
+        Succeed("render film.zr " + title_menu + " --layers video -o " + name);
+        return FfmpegOutput(folder_ / name, "-f rawvideo -pix_fmt rgb24");
+    };
+    const Bytes compiled = render("compiled.bmp");
+    Edit(RenameALabel);
+    const Bytes edited = render("edited.bmp");
+
+    // What the disc shows, which only the coding of its still sets apart from the picture drawn.
+    Succeed("build film.zr -o film.iso --force");
+    const Bytes disc = Picture(Menus().at(0).still);
+    const auto far_from_disc = [&](const Bytes& picture) {
+        EXPECT_EQ(picture.size(), disc.size());
+        std::size_t far = 0;
+        for (std::size_t sample = 0; sample < std::min(picture.size(), disc.size()); ++sample)
+            far += std::abs(picture[sample] - disc[sample]) > 48;
+        return far;
+    };
+    EXPECT_LT(far_from_disc(edited), disc.size() / 1000);
+    EXPECT_GT(far_from_disc(compiled), far_from_disc(edited) + 500);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <string_view>
 
 #include "core/media/audio_clock.h"
 #include "core/os/locks.h"
@@ -13,6 +14,7 @@
 #include "pixmap/win_pixmap.h"
 #include "sessions/estreams/dvd_stream.h"
 #include "sessions/estreams/video/frame_index.h"
+#include "storage/files/file_spec.h"
 
 namespace ZREditorMacros {
 namespace {
@@ -40,6 +42,39 @@ std::uint32_t FrameOfTime(const DVDStream& stream, double time) {
     return static_cast<std::uint32_t>(FrameIndexAtTime(stream, ticks));
 }
 
+/// Parts the name of a cached picture from the time and size of the file that it was decoded from, which the
+/// stream keeps after the name.
+constexpr char kStampMark = '@';
+
+/// The time and size of the stream's file now, or nothing when the stream has no file that can be read: a
+/// picture of that is taken from the cache as it is.
+std::optional<std::string> FileStamp(const DVDStream& stream) {
+    try {
+        if (stream.IsMissing()) return std::nullopt;
+        const FileSpec file(stream.GetFilePath());
+        if (!file.Exists()) return std::nullopt;
+        return std::to_string(file.ModifiedDate()) + ' ' + std::to_string(file.FileSize());
+    } catch (const QK_X&) {
+        return std::nullopt;
+    }
+}
+
+/// What the stream keeps for a picture cached under `name`, decoded from the file as `stamp` says it was.
+std::string Recorded(const std::string& name, const std::optional<std::string>& stamp) {
+    return stamp ? name + kStampMark + *stamp : name;
+}
+
+/// The name of the cached picture that the stream keeps, when it was decoded from the file as it is now;
+/// else empty, and the frame is decoded afresh. A picture kept without the file's time and size, as older
+/// projects keep them, is decoded afresh once too.
+std::string CurrentCacheName(const std::string& recorded, const std::optional<std::string>& stamp) {
+    const std::size_t mark = recorded.find(kStampMark);
+    const std::string name = recorded.substr(0, mark);
+    if (!stamp) return name;
+    if (mark == std::string::npos) return {};
+    return std::string_view(recorded).substr(mark + 1) == *stamp ? name : std::string();
+}
+
 bool HasSize(const PIPixmap& pixmap) { return pixmap.GetWidth() != 0 && pixmap.GetHeight() != 0; }
 
 bool IsUsable(const DidedCacheEditor& cache) { return cache.IsValid() && cache.IsInitialized(); }
@@ -49,11 +84,12 @@ void StretchInto(PIPixmap& pixmap, const PIPixmap& picture, std::optional<PiRect
 }
 
 /// Serves the request from the cache when it holds a picture of the frame that is large enough.
+/// A picture decoded from the stream's file before it was saved again is not used.
 bool FromCache(const ImageRetriever& retriever, const DVDStream& stream, std::uint32_t frame,
-               const DidedCacheEditor& cache, PIPixmap& pixmap, std::optional<PiSize> wanted,
-               std::optional<PiSize> size, std::optional<PiRect> area) {
+               const std::optional<std::string>& stamp, const DidedCacheEditor& cache, PIPixmap& pixmap,
+               std::optional<PiSize> wanted, std::optional<PiSize> size, std::optional<PiRect> area) {
     if (!IsUsable(cache) || !stream.HasFrameCacheRef(frame)) return false;
-    const std::string id = retriever.GetImageCacheID(stream, frame);
+    const std::string id = CurrentCacheName(retriever.GetImageCacheID(stream, frame), stamp);
     if (id.empty() || !cache.HasData(id)) return false;
     const PIPixmapUtils utilities;
     try {
@@ -110,7 +146,8 @@ void RetrieveImage(const ImageRetriever& retriever, const DVDStream& stream, dou
     const bool sized = HasSize(pixmap);
     std::optional<PiSize> wanted = size;
     if (sized) wanted = area ? area->GetSize() : PiSize(pixmap.GetWidth(), pixmap.GetHeight());
-    if (FromCache(retriever, stream, frame, cache, pixmap, wanted, size, area)) return;
+    const std::optional<std::string> stamp = FileStamp(stream);
+    if (FromCache(retriever, stream, frame, stamp, cache, pixmap, wanted, size, area)) return;
 
     WinPIPixmap decoded;
     PIPixmap& target = sized ? decoded : pixmap;
@@ -119,7 +156,7 @@ void RetrieveImage(const ImageRetriever& retriever, const DVDStream& stream, dou
         retriever.DecodeImage(stream, time, decoders, target, quick, wanted);
         if (IsUsable(cache)) {
             const std::string id = PIPixmapUtils().WritePixmapToCache(cache, target);
-            if (!id.empty()) retriever.SetImageCacheID(stream, frame, id);
+            if (!id.empty()) retriever.SetImageCacheID(stream, frame, Recorded(id, stamp));
         }
     }
     if (sized) StretchInto(pixmap, decoded, area);

@@ -12,9 +12,9 @@ class DVDStream;
 class PIPixmap;
 
 /// Frames and thumbnails of imported video, for the host and the menus. Decoding is slow, so each picture
-/// decoded goes into the project cache, under a name that the stream keeps for the frame; a later request
-/// for that frame reads the cache instead. Only one retrieval in the process decodes at a time. Times are
-/// seconds into the stream.
+/// decoded goes into the project cache, under a name that the stream keeps for the frame with the time and
+/// size of its file; a later request for that frame reads the cache instead, unless the file has been saved
+/// again since. Only one retrieval in the process decodes at a time. Times are seconds into the stream.
 namespace ZREditorMacros {
 
 /// How pictures of one kind are named in the stream and decoded.

@@ -1,6 +1,7 @@
 #include "decoders/retrieval/frame_retrieval.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 
@@ -167,6 +168,29 @@ TEST_F(FrameRetrievalTest, FramesOnceDecodedComeFromTheCache) {
     EXPECT_QK_X(ZREditorMacros::GetVideoFrame(missing.GetStream(), 1.0, decoders_, cache, larger, false,
                                               std::nullopt, std::nullopt),
                 msg::kAssetMissing);
+}
+
+TEST_F(FrameRetrievalTest, AFilmReplacedOnDiskIsDecodedAfresh) {
+    const BasicSessionFileMgr media = ImportVideo("movie.mov", kMovieArguments);
+    const auto middle = [&] {
+        WinPIPixmap frame;
+        ZREditorMacros::GetVideoFrame(media.GetStream(), 1.0, decoders_, Cache(), frame, false, std::nullopt,
+                                      std::nullopt);
+        return frame.GetRGB(frame.RowOfLine(120), 160);
+    };
+    const PixelColor before = middle();
+    ASSERT_EQ(middle(), before);
+
+    // Another film of the same kind is saved over it, a while later.
+    decoders_.Close();
+    const std::string path = media_ / "movie.mov";
+    const fs::file_time_type saved = fs::last_write_time(path);
+    fs::copy_file(test::CachedMedia("red.mov", "-f lavfi -i color=red:s=320x240:r=30:d=3 -c:v mjpeg -q:v 3"),
+                  path, fs::copy_options::overwrite_existing);
+    fs::last_write_time(path, saved + std::chrono::minutes(1));
+    const PixelColor after = middle();
+    EXPECT_GT(after.red, 200);
+    EXPECT_LT(after.green, 40);
 }
 
 TEST_F(FrameRetrievalTest, ABrightThumbnailSkipsTheBlackStart) {
