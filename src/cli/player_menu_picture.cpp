@@ -7,6 +7,7 @@
 
 #include "authoring/failure.h"
 #include "core/util/color_conversion.h"
+#include "macros/menus/compiler/menu_sources.h"
 #include "macros/menus/menu_streams.h"
 #include "model/menus/model/menu_core_macros.h"
 #include "model/menus/model/menu_editor.h"
@@ -141,6 +142,9 @@ std::unique_ptr<WinPIPixmap> DrawPlayerMenuPicture(const PGCEditor& menu_pgc, bo
     // A Video CD's stills are of other sizes, and its menus have no subpicture.
     if (menu_pgc.GetZREditor().GetProjectType() != eProjectType::DVD) return nullptr;
     if (!menu.IsValid() || menu.IsMotionMenu()) return nullptr;
+    // Files compiled from what the menu was before, or by another project in the same folder, are not it.
+    Deduva::MenuSourceFiles files;
+    if (!Deduva::IsMenuCurrent(menu_pgc, menu, Deduva::UnrecordedMenus::Current, files)) return nullptr;
     BasicSessionFileMgr session(menu.GetParent(), 0);
     if (session.IsMissing() || !session.GetSession().HasStream(Deduva::kMenuStillStreamID)) return nullptr;
     session.SetStream(Deduva::kMenuStillStreamID);
