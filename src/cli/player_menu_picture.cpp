@@ -142,7 +142,8 @@ std::unique_ptr<WinPIPixmap> DrawPlayerMenuPicture(const PGCEditor& menu_pgc, bo
     // A Video CD's stills are of other sizes, and its menus have no subpicture.
     if (menu_pgc.GetZREditor().GetProjectType() != eProjectType::DVD) return nullptr;
     if (!menu.IsValid() || menu.IsMotionMenu()) return nullptr;
-    // A menu changed since it was compiled is compiled again by the next build: its old still is not shown.
+    // A menu changed since it was compiled, or whose files another project in the folder wrote, is compiled
+    // again by the next build: its old still is not shown.
     Deduva::MenuSourceFiles files;
     if (!Deduva::IsMenuCurrent(menu_pgc, menu, Deduva::UnrecordedMenus::Current, files)) return nullptr;
     BasicSessionFileMgr session(menu.GetParent(), 0);

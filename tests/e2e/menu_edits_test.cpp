@@ -31,6 +31,22 @@ struct MenuCell {
     bool operator==(const MenuCell&) const = default;
 };
 
+/// The menus of a disc image that have buttons, in the order of its first title set's menus.
+std::vector<MenuCell> DiscMenus(const std::string& image) {
+    DVDReader reader(image);
+    const int count = reader.Open(1).pgci_ut->lu[0].pgcit->nr_of_pgci_srp;
+    std::vector<MenuCell> menus;
+    for (int pgc = 1; pgc <= count; ++pgc) {
+        const vob::VOBSet set = vob::Check(MenuCellBytes(image, 1, pgc));
+        const vob::VOB& vob = set.vobs.begin()->second;
+        // The build's own menus, which pass keys on, have no buttons.
+        const auto subpicture = vob.streams.lower_bound(vob::kSubpicture);
+        if (subpicture == vob.streams.end() || subpicture->first >= vob::kSubpicture + 0x20) continue;
+        menus.push_back({vob.streams.at(vob::kVideo).data, vob.vobus.front().pci.hli.hl_gi.btn_ns});
+    }
+    return menus;
+}
+
 /// A film of three chapters with the shipped menus, built once.
 class MenuEditsTest : public CommandTest {
 protected:
@@ -46,20 +62,7 @@ protected:
 
     /// The menus that the project compiled, in the order of the title set's menus: the title menu, then the
     /// chapter page.
-    std::vector<MenuCell> Menus() const {
-        const std::string image = folder_ / "film.iso";
-        DVDReader reader(image);
-        const int count = reader.Open(1).pgci_ut->lu[0].pgcit->nr_of_pgci_srp;
-        std::vector<MenuCell> menus;
-        for (int pgc = 1; pgc <= count; ++pgc) {
-            const vob::VOBSet set = vob::Check(MenuCellBytes(image, 1, pgc));
-            const vob::VOB& vob = set.vobs.begin()->second;
-            // The build's own menus, which pass keys on, have no buttons.
-            if (!vob.streams.contains(vob::kSubpicture)) continue;
-            menus.push_back({vob.streams.at(vob::kVideo).data, vob.vobus.front().pci.hli.hl_gi.btn_ns});
-        }
-        return menus;
-    }
+    std::vector<MenuCell> Menus() const { return DiscMenus(folder_ / "film.iso"); }
 
     /// Edits the project as a host does, through the library, and saves it.
     void Edit(const std::function<void(const ZREditor&)>& edit) {
@@ -240,6 +243,32 @@ TEST_F(MenuEditsTest, AnEditedMenuRendersAsTheNextBuildShowsIt) {
     };
     EXPECT_LT(far_from_disc(edited), disc.size() / 1000);
     EXPECT_GT(far_from_disc(compiled), far_from_disc(edited) + 500);
+}
+
+using SharedFolderTest = CommandTest;
+
+TEST_F(SharedFolderTest, TwoProjectsInOneFolderEachBuildTheirOwnMenus) {
+    MakeClip(folder_, "a.mpg", {.pal = false, .seconds = 4});
+    MakeClip(folder_, "b.mpg", {.pal = false, .seconds = 4, .aspect = "16:9"});
+    Succeed("add square.zr a.mpg");
+    Succeed("add wide.zr b.mpg");
+    Succeed("menu square.zr");
+    Succeed("build square.zr -o alone.iso");
+    const std::vector<MenuCell> square = DiscMenus(folder_ / "alone.iso");
+    ASSERT_FALSE(square.empty());
+
+    // The other project's menus have the same names, and are compiled into the same folder.
+    Succeed("menu wide.zr");
+    Succeed("build wide.zr -o wide.iso");
+    Succeed("build square.zr -o square.iso");
+    EXPECT_EQ(DiscMenus(folder_ / "square.iso"), square);
+    Succeed("render square.zr Cpgc -o square.bmp");
+    Succeed("render wide.zr Cpgc -o wide.bmp");
+    // Drawn from the other project's files, it would be that project's picture.
+    EXPECT_EQ(Shell("cmp -s square.bmp wide.bmp || echo differs"), "differs\n");
+    const std::vector<MenuCell> wide = DiscMenus(folder_ / "wide.iso");
+    ASSERT_EQ(wide.size(), square.size());
+    EXPECT_NE(wide.front().still, square.front().still);
 }
 
 }  // namespace

@@ -313,11 +313,14 @@ TEST_P(CutStillTest, RenderRefusesAStillThatDoesNotDecode) {
         const cli::Project project(FileSpec(folder_ / "film.zr"), cli::Project::IfMissing::Fail);
         name = Deduva::GetTitleKeyDestination(project.Root()).Name();
     }
-    // The title menu's still, cut short.
+    // The title menu's still, with all but its start lost, and its size and time as they were: a file that
+    // changed in either would be compiled again.
     std::string file = Shell("ls Sources/Menus | grep '^Video_" + name + "_.*[.]mpg$'");
     if (!file.empty()) file.pop_back();
     ASSERT_FALSE(file.empty());
-    Shell("head -c 64 Sources/Menus/" + file + " > cut && mv cut Sources/Menus/" + file);
+    const std::string still = "Sources/Menus/" + file;
+    Shell("head -c 64 " + still + " > cut && truncate -r " + still + " cut && touch -r " + still +
+          " cut && mv cut " + still);
     // Nothing is written, the picture least of all.
     ExpectFailure("render film.zr " + name + " -o menu.bmp", file + ": Its picture cannot be decoded");
 }

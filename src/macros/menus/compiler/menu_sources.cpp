@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <set>
 #include <span>
@@ -87,6 +89,16 @@ std::string Contents(const ConstAVTreeRef& node, Names skipped, bool deep) {
     return text.empty() ? text : "{" + text + "}";
 }
 
+/// 64 bits of FNV-1a, which tell one text from another and need not keep a secret.
+std::string HashText(const std::string& text) {
+    std::uint64_t hash = 0xcbf29ce484222325ULL;
+    for (const char c : text) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 0x100000001b3ULL;
+    }
+    return StringPrintf("%016llx", static_cast<unsigned long long>(hash));
+}
+
 /// Everything that the pictures of a menu are drawn from, as text, in a fixed order.
 class SourceDigest {
 public:
@@ -113,15 +125,7 @@ public:
 
     bool Complete() const { return complete_; }
 
-    /// 64 bits of FNV-1a, which tell one text from another and need not keep a secret.
-    std::string Digest() const {
-        std::uint64_t hash = 0xcbf29ce484222325ULL;
-        for (const char c : text_.str()) {
-            hash ^= static_cast<unsigned char>(c);
-            hash *= 0x100000001b3ULL;
-        }
-        return StringPrintf("%016llx", static_cast<unsigned long long>(hash));
-    }
+    std::string Digest() const { return HashText(text_.str()); }
 
 private:
     // The frame that a thumbnail leads to, or the menu that it shows in miniature.
@@ -180,23 +184,37 @@ bool HasAllItsFiles(const MenuCore::MenuEditor& menu) {
     return true;
 }
 
+// How finely a file's time is told: to the second for media, which a user replaces now and then; to the
+// nanosecond for a menu's own files, which another project in the same folder may write again at once.
+enum class FileTime { Seconds, Exact };
+
 // A file by name, time and size; none when it is not there.
-std::optional<std::string> FileOf(const std::string& entry, std::uint32_t id, const DVDStream& stream) {
+std::optional<std::string> FileOf(const std::string& entry, std::uint32_t id, const DVDStream& stream,
+                                  FileTime precision) {
     if (stream.IsMissing()) return std::nullopt;
     const FileSpec file(stream.GetFilePath());
     if (!file.Exists()) return std::nullopt;
-    return "file " + entry + ' ' + std::to_string(id) + ' ' + file.LeafName() + ' ' +
-           std::to_string(file.ModifiedDate()) + ' ' + std::to_string(file.FileSize()) + '\n';
+    std::string time = std::to_string(file.ModifiedDate());
+    if (precision == FileTime::Exact) {
+        std::error_code error;
+        const auto written = std::filesystem::last_write_time(file.FullPath(), error);
+        if (error) return std::nullopt;
+        time = std::to_string(
+            std::chrono::duration_cast<std::chrono::nanoseconds>(written.time_since_epoch()).count());
+    }
+    return "file " + entry + ' ' + std::to_string(id) + ' ' + file.LeafName() + ' ' + time + ' ' +
+           std::to_string(file.FileSize()) + '\n';
 }
 
-std::optional<std::string> FilesOf(const ZREditor& project, const std::string& entry) {
+std::optional<std::string> FilesOf(const ZREditor& project, const std::string& entry,
+                                   FileTime precision = FileTime::Seconds) {
     if (!project.HasSF(entry)) return std::nullopt;
     try {
         const BasicSessionFileMgr manager(project, entry, 0);
         const DVDSession& session = manager.GetSession();
         std::string files;
         for (const std::uint32_t id : session) {
-            const std::optional<std::string> file = FileOf(entry, id, session.GetStream(id));
+            const std::optional<std::string> file = FileOf(entry, id, session.GetStream(id), precision);
             if (!file) return std::nullopt;
             files += *file;
         }
@@ -205,6 +223,15 @@ std::optional<std::string> FilesOf(const ZREditor& project, const std::string& e
         // What cannot be read now is named by the build, which reads it too.
         return std::nullopt;
     }
+}
+
+// The menu's compiled files are named after its program chain and entry, so a project in the same folder
+// with the same names writes the same files. Which of them a compile wrote is kept beside the digest of what
+// it was compiled from, after this mark; a digest kept without it tells nothing of the files.
+constexpr char kCompiledFilesMark = '/';
+
+std::string CompiledFilesDigest(const PGCEditor& pgc, const MenuCore::MenuEditor& menu) {
+    return HashText(FilesOf(pgc.GetZREditor(), menu.GetParent().Name(), FileTime::Exact).value_or(""));
 }
 
 }  // namespace
@@ -220,15 +247,21 @@ bool IsMenuCurrent(const PGCEditor& pgc, const MenuCore::MenuEditor& menu, Unrec
     if (!HasAllItsFiles(menu)) return false;
     const std::string recorded = menu.GetCompiledFrom();
     if (recorded.empty()) return unrecorded == UnrecordedMenus::Current;
+    const std::string::size_type mark = recorded.find(kCompiledFilesMark);
     // A menu whose sources cannot all be read stays as it was compiled, and the build says what is missing.
     const SourceDigest sources = CollectSources(pgc, menu, files);
-    return !sources.Complete() || sources.Digest() == recorded;
+    if (sources.Complete() && sources.Digest() != recorded.substr(0, mark)) return false;
+    if (mark == std::string::npos) return !sources.Complete() || unrecorded == UnrecordedMenus::Current;
+    // Files written since, by another project, are not this menu's.
+    return recorded.substr(mark + 1) == CompiledFilesDigest(pgc, menu);
 }
 
 void NoteMenuCompiled(const PGCEditor& pgc, const MenuCore::MenuEditor& menu, MenuSourceFiles& files) {
     const SourceDigest sources = CollectSources(pgc, menu, files);
     // Without all its sources, nothing says later what it was made from.
-    menu.SetCompiledFrom(sources.Complete() ? sources.Digest() : std::string());
+    menu.SetCompiledFrom(sources.Complete()
+                             ? sources.Digest() + kCompiledFilesMark + CompiledFilesDigest(pgc, menu)
+                             : std::string());
 }
 
 }  // namespace Deduva
