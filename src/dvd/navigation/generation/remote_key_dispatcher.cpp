@@ -23,9 +23,9 @@ void AddCase(CaseList& cases, std::uint32_t title) {
     cases.insert(place, DispatchCase{title});
 }
 
-// The keys that a title may have commands for where the project has none: a chapter menu gives each of its
-// titles a Chapter key that leads to it.
-constexpr MenuIDs kTitlesOwnKeys[] = {MenuIDs::Chapter};
+// The keys that a title may have commands for where the project has none: the menu that leads to a title
+// gives it a Menu key back there, and a chapter menu gives each of its titles a Chapter key that leads to it.
+constexpr MenuIDs kTitlesOwnKeys[] = {MenuIDs::Root, MenuIDs::Chapter};
 
 bool HasOwnCommand(const PGCEditor& pgc, MenuIDs key) {
     return pgc.GetEntry() && pgc.GetRemoteCommands().HasCommand(key);
