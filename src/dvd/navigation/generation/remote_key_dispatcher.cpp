@@ -105,7 +105,13 @@ void RemoteKeyDispatcher::FillCases(const ZREditor& root) {
             const RemoteCommandEditor remote = own.HasCommand(key) ? own : root.GetRemoteCommands();
             const std::uint32_t title = root.GetTitleNumber(pgc.GetTtIDReference());
             const CommandArray& commands = GetCase(pgc.GetVTSRef(), title, key);
-            AppendCommands(commands, remote.GetCommandArray(key));
+            // The Menu key of a title set that has no root menu goes where it goes in the title set that
+            // holds the menus: to the title menu, as the Title key does.
+            const bool to_title_menu = key == MenuIDs::Root &&
+                                       std::ranges::find(titles_own_keys_, key) != titles_own_keys_.end() &&
+                                       root.GetRemoteCommands().HasCommand(MenuIDs::Title);
+            AppendCommands(commands, to_title_menu ? root.GetRemoteCommands().GetCommandArray(MenuIDs::Title)
+                                                   : remote.GetCommandArray(key));
             LandOnTitleButton(commands, pgc);
         }
     }
