@@ -448,5 +448,50 @@ INSTANTIATE_TEST_SUITE_P(Discs, MenuHighlights, testing::ValuesIn(kDiscs),
                              return std::string(info.param.name);
                          });
 
+// On a disc of three titles, the title key, the menu key and the title's end each lead from a title back to
+// the title menu with that title's button highlighted, and `deduva play` stands there too.
+TEST_F(CommandTest, EveryWayBackFromATitleHighlightsThatTitlesButton) {
+    Shell(
+        "ffmpeg -v error -f lavfi -i testsrc=d=2:s=352x240:r=30000/1001 -f lavfi -i sine=d=2 -target "
+        "ntsc-dvd "
+        "-s 352x240 -g 6 -b:v 300k film.mpg");
+    for (int title = 1; title <= 3; ++title) Succeed("add films.zr film.mpg");
+    Succeed("menu films.zr");
+    Succeed("build films.zr -o films.iso");
+    for (const int title : {2, 3}) {
+        for (const std::string way : {"title", "menu", "on"}) {
+            SCOPED_TRACE("title " + std::to_string(title) + ", " + way);
+            dvdnav_judge::Player player(folder_ / "films.iso");
+            ASSERT_EQ(player.NextCellAndNavPack(), "menu");
+            const std::string button = "button=" + std::to_string(title);
+            for (const std::string& key : {button, std::string("enter")}) {
+                ASSERT_TRUE(player.PressNamed(key)) << key;
+                ASSERT_NE(player.Settle(), "stop") << key;
+            }
+            ASSERT_TRUE(dvdnav_is_domain_vts(player.Get()));
+            if (way == "on") {
+                EXPECT_EQ(player.NextCellAndNavPack(), "menu");
+            } else {
+                EXPECT_TRUE(player.PressNamed(way));
+                EXPECT_NE(player.Settle(), "stop");
+            }
+            EXPECT_FALSE(dvdnav_is_domain_vts(player.Get()));
+            std::int32_t highlighted = 0;
+            dvdnav_get_current_highlight(player.Get(), &highlighted);
+            EXPECT_EQ(highlighted, title);
+            if (way == "on") continue;
+            // The preview's first line after the key.
+            const std::string played =
+                Succeed("play films.zr --keys " + button + ",enter," + way + " --until 8");
+            const std::size_t key = played.find(" key " + way + "\n");
+            ASSERT_NE(key, std::string::npos) << played;
+            const std::string after = played.substr(played.find('\n', key) + 1);
+            const std::string line = after.substr(0, after.find('\n'));
+            EXPECT_THAT(line, testing::AllOf(testing::HasSubstr("-menu "),
+                                             testing::EndsWith(" button=" + std::to_string(title))));
+        }
+    }
+}
+
 }  // namespace
 }  // namespace test

@@ -23,9 +23,9 @@ void AddCase(CaseList& cases, std::uint32_t title) {
     cases.insert(place, DispatchCase{title});
 }
 
-// The keys that a title may have commands for where the project has none: a chapter menu gives each of its
-// titles a Chapter key that leads to it.
-constexpr MenuIDs kTitlesOwnKeys[] = {MenuIDs::Chapter};
+// The keys that a title may have commands for where the project has none: the menu that leads to a title
+// gives it a Menu key back there, and a chapter menu gives each of its titles a Chapter key that leads to it.
+constexpr MenuIDs kTitlesOwnKeys[] = {MenuIDs::Root, MenuIDs::Chapter};
 
 bool HasOwnCommand(const PGCEditor& pgc, MenuIDs key) {
     return pgc.GetEntry() && pgc.GetRemoteCommands().HasCommand(key);
@@ -105,7 +105,13 @@ void RemoteKeyDispatcher::FillCases(const ZREditor& root) {
             const RemoteCommandEditor remote = own.HasCommand(key) ? own : root.GetRemoteCommands();
             const std::uint32_t title = root.GetTitleNumber(pgc.GetTtIDReference());
             const CommandArray& commands = GetCase(pgc.GetVTSRef(), title, key);
-            AppendCommands(commands, remote.GetCommandArray(key));
+            // The Menu key of a title set that has no root menu goes where it goes in the title set that
+            // holds the menus: to the title menu, as the Title key does.
+            const bool to_title_menu = key == MenuIDs::Root &&
+                                       std::ranges::find(titles_own_keys_, key) != titles_own_keys_.end() &&
+                                       root.GetRemoteCommands().HasCommand(MenuIDs::Title);
+            AppendCommands(commands, to_title_menu ? root.GetRemoteCommands().GetCommandArray(MenuIDs::Title)
+                                                   : remote.GetCommandArray(key));
             LandOnTitleButton(commands, pgc);
         }
     }

@@ -13,8 +13,8 @@ class ZREditor;
 ///
 /// A key always starts the entry program chain of its menu, whatever was playing. For each key that the
 /// project gives commands, that becomes a program chain which dispatches on the number of the current title.
-/// So does the Chapter key, in each title set where a title has commands of its own for it and no menu is
-/// the key's yet.
+/// So do the Menu and Chapter keys, in each title set where a title has commands of its own for the key and
+/// no menu is the key's yet.
 class RemoteKeyDispatcher {
 public:
     // The three are called in this order, once.
