@@ -1,15 +1,13 @@
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
+#include <sched.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <list>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -277,67 +275,49 @@ TEST_F(DSFrameReader, StopsAtACancelAndReadsAgainInTheNextPass) {
     EXPECT_EQ(frames_.back()->GetFrameNumber(), 74u);
 }
 
-/// The nice value in a thread's stat file: the 17th field after its name.
-int NiceOf(const std::filesystem::path& stat) {
+/// Where a thread stands in the scheduler's queue: its class, the idle class behind every other, then its
+/// nice value. A thread that compares greater gives way to one that compares less.
+struct Standing {
+    bool idle = false;
+    int nice = 0;
+    auto operator<=>(const Standing&) const = default;
+};
+
+/// A thread's standing, from its stat file: the nice value is the 17th field after the name, the scheduling
+/// class the 39th.
+Standing StandingOf(const std::filesystem::path& stat) {
     std::ifstream file(stat);
     const std::string line((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     const std::size_t name_end = line.rfind(')');
-    if (name_end == std::string::npos) return 0;
-    std::istringstream fields(line.substr(name_end + 2));
-    std::string field;
-    for (int i = 0; i < 17 && fields >> field; ++i) {
-    }
-    return std::stoi(field);
+    if (name_end == std::string::npos) return {};
+    std::istringstream stream(line.substr(name_end + 2));
+    std::vector<std::string> fields;
+    for (std::string field; fields.size() < 39 && stream >> field;) fields.push_back(field);
+    if (fields.size() < 39) return {};
+    return {.idle = std::stoi(fields[38]) == SCHED_IDLE, .nice = std::stoi(fields[16])};
 }
 
-/// The threads of this process whose nice value is `nice`.
-int ThreadsAtNice(int nice) {
+/// The threads of this process that give way to a thread of standing `caller`.
+int ThreadsBehind(Standing caller) {
     int count = 0;
     for (const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
-        if (NiceOf(task.path() / "stat") == nice) ++count;
+        if (StandingOf(task.path() / "stat") > caller) ++count;
     return count;
 }
 
-/// The lowest priority that a thread can have.
-constexpr int kLowestNice = 19;
-
-/// Lifts the calling thread one step where it already runs at the lowest priority, so that a thread it
-/// starts has room to go below it; gives the step back when it goes.
-class RoomBelow {
-public:
-    RoomBelow() {
-        errno = 0;
-        const int nice = getpriority(PRIO_PROCESS, Thread());
-        if (nice == kLowestNice && errno == 0) lifted_ = setpriority(PRIO_PROCESS, Thread(), nice - 1) == 0;
-    }
-    ~RoomBelow() {
-        if (lifted_) setpriority(PRIO_PROCESS, Thread(), kLowestNice);
-    }
-    RoomBelow(const RoomBelow&) = delete;
-    RoomBelow& operator=(const RoomBelow&) = delete;
-
-private:
-    static id_t Thread() { return static_cast<id_t>(syscall(SYS_gettid)); }
-    bool lifted_ = false;
-};
-
 TEST_F(DSFrameReader, TheWorkerRunsBelowNormalPriority) {
-    // Under `nice -n 19` a root run lifts this thread a step; a user's run may not, and then no thread can go
-    // lower, so there is nothing to see.
-    const RoomBelow room;
-    const int own = NiceOf("/proc/thread-self/stat");
-    if (own == kLowestNice) GTEST_SKIP() << "this thread runs at the lowest priority and may not be lifted";
-    // Threads that ran at the lowest priority before this thread was lifted stay there.
-    const int before = ThreadsAtNice(own + 1);
+    // At any nice value, 19 included, the worker has a step below its caller to go to.
+    const Standing own = StandingOf("/proc/thread-self/stat");
+    const int before = ThreadsBehind(own);
     DSGrabberFrameReaderFilterSync reader(5, 500'000);
     Prepare(reader);
     ASSERT_EQ(reader.Process(DidedPipes::OpenTickler(), 1), 1);
     // The worker lowers itself once the graph runs; the caller's thread keeps its own priority.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (ThreadsAtNice(own + 1) == before && std::chrono::steady_clock::now() < deadline)
+    while (ThreadsBehind(own) == before && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_EQ(ThreadsAtNice(own + 1), before + 1);
-    EXPECT_EQ(NiceOf("/proc/thread-self/stat"), own);
+    EXPECT_EQ(ThreadsBehind(own), before + 1);
+    EXPECT_EQ(StandingOf("/proc/thread-self/stat"), own);
     reader.Finish();
 }
 
