@@ -15,6 +15,20 @@ constexpr std::uint8_t kPrivate2 = 0xBF;
 constexpr std::uint8_t kFirstStream = 0xBC;
 // ISO/IEC 11172-1 allows no more stuffing than this in a packet header.
 constexpr unsigned kMostMPEG1Stuffing = 16;
+// A Video CD's audio sector ends in this many zero bytes after its packets.
+constexpr std::size_t kAudioSectorZeros = 20;
+
+bool IsAudio(std::uint8_t stream_id) { return stream_id >= 0xC0 && stream_id <= 0xDF; }
+bool IsVideo(std::uint8_t stream_id) { return stream_id >= 0xE0 && stream_id <= 0xEF; }
+
+/// An MPEG-1 pack of sound alone: its packets, or the system header of a pack that holds only padding,
+/// name an audio stream and no video.
+bool IsVideoCDAudio(const Pack& pack, const std::vector<std::uint8_t>& announced) {
+    if (pack.mpeg2) return false;
+    std::vector<std::uint8_t> streams = announced;
+    for (const Packet& packet : pack.packets) streams.push_back(packet.stream_id);
+    return std::ranges::any_of(streams, IsAudio) && std::ranges::none_of(streams, IsVideo);
+}
 
 class PackReader {
 public:
@@ -24,25 +38,33 @@ public:
         Pack pack;
         if (!StartCodeAt(0, kPackStart)) Fail(0, "no pack start code");
         ReadPackHeader(pack);
+        std::vector<std::uint8_t> announced;
+        if (StartCodeAt(at_, kSystemHeader)) {
+            pack.system_header = true;
+            announced = ReadSystemHeader();
+        }
         while (at_ < bytes_.size()) {
             if (StartCodeAt(at_, kEndCode)) {
                 ++pack.end_codes;
                 at_ += 4;
-            } else if (StartCodeAt(at_, kSystemHeader)) {
-                pack.system_header = true;
-                at_ += 6 + U16(at_ + 4);
-            } else if (IsStartCode(at_) && bytes_[at_ + 3] >= kFirstStream) {
-                pack.packets.push_back(ReadPacket(pack.mpeg2));
-            } else {
                 break;
             }
+            if (!IsStartCode(at_) || bytes_[at_ + 3] < kFirstStream) break;
+            pack.packets.push_back(ReadPacket(pack.mpeg2));
         }
-        if (at_ > bytes_.size()) Fail(bytes_.size(), "a packet that runs past its sector");
         const auto tail = bytes_.subspan(at_);
-        if (!std::ranges::all_of(tail, [](std::uint8_t byte) { return byte == 0; }))
-            Fail(at_, std::to_string(tail.size()) + " bytes that belong to no packet");
-        pack.zero_tail = tail.size();
-        return pack;
+        if (tail.empty()) return pack;
+        const bool zeros = std::ranges::all_of(tail, [](std::uint8_t byte) { return byte == 0; });
+        if (zeros && tail.size() == kAudioSectorZeros && IsVideoCDAudio(pack, announced)) {
+            pack.zero_tail = tail.size();
+            return pack;
+        }
+        std::string what = std::to_string(tail.size()) + " bytes";
+        if (zeros)
+            what += " of zeros";
+        else if (std::ranges::all_of(tail, [](std::uint8_t byte) { return byte == 0xFF; }))
+            what += " of 0xFF";
+        Fail(at_, what + (pack.end_codes ? " after the program end code" : " that belong to no packet"));
     }
 
 private:
@@ -52,7 +74,7 @@ private:
     }
 
     unsigned U8(std::size_t at) const {
-        if (at >= bytes_.size()) Fail(at, "a field past the end of the sector");
+        if (at >= bytes_.size()) Fail(at, "a field past the end of the pack");
         return bytes_[at];
     }
     unsigned U16(std::size_t at) const { return U8(at) << 8 | U8(at + 1); }
@@ -84,13 +106,35 @@ private:
         const unsigned b4 = U8(4), b6 = U8(6), b8 = U8(8);
         pack.scr = (b4 >> 3 & 0x07) << 30 | (b4 & 0x03) << 28 | U8(5) << 20 | (b6 >> 3) << 15 |
                    (b6 & 0x03) << 13 | U8(7) << 5 | b8 >> 3;
-        at_ = 14 + (U8(13) & 0x07);
+        const std::size_t stuffing = U8(13) & 0x07;
+        for (std::size_t at = 14; at < 14 + stuffing; ++at) {
+            if (U8(at) != 0xFF) Fail(at, "pack header stuffing that is not 0xFF");
+        }
+        at_ = 14 + stuffing;
+    }
+
+    /// The streams that the system header names.
+    std::vector<std::uint8_t> ReadSystemHeader() {
+        constexpr std::size_t kFixedPart = 6;
+        const std::size_t end = at_ + 6 + U16(at_ + 4);
+        if (end > bytes_.size()) Fail(at_, "a system header that runs past the end of its pack");
+        std::vector<std::uint8_t> streams;
+        for (std::size_t entry = at_ + 6 + kFixedPart; entry < end; entry += 3) {
+            if (entry + 3 > end || (U8(entry) & 0x80) == 0)
+                Fail(entry, "a system header stream entry cut short or without its stream id");
+            streams.push_back(bytes_[entry]);
+        }
+        at_ = end;
+        return streams;
     }
 
     Packet ReadPacket(bool mpeg2) {
         Packet packet;
         packet.stream_id = bytes_[at_ + 3];
         const std::size_t end = at_ + 6 + U16(at_ + 4);
+        if (end > bytes_.size())
+            Fail(at_,
+                 "a packet of " + std::to_string(end - at_) + " bytes that runs past the end of its pack");
         std::size_t field = at_ + 6;
         if (packet.stream_id != kPadding && packet.stream_id != kPrivate2)
             field = mpeg2 ? ReadPESHeader(packet, field) : ReadMPEG1Header(packet, field);

@@ -1,9 +1,10 @@
 #pragma once
 
 // A reader of the MPEG system packs of a Video CD or Super Video CD track, one pack to each 2,324-byte
-// sector, written from ISO/IEC 11172-1 and 13818-1 and sharing nothing with the engine. It checks that every
-// sector is one pack whose packets follow one another to its end, and throws `vcdcheck::Violation`, naming
-// the sector, at the first one that is not.
+// sector, written from ISO/IEC 11172-1 and 13818-1 and sharing nothing with the engine. It judges every byte
+// of every sector: a pack header, a system header only right after it, then whole packets up to the end of
+// the sector, a program end code only as its last four bytes. It throws `vcdcheck::Violation`, naming the
+// pack and the byte, at the first sector that is anything else.
 
 #include <cstdint>
 #include <optional>
@@ -27,14 +28,14 @@ struct Pack {
     std::uint32_t scr = 0;
     bool system_header = false;
     std::vector<Packet> packets;  ///< Padding packets included.
-    /// Program end codes, and whether the last of them closes the pack, nothing but zeros after it.
+    /// Program end codes: 1 when the pack closes the stream.
     unsigned end_codes = 0;
-    /// Zero bytes after the last packet or end code, as a Video CD's audio sector leaves them.
+    /// The 20 zero bytes that close a Video CD's audio sector, after its last packet or end code: the one
+    /// run of bytes outside packets that a pack may hold.
     std::size_t zero_tail = 0;
 };
 
-/// The packs of a track file's 2,324-byte sectors. Besides the rules of the packs themselves, no byte but
-/// zeros may follow the last packet of a pack: no start code is there to find the next pack by.
+/// The packs of a track file's 2,324-byte sectors.
 std::vector<Pack> ReadPacks(Bytes track);
 
 /// The first packet of a stream of video (0xE0 to 0xEF) in the pack, or none.
