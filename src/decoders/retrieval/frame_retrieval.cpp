@@ -60,7 +60,8 @@ FileStamps StampsOf(const DVDStream& stream) {
     try {
         for (const FileSpec& file : stream.GetPartFiles()) {
             if (file.Valid() && file.Exists())
-                stamps.emplace_back(std::to_string(file.ModifiedDate()) + ' ' + std::to_string(file.FileSize()));
+                stamps.emplace_back(std::to_string(file.ModifiedDate()) + ' ' +
+                                    std::to_string(file.FileSize()));
             else
                 stamps.emplace_back();
         }
@@ -75,7 +76,8 @@ bool IsOffline(const FileStamps& stamps) {
     return std::ranges::none_of(stamps, [](const auto& stamp) { return stamp.has_value(); });
 }
 
-/// What the stream keeps for a picture cached under `name`, decoded from the files as `stamps` says they were.
+/// What the stream keeps for a picture cached under `name`, decoded from the files as `stamps` says they
+/// were.
 std::string Recorded(const std::string& name, const FileStamps& stamps) {
     if (IsOffline(stamps)) return name;
     std::string recorded = name;

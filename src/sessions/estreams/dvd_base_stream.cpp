@@ -32,8 +32,8 @@ Stream::FrameCacheRefEditor ExistingFrameRef(const Stream::StreamFileEditor& str
     return stream_file.GetFrameCacheRefs()[Stream::FrameCacheRefSet::MakeFrameCacheKey(frame)];
 }
 
-/// Gives the frame's entry `id` through `set`; an empty `id` clears that name, and the entry goes when it keeps
-/// no name at all.
+/// Gives the frame's entry `id` through `set`; an empty `id` clears that name, and the entry goes when it
+/// keeps no name at all.
 void SetCacheName(const Stream::StreamFileEditor& stream_file, std::uint32_t frame, const std::string& id,
                   void (Stream::FrameCacheRefEditor::*set)(const std::string&) const) {
     const Stream::FrameCacheRefSet refs = stream_file.GetFrameCacheRefs();

@@ -36,8 +36,8 @@ namespace fs = std::filesystem;
 constexpr double kInTheSecondFile = 1.5;  ///< Seconds into a film cut in two files.
 
 /// A film whose left half is bluish and right half dark red, or the other way round. Only the values of the
-/// blocks change between the two, so that their bytes lie where the other's do and one can stand for the other
-/// in a stream indexed from it.
+/// blocks change between the two, so that their bytes lie where the other's do and one can stand for the
+/// other in a stream indexed from it.
 std::string SidedFilm(bool blue_left) {
     const char* const left = blue_left ? "168" : "88";
     const char* const right = blue_left ? "88" : "168";
@@ -273,7 +273,8 @@ TEST_F(FrameRetrievalTest, AFilmReplacedOnDiskIsDecodedAfresh) {
 /// draw. Each answers the colour of its picture a quarter of the way across, half way down.
 struct PictureRoad {
     const char* name;
-    PixelColor (*take)(const DVDStream& stream, double time, CAVDecoders& decoders, const DidedCacheEditor& cache);
+    PixelColor (*take)(const DVDStream& stream, double time, CAVDecoders& decoders,
+                       const DidedCacheEditor& cache);
 };
 
 PixelColor LeftOf(const PIPixmap& picture) {
@@ -284,13 +285,15 @@ const PictureRoad kPictureRoads[] = {
     {"frame",
      [](const DVDStream& stream, double time, CAVDecoders& decoders, const DidedCacheEditor& cache) {
          WinPIPixmap frame;
-         ZREditorMacros::GetVideoFrame(stream, time, decoders, cache, frame, false, std::nullopt, std::nullopt);
+         ZREditorMacros::GetVideoFrame(stream, time, decoders, cache, frame, false, std::nullopt,
+                                       std::nullopt);
          return LeftOf(frame);
      }},
     {"frame drawn into a picture of its own size",
      [](const DVDStream& stream, double time, CAVDecoders& decoders, const DidedCacheEditor& cache) {
          WinPIPixmap frame(180, 144, 32);
-         ZREditorMacros::GetVideoFrame(stream, time, decoders, cache, frame, true, std::nullopt, std::nullopt);
+         ZREditorMacros::GetVideoFrame(stream, time, decoders, cache, frame, true, std::nullopt,
+                                       std::nullopt);
          return LeftOf(frame);
      }},
     {"thumbnail",
@@ -366,8 +369,8 @@ TEST_F(FrameRetrievalTest, AStalePictureIsNotShownOnceItsFileIsGone) {
         if (!file_is_there) fs::remove(second);
         stream.Close();
         WinPIPixmap again;
-        EXPECT_ANY_THROW(ZREditorMacros::GetVideoFrame(stream, kInTheSecondFile, decoders_, Cache(), again, false,
-                                                       std::nullopt, std::nullopt));
+        EXPECT_ANY_THROW(ZREditorMacros::GetVideoFrame(stream, kInTheSecondFile, decoders_, Cache(), again,
+                                                       false, std::nullopt, std::nullopt));
         EXPECT_THAT(KeptNames(stream), testing::IsEmpty());
         EXPECT_EQ(stream.Base().GetStreamFile().FindFrameCacheRefs().Size(), 0u);
         EXPECT_FALSE(HasCacheFile(stale[0]));
