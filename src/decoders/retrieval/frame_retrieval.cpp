@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <ranges>
 #include <string_view>
+#include <vector>
 
 #include "core/media/audio_clock.h"
 #include "core/os/locks.h"
@@ -42,37 +44,73 @@ std::uint32_t FrameOfTime(const DVDStream& stream, double time) {
     return static_cast<std::uint32_t>(FrameIndexAtTime(stream, ticks));
 }
 
-/// Parts the name of a cached picture from the time and size of the file that it was decoded from, which the
-/// stream keeps after the name.
+/// Parts the name of a cached picture from the time and size of each file that it was decoded from, which
+/// the stream keeps after the name, one file after another.
 constexpr char kStampMark = '@';
+constexpr char kFileSeparator = '|';
+/// Stands for a file that could not be read when the picture was decoded.
+constexpr char kUnreadFile[] = "-";
 
-/// The time and size of the stream's file now, or nothing when the stream has no file that can be read: a
-/// picture of that is taken from the cache as it is.
-std::optional<std::string> FileStamp(const DVDStream& stream) {
+/// The time and size of each of the stream's files now, in the order of its parts; nothing for one that
+/// cannot be read.
+using FileStamps = std::vector<std::optional<std::string>>;
+
+FileStamps StampsOf(const DVDStream& stream) {
+    FileStamps stamps;
     try {
-        if (stream.IsMissing()) return std::nullopt;
-        const FileSpec file(stream.GetFilePath());
-        if (!file.Exists()) return std::nullopt;
-        return std::to_string(file.ModifiedDate()) + ' ' + std::to_string(file.FileSize());
+        for (const FileSpec& file : stream.GetPartFiles()) {
+            if (file.Valid() && file.Exists())
+                stamps.emplace_back(std::to_string(file.ModifiedDate()) + ' ' +
+                                    std::to_string(file.FileSize()));
+            else
+                stamps.emplace_back();
+        }
     } catch (const QK_X&) {
-        return std::nullopt;
+        stamps.assign(stamps.size(), std::nullopt);
     }
+    return stamps;
 }
 
-/// What the stream keeps for a picture cached under `name`, decoded from the file as `stamp` says it was.
-std::string Recorded(const std::string& name, const std::optional<std::string>& stamp) {
-    return stamp ? name + kStampMark + *stamp : name;
+/// Whether none of the stream's files can be read: its pictures are then taken from the cache as they are.
+bool IsOffline(const FileStamps& stamps) {
+    return std::ranges::none_of(stamps, [](const auto& stamp) { return stamp.has_value(); });
 }
 
-/// The name of the cached picture that the stream keeps, when it was decoded from the file as it is now;
-/// else empty, and the frame is decoded afresh. A picture kept without the file's time and size, as older
-/// projects keep them, is decoded afresh once too.
-std::string CurrentCacheName(const std::string& recorded, const std::optional<std::string>& stamp) {
+/// What the stream keeps for a picture cached under `name`, decoded from the files as `stamps` says they
+/// were.
+std::string Recorded(const std::string& name, const FileStamps& stamps) {
+    if (IsOffline(stamps)) return name;
+    std::string recorded = name;
+    for (std::size_t index = 0; index < stamps.size(); ++index) {
+        recorded += index == 0 ? kStampMark : kFileSeparator;
+        recorded += stamps[index].value_or(kUnreadFile);
+    }
+    return recorded;
+}
+
+/// A cached picture that the stream keeps, by its name in the cache.
+struct CachedPicture {
+    std::string name;  ///< Empty when the stream keeps none.
+    /// Whether it was decoded from the files as they are now, but for those that cannot be read now. A
+    /// picture kept without the files' times and sizes, as older projects keep them, is not current.
+    bool current = false;
+};
+
+CachedPicture Judge(const std::string& recorded, const FileStamps& stamps) {
     const std::size_t mark = recorded.find(kStampMark);
-    const std::string name = recorded.substr(0, mark);
-    if (!stamp) return name;
-    if (mark == std::string::npos) return {};
-    return std::string_view(recorded).substr(mark + 1) == *stamp ? name : std::string();
+    CachedPicture picture{.name = recorded.substr(0, mark)};
+    if (picture.name.empty()) return {};
+    if (IsOffline(stamps)) {
+        picture.current = true;
+    } else if (mark != std::string::npos) {
+        std::vector<std::string_view> then;
+        for (const auto part : std::views::split(std::string_view(recorded).substr(mark + 1), kFileSeparator))
+            then.emplace_back(part.begin(), part.end());
+        picture.current = then.size() == stamps.size();
+        for (std::size_t index = 0; picture.current && index < then.size(); ++index)
+            picture.current = !stamps[index] || *stamps[index] == then[index];
+    }
+    return picture;
 }
 
 bool HasSize(const PIPixmap& pixmap) { return pixmap.GetWidth() != 0 && pixmap.GetHeight() != 0; }
@@ -83,14 +121,24 @@ void StretchInto(PIPixmap& pixmap, const PIPixmap& picture, std::optional<PiRect
     pixmap.StretchBits(picture, area.value_or(pixmap.GetBounds()), picture.GetBounds());
 }
 
-/// Serves the request from the cache when it holds a picture of the frame that is large enough.
-/// A picture decoded from the stream's file before it was saved again is not used.
-bool FromCache(const ImageRetriever& retriever, const DVDStream& stream, std::uint32_t frame,
-               const std::optional<std::string>& stamp, const DidedCacheEditor& cache, PIPixmap& pixmap,
+/// The picture of the frame that the stream keeps in the cache, if any.
+CachedPicture KeptPicture(const ImageRetriever& retriever, const DVDStream& stream, std::uint32_t frame,
+                          const DidedCacheEditor& cache, const FileStamps& stamps) {
+    if (!IsUsable(cache) || !stream.HasFrameCacheRef(frame)) return {};
+    return Judge(retriever.GetImageCacheID(stream, frame), stamps);
+}
+
+/// Takes the picture out of the cache and the stream's entry, so that no road shows it again.
+void Forget(const ImageRetriever& retriever, const DVDStream& stream, std::uint32_t frame,
+            const DidedCacheEditor& cache, const std::string& name) {
+    cache.RemoveData(name);
+    retriever.SetImageCacheID(stream, frame, {});
+}
+
+/// Serves the request from the picture cached under `id` when it is large enough.
+bool FromCache(const DidedCacheEditor& cache, const std::string& id, PIPixmap& pixmap,
                std::optional<PiSize> wanted, std::optional<PiSize> size, std::optional<PiRect> area) {
-    if (!IsUsable(cache) || !stream.HasFrameCacheRef(frame)) return false;
-    const std::string id = CurrentCacheName(retriever.GetImageCacheID(stream, frame), stamp);
-    if (id.empty() || !cache.HasData(id)) return false;
+    if (!cache.HasData(id)) return false;
     const PIPixmapUtils utilities;
     try {
         if (!wanted) {
@@ -146,8 +194,12 @@ void RetrieveImage(const ImageRetriever& retriever, const DVDStream& stream, dou
     const bool sized = HasSize(pixmap);
     std::optional<PiSize> wanted = size;
     if (sized) wanted = area ? area->GetSize() : PiSize(pixmap.GetWidth(), pixmap.GetHeight());
-    const std::optional<std::string> stamp = FileStamp(stream);
-    if (FromCache(retriever, stream, frame, stamp, cache, pixmap, wanted, size, area)) return;
+    const FileStamps stamps = StampsOf(stream);
+    const CachedPicture kept = KeptPicture(retriever, stream, frame, cache, stamps);
+    if (kept.current && FromCache(cache, kept.name, pixmap, wanted, size, area)) return;
+    // A picture of the files as they were goes before the frame is decoded, so that a decoding that fails
+    // leaves none to be shown once the files cannot be read.
+    if (!kept.name.empty() && !kept.current) Forget(retriever, stream, frame, cache, kept.name);
 
     WinPIPixmap decoded;
     PIPixmap& target = sized ? decoded : pixmap;
@@ -156,7 +208,11 @@ void RetrieveImage(const ImageRetriever& retriever, const DVDStream& stream, dou
         retriever.DecodeImage(stream, time, decoders, target, quick, wanted);
         if (IsUsable(cache)) {
             const std::string id = PIPixmapUtils().WritePixmapToCache(cache, target);
-            if (!id.empty()) retriever.SetImageCacheID(stream, frame, Recorded(id, stamp));
+            if (!id.empty()) {
+                // One picture a frame: a current one that was too small or unreadable gives way to the new.
+                if (kept.current && kept.name != id) cache.RemoveData(kept.name);
+                retriever.SetImageCacheID(stream, frame, Recorded(id, stamps));
+            }
         }
     }
     if (sized) StretchInto(pixmap, decoded, area);

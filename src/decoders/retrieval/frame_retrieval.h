@@ -13,8 +13,10 @@ class PIPixmap;
 
 /// Frames and thumbnails of imported video, for the host and the menus. Decoding is slow, so each picture
 /// decoded goes into the project cache, under a name that the stream keeps for the frame with the time and
-/// size of its file; a later request for that frame reads the cache instead, unless the file has been saved
-/// again since. Only one retrieval in the process decodes at a time. Times are seconds into the stream.
+/// size of each of its files; a later request for that frame reads the cache instead, unless one of the files
+/// has been saved again since. Such a picture leaves the cache and the stream as the frame is decoded afresh,
+/// and so does one that gives way to a larger picture of the frame. A stream whose files cannot be read keeps
+/// its pictures. Only one retrieval in the process decodes at a time. Times are seconds into the stream.
 namespace ZREditorMacros {
 
 /// How pictures of one kind are named in the stream and decoded.

@@ -32,6 +32,18 @@ Stream::FrameCacheRefEditor ExistingFrameRef(const Stream::StreamFileEditor& str
     return stream_file.GetFrameCacheRefs()[Stream::FrameCacheRefSet::MakeFrameCacheKey(frame)];
 }
 
+/// Gives the frame's entry `id` through `set`; an empty `id` clears that name, and the entry goes when it
+/// keeps no name at all.
+void SetCacheName(const Stream::StreamFileEditor& stream_file, std::uint32_t frame, const std::string& id,
+                  void (Stream::FrameCacheRefEditor::*set)(const std::string&) const) {
+    const Stream::FrameCacheRefSet refs = stream_file.GetFrameCacheRefs();
+    if (!id.empty()) return (refs.GetOrAddFrameRef(frame).*set)(id);
+    const Stream::FrameCacheRefEditor ref = refs.GetFrameRef(frame);
+    if (!ref.IsValid()) return;
+    (ref.*set)(id);
+    if (ref.GetFrameCacheID().empty() && ref.GetThumbCacheID().empty()) refs.Delete(ref.Name());
+}
+
 }  // namespace
 
 DVDBaseStream::DVDBaseStream(ref_ptr<DVDBaseSession> session, std::uint32_t stream_id,
@@ -185,6 +197,21 @@ std::int32_t DVDBaseStream::AssetModDate() const {
     return *data_->asset_mod_date_;
 }
 
+std::vector<FileSpec> DVDBaseStream::GetPartFiles() const {
+    std::vector<FileSpec> files;
+    const FileSpec& folder = GetSessionFolderSpec();
+    for (const Stream::SystemStreamPartEditor& part : GetStreamFile().FindSystemStreamParts()) {
+        if (files.empty()) {
+            files.push_back(GetMediaFileSpec(WithoutAsking()));
+        } else {
+            const FileRef reference = part.GetFile();
+            const bool found = !reference.Empty() && reference.Exists(folder, WithoutAsking());
+            files.push_back(found ? reference.Resolve(folder, WithoutAsking()) : FileSpec());
+        }
+    }
+    return files;
+}
+
 void DVDBaseStream::AppendMediaFiles(std::list<std::string>& paths) const {
     paths.push_back("stream type not implemented stream=(" + GetSessionFolderSpec().FullPath() + Name() +
                     ".str)");
@@ -266,7 +293,7 @@ std::string DVDBaseStream::GetFrameCacheID(std::uint32_t frame) const {
 }
 
 void DVDBaseStream::SetFrameCacheID(std::uint32_t frame, const std::string& id) const {
-    GetStreamFile().GetFrameCacheRefs().GetOrAddFrameRef(frame).SetFrameCacheID(id);
+    SetCacheName(GetStreamFile(), frame, id, &Stream::FrameCacheRefEditor::SetFrameCacheID);
 }
 
 std::string DVDBaseStream::GetThumbCacheID(std::uint32_t frame) const {
@@ -274,7 +301,7 @@ std::string DVDBaseStream::GetThumbCacheID(std::uint32_t frame) const {
 }
 
 void DVDBaseStream::SetThumbCacheID(std::uint32_t frame, const std::string& id) const {
-    GetStreamFile().GetFrameCacheRefs().GetOrAddFrameRef(frame).SetThumbCacheID(id);
+    SetCacheName(GetStreamFile(), frame, id, &Stream::FrameCacheRefEditor::SetThumbCacheID);
 }
 
 // What only some kinds of stream can do.

@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "schema/stream/e_stream_file_type.h"
 #include "sessions/estreams/au_info.h"
@@ -113,6 +114,9 @@ public:
     /// The file's date when it was first asked for; 0 without a file.
     virtual std::int32_t AssetModDate() const;
     virtual void AppendMediaFiles(std::list<std::string>& paths) const;
+    /// The file of each part of the stream, in the parts' order; an invalid one for a part that cannot be
+    /// found now. Never asks the user.
+    std::vector<FileSpec> GetPartFiles() const;
 
     /// The file, beside the session file, for data that the stream produces itself.
     virtual std::string GetDataFilePath() const;
@@ -180,6 +184,7 @@ public:
     virtual bool IsThumbFileEmpty() const;
 
     // The names under which the project cache keeps a decoded frame. Ask `HasFrameCacheRef` before getting.
+    // Setting an empty name clears it, and a frame that keeps neither name loses its entry.
     bool HasFrameCacheRef(std::uint32_t frame) const;
     std::string GetFrameCacheID(std::uint32_t frame) const;
     void SetFrameCacheID(std::uint32_t frame, const std::string& id) const;

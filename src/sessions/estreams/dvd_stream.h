@@ -70,6 +70,7 @@ public:
     bool FileIsAvailable() const { return Base().FileIsAvailable(); }
     bool IsMissing() const { return Base().IsMissing(); }
     std::string GetFilePath() const { return Base().GetFilePath(); }
+    std::vector<FileSpec> GetPartFiles() const { return Base().GetPartFiles(); }
     std::int32_t AssetModDate() const { return Base().AssetModDate(); }
 
     // Navigation.

@@ -5,20 +5,26 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "core/errors/decoding_messages.h"
 #include "decoders/front/stream_frames.h"
 #include "decoders/win_decoders.h"
 #include "macros/import/import_source_file.h"
+#include "macros/project/project_folders.h"
 #include "model/project/cache/dided_cache_editor.h"
+#include "model/streams/session/frame_cache_ref_set.h"
+#include "model/streams/session/stream_file_editor.h"
 #include "model/streams/session/stream_info_editor.h"
 #include "pixmap/pixmap_utils.h"
 #include "pixmap/win_pixmap.h"
 #include "sessions/basic_session_file_mgr.h"
 #include "sessions/source_media_importer.h"
 #include "support/authored_project.h"
+#include "support/bytes.h"
 #include "support/errors.h"
+#include "support/files.h"
 #include "support/foreign_media.h"
 #include "support/media.h"
 #include "upgrade/project_file.h"
@@ -26,6 +32,20 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr double kInTheSecondFile = 1.5;  ///< Seconds into a film cut in two files.
+
+/// A film whose left half is bluish and right half dark red, or the other way round. Only the values of the
+/// blocks change between the two, so that their bytes lie where the other's do and one can stand for the
+/// other in a stream indexed from it.
+std::string SidedFilm(bool blue_left) {
+    const char* const left = blue_left ? "168" : "88";
+    const char* const right = blue_left ? "88" : "168";
+    return test::CachedMedia(std::string("sided_") + (blue_left ? "blue" : "red") + ".mpg",
+                             std::string("-f lavfi -i \"color=black:s=720x576:r=25:d=2,format=yuv420p,") +
+                                 "geq=lum=if(lt(X\\,360)\\," + left + "\\," + right + "):cb=" + left +
+                                 ":cr=" + right + "\" -an -target pal-dvd -q:v 4 -g 12");
+}
 
 // A program stream that the engine indexes itself, and a movie that only the platform decoders read.
 constexpr char kIndexedArguments[] = "-f lavfi -i testsrc2=s=720x576:r=25:d=2 -an -target pal-dvd";
@@ -54,6 +74,16 @@ Differences Compare(const PIPixmap& picture, const test::Bytes& expected, int by
     return differences;
 }
 
+/// The names of the pictures that the stream keeps in the cache.
+std::vector<std::string> KeptNames(const DVDStream& stream) {
+    std::vector<std::string> names;
+    for (const Stream::FrameCacheRefEditor& ref : stream.Base().GetStreamFile().FindFrameCacheRefs()) {
+        for (const std::string& recorded : {ref.GetFrameCacheID(), ref.GetThumbCacheID()})
+            if (!recorded.empty()) names.push_back(recorded.substr(0, recorded.find('@')));
+    }
+    return names;
+}
+
 class FrameRetrievalTest : public testing::Test {
 protected:
     static void SetUpTestSuite() { CWinDecoders::Register(); }
@@ -74,6 +104,31 @@ protected:
     }
 
     DidedCacheEditor Cache() const { return root_.GetProjectCache(); }
+
+    /// Where a film is cut in two files, so that its last second lies in the second.
+    static std::size_t CutOf(const test::Bytes& film) { return film.size() / 3 + 1001; }
+
+    /// The video of a set of two files in `folder` that hold `film`.
+    BasicSessionFileMgr ImportInTwo(const std::string& folder, const test::Bytes& film) {
+        const std::size_t cut = CutOf(film);
+        test::WriteFile(folder + "/VTS_01_2.VOB", test::Slice(film, cut, film.size() - cut));
+        test::WriteFile(folder + "/VTS_01_1.VOB", test::Slice(film, 0, cut));
+        const SFEditor entry = ImportSourceFile(root_, FileSpec(folder + "/VTS_01_1.VOB"), {},
+                                                SourceMediaImporter(decoders_), {}, kNoCompanions)
+                                   .at(0);
+        BasicSessionFileMgr media(entry, entry.GetFirstVideoStreamID());
+        EXPECT_EQ(media.GetStream().Base().GetStreamFile().GetSystemStreamPartCount(), 2u);
+        return media;
+    }
+
+    /// Whether the cache's folder holds a file of the picture, once what is in memory has been written out.
+    bool HasCacheFile(const std::string& name) const {
+        Cache().Save();
+        const FileSpec folder = ZREditorMacros::GetCacheDirectory(root_).Lookup("CacheDataFiles");
+        for (const auto& entry : fs::directory_iterator(folder.FullPath()))
+            if (entry.path().stem() == name) return true;
+        return false;
+    }
 
     test::CapturedDiagnostics quiet_;
     test::AuthoredProject project_;
@@ -178,8 +233,23 @@ TEST_F(FrameRetrievalTest, AFilmReplacedOnDiskIsDecodedAfresh) {
                                       std::nullopt);
         return frame.GetRGB(frame.RowOfLine(120), 160);
     };
+    // A picture too small for a later request gives way to the larger one.
+    WinPIPixmap small(80, 60, 32);
+    ZREditorMacros::GetVideoFrame(media.GetStream(), 1.0, decoders_, Cache(), small, false, std::nullopt,
+                                  std::nullopt);
+    const std::vector<std::string> too_small = KeptNames(media.GetStream());
+    ASSERT_EQ(too_small.size(), 1u);
+    WinPIPixmap large(320, 240, 32);
+    ZREditorMacros::GetVideoFrame(media.GetStream(), 1.0, decoders_, Cache(), large, false, std::nullopt,
+                                  std::nullopt);
+    const std::vector<std::string> stale = KeptNames(media.GetStream());
+    ASSERT_EQ(stale.size(), 1u);
+    EXPECT_NE(stale, too_small);
+    EXPECT_FALSE(HasCacheFile(too_small[0]));
+
     const PixelColor before = middle();
     ASSERT_EQ(middle(), before);
+    ASSERT_EQ(KeptNames(media.GetStream()), stale);
 
     // Another film of the same kind is saved over it, a while later.
     decoders_.Close();
@@ -191,6 +261,120 @@ TEST_F(FrameRetrievalTest, AFilmReplacedOnDiskIsDecodedAfresh) {
     const PixelColor after = middle();
     EXPECT_GT(after.red, 200);
     EXPECT_LT(after.green, 40);
+    // The picture of the old film is gone, from the stream and from the cache's folder.
+    const std::vector<std::string> kept = KeptNames(media.GetStream());
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_NE(kept, stale);
+    EXPECT_FALSE(HasCacheFile(stale[0]));
+    EXPECT_TRUE(HasCacheFile(kept[0]));
+}
+
+/// The roads that read cached pictures: menus' thumbnails, and the frames that renders, previews and builds
+/// draw. Each answers the colour of its picture a quarter of the way across, half way down.
+struct PictureRoad {
+    const char* name;
+    PixelColor (*take)(const DVDStream& stream, double time, CAVDecoders& decoders,
+                       const DidedCacheEditor& cache);
+};
+
+PixelColor LeftOf(const PIPixmap& picture) {
+    return picture.GetRGB(picture.RowOfLine(picture.GetHeight() / 2), picture.GetWidth() / 4);
+}
+
+const PictureRoad kPictureRoads[] = {
+    {"frame",
+     [](const DVDStream& stream, double time, CAVDecoders& decoders, const DidedCacheEditor& cache) {
+         WinPIPixmap frame;
+         ZREditorMacros::GetVideoFrame(stream, time, decoders, cache, frame, false, std::nullopt,
+                                       std::nullopt);
+         return LeftOf(frame);
+     }},
+    {"frame drawn into a picture of its own size",
+     [](const DVDStream& stream, double time, CAVDecoders& decoders, const DidedCacheEditor& cache) {
+         WinPIPixmap frame(180, 144, 32);
+         ZREditorMacros::GetVideoFrame(stream, time, decoders, cache, frame, true, std::nullopt,
+                                       std::nullopt);
+         return LeftOf(frame);
+     }},
+    {"thumbnail",
+     [](const DVDStream& stream, double time, CAVDecoders& decoders, const DidedCacheEditor& cache) {
+         WinPIPixmap thumbnail;
+         ZREditorMacros::GetVideoThumb(stream, time, decoders, cache, thumbnail);
+         return LeftOf(thumbnail);
+     }},
+    {"menu thumbnail",
+     [](const DVDStream& stream, double time, CAVDecoders& decoders, const DidedCacheEditor& cache) {
+         WinPIPixmap thumbnail;
+         EXPECT_EQ(ZREditorMacros::GetBrightVideoThumb(stream, time, decoders, cache, thumbnail), time);
+         return LeftOf(thumbnail);
+     }},
+};
+
+TEST_F(FrameRetrievalTest, AFilmOfSeveralFilesShowsTheFileThatWasSavedAgain) {
+    const test::Bytes blue = test::ReadFile(SidedFilm(true));
+    const test::Bytes red = test::ReadFile(SidedFilm(false));
+    ASSERT_EQ(blue.size(), red.size());
+
+    for (const PictureRoad& road : kPictureRoads) {
+        SCOPED_TRACE(road.name);
+        // A set of two files, bluish on the left, whose second file is saved again red on the left.
+        const std::string folder = media_ / road.name;
+        const std::string second = folder + "/VTS_01_2.VOB";
+        const BasicSessionFileMgr media = ImportInTwo(folder, blue);
+        const DVDStream& stream = media.GetStream();
+
+        const PixelColor before = road.take(stream, kInTheSecondFile, decoders_, Cache());
+        ASSERT_GT(before.blue, before.red + 60);
+        ASSERT_EQ(road.take(stream, kInTheSecondFile, decoders_, Cache()), before);
+        const std::vector<std::string> stale = KeptNames(stream);
+        ASSERT_EQ(stale.size(), 1u);
+        ASSERT_TRUE(HasCacheFile(stale[0]));
+
+        stream.Close();
+        const fs::file_time_type saved = fs::last_write_time(second);
+        test::WriteFile(second, test::Slice(red, CutOf(red), red.size() - CutOf(red)));
+        fs::last_write_time(second, saved + std::chrono::minutes(1));
+        const PixelColor after = road.take(stream, kInTheSecondFile, decoders_, Cache());
+        EXPECT_GT(after.red, after.blue + 60);
+
+        // The stale picture has gone, from the stream and from the cache's folder.
+        const std::vector<std::string> kept = KeptNames(stream);
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_NE(kept[0], stale[0]);
+        EXPECT_FALSE(HasCacheFile(stale[0]));
+        EXPECT_TRUE(HasCacheFile(kept[0]));
+        EXPECT_EQ(road.take(stream, kInTheSecondFile, decoders_, Cache()), after);
+        EXPECT_EQ(KeptNames(stream), kept);
+    }
+}
+
+TEST_F(FrameRetrievalTest, AStalePictureIsNotShownOnceItsFileIsGone) {
+    const BasicSessionFileMgr media = ImportInTwo(media_ / "gone", test::ReadFile(SidedFilm(true)));
+    const DVDStream& stream = media.GetStream();
+    WinPIPixmap frame;
+    ZREditorMacros::GetVideoFrame(stream, kInTheSecondFile, decoders_, Cache(), frame, false, std::nullopt,
+                                  std::nullopt);
+    const std::vector<std::string> stale = KeptNames(stream);
+    ASSERT_EQ(stale.size(), 1u);
+
+    // The second file is saved again as something that does not decode, and then goes.
+    stream.Close();
+    const std::string second = media_ / "gone/VTS_01_2.VOB";
+    const fs::file_time_type saved = fs::last_write_time(second);
+    const auto size = fs::file_size(second);
+    test::WriteFile(second, test::Bytes(size, 0));
+    fs::last_write_time(second, saved + std::chrono::minutes(1));
+    for (const bool file_is_there : {true, false}) {
+        SCOPED_TRACE(file_is_there ? "unreadable" : "gone");
+        if (!file_is_there) fs::remove(second);
+        stream.Close();
+        WinPIPixmap again;
+        EXPECT_ANY_THROW(ZREditorMacros::GetVideoFrame(stream, kInTheSecondFile, decoders_, Cache(), again,
+                                                       false, std::nullopt, std::nullopt));
+        EXPECT_THAT(KeptNames(stream), testing::IsEmpty());
+        EXPECT_EQ(stream.Base().GetStreamFile().FindFrameCacheRefs().Size(), 0u);
+        EXPECT_FALSE(HasCacheFile(stale[0]));
+    }
 }
 
 TEST_F(FrameRetrievalTest, ABrightThumbnailSkipsTheBlackStart) {
