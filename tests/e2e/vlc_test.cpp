@@ -67,13 +67,17 @@ TEST_P(VLCPlays, EveryTitleOnceAndExits) {
     EXPECT_GE(run.played, disc.seconds - kLostAtTitleChanges);
 }
 
+// Sound that a disc keeps as it is, besides AC-3.
+const std::string kMPEGAudio = "-c:a mp2 -b:a 224k -ac 2";
+const std::string kLPCM = "-c:a pcm_s16be -ac 2";
+
 /// `count` titles of 4 s with a chapter each; clips of one format share a title set, and a change of shape
 /// starts another. A join that VLC does not follow costs it a second or more.
-Disc TitlesOf(const char* name, int count, bool one_set) {
+Disc TitlesOf(const char* name, int count, bool one_set, const std::string& audio = Clip().audio) {
     Disc disc{name, {}, 4.0 * count};
     for (int index = 0; index < count; ++index) {
         const bool wide = one_set || index % 2 == 1;
-        disc.titles.push_back({{.seconds = 4, .aspect = wide ? "16:9" : "4:3"}, "0:02"});
+        disc.titles.push_back({{.seconds = 4, .aspect = wide ? "16:9" : "4:3", .audio = audio}, "0:02"});
     }
     return disc;
 }
@@ -87,7 +91,12 @@ INSTANTIATE_TEST_SUITE_P(
         Disc{"EightCells", {{{.seconds = 8}, "0:01,0:02,0:03,0:04,0:05,0:06,0:07"}}, 8},
         Disc{"TwoTitleSets", {{{.seconds = 3}, "0:01"}, {{.seconds = 3, .aspect = "16:9"}, "0:02"}}, 6},
         TitlesOf("TwoInOneSet", 2, true), TitlesOf("ThreeInOneSet", 3, true),
-        TitlesOf("FiveInOneSet", 5, true), TitlesOf("ThreeSets", 3, false), TitlesOf("FiveSets", 5, false)),
+        TitlesOf("FiveInOneSet", 5, true), TitlesOf("ThreeSets", 3, false), TitlesOf("FiveSets", 5, false),
+        Disc{"MPEGAudioCells", {{{.seconds = 4, .audio = kMPEGAudio}, "0:01,0:02,0:03"}}, 4},
+        TitlesOf("MPEGAudioThreeInOneSet", 3, true, kMPEGAudio),
+        TitlesOf("MPEGAudioThreeSets", 3, false, kMPEGAudio),
+        Disc{"LPCMCells", {{{.seconds = 4, .audio = kLPCM}, "0:01,0:02,0:03"}}, 4},
+        TitlesOf("LPCMThreeInOneSet", 3, true, kLPCM), TitlesOf("LPCMThreeSets", 3, false, kLPCM)),
     [](const auto& info) { return std::string(info.param.name); });
 
 using VLCLists = BuiltDisc;

@@ -141,21 +141,27 @@ TEST_F(MuxPlannerTest, LooksAheadWhereTheSimpleScheduleOverflows) {
     EXPECT_THAT(diagnostics_.Text(), HasSubstr("Simple muxer failed.  Trying advanced muxer."));
 }
 
-// The first AC-3 pack that follows the NAV pack opening a cell, in each stream: its payload must start a
-// frame and hold that one frame alone.
+bool IsFramedAudio(TrackType type) { return type == TrackType::AC3 || type == TrackType::MPA; }
+
+// The first AC-3 or MPEG audio pack that follows the NAV pack opening a cell, in each stream: its payload
+// must start a frame and hold that one frame alone. An MPEG audio pack that opens a VOBU starts a frame.
 void ExpectCellsOpenWithOneWholeFrame(CVOBSNode& vobs) {
     int cells = 0;
     std::map<TrackKey, bool> waiting;
+    std::map<TrackKey, const CVobuNode*> last_vobu;
     for (TitlePackIterator packs(vobs); !packs.AtEnd(); ++packs) {
         const PackListIterator& pack = packs.CurrentPack();
         const CVobuNode& vobu = pack.GetVOBU();
+        SCOPED_TRACE(ToString(pack.GetKey()) + " at sector " + std::to_string(packs.GetIndex()));
+        if (pack.GetKey().type == TrackType::MPA && std::exchange(last_vobu[pack.GetKey()], &vobu) != &vobu) {
+            EXPECT_EQ(pack.GetPosition().GetOffset(), 0u);
+        }
         if (pack.GetKey().type == TrackType::NAV) {
             if (&vobu != &vobu.GetParent().GetVOBUs().front()) continue;
             ++cells;
             for (const auto& [key, list] : pack.GetList().GetVOB().GetPackLists())
-                if (key.type == TrackType::AC3) waiting[key] = true;
+                if (IsFramedAudio(key.type)) waiting[key] = true;
         } else if (std::exchange(waiting[pack.GetKey()], false)) {
-            SCOPED_TRACE(ToString(pack.GetKey()) + " at sector " + std::to_string(packs.GetIndex()));
             EXPECT_EQ(pack.GetPosition().GetOffset(), 0u);
             EXPECT_EQ(pack.GetPayloadBytes(), pack.GetList().GetAUList().GetFixedSize());
         }
@@ -163,13 +169,18 @@ void ExpectCellsOpenWithOneWholeFrame(CVOBSNode& vobs) {
     EXPECT_GT(cells, 1);
 }
 
-TEST_F(MuxPlannerTest, OpensEachCellWithOneWholeAC3FrameInEveryStream) {
+TEST_F(MuxPlannerTest, OpensEachCellWithOneWholeFrameInEveryAC3AndMPEGAudioStream) {
     volume_.AddVOB({.gops = 16, .gops_per_cell = 3, .video_rate = 3e6, .audio = {{}, {}}});
     volume_.AddVOB({.gops = 12,
                     .gops_per_cell = 2,
                     .video_rate = 6e6,
                     .audio = {kAC3At448, {}, SyntheticPCM(2, 16)},
                     .subpicture_size = 20'000});
+    volume_.AddVOB({.gops = 14,
+                    .gops_per_cell = 3,
+                    .video_rate = 4e6,
+                    .audio = {{TrackType::MPA, 672}, {TrackType::MPA, 1152}, {}}});
+    volume_.AddVOB({.gops = 10, .gops_per_cell = 2, .video_rate = 7e6, .audio = {{TrackType::MPA, 576}}});
     MuxAndCheck();
     ExpectCellsOpenWithOneWholeFrame(volume_.VOBS());
 }

@@ -64,8 +64,7 @@ void PackListPlanner::PlanPack() {
     using enum StreamFormat::Placement;
     const StreamFormat& format = packs_.GetFormat();
     if (format.type == TrackType::MPA) return PlanMPEGAudioPack();
-    if (format.placement == ByEndTime)
-        return Append(cell_starts_.empty() ? CutAudio(max_bytes_) : CutAudioAtCells());
+    if (format.placement == ByEndTime) return Append(CutAudioPack(max_bytes_));
 
     if (format.placement != EachVOBU) MoveForwardTo(position_.GetAU().GetPTS());
     plan_.Build(*vobu_, position_, max_bytes_);
@@ -79,7 +78,7 @@ void PackListPlanner::PlanMPEGAudioPack() {
     const AUPosition start = position_;
     const CVobuNode* start_vobu = &*vobu_;
     const std::uint32_t pack_count = packs_.GetPackCount();
-    std::uint32_t bytes = CutAudio(max_bytes_);
+    std::uint32_t bytes = CutAudioPack(max_bytes_);
 
     // A cut can force earlier packs to be planned again, and so lead back to the same place. Trying each
     // place once keeps that from going round for ever.
@@ -88,7 +87,7 @@ void PackListPlanner::PlanMPEGAudioPack() {
     if (opens_vobu && offset != 0 && realigned_.emplace(start.GetAU().GetIndex(), offset).second) {
         position_ = start;
         const std::uint32_t previous = TakeBackPack();
-        bytes = CutAudio(previous > offset ? previous - offset : previous);
+        bytes = CutAudioPack(previous > offset ? previous - offset : previous);
     }
     Append(bytes);
 }
@@ -105,9 +104,13 @@ std::uint32_t PackListPlanner::CutAudio(std::uint32_t max_bytes) {
     return bytes;
 }
 
+std::uint32_t PackListPlanner::CutAudioPack(std::uint32_t max_bytes) {
+    return cell_starts_.empty() ? CutAudio(max_bytes) : CutAudioAtCells(max_bytes);
+}
+
 // A player that starts to read a cell may drop a frame that runs into its first pack, and the frames after
 // the first one of that pack: so nothing runs across, and the pack holds one frame.
-std::uint32_t PackListPlanner::CutAudioAtCells() {
+std::uint32_t PackListPlanner::CutAudioAtCells(std::uint32_t max_bytes) {
     const std::uint32_t frame = packs_.GetAUList().GetFixedSize();
     const std::uint32_t unit = position_.GetAU().GetIndex();
     const bool at_frame = position_.GetOffset() == 0;
@@ -115,7 +118,6 @@ std::uint32_t PackListPlanner::CutAudioAtCells() {
         return start.unit > unit || (start.unit == unit && at_frame);
     });
 
-    std::uint32_t max_bytes = max_bytes_;
     auto cell = next;
     if (next != cell_starts_.end() && next->unit == unit) {
         max_bytes = frame;
@@ -123,9 +125,9 @@ std::uint32_t PackListPlanner::CutAudioAtCells() {
     } else if (next != cell_starts_.end()) {
         // A pack that held only the end of the frame before the cell's would have no frame start.
         const std::uint32_t to_start = (next->unit - unit) * frame - position_.GetOffset();
-        if (to_start <= max_bytes_) {
+        if (to_start <= max_bytes) {
             max_bytes = to_start;
-        } else if (to_start - max_bytes_ < frame) {
+        } else if (to_start - max_bytes < frame) {
             max_bytes = to_start - frame;
         }
     }
@@ -179,7 +181,8 @@ void RunPackPlanner(CVNode& vob, const AUList& units, std::uint32_t stream_numbe
 std::map<TrackKey, AudioCellStarts> FindAudioCellStarts(const CVNode& vob) {
     std::set<TrackKey> streams;
     for (const auto& [key, units] : vob.GetAULists()) {
-        if (key.type == TrackType::AC3 && units->GetFixedSize() != 0) streams.insert(key);
+        const bool framed = key.type == TrackType::AC3 || key.type == TrackType::MPA;
+        if (framed && units->GetFixedSize() != 0) streams.insert(key);
     }
     std::map<TrackKey, AudioCellStarts> starts;
     if (streams.empty()) return starts;

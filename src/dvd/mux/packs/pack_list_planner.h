@@ -35,7 +35,8 @@ private:
     void PlanMPEGAudioPack();
 
     std::uint32_t CutAudio(std::uint32_t max_bytes);
-    std::uint32_t CutAudioAtCells();
+    std::uint32_t CutAudioPack(std::uint32_t max_bytes);
+    std::uint32_t CutAudioAtCells(std::uint32_t max_bytes);
     std::uint32_t LayOutWithFrameStart(std::uint32_t max_bytes);
     void MoveForwardTo(Ticks time);
     void Append(std::uint32_t bytes);
@@ -56,7 +57,8 @@ private:
 void RunPackPlanner(CVNode& vob, const AUList& units, std::uint32_t stream_number,
                     AudioCellStarts cell_starts = {});
 
-/// For each AC-3 stream of a multiplexed VOB, the frame with which it starts each cell on the disc.
+/// For each AC-3 or MPEG audio stream of a multiplexed VOB whose frames are of one size, the frame with which
+/// it starts each cell on the disc.
 std::map<TrackKey, AudioCellStarts> FindAudioCellStarts(const CVNode& vob);
 /// Plans the packs of those streams again, cut where `starts` say; with no starts for a stream, as at first.
 void ReplanAudio(CVNode& vob, const std::map<TrackKey, AudioCellStarts>& starts);

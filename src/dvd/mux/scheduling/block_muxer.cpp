@@ -58,9 +58,9 @@ void UncutAudio(CVNode& vob) {
     ReplanAudio(vob, uncut);
 }
 
-// Returns the first SCR. Once the VOB is scheduled, its AC-3 streams are cut again where each cell starts on
-// the disc, so that a player that reads a cell afresh has a whole frame to start with. Where that overflows,
-// the VOB keeps its first schedule.
+// Returns the first SCR. Once the VOB is scheduled, its AC-3 and MPEG audio streams are cut again where each
+// cell starts on the disc, so that a player that reads a cell afresh has a whole frame to start with. Where
+// that overflows, the VOB keeps its first schedule.
 Ticks MuxVOB(CVNode& vob, Ticks offset, TickleCounter& progress) {
     const Ticks end = vob.GetPlayTime() + offset;
     UncutAudio(vob);
