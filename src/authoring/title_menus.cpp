@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 
 #include "authoring/failure.h"
 #include "core/errors/qk_x.h"
@@ -15,10 +14,7 @@
 #include "macros/import/media_palette.h"
 #include "macros/menus/chapters/chapter_menus.h"
 #include "macros/menus/chapters/chapter_thumbnails.h"
-#include "macros/menus/compiler/build_all_menus.h"
 #include "macros/menus/compiler/menu_pgc.h"
-#include "macros/menus/compiler/menu_sources.h"
-#include "macros/menus/motion/motion_menu.h"
 #include "macros/navigation/first_play.h"
 #include "macros/pgc/audio_tracks.h"
 #include "macros/pgc/new_pgc.h"
@@ -481,33 +477,6 @@ void AddTitleToMenus(const ZREditor& project, const PGCEditor& title) {
     const PGCEditor title_menu = Deduva::GetTitleKeyDestination(project);
     AddTitleButton(title_menu, title, Deduva::CountButtons(title_menu, false) + 1);
     FitLabels(project);
-}
-
-void CompileMenus(const ZREditor& project, const Tickler& tickler, Deduva::UnrecordedMenus unrecorded) {
-    Deduva::MenuSourceFiles files;
-    const auto current = [unrecorded, &files](const PGCEditor& pgc, const MenuCore::MenuEditor& menu) {
-        return Deduva::IsMenuCurrent(pgc, menu, unrecorded, files);
-    };
-    // A motion menu that has changed is encoded again.
-    for (const PGCEditor& pgc : project.GetPGCArray()) {
-        if (!pgc.IsMenuPGC()) continue;
-        const MenuCore::MenuEditor menu = MenuCoreMacros::GetMenuForPGC(pgc);
-        if (menu.IsValid() && menu.GetIsCompiled() && !current(pgc, menu)) menu.SetIsCompiled(false);
-    }
-    MotionMenu::BuildAllMotionMenus(project, tickler);
-    if (tickler.IsCancelled()) return;
-    Deduva::BuildAllMenus(project, tickler, std::not_fn(current));
-}
-
-bool HasChangedMenus(const ZREditor& project, Deduva::UnrecordedMenus unrecorded) {
-    Deduva::MenuSourceFiles files;
-    const auto changed = [unrecorded, &files](const PGCEditor& pgc) {
-        if (!pgc.IsMenuPGC()) return false;
-        const MenuCore::MenuEditor menu = MenuCoreMacros::GetMenuForPGC(pgc);
-        return menu.IsValid() && !Deduva::IsMenuCurrent(pgc, menu, unrecorded, files);
-    };
-    const PGCArray pgcs = project.GetPGCArray();
-    return std::ranges::any_of(pgcs, changed);
 }
 
 std::vector<std::string> DescribeMenus(const ZREditor& project) {

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "core/util/tickler.h"
-#include "macros/menus/compiler/menu_sources.h"
 #include "storage/files/file_spec.h"
 
 class PGCEditor;
@@ -36,16 +35,6 @@ void NameTitle(const PGCEditor& title, const std::string& name);
 bool WantsChapterMenus(const ZREditor& project);
 /// Gives a title that has just been added its button on the title menu, and its chapter menu.
 void AddTitleToMenus(const ZREditor& project, const PGCEditor& title);
-
-/// Compiles the menus that are not current: those not drawn yet (their still, subpicture or highlight has no
-/// media, as in a menu that opening an older project made), and those changed since they were compiled
-/// (their items, artwork or background, or the titles and chapters that their buttons show). Those that move
-/// first, then the others. The rest keep what they were compiled into. A menu compiled before the project
-/// kept what it was compiled from counts as `unrecorded` says.
-void CompileMenus(const ZREditor& project, const Tickler& tickler,
-                  Deduva::UnrecordedMenus unrecorded = Deduva::UnrecordedMenus::Stale);
-/// Whether `CompileMenus` has a menu to compile.
-bool HasChangedMenus(const ZREditor& project, Deduva::UnrecordedMenus unrecorded);
 
 /// For each menu page, in the project's order: its number and how many buttons it has.
 std::vector<std::string> DescribeMenus(const ZREditor& project);

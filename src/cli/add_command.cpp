@@ -5,6 +5,7 @@
 
 #include "authoring/add_title.h"
 #include "authoring/chapter_time.h"
+#include "authoring/compile_menus.h"
 #include "authoring/console.h"
 #include "authoring/failure.h"
 #include "authoring/menu_drafts.h"

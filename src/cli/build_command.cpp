@@ -4,12 +4,12 @@
 #include <CLI/CLI.hpp>
 
 #include "authoring/build_disc.h"
+#include "authoring/compile_menus.h"
 #include "authoring/console.h"
 #include "authoring/failure.h"
 #include "authoring/menu_drafts.h"
 #include "authoring/menu_drawing.h"
 #include "authoring/project.h"
-#include "authoring/title_menus.h"
 #include "cli/commands.h"
 #include "core/util/string_printf.h"
 #include "core/util/string_utils.h"

@@ -3,6 +3,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "authoring/compile_menus.h"
 #include "authoring/console.h"
 #include "authoring/menu_drafts.h"
 #include "authoring/menu_drawing.h"

@@ -8,19 +8,18 @@
 
 #include <gmock/gmock.h>
 
+#include "authoring/compile_menus.h"
 #include "authoring/project.h"
-#include "authoring/title_menus.h"
 #include "core/util/tickler.h"
 #include "e2e/command.h"
+#include "e2e/menu_contrast.h"
 #include "macros/menus/chapters/chapter_thumbnails.h"
-#include "model/menus/model/color_info_editor.h"
 #include "model/menus/model/menu_core_macros.h"
 #include "model/menus/model/menu_editor.h"
 #include "model/menus/templates/labels.h"
 #include "model/project/pgc/pgc_array.h"
 #include "model/project/root/zr_editor.h"
 #include "model/project/settings/zr_overview_editor.h"
-#include "model/streams/highlight/hli_color_editor.h"
 #include "render/compositor/compositor_mgr.h"
 #include "support/authored_project.h"
 #include "support/dvd_readers.h"
@@ -557,19 +556,7 @@ TEST_F(MenuCommandTest, ButtonShapesKeepTheTemplatesColoursInTheSubpictureAndIts
         // Shown at the highlights' contrast, or whole where they keep the menu's, the shapes cover the still
         // or mix with it.
         const std::uint8_t shown_contrast = row.contrast == 0 ? 15 : static_cast<std::uint8_t>(row.contrast);
-        {
-            cli::Project project(FileSpec(folder_ / "film.zr"), cli::Project::IfMissing::Fail);
-            for (const PGCEditor& pgc : project.Root().GetPGCArray()) {
-                const MenuCore::MenuEditor menu = MenuCoreMacros::GetMenuForPGC(pgc);
-                if (pgc.IsMenuPGC() && menu.IsValid())
-                    menu.GetColorInfo().GetSPUContrast().SetColors(
-                        {.back = 0, .pat = shown_contrast, .e1 = shown_contrast, .e2 = shown_contrast});
-            }
-            DidedCompositor::CompositorMgr manager;
-            manager.Initialize();
-            cli::CompileMenus(project.Root(), Tickler());
-            project.Save();
-        }
+        CompileMenusAtContrast(folder_ / "film.zr", shown_contrast);
         Succeed("build film.zr -o disc");
         std::vector<std::string> names;
         {

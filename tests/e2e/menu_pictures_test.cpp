@@ -5,18 +5,14 @@
 #include <gmock/gmock.h>
 
 #include "authoring/project.h"
-#include "authoring/title_menus.h"
-#include "core/util/tickler.h"
 #include "e2e/command.h"
+#include "e2e/menu_contrast.h"
 #include "macros/menus/chapters/chapter_thumbnails.h"
-#include "model/menus/model/color_info_editor.h"
 #include "model/menus/model/menu_core_macros.h"
 #include "model/menus/model/menu_editor.h"
 #include "model/menus/templates/labels.h"
 #include "model/project/pgc/pgc_array.h"
 #include "model/project/root/zr_editor.h"
-#include "model/streams/highlight/hli_color_editor.h"
-#include "render/compositor/compositor_mgr.h"
 #include "support/authored_project.h"
 #include "support/dvd_readers.h"
 #include "support/media.h"
@@ -259,19 +255,7 @@ TEST_P(BuiltMenuTest, RenderLaysTheSubpictureOverTheStillAtItsContrast) {
     // Shown whole and half opaque, the shapes of the normal state cover the still or mix with it.
     for (const std::uint8_t contrast : {15, 8}) {
         SCOPED_TRACE(int{contrast});
-        {
-            cli::Project project(FileSpec(folder_ / "film.zr"), cli::Project::IfMissing::Fail);
-            for (const PGCEditor& pgc : project.Root().GetPGCArray()) {
-                const MenuCore::MenuEditor menu = MenuCoreMacros::GetMenuForPGC(pgc);
-                if (pgc.IsMenuPGC() && menu.IsValid())
-                    menu.GetColorInfo().GetSPUContrast().SetColors(
-                        {.back = 0, .pat = contrast, .e1 = contrast, .e2 = contrast});
-            }
-            DidedCompositor::CompositorMgr manager;
-            manager.Initialize();
-            cli::CompileMenus(project.Root(), Tickler());
-            project.Save();
-        }
+        CompileMenusAtContrast(folder_ / "film.zr", contrast);
         Shell("rm -rf disc *.bmp");
         Succeed("build film.zr -o disc");
         const std::vector<Bytes> renders = Renders(false);

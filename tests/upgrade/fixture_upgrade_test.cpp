@@ -5,10 +5,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "authoring/compile_menus.h"
 #include "authoring/menu_drawing.h"
 #include "authoring/project.h"
 #include "authoring/title_media.h"
-#include "authoring/title_menus.h"
 #include "core/tree/av_tree.h"
 #include "model/image/image_script.h"
 #include "model/image/image_source.h"

@@ -1,12 +1,10 @@
 #include "preview/navigation/navigation_data.h"
 
 #include "dvd/plan/volume_plan.h"
+#include "preview/navigation/registers.h"
 
 namespace {
 
-constexpr std::uint8_t kNoAudioStream = 15;
-constexpr std::uint8_t kNoSubpictureStream = 62;
-constexpr std::uint8_t kForcedSubpictureStream = 63;
 constexpr std::uint32_t kParentalLevelOff = 15;
 constexpr std::uint32_t kParentalLevels = 8;
 
@@ -124,7 +122,8 @@ std::uint8_t CProgramChainData::GetAudioStreamNumber(std::uint8_t stream) const 
 }
 
 bool CProgramChainData::IsSubpictureStreamAvailable(std::uint8_t stream) const {
-    if (stream == kNoSubpictureStream || stream == kForcedSubpictureStream) return false;
+    if (stream == CSystemParameters::kNoSubpicture || stream == CSystemParameters::kForcedSubpicture)
+        return false;
     return stream < pgc_->general.subpicture_streams.size() &&
            pgc_->general.subpicture_streams[stream].available;
 }

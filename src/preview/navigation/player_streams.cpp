@@ -1,14 +1,13 @@
 // The machine's audio and subpicture streams: the user's changes of them, and what it tells of them.
 
+#include "core/media/dvd_limits.h"
 #include "preview/navigation/player_state.h"
 #include "preview/navigation/registers.h"
 
 namespace {
 
-constexpr std::uint8_t kSubpictureShown = 64;
-constexpr std::uint8_t kNoAudioStream = 15;
-constexpr std::uint32_t kMaxAudioStreams = 8;
-constexpr std::uint32_t kMaxSubpictureStreams = 32;
+using dvd_limits::kAudioStreamsInTitles;
+using dvd_limits::kSubpictureStreamsInTitles;
 
 CSystemParameters& Sprm() { return CSystemParameters::Instance(); }
 
@@ -16,9 +15,10 @@ CSystemParameters& Sprm() { return CSystemParameters::Instance(); }
 
 void CPlayerState::SubpictureOnOff() {
     if (!HasDisc()) return;
-    const auto value = static_cast<std::uint16_t>((Sprm().SubpictureSelection() ^ kSubpictureShown) & 0xFF);
+    const auto value = static_cast<std::uint16_t>(
+        (Sprm().SubpictureSelection() ^ CSystemParameters::kSubpictureShown) & 0xFF);
     Sprm().Set(CSystemParameters::kSubpictureStream, value, true);
-    const bool shown = (value & kSubpictureShown) != 0;
+    const bool shown = (value & CSystemParameters::kSubpictureShown) != 0;
     prefs_.SetSubtitles(shown);
     if (player_) player_->SetSubpictureEnabled(shown);
 }
@@ -52,9 +52,9 @@ bool CPlayerState::SetAudioStream(std::uint8_t stream) {
 bool CPlayerState::SetSubpictureStream(std::uint8_t stream) {
     if (!HasDisc() || user_operations_->IsProhibited(UserOperation::kSubpictureChange)) return false;
     const std::uint16_t sprm2 = Sprm().SubpictureSelection();
-    if ((sprm2 & 0x3F) == stream && (sprm2 & kSubpictureShown) != 0) return true;
-    Sprm().Set(CSystemParameters::kSubpictureStream, static_cast<std::uint16_t>(stream | kSubpictureShown),
-               true);
+    if ((sprm2 & 0x3F) == stream && (sprm2 & CSystemParameters::kSubpictureShown) != 0) return true;
+    Sprm().Set(CSystemParameters::kSubpictureStream,
+               static_cast<std::uint16_t>(stream | CSystemParameters::kSubpictureShown), true);
     if (player_) player_->SetSubpictureEnabled(true);
     const CProgramChainData* pgc = GetCurrentPGC();
     if (domain_ == kTT_DOM && pgc && player_ && !player_->CanChangeSubpictureLive()) {
@@ -68,7 +68,7 @@ bool CPlayerState::SetSubpictureStream(std::uint8_t stream) {
 bool CPlayerState::AudioNextStream() {
     if (!HasDisc() || user_operations_->IsProhibited(UserOperation::kAudioChange)) return false;
     const std::uint32_t current = Sprm().AudioStream();
-    if (current >= kMaxAudioStreams) return false;
+    if (current >= kAudioStreamsInTitles) return false;
     std::uint32_t next = current + 1;
     if (next >= GetAudioStreamCount()) next = 0;
     return SetAudioStream(static_cast<std::uint8_t>(next));
@@ -77,7 +77,8 @@ bool CPlayerState::AudioNextStream() {
 bool CPlayerState::SubpictureNextStream() {
     if (!HasDisc() || user_operations_->IsProhibited(UserOperation::kSubpictureChange)) return false;
     const std::uint16_t s = Sprm().SubpictureSelection();
-    if ((s & kSubpictureShown) == 0 || (s & 63) >= kMaxSubpictureStreams) return false;
+    if ((s & CSystemParameters::kSubpictureShown) == 0 || (s & 63) >= kSubpictureStreamsInTitles)
+        return false;
     std::uint32_t next = (s & 63) + 1;
     if (next >= GetSubpictureStreamCount()) next = 0;
     SetSubpictureStream(static_cast<std::uint8_t>(next));
@@ -89,7 +90,7 @@ void CPlayerState::GetAudioInfo(std::uint8_t& stream, std::uint16_t& language, s
     stream = static_cast<std::uint8_t>(Sprm().AudioStream());
     mode = 4;
     language = 0;
-    if (stream >= kMaxAudioStreams) return;
+    if (stream >= kAudioStreamsInTitles) return;
     switch (domain_) {
         case kVMGM_DOM:
             mode = navigation_->VideoManager().GetMenuAudioCodingMode();
@@ -115,7 +116,7 @@ void CPlayerState::GetSubpictureInfo(std::uint8_t& stream, std::uint16_t& langua
     if (!HasDisc()) return;
     stream = static_cast<std::uint8_t>(Sprm().SubpictureStream());
     language = 0;
-    if (stream >= kMaxSubpictureStreams) return;
+    if (stream >= kSubpictureStreamsInTitles) return;
     if (domain_ == kVMGM_DOM || domain_ == kVTSM_DOM) {
         language = Sprm().MenuLanguage();
     } else if (domain_ == kTT_DOM) {

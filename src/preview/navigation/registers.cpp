@@ -6,9 +6,6 @@
 
 namespace {
 
-constexpr std::uint16_t kNoAudio = 15;
-constexpr std::uint16_t kNoSubpicture = 62;
-constexpr std::uint16_t kSubpictureShown = 64;
 constexpr std::uint16_t kUnitedStates = 0x5553;  ///< "US": the preferences' country is not used.
 constexpr std::uint16_t kWideDisplay = 0xC00;
 constexpr std::uint16_t kAudioConfiguration = 0xA00;

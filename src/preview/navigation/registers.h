@@ -37,6 +37,13 @@ public:
         kRegion = 20,
     };
 
+    /// What the stream registers hold for no audio stream, for no subpicture stream or the forced one, and
+    /// the flag of SPRM2 that is set while the subpicture shows.
+    static constexpr std::uint16_t kNoAudio = 15;
+    static constexpr std::uint16_t kNoSubpicture = 62;
+    static constexpr std::uint16_t kForcedSubpicture = 63;
+    static constexpr std::uint16_t kSubpictureShown = 64;
+
     static CSystemParameters& Instance();
 
     std::uint16_t Get(std::uint32_t n) const { return n < kCount ? registers_[n].value : 0; }

@@ -3,11 +3,6 @@
 
 namespace {
 
-constexpr std::uint16_t kNoAudio = 15;
-constexpr std::uint16_t kNoSubpicture = 62;
-constexpr std::uint16_t kForcedSubpicture = 63;
-constexpr std::uint16_t kSubpictureShown = 64;
-
 std::uint8_t subpicture_display_mode = 0;
 
 CSystemParameters& Sprm() { return CSystemParameters::Instance(); }
@@ -83,7 +78,7 @@ void SelectAudioStream(std::int32_t domain, const CProgramChainData& pgc, std::u
     const CVideoTitleSetData* set = navigation->GetTitleSet(vtsn);
     if (!set) return;
     const auto current = static_cast<std::uint8_t>(Sprm().AudioStream());
-    if (current != kNoAudio && pgc.IsAudioStreamAvailable(current)) {
+    if (current != CSystemParameters::kNoAudio && pgc.IsAudioStreamAvailable(current)) {
         TakeAudio(player, pgc, current, set->GetAudioCodingMode(current));
         return;
     }
@@ -97,7 +92,7 @@ void SelectAudioStream(std::int32_t domain, const CProgramChainData& pgc, std::u
     if (chosen) {
         TakeAudio(player, pgc, *chosen, set->GetAudioCodingMode(*chosen));
     } else {
-        Sprm().Set(CSystemParameters::kAudioStream, kNoAudio, true);
+        Sprm().Set(CSystemParameters::kAudioStream, CSystemParameters::kNoAudio, true);
         if (player) player->SetAudioEnabled(false);
     }
 }
@@ -107,7 +102,7 @@ void SelectSubpictureStream(std::int32_t domain, const CProgramChainData& pgc, s
     ProofPlayer* player = Player();
     if (!navigation || domain == CPlayerState::kFP_DOM) return;
     const std::uint16_t sprm2 = Sprm().SubpictureSelection();
-    const bool shown = (sprm2 & kSubpictureShown) != 0;
+    const bool shown = (sprm2 & CSystemParameters::kSubpictureShown) != 0;
     const auto give = [&](std::uint8_t stream) {
         if (!player) return;
         player->SelectSubpicture(stream);
@@ -125,11 +120,11 @@ void SelectSubpictureStream(std::int32_t domain, const CProgramChainData& pgc, s
     const CVideoTitleSetData* set = navigation->GetTitleSet(vtsn);
     if (!set) return;
     const auto stream = static_cast<std::uint8_t>(sprm2 & 0x3F);
-    if (stream == kForcedSubpicture) {
-        give(kForcedSubpicture);
+    if (stream == CSystemParameters::kForcedSubpicture) {
+        give(CSystemParameters::kForcedSubpicture);
         return;
     }
-    if (stream != kNoSubpicture && pgc.IsSubpictureStreamAvailable(stream)) {
+    if (stream != CSystemParameters::kNoSubpicture && pgc.IsSubpictureStreamAvailable(stream)) {
         give(pgc.GetSubpictureStreamNumber(stream, subpicture_display_mode));
         return;
     }
@@ -140,13 +135,13 @@ void SelectSubpictureStream(std::int32_t domain, const CProgramChainData& pgc, s
         [&](std::uint8_t s) { return set->GetSubpictureLanguageExtension(s); },
         Sprm().Get(CSystemParameters::kSubpictureLanguage),
         static_cast<std::uint8_t>(Sprm().Get(CSystemParameters::kSubpictureLanguageExtension)));
-    const std::uint16_t flag = shown ? kSubpictureShown : 0;
+    const std::uint16_t flag = shown ? CSystemParameters::kSubpictureShown : 0;
     if (chosen) {
         Sprm().Set(CSystemParameters::kSubpictureStream, static_cast<std::uint16_t>(*chosen | flag), true);
         give(pgc.GetSubpictureStreamNumber(*chosen, subpicture_display_mode));
     } else {
-        Sprm().Set(CSystemParameters::kSubpictureStream, static_cast<std::uint16_t>(kNoSubpicture | flag),
-                   true);
+        Sprm().Set(CSystemParameters::kSubpictureStream,
+                   static_cast<std::uint16_t>(CSystemParameters::kNoSubpicture | flag), true);
     }
 }
 
@@ -194,7 +189,7 @@ void SelectDisplayMode(std::int32_t domain, std::uint8_t vtsn, bool wide) {
 
 std::int32_t GetAudioStreamKind(const CProgramChainData& pgc, std::uint8_t vtsn) {
     const auto stream = static_cast<std::uint8_t>(Sprm().AudioStream());
-    if (stream == kNoAudio || !pgc.IsAudioStreamAvailable(stream)) return 1;
+    if (stream == CSystemParameters::kNoAudio || !pgc.IsAudioStreamAvailable(stream)) return 1;
     const CDVDNavigationData* navigation = Navigation();
     const CVideoTitleSetData* set = navigation ? navigation->GetTitleSet(vtsn) : nullptr;
     ProofPlayer* player = Player();

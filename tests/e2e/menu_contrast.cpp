@@ -1,0 +1,29 @@
+#include "e2e/menu_contrast.h"
+
+#include "authoring/compile_menus.h"
+#include "authoring/menu_drawing.h"
+#include "authoring/project.h"
+#include "core/util/tickler.h"
+#include "model/menus/model/color_info_editor.h"
+#include "model/menus/model/menu_core_macros.h"
+#include "model/menus/model/menu_editor.h"
+#include "model/project/pgc/pgc_array.h"
+#include "model/project/root/zr_editor.h"
+#include "model/streams/highlight/hli_color_editor.h"
+
+namespace test {
+
+void CompileMenusAtContrast(const std::string& project_file, std::uint8_t contrast) {
+    cli::Project project(FileSpec(project_file), cli::Project::IfMissing::Fail);
+    for (const PGCEditor& pgc : project.Root().GetPGCArray()) {
+        const MenuCore::MenuEditor menu = MenuCoreMacros::GetMenuForPGC(pgc);
+        if (pgc.IsMenuPGC() && menu.IsValid())
+            menu.GetColorInfo().GetSPUContrast().SetColors(
+                {.back = 0, .pat = contrast, .e1 = contrast, .e2 = contrast});
+    }
+    const cli::MenuDrawing drawing;
+    cli::CompileMenus(project.Root(), Tickler());
+    project.Save();
+}
+
+}  // namespace test
