@@ -4,14 +4,12 @@
 #include <limits>
 
 #include "core/errors/plan_messages.h"
+#include "core/media/dvd_limits.h"
 #include "dvd/plan/pgc_time.h"
 #include "model/project/pgc/pgc_editor.h"
 #include "model/project/root/zr_editor.h"
 
 namespace {
-
-constexpr std::uint32_t kMaxAudioStreams = 8;
-constexpr std::uint32_t kMaxSubpictureStreams = 32;
 
 Stream::eStreamClassType TrackFormat(const PlanningKey& key) {
     if (key.format == Stream::eStreamClassStillMPEG) return Stream::eStreamClassMPEGVideo;
@@ -51,8 +49,10 @@ bool MixesTracks(const CESTrack& track) {
 }
 
 bool IsNumberInRange(const CESTrack& track) {
-    if (Family(track) == Stream::eStreamClassAudio) return track.decodeNumber < kMaxAudioStreams;
-    return Family(track) != Stream::eStreamClassSPU || track.decodeNumber < kMaxSubpictureStreams;
+    if (Family(track) == Stream::eStreamClassAudio)
+        return track.decodeNumber < dvd_limits::kAudioStreamsInTitles;
+    return Family(track) != Stream::eStreamClassSPU ||
+           track.decodeNumber < dvd_limits::kSubpictureStreamsInTitles;
 }
 
 // Where the track's first segment starts.
