@@ -38,12 +38,9 @@ void PrintTo(const Disc& disc, std::ostream* out) { *out << disc.name; }
 // Besides one page and many, two pages whose last holds one chapter: its next and previous lead to each
 // other's ends, in each shape of page.
 const Disc kDiscs[] = {
-    {"OneChapterNTSC", 1, false, false},
-    {"SixChaptersPALWide", 6, true, true},
-    {"SevenChaptersNTSC", 7, false, false},
-    {"NineChaptersPALWide", 9, true, true},
-    {"ThirtyChaptersNTSCWide", 30, false, true},
-    {"NinetyNineChaptersPAL", 99, true, false},
+    {"OneChapterNTSC", 1, false, false},         {"SixChaptersPALWide", 6, true, true},
+    {"SevenChaptersNTSC", 7, false, false},      {"NineChaptersPALWide", 9, true, true},
+    {"ThirtyChaptersNTSCWide", 30, false, true}, {"NinetyNineChaptersPAL", 99, true, false},
 };
 
 /// A menu page's buttons, by what their labels make them, numbered as its highlight numbers them.

@@ -120,7 +120,8 @@ protected:
                 ParseSubpictureUnit(std::span(spu->second.data).subspan(spu->second.units.at(0).begin)),
                 vob.vobus.front().pci.hli);
             const pgc_t& pgc = *menus.pgci_srp[menu - 1].pgc;
-            for (std::size_t entry = 0; entry < page.palette.size(); ++entry) page.palette[entry] = pgc.palette[entry];
+            for (std::size_t entry = 0; entry < page.palette.size(); ++entry)
+                page.palette[entry] = pgc.palette[entry];
         }
         return pages;
     }
@@ -162,10 +163,11 @@ protected:
                 std::uint32_t colours = normal;
                 for (int n = 0; state != State::Normal && n < page.highlight.hl_gi.btn_ns; ++n) {
                     const btni_t& button = page.highlight.btnit[n];
-                    if (button.btn_coln == 0 || x < button.x_start || x > button.x_end || y < button.y_start ||
-                        y > button.y_end)
+                    if (button.btn_coln == 0 || x < button.x_start || x > button.x_end ||
+                        y < button.y_start || y > button.y_end)
                         continue;
-                    colours = page.highlight.btn_colit.btn_coli[button.btn_coln - 1][state == State::Activated];
+                    colours =
+                        page.highlight.btn_colit.btn_coli[button.btn_coln - 1][state == State::Activated];
                 }
                 const unsigned kind = 4 * unit.rows[row][column];
                 const int contrast = static_cast<int>(colours >> kind & 0xF);
@@ -182,7 +184,8 @@ protected:
     /// How far a label's letters stand out in a picture: the mean, over the pixels that are letters in the
     /// still, of their largest difference in colour from the median of the box's other pixels; with how
     /// many letter pixels the still has.
-    static std::pair<double, std::size_t> Legibility(const Bytes& still, const Bytes& picture, const Box& box) {
+    static std::pair<double, std::size_t> Legibility(const Bytes& still, const Bytes& picture,
+                                                     const Box& box) {
         const auto pixel = [](const Bytes& bytes, std::size_t at) {
             return std::array<int, 3>{bytes[3 * at], bytes[3 * at + 1], bytes[3 * at + 2]};
         };
@@ -206,7 +209,8 @@ protected:
         const std::array<int, 3> ground = median(still, all);
         std::vector<std::size_t> letters;
         std::vector<std::size_t> rest;
-        for (const std::size_t at : all) (differs(pixel(still, at), ground) > 48 ? letters : rest).push_back(at);
+        for (const std::size_t at : all)
+            (differs(pixel(still, at), ground) > 48 ? letters : rest).push_back(at);
         if (letters.empty() || rest.empty()) return {0, letters.size()};
         const std::array<int, 3> shown_ground = median(picture, rest);
         double sum = 0;

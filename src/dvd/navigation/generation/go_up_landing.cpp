@@ -16,8 +16,9 @@
 namespace {
 
 LUArray MenusOf(const ZREditor& root, const PGCEditor& pgc) {
-    return pgc.GetPlayerDomain() == PlayerDomain::VideoManagerMenu ? root.GetVMG().GetLUArray()
-                                                                     : root.GetVTS(pgc.GetVTSRef()).GetLUArray();
+    return pgc.GetPlayerDomain() == PlayerDomain::VideoManagerMenu
+               ? root.GetVMG().GetLUArray()
+               : root.GetVTS(pgc.GetVTSRef()).GetLUArray();
 }
 
 // The languages whose units list the menu, for a go-up link counts within its unit.
