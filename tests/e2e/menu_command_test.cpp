@@ -497,16 +497,6 @@ TEST_F(MenuCommandTest, AnOverlayAsLargeAsTheFramePaintsOnlyItsShapes) {
     }
 }
 
-// A colour that a palette of the IFO holds, 0x00YYCrCb, in red, green and blue, as BT.601 gives them from
-// studio range.
-std::array<int, 3> StudioRGB(std::uint32_t entry) {
-    const double y = 1.164 * ((entry >> 16 & 0xFF) - 16.0);
-    const double cr = (entry >> 8 & 0xFF) - 128.0;
-    const double cb = (entry & 0xFF) - 128.0;
-    const auto clamped = [](double value) { return static_cast<int>(std::clamp(value + 0.5, 0.0, 255.0)); };
-    return {clamped(y + 1.596 * cr), clamped(y - 0.813 * cr - 0.391 * cb), clamped(y + 2.018 * cb)};
-}
-
 int LargestDifference(const std::array<int, 3>& a, const std::array<int, 3>& b) {
     return std::max({std::abs(a[0] - b[0]), std::abs(a[1] - b[1]), std::abs(a[2] - b[2])});
 }

@@ -35,11 +35,12 @@ struct Disc {
 
 void PrintTo(const Disc& disc, std::ostream* out) { *out << disc.name; }
 
+// Besides one page and many, two pages whose last holds one chapter: its next and previous lead to each
+// other's ends, in each shape of page.
 const Disc kDiscs[] = {
-    {"OneChapterNTSC", 1, false, false},
-    {"SixChaptersPALWide", 6, true, true},
-    {"ThirtyChaptersNTSCWide", 30, false, true},
-    {"NinetyNineChaptersPAL", 99, true, false},
+    {"OneChapterNTSC", 1, false, false},         {"SixChaptersPALWide", 6, true, true},
+    {"SevenChaptersNTSC", 7, false, false},      {"NineChaptersPALWide", 9, true, true},
+    {"ThirtyChaptersNTSCWide", 30, false, true}, {"NinetyNineChaptersPAL", 99, true, false},
 };
 
 /// A menu page's buttons, by what their labels make them, numbered as its highlight numbers them.
@@ -85,6 +86,56 @@ struct Path {
     std::string name;
     std::vector<Step> steps;
 };
+
+/// Where a player stands, as `deduva play` says it: its domain, title set and program chain, and in a menu
+/// its highlighted button.
+std::string Where(const std::string& domain, int vts, int pgc, int button) {
+    return domain + " vts=" + std::to_string(vts) + " pgc=" + std::to_string(pgc) +
+           (domain == "title" ? "" : " button=" + std::to_string(button));
+}
+
+std::string Where(dvdnav_judge::Player& player) {
+    std::int32_t title = 0;
+    std::int32_t pgcn = 0;
+    std::int32_t program = 0;
+    dvdnav_current_title_program(player.Get(), &title, &pgcn, &program);
+    std::int32_t button = 0;
+    dvdnav_get_current_highlight(player.Get(), &button);
+    const dvdnav_judge::Sample sample = player.TakeSample();
+    return Where(sample.domain, sample.vts, pgcn, button);
+}
+
+/// Where the preview stands after the load and after each key, from what `deduva play` printed.
+std::vector<std::string> PreviewStands(const std::string& played) {
+    std::istringstream lines(played);
+    // What a key leads to is the first line after it: later ones tell of play going on.
+    std::vector<std::string> stands;
+    std::string stand;
+    bool settled = false;
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string time;
+        std::string domain;
+        words >> time >> domain;
+        if (domain == "key") {
+            stands.push_back(stand);
+            settled = false;
+            continue;
+        }
+        if (settled) continue;
+        std::map<std::string, int> fields;
+        for (std::string word; words >> word;) {
+            const std::size_t equals = word.find('=');
+            if (equals != std::string::npos && std::isdigit(static_cast<unsigned char>(word[equals + 1])))
+                fields[word.substr(0, equals)] = std::stoi(word.substr(equals + 1));
+        }
+        if (!fields.contains("pgc")) continue;
+        stand = Where(domain, fields["vts"], fields["pgc"], fields["button"]);
+        settled = true;
+    }
+    stands.push_back(stand);
+    return stands;
+}
 
 class MenuHighlights : public CommandTest, public testing::WithParamInterface<Disc> {
 protected:
@@ -215,58 +266,13 @@ protected:
         return found == pgcns_.end() ? -3 : found->second;
     }
 
-    /// Where a player stands, as `deduva play` says it: its domain and program chain, and in a menu its
-    /// highlighted button.
-    static std::string Where(const std::string& domain, int pgc, int button) {
-        return domain + " pgc=" + std::to_string(pgc) +
-               (domain == "title" ? "" : " button=" + std::to_string(button));
-    }
-
-    static std::string Where(dvdnav_judge::Player& player) {
-        std::int32_t title = 0;
-        std::int32_t pgcn = 0;
-        std::int32_t program = 0;
-        dvdnav_current_title_program(player.Get(), &title, &pgcn, &program);
-        std::int32_t button = 0;
-        dvdnav_get_current_highlight(player.Get(), &button);
-        return Where(player.TakeSample().domain, pgcn, button);
-    }
-
     /// Where the preview stands after the load and after each key.
     std::vector<std::string> Preview(const Path& path) {
         std::string keys;
         for (const Step& step : path.steps) keys += (keys.empty() ? "" : ",") + step.key;
         // Each key settles within a few seconds of play, and the title's end comes within the last chapter.
         const std::size_t until = 3 * path.steps.size() + 10;
-        std::istringstream lines(
-            Succeed("play film.zr --keys " + keys + " --until " + std::to_string(until)));
-        // What a key leads to is the first line after it: later ones tell of play going on.
-        std::vector<std::string> stands;
-        std::string stand;
-        bool settled = false;
-        for (std::string line; std::getline(lines, line);) {
-            std::istringstream words(line);
-            std::string time;
-            std::string domain;
-            words >> time >> domain;
-            if (domain == "key") {
-                stands.push_back(stand);
-                settled = false;
-                continue;
-            }
-            if (settled) continue;
-            std::map<std::string, int> fields;
-            for (std::string word; words >> word;) {
-                const std::size_t equals = word.find('=');
-                if (equals != std::string::npos && std::isdigit(static_cast<unsigned char>(word[equals + 1])))
-                    fields[word.substr(0, equals)] = std::stoi(word.substr(equals + 1));
-            }
-            if (!fields.contains("pgc")) continue;
-            stand = Where(domain, fields["pgc"], fields["button"]);
-            settled = true;
-        }
-        stands.push_back(stand);
-        return stands;
+        return PreviewStands(Succeed("play film.zr --keys " + keys + " --until " + std::to_string(until)));
     }
 
     void Play(const Path& path) {
@@ -489,6 +495,71 @@ TEST_F(CommandTest, EveryWayBackFromATitleHighlightsThatTitlesButton) {
             const std::string line = after.substr(0, after.find('\n'));
             EXPECT_THAT(line, testing::AllOf(testing::HasSubstr("-menu "),
                                              testing::EndsWith(" button=" + std::to_string(title))));
+        }
+    }
+}
+
+// A title of several chapters in the second or third title set: from its second chapter, the Menu key and
+// the Title key lead to the title menu on that title's button, and the chapter key to the title's chapter
+// page; Return from that page, whichever chapter it highlights, leads to the title menu on the same button.
+// `deduva play` stands where libdvdnav does after every key.
+TEST_F(CommandTest, KeysFromAChapterOfALaterTitleSetLandOnThatTitlesButton) {
+    Shell(
+        "ffmpeg -v error -f lavfi -i testsrc=d=2:s=352x240:r=30000/1001 -f lavfi -i sine=d=2 -target "
+        "ntsc-dvd -s 352x240 -g 6 -b:v 300k film.mpg");
+    Succeed("add films.zr film.mpg");
+    Succeed("add films.zr film.mpg --chapters 0.5,1");
+    Succeed("add films.zr film.mpg --chapters 0.5,1,1.5");
+    Succeed("menu films.zr");
+    Succeed("build films.zr -o films.iso");
+    const cli::Project project(FileSpec(folder_ / "films.zr"), cli::Project::IfMissing::Fail);
+    const PGCEditor title_menu = Deduva::GetTitleKeyDestination(project.Root());
+    const std::uint32_t title_buttons = ButtonsOf(title_menu).count;
+    // A menu, as its domain, title set and program chain.
+    const auto menu = [](const std::string& where) { return where.substr(0, where.rfind(" button=")); };
+
+    for (const int title : {2, 3}) {
+        const PageButtons page =
+            ButtonsOf(MenuTemplate::GetItemLinkTarget(title_menu, Keyword::Chapter, title).pgc);
+        ASSERT_GE(page.chapters.size(), 3u);
+        const std::string second = "button=" + std::to_string(page.chapters[1]);
+        for (const std::string way : {"enter,menu", "enter,title", "enter,chapter,return", "return"}) {
+            const std::string keys = "button=" + std::to_string(title) + ",enter," + second + "," + way;
+            SCOPED_TRACE("title " + std::to_string(title) + ": " + keys);
+            dvdnav_judge::Player player(folder_ / "films.iso");
+            ASSERT_EQ(player.NextCellAndNavPack(), "menu");
+            std::vector<std::string> judged{Where(player)};
+            const std::string at_title_menu = menu(judged.front());
+            std::string at_page;
+            std::istringstream each(keys);
+            for (std::string key; std::getline(each, key, ',');) {
+                ASSERT_TRUE(player.PressNamed(key)) << key;
+                ASSERT_NE(player.Settle(), "stop") << key;
+                judged.push_back(Where(player));
+                const dvdnav_judge::Sample stand = player.TakeSample();
+                if (key.starts_with("button=")) continue;
+                if (stand.domain == "title") {
+                    EXPECT_EQ(stand.vts, title);
+                    EXPECT_EQ(stand.title, title);
+                    EXPECT_EQ(stand.chapter, 2);
+                    continue;
+                }
+                // The chapter page is met first through the title's button, and then again by the key.
+                const bool on_page = judged.size() == 3 || key == "chapter";
+                if (at_page.empty() && on_page) at_page = menu(judged.back());
+                EXPECT_EQ(menu(judged.back()), on_page ? at_page : at_title_menu) << key;
+                EXPECT_EQ(static_cast<std::uint32_t>(stand.button),
+                          on_page ? page.FirstChapter() : static_cast<std::uint32_t>(title))
+                    << key;
+                // libdvdnav takes no highlight from the NAV pack of a button that it has activated, so back
+                // at the still whose button led to the page it keeps the page's.
+                if (way == "return" && key == "return") continue;
+                EXPECT_EQ(static_cast<std::uint32_t>(stand.buttons), on_page ? page.count : title_buttons)
+                    << key;
+            }
+            // The preview has no chapter key.
+            if (way.find("chapter") != std::string::npos) continue;
+            EXPECT_EQ(PreviewStands(Succeed("play films.zr --keys " + keys + " --until 20")), judged);
         }
     }
 }

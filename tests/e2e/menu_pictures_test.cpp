@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <set>
 
@@ -88,6 +89,7 @@ protected:
         Bytes overlaid;  ///< The same, with the subpicture laid over it by ffmpeg in the IFO's colours.
         SubpictureUnit unit;
         hli_t highlight;
+        std::array<std::uint32_t, 16> palette{};  ///< The menu's, 0x00YYCrCb.
     };
 
     /// Every such page, in the order of the title set's menus. Its subpicture is the stream that the menu's
@@ -109,10 +111,13 @@ protected:
             const auto spu = vob.streams.find(id);
             if (spu == vob.streams.end() || vob.vobus.front().pci.hli.hl_gi.btn_ns == 0) continue;
             WriteFile(cell, bytes);
-            pages.push_back(
-                {Frame(cell, 0), Frame(cell, id),
-                 ParseSubpictureUnit(std::span(spu->second.data).subspan(spu->second.units.at(0).begin)),
-                 vob.vobus.front().pci.hli});
+            Page& page = pages.emplace_back(
+                Frame(cell, 0), Frame(cell, id),
+                ParseSubpictureUnit(std::span(spu->second.data).subspan(spu->second.units.at(0).begin)),
+                vob.vobus.front().pci.hli);
+            const pgc_t& pgc = *menus.pgci_srp[menu - 1].pgc;
+            for (std::size_t entry = 0; entry < page.palette.size(); ++entry)
+                page.palette[entry] = pgc.palette[entry];
         }
         return pages;
     }
@@ -136,6 +141,78 @@ protected:
     struct Box {
         int left, top, right, bottom;
     };
+
+    enum class State { Normal, Selected, Activated };
+
+    /// The page as a player shows it with every button in that state: the subpicture laid over the still,
+    /// each pixel in its colour and contrast, which the unit gives in the normal state and the button's
+    /// highlight colours give within its rectangle in the other two.
+    static Bytes Shown(const Page& page, State state) {
+        Bytes shown = page.still;
+        const SubpictureUnit& unit = page.unit;
+        // Colour numbers in the upper half, contrasts in the lower, each pixel value's nibble at 4 × value.
+        const std::uint32_t normal = std::uint32_t{unit.colors} << 16 | unit.contrasts;
+        for (std::size_t row = 0; row < unit.rows.size(); ++row) {
+            const std::size_t y = unit.top + row;
+            for (std::size_t column = 0; column < unit.rows[row].size(); ++column) {
+                const std::size_t x = unit.left + column;
+                std::uint32_t colours = normal;
+                for (int n = 0; state != State::Normal && n < page.highlight.hl_gi.btn_ns; ++n) {
+                    const btni_t& button = page.highlight.btnit[n];
+                    if (button.btn_coln == 0 || x < button.x_start || x > button.x_end ||
+                        y < button.y_start || y > button.y_end)
+                        continue;
+                    colours =
+                        page.highlight.btn_colit.btn_coli[button.btn_coln - 1][state == State::Activated];
+                }
+                const unsigned kind = 4 * unit.rows[row][column];
+                const int contrast = static_cast<int>(colours >> kind & 0xF);
+                const std::array<int, 3> colour = StudioRGB(page.palette[colours >> (16 + kind) & 0xF]);
+                for (std::size_t c = 0; c < 3; ++c) {
+                    std::uint8_t& at = shown[(y * 720 + x) * 3 + c];
+                    at = static_cast<std::uint8_t>((colour[c] * contrast + at * (15 - contrast) + 7) / 15);
+                }
+            }
+        }
+        return shown;
+    }
+
+    /// How far a label's letters stand out in a picture: the mean, over the pixels that are letters in the
+    /// still, of their largest difference in colour from the median of the box's other pixels; with how
+    /// many letter pixels the still has.
+    static std::pair<double, std::size_t> Legibility(const Bytes& still, const Bytes& picture,
+                                                     const Box& box) {
+        const auto pixel = [](const Bytes& bytes, std::size_t at) {
+            return std::array<int, 3>{bytes[3 * at], bytes[3 * at + 1], bytes[3 * at + 2]};
+        };
+        const auto median = [&](const Bytes& bytes, const std::vector<std::size_t>& at) {
+            std::array<int, 3> middle{};
+            for (std::size_t c = 0; c < 3; ++c) {
+                std::vector<int> values;
+                for (const std::size_t each : at) values.push_back(bytes[3 * each + c]);
+                std::ranges::nth_element(values, values.begin() + static_cast<long>(values.size() / 2));
+                middle[c] = values[values.size() / 2];
+            }
+            return middle;
+        };
+        const auto differs = [](const std::array<int, 3>& a, const std::array<int, 3>& b) {
+            return std::max({std::abs(a[0] - b[0]), std::abs(a[1] - b[1]), std::abs(a[2] - b[2])});
+        };
+        std::vector<std::size_t> all;
+        for (int y = box.top; y < box.bottom; ++y)
+            for (int x = box.left; x < box.right; ++x) all.push_back(static_cast<std::size_t>(y) * 720 + x);
+        if (all.empty()) return {0, 0};
+        const std::array<int, 3> ground = median(still, all);
+        std::vector<std::size_t> letters;
+        std::vector<std::size_t> rest;
+        for (const std::size_t at : all)
+            (differs(pixel(still, at), ground) > 48 ? letters : rest).push_back(at);
+        if (letters.empty() || rest.empty()) return {0, letters.size()};
+        const std::array<int, 3> shown_ground = median(picture, rest);
+        double sum = 0;
+        for (const std::size_t at : letters) sum += differs(pixel(picture, at), shown_ground);
+        return {sum / static_cast<double>(letters.size()), letters.size()};
+    }
     /// The title and chapter buttons' labels and link items of each page, in pixels, in the project's order.
     struct Buttons {
         std::vector<std::vector<Box>> labels;
@@ -184,6 +261,8 @@ TEST_P(MenuPicturesTest, EveryPageShowsItsStillUntilAButtonIsHighlightedAndRende
     ASSERT_FALSE(renders.empty());
     const auto size = static_cast<std::size_t>(720 * Lines() * 3);
     const std::vector<Page> pages = Pages();
+    const Buttons buttons = FindButtons();
+    ASSERT_EQ(buttons.labels.size(), renders.size());
     std::set<std::size_t> drawn;  // The renders that match a page of the disc.
     for (std::size_t number = 0; number < pages.size(); ++number) {
         SCOPED_TRACE(number);
@@ -245,6 +324,21 @@ TEST_P(MenuPicturesTest, EveryPageShowsItsStillUntilAButtonIsHighlightedAndRende
         }
         EXPECT_LE(difference, 2);
         EXPECT_TRUE(drawn.insert(nearest).second) << "page " << nearest << " shows twice";
+        if (nearest == renders.size()) continue;
+
+        // Every label reads in each state of the buttons, with their shapes in the state's colours and
+        // contrasts; the normal state as ffmpeg lays the subpicture over the still.
+        EXPECT_LE(LargestDifference(Shown(pages[number], State::Normal), overlaid), 2);
+        for (const State state : {State::Normal, State::Selected, State::Activated}) {
+            const Bytes shown = Shown(pages[number], state);
+            for (const Box& label : buttons.labels[nearest]) {
+                const auto [legibility, letters] = Legibility(still, shown, label);
+                SCOPED_TRACE("state " + std::to_string(static_cast<int>(state)) + ", the label at " +
+                             std::to_string(label.left) + ", " + std::to_string(label.top));
+                EXPECT_GT(letters, 20u);
+                EXPECT_GE(legibility, 48);
+            }
+        }
     }
     EXPECT_EQ(pages.size(), renders.size());
 }

@@ -1,5 +1,6 @@
 #include "support/menu_cells.h"
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
@@ -64,6 +65,14 @@ std::vector<std::uint8_t> DecodeLine(NibbleReader& reader, int width) {
 }
 
 }  // namespace
+
+std::array<int, 3> StudioRGB(std::uint32_t entry) {
+    const double y = 1.164 * ((entry >> 16 & 0xFF) - 16.0);
+    const double cr = (entry >> 8 & 0xFF) - 128.0;
+    const double cb = (entry & 0xFF) - 128.0;
+    const auto clamped = [](double value) { return static_cast<int>(std::clamp(value + 0.5, 0.0, 255.0)); };
+    return {clamped(y + 1.596 * cr), clamped(y - 0.813 * cr - 0.391 * cb), clamped(y + 2.018 * cb)};
+}
 
 Bytes MenuCellBytes(const std::string& disc, int title_set, int pgc, int cell) {
     const std::unique_ptr<dvd_reader_t, decltype(&DVDClose)> reader(DVDOpen(disc.c_str()), DVDClose);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -14,6 +15,10 @@ namespace test {
 /// The sectors of cell `cell` (from 1) of menu program chain `pgc` (from 1) of the English menus of title set
 /// `title_set` (0 for the video manager), cut out of the menu VOB by the sectors that its IFO gives.
 Bytes MenuCellBytes(const std::string& disc, int title_set, int pgc, int cell = 1);
+
+/// A colour that a palette of the IFO holds, 0x00YYCrCb, in red, green and blue, as BT.601 gives them from
+/// studio range.
+std::array<int, 3> StudioRGB(std::uint32_t entry);
 
 /// One subpicture unit, as its control sequences and run-length lines say.
 struct SubpictureUnit {

@@ -182,6 +182,10 @@ std::uint32_t FindButtonForTitle(const PGCEditor& menu_pgc, const PGCEditor& tit
     });
 }
 
+std::uint32_t FindButtonBackTo(const PGCEditor& menu_pgc, const PGCEditor& page) {
+    return MenuButtons(menu_pgc).FirstLeadingTo(ChainNames(page));
+}
+
 void SetArrivalButtons(const ZREditor& project) {
     ButtonsCache cache;
     for (const PGCEditor& pgc : project.GetPGCArray()) {

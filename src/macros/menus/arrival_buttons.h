@@ -15,6 +15,10 @@ namespace Deduva {
 /// it; 0 when none does.
 std::uint32_t FindButtonForTitle(const PGCEditor& menu_pgc, const PGCEditor& title);
 
+/// The number of the menu's first button that leads back to the page, or to another page of its chain; 0
+/// when none does.
+std::uint32_t FindButtonBackTo(const PGCEditor& menu_pgc, const PGCEditor& page);
+
 /// Gives each jump into a menu, from a menu's button or from a title's Root key, Chapter key and end, the
 /// button that it lands on:
 /// - from a NEXT or PREVIOUS button, the same button of the page it leads to, or that page's first chapter;

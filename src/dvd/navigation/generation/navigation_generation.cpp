@@ -1,5 +1,6 @@
 #include "dvd/navigation/generation/navigation_generation.h"
 
+#include "dvd/navigation/generation/go_up_landing.h"
 #include "dvd/navigation/generation/jump_anywhere_resolver.h"
 #include "dvd/navigation/generation/menu_highlight_guard.h"
 #include "dvd/navigation/generation/remote_key_dispatcher.h"
@@ -13,6 +14,7 @@ void GenerateNavigation(const ZREditor& root) {
     keys.CollectTitles(root);
     keys.FillCases(root);
     keys.Generate(root);
+    LandGoUpsOnTheirButtons(root);
 
     JumpAnywhereResolver jumps(root);
     jumps.Run();
