@@ -18,6 +18,7 @@
 #include "macros/navigation/first_play.h"
 #include "macros/pgc/audio_tracks.h"
 #include "macros/pgc/new_pgc.h"
+#include "model/menus/model/jump_source.h"
 #include "model/menus/model/menu_core_macros.h"
 #include "model/menus/model/menu_editor.h"
 #include "model/menus/model/menu_text.h"
@@ -119,12 +120,16 @@ std::vector<PGCEditor> Titles(const ZREditor& project) {
     return titles;
 }
 
+bool IsWideStream(const ZREditor& project, const std::string& session, std::uint32_t stream_id) {
+    BasicSessionFileMgr stream(project, session, stream_id);
+    return stream.GetStream().GetStreamInfo().GetAspectRatio() == eAspectRatioType::Wide;
+}
+
 bool IsWide(const PGCEditor& title) {
     const SegmentEditor video = title.GetFirstVideoTrack().GetFirstSegment();
     if (!video.IsValid()) return false;
     const StreamRefEditor played = video.GetSegmentStreamRef();
-    BasicSessionFileMgr stream(title.GetZREditor(), played.GetSFRef(), played.GetStreamID());
-    return stream.GetStream().GetStreamInfo().GetAspectRatio() == eAspectRatioType::Wide;
+    return IsWideStream(title.GetZREditor(), played.GetSFRef(), played.GetStreamID());
 }
 
 /// Its audio plays on the menu's audio track, as long as its video.
@@ -183,18 +188,18 @@ ThumbnailPlace PlaceThumbnail(const MenuCore::MenuEditor& menu, const MenuCore::
     return {label_inside ? kThumbnailAboveLabel : kWholePicture, std::nullopt};
 }
 
-/// The largest rectangle of the frame's shape, centred in `region` of `button`: a picture of the frame shown
-/// there keeps its proportions. Both are fractions, the region of the button and the button of the frame,
-/// so that the frame's shape is a rectangle of equal fractions.
-PiDRect FitFrameShape(const PiDRect& region, const PiDRect& button) {
+/// The largest rectangle of `shape`, centred in `region` of `button`: a picture of that shape shown there
+/// keeps its proportions. Both are fractions, the region of the button and the button of the frame, and the
+/// shape is width over height in fractions of the frame, so that 1 is the frame's own shape.
+PiDRect FitShape(const PiDRect& region, const PiDRect& button, double shape) {
     const double width = region.width * button.width;
-    const double height = region.height * button.height;
+    const double height = region.height * button.height * shape;
     PiDRect fitted = region;
     if (width > height * (1 + kShapeSlack)) {
         fitted.width = height / button.width;
         fitted.x += (region.width - fitted.width) / 2;
     } else if (height > width * (1 + kShapeSlack)) {
-        fitted.height = width / button.height;
+        fitted.height = width / shape / button.height;
         fitted.y += (region.height - fitted.height) / 2;
     }
     return fitted;
@@ -215,8 +220,38 @@ void ShowThumbnails(const MenuCore::MenuEditor& menu) {
         if (place.picture && place.picture->Index() > button.Index())
             items.Move(place.picture->Index(), button.Index());
         const MenuCore::ThumbLayerEditor thumb = button.GetThumbLayer();
-        thumb.GetThumbRect().SetRect(FitFrameShape(place.region, button.GetNormalisedBounds()));
+        thumb.GetThumbRect().SetRect(FitShape(place.region, button.GetNormalisedBounds(), 1.0));
         thumb.SetOn(true);
+    }
+}
+
+/// Width over height of a television picture as it is shown.
+double ShownShape(bool wide) { return wide ? 16.0 / 9 : 4.0 / 3; }
+
+/// Each title and chapter button's picture keeps the shape of the film that it shows, which need not be the
+/// menu's: the largest rectangle of that shape, centred where the template means the picture to lie. A 4:3
+/// film on a 16:9 menu has room left at its sides, a 16:9 film on a 4:3 menu above and below.
+void ShapeThumbnails(const ZREditor& project) {
+    for (const PGCEditor& pgc : project.GetPGCArray()) {
+        if (!pgc.IsMenuPGC()) continue;
+        const MenuCore::MenuEditor menu = MenuCoreMacros::GetMenuForPGC(pgc);
+        if (!menu.IsValid()) continue;
+        const double menu_shape = ShownShape(menu.GetAspectRatio() == eAspectRatioType::Wide);
+        for (const MenuCore::MenuItemEditor& button : menu.GetMenuItemArray()) {
+            const MenuTemplate::ParsedLabel label = MenuTemplate::ParseLabel(button.GetLabel());
+            if (button.GetDisabled() || label.keyword != Keyword::Chapter || !label.flags.IsLink() ||
+                !button.IsThumbLayerOn())
+                continue;
+            std::string session;
+            std::uint32_t stream_id = 0;
+            double time = 0;
+            ResolveJumpSource(project, button.GetHLILayer().GetHLICommandArray(), 0, session, stream_id,
+                              time);
+            if (session.empty()) continue;
+            const double shape = ShownShape(IsWideStream(project, session, stream_id)) / menu_shape;
+            button.GetThumbLayer().GetThumbRect().SetRect(
+                FitShape(PlaceThumbnail(menu, button, label).region, button.GetNormalisedBounds(), shape));
+        }
     }
 }
 
@@ -462,6 +497,7 @@ void MakeTitleMenus(const ZREditor& project, const FileSpec& artwork,
 
     for (std::size_t index = 0; index < titles.size(); ++index)
         AddTitleButton(title_menu, titles[index], static_cast<std::uint32_t>(index + 1), tickler);
+    ShapeThumbnails(project);
     FitLabels(project);
 }
 
@@ -476,6 +512,7 @@ bool WantsChapterMenus(const ZREditor& project) {
 void AddTitleToMenus(const ZREditor& project, const PGCEditor& title) {
     const PGCEditor title_menu = Deduva::GetTitleKeyDestination(project);
     AddTitleButton(title_menu, title, Deduva::CountButtons(title_menu, false) + 1);
+    ShapeThumbnails(project);
     FitLabels(project);
 }
 

@@ -557,4 +557,118 @@ TEST_F(CommandTest, AWideMenuDrawsItsTextAtItsTrueWidth) {
 INSTANTIATE_TEST_SUITE_P(Discs, MenuPicturesTest, testing::ValuesIn(kMenuDiscs),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A disc of two films, each with its own title set: the first gives the menus their shape, and the second,
+// with chapters, has the shape of the case.
+struct MixedShapes {
+    const char* name;
+    const char* menu;
+    const char* film;
+    bool added_later = false;  ///< The second film is added to the menus that the first one has.
+};
+
+void PrintTo(const MixedShapes& shapes, std::ostream* out) { *out << shapes.name; }
+
+double ShapeOf(const std::string& aspect) { return aspect == "16:9" ? 16.0 / 9 : 4.0 / 3; }
+
+/// A film of that shape, as it is shown: a red circle, as high as 4/5 of the picture, on green.
+std::string CircleFilm(const std::string& aspect) {
+    const std::string sar = std::to_string(ShapeOf(aspect) * 480 / 720);
+    return "-f lavfi -i \"color=s=720x480:r=30000/1001:d=3,format=yuv444p,geq=lum='if(lt(pow((X-W/2)*" + sar +
+           ",2)+pow(Y-H/2,2),pow(192,2)),80,120)':cb='if(lt(pow((X-W/2)*" + sar +
+           ",2)+pow(Y-H/2,2),pow(192,2)),100,64)':cr='if(lt(pow((X-W/2)*" + sar +
+           ",2)+pow(Y-H/2,2),pow(192,2)),220,64)'\" -f lavfi -i sine=r=48000:d=3 -target ntsc-dvd -aspect " +
+           aspect + " -g 15 -bf 2 -b:v 1500k -c:a ac3 -b:a 192k -ac 2 -f dvd";
+}
+
+class MixedShapesTest : public CommandTest, public testing::WithParamInterface<MixedShapes> {};
+
+TEST_P(MixedShapesTest, AButtonsPictureKeepsTheShapeOfItsOwnFilm) {
+    const MixedShapes& shapes = GetParam();
+    CopyOfMedia(folder_, "first.mpg", CircleFilm(shapes.menu));
+    CopyOfMedia(folder_, "second.mpg", CircleFilm(shapes.film));
+    Succeed("add film.zr first.mpg");
+    if (shapes.added_later) Succeed("menu film.zr");
+    Succeed("add film.zr second.mpg --chapters 1,2");
+    if (!shapes.added_later) Succeed("menu film.zr");
+
+    struct Button {
+        PiDRect bounds;
+        bool first = false;  ///< It leads to the first film, which alone has the menu's shape.
+    };
+    std::vector<std::pair<std::string, std::vector<Button>>> pages;
+    bool wide_menus = false;
+    {
+        const cli::Project project(FileSpec(folder_ / "film.zr"), cli::Project::IfMissing::Fail);
+        const std::string title_menu = Deduva::GetTitleKeyDestination(project.Root()).Name();
+        for (const PGCEditor& pgc : project.Root().GetPGCArray()) {
+            const MenuCore::MenuEditor menu = MenuCoreMacros::GetMenuForPGC(pgc);
+            if (!pgc.IsMenuPGC() || !menu.IsValid()) continue;
+            wide_menus = menu.GetAspectRatio() == eAspectRatioType::Wide;
+            pages.emplace_back(pgc.Name(), std::vector<Button>{});
+            for (const MenuCore::MenuItemEditor& item : menu.GetMenuItemArray()) {
+                const MenuTemplate::ParsedLabel label = MenuTemplate::ParseLabel(item.GetLabel());
+                if (!item.GetDisabled() && label.keyword == MenuTemplate::Keyword::Chapter &&
+                    label.flags.IsLink())
+                    pages.back().second.push_back(
+                        {item.GetNormalisedBounds(), pgc.Name() == title_menu && label.number == 1});
+            }
+        }
+    }
+    ASSERT_EQ(pages.size(), 2u) << "a title menu and the second film's chapter page";
+    EXPECT_EQ(wide_menus, std::string(shapes.menu) == "16:9");
+
+    // What one stored pixel of the menu is wide, shown, for its height.
+    const double pixel = ShapeOf(shapes.menu) * 480 / 720;
+    for (const auto& [name, buttons] : pages) {
+        SCOPED_TRACE(name);
+        ASSERT_FALSE(buttons.empty());
+        Succeed("render film.zr " + name + " -o " + name + ".bmp");
+        std::string still = Shell("ls Sources/Menus | grep '^Video_" + name + "_.*[.]mpg$'");
+        if (!still.empty()) still.pop_back();
+        ASSERT_FALSE(still.empty());
+        // As `render` draws the page, and as a player shows its compiled still.
+        for (const std::string& picture : {name + ".bmp", "Sources/Menus/" + still}) {
+            SCOPED_TRACE(picture);
+            const Bytes rgb = FfmpegOutput(folder_ / picture, "-frames:v 1 -f rawvideo -pix_fmt rgb24");
+            ASSERT_EQ(rgb.size(), 720u * 480 * 3);
+            for (const Button& button : buttons) {
+                const int left = static_cast<int>(button.bounds.x * 720);
+                const int top = static_cast<int>(button.bounds.y * 480);
+                const int right = static_cast<int>((button.bounds.x + button.bounds.width) * 720);
+                const int bottom = static_cast<int>((button.bounds.y + button.bounds.height) * 480);
+                // The extents of the film's picture and of its circle, in stored pixels.
+                int extent[2][4] = {{720, 480, -1, -1}, {720, 480, -1, -1}};
+                for (int y = top; y < bottom; ++y) {
+                    for (int x = left; x < right; ++x) {
+                        const std::uint8_t* c = &rgb[(static_cast<std::size_t>(y) * 720 + x) * 3];
+                        const bool red = c[0] > c[1] + 80 && c[0] > c[2] + 80;
+                        const bool green = c[1] > c[0] + 80 && c[1] > c[2] + 80;
+                        for (int part = 0; part < 2; ++part) {
+                            if (part == 0 ? !(red || green) : !red) continue;
+                            int* e = extent[part];
+                            e[0] = std::min(e[0], x), e[1] = std::min(e[1], y);
+                            e[2] = std::max(e[2], x), e[3] = std::max(e[3], y);
+                        }
+                    }
+                }
+                const auto shown = [&](const int* e) {
+                    return (e[2] - e[0] + 1) * pixel / (e[3] - e[1] + 1);
+                };
+                ASSERT_GT(extent[1][2], extent[1][0]) << "no circle in " << left << ", " << top;
+                const double film = ShapeOf(button.first ? shapes.menu : shapes.film);
+                EXPECT_NEAR(shown(extent[0]) / film, 1.0, 0.05) << left << ", " << top;
+                EXPECT_NEAR(shown(extent[1]), 1.0, 0.06) << left << ", " << top;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, MixedShapesTest,
+                         testing::Values(MixedShapes{"StandardMenuStandardFilm", "4:3", "4:3"},
+                                         MixedShapes{"StandardMenuWideFilm", "4:3", "16:9"},
+                                         MixedShapes{"WideMenuStandardFilm", "16:9", "4:3"},
+                                         MixedShapes{"WideMenuWideFilm", "16:9", "16:9"},
+                                         MixedShapes{"WideFilmAddedToAStandardMenu", "4:3", "16:9", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
