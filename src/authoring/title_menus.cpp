@@ -13,6 +13,7 @@
 #include "macros/import/import_source_file.h"
 #include "macros/import/media_palette.h"
 #include "macros/menus/chapters/chapter_menus.h"
+#include "macros/menus/chapters/chapter_pages.h"
 #include "macros/menus/chapters/chapter_thumbnails.h"
 #include "macros/menus/compiler/menu_pgc.h"
 #include "macros/navigation/first_play.h"
@@ -372,22 +373,66 @@ std::u16string Shortened(const MenuCore::MenuItemEditor& item, float width, std:
     return text;
 }
 
-/// A label stays on one line under its button: it shrinks to fit, and below a size that reads, its name is
-/// shortened. Its box is then one line high.
-void FitLabel(const MenuCore::MenuItemEditor& item, bool wide) {
+/// How far to each side of its box a label may widen, in fractions of the frame: centred on the box, as its
+/// text is, as far as the title-safe area reaches and no other item of the page stands beside it. Items that
+/// the box lies on, as its button's shape or the page's background, stand behind it. A row that another slot
+/// shares is not free, for that slot's label would widen into the same room: there the label keeps its box.
+PiDRect LabelRoom(const MenuCore::MenuEditor& menu, const MenuCore::MenuItemEditor& label) {
+    const PiDRect box = label.GetNormalisedBounds();
+    const std::int32_t slot = MenuTemplate::ParseLabel(label.GetLabel()).number;
+    double left = Deduva::kChapterSafeArea.x;
+    double right = Deduva::kChapterSafeArea.Right();
+    for (const MenuCore::MenuItemEditor& item : menu.GetMenuItemArray()) {
+        if (item.GetDisabled() || item.Index() == label.Index()) continue;
+        const PiDRect bounds = item.GetNormalisedBounds();
+        if (bounds.IsEmpty() || bounds.y >= box.Bottom() || box.y >= bounds.Bottom()) continue;
+        const MenuTemplate::ParsedLabel other = MenuTemplate::ParseLabel(item.GetLabel());
+        const bool slotted = other.keyword == Keyword::Chapter || other.keyword == Keyword::Folder;
+        if (slotted && other.number != slot) return box;
+        if (bounds.Right() <= box.x) left = std::max(left, bounds.Right());
+        if (bounds.x >= box.Right()) right = std::min(right, bounds.x);
+    }
+    const double centre = box.x + box.width / 2;
+    const double half = std::min(centre - left, right - centre);
+    if (half <= box.width / 2) return box;
+    return {centre - half, box.y, centre + half, box.Bottom()};
+}
+
+/// A label stays on one line under its button: it shrinks to fit, and below a size that reads, it widens
+/// into the room beside it, and only where even that is too narrow is its name shortened. Its box, which the
+/// page's layout goes by, is then one line high; a label that widens is drawn past its box by its text layer.
+void FitLabel(const MenuCore::MenuEditor& menu, const MenuCore::MenuItemEditor& item, bool wide) {
     std::u16string text = item.GetText();
     if (text.empty()) return;
     PiDRect bounds = item.GetNormalisedBounds();
-    const float width = kTextPageWidth * static_cast<float>(bounds.width) / (wide ? kWideSqueeze : 1.0F);
-    double points = item.GetTextFontProperties().size;
-    const double smallest = std::min<double>(points, kSmallestLabelPoints);
-    while (points > smallest && !FitsOneLine(item, width, text, points)) --points;
-    if (!FitsOneLine(item, width, text, points)) text = Shortened(item, width, text, points);
+    const auto page_width = [wide](double fraction) {
+        return kTextPageWidth * static_cast<float>(fraction) / (wide ? kWideSqueeze : 1.0F);
+    };
+    float width = page_width(bounds.width);
+    const double size = item.GetTextFontProperties().size;
+    const double smallest = std::min<double>(size, kSmallestLabelPoints);
+    double points = size;
+    const auto shrink = [&] {
+        points = size;
+        while (points > smallest && !FitsOneLine(item, width, text, points)) --points;
+    };
+    shrink();
+    PiDRect layer = kWholePicture;
+    if (!FitsOneLine(item, width, text, points)) {
+        const PiDRect room = LabelRoom(menu, item);
+        if (room.width > bounds.width) {
+            width = page_width(room.width);
+            shrink();
+            layer = {(room.x - bounds.x) / bounds.width, 0.0, (room.Right() - bounds.x) / bounds.width, 1.0};
+        }
+        if (!FitsOneLine(item, width, text, points)) text = Shortened(item, width, text, points);
+    }
     item.GetTextLayer().GetFont().SetSize(static_cast<std::uint32_t>(points));
     const double height = MeasureLabel(item, width, text, points);
     if (height > 0) bounds.SetBottom(height / static_cast<double>(kTextPageHeight) + bounds.y);
     if (text != item.GetText()) item.SetText(text);
     item.SetNormalisedBounds(bounds);
+    item.GetTextLayer().GetSubRect().SetRect(layer);
 }
 
 void FitLabels(const ZREditor& project) {
@@ -397,7 +442,7 @@ void FitLabels(const ZREditor& project) {
         if (!menu.IsValid()) continue;
         const bool wide = menu.GetAspectRatio() == eAspectRatioType::Wide;
         for (const MenuCore::MenuItemEditor& item : menu.GetMenuItemArray())
-            if (IsLabel(item) && !item.GetDisabled()) FitLabel(item, wide);
+            if (IsLabel(item) && !item.GetDisabled()) FitLabel(menu, item, wide);
     }
 }
 

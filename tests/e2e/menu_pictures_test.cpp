@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 
 #include "authoring/project.h"
+#include "core/util/unicode.h"
 #include "e2e/command.h"
 #include "e2e/menu_contrast.h"
 #include "macros/menus/chapters/chapter_thumbnails.h"
@@ -411,6 +412,40 @@ INSTANTIATE_TEST_SUITE_P(Discs, CutStillTest, testing::Values(MenuDisc{"Ntsc6", 
 // The colour of the shipped template's text layers.
 constexpr int kLabelInk[3] = {28, 36, 72};
 
+/// Whether a pixel of a picture in RGB is of the labels' ink.
+bool IsLabelInk(const std::uint8_t* rgb) {
+    int distance = 0;
+    for (int c = 0; c < 3; ++c) distance += std::abs(rgb[c] - kLabelInk[c]);
+    return distance < 24;
+}
+
+struct TitleLabel {
+    std::u16string text;
+    PiDRect box;
+};
+
+/// What the title menu of a project shows: the name of its program chain, and each title's label and the box
+/// of its button, in fractions of the frame.
+struct TitleMenuPage {
+    std::string name;
+    std::vector<TitleLabel> labels;
+    std::vector<PiDRect> buttons;
+};
+
+TitleMenuPage ReadTitleMenu(const std::string& path) {
+    TitleMenuPage page;
+    const cli::Project opened(FileSpec(path), cli::Project::IfMissing::Fail);
+    const PGCEditor menu = Deduva::GetTitleKeyDestination(opened.Root());
+    page.name = menu.Name();
+    for (const MenuCore::MenuItemEditor& item : MenuCoreMacros::GetMenuForPGC(menu).GetMenuItemArray()) {
+        const MenuTemplate::ParsedLabel label = MenuTemplate::ParseLabel(item.GetLabel());
+        if (item.GetDisabled() || label.keyword != MenuTemplate::Keyword::Chapter) continue;
+        if (label.flags.IsText()) page.labels.push_back({item.GetText(), item.GetNormalisedBounds()});
+        if (label.flags.IsLink()) page.buttons.push_back(item.GetNormalisedBounds());
+    }
+    return page;
+}
+
 TEST_P(MenuPicturesTest, LabelsStayOnOneLineInTheTemplatesColourAndATitleButtonShowsItsFilm) {
     const std::vector<Bytes> renders = Renders();
     const Buttons found = FindButtons();
@@ -429,10 +464,8 @@ TEST_P(MenuPicturesTest, LabelsStayOnOneLineInTheTemplatesColourAndATitleButtonS
             int first = Lines(), last = -1;
             for (int y = label.top; y < std::min(Lines(), label.top + Lines() / 6); ++y) {
                 for (int x = std::max(0, label.left - 8); x < std::min(720, label.right + 8); ++x) {
-                    const std::uint8_t* rgb = pixel(renders[page], x, y);
-                    int distance = 0;
-                    for (int c = 0; c < 3; ++c) distance += std::abs(rgb[c] - kLabelInk[c]);
-                    if (distance < 24) first = std::min(first, y), last = std::max(last, y);
+                    if (IsLabelInk(pixel(renders[page], x, y)))
+                        first = std::min(first, y), last = std::max(last, y);
                 }
             }
             ASSERT_GE(last, first) << "no ink under " << label.left << ", " << label.top;
@@ -512,21 +545,10 @@ TEST_F(CommandTest, AWideMenuDrawsItsTextAtItsTrueWidth) {
         MakeClip(folder_, "my_holiday_film.mpg", {.pal = false, .seconds = 5, .aspect = aspect});
         Succeed("add " + project + " my_holiday_film.mpg --chapters 2");
         Succeed("menu " + project);
-        std::string name;
-        PiDRect bounds{};
-        {
-            const cli::Project opened(FileSpec(folder_ / project), cli::Project::IfMissing::Fail);
-            const PGCEditor menu = Deduva::GetTitleKeyDestination(opened.Root());
-            name = menu.Name();
-            for (const MenuCore::MenuItemEditor& item :
-                 MenuCoreMacros::GetMenuForPGC(menu).GetMenuItemArray()) {
-                const MenuTemplate::ParsedLabel label = MenuTemplate::ParseLabel(item.GetLabel());
-                if (!item.GetDisabled() && label.keyword == MenuTemplate::Keyword::Chapter &&
-                    label.flags.IsText())
-                    bounds = item.GetNormalisedBounds();
-            }
-        }
-        Succeed("render " + project + " " + name + " -o title.bmp --force");
+        const TitleMenuPage page = ReadTitleMenu(folder_ / project);
+        EXPECT_EQ(page.labels.size(), 1u);
+        const PiDRect bounds = page.labels.empty() ? PiDRect{} : page.labels.back().box;
+        Succeed("render " + project + " " + page.name + " -o title.bmp --force");
         const Bytes rgb = FfmpegOutput(folder_ / "title.bmp", "-f rawvideo -pix_fmt rgb24");
         // The ink of the label's text, about the rows of its box, where nothing else of the page is drawn in
         // the text's colour.
@@ -535,10 +557,7 @@ TEST_F(CommandTest, AWideMenuDrawsItsTextAtItsTrueWidth) {
         const int label_bottom = static_cast<int>((bounds.y + bounds.height) * 480) + 20;
         for (int y = label_top; y < label_bottom; ++y) {
             for (int x = 0; x < 720; ++x) {
-                const std::uint8_t* pixel = &rgb[(static_cast<std::size_t>(y) * 720 + x) * 3];
-                int distance = 0;
-                for (int c = 0; c < 3; ++c) distance += std::abs(pixel[c] - kLabelInk[c]);
-                if (distance >= 24) continue;
+                if (!IsLabelInk(&rgb[(static_cast<std::size_t>(y) * 720 + x) * 3])) continue;
                 left = std::min(left, x), right = std::max(right, x);
                 top = std::min(top, y), bottom = std::max(bottom, y);
             }
@@ -552,6 +571,104 @@ TEST_F(CommandTest, AWideMenuDrawsItsTextAtItsTrueWidth) {
     EXPECT_NEAR(static_cast<double>(wide.width) / square.width, 0.75, 0.05)
         << wide.width << " columns against " << square.width;
     EXPECT_NEAR(wide.height, square.height, 2);
+}
+
+// A label too long for its box widens into the room beside it, where nothing else of the page stands, and is
+// shortened only where another slot shares its row or even the title-safe area is too narrow. Its button's
+// highlight still covers the button alone.
+TEST_F(CommandTest, ALongNameReadsWholeWhereNothingStandsBesideItsLabel) {
+    struct Row {
+        const char* what;
+        std::vector<std::string> files;
+        bool pal = false;
+        const char* aspect = "4:3";
+        bool whole = true;  ///< Whether each name shows as it is.
+    };
+    const std::string too_long = "a_very_long_name_of_a_holiday_film_that_goes_on_and_on_beyond_the_page";
+    const Row rows[] = {
+        {"a lone title", {"my_holiday_film"}},
+        {"a lone title, PAL 16:9", {"our_long_summer_in_the_hills"}, true, "16:9"},
+        {"two titles side by side",
+         {"my_long_holiday_film_one", "my_long_holiday_film_two"},
+         false,
+         "4:3",
+         false},
+        {"a name too long for the page", {too_long}, false, "16:9", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const int lines = row.pal ? 576 : 480;
+        const std::string project = std::string(row.files.front()) + ".zr";
+        for (const std::string& file : row.files) {
+            MakeClip(folder_, file + ".mpg", {.pal = row.pal, .seconds = 1, .aspect = row.aspect});
+            Succeed("add " + project + " " + file + ".mpg");
+        }
+        Succeed("menu " + project);
+        const TitleMenuPage menu = ReadTitleMenu(folder_ / project);
+        const std::vector<TitleLabel>& labels = menu.labels;
+        ASSERT_EQ(labels.size(), row.files.size());
+        Succeed("render " + project + " " + menu.name + " -o page.bmp --force");
+        const Bytes page = FfmpegOutput(folder_ / "page.bmp", "-f rawvideo -pix_fmt rgb24");
+        for (std::size_t n = 0; n < labels.size(); ++n) {
+            std::string spoken = row.files[n];
+            std::ranges::replace(spoken, '_', ' ');
+            const std::u16string full = unicode::ConvertByteToWide(spoken);
+            const std::u16string& text = labels[n].text;
+            if (row.whole) {
+                EXPECT_EQ(unicode::ConvertWideToByte(text), spoken);
+            } else {
+                ASSERT_TRUE(text.ends_with(u"\u2026")) << spoken;
+                EXPECT_TRUE(full.starts_with(std::u16string_view(text).substr(0, text.size() - 1))) << spoken;
+            }
+            // The ink of the label's text, over the rows of its box, as far as halfway to a neighbour's.
+            const PiDRect& box = labels[n].box;
+            const int top = static_cast<int>(box.y * lines) - 4;
+            const int bottom = static_cast<int>(box.Bottom() * lines) + 4;
+            double from = 0, to = 1;
+            for (const TitleLabel& other : labels) {
+                if (other.box.x < box.x) from = std::max(from, (other.box.Right() + box.x) / 2);
+                if (other.box.x > box.x) to = std::min(to, (box.Right() + other.box.x) / 2);
+            }
+            int left = 720, right = -1;
+            for (int y = std::max(0, top); y < std::min(lines, bottom); ++y) {
+                for (int x = static_cast<int>(from * 720); x < static_cast<int>(to * 720); ++x) {
+                    if (IsLabelInk(&page[(static_cast<std::size_t>(y) * 720 + x) * 3]))
+                        left = std::min(left, x), right = std::max(right, x);
+                }
+            }
+            ASSERT_GT(right, left) << spoken;
+            // Inside the title-safe area, centred as its box, and within its box where a neighbour stands.
+            EXPECT_GE(left, 72) << spoken;
+            EXPECT_LT(right, 648) << spoken;
+            const double centre = (box.x + box.width / 2) * 720;
+            EXPECT_NEAR((left + right + 1) / 2.0, centre, 4) << spoken;
+            if (row.files.size() > 1) {
+                EXPECT_GE(left, static_cast<int>(box.x * 720) - 2) << spoken;
+                EXPECT_LE(right, static_cast<int>(box.Right() * 720) + 2) << spoken;
+            }
+            if (row.files.size() == 1) {
+                // Alone on its row, a name that did not fit its box spreads past it.
+                EXPECT_GT(right - left + 1, box.width * 720 * (row.whole ? 0.9 : 2)) << spoken;
+            }
+        }
+        // The highlight of each button lies on its button, however wide its label.
+        Succeed("render " + project + " " + menu.name + " -o highlight.bmp --force --layers highlight");
+        const Bytes highlight = FfmpegOutput(folder_ / "highlight.bmp", "-f rawvideo -pix_fmt rgb24");
+        std::size_t lit = 0;
+        for (int y = 0; y < lines; ++y) {
+            for (int x = 0; x < 720; ++x) {
+                const std::uint8_t* rgb = &highlight[(static_cast<std::size_t>(y) * 720 + x) * 3];
+                if (std::equal(rgb, rgb + 3, highlight.data())) continue;
+                ++lit;
+                const bool on_a_button = std::ranges::any_of(menu.buttons, [&](const PiDRect& button) {
+                    return x + 1 >= button.x * 720 && x <= button.Right() * 720 + 1 &&
+                           y + 1 >= button.y * lines && y <= button.Bottom() * lines + 1;
+                });
+                ASSERT_TRUE(on_a_button) << x << ", " << y;
+            }
+        }
+        EXPECT_GT(lit, 0u);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Discs, MenuPicturesTest, testing::ValuesIn(kMenuDiscs),
