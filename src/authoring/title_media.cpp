@@ -7,6 +7,7 @@
 #include "authoring/failure.h"
 #include "authoring/stream_format.h"
 #include "core/media/languages.h"
+#include "core/media/stream_id.h"
 #include "decoders/win_decoders.h"
 #include "feedback/error_message_finder.h"
 #include "macros/import/import_source_file.h"
@@ -79,7 +80,19 @@ struct Contents {
     std::vector<LanguageCode> languages;
     int subtitles = 0;
     int attachments = 0;  ///< Fonts, cover pictures and the like.
+    /// Sound of a program stream that its own reader does not take: DTS and SDDS under private stream 1.
+    int dts = 0;
+    int sdds = 0;
 };
+
+/// Counts the sound that a program stream carries under private stream 1 in a format that its reader
+/// leaves alone.
+void CountSoundOfNoReader(const platform::media::StreamFacts& stream, Contents& contents) {
+    if (stream.stream_id != stream_id::kPrivate1 || stream.sub_stream_id < 0) return;
+    const auto kind = static_cast<std::uint8_t>(stream.sub_stream_id & ~substream_id::kAudioNumberMask);
+    if (kind == substream_id::kDTS) ++contents.dts;
+    if (kind == substream_id::kSDDS) ++contents.sdds;
+}
 
 Contents ContentsOf(const FileSpec& file) {
     using platform::media::StreamKind;
@@ -96,6 +109,7 @@ Contents ContentsOf(const FileSpec& file) {
             ++contents.attachments;
         } else if (stream.kind == StreamKind::Audio) {
             contents.languages.push_back(ULanguages::CodeOfTag(stream.language));
+            CountSoundOfNoReader(stream, contents);
         }
     }
     return contents;
@@ -103,6 +117,20 @@ Contents ContentsOf(const FileSpec& file) {
 
 std::string Counted(int count, const std::string& noun) {
     return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+}
+
+/// Says which sound of a program stream no title can play, when import has taken less sound than the
+/// container holds: the engine reads a program stream's AC-3, MPEG audio and LPCM, but not DTS or SDDS.
+void NoteSoundNotTaken(const FileSpec& file, const Contents& contents, std::size_t taken, TitleMedia& media) {
+    if (contents.languages.size() <= taken) return;
+    const auto note = [&](int count, const std::string& format, const std::string& remedy) {
+        if (count == 0) return;
+        media.left_out.push_back(
+            file.LeafName() + ": " + Counted(count, format + " sound track") + (count == 1 ? " is" : " are") +
+            " not imported: a program stream's sound is read only as AC-3, MPEG audio or LPCM" + remedy);
+    };
+    note(contents.dts, "DTS", " (a DTS file of its own is encoded again)");
+    note(contents.sdds, "SDDS", "");
 }
 
 /// Takes the sound of a file, with the languages that its container gives it.
@@ -120,6 +148,7 @@ void TakeAudio(const ZREditor& project, const FileSpec& file, const Streams& str
         for (std::size_t index = 0; index < contents.languages.size(); ++index)
             media.audio[first + index].language = contents.languages[index];
     }
+    NoteSoundNotTaken(file, contents, media.audio.size() - first, media);
     std::vector<std::string> parts;
     if (contents.subtitles > 0) parts.push_back(Counted(contents.subtitles, "subtitle track"));
     if (contents.attachments > 0) parts.push_back(Counted(contents.attachments, "attachment"));

@@ -23,7 +23,8 @@ struct SourceStream {
 struct TitleMedia {
     SourceStream video;
     std::vector<SourceStream> audio;  ///< That of the video file, then that of each audio file.
-    /// What the files hold that no title plays, one line for each file that has such: "2 subtitle tracks".
+    /// What the files hold that no title plays, in lines that name the file: "2 subtitle tracks are left
+    /// out", and apart from those, sound that import cannot read.
     std::vector<std::string> left_out;
 };
 

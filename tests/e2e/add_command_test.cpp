@@ -239,6 +239,30 @@ TEST_F(AddCommandTest, SaysWhatItChangedToMakeTheMediaFit) {
               "at 0:00:00.00\n");
 }
 
+// The engine reads no DTS from a program stream: it keeps the rest and says what it leaves.
+TEST_F(AddCommandTest, SaysWhichSoundOfAProgramStreamItCannotRead) {
+    struct Case {
+        std::string audio;
+        std::string said;
+    };
+    const std::string kNotRead =
+        " not imported: a program stream's sound is read only as AC-3, MPEG audio or LPCM (a DTS file of its "
+        "own is encoded again)\n";
+    const Case cases[] = {
+        {"-c:a dts -strict -2 -ac 2", "1 DTS sound track is" + kNotRead},
+        {"-map 0:v -map 1:a -map 1:a -map 1:a -c:a:0 dts -c:a:1 ac3 -c:a:2 dts -strict -2 -ac 2",
+         "audio, AC-3 48000 Hz 2 channels, 0:00:02.02\nb.mpg: 2 DTS sound tracks are" + kNotRead},
+    };
+    char name = 'a';
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.audio);
+        const std::string file = std::string(1, name++) + ".mpg";
+        MakeClip(folder_, file, Clip{.audio = c.audio});
+        EXPECT_EQ(Succeed("add " + file + ".zr " + file),
+                  file + ": video, MPEG-2 720x576 PAL 4:3, 0:00:02.00\n" + file + ": " + c.said);
+    }
+}
+
 // A film as downloads have it: 5.1 sound longer than its picture, a shorter second sound track, languages
 // that the container tags, a subtitle track and a font.
 TEST_F(AddCommandTest, SaysWhatTheDiscHoldsOfATranscodedFile) {
