@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <set>
 
 #include <gmock/gmock.h>
@@ -515,6 +516,7 @@ TEST_F(MenuCommandTest, ButtonShapesKeepTheTemplatesColoursInTheSubpictureAndIts
         std::vector<std::array<int, 3>> colours;
         unsigned contrast;  ///< Of the highlights; 0 where they keep the menu's.
         std::string more;   ///< Further layers.
+        int height = 100;   ///< Of the buttons' shapes: at 180 they reach over their labels.
     };
     const std::vector<std::array<int, 3>> kColours = {{255, 255, 0}, {0, 0, 255}, {48, 192, 144}};
     const std::vector<Row> rows = {
@@ -528,21 +530,51 @@ TEST_F(MenuCommandTest, ButtonShapesKeepTheTemplatesColoursInTheSubpictureAndIts
          15,
          " '(' -size 20x20 'xc:#20A0F0' -set label overlay -repage +600+400 ')'"},
         {"pure black", {"black", "black", "black"}, {}, 0},
+        // Over the labels, opaque highlights would hide them: they show at the menu's contrast.
+        {"laid over the labels", {"yellow", "blue", "'#30C090'"}, kColours, 7, "", 180},
+        {"half opaque, over the labels", {"'#FFFF0080'", "'#0000FF80'", "'#30C09080'"}, kColours, 8, "", 180},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         std::string layers = " '(' -size 720x480 'xc:#203060' -set label background ')'";
         for (int slot = 1; slot <= 3; ++slot) {
             const std::string left = std::to_string(40 + 230 * (slot - 1));
-            layers += " '(' -size 180x100 xc:" + std::string(row.fills[slot - 1]) + " -set label 'chapter " +
+            layers += " '(' -size 180x" + std::to_string(row.height) +
+                      " xc:" + std::string(row.fills[slot - 1]) + " -set label 'chapter " +
                       std::to_string(slot) + " J' -repage +" + left + "+100 ')' '(' -size 180x40 xc:white" +
                       " -set label 'chapter " + std::to_string(slot) + " t' -repage +" + left + "+230 ')'";
         }
         Shell(
-            "rm -rf t.psd Sources disc *.bmp && cp pristine.zr film.zr && convert-im6.q16 -size 720x480 "
+            "rm -rf t.psd Sources disc made *.bmp && cp pristine.zr film.zr && convert-im6.q16 -size 720x480 "
             "'xc:#203060'" +
             layers + row.more + " -depth 8 t.psd");
         EXPECT_EQ(Succeed("menu film.zr t.psd"), "Menu page 1: 1 button\nMenu page 2: 3 buttons\n");
+        // As the menus are made, every label reads in each state of its button: a page's labels are those
+        // of the menu with as many buttons.
+        Succeed("build film.zr -o made");
+        {
+            std::map<std::size_t, std::vector<Box>> labels;
+            const cli::Project project(FileSpec(folder_ / "film.zr"), cli::Project::IfMissing::Fail);
+            for (const PGCEditor& pgc : project.Root().GetPGCArray()) {
+                const MenuCore::MenuEditor menu = MenuCoreMacros::GetMenuForPGC(pgc);
+                if (!pgc.IsMenuPGC() || !menu.IsValid()) continue;
+                std::vector<Box> boxes;
+                for (const MenuCore::MenuItemEditor& item : menu.GetMenuItemArray())
+                    if (const MenuTemplate::ParsedLabel label = MenuTemplate::ParseLabel(item.GetLabel());
+                        !item.GetDisabled() && label.keyword == MenuTemplate::Keyword::Chapter &&
+                        label.flags.IsText())
+                        boxes.push_back(ItemBox(item, 480));
+                labels[boxes.size()] = boxes;
+            }
+            const std::vector<MenuPage> made = MenuPages(folder_ / "made", folder_.Path());
+            ASSERT_EQ(made.size(), 2u);
+            for (const MenuPage& page : made) {
+                const int buttons = page.highlight.hl_gi.btn_ns;
+                SCOPED_TRACE(buttons);
+                ASSERT_TRUE(labels.contains(buttons)) << labels.size() << " " << labels.begin()->first;
+                ExpectLabelsRead(page, labels.at(buttons));
+            }
+        }
         // Shown at the highlights' contrast, or whole where they keep the menu's, the shapes cover the still
         // or mix with it.
         const std::uint8_t shown_contrast = row.contrast == 0 ? 15 : static_cast<std::uint8_t>(row.contrast);

@@ -84,136 +84,10 @@ protected:
         return renders;
     }
 
-    /// A page of the built disc's menus that has buttons, as a player meets it.
-    struct Page {
-        Bytes still;     ///< The first picture, as ffmpeg decodes it.
-        Bytes overlaid;  ///< The same, with the subpicture laid over it by ffmpeg in the IFO's colours.
-        SubpictureUnit unit;
-        hli_t highlight;
-        std::array<std::uint32_t, 16> palette{};  ///< The menu's, 0x00YYCrCb.
-    };
+    using Page = MenuPage;
 
-    /// Every such page, in the order of the title set's menus. Its subpicture is the stream that the menu's
-    /// program chain names for the display of its shape: a wide one for a 16:9 menu.
-    std::vector<Page> Pages() {
-        const std::string disc = folder_ / "disc";
-        const std::string cell = folder_ / "cell.vob";
-        DVDReader reader(disc);
-        const ifo_handle_t& ifo = reader.Open(1);
-        const bool wide = ifo.vtsi_mat->vtsm_video_attr.display_aspect_ratio == 3;
-        const pgcit_t& menus = *ifo.pgci_ut->lu[0].pgcit;
-        std::vector<Page> pages;
-        for (int menu = 1; menu <= menus.nr_of_pgci_srp; ++menu) {
-            const Bytes bytes = MenuCellBytes(disc, 1, menu);
-            const vob::VOBSet set = vob::Check(bytes);
-            const vob::VOB& vob = set.vobs.begin()->second;
-            const std::uint32_t control = menus.pgci_srp[menu - 1].pgc->subp_control[0];
-            const int id = vob::kSubpicture + static_cast<int>(control >> (wide ? 16 : 24) & 0x1F);
-            const auto spu = vob.streams.find(id);
-            if (spu == vob.streams.end() || vob.vobus.front().pci.hli.hl_gi.btn_ns == 0) continue;
-            WriteFile(cell, bytes);
-            Page& page = pages.emplace_back(
-                Frame(cell, 0), Frame(cell, id),
-                ParseSubpictureUnit(std::span(spu->second.data).subspan(spu->second.units.at(0).begin)),
-                vob.vobus.front().pci.hli);
-            const pgc_t& pgc = *menus.pgci_srp[menu - 1].pgc;
-            for (std::size_t entry = 0; entry < page.palette.size(); ++entry)
-                page.palette[entry] = pgc.palette[entry];
-        }
-        return pages;
-    }
+    std::vector<Page> Pages() { return MenuPages(folder_ / "disc", folder_.Path()); }
 
-    /// The first picture of the cell, with the subpicture stream of that id laid over it by ffmpeg in the
-    /// IFO's colours, or with none for 0. The overlay mixes in RGB, each pixel of the subpicture in its own
-    /// colour, as a player lays it: ffmpeg's default mixes in the video's 4:2:0 samples, and so scales the
-    /// subpicture's colour and alpha down to a chroma sample for every four pixels, which shows colours that
-    /// the palette lacks along a shape's edges and across thin shapes.
-    Bytes Frame(const std::string& cell, int subpicture) {
-        const std::string out = folder_ / "frame.rgb";
-        Shell("ffmpeg -v error -y " +
-              (subpicture != 0
-                   ? "-ifo_palette disc/VIDEO_TS/VTS_01_0.IFO -i " + Quoted(cell) +
-                         " -filter_complex '[0:v][0:i:" + std::to_string(subpicture) + "]overlay=format=rgb'"
-                   : "-i " + Quoted(cell) + " -map 0:v") +
-              " -frames:v 1 -f rawvideo -pix_fmt rgb24 " + Quoted(out));
-        return ReadFile(out);
-    }
-
-    struct Box {
-        int left, top, right, bottom;
-    };
-
-    enum class State { Normal, Selected, Activated };
-
-    /// The page as a player shows it with every button in that state: the subpicture laid over the still,
-    /// each pixel in its colour and contrast, which the unit gives in the normal state and the button's
-    /// highlight colours give within its rectangle in the other two.
-    static Bytes Shown(const Page& page, State state) {
-        Bytes shown = page.still;
-        const SubpictureUnit& unit = page.unit;
-        // Colour numbers in the upper half, contrasts in the lower, each pixel value's nibble at 4 × value.
-        const std::uint32_t normal = std::uint32_t{unit.colors} << 16 | unit.contrasts;
-        for (std::size_t row = 0; row < unit.rows.size(); ++row) {
-            const std::size_t y = unit.top + row;
-            for (std::size_t column = 0; column < unit.rows[row].size(); ++column) {
-                const std::size_t x = unit.left + column;
-                std::uint32_t colours = normal;
-                for (int n = 0; state != State::Normal && n < page.highlight.hl_gi.btn_ns; ++n) {
-                    const btni_t& button = page.highlight.btnit[n];
-                    if (button.btn_coln == 0 || x < button.x_start || x > button.x_end ||
-                        y < button.y_start || y > button.y_end)
-                        continue;
-                    colours =
-                        page.highlight.btn_colit.btn_coli[button.btn_coln - 1][state == State::Activated];
-                }
-                const unsigned kind = 4 * unit.rows[row][column];
-                const int contrast = static_cast<int>(colours >> kind & 0xF);
-                const std::array<int, 3> colour = StudioRGB(page.palette[colours >> (16 + kind) & 0xF]);
-                for (std::size_t c = 0; c < 3; ++c) {
-                    std::uint8_t& at = shown[(y * 720 + x) * 3 + c];
-                    at = static_cast<std::uint8_t>((colour[c] * contrast + at * (15 - contrast) + 7) / 15);
-                }
-            }
-        }
-        return shown;
-    }
-
-    /// How far a label's letters stand out in a picture: the mean, over the pixels that are letters in the
-    /// still, of their largest difference in colour from the median of the box's other pixels; with how
-    /// many letter pixels the still has.
-    static std::pair<double, std::size_t> Legibility(const Bytes& still, const Bytes& picture,
-                                                     const Box& box) {
-        const auto pixel = [](const Bytes& bytes, std::size_t at) {
-            return std::array<int, 3>{bytes[3 * at], bytes[3 * at + 1], bytes[3 * at + 2]};
-        };
-        const auto median = [&](const Bytes& bytes, const std::vector<std::size_t>& at) {
-            std::array<int, 3> middle{};
-            for (std::size_t c = 0; c < 3; ++c) {
-                std::vector<int> values;
-                for (const std::size_t each : at) values.push_back(bytes[3 * each + c]);
-                std::ranges::nth_element(values, values.begin() + static_cast<long>(values.size() / 2));
-                middle[c] = values[values.size() / 2];
-            }
-            return middle;
-        };
-        const auto differs = [](const std::array<int, 3>& a, const std::array<int, 3>& b) {
-            return std::max({std::abs(a[0] - b[0]), std::abs(a[1] - b[1]), std::abs(a[2] - b[2])});
-        };
-        std::vector<std::size_t> all;
-        for (int y = box.top; y < box.bottom; ++y)
-            for (int x = box.left; x < box.right; ++x) all.push_back(static_cast<std::size_t>(y) * 720 + x);
-        if (all.empty()) return {0, 0};
-        const std::array<int, 3> ground = median(still, all);
-        std::vector<std::size_t> letters;
-        std::vector<std::size_t> rest;
-        for (const std::size_t at : all)
-            (differs(pixel(still, at), ground) > 48 ? letters : rest).push_back(at);
-        if (letters.empty() || rest.empty()) return {0, letters.size()};
-        const std::array<int, 3> shown_ground = median(picture, rest);
-        double sum = 0;
-        for (const std::size_t at : letters) sum += differs(pixel(picture, at), shown_ground);
-        return {sum / static_cast<double>(letters.size()), letters.size()};
-    }
     /// The title and chapter buttons' labels and link items of each page, in pixels, in the project's order.
     struct Buttons {
         std::vector<std::vector<Box>> labels;
@@ -233,10 +107,7 @@ protected:
             for (const MenuCore::MenuItemEditor& item : menu.GetMenuItemArray()) {
                 const MenuTemplate::ParsedLabel label = MenuTemplate::ParseLabel(item.GetLabel());
                 if (item.GetDisabled() || label.keyword != MenuTemplate::Keyword::Chapter) continue;
-                const PiDRect bounds = item.GetNormalisedBounds();
-                const Box box{static_cast<int>(bounds.x * 720), static_cast<int>(bounds.y * Lines()),
-                              static_cast<int>((bounds.x + bounds.width) * 720),
-                              static_cast<int>((bounds.y + bounds.height) * Lines())};
+                const Box box = ItemBox(item, Lines());
                 (label.flags.IsText() ? found.labels : found.buttons).back().push_back(box);
                 // A title's button bears the film's name as the user gave it, and only the page says that it
                 // holds chapters.
@@ -329,17 +200,8 @@ TEST_P(MenuPicturesTest, EveryPageShowsItsStillUntilAButtonIsHighlightedAndRende
 
         // Every label reads in each state of the buttons, with their shapes in the state's colours and
         // contrasts; the normal state as ffmpeg lays the subpicture over the still.
-        EXPECT_LE(LargestDifference(Shown(pages[number], State::Normal), overlaid), 2);
-        for (const State state : {State::Normal, State::Selected, State::Activated}) {
-            const Bytes shown = Shown(pages[number], state);
-            for (const Box& label : buttons.labels[nearest]) {
-                const auto [legibility, letters] = Legibility(still, shown, label);
-                SCOPED_TRACE("state " + std::to_string(static_cast<int>(state)) + ", the label at " +
-                             std::to_string(label.left) + ", " + std::to_string(label.top));
-                EXPECT_GT(letters, 20u);
-                EXPECT_GE(legibility, 48);
-            }
-        }
+        EXPECT_LE(LargestDifference(Shown(pages[number], ButtonState::Normal), overlaid), 2);
+        ExpectLabelsRead(pages[number], buttons.labels[nearest]);
     }
     EXPECT_EQ(pages.size(), renders.size());
 }

@@ -6,6 +6,12 @@
 
 #include <dvdread/dvd_reader.h>
 #include <dvdread/ifo_read.h>
+#include <gmock/gmock.h>
+
+#include "model/menus/model/menu_editor.h"
+#include "support/dvd_readers.h"
+#include "support/shell.h"
+#include "support/vob_checker.h"
 
 namespace test {
 namespace {
@@ -153,6 +159,135 @@ SubpictureUnit ParseSubpictureUnit(std::span<const std::uint8_t> unit) {
     NibbleReader fields[] = {{unit, top_field}, {unit, bottom_field}};
     for (int row = 0; row < height; ++row) parsed.rows.push_back(DecodeLine(fields[row % 2], width));
     return parsed;
+}
+
+namespace {
+
+/// The first picture of the cell, with the subpicture stream of that id laid over it by ffmpeg in the IFO's
+/// colours, or with none for 0. The overlay mixes in RGB, each pixel of the subpicture in its own colour, as
+/// a player lays it: ffmpeg's default mixes in the video's 4:2:0 samples, and so scales the subpicture's
+/// colour and alpha down to a chroma sample for every four pixels, which shows colours that the palette
+/// lacks along a shape's edges and across thin shapes.
+Bytes Frame(const std::string& disc, const std::string& cell, int subpicture, const std::string& out) {
+    OutputOf("ffmpeg -v error -y " +
+             (subpicture != 0
+                  ? "-ifo_palette " + Quoted(disc + "/VIDEO_TS/VTS_01_0.IFO") + " -i " + Quoted(cell) +
+                        " -filter_complex '[0:v][0:i:" + std::to_string(subpicture) + "]overlay=format=rgb'"
+                  : "-i " + Quoted(cell) + " -map 0:v") +
+             " -frames:v 1 -f rawvideo -pix_fmt rgb24 " + Quoted(out));
+    return ReadFile(out);
+}
+
+}  // namespace
+
+std::vector<MenuPage> MenuPages(const std::string& disc, const std::string& scratch) {
+    const std::string cell = scratch + "/cell.vob";
+    const std::string out = scratch + "/frame.rgb";
+    DVDReader reader(disc);
+    const ifo_handle_t& ifo = reader.Open(1);
+    const bool wide = ifo.vtsi_mat->vtsm_video_attr.display_aspect_ratio == 3;
+    const pgcit_t& menus = *ifo.pgci_ut->lu[0].pgcit;
+    std::vector<MenuPage> pages;
+    for (int menu = 1; menu <= menus.nr_of_pgci_srp; ++menu) {
+        const Bytes bytes = MenuCellBytes(disc, 1, menu);
+        const vob::VOBSet set = vob::Check(bytes);
+        const vob::VOB& vob = set.vobs.begin()->second;
+        const std::uint32_t control = menus.pgci_srp[menu - 1].pgc->subp_control[0];
+        const int id = vob::kSubpicture + static_cast<int>(control >> (wide ? 16 : 24) & 0x1F);
+        const auto spu = vob.streams.find(id);
+        if (spu == vob.streams.end() || vob.vobus.front().pci.hli.hl_gi.btn_ns == 0) continue;
+        WriteFile(cell, bytes);
+        MenuPage& page = pages.emplace_back(
+            Frame(disc, cell, 0, out), Frame(disc, cell, id, out),
+            ParseSubpictureUnit(std::span(spu->second.data).subspan(spu->second.units.at(0).begin)),
+            vob.vobus.front().pci.hli);
+        const pgc_t& pgc = *menus.pgci_srp[menu - 1].pgc;
+        for (std::size_t entry = 0; entry < page.palette.size(); ++entry)
+            page.palette[entry] = pgc.palette[entry];
+    }
+    return pages;
+}
+
+Box ItemBox(const MenuCore::MenuItemEditor& item, int lines) {
+    const PiDRect bounds = item.GetNormalisedBounds();
+    return {static_cast<int>(bounds.x * 720), static_cast<int>(bounds.y * lines),
+            static_cast<int>((bounds.x + bounds.width) * 720),
+            static_cast<int>((bounds.y + bounds.height) * lines)};
+}
+
+Bytes Shown(const MenuPage& page, ButtonState state) {
+    Bytes shown = page.still;
+    const SubpictureUnit& unit = page.unit;
+    // Colour numbers in the upper half, contrasts in the lower, each pixel value's nibble at 4 × value.
+    const std::uint32_t normal = std::uint32_t{unit.colors} << 16 | unit.contrasts;
+    for (std::size_t row = 0; row < unit.rows.size(); ++row) {
+        const std::size_t y = unit.top + row;
+        for (std::size_t column = 0; column < unit.rows[row].size(); ++column) {
+            const std::size_t x = unit.left + column;
+            std::uint32_t colours = normal;
+            for (int n = 0; state != ButtonState::Normal && n < page.highlight.hl_gi.btn_ns; ++n) {
+                const btni_t& button = page.highlight.btnit[n];
+                if (button.btn_coln == 0 || x < button.x_start || x > button.x_end || y < button.y_start ||
+                    y > button.y_end)
+                    continue;
+                colours =
+                    page.highlight.btn_colit.btn_coli[button.btn_coln - 1][state == ButtonState::Activated];
+            }
+            const unsigned kind = 4 * unit.rows[row][column];
+            const int contrast = static_cast<int>(colours >> kind & 0xF);
+            const std::array<int, 3> colour = StudioRGB(page.palette[colours >> (16 + kind) & 0xF]);
+            for (std::size_t c = 0; c < 3; ++c) {
+                std::uint8_t& at = shown[(y * 720 + x) * 3 + c];
+                at = static_cast<std::uint8_t>((colour[c] * contrast + at * (15 - contrast) + 7) / 15);
+            }
+        }
+    }
+    return shown;
+}
+
+std::pair<double, std::size_t> Legibility(const Bytes& still, const Bytes& picture, const Box& box) {
+    const auto pixel = [](const Bytes& bytes, std::size_t at) {
+        return std::array<int, 3>{bytes[3 * at], bytes[3 * at + 1], bytes[3 * at + 2]};
+    };
+    const auto median = [&](const Bytes& bytes, const std::vector<std::size_t>& at) {
+        std::array<int, 3> middle{};
+        for (std::size_t c = 0; c < 3; ++c) {
+            std::vector<int> values;
+            for (const std::size_t each : at) values.push_back(bytes[3 * each + c]);
+            std::ranges::nth_element(values, values.begin() + static_cast<long>(values.size() / 2));
+            middle[c] = values[values.size() / 2];
+        }
+        return middle;
+    };
+    const auto differs = [](const std::array<int, 3>& a, const std::array<int, 3>& b) {
+        return std::max({std::abs(a[0] - b[0]), std::abs(a[1] - b[1]), std::abs(a[2] - b[2])});
+    };
+    std::vector<std::size_t> all;
+    for (int y = box.top; y < box.bottom; ++y)
+        for (int x = box.left; x < box.right; ++x) all.push_back(static_cast<std::size_t>(y) * 720 + x);
+    if (all.empty()) return {0, 0};
+    const std::array<int, 3> ground = median(still, all);
+    std::vector<std::size_t> letters;
+    std::vector<std::size_t> rest;
+    for (const std::size_t at : all) (differs(pixel(still, at), ground) > 48 ? letters : rest).push_back(at);
+    if (letters.empty() || rest.empty()) return {0, letters.size()};
+    const std::array<int, 3> shown_ground = median(picture, rest);
+    double sum = 0;
+    for (const std::size_t at : letters) sum += differs(pixel(picture, at), shown_ground);
+    return {sum / static_cast<double>(letters.size()), letters.size()};
+}
+
+void ExpectLabelsRead(const MenuPage& page, const std::vector<Box>& labels) {
+    for (const ButtonState state : {ButtonState::Normal, ButtonState::Selected, ButtonState::Activated}) {
+        const Bytes shown = Shown(page, state);
+        for (const Box& label : labels) {
+            const auto [legibility, letters] = Legibility(page.still, shown, label);
+            SCOPED_TRACE("state " + std::to_string(static_cast<int>(state)) + ", the label at " +
+                         std::to_string(label.left) + ", " + std::to_string(label.top));
+            EXPECT_GT(letters, 20u);
+            EXPECT_GE(legibility, 48);
+        }
+    }
 }
 
 }  // namespace test

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <map>
 #include <optional>
+#include <vector>
 
 #include "core/errors/general_messages.h"
 #include "core/errors/qk_x.h"
@@ -13,6 +14,9 @@
 #include "model/menus/model/menu_editor.h"
 #include "model/project/pgc/pgc_editor.h"
 #include "model/project/root/zr_editor.h"
+#include "model/project/session_files/sf_editor.h"
+#include "model/streams/session/stream_file_editor.h"
+#include "model/streams/session/stream_info_editor.h"
 #include "pixmap/win_pixmap.h"
 #include "render/items/video_frames.h"
 #include "schema/stream/hli_button_color.h"
@@ -23,6 +27,9 @@ namespace {
 constexpr std::uint32_t kShapeKinds = 3;
 constexpr std::uint8_t kShownAlpha = 128;
 constexpr std::uint32_t kFullContrast = 15;
+/// The most that a highlight over a label may cover it and leave its letters readable: half, as a shape's
+/// pixel shows from half opaque.
+constexpr std::uint32_t kMostOverLabels = 8;
 
 /// The colours in which a subpicture picture marks its pattern and emphasis pixels when it has none of its
 /// own: black, red and blue. A template's colour takes the kind of the nearest.
@@ -34,6 +41,7 @@ constexpr std::array<HighlightPixel, kShapeKinds> kKinds{HighlightPixel::Pattern
 struct Tally {
     std::int64_t pixels = 0;
     std::int64_t alpha = 0;
+    bool over_label = false;  ///< Some of them lie over a label's text.
 };
 
 std::uint32_t Packed(PixelColor color) {
@@ -52,10 +60,41 @@ bool DrawsTemplateShapes(const MenuCore::MenuItemEditor& item) {
            !layer.GetStreamRef().GetSFRef().empty();
 }
 
-/// Counts the colours of the pixels that a subpicture shows of one layer's picture: those at least half
-/// opaque. A picture that does not decode adds nothing, as it draws nothing.
-void CountShapeColors(const ZREditor& root, const MenuCore::SubpictureLayerEditor& layer,
-                      std::map<std::uint32_t, Tally>& tallies) {
+/// Where the rows and columns of a layer's decoded picture lie on the frame, as fractions of it. A picture
+/// cropped to its shapes keeps their place in the layer, which the stream gives.
+struct PicturePlace {
+    PiDRect item;
+    PiRect shown;
+    PiSize layer;
+
+    bool Within(const std::vector<PiDRect>& labels, std::int32_t row, std::int32_t column) const {
+        const double x = item.x + (shown.Left() + column + 0.5) / layer.width * item.width;
+        const double y = item.y + (shown.Top() + row + 0.5) / layer.height * item.height;
+        return std::ranges::any_of(labels, [&](const PiDRect& label) {
+            return x >= label.x && x < label.Right() && y >= label.y && y < label.Bottom();
+        });
+    }
+};
+
+PicturePlace PlaceOf(const ZREditor& root, const MenuCore::MenuItemEditor& item, const WinPIPixmap& picture) {
+    const StreamRefEditor stream = item.GetSubpictureLayer().GetStreamRef();
+    const Stream::StreamInfoEditor info =
+        root.GetSF(stream.GetSFRef()).GetStreamByID(stream.GetStreamID()).GetStreamInfo();
+    PicturePlace place{
+        item.GetNormalisedBounds(), info.GetBoundsRect().GetRect(), {info.GetHSize(), info.GetVSize()}};
+    const PiRect whole(PiPoint{}, picture.GetBounds().GetSize());
+    if (place.shown.GetSize() != whole.GetSize() || place.shown.Left() < 0 || place.shown.Top() < 0 ||
+        place.shown.Right() > place.layer.width || place.shown.Bottom() > place.layer.height)
+        place.shown = whole, place.layer = whole.GetSize();
+    return place;
+}
+
+/// Counts the colours of the pixels that a subpicture shows of one item's picture: those at least half
+/// opaque, and whether a button's reach over a label. A picture that does not decode adds nothing, as it
+/// draws nothing.
+void CountShapeColors(const ZREditor& root, const MenuCore::MenuItemEditor& item,
+                      const std::vector<PiDRect>& labels, std::map<std::uint32_t, Tally>& tallies) {
+    const MenuCore::SubpictureLayerEditor layer = item.GetSubpictureLayer();
     WinPIPixmap picture;
     try {
         DidedCompositor::DecodeVideoFrame(root, layer.GetStreamRef().GetSFRef(),
@@ -65,6 +104,9 @@ void CountShapeColors(const ZREditor& root, const MenuCore::SubpictureLayerEdito
         return;
     }
     const bool has_alpha = picture.GetDepth() == 32;
+    const PicturePlace place = PlaceOf(root, item, picture);
+    // Only a button's shapes change colour as it is highlighted.
+    const bool button = item.HasHLI();
     const PixLock lock(picture);
     for (std::int32_t row = 0; row < picture.GetHeight(); ++row) {
         for (std::int32_t column = 0; column < picture.GetWidth(); ++column) {
@@ -74,6 +116,7 @@ void CountShapeColors(const ZREditor& root, const MenuCore::SubpictureLayerEdito
             Tally& tally = tallies[Packed(pixel)];
             ++tally.pixels;
             tally.alpha += alpha;
+            if (button && !tally.over_label) tally.over_label = place.Within(labels, row, column);
         }
     }
 }
@@ -82,6 +125,7 @@ void CountShapeColors(const ZREditor& root, const MenuCore::SubpictureLayerEdito
 struct KindColor {
     PixelColor color;
     std::uint32_t contrast = kFullContrast;
+    bool over_label = false;  ///< Shapes of this kind lie over a label's text.
 };
 using KindColors = std::array<std::optional<KindColor>, kShapeKinds>;
 
@@ -108,6 +152,16 @@ KindColors AssignKinds(PaletteList& colors, const std::map<std::uint32_t, Tally>
     // to it looks the same.
     for (std::optional<KindColor>& kind : kinds)
         if (!kind) kind = most_used;
+    // A colour that lies over a label marks the kind that it is drawn in, the one nearest to it.
+    for (const auto& [packed, tally] : tallies) {
+        if (!tally.over_label) continue;
+        const PaletteColor color{static_cast<std::uint8_t>(packed >> 16),
+                                 static_cast<std::uint8_t>(packed >> 8), static_cast<std::uint8_t>(packed), 0,
+                                 0};
+        const auto nearest = std::ranges::min_element(
+            kinds, {}, [&](const std::optional<KindColor>& kind) { return Distance(color, kind->color); });
+        (*nearest)->over_label = true;
+    }
     return kinds;
 }
 
@@ -128,7 +182,9 @@ void SetHighlightColors(const PGCEditor& pgc, const Stream::HLIColorEditor& colo
         // A shape in pure black only marks where a highlight shows, in the menu's own colours.
         if (kinds[kind]->color == kKindKeys[0]) continue;
         SetPaletteColor(pgc, OfKind(indexes, kind), kinds[kind]->color);
-        OfKind(values, kind) = kinds[kind]->contrast;
+        // Over a label, a highlight that would hide the letters shows at the menu's own contrast.
+        if (!kinds[kind]->over_label || kinds[kind]->contrast <= kMostOverLabels)
+            OfKind(values, kind) = kinds[kind]->contrast;
     }
     contrasts.SetColors(values);
 }
@@ -144,12 +200,16 @@ void OwnPalette(const PGCEditor& pgc) {
 }  // namespace
 
 void MenuCompiler::TakeTemplateColors() const {
+    std::vector<PiDRect> labels;
+    for (const MenuCore::MenuItemEditor& item : menu_->GetMenuItemArray())
+        if (!item.GetDisabled() && item.IsTextLayerOn() && !item.GetText().empty())
+            labels.push_back(item.GetNormalisedBounds());
     std::map<std::uint32_t, Tally> tallies;
     std::vector<MenuCore::SubpictureLayerEditor> layers;
     for (const MenuCore::MenuItemEditor& item : menu_->GetMenuItemArray()) {
         if (!DrawsTemplateShapes(item)) continue;
         layers.push_back(item.GetSubpictureLayer());
-        CountShapeColors(pgc_->GetZREditor(), layers.back(), tallies);
+        CountShapeColors(pgc_->GetZREditor(), item, labels, tallies);
     }
     if (tallies.empty()) return;
 
