@@ -84,8 +84,10 @@ PicturePlace PlaceOf(const ZREditor& root, const MenuCore::MenuItemEditor& item,
         item.GetNormalisedBounds(), info.GetBoundsRect().GetRect(), {info.GetHSize(), info.GetVSize()}};
     const PiRect whole(PiPoint{}, picture.GetBounds().GetSize());
     if (place.shown.GetSize() != whole.GetSize() || place.shown.Left() < 0 || place.shown.Top() < 0 ||
-        place.shown.Right() > place.layer.width || place.shown.Bottom() > place.layer.height)
-        place.shown = whole, place.layer = whole.GetSize();
+        place.shown.Right() > place.layer.width || place.shown.Bottom() > place.layer.height) {
+        place.shown = whole;
+        place.layer = whole.GetSize();
+    }
     return place;
 }
 
