@@ -536,7 +536,7 @@ TEST_F(CommandTest, KeysFromAChapterOfALaterTitleSetLandOnThatTitlesButton) {
                 ASSERT_TRUE(player.PressNamed(key)) << key;
                 ASSERT_NE(player.Settle(), "stop") << key;
                 judged.push_back(Where(player));
-                const dvdnav_judge::Sample stand = player.TakeSample();
+                dvdnav_judge::Sample stand = player.TakeSample();
                 if (key.starts_with("button=")) continue;
                 if (stand.domain == "title") {
                     EXPECT_EQ(stand.vts, title);
@@ -551,9 +551,15 @@ TEST_F(CommandTest, KeysFromAChapterOfALaterTitleSetLandOnThatTitlesButton) {
                 EXPECT_EQ(static_cast<std::uint32_t>(stand.button),
                           on_page ? page.FirstChapter() : static_cast<std::uint32_t>(title))
                     << key;
-                // libdvdnav takes no highlight from the NAV pack of a button that it has activated, so back
-                // at the still whose button led to the page it keeps the page's.
-                if (way == "return" && key == "return") continue;
+                // libdvdnav's Return leaves the endless still of the page in force: at the title menu's cell
+                // it announces that still again before it has read a block of the cell, so its NAV pack is
+                // still the page's. Once the still is skipped, it reads the title menu's own.
+                if (way == "return" && key == "return") {
+                    dvdnav_still_skip(player.Get());
+                    ASSERT_NE(player.Settle(), "stop");
+                    stand = player.TakeSample();
+                    EXPECT_EQ(static_cast<std::uint32_t>(stand.button), static_cast<std::uint32_t>(title));
+                }
                 EXPECT_EQ(static_cast<std::uint32_t>(stand.buttons), on_page ? page.count : title_buttons)
                     << key;
             }
