@@ -30,26 +30,42 @@ function(deduva_schema target schemas output)
     target_sources(${target} PRIVATE ${sources})
 endfunction()
 
-# deduva_tests(<folder>)
+# deduva_tests(<folder> [PROGRAM <name>] [ONLY <regex>] [EXCEPT <regex>])
 #
 # Builds tests/<folder> as the program <folder>_tests, whose cases carry the CTest label <folder>. The test
 # <folder>_tests, labelled "whole", runs them all in one process, where a case that leaves the state of the
-# process changed fails the cases after it; `make test-whole` runs these.
+# process changed fails the cases after it; `make test-whole` runs these. A folder too slow for one process may
+# be built as several programs, each of the cases files whose names match ONLY and not EXCEPT, named PROGRAM;
+# files without cases, the folder's own support, go into each.
 function(deduva_tests folder)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "PROGRAM;ONLY;EXCEPT" "")
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${folder}/*.cpp)
-    if(NOT sources)
+    set(cases ${sources})
+    list(FILTER cases INCLUDE REGEX "_test\\.cpp$")
+    list(REMOVE_ITEM sources ${cases})
+    if(arg_ONLY)
+        list(FILTER cases INCLUDE REGEX "${arg_ONLY}")
+    endif()
+    if(arg_EXCEPT)
+        list(FILTER cases EXCLUDE REGEX "${arg_EXCEPT}")
+    endif()
+    if(NOT cases)
         return()
     endif()
+    set(program ${folder}_tests)
+    if(arg_PROGRAM)
+        set(program ${arg_PROGRAM})
+    endif()
 
-    add_executable(${folder}_tests ${sources})
-    target_link_libraries(${folder}_tests PRIVATE deduva_test_main deduva_test_support)
+    add_executable(${program} ${sources} ${cases})
+    target_link_libraries(${program} PRIVATE deduva_test_main deduva_test_support)
     # Cases that play whole discs in real time on a virtual screen run in the program's own run alone.
-    gtest_discover_tests(${folder}_tests
+    gtest_discover_tests(${program}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
         TEST_FILTER "-*OnAScreen*"
         NO_PRETTY_VALUES
         PROPERTIES LABELS ${folder} TIMEOUT 600)
-    add_test(NAME ${folder}_tests COMMAND ${folder}_tests)
-    set_tests_properties(${folder}_tests PROPERTIES LABELS whole TIMEOUT 3600)
+    add_test(NAME ${program} COMMAND ${program})
+    set_tests_properties(${program} PROPERTIES LABELS whole TIMEOUT 3600)
 endfunction()
