@@ -15,14 +15,17 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-/// Polls `done` until it answers true or `seconds` pass.
-bool Poll(const std::function<bool()>& done, int seconds) {
-    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(seconds);
+/// Polls `done` until it answers true or `deadline` passes.
+bool Poll(const std::function<bool()>& done, Clock::time_point deadline) {
     for (;;) {
         if (done()) return true;
         if (Clock::now() > deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+}
+
+bool Poll(const std::function<bool()>& done, int seconds) {
+    return Poll(done, Clock::now() + std::chrono::seconds(seconds));
 }
 
 /// Ends a program that a shell started in the background, and waits until it has gone.
@@ -66,21 +69,50 @@ ScreenPlayer::~ScreenPlayer() {
     End(server_);
 }
 
-std::string ScreenPlayer::OnScreen(const std::string& command) const {
-    return OutputOf("DISPLAY=" + display_ + " " + command);
+ShellResult ScreenPlayer::OnScreen(const std::string& command) const {
+    return RunShell("DISPLAY=" + display_ + " " + command);
+}
+
+std::string ScreenPlayer::Window(Clock::time_point deadline, std::string& said) const {
+    // A search reads the properties of every window on the screen, and fails with an X error when VLC
+    // destroys one of them meanwhile; until the window is mapped and named it finds none. Either way the
+    // screen is searched again.
+    std::string window;
+    const bool shown = Poll(
+        [&] {
+            const ShellResult found = OnScreen("xdotool search --onlyvisible --class '^vlc$'");
+            said = found.err;
+            if (found.status != 0 || found.out.empty()) return false;
+            window = found.out.substr(0, found.out.find('\n'));
+            const ShellResult named = OnScreen("xdotool getwindowname " + window);
+            said = named.err;
+            return named.status == 0 && named.out.find_first_not_of('\n') != std::string::npos;
+        },
+        deadline);
+    if (!shown) throw std::runtime_error("VLC's window did not show; xdotool said:\n" + said + Account());
+    return window;
 }
 
 void ScreenPlayer::Press(const std::string& key) {
     const int keys = Stand().keys;
-    // The window shows with the first picture; xdotool waits for it. A failure tells what xdotool and VLC
-    // said.
-    try {
-        OnScreen("timeout 60 xdotool search --sync --class vlc key --window %1 " + key);
-    } catch (const std::runtime_error& error) {
-        throw std::runtime_error(error.what() + Account());
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(60);
+    std::string said;
+    // VLC tells of each key that its window takes. A window that has gone takes no more, so a key that it
+    // had not taken by then went nowhere, and goes to the window that VLC shows now; one that it took is
+    // never sent again.
+    for (;;) {
+        const std::string window = Window(deadline, said);
+        const ShellResult sent = OnScreen("xdotool key --window " + window + " " + key);
+        if (sent.status != 0) said = sent.err;
+        const bool settled = Poll(
+            [&] { return Stand().keys > keys || OnScreen("xdotool getwindowname " + window).status != 0; },
+            deadline);
+        if (Stand().keys > keys) return;
+        if (!settled) {
+            throw std::runtime_error("VLC's window did not take the key " + key + "; xdotool said:\n" + said +
+                                     Account());
+        }
     }
-    if (!WaitFor([&](const ScreenStand& stand) { return stand.keys > keys; }, 60))
-        throw std::runtime_error("VLC's window did not take the key " + key + ":\n" + Account());
 }
 
 bool ScreenPlayer::WaitFor(const std::function<bool(const ScreenStand&)>& ready, int seconds) const {

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "support/files.h"
+#include "support/shell.h"
 
 // VLC playing a disc on a virtual screen of its own, driven by keys that the screen sends its window.
 namespace test {
@@ -40,7 +42,10 @@ public:
     std::string Account() const;
 
 private:
-    std::string OnScreen(const std::string& command) const;
+    ShellResult OnScreen(const std::string& command) const;
+    /// The first of VLC's windows that is mapped and named, searched until `deadline`; `said` keeps what
+    /// xdotool last printed.
+    std::string Window(std::chrono::steady_clock::time_point deadline, std::string& said) const;
 
     TempDir folder_;
     std::string display_;
