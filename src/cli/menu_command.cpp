@@ -29,7 +29,10 @@ void Menu(const MenuOptions& options, Console& console) {
     std::optional<FileSpec> background;
     if (options.background) background = FileFromArgument(*options.background);
 
-    std::vector<std::string> folders = {project_file.RootPath(), artwork.RootPath()};
+    // The shipped template is only read, and every project shares it: locking its folder would make each
+    // deduva menu wait for every other.
+    std::vector<std::string> folders = {project_file.RootPath()};
+    if (options.artwork) folders.push_back(artwork.RootPath());
     if (background) folders.push_back(background->RootPath());
     const platform::FolderLocks turn(
         folders, [&console] { console.SetStatus("Waiting for another deduva to finish"); });

@@ -21,6 +21,7 @@
 #include "model/project/pgc/pgc_array.h"
 #include "model/project/root/zr_editor.h"
 #include "model/project/settings/zr_overview_editor.h"
+#include "platform/folder_locks.h"
 #include "render/compositor/compositor_mgr.h"
 #include "support/authored_project.h"
 #include "support/dvd_readers.h"
@@ -847,6 +848,15 @@ TEST_F(MenuCommandTest, AWideFilmGetsAWideMenuWithALetterboxSubpicture) {
 
 // Fontconfig keeps what it learns of the fonts in a cache folder. Where the settings name none that the user
 // can make, the command keeps one of its own for the run, says nothing of it, and leaves nothing behind.
+TEST_F(MenuCommandTest, WaitsForNoOtherProjectThatUsesTheShippedTemplate) {
+    MakeClip(folder_, "movie.mpg", {.pal = false});
+    Succeed("add film.zr movie.mpg --chapters 1");
+    // Another run at work on a project of its own, in the folder of the shipped template too.
+    const platform::FolderLocks other({BuildPath("bin")});
+    const ShellResult result = RunDeduva(folder_, "menu film.zr", "timeout 60");
+    EXPECT_EQ(result.status, 0) << result.err;
+}
+
 TEST_F(MenuCommandTest, FontSettingsWithoutACacheFolderToWriteDrawTheSameMenuSilently) {
     MakeClip(folder_, "movie.mpg", {.pal = false});
     Succeed("add film.zr movie.mpg --chapters 1 --name Film");
