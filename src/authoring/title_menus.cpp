@@ -27,6 +27,8 @@
 #include "model/menus/model/menu_text.h"
 #include "model/menus/templates/labels.h"
 #include "model/menus/templates/template_editing.h"
+#include "model/menus/templates/template_map.h"
+#include "model/menus/values/frame_mapper.h"
 #include "model/menus/values/picture_fit.h"
 #include "model/project/assets/palette_editor.h"
 #include "model/project/navigation/jump_commands.h"
@@ -266,6 +268,23 @@ std::vector<std::string> DescribeLeftOut(const FileSpec& artwork, const Imported
         notes.push_back(artwork.FullPath() + ": Its shapes are drawn in three colours, and " +
                         Hex(merged.color) + " is drawn as " + Hex(merged.shown_as));
     return notes;
+}
+
+/// Where a page of the automatic layout holds fewer of the template's slots than it draws, as no more fit in
+/// the part of the title-safe area that its heading and page buttons leave: one line that says so.
+std::optional<std::string> DescribeUnusedSlots(const FileSpec& artwork, const PGCEditor& title_menu) {
+    const MenuCore::MenuEditor menu = MenuCoreMacros::GetMenuForPGC(title_menu);
+    const std::uint32_t slots = MenuTemplate::CountItems(menu, Keyword::Chapter);
+    const Keyword group = Deduva::GetButtonGroup(menu, 1);
+    if (menu.GetTemplateLayout() == MenuCore::eTemplateLayout::Fixed || slots < 2 || group == Keyword::None)
+        return std::nullopt;
+    const PiDRect envelope =
+        FrameMapper(Deduva::kChapterLayoutFrame).MapRect(MenuTemplate::GetItemEnvelope(menu, group, 1));
+    const std::vector<PiDRect> envelopes(slots, envelope);
+    const std::uint32_t fit = Deduva::CountButtonsThatFit(Deduva::GetFreeArea(menu), envelopes);
+    if (fit >= slots) return std::nullopt;
+    return artwork.FullPath() + ": A page holds " + std::to_string(fit) + " of its " + std::to_string(slots) +
+           " slots, as no more fit beside its heading and page buttons";
 }
 
 /// Width over height of a television picture as it is shown.
@@ -637,6 +656,8 @@ std::vector<std::string> MakeTitleMenus(const ZREditor& project, const FileSpec&
     for (const PGCEditor& title : titles) AddTitleButton(title_menu, title, tickler);
     ShapeThumbnails(project);
     FitLabels(project);
+    if (std::optional<std::string> unused = DescribeUnusedSlots(artwork, title_menu))
+        notes.push_back(*unused);
     return notes;
 }
 

@@ -158,14 +158,16 @@ protected:
                     (chapters.empty() ? " --chapters " : ",") + std::to_string(kChapterSeconds * chapter);
             Succeed("add film.zr t" + std::to_string(title) + ".mpg" + chapters);
         }
-        menu_output_ = Succeed("menu film.zr t.psd");
+        const ShellResult made = RunDeduva(folder_, "menu film.zr t.psd");
+        ASSERT_EQ(made.status, 0) << made.err;
+        menu_notes_ = made.err;
         Succeed("build film.zr -o disc");
     }
 
     int Lines() const { return GetParam().pal ? 576 : 480; }
     std::uint32_t Slots() const { return static_cast<std::uint32_t>(GetParam().columns * GetParam().rows); }
 
-    std::string menu_output_;
+    std::string menu_notes_;
 };
 
 TEST_P(MenuTemplatesTest, SlotsFillEachPageInOrderAndEveryButtonHighlightsOnTheDisc) {
@@ -183,9 +185,16 @@ TEST_P(MenuTemplatesTest, SlotsFillEachPageInOrderAndEveryButtonHighlightsOnTheD
     ASSERT_EQ(title_pages.size(), title_counts.size());
     // Without a heading, the slots have the whole title-safe area above the page links, which holds the
     // template's grid: a page holds all of them.
+    const std::uint32_t fit = FitRule(title_menu, Slots()).front();
     if (!row.heading) {
-        EXPECT_EQ(FitRule(title_menu, Slots()).front(), Slots());
+        EXPECT_EQ(fit, Slots());
     }
+    // Slots that a page leaves unused are told of, and nothing else.
+    EXPECT_EQ(menu_notes_, fit == Slots()
+                               ? ""
+                               : "deduva: " + (folder_ / "t.psd") + ": A page holds " + std::to_string(fit) +
+                                     " of its " + std::to_string(Slots()) +
+                                     " slots, as no more fit beside its heading and page buttons\n");
     for (std::size_t page = 0; page < title_pages.size(); ++page) {
         EXPECT_EQ(title_pages[page].targets.size(), title_counts[page]) << "title menu page " << page + 1;
         for (const std::string& target : title_pages[page].targets) {
