@@ -424,8 +424,6 @@ void ScaleToFrame(const MenuCore::MenuEditor& menu, const Imported& layers) {
     }
 }
 
-/// Each title and chapter label is drawn in bold, centred under its button, in the colour and size of the
-/// template's text layer; where that shows neither, large enough to read from a sofa, in the default colour.
 /// What the template's layer of the item's label says of its text.
 LabelLook LookOfLayer(const MenuCore::MenuEditor& menu, const Imported& layers,
                       const MenuCore::MenuItemEditor& item) {
@@ -446,6 +444,8 @@ void StyleText(const MenuCore::MenuItemEditor& item, const LabelLook& look, std:
     item.GetTextLayer().SetTextAlignment(kCentred);
 }
 
+/// Each title and chapter label is drawn in bold, centred under its button, in the colour and size of the
+/// template's text layer; where that shows neither, large enough to read from a sofa, in the default colour.
 void StyleLabels(const MenuCore::MenuEditor& menu, const Imported& layers) {
     for (const MenuCore::MenuItemEditor& item : menu.GetMenuItemArray())
         if (IsLabel(item)) StyleText(item, LookOfLayer(menu, layers, item), kLabelPoints);
