@@ -23,6 +23,7 @@
 #include "model/project/root/zr_editor.h"
 #include "support/authored_project.h"
 #include "support/menu_cells.h"
+#include "support/psd_files.h"
 #include "support/shell.h"
 
 namespace test {
@@ -41,7 +42,8 @@ struct TemplateCase {
     int titles = 1;
     int chapters = 1;  ///< Of the first title; more than one gives it a chapter menu.
     bool heading = false;
-    bool folders = false;  ///< A folder picture over each slot, as large as its shape.
+    bool folders = false;     ///< A folder picture over each slot, as large as its shape.
+    bool own_writer = false;  ///< Written by the project's PSD writer rather than by ImageMagick.
 };
 
 void PrintTo(const TemplateCase& row, std::ostream* out) { *out << row.name; }
@@ -50,7 +52,7 @@ void PrintTo(const TemplateCase& row, std::ostream* out) { *out << row.name; }
 // canvas on a 4:3 menu is a background of the other shape.
 const TemplateCase kCases[] = {
     {"Canvas720x480FourSlotsAtTheTop", 720, 480, 2, 2, false, false, 7},
-    {"Canvas720x576TwelveSlotsHeading", 720, 576, 4, 3, true, false, 2, 14, true},
+    {"Canvas720x576TwelveSlotsHeadingOwnWriter", 720, 576, 4, 3, true, false, 2, 14, true, false, true},
     {"Canvas1280x720FourInAListWide", 1280, 720, 1, 4, false, true, 5, 1, true},
     {"Canvas1440x960TwentySlots", 1440, 960, 5, 4, false, false, 1, 22},
     {"Canvas1024x768OneSlotFolders", 1024, 768, 1, 1, true, false, 3, 3, false, true},
@@ -76,11 +78,16 @@ std::string Layer(const TemplateCase& row, const std::string& label, const std::
            std::to_string(down(y)) + " ')'";
 }
 
-std::string MakeTemplate(const TemplateCase& row) {
-    const std::string canvas = std::to_string(row.width) + "x" + std::to_string(row.height);
-    std::string command = "convert-im6.q16 -size " + canvas + " 'xc:#203060' '(' -size " + canvas +
-                          " 'xc:#203060' -set label background ')'";
-    if (row.heading) command += Layer(row, "title 0 t", "white", 120, 52, 480, 30);
+/// One layer of a template, in the design's units.
+struct DesignLayer {
+    std::string label;
+    std::string colour;  ///< "#RRGGBB".
+    int x, y, width, height;
+};
+
+std::vector<DesignLayer> DesignLayers(const TemplateCase& row) {
+    std::vector<DesignLayer> layers = {{"background", "#203060", 0, 0, kDesignWidth, kDesignHeight}};
+    if (row.heading) layers.push_back({"title 0 t", "#FFFFFF", 120, 52, 480, 30});
     const int top = row.heading ? kSlotsTopBelowHeading : kSlotsTopWithoutHeading;
     const int cell_width = (kSlotsRight - kSlotsLeft) / row.columns;
     const int cell_height = (kSlotsBottom - top) / row.rows;
@@ -90,15 +97,42 @@ std::string MakeTemplate(const TemplateCase& row) {
         const int x = kSlotsLeft + slot % row.columns * cell_width + (cell_width - button_width) / 2;
         const int y = top + slot / row.columns * cell_height + cell_height / 10;
         const std::string number = std::to_string(slot + 1);
-        command += Layer(row, "chapter " + number + " J", "yellow", x, y, button_width, button_height);
+        layers.push_back({"chapter " + number + " J", "#FFFF00", x, y, button_width, button_height});
         if (row.folders)
-            command += Layer(row, "folder " + number + " j", "green", x, y, button_width, button_height);
-        command += Layer(row, "chapter " + number + " t", "white", x, y + button_height + 2, button_width,
-                         cell_height / 4);
+            layers.push_back({"folder " + number + " j", "#008000", x, y, button_width, button_height});
+        layers.push_back(
+            {"chapter " + number + " t", "#FFFFFF", x, y + button_height + 2, button_width, cell_height / 4});
     }
     for (const auto& [label, x] : {std::pair{"previous j", 100}, {"root j", 305}, {"next j", 510}})
-        command += Layer(row, label, "orange", x, 390, 110, 30);
+        layers.push_back({label, "#FFA500", x, 390, 110, 30});
+    return layers;
+}
+
+/// The template as ImageMagick writes it, a command to run in the test's folder.
+std::string ImageMagickTemplate(const TemplateCase& row) {
+    const std::string canvas = std::to_string(row.width) + "x" + std::to_string(row.height);
+    std::string command = "convert-im6.q16 -size " + canvas + " 'xc:#203060'";
+    for (const DesignLayer& layer : DesignLayers(row))
+        command += Layer(row, layer.label, layer.colour, layer.x, layer.y, layer.width, layer.height);
     return command + " -depth 8 t.psd";
+}
+
+/// The template as the project's own PSD writer is told it.
+std::string OwnWriterTemplate(const TemplateCase& row) {
+    const auto across = [&](int design) { return std::to_string(design * row.width / kDesignWidth); };
+    const auto down = [&](int design) { return std::to_string(design * row.height / kDesignHeight); };
+    const auto channel = [](const std::string& colour, int at) {
+        return std::to_string(std::stoi(colour.substr(1 + 2 * at, 2), nullptr, 16));
+    };
+    std::string layers;
+    for (const DesignLayer& layer : DesignLayers(row)) {
+        layers += std::string(layers.empty() ? "" : ", ") + R"({"name": ")" + layer.label +
+                  R"(", "rect": [)" + across(layer.x) + ", " + down(layer.y) + ", " + across(layer.width) +
+                  ", " + down(layer.height) + R"(], "pixels": {"fill": [)" + channel(layer.colour, 0) + ", " +
+                  channel(layer.colour, 1) + ", " + channel(layer.colour, 2) + "]}}";
+    }
+    return R"({"width": )" + std::to_string(row.width) + R"(, "height": )" + std::to_string(row.height) +
+           R"(, "layers": [)" + layers + "]}";
 }
 
 /// A page of a chain: the titles or chapters that its slots lead to, in slot order, as program chain and
@@ -144,7 +178,11 @@ class MenuTemplatesTest : public CommandTest, public testing::WithParamInterface
 protected:
     void SetUp() override {
         const TemplateCase& row = GetParam();
-        Shell(MakeTemplate(row));
+        if (row.own_writer) {
+            WritePsd(folder_, "t.psd", OwnWriterTemplate(row));
+        } else {
+            Shell(ImageMagickTemplate(row));
+        }
         // Chapters start where a group of 15 pictures does.
         const double kChapterSeconds = row.pal ? 0.6 : 0.5005;
         const Clip clip{.pal = row.pal,
