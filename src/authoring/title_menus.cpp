@@ -5,6 +5,7 @@
 
 #include "authoring/failure.h"
 #include "core/errors/qk_x.h"
+#include "core/util/string_printf.h"
 #include "core/util/string_utils.h"
 #include "core/util/unicode.h"
 #include "decoders/media_info.h"
@@ -16,6 +17,7 @@
 #include "macros/menus/chapters/chapter_pages.h"
 #include "macros/menus/chapters/chapter_thumbnails.h"
 #include "macros/menus/compiler/menu_pgc.h"
+#include "macros/menus/compiler/shape_colors.h"
 #include "macros/navigation/first_play.h"
 #include "macros/pgc/audio_tracks.h"
 #include "macros/pgc/new_pgc.h"
@@ -25,6 +27,9 @@
 #include "model/menus/model/menu_text.h"
 #include "model/menus/templates/labels.h"
 #include "model/menus/templates/template_editing.h"
+#include "model/menus/templates/template_map.h"
+#include "model/menus/values/frame_mapper.h"
+#include "model/menus/values/picture_fit.h"
 #include "model/project/assets/palette_editor.h"
 #include "model/project/navigation/jump_commands.h"
 #include "model/project/navigation/remote_command_editor.h"
@@ -59,9 +64,7 @@ constexpr PiDRect kThumbnailAboveLabel{0.5 - 60.0 / 180, 5.0 / 128, 0.5 + 60.0 /
 constexpr double kShapeSlack = 1e-9;
 // A layer that shows the whole of its picture.
 constexpr PiDRect kWholePicture{0.0, 0.0, 1.0, 1.0};
-// The heading of every page, across the top of the frame's title-safe area, in 720 x 480 units.
-constexpr PiRect kHeadingPlace{PiPoint{72, 48}, PiSize(576, 40)};
-constexpr char kHeadingLabel[] = "title 0 t";
+// A heading whose layer shows no size of its own.
 constexpr std::uint32_t kHeadingPoints = 24;
 
 // What a title menu shows of the template's page: none of its buttons or page links.
@@ -226,6 +229,64 @@ void ShowThumbnails(const MenuCore::MenuEditor& menu) {
     }
 }
 
+// The page links, whose layers are pictures of their own.
+constexpr Keyword kPageLinks[] = {Keyword::Next, Keyword::Previous, Keyword::GoUp, Keyword::Root};
+
+/// A page link that the template draws as a picture alone has a shape where a highlight shows only where
+/// its overlay draws one. Without an overlay, a link's shape is its whole picture.
+void ShapePageLinks(const MenuCore::MenuEditor& menu) {
+    if (menu.GetBackground().IsSubpictureLayerOn()) return;
+    for (const MenuCore::MenuItemEditor& item : menu.GetMenuItemArray()) {
+        const MenuTemplate::ParsedLabel label = MenuTemplate::ParseLabel(item.GetLabel());
+        if (!label.flags.IsLink() || std::ranges::find(kPageLinks, label.keyword) == std::end(kPageLinks) ||
+            item.IsSubpictureLayerOn() || !item.IsImageLayerOn())
+            continue;
+        const MenuCore::SubpictureLayerEditor shape = item.GetSubpictureLayer();
+        shape.SetSource(MenuCore::eSubpictureSource::Fill);
+        shape.GetSubRect().SetRect(item.GetImageLayer().GetSubRect().GetRect());
+        shape.SetOn(true);
+    }
+}
+
+std::string Hex(PixelColor color) {
+    return StringPrintf("#%02X%02X%02X", color.red, color.green, color.blue);
+}
+
+/// What of the template the menus leave out, or draw otherwise than it does, one line each naming the file:
+/// its layers whose names give them no use, and the colours of its shapes beyond the three that a
+/// subpicture draws.
+std::vector<std::string> DescribeLeftOut(const FileSpec& artwork, const Imported& layers,
+                                         const MenuCore::MenuEditor& menu) {
+    std::vector<std::string> notes;
+    for (const DVDStream& layer : layers.descriptions) {
+        const Stream::StreamInfoEditor info = layer.GetStreamInfo();
+        if (!layer.IsVideo() || info.IsBackground() || info.IsOverlay() || info.IsMenuAsset()) continue;
+        notes.push_back(artwork.FullPath() + ": Its layer \"" + info.GetName() +
+                        "\" is left out, as its name gives it no part in a menu");
+    }
+    for (const Deduva::MergedShapeColor& merged : Deduva::FindMergedShapeColors(menu))
+        notes.push_back(artwork.FullPath() + ": Its shapes are drawn in three colours, and " +
+                        Hex(merged.color) + " is drawn as " + Hex(merged.shown_as));
+    return notes;
+}
+
+/// Where a page of the automatic layout holds fewer of the template's slots than it draws, as no more fit in
+/// the part of the title-safe area that its heading and page buttons leave: one line that says so.
+std::optional<std::string> DescribeUnusedSlots(const FileSpec& artwork, const PGCEditor& title_menu) {
+    const MenuCore::MenuEditor menu = MenuCoreMacros::GetMenuForPGC(title_menu);
+    const std::uint32_t slots = MenuTemplate::CountItems(menu, Keyword::Chapter);
+    const Keyword group = Deduva::GetButtonGroup(menu, 1);
+    if (menu.GetTemplateLayout() == MenuCore::eTemplateLayout::Fixed || slots < 2 || group == Keyword::None)
+        return std::nullopt;
+    const PiDRect envelope =
+        FrameMapper(Deduva::kChapterLayoutFrame).MapRect(MenuTemplate::GetItemEnvelope(menu, group, 1));
+    const std::vector<PiDRect> envelopes(slots, envelope);
+    const std::uint32_t fit = Deduva::CountButtonsThatFit(Deduva::GetFreeArea(menu), envelopes);
+    if (fit >= slots) return std::nullopt;
+    return artwork.FullPath() + ": A page holds " + std::to_string(fit) + " of its " + std::to_string(slots) +
+           " slots, as no more fit beside its heading and page buttons";
+}
+
 /// Width over height of a television picture as it is shown.
 double ShownShape(bool wide) { return wide ? 16.0 / 9 : 4.0 / 3; }
 
@@ -317,31 +378,77 @@ LabelLook ReadLabelLook(const ZREditor& project, const PaletteEntryEditor& layer
             std::max(1.0, std::floor(page_rows / kPagePixelsPerPoint))};
 }
 
-std::int32_t TemplateLines(const Imported& layers) {
+/// The template's canvas: the size of its background layer.
+PiSize CanvasSize(const Imported& layers) {
     for (const DVDStream& layer : layers.descriptions)
-        if (layer.GetStreamInfo().IsBackground()) return layer.GetStreamInfo().GetVSize();
-    return 0;
+        if (layer.GetStreamInfo().IsBackground())
+            return {layer.GetStreamInfo().GetHSize(), layer.GetStreamInfo().GetVSize()};
+    return {};
+}
+
+/// Where the template's canvas lies on the menu, in the menu's pixels: as its background is shown, the
+/// whole frame, or between bands for a canvas of another shape.
+PiRect CanvasPlace(const MenuCore::MenuEditor& menu, const Imported& layers) {
+    const PiRect monitor = MenuCore::MenuEditor::GetMonitorRectangle();
+    const bool wide = menu.GetAspectRatio() == eAspectRatioType::Wide;
+    return FitMenuPicture(CanvasSize(layers), monitor.GetSize(),
+                          wide ? kWideShownShape : kStandardShownShape);
+}
+
+/// The lines that the template would have, were its canvas shown as tall as the menu: its text is drawn
+/// that much smaller than on a canvas of the menu's own lines.
+std::int32_t TemplateLines(const MenuCore::MenuEditor& menu, const Imported& layers) {
+    const PiRect place = CanvasPlace(menu, layers);
+    if (place.height < 1) return 0;
+    return CanvasSize(layers).height * MenuCore::MenuEditor::GetMonitorRectangle().height / place.height;
+}
+
+/// Every layer of the template lies on the menu as its canvas does: scaled with it to the frame, and for a
+/// canvas of another shape, between the bands of its background.
+void ScaleToFrame(const MenuCore::MenuEditor& menu, const Imported& layers) {
+    const PiSize canvas = CanvasSize(layers);
+    if (canvas.width < 1 || canvas.height < 1) return;
+    const PiRect monitor = MenuCore::MenuEditor::GetMonitorRectangle();
+    const PiRect place = CanvasPlace(menu, layers);
+    // Item bounds are fractions of the canvas, as the layers were read, and become fractions of the menu.
+    const double across = static_cast<double>(place.width) / monitor.width;
+    const double down = static_cast<double>(place.height) / monitor.height;
+    const double left = static_cast<double>(place.x) / monitor.width;
+    const double top = static_cast<double>(place.y) / monitor.height;
+    const MenuCore::MenuItemArray items = menu.GetMenuItemArray();
+    for (std::uint32_t index = 1; index < items.Size(); ++index) {
+        const MenuCore::MenuItemEditor item = items.Get(index);
+        const PiDRect bounds = item.GetNormalisedBounds();
+        item.SetNormalisedBounds({left + bounds.x * across, top + bounds.y * down,
+                                  left + bounds.Right() * across, top + bounds.Bottom() * down});
+    }
+}
+
+/// What the template's layer of the item's label says of its text.
+LabelLook LookOfLayer(const MenuCore::MenuEditor& menu, const Imported& layers,
+                      const MenuCore::MenuItemEditor& item) {
+    const ZREditor project = MenuCoreMacros::GetPGCForMenu(menu).GetZREditor();
+    for (std::size_t index = 0; index < layers.descriptions.size(); ++index) {
+        if (StringUtils::EqualNoCase(layers.descriptions[index].GetStreamInfo().GetName(), item.GetLabel()))
+            return ReadLabelLook(project, layers.streams[index], TemplateLines(menu, layers));
+    }
+    return {};
+}
+
+/// Bold and centred, in the colour and size that its layer shows, else in `points` and the font's colour.
+void StyleText(const MenuCore::MenuItemEditor& item, const LabelLook& look, std::uint32_t points) {
+    const MenuCore::FontEditor font = item.GetTextLayer().GetFont();
+    font.SetSize(static_cast<std::uint32_t>(look.points.value_or(points)));
+    if (look.color) font.GetColor().SetRGBProperties(*look.color);
+    font.SetStyle(kBold);
+    item.GetTextLayer().SetTextAlignment(kCentred);
 }
 
 /// Each title and chapter label is drawn in bold, centred under its button, in the colour and size of the
 /// template's text layer; where that shows neither, large enough to read from a sofa, in the default colour.
 void StyleLabels(const MenuCore::MenuEditor& menu, const Imported& layers) {
-    const ZREditor project = MenuCoreMacros::GetPGCForMenu(menu).GetZREditor();
-    const std::int32_t lines = TemplateLines(layers);
-    for (const MenuCore::MenuItemEditor& item : menu.GetMenuItemArray()) {
-        if (!IsLabel(item)) continue;
-        LabelLook look;
-        for (std::size_t index = 0; index < layers.descriptions.size(); ++index) {
-            if (StringUtils::EqualNoCase(layers.descriptions[index].GetStreamInfo().GetName(),
-                                         item.GetLabel()))
-                look = ReadLabelLook(project, layers.streams[index], lines);
-        }
-        const MenuCore::FontEditor font = item.GetTextLayer().GetFont();
-        font.SetSize(static_cast<std::uint32_t>(look.points.value_or(kLabelPoints)));
-        if (look.color) font.GetColor().SetRGBProperties(*look.color);
-        font.SetStyle(kBold);
-        item.GetTextLayer().SetTextAlignment(kCentred);
-    }
+    for (const MenuCore::MenuItemEditor& item : menu.GetMenuItemArray())
+        if (IsLabel(item)) StyleText(item, LookOfLayer(menu, layers, item), kLabelPoints);
 }
 
 double MeasureLabel(const MenuCore::MenuItemEditor& item, float width, const std::u16string& text,
@@ -446,25 +553,27 @@ void FitLabels(const ZREditor& project) {
     }
 }
 
-/// The page's heading, which names the disc on the title menu and the title on its chapter pages.
-void AddHeading(const MenuCore::MenuEditor& menu, const std::u16string& text) {
-    if (menu.HasMenuItemLabel(kHeadingLabel)) return;
-    const MenuCore::MenuItemEditor item = menu.CreateMenuItem(kHeadingPlace, false);
-    item.SetLabel(kHeadingLabel);
-    const MenuCore::TextLayerEditor layer = item.GetTextLayer();
-    layer.SetFont(menu.GetDefaults().GetFont());
-    // In the colour of the page's labels.
-    for (const MenuCore::MenuItemEditor& label : menu.GetMenuItemArray()) {
-        if (!IsLabel(label)) continue;
-        layer.GetFont().GetColor().SetRGBProperties(label.GetTextFontColor().GetRGBProperties());
-        break;
+/// The page's heading, which names the disc on the title menu and the title on its chapter pages: the
+/// template's own heading, in its place, and in the look of its layer; where that shows none, in the colour
+/// of the page's labels. A template without a heading has none.
+void AddHeading(const MenuCore::MenuEditor& menu, const Imported& layers, const std::u16string& text) {
+    for (const MenuCore::MenuItemEditor& item : menu.GetMenuItemArray()) {
+        const MenuTemplate::ParsedLabel label = MenuTemplate::ParseLabel(item.GetLabel());
+        if (item.GetDisabled() || label.keyword != Keyword::Title || label.number != 0 ||
+            !label.flags.IsText())
+            continue;
+        const MenuCore::TextLayerEditor layer = item.GetTextLayer();
+        layer.SetFont(menu.GetDefaults().GetFont());
+        for (const MenuCore::MenuItemEditor& other : menu.GetMenuItemArray()) {
+            if (!IsLabel(other)) continue;
+            layer.GetFont().GetColor().SetRGBProperties(other.GetTextFontColor().GetRGBProperties());
+            break;
+        }
+        StyleText(item, LookOfLayer(menu, layers, item), kHeadingPoints);
+        layer.SetText(text);
+        layer.GetSubRect().SetRect(kWholePicture);
+        layer.SetOn(true);
     }
-    layer.GetFont().SetSize(kHeadingPoints);
-    layer.GetFont().SetStyle(kBold);
-    layer.SetTextAlignment(kCentred);
-    layer.SetText(text);
-    layer.GetSubRect().SetRect(kWholePicture);
-    layer.SetOn(true);
 }
 
 /// The name given to the disc, else that of its project file.
@@ -482,10 +591,11 @@ std::u16string TitleName(const PGCEditor& title) {
     return unicode::ConvertByteToWide(title.GetUserName());
 }
 
-/// Title `number`, from 1: a button that plays it when it has one chapter, else one that leads to its
-/// chapter menu.
-void AddTitleButton(const PGCEditor& title_menu, const PGCEditor& title, std::uint32_t number,
-                    const Tickler& tickler = {}) {
+/// A button after the last of the title menu's: one that plays the title when it has one chapter, else one
+/// that leads to its chapter menu. A page may hold fewer buttons than the template has slots, so the button
+/// goes after the last that the chain holds, not after as many as it counts.
+void AddTitleButton(const PGCEditor& title_menu, const PGCEditor& title, const Tickler& tickler = {}) {
+    const std::uint32_t number = Deduva::GetLastButtonNumber(title_menu, false) + 1;
     if (title.GetEPCount() <= 1) {
         Deduva::AddChapterButtons(title, title_menu, number, TitleName(title), false);
     } else {
@@ -514,8 +624,8 @@ void NameTitle(const PGCEditor& title, const std::string& name) {
     if (title.GetEPCount() >= 1) title.GetEntryPoint(0).SetUserName_W(unicode::ConvertByteToWide(name));
 }
 
-void MakeTitleMenus(const ZREditor& project, const FileSpec& artwork,
-                    const std::optional<FileSpec>& background, const Tickler& tickler) {
+std::vector<std::string> MakeTitleMenus(const ZREditor& project, const FileSpec& artwork,
+                                        const std::optional<FileSpec>& background, const Tickler& tickler) {
     RequireMenulessTitledDVD(project);
     RequireReadableTemplate(artwork);
     const Imported layers = WorkingOn(artwork, [&] { return Import(project, artwork, tickler); });
@@ -534,16 +644,21 @@ void MakeTitleMenus(const ZREditor& project, const FileSpec& artwork,
     if (background) PlayBackgroundAudio(title_menu, moving);
     const std::vector<PGCEditor> titles = Titles(project);
     if (IsWide(titles.front())) menu.SetAspectRatio(eAspectRatioType::Wide);
+    std::vector<std::string> notes = DescribeLeftOut(artwork, layers, menu);
+    ScaleToFrame(menu, layers);
+    ShapePageLinks(menu);
     ShowThumbnails(menu);
     StyleLabels(menu, layers);
     for (const Keyword keyword : kRootPageKeywords) MenuTemplate::DisableItemsWithKeyword(menu, keyword);
-    AddHeading(menu, DiscName(project));
+    AddHeading(menu, layers, DiscName(project));
     LeadTo(project, title_menu);
 
-    for (std::size_t index = 0; index < titles.size(); ++index)
-        AddTitleButton(title_menu, titles[index], static_cast<std::uint32_t>(index + 1), tickler);
+    for (const PGCEditor& title : titles) AddTitleButton(title_menu, title, tickler);
     ShapeThumbnails(project);
     FitLabels(project);
+    if (std::optional<std::string> unused = DescribeUnusedSlots(artwork, title_menu))
+        notes.push_back(*unused);
+    return notes;
 }
 
 bool WantsChapterMenus(const ZREditor& project) {
@@ -556,7 +671,7 @@ bool WantsChapterMenus(const ZREditor& project) {
 
 void AddTitleToMenus(const ZREditor& project, const PGCEditor& title) {
     const PGCEditor title_menu = Deduva::GetTitleKeyDestination(project);
-    AddTitleButton(title_menu, title, Deduva::CountButtons(title_menu, false) + 1);
+    AddTitleButton(title_menu, title);
     ShapeThumbnails(project);
     FitLabels(project);
 }

@@ -21,9 +21,10 @@ bool WantsWideMenus(const ZREditor& project);
 /// Makes the title menu of the project from the layers of `artwork` (see README for their names), over the
 /// video of `background` when one is given, and for each title a chapter menu. First play and the Title key
 /// lead to the title menu. Refuses with a `Failure` a project that has no title or has menus already, a Video
-/// CD project, and artwork without a "chapter 1 J" layer.
-void MakeTitleMenus(const ZREditor& project, const FileSpec& artwork,
-                    const std::optional<FileSpec>& background, const Tickler& tickler);
+/// CD project, and artwork without a "chapter 1 J" layer. Answers what of the artwork the menus leave out or
+/// change, one line each: layers whose names give them no use, and shape colours merged into others.
+std::vector<std::string> MakeTitleMenus(const ZREditor& project, const FileSpec& artwork,
+                                        const std::optional<FileSpec>& background, const Tickler& tickler);
 
 /// The name that a title's buttons and pages show, for a title of `video`: the file's name without its
 /// extension, with blanks for its underscores.

@@ -46,12 +46,13 @@ void Menu(const MenuOptions& options, Console& console) {
     if (background) project.PrepareToImport(*background);
     MenuDrafts menus(project.Root());
     const MenuDrawing drawing;
-    MakeTitleMenus(project.Root(), artwork, background, &progress);
+    const std::vector<std::string> notes = MakeTitleMenus(project.Root(), artwork, background, &progress);
     CompileMenus(project.Root(), &progress);
     if (Interrupted()) throw CancelException();
     menus.Commit();
     project.Save();
 
+    for (const std::string& note : notes) console.Report(note);
     console.HideProgress();
     for (const std::string& line : DescribeMenus(project.Root())) std::cout << line << '\n';
 }

@@ -16,7 +16,8 @@ namespace {
 using test::Bytes;
 using test::Quoted;
 
-constexpr std::uint8_t kGrey = 175;
+// The bands beside a picture of another shape, as a television shows them.
+constexpr std::uint8_t kBand = 0;
 
 /// The reference menu of `menu_project`, drawn by the command.
 class RenderCommandTest : public test::CommandTest {
@@ -88,8 +89,8 @@ TEST_F(RenderCommandTest, WritesTheMenuAsTheLibraryDrawsItAndChangesNothingElse)
     Succeed("render film.zr \"Menu 1\" -o again.bmp");
     EXPECT_EQ(Shell("cmp menu.bmp again.bmp && echo same"), "same\n");
 
-    // The bars stay grey where nothing lies, and the picture between them is the frame's, scaled.
-    for (const std::int32_t y : {0, 59, 420, 479}) EXPECT_EQ(Red(pixels, 700, y), kGrey) << y;
+    // The bars stay black where nothing lies, and the picture between them is the frame's, scaled.
+    for (const std::int32_t y : {0, 59, 420, 479}) EXPECT_EQ(Red(pixels, 700, y), kBand) << y;
     EXPECT_GE(PictureQuality(pixels, "720x360!", 60, 160, 420), 35);
     // The green picture, decoded from its file, is exactly green.
     for (std::int32_t y = 15; y < 45; ++y) {
@@ -107,9 +108,10 @@ TEST_F(RenderCommandTest, APalMenuIsDrawnAtItsOwnSize) {
     EXPECT_EQ(Succeed("render film.zr \"Menu 1\" -o menu.bmp"), folder_.Path() + "/menu.bmp: 720 x 576\n");
     const Bytes pixels = Decoded("menu.bmp");
     EXPECT_EQ(pixels, Drawn({}));
-    for (const std::int32_t y : {0, 84, 490, 575}) EXPECT_EQ(Red(pixels, 700, y), kGrey) << y;
-    EXPECT_EQ(Red(pixels, 700, 86), Red(pixels, 700, 200));
-    EXPECT_GE(PictureQuality(pixels, "720x405!", 85, 190, 490), 35);
+    // A 16:9 picture on a 4:3 screen takes three quarters of its lines, as on the NTSC menu.
+    for (const std::int32_t y : {0, 71, 504, 575}) EXPECT_EQ(Red(pixels, 700, y), kBand) << y;
+    EXPECT_EQ(Red(pixels, 700, 73), Red(pixels, 700, 200));
+    EXPECT_GE(PictureQuality(pixels, "720x432!", 72, 190, 490), 35);
 }
 
 TEST_F(RenderCommandTest, LayersChooseWhatIsDrawn) {
@@ -119,9 +121,9 @@ TEST_F(RenderCommandTest, LayersChooseWhatIsDrawn) {
     const Bytes frames = Decoded("frames.bmp");
     const Bytes video = Decoded("video.bmp");
     EXPECT_EQ(frames, Drawn({.video = true, .subpicture = true, .highlight = true}));
-    // The frame of button 1 starts with a white dash; without the subpicture its place stays grey.
+    // The frame of button 1 starts with a white dash; without the subpicture its place stays black.
     EXPECT_EQ(Red(frames, 91, 421), 255);
-    for (const std::int32_t x : {100, 300, 500}) EXPECT_EQ(Red(video, x, 435), kGrey) << x;
+    for (const std::int32_t x : {100, 300, 500}) EXPECT_EQ(Red(video, x, 435), kBand) << x;
 }
 
 TEST_F(RenderCommandTest, RefusesAnUnknownMenuAndReplacesAPictureOnlyWhenForced) {

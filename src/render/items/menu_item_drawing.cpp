@@ -11,6 +11,7 @@
 #include "model/menus/model/color_info_editor.h"
 #include "model/menus/model/menu_core_macros.h"
 #include "model/menus/model/menu_editor.h"
+#include "model/menus/templates/labels.h"
 #include "model/project/root/zr_editor.h"
 #include "model/project/session_files/sf_editor.h"
 #include "model/streams/highlight/hli_color_editor.h"
@@ -73,6 +74,13 @@ Stream::HLIColorEditor ContrastOfState(const MenuCore::ColorInfoEditor& colors, 
     }
 }
 
+/// A slot's own picture, as a folder drawn on its button: it lies on the button's shape, which a highlight
+/// colours over it.
+bool IsButtonPicture(const MenuCore::MenuItemEditor& item) {
+    const MenuTemplate::ParsedLabel label = MenuTemplate::ParseLabel(item.GetLabel());
+    return label.keyword == MenuTemplate::Keyword::Folder && !label.flags.IsText();
+}
+
 }  // namespace
 
 PiRect MenuItem::PlacedLayerRect() const {
@@ -92,7 +100,7 @@ void MenuItem::Draw() {
         DrawVideoLayers();
         return;
     }
-    if (!item.HasHLI()) {
+    if (!item.HasHLI() && !IsButtonPicture(item)) {
         // Outside the picture, what is not a button masks the subpicture.
         Layout(kImageLayer);
         FillPlaced(PlacedLayerRect(), kOpaqueWhite);

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "core/errors/qk_x.h"
+#include "model/menus/model/menu_editor.h"
+#include "model/menus/values/picture_fit.h"
 #include "model/menus/values/shadow_editor.h"
 #include "model/project/root/zr_editor.h"
 #include "model/project/settings/zr_overview_editor.h"
@@ -254,16 +256,6 @@ void CacheItem::NotifyMainCache(CompositorCache& cache, ECR_Message message) {
 
 namespace {
 
-// The frames of the two television systems: a picture of either fills a menu of the other, as the other
-// layers of its template are scaled to that menu.
-constexpr std::int32_t kVideoFrameWidth = 720;
-constexpr std::int32_t kVideoFrameLines[] = {480, 576};
-
-bool IsVideoFrame(std::int32_t width, std::int32_t height) {
-    return width == kVideoFrameWidth &&
-           std::ranges::find(kVideoFrameLines, height) != std::end(kVideoFrameLines);
-}
-
 /// An 8-bit picture whose colour table is the greys, entry i being (i, i, i).
 std::unique_ptr<WinPIPixmap> GreyPixmap(std::int32_t width, std::int32_t height) {
     auto grey = std::make_unique<WinPIPixmap>(width, height, 8);
@@ -342,34 +334,19 @@ void CacheItem::FitBackgroundFrame(CompositorCache& cache) {
     if (width < 1 || height < 1 || !cache.HasFrame()) return;
     const std::int32_t frame_width = frame->GetWidth();
     const std::int32_t frame_height = frame->GetHeight();
-    const auto code = static_cast<std::int32_t>(static_cast<double>(width) / height * 10);
-    double pixel_aspect = 1.0;
-    if (code == 15) pixel_aspect = GetPGC().GetZREditor().GetZROverview().GetIsNTSC() ? 1.125 : 0.9375;
 
     WinGDIPIPixmap canvas(width, height, 24);
-    FillRows(canvas, {175, 175, 175});
+    // The bands beside a picture of another shape are black, as a television shows them.
+    FillRows(canvas, {0, 0, 0});
     if (frame_width == 704 && frame_height == height) {
         // A 704-wide frame keeps its pixels, centred between the bars of 8 pixels.
         canvas.StretchBits(*frame, PiRect(PiPoint{8, 0}, PiSize(frame_width, frame_height)),
                            frame->GetBounds());
     } else {
-        PiRect to(PiPoint{}, PiSize(width, height));
-        const bool other_system = IsVideoFrame(frame_width, frame_height) && IsVideoFrame(width, height);
-        if (!other_system &&
-            static_cast<std::int32_t>(static_cast<double>(frame_width) / frame_height * 10) != code) {
-            const double frame_aspect = frame_width * pixel_aspect / frame_height;
-            const double item_aspect = static_cast<double>(width) / height;
-            if (frame_aspect <= item_aspect) {
-                to.SetSize(PiSize(static_cast<std::int32_t>(height * frame_aspect + 0.5), height));
-            } else {
-                to.SetSize(PiSize(width, static_cast<std::int32_t>(width / frame_aspect + 0.5)));
-            }
-            if (to.height == height) {
-                to.x = (width - to.width) / 2;
-            } else {
-                to.y = (height - to.height) / 2;
-            }
-        }
+        const MenuCore::MenuEditor& menu = GetCompositor().GetMenuEditor();
+        const bool wide = menu.IsValid() && menu.GetAspectRatio() == eAspectRatioType::Wide;
+        const PiRect to = FitMenuPicture(PiSize(frame_width, frame_height), PiSize(width, height),
+                                         wide ? kWideShownShape : kStandardShownShape);
         canvas.StretchBitsInterpolated(*frame, to, frame->GetBounds(), PIPixmap::PITransferMode::Copy,
                                        InterpolationQuality::HighQualityBicubic);
     }

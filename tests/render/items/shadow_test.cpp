@@ -187,7 +187,7 @@ WinPIPixmap* Frame(std::int32_t width, std::int32_t height, PixelColor color) {
     return frame;
 }
 
-TEST_F(ShadowTest, TheBackgroundFrameIsFittedBetweenGreyBars) {
+TEST_F(ShadowTest, TheBackgroundFrameKeepsItsShapeBetweenBlackBars) {
     root_.GetZROverview().SetIsNTSC(true);
     ShadowedItem background(compositor_, PiRect(PiPoint{}, PiSize(720, 480)), true);
     background.SetEditors(menu_.GetBackground(), pgc_, false);
@@ -198,13 +198,26 @@ TEST_F(ShadowTest, TheBackgroundFrameIsFittedBetweenGreyBars) {
         return fitted.GetRGB(fitted.RowOfLine(y), x).red;
     };
 
-    // 16:9 in a 3:2 frame of NTSC pixels: bars of 60 rows above and below.
+    // 16:9 in a 3:2 frame of NTSC pixels: bars of 60 rows above and below, black as a television shows them.
     background.cache.SetFrame(Frame(192, 108, {255, 0, 0}));
     background.FitBackgroundFrame(background.cache);
-    for (const auto& [y, x, red] : {std::tuple{59, 360, 175}, std::tuple{60, 360, 255},
-                                    std::tuple{419, 0, 255}, std::tuple{420, 719, 175}}) {
+    for (const auto& [y, x, red] : {std::tuple{59, 360, 0}, std::tuple{60, 360, 255}, std::tuple{419, 0, 255},
+                                    std::tuple{420, 719, 0}}) {
         EXPECT_EQ(colour_at(y, x), red) << y << ", " << x;
     }
+    // On a 16:9 menu, the same picture fills the frame, and a 4:3 one stands between bars at its sides.
+    menu_.SetAspectRatio(eAspectRatioType::Wide);
+    compositor_.SetEditors(menu_, pgc_, false, false);
+    background.cache.SetFrame(Frame(192, 108, {255, 0, 0}));
+    background.FitBackgroundFrame(background.cache);
+    for (const auto& [y, x] : {std::pair{0, 0}, std::pair{479, 719}}) EXPECT_EQ(colour_at(y, x), 255) << y;
+    background.cache.SetFrame(Frame(1024, 768, {255, 0, 0}));
+    background.FitBackgroundFrame(background.cache);
+    for (const auto& [x, red] :
+         {std::pair{89, 0}, std::pair{90, 255}, std::pair{629, 255}, std::pair{630, 0}})
+        EXPECT_EQ(colour_at(240, x), red) << x;
+    menu_.SetAspectRatio(eAspectRatioType::Standard);
+    compositor_.SetEditors(menu_, pgc_, false, false);
 
     // A frame of a stream that the project does not have is an error, not a blank picture.
     EXPECT_QK_X(background.LoadFrame("entry", 1, 0, background.cache), msg::kNoSuchStream);
@@ -213,7 +226,7 @@ TEST_F(ShadowTest, TheBackgroundFrameIsFittedBetweenGreyBars) {
     background.cache.SetFrame(Frame(704, 480, {255, 0, 0}));
     background.FitBackgroundFrame(background.cache);
     for (const auto& [x, red] :
-         {std::pair{7, 175}, std::pair{8, 255}, std::pair{711, 255}, std::pair{712, 175}}) {
+         {std::pair{7, 0}, std::pair{8, 255}, std::pair{711, 255}, std::pair{712, 0}}) {
         EXPECT_EQ(colour_at(240, x), red) << x;
     }
 }

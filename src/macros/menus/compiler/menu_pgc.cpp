@@ -74,9 +74,24 @@ struct MenuAssets {
     std::optional<PaletteEntryEditor> motion;  ///< The first motion video.
 };
 
+/// The canvas of a layered picture, which its layers' places are counted in: its background layer; the
+/// menu's frame without one.
+PiRect LayerCanvas(const std::vector<PaletteEntryEditor>& assets) {
+    for (const PaletteEntryEditor& asset : assets) {
+        BasicSessionFileMgr opened = OpenPaletteEntryStream(asset);
+        const DVDStream& stream = opened.GetStream();
+        if (stream.ClassType() != Stream::eStreamClassStillPSD || !stream.GetStreamInfo().IsBackground())
+            continue;
+        const PiSize size = PiSize(stream.GetStreamInfo().GetHSize(), stream.GetStreamInfo().GetVSize());
+        if (size.width > 0 && size.height > 0) return PiRect(PiPoint{}, size);
+    }
+    return MenuCore::MenuEditor::GetMonitorRectangle();
+}
+
 MenuAssets ApplyAssets(const std::vector<PaletteEntryEditor>& assets, const MenuCore::MenuEditor& menu,
                        const PGCEditor& pgc) {
     MenuAssets found;
+    const PiRect canvas = LayerCanvas(assets);
     for (const PaletteEntryEditor& asset : assets) {
         BasicSessionFileMgr opened = OpenPaletteEntryStream(asset);
         const DVDStream& stream = opened.GetStream();
@@ -97,7 +112,7 @@ MenuAssets ApplyAssets(const std::vector<PaletteEntryEditor>& assets, const Menu
         } else if (info.IsOverlay()) {
             found.overlay = asset;
         } else if (info.IsMenuAsset()) {
-            AddMenuAsset(asset, info, menu, pgc);
+            AddMenuAsset(asset, info, menu, pgc, canvas);
         }
     }
     return found;
@@ -208,16 +223,17 @@ void LinkButton(const MenuCore::MenuEditor& menu, const MenuCore::MenuItemEditor
 }
 
 MenuCore::MenuItemEditor ItemForLayer(const MenuCore::MenuEditor& menu, const std::string& label,
-                                      const PiRect& rectangle) {
+                                      const PiRect& rectangle, const PiRect& canvas) {
     if (menu.HasMenuItemLabel(label)) {
         const MenuCore::MenuItemEditor item = menu.GetMenuItemByLabel(label);
         item.Clear();
         item.SetLabel(label);
-        item.SetBounds(rectangle);
+        item.SetBounds(rectangle, canvas);
         return item;
     }
     const MenuCore::MenuItemEditor item = menu.CreateMenuItem(rectangle, false);
     item.SetLabel(label);
+    item.SetBounds(rectangle, canvas);
     return item;
 }
 
@@ -263,12 +279,13 @@ void AddLinkButton(const EditorBase& editor, const MenuCore::MenuEditor& menu, c
 }
 
 void AddMenuAsset(const PaletteEntryEditor& entry, const Stream::StreamInfoEditor& info,
-                  const MenuCore::MenuEditor& menu, const PGCEditor& pgc) {
+                  const MenuCore::MenuEditor& menu, const PGCEditor& pgc, const PiRect& canvas) {
     const auto frame = info.FindFrameRect();
     const PiRect rectangle =
         frame.IsValid() ? PiRect(frame.GetLeft(), frame.GetTop(), frame.GetRight(), frame.GetBottom())
                         : PiRect();
-    const MenuCore::MenuItemEditor item = ItemForLayer(menu, StringUtils::ToLower(info.GetName()), rectangle);
+    const MenuCore::MenuItemEditor item =
+        ItemForLayer(menu, StringUtils::ToLower(info.GetName()), rectangle, canvas);
 
     if (info.IsButton()) {
         const MenuCore::ImageLayerEditor image = item.GetImageLayer();

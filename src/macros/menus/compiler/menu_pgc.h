@@ -42,9 +42,11 @@ PGCEditor MakeMenuPGC(const ZREditor& project, std::int32_t position,
 void AddLinkButton(const EditorBase& editor, const MenuCore::MenuEditor& menu, const PGCEditor& target,
                    const PiRect& rectangle);
 
-/// Turns one layer of a layered still into an item of the menu, or fills the item of its label again.
+/// Turns one layer of a layered still into an item of the menu, or fills the item of its label again. Its
+/// place is kept as a share of the picture's canvas, in the canvas's pixels, which the item's bounds are
+/// fractions of.
 void AddMenuAsset(const PaletteEntryEditor& entry, const Stream::StreamInfoEditor& info,
-                  const MenuCore::MenuEditor& menu, const PGCEditor& pgc);
+                  const MenuCore::MenuEditor& menu, const PGCEditor& pgc, const PiRect& canvas);
 
 /// 0 when the menu can take another button; otherwise the code of the message to throw.
 std::int32_t CheckMenuButtonCapacity(const MenuCore::MenuEditor& menu);

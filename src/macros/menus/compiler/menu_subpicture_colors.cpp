@@ -9,8 +9,10 @@
 #include "core/errors/qk_x.h"
 #include "core/util/color_conversion.h"
 #include "macros/menus/compiler/menu_compiler.h"
+#include "macros/menus/compiler/shape_colors.h"
 #include "macros/menus/highlight_colors.h"
 #include "model/menus/model/color_info_editor.h"
+#include "model/menus/model/menu_core_macros.h"
 #include "model/menus/model/menu_editor.h"
 #include "model/project/pgc/pgc_editor.h"
 #include "model/project/root/zr_editor.h"
@@ -30,6 +32,9 @@ constexpr std::uint32_t kFullContrast = 15;
 /// The most that a highlight over a label may cover it and leave its letters readable: half, as a shape's
 /// pixel shows from half opaque.
 constexpr std::uint32_t kMostOverLabels = 8;
+/// A colour worth telling of covers at least this share (one in so many) of the shapes' pixels; fewer are
+/// the edges that smooth a shape into the page.
+constexpr std::int64_t kShapeColorShare = 100;
 
 /// The colours in which a subpicture picture marks its pattern and emphasis pixels when it has none of its
 /// own: black, red and blue. A template's colour takes the kind of the nearest.
@@ -199,28 +204,63 @@ void OwnPalette(const PGCEditor& pgc) {
     pgc.SetUseGlobalPalette(false);
 }
 
-}  // namespace
+/// The colours of every shape that the template's layers draw on the menu.
+struct ShapeTallies {
+    std::vector<MenuCore::SubpictureLayerEditor> layers;
+    std::map<std::uint32_t, Tally> tallies;
+};
 
-void MenuCompiler::TakeTemplateColors() const {
+ShapeTallies TallyShapes(const MenuCore::MenuEditor& menu, const ZREditor& root) {
     std::vector<PiDRect> labels;
-    for (const MenuCore::MenuItemEditor& item : menu_->GetMenuItemArray())
+    for (const MenuCore::MenuItemEditor& item : menu.GetMenuItemArray())
         if (!item.GetDisabled() && item.IsTextLayerOn() && !item.GetText().empty())
             labels.push_back(item.GetNormalisedBounds());
-    std::map<std::uint32_t, Tally> tallies;
-    std::vector<MenuCore::SubpictureLayerEditor> layers;
-    for (const MenuCore::MenuItemEditor& item : menu_->GetMenuItemArray()) {
+    ShapeTallies shapes;
+    for (const MenuCore::MenuItemEditor& item : menu.GetMenuItemArray()) {
         if (!DrawsTemplateShapes(item)) continue;
-        layers.push_back(item.GetSubpictureLayer());
-        CountShapeColors(pgc_->GetZREditor(), item, labels, tallies);
+        shapes.layers.push_back(item.GetSubpictureLayer());
+        CountShapeColors(root, item, labels, shapes.tallies);
     }
-    if (tallies.empty()) return;
+    return shapes;
+}
 
+PaletteList ColorsOf(const std::map<std::uint32_t, Tally>& tallies) {
     PaletteList colors;
     for (const auto& [packed, tally] : tallies) {
         const auto pixels = static_cast<std::int32_t>(std::min<std::int64_t>(tally.pixels, INT32_MAX));
         colors.push_back({static_cast<std::uint8_t>(packed >> 16), static_cast<std::uint8_t>(packed >> 8),
                           static_cast<std::uint8_t>(packed), 0, pixels});
     }
+    return colors;
+}
+
+}  // namespace
+
+std::vector<MergedShapeColor> FindMergedShapeColors(const MenuCore::MenuEditor& menu) {
+    const ShapeTallies shapes = TallyShapes(menu, MenuCoreMacros::GetPGCForMenu(menu).GetZREditor());
+    const PaletteList colors = ColorsOf(shapes.tallies);
+    PaletteList kept = colors;
+    WinPIPixmapUtils().ReduceColorList(kept, kShapeKinds);
+    std::int64_t total = 0;
+    for (const PaletteColor& color : colors) total += color.count;
+    std::vector<MergedShapeColor> merged;
+    for (const PaletteColor& color : colors) {
+        const auto same = [&](const PaletteColor& other) { return other.AsPixel() == color.AsPixel(); };
+        if (std::ranges::any_of(kept, same) || color.count * kShapeColorShare < total) continue;
+        const auto nearest = std::ranges::min_element(
+            kept, {}, [&](const PaletteColor& other) { return Distance(other, color.AsPixel()); });
+        merged.push_back({color.AsPixel(), nearest->AsPixel()});
+    }
+    return merged;
+}
+
+void MenuCompiler::TakeTemplateColors() const {
+    ShapeTallies shapes = TallyShapes(*menu_, pgc_->GetZREditor());
+    const std::map<std::uint32_t, Tally>& tallies = shapes.tallies;
+    const std::vector<MenuCore::SubpictureLayerEditor>& layers = shapes.layers;
+    if (tallies.empty()) return;
+
+    PaletteList colors = ColorsOf(tallies);
     WinPIPixmapUtils().ReduceColorList(colors, kShapeKinds);
     const KindColors kinds = AssignKinds(colors, tallies);
     // Shapes drawn in pure black alone, as the shipped template draws them, take the menu's colours.

@@ -15,6 +15,8 @@ using StringUtils::EqualNoCase;
 const EditorPrototypes<StreamInfoEditor, StreamInfoArray> kPrototypes;
 
 constexpr std::string_view kChapter = "chapter";
+// The page's heading, whose text names the disc or the title.
+constexpr std::string_view kHeading = "title";
 constexpr std::string_view kOverlay = "overlay";
 constexpr std::string_view kNavigationButtons[] = {"next j", "previous j", "root j", "goup j", "home j"};
 constexpr std::string_view kJumpButtonPrefixes[] = {"index", "folder"};
@@ -62,7 +64,7 @@ bool StreamInfoEditor::IsButton() const {
 
 bool StreamInfoEditor::IsChapterThumb() const {
     const std::string name = GetName();
-    return StartsWith(name, kChapter) && EndsWith(name, kThumbnailSuffix);
+    return (StartsWith(name, kChapter) || StartsWith(name, kHeading)) && EndsWith(name, kThumbnailSuffix);
 }
 
 bool StreamInfoEditor::IsOverlayAndHighlight() const {
