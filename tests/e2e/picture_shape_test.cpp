@@ -177,6 +177,13 @@ void PrintTo(const FastCamera& camera, std::ostream* out) { *out << camera.name;
 
 class FastCameraFilm : public CommandTest, public testing::WithParamInterface<FastCamera> {};
 
+/// The disc's fields show every picture of the source in turn, and at least `least` of them.
+void ExpectEveryPictureInTurn(const std::vector<int>& places, double least) {
+    EXPECT_GE(double(places.size()), least);
+    ASSERT_FALSE(places.empty());
+    EXPECT_EQ(places, ConsecutivePlaces(places.front(), places.size()));
+}
+
 TEST_P(FastCameraFilm, GivesEachPictureAFieldOfItsOwn) {
     constexpr double kSeconds = 2;
     const FastCamera& camera = GetParam();
@@ -184,11 +191,8 @@ TEST_P(FastCameraFilm, GivesEachPictureAFieldOfItsOwn) {
     Succeed("add film.zr fast.mp4");
     Succeed("build film.zr -o disc");
 
-    const std::vector<int> places =
-        BlockPlacesByField(folder_ / "disc/VIDEO_TS/VTS_01_1.VOB", 720, camera.lines);
-    EXPECT_GE(places.size(), std::size_t(kSeconds * 2 * (camera.lines == 480 ? 29 : 25)));
-    ASSERT_FALSE(places.empty());
-    EXPECT_EQ(places, ConsecutivePlaces(places.front(), places.size()));
+    ExpectEveryPictureInTurn(BlockPlacesByField(folder_ / "disc/VIDEO_TS/VTS_01_1.VOB", 720, camera.lines),
+                             kSeconds * 2 * (camera.lines == 480 ? 29 : 25));
 }
 
 INSTANTIATE_TEST_SUITE_P(, FastCameraFilm,
@@ -224,11 +228,9 @@ TEST_P(InterlacedCameraFilm, PlaysItsFieldsInTheOrderThatTheyWereShot) {
     Succeed(std::string("add film.zr ") + camera.file);
     Succeed("build film.zr -o disc");
 
-    const std::vector<int> places =
-        BlockPlacesInFieldOrder(folder_ / "disc/VIDEO_TS/VTS_01_1.VOB", 720, camera.lines);
-    EXPECT_GE(places.size(), std::size_t(kSeconds * 2 * (camera.lines == 480 ? 29 : 24)));
-    ASSERT_FALSE(places.empty());
-    EXPECT_EQ(places, ConsecutivePlaces(places.front(), places.size()));
+    ExpectEveryPictureInTurn(
+        BlockPlacesInFieldOrder(folder_ / "disc/VIDEO_TS/VTS_01_1.VOB", 720, camera.lines),
+        kSeconds * 2 * (camera.lines == 480 ? 29 : 24));
 }
 
 const std::string kInterlacedH264 = kH264 + " -flags +ildct+ilme";

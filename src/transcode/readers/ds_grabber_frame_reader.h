@@ -91,14 +91,18 @@ private:
     /// What a scaling thread keeps from picture to picture.
     struct Scaling {
         std::unique_ptr<platform::encoding::PictureScaler> scaler;
-        std::vector<std::uint8_t> rows;  ///< For the scaler to write into.
+        std::vector<std::uint8_t> rows;   ///< For the scaler to write into.
+        std::vector<std::uint8_t> field;  ///< A field drawn whole.
     };
+    /// Which rows of a grabbed buffer make a picture.
+    enum class Rows { Whole, TopField, BottomField };
     /// A grabbed buffer that is yet to become the picture of the frame numbered `frame`.
     struct PendingPicture {
         std::uint32_t frame = 0;
         double time = 0;
         std::shared_ptr<const std::vector<std::uint8_t>> bytes;
         std::int32_t length = 0;  ///< Of the picture in `bytes`.
+        Rows rows = Rows::Whole;
     };
 
     /// A picture that the streaming thread has given, and the frame nearest its time.
@@ -106,16 +110,17 @@ private:
         std::int64_t frame = 0;
         std::shared_ptr<const std::vector<std::uint8_t>> bytes;
         std::int32_t length = 0;
+        Rows rows = Rows::Whole;
     };
 
     void OnBuffer(double time, const std::uint8_t* bytes, std::int32_t length) override;
     /// Gives the picture shown from `time` the frames up to the next one's. False when a stop is asked.
     bool PlacePicture(double time, std::shared_ptr<const std::vector<std::uint8_t>> bytes,
-                      std::int32_t length);
-    /// One field of a grabbed buffer as a whole picture: its own rows, and between them the mean of the
-    /// rows above and below. With a block to spare behind the last row, as the scaler wants.
-    std::shared_ptr<const std::vector<std::uint8_t>> FieldOf(const std::uint8_t* bytes, std::int32_t length,
-                                                             bool top) const;
+                      std::int32_t length, Rows rows);
+    /// One field of a grabbed buffer as a whole picture in `field`: its own rows, and between them the mean
+    /// of the rows above and below. With a block to spare behind the last row, as the scaler wants.
+    void FieldOf(const std::uint8_t* bytes, std::int32_t length, bool top,
+                 std::vector<std::uint8_t>& field) const;
     /// Gives the held picture the frames from the next to be added up to `end`, waiting for room in the
     /// queue when asked. False when a stop is asked meanwhile.
     bool AddHeldPicture(std::unique_lock<std::mutex>& lock, std::int64_t end, bool wait);

@@ -100,9 +100,15 @@ void M2VVidurerTranscoder::EncodeFile(const std::u16string& source_path, StreamE
         if (error.GetStatus() != 0) throw;
         QK_X::ThrowDVDErr(4);
     }
-    // DV is bottom field first, as are the fields of other sources that say so.
-    if (reader->IsDVSource() || reader->GetFieldOrder() == DidedPipes::FieldOrder::BottomFirst)
+    // DV is bottom field first, as are the fields of other sources that say so. Where the stream does not
+    // say, the order that the automatic preset found in the source stands.
+    const DidedPipes::FieldOrder order = reader->GetFieldOrder();
+    if (reader->IsDVSource() || order == DidedPipes::FieldOrder::BottomFirst) {
         top_field_first_ = false;
+    } else if (order == DidedPipes::FieldOrder::Progressive && preset_->match_source &&
+               preset_->top_field_first) {
+        top_field_first_ = *preset_->top_field_first;
+    }
     RunPasses(*reader, kDepth, encoder);
 }
 
@@ -201,7 +207,9 @@ bool M2VVidurerTranscoder::SeparatesFields(DidedPipes::DSGrabberFrameReaderFilte
     const double source_rate = reader.GetSourceFrameRate();
     if (source_rate > 0 && std::abs(source_rate - rate) > rate * kSameRate) return true;
     const PiSize frame(static_cast<std::int32_t>(width_), static_cast<std::int32_t>(height_));
-    const std::int32_t rows = FittedPicture(reader, frame, wide_ == 1 ? 16.0 / 9 : 4.0 / 3).height;
+    // The frame's shape, as the encoder will code it.
+    const bool wide = preset_->aspect_ratio ? *preset_->aspect_ratio == eAspectRatioType::Wide : wide_ == 1;
+    const std::int32_t rows = FittedPicture(reader, frame, wide ? 16.0 / 9 : 4.0 / 3).height;
     const std::int32_t source_rows = reader.GetSourceHeight();
     return rows != source_rows && !DidedPipes::FrameReaderFilterSyncBase::CropsRows(source_rows, rows);
 }
