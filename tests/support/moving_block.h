@@ -12,9 +12,9 @@ inline constexpr int kBlockPlaces = 30;
 /// ffmpeg's arguments for `seconds` of 640 × 360 H.264 of the moving block at `rate` pictures a second.
 std::string MovingBlockVideo(const std::string& rate, double seconds);
 
-/// ffmpeg's input and output filters (without a coding) for `seconds` of `width` × `height` interlaced video whose
-/// fields are the pictures of the moving block at `field_rate` in turn, the top or the bottom field shot
-/// first, each pixel `sar` as wide as it is high (such as "10/11").
+/// ffmpeg's input and output filters (without a coding) for `seconds` of `width` × `height` interlaced video
+/// whose fields are the pictures of the moving block at `field_rate` in turn, the top or the bottom field
+/// shot first, each pixel `sar` as wide as it is high (such as "10/11").
 std::string MovingBlockFields(int width, int height, const std::string& field_rate, bool top_first,
                               const std::string& sar, double seconds);
 

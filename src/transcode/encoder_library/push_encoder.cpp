@@ -319,7 +319,8 @@ public:
             .top_row = static_cast<const std::uint8_t*>(data[0]), .row_step = step, .starts_gop = starts_gop};
         // Fields that come in the other order than the one coded are moved a line, so that each plays in
         // its turn: the field shot first then lies where the coded order shows it first.
-        const bool interlaced = !v.progressive && v.frame_rate != frame_rate_code::kFilm;
+        const bool interlaced =
+            preset->video != PresetVideo::Mpeg1 && !v.progressive && v.frame_rate != frame_rate_code::kFilm;
         if (interlaced && input->video.top_field_first != v.top_field_first) {
             MoveALine(picture.top_row, step, v.height, row_bytes, v.top_field_first, moved_picture);
             picture.top_row = moved_picture.data();

@@ -151,8 +151,7 @@ void DSGrabberFrameReaderFilterSync::BuildGrabbingGraph() {
     if (video_renderer) {
         RemoveVideoRenderer(*video_renderer, *video_feed);
         // A decoder that scales as it converts spares a picture of the source's size and its scaling; rows
-        // to be cropped are cropped from the whole picture.
-        // Nor does it scale the rows of fields that are to be taken apart.
+        // to be cropped are cropped from the whole picture, and fields to be taken apart keep their rows.
         const bool crops = Crops();
         DirectShowUtils::PrepareDecoderForEncoding(
             *video_feed, crops ? GetSourceWidth() : GetOutputWidth(),

@@ -202,8 +202,10 @@ VidurerVideoEncoder::SimpleVEFVideoContext M2VVidurerTranscoder::EncoderContext(
 
 bool M2VVidurerTranscoder::SeparatesFields(DidedPipes::DSGrabberFrameReaderFilterSync& reader,
                                            double rate) const {
-    // Fields that keep their rows and their rate are coded as they are, in their own order.
-    if (weaves_fields_ || reader.GetFieldOrder() == DidedPipes::FieldOrder::Progressive) return false;
+    // Fields that keep their rows and their rate are coded as they are, in their own order; MPEG-1 has no
+    // fields to weave.
+    if (weaves_fields_ || !mpeg2_ || reader.GetFieldOrder() == DidedPipes::FieldOrder::Progressive)
+        return false;
     const double source_rate = reader.GetSourceFrameRate();
     if (source_rate > 0 && std::abs(source_rate - rate) > rate * kSameRate) return true;
     const PiSize frame(static_cast<std::int32_t>(width_), static_cast<std::int32_t>(height_));
