@@ -177,6 +177,13 @@ void PrintTo(const FastCamera& camera, std::ostream* out) { *out << camera.name;
 
 class FastCameraFilm : public CommandTest, public testing::WithParamInterface<FastCamera> {};
 
+/// The disc's fields show every picture of the source in turn, and at least `least` of them.
+void ExpectEveryPictureInTurn(const std::vector<int>& places, double least) {
+    EXPECT_GE(double(places.size()), least);
+    ASSERT_FALSE(places.empty());
+    EXPECT_EQ(places, ConsecutivePlaces(places.front(), places.size()));
+}
+
 TEST_P(FastCameraFilm, GivesEachPictureAFieldOfItsOwn) {
     constexpr double kSeconds = 2;
     const FastCamera& camera = GetParam();
@@ -184,16 +191,111 @@ TEST_P(FastCameraFilm, GivesEachPictureAFieldOfItsOwn) {
     Succeed("add film.zr fast.mp4");
     Succeed("build film.zr -o disc");
 
-    const std::vector<int> places =
-        BlockPlacesByField(folder_ / "disc/VIDEO_TS/VTS_01_1.VOB", 720, camera.lines);
-    EXPECT_GE(places.size(), std::size_t(kSeconds * 2 * (camera.lines == 480 ? 29 : 25)));
-    ASSERT_FALSE(places.empty());
-    EXPECT_EQ(places, ConsecutivePlaces(places.front(), places.size()));
+    ExpectEveryPictureInTurn(BlockPlacesByField(folder_ / "disc/VIDEO_TS/VTS_01_1.VOB", 720, camera.lines),
+                             kSeconds * 2 * (camera.lines == 480 ? 29 : 25));
 }
 
 INSTANTIATE_TEST_SUITE_P(, FastCameraFilm,
                          testing::Values(FastCamera{"At59_94", "60000/1001", 480},
                                          FastCamera{"At50", "50", 576}),
+                         testing::PrintToStringParamName());
+
+// An interlaced camera's fields: each shows a picture of its own, and the disc plays them in the order that
+// they were shot, whether the camera shot the top or the bottom field first, and whatever the disc's frame
+// does to their rows.
+struct InterlacedCamera {
+    const char* name;
+    const char* file;
+    int width, height;
+    const char* field_rate;
+    bool top_first;
+    const char* sar;
+    std::string coding;  ///< ffmpeg's arguments.
+    int lines;           ///< Of the disc's frame.
+};
+
+void PrintTo(const InterlacedCamera& camera, std::ostream* out) { *out << camera.name; }
+
+class InterlacedCameraFilm : public CommandTest, public testing::WithParamInterface<InterlacedCamera> {};
+
+TEST_P(InterlacedCameraFilm, PlaysItsFieldsInTheOrderThatTheyWereShot) {
+    constexpr double kSeconds = 1;
+    const InterlacedCamera& camera = GetParam();
+    CopyOfMedia(folder_, camera.file,
+                MovingBlockFields(camera.width, camera.height, camera.field_rate, camera.top_first,
+                                  camera.sar, kSeconds) +
+                    " " + camera.coding);
+    Succeed(std::string("add film.zr ") + camera.file);
+    Succeed("build film.zr -o disc");
+
+    ExpectEveryPictureInTurn(
+        BlockPlacesInFieldOrder(folder_ / "disc/VIDEO_TS/VTS_01_1.VOB", 720, camera.lines),
+        kSeconds * 2 * (camera.lines == 480 ? 29 : 24));
+}
+
+const std::string kInterlacedH264 = kH264 + " -flags +ildct+ilme";
+
+INSTANTIATE_TEST_SUITE_P(, InterlacedCameraFilm,
+                         testing::Values(InterlacedCamera{"DvPal", "pal.avi", 720, 576, "50", false, "16/15",
+                                                          "-c:v dvvideo -pix_fmt yuv420p", 576},
+                                         InterlacedCamera{"DvNtsc", "ntsc.avi", 720, 480, "60000/1001", false,
+                                                          "10/11", "-c:v dvvideo -pix_fmt yuv411p", 480},
+                                         InterlacedCamera{"BottomFirstH264", "bff.mkv", 720, 576, "50", false,
+                                                          "12/11", kInterlacedH264 + " -x264opts bff=1", 576},
+                                         InterlacedCamera{"TopFirstH264", "tff.mkv", 720, 480, "60000/1001",
+                                                          true, "10/11", kInterlacedH264, 480},
+                                         // Scaled to the disc's frame field by field.
+                                         InterlacedCamera{"TopFirst1080", "hd.mkv", 1920, 1080, "60000/1001",
+                                                          true, "1", kInterlacedH264, 480}),
+                         testing::PrintToStringParamName());
+
+// A 720 × 480 picture at the pixel aspect of ITU-R BT.601 has the disc's own pixels: every line of it is
+// kept, unscaled, and a 704 × 480 one lies between bands of 8 columns.
+struct DiscPixels {
+    const char* name;
+    int width;
+    const char* sar;
+    const char* aspect;
+    int band;  ///< Columns of black at each side.
+};
+
+void PrintTo(const DiscPixels& pixels, std::ostream* out) { *out << pixels.name; }
+
+class DiscPixelFilm : public CommandTest, public testing::WithParamInterface<DiscPixels> {};
+
+TEST_P(DiscPixelFilm, KeepsEveryLine) {
+    const DiscPixels& pixels = GetParam();
+    // White lines at the top and bottom six rows, grey between.
+    CopyOfMedia(folder_, "itu.mkv",
+                "-f lavfi -i \"color=c=0x505050:s=" + std::to_string(pixels.width) +
+                    "x480:r=30000/1001:d=1,drawbox=x=0:y=0:w=iw:h=6:color=white:t=fill,"
+                    "drawbox=x=0:y=474:w=iw:h=6:color=white:t=fill,setsar=" +
+                    pixels.sar + "\" " + kH264);
+    Succeed("add film.zr itu.mkv");
+    Succeed("build film.zr -o disc");
+
+    EXPECT_EQ(
+        Shell("ffprobe -v error -select_streams v -show_entries stream=width,height,display_aspect_ratio "
+              "-of default=nw=1:nk=1 disc/VIDEO_TS/VTS_01_1.VOB"),
+        std::string("720\n480\n") + pixels.aspect + "\n");
+    const Luma luma{
+        720, 480,
+        FfmpegOutput(folder_ / "disc/VIDEO_TS/VTS_01_1.VOB", "-frames:v 1 -f rawvideo -pix_fmt gray")};
+    for (const int row : {0, 5, 474, 479}) EXPECT_TRUE(luma.Bright(360, row)) << "row " << row;
+    for (const int row : {7, 240, 472}) EXPECT_FALSE(luma.Bright(360, row)) << "row " << row;
+    EXPECT_GT(luma.At(360, 240), kDark);
+    const int band = pixels.band;
+    if (band > 0) {
+        EXPECT_LT(luma.At(band - 2, 240), kDark);
+    }
+    EXPECT_GT(luma.At(band + 1, 240), kDark);
+    EXPECT_GT(luma.At(718 - band, 240), kDark);
+}
+
+INSTANTIATE_TEST_SUITE_P(, DiscPixelFilm,
+                         testing::Values(DiscPixels{"Standard", 720, "10/11", "4:3", 0},
+                                         DiscPixels{"Wide", 720, "40/33", "16:9", 0},
+                                         DiscPixels{"Standard704", 704, "10/11", "4:3", 8}),
                          testing::PrintToStringParamName());
 
 // A still with transparency: what is clear shows black, as on any screen without a picture beneath, and not

@@ -169,6 +169,34 @@ TEST_F(VideoTranscodeJob, WeavesAFieldOfEachPictureAfreshInEachPass) {
     EXPECT_EQ(BlockPlacesByField(destination, 720, 480), ConsecutivePlaces(0, 44));
 }
 
+TEST_F(VideoTranscodeJob, CodesTheFieldsOfDvInTheOrderThatTheyWereShot) {
+    // The automatic preset codes the bottom field first, as DV has it; a preset that asks for the top field
+    // first has each picture moved a line, so that the field shot first still plays first.
+    const std::string source =
+        CachedMedia("block_fields_dv.avi",
+                    MovingBlockFields(720, 576, "50", false, "16/15", 1) + " -c:v dvvideo -pix_fmt yuv420p");
+    struct Case {
+        bool automatic;
+        const char* coded;
+    };
+    for (const Case& c : {Case{true, "bb\n"}, Case{false, "tt\n"}}) {
+        SCOPED_TRACE(c.automatic ? "automatic" : "preset");
+        const VidurerPreset preset(ShippedPreset("PAL Dolby Digital"), false, c.automatic);
+        M2VVidurerTranscoder job(&preset);
+        job.SetFormat(false, true, 720, 576, 0, false);
+        job.SetSourceDisplayAspect(4.0 / 3);
+        DVDStreamEncoders::MPEGVidurerEncoder encoder(&job);
+        const std::string destination = folder_ / (std::string(c.automatic ? "auto" : "preset") + ".m2v");
+        encoder.Encode(FileSpec(source), FileSpec(destination), nullptr);
+
+        EXPECT_FALSE(job.IsTopFieldFirst());
+        EXPECT_EQ(Probe(destination, "stream=field_order"), c.coded);
+        const std::vector<int> places = BlockPlacesInFieldOrder(destination, 720, 576);
+        ASSERT_EQ(places.size(), 50u);
+        EXPECT_EQ(places, ConsecutivePlaces(0, 50));
+    }
+}
+
 TEST_F(VideoTranscodeJob, BandsWhatThePictureDoesNotFill) {
     struct Case {
         const char* preset;

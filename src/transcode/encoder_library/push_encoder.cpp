@@ -107,6 +107,20 @@ std::uint32_t AudioCodecID(PresetAudio audio) {
     }
 }
 
+/// `rows` of `row_bytes`, `step` apart from `top`, a line lower (`down`) or higher in `moved`: the row that
+/// comes in at the edge is the nearest of the field that it joins, so that each field keeps its own rows.
+void MoveALine(const std::uint8_t* top, std::ptrdiff_t step, std::int64_t rows, std::int64_t row_bytes,
+               bool down, std::vector<std::uint8_t>& moved) {
+    moved.resize(static_cast<std::size_t>(rows * row_bytes));
+    const auto row = [&](std::int64_t line) { return top + step * line; };
+    for (std::int64_t line = 0; line < rows; ++line) {
+        std::int64_t from = down ? line - 1 : line + 1;
+        if (from < 0 || from >= rows) from = down ? 1 : rows - 2;
+        from = std::clamp<std::int64_t>(from, 0, rows - 1);
+        std::copy_n(row(from), row_bytes, moved.data() + line * row_bytes);
+    }
+}
+
 // A property's place in the preset and in the encoder's own settings.
 struct PropertySlot {
     PropertyType type = kUInt32;
@@ -139,6 +153,7 @@ public:
     std::unique_ptr<VideoPatcher> patcher;
     std::unique_ptr<OutputFile> video_file;
     std::uint32_t last_gop_start = 0;
+    std::vector<std::uint8_t> moved_picture;  ///< A picture whose fields come in the other order.
     std::unique_ptr<enc::AudioEncoder> audio;
     std::unique_ptr<OutputFile> audio_file;
     std::uint32_t status = kOk;  ///< The first failure of the pass's writes.
@@ -300,10 +315,18 @@ public:
         const bool starts_gop = number == 0 || gop_requests.contains(number) ||
                                 number - last_gop_start >= v.gop || number < last_gop_start;
         if (starts_gop) last_gop_start = number;
-        const enc::EncodeStatus encoded = video->Encode({.top_row = static_cast<const std::uint8_t*>(data[0]),
-                                                         .row_step = step,
-                                                         .starts_gop = starts_gop},
-                                                        VideoSink());
+        enc::SourcePicture picture{
+            .top_row = static_cast<const std::uint8_t*>(data[0]), .row_step = step, .starts_gop = starts_gop};
+        // Fields that come in the other order than the one coded are moved a line, so that each plays in
+        // its turn: the field shot first then lies where the coded order shows it first.
+        const bool interlaced =
+            preset->video != PresetVideo::Mpeg1 && !v.progressive && v.frame_rate != frame_rate_code::kFilm;
+        if (interlaced && input->video.top_field_first != v.top_field_first) {
+            MoveALine(picture.top_row, step, v.height, row_bytes, v.top_field_first, moved_picture);
+            picture.top_row = moved_picture.data();
+            picture.row_step = row_bytes;
+        }
+        const enc::EncodeStatus encoded = video->Encode(picture, VideoSink());
         if (encoded != enc::EncodeStatus::Ok) return kBadArgument;
         return status;
     }

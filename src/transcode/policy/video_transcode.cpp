@@ -41,6 +41,8 @@ constexpr double kLowestFilmRate = 23.5, kHighestFilmRate = 24.5;
 constexpr double kFieldRateTolerance = 0.01;
 constexpr std::int32_t kStillQualities = 31;
 constexpr double kStandardAspect = 4.0 / 3, kWideAspect = 16.0 / 9;
+/// The pixels of ITU-R BT.601 span a picture's display aspect with 704 of the frame's 720.
+constexpr double kItuActiveWidth = 704, kFrameWidth = 720;
 
 /// Forgets the streams that an import answers: the caller finds its result in the session.
 void ImportVideo(const FileSpec& file, const DVDSession& result, Stream::eStreamClassType type,
@@ -114,8 +116,26 @@ WinPIPixmap DecodeFirstPicture(const FileSpec& file) {
     return deep;
 }
 
+/// Whether pictures of `width` × `height` shown at `across` : `down` have the pixels of ITU-R BT.601, which
+/// are those of a disc's own frame: 10:11 and 40:33 in 525-line video, 12:11 and 16:11 in 625-line video.
+bool HasDiscPixels(std::int32_t width, std::int32_t height, std::uint32_t across, std::uint32_t down) {
+    struct Pixel {
+        std::int64_t across, down;
+        std::int32_t lines, more_lines;
+    };
+    constexpr Pixel kPixels[] = {
+        {10, 11, 480, 486}, {40, 33, 480, 486}, {12, 11, 576, 576}, {16, 11, 576, 576}};
+    for (const Pixel& pixel : kPixels) {
+        if (height != pixel.lines && height != pixel.more_lines) continue;
+        // across ÷ down = width × pixel ÷ height.
+        if (std::int64_t{across} * height * pixel.down == std::int64_t{down} * width * pixel.across)
+            return true;
+    }
+    return false;
+}
+
 /// The width ÷ height at which the platform's decoders show the stream's pictures, by the shape of its
-/// pixels; empty when they do not say.
+/// pixels, as the disc's frame is shown: 720 pixels across its 4:3 or 16:9. Empty when they do not say.
 std::optional<double> DecodedDisplayAspect(const DVDStream& video) {
     CWinDecoders decoders;
     const MediaInfo* record = decoders.GetMediaInfo(video.GetFile(FileRef::gDefaultResolveOptions));
@@ -125,7 +145,11 @@ std::optional<double> DecodedDisplayAspect(const DVDStream& video) {
         if (format.streamNumber != number) continue;
         const std::uint32_t across = format.pictureAspect >> 16, down = format.pictureAspect & 0xFFFF;
         if (across == 0 || down == 0) return std::nullopt;
-        return static_cast<double>(across) / down;
+        const double shown = static_cast<double>(across) / down;
+        // Such pixels fill their 4:3 or 16:9 with 704 of them, so the picture goes in pixel for pixel.
+        return HasDiscPixels(format.width, format.height, across, down)
+                   ? shown * kItuActiveWidth / kFrameWidth
+                   : shown;
     }
     return std::nullopt;
 }

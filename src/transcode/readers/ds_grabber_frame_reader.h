@@ -62,6 +62,15 @@ public:
 
     /// Whether the video is DV.
     bool IsDVSource() const;
+    /// How the source's pictures are scanned, as its stream says; DV is bottom field first. Known after
+    /// `Setup`.
+    FieldOrder GetFieldOrder() const { return field_order_; }
+    /// The source's own pictures a second, as its stream says; 0 when it does not. Known after `Setup`.
+    double GetSourceFrameRate() const { return source_rate_; }
+    /// Makes two pictures of each interlaced one, a field each, in the order that they were shot: each of
+    /// the source's full height, the other field's rows drawn between its own, and placed by its own time,
+    /// half a picture apart. Their capture rate is then twice the frame rate. Before `Prepare`.
+    void SeparateFields(bool separates) { separates_fields_ = separates; }
     /// Whether a reader of this kind serves frame sources of `kind`: 0, 2 and 3 are served, 1 is not.
     static bool CanServe(std::int32_t kind) { return kind == 0 || kind == 2 || kind == 3; }
 
@@ -82,14 +91,18 @@ private:
     /// What a scaling thread keeps from picture to picture.
     struct Scaling {
         std::unique_ptr<platform::encoding::PictureScaler> scaler;
-        std::vector<std::uint8_t> rows;  ///< For the scaler to write into.
+        std::vector<std::uint8_t> rows;   ///< For the scaler to write into.
+        std::vector<std::uint8_t> field;  ///< A field drawn whole.
     };
+    /// Which rows of a grabbed buffer make a picture.
+    enum class Rows { Whole, TopField, BottomField };
     /// A grabbed buffer that is yet to become the picture of the frame numbered `frame`.
     struct PendingPicture {
         std::uint32_t frame = 0;
         double time = 0;
         std::shared_ptr<const std::vector<std::uint8_t>> bytes;
         std::int32_t length = 0;  ///< Of the picture in `bytes`.
+        Rows rows = Rows::Whole;
     };
 
     /// A picture that the streaming thread has given, and the frame nearest its time.
@@ -97,9 +110,17 @@ private:
         std::int64_t frame = 0;
         std::shared_ptr<const std::vector<std::uint8_t>> bytes;
         std::int32_t length = 0;
+        Rows rows = Rows::Whole;
     };
 
     void OnBuffer(double time, const std::uint8_t* bytes, std::int32_t length) override;
+    /// Gives the picture shown from `time` the frames up to the next one's. False when a stop is asked.
+    bool PlacePicture(double time, std::shared_ptr<const std::vector<std::uint8_t>> bytes,
+                      std::int32_t length, Rows rows);
+    /// One field of a grabbed buffer as a whole picture in `field`: its own rows, and between them the mean
+    /// of the rows above and below. With a block to spare behind the last row, as the scaler wants.
+    void FieldOf(const std::uint8_t* bytes, std::int32_t length, bool top,
+                 std::vector<std::uint8_t>& field) const;
     /// Gives the held picture the frames from the next to be added up to `end`, waiting for room in the
     /// queue when asked. False when a stop is asked meanwhile.
     bool AddHeldPicture(std::unique_lock<std::mutex>& lock, std::int64_t end, bool wait);
@@ -115,6 +136,8 @@ private:
     DirectShow::MediaType BuildTimelineGraph();
     /// Builds the graph of a media file, and gives the type of its first stream of pictures.
     DirectShow::MediaType BuildFileGraph();
+    /// Learns how the pictures of `video` are scanned, and how many come a second.
+    void TakeScan(const DirectShow::MediaType& video);
     void BuildGrabbingGraph();
     void MeasureRate();
     void SeekToStartFrame();
@@ -138,6 +161,9 @@ private:
     Seconds sample_time_base_ = 0;
     bool timeline_ = false;
     int depth_ = 24;
+    FieldOrder field_order_ = FieldOrder::Progressive;
+    double source_rate_ = 0;
+    bool separates_fields_ = false;
 
     // A timeline's graph is its render engine's, which keeps the timeline.
     std::shared_ptr<DirectShow::IAMTimeline> timeline_object_;

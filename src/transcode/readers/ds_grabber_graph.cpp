@@ -3,6 +3,7 @@
 
 #include "decoders/graph/filter.h"
 #include "decoders/graph/filter_graph.h"
+#include "decoders/graph/format_block.h"
 #include "decoders/graph/graph_error.h"
 #include "decoders/graph/guids.h"
 #include "decoders/graph/pin.h"
@@ -11,6 +12,7 @@
 #include "decoders/timeline/render_engine.h"
 #include "decoders/timeline/timeline.h"
 #include "decoders/timeline/xml_timeline_reader.h"
+#include "platform/media/stream_facts.h"
 #include "transcode/readers/ds_grabber_frame_reader.h"
 
 // How the reader's graph is built for a file or a timeline, and made to grab; how it plays is in the
@@ -86,7 +88,26 @@ MediaType DSGrabberFrameReaderFilterSync::BuildFileGraph() {
     if (!video) DirectShow::ThrowGraphError(kVideoPinMissing);
     MediaType type;
     ThrowIfFailed(video->ConnectionMediaType(type));
+    TakeScan(type);
     return type;
+}
+
+void DSGrabberFrameReaderFilterSync::TakeScan(const MediaType& video) {
+    field_order_ = FieldOrder::Progressive;
+    source_rate_ = 0;
+    if (const std::optional<std::int64_t> duration = DirectShow::AverageTimePerFrame(video);
+        duration && *duration > 0) {
+        source_rate_ = 1e7 / static_cast<double>(*duration);
+    }
+    if (!video.facts) return;
+    // A DV camera shoots the bottom field first, and its stream does not say so.
+    if (video.facts->codec_name == "dvvideo") {
+        field_order_ = FieldOrder::BottomFirst;
+    } else if (video.facts->field_order == 1) {
+        field_order_ = FieldOrder::TopFirst;
+    } else if (video.facts->field_order == 2) {
+        field_order_ = FieldOrder::BottomFirst;
+    }
 }
 
 void DSGrabberFrameReaderFilterSync::Setup() {
@@ -130,10 +151,11 @@ void DSGrabberFrameReaderFilterSync::BuildGrabbingGraph() {
     if (video_renderer) {
         RemoveVideoRenderer(*video_renderer, *video_feed);
         // A decoder that scales as it converts spares a picture of the source's size and its scaling; rows
-        // to be cropped are cropped from the whole picture.
+        // to be cropped are cropped from the whole picture, and fields to be taken apart keep their rows.
         const bool crops = Crops();
-        DirectShowUtils::PrepareDecoderForEncoding(*video_feed, crops ? GetSourceWidth() : GetOutputWidth(),
-                                                   crops ? GetSourceHeight() : GetOutputHeight());
+        DirectShowUtils::PrepareDecoderForEncoding(
+            *video_feed, crops ? GetSourceWidth() : GetOutputWidth(),
+            crops || separates_fields_ ? GetSourceHeight() : GetOutputHeight());
         InsertGrabber(*video_feed, depth_);
         // The graph renders the grabber's output, with what it already holds first.
         ThrowIfFailed(graph_->Render(*DirectShowUtils::GetOutputPin(*grabber_, 0)));

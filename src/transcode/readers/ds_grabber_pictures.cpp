@@ -82,21 +82,65 @@ void DSGrabberFrameReaderFilterSync::OnBuffer(double time, const std::uint8_t* b
         }
         if (RunStopToken().stop_requested()) return;
     }
-    // Source time maps to frame time once, from the edit start that the sound is cut at too.
-    const double position = (time - sample_time_base_) * capture_rate_;
-    const auto target = static_cast<std::int64_t>(std::floor(position + 0.5 + kHalfwayTolerance));
-
     // The scaling thread makes the pictures, so that the streaming thread can decode the next one meanwhile.
     // With a block to spare behind the last row, which the scaler may read past.
     auto copy = std::make_shared<std::vector<std::uint8_t>>(static_cast<std::size_t>(std::max(length, 0)) +
                                                             kScalerBlock);
     if (bytes && length > 0) std::copy_n(bytes, length, copy->begin());
+    if (separates_fields_ && field_order_ != FieldOrder::Progressive && bytes && length > 0) {
+        // The second field was shot half a picture after the first.
+        const double field_time = source_rate_ > 0 ? 0.5 / source_rate_ : 1 / capture_rate_;
+        const bool top_first = field_order_ == FieldOrder::TopFirst;
+        if (!PlacePicture(time, copy, length, top_first ? Rows::TopField : Rows::BottomField)) return;
+        PlacePicture(time + field_time, std::move(copy), length,
+                     top_first ? Rows::BottomField : Rows::TopField);
+        return;
+    }
+    PlacePicture(time, std::move(copy), bytes ? length : 0, Rows::Whole);
+}
 
+bool DSGrabberFrameReaderFilterSync::PlacePicture(double time,
+                                                  std::shared_ptr<const std::vector<std::uint8_t>> bytes,
+                                                  std::int32_t length, Rows rows) {
+    // Source time maps to frame time once, from the edit start that the sound is cut at too.
+    const double position = (time - sample_time_base_) * capture_rate_;
+    const auto target = static_cast<std::int64_t>(std::floor(position + 0.5 + kHalfwayTolerance));
     // A frame shows the last picture presented by its time, so a picture waits for the next to know how many
     // frames it lasts. Of several for one frame, the last is shown.
     std::unique_lock lock(mutex_);
-    if (held_ && !AddHeldPicture(lock, target, true)) return;
-    held_ = HeldPicture{target, std::move(copy), bytes ? length : 0};
+    if (held_ && !AddHeldPicture(lock, target, true)) return false;
+    held_ = HeldPicture{target, std::move(bytes), length, rows};
+    return true;
+}
+
+void DSGrabberFrameReaderFilterSync::FieldOf(const std::uint8_t* bytes, std::int32_t length, bool top,
+                                             std::vector<std::uint8_t>& field) const {
+    const std::size_t row_bytes = (static_cast<std::size_t>(buffer_.width) * 3 + 3) & ~std::size_t{3};
+    const std::int32_t height = buffer_.height;
+    field.resize(static_cast<std::size_t>(length) + kScalerBlock);
+    if (height <= 0 || static_cast<std::size_t>(length) < row_bytes * static_cast<std::size_t>(height)) {
+        std::copy_n(bytes, length, field.begin());
+        return;
+    }
+    // Row `line` of the picture, counted from its top, in the buffer's own order.
+    const auto offset = [&](std::int32_t line) {
+        return row_bytes * static_cast<std::size_t>(buffer_.top_row_first ? line : height - 1 - line);
+    };
+    const std::int32_t parity = top ? 0 : 1;
+    for (std::int32_t line = 0; line < height; ++line) {
+        std::uint8_t* out = field.data() + offset(line);
+        if ((line & 1) == parity) {
+            std::copy_n(bytes + offset(line), row_bytes, out);
+            continue;
+        }
+        // The field's rows nearest above and below; at an edge, its one row there.
+        const std::int32_t above = line > 0 ? line - 1 : line + 1;
+        const std::int32_t below = line + 1 < height ? line + 1 : above;
+        const std::uint8_t* upper = bytes + offset(std::min(above, height - 1));
+        const std::uint8_t* lower = bytes + offset(below);
+        for (std::size_t i = 0; i < row_bytes; ++i)
+            out[i] = static_cast<std::uint8_t>((upper[i] + lower[i] + 1) / 2);
+    }
 }
 
 bool DSGrabberFrameReaderFilterSync::AddHeldPicture(std::unique_lock<std::mutex>& lock, std::int64_t end,
@@ -107,7 +151,7 @@ bool DSGrabberFrameReaderFilterSync::AddHeldPicture(std::unique_lock<std::mutex>
         if (wait) changed_.wait(lock, stop, [&] { return queue_.size() + pending_.size() < kFullLevel; });
         if (stop.stop_requested()) return false;
         const double frame_time = edit_start_ + frames_added_ / capture_rate_;
-        pending_.push_back({frames_added_, frame_time, held_->bytes, held_->length});
+        pending_.push_back({frames_added_, frame_time, held_->bytes, held_->length, held_->rows});
         ++frames_added_;
         changed_.notify_all();
     }
@@ -127,7 +171,12 @@ void DSGrabberFrameReaderFilterSync::ScalePictures(std::stop_token stop) {
         std::unique_ptr<WinPIPixmap> picture;
         bool failed = false;
         try {
-            picture = PictureOf(next.bytes->data(), next.length, scaling);
+            const std::uint8_t* bytes = next.bytes->data();
+            if (next.rows != Rows::Whole) {
+                FieldOf(bytes, next.length, next.rows == Rows::TopField, scaling.field);
+                bytes = scaling.field.data();
+            }
+            picture = PictureOf(bytes, next.length, scaling);
         } catch (const std::exception&) {
             failed = true;
         }

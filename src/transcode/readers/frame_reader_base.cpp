@@ -68,9 +68,13 @@ void FrameReaderFilterSyncBase::PrepareScaling() {
         return;
     }
     identity_ = false;
-    crop_ = output_height_ < source_height_ && source_height_ - output_height_ < kCroppedRows;
+    crop_ = CropsRows(source_height_, output_height_);
     crop_first_row_ = ((source_height_ - output_height_) / 2) & ~1;
     crop_end_row_ = crop_first_row_ + output_height_;
+}
+
+bool FrameReaderFilterSyncBase::CropsRows(std::int32_t source_rows, std::int32_t output_rows) {
+    return output_rows < source_rows && source_rows - output_rows < kCroppedRows;
 }
 
 void FrameReaderFilterSyncBase::ScaleImage(const WinPIPixmap& source, WinPIPixmap& destination) const {

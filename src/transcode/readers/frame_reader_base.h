@@ -19,6 +19,9 @@ namespace DidedPipes {
 /// A time in seconds.
 using Seconds = double;
 
+/// How a source's pictures are scanned: whole, or as two fields, of which one was shot first.
+enum class FieldOrder : std::int32_t { Progressive, TopFirst, BottomFirst };
+
 /// The source filter of a video pipe: it reads the pictures of a medium between an edit-in and an edit-out
 /// time at a capture frame rate, perhaps scaled or cropped to an output size, and appends one carrier per
 /// frame to its frame pin. `Process` counts frames. Readers of several kinds share this base.
@@ -60,6 +63,8 @@ public:
     /// sizes agree, by cropping an even number of rows when the output is less than 32 rows shorter and as
     /// wide, else by scaling.
     virtual void PrepareScaling();
+    /// Whether pictures of `source_rows` become pictures of `output_rows` by cropping rather than scaling.
+    static bool CropsRows(std::int32_t source_rows, std::int32_t output_rows);
     /// Draws `source` (the whole picture, or the rows kept by cropping) over all of `destination`.
     virtual void ScaleImage(const WinPIPixmap& source, WinPIPixmap& destination) const;
 

@@ -13,6 +13,7 @@
 #include "pipes/filter_net.h"
 #include "pipes/frames.h"
 #include "storage/files/file_spec.h"
+#include "transcode/encoder_client/vidurer_preset.h"
 #include "transcode/encoder_filters/vidurer_encoder_filters.h"
 #include "transcode/extended_transcode_info.h"
 #include "transcode/readers/ds_grabber_frame_reader.h"
@@ -24,6 +25,8 @@ namespace {
 
 /// Cycles without a picture before a pass that has not started gives up.
 constexpr int kRetries = 5;
+/// A source within this share of the frame rate keeps its pictures' timing.
+constexpr double kSameRate = 0.01;
 
 /// The filters of a pass, from the reader to the encoder.
 struct PassFilters {
@@ -97,8 +100,15 @@ void M2VVidurerTranscoder::EncodeFile(const std::u16string& source_path, StreamE
         if (error.GetStatus() != 0) throw;
         QK_X::ThrowDVDErr(4);
     }
-    // DV is bottom field first.
-    if (reader->IsDVSource()) top_field_first_ = false;
+    // DV is bottom field first, as are the fields of other sources that say so. Where the stream does not
+    // say, the order that the automatic preset found in the source stands.
+    const DidedPipes::FieldOrder order = reader->GetFieldOrder();
+    if (reader->IsDVSource() || order == DidedPipes::FieldOrder::BottomFirst) {
+        top_field_first_ = false;
+    } else if (order == DidedPipes::FieldOrder::Progressive && preset_->match_source &&
+               preset_->top_field_first) {
+        top_field_first_ = *preset_->top_field_first;
+    }
     RunPasses(*reader, kDepth, encoder);
 }
 
@@ -107,7 +117,9 @@ void M2VVidurerTranscoder::RunPasses(DidedPipes::DSGrabberFrameReaderFilterSync&
     if (const std::int32_t invalid = Validate(); invalid != 0) QK_X::ThrowDVDErr(invalid);
 
     const double rate = frame_rate_ >= 1.0 ? frame_rate_ : ntsc_ ? 30000.0 / 1001 : 25.0;
-    DidedPipes::FieldWeaverFilter weaver(weaves_fields_);
+    const bool separates = SeparatesFields(reader, rate);
+    reader.SeparateFields(separates);
+    DidedPipes::FieldWeaverFilter weaver(weaves_fields_ || separates);
     const int pictures_per_frame = weaver.PicturesPerFrame();
     reader.SetCaptureFrameRate(rate * pictures_per_frame);
     if (edit_end_ > 0) {
@@ -117,8 +129,13 @@ void M2VVidurerTranscoder::RunPasses(DidedPipes::DSGrabberFrameReaderFilterSync&
 
     VidurerVideoEncoder::SimpleVEFVideoContext context =
         EncoderContext(reader, rate, pictures_per_frame, depth);
+    // The automatic preset codes fields in the order that the pictures bring them.
+    VidurerPreset coded = *preset_;
+    if (coded.match_source &&
+        (pictures_per_frame > 1 || reader.GetFieldOrder() != DidedPipes::FieldOrder::Progressive))
+        coded.top_field_first = context.top_field_first;
     auto encoder_filter =
-        std::make_unique<VidurerVideoEncoderFilter>(source_path_, destination_, *preset_, context);
+        std::make_unique<VidurerVideoEncoderFilter>(source_path_, destination_, coded, context);
     VidurerVideoEncoder& video = encoder_filter->GetEncoder();
     const PiSize frame(static_cast<std::int32_t>(video.GetWidth()),
                        static_cast<std::int32_t>(video.GetHeight()));
@@ -173,7 +190,7 @@ VidurerVideoEncoder::SimpleVEFVideoContext M2VVidurerTranscoder::EncoderContext(
     context.width = static_cast<std::uint16_t>(reader.GetOutputWidth());
     context.height = static_cast<std::uint16_t>(reader.GetOutputHeight());
     // A woven frame's first picture is its top field.
-    context.top_field_first = top_field_first_ || weaves_fields_;
+    context.top_field_first = top_field_first_ || pictures_per_frame > 1;
     context.frame_rate = static_cast<float>(rate);
     context.frame_count = reader.GetFramesInEdit() / pictures_per_frame;
     context.color_space = depth == 32 ? 0x80 : 0x20;
@@ -181,6 +198,22 @@ VidurerVideoEncoder::SimpleVEFVideoContext M2VVidurerTranscoder::EncoderContext(
     context.chapters = &chapters_;
     context.snap_frame_size = true;
     return context;
+}
+
+bool M2VVidurerTranscoder::SeparatesFields(DidedPipes::DSGrabberFrameReaderFilterSync& reader,
+                                           double rate) const {
+    // Fields that keep their rows and their rate are coded as they are, in their own order; MPEG-1 has no
+    // fields to weave.
+    if (weaves_fields_ || !mpeg2_ || reader.GetFieldOrder() == DidedPipes::FieldOrder::Progressive)
+        return false;
+    const double source_rate = reader.GetSourceFrameRate();
+    if (source_rate > 0 && std::abs(source_rate - rate) > rate * kSameRate) return true;
+    const PiSize frame(static_cast<std::int32_t>(width_), static_cast<std::int32_t>(height_));
+    // The frame's shape, as the encoder will code it.
+    const bool wide = preset_->aspect_ratio ? *preset_->aspect_ratio == eAspectRatioType::Wide : wide_ == 1;
+    const std::int32_t rows = FittedPicture(reader, frame, wide ? 16.0 / 9 : 4.0 / 3).height;
+    const std::int32_t source_rows = reader.GetSourceHeight();
+    return rows != source_rows && !DidedPipes::FrameReaderFilterSyncBase::CropsRows(source_rows, rows);
 }
 
 PiSize M2VVidurerTranscoder::FittedPicture(DidedPipes::DSGrabberFrameReaderFilterSync& reader, PiSize frame,

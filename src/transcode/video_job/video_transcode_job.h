@@ -66,6 +66,8 @@ private:
     void RunPasses(DidedPipes::DSGrabberFrameReaderFilterSync& reader, int depth, StreamEncoder* encoder);
     VidurerVideoEncoder::SimpleVEFVideoContext EncoderContext(
         DidedPipes::DSGrabberFrameReaderFilterSync& reader, double rate, int pictures_per_frame, int depth);
+    /// Whether the source's fields are taken apart, each scaled or retimed on its own and woven again.
+    bool SeparatesFields(DidedPipes::DSGrabberFrameReaderFilterSync& reader, double rate) const;
     /// The picture's size within `frame` at the source's display aspect.
     PiSize FittedPicture(DidedPipes::DSGrabberFrameReaderFilterSync& reader, PiSize frame,
                          double frame_aspect) const;
