@@ -6,12 +6,12 @@
 
 #include "core/errors/general_messages.h"
 #include "core/errors/qk_x.h"
+#include "core/media/video_cd_sectors.h"
 #include "core/util/tickler.h"
 #include "platform/calendar.h"
 #include "storage/iso9660/path_table.h"
 #include "storage/iso9660/volume_descriptor.h"
 #include "storage/rtstream/rt_stream.h"
-#include "vcd/disc/video_cd_geometry.h"
 
 namespace cd_image {
 namespace {
