@@ -68,6 +68,7 @@ lint: packages
 	scripts/check-status-codes
 	scripts/check-function-length
 	scripts/check-window-words
+	scripts/check-cd-facts
 
 clean:
 	rm -rf out

@@ -96,12 +96,8 @@ struct Medium {
     std::uint32_t sector_bytes;
 };
 
-/// A CD image is of raw sectors; its lead-out comes 150 sectors after its last, and an 80-minute CD-R's
-/// lead-out starts at 79:59:74 at the latest.
-constexpr std::uint32_t kRawCDSectorBytes = 2352;
-constexpr std::uint64_t kCDLeadOutFrame = (79 * 60 + 59) * 75 + 74;
-constexpr std::uint64_t kCDPregapSectors = 150;
-constexpr Medium kCD{"an 80-minute CD-R", kCDLeadOutFrame - kCDPregapSectors, kRawCDSectorBytes};
+/// A CD image is of raw sectors, from the end of the first pregap to the lead-out.
+constexpr Medium kCD{"an 80-minute CD-R", cd::kEightyMinuteLeadOut - cd::kPregapSectors, cd::kRawSectorSize};
 
 Medium MediumOf(const ZREditor& project) {
     if (IsCDProject(project)) return kCD;

@@ -19,6 +19,7 @@
 #include "support/dvd_readers.h"
 #include "support/media.h"
 #include "support/menu_cells.h"
+#include "support/shared_folder.h"
 #include "support/vob_checker.h"
 
 namespace {
@@ -47,16 +48,19 @@ const MenuDisc kMenuDiscs[] = {
 /// The shipped template's menus of a film of that many two-second chapters, built into a folder.
 class MenuPicturesTest : public CommandTest, public testing::WithParamInterface<MenuDisc> {
 protected:
+    // Every case of a disc starts from the same built project, made once.
     void SetUp() override {
         const MenuDisc& disc = GetParam();
-        MakeClip(folder_, "my_holiday_film.mpg",
-                 {.pal = disc.pal, .seconds = 2.0 * disc.chapters + 1, .aspect = disc.aspect});
-        std::string chapters;
-        for (int chapter = 1; chapter < disc.chapters; ++chapter)
-            chapters += (chapters.empty() ? "" : ",") + std::to_string(2 * chapter);
-        Succeed("add film.zr my_holiday_film.mpg" + (chapters.empty() ? "" : " --chapters " + chapters));
-        Succeed("menu film.zr");
-        Succeed("build film.zr -o disc");
+        FillOnce("menu-pictures-" + std::string(disc.name), folder_, [&] {
+            MakeClip(folder_, "my_holiday_film.mpg",
+                     {.pal = disc.pal, .seconds = 2.0 * disc.chapters + 1, .aspect = disc.aspect});
+            std::string chapters;
+            for (int chapter = 1; chapter < disc.chapters; ++chapter)
+                chapters += (chapters.empty() ? "" : ",") + std::to_string(2 * chapter);
+            Succeed("add film.zr my_holiday_film.mpg" + (chapters.empty() ? "" : " --chapters " + chapters));
+            Succeed("menu film.zr");
+            Succeed("build film.zr -o disc");
+        });
     }
 
     int Lines() const { return GetParam().pal ? 576 : 480; }

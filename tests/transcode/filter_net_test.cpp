@@ -1,6 +1,8 @@
 #include "pipes/filter_net.h"
 
 #include <deque>
+#include <functional>
+#include <stdexcept>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -151,11 +153,25 @@ TEST(PassthroughFilter, CopiesWhatItsInputHoldsUpToTheCount) {
 
 TEST(FinishQuietly, SwallowsWhatFinishThrows) {
     class Throwing : public DidedPipes::Filter {
-        void Finish() override { QK_X::ThrowDVDErr(-26400); }
+    public:
+        explicit Throwing(std::function<void()> fail) : fail_(std::move(fail)) {}
+        void Finish() override {
+            ++finished;
+            fail_();
+        }
+        int finished = 0;
+
+    private:
+        std::function<void()> fail_;
     };
-    Throwing filter;
-    DidedPipes::FinishQuietly(&filter);
-    DidedPipes::FinishQuietly(nullptr);
+    const std::function<void()> failures[] = {[] { QK_X::ThrowDVDErr(-26400); },
+                                              [] { throw std::runtime_error("no room"); }, [] {}};
+    for (const auto& fail : failures) {
+        Throwing filter(fail);
+        EXPECT_NO_THROW(DidedPipes::FinishQuietly(&filter));
+        EXPECT_EQ(filter.finished, 1);
+    }
+    EXPECT_NO_THROW(DidedPipes::FinishQuietly(nullptr));
 }
 
 }  // namespace

@@ -22,9 +22,29 @@ inline constexpr int kForm1DataSize = kSectorSize;
 inline constexpr int kForm2DataSize = 2324;
 /// The subheader twice, Form 2's data and its error detection: what follows a Mode 2 sector's header.
 inline constexpr int kForm2UnitSize = 2336;
+/// A CD's sectors are its frames of time: 75 of them play in a second.
 inline constexpr std::uint32_t kSectorsPerSecond = 75;
+inline constexpr std::uint32_t kSecondsPerMinute = 60;
 /// The two seconds before a track, and before the first sector of the program area.
 inline constexpr std::uint32_t kPregapSectors = 2 * kSectorsPerSecond;
+/// The latest start of an 80-minute CD-R's lead-out, 79:59:74, which is what a full such disc holds: its
+/// sectors from 00:00:00, the first pregap among them.
+inline constexpr std::uint32_t kEightyMinuteLeadOut = 80 * kSecondsPerMinute * kSectorsPerSecond - 1;
+
+/// A place or a length on a CD as minute, second and frame, a frame being one sector.
+struct Msf {
+    std::uint32_t minute = 0;
+    std::uint32_t second = 0;
+    std::uint32_t frame = 0;
+
+    static constexpr Msf Of(std::uint32_t sectors) {
+        const std::uint32_t seconds = sectors / kSectorsPerSecond;
+        return {seconds / kSecondsPerMinute, seconds % kSecondsPerMinute, sectors % kSectorsPerSecond};
+    }
+    constexpr std::uint32_t Sectors() const {
+        return (minute * kSecondsPerMinute + second) * kSectorsPerSecond + frame;
+    }
+};
 
 }  // namespace cd
 

@@ -27,6 +27,8 @@ class Pin;
 class IAMTimeline;
 class IAMTimelineObj;
 class IRenderEngine;
+class ISampleGrabber;
+class ReferenceClock;
 class DidedWaveAdapter;
 }  // namespace DirectShow
 
@@ -173,6 +175,18 @@ private:
 
     // Frames.
     std::int32_t GrabFrame(double seconds, std::int32_t& size, std::span<std::uint8_t> buffer);
+    /// Stops the graph at the time of the grab, or where it stands for a negative time, and gives that time.
+    double StopAtGrabPosition(double seconds);
+    /// Runs the graph from `position` into `buffer` until it has a frame, and leaves it as it found it.
+    std::int32_t TakeFrame(DirectShow::ISampleGrabber& grabber, DirectShow::BitmapInfoHeader& header,
+                           std::span<std::uint8_t> buffer, double position);
+    struct DetachedAudio;
+    /// Takes the sound out of the graph for the grab.
+    DetachedAudio SilenceForGrab();
+    /// Stops the grab, and gives the graph back its clock, its sound and a grabber without a callback.
+    DirectShow::Status EndGrab(DirectShow::ISampleGrabber& grabber,
+                               const std::shared_ptr<DirectShow::ReferenceClock>& clock,
+                               const DetachedAudio& audio);
     std::int32_t RunGrab(double position);
     bool BackOffFromEnd(double position);
     void StartGrabGraph();

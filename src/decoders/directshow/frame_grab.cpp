@@ -79,21 +79,9 @@ Status ReadGrabbedFormat(ISampleGrabber& grabber, BitmapInfoHeader& header) {
     return kOk;
 }
 
-/// The connection that fed the audio renderer, taken apart; both null where there was none.
-struct DetachedAudio {
-    Pin* input = nullptr;
-    Pin* upstream = nullptr;
-};
-
-DetachedAudio DetachAudio(FilterGraph& graph) {
-    std::shared_ptr<Filter> renderer;
-    if (!DirectShowUtils::FindBasicAudio(graph, renderer)) return {};
-    Pin* input = DirectShowUtils::GetInputPin(*renderer, 0);
-    Pin* upstream = input ? input->ConnectedTo() : nullptr;
-    if (!upstream) return {};
-    graph.Disconnect(*input);
-    graph.Disconnect(*upstream);
-    return {input, upstream};
+/// The bytes of a frame as the grab hands it over: its bitmap header, then its picture.
+std::size_t FrameBytes(const BitmapInfoHeader& header) {
+    return DirectShowDecoding::HeaderBytes(header) + DirectShowDecoding::ImageBytes(header);
 }
 
 }  // namespace
@@ -109,24 +97,25 @@ std::int32_t DirectShowDecoder::GrabFrame(double seconds, std::int32_t& size,
     static std::int32_t grab_lock_word = 0;
     WinSpinLock grab_lock(&grab_lock_word);
     if (!graph_) return kFailed;
-    FilterGraph& graph = *graph_;
 
-    const std::shared_ptr<Filter> grabber_filter = VideoPathGrabber(graph);
+    const std::shared_ptr<Filter> grabber_filter = VideoPathGrabber(*graph_);
     if (!grabber_filter) return kFailed;
     ISampleGrabber& grabber = Required(dynamic_cast<ISampleGrabber*>(grabber_filter.get()));
-
     BitmapInfoHeader header;
     if (const Status status = ReadGrabbedFormat(grabber, header); Failed(status)) return status;
-    const std::size_t frame_size =
-        DirectShowDecoding::HeaderBytes(header) + DirectShowDecoding::ImageBytes(header);
 
+    // An empty buffer asks for the size of the frame, and moves to the time.
     if (buffer.empty()) {
-        size = static_cast<std::int32_t>(frame_size);
-        if (seconds >= 0.0) graph.SetCurrentPosition(seconds);
+        size = static_cast<std::int32_t>(FrameBytes(header));
+        if (seconds >= 0.0) graph_->SetCurrentPosition(seconds);
         return 1;
     }
-    if (buffer.size() < frame_size) return kFailed;
+    if (buffer.size() < FrameBytes(header)) return kFailed;
+    return TakeFrame(grabber, header, buffer, StopAtGrabPosition(seconds));
+}
 
+double DirectShowDecoder::StopAtGrabPosition(double seconds) {
+    FilterGraph& graph = *graph_;
     double position = seconds;
     if (position < 0.0) graph.GetCurrentPosition(position);
     if (duration_ == 0.0) ReadLength();
@@ -134,7 +123,35 @@ std::int32_t DirectShowDecoder::GrabFrame(double seconds, std::int32_t& size,
     // The grab takes the graph over from whatever state it is in, from a standstill.
     graph.Stop();
     graph.SetCurrentPosition(position);
+    return position;
+}
 
+/// The connection that fed the audio renderer, taken apart; both null where there was none.
+struct DirectShowDecoder::DetachedAudio {
+    Pin* input = nullptr;
+    Pin* upstream = nullptr;
+};
+
+DirectShowDecoder::DetachedAudio DirectShowDecoder::SilenceForGrab() {
+    FilterGraph& graph = *graph_;
+    // The sound of a timeline comes back after the grab; that of a file stays off.
+    if (!timeline_) {
+        StripAudioRenderer(graph, false);
+        return {};
+    }
+    std::shared_ptr<Filter> renderer;
+    if (!DirectShowUtils::FindBasicAudio(graph, renderer)) return {};
+    Pin* input = DirectShowUtils::GetInputPin(*renderer, 0);
+    Pin* upstream = input ? input->ConnectedTo() : nullptr;
+    if (!upstream) return {};
+    graph.Disconnect(*input);
+    graph.Disconnect(*upstream);
+    return {input, upstream};
+}
+
+std::int32_t DirectShowDecoder::TakeFrame(ISampleGrabber& grabber, BitmapInfoHeader& header,
+                                          std::span<std::uint8_t> buffer, double position) {
+    FilterGraph& graph = *graph_;
     // The grab runs as fast as the graph decodes, and on no clock that could stand still.
     std::shared_ptr<ReferenceClock> clock;
     graph.GetSyncSource(clock);
@@ -149,40 +166,39 @@ std::int32_t DirectShowDecoder::GrabFrame(double seconds, std::int32_t& size,
     frame_buffer_ = buffer;
     grabbed_format_ = &header;
     grabber.SetCallback(&callback, ISampleGrabber::CallbackKind::Buffer);
-
-    // The sound of a timeline comes back after the grab; that of a file stays off.
-    DetachedAudio audio;
-    if (timeline_) {
-        audio = DetachAudio(graph);
-    } else {
-        StripAudioRenderer(graph, false);
-    }
+    const DetachedAudio audio = SilenceForGrab();
 
     Status result = kFailed;
     {
         // The graph stops, and the callback goes, on every way out: it writes into the caller's buffer.
-        ScopeExit finish([&] {
-            try {
-                HideVideoDuringGrab();
-            } catch (const GraphError&) {
-                // A window that cannot hide is no reason to leave the graph running into the buffer.
-            }
-            graph.Stop();
-            frame_buffer_ = {};
-            grabbed_format_ = nullptr;
-            std::int32_t code = 0;
-            graph.WaitForCompletion(IMediaEvent::kInfinite, code);
-            graph.SetCurrentPosition(0.0);
-            graph.SetStopTime(duration_);
-            graph.SetSyncSource(clock);
-            if (audio.input) graph.Connect(*audio.upstream, *audio.input);
-            result = grabber.SetCallback(nullptr, ISampleGrabber::CallbackKind::Buffer);
-            grabber.SetBufferSamples(false);
-        });
+        ScopeExit finish([&] { result = EndGrab(grabber, clock, audio); });
         IsVideoWindowVisible();
         RunGrab(position);
     }
     return frames_taken_ > 0 ? result : kFailed;
+}
+
+DirectShow::Status DirectShowDecoder::EndGrab(ISampleGrabber& grabber,
+                                              const std::shared_ptr<ReferenceClock>& clock,
+                                              const DetachedAudio& audio) {
+    FilterGraph& graph = *graph_;
+    try {
+        HideVideoDuringGrab();
+    } catch (const GraphError&) {
+        // A window that cannot hide is no reason to leave the graph running into the buffer.
+    }
+    graph.Stop();
+    frame_buffer_ = {};
+    grabbed_format_ = nullptr;
+    std::int32_t code = 0;
+    graph.WaitForCompletion(IMediaEvent::kInfinite, code);
+    graph.SetCurrentPosition(0.0);
+    graph.SetStopTime(duration_);
+    graph.SetSyncSource(clock);
+    if (audio.input) graph.Connect(*audio.upstream, *audio.input);
+    const Status result = grabber.SetCallback(nullptr, ISampleGrabber::CallbackKind::Buffer);
+    grabber.SetBufferSamples(false);
+    return result;
 }
 
 std::int32_t DirectShowDecoder::RunGrab(double position) {

@@ -3,12 +3,10 @@
 #include <array>
 
 #include "core/util/byte_order.h"
+#include "core/util/sector.h"
 
 namespace block_device {
 namespace {
-
-constexpr std::uint32_t kFramesPerSecond = 75;
-constexpr std::uint32_t kSecondsPerMinute = 60;
 
 // The first `N` bytes of an answer, padded with zeros where the answer is shorter.
 template <std::size_t N>
@@ -27,7 +25,7 @@ disc_information disc_information::of(std::span<const std::uint8_t> answer) {
     disc.last_session = static_cast<session_state>((bytes[2] >> 2) & 0x03);
     disc.status = static_cast<disc_status>(bytes[2] & 0x03);
     disc.background_format = bytes[7] & 0x03;
-    disc.last_lead_out_frames = (bytes[21] * kSecondsPerMinute + bytes[22]) * kFramesPerSecond + bytes[23];
+    disc.last_lead_out_frames = cd::Msf{bytes[21], bytes[22], bytes[23]}.Sectors();
     return disc;
 }
 

@@ -34,7 +34,7 @@ constexpr std::uint32_t kEjectPause = 1000;
 constexpr std::uint32_t kAutomatedTestPause = 20000;
 constexpr std::int32_t kBecomingReadyMask = ~0xFF;
 constexpr std::int32_t kBecomingReady = 0x020400;
-constexpr std::uint32_t kRecordedCdCapacity = 359999;
+constexpr std::uint32_t kRecordedCdCapacity = cd::kEightyMinuteLeadOut;
 constexpr std::size_t kWriteParametersSize = 80;
 constexpr std::uint64_t kMicrosecondsPerMillisecond = 1000;
 

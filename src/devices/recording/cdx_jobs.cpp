@@ -4,6 +4,7 @@
 #include <array>
 
 #include "core/util/byte_order.h"
+#include "core/util/sector.h"
 #include "devices/commands/status_words.h"
 #include "devices/mmc/disc_answers.h"
 #include "devices/mmc/features.h"
@@ -43,7 +44,6 @@ constexpr std::uint8_t kMode1Generated = 0x14;
 constexpr std::uint8_t kRawFromHost = 0x23;
 constexpr std::uint8_t kRawGenerated = 0x24;
 constexpr std::uint8_t kLeadOutTrack = 0xAA;
-constexpr std::uint32_t kFramesPerSecond = 75;
 
 device_id IdOf(const CdxDevice& device) {
     return {.transport = kPadusTransport,
@@ -88,10 +88,9 @@ std::uint32_t BlocksOf(const CdxTrack& track) {
 
 void AddCueEntry(std::vector<std::uint8_t>& sheet, std::uint8_t control, std::uint8_t track,
                  std::uint8_t index, std::uint8_t form, std::uint32_t frames) {
-    const std::uint32_t seconds = frames / kFramesPerSecond;
-    sheet.insert(sheet.end(), {control, track, index, form, 0, static_cast<std::uint8_t>(seconds / 60),
-                               static_cast<std::uint8_t>(seconds % 60),
-                               static_cast<std::uint8_t>(frames % kFramesPerSecond)});
+    const cd::Msf msf = cd::Msf::Of(frames);
+    sheet.insert(sheet.end(), {control, track, index, form, 0, static_cast<std::uint8_t>(msf.minute),
+                               static_cast<std::uint8_t>(msf.second), static_cast<std::uint8_t>(msf.frame)});
 }
 
 }  // namespace

@@ -94,8 +94,8 @@ struct CdxTrack {
     std::uint32_t sector_count = 0;
     std::int32_t mode = kTrackModeData;
     std::int32_t pre_emphasis = 0;
-    /// Blocks of the pregap, 150 by default.
-    std::int32_t pregap = 150;
+    /// Blocks of the pregap, two seconds by default.
+    std::int32_t pregap = static_cast<std::int32_t>(cd::kPregapSectors);
     bool committed = false;
     /// The runs of blocks that make up the track, in order: pregap, contents, run-out.
     std::vector<std::uint32_t> extents;

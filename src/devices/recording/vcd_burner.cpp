@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "storage/files/file_spec.h"
 #include "storage/files/file_utilities.h"
+#include "storage/video_cd/info_records.h"
 
 namespace block_device::recording {
 namespace {
@@ -32,12 +33,6 @@ constexpr std::uint32_t kHighestBlankingFactor = 128;
 
 // A Video CD's first segment item sits at sector 450 (00:06:00) unless the layout moved it.
 constexpr std::int32_t kUsualFirstItemSector = 450;
-constexpr std::int32_t kPregapSectors = cd::kPregapSectors;
-constexpr std::size_t kInfoFirstItemAddress = 48;
-constexpr std::size_t kEntriesCount = 10;
-constexpr std::size_t kFirstEntry = 12;
-constexpr std::size_t kEntryBytes = 4;
-constexpr std::int32_t kFramesPerSecond = 75;
 
 struct VideoCdKind {
     std::string_view item;
@@ -49,20 +44,6 @@ constexpr std::array<VideoCdKind, 2> kKinds{{
     {"ITEM0001.DAT", "/VCD/INFO.VCD", "/VCD/ENTRIES.VCD"},
     {"ITEM0001.MPG", "/SVCD/INFO.SVD", "/SVCD/ENTRIES.SVD"},
 }};
-
-std::uint8_t ToBcd(std::int32_t value) { return static_cast<std::uint8_t>(value / 10 << 4 | value % 10); }
-std::int32_t FromBcd(std::uint8_t value) { return (value >> 4) * 10 + (value & 0x0F); }
-
-void PutMsf(std::uint8_t* at, std::int32_t frames) {
-    const std::int32_t seconds = frames / kFramesPerSecond;
-    at[0] = ToBcd(seconds / 60);
-    at[1] = ToBcd(seconds % 60);
-    at[2] = ToBcd(frames % kFramesPerSecond);
-}
-
-std::int32_t GetMsf(const std::uint8_t* at) {
-    return (FromBcd(at[0]) * 60 + FromBcd(at[1])) * kFramesPerSecond + FromBcd(at[2]);
-}
 
 bool HoldsFile(const CdxFileSystemNode& tree, std::u16string_view folder, std::u16string_view file) {
     const auto found = tree.child(folder);
@@ -80,22 +61,26 @@ bool PatchInformationFiles(const std::string& info_path, const std::string& entr
     const FileSpec info_file(info_path);
     if (!info_file.Exists()) return false;
     std::vector<std::uint8_t> info = GetBinaryFileData(info_file);
-    static constexpr std::array<std::uint8_t, 3> kPlaceholder{0x00, 0x06, 0x00};
-    if (info.size() < kInfoFirstItemAddress + kPlaceholder.size() ||
-        !std::equal(kPlaceholder.begin(), kPlaceholder.end(), info.begin() + kInfoFirstItemAddress))
-        return false;
-    PutMsf(&info[kInfoFirstItemAddress], sector);
+    if (info.size() < SVD_INFO::kSize) return false;
+    {
+        auto record = SVD_INFO::Bind(std::span(info).first<SVD_INFO::kSize>());
+        if (record->first_segment.ToBytes() != MSF_BCD::FromSectors(kUsualFirstItemSector).ToBytes())
+            return false;
+        record->first_segment = MSF_BCD::FromSectors(static_cast<std::uint32_t>(sector));
+    }
     SetBinaryFileData(info_file, info);
 
     const FileSpec entries_file(entries_path);
     if (!entries_file.Exists()) return true;
     std::vector<std::uint8_t> entries = GetBinaryFileData(entries_file);
-    if (entries.size() < kFirstEntry) return true;
-    const std::size_t count = std::size_t{entries[kEntriesCount]} << 8 | entries[kEntriesCount + 1];
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::size_t at = kFirstEntry + i * kEntryBytes;
-        if (at + kEntryBytes > entries.size()) break;
-        PutMsf(&entries[at + 1], GetMsf(&entries[at + 1]) + sector - kUsualFirstItemSector);
+    if (entries.size() < SVD_ENTRIES::kSize) return true;
+    {
+        auto record = SVD_ENTRIES::Bind(std::span(entries).first<SVD_ENTRIES::kSize>());
+        const std::size_t count = std::min<std::size_t>(record->count, SVD_ENTRIES::kMaxEntries);
+        for (std::size_t i = 0; i < count; ++i) {
+            MSF_BCD& position = record->entries[i].position;
+            position = MSF_BCD::FromSectors(position.Sectors() + sector - kUsualFirstItemSector);
+        }
     }
     SetBinaryFileData(entries_file, entries);
     return true;
@@ -361,7 +346,7 @@ void CVcdBurner::walk_tree(const CdxFileSystemNode& node) {
         CDebugLogFile::WriteNamedValue(": address=", *node.address);
         CDebugLogFile::WriteNamedValue("size=", static_cast<std::int32_t>(*node.size));
     }
-    const std::int32_t sector = *node.address + kPregapSectors;
+    const std::int32_t sector = *node.address + static_cast<std::int32_t>(cd::kPregapSectors);
     if (sector == kUsualFirstItemSector) return;
     for (const VideoCdKind& kind : kKinds) {
         if (name != kind.item) continue;

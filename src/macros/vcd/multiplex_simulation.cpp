@@ -3,28 +3,10 @@
 #include <algorithm>
 
 #include "macros/vcd/decoder_buffer_model.h"
+#include "macros/vcd/multiplex_model.h"
 
 namespace {
 
-/// The bytes of stream data in a pack: in the stream's first, in one that begins with headers, and in others.
-struct Payloads {
-    std::uint32_t first;
-    std::uint32_t with_headers;
-    std::uint32_t plain;
-};
-
-struct DiscModel {
-    Ticks pack_duration;
-    std::uint32_t video_buffer_size;
-    Payloads video;
-    Payloads audio;
-};
-
-constexpr DiscModel kVideoCD = {kTicksPerSecond / 75, 46 * 1024, {2294, 2296, 2304}, {2279, 2279, 2279}};
-constexpr DiscModel kSuperVideoCD = {
-    kTicksPerSecond / 150, 230 * 1024, {2288, 2291, 2301}, {2293, 2296, 2296}};
-
-constexpr std::uint32_t kAudioBufferSize = 4096;
 constexpr std::int64_t kSamplesPerAudioFrame = 1152;
 constexpr std::int64_t kSampleRate = SimulatedStreams::Audio::kSampleRate;
 // No data may stay in a buffer for longer.
@@ -39,7 +21,10 @@ constexpr Ticks DurationOfAudioFrames(std::int64_t frames) {
 /// One stream, as far as it has been packed.
 class Channel {
 public:
-    Channel(std::uint32_t buffer_size, const Payloads& payloads) : buffer(buffer_size), payloads_(payloads) {}
+    /// The bytes of stream data in a pack: in the stream's first, which states the buffer's size, in one that
+    /// begins with headers, and in others.
+    Channel(std::uint32_t buffer_size, std::uint32_t first, std::uint32_t with_headers, std::uint32_t plain)
+        : buffer(buffer_size), first_payload_(first), headers_payload_(with_headers), plain_payload_(plain) {}
 
     void StartUnit(Ticks time, std::uint32_t size, bool has_headers = false) {
         removal_time = time;
@@ -78,11 +63,13 @@ public:
 
 private:
     std::uint32_t PacketPayload() const {
-        if (is_first_pack_) return payloads_.first;
-        return IsAtHeaders() ? payloads_.with_headers : payloads_.plain;
+        if (is_first_pack_) return first_payload_;
+        return IsAtHeaders() ? headers_payload_ : plain_payload_;
     }
 
-    Payloads payloads_;
+    std::uint32_t first_payload_;
+    std::uint32_t headers_payload_;
+    std::uint32_t plain_payload_;
     std::uint32_t unit_size_ = 0;
     bool has_headers_ = false;
     bool is_first_pack_ = true;
@@ -92,12 +79,14 @@ class Simulation {
 public:
     Simulation(const SimulatedStreams& streams, std::uint32_t allowance)
         : streams_(streams),
-          disc_(streams.is_super_video_cd ? kSuperVideoCD : kVideoCD),
-          video_(disc_.video_buffer_size + allowance, disc_.video),
-          audio_(kAudioBufferSize, disc_.audio) {
+          disc_(MultiplexModelOf(streams.is_super_video_cd)),
+          video_(disc_.video_buffer + allowance, disc_.payloads.video_with_buffer_field,
+                 disc_.payloads.video_with_time_stamps, disc_.payloads.video),
+          audio_(disc_.audio_buffer, disc_.payloads.audio_with_buffer_field, disc_.payloads.audio,
+                 disc_.payloads.audio) {
         // Each stream of a Video CD opens with a pack that holds none of its data.
-        const Ticks pack_per_stream = (streams.audio ? 2 : 1) * disc_.pack_duration;
-        now_ = streams.is_super_video_cd ? disc_.pack_duration : pack_per_stream;
+        const Ticks pack_per_stream = (streams.audio ? 2 : 1) * disc_.pack_time;
+        now_ = streams.is_super_video_cd ? disc_.pack_time : pack_per_stream;
 
         const SimulatedStreams::Picture& first = streams.pictures.front();
         video_.StartUnit(pack_per_stream + TimeToFillBuffers(), first.size, first.has_headers);
@@ -108,7 +97,7 @@ public:
     }
 
     bool Run(const Tickler& tickler) {
-        for (std::int64_t step = now_ / disc_.pack_duration; !video_.done || !audio_.done;) {
+        for (std::int64_t step = now_ / disc_.pack_time; !video_.done || !audio_.done;) {
             if (!PlanNextPack()) return false;
             if (++step % kPacksPerProgressReport == 0) tickler.Tickle(Progress());
             video_.buffer.RemoveDue(now_);
@@ -120,7 +109,7 @@ public:
 
 private:
     Ticks TimeToFillBuffers() const {
-        const std::int64_t bits = 8 * (disc_.video_buffer_size + kAudioBufferSize);
+        const std::int64_t bits = 8 * (disc_.video_buffer + disc_.audio_buffer);
         return bits * kTicksPerSecond /
                (std::int64_t{streams_.video_bit_rate} + SimulatedStreams::Audio::kStandardBitRate);
     }
@@ -137,7 +126,7 @@ private:
 
     const Channel* PickNextStream() const {
         // Audio that is about to run dry is served even without room for it.
-        if (!audio_.done && audio_.removal_time - now_ <= disc_.pack_duration) return &audio_;
+        if (!audio_.done && audio_.removal_time - now_ <= disc_.pack_time) return &audio_;
         if (video_.CanTakePack(now_)) return &video_;
         return audio_.CanTakePack(now_) ? &audio_ : nullptr;
     }
@@ -148,13 +137,13 @@ private:
         const Channel* const next = PickNextStream();
         if (!next) return Wait();
         const bool in_time = next == &video_ ? PackVideo() : PackAudio();
-        now_ += disc_.pack_duration;
+        now_ += disc_.pack_time;
         return in_time;
     }
 
     bool Wait() {
         if (video_.IsLate(now_) || audio_.IsLate(now_)) return false;
-        now_ += IdlePacks() * disc_.pack_duration;
+        now_ += IdlePacks() * disc_.pack_time;
         return true;
     }
 
@@ -196,9 +185,9 @@ private:
     std::int64_t IdlePacks() const {
         const Ticks wait = EarliestDueTime() - now_;
         if (!streams_.is_super_video_cd || wait <= 0) return 1;
-        const std::int64_t whole_packs = wait / disc_.pack_duration;
+        const std::int64_t whole_packs = wait / disc_.pack_time;
         if (whole_packs >= kLongestIdleJump) return kLongestIdleJump;
-        return wait % disc_.pack_duration != 0 ? whole_packs + 1 : 1;
+        return wait % disc_.pack_time != 0 ? whole_packs + 1 : 1;
     }
 
     /// Of the units in the buffers or, when they hold none, of those that are being packed.
@@ -212,7 +201,7 @@ private:
     }
 
     const SimulatedStreams& streams_;
-    const DiscModel& disc_;
+    const MultiplexModel& disc_;
     Channel video_;
     Channel audio_;
     Ticks now_ = 0;

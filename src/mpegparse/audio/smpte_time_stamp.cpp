@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "core/util/bcd.h"
 #include "core/util/byte_order.h"
 #include "mpegparse/audio/time_stream.h"
 
@@ -52,14 +53,10 @@ std::array<std::uint8_t, SMPTETimeStamp::kSize> SMPTETimeStamp::Store() const {
     return bytes;
 }
 
-int FromBCD(std::uint16_t bcd) { return bcd == 0 ? 0 : 10 * FromBCD(bcd >> 4) + (bcd & 0x0F); }
-
-std::uint16_t ToBCD(int value) { return value == 0 ? 0 : ToBCD(value / 10) << 4 | std::abs(value % 10); }
-
 std::optional<std::int32_t> TimeStampToFrames(const SMPTETimeStamp& stamp) {
     if (!IsKnown(stamp.kind.rate)) return std::nullopt;
     const auto decode = [&](std::uint16_t field) {
-        return stamp.kind.rate == TimeCodeRate::Fps30 ? int{field} : FromBCD(field);
+        return stamp.kind.rate == TimeCodeRate::Fps30 ? int{field} : static_cast<int>(FromBcd(field));
     };
     const int hours = decode(stamp.hours);
     const int minutes = decode(stamp.minutes);
@@ -88,10 +85,11 @@ SMPTETimeStamp FramesToTimeStamp(std::int32_t frames, TimeCodeKind kind) {
                             (frames % per_ten_minutes - dropped) / per_dropping_minute);
 
     const auto seconds = static_cast<int>(label / nominal);
-    return {.hours = ToBCD(seconds / 3600 % 24),
-            .minutes = ToBCD(seconds / 60 % 60),
-            .seconds = ToBCD(seconds % 60),
-            .frames = ToBCD(static_cast<int>(label % nominal)),
+    const auto bcd = [](int value) { return static_cast<std::uint16_t>(ToBcd(std::abs(value))); };
+    return {.hours = bcd(seconds / 3600 % 24),
+            .minutes = bcd(seconds / 60 % 60),
+            .seconds = bcd(seconds % 60),
+            .frames = bcd(static_cast<int>(label % nominal)),
             .kind = kind};
 }
 

@@ -43,9 +43,6 @@ struct SMPTETimeStamp {
     std::array<std::uint8_t, kSize> Store() const;
 };
 
-int FromBCD(std::uint16_t bcd);
-std::uint16_t ToBCD(int value);
-
 // Nothing for a record with an impossible field or without a known rate.
 std::optional<std::int32_t> TimeStampToFrames(const SMPTETimeStamp& stamp);
 std::optional<double> TimeStampToSeconds(const SMPTETimeStamp& stamp, double sample_rate);

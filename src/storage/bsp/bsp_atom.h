@@ -6,6 +6,8 @@
 #include <string_view>
 #include <type_traits>
 
+#include "core/util/bcd.h"
+
 // What a `BSPMolecule` is made of, besides other molecules and `std::array`s of any of these.
 
 namespace bsp {
@@ -38,14 +40,16 @@ public:
     constexpr void Set64(std::uint64_t bits) { bits_ = static_cast<bsp::UnsignedFor<Width>>(bits & kMax); }
 
     // Two decimal digits, one to a nibble.
-    constexpr unsigned GetBCD() const { return (bits_ >> 4 & 0xF) * 10 + (bits_ & 0xF); }
-    constexpr void SetBCD(unsigned number) { Set32(number / 10 << 4 | number % 10); }
+    constexpr unsigned GetBCD() const { return FromBcd(bits_ & 0xFF); }
+    constexpr void SetBCD(unsigned number) { Set32(ToBcd(number % 100)); }
 
     // The frames of a playback time, whose tens digit has two bits.
-    constexpr unsigned GetFrameBCD() const { return (bits_ >> 4 & 0x3) * 10 + (bits_ & 0xF); }
-    constexpr void SetFrameBCD(unsigned frames) { Set32((frames / 10 & 0x3) << 4 | frames % 10); }
+    constexpr unsigned GetFrameBCD() const { return FromBcd(bits_ & kFrameBits); }
+    constexpr void SetFrameBCD(unsigned frames) { Set32(ToBcd(frames % 100) & kFrameBits); }
 
 private:
+    static constexpr std::uint32_t kFrameBits = 0x3F;
+
     bsp::UnsignedFor<Width> bits_ = 0;
 };
 

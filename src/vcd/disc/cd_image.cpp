@@ -1,16 +1,17 @@
 #include "vcd/disc/cd_image.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
 
 #include "core/errors/general_messages.h"
 #include "core/errors/qk_x.h"
+#include "core/media/video_cd_sectors.h"
 #include "core/util/tickler.h"
 #include "platform/calendar.h"
 #include "storage/iso9660/path_table.h"
 #include "storage/iso9660/volume_descriptor.h"
 #include "storage/rtstream/rt_stream.h"
-#include "vcd/disc/video_cd_geometry.h"
 
 namespace cd_image {
 namespace {
@@ -104,16 +105,13 @@ iso9660::VolumeDescriptorFields Primary(const Layout& layout, std::uint32_t path
     return primary;
 }
 
-}  // namespace
+/// The records of each folder, sorted by identifier as ISO 9660 requires.
+using FolderContents = std::map<std::string, std::vector<Record>>;
 
-Writer::Writer(Layout layout) : layout_(std::move(layout)) {
-    std::ranges::sort(layout_.folders);
-    std::ranges::sort(layout_.files, [](const File& a, const File& b) { return a.lbn < b.lbn; });
-
-    // The records of each folder, sorted by identifier as ISO 9660 requires.
-    std::map<std::string, std::vector<Record>> contents;
-    for (const std::string& folder : layout_.folders) contents[folder];
-    for (const File& file : layout_.files) {
+FolderContents ContentsOf(const Layout& layout) {
+    FolderContents contents;
+    for (const std::string& folder : layout.folders) contents[folder];
+    for (const File& file : layout.files) {
         if (!contents.contains(file.folder))
             QK_X::Throw(msg::kInternalSoftwareError, "the folder of " + file.name + " is not on the disc");
         contents[file.folder].push_back({FileIdentifier(file.name), file.lbn, file.size, false,
@@ -123,66 +121,90 @@ Writer::Writer(Layout layout) : layout_(std::move(layout)) {
     for (auto& [folder, records] : contents) {
         std::ranges::sort(records, [](const Record& a, const Record& b) { return a.name < b.name; });
     }
+    return contents;
+}
 
-    // Directories follow the two path tables: the root, then the folders in order.
-    std::vector<Record> root_records{{std::string(kSelf), 0, 0, true, kDirectoryAttributes, 0},
-                                     {std::string(kParent), 0, 0, true, kDirectoryAttributes, 0}};
-    for (const std::string& folder : layout_.folders) {
-        root_records.push_back({folder, 0, 0, true, kDirectoryAttributes, 0});
-    }
-    const std::uint32_t root_lbn = kFirstPathTable + 2;
-    const std::uint32_t root_sectors = DirectorySectors(root_records);
-    std::uint32_t next = root_lbn + root_sectors;
-    std::vector<std::pair<std::string, std::uint32_t>> folder_places;
-    std::vector<std::uint32_t> folder_sectors;
-    for (std::size_t i = 0; i < layout_.folders.size(); ++i) {
-        std::vector<Record>& records = contents[layout_.folders[i]];
-        records.insert(records.begin(), {{std::string(kSelf), next, 0, true, kDirectoryAttributes, 0},
-                                         {std::string(kParent), root_lbn, 0, true, kDirectoryAttributes, 0}});
-        const std::uint32_t sectors = DirectorySectors(records);
-        records[0].size = std::uint64_t{sectors} * kForm1Data;
-        records[1].size = std::uint64_t{root_sectors} * kForm1Data;
-        root_records[2 + i].lbn = next;
-        root_records[2 + i].size = records[0].size;
-        folder_places.emplace_back(layout_.folders[i], next);
-        folder_sectors.push_back(sectors);
-        next += sectors;
+/// The directories of the disc, each with its records and its place: the root, then its folders in order.
+struct Directory {
+    std::string name;
+    std::vector<Record> records;
+    std::uint32_t lbn = 0;
+    std::uint32_t sectors = 0;
+};
+
+Record DirectoryRecordOf(std::string name, std::uint32_t lbn = 0, std::uint32_t sectors = 0) {
+    return {std::move(name), lbn, std::uint64_t{sectors} * kForm1Data, true, kDirectoryAttributes, 0};
+}
+
+/// Directories follow the two path tables: the root, then the folders in order, each with its records of
+/// itself and its parent first.
+std::vector<Directory> PlaceDirectories(const std::vector<std::string>& folders, FolderContents contents) {
+    Directory root{
+        .records = {DirectoryRecordOf(std::string(kSelf)), DirectoryRecordOf(std::string(kParent))},
+        .lbn = kFirstPathTable + 2};
+    for (const std::string& folder : folders) root.records.push_back(DirectoryRecordOf(folder));
+    root.sectors = DirectorySectors(root.records);
+    for (std::size_t r = 0; r < 2; ++r)
+        root.records[r] = DirectoryRecordOf(root.records[r].name, root.lbn, root.sectors);
+
+    std::vector<Directory> directories{root};
+    std::uint32_t next = root.lbn + root.sectors;
+    for (std::size_t i = 0; i < folders.size(); ++i) {
+        Directory folder{.name = folders[i], .records = std::move(contents[folders[i]]), .lbn = next};
+        folder.records.insert(folder.records.begin(),
+                              {DirectoryRecordOf(std::string(kSelf), next),
+                               DirectoryRecordOf(std::string(kParent), root.lbn, root.sectors)});
+        folder.sectors = DirectorySectors(folder.records);
+        folder.records[0].size = std::uint64_t{folder.sectors} * kForm1Data;
+        directories.front().records[2 + i] = DirectoryRecordOf(folders[i], next, folder.sectors);
+        next += folder.sectors;
+        directories.push_back(std::move(folder));
     }
     if (next > kFileSystemEnd)
         QK_X::Throw(msg::kInternalSoftwareError, "the file system of the disc reaches its information files");
-    for (std::size_t r = 0; r < 2; ++r) {
-        root_records[r].lbn = root_lbn;
-        root_records[r].size = std::uint64_t{root_sectors} * kForm1Data;
-    }
+    return directories;
+}
 
-    const auto path_table = PathTable(folder_places, root_lbn);
-    const Bytes path_table_l = iso9660::PathTableBytes(path_table, std::endian::little);
-    const Bytes path_table_m = iso9660::PathTableBytes(path_table, std::endian::big);
+/// The volume descriptor set, the primary descriptor then its terminator, and the path tables in little- and
+/// big-endian order, one sector each.
+std::array<Bytes, 4> Descriptors(const Layout& layout, const std::vector<Directory>& directories) {
+    const Directory& root = directories.front();
+    std::vector<std::pair<std::string, std::uint32_t>> folder_places;
+    for (std::size_t i = 1; i < directories.size(); ++i)
+        folder_places.emplace_back(directories[i].name, directories[i].lbn);
+    const auto path_table = PathTable(folder_places, root.lbn);
+    Bytes path_table_l = iso9660::PathTableBytes(path_table, std::endian::little);
+    Bytes path_table_m = iso9660::PathTableBytes(path_table, std::endian::big);
     const auto primary =
-        Primary(layout_, static_cast<std::uint32_t>(path_table_l.size()), root_records[0]).ToBytes();
+        Primary(layout, static_cast<std::uint32_t>(path_table_l.size()), root.records[0]).ToBytes();
     const auto terminator = iso9660::DescriptorHeader{.type = iso9660::DescriptorType::Terminator}.ToBytes();
+    return {Bytes(primary.begin(), primary.end()), Bytes(terminator.begin(), terminator.end()),
+            std::move(path_table_l), std::move(path_table_m)};
+}
 
-    const auto add = [&](std::span<const std::uint8_t> bytes, bool last) {
-        Bytes sector(bytes.begin(), bytes.end());
-        sector.resize(kForm1Data);
-        file_system_.push_back(std::move(sector));
-        ends_structure_.push_back(last);
-    };
-    add(primary, false);
-    add(terminator, true);
-    add(path_table_l, true);
-    add(path_table_m, true);
-    const auto add_directory = [&](const std::vector<Record>& records, std::uint32_t sectors) {
-        const Bytes bytes = DirectoryBytes(records, layout_.date);
-        for (std::uint32_t s = 0; s < sectors; ++s) {
-            add(std::span(bytes).subspan(std::size_t{s} * kForm1Data, kForm1Data), s + 1 == sectors);
+}  // namespace
+
+Writer::Writer(Layout layout) : layout_(std::move(layout)) {
+    std::ranges::sort(layout_.folders);
+    std::ranges::sort(layout_.files, [](const File& a, const File& b) { return a.lbn < b.lbn; });
+    const std::vector<Directory> directories = PlaceDirectories(layout_.folders, ContentsOf(layout_));
+    const std::array<Bytes, 4> descriptors = Descriptors(layout_, directories);
+    for (std::size_t d = 0; d < descriptors.size(); ++d) AddStructure(descriptors[d], d != 0);
+    for (const Directory& directory : directories) {
+        const Bytes bytes = DirectoryBytes(directory.records, layout_.date);
+        for (std::uint32_t s = 0; s < directory.sectors; ++s) {
+            AddStructure(std::span(bytes).subspan(std::size_t{s} * kForm1Data, kForm1Data),
+                         s + 1 == directory.sectors);
         }
-    };
-    add_directory(root_records, root_sectors);
-    for (std::size_t i = 0; i < layout_.folders.size(); ++i) {
-        add_directory(contents[layout_.folders[i]], folder_sectors[i]);
     }
     Check();
+}
+
+void Writer::AddStructure(std::span<const std::uint8_t> bytes, bool last) {
+    Bytes sector(bytes.begin(), bytes.end());
+    sector.resize(kForm1Data);
+    file_system_.push_back(std::move(sector));
+    ends_structure_.push_back(last);
 }
 
 void Writer::Check() const {

@@ -4,6 +4,7 @@
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,8 @@ public:
 
 private:
     friend class SectorReader;
+    /// One sector of the file system's structures, and whether it is the last of its structure.
+    void AddStructure(std::span<const std::uint8_t> bytes, bool last);
     void Check() const;
 
     Layout layout_;

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "core/util/bcd.h"
+
 namespace cd_sectors {
 namespace {
 
@@ -78,8 +80,6 @@ void StoreLE(std::uint32_t value, std::uint8_t* at) {
     for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
-std::uint8_t ToBCD(std::uint32_t value) { return static_cast<std::uint8_t>(value / 10 << 4 | value % 10); }
-
 void WriteHeader(std::uint32_t lbn, RawSector& out) {
     out[0] = 0;
     std::fill_n(out.begin() + 1, 10, 0xFF);
@@ -98,16 +98,15 @@ void WriteSubheader(Subheader subheader, RawSector& out) {
 }  // namespace
 
 std::array<std::uint8_t, 3> ToBCDAddress(std::uint32_t absolute_sector) {
-    const std::uint32_t frames = absolute_sector % kSectorsPerSecond;
-    const std::uint32_t seconds = absolute_sector / kSectorsPerSecond;
-    return {ToBCD(seconds / 60 % 100), ToBCD(seconds % 60), ToBCD(frames)};
+    const cd::Msf msf = cd::Msf::Of(absolute_sector);
+    const auto bcd = [](std::uint32_t value) { return static_cast<std::uint8_t>(ToBcd(value % 100)); };
+    return {bcd(msf.minute), bcd(msf.second), bcd(msf.frame)};
 }
 
 std::string ToMSFText(std::uint32_t sectors) {
-    const std::uint32_t seconds = sectors / kSectorsPerSecond;
+    const cd::Msf msf = cd::Msf::Of(sectors);
     char text[48];
-    std::snprintf(text, sizeof text, "%02u:%02u:%02u", seconds / 60, seconds % 60,
-                  sectors % kSectorsPerSecond);
+    std::snprintf(text, sizeof text, "%02u:%02u:%02u", msf.minute, msf.second, msf.frame);
     return text;
 }
 

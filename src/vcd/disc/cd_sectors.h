@@ -19,7 +19,6 @@ inline constexpr std::size_t kForm2Data = cd::kForm2DataSize;
 inline constexpr std::size_t kForm2Unit = cd::kForm2UnitSize;
 /// Sectors before the first of the program area, which is LBN 0.
 inline constexpr std::uint32_t kLeadInSectors = cd::kPregapSectors;
-inline constexpr std::uint32_t kSectorsPerSecond = cd::kSectorsPerSecond;
 
 using RawSector = std::array<std::uint8_t, kRawSize>;
 

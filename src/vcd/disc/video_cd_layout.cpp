@@ -2,10 +2,10 @@
 
 #include "core/errors/general_messages.h"
 #include "core/errors/qk_x.h"
+#include "core/media/video_cd_sectors.h"
 #include "core/util/sector.h"
 #include "dvd/udf/legal_names.h"
 #include "model/project/svcd/svcd_editor.h"
-#include "vcd/disc/video_cd_geometry.h"
 #include "vcd/formatter/csvcd_formatter.h"
 #include "vcd/info/entries_writer.h"
 #include "vcd/info/info_writer.h"

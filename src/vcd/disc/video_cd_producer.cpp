@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <span>
 
 #include "core/errors/authoring_messages.h"
@@ -9,15 +10,16 @@
 #include "core/errors/file_error.h"
 #include "core/errors/general_messages.h"
 #include "core/errors/qk_x.h"
+#include "core/media/video_cd_sectors.h"
 #include "core/util/unicode.h"
 #include "devices/recording/cdx_jobs.h"
 #include "dvd/udf/legal_names.h"
 #include "storage/files/file_spec.h"
 #include "storage/files/file_utilities.h"
 #include "storage/rtstream/universal_file_rt_stream.h"
+#include "storage/video_cd/info_records.h"
 #include "vcd/disc/data_disc_producer.h"
 #include "vcd/disc/pack_subheaders.h"
-#include "vcd/disc/video_cd_geometry.h"
 #include "vcd/volume/folder_names.h"
 #include "vcd/volume/svcd_volume_plan.h"
 
@@ -43,12 +45,6 @@ constexpr std::uint32_t kFirstMPEGTrack = 2;
 
 // INFO: the first segment's address (BCD minute, second, frame) and the number of segments. ENTRIES: the
 // count, then four bytes an entry: the track in BCD and the address.
-constexpr std::size_t kInfoFirstSegment = 48;
-constexpr std::size_t kInfoOffsetMultiplier = 51;
-constexpr std::size_t kInfoSegmentCount = 54;
-constexpr std::size_t kEntriesCount = 10;
-constexpr std::size_t kFirstEntry = 12;
-constexpr std::size_t kEntrySize = 4;
 
 /// The names of one kind of disc.
 struct Standard {
@@ -87,10 +83,11 @@ Standard StandardOf(bool super_video_cd) {
 
 std::string Utf8(const std::u16string& text) { return unicode::ConvertWideToByte(text); }
 
-std::uint32_t FromBCD(std::uint8_t value) { return (value >> 4) * 10u + (value & 0x0F); }
-
-std::uint32_t SectorOfMSF(const std::uint8_t* at) {
-    return (FromBCD(at[0]) * 60 + FromBCD(at[1])) * cd_sectors::kSectorsPerSecond + FromBCD(at[2]);
+/// The record that the first bytes of an information file hold, or nothing where the file is shorter.
+template <typename Record>
+std::optional<Record> RecordOf(std::span<const std::uint8_t> bytes) {
+    if (bytes.size() < Record::kSize) return std::nullopt;
+    return Record::FromBytes(bytes.first<Record::kSize>());
 }
 
 /// A file of the set on the host, with its node.
@@ -127,10 +124,10 @@ std::uint64_t LengthOf(const HostFile& file, std::uint8_t offset_multiplier) {
     if (!play_sequence && !search) return file.size;
     const std::vector<std::uint8_t> bytes = GetBinaryFileData(FileSpec(file.path));
     if (search) {
-        constexpr std::size_t kCount = 10, kHeader = 13, kPoint = 3;
-        if (bytes.size() < kHeader) return file.size;
-        const std::size_t count = std::size_t{bytes[kCount]} << 8 | bytes[kCount + 1];
-        return std::min<std::uint64_t>(file.size, kHeader + count * kPoint);
+        const auto header = RecordOf<SVD_SEARCH_HEADER>(bytes);
+        if (!header) return file.size;
+        return std::min<std::uint64_t>(
+            file.size, SVD_SEARCH_HEADER::kSize + std::uint64_t{header->count} * MSF_BCD::kSize);
     }
     const auto last = std::find_if(bytes.rbegin(), bytes.rend(), [](std::uint8_t byte) { return byte != 0; });
     if (last == bytes.rend() || offset_multiplier == 0) return file.size;
@@ -250,14 +247,14 @@ struct Entry {
 
 std::vector<Entry> ReadEntries(const HostFile& file) {
     const std::vector<std::uint8_t> bytes = GetBinaryFileData(FileSpec(file.path));
-    if (bytes.size() < kFirstEntry) QK_X::Throw(msg::kInternalSoftwareError, file.name + " is too short");
-    const std::size_t count = std::size_t{bytes[kEntriesCount]} << 8 | bytes[kEntriesCount + 1];
-    if (kFirstEntry + count * kEntrySize > bytes.size())
+    const auto record = RecordOf<SVD_ENTRIES>(bytes);
+    if (!record) QK_X::Throw(msg::kInternalSoftwareError, file.name + " is too short");
+    if (record->count > SVD_ENTRIES::kMaxEntries)
         QK_X::Throw(msg::kInternalSoftwareError, file.name + " is too short for its entries");
     std::vector<Entry> entries;
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::uint8_t* at = bytes.data() + kFirstEntry + i * kEntrySize;
-        entries.push_back({FromBCD(at[0]), SectorOfMSF(at + 1)});
+    for (std::size_t i = 0; i < record->count; ++i) {
+        const ENTRIES_NO& entry = record->entries[i];
+        entries.push_back({entry.track.GetBCD(), entry.position.Sectors()});
     }
     return entries;
 }
@@ -439,15 +436,13 @@ Layout LayOutRecordedFileSet(const CdxFileSystemNode& tree, const CdxVolumeDescr
     auto& information = placement.folders[info_folder];
     if (!information.contains(info_name) || !information.contains(entries_name))
         QK_X::Throw(msg::kInternalSoftwareError, "the disc has no " + info_name + " or " + entries_name);
-    const std::vector<std::uint8_t> info = GetBinaryFileData(FileSpec(information.at(info_name).path));
-    if (info.size() < kInfoSegmentCount + 2)
-        QK_X::Throw(msg::kInternalSoftwareError, info_name + " is too short");
-    const std::uint32_t first_segment = SectorOfMSF(&info[kInfoFirstSegment]);
-    const std::uint32_t segment_count =
-        std::uint32_t{info[kInfoSegmentCount]} << 8 | info[kInfoSegmentCount + 1];
+    const auto info = RecordOf<SVD_INFO>(GetBinaryFileData(FileSpec(information.at(info_name).path)));
+    if (!info) QK_X::Throw(msg::kInternalSoftwareError, info_name + " is too short");
+    const std::uint32_t first_segment = info->first_segment.Sectors();
+    const std::uint32_t segment_count = info->segment_count;
     const std::vector<Entry> entries = ReadEntries(information.at(entries_name));
 
-    const std::uint32_t lbn = PlaceInformationFiles(placement, standard, info[kInfoOffsetMultiplier]);
+    const std::uint32_t lbn = PlaceInformationFiles(placement, standard, info->offset_multiplier);
     if (first_segment < kLeadInSectors + lbn)
         QK_X::Throw(msg::kInternalSoftwareError,
                     "the information files reach the segment area of " + info_name);
@@ -479,10 +474,10 @@ std::uint64_t InformationFileLength(const CdxFileSystemNode& tree, const CdxFile
         if (folder && !info) info = folder->child(unicode::ConvertByteToWide(standard.info_files[0].second));
     }
     if (!info || info->is_folder()) return size;
-    const std::vector<std::uint8_t> bytes = GetBinaryFileData(FileSpec(Utf8(info->source_path())));
-    if (bytes.size() <= kInfoOffsetMultiplier) return size;
+    const auto record = RecordOf<SVD_INFO>(GetBinaryFileData(FileSpec(Utf8(info->source_path()))));
+    if (!record) return size;
     const HostFile host{.name = Utf8(file.name()), .path = Utf8(file.source_path()), .size = size};
-    return LengthOf(host, bytes[kInfoOffsetMultiplier]);
+    return LengthOf(host, record->offset_multiplier);
 }
 
 std::int16_t VideoCDProducer::lay_out(CdxFileSystemNode& tree, CdxVolumeDescriptor& volume,

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "vcd/info/disc_time.h"
+#include "storage/video_cd/info_records.h"
 #include "vcd/info/svcd_base_writer.h"
 
 /// The length of an MPEG track.

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "core/media/stream_id.h"
+#include "core/util/bcd.h"
+#include "core/util/sector.h"
 #include "vcd/packs/pack_writer.h"
 
 namespace {
@@ -29,9 +31,8 @@ struct BufferBound {
 constexpr BufferBound kAudioBuffer = {0, 32};
 constexpr BufferBound kVideoBuffer = {1, 230};
 
-constexpr std::uint8_t ToBCD(std::uint32_t value) {
-    return static_cast<std::uint8_t>(value / 10 % 10 << 4 | value % 10);
-}
+/// Two decimal digits of a number.
+constexpr std::uint8_t ToBCD(std::uint32_t value) { return static_cast<std::uint8_t>(ToBcd(value % 100)); }
 
 void PutPackHeader(PackWriter& out, std::uint32_t scr) {
     out.StartCode(0xBA);
@@ -59,10 +60,10 @@ void PutPadding(PackWriter& out, std::size_t count) {
 /// A sector number as minutes, seconds and frames in BCD; bit 7 of the seconds and of the frames is set.
 void PutScanAddress(PackWriter& out, std::uint32_t sector) {
     if (sector == SvcdPack::kNoScanAddress) return out.Fill(3, 0xFF);
-    constexpr std::uint32_t kSectorsPerSecond = 75;
-    out.Byte(ToBCD(sector / (60 * kSectorsPerSecond)));
-    out.Byte(static_cast<std::uint8_t>(0x80 | ToBCD(sector / kSectorsPerSecond % 60)));
-    out.Byte(static_cast<std::uint8_t>(0x80 | ToBCD(sector % kSectorsPerSecond)));
+    const cd::Msf msf = cd::Msf::Of(sector);
+    out.Byte(ToBCD(msf.minute));
+    out.Byte(static_cast<std::uint8_t>(0x80 | ToBCD(msf.second)));
+    out.Byte(static_cast<std::uint8_t>(0x80 | ToBCD(msf.frame)));
 }
 
 void PutScanInformation(PackWriter& out, const SvcdPack::ScanAddresses& scan) {

@@ -12,23 +12,16 @@
 #include "core/errors/qk_x.h"
 #include "core/errors/vcd_messages.h"
 #include "core/media/audio_clock.h"
+#include "core/media/video_cd_sectors.h"
 #include "core/util/sector.h"
 #include "core/util/tickler.h"
 #include "dvd/mux/access_units/au_iterator.h"
 #include "dvd/mux/access_units/au_list_map.h"
 #include "macros/vcd/decoder_buffer_model.h"
-#include "vcd/disc/video_cd_geometry.h"
+#include "macros/vcd/multiplex_model.h"
 
 namespace {
 
-// One pack a sector: 75 sectors a second on a Video CD, 150 on a Super Video CD.
-constexpr Ticks kMPEG1PackTime = kTicksPerSecond / 75;
-constexpr Ticks kMPEG2PackTime = kTicksPerSecond / 150;
-
-// Decoder buffers, in bytes.
-constexpr std::uint32_t kMPEG1VideoBuffer = 46 * 1024;
-constexpr std::uint32_t kMPEG2VideoBuffer = 230 * 1024;
-constexpr std::uint32_t kAudioBuffer = 4 * 1024;
 // What the delay before the first picture fills, at the video's bit rate and the audio's 224 kbit/s.
 constexpr std::int64_t kMPEG1StartupBytes = 50 * 1024;
 constexpr std::int64_t kMPEG2StartupBytes = 234 * 1024;
@@ -77,17 +70,6 @@ constexpr std::uint32_t kStillPacksPerReport = 5;
 constexpr std::uint8_t kStillVideo = 0xE1;
 constexpr std::uint8_t kHighResStill = 0xE2;
 
-/// The stream bytes of a packet.
-struct Payloads {
-    std::uint32_t audio_with_buffer_field;
-    std::uint32_t audio;
-    std::uint32_t video_with_buffer_field;
-    std::uint32_t video_with_time_stamps;
-    std::uint32_t video;
-};
-constexpr Payloads kMPEG1Payloads = {2279, 2279, 2294, 2296, 2304};
-constexpr Payloads kMPEG2Payloads = {2293, 2296, 2288, 2291, 2301};
-
 }  // namespace
 
 struct StreamState {
@@ -118,8 +100,8 @@ public:
         : owner_(owner),
           tickler_(tickler),
           mpeg2_(owner.track_.GetMPEGType() == 1),
-          pack_time_(mpeg2_ ? kMPEG2PackTime : kMPEG1PackTime),
-          payloads_(mpeg2_ ? kMPEG2Payloads : kMPEG1Payloads),
+          pack_time_(MultiplexModelOf(mpeg2_).pack_time),
+          payloads_(MultiplexModelOf(mpeg2_).payloads),
           still_(IsStillItem(owner.track_) || owner.track_.GetIsStillMovie()),
           segment_item_(owner.track_.GetIsSPItem()) {}
 
@@ -189,7 +171,7 @@ private:
     void SetUpVideo() {
         for (std::uint32_t n = 0; n < video_count_; ++n) {
             StreamState& video = Video(n);
-            std::uint32_t capacity = mpeg2_ ? kMPEG2VideoBuffer : kMPEG1VideoBuffer;
+            std::uint32_t capacity = MultiplexModelOf(mpeg2_).video_buffer;
             if (n == 0) capacity += owner_.extra_video_buffer_;
             if (n == 0 && IsStillItem(owner_.track_)) {
                 video.id = kStillVideo;
@@ -198,7 +180,7 @@ private:
             if (n == 1) {
                 video.id = kHighResStill;
                 video.descriptor = Stream::eStreamClassStillMPEG;
-                if (!mpeg2_ && owner_.track_.GetIsHighRes()) capacity = kMPEG2VideoBuffer;
+                if (!mpeg2_ && owner_.track_.GetIsHighRes()) capacity = kSuperVideoCDMultiplex.video_buffer;
             }
             video.marked = video.descriptor == Stream::eStreamClassStillMPEG;
             video.buffer.emplace(capacity);
@@ -246,7 +228,7 @@ private:
     void SetUpAudio() {
         for (std::uint32_t k = 0; k < audio_count_; ++k) {
             StreamState& audio = streams_[video_count_ + k];
-            audio.buffer.emplace(kAudioBuffer);
+            audio.buffer.emplace(MultiplexModelOf(mpeg2_).audio_buffer);
             audio.cursor.emplace(audio.list->Begin());
             audio.unit_size = audio.bytes_left = audio.cursor->GetSize();
             audio.next_dts = audio.next_pts = first_pts_;
@@ -669,7 +651,7 @@ private:
     const Tickler& tickler_;
     const bool mpeg2_;
     const Ticks pack_time_;
-    const Payloads payloads_;
+    const MultiplexModel::Payloads payloads_;
     const bool still_;
     const bool segment_item_;
 

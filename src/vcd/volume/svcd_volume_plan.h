@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "core/media/video_cd_sectors.h"
 #include "core/util/sector.h"
 #include "model/project/root/zr_editor.h"
 
@@ -31,8 +32,8 @@ class SVCDVolumePlan {
 public:
     /// MPEG packs fill the user data of a Mode 2 Form 2 sector.
     static constexpr std::uint32_t kMPEGSectorSize = cd::kForm2DataSize;
-    /// Segment play items start on segments of 150 sectors.
-    static constexpr std::uint32_t kSectorsPerSegment = 150;
+    /// Segment play items start on segments of two seconds.
+    static constexpr std::uint32_t kSectorsPerSegment = kVCDSegmentSectors;
 
     /// The segments that a segment play item of `sectors` takes.
     static constexpr std::uint32_t SegmentsOf(std::uint64_t sectors) {

@@ -394,6 +394,7 @@ Answer MmcDriveModel::Write(const Command& command) {
 Answer MmcDriveModel::Erase() {
     if (!disc_) return NotReadyUnlessLoaded();
     if (!IsRewritable(disc_->medium)) return Answer::Check(5, 0x30, 5);
+    if (erase_keeps_contents_) return Answer::Good();
     disc_->recorded_blocks = 0;
     disc_->closed = false;
     std::ofstream(MediumPath(), std::ios::binary | std::ios::trunc);

@@ -54,6 +54,8 @@ public:
     void Remove();
     /// A medium that the next START STOP UNIT (load) brings in, as a user who puts a disc in the tray.
     void PutInTray(Medium medium);
+    /// From now on BLANK succeeds and leaves the disc as it was, as on a worn rewritable disc.
+    void KeepContentsOnErase() { erase_keeps_contents_ = true; }
 
     bool HasMedium() const;
     /// The file that holds the medium's blocks (the bin of a CD).
@@ -104,6 +106,7 @@ private:
     std::optional<Medium> in_tray_;
     std::optional<Disc> ejected_;
     bool tray_open_ = false;
+    bool erase_keeps_contents_ = false;
     std::uint32_t current_speed_ = 0;
     std::uint8_t data_block_type_ = 8;
     std::vector<std::uint8_t> write_page_;

@@ -4,6 +4,7 @@
 
 #include "core/errors/mux_messages.h"
 #include "core/errors/qk_x.h"
+#include "core/util/bcd.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ const FrameCounting* FindCounting(VideoType type) {
     return type == VideoType::NTSC ? &kNTSCCounting : nullptr;
 }
 
-std::uint32_t TwoBCDDigits(std::uint32_t value) { return (value / 10 % 10) << 4 | value % 10; }
+std::uint32_t TwoBCDDigits(std::uint32_t value) { return ToBcd(value % 100); }
 
 }  // namespace
 

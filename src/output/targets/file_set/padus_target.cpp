@@ -30,8 +30,8 @@ using Image::media_state;
 
 namespace {
 
-// A recorded CD's capacity until the layer measures a blank one; a full 80-minute disc less one block.
-constexpr std::uint64_t kCdCapacityBlocks = 359'999;
+// A recorded CD's capacity until the layer measures a blank one: a full 80-minute disc.
+constexpr std::uint64_t kCdCapacityBlocks = cd::kEightyMinuteLeadOut;
 constexpr std::uint32_t kReadyTimeoutMs = 30'000;
 constexpr std::int64_t kLongOperationMs = 300'000;
 

@@ -94,31 +94,42 @@ void MtFujiTarget::prepare(const ImageSizes& sizes) {
     RealTimeTarget::prepare(sizes);
 
     retry last;
-    for (int attempt = 1; attempt <= kAttempts;) {
+    for (int attempt = 1; attempt <= kAttempts; ++attempt) {
         try {
             if (attempt_preparation()) return;
-            // The disc was made blank: it is checked again, and that costs no attempt.
+            // The disc was erased: the next attempt looks at it again, with no question in between. A disc
+            // that an erase leaves as it was uses up the attempts so, and is not erased for ever.
+            last = retry{&msg::kCannotEraseDisk, 0};
             continue;
         } catch (const retry& failed) {
             last = failed;
         }
-        ++attempt;
         set_removal(false);
-        try {
-            recorder().OpenTray(false);
-        } catch (const QK_X&) {
-        }
-        if (attempt > kAttempts) break;
+        open_tray_if_it_opens();
+        if (attempt == kAttempts) break;
         ask(last.message ? *last.message : msg::kMediaErrorCorrect, last.code);
-        try {
-            static_cast<void>(recorder().load_tray(false));
-        } catch (const QK_X&) {
-        }
+        close_tray_if_it_closes();
     }
     // Five attempts failed: the build must not write over a disc that was never made usable.
     if (last.message) QK_X::ThrowDVDErr(*last.message);
     QK_X::ThrowDVDErr(msg::kMediaErrorCorrect.code,
                       DidedSimpleAlert::TextForCode(last.code, msg::kMediaErrorCorrect.text));
+}
+
+// A drive without a motorised tray, or a slot, refuses to open or close it. The user is asked to change the
+// disc all the same, and the next look at the drive says what it holds.
+void MtFujiTarget::open_tray_if_it_opens() {
+    try {
+        recorder().OpenTray(false);
+    } catch (const QK_X&) {
+    }
+}
+
+void MtFujiTarget::close_tray_if_it_closes() {
+    try {
+        static_cast<void>(recorder().load_tray(false));
+    } catch (const QK_X&) {
+    }
 }
 
 void MtFujiTarget::check_write_protection() {
@@ -363,17 +374,11 @@ void MtFujiTarget::ask_for_disc(disc_wait& wait) {
     set_status_text(msg::kWaitingForDisc);
     if (is(wait.sense, sense_condition::kMediumNotPresent) &&
         !is(wait.sense, sense_condition::kMediumNotPresentTrayClosed)) {
-        try {
-            recorder().OpenTray(false);
-        } catch (const QK_X&) {
-        }
+        open_tray_if_it_opens();
     }
     ask(msg::kInsertBlankDisc);
     set_status_text(msg::kLoadingDisc);
-    try {
-        static_cast<void>(recorder().load_tray(false));
-    } catch (const QK_X&) {
-    }
+    close_tray_if_it_closes();
     wait.state = disc_wait::test;
 }
 
@@ -406,10 +411,7 @@ void MtFujiTarget::load_disc(disc_wait& wait) {
 
 void MtFujiTarget::ask_for_other_disc(disc_wait& wait) {
     set_status_text(msg::kWaitingForDiscChange);
-    try {
-        recorder().OpenTray(false);
-    } catch (const QK_X&) {
-    }
+    open_tray_if_it_opens();
     wait.state = disc_wait::test;
     switch (block_device::condition_of(wait.sense)) {
         case sense_condition::kNoReferencePosition: ask(msg::kDiscUpsideDown); break;

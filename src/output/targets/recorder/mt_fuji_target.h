@@ -118,6 +118,8 @@ private:
     void ask_for_disc(disc_wait& wait);
     void load_disc(disc_wait& wait);
     void ask_for_other_disc(disc_wait& wait);
+    void open_tray_if_it_opens();
+    void close_tray_if_it_closes();
     void begin_cycle();
     void end_cycle();
     bool dvd_r_marking() const;

@@ -449,6 +449,18 @@ const FaultRow kFaultRows[] = {
              EXPECT_TRUE(scene.Commands(op::kBlank).empty());
              EXPECT_TRUE(scene.Commands(op::kFormatUnit).empty());
          }},
+    {.name = "ARewritableDiscThatStaysRecordedIsErasedFiveTimesAtMost",
+     .medium = Medium::DvdMinusRwSequential,
+     .recorded_blocks = 10,
+     .arrange = [](drives::MmcDriveModel& model) { model.KeepContentsOnErase(); },
+     .thrown = msg::kCannotEraseDisk.code,
+     .check =
+         [](const FaultScene& scene) {
+             // Each erase is an attempt, and the disc is looked at again after it without a question.
+             EXPECT_EQ(scene.Commands(op::kBlank).size(), 5u);
+             EXPECT_EQ(scene.AlertsWith(msg::kAskEraseDisc), 5u);
+             EXPECT_EQ(scene.Writes(), 0u);
+         }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Drive, RecorderFaults, testing::ValuesIn(kFaultRows),

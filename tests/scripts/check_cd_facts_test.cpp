@@ -1,0 +1,42 @@
+#include <gmock/gmock.h>
+
+#include "scripts/source_check.h"
+
+namespace test {
+namespace {
+
+TEST(CheckCdFacts, PassesTheEngine) { ExpectPassesTheEngine("check-cd-facts"); }
+
+TEST(CheckCdFacts, RefusesAFactOfTheCdFormatsWrittenAgain) {
+    const Planted cases[] = {
+        {"vcd/a.cpp", "std::uint8_t ToBCD(std::uint32_t v) { return v / 10 << 4 | v % 10; }",
+         "vcd/a.cpp:2: codes binary-coded decimal, which ToBcd and FromBcd of core/util/bcd.h do"},
+        {"dvd/a.cpp", "return (value / 10 % 10) << 4 | value % 10;",
+         "dvd/a.cpp:2: codes binary-coded decimal"},
+        {"vcd/a.cpp", "return (value >> 4) * 10u + (value & 0x0F);", "codes binary-coded decimal"},
+        {"storage/a.h", "return (bits_ >> 4 & 0x3) * 10 + (bits_ & 0xF);", "codes binary-coded decimal"},
+        {"devices/a.cpp", "constexpr std::int32_t kFramesPerSecond = 75;",
+         "devices/a.cpp:2: writes the 75 sectors of a CD's second, which is cd::kSectorsPerSecond"},
+        {"vcd/a.cpp", "constexpr Ticks kPackTime = kTicksPerSecond / 75;", "writes the 75 sectors"},
+        {"authoring/a.cpp", "constexpr std::uint64_t kEnd = (79 * 60 + 59) * 75 + 74;",
+         "writes the 75 sectors"},
+        {"vcd/a.cpp", "return (minutes * 60 + seconds) * kSectorsPerSecond + frames;",
+         "converts between sectors and minute:second:frame, which cd::Msf does"},
+        {"devices/a.cpp", "at[1] = seconds % 60; at[2] = frames % kFramesPerSecond;",
+         "converts between sectors"},
+        {"authoring/a.cpp", "constexpr std::uint32_t kRawSector = 2352;",
+         "writes the 2,352 bytes of a raw CD sector, which is cd::kRawSectorSize"},
+        {"core/util/sector.h", "inline constexpr std::uint32_t kSectorsPerSecond = 75;", ""},
+        {"core/util/bcd.h", "constexpr std::uint32_t Two(std::uint32_t v) { return v / 10 << 4 | v % 10; }",
+         ""},
+        {"vcd/a.cpp", "std::snprintf(line, sizeof line, \"  TRACK %02zu MODE2/2352\\n\", t + 1);", ""},
+        {"vcd/a.cpp", "// 1,411,200 bit/s of 2,324-byte packs at 75 a second, 2352 bytes raw.", ""},
+        {"render/a.cpp", "constexpr double kWideSqueeze = 0.75;", ""},
+        {"render/a.cpp", "Percent(75),", ""},
+        {"vcd/a.cpp", "const cd::Msf msf = cd::Msf::Of(sectors);", ""},
+    };
+    ExpectVerdictsOnPlanted("check-cd-facts", cases);
+}
+
+}  // namespace
+}  // namespace test
