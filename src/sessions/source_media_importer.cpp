@@ -92,16 +92,44 @@ constexpr Signature kDecodedSignatures[] = {
 /// The longest reach of a signature into a file.
 constexpr std::size_t kSignatureReach = 16;
 
-bool HasDecodedSignature(const FileSpec& file) {
-    std::array<std::uint8_t, kSignatureReach> head = {};
-    std::size_t count = 0;
+/// An MPEG transport stream has no signature but its sync byte at the start of every packet: of 188 bytes, or
+/// of 192 where a 4-byte time code leads each, as on a camcorder's or a Blu-ray's. A few packets in a row
+/// tell it from a program stream or raw video, in which the byte stands at such steps only by chance.
+struct PacketForm {
+    std::size_t size;
+    std::size_t sync_at;
+};
+constexpr PacketForm kTransportPackets[] = {{188, 0}, {192, 4}};
+constexpr std::uint8_t kTransportSync = 0x47;
+constexpr std::size_t kPacketsInARow = 5;
+constexpr std::size_t kTransportReach = 192 * kPacketsInARow;
+
+bool BeginsAsTransportStream(std::span<const std::uint8_t> head) {
+    return std::ranges::any_of(kTransportPackets, [&](const PacketForm& form) {
+        if (head.size() < form.size * (kPacketsInARow - 1) + form.sync_at + 1) return false;
+        for (std::size_t packet = 0; packet < kPacketsInARow; ++packet) {
+            if (head[packet * form.size + form.sync_at] != kTransportSync) return false;
+        }
+        return true;
+    });
+}
+
+/// The first bytes of the file, as many as there are up to the size of `head`.
+std::span<const std::uint8_t> ReadHead(const FileSpec& file, std::span<std::uint8_t> head) {
     try {
         universal_file_rt_stream in(file, universal_file_rt_stream::kRead);
-        count = in.read_at(0, head).count;
+        return head.first(in.read_at(0, head).count);
     } catch (const QK_X&) {
-        return false;
+        return {};
     }
-    const std::string_view bytes(reinterpret_cast<const char*>(head.data()), count);
+}
+
+bool HasDecodedSignature(const FileSpec& file) {
+    std::array<std::uint8_t, kTransportReach> buffer = {};
+    const std::span<const std::uint8_t> head = ReadHead(file, buffer);
+    if (BeginsAsTransportStream(head)) return true;
+    const std::string_view bytes(reinterpret_cast<const char*>(head.data()),
+                                 std::min(head.size(), kSignatureReach));
     return std::ranges::any_of(kDecodedSignatures, [&](const Signature& signature) {
         if (bytes.size() < signature.offset ||
             bytes.substr(signature.offset, signature.bytes.size()) != signature.bytes) {
@@ -198,13 +226,9 @@ auto Try(Read read, Refusal& refusal, Reasons reasons = Reasons::Known) -> declt
 /// Whether the file begins as a stream of MPEG audio or AC-3 does: with a frame's sync word, or for MPEG
 /// audio with an ID3 tag.
 bool BeginsWithFrameOf(const FileSpec& file, eStreamClassType reader) {
-    std::array<std::uint8_t, 3> head = {};
-    try {
-        universal_file_rt_stream in(file, universal_file_rt_stream::kRead);
-        if (in.read_at(0, head).count < head.size()) return false;
-    } catch (const QK_X&) {
-        return false;
-    }
+    std::array<std::uint8_t, 3> buffer = {};
+    const std::span<const std::uint8_t> head = ReadHead(file, buffer);
+    if (head.size() < buffer.size()) return false;
     if (reader == kAC3) return head[0] == 0x0B && head[1] == 0x77;
     return (head[0] == 0xFF && (head[1] & 0xE0) == 0xE0) ||
            (head[0] == 'I' && head[1] == 'D' && head[2] == '3');
@@ -263,6 +287,11 @@ std::list<DVDStream> ImportDecoded(const FileSpec& file, MediaProber& decoders, 
 
 bool SourceMediaImporter::IsStillImageExtension(const FileSpec& file) {
     return HasExtensionIn(file, kStillImageExtensions);
+}
+
+bool SourceMediaImporter::IsTransportStream(const FileSpec& file) {
+    std::array<std::uint8_t, kTransportReach> buffer = {};
+    return BeginsAsTransportStream(ReadHead(file, buffer));
 }
 
 SourceMediaImporter::Result SourceMediaImporter::Import(const FileSpec& file, const FileSpec& session_file,

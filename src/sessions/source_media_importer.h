@@ -32,6 +32,8 @@ public:
 
     /// Whether the platform decoders take the file for a picture.
     static bool IsStillImageExtension(const FileSpec& file);
+    /// Whether the file is an MPEG transport stream, by its content: of 188-byte packets, or of 192.
+    static bool IsTransportStream(const FileSpec& file);
 
     /// Unless `session_file` is empty, a session with streams that the engine has read itself is saved there.
     /// Throws when cancelled, for a WAV file that is cut short, and when the session cannot be loaded or

@@ -41,6 +41,7 @@ struct Source {
     std::string arguments;  ///< Of ffmpeg, which makes the file.
     const char* coded;      ///< What `add` says of the disc's picture.
     Bands bands;
+    int orientation = 0;  ///< The EXIF or TIFF orientation that the still is marked with, if any.
 };
 
 void PrintTo(const Source& source, std::ostream* out) { *out << source.name; }
@@ -62,6 +63,12 @@ std::string Turned(const char* coded, int degrees) {
 
 std::string Still(int width, int height) {
     return "-f lavfi -i \"" + Picture(width, height, 1, "") + "\" -frames:v 1";
+}
+
+/// An upright 480 × 640 portrait, stored turned or mirrored by `filter` as a camera that was held so would
+/// store it.
+std::string StoredAs(const char* filter, const std::string& coding = "-q:v 2") {
+    return "-f lavfi -i \"" + Picture(480, 640, 1, "") + "," + filter + "\" -frames:v 1 " + coding;
 }
 
 const Source kSources[] = {
@@ -90,7 +97,33 @@ const Source kSources[] = {
     {"WideTiff", "wide.tif", Still(1920, 1080), "MPEG-2 720x480 NTSC 16:9", Bands::None},
     {"StandardPng", "standard.png", Still(1024, 768), "MPEG-2 720x480 NTSC 4:3", Bands::None},
     {"ScopePng", "scope.png", Still(1200, 500), "MPEG-2 720x480 NTSC 16:9", Bands::Letterbox},
+    // A photo is shown as it was taken, whatever way up the camera stored it.
+    {"ExifUpright", "o1.jpg", StoredAs("null"), "MPEG-2 720x480 NTSC 4:3", Bands::Pillarbox, 1},
+    {"ExifMirrored", "o2.jpg", StoredAs("hflip"), "MPEG-2 720x480 NTSC 4:3", Bands::Pillarbox, 2},
+    {"ExifHalfTurn", "o3.jpg", StoredAs("hflip,vflip"), "MPEG-2 720x480 NTSC 4:3", Bands::Pillarbox, 3},
+    {"ExifFlipped", "o4.jpg", StoredAs("vflip"), "MPEG-2 720x480 NTSC 4:3", Bands::Pillarbox, 4},
+    {"ExifTransposed", "o5.jpg", StoredAs("transpose=cclock_flip"), "MPEG-2 720x480 NTSC 4:3",
+     Bands::Pillarbox, 5},
+    {"ExifTurnedLeft", "o6.jpg", StoredAs("transpose=cclock"), "MPEG-2 720x480 NTSC 4:3", Bands::Pillarbox,
+     6},
+    {"ExifTransverse", "o7.jpg", StoredAs("transpose=clock_flip"), "MPEG-2 720x480 NTSC 4:3",
+     Bands::Pillarbox, 7},
+    {"ExifTurnedRight", "o8.jpg", StoredAs("transpose=clock"), "MPEG-2 720x480 NTSC 4:3", Bands::Pillarbox,
+     8},
+    {"TiffTurnedRight", "o8.tif", StoredAs("transpose=clock", "-pix_fmt rgb24"), "MPEG-2 720x480 NTSC 4:3",
+     Bands::Pillarbox, 8},
 };
+
+void MarkOrientation(const TempDir& folder, const std::string& file, int orientation) {
+    if (file.ends_with(".jpg")) {
+        const std::string path = folder / file;
+        return WriteFile(path, WithExifOrientation(ReadFile(path), orientation, orientation % 2 == 1));
+    }
+    static const char* const kNames[] = {"TopLeft", "TopRight", "BottomRight", "BottomLeft",
+                                         "LeftTop", "RightTop", "RightBottom", "LeftBottom"};
+    OutputOf("cd " + Quoted(folder.Path()) + " && convert " + file + " -orient " + kNames[orientation - 1] +
+             " " + file);
+}
 
 /// A picture of the disc's video, as ffmpeg decodes it: one byte of luma a pixel.
 struct Luma {
@@ -127,6 +160,7 @@ protected:
 TEST_P(PictureShape, KeepsItsCircleRoundAndItsMarkerInItsCorner) {
     const Source& source = GetParam();
     CopyOfMedia(folder_, source.file, source.arguments);
+    if (source.orientation != 0) MarkOrientation(folder_, source.file, source.orientation);
     EXPECT_THAT(Succeed(std::string("add film.zr ") + source.file), HasSubstr(source.coded));
     Succeed("build film.zr -o disc");
 

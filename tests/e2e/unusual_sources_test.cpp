@@ -182,5 +182,51 @@ TEST_P(UnusualSources, AreRefusedWithTheirReasonOrBuiltWithAnIPictureAtEveryVOBU
 
 INSTANTIATE_TEST_SUITE_P(, UnusualSources, testing::ValuesIn(kSources), testing::PrintToStringParamName());
 
+// A clip of a picture or two, with less sound than one AC-3 frame holds, as a phone's burst or a cut makes
+// it.
+TEST_F(CommandTest, AClipOfAPictureOrTwoKeepsItsShortSoundInWholeFrames) {
+    struct Case {
+        const char* file;
+        std::string arguments;
+        const char* pictures;
+        double seconds;  ///< Of the pictures.
+    };
+    const Case cases[] = {
+        {"two.mp4",
+         "-f lavfi -i testsrc2=s=320x240:r=30000/1001 -f lavfi -i sine=r=48000 -frames:v 2 -t 0.0667 "
+         "-c:v libx264 -pix_fmt yuv420p -c:a aac",
+         "2", 2 * 1001 / 30000.0},
+        {"one.mp4",
+         "-f lavfi -i testsrc2=s=320x240:r=25:d=0.04 -f lavfi -i sine=r=44100:d=0.03 -c:v libx264 "
+         "-pix_fmt yuv420p -c:a aac",
+         "1", 0.04},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        CopyOfMedia(folder_, c.file, c.arguments);
+        const std::string project = std::string(c.file) + ".zr";
+        const ShellResult added = RunDeduva(folder_, "add " + project + " " + c.file);
+        ASSERT_EQ(added.status, 0) << added.err;
+        EXPECT_THAT(added.out, testing::HasSubstr(std::string(c.file) + ": audio, AC-3"));
+        Succeed("build " + project + " -o " + c.file + ".disc");
+        const std::string vob = folder_ / (std::string(c.file) + ".disc/VIDEO_TS/VTS_01_1.VOB");
+        // The count, and then what ffprobe says of the stream's side data.
+        EXPECT_THAT(OutputOf("ffprobe -v error -count_frames -select_streams v -show_entries "
+                             "stream=nb_read_frames -of csv=p=0 " +
+                             Quoted(vob)),
+                    testing::StartsWith(std::string(c.pictures) + ","));
+        // In whole frames of AC-3, all of the sound that plays with the pictures, and no frame that starts
+        // after they end.
+        const auto seconds = [&](const std::string& path) {
+            return double(FfmpegOutput(path, "-map 0:a -ac 1 -ar 48000 -f s16le").size()) / (2 * 48000);
+        };
+        const double sound = seconds(vob);
+        constexpr double kAC3Frame = 0.032;
+        EXPECT_GE(sound, std::min(seconds(folder_ / c.file), std::floor(c.seconds / kAC3Frame) * kAC3Frame));
+        EXPECT_NEAR(std::remainder(sound, kAC3Frame), 0, 1e-6);
+        EXPECT_LT(sound - kAC3Frame, c.seconds);
+    }
+}
+
 }  // namespace
 }  // namespace test

@@ -62,6 +62,34 @@ std::string EncryptedAsfCopy(const TempDir& folder, const std::string& name, con
     return copy;
 }
 
+Bytes WithExifOrientation(const Bytes& jpeg, int orientation, bool big_endian) {
+    constexpr std::uint16_t kOrientationTag = 274;
+    constexpr std::uint16_t kShort = 3;
+    Bytes exif = {'E', 'x', 'i', 'f', 0, 0};
+    const auto put = [&](std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            exif.push_back(std::uint8_t(value >> (8 * (big_endian ? bytes - 1 - i : i))));
+    };
+    exif.push_back(big_endian ? 'M' : 'I');
+    exif.push_back(big_endian ? 'M' : 'I');
+    put(42, 2);
+    put(8, 4);  // the first directory, right after the header
+    put(1, 2);  // of one entry
+    put(kOrientationTag, 2);
+    put(kShort, 2);
+    put(1, 4);
+    put(std::uint32_t(orientation), 2);
+    put(0, 2);
+    put(0, 4);  // and no next directory
+    const std::size_t length = exif.size() + 2;
+    if (jpeg.size() < 2) throw std::invalid_argument("no JPEG");
+    Bytes marked(jpeg.begin(), jpeg.begin() + 2);
+    marked.insert(marked.end(), {0xFF, 0xE1, std::uint8_t(length >> 8), std::uint8_t(length)});
+    marked.insert(marked.end(), exif.begin(), exif.end());
+    marked.insert(marked.end(), jpeg.begin() + 2, jpeg.end());
+    return marked;
+}
+
 Bytes FfmpegOutput(const std::string& path, const std::string& arguments) {
     const ShellResult result = RunShell("ffmpeg -v error -i " + Quoted(path) + " " + arguments + " -");
     if (result.status != 0 || !result.err.empty()) {

@@ -21,6 +21,10 @@ std::string MakeAngleVideo(const TempDir& folder, const std::string& source, int
 /// encrypted: an extended content encryption object leads it. Its packets are the source's, in the clear.
 std::string EncryptedAsfCopy(const TempDir& folder, const std::string& name, const std::string& source);
 
+/// The JPEG with an EXIF segment in front of its others that holds nothing but `orientation` (1 to 8 and
+/// beyond), as a camera marks how it was held: its TIFF header and directory big-endian or little-endian.
+Bytes WithExifOrientation(const Bytes& jpeg, int orientation, bool big_endian);
+
 /// What `ffmpeg -i <path> <arguments> -` writes. Throws when ffmpeg fails or reports an error.
 Bytes FfmpegOutput(const std::string& path, const std::string& arguments);
 

@@ -35,6 +35,7 @@ public:
                                            std::uint32_t info2 = 0);
 
     const std::string& GetPath() const { return path_; }
+    void SetPath(std::string_view path) { path_ = path; }
     std::uint32_t GetInfo1() const { return info1_; }
     std::uint32_t GetInfo2() const { return info2_; }
 

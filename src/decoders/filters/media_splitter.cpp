@@ -32,8 +32,9 @@ private:
     IAsyncReader& reader_;
 };
 
-// The container that the platform's Windows Media and recorded-TV readers read.
+// The containers that the platform's Windows Media and recorded-TV readers read.
 constexpr std::string_view kAsfContainer = "asf";
+constexpr std::string_view kTransportStreamContainer = "mpegts";
 
 }  // namespace
 
@@ -77,7 +78,7 @@ Status DemuxingFileReader::Load(const std::string& path, const MediaType* /*type
     // Their bytes would be read as they are, encrypted, and taken for damage.
     if (IsEncryptedAsf(*opened.value)) return kProtectedContent;
     if (const Status status = OpenMedium(std::move(opened.value)); Failed(status)) return status;
-    if (Medium()->Container().name != kAsfContainer) {
+    if (!Reads(Medium()->Container().name)) {
         CloseMedium();
         return kUnsupportedStream;
     }
@@ -91,9 +92,15 @@ Status DemuxingFileReader::GetCurFile(std::string& path, MediaType* type) {
     return path_.empty() ? kFalse : kOk;
 }
 
+bool DemuxingFileReader::Reads(std::string_view container) const { return container == kAsfContainer; }
+
 AsfReader::AsfReader() : DemuxingFileReader(Classes::kWMAsfReader) {}
 
 StreamBufferSource::StreamBufferSource() : DemuxingFileReader(Classes::kStreamBufferSource) {}
+
+bool StreamBufferSource::Reads(std::string_view container) const {
+    return container == kAsfContainer || container == kTransportStreamContainer;
+}
 
 std::int32_t StreamBufferSource::ReadFailureEvent() const { return EventCodes::kStreamBufferReadFailure; }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "decoders/filters/demuxing_filter.h"
 #include "decoders/graph/source_facets.h"
@@ -29,6 +30,9 @@ public:
 protected:
     using DemuxingFilter::DemuxingFilter;
 
+    /// Whether the reader takes a file of the container that the demuxer names.
+    virtual bool Reads(std::string_view container) const;
+
 private:
     std::string path_;
 };
@@ -39,13 +43,14 @@ public:
     AsfReader();
 };
 
-/// "Stream Buffer Source": recorded-TV files, which are ASF files too. A failed read is told to the graph
-/// as the stream buffer's own event.
+/// "Stream Buffer Source": recorded-TV files, which are ASF files too, and the MPEG transport streams of
+/// broadcasts and camcorders. A failed read is told to the graph as the stream buffer's own event.
 class StreamBufferSource : public DemuxingFileReader {
 public:
     StreamBufferSource();
 
 protected:
+    bool Reads(std::string_view container) const override;
     std::int32_t ReadFailureEvent() const override;
     Status ReadFailureStatus() const override;
 };

@@ -13,6 +13,7 @@
 #include "model/streams/session/session_file_editor.h"
 #include "sessions/basic_session_file_mgr.h"
 #include "sessions/dvd_session.h"
+#include "sessions/source_media_importer.h"
 #include "storage/files/provisional_files.h"
 #include "storage/rtstream/universal_file_rt_stream.h"
 
@@ -61,6 +62,20 @@ bool HoldsMPEGVideo(const FileSpec& source) {
     if (!facts || facts->video.empty()) return true;
     const MediaKindCode kind = facts->video.front().kind;
     return kind == MediaKindCode::MPEG1Video || kind == MediaKindCode::MPEG2Video;
+}
+
+/// A transport stream is taken apart only where both its streams may go onto a disc as they are: MPEG video
+/// and its one sound track, of AC-3 or MPEG audio. Any other is read through the decoders as it stands, and
+/// encoded again with all its sound.
+bool HoldsDiscStreams(const FileSpec& source) {
+    CWinDecoders decoders;
+    const MediaInfo* facts = decoders.GetMediaInfo(source);
+    if (!facts || facts->video.size() != 1 || facts->audio.size() != 1) return false;
+    const MediaKindCode video = facts->video.front().kind;
+    const MediaKindCode audio = facts->audio.front().kind;
+    return (video == MediaKindCode::MPEG1Video || video == MediaKindCode::MPEG2Video) &&
+           (audio == MediaKindCode::AC3 || audio == MediaKindCode::MPEG1Audio ||
+            audio == MediaKindCode::MPEG2Audio);
 }
 
 /// The streams of an earlier import of the two files, if the project has them.
@@ -147,7 +162,8 @@ ImportedStreams ImportRecordedTV(const ZREditor& project, const FileSpec& source
 }
 
 bool IsRecordedTV(const FileSpec& file) {
-    return StringUtils::EqualNoCase(file.Extension(), kRecordedTVExtension) && HoldsMPEGVideo(file);
+    if (StringUtils::EqualNoCase(file.Extension(), kRecordedTVExtension)) return HoldsMPEGVideo(file);
+    return SourceMediaImporter::IsTransportStream(file) && HoldsDiscStreams(file);
 }
 
 std::vector<FileSpec> RecordedTVFiles(const ZREditor& project, const FileSpec& source) {

@@ -12,8 +12,9 @@ ImportedStreams ImportRecordedTV(const ZREditor& project, const FileSpec& source
                                  const FileSpec& output_folder, const SourceMediaImporter& importer,
                                  const Tickler& tickler);
 
-/// A recording that is taken apart on import: one whose pictures are MPEG. Import reads the others through
-/// the decoders, as it stands.
+/// A recording that is taken apart on import: a recorded-TV file whose pictures are MPEG, or an MPEG
+/// transport stream of MPEG video and one sound track of AC-3 or MPEG audio. Import reads the others through
+/// the decoders, as they stand.
 bool IsRecordedTV(const FileSpec& file);
 
 /// The files and folders that importing the recording into the project makes, when their plain names are

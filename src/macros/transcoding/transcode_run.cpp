@@ -4,6 +4,7 @@
 #include <memory>
 #include <set>
 
+#include "core/errors/file_error.h"
 #include "core/errors/qk_x.h"
 #include "core/errors/session_messages.h"
 #include "core/errors/trace.h"
@@ -195,6 +196,24 @@ void FollowMovedResult(const ZREditor& project, const std::string& sf_name, cons
     BasicSessionFileMgr(entry, 0).GetSession().SaveAs(session_file);
 }
 
+/// Runs `work` on files of the draft, which goes with a failure: what that tells names no file that the user
+/// never sees. A failure of a file of the draft names the folder of the results instead, and one that only
+/// mentions a file of it names nothing more than the source, which the caller names.
+template <class Work>
+void WithoutNamingDraft(const DraftSubfolder& draft, Work work) {
+    const std::string inside = draft.Folder().Parent().FullPath();
+    try {
+        work();
+    } catch (QK_X& error) {
+        auto* file_error = dynamic_cast<FileError*>(&error);
+        if (file_error && file_error->GetPath().starts_with(inside))
+            file_error->SetPath(draft.Folder().Parent().Parent().FullPath());
+        if (error.GetAdditionalEnglishText().find(inside) != std::string::npos)
+            error.SetAdditionalEnglishText({});
+        throw;
+    }
+}
+
 /// The result folders are made as drafts, which come into view once every entry has been encoded.
 void EncodeEntries(const ZREditor& project, TranscodeJobMap& jobs, const Tickler& tickler) {
     const FileSpec transcodes = MakeTranscodesFolder(project);
@@ -214,8 +233,11 @@ void EncodeEntries(const ZREditor& project, TranscodeJobMap& jobs, const Tickler
             const SFEditor source_entry = project.GetSF(name);
             for (auto job = first; job != last; ++job) {
                 const DVDStream source = OpenStream(project, name, job->first.stream_id);
-                TranscodeStream(project, source_entry, source, job->first, 0.0, source.Duration(),
-                                job->second.chapter_marks, result, made.back().folder, tickler, job->second);
+                WithoutNamingDraft(*drafts.back(), [&] {
+                    TranscodeStream(project, source_entry, source, job->first, 0.0, source.Duration(),
+                                    job->second.chapter_marks, result, made.back().folder, tickler,
+                                    job->second);
+                });
             }
         });
         for (std::size_t i = 0; i < drafts.size(); ++i) {

@@ -37,6 +37,14 @@ constexpr std::array<std::string_view, 13> kRefusedFormats{
 // The containers in which a byte position names a place to resume: MPEG program and system streams and
 // MPEG elementary streams, whose packets begin at start codes or sync words.
 constexpr std::array<std::string_view, 3> kByteSeekFormats{"mpeg", "mpegvideo", "mp3"};
+// The containers whose start is their first byte, and which a search by time stamps may take past their
+// first key frame: those above, and a transport stream, which has no index, and whose first pictures are
+// decoded before the time that the container starts at.
+constexpr std::string_view kTransportStream = "mpegts";
+constexpr std::array<std::string_view, 4> kStartAtFirstByte{"mpeg", "mpegvideo", "mp3", kTransportStream};
+// The library ends a transport stream's streams at the time of their last PES packet, which holds several
+// frames of sound: the frames of its last bytes, which lie in this many, end them.
+constexpr std::int64_t kTransportStreamTail = std::int64_t(4) << 20;
 
 // A seek that lands after the stream's key frame lands again this much earlier, then twice as much, and
 // so on; far enough back for the longest groups of pictures, yet few tries.
@@ -164,10 +172,15 @@ struct Extent {
 
 // The streams of a second pass over the container, which may meet them in another order, are matched by
 // their id where the container gives one.
-std::map<int, Extent> CountPackets(const std::shared_ptr<MediaInput>& input, bool by_id) {
+std::map<int, Extent> CountPackets(const std::shared_ptr<MediaInput>& input, bool by_id, std::int64_t from) {
     std::map<int, Extent> extents;
     std::unique_ptr<FormatInput> container;
     if (FormatInput::Open(input, container) != MediaStatus::Ok) return extents;
+    // A transport stream's sound comes in packets of several frames, which only the library's parsers, set up
+    // as it looks at the streams, cut into frames that have a length.
+    const bool parsed = std::string_view(container->Format()->iformat->name) == kTransportStream;
+    if (parsed && avformat_find_stream_info(container->Format(), nullptr) < 0) return extents;
+    if (from > 0 && av_seek_frame(container->Format(), -1, from, AVSEEK_FLAG_BYTE) < 0) return extents;
     AVPacket* packet = av_packet_alloc();
     while (packet != nullptr && av_read_frame(container->Format(), packet) >= 0) {
         const AVStream& stream = *container->Format()->streams[packet->stream_index];
@@ -309,16 +322,21 @@ Demuxer::Opened Demuxer::Open(std::shared_ptr<MediaInput> input) {
     }
     if (format.duration == AV_NOPTS_VALUE ||
         format.duration_estimation_method == AVFMT_DURATION_FROM_BITRATE) {
-        demuxer->MeasureByPackets();
+        demuxer->MeasureByPackets(0);
+    } else if (container.name == kTransportStream) {
+        demuxer->MeasureByPackets(std::max<std::int64_t>(input->Size() - kTransportStreamTail, 0));
     }
     return {MediaStatus::Ok, std::move(demuxer)};
 }
 
-void Demuxer::MeasureByPackets() {
+void Demuxer::MeasureByPackets(std::int64_t from) {
     const AVFormatContext& format = *library_->container->Format();
-    const bool by_id = container_.name == "mpeg" || container_.name == "mpegts";
-    const std::map<int, Extent> extents = CountPackets(library_->input, by_id);
-    double end = 0.0;
+    const bool by_id = container_.name == "mpeg" || container_.name == kTransportStream;
+    const std::map<int, Extent> extents = CountPackets(library_->input, by_id, from);
+    // Counting from a later byte, a stream only ends later than the library says, and one that has no packets
+    // there ends where it said.
+    const bool tail = from > 0;
+    double end = tail ? container_.duration : 0.0;
     for (StreamFacts& stream : streams_) {
         const AVStream& own = *format.streams[stream.index];
         const auto found = extents.find(by_id ? own.id : own.index);
@@ -333,7 +351,7 @@ void Demuxer::MeasureByPackets() {
         }
         const StreamClock& clock = library_->clocks[stream.index];
         const double stream_end = clock.Seconds(last).value_or(0.0);
-        stream.duration = std::max(0.0, stream_end - stream.start_time);
+        stream.duration = std::max(tail ? stream.duration : 0.0, stream_end - stream.start_time);
         end = std::max(end, stream_end);
     }
     container_.duration = end;
@@ -385,9 +403,7 @@ MediaStatus Demuxer::SeekToTime(double seconds, std::int32_t stream) {
     double back = 0.0;
     for (int attempt = 0; attempt < kSeekAttempts; ++attempt) {
         const double landing = std::max(target - back, 0.0);
-        // A search by time stamps in an MPEG stream can land past its first group of pictures; its start is
-        // its first byte.
-        if (landing <= 0.0 && SeeksByByte()) return SeekToByte(0);
+        if (landing <= 0.0 && IsOneOf(container_.name, kStartAtFirstByte)) return MoveToByte(0);
         if (const MediaStatus moved = SeekNear(landing, index); moved != MediaStatus::Ok) return moved;
         if (landing <= 0.0 || KeyFrameLeads(index, target)) return MediaStatus::Ok;
         back = back == 0.0 ? kFirstStepBack : 2 * back;
@@ -439,6 +455,10 @@ bool Demuxer::SeeksByByte() const { return IsOneOf(container_.name, kByteSeekFor
 MediaStatus Demuxer::SeekToByte(std::int64_t position) {
     if (!SeeksByByte()) return MediaStatus::Unsupported;
     if (position < 0) return MediaStatus::InvalidData;
+    return MoveToByte(position);
+}
+
+MediaStatus Demuxer::MoveToByte(std::int64_t position) {
     library_->pending.clear();
     const int result = av_seek_frame(library_->container->Format(), -1, position, AVSEEK_FLAG_BYTE);
     return result < 0 ? StatusOfError(result) : MediaStatus::Ok;

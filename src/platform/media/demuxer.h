@@ -65,10 +65,12 @@ private:
     struct Library;
 
     explicit Demuxer(std::unique_ptr<Library> library);
-    void MeasureByPackets();
+    /// Ends each stream, and the container, where its packets from byte `from` on end.
+    void MeasureByPackets(std::int64_t from);
     MediaStatus ReadFromContainer(Packet& packet);
     void Convert(const AVPacket& read, Packet& packet) const;
     MediaStatus SeekNear(double seconds, std::int32_t stream);
+    MediaStatus MoveToByte(std::int64_t position);
     bool KeyFrameLeads(std::int32_t stream, double seconds);
 
     std::unique_ptr<Library> library_;

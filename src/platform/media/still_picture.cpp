@@ -141,10 +141,106 @@ std::optional<StillFacts> PngFacts(HeaderReader& reader) {
     return facts;
 }
 
+// TIFF's first image file directory: its entries' tags, their first values and counts. `base` is where the
+// TIFF header stands, from which its offsets count: 0 in a TIFF file, the start of the EXIF data in a JPEG.
+struct TiffEntry {
+    std::uint32_t tag = 0;
+    std::uint32_t count = 0;
+    std::uint32_t value = 0;
+};
+
+template <class Visit>
+bool ReadFirstDirectory(HeaderReader& reader, std::int64_t base, Visit visit) {
+    const bool big_endian = reader.Big(base, 2) == 0x4D4D;  // "MM"; "II" is little-endian
+    const auto number = [&](std::int64_t at, int bytes) {
+        return big_endian ? reader.Big(base + at, bytes) : reader.Little(base + at, bytes);
+    };
+    enum Type : std::uint32_t { kShort = 3, kLong = 4 };
+    const auto directory = number(4, 4);
+    if (!directory) return false;
+    const auto entries = number(*directory, 2);
+    if (!entries) return false;
+    for (std::uint32_t i = 0; i < *entries; ++i) {
+        const std::int64_t entry = *directory + 2 + 12 * std::int64_t(i);
+        const auto tag = number(entry, 2), type = number(entry + 2, 2), count = number(entry + 4, 4);
+        if (!tag || !type || !count) return false;
+        // A value of one or two shorts is stored in the entry; more are stored where the entry points.
+        std::int64_t value_at = entry + 8;
+        if (*type == kShort && *count > 2) value_at = number(entry + 8, 4).value_or(0);
+        const int width = *type == kLong ? 4 : 2;
+        visit(TiffEntry{*tag, *count, number(value_at, width).value_or(0)});
+    }
+    return true;
+}
+
+constexpr std::uint32_t kOrientationTag = 274;
+
+Orientation OrientationOf(std::uint32_t value) {
+    const bool known =
+        value >= std::uint32_t(Orientation::Upright) && value <= std::uint32_t(Orientation::TurnedRight);
+    return known ? Orientation(value) : Orientation::Upright;
+}
+
+bool SwapsSides(Orientation orientation) { return orientation >= Orientation::Transposed; }
+
+// Width and height are the stored picture's until this makes them the upright one's.
+void StandUpright(StillFacts& facts) {
+    if (SwapsSides(facts.orientation)) std::swap(facts.width, facts.height);
+}
+
+// A JPEG's APP1 segment of EXIF data: "Exif", two zeros, and a TIFF header and directory. Nothing for an APP1
+// segment of other data, such as XMP.
+std::optional<Orientation> ExifOrientation(HeaderReader& reader, std::int64_t segment, std::uint32_t length) {
+    constexpr std::string_view kExif{"Exif\0\0", 6};
+    constexpr std::int64_t kTiffHeaderBytes = 8;
+    std::array<std::uint8_t, kExif.size()> name{};
+    if (length < 2 + kExif.size() + kTiffHeaderBytes || !reader.Read(segment, name) ||
+        std::memcmp(name.data(), kExif.data(), kExif.size()) != 0) {
+        return std::nullopt;
+    }
+    Orientation orientation = Orientation::Upright;
+    ReadFirstDirectory(reader, segment + std::int64_t(kExif.size()), [&](const TiffEntry& entry) {
+        if (entry.tag == kOrientationTag) orientation = OrientationOf(entry.value);
+    });
+    return orientation;
+}
+
+// TIFF: the first image file directory's width, length, samples and their bits, extra samples and
+// orientation.
+std::optional<StillFacts> TiffFacts(HeaderReader& reader) {
+    enum Tag : std::uint32_t {
+        kWidth = 256,
+        kLength = 257,
+        kBitsPerSample = 258,
+        kSamplesPerPixel = 277,
+        kExtraSamples = 338
+    };
+    StillFacts facts{StillFormat::Tiff};
+    std::uint32_t bits = 1;
+    std::uint32_t samples = 1;
+    const bool read = ReadFirstDirectory(reader, 0, [&](const TiffEntry& entry) {
+        switch (entry.tag) {
+            case kWidth: facts.width = std::int32_t(entry.value); break;
+            case kLength: facts.height = std::int32_t(entry.value); break;
+            case kBitsPerSample: bits = entry.value; break;
+            case kSamplesPerPixel: samples = entry.value; break;
+            case kExtraSamples: facts.alpha = entry.count > 0; break;
+            case kOrientationTag: facts.orientation = OrientationOf(entry.value); break;
+            default: break;
+        }
+    });
+    if (!read) return std::nullopt;
+    facts.depth = std::int32_t(std::min<std::uint32_t>(bits * samples, 1024));
+    StandUpright(facts);
+    return facts;
+}
+
 // JPEG: markers from the start of image to the first start of frame, which gives the precision, the size
-// and the count of components.
+// and the count of components; an EXIF segment before it may say how the camera was held.
 std::optional<StillFacts> JpegFacts(HeaderReader& reader) {
     constexpr int kMarkersToLookAt = 256;
+    constexpr std::uint32_t kApp1 = 0xE1;
+    std::optional<Orientation> orientation;
     std::int64_t at = 2;
     for (int i = 0; i < kMarkersToLookAt; ++i) {
         const auto prefix = reader.Big(at, 1), marker = reader.Big(at + 1, 1);
@@ -161,54 +257,20 @@ std::optional<StillFacts> JpegFacts(HeaderReader& reader) {
             const auto precision = reader.Big(at + 4, 1), height = reader.Big(at + 5, 2);
             const auto width = reader.Big(at + 7, 2), components = reader.Big(at + 9, 1);
             if (!precision || !height || !width || !components) return std::nullopt;
-            return StillFacts{StillFormat::Jpeg, std::int32_t(*width), std::int32_t(*height),
-                              std::int32_t(*precision * *components), false};
+            StillFacts facts{StillFormat::Jpeg,
+                             std::int32_t(*width),
+                             std::int32_t(*height),
+                             std::int32_t(*precision * *components),
+                             false,
+                             orientation.value_or(Orientation::Upright)};
+            StandUpright(facts);
+            return facts;
         }
+        // The first EXIF segment counts.
+        if (*marker == kApp1 && !orientation) orientation = ExifOrientation(reader, at + 4, *length);
         at += 2 + std::int64_t(*length);
     }
     return std::nullopt;
-}
-
-// TIFF: the first image file directory's width, length, samples and their bits, and extra samples.
-std::optional<StillFacts> TiffFacts(HeaderReader& reader, bool big_endian) {
-    const auto number = [&](std::int64_t at, int bytes) {
-        return big_endian ? reader.Big(at, bytes) : reader.Little(at, bytes);
-    };
-    enum Tag : std::uint32_t {
-        kWidth = 256,
-        kLength = 257,
-        kBitsPerSample = 258,
-        kSamplesPerPixel = 277,
-        kExtraSamples = 338
-    };
-    enum Type : std::uint32_t { kShort = 3, kLong = 4 };
-    const auto directory = number(4, 4);
-    if (!directory) return std::nullopt;
-    const auto entries = number(*directory, 2);
-    if (!entries) return std::nullopt;
-    StillFacts facts{StillFormat::Tiff};
-    std::uint32_t bits = 1;
-    std::uint32_t samples = 1;
-    for (std::uint32_t i = 0; i < *entries; ++i) {
-        const std::int64_t entry = *directory + 2 + 12 * std::int64_t(i);
-        const auto tag = number(entry, 2), type = number(entry + 2, 2), count = number(entry + 4, 4);
-        if (!tag || !type || !count) return std::nullopt;
-        // A value of one or two shorts is stored in the entry; more are stored where the entry points.
-        std::int64_t value_at = entry + 8;
-        if (*type == kShort && *count > 2) value_at = number(entry + 8, 4).value_or(0);
-        const int width = *type == kLong ? 4 : 2;
-        const std::uint32_t value = number(value_at, width).value_or(0);
-        switch (*tag) {
-            case kWidth: facts.width = std::int32_t(value); break;
-            case kLength: facts.height = std::int32_t(value); break;
-            case kBitsPerSample: bits = value; break;
-            case kSamplesPerPixel: samples = value; break;
-            case kExtraSamples: facts.alpha = *count > 0; break;
-            default: break;
-        }
-    }
-    facts.depth = std::int32_t(std::min<std::uint32_t>(bits * samples, 1024));
-    return facts;
 }
 
 // GIF: the logical screen, 8 bits a pixel; a graphic control extension before the first image may make an
@@ -289,8 +351,7 @@ std::optional<StillFacts> FactsOf(HeaderReader& reader, std::string_view name) {
     if (StartsWith(reader, "BM")) return BmpFacts(reader);
     if (StartsWith(reader, "\x89PNG\r\n\x1a\n")) return PngFacts(reader);
     if (StartsWith(reader, "\xFF\xD8\xFF")) return JpegFacts(reader);
-    if (StartsWith(reader, "II*\0")) return TiffFacts(reader, false);
-    if (StartsWith(reader, "MM\0*")) return TiffFacts(reader, true);
+    if (StartsWith(reader, "II*\0") || StartsWith(reader, "MM\0*")) return TiffFacts(reader);
     if (StartsWith(reader, "GIF87a") || StartsWith(reader, "GIF89a")) return GifFacts(reader);
     if (StartsWith(reader, "8BPS")) return PsdFacts(reader);
     if (EndsWithTga(name)) return TgaFacts(reader);
@@ -360,6 +421,40 @@ MediaStatus DecodeFrame(StillCodec& codec) {
     return MediaStatus::Ok;
 }
 
+// How each orientation maps the upright picture's (x, y) onto the stored one: first the axes swapped, for a
+// picture stored on its side, then either stored axis counted from its far end.
+struct Turn {
+    bool swap;
+    bool mirror_x;
+    bool mirror_y;
+};
+constexpr Turn kTurns[] = {
+    {false, false, false}, {false, true, false}, {false, true, true}, {false, false, true},
+    {true, false, false},  {true, false, true},  {true, true, true},  {true, true, false},
+};
+
+StillPixels Upright(const StillPixels& stored, Orientation orientation) {
+    const Turn turn = kTurns[std::int32_t(orientation) - 1];
+    StillPixels upright;
+    upright.width = turn.swap ? stored.height : stored.width;
+    upright.height = turn.swap ? stored.width : stored.height;
+    upright.bgra.resize(stored.bgra.size());
+    constexpr std::size_t kPixelBytes = 4;
+    for (std::int32_t y = 0; y < upright.height; ++y) {
+        for (std::int32_t x = 0; x < upright.width; ++x) {
+            std::int32_t from_x = turn.swap ? y : x;
+            std::int32_t from_y = turn.swap ? x : y;
+            if (turn.mirror_x) from_x = stored.width - 1 - from_x;
+            if (turn.mirror_y) from_y = stored.height - 1 - from_y;
+            const std::size_t from = (std::size_t(from_y) * std::size_t(stored.width) + std::size_t(from_x));
+            const std::size_t to = (std::size_t(y) * std::size_t(upright.width) + std::size_t(x));
+            std::copy_n(stored.bgra.begin() + std::ptrdiff_t(from * kPixelBytes), kPixelBytes,
+                        upright.bgra.begin() + std::ptrdiff_t(to * kPixelBytes));
+        }
+    }
+    return upright;
+}
+
 }  // namespace
 
 StillPicture::Opened StillPicture::Open(MediaInput& input, std::string_view name) {
@@ -402,7 +497,8 @@ MediaStatus StillPicture::Decode(StillPixels& pixels, std::int32_t cover_width, 
         converted != MediaStatus::Ok) {
         return converted;
     }
-    pixels = std::move(decoded);
+    pixels = facts_.orientation == Orientation::Upright ? std::move(decoded)
+                                                        : Upright(decoded, facts_.orientation);
     return MediaStatus::Ok;
 }
 

@@ -13,14 +13,30 @@ class MediaInput;
 
 enum class StillFormat : std::int32_t { Bmp, Png, Jpeg, Tiff, Gif, Tga, Psd };
 
+/// How a picture's stored rows and columns stand to the upright picture, as EXIF and TIFF number it: 1 is
+/// upright, 2 to 4 are mirrored or turned half round, 5 to 8 have rows and columns swapped.
+enum class Orientation : std::int32_t {
+    Upright = 1,
+    Mirrored = 2,
+    HalfTurn = 3,
+    Flipped = 4,
+    Transposed = 5,
+    TurnedLeft = 6,  ///< Turned a quarter clockwise it stands upright.
+    Transverse = 7,
+    TurnedRight = 8,  ///< Turned a quarter anticlockwise it stands upright.
+};
+
 /// What a still file's header says.
 struct StillFacts {
     StillFormat format = StillFormat::Bmp;
+    /// Of the picture as it stands upright, which is what `StillPicture::Decode` gives.
     std::int32_t width = 0;
     std::int32_t height = 0;
     /// Bits a pixel of the file's own format: 8 for a palette or grey, 24 for RGB, 32 for RGB with alpha.
     std::int32_t depth = 0;
     bool alpha = false;
+    /// Of the stored picture, from a JPEG's EXIF or a TIFF's own tag; upright where the file says nothing.
+    Orientation orientation = Orientation::Upright;
 };
 
 /// A picture in memory: `height` rows of `width` × 4 bytes, blue, green, red, alpha, top row first.
@@ -32,7 +48,7 @@ struct StillPixels {
 
 /// One still file: BMP, PNG, JPEG, TIFF and GIF known by their content, TGA, which has no signature, by
 /// a name ending in ".tga", and PSD, of which the merged picture is read. Only the first picture of a file
-/// that holds several is read.
+/// that holds several is read. A camera's JPEG or TIFF that says how it was held is turned upright.
 class StillPicture {
 public:
     struct Opened;
@@ -43,8 +59,8 @@ public:
 
     const StillFacts& Facts() const { return facts_; }
 
-    /// Decodes the picture. For JPEG, a size to cover (both non-zero) lets the decoder give the smallest of
-    /// its reduced sizes, a half, quarter or eighth, that still covers it.
+    /// Decodes the picture, upright. For JPEG, a size to cover (both non-zero) lets the decoder give the
+    /// smallest of its reduced sizes, a half, quarter or eighth, that still covers it.
     MediaStatus Decode(StillPixels& pixels, std::int32_t cover_width = 0, std::int32_t cover_height = 0);
 
 private:

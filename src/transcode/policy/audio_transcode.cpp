@@ -1,5 +1,6 @@
 #include "transcode/policy/audio_transcode.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -47,6 +48,16 @@ OutputKind KindOfEncoderFormat(std::uint32_t audio_format) {
         case eAudioSelector::MPEG: return {FileSuffix::kMPA, Stream::eStreamClassAudioMPEG};
         default: return {FileSuffix::kAC3, Stream::eStreamClassAudioAC3};
     }
+}
+
+/// The engine's readers know a stream of frames by a second sync word one frame after the first: a sound
+/// shorter than two frames of AC-3, the longer of the two kinds, is given silence up to them.
+constexpr double kShortestFramedSound = 2 * 1536 / 48000.0;
+
+/// Where the decode of a span for a result of `type` ends.
+double FramedEnd(Stream::eStreamClassType type, double start, double end) {
+    const bool framed = type == Stream::eStreamClassAudioAC3 || type == Stream::eStreamClassAudioMPEG;
+    return framed ? std::max(end, start + kShortestFramedSound) : end;
 }
 
 /// A converter in front of `input`, or null when it cannot be set up: the decoders then deliver at the
@@ -199,7 +210,7 @@ void TranscodeAudioStream(const DVDStream& source, const DVDSession& result, con
             decode_rate = stream_rate;
         }
     }
-    DecodeInto(decoders, net, *input, decode_rate, start, end, tickler);
+    DecodeInto(decoders, net, *input, decode_rate, start, FramedEnd(kind.type, start, end), tickler);
     if (listener) listener->SetStage(ExtendedTranscodeInfo::kFinished);
 
     result.Import(destination, Stream::eStreamFileType::Elementary, kind.type, tickler);
@@ -240,7 +251,7 @@ void TranscodeAudioStream(const DVDStream& source, const DVDSession& target, con
         const auto header = WavHeader(rate, data_size);
         RequireWritten(output.write(header));
     }
-    DecodeInto(decoders, net, *input, decode_rate, start, end, tickler);
+    DecodeInto(decoders, net, *input, decode_rate, start, FramedEnd(chain.kind.type, start, end), tickler);
     if (chain.wav) {
         // A decode that came out short is filled with silence up to the length the header states.
         const std::int64_t expected = static_cast<std::int64_t>(kWavHeaderSize) + data_size;

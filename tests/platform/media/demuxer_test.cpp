@@ -1,5 +1,6 @@
 #include "platform/media/demuxer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -153,6 +154,40 @@ TEST(Demuxer, SeeksByTimeToAKeyFrameAtOrBeforeInAStreamWithoutAnIndex) {
         const double shown = packet.pts.value_or(*packet.dts);
         EXPECT_LE(shown, time + 1e-6);
         EXPECT_GT(shown, time - 1.2);
+    }
+}
+
+// A transport stream of H.264 with B pictures, whose first picture is decoded before the container starts,
+// and AC-3 or AAC in packets of several frames each, in 188- and 192-byte packets.
+TEST(Demuxer, StartsATransportStreamAtItsFirstKeyFrameAndEndsItsSoundWithItsLastFrame) {
+    for (const std::string sound : {"ac3", "aac"}) {
+        for (const std::string packets : {"0", "1"}) {
+            SCOPED_TRACE(sound + (packets == "1" ? " in 192-byte packets" : ""));
+            const std::string path = test::CachedMedia(
+                "camera.ts",
+                "-f lavfi -i testsrc2=size=320x240:rate=25:d=2 -f lavfi -i sine=r=48000:d=2 "
+                "-c:v libx264 -preset veryfast -bf 2 -pix_fmt yuv420p -c:a " +
+                    sound + " -mpegts_m2ts_mode " + packets + " -f mpegts");
+            const auto demuxer = test::OpenDemuxer(path);
+            const StreamFacts& video = test::FirstStream(*demuxer, StreamKind::Video);
+            const StreamFacts& audio = test::FirstStream(*demuxer, StreamKind::Audio);
+            // As long as ffmpeg decodes of it.
+            const double decoded = double(test::FfmpegOutput(path, "-map 0:a -ac 1 -f s16le").size()) / 96000;
+            EXPECT_NEAR(audio.start_time + audio.duration, decoded, 0.03);
+            EXPECT_NEAR(demuxer->Container().duration, std::max(video.start_time + video.duration, decoded),
+                        0.03);
+
+            ASSERT_EQ(demuxer->SeekToTime(0.0, video.index), MediaStatus::Ok);
+            Packet packet;
+            do {
+                ASSERT_EQ(demuxer->ReadPacket(packet), MediaStatus::Ok);
+            } while (packet.stream != video.index);
+            EXPECT_TRUE(packet.key);
+            const std::vector<Packet> all = test::AllPackets(*test::OpenDemuxer(path));
+            const auto first = std::ranges::find(all, video.index, &Packet::stream);
+            ASSERT_NE(first, all.end());
+            EXPECT_EQ(packet.position, first->position);
+        }
     }
 }
 

@@ -102,6 +102,65 @@ TEST(StillPicture, DecodesAJpegAtTheSmallestReductionThatCovers) {
     }
 }
 
+// The photo that a camera held on its side or upside down stores, marked with how it stands: decoded upright,
+// as ffmpeg turns the stored pixels with its own filters, at full size and reduced.
+TEST(StillPicture, TurnsAPhotoUprightAsItsExifSays) {
+    const std::string stored = test::CachedMedia("rgb.jpg", kFrame + "yuvj420p");
+    const char* const kUpright[] = {"null",
+                                    "hflip",
+                                    "hflip,vflip",
+                                    "vflip",
+                                    "transpose=cclock_flip",
+                                    "transpose=clock",
+                                    "transpose=clock_flip",
+                                    "transpose=cclock"};
+    for (int orientation = 1; orientation <= 8; ++orientation) {
+        SCOPED_TRACE(orientation);
+        const test::Bytes jpeg =
+            test::WithExifOrientation(test::ReadFile(stored), orientation, orientation % 2 == 0);
+        const auto input = MediaInputOverBytes(jpeg);
+        StillPicture::Opened opened = StillPicture::Open(*input, "photo.jpg");
+        ASSERT_EQ(opened.status, MediaStatus::Ok);
+        const bool sideways = orientation >= 5;
+        EXPECT_EQ(opened.picture->Facts().width, sideways ? 480 : 640);
+        EXPECT_EQ(opened.picture->Facts().height, sideways ? 640 : 480);
+
+        StillPixels pixels;
+        ASSERT_EQ(opened.picture->Decode(pixels), MediaStatus::Ok);
+        EXPECT_EQ(pixels.width, opened.picture->Facts().width);
+        const test::Bytes expected = test::FfmpegOutput(
+            stored, std::string("-vf ") + kUpright[orientation - 1] + " -f rawvideo -pix_fmt bgra");
+        EXPECT_TRUE(pixels.bgra == std::vector<std::uint8_t>(expected.begin(), expected.end()));
+
+        ASSERT_EQ(opened.picture->Decode(pixels, sideways ? 120 : 160, sideways ? 160 : 120),
+                  MediaStatus::Ok);
+        EXPECT_EQ(pixels.width, sideways ? 120 : 160);
+        EXPECT_EQ(pixels.height, sideways ? 160 : 120);
+    }
+}
+
+TEST(StillPicture, TakesAnOrientationItDoesNotKnowForUpright) {
+    const test::Bytes stored = test::ReadFile(test::CachedMedia("rgb.jpg", kFrame + "yuvj420p"));
+    for (const int orientation : {0, 9, 0xFFFF}) {
+        const test::Bytes jpeg = test::WithExifOrientation(stored, orientation, true);
+        const auto input = MediaInputOverBytes(jpeg);
+        StillPicture::Opened opened = StillPicture::Open(*input, "photo.jpg");
+        ASSERT_EQ(opened.status, MediaStatus::Ok);
+        EXPECT_EQ(opened.picture->Facts().orientation, Orientation::Upright);
+        EXPECT_EQ(opened.picture->Facts().width, 640);
+    }
+    // An EXIF segment whose directory lies past its end, and past the file's.
+    test::Bytes far = test::WithExifOrientation(stored, 6, true);
+    constexpr std::size_t kDirectoryOffset = 2 + 4 + 6 + 4;
+    far[kDirectoryOffset] = 0x7F;
+    const auto input = MediaInputOverBytes(far);
+    StillPicture::Opened opened = StillPicture::Open(*input, "photo.jpg");
+    ASSERT_EQ(opened.status, MediaStatus::Ok);
+    EXPECT_EQ(opened.picture->Facts().orientation, Orientation::Upright);
+    StillPixels pixels;
+    EXPECT_EQ(opened.picture->Decode(pixels), MediaStatus::Ok);
+}
+
 // A flat PSD: header, empty colour, resource and layer sections, then the merged picture, raw, plane by
 // plane.
 test::Bytes FlatPsd(std::uint16_t channels) {
