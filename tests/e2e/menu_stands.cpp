@@ -4,6 +4,7 @@
 #include <limits>
 #include <map>
 #include <sstream>
+#include <stdexcept>
 
 #include "model/menus/model/menu_core_macros.h"
 #include "model/menus/model/menu_editor.h"
@@ -45,6 +46,16 @@ std::string Where(dvdnav_judge::Player& player) {
     dvdnav_get_current_highlight(player.Get(), &button);
     const dvdnav_judge::Sample sample = player.TakeSample();
     return Where(sample.domain, sample.vts, pgcn, button, sample.chapter);
+}
+
+int FirstMenuPGC(const std::string& disc) {
+    dvdnav_judge::Player player(disc);
+    if (player.NextCellAndNavPack() == "stop") throw std::runtime_error(disc + " shows no menu");
+    std::int32_t title = 0;
+    std::int32_t pgcn = 0;
+    std::int32_t program = 0;
+    dvdnav_current_title_program(player.Get(), &title, &pgcn, &program);
+    return pgcn;
 }
 
 std::vector<std::string> PreviewStands(const std::string& played, double settle) {

@@ -32,6 +32,9 @@ PageButtons ButtonsOf(const PGCEditor& page);
 std::string Where(const std::string& domain, int vts, int pgc, int button, int chapter);
 std::string Where(dvdnav_judge::Player& player);
 
+/// The number of the title-set menu that First Play leads to, as its title set numbers its menus.
+int FirstMenuPGC(const std::string& disc);
+
 /// Where the preview stands after the load and after each key, from what `deduva play` printed: what a key
 /// led to within `settle` seconds of play, or what "on" led to.
 std::vector<std::string> PreviewStands(const std::string& played,
