@@ -6,9 +6,11 @@ BENCH_MEDIA ?= $(CURDIR)/out/bench
 FUZZ_TARGETS ?= $(basename $(notdir $(wildcard fuzz/targets/*.cpp)))
 FUZZ_SECONDS ?= 600
 CAMPAIGN_RUNS ?= 1000
+# Three alternating pairs on four processors, as a user's machine would give both sides.
+TRANSCODE_BENCH = python3 -B bench/transcode_speed.py out/release/bin/deduva $(BENCH_MEDIA) --rounds 3 --processors 0-3
 CXX_FILES = git ls-files -z --cached --others --exclude-standard '*.h' '*.cpp'
 
-.PHONY: build test test-whole bench fuzz demo check-install packages format lint clean
+.PHONY: build test test-whole bench bench-transcode fuzz demo check-install packages format lint clean
 
 build: packages
 	cmake --preset $(PRESET)
@@ -35,12 +37,18 @@ bench: packages
 	python3 -B bench/menu_thumbnails.py out/release/bin/deduva $(BENCH_MEDIA)
 	FONTCONFIG_FILE=$(CURDIR)/tests/support/fonts.conf out/release/bin/menu_project $(BENCH_MEDIA)/menu --pal --blur 6
 	FONTCONFIG_FILE=$(CURDIR)/tests/support/fonts.conf out/release/bin/menu_speed $(BENCH_MEDIA)/menu
-	python3 -B bench/transcode_speed.py out/release/bin/deduva $(BENCH_MEDIA)
+	$(TRANSCODE_BENCH)
 	out/release/bin/decoder_speed
 	out/release/bin/upgrade_speed $(BENCH_MEDIA)
 	TMPDIR=$(BENCH_MEDIA) out/release/bin/edit_in_place $(BENCH_MEDIA)
 	DEDUVA_BENCH_MEDIA=$(BENCH_MEDIA) TMPDIR=$(BENCH_MEDIA) out/release/bin/scale_checks
 	out/release/bin/motion_speed $(BENCH_MEDIA)/motion
+
+# The transcoding benchmark alone: time, processor time, memory and PSNR against ffmpeg's; about 2 GB.
+bench-transcode: packages
+	cmake --preset release -DDEDUVA_BUILD_TESTS=ON
+	cmake --build --preset release -j $(JOBS) --target deduva
+	$(TRANSCODE_BENCH)
 
 fuzz:
 	@scripts/install-packages fuzz/packages.txt

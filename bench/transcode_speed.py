@@ -6,7 +6,9 @@ Both sides are pinned to the same processors and run once in every round, one af
 else the machine does falls on both alike; each figure is the median of the rounds, as a ratio of ours to ffmpeg's:
 the time, the processor time (user and system), and the most memory that a process held. Then ffmpeg encodes each
 film again at the video bit rate that our disc really holds, and both are measured in PSNR against the film scaled
-to the disc's size.
+by ffmpeg into the disc's frame. The noisy patterns of strong colours are what the encoders find hardest; the two
+films (a gently moving picture with grain, one SD that the disc keeps at its own size and one HD) are nearer to
+what cameras make.
 """
 
 import os
@@ -31,13 +33,20 @@ class Source(NamedTuple):
     seconds: int
     codec: str
     target: str
+    aspect: str = "16:9"
+    picture: str = "testsrc2=s={size}:r={rate}:d={seconds},noise=alls=12:allf=t"
 
 
-# A noisy picture takes up its bit rate with coded data, as a film does, and not with stuffing.
+# A noisy picture takes up its bit rate with coded data, as a film does, and not with stuffing. A film's grain
+# does the same at a level that a camera's sensor leaves.
+FILM = "gradients=s={size}:r={rate}:d={seconds}:speed=0.02:n=4:seed=1,format=yuv420p,noise=alls=8:allf=t"
 SOURCES = {
-    "hd.mp4": Source("1920x1080", "30000/1001", 60, "libx264", "ntsc-dvd"),
-    "hd720.mp4": Source("1280x720", "25", 60, "libx264", "pal-dvd"),
-    "uhd.mp4": Source("3840x2160", "25", 20, "libx265", "pal-dvd"),
+    "hd.mp4": Source("1920x1080", "30000/1001", 30, "libx264", "ntsc-dvd"),
+    "hd720.mp4": Source("1280x720", "50", 20, "libx264", "pal-dvd"),
+    "uhd.mp4": Source("3840x2160", "25", 10, "libx265", "pal-dvd"),
+    # Its pixel is the disc's own: the disc keeps every line and column.
+    "sd-film.mkv": Source("720x576", "25", 20, "libx264", "pal-dvd", "4:3", FILM + ",setsar=16/15"),
+    "hd-film.mp4": Source("1920x1080", "30000/1001", 20, "libx264", "ntsc-dvd", "16:9", FILM),
 }
 
 
@@ -48,7 +57,7 @@ class Cost(NamedTuple):
 
 
 def name_of(name: str, seconds: int) -> str:
-    return f"{Path(name).stem}-{seconds}s.mp4"
+    return f"{Path(name).stem}-{seconds}s{Path(name).suffix}"
 
 
 def make(folder: Path, name: str, source: Source, seconds: int):
@@ -59,7 +68,7 @@ def make(folder: Path, name: str, source: Source, seconds: int):
     draft = folder / f"draft-{name}"
     subprocess.run(
         ["ffmpeg", "-nostdin", "-v", "error", "-y",
-         "-f", "lavfi", "-i", f"testsrc2=s={source.size}:r={source.rate}:d={seconds},noise=alls=12:allf=t",
+         "-f", "lavfi", "-i", source.picture.format(size=source.size, rate=source.rate, seconds=seconds),
          "-f", "lavfi", "-i", f"sine=f=440:r=48000:d={seconds}", "-ac", "2",
          "-c:v", source.codec, "-preset", "veryfast", "-pix_fmt", "yuv420p",
          *(["-x265-params", "log-level=error"] if source.codec == "libx265" else []),
@@ -79,24 +88,49 @@ def ours(deduva: Path, name: str, folder: Path, processors: str) -> Cost:
     return Cost(add.seconds + build.seconds, add.cpu + build.cpu, max(add.megabytes, build.megabytes))
 
 
-def ffmpeg_encode(name: str, target: str, rate: str = "") -> list:
-    return ["ffmpeg", "-nostdin", "-v", "error", "-y", "-i", name, "-target", target, "-aspect", "16:9",
-            *(["-b:v", rate] if rate else []), "out.mpg"]
+# The most that `-target` lets ffmpeg's video take, in kbit/s; a mean rate above it takes the most that a DVD's
+# video may.
+TARGET_MAX_RATE = 9000
+DVD_MAX_VIDEO_RATE = 9800
 
 
-def psnr(folder: Path, film: str, source: str, size: str) -> float:
-    """The film's mean PSNR against the source scaled to the film's size, picture by picture from the first."""
+def ffmpeg_encode(name: str, source: Source, rate: int = 0) -> list:
+    """ffmpeg's encode of the film for the source's disc, at its own rate or at `rate` kbit/s."""
+    ceiling = TARGET_MAX_RATE if rate <= TARGET_MAX_RATE else DVD_MAX_VIDEO_RATE
+    at_rate = ["-b:v", f"{rate}k", "-maxrate:v", f"{ceiling}k"] if rate else []
+    return ["ffmpeg", "-nostdin", "-v", "error", "-y", "-i", name, "-target", source.target,
+            "-aspect", source.aspect, *at_rate, "out.mpg"]
+
+
+# Pictures that the PSNR of a film is matched over, to find which of its first pictures shows the source's first:
+# a container's sound that starts before its picture, for one, gives a film a picture more at the start.
+MATCHED_PICTURES = 25
+LARGEST_LEAD = 2
+
+
+def luma_psnr(folder: Path, film: str, source: str, size: str, lead: int, pictures: int = 0) -> float:
+    """The mean luma PSNR of the film, from its picture `lead`, against the source from its first, scaled by
+    ffmpeg to the film's size; over `pictures` pictures, or all."""
     width, height = size.split("x")
+    cut = f"trim=start_frame={lead}" + (f":end_frame={lead + pictures}" if pictures else "")
     result = subprocess.run(
         ["ffmpeg", "-nostdin", "-i", film, "-i", source, "-lavfi",
-         f"[0:v]setsar=1,setpts=PTS-STARTPTS[coded];"
+         f"[0:v]{cut},setsar=1,setpts=PTS-STARTPTS[coded];"
          f"[1:v]scale={width}:{height}:flags=lanczos,setsar=1,setpts=PTS-STARTPTS[wanted];[coded][wanted]psnr",
          "-f", "null", "-"],
         cwd=folder, capture_output=True, text=True)
-    found = re.search(r"PSNR .* average:([0-9.inf]+)", result.stderr)
+    found = re.search(r"PSNR y:([0-9.inf]+)", result.stderr)
     if result.returncode != 0 or not found:
         sys.exit(f"PSNR failed for {film}:\n{result.stderr[-2000:]}")
     return float(found.group(1))
+
+
+def psnr(folder: Path, film: str, source: str, size: str) -> float:
+    """The film's luma PSNR against the source scaled to its size, from the picture that shows the source's
+    first."""
+    lead = max(range(LARGEST_LEAD + 1),
+               key=lambda lead: luma_psnr(folder, film, source, size, lead, MATCHED_PICTURES))
+    return luma_psnr(folder, film, source, size, lead)
 
 
 def stream_rate(folder: Path, film: str, fps: float) -> float:
@@ -137,11 +171,11 @@ def main():
             bench.mkdir()
             os.link(media / films[key], bench / films[key])
             costs[key][0].append(ours(deduva, films[key], bench, arguments.processors))
-            costs[key][1].append(cost(ffmpeg_encode(films[key], source.target), bench, arguments.processors))
+            costs[key][1].append(cost(ffmpeg_encode(films[key], source), bench, arguments.processors))
             shutil.rmtree(bench)
 
     print(f"\nPinned to processors {arguments.processors}; medians of {arguments.rounds} rounds, ours / ffmpeg")
-    print(f"{'':22}{'time':>14}{'CPU':>16}{'memory MB':>20}{'PSNR dB':>16}{'at kbit/s':>11}")
+    print(f"{'':22}{'time':>14}{'CPU':>16}{'memory MB':>20}{'luma PSNR dB':>16}{'at kbit/s':>11}")
     all_hold = True
     for key, source in chosen.items():
         mine, theirs = costs[key]
@@ -159,7 +193,7 @@ def main():
         subprocess.run([deduva, "build", "film.zr", "-o", "disc"], cwd=bench, check=True, stdout=subprocess.DEVNULL)
         vob = "disc/VIDEO_TS/VTS_01_1.VOB"
         rate = stream_rate(bench, vob, fps)
-        subprocess.run(ffmpeg_encode(films[key], source.target, f"{rate / 1000:.0f}k"), cwd=bench, check=True)
+        subprocess.run(ffmpeg_encode(films[key], source, round(rate / 1000)), cwd=bench, check=True)
         their_rate = stream_rate(bench, "out.mpg", fps)
         size = "720x576" if source.target == "pal-dvd" else "720x480"
         mine_psnr, their_psnr = (psnr(bench, film, films[key], size) for film in (vob, "out.mpg"))
