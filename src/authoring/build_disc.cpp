@@ -174,7 +174,11 @@ public:
         FileUtilities::FileReplacement replacement(output_);
         const std::int64_t size = Write(replacement.Draft());
         RequireReplaceable(output_);
-        replacement.Commit(size);
+        Committing(output_, [&] {
+            replacement.Commit(size, if_exists_ == IfOutputExists::Replace
+                                         ? FileUtilities::FileReplacement::IfExists::Replace
+                                         : FileUtilities::FileReplacement::IfExists::Fail);
+        });
         return size;
     }
 
@@ -197,7 +201,7 @@ public:
         if (bin_draft.FileSize() != size) FileError::ThrowFileError(StorageErr::kDiskWriteError, bin);
         RequireReplaceable(bin);
         RequireReplaceable(cue);
-        update.Commit({bin_draft, cue_draft});
+        Committing(cue, [&] { update.Commit({bin_draft, cue_draft}, FolderIfExists()); });
         return size;
     }
 
@@ -223,13 +227,33 @@ public:
         const std::int64_t size = volume.GetDirectorySize(/*recursive=*/true);
         const std::vector<FileSpec> entries = volume.GetChildren();
         for (const FileSpec& entry : entries) RequireReplaceable(output_.Lookup(entry.LeafName()));
-        update.Commit(entries);
+        Committing(output_, [&] { update.Commit(entries, FolderIfExists()); });
         return size;
     }
 
 private:
+    FileUtilities::FolderUpdate::IfExists FolderIfExists() const {
+        return if_exists_ == IfOutputExists::Replace ? FileUtilities::FolderUpdate::IfExists::Replace
+                                                     : FileUtilities::FolderUpdate::IfExists::Fail;
+    }
+
+    /// Another build may have put its output in place since the last look: that one stays, and this one
+    /// fails as it would have, had that output been there first.
+    void Committing(const FileSpec& output, const std::function<void()>& commit) const {
+        try {
+            commit();
+        } catch (const QK_X&) {
+            if (if_exists_ == IfOutputExists::Fail && IsThere(output)) RequireReplaceable(output);
+            throw;
+        }
+    }
+
+    static bool IsThere(const FileSpec& file) {
+        return file.Exists() || platform::IsSymbolicLink(file.FullPath());
+    }
+
     void RequireReplaceable(const FileSpec& file) const {
-        if (!file.Exists() && !platform::IsSymbolicLink(file.FullPath())) return;
+        if (!IsThere(file)) return;
         if (ProjectNeeds(project_, file))
             throw Failure(file, "The project is made from this, so the disc cannot replace it");
         if (if_exists_ == IfOutputExists::Fail) throw Failure(file, "It exists already; --force replaces it");
