@@ -147,6 +147,14 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedInOneLineAndNothingChanges) {
          "Invalid project file: the titles of title set 1 have 65536 audio streams, and a disc allows at "
          "most 8",
          "add damaged.zr clip.mpg"},
+        // A count that disagrees with the list of the streams, below it or above it.
+        {"v12", Edited(today, title_audio + "streamCount = 1;", "", title_audio + "streamCount = 0;"),
+         "Invalid project file: the titles of title set 1 have 0 audio streams, yet 1 in their list"},
+        {"v12", Edited(today, title_audio + "streamCount = 1;", "", title_audio + "streamCount = 2;"),
+         "the titles of title set 1 have 2 audio streams, yet 1 in their list", "add damaged.zr clip.mpg"},
+        {"v12", Edited(with_menus, "Subpicture = \n\t\t\t\t{\n\t\t\t\t\tstreamCount = 1;", "",
+                       "Subpicture = { streamCount = 0;"),
+         "the menus of title set 1 have 0 subpicture streams, yet 1 in their list", "menu damaged.zr"},
         {"v12", Edited(today, "\t\t\t\tSubpicture = {};", "", "\t\t\t\tSubpicture = { streamCount = 33; };"),
          "the titles of title set 1 have 33 subpicture streams, and a disc allows at most 32"},
         // The subpicture stream of a menu, as the menus that a build compiles read it.
