@@ -300,11 +300,11 @@ TEST_F(OldProjectCommandTest, IsBuiltWithItsCopyAndWrittenAtTheVersionOfTodayWhe
         return count;
     };
 
-    const std::string before = Shell("md5sum v08.zr");
+    // A build converts the session for itself, and changes nothing beside the project.
+    const std::string before = Shell("md5sum v08.zr clip_ses/clip.ses");
     EXPECT_EQ(times(traced("build v08.zr -o a.iso --archive"), updating), 1);
-    EXPECT_EQ(Shell("md5sum v08.zr"), before);
-    EXPECT_EQ(ReadTextFile(session + ".v5"), old_session);
-    EXPECT_THAT(Succeed("dump clip_ses/clip.ses"), HasSubstr("CurrentVersion = 6;"));
+    EXPECT_EQ(Shell("md5sum v08.zr clip_ses/clip.ses"), before);
+    EXPECT_EQ(Shell("find . -name '*.v[0-9]*' -o -name '*draft*'"), "");
 
     Shell("7z x -tudf -oM a.iso && chmod -R a-w M");
     const auto copy = [&] { return Shell("find M | sort; find M -type f -exec md5sum {} + | sort"); };
@@ -322,6 +322,8 @@ TEST_F(OldProjectCommandTest, IsBuiltWithItsCopyAndWrittenAtTheVersionOfTodayWhe
     MakeClip(folder_, "more.mpg", {.seconds = 2, .aspect = "16:9"});
     Succeed("add v08.zr more.mpg");
     EXPECT_THAT(Succeed("dump v08.zr"), HasSubstr("VersionNumber = 12;"));
+    EXPECT_EQ(ReadTextFile(session + ".v5"), old_session);
+    EXPECT_THAT(Succeed("dump clip_ses/clip.ses"), HasSubstr("CurrentVersion = 6;"));
     EXPECT_THAT(traced("build v08.zr -o c.iso"), Not(HasSubstr("Updating session")));
     EXPECT_EQ(ReadTextFile(session + ".v5"), old_session);
     EXPECT_EQ(Shell("find . -name '*.v[0-9]*' ! -path './M/*' ! -path './N/*'"), "./clip_ses/clip.ses.v5\n");
