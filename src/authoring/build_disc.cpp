@@ -1,6 +1,7 @@
 #include "authoring/build_disc.h"
 
 #include <algorithm>
+#include <array>
 #include <fstream>
 #include <functional>
 
@@ -42,6 +43,7 @@
 #include "storage/files/provisional_files.h"
 #include "storage/fs/base/base_common.h"
 #include "storage/fs/value_or_throw.h"
+#include "storage/iso9660/volume_descriptor.h"
 #include "vcd/formatter/csvcd_formatter.h"
 
 namespace cli {
@@ -87,6 +89,36 @@ constexpr std::uint32_t kSectorWithHeaderBytes = 2054;
 std::uint32_t SectorSizeOf(std::uint64_t bytes) {
     return bytes % kSectorWithHeaderBytes == 0 && bytes % kSectorBytes != 0 ? kSectorWithHeaderBytes
                                                                             : kSectorBytes;
+}
+
+/// The sectors that the image's primary volume descriptor says the volume has, when there is one: an image
+/// cut short still has it, and a write-once disc recorded from it could not be used again.
+std::optional<std::uint32_t> DeclaredVolumeSectors(const FileSpec& file, std::uint32_t sector_bytes) {
+    // The copyright header of a sector comes before its data.
+    const std::uint64_t at =
+        std::uint64_t{iso9660::kSystemAreaSectors} * sector_bytes + sector_bytes - kSectorSize;
+    std::array<std::uint8_t, kSectorSize> bytes{};
+    std::ifstream in(file.FullPath(), std::ios::binary);
+    in.seekg(static_cast<std::streamoff>(at));
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), bytes.size())) return std::nullopt;
+    const iso9660::VolumeDescriptor descriptor = iso9660::VolumeDescriptor::FromBytes(bytes);
+    if (!descriptor.HasStandardIdentifier() ||
+        iso9660::DescriptorType(descriptor.fields.header.type) != iso9660::DescriptorType::Primary ||
+        descriptor.BlockSize() != kSectorSize)
+        return std::nullopt;
+    return descriptor.VolumeBlocks();
+}
+
+void RequireWholeVolume(const FileSpec& file, std::uint64_t bytes) {
+    const std::uint32_t sector_bytes = SectorSizeOf(bytes);
+    const std::uint64_t sectors = bytes / sector_bytes;
+    const std::optional<std::uint32_t> declared = DeclaredVolumeSectors(file, sector_bytes);
+    if (declared && *declared > sectors) {
+        throw Failure(file,
+                      StringPrintf("The image is cut short: its volume has %u sectors, and the file only "
+                                   "%llu",
+                                   *declared, static_cast<unsigned long long>(sectors)));
+    }
 }
 
 /// What a blank disc holds, in sectors of the image.
@@ -329,6 +361,7 @@ std::int64_t RecordImage(const FileSpec& file, const std::string& drive, bool er
         const std::int64_t bytes = file.FileSize();
         if (bytes % SectorSizeOf(static_cast<std::uint64_t>(bytes)) != 0)
             throw Failure(file, msg::kImageNotWholeSectors.text);
+        RequireWholeVolume(file, static_cast<std::uint64_t>(bytes));
         return bytes;
     });
     return WorkingOn(FileSpec(drive), [&] {
