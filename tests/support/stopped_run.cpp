@@ -44,7 +44,8 @@ StoppedRun RunStopped(const TempDir& folder, const std::string& call, const std:
 StoppedRun RunStoppedBefore(const TempDir& folder, const std::string& call, const std::string& arguments,
                             int signal) {
     pid_t process = 0;
-    return RunStopped(folder, call, arguments, [&] { kill(process, signal); }, process);
+    return RunStopped(
+        folder, call, arguments, [&] { kill(process, signal); }, process);
 }
 
 StoppedRun RunStoppedBefore(const TempDir& folder, const std::string& call, const std::string& arguments,

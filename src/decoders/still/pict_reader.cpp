@@ -190,7 +190,8 @@ private:
         // The raster that follows a compressed picture stands in for it where QuickTime is not there.
         const bool stand_in = std::exchange(after_compressed_, false);
         if (!canvas_ || stand_in) return ReadPixels(in, raster, nullptr);
-        if (!platform::media::FitsStillBudget(raster.bounds.Width(), raster.bounds.Height())) throw TooLarge{};
+        if (!platform::media::FitsStillBudget(raster.bounds.Width(), raster.bounds.Height()))
+            throw TooLarge{};
         Canvas image(raster.bounds.Width(), raster.bounds.Height(), kWhite);
         ReadPixels(in, raster, &image);
         Place(*canvas_, frame_, image, raster.bounds, source, to);

@@ -111,9 +111,9 @@ void FileReplacement::Commit(std::optional<std::int64_t> expected_size, IfExists
     if (expected_size && Draft().FileSize() != *expected_size)
         FileError::ThrowFileError(kDiskWriteError, file_);
     const std::string file = file_.FullPath();
-    ThrowIfSystemError(if_exists == IfExists::Replace ? platform::RenameOver(draft, file)
-                                                      : platform::Rename(draft, file),
-                       file_);
+    ThrowIfSystemError(
+        if_exists == IfExists::Replace ? platform::RenameOver(draft, file) : platform::Rename(draft, file),
+        file_);
     committed_ = true;
     draft_.Release();
 

@@ -55,7 +55,8 @@ public:
     /// The writer's own buffers have to be flushed by now. A draft that has not the expected size is refused
     /// as a disk write error. With `IfExists::Fail`, a file that has appeared since is kept, and the commit
     /// fails as the rename does.
-    void Commit(std::optional<std::int64_t> expected_size = std::nullopt, IfExists if_exists = IfExists::Replace);
+    void Commit(std::optional<std::int64_t> expected_size = std::nullopt,
+                IfExists if_exists = IfExists::Replace);
 
 private:
     FileSpec file_;

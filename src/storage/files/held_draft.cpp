@@ -91,7 +91,8 @@ FileSpec DraftPlace(const FileSpec& folder, const FileSpec& subject) {
 }
 
 FileSpec DraftPlace(const FileSpec& folder, std::string_view subject_name) {
-    return folder.Lookup("." + std::string(unicode::FirstBytes(subject_name, kLongestDraftStem)) + kDraftSuffix);
+    return folder.Lookup("." + std::string(unicode::FirstBytes(subject_name, kLongestDraftStem)) +
+                         kDraftSuffix);
 }
 
 }  // namespace FileUtilities

@@ -217,7 +217,7 @@ std::vector<std::pair<const char*, Bytes>> HugeHeaders() {
     constexpr std::uint16_t kSide = 16384;
     Bytes pict(512, 0);
     const Bytes operations = {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x40, 0x00, 0x40, 0x00,  // size, frame
-                              0x00, 0x11, 0x02, 0xFF, 0x0C, 0x00};                          // version 2
+                              0x00, 0x11, 0x02, 0xFF, 0x0C, 0x00};                         // version 2
     pict.insert(pict.end(), operations.begin(), operations.end());
     pict.resize(pict.size() + 24 + 2, 0);
     pict.back() = 0xFF;  // the end of the picture
@@ -264,17 +264,17 @@ TEST(CWinImageDecoder, RefusesAFrameBeyondTheBudgetBeforeAllocatingIt) {
             const test::CapturedDiagnostics quiet;
             CWinImageDecoder decoder;
             MediaInfo info;
-            const bool refused = test::ThrowsCode([&] { decoder.GetMediaInfo(path, info); },
-                                                  msg::kPictureTooLarge.code) &&
-                                 test::ThrowsCode([&] { decoder.Open(path, false, nullptr); },
-                                                  msg::kPictureTooLarge.code);
+            const bool refused =
+                test::ThrowsCode([&] { decoder.GetMediaInfo(path, info); }, msg::kPictureTooLarge.code) &&
+                test::ThrowsCode([&] { decoder.Open(path, false, nullptr); }, msg::kPictureTooLarge.code);
             return refused && !decoder.IsOpen() ? 0 : 1;
         });
         EXPECT_EQ(result, 0);
     }
 
     // A layer's rectangle of the same size, in a document whose merged picture is small.
-    const std::string layered = test::WritePsd(folder, "layered.psd", R"({"width": 40, "height": 20, "layers": [
+    const std::string layered =
+        test::WritePsd(folder, "layered.psd", R"({"width": 40, "height": 20, "layers": [
         {"name": "Background", "rect": [0, 0, 40, 20], "pixels": {"pattern": 1}},
         {"name": "Button", "rect": [4, 3, 8, 5], "pixels": {"pattern": 2}}]})");
     Bytes file = test::ReadFile(layered);
