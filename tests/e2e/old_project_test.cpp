@@ -191,6 +191,21 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedInOneLineAndNothingChanges) {
     }
 }
 
+// A project that no disc can be made of is refused as it is read, in the same words by every command.
+TEST_F(OldProjectCommandTest, ACountThatDisagreesWithItsListIsRefusedAlikeByEveryCommand) {
+    const std::string title_audio =
+        "TitleStreamAttributes = \n\t\t\t{\n\t\t\t\tAudio = \n\t\t\t\t{\n\t\t\t\t\t";
+    WriteFile(folder_ / "damaged.zr", Edited(Succeed("dump scratch.zr"), title_audio + "streamCount = 1;", "",
+                                             title_audio + "streamCount = 0;"));
+    for (const char* arguments : {"add damaged.zr clip.mpg", "menu damaged.zr", "build damaged.zr -o out.iso",
+                                  "play damaged.zr --png out.png", "dump damaged.zr"}) {
+        ExpectFailure(
+            arguments,
+            "/damaged.zr: Invalid project file: the titles of title set 1 have 0 audio streams, yet 1 "
+            "in their list");
+    }
+}
+
 // A project file with a bit flipped on the disk. A flip that breaks it fails the run in one line that names
 // the project, not the clip being added, and says what is wrong with the file.
 TEST_F(OldProjectCommandTest, AFlippedBitIsRefusedForWhatItBreaksAndNothingChanges) {
