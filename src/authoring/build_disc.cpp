@@ -1,6 +1,7 @@
 #include "authoring/build_disc.h"
 
 #include <algorithm>
+#include <array>
 #include <fstream>
 #include <functional>
 
@@ -42,6 +43,7 @@
 #include "storage/files/provisional_files.h"
 #include "storage/fs/base/base_common.h"
 #include "storage/fs/value_or_throw.h"
+#include "storage/iso9660/volume_descriptor.h"
 #include "vcd/formatter/csvcd_formatter.h"
 
 namespace cli {
@@ -87,6 +89,36 @@ constexpr std::uint32_t kSectorWithHeaderBytes = 2054;
 std::uint32_t SectorSizeOf(std::uint64_t bytes) {
     return bytes % kSectorWithHeaderBytes == 0 && bytes % kSectorBytes != 0 ? kSectorWithHeaderBytes
                                                                             : kSectorBytes;
+}
+
+/// The sectors that the image's primary volume descriptor says the volume has, when there is one: an image
+/// cut short still has it, and a write-once disc recorded from it could not be used again.
+std::optional<std::uint32_t> DeclaredVolumeSectors(const FileSpec& file, std::uint32_t sector_bytes) {
+    // The copyright header of a sector comes before its data.
+    const std::uint64_t at =
+        std::uint64_t{iso9660::kSystemAreaSectors} * sector_bytes + sector_bytes - kSectorSize;
+    std::array<std::uint8_t, kSectorSize> bytes{};
+    std::ifstream in(file.FullPath(), std::ios::binary);
+    in.seekg(static_cast<std::streamoff>(at));
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), bytes.size())) return std::nullopt;
+    const iso9660::VolumeDescriptor descriptor = iso9660::VolumeDescriptor::FromBytes(bytes);
+    if (!descriptor.HasStandardIdentifier() ||
+        iso9660::DescriptorType(descriptor.fields.header.type) != iso9660::DescriptorType::Primary ||
+        descriptor.BlockSize() != kSectorSize)
+        return std::nullopt;
+    return descriptor.VolumeBlocks();
+}
+
+void RequireWholeVolume(const FileSpec& file, std::uint64_t bytes) {
+    const std::uint32_t sector_bytes = SectorSizeOf(bytes);
+    const std::uint64_t sectors = bytes / sector_bytes;
+    const std::optional<std::uint32_t> declared = DeclaredVolumeSectors(file, sector_bytes);
+    if (declared && *declared > sectors) {
+        throw Failure(file,
+                      StringPrintf("The image is cut short: its volume has %u sectors, and the file only "
+                                   "%llu",
+                                   *declared, static_cast<unsigned long long>(sectors)));
+    }
 }
 
 /// What a blank disc holds, in sectors of the image.
@@ -174,7 +206,11 @@ public:
         FileUtilities::FileReplacement replacement(output_);
         const std::int64_t size = Write(replacement.Draft());
         RequireReplaceable(output_);
-        replacement.Commit(size);
+        Committing(output_, [&] {
+            replacement.Commit(size, if_exists_ == IfOutputExists::Replace
+                                         ? FileUtilities::FileReplacement::IfExists::Replace
+                                         : FileUtilities::FileReplacement::IfExists::Fail);
+        });
         return size;
     }
 
@@ -197,7 +233,7 @@ public:
         if (bin_draft.FileSize() != size) FileError::ThrowFileError(StorageErr::kDiskWriteError, bin);
         RequireReplaceable(bin);
         RequireReplaceable(cue);
-        update.Commit({bin_draft, cue_draft});
+        Committing(cue, [&] { update.Commit({bin_draft, cue_draft}, FolderIfExists()); });
         return size;
     }
 
@@ -223,13 +259,33 @@ public:
         const std::int64_t size = volume.GetDirectorySize(/*recursive=*/true);
         const std::vector<FileSpec> entries = volume.GetChildren();
         for (const FileSpec& entry : entries) RequireReplaceable(output_.Lookup(entry.LeafName()));
-        update.Commit(entries);
+        Committing(output_, [&] { update.Commit(entries, FolderIfExists()); });
         return size;
     }
 
 private:
+    FileUtilities::FolderUpdate::IfExists FolderIfExists() const {
+        return if_exists_ == IfOutputExists::Replace ? FileUtilities::FolderUpdate::IfExists::Replace
+                                                     : FileUtilities::FolderUpdate::IfExists::Fail;
+    }
+
+    /// Another build may have put its output in place since the last look: that one stays, and this one
+    /// fails as it would have, had that output been there first.
+    void Committing(const FileSpec& output, const std::function<void()>& commit) const {
+        try {
+            commit();
+        } catch (const QK_X&) {
+            if (if_exists_ == IfOutputExists::Fail && IsThere(output)) RequireReplaceable(output);
+            throw;
+        }
+    }
+
+    static bool IsThere(const FileSpec& file) {
+        return file.Exists() || platform::IsSymbolicLink(file.FullPath());
+    }
+
     void RequireReplaceable(const FileSpec& file) const {
-        if (!file.Exists() && !platform::IsSymbolicLink(file.FullPath())) return;
+        if (!IsThere(file)) return;
         if (ProjectNeeds(project_, file))
             throw Failure(file, "The project is made from this, so the disc cannot replace it");
         if (if_exists_ == IfOutputExists::Fail) throw Failure(file, "It exists already; --force replaces it");
@@ -305,6 +361,7 @@ std::int64_t RecordImage(const FileSpec& file, const std::string& drive, bool er
         const std::int64_t bytes = file.FileSize();
         if (bytes % SectorSizeOf(static_cast<std::uint64_t>(bytes)) != 0)
             throw Failure(file, msg::kImageNotWholeSectors.text);
+        RequireWholeVolume(file, static_cast<std::uint64_t>(bytes));
         return bytes;
     });
     return WorkingOn(FileSpec(drive), [&] {

@@ -63,6 +63,11 @@ void Project::PrepareToImport(const FileSpec& media) {
             if (folder.Exists() && !folder.IsDirectory()) {
                 throw Failure(folder, "This name is needed for the folder that indexes " + name.LeafName());
             }
+            // The index would be written wherever the link leads.
+            if (platform::IsSymbolicLink(folder.FullPath())) {
+                throw Failure(folder, "It is a link; the folder that indexes " + name.LeafName() +
+                                          " must be a folder of its own");
+            }
             for (const FileSpec& made : {session_file, folder, folder.Parent()})
                 new_files_.AddIfMissing(made);
         }

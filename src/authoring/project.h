@@ -31,12 +31,13 @@ public:
     /// Counts the folder of transcodes, and the one of sources around it, among those made for the project.
     void PrepareToTranscode();
     void SetDiscName(const std::string& name) const;
+    /// Writes the project, and what opening and using it has changed in its session files, such as their
+    /// upgrade to today's form. Without a save that is dropped, so that a command that fails, or one that
+    /// only reads the project, changes none.
     void Save();
-    /// Writes what opening and using the project has changed in its session files, such as their upgrade to
-    /// today's form, which is otherwise dropped: a command that fails changes none. `Save` does it too.
-    void SaveSessions();
 
 private:
+    void SaveSessions();
     void Create(const FileSpec& file, eProjectType type);
 
     ProvisionalFiles new_files_;

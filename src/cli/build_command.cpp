@@ -80,8 +80,6 @@ void Record(const BuildOptions& options, Console& console) {
         ConsoleTickler menu_progress(console);
         const std::unique_ptr<MenuDrafts> menus = CompileChangedMenus(project, &menu_progress);
         if (options.archive) AskForArchive(project.Root());
-        // The project has opened: what its upgrade converted is kept from here on.
-        project.SaveSessions();
         size = options.edit_in_place ? EditDiscInPlace(project.Root(), drive, status)
                                      : RecordDisc(project.Root(), drive, options.force, status);
     }
@@ -110,8 +108,8 @@ void Build(const BuildOptions& options, Console& console) {
     ConsoleTickler menu_progress(console);
     const std::unique_ptr<MenuDrafts> menus = CompileChangedMenus(project, &menu_progress);
     if (options.archive) AskForArchive(project.Root());
-    // The project has opened: what its upgrade converted is kept from here on.
-    project.SaveSessions();
+    // What opening the project converted in its sessions is read from their drafts, and never kept: a
+    // build writes only its output.
     const std::int64_t size = BuildDisc(
         project.Root(), output, options.force ? IfOutputExists::Replace : IfOutputExists::Fail, status);
 

@@ -10,9 +10,13 @@
 #include "core/tree/av_tree.h"
 #include "sessions/session_file_io.h"
 #include "storage/files/file_spec.h"
+#include "upgrade/project_file.h"
 
 namespace cli {
 namespace {
+
+// Only a project's root has it; a session's has a version of another name.
+constexpr char kProjectVersionKey[] = "VersionNumber";
 
 /// Project files have the two forms that session files have.
 std::unique_ptr<AVTreeMultiNode> ReadTree(const FileSpec& file) {
@@ -25,8 +29,17 @@ std::unique_ptr<AVTreeMultiNode> ReadTree(const FileSpec& file) {
     }
 }
 
+/// A project is refused as every command that opens it refuses it, so that what is printed is what they read.
+void RequireReadableProject(const FileSpec& file, const AVTreeMultiNode& tree) {
+    if (tree.Lookup(kProjectVersionKey).ExistingNode()) ZREditorMacros::ReadProject(file);
+}
+
 void Dump(const FileSpec& file) {
-    std::cout << *WorkingOn(file, [&] { return ReadTree(file); }) << '\n';
+    std::cout << *WorkingOn(file, [&] {
+        std::unique_ptr<AVTreeMultiNode> tree = ReadTree(file);
+        RequireReadableProject(file, *tree);
+        return tree;
+    }) << '\n';
 }
 
 }  // namespace

@@ -115,6 +115,18 @@ const AVTreeArray* ArrayOf(const ConstAVTreeRef& child) {
     return child.IsArray() && child.ExistingNode() ? &child.AsArray() : nullptr;
 }
 
+/// The count of a domain's streams is what its navigation declares, and the list what its streams are
+/// described by: a disc made of a count that disagrees would declare streams that are not there, or none of
+/// those that are.
+void RequireCountOfList(const AVTree& streams, const std::string& owner, const char* things) {
+    const ConstAVTreeRef count = streams.Lookup("streamCount");
+    const AVTreeArray* const list = ArrayOf(streams.Lookup("Streams"));
+    const std::optional<double> number = count.ExistingNode() ? NumberIn(count) : std::nullopt;
+    if (!number || !list || *number == static_cast<double>(list->Size())) return;
+    QK_X::Throw(msg::kInvalidProjectFile, owner + " " + CountText(count) + " " + things + ", yet " +
+                                              std::to_string(list->Size()) + " in their list");
+}
+
 void RequireStreamsOnDisc(const AVTree& holder, const char* key, const std::string& domain,
                           std::uint32_t audio, std::uint32_t subpictures) {
     const AVTree* const attributes = SubtreeOf(holder.Lookup(key));
@@ -122,6 +134,10 @@ void RequireStreamsOnDisc(const AVTree& holder, const char* key, const std::stri
     const std::string owner = domain + " have";
     RequireAtMost(attributes->Find("Audio/streamCount"), owner, "audio streams", audio);
     RequireAtMost(attributes->Find("Subpicture/streamCount"), owner, "subpicture streams", subpictures);
+    if (const AVTree* const streams = SubtreeOf(attributes->Lookup("Audio")))
+        RequireCountOfList(*streams, owner, "audio streams");
+    if (const AVTree* const streams = SubtreeOf(attributes->Lookup("Subpicture")))
+        RequireCountOfList(*streams, owner, "subpicture streams");
 }
 
 void RequireCountsOnDisc(const AVTree& root) {

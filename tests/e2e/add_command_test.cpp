@@ -80,6 +80,9 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
     WriteFile(folder_ / "notes.vob", "Not a film.\n");
     WriteFile(folder_ / "empty.mpg", "");
     Shell("cp ntsc.mpg blocked.mpg && touch blocked.mpg_ses");
+    // A folder of indexes that leads elsewhere, where the index would be written.
+    Shell("cp ntsc.mpg linked.mpg && mkdir elsewhere && ln -s elsewhere linked.mpg_ses");
+    Shell("cp ntsc.mpg dangling.mpg && ln -s nowhere dangling.mpg_ses");
     // A WAV that claims 32767 channels, which no decoder turns into the stereo that is encoded.
     MakeTone(folder_, "tone.wav");
     Shell(
@@ -96,6 +99,8 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
         {"empty.mpg", "/empty.mpg: The file is empty"},
         {"/dev/zero", "/dev/zero: Not a file"},
         {"blocked.mpg", "/blocked.mpg_ses: This name is needed"},
+        {"linked.mpg", "/linked.mpg_ses: It is a link"},
+        {"dangling.mpg", "/dangling.mpg_ses: It is a link"},
         {"tone.ac3", "/tone.ac3: No motion video"},
         {"ntsc.mpg mute.m2v", "/mute.m2v: No audio"},
         {"ntsc.mpg --chapters 1:00", "/ntsc.mpg: The chapter at 0:01:00.00 is past the end"},

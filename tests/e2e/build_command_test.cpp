@@ -12,6 +12,7 @@
 #include "support/authored_project.h"
 #include "support/errors.h"
 #include "support/file_size_limit.h"
+#include "support/stopped_run.h"
 
 namespace {
 
@@ -85,6 +86,24 @@ TEST_F(BuildCommandTest, BuildsAtOnceLeaveEachOtherAndAnUnlockedBuildAlone) {
     EXPECT_THAT(Shell("lsdvd one.iso"), HasSubstr("Title: 02"));
     EXPECT_EQ(Shell("cat tmp/*/TempBuilds/build/Sources/Video/still.mpg; ls tmp/*/TempBuilds"),
               "its ownbuild\n");
+}
+
+// A build that finds its new output made by another while it worked fails as if that had been there first,
+// and leaves it: the one stopped just before it puts its output in place.
+TEST_F(BuildCommandTest, OfTwoBuildsToOneNewOutputTheLaterOneFailsAndLeavesTheFirst) {
+    Succeed("add other.zr a.mpg");
+    Succeed("add other.zr a.mpg");
+    const std::pair<const char*, const char*> outputs[] = {{"new.iso", "rename 1"}, {"new", "rename 3"}};
+    for (const auto& [output, commit] : outputs) {
+        SCOPED_TRACE(output);
+        const StoppedRun run = RunStoppedBefore(folder_, commit, std::string("build film.zr -o ") + output,
+                                                [&] { Succeed(std::string("build other.zr -o ") + output); });
+        EXPECT_TRUE(run.stopped);
+        EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 1) << run.status;
+        EXPECT_THAT(Shell(std::string("lsdvd ") + output), HasSubstr("Title: 02"));
+        ExpectFailure(std::string("build film.zr -o ") + output, "--force");
+    }
+    EXPECT_EQ(Shell("ls -A"), "Cache\na.mpg\na.mpg_ses\nfilm.zr\nnew\nnew.iso\nother.zr\n");
 }
 
 TEST_F(BuildCommandTest, RefusesWhatWouldLoseSomething) {

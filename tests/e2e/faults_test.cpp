@@ -138,6 +138,18 @@ TEST_F(FaultsTest, ASourceThatIsNotAsItWasAddedFailsTheBuildByName) {
     Succeed("build film.zr -o film.iso");
 }
 
+// The project's journal and drafts take names of their own, which must not be longer than the project's.
+TEST_F(FaultsTest, AProjectOfTheLongestNamesIsAddedToAndBuilt) {
+    for (const std::size_t length : {248, 255}) {
+        const std::string project = std::string(length - 3, 'p') + ".zr";
+        SCOPED_TRACE(length);
+        Succeed("add " + project + " a.mpg");
+        Succeed("add " + project + " b.mpg");
+        Succeed("build " + project + " -o " + std::to_string(length) + ".iso");
+        EXPECT_THAT(Shell("lsdvd " + std::to_string(length) + ".iso"), testing::HasSubstr("Title: 02"));
+    }
+}
+
 TEST_F(FaultsTest, OddNamesAndNamesakesInReadOnlyFoldersStayApart) {
     const std::string name = "/-%s \xFF\\\n.mpg";
     Shell("mkdir x y && mv a.mpg " + Quoted("x" + name) + " && mv b.mpg " + Quoted("y" + name));

@@ -147,6 +147,15 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedInOneLineAndNothingChanges) {
          "Invalid project file: the titles of title set 1 have 65536 audio streams, and a disc allows at "
          "most 8",
          "add damaged.zr clip.mpg"},
+        // A count that disagrees with the list of the streams, below it or above it.
+        {"v12", Edited(today, title_audio + "streamCount = 1;", "", title_audio + "streamCount = 0;"),
+         "Invalid project file: the titles of title set 1 have 0 audio streams, yet 1 in their list"},
+        {"v12", Edited(today, title_audio + "streamCount = 1;", "", title_audio + "streamCount = 2;"),
+         "the titles of title set 1 have 2 audio streams, yet 1 in their list", "add damaged.zr clip.mpg"},
+        {"v12",
+         Edited(with_menus, "Subpicture = \n\t\t\t\t{\n\t\t\t\t\tstreamCount = 1;", "",
+                "Subpicture = { streamCount = 0;"),
+         "the menus of title set 1 have 0 subpicture streams, yet 1 in their list", "menu damaged.zr"},
         {"v12", Edited(today, "\t\t\t\tSubpicture = {};", "", "\t\t\t\tSubpicture = { streamCount = 33; };"),
          "the titles of title set 1 have 33 subpicture streams, and a disc allows at most 32"},
         // The subpicture stream of a menu, as the menus that a build compiles read it.
@@ -179,6 +188,21 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedInOneLineAndNothingChanges) {
         SCOPED_TRACE(row.version);
         WriteFile(folder_ / "damaged.zr", row.text);
         ExpectFailure(row.arguments, row.error, "timeout -s KILL 60");
+    }
+}
+
+// A project that no disc can be made of is refused as it is read, in the same words by every command.
+TEST_F(OldProjectCommandTest, ACountThatDisagreesWithItsListIsRefusedAlikeByEveryCommand) {
+    const std::string title_audio =
+        "TitleStreamAttributes = \n\t\t\t{\n\t\t\t\tAudio = \n\t\t\t\t{\n\t\t\t\t\t";
+    WriteFile(folder_ / "damaged.zr", Edited(Succeed("dump scratch.zr"), title_audio + "streamCount = 1;", "",
+                                             title_audio + "streamCount = 0;"));
+    for (const char* arguments : {"add damaged.zr clip.mpg", "menu damaged.zr", "build damaged.zr -o out.iso",
+                                  "play damaged.zr --png out.png", "dump damaged.zr"}) {
+        ExpectFailure(
+            arguments,
+            "/damaged.zr: Invalid project file: the titles of title set 1 have 0 audio streams, yet 1 "
+            "in their list");
     }
 }
 
@@ -292,11 +316,11 @@ TEST_F(OldProjectCommandTest, IsBuiltWithItsCopyAndWrittenAtTheVersionOfTodayWhe
         return count;
     };
 
-    const std::string before = Shell("md5sum v08.zr");
+    // A build converts the session for itself, and changes nothing beside the project.
+    const std::string before = Shell("md5sum v08.zr clip_ses/clip.ses");
     EXPECT_EQ(times(traced("build v08.zr -o a.iso --archive"), updating), 1);
-    EXPECT_EQ(Shell("md5sum v08.zr"), before);
-    EXPECT_EQ(ReadTextFile(session + ".v5"), old_session);
-    EXPECT_THAT(Succeed("dump clip_ses/clip.ses"), HasSubstr("CurrentVersion = 6;"));
+    EXPECT_EQ(Shell("md5sum v08.zr clip_ses/clip.ses"), before);
+    EXPECT_EQ(Shell("find . -name '*.v[0-9]*' -o -name '*draft*'"), "");
 
     Shell("7z x -tudf -oM a.iso && chmod -R a-w M");
     const auto copy = [&] { return Shell("find M | sort; find M -type f -exec md5sum {} + | sort"); };
@@ -314,6 +338,8 @@ TEST_F(OldProjectCommandTest, IsBuiltWithItsCopyAndWrittenAtTheVersionOfTodayWhe
     MakeClip(folder_, "more.mpg", {.seconds = 2, .aspect = "16:9"});
     Succeed("add v08.zr more.mpg");
     EXPECT_THAT(Succeed("dump v08.zr"), HasSubstr("VersionNumber = 12;"));
+    EXPECT_EQ(ReadTextFile(session + ".v5"), old_session);
+    EXPECT_THAT(Succeed("dump clip_ses/clip.ses"), HasSubstr("CurrentVersion = 6;"));
     EXPECT_THAT(traced("build v08.zr -o c.iso"), Not(HasSubstr("Updating session")));
     EXPECT_EQ(ReadTextFile(session + ".v5"), old_session);
     EXPECT_EQ(Shell("find . -name '*.v[0-9]*' ! -path './M/*' ! -path './N/*'"), "./clip_ses/clip.ses.v5\n");

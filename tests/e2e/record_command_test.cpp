@@ -9,6 +9,7 @@
 #include <gmock/gmock.h>
 
 #include "core/util/scope_exit.h"
+#include "core/util/string_printf.h"
 #include "e2e/command.h"
 #include "support/ansi_tape.h"
 #include "support/authored_project.h"
@@ -337,9 +338,19 @@ TEST_F(RecordCommandTest, ADamagedImageIsRefusedForWhatIsWrongWithIt) {
     Load(drives::Medium::DvdPlusR);
     Shell("head -c $(( $(stat -c %s film.iso) - 1 )) film.iso > cut.iso");
     Shell("cp film.iso flipped.iso && printf X | dd of=flipped.iso bs=1 seek=65536 conv=notrunc 2>/dev/null");
-    const std::pair<const char*, const char*> rows[] = {
+    // Cut at a sector's end, the image keeps the size of its whole volume.
+    const std::uintmax_t sectors = std::filesystem::file_size(folder_ / "film.iso") / 2048;
+    Shell("head -c " + std::to_string(sectors / 2 * 2048) + " film.iso > half.iso");
+    Shell("head -c " + std::to_string((sectors - 1) * 2048) + " film.iso > short.iso");
+    const std::string half = StringPrintf(
+        "The image is cut short: its volume has %ju sectors, and the file only %ju", sectors, sectors / 2);
+    const std::string one_short = StringPrintf(
+        "The image is cut short: its volume has %ju sectors, and the file only %ju", sectors, sectors - 1);
+    const std::pair<const char*, std::string> rows[] = {
         {"cut.iso", "This Image is not an integral of 2048 sector size"},
         {"flipped.iso", "The disc image is damaged: the checksum of a descriptor is wrong"},
+        {"half.iso", half},
+        {"short.iso", one_short},
     };
     for (const auto& [image, text] : rows) {
         const ShellResult result =

@@ -49,6 +49,21 @@ TEST(WAV, GivesBigEndianSamplesAndNothingOfOtherChunks) {
     }
 }
 
+// Written into a pipe, the RIFF and data sizes are left "unknown", and the samples go on to the end.
+TEST(WAV, OfUnknownSizeTakesTheSamplesToTheEndOfTheFile) {
+    for (const std::string options : {"-ac 2", "-ac 1 -ar 44100"}) {
+        SCOPED_TRACE(options);
+        const std::string path = Tone("piped" + std::to_string(options.size()) + ".wav", options);
+        const Bytes piped = FfmpegOutput(path, "-c:a copy -f wav");
+        ASSERT_EQ(LoadLittleEndian<std::uint32_t>(piped.data() + 4), 0xFFFFFFFF);
+        EXPECT_TRUE(SamplesOf(piped) == SamplesOf(ReadFile(path)));
+        // A last frame cut short is no sample.
+        Bytes cut = piped;
+        cut.pop_back();
+        EXPECT_LT(SamplesOf(cut).size(), SamplesOf(piped).size());
+    }
+}
+
 TEST(WAV, Groups24BitSamplesAndPadsAnOddFrame) {
     EXPECT_EQ(
         SamplesOf(Wave({kStereo24, Chunk("data", FromHex("000102 030405 060708 090A0B 101112 131415"))})),

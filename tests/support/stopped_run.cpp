@@ -15,15 +15,17 @@ extern char** environ;
 
 namespace test {
 
-StoppedRun RunStoppedBefore(const TempDir& folder, const std::string& call, const std::string& arguments,
-                            int signal) {
+namespace {
+
+/// `while_stopped` may signal `process`, which is set by then.
+StoppedRun RunStopped(const TempDir& folder, const std::string& call, const std::string& arguments,
+                      const std::function<void()>& while_stopped, pid_t& process) {
     const std::string command =
         "cd " + Quoted(folder.Path()) +
         " && exec env ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" +
         " LD_PRELOAD=" + Quoted(BuildPath("lib/libstop_before.so")) + " STOP_BEFORE=" + Quoted(call) + " " +
         Quoted(BuildPath("bin/deduva")) + " " + arguments + " >/dev/null 2>&1";
     const char* argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};
-    pid_t process = 0;
     if (posix_spawn(&process, argv[0], nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
         throw std::runtime_error("cannot start " + command);
 
@@ -31,10 +33,25 @@ StoppedRun RunStoppedBefore(const TempDir& folder, const std::string& call, cons
     if (waitpid(process, &run.status, WUNTRACED) != process) throw std::runtime_error("lost " + command);
     if (!WIFSTOPPED(run.status)) return run;
     run.stopped = true;
-    kill(process, signal);
+    while_stopped();
     kill(process, SIGCONT);
     if (waitpid(process, &run.status, 0) != process) throw std::runtime_error("lost " + command);
     return run;
+}
+
+}  // namespace
+
+StoppedRun RunStoppedBefore(const TempDir& folder, const std::string& call, const std::string& arguments,
+                            int signal) {
+    pid_t process = 0;
+    return RunStopped(
+        folder, call, arguments, [&] { kill(process, signal); }, process);
+}
+
+StoppedRun RunStoppedBefore(const TempDir& folder, const std::string& call, const std::string& arguments,
+                            const std::function<void()>& while_stopped) {
+    pid_t process = 0;
+    return RunStopped(folder, call, arguments, while_stopped, process);
 }
 
 TemporaryFilesIn::TemporaryFilesIn(const TempDir& folder) {

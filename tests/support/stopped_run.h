@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -17,6 +18,9 @@ struct StoppedRun {
 /// Runs `deduva arguments` in `folder` up to `call`, sends it `signal` there and lets it go on.
 StoppedRun RunStoppedBefore(const TempDir& folder, const std::string& call, const std::string& arguments,
                             int signal);
+/// Runs `deduva arguments` in `folder` up to `call`, runs `while_stopped` there and lets it go on.
+StoppedRun RunStoppedBefore(const TempDir& folder, const std::string& call, const std::string& arguments,
+                            const std::function<void()>& while_stopped);
 
 /// While it lives, TMPDIR is a folder "tmp" in `folder`, so that what a command leaves among its temporary
 /// files lies among the test's.

@@ -42,6 +42,9 @@ inline constexpr auto kPictWithoutPixels = DVDMessage(
 /// A recording or a Windows Media file whose content is encrypted, which only its licensed player may read.
 inline constexpr auto kProtectedMedia =
     DVDMessage(-47017, "The file is protected against copying, and cannot be read to make a disc of it.");
+/// A still whose header declares more pixels than any still may have, as a damaged header may.
+inline constexpr auto kPictureTooLarge = DVDMessage(
+    -47018, "The picture is too large: its header declares more than 67,108,864 pixels (8192 x 8192).");
 inline constexpr auto kNeeds8BitPixels =
     DVDMessage(-47013, "Source image must have 8-bit pixels. Please use Zizovav to convert image to 8-bits.");
 

@@ -25,7 +25,7 @@ const char* StorageStatusText(std::int32_t status) {
         case kNotABigBlockFile: return "Not a bigblock file";
         case kFileNotFound: return "File not found";
         case kFileTooSmall: return "File too small";
-        case kNameTooLong: return "File name to long";
+        case kNameTooLong: return "File name too long";
         case kIllegalArgument: return "Illegal argument";
         case kBadDirectoryEntry: return "Bad directory entry";
         case kBadDirectoryEntryNumber: return "Bad directory entry number";

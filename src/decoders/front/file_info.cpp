@@ -172,9 +172,11 @@ bool IsDamage(platform::media::MediaStatus status) {
         platform::media::StillPicture::Opened still =
             platform::media::StillPicture::Open(*opened.value, path);
         if (IsDamage(still.status)) QK_X::Throw(msg::kDamagedPicture);
+        if (still.status == MediaStatus::TooLarge) QK_X::Throw(msg::kPictureTooLarge);
         platform::media::StillPixels pixels;
         const MediaStatus decoded = still.picture ? still.picture->Decode(pixels) : still.status;
         if (IsDamage(decoded) || decoded == MediaStatus::Failed) QK_X::Throw(msg::kDamagedPicture);
+        if (decoded == MediaStatus::TooLarge) QK_X::Throw(msg::kPictureTooLarge);
     }
     QK_X::Throw(msg::kNoStillDecoder);
 }

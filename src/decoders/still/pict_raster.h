@@ -28,6 +28,8 @@ constexpr std::array<std::uint8_t, 4> kBlack{0x00, 0x00, 0x00, 0xFF};
 using Pixel = std::array<std::uint8_t, 4>;  // blue, green, red, alpha
 
 struct Malformed {};
+// A frame or raster of more pixels than a still may have.
+struct TooLarge {};
 
 struct Rect {
     std::int32_t top = 0, left = 0, bottom = 0, right = 0;

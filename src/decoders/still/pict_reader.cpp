@@ -78,6 +78,7 @@ public:
         frame_ = in.ReadRect();
         if (frame_.IsEmpty() || frame_.Width() > kLargestSide || frame_.Height() > kLargestSide)
             throw Malformed{};
+        if (!platform::media::FitsStillBudget(frame_.Width(), frame_.Height())) throw TooLarge{};
         facts_.width = frame_.Width();
         facts_.height = frame_.Height();
         if (drawing_) canvas_.emplace(frame_.Width(), frame_.Height(), kWhite);
@@ -189,6 +190,8 @@ private:
         // The raster that follows a compressed picture stands in for it where QuickTime is not there.
         const bool stand_in = std::exchange(after_compressed_, false);
         if (!canvas_ || stand_in) return ReadPixels(in, raster, nullptr);
+        if (!platform::media::FitsStillBudget(raster.bounds.Width(), raster.bounds.Height()))
+            throw TooLarge{};
         Canvas image(raster.bounds.Width(), raster.bounds.Height(), kWhite);
         ReadPixels(in, raster, &image);
         Place(*canvas_, frame_, image, raster.bounds, source, to);
@@ -267,6 +270,8 @@ MediaStatus Read(Picture& picture) {
         return MediaStatus::InvalidData;
     } catch (const NotJpeg&) {
         return MediaStatus::NoDecoder;
+    } catch (const TooLarge&) {
+        return MediaStatus::TooLarge;
     } catch (const std::bad_alloc&) {
         return MediaStatus::OutOfMemory;
     }

@@ -13,6 +13,7 @@
 #include "pixmap/pixel_color.h"
 #include "pixmap/win_pixmap.h"
 #include "platform/diagnostics.h"
+#include "platform/media/still_picture.h"
 #include "storage/rtstream/buffered_rt_stream.h"
 #include "storage/rtstream/universal_file_rt_stream.h"
 
@@ -258,6 +259,11 @@ bool CPsdParser_Impl_PSDParse::ReadLayerRecord(std::uint32_t index, PsdLayerReco
     if (bottom < top || right < left || bottom - top > kLargestExtent || right - left > kLargestExtent)
         return Fail("GrabZizovav: Layer with a bad rectangle.");
     if ((*bounds)[4] > PsdLayerRecord::kMostChannels) return Fail("GrabZizovav: Too many Channels.");
+    if (bottom > top && right > left && !platform::media::FitsStillBudget(right - left, bottom - top)) {
+        return Refuse("GrabZizovav: Layer too large.",
+                      "Layer " + std::to_string(index) + " is " + std::to_string(right - left) + " x " +
+                          std::to_string(bottom - top) + " pixels, more than a still may have");
+    }
 
     layer.index = index;
     layer.top = static_cast<std::int32_t>(top);
@@ -365,9 +371,12 @@ bool CPsdParser_Impl_PSDParse::GetLayerPixmap(int layer, WinPIPixmap& pixmap, bo
     for (int earlier = 1; earlier < layer; ++earlier) position += layers_[earlier - 1].DataLength();
     const PsdLayerRecord& wanted = layers_[layer - 1];
 
+    const PiSize size = full_canvas ? CanvasSize() : wanted.Rect().GetSize();
+    // The canvas of all layers spans their offsets too, which the header may put anywhere.
+    if (size.width > 0 && size.height > 0 && !platform::media::FitsStillBudget(size.width, size.height))
+        return false;
     std::array<std::vector<std::uint8_t>, 4> planes;
     if (!ReadPlanes(wanted, position, planes)) return false;
-    const PiSize size = full_canvas ? CanvasSize() : wanted.Rect().GetSize();
     try {
         pixmap.Allocate(size.width, size.height, kLayerDepth);
         Interleave(wanted, planes, pixmap, full_canvas);

@@ -18,7 +18,11 @@ using platform::media::MediaStatus;
 
 constexpr const char* kNoRoom = "QuickTime could not allocate space to hold image data";
 
-int StatusCode(MediaStatus status) { return static_cast<int>(status); }
+/// A picture too large to be made is refused for that, whichever reader finds it.
+int StatusCode(MediaStatus status) {
+    if (status == MediaStatus::TooLarge) QK_X::Throw(msg::kPictureTooLarge);
+    return static_cast<int>(status);
+}
 
 struct OpenedFile {
     std::unique_ptr<platform::media::MediaInput> input;

@@ -3,6 +3,7 @@
 #include <map>
 #include <string_view>
 
+#include "core/errors/decoding_messages.h"
 #include "core/errors/qk_x.h"
 #include "core/util/path_strings.h"
 #include "core/util/string_utils.h"
@@ -71,6 +72,7 @@ OpenedFile OpenFile(const std::string& path) {
     if (opened.error != 0 || !opened.value) return file;
     file.input = std::move(opened.value);
     auto still = platform::media::StillPicture::Open(*file.input, path);
+    if (still.status == MediaStatus::TooLarge) QK_X::Throw(msg::kPictureTooLarge);
     if (still.status == MediaStatus::Ok) file.picture = std::move(still.picture);
     return file;
 }

@@ -18,6 +18,9 @@ namespace {
 constexpr std::int64_t kIdSize = 4;
 constexpr std::int64_t kChunkHeaderSize = 8;
 constexpr std::int64_t kFirstChunk = kChunkHeaderSize + kIdSize;
+// What a writer that cannot seek back, such as one into a pipe, leaves in a RIFF or data size: the chunk
+// goes on to the end of the file.
+constexpr std::uint32_t kUnknownSize = 0xFFFFFFFF;
 
 struct Chunk {
     std::uint32_t id = 0;
@@ -130,9 +133,10 @@ std::optional<Chunk> ReadAIFFSound(ChunkReader& reader, const Chunk& chunk) {
 
 PCMFileFormat ReadWAVHeader(rt_stream& file) {
     ChunkReader reader(file, std::endian::little);
-    const auto riff = reader.ChunkAt(0);
+    auto riff = reader.ChunkAt(0);
     if (!riff || riff->id != FourCC("RIFF") || !reader.HasForm(FourCC("WAVE")))
         QK_X::ThrowDVDErr(audio_status::kMalformedWav);
+    if (riff->size == kUnknownSize) riff->size = reader.FileSize() - riff->body;
 
     std::optional<PCMFileFormat> format;
     auto chunk = reader.ChunkAt(kFirstChunk);
@@ -140,6 +144,11 @@ PCMFileFormat ReadWAVHeader(rt_stream& file) {
         if (chunk->id == FourCC("fmt ")) format = ReadWAVFormat(reader, *chunk);
     }
     if (!chunk || !format) QK_X::ThrowDVDErr(audio_status::kMalformedWav);
+    if (chunk->size == kUnknownSize) {
+        const auto frame = static_cast<std::int64_t>(format->BytesPerSample() * format->channels);
+        const std::int64_t rest = std::max<std::int64_t>(riff->End() - chunk->body, 0);
+        chunk->size = rest - rest % frame;
+    }
     if (riff->End() > reader.FileSize() || chunk->End() > riff->End())
         QK_X::ThrowDVDErr(audio_status::kWavSizeBeyondFile);
 

@@ -13,6 +13,7 @@ const char* Describe(MediaStatus status) {
         case MediaStatus::ReadFailed: return "the medium could not be read";
         case MediaStatus::Unsupported: return "not possible for this medium";
         case MediaStatus::OutOfMemory: return "out of memory";
+        case MediaStatus::TooLarge: return "a picture larger than a still may be";
         case MediaStatus::Failed: break;
     }
     return "failed";

@@ -23,6 +23,8 @@ enum class MediaStatus : std::int32_t {
     /// The operation does not apply to this container or stream, such as a seek by byte in a Matroska file.
     Unsupported,
     OutOfMemory,
+    /// A picture whose header declares more pixels than a still may have.
+    TooLarge,
     /// A failure that the libraries report in no finer way.
     Failed,
 };

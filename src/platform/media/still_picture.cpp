@@ -465,6 +465,7 @@ StillPicture::Opened StillPicture::Open(MediaInput& input, std::string_view name
         facts->height > kLargestSide || facts->depth <= 0) {
         return {MediaStatus::InvalidData, std::nullopt};
     }
+    if (!FitsStillBudget(facts->width, facts->height)) return {MediaStatus::TooLarge, std::nullopt};
     return {MediaStatus::Ok, StillPicture(input, *facts)};
 }
 
@@ -477,6 +478,8 @@ MediaStatus StillPicture::Decode(StillPixels& pixels, std::int32_t cover_width, 
     if (codec.context == nullptr || codec.packet == nullptr || codec.frame == nullptr)
         return MediaStatus::OutOfMemory;
     codec.context->thread_count = 1;
+    // The decoder refuses a frame beyond the budget before it allocates one, whatever its header says.
+    codec.context->max_pixels = kMostStillPixels;
     codec.context->lowres = ReductionToCover(facts_, cover_width, cover_height);
     if (const int opened = avcodec_open2(codec.context, decoder, nullptr); opened < 0)
         return StatusOfError(opened);
@@ -490,6 +493,7 @@ MediaStatus StillPicture::Decode(StillPixels& pixels, std::int32_t cover_width, 
     decoded.width = picture.Width();
     decoded.height = picture.Height();
     if (decoded.width <= 0 || decoded.height <= 0) return MediaStatus::InvalidData;
+    if (!FitsStillBudget(decoded.width, decoded.height)) return MediaStatus::TooLarge;
     decoded.bgra.resize(RowBytes(PixelLayout::Bgra, decoded.width) * decoded.height);
     PictureConverter converter;
     if (const MediaStatus converted = converter.Convert(picture, PixelLayout::Bgra, decoded.width,

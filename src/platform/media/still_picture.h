@@ -39,6 +39,16 @@ struct StillFacts {
     Orientation orientation = Orientation::Upright;
 };
 
+/// The most pixels of any picture that a reader makes from what a file's header declares: twice a large
+/// camera's, and far beyond what a disc shows. A reader checks a header against it before it allocates, so
+/// that a few bytes cannot claim gigabytes.
+inline constexpr std::int64_t kMostStillPixels = std::int64_t{1} << 26;
+
+/// Whether a picture of `width` × `height`, both positive, is within `kMostStillPixels`.
+inline bool FitsStillBudget(std::int64_t width, std::int64_t height) {
+    return width > 0 && height > 0 && width <= kMostStillPixels / height;
+}
+
 /// A picture in memory: `height` rows of `width` × 4 bytes, blue, green, red, alpha, top row first.
 struct StillPixels {
     std::int32_t width = 0;

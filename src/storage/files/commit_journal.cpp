@@ -36,7 +36,8 @@ struct Record {
 };
 
 FileSpec JournalPlace(const FileSpec& subject) {
-    return DraftPlace(subject.Parent(), subject.Parent().Lookup(subject.LeafName() + ".journal"));
+    // Only the draft's name is made of the journal's, which may be longer than a name can be.
+    return DraftPlace(subject.Parent(), subject.LeafName() + ".journal");
 }
 
 bool IsThere(const std::string& path) {

@@ -105,12 +105,15 @@ FileReplacement::~FileReplacement() {
     if (!committed_) Draft().GetDirEntry().remove();
 }
 
-void FileReplacement::Commit(std::optional<std::int64_t> expected_size) {
+void FileReplacement::Commit(std::optional<std::int64_t> expected_size, IfExists if_exists) {
     const std::string draft = Draft().FullPath();
     ThrowIfSystemError(platform::SyncToMedium(draft), file_);
     if (expected_size && Draft().FileSize() != *expected_size)
         FileError::ThrowFileError(kDiskWriteError, file_);
-    ThrowIfSystemError(platform::RenameOver(draft, file_.FullPath()), file_);
+    const std::string file = file_.FullPath();
+    ThrowIfSystemError(
+        if_exists == IfExists::Replace ? platform::RenameOver(draft, file) : platform::Rename(draft, file),
+        file_);
     committed_ = true;
     draft_.Release();
 

@@ -50,9 +50,13 @@ public:
 
     const FileSpec& Draft() const { return draft_.Spec(); }
 
+    enum class IfExists { Replace, Fail };
+
     /// The writer's own buffers have to be flushed by now. A draft that has not the expected size is refused
-    /// as a disk write error.
-    void Commit(std::optional<std::int64_t> expected_size = std::nullopt);
+    /// as a disk write error. With `IfExists::Fail`, a file that has appeared since is kept, and the commit
+    /// fails as the rename does.
+    void Commit(std::optional<std::int64_t> expected_size = std::nullopt,
+                IfExists if_exists = IfExists::Replace);
 
 private:
     FileSpec file_;

@@ -142,7 +142,7 @@ FolderUpdate::FolderUpdate(const FileSpec& folder, const FileSpec& scratch, cons
     scratch_.Spec().Lookup(kReplaced).CreateDirectory();
 }
 
-void FolderUpdate::Commit(const std::vector<FileSpec>& entries) {
+void FolderUpdate::Commit(const std::vector<FileSpec>& entries, IfExists if_exists) {
     if (!folder_.IsDirectory()) return CommitAsNewFolder(entries);
 
     const FileSpec scratch = scratch_.Spec();
@@ -150,9 +150,11 @@ void FolderUpdate::Commit(const std::vector<FileSpec>& entries) {
     WriteNames(scratch.Lookup(kCommitting), NamesWithoutNamesake(folder_, entries));
     try {
         // Every namesake goes before any new entry comes, so that an interrupted commit can be told apart.
+        // A namesake that stays makes the move of its new entry fail, since a move replaces nothing.
         for (const FileSpec& entry : entries) {
             const FileSpec place = folder_.Lookup(entry.LeafName());
-            if (IsThere(place)) MoveOrThrow(place, replaced.Lookup(entry.LeafName()), folder_);
+            if (if_exists == IfExists::Replace && IsThere(place))
+                MoveOrThrow(place, replaced.Lookup(entry.LeafName()), folder_);
         }
         for (const FileSpec& entry : entries) MoveOrThrow(entry, folder_.Lookup(entry.LeafName()), folder_);
     } catch (const QK_X&) {

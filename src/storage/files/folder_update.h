@@ -22,8 +22,12 @@ public:
     /// A folder, empty at first.
     const FileSpec& Draft() const { return draft_; }
 
-    /// Moves `entries`, which lie below the draft, into the folder, each in the place of any namesake.
-    void Commit(const std::vector<FileSpec>& entries);
+    enum class IfExists { Replace, Fail };
+
+    /// Moves `entries`, which lie below the draft, into the folder, each in the place of any namesake. With
+    /// `IfExists::Fail`, a namesake, even one that has appeared since the caller looked, fails the commit
+    /// as a whole and stays.
+    void Commit(const std::vector<FileSpec>& entries, IfExists if_exists = IfExists::Replace);
 
 private:
     FolderUpdate(const FileSpec& folder, const FileSpec& scratch, const FileSpec& subject);

@@ -87,7 +87,11 @@ void RemoveStaleDraftsIn(const FileSpec& folder, FileKind kind) {
 }
 
 FileSpec DraftPlace(const FileSpec& folder, const FileSpec& subject) {
-    return folder.Lookup("." + std::string(unicode::FirstBytes(subject.LeafName(), kLongestDraftStem)) +
+    return DraftPlace(folder, subject.LeafName());
+}
+
+FileSpec DraftPlace(const FileSpec& folder, std::string_view subject_name) {
+    return folder.Lookup("." + std::string(unicode::FirstBytes(subject_name, kLongestDraftStem)) +
                          kDraftSuffix);
 }
 

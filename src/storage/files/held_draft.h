@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string_view>
 
 #include "platform/file_system.h"
 #include "platform/path_lock.h"
@@ -39,5 +40,7 @@ void RemoveStaleDraftsIn(const FileSpec& folder, platform::FileKind kind);
 
 /// Where the draft of `subject` lies in `folder`: ".NAME.draft".
 FileSpec DraftPlace(const FileSpec& folder, const FileSpec& subject);
+/// The same for a subject of that name, which need not be one that a file can have: the draft's is cut short.
+FileSpec DraftPlace(const FileSpec& folder, std::string_view subject_name);
 
 }  // namespace FileUtilities

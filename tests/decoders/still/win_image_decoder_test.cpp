@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "core/errors/decoding_messages.h"
+#include "core/util/byte_order.h"
 #include "pixmap/packed_dib.h"
 #include "pixmap/win_gdi_pixmap.h"
 #include "platform/clock.h"
 #include "support/errors.h"
 #include "support/media.h"
+#include "support/memory_limit.h"
 #include "support/psd_files.h"
 #include "support/shell.h"
 #include "surfaces/av_window.h"
@@ -208,6 +210,91 @@ TEST(CWinImageDecoder, RefusesAPictOfDrawingCommandsAlone) {
     EXPECT_QK_X(decoder.GetMediaInfo(folder / "drawing.pct", info), msg::kPictWithoutPixels);
     EXPECT_QK_X(decoder.Open(folder / "drawing.pct", false, nullptr), msg::kPictWithoutPixels);
     EXPECT_FALSE(decoder.IsOpen());
+}
+
+// Headers that declare a frame of 16384 x 16384, 1 GiB in four bytes a pixel, before a few bytes of data.
+std::vector<std::pair<const char*, Bytes>> HugeHeaders() {
+    constexpr std::uint16_t kSide = 16384;
+    Bytes pict(512, 0);
+    const Bytes operations = {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x40, 0x00, 0x40, 0x00,  // size, frame
+                              0x00, 0x11, 0x02, 0xFF, 0x0C, 0x00};                         // version 2
+    pict.insert(pict.end(), operations.begin(), operations.end());
+    pict.resize(pict.size() + 24 + 2, 0);
+    pict.back() = 0xFF;  // the end of the picture
+
+    Bytes tga = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 32, 0x28};
+    StoreLittleEndian<std::uint16_t>(&tga[12], kSide);
+    StoreLittleEndian<std::uint16_t>(&tga[14], kSide);
+
+    Bytes bmp(54, 0);
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    StoreLittleEndian<std::uint32_t>(&bmp[10], 54);
+    StoreLittleEndian<std::uint32_t>(&bmp[14], 40);
+    StoreLittleEndian<std::uint32_t>(&bmp[18], kSide);
+    StoreLittleEndian<std::uint32_t>(&bmp[22], kSide);
+    StoreLittleEndian<std::uint16_t>(&bmp[26], 1);
+    StoreLittleEndian<std::uint16_t>(&bmp[28], 24);
+
+    // A flat document: no colour table, resources or layers, and raw channels.
+    Bytes psd = {'8', 'B', 'P', 'S', 0, 1, 0, 0, 0, 0, 0, 0, 0, 3};
+    psd.resize(26 + 4 * 3 + 2, 0);
+    StoreBigEndian<std::uint32_t>(&psd[14], kSide);
+    StoreBigEndian<std::uint32_t>(&psd[18], kSide);
+    StoreBigEndian<std::uint16_t>(&psd[22], 8);
+    StoreBigEndian<std::uint16_t>(&psd[24], 3);
+
+    std::vector<std::pair<const char*, Bytes>> files = {
+        {"huge.pct", pict}, {"huge.tga", tga}, {"huge.bmp", bmp}, {"huge.psd", psd}};
+    for (auto& [name, bytes] : files) bytes.resize(bytes.size() + 600, 0x55);
+    return files;
+}
+
+// A header is checked against the budget of a still before anything is allocated for it, and the refusal
+// says so: within a budget of memory far below the frame's.
+TEST(CWinImageDecoder, RefusesAFrameBeyondTheBudgetBeforeAllocatingIt) {
+    if (!test::kCanLimitMemory) GTEST_SKIP() << "the address sanitizer reserves more than the limit";
+    constexpr std::size_t kMemory = 100 << 20;
+    const test::TempDir folder;
+    for (const auto& [name, bytes] : HugeHeaders()) {
+        SCOPED_TRACE(name);
+        test::WriteFile(folder / name, bytes);
+        const std::string path = folder / name;
+        const int result = test::RunWithinMemory(kMemory, [&] {
+            const test::CapturedDiagnostics quiet;
+            CWinImageDecoder decoder;
+            MediaInfo info;
+            const bool refused =
+                test::ThrowsCode([&] { decoder.GetMediaInfo(path, info); }, msg::kPictureTooLarge.code) &&
+                test::ThrowsCode([&] { decoder.Open(path, false, nullptr); }, msg::kPictureTooLarge.code);
+            return refused && !decoder.IsOpen() ? 0 : 1;
+        });
+        EXPECT_EQ(result, 0);
+    }
+
+    // A layer's rectangle of the same size, in a document whose merged picture is small.
+    const std::string layered =
+        test::WritePsd(folder, "layered.psd", R"({"width": 40, "height": 20, "layers": [
+        {"name": "Background", "rect": [0, 0, 40, 20], "pixels": {"pattern": 1}},
+        {"name": "Button", "rect": [4, 3, 8, 5], "pixels": {"pattern": 2}}]})");
+    Bytes file = test::ReadFile(layered);
+    const Bytes rect = {0, 0, 0, 3, 0, 0, 0, 4, 0, 0, 0, 8, 0, 0, 0, 12};
+    const auto at = std::search(file.begin(), file.end(), rect.begin(), rect.end());
+    ASSERT_NE(at, file.end());
+    StoreBigEndian<std::uint32_t>(&*at + 8, 3 + 16384);
+    StoreBigEndian<std::uint32_t>(&*at + 12, 4 + 16384);
+    test::WriteFile(layered, file);
+    const int result = test::RunWithinMemory(kMemory, [&] {
+        const test::CapturedDiagnostics quiet;
+        CWinImageDecoder decoder;
+        MediaInfo info;
+        if (decoder.Open(layered, false, nullptr) != 0 || !decoder.GetMediaInfo({}, info)) return 1;
+        // The layers are refused, and the merged picture stands for the file.
+        if (info.stills.size() != 1 || info.stills[0].width != 40) return 2;
+        WinPIPixmap picture;
+        return decoder.GetFrame(picture, false, nullptr, nullptr) && picture.GetWidth() == 40 ? 0 : 3;
+    });
+    EXPECT_EQ(result, 0);
 }
 
 TEST(CWinImageDecoder, RefusesWhatNoDecoderReads) {
