@@ -79,7 +79,7 @@ MenuCompositor& CompositorMgr::GetSharedCompositor() {
     std::unique_ptr<PIPixmap> pixmap = MakeCompositorPixmap(720, 576, 0);
     if (!pixmap) QK_X::ThrowQKErr(QK_X::kAssertionCode);
     MenuCompositor& compositor = FindCompositor(NewCompositor(kViewCompositor));
-    CompositorPixmapContext& context = NewPixmapContext(pixmap.release(), true);
+    CompositorPixmapContext& context = NewPixmapContext(std::move(pixmap));
     compositor.SetPixmapContext(&context);
     GetActiveBot().ClearToDefault(context);
     shared_compositor_ = &compositor;
@@ -121,11 +121,11 @@ std::uint32_t CompositorMgr::NewPixmapContext() {
     return id;
 }
 
-CompositorPixmapContext& CompositorMgr::NewPixmapContext(PIPixmap* pixmap, bool owns) {
+CompositorPixmapContext& CompositorMgr::NewPixmapContext(Held<PIPixmap> pixmap) {
     const std::lock_guard hold(lock_);
     const std::uint32_t id = NewPixmapContextIdLocked();
     auto context = std::make_unique<CompositorPixmapContext>(id);
-    context->SetPixmap(pixmap, owns);
+    context->SetPixmap(std::move(pixmap));
     return *contexts_.emplace(id, std::move(context)).first->second;
 }
 

@@ -5,6 +5,8 @@
 #include <memory>
 #include <mutex>
 
+#include "render/renderers/held.h"
+
 class PIPixmap;
 
 namespace DidedCompositor {
@@ -65,8 +67,8 @@ public:
 
     /// A new empty context, by its id.
     std::uint32_t NewPixmapContext();
-    /// A new context over `pixmap`, which it deletes with itself when `owns`.
-    CompositorPixmapContext& NewPixmapContext(PIPixmap* pixmap, bool owns);
+    /// A new context over `pixmap`, which it deletes with itself when it was handed over.
+    CompositorPixmapContext& NewPixmapContext(Held<PIPixmap> pixmap);
     /// The next free id, stepping over 0 and over ids in use.
     std::uint32_t NewPixmapContextId();
     /// Throws QK_X code 1 for an id that is not filed.

@@ -292,16 +292,18 @@ void MenuCompositor::ResyncItem(const MenuCore::MenuItemEditor& menu_item) {
     }
 }
 
-void MenuCompositor::SetItemImageCache(const MenuCore::MenuItemEditor& menu_item, PIPixmap* pixmap) {
+void MenuCompositor::SetItemImageCache(const MenuCore::MenuItemEditor& menu_item,
+                                       std::unique_ptr<PIPixmap> pixmap) {
     if (CompositorItem* item = FindItemByName(menu_item.Name()); item != nullptr && item->HoldsCaches()) {
-        item->SetImageSource(pixmap);
+        item->SetImageSource(std::move(pixmap));
     }
 }
 
-bool MenuCompositor::SetItemThumbCache(const MenuCore::MenuItemEditor& menu_item, PIPixmap* pixmap) {
+bool MenuCompositor::SetItemThumbCache(const MenuCore::MenuItemEditor& menu_item,
+                                       std::unique_ptr<PIPixmap> pixmap) {
     CompositorItem* item = FindItemByName(menu_item.Name());
     if (item == nullptr || !item->HoldsCaches()) return false;
-    item->SetThumbSource(pixmap);
+    item->SetThumbSource(std::move(pixmap));
     InvalidateItem(*item);
     return true;
 }
@@ -334,10 +336,9 @@ std::string MenuCompositor::CacheKey(const CompositorItem& item) {
 void MenuCompositor::PreserveCaches(bool thumbs_only) {
     for (const auto& [id, item] : items_) {
         auto record = std::make_unique<PreservedCaches>();
-        if (!thumbs_only && item->HasImageSource()) record->image.reset(item->TakeImageSource());
-        if (item->HasThumbSource()) record->thumb.reset(item->TakeThumbSource());
-        if (!thumbs_only && item->HasSubpictureSource())
-            record->subpicture.reset(item->TakeSubpictureSource());
+        if (!thumbs_only && item->HasImageSource()) record->image = item->TakeImageSource();
+        if (item->HasThumbSource()) record->thumb = item->TakeThumbSource();
+        if (!thumbs_only && item->HasSubpictureSource()) record->subpicture = item->TakeSubpictureSource();
         if (!record->image && !record->thumb && !record->subpicture) continue;
         // A label kept already keeps the first item's pictures.
         preserved_.try_emplace(CacheKey(*item), std::move(record));
@@ -359,15 +360,15 @@ void MenuCompositor::RestorePreservedCaches() {
         if (found == preserved_.end()) continue;
         PreservedCaches& record = *found->second;
         if (record.image) {
-            item->SetImageSource(record.image.release());
+            item->SetImageSource(std::move(record.image));
             item->SyncNotifyID();
         }
         if (record.thumb) {
-            item->SetThumbSource(record.thumb.release());
+            item->SetThumbSource(std::move(record.thumb));
             item->SyncNotifyID();
         }
         if (record.subpicture) {
-            item->SetSubpictureSource(record.subpicture.release());
+            item->SetSubpictureSource(std::move(record.subpicture));
             item->SyncNotifyID();
         }
     }

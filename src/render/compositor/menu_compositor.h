@@ -120,8 +120,8 @@ public:
 
     // By the menu item a caller holds; each acts only on a button or picture item of its name.
     void ResyncItem(const MenuCore::MenuItemEditor& menu_item);
-    void SetItemImageCache(const MenuCore::MenuItemEditor& menu_item, PIPixmap* pixmap);
-    bool SetItemThumbCache(const MenuCore::MenuItemEditor& menu_item, PIPixmap* pixmap);
+    void SetItemImageCache(const MenuCore::MenuItemEditor& menu_item, std::unique_ptr<PIPixmap> pixmap);
+    bool SetItemThumbCache(const MenuCore::MenuItemEditor& menu_item, std::unique_ptr<PIPixmap> pixmap);
     /// The item makes its thumbnail from a copy of `frame`.
     bool SetItemThumbCacheFromFrame(const MenuCore::MenuItemEditor& menu_item, const PIPixmap& frame);
 

@@ -55,8 +55,7 @@ void MenuCompositor::EnsurePixmapContext(std::uint32_t width, std::uint32_t heig
             ? nullptr
             : MakeCompositorPixmap(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height), 0);
     if (!pixmap) QK_X::ThrowQKErr(QK_X::kAssertionCode);
-    CompositorPixmapContext& context =
-        CompositorMgr::GetInitialized().NewPixmapContext(pixmap.release(), true);
+    CompositorPixmapContext& context = CompositorMgr::GetInitialized().NewPixmapContext(std::move(pixmap));
     SetPixmapContext(&context);
 }
 

@@ -54,20 +54,23 @@ void CompositorCache::DropScaled() {
 
 void CompositorCache::DropSource() { source_.reset(); }
 
-void CompositorCache::SetSource(WinGDIPIPixmap* pixmap) { source_.reset(pixmap); }
+void CompositorCache::SetSource(std::unique_ptr<WinGDIPIPixmap> pixmap) { source_ = std::move(pixmap); }
 
-void CompositorCache::SetFrame(WinPIPixmap* pixmap) {
-    if (dynamic_cast<WinGDIPIPixmap*>(pixmap) != nullptr) QK_X::ThrowQKErr(QK_X::kAssertionCode);
-    frame_.reset(pixmap);
+std::unique_ptr<WinGDIPIPixmap> CompositorCache::TakeSource() { return std::move(source_); }
+
+void CompositorCache::SetFrame(std::unique_ptr<WinPIPixmap> pixmap) {
+    if (dynamic_cast<WinGDIPIPixmap*>(pixmap.get()) != nullptr) QK_X::ThrowQKErr(QK_X::kAssertionCode);
+    frame_ = std::move(pixmap);
 }
 
 void CompositorCache::ResetFrame() { frame_ = EmptyPixmap(); }
 
-void CompositorCache::SetAlpha(WinPIPixmap* pixmap) {
-    if (dynamic_cast<WinGDIPIPixmap*>(pixmap) != nullptr || pixmap == nullptr || pixmap->GetDepth() != 8) {
+void CompositorCache::SetAlpha(std::unique_ptr<WinPIPixmap> pixmap) {
+    if (dynamic_cast<WinGDIPIPixmap*>(pixmap.get()) != nullptr || pixmap == nullptr ||
+        pixmap->GetDepth() != 8) {
         QK_X::ThrowQKErr(QK_X::kAssertionCode);
     }
-    alpha_.reset(pixmap);
+    alpha_ = std::move(pixmap);
 }
 
 void CompositorCache::ResetAlpha() { alpha_ = EmptyPixmap(); }
@@ -189,10 +192,10 @@ void CacheItem::ResetCaches() {
     for (const auto& [id, cache] : caches_) cache->Clear();
 }
 
-CompositorCache* CacheItem::ReleaseCache(std::uint32_t id) {
+std::unique_ptr<CompositorCache> CacheItem::ReleaseCache(std::uint32_t id) {
     const auto found = caches_.find(id);
     if (found == caches_.end()) return nullptr;
-    CompositorCache* cache = found->second.release();
+    std::unique_ptr<CompositorCache> cache = std::move(found->second);
     caches_.erase(found);
     return cache;
 }

@@ -34,18 +34,17 @@ public:
     void DropScaled();
     void DropSource();
     /// Takes `pixmap`, a 32-bit picture of the drawing library.
-    void SetSource(WinGDIPIPixmap* pixmap);
-    /// The caller owns what it takes.
-    WinGDIPIPixmap* TakeSource() { return source_.release(); }
+    void SetSource(std::unique_ptr<WinGDIPIPixmap> pixmap);
+    std::unique_ptr<WinGDIPIPixmap> TakeSource();
     WinGDIPIPixmap* GetSource() const { return source_.get(); }
     bool HasSource() const { return source_ != nullptr; }
 
     /// Refuses, with QK_X code 1, a picture of the drawing library.
-    void SetFrame(WinPIPixmap* pixmap);
+    void SetFrame(std::unique_ptr<WinPIPixmap> pixmap);
     void ResetFrame();
     WinPIPixmap* GetFrame() const { return frame_.get(); }
     /// Refuses, with QK_X code 1, a picture of the drawing library or one not of 8 bits.
-    void SetAlpha(WinPIPixmap* pixmap);
+    void SetAlpha(std::unique_ptr<WinPIPixmap> pixmap);
     void ResetAlpha();
     WinPIPixmap* GetAlpha() const { return alpha_.get(); }
     bool HasFrame() const;
@@ -89,8 +88,8 @@ public:
     ~CacheItem() override;
 
     void ResetCaches() override;
-    /// Gives up the cache of `id`, which the caller then owns.
-    virtual CompositorCache* ReleaseCache(std::uint32_t id);
+    /// Gives up the cache of `id` to the caller.
+    virtual std::unique_ptr<CompositorCache> ReleaseCache(std::uint32_t id);
 
     /// A new empty cache, which the item owns.
     CompositorCache& NewCache();

@@ -5,6 +5,7 @@
 #include "core/errors/general_messages.h"
 #include "core/errors/qk_x.h"
 #include "model/menus/model/menu_editor.h"
+#include "pixmap/pixmap.h"
 #include "render/compositor/compositor_mgr.h"
 #include "render/compositor/menu_compositor.h"
 #include "render/renderers/render_bot.h"
@@ -42,6 +43,14 @@ PiRect ToWholePixels(const PiFRect& rect) {
     return {PiPoint{static_cast<std::int32_t>(rect.x), static_cast<std::int32_t>(rect.y)},
             PiSize(static_cast<std::int32_t>(rect.width), static_cast<std::int32_t>(rect.height))};
 }
+
+// An item without caches has no pictures to hand over, and lets go of those handed to it.
+std::unique_ptr<PIPixmap> CompositorItem::TakeThumbSource() { return nullptr; }
+void CompositorItem::SetThumbSource(std::unique_ptr<PIPixmap>) {}
+std::unique_ptr<PIPixmap> CompositorItem::TakeImageSource() { return nullptr; }
+void CompositorItem::SetImageSource(std::unique_ptr<PIPixmap>) {}
+std::unique_ptr<PIPixmap> CompositorItem::TakeSubpictureSource() { return nullptr; }
+void CompositorItem::SetSubpictureSource(std::unique_ptr<PIPixmap>) {}
 
 ItemDrawerNotifier::ItemDrawerNotifier(CompositorItem& owner, const EditorBase& editor)
     : Notifier(editor), owner_(owner) {}

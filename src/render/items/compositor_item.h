@@ -82,14 +82,14 @@ public:
 
     // Pictures handed over between compositors; the caller owns what it takes.
     virtual bool HasThumbSource() const { return false; }
-    virtual PIPixmap* TakeThumbSource() { return nullptr; }
-    virtual void SetThumbSource(PIPixmap* /*pixmap*/) {}
+    virtual std::unique_ptr<PIPixmap> TakeThumbSource();
+    virtual void SetThumbSource(std::unique_ptr<PIPixmap> pixmap);
     virtual bool HasImageSource() const { return false; }
-    virtual PIPixmap* TakeImageSource() { return nullptr; }
-    virtual void SetImageSource(PIPixmap* /*pixmap*/) {}
+    virtual std::unique_ptr<PIPixmap> TakeImageSource();
+    virtual void SetImageSource(std::unique_ptr<PIPixmap> pixmap);
     virtual bool HasSubpictureSource() const { return false; }
-    virtual PIPixmap* TakeSubpictureSource() { return nullptr; }
-    virtual void SetSubpictureSource(PIPixmap* /*pixmap*/) {}
+    virtual std::unique_ptr<PIPixmap> TakeSubpictureSource();
+    virtual void SetSubpictureSource(std::unique_ptr<PIPixmap> pixmap);
 
     /// Whether the menu item's content changed since it was last seen; if so, the caches are reset and the
     /// item's rectangle is redrawn.

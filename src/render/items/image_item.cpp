@@ -40,11 +40,11 @@ void ImageItem::Notify(ECR_Message message, unsigned long /*value*/, void* /*dat
     NotifyMainCache(*image_cache_, message);
 }
 
-PIPixmap* ImageItem::TakeImageSource() { return image_cache_->TakeSource(); }
+std::unique_ptr<PIPixmap> ImageItem::TakeImageSource() { return image_cache_->TakeSource(); }
 
-void ImageItem::SetImageSource(PIPixmap* pixmap) {
+void ImageItem::SetImageSource(std::unique_ptr<PIPixmap> pixmap) {
     image_cache_->Clear();
-    image_cache_->SetSource(AdoptAsSource(pixmap));
+    image_cache_->SetSource(AdoptAsSource(std::move(pixmap)));
     UpdateLayerRects();
     SyncNotifyID();
 }

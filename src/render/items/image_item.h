@@ -19,8 +19,8 @@ public:
     void Notify(ECR_Message message, unsigned long value, void* data) override;
     bool HoldsCaches() const override { return true; }
     bool HasImageSource() const override { return image_cache_->HasSource(); }
-    PIPixmap* TakeImageSource() override;
-    void SetImageSource(PIPixmap* pixmap) override;
+    std::unique_ptr<PIPixmap> TakeImageSource() override;
+    void SetImageSource(std::unique_ptr<PIPixmap> pixmap) override;
 
     CompositorCache& GetImageCache() const { return *image_cache_; }
 

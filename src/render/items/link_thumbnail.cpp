@@ -77,11 +77,11 @@ void MenuItem::FollowLink(const std::string& key) {
     if (link_key_ == key) return;
     auto* other = dynamic_cast<MenuItem*>(GetCompositor().FindMenuItemByLink(key));
     if (other != nullptr && other != this && other->GetThumbCache() != nullptr) {
-        CompositorCache* taken = other->ReleaseCache(other->GetThumbCacheHandle());
+        std::unique_ptr<CompositorCache> taken = other->ReleaseCache(other->GetThumbCacheHandle());
         DeleteCache(*thumb_cache_);
-        thumb_cache_ = taken;
-        AddCache(std::unique_ptr<CompositorCache>(taken));
-        taken->SetOwner(this);
+        thumb_cache_ = taken.get();
+        thumb_cache_->SetOwner(this);
+        AddCache(std::move(taken));
     } else {
         thumb_cache_->Clear();
     }

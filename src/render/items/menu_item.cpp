@@ -16,15 +16,17 @@
 
 namespace DidedCompositor {
 
-WinGDIPIPixmap* AdoptAsSource(PIPixmap* pixmap) {
+std::unique_ptr<WinGDIPIPixmap> AdoptAsSource(std::unique_ptr<PIPixmap> pixmap) {
     if (pixmap == nullptr) return nullptr;
-    auto* drawable = dynamic_cast<WinGDIPIPixmap*>(pixmap);
-    if (drawable != nullptr && drawable->GetDepth() == 32) return drawable;
-    std::unique_ptr<PIPixmap> given(pixmap);
+    if (auto* drawable = dynamic_cast<WinGDIPIPixmap*>(pixmap.get());
+        drawable != nullptr && drawable->GetDepth() == 32) {
+        pixmap.release();
+        return std::unique_ptr<WinGDIPIPixmap>(drawable);
+    }
     auto source = std::make_unique<WinGDIPIPixmap>(pixmap->GetWidth(), pixmap->GetHeight(), 32);
     if (!source->GetBounds().IsEmpty())
         source->StretchBits(*pixmap, source->GetBounds(), pixmap->GetBounds());
-    return source.release();
+    return source;
 }
 
 namespace {
@@ -32,14 +34,16 @@ namespace {
 constexpr std::string_view kEntryPointTimeField = "pgcRelativeTime";
 
 /// A frame handed in, as a pixmap that a cache keeps frames in.
-WinPIPixmap* AsFrame(PIPixmap* pixmap) {
+std::unique_ptr<WinPIPixmap> AsFrame(std::unique_ptr<PIPixmap> pixmap) {
     if (pixmap == nullptr) return nullptr;
-    auto* frame = dynamic_cast<WinPIPixmap*>(pixmap);
-    if (frame != nullptr && dynamic_cast<WinGDIPIPixmap*>(pixmap) == nullptr) return frame;
-    std::unique_ptr<PIPixmap> given(pixmap);
+    if (auto* frame = dynamic_cast<WinPIPixmap*>(pixmap.get());
+        frame != nullptr && dynamic_cast<WinGDIPIPixmap*>(frame) == nullptr) {
+        pixmap.release();
+        return std::unique_ptr<WinPIPixmap>(frame);
+    }
     auto copy = std::make_unique<WinPIPixmap>(pixmap->GetWidth(), pixmap->GetHeight(), 32);
     if (!copy->GetBounds().IsEmpty()) copy->StretchBits(*pixmap, copy->GetBounds(), pixmap->GetBounds());
-    return copy.release();
+    return copy;
 }
 
 }  // namespace
@@ -223,34 +227,31 @@ CompositorCache* MenuItem::CacheOfLayer(int layer) const {
 bool MenuItem::HasThumbSource() const { return thumb_cache_->HasSource(); }
 bool MenuItem::HasImageSource() const { return image_cache_->HasSource(); }
 bool MenuItem::HasSubpictureSource() const { return subpicture_cache_->HasSource(); }
-PIPixmap* MenuItem::TakeThumbSource() { return thumb_cache_->TakeSource(); }
-PIPixmap* MenuItem::TakeImageSource() { return image_cache_->TakeSource(); }
-PIPixmap* MenuItem::TakeSubpictureSource() { return subpicture_cache_->TakeSource(); }
+std::unique_ptr<PIPixmap> MenuItem::TakeThumbSource() { return thumb_cache_->TakeSource(); }
+std::unique_ptr<PIPixmap> MenuItem::TakeImageSource() { return image_cache_->TakeSource(); }
+std::unique_ptr<PIPixmap> MenuItem::TakeSubpictureSource() { return subpicture_cache_->TakeSource(); }
 
-void MenuItem::SetLayerSource(CompositorCache* cache, int layer, PIPixmap* pixmap) {
-    if (cache == nullptr) {
-        delete pixmap;
-        return;
-    }
+void MenuItem::SetLayerSource(CompositorCache* cache, int layer, std::unique_ptr<PIPixmap> pixmap) {
+    if (cache == nullptr) return;
     cache->Clear();
-    cache->SetSource(AdoptAsSource(pixmap));
+    cache->SetSource(AdoptAsSource(std::move(pixmap)));
     Layout(layer);
     SyncNotifyID();
 }
 
-void MenuItem::SetThumbSource(PIPixmap* pixmap) {
-    SetLayerSource(CacheOfLayer(kThumbLayer), kThumbLayer, pixmap);
+void MenuItem::SetThumbSource(std::unique_ptr<PIPixmap> pixmap) {
+    SetLayerSource(CacheOfLayer(kThumbLayer), kThumbLayer, std::move(pixmap));
 }
-void MenuItem::SetImageSource(PIPixmap* pixmap) {
-    SetLayerSource(CacheOfLayer(kImageLayer), kImageLayer, pixmap);
+void MenuItem::SetImageSource(std::unique_ptr<PIPixmap> pixmap) {
+    SetLayerSource(CacheOfLayer(kImageLayer), kImageLayer, std::move(pixmap));
 }
-void MenuItem::SetSubpictureSource(PIPixmap* pixmap) {
-    SetLayerSource(CacheOfLayer(kSubpictureLayer), kSubpictureLayer, pixmap);
+void MenuItem::SetSubpictureSource(std::unique_ptr<PIPixmap> pixmap) {
+    SetLayerSource(CacheOfLayer(kSubpictureLayer), kSubpictureLayer, std::move(pixmap));
 }
 
-void MenuItem::SetThumbFrame(PIPixmap* pixmap) {
+void MenuItem::SetThumbFrame(std::unique_ptr<PIPixmap> pixmap) {
     thumb_cache_->Clear();
-    thumb_cache_->SetFrame(AsFrame(pixmap));
+    thumb_cache_->SetFrame(AsFrame(std::move(pixmap)));
     Layout(kThumbLayer);
     SyncNotifyID();
 }
@@ -259,7 +260,7 @@ void MenuItem::SetThumbCacheFromFrame(const PIPixmap& frame) {
     thumb_cache_->Clear();
     auto copy = std::make_unique<WinPIPixmap>(frame.GetWidth(), frame.GetHeight(), 32);
     if (!copy->GetBounds().IsEmpty()) copy->StretchBits(frame, copy->GetBounds(), frame.GetBounds());
-    thumb_cache_->SetFrame(copy.release());
+    thumb_cache_->SetFrame(std::move(copy));
     Layout(kThumbLayer);
     SourceFromFrame(*thumb_cache_);
     thumb_cache_->ResetFrame();
@@ -269,7 +270,7 @@ void MenuItem::SetThumbCacheFromFrame(const PIPixmap& frame) {
 
 std::uint32_t MenuItem::GetThumbCacheHandle() const { return FindCacheId(*thumb_cache_); }
 
-CompositorCache* MenuItem::ReleaseCache(std::uint32_t id) {
+std::unique_ptr<CompositorCache> MenuItem::ReleaseCache(std::uint32_t id) {
     CompositorCache* cache = FindCache(id);
     if (cache == nullptr) return nullptr;
     for (CompositorCache** held : {&image_cache_, &thumb_cache_, &subpicture_cache_}) {

@@ -33,14 +33,14 @@ public:
     void ResetSubpictureCache() override;
     void DropScaledCaches() override;
     bool HasThumbSource() const override;
-    PIPixmap* TakeThumbSource() override;
-    void SetThumbSource(PIPixmap* pixmap) override;
+    std::unique_ptr<PIPixmap> TakeThumbSource() override;
+    void SetThumbSource(std::unique_ptr<PIPixmap> pixmap) override;
     bool HasImageSource() const override;
-    PIPixmap* TakeImageSource() override;
-    void SetImageSource(PIPixmap* pixmap) override;
+    std::unique_ptr<PIPixmap> TakeImageSource() override;
+    void SetImageSource(std::unique_ptr<PIPixmap> pixmap) override;
     bool HasSubpictureSource() const override;
-    PIPixmap* TakeSubpictureSource() override;
-    void SetSubpictureSource(PIPixmap* pixmap) override;
+    std::unique_ptr<PIPixmap> TakeSubpictureSource() override;
+    void SetSubpictureSource(std::unique_ptr<PIPixmap> pixmap) override;
     void SetHighlightState(unsigned long state) override;
     void UpdateLayerRects() override;
     void Draw() override;
@@ -50,12 +50,12 @@ public:
     void RegisterEditors() override;
     bool HoldsCaches() const override { return true; }
     /// One of the three layer caches is replaced by a fresh one before it goes.
-    CompositorCache* ReleaseCache(std::uint32_t id) override;
+    std::unique_ptr<CompositorCache> ReleaseCache(std::uint32_t id) override;
 
     /// The id of the thumbnail cache, 0 without one.
     std::uint32_t GetThumbCacheHandle() const;
     /// Takes `pixmap` as the decoded frame of the thumbnail.
-    void SetThumbFrame(PIPixmap* pixmap);
+    void SetThumbFrame(std::unique_ptr<PIPixmap> pixmap);
     /// The thumbnail made from a copy of `frame`, scaled to the thumbnail layer.
     void SetThumbCacheFromFrame(const PIPixmap& frame);
 
@@ -102,7 +102,7 @@ protected:
 private:
     /// The cache that `take` and its kin act on, by layer.
     CompositorCache* CacheOfLayer(int layer) const;
-    void SetLayerSource(CompositorCache* cache, int layer, PIPixmap* pixmap);
+    void SetLayerSource(CompositorCache* cache, int layer, std::unique_ptr<PIPixmap> pixmap);
     /// The highlight colour of `state` and `part` with its own alpha, as 0xAARRGGBB.
     std::uint32_t HighlightARGB(unsigned long state, unsigned long part, std::uint32_t alpha) const;
     void RecolorSubpicture(WinPIPixmap& frame) const;
@@ -127,7 +127,7 @@ private:
 
 /// `pixmap` as a 32-bit picture of the drawing library, which a cache can take as its source; a pixmap of
 /// another kind is converted and deleted.
-WinGDIPIPixmap* AdoptAsSource(PIPixmap* pixmap);
+std::unique_ptr<WinGDIPIPixmap> AdoptAsSource(std::unique_ptr<PIPixmap> pixmap);
 
 /// The key of a thumbnail: the program chain that a button leads to and the entry point inside it.
 std::string MakeLinkKey(const std::string& pgc, const std::string& sub_destination);

@@ -244,7 +244,7 @@ void MenuItem::DrawSubpictureStream() {
         }
         frame = OnWholeLayer(std::move(frame), GetPGC().GetZREditor(), stream);
         RecolorSubpicture(*frame);
-        subpicture_cache_->SetFrame(frame.release());
+        subpicture_cache_->SetFrame(std::move(frame));
         SourceFromFrame(*subpicture_cache_);
         subpicture_cache_->ResetFrame();
         PrepareScaled(*subpicture_cache_, PiRect(PiPoint{}, size));

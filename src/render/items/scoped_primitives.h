@@ -8,14 +8,14 @@ namespace DidedCompositor {
 class ScopedPrimitives {
 public:
     ScopedPrimitives(RenderBot& bot, PiFont* font, PiBrush* brush) : bot_(bot) {
-        bot_.SetFont(font, false);
-        bot_.SetBrush(brush, false);
+        bot_.SetFont(font);
+        bot_.SetBrush(brush);
     }
     ScopedPrimitives(const ScopedPrimitives&) = delete;
     ScopedPrimitives& operator=(const ScopedPrimitives&) = delete;
     ~ScopedPrimitives() {
-        bot_.SetFont(nullptr, false);
-        bot_.SetBrush(nullptr, false);
+        bot_.SetFont(nullptr);
+        bot_.SetBrush(nullptr);
     }
 
 private:

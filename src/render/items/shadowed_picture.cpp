@@ -144,10 +144,10 @@ bool CacheItem::SourceFromFrame(CompositorCache& cache) {
     const std::int32_t width = frame.GetWidth();
     const std::int32_t height = frame.GetHeight();
     if (frame.GetDepth() != 32) {
-        cache.SetSource(ThirtyTwoBits(frame, width, height).release());
+        cache.SetSource(ThirtyTwoBits(frame, width, height));
         return true;
     }
-    cache.SetSource(EveryNthPixel(frame, width, height, 1).release());
+    cache.SetSource(EveryNthPixel(frame, width, height, 1));
     return true;
 }
 
@@ -158,10 +158,10 @@ bool CacheItem::SourceFromFrameHalf(CompositorCache& cache) {
     const std::int32_t width = frame.GetWidth() / 2;
     const std::int32_t height = frame.GetHeight() / 2;
     if (frame.GetDepth() != 32) {
-        cache.SetSource(ThirtyTwoBits(frame, width, height).release());
+        cache.SetSource(ThirtyTwoBits(frame, width, height));
         return true;
     }
-    cache.SetSource(EveryNthPixel(frame, width, height, 2).release());
+    cache.SetSource(EveryNthPixel(frame, width, height, 2));
     return true;
 }
 
@@ -321,7 +321,7 @@ bool CacheItem::LoadAlphaMask(const MenuCore::AlphaMaskEditor& mask, CompositorC
     WinPIPixmap decoded;
     DecodeVideoFrame(GetPGC().GetZREditor(), stream.GetSFRef(), stream.GetStreamID(), 0, decoded, nullptr,
                      false);
-    cache.SetAlpha(AlphaOf(decoded).release());
+    cache.SetAlpha(AlphaOf(decoded));
     return true;
 }
 
@@ -352,7 +352,7 @@ void CacheItem::FitBackgroundFrame(CompositorCache& cache) {
     }
     auto fitted = std::make_unique<WinPIPixmap>(width, height, 24);
     CopyRows(canvas, *fitted);
-    cache.SetFrame(fitted.release());
+    cache.SetFrame(std::move(fitted));
 }
 
 }  // namespace DidedCompositor

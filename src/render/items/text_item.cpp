@@ -35,7 +35,7 @@ std::unique_ptr<WinGDIPIPixmap> DrawTextPicture(RenderBot& bot, std::u16string_v
                                                 std::uint32_t alignment, PiSize frame) {
     CompositorMgr& manager = CompositorMgr::GetInitialized();
     auto picture = std::make_unique<WinGDIPIPixmap>(size.width, size.height, 32);
-    CompositorPixmapContext& context = manager.NewPixmapContext(picture.get(), false);
+    CompositorPixmapContext& context = manager.NewPixmapContext(picture.get());
     bot.Clear(context, {0, 0, 0, 0});
     bot.text_scale_x_ = frame.width / kTextFrameWidth;
     bot.text_scale_y_ = frame.height / kTextFrameHeight;
@@ -66,10 +66,10 @@ void TextItem::ResetCaches() {
     text_.clear();
 }
 
-void TextItem::SetImageSource(PIPixmap* pixmap) {
+void TextItem::SetImageSource(std::unique_ptr<PIPixmap> pixmap) {
     CompositorCache& cache = *GetImageCache();
     cache.Clear();
-    cache.SetSource(AdoptAsSource(pixmap));
+    cache.SetSource(AdoptAsSource(std::move(pixmap)));
     UpdateLayerRects();
     MakeShadowedScaled(cache);
     SyncNotifyID();
@@ -131,7 +131,7 @@ void TextItem::RenderText(CompositorCache& cache) {
     const PiSize frame(static_cast<std::int32_t>(GetCompositor().GetDestWidth() * width_scale + 0.5),
                        static_cast<std::int32_t>(GetCompositor().GetDestHeight()));
     cache.SetSource(
-        DrawTextPicture(GetBot(), text_, layer.GetSize(), GetMenuItem().GetTextAlignment(), frame).release());
+        DrawTextPicture(GetBot(), text_, layer.GetSize(), GetMenuItem().GetTextAlignment(), frame));
     MakeShadowedScaled(cache);
 }
 

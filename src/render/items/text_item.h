@@ -33,7 +33,7 @@ public:
     void SetEditors(const MenuCore::MenuItemEditor& menu_item, const PGCEditor& pgc,
                     bool do_register) override;
     void ResetCaches() override;
-    void SetImageSource(PIPixmap* pixmap) override;
+    void SetImageSource(std::unique_ptr<PIPixmap> pixmap) override;
     bool CheckNotifyID() override;
     void UpdateLayerRects() override;
     void Draw() override;

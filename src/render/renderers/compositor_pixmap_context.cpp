@@ -15,7 +15,7 @@ CompositorPixmapContext::~CompositorPixmapContext() {
         ReleasePixmap();
         return;
     }
-    // The pixmap belongs to whoever set the flag; only OpenGL's hold on it ends here.
+    // A lent pixmap stays its lender's, who set the flag; only OpenGL's hold on it ends here.
     gl_context_.reset();
     platform::GlOffscreen::ReleaseCurrent();
     gl_device_ = nullptr;
@@ -23,20 +23,17 @@ CompositorPixmapContext::~CompositorPixmapContext() {
     pixmap_ = nullptr;
 }
 
-void CompositorPixmapContext::SetPixmap(PIPixmap* pixmap, bool owns) {
-    if (pixmap_ != nullptr) ReleasePixmap();
-    pixmap_ = pixmap;
-    owns_pixmap_ = pixmap != nullptr && owns;
+void CompositorPixmapContext::SetPixmap(Held<PIPixmap> pixmap) {
+    if (pixmap_) ReleasePixmap();
+    pixmap_ = std::move(pixmap);
     ResetClip();
 }
 
 void CompositorPixmapContext::ReleasePixmap() {
-    if (pixmap_ == nullptr) return;
+    if (!pixmap_) return;
     EndGLContext();
     ReleaseGraphics();
-    if (owns_pixmap_) delete pixmap_;
     pixmap_ = nullptr;
-    owns_pixmap_ = false;
     clip_ = {};
     ApplyClip();
 }
@@ -53,12 +50,12 @@ void CompositorPixmapContext::SetClip(const PiRect& clip) {
 }
 
 void CompositorPixmapContext::ResetClip() {
-    clip_ = pixmap_ != nullptr ? pixmap_->GetBounds() : PiRect();
+    clip_ = pixmap_ ? pixmap_->GetBounds() : PiRect();
     ApplyClip();
 }
 
 void CompositorPixmapContext::ApplyClip() {
-    auto* pixmap = dynamic_cast<WinGDIPIPixmap*>(pixmap_);
+    auto* pixmap = dynamic_cast<WinGDIPIPixmap*>(pixmap_.get());
     if (pixmap == nullptr || pixmap->GetBitmap() == nullptr) return;
     // The drawing context is held while the context holds the pixmap, so that the clip stays on it for the
     // drawing that follows.
@@ -73,12 +70,11 @@ void CompositorPixmapContext::ApplyClip() {
 void CompositorPixmapContext::ReleaseGraphics() {
     if (!holds_graphics_) return;
     holds_graphics_ = false;
-    if (auto* pixmap = dynamic_cast<WinGDIPIPixmap*>(pixmap_)) pixmap->ReleaseGraphics();
+    if (auto* pixmap = dynamic_cast<WinGDIPIPixmap*>(pixmap_.get())) pixmap->ReleaseGraphics();
 }
 
 PixmapGLContext* CompositorPixmapContext::EnsureGLContext() {
-    if (pixmap_ != nullptr && !gl_context_)
-        WinPIPixmapUtils().PreOpenGLDrawToPixmap(*pixmap_, gl_device_, gl_context_);
+    if (pixmap_ && !gl_context_) WinPIPixmapUtils().PreOpenGLDrawToPixmap(*pixmap_, gl_device_, gl_context_);
     return gl_context_.get();
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "core/util/geometry.h"
+#include "render/renderers/held.h"
 
 class PIPixmap;
 class PixmapGLContext;
@@ -23,15 +24,13 @@ public:
 
     std::uint32_t GetId() const { return id_; }
 
-    PIPixmap* GetPixmap() const { return pixmap_; }
-    bool OwnsPixmap() const { return owns_pixmap_; }
-    /// Takes `pixmap` in place of the one held, which goes as `ReleasePixmap` lets it; the clip becomes
-    /// the whole new pixmap.
-    void SetPixmap(PIPixmap* pixmap, bool owns);
-    /// Hands a made copy over to the context, which then deletes it.
-    void AdoptPixmap() { owns_pixmap_ = pixmap_ != nullptr; }
-    /// Puts OpenGL's drawing back into the pixmap and ends its context, deletes the pixmap when owned, and
-    /// leaves the context without one and with an empty clip.
+    PIPixmap* GetPixmap() const { return pixmap_.get(); }
+    bool OwnsPixmap() const { return pixmap_.Owns(); }
+    /// Holds `pixmap`, handed over or lent, in place of the one held, which goes as `ReleasePixmap` lets it;
+    /// the clip becomes the whole new pixmap.
+    void SetPixmap(Held<PIPixmap> pixmap);
+    /// Puts OpenGL's drawing back into the pixmap and ends its context, deletes the pixmap when it was handed
+    /// over, and leaves the context without one and with an empty clip.
     void ReleasePixmap();
 
     /// The part of the pixmap that drawing into it may change.
@@ -53,8 +52,7 @@ private:
     void EndGLContext();
 
     std::uint32_t id_;
-    bool owns_pixmap_ = false;
-    PIPixmap* pixmap_ = nullptr;
+    Held<PIPixmap> pixmap_;
     PIPixmap* gl_device_ = nullptr;
     std::unique_ptr<PixmapGLContext> gl_context_;
     std::int32_t gl_only_ = 0;

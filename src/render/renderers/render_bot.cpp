@@ -8,13 +8,6 @@
 namespace DidedCompositor {
 namespace {
 
-template <class Primitive>
-void Hold(Primitive*& held, bool& owns_held, Primitive* primitive, bool owns) {
-    if (owns_held && held != primitive) delete held;
-    held = primitive;
-    owns_held = primitive != nullptr && owns;
-}
-
 std::int32_t Truncated(double value) {
     constexpr double kLimit = 2147483647.0;
     if (!(std::abs(value) < kLimit)) return value < 0 ? -2147483647 : 2147483647;
@@ -23,19 +16,15 @@ std::int32_t Truncated(double value) {
 
 }  // namespace
 
-RenderBot::~RenderBot() {
-    SetPen(nullptr, false);
-    SetBrush(nullptr, false);
-    SetFont(nullptr, false);
-    SetHighlightBrush(nullptr, false);
-}
+RenderBot::RenderBot(std::int32_t kind_index, std::int32_t kind_code)
+    : kind_index_(kind_index), kind_code_(kind_code) {}
 
-void RenderBot::SetPen(PiPen* pen, bool owns) { Hold(pen_, owns_pen_, pen, owns); }
-void RenderBot::SetBrush(PiBrush* brush, bool owns) { Hold(brush_, owns_brush_, brush, owns); }
-void RenderBot::SetFont(PiFont* font, bool owns) { Hold(font_, owns_font_, font, owns); }
-void RenderBot::SetHighlightBrush(PiBrush* brush, bool owns) {
-    Hold(highlight_brush_, owns_highlight_brush_, brush, owns);
-}
+RenderBot::~RenderBot() = default;
+
+void RenderBot::SetPen(Held<PiPen> pen) { pen_ = std::move(pen); }
+void RenderBot::SetBrush(Held<PiBrush> brush) { brush_ = std::move(brush); }
+void RenderBot::SetFont(Held<PiFont> font) { font_ = std::move(font); }
+void RenderBot::SetHighlightBrush(Held<PiBrush> brush) { highlight_brush_ = std::move(brush); }
 
 PiRect RenderBot::DeviceRect(const PiRect&, std::int32_t) const { return {}; }
 

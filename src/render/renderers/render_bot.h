@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/util/geometry.h"
+#include "render/renderers/held.h"
 #include "render/renderers/pi_color.h"
 
 class PIPixmap;
@@ -42,21 +43,20 @@ enum RenderBotKind : std::int32_t {
 /// draws nothing: a back end overrides what it can draw.
 class RenderBot {
 public:
-    RenderBot(std::int32_t kind_index, std::int32_t kind_code)
-        : kind_index_(kind_index), kind_code_(kind_code) {}
+    RenderBot(std::int32_t kind_index, std::int32_t kind_code);
     RenderBot(const RenderBot&) = delete;
     RenderBot& operator=(const RenderBot&) = delete;
-    /// Releases the pen, the brushes and the font that it owns.
     virtual ~RenderBot();
 
     std::int32_t GetKindIndex() const { return kind_index_; }
     std::int32_t GetKindCode() const { return kind_code_; }
 
-    // Each setter deletes the primitive of its role that the bot owns, then holds the new one.
-    virtual void SetPen(PiPen* pen, bool owns);
-    virtual void SetBrush(PiBrush* brush, bool owns);
-    virtual void SetFont(PiFont* font, bool owns);
-    virtual void SetHighlightBrush(PiBrush* brush, bool owns);
+    // Each setter lets go of the primitive of its role, deleting it when it was handed over, then holds the
+    // new one: a `std::unique_ptr` hands it over, a raw pointer lends it.
+    virtual void SetPen(Held<PiPen> pen);
+    virtual void SetBrush(Held<PiBrush> brush);
+    virtual void SetFont(Held<PiFont> font);
+    virtual void SetHighlightBrush(Held<PiBrush> brush);
 
     /// `rect` in this bot's own coordinates on a surface of `surface_height` rows.
     virtual PiRect DeviceRect(const PiRect& rect, std::int32_t surface_height) const;
@@ -117,10 +117,10 @@ public:
     std::uint32_t GetLineWidth() const { return line_width_; }
     void SetLineWidth(std::uint32_t width) { line_width_ = width; }
 
-    PiPen* GetPen() const { return pen_; }
-    PiBrush* GetBrush() const { return brush_; }
-    PiFont* GetFont() const { return font_; }
-    PiBrush* GetHighlightBrush() const { return highlight_brush_; }
+    PiPen* GetPen() const { return pen_.get(); }
+    PiBrush* GetBrush() const { return brush_.get(); }
+    PiFont* GetFont() const { return font_.get(); }
+    PiBrush* GetHighlightBrush() const { return highlight_brush_.get(); }
 
     // The world scale of text, which the items that draw text set and put back to 1.
     double text_scale_x_ = 1.0;
@@ -135,14 +135,10 @@ private:
     std::int32_t kind_index_;
     std::int32_t kind_code_;
     std::uint32_t line_width_ = 1;
-    PiPen* pen_ = nullptr;
-    bool owns_pen_ = false;
-    PiBrush* brush_ = nullptr;
-    bool owns_brush_ = false;
-    PiFont* font_ = nullptr;
-    bool owns_font_ = false;
-    PiBrush* highlight_brush_ = nullptr;
-    bool owns_highlight_brush_ = false;
+    Held<PiPen> pen_;
+    Held<PiBrush> brush_;
+    Held<PiFont> font_;
+    Held<PiBrush> highlight_brush_;
 };
 
 }  // namespace DidedCompositor

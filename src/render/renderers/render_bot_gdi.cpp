@@ -187,24 +187,24 @@ std::unique_ptr<GdiPen> RenderBotGDI::PiPen2GDI(const PiPen& pen) {
     return std::make_unique<GdiPen>(GdiPen{*PiBrush2GDI(pen.brush), pen.width, {}});
 }
 
-void RenderBotGDI::SetPen(PiPen* pen, bool owns) {
-    RenderBot::SetPen(pen, owns);
-    gdi_pen_ = pen != nullptr ? PiPen2GDI(*pen) : nullptr;
+void RenderBotGDI::SetPen(Held<PiPen> pen) {
+    RenderBot::SetPen(std::move(pen));
+    gdi_pen_ = GetPen() != nullptr ? PiPen2GDI(*GetPen()) : nullptr;
 }
 
-void RenderBotGDI::SetBrush(PiBrush* brush, bool owns) {
-    RenderBot::SetBrush(brush, owns);
-    gdi_brush_ = brush != nullptr ? PiBrush2GDI(*brush) : nullptr;
+void RenderBotGDI::SetBrush(Held<PiBrush> brush) {
+    RenderBot::SetBrush(std::move(brush));
+    gdi_brush_ = GetBrush() != nullptr ? PiBrush2GDI(*GetBrush()) : nullptr;
 }
 
-void RenderBotGDI::SetFont(PiFont* font, bool owns) {
-    gdi_font_ = GetGDIFont(font);
-    RenderBot::SetFont(font, owns);
+void RenderBotGDI::SetFont(Held<PiFont> font) {
+    gdi_font_ = GetGDIFont(font.get());
+    RenderBot::SetFont(std::move(font));
 }
 
-void RenderBotGDI::SetHighlightBrush(PiBrush* brush, bool owns) {
-    RenderBot::SetHighlightBrush(brush, owns);
-    gdi_highlight_brush_ = brush != nullptr ? PiBrush2GDI(*brush) : nullptr;
+void RenderBotGDI::SetHighlightBrush(Held<PiBrush> brush) {
+    RenderBot::SetHighlightBrush(std::move(brush));
+    gdi_highlight_brush_ = GetHighlightBrush() != nullptr ? PiBrush2GDI(*GetHighlightBrush()) : nullptr;
 }
 
 PiRect RenderBotGDI::DeviceRect(const PiRect& rect, std::int32_t) const { return rect; }
@@ -393,9 +393,7 @@ CompositorPixmapContext* RenderBotGDI::Duplicate(CompositorPixmapContext& contex
         const PixLock lock(*source);
         copy->Copy(*source);
     }
-    CompositorPixmapContext& duplicate = manager.NewPixmapContext(copy.release(), false);
-    duplicate.AdoptPixmap();
-    return &duplicate;
+    return &manager.NewPixmapContext(std::move(copy));
 }
 
 void RenderBotGDI::Rotate(CompositorPixmapContext& context, float degrees) {
@@ -413,7 +411,7 @@ void RenderBotGDI::Rotate(CompositorPixmapContext& context, float degrees) {
     if (angle == 180) DrawThrough(*turned, *source, {{{w, h}, {0, h}, {w, 0}}});
     if (angle == 270) DrawThrough(*turned, *source, {{{0, w}, {0, 0}, {h, w}}});
     // The context made the new pixmap, so it owns it even when it only borrowed the old one.
-    context.SetPixmap(turned.release(), true);
+    context.SetPixmap(std::move(turned));
 }
 
 void RenderBotGDI::FlipVertical(CompositorPixmapContext& context) {
@@ -429,7 +427,7 @@ void RenderBotGDI::FlipHorizontal(CompositorPixmapContext& context) {
     std::unique_ptr<WinGDIPIPixmap> mirrored =
         NewPixmapLike(*source, source->GetWidth(), source->GetHeight());
     DrawThrough(*mirrored, *source, {{{w, 0}, {0, 0}, {w, h}}});
-    context.SetPixmap(mirrored.release(), true);
+    context.SetPixmap(std::move(mirrored));
 }
 
 void RenderBotGDI::Resize(CompositorPixmapContext& context, const PiRect& size) {
@@ -438,10 +436,10 @@ void RenderBotGDI::Resize(CompositorPixmapContext& context, const PiRect& size) 
     if (IsEmpty(source) || size.IsEmpty()) return;
     CompositorMgr& manager = CompositorMgr::GetInitialized();
     std::unique_ptr<WinGDIPIPixmap> scaled = NewPixmapLike(*source, size.width, size.height);
-    CompositorPixmapContext& scratch = manager.NewPixmapContext(scaled.get(), false);
+    CompositorPixmapContext& scratch = manager.NewPixmapContext(scaled.get());
     DrawPixmap(scratch, PiRect({0, 0}, size.GetSize()), 0, {0, 0, 0}, *source, source->GetBounds());
     manager.DeletePixmapContext(scratch);
-    context.SetPixmap(scaled.release(), true);
+    context.SetPixmap(std::move(scaled));
 }
 
 void RenderBotGDI::Fit(CompositorPixmapContext& context, const PiRect& size, const PiColor& background) {
@@ -451,11 +449,11 @@ void RenderBotGDI::Fit(CompositorPixmapContext& context, const PiRect& size, con
     const PiRect placement = FitRect(context, size);
     CompositorMgr& manager = CompositorMgr::GetInitialized();
     std::unique_ptr<WinGDIPIPixmap> fitted = NewPixmapLike(*source, size.width, size.height);
-    CompositorPixmapContext& scratch = manager.NewPixmapContext(fitted.get(), false);
+    CompositorPixmapContext& scratch = manager.NewPixmapContext(fitted.get());
     FillRect(scratch, PiFRect::FromPiRect(size), 0, background);
     DrawPixmap(scratch, placement, 0, {0, 0, 0}, *source, source->GetBounds());
     manager.DeletePixmapContext(scratch);
-    context.SetPixmap(fitted.release(), true);
+    context.SetPixmap(std::move(fitted));
 }
 
 PiRect RenderBotGDI::FitRect(CompositorPixmapContext& context, const PiRect& size) const {

@@ -26,10 +26,10 @@ public:
     static std::unique_ptr<GdiBrush> PiBrush2GDI(const PiBrush& brush);
     static std::unique_ptr<GdiPen> PiPen2GDI(const PiPen& pen);
 
-    void SetPen(PiPen* pen, bool owns) override;
-    void SetBrush(PiBrush* brush, bool owns) override;
-    void SetFont(PiFont* font, bool owns) override;
-    void SetHighlightBrush(PiBrush* brush, bool owns) override;
+    void SetPen(Held<PiPen> pen) override;
+    void SetBrush(Held<PiBrush> brush) override;
+    void SetFont(Held<PiFont> font) override;
+    void SetHighlightBrush(Held<PiBrush> brush) override;
 
     PiRect DeviceRect(const PiRect& rect, std::int32_t surface_height) const override;
     void Setup() override;

@@ -58,9 +58,10 @@ TEST(CompositorMgr, InitializingMakesTheDrawingLibrarysBotActive) {
 TEST(CompositorMgr, ContextsOverPixmapsDeleteThemOnlyWhenTheyOwnThem) {
     CompositorMgr manager;
     auto borrowed = std::make_unique<WinGDIPIPixmap>(8, 8, 32);
-    CompositorPixmapContext& context = manager.NewPixmapContext(borrowed.get(), false);
+    CompositorPixmapContext& context = manager.NewPixmapContext(borrowed.get());
     EXPECT_EQ(context.GetClip(), PiRect(0, 0, 8, 8));
-    context.SetPixmap(new WinGDIPIPixmap(4, 2, 24), true);  // The borrowed one survives.
+    context.SetPixmap(std::make_unique<WinGDIPIPixmap>(4, 2, 24));  // The borrowed one survives.
+    EXPECT_TRUE(context.OwnsPixmap());
     EXPECT_EQ(borrowed->GetWidth(), 8);
     EXPECT_EQ(context.GetClip(), PiRect(0, 0, 4, 2));
     context.ReleasePixmap();
@@ -72,7 +73,7 @@ TEST(CompositorMgr, AContextClipsTheDrawingOfItsPixmap) {
     WinGDIPIPixmap pixmap(20, 10, 32);
     CompositorMgr manager;
     manager.Initialize();
-    CompositorPixmapContext& context = manager.NewPixmapContext(&pixmap, false);
+    CompositorPixmapContext& context = manager.NewPixmapContext(&pixmap);
     context.SetClip(PiRect(PiPoint{5, 0}, PiSize(5, 10)));
     CompositorMgr::GetActiveBot().Clear(context, {0, 0, 1, 1});
     const PixLock lock(pixmap);

@@ -33,8 +33,8 @@ public:
 };
 
 /// A 32-bit picture of one colour.
-WinGDIPIPixmap* Filled(std::int32_t width, std::int32_t height, PixelColor color) {
-    auto* pixmap = new WinGDIPIPixmap(width, height, 32);
+std::unique_ptr<WinGDIPIPixmap> Filled(std::int32_t width, std::int32_t height, PixelColor color) {
+    auto pixmap = std::make_unique<WinGDIPIPixmap>(width, height, 32);
     const PixLock lock(*pixmap);
     for (std::int32_t y = 0; y < height; ++y) {
         for (std::int32_t x = 0; x < width; ++x) pixmap->SetRGBA(y, x, color);
@@ -64,7 +64,7 @@ protected:
 TEST_F(CacheItemTest, AScaledPictureTakesItsMasksAlphaAndLandsOnTheLayer) {
     item_.cache.SetSource(Filled(4, 2, {0, 255, 0, 255}));
     // A mask of 2 x 1, the left half clear: stretched to the picture's size before it is applied.
-    auto* mask = new WinPIPixmap(2, 1, 8);
+    auto mask = std::make_unique<WinPIPixmap>(2, 1, 8);
     for (int grey = 0; grey < 256; ++grey) {
         const auto level = static_cast<std::uint8_t>(grey);
         mask->SetColorTableEntry(level, {level, level, level});
@@ -74,7 +74,7 @@ TEST_F(CacheItemTest, AScaledPictureTakesItsMasksAlphaAndLandsOnTheLayer) {
         mask->SetIndex(mask->RowOfLine(0), 0, 0);
         mask->SetIndex(mask->RowOfLine(0), 1, 255);
     }
-    item_.cache.SetAlpha(mask);
+    item_.cache.SetAlpha(std::move(mask));
     item_.PrepareScaled(item_.cache);
     EXPECT_EQ(item_.cache.GetScaledSize(), PiSize(20, 10));
 
@@ -86,14 +86,14 @@ TEST_F(CacheItemTest, AScaledPictureTakesItsMasksAlphaAndLandsOnTheLayer) {
 }
 
 TEST_F(CacheItemTest, WithoutAScaledPictureTheSourceIsDrawnThroughTheBot) {
-    auto* frame = new WinPIPixmap(2, 2, 32);
+    auto frame = std::make_unique<WinPIPixmap>(2, 2, 32);
     {
         const PixLock lock(*frame);
         for (std::int32_t y = 0; y < 2; ++y) {
             for (std::int32_t x = 0; x < 2; ++x) frame->SetRGB(frame->RowOfLine(y), x, {255, 0, 0});
         }
     }
-    item_.cache.SetFrame(frame);
+    item_.cache.SetFrame(std::move(frame));
     EXPECT_TRUE(item_.cache.HasFrame());
     item_.Draw();
     EXPECT_EQ(At(10, 20).red, 255);
@@ -111,16 +111,14 @@ TEST_F(CacheItemTest, CachesAreFiledByIdsAndRefusePicturesOfTheWrongKind) {
     EXPECT_EQ(item_.FindCacheId(item_.cache), 1U);
     CompositorCache& second = item_.NewCache();
     EXPECT_EQ(item_.FindCacheId(second), 2U);
-    std::unique_ptr<CompositorCache> released(item_.ReleaseCache(2));
+    std::unique_ptr<CompositorCache> released = item_.ReleaseCache(2);
     EXPECT_EQ(released.get(), &second);
     EXPECT_EQ(item_.FindCache(2), nullptr);
     item_.DeleteCache(*released);  // not the item's: nothing happens
     EXPECT_EQ(item_.AddCache(std::move(released)), 3U);
 
-    WinPIPixmap colour(2, 2, 24);
-    EXPECT_QK_X(item_.cache.SetAlpha(&colour), QK_X::kAssertionCode);
-    auto gdi = std::make_unique<WinGDIPIPixmap>(2, 2, 32);
-    EXPECT_QK_X(item_.cache.SetFrame(gdi.get()), QK_X::kAssertionCode);
+    EXPECT_QK_X(item_.cache.SetAlpha(std::make_unique<WinPIPixmap>(2, 2, 24)), QK_X::kAssertionCode);
+    EXPECT_QK_X(item_.cache.SetFrame(std::make_unique<WinGDIPIPixmap>(2, 2, 32)), QK_X::kAssertionCode);
     EXPECT_FALSE(item_.cache.HasFrame());
 
     item_.cache.SetSource(Filled(2, 2, {1, 2, 3, 255}));

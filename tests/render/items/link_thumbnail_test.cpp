@@ -20,8 +20,8 @@ struct InitializedManager : CompositorMgr {
     InitializedManager() { Initialize(); }
 };
 
-WinGDIPIPixmap* Solid(PixelColor color) {
-    auto* picture = new WinGDIPIPixmap(40, 30, 32);
+std::unique_ptr<WinGDIPIPixmap> Solid(PixelColor color) {
+    auto picture = std::make_unique<WinGDIPIPixmap>(40, 30, 32);
     const PixLock lock(*picture);
     for (std::int32_t y = 0; y < 30; ++y) {
         for (std::int32_t x = 0; x < 40; ++x) picture->SetRGBA(y, x, color);

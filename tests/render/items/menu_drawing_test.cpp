@@ -36,9 +36,9 @@ struct InitializedManager : CompositorMgr {
 };
 
 /// A 32-bit picture that `paint` colours pixel by pixel, from its column and line.
-WinGDIPIPixmap* Picture(std::int32_t width, std::int32_t height,
-                        const std::function<PixelColor(std::int32_t, std::int32_t)>& paint) {
-    auto* picture = new WinGDIPIPixmap(width, height, 32);
+std::unique_ptr<WinGDIPIPixmap> Picture(std::int32_t width, std::int32_t height,
+                                        const std::function<PixelColor(std::int32_t, std::int32_t)>& paint) {
+    auto picture = std::make_unique<WinGDIPIPixmap>(width, height, 32);
     const PixLock lock(*picture);
     for (std::int32_t y = 0; y < height; ++y) {
         for (std::int32_t x = 0; x < width; ++x) picture->SetRGBA(picture->RowOfLine(y), x, paint(x, y));
@@ -46,13 +46,13 @@ WinGDIPIPixmap* Picture(std::int32_t width, std::int32_t height,
     return picture;
 }
 
-WinGDIPIPixmap* Grey(std::int32_t width, std::int32_t height) {
+std::unique_ptr<WinGDIPIPixmap> Grey(std::int32_t width, std::int32_t height) {
     return Picture(width, height, [](auto, auto) { return PixelColor{kGrey, kGrey, kGrey}; });
 }
-WinGDIPIPixmap* Green() {
+std::unique_ptr<WinGDIPIPixmap> Green() {
     return Picture(160, 120, [](auto, auto) { return PixelColor{0, 255, 0}; });
 }
-WinGDIPIPixmap* HalfGreen() {
+std::unique_ptr<WinGDIPIPixmap> HalfGreen() {
     return Picture(160, 120, [](std::int32_t x, auto) {
         return PixelColor{0, 255, 0, static_cast<std::uint8_t>(x < 80 ? 0 : 255)};
     });

@@ -67,7 +67,7 @@ protected:
         const float grey = 175.0F / 255;
         bot.FillRect(compositor_.GetPixmapContext(), PiFRect::FromPiRect(compositor_.GetDestRect()), 0,
                      {grey, grey, grey, 1});
-        auto* picture = new WinGDIPIPixmap(160, 120, 32);
+        auto picture = std::make_unique<WinGDIPIPixmap>(160, 120, 32);
         {
             const PixLock lock(*picture);
             for (std::int32_t y = 0; y < 120; ++y) {
@@ -76,7 +76,7 @@ protected:
         }
         item.SetEditors(items_.Append(), pgc_, false);
         item.SetShadowOn(true);
-        item.cache.SetSource(picture);
+        item.cache.SetSource(std::move(picture));
         ASSERT_TRUE(item.MakeShadowedScaled(item.cache));
         item.Draw();
     }
@@ -150,7 +150,7 @@ TEST_F(ShadowTest, SourcesKeepTheFramesLinesAtFullAndHalfSize) {
     ShadowedItem item(compositor_, PiRect(PiPoint{}, PiSize(4, 4)), true);
     item.SetEditors(items_.Append(), pgc_, false);
     for (const int depth : {24, 32}) {
-        auto* frame = new WinPIPixmap(4, 4, depth);
+        auto frame = std::make_unique<WinPIPixmap>(4, 4, depth);
         {
             const PixLock lock(*frame);
             for (std::int32_t y = 0; y < 4; ++y) {
@@ -159,7 +159,7 @@ TEST_F(ShadowTest, SourcesKeepTheFramesLinesAtFullAndHalfSize) {
                 }
             }
         }
-        item.cache.SetFrame(frame);
+        item.cache.SetFrame(std::move(frame));
         ASSERT_TRUE(item.SourceFromFrame(item.cache));
         const WinGDIPIPixmap& full = *item.cache.GetSource();
         EXPECT_EQ(full.GetBounds(), PiRect(PiPoint{}, PiSize(4, 4)));
@@ -178,8 +178,8 @@ TEST_F(ShadowTest, SourcesKeepTheFramesLinesAtFullAndHalfSize) {
 }
 
 /// A 24-bit frame of one colour.
-WinPIPixmap* Frame(std::int32_t width, std::int32_t height, PixelColor color) {
-    auto* frame = new WinPIPixmap(width, height, 24);
+std::unique_ptr<WinPIPixmap> Frame(std::int32_t width, std::int32_t height, PixelColor color) {
+    auto frame = std::make_unique<WinPIPixmap>(width, height, 24);
     const PixLock lock(*frame);
     for (std::int32_t y = 0; y < height; ++y) {
         for (std::int32_t x = 0; x < width; ++x) frame->SetRGB(y, x, color);

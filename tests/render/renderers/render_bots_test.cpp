@@ -50,9 +50,7 @@ protected:
 
     RenderBot& Bot(std::int32_t index) { return *manager_.GetRenderMgr().FindBot(index); }
 
-    CompositorPixmapContext& ContextOver(PIPixmap& pixmap) {
-        return manager_.NewPixmapContext(&pixmap, false);
-    }
+    CompositorPixmapContext& ContextOver(PIPixmap& pixmap) { return manager_.NewPixmapContext(&pixmap); }
 
     CompositorMgr manager_;
 };
@@ -78,7 +76,7 @@ std::unique_ptr<WinGDIPIPixmap> DrawScene(RenderBot& bot, CompositorMgr& manager
         for (std::int32_t x = 0; x < kWidth; ++x) pixmap->SetRGBA(y, x, {0, 0, 0, 255});
     }
     pixmap->UnlockPixels();
-    CompositorPixmapContext& context = manager.NewPixmapContext(pixmap.get(), false);
+    CompositorPixmapContext& context = manager.NewPixmapContext(pixmap.get());
     const auto device = [&](PiRect rect) { return bot.DeviceRect(rect, kHeight); };
     bot.FillRect(context, PiFRect::FromPiRect(device(PiRect({100, 50}, {200, 100}))), 0, {1, 0.5F, 0, 1});
     bot.FillRect(context, PiFRect::FromPiRect(device(PiRect({150, 80}, {200, 100}))), 0, {0, 0, 1, 0.5F});
@@ -145,9 +143,9 @@ TEST_F(Bots, TheDrawingLibraryAndOpenGLDrawTheSameScene) {
 TEST_F(Bots, TheBotThatDrawsNothingChangesNoPixel) {
     const std::unique_ptr<WinGDIPIPixmap> ramp = Ramp();
     RenderBot& nothing = Bot(kD3DBotIndex);
-    auto* copy = new WinGDIPIPixmap;
+    auto copy = std::make_unique<WinGDIPIPixmap>();
     copy->Copy(*ramp);
-    CompositorPixmapContext& context = manager_.NewPixmapContext(copy, true);
+    CompositorPixmapContext& context = manager_.NewPixmapContext(std::move(copy));
     nothing.ClearToDefault(context);
     nothing.FillRect(context, PiFRect::FromPiRect(ramp->GetBounds()), 0, kWhite);
     nothing.DrawPixmap(context, PiRect({0, 0}, {10, 10}), 240, {0, 0, 0}, *ramp, ramp->GetBounds());
@@ -231,7 +229,7 @@ TEST_F(Transforms, TurnsAndMirrorsExactlyAsImageMagickDoes) {
     };
     for (const auto& [transform, operation] : cases) {
         CompositorPixmapContext& working =
-            manager_.NewPixmapContext(new WinGDIPIPixmap(kWidth, kHeight, 24, std::span(bgr_)), true);
+            manager_.NewPixmapContext(std::make_unique<WinGDIPIPixmap>(kWidth, kHeight, 24, std::span(bgr_)));
         transform(bot, working);
         EXPECT_EQ(Rows(*working.GetPixmap()), ImageMagick(operation)) << operation;
         manager_.DeletePixmapContext(working);
@@ -295,10 +293,11 @@ TEST(RenderBotGDI, PaintsPensAndBrushesOfTheThreeKindsAndRefusesOthers) {
     manager.Initialize();
     RenderBot& bot = CompositorMgr::GetActiveBot();
 
-    auto* brush = new PiBrush;
-    brush->kind = 3;
+    auto given = std::make_unique<PiBrush>();
+    given->kind = 3;
+    const PiBrush* brush = given.get();
     try {
-        bot.SetBrush(brush, true);
+        bot.SetBrush(std::move(given));
         ADD_FAILURE() << "a brush of kind 3 was taken";
     } catch (const std::range_error& error) {
         EXPECT_STREQ(error.what(), "Unimplemented brush type in RenderBotGDI::PiBrush2GDI");
@@ -308,24 +307,24 @@ TEST(RenderBotGDI, PaintsPensAndBrushesOfTheThreeKindsAndRefusesOthers) {
     pen.brush.kind = -1;
     EXPECT_THROW(RenderBotGDI::PiPen2GDI(pen), std::range_error);
 
-    CompositorPixmapContext& context = manager.NewPixmapContext(&pixmap, false);
-    auto* hatch = new PiBrush;
+    CompositorPixmapContext& context = manager.NewPixmapContext(&pixmap);
+    auto hatch = std::make_unique<PiBrush>();
     hatch->kind = DidedSurface::kHatchBrush;
     hatch->hatch_style = DidedSurface::HatchStyle::Cross;
     hatch->color1 = {255, 0, 0, 255};
     hatch->color2 = {0, 0, 255, 255};
-    bot.SetBrush(hatch, true);
+    bot.SetBrush(std::move(hatch));
     bot.FillRect(context, PiFRect(0, 0, 16, 16), 0);
     EXPECT_EQ(At(pixmap, 5, 0), (PixelColor{255, 0, 0}));  // The cross's line along the top,
     EXPECT_EQ(At(pixmap, 8, 5), (PixelColor{255, 0, 0}));  // and down its left, every 8 pixels;
     EXPECT_EQ(At(pixmap, 5, 5), (PixelColor{0, 0, 255}));  // between them, the background.
 
-    auto* gradient = new PiBrush;
+    auto gradient = std::make_unique<PiBrush>();
     gradient->kind = DidedSurface::kLinearGradientBrush;
     gradient->gradient_rect = PiFRect(0, 0, 8, 8);
     gradient->color1 = {0, 0, 0, 255};
     gradient->color2 = {255, 255, 255, 255};
-    bot.SetBrush(gradient, true);
+    bot.SetBrush(std::move(gradient));
     bot.FillRect(context, PiFRect(0, 0, 16, 16), 0);
     EXPECT_EQ(At(pixmap, 0, 3).red, 0);
     EXPECT_EQ(At(pixmap, 4, 3).red, 128);
@@ -337,7 +336,7 @@ TEST(RenderBotGDI, DashesFromTheCornerAndExclusiveOrsLines) {
     CompositorMgr manager;
     manager.Initialize();
     RenderBot& bot = CompositorMgr::GetActiveBot();
-    CompositorPixmapContext& context = manager.NewPixmapContext(&pixmap, false);
+    CompositorPixmapContext& context = manager.NewPixmapContext(&pixmap);
     bot.DrawDashedRect(context, PiRect({2, 2}, {30, 10}), 0, kWhite);
     std::string top;
     for (std::int32_t x = 2; x <= 22; ++x) top += At(pixmap, x, 2).red == 255 ? '#' : '.';
@@ -354,7 +353,7 @@ TEST(RenderBotGDI, DashesFromTheCornerAndExclusiveOrsLines) {
     // The current pen's line is smoothed, and the smoothing of other drawing is left as it was.
     bot.ClearToDefault(context);
     EXPECT_EQ(At(pixmap, 0, 0), (PixelColor{255, 0, 0}));
-    bot.SetPen(new PiPen(DidedSurface::PiSolidBrush({0, 0, 255, 255}), 1), true);
+    bot.SetPen(std::make_unique<PiPen>(DidedSurface::PiSolidBrush({0, 0, 255, 255}), 1));
     bot.DrawLine(context, PiRect({0, 0}, {39, 19}), 0);
     std::set<std::uint8_t> blues;
     for (std::int32_t x = 0; x < 40; ++x) blues.insert(At(pixmap, x, x / 2).blue);

@@ -52,11 +52,11 @@ protected:
     std::unique_ptr<WinGDIPIPixmap> Draw(const Words& words,
                                          const std::function<void(RenderBot&)>& before = nullptr) {
         auto pixmap = std::make_unique<WinGDIPIPixmap>(kWidth, kHeight, 32);
-        CompositorPixmapContext& context = manager_.NewPixmapContext(pixmap.get(), false);
+        CompositorPixmapContext& context = manager_.NewPixmapContext(pixmap.get());
         RenderBot& bot = CompositorMgr::GetActiveBot();
         bot.Clear(context, words.background);
-        bot.SetFont(new PiFont(words.face, words.points, words.style), true);
-        bot.SetBrush(new PiSolidBrush(words.color), true);
+        bot.SetFont(std::make_unique<PiFont>(words.face, words.points, words.style));
+        bot.SetBrush(std::make_unique<PiSolidBrush>(words.color));
         if (before) before(bot);
         bot.text_scale_y_ = words.scale_y;
         bot.DrawText(context, words.text, PiFRect(0, 0, words.width, 160), words.justification, 0, 0);
@@ -198,7 +198,7 @@ TEST_F(TextDrawing, HighlightsTheSelectedCharactersUnderTheText) {
         Words words;
         words.text = u"WWWWWW";
         const std::unique_ptr<WinGDIPIPixmap> pixmap = Draw(words, [&](RenderBot& bot) {
-            bot.SetHighlightBrush(new PiSolidBrush(kBlue), true);
+            bot.SetHighlightBrush(std::make_unique<PiSolidBrush>(kBlue));
             bot.selection_start_ = start;
             bot.selection_end_ = end;
             bot.selection_shown_ = true;
@@ -224,11 +224,11 @@ TEST_F(TextDrawing, HighlightsTheSelectedCharactersUnderTheText) {
 TEST_F(TextDrawing, OutlinesInThePensColourOrBlackForAPatternPen) {
     const auto outlined = [&](const PiPen& pen) {
         auto pixmap = std::make_unique<WinGDIPIPixmap>(kWidth, kHeight, 32);
-        CompositorPixmapContext& context = manager_.NewPixmapContext(pixmap.get(), false);
+        CompositorPixmapContext& context = manager_.NewPixmapContext(pixmap.get());
         RenderBot& bot = CompositorMgr::GetActiveBot();
         bot.Clear(context, {0.5F, 0.5F, 0.5F, 1});
-        bot.SetFont(new PiFont(u"DejaVu Sans", 24, 0), true);
-        bot.SetBrush(new PiSolidBrush({255, 255, 255, 255}), true);
+        bot.SetFont(std::make_unique<PiFont>(u"DejaVu Sans", 24, 0));
+        bot.SetBrush(std::make_unique<PiSolidBrush>(DidedSurface::PiBrushColor{255, 255, 255, 255}));
         bot.DrawOutlinedText(context, u"O", 0, PiFRect(10, 10, 180, 160), 0, &pen, 0);
         manager_.DeletePixmapContext(context);
         std::set<std::uint32_t> colors;

@@ -84,7 +84,7 @@ void SetMenuItemThumbnail(const PGCEditor& menu, std::uint32_t button, const PIP
     if (!(view.GetMenuEditor() == item.GetMenuEditor())) return;
 
     auto copy = std::make_unique<WinPIPixmap>(picture, picture.GetWidth(), picture.GetHeight());
-    if (view.SetItemThumbCache(item, copy.get())) copy.release();
+    view.SetItemThumbCache(item, std::move(copy));
     view.ResyncItem(item);
 }
 

@@ -292,9 +292,9 @@ std::int64_t MotionMenuCompositor::Process(DidedPipes::OpenTickler tickler, std:
             const MenuCore::MenuItemEditor& item = sources_[index].info.item;
             if (!FindItemByName(item.Name())) continue;
             if (item.IsImageLayerOn()) {
-                SetItemImageCache(item, picture.release());
+                SetItemImageCache(item, std::move(picture));
             } else {
-                SetItemThumbCache(item, picture.release());
+                SetItemThumbCache(item, std::move(picture));
             }
         }
         UpdateAll();
