@@ -5,24 +5,23 @@
 #include "authoring/failure.h"
 #include "authoring/input_files.h"
 #include "cli/commands.h"
-#include "core/errors/general_messages.h"
-#include "core/errors/qk_x.h"
 #include "core/tree/av_tree.h"
+#include "core/util/path_strings.h"
+#include "core/util/string_utils.h"
 #include "sessions/session_file_io.h"
 #include "storage/files/file_spec.h"
+#include "upgrade/project_file.h"
 
 namespace cli {
 namespace {
 
-/// Project files have the two forms that session files have.
+/// Project files have the two forms that session files have, and are refused as every command refuses them.
 std::unique_ptr<AVTreeMultiNode> ReadTree(const FileSpec& file) {
     RequireReadable(file);
-    try {
-        return ReadSessionTree(file);
-    } catch (const QK_X& error) {
-        if (error.GetValue() != msg::kBadFileCode) throw;
-        throw Failure(file, "Not a project or session file, or a damaged one");
+    if (!StringUtils::EqualNoCase(file.Extension(), FileSuffix::kSessionFile.substr(1))) {
+        return std::unique_ptr<AVTreeMultiNode>(&ZREditorMacros::ReadProject(file).release()->AsTree());
     }
+    return ReadSessionTree(file);
 }
 
 void Dump(const FileSpec& file) {
