@@ -220,7 +220,7 @@ private:
         }
         if (const platform::Errno error =
                 platform::WritePNGFile(path.string(), width, height, width * 4, rows))
-            throw Failure(FileSpec(path.string()), std::strerror(error));
+            throw Failure(FileSpec(path.string()), TextOfSystemError(error));
     }
 
     DudUvediru& preview_;
@@ -321,7 +321,9 @@ void PlayProject(const PlayOptions& options, Console& /*console*/) {
     std::optional<std::filesystem::path> folder;
     if (!options.png.empty()) {
         folder = std::filesystem::absolute(options.png);
-        std::filesystem::create_directories(*folder);
+        std::error_code error;
+        std::filesystem::create_directories(*folder, error);
+        if (error) throw Failure(FileSpec(folder->string()), TextOfSystemError(error.value()));
     }
 
     platform::ManualClock clock;
