@@ -337,7 +337,7 @@ void PlayProject(const PlayOptions& options, Console& /*console*/) {
         window = MakeWindow(kNTSCLines);
         preview.SetDisplayWindow(window, 0, 0, kNTSCLines, kPictureWidth, true);
     }
-    if (!preview.Load(project.Root(), {}, false, false, nullptr))
+    if (!WorkingOn(project.File(), [&] { return preview.Load(project.Root(), {}, false, false, nullptr); }))
         throw Failure(project.File(), "The disc cannot be loaded");
     if (folder && static_cast<WinSimPlayer&>(preview.GetPlayer()).IsPAL()) {
         WindowSystem::Place(window, PiRect(PiPoint(0, 0), PiSize(kPictureWidth, kPALLines)));
@@ -346,7 +346,7 @@ void PlayProject(const PlayOptions& options, Console& /*console*/) {
     }
 
     PlayLog log(preview, folder, window);
-    PressKeys(preview, clock, keys, until_ms, log);
+    WorkingOn(project.File(), [&] { PressKeys(preview, clock, keys, until_ms, log); });
 }
 
 }  // namespace
