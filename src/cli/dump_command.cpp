@@ -15,13 +15,16 @@
 namespace cli {
 namespace {
 
-/// Project files have the two forms that session files have, and are refused as every command refuses them.
+/// Project files have the two forms that session files have. Whatever can be read is shown, of any version;
+/// a project that cannot be is refused as every command refuses it.
 std::unique_ptr<AVTreeMultiNode> ReadTree(const FileSpec& file) {
     RequireReadable(file);
-    if (!StringUtils::EqualNoCase(file.Extension(), FileSuffix::kSessionFile.substr(1))) {
-        return std::unique_ptr<AVTreeMultiNode>(&ZREditorMacros::ReadProject(file).release()->AsTree());
+    try {
+        return ReadSessionTree(file);
+    } catch (const DamagedSessionFile&) {
+        if (StringUtils::EqualNoCase(file.Extension(), FileSuffix::kSessionFile.substr(1))) throw;
     }
-    return ReadSessionTree(file);
+    return std::unique_ptr<AVTreeMultiNode>(&ZREditorMacros::ReadProject(file).release()->AsTree());
 }
 
 void Dump(const FileSpec& file) {

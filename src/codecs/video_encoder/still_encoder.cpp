@@ -79,9 +79,10 @@ void MPEGStillEncoder::Encode(const FileSpec& output, const PIPixmap& picture, P
         ConfigureEncoder(encoder, output);
         report(kEncoderConfigured);
         if (const std::int32_t result = encoder.EncodeToFile(picture)) {
-            // A file that cannot be written is said as the file system says it.
-            if (const int error = encoder.GetSystemError())
-                QK_X::ThrowIfStorageError(StatusOfSystemError(error));
+            // A disk that is full or read-only is said as the file system says it.
+            const StorageStatus volume = StatusOfSystemError(encoder.GetSystemError());
+            if (volume == StorageErr::kNoFreeBlocks || volume == StorageErr::kVolumeLocked)
+                QK_X::ThrowIfStorageError(volume);
             QK_X::ThrowDVDErr(result, " Error encoding still. " + encoder.GetErrorText());
         }
         report(kAllDone);

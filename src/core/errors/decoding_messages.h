@@ -42,6 +42,9 @@ inline constexpr auto kPictWithoutPixels = DVDMessage(
 /// A recording or a Windows Media file whose content is encrypted, which only its licensed player may read.
 inline constexpr auto kProtectedMedia =
     DVDMessage(-47017, "The file is protected against copying, and cannot be read to make a disc of it.");
+/// A recording is taken apart into its pictures and its sound, and has to hold both.
+inline constexpr auto kRecordingWithoutSound =
+    DVDMessage(-47018, "The recording has no sound, and a recording is added with its sound.");
 inline constexpr auto kNeeds8BitPixels =
     DVDMessage(-47013, "Source image must have 8-bit pixels. Please use Zizovav to convert image to 8-bits.");
 
