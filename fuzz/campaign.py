@@ -2,15 +2,18 @@
 """campaign.py DEDUVA [RUNS]: runs the command, as built under the sanitizers, over damaged inputs.
 
 Each run gets a fresh copy of a small project (a binary project file and its text form, a clip's session, the
-clips), damages one of its files with a flipped bit, a run of noise or a cut, and runs one command over it. A
-run is counted as accepted, a clean refusal (status 1 and one line that names a file), a crash, a sanitizer
-report, a hang, or a refusal that changed files. Prints the counts, and the command lines of what went wrong.
+clips), damages one of its files with a flipped bit, a run of noise or a cut (a text file also loses a brace or a
+separator, or has a number put out of range), and runs one command over it. A run is counted as accepted, a clean
+refusal (status 1 and one line that names a file and says what is wrong in the user's words), a crash, a
+sanitizer report, a hang, or a refusal that changed files. Prints the counts, and the command lines of what went
+wrong.
 """
 
 import concurrent.futures
 import hashlib
 import os
 import random
+import re
 import shutil
 import subprocess
 import sys
@@ -31,7 +34,22 @@ TARGETS = [
     ("menus.zr", "add menus.zr b.mpg"),
     ("a.mpg_ses/a.mpg.ses", "build film.zr -o out.iso"),
     ("b.mpg", "add fresh.zr b.mpg"),
+    ("text.zr", "build text.zr -o out.iso"),
+    ("menutext.zr", "build menutext.zr -o out.iso"),
+    ("menutext.zr", "play menutext.zr --until 2"),
+    ("menutext.zr", "dump menutext.zr"),
+    ("menus.zr", "build menus.zr -o out.iso"),
+    ("a.mpg_ses/a.mpg.ses", "add film.zr a.mpg"),
 ]
+
+# Words of the engine's own that a user cannot act on: its classes and checks, its fallback texts, and a
+# refusal that says only that the project is invalid.
+INTERNAL_WORDS = re.compile(
+    r"::|\(\)|Command Builder|PGCStreamInfo|Found PG |Item \S+ is not unique|invalid editor|Tavlen|"
+    r"Internal Software Error|could not get tree|no memory|Stream requested does not exist$|Volume locked|"
+    r"Invalid project file$|Error parsing AVTree|Urecognized|No decoder available|Couldn't write file")
+# A refusal repeats no more of the input than a line can carry.
+LONGEST_LINE = 400
 
 
 def environment():
@@ -55,14 +73,31 @@ def make_pristine(deduva, folder, env):
         result = run(deduva, folder, arguments, env, timeout=600)
         if result.returncode != 0:
             sys.exit(f"campaign: cannot make the project: {arguments}: {result.stderr}")
-    text = run(deduva, folder, "dump film.zr", env, timeout=600)
-    (folder / "text.zr").write_text(text.stdout)
+    for binary, text in (("film.zr", "text.zr"), ("menus.zr", "menutext.zr")):
+        (folder / text).write_text(run(deduva, folder, f"dump {binary}", env, timeout=600).stdout)
     # The session of b.mpg, so that adding it is quick; the clip's damage is then read from its own file.
     run(deduva, folder, "add scratch.zr b.mpg", env, timeout=600)
     (folder / "scratch.zr").unlink()
 
 
-def damage(data, chance):
+def damage_text(data, chance):
+    text = data.decode()
+    kind = chance.choice(("brace", "separator", "range"))
+    marks = {"brace": "{}[]", "separator": ";=,"}.get(kind)
+    if marks:
+        places = [i for i, c in enumerate(text) if c in marks]
+        at = chance.choice(places)
+        return (text[:at] + text[at + 1:]).encode(), f"{kind} removed at {at}"
+    numbers = [m.start(1) for m in re.finditer(r"= (-?[0-9][0-9.]*);", text)]
+    at = chance.choice(numbers)
+    end = text.index(";", at)
+    value = chance.choice(("1e5", "-1", "4294967296", "-0.5", "1" * 30))
+    return (text[:at] + value + text[end:]).encode(), f"number at {at} made {value}"
+
+
+def damage(data, chance, is_text):
+    if is_text and chance.random() < 0.5:
+        return damage_text(data, chance)
     data = bytearray(data)
     kind = chance.choice(("flip", "flip", "noise", "cut"))
     at = chance.randrange(len(data))
@@ -92,7 +127,7 @@ def one_run(deduva, pristine, number, env):
     with tempfile.TemporaryDirectory(prefix="campaign-") as work:
         folder = Path(work) / "p"
         shutil.copytree(pristine, folder, symlinks=True)
-        damaged, how = damage((folder / target).read_bytes(), chance)
+        damaged, how = damage((folder / target).read_bytes(), chance, target.endswith("text.zr"))
         (folder / target).write_bytes(damaged)
         before = files_of(folder)
         label = f"run {number}: {target} ({how}), deduva {arguments}"
@@ -109,9 +144,17 @@ def one_run(deduva, pristine, number, env):
         lines = result.stderr.strip().splitlines()
         if before != files_of(folder):
             return "files changed", label
-        if len(lines) != 1 or not lines[0].startswith("deduva: /"):
+        if not is_clear(lines):
             return "unclear refusals", f"{label}: {result.stderr.strip()[:300]}"
         return "clean refusals", label
+
+
+def is_clear(lines):
+    """One line that names a file, then says what is wrong with it in the user's words."""
+    if len(lines) != 1 or len(lines[0]) > LONGEST_LINE:
+        return False
+    named = re.match(r"deduva: (/[^:]*[^:/]): (.+)", lines[0])
+    return bool(named) and not INTERNAL_WORDS.search(named.group(2))
 
 
 def main():

@@ -8,19 +8,27 @@
 
 #include "authoring/console.h"
 #include "core/editors/editor_errors.h"
+#include "core/errors/authoring_messages.h"
 #include "core/errors/cancel_exception.h"
 #include "core/errors/file_error.h"
 #include "core/errors/general_messages.h"
 #include "core/errors/mpeg_status.h"
 #include "core/errors/plan_messages.h"
+#include "core/errors/project_fault.h"
+#include "core/errors/project_file_messages.h"
 #include "core/errors/session_messages.h"
 #include "core/errors/storage_status.h"
 #include "core/errors/transport_status.h"
+#include "core/util/path_strings.h"
 #include "devices/commands/status_text.h"
+#include "dvd/navigation/commands/destination_numbers.h"
 #include "feedback/error_message_finder.h"
+#include "model/project/root/zr_editor.h"
 #include "platform/diagnostics.h"
 #include "platform/file_system.h"
+#include "sessions/session_file_io.h"
 #include "storage/files/file_spec.h"
+#include "storage/fs/base/base_common.h"
 #include "storage/udf/descriptor_tag.h"
 
 namespace cli {
@@ -38,6 +46,8 @@ constexpr std::int32_t kFirstTransportWord = block_device::status::kNoDevice;
 constexpr std::int32_t kLastTransportWord = block_device::status::kTransferTooLarge;
 
 constexpr char kDamagedMPEG[] = "The MPEG data is damaged or incomplete";
+constexpr char kDiskFull[] = "The disk is full";
+constexpr char kReadOnly[] = "It lies on a read-only file system";
 
 /// The engine leaves the wording of these to its host.
 constexpr CodeText kCodeTexts[] = {
@@ -84,9 +94,15 @@ std::string TextOfCode(const QK_X& error) {
     return std::string(msg::kInternalSoftwareError.text) + " (" + std::to_string(code) + ")";
 }
 
+/// The storage layer speaks of free blocks and locked volumes.
+std::optional<std::string> VolumeText(std::int32_t code) {
+    if (code == StorageErr::kNoFreeBlocks) return kDiskFull;
+    if (code == StorageErr::kVolumeLocked) return kReadOnly;
+    return std::nullopt;
+}
+
 std::string TextOf(const QK_X& error) {
-    // The storage layer speaks of free blocks.
-    if (error.GetValue() == StorageErr::kNoFreeBlocks) return "The disk is full";
+    if (std::optional<std::string> text = VolumeText(error.GetValue())) return *text;
 
     std::string text = error.HasMessage() ? error.what() : TextOfCode(error);
     if (!error.UseInternalMessage()) {
@@ -104,6 +120,15 @@ constexpr std::string_view kTreeAsScalar = "Attempt to convert a tree/array to a
 /// The words for what `IsDamagedTree` finds.
 std::optional<std::string> DamageText(const std::exception& error) {
     const std::string_view what = error.what();
+    if (const auto* const command = dynamic_cast<const CommandCompileError*>(&error))
+        return std::string(msg::kInvalidProjectFile.text) + ": " + command->UserText();
+    if (const auto* const fault = dynamic_cast<const ProjectFault*>(&error))
+        return std::string(msg::kInvalidProjectFile.text) + ": " + fault->UserText();
+    if (const auto* const engine_error = dynamic_cast<const QK_X*>(&error);
+        engine_error && engine_error->Is(msg::kUnknownVersion))
+        return std::string(msg::kInvalidProjectFile.text) +
+               ": its field VersionNumber names a version that this deduva does not know, which reads 1 to " +
+               std::to_string(ZREditor::kCurrentVersion);
     if (dynamic_cast<const BadEditorExcept*>(&error))
         return "Invalid project file: a part that it should hold is missing or of another kind";
     if (dynamic_cast<const std::bad_cast*>(&error) || what == kTreeAsScalar)
@@ -122,9 +147,42 @@ std::optional<FileSpec> MissingMedium(const std::exception& error) {
     return FileSpec(path);
 }
 
+// A name from a file is shown whole up to this many bytes, and a path up to the system's longest.
+constexpr std::size_t kLongestWord = 100;
+constexpr std::size_t kLongestPath = 4096;
+
+/// The text with every word that is longer than a line can show cut short, as a name that a damaged file
+/// holds may be.
+std::string ShortenLongWords(const std::string& text) {
+    std::string shortened;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = std::min(text.find(' ', start), text.size());
+        const std::string_view word = std::string_view(text).substr(start, end - start);
+        const std::size_t longest = word.starts_with('/') ? kLongestPath : kLongestWord;
+        shortened += word.size() > longest ? ShortenWithEllipsis(word, longest) : std::string(word);
+        if (end < text.size()) shortened += ' ';
+        start = end + 1;
+    }
+    return shortened;
+}
+
+/// The session file that a failure found damaged, and what the user does about it.
+std::optional<Failure> DamagedSession(const std::exception& error) {
+    const auto* const damaged = dynamic_cast<const DamagedSessionFile*>(&error);
+    if (!damaged) return std::nullopt;
+    return Failure(FileSpec(damaged->GetSessionPath()), "The session of " + damaged->GetMediaName() +
+                                                            " is damaged; add " + damaged->GetMediaName() +
+                                                            " again to make it anew");
+}
+
 }  // namespace
 
 bool IsDamagedTree(const std::exception& error) { return DamageText(error).has_value(); }
+
+std::string TextOfSystemError(int error) {
+    return VolumeText(StatusOfSystemError(error)).value_or(platform::SystemErrorText(error));
+}
 
 Failure::Failure(const FileSpec& file, const std::string& text)
     : runtime_error(file.FullPath() + ": " + text) {}
@@ -134,11 +192,13 @@ std::string Describe(const std::exception& error) {
 
     if (const std::optional<FileSpec> medium = MissingMedium(error))
         return medium->FullPath() + ": " + StorageStatusText(StorageErr::kFileNotFound);
+    if (const std::optional<Failure> damaged = DamagedSession(error)) return damaged->what();
     const auto* const engine_error = dynamic_cast<const QK_X*>(&error);
-    std::string text = engine_error ? TextOf(*engine_error) : DamageText(error).value_or(error.what());
+    std::optional<std::string> damage = DamageText(error);
+    std::string text = damage ? *damage : engine_error ? TextOf(*engine_error) : error.what();
     std::erase(text, '\r');
     std::ranges::replace(text, '\n', ' ');
-    return text;
+    return ShortenLongWords(text);
 }
 
 bool IsCancellation(const std::exception& error) {
@@ -156,6 +216,7 @@ void RethrowAsFailure(const std::exception& error, const FileSpec& file) {
 
     if (const std::optional<FileSpec> medium = MissingMedium(error))
         throw Failure(*medium, StorageStatusText(StorageErr::kFileNotFound));
+    if (std::optional<Failure> damaged = DamagedSession(error)) throw *damaged;
     const auto* const file_error = dynamic_cast<const FileError*>(&error);
     const FileSpec named = file_error ? FileSpec(file_error->GetPath()) : FileSpec();
     throw Failure(named.Valid() ? named : file, Describe(error));

@@ -18,6 +18,9 @@ std::string Describe(const std::exception& error);
 
 bool IsCancellation(const std::exception& error);
 
+/// A failure of the system, by its `errno`, as a failure of the engine says it: "The disk is full".
+std::string TextOfSystemError(int error);
+
 /// Called while `error` is being handled. Passes a cancellation or a `Failure` on, and turns anything else
 /// into a `Failure` of the file that it names, or else of `file`.
 [[noreturn]] void RethrowAsFailure(const std::exception& error, const FileSpec& file);

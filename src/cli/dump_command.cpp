@@ -5,9 +5,9 @@
 #include "authoring/failure.h"
 #include "authoring/input_files.h"
 #include "cli/commands.h"
-#include "core/errors/general_messages.h"
-#include "core/errors/qk_x.h"
 #include "core/tree/av_tree.h"
+#include "core/util/path_strings.h"
+#include "core/util/string_utils.h"
 #include "sessions/session_file_io.h"
 #include "storage/files/file_spec.h"
 #include "upgrade/project_file.h"
@@ -18,15 +18,16 @@ namespace {
 // Only a project's root has it; a session's has a version of another name.
 constexpr char kProjectVersionKey[] = "VersionNumber";
 
-/// Project files have the two forms that session files have.
+/// Project files have the two forms that session files have. A project that cannot be read is refused as
+/// every command refuses it.
 std::unique_ptr<AVTreeMultiNode> ReadTree(const FileSpec& file) {
     RequireReadable(file);
     try {
         return ReadSessionTree(file);
-    } catch (const QK_X& error) {
-        if (error.GetValue() != msg::kBadFileCode) throw;
-        throw Failure(file, "Not a project or session file, or a damaged one");
+    } catch (const DamagedSessionFile&) {
+        if (StringUtils::EqualNoCase(file.Extension(), FileSuffix::kSessionFile.substr(1))) throw;
     }
+    return std::unique_ptr<AVTreeMultiNode>(&ZREditorMacros::ReadProject(file).release()->AsTree());
 }
 
 /// A project is refused as every command that opens it refuses it, so that what is printed is what they read.

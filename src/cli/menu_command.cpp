@@ -5,6 +5,7 @@
 
 #include "authoring/compile_menus.h"
 #include "authoring/console.h"
+#include "authoring/failure.h"
 #include "authoring/menu_drafts.h"
 #include "authoring/menu_drawing.h"
 #include "authoring/project.h"
@@ -44,12 +45,17 @@ void Menu(const MenuOptions& options, Console& console) {
     if (!options.artwork) artwork = ShippedMenuTemplate(WantsWideMenus(project.Root()));
     project.PrepareToImport(artwork);
     if (background) project.PrepareToImport(*background);
-    MenuDrafts menus(project.Root());
+    // What goes wrong in the menus' own files is said of the project, which holds them.
+    std::optional<MenuDrafts> menus;
+    WorkingOn(project_file, [&] { menus.emplace(project.Root()); });
     const MenuDrawing drawing;
-    const std::vector<std::string> notes = MakeTitleMenus(project.Root(), artwork, background, &progress);
-    CompileMenus(project.Root(), &progress);
-    if (Interrupted()) throw CancelException();
-    menus.Commit();
+    const std::vector<std::string> notes = WorkingOn(project_file, [&] {
+        std::vector<std::string> made = MakeTitleMenus(project.Root(), artwork, background, &progress);
+        CompileMenus(project.Root(), &progress);
+        if (Interrupted()) throw CancelException();
+        menus->Commit();
+        return made;
+    });
     project.Save();
 
     for (const std::string& note : notes) console.Report(note);

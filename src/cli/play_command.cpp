@@ -220,7 +220,7 @@ private:
         }
         if (const platform::Errno error =
                 platform::WritePNGFile(path.string(), width, height, width * 4, rows))
-            throw Failure(FileSpec(path.string()), std::strerror(error));
+            throw Failure(FileSpec(path.string()), TextOfSystemError(error));
     }
 
     DudUvediru& preview_;
@@ -321,7 +321,9 @@ void PlayProject(const PlayOptions& options, Console& /*console*/) {
     std::optional<std::filesystem::path> folder;
     if (!options.png.empty()) {
         folder = std::filesystem::absolute(options.png);
-        std::filesystem::create_directories(*folder);
+        std::error_code error;
+        std::filesystem::create_directories(*folder, error);
+        if (error) throw Failure(FileSpec(folder->string()), TextOfSystemError(error.value()));
     }
 
     platform::ManualClock clock;
@@ -335,7 +337,7 @@ void PlayProject(const PlayOptions& options, Console& /*console*/) {
         window = MakeWindow(kNTSCLines);
         preview.SetDisplayWindow(window, 0, 0, kNTSCLines, kPictureWidth, true);
     }
-    if (!preview.Load(project.Root(), {}, false, false, nullptr))
+    if (!WorkingOn(project.File(), [&] { return preview.Load(project.Root(), {}, false, false, nullptr); }))
         throw Failure(project.File(), "The disc cannot be loaded");
     if (folder && static_cast<WinSimPlayer&>(preview.GetPlayer()).IsPAL()) {
         WindowSystem::Place(window, PiRect(PiPoint(0, 0), PiSize(kPictureWidth, kPALLines)));
@@ -344,7 +346,7 @@ void PlayProject(const PlayOptions& options, Console& /*console*/) {
     }
 
     PlayLog log(preview, folder, window);
-    PressKeys(preview, clock, keys, until_ms, log);
+    WorkingOn(project.File(), [&] { PressKeys(preview, clock, keys, until_ms, log); });
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "cli/commands.h"
 #include "cli/player_menu_picture.h"
 #include "model/project/pgc/pgc_editor.h"
+#include "pixmap/bmp_file.h"
 #include "pixmap/win_pixmap.h"
 #include "platform/file_system.h"
 #include "render/compositor/compositor_mgr.h"
@@ -50,11 +51,15 @@ void WritePicture(const WinPIPixmap& picture, const FileSpec& output, const Proj
         }
         if (!force) throw Failure(output, "It exists already; --force replaces it");
     }
-    WorkingOn(output, [&] {
+    try {
         FileUtilities::FileReplacement replacement(output);
-        if (!picture.WritePIPixmap(replacement.Draft())) throw Failure(output, "It cannot be written");
+        SetBinaryFileData(replacement.Draft(), BmpFileOf(picture.ExportPackDIB()));
         replacement.Commit();
-    });
+    } catch (const std::exception& error) {
+        // What befalls the draft befalls the picture.
+        if (IsCancellation(error)) throw;
+        throw Failure(output, Describe(error));
+    }
 }
 
 void Render(const RenderOptions& options) {

@@ -10,6 +10,34 @@
 #include "platform/text/cairo_canvas.h"
 
 namespace platform {
+namespace {
+
+// Cairo writes through this, so that a failure keeps the system's reason, as a full disk.
+struct PNGSink {
+    std::FILE* file = nullptr;
+    Errno error = 0;
+};
+
+cairo_status_t WriteChunk(void* closure, const unsigned char* data, unsigned int length) {
+    auto* const sink = static_cast<PNGSink*>(closure);
+    if (std::fwrite(data, 1, length, sink->file) == length) return CAIRO_STATUS_SUCCESS;
+    sink->error = errno != 0 ? errno : EIO;
+    return CAIRO_STATUS_WRITE_ERROR;
+}
+
+Errno WritePNGStream(cairo_surface_t* surface, const std::string& path) {
+    PNGSink sink{.file = std::fopen(path.c_str(), "wb")};
+    if (!sink.file) return errno;
+    errno = 0;
+    const cairo_status_t status = cairo_surface_write_to_png_stream(surface, WriteChunk, &sink);
+    if (std::fflush(sink.file) != 0 && sink.error == 0) sink.error = errno;
+    if (std::fclose(sink.file) != 0 && sink.error == 0) sink.error = errno;
+    if (sink.error != 0) return sink.error;
+    if (status == CAIRO_STATUS_NO_MEMORY) return ENOMEM;
+    return status == CAIRO_STATUS_SUCCESS ? 0 : EIO;
+}
+
+}  // namespace
 
 Errno WritePNGFile(const std::string& path, std::int32_t width, std::int32_t height, std::int32_t stride,
                    std::span<const std::uint8_t> pixels) {
@@ -30,10 +58,9 @@ Errno WritePNGFile(const std::string& path, std::int32_t width, std::int32_t hei
     if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return ENOMEM;
 
     const std::string partial = path + ".part";
-    const cairo_status_t status = cairo_surface_write_to_png(surface.get(), partial.c_str());
-    if (status != CAIRO_STATUS_SUCCESS) {
+    if (const Errno error = WritePNGStream(surface.get(), partial)) {
         std::remove(partial.c_str());
-        return status == CAIRO_STATUS_NO_MEMORY ? ENOMEM : EIO;
+        return error;
     }
     if (std::rename(partial.c_str(), path.c_str()) != 0) {
         const Errno error = errno;

@@ -83,7 +83,7 @@ std::uint32_t BasicSessionFileMgr::GetStreamCount() const { return GetSession().
 
 void BasicSessionFileMgr::SetStream(std::uint32_t stream_id, bool line21_first_field,
                                     bool line21_second_field) {
-    if (stream_id == 0) QK_X::Throw(msg::kNoSuchStream);
+    if (stream_id == 0) QK_X::Throw(msg::kNoSuchStream, "it names stream 0, which no session holds");
     stream_ = GetSession().GetStream(stream_id);
     params_.reset();
     is_ntsc_ = stream_.IsVideo() && IsNTSC(stream_, entry_->GetRoot());

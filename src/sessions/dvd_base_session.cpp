@@ -241,15 +241,21 @@ void DVDBaseSession::RebaseFileRefs() {
 
 bool DVDBaseSession::HasStream(std::uint32_t id) const { return GetSessionFile().HasStreamID(id); }
 
+/// Which stream a session lacks, for the message that says so.
+std::string DVDBaseSession::DescribeMissingStream(std::uint32_t id) const {
+    const std::string session = has_file_ ? "the session " + session_file_.FullPath() : "its session";
+    return session + " holds no stream " + std::to_string(id);
+}
+
 DVDStream DVDBaseSession::GetStream(std::uint32_t id) {
-    if (!HasStream(id)) QK_X::Throw(msg::kNoSuchStream);
+    if (!HasStream(id)) QK_X::Throw(msg::kNoSuchStream, DescribeMissingStream(id));
     return CreateStream(id);
 }
 
 DVDStream DVDBaseSession::CreateStream(std::uint32_t id) {
     Load();
     const StreamFileEditor stream = GetSessionFile().GetStreamByID(id);
-    if (!stream.IsValid()) QK_X::Throw(msg::kNoSuchStream);
+    if (!stream.IsValid()) QK_X::Throw(msg::kNoSuchStream, DescribeMissingStream(id));
     return DVDStream(MakeStreamOfClass(stream.GetStreamInfo().GetStreamClassType(), shared_from_this(), id));
 }
 

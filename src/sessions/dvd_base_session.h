@@ -74,6 +74,7 @@ private:
     void ConvertOldSession(const Stream::SessionFileEditor& session);
     /// A null `tree` keeps the present one.
     void Adopt(std::unique_ptr<AVTreeMultiNode> tree, const FileSpec& file);
+    std::string DescribeMissingStream(std::uint32_t id) const;
     void RecordSave();
     Stream::SessionFileEditor ProjectCopy() const;
 

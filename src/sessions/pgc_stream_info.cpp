@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/errors/project_fault.h"
 #include "core/errors/qk_x.h"
 #include "core/media/video_timing.h"
 #include "model/project/dvdstructures/audio_zone.h"
@@ -16,11 +17,16 @@
 namespace PGCStreamInfo {
 namespace {
 
-VideoAttributes AttributesOfSegment(const ZREditor& root, const SegmentEditor& segment) {
+VideoAttributes AttributesOfSegment(const ZREditor& root, const PGCEditor& pgc,
+                                    const SegmentEditor& segment) {
     const BasicSessionFileMgr media = OpenSegmentStream(root, segment);
     if (media.GetStream().IsEmpty()) {
-        QK_X::ThrowQKErr(QK_X::kAssertionCode,
-                         "PGCStreamInfo::GetSRPVideoAttributes() No MPEG stream available.");
+        const StreamRefEditor played = segment.GetSegmentStreamRef();
+        throw ProjectFault(QK_X(ErrorFamily::QK, QK_X::kAssertionCode,
+                                "PGCStreamInfo::GetSRPVideoAttributes() No MPEG stream available."),
+                           "the video of " + pgc.Describe() + " is stream " +
+                               std::to_string(played.GetStreamID()) + " of session \"" + played.GetSFRef() +
+                               "\", which holds no such stream (field StreamID)");
     }
     const Stream::StreamInfoEditor info = media.GetStream().GetStreamInfo();
     return {.ntsc = info.GetTVSystem() == eVideoFormatType::NTSC,
@@ -54,8 +60,9 @@ double EndOfTracks(const PGCEditor& pgc, double shortest) {
 
 std::optional<VideoAttributes> GetSRPVideoAttributes(const SRPArray& srps, const PGCArray& pgcs) {
     for (const SRPEditor& srp : srps) {
-        const SegmentEditor video = srp.GetPGC(pgcs).GetFirstVideoSegment();
-        if (video.IsValid()) return AttributesOfSegment(pgcs.GetParentZREditor(), video);
+        const PGCEditor pgc = srp.GetPGC(pgcs);
+        const SegmentEditor video = pgc.GetFirstVideoSegment();
+        if (video.IsValid()) return AttributesOfSegment(pgcs.GetParentZREditor(), pgc, video);
     }
     return std::nullopt;
 }

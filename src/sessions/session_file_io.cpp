@@ -9,6 +9,7 @@
 #include "core/errors/storage_status.h"
 #include "core/tree/av_tree.h"
 #include "core/tree/text_reader.h"
+#include "core/util/path_strings.h"
 #include "storage/files/file_utilities.h"
 #include "storage/rtstream/binary_tree_file.h"
 
@@ -35,9 +36,18 @@ AVTreeBasePtr ReadTextForm(const FileSpec& file) {
     }
 }
 
-[[noreturn]] void ThrowDamaged(const FileSpec& file) {
-    QK_X::ThrowDVDErr(msg::kBadFileCode, "could not get tree from file " + file.FullPath() +
-                                             " either corrupt file or no memory");
+[[noreturn]] void ThrowDamaged(const FileSpec& file) { throw DamagedSessionFile(file); }
+
+/// "D/clip.mpg" for "D/clip.mpg_ses/clip.mpg.ses", whichever kind of session folder holds it.
+std::string MediaNameOf(const FileSpec& session) {
+    const std::string leaf = session.LeafName();
+    const std::string media = leaf.ends_with(FileSuffix::kSessionFile)
+                                  ? leaf.substr(0, leaf.size() - FileSuffix::kSessionFile.size())
+                                  : leaf;
+    const FileSpec folder = session.Parent();
+    if (!folder.Valid() || !folder.LeafName().starts_with(media + "_") || !folder.LeafName().ends_with("ses"))
+        return media;
+    return AddPathComponent(folder.Parent().FullPath(), media);
 }
 
 /// Null for a file that is not in that form. A file in that form whose content is damaged is refused by
@@ -61,6 +71,12 @@ AVTreeBasePtr ReadBinaryForm(const FileSpec& file) {
 }
 
 }  // namespace
+
+DamagedSessionFile::DamagedSessionFile(const FileSpec& file)
+    : QK_X(ErrorFamily::DVD, msg::kBadFileCode,
+           "could not get tree from file " + file.FullPath() + " either corrupt file or no memory"),
+      session_path_(file.FullPath()),
+      media_name_(MediaNameOf(file)) {}
 
 std::unique_ptr<AVTreeMultiNode> ReadSessionTree(const FileSpec& named) {
     if (!named.Exists()) QK_X::Throw(msg::kSessionFileDoesNotExist);

@@ -6,12 +6,30 @@
 #include <set>
 #include <string>
 
+#include "core/errors/qk_x.h"
 #include "storage/files/file_utilities.h"
 
 class AVTreeMultiNode;
 class FileSpec;
 
-/// Reads a session file in the binary or the text form, into dynamic storage. Never null.
+/// A session file in neither form, or whose content is damaged. What it held is all read from its media,
+/// which an import reads anew.
+class DamagedSessionFile : public QK_X {
+public:
+    explicit DamagedSessionFile(const FileSpec& file);
+
+    const std::string& GetSessionPath() const { return session_path_; }
+    /// The media file that the session was made for, as its name says: a path when the session lies in its
+    /// own folder beside it, else the file's name.
+    const std::string& GetMediaName() const { return media_name_; }
+
+private:
+    std::string session_path_;
+    std::string media_name_;
+};
+
+/// Reads a session file in the binary or the text form, into dynamic storage. Never null. A damaged one is
+/// a `DamagedSessionFile`.
 std::unique_ptr<AVTreeMultiNode> ReadSessionTree(const FileSpec& file);
 
 /// Replaces the file whole, or throws and leaves it as it was.

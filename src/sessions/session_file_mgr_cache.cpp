@@ -19,7 +19,8 @@ SessionFileMgrCache* ExistingCache(const ZREditor& root) {
 
 SessionFileMgrCache::Entry::Entry(const ZREditor& root, const std::string& name)
     : root_(root), entry_(root.GetSFSet().Get(name)) {
-    if (!entry_.IsValid()) QK_X::Throw(msg::kNoSuchStream);
+    if (!entry_.IsValid())
+        QK_X::Throw(msg::kNoSuchStream, "the project holds no session named \"" + name + "\"");
 }
 
 SessionFileMgrCache::Entry::~Entry() = default;

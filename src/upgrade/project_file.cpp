@@ -15,6 +15,7 @@
 #include "core/os/cancel_request.h"
 #include "core/tree/av_tree.h"
 #include "core/tree/text_reader.h"
+#include "core/util/ascii.h"
 #include "macros/project/project_folders.h"
 #include "model/project/cache/dided_cache_editor.h"
 #include "model/project/root/zr_editor.h"
@@ -61,6 +62,16 @@ void WriteProject(const ZREditor& project) {
 // What an old project's upgrade says of a field that holds a tree, an array or a value where another belongs.
 constexpr char kFieldOfAnotherKind[] = "one of its fields holds a value of another kind";
 
+constexpr char kNeitherForm[] = "it is neither the binary form of a project nor its text form";
+
+/// Whether the file starts as a project's text does, with a tree or a named field.
+bool LooksLikeText(const FileSpec& file) {
+    std::ifstream text(file.FullPath());
+    char first = 0;
+    text >> first;
+    return first == '{' || first == '/' || first == '_' || ascii::IsLetter(first);
+}
+
 AVTreeBasePtr ReadEitherForm(const FileSpec& file) {
     try {
         if (AVTreeBasePtr root = ReadBinaryFile(file)) return root;
@@ -75,6 +86,9 @@ AVTreeBasePtr ReadEitherForm(const FileSpec& file) {
     try {
         std::ifstream text(file.FullPath());
         return AVTreeNode::Create(text);
+    } catch (const AVTreeNode::TextFormError& error) {
+        if (!LooksLikeText(file)) QK_X::Throw(msg::kInvalidProjectFile, kNeitherForm);
+        QK_X::Throw(msg::kInvalidProjectFile, error.Describe());
     } catch (const std::exception&) {
         QK_X::ThrowDVDErr(msg::kInvalidProjectFile);
     }

@@ -124,6 +124,16 @@ TEST_F(AddCommandTest, AFailureLeavesNoNewProject) {
     EXPECT_EQ(ReadFile(folder_ / "a.mpg"), video);
 }
 
+TEST_F(AddCommandTest, ARecordingWithoutSoundIsRefusedForWhatItLacks) {
+    for (const char* format : {"dvd", "mpegts"}) {
+        SCOPED_TRACE(format);
+        Shell(std::string("ffmpeg -loglevel error -y -f lavfi -i testsrc=s=720x480:r=30000/1001:d=1 -c:v "
+                          "mpeg2video -an -f ") +
+              format + " silent.dvr-ms");
+        ExpectFailure("add film.zr silent.dvr-ms", "/silent.dvr-ms: The recording has no sound");
+    }
+}
+
 TEST_F(AddCommandTest, ExitStatusTellsWrongUsageFromFailure) {
     WriteFile(folder_ / "notes.txt", "Not a project.\n");
     const std::pair<const char*, int> cases[] = {

@@ -44,10 +44,29 @@ protected:
         const ShellResult result = RunDeduva(folder_, arguments, launcher);
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(result.out, "");
-        EXPECT_THAT(result.err, testing::MatchesRegex("deduva: /[^\n]*\n"));
+        EXPECT_THAT(result.err, testing::MatchesRegex("deduva: /[^\n:]*: [^\n]+\n"));
         EXPECT_THAT(result.err, testing::HasSubstr(text));
-        EXPECT_THAT(result.err, testing::Not(testing::HasSubstr("Internal")));
+        ExpectUsersWords(result.err);
         EXPECT_EQ(Snapshot(), before);
+    }
+
+    /// A refusal says what is wrong as a user can act on it, not by the engine's own classes and checks.
+    static void ExpectUsersWords(const std::string& refusal) {
+        constexpr const char* kInternalWords[] = {
+            "Internal",
+            "::",
+            "()",
+            "Command Builder",
+            "Tavlen",
+            "could not get tree",
+            "invalid editor",
+            "Found PG",
+            "is not unique",
+            "AVTree",
+            "Volume locked",
+        };
+        for (const char* word : kInternalWords) EXPECT_THAT(refusal, testing::Not(testing::HasSubstr(word)));
+        EXPECT_LT(refusal.size(), 400u);
     }
 
     TempDir folder_;

@@ -150,6 +150,44 @@ TEST_F(FaultsTest, AProjectOfTheLongestNamesIsAddedToAndBuilt) {
     }
 }
 
+// In a file system of its own, which a mount namespace keeps from everyone else: filled up, or read-only.
+TEST_F(FaultsTest, AFullOrReadOnlyFileSystemIsSaidSoByTheFilesName) {
+    Succeed("add film.zr a.mpg");
+    Shell("cp film.zr menus.zr");
+    Succeed("menu menus.zr");
+    const std::string kept = "a.mpg a.mpg_ses film.zr menus.zr Cache Sources";
+    Shell("mkdir disk");
+    const auto on = [&](const std::string& setup) {
+        return "unshare -rm sh -c 'mount -t tmpfs -o size=30m tmpfs disk && cp -r " + kept +
+               " disk/ && mkdir disk/png && " + setup + " && exec \"$0\" \"$@\"'";
+    };
+    const std::string full =
+        on("cp film.zr disk/plain.zr && (cat /dev/zero > disk/fill 2>/dev/null || true)");
+    // Room for the project's first files, and not for its menus' pictures.
+    const std::string nearly_full = on(
+        "cp film.zr disk/plain.zr && head -c $(( $(stat -f -c %a*%S disk) - 40000 )) /dev/zero > disk/fill");
+    const std::string read_only = on("cp film.zr disk/plain.zr && mount -o remount,ro disk");
+    const std::string kFull = "The disk is full";
+    const std::string kReadOnly = "It lies on a read-only file system";
+    struct Row {
+        std::string launcher;
+        std::string arguments;
+        std::string error;
+    };
+    const Row rows[] = {
+        {full, "menu disk/plain.zr", "/disk/plain.zr: " + kFull},
+        {nearly_full, "menu disk/plain.zr", "/disk/plain.zr: " + kFull},
+        {full, "render disk/menus.zr Cpgc -o disk/menu.bmp", "/disk/menu.bmp: " + kFull},
+        {full, "play disk/menus.zr --until 1 --png disk/png", "/disk/png/001.png: " + kFull},
+        {read_only, "menu disk/plain.zr", "/disk/plain.zr: " + kReadOnly},
+        {read_only, "render disk/menus.zr Cpgc -o disk/menu.bmp", "/disk/menu.bmp: " + kReadOnly},
+        {read_only, "play disk/menus.zr --until 1 --png disk/more", "/disk/more: " + kReadOnly},
+        {read_only, "build disk/film.zr -o disk/film.iso", "/disk/film.iso: " + kReadOnly},
+        {read_only, "add disk/film.zr disk/a.mpg", "/disk/film.zr: " + kReadOnly},
+    };
+    for (const Row& row : rows) ExpectFailure(row.arguments, row.error, row.launcher);
+}
+
 TEST_F(FaultsTest, OddNamesAndNamesakesInReadOnlyFoldersStayApart) {
     const std::string name = "/-%s \xFF\\\n.mpg";
     Shell("mkdir x y && mv a.mpg " + Quoted("x" + name) + " && mv b.mpg " + Quoted("y" + name));

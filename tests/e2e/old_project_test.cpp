@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -111,9 +112,25 @@ TEST_F(OldProjectCommandTest, AProjectOfTodayIsLeftAsItWas) {
         }
         EXPECT_EQ(TextOf(tree), tree_before);
         EXPECT_EQ(TextOf(undo_store), undo_before);
-        ExpectFailure("build v" + version + ".zr -o out.iso", "Unrecognized Tavlen version");
+        ExpectFailure(
+            "build v" + version + ".zr -o out.iso",
+            "v" + version +
+                ".zr: Invalid project file: its field VersionNumber names a version that this deduva "
+                "does not know, which reads 1 to 12");
     }
     EXPECT_EQ(Shell("find . -type f -exec md5sum {} + | sort"), checksums);
+}
+
+/// The line, counted from 1, that holds the character at `at`.
+std::string LineAt(const std::string& text, std::size_t at) {
+    return std::to_string(1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+}
+
+/// Fields in fields, `depth` deep.
+std::string Nested(int depth) {
+    std::string text;
+    for (int level = 0; level < depth; ++level) text += "{ a = ";
+    return text + "1;" + std::string(static_cast<std::size_t>(depth), '}');
 }
 
 // Counts that no disc can carry are refused as the file is read, before they make tracks or streams. A
@@ -122,7 +139,7 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedInOneLineAndNothingChanges) {
     struct Row {
         const char* version;
         std::string text;
-        const char* error;
+        std::string error;
         const char* arguments = "build damaged.zr -o out.iso";
     };
     const std::string today = Succeed("dump scratch.zr");
@@ -132,7 +149,29 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedInOneLineAndNothingChanges) {
     const std::string title_audio =
         "TitleStreamAttributes = \n\t\t\t{\n\t\t\t\tAudio = \n\t\t\t\t{\n\t\t\t\t\t";
     const std::string menu_audio = "MenuStreamAttributes = { Audio = { streamCount = 1;";
+    const std::string palette = "Cb = 90;";
+    const std::string cut = today.substr(0, today.find("Luminance = 81;"));
+    const std::string overview = "overview = \n\t\t\t{";
     const std::vector<Row> rows = {
+        // Text that the reader cannot take apart, by its line and the field that it was reading.
+        {"v12", cut,
+         "damaged.zr: Invalid project file: line " + LineAt(cut, cut.size()) +
+             ", field PGC/Apgc/PGC_PLT/Bcp: the file ends inside it"},
+        {"v12", Edited(today, overview, "", "overview = \n\t\t\t"),
+         "damaged.zr: Invalid project file: line " + LineAt(today, today.find("userName = \"Movie 1\"")) +
+             ", field PGC/Apgc/overview: its value is missing"},
+        {"v12", Edited(today, palette, "", "Cb = 1e5;"),
+         "damaged.zr: Invalid project file: line " + LineAt(today, today.find(palette)) +
+             ", field PGC/Apgc/PGC_PLT/Bcp/e5: no \"=\" follows its name"},
+        {"v12", Edited(today, overview, "", "overview = " + Nested(300)),
+         "damaged.zr: Invalid project file: line " + LineAt(today, today.find(overview)) +
+             ", field PGC/Apgc/overview/a/.../a/a: it nests more than 256 fields deep",
+         "add damaged.zr clip.mpg"},
+        {"v12", Edited(today, palette, "", palette + " Cb = 91;"),
+         "field PGC/Apgc/PGC_PLT/Bcp/Cb: the field is given twice", "menu damaged.zr"},
+        {"v12", "\x01\x02 no project",
+         "damaged.zr: Invalid project file: it is neither the binary form of a project nor its text form",
+         "dump damaged.zr"},
         {"v03", Edited(Fixture("v03"), "\tPGC = [", "", "\tChains = ["),
          "Named item (PGC) not found in container"},
         {"v04", Edited(Fixture("v04"), "mainDestination = \"tt1\";", "", "mainDestination = { a = 1; };"),
@@ -166,9 +205,16 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedInOneLineAndNothingChanges) {
          "program chain Apgc of title set Avts comes first among its titles' program chains, yet starts no "
          "title"},
         {"v12", Edited(with_menus, "specificCommand = 2147483647;", "", "specificCommand = 4;"),
-         "Command Builder error : jump : a command of program chain Apgc has the operation 4, which is none "
-         "of "
-         "its kind"},
+         "damaged.zr: Invalid project file: a command of program chain Apgc (\"Movie 1\") has the operation "
+         "4, "
+         "which is none of its kind (field specificCommand)"},
+        // A destination that names nothing, and one too long to echo whole.
+        {"v12", Edited(with_menus, "mainDestination = \"", "\";", "mainDestination = \"Zpgc\";"),
+         "goes to \"Zpgc\", which the project does not hold (field mainDestination)"},
+        {"v12",
+         Edited(with_menus, "mainDestination = \"", "\";",
+                "mainDestination = \"" + std::string(100'000, 'Z') + "\";"),
+         "damaged.zr: Invalid project file: a command of program chain "},
         {"v12", Edited(today, "\t\t\tentryPoint = \n\t\t\t[", "];", "\t\t\tentryPoint = [];"),
          "Title 1 of the disc has no chapter: its program chain has no entry point"},
         {"v10",
@@ -245,10 +291,13 @@ TEST_F(OldProjectCommandTest, ADamagedIndexIsRefusedForWhatIsWrongWithIt) {
     };
     std::string flipped = binary_session;
     for (std::size_t at = flipped.size() / 2; at < flipped.size(); ++at) flipped[at] = '\xff';
+    const std::string damaged = session_file + ": The session of " + (folder_ / "clip.mpg") +
+                                " is damaged; add " + (folder_ / "clip.mpg") + " again to make it anew";
+    const std::string cut = binary_session.substr(0, binary_session.size() * 2 / 3);
     const std::vector<Row> rows = {
-        {flipped, project, session_file + " either corrupt file"},
-        {binary_session.substr(0, binary_session.size() * 2 / 3), project,
-         session_file + " either corrupt file"},
+        {flipped, project, damaged},
+        {cut, project, damaged},
+        {"session = { a = ", project, damaged},
         {Edited(session, starts, "", starts + " 0, 0,"), project,
          "File is not valid MPEG: pictures out of order"},
         {Edited(session, "HeaderData = \"", "\";", "HeaderData = \"x\";"), project,
@@ -262,6 +311,15 @@ TEST_F(OldProjectCommandTest, ADamagedIndexIsRefusedForWhatIsWrongWithIt) {
         WriteFile(session_file, row.session);
         WriteFile(folder_ / "scratch.zr", row.project);
         ExpectFailure("build scratch.zr -o out.iso", row.error, "timeout -s KILL 60");
+    }
+    // As the refusal says, adding the clip again makes its session anew, for this project or another.
+    WriteFile(folder_ / "scratch.zr", project);
+    for (const char* arguments : {"add scratch.zr clip.mpg", "add other.zr clip.mpg"}) {
+        SCOPED_TRACE(arguments);
+        WriteFile(session_file, cut);
+        ExpectFailure("play scratch.zr --until 1", damaged);
+        Succeed(arguments);
+        Succeed("build scratch.zr -o out.iso --force");
     }
 
     // Whatever byte of the index is damaged, the engine's own checks are not what the user reads.

@@ -131,7 +131,8 @@ TEST(PlayCommand, ACommandProgramThatLoopsFailsWithItsLine) {
     project.Save();
     const ShellResult result = RunDeduva(project.Folder(), "play film.zr");
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, "deduva: Navigation commands loop without end\n");
+    EXPECT_EQ(result.err,
+              "deduva: " + (project.Folder() / "film.zr") + ": Navigation commands loop without end\n");
 }
 
 }  // namespace

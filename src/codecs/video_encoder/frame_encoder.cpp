@@ -1,6 +1,7 @@
 #include "codecs/video_encoder/frame_encoder.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <fstream>
 #include <span>
 
@@ -63,17 +64,30 @@ std::uint32_t AspectRatioInformation(Aspect aspect, Format format, const SystemC
     return format == Format::Mpeg2 ? kDisplayAspect4By3 : system.mpeg1_pel_aspect_ratio;
 }
 
+/// A failure of the file system, which keeps its reason.
+class WriteFailure : public simple_exception {
+public:
+    WriteFailure(const char* what, int error) : simple_exception(what), error_(error != 0 ? error : EIO) {}
+
+    int Error() const { return error_; }
+
+private:
+    int error_;
+};
+
 void WriteStream(const std::string& path, std::span<const std::uint8_t> stream) {
+    errno = 0;
     std::ofstream file(path, std::ios::binary);
-    if (!file) throw simple_exception("Couldn't create file for MPEG video.");
+    if (!file) throw WriteFailure("Couldn't create file for MPEG video.", errno);
 
     file.write(reinterpret_cast<const char*>(stream.data()), std::ssize(stream));
     file.close();
     if (file) return;
+    const int error = errno;
 
     // The path may name a device, which has to stay.
     if (platform::GetFileInfo(path).value.kind == platform::FileKind::Regular) platform::Remove(path);
-    throw simple_exception("Couldn't write file for MPEG video.");
+    throw WriteFailure("Couldn't write file for MPEG video.", error);
 }
 
 }  // namespace
@@ -120,6 +134,9 @@ std::int32_t M2VFrameEncoder::EncodeToFile(const PIPixmap& picture) {
         return Fail("Picture is smaller than the size to encode.");
     try {
         WriteStream(output_path_, EncodeSequence(ReadPicture(picture, parameters_), parameters_));
+    } catch (const WriteFailure& error) {
+        system_error_ = error.Error();
+        return Fail(error.what());
     } catch (const std::exception& error) {
         return Fail(error.what());
     }
@@ -128,6 +145,7 @@ std::int32_t M2VFrameEncoder::EncodeToFile(const PIPixmap& picture) {
 
 std::int32_t M2VFrameEncoder::Succeed() {
     error_text_.clear();
+    system_error_ = 0;
     return 0;
 }
 

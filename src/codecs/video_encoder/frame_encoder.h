@@ -36,6 +36,8 @@ public:
     [[nodiscard]] std::int32_t EncodeToFile(const PIPixmap& picture);
 
     const std::string& GetErrorText() const { return error_text_; }
+    /// The system's `errno` when the output file could not be made or written, else 0.
+    int GetSystemError() const { return system_error_; }
 
 private:
     std::int32_t Succeed();
@@ -44,4 +46,5 @@ private:
     MpegVideo::EncoderParameters parameters_;
     std::string output_path_;
     std::string error_text_;
+    int system_error_ = 0;
 };

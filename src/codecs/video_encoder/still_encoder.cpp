@@ -6,6 +6,7 @@
 #include "core/errors/qk_x.h"
 #include "core/media/frame_sizes.h"
 #include "storage/files/file_spec.h"
+#include "storage/fs/base/base_common.h"
 
 namespace {
 
@@ -77,8 +78,13 @@ void MPEGStillEncoder::Encode(const FileSpec& output, const PIPixmap& picture, P
         report(kEncoderMade);
         ConfigureEncoder(encoder, output);
         report(kEncoderConfigured);
-        if (const std::int32_t result = encoder.EncodeToFile(picture))
+        if (const std::int32_t result = encoder.EncodeToFile(picture)) {
+            // A disk that is full or read-only is said as the file system says it.
+            const StorageStatus volume = StatusOfSystemError(encoder.GetSystemError());
+            if (volume == StorageErr::kNoFreeBlocks || volume == StorageErr::kVolumeLocked)
+                QK_X::ThrowIfStorageError(volume);
             QK_X::ThrowDVDErr(result, " Error encoding still. " + encoder.GetErrorText());
+        }
         report(kAllDone);
     } catch (...) {
         DeleteIfPresent(output);

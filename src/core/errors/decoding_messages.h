@@ -45,6 +45,9 @@ inline constexpr auto kProtectedMedia =
 /// A still whose header declares more pixels than any still may have, as a damaged header may.
 inline constexpr auto kPictureTooLarge = DVDMessage(
     -47018, "The picture is too large: its header declares more than 67,108,864 pixels (8192 x 8192).");
+/// A recording is taken apart into its pictures and its sound, and has to hold both.
+inline constexpr auto kRecordingWithoutSound =
+    DVDMessage(-47019, "The recording has no sound, and a recording is added with its sound.");
 inline constexpr auto kNeeds8BitPixels =
     DVDMessage(-47013, "Source image must have 8-bit pixels. Please use Zizovav to convert image to 8-bits.");
 

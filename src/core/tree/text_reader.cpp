@@ -1,6 +1,8 @@
 #include "core/tree/text_reader.h"
 
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "core/tree/av_tree.h"
 #include "core/tree/text_scanner.h"
@@ -23,7 +25,12 @@ public:
 private:
     AVTreeBasePtr ParseNode(Token token, int depth) {
         if (token.kind != Token::Kind::Identifier) return ParseValue({}, std::move(token), depth);
-        if (!scanner_.Next().Is('=')) Fail("equals sign required");
+        const Entered field(path_, token.text);
+        const Token equals = scanner_.Next();
+        if (!equals.Is('=')) {
+            Fail("equals sign required",
+                 equals.kind == Token::Kind::End ? kEndsInside : "no \"=\" follows its name");
+        }
         return ParseValue(token.text, scanner_.Next(), depth);
     }
 
@@ -31,20 +38,34 @@ private:
         if (token.kind == Token::Kind::Literal) {
             return std::make_unique<AVTreeLeaf>(std::move(name), std::move(token.value), token.format);
         }
-        if (token.kind == Token::Kind::Malformed) Fail("bad token");
-        if (token.kind == Token::Kind::End) Fail("unexpected EOF");
+        if (token.kind == Token::Kind::Malformed) Fail("bad token", "its text holds a malformed escape");
+        if (token.kind == Token::Kind::End) Fail("unexpected EOF", "the file ends where its value belongs");
         if (!token.Is('{') && !token.Is('[')) {
-            throw std::runtime_error("Urecognized node at line " + std::to_string(scanner_.Line()));
+            throw TextFormError("Urecognized node at line " + std::to_string(scanner_.Line()),
+                                scanner_.Line(), Path(), "its value is missing");
         }
-        if (depth == kDeepestNesting) Fail("nesting too deep");
+        if (depth == kDeepestNesting) {
+            Fail("nesting too deep",
+                 "it nests more than " + std::to_string(kDeepestNesting) + " fields deep");
+        }
         return token.Is('{') ? ParseTree(std::move(name), depth + 1) : ParseArray(std::move(name), depth + 1);
     }
 
     AVTreeBasePtr ParseTree(StringRef name, int depth) {
         auto tree = std::make_unique<AVTree>(std::move(name));
         for (Token token = scanner_.Next(); !token.Is('}');) {
-            if (token.kind != Token::Kind::Identifier) Fail("identifier required");
-            tree->Add(ParseNode(std::move(token), depth));
+            if (token.kind != Token::Kind::Identifier) {
+                Fail("identifier required",
+                     token.kind == Token::Kind::End ? kEndsInside : "a field in braces has no name");
+            }
+            const std::string name = token.text;
+            AVTreeBasePtr child = ParseNode(std::move(token), depth);
+            try {
+                tree->Add(std::move(child));
+            } catch (const std::runtime_error& error) {
+                const Entered repeated(path_, name);
+                throw TextFormError(error.what(), scanner_.Line(), Path(), "the field is given twice");
+            }
             token = scanner_.Next();
             if (token.Is(';')) token = scanner_.Next();
         }
@@ -55,7 +76,11 @@ private:
         auto array = std::make_unique<AVTreeArray>(std::move(name));
         for (Token token = scanner_.Next(); !token.Is(']'); token = scanner_.Next()) {
             if (!array->Empty()) {
-                if (!token.Is(',')) Fail("comma expected");
+                if (!token.Is(',')) {
+                    Fail("comma expected", token.kind == Token::Kind::End
+                                               ? kEndsInside
+                                               : "two entries of its list have no comma between them");
+                }
                 token = scanner_.Next();
             }
             array->Add(ParseNode(std::move(token), depth));
@@ -63,15 +88,51 @@ private:
         return array;
     }
 
-    [[noreturn]] void Fail(const char* fault) const {
-        throw std::runtime_error("Error parsing AVTree: line " + std::to_string(scanner_.Line()) + "; " +
-                                 fault);
+    // The fields being read, from the outermost.
+    using Fields = std::vector<std::string>;
+
+    class Entered {
+    public:
+        Entered(Fields& path, const std::string& name) : path_(path) { path_.push_back(name); }
+        Entered(const Entered&) = delete;
+        Entered& operator=(const Entered&) = delete;
+        ~Entered() { path_.pop_back(); }
+
+    private:
+        Fields& path_;
+    };
+
+    static constexpr char kEndsInside[] = "the file ends inside it";
+
+    // A path deeper than a line can show keeps its outer fields, which say where it is, and its last.
+    static constexpr std::size_t kOuterFieldsShown = 4;
+    static constexpr std::size_t kInnerFieldsShown = 2;
+
+    std::string Path() const {
+        std::string path;
+        for (std::size_t index = 0; index < path_.size(); ++index) {
+            const bool hidden = index >= kOuterFieldsShown && index + kInnerFieldsShown < path_.size();
+            if (hidden && index > kOuterFieldsShown) continue;
+            path += (path.empty() ? "" : "/") + (hidden ? std::string("...") : path_[index]);
+        }
+        return path;
+    }
+
+    [[noreturn]] void Fail(const char* what, const std::string& fault) const {
+        throw TextFormError("Error parsing AVTree: line " + std::to_string(scanner_.Line()) + "; " + what,
+                            scanner_.Line(), Path(), fault);
     }
 
     TextScanner scanner_;
+    Fields path_;
 };
 
 }  // namespace
+
+std::string TextFormError::Describe() const {
+    const std::string where = "line " + std::to_string(Line());
+    return (field_.empty() ? where : where + ", field " + field_) + ": " + fault_;
+}
 
 AVTreeBasePtr Create(std::istream& in) { return TextParser(in).Parse(); }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 #include "core/errors/cancel_exception.h"
 #include "core/errors/file_error.h"
@@ -18,6 +19,8 @@
 #include "model/streams/session/session_file_editor.h"
 #include "sessions/basic_session_file_mgr.h"
 #include "sessions/dvd_session.h"
+#include "sessions/session_file_io.h"
+#include "sessions/session_file_mgr_cache.h"
 #include "sessions/source_media_importer.h"
 #include "storage/files/provisional_files.h"
 
@@ -55,9 +58,7 @@ std::uint32_t RunSourceMediaImport(const ImportTarget& target, const FileSpec& m
     return first_index;
 }
 
-ImportedStreams ImportUnlessKnown(const ZREditor& project, const FileSpec& media,
-                                  const FileSpec& session_file, const Reader& read) {
-    const ImportTarget target = FindOrCreateSFForMedia(project, media, session_file);
+ImportedStreams ImportIntoTarget(const ImportTarget& target, const FileSpec& media, const Reader& read) {
     try {
         const std::vector<std::uint32_t> known = FindStreamsOfMedia(target.entry, media);
         const std::uint32_t index = known.empty() ? RunSourceMediaImport(target, media, read) : known.front();
@@ -71,6 +72,38 @@ ImportedStreams ImportUnlessKnown(const ZREditor& project, const FileSpec& media
         }
         throw;
     }
+}
+
+/// All that a session holds is read from its media, so a damaged one is made anew: its entry keeps its name,
+/// which the titles use, and the new session takes the damaged file's place once it is written.
+/// A failed import has removed the entry that it made.
+ImportTarget StartAgain(const ZREditor& project, const FileSpec& session_file,
+                        const std::optional<ImportTarget>& target) {
+    const bool created = !target || target->created;
+    const SFEditor entry = created ? project.AddSF() : target->entry;
+    if (!created) {
+        RemoveSessionFileFromCache(entry);
+        entry.Clear();
+    }
+    entry.SetSFType(SFType::Media);
+    return {session_file, entry, created};
+}
+
+bool IsDamaged(const QK_X& error, const FileSpec& session_file) {
+    const auto* const damaged = dynamic_cast<const DamagedSessionFile*>(&error);
+    return damaged && damaged->GetSessionPath() == session_file.FullPath();
+}
+
+ImportedStreams ImportUnlessKnown(const ZREditor& project, const FileSpec& media,
+                                  const FileSpec& session_file, const Reader& read) {
+    std::optional<ImportTarget> target;
+    try {
+        target = FindOrCreateSFForMedia(project, media, session_file);
+        return ImportIntoTarget(*target, media, read);
+    } catch (const QK_X& error) {
+        if (!IsDamaged(error, session_file)) throw;
+    }
+    return ImportIntoTarget(StartAgain(project, session_file, target), media, read);
 }
 
 ImportedStreams ImportMedia(const ZREditor& project, const FileSpec& media, const FileSpec& session_file,

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "core/errors/decoding_messages.h"
 #include "core/errors/file_error.h"
 #include "core/errors/storage_status.h"
 #include "core/util/path_strings.h"
@@ -78,6 +79,13 @@ bool HoldsDiscStreams(const FileSpec& source) {
             audio == MediaKindCode::MPEG2Audio);
 }
 
+/// The decoders would find no sound to take apart, and say only that they cannot.
+void RequireSound(const FileSpec& source) {
+    CWinDecoders decoders;
+    const MediaInfo* facts = decoders.GetMediaInfo(source);
+    if (facts && !facts->video.empty() && facts->audio.empty()) QK_X::Throw(msg::kRecordingWithoutSound);
+}
+
 /// The streams of an earlier import of the two files, if the project has them.
 std::optional<ImportedStreams> FindEarlierImport(const ZREditor& project, const Outputs& outputs) {
     if (!outputs.video.Exists()) return std::nullopt;
@@ -122,6 +130,7 @@ ImportedStreams ImportRecordedTV(const ZREditor& project, const FileSpec& source
                                 ? output_folder
                                 : ZREditorMacros::GetVideoDirectory(project);
     const char* audio_extension = AudioExtensionFor(source);
+    RequireSound(source);
 
     // The first names that no other file has, unless the recording's files are among them already.
     Outputs outputs;

@@ -230,10 +230,9 @@ Coverage TextLayout::Outline(double x, double y, double pen_width, const ShapeRa
 }
 
 std::optional<double> MeasureTextHeight(std::string_view text, const Font& font, double width) {
-    if (text.empty()) return 0.0;
     const std::unique_ptr<TextLayout> layout = TextLayout::Create(text, font, width, TextAlignment::Near);
     if (!layout) return std::nullopt;
-    return layout->Height();
+    return text.empty() ? 0.0 : layout->Height();
 }
 
 }  // namespace platform

@@ -76,8 +76,8 @@ private:
     std::unique_ptr<Parts> parts_;
 };
 
-/// The height in pixels of the text laid out as `TextLayout` lays it out. Empty text has the height 0.
-/// Nothing when no font can be made in that size.
+/// The height in pixels of the text laid out as `TextLayout` lays it out. Nothing when no font can be made
+/// in that size; otherwise empty text has the height 0.
 std::optional<double> MeasureTextHeight(std::string_view text, const Font& font, double width);
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "core/tree/text_reader.h"
 #include "support/files.h"
 #include "support/trees.h"
 
@@ -57,24 +58,43 @@ TEST(TextForm, StopsAfterTheNode) {
     EXPECT_EQ(in.get(), 'e');
 }
 
-TEST(TextForm, ReportsFaultsWithTheirLine) {
-    const std::pair<std::string, std::string> cases[] = {
-        {" /* \r\n */ // x\r", "Error parsing AVTree: line 2; unexpected EOF"},
-        {R"("\x4g")", "line 0; bad token"},
-        {R"("\$0")", "bad token"},
-        {"\"\\", "bad token"},
-        {"{ a = 1;", "identifier required"},
-        {"{ a 1 }", "equals sign required"},
-        {"[1 2]", "comma expected"},
-        {"[1,\n]", "Urecognized node at line 1"},
-        {"a = truex", "Urecognized node at line 0"},
-        {"{ a = 1 A = 2 }", "Item A already exists in tree "},
-        {std::string(256, '['), "unexpected EOF"},
-        {std::string(257, '['), "nesting too deep"},
+TEST(TextForm, ReportsFaultsWithTheirLineAndFieldInTheUsersWords) {
+    struct Row {
+        std::string text;
+        std::string what;
+        std::string described;
     };
-    for (const auto& fault : cases) {
-        EXPECT_THAT([&] { ParseNode(fault.first); },
-                    testing::ThrowsMessage<std::runtime_error>(testing::EndsWith(fault.second)));
+    const std::string deep = "{ a = { b = " + std::string(300, '[');
+    const Row rows[] = {
+        {" /* \r\n */ // x\r", "Error parsing AVTree: line 2; unexpected EOF",
+         "line 3: the file ends where its value belongs"},
+        {R"("\x4g")", "line 0; bad token", "line 1: its text holds a malformed escape"},
+        {"{ a = \"\\$0\" }", "bad token", "line 1, field a: its text holds a malformed escape"},
+        {"\"\\", "bad token", "line 1: its text holds a malformed escape"},
+        {"{ a = { b = 1;", "identifier required", "line 1, field a: the file ends inside it"},
+        {"{ a = { b = 1; 2 } }", "identifier required", "line 1, field a: a field in braces has no name"},
+        {"{ a 1 }", "equals sign required", "line 1, field a: no \"=\" follows its name"},
+        {"{ Cb = 1e5; }", "equals sign required", "line 1, field e5: no \"=\" follows its name"},
+        {"{ a = [1 2] }", "comma expected",
+         "line 1, field a: two entries of its list have no comma between them"},
+        {"{ a = [1,\n]; }", "Urecognized node at line 1", "line 2, field a: its value is missing"},
+        {"a = truex", "Urecognized node at line 0", "line 1, field a: its value is missing"},
+        {"{ a = 1\n A = { b = 1 } }", "Item A already exists in tree ",
+         "line 2, field A: the field is given twice"},
+        {std::string(256, '['), "unexpected EOF", "line 1: the file ends where its value belongs"},
+        {deep, "nesting too deep", "line 1, field a/b: it nests more than 256 fields deep"},
+        {"{ a = { b = { c = { d = { e = { f = { g = { h = { 1", "identifier required",
+         "line 1, field a/b/c/d/.../g/h: a field in braces has no name"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text.substr(0, 40));
+        try {
+            ParseNode(row.text);
+            ADD_FAILURE() << "read";
+        } catch (const AVTreeNode::TextFormError& error) {
+            EXPECT_THAT(error.what(), testing::EndsWith(row.what));
+            EXPECT_EQ(error.Describe(), row.described);
+        }
     }
 }
 

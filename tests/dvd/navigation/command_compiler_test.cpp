@@ -148,27 +148,49 @@ TEST_F(CommandCompilerTest, RefusesWhatNoPlayerCouldRun) {
         return family + ": a command of program chain " + name_ + " has the operation " +
                std::to_string(operation) + ", which is none of its kind";
     };
-    const std::pair<std::string, Author> kCases[] = {
-        {none_of_its_kind("goTo ", 4), Do(eGoToOperation{4})},
-        {none_of_its_kind("jump ", 0x7FFFFFFF), Do(JumpAnywhere, name_)},
-        {none_of_its_kind("setSystem ", 5), Do(eSetSystemOperation{5})},
-        {"CCompareAndSetLinkSIns ", AddTo(1, 2, eCommandType::CompareAndSetLinkSIns) + two_values},
-        {"CCompareSetAndLinkSIns ", AddTo(1, 2, eCommandType::CompareSetAndLinkSIns) + two_values},
-        {"Attempt to combine link and compare in command when not allowed.",
-         AddTo(1, 2) + IfEqual(1, 2) + kThenResume},
-        {"Failed to find cell/program gone", Do(eLinkType::LinkCN, "gone")},
-        {"Failed to find destination gone", Do(eLinkType::LinkPTTN, "gone")},
-        {"Failed to find destination gone", Do(JumpVTS_PTT, later, "gone")},
-        {"Failed to find destination gone", Do(CallSS, "gone") + kByNumber},
-        {"Failed to find destination " + far, Do(JumpSS, far) + kByNumber},
-        {"Failed to find destination " + far, Do(eLinkType::LinkPGCN, far)},
-        {"Failed to find destination " + far, Do(JumpVTS_TT, far)},
-        {"Failed to find destination " + far, Do(SetNVTMR, {}, far)},
+    // And, for the user, by what the command does and the field at fault.
+    const std::string unreached = "goes to \"gone\", which it cannot reach (field ";
+    const std::string far_unreached = "goes to \"" + far + "\", which it cannot reach (field ";
+    struct Case {
+        std::string text;
+        Author author;
+        std::string words;
     };
-    for (const auto& [text, author] : kCases) {
-        const CommandEditor command = Write(author);
-        EXPECT_EQ(FailureOf([&] { WordOf(command); }), "Command Builder error : " + text);
-        EXPECT_FALSE(command.GetIsCompiled()) << text;
+    const Case kCases[] = {
+        {none_of_its_kind("goTo ", 4), Do(eGoToOperation{4}),
+         "has the operation 4, which is none of its kind (field specificCommand)"},
+        {none_of_its_kind("jump ", 0x7FFFFFFF), Do(JumpAnywhere, name_),
+         "has the operation 2147483647, which is none of its kind (field specificCommand)"},
+        {none_of_its_kind("setSystem ", 5), Do(eSetSystemOperation{5}),
+         "has the operation 5, which is none of its kind (field specificCommand)"},
+        {"CCompareAndSetLinkSIns ", AddTo(1, 2, eCommandType::CompareAndSetLinkSIns) + two_values,
+         "compares with a value where its kind has room for none (field directCompare)"},
+        {"CCompareSetAndLinkSIns ", AddTo(1, 2, eCommandType::CompareSetAndLinkSIns) + two_values,
+         "compares with a value where its kind has room for none (field directCompare)"},
+        {"Attempt to combine link and compare in command when not allowed.",
+         AddTo(1, 2) + IfEqual(1, 2) + kThenResume,
+         "both compares and links, which a command of its kind cannot do (field linkType)"},
+        {"Failed to find cell/program gone", Do(eLinkType::LinkCN, "gone"), unreached + "mainDestination)"},
+        {"Failed to find destination gone", Do(eLinkType::LinkPTTN, "gone"), unreached + "mainDestination)"},
+        {"Failed to find destination gone", Do(JumpVTS_PTT, later, "gone"), unreached + "subDestination)"},
+        {"Failed to find destination gone", Do(CallSS, "gone") + kByNumber, unreached + "mainDestination)"},
+        {"Failed to find destination " + far, Do(JumpSS, far) + kByNumber,
+         far_unreached + "mainDestination)"},
+        {"Failed to find destination " + far, Do(eLinkType::LinkPGCN, far),
+         far_unreached + "mainDestination)"},
+        {"Failed to find destination " + far, Do(JumpVTS_TT, far), far_unreached + "mainDestination)"},
+        {"Failed to find destination " + far, Do(SetNVTMR, {}, far), far_unreached + "subDestination)"},
+    };
+    for (const Case& row : kCases) {
+        const CommandEditor command = Write(row.author);
+        try {
+            WordOf(command);
+            ADD_FAILURE() << row.text;
+        } catch (const CommandCompileError& error) {
+            EXPECT_EQ(std::string(error.what()), "Command Builder error : " + row.text);
+            EXPECT_EQ(error.UserText(), "a command of program chain " + name_ + " " + row.words) << row.text;
+        }
+        EXPECT_FALSE(command.GetIsCompiled()) << row.text;
     }
 }
 

@@ -56,7 +56,7 @@ TEST_F(PlaceholderTest, TakesTheFormatOfItsDomainInTheProjectsStandard) {
     AppendJumpAnywhere(beside_small.GetPostCommandArray(), beside_foreign);
     GenerateNavigation(root_);
 
-    EXPECT_EQ(VideoFileOf(beside_small), InVideoFolder("mp14x3NTSC352x240.mpg"));
+    EXPECT_EQ(VideoFileOf(beside_small), InVideoFolder("mp1NTSC352x480.mpg"));
     EXPECT_EQ(VideoFileOf(beside_foreign), InVideoFolder("mp216x9NTSC704x480.mpg"));
     EXPECT_GT(beside_small.GetEndOfVideoPresentation(), 0);
     // The trampoline, the title set's root menu and its dispatch, and where the disc stops after the jump.
@@ -64,6 +64,21 @@ TEST_F(PlaceholderTest, TakesTheFormatOfItsDomainInTheProjectsStandard) {
     for (const PGCEditor& generated : root_.GetPGCArray().Where(PGCEditor::IsMenu())) {
         EXPECT_EQ(VideoFileOf(generated), InVideoFolder("mp24x3NTSC720x480.mpg"));
     }
+}
+
+TEST_F(PlaceholderTest, APALProjectsPlaceholderHasThePALHeightWhateverItsGroupHas) {
+    root_.GetZROverview().SetIsNTSC(false);
+    GiveVideo(AddTitle(vts_a_, 1),
+              {eMPEGType::MPEG1, eVideoFormatType::PAL, eAspectRatioType::Standard, 352, 288});
+    GiveVideo(AddTitle(vts_b_, 1),
+              {eMPEGType::MPEG2, eVideoFormatType::NTSC, eAspectRatioType::Wide, 720, 480});
+    const PGCEditor beside_small = AddTitle(vts_a_, 2);
+    const PGCEditor beside_foreign = AddTitle(vts_b_, 2);
+    GenerateNavigation(root_);
+
+    EXPECT_EQ(VideoFileOf(beside_small), InVideoFolder("mp1PAL352x576.mpg"));
+    EXPECT_TRUE(Probe(VideoFileOf(beside_small)).starts_with("mpeg1video,352,576"));
+    EXPECT_EQ(VideoFileOf(beside_foreign), InVideoFolder("mp216x9PAL720x576.mpg"));
 }
 
 }  // namespace

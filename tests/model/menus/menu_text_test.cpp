@@ -37,9 +37,13 @@ TEST(MenuText, AMissingFaceOrMalformedTextStillMeasures) {
     EXPECT_NEAR(Height(u"a\xD800\xDC80\xDCFF"), 20, 8);
 }
 
-TEST(MenuText, EmptyTextAndImpossibleSizesMeasureNothing) {
+TEST(MenuText, EmptyTextMeasuresNothingAndASizeWithNoFontKeepsTheBoxHeight) {
     EXPECT_EQ(Height(u""), 0);
-    for (const double size : {0.0, -3.0, 4e9, std::nan("")}) EXPECT_EQ(Height(u"Play", 720, size), 0) << size;
+    for (const double size : {0.0, 0.9, -3.0, 4e9, std::nan("")}) {
+        EXPECT_EQ(Height(u"Play", 720, size), kPageHeight) << size;
+        EXPECT_EQ(Height(u"", 720, size), kPageHeight) << size;
+        EXPECT_EQ(MeasureMenuText(720, 37.8F, u"Play", "DejaVu Sans", 0, size), 37) << size;
+    }
 }
 
 }  // namespace

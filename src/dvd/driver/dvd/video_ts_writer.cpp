@@ -1,6 +1,7 @@
 #include "dvd/driver/dvd/video_ts_writer.h"
 
 #include <algorithm>
+#include <ostream>
 #include <vector>
 
 #include "core/media/dvd_file_types.h"
@@ -10,6 +11,7 @@
 #include "dvd/mux/writers/video_ts_streams.h"
 #include "dvd/plan/volume_plan.h"
 #include "feedback/build_log.h"
+#include "feedback/debug_log.h"
 #include "output/video_ts/vob_file_writer.h"
 #include "storage/files/file_utilities.h"
 #include "storage/rtstream/exact_transfer.h"
@@ -17,6 +19,10 @@
 namespace {
 
 constexpr std::int32_t kPacksPerReport = 32;
+
+/// The writer's progress through the domains, and the number of each title set it writes.
+constexpr int kWriterTopic = 44;
+constexpr int kTitleSetTopic = 45;
 
 /// Sector headers are asked for throughout: the streams give them only to an encrypted disc.
 constexpr bool kWithSectorHeaders = true;
@@ -62,12 +68,25 @@ void WriteInformationAndMenus(const CDomainNode& domain, TickleCounter& progress
 }  // namespace
 
 void VIDEOTSWriter::Run(const Tickler& tickler) const {
-    if (!plan_.HasFiles()) return;
+    const DebugLog log(kWriterTopic);
+    log.Write(false, "Entering Writer\n");
+    if (plan_.HasFiles()) WriteFiles(tickler);
+    log.Write(false, "Leaving Writer...\n");
+}
+
+void VIDEOTSWriter::WriteFiles(const Tickler& tickler) const {
+    const DebugLog log(kWriterTopic);
     FileUtilities::CreateDirectoryHierarchy(plan_.GetVideoTSPath());
 
     TickleCounter progress(tickler, std::max(plan_.CountPacksForProgress(), 1u), kPacksPerReport);
+    log.Write(false, "  Writing VMG\n");
     WriteInformationAndMenus(plan_.GetVMGNode(), progress);
+    log.Write(false, "  Writing VTS\n");
+    std::uint32_t number = 0;
     for (const CVTSNode& title_set : plan_.GetVTSNodes()) {
+        ++number;
+        if (const DebugLog numbers(kTitleSetTopic); numbers.IsEnabled())
+            numbers.Stream() << "  Writing VTS " << number << '\n';
         WriteInformationAndMenus(title_set, progress);
         WriteVOBS(plan_, title_set.GetTitle(), title_set.GetVOBFile(1), progress);
     }

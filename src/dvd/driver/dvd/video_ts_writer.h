@@ -11,5 +11,7 @@ public:
     void Run(const Tickler& tickler) const;
 
 private:
+    void WriteFiles(const Tickler& tickler) const;
+
     const CVolumePlan& plan_;
 };

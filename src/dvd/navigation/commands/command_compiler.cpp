@@ -8,6 +8,13 @@ namespace {
 
 constexpr char kErrorPrefix[] = "Command Builder error : ";
 
+// The fields of a command, as the project's text names them.
+constexpr char kOperationField[] = "specificCommand";
+constexpr char kDirectCompareField[] = "directCompare";
+constexpr char kLinkField[] = "linkType";
+constexpr char kMainDestinationField[] = "mainDestination";
+constexpr char kSubDestinationField[] = "subDestination";
+
 // A title set's menu is entered on behalf of one of its titles.
 constexpr std::uint32_t kFirstTitle = 1;
 
@@ -51,6 +58,16 @@ std::uint32_t ButtonOf(const ComponentsEditor& set) {
 
 }  // namespace
 
+std::string CommandCompiler::UserText(const CCmndInfoException& error) const {
+    std::string field = error.Field();
+    if (!error.Destination().empty()) {
+        if (error.Destination() == components_.GetMainDestination()) field = kMainDestinationField;
+        if (error.Destination() == components_.GetSubDestination()) field = kSubDestinationField;
+    }
+    const std::string fault = error.Fault().empty() ? error.what() : error.Fault();
+    return "a command of " + pgc_.Describe() + " " + fault + (field.empty() ? "" : " (field " + field + ")");
+}
+
 CommandCompiler::CommandCompiler(const CVolumePlan& plan, const CommandEditor& command, const PGCEditor& pgc)
     : plan_(plan),
       command_(command),
@@ -66,7 +83,7 @@ std::uint64_t CommandCompiler::CompileCommand() {
     try {
         Assemble();
     } catch (const CCmndInfoException& error) {
-        throw std::runtime_error(std::string(kErrorPrefix) + error.what());
+        throw CommandCompileError(std::string(kErrorPrefix) + error.what(), UserText(error));
     }
     const std::uint64_t word = builder_.Build();
     command_.SetIsCompiled(true);
@@ -80,9 +97,11 @@ void CommandCompiler::Assemble() {
         const char* const text = FailureText(type_);
         if (!text) return;
         // The family alone does not say which command of the project is at fault, nor why.
+        const std::string operation = std::to_string(components_.GetSpecificCommand());
         throw CCmndInfoException(std::string(text) + ": a command of program chain " + pgc_.Name() +
-                                 " has the operation " + std::to_string(components_.GetSpecificCommand()) +
-                                 ", which is none of its kind");
+                                     " has the operation " + operation + ", which is none of its kind",
+                                 "has the operation " + operation + ", which is none of its kind",
+                                 kOperationField);
     }
     if (Compares()) AddComparison(*instruction);
     if (TakesLink()) ResolveCommandDestination(components_.GetLinkType());
@@ -108,7 +127,8 @@ void CommandCompiler::AddComparison(CInstruction& instruction) const {
     const bool direct = has_room_for_value && components_.GetDirectCompare();
     // These words have room for one value, not for two.
     if (direct && instruction.IsDirect() && ComparesBeforeSetting(type_)) {
-        throw CCmndInfoException(FailureText(type_));
+        throw CCmndInfoException(FailureText(type_), "compares with a value where its kind has room for none",
+                                 kDirectCompareField);
     }
     instruction.SetCompare(components_.GetComparisonType(), direct);
     instruction.SetCompareOperands(
@@ -128,7 +148,9 @@ CInstruction* CommandCompiler::AddGoTo() {
 
 CInstruction* CommandCompiler::ResolveCommandDestination(eLinkType kind) {
     if (components_.GetLinkType() != eLinkType::None && Compares() && !CanCompareAndLink(type_)) {
-        throw CCmndInfoException("Attempt to combine link and compare in command when not allowed.");
+        throw CCmndInfoException("Attempt to combine link and compare in command when not allowed.",
+                                 "both compares and links, which a command of its kind cannot do",
+                                 kLinkField);
     }
     const std::string name = components_.GetMainDestination();
     const std::uint32_t button = components_.GetHighlightButton();

@@ -18,10 +18,12 @@ public:
     CommandCompiler(const CVolumePlan& plan, const CommandEditor& command, const PGCEditor& pgc);
 
     /// Answers the word, and stores it in the command. A command that no player could run is a
-    /// `std::runtime_error`, and stays as it was.
+    /// `CommandCompileError`, and stays as it was.
     std::uint64_t CompileCommand();
 
 private:
+    std::string UserText(const CCmndInfoException& error) const;
+
     // These answer null for an operation that does not exist.
     CInstruction* AddInstruction();
     CInstruction* AddGoTo();

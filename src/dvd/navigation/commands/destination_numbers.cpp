@@ -9,7 +9,7 @@
 namespace {
 
 [[noreturn]] void ThrowUnreachable(const std::string& name) {
-    throw CCmndInfoException("Failed to find destination " + name);
+    throw CCmndInfoException::Unreachable("Failed to find destination " + name, name);
 }
 
 // The project's lookups answer 0 for what they do not find, and no command may hold that.
@@ -51,7 +51,8 @@ LanguageCode DestinationNumbers::GetMenuLanguage() const { return GetLanguageOf(
 
 std::uint32_t DestinationNumbers::Title(const std::string& pgc) const {
     if (const std::uint32_t title = root_.GetTitleNumberOfPGC(pgc)) return title;
-    if (root_.GetTTCount() == 0) throw CCmndInfoException("no titles found");
+    if (root_.GetTTCount() == 0)
+        throw CCmndInfoException("no titles found", "goes to a title, and the project has none");
     return 1;
 }
 
@@ -86,7 +87,8 @@ std::uint32_t DestinationNumbers::Program(const std::string& entry_point) const 
 std::uint32_t DestinationNumbers::Cell(const std::string& entry_point) const {
     if (entry_point.empty()) return 0;
     const EntryPointEditor entry = source_.GetEntryPoint(entry_point);
-    if (!entry.IsValid()) throw CCmndInfoException("Failed to find cell/program " + entry_point);
+    if (!entry.IsValid())
+        throw CCmndInfoException::Unreachable("Failed to find cell/program " + entry_point, entry_point);
     return FirstCellOf(entry);
 }
 

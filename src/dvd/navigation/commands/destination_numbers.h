@@ -10,10 +10,44 @@
 
 class CVolumePlan;
 
-/// Why a command cannot be compiled. It leaves the compiler as a plain `std::runtime_error`, with a prefix.
+/// Why a command cannot be compiled. It leaves the compiler as a `CommandCompileError`, with a prefix.
 class CCmndInfoException : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    /// `fault` says it to a user, as "goes to a title, and the project has none", and `field` names the
+    /// command's field at fault.
+    explicit CCmndInfoException(const std::string& what, std::string fault = {}, std::string field = {})
+        : std::runtime_error(what), fault_(std::move(fault)), field_(std::move(field)) {}
+
+    /// A destination that cannot be reached.
+    static CCmndInfoException Unreachable(const std::string& what, const std::string& destination) {
+        CCmndInfoException error(what, "goes to \"" + destination + "\", which it cannot reach");
+        error.destination_ = destination;
+        return error;
+    }
+
+    const std::string& Fault() const { return fault_; }
+    const std::string& Field() const { return field_; }
+    /// Empty unless it is a destination that cannot be reached.
+    const std::string& Destination() const { return destination_; }
+
+private:
+    std::string fault_;
+    std::string field_;
+    std::string destination_;
+};
+
+/// A command of the project that cannot be compiled. `what()` is the compiler's own account.
+class CommandCompileError : public std::runtime_error {
+public:
+    CommandCompileError(const std::string& what, std::string user_text)
+        : std::runtime_error(what), user_text_(std::move(user_text)) {}
+
+    /// "a command of program chain Apgc ("Movie 1") goes to "Xpgc", which the project does not hold (field
+    /// mainDestination)".
+    const std::string& UserText() const { return user_text_; }
+
+private:
+    std::string user_text_;
 };
 
 /// Turns the names in the commands of one program chain into the numbers that a player knows, all from 1.

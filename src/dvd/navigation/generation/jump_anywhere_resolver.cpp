@@ -4,6 +4,7 @@
 
 #include "dvd/navigation/commands/command_limits.h"
 #include "dvd/navigation/commands/command_makers.h"
+#include "dvd/navigation/commands/destination_numbers.h"
 #include "dvd/navigation/generation/direct_jumps.h"
 #include "dvd/navigation/generation/menu_pgc_makers.h"
 #include "model/project/pgc/pgc_array.h"
@@ -167,7 +168,9 @@ void JumpAnywhereResolver::ResolveJumpAnywhere(const CommandEditor& command, con
     const PGCEditor destination = name.empty() ? PGCEditor() : root_.GetPGC(name);
     if (!destination.IsValid()) {
         if (source.IsOrphanPGC()) return;  // It never reaches the disc.
-        throw std::runtime_error(kUnresolved);
+        throw CommandCompileError(kUnresolved,
+                                  "a command of " + source.Describe() + " goes to \"" + name +
+                                      "\", which the project does not hold (field mainDestination)");
     }
 
     const PlayerDomain domain = source.GetPlayerDomain();

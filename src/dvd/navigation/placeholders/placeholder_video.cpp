@@ -45,12 +45,14 @@ VideoEncodeAttributes AttributesOf(const VideoTracks& tracks, const ZREditor& ro
     return attributes;
 }
 
+// A placeholder always has the full height of the project's standard, whatever the height of its group.
+constexpr std::uint16_t kNTSCHeight = 480;
+constexpr std::uint16_t kPALHeight = 576;
+
 VideoEncodeAttributes MadeEncodable(VideoEncodeAttributes attributes, const ZROverViewEditor& project) {
-    const eVideoFormatType standard = project.GetIsNTSC() ? eVideoFormatType::NTSC : eVideoFormatType::PAL;
-    if (attributes.video_format != standard) {
-        attributes.SetVerticalResolution(static_cast<std::uint16_t>(project.GetFrameSize().height));
-    }
-    attributes.SetVideoFormat(standard);
+    const bool ntsc = project.GetIsNTSC();
+    attributes.SetVideoFormat(ntsc ? eVideoFormatType::NTSC : eVideoFormatType::PAL);
+    attributes.SetVerticalResolution(ntsc ? kNTSCHeight : kPALHeight);
     if (!CanEncode(attributes.aspect_ratio)) attributes.SetAspectRatio(eAspectRatioType::Standard);
     if (attributes.compression != eMPEGType::MPEG2) attributes.SetCompression(eMPEGType::MPEG1);
     return attributes;

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "core/errors/plan_messages.h"
+#include "core/errors/project_fault.h"
 #include "core/errors/qk_x.h"
 #include "core/util/tickler.h"
 #include "dvd/plan/blocks/track_cutter.h"
@@ -123,7 +124,11 @@ void GroupCellsIntoVOBs(PGCPlanningRecord& pgc, BlockPlanCollection& collection)
     std::uint32_t previous_angles = 0;
     for (CellPlanningRecord* cell : pgc.ListCells()) {
         const std::uint32_t angles = CountVideoKeys(*cell);
-        if (angles == 0) QK_X::Throw(msg::kProgramWithoutVideo);
+        if (angles == 0) {
+            throw ProjectFault(QK_X(msg::kProgramWithoutVideo),
+                               "a part of program chain " + pgc.name +
+                                   " has no video to show, as every part of a disc needs (its video track)");
+        }
         if (!cell->seamless || angles != previous_angles) StartBlock(angles, collection);
         PlaceCell(*cell, collection);
         previous_angles = angles;

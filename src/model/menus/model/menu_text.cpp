@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "core/util/truncate.h"
 #include "core/util/unicode.h"
@@ -26,8 +27,9 @@ platform::Font MakeFont(const std::string& face, std::uint8_t style, double size
 
 std::int32_t MeasureMenuText(float box_width, float box_height, std::u16string_view text,
                              const std::string& face, std::uint8_t style, double size) {
-    const double height =
-        platform::MeasureTextHeight(unicode::ConvertWideToByte(text), MakeFont(face, style, size), box_width)
-            .value_or(0);
-    return TruncateTo<std::int32_t>(box_height > 0 ? std::min<double>(height, box_height) : height);
+    const std::optional<double> height =
+        platform::MeasureTextHeight(unicode::ConvertWideToByte(text), MakeFont(face, style, size), box_width);
+    // Without a font nothing is laid out, and the box keeps the height it was given.
+    if (!height) return TruncateTo<std::int32_t>(box_height);
+    return TruncateTo<std::int32_t>(box_height > 0 ? std::min<double>(*height, box_height) : *height);
 }

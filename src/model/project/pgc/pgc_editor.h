@@ -84,6 +84,11 @@ public:
     // The user's view.
 
     std::string GetUserName() const { return GetPGCOverview().GetUserName(); }
+    /// As the project's text shows it, for a message: "program chain Apgc ("Movie 1")".
+    std::string Describe() const {
+        const std::string name = GetUserName();
+        return "program chain " + Name() + (name.empty() ? "" : " (\"" + name + "\")");
+    }
     std::string GetUserNameA() const { return GetUserName(); }
     void SetUserName(const std::string& name) const { GetPGCOverview().SetUserName(name); }
     bool GetSelected() const { return GetPGCOverview().GetSelected(); }
