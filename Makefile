@@ -10,7 +10,7 @@ CAMPAIGN_RUNS ?= 1000
 TRANSCODE_BENCH = python3 -B bench/transcode_speed.py out/release/bin/deduva $(BENCH_MEDIA) --rounds 3 --processors 0-3
 CXX_FILES = git ls-files -z --cached --others --exclude-standard '*.h' '*.cpp'
 
-.PHONY: build test test-whole bench bench-transcode fuzz demo check-install packages format lint clean
+.PHONY: build test test-whole bench bench-transcode bench-ffmpeg fuzz demo check-install packages format lint clean
 
 build: packages
 	cmake --preset $(PRESET)
@@ -49,6 +49,21 @@ bench-transcode: packages
 	cmake --preset release -DDEDUVA_BUILD_TESTS=ON
 	cmake --build --preset release -j $(JOBS) --target deduva
 	$(TRANSCODE_BENCH)
+
+# The two figures that are measured against ffmpeg on the same processors: the menus' thumbnails and playback.
+# Takes 3 GB in BENCH_MEDIA. The load before and after is printed, since the figures hold only at that load.
+BENCH_PROCESSORS ?= 0-2
+MENU_ROUNDS ?= 5
+PLAY_ROUNDS ?= 10
+bench-ffmpeg: packages
+	cmake --preset release -DDEDUVA_BUILD_TESTS=ON
+	cmake --build --preset release -j $(JOBS) --target deduva
+	@uptime
+	-python3 -B bench/menu_thumbnails.py out/release/bin/deduva $(BENCH_MEDIA) --processors $(BENCH_PROCESSORS) \
+		--rounds $(MENU_ROUNDS)
+	-python3 -B bench/preview.py out/release/bin/deduva $(BENCH_MEDIA) --processors $(BENCH_PROCESSORS) \
+		--rounds $(PLAY_ROUNDS) --playback-only
+	@uptime
 
 fuzz:
 	@scripts/install-packages fuzz/packages.txt

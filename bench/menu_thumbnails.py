@@ -3,8 +3,8 @@
 same thumbnails: one picture at each chapter's start, each by its own `ffmpeg -ss TIME -i FILM -frames:v 1`, as
 one takes thumbnails by hand.
 
-The menu compiles each page and encodes its still beside the thumbnails, so it may take twice as long as ffmpeg's
-thumbnails, or else at most 3 s. Both sides are pinned to the same processors and run one after the other in each
+The menu compiles each page and encodes its still beside the thumbnails, and yet it should take at most 0.8 of
+the time of ffmpeg's thumbnails, or else at most 3 s. Both sides are pinned to the same processors and run one after the other in each
 round; the figures are medians.
 """
 
@@ -17,7 +17,7 @@ from pathlib import Path
 
 from timing import pinned, pinned_parser, timed
 
-RATIO_LIMIT = 2.0
+RATIO_LIMIT = 0.8
 SECONDS_LIMIT = 3.0
 SPACING = 2.0  # Seconds between chapters.
 

@@ -18,8 +18,7 @@ from pathlib import Path
 
 from timing import megabytes, pinned, timed
 
-LIMIT = 1.2
-ROUNDS = 5
+LIMIT = 1.0
 SECONDS = 600
 MOST = 99  # Titles of a disc, and chapters of a title.
 LOAD_SECONDS = 1.0
@@ -51,20 +50,20 @@ def fresh(folder):
     return folder
 
 
-def time_playback(deduva, folder, processors):
+def time_playback(deduva, folder, processors, rounds):
     make_film(folder, SECONDS)
     quiet([deduva, "add", "film.zr", "film.mpg"], folder)
     quiet([deduva, "build", "film.zr", "-o", "film.iso"], folder)
     quiet(["7z", "x", "-odisc", "film.iso", "VIDEO_TS/VTS_01_1.VOB"], folder)
     # Both run once in every round, so that whatever else the machine does falls on both alike.
     previews, decodes = [], []
-    for _ in range(ROUNDS):
+    for _ in range(rounds):
         previews.append(run(pinned([deduva, "play", "film.zr", "--until", "10:00"], processors), folder)[0])
         decodes.append(run(pinned(["ffmpeg", "-nostdin", "-v", "error", "-i", "disc/VIDEO_TS/VTS_01_1.VOB",
                                    "-pix_fmt", "bgra", "-f", "null", "-"], processors), folder)[0])
     preview, decode = statistics.median(previews), statistics.median(decodes)
     ratio = preview / decode
-    print(f"play {preview:.2f} s, ffmpeg {decode:.2f} s (medians of {ROUNDS}, pinned to processors {processors}, at a "
+    print(f"play {preview:.2f} s, ffmpeg {decode:.2f} s (medians of {rounds}, pinned to processors {processors}, at a "
           f"load of {os.getloadavg()[0]:.1f}): {ratio:.2f} x (at most {LIMIT})")
     return [] if ratio <= LIMIT else [f"The preview takes {ratio:.2f} times as long as ffmpeg"]
 
@@ -99,13 +98,16 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("deduva")
     parser.add_argument("media", type=Path)
-    parser.add_argument("--processors", default="0-5", help="the processors both sides are pinned to")
+    parser.add_argument("--processors", default="0-2", help="the processors both sides are pinned to")
+    parser.add_argument("--rounds", type=int, default=10, help="the pairs of runs that the playback is timed in")
+    parser.add_argument("--playback-only", action="store_true", help="times the playback alone")
     args = parser.parse_args()
 
     deduva = str(Path(args.deduva).resolve())  # The commands run in the folder of their media.
     failures = []
-    checks = [lambda folder: time_playback(deduva, folder, args.processors),
-              lambda folder: time_load(deduva, folder), lambda folder: time_still(deduva, folder)]
+    checks = [lambda folder: time_playback(deduva, folder, args.processors, args.rounds)]
+    if not args.playback_only:
+        checks += [lambda folder: time_load(deduva, folder), lambda folder: time_still(deduva, folder)]
     for check in checks:
         folder = fresh(args.media / "preview")
         failures += check(folder)

@@ -1,5 +1,8 @@
 #include "decoders/front/stream_frames.h"
 
+#include <algorithm>
+#include <atomic>
+#include <thread>
 #include <vector>
 
 #include "codecs/video_decoder/frame_decoder.h"
@@ -8,6 +11,7 @@
 #include "decoders/av_decoders.h"
 #include "model/streams/session/stream_info_editor.h"
 #include "pixmap/win_pixmap.h"
+#include "platform/processors.h"
 #include "sessions/estreams/dvd_stream.h"
 #include "storage/rtstream/span_rt_stream.h"
 
@@ -41,23 +45,61 @@ std::vector<std::uint8_t> ReadPictureUnits(const DVDStream& stream, double time)
     return bytes;
 }
 
-void DecodeInSoftware(const DVDStream& stream, double time, PIPixmap& pixmap, bool thumbnail) {
-    const std::vector<std::uint8_t> bytes = ReadPictureUnits(stream, time);
+/// The size of the stream's frames, read once so that pictures may be decoded away from the stream.
+struct FrameSize {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+};
+
+FrameSize SizeOf(const DVDStream& stream) {
+    const Stream::StreamInfoEditor info = stream.GetStreamInfo();
+    return {static_cast<std::int32_t>(info.GetHSize()), static_cast<std::int32_t>(info.GetVSize())};
+}
+
+/// Decodes the picture of `bytes`, as `ReadPictureUnits` gives them. It touches nothing but its arguments,
+/// so that several may run at once.
+void DecodeUnits(std::span<const std::uint8_t> bytes, FrameSize size, PIPixmap& pixmap, bool thumbnail) {
     span_rt_stream source(bytes);
     M2VFrameDecoder decoder;
     decoder.SetSourceFile(source);
     decoder.SetPictureHeaderPos(0);
 
-    const Stream::StreamInfoEditor info = stream.GetStreamInfo();
     if (thumbnail) {
-        pixmap.Allocate(info.GetHSize() / kThumbnailDivisor, info.GetVSize() / kThumbnailDivisor,
-                        kDecodedDepth);
+        pixmap.Allocate(size.width / kThumbnailDivisor, size.height / kThumbnailDivisor, kDecodedDepth);
         decoder.DecodeThumb(pixmap);
         return;
     }
-    pixmap.Allocate(info.GetHSize(), info.GetVSize(), kDecodedDepth);
+    pixmap.Allocate(size.width, size.height, kDecodedDepth);
     // A picture that does not decode is no frame at all, and is not to be shown as a black one.
     if (decoder.Decode(pixmap) != 0) QK_X::Throw(msg::kGetFrameFailed, decoder.GetErrorText());
+}
+
+void DecodeInSoftware(const DVDStream& stream, double time, PIPixmap& pixmap, bool thumbnail) {
+    const std::vector<std::uint8_t> bytes = ReadPictureUnits(stream, time);
+    DecodeUnits(bytes, SizeOf(stream), pixmap, thumbnail);
+}
+
+/// Decodes each of `pictures` into its place of `frames` on up to `workers` threads; one that fails is left
+/// null.
+void DecodeAllUnits(const std::vector<std::vector<std::uint8_t>>& pictures, FrameSize size, int workers,
+                    std::vector<std::unique_ptr<PIPixmap>>& frames) {
+    std::atomic<std::size_t> next = 0;
+    const auto work = [&] {
+        for (std::size_t index = next++; index < pictures.size(); index = next++) {
+            if (pictures[index].empty()) continue;
+            auto frame = std::make_unique<WinPIPixmap>();
+            try {
+                DecodeUnits(pictures[index], size, *frame, false);
+                frames[index] = std::move(frame);
+            } catch (...) {
+                // Decoded again one at a time by the caller, which then meets the error itself.
+            }
+        }
+    };
+    std::vector<std::jthread> helpers;
+    const auto count = std::min<std::size_t>(static_cast<std::size_t>(std::max(workers, 1)), pictures.size());
+    for (std::size_t helper = 1; helper < count; ++helper) helpers.emplace_back(work);
+    work();
 }
 
 /// Loads the stream's file into the front, unless it is loaded already, and selects the stream in it.
@@ -99,6 +141,23 @@ void DecodeFrame(CAVDecoders& decoders, const DVDStream& stream, double time, PI
     PiRect area = bounds.GetRect();
     if (!decoders.GetFrame(pixmap, time, &area, size)) QK_X::Throw(msg::kGetFrameFailed);
     bounds.SetRect(area);
+}
+
+std::vector<std::unique_ptr<PIPixmap>> DecodeFramesAtOnce(const DVDStream& stream,
+                                                          std::span<const double> times) {
+    std::vector<std::unique_ptr<PIPixmap>> frames(times.size());
+    if (stream.IsMissing() || !TakesSoftwareRoad(stream)) return frames;
+    // The stream reads one place at a time, so the pictures' bytes are read before any is decoded.
+    std::vector<std::vector<std::uint8_t>> pictures(times.size());
+    for (std::size_t index = 0; index < times.size(); ++index) {
+        try {
+            pictures[index] = ReadPictureUnits(stream, times[index]);
+        } catch (const QK_X&) {
+            // Left to the caller, as a picture that does not decode.
+        }
+    }
+    DecodeAllUnits(pictures, SizeOf(stream), platform::UsableProcessors(), frames);
+    return frames;
 }
 
 void DecodeThumb(CAVDecoders& decoders, const DVDStream& stream, double time, PIPixmap& pixmap) {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <memory>
 #include <optional>
+#include <span>
+#include <vector>
 
 #include "core/util/geometry.h"
 
@@ -18,6 +21,13 @@ namespace AVDecoderUtilities {
 /// comes.
 void DecodeFrame(CAVDecoders& decoders, const DVDStream& stream, double time, PIPixmap& pixmap, bool quick,
                  std::optional<PiSize> size);
+
+/// The frames at `times`, as `DecodeFrame` gives them without a size, decoded several at once on the
+/// processors that the process may use. Only indexed MPEG video is decoded this way: a frame that this road
+/// does not give is null, for the caller to ask `DecodeFrame` for it and so meet its error, and every frame
+/// of any other stream is null.
+std::vector<std::unique_ptr<PIPixmap>> DecodeFramesAtOnce(const DVDStream& stream,
+                                                          std::span<const double> times);
 
 /// A picture an eighth of the frame's width and height for indexed MPEG video; the whole frame otherwise.
 void DecodeThumb(CAVDecoders& decoders, const DVDStream& stream, double time, PIPixmap& pixmap);

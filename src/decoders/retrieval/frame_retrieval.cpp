@@ -113,6 +113,10 @@ CachedPicture Judge(const std::string& recorded, const FileStamps& stamps) {
     return picture;
 }
 
+std::uint16_t DetailOf(const PIPixmap& pixmap) {
+    return static_cast<std::uint16_t>(PIPixmapUtils().GetMaxChannelDeviation(pixmap));
+}
+
 bool HasSize(const PIPixmap& pixmap) { return pixmap.GetWidth() != 0 && pixmap.GetHeight() != 0; }
 
 bool IsUsable(const DidedCacheEditor& cache) { return cache.IsValid() && cache.IsInitialized(); }
@@ -228,9 +232,10 @@ void GetVideoThumb(const DVDStream& stream, double time, CAVDecoders& decoders, 
     RetrieveImage(FrameRetriever(), stream, time, decoders, cache, pixmap, false, std::nullopt, std::nullopt);
 }
 
+bool ShowsEnoughDetail(const PIPixmap& pixmap) { return DetailOf(pixmap) > kEnoughDetail; }
+
 double GetBrightVideoThumb(const DVDStream& stream, double time, CAVDecoders& decoders,
                            const DidedCacheEditor& cache, PIPixmap& pixmap) {
-    const PIPixmapUtils utilities;
     double current = time;
     double step = kFirstStep;
     int grace = kTriesBeforeRespacing;
@@ -240,7 +245,7 @@ double GetBrightVideoThumb(const DVDStream& stream, double time, CAVDecoders& de
     for (int tries = 1;; ++tries) {
         const std::uint64_t try_start = GetMilliSeconds();
         GetVideoThumb(stream, current, decoders, cache, pixmap);
-        const auto detail = static_cast<std::uint16_t>(utilities.GetMaxChannelDeviation(pixmap));
+        const std::uint16_t detail = DetailOf(pixmap);
         if (detail > best_detail) {
             best_detail = detail;
             best_time = current;

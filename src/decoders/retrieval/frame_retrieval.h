@@ -59,6 +59,10 @@ void GetVideoFrame(const DVDStream& stream, double time, CAVDecoders& decoders, 
 void GetVideoThumb(const DVDStream& stream, double time, CAVDecoders& decoders, const DidedCacheEditor& cache,
                    PIPixmap& pixmap);
 
+/// Whether the picture's colours vary enough for a thumbnail that shows something, as `GetBrightVideoThumb`
+/// judges its tries.
+bool ShowsEnoughDetail(const PIPixmap& pixmap);
+
 /// A thumbnail at or after `time` that shows something: the first whose colours vary enough, looked for
 /// among the first 15 seconds within about 5 seconds of decoding, else the most varied one seen. Answers
 /// its time.

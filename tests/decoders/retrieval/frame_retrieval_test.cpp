@@ -169,6 +169,35 @@ TEST_F(FrameRetrievalTest, IndexedMpegIsDecodedInSoftware) {
     EXPECT_LE(Compare(grabbed, expected, 3).largest, 2);
 }
 
+TEST_F(FrameRetrievalTest, FramesDecodedAtOnceAreThoseDecodedOneByOne) {
+    const BasicSessionFileMgr indexed = ImportVideo("indexed.mpg", kIndexedArguments);
+    // More times than processors, a time twice, and one in the stream's last group.
+    const std::vector<double> times{0.0, 0.5, 1.0, 1.5, 0.0, 0.2, 0.7, 1.2, 1.9,
+                                    0.4, 0.9, 1.4, 1.7, 0.1, 0.3, 0.6, 0.8, 1.1};
+    const std::vector<std::unique_ptr<PIPixmap>> frames =
+        AVDecoderUtilities::DecodeFramesAtOnce(indexed.GetStream(), times);
+    ASSERT_EQ(frames.size(), times.size());
+    for (std::size_t index = 0; index < times.size(); ++index) {
+        SCOPED_TRACE(times[index]);
+        WinPIPixmap alone;
+        AVDecoderUtilities::DecodeFrame(decoders_, indexed.GetStream(), times[index], alone, false,
+                                        std::nullopt);
+        ASSERT_NE(frames[index], nullptr);
+        ASSERT_EQ(frames[index]->GetBounds(), alone.GetBounds());
+        ASSERT_EQ(frames[index]->GetDepth(), alone.GetDepth());
+        std::size_t different = 0;
+        for (std::int32_t row = 0; row < alone.GetHeight(); ++row)
+            for (std::int32_t column = 0; column < alone.GetWidth(); ++column)
+                different += frames[index]->GetRGB(row, column) != alone.GetRGB(row, column);
+        EXPECT_EQ(different, 0u);
+    }
+
+    // What only the platform decoders read is left to `DecodeFrame`.
+    const BasicSessionFileMgr movie = ImportVideo("movie.mov", kMovieArguments);
+    for (const auto& frame : AVDecoderUtilities::DecodeFramesAtOnce(movie.GetStream(), times))
+        EXPECT_EQ(frame, nullptr);
+}
+
 TEST_F(FrameRetrievalTest, OtherMediaComeFromThePlatformDecoders) {
     const BasicSessionFileMgr media = ImportVideo("movie.mov", kMovieArguments);
     const test::Bytes expected = test::FfmpegOutput(

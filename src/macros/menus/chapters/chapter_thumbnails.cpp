@@ -1,10 +1,14 @@
 #include "macros/menus/chapters/chapter_thumbnails.h"
 
+#include <algorithm>
 #include <memory>
+#include <span>
+#include <vector>
 
 #include "core/errors/cancel_exception.h"
 #include "core/errors/qk_x.h"
 #include "core/util/tickler.h"
+#include "decoders/front/stream_frames.h"
 #include "decoders/retrieval/frame_retrieval.h"
 #include "decoders/win_decoders.h"
 #include "macros/menus/chapters/page_chain.h"
@@ -40,15 +44,23 @@ ChosenThumb FetchBrightThumb(ThumbSource& source, double time) {
     return chosen;
 }
 
-}  // namespace
+/// A chapter button whose thumbnail is to be chosen, and where in the stream its chapter starts.
+struct ThumbButton {
+    ButtonPlace place;
+    MenuCore::MenuItemEditor item;
+    MenuCore::ThumbLayerEditor thumb;
+    double time = 0.0;  ///< Seconds into the segment's stream.
+};
 
-void UpdateChapterThumbnails(const PGCEditor& menu, const PGCEditor& movie, std::uint32_t first_button,
-                             bool already_first, const Tickler& tickler) {
-    // Without video there is nothing to show.
-    const SegmentEditor segment = movie.GetFirstVideoSegment();
-    if (!segment.IsValid()) return;
-    ThumbSource source{.stream = OpenSegmentStream(movie.GetZREditor(), segment)};
+// The first try of so many buttons is decoded at once: enough to keep the processors busy, few enough that
+// the frames held stay small.
+constexpr std::size_t kButtonsAtOnce = 16;
 
+/// The buttons from `first_button` on that lead to `movie` and whose thumbnail the user did not place.
+std::vector<ThumbButton> ButtonsToShow(const PGCEditor& menu, const PGCEditor& movie,
+                                       const SegmentEditor& segment, std::uint32_t first_button,
+                                       bool already_first) {
+    std::vector<ThumbButton> buttons;
     const ButtonPlace start = LocateButton(menu, first_button, already_first);
     const std::uint32_t last = GetLastButtonNumber(start.page, true);
     for (std::uint32_t button = start.slot; button <= last && button >= 1; ++button) {
@@ -60,16 +72,56 @@ void UpdateChapterThumbnails(const PGCEditor& menu, const PGCEditor& movie, std:
         if (!item.IsValid()) continue;
         const MenuCore::ThumbLayerEditor thumb = item.GetThumbLayer();
         if (thumb.GetUserEditedSreamPos()) continue;
+        buttons.push_back({.place = place,
+                           .item = item,
+                           .thumb = thumb,
+                           .time = target.entry_point.GetPGCRelativeTime() + segment.GetESRelativeStart()});
+    }
+    return buttons;
+}
 
-        // The search decodes up to seconds of video, so a cancel is looked for before each.
+/// The button's thumbnail: the picture at its chapter's start when `first` was decoded and shows enough,
+/// else what the search finds.
+ChosenThumb ChooseThumb(ThumbSource& source, const ThumbButton& button, std::unique_ptr<PIPixmap> first) {
+    if (first && ZREditorMacros::ShowsEnoughDetail(*first))
+        return {.picture = std::move(first), .time = button.time};
+    return FetchBrightThumb(source, button.time);
+}
+
+void ShowThumb(const PGCEditor& menu, const ThumbButton& button, const ChosenThumb& chosen) {
+    button.thumb.SetStreamPos(chosen.time - button.time);
+    button.thumb.SetUserEditedSreamPos(false);
+    button.item.RaiseNotifyID();
+    if (button.place.page == menu) SetMenuItemThumbnail(menu, button.place.slot, *chosen.picture);
+}
+
+}  // namespace
+
+void UpdateChapterThumbnails(const PGCEditor& menu, const PGCEditor& movie, std::uint32_t first_button,
+                             bool already_first, const Tickler& tickler) {
+    // Without video there is nothing to show.
+    const SegmentEditor segment = movie.GetFirstVideoSegment();
+    if (!segment.IsValid()) return;
+    ThumbSource source{.stream = OpenSegmentStream(movie.GetZREditor(), segment)};
+
+    const std::vector<ThumbButton> buttons = ButtonsToShow(menu, movie, segment, first_button, already_first);
+    for (std::size_t first = 0; first < buttons.size(); first += kButtonsAtOnce) {
+        const std::span<const ThumbButton> batch =
+            std::span(buttons).subspan(first, std::min(kButtonsAtOnce, buttons.size() - first));
+        // The search decodes up to seconds of video, so a cancel is looked for before each picture.
         tickler.Tickle();
         if (tickler.IsCancelled()) throw CancelException();
-        const double time = target.entry_point.GetPGCRelativeTime() + segment.GetESRelativeStart();
-        const ChosenThumb chosen = FetchBrightThumb(source, time);
-        thumb.SetStreamPos(chosen.time - time);
-        thumb.SetUserEditedSreamPos(false);
-        item.RaiseNotifyID();
-        if (place.page == menu) SetMenuItemThumbnail(menu, place.slot, *chosen.picture);
+        std::vector<double> times;
+        for (const ThumbButton& button : batch) times.push_back(button.time);
+        std::vector<std::unique_ptr<PIPixmap>> firsts =
+            AVDecoderUtilities::DecodeFramesAtOnce(source.stream.GetStream(), times);
+        for (std::size_t index = 0; index < batch.size(); ++index) {
+            if (index > 0) {
+                tickler.Tickle();
+                if (tickler.IsCancelled()) throw CancelException();
+            }
+            ShowThumb(menu, batch[index], ChooseThumb(source, batch[index], std::move(firsts[index])));
+        }
     }
 }
 
