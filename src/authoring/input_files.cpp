@@ -43,7 +43,7 @@ void RequireAsAdded(const FileSpec& file, const StreamFileEditor& stream,
     if (mapped && rewritten && size != part.GetTo()) throw Failure(file, "It has changed since it was added");
 }
 
-void RequireSource(const ZREditor& project, const StreamRefEditor& played) {
+void RequireSource(const ZREditor& project, const StreamRefEditor& played, MenuMedia menus) {
     const SFEditor entry = project.GetSF(played.GetSFRef());
     if (!entry.IsValid() || !entry.HasStreamID(played.GetStreamID())) return;
 
@@ -51,7 +51,8 @@ void RequireSource(const ZREditor& project, const StreamRefEditor& played) {
     const FileRef session_file = entry.GetSessionFile().FindSessionFileRef();
     if (!session_file.Empty()) RequireReadable(Locate(project, session_file));
     const StreamFileEditor stream = entry.GetStreamByID(played.GetStreamID());
-    if (!stream.IsMotionVideo() && !stream.IsAudio()) return;
+    const bool menu_still = menus == MenuMedia::Required && entry.GetIsMenu() && stream.IsStillVideo();
+    if (!stream.IsMotionVideo() && !stream.IsAudio() && !menu_still) return;
     for (const SystemStreamPartEditor& part : stream.FindSystemStreamParts()) {
         RequireAsAdded(Locate(project, part.GetFile()), stream, part);
     }
@@ -93,11 +94,11 @@ void RequireReadable(const FileSpec& file) {
     if (info.size == 0) throw Failure(file, "The file is empty");
 }
 
-void RequireSources(const ZREditor& project) {
+void RequireSources(const ZREditor& project, MenuMedia menus) {
     for (const PGCEditor& pgc : project.GetPGCArray()) {
         for (const TrackEditor& track : pgc.GetTrackArray()) {
             for (const SegmentEditor& segment : track.GetSegmentArray()) {
-                RequireSource(project, segment.GetSegmentStreamRef());
+                RequireSource(project, segment.GetSegmentStreamRef(), menus);
             }
         }
     }

@@ -10,8 +10,12 @@ namespace cli {
 /// A `Failure` unless this is an ordinary file, with something in it, that the user may read.
 void RequireReadable(const FileSpec& file);
 
+/// Whether the still pictures of the menus are required too, or are left to be made again from the menus,
+/// as a build makes them.
+enum class MenuMedia { Remade, Required };
+
 /// A `Failure` for the first media or session file of the disc that is not there as it was added.
-void RequireSources(const ZREditor& project);
+void RequireSources(const ZREditor& project, MenuMedia menus = MenuMedia::Remade);
 
 /// Whether `file` is, or holds, the project's file or one of its media or session files, under whatever name.
 bool ProjectNeeds(const ZREditor& project, const FileSpec& file);

@@ -314,8 +314,9 @@ void PlayProject(const PlayOptions& options, Console& /*console*/) {
 
     CatchInterrupts();
     const Project project(FileFromArgument(options.project), Project::IfMissing::Fail);
-    // Said as a build says it, before the preview finds the medium gone deep inside.
-    RequireSources(project.Root());
+    // Said as a build says it, before the preview finds the medium gone deep inside. Play makes no menu
+    // again, so it needs their pictures as they were made.
+    RequireSources(project.Root(), MenuMedia::Required);
     // The project's folder is left as it was: several can play one project at once.
     const TemporaryWorkingFolder working_folder(project.Root());
     std::optional<std::filesystem::path> folder;

@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <sstream>
+
 #include <gmock/gmock.h>
 
 #include "dvd/navigation/commands/command_makers.h"
@@ -98,6 +101,22 @@ TEST_F(PlayCommandTest, AMissingFileOfTheProjectIsNamedAsTheBuildNamesAMedium) {
         if (!c.built) {
             EXPECT_EQ(built.err, "deduva: " + (folder_ / c.file) + ": File not found\n");
         }
+    }
+}
+
+// The picture of every menu is needed, not only of the one that play starts in: the chapter page too.
+TEST_F(PlayCommandTest, TheMissingPictureOfAnyMenuIsNamed) {
+    Succeed("add chapters.zr a.mpg --chapters 1");
+    Succeed("menu chapters.zr");
+    Shell("cp -r . " + Quoted(kept_ / "project"));
+    const std::string pictures = Shell("cd Sources/Menus && ls Video_*.mpg");
+    ASSERT_EQ(std::ranges::count(pictures, '\n'), 2) << pictures;
+    std::istringstream names(pictures);
+    for (std::string name; std::getline(names, name);) {
+        SCOPED_TRACE(name);
+        const std::string file = "Sources/Menus/" + name;
+        Shell("rm -rf ./* && cp -r " + Quoted(kept_ / "project") + "/. . && rm " + Quoted(file));
+        ExpectFailure("play chapters.zr --keys enter", "deduva: " + (folder_ / file) + ": File not found");
     }
 }
 
