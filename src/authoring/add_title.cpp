@@ -7,6 +7,7 @@
 
 #include "authoring/chapter_time.h"
 #include "authoring/failure.h"
+#include "authoring/project.h"
 #include "authoring/stream_format.h"
 #include "core/errors/authoring_messages.h"
 #include "core/errors/qk_x.h"
@@ -114,8 +115,15 @@ ChapterStarts SnapChapters(const SourceStream& video, const std::vector<double>&
     return starts;
 }
 
-bool IsCDProject(const ZREditor& project) {
-    return project.GetProjectType() == eProjectType::VCD || project.GetProjectType() == eProjectType::SVCD;
+/// A Video CD's track has room for one audio stream, a Super Video CD's for two; a DVD's title set for what
+/// its domain allows, which the placing of each track checks.
+void RequireRoomForAudio(const ZREditor& project, const TitleMedia& media) {
+    const bool vcd = project.GetProjectType() == eProjectType::VCD;
+    const std::size_t room = vcd ? 1 : 2;
+    if (!IsCDProject(project) || media.audio.size() <= room) return;
+    throw Failure(media.audio[room].file, std::string(vcd ? "A Video CD" : "A Super Video CD") + " carries " +
+                                              (vcd ? "one audio track" : "two audio tracks") +
+                                              ", and this would be the " + (vcd ? "second" : "third"));
 }
 
 /// A DVD counts the chapters of a title; a Video CD the entry points of the whole disc, where a chapter is
@@ -269,6 +277,7 @@ AddedTitle AppendTitle(const ZREditor& project, const TitleMedia& media, const s
     RequireChapterLimits(project, media.video, chapter_starts);
     Notices notices;
 
+    RequireRoomForAudio(project, media);
     if (languages.size() > media.audio.size()) QK_X::Throw(msg::kTooManyAudioTracks);
     // Without languages of the user's, a DVD takes those that the files give.
     if (languages.empty() && !IsCDProject(project)) {
