@@ -322,8 +322,12 @@ void PlayStillAsSlide(const ZREditor& project, const AddedTitle& added) {
 AddedTitle AddTitle(const ZREditor& project, const TitleMedia& media, const std::vector<double>& chapters,
                     const std::vector<LanguageCode>& audio_languages) {
     constexpr std::uint32_t kTracksOnVideoCD = 98;
-    if (project.GetTTCount() >= (IsCDProject(project) ? kTracksOnVideoCD : dvd_limits::kTitles))
-        throw Failure(project.GetAuthoringScriptSpec(), msg::kTooManyTitles.text);
+    const std::uint32_t most = IsCDProject(project) ? kTracksOnVideoCD : dvd_limits::kTitles;
+    if (project.GetTTCount() >= most) {
+        throw Failure(project.GetAuthoringScriptSpec(), std::string(msg::kTooManyTitles.text) + ": " +
+                                                            TypeName(project.GetProjectType()) + " holds " +
+                                                            std::to_string(most));
+    }
     return WorkingOnMedia(media.video.file, project.GetAuthoringScriptSpec(),
                           [&] { return AppendTitle(project, media, chapters, audio_languages); });
 }
