@@ -25,10 +25,11 @@ using testing::HasSubstr;
 /// A program stream of `seconds` of a test picture and a tone, made for a DVD, which neither kind of CD takes
 /// as it is, or for a Super Video CD: a short one measures over the disc's rate.
 std::string Clip(const TempDir& folder, const std::string& name, bool pal, const std::string& seconds,
-                 const std::string& target = "dvd") {
+                 const std::string& target = "dvd", bool small = false) {
     const bool dvd = target == "dvd";
     const std::string picture =
-        std::string(dvd ? "720" : "480") + (pal ? "x576:rate=25" : "x480:rate=30000/1001");
+        small ? std::string(pal ? "352x288:rate=25" : "352x240:rate=30000/1001")
+              : std::string(dvd ? "720" : "480") + (pal ? "x576:rate=25" : "x480:rate=30000/1001");
     return CopyOfMedia(folder, name,
                        "-f lavfi -i testsrc2=size=" + picture + ":d=" + seconds +
                            " -f lavfi -i sine=frequency=950:sample_rate=" + (dvd ? "48000" : "44100") +
@@ -71,6 +72,8 @@ struct Row {
     int titles;
     std::vector<std::string> seconds;  ///< Taken in turn.
     std::string target = "dvd";
+    bool small = false;      ///< Pictures of a Video CD's size, which decode and encode the quicker.
+    bool own_files = false;  ///< Each title from a file of its own, as a user's clips are.
 };
 
 class VideoCDTitles : public CommandTest {
@@ -85,8 +88,9 @@ protected:
         auto before = Transcodes();
         for (int title = 0; title < row.titles; ++title) {
             const std::string& seconds = row.seconds[title % row.seconds.size()];
-            const std::string clip = row.target + "_" + system + "_" + seconds + "s.mpg";
-            Clip(folder_, clip, row.pal, seconds, row.target);
+            const std::string clip = row.target + "_" + system + "_" + seconds + "s" +
+                                     (row.own_files ? "_" + std::to_string(title + 1) : "") + ".mpg";
+            Clip(folder_, clip, row.pal, seconds, row.target, row.small);
             const std::string out =
                 Succeed("add " + (title == 0 ? "--type " + row.type + " " : "") + "disc.zr " + clip);
             const std::vector<std::string> lines = StreamLines(out);
@@ -179,7 +183,10 @@ TEST_F(VideoCDTitles, ShortClipsThatAreEncodedAgainBuildWhenAddedOneAtATime) {
     for (const Row& row : rows) AddAndBuild(row);
 }
 
-TEST_F(VideoCDTitles, FortyShortClipsThatAreEncodedAgainBuild) { AddAndBuild({"svcd", true, 40, {"0.5"}}); }
+// Forty clips of a Video CD's size, so that their encodes stay quick, each a file of its own.
+TEST_F(VideoCDTitles, FortyShortClipsThatAreEncodedAgainBuild) {
+    AddAndBuild({"svcd", true, 40, {"0.5"}, "dvd", true, true});
+}
 
 // A Super Video CD's track has room for two audio streams, a Video CD's for one.
 TEST_F(VideoCDTitles, ASecondSoundIsTheSuperVideoCDsSecondStreamAndRefusedOnAVideoCD) {
