@@ -7,6 +7,7 @@
 
 #include "authoring/chapter_time.h"
 #include "authoring/failure.h"
+#include "authoring/project.h"
 #include "authoring/stream_format.h"
 #include "core/errors/authoring_messages.h"
 #include "core/errors/qk_x.h"
@@ -79,9 +80,14 @@ void FillGlobalPalette(const ZREditor& project, const PGCEditor& source) {
     }
 }
 
+/// Motion video that states its television system is of that system however it is encoded: a change of
+/// rate and lines is left to the user. Other video is converted when it is encoded for the disc.
 void RequireTVStandard(const ZREditor& project, const SourceStream& video) {
     const bool ntsc = project.GetZROverview().GetIsNTSC();
-    if (IsNTSC(video) == ntsc || WillBeTranscoded(project, video)) return;
+    const eVideoFormatType stated = video.stream.GetStreamInfo().GetTVSystem();
+    const bool states_system =
+        video.stream.IsMotionVideo() && (stated == eVideoFormatType::NTSC || stated == eVideoFormatType::PAL);
+    if (IsNTSC(video) == ntsc || (!states_system && WillBeTranscoded(project, video))) return;
     QK_X::Throw(msg::kVideoIncompatibleWithTVStandard,
                 ntsc ? "the video is PAL and the project NTSC" : "the video is NTSC and the project PAL");
 }
@@ -109,8 +115,15 @@ ChapterStarts SnapChapters(const SourceStream& video, const std::vector<double>&
     return starts;
 }
 
-bool IsCDProject(const ZREditor& project) {
-    return project.GetProjectType() == eProjectType::VCD || project.GetProjectType() == eProjectType::SVCD;
+/// A Video CD's track has room for one audio stream, a Super Video CD's for two; a DVD's title set for what
+/// its domain allows, which the placing of each track checks.
+void RequireRoomForAudio(const ZREditor& project, const TitleMedia& media) {
+    const bool vcd = project.GetProjectType() == eProjectType::VCD;
+    const std::size_t room = vcd ? 1 : 2;
+    if (!IsCDProject(project) || media.audio.size() <= room) return;
+    throw Failure(media.audio[room].file, std::string(vcd ? "A Video CD" : "A Super Video CD") + " carries " +
+                                              (vcd ? "one audio track" : "two audio tracks") +
+                                              ", and this would be the " + (vcd ? "second" : "third"));
 }
 
 /// A DVD counts the chapters of a title; a Video CD the entry points of the whole disc, where a chapter is
@@ -264,6 +277,7 @@ AddedTitle AppendTitle(const ZREditor& project, const TitleMedia& media, const s
     RequireChapterLimits(project, media.video, chapter_starts);
     Notices notices;
 
+    RequireRoomForAudio(project, media);
     if (languages.size() > media.audio.size()) QK_X::Throw(msg::kTooManyAudioTracks);
     // Without languages of the user's, a DVD takes those that the files give.
     if (languages.empty() && !IsCDProject(project)) {
@@ -308,8 +322,12 @@ void PlayStillAsSlide(const ZREditor& project, const AddedTitle& added) {
 AddedTitle AddTitle(const ZREditor& project, const TitleMedia& media, const std::vector<double>& chapters,
                     const std::vector<LanguageCode>& audio_languages) {
     constexpr std::uint32_t kTracksOnVideoCD = 98;
-    if (project.GetTTCount() >= (IsCDProject(project) ? kTracksOnVideoCD : dvd_limits::kTitles))
-        throw Failure(project.GetAuthoringScriptSpec(), msg::kTooManyTitles.text);
+    const std::uint32_t most = IsCDProject(project) ? kTracksOnVideoCD : dvd_limits::kTitles;
+    if (project.GetTTCount() >= most) {
+        throw Failure(project.GetAuthoringScriptSpec(), std::string(msg::kTooManyTitles.text) + ": " +
+                                                            TypeName(project.GetProjectType()) + " holds " +
+                                                            std::to_string(most));
+    }
     return WorkingOnMedia(media.video.file, project.GetAuthoringScriptSpec(),
                           [&] { return AppendTitle(project, media, chapters, audio_languages); });
 }

@@ -7,6 +7,7 @@
 
 #include "authoring/failure.h"
 #include "authoring/input_files.h"
+#include "authoring/project.h"
 #include "authoring/temporary_working_folder.h"
 #include "core/errors/build_messages.h"
 #include "core/errors/file_error.h"
@@ -14,6 +15,7 @@
 #include "core/media/dvd_file_names.h"
 #include "core/os/cancel_request.h"
 #include "core/tree/av_tree.h"
+#include "core/util/ascii.h"
 #include "core/util/sector.h"
 #include "core/util/string_printf.h"
 #include "core/util/string_utils.h"
@@ -66,12 +68,29 @@ bool NamesCDImage(const FileSpec& output) {
            StringUtils::EqualNoCase(output.Extension(), "bin");
 }
 
-bool IsCDProject(const ZREditor& project) {
-    return project.GetProjectType() == eProjectType::VCD || project.GetProjectType() == eProjectType::SVCD;
-}
-
 FileSpec WithExtension(const FileSpec& file, const std::string& extension) {
     return file.Parent().Lookup(file.BaseName() + "." + extension);
+}
+
+/// The file of the BIN/CUE pair of `output` that has the extension `kind`, "bin" or "cue", written in the
+/// case of the one given: "X.BIN" pairs with "X.CUE".
+FileSpec PairFile(const FileSpec& output, const std::string& kind) {
+    const std::string given = output.Extension();
+    if (StringUtils::EqualNoCase(given, kind)) return output;
+    const bool upper =
+        std::ranges::any_of(given, ascii::IsUpper) && !std::ranges::any_of(given, ascii::IsLower);
+    std::string extension = kind;
+    if (upper) std::ranges::transform(extension, extension.begin(), ascii::ToUpper);
+    return WithExtension(output, extension);
+}
+
+/// A cue sheet names its BIN between double quotes, and has no way to write one within them, nor a line
+/// break.
+void RequireNameForCueSheet(const FileSpec& output) {
+    const std::string name = PairFile(output, "bin").LeafName();
+    if (std::ranges::none_of(name, [](char c) { return c == '"' || c == '\n' || c == '\r'; })) return;
+    throw Failure(output,
+                  "A cue sheet cannot name a BIN file whose name holds a double quote or a line break");
 }
 
 void WriteText(const FileSpec& file, const std::string& text) {
@@ -218,7 +237,7 @@ public:
     /// leaves its draft, which the next run to write either puts back.
     std::int64_t ToCDImage() const {
         const FileSpec bin = ImageFileOf(output_);
-        const FileSpec cue = WithExtension(output_, "cue");
+        const FileSpec cue = PairFile(output_, "cue");
         FileUtilities::FolderUpdate update(cue.Parent(), cue);
         RequireReplaceable(bin);
         RequireReplaceable(cue);
@@ -387,7 +406,10 @@ std::int64_t BuildDisc(const ZREditor& project, const FileSpec& output, IfOutput
         if (IsCDProject(project)) {
             if (NamesImageFile(output))
                 throw Failure(output, "A Video CD is no ISO image; name its image \".cue\" or \".bin\"");
-            if (NamesCDImage(output)) return build.ToCDImage();
+            if (NamesCDImage(output)) {
+                RequireNameForCueSheet(output);
+                return build.ToCDImage();
+            }
         } else if (NamesCDImage(output)) {
             throw Failure(output, "Only a Video CD makes a BIN/CUE pair; name a DVD's image \".iso\"");
         }
@@ -405,7 +427,7 @@ std::string OverCapacityWarning(const ZREditor& project, std::uint64_t image_byt
 }
 
 FileSpec ImageFileOf(const FileSpec& output) {
-    return NamesCDImage(output) ? WithExtension(output, "bin") : output;
+    return NamesCDImage(output) ? PairFile(output, "bin") : output;
 }
 
 }  // namespace cli

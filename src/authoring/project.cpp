@@ -14,8 +14,6 @@
 
 namespace cli {
 
-namespace {
-
 const char* TypeName(eProjectType type) {
     switch (type) {
         case eProjectType::SVCD: return "a Super Video CD";
@@ -24,7 +22,9 @@ const char* TypeName(eProjectType type) {
     }
 }
 
-}  // namespace
+bool IsCDProject(const ZREditor& project) {
+    return project.GetProjectType() == eProjectType::VCD || project.GetProjectType() == eProjectType::SVCD;
+}
 
 Project::Project(const FileSpec& file, IfMissing if_missing, std::optional<eProjectType> type)
     : root_(&tree_, {}) {

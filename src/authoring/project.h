@@ -10,6 +10,11 @@
 
 namespace cli {
 
+/// The kind of disc, as a user reads it in a sentence: "a DVD-Video", "a Video CD" or "a Super Video CD".
+const char* TypeName(eProjectType type);
+/// Whether the project makes a Video CD or a Super Video CD.
+bool IsCDProject(const ZREditor& project);
+
 /// An open project, without undo. Its file is written only by `Save`, so a new one does not exist until then,
 /// and the files made for it are deleted again unless it was saved. Whatever goes wrong is a `Failure`.
 class Project {

@@ -58,9 +58,7 @@ void TranscodeTitle(const ZREditor& project, const PGCEditor& title, const Title
                     ConsoleTickler& progress) {
     try {
         ZevavZR::AddAutoPresets(project);
-        std::vector<std::string> entries = {media.video.entry.Name()};
-        for (const SourceStream& audio : media.audio) entries.push_back(audio.entry.Name());
-        ZevavZR::ChooseCDPresets(project, entries);
+        ZevavZR::ChooseCDPresets(project);
         TranscodeUtilities::PreBuildTranscode(project, Tickler(&progress), 0);
     } catch (const std::exception& error) {
         if (IsCancellation(error) || dynamic_cast<const Failure*>(&error)) throw;

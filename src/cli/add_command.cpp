@@ -155,7 +155,8 @@ void Add(const AddOptions& options, Console& console) {
     project.PrepareToSave();
     const eProjectType type = project.Root().GetProjectType();
     if (!languages.empty() && type != eProjectType::DVD)
-        throw Failure(project_file, "--audio-lang: the tracks of a Video CD carry no language");
+        throw Failure(project_file,
+                      std::string("--audio-lang: the tracks of ") + TypeName(type) + " carry no language");
     project.PrepareToImport(video);
     for (const FileSpec& file : audio) project.PrepareToImport(file);
     const TitleMedia media = ImportTitleMedia(project.Root(), video, audio, &progress);

@@ -43,7 +43,7 @@ TEST_F(Limits, NinetyNineTitlesPlayInOrder) {
     for (int title = 0; title < kMost; ++title) project_.AddTitle(clips[title % 2], {});
     ExpectPlaysAll("%d.1");
     EXPECT_THAT(RunDeduva(folder_, "add " + Quoted(project_.Path()) + " wide.mpg").err,
-                HasSubstr("maximum number of titles"));
+                HasSubstr("The maximum number of titles has been reached: a DVD-Video holds 99"));
 }
 
 TEST_F(Limits, TheTitleKeyOfEachOfNinetyNineTitlesLeadsWhereThatTitleSays) {

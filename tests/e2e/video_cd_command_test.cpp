@@ -53,11 +53,31 @@ protected:
 TEST_F(VideoCDCommand, AVideoCDProjectKeepsItsTypeAndRefusesWhatADiscOfItsKindCannotHold) {
     Succeed("add disc.zr vcd_b.mpg");
     ExpectFailure("add --type svcd disc.zr vcd_b.mpg", "The project is a Video CD project");
-    ExpectFailure("add disc.zr vcd_b.mpg --audio-lang en", "carry no language");
+    ExpectFailure("add disc.zr vcd_b.mpg --audio-lang en", "the tracks of a Video CD carry no language");
     ExpectFailure("build disc.zr -o disc.iso", "name its image \".cue\" or \".bin\"");
 
     Succeed("add --type dvd film.zr " + Quoted(DVDFile()));
     ExpectFailure("build film.zr -o film.cue", "Only a Video CD makes a BIN/CUE pair");
+}
+
+// The cue sheet names its BIN as the user named the pair, in the case given; it has no way to write a double
+// quote within the name.
+TEST_F(VideoCDCommand, TheCueSheetNamesItsBinAsTheUserNamedThePair) {
+    struct Case {
+        std::string given, cue, bin;
+    };
+    const std::vector<Case> cases = {{"X.BIN", "X.CUE", "X.BIN"},
+                                     {"y.cue", "y.cue", "y.bin"},
+                                     {"my disc.bin", "my disc.cue", "my disc.bin"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.given);
+        Succeed("build disc.zr -o " + Quoted(c.given));
+        EXPECT_THAT(ReadTextFile(folder_ / c.cue), testing::StartsWith("FILE \"" + c.bin + "\" BINARY\n"));
+        EXPECT_THAT(Shell("cd-info --no-header --no-device-info --cue-file=" + Quoted(c.cue) + " 2>&1"),
+                    HasSubstr("XA sectors   Video CD"));
+    }
+    ExpectFailure("build disc.zr -o 'my disc \"1\".cue'", "holds a double quote");
+    ExpectFailure("build disc.zr -o 'my disc \"1\".bin'", "holds a double quote");
 }
 
 // A DVD takes no raw CD sectors: the file set goes onto it as a data disc of ISO 9660, every file as a folder
@@ -335,6 +355,10 @@ TEST_F(VideoCDTrack, EveryTitleIsReachedFromTheDefaultMenu) {
         if (!tracks.empty()) {
             EXPECT_EQ(*tracks.begin(), 2u);
             EXPECT_EQ(*tracks.rbegin(), c.titles + 1);
+        }
+        if (c.titles == 98) {
+            ExpectFailure("add " + project + " " + clip,
+                          "The maximum number of titles has been reached: a Video CD holds 98");
         }
     }
 }

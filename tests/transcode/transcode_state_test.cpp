@@ -60,6 +60,18 @@ TEST_F(TranscodeStateTest, AResultLeadsBackToItsSource) {
     EXPECT_FALSE(FindUntranscodedStream(root, result));
 }
 
+// A short encode can measure over the disc's rate, and so break its rules as the DVD's clip breaks a Super
+// Video CD's; were it encoded again, every run would make one more.
+TEST_F(TranscodeStateTest, AResultIsNeverEncodedAgain) {
+    root.SetProjectType(eProjectType::SVCD);
+    EXPECT_TRUE(NeedsTranscoding(root, clip.video));
+
+    clip.video.GetStreamInfo().GetAncestor().SetsfReference(name);
+    EXPECT_FALSE(NeedsTranscoding(root, clip.video));
+    EXPECT_TRUE(IsTranscoded(root, name));
+    EXPECT_FALSE(WillBeTranscoded(root, name));
+}
+
 TEST(TranscodeExceptionsTest, CasesAreCaughtByTheirFamilies) {
     using namespace TranscodeExceptions;
     const test::CapturedDiagnostics silence;

@@ -22,7 +22,7 @@ inline constexpr auto kFirstPlayNotSet = DVDMessage(-43014, "First Play Not Set"
 inline constexpr auto kCannotFindPGC = DVDMessage(-43015, "Can't Find PGC");
 inline constexpr auto kNotAPalette = DVDMessage(-43016, "Not a Palette");
 inline constexpr auto kMenuItemHasNoLink = DVDMessage(-43017, "Menu Item Has No Link");
-inline constexpr auto kTooManyChapterPoints = DVDMessage(-43018, "Maxium number of chapter points reached");
+inline constexpr auto kTooManyChapterPoints = DVDMessage(-43018, "Maximum number of chapter points reached");
 inline constexpr auto kWrongSelectionFocus =
     DVDMessage(-43019, "Selection focus incorrect for selected action");
 inline constexpr auto kMultipleSelection = DVDMessage(-43020, "Action not available with multiple selection");

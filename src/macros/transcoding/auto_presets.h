@@ -1,8 +1,5 @@
 #pragma once
 
-#include <string>
-#include <vector>
-
 class ZREditor;
 
 namespace ZevavZR {
@@ -12,9 +9,9 @@ namespace ZevavZR {
 /// `TranscodeExceptions::LoadPresetError`.
 void AddAutoPresets(const ZREditor& project);
 
-/// On a Video CD or Super Video CD project, gives each of the named entries that must be transcoded the
-/// shipped preset of the project's type and television system, added to the project when it lacks it. A DVD
-/// project's entries are left to the automatic presets.
-void ChooseCDPresets(const ZREditor& project, const std::vector<std::string>& sf_names);
+/// On a Video CD or Super Video CD project, gives each entry that must be transcoded and has no preset the
+/// shipped preset of the project's type and television system, added to the project when it lacks it: the
+/// automatic presets make DVD streams. A DVD project's entries are left to the automatic presets.
+void ChooseCDPresets(const ZREditor& project);
 
 }  // namespace ZevavZR

@@ -37,10 +37,11 @@ public:
           progressive_sequence_(video.progressiveSequence),
           options_(options) {}
 
-    void TimeVideoEntry(const EntryEditor& entry, bool is_last) {
+    /// A `glued` entry starts where the one before it ends, whatever its time stamp says.
+    void TimeVideoEntry(const EntryEditor& entry, bool glued) {
         const bool has_video = !IsVOBUWithoutVideo(entry);
         const Span stamped = has_video ? SpanOfGOP(entry) : SpanOfEmptyVOBU(entry);
-        if (stamped.start > end_ && !is_last) end_ += RoundToNearestMultiple(stamped.start - end_, field_);
+        if (stamped.start > end_ && !glued) end_ += RoundToNearestMultiple(stamped.start - end_, field_);
 
         entry.SetPTS(To90kHz(end_));
         entry.SetPTSPictureNumber(kUnknown);
@@ -87,12 +88,14 @@ private:
     std::uint64_t bytes_ = 0;
 };
 
-/// Answers how many entries were timed, which is all or all but the last.
+/// Answers how many entries were timed, which is all or all but the last. The last is glued to the one
+/// before it; the first keeps its own start, as the sound that was recorded with it does, even when it is the
+/// only one.
 std::uint32_t TimeEntries(const Stream::EntryArray& entries, TimeLine& time_line) {
     const std::uint32_t last = entries.Size() - 1;
     for (std::uint32_t index = 0; index < last; ++index) time_line.TimeVideoEntry(entries[index], false);
     try {
-        time_line.TimeVideoEntry(entries[last], true);
+        time_line.TimeVideoEntry(entries[last], last != 0);
     } catch (const GOPBuilder::IncompleteGOPErr&) {
         if (last == 0) throw;
         return last;

@@ -55,6 +55,10 @@ std::u16string ChosenPresetName(const ZREditor& project, const std::string& sf_n
 
 bool NeedsTranscoding(const ZREditor& project, const DVDStream& stream) {
     if (!(stream.IsAudio() || stream.IsVideo()) || !stream.HasMedia()) return false;
+    // What the engine encoded for the project is what its disc takes. The rate of a short encode, measured
+    // over its length, can lie above the disc's limit though the decoder's buffer takes it; encoding it
+    // again would only make another such result, and lose quality each time.
+    if (AncestorOf(stream)) return false;
     // The cropped width is legal on a DVD, but is encoded again at the full width.
     return !SourceMedia::Legalize(project, stream).empty() ||
            stream.GetStreamInfo().GetHSize() == frame_size::kCroppedWidth;

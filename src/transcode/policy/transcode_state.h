@@ -15,7 +15,8 @@ class ZREditor;
 // an undoable change. An entry that does not exist throws `BadEditorExcept`.
 namespace TranscodeUtilities {
 
-/// Whether the stream breaks a rule of the project's type of disc, or is 704 pixels wide.
+/// Whether the stream breaks a rule of the project's type of disc, or is 704 pixels wide; a transcode's
+/// result never needs it again.
 bool NeedsTranscoding(const ZREditor& project, const DVDStream& stream);
 bool NeedsTranscoding(const ZREditor& project, const std::string& sf_name);
 

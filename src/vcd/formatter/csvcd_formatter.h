@@ -94,8 +94,12 @@ private:
     void AddSegmentItems(const PGCEditor& pgc, std::uint32_t pgc_index, const ChainPicture& picture);
     /// One movie track for the chain, with its entry points.
     void AddMovieTrack(const PGCEditor& pgc, std::uint32_t pgc_index, const ChainPicture& picture);
-    /// The codes of the info files for the disc's audio and MPEG kind.
-    std::uint32_t AudioCode() const { return is_svcd_ ? 1 : 2; }
+    /// The audio tracks of the chain that its disc track carries, from the first on: a Super Video CD has
+    /// room for two audio streams, a Video CD for one. A track without segments ends them.
+    std::uint32_t AudioStreamCount(const PGCEditor& pgc) const;
+    /// The codes of the info files for the audio of the chain and the disc's MPEG kind. A Super Video CD
+    /// counts its audio streams; a Video CD's 2 is stereo.
+    std::uint32_t AudioCode(const PGCEditor& pgc) const { return is_svcd_ ? AudioStreamCount(pgc) : 2; }
     std::uint32_t MpegTypeCode() const { return is_svcd_ ? 1 : 0; }
 
     // Per track of "SVCDTracks", as the planning pass found them: the sector offsets of the entry points and

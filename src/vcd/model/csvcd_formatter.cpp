@@ -250,7 +250,7 @@ void CSVCDFormatter::AddSegmentItems(const PGCEditor& pgc, std::uint32_t pgc_ind
 
         if (k == 0 && audio_end > 0) {
             item.SetIsSlideShow(pgc.IsSlideshowPGC() && has_audio);
-            item.SetAudioDescription(AudioCode());
+            item.SetAudioDescription(AudioCode(pgc));
             if (pgc.IsSlideshowPGC()) {
                 const std::uint32_t covered = VCDMacroUtils::CountSlidesInAudioDuration(pgc);
                 // The first item plays the slides that the sound covers; the rest are silent items.
@@ -259,6 +259,14 @@ void CSVCDFormatter::AddSegmentItems(const PGCEditor& pgc, std::uint32_t pgc_ind
         }
         if (motion) break;
     }
+}
+
+std::uint32_t CSVCDFormatter::AudioStreamCount(const PGCEditor& pgc) const {
+    const std::uint32_t room =
+        std::min<std::uint32_t>(is_svcd_ ? 2 : 1, pgc.GetTrackCount(ETrackType::Audio));
+    std::uint32_t count = 0;
+    while (count < room && pgc.GetTrack(ETrackType::Audio, count).GetSegmentCount() != 0) ++count;
+    return count;
 }
 
 void CSVCDFormatter::AddMovieTrack(const PGCEditor& pgc, std::uint32_t pgc_index,
@@ -274,11 +282,7 @@ void CSVCDFormatter::AddMovieTrack(const PGCEditor& pgc, std::uint32_t pgc_index
     track.SetAVTrackNo(track_count_++);
     track.SetIsHighRes(is_svcd_);
     track.SetVideoDescription(is_svcd_ ? (height == 480 ? 3 : 7) : (height == 240 ? 3 : 7));
-    track.SetAudioDescription(0);
-    const TrackEditor audio = pgc.GetFirstAudioTrack();
-    if (pgc.GetTrackCount(ETrackType::Audio) != 0 && audio.GetSegmentCount() != 0) {
-        track.SetAudioDescription(AudioCode());
-    }
+    track.SetAudioDescription(AudioStreamCount(pgc) != 0 ? AudioCode(pgc) : 0);
     double play_time = pgc.GetUserPlayTime();
     if (play_time <= 0) {
         play_time = 1.0;

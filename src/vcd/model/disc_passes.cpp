@@ -65,10 +65,8 @@ std::int32_t CSVCDFormatter::PlanTracks(Tickler& tickler) {
         const std::uint32_t videos =
             std::min<std::uint32_t>(pgc.GetTrackCount(ETrackType::Video), second_picture ? 2 : 1);
         for (std::uint32_t j = 0; j < videos; ++j) track.AddAVTrack().SetTrackType(1);
-        const TrackEditor audio = pgc.GetFirstAudioTrack();
-        const bool has_audio = track.GetAudioDescription() != 0 &&
-                               pgc.GetTrackCount(ETrackType::Audio) != 0 && audio.GetSegmentCount() != 0;
-        if (has_audio) track.AddAVTrack().SetTrackType(2);
+        const std::uint32_t audio_streams = track.GetAudioDescription() != 0 ? AudioStreamCount(pgc) : 0;
+        for (std::uint32_t j = 0; j < audio_streams; ++j) track.AddAVTrack().SetTrackType(2);
 
         AUListMap lists;
         std::uint32_t video_lists = 0;
@@ -84,9 +82,10 @@ std::int32_t CSVCDFormatter::PlanTracks(Tickler& tickler) {
                 planner.PlanSegments(lists, video, video_lists, track.GetAVTrack(j), slides);
             }
         }
-        if (has_audio) {
-            std::uint32_t audio_lists = 0;
-            SVCDAudioPlanner(project_).PlanTrack(lists, audio, audio_lists, track.GetAVTrack(videos));
+        std::uint32_t audio_lists = 0;
+        for (std::uint32_t j = 0; j < audio_streams; ++j) {
+            SVCDAudioPlanner(project_).PlanTrack(lists, pgc.GetTrack(ETrackType::Audio, j), audio_lists,
+                                                 track.GetAVTrack(videos + j));
         }
 
         SVCDPackPlanner planner(

@@ -406,8 +406,10 @@ private:
             force_second_video_ = false;
             return &Video(1);
         }
-        if (audio_count_ > 0) {
-            StreamState& audio = streams_[video_count_];
+        // Sound that is due goes first, each audio stream in its turn: were the second left to the look-ahead
+        // below, the pictures would take every pack that it needs.
+        for (std::uint32_t k = 0; k < audio_count_; ++k) {
+            StreamState& audio = streams_[video_count_ + k];
             if (!audio.finished && audio.next_dts <= scr_ + pack_time_) return &audio;
         }
         const bool long_look_ahead = StartsSlowly();

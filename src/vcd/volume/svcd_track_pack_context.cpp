@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <optional>
 #include <vector>
 
 #include "core/errors/file_error.h"
@@ -53,10 +52,10 @@ SVCDTrackPackContext::SVCDTrackPackContext(const SVCDVolumePlan& plan, const PGC
 
     // The streams are those that the planning gave the track: video first, then audio.
     const bool item = track_.GetIsSPItem();
-    std::optional<AVTrackEditor> audio;
+    std::vector<AVTrackEditor> audio;
     for (std::uint32_t i = 0; i < track_.GetAVTrackCount(); ++i) {
         const AVTrackEditor stream = track_.GetAVTrack(i);
-        if (stream.GetTrackType() == kAudioStream && !audio) audio = stream;
+        if (stream.GetTrackType() == kAudioStream) audio.push_back(stream);
         if (stream.GetTrackType() != kVideoStream || video_stream_count_ == 2) continue;
         std::uint8_t id = item && !track_.GetIsMotionSPItem() ? kStillVideo : kMotionVideo;
         if (video_stream_count_ == 1) id = kHighResStill;
@@ -65,9 +64,12 @@ SVCDTrackPackContext::SVCDTrackPackContext(const SVCDVolumePlan& plan, const PGC
     }
     // Without a picture stream, the audio would be served by no packer.
     if (video_stream_count_ == 0) QK_X::Throw(msg::kInternalSoftwareError, "a track without video");
-    if (audio && track_.GetAudioDescription() != 0) {
-        AddStream(pgc_.GetFirstAudioTrack(), *audio, kAudio);
-        ++second_count_;
+    // The chain's audio tracks, in order, as 0xC0 and on.
+    if (track_.GetAudioDescription() != 0) {
+        for (std::uint32_t k = 0; k < audio.size(); ++k) {
+            AddStream(pgc_.GetTrack(ETrackType::Audio, k), audio[k], static_cast<std::uint8_t>(kAudio + k));
+            ++second_count_;
+        }
     }
     stream_count_ = static_cast<std::uint32_t>(stream_ids_.size());
     picture_number_ = item && !track_.GetIsSlideShow() ? track_.GetStreamNo() : 0;

@@ -1,0 +1,225 @@
+// Video CDs and Super Video CDs of short clips that the disc takes only when they are encoded again, added
+// one title at a time, and the sound that such a disc carries.
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+
+#include "e2e/command.h"
+#include "support/media.h"
+#include "support/vcd/cd_image.h"
+#include "support/vcd/info_files.h"
+
+namespace {
+
+using namespace test;
+using testing::HasSubstr;
+
+/// A program stream of `seconds` of a test picture and a tone, made for a DVD, which neither kind of CD takes
+/// as it is, or for a Super Video CD: a short one measures over the disc's rate.
+std::string Clip(const TempDir& folder, const std::string& name, bool pal, const std::string& seconds,
+                 const std::string& target = "dvd", bool small = false) {
+    const bool dvd = target == "dvd";
+    const std::string picture =
+        small ? std::string(pal ? "352x288:rate=25" : "352x240:rate=30000/1001")
+              : std::string(dvd ? "720" : "480") + (pal ? "x576:rate=25" : "x480:rate=30000/1001");
+    return CopyOfMedia(folder, name,
+                       "-f lavfi -i testsrc2=size=" + picture + ":d=" + seconds +
+                           " -f lavfi -i sine=frequency=950:sample_rate=" + (dvd ? "48000" : "44100") +
+                           ":d=" + seconds + " -aspect 4:3 -ac 2 -target " + (pal ? "pal-" : "ntsc-") +
+                           target);
+}
+
+/// The name of a title's track file on the disc.
+std::string TrackFile(bool svcd, int title) {
+    char name[32];
+    std::snprintf(name, sizeof name, svcd ? "MPEG2/AVSEQ%02d.MPG" : "MPEGAV/AVSEQ%02d.DAT", title);
+    return name;
+}
+
+/// What `add` printed of a stream, as ffprobe words it: "mpeg2video,480,576" or "mp2,44100,2".
+std::string ProbeWordsOf(const std::string& printed) {
+    std::smatch found;
+    if (std::regex_search(printed, found, std::regex(R"(video, MPEG-([12]) (\d+)x(\d+) )")))
+        return "mpeg" + found[1].str() + "video," + found[2].str() + "," + found[3].str();
+    if (std::regex_search(printed, found, std::regex(R"(audio, MPEG (\d+) Hz (\d+) channels)")))
+        return "mp2," + found[1].str() + "," + found[2].str();
+    return "unknown: " + printed;
+}
+
+/// The lines of `add`'s output that name a stream, in order.
+std::vector<std::string> StreamLines(const std::string& out) {
+    std::vector<std::string> lines;
+    std::istringstream text(out);
+    for (std::string line; std::getline(text, line);) {
+        if (line.find(": video, ") != std::string::npos || line.find(": audio, ") != std::string::npos)
+            lines.push_back(line);
+    }
+    return lines;
+}
+
+/// A project of titles of short clips, each of which must be encoded again.
+struct Row {
+    std::string type;
+    bool pal;
+    int titles;
+    std::vector<std::string> seconds;  ///< Taken in turn.
+    std::string target = "dvd";
+    bool small = false;      ///< Pictures of a Video CD's size, which decode and encode the quicker.
+    bool own_files = false;  ///< Each title from a file of its own, as a user's clips are.
+};
+
+class VideoCDTitles : public CommandTest {
+protected:
+    /// Adds the row's titles one `add` at a time, each encoded once: what the project holds already, earlier
+    /// encodes included, is never encoded again. Then builds the disc, whose every stream is what `add` said.
+    void AddAndBuild(const Row& row) {
+        const std::string system = row.pal ? "pal" : "ntsc";
+        SCOPED_TRACE(row.type + " " + system + " of " + std::to_string(row.titles));
+        std::filesystem::remove_all(folder_ / "Sources");
+        std::vector<std::vector<std::string>> printed;
+        auto before = Transcodes();
+        for (int title = 0; title < row.titles; ++title) {
+            const std::string& seconds = row.seconds[title % row.seconds.size()];
+            const std::string clip = row.target + "_" + system + "_" + seconds + "s" +
+                                     (row.own_files ? "_" + std::to_string(title + 1) : "") + ".mpg";
+            Clip(folder_, clip, row.pal, seconds, row.target, row.small);
+            const std::string out =
+                Succeed("add " + (title == 0 ? "--type " + row.type + " " : "") + "disc.zr " + clip);
+            const std::vector<std::string> lines = StreamLines(out);
+            ASSERT_EQ(lines.size(), 2u) << out;
+            for (const std::string& line : lines) EXPECT_THAT(line, HasSubstr(" (transcoded)"));
+            printed.push_back(lines);
+
+            // One result more, and those of earlier titles as they were.
+            const auto after = Transcodes();
+            EXPECT_EQ(ResultFolders(after), static_cast<std::size_t>(title + 1));
+            for (const auto& [path, sum] : before) {
+                ASSERT_TRUE(after.contains(path)) << path;
+                EXPECT_EQ(after.at(path), sum) << path;
+            }
+            before = after;
+        }
+        ExpectRefusedOtherSystemAndTheDisc(row, printed);
+    }
+
+    /// A clip of the other television system is refused, however short; the disc's every stream is what
+    /// `add` said of it.
+    void ExpectRefusedOtherSystemAndTheDisc(const Row& row,
+                                            const std::vector<std::vector<std::string>>& printed) {
+        const std::string other = std::string(row.pal ? "ntsc" : "pal") + "_1s.mpg";
+        Clip(folder_, other, !row.pal, "1");
+        ExpectFailure("add disc.zr " + other, "Video asset incompatible with TV Standard");
+
+        Succeed("build disc.zr -o disc.cue");
+        const vcdcheck::CDImage disc(ReadFile(folder_ / "disc.bin"));
+        const bool svcd = row.type == "svcd";
+        for (int title = 0; title < row.titles; ++title) {
+            const std::string path = TrackFile(svcd, title + 1);
+            ASSERT_TRUE(disc.Files().contains(path)) << path;
+            // Clips of one kind decode alike: a few of them are decoded.
+            const std::vector<std::string> streams =
+                ProbeTrack(disc, path, "codec_name,width,height,sample_rate,channels",
+                           title < 5 || title + 1 == row.titles);
+            EXPECT_EQ(streams, (std::vector<std::string>{ProbeWordsOf(printed[title][0]),
+                                                         ProbeWordsOf(printed[title][1])}))
+                << path;
+        }
+        EXPECT_FALSE(disc.Files().contains(TrackFile(svcd, row.titles + 1)));
+        for (const char* file : {"disc.zr", "disc.cue", "disc.bin"}) std::filesystem::remove(folder_ / file);
+    }
+
+    /// Every file of the transcodes folder, with its checksum and size.
+    std::map<std::string, std::string> Transcodes() {
+        std::map<std::string, std::string> files;
+        if (!std::filesystem::exists(folder_ / "Sources/Transcodes")) return files;
+        std::istringstream lines(Shell("cd Sources/Transcodes && find . -type f -exec cksum {} +"));
+        for (std::string sum, size, path; lines >> sum >> size >> path;)
+            files[path.substr(2)] = sum + " " + size;
+        return files;
+    }
+
+    static std::size_t ResultFolders(const std::map<std::string, std::string>& files) {
+        std::set<std::string> folders;
+        for (const auto& [path, sum] : files) folders.insert(path.substr(0, path.find('/')));
+        return folders.size();
+    }
+
+    /// The streams of a track file of the built disc, as ffprobe lists them: the entries in its own order.
+    /// The file is decoded whole first, unless `decode` is false.
+    std::vector<std::string> ProbeTrack(const vcdcheck::CDImage& disc, const std::string& path,
+                                        const std::string& entries, bool decode = true) {
+        WriteFile(folder_ / "track.mpg", disc.FileData(path));
+        if (decode) {
+            EXPECT_EQ(Shell("ffmpeg -v error -i track.mpg -map 0 -f null - 2>&1"), "") << path;
+        }
+        std::vector<std::string> streams;
+        std::istringstream text(
+            Shell("ffprobe -v error -show_entries stream=" + entries + " -of csv=p=0 track.mpg"));
+        for (std::string line; std::getline(text, line);) {
+            while (!line.empty() && line.back() == ',') line.pop_back();
+            // A stream's side data makes a line of its own.
+            if (!line.empty()) streams.push_back(line);
+        }
+        return streams;
+    }
+};
+
+// Each add encodes its own title once, and every title is built, whatever its length.
+TEST_F(VideoCDTitles, ShortClipsThatAreEncodedAgainBuildWhenAddedOneAtATime) {
+    const std::vector<Row> rows = {
+        {"svcd", true, 2, {"1", "2"}, "svcd"},
+        {"vcd", false, 5, {"0.5", "1", "2"}},
+        {"svcd", false, 5, {"2", "0.5", "1"}},
+        {"vcd", true, 5, {"0.3", "1", "2"}},
+    };
+    for (const Row& row : rows) AddAndBuild(row);
+}
+
+// Forty clips of a Video CD's size, so that their encodes stay quick, each a file of its own.
+TEST_F(VideoCDTitles, FortyShortClipsThatAreEncodedAgainBuild) {
+    AddAndBuild({"svcd", true, 40, {"0.5"}, "dvd", true, true});
+}
+
+// A Super Video CD's track has room for two audio streams, a Video CD's for one.
+TEST_F(VideoCDTitles, ASecondSoundIsTheSuperVideoCDsSecondStreamAndRefusedOnAVideoCD) {
+    Clip(folder_, "clip.mpg", true, "2");
+    CopyOfMedia(folder_, "tone.wav", "-f lavfi -i sine=frequency=440:sample_rate=48000:d=2 -ac 2");
+    CopyOfMedia(folder_, "hum.wav", "-f lavfi -i sine=frequency=220:sample_rate=48000:d=2 -ac 2");
+
+    const std::string out = Succeed("add --type svcd two.zr clip.mpg tone.wav");
+    const std::vector<std::string> lines = StreamLines(out);
+    ASSERT_EQ(lines.size(), 3u) << out;
+    EXPECT_THAT(lines[2], testing::StartsWith("tone.wav: audio, MPEG 44100 Hz 2 channels"));
+    Succeed("build two.zr -o two.cue");
+    const vcdcheck::CDImage disc(ReadFile(folder_ / "two.bin"));
+    const std::vector<std::string> streams =
+        ProbeTrack(disc, "MPEG2/AVSEQ01.MPG", "id,codec_name,sample_rate,channels");
+    EXPECT_EQ(streams,
+              (std::vector<std::string>{"mpeg2video,0x1e0", "mp2,44100,2,0x1c0", "mp2,44100,2,0x1c1"}));
+    // The first stream is the clip's tone of 950 Hz and the second the file's of 440 Hz: a tone crosses zero
+    // twice a period.
+    const auto crossings = [&](int stream) {
+        return std::stod(
+            Shell("ffmpeg -nostats -i track.mpg -map 0:a:" + std::to_string(stream) +
+                  " -af astats -f null - 2>&1 | grep -m1 'Zero crossings rate' | awk '{print $NF}'"));
+    };
+    EXPECT_NEAR(crossings(0), 2 * 950.0 / 44'100, 0.003);
+    EXPECT_NEAR(crossings(1), 2 * 440.0 / 44'100, 0.003);
+    EXPECT_EQ(vcdcheck::ReadTracks(disc.FileData("SVCD/TRACKS.SVD")).contents.at(0) & 0x03, 2);
+
+    ExpectFailure("add two.zr clip.mpg tone.wav hum.wav",
+                  "/hum.wav: A Super Video CD carries two audio tracks, and this would be the third");
+    ExpectFailure("add two.zr clip.mpg --audio-lang en", "the tracks of a Super Video CD carry no language");
+    ExpectFailure("add --type vcd one.zr clip.mpg tone.wav",
+                  "/tone.wav: A Video CD carries one audio track, and this would be the second");
+}
+
+}  // namespace
