@@ -80,13 +80,14 @@ void FillGlobalPalette(const ZREditor& project, const PGCEditor& source) {
     }
 }
 
-/// Motion video that states its television system is of that system however it is encoded: a change of
-/// rate and lines is left to the user. Other video is converted when it is encoded for the disc.
+/// On a Video CD or Super Video CD, motion video that states its television system is of that system however
+/// it is encoded: a change of rate and lines is left to the user. A DVD converts what it encodes again, and
+/// so does a CD with other video.
 void RequireTVStandard(const ZREditor& project, const SourceStream& video) {
     const bool ntsc = project.GetZROverview().GetIsNTSC();
     const eVideoFormatType stated = video.stream.GetStreamInfo().GetTVSystem();
-    const bool states_system =
-        video.stream.IsMotionVideo() && (stated == eVideoFormatType::NTSC || stated == eVideoFormatType::PAL);
+    const bool states_system = IsCDProject(project) && video.stream.IsMotionVideo() &&
+                               (stated == eVideoFormatType::NTSC || stated == eVideoFormatType::PAL);
     if (IsNTSC(video) == ntsc || (!states_system && WillBeTranscoded(project, video))) return;
     QK_X::Throw(msg::kVideoIncompatibleWithTVStandard,
                 ntsc ? "the video is PAL and the project NTSC" : "the video is NTSC and the project PAL");
