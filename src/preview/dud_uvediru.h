@@ -91,8 +91,6 @@ public:
     bool Return();
     bool Title();
     bool Menu();
-    /// The root menu of the title set, from any domain.
-    bool RootMenu();
     void LinkTailPGC();
     void SubpictureOnOff();
     bool AudioNextStream();
