@@ -253,7 +253,6 @@ std::vector<std::pair<const char*, Bytes>> HugeHeaders() {
 // A header is checked against the budget of a still before anything is allocated for it, and the refusal
 // says so: within a budget of memory far below the frame's.
 TEST(CWinImageDecoder, RefusesAFrameBeyondTheBudgetBeforeAllocatingIt) {
-    if (!test::kCanLimitMemory) GTEST_SKIP() << "the address sanitizer reserves more than the limit";
     constexpr std::size_t kMemory = 100 << 20;
     const test::TempDir folder;
     for (const auto& [name, bytes] : HugeHeaders()) {
