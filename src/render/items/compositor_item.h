@@ -37,7 +37,7 @@ public:
     virtual ~CompositorRegistrant() = default;
     /// The compositor's layer switches changed.
     virtual void Update() {}
-    virtual void Notify(ECR_Message /*message*/, unsigned long /*value*/, void* /*data*/) {}
+    virtual void Notify(ECR_Message /*message*/) {}
 };
 
 /// Forwards the changes of one more editor that an item's drawing depends on to the item.

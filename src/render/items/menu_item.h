@@ -28,7 +28,7 @@ public:
 
     /// A new time of the destination's entry point makes the thumbnail again.
     void NotifyModify(const EditorBase* editor, const FieldNames& fields) override;
-    void Notify(ECR_Message message, unsigned long value, void* data) override;
+    void Notify(ECR_Message message) override;
 
     void ResetSubpictureCache() override;
     void DropScaledCaches() override;
