@@ -109,7 +109,7 @@ bool CompositorItem::IsShown() const { return shown_ && menu_item_.IsValid() && 
 bool CompositorItem::CheckNotifyID() {
     UpdateLayerRects();
     if (!menu_item_.IsValid()) return false;
-    const unsigned long seen = menu_item_.GetNotifyID();
+    const std::uint32_t seen = menu_item_.GetNotifyID();
     if (seen == notify_id_) return false;
     notify_id_ = seen;
     ResetCaches();
@@ -160,7 +160,7 @@ void CompositorItem::SetUIOverlayEnabled(bool enabled) {
     Invalidate();
 }
 
-void CompositorItem::SetHighlightState(unsigned long state) {
+void CompositorItem::SetHighlightState(std::uint32_t state) {
     highlight_state_ = state;
     Invalidate();
 }

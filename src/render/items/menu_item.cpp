@@ -282,7 +282,7 @@ std::unique_ptr<CompositorCache> MenuItem::ReleaseCache(std::uint32_t id) {
     return CacheItem::ReleaseCache(id);
 }
 
-void MenuItem::SetHighlightState(unsigned long state) {
+void MenuItem::SetHighlightState(std::uint32_t state) {
     CacheItem::SetHighlightState(state);
     if (subpicture_cache_->HasSource()) ResetSubpictureCache();
 }
