@@ -92,6 +92,7 @@ lint: packages
 	scripts/check-function-length
 	scripts/check-window-words
 	scripts/check-cd-facts
+	scripts/check-ffmpeg-owners
 
 clean:
 	rm -rf out

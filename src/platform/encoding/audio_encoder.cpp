@@ -9,11 +9,18 @@ extern "C" {
 
 #include <vector>
 
+#include "platform/ffmpeg/errors.h"
 #include "platform/ffmpeg/ffmpeg_owners.h"
 #include "platform/ffmpeg/library_log.h"
 
 namespace platform::encoding {
 namespace {
+
+using ffmpeg::CodecContext;
+using ffmpeg::Fifo;
+using ffmpeg::Frame;
+using ffmpeg::Packet;
+using ffmpeg::Resampler;
 
 constexpr int kChannels = 2;
 
@@ -58,10 +65,11 @@ private:
         if (av_samples_alloc(data, nullptr, kChannels, room, context_->sample_fmt, 0) < 0) {
             return EncodeStatus::OutOfMemory;
         }
+        // One allocation holds every plane.
+        const ffmpeg::Memory samples(data[0]);
         const int made = swr_convert(resampler_.get(), data, room, input, frames);
         const int queued =
             made > 0 ? av_audio_fifo_write(fifo_.get(), reinterpret_cast<void**>(data), made) : 0;
-        av_freep(&data[0]);
         return made < 0 || queued < made ? EncodeStatus::EncodeFailed : EncodeStatus::Ok;
     }
 
@@ -91,7 +99,7 @@ private:
     EncodeStatus Drain(const AudioFrameSink& sink) {
         for (;;) {
             const int result = avcodec_receive_packet(context_.get(), packet_.get());
-            if (result == AVERROR(EAGAIN) || result == AVERROR_EOF) return EncodeStatus::Ok;
+            if (ffmpeg::IsDrained(result)) return EncodeStatus::Ok;
             if (result < 0) return EncodeStatus::EncodeFailed;
             sink({packet_->data, static_cast<std::size_t>(packet_->size)});
             av_packet_unref(packet_.get());

@@ -26,12 +26,18 @@ extern "C" {
 }
 
 #include "platform/encoding/picture_scaler.h"
+#include "platform/ffmpeg/errors.h"
 #include "platform/ffmpeg/ffmpeg_owners.h"
 #include "platform/ffmpeg/library_log.h"
 #include "platform/system_call.h"
 
 namespace platform::encoding {
 namespace {
+
+using ffmpeg::CodecContext;
+using ffmpeg::Frame;
+using ffmpeg::Packet;
+using ffmpeg::Scaler;
 
 // Scene detection would start groups of pictures of its own; every group start is the caller's choice.
 constexpr std::int64_t kNoSceneDetection = 1'000'000'000;
@@ -167,7 +173,7 @@ private:
         if (avcodec_send_frame(context_.get(), frame) < 0) return EncodeStatus::EncodeFailed;
         for (;;) {
             const int result = avcodec_receive_packet(context_.get(), packet_.get());
-            if (result == AVERROR(EAGAIN) || result == AVERROR_EOF) return EncodeStatus::Ok;
+            if (ffmpeg::IsDrained(result)) return EncodeStatus::Ok;
             if (result < 0) return EncodeStatus::EncodeFailed;
             if (context_->stats_out) pass_log_ += context_->stats_out;
             const auto size = static_cast<std::size_t>(packet_->size);

@@ -29,12 +29,10 @@ AVChannelLayout LayoutOf(std::int32_t channels, std::uint64_t mask) {
 }  // namespace
 
 struct AudioConverter::Library {
-    SwrContext* resampler = nullptr;
+    ffmpeg::Resampler resampler;
     std::int32_t source_rate = 0;
     std::int32_t source_channels = 0;
     std::uint64_t source_mask = 0;
-
-    ~Library() { swr_free(&resampler); }
 
     bool Fits(const AudioBlock& block) const {
         return resampler != nullptr && source_rate == block.sample_rate &&
@@ -42,15 +40,17 @@ struct AudioConverter::Library {
     }
 
     MediaStatus Prepare(const AudioTarget& target, const AudioBlock& block) {
-        swr_free(&resampler);
+        resampler.reset();
         AVChannelLayout in = LayoutOf(block.channels, block.channel_mask);
         AVChannelLayout out = LayoutOf(target.channels, 0);
-        const int made = swr_alloc_set_opts2(&resampler, &out, FormatOf(target), target.sample_rate, &in,
+        SwrContext* made_resampler = nullptr;
+        const int made = swr_alloc_set_opts2(&made_resampler, &out, FormatOf(target), target.sample_rate, &in,
                                              AV_SAMPLE_FMT_S16, block.sample_rate, 0, nullptr);
+        resampler.reset(made_resampler);
         av_channel_layout_uninit(&in);
         av_channel_layout_uninit(&out);
-        if (made < 0 || swr_init(resampler) < 0) {
-            swr_free(&resampler);
+        if (made < 0 || swr_init(resampler.get()) < 0) {
+            resampler.reset();
             return MediaStatus::Unsupported;
         }
         source_rate = block.sample_rate;
@@ -63,13 +63,14 @@ struct AudioConverter::Library {
     MediaStatus Run(const AudioTarget& target, const std::uint8_t* in, int frames,
                     std::vector<std::uint8_t>& out) {
         if (resampler == nullptr) return MediaStatus::Ok;
-        const int room = swr_get_out_samples(resampler, frames);
+        const int room = swr_get_out_samples(resampler.get(), frames);
         if (room < 0) return StatusOfError(room);
         const std::size_t frame_bytes = std::size_t(target.channels) * (target.bits / 8);
         const std::size_t before = out.size();
         out.resize(before + std::size_t(room) * frame_bytes);
         std::uint8_t* destination = out.data() + before;
-        const int made = swr_convert(resampler, &destination, room, in != nullptr ? &in : nullptr, frames);
+        const int made =
+            swr_convert(resampler.get(), &destination, room, in != nullptr ? &in : nullptr, frames);
         if (made < 0) {
             out.resize(before);
             return StatusOfError(made);

@@ -28,22 +28,17 @@ AVChannelLayout LayoutOf(const AVFrame& frame) {
 }  // namespace
 
 struct AudioDecoder::Library {
-    AVCodecContext* codec = nullptr;
-    AVFrame* frame = av_frame_alloc();
+    ffmpeg::CodecContext codec;
+    ffmpeg::Frame frame{av_frame_alloc()};
     StreamClock clock;
     // Changes the decoder's sample format to interleaved 16 bits, at the same rate and channels, as ffmpeg
     // does; made again when the frames' format changes.
-    SwrContext* to_16_bits = nullptr;
+    ffmpeg::Resampler to_16_bits;
     int resampler_format = AV_SAMPLE_FMT_NONE;
     int resampler_rate = 0;
     AVChannelLayout resampler_layout{};
 
-    ~Library() {
-        avcodec_free_context(&codec);
-        av_frame_free(&frame);
-        swr_free(&to_16_bits);
-        av_channel_layout_uninit(&resampler_layout);
-    }
+    ~Library() { av_channel_layout_uninit(&resampler_layout); }
 
     MediaStatus PrepareResampler(const AVFrame& decoded, const AVChannelLayout& layout) {
         if (to_16_bits != nullptr && resampler_format == decoded.format &&
@@ -51,14 +46,16 @@ struct AudioDecoder::Library {
             av_channel_layout_compare(&resampler_layout, &layout) == 0) {
             return MediaStatus::Ok;
         }
-        swr_free(&to_16_bits);
+        to_16_bits.reset();
         // The library's declaration lacks the const that it keeps.
         auto* same = const_cast<AVChannelLayout*>(&layout);
+        SwrContext* resampler = nullptr;
         const int made =
-            swr_alloc_set_opts2(&to_16_bits, same, AV_SAMPLE_FMT_S16, decoded.sample_rate, same,
+            swr_alloc_set_opts2(&resampler, same, AV_SAMPLE_FMT_S16, decoded.sample_rate, same,
                                 static_cast<AVSampleFormat>(decoded.format), decoded.sample_rate, 0, nullptr);
-        if (made < 0 || swr_init(to_16_bits) < 0) {
-            swr_free(&to_16_bits);
+        to_16_bits.reset(resampler);
+        if (made < 0 || swr_init(to_16_bits.get()) < 0) {
+            to_16_bits.reset();
             return MediaStatus::Unsupported;
         }
         resampler_format = decoded.format;
@@ -85,7 +82,7 @@ struct AudioDecoder::Library {
         } else if ((status = PrepareResampler(decoded, layout)) == MediaStatus::Ok) {
             auto* out = reinterpret_cast<std::uint8_t*>(block.samples.data());
             const int converted =
-                swr_convert(to_16_bits, &out, decoded.nb_samples,
+                swr_convert(to_16_bits.get(), &out, decoded.nb_samples,
                             const_cast<const std::uint8_t**>(decoded.extended_data), decoded.nb_samples);
             if (converted < 0)
                 status = StatusOfError(converted);
@@ -93,7 +90,7 @@ struct AudioDecoder::Library {
                 block.samples.resize(std::size_t(converted) * channels);
         }
         av_channel_layout_uninit(&layout);
-        av_frame_unref(frame);
+        av_frame_unref(frame.get());
         return status;
     }
 };
@@ -111,17 +108,17 @@ AudioDecoder::Opened AudioDecoder::Open(const StreamFacts& stream) {
 }
 
 MediaStatus AudioDecoder::Send(const Packet& packet) {
-    return SendToCodec(library_->codec, &packet, library_->clock);
+    return SendToCodec(library_->codec.get(), &packet, library_->clock);
 }
 
-MediaStatus AudioDecoder::Drain() { return SendToCodec(library_->codec, nullptr, library_->clock); }
+MediaStatus AudioDecoder::Drain() { return SendToCodec(library_->codec.get(), nullptr, library_->clock); }
 
 MediaStatus AudioDecoder::Receive(AudioBlock& block) {
-    const int result = avcodec_receive_frame(library_->codec, library_->frame);
+    const int result = avcodec_receive_frame(library_->codec.get(), library_->frame.get());
     if (result < 0) return StatusOfError(result);
     return library_->Deliver(block);
 }
 
-void AudioDecoder::Flush() { avcodec_flush_buffers(library_->codec); }
+void AudioDecoder::Flush() { avcodec_flush_buffers(library_->codec.get()); }
 
 }  // namespace platform::media

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/ffmpeg/errors.h"
 #include "platform/ffmpeg/ffmpeg_owners.h"
 #include "platform/ffmpeg/library_log.h"
 #include "platform/media/container_streams.h"
@@ -70,8 +71,8 @@ int ReadInput(void* opaque, std::uint8_t* buffer, int size) {
     if (size <= 0) return 0;
     const Result<std::size_t> read =
         cursor.input->ReadAt(cursor.position, {buffer, static_cast<std::size_t>(size)});
-    if (read.error != 0) return AVERROR(EIO);
-    if (read.value == 0) return AVERROR_EOF;
+    if (read.error != 0) return ffmpeg::ErrorOf(MediaStatus::ReadFailed);
+    if (read.value == 0) return ffmpeg::ErrorOf(MediaStatus::EndOfStream);
     cursor.position += static_cast<std::int64_t>(read.value);
     return static_cast<int>(read.value);
 }
@@ -80,34 +81,31 @@ std::int64_t SeekInput(void* opaque, std::int64_t offset, int whence) {
     auto& cursor = *static_cast<InputCursor*>(opaque);
     whence &= ~AVSEEK_FORCE;
     const std::int64_t size = cursor.input->Size();
-    if (whence == AVSEEK_SIZE) return size >= 0 ? size : AVERROR(ENOSYS);
+    if (whence == AVSEEK_SIZE) return size >= 0 ? size : ffmpeg::ErrorOf(MediaStatus::Unsupported);
     std::int64_t target = 0;
     switch (whence) {
         case SEEK_SET: target = offset; break;
         case SEEK_CUR: target = cursor.position + offset; break;
         case SEEK_END:
-            if (size < 0) return AVERROR(ENOSYS);
+            if (size < 0) return ffmpeg::ErrorOf(MediaStatus::Unsupported);
             target = size + offset;
             break;
-        default: return AVERROR(EINVAL);
+        default: return ffmpeg::ErrorOf(MediaStatus::InvalidData);
     }
-    if (target < 0) return AVERROR(EINVAL);
+    if (target < 0) return ffmpeg::ErrorOf(MediaStatus::InvalidData);
     cursor.position = target;
     return target;
 }
 
-int RefuseOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**) { return AVERROR(EPERM); }
+int RefuseOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**) {
+    return ffmpeg::ErrorOf(MediaStatus::Unsupported);
+}
 
 // One opened container: the I/O context over the input, and the library's demuxer on it.
 class FormatInput {
 public:
     FormatInput(const FormatInput&) = delete;
     FormatInput& operator=(const FormatInput&) = delete;
-    ~FormatInput() {
-        avformat_close_input(&format_);
-        if (io_ != nullptr) av_freep(&io_->buffer);
-        avio_context_free(&io_);
-    }
 
     static MediaStatus Open(std::shared_ptr<MediaInput> input, std::unique_ptr<FormatInput>& opened) {
         std::unique_ptr<FormatInput> container(new FormatInput(std::move(input)));
@@ -116,23 +114,24 @@ public:
         return status;
     }
 
-    AVFormatContext* Format() const { return format_; }
+    AVFormatContext* Format() const { return format_.get(); }
 
 private:
     explicit FormatInput(std::shared_ptr<MediaInput> input) : cursor_{std::move(input), 0} {}
 
     MediaStatus OpenFormat() {
-        auto* buffer = static_cast<std::uint8_t*>(av_malloc(kInputBufferBytes));
+        ffmpeg::Memory buffer(static_cast<std::uint8_t*>(av_malloc(kInputBufferBytes)));
         if (buffer == nullptr) return MediaStatus::OutOfMemory;
-        io_ = avio_alloc_context(buffer, kInputBufferBytes, 0, &cursor_, ReadInput, nullptr, SeekInput);
-        if (io_ == nullptr) {
-            av_free(buffer);
-            return MediaStatus::OutOfMemory;
-        }
+        io_.reset(
+            avio_alloc_context(buffer.get(), kInputBufferBytes, 0, &cursor_, ReadInput, nullptr, SeekInput));
+        if (io_ == nullptr) return MediaStatus::OutOfMemory;
+        // The I/O context frees its buffer from now on.
+        static_cast<void>(buffer.release());
         const AVInputFormat* format = nullptr;
-        const int probed = av_probe_input_buffer2(io_, &format, "", nullptr, 0, 0);
+        const int probed = av_probe_input_buffer2(io_.get(), &format, "", nullptr, 0, 0);
         if (probed < 0 || format == nullptr) {
-            return probed == AVERROR(EIO) ? MediaStatus::ReadFailed : MediaStatus::NotRecognised;
+            return StatusOfError(probed) == MediaStatus::ReadFailed ? MediaStatus::ReadFailed
+                                                                    : MediaStatus::NotRecognised;
         }
         if (IsOneOf(format->name, kRefusedFormats) || (format->flags & AVFMT_NOFILE) != 0) {
             return MediaStatus::Unsupported;
@@ -140,20 +139,22 @@ private:
 
         AVFormatContext* context = avformat_alloc_context();
         if (context == nullptr) return MediaStatus::OutOfMemory;
-        context->pb = io_;
+        context->pb = io_.get();
         context->flags |= AVFMT_FLAG_CUSTOM_IO;
         context->io_open = RefuseOpen;
         // No protocol has this name, so a demuxer that opens a nested input by URL opens nothing.
         context->protocol_whitelist = av_strdup("none");
+        // On failure the library frees the context.
         const int opened = avformat_open_input(&context, "", format, nullptr);
         if (opened < 0) return StatusOfError(opened);
-        format_ = context;
+        format_.reset(context);
         return MediaStatus::Ok;
     }
 
     InputCursor cursor_;
-    AVIOContext* io_ = nullptr;
-    AVFormatContext* format_ = nullptr;
+    // The demuxer reads through the I/O context, so it is closed first.
+    ffmpeg::IoContext io_;
+    ffmpeg::FormatInput format_;
 };
 
 double SecondsOf(std::int64_t microseconds) {
@@ -181,8 +182,8 @@ std::map<int, Extent> CountPackets(const std::shared_ptr<MediaInput>& input, boo
     const bool parsed = std::string_view(container->Format()->iformat->name) == kTransportStream;
     if (parsed && avformat_find_stream_info(container->Format(), nullptr) < 0) return extents;
     if (from > 0 && av_seek_frame(container->Format(), -1, from, AVSEEK_FLAG_BYTE) < 0) return extents;
-    AVPacket* packet = av_packet_alloc();
-    while (packet != nullptr && av_read_frame(container->Format(), packet) >= 0) {
+    const ffmpeg::Packet packet(av_packet_alloc());
+    while (packet != nullptr && av_read_frame(container->Format(), packet.get()) >= 0) {
         const AVStream& stream = *container->Format()->streams[packet->stream_index];
         const std::int64_t time = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
         if (time != AV_NOPTS_VALUE) {
@@ -196,9 +197,8 @@ std::map<int, Extent> CountPackets(const std::shared_ptr<MediaInput>& input, boo
             }
             extent.untimed = extent.untimed || packet->pts == AV_NOPTS_VALUE;
         }
-        av_packet_unref(packet);
+        av_packet_unref(packet.get());
     }
-    av_packet_free(&packet);
     return extents;
 }
 
@@ -224,7 +224,7 @@ std::optional<double> PicturesStart(const AVFormatContext& format) {
 // so that its first picture leaves it with the decoding time of the packet that many later. The packets
 // read to find it are kept, in the order read, for the caller to hand out. Seconds; empty when no stream
 // tells a time.
-std::optional<double> PresentationStart(AVFormatContext& format, std::vector<encoding::Packet>& read) {
+std::optional<double> PresentationStart(AVFormatContext& format, std::vector<ffmpeg::Packet>& read) {
     constexpr int kPacketsToFindTheStart = 256;
     struct Leading {
         int timed = 0;                ///< Packets with a time seen so far.
@@ -237,7 +237,7 @@ std::optional<double> PresentationStart(AVFormatContext& format, std::vector<enc
                            [](const Leading& s) { return s.start.has_value(); });
     };
     for (int count = 0; count < kPacketsToFindTheStart && !resolved(); ++count) {
-        encoding::Packet owned(av_packet_alloc());
+        ffmpeg::Packet owned(av_packet_alloc());
         if (owned == nullptr || av_read_frame(&format, owned.get()) < 0) break;
         const AVPacket* packet = read.emplace_back(std::move(owned)).get();
         if (static_cast<unsigned>(packet->stream_index) >= format.nb_streams) continue;
@@ -270,11 +270,9 @@ struct Demuxer::Library {
     std::shared_ptr<MediaInput> input;
     std::unique_ptr<FormatInput> container;
     std::vector<StreamClock> clocks;
-    AVPacket* packet = av_packet_alloc();
+    ffmpeg::Packet packet{av_packet_alloc()};
     /// Packets read ahead after a seek, which `ReadPacket` gives first.
     std::deque<Packet> pending;
-
-    ~Library() { av_packet_free(&packet); }
 };
 
 Demuxer::Demuxer(std::unique_ptr<Library> library) : library_(std::move(library)) {}
@@ -299,7 +297,7 @@ Demuxer::Opened Demuxer::Open(std::shared_ptr<MediaInput> input) {
     ContainerFacts& container = demuxer->container_;
     container.name = format.iformat->name;
     if (format.iformat->long_name != nullptr) container.long_name = format.iformat->long_name;
-    std::vector<encoding::Packet> read_ahead;
+    std::vector<ffmpeg::Packet> read_ahead;
     if (const std::optional<double> pictures = PicturesStart(format)) {
         container.start_time = *pictures;
     } else if (format.start_time != AV_NOPTS_VALUE) {
@@ -315,7 +313,7 @@ Demuxer::Opened Demuxer::Open(std::shared_ptr<MediaInput> input) {
         demuxer->library_->clocks.push_back(clock);
         demuxer->streams_.push_back(FactsOf(format, stream, clock));
     }
-    for (const encoding::Packet& packet : read_ahead) {
+    for (const ffmpeg::Packet& packet : read_ahead) {
         if (static_cast<std::size_t>(packet->stream_index) < demuxer->streams_.size()) {
             demuxer->Convert(*packet, demuxer->library_->pending.emplace_back());
         }
@@ -368,7 +366,7 @@ MediaStatus Demuxer::ReadPacket(Packet& packet) {
 
 MediaStatus Demuxer::ReadFromContainer(Packet& packet) {
     AVFormatContext* format = library_->container->Format();
-    AVPacket* read = library_->packet;
+    AVPacket* read = library_->packet.get();
     while (true) {
         if (const int result = av_read_frame(format, read); result < 0) return StatusOfError(result);
         // A stream that appears after the header was read has no facts, so nobody asks for its packets.

@@ -7,29 +7,10 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
-#include <libavutil/error.h>
 #include <libavutil/frame.h>
 }
 
 namespace platform::media {
-
-MediaStatus StatusOfError(int error) {
-    switch (error) {
-        case AVERROR_EOF: return MediaStatus::EndOfStream;
-        case AVERROR(EAGAIN): return MediaStatus::NeedsInput;
-        case AVERROR(ENOMEM): return MediaStatus::OutOfMemory;
-        case AVERROR(EIO): return MediaStatus::ReadFailed;
-        case AVERROR_INVALIDDATA:
-        case AVERROR_BUG:
-        case AVERROR(EINVAL): return MediaStatus::InvalidData;
-        case AVERROR_DECODER_NOT_FOUND:
-        case AVERROR_PATCHWELCOME: return MediaStatus::NoDecoder;
-        case AVERROR_DEMUXER_NOT_FOUND: return MediaStatus::NotRecognised;
-        case AVERROR(ENOSYS):
-        case AVERROR(EPERM): return MediaStatus::Unsupported;
-        default: return MediaStatus::Failed;
-    }
-}
 
 std::optional<double> StreamClock::Seconds(std::int64_t ticks) const {
     if (ticks == AV_NOPTS_VALUE || denominator == 0) return std::nullopt;
@@ -57,27 +38,21 @@ std::int64_t StreamClock::SpanTicks(double seconds) const {
 
 CodecParameters::CodecParameters(const AVCodecParameters& parameters, const StreamClock& clock)
     : parameters_(avcodec_parameters_alloc()), clock_(clock) {
-    if (parameters_ != nullptr) avcodec_parameters_copy(parameters_, &parameters);
+    if (parameters_ != nullptr) avcodec_parameters_copy(parameters_.get(), &parameters);
 }
-
-CodecParameters::~CodecParameters() { avcodec_parameters_free(&parameters_); }
 
 PacketExtras::PacketExtras(const AVPacket& packet) : properties_(av_packet_alloc()) {
-    if (properties_ != nullptr) av_packet_copy_props(properties_, &packet);
+    if (properties_ != nullptr) av_packet_copy_props(properties_.get(), &packet);
 }
 
-PacketExtras::~PacketExtras() { av_packet_free(&properties_); }
-
-Picture::Frame::~Frame() { av_frame_free(&frame); }
-
-AVPacket* MakeLibraryPacket(const Packet& packet, const StreamClock& clock) {
-    AVPacket* made = av_packet_alloc();
+ffmpeg::Packet MakeLibraryPacket(const Packet& packet, const StreamClock& clock) {
+    ffmpeg::Packet made(av_packet_alloc());
     if (made == nullptr) return nullptr;
     // The bytes come first: making them resets every other field of the packet.
     const bool made_bytes = packet.data.size() <= INT32_MAX - AV_INPUT_BUFFER_PADDING_SIZE &&
-                            av_new_packet(made, static_cast<int>(packet.data.size())) >= 0;
-    if (!made_bytes || (packet.extras != nullptr && av_packet_copy_props(made, &packet.extras->Get()) < 0)) {
-        av_packet_free(&made);
+                            av_new_packet(made.get(), static_cast<int>(packet.data.size())) >= 0;
+    if (!made_bytes ||
+        (packet.extras != nullptr && av_packet_copy_props(made.get(), &packet.extras->Get()) < 0)) {
         return nullptr;
     }
     if (!packet.data.empty()) std::memcpy(made->data, packet.data.data(), packet.data.size());
@@ -89,18 +64,16 @@ AVPacket* MakeLibraryPacket(const Packet& packet, const StreamClock& clock) {
     return made;
 }
 
-void FreeLibraryPacket(AVPacket* packet) { av_packet_free(&packet); }
-
-MediaStatus OpenCodec(const StreamFacts& stream, StreamKind kind, int threads, AVCodecContext*& context,
+MediaStatus OpenCodec(const StreamFacts& stream, StreamKind kind, int threads, ffmpeg::CodecContext& context,
                       StreamClock& clock) {
     ffmpeg::OwnLibraryLog();
     if (stream.kind != kind || stream.parameters == nullptr) return MediaStatus::NoDecoder;
     const AVCodecParameters& parameters = stream.parameters->Get();
     const AVCodec* codec = avcodec_find_decoder(parameters.codec_id);
     if (codec == nullptr) return MediaStatus::NoDecoder;
-    context = avcodec_alloc_context3(codec);
+    context.reset(avcodec_alloc_context3(codec));
     if (context == nullptr) return MediaStatus::OutOfMemory;
-    if (const int copied = avcodec_parameters_to_context(context, &parameters); copied < 0) {
+    if (const int copied = avcodec_parameters_to_context(context.get(), &parameters); copied < 0) {
         return StatusOfError(copied);
     }
     clock = stream.parameters->Clock();
@@ -109,34 +82,32 @@ MediaStatus OpenCodec(const StreamFacts& stream, StreamKind kind, int threads, A
         context->thread_count = threads;
         context->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
     }
-    const int opened = avcodec_open2(context, codec, nullptr);
+    const int opened = avcodec_open2(context.get(), codec, nullptr);
     return opened < 0 ? StatusOfError(opened) : MediaStatus::Ok;
 }
 
 MediaStatus SendToCodec(AVCodecContext* context, const Packet* packet, const StreamClock& clock) {
     if (packet == nullptr) {
-        const int result = avcodec_send_packet(context, nullptr);
-        return result < 0 && result != AVERROR_EOF ? StatusOfError(result) : MediaStatus::Ok;
+        const MediaStatus drained = StatusOfError(avcodec_send_packet(context, nullptr));
+        return drained == MediaStatus::EndOfStream ? MediaStatus::Ok : drained;
     }
-    AVPacket* sent = MakeLibraryPacket(*packet, clock);
+    const ffmpeg::Packet sent = MakeLibraryPacket(*packet, clock);
     if (sent == nullptr) return MediaStatus::OutOfMemory;
-    const int result = avcodec_send_packet(context, sent);
-    FreeLibraryPacket(sent);
+    const MediaStatus status = StatusOfError(avcodec_send_packet(context, sent.get()));
     // Pictures or sound are waiting to be taken first, which the decoders' callers always do.
-    if (result == AVERROR(EAGAIN)) return MediaStatus::Failed;
-    return result < 0 ? StatusOfError(result) : MediaStatus::Ok;
+    return status == MediaStatus::NeedsInput ? MediaStatus::Failed : status;
 }
 
 void TakePicture(AVFrame* frame, const StreamClock& clock, Picture& picture) {
-    AVFrame* owned = av_frame_alloc();
+    ffmpeg::Frame owned(av_frame_alloc());
     if (owned == nullptr) {
         picture = Picture();
         return;
     }
-    av_frame_move_ref(owned, frame);
+    av_frame_move_ref(owned.get(), frame);
     const std::optional<double> time = clock.Seconds(owned->best_effort_timestamp);
-    picture.Reset(std::make_shared<const Picture::Frame>(owned), time,
-                  clock.SpanSeconds(owned->pkt_duration));
+    const double duration = clock.SpanSeconds(owned->pkt_duration);
+    picture.Reset(std::make_shared<const Picture::Frame>(std::move(owned)), time, duration);
 }
 
 }  // namespace platform::media

@@ -4,7 +4,10 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 
+#include "platform/ffmpeg/errors.h"
+#include "platform/ffmpeg/ffmpeg_owners.h"
 #include "platform/media/packet.h"
 #include "platform/media/picture.h"
 #include "platform/media/status.h"
@@ -19,8 +22,7 @@ struct AVPacket;
 
 namespace platform::media {
 
-/// The status for a negative error of the libraries.
-MediaStatus StatusOfError(int error);
+using ffmpeg::StatusOfError;
 
 /// A stream's time base, and the container's start, by which packet times become seconds and back.
 struct StreamClock {
@@ -39,15 +41,12 @@ struct StreamClock {
 class CodecParameters {
 public:
     CodecParameters(const AVCodecParameters& parameters, const StreamClock& clock);
-    CodecParameters(const CodecParameters&) = delete;
-    CodecParameters& operator=(const CodecParameters&) = delete;
-    ~CodecParameters();
 
     const AVCodecParameters& Get() const { return *parameters_; }
     const StreamClock& Clock() const { return clock_; }
 
 private:
-    AVCodecParameters* parameters_;
+    ffmpeg::CodecParameters parameters_;
     StreamClock clock_;
 };
 
@@ -55,33 +54,26 @@ class PacketExtras {
 public:
     /// Keeps the properties and side data of `packet`, not its bytes.
     explicit PacketExtras(const AVPacket& packet);
-    PacketExtras(const PacketExtras&) = delete;
-    PacketExtras& operator=(const PacketExtras&) = delete;
-    ~PacketExtras();
 
     const AVPacket& Get() const { return *properties_; }
 
 private:
-    AVPacket* properties_;
+    ffmpeg::Packet properties_;
 };
 
 struct Picture::Frame {
-    explicit Frame(AVFrame* owned) : frame(owned) {}
-    Frame(const Frame&) = delete;
-    Frame& operator=(const Frame&) = delete;
-    ~Frame();
+    explicit Frame(ffmpeg::Frame owned) : frame(std::move(owned)) {}
 
-    AVFrame* frame;
+    ffmpeg::Frame frame;
 };
 
 /// A packet of the libraries with a copy of `packet`'s bytes and its times in `clock`'s ticks; null when
 /// memory runs out.
-AVPacket* MakeLibraryPacket(const Packet& packet, const StreamClock& clock);
-void FreeLibraryPacket(AVPacket* packet);
+ffmpeg::Packet MakeLibraryPacket(const Packet& packet, const StreamClock& clock);
 
-/// Opens a decoder for a stream of `kind` into `context`, which the caller frees, and gives the stream's
-/// clock. `threads` 0 lets the library choose, 1 keeps decoding on the caller's thread.
-MediaStatus OpenCodec(const StreamFacts& stream, StreamKind kind, int threads, AVCodecContext*& context,
+/// Opens a decoder for a stream of `kind` into `context` and gives the stream's clock. `threads` 0 lets the
+/// library choose, 1 keeps decoding on the caller's thread.
+MediaStatus OpenCodec(const StreamFacts& stream, StreamKind kind, int threads, ffmpeg::CodecContext& context,
                       StreamClock& clock);
 /// Sends a packet, or with null the end of the packets.
 MediaStatus SendToCodec(AVCodecContext* context, const Packet* packet, const StreamClock& clock);

@@ -120,7 +120,7 @@ std::size_t RowBytes(PixelLayout layout, std::int32_t width) {
 }
 
 struct PictureConverter::Scaler {
-    SwsContext* context = nullptr;
+    ffmpeg::Scaler context;
     // What the context was made for.
     int source_width = 0;
     int source_height = 0;
@@ -133,14 +133,9 @@ struct PictureConverter::Scaler {
     bool for_encoding = false;
     bool in_bands = false;
     /// The caller's rows, for a conversion by bands.
-    AVFrame* target = av_frame_alloc();
+    ffmpeg::Frame target{av_frame_alloc()};
     /// Rows for the scaler to write into when the caller's cannot take its blocks, top row first.
     std::vector<std::uint8_t> rows;
-
-    ~Scaler() {
-        sws_freeContext(context);
-        av_frame_free(&target);
-    }
 
     bool Fits(const AVFrame& frame, PixelLayout to, int to_width, int to_height, bool encoding,
               bool bands) const {
@@ -154,22 +149,20 @@ struct PictureConverter::Scaler {
                         bool bands) {
         if (Fits(frame, to, to_width, to_height, encoding, bands)) return MediaStatus::Ok;
         if (target == nullptr) return MediaStatus::OutOfMemory;
-        sws_freeContext(context);
-        context = sws_alloc_context();
+        context.reset(sws_alloc_context());
         if (context == nullptr) return MediaStatus::OutOfMemory;
         const bool mpeg2_chroma = frame.format == AV_PIX_FMT_YUV420P;
-        av_opt_set_int(context, "srcw", frame.width, 0);
-        av_opt_set_int(context, "srch", frame.height, 0);
-        av_opt_set_int(context, "src_format", frame.format, 0);
-        av_opt_set_int(context, "dstw", to_width, 0);
-        av_opt_set_int(context, "dsth", to_height, 0);
-        av_opt_set_int(context, "dst_format", FormatOf(to), 0);
-        av_opt_set_int(context, "sws_flags", kScalerFlags | (encoding ? kEncodingFlags : 0), 0);
-        av_opt_set_int(context, "threads", bands ? kBandThreads : 1, 0);
-        av_opt_set_int(context, "src_v_chr_pos", mpeg2_chroma ? kMpeg2ChromaRow : kScalerChooses, 0);
-        if (sws_init_context(context, nullptr, nullptr) < 0) {
-            sws_freeContext(context);
-            context = nullptr;
+        av_opt_set_int(context.get(), "srcw", frame.width, 0);
+        av_opt_set_int(context.get(), "srch", frame.height, 0);
+        av_opt_set_int(context.get(), "src_format", frame.format, 0);
+        av_opt_set_int(context.get(), "dstw", to_width, 0);
+        av_opt_set_int(context.get(), "dsth", to_height, 0);
+        av_opt_set_int(context.get(), "dst_format", FormatOf(to), 0);
+        av_opt_set_int(context.get(), "sws_flags", kScalerFlags | (encoding ? kEncodingFlags : 0), 0);
+        av_opt_set_int(context.get(), "threads", bands ? kBandThreads : 1, 0);
+        av_opt_set_int(context.get(), "src_v_chr_pos", mpeg2_chroma ? kMpeg2ChromaRow : kScalerChooses, 0);
+        if (sws_init_context(context.get(), nullptr, nullptr) < 0) {
+            context.reset();
             return MediaStatus::Unsupported;
         }
         SetColours(frame);
@@ -194,14 +187,14 @@ struct PictureConverter::Scaler {
         int brightness = 0;
         int contrast = 0;
         int saturation = 0;
-        if (sws_getColorspaceDetails(context, &inverse, &source_full, &table, &destination_full, &brightness,
-                                     &contrast, &saturation) < 0) {
+        if (sws_getColorspaceDetails(context.get(), &inverse, &source_full, &table, &destination_full,
+                                     &brightness, &contrast, &saturation) < 0) {
             return;  // An RGB source has no matrix to set.
         }
         const int* matrix = MatrixOf(frame.colorspace);
         if (frame.color_range != AVCOL_RANGE_UNSPECIFIED) source_full = frame.color_range == AVCOL_RANGE_JPEG;
-        sws_setColorspaceDetails(context, matrix, source_full, matrix, destination_full, brightness, contrast,
-                                 saturation);
+        sws_setColorspaceDetails(context.get(), matrix, source_full, matrix, destination_full, brightness,
+                                 contrast, saturation);
     }
 };
 
@@ -255,10 +248,10 @@ MediaStatus PictureConverter::Convert(const Picture& picture, PixelLayout layout
         into.width = scaled_width;
         into.height = scaled_height;
         into.format = FormatOf(layout);
-        const int scaled = sws_scale_frame(scaler_->context, &into, &frame);
+        const int scaled = sws_scale_frame(scaler_->context.get(), &into, &frame);
         av_buffer_unref(&into.buf[0]);
         if (scaled < 0) return MediaStatus::Failed;
-    } else if (sws_scale(scaler_->context, frame.data, frame.linesize, 0, frame.height, planes.data(),
+    } else if (sws_scale(scaler_->context.get(), frame.data, frame.linesize, 0, frame.height, planes.data(),
                          strides.data()) != scaled_height) {
         return MediaStatus::Failed;
     }

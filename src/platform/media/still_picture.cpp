@@ -386,15 +386,9 @@ int ReductionToCover(const StillFacts& facts, std::int32_t width, std::int32_t h
 }
 
 struct StillCodec {
-    AVCodecContext* context = nullptr;
-    AVPacket* packet = av_packet_alloc();
-    AVFrame* frame = av_frame_alloc();
-
-    ~StillCodec() {
-        avcodec_free_context(&context);
-        av_packet_free(&packet);
-        av_frame_free(&frame);
-    }
+    ffmpeg::CodecContext context;
+    ffmpeg::Packet packet{av_packet_alloc()};
+    ffmpeg::Frame frame{av_frame_alloc()};
 };
 
 MediaStatus ReadWhole(MediaInput& input, AVPacket& packet) {
@@ -409,16 +403,18 @@ MediaStatus ReadWhole(MediaInput& input, AVPacket& packet) {
 }
 
 MediaStatus DecodeFrame(StillCodec& codec) {
-    int result = avcodec_send_packet(codec.context, codec.packet);
-    if (result < 0) return StatusOfError(result);
-    result = avcodec_receive_frame(codec.context, codec.frame);
-    if (result == AVERROR(EAGAIN)) {
-        // Decoders that hold a picture back give it when told that no more packets come.
-        avcodec_send_packet(codec.context, nullptr);
-        result = avcodec_receive_frame(codec.context, codec.frame);
+    if (const MediaStatus sent = StatusOfError(avcodec_send_packet(codec.context.get(), codec.packet.get()));
+        sent != MediaStatus::Ok) {
+        return sent;
     }
-    if (result < 0) return result == AVERROR_EOF ? MediaStatus::InvalidData : StatusOfError(result);
-    return MediaStatus::Ok;
+    MediaStatus received = StatusOfError(avcodec_receive_frame(codec.context.get(), codec.frame.get()));
+    if (received == MediaStatus::NeedsInput) {
+        // Decoders that hold a picture back give it when told that no more packets come.
+        avcodec_send_packet(codec.context.get(), nullptr);
+        received = StatusOfError(avcodec_receive_frame(codec.context.get(), codec.frame.get()));
+    }
+    // A decoder that ends without a picture found none in the bytes.
+    return received == MediaStatus::EndOfStream ? MediaStatus::InvalidData : received;
 }
 
 // How each orientation maps the upright picture's (x, y) onto the stored one: first the axes swapped, for a
@@ -474,20 +470,20 @@ MediaStatus StillPicture::Decode(StillPixels& pixels, std::int32_t cover_width, 
     const AVCodec* decoder = avcodec_find_decoder(CodecOf(facts_.format));
     if (decoder == nullptr) return MediaStatus::NoDecoder;
     StillCodec codec;
-    codec.context = avcodec_alloc_context3(decoder);
+    codec.context.reset(avcodec_alloc_context3(decoder));
     if (codec.context == nullptr || codec.packet == nullptr || codec.frame == nullptr)
         return MediaStatus::OutOfMemory;
     codec.context->thread_count = 1;
     // The decoder refuses a frame beyond the budget before it allocates one, whatever its header says.
     codec.context->max_pixels = kMostStillPixels;
     codec.context->lowres = ReductionToCover(facts_, cover_width, cover_height);
-    if (const int opened = avcodec_open2(codec.context, decoder, nullptr); opened < 0)
+    if (const int opened = avcodec_open2(codec.context.get(), decoder, nullptr); opened < 0)
         return StatusOfError(opened);
     if (const MediaStatus read = ReadWhole(*input_, *codec.packet); read != MediaStatus::Ok) return read;
     if (const MediaStatus decoded = DecodeFrame(codec); decoded != MediaStatus::Ok) return decoded;
 
     Picture picture;
-    TakePicture(codec.frame, StreamClock{}, picture);
+    TakePicture(codec.frame.get(), StreamClock{}, picture);
     if (picture.IsEmpty()) return MediaStatus::OutOfMemory;
     StillPixels decoded;
     decoded.width = picture.Width();

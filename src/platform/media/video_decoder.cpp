@@ -10,15 +10,10 @@ extern "C" {
 namespace platform::media {
 
 struct VideoDecoder::Library {
-    AVCodecContext* codec = nullptr;
-    AVFrame* frame = av_frame_alloc();
+    ffmpeg::CodecContext codec;
+    ffmpeg::Frame frame{av_frame_alloc()};
     StreamClock clock;
     std::int32_t rotation = 0;
-
-    ~Library() {
-        avcodec_free_context(&codec);
-        av_frame_free(&frame);
-    }
 };
 
 VideoDecoder::VideoDecoder(std::unique_ptr<Library> library) : library_(std::move(library)) {}
@@ -35,19 +30,19 @@ VideoDecoder::Opened VideoDecoder::Open(const StreamFacts& stream, int threads) 
 }
 
 MediaStatus VideoDecoder::Send(const Packet& packet) {
-    return SendToCodec(library_->codec, &packet, library_->clock);
+    return SendToCodec(library_->codec.get(), &packet, library_->clock);
 }
 
-MediaStatus VideoDecoder::Drain() { return SendToCodec(library_->codec, nullptr, library_->clock); }
+MediaStatus VideoDecoder::Drain() { return SendToCodec(library_->codec.get(), nullptr, library_->clock); }
 
 MediaStatus VideoDecoder::Receive(Picture& picture) {
-    const int result = avcodec_receive_frame(library_->codec, library_->frame);
+    const int result = avcodec_receive_frame(library_->codec.get(), library_->frame.get());
     if (result < 0) return StatusOfError(result);
-    TakePicture(library_->frame, library_->clock, picture);
+    TakePicture(library_->frame.get(), library_->clock, picture);
     picture.SetRotation(library_->rotation);
     return picture.IsEmpty() ? MediaStatus::OutOfMemory : MediaStatus::Ok;
 }
 
-void VideoDecoder::Flush() { avcodec_flush_buffers(library_->codec); }
+void VideoDecoder::Flush() { avcodec_flush_buffers(library_->codec.get()); }
 
 }  // namespace platform::media

@@ -154,7 +154,7 @@ void MenuCompositor::NotifyEnd(const EditorBase* editor) {
     if (dirty_) NotifyCompositorClients();
     if (structure_changed_ && dirty_) {
         UpdateDirty();
-        NotifyCompositor(kItemsChanged, 0, nullptr);
+        NotifyCompositor(kItemsChanged);
     }
     dirty_ = false;
     structure_changed_ = false;
@@ -165,13 +165,13 @@ void MenuCompositor::NotifyCompositorClients() {
     for (CompositorRegistrant* client : clients) client->Update();
 }
 
-void MenuCompositor::NotifyCompositor(ECR_Message message, unsigned long value, void* data) {
+void MenuCompositor::NotifyCompositor(ECR_Message message) {
     if (message == kRebuildScaledCaches) {
-        for (const auto& [id, item] : items_) item->Notify(message, 0, nullptr);
+        for (const auto& [id, item] : items_) item->Notify(message);
         return;
     }
     const std::list<CompositorRegistrant*> clients = clients_;
-    for (CompositorRegistrant* client : clients) client->Notify(message, value, data);
+    for (CompositorRegistrant* client : clients) client->Notify(message);
 }
 
 void MenuCompositor::AddClient(CompositorRegistrant& client) {

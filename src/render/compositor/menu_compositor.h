@@ -91,7 +91,7 @@ public:
     virtual void ClearPixmap();
     virtual void NotifyCompositorClients();
     /// 3 goes to every item, anything else to every client.
-    virtual void NotifyCompositor(ECR_Message message, unsigned long value, void* data);
+    virtual void NotifyCompositor(ECR_Message message);
     /// Tells the compiler the colours it must keep; this compositor has none.
     virtual void CollectPaletteColors(std::vector<PiColor>& /*colors*/) {}
 

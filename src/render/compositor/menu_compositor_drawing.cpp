@@ -34,8 +34,8 @@ void MenuCompositor::SetDestSize(std::uint32_t width, std::uint32_t height) {
         BuildItems();
         ClearPixmap();
         for (const auto& [id, item] : items_) {
-            item->Notify(kSizeChanged, 0, nullptr);
-            item->Notify(kRebuildScaledCaches, 0, nullptr);
+            item->Notify(kSizeChanged);
+            item->Notify(kRebuildScaledCaches);
         }
     }
     needs_redraw_ = true;

@@ -72,14 +72,14 @@ void CompositorItem::NotifyModify(const EditorBase* /*editor*/, const FieldNames
     const PixelPlacement now = ToPixels(bounds, width, height);
     const PixelPlacement before = ToPixels(bounds_, width, height);
     const auto damage = [&](ECR_Message message) {
-        Notify(message, 0, nullptr);
+        Notify(message);
         compositor_->SetNeedsRedraw();
         compositor_->InvalidateItemArea(now.rect);
         compositor_->InvalidateItemArea(before.rect);
     };
     if (now.width == before.width && now.height == before.height) {
         if (now.rect.x == before.rect.x && now.rect.y == before.rect.y) {
-            Notify(kBoundsUnchanged, 0, nullptr);
+            Notify(kBoundsUnchanged);
         } else {
             damage(kItemMoved);
         }
@@ -109,7 +109,7 @@ bool CompositorItem::IsShown() const { return shown_ && menu_item_.IsValid() && 
 bool CompositorItem::CheckNotifyID() {
     UpdateLayerRects();
     if (!menu_item_.IsValid()) return false;
-    const unsigned long seen = menu_item_.GetNotifyID();
+    const std::uint32_t seen = menu_item_.GetNotifyID();
     if (seen == notify_id_) return false;
     notify_id_ = seen;
     ResetCaches();
@@ -160,7 +160,7 @@ void CompositorItem::SetUIOverlayEnabled(bool enabled) {
     Invalidate();
 }
 
-void CompositorItem::SetHighlightState(unsigned long state) {
+void CompositorItem::SetHighlightState(std::uint32_t state) {
     highlight_state_ = state;
     Invalidate();
 }
@@ -197,7 +197,7 @@ void CompositorItem::UpdateLayerRectIn(int layer, const PiRect& monitor) {
     }
     layer_rect_ = ToFloats(now);
     if (now == before) return;
-    Notify(now.GetSize() == before.GetSize() ? kItemMoved : kSizeChanged, 0, nullptr);
+    Notify(now.GetSize() == before.GetSize() ? kItemMoved : kSizeChanged);
     compositor_->InvalidateItemRect(ToFloats(before));
     compositor_->InvalidateItemRect(layer_rect_);
 }

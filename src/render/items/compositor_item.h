@@ -37,7 +37,7 @@ public:
     virtual ~CompositorRegistrant() = default;
     /// The compositor's layer switches changed.
     virtual void Update() {}
-    virtual void Notify(ECR_Message /*message*/, unsigned long /*value*/, void* /*data*/) {}
+    virtual void Notify(ECR_Message /*message*/) {}
 };
 
 /// Forwards the changes of one more editor that an item's drawing depends on to the item.
@@ -105,7 +105,7 @@ public:
     virtual void SetSubpictureEnabled(bool enabled);
     virtual void SetHighlightEnabled(bool enabled);
     virtual void SetUIOverlayEnabled(bool enabled);
-    virtual void SetHighlightState(unsigned long state);
+    virtual void SetHighlightState(std::uint32_t state);
     virtual void SetFullContrast(bool full);
     virtual void SetLayoutEnabled(bool enabled);
     virtual void SetCacheMergeMode(bool merge);
@@ -158,7 +158,7 @@ public:
     bool IsSubpictureEnabled() const { return subpicture_enabled_; }
     bool IsHighlightEnabled() const { return highlight_enabled_; }
     bool IsUIOverlayEnabled() const { return ui_overlay_enabled_; }
-    unsigned long GetHighlightState() const { return highlight_state_; }
+    std::uint32_t GetHighlightState() const { return highlight_state_; }
     bool IsFullContrast() const { return full_contrast_; }
     bool GetShadowOn() const { return shadow_on_; }
     bool GetCacheMergeMode() const { return cache_merge_mode_; }
@@ -177,7 +177,7 @@ protected:
 private:
     void UpdateLayerRectIn(int layer, const PiRect& monitor);
 
-    unsigned long notify_id_ = 0;
+    std::uint32_t notify_id_ = 0;
     gt::Point<float> origin_;
     std::uint32_t id_;
     std::string name_;
@@ -198,7 +198,7 @@ private:
     bool subpicture_enabled_ = false;
     bool highlight_enabled_ = false;
     bool ui_overlay_enabled_ = false;
-    unsigned long highlight_state_ = 0;
+    std::uint32_t highlight_state_ = 0;
     bool full_contrast_ = false;
     bool shadow_on_ = false;
     bool cache_merge_mode_ = false;

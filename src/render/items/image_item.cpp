@@ -36,9 +36,7 @@ void ImageItem::RegisterEditors() {
     }
 }
 
-void ImageItem::Notify(ECR_Message message, unsigned long /*value*/, void* /*data*/) {
-    NotifyMainCache(*image_cache_, message);
-}
+void ImageItem::Notify(ECR_Message message) { NotifyMainCache(*image_cache_, message); }
 
 std::unique_ptr<PIPixmap> ImageItem::TakeImageSource() { return image_cache_->TakeSource(); }
 

@@ -16,7 +16,7 @@ public:
     void Draw() override;
     void RegisterEditors() override;
     void UnregisterEditors() override { ClearDrawerNotifiers(); }
-    void Notify(ECR_Message message, unsigned long value, void* data) override;
+    void Notify(ECR_Message message) override;
     bool HoldsCaches() const override { return true; }
     bool HasImageSource() const override { return image_cache_->HasSource(); }
     std::unique_ptr<PIPixmap> TakeImageSource() override;

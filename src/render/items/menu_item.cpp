@@ -170,7 +170,7 @@ void MenuItem::NotifyModify(const EditorBase* editor, const FieldNames& fields) 
     CacheItem::NotifyModify(editor, fields);
 }
 
-void MenuItem::Notify(ECR_Message message, unsigned long /*value*/, void* /*data*/) {
+void MenuItem::Notify(ECR_Message message) {
     const auto needs_scaled = [](const CompositorCache* cache) {
         return cache->HasSource() && !cache->HasScaled();
     };
@@ -201,7 +201,7 @@ void MenuItem::Notify(ECR_Message message, unsigned long /*value*/, void* /*data
             if (GetIndex() != 0) break;
             image_cache_->Clear();
             Invalidate();
-            GetCompositor().NotifyCompositor(kItemsChanged, 0, nullptr);
+            GetCompositor().NotifyCompositor(kItemsChanged);
             break;
         default: break;
     }
@@ -282,7 +282,7 @@ std::unique_ptr<CompositorCache> MenuItem::ReleaseCache(std::uint32_t id) {
     return CacheItem::ReleaseCache(id);
 }
 
-void MenuItem::SetHighlightState(unsigned long state) {
+void MenuItem::SetHighlightState(std::uint32_t state) {
     CacheItem::SetHighlightState(state);
     if (subpicture_cache_->HasSource()) ResetSubpictureCache();
 }

@@ -12,10 +12,10 @@
 namespace DidedCompositor {
 
 /// The state of a button that its highlight colours are chosen by.
-enum HighlightState : unsigned long { kNormalState = 0, kSelectedState = 1, kActivatedState = 2 };
+enum HighlightState : std::uint32_t { kNormalState = 0, kSelectedState = 1, kActivatedState = 2 };
 
 /// The part of a highlight that a colour or contrast paints.
-enum HighlightPart : unsigned long { kPatternPart = 0, kEmphasis1Part = 1, kEmphasis2Part = 2 };
+enum HighlightPart : std::uint32_t { kPatternPart = 0, kEmphasis1Part = 1, kEmphasis2Part = 2 };
 
 /// One menu item drawn in layers: its picture and the thumbnail of where it leads, as the viewer sees them;
 /// its subpicture shape in the highlight colours of its state; and, for the authoring view, the frame and
@@ -28,7 +28,7 @@ public:
 
     /// A new time of the destination's entry point makes the thumbnail again.
     void NotifyModify(const EditorBase* editor, const FieldNames& fields) override;
-    void Notify(ECR_Message message, unsigned long value, void* data) override;
+    void Notify(ECR_Message message) override;
 
     void ResetSubpictureCache() override;
     void DropScaledCaches() override;
@@ -41,7 +41,7 @@ public:
     bool HasSubpictureSource() const override;
     std::unique_ptr<PIPixmap> TakeSubpictureSource() override;
     void SetSubpictureSource(std::unique_ptr<PIPixmap> pixmap) override;
-    void SetHighlightState(unsigned long state) override;
+    void SetHighlightState(std::uint32_t state) override;
     void UpdateLayerRects() override;
     void Draw() override;
     /// Its subpicture, and the frame and handles of the authoring view, when the video layers are drawn.
@@ -69,8 +69,8 @@ public:
     virtual bool RenderThumbCache(CompositorCache& cache);
     virtual void DrawSubpictureStream();
     /// 0 to 15; 15 for every state and part in full contrast.
-    virtual unsigned long GetHighlightContrast(unsigned long state, unsigned long part) const;
-    virtual void GetHighlightColorRGB(unsigned long state, unsigned long part, unsigned char& red,
+    virtual std::uint32_t GetHighlightContrast(std::uint32_t state, std::uint32_t part) const;
+    virtual void GetHighlightColorRGB(std::uint32_t state, std::uint32_t part, unsigned char& red,
                                       unsigned char& green, unsigned char& blue) const;
     virtual void DrawHighlightFill();
     /// Paints the scaled picture of `cache` in the pattern colour of the current state, then draws it.
@@ -104,7 +104,7 @@ private:
     CompositorCache* CacheOfLayer(int layer) const;
     void SetLayerSource(CompositorCache* cache, int layer, std::unique_ptr<PIPixmap> pixmap);
     /// The highlight colour of `state` and `part` with its own alpha, as 0xAARRGGBB.
-    std::uint32_t HighlightARGB(unsigned long state, unsigned long part, std::uint32_t alpha) const;
+    std::uint32_t HighlightARGB(std::uint32_t state, std::uint32_t part, std::uint32_t alpha) const;
     void RecolorSubpicture(WinPIPixmap& frame) const;
     /// Listens to the entry point that the button's link names, and to nothing when it names none.
     void ListenToLinkedEntryPoint();

@@ -37,7 +37,7 @@ constexpr PiColor kHandleGreen{0, 1, 0, 1};
 constexpr PiColor kLockedHandleRed{1, 0, 0, 1};
 
 // Contrasts run from 0, clear, to 15, opaque.
-constexpr unsigned long kFullContrast = 15;
+constexpr std::uint32_t kFullContrast = 15;
 
 // The number box sits inside the button's frame, and its number is drawn as the authoring view always drew
 // it.
@@ -65,7 +65,7 @@ PiPoint WholePixels(gt::Point<float> origin) {
 /// Four bytes in the order that pixels keep them.
 void StoreKey(std::uint8_t* entry, std::uint32_t argb) { StoreBgra(entry, UnpackArgb(argb)); }
 
-Stream::HLIColorEditor ContrastOfState(const MenuCore::ColorInfoEditor& colors, unsigned long state) {
+Stream::HLIColorEditor ContrastOfState(const MenuCore::ColorInfoEditor& colors, std::uint32_t state) {
     switch (state) {
         case kSelectedState:
             return colors.GetHLIButtonColor1().GetSelectionContrast<Stream::HLIColorEditor>();
@@ -161,7 +161,7 @@ void MenuItem::DrawSubpictureLayer() {
 }
 
 void MenuItem::DrawHighlightFill() {
-    const unsigned long state = GetHighlightState();
+    const std::uint32_t state = GetHighlightState();
     unsigned char red = 0;
     unsigned char green = 0;
     unsigned char blue = 0;
@@ -253,7 +253,7 @@ void MenuItem::DrawSubpictureStream() {
     DrawCache(*subpicture_cache_, false, {}, true);
 }
 
-std::uint32_t MenuItem::HighlightARGB(unsigned long state, unsigned long part, std::uint32_t alpha) const {
+std::uint32_t MenuItem::HighlightARGB(std::uint32_t state, std::uint32_t part, std::uint32_t alpha) const {
     unsigned char red = 0;
     unsigned char green = 0;
     unsigned char blue = 0;
@@ -266,11 +266,11 @@ void MenuItem::RecolorSubpicture(WinPIPixmap& frame) const {
     std::array<std::uint32_t, 4> colors{kClearWhite};
     StoreKey(keys.data(), kClearWhite);
     const std::uint32_t mode = GetMenuItem().GetSubpictureLayer().GetColorMode();
-    for (unsigned long part = 0; part < 3; ++part) {
+    for (std::uint32_t part = 0; part < 3; ++part) {
         const std::uint32_t key =
             mode >= 1 && mode <= 3 ? HighlightARGB(mode - 1, part, 0xFF) : kFixedKeys[part];
         StoreKey(keys.data() + 4 * (part + 1), key);
-        const unsigned long state = GetHighlightState();
+        const std::uint32_t state = GetHighlightState();
         colors[part + 1] =
             HighlightARGB(state, part, GetHighlightContrast(state, part) * 255 / kFullContrast);
     }
@@ -290,7 +290,7 @@ void MenuItem::RecolorSubpicture(WinPIPixmap& frame) const {
     }
 }
 
-unsigned long MenuItem::GetHighlightContrast(unsigned long state, unsigned long part) const {
+std::uint32_t MenuItem::GetHighlightContrast(std::uint32_t state, std::uint32_t part) const {
     if (IsFullContrast()) return kFullContrast;
     if (!GetPGC().IsValid()) return 0;
     const MenuCore::MenuEditor menu = MenuCoreMacros::GetMenuForPGC(GetPGC());
@@ -303,7 +303,7 @@ unsigned long MenuItem::GetHighlightContrast(unsigned long state, unsigned long 
     }
 }
 
-void MenuItem::GetHighlightColorRGB(unsigned long state, unsigned long part, unsigned char& red,
+void MenuItem::GetHighlightColorRGB(std::uint32_t state, std::uint32_t part, unsigned char& red,
                                     unsigned char& green, unsigned char& blue) const {
     red = green = blue = 0;
     if (!GetPGC().IsValid()) return;

@@ -30,7 +30,7 @@ void OverlayItem::Draw() {
     const std::uint32_t bot_width = bot.GetLineWidth();
     PiPen* pen = bot.GetPen();
     const float pen_width = pen != nullptr ? pen->width : 0;
-    bot.SetLineWidth(static_cast<std::uint32_t>(line_width_));
+    bot.SetLineWidth(line_width_);
     if (pen != nullptr) pen->width = static_cast<float>(line_width_);
 
     const PiFRect& layer = GetLayerRect();

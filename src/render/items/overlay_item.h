@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "render/items/compositor_item.h"
 #include "render/renderers/pi_color.h"
 
@@ -27,11 +29,11 @@ public:
     const PiDRect& GetRect() const { return rect_; }
     void SetKind(int kind) { kind_ = kind; }
     int GetKind() const { return kind_; }
-    void SetLineWidth(unsigned long width) { line_width_ = width; }
-    unsigned long GetLineWidth() const { return line_width_; }
+    void SetLineWidth(std::uint32_t width) { line_width_ = width; }
+    std::uint32_t GetLineWidth() const { return line_width_; }
 
 private:
-    unsigned long line_width_ = 0;
+    std::uint32_t line_width_ = 0;
     int kind_ = kNothing;
     float color_[4] = {0, 0, 0, 0};
     PiDRect rect_;

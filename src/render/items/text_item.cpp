@@ -105,9 +105,7 @@ void TextItem::NotifyModify(const EditorBase* editor, const FieldNames& fields) 
 
 void TextItem::UpdateLayerRects() { Layout(kTextLayer); }
 
-void TextItem::Notify(ECR_Message message, unsigned long /*value*/, void* /*data*/) {
-    NotifyMainCache(*GetImageCache(), message);
-}
+void TextItem::Notify(ECR_Message message) { NotifyMainCache(*GetImageCache(), message); }
 
 void TextItem::Draw() {
     const MenuCore::MenuItemEditor& item = GetMenuItem();

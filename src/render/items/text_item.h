@@ -37,7 +37,7 @@ public:
     bool CheckNotifyID() override;
     void UpdateLayerRects() override;
     void Draw() override;
-    void Notify(ECR_Message message, unsigned long value, void* data) override;
+    void Notify(ECR_Message message) override;
     bool IsTextItem() const override { return true; }
     /// Also follows the text layer and its font, whose edits change no content number.
     void RegisterEditors() override;

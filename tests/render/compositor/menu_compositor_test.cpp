@@ -40,7 +40,7 @@ public:
         AddDrawerNotifier(GetMenuItem().GetBoundsEditor());
     }
     void UnregisterEditors() override { ClearDrawerNotifiers(); }
-    void Notify(ECR_Message message, unsigned long, void*) override { messages.push_back(message); }
+    void Notify(ECR_Message message) override { messages.push_back(message); }
 
     std::vector<ECR_Message> messages;
 
@@ -68,7 +68,7 @@ protected:
 class Counter : public CompositorRegistrant {
 public:
     void Update() override { ++updates; }
-    void Notify(ECR_Message message, unsigned long, void*) override { messages.push_back(message); }
+    void Notify(ECR_Message message) override { messages.push_back(message); }
     int updates = 0;
     std::vector<ECR_Message> messages;
 };

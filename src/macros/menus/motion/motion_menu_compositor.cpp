@@ -110,10 +110,9 @@ void MotionMenuCompositor::ClearPixmap() {
     if (HasOwnPixmapContext()) MenuCompositor::ClearPixmap();
 }
 
-void MotionMenuCompositor::NotifyCompositor(DidedCompositor::ECR_Message message, unsigned long value,
-                                            void* data) {
+void MotionMenuCompositor::NotifyCompositor(DidedCompositor::ECR_Message message) {
     std::lock_guard lock(notify_lock);
-    MenuCompositor::NotifyCompositor(message, value, data);
+    MenuCompositor::NotifyCompositor(message);
 }
 
 bool MotionMenuCompositor::IsFinished() const {

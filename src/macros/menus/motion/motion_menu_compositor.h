@@ -52,7 +52,7 @@ public:
     DidedCompositor::CompositorPixmapContext& GetPixmapContext() override;
     WinPIPixmap* GetPixmapPtr() override;
     void ClearPixmap() override;
-    void NotifyCompositor(DidedCompositor::ECR_Message message, unsigned long value, void* data) override;
+    void NotifyCompositor(DidedCompositor::ECR_Message message) override;
     // The host's edits do not reach a menu that is being built.
     void NotifyInsert(const EditorBase*, const std::string&) override {}
     void NotifyMove(const EditorBase*, const std::string&) override {}

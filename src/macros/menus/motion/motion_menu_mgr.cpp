@@ -100,7 +100,7 @@ void MotionMenuMgr::Resume() {
     if (--suspend_count_ == 0 && IsBuilding()) current_->ResumeSource();
 }
 
-void MotionMenuMgr::SetDelayCounter(unsigned long hundredths) {
+void MotionMenuMgr::SetDelayCounter(std::uint32_t hundredths) {
     rebuild_deadline_ = ULLMicroseconds() + std::uint64_t{hundredths} * 10'000;
 }
 
@@ -194,7 +194,7 @@ void MotionMenuMgr::DestroyMotionMenu(const std::string& pgc_name) {
     registry_->erase(found);
 }
 
-unsigned long MotionMenuMgr::CreateCompositor() {
+std::uint32_t MotionMenuMgr::CreateCompositor() {
     const std::lock_guard hold(create_lock_);
     if (!registry_) QK_X::ThrowQKErr(QK_X::kAssertionCode, "the motion-menu manager has no registry");
     const std::uint32_t id = ++last_id_;
@@ -218,18 +218,17 @@ FileSpec MotionMenuMgr::GetPartialPath(const FileSpec& final_path) {
     return FileSpec(final_path.FullPath() + ".part");
 }
 
-void MotionMenuMgr::DeleteCompositorByID(unsigned long id) {
+void MotionMenuMgr::DeleteCompositorByID(std::uint32_t id) {
     if (!registry_ || registry_->empty()) return;
-    const auto found = registry_->find(static_cast<std::uint32_t>(id));
+    const auto found = registry_->find(id);
     if (found == registry_->end()) return;
     if (found->second.get() == current_) current_ = nullptr;
     registry_->erase(found);
 }
 
-MotionMenuCompositor* MotionMenuMgr::GetCompositorPtr(unsigned long id) const {
+MotionMenuCompositor* MotionMenuMgr::GetCompositorPtr(std::uint32_t id) const {
     if (registry_) {
-        if (const auto found = registry_->find(static_cast<std::uint32_t>(id)); found != registry_->end())
-            return found->second.get();
+        if (const auto found = registry_->find(id); found != registry_->end()) return found->second.get();
     }
     QK_X::ThrowQKErr(QK_X::kAssertionCode, "no motion-menu compositor " + std::to_string(id));
 }

@@ -76,7 +76,7 @@ public:
     virtual void Suspend();
     virtual void Resume();
     /// Hundredths of a second from now.
-    virtual void SetDelayCounter(unsigned long hundredths);
+    virtual void SetDelayCounter(std::uint32_t hundredths);
     /// One step of the current menu; nothing without one.
     virtual void Run();
     virtual bool IsInitialized() const;
@@ -93,7 +93,7 @@ public:
     /// Not owned; null allowed.
     virtual void SetTickler(const Tickler* tickler) { tickler_ = tickler; }
     const Tickler* GetTickler() const { return tickler_; }
-    virtual unsigned long CreateCompositor();
+    virtual std::uint32_t CreateCompositor();
     virtual void DeleteCompositor(const MotionMenuCompositor& compositor);
     virtual DidedCompositor::RenderMgr& GetRenderMgr() const;
 
@@ -107,8 +107,8 @@ public:
     static FileSpec GetPartialPath(const FileSpec& final_path);
 
 protected:
-    virtual void DeleteCompositorByID(unsigned long id);
-    virtual MotionMenuCompositor* GetCompositorPtr(unsigned long id) const;
+    virtual void DeleteCompositorByID(std::uint32_t id);
+    virtual MotionMenuCompositor* GetCompositorPtr(std::uint32_t id) const;
     /// False when the plug-in cannot be attached or opened.
     virtual bool SetupEncoder(PluginEncoderDLL* plugin);
     virtual void Prepare();
