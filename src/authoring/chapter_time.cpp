@@ -13,8 +13,10 @@ namespace {
 constexpr double kSixty = 60;
 constexpr int kMostColons = 2;
 
+// Digits with an optional fraction, which may stand alone: ".6" is 0.6. No sign, exponent or word.
 std::optional<double> ParseNumber(std::string_view text) {
-    if (text.empty() || !ascii::IsDigit(text.front())) return std::nullopt;
+    const std::size_t first_digit = text.starts_with('.') ? 1 : 0;
+    if (text.size() <= first_digit || !ascii::IsDigit(text[first_digit])) return std::nullopt;
     double number = 0;
     const char* const end = text.data() + text.size();
     const auto [stop, error] = std::from_chars(text.data(), end, number, std::chars_format::fixed);

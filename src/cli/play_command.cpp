@@ -65,15 +65,38 @@ std::optional<std::uint8_t> NumberAfter(std::string_view text, std::string_view 
     return static_cast<std::uint8_t>(value);
 }
 
+// The keys act as a player's remote does, each at once: the preview's own skip gathers keys pressed in quick
+// succession, and restarts a chapter on the first Previous.
+
+/// In a title, the next chapter, and past the last the title's end, which runs its post commands.
+bool NextChapter(DudUvediru& preview) {
+    const std::uint32_t chapter = preview.GetChapterNumber();
+    if (chapter == 0 || chapter < preview.GetChapterCount()) return preview.Next();
+    preview.LinkTailPGC();
+    return true;
+}
+
+/// In a title, the chapter before; there is none before the first.
+bool PreviousChapter(DudUvediru& preview) {
+    const std::uint32_t chapter = preview.GetChapterNumber();
+    if (chapter == 0) return preview.Previous();
+    if (chapter == 1) return false;
+    // The first restarts the chapter, the second within the skip's delay moves back one.
+    return preview.Previous() && preview.Previous();
+}
+
+/// From a title its root menu; from a menu back to the title left, or the root menu where none was.
+bool MenuKey(DudUvediru& preview) { return preview.Menu() || (preview.IsMenuDomain() && preview.RootMenu()); }
+
 Key ParseKey(const std::string& name) {
     using Press = std::function<bool(DudUvediru&)>;
     static const std::vector<std::pair<std::string_view, Press>> kKeys = {
         {"play", [](DudUvediru& p) { return p.Play(); }},
         {"pause", [](DudUvediru& p) { return p.Pause(); }},
         {"stop", [](DudUvediru& p) { return p.Stop(false); }},
-        {"next", [](DudUvediru& p) { return p.Next(); }},
-        {"prev", [](DudUvediru& p) { return p.Previous(); }},
-        {"menu", [](DudUvediru& p) { return p.Menu(); }},
+        {"next", NextChapter},
+        {"prev", PreviousChapter},
+        {"menu", MenuKey},
         {"title", [](DudUvediru& p) { return p.Title(); }},
         {"return", [](DudUvediru& p) { return p.Return(); }},
         {"up", [](DudUvediru& p) { return p.NavButtonUp(); }},

@@ -177,6 +177,11 @@ bool DudUvediru::Menu() {
     return machine_->GetDomain() == CPlayerState::kTT_DOM ? machine_->RootMenu() : machine_->MenuResume();
 }
 
+bool DudUvediru::RootMenu() {
+    CancelSkip();
+    return machine_->HasDisc() && machine_->RootMenu();
+}
+
 void DudUvediru::LinkTailPGC() {
     if (machine_->HasDisc() && machine_->GetDomain() == CPlayerState::kTT_DOM) machine_->LinkTailPGC();
 }

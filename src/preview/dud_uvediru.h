@@ -91,6 +91,8 @@ public:
     bool Return();
     bool Title();
     bool Menu();
+    /// The root menu of the title set, from any domain.
+    bool RootMenu();
     void LinkTailPGC();
     void SubpictureOnOff();
     bool AudioNextStream();

@@ -422,8 +422,10 @@ TEST(ChapterTimeTest, ReadsTheThreeForms) {
     EXPECT_EQ(cli::ParseTime("90.5"), 90.5);
     EXPECT_EQ(cli::ParseTime("75:30"), 4530);
     EXPECT_EQ(cli::ParseTime("1:02:03.25"), 3723.25);
-    for (const char* bad :
-         {"", "-1", "1e3", "inf", "1:60", "1:60:00", "1.5:00", ":5", "5:", "1:1:1:1", "5s"}) {
+    EXPECT_EQ(cli::ParseTime(".6"), 0.6);
+    EXPECT_EQ(cli::ParseTime("1:.5"), 60.5);
+    for (const char* bad : {"", "-1", "1e3", "inf", "1:60", "1:60:00", "1.5:00", ":5", "5:", "1:1:1:1", "5s",
+                            ".", ".-1", "..5", "1:.", "+5"}) {
         EXPECT_EQ(cli::ParseTime(bad), std::nullopt) << bad;
     }
 }

@@ -14,6 +14,7 @@
 #include "core/util/tickler.h"
 #include "e2e/command.h"
 #include "e2e/menu_contrast.h"
+#include "e2e/menu_stands.h"
 #include "macros/menus/chapters/chapter_thumbnails.h"
 #include "model/menus/model/menu_core_macros.h"
 #include "model/menus/model/menu_editor.h"
@@ -833,7 +834,7 @@ TEST_F(MenuCommandTest, AWideFilmGetsAWideMenuWithALetterboxSubpicture) {
     Succeed("build film.zr -o film.iso");
 
     const std::string cell = folder_ / "cell.vob";
-    const Bytes bytes = MenuCellBytes(folder_ / "film.iso", 1, 1);
+    const Bytes bytes = MenuCellBytes(folder_ / "film.iso", 1, FirstMenuPGC(folder_ / "film.iso"));
     WriteFile(cell, bytes);
     EXPECT_THAT(
         OutputOf("ffprobe -v error -select_streams v -show_entries stream=display_aspect_ratio -of csv=p=0 " +
@@ -882,7 +883,10 @@ TEST_F(MenuCommandTest, FontSettingsWithoutACacheFolderToWriteDrawTheSameMenuSil
     EXPECT_EQ(Shell("ls -A tmp"), "");
     Succeed("build film.zr -o film.iso");
     Succeed("build other.zr -o other.iso");
-    EXPECT_EQ(MenuCellBytes(folder_ / "other.iso", 1, 1), MenuCellBytes(folder_ / "film.iso", 1, 1));
+    const int title_menu = FirstMenuPGC(folder_ / "film.iso");
+    EXPECT_EQ(FirstMenuPGC(folder_ / "other.iso"), title_menu);
+    EXPECT_EQ(MenuCellBytes(folder_ / "other.iso", 1, title_menu),
+              MenuCellBytes(folder_ / "film.iso", 1, title_menu));
 }
 
 TEST_F(MenuCommandTest, PlayingLikeATapeAddsTwoBlackMenusAndABlueOne) {

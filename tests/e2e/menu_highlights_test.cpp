@@ -12,6 +12,7 @@
 
 #include "authoring/project.h"
 #include "e2e/command.h"
+#include "e2e/menu_stands.h"
 #include "macros/menus/chapters/chapter_thumbnails.h"
 #include "macros/menus/chapters/page_chain.h"
 #include "model/menus/model/menu_core_macros.h"
@@ -43,34 +44,6 @@ const Disc kDiscs[] = {
     {"ThirtyChaptersNTSCWide", 30, false, true}, {"NinetyNineChaptersPAL", 99, true, false},
 };
 
-/// A menu page's buttons, by what their labels make them, numbered as its highlight numbers them.
-struct PageButtons {
-    std::string pgc;
-    std::uint32_t count = 0;
-    std::uint32_t next = 0;
-    std::uint32_t previous = 0;
-    std::uint32_t root = 0;
-    std::vector<std::uint32_t> chapters;
-
-    std::uint32_t FirstChapter() const { return chapters.empty() ? 0 : chapters.front(); }
-};
-
-PageButtons ButtonsOf(const PGCEditor& page) {
-    PageButtons buttons{.pgc = page.Name()};
-    for (const MenuCore::MenuItemEditor& button : MenuCoreMacros::GetMenuForPGC(page).CollectButtons()) {
-        const std::uint32_t number = ++buttons.count;
-        switch (MenuTemplate::ParseItemLabel(button).keyword) {
-            case Keyword::Next: buttons.next = number; break;
-            case Keyword::Previous: buttons.previous = number; break;
-            case Keyword::Root: buttons.root = number; break;
-            case Keyword::Chapter:
-            case Keyword::Folder: buttons.chapters.push_back(number); break;
-            default: break;
-        }
-    }
-    return buttons;
-}
-
 /// A key, and where the disc then stands: in the title menu, on a chapter page (from 0), or in the title;
 /// with the highlighted button in a menu.
 struct Step {
@@ -86,56 +59,6 @@ struct Path {
     std::string name;
     std::vector<Step> steps;
 };
-
-/// Where a player stands, as `deduva play` says it: its domain, title set and program chain, and in a menu
-/// its highlighted button.
-std::string Where(const std::string& domain, int vts, int pgc, int button) {
-    return domain + " vts=" + std::to_string(vts) + " pgc=" + std::to_string(pgc) +
-           (domain == "title" ? "" : " button=" + std::to_string(button));
-}
-
-std::string Where(dvdnav_judge::Player& player) {
-    std::int32_t title = 0;
-    std::int32_t pgcn = 0;
-    std::int32_t program = 0;
-    dvdnav_current_title_program(player.Get(), &title, &pgcn, &program);
-    std::int32_t button = 0;
-    dvdnav_get_current_highlight(player.Get(), &button);
-    const dvdnav_judge::Sample sample = player.TakeSample();
-    return Where(sample.domain, sample.vts, pgcn, button);
-}
-
-/// Where the preview stands after the load and after each key, from what `deduva play` printed.
-std::vector<std::string> PreviewStands(const std::string& played) {
-    std::istringstream lines(played);
-    // What a key leads to is the first line after it: later ones tell of play going on.
-    std::vector<std::string> stands;
-    std::string stand;
-    bool settled = false;
-    for (std::string line; std::getline(lines, line);) {
-        std::istringstream words(line);
-        std::string time;
-        std::string domain;
-        words >> time >> domain;
-        if (domain == "key") {
-            stands.push_back(stand);
-            settled = false;
-            continue;
-        }
-        if (settled) continue;
-        std::map<std::string, int> fields;
-        for (std::string word; words >> word;) {
-            const std::size_t equals = word.find('=');
-            if (equals != std::string::npos && std::isdigit(static_cast<unsigned char>(word[equals + 1])))
-                fields[word.substr(0, equals)] = std::stoi(word.substr(equals + 1));
-        }
-        if (!fields.contains("pgc")) continue;
-        stand = Where(domain, fields["vts"], fields["pgc"], fields["button"]);
-        settled = true;
-    }
-    stands.push_back(stand);
-    return stands;
-}
 
 class MenuHighlights : public CommandTest, public testing::WithParamInterface<Disc> {
 protected:
@@ -195,12 +118,16 @@ protected:
         walk.steps.push_back({"enter", Step::kTitleMenu, title_button});
         paths.push_back(walk);
 
-        for (const char* key : {"menu", "title"}) {
-            Path path{std::string(key) + " key in the title", play};
-            path.steps.push_back({key, Step::kTitleMenu, title_button});
-            path.steps.push_back(into_pages);
-            paths.push_back(path);
-        }
+        // The Menu key goes back where the title's return links lead, its chapter page; the Title key to the
+        // title menu.
+        Path menu_key{"menu key in the title", play};
+        menu_key.steps.push_back({"menu", 0, first.FirstChapter()});
+        menu_key.steps.push_back({"enter", Step::kTitle});
+        paths.push_back(menu_key);
+        Path title_key{"title key in the title", play};
+        title_key.steps.push_back({"title", Step::kTitleMenu, title_button});
+        title_key.steps.push_back(into_pages);
+        paths.push_back(title_key);
 
         Path chapter_key{"chapter key in the title", play};
         chapter_key.steps.push_back({"chapter", 0, first.FirstChapter()});
@@ -336,11 +263,11 @@ protected:
         }
     }
 
-    /// The keys of VLC's remote for the preview's. VLC has none for the title menu, the chapter menu or
-    /// a return.
+    /// The keys of VLC's remote for the preview's. VLC's one menu key calls the title menu, as the Title key
+    /// does; it has none for the root menu, the chapter menu or a return.
     static std::optional<std::string> ScreenKeyOf(const std::string& key) {
         if (key == "enter") return "Return";
-        if (key == "menu") return "shift+m";
+        if (key == "title") return "shift+m";
         if (key == "next") return "shift+n";
         return std::nullopt;
     }
@@ -499,9 +426,9 @@ TEST_F(CommandTest, EveryWayBackFromATitleHighlightsThatTitlesButton) {
     }
 }
 
-// A title of several chapters in the second or third title set: from its second chapter, the Menu key and
-// the Title key lead to the title menu on that title's button, and the chapter key to the title's chapter
-// page; Return from that page, whichever chapter it highlights, leads to the title menu on the same button.
+// A title of several chapters in the second or third title set: from its second chapter, the Title key leads
+// to the title menu on that title's button, and the Menu key and the chapter key to the title's chapter page;
+// Return from that page, whichever chapter it highlights, leads to the title menu on the same button.
 // `deduva play` stands where libdvdnav does after every key.
 TEST_F(CommandTest, KeysFromAChapterOfALaterTitleSetLandOnThatTitlesButton) {
     Shell(
@@ -545,7 +472,7 @@ TEST_F(CommandTest, KeysFromAChapterOfALaterTitleSetLandOnThatTitlesButton) {
                     continue;
                 }
                 // The chapter page is met first through the title's button, and then again by the key.
-                const bool on_page = judged.size() == 3 || key == "chapter";
+                const bool on_page = judged.size() == 3 || key == "chapter" || key == "menu";
                 if (at_page.empty() && on_page) at_page = menu(judged.back());
                 EXPECT_EQ(menu(judged.back()), on_page ? at_page : at_title_menu) << key;
                 EXPECT_EQ(static_cast<std::uint32_t>(stand.button),

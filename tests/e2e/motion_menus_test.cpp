@@ -10,6 +10,7 @@
 #include "decoders/win_decoders.h"
 #include "e2e/built_disc.h"
 #include "e2e/command.h"
+#include "e2e/menu_stands.h"
 #include "macros/import/media_palette.h"
 #include "macros/menus/compiler/build_all_menus.h"
 #include "macros/menus/compiler/menu_pgc.h"
@@ -235,8 +236,9 @@ TEST_F(MovingBackgroundCommandTest, ABackgroundOfAnotherShapeIsBandedAsATitleIs)
         Run("add film.zr movie.mpg --chapters 2");
         Run("menu film.zr --background back.mp4");
         Run("build film.zr -o disc");
-        const Bytes picture = FfmpegOutput(folder_ / "disc/VIDEO_TS/VTS_01_0.VOB",
-                                           "-map 0:v -frames:v 1 -f rawvideo -pix_fmt rgb24");
+        const std::string title_menu = folder_ / "title_menu.vob";
+        WriteFile(title_menu, MenuCellBytes(folder_ / "disc", 1, FirstMenuPGC(folder_ / "disc")));
+        const Bytes picture = FfmpegOutput(title_menu, "-map 0:v -frames:v 1 -f rawvideo -pix_fmt rgb24");
         ASSERT_EQ(picture.size(), 720u * 480 * 3);
         // Down the right edge, clear of the buttons: black bands, then the red picture.
         for (int y = 2; y < 478; y += 4) {

@@ -178,8 +178,7 @@ bool Player::PressNamed(std::string_view key) {
     } else if (key == "next") {
         taken = ok(dvdnav_next_pg_search(player));
     } else if (key == "prev") {
-        taken =
-            ok(dvdnav_is_domain_vts(player) ? dvdnav_top_pg_search(player) : dvdnav_prev_pg_search(player));
+        taken = ok(dvdnav_prev_pg_search(player));
     } else if (const int button = NumberAfter(key, "button="); button >= 1 && button <= 36) {
         taken = ok(dvdnav_button_select(player, pci, button));
     } else if (const int audio = NumberAfter(key, "audio="); audio >= 0 && audio < 8) {

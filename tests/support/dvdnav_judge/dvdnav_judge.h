@@ -77,8 +77,8 @@ public:
     /// Activates one of the buttons that the menu shows, from 1.
     bool PressButton(int button);
     /// A key of the preview's command line: "up", "down", "left", "right", "enter", "menu" (the root menu
-    /// from a title, back to it from a menu), "title", "return", "next", "prev" (to the start of the chapter
-    /// in a title), "button=N" (selects it, from 1), "audio=N" and "subtitle=N" (N from 0); and "chapter",
+    /// from a title; from a menu back to the title, or the root menu when none was left), "title", "return",
+    /// "next", "prev", "button=N" (selects it, from 1), "audio=N" and "subtitle=N" (N from 0); and "chapter",
     /// the chapter menu, which the preview has not. False when the player refuses it. Throws
     /// `std::invalid_argument` for any other.
     bool PressNamed(std::string_view key);

@@ -7,6 +7,7 @@
 #include "dvd/navigation/commands/command_makers.h"
 #include "dvd/navigation/generation/menu_pgc_makers.h"
 #include "macros/menus/arrival_buttons.h"
+#include "macros/pgc/move_pgc.h"
 #include "model/project/dvdstructures/vts_editor.h"
 #include "model/project/navigation/jump_commands.h"
 #include "model/project/navigation/remote_command_editor.h"
@@ -45,6 +46,14 @@ bool HasEntryMenu(const ZREditor& root, const VTSEditor& title_set, MenuIDs key)
             return true;
     }
     return false;
+}
+
+// The menu of the key that the title set's one language unit enters, which a generated menu of the key can
+// take the place of; empty where there is none, or where other units enter menus of their own.
+std::string SoleEntryMenu(const ZREditor& root, const VTSEditor& title_set, MenuIDs key) {
+    if (title_set.GetMenuLUCount() != 1 || title_set.GetMenuLU(0).GetLanguage() != Deduva::kEnglish)
+        return {};
+    return title_set.GetMenuEntryPGCName(Deduva::kEnglish, key, root.GetPGCArray(), /*fall_back=*/false);
 }
 
 // A key pressed in a title lands on that title's button of the menu that the key leads to, where the
@@ -107,7 +116,7 @@ void RemoteKeyDispatcher::FillCases(const ZREditor& root) {
             const CommandArray& commands = GetCase(pgc.GetVTSRef(), title, key);
             // The Menu key of a title set that has no root menu goes where it goes in the title set that
             // holds the menus: to the title menu, as the Title key does.
-            const bool to_title_menu = key == MenuIDs::Root &&
+            const bool to_title_menu = key == MenuIDs::Root && !own.HasCommand(key) &&
                                        std::ranges::find(titles_own_keys_, key) != titles_own_keys_.end() &&
                                        root.GetRemoteCommands().HasCommand(MenuIDs::Title);
             AppendCommands(commands, to_title_menu ? root.GetRemoteCommands().GetCommandArray(MenuIDs::Title)
@@ -120,24 +129,34 @@ void RemoteKeyDispatcher::FillCases(const ZREditor& root) {
 void RemoteKeyDispatcher::Generate(const ZREditor& root) {
     for (const MenuIDs key : keys_) {
         if (key == MenuIDs::Title) {
-            GenerateMenu(root, {}, key);
+            GenerateMenu(root, {}, key, {});
         } else {
             const bool titles_own = std::ranges::find(titles_own_keys_, key) != titles_own_keys_.end();
             for (const VTSEditor& title_set : root.GetVTSArray()) {
-                // Only where a title has the key, and the author has not made its menu.
-                if (titles_own && (!AnyTitleHasOwnCommand(root, title_set.Name(), key) ||
-                                   HasEntryMenu(root, title_set, key)))
-                    continue;
-                GenerateMenu(root, title_set.Name(), key);
+                // Only where a title has the key. Where the title set has a menu of the key already, that
+                // stays what the key shows from the titles without commands of their own.
+                if (titles_own && !AnyTitleHasOwnCommand(root, title_set.Name(), key)) continue;
+                std::string shown;
+                if (titles_own && HasEntryMenu(root, title_set, key)) {
+                    shown = SoleEntryMenu(root, title_set, key);
+                    if (shown.empty()) continue;
+                }
+                GenerateMenu(root, title_set.Name(), key, shown);
             }
         }
     }
 }
 
-void RemoteKeyDispatcher::GenerateMenu(const ZREditor& root, const std::string& vts_name, MenuIDs key) {
+void RemoteKeyDispatcher::GenerateMenu(const ZREditor& root, const std::string& vts_name, MenuIDs key,
+                                       const std::string& shown) {
+    // The generated menu becomes the key's entry in place of the one shown.
     const PGCEditor menu = MakeEntryMenuPGC(root, vts_name, key);
     const CommandArray commands = menu.GetPreCommandArray();
     CaseList& cases = GetList(vts_name, key);
+    if (!shown.empty()) {
+        for (const DispatchCase& each : cases)
+            if (each.commands->Empty()) SetJumpAnywhere(each.commands->Append(), {shown, {}});
+    }
     EmitBitFieldExtract(commands, kTitleNumberField, kDispatchGPRM);
     // The menu has nothing to show: where the title's commands stay in it, the key goes back to the title.
     if (cases.empty()) return SetResumeCommand(commands.Append());

@@ -13,8 +13,9 @@ class ZREditor;
 ///
 /// A key always starts the entry program chain of its menu, whatever was playing. For each key that the
 /// project gives commands, that becomes a program chain which dispatches on the number of the current title.
-/// So do the Menu and Chapter keys, in each title set where a title has commands of its own for the key and
-/// no menu is the key's yet.
+/// So do the Menu and Chapter keys, in each title set where a title has commands of its own for the key;
+/// where the title set has a menu of the key already, the generated one enters in its place and leads the
+/// other titles there.
 class RemoteKeyDispatcher {
 public:
     // The three are called in this order, once.
@@ -39,7 +40,10 @@ private:
 
     CaseList& GetList(const std::string& vts_name, MenuIDs key);
     const CommandArray& GetCase(const std::string& vts_name, std::uint32_t title, MenuIDs key);
-    void GenerateMenu(const ZREditor& root, const std::string& vts_name, MenuIDs key);
+    /// `shown` names the menu that the key showed before, where the titles without commands of their own
+    /// still go; empty for none.
+    void GenerateMenu(const ZREditor& root, const std::string& vts_name, MenuIDs key,
+                      const std::string& shown);
 
     std::vector<MenuIDs> keys_;
     /// Those of `keys_` that only titles give commands.

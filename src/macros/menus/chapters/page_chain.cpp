@@ -63,6 +63,21 @@ void SetFirstCommandJump(const CommandArray& commands, const PGCEditor& to) {
     SetJumpAnywhere(commands.Get(0), {to.Name(), {}});
 }
 
+bool IsPageOfChain(const PGCEditor& page, const PGCEditor& chain) {
+    const std::string name = page.Name();
+    return std::ranges::any_of(CollectPages(GetFirstPage(chain)),
+                               [&](const PGCEditor& each) { return each.Name() == name; });
+}
+
+// A sub-menu's ROOT 0 button that leads back into the chain of the page holding its button leads to that
+// page, where the viewer came from, as its GOUP 0 button does; one that leads elsewhere is the author's.
+void LeadRootBackTo(const PGCEditor& menu_page, const PGCEditor& sub_page) {
+    if (!MenuTemplate::IsItemEnabled(sub_page, Keyword::Root, 0)) return;
+    const PGCEditor target = MenuTemplate::GetItemLinkTarget(sub_page, Keyword::Root, 0).pgc;
+    if (!target.IsValid() || target.Name() == menu_page.Name() || !IsPageOfChain(target, menu_page)) return;
+    MenuTemplate::SetItemLink(menu_page, {}, kFirstButton, sub_page, Keyword::Root, 0);
+}
+
 void SetClusterNavigationOnce(MenuCluster::eClusterNavigationType value, const PGCEditor& menu_pgc,
                               bool recursive, std::set<std::string>& visited) {
     for (const PGCEditor& page : CollectPages(GetFirstPage(menu_pgc))) {
@@ -290,9 +305,11 @@ void SetReturnLinks(const PGCEditor& menu_page, const EntryPointEditor& entry_po
             MenuTemplate::SetItemLink(menu_page, entry_point,
                                       entry_point.IsValid() ? kNoButton : kFirstButton, page, Keyword::GoUp,
                                       0);
+            LeadRootBackTo(menu_page, page);
         }
         target.SetGoUpPGCRef(to_page ? menu_page.Name() : std::string());
     } else if (target.IsMenuPGC()) {
+        if (to_page) LeadRootBackTo(menu_page, target);
         target.SetGoUpPGCRef(to_page ? menu_page.Name() : std::string());
     } else {
         const RemoteCommandEditor keys = target.GetRemoteCommands();
