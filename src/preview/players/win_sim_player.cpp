@@ -12,9 +12,10 @@
 #include "core/util/color_conversion.h"
 #include "core/util/fuzzy_time.h"
 #include "core/util/timecode/timecode_format.h"
+#include "decoders/av_decoders.h"
+#include "decoders/decoders_maker.h"
 #include "decoders/directshow/subpicture_renderer.h"
 #include "decoders/still/win_image_decoder.h"
-#include "decoders/win_decoders.h"
 #include "macros/menus/compiler/menu_compiler.h"
 #include "pixmap/win_gdi_pixmap.h"
 #include "pixmap/win_pixmap.h"
@@ -71,9 +72,9 @@ bool IsMultiplexed(const BasicSessionFileMgr& session) {
 
 }  // namespace
 
-WinSimPlayer::WinSimPlayer() : WinSimPlayer(std::make_unique<CWinDecoders>()) {}
+WinSimPlayer::WinSimPlayer() : WinSimPlayer(MakeDecoders()) {}
 
-WinSimPlayer::WinSimPlayer(std::unique_ptr<CWinDecoders> decoder)
+WinSimPlayer::WinSimPlayer(std::unique_ptr<CAVDecoders> decoder)
     : decoder_(std::move(decoder)),
       subpicture_(std::make_unique<WinSPUPlayer>(
           *decoder_, std::span<std::uint8_t>(AlignedSubpictureBuffer(), kSubpictureBufferSize))),

@@ -11,7 +11,7 @@
 #include "decoders/factory/event_registry.h"
 #include "preview/players/sim_player.h"
 
-class CWinDecoders;
+class CAVDecoders;
 class HLIPlayer;
 class WinHLIPlayer;
 class WinSPUPlayer;
@@ -26,10 +26,10 @@ public:
     static constexpr double kPALTickRate = 50.0;
     static constexpr double kNTSCTickRate = 60000.0 / 1001.0;
 
-    /// Plays through a player object of its own.
+    /// Plays through a player object from the host's `DecodersMaker`.
     WinSimPlayer();
     /// Plays through `decoder`.
-    explicit WinSimPlayer(std::unique_ptr<CWinDecoders> decoder);
+    explicit WinSimPlayer(std::unique_ptr<CAVDecoders> decoder);
     ~WinSimPlayer() override;
 
     void Tick() override;
@@ -76,7 +76,7 @@ public:
 
     void HandleEvent(std::uint32_t /*event*/, std::uint32_t /*value*/) override {}
 
-    CWinDecoders& GetDecoder() { return *decoder_; }
+    CAVDecoders& GetDecoder() { return *decoder_; }
     bool IsPAL() const { return pal_ != 0; }
 
 protected:
@@ -109,7 +109,7 @@ private:
     bool StillIsMenuCompiled(const StreamPiece& piece) const;
 
     double decoder_position_ = 0.0;  ///< Seconds.
-    std::unique_ptr<CWinDecoders> decoder_;
+    std::unique_ptr<CAVDecoders> decoder_;
     std::int32_t pal_ = 0;
     std::array<std::uint32_t, 16> palette_{};  ///< Each 0x00YYCrCb.
     std::unique_ptr<WinSPUPlayer> subpicture_;
