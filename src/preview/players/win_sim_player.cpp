@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 
 #include "core/errors/decoding_messages.h"
@@ -247,7 +246,7 @@ void WinSimPlayer::ShowGeneratedStill(const SimCellPlayInfo& item, const StreamP
             QK_X::Throw(msg::kPlayerSeekError, "WinSimPlayer: Error seeking movie");
     }
     if (item.still_time != SimCellPlayInfo::kInfiniteStill) decoder_->SetStillUseClock(true);
-    pal_ = pal ? 1 : 0;
+    pal_ = pal;
 }
 
 void WinSimPlayer::LoadItem(std::uint8_t button, const std::int64_t* start) {
@@ -327,10 +326,10 @@ bool WinSimPlayer::OpenItemVideo(const SimCellPlayInfo& item, const StreamPiece&
 void WinSimPlayer::ReadVideoStandard() {
     const std::optional<CAVDecoders::FrameInfo> frames = decoder_->GetFrameInfo();
     if (!frames) QK_X::Throw(msg::kErrorGettingDuration, "WinSimPlayer::Load:  Error getting duration");
-    pal_ = FuzzyTime{frames->duration, kFrameDurationTolerance} == FuzzyTime{kPALFrameDuration, 0.0} ? 1 : 0;
+    pal_ = FuzzyTime{frames->duration, kFrameDurationTolerance} == FuzzyTime{kPALFrameDuration, 0.0};
     // The overlays are placed in the disc's own frame, of 576 lines or 480.
-    VorodoSubpictureRenderer::SetNativeVideoSize(pal_ == 0);
-    CWinImageDecoder::SetNormalResolution(kPictureWidth, pal_ != 0 ? kPALLines : kNTSCLines);
+    VorodoSubpictureRenderer::SetNativeVideoSize(!pal_);
+    CWinImageDecoder::SetNormalResolution(kPictureWidth, pal_ ? kPALLines : kNTSCLines);
 }
 
 void WinSimPlayer::ReadyOverlays() {
@@ -349,8 +348,8 @@ void WinSimPlayer::ReadyOverlays() {
             PlaceWindow();
             window_placed_ = true;
         }
-        subpicture_->SetVideoMode(pal_ != 0, rgb_palette);
-        highlight_->SetVideoMode(pal_ != 0, rgb_palette);
+        subpicture_->SetVideoMode(pal_, rgb_palette);
+        highlight_->SetVideoMode(pal_, rgb_palette);
     }
 }
 
@@ -407,15 +406,12 @@ bool WinSimPlayer::GetTimeCode(PlayerTimeCode& time_code) {
     if (IsIdle()) return true;
     const double rate = GetTickRate();
     const double seconds = (item_base_tick_ + GetCurrentTick()) / rate;
-    const std::string text = SecondsToTCString(seconds, pal_ ? TC_PAL : TC_2997_NDF);
-    unsigned hours = 0, minutes = 0, secs = 0, frames = 0;
-    if (std::sscanf(text.c_str(), "%2u%*1[:;]%2u%*1[:;]%2u%*1[:;.]%2u", &hours, &minutes, &secs, &frames) !=
-        4)
-        QK_X::Throw(msg::kErrorMakingTimecode);
-    time_code.hours = static_cast<std::uint8_t>(hours);
-    time_code.minutes = static_cast<std::uint8_t>(minutes);
-    time_code.seconds = static_cast<std::uint8_t>(secs);
-    time_code.frames = static_cast<std::uint8_t>(frames);
+    if (!(seconds < kTimecodeLimitSeconds)) QK_X::Throw(msg::kErrorMakingTimecode);
+    const TimecodeLabels labels = SecondsToTimecodeLabels(seconds, pal_ ? TC_PAL : TC_2997_NDF);
+    time_code.hours = static_cast<std::uint8_t>(labels.hours);
+    time_code.minutes = static_cast<std::uint8_t>(labels.minutes);
+    time_code.seconds = static_cast<std::uint8_t>(labels.seconds);
+    time_code.frames = static_cast<std::uint8_t>(labels.frames);
     return true;
 }
 

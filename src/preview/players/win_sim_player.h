@@ -77,7 +77,7 @@ public:
     void HandleEvent(std::uint32_t /*event*/, std::uint32_t /*value*/) override {}
 
     CAVDecoders& GetDecoder() { return *decoder_; }
-    bool IsPAL() const { return pal_ != 0; }
+    bool IsPAL() const { return pal_; }
 
 protected:
     virtual void LoadItem(std::uint8_t button, const std::int64_t* start);
@@ -110,7 +110,7 @@ private:
 
     double decoder_position_ = 0.0;  ///< Seconds.
     std::unique_ptr<CAVDecoders> decoder_;
-    std::int32_t pal_ = 0;
+    bool pal_ = false;
     std::array<std::uint32_t, 16> palette_{};  ///< Each 0x00YYCrCb.
     std::unique_ptr<WinSPUPlayer> subpicture_;
     std::unique_ptr<WinHLIPlayer> highlight_;
