@@ -358,7 +358,7 @@ void WinSimPlayer::PlaceWindow() {
     const std::int32_t height = bottom_ - top_;
     std::int32_t shown_height = height;
     std::int32_t shown_top = top_;
-    if (wide_mode_ != 0) {
+    if (wide_) {
         shown_height = (width * 9) / 16;
         shown_top = top_ + (height - shown_height) / 2;
     }

@@ -52,7 +52,8 @@ public:
     void PollHighlightEvent() override;
     void Refresh(bool redraw) override;
     void SetVideoStandard(bool /*pal*/) override {}
-    void SetWideMode(std::int32_t mode) override { wide_mode_ = mode; }
+    /// Any mode but 0 shows the picture 16:9 in the window.
+    void SetWideMode(std::int32_t mode) override { wide_ = mode != 0; }
     void SetAudioEnabled(bool /*enabled*/) override {}
     void SetPalette(const std::array<std::uint32_t, 16>& palette) override { palette_ = palette; }
     void SetSubpictureEnabled(bool enabled) override;
@@ -126,7 +127,7 @@ private:
 
     bool loop_ = false;
     bool loading_ = false;
-    std::int32_t wide_mode_ = 0;
+    bool wide_ = false;
     double item_start_ = 0.0;  ///< In the media, of the item's first video piece.
     double item_end_ = 0.0;
     bool holding_ = false;         ///< The media has reached the piece's end.
