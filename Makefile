@@ -93,6 +93,7 @@ lint: packages
 	scripts/check-window-words
 	scripts/check-cd-facts
 	scripts/check-ffmpeg-owners
+	scripts/check-decoder-sets
 
 clean:
 	rm -rf out

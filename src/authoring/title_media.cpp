@@ -8,7 +8,8 @@
 #include "authoring/stream_format.h"
 #include "core/media/languages.h"
 #include "core/media/stream_id.h"
-#include "decoders/win_decoders.h"
+#include "decoders/av_decoders.h"
+#include "decoders/decoders_maker.h"
 #include "feedback/error_message_finder.h"
 #include "macros/import/import_source_file.h"
 #include "macros/import/recorded_tv.h"
@@ -29,8 +30,8 @@ using Streams = std::vector<SourceStream>;
 
 /// A session may hold the streams of other files as well.
 Streams ImportStreams(const ZREditor& project, const FileSpec& file, const Tickler& tickler) {
-    CWinDecoders decoders;
-    const SourceMediaImporter importer(decoders);
+    const std::unique_ptr<CAVDecoders> decoders = MakeDecoders();
+    const SourceMediaImporter importer(*decoders);
     Streams streams;
     for (const SFEditor& entry : ImportSourceFile(project, file, {}, importer, tickler, kNoCompanions)) {
         BasicSessionFileMgr session(entry, 0);

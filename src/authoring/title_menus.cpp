@@ -8,9 +8,10 @@
 #include "core/util/string_printf.h"
 #include "core/util/string_utils.h"
 #include "core/util/unicode.h"
+#include "decoders/av_decoders.h"
+#include "decoders/decoders_maker.h"
 #include "decoders/media_info.h"
 #include "decoders/still/psd_parse.h"
-#include "decoders/win_decoders.h"
 #include "macros/import/import_source_file.h"
 #include "macros/import/media_palette.h"
 #include "macros/menus/chapters/chapter_menus.h"
@@ -78,8 +79,8 @@ struct Imported {
 };
 
 Imported Import(const ZREditor& project, const FileSpec& file, const Tickler& tickler) {
-    CWinDecoders decoders;
-    const SourceMediaImporter importer(decoders);
+    const std::unique_ptr<CAVDecoders> decoders = MakeDecoders();
+    const SourceMediaImporter importer(*decoders);
     Imported imported;
     for (const SFEditor& entry : ImportSourceFile(project, file, {}, importer, tickler, kNoCompanions)) {
         for (const PaletteEntryEditor& stream : FindPaletteEntries(project, entry.Name())) {

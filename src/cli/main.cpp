@@ -7,6 +7,7 @@
 #include "authoring/console.h"
 #include "authoring/failure.h"
 #include "cli/commands.h"
+#include "decoders/decoders_maker.h"
 #include "decoders/win_decoders.h"
 #include "model/project/filerefs/file_ref.h"
 
@@ -84,6 +85,7 @@ int main(int argc, char** argv) {
     FileRef::SetDefaultResolveOptions(FileRef::kUnattended);
     // Media in other formats are read through the platform's decoders, registered once for the process.
     CWinDecoders::Register();
+    SetDecodersMaker([] { return std::make_unique<CWinDecoders>(); });
     const int status = cli::Run(argc, argv);
     CWinDecoders::Unregister();
     return status;

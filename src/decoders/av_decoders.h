@@ -7,6 +7,7 @@
 #include "core/media/stream_class.h"
 #include "core/util/geometry.h"
 #include "core/util/ref_ptr.h"
+#include "decoders/factory/av_decoder_api.h"
 #include "decoders/media_info.h"
 #include "sessions/media_prober.h"
 
@@ -161,4 +162,9 @@ public:
     /// not fill is filled with silence. The sink hands on 16-bit stereo. A cancel ends it quietly.
     virtual void DecodeAudio(DidedPipes::FilterSync& sink, DidedPipes::IDataPin& input,
                              const PCMFormat& format, double start, double end, const Tickler& tickler) = 0;
+
+    /// Takes a recording apart into its video and its sound, written to the two streams as they come, and
+    /// answers where each begins in it and how long it lasts. Throws -19012 when the tickler cancels it.
+    virtual AVDecoderAPI::StreamTimes ProcessFile(const FileSpec& file, rt_stream& video, rt_stream& audio,
+                                                  const Tickler& tickler) = 0;
 };

@@ -132,10 +132,8 @@ public:
     void DecodeAudio(DidedPipes::FilterSync& sink, DidedPipes::IDataPin& input, const PCMFormat& format,
                      double start, double end, const Tickler& tickler) override;
 
-    /// Takes a recording apart into its video and its sound, written to the two streams as they come, and
-    /// answers where each begins in it and how long it lasts. Throws -19012 when the tickler cancels it.
     AVDecoderAPI::StreamTimes ProcessFile(const FileSpec& file, rt_stream& video, rt_stream& audio,
-                                          const Tickler& tickler);
+                                          const Tickler& tickler) override;
 
     void HandleEvent(std::uint32_t event, std::uint32_t value) override;
 

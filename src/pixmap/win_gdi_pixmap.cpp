@@ -67,10 +67,6 @@ void WriteIndex(std::uint8_t* line, std::int32_t column, int depth, std::uint8_t
     byte = WithPackedIndex(byte, column, depth, index);
 }
 
-int Distance(PixelColor a, PixelColor b) {
-    return std::abs(a.red - b.red) + std::abs(a.green - b.green) + std::abs(a.blue - b.blue);
-}
-
 /// Makes `target` hold the picture of `source`, which has its size: indexes and palette as they are, other
 /// pixels converted to the target's format.
 void CopyPicture(WinGDIPIPixmap& target, const PIPixmap& source) {
@@ -352,20 +348,6 @@ std::uint8_t& WinGDIPIPixmap::A(std::int32_t row, std::int32_t column) {
     return Channel(row, column, kAlphaByte);
 }
 
-std::uint8_t WinGDIPIPixmap::GetIndex(std::int32_t row, std::int32_t column) const {
-    RequireFormat(IsIndexed());
-    const std::uint8_t* line = GetConstScanLine(row);
-    Require(line != nullptr && column >= 0 && column < GetWidth());
-    return PackedIndexOf(line[column * GetDepth() / 8], column, GetDepth());
-}
-
-void WinGDIPIPixmap::SetIndex(std::int32_t row, std::int32_t column, std::uint8_t index) {
-    RequireFormat(IsIndexed());
-    std::uint8_t* line = GetScanLine(row);
-    Require(line != nullptr && column >= 0 && column < GetWidth());
-    WriteIndex(line, column, GetDepth(), index);
-}
-
 PixelColor WinGDIPIPixmap::GetRGB(std::int32_t row, std::int32_t column) const {
     std::uint32_t argb = kOpaque;
     if (!bitmap_ || bitmap_->GetPixel(column, row, argb) != GraphicsStatus::Ok) return {};
@@ -410,22 +392,6 @@ bool WinGDIPIPixmap::SetColorTableEntry(std::uint8_t index, PixelColor color) {
     palette[index] = ArgbOf(color);
     bitmap_->SetPalette(std::move(palette));
     return true;
-}
-
-std::uint8_t WinGDIPIPixmap::ColorTableFindIndex(PixelColor color) const {
-    const std::uint32_t count = GetColorTableEntryCount();
-    std::uint8_t nearest = 0;
-    int least = 0x7FFF;
-    for (std::uint32_t i = 0; i < count; ++i) {
-        const PixelColor entry = UnpackArgb(bitmap_->GetPalette()[i]);
-        const int distance = Distance(entry, color);
-        if (distance == 0) return static_cast<std::uint8_t>(i);
-        if (distance < least) {
-            least = distance;
-            nearest = static_cast<std::uint8_t>(i);
-        }
-    }
-    return nearest;
 }
 
 void WinGDIPIPixmap::StretchBits(const PIPixmap& source, const PiRect& to, const PiRect& from,

@@ -66,8 +66,6 @@ public:
     std::uint8_t& G(std::int32_t row, std::int32_t column) override;
     std::uint8_t& B(std::int32_t row, std::int32_t column) override;
     std::uint8_t& A(std::int32_t row, std::int32_t column) override;
-    std::uint8_t GetIndex(std::int32_t row, std::int32_t column) const override;
-    void SetIndex(std::int32_t row, std::int32_t column, std::uint8_t index) override;
     PixelColor GetRGB(std::int32_t row, std::int32_t column) const override;
     void SetRGB(std::int32_t row, std::int32_t column, PixelColor color) override;
     PixelColor GetRGBA(std::int32_t row, std::int32_t column) const override;
@@ -76,7 +74,6 @@ public:
     std::uint32_t GetColorTableEntryCount() const override;
     std::optional<PixelColor> GetColorTableEntry(std::uint8_t index) const override;
     bool SetColorTableEntry(std::uint8_t index, PixelColor color) override;
-    std::uint8_t ColorTableFindIndex(PixelColor color) const override;
 
     /// Draws with the stored interpolation quality; a picture with alpha is laid over this one by it. The
     /// transfer mode is not applied.

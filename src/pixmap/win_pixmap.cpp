@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <utility>
 
 #include "core/errors/qk_x.h"
@@ -232,10 +233,20 @@ bool WinPIPixmap::SetColorTableEntry(std::uint8_t index, PixelColor color) {
 }
 
 std::uint8_t WinPIPixmap::ColorTableFindIndex(PixelColor color) const {
-    if (!IsIndexed()) return 0;
-    const auto nearest = std::ranges::min_element(
-        info_.color_table, {}, [color](PixelColor entry) { return Distance(entry, color); });
-    return static_cast<std::uint8_t>(nearest - info_.color_table.begin());
+    // Through the table's accessors, which a pixmap that keeps its palette elsewhere answers. An index is a
+    // byte, so a longer table is searched no further.
+    const std::uint32_t count = std::min<std::uint32_t>(GetColorTableEntryCount(), 256);
+    std::uint8_t nearest = 0;
+    int least = std::numeric_limits<int>::max();
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const auto index = static_cast<std::uint8_t>(i);
+        const int distance = Distance(GetColorTableEntry(index).value_or(PixelColor{}), color);
+        if (distance < least) {
+            least = distance;
+            nearest = index;
+        }
+    }
+    return nearest;
 }
 
 RasterOperation WinPIPixmap::PIToWinTransferMode(PITransferMode mode) const {

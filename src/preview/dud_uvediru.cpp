@@ -1,7 +1,7 @@
 #include "preview/dud_uvediru.h"
 
 #include "core/util/tickler.h"
-#include "decoders/win_decoders.h"
+#include "decoders/av_decoders.h"
 #include "dvd/driver/build_project.h"
 #include "dvd/driver/planning/dvd_volume_planner.h"
 #include "dvd/driver/planning/navulator.h"
@@ -20,7 +20,7 @@ constexpr std::uint16_t kSubpictureDisplayFlag = 0x40;
 
 class StandardProvider : public ProofPlayerProvider {
 public:
-    explicit StandardProvider(std::unique_ptr<CWinDecoders> decoder)
+    explicit StandardProvider(std::unique_ptr<CAVDecoders> decoder)
         : player_(decoder ? std::make_unique<WinSimPlayer>(std::move(decoder))
                           : std::make_unique<WinSimPlayer>()) {}
 

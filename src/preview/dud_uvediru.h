@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "decoders/decoders_maker.h"
 #include "preview/navigation/navigation_state.h"
 #include "preview/navigation/player_state.h"
 #include "surfaces/window_system.h"
@@ -12,7 +13,6 @@
 class BuildProject;
 class CPGCPlayer;
 class CVolumePlan;
-class CWinDecoders;
 class EventTickler;
 class ProofPrefsEditor;
 class SimPlayer;
@@ -34,10 +34,10 @@ public:
 };
 
 /// The preview's own players: a `WinSimPlayer`, over a player object that `make_decoder` makes (by default
-/// one of the platform's), and a `CPGCSimPlayer`.
+/// the one that `MakeDecoders` makes), and a `CPGCSimPlayer`.
 class StandardProofPlayerFactory : public ProofPlayerFactory {
 public:
-    using DecoderMaker = std::function<std::unique_ptr<CWinDecoders>()>;
+    using DecoderMaker = DecodersMaker;
 
     explicit StandardProofPlayerFactory(DecoderMaker make_decoder = {})
         : make_decoder_(std::move(make_decoder)) {}

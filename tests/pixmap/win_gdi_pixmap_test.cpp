@@ -182,6 +182,30 @@ TEST_F(GdiPixmap, IndexedPixmapsMatchTheirPalette) {
     EXPECT_EQ(indexed.GetRGB(0, 2), (PixelColor{250, 10, 10}));
 }
 
+TEST_F(GdiPixmap, PackedIndexesAreReadAndWrittenInTheirOwnBitsOfTheRow) {
+    for (const int depth : {1, 4, 8}) {
+        SCOPED_TRACE(depth);
+        WinGDIPIPixmap indexed(9, 2, depth);
+        const std::uint8_t last = static_cast<std::uint8_t>((1U << depth) - 1);
+        ASSERT_TRUE(indexed.SetColorTableEntry(last, {200, 100, 50}));
+        ASSERT_TRUE(indexed.SetColorTableEntry(0, {0, 0, 0}));
+        const PixLock lock(indexed);
+        indexed.SetIndex(1, 8, last);
+        indexed.SetIndex(1, 7, 0);
+        EXPECT_EQ(indexed.GetIndex(1, 8), last);
+        EXPECT_EQ(indexed.GetIndex(1, 7), 0);
+        EXPECT_EQ(indexed.GetIndex(0, 8), 0);
+        EXPECT_EQ(indexed.ColorTableFindIndex({190, 100, 60}), last);
+        EXPECT_EQ(indexed.ColorTableFindIndex({0, 0, 0}), 0);
+        EXPECT_QK_X(indexed.GetIndex(1, 9), QK_X::kAssertionCode);
+        EXPECT_QK_X(indexed.SetIndex(2, 0, 0), QK_X::kAssertionCode);
+    }
+    WinGDIPIPixmap rgb(1, 1, 24);
+    const PixLock lock(rgb);
+    EXPECT_QK_X(rgb.GetIndex(0, 0), kInvalidPixelFormat);
+    EXPECT_EQ(rgb.ColorTableFindIndex({1, 2, 3}), 0);
+}
+
 TEST_F(GdiPixmap, TheDrawingContextIsSharedAndItsClipBoundsEveryDrawing) {
     WinGDIPIPixmap pixmap(6, 4, 24);
     Graphics& graphics = pixmap.AcquireGraphics();

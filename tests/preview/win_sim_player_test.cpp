@@ -4,6 +4,7 @@
 
 #include "core/errors/preview_messages.h"
 #include "core/os/time.h"
+#include "decoders/decoders_maker.h"
 #include "platform/clock.h"
 #include "support/errors.h"
 #include "support/preview/overlay_decoder.h"
@@ -91,6 +92,20 @@ TEST_F(WinSimPlayerTest, TicksAreFieldsOfTheMediasStandard) {
         PlayFor(1000);
         EXPECT_NEAR(player->GetCurrentTick(), c.rate, 1.0);
     }
+}
+
+TEST(WinSimPlayer, PlaysThroughTheDecodersThatTheHostsMakerMakes) {
+    test::OverlayDecoder* made = nullptr;
+    DecodersMaker previous = SetDecodersMaker([&] {
+        auto decoders = std::make_unique<test::OverlayDecoder>();
+        made = decoders.get();
+        return decoders;
+    });
+    {
+        WinSimPlayer player;
+        EXPECT_EQ(&player.GetDecoder(), made);
+    }
+    SetDecodersMaker(std::move(previous));
 }
 
 TEST_F(WinSimPlayerTest, PlaysCellsAtTheDecodersPositionAndHoldsPastTheMediasEnd) {

@@ -28,6 +28,13 @@ TEST(CheckStatusCodes, RefusesANegativeCodeDeclaredOutsideTheErrors) {
         {"dvd/a.cpp", "constexpr double kFar = -100.0;", ""},
         {"dvd/a.cpp", "// constexpr std::int32_t kTooLate = -50000;", ""},
         {"dvd/a.cpp", "if (status == -26400) return;", ""},
+        {"transcode/a.h", "static constexpr std::int32_t kMissing = static_cast<std::int32_t>(0x8004025F);",
+         "transcode/a.h:2: 0x8004025F is a graph status, which is named in decoders/graph/status.h"},
+        {"decoders/a.cpp", "if (status == 0x8004022bu) return;", "0x8004022b is a graph status"},
+        {"decoders/graph/status.h", "inline constexpr Status kNotInGraph = detail::FromWord(0x8004025F);",
+         ""},
+        {"decoders/a.h", "/// The graph's failure 0x8004022B is thrown.", ""},
+        {"transcode/a.h", "inline constexpr std::uint32_t kSettings = 0x80000002;", ""},
     };
     ExpectVerdictsOnPlanted("check-status-codes", cases);
 }

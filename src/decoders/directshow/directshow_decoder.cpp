@@ -5,11 +5,11 @@
 
 #include "core/os/locks.h"
 #include "core/util/string_utils.h"
+#include "decoders/directshow/ds_window.h"
 #include "decoders/directshow/graph_answers.h"
 #include "decoders/directshow/subpicture_renderer.h"
 #include "decoders/graph/filter_graph.h"
 #include "pixmap/packed_dib.h"
-#include "surfaces/av_window.h"
 
 namespace DirectShowDecoding {
 

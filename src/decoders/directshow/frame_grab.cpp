@@ -3,6 +3,7 @@
 #include "core/os/locks.h"
 #include "core/util/scope_exit.h"
 #include "decoders/directshow/directshow_decoder.h"
+#include "decoders/directshow/ds_window.h"
 #include "decoders/directshow/graph_answers.h"
 #include "decoders/graph/filter_graph.h"
 #include "decoders/graph/grabber_facets.h"
@@ -10,7 +11,6 @@
 #include "decoders/graph/utils/graph_helpers.h"
 #include "decoders/graph/utils/sample_grabber_support.h"
 #include "platform/clock.h"
-#include "surfaces/av_window.h"
 
 // Taking one frame of the loaded medium: a grabber in the video path hands each decoded picture to the
 // frame callback, which copies it into the caller's buffer while the graph runs, until it has the frames

@@ -5,6 +5,7 @@
 #include "core/errors/qk_x.h"
 #include "core/util/path_strings.h"
 #include "decoders/directshow/directshow_decoder.h"
+#include "decoders/directshow/ds_window.h"
 #include "decoders/directshow/graph_answers.h"
 #include "decoders/directshow/subpicture_renderer.h"
 #include "decoders/graph/filter_graph.h"
@@ -14,7 +15,6 @@
 #include "platform/file.h"
 #include "platform/file_system.h"
 #include "storage/rtstream/rt_stream.h"
-#include "surfaces/av_window.h"
 
 // Loading a medium into a graph, unloading it, and demultiplexing a recorded-TV file within one call.
 

@@ -1,13 +1,13 @@
 #include <cmath>
 
 #include "decoders/directshow/directshow_decoder.h"
+#include "decoders/directshow/ds_window.h"
 #include "decoders/directshow/graph_answers.h"
 #include "decoders/graph/filter_graph.h"
 #include "decoders/graph/graph_error.h"
 #include "decoders/graph/guids.h"
 #include "decoders/graph/timing_facets.h"
 #include "platform/clock.h"
-#include "surfaces/av_window.h"
 
 // Playing a loaded graph, seeking it in seconds, and gathering its length: frames, seconds and the time
 // of one frame, which must agree.

@@ -1,4 +1,5 @@
 #include "decoders/directshow/directshow_decoder.h"
+#include "decoders/directshow/ds_window.h"
 #include "decoders/directshow/graph_answers.h"
 #include "decoders/directshow/subpicture_renderer.h"
 #include "decoders/graph/filter_graph.h"
@@ -6,7 +7,6 @@
 #include "decoders/graph/guids.h"
 #include "decoders/graph/utils/graph_helpers.h"
 #include "decoders/graph/utils/preferred_decoders.h"
-#include "surfaces/av_window.h"
 
 // The operations on a built graph: its window, its state, its video and sound, positions in frames and
 // bytes, the overlays, and taking the video or the sound out of it.

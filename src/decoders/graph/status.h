@@ -57,7 +57,10 @@ inline constexpr Status kTypeNotAccepted = detail::FromWord(0x8004022A);
 inline constexpr Status kStreamBufferReadFailed = detail::FromWord(0x8004022B);
 inline constexpr Status kTimeout = detail::FromWord(0x8004022E);
 inline constexpr Status kCannotLoadSourceFilter = detail::FromWord(0x80040241);
+/// Also what a reader of pictures throws when the graph holds no file source, or offers no video format.
 inline constexpr Status kNotInGraph = detail::FromWord(0x8004025F);
+/// No connected output of the file source carries video.
+inline constexpr Status kNoVideoOutput = detail::FromWord(0x8004025D);
 inline constexpr Status kUnsupportedStream = detail::FromWord(0x80040265);
 inline constexpr Status kSampleTimeNotSet = detail::FromWord(0x80040249);
 

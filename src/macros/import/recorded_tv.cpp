@@ -8,7 +8,8 @@
 #include "core/util/path_strings.h"
 #include "core/util/string_utils.h"
 #include "core/util/tickler.h"
-#include "decoders/win_decoders.h"
+#include "decoders/av_decoders.h"
+#include "decoders/decoders_maker.h"
 #include "macros/project/project_folders.h"
 #include "model/project/root/zr_editor.h"
 #include "model/streams/session/session_file_editor.h"
@@ -48,8 +49,8 @@ Outputs OutputsNumbered(const FileSpec& folder, const std::string& base, std::in
 
 /// The sound of a recording fit for a disc is kept in a file that import takes for AC-3.
 const char* AudioExtensionFor(const FileSpec& source) {
-    CWinDecoders decoders;
-    const MediaInfo* facts = decoders.GetMediaInfo(source);
+    const std::unique_ptr<CAVDecoders> decoders = MakeDecoders();
+    const MediaInfo* facts = decoders->GetMediaInfo(source);
     const bool ac3 = facts && !facts->audio.empty() && facts->audio.front().kind == MediaKindCode::AC3;
     return ac3 ? kAC3Extension : kMPEGAudioExtension;
 }
@@ -58,8 +59,8 @@ const char* AudioExtensionFor(const FileSpec& source) {
 /// through the decoders as it stands, as any foreign medium is; one that they cannot read at all is left to
 /// the taking apart, which says why.
 bool HoldsMPEGVideo(const FileSpec& source) {
-    CWinDecoders decoders;
-    const MediaInfo* facts = decoders.GetMediaInfo(source);
+    const std::unique_ptr<CAVDecoders> decoders = MakeDecoders();
+    const MediaInfo* facts = decoders->GetMediaInfo(source);
     if (!facts || facts->video.empty()) return true;
     const MediaKindCode kind = facts->video.front().kind;
     return kind == MediaKindCode::MPEG1Video || kind == MediaKindCode::MPEG2Video;
@@ -69,8 +70,8 @@ bool HoldsMPEGVideo(const FileSpec& source) {
 /// and its one sound track, of AC-3 or MPEG audio. Any other is read through the decoders as it stands, and
 /// encoded again with all its sound.
 bool HoldsDiscStreams(const FileSpec& source) {
-    CWinDecoders decoders;
-    const MediaInfo* facts = decoders.GetMediaInfo(source);
+    const std::unique_ptr<CAVDecoders> decoders = MakeDecoders();
+    const MediaInfo* facts = decoders->GetMediaInfo(source);
     if (!facts || facts->video.size() != 1 || facts->audio.size() != 1) return false;
     const MediaKindCode video = facts->video.front().kind;
     const MediaKindCode audio = facts->audio.front().kind;
@@ -81,8 +82,8 @@ bool HoldsDiscStreams(const FileSpec& source) {
 
 /// The decoders would find no sound to take apart, and say only that they cannot.
 void RequireSound(const FileSpec& source) {
-    CWinDecoders decoders;
-    const MediaInfo* facts = decoders.GetMediaInfo(source);
+    const std::unique_ptr<CAVDecoders> decoders = MakeDecoders();
+    const MediaInfo* facts = decoders->GetMediaInfo(source);
     if (facts && !facts->video.empty() && facts->audio.empty()) QK_X::Throw(msg::kRecordingWithoutSound);
 }
 
@@ -109,8 +110,8 @@ void Demultiplex(const FileSpec& source, const Outputs& outputs, const Tickler& 
     constexpr std::uint32_t kFresh = universal_file_rt_stream::kWrite | universal_file_rt_stream::kTruncate;
     universal_file_rt_stream video(outputs.video, kFresh);
     universal_file_rt_stream audio(outputs.audio, kFresh);
-    CWinDecoders decoders;
-    times = decoders.ProcessFile(source, video, audio, tickler);
+    const std::unique_ptr<CAVDecoders> decoders = MakeDecoders();
+    times = decoders->ProcessFile(source, video, audio, tickler);
     for (rt_stream* output : {static_cast<rt_stream*>(&video), static_cast<rt_stream*>(&audio)}) {
         if (const std::int32_t status = output->flush()) QK_X::ThrowIfStorageError(status);
     }

@@ -5,7 +5,8 @@
 #include "core/errors/qk_x.h"
 #include "core/undo/action.h"
 #include "core/util/tickler.h"
-#include "decoders/win_decoders.h"
+#include "decoders/av_decoders.h"
+#include "decoders/decoders_maker.h"
 #include "macros/import/import_source_file.h"
 #include "macros/import/media_palette.h"
 #include "macros/menus/compiler/menu_compiler.h"
@@ -158,9 +159,9 @@ bool MakeDefaultVCDMenu(const ZREditor& project) {
     const FileSpec picture = ZREditorMacros::GetVideoDirectory(project).Lookup(kDefaultMenuFile);
     if (!WinPIPixmap(kMenuWidth, height, kMenuDepth).WritePIPixmap(picture))
         throw FileError(StorageErr::kNotWritable, picture);
-    CWinDecoders decoders;
+    const std::unique_ptr<CAVDecoders> decoders = MakeDecoders();
     const std::vector<SFEditor> entries =
-        ImportSourceFile(project, picture, {}, SourceMediaImporter(decoders), Tickler(), kNoCompanions);
+        ImportSourceFile(project, picture, {}, SourceMediaImporter(*decoders), Tickler(), kNoCompanions);
     if (entries.empty()) return false;
     SelectPaletteEntry(project, entries.front().Name(), kPictureStream);
     const std::vector<PaletteEntryEditor> background = CollectPaletteEntries(project).streams;

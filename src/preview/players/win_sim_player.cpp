@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 
 #include "core/errors/decoding_messages.h"
@@ -12,9 +11,10 @@
 #include "core/util/color_conversion.h"
 #include "core/util/fuzzy_time.h"
 #include "core/util/timecode/timecode_format.h"
+#include "decoders/av_decoders.h"
+#include "decoders/decoders_maker.h"
 #include "decoders/directshow/subpicture_renderer.h"
 #include "decoders/still/win_image_decoder.h"
-#include "decoders/win_decoders.h"
 #include "macros/menus/compiler/menu_compiler.h"
 #include "pixmap/win_gdi_pixmap.h"
 #include "pixmap/win_pixmap.h"
@@ -71,9 +71,9 @@ bool IsMultiplexed(const BasicSessionFileMgr& session) {
 
 }  // namespace
 
-WinSimPlayer::WinSimPlayer() : WinSimPlayer(std::make_unique<CWinDecoders>()) {}
+WinSimPlayer::WinSimPlayer() : WinSimPlayer(MakeDecoders()) {}
 
-WinSimPlayer::WinSimPlayer(std::unique_ptr<CWinDecoders> decoder)
+WinSimPlayer::WinSimPlayer(std::unique_ptr<CAVDecoders> decoder)
     : decoder_(std::move(decoder)),
       subpicture_(std::make_unique<WinSPUPlayer>(
           *decoder_, std::span<std::uint8_t>(AlignedSubpictureBuffer(), kSubpictureBufferSize))),
@@ -246,7 +246,7 @@ void WinSimPlayer::ShowGeneratedStill(const SimCellPlayInfo& item, const StreamP
             QK_X::Throw(msg::kPlayerSeekError, "WinSimPlayer: Error seeking movie");
     }
     if (item.still_time != SimCellPlayInfo::kInfiniteStill) decoder_->SetStillUseClock(true);
-    pal_ = pal ? 1 : 0;
+    pal_ = pal;
 }
 
 void WinSimPlayer::LoadItem(std::uint8_t button, const std::int64_t* start) {
@@ -326,10 +326,10 @@ bool WinSimPlayer::OpenItemVideo(const SimCellPlayInfo& item, const StreamPiece&
 void WinSimPlayer::ReadVideoStandard() {
     const std::optional<CAVDecoders::FrameInfo> frames = decoder_->GetFrameInfo();
     if (!frames) QK_X::Throw(msg::kErrorGettingDuration, "WinSimPlayer::Load:  Error getting duration");
-    pal_ = FuzzyTime{frames->duration, kFrameDurationTolerance} == FuzzyTime{kPALFrameDuration, 0.0} ? 1 : 0;
+    pal_ = FuzzyTime{frames->duration, kFrameDurationTolerance} == FuzzyTime{kPALFrameDuration, 0.0};
     // The overlays are placed in the disc's own frame, of 576 lines or 480.
-    VorodoSubpictureRenderer::SetNativeVideoSize(pal_ == 0);
-    CWinImageDecoder::SetNormalResolution(kPictureWidth, pal_ != 0 ? kPALLines : kNTSCLines);
+    VorodoSubpictureRenderer::SetNativeVideoSize(!pal_);
+    CWinImageDecoder::SetNormalResolution(kPictureWidth, pal_ ? kPALLines : kNTSCLines);
 }
 
 void WinSimPlayer::ReadyOverlays() {
@@ -348,8 +348,8 @@ void WinSimPlayer::ReadyOverlays() {
             PlaceWindow();
             window_placed_ = true;
         }
-        subpicture_->SetVideoMode(pal_ != 0, rgb_palette);
-        highlight_->SetVideoMode(pal_ != 0, rgb_palette);
+        subpicture_->SetVideoMode(pal_, rgb_palette);
+        highlight_->SetVideoMode(pal_, rgb_palette);
     }
 }
 
@@ -358,7 +358,7 @@ void WinSimPlayer::PlaceWindow() {
     const std::int32_t height = bottom_ - top_;
     std::int32_t shown_height = height;
     std::int32_t shown_top = top_;
-    if (wide_mode_ != 0) {
+    if (wide_) {
         shown_height = (width * 9) / 16;
         shown_top = top_ + (height - shown_height) / 2;
     }
@@ -406,15 +406,12 @@ bool WinSimPlayer::GetTimeCode(PlayerTimeCode& time_code) {
     if (IsIdle()) return true;
     const double rate = GetTickRate();
     const double seconds = (item_base_tick_ + GetCurrentTick()) / rate;
-    const std::string text = SecondsToTCString(seconds, pal_ ? TC_PAL : TC_2997_NDF);
-    unsigned hours = 0, minutes = 0, secs = 0, frames = 0;
-    if (std::sscanf(text.c_str(), "%2u%*1[:;]%2u%*1[:;]%2u%*1[:;.]%2u", &hours, &minutes, &secs, &frames) !=
-        4)
-        QK_X::Throw(msg::kErrorMakingTimecode);
-    time_code.hours = static_cast<std::uint8_t>(hours);
-    time_code.minutes = static_cast<std::uint8_t>(minutes);
-    time_code.seconds = static_cast<std::uint8_t>(secs);
-    time_code.frames = static_cast<std::uint8_t>(frames);
+    if (!(seconds < kTimecodeLimitSeconds)) QK_X::Throw(msg::kErrorMakingTimecode);
+    const TimecodeLabels labels = SecondsToTimecodeLabels(seconds, pal_ ? TC_PAL : TC_2997_NDF);
+    time_code.hours = static_cast<std::uint8_t>(labels.hours);
+    time_code.minutes = static_cast<std::uint8_t>(labels.minutes);
+    time_code.seconds = static_cast<std::uint8_t>(labels.seconds);
+    time_code.frames = static_cast<std::uint8_t>(labels.frames);
     return true;
 }
 

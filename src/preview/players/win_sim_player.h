@@ -11,7 +11,7 @@
 #include "decoders/factory/event_registry.h"
 #include "preview/players/sim_player.h"
 
-class CWinDecoders;
+class CAVDecoders;
 class HLIPlayer;
 class WinHLIPlayer;
 class WinSPUPlayer;
@@ -26,10 +26,10 @@ public:
     static constexpr double kPALTickRate = 50.0;
     static constexpr double kNTSCTickRate = 60000.0 / 1001.0;
 
-    /// Plays through a player object of its own.
+    /// Plays through a player object from the host's `DecodersMaker`.
     WinSimPlayer();
     /// Plays through `decoder`.
-    explicit WinSimPlayer(std::unique_ptr<CWinDecoders> decoder);
+    explicit WinSimPlayer(std::unique_ptr<CAVDecoders> decoder);
     ~WinSimPlayer() override;
 
     void Tick() override;
@@ -52,7 +52,8 @@ public:
     void PollHighlightEvent() override;
     void Refresh(bool redraw) override;
     void SetVideoStandard(bool /*pal*/) override {}
-    void SetWideMode(std::int32_t mode) override { wide_mode_ = mode; }
+    /// Any mode but 0 shows the picture 16:9 in the window.
+    void SetWideMode(std::int32_t mode) override { wide_ = mode != 0; }
     void SetAudioEnabled(bool /*enabled*/) override {}
     void SetPalette(const std::array<std::uint32_t, 16>& palette) override { palette_ = palette; }
     void SetSubpictureEnabled(bool enabled) override;
@@ -76,8 +77,8 @@ public:
 
     void HandleEvent(std::uint32_t /*event*/, std::uint32_t /*value*/) override {}
 
-    CWinDecoders& GetDecoder() { return *decoder_; }
-    bool IsPAL() const { return pal_ != 0; }
+    CAVDecoders& GetDecoder() { return *decoder_; }
+    bool IsPAL() const { return pal_; }
 
 protected:
     virtual void LoadItem(std::uint8_t button, const std::int64_t* start);
@@ -109,8 +110,8 @@ private:
     bool StillIsMenuCompiled(const StreamPiece& piece) const;
 
     double decoder_position_ = 0.0;  ///< Seconds.
-    std::unique_ptr<CWinDecoders> decoder_;
-    std::int32_t pal_ = 0;
+    std::unique_ptr<CAVDecoders> decoder_;
+    bool pal_ = false;
     std::array<std::uint32_t, 16> palette_{};  ///< Each 0x00YYCrCb.
     std::unique_ptr<WinSPUPlayer> subpicture_;
     std::unique_ptr<WinHLIPlayer> highlight_;
@@ -126,7 +127,7 @@ private:
 
     bool loop_ = false;
     bool loading_ = false;
-    std::int32_t wide_mode_ = 0;
+    bool wide_ = false;
     double item_start_ = 0.0;  ///< In the media, of the item's first video piece.
     double item_end_ = 0.0;
     bool holding_ = false;         ///< The media has reached the piece's end.

@@ -2,8 +2,9 @@
 
 #include <optional>
 
+#include "decoders/av_decoders.h"
+#include "decoders/decoders_maker.h"
 #include "decoders/retrieval/frame_retrieval.h"
-#include "decoders/win_decoders.h"
 #include "model/project/cache/dided_cache_editor.h"
 #include "model/project/root/zr_editor.h"
 #include "sessions/basic_session_file_mgr.h"
@@ -13,10 +14,10 @@ namespace DidedCompositor {
 void DecodeVideoFrame(const ZREditor& root, const std::string& sf_name, std::uint32_t stream_id, double time,
                       PIPixmap& into, const PiRect* area, bool quick) {
     const BasicSessionFileMgr media(root, sf_name, stream_id);
-    CWinDecoders decoders;
+    const std::unique_ptr<CAVDecoders> decoders = MakeDecoders();
     std::optional<PiRect> within;
     if (area != nullptr) within = *area;
-    ZREditorMacros::GetVideoFrame(media.GetStream(), time, decoders, root.GetProjectCache(), into, quick,
+    ZREditorMacros::GetVideoFrame(media.GetStream(), time, *decoders, root.GetProjectCache(), into, quick,
                                   std::nullopt, within);
 }
 

@@ -10,7 +10,8 @@
 #include "core/errors/trace.h"
 #include "core/util/path_strings.h"
 #include "core/util/tickler.h"
-#include "decoders/win_decoders.h"
+#include "decoders/av_decoders.h"
+#include "decoders/decoders_maker.h"
 #include "model/project/filerefs/file_ref.h"
 #include "model/streams/session/stream_info_editor.h"
 #include "pipes/audio_filters.h"
@@ -82,7 +83,7 @@ DidedPipes::SRClinterp* InsertConverter(DidedPipes::FilterNetSync& net, DidedPip
 
 /// Decodes the span into `input` of the net, which is prepared before and finished after. A decode that
 /// fails leaves the net unfinished, so that no encoder commits a partial output.
-void DecodeInto(CWinDecoders& decoders, DidedPipes::FilterNetSync& net, DidedPipes::IDataPin& input,
+void DecodeInto(CAVDecoders& decoders, DidedPipes::FilterNetSync& net, DidedPipes::IDataPin& input,
                 std::uint32_t rate, double start, double end, const Tickler& tickler) {
     const CAVDecoders::PCMFormat format{kChannels, rate, kBits};
     decoders.DecodeAudio(net, input, format, start, end, tickler);
@@ -185,9 +186,9 @@ void TranscodeAudioStream(const DVDStream& source, const DVDSession& result, con
     ReportTranscodeStatus(tickler, msg::kTranscodingAudioStatus, file);
     tickler.Tickle(0.0);
 
-    CWinDecoders decoders;
-    decoders.OpenAudio(file);
-    decoders.SetAudioPosition(source.ID(), source.GetDecoderIDOffset(), true);
+    const std::unique_ptr<CAVDecoders> decoders = MakeDecoders();
+    decoders->OpenAudio(file);
+    decoders->SetAudioPosition(source.ID(), source.GetDecoderIDOffset(), true);
 
     DidedPipes::FilterNetSync net;
     VidurerAudioEncoder::SimpleVEFAudioContext input_format(kChannels, kEncoderInputRate, kBits);
@@ -210,7 +211,7 @@ void TranscodeAudioStream(const DVDStream& source, const DVDSession& result, con
             decode_rate = stream_rate;
         }
     }
-    DecodeInto(decoders, net, *input, decode_rate, start, FramedEnd(kind.type, start, end), tickler);
+    DecodeInto(*decoders, net, *input, decode_rate, start, FramedEnd(kind.type, start, end), tickler);
     if (listener) listener->SetStage(ExtendedTranscodeInfo::kFinished);
 
     result.Import(destination, Stream::eStreamFileType::Elementary, kind.type, tickler);
@@ -222,9 +223,9 @@ void TranscodeAudioStream(const DVDStream& source, const DVDSession& target, con
     const FileSpec file = source.GetFile(FileRef::gDefaultResolveOptions);
     ReportTranscodeStatus(tickler, msg::kTranscodingAudioStatus, file);
 
-    CWinDecoders decoders;
-    decoders.OpenAudio(file);
-    decoders.SetAudioPosition(source.ID(), source.GetDecoderIDOffset(), true);
+    const std::unique_ptr<CAVDecoders> decoders = MakeDecoders();
+    decoders->OpenAudio(file);
+    decoders->SetAudioPosition(source.ID(), source.GetDecoderIDOffset(), true);
 
     DidedPipes::FilterNetSync net;
     const ParameterChain chain = MakeParameterChain(net, params);
@@ -251,7 +252,7 @@ void TranscodeAudioStream(const DVDStream& source, const DVDSession& target, con
         const auto header = WavHeader(rate, data_size);
         RequireWritten(output.write(header));
     }
-    DecodeInto(decoders, net, *input, decode_rate, start, FramedEnd(chain.kind.type, start, end), tickler);
+    DecodeInto(*decoders, net, *input, decode_rate, start, FramedEnd(chain.kind.type, start, end), tickler);
     if (chain.wav) {
         // A decode that came out short is filled with silence up to the length the header states.
         const std::int64_t expected = static_cast<std::int64_t>(kWavHeaderSize) + data_size;

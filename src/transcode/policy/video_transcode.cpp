@@ -10,8 +10,9 @@
 #include "core/errors/qk_x.h"
 #include "core/util/path_strings.h"
 #include "core/util/tickler.h"
+#include "decoders/av_decoders.h"
+#include "decoders/decoders_maker.h"
 #include "decoders/factory/av_decoder_errors.h"
-#include "decoders/win_decoders.h"
 #include "feedback/error_message_finder.h"
 #include "model/project/filerefs/file_ref.h"
 #include "model/streams/encoder/mpveparam_editor.h"
@@ -99,13 +100,13 @@ void CompositeOverBlack(WinPIPixmap& picture) {
 
 /// The first picture of the still's file, 32 bits deep and opaque.
 WinPIPixmap DecodeFirstPicture(const FileSpec& file) {
-    CWinDecoders decoders;
-    decoders.OpenForFrames(file);
-    decoders.SetVideoPosition(0, 0, true);
+    const std::unique_ptr<CAVDecoders> decoders = MakeDecoders();
+    decoders->OpenForFrames(file);
+    decoders->SetVideoPosition(0, 0, true);
     WinPIPixmap picture;
-    if (!decoders.GetFrame(picture, 0.0, nullptr, std::nullopt))
+    if (!decoders->GetFrame(picture, 0.0, nullptr, std::nullopt))
         QK_X::ThrowDVDErr(AVDecoderErrors::GetFrameFailed);
-    decoders.Close();
+    decoders->Close();
     // Decoders give 32 bits to a picture with alpha, 24 to one without.
     if (picture.GetDepth() == 32) {
         CompositeOverBlack(picture);
@@ -137,8 +138,8 @@ bool HasDiscPixels(std::int32_t width, std::int32_t height, std::uint32_t across
 /// The width ÷ height at which the platform's decoders show the stream's pictures, by the shape of its
 /// pixels, as the disc's frame is shown: 720 pixels across its 4:3 or 16:9. Empty when they do not say.
 std::optional<double> DecodedDisplayAspect(const DVDStream& video) {
-    CWinDecoders decoders;
-    const MediaInfo* record = decoders.GetMediaInfo(video.GetFile(FileRef::gDefaultResolveOptions));
+    const std::unique_ptr<CAVDecoders> decoders = MakeDecoders();
+    const MediaInfo* record = decoders->GetMediaInfo(video.GetFile(FileRef::gDefaultResolveOptions));
     if (!record) return std::nullopt;
     const auto number = static_cast<std::int32_t>(video.ID() - video.GetDecoderIDOffset());
     for (const VideoFormatInfo& format : record->video) {

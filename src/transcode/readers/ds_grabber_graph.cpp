@@ -7,6 +7,7 @@
 #include "decoders/graph/graph_error.h"
 #include "decoders/graph/guids.h"
 #include "decoders/graph/pin.h"
+#include "decoders/graph/status.h"
 #include "decoders/graph/utils/graph_helpers.h"
 #include "decoders/graph/utils/preferred_decoders.h"
 #include "decoders/timeline/render_engine.h"
@@ -64,7 +65,7 @@ MediaType DSGrabberFrameReaderFilterSync::BuildTimelineGraph() {
             type.majorType == DirectShow::MediaTypes::kVideo)
             return type;
     }
-    DirectShow::ThrowGraphError(kVideoFormatMissing);
+    DirectShow::ThrowGraphError(DirectShow::kNotInGraph);
 }
 
 MediaType DSGrabberFrameReaderFilterSync::BuildFileGraph() {
@@ -83,9 +84,9 @@ MediaType DSGrabberFrameReaderFilterSync::BuildFileGraph() {
 
     std::shared_ptr<DirectShow::Filter> file_source;
     if (!DirectShowUtils::FindFileSource(*graph_, file_source))
-        DirectShow::ThrowGraphError(kVideoFormatMissing);
+        DirectShow::ThrowGraphError(DirectShow::kNotInGraph);
     Pin* video = FindVideoOutput(*file_source);
-    if (!video) DirectShow::ThrowGraphError(kVideoPinMissing);
+    if (!video) DirectShow::ThrowGraphError(DirectShow::kNoVideoOutput);
     MediaType type;
     ThrowIfFailed(video->ConnectionMediaType(type));
     TakeScan(type);

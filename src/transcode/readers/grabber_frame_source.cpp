@@ -10,6 +10,7 @@
 #include "decoders/graph/grabber_facets.h"
 #include "decoders/graph/graph_error.h"
 #include "decoders/graph/pin.h"
+#include "decoders/graph/status.h"
 #include "decoders/graph/utils/graph_helpers.h"
 #include "decoders/graph/utils/sample_grabber_support.h"
 #include "pixmap/win_pixmap.h"
@@ -80,7 +81,7 @@ GrabberFrameSource::BufferLayout GrabberFrameSource::GrabbedLayout() const {
     DirectShow::MediaType type;
     ThrowIfFailed(GrabberOf(grabber_).GetConnectedMediaType(type));
     const std::optional<DirectShow::BitmapInfoHeader> header = DirectShow::FindBitmapHeader(type);
-    if (!header) DirectShow::ThrowGraphError(kVideoFormatMissing);
+    if (!header) DirectShow::ThrowGraphError(DirectShow::kNotInGraph);
     // A negative height is a picture stored top row first.
     return {header->width, std::abs(header->height), header->height < 0};
 }

@@ -46,10 +46,6 @@ public:
     std::int32_t GetFramesPending() override;
 
 protected:
-    /// The graph's failures when it offers no video format, or no pin that carries video.
-    static constexpr std::int32_t kVideoFormatMissing = static_cast<std::int32_t>(0x8004025F);
-    static constexpr std::int32_t kVideoPinMissing = static_cast<std::int32_t>(0x8004025D);
-
     /// A picture made of a grabbed buffer, and its time in seconds.
     struct TimedPicture {
         double time = 0;

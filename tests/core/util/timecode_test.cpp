@@ -1,4 +1,5 @@
 #include <cmath>
+#include <tuple>
 
 #include "core/util/fuzzy_time.h"
 #include "core/util/timecode/timecode_format.h"
@@ -37,6 +38,28 @@ TEST(Timecode, IsWrittenAndReadBackInEveryNotation) {
         EXPECT_NEAR(TCTextToSeconds(text, mode, 48000).seconds, seconds, 1e-9) << text;
     }
     EXPECT_EQ(SecondsToTimecodeText(1.985, TC_PAL, {.star = true}), "00:00:01:24*");
+}
+
+TEST(Timecode, LabelsAreTheFieldsThatTheTextShows) {
+    const struct {
+        TimecodeMode mode;
+        double seconds;
+        TimecodeLabels labels;
+    } cases[] = {
+        {TC_2997_DF, 1800 / kNtscFrameRate, {0, 1, 0, 2, 0, true}},
+        {TC_2997_NDF, 3603.6, {1, 0, 0, 0, 0, false}},
+        {TC_PAL, 3725.96, {1, 2, 5, 24, 0, false}},
+        {TC_30_NDF, -1.5, {0, 0, 1, 15, 0, false}},
+        {TC_FILM35_24, 1.0, {}},
+    };
+    for (const auto& [mode, seconds, expected] : cases) {
+        SCOPED_TRACE(SecondsToTCString(seconds, mode));
+        const TimecodeLabels labels = SecondsToTimecodeLabels(seconds, mode);
+        EXPECT_EQ(std::tie(labels.hours, labels.minutes, labels.seconds, labels.frames, labels.drop_frame),
+                  std::tie(expected.hours, expected.minutes, expected.seconds, expected.frames,
+                           expected.drop_frame));
+    }
+    EXPECT_EQ(SecondsToTimecodeLabels(1.98, TC_PAL, {.fraction = true}).sub_frames, 40);
 }
 
 TEST(Timecode, EveryDropFrameLabelNamesItsOwnFrame) {

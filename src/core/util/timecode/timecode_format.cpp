@@ -53,28 +53,37 @@ std::string SecondsToTCString(double seconds, TimecodeMode mode, bool precise, d
     return kTimeNotAvailable;
 }
 
-std::string SecondsToTimecodeText(double seconds, TimecodeMode mode, const TimecodeStyle& style) {
-    if (!CanBeWritten(seconds)) return kTimecodeOverflow;
+TimecodeLabels SecondsToTimecodeLabels(double seconds, TimecodeMode mode, const TimecodeStyle& style) {
     const TimecodeTraits traits = TraitsOf(mode);
     if (!traits.IsTimecode()) return {};
-
     const bool drop_frame = traits.notation == TimeNotation::DropFrame;
-    const char separator = drop_frame ? ';' : ':';
     const double frames = FramesIn(std::abs(seconds), mode, style);
     const int frame = static_cast<int>(frames);
     const int label = drop_frame ? frame + LabelsDroppedBefore(frame) : frame;
     const int second = label / traits.frames_per_unit;
     const int minute = second / 60;
+    return {.hours = minute / 60,
+            .minutes = minute % 60,
+            .seconds = second % 60,
+            .frames = label % traits.frames_per_unit,
+            .sub_frames = static_cast<int>((frames - frame) * style.sub_scale),
+            .drop_frame = drop_frame};
+}
 
+std::string SecondsToTimecodeText(double seconds, TimecodeMode mode, const TimecodeStyle& style) {
+    if (!CanBeWritten(seconds)) return kTimecodeOverflow;
+    if (!TraitsOf(mode).IsTimecode()) return {};
+
+    const TimecodeLabels labels = SecondsToTimecodeLabels(seconds, mode, style);
+    const char separator = labels.drop_frame ? ';' : ':';
     std::string text =
         style.hours || (mode != TC_75 && mode != TC_75_ROUNDED)
-            ? StringPrintf("%s%02d%c%02d", SignOf(seconds), minute / 60, separator, minute % 60)
-            : StringPrintf("%3s%02d", SignOf(seconds), minute);
-    text += StringPrintf("%c%02d%c%02d", separator, second % 60, separator, label % traits.frames_per_unit);
+            ? StringPrintf("%s%02d%c%02d", SignOf(seconds), labels.hours, separator, labels.minutes)
+            : StringPrintf("%3s%02d", SignOf(seconds), labels.hours * 60 + labels.minutes);
+    text += StringPrintf("%c%02d%c%02d", separator, labels.seconds, separator, labels.frames);
 
-    const int sub_frames = static_cast<int>((frames - frame) * style.sub_scale);
-    if (style.fraction) return text + StringPrintf(".%02d", sub_frames);
-    return style.star && sub_frames >= style.sub_scale / 2 ? text + '*' : text;
+    if (style.fraction) return text + StringPrintf(".%02d", labels.sub_frames);
+    return style.star && labels.sub_frames >= style.sub_scale / 2 ? text + '*' : text;
 }
 
 std::string FeetFramesToText(double seconds, TimecodeMode mode, bool fraction) {

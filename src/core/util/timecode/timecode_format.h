@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "core/util/timecode/timecode_mode.h"
@@ -19,6 +20,21 @@ struct TimecodeStyle {
     bool hours = true;
     double sub_scale = kSubFramesPerFrame;
 };
+
+/// What a timecode shows of a time: its labels, counted as the mode drops them, and the sub-frames past the
+/// last label. A negative time gives the labels of its magnitude.
+struct TimecodeLabels {
+    std::int32_t hours = 0;
+    std::int32_t minutes = 0;
+    std::int32_t seconds = 0;
+    std::int32_t frames = 0;
+    std::int32_t sub_frames = 0;
+    bool drop_frame = false;
+};
+
+/// All zero for a mode that is no timecode. Rounded to the nearest frame, or sub-frame with `fraction` or
+/// `star`.
+TimecodeLabels SecondsToTimecodeLabels(double seconds, TimecodeMode mode, const TimecodeStyle& style = {});
 
 /// Empty for a mode that is no timecode; `kTimecodeOverflow` beyond 100 hours.
 std::string SecondsToTimecodeText(double seconds, TimecodeMode mode, const TimecodeStyle& style = {});

@@ -16,10 +16,9 @@ constexpr std::size_t kValueBufferSize = 259;
 
 }  // namespace
 
-bool ReadRegistryDWORD(RegistryRoot root, std::string_view path, std::string_view name,
-                       std::uint32_t& value) {
+bool ReadRegistryDWORD(std::string_view path, std::string_view name, std::uint32_t& value) {
     Registry::Value found;
-    if (Registry::GetValue(root, path, name, found) == RegistryStatus::kNotFound) return false;
+    if (Registry::GetValue(path, name, found) == RegistryStatus::kNotFound) return false;
     if (found.data.size() > kValueBufferSize)
         QK_X::ThrowOSErr(static_cast<std::int32_t>(RegistryStatus::kValueTooLong));
     // A value shorter than four bytes reads as if the buffer's zeros followed it.
@@ -30,17 +29,16 @@ bool ReadRegistryDWORD(RegistryRoot root, std::string_view path, std::string_vie
 }
 
 bool CDecoderRegistry::GetDWORD(std::string_view path, std::string_view name, std::uint32_t& value) const {
-    return ReadRegistryDWORD(root_, path, name, value);
+    return ReadRegistryDWORD(path, name, value);
 }
 
 void CDecoderRegistry::SetDWORD(std::string_view path, std::string_view name, std::uint32_t value) const {
     std::vector<std::uint8_t> data(sizeof(value));
     StoreLittleEndian(data.data(), value);
-    Registry::SetValue(root_, path, name, {Registry::ValueType::DWord, std::move(data)});
+    Registry::SetValue(path, name, {Registry::ValueType::Number, std::move(data)});
 }
 
-CRadadDecoderRegistry::CRadadDecoderRegistry()
-    : CDecoderRegistry(RegistryRoot::CurrentUser, std::string(kPath)) {
+CRadadDecoderRegistry::CRadadDecoderRegistry() : CDecoderRegistry(std::string(kPath)) {
     for (Setting* setting : {&use_overlay_mixer_, &mpeg2_only_, &radad_splitter_only_})
         if (!GetDWORD(Path(), setting->name, setting->recorded)) setting->recorded = 0;
 }

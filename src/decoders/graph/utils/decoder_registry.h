@@ -8,17 +8,15 @@
 
 namespace DirectShowUtils {
 
-using RegistryRoot = Registry::Root;
-
 /// Reads a 32-bit setting: the first four bytes of the value, whatever its type. False, with `value`
 /// untouched, when the key or the value does not exist; a value longer than a setting's 259 bytes is thrown
 /// as an operating-system error, `RegistryStatus::kValueTooLong`.
-bool ReadRegistryDWORD(RegistryRoot root, std::string_view path, std::string_view name, std::uint32_t& value);
+bool ReadRegistryDWORD(std::string_view path, std::string_view name, std::uint32_t& value);
 
 /// The 32-bit settings of one decoder under one key.
 class CDecoderRegistry {
 public:
-    CDecoderRegistry(RegistryRoot root, std::string path) : path_(std::move(path)), root_(root) {}
+    explicit CDecoderRegistry(std::string path) : path_(std::move(path)) {}
     virtual ~CDecoderRegistry() = default;
 
     const std::string& Path() const { return path_; }
@@ -29,14 +27,13 @@ public:
 
 private:
     const std::string path_;
-    const RegistryRoot root_;
 };
 
 /// The settings of the Radad MPEG decoder that the choice of preferred decoders switches off. The first
 /// use records them; the settings changed since are written back when the process's instance goes.
 class CRadadDecoderRegistry : public CDecoderRegistry {
 public:
-    static constexpr std::string_view kPath = "Software\\Radad\\VOV-MPEG Player";
+    static constexpr std::string_view kPath = "Software/Radad/VOV-MPEG Player";
 
     /// Records the three settings as they are now; a setting that does not exist counts as 0.
     CRadadDecoderRegistry();

@@ -27,7 +27,7 @@ using namespace DirectShow;
 namespace {
 
 // Graph dumps are switched on by this setting.
-constexpr std::string_view kTestingKey = "SOFTWARE\\Dided\\Testing";
+constexpr std::string_view kTestingKey = "Software/Dided/Testing";
 constexpr std::string_view kDumpGraphsValue = "DumpGraphs";
 
 // The first 16 bytes of every Windows Media file: the identifier of its header object.
@@ -351,8 +351,7 @@ bool IsWindowsMediaFile(const std::string& path) {
 void DumpGraph(const FilterGraph& graph, const std::string& path) {
     try {
         std::uint32_t dump = 0;
-        if (!ReadRegistryDWORD(RegistryRoot::LocalMachine, kTestingKey, kDumpGraphsValue, dump) || dump == 0)
-            return;
+        if (!ReadRegistryDWORD(kTestingKey, kDumpGraphsValue, dump) || dump == 0) return;
         const std::string name = AddExtension(path, "grf", true);
         const std::string text = GraphText(graph);
         if (WriteWhole(name, text)) return;

@@ -8,9 +8,11 @@
 namespace DirectShowUtils {
 namespace {
 
-// A key is known by its root and its path folded to lower case, without leading or trailing separators;
-// values by their names folded likewise.
-using KeyName = std::pair<Registry::Root, std::string>;
+constexpr char kSeparator = '/';
+
+// A key is known by its path folded to lower case, without leading or trailing separators; values by their
+// names folded likewise.
+using KeyName = std::string;
 using Values = std::map<std::string, Registry::Value>;
 
 struct Store {
@@ -31,25 +33,25 @@ std::string Fold(std::string_view text) {
     return folded;
 }
 
-KeyName Key(Registry::Root root, std::string_view path) {
-    while (!path.empty() && path.front() == '\\') path.remove_prefix(1);
-    while (!path.empty() && path.back() == '\\') path.remove_suffix(1);
-    return {root, Fold(path)};
+KeyName Key(std::string_view path) {
+    while (!path.empty() && path.front() == kSeparator) path.remove_prefix(1);
+    while (!path.empty() && path.back() == kSeparator) path.remove_suffix(1);
+    return Fold(path);
 }
 
 void CreateWithParents(Store& store, const KeyName& key) {
-    for (std::size_t end = key.second.find('\\'); end != std::string::npos;
-         end = key.second.find('\\', end + 1))
-        store.keys.try_emplace({key.first, key.second.substr(0, end)});
+    for (std::size_t end = key.find(kSeparator); end != std::string::npos;
+         end = key.find(kSeparator, end + 1))
+        store.keys.try_emplace(key.substr(0, end));
     store.keys.try_emplace(key);
 }
 
 }  // namespace
 
-RegistryStatus Registry::GetValue(Root root, std::string_view path, std::string_view name, Value& value) {
+RegistryStatus Registry::GetValue(std::string_view path, std::string_view name, Value& value) {
     auto& store = TheStore();
     std::lock_guard lock(store.mutex);
-    const auto key = store.keys.find(Key(root, path));
+    const auto key = store.keys.find(Key(path));
     if (key == store.keys.end()) return RegistryStatus::kNotFound;
     const auto found = key->second.find(Fold(name));
     if (found == key->second.end()) return RegistryStatus::kNotFound;
@@ -57,23 +59,21 @@ RegistryStatus Registry::GetValue(Root root, std::string_view path, std::string_
     return RegistryStatus::kOk;
 }
 
-void Registry::SetValue(Root root, std::string_view path, std::string_view name, Value value) {
+void Registry::SetValue(std::string_view path, std::string_view name, Value value) {
     auto& store = TheStore();
     std::lock_guard lock(store.mutex);
-    const auto key = Key(root, path);
+    const auto key = Key(path);
     CreateWithParents(store, key);
     store.keys[key][Fold(name)] = std::move(value);
 }
 
-RegistryStatus Registry::DeleteKey(Root root, std::string_view path) {
+RegistryStatus Registry::DeleteKey(std::string_view path) {
     auto& store = TheStore();
     std::lock_guard lock(store.mutex);
-    const auto key = Key(root, path);
+    const auto key = Key(path);
     if (!store.keys.contains(key)) return RegistryStatus::kNotFound;
     std::erase_if(store.keys, [&](const auto& entry) {
-        const auto& [other_root, other_path] = entry.first;
-        return other_root == key.first &&
-               (other_path == key.second || other_path.starts_with(key.second + '\\'));
+        return entry.first == key || entry.first.starts_with(key + kSeparator);
     });
     return RegistryStatus::kOk;
 }

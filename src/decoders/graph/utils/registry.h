@@ -8,25 +8,25 @@
 
 namespace DirectShowUtils {
 
-/// The settings store of the process: keys of named values under two roots, held in a map. Nothing persists,
-/// and no setting of another program is read. A key's path has "\" between its parts; paths and value names
-/// compare without case.
+/// The settings store of the process: keys of named values, held in a map. Nothing persists, and no setting
+/// of another program is read. A key's path has "/" between its parts; paths and value names compare without
+/// case, as the decoders that read their options here spell them either way.
 class Registry {
 public:
-    enum class Root : std::uint32_t { CurrentUser, LocalMachine };
-    enum class ValueType : std::uint32_t { String = 1, Binary = 3, DWord = 4 };
+    /// What a value holds; a reader of a number takes the first four bytes whatever it is.
+    enum class ValueType : std::uint8_t { Text, Bytes, Number };
 
     struct Value {
-        ValueType type = ValueType::Binary;
-        std::vector<std::uint8_t> data;
+        ValueType type = ValueType::Bytes;
+        std::vector<std::uint8_t> data;  ///< A `Number` is four bytes, least significant first.
     };
 
     /// `kNotFound`, with `value` untouched, when the key or the value does not exist.
-    static RegistryStatus GetValue(Root root, std::string_view path, std::string_view name, Value& value);
+    static RegistryStatus GetValue(std::string_view path, std::string_view name, Value& value);
     /// Creates the key and those above it, when they are missing.
-    static void SetValue(Root root, std::string_view path, std::string_view name, Value value);
+    static void SetValue(std::string_view path, std::string_view name, Value value);
     /// Deletes the key with everything below it.
-    static RegistryStatus DeleteKey(Root root, std::string_view path);
+    static RegistryStatus DeleteKey(std::string_view path);
 };
 
 }  // namespace DirectShowUtils

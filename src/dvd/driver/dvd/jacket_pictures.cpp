@@ -13,8 +13,9 @@
 #include "core/media/dvd_file_names.h"
 #include "core/media/stream_id.h"
 #include "core/util/sector.h"
+#include "decoders/av_decoders.h"
+#include "decoders/decoders_maker.h"
 #include "decoders/retrieval/frame_retrieval.h"
-#include "decoders/win_decoders.h"
 #include "dvd/mux/writers/pack_builder.h"
 #include "macros/project/project_folders.h"
 #include "model/project/cache/dided_cache_editor.h"
@@ -114,19 +115,19 @@ FileSpec JacketFolder(const ZREditor& project) {
 }
 
 bool DecodeFrame(const ZREditor& project, const DVDStream& stream, const FileSpec& file, WinPIPixmap& frame) {
-    CWinDecoders decoders;
+    const std::unique_ptr<CAVDecoders> decoders = MakeDecoders();
     if (!stream.IsVideo()) return false;
     if (stream.IsNavigable()) {
-        ZREditorMacros::GetVideoFrame(stream, 0.0, decoders, project.GetProjectCache(), frame, false,
+        ZREditorMacros::GetVideoFrame(stream, 0.0, *decoders, project.GetProjectCache(), frame, false,
                                       std::nullopt, std::nullopt);
         return true;
     }
     if (stream.IsMotionVideo()) {
-        return decoders.Load(file, FileSpec(), true, true, 0.0) &&
-               decoders.GetFrame(frame, 0.0, nullptr, std::nullopt);
+        return decoders->Load(file, FileSpec(), true, true, 0.0) &&
+               decoders->GetFrame(frame, 0.0, nullptr, std::nullopt);
     }
-    decoders.OpenForFrames(file);
-    return decoders.GetFrame(frame, 0.0, nullptr, std::nullopt);
+    decoders->OpenForFrames(file);
+    return decoders->GetFrame(frame, 0.0, nullptr, std::nullopt);
 }
 
 // One frame of the source, whatever kind of video it is. A source that gives none, sound or a file that no

@@ -1,7 +1,8 @@
 #include "dvd/driver/dvd/vhs_navigation.h"
 
 #include "core/errors/file_error.h"
-#include "decoders/win_decoders.h"
+#include "decoders/av_decoders.h"
+#include "decoders/decoders_maker.h"
 #include "dvd/navigation/commands/command_makers.h"
 #include "macros/import/import_source_file.h"
 #include "macros/import/media_palette.h"
@@ -147,8 +148,8 @@ bool CreateColourMenu(const ZREditor& project, bool blue, std::uint8_t still_tim
     const FileSpec bitmap = ZREditorMacros::GetMenusDirectory(project).Lookup(file_name);
     WriteBitmap(bitmap, project.GetZROverview().GetIsNTSC(), blue);
 
-    CWinDecoders decoders;
-    const SourceMediaImporter importer(decoders);
+    const std::unique_ptr<CAVDecoders> decoders = MakeDecoders();
+    const SourceMediaImporter importer(*decoders);
     const std::vector<SFEditor> imported = ImportSourceFile(project, bitmap, {}, importer, {}, kNoCompanions);
     if (imported.empty()) return false;
 

@@ -8,9 +8,10 @@
 #include "core/errors/cancel_exception.h"
 #include "core/errors/qk_x.h"
 #include "core/util/tickler.h"
+#include "decoders/av_decoders.h"
+#include "decoders/decoders_maker.h"
 #include "decoders/front/stream_frames.h"
 #include "decoders/retrieval/frame_retrieval.h"
-#include "decoders/win_decoders.h"
 #include "macros/menus/chapters/page_chain.h"
 #include "model/menus/templates/labels.h"
 #include "model/project/cache/dided_cache_editor.h"
@@ -32,14 +33,14 @@ struct ChosenThumb {
 /// The stream that a movie's thumbnails show, and the decoders that show it.
 struct ThumbSource {
     BasicSessionFileMgr stream;
-    CWinDecoders decoders;
+    std::unique_ptr<CAVDecoders> decoders = MakeDecoders();
     DidedCacheEditor cache;  ///< None: chapter thumbnails are not kept.
 };
 
 // A bright picture near `time` seconds into the segment's stream.
 ChosenThumb FetchBrightThumb(ThumbSource& source, double time) {
     ChosenThumb chosen{.picture = std::make_unique<WinPIPixmap>(0, 0, 32)};
-    chosen.time = ZREditorMacros::GetBrightVideoThumb(source.stream.GetStream(), time, source.decoders,
+    chosen.time = ZREditorMacros::GetBrightVideoThumb(source.stream.GetStream(), time, *source.decoders,
                                                       source.cache, *chosen.picture);
     return chosen;
 }

@@ -7,6 +7,7 @@
 #include "decoders/graph/graph_error.h"
 #include "decoders/graph/guids.h"
 #include "decoders/graph/pin.h"
+#include "decoders/graph/status.h"
 #include "decoders/graph/utils/graph_helpers.h"
 #include "decoders/graph/utils/preferred_decoders.h"
 #include "decoders/graph/utils/sample_grabber_support.h"
@@ -130,7 +131,7 @@ void MotionMenuInputReader::RenderOutputPins(DirectShow::Filter& filter) {
 void MotionMenuInputReader::InsertSampleGrabber() {
     const auto [video_renderer, audio_renderer, video_feed, audio_feed] =
         DirectShowUtils::FindRenderers(*graph_);
-    if (!video_renderer) DirectShow::ThrowGraphError(kVideoFormatMissing);
+    if (!video_renderer) DirectShow::ThrowGraphError(DirectShow::kNotInGraph);
 
     RemoveVideoRenderer(*video_renderer, *video_feed);
     const std::shared_ptr<DirectShow::Filter> null_renderer = InsertGrabber(*video_feed, 24);
@@ -176,7 +177,7 @@ void MotionMenuInputReader::ConfigureGraph() {
         std::shared_ptr<DirectShow::Filter> file_source;
         if (!DirectShowUtils::FindFileSource(*graph_, file_source) ||
             !FindConnectedVideoType(*file_source, type))
-            DirectShow::ThrowGraphError(kVideoFormatMissing);
+            DirectShow::ThrowGraphError(DirectShow::kNotInGraph);
     }
     TakeSourceFormat(type);
 }

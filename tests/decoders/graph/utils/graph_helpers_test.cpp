@@ -256,8 +256,7 @@ TEST(GraphFiles, DumpsAGraphBesideItsMediumOnlyWhenSwitchedOn) {
     DumpGraph(graph, medium);
     EXPECT_FALSE(std::filesystem::exists(folder / "clip.grf"));
 
-    Registry::SetValue(Registry::Root::LocalMachine, "SOFTWARE\\Dided\\Testing", "DumpGraphs",
-                       {Registry::ValueType::DWord, {1, 0, 0, 0}});
+    Registry::SetValue("Software/Dided/Testing", "DumpGraphs", {Registry::ValueType::Number, {1, 0, 0, 0}});
     DumpGraph(graph, medium);
     EXPECT_NE(test::ReadTextFile(folder / "clip.grf").find("\"Null Renderer (V)\""), std::string::npos);
 
@@ -268,7 +267,7 @@ TEST(GraphFiles, DumpsAGraphBesideItsMediumOnlyWhenSwitchedOn) {
     setenv("TMPDIR", temporary.Path().c_str(), 1);
     DumpGraph(graph, folder / "gone/other.mpg");
     before ? setenv("TMPDIR", saved.c_str(), 1) : unsetenv("TMPDIR");
-    Registry::DeleteKey(Registry::Root::LocalMachine, "SOFTWARE\\Dided");
+    Registry::DeleteKey("Software/Dided");
     EXPECT_TRUE(std::filesystem::exists(temporary / "other.grf"));
 }
 

@@ -131,24 +131,24 @@ TEST_F(PreferredDecoders, ADivedezDecoderWithoutItsSettingsGivesWayToTheConsumer
 
 TEST_F(PreferredDecoders, TheRadadVideoDecoderHasItsOverlaySettingsSwitchedOffAndRestored) {
     const std::string_view key = CRadadDecoderRegistry::kPath;
-    const Registry::Value one{Registry::ValueType::DWord, {1, 0, 0, 0}};
-    Registry::SetValue(Registry::Root::CurrentUser, key, "UseOverlayMixer", one);
-    Registry::SetValue(Registry::Root::CurrentUser, key, "RADADSplitterOnly", one);
+    const Registry::Value one{Registry::ValueType::Number, {1, 0, 0, 0}};
+    Registry::SetValue(key, "UseOverlayMixer", one);
+    Registry::SetValue(key, "RADADSplitterOnly", one);
     {
         CRadadDecoderRegistry registry;
         registry.ConfigureForRadadSplitter();
         std::uint32_t value = 9;
-        EXPECT_TRUE(ReadRegistryDWORD(Registry::Root::CurrentUser, key, "UseOverlayMixer", value));
+        EXPECT_TRUE(ReadRegistryDWORD(key, "UseOverlayMixer", value));
         EXPECT_EQ(value, 0u);
-        EXPECT_TRUE(ReadRegistryDWORD(Registry::Root::CurrentUser, key, "MPEG2Only", value));
+        EXPECT_TRUE(ReadRegistryDWORD(key, "MPEG2Only", value));
         EXPECT_EQ(value, 0u);
     }
     std::uint32_t value = 9;
-    EXPECT_TRUE(ReadRegistryDWORD(Registry::Root::CurrentUser, key, "UseOverlayMixer", value));
+    EXPECT_TRUE(ReadRegistryDWORD(key, "UseOverlayMixer", value));
     EXPECT_EQ(value, 1u);
-    EXPECT_TRUE(ReadRegistryDWORD(Registry::Root::CurrentUser, key, "MPEG2Only", value));
+    EXPECT_TRUE(ReadRegistryDWORD(key, "MPEG2Only", value));
     EXPECT_EQ(value, 0u);  // it did not exist: restored as 0
-    EXPECT_TRUE(ReadRegistryDWORD(Registry::Root::CurrentUser, key, "RADADSplitterOnly", value));
+    EXPECT_TRUE(ReadRegistryDWORD(key, "RADADSplitterOnly", value));
     EXPECT_EQ(value, 1u);
 
     // Through the loader: only the Radad filters are installed.
@@ -157,28 +157,26 @@ TEST_F(PreferredDecoders, TheRadadVideoDecoderHasItsOverlaySettingsSwitchedOffAn
                            DecoderKind::kAutomatic, false};
     AddPreferredDecoders(graph_, set_, request);
     EXPECT_EQ(set_.GetVideoDecoderName(), u"Radad Video Decoder (RAZE)");
-    EXPECT_TRUE(ReadRegistryDWORD(Registry::Root::CurrentUser, key, "UseOverlayMixer", value));
+    EXPECT_TRUE(ReadRegistryDWORD(key, "UseOverlayMixer", value));
     EXPECT_EQ(value, 0u);
-    EXPECT_TRUE(ReadRegistryDWORD(Registry::Root::CurrentUser, key, "RADADSplitterOnly", value));
+    EXPECT_TRUE(ReadRegistryDWORD(key, "RADADSplitterOnly", value));
     EXPECT_EQ(value, 1u);
-    Registry::DeleteKey(Registry::Root::CurrentUser, "Software\\Radad");
+    Registry::DeleteKey("Software/Radad");
 }
 
 TEST(DecoderRegistry, ReadsTheFirstFourBytesOfAValueAndMissingOnesAsFalse) {
-    const std::string_view key = "Software\\Test\\Decoder";
+    const std::string_view key = "Software/Test/Decoder";
     const std::string text = "ABCDEFG";
-    Registry::SetValue(Registry::Root::CurrentUser, key, "Text",
-                       {Registry::ValueType::String, {text.begin(), text.end()}});
-    CDecoderRegistry registry(Registry::Root::CurrentUser, std::string(key));
+    Registry::SetValue(key, "Text", {Registry::ValueType::Text, {text.begin(), text.end()}});
+    CDecoderRegistry registry{std::string(key)};
     std::uint32_t value = 7;
     EXPECT_FALSE(registry.GetDWORD(key, "Missing", value));
     EXPECT_EQ(value, 7u);
-    EXPECT_FALSE(registry.GetDWORD("Software\\Nowhere", "Text", value));
-    EXPECT_TRUE(registry.GetDWORD("software\\test\\DECODER", "text", value));
+    EXPECT_FALSE(registry.GetDWORD("Software/Nowhere", "Text", value));
+    EXPECT_TRUE(registry.GetDWORD("software/test/DECODER", "text", value));
     EXPECT_EQ(value, 0x44434241u);
 
-    Registry::SetValue(Registry::Root::CurrentUser, key, "Long",
-                       {Registry::ValueType::Binary, std::vector<std::uint8_t>(300, 1)});
+    Registry::SetValue(key, "Long", {Registry::ValueType::Bytes, std::vector<std::uint8_t>(300, 1)});
     try {
         registry.GetDWORD(key, "Long", value);
         FAIL();
@@ -186,7 +184,24 @@ TEST(DecoderRegistry, ReadsTheFirstFourBytesOfAValueAndMissingOnesAsFalse) {
         EXPECT_EQ(error.GetFamily(), ErrorFamily::OS);
         EXPECT_EQ(error.GetValue(), static_cast<std::int32_t>(RegistryStatus::kValueTooLong));
     }
-    Registry::DeleteKey(Registry::Root::CurrentUser, "Software\\Test");
+    Registry::DeleteKey("Software/Test");
+}
+
+TEST(DecoderRegistry, KeysAreSlashPathsAndADeletedKeyTakesOnlyWhatLiesBelowIt) {
+    const Registry::Value one{Registry::ValueType::Number, {1, 0, 0, 0}};
+    Registry::SetValue("/Software/Store/Inner/", "A", one);
+    Registry::SetValue("Software/StoreMore", "B", one);
+    Registry::SetValue("Software/Store\\Inner", "C", one);
+    std::uint32_t value = 0;
+    EXPECT_TRUE(ReadRegistryDWORD("software/store/inner", "a", value));
+    EXPECT_EQ(Registry::DeleteKey("Software/Store"), RegistryStatus::kOk);
+    EXPECT_FALSE(ReadRegistryDWORD("Software/Store/Inner", "A", value));
+    // A backslash is a character of a key's name, and the key beside it is not below it.
+    EXPECT_TRUE(ReadRegistryDWORD("Software/StoreMore", "B", value));
+    EXPECT_TRUE(ReadRegistryDWORD("Software/Store\\Inner", "C", value));
+    EXPECT_EQ(Registry::DeleteKey("Software/Store"), RegistryStatus::kNotFound);
+    for (const char* key : {"Software/StoreMore", "Software/Store\\Inner"})
+        EXPECT_EQ(Registry::DeleteKey(key), RegistryStatus::kOk);
 }
 
 }  // namespace

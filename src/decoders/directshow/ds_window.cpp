@@ -1,3 +1,5 @@
+#include "decoders/directshow/ds_window.h"
+
 #include <utility>
 
 #include "core/errors/qk_x.h"
@@ -5,7 +7,6 @@
 #include "decoders/graph/graph_error.h"
 #include "pixmap/graphics.h"
 #include "pixmap/win_gdi_pixmap.h"
-#include "surfaces/av_window.h"
 
 using namespace WindowSystem;
 

@@ -1,3 +1,5 @@
+#include "decoders/directshow/ds_window.h"
+
 #include <string>
 #include <vector>
 
