@@ -191,6 +191,60 @@ TEST_F(EngineFilters, AVideoRendererKeepsItsFrameApartFromTheSampleThatTheDecode
     graph_.Stop();
 }
 
+/// Data that counts how often it is made: one RGB32 pixel of its value.
+class CountedPixel : public PendingData {
+public:
+    CountedPixel(std::uint8_t value, int& fills) : value_(value), fills_(fills) {}
+    void Fill(std::span<std::uint8_t> bytes) const override {
+        ++fills_;
+        std::fill(bytes.begin(), bytes.end(), value_);
+    }
+
+private:
+    std::uint8_t value_;
+    int& fills_;
+};
+
+TEST_F(EngineFilters, PendingDataIsMadeOnceWhenReadAndNeverForAFrameThatIsNotShown) {
+    int fills = 0;
+    MediaSample read;
+    read.Reserve(4);
+    ASSERT_TRUE(read.SetActualDataLength(4));
+    read.SetPending(std::make_shared<CountedPixel>(7, fills));
+    EXPECT_EQ(fills, 0);
+    EXPECT_EQ(std::vector<std::uint8_t>(read.Data().begin(), read.Data().end()),
+              (std::vector<std::uint8_t>{7, 7, 7, 7}));
+    read.GetPointer();
+    EXPECT_EQ(fills, 1);
+    // Data set anew replaces what was pending.
+    read.SetPending(std::make_shared<CountedPixel>(8, fills));
+    read.Assign(std::vector<std::uint8_t>{1, 2, 3, 4});
+    EXPECT_EQ(read.Data()[0], 1);
+    EXPECT_EQ(fills, 1);
+
+    auto source = Source(MakeRGBVideoType(1, 1, 32, 400'000));
+    auto renderer = std::make_shared<VideoRenderer>();
+    graph_.AddFilter(renderer, u"Renderer");
+    ASSERT_EQ(graph_.ConnectDirect(source->Output(), renderer->Input()), kOk);
+    graph_.Run();
+    MediaSample sample;
+    for (std::uint8_t frame = 1; frame <= 3; ++frame) {
+        sample.Reserve(4);
+        ASSERT_TRUE(sample.SetActualDataLength(4));
+        sample.SetPending(std::make_shared<CountedPixel>(frame, fills));
+        sample.SetTime(frame * 400'000, (frame + 1) * 400'000);
+        ASSERT_EQ(source->Output().Deliver(sample), kOk);
+    }
+    EXPECT_EQ(fills, 1);
+    RenderedPicture picture;
+    for (int shown = 0; shown < 2; ++shown) {
+        ASSERT_EQ(renderer->GetRenderedPicture(picture), kOk);
+        EXPECT_EQ(picture.pixels, (std::vector<std::uint8_t>{3, 3, 3, 255}));
+    }
+    EXPECT_EQ(fills, 2);
+    graph_.Stop();
+}
+
 TEST_F(EngineFilters, TheAudioRendererTakesPlainPCMOnly) {
     AudioRenderer renderer;
     EXPECT_EQ(renderer.Input().CheckMediaType(MakePCMAudioType(2, 44'100, 16)), kOk);
