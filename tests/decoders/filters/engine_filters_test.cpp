@@ -52,6 +52,23 @@ protected:
         return source;
     }
 
+    /// A running renderer of one RGB32 pixel a frame, fed by `source`.
+    std::shared_ptr<VideoRenderer> OnePixelRenderer(std::shared_ptr<HandSource>& source) {
+        source = Source(MakeRGBVideoType(1, 1, 32, 400'000));
+        auto renderer = std::make_shared<VideoRenderer>();
+        graph_.AddFilter(renderer, u"Renderer");
+        EXPECT_EQ(graph_.ConnectDirect(source->Output(), renderer->Input()), kOk);
+        graph_.Run();
+        return renderer;
+    }
+
+    /// Sizes `sample` for one such frame of `frame`'s time.
+    static void SizeOnePixelFrame(MediaSample& sample, std::uint8_t frame) {
+        sample.Reserve(4);
+        ASSERT_TRUE(sample.SetActualDataLength(4));
+        sample.SetTime(frame * 400'000, (frame + 1) * 400'000);
+    }
+
     FilterCatalog catalog_;
     FilterGraph graph_{&catalog_};
 };
@@ -168,18 +185,13 @@ TEST_F(EngineFilters, AVideoRendererShowsItsLatestFrameUprightWithTheAlphaBitmap
 
 TEST_F(EngineFilters, AVideoRendererKeepsItsFrameApartFromTheSampleThatTheDecoderWritesAgain) {
     // One RGB32 pixel a frame, in one sample that is written anew for each, as a decoder does.
-    auto source = Source(MakeRGBVideoType(1, 1, 32, 400'000));
-    auto renderer = std::make_shared<VideoRenderer>();
-    graph_.AddFilter(renderer, u"Renderer");
-    ASSERT_EQ(graph_.ConnectDirect(source->Output(), renderer->Input()), kOk);
-    graph_.Run();
+    std::shared_ptr<HandSource> source;
+    auto renderer = OnePixelRenderer(source);
     MediaSample sample;
     RenderedPicture picture;
     for (std::uint8_t frame = 1; frame <= 3; ++frame) {
-        sample.Reserve(4);
-        ASSERT_TRUE(sample.SetActualDataLength(4));
+        SizeOnePixelFrame(sample, frame);
         std::fill_n(sample.GetPointer(), 4, frame);
-        sample.SetTime(frame * 400'000, (frame + 1) * 400'000);
         ASSERT_EQ(source->Output().Deliver(sample), kOk);
         EXPECT_EQ(sample.GetActualDataLength(), 4u);
         ASSERT_GE(sample.GetSize(), 4u);
@@ -222,17 +234,12 @@ TEST_F(EngineFilters, PendingDataIsMadeOnceWhenReadAndNeverForAFrameThatIsNotSho
     EXPECT_EQ(read.Data()[0], 1);
     EXPECT_EQ(fills, 1);
 
-    auto source = Source(MakeRGBVideoType(1, 1, 32, 400'000));
-    auto renderer = std::make_shared<VideoRenderer>();
-    graph_.AddFilter(renderer, u"Renderer");
-    ASSERT_EQ(graph_.ConnectDirect(source->Output(), renderer->Input()), kOk);
-    graph_.Run();
+    std::shared_ptr<HandSource> source;
+    auto renderer = OnePixelRenderer(source);
     MediaSample sample;
     for (std::uint8_t frame = 1; frame <= 3; ++frame) {
-        sample.Reserve(4);
-        ASSERT_TRUE(sample.SetActualDataLength(4));
+        SizeOnePixelFrame(sample, frame);
         sample.SetPending(std::make_shared<CountedPixel>(frame, fills));
-        sample.SetTime(frame * 400'000, (frame + 1) * 400'000);
         ASSERT_EQ(source->Output().Deliver(sample), kOk);
     }
     EXPECT_EQ(fills, 1);
