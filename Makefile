@@ -50,20 +50,24 @@ bench-transcode: packages
 	cmake --build --preset release -j $(JOBS) --target deduva
 	$(TRANSCODE_BENCH)
 
-# The two figures that are measured against ffmpeg on the same processors: the menus' thumbnails and playback.
-# Takes 3 GB in BENCH_MEDIA. The load before and after is printed, since the figures hold only at that load.
+# The figures that are measured against ffmpeg on the same processors, the menus' thumbnails and playback,
+# printed together at the end. Takes 3 GB in BENCH_MEDIA. The load before and after is printed, since the
+# figures hold only at that load. PLAY_SECONDS shortens the title that plays.
 BENCH_PROCESSORS ?= 0-2
 MENU_ROUNDS ?= 5
 PLAY_ROUNDS ?= 10
+PLAY_SECONDS ?= 600
+BENCH_SUMMARY = $(BENCH_MEDIA)/against-ffmpeg.txt
 bench-ffmpeg: packages
 	cmake --preset release -DDEDUVA_BUILD_TESTS=ON
 	cmake --build --preset release -j $(JOBS) --target deduva
-	@uptime
+	@mkdir -p $(BENCH_MEDIA) && uptime > $(BENCH_SUMMARY)
 	-python3 -B bench/menu_thumbnails.py out/release/bin/deduva $(BENCH_MEDIA) --processors $(BENCH_PROCESSORS) \
-		--rounds $(MENU_ROUNDS)
+		--rounds $(MENU_ROUNDS) --summary $(BENCH_SUMMARY)
 	-python3 -B bench/preview.py out/release/bin/deduva $(BENCH_MEDIA) --processors $(BENCH_PROCESSORS) \
-		--rounds $(PLAY_ROUNDS) --playback-only
-	@uptime
+		--rounds $(PLAY_ROUNDS) --playback-only --seconds $(PLAY_SECONDS) --summary $(BENCH_SUMMARY)
+	@uptime >> $(BENCH_SUMMARY)
+	@echo "Against ffmpeg:" && cat $(BENCH_SUMMARY)
 
 fuzz:
 	@scripts/install-packages fuzz/packages.txt

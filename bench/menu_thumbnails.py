@@ -64,6 +64,7 @@ def ffmpeg_thumbnails(folder: Path, film: str, titles: int, chapters: int, proce
 
 def main():
     parser = pinned_parser(__doc__)
+    parser.add_argument("--summary", help="a file that the figures are added to")
     arguments = parser.parse_args()
 
     deduva = arguments.deduva.resolve()
@@ -94,9 +95,13 @@ def main():
         shutil.rmtree(work)
         menu, thumbnail = statistics.median(menus), statistics.median(thumbnails)
         holds = menu <= SECONDS_LIMIT or menu <= RATIO_LIMIT * thumbnail
-        print(f"{label}: menu {menu:.2f} s, ffmpeg's thumbnails {thumbnail:.2f} s, {menu / thumbnail:.2f}x "
-              f"(medians of {arguments.rounds}, pinned to processors {arguments.processors}, at a load of "
-              f"{os.getloadavg()[0]:.1f}) {'within' if holds else 'OVER'}")
+        line = (f"menu of {label}: {menu:.2f} s, ffmpeg's thumbnails {thumbnail:.2f} s, {menu / thumbnail:.2f} x "
+                f"(medians of {arguments.rounds}, pinned to processors {arguments.processors}, at a load of "
+                f"{os.getloadavg()[0]:.1f}) {'within' if holds else 'OVER'}")
+        print(line)
+        if arguments.summary:
+            with open(arguments.summary, "a", encoding="utf-8") as lines:
+                lines.write(line + "\n")
         if not holds:
             failures.append(f"The menus of {label} take {menu:.2f} s")
     if failures:

@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
-"""Times `deduva play`: a 10-minute PAL title against ffmpeg's decoding of the VOB of its disc, the load of a
-project of 99 titles of 99 chapters, and 10 minutes of a held still menu.
+"""Times `deduva play`: a 10-minute PAL title against ffmpeg's decoding of the VOB of its disc to nothing
+(`-f null`), the load of a project of 99 titles of 99 chapters, and 10 minutes of a held still menu.
 
-The preview decodes the pictures through FFmpeg's libraries as ffmpeg does, so the two should cost about the
-same: the preview may take at most a fifth longer. Both are pinned to the same processors and run one after the
-other in each round. A load copies and plans the project and reads no media;
+The preview decodes the pictures through FFmpeg's libraries as ffmpeg does, and converts only the pictures that
+it shows, so that playback which draws nothing should take no longer than ffmpeg. Both are pinned to the same
+processors and run one after the other in each round. A load copies and plans the project and reads no media;
 a still menu that waits for its viewer costs next to nothing.
 """
 
@@ -50,21 +50,26 @@ def fresh(folder):
     return folder
 
 
-def time_playback(deduva, folder, processors, rounds):
-    make_film(folder, SECONDS)
+def time_playback(deduva, folder, processors, rounds, seconds, summary):
+    make_film(folder, seconds)
     quiet([deduva, "add", "film.zr", "film.mpg"], folder)
     quiet([deduva, "build", "film.zr", "-o", "film.iso"], folder)
     quiet(["7z", "x", "-odisc", "film.iso", "VIDEO_TS/VTS_01_1.VOB"], folder)
     # Both run once in every round, so that whatever else the machine does falls on both alike.
     previews, decodes = [], []
     for _ in range(rounds):
-        previews.append(run(pinned([deduva, "play", "film.zr", "--until", "10:00"], processors), folder)[0])
+        previews.append(run(pinned([deduva, "play", "film.zr", "--until", str(seconds)], processors), folder)[0])
         decodes.append(run(pinned(["ffmpeg", "-nostdin", "-v", "error", "-i", "disc/VIDEO_TS/VTS_01_1.VOB",
-                                   "-pix_fmt", "bgra", "-f", "null", "-"], processors), folder)[0])
+                                   "-f", "null", "-"], processors), folder)[0])
     preview, decode = statistics.median(previews), statistics.median(decodes)
     ratio = preview / decode
-    print(f"play {preview:.2f} s, ffmpeg {decode:.2f} s (medians of {rounds}, pinned to processors {processors}, at a "
-          f"load of {os.getloadavg()[0]:.1f}): {ratio:.2f} x (at most {LIMIT})")
+    line = (f"play of a {seconds / 60:g}-minute PAL title: {preview:.2f} s, ffmpeg -f null {decode:.2f} s, "
+            f"{ratio:.2f} x (medians of {rounds}, pinned to processors {processors}, at a load of "
+            f"{os.getloadavg()[0]:.1f}) {'within' if ratio <= LIMIT else 'OVER'} {LIMIT}")
+    print(line)
+    if summary:
+        with open(summary, "a", encoding="utf-8") as lines:
+            lines.write(line + "\n")
     return [] if ratio <= LIMIT else [f"The preview takes {ratio:.2f} times as long as ffmpeg"]
 
 
@@ -101,11 +106,14 @@ def main():
     parser.add_argument("--processors", default="0-2", help="the processors both sides are pinned to")
     parser.add_argument("--rounds", type=int, default=10, help="the pairs of runs that the playback is timed in")
     parser.add_argument("--playback-only", action="store_true", help="times the playback alone")
+    parser.add_argument("--seconds", type=int, default=SECONDS, help="the length of the title that plays")
+    parser.add_argument("--summary", help="a file that the playback's figure is added to")
     args = parser.parse_args()
 
     deduva = str(Path(args.deduva).resolve())  # The commands run in the folder of their media.
     failures = []
-    checks = [lambda folder: time_playback(deduva, folder, args.processors, args.rounds)]
+    checks = [lambda folder: time_playback(deduva, folder, args.processors, args.rounds, args.seconds,
+                                                   args.summary)]
     if not args.playback_only:
         checks += [lambda folder: time_load(deduva, folder), lambda folder: time_still(deduva, folder)]
     for check in checks:

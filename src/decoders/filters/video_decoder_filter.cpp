@@ -1,6 +1,8 @@
 #include "decoders/filters/video_decoder_filter.h"
 
+#include <algorithm>
 #include <limits>
+#include <mutex>
 
 #include "decoders/filters/packet_source.h"
 #include "decoders/graph/format_block.h"
@@ -23,11 +25,43 @@ bool IsDv(const StreamFacts& facts) { return facts.codec_name == "dvvideo"; }
 
 }  // namespace
 
+struct VideoDecoderFilter::SharedConverter {
+    std::mutex mutex;
+    platform::media::PictureConverter converter;
+};
+
+/// One picture, converted into a sample's data when that is read.
+class VideoDecoderFilter::Conversion : public PendingData {
+public:
+    Conversion(std::shared_ptr<SharedConverter> converter, platform::media::Picture picture,
+               PixelLayout layout, std::int32_t width, std::int32_t height)
+        : converter_(std::move(converter)),
+          picture_(std::move(picture)),
+          layout_(layout),
+          width_(width),
+          height_(height) {}
+
+    void Fill(std::span<std::uint8_t> bytes) const override {
+        const std::lock_guard lock(converter_->mutex);
+        // A picture that cannot be converted shows black rather than whatever the buffer held.
+        if (converter_->converter.Convert(picture_, layout_, width_, height_, bytes) != MediaStatus::Ok)
+            std::fill(bytes.begin(), bytes.end(), std::uint8_t{0});
+    }
+
+private:
+    std::shared_ptr<SharedConverter> converter_;
+    platform::media::Picture picture_;
+    PixelLayout layout_;
+    std::int32_t width_;
+    std::int32_t height_;
+};
+
 VideoDecoderFilter::VideoDecoderFilter(Codings codings)
     : ConvertingFilter(codings == Codings::DvOnly ? Classes::kDerozirDVDecoder
                                                   : Classes::kDerozirMPEGVideoDecoder),
-      codings_(codings) {
-    converter_.ConvertInBands();
+      codings_(codings),
+      converter_(std::make_shared<SharedConverter>()) {
+    converter_->converter.ConvertInBands();
 }
 
 VideoDecoderFilter::~VideoDecoderFilter() = default;
@@ -39,7 +73,8 @@ Status VideoDecoderFilter::PrepareForEncoding(std::int32_t width, std::int32_t h
         asked_width_ = width;
         asked_height_ = height;
     }
-    converter_.ConvertForEncoding();
+    const std::lock_guard lock(converter_->mutex);
+    converter_->converter.ConvertForEncoding();
     return kOk;
 }
 
@@ -141,9 +176,13 @@ Status VideoDecoderFilter::Show(const Timed& timed) {
     const std::size_t bytes = platform::media::RowBytes(layout_, width) * std::size_t(height);
     out_.Reserve(bytes);
     out_.SetActualDataLength(bytes);
-    const MediaStatus converted =
-        converter_.Convert(timed.picture, layout_, width, height, {out_.GetPointer(), bytes});
-    if (converted != MediaStatus::Ok) return kOk;  // a picture that cannot be converted is left out
+    {
+        const std::lock_guard lock(converter_->mutex);
+        // A picture that cannot be converted is left out.
+        if (converter_->converter.Prepare(timed.picture, layout_, width, height) != MediaStatus::Ok)
+            return kOk;
+    }
+    out_.SetPending(std::make_shared<Conversion>(converter_, timed.picture, layout_, width, height));
     out_.SetTime(timed.start, timed.stop);
     out_.SetSyncPoint(true);
     return Send(out_);

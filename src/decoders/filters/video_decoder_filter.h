@@ -22,6 +22,8 @@ namespace DirectShow {
 /// Pictures go out in display order, timed from the container's start. After a segment starts, the
 /// pictures before the one shown at its start are dropped, and so are those at or after its stop. Prepared
 /// for an encoder before its output connects, it scales each picture as it converts it, and converts exactly.
+/// A picture is converted only when the sample's data is read: a renderer that keeps the last picture and
+/// is never asked for it costs no conversion.
 class VideoDecoderFilter : public ConvertingFilter, public IEncodingPictures {
 public:
     enum class Codings { AllButDv, DvOnly };
@@ -61,9 +63,13 @@ private:
     Status Consider(Timed timed);
     Status Show(const Timed& timed);
 
+    class Conversion;
+    struct SharedConverter;
+
     const Codings codings_;
     std::unique_ptr<platform::media::VideoDecoder> decoder_;
-    platform::media::PictureConverter converter_;
+    /// Shared with the conversions that are pending, which may be made on another thread.
+    std::shared_ptr<SharedConverter> converter_;
     platform::media::PixelLayout layout_ = platform::media::PixelLayout::Bgra;
     std::int32_t width_ = 0;
     std::int32_t height_ = 0;

@@ -85,6 +85,7 @@ void VideoRendererBase::InputConnected(const MediaType& type) {
     bottom_up_ = header->height > 0;
     time_per_frame_ = ToSeconds(AverageTimePerFrame(type).value_or(0));
     frame_.clear();
+    pending_.reset();
     has_frame_ = false;
 }
 
@@ -92,6 +93,8 @@ void VideoRendererBase::Render(MediaSample& sample) {
     const std::size_t needed = static_cast<std::size_t>(BitmapRowBytes(width_, bits_)) * height_;
     if (sample.GetActualDataLength() < needed) return;
     std::lock_guard lock(mutex_);
+    // The frame is made when it is painted, if ever.
+    pending_ = sample.TakePending();
     sample.ExchangeBuffer(frame_);
     has_frame_ = true;
 }
@@ -109,6 +112,10 @@ Status VideoRendererBase::GetRenderedPicture(RenderedPicture& picture) {
     picture = {};
     picture.destination = destination_.value_or(window_);
     if (!has_frame_) return kFalse;
+    if (pending_) {
+        const std::shared_ptr<const PendingData> pending = std::move(pending_);
+        pending->Fill({frame_.data(), static_cast<std::size_t>(BitmapRowBytes(width_, bits_)) * height_});
+    }
     picture.width = width_;
     picture.height = height_;
     picture.pixels.resize(static_cast<std::size_t>(width_) * height_ * 4);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -10,6 +11,8 @@
 #include "decoders/graph/renderer_filter.h"
 
 namespace DirectShow {
+
+class PendingData;
 
 /// A video renderer: it keeps the latest frame that it takes, blends the alpha bitmap over it, and gives
 /// the result to its owner window when that paints. It takes uncompressed RGB of 24 or 32 bits.
@@ -61,7 +64,8 @@ private:
     std::uint16_t bits_ = 0;
     bool bottom_up_ = true;
     double time_per_frame_ = 0.0;
-    std::vector<std::uint8_t> frame_;  ///< The buffer of the last sample, its rows as they came.
+    std::vector<std::uint8_t> frame_;             ///< The buffer of the last sample, its rows as they came.
+    std::shared_ptr<const PendingData> pending_;  ///< What makes the frame's rows, until they are made.
     bool has_frame_ = false;
 
     WindowHandle owner_ = 0;

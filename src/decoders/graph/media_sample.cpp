@@ -16,13 +16,21 @@ void MediaSample::Reserve(std::size_t size) {
     if (size > buffer_.size()) buffer_.resize(size);
 }
 
+void MediaSample::Realize() const {
+    if (!pending_) return;
+    const std::shared_ptr<const PendingData> pending = std::move(pending_);
+    pending->Fill({buffer_.data(), length_});
+}
+
 void MediaSample::Assign(std::span<const std::uint8_t> bytes) {
+    pending_.reset();
     Reserve(bytes.size());
     std::copy(bytes.begin(), bytes.end(), buffer_.begin());
     length_ = bytes.size();
 }
 
 void MediaSample::ExchangeBuffer(std::vector<std::uint8_t>& buffer) {
+    Realize();
     if (buffer.size() < buffer_.size()) buffer.resize(buffer_.size());
     buffer_.swap(buffer);
 }

@@ -12,6 +12,15 @@
 
 namespace DirectShow {
 
+/// The data of a sample that is made only when someone reads it: a decoded picture that no one may look at
+/// need not be converted. Filling the same buffer twice gives the same bytes.
+class PendingData {
+public:
+    virtual ~PendingData() = default;
+    /// Writes the data into `bytes`, which holds the sample's length.
+    virtual void Fill(std::span<std::uint8_t> bytes) const = 0;
+};
+
 /// One buffer passed downstream: a picture, a run of sound or a piece of a stream. The buffer has an
 /// allocated size and, within it, a length of valid data.
 class MediaSample {
@@ -26,15 +35,28 @@ public:
     /// Grows the buffer to at least `size` bytes, keeping its data.
     void Reserve(std::size_t size);
 
-    std::uint8_t* GetPointer() { return buffer_.data(); }
-    const std::uint8_t* GetPointer() const { return buffer_.data(); }
-    std::span<std::uint8_t> Data() { return {buffer_.data(), length_}; }
-    std::span<const std::uint8_t> Data() const { return {buffer_.data(), length_}; }
+    /// The data, made first when it is pending.
+    std::uint8_t* GetPointer() {
+        Realize();
+        return buffer_.data();
+    }
+    const std::uint8_t* GetPointer() const {
+        Realize();
+        return buffer_.data();
+    }
+    std::span<std::uint8_t> Data() { return {GetPointer(), length_}; }
+    std::span<const std::uint8_t> Data() const { return {GetPointer(), length_}; }
+    /// The data of the current length is made by `pending` when it is first read, until the data is set
+    /// again.
+    void SetPending(std::shared_ptr<const PendingData> pending) { pending_ = std::move(pending); }
+    /// Hands the pending data over to a receiver that keeps it, with the buffer that it is to fill: null
+    /// when the data is made already.
+    std::shared_ptr<const PendingData> TakePending() { return std::move(pending_); }
     /// Copies `bytes` in as the sample's data, growing the buffer when it must.
     void Assign(std::span<const std::uint8_t> bytes);
     /// Trades the sample's buffer for `buffer`, which is first grown to the sample's allocated size: a
     /// receiver keeps the data without a copy, and the sample keeps its size and length, its data now
-    /// whatever `buffer` held.
+    /// whatever `buffer` held. Pending data is made first, unless the receiver took it.
     void ExchangeBuffer(std::vector<std::uint8_t>& buffer);
 
     /// Start and stop of the sample, from the container's start; unset until `SetTime`.
@@ -63,7 +85,11 @@ public:
     void SetBytePosition(std::int64_t position) { byte_position_ = position; }
 
 private:
-    std::vector<std::uint8_t> buffer_;
+    void Realize() const;
+
+    // Made on the first read, which may be through a const sample.
+    mutable std::vector<std::uint8_t> buffer_;
+    mutable std::shared_ptr<const PendingData> pending_;
     std::size_t length_ = 0;
     ReferenceTime start_ = 0;
     ReferenceTime stop_ = 0;

@@ -202,22 +202,26 @@ PictureConverter::PictureConverter() : scaler_(std::make_unique<Scaler>()) {}
 
 PictureConverter::~PictureConverter() = default;
 
-MediaStatus PictureConverter::Convert(const Picture& picture, PixelLayout layout, std::int32_t width,
-                                      std::int32_t height, std::span<std::uint8_t> pixels, RowOrder order) {
+MediaStatus PictureConverter::Prepare(const Picture& picture, PixelLayout layout, std::int32_t width,
+                                      std::int32_t height) {
     if (picture.IsEmpty()) return MediaStatus::InvalidData;
     if (width <= 0 || height <= 0) return MediaStatus::InvalidData;
+    // A picture stored on its side is scaled as it is stored, and turned as it is copied.
+    const bool sideways = picture.Rotation() % 180 != 0;
+    return scaler_->Prepare(*picture.Internals()->frame, layout, sideways ? height : width,
+                            sideways ? width : height, for_encoding_, in_bands_);
+}
+
+MediaStatus PictureConverter::Convert(const Picture& picture, PixelLayout layout, std::int32_t width,
+                                      std::int32_t height, std::span<std::uint8_t> pixels, RowOrder order) {
+    if (const MediaStatus prepared = Prepare(picture, layout, width, height); prepared != MediaStatus::Ok)
+        return prepared;
     const std::size_t row = RowBytes(layout, width);
     if (pixels.size() / row < std::size_t(height)) return MediaStatus::InvalidData;
     const AVFrame& frame = *picture.Internals()->frame;
-    // A picture stored on its side is scaled as it is stored, and turned as it is copied.
     const std::int32_t turn = picture.Rotation();
     const int scaled_width = turn % 180 != 0 ? height : width;
     const int scaled_height = turn % 180 != 0 ? width : height;
-    if (const MediaStatus prepared =
-            scaler_->Prepare(frame, layout, scaled_width, scaled_height, for_encoding_, in_bands_);
-        prepared != MediaStatus::Ok) {
-        return prepared;
-    }
     const std::size_t used = std::size_t(width) * BytesPerPixel(layout);
     const std::size_t scaled_used = std::size_t(scaled_width) * BytesPerPixel(layout);
     // Rows of whole blocks take the pixels directly.

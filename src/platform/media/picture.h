@@ -77,6 +77,9 @@ public:
         in_bands_ = true;
     }
 
+    /// Readies the conversion of `picture` to `width` × `height` pixels of `layout`: Ok when the converter
+    /// takes its format and size, so that a later `Convert` of it can fail only for want of memory.
+    MediaStatus Prepare(const Picture& picture, PixelLayout layout, std::int32_t width, std::int32_t height);
     /// `pixels` holds `height` rows of `RowBytes(layout, width)` bytes. Alpha is 255 where the picture has
     /// none.
     MediaStatus Convert(const Picture& picture, PixelLayout layout, std::int32_t width, std::int32_t height,

@@ -52,6 +52,23 @@ protected:
         return source;
     }
 
+    /// A running renderer of one RGB32 pixel a frame, fed by `source`.
+    std::shared_ptr<VideoRenderer> OnePixelRenderer(std::shared_ptr<HandSource>& source) {
+        source = Source(MakeRGBVideoType(1, 1, 32, 400'000));
+        auto renderer = std::make_shared<VideoRenderer>();
+        graph_.AddFilter(renderer, u"Renderer");
+        EXPECT_EQ(graph_.ConnectDirect(source->Output(), renderer->Input()), kOk);
+        graph_.Run();
+        return renderer;
+    }
+
+    /// Sizes `sample` for one such frame of `frame`'s time.
+    static void SizeOnePixelFrame(MediaSample& sample, std::uint8_t frame) {
+        sample.Reserve(4);
+        ASSERT_TRUE(sample.SetActualDataLength(4));
+        sample.SetTime(frame * 400'000, (frame + 1) * 400'000);
+    }
+
     FilterCatalog catalog_;
     FilterGraph graph_{&catalog_};
 };
@@ -168,18 +185,13 @@ TEST_F(EngineFilters, AVideoRendererShowsItsLatestFrameUprightWithTheAlphaBitmap
 
 TEST_F(EngineFilters, AVideoRendererKeepsItsFrameApartFromTheSampleThatTheDecoderWritesAgain) {
     // One RGB32 pixel a frame, in one sample that is written anew for each, as a decoder does.
-    auto source = Source(MakeRGBVideoType(1, 1, 32, 400'000));
-    auto renderer = std::make_shared<VideoRenderer>();
-    graph_.AddFilter(renderer, u"Renderer");
-    ASSERT_EQ(graph_.ConnectDirect(source->Output(), renderer->Input()), kOk);
-    graph_.Run();
+    std::shared_ptr<HandSource> source;
+    auto renderer = OnePixelRenderer(source);
     MediaSample sample;
     RenderedPicture picture;
     for (std::uint8_t frame = 1; frame <= 3; ++frame) {
-        sample.Reserve(4);
-        ASSERT_TRUE(sample.SetActualDataLength(4));
+        SizeOnePixelFrame(sample, frame);
         std::fill_n(sample.GetPointer(), 4, frame);
-        sample.SetTime(frame * 400'000, (frame + 1) * 400'000);
         ASSERT_EQ(source->Output().Deliver(sample), kOk);
         EXPECT_EQ(sample.GetActualDataLength(), 4u);
         ASSERT_GE(sample.GetSize(), 4u);
@@ -188,6 +200,55 @@ TEST_F(EngineFilters, AVideoRendererKeepsItsFrameApartFromTheSampleThatTheDecode
         ASSERT_EQ(renderer->GetRenderedPicture(picture), kOk);
         EXPECT_EQ(picture.pixels, (std::vector<std::uint8_t>{frame, frame, frame, 255}));
     }
+    graph_.Stop();
+}
+
+/// Data that counts how often it is made: one RGB32 pixel of its value.
+class CountedPixel : public PendingData {
+public:
+    CountedPixel(std::uint8_t value, int& fills) : value_(value), fills_(fills) {}
+    void Fill(std::span<std::uint8_t> bytes) const override {
+        ++fills_;
+        std::fill(bytes.begin(), bytes.end(), value_);
+    }
+
+private:
+    std::uint8_t value_;
+    int& fills_;
+};
+
+TEST_F(EngineFilters, PendingDataIsMadeOnceWhenReadAndNeverForAFrameThatIsNotShown) {
+    int fills = 0;
+    MediaSample read;
+    read.Reserve(4);
+    ASSERT_TRUE(read.SetActualDataLength(4));
+    read.SetPending(std::make_shared<CountedPixel>(7, fills));
+    EXPECT_EQ(fills, 0);
+    EXPECT_EQ(std::vector<std::uint8_t>(read.Data().begin(), read.Data().end()),
+              (std::vector<std::uint8_t>{7, 7, 7, 7}));
+    read.GetPointer();
+    EXPECT_EQ(fills, 1);
+    // Data set anew replaces what was pending.
+    read.SetPending(std::make_shared<CountedPixel>(8, fills));
+    read.Assign(std::vector<std::uint8_t>{1, 2, 3, 4});
+    EXPECT_EQ(read.Data()[0], 1);
+    EXPECT_EQ(fills, 1);
+
+    std::shared_ptr<HandSource> source;
+    auto renderer = OnePixelRenderer(source);
+    MediaSample sample;
+    for (std::uint8_t frame = 1; frame <= 3; ++frame) {
+        SizeOnePixelFrame(sample, frame);
+        sample.SetPending(std::make_shared<CountedPixel>(frame, fills));
+        ASSERT_EQ(source->Output().Deliver(sample), kOk);
+    }
+    EXPECT_EQ(fills, 1);
+    RenderedPicture picture;
+    for (int shown = 0; shown < 2; ++shown) {
+        ASSERT_EQ(renderer->GetRenderedPicture(picture), kOk);
+        EXPECT_EQ(picture.pixels, (std::vector<std::uint8_t>{3, 3, 3, 255}));
+    }
+    EXPECT_EQ(fills, 2);
     graph_.Stop();
 }
 
