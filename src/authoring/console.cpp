@@ -17,7 +17,7 @@
 #include "platform/diagnostics.h"
 #include "platform/user.h"
 
-namespace cli {
+namespace authoring {
 namespace {
 
 // Together they stay within 80 columns, since a line that has wrapped cannot be erased.
@@ -170,4 +170,4 @@ void ConsoleStatus::ThrowIfCancelling() {
     if (Interrupted() && !IsCancelDisabled()) throw CancelException();
 }
 
-}  // namespace cli
+}  // namespace authoring

@@ -9,7 +9,7 @@
 #include "feedback/dided_status.h"
 #include "transcode/extended_transcode_info.h"
 
-namespace cli {
+namespace authoring {
 
 /// The command's standard error, on which lines of text take turns with a progress bar. The bar shows only on
 /// a terminal. Any thread may call it.
@@ -91,4 +91,4 @@ private:
     Console& console_;
 };
 
-}  // namespace cli
+}  // namespace authoring

@@ -22,7 +22,7 @@
 #include "sessions/source_media_importer.h"
 #include "transcode/policy/transcode_state.h"
 
-namespace cli {
+namespace authoring {
 namespace {
 
 using Streams = std::vector<SourceStream>;
@@ -195,4 +195,4 @@ TitleMedia ImportTitleMedia(const ZREditor& project, const FileSpec& video_file,
     return media;
 }
 
-}  // namespace cli
+}  // namespace authoring

@@ -47,7 +47,7 @@
 #include "sessions/source_media_importer.h"
 #include "storage/files/file_utilities.h"
 
-namespace cli {
+namespace authoring {
 namespace {
 
 using MenuTemplate::Keyword;
@@ -690,4 +690,4 @@ std::vector<std::string> DescribeMenus(const ZREditor& project) {
     return lines;
 }
 
-}  // namespace cli
+}  // namespace authoring

@@ -27,6 +27,36 @@
 #include "transcode/policy/transcode_state.h"
 
 namespace cli {
+
+using authoring::AddedTitle;
+using authoring::AddTitle;
+using authoring::AddTitleToMenus;
+using authoring::CatchInterrupts;
+using authoring::CompileMenus;
+using authoring::Console;
+using authoring::ConsoleTickler;
+using authoring::DescribeFormat;
+using authoring::Failure;
+using authoring::FormatTime;
+using authoring::ImportTitleMedia;
+using authoring::Interrupted;
+using authoring::MenuDrafts;
+using authoring::MenuDrawing;
+using authoring::NameTitle;
+using authoring::NoteCutAudio;
+using authoring::ParseTime;
+using authoring::PlayedStream;
+using authoring::PlayStillAsSlide;
+using authoring::Project;
+using authoring::SourceStream;
+using authoring::TitleMedia;
+using authoring::TitleNameOfFile;
+using authoring::TranscodeTitle;
+using authoring::TypeName;
+using authoring::WantsChapterMenus;
+using authoring::WillTranscode;
+using authoring::WorkingOn;
+
 namespace {
 
 struct AddOptions {

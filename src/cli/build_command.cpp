@@ -19,6 +19,25 @@
 #include "model/project/root/zr_editor.h"
 
 namespace cli {
+
+using authoring::BuildDisc;
+using authoring::CatchInterrupts;
+using authoring::CompileMenus;
+using authoring::Console;
+using authoring::ConsoleStatus;
+using authoring::ConsoleTickler;
+using authoring::EditDiscInPlace;
+using authoring::HasChangedMenus;
+using authoring::IfOutputExists;
+using authoring::ImageFileOf;
+using authoring::MenuDrafts;
+using authoring::MenuDrawing;
+using authoring::OverCapacityWarning;
+using authoring::Project;
+using authoring::RecordDisc;
+using authoring::RecordImage;
+using authoring::WorkingOn;
+
 namespace {
 
 struct BuildOptions {

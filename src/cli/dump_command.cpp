@@ -13,6 +13,10 @@
 #include "upgrade/project_file.h"
 
 namespace cli {
+
+using authoring::RequireReadable;
+using authoring::WorkingOn;
+
 namespace {
 
 // Only a project's root has it; a session's has a version of another name.

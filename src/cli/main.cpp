@@ -11,6 +11,13 @@
 #include "model/project/filerefs/file_ref.h"
 
 namespace cli {
+
+using authoring::Console;
+using authoring::Describe;
+using authoring::Interrupted;
+using authoring::InterruptingSignal;
+using authoring::IsCancellation;
+
 namespace {
 
 enum ExitStatus { kSuccess = 0, kFailure = 1, kWrongUsage = 2 };

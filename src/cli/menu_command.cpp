@@ -15,6 +15,21 @@
 #include "platform/folder_locks.h"
 
 namespace cli {
+
+using authoring::CatchInterrupts;
+using authoring::CompileMenus;
+using authoring::Console;
+using authoring::ConsoleTickler;
+using authoring::DescribeMenus;
+using authoring::Interrupted;
+using authoring::MakeTitleMenus;
+using authoring::MenuDrafts;
+using authoring::MenuDrawing;
+using authoring::Project;
+using authoring::ShippedMenuTemplate;
+using authoring::WantsWideMenus;
+using authoring::WorkingOn;
+
 namespace {
 
 struct MenuOptions {

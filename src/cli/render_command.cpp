@@ -4,9 +4,9 @@
 
 #include "authoring/failure.h"
 #include "authoring/input_files.h"
+#include "authoring/player_menu_picture.h"
 #include "authoring/project.h"
 #include "cli/commands.h"
-#include "cli/player_menu_picture.h"
 #include "model/project/pgc/pgc_editor.h"
 #include "pixmap/bmp_file.h"
 #include "pixmap/win_pixmap.h"
@@ -16,6 +16,15 @@
 #include "storage/files/file_utilities.h"
 
 namespace cli {
+
+using authoring::Describe;
+using authoring::DrawPlayerMenuPicture;
+using authoring::Failure;
+using authoring::IsCancellation;
+using authoring::Project;
+using authoring::ProjectNeeds;
+using authoring::WorkingOn;
+
 namespace {
 
 struct RenderOptions {
