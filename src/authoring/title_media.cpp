@@ -5,13 +5,13 @@
 
 #include "authoring/chapter_time.h"
 #include "authoring/failure.h"
+#include "authoring/import_file.h"
 #include "authoring/stream_format.h"
 #include "core/media/languages.h"
 #include "core/media/stream_id.h"
-#include "decoders/win_decoders.h"
 #include "feedback/error_message_finder.h"
-#include "macros/import/import_source_file.h"
 #include "macros/import/recorded_tv.h"
+#include "macros/import/session_entries.h"
 #include "model/project/root/zr_editor.h"
 #include "model/streams/session/stream_info_editor.h"
 #include "platform/media/demuxer.h"
@@ -19,7 +19,6 @@
 #include "sessions/basic_session_file_mgr.h"
 #include "sessions/legalize.h"
 #include "sessions/picture_faults.h"
-#include "sessions/source_media_importer.h"
 #include "transcode/policy/transcode_state.h"
 
 namespace authoring {
@@ -29,10 +28,8 @@ using Streams = std::vector<SourceStream>;
 
 /// A session may hold the streams of other files as well.
 Streams ImportStreams(const ZREditor& project, const FileSpec& file, const Tickler& tickler) {
-    CWinDecoders decoders;
-    const SourceMediaImporter importer(decoders);
     Streams streams;
-    for (const SFEditor& entry : ImportSourceFile(project, file, {}, importer, tickler, kNoCompanions)) {
+    for (const SFEditor& entry : ImportFile(project, file, tickler)) {
         BasicSessionFileMgr session(entry, 0);
         // A recording's streams are those of the files made from it, which have a session of their own.
         std::vector<std::uint32_t> indexes = FindStreamsOfMedia(entry, file);
