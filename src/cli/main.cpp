@@ -6,9 +6,8 @@
 
 #include "authoring/console.h"
 #include "authoring/failure.h"
+#include "authoring/unattended_host.h"
 #include "cli/commands.h"
-#include "decoders/win_decoders.h"
-#include "model/project/filerefs/file_ref.h"
 
 namespace cli {
 
@@ -87,11 +86,6 @@ FileSpec FileFromArgument(const std::string& path) {
 int main(int argc, char** argv) {
     // A write past the limit on file sizes is then a failure like a full disk.
     std::signal(SIGXFSZ, SIG_IGN);
-    // Nobody is there to look for a missing file.
-    FileRef::SetDefaultResolveOptions(FileRef::kUnattended);
-    // Media in other formats are read through the platform's decoders, registered once for the process.
-    CWinDecoders::Register();
-    const int status = cli::Run(argc, argv);
-    CWinDecoders::Unregister();
-    return status;
+    const authoring::UnattendedHost host;
+    return cli::Run(argc, argv);
 }
