@@ -141,6 +141,10 @@ void CatchInterrupts() {
 
 bool Interrupted() { return interrupting_signal != 0; }
 
+void ThrowIfInterrupted() {
+    if (Interrupted()) throw CancelException();
+}
+
 int InterruptingSignal() { return interrupting_signal; }
 
 std::optional<std::string> TakeDeclinedQuestion() {

@@ -49,6 +49,8 @@ private:
 /// cancel request.
 void CatchInterrupts();
 bool Interrupted();
+/// Throws the engine's cancel once the command has been interrupted, before the work is kept.
+void ThrowIfInterrupted();
 /// The signal that interrupted the command, or 0.
 int InterruptingSignal();
 
