@@ -89,14 +89,16 @@ int main(int argc, char** argv) {
     std::int64_t kept_blocks = 0;
     for (const Extent& extent : kept) kept_blocks += extent.count;
 
-    const cli::Project copy(FileSpec(folder / "mount/Brisol/film.dvd"), cli::Project::IfMissing::Fail);
+    const authoring::Project copy(FileSpec(folder / "mount/Brisol/film.dvd"),
+                                  authoring::Project::IfMissing::Fail);
     test::MakeClip(folder, "more.mpg", {.pal = false, .seconds = 10});
-    cli::AddTitle(copy.Root(), cli::ImportTitleMedia(copy.Root(), FileSpec(folder / "more.mpg"), {}, {}), {});
+    authoring::AddTitle(copy.Root(),
+                        authoring::ImportTitleMedia(copy.Root(), FileSpec(folder / "more.mpg"), {}, {}), {});
     model.ClearLog();
     {
         const platform::MountedVolumeOverride mounted(drive, folder / "mount");
         test::CancellingStatus never(std::numeric_limits<std::int64_t>::max());
-        cli::EditDiscInPlace(copy.Root(), drive, never);
+        authoring::EditDiscInPlace(copy.Root(), drive, never);
     }
 
     std::int64_t written = 0;

@@ -176,8 +176,9 @@ bool TimeOldProjectOpening() {
     const std::string clip = test::MakeClip(
         folder, "clip.mpg", {.seconds = 4, .aspect = "16:9", .audio = "-c:a ac3 -b:a 448k -ac 2"});
     {
-        const cli::Project scratch(FileSpec(folder / "scratch.zr"), cli::Project::IfMissing::Create);
-        cli::ImportTitleMedia(scratch.Root(), FileSpec(clip), {}, {});
+        const authoring::Project scratch(FileSpec(folder / "scratch.zr"),
+                                         authoring::Project::IfMissing::Create);
+        authoring::ImportTitleMedia(scratch.Root(), FileSpec(clip), {}, {});
     }
     std::string fixture = test::ReadTextFile(test::SourcePath("tests/upgrade/fixtures/v04.zr"));
     test::ReplaceAll(fixture, "@DIR@", folder.Path());
@@ -261,7 +262,8 @@ bool TimeOldSessionConversion(const fs::path& media) {
         for (int round = 0; round < kRounds; ++round) {
             test::WriteFile(session_file, old_forms[form]);
             fs::remove(session_file + ".v5");
-            const cli::Project project(FileSpec(folder / "film.zr"), cli::Project::IfMissing::Fail);
+            const authoring::Project project(FileSpec(folder / "film.zr"),
+                                             authoring::Project::IfMissing::Fail);
             times.push_back(Seconds([&] {
                 const BasicSessionFileMgr media_of(project.Root(), "Asf", 0);
                 media_of.GetSession().GetSessionFile();

@@ -33,7 +33,7 @@
 #include "sessions/estreams/dvd_stream.h"
 #include "transcode/policy/transcode_state.h"
 
-namespace cli {
+namespace authoring {
 namespace {
 
 // The limits of DVD-Video.
@@ -357,4 +357,4 @@ std::vector<std::string> NoteCutAudio(const ZREditor& project, const PGCEditor& 
     return notices;
 }
 
-}  // namespace cli
+}  // namespace authoring

@@ -8,7 +8,7 @@
 #include "model/project/pgc/pgc_editor.h"
 #include "model/streams/session/stream_file_editor.h"
 
-namespace cli {
+namespace authoring {
 
 struct AddedTitle {
     PGCEditor title;
@@ -38,4 +38,4 @@ std::vector<std::string> NoteCutAudio(const ZREditor& project, const PGCEditor& 
 /// hold.
 void PlayStillAsSlide(const ZREditor& project, const AddedTitle& added);
 
-}  // namespace cli
+}  // namespace authoring

@@ -48,7 +48,7 @@
 #include "storage/iso9660/volume_descriptor.h"
 #include "vcd/formatter/csvcd_formatter.h"
 
-namespace cli {
+namespace authoring {
 namespace {
 
 /// A drive settles within half a minute, polled a second apart.
@@ -430,4 +430,4 @@ FileSpec ImageFileOf(const FileSpec& output) {
     return NamesCDImage(output) ? PairFile(output, "bin") : output;
 }
 
-}  // namespace cli
+}  // namespace authoring

@@ -8,7 +8,7 @@
 class DidedStatus;
 class ZREditor;
 
-namespace cli {
+namespace authoring {
 
 enum class IfOutputExists { Fail, Replace };
 
@@ -44,4 +44,4 @@ std::int64_t EditDiscInPlace(const ZREditor& project, const std::string& drive, 
 /// Records a finished image file, of 2,048-byte sectors or of sectors with 6-byte headers, the same way.
 std::int64_t RecordImage(const FileSpec& image, const std::string& drive, bool erase, DidedStatus& status);
 
-}  // namespace cli
+}  // namespace authoring

@@ -7,7 +7,7 @@
 #include "core/util/ascii.h"
 #include "core/util/string_printf.h"
 
-namespace cli {
+namespace authoring {
 namespace {
 
 constexpr double kSixty = 60;
@@ -44,4 +44,4 @@ std::string FormatTime(double seconds) {
                         std::fmod(rounded, kSixty));
 }
 
-}  // namespace cli
+}  // namespace authoring

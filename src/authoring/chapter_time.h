@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace cli {
+namespace authoring {
 
 /// The seconds of "90", "1:30" or "0:01:30", each of which may end in a fraction such as ".5".
 std::optional<double> ParseTime(std::string_view text);
@@ -12,4 +12,4 @@ std::optional<double> ParseTime(std::string_view text);
 /// "0:01:30.50".
 std::string FormatTime(double seconds);
 
-}  // namespace cli
+}  // namespace authoring

@@ -10,7 +10,7 @@
 #include "model/project/pgc/pgc_array.h"
 #include "model/project/root/zr_editor.h"
 
-namespace cli {
+namespace authoring {
 
 void CompileMenus(const ZREditor& project, const Tickler& tickler, Deduva::UnrecordedMenus unrecorded) {
     Deduva::MenuSourceFiles files;
@@ -39,4 +39,4 @@ bool HasChangedMenus(const ZREditor& project, Deduva::UnrecordedMenus unrecorded
     return std::ranges::any_of(pgcs, changed);
 }
 
-}  // namespace cli
+}  // namespace authoring

@@ -5,7 +5,7 @@
 
 class ZREditor;
 
-namespace cli {
+namespace authoring {
 
 /// Compiles the menus that are not current: those not drawn yet (their still, subpicture or highlight has no
 /// media, as in a menu that opening an older project made), and those changed since they were compiled
@@ -17,4 +17,4 @@ void CompileMenus(const ZREditor& project, const Tickler& tickler,
 /// Whether `CompileMenus` has a menu to compile.
 bool HasChangedMenus(const ZREditor& project, Deduva::UnrecordedMenus unrecorded);
 
-}  // namespace cli
+}  // namespace authoring

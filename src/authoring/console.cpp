@@ -17,7 +17,7 @@
 #include "platform/diagnostics.h"
 #include "platform/user.h"
 
-namespace cli {
+namespace authoring {
 namespace {
 
 // Together they stay within 80 columns, since a line that has wrapped cannot be erased.
@@ -141,6 +141,10 @@ void CatchInterrupts() {
 
 bool Interrupted() { return interrupting_signal != 0; }
 
+void ThrowIfInterrupted() {
+    if (Interrupted()) throw CancelException();
+}
+
 int InterruptingSignal() { return interrupting_signal; }
 
 std::optional<std::string> TakeDeclinedQuestion() {
@@ -170,4 +174,4 @@ void ConsoleStatus::ThrowIfCancelling() {
     if (Interrupted() && !IsCancelDisabled()) throw CancelException();
 }
 
-}  // namespace cli
+}  // namespace authoring

@@ -9,7 +9,7 @@
 #include "feedback/dided_status.h"
 #include "transcode/extended_transcode_info.h"
 
-namespace cli {
+namespace authoring {
 
 /// The command's standard error, on which lines of text take turns with a progress bar. The bar shows only on
 /// a terminal. Any thread may call it.
@@ -49,6 +49,8 @@ private:
 /// cancel request.
 void CatchInterrupts();
 bool Interrupted();
+/// Throws the engine's cancel once the command has been interrupted, before the work is kept.
+void ThrowIfInterrupted();
 /// The signal that interrupted the command, or 0.
 int InterruptingSignal();
 
@@ -91,4 +93,4 @@ private:
     Console& console_;
 };
 
-}  // namespace cli
+}  // namespace authoring

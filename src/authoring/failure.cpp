@@ -31,7 +31,7 @@
 #include "storage/fs/base/base_common.h"
 #include "storage/udf/descriptor_tag.h"
 
-namespace cli {
+namespace authoring {
 namespace {
 
 struct CodeText {
@@ -222,4 +222,4 @@ void RethrowAsFailure(const std::exception& error, const FileSpec& file) {
     throw Failure(named.Valid() ? named : file, Describe(error));
 }
 
-}  // namespace cli
+}  // namespace authoring

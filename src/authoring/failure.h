@@ -5,7 +5,7 @@
 
 class FileSpec;
 
-namespace cli {
+namespace authoring {
 
 /// A failure as the user reads it: "/films/clip.mpg: File not found".
 class Failure : public std::runtime_error {
@@ -49,4 +49,4 @@ auto WorkingOnMedia(const FileSpec& media, const FileSpec& project, Step step) {
     }
 }
 
-}  // namespace cli
+}  // namespace authoring

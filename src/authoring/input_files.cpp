@@ -14,7 +14,7 @@
 #include "schema/deduva/stream_ref.h"
 #include "storage/fs/base/base_common.h"
 
-namespace cli {
+namespace authoring {
 namespace {
 
 using Stream::StreamFileEditor;
@@ -108,4 +108,4 @@ bool ProjectNeeds(const ZREditor& project, const FileSpec& file) {
     return IsOrHoldsAnyOf(file, FilesOf(project));
 }
 
-}  // namespace cli
+}  // namespace authoring

@@ -9,7 +9,7 @@
 #include "model/streams/session/stream_file_editor.h"
 #include "storage/files/file_utilities.h"
 
-namespace cli {
+namespace authoring {
 namespace {
 
 /// Points every stream of the project's menus that lies below `from` at the same place below `to`.
@@ -57,4 +57,4 @@ void MenuDrafts::Commit() {
     Repoint(project_, draft, folder_);
 }
 
-}  // namespace cli
+}  // namespace authoring

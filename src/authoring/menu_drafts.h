@@ -8,7 +8,7 @@
 #include "storage/files/folder_update.h"
 #include "storage/files/provisional_files.h"
 
-namespace cli {
+namespace authoring {
 
 /// While it lives, the files that compiling the project's menus makes go below a draft beside its menus
 /// folder. `Commit` puts them into that folder and points the menus at them there, as part of the project's
@@ -29,4 +29,4 @@ private:
     std::optional<ZREditorMacros::MenusDirectoryOverride> override_;
 };
 
-}  // namespace cli
+}  // namespace authoring

@@ -2,7 +2,7 @@
 
 #include "render/compositor/compositor_mgr.h"
 
-namespace cli {
+namespace authoring {
 
 /// What menus are drawn with while the command compiles them, in a build too.
 class MenuDrawing {
@@ -13,4 +13,4 @@ private:
     DidedCompositor::CompositorMgr manager_;
 };
 
-}  // namespace cli
+}  // namespace authoring

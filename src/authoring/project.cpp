@@ -12,7 +12,7 @@
 #include "platform/file_system.h"
 #include "upgrade/project_file.h"
 
-namespace cli {
+namespace authoring {
 
 const char* TypeName(eProjectType type) {
     switch (type) {
@@ -108,4 +108,4 @@ void Project::SaveSessions() {
     WorkingOn(File(), [&] { session_writes_.Commit(); });
 }
 
-}  // namespace cli
+}  // namespace authoring

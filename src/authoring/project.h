@@ -8,7 +8,7 @@
 #include "storage/files/commit_journal.h"
 #include "storage/files/provisional_files.h"
 
-namespace cli {
+namespace authoring {
 
 /// The kind of disc, as a user reads it in a sentence: "a DVD-Video", "a Video CD" or "a Super Video CD".
 const char* TypeName(eProjectType type);
@@ -52,4 +52,4 @@ private:
     ZREditor root_;
 };
 
-}  // namespace cli
+}  // namespace authoring

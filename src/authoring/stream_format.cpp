@@ -3,7 +3,7 @@
 #include "core/util/string_printf.h"
 #include "model/streams/session/stream_info_editor.h"
 
-namespace cli {
+namespace authoring {
 namespace {
 
 using namespace Stream;
@@ -50,4 +50,4 @@ std::string DescribeFormat(const StreamInfoEditor& info) {
                                                                         : DescribeVideo(info);
 }
 
-}  // namespace cli
+}  // namespace authoring

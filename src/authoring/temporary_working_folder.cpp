@@ -2,7 +2,7 @@
 
 #include "macros/project/project_folders.h"
 
-namespace cli {
+namespace authoring {
 namespace {
 
 FileUtilities::HeldDraft HeldFolderIn(const ZREditor& project) {
@@ -22,4 +22,4 @@ TemporaryWorkingFolder::TemporaryWorkingFolder(const ZREditor& project)
 
 TemporaryWorkingFolder::~TemporaryWorkingFolder() { project_.SetWorkingDirectory(own_); }
 
-}  // namespace cli
+}  // namespace authoring

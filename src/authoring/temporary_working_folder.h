@@ -4,7 +4,7 @@
 #include "storage/files/held_draft.h"
 #include "storage/files/provisional_files.h"
 
-namespace cli {
+namespace authoring {
 
 /// While it lives, the files that a build or a preview makes for itself, such as stills for generated menus
 /// and placeholder videos, go to a temporary folder and not beside the project. Those that killed runs left
@@ -23,4 +23,4 @@ private:
     ProvisionalFiles scratch_;  ///< Deleted while it is still held.
 };
 
-}  // namespace cli
+}  // namespace authoring

@@ -5,14 +5,13 @@
 
 #include "authoring/chapter_time.h"
 #include "authoring/failure.h"
+#include "authoring/import_file.h"
 #include "authoring/stream_format.h"
 #include "core/media/languages.h"
 #include "core/media/stream_id.h"
-#include "decoders/av_decoders.h"
-#include "decoders/decoders_maker.h"
 #include "feedback/error_message_finder.h"
-#include "macros/import/import_source_file.h"
 #include "macros/import/recorded_tv.h"
+#include "macros/import/session_entries.h"
 #include "model/project/root/zr_editor.h"
 #include "model/streams/session/stream_info_editor.h"
 #include "platform/media/demuxer.h"
@@ -20,20 +19,17 @@
 #include "sessions/basic_session_file_mgr.h"
 #include "sessions/legalize.h"
 #include "sessions/picture_faults.h"
-#include "sessions/source_media_importer.h"
 #include "transcode/policy/transcode_state.h"
 
-namespace cli {
+namespace authoring {
 namespace {
 
 using Streams = std::vector<SourceStream>;
 
 /// A session may hold the streams of other files as well.
 Streams ImportStreams(const ZREditor& project, const FileSpec& file, const Tickler& tickler) {
-    const std::unique_ptr<CAVDecoders> decoders = MakeDecoders();
-    const SourceMediaImporter importer(*decoders);
     Streams streams;
-    for (const SFEditor& entry : ImportSourceFile(project, file, {}, importer, tickler, kNoCompanions)) {
+    for (const SFEditor& entry : ImportFile(project, file, tickler)) {
         BasicSessionFileMgr session(entry, 0);
         // A recording's streams are those of the files made from it, which have a session of their own.
         std::vector<std::uint32_t> indexes = FindStreamsOfMedia(entry, file);
@@ -196,4 +192,4 @@ TitleMedia ImportTitleMedia(const ZREditor& project, const FileSpec& video_file,
     return media;
 }
 
-}  // namespace cli
+}  // namespace authoring

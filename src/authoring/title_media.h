@@ -9,7 +9,7 @@
 #include "sessions/estreams/dvd_stream.h"
 #include "storage/files/file_spec.h"
 
-namespace cli {
+namespace authoring {
 
 /// An imported stream, and where it came from.
 struct SourceStream {
@@ -33,4 +33,4 @@ struct TitleMedia {
 TitleMedia ImportTitleMedia(const ZREditor& project, const FileSpec& video_file,
                             const std::vector<FileSpec>& audio_files, const Tickler& tickler);
 
-}  // namespace cli
+}  // namespace authoring

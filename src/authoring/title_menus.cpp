@@ -4,15 +4,13 @@
 #include <cmath>
 
 #include "authoring/failure.h"
+#include "authoring/import_file.h"
 #include "core/errors/qk_x.h"
 #include "core/util/string_printf.h"
 #include "core/util/string_utils.h"
 #include "core/util/unicode.h"
-#include "decoders/av_decoders.h"
-#include "decoders/decoders_maker.h"
 #include "decoders/media_info.h"
 #include "decoders/still/psd_parse.h"
-#include "macros/import/import_source_file.h"
 #include "macros/import/media_palette.h"
 #include "macros/menus/chapters/chapter_menus.h"
 #include "macros/menus/chapters/chapter_pages.h"
@@ -45,10 +43,9 @@
 #include "sessions/basic_session_file_mgr.h"
 #include "sessions/dvd_session.h"
 #include "sessions/estreams/dvd_stream.h"
-#include "sessions/source_media_importer.h"
 #include "storage/files/file_utilities.h"
 
-namespace cli {
+namespace authoring {
 namespace {
 
 using MenuTemplate::Keyword;
@@ -79,10 +76,8 @@ struct Imported {
 };
 
 Imported Import(const ZREditor& project, const FileSpec& file, const Tickler& tickler) {
-    const std::unique_ptr<CAVDecoders> decoders = MakeDecoders();
-    const SourceMediaImporter importer(*decoders);
     Imported imported;
-    for (const SFEditor& entry : ImportSourceFile(project, file, {}, importer, tickler, kNoCompanions)) {
+    for (const SFEditor& entry : ImportFile(project, file, tickler)) {
         for (const PaletteEntryEditor& stream : FindPaletteEntries(project, entry.Name())) {
             BasicSessionFileMgr opened(entry, static_cast<std::uint32_t>(stream.GetStreamID()));
             imported.streams.push_back(stream);
@@ -691,4 +686,4 @@ std::vector<std::string> DescribeMenus(const ZREditor& project) {
     return lines;
 }
 
-}  // namespace cli
+}  // namespace authoring

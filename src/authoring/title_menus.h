@@ -10,7 +10,7 @@
 class PGCEditor;
 class ZREditor;
 
-namespace cli {
+namespace authoring {
 
 /// The template that ships with the command, beside it: six chapter slots for a 4:3 menu or eight for a 16:9
 /// one, with page and return buttons.
@@ -40,4 +40,4 @@ void AddTitleToMenus(const ZREditor& project, const PGCEditor& title);
 /// For each menu page, in the project's order: its number and how many buttons it has.
 std::vector<std::string> DescribeMenus(const ZREditor& project);
 
-}  // namespace cli
+}  // namespace authoring

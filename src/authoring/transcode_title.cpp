@@ -15,7 +15,7 @@
 #include "transcode/policy/transcode_state.h"
 #include "transcode/transcode_exceptions.h"
 
-namespace cli {
+namespace authoring {
 namespace {
 
 std::string Megabytes(std::int64_t bytes) { return std::to_string((bytes + (1 << 20) - 1) >> 20); }
@@ -68,4 +68,4 @@ void TranscodeTitle(const ZREditor& project, const PGCEditor& title, const Title
         ZevavZR::TrimAudioToVideo(title, track);
 }
 
-}  // namespace cli
+}  // namespace authoring

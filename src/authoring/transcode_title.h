@@ -3,7 +3,7 @@
 #include "authoring/title_media.h"
 #include "model/project/pgc/pgc_editor.h"
 
-namespace cli {
+namespace authoring {
 
 class ConsoleTickler;
 
@@ -16,4 +16,4 @@ bool WillTranscode(const ZREditor& project, const TitleMedia& media);
 void TranscodeTitle(const ZREditor& project, const PGCEditor& title, const TitleMedia& media,
                     ConsoleTickler& progress);
 
-}  // namespace cli
+}  // namespace authoring

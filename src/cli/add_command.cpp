@@ -8,25 +8,46 @@
 #include "authoring/compile_menus.h"
 #include "authoring/console.h"
 #include "authoring/failure.h"
+#include "authoring/folder_turn.h"
 #include "authoring/menu_drafts.h"
 #include "authoring/menu_drawing.h"
 #include "authoring/project.h"
-#include "authoring/stream_format.h"
+#include "authoring/title_description.h"
 #include "authoring/title_menus.h"
 #include "authoring/transcode_title.h"
 #include "cli/commands.h"
-#include "core/errors/cancel_exception.h"
 #include "core/util/ascii.h"
-#include "model/project/pgc/pgc_editor.h"
-#include "model/project/tracks/track_array.h"
-#include "model/streams/session/stream_file_editor.h"
-#include "model/streams/session/stream_info_editor.h"
-#include "platform/file_system.h"
-#include "platform/folder_locks.h"
-#include "schema/deduva/stream_ref.h"
-#include "transcode/policy/transcode_state.h"
 
 namespace cli {
+
+using authoring::AddedTitle;
+using authoring::AddTitle;
+using authoring::AddTitleToMenus;
+using authoring::CatchInterrupts;
+using authoring::CompileMenus;
+using authoring::Console;
+using authoring::ConsoleTickler;
+using authoring::Failure;
+using authoring::FoldersOfMedia;
+using authoring::FolderTurn;
+using authoring::ImportTitleMedia;
+using authoring::MenuDrafts;
+using authoring::MenuDrawing;
+using authoring::NameTitle;
+using authoring::NoteCutAudio;
+using authoring::ParseTime;
+using authoring::PlayStillAsSlide;
+using authoring::Project;
+using authoring::ThrowIfInterrupted;
+using authoring::TitleDescription;
+using authoring::TitleMedia;
+using authoring::TitleNameOfFile;
+using authoring::TranscodeTitle;
+using authoring::TypeName;
+using authoring::WantsChapterMenus;
+using authoring::WillTranscode;
+using authoring::WorkingOn;
+
 namespace {
 
 struct AddOptions {
@@ -78,62 +99,6 @@ void RequireLanguageOfEach(const std::vector<LanguageCode>& languages, const Tit
                                                    count(media.audio.size(), "audio track"));
 }
 
-void PrintStream(const char* kind, const SourceStream& source) {
-    std::cout << source.file.LeafName() << ": " << kind << ", "
-              << DescribeFormat(source.stream.GetStreamInfo()) << ", " << FormatTime(source.stream.Duration())
-              << '\n';
-}
-
-/// What the transcode of a title needs to say of its source, which it leaves behind.
-std::vector<std::uint32_t> ChannelsOf(const TitleMedia& media) {
-    std::vector<std::uint32_t> channels;
-    for (const SourceStream& source : media.audio)
-        channels.push_back(source.stream.GetStreamInfo().GetNumChannels());
-    return channels;
-}
-
-/// The stream that a track plays now, as the disc holds it, beside the file that it came from. Sound of more
-/// channels than the result's is mixed down.
-void PrintPlayed(const char* kind, const FileSpec& source, std::uint32_t source_channels,
-                 const ZREditor& project, const TrackEditor& track) {
-    const SegmentEditor segment = track.GetFirstSegment();
-    if (!segment.IsValid()) return;
-    const Stream::StreamFileEditor stream = PlayedStream(project, segment);
-    const std::uint32_t channels = stream.GetStreamInfo().GetNumChannels();
-    const bool transcoded =
-        TranscodeUtilities::IsTranscoded(project, segment.GetSegmentStreamRef().GetSFRef());
-    std::cout << source.LeafName() << ": " << kind << ", " << DescribeFormat(stream.GetStreamInfo()) << ", "
-              << FormatTime(stream.GetStreamInfo().GetDuration());
-    if (transcoded && source_channels > channels) {
-        std::cout << " (transcoded, mixed down from " << source_channels << " channels)";
-    } else if (transcoded) {
-        std::cout << " (transcoded)";
-    }
-    std::cout << '\n';
-}
-
-void PrintTitle(const ZREditor& project, const PGCEditor& title, const TitleMedia& media,
-                const std::vector<std::uint32_t>& channels) {
-    PrintPlayed("video", media.video.file, 0, project, title.GetFirstVideoTrack());
-    std::size_t index = 0;
-    for (const TrackEditor& track : title.GetTrackArray().OfType(ETrackType::Audio)) {
-        if (index >= media.audio.size()) break;
-        PrintPlayed("audio", media.audio[index].file, channels[index], project, track);
-        ++index;
-    }
-}
-
-/// Those in which adding changes a project or session file.
-std::vector<std::string> FoldersOf(const std::vector<FileSpec>& files) {
-    std::vector<std::string> folders;
-    for (const FileSpec& file : files) {
-        folders.push_back(file.RootPath());
-        const auto [error, target] = platform::RealPath(file.FullPath());
-        if (!error) folders.push_back(FileSpec(target).RootPath());
-    }
-    return folders;
-}
-
 void Add(const AddOptions& options, Console& console) {
     const std::vector<double> chapters = ParseChapters(options.chapters);
     const std::vector<LanguageCode> languages = ParseLanguages(options.audio_languages);
@@ -146,8 +111,7 @@ void Add(const AddOptions& options, Console& console) {
     // Of two runs at once, the one to save last would undo the work of the other.
     std::vector<FileSpec> files = audio;
     files.insert(files.end(), {video, project_file});
-    const platform::FolderLocks turn(
-        FoldersOf(files), [&console] { console.SetStatus("Waiting for another deduva to finish"); });
+    const FolderTurn turn(FoldersOfMedia(files), console);
 
     CatchInterrupts();
     ConsoleTickler progress(console);
@@ -167,7 +131,7 @@ void Add(const AddOptions& options, Console& console) {
     NameTitle(added.title, options.disc_name.value_or(TitleNameOfFile(video)));
     // The menus show the title as the disc holds it.
     const bool transcodes = WillTranscode(project.Root(), media);
-    const std::vector<std::uint32_t> channels = ChannelsOf(media);
+    const TitleDescription description(media);
     if (transcodes) {
         project.PrepareToTranscode();
         TranscodeTitle(project.Root(), added.title, media, progress);
@@ -183,17 +147,13 @@ void Add(const AddOptions& options, Console& console) {
         });
     }
     if (options.disc_name) project.SetDiscName(*options.disc_name);
-    if (Interrupted()) throw CancelException();
+    ThrowIfInterrupted();
     if (menus) menus->Commit();
     project.Save();
 
     console.HideProgress();
-    if (transcodes) {
-        PrintTitle(project.Root(), added.title, media, channels);
-    } else {
-        PrintStream("video", media.video);
-        for (const SourceStream& source : media.audio) PrintStream("audio", source);
-    }
+    for (const std::string& line : description.Lines(project.Root(), added.title, transcodes))
+        std::cout << line << '\n';
     for (const std::string& notice : NoteCutAudio(project.Root(), added.title, media))
         std::cout << notice << '\n';
     for (const std::string& notice : added.notices) std::cout << notice << '\n';

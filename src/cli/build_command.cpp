@@ -4,21 +4,27 @@
 #include <CLI/CLI.hpp>
 
 #include "authoring/build_disc.h"
-#include "authoring/compile_menus.h"
 #include "authoring/console.h"
-#include "authoring/failure.h"
-#include "authoring/menu_drafts.h"
-#include "authoring/menu_drawing.h"
-#include "authoring/project.h"
+#include "authoring/project_to_build.h"
 #include "cli/commands.h"
 #include "core/util/string_printf.h"
 #include "core/util/string_utils.h"
-#include "model/image/image_options.h"
-#include "model/image/image_script.h"
-#include "model/image/image_source.h"
-#include "model/project/root/zr_editor.h"
 
 namespace cli {
+
+using authoring::BuildDisc;
+using authoring::CatchInterrupts;
+using authoring::Console;
+using authoring::ConsoleStatus;
+using authoring::ConsoleTickler;
+using authoring::EditDiscInPlace;
+using authoring::IfOutputExists;
+using authoring::ImageFileOf;
+using authoring::OverCapacityWarning;
+using authoring::ProjectToBuild;
+using authoring::RecordDisc;
+using authoring::RecordImage;
+
 namespace {
 
 struct BuildOptions {
@@ -34,26 +40,6 @@ bool HasExtension(const std::string& path, std::string_view extension) {
     const std::size_t dot = path.find_last_of("./");
     return dot != std::string::npos && path[dot] == '.' &&
            StringUtils::EqualNoCase(std::string_view(path).substr(dot + 1), extension);
-}
-
-/// The disc gets an editable copy of the project, which this command can build again.
-void AskForArchive(const ZREditor& project) {
-    const Image::ImageScript script = project.GetImageScript();
-    script.GetImageSource().GetImageFolders().GetProjectSlot().SetIncludeZR(Image::zr_inclusions::Project);
-    script.GetImageOptions().SetApplicationName("deduva");
-}
-
-/// A build, which changes no project, compiles the menus that the project has not drawn yet for itself, or
-/// that have changed since it drew them: below a draft that goes with the answer. It leaves the others as
-/// they are, and takes a menu drawn before the project kept what its menus were drawn from as it is.
-std::unique_ptr<MenuDrafts> CompileChangedMenus(const Project& project, const Tickler& tickler) {
-    constexpr Deduva::UnrecordedMenus kAsTheyAre = Deduva::UnrecordedMenus::Current;
-    return WorkingOn(project.File(), [&]() -> std::unique_ptr<MenuDrafts> {
-        if (!HasChangedMenus(project.Root(), kAsTheyAre)) return nullptr;
-        auto drafts = std::make_unique<MenuDrafts>(project.Root());
-        CompileMenus(project.Root(), tickler, kAsTheyAre);
-        return drafts;
-    });
 }
 
 /// In the decimal units by which blank discs are sold.
@@ -75,11 +61,8 @@ void Record(const BuildOptions& options, Console& console) {
     if (HasExtension(options.source, "iso")) {
         size = RecordImage(source, drive, options.force, status);
     } else {
-        Project project(source, Project::IfMissing::Fail);
-        const MenuDrawing drawing;
         ConsoleTickler menu_progress(console);
-        const std::unique_ptr<MenuDrafts> menus = CompileChangedMenus(project, &menu_progress);
-        if (options.archive) AskForArchive(project.Root());
+        const ProjectToBuild project(source, options.archive, &menu_progress);
         size = options.edit_in_place ? EditDiscInPlace(project.Root(), drive, status)
                                      : RecordDisc(project.Root(), drive, options.force, status);
     }
@@ -102,12 +85,8 @@ void Build(const BuildOptions& options, Console& console) {
     CatchInterrupts();
     ConsoleStatus status(console);
     const FileSpec source = FileFromArgument(options.source);
-    Project project(source, Project::IfMissing::Fail);
-    // A build of VHS-style navigation compiles menus of its own.
-    const MenuDrawing drawing;
     ConsoleTickler menu_progress(console);
-    const std::unique_ptr<MenuDrafts> menus = CompileChangedMenus(project, &menu_progress);
-    if (options.archive) AskForArchive(project.Root());
+    const ProjectToBuild project(source, options.archive, &menu_progress);
     // What opening the project converted in its sessions is read from their drafts, and never kept: a
     // build writes only its output.
     const std::int64_t size = BuildDisc(

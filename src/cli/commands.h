@@ -8,9 +8,13 @@ namespace CLI {
 class App;
 }
 
+namespace authoring {
+class Console;
+}  // namespace authoring
+
 namespace cli {
 
-class Console;
+using authoring::Console;
 
 // Each of these declares a subcommand with its options and its work, which reports a failure by throwing.
 void DeclareAdd(CLI::App& app, Console& console);

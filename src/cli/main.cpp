@@ -6,12 +6,19 @@
 
 #include "authoring/console.h"
 #include "authoring/failure.h"
+#include "authoring/unattended_host.h"
 #include "cli/commands.h"
 #include "decoders/decoders_maker.h"
 #include "decoders/win_decoders.h"
-#include "model/project/filerefs/file_ref.h"
 
 namespace cli {
+
+using authoring::Console;
+using authoring::Describe;
+using authoring::Interrupted;
+using authoring::InterruptingSignal;
+using authoring::IsCancellation;
+
 namespace {
 
 enum ExitStatus { kSuccess = 0, kFailure = 1, kWrongUsage = 2 };
@@ -81,12 +88,8 @@ FileSpec FileFromArgument(const std::string& path) {
 int main(int argc, char** argv) {
     // A write past the limit on file sizes is then a failure like a full disk.
     std::signal(SIGXFSZ, SIG_IGN);
-    // Nobody is there to look for a missing file.
-    FileRef::SetDefaultResolveOptions(FileRef::kUnattended);
-    // Media in other formats are read through the platform's decoders, registered once for the process.
-    CWinDecoders::Register();
+    const authoring::UnattendedHost host;
+    // The composition root chooses the decoders that every task reads other formats through.
     SetDecodersMaker([] { return std::make_unique<CWinDecoders>(); });
-    const int status = cli::Run(argc, argv);
-    CWinDecoders::Unregister();
-    return status;
+    return cli::Run(argc, argv);
 }

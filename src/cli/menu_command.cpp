@@ -6,15 +6,30 @@
 #include "authoring/compile_menus.h"
 #include "authoring/console.h"
 #include "authoring/failure.h"
+#include "authoring/folder_turn.h"
 #include "authoring/menu_drafts.h"
 #include "authoring/menu_drawing.h"
 #include "authoring/project.h"
 #include "authoring/title_menus.h"
 #include "cli/commands.h"
-#include "core/errors/cancel_exception.h"
-#include "platform/folder_locks.h"
 
 namespace cli {
+
+using authoring::CatchInterrupts;
+using authoring::CompileMenus;
+using authoring::Console;
+using authoring::ConsoleTickler;
+using authoring::DescribeMenus;
+using authoring::FolderTurn;
+using authoring::MakeTitleMenus;
+using authoring::MenuDrafts;
+using authoring::MenuDrawing;
+using authoring::Project;
+using authoring::ShippedMenuTemplate;
+using authoring::ThrowIfInterrupted;
+using authoring::WantsWideMenus;
+using authoring::WorkingOn;
+
 namespace {
 
 struct MenuOptions {
@@ -35,8 +50,7 @@ void Menu(const MenuOptions& options, Console& console) {
     std::vector<std::string> folders = {project_file.RootPath()};
     if (options.artwork) folders.push_back(artwork.RootPath());
     if (background) folders.push_back(background->RootPath());
-    const platform::FolderLocks turn(
-        folders, [&console] { console.SetStatus("Waiting for another deduva to finish"); });
+    const FolderTurn turn(folders, console);
 
     CatchInterrupts();
     ConsoleTickler progress(console);
@@ -52,7 +66,7 @@ void Menu(const MenuOptions& options, Console& console) {
     const std::vector<std::string> notes = WorkingOn(project_file, [&] {
         std::vector<std::string> made = MakeTitleMenus(project.Root(), artwork, background, &progress);
         CompileMenus(project.Root(), &progress);
-        if (Interrupted()) throw CancelException();
+        ThrowIfInterrupted();
         menus->Commit();
         return made;
     });

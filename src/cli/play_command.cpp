@@ -29,6 +29,20 @@
 #include "surfaces/window_system.h"
 
 namespace cli {
+
+using authoring::CatchInterrupts;
+using authoring::Console;
+using authoring::Failure;
+using authoring::Interrupted;
+using authoring::MenuDrawing;
+using authoring::MenuMedia;
+using authoring::ParseTime;
+using authoring::Project;
+using authoring::RequireSources;
+using authoring::TemporaryWorkingFolder;
+using authoring::TextOfSystemError;
+using authoring::WorkingOn;
+
 namespace {
 
 constexpr std::uint64_t kFieldMilliseconds = 20;

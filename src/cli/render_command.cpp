@@ -2,20 +2,17 @@
 
 #include <CLI/CLI.hpp>
 
-#include "authoring/failure.h"
-#include "authoring/input_files.h"
+#include "authoring/menu_picture_file.h"
 #include "authoring/project.h"
 #include "cli/commands.h"
-#include "cli/player_menu_picture.h"
-#include "model/project/pgc/pgc_editor.h"
-#include "pixmap/bmp_file.h"
-#include "pixmap/win_pixmap.h"
-#include "platform/file_system.h"
-#include "render/compositor/compositor_mgr.h"
-#include "render/compositor/menu_picture.h"
-#include "storage/files/file_utilities.h"
 
 namespace cli {
+
+using authoring::MenuLayers;
+using authoring::PictureSize;
+using authoring::Project;
+using authoring::WriteMenuPicture;
+
 namespace {
 
 struct RenderOptions {
@@ -26,9 +23,9 @@ struct RenderOptions {
     bool force = false;
 };
 
-DidedCompositor::MenuLayers ParseLayers(const std::vector<std::string>& names) {
+MenuLayers ParseLayers(const std::vector<std::string>& names) {
     if (names.empty()) return {};
-    DidedCompositor::MenuLayers layers{.video = false, .subpicture = false, .highlight = false};
+    MenuLayers layers{.video = false, .subpicture = false, .highlight = false};
     for (const std::string& name : names) {
         if (name == "video") {
             layers.video = true;
@@ -44,42 +41,12 @@ DidedCompositor::MenuLayers ParseLayers(const std::vector<std::string>& names) {
     return layers;
 }
 
-void WritePicture(const WinPIPixmap& picture, const FileSpec& output, const Project& project, bool force) {
-    if (output.Exists() || platform::IsSymbolicLink(output.FullPath())) {
-        if (ProjectNeeds(project.Root(), output)) {
-            throw Failure(output, "The project is made from this, so the picture cannot replace it");
-        }
-        if (!force) throw Failure(output, "It exists already; --force replaces it");
-    }
-    try {
-        FileUtilities::FileReplacement replacement(output);
-        SetBinaryFileData(replacement.Draft(), BmpFileOf(picture.ExportPackDIB()));
-        replacement.Commit();
-    } catch (const std::exception& error) {
-        // What befalls the draft befalls the picture.
-        if (IsCancellation(error)) throw;
-        throw Failure(output, Describe(error));
-    }
-}
-
 void Render(const RenderOptions& options) {
-    const DidedCompositor::MenuLayers layers = ParseLayers(options.layers);
+    const MenuLayers layers = ParseLayers(options.layers);
     const FileSpec output = FileFromArgument(options.output);
     const Project project(FileFromArgument(options.project), Project::IfMissing::Fail);
-    const PGCEditor menu = DidedCompositor::FindMenuPGC(project.Root(), options.menu);
-    if (!menu.IsValid()) throw Failure(project.File(), "It has no menu named \"" + options.menu + "\"");
-
-    DidedCompositor::CompositorMgr manager;
-    manager.Initialize();
-    const std::unique_ptr<WinPIPixmap> picture = WorkingOn(project.File(), [&] {
-        // A built menu is shown as a player shows it; the authoring view's highlights, and a menu not built
-        // yet, are drawn from the menu's layers.
-        std::unique_ptr<WinPIPixmap> shown;
-        if (layers.video && !layers.highlight) shown = DrawPlayerMenuPicture(menu, layers.subpicture);
-        return shown ? std::move(shown) : DidedCompositor::DrawMenuPicture(menu, layers);
-    });
-    WritePicture(*picture, output, project, options.force);
-    std::cout << output.FullPath() << ": " << picture->GetWidth() << " x " << picture->GetHeight() << '\n';
+    const PictureSize size = WriteMenuPicture(project, options.menu, layers, output, options.force);
+    std::cout << output.FullPath() << ": " << size.width << " x " << size.height << '\n';
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ TEST_F(AddCommandTest, TwoRunsGiveTwoLinkedTitlesThatTheDumpShows) {
 
     // The text is itself a project file.
     WriteFile(folder_ / "dump.zr", Succeed("dump film.zr"));
-    const cli::Project dumped(FileSpec(folder_ / "dump.zr"), cli::Project::IfMissing::Fail);
+    const authoring::Project dumped(FileSpec(folder_ / "dump.zr"), authoring::Project::IfMissing::Fail);
     const ZREditor& project = dumped.Root();
     ASSERT_EQ(project.GetTTCount(), 2u);
     EXPECT_EQ(project.GetVTSCount(), 1u);
@@ -164,7 +164,7 @@ TEST_F(AddCommandTest, AProjectThatMovedWithItsMediaStillReadsAndGrows) {
     std::filesystem::rename(folder_ / "old", folder_ / "new");
     Succeed("add new/film.zr new/a.mpg");
 
-    const cli::Project moved(FileSpec(folder_ / "new/film.zr"), cli::Project::IfMissing::Fail);
+    const authoring::Project moved(FileSpec(folder_ / "new/film.zr"), authoring::Project::IfMissing::Fail);
     const SegmentEditor first = Title(moved.Root(), 1).GetFirstVideoTrack().GetFirstSegment();
     const SegmentEditor second = Title(moved.Root(), 2).GetFirstVideoTrack().GetFirstSegment();
     EXPECT_TRUE(first.GetSegmentStreamRef().Compare(second.GetSegmentStreamRef()));
@@ -419,14 +419,14 @@ TEST(AddTitleTest, AudioFilesFollowTheVideosOwnAudioAndStartWithIt) {
 }
 
 TEST(ChapterTimeTest, ReadsTheThreeForms) {
-    EXPECT_EQ(cli::ParseTime("90.5"), 90.5);
-    EXPECT_EQ(cli::ParseTime("75:30"), 4530);
-    EXPECT_EQ(cli::ParseTime("1:02:03.25"), 3723.25);
-    EXPECT_EQ(cli::ParseTime(".6"), 0.6);
-    EXPECT_EQ(cli::ParseTime("1:.5"), 60.5);
+    EXPECT_EQ(authoring::ParseTime("90.5"), 90.5);
+    EXPECT_EQ(authoring::ParseTime("75:30"), 4530);
+    EXPECT_EQ(authoring::ParseTime("1:02:03.25"), 3723.25);
+    EXPECT_EQ(authoring::ParseTime(".6"), 0.6);
+    EXPECT_EQ(authoring::ParseTime("1:.5"), 60.5);
     for (const char* bad : {"", "-1", "1e3", "inf", "1:60", "1:60:00", "1.5:00", ":5", "5:", "1:1:1:1", "5s",
                             ".", ".-1", "..5", "1:.", "+5"}) {
-        EXPECT_EQ(cli::ParseTime(bad), std::nullopt) << bad;
+        EXPECT_EQ(authoring::ParseTime(bad), std::nullopt) << bad;
     }
 }
 

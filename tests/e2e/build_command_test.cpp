@@ -155,7 +155,7 @@ private:
 // An image that passes what the project's medium holds builds, with a warning; that it builds at all is
 // what the warning is for, so it is asked of the image's size here and not of an image of gigabytes.
 TEST_F(BuildCommandTest, WarnsOfAnImageThatTheDiscOfTheProjectCannotHold) {
-    const cli::Project project(FileSpec(folder_ / "film.zr"), cli::Project::IfMissing::Fail);
+    const authoring::Project project(FileSpec(folder_ / "film.zr"), authoring::Project::IfMissing::Fail);
     const VolInfoEditor volume = project.Root().GetVolInfo();
     struct Row {
         DDPMasterDefs::eDiscDiameter diameter;
@@ -171,8 +171,8 @@ TEST_F(BuildCommandTest, WarnsOfAnImageThatTheDiscOfTheProjectCannotHold) {
                                712'890, "a single-layer 8 cm DVD"}}) {
         volume.SetDiscDiameter(row.diameter);
         volume.SetDiscLayerCount(row.layers);
-        EXPECT_EQ(cli::OverCapacityWarning(project.Root(), row.sectors * 2048), "") << row.medium;
-        EXPECT_THAT(cli::OverCapacityWarning(project.Root(), row.sectors * 2048 + 1),
+        EXPECT_EQ(authoring::OverCapacityWarning(project.Root(), row.sectors * 2048), "") << row.medium;
+        EXPECT_THAT(authoring::OverCapacityWarning(project.Root(), row.sectors * 2048 + 1),
                     HasSubstr(std::to_string(row.sectors) + " of " + row.medium));
     }
     EXPECT_EQ(Succeed("build film.zr -o film.iso").find("Warning"), std::string::npos);
@@ -181,14 +181,14 @@ TEST_F(BuildCommandTest, WarnsOfAnImageThatTheDiscOfTheProjectCannotHold) {
 TEST_F(BuildCommandTest, ACancelAtAnyStageLeavesEverythingAsItWas) {
     BuildEarlierOutput();
     const CapturedDiagnostics quiet;
-    const cli::Project project(FileSpec(folder_ / "film.zr"), cli::Project::IfMissing::Fail);
+    const authoring::Project project(FileSpec(folder_ / "film.zr"), authoring::Project::IfMissing::Fail);
     for (const std::string output : kOutputs) {
         const std::string before = Snapshot();
         for (int questions = 1;; questions += 1 + questions / 4) {
             Countdown status(questions);
             try {
-                cli::BuildDisc(project.Root(), FileSpec(folder_ / output), cli::IfOutputExists::Replace,
-                               status);
+                authoring::BuildDisc(project.Root(), FileSpec(folder_ / output),
+                                     authoring::IfOutputExists::Replace, status);
             } catch (const CancelException&) {
                 ASSERT_EQ(Snapshot(), before) << output << " at " << questions;
                 continue;

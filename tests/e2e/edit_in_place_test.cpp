@@ -90,15 +90,16 @@ TEST_F(EditInPlaceTest, KeepsTheTitleOnTheDiscUnwrittenAndAddsTheNewOne) {
     const Bytes before = Blocks(kept);
 
     const CapturedDiagnostics quiet;
-    const cli::Project copy(FileSpec(folder_ / "mount/Brisol/film.dvd"), cli::Project::IfMissing::Fail);
+    const authoring::Project copy(FileSpec(folder_ / "mount/Brisol/film.dvd"),
+                                  authoring::Project::IfMissing::Fail);
     MakeClip(folder_, "more.mpg", {.seconds = 2, .aspect = "16:9"});
-    cli::AddTitle(copy.Root(), cli::ImportTitleMedia(copy.Root(), FileSpec(folder_ / "more.mpg"), {}, {}),
-                  {});
+    authoring::AddTitle(copy.Root(),
+                        authoring::ImportTitleMedia(copy.Root(), FileSpec(folder_ / "more.mpg"), {}, {}), {});
     model_->ClearLog();
     {
         const platform::MountedVolumeOverride mounted(DrivePath(), folder_ / "mount");
         CancellingStatus never(std::numeric_limits<std::int64_t>::max());
-        cli::EditDiscInPlace(copy.Root(), DrivePath(), never);
+        authoring::EditDiscInPlace(copy.Root(), DrivePath(), never);
     }
 
     // The kept title's blocks are where they were, and nothing was written among them.

@@ -26,7 +26,8 @@ protected:
     std::uint32_t CountTitles() {
         const FileSpec file(folder_ / "film.zr");
         if (!file.Exists()) return 0;
-        const std::uint32_t titles = cli::Project(file, cli::Project::IfMissing::Fail).Root().GetTTCount();
+        const std::uint32_t titles =
+            authoring::Project(file, authoring::Project::IfMissing::Fail).Root().GetTTCount();
         EXPECT_GT(titles, 0u);
         return titles;
     }

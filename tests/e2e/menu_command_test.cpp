@@ -54,7 +54,7 @@ protected:
     std::vector<std::vector<std::array<unsigned, 4>>> BuildTemplate(const std::string& layers);
 
     void SetProjectType(eProjectType type) {
-        cli::Project project(FileSpec(folder_ / "film.zr"), cli::Project::IfMissing::Fail);
+        authoring::Project project(FileSpec(folder_ / "film.zr"), authoring::Project::IfMissing::Fail);
         project.Root().SetProjectType(type);
         project.Save();
     }
@@ -64,7 +64,7 @@ TEST_F(MenuCommandTest, WhatCannotHaveMenusIsRefusedInOneLineAndLeftAsItWas) {
     WritePsd(folder_, "plain.psd", kWithoutButtons);
     WritePsd(folder_, "bare.psd", kWithoutBackground);
     {
-        cli::Project empty(FileSpec(folder_ / "empty.zr"), cli::Project::IfMissing::Create);
+        authoring::Project empty(FileSpec(folder_ / "empty.zr"), authoring::Project::IfMissing::Create);
         empty.Save();
     }
     MakeClip(folder_, "movie.mpg");
@@ -145,7 +145,7 @@ TEST_F(MenuCommandTest, TemplatesAsPeopleMakeThemAreReadOrRefusedInOneLine) {
             continue;
         }
         EXPECT_EQ(Succeed("menu film.zr t.psd"), "Menu page 1: 1 button\nMenu page 2: 2 buttons\n");
-        cli::Project project(FileSpec(folder_ / "film.zr"), cli::Project::IfMissing::Fail);
+        authoring::Project project(FileSpec(folder_ / "film.zr"), authoring::Project::IfMissing::Fail);
         const PGCArray pgcs = project.Root().GetPGCArray();
         int labelled = 0;
         int folders = 0;
@@ -257,7 +257,8 @@ TEST_F(MenuCommandTest, ASlotWithItsTextBesideItsButtonIsPlacedWholeInsideTheTit
         // button and inside the title-safe area.
         std::vector<std::string> names;
         {
-            const cli::Project project(FileSpec(folder_ / "film.zr"), cli::Project::IfMissing::Fail);
+            const authoring::Project project(FileSpec(folder_ / "film.zr"),
+                                             authoring::Project::IfMissing::Fail);
             for (const PGCEditor& pgc : project.Root().GetPGCArray())
                 if (pgc.IsMenuPGC() && MenuCoreMacros::GetMenuForPGC(pgc).IsValid())
                     names.push_back(pgc.Name());
@@ -318,7 +319,8 @@ TEST_F(MenuCommandTest, AThumbnailFillsTheButtonOrThePictureThatTheTemplateGives
         std::string page;
         std::vector<std::array<int, 4>> pictures;
         {
-            const cli::Project project(FileSpec(folder_ / "film.zr"), cli::Project::IfMissing::Fail);
+            const authoring::Project project(FileSpec(folder_ / "film.zr"),
+                                             authoring::Project::IfMissing::Fail);
             for (const PGCEditor& pgc : project.Root().GetPGCArray()) {
                 const MenuCore::MenuEditor menu = MenuCoreMacros::GetMenuForPGC(pgc);
                 if (!pgc.IsMenuPGC() || !menu.IsValid() || menu.CollectButtons().Size() != 2) continue;
@@ -389,7 +391,7 @@ TEST_F(MenuCommandTest, AChapterButtonShowsTheFrameThatTheHostChoseForIt) {
     std::string page;
     std::vector<PiRect> thumbnails;  // Of the first two chapters' buttons.
     const auto read_page = [&] {
-        const cli::Project project(FileSpec(folder_ / "film.zr"), cli::Project::IfMissing::Fail);
+        const authoring::Project project(FileSpec(folder_ / "film.zr"), authoring::Project::IfMissing::Fail);
         for (const PGCEditor& pgc : project.Root().GetPGCArray()) {
             const MenuCore::MenuEditor menu = MenuCoreMacros::GetMenuForPGC(pgc);
             if (!pgc.IsMenuPGC() || !menu.IsValid() || menu.CollectButtons().Size() != 4) continue;
@@ -424,7 +426,7 @@ TEST_F(MenuCommandTest, AChapterButtonShowsTheFrameThatTheHostChoseForIt) {
 
     // The first chapter's button is given the frame of the second chapter, two seconds on.
     {
-        cli::Project project(FileSpec(folder_ / "film.zr"), cli::Project::IfMissing::Fail);
+        authoring::Project project(FileSpec(folder_ / "film.zr"), authoring::Project::IfMissing::Fail);
         const PGCEditor pgc = project.Root().GetPGC(page);
         const double second = MenuTemplate::GetChapterThumbPos(pgc, 2).stream_pos;
         MenuTemplate::SetChapterThumbPos({.stream_pos = second + 2.0, .user_edited = true}, pgc, 1);
@@ -433,7 +435,7 @@ TEST_F(MenuCommandTest, AChapterButtonShowsTheFrameThatTheHostChoseForIt) {
             if (title.IsMoviePGC()) Deduva::UpdateChapterThumbnails(pgc, title, 1, true, Tickler());
         DidedCompositor::CompositorMgr manager;
         manager.Initialize();
-        cli::CompileMenus(project.Root(), Tickler());
+        authoring::CompileMenus(project.Root(), Tickler());
         project.Save();
     }
     read_page();
@@ -556,7 +558,8 @@ TEST_F(MenuCommandTest, ButtonShapesKeepTheTemplatesColoursInTheSubpictureAndIts
         Succeed("build film.zr -o made");
         {
             std::map<std::size_t, std::vector<Box>> labels;
-            const cli::Project project(FileSpec(folder_ / "film.zr"), cli::Project::IfMissing::Fail);
+            const authoring::Project project(FileSpec(folder_ / "film.zr"),
+                                             authoring::Project::IfMissing::Fail);
             for (const PGCEditor& pgc : project.Root().GetPGCArray()) {
                 const MenuCore::MenuEditor menu = MenuCoreMacros::GetMenuForPGC(pgc);
                 if (!pgc.IsMenuPGC() || !menu.IsValid()) continue;
@@ -584,7 +587,8 @@ TEST_F(MenuCommandTest, ButtonShapesKeepTheTemplatesColoursInTheSubpictureAndIts
         Succeed("build film.zr -o disc");
         std::vector<std::string> names;
         {
-            const cli::Project project(FileSpec(folder_ / "film.zr"), cli::Project::IfMissing::Fail);
+            const authoring::Project project(FileSpec(folder_ / "film.zr"),
+                                             authoring::Project::IfMissing::Fail);
             for (const PGCEditor& pgc : project.Root().GetPGCArray())
                 if (pgc.IsMenuPGC() && MenuCoreMacros::GetMenuForPGC(pgc).IsValid())
                     names.push_back(pgc.Name());
@@ -896,7 +900,7 @@ TEST_F(MenuCommandTest, PlayingLikeATapeAddsTwoBlackMenusAndABlueOne) {
     Succeed("menu film.zr");
     ExpectFailure("menu film.zr", "/film.zr: The project has menus already");
     {
-        cli::Project project(FileSpec(folder_ / "film.zr"), cli::Project::IfMissing::Fail);
+        authoring::Project project(FileSpec(folder_ / "film.zr"), authoring::Project::IfMissing::Fail);
         project.Root().GetZROverview().SetVHSNavigation(true);
         project.Save();
     }

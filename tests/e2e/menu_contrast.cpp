@@ -14,15 +14,15 @@
 namespace test {
 
 void CompileMenusAtContrast(const std::string& project_file, std::uint8_t contrast) {
-    cli::Project project(FileSpec(project_file), cli::Project::IfMissing::Fail);
+    authoring::Project project(FileSpec(project_file), authoring::Project::IfMissing::Fail);
     for (const PGCEditor& pgc : project.Root().GetPGCArray()) {
         const MenuCore::MenuEditor menu = MenuCoreMacros::GetMenuForPGC(pgc);
         if (pgc.IsMenuPGC() && menu.IsValid())
             menu.GetColorInfo().GetSPUContrast().SetColors(
                 {.back = 0, .pat = contrast, .e1 = contrast, .e2 = contrast});
     }
-    const cli::MenuDrawing drawing;
-    cli::CompileMenus(project.Root(), Tickler());
+    const authoring::MenuDrawing drawing;
+    authoring::CompileMenus(project.Root(), Tickler());
     project.Save();
 }
 

@@ -66,7 +66,7 @@ protected:
 
     /// Edits the project as a host does, through the library, and saves it.
     void Edit(const std::function<void(const ZREditor&)>& edit) {
-        cli::Project project(FileSpec(folder_ / "film.zr"), cli::Project::IfMissing::Fail);
+        authoring::Project project(FileSpec(folder_ / "film.zr"), authoring::Project::IfMissing::Fail);
         edit(project.Root());
         project.Save();
     }

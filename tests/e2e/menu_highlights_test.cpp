@@ -79,7 +79,7 @@ protected:
         Succeed("menu film.zr");
         Succeed("build film.zr -o film.iso");
 
-        const cli::Project project(FileSpec(folder_ / "film.zr"), cli::Project::IfMissing::Fail);
+        const authoring::Project project(FileSpec(folder_ / "film.zr"), authoring::Project::IfMissing::Fail);
         const PGCEditor title_menu = Deduva::GetTitleKeyDestination(project.Root());
         title_menu_ = ButtonsOf(title_menu);
         if (disc.chapters > 1) {
@@ -439,7 +439,7 @@ TEST_F(CommandTest, KeysFromAChapterOfALaterTitleSetLandOnThatTitlesButton) {
     Succeed("add films.zr film.mpg --chapters 0.5,1,1.5");
     Succeed("menu films.zr");
     Succeed("build films.zr -o films.iso");
-    const cli::Project project(FileSpec(folder_ / "films.zr"), cli::Project::IfMissing::Fail);
+    const authoring::Project project(FileSpec(folder_ / "films.zr"), authoring::Project::IfMissing::Fail);
     const PGCEditor title_menu = Deduva::GetTitleKeyDestination(project.Root());
     const std::uint32_t title_buttons = ButtonsOf(title_menu).count;
     // A menu, as its domain, title set and program chain.

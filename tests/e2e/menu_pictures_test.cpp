@@ -70,7 +70,8 @@ protected:
     std::vector<Bytes> Renders(bool transparent = true) {
         std::vector<std::string> names;
         {
-            const cli::Project project(FileSpec(folder_ / "film.zr"), cli::Project::IfMissing::Fail);
+            const authoring::Project project(FileSpec(folder_ / "film.zr"),
+                                             authoring::Project::IfMissing::Fail);
             for (const PGCEditor& pgc : project.Root().GetPGCArray())
                 if (pgc.IsMenuPGC() && MenuCoreMacros::GetMenuForPGC(pgc).IsValid())
                     names.push_back(pgc.Name());
@@ -101,7 +102,7 @@ protected:
 
     Buttons FindButtons() const {
         Buttons found;
-        const cli::Project project(FileSpec(folder_ / "film.zr"), cli::Project::IfMissing::Fail);
+        const authoring::Project project(FileSpec(folder_ / "film.zr"), authoring::Project::IfMissing::Fail);
         const std::string title_menu_name = Deduva::GetTitleKeyDestination(project.Root()).Name();
         for (const PGCEditor& pgc : project.Root().GetPGCArray()) {
             const MenuCore::MenuEditor menu = MenuCoreMacros::GetMenuForPGC(pgc);
@@ -255,7 +256,7 @@ using CutStillTest = MenuPicturesTest;
 TEST_P(CutStillTest, RenderRefusesAStillThatDoesNotDecode) {
     std::string name;
     {
-        const cli::Project project(FileSpec(folder_ / "film.zr"), cli::Project::IfMissing::Fail);
+        const authoring::Project project(FileSpec(folder_ / "film.zr"), authoring::Project::IfMissing::Fail);
         name = Deduva::GetTitleKeyDestination(project.Root()).Name();
     }
     // The title menu's still, with all but its start lost, and its size and time as they were: a file that
@@ -300,7 +301,7 @@ struct TitleMenuPage {
 
 TitleMenuPage ReadTitleMenu(const std::string& path) {
     TitleMenuPage page;
-    const cli::Project opened(FileSpec(path), cli::Project::IfMissing::Fail);
+    const authoring::Project opened(FileSpec(path), authoring::Project::IfMissing::Fail);
     const PGCEditor menu = Deduva::GetTitleKeyDestination(opened.Root());
     page.name = menu.Name();
     for (const MenuCore::MenuItemEditor& item : MenuCoreMacros::GetMenuForPGC(menu).GetMenuItemArray()) {
@@ -581,7 +582,7 @@ TEST_P(MixedShapesTest, AButtonsPictureKeepsTheShapeOfItsOwnFilm) {
     std::vector<std::pair<std::string, std::vector<Button>>> pages;
     bool wide_menus = false;
     {
-        const cli::Project project(FileSpec(folder_ / "film.zr"), cli::Project::IfMissing::Fail);
+        const authoring::Project project(FileSpec(folder_ / "film.zr"), authoring::Project::IfMissing::Fail);
         const std::string title_menu = Deduva::GetTitleKeyDestination(project.Root()).Name();
         for (const PGCEditor& pgc : project.Root().GetPGCArray()) {
             const MenuCore::MenuEditor menu = MenuCoreMacros::GetMenuForPGC(pgc);

@@ -104,7 +104,7 @@ protected:
         Succeed("menu films.zr " + artwork);
         Succeed("build films.zr -o films.iso");
 
-        const cli::Project project(FileSpec(folder_ / "films.zr"), cli::Project::IfMissing::Fail);
+        const authoring::Project project(FileSpec(folder_ / "films.zr"), authoring::Project::IfMissing::Fail);
         const PGCEditor first = Deduva::GetTitleKeyDestination(project.Root());
         for (const PGCEditor& page : Deduva::CollectPages(first)) title_pages_.push_back(ButtonsOf(page));
         for (std::uint32_t number = 1; number <= disc.titles.size(); ++number) {

@@ -210,7 +210,7 @@ protected:
 
 TEST_P(MenuTemplatesTest, SlotsFillEachPageInOrderAndEveryButtonHighlightsOnTheDisc) {
     const TemplateCase& row = GetParam();
-    const cli::Project project(FileSpec(folder_ / "film.zr"), cli::Project::IfMissing::Fail);
+    const authoring::Project project(FileSpec(folder_ / "film.zr"), authoring::Project::IfMissing::Fail);
     const PGCEditor title_menu = Deduva::GetTitleKeyDestination(project.Root());
     std::vector<std::string> titles;
     for (const PGCEditor& pgc : project.Root().GetPGCArray())

@@ -88,7 +88,7 @@ protected:
 
     MotionMenusTest() {
         title_ = project_.AddTitle(Clip{.pal = true});
-        assets_ = ImportMenuAssets(root_, cli::ShippedMenuTemplate(false).FullPath());
+        assets_ = ImportMenuAssets(root_, authoring::ShippedMenuTemplate(false).FullPath());
         const std::string clip =
             MakeClip(project_.Folder(), "moving.mpg", Clip{.pal = true, .seconds = 4, .audio = "-an"});
         for (const PaletteEntryEditor& entry : ImportMenuAssets(root_, clip)) {
@@ -117,7 +117,7 @@ protected:
         project_.Save();
     }
 
-    cli::MenuDrawing drawing_;
+    authoring::MenuDrawing drawing_;
     PGCEditor title_;
     std::vector<PaletteEntryEditor> assets_;
 };

@@ -413,7 +413,7 @@ TEST_F(OldProjectCommandTest, AVersion10TitleMenuLeadsToTheChapterMenuThatTheUpg
     Succeed("menu old.zr");
     {
         const CapturedDiagnostics quiet;
-        cli::Project project(FileSpec(folder_ / "old.zr"), cli::Project::IfMissing::Fail);
+        authoring::Project project(FileSpec(folder_ / "old.zr"), authoring::Project::IfMissing::Fail);
         const ZREditor& root = project.Root();
         const PGCEditor title_menu = Deduva::GetTitleKeyDestination(root);
         const PGCEditor film =

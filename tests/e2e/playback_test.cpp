@@ -69,7 +69,8 @@ protected:
     Angles() { title_.GetTT().SetAGL_Ns(2); }
 
     void AddSecondAngle(double start, double duration) const {
-        const cli::SourceStream video = cli::ImportTitleMedia(root_, FileSpec(other_), {}, {}).video;
+        const authoring::SourceStream video =
+            authoring::ImportTitleMedia(root_, FileSpec(other_), {}, {}).video;
         title_.AddTrack(ETrackType::Video)
             .InsertSegment(video.entry.Name(), video.stream.ID(), video.stream.Name(),
                            video.stream.ClassType(), start, duration);

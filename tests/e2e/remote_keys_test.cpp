@@ -98,8 +98,9 @@ private:
         const PGCEditor title =
             project_.AddTitle(main, {MakeTone(project_.Folder(), "sound.ac3", 3.84)}, {1.92});
         title.GetTT().SetAGL_Ns(2);
-        const cli::SourceStream other =
-            cli::ImportTitleMedia(root_, FileSpec(MakeAngleVideo(project_.Folder(), "testsrc2", 48)), {}, {})
+        const authoring::SourceStream other =
+            authoring::ImportTitleMedia(root_, FileSpec(MakeAngleVideo(project_.Folder(), "testsrc2", 48)),
+                                        {}, {})
                 .video;
         title.AddTrack(ETrackType::Video)
             .InsertSegment(other.entry.Name(), other.stream.ID(), other.stream.Name(),

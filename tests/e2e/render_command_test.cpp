@@ -33,7 +33,8 @@ protected:
 
     /// The same, as the library draws the menu in this process.
     Bytes Drawn(const DidedCompositor::MenuLayers& layers) const {
-        const cli::Project project(FileSpec(folder_.Path() + "/film.zr"), cli::Project::IfMissing::Fail);
+        const authoring::Project project(FileSpec(folder_.Path() + "/film.zr"),
+                                         authoring::Project::IfMissing::Fail);
         DidedCompositor::CompositorMgr manager;
         manager.Initialize();
         const auto picture =

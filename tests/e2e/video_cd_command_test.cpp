@@ -652,10 +652,10 @@ TEST_F(DefaultMenuDisc, OfAVideoCD) {
 // An 80-minute CD-R's lead-out starts at 79:59:74 at the latest, 150 sectors after the image's last.
 TEST_F(DefaultMenuDisc, WarnsOfAnImagePastAnEightyMinuteCD) {
     Make("vcd", "352x288", "25", "pal-vcd");
-    const cli::Project project(FileSpec(folder_ / "disc.zr"), cli::Project::IfMissing::Fail);
+    const authoring::Project project(FileSpec(folder_ / "disc.zr"), authoring::Project::IfMissing::Fail);
     constexpr std::uint64_t kSectors = 359'849;
-    EXPECT_EQ(cli::OverCapacityWarning(project.Root(), kSectors * 2352), "");
-    EXPECT_THAT(cli::OverCapacityWarning(project.Root(), kSectors * 2352 + 1),
+    EXPECT_EQ(authoring::OverCapacityWarning(project.Root(), kSectors * 2352), "");
+    EXPECT_THAT(authoring::OverCapacityWarning(project.Root(), kSectors * 2352 + 1),
                 HasSubstr("359850 sectors, more than the 359849 of an 80-minute CD-R"));
 }
 

@@ -166,8 +166,8 @@ TEST_F(OwnDisc, InNineFilesIsMappedAsItsTablesDescribeIt) {
     }
 
     const AuthoredProject other;
-    const cli::SourceStream video =
-        cli::ImportTitleMedia(other.Root(), FileSpec(PathOf("VTS_01_1.VOB")), {}, {}).video;
+    const authoring::SourceStream video =
+        authoring::ImportTitleMedia(other.Root(), FileSpec(PathOf("VTS_01_1.VOB")), {}, {}).video;
     const BasicSessionFileMgr session(video.entry, 0);
     const Stream::StreamFileEditor file =
         session.GetSession().GetSessionFile().GetStreamByID(video.stream.ID());

@@ -228,7 +228,8 @@ TEST_F(JudgedPlay, AnAngleBlockPlaysAsOneCell) {
     const PGCEditor title =
         project_.AddTitle(main, {MakeTone(project_.Folder(), "sound.ac3", 9.6)}, {2.88, 4.8, 6.72});
     title.GetTT().SetAGL_Ns(2);
-    const cli::SourceStream video = cli::ImportTitleMedia(project_.Root(), FileSpec(other), {}, {}).video;
+    const authoring::SourceStream video =
+        authoring::ImportTitleMedia(project_.Root(), FileSpec(other), {}, {}).video;
     title.AddTrack(ETrackType::Video)
         .InsertSegment(video.entry.Name(), video.stream.ID(), video.stream.Name(), video.stream.ClassType(),
                        2.88, 3.84);

@@ -165,8 +165,8 @@ TEST_F(PreviewInterfaceTest, AMenuShowsItsStillSubpictureAndButtons) {
     test::MakeClip(folder, "movie.mpg", {.pal = false, .seconds = 4});
     ASSERT_EQ(test::RunDeduva(folder, "add film.zr movie.mpg --chapters 0:02").status, 0);
     ASSERT_EQ(test::RunDeduva(folder, "menu film.zr").status, 0);
-    const cli::Project project(FileSpec(folder / "film.zr"), cli::Project::IfMissing::Fail);
-    const cli::MenuDrawing drawing;
+    const authoring::Project project(FileSpec(folder / "film.zr"), authoring::Project::IfMissing::Fail);
+    const authoring::MenuDrawing drawing;
 
     ASSERT_TRUE(Preview().Load(project.Root(), {}, false, false, nullptr));
     EXPECT_TRUE(Preview().IsMenuDomain());

@@ -50,7 +50,7 @@ struct PlantedTree {
     const char* layers = "platform\ncore\nleft right\ncli\n";
 };
 
-TEST(CheckLayers, RefusesCyclesFolderOnTwoLinesAndForeignHeadersOutsideTheirHome) {
+TEST(CheckLayers, RefusesCyclesFolderOnTwoLinesForeignHeadersAndTheCommandsNamespaceOutsideTheirHome) {
     const PlantedTree cases[] = {
         {"folders of one line that include one way", {{"left/a.h", "#include \"right/b.h\""}}, ""},
         {"folders of one line that include both ways",
@@ -80,6 +80,18 @@ TEST(CheckLayers, RefusesCyclesFolderOnTwoLinesAndForeignHeadersOutsideTheirHome
           {"platform/a.cpp", "#include <sys/stat.h>"},
           {"platform/b.cpp", "#include <libavutil/frame.h>"},
           {"cli/main.cpp", "#include <CLI/CLI.hpp>"}},
+         ""},
+        {"the command's namespace outside cli/",
+         {{"left/a.cpp", "namespace cli {"}},
+         "left/a.cpp:2: namespace cli is the command's, which only cli/ opens"},
+        {"a namespace within the command's",
+         {{"core/a.h", "  namespace cli::detail {"}},
+         "core/a.h:2: namespace cli"},
+        {"the command's namespace in cli/, others of like names, and its closing comment elsewhere",
+         {{"cli/a.cpp", "namespace cli {"},
+          {"left/a.h", "namespace client {"},
+          {"right/b.h", "namespace authoring::cli_help {"},
+          {"core/a.h", "}  // namespace cli"}},
          ""},
     };
     for (const PlantedTree& planted : cases) {

@@ -21,7 +21,7 @@ std::string MakeTone(const TempDir& folder, const std::string& name, double seco
     return CopyOfMedia(folder, name, StringPrintf("-f lavfi -i sine=f=660:r=48000:d=%g -ac 2", seconds));
 }
 
-AuthoredProject::AuthoredProject() : project_(FileSpec(Path()), cli::Project::IfMissing::Create) {}
+AuthoredProject::AuthoredProject() : project_(FileSpec(Path()), authoring::Project::IfMissing::Create) {}
 
 PGCEditor AuthoredProject::AddTitle(const Clip& clip, const std::vector<double>& chapters) {
     return AddTitle(MakeClip(folder_, StringPrintf("clip%u.mpg", Root().GetTTCount() + 1), clip), {},
@@ -33,7 +33,8 @@ PGCEditor AuthoredProject::AddTitle(const std::string& video, const std::vector<
     const CapturedDiagnostics quiet;
     const std::vector<FileSpec> audio_files(audio.begin(), audio.end());
     const PGCEditor title =
-        cli::AddTitle(Root(), cli::ImportTitleMedia(Root(), FileSpec(video), audio_files, {}), chapters)
+        authoring::AddTitle(Root(), authoring::ImportTitleMedia(Root(), FileSpec(video), audio_files, {}),
+                            chapters)
             .title;
     Save();
     return title;

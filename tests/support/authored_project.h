@@ -50,7 +50,7 @@ public:
 
 private:
     TempDir folder_;
-    cli::Project project_;
+    authoring::Project project_;
 };
 
 }  // namespace test

@@ -59,9 +59,10 @@ void KeepSessionReferencesOnly(AVTree& project) {
 /// gone, or that changed since they were drawn, are drawn.
 void Build(const ZREditor& project, const std::string& image) {
     {
-        const cli::MenuDrawing drawing;
+        const authoring::MenuDrawing drawing;
         constexpr Deduva::UnrecordedMenus kAsTheyAre = Deduva::UnrecordedMenus::Current;
-        if (cli::HasChangedMenus(project, kAsTheyAre)) cli::CompileMenus(project, Tickler(), kAsTheyAre);
+        if (authoring::HasChangedMenus(project, kAsTheyAre))
+            authoring::CompileMenus(project, Tickler(), kAsTheyAre);
     }
     project.GetToDo().SetHasBeenChecked(true);
     const Image::ImageScript script = project.GetImageScript();
@@ -92,8 +93,9 @@ protected:
         const test::CapturedDiagnostics quiet;
         const std::string clip = test::MakeClip(
             folder, "clip.mpg", {.seconds = 4, .aspect = "16:9", .audio = "-c:a ac3 -b:a 448k -ac 2"});
-        const cli::Project scratch(FileSpec(folder / "scratch.zr"), cli::Project::IfMissing::Create);
-        cli::ImportTitleMedia(scratch.Root(), FileSpec(clip), {}, {});
+        const authoring::Project scratch(FileSpec(folder / "scratch.zr"),
+                                         authoring::Project::IfMissing::Create);
+        authoring::ImportTitleMedia(scratch.Root(), FileSpec(clip), {}, {});
         // Where the versions that wrote the fixtures put the clip's session.
         test::OutputOf("cd " + test::Quoted(folder.Path()) +
                        " && mv clip.mpg_ses clip_ses && mv clip_ses/clip.mpg.ses clip_ses/clip.ses");

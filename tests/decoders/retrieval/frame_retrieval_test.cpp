@@ -228,7 +228,7 @@ TEST_F(FrameRetrievalTest, FramesOnceDecodedComeFromTheCache) {
     project_.Save();
     decoders_.Close();
     fs::rename(media_ / "movie.mov", media_ / "gone.mov");
-    const cli::Project reopened(FileSpec(project_.Path()), cli::Project::IfMissing::Fail);
+    const authoring::Project reopened(FileSpec(project_.Path()), authoring::Project::IfMissing::Fail);
     const BasicSessionFileMgr missing(reopened.Root(), entry.Name(), entry.GetFirstVideoStreamID());
     ASSERT_TRUE(missing.GetStream().IsMissing());
     const DidedCacheEditor cache = reopened.Root().GetProjectCache();

@@ -144,11 +144,13 @@ std::string ProjectWithoutScript(const ZREditor& project) {
 }
 
 TEST_F(EditOnTheDrive, ADiscMadeWithoutRoomToGrowIsCopiedOutAndWrittenWhole) {
-    const cli::Project copy(FileSpec(out / "mount/Brisol/film.dvd"), cli::Project::IfMissing::Fail);
+    const authoring::Project copy(FileSpec(out / "mount/Brisol/film.dvd"),
+                                  authoring::Project::IfMissing::Fail);
     {
         const test::CapturedDiagnostics quiet;
         const std::string clip = test::MakeClip(out, "more.mpg", {.seconds = 1, .aspect = "16:9"});
-        cli::AddTitle(copy.Root(), cli::ImportTitleMedia(copy.Root(), FileSpec(clip), {}, {}), {});
+        authoring::AddTitle(copy.Root(), authoring::ImportTitleMedia(copy.Root(), FileSpec(clip), {}, {}),
+                            {});
     }
     const Image::ImageScript script = EditingScript(copy.Root());
     const platform::MountedVolumeOverride mounted(out / "drive", out / "mount");
@@ -175,7 +177,8 @@ TEST_F(EditOnTheDrive, ADiscMadeWithoutRoomToGrowIsCopiedOutAndWrittenWhole) {
 }
 
 TEST_F(EditOnTheDrive, ADiscThatIsNotMountedKeepsNothingAndIsWrittenWhole) {
-    const cli::Project copy(FileSpec(out / "mount/Brisol/film.dvd"), cli::Project::IfMissing::Fail);
+    const authoring::Project copy(FileSpec(out / "mount/Brisol/film.dvd"),
+                                  authoring::Project::IfMissing::Fail);
     const Image::ImageScript script = EditingScript(copy.Root());
     const std::string before = ProjectWithoutScript(copy.Root());
     {

@@ -89,8 +89,8 @@ protected:
                          const std::string& image) {
         InOutput("mv " + test::Quoted(authored.Folder().Path()) + " " + test::Quoted(out / "away"));
         InOutput("chmod -R a-w " + copy);
-        const cli::Project archived(FileSpec(out / (copy + "/Brisol/film.dvd")),
-                                    cli::Project::IfMissing::Fail);
+        const authoring::Project archived(FileSpec(out / (copy + "/Brisol/film.dvd")),
+                                          authoring::Project::IfMissing::Fail);
         EXPECT_TRUE(archived.Root().IsWriteLocked());
         EXPECT_EQ(archived.Root().GetVersionNumber(), ZREditor::kCurrentVersion);
         EXPECT_TRUE(archived.Root().GetZROverview().GetIsEgg());

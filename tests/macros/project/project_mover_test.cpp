@@ -68,7 +68,7 @@ TEST_F(ProjectMoverTest, ACopyStandsOnItsOwnAndTheSourceIsUntouched) {
     project_.Root().SetAuthoringScriptSpec(FileSpec(copy + "/film.zr"));
     project_.Save();
 
-    const cli::Project copied(FileSpec(copy + "/film.zr"), cli::Project::IfMissing::Fail);
+    const authoring::Project copied(FileSpec(copy + "/film.zr"), authoring::Project::IfMissing::Fail);
     EXPECT_EQ(Collect(copied.Root()), FilesIn(copy));
     EXPECT_TRUE(copied.Root().FindSFByFileName(FileSpec(copy + "/clip1.mpg")).IsValid());
 }
@@ -91,7 +91,7 @@ TEST_F(ProjectMoverTest, OnlyEntriesThatTheDiscNeedsAreKept) {
     const ZREditor& root = project_.Root();
     const std::string jacket = root.AddSF().Name();
     root.GetJacketPicture().SetSFRef(jacket);
-    cli::ImportTitleMedia(root, FileSpec(MakeClip(folder_, "unused.mpg")), {}, {});
+    authoring::ImportTitleMedia(root, FileSpec(MakeClip(folder_, "unused.mpg")), {}, {});
 
     const SFEditor menu = root.AddSF();
     const std::string artwork = root.AddSF().Name();

@@ -82,7 +82,7 @@ void Make(const Options& options) {
                                          ":b='b(X,Y)':a='if(lt(X,80),0,255)'",
                                          "-frames:v 1");
 
-    cli::Project project(FileSpec(folder + "/film.zr"), cli::Project::IfMissing::Create);
+    authoring::Project project(FileSpec(folder + "/film.zr"), authoring::Project::IfMissing::Create);
     const ZREditor& root = project.Root();
     root.GetZROverview().SetIsNTSC(!options.pal);
     const test::ReferencePictures pictures{Import(root, background), Import(root, green), Import(root, half)};

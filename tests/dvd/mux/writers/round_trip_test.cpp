@@ -164,9 +164,9 @@ TEST_F(WrittenAudio, EachDTSPackStartsWithAFrame) {
     const DVDSession session(entry);
     session.Import(FileSpec(source), Stream::eStreamFileType::Elementary, Stream::eStreamClassAudioDTS);
     session.SaveAs(FileSpec(source + "_ses/sound.ses"));
-    cli::TitleMedia media = Import(video_);
+    authoring::TitleMedia media = Import(video_);
     media.audio.push_back({FileSpec(source), entry, session.GetStream(*session.begin())});
-    cli::AddTitle(project_.Root(), media, {});
+    authoring::AddTitle(project_.Root(), media, {});
     EXPECT_TRUE(Write().vobs.at(1).streams.at(vob::kDTS).data == frames);
 
     frames[100 * 1006] = 0;

@@ -26,12 +26,13 @@ std::string WrittenTitle::MakeNoise(const std::string& name, double seconds,
                      seconds, options.c_str()));
 }
 
-cli::TitleMedia WrittenTitle::Import(const std::string& video, const std::vector<std::string>& audio) const {
-    return cli::ImportTitleMedia(project_.Root(), FileSpec(video), {audio.begin(), audio.end()}, {});
+authoring::TitleMedia WrittenTitle::Import(const std::string& video,
+                                           const std::vector<std::string>& audio) const {
+    return authoring::ImportTitleMedia(project_.Root(), FileSpec(video), {audio.begin(), audio.end()}, {});
 }
 
-SegmentEditor WrittenTitle::Play(const TrackEditor& track, const cli::SourceStream& source, double start,
-                                 double duration) {
+SegmentEditor WrittenTitle::Play(const TrackEditor& track, const authoring::SourceStream& source,
+                                 double start, double duration) {
     return track.InsertSegment(source.entry.Name(), source.stream.ID(), source.stream.Name(),
                                source.stream.ClassType(), start, duration);
 }

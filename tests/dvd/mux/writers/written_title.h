@@ -19,9 +19,9 @@ protected:
                           const std::string& source = "testsrc") const;
     /// In stereo, with different noise on each side.
     std::string MakeNoise(const std::string& name, double seconds, const std::string& options) const;
-    cli::TitleMedia Import(const std::string& video, const std::vector<std::string>& audio = {}) const;
+    authoring::TitleMedia Import(const std::string& video, const std::vector<std::string>& audio = {}) const;
     /// Times are seconds.
-    static SegmentEditor Play(const TrackEditor& track, const cli::SourceStream& source, double start,
+    static SegmentEditor Play(const TrackEditor& track, const authoring::SourceStream& source, double start,
                               double duration);
 
     void Plan();

@@ -5,7 +5,7 @@
 class PGCEditor;
 class WinPIPixmap;
 
-namespace cli {
+namespace authoring {
 
 /// What a player shows of a compiled menu before a button is highlighted: the still as the disc codes it,
 /// decoded, with the subpicture laid over it in the program chain's palette and the unit's own contrast.
@@ -14,4 +14,4 @@ namespace cli {
 /// Throws a failure that names the file when the still or the subpicture cannot be read.
 std::unique_ptr<WinPIPixmap> DrawPlayerMenuPicture(const PGCEditor& menu_pgc, bool subpicture);
 
-}  // namespace cli
+}  // namespace authoring

@@ -1,4 +1,4 @@
-#include "cli/player_menu_picture.h"
+#include "authoring/player_menu_picture.h"
 
 #include <array>
 #include <cstdlib>
@@ -26,7 +26,7 @@
 #include "sessions/estreams/au_info.h"
 #include "sessions/estreams/dvd_stream.h"
 
-namespace cli {
+namespace authoring {
 namespace {
 
 namespace media = platform::media;
@@ -161,4 +161,4 @@ std::unique_ptr<WinPIPixmap> DrawPlayerMenuPicture(const PGCEditor& menu_pgc, bo
     return picture;
 }
 
-}  // namespace cli
+}  // namespace authoring

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <memory>
+
+#include "authoring/menu_drafts.h"
+#include "authoring/menu_drawing.h"
+#include "authoring/project.h"
+#include "core/util/tickler.h"
+
+namespace authoring {
+
+/// A project opened to be built, which changes no project. The menus that the project has not drawn yet for
+/// itself, or that have changed since it drew them, are compiled below a draft that lives as long as this;
+/// the others stay as they are, and a menu drawn before the project kept what its menus were drawn from is
+/// taken as it is. With `archive` the disc gets an editable copy of the project, which can be built again.
+class ProjectToBuild {
+public:
+    ProjectToBuild(const FileSpec& file, bool archive, const Tickler& tickler);
+
+    const ZREditor& Root() const { return project_.Root(); }
+
+private:
+    Project project_;
+    /// A build of VHS-style navigation compiles menus of its own, so the drawing lasts as long as the build.
+    MenuDrawing drawing_;
+    std::unique_ptr<MenuDrafts> menus_;
+};
+
+}  // namespace authoring
