@@ -88,6 +88,21 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
     Shell(
         "cp tone.wav crowd.wav && printf '\\377\\177' | dd of=crowd.wav bs=1 seek=22 conv=notrunc "
         "2>/dev/null");
+    // Pictures of a format that only the engine's own reader reads: one of drawing commands alone, one whose
+    // rows are damaged, and one cut short.
+    const char drawing[] = {
+        0,    0,    0,      0,      0,      0,      0, 0x20, 0, 0x20, 0, 0x11, 2, '\xFF',  // size, frame,
+                                                                                           // version 2
+        0x0C, 0,    '\xFF', '\xFF', '\xFF', '\xFF', 0, 0,    0, 0,    0, 0,    0, 0,      0, 0,  // header
+        0,    0x20, 0,      0,      0,      0x20,   0, 0,    0, 0,    0, 1,    0, 0x0A,   0, 0,
+        0,    0,    0,      0x20,                                                          // and clip
+        0,    0x20, 0,      0x31,   0,      4,      0, 4,    0, 0x10, 0, 0x10, 0, '\xFF',  // a rectangle, the
+                                                                                           // end
+    };
+    WriteFile(folder_ / "drawing.pct", std::string(512, '\0') + std::string(drawing, sizeof drawing));
+    Shell(
+        "convert -size 64x48 gradient:red-blue PICT:rows.pct && head -c 900 rows.pct > cut.pict && "
+        "head -c 40 /dev/zero | tr '\\0' '\\377' | dd of=rows.pct bs=1 seek=700 conv=notrunc 2>/dev/null");
     Succeed("add film.zr ntsc.mpg");
 
     std::string nine_tracks = "ntsc.mpg";
@@ -108,6 +123,9 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
         {nine_tracks, "/tone.ac3: The maximum number of audio tracks"},
         {"pal.mpg", "/pal.mpg: Video asset incompatible with TV Standard"},
         {"ntsc.mpg crowd.wav", "/crowd.wav: Decoding of audio failed"},
+        {"drawing.pct", "/drawing.pct: This PICT picture holds only drawing commands and no image"},
+        {"rows.pct", "/rows.pct: The picture is damaged or cut short"},
+        {"cut.pict", "/cut.pict: The picture is damaged or cut short"},
     };
     for (const auto& [arguments, message] : cases) ExpectFailure("add film.zr " + arguments, message);
 }
