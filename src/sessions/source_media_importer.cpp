@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/errors/decoding_messages.h"
 #include "core/errors/cancel_exception.h"
+#include "core/errors/decoding_messages.h"
 #include "core/errors/general_messages.h"
 #include "core/errors/media_format_messages.h"
 #include "core/errors/mpeg_status.h"

@@ -90,16 +90,12 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
         "2>/dev/null");
     // Pictures of a format that only the engine's own reader reads: one of drawing commands alone, one whose
     // rows are damaged, and one cut short.
-    const char drawing[] = {
-        0,    0,    0,      0,      0,      0,      0, 0x20, 0, 0x20, 0, 0x11, 2, '\xFF',  // size, frame,
-                                                                                           // version 2
-        0x0C, 0,    '\xFF', '\xFF', '\xFF', '\xFF', 0, 0,    0, 0,    0, 0,    0, 0,      0, 0,  // header
-        0,    0x20, 0,      0,      0,      0x20,   0, 0,    0, 0,    0, 1,    0, 0x0A,   0, 0,
-        0,    0,    0,      0x20,                                                          // and clip
-        0,    0x20, 0,      0x31,   0,      4,      0, 4,    0, 0x10, 0, 0x10, 0, '\xFF',  // a rectangle, the
-                                                                                           // end
-    };
-    WriteFile(folder_ / "drawing.pct", std::string(512, '\0') + std::string(drawing, sizeof drawing));
+    // The size and frame of 32 x 32, version 2, its header, a clip, a painted rectangle and the end.
+    const std::string drawing =
+        std::string(512, '\0') + std::string("\0\0\0\0\0\0\0\x20\0\x20\0\x11\x02\xFF", 14) +
+        std::string("\x0C\0\xFF\xFF\xFF\xFF\0\0\0\0\0\0\0\0\0\0\0\x20\0\0\0\x20\0\0\0\0", 26) +
+        std::string("\0\x01\0\x0A\0\0\0\0\0\x20\0\x20\0\x31\0\x04\0\x04\0\x10\0\x10\0\xFF", 24);
+    WriteFile(folder_ / "drawing.pct", drawing);
     Shell(
         "convert -size 64x48 gradient:red-blue PICT:rows.pct && head -c 900 rows.pct > cut.pict && "
         "head -c 40 /dev/zero | tr '\\0' '\\377' | dd of=rows.pct bs=1 seek=700 conv=notrunc 2>/dev/null");

@@ -382,7 +382,9 @@ TEST_F(OldProjectCommandTest, ADamagedIndexIsRefusedForWhatIsWrongWithIt) {
          "File is not valid MPEG: pictures without their headers"},
         {binary_session,
          Edited(Succeed("dump scratch.zr"), "streamClassType = 65539;", "", "streamClassType = 7;"),
-         "/scratch.zr: Stream type is invalid"},
+         "/scratch.zr: Invalid project file: stream Astrm of track Atrk of program chain Apgc (\"Movie 1\") "
+         "is "
+         "of the type 7, which no disc holds (field streamClassType)"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.error);
