@@ -286,6 +286,8 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
              "mainDestination)"},
         {Edited(today, "CurrentVersion = 6;", "", "CurrentVersion = 11111111111111111111111;"),
          "the session Asf (\"clip.mpg_ses/clip.mpg.ses\") is of version "},
+        {Swapped(today, "SFRef", "StreamID"),
+         "stream Astrm of track Atrk of " + movie + " holds no text in its field SFRef"},
         {Swapped(today, "streamClassType", "streamDuration"),
          "stream Astrm of track Atrk of " + movie +
              " is of the type 4, which no disc holds (field streamClassType)"},

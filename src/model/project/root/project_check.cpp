@@ -120,6 +120,16 @@ void RequireStreamsOnDisc(const AVTree& holder, const char* key, const std::stri
     throw ProjectFault(QK_X(msg::kInvalidProjectFile), text);
 }
 
+/// A field that holds a tree, an array, a text or a number where the other belongs: the values of two fields
+/// swapped, say.
+void RequireKind(const AVTree& tree, std::string_view key, bool number, const std::string& owner) {
+    const ConstAVTreeRef field = tree.Lookup(key);
+    if (!field.ExistingNode()) return;
+    const bool is_text = field.GetType() == AVTreeNode::Type::String;
+    if (number ? NumberIn(field).has_value() : is_text) return;
+    Refuse(owner + " holds " + (number ? "no number" : "no text") + " in its field " + std::string(key));
+}
+
 /// A program chain as `dump` shows it: "program chain Apgc ("Movie 1")".
 std::string Describe(const ConstAVTreeRef& chain) {
     const AVTree* const tree = SubtreeOf(chain);
@@ -157,6 +167,9 @@ public:
         : components_(components), chain_(chain), names_(names) {}
 
     void Run() const {
+        for (const char* key : {"commandType", kOperationField}) RequireKind(components_, key, true, Owner());
+        for (const char* key : {kMainDestinationField, kSubDestinationField})
+            RequireKind(components_, key, false, Owner());
         const std::optional<double> type = NumberIn(components_.Lookup("commandType"));
         const ConstAVTreeRef operation = components_.Lookup(kOperationField);
         const std::optional<double> code = NumberIn(operation);
@@ -169,7 +182,8 @@ public:
     }
 
 private:
-    std::string Prefix() const { return "a command of " + Describe(chain_) + " "; }
+    std::string Owner() const { return "a command of " + Describe(chain_); }
+    std::string Prefix() const { return Owner() + " "; }
 
     /// The families whose every operation the build knows; the others take what they do not know as none.
     static bool IsOperationOf(double type, double code) {
@@ -257,12 +271,17 @@ void CheckStreams(const AVTreeArray& streams, const std::string& track, const Na
         const AVTree* const stream = SubtreeOf(streams.At(index));
         if (!stream) continue;
         const std::string owner = "stream " + streams.At(index).Name() + " of " + track;
+        RequireKind(*stream, kStreamClassField, true, owner);
         const ConstAVTreeRef type = stream->Lookup(kStreamClassField);
         if (const std::optional<double> number = NumberIn(type); number && !IsStreamClassOnDisc(*number)) {
             Refuse(owner + " is of the type " + NumberText(type) + ", which no disc holds (field " +
                    kStreamClassField + ")");
         }
         const AVTree* const reference = SubtreeOf(stream->Lookup("streamRef"));
+        if (reference) {
+            RequireKind(*reference, kSessionField, false, owner);
+            RequireKind(*reference, "StreamID", true, owner);
+        }
         const std::string session = reference ? StringIn(*reference, kSessionField) : "";
         if (!session.empty() && !names.sessions.contains(session)) {
             Refuse(owner + " lies in the session \"" + session +
@@ -278,6 +297,8 @@ void CheckTracks(const AVTreeArray& tracks, const ConstAVTreeRef& chain, const N
         const AVTree* const track = SubtreeOf(tracks.At(index));
         if (!track) continue;
         const std::string owner = "track " + tracks.At(index).Name() + " of " + Describe(chain);
+        RequireKind(*track, "trackType", false, owner);
+        RequireKind(*track, kSequenceField, true, owner);
         const std::string kind = StringIn(*track, "trackType");
         if (!TrackEditor::IsTypeText(kind))
             Refuse(owner + " is of the kind \"" + kind + "\", which a disc does not have (field trackType)");
@@ -300,6 +321,7 @@ void CheckTracks(const AVTreeArray& tracks, const ConstAVTreeRef& chain, const N
 void CheckChain(const ConstAVTreeRef& chain, const Names& names) {
     const AVTree* const tree = SubtreeOf(chain);
     if (!tree) return;
+    RequireKind(*tree, "domain", false, Describe(chain));
     const ConstAVTreeRef domain = tree->Lookup("domain");
     if (domain.ExistingNode() && domain.GetType() == AVTreeNode::Type::String &&
         !PGCEditor::IsDomainText(domain.GetString())) {
