@@ -268,6 +268,8 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
     const std::vector<Row> rows = {
         {Edited(today, "/*0*/\t\t\tAbp = \n", "", ""),
          "entry point 1 of " + movie + " has no name, by which the project finds it"},
+        {Edited(with_menus, "/*1*/\tCpgc = ", "", "/*1*/\tApgc = "),
+         "program chain 2 of the project has the name Apgc of another, by which the project finds that one"},
         {Edited(with_menus, "subDestination = \"", "\";", "subDestination = \"Zbp\";"),
          "a command of program chain Cpgc (\"Menu 1\") goes to \"Zbp\", which the project does not hold "
          "(field subDestination)"},

@@ -140,10 +140,13 @@ std::string Describe(const ConstAVTreeRef& chain) {
 
 /// The parts that others find by name: one without a name is found by none, or taken for another.
 void RequireNames(const AVTreeArray& parts, const char* kind, const std::string& owner) {
+    std::set<std::string, std::less<>> names;
     for (std::size_t index = 0; index < parts.Size(); ++index) {
-        if (parts.At(index).Name().empty())
-            Refuse(std::string(kind) + " " + std::to_string(index + 1) + " of " + owner +
-                   " has no name, by which the project finds it");
+        const std::string& name = parts.At(index).Name();
+        const std::string part = std::string(kind) + " " + std::to_string(index + 1) + " of " + owner;
+        if (name.empty()) Refuse(part + " has no name, by which the project finds it");
+        if (!names.insert(name).second)
+            Refuse(part + " has the name " + name + " of another, by which the project finds that one");
     }
 }
 
