@@ -2,11 +2,12 @@
 """campaign.py DEDUVA [RUNS]: runs the command, as built under the sanitizers, over damaged inputs.
 
 Each run gets a fresh copy of a small project (a binary project file and its text form, a clip's session, the
-clips), damages one of its files with a flipped bit, a run of noise or a cut (a text file also loses a brace or a
-separator, or has a number put out of range), and runs one command over it. A run is counted as accepted, a clean
-refusal (status 1 and one line that names a file and says what is wrong in the user's words), a crash, a
-sanitizer report, a hang, or a refusal that changed files. Prints the counts, and the command lines of what went
-wrong.
+clips), damages one of its files with a flipped bit, a run of noise or a cut (a text file also loses a brace, a
+separator or the line that names an element of a list, has a number put out of range or a text made one that
+names nothing or of odd bytes, or has the values of two fields swapped), and runs one command over it. A run is
+counted as accepted, a clean refusal (status 1 and one line that names a file and says what is wrong in the
+user's words), a crash, a sanitizer report, a hang, or a refusal that changed files. Prints the counts, and the
+command lines of what went wrong.
 """
 
 import concurrent.futures
@@ -40,6 +41,9 @@ TARGETS = [
     ("menutext.zr", "dump menutext.zr"),
     ("menus.zr", "build menus.zr -o out.iso"),
     ("a.mpg_ses/a.mpg.ses", "add film.zr a.mpg"),
+    ("menutext.zr", "add menutext.zr b.mpg"),
+    ("text.zr", "menu text.zr"),
+    ("menutext.zr", "menu menutext.zr"),
 ]
 
 # Words of the engine's own that a user cannot act on: its classes and checks, its fallback texts, and a
@@ -82,16 +86,34 @@ def make_pristine(deduva, folder, env):
 
 def damage_text(data, chance):
     text = data.decode()
-    kind = chance.choice(("brace", "separator", "range"))
+    kind = chance.choice(("brace", "separator", "range", "name", "string", "swap"))
     marks = {"brace": "{}[]", "separator": ";=,"}.get(kind)
     if marks:
         places = [i for i, c in enumerate(text) if c in marks]
         at = chance.choice(places)
         return (text[:at] + text[at + 1:]).encode(), f"{kind} removed at {at}"
+    if kind == "name":
+        # The line that names an element of a list, which the others find it by.
+        names = [m for m in re.finditer(r"^/\*[0-9]+\*/\s*\w+ = \n", text, re.M)]
+        line = chance.choice(names)
+        return (text[:line.start()] + text[line.end():]).encode(), f"name line removed at {line.start()}"
+    if kind == "string":
+        strings = [m for m in re.finditer(r'= "([^"\n]*)";', text)]
+        value = chance.choice(("Zzz", "\x01\x7f", "\u00ff\u00fe"))
+        found = chance.choice(strings)
+        return (text[:found.start(1)] + value + text[found.end(1):]).encode(), f"text at {found.start(1)} made {value!r}"
+    fields = [m for m in re.finditer(r"^\s*\w+ = ([^;\n]*);$", text, re.M)]
+    if kind == "swap":
+        # The values of a field and of the next one.
+        index = chance.randrange(len(fields) - 1)
+        one, two = fields[index], fields[index + 1]
+        swapped = (text[:one.start(1)] + two.group(1) + text[one.end(1):two.start(1)] + one.group(1) +
+                   text[two.end(1):])
+        return swapped.encode(), f"values at {one.start(1)} and {two.start(1)} swapped"
     numbers = [m.start(1) for m in re.finditer(r"= (-?[0-9][0-9.]*);", text)]
     at = chance.choice(numbers)
     end = text.index(";", at)
-    value = chance.choice(("1e5", "-1", "4294967296", "-0.5", "1" * 30))
+    value = chance.choice(("1e5", "-1", "4294967296", "4294967295", "-0.5", "1" * 23, "1" * 30))
     return (text[:at] + value + text[end:]).encode(), f"number at {at} made {value}"
 
 

@@ -1,6 +1,7 @@
 #include <csignal>
 #include <filesystem>
 #include <iostream>
+#include <stdexcept>
 
 #include <CLI/CLI.hpp>
 
@@ -8,6 +9,7 @@
 #include "authoring/failure.h"
 #include "authoring/unattended_host.h"
 #include "cli/commands.h"
+#include "core/errors/file_error.h"
 #include "decoders/decoders_maker.h"
 #include "decoders/win_decoders.h"
 
@@ -80,7 +82,13 @@ FileSpec FileFromArgument(const std::string& path) {
     const std::filesystem::path absolute = std::filesystem::absolute(path);
     std::error_code error;
     const std::filesystem::path folder = std::filesystem::canonical(absolute.parent_path(), error);
-    return FileSpec((error ? absolute : folder / absolute.filename()).string());
+    const std::string named = (error ? absolute : folder / absolute.filename()).string();
+    try {
+        return FileSpec(named);
+    } catch (const FileError& failure) {
+        // A name that no file may have, such as one too long, has no spec to name it by.
+        throw std::runtime_error(named + ": " + Describe(failure));
+    }
 }
 
 }  // namespace cli

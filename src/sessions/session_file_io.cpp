@@ -10,6 +10,7 @@
 #include "core/tree/av_tree.h"
 #include "core/tree/text_reader.h"
 #include "core/util/path_strings.h"
+#include "platform/file_system.h"
 #include "storage/files/file_utilities.h"
 #include "storage/rtstream/binary_tree_file.h"
 
@@ -100,6 +101,13 @@ std::int64_t WriteDraft(const AVTreeMultiNode& tree, const FileUtilities::FileRe
 }  // namespace
 
 void WriteSessionTree(const AVTreeMultiNode& tree, const FileSpec& file) {
+    // The folder that a session has beside its media is named after the media, so through a link the session
+    // would be written wherever the link leads, under a name of the media's choosing.
+    const FileSpec folder = file.Parent();
+    if (folder.LeafName().ends_with(FileSuffix::kSessionFolder) &&
+        platform::IsSymbolicLink(folder.FullPath()))
+        throw FileError(StorageErr::kAccessDenied,
+                        "It is a link; a session is written only into a folder of its own", folder);
     // A file that the command makes is no change to anything that a failure would have to undo.
     if (g_hold && !g_hold->MadeHere(file)) {
         WriteDraft(tree, g_hold->DraftOf(file));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/errors/cancel_exception.h"
+#include "core/errors/decoding_messages.h"
 #include "core/errors/general_messages.h"
 #include "core/errors/media_format_messages.h"
 #include "core/errors/mpeg_status.h"
@@ -183,6 +184,9 @@ constexpr KnownRefusal kKnownRefusals[] = {
     {msg::kWavChannels.code, msg::kWavChannels},
     {msg::kWavSampleRate.code, msg::kWavSampleRate},
     {msg::kWavSampleSize.code, msg::kWavSampleSize},
+    // Only a still reader that knows the picture's format says these of it.
+    {msg::kDamagedPicture.code, {}},
+    {msg::kPictWithoutPixels.code, {}},
 };
 
 /// The first refusal that says why, of those of the readers that are tried in turn.
@@ -268,7 +272,8 @@ std::list<DVDStream> ImportDecoded(const FileSpec& file, MediaProber& decoders, 
     AVTreeArray scratch;
     const StreamInfoArray infos(&scratch, {});
     if (!Try([&] { return decoders.GetFileInfo(file, infos); }, refusal, reasons)) {
-        if (reasons == Reasons::All)
+        // A picture named for its format is refused for what its reader finds wrong with it.
+        if (reasons == Reasons::All || SourceMediaImporter::IsStillImageExtension(file))
             Try([&] { return decoders.ThrowWhyUnread(file), false; }, refusal, reasons);
         return {};
     }

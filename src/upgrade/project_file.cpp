@@ -11,13 +11,13 @@
 #include "core/errors/file_error.h"
 #include "core/errors/general_messages.h"
 #include "core/errors/project_file_messages.h"
-#include "core/media/dvd_limits.h"
 #include "core/os/cancel_request.h"
 #include "core/tree/av_tree.h"
 #include "core/tree/text_reader.h"
 #include "core/util/ascii.h"
 #include "macros/project/project_folders.h"
 #include "model/project/cache/dided_cache_editor.h"
+#include "model/project/root/project_check.h"
 #include "model/project/root/zr_editor.h"
 #include "storage/files/commit_journal.h"
 #include "storage/files/file_utilities.h"
@@ -94,92 +94,6 @@ AVTreeBasePtr ReadEitherForm(const FileSpec& file) {
     }
 }
 
-/// A number as the file holds it, whatever its width; nothing for what is no number, which the schema drops.
-std::optional<double> NumberIn(const ConstAVTreeRef& field) {
-    switch (field.GetType()) {
-        case AVTreeNode::Type::Bool:
-        case AVTreeNode::Type::Int:
-        case AVTreeNode::Type::Int64: return static_cast<double>(field.GetInt64());
-        case AVTreeNode::Type::Double: return field.GetDouble();
-        default: return std::nullopt;
-    }
-}
-
-std::string CountText(const ConstAVTreeRef& field) {
-    return field.GetType() == AVTreeNode::Type::Double ? std::to_string(field.GetDouble())
-                                                       : std::to_string(field.GetInt64());
-}
-
-/// A count that no disc can carry: a file may hold any number, and a domain's stream counts and a title's
-/// angles decide how many tracks and stream entries are made, so such a count is refused before anything is.
-/// `owner` ends in its verb: "the menus of title set 1 have".
-void RequireAtMost(const ConstAVTreeRef& count, const std::string& owner, const char* things,
-                   std::uint32_t most) {
-    const std::optional<double> number = NumberIn(count);
-    if (!number || (*number >= 0 && *number <= most)) return;
-    QK_X::Throw(msg::kInvalidProjectFile, owner + " " + CountText(count) + " " + things +
-                                              ", and a disc allows at most " + std::to_string(most));
-}
-
-const AVTree* SubtreeOf(const ConstAVTreeRef& child) {
-    return child.IsTree() && child.ExistingNode() ? &child.AsTree() : nullptr;
-}
-
-const AVTreeArray* ArrayOf(const ConstAVTreeRef& child) {
-    return child.IsArray() && child.ExistingNode() ? &child.AsArray() : nullptr;
-}
-
-/// The count of a domain's streams is what its navigation declares, and the list what its streams are
-/// described by: a disc made of a count that disagrees would declare streams that are not there, or none of
-/// those that are.
-void RequireCountOfList(const AVTree& streams, const std::string& owner, const char* things) {
-    const ConstAVTreeRef count = streams.Lookup("streamCount");
-    const AVTreeArray* const list = ArrayOf(streams.Lookup("Streams"));
-    const std::optional<double> number = count.ExistingNode() ? NumberIn(count) : std::nullopt;
-    if (!number || !list || *number == static_cast<double>(list->Size())) return;
-    QK_X::Throw(msg::kInvalidProjectFile, owner + " " + CountText(count) + " " + things + ", yet " +
-                                              std::to_string(list->Size()) + " in their list");
-}
-
-void RequireStreamsOnDisc(const AVTree& holder, const char* key, const std::string& domain,
-                          std::uint32_t audio, std::uint32_t subpictures) {
-    const AVTree* const attributes = SubtreeOf(holder.Lookup(key));
-    if (!attributes) return;
-    const std::string owner = domain + " have";
-    RequireAtMost(attributes->Find("Audio/streamCount"), owner, "audio streams", audio);
-    RequireAtMost(attributes->Find("Subpicture/streamCount"), owner, "subpicture streams", subpictures);
-    if (const AVTree* const streams = SubtreeOf(attributes->Lookup("Audio")))
-        RequireCountOfList(*streams, owner, "audio streams");
-    if (const AVTree* const streams = SubtreeOf(attributes->Lookup("Subpicture")))
-        RequireCountOfList(*streams, owner, "subpicture streams");
-}
-
-void RequireCountsOnDisc(const AVTree& root) {
-    using namespace dvd_limits;
-    if (const AVTree* const manager = SubtreeOf(root.Lookup("VMG"))) {
-        RequireStreamsOnDisc(*manager, "MenuStreamAttributes", "the video manager's menus",
-                             kAudioStreamsInMenus, kSubpictureStreamsInMenus);
-    }
-    const AVTreeArray* const title_sets = ArrayOf(root.Lookup("VTS"));
-    for (std::size_t set = 0; title_sets && set < title_sets->Size(); ++set) {
-        const AVTree* const title_set = SubtreeOf(title_sets->At(set));
-        if (!title_set) continue;
-        const std::string name = "title set " + std::to_string(set + 1);
-        RequireStreamsOnDisc(*title_set, "TitleStreamAttributes", "the titles of " + name,
-                             kAudioStreamsInTitles, kSubpictureStreamsInTitles);
-        RequireStreamsOnDisc(*title_set, "MenuStreamAttributes", "the menus of " + name, kAudioStreamsInMenus,
-                             kSubpictureStreamsInMenus);
-        const AVTreeArray* const titles = ArrayOf(title_set->Lookup("VTSTT"));
-        for (std::size_t title = 0; titles && title < titles->Size(); ++title) {
-            const AVTree* const entry = SubtreeOf(titles->At(title));
-            if (!entry) continue;
-            RequireAtMost(entry->Lookup("AGL_Ns"),
-                          "title " + std::to_string(title + 1) + " of " + name + " has", "angles",
-                          kAnglesInTitle);
-        }
-    }
-}
-
 void SetLocations(const ZREditor& project, const FileSpec& project_file, const FileSpec& temp_folder,
                   const FileSpec& working_folder) {
     project.SetAuthoringScriptSpec(project_file);
@@ -226,7 +140,12 @@ AVTreeBasePtr ReadProject(const FileSpec& file) {
     if (version < kOldestVersion || version > ZREditor::kCurrentVersion) {
         QK_X::Throw(msg::kUnknownVersion, "Unrecognized Tavlen version");
     }
-    RequireCountsOnDisc(root->AsTree());
+    // An older project is checked once it is upgraded, in the form that the checks know.
+    if (version == ZREditor::kCurrentVersion) {
+        project_check::RequireSound(root->AsTree());
+    } else {
+        project_check::RequireCountsOnDisc(root->AsTree());
+    }
     return root;
 }
 
@@ -263,7 +182,9 @@ void OpenZR(AVTree& tree, const FileSpec& project_file, const FileSpec& temp_fol
     SetLocations(read, project_file, temp_folder, working_folder);
     read.SetIsTempCopy(false);
     if (read.IsWriteLocked()) WorkInTempCopy(read, temp_folder);
+    const bool upgraded = read.GetVersionNumber() != ZREditor::kCurrentVersion;
     UpgradeSaying(read);
+    if (upgraded) project_check::RequireSound(loaded->AsTree());
 
     // An older project has fields for which the present schema has no slot.
     tree.ApplyStaticSchema({});

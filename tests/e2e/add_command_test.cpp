@@ -88,6 +88,17 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
     Shell(
         "cp tone.wav crowd.wav && printf '\\377\\177' | dd of=crowd.wav bs=1 seek=22 conv=notrunc "
         "2>/dev/null");
+    // Pictures of a format that only the engine's own reader reads: one of drawing commands alone, one whose
+    // rows are damaged, and one cut short.
+    // The size and frame of 32 x 32, version 2, its header, a clip, a painted rectangle and the end.
+    const std::string drawing =
+        std::string(512, '\0') + std::string("\0\0\0\0\0\0\0\x20\0\x20\0\x11\x02\xFF", 14) +
+        std::string("\x0C\0\xFF\xFF\xFF\xFF\0\0\0\0\0\0\0\0\0\0\0\x20\0\0\0\x20\0\0\0\0", 26) +
+        std::string("\0\x01\0\x0A\0\0\0\0\0\x20\0\x20\0\x31\0\x04\0\x04\0\x10\0\x10\0\xFF", 24);
+    WriteFile(folder_ / "drawing.pct", drawing);
+    Shell(
+        "convert -size 64x48 gradient:red-blue PICT:rows.pct && head -c 900 rows.pct > cut.pict && "
+        "head -c 40 /dev/zero | tr '\\0' '\\377' | dd of=rows.pct bs=1 seek=700 conv=notrunc 2>/dev/null");
     Succeed("add film.zr ntsc.mpg");
 
     std::string nine_tracks = "ntsc.mpg";
@@ -108,6 +119,9 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
         {nine_tracks, "/tone.ac3: The maximum number of audio tracks"},
         {"pal.mpg", "/pal.mpg: Video asset incompatible with TV Standard"},
         {"ntsc.mpg crowd.wav", "/crowd.wav: Decoding of audio failed"},
+        {"drawing.pct", "/drawing.pct: This PICT picture holds only drawing commands and no image"},
+        {"rows.pct", "/rows.pct: The picture is damaged or cut short"},
+        {"cut.pict", "/cut.pict: The picture is damaged or cut short"},
     };
     for (const auto& [arguments, message] : cases) ExpectFailure("add film.zr " + arguments, message);
 }

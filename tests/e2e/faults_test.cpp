@@ -149,6 +149,12 @@ TEST_F(FaultsTest, AProjectOfTheLongestNamesIsAddedToAndBuilt) {
         Succeed("build " + project + " -o " + std::to_string(length) + ".iso");
         EXPECT_THAT(Shell("lsdvd " + std::to_string(length) + ".iso"), testing::HasSubstr("Title: 02"));
     }
+    // One byte more is a name that no file may have, which the refusal names.
+    for (const char* command : {"add", "menu", "dump"}) {
+        const std::string project = std::string(253, 'p') + ".zr";
+        ExpectFailure(std::string(command) + " " + project + (command == std::string("add") ? " a.mpg" : ""),
+                      "/" + project + ": File name too long");
+    }
 }
 
 // In a file system of its own, which a mount namespace keeps from everyone else: filled up, or read-only.

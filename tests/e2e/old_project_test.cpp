@@ -2,6 +2,7 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -228,12 +229,93 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedInOneLineAndNothingChanges) {
         {"v10",
          Edited(Fixture("v10_vmg"), "Subpicture = { streamCount = 1;", "",
                 "Subpicture = { streamCount = -1.5;"),
-         "the video manager's menus have -1.500000 subpicture streams", "menu damaged.zr"},
+         "the video manager's menus have -1.5 subpicture streams", "menu damaged.zr"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.version);
         WriteFile(folder_ / "damaged.zr", row.text);
         ExpectFailure(row.arguments, row.error, "timeout -s KILL 60");
+    }
+}
+
+/// The values of the first `first` and the first `second` after it swapped: "a = 1; b = 2;" for a and b
+/// gives "a = 2; b = 1;".
+std::string Swapped(std::string text, const std::string& first, const std::string& second) {
+    const auto value_at = [&](const std::string& key, std::size_t from) {
+        const std::size_t start = text.find(key + " = ", from) + key.size() + 3;
+        return std::pair(start, text.find(';', start));
+    };
+    const auto [one, one_end] = value_at(first, 0);
+    const auto [two, two_end] = value_at(second, one_end);
+    const std::string one_value = text.substr(one, one_end - one);
+    const std::string two_value = text.substr(two, two_end - two);
+    text.replace(two, two_end - two, one_value);
+    return text.replace(one, one_end - one, two_value);
+}
+
+// What a disc cannot be made of is found as the project is read, so that the commands that change it refuse
+// it as the build does, in the same words, and leave it as it was.
+TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsItWas) {
+    struct Row {
+        std::string text;
+        std::string error;
+    };
+    const std::string today = Succeed("dump scratch.zr");
+    Shell("cp scratch.zr menus.zr");
+    Succeed("menu menus.zr");
+    const std::string with_menus = Succeed("dump menus.zr");
+    const std::string movie = "program chain Apgc (\"Movie 1\")";
+    const std::vector<Row> rows = {
+        {Edited(today, "/*0*/\t\t\tAbp = \n", "", ""),
+         "entry point 1 of " + movie + " has no name, by which the project finds it"},
+        {Edited(with_menus, "/*1*/\tCpgc = ", "", "/*1*/\tApgc = "),
+         "program chain 2 of the project has the name Apgc of another, by which the project finds that one"},
+        {Edited(with_menus, "subDestination = \"", "\";", "subDestination = \"Zbp\";"),
+         "a command of program chain Cpgc (\"Menu 1\") goes to \"Zbp\", which the project does not hold "
+         "(field subDestination)"},
+        {Edited(with_menus, "specificCommand = 2147483647;", "", "specificCommand = 4294967295;"),
+         "a command of " + movie +
+             " has the operation 4294967295, which is none of its kind (field "
+             "specificCommand)"},
+        {Edited(today, "logicalSequence = 1;", "", "logicalSequence = -0.5;"),
+         "track Atrk of " + movie + " is stream -0.5 of its kind, of which it has 1 (field logicalSequence)"},
+        {Edited(today, "SFRef = \"Asf\";", "", "SFRef = \"\xFF\xFE\";"),
+         "stream Astrm of track Atrk of " + movie +
+             " lies in the session \"\xFF\xFE\", which the project does not hold (field SFRef)"},
+        {Edited(with_menus, "mainDestination = \"", "\";", "mainDestination = \"\x01\xFF\";"),
+         "a command of " + movie +
+             " goes to \"\x01\xFF\", which the project does not hold (field "
+             "mainDestination)"},
+        {Edited(today, "CurrentVersion = 6;", "", "CurrentVersion = 11111111111111111111111;"),
+         "the session Asf (\"clip.mpg_ses/clip.mpg.ses\") is of version "},
+        {Swapped(today, "SFRef", "StreamID"),
+         "stream Astrm of track Atrk of " + movie + " holds no text in its field SFRef"},
+        {Swapped(today, "streamClassType", "streamDuration"),
+         "stream Astrm of track Atrk of " + movie +
+             " is of the type 4, which no disc holds (field streamClassType)"},
+        {Edited(today, "version = 2;", "", "version = 4294967295;"),
+         "the reference to the file \"Cache/\" is of version 4294967295, which this deduva does not know, as "
+         "it reads 0 to 2 (field Cache/CacheDirectory/version)"},
+        {Edited(today, "\t\ttt = 1;", "", "\t\ttt = -0.5;"),
+         "its counter of the names of new parts tt is -0.5"},
+        {Edited(today, "bpIDFirstPlayReference = \"", "\";", "bpIDFirstPlayReference = \"Zpgc\";"),
+         "the disc starts with \"Zpgc\", which the project does not hold"},
+        {Edited(today, "domain = \"VTS\";", "", "domain = \"Zzz\";"),
+         movie + " lies in the domain \"Zzz\", which a disc does not have (field domain)"},
+        {Edited(today, "trackType = \"VIDEO\";", "", "trackType = \"VIDEOS\";"),
+         "track Atrk of " + movie +
+             " is of the kind \"VIDEOS\", which a disc does not have (field trackType)"},
+        {Edited(today, "bPointType = \"PGENTRY\";", "", "bPointType = \"Zzz\";"),
+         "entry point Abp of " + movie + " is of the kind \"Zzz\""},
+    };
+    // The commands that change a project, and in turn those that read it.
+    const char* const readers[] = {"build damaged.zr -o out.iso", "play damaged.zr --png out.png",
+                                   "dump damaged.zr"};
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        SCOPED_TRACE(rows[row].error);
+        WriteFile(folder_ / "damaged.zr", rows[row].text);
+        for (const char* arguments : {"add damaged.zr clip.mpg", "menu damaged.zr", readers[row % 3]})
+            ExpectFailure(arguments, "/damaged.zr: Invalid project file: " + rows[row].error);
     }
 }
 
@@ -304,7 +386,9 @@ TEST_F(OldProjectCommandTest, ADamagedIndexIsRefusedForWhatIsWrongWithIt) {
          "File is not valid MPEG: pictures without their headers"},
         {binary_session,
          Edited(Succeed("dump scratch.zr"), "streamClassType = 65539;", "", "streamClassType = 7;"),
-         "/scratch.zr: Stream type is invalid"},
+         "/scratch.zr: Invalid project file: stream Astrm of track Atrk of program chain Apgc (\"Movie 1\") "
+         "is "
+         "of the type 7, which no disc holds (field streamClassType)"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.error);

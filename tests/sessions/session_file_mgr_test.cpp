@@ -1,7 +1,11 @@
+#include <filesystem>
+
 #include "core/errors/session_messages.h"
+#include "core/errors/storage_status.h"
 #include "model/project/settings/zr_overview_editor.h"
 #include "model/streams/highlight/hli_editor.h"
 #include "sessions/multi_session_file_accessor.h"
+#include "sessions/session_file_io.h"
 #include "sessions/session_fixture.h"
 #include "sessions/stream_params.h"
 #include "sessions/subtitle_import_params.h"
@@ -116,6 +120,17 @@ TEST_F(SessionFileMgrTest, DescribesSubpicturesAndHighlights) {
     EXPECT_TRUE(has_highlight_from(0));
     EXPECT_FALSE(has_highlight_from(1));
     EXPECT_THROW(CStreamParamSPU{manager.GetStream()}, QK_X);
+}
+
+// The folder of a session beside its media is written into only when it is a folder of its own: through a
+// link, the session would land wherever the link leads, under a name of the media's choosing.
+TEST_F(SessionFileMgrTest, NoSessionIsWrittenThroughAFolderThatIsALink) {
+    std::filesystem::create_directories(Path("elsewhere"));
+    std::filesystem::create_directory_symlink("elsewhere", Path("clip_ses"));
+    ImportMovie();
+    EXPECT_QK_X(DVDSession(entry).SaveAs(SessionSpec()), StorageErr::kAccessDenied);
+    EXPECT_QK_X(WriteSessionTree(AVTree(), SessionSpec()), StorageErr::kAccessDenied);
+    EXPECT_TRUE(std::filesystem::is_empty(Path("elsewhere")));
 }
 
 }  // namespace

@@ -20,6 +20,15 @@ std::string EnumToText(const EnumText<Enum> (&table)[N], Enum value) {
     return {};
 }
 
+/// Whether the text is one of the table's. Case matters.
+template <class Enum, std::size_t N>
+bool IsEnumText(const EnumText<Enum> (&table)[N], std::string_view text) {
+    for (const EnumText<Enum>& row : table) {
+        if (row.text == text) return true;
+    }
+    return false;
+}
+
 /// Case matters.
 template <class Enum, std::size_t N>
 Enum TextToEnum(const EnumText<Enum> (&table)[N], std::string_view text, Enum fallback) {

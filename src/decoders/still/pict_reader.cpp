@@ -68,12 +68,27 @@ void Place(Canvas& canvas, const Rect& frame, const Canvas& image, const Rect& o
     }
 }
 
+/// Where the picture's operations start: after the header of 512 bytes that a file has, or at once as in a
+/// resource, with the operation that gives the version of the format.
+std::size_t FindStart(std::span<const std::uint8_t> file) {
+    for (const std::size_t start : {kFileHeaderSize, std::size_t{0}}) {
+        ByteReader at(file, start + kOperationsOffset);
+        try {
+            const std::uint16_t word = at.U16();
+            if (word == kVersionOperation && at.U16() == kVersion2) return start;
+            if ((word >> 8) == kVersionOperation && (word & 0xFF) == kVersion1) return start;
+        } catch (const Malformed&) {
+        }
+    }
+    throw Malformed{};
+}
+
 class Picture {
 public:
     Picture(std::span<const std::uint8_t> file, bool drawing) : file_(file), drawing_(drawing) {}
 
     void Read() {
-        const std::size_t start = FindStart();
+        const std::size_t start = FindStart(file_);
         ByteReader in(file_, start + kFrameOffset);
         frame_ = in.ReadRect();
         if (frame_.IsEmpty() || frame_.Width() > kLargestSide || frame_.Height() > kLargestSide)
@@ -90,19 +105,6 @@ public:
     Canvas& Drawn() { return *canvas_; }
 
 private:
-    std::size_t FindStart() const {
-        for (const std::size_t start : {kFileHeaderSize, std::size_t{0}}) {
-            ByteReader at(file_, start + kOperationsOffset);
-            try {
-                const std::uint16_t word = at.U16();
-                if (word == kVersionOperation && at.U16() == kVersion2) return start;
-                if ((word >> 8) == kVersionOperation && (word & 0xFF) == kVersion1) return start;
-            } catch (const Malformed&) {
-            }
-        }
-        throw Malformed{};
-    }
-
     void ReadOperations(ByteReader& in) {
         const bool version2 = in.U16() == kVersionOperation;
         in.Skip(version2 ? 2 : 0);
@@ -279,6 +281,15 @@ MediaStatus Read(Picture& picture) {
 }
 
 }  // namespace
+
+bool BeginsAsPict(std::span<const std::uint8_t> file) {
+    try {
+        FindStart(file);
+        return true;
+    } catch (const Malformed&) {
+        return false;
+    }
+}
 
 MediaStatus ReadPictFacts(std::span<const std::uint8_t> file, PictFacts& facts) {
     Picture picture(file, false);

@@ -22,6 +22,9 @@ struct PictFacts {
     bool has_raster = false;
 };
 
+/// Whether the file starts as a picture of the format does, with the operation that gives its version.
+bool BeginsAsPict(std::span<const std::uint8_t> file);
+
 /// The frame and depth, from reading the operations without drawing them. `InvalidData` for a file that
 /// breaks the format, `NoDecoder` for a picture compressed other than as JPEG.
 platform::media::MediaStatus ReadPictFacts(std::span<const std::uint8_t> file, PictFacts& facts);

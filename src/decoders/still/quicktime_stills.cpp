@@ -51,9 +51,18 @@ MediaStatus ReadWhole(const std::string& path, std::vector<std::uint8_t>& bytes)
 MediaStatus ReadPict(const std::string& path, pict::PictFacts& facts, platform::media::StillPixels* pixels) {
     std::vector<std::uint8_t> bytes;
     if (const MediaStatus read = ReadWhole(path, bytes); read != MediaStatus::Ok) return read;
-    if (const MediaStatus read = pict::ReadPictFacts(bytes, facts); read != MediaStatus::Ok) return read;
+    // A file that starts as a picture does, and breaks the format further on, is a damaged picture.
+    const auto damaged = [&](MediaStatus read) {
+        return read == MediaStatus::InvalidData && pict::BeginsAsPict(bytes);
+    };
+    const MediaStatus read = pict::ReadPictFacts(bytes, facts);
+    if (damaged(read)) QK_X::Throw(msg::kDamagedPicture);
+    if (read != MediaStatus::Ok) return read;
     if (!facts.has_raster) QK_X::Throw(msg::kPictWithoutPixels);
-    return pixels ? pict::DecodePict(bytes, *pixels) : MediaStatus::Ok;
+    if (!pixels) return MediaStatus::Ok;
+    const MediaStatus decoded = pict::DecodePict(bytes, *pixels);
+    if (damaged(decoded)) QK_X::Throw(msg::kDamagedPicture);
+    return decoded;
 }
 
 OpenedFile OpenFile(const std::string& path) {

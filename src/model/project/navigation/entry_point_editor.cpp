@@ -13,6 +13,8 @@ constexpr EnumText<EPType> kTypeTexts[] = {{EPType::ProgramEntry, "PGENTRY"}, {E
 
 }  // namespace
 
+bool EntryPointEditor::IsTypeText(std::string_view text) { return IsEnumText(kTypeTexts, text); }
+
 EntryPointArray EntryPointEditor::GetParent() const { return ParentAs<EntryPointArray>(); }
 
 PGCEditor EntryPointEditor::GetPGCEditor() const { return GetParent().ParentAs<PGCEditor>(); }

@@ -27,6 +27,8 @@ public:
     PGCEditor GetPGCEditor() const;
 
     EPType GetEntryPointType() const;
+    /// Whether the project's text may name the kind of an entry point so: "PGENTRY", "JUMPPT".
+    static bool IsTypeText(std::string_view text);
     void SetEntryPointType(EPType type) const;
     void SetBPointType(const std::string& text) const { SetBPType(text); }
     bool IsProgramEntry() const { return GetEntryPointType() == EPType::ProgramEntry; }

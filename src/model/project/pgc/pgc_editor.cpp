@@ -22,6 +22,8 @@ constexpr EnumText<PlayerDomain> kDomainTexts[] = {
 
 }  // namespace
 
+bool PGCEditor::IsDomainText(std::string_view text) { return IsEnumText(kDomainTexts, text); }
+
 PGCArray PGCEditor::GetParent() const { return ParentAs<PGCArray>(); }
 
 ZREditor PGCEditor::GetZREditor() const { return GetParent().GetParentZREditor(); }

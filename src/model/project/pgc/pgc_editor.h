@@ -67,6 +67,8 @@ public:
     StreamAttributesEditor GetStreamAttributes() const;
 
     PlayerDomain GetPlayerDomain() const;
+    /// Whether the project's text may name the domain of a program chain so: "VTS", "VMGM".
+    static bool IsDomainText(std::string_view text);
     void SetPlayerDomain(PlayerDomain domain) const;
     DomainAndRef GetDomainAndRef() const;
     DomainAndRefs GetDomainAndRefs() const;

@@ -29,6 +29,8 @@ constexpr EnumText<EDecodeStreamType> kDecodeTypeTexts[] = {
 
 }  // namespace
 
+bool TrackEditor::IsTypeText(std::string_view text) { return IsEnumText(kTypeTexts, text); }
+
 PGCEditor TrackEditor::GetPGC() const { return ParentAs<TrackArray>().GetPGC(); }
 
 ETrackType TrackEditor::GetType() const { return TextToEnum(kTypeTexts, GetTrackType(), ETrackType::None); }

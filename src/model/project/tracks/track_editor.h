@@ -27,6 +27,8 @@ public:
     PGCEditor GetPGC() const;
 
     ETrackType GetType() const;
+    /// Whether a track of the project's text may be of the kind that it names: "VIDEO", "HILITE".
+    static bool IsTypeText(std::string_view text);
     void SetType(ETrackType type) const;
     EDecodeStreamType GetDecodingStreamType() const;
     void SetDecodingStreamType(EDecodeStreamType type) const;

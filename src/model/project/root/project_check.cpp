@@ -1,0 +1,459 @@
+#include "model/project/root/project_check.h"
+
+#include <algorithm>
+#include <charconv>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "core/errors/project_fault.h"
+#include "core/errors/project_file_messages.h"
+#include "core/errors/qk_x.h"
+#include "core/media/dvd_limits.h"
+#include "core/media/stream_kinds.h"
+#include "core/tree/av_tree.h"
+#include "model/project/navigation/components_editor.h"
+#include "model/project/navigation/entry_point_editor.h"
+#include "model/project/pgc/pgc_editor.h"
+#include "model/project/tracks/track_editor.h"
+#include "model/streams/session/session_file_editor.h"
+#include "schema/e_command_type.h"
+#include "schema/e_link_type.h"
+
+namespace project_check {
+namespace {
+
+using Stream::eStreamClassType;
+
+// The keys of the project's text that the check reads.
+constexpr char kChains[] = "PGC";
+constexpr char kSessions[] = "sessionFiles";
+constexpr char kOperationField[] = "specificCommand";
+constexpr char kMainDestinationField[] = "mainDestination";
+constexpr char kSubDestinationField[] = "subDestination";
+constexpr char kSequenceField[] = "logicalSequence";
+constexpr char kStreamClassField[] = "streamClassType";
+constexpr char kSessionField[] = "SFRef";
+constexpr char kSessionVersionField[] = "CurrentVersion";
+constexpr char kFirstPlayField[] = "bpIDFirstPlayReference";
+
+// A reference to a file is a Mac path, a full path or a relative one: its versions 0 to 2.
+constexpr double kNewestFileReference = 2;
+// A counter of the names that the project gives is 32 bits wide, and the next name takes one more.
+constexpr double kMostUniqueCount = 0xFFFFFFFE;
+
+const AVTree* SubtreeOf(const ConstAVTreeRef& child) {
+    return child.IsTree() && child.ExistingNode() ? &child.AsTree() : nullptr;
+}
+
+const AVTreeArray* ArrayOf(const ConstAVTreeRef& child) {
+    return child.IsArray() && child.ExistingNode() ? &child.AsArray() : nullptr;
+}
+
+/// A number as the file holds it, whatever its width; nothing for what is no number, which the schema drops.
+std::optional<double> NumberIn(const ConstAVTreeRef& field) {
+    switch (field.ExistingNode() ? field.GetType() : AVTreeNode::Type::Tree) {
+        case AVTreeNode::Type::Bool:
+        case AVTreeNode::Type::Int:
+        case AVTreeNode::Type::Int64: return static_cast<double>(field.GetInt64());
+        case AVTreeNode::Type::Double: return field.GetDouble();
+        default: return std::nullopt;
+    }
+}
+
+/// What the file holds, as the user would read it in the file: "-0.5", "4294967295".
+std::string NumberText(const ConstAVTreeRef& field) {
+    if (field.GetType() != AVTreeNode::Type::Double) return std::to_string(field.GetInt64());
+    char text[32] = {};
+    const auto [end, error] = std::to_chars(std::begin(text), std::end(text), field.GetDouble());
+    return error == std::errc() ? std::string(text, end) : std::string("?");
+}
+
+std::string StringIn(const AVTree& tree, std::string_view key) {
+    const ConstAVTreeRef field = tree.Lookup(key);
+    return field.ExistingNode() && field.GetType() == AVTreeNode::Type::String ? field.GetString() : "";
+}
+
+bool IsWhole(double number, double least, double most) {
+    return number >= least && number <= most &&
+           number == static_cast<double>(static_cast<std::int64_t>(number));
+}
+
+/// A count that no disc can carry: a file may hold any number, and a domain's stream counts and a title's
+/// angles decide how many tracks and stream entries are made, so such a count is refused before anything is.
+/// `owner` ends in its verb: "the menus of title set 1 have".
+void RequireAtMost(const ConstAVTreeRef& count, const std::string& owner, const char* things,
+                   std::uint32_t most) {
+    const std::optional<double> number = NumberIn(count);
+    if (!number || (*number >= 0 && *number <= most)) return;
+    QK_X::Throw(msg::kInvalidProjectFile, owner + " " + NumberText(count) + " " + things +
+                                              ", and a disc allows at most " + std::to_string(most));
+}
+
+/// The count of a domain's streams is what its navigation declares, and the list what its streams are
+/// described by: a disc made of a count that disagrees would declare streams that are not there, or none of
+/// those that are.
+void RequireCountOfList(const AVTree& streams, const std::string& owner, const char* things) {
+    const ConstAVTreeRef count = streams.Lookup("streamCount");
+    const AVTreeArray* const list = ArrayOf(streams.Lookup("Streams"));
+    const std::optional<double> number = count.ExistingNode() ? NumberIn(count) : std::nullopt;
+    if (!number || !list || *number == static_cast<double>(list->Size())) return;
+    QK_X::Throw(msg::kInvalidProjectFile, owner + " " + NumberText(count) + " " + things + ", yet " +
+                                              std::to_string(list->Size()) + " in their list");
+}
+
+void RequireStreamsOnDisc(const AVTree& holder, const char* key, const std::string& domain,
+                          std::uint32_t audio, std::uint32_t subpictures) {
+    const AVTree* const attributes = SubtreeOf(holder.Lookup(key));
+    if (!attributes) return;
+    const std::string owner = domain + " have";
+    RequireAtMost(attributes->Find("Audio/streamCount"), owner, "audio streams", audio);
+    RequireAtMost(attributes->Find("Subpicture/streamCount"), owner, "subpicture streams", subpictures);
+    if (const AVTree* const streams = SubtreeOf(attributes->Lookup("Audio")))
+        RequireCountOfList(*streams, owner, "audio streams");
+    if (const AVTree* const streams = SubtreeOf(attributes->Lookup("Subpicture")))
+        RequireCountOfList(*streams, owner, "subpicture streams");
+}
+
+[[noreturn]] void Refuse(const std::string& text) {
+    throw ProjectFault(QK_X(msg::kInvalidProjectFile), text);
+}
+
+/// A field that holds a tree, an array, a text or a number where the other belongs: the values of two fields
+/// swapped, say.
+void RequireKind(const AVTree& tree, std::string_view key, bool number, const std::string& owner) {
+    const ConstAVTreeRef field = tree.Lookup(key);
+    if (!field.ExistingNode()) return;
+    const bool is_text = field.GetType() == AVTreeNode::Type::String;
+    if (number ? NumberIn(field).has_value() : is_text) return;
+    Refuse(owner + " holds " + (number ? "no number" : "no text") + " in its field " + std::string(key));
+}
+
+/// A program chain as `dump` shows it: "program chain Apgc ("Movie 1")".
+std::string Describe(const ConstAVTreeRef& chain) {
+    const AVTree* const tree = SubtreeOf(chain);
+    const AVTree* const overview = tree ? SubtreeOf(tree->Lookup("overview")) : nullptr;
+    const std::string user_name = overview ? StringIn(*overview, "userName") : "";
+    return "program chain " + chain.Name() + (user_name.empty() ? "" : " (\"" + user_name + "\")");
+}
+
+/// The parts that others find by name: one without a name is found by none, or taken for another.
+void RequireNames(const AVTreeArray& parts, const char* kind, const std::string& owner) {
+    std::set<std::string, std::less<>> names;
+    for (std::size_t index = 0; index < parts.Size(); ++index) {
+        const std::string& name = parts.At(index).Name();
+        const std::string part = std::string(kind) + " " + std::to_string(index + 1) + " of " + owner;
+        if (name.empty()) Refuse(part + " has no name, by which the project finds it");
+        if (!names.insert(name).second)
+            Refuse(part + " has the name " + name + " of another, by which the project finds that one");
+    }
+}
+
+/// The names of the program chains, and of the entry points of each.
+struct Names {
+    std::set<std::string, std::less<>> chains;
+    std::set<std::string, std::less<>> sessions;
+    const AVTreeArray* all_chains = nullptr;
+
+    bool HasEntryPoint(std::string_view chain, std::string_view entry_point) const {
+        const AVTree* const holder = all_chains ? SubtreeOf(all_chains->Lookup(chain)) : nullptr;
+        const AVTreeArray* const entry_points = holder ? ArrayOf(holder->Lookup("entryPoint")) : nullptr;
+        return entry_points && !entry_points->Lookup(entry_point).IsDefault();
+    }
+};
+
+/// A command in the words that the build uses of one it cannot compile.
+class CommandCheck {
+public:
+    CommandCheck(const AVTree& components, const ConstAVTreeRef& chain, const Names& names)
+        : components_(components), chain_(chain), names_(names) {}
+
+    void Run() const {
+        for (const char* key : {"commandType", kOperationField}) RequireKind(components_, key, true, Owner());
+        for (const char* key : {kMainDestinationField, kSubDestinationField})
+            RequireKind(components_, key, false, Owner());
+        const std::optional<double> type = NumberIn(components_.Lookup("commandType"));
+        const ConstAVTreeRef operation = components_.Lookup(kOperationField);
+        const std::optional<double> code = NumberIn(operation);
+        if (!type || !code) return;
+        if (!IsOperationOf(*type, *code)) {
+            Refuse(Prefix() + "has the operation " + NumberText(operation) +
+                   ", which is none of its kind (field " + kOperationField + ")");
+        }
+        RequireDestinations(static_cast<eCommandType>(*type), static_cast<std::uint32_t>(*code));
+    }
+
+private:
+    std::string Owner() const { return "a command of " + Describe(chain_); }
+    std::string Prefix() const { return Owner() + " "; }
+
+    /// The families whose every operation the build knows; the others take what they do not know as none.
+    static bool IsOperationOf(double type, double code) {
+        using enum eJumpOperation;
+        constexpr double kGoTos[] = {1, 2, 3};
+        constexpr double kJumps[] = {double(Exit),   double(JumpTT), double(JumpVTS_TT),  double(JumpVTS_PTT),
+                                     double(JumpSS), double(CallSS), double(JumpAnywhere)};
+        constexpr double kSetSystems[] = {1, 2, 3, 4, 6};
+        switch (static_cast<std::int64_t>(type)) {
+            case static_cast<std::int64_t>(eCommandType::GoTo): return std::ranges::count(kGoTos, code) > 0;
+            case static_cast<std::int64_t>(eCommandType::Jump): return std::ranges::count(kJumps, code) > 0;
+            case static_cast<std::int64_t>(eCommandType::SetSystem):
+                return std::ranges::count(kSetSystems, code) > 0;
+            default: return true;
+        }
+    }
+
+    void RequireDestinations(eCommandType type, std::uint32_t code) const {
+        const std::string main = StringIn(components_, kMainDestinationField);
+        const std::string sub = StringIn(components_, kSubDestinationField);
+        if (type == eCommandType::Jump) {
+            const auto jump = static_cast<eJumpOperation>(code);
+            if (jump == eJumpOperation::JumpAnywhere || jump == eJumpOperation::JumpVTS_TT ||
+                jump == eJumpOperation::JumpVTS_PTT)
+                RequireChain(main, kMainDestinationField);
+            // A jump anywhere starts at the start of the program chain unless it names an entry point.
+            const bool to_entry_point =
+                jump == eJumpOperation::JumpVTS_PTT || (jump == eJumpOperation::JumpAnywhere && !sub.empty());
+            if (to_entry_point && !names_.HasEntryPoint(main, sub)) Unreachable(sub, kSubDestinationField);
+        }
+        if (type == eCommandType::Link && static_cast<eLinkType>(code) == eLinkType::LinkPGCN)
+            RequireChain(main, kMainDestinationField);
+        if (type == eCommandType::Link && static_cast<eLinkType>(code) == eLinkType::LinkCN &&
+            !main.empty() && !names_.HasEntryPoint(chain_.Name(), main))
+            Unreachable(main, kMainDestinationField);
+        if (type == eCommandType::SetSystem &&
+            static_cast<eSetSystemOperation>(code) == eSetSystemOperation::SetNVTMR && !sub.empty())
+            RequireChain(sub, kSubDestinationField);
+    }
+
+    void RequireChain(const std::string& name, const char* field) const {
+        if (!names_.chains.contains(name)) Unreachable(name, field);
+    }
+
+    [[noreturn]] void Unreachable(const std::string& name, const char* field) const {
+        Refuse(Prefix() + "goes to \"" + name + "\", which the project does not hold (field " + field + ")");
+    }
+
+    const AVTree& components_;
+    const ConstAVTreeRef chain_;
+    const Names& names_;
+};
+
+/// Every command that the program chain holds, wherever it lies in it: before and after it, in its cells,
+/// its remote's keys and its buttons.
+void CheckCommands(const AVTreeMultiNode& node, const ConstAVTreeRef& chain, const Names& names) {
+    for (std::size_t index = 0; index < node.Size(); ++index) {
+        const ConstAVTreeRef child = node.At(index);
+        if (!child.IsMultiNode() || !child.ExistingNode()) continue;
+        if (child.IsTree() && child.Name() == "components") {
+            CommandCheck(child.AsTree(), chain, names).Run();
+        } else {
+            CheckCommands(child.AsMultiNode(), chain, names);
+        }
+    }
+}
+
+bool IsStreamClassOnDisc(double number) {
+    if (!IsWhole(number, 0, 0xFFFFFFFF)) return false;
+    const auto type = static_cast<eStreamClassType>(static_cast<std::uint32_t>(number));
+    switch (Stream::StreamFamily(type)) {
+        case Stream::eStreamClassVideo:
+        case Stream::eStreamClassStill:
+        case Stream::eStreamClassSPU:
+        case Stream::eStreamClassHLI: return true;
+        case Stream::eStreamClassAudio:
+            return type == Stream::eStreamClassAudio || AudioCodingOf(type) != TrackType::None;
+        default: return false;
+    }
+}
+
+void CheckStreams(const AVTreeArray& streams, const std::string& track, const Names& names) {
+    RequireNames(streams, "stream", track);
+    for (std::size_t index = 0; index < streams.Size(); ++index) {
+        const AVTree* const stream = SubtreeOf(streams.At(index));
+        if (!stream) continue;
+        const std::string owner = "stream " + streams.At(index).Name() + " of " + track;
+        RequireKind(*stream, kStreamClassField, true, owner);
+        const ConstAVTreeRef type = stream->Lookup(kStreamClassField);
+        if (const std::optional<double> number = NumberIn(type); number && !IsStreamClassOnDisc(*number)) {
+            Refuse(owner + " is of the type " + NumberText(type) + ", which no disc holds (field " +
+                   kStreamClassField + ")");
+        }
+        const AVTree* const reference = SubtreeOf(stream->Lookup("streamRef"));
+        if (reference) {
+            RequireKind(*reference, kSessionField, false, owner);
+            RequireKind(*reference, "StreamID", true, owner);
+        }
+        const std::string session = reference ? StringIn(*reference, kSessionField) : "";
+        if (!session.empty() && !names.sessions.contains(session)) {
+            Refuse(owner + " lies in the session \"" + session +
+                   "\", which the project does not hold (field " + kSessionField + ")");
+        }
+    }
+}
+
+/// A track's number among those of its kind is the stream that it is on the disc, counted from 1.
+void CheckTracks(const AVTreeArray& tracks, const ConstAVTreeRef& chain, const Names& names) {
+    RequireNames(tracks, "track", Describe(chain));
+    for (std::size_t index = 0; index < tracks.Size(); ++index) {
+        const AVTree* const track = SubtreeOf(tracks.At(index));
+        if (!track) continue;
+        const std::string owner = "track " + tracks.At(index).Name() + " of " + Describe(chain);
+        RequireKind(*track, "trackType", false, owner);
+        RequireKind(*track, kSequenceField, true, owner);
+        const std::string kind = StringIn(*track, "trackType");
+        if (!TrackEditor::IsTypeText(kind))
+            Refuse(owner + " is of the kind \"" + kind + "\", which a disc does not have (field trackType)");
+        std::size_t of_kind = 0;
+        for (std::size_t other = 0; other < tracks.Size(); ++other) {
+            const AVTree* const tree = SubtreeOf(tracks.At(other));
+            if (tree && StringIn(*tree, "trackType") == kind) ++of_kind;
+        }
+        const ConstAVTreeRef sequence = track->Lookup(kSequenceField);
+        if (const std::optional<double> number = NumberIn(sequence);
+            number && !IsWhole(*number, 1, static_cast<double>(of_kind))) {
+            Refuse(owner + " is stream " + NumberText(sequence) + " of its kind, of which it has " +
+                   std::to_string(of_kind) + " (field " + kSequenceField + ")");
+        }
+        if (const AVTreeArray* const streams = ArrayOf(track->Lookup("Stream")))
+            CheckStreams(*streams, owner, names);
+    }
+}
+
+void CheckChain(const ConstAVTreeRef& chain, const Names& names) {
+    const AVTree* const tree = SubtreeOf(chain);
+    if (!tree) return;
+    RequireKind(*tree, "domain", false, Describe(chain));
+    const ConstAVTreeRef domain = tree->Lookup("domain");
+    if (domain.ExistingNode() && domain.GetType() == AVTreeNode::Type::String &&
+        !PGCEditor::IsDomainText(domain.GetString())) {
+        Refuse(Describe(chain) + " lies in the domain \"" + domain.GetString() +
+               "\", which a disc does not have (field domain)");
+    }
+    if (const AVTreeArray* const entry_points = ArrayOf(tree->Lookup("entryPoint"))) {
+        RequireNames(*entry_points, "entry point", Describe(chain));
+        for (std::size_t index = 0; index < entry_points->Size(); ++index) {
+            const AVTree* const entry_point = SubtreeOf(entry_points->At(index));
+            const ConstAVTreeRef type = entry_point ? entry_point->Lookup("bPointType") : ConstAVTreeRef();
+            if (type.ExistingNode() && type.GetType() == AVTreeNode::Type::String &&
+                !EntryPointEditor::IsTypeText(type.GetString()))
+                Refuse("entry point " + entry_points->At(index).Name() + " of " + Describe(chain) +
+                       " is of the kind \"" + type.GetString() +
+                       "\", which a disc does not have (field bPointType)");
+        }
+    }
+    if (const AVTreeArray* const tracks = ArrayOf(tree->Lookup("track"))) CheckTracks(*tracks, chain, names);
+    CheckCommands(*tree, chain, names);
+}
+
+/// A session is read by the version that it holds; a newer one than this build writes is not read.
+void CheckSessions(const AVTree& sessions, Names& names) {
+    for (std::size_t index = 0; index < sessions.Size(); ++index) {
+        const ConstAVTreeRef entry = sessions.At(index);
+        names.sessions.insert(entry.Name());
+        const AVTree* const tree = SubtreeOf(entry);
+        const AVTree* const session = tree ? SubtreeOf(tree->Lookup("session")) : nullptr;
+        if (!session) continue;
+        const ConstAVTreeRef version = session->Lookup(kSessionVersionField);
+        const std::optional<double> number = NumberIn(version);
+        if (!number || IsWhole(*number, 0, Stream::SessionFileEditor::kCurrentVersion)) continue;
+        const AVTree* const file = SubtreeOf(session->Lookup("SessionFileRef"));
+        const std::string path = file ? StringIn(*file, "Path") : "";
+        Refuse("the session " + entry.Name() + (path.empty() ? "" : " (\"" + path + "\")") +
+               " is of version " + NumberText(version) +
+               ", which this deduva does not know, as it reads 0 to " +
+               std::to_string(Stream::SessionFileEditor::kCurrentVersion) + " (field " +
+               kSessionVersionField + ")");
+    }
+}
+
+/// A field's path as `dump` nests it: "Cache/CacheDirectory".
+std::string FieldPath(const AVTree& tree) {
+    const std::string path = tree.Path();
+    return path.starts_with('/') ? path.substr(1) : path;
+}
+
+/// Every reference to a file, wherever the project holds one: a tree of a path and the version of its form.
+void CheckFileReferences(const AVTreeMultiNode& node) {
+    for (std::size_t index = 0; index < node.Size(); ++index) {
+        const ConstAVTreeRef child = node.At(index);
+        if (!child.IsMultiNode() || !child.ExistingNode()) continue;
+        if (const AVTree* const tree = SubtreeOf(child);
+            tree && (tree->Has("Path") || tree->Has("FullPathName"))) {
+            const ConstAVTreeRef version = tree->Lookup("version");
+            const std::optional<double> number = NumberIn(version);
+            if (number && !IsWhole(*number, 0, kNewestFileReference)) {
+                const std::string path = StringIn(*tree, "Path");
+                Refuse("the reference to the file \"" + path + "\" is of version " + NumberText(version) +
+                       ", which this deduva does not know, as it reads 0 to 2 (field " + FieldPath(*tree) +
+                       "/version)");
+            }
+        }
+        CheckFileReferences(child.AsMultiNode());
+    }
+}
+
+/// The counters from which the project makes the names of new parts.
+void CheckUniqueCounts(const AVTree& counters) {
+    for (std::size_t index = 0; index < counters.Size(); ++index) {
+        const ConstAVTreeRef counter = counters.At(index);
+        const std::optional<double> number = NumberIn(counter);
+        if (number && !IsWhole(*number, 0, kMostUniqueCount)) {
+            Refuse("its counter of the names of new parts " + counter.Name() + " is " + NumberText(counter) +
+                   ", where a whole number of at most 4294967294 belongs (field uniqueCounts/" +
+                   counter.Name() + ")");
+        }
+    }
+}
+
+}  // namespace
+
+void RequireCountsOnDisc(const AVTree& root) {
+    using namespace dvd_limits;
+    if (const AVTree* const manager = SubtreeOf(root.Lookup("VMG"))) {
+        RequireStreamsOnDisc(*manager, "MenuStreamAttributes", "the video manager's menus",
+                             kAudioStreamsInMenus, kSubpictureStreamsInMenus);
+    }
+    const AVTreeArray* const title_sets = ArrayOf(root.Lookup("VTS"));
+    for (std::size_t set = 0; title_sets && set < title_sets->Size(); ++set) {
+        const AVTree* const title_set = SubtreeOf(title_sets->At(set));
+        if (!title_set) continue;
+        const std::string name = "title set " + std::to_string(set + 1);
+        RequireStreamsOnDisc(*title_set, "TitleStreamAttributes", "the titles of " + name,
+                             kAudioStreamsInTitles, kSubpictureStreamsInTitles);
+        RequireStreamsOnDisc(*title_set, "MenuStreamAttributes", "the menus of " + name, kAudioStreamsInMenus,
+                             kSubpictureStreamsInMenus);
+        const AVTreeArray* const titles = ArrayOf(title_set->Lookup("VTSTT"));
+        for (std::size_t title = 0; titles && title < titles->Size(); ++title) {
+            const AVTree* const entry = SubtreeOf(titles->At(title));
+            if (!entry) continue;
+            RequireAtMost(entry->Lookup("AGL_Ns"),
+                          "title " + std::to_string(title + 1) + " of " + name + " has", "angles",
+                          kAnglesInTitle);
+        }
+    }
+}
+
+void RequireSound(const AVTree& root) {
+    RequireCountsOnDisc(root);
+    if (const AVTree* const counters = SubtreeOf(root.Lookup("uniqueCounts"))) CheckUniqueCounts(*counters);
+    CheckFileReferences(root);
+    Names names;
+    if (const AVTree* const sessions = SubtreeOf(root.Lookup(kSessions))) CheckSessions(*sessions, names);
+    names.all_chains = ArrayOf(root.Lookup(kChains));
+    if (!names.all_chains) return;
+    RequireNames(*names.all_chains, "program chain", "the project");
+    for (std::size_t index = 0; index < names.all_chains->Size(); ++index)
+        names.chains.insert(names.all_chains->At(index).Name());
+    for (std::size_t index = 0; index < names.all_chains->Size(); ++index)
+        CheckChain(names.all_chains->At(index), names);
+    const AVTree* const manager = SubtreeOf(root.Lookup("VMG"));
+    const std::string first_play = manager ? StringIn(*manager, kFirstPlayField) : "";
+    if (!first_play.empty() && !names.chains.contains(first_play)) {
+        Refuse("the disc starts with \"" + first_play + "\", which the project does not hold (field VMG/" +
+               kFirstPlayField + ")");
+    }
+}
+
+}  // namespace project_check
