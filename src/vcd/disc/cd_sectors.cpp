@@ -18,6 +18,7 @@ constexpr std::size_t kForm1EDCAt = kForm1DataAt + kForm1Data;
 constexpr std::size_t kPParityAt = kForm1EDCAt + 4;
 constexpr std::size_t kQParityAt = kPParityAt + 172;
 constexpr std::size_t kForm2EDCAt = kForm1DataAt + kForm2Data;
+static_assert(kUnitAt == kSubheader);
 
 /// The polynomial (x^16 + x^15 + x^2 + 1)(x^16 + x^2 + x + 1), bits reversed.
 constexpr std::uint32_t kEDCPolynomial = 0xD8018001;
@@ -191,10 +192,8 @@ void MakeForm2Sector(std::uint32_t lbn, Subheader subheader, std::span<const std
             out.data() + kForm2EDCAt);
 }
 
-void MakeForm2SectorFromUnit(std::uint32_t lbn, std::span<const std::uint8_t, kForm2Unit> unit,
-                             RawSector& out) {
+void MakeForm2SectorInPlace(std::uint32_t lbn, RawSector& out) {
     WriteHeader(lbn, out);
-    std::memcpy(out.data() + kSubheader, unit.data(), kForm2Unit);
     StoreLE(ComputeEDC(std::span(out).subspan(kSubheader, kForm2EDCAt - kSubheader)),
             out.data() + kForm2EDCAt);
 }
