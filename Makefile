@@ -10,7 +10,7 @@ CAMPAIGN_RUNS ?= 1000
 TRANSCODE_BENCH = python3 -B bench/transcode_speed.py out/release/bin/deduva $(BENCH_MEDIA) --rounds 3 --processors 0-3
 CXX_FILES = git ls-files -z --cached --others --exclude-standard '*.h' '*.cpp'
 
-.PHONY: build test test-whole bench bench-transcode bench-ffmpeg fuzz demo check-install packages format lint clean
+.PHONY: build test test-whole bench bench-transcode bench-ffmpeg bench-vcd fuzz demo check-install packages format lint clean
 
 build: packages
 	cmake --preset $(PRESET)
@@ -68,6 +68,16 @@ bench-ffmpeg: packages
 		--rounds $(PLAY_ROUNDS) --playback-only --seconds $(PLAY_SECONDS) --summary $(BENCH_SUMMARY)
 	@uptime >> $(BENCH_SUMMARY)
 	@echo "Against ffmpeg:" && cat $(BENCH_SUMMARY)
+
+# A Video CD's add and build against the flushed remux, alone; VCD_MINUTES of film in place of a full disc's 80.
+VCD_MINUTES ?= 80
+VCD_ROUNDS ?= 5
+VCD_KINDS ?= vcd
+bench-vcd: packages
+	cmake --preset release -DDEDUVA_BUILD_TESTS=ON
+	cmake --build --preset release -j $(JOBS) --target deduva
+	python3 -B bench/video_cd.py out/release/bin/deduva $(BENCH_MEDIA) --minutes $(VCD_MINUTES) \
+		--rounds $(VCD_ROUNDS) --kinds $(VCD_KINDS) --processors $(BENCH_PROCESSORS)
 
 fuzz:
 	@scripts/install-packages fuzz/packages.txt

@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
-"""Times `deduva build` of a full Video CD and Super Video CD against ffmpeg's remultiplexing of the same source.
+"""Times `deduva add` and `build` of a full Video CD and Super Video CD against ffmpeg's remultiplexing of the same
+source.
 
 A full disc is 360,000 sectors, one pack each: 80 minutes of Video CD at 75 packs a second, 40 of Super Video CD
 at 150. A build flushes what it writes to the disk, so its yardstick is the remux that is flushed too:
-`ffmpeg -i film.mpg -target ntsc-vcd -c copy -f vcd` (or `ntsc-svcd`, `-f svcd`), then `sync` of its output. The
-BIN and CUE pair may take no longer than that, and a folder build neither. Both sides are pinned to the same
-processors and run one after the other in each round; neither build may hold more than 100 MB of memory. The
-sources are encoded once and kept in the media folder.
+`ffmpeg -i film.mpg -target ntsc-vcd -c copy -f vcd` (or `ntsc-svcd`, `-f svcd`), then `sync` of its output. A new
+project's `add` of the film and its build into a BIN and CUE pair may take no more than 0.8 of that, and a folder
+build of the project no more than the remux. Both sides are pinned to the same processors and run one after the
+other in each round; neither build may hold more than 100 MB of memory. The sources are encoded once and kept in
+the media folder; `--minutes` makes a shorter one, for a look that the machine's other work disturbs less.
 """
 
 import argparse
@@ -19,7 +21,7 @@ from pathlib import Path
 
 import timing
 
-IMAGE_LIMIT = 1.0
+IMAGE_LIMIT = 0.8
 FOLDER_LIMIT = 1.0
 MEMORY_LIMIT_MB = 100
 
@@ -62,18 +64,33 @@ def timed(command, cwd: Path, processors: str):
     return seconds, timing.megabytes(usage)
 
 
+def load() -> str:
+    return "load " + " ".join(f"{figure:.1f}" for figure in os.getloadavg())
+
+
+def add_and_build(deduva: Path, folder: Path, kind: Kind, processors: str):
+    """Seconds of a new project's `add` of the film, of its BIN and CUE build and of the most memory that
+    either held; the film's session beside it goes first, so that the add reads the film as a new one."""
+    for name in ("disc.zr", "disc.bin", "disc.cue"):
+        (folder / name).unlink(missing_ok=True)
+    shutil.rmtree(folder / "film.mpg_ses", ignore_errors=True)
+    add, held_add = timed([deduva, "add", "--type", kind.name, "disc.zr", "film.mpg", "--name", "disc"], folder,
+                          processors)
+    build, held_build = timed([deduva, "build", "disc.zr", "-o", "disc.cue", "--force"], folder, processors)
+    return add, build, max(held_add, held_build)
+
+
 def measure(deduva: Path, film: Path, kind: Kind, rounds: int, processors: str) -> bool:
     """Prints the figures of one kind of disc; false when one is over its limit."""
     folder = film.parent / "work"
     shutil.rmtree(folder, ignore_errors=True)
     folder.mkdir()
     (folder / "film.mpg").hardlink_to(film)
-    subprocess.run([deduva, "add", "--type", kind.name, "disc.zr", "film.mpg", "--name", "disc"], cwd=folder,
-                   check=True, stdout=subprocess.DEVNULL)
 
-    images, folders, remuxes = [], [], []
+    adds, images, folders, remuxes = [], [], [], []
     memory = 0.0
     sectors = 0
+    print(f"{kind.target} film of {film.stem.split('-')[1]} minutes, at {load()} before", flush=True)
     try:
         for _ in range(rounds):
             remux = (f"ffmpeg -nostdin -v error -y -i film.mpg -target {kind.target} -c copy -f {kind.name} remux.mpg"
@@ -81,8 +98,9 @@ def measure(deduva: Path, film: Path, kind: Kind, rounds: int, processors: str) 
             seconds, _ = timed(["sh", "-c", remux], folder, processors)
             remuxes.append(seconds)
             (folder / "remux.mpg").unlink()
-            seconds, held = timed([deduva, "build", "disc.zr", "-o", "disc.cue", "--force"], folder, processors)
-            images.append(seconds)
+            add, build, held = add_and_build(deduva, folder, kind, processors)
+            adds.append(add)
+            images.append(add + build)
             memory = max(memory, held)
             sectors = (folder / "disc.bin").stat().st_size // 2352
             for name in ("disc.bin", "disc.cue"):
@@ -94,12 +112,12 @@ def measure(deduva: Path, film: Path, kind: Kind, rounds: int, processors: str) 
     finally:
         shutil.rmtree(folder, ignore_errors=True)
 
-    remux, image, tree = (statistics.median(times) for times in (remuxes, images, folders))
-    print(f"{kind.target} film of {film.stem.split('-')[1]} minutes: {sectors} sectors")
-    print(f"  at a load of {os.getloadavg()[0]:.1f} when done")
+    remux, add, image, tree = (statistics.median(times) for times in (remuxes, adds, images, folders))
+    print(f"  {sectors} sectors, medians of {rounds} rounds, at {load()} when done")
     print(f"  flushed remux          {remux:7.2f} s  (pinned to processors {processors})")
-    print(f"  deduva BIN and CUE     {image:7.2f} s  ({image / remux:.2f}x, at most {IMAGE_LIMIT})")
-    print(f"  deduva folder          {tree:7.2f} s  ({tree / remux:.2f}x, at most {FOLDER_LIMIT})")
+    print(f"  deduva add             {add:7.2f} s  ({add / remux:.2f}x)")
+    print(f"  deduva add, BIN, CUE   {image:7.2f} s  ({image / remux:.2f}x, at most {IMAGE_LIMIT})")
+    print(f"  deduva folder build    {tree:7.2f} s  ({tree / remux:.2f}x, at most {FOLDER_LIMIT})")
     print(f"  largest memory         {memory:7.1f} MB (at most {MEMORY_LIMIT_MB})", flush=True)
     return image <= IMAGE_LIMIT * remux and tree <= FOLDER_LIMIT * remux and memory <= MEMORY_LIMIT_MB
 

@@ -45,6 +45,16 @@ FileSpec FileNamed(const TitleMedia& media, const std::u16string& leaf_name) {
     return audio != media.audio.end() ? audio->file : media.video.file;
 }
 
+/// The entries that the title's streams come from, each once.
+std::vector<std::string> EntriesOf(const TitleMedia& media) {
+    std::vector<std::string> names = {media.video.entry.Name()};
+    for (const SourceStream& source : media.audio) {
+        if (std::ranges::find(names, source.entry.Name()) == names.end())
+            names.push_back(source.entry.Name());
+    }
+    return names;
+}
+
 }  // namespace
 
 bool WillTranscode(const ZREditor& project, const TitleMedia& media) {
@@ -58,8 +68,10 @@ void TranscodeTitle(const ZREditor& project, const PGCEditor& title, const Title
                     ConsoleTickler& progress) {
     try {
         ZevavZR::AddAutoPresets(project);
-        ZevavZR::ChooseCDPresets(project);
-        TranscodeUtilities::PreBuildTranscode(project, Tickler(&progress), 0);
+        // What the project held before was made ready by the add that brought it.
+        const std::vector<std::string> entries = EntriesOf(media);
+        ZevavZR::ChooseCDPresets(project, entries);
+        TranscodeUtilities::PreBuildTranscode(project, Tickler(&progress), 0, entries);
     } catch (const std::exception& error) {
         if (IsCancellation(error) || dynamic_cast<const Failure*>(&error)) throw;
         throw Failure(FileNamed(media, progress.GetSourceName()), TextOf(error));

@@ -1,6 +1,7 @@
 // Video CDs and Super Video CDs of short clips that the disc takes only when they are encoded again, added
 // one title at a time, and the sound that such a disc carries.
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -85,14 +86,18 @@ protected:
         SCOPED_TRACE(row.type + " " + system + " of " + std::to_string(row.titles));
         std::filesystem::remove_all(folder_ / "Sources");
         std::vector<std::vector<std::string>> printed;
+        std::set<std::string> clips;
         auto before = Transcodes();
         for (int title = 0; title < row.titles; ++title) {
             const std::string& seconds = row.seconds[title % row.seconds.size()];
             const std::string clip = row.target + "_" + system + "_" + seconds + "s" +
                                      (row.own_files ? "_" + std::to_string(title + 1) : "") + ".mpg";
             Clip(folder_, clip, row.pal, seconds, row.target, row.small);
-            const std::string out =
-                Succeed("add " + (title == 0 ? "--type " + row.type + " " : "") + "disc.zr " + clip);
+            std::vector<std::string> opened;
+            const std::string out = SucceedListingOpens(
+                "add " + (title == 0 ? "--type " + row.type + " " : "") + "disc.zr " + clip, opened);
+            ExpectOnlyTheAddedTitleOpened(opened, clip, clips, ResultFolderNames(before));
+            clips.insert(clip);
             const std::vector<std::string> lines = StreamLines(out);
             ASSERT_EQ(lines.size(), 2u) << out;
             for (const std::string& line : lines) EXPECT_THAT(line, HasSubstr(" (transcoded)"));
@@ -146,10 +151,47 @@ protected:
         return files;
     }
 
-    static std::size_t ResultFolders(const std::map<std::string, std::string>& files) {
+    static std::set<std::string> ResultFolderNames(const std::map<std::string, std::string>& files) {
         std::set<std::string> folders;
         for (const auto& [path, sum] : files) folders.insert(path.substr(0, path.find('/')));
-        return folders.size();
+        return folders;
+    }
+    static std::size_t ResultFolders(const std::map<std::string, std::string>& files) {
+        return ResultFolderNames(files).size();
+    }
+
+    /// The standard output of a run that has to succeed silently, and the path of every file it opened.
+    std::string SucceedListingOpens(const std::string& arguments, std::vector<std::string>& opened) {
+        const std::string list = folder_ / "opened.txt";
+        const ShellResult result =
+            RunDeduva(folder_, arguments,
+                      "env ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 LD_PRELOAD=" +
+                          Quoted(BuildPath("lib/liblist_opens.so")) + " LIST_OPENS=" + Quoted(list));
+        EXPECT_EQ(result.status, 0) << arguments;
+        EXPECT_EQ(result.err, "") << arguments;
+        std::istringstream lines(ReadTextFile(list));
+        for (std::string line; std::getline(lines, line);) opened.push_back(line);
+        std::filesystem::remove(list);
+        return result.out;
+    }
+
+    /// An add costs what the added file costs, not what the project holds: it opens neither the clips of the
+    /// earlier titles nor what was encoded of them.
+    void ExpectOnlyTheAddedTitleOpened(const std::vector<std::string>& opened, const std::string& clip,
+                                       const std::set<std::string>& earlier_clips,
+                                       const std::set<std::string>& earlier_results) {
+        EXPECT_TRUE(std::ranges::find(opened, folder_ / clip) != opened.end()) << clip;
+        const auto within = [](const std::string& path, const std::string& place) {
+            return path == place || path.starts_with(place + "/");
+        };
+        for (const std::string& path : opened) {
+            // A clip's session lies beside it, under its name.
+            for (const std::string& earlier : earlier_clips) {
+                EXPECT_FALSE(earlier != clip && path.starts_with(folder_ / earlier)) << "adding " << clip;
+            }
+            for (const std::string& result : earlier_results)
+                EXPECT_FALSE(within(path, folder_ / "Sources/Transcodes/" + result)) << "adding " << clip;
+        }
     }
 
     /// The streams of a track file of the built disc, as ffprobe lists them: the entries in its own order.

@@ -5,7 +5,6 @@
 #include "core/util/unicode.h"
 #include "model/project/root/zr_editor.h"
 #include "model/project/session_files/sf_editor.h"
-#include "model/project/session_files/sf_set.h"
 #include "model/project/settings/vidurer_preset_editor.h"
 #include "model/project/settings/zr_overview_editor.h"
 #include "storage/files/file_utilities.h"
@@ -41,14 +40,15 @@ void AddAutoPresets(const ZREditor& project) {
     }
 }
 
-void ChooseCDPresets(const ZREditor& project) {
+void ChooseCDPresets(const ZREditor& project, const std::vector<std::string>& sf_names) {
     const eProjectType type = project.GetProjectType();
     if (type == eProjectType::DVD) return;
     const std::string leaf = std::string(project.GetZROverview().GetIsNTSC() ? "NTSC" : "PAL") +
                              (type == eProjectType::VCD ? " Video CD" : " Super Video CD");
-    for (const SFEditor& entry : project.GetSFSet().Sessions()) {
-        if (!entry.GetTranscodePresetName().empty() ||
-            !TranscodeUtilities::NeedsTranscoding(project, entry.Name()))
+    for (const std::string& name : sf_names) {
+        if (!project.HasSF(name)) continue;
+        const SFEditor entry = project.GetSF(name);
+        if (!entry.GetTranscodePresetName().empty() || !TranscodeUtilities::NeedsTranscoding(project, name))
             continue;
         entry.SetTranscodePresetName(AddShippedPreset(project, leaf));
     }

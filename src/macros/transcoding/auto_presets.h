@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 class ZREditor;
 
 namespace ZevavZR {
@@ -9,9 +12,10 @@ namespace ZevavZR {
 /// `TranscodeExceptions::LoadPresetError`.
 void AddAutoPresets(const ZREditor& project);
 
-/// On a Video CD or Super Video CD project, gives each entry that must be transcoded and has no preset the
-/// shipped preset of the project's type and television system, added to the project when it lacks it: the
-/// automatic presets make DVD streams. A DVD project's entries are left to the automatic presets.
-void ChooseCDPresets(const ZREditor& project);
+/// On a Video CD or Super Video CD project, gives each of the named entries that must be transcoded and has
+/// no preset the shipped preset of the project's type and television system, added to the project when it
+/// lacks it: the automatic presets make DVD streams. A DVD project's entries are left to the automatic
+/// presets. Only the named entries are examined, so that adding a title costs what the title holds.
+void ChooseCDPresets(const ZREditor& project, const std::vector<std::string>& sf_names);
 
 }  // namespace ZevavZR

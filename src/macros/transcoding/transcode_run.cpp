@@ -312,6 +312,25 @@ std::vector<PGCEditor> AllPGCs(const ZREditor& project) {
     return pgcs;
 }
 
+/// Whether a segment of the program chain plays one of the named entries, which the tree tells without
+/// opening a stream.
+bool Plays(const PGCEditor& pgc, const Names& names) {
+    for (const TrackEditor& track : pgc.GetTrackArray()) {
+        for (const SegmentEditor& segment : SegmentsOf(track)) {
+            if (IsListed(names, segment.GetSegmentStreamRef().GetSFRef())) return true;
+        }
+    }
+    return false;
+}
+
+std::vector<PGCEditor> PGCsPlaying(const ZREditor& project, const Names& names) {
+    std::vector<PGCEditor> pgcs;
+    for (const PGCEditor& pgc : project.GetPGCArray()) {
+        if (Plays(pgc, names)) pgcs.push_back(pgc);
+    }
+    return pgcs;
+}
+
 /// Whether the segment's stream must be encoded, telling why on the diagnostic output.
 bool SegmentNeedsTranscoding(const ZREditor& project, const DVDStream& stream) {
     const SourceMedia::ParamViolationSet violations = SourceMedia::Legalize(project, stream);
@@ -369,6 +388,18 @@ void PreBuildTranscode(const ZREditor& project, const Tickler& tickler, std::uin
     EncodeEntries(project, jobs, tickler);
     UpdateProject(project, jobs);
     SnapEntryPoints(AllPGCs(project));
+}
+
+void PreBuildTranscode(const ZREditor& project, const Tickler& tickler, std::uint32_t min_video_bitrate,
+                       const Names& sf_names) {
+    if (sf_names.empty()) return;
+    const std::vector<PGCEditor> playing = PGCsPlaying(project, sf_names);
+    TranscodeJobMap jobs = CollectJobs(project, sf_names);
+    SelectJobs(project, jobs);
+    PreflightTranscode(project, min_video_bitrate, jobs);
+    EncodeEntries(project, jobs, tickler);
+    UpdateProject(project, jobs);
+    SnapEntryPoints(playing);
 }
 
 void ForceTranscodeEntireStreams(const ZREditor& project, const Tickler& tickler, const Names& sf_names) {

@@ -20,6 +20,12 @@ namespace TranscodeUtilities {
 /// `PreflightTranscode` with `min_video_bitrate`; then moves the chapters onto the new pictures.
 void PreBuildTranscode(const ZREditor& project, const Tickler& tickler, std::uint32_t min_video_bitrate);
 
+/// The same for the named entries alone, such as those of a title just added: nothing else of the project
+/// is opened, and only the program chains that play them have their chapters moved. Nothing for an empty
+/// list.
+void PreBuildTranscode(const ZREditor& project, const Tickler& tickler, std::uint32_t min_video_bitrate,
+                       const std::vector<std::string>& sf_names);
+
 /// Encodes the named entries whole, whatever they need; nothing for an empty list.
 void ForceTranscodeEntireStreams(const ZREditor& project, const Tickler& tickler,
                                  const std::vector<std::string>& sf_names);

@@ -218,23 +218,24 @@ void Writer::Check() const {
 }
 
 void Writer::Write(rt_stream& out, const Tickler& tickler) const {
-    constexpr std::uint32_t kSectorsPerWrite = 64;
-    std::vector<std::uint8_t> batch;
-    batch.reserve(kSectorsPerWrite * kRawSize);
-    cd_sectors::RawSector sector{};
+    // The sectors are made where they are written from.
+    constexpr std::size_t kSectorsPerWrite = 64;
+    static_assert(sizeof(cd_sectors::RawSector) == kRawSize);
+    std::vector<cd_sectors::RawSector> batch(kSectorsPerWrite);
+    std::size_t made = 0;
     const auto flush = [&] {
-        if (batch.empty()) return;
-        if (!out.write(batch).moved_all(batch.size()))
+        if (made == 0) return;
+        const std::span bytes(batch.front().data(), made * kRawSize);
+        if (!out.write(bytes).moved_all(bytes.size()))
             QK_X::Throw(msg::kInternalSoftwareError,
                         "the image's destination took fewer bytes than it was given");
-        batch.clear();
+        made = 0;
     };
 
     SectorReader reader(*this);
     while (reader.Position() < layout_.total_sectors) {
-        reader.Next(sector);
-        batch.insert(batch.end(), sector.begin(), sector.end());
-        if (batch.size() == batch.capacity()) {
+        reader.Next(batch[made++]);
+        if (made == kSectorsPerWrite) {
             flush();
             if (tickler.IsCancelled()) QK_X::Throw(msg::kUserCancel);
             tickler.Tickle(static_cast<double>(reader.Position()) / layout_.total_sectors);
@@ -279,27 +280,28 @@ void SectorReader::NextOfFile(const File& file, cd_sectors::RawSector& out) {
         source_ = file.open();
         if (!source_) QK_X::Throw(msg::kInternalSoftwareError, "no data for " + path);
     }
-    const bool whole_units = file.form == Form::Two && file.units_with_subheaders;
-    const std::size_t unit_size = file.form == Form::One ? kForm1Data
-                                  : whole_units          ? cd_sectors::kForm2Unit
-                                                         : cd_sectors::kForm2Data;
-    const auto data = std::span(unit_).first(unit_size);
-    std::size_t filled = 0;
-    while (filled < unit_size) {
-        const rt_stream::transfer moved = source_->read(data.subspan(filled));
-        if (!moved.ok() || moved.count == 0) break;
-        filled += moved.count;
-    }
-    if (filled != unit_size) QK_X::Throw(msg::kInternalSoftwareError, path + " ends early");
+    const auto fill = [&](std::span<std::uint8_t> data) {
+        std::size_t filled = 0;
+        while (filled < data.size()) {
+            const rt_stream::transfer moved = source_->read(data.subspan(filled));
+            if (!moved.ok() || moved.count == 0) break;
+            filled += moved.count;
+        }
+        if (filled != data.size()) QK_X::Throw(msg::kInternalSoftwareError, path + " ends early");
+    };
     const bool last = lbn_ + 1 == file.lbn + file.sectors;
     if (file.form == Form::One) {
+        const auto data = std::span(unit_).first(kForm1Data);
+        fill(data);
         cd_sectors::MakeForm1Sector(
             lbn_, last ? cd_sectors::kLastForm1Subheader : cd_sectors::kForm1Subheader, data, out);
-    } else if (whole_units) {
-        cd_sectors::MakeForm2SectorFromUnit(
-            lbn_, std::span<const std::uint8_t, cd_sectors::kForm2Unit>(unit_.data(), cd_sectors::kForm2Unit),
-            out);
+    } else if (file.units_with_subheaders) {
+        // A unit is the whole sector after its header, so it is read where it goes.
+        fill(std::span(out).subspan(cd_sectors::kUnitAt, cd_sectors::kForm2Unit));
+        cd_sectors::MakeForm2SectorInPlace(lbn_, out);
     } else {
+        const auto data = std::span(unit_).first(cd_sectors::kForm2Data);
+        fill(data);
         cd_sectors::MakeForm2Sector(lbn_, file.subheader, data, out);
     }
     if (last) source_ = nullptr;

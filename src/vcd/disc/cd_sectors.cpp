@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/util/bcd.h"
+#include "platform/carryless_fold.h"
 
 namespace cd_sectors {
 namespace {
@@ -17,6 +18,7 @@ constexpr std::size_t kForm1EDCAt = kForm1DataAt + kForm1Data;
 constexpr std::size_t kPParityAt = kForm1EDCAt + 4;
 constexpr std::size_t kQParityAt = kPParityAt + 172;
 constexpr std::size_t kForm2EDCAt = kForm1DataAt + kForm2Data;
+static_assert(kUnitAt == kSubheader);
 
 /// The polynomial (x^16 + x^15 + x^2 + 1)(x^16 + x^2 + x + 1), bits reversed.
 constexpr std::uint32_t kEDCPolynomial = 0xD8018001;
@@ -36,6 +38,49 @@ constexpr auto kEDCTables = [] {
     }
     return tables;
 }();
+
+std::uint32_t TabledEDC(std::span<const std::uint8_t> bytes, std::uint32_t edc) {
+    const auto word = [&](std::size_t at) {
+        return std::uint32_t{bytes[at]} | std::uint32_t{bytes[at + 1]} << 8 |
+               std::uint32_t{bytes[at + 2]} << 16 | std::uint32_t{bytes[at + 3]} << 24;
+    };
+    const auto& t = kEDCTables;
+    std::size_t i = 0;
+    for (; i + kEDCSlices <= bytes.size(); i += kEDCSlices) {
+        const std::uint32_t low = edc ^ word(i);
+        const std::uint32_t high = word(i + 4);
+        edc = t[7][low & 0xFF] ^ t[6][low >> 8 & 0xFF] ^ t[5][low >> 16 & 0xFF] ^ t[4][low >> 24] ^
+              t[3][high & 0xFF] ^ t[2][high >> 8 & 0xFF] ^ t[1][high >> 16 & 0xFF] ^ t[0][high >> 24];
+    }
+    for (; i < bytes.size(); ++i) edc = t[0][(edc ^ bytes[i]) & 0xFF] ^ edc >> 8;
+    return edc;
+}
+
+// A sector's code is most of the work of writing an image, so where the processor multiplies without carries
+// the bytes are folded 64 at a time: four 128-bit lanes, each multiplied forward by x^512 modulo the
+// polynomial and added to the bytes 64 on, then folded into one lane, whose 16 bytes and the last few the
+// tables finish. The code is the same as the tables give; only the speed differs.
+constexpr std::size_t kFoldBlock = 64;
+
+constexpr std::uint32_t Reflected(std::uint32_t value) {
+    std::uint32_t reflected = 0;
+    for (int bit = 0; bit < 32; ++bit) reflected |= (value >> bit & 1) << (31 - bit);
+    return reflected;
+}
+
+/// x^n modulo the polynomial, bits reversed and shifted up one, as a lane's 64-bit half is multiplied by.
+constexpr std::uint64_t FoldFactor(int n) {
+    const std::uint64_t polynomial = std::uint64_t{1} << 32 | Reflected(kEDCPolynomial);
+    std::uint64_t remainder = 1;
+    for (int i = 0; i < n; ++i) {
+        remainder <<= 1;
+        if (remainder >> 32 & 1) remainder ^= polynomial;
+    }
+    return std::uint64_t{Reflected(static_cast<std::uint32_t>(remainder))} << 1;
+}
+
+constexpr platform::FoldFactors kFoldFactors{FoldFactor(4 * 128 + 32), FoldFactor(4 * 128 - 32),
+                                             FoldFactor(128 + 32), FoldFactor(128 - 32)};
 
 // GF(2^8) of x^8 + x^4 + x^3 + x^2 + 1: times x, and the inverse of times (x + 1).
 struct GaloisTables {
@@ -111,20 +156,10 @@ std::string ToMSFText(std::uint32_t sectors) {
 }
 
 std::uint32_t ComputeEDC(std::span<const std::uint8_t> bytes, std::uint32_t edc) {
-    const auto word = [&](std::size_t at) {
-        return std::uint32_t{bytes[at]} | std::uint32_t{bytes[at + 1]} << 8 |
-               std::uint32_t{bytes[at + 2]} << 16 | std::uint32_t{bytes[at + 3]} << 24;
-    };
-    const auto& t = kEDCTables;
-    std::size_t i = 0;
-    for (; i + kEDCSlices <= bytes.size(); i += kEDCSlices) {
-        const std::uint32_t low = edc ^ word(i);
-        const std::uint32_t high = word(i + 4);
-        edc = t[7][low & 0xFF] ^ t[6][low >> 8 & 0xFF] ^ t[5][low >> 16 & 0xFF] ^ t[4][low >> 24] ^
-              t[3][high & 0xFF] ^ t[2][high >> 8 & 0xFF] ^ t[1][high >> 16 & 0xFF] ^ t[0][high >> 24];
-    }
-    for (; i < bytes.size(); ++i) edc = t[0][(edc ^ bytes[i]) & 0xFF] ^ edc >> 8;
-    return edc;
+    if (bytes.size() < kFoldBlock || !platform::CanFoldLanes()) return TabledEDC(bytes, edc);
+    std::array<std::uint8_t, 16> lane{};
+    const std::size_t folded = platform::FoldLanes(bytes, edc, kFoldFactors, lane);
+    return TabledEDC(bytes.subspan(folded), TabledEDC(lane, 0));
 }
 
 void MakeForm1Sector(std::uint32_t lbn, Subheader subheader, std::span<const std::uint8_t> data,
@@ -157,10 +192,8 @@ void MakeForm2Sector(std::uint32_t lbn, Subheader subheader, std::span<const std
             out.data() + kForm2EDCAt);
 }
 
-void MakeForm2SectorFromUnit(std::uint32_t lbn, std::span<const std::uint8_t, kForm2Unit> unit,
-                             RawSector& out) {
+void MakeForm2SectorInPlace(std::uint32_t lbn, RawSector& out) {
     WriteHeader(lbn, out);
-    std::memcpy(out.data() + kSubheader, unit.data(), kForm2Unit);
     StoreLE(ComputeEDC(std::span(out).subspan(kSubheader, kForm2EDCAt - kSubheader)),
             out.data() + kForm2EDCAt);
 }

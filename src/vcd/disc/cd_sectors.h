@@ -17,6 +17,8 @@ inline constexpr std::size_t kForm1Data = cd::kForm1DataSize;
 inline constexpr std::size_t kForm2Data = cd::kForm2DataSize;
 /// The subheader twice and Form 2's data and error detection: what follows the header.
 inline constexpr std::size_t kForm2Unit = cd::kForm2UnitSize;
+/// Where that unit begins in a raw sector, after the sync and the header.
+inline constexpr std::size_t kUnitAt = kRawSize - kForm2Unit;
 /// Sectors before the first of the program area, which is LBN 0.
 inline constexpr std::uint32_t kLeadInSectors = cd::kPregapSectors;
 
@@ -53,9 +55,9 @@ void MakeForm1Sector(std::uint32_t lbn, Subheader subheader, std::span<const std
 /// A Form 2 sector whose data are at most 2,324 bytes, the rest zeros.
 void MakeForm2Sector(std::uint32_t lbn, Subheader subheader, std::span<const std::uint8_t> data,
                      RawSector& out);
-/// A Form 2 sector from a unit of 2,336 bytes that begins with its subheader twice; the unit's last four
-/// bytes get the error detection code.
-void MakeForm2SectorFromUnit(std::uint32_t lbn, std::span<const std::uint8_t, kForm2Unit> unit,
-                             RawSector& out);
+/// A Form 2 sector from the unit of 2,336 bytes that lies in `out` from `kUnitAt` on, beginning with its
+/// subheader twice, where it was read without a copy; the unit's last four bytes get the error detection
+/// code.
+void MakeForm2SectorInPlace(std::uint32_t lbn, RawSector& out);
 
 }  // namespace cd_sectors

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "support/bytes.h"
+#include "support/files.h"
 #include "support/vcd/cd_image.h"
 
 namespace {
@@ -23,6 +24,24 @@ TEST(CDSectors, TheErrorDetectionCodeIsECMA130s) {
     std::vector<std::uint8_t> long_run(5000);
     for (std::size_t i = 0; i < long_run.size(); ++i) long_run[i] = static_cast<std::uint8_t>(i * 7 + 3);
     EXPECT_EQ(cd_sectors::ComputeEDC(long_run), vcdcheck::SlowEDC(long_run.data(), long_run.size()));
+}
+
+// Long runs take another way than short ones: every length, about each step of it, gives the same code, and
+// so does a run that goes on from a code.
+TEST(CDSectors, TheErrorDetectionCodeIsTheSameForEveryLength) {
+    const std::vector<std::uint8_t> noise = test::RandomBytes(2400, 7);
+    for (std::size_t length = 0; length <= noise.size(); length += length < 300 ? 1 : 61) {
+        const auto run = std::span(noise).first(length);
+        ASSERT_EQ(cd_sectors::ComputeEDC(run), vcdcheck::SlowEDC(run.data(), run.size())) << length;
+        const std::size_t half = length / 2;
+        ASSERT_EQ(cd_sectors::ComputeEDC(run.subspan(half), cd_sectors::ComputeEDC(run.first(half))),
+                  vcdcheck::SlowEDC(run.data(), run.size()))
+            << length;
+    }
+    for (const std::size_t sector : {std::size_t{2056}, std::size_t{2332}}) {
+        const auto run = std::span(noise).first(sector);
+        EXPECT_EQ(cd_sectors::ComputeEDC(run), vcdcheck::SlowEDC(run.data(), run.size())) << sector;
+    }
 }
 
 TEST(CDSectors, TheFirstSectorOfTheDiscIsAnEmptyForm1SectorAtTwoSeconds) {
