@@ -234,7 +234,8 @@ TEST_F(VideoTranscodeJob, BandsWhatThePictureDoesNotFill) {
     }
 }
 
-// A BT.709 picture comes out in BT.601's colours, as ffmpeg's own matrix turns them.
+// A picture that needs no scaling keeps the decoder's own luma, and a BT.709 picture comes out in
+// BT.601's colours, as ffmpeg's own matrix turns them.
 TEST_F(VideoTranscodeJob, KeepsTheDecodersColoursInBt601) {
     struct Case {
         const char* name;
@@ -248,6 +249,12 @@ TEST_F(VideoTranscodeJob, KeepsTheDecodersColoursInBt601) {
         double least_luma_psnr;
     };
     const Case cases[] = {
+        {"itu_576.mkv",
+         "-f lavfi -i testsrc2=s=720x576:r=25:d=1,setsar=16/15 -c:v libx264 -crf 8 -pix_fmt yuv420p",
+         "PAL Dolby Digital", false, false, 4.0 / 3, "null", 49.5},
+        {"itu_480.mkv",
+         "-f lavfi -i testsrc2=s=720x480:r=30000/1001:d=1,setsar=8/9 -c:v libx264 -crf 8 -pix_fmt yuv420p",
+         "NTSC Dolby Digital", true, false, 4.0 / 3, "null", 49.5},
         {"flat_709.mkv",
          "-f lavfi -i color=c=0xC03020:s=1280x720:r=25:d=1 -vf scale=out_color_matrix=bt709:out_range=tv "
          "-colorspace bt709 -c:v libx264 -crf 8 -pix_fmt yuv420p",
@@ -266,8 +273,8 @@ TEST_F(VideoTranscodeJob, KeepsTheDecodersColoursInBt601) {
         encoder.Encode(FileSpec(source), FileSpec(destination), nullptr);
         const std::string psnr =
             RunShell("ffmpeg -nostdin -i " + Quoted(destination) + " -i " + Quoted(source) +
-                     " -lavfi '[0:v]setpts=PTS-STARTPTS[d];[1:v]" + c.reference +
-                     ",setpts=PTS-STARTPTS[r];[d][r]psnr' -frames:v 20 -f null - 2>&1 | "
+                     " -lavfi '[0:v]setpts=N/FRAME_RATE/TB[d];[1:v]" + c.reference +
+                     ",setpts=N/FRAME_RATE/TB[r];[d][r]psnr' -f null - 2>&1 | "
                      "grep -o 'PSNR y:[0-9.inf]* u:[0-9.inf]* v:[0-9.inf]*' | tail -1")
                 .out;
         double y = 0, u = 0, v = 0;
