@@ -1,11 +1,16 @@
 #include "pipes/plugin_encoder_pu_bitmap.h"
 
 #include "core/errors/qk_x.h"
+#include "pipes/planar_picture.h"
 #include "pixmap/win_pixmap.h"
 
 PluginEncoderPUBitmap::PluginEncoderPUBitmap(std::unique_ptr<WinPIPixmap> picture, std::uint32_t frame_number,
                                              std::uint32_t count)
     : frame_number_(frame_number), count_(count), picture_(std::move(picture)) {}
+
+PluginEncoderPUBitmap::PluginEncoderPUBitmap(std::unique_ptr<PlanarPicture> picture,
+                                             std::uint32_t frame_number, std::uint32_t count)
+    : frame_number_(frame_number), count_(count), planar_(std::move(picture)) {}
 
 PluginEncoderPUBitmap::~PluginEncoderPUBitmap() = default;
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+class PlanarPicture;
 class WinPIPixmap;
 
 /// How the plug-in encoder sees one picture. The picture stays its carrier's.
@@ -18,11 +19,14 @@ struct PluginPictureDescriptor {
     std::int32_t row_step = 0;
 };
 
-/// One picture travelling down a video pipe, with its frame number.
+/// One picture travelling down a video pipe, with its frame number: a bitmap, or a film's planar picture.
 class PluginEncoderPUBitmap {
 public:
     PluginEncoderPUBitmap(std::unique_ptr<WinPIPixmap> picture, std::uint32_t frame_number,
                           std::uint32_t count = 1);
+    /// The count is always given, so that a null bitmap is not taken for a planar picture.
+    PluginEncoderPUBitmap(std::unique_ptr<PlanarPicture> picture, std::uint32_t frame_number,
+                          std::uint32_t count);
     PluginEncoderPUBitmap(const PluginEncoderPUBitmap&) = delete;
     PluginEncoderPUBitmap& operator=(const PluginEncoderPUBitmap&) = delete;
     virtual ~PluginEncoderPUBitmap();
@@ -33,6 +37,8 @@ public:
     const PluginPictureDescriptor* GetDescriptor() const { return descriptor_.get(); }
 
     WinPIPixmap* GetPicture() const { return picture_.get(); }
+    /// Null for a bitmap.
+    PlanarPicture* GetPlanar() const { return planar_.get(); }
     std::unique_ptr<WinPIPixmap> TakePicture();
     std::uint32_t GetFrameNumber() const { return frame_number_; }
     std::uint32_t GetCount() const { return count_; }
@@ -45,4 +51,5 @@ private:
     std::uint32_t frame_number_;
     std::uint32_t count_;
     std::unique_ptr<WinPIPixmap> picture_;
+    std::unique_ptr<PlanarPicture> planar_;
 };

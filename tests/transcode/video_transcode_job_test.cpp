@@ -1,5 +1,6 @@
 #include "transcode/video_job/video_transcode_job.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -230,6 +231,58 @@ TEST_F(VideoTranscodeJob, BandsWhatThePictureDoesNotFill) {
         encoder.Encode(FileSpec(source), FileSpec(destination), nullptr);
         EXPECT_EQ(CropOf(destination), c.crop);
         EXPECT_EQ(Probe(destination, "stream=display_aspect_ratio"), c.aspect);
+    }
+}
+
+// A picture that needs no scaling keeps the decoder's own luma, and a BT.709 picture comes out in
+// BT.601's colours, as ffmpeg's own matrix turns them.
+TEST_F(VideoTranscodeJob, KeepsTheDecodersColoursInBt601) {
+    struct Case {
+        const char* name;
+        const char* source;
+        const char* preset;
+        bool ntsc;
+        bool wide;
+        double display_aspect;
+        /// What the source is compared with: itself, or its colours turned into BT.601's.
+        const char* reference;
+        double least_luma_psnr;
+    };
+    const Case cases[] = {
+        {"itu_576.mkv",
+         "-f lavfi -i testsrc2=s=720x576:r=25:d=1,setsar=16/15 -c:v libx264 -crf 8 -pix_fmt yuv420p",
+         "PAL Dolby Digital", false, false, 4.0 / 3, "null", 49.5},
+        {"itu_480.mkv",
+         "-f lavfi -i testsrc2=s=720x480:r=30000/1001:d=1,setsar=8/9 -c:v libx264 -crf 8 -pix_fmt yuv420p",
+         "NTSC Dolby Digital", true, false, 4.0 / 3, "null", 49.5},
+        {"flat_709.mkv",
+         "-f lavfi -i color=c=0xC03020:s=1280x720:r=25:d=1 -vf scale=out_color_matrix=bt709:out_range=tv "
+         "-colorspace bt709 -c:v libx264 -crf 8 -pix_fmt yuv420p",
+         "NTSC Dolby Digital", true, true, 16.0 / 9, "scale=720:480,colormatrix=bt709:bt601", 40.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string source = CachedMedia(c.name, c.source);
+        VidurerPreset preset(ShippedPreset(c.preset), c.ntsc, false);
+        if (c.wide) preset.aspect_ratio = eAspectRatioType::Wide;
+        M2VVidurerTranscoder job(&preset);
+        job.SetFormat(c.ntsc, true, 720, c.ntsc ? 480 : 576, c.wide, false);
+        job.SetSourceDisplayAspect(c.display_aspect);
+        DVDStreamEncoders::MPEGVidurerEncoder encoder(&job);
+        const std::string destination = folder_ / "coloured.m2v";
+        encoder.Encode(FileSpec(source), FileSpec(destination), nullptr);
+        const std::string psnr =
+            RunShell("ffmpeg -nostdin -i " + Quoted(destination) + " -i " + Quoted(source) +
+                     " -lavfi '[0:v]setpts=N/FRAME_RATE/TB[d];[1:v]" + c.reference +
+                     ",setpts=N/FRAME_RATE/TB[r];[d][r]psnr' -f null - 2>&1 | "
+                     "grep -o 'PSNR y:[0-9.inf]* u:[0-9.inf]* v:[0-9.inf]*' | tail -1")
+                .out;
+        double y = 0, u = 0, v = 0;
+        ASSERT_EQ(std::sscanf(psnr.c_str(), "PSNR y:%lf u:%lf v:%lf", &y, &u, &v), 3) << psnr;
+        EXPECT_GE(y, c.least_luma_psnr);
+        // Colours of another matrix would be several steps off: below 35 dB.
+        EXPECT_GE(u, 40.0);
+        EXPECT_GE(v, 40.0);
     }
 }
 

@@ -44,8 +44,17 @@ public:
     void Fill(std::span<std::uint8_t> bytes) const override {
         const std::lock_guard lock(converter_->mutex);
         // A picture that cannot be converted shows black rather than whatever the buffer held.
-        if (converter_->converter.Convert(picture_, layout_, width_, height_, bytes) != MediaStatus::Ok)
+        if (converter_->converter.Convert(picture_, layout_, width_, height_, bytes) == MediaStatus::Ok)
+            return;
+        if (layout_ != PixelLayout::Yuv420) {
             std::fill(bytes.begin(), bytes.end(), std::uint8_t{0});
+        } else {
+            // Black in YUV is the lowest luma without colour.
+            constexpr std::uint8_t kBlackLuma = 16, kNoColour = 128;
+            const std::size_t luma = std::min(bytes.size(), std::size_t(width_) * std::size_t(height_));
+            std::fill(bytes.begin(), bytes.begin() + std::ptrdiff_t(luma), kBlackLuma);
+            std::fill(bytes.begin() + std::ptrdiff_t(luma), bytes.end(), kNoColour);
+        }
     }
 
 private:
@@ -75,6 +84,7 @@ Status VideoDecoderFilter::PrepareForEncoding(std::int32_t width, std::int32_t h
     }
     const std::lock_guard lock(converter_->mutex);
     converter_->converter.ConvertForEncoding();
+    for_encoding_ = true;
     return kOk;
 }
 
@@ -99,12 +109,18 @@ Status VideoDecoderFilter::InputConnected(const MediaType& type) {
 }
 
 std::vector<MediaType> VideoDecoderFilter::OutputTypes(const MediaType& /*input*/) const {
-    return {MakeRGBVideoType(OutputWidth(), OutputHeight(), 32, frame_duration_),
-            MakeRGBVideoType(OutputWidth(), OutputHeight(), 24, frame_duration_)};
+    std::vector<MediaType> types{MakeRGBVideoType(OutputWidth(), OutputHeight(), 32, frame_duration_),
+                                 MakeRGBVideoType(OutputWidth(), OutputHeight(), 24, frame_duration_)};
+    // An encoder takes the decoder's own colours, which planar 4:2:0 of an even size keeps.
+    if (for_encoding_ && OutputWidth() % 2 == 0 && OutputHeight() % 2 == 0)
+        types.push_back(MakeI420VideoType(OutputWidth(), OutputHeight(), frame_duration_));
+    return types;
 }
 
 void VideoDecoderFilter::OutputConnected(const MediaType& type) {
-    layout_ = type.subtype == Subtypes::kRGB24 ? PixelLayout::Bgr24 : PixelLayout::Bgra;
+    layout_ = type.subtype == Subtypes::kI420    ? PixelLayout::Yuv420
+              : type.subtype == Subtypes::kRGB24 ? PixelLayout::Bgr24
+                                                 : PixelLayout::Bgra;
 }
 
 void VideoDecoderFilter::StartSegment(ReferenceTime start, ReferenceTime stop) {
@@ -173,7 +189,7 @@ Status VideoDecoderFilter::Consider(Timed timed) {
 Status VideoDecoderFilter::Show(const Timed& timed) {
     if (!Output().IsConnected()) return kOk;
     const std::int32_t width = OutputWidth(), height = OutputHeight();
-    const std::size_t bytes = platform::media::RowBytes(layout_, width) * std::size_t(height);
+    const std::size_t bytes = platform::media::PictureBytes(layout_, width, height);
     out_.Reserve(bytes);
     out_.SetActualDataLength(bytes);
     {

@@ -16,7 +16,8 @@ class VideoDecoder;
 namespace DirectShow {
 
 /// "Derozir MPEG Video Decoder (RAZE)" and "Derozir DV Decoder (RAZE)": decode a splitter's video into
-/// uncompressed pictures of the stream's size, RGB32 or else RGB24, rows bottom first. The MPEG decoder
+/// uncompressed pictures of the stream's size, RGB32 or else RGB24, rows bottom first, or for an encoder
+/// planar 4:2:0 YUV in BT.601's colours, rows top first. The MPEG decoder
 /// takes every coding that the media layer decodes but DV, which is the DV decoder's.
 ///
 /// Pictures go out in display order, timed from the container's start. After a segment starts, the
@@ -77,6 +78,7 @@ private:
     /// The size asked for, or none.
     std::int32_t asked_width_ = 0;
     std::int32_t asked_height_ = 0;
+    bool for_encoding_ = false;
     ReferenceTime frame_duration_ = 0;
 
     ReferenceTime segment_start_ = 0;

@@ -1,6 +1,7 @@
 #include "decoders/graph/format_block.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
 
 #include "decoders/graph/guids.h"
@@ -264,15 +265,12 @@ std::optional<std::int64_t> AverageTimePerFrame(const MediaType& type) {
     return ReadI64(type.format, kAvgTimePerFrameOffset);
 }
 
-MediaType MakeRGBVideoType(std::int32_t width, std::int32_t height, std::uint16_t bits,
-                           std::int64_t avg_time_per_frame) {
+namespace {
+
+MediaType MakeVideoType(const Guid& subtype, BitmapInfoHeader bitmap, std::int64_t avg_time_per_frame) {
     VideoInfoHeader info;
     info.avgTimePerFrame = avg_time_per_frame;
-    info.bitmap.width = width;
-    info.bitmap.height = height;
-    info.bitmap.bitCount = bits;
-    info.bitmap.sizeImage =
-        BitmapRowBytes(width, bits) * static_cast<std::uint32_t>(height < 0 ? -height : height);
+    info.bitmap = bitmap;
     // Large pictures at a high rate go past what the field holds: it says as much as it can.
     if (avg_time_per_frame > 0) {
         const double bit_rate = info.bitmap.sizeImage * 8.0 * 1e7 / static_cast<double>(avg_time_per_frame);
@@ -282,12 +280,38 @@ MediaType MakeRGBVideoType(std::int32_t width, std::int32_t height, std::uint16_
 
     MediaType type;
     type.majorType = MediaTypes::kVideo;
-    type.subtype = bits == 32 ? Subtypes::kRGB32 : Subtypes::kRGB24;
+    type.subtype = subtype;
     type.fixedSizeSamples = true;
     type.sampleSize = info.bitmap.sizeImage;
     type.formatType = FormatTypes::kVideoInfo;
     type.format = ToFormatBlock(info);
     return type;
+}
+
+}  // namespace
+
+MediaType MakeRGBVideoType(std::int32_t width, std::int32_t height, std::uint16_t bits,
+                           std::int64_t avg_time_per_frame) {
+    BitmapInfoHeader bitmap;
+    bitmap.width = width;
+    bitmap.height = height;
+    bitmap.bitCount = bits;
+    bitmap.sizeImage =
+        BitmapRowBytes(width, bits) * static_cast<std::uint32_t>(height < 0 ? -height : height);
+    return MakeVideoType(bits == 32 ? Subtypes::kRGB32 : Subtypes::kRGB24, bitmap, avg_time_per_frame);
+}
+
+MediaType MakeI420VideoType(std::int32_t width, std::int32_t height, std::int64_t avg_time_per_frame) {
+    constexpr std::uint16_t kBitsPerPixel = 12;
+    BitmapInfoHeader bitmap;
+    bitmap.width = width;
+    // Planar rows are stored top first, which the bitmap's height says by its sign.
+    bitmap.height = -std::abs(height);
+    bitmap.bitCount = kBitsPerPixel;
+    bitmap.compression = FileOrderFourCC("I420");
+    const auto luma = static_cast<std::uint32_t>(width) * static_cast<std::uint32_t>(std::abs(height));
+    bitmap.sizeImage = luma + luma / 2;
+    return MakeVideoType(Subtypes::kI420, bitmap, avg_time_per_frame);
 }
 
 MediaType MakePCMAudioType(std::uint16_t channels, std::uint32_t sample_rate, std::uint16_t bits) {

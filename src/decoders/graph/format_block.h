@@ -147,6 +147,10 @@ void WriteI64(std::span<std::uint8_t> bytes, std::size_t offset, std::int64_t va
 MediaType MakeRGBVideoType(std::int32_t width, std::int32_t height, std::uint16_t bits,
                            std::int64_t avg_time_per_frame);
 
+/// An uncompressed video type of planar 4:2:0 YUV, 12 bits a pixel and rows top first, with a
+/// `VideoInfoHeader` block whose bitmap's compression is its four-character code.
+MediaType MakeI420VideoType(std::int32_t width, std::int32_t height, std::int64_t avg_time_per_frame);
+
 /// A PCM sound type with a `WaveFormatEx` block.
 MediaType MakePCMAudioType(std::uint16_t channels, std::uint32_t sample_rate, std::uint16_t bits);
 

@@ -28,6 +28,8 @@ inline constexpr Guid kWindowsMediaAudio = Guid::Parse("{00000161-0000-0010-8000
 // Pictures.
 inline constexpr Guid kRGB24 = Guid::Parse("{E436EB7D-524F-11CE-9F53-0020AF0BA770}");
 inline constexpr Guid kRGB32 = Guid::Parse("{E436EB7E-524F-11CE-9F53-0020AF0BA770}");
+/// Planar 4:2:0 YUV: the luma plane, then the blue and the red difference planes.
+inline constexpr Guid kI420 = Guid::FromFourCC(FileOrderFourCC("I420"));
 inline constexpr Guid kMPEG2Video = Guid::Parse("{E06D8026-DB46-11CF-B4D1-00805F6CBBEA}");
 inline constexpr Guid kQuickTimeMovie = Guid::Parse("{E436EB89-524F-11CE-9F53-0020AF0BA770}");
 inline constexpr Guid kDVStandard = Guid::FromFourCC(FileOrderFourCC("dvsd"));

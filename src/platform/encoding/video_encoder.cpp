@@ -21,6 +21,7 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libavutil/imgutils.h>
 #include <libavutil/opt.h>
 #include <libswscale/swscale.h>
 }
@@ -140,9 +141,13 @@ public:
         AVFrame* frame = frames_[turn_].get();
         if (frames_[1]) turn_ ^= 1;
         if (av_frame_make_writable(frame) < 0) return EncodeStatus::OutOfMemory;
-        const std::uint8_t* rows[] = {picture.top_row};
-        const int steps[] = {static_cast<int>(picture.row_step)};
-        sws_scale(converter_.get(), rows, steps, 0, context_->height, frame->data, frame->linesize);
+        if (converter_) {
+            const std::uint8_t* rows[] = {picture.top_row};
+            const int steps[] = {static_cast<int>(picture.row_step)};
+            sws_scale(converter_.get(), rows, steps, 0, context_->height, frame->data, frame->linesize);
+        } else {
+            CopyPlanes(picture, *frame);
+        }
         frame->pts = next_pts_++;
         frame->pict_type = picture.starts_gop ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
         frame->key_frame = picture.starts_gop;
@@ -162,6 +167,17 @@ public:
     const std::string& PassLog() const override { return pass_log_; }
 
 private:
+    // A planar picture is coded as it comes.
+    void CopyPlanes(const SourcePicture& picture, AVFrame& frame) const {
+        const int width = context_->width, height = context_->height;
+        av_image_copy_plane(frame.data[0], frame.linesize[0], picture.top_row,
+                            static_cast<int>(picture.row_step), width, height);
+        for (int plane = 1; plane <= 2; ++plane) {
+            av_image_copy_plane(frame.data[plane], frame.linesize[plane], picture.chroma_rows[plane - 1],
+                                static_cast<int>(picture.chroma_step), width / 2, height / 2);
+        }
+    }
+
     /// One packet in `coded_bytes_`, its stuffing included.
     struct CodedPacket {
         std::size_t size = 0;
@@ -386,9 +402,13 @@ OpenedVideoEncoder OpenVideoEncoder(const VideoSettings& settings, PixelLayout l
         second_frame.reset(av_frame_alloc());
         if (!second_frame || !AllocatePicture(*second_frame, settings)) return {EncodeStatus::OutOfMemory};
     }
-    Scaler converter =
-        MakeConverter(settings, layout == PixelLayout::Bgr24 ? AV_PIX_FMT_BGR24 : AV_PIX_FMT_BGR0);
-    if (!converter) return {EncodeStatus::BadSettings};
+    // Planar pictures need no converter: they come as they are coded.
+    Scaler converter;
+    if (layout != PixelLayout::Yuv420) {
+        converter =
+            MakeConverter(settings, layout == PixelLayout::Bgr24 ? AV_PIX_FMT_BGR24 : AV_PIX_FMT_BGR0);
+        if (!converter) return {EncodeStatus::BadSettings};
+    }
 
     return {EncodeStatus::Ok,
             std::make_unique<FfmpegVideoEncoder>(settings, std::move(first_pass_log), std::move(context),
@@ -404,10 +424,12 @@ public:
         : scaler_(std::move(scaler)), from_height_(from_height) {}
 
     EncodeStatus Scale(const PictureRows& from, const PictureRows& to) override {
-        const std::uint8_t* source[] = {from.top_row};
-        const int source_steps[] = {static_cast<int>(from.row_step)};
-        std::uint8_t* target[] = {to.top_row};
-        const int target_steps[] = {static_cast<int>(to.row_step)};
+        const std::uint8_t* source[] = {from.top_row, from.chroma_rows[0], from.chroma_rows[1]};
+        const int source_steps[] = {static_cast<int>(from.row_step), static_cast<int>(from.chroma_step),
+                                    static_cast<int>(from.chroma_step)};
+        std::uint8_t* target[] = {to.top_row, to.chroma_rows[0], to.chroma_rows[1]};
+        const int target_steps[] = {static_cast<int>(to.row_step), static_cast<int>(to.chroma_step),
+                                    static_cast<int>(to.chroma_step)};
         const int rows =
             sws_scale(scaler_.get(), source, source_steps, 0, from_height_, target, target_steps);
         return rows == to.height ? EncodeStatus::Ok : EncodeStatus::EncodeFailed;
@@ -423,8 +445,10 @@ private:
 OpenedPictureScaler OpenPictureScaler(int from_width, int from_height, int to_width, int to_height, int depth,
                                       int threads) {
     ffmpeg::OwnLibraryLog();
-    if (depth != 24 && depth != 32) return {EncodeStatus::BadSettings};
-    const AVPixelFormat format = depth == 24 ? AV_PIX_FMT_BGR24 : AV_PIX_FMT_BGRA;
+    if (depth != 24 && depth != 32 && depth != kPlanarDepth) return {EncodeStatus::BadSettings};
+    const AVPixelFormat format = depth == 24   ? AV_PIX_FMT_BGR24
+                                 : depth == 32 ? AV_PIX_FMT_BGRA
+                                               : AV_PIX_FMT_YUV420P;
     SwsContext* context = sws_alloc_context();
     if (!context) return {EncodeStatus::OutOfMemory};
     Scaler scaler(context);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -65,13 +67,19 @@ constexpr int kSliceThreads = 4;
 enum class PixelLayout {
     Bgr24,   ///< Blue, green, red.
     Bgra32,  ///< Blue, green, red and a byte that is ignored.
+    /// Planar 4:2:0 YUV, BT.601 limited range, as it is coded: the pictures are coded as they come.
+    Yuv420,
 };
 
 /// One picture of the size that the encoder was opened with.
 struct SourcePicture {
+    /// Of a planar picture, its luma plane.
     const std::uint8_t* top_row = nullptr;
     /// Bytes from one row to the one below it; negative for pictures stored bottom row first.
     std::ptrdiff_t row_step = 0;
+    /// Of a planar picture: its blue and red difference planes, top row first, and their row step.
+    std::array<const std::uint8_t*, 2> chroma_rows{};
+    std::ptrdiff_t chroma_step = 0;
     /// Makes this picture the first of a closed group of pictures.
     bool starts_gop = false;
 };
@@ -84,8 +92,8 @@ struct VideoPacket {
 
 using VideoPacketSink = std::function<void(const VideoPacket&)>;
 
-/// An MPEG-1 or MPEG-2 video encoder. Pictures arrive in display order and are converted to 4:2:0 with the
-/// BT.601 limited-range matrix; packets come out through the sink as the codec releases them.
+/// An MPEG-1 or MPEG-2 video encoder. Pictures arrive in display order; RGB pictures are converted to 4:2:0
+/// with the BT.601 limited-range matrix; packets come out through the sink as the codec releases them.
 class VideoEncoder {
 public:
     virtual ~VideoEncoder() = default;

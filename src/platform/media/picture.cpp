@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <optional>
 #include <vector>
 
 #include "platform/media/library.h"
@@ -41,6 +43,13 @@ constexpr int kScalerChooses = -513;
 /// clockwise by `degrees`: the turned picture is `height` pixels wide for a quarter turn.
 void CopyTurned(const std::uint8_t* rows, std::size_t step, int width, int height, int pixel_bytes,
                 std::int32_t degrees, std::span<std::uint8_t> pixels, std::size_t row_bytes, RowOrder order) {
+    if (degrees == 0) {
+        for (int y = 0; y < height; ++y) {
+            std::copy_n(rows + step * std::size_t(y), std::size_t(width) * pixel_bytes,
+                        pixels.data() + row_bytes * (order == RowOrder::BottomUp ? height - 1 - y : y));
+        }
+        return;
+    }
     const bool sideways = degrees % 180 != 0;
     const int turned_width = sideways ? height : width, turned_height = sideways ? width : height;
     for (int y = 0; y < turned_height; ++y) {
@@ -66,7 +75,12 @@ void CopyTurned(const std::uint8_t* rows, std::size_t step, int width, int heigh
 }
 
 AVPixelFormat FormatOf(PixelLayout layout) {
-    return layout == PixelLayout::Bgra ? AV_PIX_FMT_BGRA : AV_PIX_FMT_BGR24;
+    switch (layout) {
+        case PixelLayout::Bgra: return AV_PIX_FMT_BGRA;
+        case PixelLayout::Yuv420: return AV_PIX_FMT_YUV420P;
+        case PixelLayout::Bgr24: break;
+    }
+    return AV_PIX_FMT_BGR24;
 }
 
 // The free function of a buffer that stands for bytes that someone else owns.
@@ -80,6 +94,86 @@ const int* MatrixOf(AVColorSpace space) {
     const bool known = space >= AVCOL_SPC_BT709 && space <= AVCOL_SPC_BT2020_NCL && space != AVCOL_SPC_YCGCO;
     return sws_getCoefficients(known ? space : AVCOL_SPC_BT470BG);
 }
+
+// The rows of a scaler's own planes: whole blocks, and one to spare.
+std::size_t BlockRow(std::size_t bytes) {
+    return (bytes + kScalerBlock) / kScalerBlock * kScalerBlock + kScalerBlock;
+}
+
+// The weights of red and blue in the luma of a colour matrix.
+struct LumaWeights {
+    double red = 0.299;
+    double blue = 0.114;
+};
+
+// BT.601's weights stand for every matrix that names them, and for a picture that names none.
+std::optional<LumaWeights> WeightsOtherThan601(AVColorSpace space) {
+    switch (space) {
+        case AVCOL_SPC_BT709: return LumaWeights{0.2126, 0.0722};
+        case AVCOL_SPC_FCC: return LumaWeights{0.30, 0.11};
+        case AVCOL_SPC_SMPTE240M: return LumaWeights{0.212, 0.087};
+        case AVCOL_SPC_BT2020_NCL:
+        case AVCOL_SPC_BT2020_CL: return LumaWeights{0.2627, 0.0593};
+        default: return std::nullopt;
+    }
+}
+
+// Turns limited-range YUV of another matrix into BT.601's, as converting through RGB would, without its
+// rounding. Luma keeps its value and takes a share of the colour differences; each 2 × 2 block of luma
+// takes the difference samples that it shares. In 1/65536.
+class MatrixTo601 {
+public:
+    explicit MatrixTo601(LumaWeights from) {
+        constexpr LumaWeights kTo{};
+        // Y, Pb, Pr of BT.601 for a colour of the source's unit Pb or Pr (luma 0).
+        const auto convert = [&](double pb, double pr) {
+            const double red = 2 * (1 - from.red) * pr, blue = 2 * (1 - from.blue) * pb;
+            const double green = -(from.red * red + from.blue * blue) / (1 - from.red - from.blue);
+            const double luma = kTo.red * red + (1 - kTo.red - kTo.blue) * green + kTo.blue * blue;
+            return std::array{luma, (blue - luma) / (2 * (1 - kTo.blue)), (red - luma) / (2 * (1 - kTo.red))};
+        };
+        const std::array<double, 3> of_pb = convert(1, 0), of_pr = convert(0, 1);
+        // Luma spans 219 steps and the differences 224.
+        constexpr double kLumaPerDifference = 219.0 / 224.0;
+        y_ = {Fixed(of_pb[0] * kLumaPerDifference), Fixed(of_pr[0] * kLumaPerDifference)};
+        u_ = {Fixed(of_pb[1]), Fixed(of_pr[1])};
+        v_ = {Fixed(of_pb[2]), Fixed(of_pr[2])};
+    }
+
+    void Apply(const std::array<std::uint8_t*, 4>& planes, const std::array<int, 4>& strides, int width,
+               int height) const {
+        for (int row = 0; row < height / 2; ++row) {
+            std::uint8_t* u_row = planes[1] + std::ptrdiff_t{strides[1]} * row;
+            std::uint8_t* v_row = planes[2] + std::ptrdiff_t{strides[2]} * row;
+            std::uint8_t* lumas[] = {planes[0] + std::ptrdiff_t{strides[0]} * 2 * row,
+                                     planes[0] + std::ptrdiff_t{strides[0]} * (2 * row + 1)};
+            for (int x = 0; x < width / 2; ++x) {
+                const int u = u_row[x] - kZero, v = v_row[x] - kZero;
+                const int luma_shift = Weigh(y_, u, v);
+                for (std::uint8_t* luma : lumas) {
+                    luma[2 * x] = Clamp(luma[2 * x] + luma_shift);
+                    luma[2 * x + 1] = Clamp(luma[2 * x + 1] + luma_shift);
+                }
+                u_row[x] = Clamp(kZero + Weigh(u_, u, v));
+                v_row[x] = Clamp(kZero + Weigh(v_, u, v));
+            }
+        }
+    }
+
+private:
+    static constexpr int kZero = 128;  // of a colour difference
+    static constexpr double kUnit = 65536.0;
+
+    static int Fixed(double value) { return static_cast<int>(std::lround(value * kUnit)); }
+    static int Weigh(const std::array<int, 2>& weights, int u, int v) {
+        return (weights[0] * u + weights[1] * v + (1 << 15)) >> 16;
+    }
+    static std::uint8_t Clamp(int value) { return static_cast<std::uint8_t>(std::clamp(value, 0, 255)); }
+
+    std::array<int, 2> y_{};
+    std::array<int, 2> u_{};
+    std::array<int, 2> v_{};
+};
 
 }  // namespace
 
@@ -115,6 +209,7 @@ void Picture::Reset(std::shared_ptr<const Frame> frame, std::optional<double> ti
 
 std::size_t RowBytes(PixelLayout layout, std::int32_t width) {
     if (width <= 0) return 0;
+    if (layout == PixelLayout::Yuv420) return std::size_t(width);
     const std::size_t bytes = std::size_t(width) * BytesPerPixel(layout);
     return (bytes + kRowAlignment - 1) / kRowAlignment * kRowAlignment;
 }
@@ -161,6 +256,7 @@ struct PictureConverter::Scaler {
         av_opt_set_int(context.get(), "sws_flags", kScalerFlags | (encoding ? kEncodingFlags : 0), 0);
         av_opt_set_int(context.get(), "threads", bands ? kBandThreads : 1, 0);
         av_opt_set_int(context.get(), "src_v_chr_pos", mpeg2_chroma ? kMpeg2ChromaRow : kScalerChooses, 0);
+        if (to == PixelLayout::Yuv420) av_opt_set_int(context.get(), "dst_v_chr_pos", kMpeg2ChromaRow, 0);
         if (sws_init_context(context.get(), nullptr, nullptr) < 0) {
             context.reset();
             return MediaStatus::Unsupported;
@@ -198,6 +294,12 @@ struct PictureConverter::Scaler {
     }
 };
 
+std::size_t PictureBytes(PixelLayout layout, std::int32_t width, std::int32_t height) {
+    if (height <= 0) return 0;
+    const std::size_t bytes = RowBytes(layout, width) * std::size_t(height);
+    return layout == PixelLayout::Yuv420 ? bytes + 2 * (bytes / 4) : bytes;
+}
+
 PictureConverter::PictureConverter() : scaler_(std::make_unique<Scaler>()) {}
 
 PictureConverter::~PictureConverter() = default;
@@ -212,13 +314,38 @@ MediaStatus PictureConverter::Prepare(const Picture& picture, PixelLayout layout
                             sideways ? width : height, for_encoding_, in_bands_);
 }
 
+MediaStatus PictureConverter::Scale(const Picture& picture, PixelLayout layout, int width, int height,
+                                    std::span<std::uint8_t> buffer,
+                                    const std::array<std::uint8_t*, 4>& planes,
+                                    const std::array<int, 4>& strides) {
+    const AVFrame& frame = *picture.Internals()->frame;
+    if (!in_bands_) {
+        const int scaled = sws_scale(scaler_->context.get(), frame.data, frame.linesize, 0, frame.height,
+                                     planes.data(), strides.data());
+        return scaled == height ? MediaStatus::Ok : MediaStatus::Failed;
+    }
+    // The frame interface is the one that converts by bands. It writes into a frame that has a buffer, and
+    // allocates one otherwise: this one stands for the caller's rows, which it does not own.
+    AVFrame& into = *scaler_->target;
+    into.buf[0] = av_buffer_create(buffer.data(), buffer.size(), KeepBytes, nullptr, 0);
+    if (into.buf[0] == nullptr) return MediaStatus::OutOfMemory;
+    std::copy(planes.begin(), planes.end(), into.data);
+    std::copy(strides.begin(), strides.end(), into.linesize);
+    into.width = width;
+    into.height = height;
+    into.format = FormatOf(layout);
+    const int scaled = sws_scale_frame(scaler_->context.get(), &into, &frame);
+    av_buffer_unref(&into.buf[0]);
+    return scaled < 0 ? MediaStatus::Failed : MediaStatus::Ok;
+}
+
 MediaStatus PictureConverter::Convert(const Picture& picture, PixelLayout layout, std::int32_t width,
                                       std::int32_t height, std::span<std::uint8_t> pixels, RowOrder order) {
     if (const MediaStatus prepared = Prepare(picture, layout, width, height); prepared != MediaStatus::Ok)
         return prepared;
+    if (layout == PixelLayout::Yuv420) return ConvertPlanar(picture, width, height, pixels);
     const std::size_t row = RowBytes(layout, width);
     if (pixels.size() / row < std::size_t(height)) return MediaStatus::InvalidData;
-    const AVFrame& frame = *picture.Internals()->frame;
     const std::int32_t turn = picture.Rotation();
     const int scaled_width = turn % 180 != 0 ? height : width;
     const int scaled_height = turn % 180 != 0 ? width : height;
@@ -229,7 +356,7 @@ MediaStatus PictureConverter::Convert(const Picture& picture, PixelLayout layout
     std::size_t step = row;
     std::uint8_t* target = pixels.data();
     if (!direct) {
-        step = (scaled_used + kScalerBlock) / kScalerBlock * kScalerBlock + kScalerBlock;
+        step = BlockRow(scaled_used);
         scaler_->rows.resize(step * std::size_t(scaled_height) + kScalerBlock);
         target = scaler_->rows.data();
     }
@@ -239,25 +366,10 @@ MediaStatus PictureConverter::Convert(const Picture& picture, PixelLayout layout
         planes[0] = pixels.data() + row * (height - 1);
         strides[0] = -strides[0];
     }
-    if (in_bands_) {
-        // The frame interface is the one that converts by bands. It writes into a frame that has a buffer,
-        // and allocates one otherwise: this one stands for the caller's rows, which it does not own.
-        AVFrame& into = *scaler_->target;
-        const std::size_t span = direct ? pixels.size() : scaler_->rows.size();
-        into.buf[0] =
-            av_buffer_create(direct ? pixels.data() : scaler_->rows.data(), span, KeepBytes, nullptr, 0);
-        if (into.buf[0] == nullptr) return MediaStatus::OutOfMemory;
-        std::copy(planes.begin(), planes.end(), into.data);
-        std::copy(strides.begin(), strides.end(), into.linesize);
-        into.width = scaled_width;
-        into.height = scaled_height;
-        into.format = FormatOf(layout);
-        const int scaled = sws_scale_frame(scaler_->context.get(), &into, &frame);
-        av_buffer_unref(&into.buf[0]);
-        if (scaled < 0) return MediaStatus::Failed;
-    } else if (sws_scale(scaler_->context.get(), frame.data, frame.linesize, 0, frame.height, planes.data(),
-                         strides.data()) != scaled_height) {
-        return MediaStatus::Failed;
+    if (const MediaStatus scaled = Scale(picture, layout, scaled_width, scaled_height,
+                                         direct ? pixels : std::span(scaler_->rows), planes, strides);
+        scaled != MediaStatus::Ok) {
+        return scaled;
     }
     if (turn != 0) {
         CopyTurned(scaler_->rows.data(), step, scaled_width, scaled_height, BytesPerPixel(layout), turn,
@@ -271,6 +383,49 @@ MediaStatus PictureConverter::Convert(const Picture& picture, PixelLayout layout
     // Rows are padded to whole words; the padding is zero, as a bitmap's is.
     if (used != row) {
         for (int y = 0; y < height; ++y) std::fill_n(pixels.data() + row * y + used, row - used, 0);
+    }
+    return MediaStatus::Ok;
+}
+
+MediaStatus PictureConverter::ConvertPlanar(const Picture& picture, std::int32_t width, std::int32_t height,
+                                            std::span<std::uint8_t> pixels) {
+    if (width % 2 != 0 || height % 2 != 0) return MediaStatus::InvalidData;
+    if (pixels.size() < PictureBytes(PixelLayout::Yuv420, width, height)) return MediaStatus::InvalidData;
+    const AVFrame& frame = *picture.Internals()->frame;
+    const std::int32_t turn = picture.Rotation();
+    const int scaled_width = turn % 180 != 0 ? height : width;
+    const int scaled_height = turn % 180 != 0 ? width : height;
+    if (const MediaStatus prepared = scaler_->Prepare(frame, PixelLayout::Yuv420, scaled_width, scaled_height,
+                                                      for_encoding_, in_bands_);
+        prepared != MediaStatus::Ok) {
+        return prepared;
+    }
+    // The scaler writes whole blocks: it writes planes of its own, which are then copied, turned if need be.
+    const std::size_t luma_step = BlockRow(std::size_t(scaled_width));
+    const std::size_t chroma_step = BlockRow(std::size_t(scaled_width / 2));
+    const std::size_t luma_bytes = luma_step * std::size_t(scaled_height);
+    const std::size_t chroma_bytes = chroma_step * std::size_t(scaled_height / 2);
+    scaler_->rows.resize(luma_bytes + 2 * chroma_bytes + kScalerBlock);
+    std::uint8_t* rows = scaler_->rows.data();
+    const std::array<std::uint8_t*, 4> planes{rows, rows + luma_bytes, rows + luma_bytes + chroma_bytes,
+                                              nullptr};
+    const std::array<int, 4> strides{static_cast<int>(luma_step), static_cast<int>(chroma_step),
+                                     static_cast<int>(chroma_step), 0};
+    if (const MediaStatus scaled =
+            Scale(picture, PixelLayout::Yuv420, scaled_width, scaled_height, scaler_->rows, planes, strides);
+        scaled != MediaStatus::Ok) {
+        return scaled;
+    }
+    if (const std::optional<LumaWeights> weights = WeightsOtherThan601(frame.colorspace))
+        MatrixTo601(*weights).Apply(planes, strides, scaled_width, scaled_height);
+    std::size_t at = 0;
+    for (int plane = 0; plane < 3; ++plane) {
+        const int divisor = plane == 0 ? 1 : 2;
+        const int plane_width = width / divisor, plane_height = height / divisor;
+        const std::span<std::uint8_t> out = pixels.subspan(at, std::size_t(plane_width) * plane_height);
+        CopyTurned(planes[plane], std::size_t(strides[plane]), scaled_width / divisor,
+                   scaled_height / divisor, 1, turn, out, std::size_t(plane_width), RowOrder::TopDown);
+        at += out.size();
     }
     return MediaStatus::Ok;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -50,12 +51,19 @@ enum class PixelLayout : std::int32_t {
     Bgr24,
     /// Blue, green, red, alpha: 4 bytes a pixel.
     Bgra,
+    /// Planar 4:2:0 YUV in BT.601 limited range, as DVDs and Video CDs code it: the luma plane, then the blue
+    /// and the red difference planes, each half as wide and half as high, every plane's rows top first and
+    /// unpadded. The size is even.
+    Yuv420,
 };
 
 enum class RowOrder : std::int32_t { BottomUp, TopDown };
 
-/// Bytes in one row of `width` pixels, padded to a multiple of 4, as device-independent bitmaps store them.
+/// Bytes in one row of `width` pixels, padded to a multiple of 4, as device-independent bitmaps store them;
+/// of a planar picture, those of a luma row.
 std::size_t RowBytes(PixelLayout layout, std::int32_t width);
+/// Bytes of a whole picture.
+std::size_t PictureBytes(PixelLayout layout, std::int32_t width, std::int32_t height);
 
 /// Converts pictures into the caller's buffers, upright, scaled bicubically to the buffer's size, with the
 /// colour matrix and range of each picture, as ffmpeg's own scaling does. It keeps its scaler between calls
@@ -80,13 +88,21 @@ public:
     /// Readies the conversion of `picture` to `width` × `height` pixels of `layout`: Ok when the converter
     /// takes its format and size, so that a later `Convert` of it can fail only for want of memory.
     MediaStatus Prepare(const Picture& picture, PixelLayout layout, std::int32_t width, std::int32_t height);
-    /// `pixels` holds `height` rows of `RowBytes(layout, width)` bytes. Alpha is 255 where the picture has
-    /// none.
+    /// `pixels` holds `height` rows of `RowBytes(layout, width)` bytes, or the planes of a planar picture,
+    /// whose rows are always top first. Alpha is 255 where the picture has none; a planar picture has none,
+    /// and its colours are turned into BT.601's from the picture's own matrix.
     MediaStatus Convert(const Picture& picture, PixelLayout layout, std::int32_t width, std::int32_t height,
                         std::span<std::uint8_t> pixels, RowOrder order = RowOrder::BottomUp);
 
 private:
     struct Scaler;
+
+    /// Scales into `planes`, which lie in `buffer`, by the scaler prepared for the picture.
+    MediaStatus Scale(const Picture& picture, PixelLayout layout, int width, int height,
+                      std::span<std::uint8_t> buffer, const std::array<std::uint8_t*, 4>& planes,
+                      const std::array<int, 4>& strides);
+    MediaStatus ConvertPlanar(const Picture& picture, std::int32_t width, std::int32_t height,
+                              std::span<std::uint8_t> pixels);
 
     std::unique_ptr<Scaler> scaler_;
     bool for_encoding_ = false;

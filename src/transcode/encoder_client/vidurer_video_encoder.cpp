@@ -257,6 +257,19 @@ void VidurerVideoEncoder::WritePicture(const unsigned char* data, std::uint32_t 
     }
 }
 
+void VidurerVideoEncoder::WritePlanes(const std::array<const unsigned char*, 3>& planes,
+                                      const std::array<std::uint32_t, 3>& sizes,
+                                      const std::array<std::int32_t, 3>& strides, std::uint32_t frame) {
+    ++pictures_written_;
+    const void* data[] = {planes[0], planes[1], planes[2]};
+    std::array<std::uint32_t, 3> lengths = sizes;
+    std::array<std::int32_t, 3> steps = strides;
+    if (encoder_->WriteSample(Vidurer::kVideo, stream_index_, data, lengths.data(), steps.data(),
+                              Vidurer::ZentTimeCode::Frames(frame), 0) != 0) {
+        ThrowWritingError();
+    }
+}
+
 void VidurerVideoEncoder::CommitOutputs(const std::string& video_file, const std::string& audio_file) {
     MoveOnto(video_file, unicode::ConvertWideToByte(destination_));
     DeleteIfPresent(audio_file);

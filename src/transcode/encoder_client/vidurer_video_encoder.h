@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -69,6 +70,11 @@ public:
     /// One picture: its top row, its size in bytes and the signed step from a row to the one below it.
     void WritePicture(const unsigned char* data, std::uint32_t size, std::int32_t stride,
                       std::uint32_t frame);
+    /// One planar picture: the top row of each plane, the luma's, then the blue and red differences', with
+    /// each plane's size in bytes and its step from a row to the one below it.
+    void WritePlanes(const std::array<const unsigned char*, 3>& planes,
+                     const std::array<std::uint32_t, 3>& sizes, const std::array<std::int32_t, 3>& strides,
+                     std::uint32_t frame);
 
     /// The frame, after any snapping.
     std::uint32_t GetHeight() const { return height_; }

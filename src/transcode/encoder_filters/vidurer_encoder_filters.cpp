@@ -1,12 +1,14 @@
 #include "transcode/encoder_filters/vidurer_encoder_filters.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 
 #include "core/errors/decoding_messages.h"
 #include "core/errors/mpeg_status.h"
 #include "core/errors/qk_x.h"
 #include "core/errors/trace.h"
+#include "pipes/planar_picture.h"
 #include "pipes/plugin_encoder_pu_bitmap.h"
 #include "pixmap/pixmap.h"
 #include "pixmap/win_pixmap.h"
@@ -27,6 +29,11 @@ std::int64_t VidurerVideoEncoderFilter::Process(DidedPipes::OpenTickler tickler,
         if (tickler.IsCancelled()) break;
         std::unique_ptr<PluginEncoderPUBitmap> frame = std::move(frames->front());
         frames->pop_front();
+        if (const PlanarPicture* planar = frame ? frame->GetPlanar() : nullptr) {
+            WritePlanar(*planar, frame->GetFrameNumber());
+            if (++written >= count) break;
+            continue;
+        }
         const WinPIPixmap* picture = frame ? frame->GetPicture() : nullptr;
         if (!picture) QK_X::ThrowQKErr(QK_X::kAssertionCode, "A frame of the video has no picture");
 
@@ -57,6 +64,25 @@ std::int64_t VidurerVideoEncoderFilter::Process(DidedPipes::OpenTickler tickler,
         if (++written >= count) break;
     }
     return written;
+}
+
+void VidurerVideoEncoderFilter::WritePlanar(const PlanarPicture& picture, std::uint32_t frame_number) {
+    // Larger pictures are cut about their centre to the encoder's frame, at an even row and column.
+    const std::int32_t frame_height = static_cast<std::int32_t>(encoder_.GetHeight());
+    const std::int32_t frame_width = static_cast<std::int32_t>(encoder_.GetWidth());
+    const std::int32_t top = std::max(0, (picture.GetHeight() - frame_height) / 2) & ~1;
+    const std::int32_t left = std::max(0, (picture.GetWidth() - frame_width) / 2) & ~1;
+    std::array<const unsigned char*, 3> planes{};
+    std::array<std::uint32_t, 3> sizes{};
+    std::array<std::int32_t, 3> strides{};
+    for (int plane = 0; plane < PlanarPicture::kPlanes; ++plane) {
+        const std::int32_t divisor = plane == 0 ? 1 : 2;
+        const std::int32_t rows = picture.PlaneHeight(plane) - top / divisor;
+        planes[plane] = picture.Row(plane, top / divisor) + left / divisor;
+        strides[plane] = picture.PlaneWidth(plane);
+        sizes[plane] = static_cast<std::uint32_t>(strides[plane] * rows - left / divisor);
+    }
+    encoder_.WritePlanes(planes, sizes, strides, frame_number);
 }
 
 VidurerAudioEncoderFilter::VidurerAudioEncoderFilter(const std::u16string& source_path,

@@ -9,6 +9,8 @@
 #include "transcode/encoder_client/vidurer_audio_encoder.h"
 #include "transcode/encoder_client/vidurer_video_encoder.h"
 
+class PlanarPicture;
+
 /// Writes the pictures of a video pipe through the encoder; `Process` counts pictures. Each picture is
 /// taken from the list, cropped about its centre to the encoder's frame when larger, written and deleted.
 class VidurerVideoEncoderFilter : public DidedPipes::FilterSync {
@@ -24,6 +26,7 @@ public:
     VidurerVideoEncoder& GetEncoder() { return encoder_; }
 
 private:
+    void WritePlanar(const PlanarPicture& picture, std::uint32_t frame_number);
     VidurerVideoEncoder encoder_;
     DidedPipes::IMetaDataPin<DidedPipes::Frames> input_;
 };

@@ -80,12 +80,14 @@ inline constexpr std::uint32_t kChannelModes = 0x4000;    ///< A count, then up 
 inline constexpr std::uint32_t kSampleRates = 0x8000;     ///< A count, then up to 16 values.
 inline constexpr std::uint32_t kChannelCount = 0x10000;
 inline constexpr std::uint32_t kVideoTypes = 0x20000;
-inline constexpr std::uint32_t kColorSpaces = 0x40000;  ///< `kColorBGR24`, `kColorBGRA32`.
+inline constexpr std::uint32_t kColorSpaces = 0x40000;  ///< `kColorBGR24`, `kColorBGRA32`, `kColorI420`.
 inline constexpr std::uint32_t kFrameRates = 0x80000;   ///< Two floats: the lowest and the highest.
 inline constexpr std::uint32_t kFrameSizes = 0x100000;  ///< A count, then up to 8 {width, height} pairs.
 
 inline constexpr std::uint32_t kColorBGR24 = 0x20;
 inline constexpr std::uint32_t kColorBGRA32 = 0x80;
+/// Planar 4:2:0 YUV in BT.601 limited range: three planes, the luma and the blue and red differences.
+inline constexpr std::uint32_t kColorI420 = 0x100;
 }  // namespace caps
 
 /// Standard metadata items.

@@ -27,7 +27,9 @@ std::uint32_t CInputProps::SetVideoInputType(std::uint32_t type) {
 
 std::uint32_t CInputProps::SetColorSpace(std::uint32_t color_space) {
     if (!IsVideo()) return kWrongState;
-    if (color_space != caps::kColorBGR24 && color_space != caps::kColorBGRA32) return kUnsupported;
+    if (color_space != caps::kColorBGR24 && color_space != caps::kColorBGRA32 &&
+        color_space != caps::kColorI420)
+        return kUnsupported;
     state_->video.color_space = color_space;
     return kOk;
 }

@@ -1,6 +1,7 @@
 #include "transcode/encoder_library/push_encoder.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <optional>
 #include <set>
@@ -154,6 +155,7 @@ public:
     std::unique_ptr<OutputFile> video_file;
     std::uint32_t last_gop_start = 0;
     std::vector<std::uint8_t> moved_picture;  ///< A picture whose fields come in the other order.
+    std::array<std::vector<std::uint8_t>, 2> moved_chroma;  ///< Its colour planes, when it is planar.
     std::unique_ptr<enc::AudioEncoder> audio;
     std::unique_ptr<OutputFile> audio_file;
     std::uint32_t status = kOk;  ///< The first failure of the pass's writes.
@@ -230,9 +232,10 @@ public:
     }
 
     std::uint32_t StartVideo() {
-        const enc::PixelLayout layout = input->video.color_space == caps::kColorBGRA32
-                                            ? enc::PixelLayout::Bgra32
-                                            : enc::PixelLayout::Bgr24;
+        const enc::PixelLayout layout =
+            input->video.color_space == caps::kColorBGRA32 ? enc::PixelLayout::Bgra32
+            : input->video.color_space == caps::kColorI420 ? enc::PixelLayout::Yuv420
+                                                           : enc::PixelLayout::Bgr24;
         // A second pass shares the rate out by the first pass's notes; without them it would quietly code
         // in one pass.
         if (VideoPasses() == 2 && pass == 2 && first_pass_log.empty()) return kWrongState;
@@ -298,13 +301,27 @@ public:
         };
     }
 
+    // Whether `plane` holds `rows` of `row_bytes`, `strides[plane]` apart.
+    static bool HoldsRows(const void* const* data, const std::uint32_t* sizes, const std::int32_t* strides,
+                          int plane, std::int64_t rows, std::int64_t row_bytes) {
+        const std::int64_t step = strides[plane];
+        return data[plane] && std::abs(step) >= row_bytes &&
+               sizes[plane] >= std::abs(step) * (rows - 1) + row_bytes;
+    }
+
     std::uint32_t WriteVideo(const void* const* data, const std::uint32_t* sizes, const std::int32_t* strides,
                              const ZentTimeCode& time) {
         const PresetVideoSettings& v = Video();
-        const std::int64_t row_bytes = v.width * (input->video.color_space == caps::kColorBGRA32 ? 4 : 3);
+        const bool planar = input->video.color_space == caps::kColorI420;
+        const std::int64_t row_bytes = v.width * (planar                                           ? 1
+                                                  : input->video.color_space == caps::kColorBGRA32 ? 4
+                                                                                                   : 3);
         const std::int64_t step = strides[0];
-        if (!data[0] || std::abs(step) < row_bytes ||
-            sizes[0] < (std::abs(step) * (v.height - 1) + row_bytes)) {
+        if (!HoldsRows(data, sizes, strides, 0, v.height, row_bytes)) return kBadArgument;
+        if (planar &&
+            (v.width % 2 != 0 || v.height % 2 != 0 ||
+             !HoldsRows(data, sizes, strides, 1, v.height / 2, v.width / 2) ||
+             !HoldsRows(data, sizes, strides, 2, v.height / 2, v.width / 2) || strides[1] != strides[2])) {
             return kBadArgument;
         }
         if (!video) {
@@ -317,14 +334,26 @@ public:
         if (starts_gop) last_gop_start = number;
         enc::SourcePicture picture{
             .top_row = static_cast<const std::uint8_t*>(data[0]), .row_step = step, .starts_gop = starts_gop};
+        if (planar) {
+            picture.chroma_rows = {static_cast<const std::uint8_t*>(data[1]),
+                                   static_cast<const std::uint8_t*>(data[2])};
+            picture.chroma_step = strides[1];
+        }
         // Fields that come in the other order than the one coded are moved a line, so that each plays in
-        // its turn: the field shot first then lies where the coded order shows it first.
+        // its turn: the field shot first then lies where the coded order shows it first. A colour row of
+        // 4:2:0 lies in the field of its parity, so the colour planes move a row of their own.
         const bool interlaced =
             preset->video != PresetVideo::Mpeg1 && !v.progressive && v.frame_rate != frame_rate_code::kFilm;
         if (interlaced && input->video.top_field_first != v.top_field_first) {
             MoveALine(picture.top_row, step, v.height, row_bytes, v.top_field_first, moved_picture);
             picture.top_row = moved_picture.data();
             picture.row_step = row_bytes;
+            for (int plane = 0; planar && plane < 2; ++plane) {
+                MoveALine(picture.chroma_rows[plane], picture.chroma_step, v.height / 2, v.width / 2,
+                          v.top_field_first, moved_chroma[plane]);
+                picture.chroma_rows[plane] = moved_chroma[plane].data();
+            }
+            if (planar) picture.chroma_step = v.width / 2;
         }
         const enc::EncodeStatus encoded = video->Encode(picture, VideoSink());
         if (encoded != enc::EncodeStatus::Ok) return kBadArgument;
@@ -426,7 +455,7 @@ std::uint32_t CPushEncoder::GetInputCaps(std::uint32_t flag, void* buffer, std::
         case caps::kSampleRates: words = {kAnyValue}; break;
         case caps::kChannelCount: words = {2}; break;
         case caps::kVideoTypes: words = {1}; break;
-        case caps::kColorSpaces: words = {caps::kColorBGR24 | caps::kColorBGRA32}; break;
+        case caps::kColorSpaces: words = {caps::kColorBGR24 | caps::kColorBGRA32 | caps::kColorI420}; break;
         case caps::kFrameRates: {
             const bool pal = impl_->Video().tv_system == 1;
             const float range[] = {pal ? kPALRate : kLowestNTSCRate, pal ? kPALRate : kHighestNTSCRate};

@@ -11,6 +11,7 @@
 #include "decoders/graph/media_event.h"
 #include "decoders/timeline/render_engine.h"
 #include "decoders/timeline/timeline.h"
+#include "pipes/planar_picture.h"
 #include "pipes/plugin_encoder_pu_bitmap.h"
 #include "pixmap/win_pixmap.h"
 #include "platform/encoding/picture_scaler.h"
@@ -69,6 +70,7 @@ void DSGrabberFrameReaderFilterSync::Prepare() {
     if (!grabber_) BuildGrabbingGraph();
 
     buffer_ = GrabbedLayout();
+    if (buffer_.planar != planar_) DirectShow::ThrowGraphError(DirectShow::kUnexpected);
     ListenToGrabber();
 
     // Pictures that come at the output's size, from the source or from a decoder that scaled them, are
@@ -246,7 +248,9 @@ std::int64_t DSGrabberFrameReaderFilterSync::Process(OpenTickler tickler, std::i
         changed_.notify_all();
         current_time_ = sample.time;
         output_.GetConnection()->push_back(
-            std::make_unique<PluginEncoderPUBitmap>(std::move(sample.picture), frames_delivered_));
+            sample.planar
+                ? std::make_unique<PluginEncoderPUBitmap>(std::move(sample.planar), frames_delivered_, 1)
+                : std::make_unique<PluginEncoderPUBitmap>(std::move(sample.picture), frames_delivered_));
         ++frames_delivered_;
         if (++delivered >= count) break;
     }

@@ -62,6 +62,12 @@ public:
 
     /// Whether the video is DV.
     bool IsDVSource() const;
+    /// Asks for frames of planar 4:2:0 pictures, as the decoder gives them, rather than bitmaps. Before
+    /// `Setup`.
+    void AskForPlanarPictures() { planar_asked_ = true; }
+    /// Whether the frames carry planar pictures: when asked, those of a file whose decoder prepares its
+    /// pictures for an encoder, of an even size. Known after `Setup`.
+    bool GivesPlanarPictures() const { return planar_; }
     /// How the source's pictures are scanned, as its stream says; DV is bottom field first. Known after
     /// `Setup`.
     FieldOrder GetFieldOrder() const { return field_order_; }
@@ -131,6 +137,12 @@ private:
     /// its end.
     std::unique_ptr<WinPIPixmap> PictureOf(const std::uint8_t* bytes, std::int32_t length,
                                            Scaling& scaling) const;
+    /// The same for a planar buffer.
+    std::unique_ptr<PlanarPicture> PlanarPictureOf(const std::uint8_t* bytes, std::int32_t length,
+                                                   Scaling& scaling) const;
+    /// `FieldOf` for a planar buffer.
+    void PlanarFieldOf(const std::uint8_t* bytes, std::int32_t length, bool top,
+                       std::vector<std::uint8_t>& field) const;
 
     /// Builds the graph of a timeline through its render engine, and gives its group of pictures' type.
     DirectShow::MediaType BuildTimelineGraph();
@@ -164,6 +176,8 @@ private:
     FieldOrder field_order_ = FieldOrder::Progressive;
     double source_rate_ = 0;
     bool separates_fields_ = false;
+    bool planar_asked_ = false;
+    bool planar_ = false;
 
     // A timeline's graph is its render engine's, which keeps the timeline.
     std::shared_ptr<DirectShow::IAMTimeline> timeline_object_;

@@ -13,6 +13,7 @@
 #include "decoders/timeline/render_engine.h"
 #include "decoders/timeline/timeline.h"
 #include "decoders/timeline/xml_timeline_reader.h"
+#include "platform/encoding/picture_scaler.h"
 #include "platform/media/stream_facts.h"
 #include "transcode/readers/ds_grabber_frame_reader.h"
 
@@ -123,6 +124,11 @@ void DSGrabberFrameReaderFilterSync::Setup() {
     measured_rate_ = 0;
 
     TakeSourceFormat(video);
+    // A decoder that prepares its pictures for an encoder gives them in its own colours, as planar 4:2:0.
+    const DirectShowUtils::GraphRenderers renderers = DirectShowUtils::FindRenderers(*graph_);
+    planar_ = planar_asked_ && !timeline_ && renderers.video_feed &&
+              DirectShowUtils::DecodesForEncoding(*renderers.video_feed) && GetSourceWidth() % 2 == 0 &&
+              GetSourceHeight() % 2 == 0;
 }
 
 bool DSGrabberFrameReaderFilterSync::IsDVSource() const {
@@ -157,7 +163,7 @@ void DSGrabberFrameReaderFilterSync::BuildGrabbingGraph() {
         DirectShowUtils::PrepareDecoderForEncoding(
             *video_feed, crops ? GetSourceWidth() : GetOutputWidth(),
             crops || separates_fields_ ? GetSourceHeight() : GetOutputHeight());
-        InsertGrabber(*video_feed, depth_);
+        InsertGrabber(*video_feed, planar_ ? platform::encoding::kPlanarDepth : depth_);
         // The graph renders the grabber's output, with what it already holds first.
         ThrowIfFailed(graph_->Render(*DirectShowUtils::GetOutputPin(*grabber_, 0)));
     }

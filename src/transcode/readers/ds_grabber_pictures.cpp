@@ -3,6 +3,7 @@
 
 #include "core/errors/qk_x.h"
 #include "decoders/graph/status.h"
+#include "pipes/planar_picture.h"
 #include "pixmap/win_pixmap.h"
 #include "platform/encoding/picture_scaler.h"
 #include "transcode/readers/ds_grabber_frame_reader.h"
@@ -68,6 +69,70 @@ std::unique_ptr<WinPIPixmap> DSGrabberFrameReaderFilterSync::PictureOf(const std
     for (std::int32_t line = 0; line < GetOutputHeight(); ++line)
         std::copy_n(scaling.rows.data() + block_row * static_cast<std::size_t>(line), used,
                     picture->GetScanLine(line));
+    return picture;
+}
+
+std::unique_ptr<PlanarPicture> DSGrabberFrameReaderFilterSync::PlanarPictureOf(const std::uint8_t* bytes,
+                                                                               std::int32_t length,
+                                                                               Scaling& scaling) const {
+    const std::size_t wanted = PlanarPicture::Bytes(buffer_.width, buffer_.height);
+    if (!bytes || length < 0 || static_cast<std::size_t>(length) < wanted)
+        QK_X::ThrowQKErr(QK_X::kAssertionCode, "A grabbed picture is smaller than its format");
+    if (decoded_at_output_size_)
+        return std::make_unique<PlanarPicture>(buffer_.width, buffer_.height, std::span(bytes, wanted));
+
+    // The planes of the buffer, from the rows that are kept; a colour row spans two luma rows.
+    const std::int32_t first_line = Crops() ? GetCropFirstRow() : 0;
+    const std::int32_t lines = Crops() ? GetCropEndRow() - GetCropFirstRow() : buffer_.height;
+    const auto luma_step = static_cast<std::ptrdiff_t>(buffer_.width);
+    const std::ptrdiff_t chroma_step = luma_step / 2;
+    const std::size_t luma =
+        static_cast<std::size_t>(buffer_.width) * static_cast<std::size_t>(buffer_.height);
+    auto* base = const_cast<std::uint8_t*>(bytes);
+    const platform::encoding::PictureRows from{
+        .top_row = base + luma_step * first_line,
+        .row_step = luma_step,
+        .width = buffer_.width,
+        .height = lines,
+        .depth = platform::encoding::kPlanarDepth,
+        .chroma_rows = {base + luma + chroma_step * (first_line / 2),
+                        base + luma + luma / 4 + chroma_step * (first_line / 2)},
+        .chroma_step = chroma_step};
+
+    // The scaler writes whole blocks, which would spill past a row's end: it writes planes of its own.
+    const std::int32_t width = GetOutputWidth(), height = GetOutputHeight();
+    const std::size_t block_row =
+        (std::size_t(width) + kScalerBlock) / kScalerBlock * kScalerBlock + kScalerBlock;
+    const std::size_t luma_bytes = block_row * std::size_t(height);
+    scaling.rows.resize(luma_bytes + block_row * std::size_t(height / 2) + kScalerBlock);
+    std::uint8_t* rows = scaling.rows.data();
+    const platform::encoding::PictureRows to{
+        .top_row = rows,
+        .row_step = static_cast<std::ptrdiff_t>(block_row),
+        .width = width,
+        .height = height,
+        .depth = platform::encoding::kPlanarDepth,
+        // Each colour row holds half a luma row: the two planes share the rows below the luma.
+        .chroma_rows = {rows + luma_bytes, rows + luma_bytes + block_row / 2},
+        .chroma_step = static_cast<std::ptrdiff_t>(block_row)};
+    std::unique_ptr<platform::encoding::PictureScaler>& scaler = scaling.scaler;
+    if (!scaler) {
+        constexpr int kThreads = 1;
+        platform::encoding::OpenedPictureScaler opened = platform::encoding::OpenPictureScaler(
+            from.width, from.height, to.width, to.height, platform::encoding::kPlanarDepth, kThreads);
+        if (opened.status != platform::encoding::EncodeStatus::Ok)
+            QK_X::ThrowQKErr(QK_X::kAssertionCode, "A grabbed picture cannot be scaled");
+        scaler = std::move(opened.scaler);
+    }
+    if (scaler->Scale(from, to) != platform::encoding::EncodeStatus::Ok)
+        QK_X::ThrowQKErr(QK_X::kAssertionCode, "A grabbed picture cannot be scaled");
+    auto picture = std::make_unique<PlanarPicture>(width, height);
+    for (int plane = 0; plane < PlanarPicture::kPlanes; ++plane) {
+        const std::uint8_t* top = plane == 0 ? to.top_row : to.chroma_rows[plane - 1];
+        const std::ptrdiff_t step = plane == 0 ? to.row_step : to.chroma_step;
+        for (std::int32_t line = 0; line < picture->PlaneHeight(plane); ++line)
+            std::copy_n(top + step * line, picture->PlaneWidth(plane), picture->Row(plane, line));
+    }
     return picture;
 }
 
@@ -143,6 +208,34 @@ void DSGrabberFrameReaderFilterSync::FieldOf(const std::uint8_t* bytes, std::int
     }
 }
 
+void DSGrabberFrameReaderFilterSync::PlanarFieldOf(const std::uint8_t* bytes, std::int32_t length, bool top,
+                                                   std::vector<std::uint8_t>& field) const {
+    field.resize(static_cast<std::size_t>(length) + kScalerBlock);
+    std::copy_n(bytes, length, field.begin());
+    if (static_cast<std::size_t>(length) < PlanarPicture::Bytes(buffer_.width, buffer_.height)) return;
+    // A colour row of interlaced 4:2:0 lies in the field of its own parity, as a luma row does.
+    const std::size_t luma = std::size_t(buffer_.width) * std::size_t(buffer_.height);
+    const std::size_t starts[] = {0, luma, luma + luma / 4};
+    const std::int32_t parity = top ? 0 : 1;
+    for (int plane = 0; plane < PlanarPicture::kPlanes; ++plane) {
+        const std::int32_t width = plane == 0 ? buffer_.width : buffer_.width / 2;
+        const std::int32_t height = plane == 0 ? buffer_.height : buffer_.height / 2;
+        const auto row = [&](std::int32_t line) {
+            return std::size_t(width) * std::size_t(line) + starts[plane];
+        };
+        for (std::int32_t line = 1 - parity; line < height; line += 2) {
+            // The field's rows nearest above and below; at an edge, its one row there.
+            const std::int32_t above = line > 0 ? line - 1 : line + 1;
+            const std::int32_t below = line + 1 < height ? line + 1 : above;
+            const std::uint8_t* upper = bytes + row(std::min(above, height - 1));
+            const std::uint8_t* lower = bytes + row(below);
+            std::uint8_t* out = field.data() + row(line);
+            for (std::int32_t i = 0; i < width; ++i)
+                out[i] = static_cast<std::uint8_t>((upper[i] + lower[i] + 1) / 2);
+        }
+    }
+}
+
 bool DSGrabberFrameReaderFilterSync::AddHeldPicture(std::unique_lock<std::mutex>& lock, std::int64_t end,
                                                     bool wait) {
     // Each frame of a repeated picture gets one of its own from the same bytes.
@@ -168,15 +261,24 @@ void DSGrabberFrameReaderFilterSync::ScalePictures(std::stop_token stop) {
         pending_.pop_front();
         ++scaling_;
         lock.unlock();
-        std::unique_ptr<WinPIPixmap> picture;
+        TimedPicture made{.time = next.time};
         bool failed = false;
         try {
             const std::uint8_t* bytes = next.bytes->data();
             if (next.rows != Rows::Whole) {
-                FieldOf(bytes, next.length, next.rows == Rows::TopField, scaling.field);
+                const bool top = next.rows == Rows::TopField;
+                if (buffer_.planar) {
+                    PlanarFieldOf(bytes, next.length, top, scaling.field);
+                } else {
+                    FieldOf(bytes, next.length, top, scaling.field);
+                }
                 bytes = scaling.field.data();
             }
-            picture = PictureOf(bytes, next.length, scaling);
+            if (buffer_.planar) {
+                made.planar = PlanarPictureOf(bytes, next.length, scaling);
+            } else {
+                made.picture = PictureOf(bytes, next.length, scaling);
+            }
         } catch (const std::exception&) {
             failed = true;
         }
@@ -187,7 +289,7 @@ void DSGrabberFrameReaderFilterSync::ScalePictures(std::stop_token stop) {
         if (failed) {
             if (!failure_) failure_ = DirectShow::kFail;
         } else {
-            queue_.push_back({next.time, std::move(picture)});
+            queue_.push_back(std::move(made));
         }
         ++frames_queued_;
         changed_.notify_all();

@@ -9,10 +9,12 @@
 #include "decoders/graph/format_block.h"
 #include "decoders/graph/grabber_facets.h"
 #include "decoders/graph/graph_error.h"
+#include "decoders/graph/guids.h"
 #include "decoders/graph/pin.h"
 #include "decoders/graph/status.h"
 #include "decoders/graph/utils/graph_helpers.h"
 #include "decoders/graph/utils/sample_grabber_support.h"
+#include "pipes/planar_picture.h"
 #include "pixmap/win_pixmap.h"
 
 namespace DidedPipes {
@@ -83,7 +85,8 @@ GrabberFrameSource::BufferLayout GrabberFrameSource::GrabbedLayout() const {
     const std::optional<DirectShow::BitmapInfoHeader> header = DirectShow::FindBitmapHeader(type);
     if (!header) DirectShow::ThrowGraphError(DirectShow::kNotInGraph);
     // A negative height is a picture stored top row first.
-    return {header->width, std::abs(header->height), header->height < 0};
+    return {header->width, std::abs(header->height), header->height < 0,
+            type.subtype == DirectShow::Subtypes::kI420};
 }
 
 void GrabberFrameSource::ReleaseGraph() {

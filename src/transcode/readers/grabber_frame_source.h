@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "pipes/planar_picture.h"
 #include "transcode/readers/frame_reader_base.h"
 
 namespace DirectShow {
@@ -50,12 +51,16 @@ protected:
     struct TimedPicture {
         double time = 0;
         std::unique_ptr<WinPIPixmap> picture;
+        /// In place of `picture`, for a grabber of planar pictures.
+        std::unique_ptr<PlanarPicture> planar;
     };
     /// How the grabber's buffers lie.
     struct BufferLayout {
         std::int32_t width = 0;
         std::int32_t height = 0;
         bool top_row_first = false;
+        /// Planar 4:2:0 YUV (I420), rows top first; else 24-bit or 32-bit pixels.
+        bool planar = false;
     };
 
     /// Called on the graph's streaming thread for each grabbed buffer; `time` is in seconds.

@@ -12,9 +12,11 @@
 #include "decoders/graph/graph_error.h"
 #include "pipes/filter_net.h"
 #include "pipes/frames.h"
+#include "platform/encoding/picture_scaler.h"
 #include "storage/files/file_spec.h"
 #include "transcode/encoder_client/vidurer_preset.h"
 #include "transcode/encoder_filters/vidurer_encoder_filters.h"
+#include "transcode/encoder_library/identifiers.h"
 #include "transcode/extended_transcode_info.h"
 #include "transcode/readers/ds_grabber_frame_reader.h"
 #include "transcode/video_pipes/field_weaver.h"
@@ -95,6 +97,7 @@ void M2VVidurerTranscoder::EncodeFile(const std::u16string& source_path, StreamE
     auto reader = std::make_unique<DidedPipes::DSGrabberFrameReaderFilterSync>(5, 500'000);
     try {
         reader->SetSource(FileSpec(unicode::ConvertWideToByte(source_path)));
+        reader->AskForPlanarPictures();
         reader->Setup();
     } catch (const DirectShow::GraphError& error) {
         if (error.GetStatus() != 0) throw;
@@ -109,7 +112,8 @@ void M2VVidurerTranscoder::EncodeFile(const std::u16string& source_path, StreamE
                preset_->top_field_first) {
         top_field_first_ = *preset_->top_field_first;
     }
-    RunPasses(*reader, kDepth, encoder);
+    // A film's pictures go to the encoder in their decoder's own colours where it gives them so.
+    RunPasses(*reader, reader->GivesPlanarPictures() ? platform::encoding::kPlanarDepth : kDepth, encoder);
 }
 
 void M2VVidurerTranscoder::RunPasses(DidedPipes::DSGrabberFrameReaderFilterSync& reader, int depth,
@@ -193,7 +197,9 @@ VidurerVideoEncoder::SimpleVEFVideoContext M2VVidurerTranscoder::EncoderContext(
     context.top_field_first = top_field_first_ || pictures_per_frame > 1;
     context.frame_rate = static_cast<float>(rate);
     context.frame_count = reader.GetFramesInEdit() / pictures_per_frame;
-    context.color_space = depth == 32 ? 0x80 : 0x20;
+    context.color_space = depth == 32                                 ? Vidurer::caps::kColorBGRA32
+                          : depth == platform::encoding::kPlanarDepth ? Vidurer::caps::kColorI420
+                                                                      : Vidurer::caps::kColorBGR24;
     context.video_type = 1;
     context.chapters = &chapters_;
     context.snap_frame_size = true;

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "core/errors/qk_x.h"
+#include "pipes/planar_picture.h"
 #include "pipes/plugin_encoder_pu_bitmap.h"
 #include "pixmap/win_pixmap.h"
 
@@ -32,6 +33,23 @@ void TakeField(const WinPIPixmap& field, std::int32_t parity, WinPIPixmap& frame
     }
 }
 
+/// The same for each plane of planar pictures: a colour row of 4:2:0 interlaced video lies in the field of
+/// its own parity, as a luma row does.
+void TakeField(const PlanarPicture& field, std::int32_t parity, PlanarPicture& frame) {
+    for (int plane = 0; plane < PlanarPicture::kPlanes; ++plane) {
+        const std::int32_t height = frame.PlaneHeight(plane);
+        const auto row = [&](std::int32_t at) { return field.Row(plane, std::clamp(at, 0, height - 1)); };
+        for (std::int32_t at = parity; at < height; at += 2) {
+            const std::uint8_t* above = row(at - 1);
+            const std::uint8_t* here = row(at);
+            const std::uint8_t* below = row(at + 1);
+            std::uint8_t* out = frame.Row(plane, at);
+            for (std::int32_t i = 0; i < frame.PlaneWidth(plane); ++i)
+                out[i] = static_cast<std::uint8_t>((above[i] + 2 * here[i] + below[i] + 2) / 4);
+        }
+    }
+}
+
 const WinPIPixmap& PictureOf(const PluginEncoderPUBitmap& frame) {
     const WinPIPixmap* picture = frame.GetPicture();
     if (!picture) QK_X::ThrowQKErr(QK_X::kAssertionCode, "A frame of the video has no picture");
@@ -48,7 +66,17 @@ std::int64_t FieldWeaverFilter::Process(OpenTickler tickler, std::int64_t count)
     while (input->size() >= static_cast<std::size_t>(PicturesPerFrame())) {
         tickler.Tickle(made);
         if (tickler.IsCancelled()) break;
-        if (weaves_) {
+        if (weaves_ && input->front()->GetPlanar()) {
+            const PlanarPicture* top = input->front()->GetPlanar();
+            const PlanarPicture* bottom = (*std::next(input->begin()))->GetPlanar();
+            if (!bottom || bottom->GetWidth() != top->GetWidth() || bottom->GetHeight() != top->GetHeight())
+                QK_X::ThrowQKErr(QK_X::kAssertionCode, "The fields of a frame are pictures of two sizes");
+            auto woven = std::make_unique<PlanarPicture>(top->GetWidth(), top->GetHeight());
+            TakeField(*top, 0, *woven);
+            TakeField(*bottom, 1, *woven);
+            input->erase(input->begin(), std::next(input->begin(), 2));
+            output->push_back(std::make_unique<PluginEncoderPUBitmap>(std::move(woven), frames_made_, 1));
+        } else if (weaves_) {
             const WinPIPixmap& top = PictureOf(*input->front());
             const WinPIPixmap& bottom = PictureOf(**std::next(input->begin()));
             if (bottom.GetWidth() != top.GetWidth() || bottom.GetHeight() != top.GetHeight() ||

@@ -8,6 +8,12 @@
 #include "pipes/frames.h"
 #include "pipes/metadata_pin.h"
 
+class PlanarPicture;
+
+namespace platform::encoding {
+class PictureScaler;
+}
+
 namespace DidedPipes {
 
 /// Fits the pictures of a video pipe into the encoder's frame. In a dimension in which the picture is
@@ -16,9 +22,11 @@ namespace DidedPipes {
 /// Sizes are pixels; `Process` counts frames.
 class MatterFilter : public FilterSync {
 public:
-    /// `depth` is the bits per pixel of the pictures that it makes, 24 or 32.
+    /// `depth` is the bits per pixel of the pictures that it makes, 24 or 32, or 12 for planar 4:2:0
+    /// pictures, which are placed at an even column.
     MatterFilter(std::int32_t source_height, std::int32_t source_width, std::int32_t target_height,
                  std::int32_t target_width, int depth);
+    ~MatterFilter() override;
 
     /// Works out where the picture and the bands go.
     void Prepare() override;
@@ -40,6 +48,7 @@ public:
 private:
     /// The frame in the target size.
     std::unique_ptr<PluginEncoderPUBitmap> Matte(const PluginEncoderPUBitmap& frame) const;
+    std::unique_ptr<PlanarPicture> MattePlanar(const PlanarPicture& picture) const;
 
     IMetaDataPin<Frames> input_;
     OMetaDataPin<Frames> output_;
@@ -56,6 +65,8 @@ private:
     PiRect left_band_;
     PiRect right_band_;
     bool passes_through_ = true;
+    /// For planar pictures whose placement is not their size; made for the first.
+    mutable std::unique_ptr<platform::encoding::PictureScaler> scaler_;
 };
 
 }  // namespace DidedPipes

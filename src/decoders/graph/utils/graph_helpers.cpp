@@ -206,6 +206,10 @@ bool PrepareDecoderForEncoding(const Pin& pin, std::int32_t width, std::int32_t 
     return decoder != nullptr && Succeeded(decoder->PrepareForEncoding(width, height));
 }
 
+bool DecodesForEncoding(const Pin& pin) {
+    return dynamic_cast<const IEncodingPictures*>(&pin.GetFilter()) != nullptr;
+}
+
 bool PinOffersMediaType(const Pin& pin, const Guid& major_type, const Guid& subtype) {
     if (major_type.IsNull() && subtype.IsNull()) return true;
     for (const auto& type : pin.MediaTypes()) {

@@ -67,6 +67,9 @@ void SetDVFullResolution(const Pin& pin);
 /// Asks the filter that owns `pin`, when it can prepare what it decodes for an encoder, for pictures of
 /// `width` × `height`, converted exactly. Before its output connects; whether it will give them.
 bool PrepareDecoderForEncoding(const Pin& pin, std::int32_t width, std::int32_t height);
+/// Whether the filter that owns `pin` can prepare what it decodes for an encoder, and so give planar 4:2:0
+/// pictures of any even size.
+bool DecodesForEncoding(const Pin& pin);
 /// Whether the pin offers a type of the major type and subtype; a null GUID matches any, and two match
 /// without asking the pin.
 bool PinOffersMediaType(const Pin& pin, const Guid& major_type, const Guid& subtype);

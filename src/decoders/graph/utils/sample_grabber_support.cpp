@@ -15,6 +15,8 @@ namespace {
 
 // The engine's display runs at 32 bits a pixel.
 constexpr int kDisplayBitsPerPixel = 32;
+// Planar 4:2:0 pictures.
+constexpr int kPlanarBitsPerPixel = 12;
 
 }  // namespace
 
@@ -30,7 +32,9 @@ void SetGrabberMediaType(Filter& grabber, int bits_per_pixel) {
     const int bits = bits_per_pixel == 0 ? kDisplayBitsPerPixel : bits_per_pixel;
     MediaType type;
     type.majorType = MediaTypes::kVideo;
-    type.subtype = bits == 32 ? Subtypes::kRGB32 : Subtypes::kRGB24;
+    type.subtype = bits == 32                    ? Subtypes::kRGB32
+                   : bits == kPlanarBitsPerPixel ? Subtypes::kI420
+                                                 : Subtypes::kRGB24;
     type.formatType = FormatTypes::kVideoInfo;
     ThrowIfFailed(facet.SetMediaType(type));
 }

@@ -17,7 +17,8 @@ using DirectShow::Status;
 /// Adds a grabber as "Sample Grabber (V)"; failures are thrown.
 void AddSampleGrabber(FilterGraph& graph, std::shared_ptr<Filter>& out);
 
-/// Sets the grabber to take uncompressed video: 32 bits gives RGB32, any other non-zero depth RGB24, and
+/// Sets the grabber to take uncompressed video: 32 bits gives RGB32, 12 planar 4:2:0 YUV (I420), any other
+/// non-zero depth RGB24, and
 /// 0 the display's depth. A grabber without the facet throws `kPointer`.
 void SetGrabberMediaType(Filter& grabber, int bits_per_pixel);
 

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+/// A picture of a video pipe in planar 4:2:0 YUV, BT.601 limited range, as discs code it: the luma plane,
+/// then the blue and the red difference planes, each half as wide and half as high. Every plane's rows are
+/// top first and unpadded, so the bytes are those of an I420 buffer. The size is even; pixels are counted
+/// in luma samples.
+class PlanarPicture {
+public:
+    static constexpr int kPlanes = 3;
+    /// The values of black.
+    static constexpr std::uint8_t kBlackLuma = 16;
+    static constexpr std::uint8_t kNoColour = 128;
+
+    /// A black picture.
+    PlanarPicture(std::int32_t width, std::int32_t height);
+    /// A picture of the I420 `bytes`, which hold at least `Bytes(width, height)`.
+    PlanarPicture(std::int32_t width, std::int32_t height, std::span<const std::uint8_t> bytes);
+
+    /// The bytes of a picture of this size.
+    static std::size_t Bytes(std::int32_t width, std::int32_t height);
+
+    std::int32_t GetWidth() const { return width_; }
+    std::int32_t GetHeight() const { return height_; }
+    std::int32_t PlaneWidth(int plane) const { return plane == 0 ? width_ : width_ / 2; }
+    std::int32_t PlaneHeight(int plane) const { return plane == 0 ? height_ : height_ / 2; }
+
+    /// Row `row` of `plane`, counted from its top.
+    std::uint8_t* Row(int plane, std::int32_t row) { return bytes_.data() + Offset(plane, row); }
+    const std::uint8_t* Row(int plane, std::int32_t row) const { return bytes_.data() + Offset(plane, row); }
+
+private:
+    std::size_t Offset(int plane, std::int32_t row) const;
+
+    std::int32_t width_;
+    std::int32_t height_;
+    std::vector<std::uint8_t> bytes_;
+};
