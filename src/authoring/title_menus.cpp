@@ -1,11 +1,9 @@
 #include "authoring/title_menus.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "authoring/failure.h"
 #include "authoring/import_file.h"
-#include "core/errors/qk_x.h"
 #include "core/util/string_printf.h"
 #include "core/util/string_utils.h"
 #include "core/util/unicode.h"
@@ -15,6 +13,7 @@
 #include "macros/menus/chapters/chapter_menus.h"
 #include "macros/menus/chapters/chapter_pages.h"
 #include "macros/menus/chapters/chapter_thumbnails.h"
+#include "macros/menus/chapters/label_fitting.h"
 #include "macros/menus/compiler/menu_pgc.h"
 #include "macros/menus/compiler/shape_colors.h"
 #include "macros/navigation/first_play.h"
@@ -23,7 +22,6 @@
 #include "model/menus/model/jump_source.h"
 #include "model/menus/model/menu_core_macros.h"
 #include "model/menus/model/menu_editor.h"
-#include "model/menus/model/menu_text.h"
 #include "model/menus/templates/labels.h"
 #include "model/menus/templates/template_editing.h"
 #include "model/menus/templates/template_map.h"
@@ -37,8 +35,6 @@
 #include "model/project/session_files/sf_editor.h"
 #include "model/project/settings/vol_info_editor.h"
 #include "model/streams/session/stream_info_editor.h"
-#include "pixmap/win_pixmap.h"
-#include "render/items/video_frames.h"
 #include "schema/menu_core/defaults_effects.h"
 #include "sessions/basic_session_file_mgr.h"
 #include "sessions/dvd_session.h"
@@ -313,66 +309,8 @@ void ShapeThumbnails(const ZREditor& project) {
     }
 }
 
-// A label reads on a television in bold type whose letters reach over 20 lines of a 480-line frame.
-constexpr std::uint32_t kLabelPoints = 18;
-// The smallest that a label shrinks to so that it stays on one line; below it, its name is shortened. Any
-// smaller and its letters no longer reach over 20 lines, and the label does not read on a television.
-constexpr std::uint32_t kSmallestLabelPoints = kLabelPoints;
 constexpr std::uint32_t kBold = 0x1;
 constexpr std::uint32_t kCentred = 1;
-constexpr char16_t kEllipsis = u'\u2026';
-
-// Text sizes are measured on a page of 720 x 540; a 16:9 page is drawn at three quarters of its width.
-constexpr float kTextPageWidth = 720.0F;
-constexpr float kTextPageHeight = 540.0F;
-constexpr float kWideSqueeze = 0.75F;
-// A point is this many pixels of the text page, and the ink of a line of text with capitals and
-// descenders about as tall as its type.
-constexpr double kPagePixelsPerPoint = 4.0 / 3;
-// Pixels of a layer at least this opaque are its ink.
-constexpr std::uint8_t kInkAlpha = 128;
-
-bool IsLabel(const MenuCore::MenuItemEditor& item) {
-    const MenuTemplate::ParsedLabel label = MenuTemplate::ParseLabel(item.GetLabel());
-    return label.keyword == Keyword::Chapter && label.flags.IsText() && item.IsTextLayerOn();
-}
-
-/// What a template's text layer says of its labels: the colour of its ink, and letters as tall as that ink.
-/// A layer without ink, such as a frame of the label's place, says nothing.
-struct LabelLook {
-    std::optional<ColorConversion::RGB> color;
-    std::optional<double> points;
-};
-
-LabelLook ReadLabelLook(const ZREditor& project, const PaletteEntryEditor& layer,
-                        std::int32_t template_lines) {
-    WinPIPixmap pixels;
-    try {
-        DidedCompositor::DecodeVideoFrame(project, layer.GetRef(),
-                                          static_cast<std::uint32_t>(layer.GetStreamID()), 0.0, pixels,
-                                          nullptr, false);
-    } catch (const QK_X&) {
-        return {};
-    }
-    std::uint64_t sums[3] = {};
-    std::uint64_t inked = 0;
-    std::int32_t rows = 0;
-    for (std::int32_t y = 0; y < pixels.GetHeight(); ++y) {
-        const std::uint64_t before = inked;
-        for (std::int32_t x = 0; x < pixels.GetWidth(); ++x) {
-            const PixelColor color = pixels.GetRGBA(pixels.RowOfLine(y), x);
-            if (color.alpha < kInkAlpha) continue;
-            sums[0] += color.red, sums[1] += color.green, sums[2] += color.blue;
-            ++inked;
-        }
-        if (inked != before) ++rows;
-    }
-    if (inked == 0 || template_lines <= 0) return {};
-    const auto mean = [&](std::uint64_t sum) { return static_cast<std::uint8_t>((sum + inked / 2) / inked); };
-    const double page_rows = rows * static_cast<double>(kTextPageHeight) / template_lines;
-    return {ColorConversion::RGB{mean(sums[0]), mean(sums[1]), mean(sums[2])},
-            std::max(1.0, std::floor(page_rows / kPagePixelsPerPoint))};
-}
 
 /// The template's canvas: the size of its background layer.
 PiSize CanvasSize(const Imported& layers) {
@@ -421,18 +359,18 @@ void ScaleToFrame(const MenuCore::MenuEditor& menu, const Imported& layers) {
 }
 
 /// What the template's layer of the item's label says of its text.
-LabelLook LookOfLayer(const MenuCore::MenuEditor& menu, const Imported& layers,
-                      const MenuCore::MenuItemEditor& item) {
+Deduva::LabelLook LookOfLayer(const MenuCore::MenuEditor& menu, const Imported& layers,
+                              const MenuCore::MenuItemEditor& item) {
     const ZREditor project = MenuCoreMacros::GetPGCForMenu(menu).GetZREditor();
     for (std::size_t index = 0; index < layers.descriptions.size(); ++index) {
         if (StringUtils::EqualNoCase(layers.descriptions[index].GetStreamInfo().GetName(), item.GetLabel()))
-            return ReadLabelLook(project, layers.streams[index], TemplateLines(menu, layers));
+            return Deduva::ReadLabelLook(project, layers.streams[index], TemplateLines(menu, layers));
     }
     return {};
 }
 
 /// Bold and centred, in the colour and size that its layer shows, else in `points` and the font's colour.
-void StyleText(const MenuCore::MenuItemEditor& item, const LabelLook& look, std::uint32_t points) {
+void StyleText(const MenuCore::MenuItemEditor& item, const Deduva::LabelLook& look, std::uint32_t points) {
     const MenuCore::FontEditor font = item.GetTextLayer().GetFont();
     font.SetSize(static_cast<std::uint32_t>(look.points.value_or(points)));
     if (look.color) font.GetColor().SetRGBProperties(*look.color);
@@ -444,109 +382,7 @@ void StyleText(const MenuCore::MenuItemEditor& item, const LabelLook& look, std:
 /// template's text layer; where that shows neither, large enough to read from a sofa, in the default colour.
 void StyleLabels(const MenuCore::MenuEditor& menu, const Imported& layers) {
     for (const MenuCore::MenuItemEditor& item : menu.GetMenuItemArray())
-        if (IsLabel(item)) StyleText(item, LookOfLayer(menu, layers, item), kLabelPoints);
-}
-
-double MeasureLabel(const MenuCore::MenuItemEditor& item, float width, const std::u16string& text,
-                    double points) {
-    const MenuCore::FontEditor::Properties font = item.GetTextFontProperties();
-    return MeasureMenuText(width, 0, text, font.face, static_cast<std::uint8_t>(font.style), points);
-}
-
-bool FitsOneLine(const MenuCore::MenuItemEditor& item, float width, const std::u16string& text,
-                 double points) {
-    return MeasureLabel(item, width, text, points) <= MeasureLabel(item, 0, text, points);
-}
-
-/// The text with its name shortened until it fits, keeping a chapter's number at its end.
-std::u16string Shortened(const MenuCore::MenuItemEditor& item, float width, std::u16string text,
-                         double points) {
-    const std::size_t space = text.find_last_of(u' ');
-    const bool numbered =
-        space != std::u16string::npos && space + 1 < text.size() &&
-        std::all_of(text.begin() + space + 1, text.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
-    const std::u16string kept = numbered ? text.substr(space) : std::u16string{};
-    std::u16string name = numbered ? text.substr(0, space) : text;
-    while (!name.empty()) {
-        name.pop_back();
-        while (!name.empty() && name.back() == u' ') name.pop_back();
-        const std::u16string candidate = name + kEllipsis + kept;
-        if (FitsOneLine(item, width, candidate, points)) return candidate;
-    }
-    return text;
-}
-
-/// How far to each side of its box a label may widen, in fractions of the frame: centred on the box, as its
-/// text is, as far as the title-safe area reaches and no other item of the page stands beside it. Items that
-/// the box lies on, as its button's shape or the page's background, stand behind it. A row that another slot
-/// shares is not free, for that slot's label would widen into the same room: there the label keeps its box.
-PiDRect LabelRoom(const MenuCore::MenuEditor& menu, const MenuCore::MenuItemEditor& label) {
-    const PiDRect box = label.GetNormalisedBounds();
-    const std::int32_t slot = MenuTemplate::ParseLabel(label.GetLabel()).number;
-    double left = Deduva::kChapterSafeArea.x;
-    double right = Deduva::kChapterSafeArea.Right();
-    for (const MenuCore::MenuItemEditor& item : menu.GetMenuItemArray()) {
-        if (item.GetDisabled() || item.Index() == label.Index()) continue;
-        const PiDRect bounds = item.GetNormalisedBounds();
-        if (bounds.IsEmpty() || bounds.y >= box.Bottom() || box.y >= bounds.Bottom()) continue;
-        const MenuTemplate::ParsedLabel other = MenuTemplate::ParseLabel(item.GetLabel());
-        const bool slotted = other.keyword == Keyword::Chapter || other.keyword == Keyword::Folder;
-        if (slotted && other.number != slot) return box;
-        if (bounds.Right() <= box.x) left = std::max(left, bounds.Right());
-        if (bounds.x >= box.Right()) right = std::min(right, bounds.x);
-    }
-    const double centre = box.x + box.width / 2;
-    const double half = std::min(centre - left, right - centre);
-    if (half <= box.width / 2) return box;
-    return {centre - half, box.y, centre + half, box.Bottom()};
-}
-
-/// A label stays on one line under its button: it shrinks to fit, and below a size that reads, it widens
-/// into the room beside it, and only where even that is too narrow is its name shortened. Its box, which the
-/// page's layout goes by, is then one line high; a label that widens is drawn past its box by its text layer.
-void FitLabel(const MenuCore::MenuEditor& menu, const MenuCore::MenuItemEditor& item, bool wide) {
-    std::u16string text = item.GetText();
-    if (text.empty()) return;
-    PiDRect bounds = item.GetNormalisedBounds();
-    const auto page_width = [wide](double fraction) {
-        return kTextPageWidth * static_cast<float>(fraction) / (wide ? kWideSqueeze : 1.0F);
-    };
-    float width = page_width(bounds.width);
-    const double size = item.GetTextFontProperties().size;
-    const double smallest = std::min<double>(size, kSmallestLabelPoints);
-    double points = size;
-    const auto shrink = [&] {
-        points = size;
-        while (points > smallest && !FitsOneLine(item, width, text, points)) --points;
-    };
-    shrink();
-    PiDRect layer = kWholePicture;
-    if (!FitsOneLine(item, width, text, points)) {
-        const PiDRect room = LabelRoom(menu, item);
-        if (room.width > bounds.width) {
-            width = page_width(room.width);
-            shrink();
-            layer = {(room.x - bounds.x) / bounds.width, 0.0, (room.Right() - bounds.x) / bounds.width, 1.0};
-        }
-        if (!FitsOneLine(item, width, text, points)) text = Shortened(item, width, text, points);
-    }
-    item.GetTextLayer().GetFont().SetSize(static_cast<std::uint32_t>(points));
-    const double height = MeasureLabel(item, width, text, points);
-    if (height > 0) bounds.SetBottom(height / static_cast<double>(kTextPageHeight) + bounds.y);
-    if (text != item.GetText()) item.SetText(text);
-    item.SetNormalisedBounds(bounds);
-    item.GetTextLayer().GetSubRect().SetRect(layer);
-}
-
-void FitLabels(const ZREditor& project) {
-    for (const PGCEditor& pgc : project.GetPGCArray()) {
-        if (!pgc.IsMenuPGC()) continue;
-        const MenuCore::MenuEditor menu = MenuCoreMacros::GetMenuForPGC(pgc);
-        if (!menu.IsValid()) continue;
-        const bool wide = menu.GetAspectRatio() == eAspectRatioType::Wide;
-        for (const MenuCore::MenuItemEditor& item : menu.GetMenuItemArray())
-            if (IsLabel(item) && !item.GetDisabled()) FitLabel(menu, item, wide);
-    }
+        if (Deduva::IsLabel(item)) StyleText(item, LookOfLayer(menu, layers, item), Deduva::kLabelPoints);
 }
 
 /// The page's heading, which names the disc on the title menu and the title on its chapter pages: the
@@ -561,7 +397,7 @@ void AddHeading(const MenuCore::MenuEditor& menu, const Imported& layers, const 
         const MenuCore::TextLayerEditor layer = item.GetTextLayer();
         layer.SetFont(menu.GetDefaults().GetFont());
         for (const MenuCore::MenuItemEditor& other : menu.GetMenuItemArray()) {
-            if (!IsLabel(other)) continue;
+            if (!Deduva::IsLabel(other)) continue;
             layer.GetFont().GetColor().SetRGBProperties(other.GetTextFontColor().GetRGBProperties());
             break;
         }
@@ -651,7 +487,7 @@ std::vector<std::string> MakeTitleMenus(const ZREditor& project, const FileSpec&
 
     for (const PGCEditor& title : titles) AddTitleButton(title_menu, title, tickler);
     ShapeThumbnails(project);
-    FitLabels(project);
+    Deduva::FitLabels(project);
     if (std::optional<std::string> unused = DescribeUnusedSlots(artwork, title_menu))
         notes.push_back(*unused);
     return notes;
@@ -669,7 +505,7 @@ void AddTitleToMenus(const ZREditor& project, const PGCEditor& title) {
     const PGCEditor title_menu = Deduva::GetTitleKeyDestination(project);
     AddTitleButton(title_menu, title);
     ShapeThumbnails(project);
-    FitLabels(project);
+    Deduva::FitLabels(project);
 }
 
 std::vector<std::string> DescribeMenus(const ZREditor& project) {
