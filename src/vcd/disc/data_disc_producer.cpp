@@ -15,7 +15,7 @@
 #include "storage/files/file_spec.h"
 #include "storage/iso9660/data_image.h"
 #include "storage/rtstream/universal_file_rt_stream.h"
-#include "vcd/disc/video_cd_producer.h"
+#include "vcd/disc/recorded_file_set.h"
 #include "vcd/volume/folder_names.h"
 
 namespace cd_image {

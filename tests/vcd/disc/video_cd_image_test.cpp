@@ -33,7 +33,7 @@
 #include "support/shell.h"
 #include "support/vcd/cd_image.h"
 #include "support/vcd/info_files.h"
-#include "vcd/disc/video_cd_producer.h"
+#include "vcd/disc/recorded_file_set.h"
 #include "vcd/formatter/cd_formatter.h"
 
 namespace {

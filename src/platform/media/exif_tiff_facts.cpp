@@ -1,0 +1,142 @@
+#include "platform/media/exif_tiff_facts.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string_view>
+
+#include "platform/media/still_header_reader.h"
+
+namespace platform::media::still {
+namespace {
+
+// TIFF's first image file directory: its entries' tags, their first values and counts. `base` is where the
+// TIFF header stands, from which its offsets count: 0 in a TIFF file, the start of the EXIF data in a JPEG.
+struct TiffEntry {
+    std::uint32_t tag = 0;
+    std::uint32_t count = 0;
+    std::uint32_t value = 0;
+};
+
+template <class Visit>
+bool ReadFirstDirectory(HeaderReader& reader, std::int64_t base, Visit visit) {
+    const bool big_endian = reader.Big(base, 2) == 0x4D4D;  // "MM"; "II" is little-endian
+    const auto number = [&](std::int64_t at, int bytes) {
+        return big_endian ? reader.Big(base + at, bytes) : reader.Little(base + at, bytes);
+    };
+    enum Type : std::uint32_t { kShort = 3, kLong = 4 };
+    const auto directory = number(4, 4);
+    if (!directory) return false;
+    const auto entries = number(*directory, 2);
+    if (!entries) return false;
+    for (std::uint32_t i = 0; i < *entries; ++i) {
+        const std::int64_t entry = *directory + 2 + 12 * std::int64_t(i);
+        const auto tag = number(entry, 2), type = number(entry + 2, 2), count = number(entry + 4, 4);
+        if (!tag || !type || !count) return false;
+        // A value of one or two shorts is stored in the entry; more are stored where the entry points.
+        std::int64_t value_at = entry + 8;
+        if (*type == kShort && *count > 2) value_at = number(entry + 8, 4).value_or(0);
+        const int width = *type == kLong ? 4 : 2;
+        visit(TiffEntry{*tag, *count, number(value_at, width).value_or(0)});
+    }
+    return true;
+}
+
+constexpr std::uint32_t kOrientationTag = 274;
+
+Orientation OrientationOf(std::uint32_t value) {
+    const bool known =
+        value >= std::uint32_t(Orientation::Upright) && value <= std::uint32_t(Orientation::TurnedRight);
+    return known ? Orientation(value) : Orientation::Upright;
+}
+
+bool SwapsSides(Orientation orientation) { return orientation >= Orientation::Transposed; }
+
+// Width and height are the stored picture's until this makes them the upright one's.
+void StandUpright(StillFacts& facts) {
+    if (SwapsSides(facts.orientation)) std::swap(facts.width, facts.height);
+}
+
+// A JPEG's APP1 segment of EXIF data: "Exif", two zeros, and a TIFF header and directory. Nothing for an APP1
+// segment of other data, such as XMP.
+std::optional<Orientation> ExifOrientation(HeaderReader& reader, std::int64_t segment, std::uint32_t length) {
+    constexpr std::string_view kExif{"Exif\0\0", 6};
+    constexpr std::int64_t kTiffHeaderBytes = 8;
+    std::array<std::uint8_t, kExif.size()> name{};
+    if (length < 2 + kExif.size() + kTiffHeaderBytes || !reader.Read(segment, name) ||
+        std::memcmp(name.data(), kExif.data(), kExif.size()) != 0) {
+        return std::nullopt;
+    }
+    Orientation orientation = Orientation::Upright;
+    ReadFirstDirectory(reader, segment + std::int64_t(kExif.size()), [&](const TiffEntry& entry) {
+        if (entry.tag == kOrientationTag) orientation = OrientationOf(entry.value);
+    });
+    return orientation;
+}
+}  // namespace
+
+std::optional<StillFacts> TiffFacts(HeaderReader& reader) {
+    enum Tag : std::uint32_t {
+        kWidth = 256,
+        kLength = 257,
+        kBitsPerSample = 258,
+        kSamplesPerPixel = 277,
+        kExtraSamples = 338
+    };
+    StillFacts facts{StillFormat::Tiff};
+    std::uint32_t bits = 1;
+    std::uint32_t samples = 1;
+    const bool read = ReadFirstDirectory(reader, 0, [&](const TiffEntry& entry) {
+        switch (entry.tag) {
+            case kWidth: facts.width = std::int32_t(entry.value); break;
+            case kLength: facts.height = std::int32_t(entry.value); break;
+            case kBitsPerSample: bits = entry.value; break;
+            case kSamplesPerPixel: samples = entry.value; break;
+            case kExtraSamples: facts.alpha = entry.count > 0; break;
+            case kOrientationTag: facts.orientation = OrientationOf(entry.value); break;
+            default: break;
+        }
+    });
+    if (!read) return std::nullopt;
+    facts.depth = std::int32_t(std::min<std::uint32_t>(bits * samples, 1024));
+    StandUpright(facts);
+    return facts;
+}
+
+std::optional<StillFacts> JpegFacts(HeaderReader& reader) {
+    constexpr int kMarkersToLookAt = 256;
+    constexpr std::uint32_t kApp1 = 0xE1;
+    std::optional<Orientation> orientation;
+    std::int64_t at = 2;
+    for (int i = 0; i < kMarkersToLookAt; ++i) {
+        const auto prefix = reader.Big(at, 1), marker = reader.Big(at + 1, 1);
+        if (!prefix || !marker || *prefix != 0xFF) return std::nullopt;
+        if (*marker == 0xFF) {  // fill byte
+            ++at;
+            continue;
+        }
+        const bool start_of_frame =
+            *marker >= 0xC0 && *marker <= 0xCF && *marker != 0xC4 && *marker != 0xC8 && *marker != 0xCC;
+        const auto length = reader.Big(at + 2, 2);
+        if (!length) return std::nullopt;
+        if (start_of_frame) {
+            const auto precision = reader.Big(at + 4, 1), height = reader.Big(at + 5, 2);
+            const auto width = reader.Big(at + 7, 2), components = reader.Big(at + 9, 1);
+            if (!precision || !height || !width || !components) return std::nullopt;
+            StillFacts facts{StillFormat::Jpeg,
+                             std::int32_t(*width),
+                             std::int32_t(*height),
+                             std::int32_t(*precision * *components),
+                             false,
+                             orientation.value_or(Orientation::Upright)};
+            StandUpright(facts);
+            return facts;
+        }
+        // The first EXIF segment counts.
+        if (*marker == kApp1 && !orientation) orientation = ExifOrientation(reader, at + 4, *length);
+        at += 2 + std::int64_t(*length);
+    }
+    return std::nullopt;
+}
+
+}  // namespace platform::media::still

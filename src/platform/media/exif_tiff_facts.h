@@ -1,0 +1,21 @@
+#pragma once
+
+#include <optional>
+
+#include "platform/media/still_picture.h"
+
+/// The headers of the two still formats that can say how a camera was held: a TIFF's own orientation tag,
+/// and a JPEG's EXIF segment, which holds a TIFF directory. The facts they give are of the upright picture.
+namespace platform::media::still {
+
+class HeaderReader;
+
+// TIFF: the first image file directory's width, length, samples and their bits, extra samples and
+// orientation.
+std::optional<StillFacts> TiffFacts(HeaderReader& reader);
+
+// JPEG: markers from the start of image to the first start of frame, which gives the precision, the size
+// and the count of components; an EXIF segment before it may say how the camera was held.
+std::optional<StillFacts> JpegFacts(HeaderReader& reader);
+
+}  // namespace platform::media::still

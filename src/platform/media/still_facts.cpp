@@ -1,0 +1,180 @@
+#include "platform/media/still_facts.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/media/exif_tiff_facts.h"
+#include "platform/media/still_header_reader.h"
+
+namespace platform::media::still {
+namespace {
+
+bool StartsWith(HeaderReader& reader, std::string_view signature) {
+    std::array<std::uint8_t, 8> raw{};
+    if (signature.size() > raw.size() || !reader.Read(0, {raw.data(), signature.size()})) return false;
+    return std::memcmp(raw.data(), signature.data(), signature.size()) == 0;
+}
+
+bool EndsWithTga(std::string_view name) {
+    constexpr std::string_view kExtension = ".tga";
+    if (name.size() < kExtension.size()) return false;
+    const std::string_view tail = name.substr(name.size() - kExtension.size());
+    return std::equal(tail.begin(), tail.end(), kExtension.begin(),
+                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+}
+
+// Device-independent bitmap: the file header (14 bytes), then an info header whose size tells its kind.
+std::optional<StillFacts> BmpFacts(HeaderReader& reader) {
+    constexpr std::uint32_t kCoreHeaderBytes = 12;
+    constexpr std::uint32_t kV3HeaderBytes = 56;  // the first with an alpha mask, at byte 52 of the header
+    constexpr std::uint32_t kBitFields = 3;
+    constexpr std::uint32_t kAlphaBitFields = 6;
+    const auto header = reader.Little(14, 4);
+    if (!header) return std::nullopt;
+    StillFacts facts{StillFormat::Bmp};
+    if (*header == kCoreHeaderBytes) {
+        const auto width = reader.Little(18, 2), height = reader.Little(20, 2), bits = reader.Little(24, 2);
+        if (!width || !height || !bits) return std::nullopt;
+        facts.width = std::int32_t(*width);
+        facts.height = std::int32_t(*height);
+        facts.depth = std::int32_t(*bits);
+        return facts;
+    }
+    const auto width = reader.Little(18, 4), height = reader.Little(22, 4), bits = reader.Little(28, 2);
+    const auto compression = reader.Little(30, 4);
+    if (!width || !height || !bits || !compression) return std::nullopt;
+    facts.width = std::int32_t(*width);
+    // A negative height marks rows stored top first.
+    facts.height = std::abs(std::int32_t(*height));
+    facts.depth = std::int32_t(*bits);
+    if (*compression == kAlphaBitFields) facts.alpha = true;
+    if (*compression == kBitFields && *header >= kV3HeaderBytes)
+        facts.alpha = reader.Little(14 + 52, 4).value_or(0) != 0;
+    return facts;
+}
+
+// PNG: the signature, then the IHDR chunk; a tRNS chunk before the image data gives a palette or a colour
+// transparency.
+std::optional<StillFacts> PngFacts(HeaderReader& reader) {
+    enum ColourType : std::uint32_t { kGrey = 0, kRgb = 2, kPalette = 3, kGreyAlpha = 4, kRgba = 6 };
+    const auto width = reader.Big(16, 4), height = reader.Big(20, 4);
+    const auto bit_depth = reader.Big(24, 1), colour = reader.Big(25, 1);
+    if (!width || !height || !bit_depth || !colour) return std::nullopt;
+    StillFacts facts{StillFormat::Png, std::int32_t(*width), std::int32_t(*height)};
+    const auto bits = std::int32_t(*bit_depth);
+    switch (*colour) {
+        case kGrey: facts.depth = bits; break;
+        case kRgb: facts.depth = 3 * bits; break;
+        case kPalette: facts.depth = bits; break;
+        case kGreyAlpha:
+            facts.depth = 2 * bits;
+            facts.alpha = true;
+            break;
+        case kRgba:
+            facts.depth = 4 * bits;
+            facts.alpha = true;
+            break;
+        default: return std::nullopt;
+    }
+    constexpr std::uint32_t kTrns = 0x74524E53;
+    constexpr std::uint32_t kIdat = 0x49444154;
+    constexpr int kChunksToLookAt = 64;
+    std::int64_t at = 8;
+    for (int i = 0; i < kChunksToLookAt && !facts.alpha; ++i) {
+        const auto length = reader.Big(at, 4), type = reader.Big(at + 4, 4);
+        if (!length || !type || *type == kIdat) break;
+        facts.alpha = *type == kTrns;
+        at += 12 + std::int64_t(*length);
+    }
+    return facts;
+}
+// GIF: the logical screen, 8 bits a pixel; a graphic control extension before the first image may make an
+// index transparent.
+std::optional<StillFacts> GifFacts(HeaderReader& reader) {
+    const auto width = reader.Little(6, 2), height = reader.Little(8, 2), flags = reader.Little(10, 1);
+    if (!width || !height || !flags) return std::nullopt;
+    StillFacts facts{StillFormat::Gif, std::int32_t(*width), std::int32_t(*height), 8, false};
+    constexpr std::uint32_t kGlobalTable = 0x80;
+    std::int64_t at = 13;
+    if ((*flags & kGlobalTable) != 0) at += 3 * (std::int64_t(2) << (*flags & 7));
+    constexpr int kBlocksToLookAt = 64;
+    for (int i = 0; i < kBlocksToLookAt; ++i) {
+        const auto introducer = reader.Little(at, 1);
+        if (!introducer || *introducer != 0x21) break;  // an image, the trailer or damage
+        const auto label = reader.Little(at + 1, 1);
+        if (label && *label == 0xF9) facts.alpha = (reader.Little(at + 3, 1).value_or(0) & 1) != 0;
+        at += 2;
+        for (int blocks = 0; blocks < 4096; ++blocks) {
+            const auto size = reader.Little(at, 1);
+            if (!size) return facts;
+            ++at;
+            if (*size == 0) break;
+            at += *size;
+        }
+    }
+    return facts;
+}
+
+// TGA: an 18-byte header, whose descriptor gives the bits of alpha.
+std::optional<StillFacts> TgaFacts(HeaderReader& reader) {
+    const auto map_type = reader.Little(1, 1), image_type = reader.Little(2, 1),
+               map_entry = reader.Little(7, 1);
+    const auto width = reader.Little(12, 2), height = reader.Little(14, 2);
+    const auto depth = reader.Little(16, 1), descriptor = reader.Little(17, 1);
+    if (!map_type || !image_type || !map_entry || !width || !height || !depth || !descriptor)
+        return std::nullopt;
+    constexpr std::array<std::uint32_t, 6> kImageTypes{1, 2, 3, 9, 10, 11};
+    if (*map_type > 1 ||
+        std::find(kImageTypes.begin(), kImageTypes.end(), *image_type) == kImageTypes.end()) {
+        return std::nullopt;
+    }
+    const bool mapped = *image_type == 1 || *image_type == 9;
+    const bool alpha = (*descriptor & 0x0F) != 0 || (mapped && *map_entry == 32);
+    return StillFacts{StillFormat::Tga, std::int32_t(*width), std::int32_t(*height), std::int32_t(*depth),
+                      alpha};
+}
+
+// PSD: the file header's channels, size, bits a channel and colour mode.
+std::optional<StillFacts> PsdFacts(HeaderReader& reader) {
+    enum Mode : std::uint32_t { kBitmap = 0, kGrey = 1, kIndexed = 2, kRgb = 3, kCmyk = 4 };
+    const auto channels = reader.Big(12, 2), height = reader.Big(14, 4), width = reader.Big(18, 4);
+    const auto bits = reader.Big(22, 2), mode = reader.Big(24, 2);
+    if (!channels || !height || !width || !bits || !mode) return std::nullopt;
+    StillFacts facts{StillFormat::Psd, std::int32_t(*width), std::int32_t(*height)};
+    const auto per_channel = std::int32_t(*bits);
+    switch (*mode) {
+        case kBitmap: facts.depth = 1; break;
+        case kIndexed: facts.depth = 8; break;
+        case kGrey:
+            facts.alpha = *channels >= 2;
+            facts.depth = per_channel * (facts.alpha ? 2 : 1);
+            break;
+        case kRgb:
+            facts.alpha = *channels >= 4;
+            facts.depth = per_channel * (facts.alpha ? 4 : 3);
+            break;
+        case kCmyk:
+            facts.alpha = *channels >= 5;
+            facts.depth = per_channel * (facts.alpha ? 5 : 4);
+            break;
+        default: facts.depth = per_channel * std::int32_t(*channels); break;
+    }
+    return facts;
+}
+}  // namespace
+
+std::optional<StillFacts> FactsOf(HeaderReader& reader, std::string_view name) {
+    if (StartsWith(reader, "BM")) return BmpFacts(reader);
+    if (StartsWith(reader, "\x89PNG\r\n\x1a\n")) return PngFacts(reader);
+    if (StartsWith(reader, "\xFF\xD8\xFF")) return JpegFacts(reader);
+    if (StartsWith(reader, "II*\0") || StartsWith(reader, "MM\0*")) return TiffFacts(reader);
+    if (StartsWith(reader, "GIF87a") || StartsWith(reader, "GIF89a")) return GifFacts(reader);
+    if (StartsWith(reader, "8BPS")) return PsdFacts(reader);
+    if (EndsWithTga(name)) return TgaFacts(reader);
+    return std::nullopt;
+}
+
+}  // namespace platform::media::still

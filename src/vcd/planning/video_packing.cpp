@@ -1,0 +1,108 @@
+#include <algorithm>
+
+#include "core/errors/vcd_messages.h"
+#include "vcd/planning/pack_planning_run.h"
+
+namespace {
+
+// Each entry whose picture starts a packet costs the padding before it, up to a pack, which a stream at a
+// Video CD's full rate has no room for when its chapters are dense: closer to its decoding than this, the
+// video has its entry's sector hold the time stamps and sequence header of the group after the end of the
+// picture before, which costs nothing.
+constexpr Ticks kLeadThatPaysForAnEntry = kTicksPerSecond / 5;
+
+constexpr Ticks kListBInterval = 5 * kTicksPerSecond;
+
+/// What time stamps take of an MPEG-1 video packet's payload, the stuffing that they replace aside.
+constexpr std::uint32_t kMPEG1TimeStampBytes = 2304 - 2296;
+
+}  // namespace
+
+std::int32_t SVCDPackPlanner::Run::PackVideo(StreamState& stream, SVCDPackInfo& record) {
+    const std::uint32_t payload = PayloadOf(stream);
+    if (!mpeg2_ && !stream.time_stamp_pending) record.stuffing_bytes = kMPEG1Stuffing;
+    if (stream.buffer_field_pending) {
+        stream.buffer_field_pending = false;
+        record.kind = SVCDPackInfo::Kind::StatesBufferSize;
+    }
+    if (stream.next_dts < scr_ && video_count_ <= 1) return msg::kVCDBitrateTooHigh.code;
+    if (stream.time_stamp_pending) StampPicture(stream, record);
+
+    std::uint32_t room = payload;
+    // Whether a picture starts in the packet, to which its time stamps would belong.
+    bool picture_started = stream.bytes_left == stream.unit_size;
+    while (room > 0) {
+        const std::uint32_t count = std::min(room, stream.bytes_left);
+        stream.buffer->DeliverBytes(count);
+        stream.bytes_left -= count;
+        room -= count;
+        record.data_bytes = static_cast<std::uint16_t>(record.data_bytes + count);
+        if (stream.bytes_left > 0) break;
+
+        if (stream.marked) record.ends_marked_unit = true;
+        if (!NextUnit(stream)) {
+            EndVideo(stream, record, room);
+            break;
+        }
+        if (stream.cursor->IsGOPStart() && !picture_started && StampsInPacket(record, room)) {
+            // A Video CD's group of pictures goes on in the same packet, whose time stamps are those of
+            // its first picture: padding each packet there would take more packs than a Video CD has for
+            // its full video rate.
+            if (IsNextEntry(stream)) {
+                owner_.outputs_.entries.push_back(PackIndex());
+                ++next_entry_;
+            }
+            room -= kMPEG1TimeStampBytes;
+            record.stuffing_bytes = 0;
+            record.dts = static_cast<std::uint32_t>(stream.next_dts / kTicksPer90kHz);
+            record.pts = static_cast<std::uint32_t>(stream.next_pts / kTicksPer90kHz);
+            picture_started = true;
+            continue;
+        }
+        picture_started = true;
+        if (stream.cursor->IsGOPStart()) {
+            stream.time_stamp_pending = true;
+            if (!mpeg2_ && video_count_ == 2) stream.buffer_field_pending = true;
+            PadRest(record, room);
+            break;
+        }
+    }
+    return 0;
+}
+
+/// Whether a Video CD's packet can take the time stamps of a picture that starts inside it: one stream of
+/// video, a packet that has none yet and room for them. An entry's picture starts a packet of its own
+/// while the video is far enough ahead of its decoding to pay for the padding before it.
+bool SVCDPackPlanner::Run::StampsInPacket(const SVCDPackInfo& record, std::uint32_t room) const {
+    if (mpeg2_ || video_count_ != 1 || record.pts != 0 || room <= kMPEG1TimeStampBytes) return false;
+    return !IsNextEntry(Video(0)) || Video(0).next_dts - scr_ < kLeadThatPaysForAnEntry;
+}
+
+bool SVCDPackPlanner::Run::IsNextEntry(const StreamState& stream) const {
+    return &stream == &Video(0) && next_entry_ < entry_pictures_.size() &&
+           stream.cursor->GetIndex() == entry_pictures_[next_entry_];
+}
+
+void SVCDPackPlanner::Run::StampPicture(StreamState& stream, SVCDPackInfo& record) {
+    const std::uint32_t index = PackIndex();
+    record.dts = static_cast<std::uint32_t>(stream.next_dts / kTicksPer90kHz);
+    record.pts = static_cast<std::uint32_t>(stream.next_pts / kTicksPer90kHz);
+    if (&stream == &Video(0)) time_stamped_.push_back({stream.next_pts, index});
+    if (mpeg2_) {
+        if (scr_ - last_list_b_scr_ >= kListBInterval) {
+            owner_.outputs_.index_list_b.push_back(index);
+            last_list_b_scr_ = scr_;
+        }
+        owner_.outputs_.index_list_a.push_back(index);
+    }
+    if (IsNextEntry(stream)) {
+        owner_.outputs_.entries.push_back(index);
+        ++next_entry_;
+    }
+    stream.time_stamp_pending = false;
+}
+
+void SVCDPackPlanner::Run::EndVideo(StreamState& stream, SVCDPackInfo& record, std::uint32_t rest) {
+    if (mpeg2_) stream.closing_pending = true;
+    EndStream(record, rest);
+}
