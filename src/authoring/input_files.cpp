@@ -95,11 +95,13 @@ void RequireReadable(const FileSpec& file) {
 }
 
 void RequireSources(const ZREditor& project, MenuMedia menus) {
-    for (const PGCEditor& pgc : project.GetPGCArray()) {
-        for (const TrackEditor& track : pgc.GetTrackArray()) {
-            for (const SegmentEditor& segment : track.GetSegmentArray()) {
-                RequireSource(project, segment.GetSegmentStreamRef(), menus);
-            }
+    for (const PGCEditor& pgc : project.GetPGCArray()) RequireSources(project, pgc, menus);
+}
+
+void RequireSources(const ZREditor& project, const PGCEditor& pgc, MenuMedia menus) {
+    for (const TrackEditor& track : pgc.GetTrackArray()) {
+        for (const SegmentEditor& segment : track.GetSegmentArray()) {
+            RequireSource(project, segment.GetSegmentStreamRef(), menus);
         }
     }
 }

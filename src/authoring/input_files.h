@@ -1,6 +1,7 @@
 #pragma once
 
 class FileSpec;
+class PGCEditor;
 class ZREditor;
 
 // Checks on the files that the command reads. They are made before the work starts, since deep inside the
@@ -16,6 +17,9 @@ enum class MenuMedia { Remade, Required };
 
 /// A `Failure` for the first media or session file of the disc that is not there as it was added.
 void RequireSources(const ZREditor& project, MenuMedia menus = MenuMedia::Remade);
+
+/// The same for the media of one program chain.
+void RequireSources(const ZREditor& project, const PGCEditor& pgc, MenuMedia menus = MenuMedia::Remade);
 
 /// Whether `file` is, or holds, the project's file or one of its media or session files, under whatever name.
 bool ProjectNeeds(const ZREditor& project, const FileSpec& file);

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "authoring/chapter_time.h"
 #include "authoring/console.h"
 #include "authoring/failure.h"
+#include "authoring/input_files.h"
 #include "core/errors/decoding_messages.h"
 #include "core/errors/encoder_messages.h"
 #include "core/errors/qk_x.h"
@@ -29,6 +31,11 @@ std::string TextOf(const std::exception& error) {
                        " MB, has " + std::to_string(room.free >> 20) + " MB free";
             }
         }
+    }
+    if (const auto* cut = dynamic_cast<const TranscodeExceptions::ResultCutShort*>(&error)) {
+        return "Only " + FormatTime(cut->GetResultDuration()) + " of the " +
+               FormatTime(cut->GetSourceDuration()) + " of its " + (cut->IsVideo() ? "video" : "audio") +
+               " could be decoded and encoded again";
     }
     const auto* engine_error = dynamic_cast<const QK_X*>(&error);
     if (engine_error && engine_error->GetValue() == msg::kTooFewPictures.code)
@@ -78,6 +85,9 @@ void TranscodeTitle(const ZREditor& project, const PGCEditor& title, const Title
     }
     for (const TrackEditor& track : title.GetTrackArray().OfType(ETrackType::Audio))
         ZevavZR::TrimAudioToVideo(title, track);
+    // What the title now plays is checked as a build checks it, so that a build is never the first to find
+    // a result that is not as it was made.
+    RequireSources(project, title);
 }
 
 }  // namespace authoring

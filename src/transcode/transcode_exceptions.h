@@ -50,6 +50,26 @@ private:
     SpaceMap space_;
 };
 
+/// An encode whose result plays for less time than the part of its source that it was made from: pictures or
+/// sound that could not be decoded are missing from it. Seconds.
+class ResultCutShort : public TranscodeException {
+public:
+    ResultCutShort(bool video, double result, double source)
+        : TranscodeException("The result is shorter than its source"),
+          video_(video),
+          result_(result),
+          source_(source) {}
+
+    bool IsVideo() const { return video_; }
+    double GetResultDuration() const { return result_; }
+    double GetSourceDuration() const { return source_; }
+
+private:
+    bool video_ = false;
+    double result_ = 0;
+    double source_ = 0;
+};
+
 /// A case of `Base` that adds nothing but a type to catch it by.
 template <class Base, class Tag>
 class CaseOf : public Base {

@@ -43,6 +43,7 @@ struct Source {
     std::function<void(const TempDir&)> make;  ///< Puts the files into the folder.
     std::string refusal;                       ///< Empty for a source that is built.
     bool encoded = false;                      ///< Encoded again, which starts each stream afresh.
+    const char* length = nullptr;              ///< The start of the title's length that lsdvd shows.
 };
 
 void PrintTo(const Source& source, std::ostream* out) { *out << source.name; }
@@ -54,6 +55,32 @@ void MakeJoined(const TempDir& folder, const std::string& second_size, const std
               Join({ReadFile(CachedMedia("first.m2v", VideoArguments("720x576", "4:3"))),
                     ReadFile(CachedMedia("second.m2v", VideoArguments(second_size, second_aspect)))}));
 }
+
+void MakeStrayPacket(const TempDir& folder, const std::string& arguments, double share) {
+    WriteFile(folder / "stray.mpg",
+              WithStrayVideoPacket(ReadFile(CachedMedia("whole.mpg", arguments)), share));
+}
+
+/// The clip of `name` with the bytes at `offset` from the first `tag` replaced by `value`.
+void MakePatched(const TempDir& folder, const std::string& name, const std::string& arguments,
+                 const Bytes& tag, std::size_t offset, const Bytes& value) {
+    Bytes clip = ReadFile(CachedMedia(name, arguments));
+    const auto found = std::search(clip.begin(), clip.end(), tag.begin(), tag.end());
+    ASSERT_NE(found, clip.end());
+    std::ranges::copy(value, found + static_cast<std::ptrdiff_t>(offset));
+    WriteFile(folder / ("bad_" + name), clip);
+}
+
+constexpr char kSmallFilm[] =
+    "-f lavfi -i testsrc=size=320x240:rate=25:d=2 -f lavfi -i sine=sample_rate=48000:d=2 -c:v libx264 "
+    "-pix_fmt yuv420p -c:a aac ";
+
+/// Two seconds of a VOB whose pictures' time stamps jump an hour after the first second, as where cells of
+/// two recordings follow each other.
+constexpr char kJumpingClock[] =
+    "-f lavfi -i testsrc=size=720x480:rate=30000/1001:duration=2 -f lavfi -i "
+    "sine=sample_rate=48000:duration=2 "
+    "-vf 'setpts=PTS+gte(T\\,1)*3600/TB' -fps_mode passthrough -target ntsc-dvd -aspect 4:3 -ac 2 -f dvd";
 
 void MakeCut(const TempDir& folder, std::size_t pictures) {
     WriteFile(
@@ -106,6 +133,32 @@ const Source kSources[] = {
          WriteFile(folder / "v.m2v", Slice(video, second, video.size() - second));
      },
      ""},
+    // A packet of another video stream, which import takes for sound or for a video of one picture: the
+    // title is the whole of the first video stream.
+    {"StrayPacketAmidDVDVideo", "stray.mpg",
+     [](const TempDir& folder) {
+         MakeStrayPacket(
+             folder, "-f lavfi -i testsrc=s=720x480:r=30000/1001:d=3 -f lavfi -i sine=d=3 -target ntsc-dvd",
+             0.5);
+     },
+     "", true, "00:00:03"},
+    // Headers that claim a length which their streams do not have: the movie header's time scale 1 and
+    // duration 2^32-1, and a Matroska segment of a thousand hours.
+    {"MovieHeaderOfAgesOfTime", "bad_film.mp4",
+     [](const TempDir& folder) {
+         MakePatched(folder, "film.mp4", kSmallFilm, {'m', 'v', 'h', 'd'}, 16,
+                     {0, 0, 0, 1, 0xFF, 0xFF, 0xFF, 0xFF});
+     },
+     "", true, "00:00:02"},
+    {"MatroskaOfAThousandHours", "bad_film.mkv",
+     [](const TempDir& folder) {
+         // 3.6e9 ms as a big-endian double, after the element's id and size.
+         MakePatched(folder, "film.mkv", kSmallFilm, {0x44, 0x89, 0x88}, 3,
+                     {0x41, 0xEA, 0xD2, 0x74, 0x80, 0x00, 0x00, 0x00});
+     },
+     "", true, "00:00:02"},
+    {"ClockThatJumpsAnHour", "jump.vob",
+     [](const TempDir& folder) { CopyOfMedia(folder, "jump.vob", kJumpingClock); }, "", false, "00:00:02"},
     // Its audio starts half a second before the video.
     {"ProgramStreamCutInAGroup", "cut.mpg",
      [](const TempDir& folder) {
@@ -176,6 +229,9 @@ TEST_P(UnusualSources, AreRefusedWithTheirReasonOrBuiltWithAnIPictureAtEveryVOBU
         Succeed("add film.zr " + source.arguments);
     }
     Succeed("build film.zr -o disc");
+    if (source.length) {
+        EXPECT_THAT(Shell("lsdvd disc"), testing::HasSubstr(std::string("Length: ") + source.length));
+    }
     ExpectAnIPictureAtEveryVOBU();
     if (source.arguments.ends_with(".mpg") && !source.encoded) ExpectAudioInStep(source.arguments);
 }

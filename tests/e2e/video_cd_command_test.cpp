@@ -130,6 +130,30 @@ TEST_F(VideoCDCommand, ADVDFileIsEncodedAgainForAVideoCDProject) {
     EXPECT_THAT(added.out, HasSubstr("audio, MPEG 44100 Hz 2 channels"));
 }
 
+// A packet of a second video stream amid a clip that is encoded again, which would have a result of its own,
+// leaves the track the whole of the first video stream.
+TEST_F(CommandTest, AStrayPacketOfAnotherVideoStreamLeavesTheTrackWhole) {
+    const std::pair<const char*, const char*> kinds[] = {{"vcd", "ntsc-vcd"}, {"svcd", "ntsc-svcd"}};
+    for (const auto& [type, target] : kinds) {
+        SCOPED_TRACE(type);
+        const std::string whole = CachedMedia(
+            "whole.mpg", std::string("-f lavfi -i testsrc=size=352x240:rate=30000/1001:d=3 -f lavfi -i "
+                                     "sine=sample_rate=44100:d=3 -target ") +
+                             target);
+        WriteFile(folder_ / (std::string(type) + ".mpg"), WithStrayVideoPacket(ReadFile(whole), 0.9));
+        const ShellResult added =
+            RunDeduva(folder_, "add --type " + std::string(type) + " " + type + ".zr " + type + ".mpg");
+        ASSERT_EQ(added.status, 0) << added.err;
+        Succeed("build " + std::string(type) + ".zr -o " + type + ".cue");
+        const vcdcheck::CDImage disc(ReadFile(folder_ / (std::string(type) + ".bin")));
+        WriteFile(folder_ / "track.mpg",
+                  disc.FileData(std::string(type) == "vcd" ? "MPEGAV/AVSEQ01.DAT" : "MPEG2/AVSEQ01.MPG"));
+        EXPECT_GT(std::stod(Shell("ffprobe -v error -count_frames -select_streams v -show_entries "
+                                  "stream=nb_read_frames -of csv=p=0 track.mpg")),
+                  85);
+    }
+}
+
 // A stream that a disc of the project's kind may hold is taken as it is, and a file that breaks the disc's
 // standard in any way is encoded again whole, its sound included. ffmpeg's CD targets state no picture
 // aspect unless asked, which leaves square pixels (MPEG-1 pel aspect 1, MPEG-2 aspect code 1), where either

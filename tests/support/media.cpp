@@ -107,4 +107,17 @@ std::string MakeAngleVideo(const TempDir& folder, const std::string& source, int
                            "-force_key_frames 'expr:not(mod(n,12))'");
 }
 
+Bytes WithStrayVideoPacket(Bytes program_stream, double share) {
+    constexpr std::uint8_t kFirstVideo = 0xE0, kSecondVideo = 0xE1;
+    std::vector<std::size_t> packets;
+    for (std::size_t at = 0; at + 4 <= program_stream.size(); ++at) {
+        if (program_stream[at] == 0 && program_stream[at + 1] == 0 && program_stream[at + 2] == 1 &&
+            program_stream[at + 3] == kFirstVideo)
+            packets.push_back(at);
+    }
+    const auto chosen = static_cast<std::size_t>(share * static_cast<double>(packets.size()));
+    program_stream.at(packets.at(chosen) + 3) = kSecondVideo;
+    return program_stream;
+}
+
 }  // namespace test

@@ -18,6 +18,10 @@ namespace {
 constexpr std::uint32_t kUnknown = Stream::MPEGMapEditor::kUnknown;
 constexpr double kChapterTolerance = 0.000005;
 constexpr std::uint32_t kCellChapterType = 2;
+/// A recording that lost its signal for a while leaves a gap of some seconds in its pictures, which the
+/// title keeps so that they stay with their sound. A clock that jumps further has started afresh, as where
+/// two recordings were joined: the pictures after it follow on.
+constexpr Ticks kLongestGap = 10 * kTicksPerSecond;
 
 tKeyRawMPEGInfo AnalyzeFirstGOP(const EntryEditor& entry) {
     span_rt_stream headers(BytesOfText(entry.GetHeaderData()));
@@ -41,7 +45,8 @@ public:
     void TimeVideoEntry(const EntryEditor& entry, bool glued) {
         const bool has_video = !IsVOBUWithoutVideo(entry);
         const Span stamped = has_video ? SpanOfGOP(entry) : SpanOfEmptyVOBU(entry);
-        if (stamped.start > end_ && !glued) end_ += RoundToNearestMultiple(stamped.start - end_, field_);
+        const Ticks gap = stamped.start - end_;
+        if (gap > 0 && gap <= kLongestGap && !glued) end_ += RoundToNearestMultiple(gap, field_);
 
         entry.SetPTS(To90kHz(end_));
         entry.SetPTSPictureNumber(kUnknown);

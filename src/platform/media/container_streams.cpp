@@ -129,6 +129,13 @@ std::uint32_t RiffTagOf(const AVCodecParameters& codec) {
     return 0;
 }
 
+// A stream of which the library found no picture size, or no rate and channels, is none that a decoder can
+// be set up for: a stray packet that a stream of its own id would carry is often taken for one.
+bool HasWhatDecodingNeeds(const StreamFacts& facts) {
+    if (facts.kind == StreamKind::Video) return facts.width > 0 && facts.height > 0;
+    return facts.kind == StreamKind::Audio && facts.sample_rate > 0 && facts.channels > 0;
+}
+
 }  // namespace
 
 StreamFacts FactsOf(AVFormatContext& format, AVStream& stream, const StreamClock& clock) {
@@ -143,8 +150,6 @@ StreamFacts FactsOf(AVFormatContext& format, AVStream& stream, const StreamClock
     facts.level = codec.level;
     if (const char* profile = avcodec_profile_name(codec.codec_id, codec.profile)) facts.profile = profile;
     facts.attached_picture = (stream.disposition & AV_DISPOSITION_ATTACHED_PIC) != 0;
-    facts.decodable = (facts.kind == StreamKind::Video || facts.kind == StreamKind::Audio) &&
-                      avcodec_find_decoder(codec.codec_id) != nullptr;
     SetContainerIds(format, stream, facts);
     if (const AVDictionaryEntry* language = av_dict_get(stream.metadata, "language", nullptr, 0))
         facts.language = language->value;
@@ -155,6 +160,7 @@ StreamFacts FactsOf(AVFormatContext& format, AVStream& stream, const StreamClock
     facts.bits_per_raw_sample = codec.bits_per_raw_sample;
     if (facts.kind == StreamKind::Video) SetPictureFacts(format, stream, facts);
     if (facts.kind == StreamKind::Audio) SetSoundFacts(codec, facts);
+    facts.decodable = HasWhatDecodingNeeds(facts) && avcodec_find_decoder(codec.codec_id) != nullptr;
     if (codec.extradata != nullptr && codec.extradata_size > 0) {
         facts.extra_data.assign(codec.extradata, codec.extradata + codec.extradata_size);
     }

@@ -6,6 +6,7 @@
 #include <deque>
 #include <limits>
 #include <map>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -46,6 +47,9 @@ constexpr std::array<std::string_view, 4> kStartAtFirstByte{"mpeg", "mpegvideo",
 // The library ends a transport stream's streams at the time of their last PES packet, which holds several
 // frames of sound: the frames of its last bytes, which lie in this many, end them.
 constexpr std::int64_t kTransportStreamTail = std::int64_t(4) << 20;
+// A header may claim a length that its streams do not have: what the last packets end at is believed instead
+// where the claim goes on longer than this past them. Seconds.
+constexpr double kClaimTolerance = 1.0;
 
 // A seek that lands after the stream's key frame lands again this much earlier, then twice as much, and
 // so on; far enough back for the longest groups of pictures, yet few tries.
@@ -171,9 +175,22 @@ struct Extent {
     bool untimed = false;  ///< Some packet has a decoding time only.
 };
 
+/// Where a second pass over the container starts: at a byte, or at the last key frame before a time, which
+/// its index finds.
+struct CountFrom {
+    std::int64_t byte = 0;
+    std::optional<std::int64_t> microseconds;
+};
+
+bool MoveTo(AVFormatContext& format, const CountFrom& from) {
+    if (from.microseconds) return av_seek_frame(&format, -1, *from.microseconds, AVSEEK_FLAG_BACKWARD) >= 0;
+    return from.byte == 0 || av_seek_frame(&format, -1, from.byte, AVSEEK_FLAG_BYTE) >= 0;
+}
+
 // The streams of a second pass over the container, which may meet them in another order, are matched by
 // their id where the container gives one.
-std::map<int, Extent> CountPackets(const std::shared_ptr<MediaInput>& input, bool by_id, std::int64_t from) {
+std::map<int, Extent> CountPackets(const std::shared_ptr<MediaInput>& input, bool by_id,
+                                   const CountFrom& from) {
     std::map<int, Extent> extents;
     std::unique_ptr<FormatInput> container;
     if (FormatInput::Open(input, container) != MediaStatus::Ok) return extents;
@@ -181,7 +198,7 @@ std::map<int, Extent> CountPackets(const std::shared_ptr<MediaInput>& input, boo
     // as it looks at the streams, cut into frames that have a length.
     const bool parsed = std::string_view(container->Format()->iformat->name) == kTransportStream;
     if (parsed && avformat_find_stream_info(container->Format(), nullptr) < 0) return extents;
-    if (from > 0 && av_seek_frame(container->Format(), -1, from, AVSEEK_FLAG_BYTE) < 0) return extents;
+    if (!MoveTo(*container->Format(), from)) return extents;
     const ffmpeg::Packet packet(av_packet_alloc());
     while (packet != nullptr && av_read_frame(container->Format(), packet.get()) >= 0) {
         const AVStream& stream = *container->Format()->streams[packet->stream_index];
@@ -323,14 +340,42 @@ Demuxer::Opened Demuxer::Open(std::shared_ptr<MediaInput> input) {
         demuxer->MeasureByPackets(0);
     } else if (container.name == kTransportStream) {
         demuxer->MeasureByPackets(std::max<std::int64_t>(input->Size() - kTransportStreamTail, 0));
+    } else if (format.duration_estimation_method == AVFMT_DURATION_FROM_STREAM) {
+        demuxer->CheckClaimedEnd();
     }
     return {MediaStatus::Ok, std::move(demuxer)};
+}
+
+void Demuxer::CheckClaimedEnd() {
+    const AVFormatContext& format = *library_->container->Format();
+    const double start = format.start_time != AV_NOPTS_VALUE ? SecondsOf(format.start_time) : 0.0;
+    const auto claimed_end = static_cast<std::int64_t>(std::min(
+        (start + container_.duration) * AV_TIME_BASE, double(std::numeric_limits<std::int64_t>::max())));
+    const std::map<int, Extent> extents =
+        CountPackets(library_->input, false, {.byte = 0, .microseconds = claimed_end});
+    double end = 0.0;
+    for (const auto& [index, extent] : extents) {
+        if (extent.end < extent.first || static_cast<std::size_t>(index) >= streams_.size()) continue;
+        end = std::max(end, library_->clocks[index].Seconds(extent.end).value_or(0.0));
+    }
+    // Nothing read there, or the last packets only a little short of the claim, which sound or a held last
+    // picture may fill.
+    if (extents.empty() || end <= 0.0 || end + kClaimTolerance >= container_.duration) return;
+    container_.duration = end;
+    for (StreamFacts& stream : streams_) {
+        const auto found = extents.find(stream.index);
+        const double stream_end =
+            found != extents.end() && found->second.end >= found->second.first
+                ? library_->clocks[stream.index].Seconds(found->second.end).value_or(end)
+                : end;
+        stream.duration = std::min(stream.duration, std::max(stream_end - stream.start_time, 0.0));
+    }
 }
 
 void Demuxer::MeasureByPackets(std::int64_t from) {
     const AVFormatContext& format = *library_->container->Format();
     const bool by_id = container_.name == "mpeg" || container_.name == kTransportStream;
-    const std::map<int, Extent> extents = CountPackets(library_->input, by_id, from);
+    const std::map<int, Extent> extents = CountPackets(library_->input, by_id, {.byte = from});
     // Counting from a later byte, a stream only ends later than the library says, and one that has no packets
     // there ends where it said.
     const bool tail = from > 0;

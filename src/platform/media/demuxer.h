@@ -67,6 +67,9 @@ private:
     explicit Demuxer(std::unique_ptr<Library> library);
     /// Ends each stream, and the container, where its packets from byte `from` on end.
     void MeasureByPackets(std::int64_t from);
+    /// Ends the container, and its streams, where their last packets end, when its header or those of its
+    /// streams claim far more: the packets are read from the last key frame before the claimed end.
+    void CheckClaimedEnd();
     MediaStatus ReadFromContainer(Packet& packet);
     void Convert(const AVPacket& read, Packet& packet) const;
     MediaStatus SeekNear(double seconds, std::int32_t stream);

@@ -90,13 +90,6 @@ void DecodeInto(CAVDecoders& decoders, DidedPipes::FilterNetSync& net, DidedPipe
     if (tickler.IsCancelled()) QK_X::ThrowDVDErr(msg::kUserCancel);
 }
 
-/// A file of the folder named after it, or after it and the stream when another result took that name.
-FileSpec FreeResultFile(const FileSpec& folder, std::string_view suffix, const DVDStream& source) {
-    const FileSpec file = ResultFile(folder, suffix);
-    if (!file.Exists()) return file;
-    return folder.Lookup(folder.LeafName() + "_" + std::to_string(source.ID()) + std::string(suffix));
-}
-
 void PutLE(std::uint8_t* at, std::uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) at[i] = static_cast<std::uint8_t>(value >> (8 * i));
 }

@@ -74,6 +74,20 @@ void TakeForcedRate(const ZREditor& project, const DVDStream& source, const Stre
     settings.average_video_bitrate = rate;
 }
 
+/// Audio is encoded in whole frames, which may end the result up to a frame early, and a picture's time is
+/// rounded to the field; a result shorter by more lacks what could not be decoded. Seconds.
+constexpr double kLongestShortfall = 0.1;
+
+/// A still lasts as long as it is shown, whatever its encode; sound and motion video last what they played.
+/// Video that only the platform's decoders read has the length of its file, whose sound may go on longer.
+void RequireWhole(const DVDStream& source, const DVDStream& result, double start, double end) {
+    const bool own_length = source.IsMotionVideo() && source.ClassType() != Stream::eStreamClassVideo;
+    if (!source.IsAudio() && !own_length) return;
+    const double wanted = end - start;
+    if (result.Duration() >= wanted - kLongestShortfall) return;
+    throw TranscodeExceptions::ResultCutShort(source.IsMotionVideo(), result.Duration(), wanted);
+}
+
 /// The encode parameters of the project, in a tree of their own that the encode may change.
 class PrivateParams {
 public:
@@ -129,6 +143,7 @@ void TranscodeStream(const ZREditor& project, const SFEditor& source_entry, cons
     }
     if (added == 0) throw TranscodeExceptions::TranscodeException("The encoder made no stream");
     const DVDStream stream = result.GetStream(added);
+    RequireWhole(source, stream, start, end);
     job.result_stream_id = added;
     job.result_class_type = stream.ClassType();
     const Stream::AncestorEditor ancestor = stream.GetStreamInfo().GetAncestor();

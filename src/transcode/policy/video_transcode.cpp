@@ -195,6 +195,13 @@ FileSpec ResultFile(const FileSpec& result_folder, std::string_view suffix) {
     return result_folder.Lookup(ReplaceExtension(result_folder.LeafName(), suffix));
 }
 
+FileSpec FreeResultFile(const FileSpec& result_folder, std::string_view suffix, const DVDStream& source) {
+    const FileSpec file = ResultFile(result_folder, suffix);
+    if (!file.Exists()) return file;
+    return result_folder.Lookup(result_folder.LeafName() + "_" + std::to_string(source.ID()) +
+                                std::string(suffix));
+}
+
 void TranscodeVideoStream(const DVDStream& source, const DVDSession& result, const FileSpec& result_folder,
                           const Stream::MPVEPARAMEditor& params, const std::vector<ChapterMark>& chapters,
                           VidurerPreset& settings, double start, double end, const Tickler& tickler) {
@@ -239,7 +246,7 @@ void TranscodeVideoStream(const DVDStream& source, const DVDSession& result, con
         settings.top_field_first = true;
     }
 
-    const FileSpec destination = ResultFile(result_folder, FileSuffix::kM2V);
+    const FileSpec destination = FreeResultFile(result_folder, FileSuffix::kM2V, source);
     job.SetSourcePath(file.FullPathw());
     DVDStreamEncoders::MPEGVidurerEncoder encoder(&job);
     encoder.Encode(file, destination, [&tickler](std::uint64_t done, std::uint64_t total) -> std::int32_t {
@@ -255,7 +262,7 @@ void TranscodeVideoStream(const DVDStream& source, const DVDSession& result, con
 void TranscodeStillStream(const DVDStream& source, const DVDSession& result, const FileSpec& result_folder,
                           const Stream::MPVEPARAMEditor& params, const Tickler& tickler) {
     const FileSpec file = source.GetFile(FileRef::gDefaultResolveOptions);
-    const FileSpec destination = ResultFile(result_folder, FileSuffix::kM2V);
+    const FileSpec destination = FreeResultFile(result_folder, FileSuffix::kM2V, source);
     const bool ntsc = params.GetFirstVideoFormat() == eVideoFormatType::NTSC;
 
     const WinPIPixmap picture = DecodeFirstPicture(file);

@@ -54,4 +54,8 @@ bool RelayTranscodeProgress(const Tickler& tickler, std::uint64_t done, std::uin
 /// The file of the result folder that is named after it, with `suffix`.
 FileSpec ResultFile(const FileSpec& result_folder, std::string_view suffix);
 
+/// `ResultFile`, or one named after the folder and the source stream when another result of the folder took
+/// that name: two streams of a kind in one file each have a result of their own.
+FileSpec FreeResultFile(const FileSpec& result_folder, std::string_view suffix, const DVDStream& source);
+
 }  // namespace TranscodeUtilities
