@@ -22,7 +22,7 @@ struct PlayKey {
 std::optional<PlayKey> PlayKeyNamed(const std::string& name);
 
 struct PlayRequest {
-    std::vector<PlayKey> keys;  ///< Pressed in order, each once what the last one did has settled.
+    std::vector<PlayKey> keys;   ///< Pressed in order, each once what the last one did has settled.
     std::uint64_t until_ms = 0;  ///< Milliseconds of play after which it stops, keys pressed or not.
     std::string pictures;        ///< The absolute folder for a picture of each line that has one, or empty.
 };

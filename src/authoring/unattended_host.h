@@ -5,8 +5,8 @@
 namespace authoring {
 
 /// While it lives, the engine serves a host that has nobody to ask: a missing file is not looked for, and
-/// media in other formats are read through the platform's decoders, registered once for the process, and every
-/// task makes its decoder set of them. One at a time.
+/// media in other formats are read through the platform's decoders, registered once for the process, and
+/// every task makes its decoder set of them. One at a time.
 class UnattendedHost {
 public:
     UnattendedHost();
