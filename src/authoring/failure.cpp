@@ -187,6 +187,14 @@ std::string TextOfSystemError(int error) {
 Failure::Failure(const FileSpec& file, const std::string& text)
     : runtime_error(file.FullPath() + ": " + text) {}
 
+FileSpec FileNamed(const std::string& path) {
+    try {
+        return FileSpec(path);
+    } catch (const FileError& failure) {
+        throw std::runtime_error(path + ": " + Describe(failure));
+    }
+}
+
 std::string Describe(const std::exception& error) {
     if (dynamic_cast<const std::bad_alloc*>(&error)) return StorageStatusText(StorageErr::kOutOfMemory);
 

@@ -13,6 +13,10 @@ public:
     Failure(const FileSpec& file, const std::string& text);
 };
 
+/// The file at the absolute `path`. A name that no file may have, such as one too long, has no spec to name
+/// it by: it fails as "PATH: " and what is wrong with the name.
+FileSpec FileNamed(const std::string& path);
+
 /// The text of any exception of the engine, on one line.
 std::string Describe(const std::exception& error);
 

@@ -1,7 +1,7 @@
 #include <csignal>
+#include <exception>
 #include <filesystem>
 #include <iostream>
-#include <stdexcept>
 
 #include <CLI/CLI.hpp>
 
@@ -9,9 +9,6 @@
 #include "authoring/failure.h"
 #include "authoring/unattended_host.h"
 #include "cli/commands.h"
-#include "core/errors/file_error.h"
-#include "decoders/decoders_maker.h"
-#include "decoders/win_decoders.h"
 
 namespace cli {
 
@@ -82,13 +79,7 @@ FileSpec FileFromArgument(const std::string& path) {
     const std::filesystem::path absolute = std::filesystem::absolute(path);
     std::error_code error;
     const std::filesystem::path folder = std::filesystem::canonical(absolute.parent_path(), error);
-    const std::string named = (error ? absolute : folder / absolute.filename()).string();
-    try {
-        return FileSpec(named);
-    } catch (const FileError& failure) {
-        // A name that no file may have, such as one too long, has no spec to name it by.
-        throw std::runtime_error(named + ": " + Describe(failure));
-    }
+    return authoring::FileNamed((error ? absolute : folder / absolute.filename()).string());
 }
 
 }  // namespace cli
@@ -96,8 +87,7 @@ FileSpec FileFromArgument(const std::string& path) {
 int main(int argc, char** argv) {
     // A write past the limit on file sizes is then a failure like a full disk.
     std::signal(SIGXFSZ, SIG_IGN);
-    const authoring::UnattendedHost host;
     // The composition root chooses the decoders that every task reads other formats through.
-    SetDecodersMaker([] { return std::make_unique<CWinDecoders>(); });
+    const authoring::UnattendedHost host;
     return cli::Run(argc, argv);
 }

@@ -47,7 +47,7 @@ struct PlantedTree {
     const char* what;
     std::vector<std::pair<const char*, const char*>> files;  ///< Each file below src/, with its one line.
     const char* complaint;                                   ///< Empty where the tree is fine.
-    const char* layers = "platform\ncore\nleft right\ncli\n";
+    const char* layers = "platform\ncore storage\nleft right\nauthoring\ncli\n";
 };
 
 TEST(CheckLayers, RefusesCyclesFolderOnTwoLinesForeignHeadersAndTheCommandsNamespaceOutsideTheirHome) {
@@ -60,7 +60,7 @@ TEST(CheckLayers, RefusesCyclesFolderOnTwoLinesForeignHeadersAndTheCommandsNames
         {"a folder on two lines",
          {},
          "layers.txt:4: left/ sits on two lines, 3 and 4",
-         "platform\nleft\nleft right\ncore\ncli\n"},
+         "platform\nleft\nleft right\ncore storage\nauthoring\ncli\n"},
         {"a system header",
          {{"core/a.cpp", "#include <sys/stat.h>"}},
          "core/a.cpp:2: <sys/stat.h> is a system or library header, which only platform/ includes"},
@@ -81,6 +81,24 @@ TEST(CheckLayers, RefusesCyclesFolderOnTwoLinesForeignHeadersAndTheCommandsNames
           {"platform/b.cpp", "#include <libavutil/frame.h>"},
           {"cli/main.cpp", "#include <CLI/CLI.hpp>"}},
          ""},
+        {"cli/ including an engine header, not through the authoring library",
+         {{"cli/a.cpp", "#include \"core/errors/qk_x.h\""}},
+         "cli/a.cpp:2: \"core/errors/qk_x.h\" is the engine's, of which cli/ includes only authoring/"},
+        {"cli/ including from a folder with no helper of its own",
+         {{"cli/main.cpp", "#include \"left/players/player.h\""}},
+         "cli/main.cpp:2: \"left/players/player.h\" is the engine's"},
+        {"cli/ including a helper's neighbour",
+         {{"core/util/string_helpers.h", ""}, {"cli/a.cpp", "#include <core/util/string_helpers.h>"}},
+         "cli/a.cpp:2: \"core/util/string_helpers.h\" is the engine's"},
+        {"cli/ including the authoring library, itself, its own neighbour and the text and file helpers",
+         {{"cli/a.cpp", "#include \"authoring/play_project.h\""},
+          {"cli/b.cpp", "#include \"cli/commands.h\""},
+          {"cli/c.cpp", "#include \"commands.h\""},
+          {"cli/d.cpp", "#include \"core/util/ascii.h\""},
+          {"cli/e.cpp", "#include \"core/util/string_printf.h\""},
+          {"cli/f.cpp", "#include \"core/util/string_utils.h\""},
+          {"cli/g.h", "#include \"storage/files/file_spec.h\""}},
+         ""},
         {"the command's namespace outside cli/",
          {{"left/a.cpp", "namespace cli {"}},
          "left/a.cpp:2: namespace cli is the command's, which only cli/ opens"},
@@ -98,10 +116,12 @@ TEST(CheckLayers, RefusesCyclesFolderOnTwoLinesForeignHeadersAndTheCommandsNames
         SCOPED_TRACE(planted.what);
         const TempDir src;
         WriteFile(src / "layers.txt", std::string("# Folders, a layer to a line.\n") + planted.layers);
-        for (const char* folder : {"platform", "core", "left", "right", "cli"})
+        for (const char* folder : {"platform", "core", "storage", "left", "right", "authoring", "cli"})
             std::filesystem::create_directory(src / folder);
-        for (const auto& [file, text] : planted.files)
+        for (const auto& [file, text] : planted.files) {
+            std::filesystem::create_directories(std::filesystem::path(src / file).parent_path());
             WriteFile(src / file, std::string("#pragma once\n") + text + "\n");
+        }
 
         const ShellResult result = CheckLayers(src.Path());
         ExpectVerdict(result, planted.complaint);
