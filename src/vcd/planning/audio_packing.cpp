@@ -1,5 +1,3 @@
-#include <algorithm>
-
 #include "core/errors/vcd_messages.h"
 #include "vcd/planning/pack_planning_run.h"
 
@@ -26,12 +24,7 @@ std::int32_t SVCDPackPlanner::Run::PackAudio(StreamState& stream, SVCDPackInfo& 
             record.pts = static_cast<std::uint32_t>(stream.next_pts / kTicksPer90kHz);
             frame_started = true;
         }
-        const std::uint32_t count = std::min(room, stream.bytes_left);
-        stream.buffer->DeliverBytes(count);
-        stream.bytes_left -= count;
-        room -= count;
-        record.data_bytes = static_cast<std::uint16_t>(record.data_bytes + count);
-        if (stream.bytes_left > 0) break;
+        if (!Deliver(stream, record, room)) break;
         if (!NextUnit(stream)) {
             EndAudio(record, room, frame_started);
             break;

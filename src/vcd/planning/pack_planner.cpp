@@ -56,6 +56,16 @@ std::int32_t SVCDPackPlanner::Run::PlanPack() {
     return 0;
 }
 
+/// Moves as much of the stream's unit into the packet as its room takes; true when the unit is then whole.
+bool SVCDPackPlanner::Run::Deliver(StreamState& stream, SVCDPackInfo& record, std::uint32_t& room) {
+    const std::uint32_t count = std::min(room, stream.bytes_left);
+    stream.buffer->DeliverBytes(count);
+    stream.bytes_left -= count;
+    room -= count;
+    record.data_bytes = static_cast<std::uint16_t>(record.data_bytes + count);
+    return stream.bytes_left == 0;
+}
+
 /// Steps to the stream's next unit; false at the end of its list.
 bool SVCDPackPlanner::Run::NextUnit(StreamState& stream) {
     stream.cursor->Next();

@@ -76,6 +76,7 @@ private:
     void Report();
     std::int32_t PlanPack();
     bool NextUnit(StreamState& stream);
+    static bool Deliver(StreamState& stream, SVCDPackInfo& record, std::uint32_t& room);
     static void PadRest(SVCDPackInfo& record, std::uint32_t rest);
     static bool StatesBufferSize(const SVCDPackInfo& record);
     void EndStream(SVCDPackInfo& record, std::uint32_t rest);

@@ -1,5 +1,3 @@
-#include <algorithm>
-
 #include "core/errors/vcd_messages.h"
 #include "vcd/planning/pack_planning_run.h"
 
@@ -32,12 +30,7 @@ std::int32_t SVCDPackPlanner::Run::PackVideo(StreamState& stream, SVCDPackInfo& 
     // Whether a picture starts in the packet, to which its time stamps would belong.
     bool picture_started = stream.bytes_left == stream.unit_size;
     while (room > 0) {
-        const std::uint32_t count = std::min(room, stream.bytes_left);
-        stream.buffer->DeliverBytes(count);
-        stream.bytes_left -= count;
-        room -= count;
-        record.data_bytes = static_cast<std::uint16_t>(record.data_bytes + count);
-        if (stream.bytes_left > 0) break;
+        if (!Deliver(stream, record, room)) break;
 
         if (stream.marked) record.ends_marked_unit = true;
         if (!NextUnit(stream)) {
