@@ -203,7 +203,8 @@ void EditInPlace(const Image::ImageScript& script, const std::string& drive) {
     sink.GetDeviceInfo().SetEraseDisk(true);
 }
 
-/// Plans, makes the disc ready and records it; on a failure the drive stops and gives the disc back.
+/// Plans, makes the disc ready and records it, and answers the bytes recorded; on a failure the drive stops
+/// and gives the disc back.
 std::int64_t Record(Image::image& image) {
     try {
         image.make_media_ready();
@@ -212,7 +213,7 @@ std::int64_t Record(Image::image& image) {
         image.abort();
         throw;
     }
-    return static_cast<std::int64_t>(image.image_size());
+    return static_cast<std::int64_t>(image.recorded_size());
 }
 
 class DiscBuild {

@@ -17,6 +17,7 @@
 #include "support/drives/mmc_drive_model.h"
 #include "support/drives/opcodes.h"
 #include "support/drives/tape_drive_model.h"
+#include "support/media.h"
 
 namespace {
 
@@ -402,3 +403,29 @@ TEST_F(RecordCommandTest, RefusesWhatIsNoRecording) {
 }
 
 }  // namespace
+
+// A Video CD goes onto a CD-R as raw sectors and onto a DVD as a data disc of ISO 9660; the command reports
+// what the drive received, which is neither the size of the image the build streamed nor the same for both.
+TEST_F(RecordCommandTest, ReportsWhatItRecordedOfAVideoCD) {
+    CopyOfMedia(folder_, "vcd.mpg",
+                "-f lavfi -i testsrc=size=352x288:rate=25:d=2 -f lavfi -i sine=sample_rate=44100:d=2 "
+                "-aspect 4:3 -target pal-vcd");
+    Succeed("add --type vcd vcd.zr vcd.mpg");
+    for (const drives::Medium medium : {drives::Medium::CdR, drives::Medium::DvdPlusR}) {
+        SCOPED_TRACE(medium == drives::Medium::CdR ? "on a CD-R" : "on a DVD+R");
+        Load(medium);
+        const std::string report = Succeed("build vcd.zr --device drive.socket");
+        const std::uintmax_t held = std::filesystem::file_size(medium_);
+        EXPECT_THAT(report, testing::StartsWith(server_->path() + ": " + std::to_string(held) + " bytes ("));
+        if (medium == drives::Medium::CdR) {
+            EXPECT_EQ(held % 2352, 0u);
+            EXPECT_THAT(Shell("cd-info --no-header --no-device-info --cue-file=" +
+                              Quoted(model_->CueSheetPath()) + " 2>&1"),
+                        HasSubstr("XA sectors   Video CD"));
+        } else {
+            EXPECT_THAT(Shell("isoinfo -d -i " + Quoted(medium_)),
+                        HasSubstr("Volume size is: " + std::to_string(held / 2048) + "\n"));
+        }
+        model_->Remove();
+    }
+}

@@ -240,6 +240,7 @@ std::int16_t CdxRecordingJob::disc(bool begin, const std::shared_ptr<CdxDiscLayo
 
     layout_ = layout;
     buffer_ = buffer;
+    bytes_written_ = 0;
     session_index_ = -1;
     const auto first = layout->session_at(0) ? layout->session_at(0)->track_at(0) : nullptr;
     next_address_ =
@@ -293,6 +294,8 @@ std::int16_t CdxRecordingJob::write_buffer(std::uint8_t* address, std::uint32_t 
         recorder().write(std::span<const std::uint8_t>(address + std::size_t{done} * block_bytes_,
                                                        std::size_t{blocks} * block_bytes_),
                          static_cast<std::uint32_t>(next_address_));
+        const std::int64_t before_zero = std::clamp<std::int64_t>(-std::int64_t{next_address_}, 0, blocks);
+        bytes_written_ += static_cast<std::uint64_t>(blocks - before_zero) * block_bytes_;
         next_address_ += static_cast<std::int32_t>(blocks);
     }
     return yes();

@@ -86,6 +86,9 @@ public:
 
     /// The address of the next block: the first pregap is at -150.
     std::int32_t next_address() const { return next_address_; }
+    /// The bytes of the blocks from block 0 on sent to the drive since the disc was begun: a CD's first
+    /// pregap lies before it.
+    std::uint64_t bytes_written() const { return bytes_written_; }
 
 private:
     std::shared_ptr<CdxDiscLayout> layout_;
@@ -95,6 +98,7 @@ private:
     std::int32_t track_index_ = -1;
     std::int32_t next_address_ = 0;
     std::uint32_t block_bytes_ = kDataBlockBytes;
+    std::uint64_t bytes_written_ = 0;
     bool lent_ = false;
 };
 

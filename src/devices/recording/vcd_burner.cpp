@@ -307,6 +307,7 @@ bool CVcdBurner::write_disc() {
     }
     // What was written is closed, also after a cancel, so that the drive is left with a readable disc.
     const bool ended = recording_job_->disc(false, layout, buffer_, flags, &operation) != 0;
+    bytes_recorded_ = recording_job_->bytes_written();
     if (copied && ended) report_progress(100);
     return copied && ended;
 }

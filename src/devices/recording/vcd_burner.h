@@ -59,6 +59,8 @@ public:
 
     /// The percentage of the recording, as reported to the layer's log.
     std::int32_t progress() const { return progress_; }
+    /// The bytes that the recorder sent to the drive, once the recording has ended.
+    std::uint64_t bytes_recorded() const { return bytes_recorded_; }
     /// Stops a copy between two buffers.
     CdxEvent& cancel_event() { return *cancel_; }
     /// What ended the recording thread with an exception, if anything did.
@@ -100,6 +102,7 @@ private:
     std::jthread thread_;  ///< A request to stop it cancels the recording kit's jobs.
     std::atomic<bool> done_ = false;
     std::atomic<std::int32_t> result_ = 0;
+    std::atomic<std::uint64_t> bytes_recorded_ = 0;
     mutable std::mutex failure_mutex_;
     std::exception_ptr failure_;
 };

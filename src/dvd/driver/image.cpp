@@ -257,6 +257,11 @@ ref_ptr<rt_stream> image::open_stream(const DirEntry& entry, bool with_sector_he
 
 std::uint64_t image::image_size() const { return script_.GetImageInfo().GetTransferByteCount(); }
 
+std::uint64_t image::recorded_size() const {
+    const std::optional<std::uint64_t> recorded = target_ ? target_->recorded_bytes() : std::nullopt;
+    return recorded.value_or(image_size());
+}
+
 std::uint64_t image::estimated_image_size() const { return script_.GetImageInfo().GetEstimatedSize(); }
 
 bool image::copies_source_image() const { return script_.GetImageSource().HasFile(); }

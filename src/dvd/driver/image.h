@@ -55,6 +55,9 @@ public:
 
     /// Bytes that the target will receive, once planned.
     std::uint64_t image_size() const;
+    /// Bytes that the target received, once built: the image's, but where the target records it in a form
+    /// of its own, as a Video CD is recorded on a CD-R or a DVD.
+    std::uint64_t recorded_size() const;
     /// The host's own estimate.
     std::uint64_t estimated_image_size() const;
 

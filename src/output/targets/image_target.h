@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/errors/dided_message.h"
@@ -45,6 +46,9 @@ public:
     /// Returns once the destination has every byte.
     virtual void end_of_image() = 0;
     virtual void abort() {}
+    /// Once the image has ended, the bytes that the destination received, where they are not the image's:
+    /// a target that records the file set in a form of its own knows them only then.
+    virtual std::optional<std::uint64_t> recorded_bytes() const { return std::nullopt; }
 
     // What only a drive can do. The answers tell whether it was done.
 

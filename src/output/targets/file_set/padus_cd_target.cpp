@@ -143,6 +143,7 @@ void PadusCDTarget::BurnDisc() {
     bool success = false;
     wait_for_layout(burner, success);
     std::int32_t progress = wait_for_writing(burner, success);
+    recorded_bytes_.reset();
 
     if (!success) {
         const std::exception_ptr failure = burner.failure();
@@ -152,6 +153,7 @@ void PadusCDTarget::BurnDisc() {
         if (failure) std::rethrow_exception(failure);
         QK_X::ThrowDVDErr(kBurnFailed);
     }
+    recorded_bytes_ = burner.bytes_recorded();
     SetStatusMessage(msg::kWritingLeadout);
     show_total(kLeadOutScale);
     while (progress < kLeadOutScale) {

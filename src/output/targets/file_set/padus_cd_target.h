@@ -40,6 +40,8 @@ public:
     /// Records the disc, ejects it and removes the working folder.
     void end_of_image() override;
     void abort() override;
+    /// The bytes of the raw CD or the data disc that the burner wrote.
+    std::optional<std::uint64_t> recorded_bytes() const override { return recorded_bytes_; }
 
     virtual bool IsSVCD() const = 0;
     virtual const std::string& GetTrackFolderName() const = 0;
@@ -77,6 +79,7 @@ private:
     Image::DirEntryInfo root_;
     bool test_write_ = false;
     std::uint32_t speed_ = 0;
+    std::optional<std::uint64_t> recorded_bytes_;
 };
 
 /// A Video CD: "VCD", "MPEGAV".
