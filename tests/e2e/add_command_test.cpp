@@ -300,6 +300,26 @@ TEST_F(AddCommandTest, SaysWhichSoundOfAProgramStreamItCannotRead) {
     }
 }
 
+// A program stream's MPEG sounds are each encoded to AC-3 from their own stream, in the order of their ids.
+TEST_F(AddCommandTest, EachSoundOfAProgramStreamIsEncodedFromItsOwnStream) {
+    const std::vector<int> tones = {500, 1000, 1500};
+    std::string inputs = "-f lavfi -i testsrc=size=352x240:rate=30000/1001:d=2", maps = " -map 0";
+    for (std::size_t i = 0; i < tones.size(); ++i) {
+        inputs += " -f lavfi -i sine=frequency=" + std::to_string(tones[i]) + ":sample_rate=48000:d=2";
+        maps += " -map " + std::to_string(i + 1);
+    }
+    CopyOfMedia(folder_, "tones.mpg", inputs + maps + " -c:v mpeg2video -c:a mp2 -ac 2 -f vob");
+    const std::string said = Succeed("add tones.zr tones.mpg");
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 4) << said;
+    Succeed("build tones.zr -o disc");
+
+    const std::string vob = folder_ / "disc/VIDEO_TS/VTS_01_1.VOB";
+    for (std::size_t i = 0; i < tones.size(); ++i) {
+        SCOPED_TRACE(tones[i]);
+        EXPECT_NEAR(ZeroCrossingRate(vob, "i:0x8" + std::to_string(i)), 2.0 * tones[i] / 48'000, 0.003);
+    }
+}
+
 // A film as downloads have it: 5.1 sound longer than its picture, a shorter second sound track, languages
 // that the container tags, a subtitle track and a font.
 TEST_F(AddCommandTest, SaysWhatTheDiscHoldsOfATranscodedFile) {

@@ -248,13 +248,9 @@ TEST_F(VideoCDTitles, ASecondSoundIsTheSuperVideoCDsSecondStreamAndRefusedOnAVid
               (std::vector<std::string>{"mpeg2video,0x1e0", "mp2,44100,2,0x1c0", "mp2,44100,2,0x1c1"}));
     // The first stream is the clip's tone of 950 Hz and the second the file's of 440 Hz: a tone crosses zero
     // twice a period.
-    const auto crossings = [&](int stream) {
-        return std::stod(
-            Shell("ffmpeg -nostats -i track.mpg -map 0:a:" + std::to_string(stream) +
-                  " -af astats -f null - 2>&1 | grep -m1 'Zero crossings rate' | awk '{print $NF}'"));
-    };
-    EXPECT_NEAR(crossings(0), 2 * 950.0 / 44'100, 0.003);
-    EXPECT_NEAR(crossings(1), 2 * 440.0 / 44'100, 0.003);
+    const std::string track = folder_ / "track.mpg";
+    EXPECT_NEAR(ZeroCrossingRate(track, "a:0"), 2 * 950.0 / 44'100, 0.003);
+    EXPECT_NEAR(ZeroCrossingRate(track, "a:1"), 2 * 440.0 / 44'100, 0.003);
     EXPECT_EQ(vcdcheck::ReadTracks(disc.FileData("SVCD/TRACKS.SVD")).contents.at(0) & 0x03, 2);
 
     ExpectFailure("add two.zr clip.mpg tone.wav hum.wav",
@@ -262,6 +258,24 @@ TEST_F(VideoCDTitles, ASecondSoundIsTheSuperVideoCDsSecondStreamAndRefusedOnAVid
     ExpectFailure("add two.zr clip.mpg --audio-lang en", "the tracks of a Super Video CD carry no language");
     ExpectFailure("add --type vcd one.zr clip.mpg tone.wav",
                   "/tone.wav: A Video CD carries one audio track, and this would be the second");
+}
+
+// Each sound of a clip that has two is encoded again from its own stream, not the first one twice.
+TEST_F(VideoCDTitles, EachOfAClipsTwoSoundsIsEncodedFromItsOwnStream) {
+    CopyOfMedia(
+        folder_, "tones.mpg",
+        "-f lavfi -i testsrc2=size=480x576:rate=25:d=2 -f lavfi -i sine=frequency=500:sample_rate=48000:d=2"
+        " -f lavfi -i sine=frequency=1500:sample_rate=48000:d=2 -map 0 -map 1 -map 2 -aspect 4:3 -ac 2"
+        " -target pal-svcd -ar 48000");
+    const std::vector<std::string> lines = StreamLines(Succeed("add --type svcd two.zr tones.mpg"));
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_THAT(lines[2], testing::StartsWith("tones.mpg: audio, MPEG 44100 Hz 2 channels"));
+    Succeed("build two.zr -o two.cue");
+    const vcdcheck::CDImage disc(ReadFile(folder_ / "two.bin"));
+    ProbeTrack(disc, "MPEG2/AVSEQ01.MPG", "id");
+    const std::string track = folder_ / "track.mpg";
+    EXPECT_NEAR(ZeroCrossingRate(track, "i:0x1c0"), 2 * 500.0 / 44'100, 0.003);
+    EXPECT_NEAR(ZeroCrossingRate(track, "i:0x1c1"), 2 * 1500.0 / 44'100, 0.003);
 }
 
 }  // namespace

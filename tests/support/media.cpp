@@ -99,6 +99,15 @@ Bytes FfmpegOutput(const std::string& path, const std::string& arguments) {
     return {bytes, bytes + result.out.size()};
 }
 
+double ZeroCrossingRate(const std::string& path, const std::string& stream) {
+    const ShellResult result =
+        RunShell("ffmpeg -nostats -i " + Quoted(path) + " -map 0:" + stream + " -af astats -f null - 2>&1");
+    const std::string kLabel = "Zero crossings rate: ";
+    const std::size_t at = result.out.find(kLabel);
+    if (at == std::string::npos) throw std::runtime_error("ffmpeg measured no sound in " + path);
+    return std::stod(result.out.substr(at + kLabel.size()));
+}
+
 std::string MakeAngleVideo(const TempDir& folder, const std::string& source, int pictures) {
     return CopyOfMedia(folder, source + ".m2v",
                        "-f lavfi -i " + source + "=s=352x576:r=25 -frames:v " + std::to_string(pictures) +

@@ -32,4 +32,9 @@ Bytes WithStrayVideoPacket(Bytes program_stream, double share);
 /// What `ffmpeg -i <path> <arguments> -` writes. Throws when ffmpeg fails or reports an error.
 Bytes FfmpegOutput(const std::string& path, const std::string& arguments);
 
+/// The share of samples at which the sound stream of the file that ffmpeg's `stream` specifier names ("a:1",
+/// "i:0x80") crosses zero, as its astats measures it: a tone of f Hz at a rate of r Hz crosses 2f/r. Throws
+/// when ffmpeg measures nothing.
+double ZeroCrossingRate(const std::string& path, const std::string& stream);
+
 }  // namespace test

@@ -7,8 +7,12 @@
 
 #include "codecs/video_decoder/frame_decoder.h"
 #include "core/errors/decoding_messages.h"
+#include "core/errors/qk_x.h"
 #include "core/errors/session_messages.h"
+#include "core/util/string_printf.h"
 #include "decoders/av_decoders.h"
+#include "model/streams/mpeg/mpeg_map_editor.h"
+#include "model/streams/session/stream_file_editor.h"
 #include "model/streams/session/stream_info_editor.h"
 #include "pixmap/win_pixmap.h"
 #include "platform/processors.h"
@@ -21,6 +25,9 @@ namespace {
 // The software decoder's reduced picture is an eighth of the frame each way.
 constexpr std::int32_t kThumbnailDivisor = 8;
 constexpr int kDecodedDepth = 24;
+// The program stream's id that carries sub-streams, and the sub-stream id of a stream that has none.
+constexpr std::int32_t kPrivateStream1 = 0xBD;
+constexpr std::int32_t kNoSubStream = -1;
 
 bool TakesSoftwareRoad(const DVDStream& stream) {
     return stream.IsNavigable() && !stream.GetStreamInfo().GetMissingSeqHdr();
@@ -115,13 +122,35 @@ void OpenInFront(CAVDecoders& decoders, const DVDStream& stream, bool quick, std
         decoders.SetVideoPosition(info.GetUniqueID(), offset, true);
     } else if (stream.IsAudio()) {
         decoders.OpenAudio(file);
-        decoders.SetAudioPosition(info.GetUniqueID(), offset, true);
+        SelectSound(decoders, stream);
     } else {
         QK_X::Throw(msg::kUnsupportedStreamType);
     }
 }
 
 }  // namespace
+
+void SelectSound(CAVDecoders& decoders, const DVDStream& stream) {
+    const Stream::StreamInfoEditor info = stream.GetStreamInfo();
+    if (info.GetFileType() != Stream::eStreamFileType::MPEGMap) {
+        if (decoders.SetAudioPosition(info.GetUniqueID(), info.GetDecoderIDOffset(), true)) return;
+        QK_X::Throw(msg::kAudioDecodeFailed, StringPrintf("%s: the decoders find no sound stream %u in it",
+                                                          stream.GetFilePath().c_str(),
+                                                          info.GetUniqueID() - info.GetDecoderIDOffset()));
+    }
+    // The engine's own index numbers its streams in the session, not as the decoders do: the container's
+    // ids name the stream to both. Only private stream 1 carries a sub-stream id.
+    const Stream::MPEGMapEditor map = info.GetStreamFileEditor().GetMPEGMap();
+    const auto stream_id = static_cast<std::int32_t>(map.GetStreamID());
+    const std::int32_t sub_stream_id =
+        stream_id == kPrivateStream1 ? static_cast<std::int32_t>(map.GetSubstreamID()) : kNoSubStream;
+    if (decoders.SetAudioPosition(stream_id, sub_stream_id)) return;
+    QK_X::Throw(
+        msg::kAudioDecodeFailed,
+        StringPrintf(sub_stream_id == kNoSubStream ? "%s: the decoders find no sound stream 0x%X in it"
+                                                   : "%s: the decoders find no sound stream 0x%X 0x%X in it",
+                     stream.GetFilePath().c_str(), stream_id, sub_stream_id));
+}
 
 void DecodeFrame(CAVDecoders& decoders, const DVDStream& stream, double time, PIPixmap& pixmap, bool quick,
                  std::optional<PiSize> size) {

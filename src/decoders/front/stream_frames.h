@@ -29,6 +29,11 @@ void DecodeFrame(CAVDecoders& decoders, const DVDStream& stream, double time, PI
 std::vector<std::unique_ptr<PIPixmap>> DecodeFramesAtOnce(const DVDStream& stream,
                                                           std::span<const double> times);
 
+/// Selects the stream's sound in the file that `decoders` opened: a stream that the engine indexed by its
+/// container's ids, any other by its number among the decoders' streams. Throws `AudioDecodeFailed` naming
+/// the file and the stream when the decoders do not find it.
+void SelectSound(CAVDecoders& decoders, const DVDStream& stream);
+
 /// A picture an eighth of the frame's width and height for indexed MPEG video; the whole frame otherwise.
 void DecodeThumb(CAVDecoders& decoders, const DVDStream& stream, double time, PIPixmap& pixmap);
 

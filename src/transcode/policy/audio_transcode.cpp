@@ -12,6 +12,7 @@
 #include "core/util/tickler.h"
 #include "decoders/av_decoders.h"
 #include "decoders/decoders_maker.h"
+#include "decoders/front/stream_frames.h"
 #include "model/project/filerefs/file_ref.h"
 #include "model/streams/session/stream_info_editor.h"
 #include "pipes/audio_filters.h"
@@ -181,7 +182,7 @@ void TranscodeAudioStream(const DVDStream& source, const DVDSession& result, con
 
     const std::unique_ptr<CAVDecoders> decoders = MakeDecoders();
     decoders->OpenAudio(file);
-    decoders->SetAudioPosition(source.ID(), source.GetDecoderIDOffset(), true);
+    AVDecoderUtilities::SelectSound(*decoders, source);
 
     DidedPipes::FilterNetSync net;
     VidurerAudioEncoder::SimpleVEFAudioContext input_format(kChannels, kEncoderInputRate, kBits);
@@ -218,7 +219,7 @@ void TranscodeAudioStream(const DVDStream& source, const DVDSession& target, con
 
     const std::unique_ptr<CAVDecoders> decoders = MakeDecoders();
     decoders->OpenAudio(file);
-    decoders->SetAudioPosition(source.ID(), source.GetDecoderIDOffset(), true);
+    AVDecoderUtilities::SelectSound(*decoders, source);
 
     DidedPipes::FilterNetSync net;
     const ParameterChain chain = MakeParameterChain(net, params);
