@@ -141,4 +141,38 @@ TEST_F(TranscodeCommandTest, AWriteThatFailsIsToldOnceAndLeavesNothing) {
     ExpectFailure("add film.zr odd.mpg", "/odd.mpg: Error writing video samples\n", "ulimit -f 64;");
 }
 
+// Users and scripts that make discs the same every time run the command under a clock that stands still.
+// An encode then ends as it always does: only a hang reaches the limit.
+TEST_F(TranscodeCommandTest, AnEncodeEndsUnderAClockThatStandsStill) {
+    const char* const kStoppedClock =
+        "env ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
+        " timeout -s KILL 120 faketime -f '2026-01-01 00:00:00'";
+    struct Encode {
+        const char* type;
+        const char* clip;
+        std::string source;
+    };
+    const std::string phone = " -f lavfi -i sine=sample_rate=48000 -t 2 -c:v mpeg4 -c:a aac";
+    const Encode encodes[] = {
+        {"vcd", "phone.mp4", "-f lavfi -i testsrc2=size=320x240:rate=25" + phone},
+        {"svcd", "ntsc.mp4", "-f lavfi -i testsrc2=size=320x240:rate=30000/1001" + phone},
+        {"dvd", "cd.mpg",
+         "-f lavfi -i testsrc2=size=480x576:rate=25 -f lavfi -i sine=sample_rate=44100 -t 2 -target pal-svcd "
+         "-aspect 4:3 -ac 2"},
+    };
+    for (const auto& [type, clip, source] : encodes) {
+        SCOPED_TRACE(type);
+        CopyOfMedia(folder_, clip, source);
+        const std::string project = std::string(type) + ".zr";
+        const ShellResult added =
+            RunDeduva(folder_, "add --type " + std::string(type) + " " + project + " " + clip, kStoppedClock);
+        EXPECT_EQ(added.status, 0) << added.err;
+        EXPECT_THAT(added.out, HasSubstr("video, MPEG-"));
+        EXPECT_THAT(added.out, HasSubstr("0:00:02.00 (transcoded)"));
+    }
+    const ShellResult built = RunDeduva(folder_, "build svcd.zr -o svcd.cue", kStoppedClock);
+    EXPECT_EQ(built.status, 0) << built.err;
+    EXPECT_EQ(Shell("ffmpeg -v error -i svcd.bin -f null - 2>&1"), "");
+}
+
 }  // namespace

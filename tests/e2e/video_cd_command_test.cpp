@@ -328,6 +328,63 @@ TEST_F(VideoCDTrack, IsOneClosedSystemStreamOfWholePacksThatLastsAtLeastFourSeco
     }
 }
 
+// The packs of a Video CD or Super Video CD bring its video at little more than the video's own rate, and
+// start it by its mean rate over its whole length. Even a short clip of pictures that are dear to code is
+// encoded so that the disc builds and each picture is on hand before it is due.
+TEST_F(VideoCDTrack, EveryPictureOfAShortClipIsBroughtBeforeItIsDue) {
+    struct Case {
+        std::string type, picture, seconds;
+    };
+    const std::string pal = "480x576:rate=25", ntsc = "480x480:rate=30000/1001";
+    const Case cases[] = {{"svcd", pal, "0.5"}, {"svcd", ntsc, "1"}, {"svcd", pal, "2"}, {"vcd", ntsc, "1"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type + " " + c.picture + " " + c.seconds + " s");
+        const std::string stem = c.type + (c.picture == pal ? "_pal_" : "_ntsc_") + c.seconds;
+        const std::string grain = ",noise=alls=60:allf=t -f lavfi -i sine=sample_rate=48000 -t ";
+        CopyOfMedia(
+            folder_, stem + ".mp4",
+            "-f lavfi -i testsrc2=size=" + c.picture + grain + c.seconds + " -c:v mpeg4 -q:v 2 -c:a aac");
+        Succeed("add --type " + c.type + " " + stem + ".zr " + stem + ".mp4");
+        Succeed("build " + stem + ".zr -o " + stem + ".cue");
+
+        const vcdcheck::CDImage disc(ReadFile(folder_ / (stem + ".bin")));
+        const bool svcd = c.type == "svcd";
+        const Bytes track = disc.FileData(svcd ? "MPEG2/AVSEQ01.MPG" : "MPEGAV/AVSEQ01.DAT");
+        WriteFile(folder_ / "track.mpg", track);
+        EXPECT_EQ(Shell("ffmpeg -v error -i track.mpg -f null - 2>&1"), "");
+        // The video bytes so far, and when the last of them is in: by the end of its pack, which a Super
+        // Video CD reads at 150 packs a second and a Video CD at 75.
+        const double pack_seconds = svcd ? 1.0 / 150 : 1.0 / 75;
+        std::vector<std::pair<std::uint64_t, double>> arrived;
+        std::uint64_t bytes = 0;
+        for (const vcdcheck::Pack& pack : vcdcheck::ReadPacks(track)) {
+            for (const vcdcheck::Packet& packet : pack.packets) {
+                if (packet.stream_id != 0xE0) continue;
+                bytes += packet.payload_size;
+                arrived.emplace_back(bytes, pack.scr / 90'000.0 + pack_seconds);
+            }
+        }
+        // The pictures in decoding order, as ffprobe reads them: when each is due, and its size.
+        std::istringstream pictures(Shell(
+            "ffprobe -v error -select_streams v:0 -show_entries packet=dts_time,size -of csv=p=0 track.mpg"));
+        std::uint64_t needed = 0;
+        int count = 0;
+        for (std::string line; std::getline(pictures, line); ++count) {
+            double due = 0;
+            unsigned long size = 0;
+            ASSERT_EQ(std::sscanf(line.c_str(), "%lf,%lu", &due, &size), 2) << line;
+            needed += size;
+            const auto in =
+                std::lower_bound(arrived.begin(), arrived.end(), needed,
+                                 [](const auto& piece, std::uint64_t n) { return piece.first < n; });
+            ASSERT_NE(in, arrived.end()) << "picture " << count;
+            EXPECT_LE(in->second, due) << "picture " << count;
+        }
+        EXPECT_EQ(needed, bytes);
+        EXPECT_GE(count, 12);
+    }
+}
+
 // However many titles `add` takes, the default menu leads to each of them: a menu holds 36 buttons, and more
 // titles share pages that lead to one another.
 TEST_F(VideoCDTrack, EveryTitleIsReachedFromTheDefaultMenu) {

@@ -23,6 +23,17 @@ constexpr auto kPresentationWait = std::chrono::seconds(1);
 
 bool IsConnectedRenderer(const Filter& filter) { return filter.IsRenderer() && IsConnectedAnywhere(filter); }
 
+// A wait of no time only looks: a timed wait would ask the clock, and a clock that stands still, as under a
+// fixed faked time, never lets it end.
+template <typename Ready>
+void WaitWithin(std::unique_lock<std::mutex>& lock, std::condition_variable& changed,
+                std::uint32_t timeout_milliseconds, Ready ready) {
+    if (timeout_milliseconds == IMediaEvent::kInfinite)
+        changed.wait(lock, ready);
+    else if (timeout_milliseconds > 0)
+        changed.wait_for(lock, std::chrono::milliseconds(timeout_milliseconds), ready);
+}
+
 }  // namespace
 
 FilterGraph::FilterGraph(FilterCatalog* catalog)
@@ -319,10 +330,7 @@ Status FilterGraph::GetEvent(std::int32_t& code, std::intptr_t& param1, std::int
                              std::uint32_t timeout_milliseconds) {
     std::unique_lock lock(mutex_);
     const auto ready = [&] { return !events_.empty() || state_ == FilterState::Stopped; };
-    if (timeout_milliseconds == kInfinite)
-        changed_.wait(lock, ready);
-    else
-        changed_.wait_for(lock, std::chrono::milliseconds(timeout_milliseconds), ready);
+    WaitWithin(lock, changed_, timeout_milliseconds, ready);
     if (events_.empty()) return kAbort;
     code = events_.front().code;
     param1 = events_.front().param1;
@@ -335,10 +343,7 @@ Status FilterGraph::WaitForCompletion(std::uint32_t timeout_milliseconds, std::i
     code = 0;
     std::unique_lock lock(mutex_);
     const auto ready = [&] { return completed_ || state_ == FilterState::Stopped; };
-    if (timeout_milliseconds == kInfinite)
-        changed_.wait(lock, ready);
-    else
-        changed_.wait_for(lock, std::chrono::milliseconds(timeout_milliseconds), ready);
+    WaitWithin(lock, changed_, timeout_milliseconds, ready);
     if (state_ == FilterState::Stopped) return kWrongState;
     if (!completed_) return kAbort;
     code = completion_code_;

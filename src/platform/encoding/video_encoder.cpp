@@ -69,13 +69,16 @@ void SetRates(AVCodecContext& context, const VideoSettings& settings) {
         // spends the whole buffer on top of it, 0.8 % over ten seconds of Video CD and 7 % over two.
         context.rc_initial_buffer_occupancy = context.rc_buffer_size / 4;
     } else {
+        context.rc_initial_buffer_occupancy = context.rc_buffer_size;
         context.rc_max_rate = settings.max_rate;
         // The codec's minimum rate is a floor under every picture, and its buffer control takes a full
         // buffer for one about to overflow: a variable-rate stream, whose buffer the maximum rate keeps
         // full, would be coded near that maximum whatever its mean. The encoder keeps the minimum itself.
         context.rc_min_rate = 0;
-        context.rc_initial_buffer_occupancy = context.rc_buffer_size;
     }
+    if (settings.start_bits > 0)
+        context.rc_initial_buffer_occupancy =
+            static_cast<int>(std::min(settings.start_bits, settings.vbv_bits));
 }
 
 void SetStructure(AVCodecContext& context, const VideoSettings& settings) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <set>
 
+#include "core/media/frame_sizes.h"
 #include "core/util/unicode.h"
 #include "platform/encoding/audio_encoder.h"
 #include "platform/encoding/video_encoder.h"
@@ -228,6 +229,10 @@ public:
         settings.max_rate = v.constant_rate ? bits(v.constant) : bits(v.max_rate);
         settings.min_rate = v.constant_rate ? bits(v.constant) : bits(v.min_rate);
         settings.vbv_bits = v.vbv_bits;
+        // A Super Video CD's packs give the video little more than its own maximum rate, and start it by
+        // its mean rate over its whole length: a short stream that started full, and so carried the buffer
+        // on top of its rate, would be more than the packs can bring before its pictures are due.
+        if (!v.constant_rate && v.width == frame_size::kSVCDWidth) settings.start_bits = v.vbv_bits / 4;
         return settings;
     }
 

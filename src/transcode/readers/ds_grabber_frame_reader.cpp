@@ -29,8 +29,6 @@ namespace {
 
 /// Pictures are scaled side by side, as fast as a film's are decoded.
 constexpr int kScalingThreads = 3;
-/// How long the worker waits for an event before it looks at the queue again.
-constexpr std::uint32_t kEventWaitMilliseconds = 10;
 /// The last frames of the edit lie less than this before its last frame time.
 constexpr double kLastFrameMargin = 0.01668;
 
@@ -49,7 +47,10 @@ DSGrabberFrameReaderFilterSync::DSGrabberFrameReaderFilterSync(std::uint32_t pro
 
 DSGrabberFrameReaderFilterSync::~DSGrabberFrameReaderFilterSync() {
     Shutdown();
-    if (graph_) graph_->Stop();
+    if (graph_) {
+        graph_->SetNotifyWindow({}, 0);
+        graph_->Stop();
+    }
     ClearQueue();
 }
 
@@ -72,6 +73,7 @@ void DSGrabberFrameReaderFilterSync::Prepare() {
     buffer_ = GrabbedLayout();
     if (buffer_.planar != planar_) DirectShow::ThrowGraphError(DirectShow::kUnexpected);
     ListenToGrabber();
+    ListenToGraph();
 
     // Pictures that come at the output's size, from the source or from a decoder that scaled them, are
     // taken as they are.
@@ -112,10 +114,11 @@ void DSGrabberFrameReaderFilterSync::MeasureRate() {
         failure_.reset();
     }
     ThrowIfFailed(graph_->Run());
-    while (true) {
-        const bool ended = TakeEvents();
-        std::lock_guard lock(mutex_);
-        if (ended || measured_times_.size() >= kMeasuredPictures) break;
+    while (!TakeEvents()) {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return events_announced_ || measured_times_.size() >= kMeasuredPictures; });
+        if (measured_times_.size() >= kMeasuredPictures) break;
+        events_announced_ = false;
     }
     {
         std::lock_guard lock(mutex_);
@@ -141,12 +144,25 @@ void DSGrabberFrameReaderFilterSync::MeasureRate() {
     }
 }
 
+void DSGrabberFrameReaderFilterSync::ListenToGraph() {
+    // The graph's events wake the same waits as the pictures and the queue do: no wait looks at one of them
+    // now and then, which would count on a clock that moves.
+    ThrowIfFailed(graph_->SetNotifyWindow(
+        [this](std::intptr_t) {
+            {
+                std::lock_guard lock(mutex_);
+                events_announced_ = true;
+            }
+            changed_.notify_all();
+        },
+        0));
+}
+
 bool DSGrabberFrameReaderFilterSync::TakeEvents() {
     std::int32_t code = 0;
     std::intptr_t first = 0, second = 0;
     bool ended = false;
-    if (graph_->GetEvent(code, first, second, kEventWaitMilliseconds) != DirectShow::kOk) return false;
-    do {
+    while (graph_->GetEvent(code, first, second, 0) == DirectShow::kOk) {
         if (code == EventCodes::kComplete) ended = true;
         if (IsFailureEvent(code)) {
             ended = true;
@@ -154,7 +170,7 @@ bool DSGrabberFrameReaderFilterSync::TakeEvents() {
             if (!failure_) failure_ = first < 0 ? static_cast<std::int32_t>(first) : DirectShow::kFail;
         }
         graph_->FreeEventParams(code, first, second);
-    } while (graph_->GetEvent(code, first, second, 0) == DirectShow::kOk);
+    }
     return ended;
 }
 
@@ -197,8 +213,15 @@ void DSGrabberFrameReaderFilterSync::HandleEvents() {
         if (TakeEvents()) return finish(true);
         std::size_t level = 0;
         {
-            std::lock_guard lock(mutex_);
-            if (RunStopToken().stop_requested()) break;
+            std::unique_lock lock(mutex_);
+            const std::stop_token stop = RunStopToken();
+            // Woken by an event, by a stop, or by a queue that asks the graph to run or to pause.
+            changed_.wait(lock, stop, [&] {
+                const std::size_t queued = queue_.size() + pending_.size();
+                return events_announced_ || (paused ? queued < kLowLevel : queued > kHighLevel);
+            });
+            if (stop.stop_requested()) break;
+            events_announced_ = false;
             level = queue_.size() + pending_.size();
         }
         if (level < kLowLevel && paused) {

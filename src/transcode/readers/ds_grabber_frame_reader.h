@@ -157,7 +157,10 @@ private:
     /// Drops what the stopped graph announced in its last run, so that the next run does not take it for
     /// its own.
     void DiscardEvents();
-    /// Takes what the graph has announced; answers whether the source has ended, by completing or failing.
+    /// Makes the graph's events set `events_announced_` and wake the waits on `changed_`.
+    void ListenToGraph();
+    /// Takes what the graph has announced, without waiting; answers whether the source has ended, by
+    /// completing or failing.
     bool TakeEvents();
     /// Throws the failure that the graph reported.
     [[noreturn]] void ThrowFailure(std::int32_t status) const;
@@ -201,6 +204,7 @@ private:
     std::vector<double> measured_times_;
     bool source_ended_ = false;
     std::optional<std::int32_t> failure_;
+    bool events_announced_ = false;  ///< The graph has announced an event since it was last looked at.
 
     std::jthread worker_;  ///< Stops with the run.
 };
