@@ -24,6 +24,7 @@ test-whole: build
 	ctest --preset $(PRESET)-whole -j $(JOBS)
 
 # Takes 16 GB in BENCH_MEDIA, and 14 GB of memory for the checks.
+bench: PREVIEW_CHECKS =
 bench: packages
 	cmake --preset release -DDEDUVA_BUILD_TESTS=ON
 	cmake --build --preset release -j $(JOBS) --target deduva scale_checks menu_project menu_speed serve_drive decoder_speed motion_speed upgrade_speed edit_in_place
@@ -33,8 +34,7 @@ bench: packages
 	python3 -B bench/recording.py out/release/bin/deduva out/release/bin/serve_drive $(BENCH_MEDIA) --medium tape --dd-block 32k
 	python3 -B bench/video_cd.py out/release/bin/deduva $(BENCH_MEDIA)
 	python3 -B bench/import_kinds.py out/release/bin/deduva $(BENCH_MEDIA)
-	python3 -B bench/preview.py out/release/bin/deduva $(BENCH_MEDIA)
-	python3 -B bench/menu_thumbnails.py out/release/bin/deduva $(BENCH_MEDIA)
+	$(AGAINST_FFMPEG)
 	FONTCONFIG_FILE=$(CURDIR)/tests/support/fonts.conf out/release/bin/menu_project $(BENCH_MEDIA)/menu --pal --blur 6
 	FONTCONFIG_FILE=$(CURDIR)/tests/support/fonts.conf out/release/bin/menu_speed $(BENCH_MEDIA)/menu
 	$(TRANSCODE_BENCH)
@@ -58,16 +58,21 @@ MENU_ROUNDS ?= 5
 PLAY_ROUNDS ?= 10
 PLAY_SECONDS ?= 600
 BENCH_SUMMARY = $(BENCH_MEDIA)/against-ffmpeg.txt
-bench-ffmpeg: packages
-	cmake --preset release -DDEDUVA_BUILD_TESTS=ON
-	cmake --build --preset release -j $(JOBS) --target deduva
+# `make bench` runs the preview's other checks beside its playback; PREVIEW_CHECKS is empty there.
+PREVIEW_CHECKS ?= --playback-only
+define AGAINST_FFMPEG
 	@mkdir -p $(BENCH_MEDIA) && uptime > $(BENCH_SUMMARY)
 	-python3 -B bench/menu_thumbnails.py out/release/bin/deduva $(BENCH_MEDIA) --processors $(BENCH_PROCESSORS) \
 		--rounds $(MENU_ROUNDS) --summary $(BENCH_SUMMARY)
 	-python3 -B bench/preview.py out/release/bin/deduva $(BENCH_MEDIA) --processors $(BENCH_PROCESSORS) \
-		--rounds $(PLAY_ROUNDS) --playback-only --seconds $(PLAY_SECONDS) --summary $(BENCH_SUMMARY)
+		--rounds $(PLAY_ROUNDS) $(PREVIEW_CHECKS) --seconds $(PLAY_SECONDS) --summary $(BENCH_SUMMARY)
 	@uptime >> $(BENCH_SUMMARY)
 	@echo "Against ffmpeg:" && cat $(BENCH_SUMMARY)
+endef
+bench-ffmpeg: packages
+	cmake --preset release -DDEDUVA_BUILD_TESTS=ON
+	cmake --build --preset release -j $(JOBS) --target deduva
+	$(AGAINST_FFMPEG)
 
 # A Video CD's add and build against the flushed remux, alone; VCD_MINUTES of film in place of a full disc's 80.
 VCD_MINUTES ?= 80

@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
-"""Times `deduva menu` of one title of 99 chapters and of 20 titles of 10 chapters against ffmpeg's taking of the
-same thumbnails: one picture at each chapter's start, each by its own `ffmpeg -ss TIME -i FILM -frames:v 1`, as
-one takes thumbnails by hand.
+"""Times `deduva menu` of one title of 99 chapters and of 20 titles of 10 chapters against ffmpeg's taking of
+the same thumbnails: one picture at each chapter's start, all of them by one ffmpeg process that opens the
+film once for each thumbnail, seeking to its chapter (`ffmpeg -ss T1 -i FILM -ss T2 -i FILM ... -map 0:v
+-frames:v 1 ...`), so that neither side pays for a process a picture.
 
 The menu compiles each page and encodes its still beside the thumbnails, and yet it should take at most 0.8 of
-the time of ffmpeg's thumbnails, or else at most 3 s. Both sides are pinned to the same processors and run one after the other in each
-round; the figures are medians.
+the time of ffmpeg's thumbnails. Both sides are pinned to the same processors and run one after the other in
+each round; the figures are medians.
 """
 
 import os
@@ -18,7 +19,6 @@ from pathlib import Path
 from timing import pinned, pinned_parser, timed
 
 RATIO_LIMIT = 0.8
-SECONDS_LIMIT = 3.0
 SPACING = 2.0  # Seconds between chapters.
 
 # Titles, and chapters of each.
@@ -52,14 +52,15 @@ def linked_if_film(source, destination):
 
 
 def ffmpeg_thumbnails(folder: Path, film: str, titles: int, chapters: int, processors: str) -> float:
-    """Seconds that ffmpeg takes for every thumbnail of the project, one process each."""
-    total = 0.0
-    for title in range(titles):
-        for number, start in enumerate(starts(chapters)):
-            total += timed(pinned(["ffmpeg", "-nostdin", "-v", "error", "-y", "-ss", f"{start:.2f}", "-i", film,
-                                   "-frames:v", "1", "-s", "160x128", f"thumb-{title}-{number}.png"],
-                                  processors), folder)[0]
-    return total
+    """Seconds that one ffmpeg process takes for every thumbnail of the project, as big as a button's."""
+    pictures = [(title, number, start) for title in range(titles)
+                for number, start in enumerate(starts(chapters))]
+    command = ["ffmpeg", "-nostdin", "-v", "error", "-y"]
+    for _, _, start in pictures:
+        command += ["-ss", f"{start:.2f}", "-i", film]
+    for index, (title, number, _) in enumerate(pictures):
+        command += ["-map", f"{index}:v", "-frames:v", "1", "-s", "160x128", f"thumb-{title}-{number}.png"]
+    return timed(pinned(command, processors), folder)[0]
 
 
 def main():
@@ -94,16 +95,18 @@ def main():
             thumbnails.append(ffmpeg_thumbnails(project, film, titles, chapters, arguments.processors))
         shutil.rmtree(work)
         menu, thumbnail = statistics.median(menus), statistics.median(thumbnails)
-        holds = menu <= SECONDS_LIMIT or menu <= RATIO_LIMIT * thumbnail
-        line = (f"menu of {label}: {menu:.2f} s, ffmpeg's thumbnails {thumbnail:.2f} s, {menu / thumbnail:.2f} x "
-                f"(medians of {arguments.rounds}, pinned to processors {arguments.processors}, at a load of "
-                f"{os.getloadavg()[0]:.1f}) {'within' if holds else 'OVER'}")
+        ratio = menu / thumbnail
+        holds = ratio <= RATIO_LIMIT
+        line = (f"menu of {label}: ours {menu:.2f} s, one ffmpeg process {thumbnail:.2f} s, {ratio:.2f} x "
+                f"(at most {RATIO_LIMIT}; medians of {arguments.rounds}, pinned to processors "
+                f"{arguments.processors}, at a load of {os.getloadavg()[0]:.1f}) "
+                f"{'within' if holds else 'OVER'}")
         print(line)
         if arguments.summary:
             with open(arguments.summary, "a", encoding="utf-8") as lines:
                 lines.write(line + "\n")
         if not holds:
-            failures.append(f"The menus of {label} take {menu:.2f} s")
+            failures.append(f"The menus of {label} take {ratio:.2f} x one ffmpeg process")
     if failures:
         sys.exit("\n".join(failures))
 
