@@ -37,7 +37,8 @@ bool StopsTheDisc(const PGCEditor& pgc) {
     return pgc.GetPostCommandArray().Empty() && pgc.GetNextPGCRef().empty();
 }
 
-// A still shows its one picture again in each VOBU of its sound, where a film has a dozen pictures or more.
+// A still is one picture, shown again only in each VOBU of its sound: a title of stills has two pictures a
+// second at the most, where a film has 25 or 30.
 bool ShowsOnlyStills(const PGCEditor& title) {
     const TrackEditor video = title.GetFirstVideoTrack();
     if (!video.IsValid() || video.GetSegmentCount() == 0) return false;
