@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <sstream>
 
 #include <gmock/gmock.h>
 
@@ -22,14 +23,44 @@
 namespace {
 
 using namespace test;
+using testing::AllOf;
 using testing::DoubleNear;
 using testing::ElementsAre;
+using testing::Ge;
 using testing::HasSubstr;
+using testing::Lt;
 using testing::Not;
 using testing::Pointwise;
 
 PGCEditor Title(const ZREditor& project, std::uint32_t number) {
     return project.GetPGC(project.GetTitleEntryPGCName(number));
+}
+
+// "title N duration" for each title that HandBrake's scan lists: those whose pictures it could decode.
+std::vector<std::string> ScannedTitles(const std::string& scan) {
+    std::vector<std::string> titles;
+    std::istringstream lines(scan);
+    std::string title;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with("+ title ")) title = line.substr(2, line.size() - 3);
+        constexpr std::string_view kDuration = "  + duration: ";
+        if (line.starts_with(kDuration) && !title.empty())
+            titles.push_back(title + " " + line.substr(kDuration.size()));
+    }
+    return titles;
+}
+
+// The seconds from the start of the last title that `play` shows to the disc's stop.
+double LastTitleToStop(const std::string& played) {
+    double last_title = -1;
+    double stop = -1;
+    std::istringstream lines(played);
+    for (std::string line; std::getline(lines, line);) {
+        const double seconds = std::stod(line);
+        if (line.find(" title vts=") != std::string::npos) last_title = seconds;
+        if (line.ends_with(" stopped")) stop = seconds;
+    }
+    return last_title < 0 || stop < 0 ? -1 : stop - last_title;
 }
 
 std::vector<double> ChapterTimes(const PGCEditor& title) {
@@ -261,6 +292,50 @@ TEST_F(AddCommandTest, AStillWithSoundHasAPictureInEveryVOBUOfItsTitle) {
         EXPECT_THAT(scan, HasSubstr(c.after_pal_film ? "found 2 valid title(s)" : "found 1 valid title(s)"));
         EXPECT_THAT(scan, HasSubstr("scan: duration is 00:00:10"));
         EXPECT_THAT(scan, Not(HasSubstr("Assertion")));
+    }
+}
+
+// A reader that samples a title reads a still, with its one picture in each VOBU, on to its end: the last
+// title of a disc without menus is found when the disc goes on from there as it does between titles. It stops
+// as before, once the still has shown for the time of its sound.
+TEST_F(AddCommandTest, HandBrakeFindsEveryTitleOfADiscWhoseLastTitleIsAStill) {
+    struct Case {
+        const char* name;
+        bool film_first;
+        int stills;
+        std::vector<std::string> titles;
+    };
+    const Case cases[] = {
+        {"a still alone", false, 1, {"title 1 00:00:03"}},
+        {"two stills", false, 2, {"title 1 00:00:03", "title 2 00:00:03"}},
+        {"a PAL still after a film", true, 1, {"title 1 00:00:02", "title 2 00:00:03"}},
+    };
+    CopyOfMedia(folder_, "s.png", "-f lavfi -i testsrc=size=320x240 -frames:v 1");
+    MakeTone(folder_, "s.mp3", 3);
+    MakeClip(folder_, "a.mpg");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Shell("rm -rf disc Sources Cache film.zr");
+        if (c.film_first) Succeed("add film.zr a.mpg");
+        for (int still = 0; still < c.stills; ++still) Succeed("add film.zr s.png s.mp3");
+        Succeed("build film.zr -o disc");
+
+        const std::string scan =
+            Shell("HandBrakeCLI -i disc -t 0 --min-duration 0 --scan 2>&1 </dev/null; true");
+        EXPECT_EQ(ScannedTitles(scan), c.titles) << scan;
+
+        std::vector<std::string> cells;
+        for (const std::string& cell : DVDPlayer(folder_ / "disc").Play(20)) {
+            if (cell != "menu") cells.push_back(cell);
+        }
+        std::vector<std::string> played;
+        for (std::size_t title = 1; title <= c.titles.size(); ++title)
+            played.push_back(std::to_string(title) + ".1");
+        played.push_back("stop");
+        EXPECT_EQ(cells, played);
+        // The still shows for the time of its sound, and the disc stops within half a second of its end.
+        const std::string play = Succeed("play film.zr");
+        EXPECT_THAT(LastTitleToStop(play), AllOf(Ge(3.0), Lt(3.5))) << play;
     }
 }
 

@@ -141,8 +141,9 @@ TEST_F(Slides, OfWholeSecondsMeetThoughNTSCFieldsDoNotDivideThem) {
     }
     Build();
 
+    // The disc stops after a black picture of the manager's, as it does after every title of stills.
     DVDPlayer player(image_);
-    EXPECT_THAT(player.Play(9), ElementsAre("1.1", "1.2", "1.3", "1.4", "1.5", "1.6", "stop"));
+    EXPECT_THAT(player.Play(9), ElementsAre("1.1", "1.2", "1.3", "1.4", "1.5", "1.6", "menu", "stop"));
     for (const auto& [id, vob] : VOBs("VTS_01_1.VOB"))
         EXPECT_EQ(vob.streams.at(vob::kVideo).units.size(), 1u) << id;
 }

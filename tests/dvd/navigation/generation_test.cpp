@@ -239,6 +239,32 @@ TEST_F(GenerationTest, ATitleThatEndsTheDiscBesideAResumingMenuStopsInTheManager
     EXPECT_EQ(Post(alone), Words{});
 }
 
+// A reader that samples a title of stills reads it to its end, and needs the disc to go on from there.
+TEST_F(GenerationTest, ATitleOfStillsThatStopsTheDiscStopsAfterABlackPictureOfTheManager) {
+    const auto with_video = [](const PGCEditor& title, std::vector<Stream::eStreamClassType> classes) {
+        double start = 0;
+        for (const Stream::eStreamClassType type : classes)
+            title.GetFirstVideoTrack().InsertSegment("s", 1, "video", type, start++, 1);
+        return title;
+    };
+    const PGCEditor stills =
+        with_video(AddTitle(vts_a_, 1), {Stream::eStreamClassStillMPEG, Stream::eStreamClassStillMPEG});
+    const PGCEditor film = with_video(AddTitle(vts_b_, 1), {Stream::eStreamClassMPEGMap});
+    const PGCEditor ending_on_a_still =
+        with_video(AddTitle(vts_b_, 2), {Stream::eStreamClassMPEGMap, Stream::eStreamClassStillMPEG});
+    const PGCEditor going_on = with_video(AddTitle(vts_a_, 2), {Stream::eStreamClassStillMPEG});
+    going_on.SetNextPGCRef(film.Name());
+    Generate();
+    EndStillTitlesOnBlack(root_);
+
+    EXPECT_EQ(Post(stills), Words{CallManager(1)});
+    EXPECT_EQ(Pre(ManagerMenu(1)), Words{});
+    EXPECT_EQ(Post(ManagerMenu(1)), Words{});
+    EXPECT_EQ(Post(film), Words{});
+    EXPECT_EQ(Post(ending_on_a_still), Words{});
+    EXPECT_EQ(Post(going_on), Words{});
+}
+
 TEST_F(GenerationTest, EqualJumpsShareATrampolineWhereverTheyStand) {
     const PGCEditor title = AddTitle(vts_a_, 1);
     const PGCEditor menu = AddMenu(vts_b_, MenuIDs::Root, Entry::Yes);

@@ -59,8 +59,9 @@ TEST_F(PlaceholderTest, TakesTheFormatOfItsDomainInTheProjectsStandard) {
     EXPECT_EQ(VideoFileOf(beside_small), InVideoFolder("mp1NTSC352x480.mpg"));
     EXPECT_EQ(VideoFileOf(beside_foreign), InVideoFolder("mp216x9NTSC704x480.mpg"));
     EXPECT_GT(beside_small.GetEndOfVideoPresentation(), 0);
-    // The trampoline, the title set's root menu and its dispatch, and where the disc stops after the jump.
-    ASSERT_EQ(root_.GetPGCArray().MenuCount(), 4);
+    // The trampoline, the title set's root menu and its dispatch, where the disc stops after the jump, and
+    // the black picture that the two titles of stills stop after.
+    ASSERT_EQ(root_.GetPGCArray().MenuCount(), 5);
     for (const PGCEditor& generated : root_.GetPGCArray().Where(PGCEditor::IsMenu())) {
         EXPECT_EQ(VideoFileOf(generated), InVideoFolder("mp24x3NTSC720x480.mpg"));
     }

@@ -19,6 +19,7 @@ void GenerateNavigation(const ZREditor& root) {
     JumpAnywhereResolver jumps(root);
     jumps.Run();
     jumps.GenerateRootMenuBlocks();
+    EndStillTitlesOnBlack(root);
     StopTitlesInTheManager(root);
 
     FillEmptyVideoTracks(root);

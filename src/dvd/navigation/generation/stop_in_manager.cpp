@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/media/stream_class.h"
 #include "dvd/navigation/commands/command_makers.h"
 #include "dvd/navigation/generation/menu_pgc_makers.h"
 #include "model/project/navigation/command_editor.h"
@@ -36,7 +37,32 @@ bool StopsTheDisc(const PGCEditor& pgc) {
     return pgc.GetPostCommandArray().Empty() && pgc.GetNextPGCRef().empty();
 }
 
+// A still is one picture, shown again only in each VOBU of its sound: a title of stills has two pictures a
+// second at the most, where a film has 25 or 30.
+bool ShowsOnlyStills(const PGCEditor& title) {
+    const TrackEditor video = title.GetFirstVideoTrack();
+    if (!video.IsValid() || video.GetSegmentCount() == 0) return false;
+    for (const SegmentEditor& segment : video.GetSegmentArray()) {
+        if (Stream::StreamFamily(segment.GetStreamClassType()) != Stream::eStreamClassStill) return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+void EndStillTitlesOnBlack(const ZREditor& root) {
+    std::vector<PGCEditor> stopping;
+    for (const PGCEditor& title : root.GetPGCArray().Where(PGCEditor::IsMovie())) {
+        if (StopsTheDisc(title) && ShowsOnlyStills(title)) stopping.push_back(title);
+    }
+    if (stopping.empty()) return;
+    // With neither commands nor video of its own, the menu is given the black placeholder picture, and stops
+    // the disc after it.
+    const PGCEditor black = MakeVMGMMenuPGC(root);
+    for (const PGCEditor& title : stopping) {
+        SetJumpSSCommand(title.GetPostCommandArray().Append(), black.Name(), PlayerDomain::Title);
+    }
+}
 
 void StopTitlesInTheManager(const ZREditor& root) {
     const std::set<std::string> title_sets = TitleSetsWithResumingMenus(root);
