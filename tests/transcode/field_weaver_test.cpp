@@ -1,9 +1,11 @@
 #include "transcode/video_pipes/field_weaver.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include <gmock/gmock.h>
 
+#include "pipes/planar_picture.h"
 #include "pipes/plugin_encoder_pu_bitmap.h"
 #include "pixmap/win_pixmap.h"
 
@@ -12,6 +14,8 @@ namespace {
 using DidedPipes::FieldWeaverFilter;
 
 constexpr std::int32_t kWidth = 4, kHeight = 6;
+// Rows whose bytes are no multiple of eight.
+constexpr std::int32_t kPlanarWidth = 18, kPlanarHeight = 6;
 
 /// Row r of the picture, counted from its top, is grey `base` + 10 × r.
 std::unique_ptr<PluginEncoderPUBitmap> MakePicture(int base, bool top_row_first, std::uint32_t number) {
@@ -47,6 +51,50 @@ TEST(FieldWeaverFilter, MakesEachFrameOfTwoPicturesTheTopFieldFromTheFirst) {
         // Each line is (1, 2, 1) ÷ 4 of its own picture's lines, the edges repeated.
         const int expected[kHeight] = {3, 110, 20, 130, 40, 148};
         for (std::int32_t row = 0; row < kHeight; ++row) EXPECT_EQ(ValueAt(frame, row), expected[row]) << row;
+    }
+}
+
+TEST(FieldWeaverFilter, WeavesEveryByteOfPlanarFieldsByTheirNeighbours) {
+    const auto make = [](std::uint32_t seed) {
+        auto picture = std::make_unique<PlanarPicture>(kPlanarWidth, kPlanarHeight);
+        for (int plane = 0; plane < PlanarPicture::kPlanes; ++plane) {
+            for (std::int32_t row = 0; row < picture->PlaneHeight(plane); ++row) {
+                for (std::int32_t x = 0; x < picture->PlaneWidth(plane); ++x) {
+                    seed = seed * 1103515245 + 12345;
+                    const std::uint8_t value =
+                        (seed >> 16) % 4 == 0 ? 255 : static_cast<std::uint8_t>(seed >> 20);
+                    picture->Row(plane, row)[x] = value;
+                }
+            }
+        }
+        return picture;
+    };
+    FieldWeaverFilter weaver(true);
+    DidedPipes::Frames in, out;
+    weaver.GetInput().SetConnection(&in);
+    weaver.GetOutput().SetConnection(&out);
+    // Values of 255 make the largest weighted sums.
+    const std::unique_ptr<PlanarPicture> first = make(1);
+    const std::unique_ptr<PlanarPicture> second = make(2);
+    in.push_back(std::make_unique<PluginEncoderPUBitmap>(std::make_unique<PlanarPicture>(*first), 0, 1));
+    in.push_back(std::make_unique<PluginEncoderPUBitmap>(std::make_unique<PlanarPicture>(*second), 1, 1));
+
+    EXPECT_EQ(weaver.Process({}, 1), 1);
+    ASSERT_EQ(out.size(), 1u);
+    const PlanarPicture& frame = *out.front()->GetPlanar();
+    for (int plane = 0; plane < PlanarPicture::kPlanes; ++plane) {
+        const std::int32_t height = frame.PlaneHeight(plane);
+        for (std::int32_t row = 0; row < height; ++row) {
+            const PlanarPicture& field = row % 2 == 0 ? *first : *second;
+            const auto at = [&](std::int32_t line, std::int32_t x) {
+                return int{field.Row(plane, std::clamp(line, 0, height - 1))[x]};
+            };
+            for (std::int32_t x = 0; x < frame.PlaneWidth(plane); ++x) {
+                EXPECT_EQ(frame.Row(plane, row)[x],
+                          (at(row - 1, x) + 2 * at(row, x) + at(row + 1, x) + 2) / 4)
+                    << plane << " " << row << " " << x;
+            }
+        }
     }
 }
 

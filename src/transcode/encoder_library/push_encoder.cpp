@@ -221,6 +221,8 @@ public:
             .top_field_first = v.top_field_first,
             .constant_rate = v.constant_rate,
             .slice_threads = enc::kSliceThreads,
+            // The caller's thread makes the next picture while this one is coded.
+            .coding_thread = true,
         };
         const auto bits = [](const std::optional<float>& rate) {
             return static_cast<std::int64_t>(rate.value_or(0) * kBitsPerMbit + 0.5);

@@ -82,14 +82,11 @@ void DSGrabberFrameReaderFilterSync::Prepare() {
     frames_delivered_ = 0;
     current_time_ = edit_start_;
     last_frame_time_ = edit_end_ - 1 / capture_rate_;
-    sample_time_base_ = 0;
-    if (measured_rate_ == 0) MeasureRate();
-
     sample_time_base_ = edit_start_;
     ClearQueue();
     SeekToStartFrame();
-    // The measuring run, or the pass before, can end just after its last look at the events: its
-    // completion would end this run before it starts.
+    // The pass before can end just after its last look at the events: its completion would end this run
+    // before it starts.
     DiscardEvents();
     {
         std::lock_guard lock(mutex_);
@@ -98,43 +95,38 @@ void DSGrabberFrameReaderFilterSync::Prepare() {
         source_ended_ = false;
         failure_.reset();
         pictures_received_ = 0;
+        // The first run measures the rate from its own first pictures, which it goes on to make.
+        measuring_ = measured_rate_ == 0;
+        measured_times_.clear();
+        run_refusal_.reset();
     }
+    const bool measures = measured_rate_ == 0;
     StartWorkers(kScalingThreads, [this](std::stop_token stop) { ScalePictures(std::move(stop)); });
     worker_ = std::jthread([this] { HandleEvents(); });
+    if (measures) MeasureRate();
 }
 
 void DSGrabberFrameReaderFilterSync::MeasureRate() {
-    ClearQueue();
-    {
-        std::lock_guard lock(mutex_);
-        measuring_ = true;
-        measured_times_.clear();
-        rate_mode_ = 0;
-        source_ended_ = false;
-        failure_.reset();
-    }
-    ThrowIfFailed(graph_->Run());
-    while (!TakeEvents()) {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return events_announced_ || measured_times_.size() >= kMeasuredPictures; });
-        if (measured_times_.size() >= kMeasuredPictures) break;
-        events_announced_ = false;
-    }
-    {
-        std::lock_guard lock(mutex_);
-        measuring_ = false;
-        RequestRunStop();
-    }
-    changed_.notify_all();
-    graph_->Stop();
-
     std::vector<double> times;
+    std::optional<std::int32_t> refusal;
     {
-        std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
+        // A queue at its high level holds two pictures at least: enough to know, when nothing takes the
+        // frames of a slow source before the rate is known.
+        changed_.wait(lock, [&] {
+            return measured_times_.size() >= kMeasuredPictures || source_ended_ || failure_ ||
+                   queue_.size() + pending_.size() >= kHighLevel;
+        });
+        measuring_ = false;
         times.swap(measured_times_);
-        StartNewRun();
+        refusal = run_refusal_;
     }
-    if (times.empty()) QK_X::ThrowDVDErr(msg::kTooFewPictures.code);
+    if (times.empty()) {
+        Shutdown();
+        if (refusal) ThrowFailure(*refusal);
+        QK_X::ThrowDVDErr(msg::kTooFewPictures.code);
+    }
+    rate_mode_ = 0;
     const double span = times.back() - times.front();
     measured_rate_ = span > 0 ? static_cast<double>(times.size() - 1) / span : capture_rate_;
     if (measured_rate_ > capture_rate_ * 1.01) {
@@ -199,10 +191,11 @@ void DSGrabberFrameReaderFilterSync::HandleEvents() {
         changed_.notify_all();
         graph_->Stop();
     };
-    if (DirectShow::Failed(graph_->Run())) {
+    if (const std::int32_t ran = graph_->Run(); DirectShow::Failed(ran)) {
         {
             std::lock_guard lock(mutex_);
             if (!failure_) failure_ = DirectShow::kFail;
+            run_refusal_ = ran;
         }
         finish(true);
         return;

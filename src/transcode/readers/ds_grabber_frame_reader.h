@@ -151,6 +151,7 @@ private:
     /// Learns how the pictures of `video` are scanned, and how many come a second.
     void TakeScan(const DirectShow::MediaType& video);
     void BuildGrabbingGraph();
+    /// Waits for the first pictures of the run, and measures the source's rate from their times.
     void MeasureRate();
     void SeekToStartFrame();
     void ClearQueue();
@@ -200,8 +201,9 @@ private:
     std::uint32_t scaling_ = 0;        ///< Pictures in hand.
     std::uint32_t frames_added_ = 0;
     std::uint32_t pictures_received_ = 0;
-    bool measuring_ = false;
+    bool measuring_ = false;  ///< The first pictures' times are taken as they come.
     std::vector<double> measured_times_;
+    std::optional<std::int32_t> run_refusal_;  ///< Why the graph would not run, if it would not.
     bool source_ended_ = false;
     std::optional<std::int32_t> failure_;
     bool events_announced_ = false;  ///< The graph has announced an event since it was last looked at.

@@ -140,18 +140,20 @@ void DSGrabberFrameReaderFilterSync::OnBuffer(double time, const std::uint8_t* b
     {
         std::lock_guard lock(mutex_);
         ++pictures_received_;
-        if (measuring_) {
-            if (measured_times_.size() < kMeasuredPictures) measured_times_.push_back(time);
+        if (measuring_ && measured_times_.size() < kMeasuredPictures) {
+            measured_times_.push_back(time);
             changed_.notify_all();
-            return;
         }
         if (RunStopToken().stop_requested()) return;
     }
     // The scaling thread makes the pictures, so that the streaming thread can decode the next one meanwhile.
     // With a block to spare behind the last row, which the scaler may read past.
-    auto copy = std::make_shared<std::vector<std::uint8_t>>(static_cast<std::size_t>(std::max(length, 0)) +
-                                                            kScalerBlock);
-    if (bytes && length > 0) std::copy_n(bytes, length, copy->begin());
+    // Copied, not cleared and then copied: only the spare block is zeroed.
+    auto copy = std::make_shared<std::vector<std::uint8_t>>();
+    const std::size_t kept = bytes ? static_cast<std::size_t>(std::max(length, 0)) : 0;
+    copy->reserve(static_cast<std::size_t>(std::max(length, 0)) + kScalerBlock);
+    copy->assign(bytes, bytes + kept);
+    copy->resize(static_cast<std::size_t>(std::max(length, 0)) + kScalerBlock);
     if (separates_fields_ && field_order_ != FieldOrder::Progressive && bytes && length > 0) {
         // The second field was shot half a picture after the first.
         const double field_time = source_rate_ > 0 ? 0.5 / source_rate_ : 1 / capture_rate_;

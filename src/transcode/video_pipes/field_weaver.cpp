@@ -1,6 +1,8 @@
 #include "transcode/video_pipes/field_weaver.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "core/errors/qk_x.h"
@@ -18,6 +20,31 @@ const std::uint8_t* Row(const WinPIPixmap& picture, std::int32_t row) {
     return picture.GetConstScanLine(picture.TopRowFirst() ? row : height - 1 - row);
 }
 
+/// Each byte of `out` takes half the weight of the byte of `here` and a quarter of those of `above` and
+/// `below`, rounded: (above + 2 here + below + 2) / 4. Eight bytes at a time, as four 16-bit sums for the
+/// even bytes and four for the odd, which the largest sum, 1022, cannot carry out of.
+void BlendRow(const std::uint8_t* above, const std::uint8_t* here, const std::uint8_t* below,
+              std::uint8_t* out, std::size_t bytes) {
+    constexpr std::uint64_t kEven = 0x00FF'00FF'00FF'00FF;
+    constexpr std::uint64_t kHalf = 0x0002'0002'0002'0002;
+    const auto lanes = [](std::uint64_t a, std::uint64_t b, std::uint64_t c) {
+        return ((a + 2 * b + c + kHalf) >> 2) & kEven;
+    };
+    const auto load = [](const std::uint8_t* at) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, at, sizeof word);
+        return word;
+    };
+    std::size_t i = 0;
+    for (; i + sizeof(std::uint64_t) <= bytes; i += sizeof(std::uint64_t)) {
+        const std::uint64_t a = load(above + i), b = load(here + i), c = load(below + i);
+        const std::uint64_t blended = lanes(a & kEven, b & kEven, c & kEven) |
+                                      lanes(a >> 8 & kEven, b >> 8 & kEven, c >> 8 & kEven) << 8;
+        std::memcpy(out + i, &blended, sizeof blended);
+    }
+    for (; i < bytes; ++i) out[i] = static_cast<std::uint8_t>((above[i] + 2 * here[i] + below[i] + 2) / 4);
+}
+
 /// Rows `parity`, `parity` + 2, ... of `frame` become those of `field`'s picture, each with half its own
 /// weight and a quarter of each neighbour's.
 void TakeField(const WinPIPixmap& field, std::int32_t parity, WinPIPixmap& frame) {
@@ -27,9 +54,7 @@ void TakeField(const WinPIPixmap& field, std::int32_t parity, WinPIPixmap& frame
         const std::uint8_t* above = Row(field, row - 1);
         const std::uint8_t* here = Row(field, row);
         const std::uint8_t* below = Row(field, row + 1);
-        std::uint8_t* out = frame.GetScanLine(frame.TopRowFirst() ? row : height - 1 - row);
-        for (std::size_t i = 0; i < bytes; ++i)
-            out[i] = static_cast<std::uint8_t>((above[i] + 2 * here[i] + below[i] + 2) / 4);
+        BlendRow(above, here, below, frame.GetScanLine(frame.TopRowFirst() ? row : height - 1 - row), bytes);
     }
 }
 
@@ -38,15 +63,10 @@ void TakeField(const WinPIPixmap& field, std::int32_t parity, WinPIPixmap& frame
 void TakeField(const PlanarPicture& field, std::int32_t parity, PlanarPicture& frame) {
     for (int plane = 0; plane < PlanarPicture::kPlanes; ++plane) {
         const std::int32_t height = frame.PlaneHeight(plane);
+        const auto width = static_cast<std::size_t>(frame.PlaneWidth(plane));
         const auto row = [&](std::int32_t at) { return field.Row(plane, std::clamp(at, 0, height - 1)); };
-        for (std::int32_t at = parity; at < height; at += 2) {
-            const std::uint8_t* above = row(at - 1);
-            const std::uint8_t* here = row(at);
-            const std::uint8_t* below = row(at + 1);
-            std::uint8_t* out = frame.Row(plane, at);
-            for (std::int32_t i = 0; i < frame.PlaneWidth(plane); ++i)
-                out[i] = static_cast<std::uint8_t>((above[i] + 2 * here[i] + below[i] + 2) / 4);
-        }
+        for (std::int32_t at = parity; at < height; at += 2)
+            BlendRow(row(at - 1), row(at), row(at + 1), frame.Row(plane, at), width);
     }
 }
 
