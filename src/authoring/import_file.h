@@ -15,4 +15,9 @@ namespace authoring {
 /// hold the streams of other files as well.
 std::vector<SFEditor> ImportFile(const ZREditor& project, const FileSpec& file, const Tickler& tickler);
 
+/// `ImportFile` of a picture that is wanted for its layers. One that is no PSD file, or whose layers cannot
+/// be read, fails for what it is, not for the layers that it would then seem to lack, and leaves nothing in
+/// the project.
+std::vector<SFEditor> ImportLayers(const ZREditor& project, const FileSpec& file, const Tickler& tickler);
+
 }  // namespace authoring

@@ -7,8 +7,6 @@
 #include "core/util/string_printf.h"
 #include "core/util/string_utils.h"
 #include "core/util/unicode.h"
-#include "decoders/media_info.h"
-#include "decoders/still/psd_parse.h"
 #include "macros/import/media_palette.h"
 #include "macros/menus/chapters/chapter_menus.h"
 #include "macros/menus/chapters/chapter_pages.h"
@@ -71,9 +69,11 @@ struct Imported {
     std::vector<DVDStream> descriptions;
 };
 
-Imported Import(const ZREditor& project, const FileSpec& file, const Tickler& tickler) {
+/// The streams of `file`, imported for its layers when it is a template.
+Imported Import(const ZREditor& project, const FileSpec& file, const Tickler& tickler, bool layers = false) {
     Imported imported;
-    for (const SFEditor& entry : ImportFile(project, file, tickler)) {
+    for (const SFEditor& entry :
+         layers ? ImportLayers(project, file, tickler) : ImportFile(project, file, tickler)) {
         for (const PaletteEntryEditor& stream : FindPaletteEntries(project, entry.Name())) {
             BasicSessionFileMgr opened(entry, static_cast<std::uint32_t>(stream.GetStreamID()));
             imported.streams.push_back(stream);
@@ -90,16 +90,6 @@ void RequireMenulessTitledDVD(const ZREditor& project) {
     const PGCArray pgcs = project.GetPGCArray();
     if (pgcs.MovieCount() == 0) throw Failure(file, "The project has no title yet");
     if (pgcs.MenuCount() != 0) throw Failure(file, "The project has menus already");
-}
-
-/// A template that is no PSD file, or one whose layers cannot be read, is refused for what it is, not for
-/// the layers that it then seems to lack. A file that cannot be opened is left to the import to name.
-void RequireReadableTemplate(const FileSpec& artwork) {
-    if (!artwork.Exists()) return;
-    CPsdParser_Impl_PSDParse reader;
-    if (!reader.Open(artwork.FullPath())) return;
-    MediaInfo layers;
-    if (!reader.GetMediaInfo(layers)) throw Failure(artwork, reader.FailureReason());
 }
 
 void RequireChapterLayer(const FileSpec& artwork, const Imported& layers) {
@@ -459,8 +449,7 @@ void NameTitle(const PGCEditor& title, const std::string& name) {
 std::vector<std::string> MakeTitleMenus(const ZREditor& project, const FileSpec& artwork,
                                         const std::optional<FileSpec>& background, const Tickler& tickler) {
     RequireMenulessTitledDVD(project);
-    RequireReadableTemplate(artwork);
-    const Imported layers = WorkingOn(artwork, [&] { return Import(project, artwork, tickler); });
+    const Imported layers = WorkingOn(artwork, [&] { return Import(project, artwork, tickler, true); });
     RequireChapterLayer(artwork, layers);
 
     std::vector<PaletteEntryEditor> assets = layers.streams;

@@ -49,6 +49,9 @@ public:
 
     /// Null when no decoder knows the file. The record is good until the next load.
     virtual const MediaInfo* GetMediaInfo(const FileSpec& file) = 0;
+    /// Why the layers of a layered picture, the file last asked about, could not be read, as its record
+    /// says; also when no decoder could show it at all. Empty when they were read, or it has none.
+    virtual std::string WhyLayersUnread(const FileSpec& /*file*/) { return {}; }
     virtual double GetFileDuration(const FileSpec& file) = 0;
 
     // Loading. `audio` may be empty, and `mute` then silences the video file. False means it was loaded

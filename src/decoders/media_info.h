@@ -87,4 +87,7 @@ struct MediaInfo {
     std::vector<VideoFormatInfo> video;
     std::vector<AudioFormatInfo> audio;
     std::vector<StillImageInfo> stills;
+    /// Why the layers of a layered picture were not read, in a sentence of its own such as "It is cut short":
+    /// it is then shown flat, if at all. Empty when they were read, or when the picture has none.
+    std::string layersUnread;
 };

@@ -40,6 +40,7 @@ public:
     /// The still decoder's or the loader's error: the file is damaged, or no decoder knows it.
     void ThrowWhyUnread(const FileSpec& file) override;
     const MediaInfo* GetMediaInfo(const FileSpec& file) override;
+    std::string WhyLayersUnread(const FileSpec& file) override;
     /// Throws the loader's error, or `NoDecoder`, when no decoder knows the file.
     double GetFileDuration(const FileSpec& file) override;
 
@@ -167,6 +168,9 @@ private:
     AVWindow* audioWindow_ = nullptr;
     std::unique_ptr<MediaInfo> mediaInfo_;
     std::string mediaInfoPath_;
+    /// Why the layers of the file last asked about were not read, kept when it has no record too.
+    std::string layersUnread_;
+    std::string layersUnreadPath_;
     double audioTimeSkew_ = 0.0;
 
     std::string videoPath_;

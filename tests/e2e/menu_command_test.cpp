@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -10,8 +11,11 @@
 #include <gmock/gmock.h>
 
 #include "authoring/compile_menus.h"
+#include "authoring/failure.h"
 #include "authoring/project.h"
+#include "authoring/title_menus.h"
 #include "core/util/tickler.h"
+#include "decoders/still/psd_parser.h"
 #include "e2e/command.h"
 #include "e2e/menu_contrast.h"
 #include "e2e/menu_stands.h"
@@ -21,6 +25,7 @@
 #include "model/menus/templates/labels.h"
 #include "model/project/pgc/pgc_array.h"
 #include "model/project/root/zr_editor.h"
+#include "model/project/session_files/sf_editor.h"
 #include "model/project/settings/zr_overview_editor.h"
 #include "platform/folder_locks.h"
 #include "render/compositor/compositor_mgr.h"
@@ -189,6 +194,49 @@ TEST_F(MenuCommandTest, TemplatesAsPeopleMakeThemAreReadOrRefusedInOneLine) {
         }
         EXPECT_EQ(labelled, 2) << "each chapter button of the chapter page has its text";
     }
+}
+
+// How many readers of PSD layers the engine has made since the count was last set to 0.
+std::atomic<int> layer_readers = 0;
+
+ref_ptr<CPsdParser_Impl> CountedLayerReader(std::string path) {
+    ++layer_readers;
+    return MakePsdParser(std::move(path));
+}
+
+TEST_F(MenuCommandTest, ATemplateWhoseLayersCannotBeReadIsRefusedByTheOneReadingThatImportsIt) {
+    MakePristineFilm();
+    const std::string kLayers = ImageMagickLayers("J", "t");
+    struct Row {
+        const char* name;
+        std::string made;  ///< A command that writes t.psd.
+        const char* refusal;
+    };
+    const Row rows[] = {
+        // Shown flat by the decoders, so that the import would take it whole but for its layers' refusal.
+        {"CMYK", "convert-im6.q16 -size 720x480 'xc:#203060'" + kLayers + " -colorspace cmyk t.psd",
+         "Its colour mode, CMYK, is not read; save it in RGB, greyscale or indexed colour"},
+        {"a PNG", "convert-im6.q16 -size 720x480 xc:gray png:t.psd", "It is not a PSD file"},
+        // Neither flat nor as layers.
+        {"cut short",
+         "convert-im6.q16 -size 720x480 'xc:#203060'" + kLayers +
+             " -depth 8 -compress rle whole.psd && head -c 2000 whole.psd > t.psd",
+         "It is cut short"},
+    };
+    CPsdParser_Impl_Set_Factory(&CountedLayerReader);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Shell("rm -rf t.psd whole.psd && cp pristine.zr film.zr && " + row.made);
+        authoring::Project project(FileSpec(folder_ / "film.zr"), authoring::Project::IfMissing::Fail);
+        layer_readers = 0;
+        const FileSpec artwork(folder_ / "t.psd");
+        EXPECT_THAT([&] { authoring::MakeTitleMenus(project.Root(), artwork, std::nullopt, {}); },
+                    testing::ThrowsMessage<authoring::Failure>(artwork.FullPath() + ": " + row.refusal));
+        EXPECT_EQ(layer_readers, 1);
+        EXPECT_FALSE(project.Root().FindSFByFileName(artwork).IsValid())
+            << "the refused template leaves no entry";
+    }
+    CPsdParser_Impl_Set_Factory(nullptr);
 }
 
 // The buttons of each menu page of the first title set, as x_start, x_end, y_start and y_end.

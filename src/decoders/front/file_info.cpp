@@ -208,6 +208,8 @@ const MediaInfo* CWinDecoders::MediaInfoFor(const std::string& path) {
         filled = still.GetMediaInfo(path, *record);
         still.Close();
     }
+    layersUnread_ = record->layersUnread;
+    layersUnreadPath_ = path;
 
     if (!filled) {
         if (videoDecoder_ && path == videoPath_) {
@@ -233,6 +235,11 @@ const MediaInfo* CWinDecoders::MediaInfoFor(const std::string& path) {
     mediaInfo_ = std::move(record);
     mediaInfoPath_ = path;
     return mediaInfo_.get();
+}
+
+std::string CWinDecoders::WhyLayersUnread(const FileSpec& file) {
+    // The reason outlives the record of a file that no decoder could show.
+    return PathOf(file) == layersUnreadPath_ ? layersUnread_ : std::string();
 }
 
 double CWinDecoders::GetFileDuration(const FileSpec& file) {

@@ -85,6 +85,8 @@ void CWinDecoders::HandleEvent(std::uint32_t, std::uint32_t) {}
 void CWinDecoders::DropMediaInfo() {
     mediaInfo_.reset();
     mediaInfoPath_.clear();
+    layersUnread_.clear();
+    layersUnreadPath_.clear();
 }
 
 void CWinDecoders::Open(const FileSpec& file, Stream::eStreamClassType type, const FileSpec& audio,

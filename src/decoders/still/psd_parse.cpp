@@ -132,6 +132,7 @@ void CPsdParser_Impl_PSDParse::Close() {
 bool CPsdParser_Impl_PSDParse::GetMediaInfo(MediaInfo& record) {
     record.imageCount = 0;
     record.stills.clear();
+    record.layersUnread.clear();
     layers_.clear();
     failure_.clear();
     if (!reader_ || reader_->set_read_pos(0) != 0) return false;
@@ -141,6 +142,7 @@ bool CPsdParser_Impl_PSDParse::GetMediaInfo(MediaInfo& record) {
     layers_.clear();
     // The layer records hold their own lengths: one that a record breaks is damage, or a file cut short.
     if (failure_.empty()) failure_ = "Its layer records are damaged";
+    record.layersUnread = failure_;
     return false;
 }
 
@@ -189,9 +191,9 @@ bool CPsdParser_Impl_PSDParse::Parse(MediaInfo& record) {
     auto Skip = [&](std::uint32_t count) { return file.advance_read_pos(count) == 0; };
 
     const auto head = Read(kFileHeader);
-    if (!head) return Refuse("ReadFile Error", StartsAsPsd() ? kCutShort : "It is not a PSD file");
+    if (!head) return Refuse("ReadFile Error", StartsAsPsd() ? kCutShort : kNotAPsdFile);
     if ((*head)[header::kSignature] != kSignature)
-        return Refuse("GrabZizovav: File is not a PSD file", "It is not a PSD file");
+        return Refuse("GrabZizovav: File is not a PSD file", kNotAPsdFile);
     if ((*head)[header::kVersion] != kVersion)
         return Refuse("GrabZizovav: File with a bad PSD version",
                       "It is a PSD file of version " + std::to_string((*head)[header::kVersion]) +

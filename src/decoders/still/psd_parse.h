@@ -10,6 +10,9 @@
 class file_rt_stream;
 class rt_stream;
 
+/// What the reader says of a file that does not begin as a PSD file.
+inline constexpr char kNotAPsdFile[] = "It is not a PSD file";
+
 /// One layer as its record in the file describes it.
 struct PsdLayerRecord {
     struct Channel {

@@ -20,6 +20,7 @@ public:
     virtual bool Open(std::string path) = 0;
     virtual void Close() = 0;
     /// Replaces the record's stills by one for each layer, in file order, and counts them as its images.
+    /// When the layers cannot be read, the record's `layersUnread` says why, where the reader can tell.
     virtual bool GetMediaInfo(MediaInfo& record) = 0;
     /// Layer `layer`, counted from 1, as a 32-bit picture with alpha: at its own size, or where it lies on
     /// the canvas of all layers. `bounds`, when given, crops the picture, and an empty one first becomes

@@ -73,22 +73,28 @@ double CWinImageDecoder::Now() const { return static_cast<double>(platform::Mono
 // ---- Facts
 
 bool CWinImageDecoder::GetMediaInfo(std::string path, MediaInfo& record) {
-    if (IsOpen()) {
-        path = path_;
-        if (mediaInfo_) {
-            record = *mediaInfo_;
-            return true;
-        }
-        if (path.empty()) {
-            record.kind = MediaKindCode::BMP;
-            record.fileSize = 0;
-            record.width = static_cast<std::uint32_t>(picture_->GetWidth());
-            record.height = static_cast<std::uint32_t>(picture_->GetHeight());
-            record.imageCount = 1;
-            record.stills = {WholePicture(picture_->GetWidth(), picture_->GetHeight(),
-                                          static_cast<std::uint32_t>(picture_->GetDepth()))};
-            return true;
-        }
+    record.layersUnread.clear();
+    if (IsOpen()) path = path_;
+    // What the file opened was found to hold stands, though its picture may not decode: it is not read again.
+    const bool opened = path_.empty() ? IsOpen() : path.empty() || path == path_;
+    if (opened && mediaInfo_) {
+        record = *mediaInfo_;
+        return true;
+    }
+    if (opened && !layersUnread_.empty()) {
+        record.kind = MediaKindCode::Unknown;
+        record.layersUnread = layersUnread_;
+        return false;
+    }
+    if (IsOpen() && path.empty()) {
+        record.kind = MediaKindCode::BMP;
+        record.fileSize = 0;
+        record.width = static_cast<std::uint32_t>(picture_->GetWidth());
+        record.height = static_cast<std::uint32_t>(picture_->GetHeight());
+        record.imageCount = 1;
+        record.stills = {WholePicture(picture_->GetWidth(), picture_->GetHeight(),
+                                      static_cast<std::uint32_t>(picture_->GetDepth()))};
+        return true;
     }
     record.kind = MediaKindCode::Unknown;
     if (path.empty()) path = path_;
@@ -306,8 +312,12 @@ void CWinImageDecoder::Opened(std::string path) {
     path_ = std::move(path);
     mediaInfo_.reset();
     compositeCurrent_ = false;
+    layersUnread_.clear();
     auto record = std::make_unique<MediaInfo>();
-    if (GetMediaInfo({}, *record)) mediaInfo_ = std::move(record);
+    if (GetMediaInfo({}, *record))
+        mediaInfo_ = std::move(record);
+    else
+        layersUnread_ = record->layersUnread;
 }
 
 void CWinImageDecoder::ReleaseImage() {
@@ -322,6 +332,7 @@ void CWinImageDecoder::Close() {
     Stop(false);
     fixedPosition_ = 0.0;
     ReleaseImage();
+    layersUnread_.clear();
     window_.reset();
     duration_ = -1.0;
     frameCount_ = 0;

@@ -47,7 +47,9 @@ public:
 
     /// Whether a picture is held.
     virtual bool IsOpen() const;
-    /// Of the picture held; otherwise of `path`, or of the file last opened when it is empty.
+    /// Of the picture held; otherwise of `path`, or of the file last opened when it is empty. A PSD file
+    /// whose layers cannot be read is shown flat, and its record says why they could not; when it cannot be
+    /// shown at all, the answer is false and the record says so too.
     virtual bool GetMediaInfo(std::string path, MediaInfo& record);
     virtual std::int32_t GetWidth();
     virtual std::int32_t GetHeight();
@@ -154,6 +156,8 @@ private:
     bool useClock_ = false;
     std::string path_;
     std::unique_ptr<MediaInfo> mediaInfo_;
+    /// Why the layers of the file opened were not read, when it could not be shown flat either.
+    std::string layersUnread_;
     int layerIndex_ = 0;
     std::unique_ptr<AVWindow> window_;
     PiRect drawRect_;

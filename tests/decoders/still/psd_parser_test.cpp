@@ -239,6 +239,7 @@ TEST(PsdParser, RefusesFilesThatItCannotReadWithALineThatSaysWhy) {
         MediaInfo info;
         EXPECT_FALSE(reader.GetMediaInfo(info));
         EXPECT_EQ(reader.FailureReason(), row.reason) << row.name;
+        EXPECT_EQ(info.layersUnread, row.reason) << "the record keeps the reason: " << row.name;
     }
 }
 

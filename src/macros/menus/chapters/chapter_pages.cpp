@@ -6,6 +6,7 @@
 #include "model/menus/templates/button_grid.h"
 #include "model/menus/templates/template_editing.h"
 #include "model/menus/templates/template_map.h"
+#include "model/menus/templates/template_page.h"
 #include "model/menus/values/frame_mapper.h"
 
 namespace Deduva {
@@ -33,23 +34,20 @@ bool IsFixedLayout(const MenuCore::MenuEditor& menu) {
     return menu.GetTemplateLayout() == MenuCore::eTemplateLayout::Fixed;
 }
 
-struct Page {
-    PGCEditor pgc;
-    MenuCore::MenuEditor menu;
-};
+using Page = MenuTemplate::TemplatePage;
 
 void CopySlot(const Page& from, std::uint32_t from_slot, const Page& to, std::uint32_t to_slot) {
-    Deduva::CopySlot(from.menu, from_slot, to.menu, to_slot);
+    Deduva::CopySlot(from.Menu(), from_slot, to.Menu(), to_slot);
 }
 
 void DisableSlot(const Page& page, std::uint32_t slot) {
-    for (const Keyword keyword : kSlotGroups) MenuTemplate::DisableItem(page.menu, keyword, Slot(slot));
+    for (const Keyword keyword : kSlotGroups) MenuTemplate::DisableItem(page.Menu(), keyword, Slot(slot));
 }
 
-std::uint32_t CountEnabledSlots(const MenuCore::MenuEditor& menu, std::uint32_t slots) {
+std::uint32_t CountEnabledSlots(const Page& page, std::uint32_t slots) {
     std::uint32_t count = 0;
     for (std::uint32_t slot = 1; slot <= slots; ++slot)
-        if (GetButtonGroup(menu, slot) != Keyword::None) ++count;
+        if (page.ButtonGroup(slot) != Keyword::None) ++count;
     return count;
 }
 
@@ -61,13 +59,12 @@ PiFSize UnionSize(std::span<const PiDRect> envelopes) {
 
 // Every enabled layer of a slot, both of its groups, relative to the point onto which each group's link
 // item is moved.
-PiDRect SlotExtent(const MenuCore::MenuEditor& menu, std::uint32_t slot) {
+PiDRect SlotExtent(const Page& page, std::uint32_t slot) {
     PiDRect extent;
     for (const Keyword keyword : kSlotGroups) {
-        const MenuTemplate::TemplateEntry* entry =
-            MenuTemplate::GetTemplateMap(menu).Find({keyword, Slot(slot)});
+        const MenuTemplate::TemplateEntry* entry = page.Entry(keyword, Slot(slot));
         if (entry == nullptr) continue;
-        const PiFPoint anchor = MenuTemplate::GetItemAnchor(menu, keyword, Slot(slot));
+        const PiFPoint anchor = MenuTemplate::GetItemAnchor(page.Menu(), keyword, Slot(slot));
         for (const MenuCore::MenuItemEditor& item : entry->items) {
             if (item.GetDisabled()) continue;
             PiDRect bounds = item.GetNormalisedBounds();
@@ -97,11 +94,10 @@ bool Inside(const PiDRect& inner, const PiDRect& outer) {
 
 // Whether the slots, placed with their link items on the points, lie whole inside the title-safe area, clear
 // of one another and of the page's own items.
-bool FitsThePage(const MenuCore::MenuEditor& menu, std::span<const PiFPoint> points,
-                 std::span<const PiDRect> extents) {
+bool FitsThePage(const Page& page, std::span<const PiFPoint> points, std::span<const PiDRect> extents) {
     std::vector<PiDRect> taken;
     for (const Keyword keyword : kObstacles) {
-        const MenuTemplate::TemplateEntry* entry = MenuTemplate::GetTemplateMap(menu).Find({keyword, 0});
+        const MenuTemplate::TemplateEntry* entry = page.Entry(keyword, 0);
         if (entry == nullptr) continue;
         for (const MenuCore::MenuItemEditor& item : entry->items)
             if (!item.GetDisabled()) taken.push_back(item.GetNormalisedBounds());
@@ -165,14 +161,14 @@ private:
 
 void Distribution::Collect() {
     for (const PGCEditor& pgc : CollectPages(first_)) {
-        const Page page{pgc, MenuTemplate::MenuOf(pgc)};
+        const Page page(pgc);
         pages_.push_back(page);
-        free_areas_.push_back(GetFreeArea(page.menu));
+        free_areas_.push_back(GetFreeArea(page.Menu()));
         std::vector<std::uint32_t> used;
         for (std::uint32_t slot = 1; slot <= slots_; ++slot) {
-            const Keyword group = GetButtonGroup(page.menu, slot);
+            const Keyword group = page.ButtonGroup(slot);
             if (group == Keyword::None) continue;
-            envelopes_.push_back(ToFrame(MenuTemplate::GetItemEnvelope(page.menu, group, Slot(slot))));
+            envelopes_.push_back(ToFrame(MenuTemplate::GetItemEnvelope(page.Menu(), group, Slot(slot))));
             used.push_back(slot);
         }
         current_.push_back(static_cast<std::uint32_t>(used.size()));
@@ -188,7 +184,7 @@ void Distribution::Collect() {
 }
 
 void Distribution::ChooseTargets() {
-    if (!IsFixedLayout(pages_.back().menu)) {
+    if (!IsFixedLayout(pages_.back().Menu())) {
         targets_ = PartitionButtons(free_areas_, envelopes_, slots_);
         return;
     }
@@ -211,7 +207,7 @@ void Distribution::AddPages() {
     while (current_.size() < targets_.size()) {
         current_.push_back(0);
         last = GetOrAddNextPage(last);
-        pages_.push_back({last, MenuTemplate::MenuOf(last)});
+        pages_.emplace_back(last);
         free_areas_.push_back(free_areas_.back());
     }
 }
@@ -250,8 +246,8 @@ std::uint32_t Distribution::TakeFromEarlier(std::size_t i, std::uint32_t need) {
     }
     current_[i] += take;
     current_[j] -= take;
-    pages_[j].menu.SetIsCompiled(false);
-    pages_[i].menu.SetIsCompiled(false);
+    pages_[j].Menu().SetIsCompiled(false);
+    pages_[i].Menu().SetIsCompiled(false);
     return take;
 }
 
@@ -271,8 +267,8 @@ std::uint32_t Distribution::TakeFromLater(std::size_t i, std::uint32_t need) {
     }
     current_[i] += take;
     current_[k] -= take;
-    pages_[k].menu.SetIsCompiled(false);
-    pages_[i].menu.SetIsCompiled(false);
+    pages_[k].Menu().SetIsCompiled(false);
+    pages_[i].Menu().SetIsCompiled(false);
     return take;
 }
 
@@ -280,8 +276,8 @@ void Distribution::CutChain() {
     std::size_t n = pages_.size();
     while (n > 1 && n <= targets_.size() && targets_[n - 1] == 0) --n;
     const Page& last = pages_[n - 1];
-    MenuTemplate::DisableItem(last.menu, Keyword::Next, 0);
-    last.menu.SetIsCompiled(false);
+    MenuTemplate::DisableItem(last.Menu(), Keyword::Next, 0);
+    last.Menu().SetIsCompiled(false);
     if (n < pages_.size()) changed_ = true;
     kept_pages_ = n;
 }
@@ -290,8 +286,8 @@ void Distribution::Place() {
     std::size_t next_envelope = 0;
     for (std::size_t p = 0; p < kept_pages_; ++p) {
         const Page& page = pages_[p];
-        if (IsFixedLayout(page.menu)) continue;
-        const std::uint32_t count = CountEnabledSlots(page.menu, slots_);
+        if (IsFixedLayout(page.Menu())) continue;
+        const std::uint32_t count = CountEnabledSlots(page, slots_);
         if (count == 0) continue;
         if (next_envelope + count > envelopes_.size())
             throw std::out_of_range("a chapter page has more buttons than were collected");
@@ -306,15 +302,15 @@ void Distribution::Place() {
         for (std::uint32_t slot = 1; slot <= cells.size(); ++slot) {
             const PiFPoint centre = cells[slot - 1];
             points.push_back({centre.x / kChapterLayoutFrame.width, centre.y / kChapterLayoutFrame.height});
-            extents.push_back(SlotExtent(page.menu, slot));
+            extents.push_back(SlotExtent(page, slot));
         }
-        const bool fits = FitsThePage(page.menu, points, extents);
+        const bool fits = FitsThePage(page, points, extents);
         for (std::uint32_t slot = 1; slot <= cells.size(); ++slot) {
             const PiDRect& extent = extents[slot - 1];
             const PiFPoint cell = points[slot - 1];
             const PiFPoint point = KeptInFrame(fits ? cell : Centred(cell, extent), extent);
             for (const Keyword keyword : kSlotGroups)
-                MenuTemplate::MoveItemsTo(point, page.menu, keyword, Slot(slot));
+                MenuTemplate::MoveItemsTo(point, page.Menu(), keyword, Slot(slot));
         }
     }
 }
@@ -329,7 +325,7 @@ void Distribution::RefreshLinks() const {
 
 void BuildChapterMenus(const PGCEditor& page, bool already_first) {
     const PGCEditor first = PageOrFirst(page, already_first);
-    const std::uint32_t slots = MenuTemplate::CountItems(first, Keyword::Chapter);
+    const std::uint32_t slots = Page(first).Slots();
     // A template without chapter buttons has nothing to distribute.
     if (slots == 0) return;
     Distribution distribution(first, slots);

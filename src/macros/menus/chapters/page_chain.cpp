@@ -1,6 +1,7 @@
 #include "macros/menus/chapters/page_chain.h"
 
 #include <algorithm>
+#include <optional>
 #include <set>
 
 #include "core/errors/menu_messages.h"
@@ -8,6 +9,7 @@
 #include "macros/pgc/pgc_copying.h"
 #include "model/menus/model/menu_editor.h"
 #include "model/menus/templates/template_editing.h"
+#include "model/menus/templates/template_page.h"
 #include "model/project/navigation/remote_command_editor.h"
 #include "model/project/root/zr_editor.h"
 
@@ -22,29 +24,24 @@ constexpr std::uint32_t kNoButton = 0;
 
 std::int32_t Slot(std::uint32_t slot) { return static_cast<std::int32_t>(slot); }
 
-std::uint32_t SlotsPerPage(const PGCEditor& page) { return MenuTemplate::CountItems(page, Keyword::Chapter); }
+using MenuTemplate::TemplatePage;
 
-Keyword ButtonKeyword(const PGCEditor& page, std::uint32_t slot) {
-    return GetButtonGroup(MenuTemplate::MenuOf(page), slot);
-}
+std::uint32_t SlotsPerPage(const PGCEditor& page) { return TemplatePage(page).Slots(); }
 
-// The enabled group of an existing button; None past the last button and for an empty slot.
+// The enabled group of an existing button, on the page that holds it; None past the last button and for an
+// empty slot.
 struct ButtonGroup {
-    ButtonPlace place;
+    TemplatePage page;
+    std::uint32_t slot = 0;
     Keyword keyword = Keyword::None;
 };
-ButtonGroup FindButtonGroup(const PGCEditor& page, std::uint32_t number, bool already_first) {
-    if (number == 0 || number > GetLastButtonNumber(page, already_first)) return {};
+std::optional<ButtonGroup> FindButtonGroup(const PGCEditor& page, std::uint32_t number, bool already_first) {
+    if (number == 0 || number > GetLastButtonNumber(page, already_first)) return std::nullopt;
     const ButtonPlace place = LocateButton(page, number, already_first);
-    return {place, ButtonKeyword(place.page, place.slot)};
-}
-
-// A FOLDER group with a text of its own is a whole button in place of the CHAPTER group; one without is a
-// picture shown on the CHAPTER group's button.
-bool IsWholeFolderButton(const MenuCore::MenuEditor& menu, std::uint32_t slot) {
-    const MenuTemplate::TemplateEntry* entry =
-        MenuTemplate::GetTemplateMap(menu).Find({Keyword::Folder, Slot(slot)});
-    return entry != nullptr && entry->textItem.IsValid();
+    const TemplatePage holder(place.page);
+    const Keyword keyword = holder.ButtonGroup(place.slot);
+    if (keyword == Keyword::None) return std::nullopt;
+    return ButtonGroup{holder, place.slot, keyword};
 }
 
 // Follows one kind of page link until it ends or comes back.
@@ -52,7 +49,7 @@ PGCEditor Follow(const PGCEditor& page, Keyword link) {
     std::set<std::string> seen{page.Name()};
     PGCEditor current = page;
     for (;;) {
-        const PGCEditor next = MenuTemplate::GetItemLinkTarget(current, link, 0).pgc;
+        const PGCEditor next = TemplatePage(current).Target(link, 0).pgc;
         if (!next.IsValid() || !seen.insert(next.Name()).second) return current;
         current = next;
     }
@@ -72,8 +69,9 @@ bool IsPageOfChain(const PGCEditor& page, const PGCEditor& chain) {
 // A sub-menu's ROOT 0 button that leads back into the chain of the page holding its button leads to that
 // page, where the viewer came from, as its GOUP 0 button does; one that leads elsewhere is the author's.
 void LeadRootBackTo(const PGCEditor& menu_page, const PGCEditor& sub_page) {
-    if (!MenuTemplate::IsItemEnabled(sub_page, Keyword::Root, 0)) return;
-    const PGCEditor target = MenuTemplate::GetItemLinkTarget(sub_page, Keyword::Root, 0).pgc;
+    const TemplatePage sub(sub_page);
+    if (!sub.IsEnabled(Keyword::Root, 0)) return;
+    const PGCEditor target = sub.Target(Keyword::Root, 0).pgc;
     if (!target.IsValid() || target.Name() == menu_page.Name() || !IsPageOfChain(target, menu_page)) return;
     MenuTemplate::SetItemLink(menu_page, {}, kFirstButton, sub_page, Keyword::Root, 0);
 }
@@ -97,26 +95,14 @@ void SetClusterNavigationOnce(MenuCluster::eClusterNavigationType value, const P
 }  // namespace
 
 MenuTemplate::Keyword GetButtonGroup(const MenuCore::MenuEditor& menu, std::uint32_t slot) {
-    if (MenuTemplate::IsItemEnabled(menu, Keyword::Folder, Slot(slot)) && !IsFolderPicture(menu, slot))
-        return Keyword::Folder;
-    if (MenuTemplate::IsItemEnabled(menu, Keyword::Chapter, Slot(slot))) return Keyword::Chapter;
-    return Keyword::None;
+    return TemplatePage(menu).ButtonGroup(slot);
 }
 
 bool IsFolderPicture(const MenuCore::MenuEditor& menu, std::uint32_t slot) {
-    if (!MenuTemplate::IsItemEnabled(menu, Keyword::Folder, Slot(slot))) return false;
-    const CommandArray commands = MenuTemplate::GetItemCommands(menu, Keyword::Folder, Slot(slot));
-    return !commands.IsValid() || commands.Empty();
+    return TemplatePage(menu).IsFolderPicture(slot);
 }
 
-std::uint32_t CountSlotButtons(const MenuCore::MenuEditor& menu) {
-    const std::uint32_t slots = std::max(MenuTemplate::CountItems(menu, Keyword::Chapter),
-                                         MenuTemplate::CountItems(menu, Keyword::Folder));
-    std::uint32_t count = 0;
-    for (std::uint32_t slot = 1; slot <= slots; ++slot)
-        if (GetButtonGroup(menu, slot) != Keyword::None) ++count;
-    return count;
-}
+std::uint32_t CountSlotButtons(const MenuCore::MenuEditor& menu) { return TemplatePage(menu).CountButtons(); }
 
 void ShowFolderPicture(const MenuCore::MenuEditor& menu, std::uint32_t slot) {
     MenuTemplate::EnableItems(menu, Keyword::Folder, Slot(slot));
@@ -144,9 +130,7 @@ void ResetTemplateMap(const PGCEditor& menu_pgc) {
     if (menu.IsValid()) menu.SetClientCache(nullptr);
 }
 
-PGCEditor GetNextPage(const PGCEditor& page) {
-    return MenuTemplate::GetItemLinkTarget(page, Keyword::Next, 0).pgc;
-}
+PGCEditor GetNextPage(const PGCEditor& page) { return TemplatePage(page).Target(Keyword::Next, 0).pgc; }
 
 PGCEditor GetFirstPage(const PGCEditor& page) { return Follow(page, Keyword::Previous); }
 
@@ -168,7 +152,7 @@ std::vector<PGCEditor> CollectPages(const PGCEditor& page) {
 PGCEditor GetOrAddNextPage(const PGCEditor& page) {
     if (const PGCEditor next = GetNextPage(page); next.IsValid()) return next;
     // Without a NEXT button no new page could be reached.
-    if (!MenuTemplate::GetItemCommands(MenuTemplate::MenuOf(page), Keyword::Next, 0).IsValid())
+    if (!TemplatePage(page).Commands(Keyword::Next, 0).IsValid())
         QK_X::Throw(msg::kMenuEditorNotValid, "the template has no button to a next page");
 
     const ZREditor root = page.GetZREditor();
@@ -200,7 +184,7 @@ ButtonPlace LocateButton(const PGCEditor& page, std::uint32_t number, bool alrea
 std::uint32_t CountButtons(const PGCEditor& page, bool already_first) {
     std::uint32_t count = 0;
     for (const PGCEditor& each : CollectPages(PageOrFirst(page, already_first)))
-        count += CountSlotButtons(MenuTemplate::MenuOf(each));
+        count += TemplatePage(each).CountButtons();
     return count;
 }
 
@@ -210,11 +194,7 @@ std::uint32_t GetLastButtonNumber(const PGCEditor& page, bool already_first) {
     std::uint32_t last = 0;
     std::uint32_t before = 0;
     for (const PGCEditor& each : CollectPages(start)) {
-        for (std::uint32_t slot = slots; slot >= 1; --slot) {
-            if (ButtonKeyword(each, slot) == Keyword::None) continue;
-            last = before + slot;
-            break;
-        }
+        if (const std::uint32_t slot = TemplatePage(each).LastButtonSlot(slots)) last = before + slot;
         before += slots;
     }
     return last;
@@ -239,27 +219,28 @@ void CopyButton(const PGCEditor& from_page, std::uint32_t from_number, const PGC
 
 MenuTemplate::LinkTarget GetChapterButtonTarget(const PGCEditor& page, std::uint32_t number,
                                                 bool already_first) {
-    const ButtonGroup button = FindButtonGroup(page, number, already_first);
-    if (button.keyword == Keyword::None) return {};
-    return MenuTemplate::GetItemLinkTarget(button.place.page, button.keyword, Slot(button.place.slot));
+    const std::optional<ButtonGroup> button = FindButtonGroup(page, number, already_first);
+    if (!button) return {};
+    return button->page.Target(button->keyword, Slot(button->slot));
 }
 
 JumpDestination GetButtonLinkNames(const PGCEditor& page, std::uint32_t number, bool already_first) {
-    const ButtonGroup button = FindButtonGroup(page, number, already_first);
-    if (button.keyword == Keyword::None) return {};
-    return MenuTemplate::GetItemLinkNames(button.place.page, button.keyword, Slot(button.place.slot));
+    const std::optional<ButtonGroup> button = FindButtonGroup(page, number, already_first);
+    if (!button) return {};
+    return MenuTemplate::GetItemLinkNames(button->page.Pgc(), button->keyword, Slot(button->slot));
 }
 
 bool IsButtonTextUserEdited(const PGCEditor& page, std::uint32_t number, bool already_first) {
-    const ButtonGroup button = FindButtonGroup(page, number, already_first);
-    return button.keyword != Keyword::None &&
-           MenuTemplate::IsItemTextUserEdited(button.place.page, button.keyword, Slot(button.place.slot));
+    const std::optional<ButtonGroup> button = FindButtonGroup(page, number, already_first);
+    return button &&
+           MenuTemplate::IsItemTextUserEdited(button->page.Menu(), button->keyword, Slot(button->slot));
 }
 
 void SetButtonLink(const PGCEditor& target, const EntryPointEditor& entry_point, const PGCEditor& page,
                    std::uint32_t number, bool already_first) {
     const ButtonPlace place = LocateButton(page, number, already_first);
-    const MenuCore::MenuEditor menu = MenuTemplate::MenuOf(place.page);
+    const TemplatePage holder(place.page);
+    const MenuCore::MenuEditor& menu = holder.Menu();
     const std::int32_t slot = Slot(place.slot);
     if (!target.IsValid()) {
         MenuTemplate::DisableItem(menu, Keyword::Folder, slot);
@@ -267,8 +248,8 @@ void SetButtonLink(const PGCEditor& target, const EntryPointEditor& entry_point,
         return;
     }
     const bool is_menu = target.IsMenuPGC();
-    const bool with_folder = is_menu && MenuTemplate::HasItem(menu, Keyword::Folder, slot);
-    const bool folder_button = with_folder && IsWholeFolderButton(menu, place.slot);
+    const bool with_folder = is_menu && holder.Has(Keyword::Folder, slot);
+    const bool folder_button = with_folder && holder.IsWholeFolderButton(place.slot);
     const Keyword used = folder_button ? Keyword::Folder : Keyword::Chapter;
     if (folder_button)
         MenuTemplate::DisableItem(menu, Keyword::Chapter, slot);
@@ -360,7 +341,7 @@ void UpdateIndexButtons(const PGCEditor& page) {
         return;
     }
     for (std::size_t p = 0; p < pages.size(); ++p) {
-        const std::uint32_t slots = MenuTemplate::CountItems(pages[p], Keyword::Index);
+        const std::uint32_t slots = TemplatePage(pages[p]).Count(Keyword::Index);
         for (std::uint32_t s = 1; s <= slots; ++s) {
             if (s > pages.size()) {
                 MenuTemplate::DisableItem(pages[p], Keyword::Index, Slot(s));
