@@ -16,6 +16,22 @@ using test::Bytes;
 constexpr std::size_t kRing = 64 * 1024;
 constexpr std::size_t kChunk = 8 * 1024;
 
+/// Copies its bytes into the room it is lent, noting the room's pieces; a failing one throws half way.
+struct CopyingFiller final : rt_stream::filler {
+    explicit CopyingFiller(Bytes made) : bytes(std::move(made)) {}
+
+    void fill(const rt_stream::regions& room) override {
+        pieces = {room.first.size(), room.second.size()};
+        std::copy_n(bytes.begin(), room.first.size(), room.first.begin());
+        if (fails) QK_X::Throw(msg::kUserCancel);
+        std::copy(bytes.begin() + std::ssize(room.first), bytes.end(), room.second.begin());
+    }
+
+    Bytes bytes;
+    bool fails = false;
+    std::pair<std::size_t, std::size_t> pieces;
+};
+
 struct Pipe {
     explicit Pipe(rt_stream& destination) : mover(ring, destination, kChunk) { mover.Resume(); }
 
@@ -39,7 +55,9 @@ TEST(ThreadRing, WritesCopiesZerosAndSkipsArriveInPlace) {
             ASSERT_EQ(pipe.writer.set_write_pos(pos + size), 0);
             continue;
         }
-        const auto written = step % 4 == 0   ? pipe.writer.write(source.contents)
+        CopyingFiller filler(source.contents);
+        const auto written = step % 8 == 4   ? pipe.writer.fill_then_commit(size, filler)
+                             : step % 4 == 0 ? pipe.writer.write(source.contents)
                              : step % 4 == 1 ? pipe.writer.copy_from(source, size + 5)
                                              : pipe.writer.write_zeros(size);
         ASSERT_TRUE(written.moved_all(size));
@@ -49,6 +67,48 @@ TEST(ThreadRing, WritesCopiesZerosAndSkipsArriveInPlace) {
     EXPECT_EQ(pipe.writer.set_write_pos(0), rt_stream::kUnsupported);
     EXPECT_EQ(pipe.writer.flush(), 0);
     EXPECT_TRUE(destination.contents == expected);
+}
+
+// Made in the ring's own memory, the bytes are readable once all are made, and not at all when making fails.
+TEST(ThreadRing, FilledBytesCountOnlyOnceTheyAreAllMade) {
+    const test::CapturedDiagnostics quiet;
+    thread_ring_rt_stream ring(kRing, kChunk, kChunk);
+    const auto fill = [&](std::size_t count, std::uint32_t seed, bool fails = false) {
+        CopyingFiller filler(test::RandomBytes(count, seed));
+        filler.fails = fails;
+        EXPECT_EQ(ring.fill_then_commit(count, filler), (rt_stream::transfer{count}));
+        return filler;
+    };
+    // What the reader finds, without waiting for a whole chunk.
+    const auto take = [&] {
+        Bytes bytes(kRing);
+        bytes.resize(ring.ring_rt_stream::read(bytes).count);
+        return bytes;
+    };
+
+    const CopyingFiller shorter = fill(100, 1);
+    EXPECT_EQ(take(), shorter.bytes);
+
+    // Past the end of the ring's memory the room goes on at its start.
+    ASSERT_TRUE(ring.write(Bytes(kRing - 3000 - 100)).ok());
+    ASSERT_EQ(take().size(), kRing - 3000 - 100);
+    const CopyingFiller wrapped = fill(6000, 2);
+    EXPECT_EQ(wrapped.pieces, (std::pair<std::size_t, std::size_t>(3000, 3000)));
+    EXPECT_EQ(take(), wrapped.bytes);
+
+    const std::int64_t end = ring.get_write_pos();
+    EXPECT_THROW(fill(5000, 3, /*fails=*/true), QK_X);
+    EXPECT_EQ(ring.get_write_pos(), end);
+    EXPECT_EQ(ring.read_space(), 0);
+    const CopyingFiller after = fill(10, 4);
+    EXPECT_EQ(take(), after.bytes);
+
+    // A ring that has failed lends nothing.
+    ring.set_status(StorageErr::kAccessDenied);
+    CopyingFiller unused(Bytes(10, 5));
+    EXPECT_EQ(ring.fill_then_commit(10, unused).status, StorageErr::kAccessDenied);
+    EXPECT_EQ(unused.pieces, (std::pair<std::size_t, std::size_t>()));
+    EXPECT_EQ(ring.get_write_pos(), end + 10);
 }
 
 TEST(ThreadRing, TheLastBlockOfABlockDeviceIsFilledWithZeros) {

@@ -21,3 +21,7 @@ std::int32_t thread_buffered_rt_stream::advance_write_pos(std::int64_t delta) {
 std::int64_t thread_buffered_rt_stream::write_space() { return ring_.write_space(); }
 
 std::int32_t thread_buffered_rt_stream::flush() { return ring_.drain(); }
+
+rt_stream::transfer thread_buffered_rt_stream::fill_then_commit(std::size_t count, filler& maker) {
+    return ring_.fill_then_commit(count, maker);
+}

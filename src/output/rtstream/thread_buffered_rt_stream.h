@@ -19,6 +19,8 @@ public:
     std::int32_t advance_write_pos(std::int64_t delta) override;
     std::int64_t write_space() override;
     std::int32_t flush() override;
+    /// The bytes are made in the ring's memory.
+    transfer fill_then_commit(std::size_t count, filler& maker) override;
 
     // Lent memory would count as written, and be taken by the other thread before it is filled.
     region get_write_buffer(std::size_t count) override { return rt_stream::get_write_buffer(count); }

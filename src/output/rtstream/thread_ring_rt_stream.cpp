@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 #include "core/errors/qk_x.h"
 #include "core/util/scope_exit.h"
@@ -68,6 +69,17 @@ transfer thread_ring_rt_stream::write_zeros(std::size_t count) {
 
 transfer thread_ring_rt_stream::copy_from(rt_stream& source, std::size_t count) {
     return produce([&] { return ring_rt_stream::copy_from(source, count); });
+}
+
+transfer thread_ring_rt_stream::fill_then_commit(std::size_t count, filler& maker) {
+    // The reader frees no more than that before it waits for the writer.
+    if (std::cmp_greater(count, space_threshold_)) return rt_stream::fill_then_commit(count, maker);
+    if (count == 0) return {};
+    if (const std::int32_t status = wait_for_space()) return {.status = status};
+    maker.fill(get_write_regions(count));
+    // The reader sees the bytes from here on.
+    record(advance_write_pos(static_cast<std::int64_t>(count)));
+    return {count, get_status()};
 }
 
 std::int32_t thread_ring_rt_stream::drain(DidedStatus* status) {

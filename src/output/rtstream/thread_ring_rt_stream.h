@@ -26,6 +26,9 @@ public:
     transfer write(const_buffer bytes) override;
     transfer write_zeros(std::size_t count) override;
     transfer copy_from(rt_stream& source, std::size_t count) override;
+    /// Waits for space, and lends the maker the ring's own memory for the bytes, which the reader sees only
+    /// once they are all made. More than one wait frees goes through a buffer, as a write.
+    transfer fill_then_commit(std::size_t count, filler& maker) override;
 
     /// Waits until the reader has taken every byte, and shows how far it is in `status`, which may be null;
     /// a cancel of `status` is thrown, and the rest stays in the ring.

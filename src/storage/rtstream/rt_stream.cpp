@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 namespace {
 
@@ -52,6 +53,18 @@ transfer rt_stream::write_zeros(std::size_t count) {
     transfer total;
     while (total.count < count) {
         const transfer step = write(const_buffer(kZeros).first(std::min(count - total.count, kZeros.size())));
+        total += step;
+        if (!step.ok() || step.count == 0) break;
+    }
+    return total;
+}
+
+transfer rt_stream::fill_then_commit(std::size_t count, filler& maker) {
+    std::vector<std::uint8_t> bytes(count);
+    maker.fill({.first = bytes});
+    transfer total;
+    while (total.count < count) {
+        const transfer step = write(const_buffer(bytes).subspan(total.count));
         total += step;
         if (!step.ok() || step.count == 0) break;
     }

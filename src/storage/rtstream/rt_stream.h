@@ -55,6 +55,16 @@ public:
         std::size_t size() const { return first.size() + second.size(); }
     };
 
+    /// Makes the bytes of a `fill_then_commit` where they are to go.
+    class filler {
+    public:
+        /// Fills every byte of `room`, or throws.
+        virtual void fill(const regions& room) = 0;
+
+    protected:
+        ~filler() = default;
+    };
+
     /// Decides which side runs a copy between two streams.
     enum class access_kind { runs_copies, file, other };
 
@@ -92,6 +102,10 @@ public:
     virtual transfer copy_from(rt_stream& source, std::size_t count);
     /// Passes pending bytes to the stage below.
     virtual std::int32_t flush() { return 0; }
+    /// Writes `count` bytes that `maker` makes, in the stream's own memory where it has some to lend, else in
+    /// a buffer that is then written. Nothing is written until they are all made: a maker that throws, or a
+    /// stream that has failed, leaves the stream as it was.
+    virtual transfer fill_then_commit(std::size_t count, filler& maker);
 
     // A stage that keeps its bytes in a ring lends up to `count` of them, to save a copy. The `_buffer` forms
     // stop where the ring wraps.

@@ -182,6 +182,40 @@ std::array<Bytes, 4> Descriptors(const Layout& layout, const std::vector<Directo
             std::move(path_table_l), std::move(path_table_m)};
 }
 
+/// Large writes, each a whole number of sectors.
+constexpr std::uint32_t kSectorsPerWrite = 64;
+
+/// Makes the reader's next sectors where the destination lends room for them; a sector that the room splits
+/// in two is made aside and copied.
+class SectorMaker final : public rt_stream::filler {
+public:
+    explicit SectorMaker(SectorReader& reader) : reader_(reader) {}
+
+    void fill(const rt_stream::regions& room) override {
+        const std::size_t made = Whole(room.first);
+        if (made == room.first.size()) {
+            Whole(room.second);
+            return;
+        }
+        reader_.Next(aside_);
+        const auto head = static_cast<std::ptrdiff_t>(room.first.size() - made);
+        std::copy_n(aside_.begin(), head, room.first.begin() + static_cast<std::ptrdiff_t>(made));
+        std::copy(aside_.begin() + head, aside_.end(), room.second.begin());
+        Whole(room.second.subspan(kRawSize - static_cast<std::size_t>(head)));
+    }
+
+private:
+    /// Fills `part` from its start with whole sectors; returns the bytes filled.
+    std::size_t Whole(std::span<std::uint8_t> part) {
+        std::size_t at = 0;
+        for (; at + kRawSize <= part.size(); at += kRawSize) reader_.Next(part.subspan(at).first<kRawSize>());
+        return at;
+    }
+
+    SectorReader& reader_;
+    cd_sectors::RawSector aside_{};
+};
+
 }  // namespace
 
 Writer::Writer(Layout layout) : layout_(std::move(layout)) {
@@ -218,30 +252,17 @@ void Writer::Check() const {
 }
 
 void Writer::Write(rt_stream& out, const Tickler& tickler) const {
-    // The sectors are made where they are written from.
-    constexpr std::size_t kSectorsPerWrite = 64;
-    static_assert(sizeof(cd_sectors::RawSector) == kRawSize);
-    std::vector<cd_sectors::RawSector> batch(kSectorsPerWrite);
-    std::size_t made = 0;
-    const auto flush = [&] {
-        if (made == 0) return;
-        const std::span bytes(batch.front().data(), made * kRawSize);
-        if (!out.write(bytes).moved_all(bytes.size()))
+    SectorReader reader(*this);
+    SectorMaker maker(reader);
+    while (reader.Position() < layout_.total_sectors) {
+        const std::size_t bytes =
+            std::min<std::size_t>(kSectorsPerWrite, layout_.total_sectors - reader.Position()) * kRawSize;
+        if (!out.fill_then_commit(bytes, maker).moved_all(bytes))
             QK_X::Throw(msg::kInternalSoftwareError,
                         "the image's destination took fewer bytes than it was given");
-        made = 0;
-    };
-
-    SectorReader reader(*this);
-    while (reader.Position() < layout_.total_sectors) {
-        reader.Next(batch[made++]);
-        if (made == kSectorsPerWrite) {
-            flush();
-            if (tickler.IsCancelled()) QK_X::Throw(msg::kUserCancel);
-            tickler.Tickle(static_cast<double>(reader.Position()) / layout_.total_sectors);
-        }
+        if (tickler.IsCancelled()) QK_X::Throw(msg::kUserCancel);
+        tickler.Tickle(static_cast<double>(reader.Position()) / layout_.total_sectors);
     }
-    flush();
     tickler.Tickle(1.0);
 }
 
@@ -249,7 +270,7 @@ SectorReader::SectorReader(const Writer& writer) : writer_(writer), unit_(cd_sec
 
 SectorReader::~SectorReader() = default;
 
-void SectorReader::Next(cd_sectors::RawSector& out) {
+void SectorReader::Next(cd_sectors::SectorBytes out) {
     const Layout& layout = writer_.layout_;
     if (lbn_ >= layout.total_sectors)
         QK_X::Throw(msg::kInternalSoftwareError, "a sector past the image's end");
@@ -274,7 +295,7 @@ void SectorReader::Next(cd_sectors::RawSector& out) {
     ++lbn_;
 }
 
-void SectorReader::NextOfFile(const File& file, cd_sectors::RawSector& out) {
+void SectorReader::NextOfFile(const File& file, cd_sectors::SectorBytes out) {
     const std::string path = file.folder + "/" + file.name;
     if (!source_) {
         source_ = file.open();
@@ -297,7 +318,7 @@ void SectorReader::NextOfFile(const File& file, cd_sectors::RawSector& out) {
             lbn_, last ? cd_sectors::kLastForm1Subheader : cd_sectors::kForm1Subheader, data, out);
     } else if (file.units_with_subheaders) {
         // A unit is the whole sector after its header, so it is read where it goes.
-        fill(std::span(out).subspan(cd_sectors::kUnitAt, cd_sectors::kForm2Unit));
+        fill(out.subspan(cd_sectors::kUnitAt, cd_sectors::kForm2Unit));
         cd_sectors::MakeForm2SectorInPlace(lbn_, out);
     } else {
         const auto data = std::span(unit_).first(cd_sectors::kForm2Data);

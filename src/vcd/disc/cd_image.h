@@ -100,10 +100,10 @@ public:
     std::uint32_t Position() const { return lbn_; }
     /// The sector at `Position()`, which then moves on. Throws -19024 past the last sector, and when a file
     /// gives fewer bytes than its sectors hold.
-    void Next(cd_sectors::RawSector& out);
+    void Next(cd_sectors::SectorBytes out);
 
 private:
-    void NextOfFile(const File& file, cd_sectors::RawSector& out);
+    void NextOfFile(const File& file, cd_sectors::SectorBytes out);
 
     const Writer& writer_;
     std::uint32_t lbn_ = 0;

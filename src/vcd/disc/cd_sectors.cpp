@@ -125,7 +125,7 @@ void StoreLE(std::uint32_t value, std::uint8_t* at) {
     for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
-void WriteHeader(std::uint32_t lbn, RawSector& out) {
+void WriteHeader(std::uint32_t lbn, SectorBytes out) {
     out[0] = 0;
     std::fill_n(out.begin() + 1, 10, 0xFF);
     out[11] = 0;
@@ -134,7 +134,7 @@ void WriteHeader(std::uint32_t lbn, RawSector& out) {
     out[kHeader + 3] = 2;
 }
 
-void WriteSubheader(Subheader subheader, RawSector& out) {
+void WriteSubheader(Subheader subheader, SectorBytes out) {
     const std::uint8_t bytes[4] = {subheader.file, subheader.channel, subheader.submode, subheader.coding};
     std::memcpy(out.data() + kSubheader, bytes, 4);
     std::memcpy(out.data() + kSubheader + 4, bytes, 4);
@@ -163,14 +163,13 @@ std::uint32_t ComputeEDC(std::span<const std::uint8_t> bytes, std::uint32_t edc)
 }
 
 void MakeForm1Sector(std::uint32_t lbn, Subheader subheader, std::span<const std::uint8_t> data,
-                     RawSector& out) {
+                     SectorBytes out) {
     WriteHeader(lbn, out);
     WriteSubheader(subheader, out);
     const std::size_t length = std::min(data.size(), kForm1Data);
     std::copy_n(data.data(), length, out.data() + kForm1DataAt);
     std::fill(out.begin() + kForm1DataAt + length, out.begin() + kForm1EDCAt, 0);
-    StoreLE(ComputeEDC(std::span(out).subspan(kSubheader, kForm1EDCAt - kSubheader)),
-            out.data() + kForm1EDCAt);
+    StoreLE(ComputeEDC(out.subspan(kSubheader, kForm1EDCAt - kSubheader)), out.data() + kForm1EDCAt);
 
     // CD-ROM XA leaves the header out of the parity: it is taken as zeros.
     std::array<std::uint8_t, 4> header{};
@@ -182,20 +181,18 @@ void MakeForm1Sector(std::uint32_t lbn, Subheader subheader, std::span<const std
 }
 
 void MakeForm2Sector(std::uint32_t lbn, Subheader subheader, std::span<const std::uint8_t> data,
-                     RawSector& out) {
+                     SectorBytes out) {
     WriteHeader(lbn, out);
     WriteSubheader(subheader, out);
     const std::size_t length = std::min(data.size(), kForm2Data);
     std::copy_n(data.data(), length, out.data() + kForm1DataAt);
     std::fill(out.begin() + kForm1DataAt + length, out.begin() + kForm2EDCAt, 0);
-    StoreLE(ComputeEDC(std::span(out).subspan(kSubheader, kForm2EDCAt - kSubheader)),
-            out.data() + kForm2EDCAt);
+    StoreLE(ComputeEDC(out.subspan(kSubheader, kForm2EDCAt - kSubheader)), out.data() + kForm2EDCAt);
 }
 
-void MakeForm2SectorInPlace(std::uint32_t lbn, RawSector& out) {
+void MakeForm2SectorInPlace(std::uint32_t lbn, SectorBytes out) {
     WriteHeader(lbn, out);
-    StoreLE(ComputeEDC(std::span(out).subspan(kSubheader, kForm2EDCAt - kSubheader)),
-            out.data() + kForm2EDCAt);
+    StoreLE(ComputeEDC(out.subspan(kSubheader, kForm2EDCAt - kSubheader)), out.data() + kForm2EDCAt);
 }
 
 }  // namespace cd_sectors

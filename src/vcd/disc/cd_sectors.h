@@ -23,6 +23,8 @@ inline constexpr std::size_t kUnitAt = kRawSize - kForm2Unit;
 inline constexpr std::uint32_t kLeadInSectors = cd::kPregapSectors;
 
 using RawSector = std::array<std::uint8_t, kRawSize>;
+/// A raw sector where it is made: its own array, or its place in the memory that it is written from.
+using SectorBytes = std::span<std::uint8_t, kRawSize>;
 
 /// File number, channel, submode and coding information.
 struct Subheader {
@@ -51,13 +53,13 @@ std::uint32_t ComputeEDC(std::span<const std::uint8_t> bytes, std::uint32_t edc 
 
 /// A Form 1 sector at `lbn`; `data` is at most 2,048 bytes, the rest is zeros.
 void MakeForm1Sector(std::uint32_t lbn, Subheader subheader, std::span<const std::uint8_t> data,
-                     RawSector& out);
+                     SectorBytes out);
 /// A Form 2 sector whose data are at most 2,324 bytes, the rest zeros.
 void MakeForm2Sector(std::uint32_t lbn, Subheader subheader, std::span<const std::uint8_t> data,
-                     RawSector& out);
+                     SectorBytes out);
 /// A Form 2 sector from the unit of 2,336 bytes that lies in `out` from `kUnitAt` on, beginning with its
 /// subheader twice, where it was read without a copy; the unit's last four bytes get the error detection
 /// code.
-void MakeForm2SectorInPlace(std::uint32_t lbn, RawSector& out);
+void MakeForm2SectorInPlace(std::uint32_t lbn, SectorBytes out);
 
 }  // namespace cd_sectors

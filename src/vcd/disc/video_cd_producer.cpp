@@ -31,8 +31,8 @@ public:
     const Writer& GetWriter() const { return writer_; }
 
     bool Read(std::int64_t lbn, std::span<std::uint8_t> out) {
-        cd_sectors::RawSector sector{};
         for (std::size_t at = 0; at + cd_sectors::kRawSize <= out.size(); at += cd_sectors::kRawSize, ++lbn) {
+            const cd_sectors::SectorBytes sector = out.subspan(at).first<cd_sectors::kRawSize>();
             if (lbn < 0) {
                 // The address is the absolute sector, LBN + 150, which the unsigned sum gives.
                 cd_sectors::MakeForm2Sector(static_cast<std::uint32_t>(lbn), cd_sectors::kEmptyForm2Subheader,
@@ -42,7 +42,6 @@ public:
                 while (reader_.Position() < lbn) reader_.Next(sector);
                 reader_.Next(sector);
             }
-            std::copy(sector.begin(), sector.end(), out.begin() + static_cast<std::ptrdiff_t>(at));
         }
         return true;
     }

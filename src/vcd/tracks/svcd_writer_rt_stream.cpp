@@ -25,13 +25,21 @@ void SVCD_writer_rt_stream::Refill() {
 rt_stream::transfer SVCD_writer_rt_stream::read(buffer bytes) {
     transfer done;
     while (!bytes.empty() && !at_end_) {
-        const std::size_t count = std::min(filled_ - offset_, bytes.size());
-        std::memcpy(bytes.data(), buffer_.data() + offset_, count);
-        offset_ += count;
+        std::size_t count = 0;
+        if (offset_ < filled_) {
+            count = std::min(filled_ - offset_, bytes.size());
+            std::memcpy(bytes.data(), buffer_.data() + offset_, count);
+            offset_ += count;
+        } else if (const std::size_t units = bytes.size() / buffer_.size(); units > 0) {
+            // Whole packs are made where they are read to.
+            count = context_->FillPacks(bytes.first(units * buffer_.size()), with_subheaders_);
+            at_end_ = count == 0;
+        } else {
+            Refill();
+        }
         position_ += static_cast<std::int64_t>(count);
         done.count += count;
         bytes = bytes.subspan(count);
-        if (offset_ == filled_) Refill();
     }
     return done;
 }
@@ -39,6 +47,10 @@ rt_stream::transfer SVCD_writer_rt_stream::read(buffer bytes) {
 rt_stream::transfer SVCD_writer_rt_stream::copy_to(rt_stream& destination, std::size_t count) {
     transfer done;
     while (count > 0 && !at_end_) {
+        if (offset_ == filled_) {
+            Refill();
+            continue;
+        }
         const std::size_t piece = std::min(filled_ - offset_, count);
         const transfer written = destination.write(std::span(buffer_).subspan(offset_, piece));
         offset_ += written.count;
@@ -53,7 +65,6 @@ rt_stream::transfer SVCD_writer_rt_stream::copy_to(rt_stream& destination, std::
             done.status = kUnsupported;
             return done;
         }
-        if (offset_ == filled_) Refill();
     }
     return done;
 }
