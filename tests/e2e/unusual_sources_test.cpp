@@ -159,6 +159,9 @@ const Source kSources[] = {
      "", true, "00:00:02"},
     {"ClockThatJumpsAnHour", "jump.vob",
      [](const TempDir& folder) { CopyOfMedia(folder, "jump.vob", kJumpingClock); }, "", false, "00:00:02"},
+    {"ClockThatJumpsAnHourInAFrameToEncode", "jump.vob",
+     [](const TempDir& folder) { CopyOfMedia(folder, "jump.vob", std::string(kJumpingClock) + " -s 640x480"); },
+     "", true, "00:00:02"},
     // Its audio starts half a second before the video.
     {"ProgramStreamCutInAGroup", "cut.mpg",
      [](const TempDir& folder) {
@@ -281,6 +284,43 @@ TEST_F(CommandTest, AClipOfAPictureOrTwoKeepsItsShortSoundInWholeFrames) {
         EXPECT_GE(sound, std::min(seconds(folder_ / c.file), std::floor(c.seconds / kAC3Frame) * kAC3Frame));
         EXPECT_NEAR(std::remainder(sound, kAC3Frame), 0, 1e-6);
         EXPECT_LT(sound - kAC3Frame, c.seconds);
+    }
+}
+
+// A clock that starts afresh, as where two recordings were joined, in a film that is encoded again: the
+// pictures after it follow on, and the title is as long as its pictures. Its first second is the test
+// picture, its second white.
+TEST_F(CommandTest, AClockThatStartsAfreshIsFollowedOnInAFilmEncodedAgain) {
+    const std::string two_seconds =
+        "-f lavfi -i testsrc=s=720x480:r=30000/1001:d=2 -f lavfi -i sine=r=48000:d=2 "
+        "-vf 'drawbox=w=iw:h=ih:c=white:t=fill:enable=gte(t\\,1),setpts=PTS+gte(T\\,1)*3600/TB' "
+        "-fps_mode passthrough -aspect 4:3 -ac 2 ";
+    struct Case {
+        const char* file;
+        std::string arguments;
+    };
+    const Case cases[] = {
+        {"jump.vob", two_seconds + "-target ntsc-dvd -s 640x480 -f dvd"},
+        {"jump.ts", two_seconds + "-s 640x480 -c:v mpeg2video -b:v 4M -c:a ac3 -f mpegts"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        CopyOfMedia(folder_, c.file, c.arguments);
+        const ShellResult added = RunDeduva(folder_, std::string("add film.zr ") + c.file);
+        ASSERT_EQ(added.status, 0) << added.err;
+        Succeed("build film.zr -o disc");
+        EXPECT_THAT(Shell("lsdvd disc"), testing::HasSubstr("Length: 00:00:02"));
+
+        // One byte of luma for each picture.
+        const Bytes pictures =
+            FfmpegOutput(folder_ / "disc/VIDEO_TS/VTS_01_1.VOB", "-vf scale=1:1,format=gray -f rawvideo");
+        constexpr int kWhite = 200;
+        ASSERT_NEAR(double(pictures.size()), 60, 1);
+        EXPECT_LT(pictures.front(), kWhite);
+        EXPECT_LT(pictures.at(25), kWhite);
+        EXPECT_GT(pictures.at(35), kWhite);
+        EXPECT_GT(pictures.back(), kWhite);
+        Shell("rm -rf disc film.zr Sources Cache *_ses *.ses");
     }
 }
 

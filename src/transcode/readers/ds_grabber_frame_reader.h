@@ -120,6 +120,9 @@ private:
     };
 
     void OnBuffer(double time, const std::uint8_t* bytes, std::int32_t length) override;
+    /// Moves the source's time base on where its clock jumps, so that the picture at `time` follows the one
+    /// before it. On the streaming thread.
+    void FollowClockJumps(double time);
     /// Gives the picture shown from `time` the frames up to the next one's. False when a stop is asked.
     bool PlacePicture(double time, std::shared_ptr<const std::vector<std::uint8_t>> bytes,
                       std::int32_t length, Rows rows);
@@ -173,7 +176,10 @@ private:
     std::uint32_t frames_delivered_ = 0;
     Seconds current_time_ = 0;
     Seconds last_frame_time_ = 0;
+    /// Source time of the frames' start: the edit start, moved on by the jumps of the source's clock.
     Seconds sample_time_base_ = 0;
+    /// Of the last picture grabbed in this run; the streaming thread's alone while the graph runs.
+    std::optional<double> last_picture_time_;
     bool timeline_ = false;
     int depth_ = 24;
     FieldOrder field_order_ = FieldOrder::Progressive;
