@@ -136,8 +136,9 @@ std::string NotFound(const DVDStream& stream, const char* kind) {
         return StringPrintf("%s: the decoders find no %s stream %u in it", path.c_str(), kind,
                             info.GetUniqueID() - info.GetDecoderIDOffset());
     }
-    return StringPrintf(ids->sub_stream_id == kNoSubStream ? "%s: the decoders find no %s stream 0x%X in it"
-                                                           : "%s: the decoders find no %s stream 0x%X 0x%X in it",
+    return StringPrintf(ids->sub_stream_id == kNoSubStream
+                            ? "%s: the decoders find no %s stream 0x%X in it"
+                            : "%s: the decoders find no %s stream 0x%X 0x%X in it",
                         path.c_str(), kind, ids->stream_id, ids->sub_stream_id);
 }
 
@@ -150,8 +151,9 @@ std::optional<ContainerIds> ContainerIdsOf(const DVDStream& stream) {
     // ids name the stream to both. Only private stream 1 carries a sub-stream id.
     const Stream::MPEGMapEditor map = info.GetStreamFileEditor().GetMPEGMap();
     const auto stream_id = static_cast<std::int32_t>(map.GetStreamID());
-    return ContainerIds{stream_id, stream_id == kPrivateStream1 ? static_cast<std::int32_t>(map.GetSubstreamID())
-                                                                : kNoSubStream};
+    return ContainerIds{stream_id, stream_id == kPrivateStream1
+                                       ? static_cast<std::int32_t>(map.GetSubstreamID())
+                                       : kNoSubStream};
 }
 
 const VideoFormatInfo* FindVideoFormat(const MediaInfo& record, const DVDStream& stream) {

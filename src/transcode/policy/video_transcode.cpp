@@ -157,7 +157,7 @@ std::optional<double> DecodedDisplayAspect(const DVDStream& video) {
     const double shown = static_cast<double>(across) / down;
     // Such pixels fill their 4:3 or 16:9 with 704 of them, so the picture goes in pixel for pixel.
     return HasDiscPixels(format->width, format->height, across, down) ? shown * kItuActiveWidth / kFrameWidth
-                                                                       : shown;
+                                                                      : shown;
 }
 
 std::int32_t RelayStillProgress(std::int64_t done, std::int64_t total, void* tickler) {
