@@ -26,8 +26,6 @@ namespace {
 constexpr std::u16string_view kACMWrapperName = u"ACM Wrapper";
 /// The sound before a range that is decoded too, so that a decoder that needs to run in has done so.
 constexpr double kRunIn = 1.0;
-/// A stop time before the start, which a graph takes for none: it plays to the end.
-constexpr double kNoStopTime = -1;
 /// The longest wait for the next sample, after which progress and a cancel are looked at again.
 constexpr std::uint32_t kWaitMilliseconds = 10;
 /// The time without anything arriving after which the decoding is taken to have stalled.

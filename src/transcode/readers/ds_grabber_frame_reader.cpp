@@ -31,8 +31,6 @@ namespace {
 constexpr int kScalingThreads = 3;
 /// The last frames of the edit lie less than this before its last frame time.
 constexpr double kLastFrameMargin = 0.01668;
-/// A stop time before the start, which a graph takes for none: it plays to the end.
-constexpr double kNoStopTime = -1;
 
 bool IsFailureEvent(std::int32_t code) {
     return code == EventCodes::kErrorAbort || code == EventCodes::kUserAbort ||
@@ -187,7 +185,7 @@ void DSGrabberFrameReaderFilterSync::SeekToStartFrame() {
     // The frames end at the edit end by themselves. Where the source's clock jumps, its pictures after the
     // jump lie beyond the edit end in its own time, and beyond the length that its container tells when
     // its last pictures carry no time of their own: the graph runs on to the source's last picture.
-    ThrowIfFailed(graph_->SetStopTime(kNoStopTime));
+    ThrowIfFailed(graph_->SetStopTime(DirectShow::kNoStopTime));
     ThrowIfFailed(graph_->SetCurrentPosition(edit_start_));
 }
 
