@@ -159,6 +159,16 @@ const Source kSources[] = {
      "", true, "00:00:02"},
     {"ClockThatJumpsAnHour", "jump.vob",
      [](const TempDir& folder) { CopyOfMedia(folder, "jump.vob", kJumpingClock); }, "", false, "00:00:02"},
+    // Pictures so small that the last packets carry several, of which only the first has a time: the
+    // length that the container tells ends at the last time, four pictures short.
+    {"LastPicturesWithoutTimesInAFrameToEncode", "still.mpg",
+     [](const TempDir& folder) {
+         CopyOfMedia(
+             folder, "still.mpg",
+             "-f lavfi -i color=c=gray:s=320x240:r=30000/1001:d=1 -c:v mpeg1video -b:v 1M -aspect 4:3 "
+             "-f mpeg");
+     },
+     "", true, "00:00:01"},
     {"ClockThatJumpsAnHourInAFrameToEncode", "jump.vob",
      [](const TempDir& folder) {
          CopyOfMedia(folder, "jump.vob", std::string(kJumpingClock) + " -s 640x480");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -72,6 +73,10 @@ public:
     /// `Setup`.
     FieldOrder GetFieldOrder() const { return field_order_; }
     /// The source's own pictures a second, as its stream says; 0 when it does not. Known after `Setup`.
+    /// Takes the film to be at least `length` long, as the engine's index of its stream has it: where the
+    /// source's clock jumps, or its last pictures carry no time of their own, the length that its container
+    /// tells is not the film's. The reader reads to the source's last picture whatever its length.
+    void TakeFilmLength(Seconds length) { source_end_ = std::max(source_end_, source_start_ + length); }
     double GetSourceFrameRate() const { return source_rate_; }
     /// Makes two pictures of each interlaced one, a field each, in the order that they were shot: each of
     /// the source's full height, the other field's rows drawn between its own, and placed by its own time,
