@@ -122,6 +122,11 @@ public:
     virtual bool SetAudioPosition(std::uint32_t /*id*/, std::uint32_t /*id_offset*/, bool /*exact*/) {
         return false;
     }
+    /// Selects the video stream that an MPEG container carries under `stream_id` and `sub_stream_id` (-1 for
+    /// none), as the engine's own index names it.
+    virtual bool SetVideoPosition(std::int32_t /*stream_id*/, std::int32_t /*sub_stream_id*/) {
+        return false;
+    }
     /// Selects the sound stream that an MPEG container carries under `stream_id` and `sub_stream_id` (-1 for
     /// none), as the engine's own index names it.
     virtual bool SetAudioPosition(std::int32_t /*stream_id*/, std::int32_t /*sub_stream_id*/) {

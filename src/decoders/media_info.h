@@ -49,6 +49,10 @@ struct VideoFormatInfo {
     double frameRate = 0.0;      ///< 0 when it is not known.
     std::uint32_t pictureAspect =
         0;  ///< Across in the high 16 bits, down in the low; 0 when it is not known.
+    /// In an MPEG program stream the PES stream id and, under private stream 1, the sub-stream id; in a
+    /// transport stream the PID. Else -1.
+    std::int32_t containerStreamId = -1;
+    std::int32_t containerSubStreamId = -1;
 };
 
 struct AudioFormatInfo {

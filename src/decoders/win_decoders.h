@@ -91,6 +91,7 @@ public:
     std::optional<std::int64_t> GetBytePosition() const override;
 
     bool SetVideoPosition(std::uint32_t id, std::uint32_t id_offset, bool exact) override;
+    bool SetVideoPosition(std::int32_t stream_id, std::int32_t sub_stream_id) override;
     bool SetAudioPosition(std::uint32_t id, std::uint32_t id_offset, bool exact) override;
     bool SetAudioPosition(std::int32_t stream_id, std::int32_t sub_stream_id) override;
 

@@ -130,12 +130,6 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
     Shell(
         "convert -size 64x48 gradient:red-blue PICT:rows.pct && head -c 900 rows.pct > cut.pict && "
         "head -c 40 /dev/zero | tr '\\0' '\\377' | dd of=rows.pct bs=1 seek=700 conv=notrunc 2>/dev/null");
-    // A program stream that is encoded again, whose pictures' clock jumps an hour after the first second: the
-    // encode places the pictures by their time stamps, and those after the jump fall outside the title.
-    CopyOfMedia(folder_, "jumpy.mpg",
-                "-f lavfi -i testsrc=size=352x240:rate=30000/1001:duration=2 -f lavfi -i "
-                "sine=sample_rate=48000:duration=2 -vf 'setpts=PTS+gte(T\\,1)*3600/TB' -fps_mode passthrough "
-                "-c:v mpeg2video -c:a mp2 -f dvd");
     Succeed("add film.zr ntsc.mpg");
 
     std::string nine_tracks = "ntsc.mpg";
@@ -159,8 +153,6 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
         {"drawing.pct", "/drawing.pct: This PICT picture holds only drawing commands and no image"},
         {"rows.pct", "/rows.pct: The picture is damaged or cut short"},
         {"cut.pict", "/cut.pict: The picture is damaged or cut short"},
-        {"jumpy.mpg",
-         "/jumpy.mpg: Only 0:00:01.00 of the 0:00:02.00 of its video could be decoded and encoded"},
     };
     for (const auto& [arguments, message] : cases) ExpectFailure("add film.zr " + arguments, message);
 }

@@ -53,6 +53,7 @@ std::string Film(int width, int height, double sar, const char* rate, const std:
 }
 
 const std::string kH264 = "-c:v libx264 -preset veryfast -pix_fmt yuv420p";
+const std::string kMpeg1 = "-c:v mpeg1video -g 1 -q:v 2 -f mpeg";
 
 /// An upright 360 × 640 phone video, stored turned by `coded` and marked to be turned by `degrees`.
 std::string Turned(const char* coded, int degrees) {
@@ -90,6 +91,17 @@ const Source kSources[] = {
      Bands::None},
     {"Portrait", "portrait.mp4", Film(360, 640, 1, "30", "", kH264), "MPEG-2 720x480 NTSC 4:3",
      Bands::Pillarbox},
+    // Program streams that the engine indexes itself, at sizes that a DVD does not take. MPEG-1 codes the
+    // shape of a pixel: a 352-column line spans 704 of the disc's 720, as on the disc that it was made for.
+    {"IndexedMpeg1Wide", "wide.mpg", Film(352, 240, 32.0 / 27, "30000/1001", ",setsar=32/27", kMpeg1),
+     "MPEG-2 720x480 NTSC 16:9", Bands::Pillarbox},
+    {"IndexedMpeg1Standard", "standard.mpg", Film(352, 288, 178.0 / 163, "30", ",setsar=178/163", kMpeg1),
+     "MPEG-2 720x480 NTSC 4:3", Bands::None},
+    {"IndexedMpeg1OddPixels", "odd.mpg", Film(320, 240, 239.0 / 182, "30000/1001", ",setsar=239/182", kMpeg1),
+     "MPEG-2 720x480 NTSC 16:9", Bands::None},
+    {"IndexedMpeg2Wide", "wide2.mpg",
+     Film(544, 576, 64.0 / 34, "25", ",setsar=32/17", "-c:v mpeg2video -b:v 4M -f vob"),
+     "MPEG-2 720x576 PAL 16:9", Bands::None},
     {"Turned90", "rot90.mp4", Turned("transpose=clock", 90), "MPEG-2 720x480 NTSC 4:3", Bands::Pillarbox},
     {"Turned180", "rot180.mp4", Turned("hflip,vflip", 180), "MPEG-2 720x480 NTSC 4:3", Bands::Pillarbox},
     {"Turned270", "rot270.mp4", Turned("transpose=cclock", 270), "MPEG-2 720x480 NTSC 4:3", Bands::Pillarbox},
@@ -168,6 +180,7 @@ TEST_P(PictureShape, KeepsItsCircleRoundAndItsMarkerInItsCorner) {
     const bool wide = std::string(source.coded).ends_with("16:9");
     EXPECT_EQ(Probe("width,height,display_aspect_ratio"),
               std::string(pal ? "720\n576\n" : "720\n480\n") + (wide ? "16:9\n" : "4:3\n"));
+    EXPECT_THAT(Shell("lsdvd -v disc"), HasSubstr(wide ? "Aspect ratio: 16/9" : "Aspect ratio: 4/3"));
 
     const Luma luma = Decode(720, pal ? 576 : 480);
     // The circle's widest and tallest lines pass through the frame's middle.

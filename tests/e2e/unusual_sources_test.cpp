@@ -159,6 +159,21 @@ const Source kSources[] = {
      "", true, "00:00:02"},
     {"ClockThatJumpsAnHour", "jump.vob",
      [](const TempDir& folder) { CopyOfMedia(folder, "jump.vob", kJumpingClock); }, "", false, "00:00:02"},
+    // Pictures so small that the last packets carry several, of which only the first has a time: the
+    // length that the container tells ends at the last time, four pictures short.
+    {"LastPicturesWithoutTimesInAFrameToEncode", "still.mpg",
+     [](const TempDir& folder) {
+         CopyOfMedia(
+             folder, "still.mpg",
+             "-f lavfi -i color=c=gray:s=320x240:r=30000/1001:d=1 -c:v mpeg1video -b:v 1M -aspect 4:3 "
+             "-f mpeg");
+     },
+     "", true, "00:00:01"},
+    {"ClockThatJumpsAnHourInAFrameToEncode", "jump.vob",
+     [](const TempDir& folder) {
+         CopyOfMedia(folder, "jump.vob", std::string(kJumpingClock) + " -s 640x480");
+     },
+     "", true, "00:00:02"},
     // Its audio starts half a second before the video.
     {"ProgramStreamCutInAGroup", "cut.mpg",
      [](const TempDir& folder) {
@@ -281,6 +296,70 @@ TEST_F(CommandTest, AClipOfAPictureOrTwoKeepsItsShortSoundInWholeFrames) {
         EXPECT_GE(sound, std::min(seconds(folder_ / c.file), std::floor(c.seconds / kAC3Frame) * kAC3Frame));
         EXPECT_NEAR(std::remainder(sound, kAC3Frame), 0, 1e-6);
         EXPECT_LT(sound - kAC3Frame, c.seconds);
+    }
+}
+
+// A clock that starts afresh in a film that is encoded again: the pictures and the sound after it follow
+// on, and the title is as long as its pictures. Its first second is the test picture with a low tone, its
+// second white with a tone three times as high.
+TEST_F(CommandTest, AClockThatStartsAfreshIsFollowedOnInAFilmEncodedAgain) {
+    const std::string two_seconds =
+        "-f lavfi -i testsrc=s=720x480:r=30000/1001:d=2 -f lavfi -i "
+        "aevalsrc='0.3*sin(2*PI*if(lt(t\\,1)\\,500\\,1500)*t)':s=48000:d=2 "
+        "-vf 'drawbox=w=iw:h=ih:c=white:t=fill:enable=gte(t\\,1),setpts=PTS+gte(T\\,1)*3600/TB' "
+        "-fps_mode passthrough -aspect 4:3 -ac 2 ";
+    const auto recording = [](const char* name, const char* picture, int tone, const char* more) {
+        return ReadFile(CachedMedia(
+            name, std::string("-f lavfi -i ") + picture +
+                      "s=720x480:r=30000/1001:d=1 -f lavfi -i sine=f=" + std::to_string(tone) +
+                      ":r=48000:d=1 -target ntsc-dvd " + "-s 640x480 -aspect 4:3 -ac 2 " + more + " -f dvd"));
+    };
+    struct Case {
+        const char* file;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        // Only the pictures' clock jumps.
+        {"jump.vob",
+         [&] { CopyOfMedia(folder_, "jump.vob", two_seconds + "-target ntsc-dvd -s 640x480 -f dvd"); }},
+        {"jump.ts",
+         [&] {
+             CopyOfMedia(folder_, "jump.ts",
+                         two_seconds + "-s 640x480 -c:v mpeg2video -b:v 4M -c:a ac3 -f mpegts");
+         }},
+        // Two recordings joined, the second made an hour after the first.
+        {"joined.vob",
+         [&] {
+             WriteFile(folder_ / "joined.vob",
+                       Join({recording("first.vob", "testsrc=", 500, ""),
+                             recording("second.vob", "color=c=white:", 1500, "-output_ts_offset 3600")}));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        c.make();
+        const ShellResult added = RunDeduva(folder_, std::string("add film.zr ") + c.file);
+        ASSERT_EQ(added.status, 0) << added.err;
+        Succeed("build film.zr -o disc");
+        EXPECT_THAT(Shell("lsdvd disc"), testing::HasSubstr("Length: 00:00:02"));
+
+        // One byte of luma for each picture.
+        const std::string vob = folder_ / "disc/VIDEO_TS/VTS_01_1.VOB";
+        const Bytes pictures = FfmpegOutput(vob, "-vf scale=1:1,format=gray -f rawvideo");
+        constexpr int kWhite = 200;
+        ASSERT_NEAR(double(pictures.size()), 60, 1);
+        EXPECT_LT(pictures.front(), kWhite);
+        EXPECT_LT(pictures.at(27), kWhite);
+        EXPECT_GT(pictures.at(33), kWhite);
+        EXPECT_GT(pictures.back(), kWhite);
+        // The tone changes with the picture, a second after the disc's first picture.
+        for (const auto& [from, tone] : {std::pair{"0.15", 500}, std::pair{"1.15", 1500}}) {
+            const std::string part = folder_ / (std::string("part") + from + ".wav");
+            Shell(std::string("ffmpeg -v error -ss ") + from +
+                  " -i disc/VIDEO_TS/VTS_01_1.VOB -t 0.7 -vn -y " + Quoted(part));
+            EXPECT_NEAR(ZeroCrossingRate(part, "a:0"), 2.0 * tone / 48'000, 0.004) << from;
+        }
+        Shell("rm -rf disc film.zr Sources Cache *_ses *.ses");
     }
 }
 

@@ -26,8 +26,6 @@ namespace {
 constexpr std::u16string_view kACMWrapperName = u"ACM Wrapper";
 /// The sound before a range that is decoded too, so that a decoder that needs to run in has done so.
 constexpr double kRunIn = 1.0;
-/// The sound after a range that is decoded too, so that a converter's filter never drains inside it.
-constexpr double kRunOut = 0.1;
 /// The longest wait for the next sample, after which progress and a cancel are looked at again.
 constexpr std::uint32_t kWaitMilliseconds = 10;
 /// The time without anything arriving after which the decoding is taken to have stalled.
@@ -201,8 +199,10 @@ void DirectShowDecoder::RunAudioDecodeGraph(FilterGraph& graph, DidedWaveAdapter
     media_filter.SetSyncSource(nullptr);
 
     // The graph plays from a little before the range (rather than from the beginning, which would make
-    // the decoding of many ranges quadratic) to a little after it; the sink cuts by absolute time, so the
-    // bytes are those of an uncut decoding.
+    // the decoding of many ranges quadratic) until the sink has passed the range's end; the sink cuts by
+    // absolute time, so the bytes are those of an uncut decoding. It is given no stop: where the source's
+    // clock jumps, as where two recordings were joined, the sound after the jump lies beyond the range's
+    // end in the source's own time, and the sink takes it on from where the sound before it ends.
     // Positions are set while stopped, so that what the paused graph takes first is already the range's.
     IMediaControl& control = graph;
     StopOnExit stopper(control, sink);
@@ -211,7 +211,7 @@ void DirectShowDecoder::RunAudioDecodeGraph(FilterGraph& graph, DidedWaveAdapter
     // An earlier range of the same graph may have left its end unread, which would end this one at once.
     DiscardEvents(events);
     const double play_from = std::max(0.0, start - kRunIn);
-    SetPlayRange(graph, play_from, end + kRunOut);
+    SetPlayRange(graph, play_from, kNoStopTime);
     adapter.SetStreamTime(play_from);
     adapter.SetRange(start, end);
     control.Pause();

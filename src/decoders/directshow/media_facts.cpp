@@ -63,6 +63,16 @@ bool CollectPinFormats(Pin* pin, MediaInfo& record, std::vector<StreamPin>* stre
     const std::int32_t number = NextStreamNumber(record);
     if (video) {
         video->streamNumber = number;
+        if (type.facts) {
+            video->containerStreamId = type.facts->stream_id;
+            video->containerSubStreamId = type.facts->sub_stream_id;
+            // MPEG-1's format has no aspect of its own: the stream's is the one that its pixels give it.
+            const platform::media::Ratio& shown = type.facts->display_aspect;
+            if (video->pictureAspect == 0 && shown.IsKnown() && shown.numerator > 0 &&
+                shown.denominator > 0 && shown.numerator <= 0xFFFF && shown.denominator <= 0xFFFF)
+                video->pictureAspect =
+                    std::uint32_t(shown.numerator) << 16 | std::uint32_t(shown.denominator);
+        }
         record.video.push_back(*video);
         if (streams) streams->push_back({pin, number, true});
         return true;

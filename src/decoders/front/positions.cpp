@@ -16,6 +16,11 @@ bool CWinDecoders::SetVideoPosition(std::uint32_t id, std::uint32_t id_offset, b
     return false;
 }
 
+bool CWinDecoders::SetVideoPosition(std::int32_t stream_id, std::int32_t sub_stream_id) {
+    return videoDecoder_ && videoDecoder_->SelectContainerStream(AVDecoderAPI::StreamKind::Video, stream_id,
+                                                                 sub_stream_id) == AVDecoderAPI::kOk;
+}
+
 bool CWinDecoders::SetAudioPosition(std::uint32_t id, std::uint32_t id_offset, bool exact) {
     std::uint32_t index = id - id_offset;
     AVDecoderAPI* decoder = audioDecoder_ ? audioDecoder_.get() : videoDecoder_.get();

@@ -11,6 +11,7 @@
 #include "core/errors/session_messages.h"
 #include "core/util/string_printf.h"
 #include "decoders/av_decoders.h"
+#include "decoders/media_info.h"
 #include "model/streams/mpeg/mpeg_map_editor.h"
 #include "model/streams/session/stream_file_editor.h"
 #include "model/streams/session/stream_info_editor.h"
@@ -112,14 +113,12 @@ void DecodeAllUnits(const std::vector<std::vector<std::uint8_t>>& pictures, Fram
 /// Loads the stream's file into the front, unless it is loaded already, and selects the stream in it.
 void OpenInFront(CAVDecoders& decoders, const DVDStream& stream, bool quick, std::optional<PiSize> size) {
     const FileSpec file = stream.GetFile();
-    const Stream::StreamInfoEditor info = stream.GetStreamInfo();
-    const std::uint32_t offset = info.GetDecoderIDOffset();
     if (stream.IsVideo()) {
         if (stream.IsMotionVideo())
             decoders.Load(file, FileSpec(), false, true, 0.0);
         else
             decoders.OpenStill(file, quick, size);
-        decoders.SetVideoPosition(info.GetUniqueID(), offset, true);
+        SelectVideo(decoders, stream);
     } else if (stream.IsAudio()) {
         decoders.OpenAudio(file);
         SelectSound(decoders, stream);
@@ -128,28 +127,64 @@ void OpenInFront(CAVDecoders& decoders, const DVDStream& stream, bool quick, std
     }
 }
 
+/// The text that names a stream of `stream`'s file, as `kind`, that the decoders do not find.
+std::string NotFound(const DVDStream& stream, const char* kind) {
+    const Stream::StreamInfoEditor info = stream.GetStreamInfo();
+    const std::string& path = stream.GetFilePath();
+    const std::optional<ContainerIds> ids = ContainerIdsOf(stream);
+    if (!ids) {
+        return StringPrintf("%s: the decoders find no %s stream %u in it", path.c_str(), kind,
+                            info.GetUniqueID() - info.GetDecoderIDOffset());
+    }
+    return StringPrintf(ids->sub_stream_id == kNoSubStream
+                            ? "%s: the decoders find no %s stream 0x%X in it"
+                            : "%s: the decoders find no %s stream 0x%X 0x%X in it",
+                        path.c_str(), kind, ids->stream_id, ids->sub_stream_id);
+}
+
 }  // namespace
 
-void SelectSound(CAVDecoders& decoders, const DVDStream& stream) {
+std::optional<ContainerIds> ContainerIdsOf(const DVDStream& stream) {
     const Stream::StreamInfoEditor info = stream.GetStreamInfo();
-    if (info.GetFileType() != Stream::eStreamFileType::MPEGMap) {
-        if (decoders.SetAudioPosition(info.GetUniqueID(), info.GetDecoderIDOffset(), true)) return;
-        QK_X::Throw(msg::kAudioDecodeFailed, StringPrintf("%s: the decoders find no sound stream %u in it",
-                                                          stream.GetFilePath().c_str(),
-                                                          info.GetUniqueID() - info.GetDecoderIDOffset()));
-    }
+    if (info.GetFileType() != Stream::eStreamFileType::MPEGMap) return std::nullopt;
     // The engine's own index numbers its streams in the session, not as the decoders do: the container's
     // ids name the stream to both. Only private stream 1 carries a sub-stream id.
     const Stream::MPEGMapEditor map = info.GetStreamFileEditor().GetMPEGMap();
     const auto stream_id = static_cast<std::int32_t>(map.GetStreamID());
-    const std::int32_t sub_stream_id =
-        stream_id == kPrivateStream1 ? static_cast<std::int32_t>(map.GetSubstreamID()) : kNoSubStream;
-    if (decoders.SetAudioPosition(stream_id, sub_stream_id)) return;
-    QK_X::Throw(
-        msg::kAudioDecodeFailed,
-        StringPrintf(sub_stream_id == kNoSubStream ? "%s: the decoders find no sound stream 0x%X in it"
-                                                   : "%s: the decoders find no sound stream 0x%X 0x%X in it",
-                     stream.GetFilePath().c_str(), stream_id, sub_stream_id));
+    return ContainerIds{stream_id, stream_id == kPrivateStream1
+                                       ? static_cast<std::int32_t>(map.GetSubstreamID())
+                                       : kNoSubStream};
+}
+
+const VideoFormatInfo* FindVideoFormat(const MediaInfo& record, const DVDStream& stream) {
+    const std::optional<ContainerIds> ids = ContainerIdsOf(stream);
+    const Stream::StreamInfoEditor info = stream.GetStreamInfo();
+    const auto number = static_cast<std::int32_t>(info.GetUniqueID() - info.GetDecoderIDOffset());
+    const auto found = std::ranges::find_if(record.video, [&](const VideoFormatInfo& format) {
+        return ids ? format.containerStreamId == ids->stream_id &&
+                         format.containerSubStreamId == ids->sub_stream_id
+                   : format.streamNumber == number;
+    });
+    return found != record.video.end() ? &*found : nullptr;
+}
+
+void SelectVideo(CAVDecoders& decoders, const DVDStream& stream) {
+    const std::optional<ContainerIds> ids = ContainerIdsOf(stream);
+    if (!ids) {
+        const Stream::StreamInfoEditor info = stream.GetStreamInfo();
+        decoders.SetVideoPosition(info.GetUniqueID(), info.GetDecoderIDOffset(), true);
+        return;
+    }
+    if (!decoders.SetVideoPosition(ids->stream_id, ids->sub_stream_id))
+        QK_X::Throw(msg::kGetFrameFailed, NotFound(stream, "video"));
+}
+
+void SelectSound(CAVDecoders& decoders, const DVDStream& stream) {
+    const std::optional<ContainerIds> ids = ContainerIdsOf(stream);
+    const Stream::StreamInfoEditor info = stream.GetStreamInfo();
+    const bool found = ids ? decoders.SetAudioPosition(ids->stream_id, ids->sub_stream_id)
+                           : decoders.SetAudioPosition(info.GetUniqueID(), info.GetDecoderIDOffset(), true);
+    if (!found) QK_X::Throw(msg::kAudioDecodeFailed, NotFound(stream, "sound"));
 }
 
 void DecodeFrame(CAVDecoders& decoders, const DVDStream& stream, double time, PIPixmap& pixmap, bool quick,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
@@ -10,6 +11,8 @@
 class CAVDecoders;
 class DVDStream;
 class PIPixmap;
+struct MediaInfo;
+struct VideoFormatInfo;
 
 /// Pictures of imported streams. MPEG video that the engine has indexed is decoded in software from the few
 /// access units that the picture needs; any other stream through the platform decoders of a front, which
@@ -29,9 +32,26 @@ void DecodeFrame(CAVDecoders& decoders, const DVDStream& stream, double time, PI
 std::vector<std::unique_ptr<PIPixmap>> DecodeFramesAtOnce(const DVDStream& stream,
                                                           std::span<const double> times);
 
-/// Selects the stream's sound in the file that `decoders` opened: a stream that the engine indexed by its
-/// container's ids, any other by its number among the decoders' streams. Throws `AudioDecodeFailed` naming
-/// the file and the stream when the decoders do not find it.
+/// The ids under which an MPEG container carries a stream: its PES stream id, and under private stream 1
+/// its sub-stream id (else -1).
+struct ContainerIds {
+    std::int32_t stream_id = 0;
+    std::int32_t sub_stream_id = -1;
+};
+
+/// How the decoders know a stream that the engine indexed itself, which numbers its streams in the session
+/// and not as the decoders do; none for a stream that the decoders numbered, which is known by its number
+/// among theirs (its id less its offset).
+std::optional<ContainerIds> ContainerIdsOf(const DVDStream& stream);
+
+/// The decoders' record of the stream's video among those of its file, found as `ContainerIdsOf` says;
+/// null when they have none.
+const VideoFormatInfo* FindVideoFormat(const MediaInfo& record, const DVDStream& stream);
+
+/// Select the stream's video or its sound in the file that `decoders` opened, found as `ContainerIdsOf`
+/// says. `SelectSound` throws `AudioDecodeFailed` and `SelectVideo` `GetFrameFailed`, naming the file and
+/// the stream, when the decoders do not find a stream that the engine indexed, or any sound.
+void SelectVideo(CAVDecoders& decoders, const DVDStream& stream);
 void SelectSound(CAVDecoders& decoders, const DVDStream& stream);
 
 /// A picture an eighth of the frame's width and height for indexed MPEG video; the whole frame otherwise.

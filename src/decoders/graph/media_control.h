@@ -65,6 +65,9 @@ public:
     virtual Status SetRate(double rate) = 0;
 };
 
+/// A stop time before the start, which a graph takes for none: it plays to the end of its source.
+inline constexpr double kNoStopTime = -1;
+
 /// Positions of a graph in seconds.
 class IMediaPosition {
 public:

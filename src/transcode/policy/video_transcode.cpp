@@ -13,6 +13,8 @@
 #include "decoders/av_decoders.h"
 #include "decoders/decoders_maker.h"
 #include "decoders/factory/av_decoder_errors.h"
+#include "decoders/front/stream_frames.h"
+#include "decoders/media_info.h"
 #include "feedback/error_message_finder.h"
 #include "model/project/filerefs/file_ref.h"
 #include "model/streams/encoder/mpveparam_editor.h"
@@ -135,24 +137,27 @@ bool HasDiscPixels(std::int32_t width, std::int32_t height, std::uint32_t across
     return false;
 }
 
+/// Whether the stream's aspect is that of MPEG-1 video as the engine read it from the sequence header: the
+/// code of a pixel's shape less one, which says nothing of the picture's without its size.
+bool StoresPixelShape(const Stream::StreamInfoEditor& info) {
+    const Stream::eStreamClassType type = info.GetStreamClassType();
+    return (type == Stream::eStreamClassMPEGVideo || type == Stream::eStreamClassMPEGMap) &&
+           info.GetCompression() == eMPEGType::MPEG1;
+}
+
 /// The width ÷ height at which the platform's decoders show the stream's pictures, by the shape of its
 /// pixels, as the disc's frame is shown: 720 pixels across its 4:3 or 16:9. Empty when they do not say.
 std::optional<double> DecodedDisplayAspect(const DVDStream& video) {
     const std::unique_ptr<CAVDecoders> decoders = MakeDecoders();
     const MediaInfo* record = decoders->GetMediaInfo(video.GetFile(FileRef::gDefaultResolveOptions));
-    if (!record) return std::nullopt;
-    const auto number = static_cast<std::int32_t>(video.ID() - video.GetDecoderIDOffset());
-    for (const VideoFormatInfo& format : record->video) {
-        if (format.streamNumber != number) continue;
-        const std::uint32_t across = format.pictureAspect >> 16, down = format.pictureAspect & 0xFFFF;
-        if (across == 0 || down == 0) return std::nullopt;
-        const double shown = static_cast<double>(across) / down;
-        // Such pixels fill their 4:3 or 16:9 with 704 of them, so the picture goes in pixel for pixel.
-        return HasDiscPixels(format.width, format.height, across, down)
-                   ? shown * kItuActiveWidth / kFrameWidth
-                   : shown;
-    }
-    return std::nullopt;
+    const VideoFormatInfo* format = record ? AVDecoderUtilities::FindVideoFormat(*record, video) : nullptr;
+    if (!format) return std::nullopt;
+    const std::uint32_t across = format->pictureAspect >> 16, down = format->pictureAspect & 0xFFFF;
+    if (across == 0 || down == 0) return std::nullopt;
+    const double shown = static_cast<double>(across) / down;
+    // Such pixels fill their 4:3 or 16:9 with 704 of them, so the picture goes in pixel for pixel.
+    return HasDiscPixels(format->width, format->height, across, down) ? shown * kItuActiveWidth / kFrameWidth
+                                                                      : shown;
 }
 
 std::int32_t RelayStillProgress(std::int64_t done, std::int64_t total, void* tickler) {
@@ -167,7 +172,7 @@ std::int32_t RelayStillProgress(std::int64_t done, std::int64_t total, void* tic
 double DisplayAspectOf(const DVDStream& video) {
     const Stream::StreamInfoEditor info = video.GetStreamInfo();
     // Streams store 3 for 2.21:1, which has no name of its own.
-    switch (static_cast<std::uint32_t>(info.GetAspectRatio())) {
+    switch (StoresPixelShape(info) ? 0 : static_cast<std::uint32_t>(info.GetAspectRatio())) {
         case 1: return 4.0 / 3;
         case 2: return 16.0 / 9;
         case 3: return 2.21;

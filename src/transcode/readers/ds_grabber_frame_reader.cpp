@@ -174,7 +174,10 @@ void DSGrabberFrameReaderFilterSync::DiscardEvents() {
 }
 
 void DSGrabberFrameReaderFilterSync::SeekToStartFrame() {
-    ThrowIfFailed(graph_->SetStopTime(edit_end_));
+    // The frames end at the edit end by themselves. Where the source's clock jumps, its pictures after the
+    // jump lie beyond the edit end in its own time, and beyond the length that its container tells when
+    // its last pictures carry no time of their own: the graph runs on to the source's last picture.
+    ThrowIfFailed(graph_->SetStopTime(DirectShow::kNoStopTime));
     ThrowIfFailed(graph_->SetCurrentPosition(edit_start_));
 }
 
@@ -305,6 +308,7 @@ void DSGrabberFrameReaderFilterSync::ClearQueue() {
         queue_.clear();
         pending_.clear();
         held_.reset();
+        last_picture_time_.reset();
         frames_added_ = 0;
         frames_queued_ = 0;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -72,6 +73,10 @@ public:
     /// `Setup`.
     FieldOrder GetFieldOrder() const { return field_order_; }
     /// The source's own pictures a second, as its stream says; 0 when it does not. Known after `Setup`.
+    /// Takes the film to be at least `length` long, as the engine's index of its stream has it: where the
+    /// source's clock jumps, or its last pictures carry no time of their own, the length that its container
+    /// tells is not the film's. The reader reads to the source's last picture whatever its length.
+    void TakeFilmLength(Seconds length) { source_end_ = std::max(source_end_, source_start_ + length); }
     double GetSourceFrameRate() const { return source_rate_; }
     /// Makes two pictures of each interlaced one, a field each, in the order that they were shot: each of
     /// the source's full height, the other field's rows drawn between its own, and placed by its own time,
@@ -120,6 +125,9 @@ private:
     };
 
     void OnBuffer(double time, const std::uint8_t* bytes, std::int32_t length) override;
+    /// Moves the source's time base on where its clock jumps, so that the picture at `time` follows the one
+    /// before it. On the streaming thread.
+    void FollowClockJumps(double time);
     /// Gives the picture shown from `time` the frames up to the next one's. False when a stop is asked.
     bool PlacePicture(double time, std::shared_ptr<const std::vector<std::uint8_t>> bytes,
                       std::int32_t length, Rows rows);
@@ -174,7 +182,10 @@ private:
     std::uint32_t frames_delivered_ = 0;
     Seconds current_time_ = 0;
     Seconds last_frame_time_ = 0;
+    /// Source time of the frames' start: the edit start, moved on by the jumps of the source's clock.
     Seconds sample_time_base_ = 0;
+    /// Of the last picture grabbed in this run; the streaming thread's alone while the graph runs.
+    std::optional<double> last_picture_time_;
     bool timeline_ = false;
     int depth_ = 24;
     FieldOrder field_order_ = FieldOrder::Progressive;

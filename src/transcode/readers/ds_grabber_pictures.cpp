@@ -21,6 +21,13 @@ constexpr std::size_t kScalerBlock = 64;
 /// or in units that the frame rate does not divide, so such a picture may lie a little before half way: so
 /// near, in frames, it goes to the later frame too, and a film's repeated frames keep an even cadence.
 constexpr double kHalfwayTolerance = 0.02;
+/// A recording that lost its signal for a while leaves a gap of some seconds in its pictures, which the
+/// film keeps so that they stay with their sound. A clock that jumps further, or back, has started afresh,
+/// as where two recordings were joined: the pictures after it follow on, as the stream's index has them.
+constexpr double kLongestGap = 10.0;
+/// A picture that comes this much of a picture's time before the one before it comes after a clock that
+/// started afresh, not one that a container stamped a little early.
+constexpr double kLeastStepBack = 0.5;
 
 }  // namespace
 
@@ -146,6 +153,7 @@ void DSGrabberFrameReaderFilterSync::OnBuffer(double time, const std::uint8_t* b
         }
         if (RunStopToken().stop_requested()) return;
     }
+    FollowClockJumps(time);
     // The scaling thread makes the pictures, so that the streaming thread can decode the next one meanwhile.
     // With a block to spare behind the last row, which the scaler may read past.
     // Copied, not cleared and then copied: only the spare block is zeroed.
@@ -164,6 +172,15 @@ void DSGrabberFrameReaderFilterSync::OnBuffer(double time, const std::uint8_t* b
         return;
     }
     PlacePicture(time, std::move(copy), bytes ? length : 0, Rows::Whole);
+}
+
+void DSGrabberFrameReaderFilterSync::FollowClockJumps(double time) {
+    const double picture = 1 / (source_rate_ > 0 ? source_rate_ : capture_rate_);
+    if (last_picture_time_) {
+        const double step = time - *last_picture_time_;
+        if (step > kLongestGap || step < -kLeastStepBack * picture) sample_time_base_ += step - picture;
+    }
+    last_picture_time_ = time;
 }
 
 bool DSGrabberFrameReaderFilterSync::PlacePicture(double time,

@@ -127,8 +127,9 @@ void M2VVidurerTranscoder::RunPasses(DidedPipes::DSGrabberFrameReaderFilterSync&
     const int pictures_per_frame = weaver.PicturesPerFrame();
     reader.SetCaptureFrameRate(rate * pictures_per_frame);
     if (edit_end_ > 0) {
+        reader.TakeFilmLength(edit_end_);
         reader.SetEditStart(edit_start_);
-        reader.SetEditEnd(std::min(edit_end_, reader.GetSourceDuration()));
+        reader.SetEditEnd(edit_end_);
     }
 
     VidurerVideoEncoder::SimpleVEFVideoContext context =
