@@ -316,7 +316,7 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
          "field of that name where it lies"},
         {Edited(with_menus, "\t\t\t\t\t\t\t\tRight = 0.8", ";", "\t\t\t\t\t\t\t\tRight = 253327479039590.4;"),
          "field sessionFiles/Csf/menu/MenuItems/AMenuItem/SubpictureLayer/SubRect/Right: the edge of a "
-         "rectangle of a menu lies at 253327479039590.4 of its frame, where one from -1 to 2 belongs"},
+         "rectangle of a menu lies at 253327479039590.4 of its frame, where one from -6 to 7 belongs"},
         // A stream that its session does not hold, one numbered beyond the session's numbers, a colour off
         // the palette.
         {Edited(today, "SFRef = \"Asf\";\n\t\t\t\t\t\t\t\tStreamID = 2;", "",

@@ -1,5 +1,6 @@
 // The fields of a project of today's version, against the kinds of node that hold them.
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -24,11 +25,16 @@ namespace {
 
 constexpr char kChains[] = "PGC";
 
-// A rectangle of a menu is in fractions of its frame: the menu's frame, or the item's for a layer. Placing an
-// item can leave it partly outside, and a label may spill over its button, but none reaches a whole frame
-// beyond the frame's edge; one that does would draw a picture of millions of pixels.
-constexpr double kLeastFraction = -1;
-constexpr double kMostFraction = 2;
+// A rectangle of a menu is in fractions of its frame: an item's bounds of the menu's frame, a layer's of its
+// item. Placing an item can leave it partly outside the menu, and a label may spill far past its button, but
+// none reaches so far that its picture would pass the widest that a picture may be.
+struct FractionLimits {
+    double least;
+    double most;
+};
+constexpr FractionLimits kItemFractions{-1, 2};
+constexpr FractionLimits kLayerFractions{-6, 7};
+constexpr std::string_view kItemBounds[] = {"Bounds", "TrueBounds"};
 
 // A subpicture's colour is an index into the palette of 16, and its contrast one of 16 steps.
 constexpr double kMostColour = 15;
@@ -40,8 +46,19 @@ constexpr char kStreamID[] = "UniqueID";
 constexpr char kLastStreamID[] = "LastUniqueID";
 constexpr char kStreamClass[] = "StreamClassType";
 
+/// The path with each control character of a damaged name written as the text form writes it, "\x00", so
+/// that the refusal shows it whole.
 std::string PathOf(const AVTreeBase& node) {
-    const std::string path = node.Path();
+    constexpr char kDigits[] = "0123456789abcdef";
+    std::string path;
+    for (const char byte : node.Path()) {
+        const auto code = static_cast<unsigned char>(byte);
+        if (code >= 0x20 && code != 0x7F) {
+            path += byte;
+        } else {
+            path += {'\\', 'x', kDigits[code >> 4], kDigits[code & 0xF]};
+        }
+    }
     return path.starts_with('/') ? path.substr(1) : path;
 }
 
@@ -106,12 +123,15 @@ void CheckSessionStreams(const AVTree& session) {
 }
 
 void CheckFractions(const AVTree& rectangle) {
+    const bool is_item = std::ranges::count(kItemBounds, std::string_view(rectangle.Name())) > 0;
+    const FractionLimits limits = is_item ? kItemFractions : kLayerFractions;
     for (const ConstAVTreeRef edge : rectangle) {
         if (!edge.ExistingNode() || edge.GetType() != AVTreeNode::Type::Double) continue;
         const double fraction = edge.GetDouble();
-        if (std::isfinite(fraction) && fraction >= kLeastFraction && fraction <= kMostFraction) continue;
+        if (std::isfinite(fraction) && fraction >= limits.least && fraction <= limits.most) continue;
         Refuse(Where(*edge.ExistingNode()) + ": the edge of a rectangle of a menu lies at " +
-               NumberText(fraction) + " of its frame, where one from -1 to 2 belongs");
+               NumberText(fraction) + " of its frame, where one from " + NumberText(limits.least) + " to " +
+               NumberText(limits.most) + " belongs");
     }
 }
 
