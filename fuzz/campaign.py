@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""campaign.py DEDUVA [RUNS]: runs the command, as built under the sanitizers, over damaged inputs.
+"""campaign.py DEDUVA [RUNS] [COMMAND...]: runs the command, built under the sanitizers, over damaged inputs.
 
 Each run gets a fresh copy of a small project (a binary project file and its text form, a clip's session, the
 clips), damages one of its files with a flipped bit, a run of noise or a cut (a text file also loses a brace, a
@@ -7,7 +7,7 @@ separator or the line that names an element of a list, has a number put out of r
 names nothing or of odd bytes, or has the values of two fields swapped), and runs one command over it. A run is
 counted as accepted, a clean refusal (status 1 and one line that names a file and says what is wrong in the
 user's words), a crash, a sanitizer report, a hang, or a refusal that changed files. Prints the counts, and the
-command lines of what went wrong.
+command lines of what went wrong. Given commands ("add", "menu"), it runs only the targets of those.
 """
 
 import concurrent.futures
@@ -44,6 +44,8 @@ TARGETS = [
     ("menutext.zr", "add menutext.zr b.mpg"),
     ("text.zr", "menu text.zr"),
     ("menutext.zr", "menu menutext.zr"),
+    ("menus.zr", "menu menus.zr"),
+    ("film.zr", "menu film.zr"),
 ]
 
 # Words of the engine's own that a user cannot act on: its classes and checks, its fallback texts, and a
@@ -143,9 +145,9 @@ def files_of(folder):
     return sums
 
 
-def one_run(deduva, pristine, number, env):
+def one_run(deduva, pristine, number, env, targets):
     chance = random.Random(number)
-    target, arguments = TARGETS[number % len(TARGETS)]
+    target, arguments = targets[number % len(targets)]
     with tempfile.TemporaryDirectory(prefix="campaign-") as work:
         folder = Path(work) / "p"
         shutil.copytree(pristine, folder, symlinks=True)
@@ -182,6 +184,10 @@ def is_clear(lines):
 def main():
     deduva = str(Path(sys.argv[1]).resolve())
     runs = int(sys.argv[2]) if len(sys.argv) > 2 else 1000
+    commands = sys.argv[3:]
+    targets = [t for t in TARGETS if not commands or t[1].split()[0] in commands]
+    if not targets:
+        sys.exit(f"campaign: no target runs {' or '.join(commands)}")
     jobs = int(os.environ.get("JOBS", "3"))
     env = environment()
     with tempfile.TemporaryDirectory(prefix="campaign-") as work:
@@ -192,7 +198,7 @@ def main():
                                 "hangs", "files changed"), 0)
         findings = []
         with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
-            for outcome, label in pool.map(lambda n: one_run(deduva, pristine, n, env), range(runs)):
+            for outcome, label in pool.map(lambda n: one_run(deduva, pristine, n, env, targets), range(runs)):
                 counts[outcome] += 1
                 if outcome not in ("accepted", "clean refusals"):
                     findings.append(f"{outcome}: {label}")

@@ -142,6 +142,7 @@ AVTreeBasePtr ReadProject(const FileSpec& file) {
     }
     // An older project is checked once it is upgraded, in the form that the checks know.
     if (version == ZREditor::kCurrentVersion) {
+        project_check::RequireKnownFields(root->AsTree());
         project_check::RequireSound(root->AsTree());
     } else {
         project_check::RequireCountsOnDisc(root->AsTree());
@@ -184,7 +185,7 @@ void OpenZR(AVTree& tree, const FileSpec& project_file, const FileSpec& temp_fol
     if (read.IsWriteLocked()) WorkInTempCopy(read, temp_folder);
     const bool upgraded = read.GetVersionNumber() != ZREditor::kCurrentVersion;
     UpgradeSaying(read);
-    if (upgraded) project_check::RequireSound(loaded->AsTree());
+    if (upgraded) project_check::RequireSound(loaded->AsTree(), /*upgraded=*/true);
 
     // An older project has fields for which the present schema has no slot.
     tree.ApplyStaticSchema({});

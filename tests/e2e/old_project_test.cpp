@@ -200,7 +200,8 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedInOneLineAndNothingChanges) {
          "the titles of title set 1 have 33 subpicture streams, and a disc allows at most 32"},
         // The subpicture stream of a menu, as the menus that a build compiles read it.
         {"v12", Edited(with_menus, "StreamClassType = 131081;", "", "StreamClassType = 7;"),
-         "/damaged.zr: Stream type is invalid"},
+         "StreamInfo/StreamClassType: a stream of the session is of the type 7, which is none that a session "
+         "holds"},
         // A title's program chain that starts no title, and a jump of no known kind.
         {"v12", Edited(today, "entryType = true;", "", "entryType = false;"),
          "program chain Apgc of title set Avts comes first among its titles' program chains, yet starts no "
@@ -307,6 +308,44 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
              " is of the kind \"VIDEOS\", which a disc does not have (field trackType)"},
         {Edited(today, "bPointType = \"PGENTRY\";", "", "bPointType = \"Zzz\";"),
          "entry point Abp of " + movie + " is of the kind \"Zzz\""},
+        // A field's name changed, as a damaged name record of the binary form changes it.
+        {Edited(today, "\tuniqueCounts = ", "", "\tuniqueCmunts = "),
+         "field uniqueCmunts: the project has no field of that name where it lies"},
+        {Edited(with_menus, "StreamClassType = ", "", "StreamClassTupe = "),
+         "field sessionFiles/Asf/session/StreamFileArray/BS/StreamInfo/StreamClassTupe: the project has no "
+         "field of that name where it lies"},
+        {Edited(with_menus, "\t\t\t\t\t\t\t\tRight = 0.8", ";", "\t\t\t\t\t\t\t\tRight = 253327479039590.4;"),
+         "field sessionFiles/Csf/menu/MenuItems/AMenuItem/SubpictureLayer/SubRect/Right: the edge of a "
+         "rectangle of a menu lies at 253327479039590.4 of its frame, where one from -6 to 7 belongs"},
+        // A stream that its session does not hold, one numbered beyond the session's numbers, a colour off
+        // the palette.
+        {Edited(today, "SFRef = \"Asf\";\n\t\t\t\t\t\t\t\tStreamID = 2;", "",
+                "SFRef = \"Asf\";\n\t\t\t\t\t\t\t\tStreamID = 7;"),
+         "stream Astrm of track Atrk of " + movie +
+             " is the stream 7 of the session Asf, which holds no stream of that number (field StreamID)"},
+        {Edited(with_menus, "UniqueID = 1;", "", "UniqueID = 4294967295;"),
+         "field sessionFiles/Bsf/session/StreamFileArray/DS/StreamInfo/UniqueID: a stream of the session has "
+         "the "
+         "number 4294967295, where one that no other stream has, from 1 to the session's LastUniqueID 22, "
+         "belongs"},
+        {Edited(with_menus, "SPUColors = \n\t\t\t\t\t{\n\t\t\t\t\t\te1 = 2;", "",
+                "SPUColors = \n\t\t\t\t\t{\n\t\t\t\t\t\te1 = 4294967295;"),
+         "field sessionFiles/Csf/menu/ColorInfo/SPUColors/e1: a colour of a subpicture is 4294967295, where "
+         "a "
+         "palette index or a contrast from 0 to 15 belongs"},
+        // What a program chain belongs to, and what lists it.
+        {Edited(today, "vtsIDReference = \"Avts\";", "", "vtsIDReference = \"Zvts\";"),
+         movie +
+             " belongs to the title set \"Zvts\", which the project does not hold (field vtsIDReference)"},
+        {Edited(today, "ttIDReference = \"Att\";", "", "ttIDReference = \"Ztt\";"),
+         movie +
+             " belongs to the title \"Ztt\", which its title set Avts does not hold (field ttIDReference)"},
+        {Edited(with_menus, "srpIDReference = \"Bsrp\";", "", "srpIDReference = \"Zsrp\";"),
+         "program chain Cpgc (\"Menu 1\") is listed by the search pointer \"Zsrp\", which no menus of the "
+         "project hold (field srpIDReference)"},
+        {Edited(with_menus, "bpIDReference = \"Cpgc\";", "", "bpIDReference = \"Zpgc\";"),
+         "the search pointer Bsrp lists the program chain \"Zpgc\", which the project does not hold (field "
+         "VTS/Avts/VTSM/VTSM_LU/Alu/LU_PGCI_SRP/Bsrp/bpIDReference)"},
     };
     // The commands that change a project, and in turn those that read it.
     const char* const readers[] = {"build damaged.zr -o out.iso", "play damaged.zr --png out.png",

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -16,6 +17,7 @@
 #include "model/project/navigation/components_editor.h"
 #include "model/project/navigation/entry_point_editor.h"
 #include "model/project/pgc/pgc_editor.h"
+#include "model/project/root/project_check_values.h"
 #include "model/project/tracks/track_editor.h"
 #include "model/streams/session/session_file_editor.h"
 #include "schema/e_command_type.h"
@@ -35,6 +37,7 @@ constexpr char kSubDestinationField[] = "subDestination";
 constexpr char kSequenceField[] = "logicalSequence";
 constexpr char kStreamClassField[] = "streamClassType";
 constexpr char kSessionField[] = "SFRef";
+constexpr char kStreamNumberField[] = "StreamID";
 constexpr char kSessionVersionField[] = "CurrentVersion";
 constexpr char kFirstPlayField[] = "bpIDFirstPlayReference";
 
@@ -43,41 +46,10 @@ constexpr double kNewestFileReference = 2;
 // A counter of the names that the project gives is 32 bits wide, and the next name takes one more.
 constexpr double kMostUniqueCount = 0xFFFFFFFE;
 
-const AVTree* SubtreeOf(const ConstAVTreeRef& child) {
-    return child.IsTree() && child.ExistingNode() ? &child.AsTree() : nullptr;
-}
-
-const AVTreeArray* ArrayOf(const ConstAVTreeRef& child) {
-    return child.IsArray() && child.ExistingNode() ? &child.AsArray() : nullptr;
-}
-
-/// A number as the file holds it, whatever its width; nothing for what is no number, which the schema drops.
-std::optional<double> NumberIn(const ConstAVTreeRef& field) {
-    switch (field.ExistingNode() ? field.GetType() : AVTreeNode::Type::Tree) {
-        case AVTreeNode::Type::Bool:
-        case AVTreeNode::Type::Int:
-        case AVTreeNode::Type::Int64: return static_cast<double>(field.GetInt64());
-        case AVTreeNode::Type::Double: return field.GetDouble();
-        default: return std::nullopt;
-    }
-}
-
 /// What the file holds, as the user would read it in the file: "-0.5", "4294967295".
 std::string NumberText(const ConstAVTreeRef& field) {
     if (field.GetType() != AVTreeNode::Type::Double) return std::to_string(field.GetInt64());
-    char text[32] = {};
-    const auto [end, error] = std::to_chars(std::begin(text), std::end(text), field.GetDouble());
-    return error == std::errc() ? std::string(text, end) : std::string("?");
-}
-
-std::string StringIn(const AVTree& tree, std::string_view key) {
-    const ConstAVTreeRef field = tree.Lookup(key);
-    return field.ExistingNode() && field.GetType() == AVTreeNode::Type::String ? field.GetString() : "";
-}
-
-bool IsWhole(double number, double least, double most) {
-    return number >= least && number <= most &&
-           number == static_cast<double>(static_cast<std::int64_t>(number));
+    return project_check::NumberText(field.GetDouble());
 }
 
 /// A count that no disc can carry: a file may hold any number, and a domain's stream counts and a title's
@@ -116,10 +88,6 @@ void RequireStreamsOnDisc(const AVTree& holder, const char* key, const std::stri
         RequireCountOfList(*streams, owner, "subpicture streams");
 }
 
-[[noreturn]] void Refuse(const std::string& text) {
-    throw ProjectFault(QK_X(msg::kInvalidProjectFile), text);
-}
-
 /// A field that holds a tree, an array, a text or a number where the other belongs: the values of two fields
 /// swapped, say.
 void RequireKind(const AVTree& tree, std::string_view key, bool number, const std::string& owner) {
@@ -128,14 +96,6 @@ void RequireKind(const AVTree& tree, std::string_view key, bool number, const st
     const bool is_text = field.GetType() == AVTreeNode::Type::String;
     if (number ? NumberIn(field).has_value() : is_text) return;
     Refuse(owner + " holds " + (number ? "no number" : "no text") + " in its field " + std::string(key));
-}
-
-/// A program chain as `dump` shows it: "program chain Apgc ("Movie 1")".
-std::string Describe(const ConstAVTreeRef& chain) {
-    const AVTree* const tree = SubtreeOf(chain);
-    const AVTree* const overview = tree ? SubtreeOf(tree->Lookup("overview")) : nullptr;
-    const std::string user_name = overview ? StringIn(*overview, "userName") : "";
-    return "program chain " + chain.Name() + (user_name.empty() ? "" : " (\"" + user_name + "\")");
 }
 
 /// The parts that others find by name: one without a name is found by none, or taken for another.
@@ -154,6 +114,10 @@ void RequireNames(const AVTreeArray& parts, const char* kind, const std::string&
 struct Names {
     std::set<std::string, std::less<>> chains;
     std::set<std::string, std::less<>> sessions;
+    /// An upgraded project refers to the streams of its sessions as they will be once they are converted.
+    bool upgraded = false;
+    /// The numbers of the streams of each session that the project holds whole.
+    std::map<std::string, std::set<double>, std::less<>> stream_numbers;
     const AVTreeArray* all_chains = nullptr;
 
     bool HasEntryPoint(std::string_view chain, std::string_view entry_point) const {
@@ -185,7 +149,7 @@ public:
     }
 
 private:
-    std::string Owner() const { return "a command of " + Describe(chain_); }
+    std::string Owner() const { return "a command of " + DescribeChain(chain_); }
     std::string Prefix() const { return Owner() + " "; }
 
     /// The families whose every operation the build knows; the others take what they do not know as none.
@@ -283,23 +247,31 @@ void CheckStreams(const AVTreeArray& streams, const std::string& track, const Na
         const AVTree* const reference = SubtreeOf(stream->Lookup("streamRef"));
         if (reference) {
             RequireKind(*reference, kSessionField, false, owner);
-            RequireKind(*reference, "StreamID", true, owner);
+            RequireKind(*reference, kStreamNumberField, true, owner);
         }
         const std::string session = reference ? StringIn(*reference, kSessionField) : "";
         if (!session.empty() && !names.sessions.contains(session)) {
             Refuse(owner + " lies in the session \"" + session +
                    "\", which the project does not hold (field " + kSessionField + ")");
         }
+        const auto numbers = names.stream_numbers.find(session);
+        const ConstAVTreeRef number = reference ? reference->Lookup(kStreamNumberField) : ConstAVTreeRef();
+        const std::optional<double> stream_number = NumberIn(number);
+        if (numbers != names.stream_numbers.end() && stream_number &&
+            !numbers->second.contains(*stream_number)) {
+            Refuse(owner + " is the stream " + NumberText(number) + " of the session " + session +
+                   ", which holds no stream of that number (field " + kStreamNumberField + ")");
+        }
     }
 }
 
 /// A track's number among those of its kind is the stream that it is on the disc, counted from 1.
 void CheckTracks(const AVTreeArray& tracks, const ConstAVTreeRef& chain, const Names& names) {
-    RequireNames(tracks, "track", Describe(chain));
+    RequireNames(tracks, "track", DescribeChain(chain));
     for (std::size_t index = 0; index < tracks.Size(); ++index) {
         const AVTree* const track = SubtreeOf(tracks.At(index));
         if (!track) continue;
-        const std::string owner = "track " + tracks.At(index).Name() + " of " + Describe(chain);
+        const std::string owner = "track " + tracks.At(index).Name() + " of " + DescribeChain(chain);
         RequireKind(*track, "trackType", false, owner);
         RequireKind(*track, kSequenceField, true, owner);
         const std::string kind = StringIn(*track, "trackType");
@@ -324,21 +296,21 @@ void CheckTracks(const AVTreeArray& tracks, const ConstAVTreeRef& chain, const N
 void CheckChain(const ConstAVTreeRef& chain, const Names& names) {
     const AVTree* const tree = SubtreeOf(chain);
     if (!tree) return;
-    RequireKind(*tree, "domain", false, Describe(chain));
+    RequireKind(*tree, "domain", false, DescribeChain(chain));
     const ConstAVTreeRef domain = tree->Lookup("domain");
     if (domain.ExistingNode() && domain.GetType() == AVTreeNode::Type::String &&
         !PGCEditor::IsDomainText(domain.GetString())) {
-        Refuse(Describe(chain) + " lies in the domain \"" + domain.GetString() +
+        Refuse(DescribeChain(chain) + " lies in the domain \"" + domain.GetString() +
                "\", which a disc does not have (field domain)");
     }
     if (const AVTreeArray* const entry_points = ArrayOf(tree->Lookup("entryPoint"))) {
-        RequireNames(*entry_points, "entry point", Describe(chain));
+        RequireNames(*entry_points, "entry point", DescribeChain(chain));
         for (std::size_t index = 0; index < entry_points->Size(); ++index) {
             const AVTree* const entry_point = SubtreeOf(entry_points->At(index));
             const ConstAVTreeRef type = entry_point ? entry_point->Lookup("bPointType") : ConstAVTreeRef();
             if (type.ExistingNode() && type.GetType() == AVTreeNode::Type::String &&
                 !EntryPointEditor::IsTypeText(type.GetString()))
-                Refuse("entry point " + entry_points->At(index).Name() + " of " + Describe(chain) +
+                Refuse("entry point " + entry_points->At(index).Name() + " of " + DescribeChain(chain) +
                        " is of the kind \"" + type.GetString() +
                        "\", which a disc does not have (field bPointType)");
         }
@@ -357,6 +329,19 @@ void CheckSessions(const AVTree& sessions, Names& names) {
         if (!session) continue;
         const ConstAVTreeRef version = session->Lookup(kSessionVersionField);
         const std::optional<double> number = NumberIn(version);
+        // An older session numbers its streams as its own version did, until it is converted.
+        const bool is_current = number && *number == Stream::SessionFileEditor::kCurrentVersion;
+        const AVTreeArray* const streams = ArrayOf(session->Lookup("StreamFileArray"));
+        if (streams && is_current && !names.upgraded) {
+            std::set<double>& numbers = names.stream_numbers[entry.Name()];
+            for (std::size_t stream = 0; stream < streams->Size(); ++stream) {
+                const AVTree* const file = SubtreeOf(streams->At(stream));
+                const AVTree* const info = file ? SubtreeOf(file->Lookup("StreamInfo")) : nullptr;
+                if (const std::optional<double> number =
+                        info ? NumberIn(info->Lookup("UniqueID")) : std::nullopt)
+                    numbers.insert(*number);
+            }
+        }
         if (!number || IsWhole(*number, 0, Stream::SessionFileEditor::kCurrentVersion)) continue;
         const AVTree* const file = SubtreeOf(session->Lookup("SessionFileRef"));
         const std::string path = file ? StringIn(*file, "Path") : "";
@@ -409,6 +394,13 @@ void CheckUniqueCounts(const AVTree& counters) {
 
 }  // namespace
 
+std::string DescribeChain(const ConstAVTreeRef& chain) {
+    const AVTree* const tree = SubtreeOf(chain);
+    const AVTree* const overview = tree ? SubtreeOf(tree->Lookup("overview")) : nullptr;
+    const std::string user_name = overview ? StringIn(*overview, "userName") : "";
+    return "program chain " + chain.Name() + (user_name.empty() ? "" : " (\"" + user_name + "\")");
+}
+
 void RequireCountsOnDisc(const AVTree& root) {
     using namespace dvd_limits;
     if (const AVTree* const manager = SubtreeOf(root.Lookup("VMG"))) {
@@ -435,11 +427,12 @@ void RequireCountsOnDisc(const AVTree& root) {
     }
 }
 
-void RequireSound(const AVTree& root) {
+void RequireSound(const AVTree& root, bool upgraded) {
     RequireCountsOnDisc(root);
     if (const AVTree* const counters = SubtreeOf(root.Lookup("uniqueCounts"))) CheckUniqueCounts(*counters);
     CheckFileReferences(root);
     Names names;
+    names.upgraded = upgraded;
     if (const AVTree* const sessions = SubtreeOf(root.Lookup(kSessions))) CheckSessions(*sessions, names);
     names.all_chains = ArrayOf(root.Lookup(kChains));
     if (!names.all_chains) return;
@@ -448,6 +441,7 @@ void RequireSound(const AVTree& root) {
         names.chains.insert(names.all_chains->At(index).Name());
     for (std::size_t index = 0; index < names.all_chains->Size(); ++index)
         CheckChain(names.all_chains->At(index), names);
+    RequireChainReferences(root);
     const AVTree* const manager = SubtreeOf(root.Lookup("VMG"));
     const std::string first_play = manager ? StringIn(*manager, kFirstPlayField) : "";
     if (!first_play.empty() && !names.chains.contains(first_play)) {

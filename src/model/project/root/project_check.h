@@ -1,6 +1,9 @@
 #pragma once
 
+#include <string>
+
 class AVTree;
+class ConstAVTreeRef;
 
 namespace project_check {
 
@@ -8,11 +11,24 @@ namespace project_check {
 /// a part without the name by which the others find it, a command that no player could run or that goes
 /// where the project holds nothing, a stream of a kind or a number that no disc has, a session of a version
 /// that this build does not know. A fault is a `ProjectFault` that names the program chain, as `dump` shows
-/// it, and the field. Every command that opens a project calls it, so that they refuse one alike.
-void RequireSound(const AVTree& root);
+/// it, and the field. Every command that opens a project calls it, so that they refuse one alike. An
+/// `upgraded` project's streams are not looked up in its sessions, which it converts later.
+void RequireSound(const AVTree& root, bool upgraded = false);
 
 /// Refuses counts that no disc can carry, which decide how many tracks and stream entries are made: those
 /// of a project of any version, before it is upgraded.
 void RequireCountsOnDisc(const AVTree& root);
+
+/// Refuses a field of a project of today's version that its part has no field of, as a damaged file's name
+/// gives one, and a menu's rectangle far outside its frame.
+void RequireKnownFields(const AVTree& root);
+
+/// Refuses a program chain that belongs to a title set or a title that the project does not hold, or that
+/// is listed by a search pointer of the menus that none holds, and a search pointer that lists no program
+/// chain of the project.
+void RequireChainReferences(const AVTree& root);
+
+/// A program chain as `dump` shows it: "program chain Apgc ("Movie 1")".
+std::string DescribeChain(const ConstAVTreeRef& chain);
 
 }  // namespace project_check

@@ -1,0 +1,165 @@
+// The fields of a project of today's version, against the kinds of node that hold them.
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "core/editors/editor_kind.h"
+#include "core/errors/project_fault.h"
+#include "core/errors/project_file_messages.h"
+#include "core/media/stream_class.h"
+#include "core/tree/av_tree.h"
+#include "model/project/root/project_check.h"
+#include "model/project/root/project_check_values.h"
+#include "schema/deduva/zr.h"
+#include "schema/menu_core/sub_rect.h"
+#include "schema/stream/hli_color.h"
+#include "schema/stream/session_file.h"
+
+namespace project_check {
+namespace {
+
+constexpr char kChains[] = "PGC";
+
+// A rectangle of a menu is in fractions of its frame: an item's bounds of the menu's frame, a layer's of its
+// item. Placing an item can leave it partly outside the menu, and a label may spill far past its button, but
+// none reaches so far that its picture would pass the widest that a picture may be.
+struct FractionLimits {
+    double least;
+    double most;
+};
+constexpr FractionLimits kItemFractions{-1, 2};
+constexpr FractionLimits kLayerFractions{-6, 7};
+constexpr std::string_view kItemBounds[] = {"Bounds", "TrueBounds"};
+
+// A subpicture's colour is an index into the palette of 16, and its contrast one of 16 steps.
+constexpr double kMostColour = 15;
+
+// A session numbers its streams from 1, and keeps the last number that it gave.
+constexpr char kStreams[] = "StreamFileArray";
+constexpr char kStreamInfo[] = "StreamInfo";
+constexpr char kStreamID[] = "UniqueID";
+constexpr char kLastStreamID[] = "LastUniqueID";
+constexpr char kStreamClass[] = "StreamClassType";
+
+/// The path with each control character of a damaged name written as the text form writes it, "\x00", so
+/// that the refusal shows it whole.
+std::string PathOf(const AVTreeBase& node) {
+    constexpr char kDigits[] = "0123456789abcdef";
+    std::string path;
+    for (const char byte : node.Path()) {
+        const auto code = static_cast<unsigned char>(byte);
+        if (code >= 0x20 && code != 0x7F) {
+            path += byte;
+        } else {
+            path += {'\\', 'x', kDigits[code >> 4], kDigits[code & 0xF]};
+        }
+    }
+    return path.starts_with('/') ? path.substr(1) : path;
+}
+
+/// Where a field lies, as `dump` nests it, and in which program chain: "program chain Cpgc ("Menu 1") in its
+/// field menu/items/Bbutton/Bounds/Right", or "field uniqueCmunts".
+std::string Where(const AVTreeBase& field) {
+    // The program chains are the elements of the root's list of them.
+    const AVTreeBase* chain = &field;
+    while (chain->Parent() && chain->Parent()->Parent() && chain->Parent()->Parent()->Parent())
+        chain = chain->Parent();
+    const AVTreeMultiNode* const chains = chain->Parent();
+    if (chain == &field || !chains || !chains->IsArray() || chains->Name() != kChains)
+        return "field " + PathOf(field);
+
+    return DescribeChain(*chain) + ", field " + PathOf(field).substr(PathOf(*chain).size() + 1);
+}
+
+void CheckColours(const AVTree& colours) {
+    for (const ConstAVTreeRef colour : colours) {
+        const std::optional<double> number = NumberIn(colour);
+        if (!number || IsWhole(*number, 0, kMostColour)) continue;
+        Refuse(Where(*colour.ExistingNode()) + ": a colour of a subpicture is " + NumberText(*number) +
+               ", where a palette index or a contrast from 0 to 15 belongs");
+    }
+}
+
+/// The kinds that a session's stream can be, which choose the class that reads it.
+bool IsStreamClass(double number) {
+    using namespace Stream;
+    if (!IsWhole(number, 1, 0xFFFFFFFF)) return false;
+    const auto type = static_cast<eStreamClassType>(static_cast<std::uint32_t>(number));
+    // The three that have no name in a dump.
+    return !StreamClassName(type).empty() || type == eStreamClassOGT || type == eStreamClassSubTitleOGT ||
+           type == eStreamClassAudioDTSMap;
+}
+
+/// The number of each stream is its own, and one that the session has given; the kind is one that it knows.
+void CheckSessionStreams(const AVTree& session) {
+    const ConstAVTreeRef streams = session.Lookup(kStreams);
+    if (!streams.IsArray() || !streams.ExistingNode()) return;
+    const std::optional<double> last = NumberIn(session.Lookup(kLastStreamID));
+    std::set<double> numbers;
+    for (const ConstAVTreeRef stream : streams.AsArray()) {
+        const ConstAVTreeRef info =
+            stream.IsTree() && stream.ExistingNode() ? stream.AsTree().Lookup(kStreamInfo) : ConstAVTreeRef();
+        if (!info.IsTree() || !info.ExistingNode()) continue;
+        const ConstAVTreeRef number = info.AsTree().Lookup(kStreamID);
+        if (const std::optional<double> id = NumberIn(number)) {
+            const double most = last && *last > 0 ? *last : 0xFFFFFFFF;
+            if (!IsWhole(*id, 1, most) || !numbers.insert(*id).second) {
+                Refuse(Where(*number.ExistingNode()) + ": a stream of the session has the number " +
+                       NumberText(*id) + ", where one that no other stream has, from 1 to the session's " +
+                       kLastStreamID + " " + NumberText(most) + ", belongs");
+            }
+        }
+        const ConstAVTreeRef type = info.AsTree().Lookup(kStreamClass);
+        if (const std::optional<double> kind = NumberIn(type); kind && !IsStreamClass(*kind)) {
+            Refuse(Where(*type.ExistingNode()) + ": a stream of the session is of the type " +
+                   NumberText(*kind) + ", which is none that a session holds");
+        }
+    }
+}
+
+void CheckFractions(const AVTree& rectangle) {
+    const bool is_item = std::ranges::count(kItemBounds, std::string_view(rectangle.Name())) > 0;
+    const FractionLimits limits = is_item ? kItemFractions : kLayerFractions;
+    for (const ConstAVTreeRef edge : rectangle) {
+        if (!edge.ExistingNode() || edge.GetType() != AVTreeNode::Type::Double) continue;
+        const double fraction = edge.GetDouble();
+        if (std::isfinite(fraction) && fraction >= limits.least && fraction <= limits.most) continue;
+        Refuse(Where(*edge.ExistingNode()) + ": the edge of a rectangle of a menu lies at " +
+               NumberText(fraction) + " of its frame, where one from " + NumberText(limits.least) + " to " +
+               NumberText(limits.most) + " belongs");
+    }
+}
+
+/// Every field below `node` is one that its kind has, in any case of letters. A name that a damaged file
+/// changed is no field, and the schema would drop it, leaving the part without what it held.
+void CheckFields(const AVTreeMultiNode& node, const EditorClass& of) {
+    if (of.kind && node.IsTree()) {
+        if (of.kind == &MenuCore::SubRectEditorBase::Schema()) CheckFractions(node.AsTree());
+        if (of.kind == &Stream::HLIColorEditorBase::Schema()) CheckColours(node.AsTree());
+        if (of.kind == &Stream::SessionFileEditorBase::Schema()) CheckSessionStreams(node.AsTree());
+        for (const ConstAVTreeRef child : node) {
+            const FieldDescriptor* const field = of.kind->FindField(child.Name());
+            if (!field && child.ExistingNode())
+                Refuse(Where(*child.ExistingNode()) +
+                       ": the project has no field of that name where it lies");
+            if (field && child.IsMultiNode() && child.ExistingNode())
+                CheckFields(child.AsMultiNode(), EditorClass::Of(*field));
+        }
+    } else if (of.traits) {
+        for (const ConstAVTreeRef element : node) {
+            if (element.IsMultiNode() && element.ExistingNode())
+                CheckFields(element.AsMultiNode(), of.Child(element.Name()));
+        }
+    }
+}
+
+}  // namespace
+
+void RequireKnownFields(const AVTree& root) { CheckFields(root, Deduva::ZREditorBase::Schema().Class()); }
+
+}  // namespace project_check

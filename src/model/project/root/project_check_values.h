@@ -1,0 +1,57 @@
+#pragma once
+
+#include <charconv>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/errors/project_fault.h"
+#include "core/errors/project_file_messages.h"
+#include "core/tree/av_tree.h"
+
+// The values of a project as its file holds them, for the checks that read it before any editor does.
+namespace project_check {
+
+/// A fault of the project, said in its words: "Invalid project file: " and `text`.
+[[noreturn]] inline void Refuse(const std::string& text) {
+    throw ProjectFault(QK_X(msg::kInvalidProjectFile), text);
+}
+
+inline const AVTree* SubtreeOf(const ConstAVTreeRef& child) {
+    return child.IsTree() && child.ExistingNode() ? &child.AsTree() : nullptr;
+}
+
+inline const AVTreeArray* ArrayOf(const ConstAVTreeRef& child) {
+    return child.IsArray() && child.ExistingNode() ? &child.AsArray() : nullptr;
+}
+
+/// A number as the file holds it, whatever its width; nothing for what is no number, which the schema drops.
+inline std::optional<double> NumberIn(const ConstAVTreeRef& field) {
+    switch (field.ExistingNode() ? field.GetType() : AVTreeNode::Type::Tree) {
+        case AVTreeNode::Type::Bool:
+        case AVTreeNode::Type::Int:
+        case AVTreeNode::Type::Int64: return static_cast<double>(field.GetInt64());
+        case AVTreeNode::Type::Double: return field.GetDouble();
+        default: return std::nullopt;
+    }
+}
+
+/// A number as the user would read it in the file: "-0.5", "4294967295".
+inline std::string NumberText(double number) {
+    char text[32] = {};
+    const auto [end, error] = std::to_chars(std::begin(text), std::end(text), number);
+    return error == std::errc() ? std::string(text, end) : std::string("?");
+}
+
+inline std::string StringIn(const AVTree& tree, std::string_view key) {
+    const ConstAVTreeRef field = tree.Lookup(key);
+    return field.ExistingNode() && field.GetType() == AVTreeNode::Type::String ? field.GetString() : "";
+}
+
+inline bool IsWhole(double number, double least, double most) {
+    return number >= least && number <= most &&
+           number == static_cast<double>(static_cast<std::int64_t>(number));
+}
+
+}  // namespace project_check
