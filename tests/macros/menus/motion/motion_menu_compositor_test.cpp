@@ -49,11 +49,14 @@ protected:
         menu_ = made.menu;
     }
 
-    /// Emits frames until the menu's last one, taking what the sources have ready.
+    /// Emits frames until the menu's last one, waiting for the sources' pictures between the steps as a build
+    /// does: a step only takes what the sources have ready, and how many steps that takes depends on their speed.
     void Run(MotionMenuCompositor& compositor) {
         compositor.GetOutput().SetConnection(&frames_);
-        for (int step = 0; step < 100'000 && frames_.size() < compositor.GetFramesInEdit(); ++step)
+        for (int step = 0; step < 100'000 && frames_.size() < compositor.GetFramesInEdit(); ++step) {
+            compositor.WaitForSources();
             compositor.Process(DidedPipes::OpenTickler(), 1);
+        }
     }
 
     InitializedManager manager_;
