@@ -50,7 +50,8 @@ protected:
     }
 
     /// Emits frames until the menu's last one, waiting for the sources' pictures between the steps as a build
-    /// does: a step only takes what the sources have ready, and how many steps that takes depends on their speed.
+    /// does: a step only takes what the sources have ready, and how many steps that takes depends on their
+    /// speed.
     void Run(MotionMenuCompositor& compositor) {
         compositor.GetOutput().SetConnection(&frames_);
         for (int step = 0; step < 100'000 && frames_.size() < compositor.GetFramesInEdit(); ++step) {
