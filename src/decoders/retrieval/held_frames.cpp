@@ -16,6 +16,10 @@ bool Duplicate(const PIPixmap& from, PIPixmap& to) {
     return true;
 }
 
+std::size_t BytesOf(const PIPixmap& picture) {
+    return static_cast<std::size_t>(picture.GetRowBytes()) * static_cast<std::size_t>(picture.GetHeight());
+}
+
 }  // namespace
 
 HeldFrames::Key HeldFrames::KeyOf(const DVDStream& stream, double time) {
@@ -23,11 +27,17 @@ HeldFrames::Key HeldFrames::KeyOf(const DVDStream& stream, double time) {
 }
 
 void HeldFrames::Hold(const DVDStream& stream, double time, const PIPixmap& picture) {
+    Key key = KeyOf(stream, time);
+    {
+        const std::lock_guard hold(lock_);
+        if (frames_.contains(key) || bytes_ + BytesOf(picture) > kBudgetBytes) return;
+    }
     auto copy = std::make_unique<WinPIPixmap>();
     if (!Duplicate(picture, *copy)) return;
-    Key key = KeyOf(stream, time);
     const std::lock_guard hold(lock_);
-    frames_[std::move(key)] = std::move(copy);
+    if (frames_.contains(key) || bytes_ + BytesOf(*copy) > kBudgetBytes) return;
+    bytes_ += BytesOf(*copy);
+    frames_.emplace(std::move(key), std::move(copy));
 }
 
 bool HeldFrames::CopyHeld(const DVDStream& stream, double time, PIPixmap& into) const {
@@ -41,6 +51,7 @@ bool HeldFrames::CopyHeld(const DVDStream& stream, double time, PIPixmap& into) 
 void HeldFrames::Clear() {
     const std::lock_guard hold(lock_);
     frames_.clear();
+    bytes_ = 0;
 }
 
 std::size_t HeldFrames::Count() const {
