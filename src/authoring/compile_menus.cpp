@@ -9,10 +9,28 @@
 #include "model/menus/model/menu_editor.h"
 #include "model/project/pgc/pgc_array.h"
 #include "model/project/root/zr_editor.h"
+#include "render/compositor/compositor_mgr.h"
 
 namespace authoring {
 
+namespace {
+
+/// The frames that choosing thumbnails held for the pages go once the pages are drawn, or fail to be.
+class LetGoOfHeldFrames {
+public:
+    LetGoOfHeldFrames() = default;
+    LetGoOfHeldFrames(const LetGoOfHeldFrames&) = delete;
+    LetGoOfHeldFrames& operator=(const LetGoOfHeldFrames&) = delete;
+    ~LetGoOfHeldFrames() {
+        if (DidedCompositor::CompositorMgr* manager = DidedCompositor::CompositorMgr::GetCompositorMgr())
+            manager->GetHeldFrames().Clear();
+    }
+};
+
+}  // namespace
+
 void CompileMenus(const ZREditor& project, const Tickler& tickler, Deduva::UnrecordedMenus unrecorded) {
+    const LetGoOfHeldFrames let_go;
     Deduva::MenuSourceFiles files;
     const auto current = [unrecorded, &files](const PGCEditor& pgc, const MenuCore::MenuEditor& menu) {
         return Deduva::IsMenuCurrent(pgc, menu, unrecorded, files);

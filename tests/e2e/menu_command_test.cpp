@@ -15,6 +15,7 @@
 #include "authoring/project.h"
 #include "authoring/title_menus.h"
 #include "core/util/tickler.h"
+#include "decoders/front/stream_frames.h"
 #include "decoders/still/psd_parser.h"
 #include "e2e/command.h"
 #include "e2e/menu_contrast.h"
@@ -488,6 +489,25 @@ TEST_F(MenuCommandTest, AChapterButtonShowsTheFrameThatTheHostChoseForIt) {
     }
     read_page();
     EXPECT_LT(difference("chosen.bmp"), 2.0) << "both show the second chapter's frame";
+}
+
+// Choosing a chapter's thumbnail decodes its picture, and the pages draw it from there: the chapter page's
+// buttons and the title's button, which shows the first chapter's picture.
+TEST_F(MenuCommandTest, MakingMenusDecodesEachChaptersPictureOnce) {
+    MakeClip(folder_, "movie.mpg", {.pal = false, .seconds = 6});
+    Succeed("add film.zr movie.mpg --chapters 2,4");
+    authoring::Project project(FileSpec(folder_ / "film.zr"), authoring::Project::IfMissing::Fail);
+    project.PrepareToSave();
+    const FileSpec artwork = authoring::ShippedMenuTemplate(false);
+    project.PrepareToImport(artwork);
+    DidedCompositor::CompositorMgr manager;
+    manager.Initialize();
+    const std::uint64_t before = AVDecoderUtilities::SoftwareFrameCount();
+    authoring::MakeTitleMenus(project.Root(), artwork, std::nullopt, Tickler());
+    EXPECT_EQ(manager.GetHeldFrames().Count(), 3u);
+    authoring::CompileMenus(project.Root(), Tickler());
+    EXPECT_EQ(AVDecoderUtilities::SoftwareFrameCount() - before, 3u);
+    EXPECT_EQ(manager.GetHeldFrames().Count(), 0u) << "let go once the pages are drawn";
 }
 
 // The painted pixels of the subpicture of each menu cell of the first title set that has one, as "x,y".

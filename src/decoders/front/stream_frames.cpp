@@ -30,6 +30,8 @@ constexpr int kDecodedDepth = 24;
 constexpr std::int32_t kPrivateStream1 = 0xBD;
 constexpr std::int32_t kNoSubStream = -1;
 
+std::atomic<std::uint64_t> decoded_in_software = 0;
+
 bool TakesSoftwareRoad(const DVDStream& stream) {
     return stream.IsNavigable() && !stream.GetStreamInfo().GetMissingSeqHdr();
 }
@@ -78,6 +80,7 @@ void DecodeUnits(std::span<const std::uint8_t> bytes, FrameSize size, PIPixmap& 
         return;
     }
     pixmap.Allocate(size.width, size.height, kDecodedDepth);
+    ++decoded_in_software;
     // A picture that does not decode is no frame at all, and is not to be shown as a black one.
     if (decoder.Decode(pixmap) != 0) QK_X::Throw(msg::kGetFrameFailed, decoder.GetErrorText());
 }
@@ -223,6 +226,10 @@ std::vector<std::unique_ptr<PIPixmap>> DecodeFramesAtOnce(const DVDStream& strea
     DecodeAllUnits(pictures, SizeOf(stream), platform::UsableProcessors(), frames);
     return frames;
 }
+
+bool DecodesInSoftware(const DVDStream& stream) { return !stream.IsMissing() && TakesSoftwareRoad(stream); }
+
+std::uint64_t SoftwareFrameCount() { return decoded_in_software; }
 
 void DecodeThumb(CAVDecoders& decoders, const DVDStream& stream, double time, PIPixmap& pixmap) {
     if (!stream.IsMissing() && stream.IsNavigable()) return DecodeInSoftware(stream, time, pixmap, true);

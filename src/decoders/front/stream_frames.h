@@ -54,6 +54,12 @@ const VideoFormatInfo* FindVideoFormat(const MediaInfo& record, const DVDStream&
 void SelectVideo(CAVDecoders& decoders, const DVDStream& stream);
 void SelectSound(CAVDecoders& decoders, const DVDStream& stream);
 
+/// Whether `DecodeFrame` decodes the stream's pictures in software, the same on every road that asks.
+bool DecodesInSoftware(const DVDStream& stream);
+
+/// How many whole frames of indexed MPEG video the process has decoded so far, in software.
+std::uint64_t SoftwareFrameCount();
+
 /// A picture an eighth of the frame's width and height for indexed MPEG video; the whole frame otherwise.
 void DecodeThumb(CAVDecoders& decoders, const DVDStream& stream, double time, PIPixmap& pixmap);
 

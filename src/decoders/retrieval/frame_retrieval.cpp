@@ -38,12 +38,6 @@ DidedCriticalSection& DecodeLock() {
     return lock;
 }
 
-std::uint32_t FrameOfTime(const DVDStream& stream, double time) {
-    if (time < 0.0) return kBeforeTheStart;
-    const auto ticks = static_cast<AudioTicks>(time * static_cast<double>(kAudioTicksPerSecond) + 0.5);
-    return static_cast<std::uint32_t>(FrameIndexAtTime(stream, ticks));
-}
-
 /// Parts the name of a cached picture from the time and size of each file that it was decoded from, which
 /// the stream keeps after the name, one file after another.
 constexpr char kStampMark = '@';
@@ -162,6 +156,12 @@ bool FromCache(const DidedCacheEditor& cache, const std::string& id, PIPixmap& p
 }
 
 }  // namespace
+
+std::uint32_t FrameOfTime(const DVDStream& stream, double time) {
+    if (time < 0.0) return kBeforeTheStart;
+    const auto ticks = static_cast<AudioTicks>(time * static_cast<double>(kAudioTicksPerSecond) + 0.5);
+    return static_cast<std::uint32_t>(FrameIndexAtTime(stream, ticks));
+}
 
 std::string FrameRetriever::GetImageCacheID(const DVDStream& stream, std::uint32_t frame) const {
     return stream.GetFrameCacheID(frame);

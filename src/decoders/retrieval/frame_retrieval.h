@@ -48,6 +48,9 @@ public:
                      bool quick, std::optional<PiSize> size) const override;
 };
 
+/// The frame that `time` falls in, by which pictures of the stream are filed.
+std::uint32_t FrameOfTime(const DVDStream& stream, double time);
+
 /// The picture at `time` into `pixmap`. A pixmap that has a size keeps it, and takes the picture into
 /// `area` or over the whole; an empty one takes the picture at `size`, or as it comes.
 void RetrieveImage(const ImageRetriever& retriever, const DVDStream& stream, double time,

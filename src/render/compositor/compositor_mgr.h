@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 
+#include "decoders/retrieval/held_frames.h"
 #include "render/renderers/held.h"
 
 class PIPixmap;
@@ -48,6 +49,8 @@ public:
     bool IsInitialized() const { return initialized_; }
 
     RenderMgr& GetRenderMgr() const { return *render_mgr_; }
+    /// The frames that choosing thumbnails decoded, for the pages that show them.
+    ZREditorMacros::HeldFrames& GetHeldFrames() { return held_frames_; }
     /// The active bot; without one, throws -19001 "Not Initialized".
     static RenderBot& GetActiveBot();
 
@@ -96,6 +99,7 @@ private:
     std::map<std::uint32_t, std::unique_ptr<MenuCompositor>> compositors_;
     std::uint32_t context_counter_ = 0;
     std::map<std::uint32_t, std::unique_ptr<CompositorPixmapContext>> contexts_;
+    ZREditorMacros::HeldFrames held_frames_;
 };
 
 }  // namespace DidedCompositor

@@ -104,9 +104,9 @@ bool MenuItem::RenderThumbCache(CompositorCache& cache) {
         } else {
             if (!cache.HasFrame()) {
                 cache.Clear();
-                DecodeVideoFrame(root, source.sf_name, source.stream_id,
+                DecodeThumbFrame(root, source.sf_name, source.stream_id,
                                  source.time + GetMenuItem().GetThumbLayer().GetStreamPos(),
-                                 *cache.GetFrame(), nullptr, false);
+                                 *cache.GetFrame());
             }
             const MenuCore::ThumbLayerEditor thumb = GetMenuItem().GetThumbLayer();
             if (thumb.HasAlphaMask() && !cache.HasAlpha()) LoadAlphaMask(thumb.GetAlphaMask(), cache);

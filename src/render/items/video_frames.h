@@ -16,5 +16,9 @@ namespace DidedCompositor {
 /// quick to reach, as thumbnails do. Throws what the decoders throw.
 void DecodeVideoFrame(const ZREditor& root, const std::string& sf_name, std::uint32_t stream_id, double time,
                       PIPixmap& into, const PiRect* area, bool quick);
+/// The whole frame at `time`, as `DecodeVideoFrame` gives it without an area, in place of what `into` held:
+/// a copy of the one that the compositor manager holds from choosing a thumbnail, else decoded.
+void DecodeThumbFrame(const ZREditor& root, const std::string& sf_name, std::uint32_t stream_id, double time,
+                      PIPixmap& into);
 
 }  // namespace DidedCompositor

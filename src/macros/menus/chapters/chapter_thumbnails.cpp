@@ -45,6 +45,8 @@ ChosenThumb FetchBrightThumb(ThumbSource& source, double time) {
     return chosen;
 }
 
+bool HasPicture(const PIPixmap& picture) { return picture.GetWidth() != 0 && picture.GetHeight() != 0; }
+
 /// A chapter button whose thumbnail is to be chosen, and where in the stream its chapter starts.
 struct ThumbButton {
     ButtonPlace place;
@@ -89,6 +91,14 @@ ChosenThumb ChooseThumb(ThumbSource& source, const ThumbButton& button, std::uni
     return FetchBrightThumb(source, button.time);
 }
 
+/// The page that shows the button draws the chosen picture from the copy that the manager holds. Only a
+/// picture decoded in software is held: a front may give a frame another depth on another road.
+void HoldForPage(const DVDStream& stream, const ChosenThumb& chosen) {
+    DidedCompositor::CompositorMgr* manager = DidedCompositor::CompositorMgr::GetCompositorMgr();
+    if (manager != nullptr && HasPicture(*chosen.picture) && AVDecoderUtilities::DecodesInSoftware(stream))
+        manager->GetHeldFrames().Hold(stream, chosen.time, *chosen.picture);
+}
+
 void ShowThumb(const PGCEditor& menu, const ThumbButton& button, const ChosenThumb& chosen) {
     button.thumb.SetStreamPos(chosen.time - button.time);
     button.thumb.SetUserEditedSreamPos(false);
@@ -121,7 +131,9 @@ void UpdateChapterThumbnails(const PGCEditor& menu, const PGCEditor& movie, std:
                 tickler.Tickle();
                 if (tickler.IsCancelled()) throw CancelException();
             }
-            ShowThumb(menu, batch[index], ChooseThumb(source, batch[index], std::move(firsts[index])));
+            const ChosenThumb chosen = ChooseThumb(source, batch[index], std::move(firsts[index]));
+            HoldForPage(source.stream.GetStream(), chosen);
+            ShowThumb(menu, batch[index], chosen);
         }
     }
 }
