@@ -143,10 +143,11 @@ TEST_F(TranscodeCommandTest, AWriteThatFailsIsToldOnceAndLeavesNothing) {
 
 // Users and scripts that make discs the same every time run the command under a clock that stands still.
 // An encode then ends as it always does: only a hang reaches the limit.
+constexpr const char* kStoppedClock =
+    "env ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
+    " timeout -s KILL 120 faketime -f '2026-01-01 00:00:00'";
+
 TEST_F(TranscodeCommandTest, AnEncodeEndsUnderAClockThatStandsStill) {
-    const char* const kStoppedClock =
-        "env ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
-        " timeout -s KILL 120 faketime -f '2026-01-01 00:00:00'";
     struct Encode {
         const char* type;
         const char* clip;
@@ -173,6 +174,40 @@ TEST_F(TranscodeCommandTest, AnEncodeEndsUnderAClockThatStandsStill) {
     const ShellResult built = RunDeduva(folder_, "build svcd.zr -o svcd.cue", kStoppedClock);
     EXPECT_EQ(built.status, 0) << built.err;
     EXPECT_EQ(Shell("ffmpeg -v error -i svcd.bin -f null - 2>&1"), "");
+}
+
+// A menu over a short background loops it several times, each loop started from the menu's own thread.
+TEST_F(TranscodeCommandTest, AMotionMenuIsMadeAndBuiltUnderAClockThatStandsStill) {
+    struct Menu {
+        const char* name;
+        std::string movie;
+        std::string background;
+    };
+    const Menu menus[] = {
+        {"PAL, silent", "-f lavfi -i testsrc=d=2:s=720x576:r=25 -f lavfi -i sine=d=2 -target pal-dvd",
+         "-f lavfi -i testsrc2=d=2:s=320x240:r=25 -an -c:v libx264 -pix_fmt yuv420p"},
+        {"NTSC, with sound",
+         "-f lavfi -i testsrc=d=2:s=720x480:r=30000/1001 -f lavfi -i sine=d=2 -target ntsc-dvd",
+         "-f lavfi -i testsrc2=d=3:s=320x240:r=30000/1001 -f lavfi -i sine=d=3 -c:v libx264 -pix_fmt yuv420p "
+         "-c:a aac"},
+    };
+    Shell("mkdir tmp");
+    const std::string clock = "TMPDIR=" + Quoted(folder_ / "tmp") + " " + kStoppedClock;
+    for (const auto& [name, movie, background] : menus) {
+        SCOPED_TRACE(name);
+        Shell("rm -rf film.zr Sources disc tmp/*");
+        CopyOfMedia(folder_, "movie.mpg", movie + " -aspect 4:3");
+        CopyOfMedia(folder_, "back.mp4", background);
+        Succeed("add film.zr movie.mpg --chapters 1");
+        const ShellResult made = RunDeduva(folder_, "menu film.zr --background back.mp4", clock);
+        EXPECT_EQ(made.status, 0) << made.err;
+        EXPECT_THAT(made.out, HasSubstr("Menu page 2: 3 buttons"));
+        // The build makes the moving menu again when its picture is gone.
+        Shell("rm Sources/Menus/Video_*");
+        const ShellResult built = RunDeduva(folder_, "build film.zr -o disc", clock);
+        EXPECT_EQ(built.status, 0) << built.err;
+        EXPECT_EQ(Shell("ffmpeg -v error -i disc/VIDEO_TS/VTS_01_0.VOB -f null - 2>&1"), "");
+    }
 }
 
 }  // namespace

@@ -94,12 +94,15 @@ void MotionMenuInputReader::QueueFrame(double time, const std::uint8_t* buffer, 
                                        std::unique_lock<std::mutex>& grabber) {
     {
         std::unique_lock lock(mutex_);
-        if (queue_.size() >= kQueueLength && !RunStopToken().stop_requested()) {
+        // A seek holds the thread that takes the pictures until the graph has prerolled, which needs this
+        // picture to pass the grabber: while it lasts the queue takes a picture more than it holds.
+        const auto room = [&] { return queue_.size() < kQueueLength || repositioning_; };
+        if (!room() && !RunStopToken().stop_requested()) {
             // Other readers' callbacks go on while this one waits for the compositor to take a picture.
             grabber.unlock();
             callback_waiting_ = true;
             changed_.notify_all();
-            changed_.wait(lock, RunStopToken(), [&] { return queue_.size() < kQueueLength; });
+            changed_.wait(lock, RunStopToken(), room);
             callback_waiting_ = false;
             changed_.notify_all();
             lock.unlock();

@@ -6,6 +6,7 @@
 #include "core/errors/decoding_messages.h"
 #include "core/errors/qk_x.h"
 #include "core/os/time.h"
+#include "core/util/scope_exit.h"
 #include "core/util/unicode.h"
 #include "decoders/graph/filter.h"
 #include "decoders/graph/filter_graph.h"
@@ -292,7 +293,16 @@ void MotionMenuInputReader::SeekToEditRange() {
         // take the first slots, and would take them again were the slots started over only after it.
         std::lock_guard lock(mutex_);
         output_slot_ = 0;
+        repositioning_ = true;
     }
+    changed_.notify_all();
+    const ScopeExit repositioned([this] {
+        {
+            std::lock_guard lock(mutex_);
+            repositioning_ = false;
+        }
+        changed_.notify_all();
+    });
     platform::WriteDiagnostic("Start/Stop times: " + name_ + " : " + Text(edit_start_) + " // " +
                               Text(edit_end_) + "\n");
     if (windows_media_) {

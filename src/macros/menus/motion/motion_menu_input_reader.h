@@ -26,7 +26,8 @@ namespace MotionMenu {
 /// It is pulled through the frame-reader operations; `Process` does nothing.
 class MotionMenuInputReader : public DidedPipes::GrabberFrameSource {
 public:
-    /// At most this many pictures wait; a streaming thread that brings another waits for room.
+    /// At most this many pictures wait, and one more while a seek prerolls the graph; a streaming thread that
+    /// brings another waits for room.
     static constexpr std::size_t kQueueLength = 3;
     /// A graph that shows no activity for this long while its rate is measured is restarted.
     static constexpr std::uint64_t kStallMicroseconds = 40'000'000;
@@ -125,6 +126,7 @@ private:
     bool running_ = false;
     bool end_reached_ = false;
     bool callback_waiting_ = false;
+    bool repositioning_ = false;  ///< A seek is under way, which the streaming thread must not wait on.
     std::exception_ptr failure_;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -122,6 +123,33 @@ TEST_F(MotionInputReader, LoopsTheEditWhenAsked) {
     EXPECT_TRUE(reader.WaitForFrame());
     reader.Shutdown();
     EXPECT_EQ(reader.GetFramesPending(), 0);
+}
+
+// The next loop may start while the queue is full of the last loop's pictures, as when the compositor takes
+// a picture only after the graph's end is heard. The graph's preroll at the new start needs the first
+// picture through the grabber: it gets it without waiting for room, so the seek ends at once.
+TEST_F(MotionInputReader, ALoopStartsWhileTheQueueIsFull) {
+    constexpr auto kFull = static_cast<std::int32_t>(MotionMenuInputReader::kQueueLength);
+    MotionMenuInputReader reader;
+    Open(reader, Clip(25), 25);
+    reader.SetEditEnd(0.4);
+    reader.SetLoopingEnabled(true);
+    reader.Prepare();
+    std::int32_t before = 0, after = 0;
+    while (reader.GetCounter() == 0) {
+        if (reader.GetFramesPending() == kFull) {
+            // Time for the graph to post its end behind the last picture.
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            before = reader.GetFramesPending();
+            reader.HandleEvents();
+            after = reader.GetFramesPending();
+            if (reader.GetCounter() == 0) reader.GetCurrentFrame();
+        } else {
+            reader.HandleEvents();
+        }
+    }
+    EXPECT_EQ(before, kFull);
+    EXPECT_GT(after, before);
 }
 
 bool SamePicture(WinPIPixmap& a, WinPIPixmap& b) {
