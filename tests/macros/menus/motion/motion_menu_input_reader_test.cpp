@@ -135,21 +135,25 @@ TEST_F(MotionInputReader, ALoopStartsWhileTheQueueIsFull) {
     reader.SetEditEnd(0.4);
     reader.SetLoopingEnabled(true);
     reader.Prepare();
-    std::int32_t before = 0, after = 0;
+    std::int32_t before = 0;
+    std::chrono::steady_clock::duration seek{};
     while (reader.GetCounter() == 0) {
         if (reader.GetFramesPending() == kFull) {
             // Time for the graph to post its end behind the last picture.
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             before = reader.GetFramesPending();
+            const auto start = std::chrono::steady_clock::now();
             reader.HandleEvents();
-            after = reader.GetFramesPending();
+            seek = std::chrono::steady_clock::now() - start;
             if (reader.GetCounter() == 0) reader.GetCurrentFrame();
         } else {
             reader.HandleEvents();
         }
     }
     EXPECT_EQ(before, kFull);
-    EXPECT_GT(after, before);
+    // Whether the new loop's first picture passes during the seek or after it depends on the threads; what
+    // must not happen is the seek waiting out the graph's preroll (5 s) for room that only this thread makes.
+    EXPECT_LT(std::chrono::duration<double>(seek).count(), 4.0);
 }
 
 bool SamePicture(WinPIPixmap& a, WinPIPixmap& b) {
