@@ -90,6 +90,13 @@ void SetStructure(AVCodecContext& context, const VideoSettings& settings) {
     av_opt_set(&context, "mpv_flags", "+strict_gop", AV_OPT_SEARCH_CHILDREN);
 }
 
+bool AllocatePicture(AVFrame& frame, int width, int height) {
+    frame.format = AV_PIX_FMT_YUV420P;
+    frame.width = width;
+    frame.height = height;
+    return av_frame_get_buffer(&frame, 0) >= 0;
+}
+
 // Keeps a variable-rate stream at its minimum rate or above. A picture that leaves the stream below it is
 // followed by zero bytes, the stuffing that may stand before any start code.
 class MinimumRate {
@@ -143,7 +150,7 @@ public:
         // On a coding thread, the codec may still be reading the other frame.
         AVFrame* frame = frames_[turn_].get();
         if (frames_[1]) turn_ ^= 1;
-        if (av_frame_make_writable(frame) < 0) return EncodeStatus::OutOfMemory;
+        if (!TakeWritable(*frame)) return EncodeStatus::OutOfMemory;
         if (converter_) {
             const std::uint8_t* rows[] = {picture.top_row};
             const int steps[] = {static_cast<int>(picture.row_step)};
@@ -170,6 +177,14 @@ public:
     const std::string& PassLog() const override { return pass_log_; }
 
 private:
+    // Every sample of the picture is written afresh: a frame that the codec still holds for its reordering
+    // gets a buffer of its own, without a copy of what it held.
+    bool TakeWritable(AVFrame& frame) const {
+        if (av_frame_is_writable(&frame)) return true;
+        av_frame_unref(&frame);
+        return AllocatePicture(frame, context_->width, context_->height);
+    }
+
     // A planar picture is coded as it comes.
     void CopyPlanes(const SourcePicture& picture, AVFrame& frame) const {
         const int width = context_->width, height = context_->height;
@@ -322,13 +337,6 @@ CodecContext OpenContext(const AVCodec& codec, const VideoSettings& settings, in
     return context;
 }
 
-bool AllocatePicture(AVFrame& frame, const VideoSettings& settings) {
-    frame.format = AV_PIX_FMT_YUV420P;
-    frame.width = settings.width;
-    frame.height = settings.height;
-    return av_frame_get_buffer(&frame, 0) >= 0;
-}
-
 enum class Probe { Opens, Refuses, NoChild };
 
 // Waits up to `longest` for `child` to end, and answers how it ended. A child that does not end in time,
@@ -399,11 +407,12 @@ OpenedVideoEncoder OpenVideoEncoder(const VideoSettings& settings, PixelLayout l
     if (!frame || !packet) return {EncodeStatus::OutOfMemory};
     if (!context) return {EncodeStatus::BadSettings};
 
-    if (!AllocatePicture(*frame, settings)) return {EncodeStatus::OutOfMemory};
+    if (!AllocatePicture(*frame, settings.width, settings.height)) return {EncodeStatus::OutOfMemory};
     Frame second_frame;
     if (settings.coding_thread) {
         second_frame.reset(av_frame_alloc());
-        if (!second_frame || !AllocatePicture(*second_frame, settings)) return {EncodeStatus::OutOfMemory};
+        if (!second_frame || !AllocatePicture(*second_frame, settings.width, settings.height))
+            return {EncodeStatus::OutOfMemory};
     }
     // Planar pictures need no converter: they come as they are coded.
     Scaler converter;

@@ -238,6 +238,14 @@ public:
         return settings;
     }
 
+    VideoPatcher::Frames CodedFrames() const {
+        if (Video().frame_rate == frame_rate_code::kFilm) return VideoPatcher::Frames::Pulldown;
+        // MPEG-1 has no fields to show a frame as.
+        if (Video().progressive && preset->video != PresetVideo::Mpeg1)
+            return VideoPatcher::Frames::Progressive;
+        return VideoPatcher::Frames::AsCoded;
+    }
+
     std::uint32_t StartVideo() {
         const enc::PixelLayout layout =
             input->video.color_space == caps::kColorBGRA32 ? enc::PixelLayout::Bgra32
@@ -260,7 +268,7 @@ public:
         }
         if (opened.status != enc::EncodeStatus::Ok) return kUnsupported;
         video = std::move(opened.encoder);
-        patcher = std::make_unique<VideoPatcher>(Video().frame_rate == frame_rate_code::kFilm, timecodes);
+        patcher = std::make_unique<VideoPatcher>(CodedFrames(), timecodes);
         // A first pass only takes notes.
         if (IsFirstOfTwoPasses()) return kOk;
         video_file = std::make_unique<OutputFile>(unicode::ConvertWideToByte(video_output), *services);
