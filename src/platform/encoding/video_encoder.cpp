@@ -1,19 +1,10 @@
 #include "platform/encoding/video_encoder.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/syscall.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <chrono>
 #include <condition_variable>
-#include <csignal>
 #include <mutex>
-#include <optional>
 #include <stop_token>
 #include <thread>
 #include <utility>
@@ -26,11 +17,10 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-#include "platform/encoding/picture_scaler.h"
+#include "platform/encoding/child_probe.h"
 #include "platform/ffmpeg/errors.h"
 #include "platform/ffmpeg/ffmpeg_owners.h"
 #include "platform/ffmpeg/library_log.h"
-#include "platform/system_call.h"
 
 namespace platform::encoding {
 namespace {
@@ -337,52 +327,14 @@ CodecContext OpenContext(const AVCodec& codec, const VideoSettings& settings, in
     return context;
 }
 
-enum class Probe { Opens, Refuses, NoChild };
-
-// Waits up to `longest` for `child` to end, and answers how it ended. A child that does not end in time,
-// or that cannot be watched, is killed; it is reaped on every path. The kill goes through the child's own
-// descriptor where there is one, so that it cannot reach a process that has taken over its number.
-std::optional<int> ReapWithin(pid_t child, std::chrono::milliseconds longest) {
-    int status = 0;
-    const int watch = static_cast<int>(syscall(SYS_pidfd_open, child, 0));
-    if (watch < 0) {
-        kill(child, SIGKILL);
-        Uninterrupted(waitpid, child, &status, 0);
-        return std::nullopt;
-    }
-    pollfd ended{.fd = watch, .events = POLLIN, .revents = 0};
-    const auto deadline = std::chrono::steady_clock::now() + longest;
-    int ready = 0;
-    do {
-        const auto left =
-            std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        ready = poll(&ended, 1, static_cast<int>(std::max<std::int64_t>(left.count(), 0)));
-    } while (ready < 0 && errno == EINTR);
-    if (ready <= 0) syscall(SYS_pidfd_send_signal, watch, SIGKILL, nullptr, 0);
-    const bool reaped = Uninterrupted(waitpid, child, &status, 0) == child;
-    close(watch);
-    if (ready <= 0 || !reaped) return std::nullopt;
-    return status;
-}
-
 // When the mean rate is beyond the reach of the pictures that the first pass saw, the codec's second pass
 // refuses to open and then corrupts the heap, which aborts the process. So the second pass is first opened
-// in a child process. The child of a process with threads may find a lock taken for good by a thread that
-// it does not have: the codec's log is kept away from it, and a child that hangs on another lock is given
-// up after a while, as if the codec had refused.
+// in a child process.
 Probe SecondPassOpens(const AVCodec& codec, const VideoSettings& settings,
                       std::vector<char>& first_pass_log) {
     using namespace std::chrono_literals;
-    const pid_t child = fork();
-    if (child < 0) return Probe::NoChild;
-    if (child == 0) {
-        // Nor does the report of the heap's corruption reach the user.
-        ffmpeg::SilenceLibraryLogInChild();
-        if (const int quiet = open("/dev/null", O_WRONLY); quiet >= 0) dup2(quiet, STDERR_FILENO);
-        _exit(OpenContext(codec, settings, 1, first_pass_log) ? 0 : 1);
-    }
-    const std::optional<int> status = ReapWithin(child, 30s);
-    return status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0 ? Probe::Opens : Probe::Refuses;
+    return OpensInChild([&] { return static_cast<bool>(OpenContext(codec, settings, 1, first_pass_log)); },
+                        30s);
 }
 
 }  // namespace
@@ -426,54 +378,6 @@ OpenedVideoEncoder OpenVideoEncoder(const VideoSettings& settings, PixelLayout l
             std::make_unique<FfmpegVideoEncoder>(settings, std::move(first_pass_log), std::move(context),
                                                  std::move(converter), std::move(frame),
                                                  std::move(second_frame), std::move(packet))};
-}
-
-namespace {
-
-class FfmpegPictureScaler : public PictureScaler {
-public:
-    FfmpegPictureScaler(Scaler scaler, int from_height)
-        : scaler_(std::move(scaler)), from_height_(from_height) {}
-
-    EncodeStatus Scale(const PictureRows& from, const PictureRows& to) override {
-        const std::uint8_t* source[] = {from.top_row, from.chroma_rows[0], from.chroma_rows[1]};
-        const int source_steps[] = {static_cast<int>(from.row_step), static_cast<int>(from.chroma_step),
-                                    static_cast<int>(from.chroma_step)};
-        std::uint8_t* target[] = {to.top_row, to.chroma_rows[0], to.chroma_rows[1]};
-        const int target_steps[] = {static_cast<int>(to.row_step), static_cast<int>(to.chroma_step),
-                                    static_cast<int>(to.chroma_step)};
-        const int rows =
-            sws_scale(scaler_.get(), source, source_steps, 0, from_height_, target, target_steps);
-        return rows == to.height ? EncodeStatus::Ok : EncodeStatus::EncodeFailed;
-    }
-
-private:
-    Scaler scaler_;
-    int from_height_;
-};
-
-}  // namespace
-
-OpenedPictureScaler OpenPictureScaler(int from_width, int from_height, int to_width, int to_height, int depth,
-                                      int threads) {
-    ffmpeg::OwnLibraryLog();
-    if (depth != 24 && depth != 32 && depth != kPlanarDepth) return {EncodeStatus::BadSettings};
-    const AVPixelFormat format = depth == 24   ? AV_PIX_FMT_BGR24
-                                 : depth == 32 ? AV_PIX_FMT_BGRA
-                                               : AV_PIX_FMT_YUV420P;
-    SwsContext* context = sws_alloc_context();
-    if (!context) return {EncodeStatus::OutOfMemory};
-    Scaler scaler(context);
-    av_opt_set_int(context, "srcw", from_width, 0);
-    av_opt_set_int(context, "srch", from_height, 0);
-    av_opt_set_int(context, "src_format", format, 0);
-    av_opt_set_int(context, "dstw", to_width, 0);
-    av_opt_set_int(context, "dsth", to_height, 0);
-    av_opt_set_int(context, "dst_format", format, 0);
-    av_opt_set_int(context, "sws_flags", SWS_BICUBIC, 0);
-    av_opt_set_int(context, "threads", threads, 0);
-    if (sws_init_context(context, nullptr, nullptr) < 0) return {EncodeStatus::BadSettings};
-    return {EncodeStatus::Ok, std::make_unique<FfmpegPictureScaler>(std::move(scaler), from_height)};
 }
 
 }  // namespace platform::encoding
