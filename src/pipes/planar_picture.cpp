@@ -29,6 +29,16 @@ PlanarPicture::PlanarPicture(std::int32_t width, std::int32_t height, std::span<
     bytes_.assign(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(Bytes(width, height)));
 }
 
+PlanarPicture::PlanarPicture(std::int32_t width, std::int32_t height, std::vector<std::uint8_t>&& bytes)
+    : width_(width), height_(height) {
+    if (!IsEvenSize(width, height))
+        QK_X::ThrowQKErr(QK_X::kAssertionCode, "A planar picture has an odd size");
+    if (bytes.size() < Bytes(width, height))
+        QK_X::ThrowQKErr(QK_X::kAssertionCode, "A planar picture is smaller than its size");
+    bytes_ = std::move(bytes);
+    bytes_.resize(Bytes(width, height));
+}
+
 std::size_t PlanarPicture::Bytes(std::int32_t width, std::int32_t height) {
     if (width <= 0 || height <= 0) return 0;
     const std::size_t luma = std::size_t(width) * std::size_t(height);

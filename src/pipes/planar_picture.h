@@ -20,6 +20,9 @@ public:
     PlanarPicture(std::int32_t width, std::int32_t height);
     /// A picture of the I420 `bytes`, which hold at least `Bytes(width, height)`.
     PlanarPicture(std::int32_t width, std::int32_t height, std::span<const std::uint8_t> bytes);
+    /// A picture that takes over the I420 `bytes`, which hold at least `Bytes(width, height)`: nothing is
+    /// copied.
+    PlanarPicture(std::int32_t width, std::int32_t height, std::vector<std::uint8_t>&& bytes);
 
     /// The bytes of a picture of this size.
     static std::size_t Bytes(std::int32_t width, std::int32_t height);

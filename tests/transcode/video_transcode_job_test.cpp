@@ -1,5 +1,6 @@
 #include "transcode/video_job/video_transcode_job.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -310,6 +311,64 @@ TEST_F(VideoTranscodeJob, ACancelOrAMissingSourceLeavesNoDestination) {
         EXPECT_QK_X(encoder.Encode(FileSpec(WideSource()), FileSpec(destination), nullptr), -1000);
     }
     EXPECT_EQ(RunShell("ls -A " + Quoted(folder_.Path())).out, "");
+}
+
+// The progressive_sequence flags of a stream's sequence extensions, in the order that they come.
+std::vector<bool> ProgressiveSequences(const std::string& stream) {
+    const Bytes bytes = ReadFile(stream);
+    constexpr std::uint8_t kSequenceExtension = 1;
+    std::vector<bool> flags;
+    for (std::size_t i = 0; i + 5 < bytes.size(); ++i) {
+        if (bytes[i] == 0 && bytes[i + 1] == 0 && bytes[i + 2] == 1 && bytes[i + 3] == 0xB5 &&
+            bytes[i + 4] >> 4 == kSequenceExtension)
+            flags.push_back((bytes[i + 5] & 0x08) != 0);
+    }
+    return flags;
+}
+
+TEST_F(VideoTranscodeJob, CodesPicturesShotWholeAsProgressiveFramesOfAnInterlacedSequence) {
+    // The automatic preset codes a source that says it is progressive as progressive frames, each shown top
+    // field first, in the interlaced sequence that a disc's video is; fields, and a source that does not say,
+    // stay coded as fields.
+    struct Case {
+        const char* name;
+        const char* source;
+        bool ntsc;
+        bool automatic;
+        const char*
+            frames;  ///< interlaced_frame and top_field_first of the first three, as ffprobe has them.
+    };
+    const std::string progressive = "-c:v libx264 -pix_fmt yuv420p";
+    const std::string fields =
+        " -vf tinterlace=mode=interleave_top,setfield=tff -c:v libx264 -flags +ildct+ilme -pix_fmt yuv420p";
+    for (const Case& c :
+         {Case{"p29.mp4", "testsrc2=s=640x360:r=30000/1001:d=1", true, true, "0\n1\n0\n1\n0\n1\n"},
+          Case{"p25.mkv", "testsrc2=s=320x240:r=25:d=1", false, true, "0\n1\n0\n1\n0\n1\n"},
+          Case{"p25-preset.mkv", "testsrc2=s=320x240:r=25:d=1", false, false, "1\n1\n1\n1\n1\n1\n"},
+          Case{"i25.mkv", "testsrc2=s=720x576:r=50:d=1", false, true, "1\n1\n1\n1\n1\n1\n"},
+          Case{"unsaid.avi", "testsrc2=s=320x240:r=25:d=1", false, true, "1\n1\n1\n1\n1\n1\n"}}) {
+        SCOPED_TRACE(c.name);
+        const std::string_view name = c.name;
+        const std::string coding = name.starts_with("i")    ? fields
+                                   : name.ends_with(".avi") ? std::string(" -c:v mpeg4 -q:v 3")
+                                                            : " " + progressive;
+        const std::string source =
+            CachedMedia(std::string("scan_") + c.name, std::string("-f lavfi -i ") + c.source + coding);
+        const VidurerPreset preset(ShippedPreset(c.ntsc ? "NTSC Dolby Digital" : "PAL Dolby Digital"), c.ntsc,
+                                   c.automatic);
+        M2VVidurerTranscoder job(&preset);
+        job.SetFormat(c.ntsc, true, 720, c.ntsc ? 480 : 576, 0, false);
+        DVDStreamEncoders::MPEGVidurerEncoder encoder(&job);
+        const std::string destination = folder_ / (std::string(c.name) + ".m2v");
+        encoder.Encode(FileSpec(source), FileSpec(destination), nullptr);
+
+        EXPECT_EQ(Probe(destination, "frame=interlaced_frame,top_field_first -read_intervals %+#3"),
+                  c.frames);
+        const std::vector<bool> sequences = ProgressiveSequences(destination);
+        ASSERT_FALSE(sequences.empty());
+        EXPECT_EQ(std::count(sequences.begin(), sequences.end(), true), 0)
+            << "a disc's sequence is interlaced";
+    }
 }
 
 TEST(VidurerAudioEncoderFilter, WritesWholeSampleFramesUpToTheCount) {

@@ -1,19 +1,10 @@
 #include "platform/encoding/video_encoder.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/syscall.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <chrono>
 #include <condition_variable>
-#include <csignal>
 #include <mutex>
-#include <optional>
 #include <stop_token>
 #include <thread>
 #include <utility>
@@ -26,11 +17,10 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-#include "platform/encoding/picture_scaler.h"
+#include "platform/encoding/child_probe.h"
 #include "platform/ffmpeg/errors.h"
 #include "platform/ffmpeg/ffmpeg_owners.h"
 #include "platform/ffmpeg/library_log.h"
-#include "platform/system_call.h"
 
 namespace platform::encoding {
 namespace {
@@ -90,6 +80,13 @@ void SetStructure(AVCodecContext& context, const VideoSettings& settings) {
     av_opt_set(&context, "mpv_flags", "+strict_gop", AV_OPT_SEARCH_CHILDREN);
 }
 
+bool AllocatePicture(AVFrame& frame, int width, int height) {
+    frame.format = AV_PIX_FMT_YUV420P;
+    frame.width = width;
+    frame.height = height;
+    return av_frame_get_buffer(&frame, 0) >= 0;
+}
+
 // Keeps a variable-rate stream at its minimum rate or above. A picture that leaves the stream below it is
 // followed by zero bytes, the stuffing that may stand before any start code.
 class MinimumRate {
@@ -143,7 +140,7 @@ public:
         // On a coding thread, the codec may still be reading the other frame.
         AVFrame* frame = frames_[turn_].get();
         if (frames_[1]) turn_ ^= 1;
-        if (av_frame_make_writable(frame) < 0) return EncodeStatus::OutOfMemory;
+        if (!TakeWritable(*frame)) return EncodeStatus::OutOfMemory;
         if (converter_) {
             const std::uint8_t* rows[] = {picture.top_row};
             const int steps[] = {static_cast<int>(picture.row_step)};
@@ -170,6 +167,14 @@ public:
     const std::string& PassLog() const override { return pass_log_; }
 
 private:
+    // Every sample of the picture is written afresh: a frame that the codec still holds for its reordering
+    // gets a buffer of its own, without a copy of what it held.
+    bool TakeWritable(AVFrame& frame) const {
+        if (av_frame_is_writable(&frame)) return true;
+        av_frame_unref(&frame);
+        return AllocatePicture(frame, context_->width, context_->height);
+    }
+
     // A planar picture is coded as it comes.
     void CopyPlanes(const SourcePicture& picture, AVFrame& frame) const {
         const int width = context_->width, height = context_->height;
@@ -322,59 +327,14 @@ CodecContext OpenContext(const AVCodec& codec, const VideoSettings& settings, in
     return context;
 }
 
-bool AllocatePicture(AVFrame& frame, const VideoSettings& settings) {
-    frame.format = AV_PIX_FMT_YUV420P;
-    frame.width = settings.width;
-    frame.height = settings.height;
-    return av_frame_get_buffer(&frame, 0) >= 0;
-}
-
-enum class Probe { Opens, Refuses, NoChild };
-
-// Waits up to `longest` for `child` to end, and answers how it ended. A child that does not end in time,
-// or that cannot be watched, is killed; it is reaped on every path. The kill goes through the child's own
-// descriptor where there is one, so that it cannot reach a process that has taken over its number.
-std::optional<int> ReapWithin(pid_t child, std::chrono::milliseconds longest) {
-    int status = 0;
-    const int watch = static_cast<int>(syscall(SYS_pidfd_open, child, 0));
-    if (watch < 0) {
-        kill(child, SIGKILL);
-        Uninterrupted(waitpid, child, &status, 0);
-        return std::nullopt;
-    }
-    pollfd ended{.fd = watch, .events = POLLIN, .revents = 0};
-    const auto deadline = std::chrono::steady_clock::now() + longest;
-    int ready = 0;
-    do {
-        const auto left =
-            std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        ready = poll(&ended, 1, static_cast<int>(std::max<std::int64_t>(left.count(), 0)));
-    } while (ready < 0 && errno == EINTR);
-    if (ready <= 0) syscall(SYS_pidfd_send_signal, watch, SIGKILL, nullptr, 0);
-    const bool reaped = Uninterrupted(waitpid, child, &status, 0) == child;
-    close(watch);
-    if (ready <= 0 || !reaped) return std::nullopt;
-    return status;
-}
-
 // When the mean rate is beyond the reach of the pictures that the first pass saw, the codec's second pass
 // refuses to open and then corrupts the heap, which aborts the process. So the second pass is first opened
-// in a child process. The child of a process with threads may find a lock taken for good by a thread that
-// it does not have: the codec's log is kept away from it, and a child that hangs on another lock is given
-// up after a while, as if the codec had refused.
+// in a child process.
 Probe SecondPassOpens(const AVCodec& codec, const VideoSettings& settings,
                       std::vector<char>& first_pass_log) {
     using namespace std::chrono_literals;
-    const pid_t child = fork();
-    if (child < 0) return Probe::NoChild;
-    if (child == 0) {
-        // Nor does the report of the heap's corruption reach the user.
-        ffmpeg::SilenceLibraryLogInChild();
-        if (const int quiet = open("/dev/null", O_WRONLY); quiet >= 0) dup2(quiet, STDERR_FILENO);
-        _exit(OpenContext(codec, settings, 1, first_pass_log) ? 0 : 1);
-    }
-    const std::optional<int> status = ReapWithin(child, 30s);
-    return status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0 ? Probe::Opens : Probe::Refuses;
+    return OpensInChild([&] { return static_cast<bool>(OpenContext(codec, settings, 1, first_pass_log)); },
+                        30s);
 }
 
 }  // namespace
@@ -399,11 +359,12 @@ OpenedVideoEncoder OpenVideoEncoder(const VideoSettings& settings, PixelLayout l
     if (!frame || !packet) return {EncodeStatus::OutOfMemory};
     if (!context) return {EncodeStatus::BadSettings};
 
-    if (!AllocatePicture(*frame, settings)) return {EncodeStatus::OutOfMemory};
+    if (!AllocatePicture(*frame, settings.width, settings.height)) return {EncodeStatus::OutOfMemory};
     Frame second_frame;
     if (settings.coding_thread) {
         second_frame.reset(av_frame_alloc());
-        if (!second_frame || !AllocatePicture(*second_frame, settings)) return {EncodeStatus::OutOfMemory};
+        if (!second_frame || !AllocatePicture(*second_frame, settings.width, settings.height))
+            return {EncodeStatus::OutOfMemory};
     }
     // Planar pictures need no converter: they come as they are coded.
     Scaler converter;
@@ -417,54 +378,6 @@ OpenedVideoEncoder OpenVideoEncoder(const VideoSettings& settings, PixelLayout l
             std::make_unique<FfmpegVideoEncoder>(settings, std::move(first_pass_log), std::move(context),
                                                  std::move(converter), std::move(frame),
                                                  std::move(second_frame), std::move(packet))};
-}
-
-namespace {
-
-class FfmpegPictureScaler : public PictureScaler {
-public:
-    FfmpegPictureScaler(Scaler scaler, int from_height)
-        : scaler_(std::move(scaler)), from_height_(from_height) {}
-
-    EncodeStatus Scale(const PictureRows& from, const PictureRows& to) override {
-        const std::uint8_t* source[] = {from.top_row, from.chroma_rows[0], from.chroma_rows[1]};
-        const int source_steps[] = {static_cast<int>(from.row_step), static_cast<int>(from.chroma_step),
-                                    static_cast<int>(from.chroma_step)};
-        std::uint8_t* target[] = {to.top_row, to.chroma_rows[0], to.chroma_rows[1]};
-        const int target_steps[] = {static_cast<int>(to.row_step), static_cast<int>(to.chroma_step),
-                                    static_cast<int>(to.chroma_step)};
-        const int rows =
-            sws_scale(scaler_.get(), source, source_steps, 0, from_height_, target, target_steps);
-        return rows == to.height ? EncodeStatus::Ok : EncodeStatus::EncodeFailed;
-    }
-
-private:
-    Scaler scaler_;
-    int from_height_;
-};
-
-}  // namespace
-
-OpenedPictureScaler OpenPictureScaler(int from_width, int from_height, int to_width, int to_height, int depth,
-                                      int threads) {
-    ffmpeg::OwnLibraryLog();
-    if (depth != 24 && depth != 32 && depth != kPlanarDepth) return {EncodeStatus::BadSettings};
-    const AVPixelFormat format = depth == 24   ? AV_PIX_FMT_BGR24
-                                 : depth == 32 ? AV_PIX_FMT_BGRA
-                                               : AV_PIX_FMT_YUV420P;
-    SwsContext* context = sws_alloc_context();
-    if (!context) return {EncodeStatus::OutOfMemory};
-    Scaler scaler(context);
-    av_opt_set_int(context, "srcw", from_width, 0);
-    av_opt_set_int(context, "srch", from_height, 0);
-    av_opt_set_int(context, "src_format", format, 0);
-    av_opt_set_int(context, "dstw", to_width, 0);
-    av_opt_set_int(context, "dsth", to_height, 0);
-    av_opt_set_int(context, "dst_format", format, 0);
-    av_opt_set_int(context, "sws_flags", SWS_BICUBIC, 0);
-    av_opt_set_int(context, "threads", threads, 0);
-    if (sws_init_context(context, nullptr, nullptr) < 0) return {EncodeStatus::BadSettings};
-    return {EncodeStatus::Ok, std::make_unique<FfmpegPictureScaler>(std::move(scaler), from_height)};
 }
 
 }  // namespace platform::encoding

@@ -51,6 +51,7 @@ std::int32_t FieldOrderOf(AVFieldOrder order) {
         case AV_FIELD_TB: return 1;
         case AV_FIELD_BB:
         case AV_FIELD_BT: return 2;
+        case AV_FIELD_PROGRESSIVE: return 3;
         default: return 0;
     }
 }

@@ -68,7 +68,7 @@ struct StreamFacts {
     /// The lowest rate at which every time stamp falls on a frame, and the average.
     Ratio frame_rate;
     Ratio average_frame_rate;
-    /// 0 progressive or unknown, 1 top field first, 2 bottom field first.
+    /// 0 unknown, 1 top field first, 2 bottom field first, 3 progressive.
     std::int32_t field_order = 0;
 
     // Sound.

@@ -13,6 +13,7 @@
 #include "transcode/encoder_library/codec_info.h"
 #include "transcode/encoder_library/identifiers.h"
 #include "transcode/encoder_library/output_file.h"
+#include "transcode/encoder_library/output_formats.h"
 #include "transcode/encoder_library/ports.h"
 #include "transcode/encoder_library/preset.h"
 #include "transcode/encoder_library/service_manager.h"
@@ -52,61 +53,12 @@ constexpr double kBitsPerMbit = 1'000'000.0;
 // Frame rates that the video of either system may arrive at.
 constexpr float kLowestNTSCRate = 23.97f, kHighestNTSCRate = 29.98f, kPALRate = 25.0f;
 
-// A WAV file: RIFF, a 16-byte format chunk and the data chunk's header.
-constexpr std::size_t kWavHeaderSize = 44;
-
-void PutLE(std::uint8_t* at, std::uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) at[i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
-
-std::array<std::uint8_t, kWavHeaderSize> WavHeader(std::uint32_t data_bytes, std::uint32_t rate) {
-    constexpr std::uint32_t kChannels = 2, kBytesPerSample = 2, kPCMFormat = 1;
-    std::array<std::uint8_t, kWavHeaderSize> header{};
-    std::memcpy(header.data(), "RIFF", 4);
-    PutLE(&header[4], data_bytes + kWavHeaderSize - 8, 4);
-    std::memcpy(&header[8], "WAVEfmt ", 8);
-    PutLE(&header[16], 16, 4);
-    PutLE(&header[20], kPCMFormat, 2);
-    PutLE(&header[22], kChannels, 2);
-    PutLE(&header[24], rate, 4);
-    PutLE(&header[28], rate * kChannels * kBytesPerSample, 4);
-    PutLE(&header[32], kChannels * kBytesPerSample, 2);
-    PutLE(&header[34], 8 * kBytesPerSample, 2);
-    std::memcpy(&header[36], "data", 4);
-    PutLE(&header[40], data_bytes, 4);
-    return header;
-}
-
-enc::FrameRate CodedRate(std::uint32_t code) {
-    switch (code) {
-        case frame_rate_code::kFilm: return {24000, 1001};
-        case frame_rate_code::kPAL: return {25, 1};
-        default: return {30000, 1001};
-    }
-}
-
 std::u16string StemOf(const std::u16string& destination) {
     const std::size_t slash = destination.rfind(u'/');
     const std::size_t dot = destination.rfind(u'.');
     return dot != std::u16string::npos && (slash == std::u16string::npos || dot > slash)
                ? destination.substr(0, dot)
                : destination;
-}
-
-const char16_t* AudioExtension(PresetAudio audio) {
-    switch (audio) {
-        case PresetAudio::DolbyDigital: return u"_Audio.ac3";
-        case PresetAudio::MpegAudio: return u"_Audio.mpa";
-        default: return u"_Audio.wav";
-    }
-}
-
-std::uint32_t AudioCodecID(PresetAudio audio) {
-    switch (audio) {
-        case PresetAudio::DolbyDigital: return codec_id::kDolbyDigital;
-        case PresetAudio::MpegAudio: return codec_id::kMpegAudio;
-        default: return codec_id::kPCM;
-    }
 }
 
 /// `rows` of `row_bytes`, `step` apart from `top`, a line lower (`down`) or higher in `moved`: the row that
@@ -238,6 +190,14 @@ public:
         return settings;
     }
 
+    VideoPatcher::Frames CodedFrames() const {
+        if (Video().frame_rate == frame_rate_code::kFilm) return VideoPatcher::Frames::Pulldown;
+        // MPEG-1 has no fields to show a frame as.
+        if (Video().progressive && preset->video != PresetVideo::Mpeg1)
+            return VideoPatcher::Frames::Progressive;
+        return VideoPatcher::Frames::AsCoded;
+    }
+
     std::uint32_t StartVideo() {
         const enc::PixelLayout layout =
             input->video.color_space == caps::kColorBGRA32 ? enc::PixelLayout::Bgra32
@@ -260,7 +220,7 @@ public:
         }
         if (opened.status != enc::EncodeStatus::Ok) return kUnsupported;
         video = std::move(opened.encoder);
-        patcher = std::make_unique<VideoPatcher>(Video().frame_rate == frame_rate_code::kFilm, timecodes);
+        patcher = std::make_unique<VideoPatcher>(CodedFrames(), timecodes);
         // A first pass only takes notes.
         if (IsFirstOfTwoPasses()) return kOk;
         video_file = std::make_unique<OutputFile>(unicode::ConvertWideToByte(video_output), *services);

@@ -52,8 +52,8 @@ std::uint32_t TimecodeBits(std::uint64_t frames, std::uint32_t rate, bool drop_f
 
 }  // namespace
 
-VideoPatcher::VideoPatcher(bool pulldown, Timecodes timecodes)
-    : pulldown_(pulldown), timecodes_(std::move(timecodes)) {}
+VideoPatcher::VideoPatcher(Frames frames, Timecodes timecodes)
+    : frames_(frames), timecodes_(std::move(timecodes)) {}
 
 void VideoPatcher::Patch(std::span<std::uint8_t> picture) {
     for (std::size_t i = 0; i + 4 < picture.size(); ++i) {
@@ -61,7 +61,7 @@ void VideoPatcher::Patch(std::span<std::uint8_t> picture) {
         const std::span<std::uint8_t> rest = picture.subspan(i + 4);
         switch (picture[i + 3]) {
             case kSequenceHeader:
-                if (pulldown_ && rest.size() > kFrameRateByte) {
+                if (frames_ == Frames::Pulldown && rest.size() > kFrameRateByte) {
                     rest[kFrameRateByte] = (rest[kFrameRateByte] & 0xF0) | kNTSCFrameRateCode;
                 }
                 break;
@@ -71,7 +71,7 @@ void VideoPatcher::Patch(std::span<std::uint8_t> picture) {
                 ++group_pictures_;
                 break;
             case kExtensionStart:
-                if (!pulldown_ || rest.empty()) break;
+                if (frames_ == Frames::AsCoded || rest.empty()) break;
                 if (rest[0] >> 4 == kSequenceExtension && rest.size() > kProgressiveSequenceByte) {
                     rest[kProgressiveSequenceByte] &= ~kProgressiveSequenceBit;
                 } else if (rest[0] >> 4 == kPictureCodingExtension) {
@@ -92,7 +92,7 @@ void VideoPatcher::PatchGroup(std::span<std::uint8_t> header) {
     if (mark == timecodes_.from_picture.begin()) return;
     --mark;
     // Film is counted in the fields of the video that it plays as.
-    const double shown = pulldown_ ? (first - mark->first) * 1.25 : first - mark->first;
+    const double shown = frames_ == Frames::Pulldown ? (first - mark->first) * 1.25 : first - mark->first;
     const auto frames =
         static_cast<std::uint64_t>(std::llround(mark->second / 1000.0 * timecodes_.nominal_rate *
                                                 (timecodes_.ntsc_clock ? 1000.0 / 1001 : 1)) +
@@ -107,7 +107,9 @@ void VideoPatcher::PatchGroup(std::span<std::uint8_t> header) {
 
 void VideoPatcher::PatchCodingExtension(std::span<std::uint8_t> extension) {
     if (extension.size() <= kProgressiveFrameByte) return;
-    const Fields fields = kPulldown[display_index_ % 4];
+    // A disc's sequence is interlaced: a frame that the codec coded for a progressive one says which of its
+    // fields comes first.
+    const Fields fields = frames_ == Frames::Pulldown ? kPulldown[display_index_ % 4] : Fields{true, false};
     std::uint8_t& flags = extension[kFieldFlagsByte];
     flags &= ~(kTopFieldFirst | kRepeatFirstField);
     flags |= kChroma420Type | (fields.top_first ? kTopFieldFirst : 0) |

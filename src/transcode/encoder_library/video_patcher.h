@@ -7,9 +7,19 @@
 namespace Vidurer {
 
 /// Rewrites coded pictures in place, before they are written: film coded at 23.976 is flagged for 3:2
-/// pulldown to 29.97, and group time codes follow the caller's timeline. Sizes never change.
+/// pulldown to 29.97, progressive frames are placed in the interlaced sequence that a disc's video is, and
+/// group time codes follow the caller's timeline. Sizes never change.
 class VideoPatcher {
 public:
+    /// How the coded frames are to be shown.
+    enum class Frames {
+        AsCoded,
+        /// Progressive frames, each shown as its two fields, top first.
+        Progressive,
+        /// Film at 23.976, shown at 29.97 by 3:2 pulldown.
+        Pulldown,
+    };
+
     struct Timecodes {
         /// By picture: the time code in milliseconds that the group starting there, and those after, count on
         /// from.
@@ -21,7 +31,7 @@ public:
         bool ntsc_clock = true;
     };
 
-    VideoPatcher(bool pulldown, Timecodes timecodes);
+    VideoPatcher(Frames frames, Timecodes timecodes);
 
     /// One picture's bytes, in decoding order, with any headers in front of it.
     void Patch(std::span<std::uint8_t> picture);
@@ -30,7 +40,7 @@ private:
     void PatchGroup(std::span<std::uint8_t> header);
     void PatchCodingExtension(std::span<std::uint8_t> extension);
 
-    bool pulldown_;
+    Frames frames_;
     Timecodes timecodes_;
     std::uint32_t pictures_before_group_ = 0;
     std::uint32_t group_pictures_ = 0;

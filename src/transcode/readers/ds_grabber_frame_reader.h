@@ -72,6 +72,8 @@ public:
     /// How the source's pictures are scanned, as its stream says; DV is bottom field first. Known after
     /// `Setup`.
     FieldOrder GetFieldOrder() const { return field_order_; }
+    /// Whether the stream says that its pictures are progressive, rather than saying nothing of their scan.
+    bool SaysProgressive() const { return says_progressive_; }
     /// The source's own pictures a second, as its stream says; 0 when it does not. Known after `Setup`.
     /// Takes the film to be at least `length` long, as the engine's index of its stream has it: where the
     /// source's clock jumps, or its last pictures carry no time of their own, the length that its container
@@ -146,6 +148,9 @@ private:
     std::unique_ptr<WinPIPixmap> PictureOf(const std::uint8_t* bytes, std::int32_t length,
                                            Scaling& scaling) const;
     /// The same for a planar buffer.
+    /// The planar picture of a whole buffer at the output's size that no one else refers to, which takes its
+    /// bytes over.
+    std::unique_ptr<PlanarPicture> AdoptedPlanarPicture(PendingPicture pending) const;
     std::unique_ptr<PlanarPicture> PlanarPictureOf(const std::uint8_t* bytes, std::int32_t length,
                                                    Scaling& scaling) const;
     /// `FieldOf` for a planar buffer.
@@ -189,6 +194,7 @@ private:
     bool timeline_ = false;
     int depth_ = 24;
     FieldOrder field_order_ = FieldOrder::Progressive;
+    bool says_progressive_ = false;
     double source_rate_ = 0;
     bool separates_fields_ = false;
     bool planar_asked_ = false;

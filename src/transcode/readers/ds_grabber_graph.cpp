@@ -96,6 +96,7 @@ MediaType DSGrabberFrameReaderFilterSync::BuildFileGraph() {
 
 void DSGrabberFrameReaderFilterSync::TakeScan(const MediaType& video) {
     field_order_ = FieldOrder::Progressive;
+    says_progressive_ = false;
     source_rate_ = 0;
     if (const std::optional<std::int64_t> duration = DirectShow::AverageTimePerFrame(video);
         duration && *duration > 0) {
@@ -109,6 +110,8 @@ void DSGrabberFrameReaderFilterSync::TakeScan(const MediaType& video) {
         field_order_ = FieldOrder::TopFirst;
     } else if (video.facts->field_order == 2) {
         field_order_ = FieldOrder::BottomFirst;
+    } else {
+        says_progressive_ = video.facts->field_order == 3;
     }
 }
 

@@ -79,6 +79,16 @@ std::unique_ptr<WinPIPixmap> DSGrabberFrameReaderFilterSync::PictureOf(const std
     return picture;
 }
 
+std::unique_ptr<PlanarPicture> DSGrabberFrameReaderFilterSync::AdoptedPlanarPicture(
+    PendingPicture pending) const {
+    if (pending.length < 0 ||
+        static_cast<std::size_t>(pending.length) < PlanarPicture::Bytes(buffer_.width, buffer_.height))
+        QK_X::ThrowQKErr(QK_X::kAssertionCode, "A grabbed picture is smaller than its format");
+    // No other frame or picture refers to the bytes any more.
+    std::vector<std::uint8_t>& bytes = *std::const_pointer_cast<std::vector<std::uint8_t>>(pending.bytes);
+    return std::make_unique<PlanarPicture>(buffer_.width, buffer_.height, std::move(bytes));
+}
+
 std::unique_ptr<PlanarPicture> DSGrabberFrameReaderFilterSync::PlanarPictureOf(const std::uint8_t* bytes,
                                                                                std::int32_t length,
                                                                                Scaling& scaling) const {
@@ -293,7 +303,11 @@ void DSGrabberFrameReaderFilterSync::ScalePictures(std::stop_token stop) {
                 }
                 bytes = scaling.field.data();
             }
-            if (buffer_.planar) {
+            if (buffer_.planar && next.rows == Rows::Whole && decoded_at_output_size_ &&
+                next.bytes.use_count() == 1) {
+                // The picture of one frame only, as the frame has it: its bytes become the frame's.
+                made.planar = AdoptedPlanarPicture(std::move(next));
+            } else if (buffer_.planar) {
                 made.planar = PlanarPictureOf(bytes, next.length, scaling);
             } else {
                 made.picture = PictureOf(bytes, next.length, scaling);

@@ -69,7 +69,8 @@ void GrabberFrameSource::ListenToGrabber() {
     callback_->SetCallback(&HearBuffer, reinterpret_cast<std::intptr_t>(this));
     ThrowIfFailed(grabber.SetCallback(callback_.get(), DirectShow::ISampleGrabber::CallbackKind::Buffer));
     ThrowIfFailed(grabber.SetOneShot(false));
-    ThrowIfFailed(grabber.SetBufferSamples(true));
+    // The callback has every picture; a copy kept for asking would only cost a copy of each.
+    ThrowIfFailed(grabber.SetBufferSamples(false));
 }
 
 void GrabberFrameSource::HearBuffer(std::intptr_t context, double time, std::uint8_t* bytes,

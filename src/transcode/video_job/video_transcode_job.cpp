@@ -139,6 +139,11 @@ void M2VVidurerTranscoder::RunPasses(DidedPipes::DSGrabberFrameReaderFilterSync&
     if (coded.match_source &&
         (pictures_per_frame > 1 || reader.GetFieldOrder() != DidedPipes::FieldOrder::Progressive))
         coded.top_field_first = context.top_field_first;
+    // Whole pictures that the stream says were shot at once are coded as progressive frames, as the
+    // automatic preset takes them from the source; film keeps its pulldown.
+    if (coded.match_source && mpeg2_ && pictures_per_frame == 1 && !coded.film.value_or(false) &&
+        reader.SaysProgressive())
+        coded.progressive = true;
     auto encoder_filter =
         std::make_unique<VidurerVideoEncoderFilter>(source_path_, destination_, coded, context);
     VidurerVideoEncoder& video = encoder_filter->GetEncoder();
