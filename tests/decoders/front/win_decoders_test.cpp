@@ -208,10 +208,11 @@ ref_ptr<CPsdParser_Impl> CountedPsdReader(std::string path) {
 TEST_F(FrontTest, AStillAskedForAgainIsDecodedAgainOnlyWhenItsFileChanges) {
     test::TempDir folder;
     const auto write = [&](int width, const char* fill) {
+        const std::string size = std::to_string(width) + ", 60";
         return test::WritePsd(folder, "t.psd",
-                              R"({"width": )" + std::to_string(width) + R"(, "height": 60, "layers": [
-            {"name": "background", "rect": [0, 0, )" + std::to_string(width) +
-                                  R"(, 60], "pixels": {"fill": )" + fill + "}}]}");
+                              R"({"width": )" + std::to_string(width) + R"(, "height": 60, "layers": [)" +
+                                  R"({"name": "background", "rect": [0, 0, )" + size +
+                                  R"(], "pixels": {"fill": )" + fill + "}}]}");
     };
     const std::string path = write(90, "[255, 0, 0]");
     CPsdParser_Impl_Set_Factory(&CountedPsdReader);

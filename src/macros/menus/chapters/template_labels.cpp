@@ -6,10 +6,10 @@
 #include "model/menus/model/menu_core_macros.h"
 #include "model/menus/model/menu_editor.h"
 #include "model/menus/templates/labels.h"
-#include "schema/menu_core/defaults_effects.h"
 #include "model/project/pgc/pgc_editor.h"
 #include "model/project/root/zr_editor.h"
 #include "model/streams/session/stream_info_editor.h"
+#include "schema/menu_core/defaults_effects.h"
 
 namespace Deduva {
 namespace {
