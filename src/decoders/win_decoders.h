@@ -160,6 +160,18 @@ private:
     /// The current picture, scaled to `size` when there is one.
     bool FrameInto(WinPIPixmap& frame, double time, PiRect* area, std::optional<PiSize> size);
 
+    /// How the still picture open was asked for, and the file as it was then: asked for again the same way,
+    /// it is kept open rather than decoded afresh.
+    struct StillOpening {
+        bool quick = false;
+        std::optional<PiSize> size;
+        std::int64_t bytes = 0;
+        std::int32_t modified = 0;
+        bool operator==(const StillOpening&) const = default;
+    };
+    static std::optional<StillOpening> StillOpeningOf(const FileSpec& file, bool quick,
+                                                      std::optional<PiSize> size);
+
     bool stillClock_ = false;
     OpenMode openMode_ = OpenMode::Playback;
     std::unique_ptr<AVDecoderAPI> videoDecoder_;
@@ -177,6 +189,7 @@ private:
     std::string videoPath_;
     std::string audioPath_;
     std::string stillPath_;
+    std::optional<StillOpening> stillOpening_;
     State state_ = State::Unloaded;
     bool visible_ = false;
     bool done_ = true;

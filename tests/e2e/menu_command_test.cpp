@@ -12,6 +12,7 @@
 
 #include "authoring/compile_menus.h"
 #include "authoring/failure.h"
+#include "authoring/menu_drawing.h"
 #include "authoring/project.h"
 #include "authoring/title_menus.h"
 #include "core/util/tickler.h"
@@ -508,6 +509,49 @@ TEST_F(MenuCommandTest, MakingMenusDecodesEachChaptersPictureOnce) {
     authoring::CompileMenus(project.Root(), Tickler());
     EXPECT_EQ(AVDecoderUtilities::SoftwareFrameCount() - before, 3u);
     EXPECT_EQ(manager.GetHeldFrames().Count(), 0u) << "let go once the pages are drawn";
+}
+
+// A template of `slots` chapter slots in rows of four, each a button with its text below, and page links.
+std::string GridTemplate(int slots) {
+    std::string layers = R"({"width": 720, "height": 480, "layers": [
+        {"name": "background", "rect": [0, 0, 720, 480], "pixels": {"fill": [32, 48, 96]}})";
+    for (int slot = 0; slot < slots; ++slot) {
+        const std::string number = std::to_string(slot + 1);
+        const std::string left = std::to_string(90 + slot % 4 * 140);
+        const int top = 60 + slot / 4 * 110;
+        layers += R"(, {"name": "chapter )" + number + R"( J", "rect": [)" + left + ", " +
+                  std::to_string(top) + R"(, 120, 70], "pixels": {"fill": [255, 255, 0]}})";
+        layers += R"(, {"name": "chapter )" + number + R"( t", "rect": [)" + left + ", " +
+                  std::to_string(top + 74) + R"(, 120, 24], "pixels": {"fill": [255, 255, 255]}})";
+    }
+    for (const auto& [label, left] : {std::pair{"previous j", 100}, {"root j", 305}, {"next j", 510}})
+        layers += R"(, {"name": ")" + std::string(label) + R"(", "rect": [)" + std::to_string(left) +
+                  R"(, 420, 110, 30], "pixels": {"fill": [255, 165, 0]}})";
+    return layers + "]}";
+}
+
+// Making and drawing the menus reads the template once for its layers and once for its pixels, however many
+// pages and slots draw its layers.
+TEST_F(MenuCommandTest, MakingMenusOpensTheTemplateOnceForItsLayersAndOnceForItsPixels) {
+    MakeClip(folder_, "movie.mpg", {.pal = false, .seconds = 6});
+    Succeed("add film.zr movie.mpg --chapters 2,4");
+    Shell("cp film.zr pristine.zr");
+    CPsdParser_Impl_Set_Factory(&CountedLayerReader);
+    for (const int slots : {2, 12}) {
+        SCOPED_TRACE(std::to_string(slots) + " slots");
+        Shell("cp pristine.zr film.zr");
+        WritePsd(folder_, "t.psd", GridTemplate(slots));
+        authoring::Project project(FileSpec(folder_ / "film.zr"), authoring::Project::IfMissing::Fail);
+        project.PrepareToSave();
+        const FileSpec artwork(folder_ / "t.psd");
+        project.PrepareToImport(artwork);
+        const authoring::MenuDrawing drawing;
+        layer_readers = 0;
+        authoring::MakeTitleMenus(project.Root(), artwork, std::nullopt, Tickler());
+        authoring::CompileMenus(project.Root(), Tickler());
+        EXPECT_EQ(layer_readers, 2) << "once for its layers, once for its pixels";
+    }
+    CPsdParser_Impl_Set_Factory(nullptr);
 }
 
 // The painted pixels of the subpicture of each menu cell of the first title set that has one, as "x,y".

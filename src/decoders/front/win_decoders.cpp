@@ -211,10 +211,30 @@ void CWinDecoders::OpenAudio(const FileSpec& file) {
     state_ = State::Stopped;
 }
 
+std::optional<CWinDecoders::StillOpening> CWinDecoders::StillOpeningOf(const FileSpec& file, bool quick,
+                                                                       std::optional<PiSize> size) {
+    try {
+        return StillOpening{quick, size, file.FileSize(), file.ModifiedDate()};
+    } catch (const QK_X&) {
+        return std::nullopt;
+    }
+}
+
 void CWinDecoders::OpenStill(const FileSpec& file, bool quick, std::optional<PiSize> size) {
+    const std::string path = PathOf(file);
+    const std::optional<StillOpening> opening =
+        path.empty() ? std::nullopt : StillOpeningOf(file, quick, size);
+    // A picture decoded from a file that has not changed since serves again, as a new decoder would show it.
+    if (stillDecoder_ && !path.empty() && path == stillPath_ && opening && opening == stillOpening_) {
+        stillDecoder_->Stop(true);
+        stillDecoder_->SelectLayer(0);
+        DropMediaInfo();
+        state_ = State::Stopped;
+        return;
+    }
     Close();
     DropMediaInfo();
-    stillPath_ = PathOf(file);
+    stillPath_ = path;
     if (stillPath_.empty()) {
         state_ = State::Stopped;
         return;
@@ -225,6 +245,7 @@ void CWinDecoders::OpenStill(const FileSpec& file, bool quick, std::optional<PiS
         state_ = State::Unloaded;
         QK_X::Throw(msg::kNoStillDecoder);
     }
+    stillOpening_ = opening;
     InvalidateVideoWindow();
     state_ = State::Stopped;
 }
@@ -266,6 +287,7 @@ void CWinDecoders::OpenStillPixmap(const PIPixmap& pixmap) {
 
 void CWinDecoders::UpdateStill(const FileSpec& file) {
     stillPath_ = PathOf(file);
+    stillOpening_.reset();
     if (stillPath_.empty()) return;
     if (!stillDecoder_ || stillDecoder_->Reload(stillPath_) != CWinImageDecoder::kOk) {
         state_ = State::Unloaded;
@@ -313,6 +335,7 @@ void CWinDecoders::Close() {
     videoPath_.clear();
     audioPath_.clear();
     stillPath_.clear();
+    stillOpening_.reset();
     state_ = State::Unloaded;
     visible_ = false;
     done_ = true;

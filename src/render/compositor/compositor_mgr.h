@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "decoders/retrieval/held_frames.h"
+#include "decoders/retrieval/held_stills.h"
 #include "render/renderers/held.h"
 
 class PIPixmap;
@@ -51,6 +52,8 @@ public:
     RenderMgr& GetRenderMgr() const { return *render_mgr_; }
     /// The frames that choosing thumbnails decoded, for the pages that show them.
     ZREditorMacros::HeldFrames& GetHeldFrames() { return held_frames_; }
+    /// The decoders of the still pictures that the menus draw, open for as long as the manager.
+    ZREditorMacros::HeldStills& GetHeldStills() { return held_stills_; }
     /// The active bot; without one, throws -19001 "Not Initialized".
     static RenderBot& GetActiveBot();
 
@@ -100,6 +103,7 @@ private:
     std::uint32_t context_counter_ = 0;
     std::map<std::uint32_t, std::unique_ptr<CompositorPixmapContext>> contexts_;
     ZREditorMacros::HeldFrames held_frames_;
+    ZREditorMacros::HeldStills held_stills_;
 };
 
 }  // namespace DidedCompositor

@@ -9,17 +9,36 @@
 #include "model/project/root/zr_editor.h"
 #include "render/compositor/compositor_mgr.h"
 #include "sessions/basic_session_file_mgr.h"
+#include "sessions/estreams/dvd_stream.h"
 
 namespace DidedCompositor {
+namespace {
+
+/// Runs `decode` with decoders for the stream: the still decoders that the manager keeps open, else new ones.
+template <class Decode>
+void WithDecoders(const DVDStream& stream, Decode decode) {
+    CompositorMgr* manager = CompositorMgr::GetCompositorMgr();
+    if (manager == nullptr) {
+        decode(*MakeDecoders());
+        return;
+    }
+    ZREditorMacros::HeldStills& held = manager->GetHeldStills();
+    std::unique_ptr<CAVDecoders> decoders = held.Borrow(stream);
+    decode(*decoders);
+    held.GiveBack(stream, std::move(decoders));
+}
+
+}  // namespace
 
 void DecodeVideoFrame(const ZREditor& root, const std::string& sf_name, std::uint32_t stream_id, double time,
                       PIPixmap& into, const PiRect* area, bool quick) {
     const BasicSessionFileMgr media(root, sf_name, stream_id);
-    const std::unique_ptr<CAVDecoders> decoders = MakeDecoders();
     std::optional<PiRect> within;
     if (area != nullptr) within = *area;
-    ZREditorMacros::GetVideoFrame(media.GetStream(), time, *decoders, root.GetProjectCache(), into, quick,
-                                  std::nullopt, within);
+    WithDecoders(media.GetStream(), [&](CAVDecoders& decoders) {
+        ZREditorMacros::GetVideoFrame(media.GetStream(), time, decoders, root.GetProjectCache(), into, quick,
+                                      std::nullopt, within);
+    });
 }
 
 void DecodeThumbFrame(const ZREditor& root, const std::string& sf_name, std::uint32_t stream_id, double time,
@@ -28,9 +47,10 @@ void DecodeThumbFrame(const ZREditor& root, const std::string& sf_name, std::uin
     if (CompositorMgr* manager = CompositorMgr::GetCompositorMgr();
         manager != nullptr && manager->GetHeldFrames().CopyHeld(media.GetStream(), time, into))
         return;
-    const std::unique_ptr<CAVDecoders> decoders = MakeDecoders();
-    ZREditorMacros::GetVideoFrame(media.GetStream(), time, *decoders, root.GetProjectCache(), into, false,
-                                  std::nullopt, std::nullopt);
+    WithDecoders(media.GetStream(), [&](CAVDecoders& decoders) {
+        ZREditorMacros::GetVideoFrame(media.GetStream(), time, decoders, root.GetProjectCache(), into, false,
+                                      std::nullopt, std::nullopt);
+    });
 }
 
 }  // namespace DidedCompositor

@@ -9,6 +9,7 @@
 
 #include "core/errors/qk_x.h"
 #include "core/tree/av_tree.h"
+#include "decoders/still/psd_parser.h"
 #include "model/streams/session/source_timecode_editor.h"
 #include "model/streams/session/stream_info_editor.h"
 #include "pixmap/graphics.h"
@@ -18,6 +19,7 @@
 #include "support/files.h"
 #include "support/foreign_media.h"
 #include "support/media.h"
+#include "support/psd_files.h"
 #include "support/riff_writer.h"
 #include "surfaces/surface.h"
 
@@ -192,6 +194,53 @@ TEST_F(FrontTest, FramesOfAMovieComeUprightAndScaled) {
     EXPECT_EQ(small.GetWidth(), 180);
     EXPECT_EQ(small.GetHeight(), 120);
     EXPECT_EQ(small.GetDepth(), frame.GetDepth());
+}
+
+int psd_readers = 0;
+
+ref_ptr<CPsdParser_Impl> CountedPsdReader(std::string path) {
+    ++psd_readers;
+    return MakePsdParser(std::move(path));
+}
+
+// A still asked for again, the same way, is not decoded again: until its file changes, or it is asked for at
+// another size.
+TEST_F(FrontTest, AStillAskedForAgainIsDecodedAgainOnlyWhenItsFileChanges) {
+    test::TempDir folder;
+    const auto write = [&](int width, const char* fill) {
+        const std::string size = std::to_string(width) + ", 60";
+        return test::WritePsd(folder, "t.psd",
+                              R"({"width": )" + std::to_string(width) + R"(, "height": 60, "layers": [)" +
+                                  R"({"name": "background", "rect": [0, 0, )" + size +
+                                  R"(], "pixels": {"fill": )" + fill + "}}]}");
+    };
+    const std::string path = write(90, "[255, 0, 0]");
+    CPsdParser_Impl_Set_Factory(&CountedPsdReader);
+    psd_readers = 0;
+    struct Row {
+        const char* name;
+        std::optional<PiSize> size;
+        int readers;  ///< Since the first opening.
+        int width;
+    };
+    const Row rows[] = {
+        {"first", std::nullopt, 1, 90},
+        {"again", std::nullopt, 1, 90},
+        {"another size", PiSize{45, 30}, 2, 45},
+        {"changed", std::nullopt, 3, 120},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (std::string(row.name) == "changed") write(120, "[0, 255, 0]");
+        front.OpenStill(FileSpec(path), false, row.size);
+        front.SetVideoPosition(1, 0, true);
+        EXPECT_EQ(psd_readers, row.readers);
+        WinPIPixmap frame;
+        ASSERT_TRUE(front.GetFrame(frame, 0.0, nullptr, row.size));
+        EXPECT_EQ(frame.GetWidth(), row.width);
+        EXPECT_EQ(frame.G(frame.RowOfLine(10), 10), std::string(row.name) == "changed" ? 255 : 0);
+    }
+    CPsdParser_Impl_Set_Factory(nullptr);
 }
 
 TEST_F(FrontTest, SurfacesOfOddWidthStillKeepTheirRows) {

@@ -1,0 +1,192 @@
+#include "macros/menus/chapters/template_menu.h"
+
+#include <algorithm>
+
+#include "core/util/string_printf.h"
+#include "core/util/unicode.h"
+#include "macros/import/media_palette.h"
+#include "macros/menus/chapters/chapter_menus.h"
+#include "macros/menus/chapters/chapter_pages.h"
+#include "macros/menus/chapters/chapter_thumbnails.h"
+#include "macros/menus/chapters/label_fitting.h"
+#include "macros/menus/chapters/template_labels.h"
+#include "macros/menus/chapters/template_placing.h"
+#include "macros/menus/compiler/menu_pgc.h"
+#include "macros/menus/compiler/shape_colors.h"
+#include "macros/navigation/first_play.h"
+#include "macros/pgc/audio_tracks.h"
+#include "macros/pgc/new_pgc.h"
+#include "model/menus/model/menu_core_macros.h"
+#include "model/menus/model/menu_editor.h"
+#include "model/menus/templates/labels.h"
+#include "model/menus/templates/template_editing.h"
+#include "model/menus/templates/template_map.h"
+#include "model/menus/values/frame_mapper.h"
+#include "model/project/navigation/jump_commands.h"
+#include "model/project/navigation/remote_command_editor.h"
+#include "model/project/pgc/pgc_array.h"
+#include "model/project/root/zr_editor.h"
+#include "model/project/session_files/sf_editor.h"
+#include "model/streams/session/stream_info_editor.h"
+
+namespace Deduva {
+namespace {
+
+using MenuTemplate::Keyword;
+
+// What a title menu shows of the template's page: none of its buttons or page links.
+constexpr Keyword kRootPageKeywords[] = {Keyword::Chapter,   Keyword::Folder, Keyword::Index,
+                                         Keyword::IndexSelf, Keyword::Next,   Keyword::Previous,
+                                         Keyword::GoUp,      Keyword::Root};
+
+std::vector<PGCEditor> Titles(const ZREditor& project) {
+    std::vector<PGCEditor> titles;
+    for (const PGCEditor& pgc : project.GetPGCArray())
+        if (pgc.IsMoviePGC()) titles.push_back(pgc);
+    return titles;
+}
+
+/// Its audio plays on the menu's audio track, as long as its video.
+void PlayBackgroundAudio(const PGCEditor& menu, const ImportedStreams& background) {
+    for (std::size_t index = 0; index < background.descriptions.size(); ++index) {
+        const DVDStream& stream = background.descriptions[index];
+        if (!stream.IsAudio()) continue;
+        const TrackEditor track = menu.GetFirstAudioTrack();
+        ZevavMacroUtils::CreateFirstStream(track, GetSFForPaletteEntry(background.streams[index]), stream);
+        ZevavZR::TrimAudioToVideo(menu, track);
+        return;
+    }
+}
+
+void LeadTo(const ZREditor& project, const PGCEditor& title_menu) {
+    SetFirstPlayJump(project, title_menu);
+    const CommandArray title_key = project.GetRemoteCommands().GetCommandArray(MenuIDs::Title);
+    title_key.Clear();
+    SetJumpAnywhere(title_key.Append(), {title_menu.Name(), {}});
+}
+
+std::string Hex(PixelColor color) {
+    return StringPrintf("#%02X%02X%02X", color.red, color.green, color.blue);
+}
+
+/// What of the template the menus leave out, or draw otherwise than it does, one line each naming the file:
+/// its layers whose names give them no use, and the colours of its shapes beyond the three that a
+/// subpicture draws.
+std::vector<std::string> DescribeLeftOut(const FileSpec& artwork, const ImportedStreams& layers,
+                                         const MenuCore::MenuEditor& menu) {
+    std::vector<std::string> notes;
+    for (const DVDStream& layer : layers.descriptions) {
+        const Stream::StreamInfoEditor info = layer.GetStreamInfo();
+        if (!layer.IsVideo() || info.IsBackground() || info.IsOverlay() || info.IsMenuAsset()) continue;
+        notes.push_back(artwork.FullPath() + ": Its layer \"" + info.GetName() +
+                        "\" is left out, as its name gives it no part in a menu");
+    }
+    for (const MergedShapeColor& merged : FindMergedShapeColors(menu))
+        notes.push_back(artwork.FullPath() + ": Its shapes are drawn in three colours, and " +
+                        Hex(merged.color) + " is drawn as " + Hex(merged.shown_as));
+    return notes;
+}
+
+/// Where a page of the automatic layout holds fewer of the template's slots than it draws, as no more fit in
+/// the part of the title-safe area that its heading and page buttons leave: one line that says so.
+std::optional<std::string> DescribeUnusedSlots(const FileSpec& artwork, const PGCEditor& title_menu) {
+    const MenuCore::MenuEditor menu = MenuCoreMacros::GetMenuForPGC(title_menu);
+    const std::uint32_t slots = MenuTemplate::CountItems(menu, Keyword::Chapter);
+    const Keyword group = GetButtonGroup(menu, 1);
+    if (menu.GetTemplateLayout() == MenuCore::eTemplateLayout::Fixed || slots < 2 || group == Keyword::None)
+        return std::nullopt;
+    const PiDRect envelope =
+        FrameMapper(kChapterLayoutFrame).MapRect(MenuTemplate::GetItemEnvelope(menu, group, 1));
+    const std::vector<PiDRect> envelopes(slots, envelope);
+    const std::uint32_t fit = CountButtonsThatFit(GetFreeArea(menu), envelopes);
+    if (fit >= slots) return std::nullopt;
+    return artwork.FullPath() + ": A page holds " + std::to_string(fit) + " of its " + std::to_string(slots) +
+           " slots, as no more fit beside its heading and page buttons";
+}
+
+/// The name given to the title, else that of its program chain.
+std::u16string TitleName(const PGCEditor& title) {
+    if (title.GetEPCount() >= 1) {
+        std::u16string name = title.GetEntryPoint(0).GetUserName_W();
+        if (!name.empty()) return name;
+    }
+    return unicode::ConvertByteToWide(title.GetUserName());
+}
+
+/// A button after the last of the title menu's: one that plays the title when it has one chapter, else one
+/// that leads to its chapter menu. A page may hold fewer buttons than the template has slots, so the button
+/// goes after the last that the chain holds, not after as many as it counts.
+void AddTitleButton(const PGCEditor& title_menu, const PGCEditor& title, const Tickler& tickler = {}) {
+    const std::uint32_t number = GetLastButtonNumber(title_menu, false) + 1;
+    if (title.GetEPCount() <= 1) {
+        AddChapterButtons(title, title_menu, number, TitleName(title), false);
+    } else {
+        MakeChapterMenu(title_menu, title, number, false, tickler);
+    }
+}
+
+/// The title menu's page of the template's layers, over the background's motion video.
+PGCEditor MakePage(const ZREditor& project, const ImportedStreams& layers,
+                   const std::optional<ImportedStreams>& background) {
+    std::vector<PaletteEntryEditor> assets = layers.streams;
+    if (background) {
+        for (std::size_t index = 0; index < background->descriptions.size(); ++index)
+            if (background->descriptions[index].IsMotionVideo()) assets.push_back(background->streams[index]);
+    }
+    try {
+        return MakeMenuPGC(project, 0, assets);
+    } catch (const std::exception&) {
+        std::throw_with_nested(TemplateRefused());
+    }
+}
+
+/// The title menu's own page, as the template draws it but for the buttons that the titles give it.
+void LayOutTitleMenu(const MenuCore::MenuEditor& menu, const ImportedStreams& layers,
+                     const std::u16string& heading) {
+    ScaleToFrame(menu, layers);
+    ShapePageLinks(menu);
+    ShowThumbnails(menu);
+    StyleLabels(menu, layers);
+    for (const Keyword keyword : kRootPageKeywords) MenuTemplate::DisableItemsWithKeyword(menu, keyword);
+    AddHeading(menu, layers, heading);
+}
+
+}  // namespace
+
+const char* TemplateRefused::what() const noexcept { return "The template makes no menu page"; }
+
+bool IsWideTitle(const PGCEditor& title) {
+    const SegmentEditor video = title.GetFirstVideoTrack().GetFirstSegment();
+    if (!video.IsValid()) return false;
+    const StreamRefEditor played = video.GetSegmentStreamRef();
+    return IsWideStream(title.GetZREditor(), played.GetSFRef(), played.GetStreamID());
+}
+
+std::vector<std::string> MakeTemplateMenus(const ZREditor& project, const FileSpec& artwork,
+                                           const ImportedStreams& layers,
+                                           const std::optional<ImportedStreams>& background,
+                                           const std::u16string& heading, const Tickler& tickler) {
+    const PGCEditor title_menu = MakePage(project, layers, background);
+    const MenuCore::MenuEditor menu = MenuCoreMacros::GetMenuForPGC(title_menu);
+    if (background) PlayBackgroundAudio(title_menu, *background);
+    const std::vector<PGCEditor> titles = Titles(project);
+    if (IsWideTitle(titles.front())) menu.SetAspectRatio(eAspectRatioType::Wide);
+    std::vector<std::string> notes = DescribeLeftOut(artwork, layers, menu);
+    LayOutTitleMenu(menu, layers, heading);
+    LeadTo(project, title_menu);
+
+    for (const PGCEditor& title : titles) AddTitleButton(title_menu, title, tickler);
+    ShapeThumbnails(project);
+    FitLabels(project);
+    if (std::optional<std::string> unused = DescribeUnusedSlots(artwork, title_menu))
+        notes.push_back(*unused);
+    return notes;
+}
+
+void AddTitleToTemplateMenus(const ZREditor& project, const PGCEditor& title) {
+    AddTitleButton(GetTitleKeyDestination(project), title);
+    ShapeThumbnails(project);
+    FitLabels(project);
+}
+
+}  // namespace Deduva
