@@ -65,10 +65,13 @@ bool RendererFilter::IsReadyToRun() const {
 }
 
 void RendererFilter::ChangeState(FilterState state) {
+    bool prerolled = false;
     {
         std::unique_lock lock(mutex_);
-        // What was due before a pause is on the screen through it.
-        if (state != FilterState::Running) PresentDue(lock);
+        if (state != FilterState::Running) {
+            PresentDue(lock);
+            if (state == FilterState::Paused) prerolled = PrerollAhead();
+        }
         if (state == FilterState::Stopped || GetState() == FilterState::Stopped) {
             prerolled_ = false;
             end_of_stream_ = false;
@@ -80,6 +83,21 @@ void RendererFilter::ChangeState(FilterState state) {
         interrupt_ = std::stop_source();
     }
     changed_.notify_all();
+    if (prerolled)
+        if (auto* graph = Graph()) graph->ReadinessChanged();
+}
+
+// Paused from running, a renderer that has not yet held a paused graph's picture shows the sample that comes
+// next, as it does when its streaming thread holds that sample for its time and is stopped from waiting.
+bool RendererFilter::PrerollAhead() {
+    if (prerolled_ || ahead_.empty() || GetState() != FilterState::Running) return false;
+    MediaSample& sample = ahead_.front();
+    Render(sample);
+    if (auto* graph = Graph()) graph->Rendered(sample.GetStart());
+    spare_.push_back(std::move(sample));
+    ahead_.pop_front();
+    prerolled_ = true;
+    return true;
 }
 
 Status RendererFilter::Stop() {

@@ -70,6 +70,7 @@ private:
     /// Keeps the sample to render at its time, once there is room; false when the state changed first.
     bool TakeAhead(std::unique_lock<std::mutex>& lock, MediaSample& sample);
     void PresentDue(std::unique_lock<std::mutex>& lock);
+    bool PrerollAhead();
     void DropAhead();
     void ChangeState(FilterState state);
 
