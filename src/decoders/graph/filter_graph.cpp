@@ -247,7 +247,7 @@ bool FilterGraph::DecodesAhead() const {
     return clock_ && clock_->IsManual();
 }
 
-bool FilterGraph::PresentDue() const {
+bool FilterGraph::PresentDue() {
     std::size_t on_time = 0;
     bool ahead = true;
     for (const auto& filter : filters_) {
