@@ -10,8 +10,8 @@ namespace DirectShow {
 namespace {
 
 // On a manual clock a renderer holds this many samples ahead of their time (a third of a second of PAL
-// pictures), and once it is full its streaming thread waits until half of them are due: it is woken four
-// times less often than once a sample.
+// pictures), and once it is full its streaming thread waits until half of them are due: it is woken once
+// for every few samples, not once a sample, and decodes while the clock's mover looks at the others.
 constexpr std::size_t kSamplesAhead = 8;
 constexpr std::size_t kRefillAt = kSamplesAhead / 2;
 
