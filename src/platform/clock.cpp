@@ -94,6 +94,8 @@ bool WaitUntil(std::uint64_t deadline, std::stop_token stop) {
     return false;
 }
 
+bool IsClockManual() { return manual.in_force; }
+
 ManualClock::ManualClock(UnixTime now) {
     manual.start_time = now;
     manual.start_microseconds = MonotonicMicroseconds();

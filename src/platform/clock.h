@@ -22,6 +22,9 @@ void SleepMilliseconds(std::uint64_t milliseconds);
 /// sleep) moves the clock there. Answers false, at once, when `stop` is asked to stop first.
 bool WaitUntil(std::uint64_t deadline, std::stop_token stop);
 
+/// Whether a `ManualClock` is in force.
+bool IsClockManual();
+
 /// While one exists, time stands still for the whole process: only `Advance` moves it, and sleeps, which
 /// then return at once; `Advance` wakes every `WaitUntil` whose time has come. For tests and repeatable
 /// builds; one at a time.

@@ -108,6 +108,7 @@ Status VideoRendererBase::Run(ReferenceTime stream_start) {
 }
 
 Status VideoRendererBase::GetRenderedPicture(RenderedPicture& picture) {
+    PresentDue();
     std::lock_guard lock(mutex_);
     picture = {};
     picture.destination = destination_.value_or(window_);

@@ -8,6 +8,7 @@
 #include "decoders/graph/filter_connections.h"
 #include "decoders/graph/guids.h"
 #include "decoders/graph/pin.h"
+#include "decoders/graph/renderer_filter.h"
 #include "decoders/graph/streaming_filter.h"
 
 namespace DirectShow {
@@ -236,9 +237,34 @@ bool FilterGraph::WaitForClock(ReferenceTime clock_time, std::stop_token interru
     return reached;
 }
 
+bool FilterGraph::IsDue(ReferenceTime time) const {
+    std::lock_guard lock(mutex_);
+    return !clock_ || clock_->Now() >= stream_start_ + (time - segment_start_);
+}
+
+bool FilterGraph::DecodesAhead() const {
+    std::lock_guard lock(mutex_);
+    return clock_ && clock_->IsManual();
+}
+
+bool FilterGraph::PresentDue() {
+    std::size_t on_time = 0;
+    bool ahead = true;
+    for (const auto& filter : filters_) {
+        if (!IsConnectedRenderer(*filter)) continue;
+        auto& renderer = static_cast<RendererFilter&>(*filter);
+        renderer.PresentDue();
+        if (!renderer.PresentsOnTime()) continue;
+        ++on_time;
+        ahead = ahead && renderer.IsAhead();
+    }
+    return on_time > 0 && ahead;
+}
+
 void FilterGraph::WaitForPresentation() {
     const auto deadline = std::chrono::steady_clock::now() + kPresentationWait;
     for (;;) {
+        if (state_ == FilterState::Running && PresentDue()) return;
         // The streaming filters answer on their own; the graph's filters change only on the caller's thread.
         const auto streaming =
             static_cast<std::size_t>(std::count_if(filters_.begin(), filters_.end(), [](const auto& filter) {

@@ -145,16 +145,22 @@ public:
     bool PresentationTime(ReferenceTime time, ReferenceTime& clock_time) const;
     /// Waits on the reference clock until `clock_time`; false when `interrupt` is asked to stop first.
     bool WaitForClock(ReferenceTime clock_time, std::stop_token interrupt);
+    /// Whether a running graph's sample of `time` is due on the reference clock; always, without one.
+    bool IsDue(ReferenceTime time) const;
+    /// Whether the renderers take samples ahead of their time, to be rendered when they are due and looked
+    /// for: on a manual clock, whose mover asks for the presentation of the time that it moved it to.
+    bool DecodesAhead() const;
     /// A renderer has shown a sample of `time`.
     void Rendered(ReferenceTime time);
 
     FilterCatalog& Catalog() const { return *catalog_; }
 
     /// Waits, in real time, until a running graph has caught up with its reference clock: every streaming
-    /// thread waits on the clock for a sample that is not yet due, or has ended. What the renderers show is
-    /// then the picture of the clock's present time, however far a manual clock was moved at once. Answers
-    /// at once when the graph is not running or has no clock; gives up after a second (a
-    /// source that waits for its data).
+    /// thread waits on the clock for a sample that is not yet due, or has ended, or every renderer that shows
+    /// its samples on time holds one that is not yet due. It renders the samples taken ahead that are due.
+    /// What the renderers show is then the picture of the clock's present time, however far a manual clock
+    /// was moved at once. Answers at once when the graph is not running or has no clock; gives up after a
+    /// second (a source that waits for its data).
     void WaitForPresentation();
 
 private:
@@ -171,6 +177,9 @@ private:
     bool RenderersReady() const;
     void WaitForRenderers();
     bool AnyRendererReady() const;
+    /// Renders what is due of the samples taken ahead; answers whether every renderer that shows its samples
+    /// on time, of one at least, holds one that is still to come.
+    bool PresentDue();
     /// Positions the sources and sets every filter paused; with `preroll`, waits for the renderers.
     void PauseFromStop(bool preroll);
     std::vector<IMediaSeeking*> SeekableFilters() const;

@@ -93,6 +93,8 @@ public:
     virtual ReferenceTime Now() const;
     /// Waits until `time`; false when `interrupt` is asked to stop first.
     virtual bool WaitUntil(ReferenceTime time, std::stop_token interrupt) const;
+    /// Whether only the one who moves it moves the clock, as a test or a player that runs at its own pace.
+    virtual bool IsManual() const;
 
     /// The one clock of the process.
     static std::shared_ptr<ReferenceClock> Platform();

@@ -21,6 +21,8 @@ bool ReferenceClock::WaitUntil(ReferenceTime time, std::stop_token interrupt) co
     return platform::WaitUntil(deadline, std::move(interrupt));
 }
 
+bool ReferenceClock::IsManual() const { return platform::IsClockManual(); }
+
 std::shared_ptr<ReferenceClock> ReferenceClock::Platform() {
     static const auto clock = std::make_shared<ReferenceClock>();
     return clock;

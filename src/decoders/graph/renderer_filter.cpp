@@ -1,9 +1,38 @@
 #include "decoders/graph/renderer_filter.h"
 
+#include <optional>
+#include <utility>
+
 #include "decoders/graph/filter_graph.h"
 #include "decoders/graph/media_sample.h"
 
 namespace DirectShow {
+namespace {
+
+// On a manual clock a renderer holds this many samples ahead of their time (a third of a second of PAL
+// pictures), and once it is full its streaming thread waits until half of them are due: it is woken once
+// for every few samples, not once a sample, and decodes while the clock's mover looks at the others.
+constexpr std::size_t kSamplesAhead = 8;
+constexpr std::size_t kRefillAt = kSamplesAhead / 2;
+
+/// Gives `to` what the sender had set on `from`, but for its data: its sample goes on as it was.
+void CopyDescription(const MediaSample& from, MediaSample& to) {
+    to.Reserve(from.GetSize());
+    to.SetActualDataLength(from.GetActualDataLength());
+    to.SetPending(nullptr);
+    if (from.HasTime())
+        to.SetTime(from.GetStart(), from.GetStop());
+    else
+        to.ClearTime();
+    to.SetSyncPoint(from.IsSyncPoint());
+    to.SetDiscontinuity(from.IsDiscontinuity());
+    to.SetPreroll(from.IsPreroll());
+    const MediaType* type = from.GetMediaType();
+    to.SetMediaType(type ? std::optional<MediaType>(*type) : std::nullopt);
+    to.SetBytePosition(from.GetBytePosition());
+}
+
+}  // namespace
 
 class RendererFilter::InputPin : public Pin {
 public:
@@ -36,18 +65,39 @@ bool RendererFilter::IsReadyToRun() const {
 }
 
 void RendererFilter::ChangeState(FilterState state) {
+    bool prerolled = false;
     {
-        std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
+        if (state != FilterState::Running) {
+            PresentDue(lock);
+            if (state == FilterState::Paused) prerolled = PrerollAhead();
+        }
         if (state == FilterState::Stopped || GetState() == FilterState::Stopped) {
             prerolled_ = false;
             end_of_stream_ = false;
             has_last_stop_ = false;
+            DropAhead();
         }
         SetState(state);
         interrupt_.request_stop();
         interrupt_ = std::stop_source();
     }
     changed_.notify_all();
+    if (prerolled)
+        if (auto* graph = Graph()) graph->ReadinessChanged();
+}
+
+// Paused from running, a renderer that has not yet held a paused graph's picture shows the sample that comes
+// next, as it does when its streaming thread holds that sample for its time and is stopped from waiting.
+bool RendererFilter::PrerollAhead() {
+    if (prerolled_ || ahead_.empty() || GetState() != FilterState::Running) return false;
+    MediaSample& sample = ahead_.front();
+    Render(sample);
+    if (auto* graph = Graph()) graph->Rendered(sample.GetStart());
+    spare_.push_back(std::move(sample));
+    ahead_.pop_front();
+    prerolled_ = true;
+    return true;
 }
 
 Status RendererFilter::Stop() {
@@ -76,6 +126,61 @@ bool RendererFilter::WaitForTime(std::unique_lock<std::mutex>& lock, ReferenceTi
     return reached;
 }
 
+bool RendererFilter::DecodesAhead() const {
+    const auto* graph = Graph();
+    return graph && FollowsClock() && graph->DecodesAhead();
+}
+
+bool RendererFilter::TakeAhead(std::unique_lock<std::mutex>& lock, MediaSample& sample) {
+    PresentDue(lock);
+    while (ahead_.size() >= kSamplesAhead) {
+        if (!WaitForTime(lock, TakenAt(ahead_[kSamplesAhead - kRefillAt].GetStart()))) return false;
+        PresentDue(lock);
+    }
+    MediaSample kept;
+    if (!spare_.empty()) {
+        kept = std::move(spare_.back());
+        spare_.pop_back();
+    }
+    // The sample is kept without a copy of its data; the sender's goes on with a spare buffer.
+    std::swap(kept, sample);
+    CopyDescription(kept, sample);
+    ahead_.push_back(std::move(kept));
+    // A reader of the position may wait for this renderer to hold what comes next.
+    if (ahead_.size() == 1)
+        if (auto* graph = Graph()) graph->ReadinessChanged();
+    return true;
+}
+
+void RendererFilter::PresentDue() {
+    std::unique_lock lock(mutex_);
+    PresentDue(lock);
+}
+
+void RendererFilter::PresentDue(std::unique_lock<std::mutex>&) {
+    auto* graph = Graph();
+    while (!ahead_.empty() && GetState() == FilterState::Running &&
+           (!graph || graph->IsDue(TakenAt(ahead_.front().GetStart())))) {
+        MediaSample& sample = ahead_.front();
+        Render(sample);
+        if (graph) graph->Rendered(sample.GetStart());
+        spare_.push_back(std::move(sample));
+        ahead_.pop_front();
+    }
+}
+
+bool RendererFilter::IsAhead() const {
+    std::lock_guard lock(mutex_);
+    if (end_of_stream_) return true;
+    const auto* graph = Graph();
+    return !ahead_.empty() && graph && !graph->IsDue(TakenAt(ahead_.front().GetStart()));
+}
+
+void RendererFilter::DropAhead() {
+    ahead_.clear();
+    spare_.clear();
+}
+
 Status RendererFilter::Receive(MediaSample& sample) {
     if (sample.IsPreroll()) return kOk;
     bool shown = false;
@@ -100,8 +205,14 @@ Status RendererFilter::Receive(MediaSample& sample) {
                 changed_.wait(lock);
                 continue;
             case FilterState::Running:
-                if (!shown && sample.HasTime() && !WaitForTime(lock, sample.GetStart() - TakesAhead()))
-                    continue;
+                if (!shown && sample.HasTime() && DecodesAhead()) {
+                    const ReferenceTime stop = sample.GetStop();
+                    if (!TakeAhead(lock, sample)) continue;
+                    last_stop_ = stop;
+                    has_last_stop_ = true;
+                    return kOk;
+                }
+                if (!shown && sample.HasTime() && !WaitForTime(lock, TakenAt(sample.GetStart()))) continue;
                 if (!shown) {
                     Render(sample);
                     if (sample.HasTime())
@@ -135,7 +246,12 @@ Status RendererFilter::EndOfStream() {
             changed_.wait(lock);
             continue;
         }
-        // Running: the end comes when the last sample's time is over.
+        // Running: what was taken ahead is rendered at its time, and the end comes when the last sample's
+        // time is over.
+        if (!ahead_.empty()) {
+            if (WaitForTime(lock, TakenAt(ahead_.front().GetStart()))) PresentDue(lock);
+            continue;
+        }
         if (has_last_stop_ && !WaitForTime(lock, last_stop_)) continue;
         end_of_stream_ = true;
         RenderEndOfStream();

@@ -1,21 +1,24 @@
 #pragma once
 
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <stop_token>
 #include <string>
+#include <vector>
 
 #include "decoders/graph/filter.h"
+#include "decoders/graph/media_sample.h"
 #include "decoders/graph/pin.h"
 
 namespace DirectShow {
 
-class MediaSample;
-
 /// A filter with one input and no output, at which a stream ends. Paused, it takes the first sample and
 /// holds the stream there; running, it takes each sample at its time on the graph's reference clock, or at
 /// once when the graph has none. It tells the graph of the end of its stream once the last sample's time
-/// has come.
+/// has come. On a manual clock it takes a few samples ahead of their time and renders each once the clock
+/// has reached it and someone looks (`PresentDue`), so that the streaming thread decodes while the clock
+/// is moved, and waits only when it is that far ahead.
 class RendererFilter : public Filter {
 public:
     RendererFilter(const Guid& class_id, std::u16string pin_name);
@@ -29,6 +32,14 @@ public:
     bool IsReadyToRun() const override;
 
     Pin& Input() const { return *input_; }
+
+    /// Renders, in order, the samples taken ahead whose time has come.
+    void PresentDue();
+    /// Whether it holds a sample whose time is still to come, or its stream has ended: nothing that is due
+    /// now can still come to a renderer that takes its samples in order.
+    bool IsAhead() const;
+    /// Whether it renders each sample at its time, rather than storing it or taking it early.
+    bool PresentsOnTime() const { return FollowsClock() && TakesAhead() == 0; }
 
 protected:
     virtual Status CheckInputType(const MediaType& type) const = 0;
@@ -52,6 +63,15 @@ private:
     Status EndOfStream();
     /// Waits until `time` of the stream has come; false when the state changed first.
     bool WaitForTime(std::unique_lock<std::mutex>& lock, ReferenceTime time);
+    /// The stream time at which a sample of `start` is taken.
+    ReferenceTime TakenAt(ReferenceTime start) const { return start - TakesAhead(); }
+    /// Whether it takes samples ahead of their time, as it does on a manual clock.
+    bool DecodesAhead() const;
+    /// Keeps the sample to render at its time, once there is room; false when the state changed first.
+    bool TakeAhead(std::unique_lock<std::mutex>& lock, MediaSample& sample);
+    void PresentDue(std::unique_lock<std::mutex>& lock);
+    bool PrerollAhead();
+    void DropAhead();
     void ChangeState(FilterState state);
 
     Pin* input_ = nullptr;
@@ -62,6 +82,8 @@ private:
     bool end_of_stream_ = false;
     ReferenceTime last_stop_ = 0;
     bool has_last_stop_ = false;
+    std::deque<MediaSample> ahead_;   ///< Taken ahead of their time, in order.
+    std::vector<MediaSample> spare_;  ///< Rendered, kept for their buffers.
 };
 
 }  // namespace DirectShow

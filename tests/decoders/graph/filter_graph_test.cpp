@@ -9,6 +9,7 @@
 #include "decoders/filters/sample_grabber.h"
 #include "decoders/filters/video_renderers.h"
 #include "decoders/graph/filter_catalog.h"
+#include "decoders/graph/renderer_filter.h"
 #include "decoders/graph/test_filters.h"
 #include "platform/clock.h"
 
@@ -55,6 +56,21 @@ public:
     Status BufferCB(double, std::uint8_t*, std::int32_t) override { return kOk; }
 
     std::atomic<double> latest = -1.0;
+};
+
+/// A renderer that notes the time of the latest frame that it shows.
+class ShownFrames : public RendererFilter {
+public:
+    ShownFrames() : RendererFilter(Guid::Parse("{00000000-7E57-0000-0000-0000000000AB}"), u"In") {}
+    ~ShownFrames() override { RemoveAllPins(); }
+
+    std::atomic<double> latest = -1.0;
+
+protected:
+    Status CheckInputType(const MediaType& type) const override {
+        return type.majorType == MediaTypes::kVideo ? kOk : kTypeNotAccepted;
+    }
+    void Render(MediaSample& sample) override { latest = ToSeconds(sample.GetStart()); }
 };
 
 TEST_F(GraphTest, RenderPutsADecoderFromTheCatalogueBeforeANewVideoRenderer) {
@@ -178,26 +194,57 @@ TEST_F(GraphTest, ShowsThePictureOfTheClocksTimeOnceItHasCaughtUp) {
     platform::ManualClock clock;
     auto source = AddSource(CodedVideoType(), 100);
     auto grabber = std::make_shared<SampleGrabber>();
-    LatestFrame frames;
-    grabber->SetCallback(&frames, ISampleGrabber::CallbackKind::Sample);
+    LatestFrame passed;
+    grabber->SetCallback(&passed, ISampleGrabber::CallbackKind::Sample);
+    auto shown = std::make_shared<ShownFrames>();
     graph_.AddFilter(grabber, u"Sample Grabber (V)");
-    ASSERT_EQ(graph_.Render(source->Output()), kOk);
+    graph_.AddFilter(shown, u"Shown");
+    ASSERT_EQ(graph_.Connect(source->Output(), grabber->Input()), kOk);
+    ASSERT_EQ(graph_.Connect(grabber->Output(), shown->Input()), kOk);
 
-    // The grabber passes each sample on before the renderer waits for its time: once the graph has caught
-    // up, it has seen the frame after the one shown, and not the one after that.
+    // Once the graph has caught up, the renderer shows the frame of the clock's time, and the frame after it
+    // has been decoded.
     ASSERT_EQ(graph_.Run(), kOk);
     graph_.WaitForPresentation();
-    EXPECT_DOUBLE_EQ(frames.latest, 0.04);
+    EXPECT_DOUBLE_EQ(shown->latest, 0.0);
+    EXPECT_GE(passed.latest, 0.04);
     // Steps that do not fall on frames, and one that jumps many frames at once.
     double now = 0.0;
     for (const int step : {20, 20, 20, 500, 1, 39, 1000}) {
         clock.Advance(step);
         now += step * 0.001;
         graph_.WaitForPresentation();
-        EXPECT_NEAR(frames.latest, (std::floor(now / 0.04 + 1e-9) + 1) * 0.04, 1e-9) << now << " s";
+        const double frame = std::floor(now / 0.04 + 1e-9) * 0.04;
+        EXPECT_NEAR(shown->latest, frame, 1e-9) << now << " s";
+        EXPECT_GE(passed.latest, frame + 0.04 - 1e-9) << now << " s";
     }
     EXPECT_EQ(graph_.Stop(), kOk);
     graph_.WaitForPresentation();  // a stopped graph has nothing to catch up with
+}
+
+// Paused while it runs, the graph shows the frame after the one of the clock's time, as a renderer shows the
+// sample that it holds for its time; running on, it shows each frame at its time again.
+TEST_F(GraphTest, PausedWhileRunningShowsTheNextFrame) {
+    platform::ManualClock clock;
+    auto source = AddSource(CodedVideoType(), 100);
+    auto shown = std::make_shared<ShownFrames>();
+    graph_.AddFilter(shown, u"Shown");
+    ASSERT_EQ(graph_.Connect(source->Output(), shown->Input()), kOk);
+    ASSERT_EQ(graph_.Run(), kOk);
+    clock.Advance(100);
+    graph_.WaitForPresentation();
+    EXPECT_NEAR(shown->latest, 0.08, 1e-9);
+
+    ASSERT_EQ(graph_.Pause(), kOk);
+    EXPECT_NEAR(shown->latest, 0.12, 1e-9);
+    clock.Advance(1000);  // nothing moves while paused
+    EXPECT_NEAR(shown->latest, 0.12, 1e-9);
+
+    ASSERT_EQ(graph_.Run(), kOk);
+    clock.Advance(60);
+    graph_.WaitForPresentation();
+    EXPECT_NEAR(shown->latest, 0.16, 1e-9);
+    EXPECT_EQ(graph_.Stop(), kOk);
 }
 
 TEST_F(GraphTest, StoppingWakesARendererWaitingForItsTime) {
