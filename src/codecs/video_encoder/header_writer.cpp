@@ -97,12 +97,12 @@ void PutPictureCodingExtension(BitWriter& bits, const PictureFields& picture) {
     bits.PutBits(0, 2);  // intra_dc_precision: 8 bits
     bits.PutBits(static_cast<std::uint32_t>(PictureStructure::Frame), 2);
     bits.PutFlag(picture.top_field_first);
-    bits.PutFlag(true);   // frame_pred_frame_dct
-    bits.PutFlag(false);  // concealment_motion_vectors
-    bits.PutFlag(false);  // q_scale_type
-    bits.PutFlag(false);  // intra_vlc_format
-    bits.PutFlag(false);  // alternate_scan
-    bits.PutFlag(false);  // repeat_first_field
+    bits.PutFlag(true);                       // frame_pred_frame_dct
+    bits.PutFlag(false);                      // concealment_motion_vectors
+    bits.PutFlag(false);                      // q_scale_type
+    bits.PutFlag(false);                      // intra_vlc_format
+    bits.PutFlag(false);                      // alternate_scan
+    bits.PutFlag(false);                      // repeat_first_field
     bits.PutFlag(picture.progressive_frame);  // chroma_420_type
     bits.PutFlag(picture.progressive_frame);  // progressive_frame
     bits.PutFlag(false);                      // composite_display_flag

@@ -255,7 +255,8 @@ double SegmentReader::RepeatPeriod() const {
 // Every showing holds the same bytes: those of the still's one unit, and those of its copy.
 void SegmentReader::ReadRepeated(std::span<std::uint8_t> bytes, std::uint64_t offset) {
     const std::uint64_t still = PayloadSize(*media_->GetAU());
-    const std::span<const std::uint8_t> copy = copies_ ? std::span(copy_.bytes) : std::span<const std::uint8_t>();
+    const std::span<const std::uint8_t> copy =
+        copies_ ? std::span(copy_.bytes) : std::span<const std::uint8_t>();
     const std::uint64_t showing = still + copy.size();
     while (!bytes.empty()) {
         const std::uint64_t within = offset % showing;
