@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include "codecs/video_encoder/frame_encoder.h"
+#include "codecs/video_encoder/repeated_picture.h"
 #include "codecs/video_test_support.h"
 #include "core/util/byte_order.h"
 #include "pixmap/win_pixmap.h"
@@ -171,6 +172,55 @@ TEST_F(VideoEncoder, KeepsDetailAndColourAsFarAsTheQualityAllows) {
         const auto slices = AfterStartCodes(stream, 0x01, 0xAF);
         EXPECT_EQ(stream[slices[0]] >> 3, 1);
         EXPECT_EQ(stream[slices[1]] >> 3, quality);
+    }
+}
+
+// Decoded, the copy is the still again, sample for sample, in ffmpeg and in our decoder, wide and narrow,
+// interlaced or not.
+TEST_F(VideoEncoder, ARepeatedPictureShowsTheStillBeforeItAgain) {
+    const struct {
+        M2VFrameEncoder::Mode mode;
+        M2VFrameEncoder::Format format;
+        int width, height;
+        bool progressive;
+    } cases[] = {
+        {Lines525, Mpeg2, 720, 480, false},
+        {Lines625, Mpeg2, 720, 576, true},
+        {Lines525, Mpeg1, 352, 240, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        const std::string size = std::to_string(c.width) + "x" + std::to_string(c.height);
+        const std::string source =
+            test::CachedMedia("testsrc_" + size + ".bmp", "-f lavfi -i testsrc2=s=" + size + " -frames:v 1");
+        const WinPIPixmap picture(c.width, -c.height, 32,
+                                  test::FfmpegOutput(source, "-f rawvideo -pix_fmt bgra"));
+        ASSERT_EQ(encoder_.SetMode(c.mode, c.format, c.width, c.height, Standard, 0, c.progressive), 0);
+        test::Bytes stream = Encoded(picture);
+        const test::Bytes end(stream.end() - 4, stream.end());
+        stream.resize(stream.size() - end.size());
+        const MpegVideo::EncoderParameters parameters{
+            .syntax = c.format, .width = c.width, .height = c.height, .progressive_sequence = c.progressive};
+        const test::Bytes copy = MpegVideo::EncodeRepeatedPicture(
+            parameters, {.temporal_reference = 1, .vbv_delay = 0xFFFF, .top_field_first = !c.progressive});
+        // A few bytes a row of macroblocks.
+        EXPECT_LT(copy.size(), 12u * c.height / 16);
+        stream.insert(stream.end(), copy.begin(), copy.end());
+        stream.insert(stream.end(), end.begin(), end.end());
+
+        const auto same_twice = [](const test::Bytes& planes) {
+            const auto half = planes.begin() + std::ssize(planes) / 2;
+            return std::equal(planes.begin(), half, half, planes.end());
+        };
+        const test::Bytes planes = test::DecodeWithFfmpeg(stream);
+        ASSERT_EQ(planes.size(), c.width * c.height * 3u);
+        EXPECT_TRUE(same_twice(planes));
+        const test::Bytes ours = test::DecodeWithEngine(stream);
+        EXPECT_TRUE(same_twice(ours));
+        EXPECT_LE(test::LargestDifference(ours, planes), 1);
+        test::WriteFile(path_, stream);
+        EXPECT_THAT(test::OutputOf("ffprobe -v error -show_frames " + test::Quoted(path_)),
+                    HasSubstr("pict_type=P"));
     }
 }
 

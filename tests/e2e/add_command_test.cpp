@@ -287,34 +287,54 @@ TEST_F(AddCommandTest, AStillWithSoundHasAPictureInEveryVOBUOfItsTitle) {
     }
 }
 
-// A reader that samples a title reads a still, with its one picture in each VOBU, on to its end: the last
-// title of a disc without menus is found when the disc goes on from there as it does between titles. It stops
-// as before, once the still has shown for the time of its sound.
+// A reader that samples a title reads a still on to its end: the last title of a disc without menus is
+// found when the disc goes on from there as it does between titles. A still of little or no sound is found
+// wherever it stands, as one of longer sound is. Each plays as before: for the time of its sound, or, without
+// any, until a key is pressed.
 TEST_F(AddCommandTest, HandBrakeFindsEveryTitleOfADiscWhoseLastTitleIsAStill) {
     struct Case {
         const char* name;
-        bool film_first;
-        int stills;
-        std::vector<std::string> titles;
+        std::vector<std::string> titles;  ///< What `add` is given for each, in order.
+        std::vector<std::string> scanned;
+        double shown = 0;  ///< Seconds from the last title's start to the stop; 0 for a still that waits.
     };
     const Case cases[] = {
-        {"a still alone", false, 1, {"title 1 00:00:03"}},
-        {"two stills", false, 2, {"title 1 00:00:03", "title 2 00:00:03"}},
-        {"a PAL still after a film", true, 1, {"title 1 00:00:02", "title 2 00:00:03"}},
+        {"a still alone", {"s.png 3.mp3"}, {"title 1 00:00:03"}, 3},
+        {"two stills", {"s.png 3.mp3", "s.png 3.mp3"}, {"title 1 00:00:03", "title 2 00:00:03"}, 3},
+        {"a PAL still after a film", {"a.mpg", "s.png 3.mp3"}, {"title 1 00:00:02", "title 2 00:00:03"}, 3},
+        {"an NTSC still of half a second", {"s.png 0.5.mp3"}, {"title 1 00:00:00"}, 0.5},
+        {"a PAL still of half a second after a film",
+         {"a.mpg", "s.png 0.5.mp3"},
+         {"title 1 00:00:02", "title 2 00:00:00"},
+         0.5},
+        {"an NTSC still of a second after a film",
+         {"n.mpg", "s.png 1.mp3"},
+         {"title 1 00:00:02", "title 2 00:00:01"},
+         1},
+        {"an NTSC still of a second before a film",
+         {"s.png 1.mp3", "n.mpg"},
+         {"title 1 00:00:01", "title 2 00:00:02"},
+         2},
+        {"a silent NTSC still", {"s.png"}, {"title 1 00:00:00"}},
+        {"a silent PAL still after a film", {"a.mpg", "s.png"}, {"title 1 00:00:02", "title 2 00:00:00"}},
+        {"a PAL still of a second before a silent one",
+         {"a.mpg", "s.png 1.mp3", "s.png"},
+         {"title 1 00:00:02", "title 2 00:00:01", "title 3 00:00:00"}},
     };
     CopyOfMedia(folder_, "s.png", "-f lavfi -i testsrc=size=320x240 -frames:v 1");
-    MakeTone(folder_, "s.mp3", 3);
+    for (const char* seconds : {"3", "1", "0.5"})
+        MakeTone(folder_, std::string(seconds) + ".mp3", std::stod(seconds));
     MakeClip(folder_, "a.mpg");
+    MakeClip(folder_, "n.mpg", {.pal = false});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Shell("rm -rf disc Sources Cache film.zr");
-        if (c.film_first) Succeed("add film.zr a.mpg");
-        for (int still = 0; still < c.stills; ++still) Succeed("add film.zr s.png s.mp3");
+        for (const std::string& title : c.titles) Succeed("add film.zr " + title);
         Succeed("build film.zr -o disc");
 
         const std::string scan =
             Shell("HandBrakeCLI -i disc -t 0 --min-duration 0 --scan 2>&1 </dev/null; true");
-        EXPECT_EQ(ScannedTitles(scan), c.titles) << scan;
+        EXPECT_EQ(ScannedTitles(scan), c.scanned) << scan;
 
         std::vector<std::string> cells;
         for (const std::string& cell : DVDPlayer(folder_ / "disc").Play(20)) {
@@ -325,9 +345,14 @@ TEST_F(AddCommandTest, HandBrakeFindsEveryTitleOfADiscWhoseLastTitleIsAStill) {
             played.push_back(std::to_string(title) + ".1");
         played.push_back("stop");
         EXPECT_EQ(cells, played);
-        // The still shows for the time of its sound, and the disc stops within half a second of its end.
-        const std::string play = Succeed("play film.zr");
-        EXPECT_THAT(LastTitleToStop(play), AllOf(Ge(3.0), Lt(3.5))) << play;
+        // The still shows for the time of its sound, and the disc stops within half a second of its end; a
+        // still without sound waits.
+        const std::string play = Succeed("play film.zr --until 20");
+        if (c.shown == 0) {
+            EXPECT_THAT(play, AllOf(Not(HasSubstr(" stopped")), HasSubstr("20.000 until"))) << play;
+        } else {
+            EXPECT_THAT(LastTitleToStop(play), AllOf(Ge(c.shown), Lt(c.shown + 0.5))) << play;
+        }
     }
 }
 

@@ -13,7 +13,12 @@ constexpr double kVbvTicksPerSecond = kTicksPerSecond / kTicksPer90kHz;
 constexpr std::uint32_t kMainProfileAtMainLevel = 0x48;
 constexpr std::uint32_t kSmpte170M = 6;
 constexpr std::uint32_t kTimeCodeZero = 0x1000;  // all but its marker bit
-constexpr std::uint32_t kUnusedFCodes = 0xFFFF;
+constexpr std::size_t kStartCodeBits = 32;
+constexpr std::uint32_t kUnusedFCode = 15;
+// The shortest range of motion vectors, enough for vectors of zero.
+constexpr std::uint32_t kShortestFCode = 1;
+// MPEG-2's value of the picture header's forward_f_code, which its coding extension replaces.
+constexpr std::uint32_t kMpeg2ForwardFCode = 7;
 
 std::uint32_t VbvBufferSize(Syntax syntax) { return syntax == Syntax::Mpeg2 ? 112 : 1023; }
 
@@ -85,21 +90,22 @@ void PutGroupHeader(BitWriter& bits) {
     bits.PutFlag(false);  // broken_link
 }
 
-void PutPictureCodingExtension(BitWriter& bits, const EncoderParameters& parameters) {
+void PutPictureCodingExtension(BitWriter& bits, const PictureFields& picture) {
     StartExtension(bits, ExtensionId::PictureCoding);
-    bits.PutBits(kUnusedFCodes, 16);
+    const std::uint32_t forward = picture.type == PictureType::P ? kShortestFCode : kUnusedFCode;
+    for (const std::uint32_t f_code : {forward, forward, kUnusedFCode, kUnusedFCode}) bits.PutBits(f_code, 4);
     bits.PutBits(0, 2);  // intra_dc_precision: 8 bits
     bits.PutBits(static_cast<std::uint32_t>(PictureStructure::Frame), 2);
-    bits.PutFlag(!parameters.progressive_sequence);  // top_field_first
-    bits.PutFlag(true);                              // frame_pred_frame_dct
-    bits.PutFlag(false);                             // concealment_motion_vectors
-    bits.PutFlag(false);                             // q_scale_type
-    bits.PutFlag(false);                             // intra_vlc_format
-    bits.PutFlag(false);                             // alternate_scan
-    bits.PutFlag(false);                             // repeat_first_field
-    bits.PutFlag(true);                              // chroma_420_type
-    bits.PutFlag(true);                              // progressive_frame
-    bits.PutFlag(false);                             // composite_display_flag
+    bits.PutFlag(picture.top_field_first);
+    bits.PutFlag(true);                       // frame_pred_frame_dct
+    bits.PutFlag(false);                      // concealment_motion_vectors
+    bits.PutFlag(false);                      // q_scale_type
+    bits.PutFlag(false);                      // intra_vlc_format
+    bits.PutFlag(false);                      // alternate_scan
+    bits.PutFlag(false);                      // repeat_first_field
+    bits.PutFlag(picture.progressive_frame);  // chroma_420_type
+    bits.PutFlag(picture.progressive_frame);  // progressive_frame
+    bits.PutFlag(false);                      // composite_display_flag
 }
 
 }  // namespace
@@ -120,13 +126,24 @@ void PutSequenceHeaders(BitWriter& bits, const EncoderParameters& parameters) {
 }
 
 void PutPictureHeaders(BitWriter& bits, const EncoderParameters& parameters) {
+    // From the end of the picture's start code, which begins on a byte.
+    const std::size_t start_code_end = RoundUpToMultiple(bits.BitCount(), 8) + kStartCodeBits;
+    const std::uint32_t vbv_delay = VbvDelay(parameters, start_code_end);
+    PutPictureHeaders(bits, parameters,
+                      {.vbv_delay = vbv_delay, .top_field_first = !parameters.progressive_sequence});
+}
+
+void PutPictureHeaders(BitWriter& bits, const EncoderParameters& parameters, const PictureFields& picture) {
     PutStartCode(bits, start_code::kPicture);
-    const std::uint32_t vbv_delay = VbvDelay(parameters, bits.BitCount());
-    bits.PutBits(0, 10);  // temporal_reference
-    bits.PutBits(static_cast<std::uint32_t>(PictureType::I), 3);
-    bits.PutBits(vbv_delay, 16);
+    bits.PutBits(picture.temporal_reference, 10);
+    bits.PutBits(static_cast<std::uint32_t>(picture.type), 3);
+    bits.PutBits(picture.vbv_delay, 16);
+    if (picture.type == PictureType::P) {
+        bits.PutFlag(false);  // full_pel_forward_vector
+        bits.PutBits(parameters.syntax == Syntax::Mpeg2 ? kMpeg2ForwardFCode : kShortestFCode, 3);
+    }
     bits.PutFlag(false);  // extra_bit_picture
-    if (parameters.syntax == Syntax::Mpeg2) PutPictureCodingExtension(bits, parameters);
+    if (parameters.syntax == Syntax::Mpeg2) PutPictureCodingExtension(bits, picture);
 }
 
 }  // namespace MpegVideo

@@ -4,6 +4,7 @@
 #include <memory>
 #include <span>
 
+#include "dvd/mux/tracks/still_copy.h"
 #include "dvd/plan/es_plan.h"
 #include "sessions/estreams/au_info.h"
 
@@ -17,7 +18,10 @@ std::uint32_t PayloadSize(const AUInfo& unit);
 ///
 /// A still that plays with sound is shown again about twice a second, so that every VOBU carries video: a
 /// player can then seek into it, and a reader of the disc finds a picture wherever it starts. Each showing is
-/// the still's whole picture, which the multiplexer ends with its own sequence end code.
+/// the still's whole picture, which the multiplexer ends with its own sequence end code. A still that is a
+/// title by itself and is shown fewer than three times, with short sound or none, has its picture shown once
+/// more in each showing, by a P picture that copies it: a reader that samples the title then decodes a
+/// picture from any VOBU of it.
 class SegmentReader {
 public:
     /// A closed reader.
@@ -55,9 +59,18 @@ public:
 private:
     void OpenStream();
     void Locate(Ticks time);
+    void SkipShowingsTo(Ticks time);
     std::uint64_t SourceOffset(std::uint64_t payload_offset) const;
     bool RepeatsStill() const;
+    bool CopiesStill() const;
+    bool IsTitleOfItsOwn() const;
+    const StillCopy& Copy();
     double RepeatPeriod() const;
+    std::uint32_t PicturesPerShowing() const;
+    std::uint32_t ShowingIndex() const;
+    bool IsOnCopy() const;
+    double ShowingStart() const;
+    bool HasNextShowing() const;
     void ReadRepeated(std::span<std::uint8_t> bytes, std::uint64_t offset);
 
     const CESTrack* track_ = nullptr;
@@ -65,7 +78,12 @@ private:
     std::unique_ptr<BasicSessionFileMgr> media_;
     std::uint32_t unit_index_ = 0;
     std::uint64_t unit_offset_ = 0;
-    /// Of a still shown again: its period in seconds, 0 for any other media.
+    /// Of a still that the reader codes: the seconds from one showing to the next, or the length of its only
+    /// one; 0 for any other media.
     double repeat_period_ = 0;
+    /// Whether each showing ends with the copy.
+    bool copies_ = false;
+    StillCopy copy_;  ///< Of the stream's still, once `copy_made_`.
+    bool copy_made_ = false;
     mutable AUInfo repeated_{};
 };
