@@ -353,10 +353,13 @@ TEST_F(CommandTest, AClockThatStartsAfreshIsFollowedOnInAFilmEncodedAgain) {
              CopyOfMedia(folder_, "jump.ts",
                          two_seconds + "-s 640x480 -c:v mpeg2video -b:v 4M -c:a ac3 -f mpegts");
          }},
-        // Two recordings joined, the second made an hour after the first, or an hour before it.
+        // Two recordings joined, the second made an hour after the first, or an hour before it, or both
+        // from the same start, so that the clock goes back by the first one's second.
         {"joined.vob", [&] { joined("joined.vob", false, 3600); }},
         {"later_first.vob", [&] { joined("later_first.vob", false, -3600); }},
         {"later_first_pal.vob", [&] { joined("later_first_pal.vob", true, -3600); }, true, "vcd"},
+        {"same_start.vob", [&] { joined("same_start.vob", false, 0); }},
+        {"same_start_pal.vob", [&] { joined("same_start_pal.vob", true, 0); }, true, "vcd"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
