@@ -9,6 +9,7 @@
 #include "support/bytes.h"
 #include "support/dvd_readers.h"
 #include "support/media.h"
+#include "support/vcd/cd_image.h"
 
 namespace test {
 namespace {
@@ -159,6 +160,19 @@ const Source kSources[] = {
      "", true, "00:00:02"},
     {"ClockThatJumpsAnHour", "jump.vob",
      [](const TempDir& folder) { CopyOfMedia(folder, "jump.vob", kJumpingClock); }, "", false, "00:00:02"},
+    // Two recordings joined, the first made an hour after the second.
+    {"ClockThatJumpsBackAnHour", "joined.vob",
+     [](const TempDir& folder) {
+         const auto recording = [](const std::string& name, const std::string& more) {
+             return ReadFile(CachedMedia(name,
+                                         "-f lavfi -i testsrc=s=720x480:r=30000/1001:d=1 -f lavfi -i "
+                                         "sine=r=48000:d=1 -target ntsc-dvd -aspect 4:3 -ac 2 " +
+                                             more + " -f dvd"));
+         };
+         WriteFile(folder / "joined.vob",
+                   Join({recording("later.vob", "-output_ts_offset 3600"), recording("earlier.vob", "")}));
+     },
+     "", false, "00:00:02"},
     // Pictures so small that the last packets carry several, of which only the first has a time: the
     // length that the container tells ends at the last time, four pictures short.
     {"LastPicturesWithoutTimesInAFrameToEncode", "still.mpg",
@@ -308,15 +322,27 @@ TEST_F(CommandTest, AClockThatStartsAfreshIsFollowedOnInAFilmEncodedAgain) {
         "aevalsrc='0.3*sin(2*PI*if(lt(t\\,1)\\,500\\,1500)*t)':s=48000:d=2 "
         "-vf 'drawbox=w=iw:h=ih:c=white:t=fill:enable=gte(t\\,1),setpts=PTS+gte(T\\,1)*3600/TB' "
         "-fps_mode passthrough -aspect 4:3 -ac 2 ";
-    const auto recording = [](const char* name, const char* picture, int tone, const char* more) {
+    // A second of a recording, at a size that is encoded again, its clock moved on by `offset` seconds.
+    const auto recording = [](bool pal, const char* picture, int tone, int offset) {
+        const std::string name = std::string(pal ? "pal_" : "ntsc_") + std::to_string(tone) + "_" +
+                                 std::to_string(offset) + ".vob";
         return ReadFile(CachedMedia(
             name, std::string("-f lavfi -i ") + picture +
-                      "s=720x480:r=30000/1001:d=1 -f lavfi -i sine=f=" + std::to_string(tone) +
-                      ":r=48000:d=1 -target ntsc-dvd " + "-s 640x480 -aspect 4:3 -ac 2 " + more + " -f dvd"));
+                      (pal ? "s=720x576:r=25" : "s=720x480:r=30000/1001") +
+                      ":d=1 -f lavfi -i sine=f=" + std::to_string(tone) + ":r=48000:d=1 " +
+                      (pal ? "-target pal-dvd -s 640x576" : "-target ntsc-dvd -s 640x480") +
+                      " -aspect 4:3 -ac 2 -output_ts_offset " + std::to_string(offset) + " -f dvd"));
+    };
+    // Two recordings joined, the second's clock `offset` seconds on from the first's.
+    const auto joined = [&](const char* file, bool pal, int offset) {
+        WriteFile(folder_ / file, Join({recording(pal, "testsrc=", 500, std::max(-offset, 0)),
+                                        recording(pal, "color=c=white:", 1500, std::max(offset, 0))}));
     };
     struct Case {
         const char* file;
         std::function<void()> make;
+        bool pal = false;
+        const char* type = "dvd";
     };
     const Case cases[] = {
         // Only the pictures' clock jumps.
@@ -327,39 +353,49 @@ TEST_F(CommandTest, AClockThatStartsAfreshIsFollowedOnInAFilmEncodedAgain) {
              CopyOfMedia(folder_, "jump.ts",
                          two_seconds + "-s 640x480 -c:v mpeg2video -b:v 4M -c:a ac3 -f mpegts");
          }},
-        // Two recordings joined, the second made an hour after the first.
-        {"joined.vob",
-         [&] {
-             WriteFile(folder_ / "joined.vob",
-                       Join({recording("first.vob", "testsrc=", 500, ""),
-                             recording("second.vob", "color=c=white:", 1500, "-output_ts_offset 3600")}));
-         }},
+        // Two recordings joined, the second made an hour after the first, or an hour before it, or both
+        // from the same start, so that the clock goes back by the first one's second.
+        {"joined.vob", [&] { joined("joined.vob", false, 3600); }},
+        {"later_first.vob", [&] { joined("later_first.vob", false, -3600); }},
+        {"later_first_pal.vob", [&] { joined("later_first_pal.vob", true, -3600); }, true, "vcd"},
+        {"same_start.vob", [&] { joined("same_start.vob", false, 0); }},
+        {"same_start_pal.vob", [&] { joined("same_start_pal.vob", true, 0); }, true, "vcd"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         c.make();
-        const ShellResult added = RunDeduva(folder_, std::string("add film.zr ") + c.file);
+        const ShellResult added =
+            RunDeduva(folder_, std::string("add --type ") + c.type + " film.zr " + c.file);
         ASSERT_EQ(added.status, 0) << added.err;
-        Succeed("build film.zr -o disc");
-        EXPECT_THAT(Shell("lsdvd disc"), testing::HasSubstr("Length: 00:00:02"));
+        std::string title;
+        if (std::string_view(c.type) == "dvd") {
+            Succeed("build film.zr -o disc");
+            EXPECT_THAT(Shell("lsdvd disc"), testing::HasSubstr("Length: 00:00:02"));
+            title = folder_ / "disc/VIDEO_TS/VTS_01_1.VOB";
+        } else {
+            Succeed("build film.zr -o disc.cue");
+            title = folder_ / "track.mpg";
+            WriteFile(title,
+                      vcdcheck::CDImage(ReadFile(folder_ / "disc.bin")).FileData("MPEGAV/AVSEQ01.DAT"));
+        }
 
         // One byte of luma for each picture.
-        const std::string vob = folder_ / "disc/VIDEO_TS/VTS_01_1.VOB";
-        const Bytes pictures = FfmpegOutput(vob, "-vf scale=1:1,format=gray -f rawvideo");
+        const Bytes pictures = FfmpegOutput(title, "-vf scale=1:1,format=gray -f rawvideo");
+        const std::size_t second = c.pal ? 25 : 30;
         constexpr int kWhite = 200;
-        ASSERT_NEAR(double(pictures.size()), 60, 1);
+        ASSERT_EQ(pictures.size(), 2u * second);
         EXPECT_LT(pictures.front(), kWhite);
-        EXPECT_LT(pictures.at(27), kWhite);
-        EXPECT_GT(pictures.at(33), kWhite);
+        EXPECT_LT(pictures.at(second - 3), kWhite);
+        EXPECT_GT(pictures.at(second + 3), kWhite);
         EXPECT_GT(pictures.back(), kWhite);
         // The tone changes with the picture, a second after the disc's first picture.
         for (const auto& [from, tone] : {std::pair{"0.15", 500}, std::pair{"1.15", 1500}}) {
             const std::string part = folder_ / (std::string("part") + from + ".wav");
-            Shell(std::string("ffmpeg -v error -ss ") + from +
-                  " -i disc/VIDEO_TS/VTS_01_1.VOB -t 0.7 -vn -y " + Quoted(part));
+            Shell(std::string("ffmpeg -v error -ss ") + from + " -i " + Quoted(title) +
+                  " -t 0.7 -vn -ar 48000 -y " + Quoted(part));
             EXPECT_NEAR(ZeroCrossingRate(part, "a:0"), 2.0 * tone / 48'000, 0.004) << from;
         }
-        Shell("rm -rf disc film.zr Sources Cache *_ses *.ses");
+        Shell("rm -rf disc disc.cue disc.bin track.mpg film.zr Sources Cache *_ses *.ses");
     }
 }
 

@@ -26,6 +26,8 @@ namespace {
 constexpr std::u16string_view kACMWrapperName = u"ACM Wrapper";
 /// The sound before a range that is decoded too, so that a decoder that needs to run in has done so.
 constexpr double kRunIn = 1.0;
+/// A range's end that the sink takes for none.
+constexpr double kNoRangeEnd = 0.0;
 /// The longest wait for the next sample, after which progress and a cancel are looked at again.
 constexpr std::uint32_t kWaitMilliseconds = 10;
 /// The time without anything arriving after which the decoding is taken to have stalled.
@@ -80,9 +82,11 @@ Status DirectShowDecoder::DecodeAllAudio(std::uint8_t channels, std::uint32_t sa
     DidedWaveAdapter adapter;
     PrepareAudioSink(channels, sample_rate, bits_per_sample, *graph, adapter);
     adapter.SetSampleCallback(write);
-    double stop = 0.0;
-    ThrowIfFailed(static_cast<IMediaPosition&>(*graph).GetStopTime(stop));
-    RunAudioDecodeGraph(*graph, adapter, progress, 0.0, stop, tickler);
+    // The container's length ends where its last time stamp does, which may lie before the last sound, as
+    // in a program stream whose last small pictures share a packet that only the first of them stamps.
+    double length = 0.0;
+    ThrowIfFailed(static_cast<IMediaPosition&>(*graph).GetStopTime(length));
+    RunAudioDecodeGraph(*graph, adapter, progress, 0.0, length, tickler, SoundEnd::OwnCount);
     return kOk;
 }
 
@@ -193,7 +197,7 @@ void DirectShowDecoder::SetPlayRange(FilterGraph& graph, double start, double st
 
 void DirectShowDecoder::RunAudioDecodeGraph(FilterGraph& graph, DidedWaveAdapter& adapter,
                                             const ProgressCallback& progress, double start, double end,
-                                            const Tickler* tickler) {
+                                            const Tickler* tickler, SoundEnd ending) {
     DidedWaveFilter& sink = *adapter.GetFilter();
     IMediaFilter& media_filter = graph;
     media_filter.SetSyncSource(nullptr);
@@ -213,7 +217,8 @@ void DirectShowDecoder::RunAudioDecodeGraph(FilterGraph& graph, DidedWaveAdapter
     const double play_from = std::max(0.0, start - kRunIn);
     SetPlayRange(graph, play_from, kNoStopTime);
     adapter.SetStreamTime(play_from);
-    adapter.SetRange(start, end);
+    const bool to_the_sounds_end = ending == SoundEnd::OwnCount;
+    adapter.SetRange(start, to_the_sounds_end ? kNoRangeEnd : end);
     control.Pause();
     control.Run();
 
@@ -226,8 +231,8 @@ void DirectShowDecoder::RunAudioDecodeGraph(FilterGraph& graph, DidedWaveAdapter
         if (sink.HasFailed()) break;
         double position = 0.0;
         adapter.GetStreamTime(position);
-        if (progress && !progress(tickler, std::trunc(position), total)) break;
-        if (position > end) break;
+        if (progress && !progress(tickler, std::trunc(std::min(position, end)), total)) break;
+        if (position > end && !to_the_sounds_end) break;
         const auto now = std::chrono::steady_clock::now();
         if (position > last) {
             last = position;

@@ -164,9 +164,12 @@ private:
     void PrepareAudioSink(std::uint8_t channels, std::uint32_t sample_rate, std::uint8_t bits_per_sample,
                           DirectShow::FilterGraph& graph, DirectShow::DidedWaveAdapter& adapter);
     void InsertAudioSink(DirectShow::FilterGraph& graph, const std::shared_ptr<DirectShow::Filter>& sink);
+    /// Where the decoding of a range stops: at its end, or where the sound ends, `end` then being only the
+    /// length that the container tells, against which progress and a stall are judged.
+    enum class SoundEnd : std::uint8_t { AtRangeEnd, OwnCount };
     void RunAudioDecodeGraph(DirectShow::FilterGraph& graph, DirectShow::DidedWaveAdapter& adapter,
                              const ProgressCallback& progress, double start, double end,
-                             const Tickler* tickler);
+                             const Tickler* tickler, SoundEnd ending = SoundEnd::AtRangeEnd);
     static void SetPlayRange(DirectShow::FilterGraph& graph, double start, double stop);
 
     // The video and audio ends.

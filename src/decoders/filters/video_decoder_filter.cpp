@@ -174,12 +174,13 @@ Status VideoDecoderFilter::TakePictures() {
 }
 
 // A picture is shown at the segment's start when it starts at or before it and the next one after it, so
-// each picture waits for the next before it goes.
+// each picture waits for the next before it goes. One held after the start is shown whatever comes next:
+// where the source's clock jumps back, as where two recordings were joined, the next picture comes before it.
 Status VideoDecoderFilter::Consider(Timed timed) {
     const ReferenceTime stop = bounded_ ? segment_stop_ : kEndOfTime;
     Status shown = kOk;
     if (held_) {
-        const bool superseded = bounded_ && timed.start <= segment_start_;
+        const bool superseded = bounded_ && timed.start <= segment_start_ && held_->start <= segment_start_;
         if (!superseded && held_->start < stop) shown = Show(*held_);
     }
     held_ = std::move(timed);

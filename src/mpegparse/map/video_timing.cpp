@@ -46,7 +46,9 @@ public:
         const bool has_video = !IsVOBUWithoutVideo(entry);
         const Span stamped = has_video ? SpanOfGOP(entry) : SpanOfEmptyVOBU(entry);
         const Ticks gap = stamped.start - end_;
-        if (gap > 0 && gap <= kLongestGap && !glued) end_ += RoundToNearestMultiple(gap, field_);
+        // The first entry keeps its own start however late, as the sound that was recorded with it does.
+        const bool first = entries_timed_++ == 0;
+        if (gap > 0 && (first || gap <= kLongestGap) && !glued) end_ += RoundToNearestMultiple(gap, field_);
 
         entry.SetPTS(To90kHz(end_));
         entry.SetPTSPictureNumber(kUnknown);
@@ -89,6 +91,7 @@ private:
     const bool progressive_sequence_;
     const FinishOptions& options_;
     Ticks end_ = 0;
+    std::uint32_t entries_timed_ = 0;
     std::int64_t fields_shown_ = 0;
     std::uint64_t bytes_ = 0;
 };

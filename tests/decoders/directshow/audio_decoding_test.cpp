@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "support/foreign_media.h"
 #include "support/media.h"
 #include "support/memory_stream.h"
+#include "support/shell.h"
 
 namespace {
 
@@ -183,18 +185,57 @@ TEST(AudioDecoding, LetsTheWritersFailureThroughAndStopsOnCancel) {
     EXPECT_LT(bytes, 1'920'000u);
 }
 
+// All of the sound, as far as it goes: a program stream's length ends at its last time stamp, and the
+// packets of AC-3 carry several frames, of which only the first is stamped, so that its sound goes on after
+// it.
 TEST(AudioDecoding, DecodesAllOfTheSound) {
     RegisterFilters();
-    DirectShowDecoder decoder;
-    ASSERT_EQ(decoder.Load(test::PathOf(test::kSurroundAc3), AVDecoderAPI::OpenMode::Frames), 0);
-    Bytes pcm;
-    EXPECT_EQ(
-        decoder.DecodeAllAudio(
-            2, 48'000, 16,
-            [&](std::span<const std::uint8_t> bytes) { pcm.insert(pcm.end(), bytes.begin(), bytes.end()); },
-            {}, nullptr),
-        0);
-    EXPECT_LE(LargestSampleDifference(pcm, FfmpegPcm(test::PathOf(test::kSurroundAc3), 48'000)), 1);
+    struct Case {
+        const char* name;
+        std::string arguments;  ///< Empty for the engine's own AC-3 sample.
+    };
+    const auto small_pictures = [](const std::string& picture, double seconds) {
+        const std::string length = std::to_string(seconds);
+        return "-f lavfi -i color=c=gray:" + picture + ":d=" + length +
+               " -f lavfi -i sine=r=48000:d=" + length +
+               " -c:v mpeg2video -b:v 1M -aspect 4:3 -c:a ac3 -f vob";
+    };
+    const Case cases[] = {
+        {"surround.ac3", ""},
+        {"sound.vob", "-f lavfi -i sine=r=48000:d=1 -c:a ac3 -f vob"},
+        {"small_ntsc.vob", small_pictures("s=352x240:r=30000/1001", 1)},
+        {"small_pal.vob", small_pictures("s=352x288:r=25", 1.5)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path =
+            c.arguments.empty() ? test::PathOf(test::kSurroundAc3) : test::CachedMedia(c.name, c.arguments);
+        DirectShowDecoder decoder;
+        ASSERT_EQ(decoder.Load(path, AVDecoderAPI::OpenMode::Frames), 0);
+        Bytes pcm;
+        EXPECT_EQ(decoder.DecodeAllAudio(
+                      2, 48'000, 16,
+                      [&](std::span<const std::uint8_t> bytes) {
+                          pcm.insert(pcm.end(), bytes.begin(), bytes.end());
+                      },
+                      {}, nullptr),
+                  0);
+        const Bytes whole = FfmpegPcm(path, 48'000);
+        if (c.arguments.empty()) {
+            EXPECT_LE(LargestSampleDifference(pcm, whole), 1);
+            continue;
+        }
+        // A program stream's times count from its first picture, a little after its sound starts.
+        const auto start = [&](const char* stream) {
+            const std::string time =
+                test::OutputOf("ffprobe -v error -select_streams " + std::string(stream) +
+                               " -show_entries stream=start_time -of csv=p=0 " + test::Quoted(path));
+            return time.empty() ? std::nullopt : std::optional(std::stod(time));
+        };
+        const double lead = start("v").value_or(*start("a")) - *start("a");
+        constexpr double kFrameBytes = 2 * 2 * 48'000;
+        EXPECT_NEAR(double(pcm.size()) / kFrameBytes, double(whole.size()) / kFrameBytes - lead, 0.002);
+    }
 }
 
 // A program stream that the engine reads itself: its AC-3 pin takes the preferred AC-3 decoder, and the
