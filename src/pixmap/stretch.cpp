@@ -128,6 +128,11 @@ PixelColor Combined(const Sample& drawn, PixelColor present, RasterOperation ope
     }
 }
 
+/// Whether `Combined` looks at the pixel that is there.
+bool TakesPresentPixels(RasterOperation operation) {
+    return operation == RasterOperation::Or || operation == RasterOperation::Blend;
+}
+
 bool HaveSameEncoding(const PIPixmap& a, const PIPixmap& b) {
     if (a.GetDepth() != b.GetDepth() || a.GetPixelFormat() != b.GetPixelFormat()) return false;
     for (std::uint32_t i = 0; i < b.GetColorTableEntryCount(); ++i) {
@@ -156,9 +161,16 @@ public:
         if (columns_.empty() || lines_.empty()) return;
         const PixLock source_lock(source_);
         const PixLock target_lock(target_);
-        if (same_size_ && options_.operation == RasterOperation::Copy && &source_ != &target_ &&
-            HaveSameEncoding(target_, source_)) {
+        const bool copy = same_size_ && options_.operation == RasterOperation::Copy && &source_ != &target_;
+        if (copy && HaveSameEncoding(target_, source_)) {
             for (const Taps& line : lines_) CopyRow(SourceRow(line.first), target_.RowOfLine(line.target));
+        } else if (copy) {
+            // Every tap of an equal size weighs 1, so the colours pass unchanged from one encoding to the other.
+            std::vector<PixelColor> colors(columns_.size());
+            for (const Taps& line : lines_) {
+                ReadPixelRow(source_, SourceRow(line.first), columns_.front().first, colors);
+                WritePixelRow(target_, target_.RowOfLine(line.target), columns_.front().target, colors);
+            }
         } else {
             Scale();
         }
@@ -252,7 +264,7 @@ private:
 
     void DrawRow(std::span<const Sample> line, std::vector<PixelColor>& colors, std::int32_t row) {
         const std::int32_t first = columns_.front().target;
-        ReadPixelRow(target_, row, first, colors);
+        if (TakesPresentPixels(options_.operation)) ReadPixelRow(target_, row, first, colors);
         for (std::size_t x = 0; x < line.size(); ++x)
             colors[x] = Combined(line[x], colors[x], options_.operation);
         WritePixelRow(target_, row, first, colors);
