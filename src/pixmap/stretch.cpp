@@ -161,16 +161,11 @@ public:
         if (columns_.empty() || lines_.empty()) return;
         const PixLock source_lock(source_);
         const PixLock target_lock(target_);
-        const bool copy = same_size_ && options_.operation == RasterOperation::Copy && &source_ != &target_;
-        if (copy && HaveSameEncoding(target_, source_)) {
+        const bool equal = same_size_ && &source_ != &target_;
+        if (equal && options_.operation == RasterOperation::Copy && HaveSameEncoding(target_, source_)) {
             for (const Taps& line : lines_) CopyRow(SourceRow(line.first), target_.RowOfLine(line.target));
-        } else if (copy) {
-            // Every tap of an equal size weighs 1, so the colours pass unchanged from one encoding to the other.
-            std::vector<PixelColor> colors(columns_.size());
-            for (const Taps& line : lines_) {
-                ReadPixelRow(source_, SourceRow(line.first), columns_.front().first, colors);
-                WritePixelRow(target_, target_.RowOfLine(line.target), columns_.front().target, colors);
-            }
+        } else if (equal) {
+            DrawEqualSize();
         } else {
             Scale();
         }
@@ -240,6 +235,27 @@ private:
                 for (std::size_t x = 0; x < width; ++x) line[x] += source_line[x] * weight;
             }
             DrawRow(line, colors, target_.RowOfLine(taps.target));
+        }
+    }
+
+    /// Each pixel onto its own: every tap of an equal size weighs 1, so the pixels are drawn as scaling would
+    /// draw them, and a copy passes the colours unchanged from one encoding to the other.
+    void DrawEqualSize() {
+        const std::size_t width = columns_.size();
+        const std::int32_t source_first = columns_.front().first;
+        const std::int32_t target_first = columns_.front().target;
+        const bool premultiplied = options_.operation == RasterOperation::Blend;
+        std::vector<PixelColor> colors(width);
+        std::vector<PixelColor> present(width);
+        for (const Taps& line : lines_) {
+            const std::int32_t row = target_.RowOfLine(line.target);
+            ReadPixelRow(source_, SourceRow(line.first), source_first, colors);
+            if (options_.operation != RasterOperation::Copy) {
+                if (TakesPresentPixels(options_.operation)) ReadPixelRow(target_, row, target_first, present);
+                for (std::size_t x = 0; x < width; ++x)
+                    colors[x] = Combined(ToSample(colors[x], premultiplied), present[x], options_.operation);
+            }
+            WritePixelRow(target_, row, target_first, colors);
         }
     }
 
