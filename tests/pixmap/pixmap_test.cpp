@@ -146,8 +146,10 @@ TEST_F(Pixmap, AnEqualSizeDrawGivesEachPixelItsOwnColourInTheTargetsEncoding) {
 
     WinPIPixmap indexed;
     indexed.Allocate(5, 1, 8, 4);
-    for (const auto& [index, color] : {std::pair{0, PixelColor{}}, {1, PixelColor{255, 0, 0}},
-                                       {2, PixelColor{0, 0, 255}}, {3, PixelColor{255, 255, 255}}})
+    for (const auto& [index, color] : {std::pair{0, PixelColor{}},
+                                       {1, PixelColor{255, 0, 0}},
+                                       {2, PixelColor{0, 0, 255}},
+                                       {3, PixelColor{255, 255, 255}}})
         indexed.SetColorTableEntry(static_cast<std::uint8_t>(index), color);
     StretchPixels(indexed, source, to, source.GetBounds(), clipped);
     std::vector<int> indexes;

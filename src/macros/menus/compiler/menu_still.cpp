@@ -200,8 +200,8 @@ DVDStream MenuCompiler::CompileSecondStill() const {
 }
 
 std::unique_ptr<MenuCompiler::StillEncoding> MenuCompiler::PrepareStill(const DVDStream& stream,
-                                                                       const PIPixmap& picture,
-                                                                       bool second) const {
+                                                                        const PIPixmap& picture,
+                                                                        bool second) const {
     const bool ntsc = IsNTSC(*pgc_);
     const StillFormat format =
         second ? SecondStillFormat(ntsc) : StillFormatOf(pgc_->GetZREditor().GetProjectType(), ntsc);
