@@ -244,7 +244,6 @@ private:
         const std::size_t width = columns_.size();
         const std::int32_t source_first = columns_.front().first;
         const std::int32_t target_first = columns_.front().target;
-        const bool premultiplied = options_.operation == RasterOperation::Blend;
         std::vector<PixelColor> colors(width);
         std::vector<PixelColor> present(width);
         for (const Taps& line : lines_) {
@@ -252,11 +251,21 @@ private:
             ReadPixelRow(source_, SourceRow(line.first), source_first, colors);
             if (options_.operation != RasterOperation::Copy) {
                 if (TakesPresentPixels(options_.operation)) ReadPixelRow(target_, row, target_first, present);
-                for (std::size_t x = 0; x < width; ++x)
-                    colors[x] = Combined(ToSample(colors[x], premultiplied), present[x], options_.operation);
+                for (std::size_t x = 0; x < width; ++x) colors[x] = DrawnOver(colors[x], present[x]);
             }
             WritePixelRow(target_, row, target_first, colors);
         }
+    }
+
+    /// `color` drawn onto `present` as it is. Laid over by alpha, an opaque pixel replaces what is there and
+    /// a transparent one leaves it, exactly as the arithmetic gives them.
+    PixelColor DrawnOver(PixelColor color, PixelColor present) const {
+        if (options_.operation == RasterOperation::Blend) {
+            if (color.alpha == PixelColor::kOpaque) return color;
+            if (color.alpha == 0) return present;
+        }
+        return Combined(ToSample(color, options_.operation == RasterOperation::Blend), present,
+                        options_.operation);
     }
 
     /// The source line `y` at the width of the target.
