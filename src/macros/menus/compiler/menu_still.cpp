@@ -107,9 +107,15 @@ void MenuCompiler::Compile() const {
     }
     RequireCompositorManager();
 
-    // The still is encoded while the subpicture is drawn, which does not read it.
+    // The still is encoded while the subpicture is drawn, which does not read it. Its failure comes first,
+    // as when they are made one after the other: a full disk is said as the still meets it.
     if (const std::unique_ptr<StillEncoding> still = StartStill()) {
-        CompileSubpicture();
+        try {
+            CompileSubpicture();
+        } catch (...) {
+            FinishStill(*still);
+            throw;
+        }
         FinishStill(*still);
     } else {
         CompileStill();
