@@ -128,6 +128,11 @@ PixelColor Combined(const Sample& drawn, PixelColor present, RasterOperation ope
     }
 }
 
+/// Whether `Combined` looks at the pixel that is there.
+bool TakesPresentPixels(RasterOperation operation) {
+    return operation == RasterOperation::Or || operation == RasterOperation::Blend;
+}
+
 bool HaveSameEncoding(const PIPixmap& a, const PIPixmap& b) {
     if (a.GetDepth() != b.GetDepth() || a.GetPixelFormat() != b.GetPixelFormat()) return false;
     for (std::uint32_t i = 0; i < b.GetColorTableEntryCount(); ++i) {
@@ -156,9 +161,11 @@ public:
         if (columns_.empty() || lines_.empty()) return;
         const PixLock source_lock(source_);
         const PixLock target_lock(target_);
-        if (same_size_ && options_.operation == RasterOperation::Copy && &source_ != &target_ &&
-            HaveSameEncoding(target_, source_)) {
+        const bool equal = same_size_ && &source_ != &target_;
+        if (equal && options_.operation == RasterOperation::Copy && HaveSameEncoding(target_, source_)) {
             for (const Taps& line : lines_) CopyRow(SourceRow(line.first), target_.RowOfLine(line.target));
+        } else if (equal) {
+            DrawEqualSize();
         } else {
             Scale();
         }
@@ -231,6 +238,36 @@ private:
         }
     }
 
+    /// Each pixel onto its own: every tap of an equal size weighs 1, so the pixels are drawn as scaling would
+    /// draw them, and a copy passes the colours unchanged from one encoding to the other.
+    void DrawEqualSize() {
+        const std::size_t width = columns_.size();
+        const std::int32_t source_first = columns_.front().first;
+        const std::int32_t target_first = columns_.front().target;
+        std::vector<PixelColor> colors(width);
+        std::vector<PixelColor> present(width);
+        for (const Taps& line : lines_) {
+            const std::int32_t row = target_.RowOfLine(line.target);
+            ReadPixelRow(source_, SourceRow(line.first), source_first, colors);
+            if (options_.operation != RasterOperation::Copy) {
+                if (TakesPresentPixels(options_.operation)) ReadPixelRow(target_, row, target_first, present);
+                for (std::size_t x = 0; x < width; ++x) colors[x] = DrawnOver(colors[x], present[x]);
+            }
+            WritePixelRow(target_, row, target_first, colors);
+        }
+    }
+
+    /// `color` drawn onto `present` as it is. Laid over by alpha, an opaque pixel replaces what is there and
+    /// a transparent one leaves it, exactly as the arithmetic gives them.
+    PixelColor DrawnOver(PixelColor color, PixelColor present) const {
+        if (options_.operation == RasterOperation::Blend) {
+            if (color.alpha == PixelColor::kOpaque) return color;
+            if (color.alpha == 0) return present;
+        }
+        return Combined(ToSample(color, options_.operation == RasterOperation::Blend), present,
+                        options_.operation);
+    }
+
     /// The source line `y` at the width of the target.
     void NarrowLine(std::int32_t y, Sample* narrowed) {
         const std::int32_t first = columns_.front().first;
@@ -252,7 +289,7 @@ private:
 
     void DrawRow(std::span<const Sample> line, std::vector<PixelColor>& colors, std::int32_t row) {
         const std::int32_t first = columns_.front().target;
-        ReadPixelRow(target_, row, first, colors);
+        if (TakesPresentPixels(options_.operation)) ReadPixelRow(target_, row, first, colors);
         for (std::size_t x = 0; x < line.size(); ++x)
             colors[x] = Combined(line[x], colors[x], options_.operation);
         WritePixelRow(target_, row, first, colors);

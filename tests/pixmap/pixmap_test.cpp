@@ -138,6 +138,34 @@ TEST_F(Pixmap, BlendingKeepsTheColourOfTransparentPixelsOut) {
     EXPECT_EQ(target.GetRGB(0, 0), (PixelColor{100, 0, 50}));
 }
 
+TEST_F(Pixmap, AnEqualSizeDrawGivesEachPixelItsOwnColourInTheTargetsEncoding) {
+    // Runs of one colour that come back after another, drawn one pixel to the right and clipped there.
+    const WinPIPixmap source(4, 1, 32, test::FromHex("0000FFFF 0000FFFF FF0000FF 0000FFFF"));
+    const PiRect to{PiPoint{1, 0}, PiSize(4, 1)};
+    const StretchOptions clipped{.clip = PiRect{PiPoint{}, PiSize(4, 1)}};
+
+    WinPIPixmap indexed;
+    indexed.Allocate(5, 1, 8, 4);
+    for (const auto& [index, color] : {std::pair{0, PixelColor{}},
+                                       {1, PixelColor{255, 0, 0}},
+                                       {2, PixelColor{0, 0, 255}},
+                                       {3, PixelColor{255, 255, 255}}})
+        indexed.SetColorTableEntry(static_cast<std::uint8_t>(index), color);
+    StretchPixels(indexed, source, to, source.GetBounds(), clipped);
+    std::vector<int> indexes;
+    for (int x = 0; x < 5; ++x) indexes.push_back(indexed.GetIndex(0, x));
+    EXPECT_EQ(indexes, (std::vector<int>{0, 1, 1, 2, 0}));
+
+    // Laid over by alpha, or combined with what is there, as a scaled draw would.
+    const WinPIPixmap layer(2, 1, 32, test::FromHex("0000C8FF 00FF0000"));
+    WinPIPixmap below(2, 1, 24, test::FromHex("640000 640000 0000"));
+    StretchPixels(below, layer, below.GetBounds(), layer.GetBounds(), {.operation = RasterOperation::Blend});
+    EXPECT_EQ(At(below, 0, 0), (PixelColor{200, 0, 0}));
+    EXPECT_EQ(At(below, 1, 0), (PixelColor{0, 0, 100}));
+    StretchPixels(below, layer, below.GetBounds(), layer.GetBounds(), {.operation = RasterOperation::Or});
+    EXPECT_EQ(At(below, 1, 0), (PixelColor{0, 255, 100}));
+}
+
 TEST_F(Pixmap, StreamsHoldRedGreenAndBlueAndReportFailures) {
     const test::Bytes form = test::FromHex("02000000 01000000 18000000 010203 040506");
     const PIPixmapUtils utils;

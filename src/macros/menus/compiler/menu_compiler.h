@@ -131,6 +131,15 @@ public:
                               DisplayMode mode, bool use_persistence, TimingMode timing);
 
 private:
+    struct StillEncoding;
+    /// Renders the background and starts encoding it on a thread of its own; none for a compiled motion
+    /// menu, which keeps its video.
+    std::unique_ptr<StillEncoding> StartStill() const;
+    /// Waits for the still's file, which the stream then takes. An error of the encoding is thrown here.
+    DVDStream FinishStill(StillEncoding& still) const;
+    /// How `picture` is encoded for the stream, and the narrower picture that a Video CD encodes.
+    std::unique_ptr<StillEncoding> PrepareStill(const DVDStream& stream, const PIPixmap& picture,
+                                                bool second) const;
     DVDStream EncodeStill(const DVDStream& stream, PIPixmap& picture, bool second) const;
     void EncodeSubpicture(const DVDStream& stream, WinPIPixmap& picture) const;
     void TakeTemplateColors() const;

@@ -1,3 +1,4 @@
+#include <future>
 #include <memory>
 
 #include "codecs/video_encoder/still_encoder.h"
@@ -106,8 +107,20 @@ void MenuCompiler::Compile() const {
     }
     RequireCompositorManager();
 
-    CompileStill();
-    CompileSubpicture();
+    // The still is encoded while the subpicture is drawn, which does not read it. Its failure comes first,
+    // as when they are made one after the other: a full disk is said as the still meets it.
+    if (const std::unique_ptr<StillEncoding> still = StartStill()) {
+        try {
+            CompileSubpicture();
+        } catch (...) {
+            FinishStill(*still);
+            throw;
+        }
+        FinishStill(*still);
+    } else {
+        CompileStill();
+        CompileSubpicture();
+    }
     CompileHighlight();
     if (pgc_->GetZREditor().GetProjectType() == eProjectType::VCD) CompileVideoCDSecondStill();
     session_->GetSession().Save();
@@ -139,10 +152,50 @@ DVDStream MenuCompiler::CompileStill() const {
         return session_->GetStream();
     }
 
+    const std::unique_ptr<StillEncoding> still = StartStill();
+    return FinishStill(*still);
+}
+
+/// A picture on its way to a still's file. The encoding reads only the pictures here, and is waited for
+/// before they go.
+struct MenuCompiler::StillEncoding {
+    DVDStream stream;
+    MPEGStillEncoder settings;
+    FileSpec output;
+    std::int64_t limit = kStillLimit;
+    std::unique_ptr<WinGDIPIPixmap> rendered;  ///< When the still owns its picture.
+    std::unique_ptr<WinGDIPIPixmap> narrow;    ///< The picture encoded, when narrower than the one drawn.
+    std::future<void> encoded;
+
+    StillEncoding() = default;
+    StillEncoding(const StillEncoding&) = delete;
+    StillEncoding& operator=(const StillEncoding&) = delete;
+    ~StillEncoding() {
+        if (encoded.valid()) encoded.wait();
+    }
+
+    void Encode(const PIPixmap& picture) const {
+        EncodeUnderLimit(settings, narrow ? *narrow : picture, output, limit);
+    }
+};
+
+std::unique_ptr<MenuCompiler::StillEncoding> MenuCompiler::StartStill() const {
+    if (menu_->IsMotionMenu() && menu_->GetIsCompiled()) return nullptr;
     const DVDStream stream = GetMenuStillStream(*session_, *pgc_, *menu_, menu_->GetAspectRatio());
-    WinGDIPIPixmap rendered;
-    RenderBackground(rendered, true, kStillDepth);
-    return EncodeStill(stream, rendered, false);
+    auto rendered = std::make_unique<WinGDIPIPixmap>();
+    RenderBackground(*rendered, true, kStillDepth);
+    std::unique_ptr<StillEncoding> still = PrepareStill(stream, *rendered, false);
+    still->rendered = std::move(rendered);
+    const StillEncoding& encoding = *still;
+    still->encoded = std::async(std::launch::async, [&encoding] { encoding.Encode(*encoding.rendered); });
+    return still;
+}
+
+DVDStream MenuCompiler::FinishStill(StillEncoding& still) const {
+    if (still.encoded.valid()) still.encoded.get();
+    still.stream.UpdateStreamInfo(still.output);
+    still.stream.SaveSession();
+    return still.stream;
 }
 
 DVDStream MenuCompiler::CompileSecondStill() const {
@@ -152,16 +205,19 @@ DVDStream MenuCompiler::CompileSecondStill() const {
     return EncodeStill(stream, rendered, true);
 }
 
-DVDStream MenuCompiler::EncodeStill(const DVDStream& stream, PIPixmap& picture, bool second) const {
+std::unique_ptr<MenuCompiler::StillEncoding> MenuCompiler::PrepareStill(const DVDStream& stream,
+                                                                        const PIPixmap& picture,
+                                                                        bool second) const {
     const bool ntsc = IsNTSC(*pgc_);
     const StillFormat format =
         second ? SecondStillFormat(ntsc) : StillFormatOf(pgc_->GetZREditor().GetProjectType(), ntsc);
 
-    std::unique_ptr<WinGDIPIPixmap> narrow;
-    if (format.width != picture.GetWidth()) narrow = Narrowed(picture, format, second);
-    const PIPixmap& encoded = narrow ? *narrow : picture;
+    auto still = std::make_unique<StillEncoding>();
+    still->stream = stream;
+    if (format.width != picture.GetWidth()) still->narrow = Narrowed(picture, format, second);
+    const PIPixmap& encoded = still->narrow ? *still->narrow : picture;
 
-    MPEGStillEncoder settings;
+    MPEGStillEncoder& settings = still->settings;
     settings.SetVideoMode(ntsc ? MPEGStillEncoder::k525Lines : MPEGStillEncoder::k625Lines);
     settings.aspect = second ? MPEGStillEncoder::k4By3 : EncoderAspect(menu_->GetAspectRatio());
     settings.format = format.format;
@@ -169,11 +225,15 @@ DVDStream MenuCompiler::EncodeStill(const DVDStream& stream, PIPixmap& picture, 
     settings.height = encoded.GetHeight();
     settings.progressive = format.video_cd;
 
-    const FileSpec output = ZREditorMacros::GetMenusDirectory(pgc_->GetZREditor()).Lookup(stream.Name());
-    EncodeUnderLimit(settings, encoded, output, format.limit);
-    stream.UpdateStreamInfo(output);
-    stream.SaveSession();
-    return stream;
+    still->output = ZREditorMacros::GetMenusDirectory(pgc_->GetZREditor()).Lookup(stream.Name());
+    still->limit = format.limit;
+    return still;
+}
+
+DVDStream MenuCompiler::EncodeStill(const DVDStream& stream, PIPixmap& picture, bool second) const {
+    const std::unique_ptr<StillEncoding> still = PrepareStill(stream, picture, second);
+    still->Encode(picture);
+    return FinishStill(*still);
 }
 
 void MenuCompiler::CompileVideoCDSecondStill() const {
