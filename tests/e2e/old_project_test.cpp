@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <map>
 #include <random>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -475,6 +477,71 @@ TEST_F(OldProjectCommandTest, AFailureLeavesTheOldSessionsAsTheyWere) {
         ExpectFailure("add " + std::string(version) + ".zr notes.txt", "notes.txt");
     }
     EXPECT_EQ(Shell("find . -name '*.v[0-9]*' -o -name '*draft*'"), "");
+}
+
+/// The names that the dump of a project gives more than one program chain, entry point, track or stream,
+/// each of which the project finds by its name. Commands are not among them: a menu's button and the
+/// highlights drawn from it hold copies of one command.
+std::vector<std::string> NamesGivenTwice(const std::string& dump) {
+    std::map<std::string, int> seen;
+    std::istringstream lines(dump);
+    for (std::string line; std::getline(lines, line);) {
+        // An element of an array is written as "/*0*/\tApgc = ".
+        if (!line.starts_with("/*")) continue;
+        const std::size_t start = line.find_first_not_of('\t', line.find("*/") + 2);
+        ++seen[line.substr(start, line.find(' ', start) - start)];
+    }
+    std::vector<std::string> twice;
+    for (const auto& [name, count] : seen) {
+        const bool counted =
+            std::ranges::any_of(std::vector<std::string>{"pgc", "bp", "trk", "strm"},
+                                [&](const std::string& base) { return name.ends_with(base); });
+        if (counted && count > 1) twice.push_back(name);
+    }
+    return twice;
+}
+
+/// The counter of the names from `base` set to `count`.
+std::string CounterSet(const std::string& text, const std::string& base, const std::string& count) {
+    const std::size_t counters = text.find("uniqueCounts = ");
+    const std::size_t at = text.find("\t\t" + base + " = ", counters);
+    if (counters == std::string::npos || at == std::string::npos)
+        throw std::runtime_error("no counter " + base);
+    return text.substr(0, at) +
+           Edited(text.substr(at), "\t\t" + base + " = ", ";", "\t\t" + base + " = " + count + ";");
+}
+
+// A counter behind the names that the project has given, as a damaged file or the upgrade of an older one
+// leaves it, does not give a new part the name of one that is there.
+TEST_F(OldProjectCommandTest, ACounterBehindItsNamesGivesNewNamesAllTheSame) {
+    struct Row {
+        std::string text;
+        std::string arguments;
+    };
+    Succeed("add scratch.zr clip.mpg");
+    const std::string two_titles = Succeed("dump scratch.zr");
+    MakeClip(folder_, "more.mpg", {.seconds = 2, .aspect = "16:9"});
+    const std::vector<Row> rows = {
+        {CounterSet(two_titles, "pgc", "1"), "add damaged.zr more.mpg"},
+        {CounterSet(two_titles, "pgc", "1"), "menu damaged.zr"},
+        {CounterSet(CounterSet(two_titles, "cmd", "0"), "bp", "0"), "menu damaged.zr"},
+        {CounterSet(CounterSet(two_titles, "trk", "1"), "strm", "0"), "add damaged.zr more.mpg"},
+        {Edited(two_titles, "\tuniqueCounts = ", "\n\t};", "\tuniqueCounts = {};"),
+         "add damaged.zr more.mpg"},
+        {Edited(two_titles, "\tuniqueCounts = ", "\n\t};", "\tuniqueCounts = {};"), "menu damaged.zr"},
+        // The upgrade leaves its counter of commands behind the names that its menu gave them, which is
+        // no damage.
+        {Fixture("v08"), "add damaged.zr more.mpg"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.arguments + " over\n" + row.text.substr(0, 600));
+        WriteFile(folder_ / "damaged.zr", row.text);
+        Succeed(row.arguments);
+        EXPECT_THAT(NamesGivenTwice(Succeed("dump damaged.zr")), testing::IsEmpty());
+        Shell("rm -f out.iso");
+        Succeed("build damaged.zr -o out.iso");
+        EXPECT_THAT(Shell("lsdvd out.iso 2>&1 || true"), HasSubstr("Title: 0"));
+    }
 }
 
 TEST_F(OldProjectCommandTest, IsBuiltWithItsCopyAndWrittenAtTheVersionOfTodayWhenNextSaved) {
