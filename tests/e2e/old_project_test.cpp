@@ -18,6 +18,7 @@
 #include "model/project/dvdstructures/vts_editor.h"
 #include "model/project/pgc/pgc_editor.h"
 #include "model/project/root/zr_editor.h"
+#include "model/streams/mpeg/mpeg_map_editor.h"
 #include "model/streams/session/session_file_editor.h"
 #include "storage/rtstream/binary_tree_file.h"
 #include "support/authored_project.h"
@@ -399,6 +400,39 @@ TEST_F(OldProjectCommandTest, AFlippedBitIsRefusedForWhatItBreaksAndNothingChang
     EXPECT_GE(refused, 20);
 }
 
+/// The session's text with the time stamps of GOPs of its video moved: each GOP by its index, -1 for the
+/// last, by the ticks of 90 kHz given.
+std::string Restamped(std::string session, const std::vector<std::pair<int, std::int64_t>>& moves) {
+    for (const auto& [gop, ticks] : moves) {
+        // Only the video's entries have a start of presentation beside their stamp.
+        std::vector<std::size_t> stamps;
+        for (std::size_t at = session.find("\tSPTM = "); at != std::string::npos;
+             at = session.find("\tSPTM = ", at + 1))
+            stamps.push_back(session.rfind("PTS = ", at));
+        const std::size_t at = stamps.at(gop < 0 ? stamps.size() - 1 : static_cast<std::size_t>(gop));
+        for (const std::string field : {"PTS = ", "SPTM = "}) {
+            const std::size_t value = session.find(field, at) + field.size();
+            const std::size_t end = session.find(';', value);
+            const std::int64_t stamp = std::stoll(session.substr(value, end - value)) + ticks;
+            session.replace(value, end - value, std::to_string(stamp));
+        }
+    }
+    return session;
+}
+
+/// The session's text without the entry of its video's map at `index`, which is neither the first nor the
+/// last.
+std::string WithoutGOP(const std::string& session, int index) {
+    // The entries of the map are the elements four deep.
+    const auto entry = [&](int number) {
+        const std::string mark = "/*" + std::to_string(number) + "*/\t\t\t\t";
+        std::size_t at = session.find(mark);
+        while (at != std::string::npos && session[at + mark.size()] == '\t') at = session.find(mark, at + 1);
+        return at;
+    };
+    return session.substr(0, entry(index)) + session.substr(entry(index + 1));
+}
+
 // A damaged index of a clip, or a stream of no kind that a disc carries, fails the build by what is wrong,
 // not by the check inside the engine that it trips.
 TEST_F(OldProjectCommandTest, ADamagedIndexIsRefusedForWhatIsWrongWithIt) {
@@ -421,10 +455,9 @@ TEST_F(OldProjectCommandTest, ADamagedIndexIsRefusedForWhatIsWrongWithIt) {
         {flipped, project, damaged},
         {cut, project, damaged},
         {"session = { a = ", project, damaged},
-        {Edited(session, starts, "", starts + " 0, 0,"), project,
-         "File is not valid MPEG: pictures out of order"},
-        {Edited(session, "HeaderData = \"", "\";", "HeaderData = \"x\";"), project,
-         "File is not valid MPEG: pictures without their headers"},
+        // The offsets and headers of a GOP's pictures, which the build reads where it reaches them.
+        {Edited(session, starts, "", starts + " 0, 0,"), project, damaged},
+        {Edited(session, "HeaderData = \"", "\";", "HeaderData = \"x\";"), project, damaged},
         {binary_session,
          Edited(Succeed("dump scratch.zr"), "streamClassType = 65539;", "", "streamClassType = 7;"),
          "/scratch.zr: Invalid project file: stream Astrm of track Atrk of program chain Apgc (\"Movie 1\") "
@@ -436,6 +469,28 @@ TEST_F(OldProjectCommandTest, ADamagedIndexIsRefusedForWhatIsWrongWithIt) {
         WriteFile(session_file, row.session);
         WriteFile(folder_ / "scratch.zr", row.project);
         ExpectFailure("build scratch.zr -o out.iso", row.error, "timeout -s KILL 60");
+    }
+
+    // The time stamps of the GOPs, which lay the film out: a title made from stamps that disagree would lose
+    // the pictures beyond where they end, or fail where two overlap, so every command that reads the session
+    // refuses it.
+    constexpr std::int64_t kSecond = kMapTicksPerSecond;
+    const std::vector<std::string> stamps = {
+        Restamped(session, {{-1, 10 * kSecond}}),
+        Restamped(session, {{2, kSecond}, {3, kSecond}, {-1, kSecond}}),
+        Restamped(session, {{0, kSecond / 3}}),
+        Restamped(session, {{1, -kSecond / 5}}),
+        Restamped(session, {{1, kSecond / 2}, {2, -kSecond / 2}}),
+        WithoutGOP(session, 2),
+    };
+    const char* const readers[] = {"build scratch.zr -o out.iso", "menu scratch.zr",
+                                   "play scratch.zr --until 1", "dump clip.mpg_ses/clip.mpg.ses"};
+    WriteFile(folder_ / "scratch.zr", project);
+    for (std::size_t row = 0; row < stamps.size(); ++row) {
+        SCOPED_TRACE("stamps " + std::to_string(row));
+        WriteFile(session_file, stamps[row]);
+        for (std::size_t reader = row; reader < row + 2; ++reader)
+            ExpectFailure(readers[reader % std::size(readers)], damaged, "timeout -s KILL 60");
     }
     // As the refusal says, adding the clip again makes its session anew, for this project or another.
     WriteFile(folder_ / "scratch.zr", project);
