@@ -33,24 +33,25 @@ bool IsSoundMap(const Stream::StreamFileEditor& stream) {
     const Stream::EntryArray entries = map.FindEntryArray();
     if (entries.Empty()) return true;
 
+    // In a bare stream each GOP begins where the one before it ends; in a multiplex a small one may begin in
+    // the pack of the one before.
+    const bool is_bare = map.GetMPEGStreamType() == Stream::eMPEGStreamType::Elementary;
     const std::uint32_t origin = entries.Front().GetPTS();
     std::int64_t end = 0;
-    std::uint64_t bytes = 0;
-    std::uint64_t position = 0;
+    std::uint64_t next_position = 0;
     for (std::uint32_t index = 0; index < entries.Size(); ++index) {
         const Stream::EntryEditor entry = entries[index];
         const std::uint32_t pts = entry.GetPTS();
         const std::uint32_t duration = entry.GetVideoDuration();
         if (pts == kUnknown || duration == kUnknown) return false;
         const std::int64_t start = MapTicksSince(origin, pts);
-        if (index > 0 && (start < end || start - end > kLongestGap || entry.GetBytePos() <= position))
+        if (index > 0 && (start < end || start - end > kLongestGap || entry.GetBytePos() < next_position ||
+                          (is_bare && entry.GetBytePos() != next_position)))
             return false;
         end = start + duration;
-        bytes += entry.GetGOPEnd();
-        position = entry.GetBytePos();
+        next_position = entry.GetBytePos() + (is_bare ? entry.GetGOPEnd() : 0);
     }
 
-    if (bytes < info.GetSize()) return false;
     if (!HasTelevisionRate(info.GetFrameRate())) return true;
     return end <= std::llround(info.GetDuration() * kMapTicksPerSecond) + kLengthTolerance;
 }

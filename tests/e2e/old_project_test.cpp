@@ -420,9 +420,8 @@ std::string Restamped(std::string session, const std::vector<std::pair<int, std:
     return session;
 }
 
-/// The session's text without the entry of its video's map at `index`, which is neither the first nor the
-/// last.
-std::string WithoutGOP(const std::string& session, int index) {
+/// The session's text with the entry of its video's map at `index`, which is not the last, given twice.
+std::string WithGOPTwice(const std::string& session, int index) {
     // The entries of the map are the elements four deep.
     const auto entry = [&](int number) {
         const std::string mark = "/*" + std::to_string(number) + "*/\t\t\t\t";
@@ -430,7 +429,8 @@ std::string WithoutGOP(const std::string& session, int index) {
         while (at != std::string::npos && session[at + mark.size()] == '\t') at = session.find(mark, at + 1);
         return at;
     };
-    return session.substr(0, entry(index)) + session.substr(entry(index + 1));
+    const std::string gop = session.substr(entry(index), entry(index + 1) - entry(index));
+    return session.substr(0, entry(index)) + gop + session.substr(entry(index));
 }
 
 // A damaged index of a clip, or a stream of no kind that a disc carries, fails the build by what is wrong,
@@ -481,7 +481,7 @@ TEST_F(OldProjectCommandTest, ADamagedIndexIsRefusedForWhatIsWrongWithIt) {
         Restamped(session, {{0, kSecond / 3}}),
         Restamped(session, {{1, -kSecond / 5}}),
         Restamped(session, {{1, kSecond / 2}, {2, -kSecond / 2}}),
-        WithoutGOP(session, 2),
+        WithGOPTwice(session, 2),
     };
     const char* const readers[] = {"build scratch.zr -o out.iso", "menu scratch.zr",
                                    "play scratch.zr --until 1", "dump clip.mpg_ses/clip.mpg.ses"};
