@@ -6,7 +6,8 @@ clips), damages one of its files with a flipped bit, a run of noise or a cut (a 
 separator or the line that names an element of a list, has a number put out of range or a text made one that
 names nothing or of odd bytes, or has the values of two fields swapped), and runs one command over it. A run is
 counted as accepted, a clean refusal (status 1 and one line that names a file and says what is wrong in the
-user's words), a crash, a sanitizer report, a hang, or a refusal that changed files. Prints the counts, and the
+user's words), a build that makes less of a disc than the intact files do, a crash, a sanitizer report, a hang,
+or a refusal that changed files. Prints the counts, and the
 command lines of what went wrong. Given commands ("add", "menu"), it runs only the targets of those; given
 "sessions", those that damage a session, in its binary and its text form.
 """
@@ -97,6 +98,9 @@ def make_pristine(deduva, folder, env):
     run(deduva, folder, "add scratch.zr b.mpg", env, timeout=600)
     (folder / "scratch.zr").unlink()
     (folder.parent / "a.mpg.ses.txt").write_text(run(deduva, folder, "dump a.mpg_ses/a.mpg.ses", env).stdout)
+    # What the builds of the targets make from the intact files, against which an accepted build is measured.
+    for project in ("film.zr", "text.zr", "menus.zr", "menutext.zr"):
+        run(deduva, folder, f"build {project} -o ../{project}.iso", env, timeout=600)
 
 
 def damage_text(data, chance):
@@ -179,13 +183,24 @@ def one_run(deduva, pristine, number, env, targets):
         if result.returncode < 0 or result.returncode > 2:
             return "crashes", f"{label}: status {result.returncode}"
         if result.returncode == 0:
-            return "accepted", label
+            return accepted_outcome(pristine, folder, arguments), label
         lines = result.stderr.strip().splitlines()
         if before != files_of(folder):
             return "files changed", label
         if not is_clear(lines):
             return "unclear refusals", f"{label}: {result.stderr.strip()[:300]}"
         return "clean refusals", label
+
+
+def accepted_outcome(pristine, folder, arguments):
+    """A build that succeeds over a damaged file yet makes less of a disc than the intact files do has lost
+    some of the film."""
+    words = arguments.split()
+    if words[0] != "build" or not (folder / "out.iso").exists():
+        return "accepted"
+    intact = pristine.parent / f"{words[1]}.iso"
+    shorter = intact.exists() and (folder / "out.iso").stat().st_size < intact.stat().st_size
+    return "shorter discs" if shorter else "accepted"
 
 
 def is_clear(lines):
@@ -210,7 +225,7 @@ def main():
         pristine = Path(work) / "pristine"
         pristine.mkdir()
         make_pristine(deduva, pristine, env)
-        counts = dict.fromkeys(("accepted", "clean refusals", "unclear refusals", "crashes", "sanitizer reports",
+        counts = dict.fromkeys(("accepted", "shorter discs", "clean refusals", "unclear refusals", "crashes", "sanitizer reports",
                                 "hangs", "files changed"), 0)
         findings = []
         with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
@@ -221,7 +236,8 @@ def main():
     print(f"campaign: {runs} runs, " + ", ".join(f"{count} {name}" for name, count in counts.items()))
     for finding in findings:
         print("  " + finding)
-    bad = counts["crashes"] + counts["sanitizer reports"] + counts["hangs"] + counts["files changed"]
+    bad = (counts["crashes"] + counts["sanitizer reports"] + counts["hangs"] + counts["files changed"] +
+           counts["shorter discs"])
     sys.exit(1 if bad else 0)
 
 
