@@ -6,8 +6,10 @@ clips), damages one of its files with a flipped bit, a run of noise or a cut (a 
 separator or the line that names an element of a list, has a number put out of range or a text made one that
 names nothing or of odd bytes, or has the values of two fields swapped), and runs one command over it. A run is
 counted as accepted, a clean refusal (status 1 and one line that names a file and says what is wrong in the
-user's words), a crash, a sanitizer report, a hang, or a refusal that changed files. Prints the counts, and the
-command lines of what went wrong. Given commands ("add", "menu"), it runs only the targets of those.
+user's words), a build that makes less of a disc than the intact files do, a crash, a sanitizer report, a hang,
+or a refusal that changed files. Prints the counts, and the
+command lines of what went wrong. Given commands ("add", "menu"), it runs only the targets of those; given
+"sessions", those that damage a session, in its binary and its text form.
 """
 
 import concurrent.futures
@@ -27,7 +29,8 @@ CLIP = ("-f lavfi -i testsrc=s=720x480:r=30000/1001:d=2 -f lavfi -i sine=r=48000
         "-c:v mpeg2video -b:v 4M -c:a ac3 -b:a 192k -ac 2 -aspect 4:3 -f dvd")
 SANITIZER_MARKS = ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:", "SUMMARY: UndefinedBehavior")
 
-# Which file of the project is damaged, and the command that then runs over it.
+# Which file of the project is damaged, the command that then runs over it, and "text" for a file damaged in
+# its text form.
 TARGETS = [
     ("film.zr", "add film.zr b.mpg"),
     ("film.zr", "build film.zr -o out.iso"),
@@ -46,7 +49,17 @@ TARGETS = [
     ("menutext.zr", "menu menutext.zr"),
     ("menus.zr", "menu menus.zr"),
     ("film.zr", "menu film.zr"),
+    ("a.mpg_ses/a.mpg.ses", "menu film.zr"),
+    ("a.mpg_ses/a.mpg.ses", "play film.zr --until 2"),
+    ("a.mpg_ses/a.mpg.ses", "dump a.mpg_ses/a.mpg.ses"),
+    # The session in its text form, whose numbers and names are damaged as a project's text is.
+    ("a.mpg_ses/a.mpg.ses", "build film.zr -o out.iso", "text"),
+    ("a.mpg_ses/a.mpg.ses", "menu film.zr", "text"),
+    ("a.mpg_ses/a.mpg.ses", "play film.zr --until 2", "text"),
+    ("a.mpg_ses/a.mpg.ses", "add film.zr a.mpg", "text"),
 ]
+# Selects the targets whose damaged file is a session.
+SESSIONS = "sessions"
 
 # Words of the engine's own that a user cannot act on: its classes and checks, its fallback texts, and a
 # refusal that says only that the project is invalid.
@@ -84,6 +97,10 @@ def make_pristine(deduva, folder, env):
     # The session of b.mpg, so that adding it is quick; the clip's damage is then read from its own file.
     run(deduva, folder, "add scratch.zr b.mpg", env, timeout=600)
     (folder / "scratch.zr").unlink()
+    (folder.parent / "a.mpg.ses.txt").write_text(run(deduva, folder, "dump a.mpg_ses/a.mpg.ses", env).stdout)
+    # What the builds of the targets make from the intact files, against which an accepted build is measured.
+    for project in ("film.zr", "text.zr", "menus.zr", "menutext.zr"):
+        run(deduva, folder, f"build {project} -o ../{project}.iso", env, timeout=600)
 
 
 def damage_text(data, chance):
@@ -147,14 +164,16 @@ def files_of(folder):
 
 def one_run(deduva, pristine, number, env, targets):
     chance = random.Random(number)
-    target, arguments = targets[number % len(targets)]
+    target, arguments, *form = targets[number % len(targets)]
+    in_text = form == ["text"]
     with tempfile.TemporaryDirectory(prefix="campaign-") as work:
         folder = Path(work) / "p"
         shutil.copytree(pristine, folder, symlinks=True)
-        damaged, how = damage((folder / target).read_bytes(), chance, target.endswith("text.zr"))
+        data = (pristine.parent / (Path(target).name + ".txt")).read_bytes() if in_text else (folder / target).read_bytes()
+        damaged, how = damage(data, chance, in_text or target.endswith("text.zr"))
         (folder / target).write_bytes(damaged)
         before = files_of(folder)
-        label = f"run {number}: {target} ({how}), deduva {arguments}"
+        label = f"run {number}: {target}{' as text' if in_text else ''} ({how}), deduva {arguments}"
         try:
             result = run(deduva, folder, arguments, env)
         except subprocess.TimeoutExpired:
@@ -164,13 +183,24 @@ def one_run(deduva, pristine, number, env, targets):
         if result.returncode < 0 or result.returncode > 2:
             return "crashes", f"{label}: status {result.returncode}"
         if result.returncode == 0:
-            return "accepted", label
+            return accepted_outcome(pristine, folder, arguments), label
         lines = result.stderr.strip().splitlines()
         if before != files_of(folder):
             return "files changed", label
         if not is_clear(lines):
             return "unclear refusals", f"{label}: {result.stderr.strip()[:300]}"
         return "clean refusals", label
+
+
+def accepted_outcome(pristine, folder, arguments):
+    """A build that succeeds over a damaged file yet makes less of a disc than the intact files do has lost
+    some of the film."""
+    words = arguments.split()
+    if words[0] != "build" or not (folder / "out.iso").exists():
+        return "accepted"
+    intact = pristine.parent / f"{words[1]}.iso"
+    shorter = intact.exists() and (folder / "out.iso").stat().st_size < intact.stat().st_size
+    return "shorter discs" if shorter else "accepted"
 
 
 def is_clear(lines):
@@ -185,7 +215,8 @@ def main():
     deduva = str(Path(sys.argv[1]).resolve())
     runs = int(sys.argv[2]) if len(sys.argv) > 2 else 1000
     commands = sys.argv[3:]
-    targets = [t for t in TARGETS if not commands or t[1].split()[0] in commands]
+    targets = [t for t in TARGETS if not commands or t[1].split()[0] in commands or
+               (SESSIONS in commands and t[0].endswith(".ses"))]
     if not targets:
         sys.exit(f"campaign: no target runs {' or '.join(commands)}")
     jobs = int(os.environ.get("JOBS", "3"))
@@ -194,7 +225,7 @@ def main():
         pristine = Path(work) / "pristine"
         pristine.mkdir()
         make_pristine(deduva, pristine, env)
-        counts = dict.fromkeys(("accepted", "clean refusals", "unclear refusals", "crashes", "sanitizer reports",
+        counts = dict.fromkeys(("accepted", "shorter discs", "clean refusals", "unclear refusals", "crashes", "sanitizer reports",
                                 "hangs", "files changed"), 0)
         findings = []
         with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
@@ -205,7 +236,8 @@ def main():
     print(f"campaign: {runs} runs, " + ", ".join(f"{count} {name}" for name, count in counts.items()))
     for finding in findings:
         print("  " + finding)
-    bad = counts["crashes"] + counts["sanitizer reports"] + counts["hangs"] + counts["files changed"]
+    bad = (counts["crashes"] + counts["sanitizer reports"] + counts["hangs"] + counts["files changed"] +
+           counts["shorter discs"])
     sys.exit(1 if bad else 0)
 
 

@@ -10,7 +10,9 @@
 #include "core/tree/av_tree.h"
 #include "core/tree/text_reader.h"
 #include "core/util/path_strings.h"
+#include "model/streams/session/session_file_editor.h"
 #include "platform/file_system.h"
+#include "sessions/video_map_check.h"
 #include "storage/files/file_utilities.h"
 #include "storage/rtstream/binary_tree_file.h"
 
@@ -85,6 +87,11 @@ std::unique_ptr<AVTreeMultiNode> ReadSessionTree(const FileSpec& named) {
     AVTreeBasePtr root = ReadBinaryForm(file);
     if (!root) root = ReadTextForm(file);
     if (!root || !root->IsTree()) ThrowDamaged(file);
+    // An older session is converted first, and its maps were laid out by the rules of its day.
+    const Stream::SessionFileEditor session(EditorEmbryo::ForRoot(&root->AsTree()));
+    if (session.GetCurrentVersion() == Stream::SessionFileEditor::kCurrentVersion &&
+        !HasSoundVideoMaps(session))
+        ThrowDamaged(file);
     return std::unique_ptr<AVTreeMultiNode>(&root.release()->AsTree());
 }
 

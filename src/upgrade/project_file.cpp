@@ -7,6 +7,7 @@
 #include <string_view>
 #include <typeinfo>
 
+#include "core/editors/unique_names.h"
 #include "core/errors/authoring_messages.h"
 #include "core/errors/file_error.h"
 #include "core/errors/general_messages.h"
@@ -196,6 +197,9 @@ void OpenZR(AVTree& tree, const FileSpec& project_file, const FileSpec& temp_fol
                  read.GetIsTempCopy() ? read.GetWorkingDirectory() : working_folder);
     project.SetIsTempCopy(read.GetIsTempCopy());
     project.UseStaticStorage(AVTreeNode::kRecursiveStorage | AVTreeNode::kLenientStorage);
+    // A counter behind the names of its parts, which an upgrade or a damaged file leaves, would give a new
+    // part the name of one that is there. The file changes only when the project is next saved.
+    RaiseUniqueCounts(tree, ZREditor::Schema());
     InitCache(project, /*reinitialise=*/false);
 }
 

@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <map>
 #include <random>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -16,6 +18,7 @@
 #include "model/project/dvdstructures/vts_editor.h"
 #include "model/project/pgc/pgc_editor.h"
 #include "model/project/root/zr_editor.h"
+#include "model/streams/mpeg/mpeg_map_editor.h"
 #include "model/streams/session/session_file_editor.h"
 #include "storage/rtstream/binary_tree_file.h"
 #include "support/authored_project.h"
@@ -397,6 +400,39 @@ TEST_F(OldProjectCommandTest, AFlippedBitIsRefusedForWhatItBreaksAndNothingChang
     EXPECT_GE(refused, 20);
 }
 
+/// The session's text with the time stamps of GOPs of its video moved: each GOP by its index, -1 for the
+/// last, by the ticks of 90 kHz given.
+std::string Restamped(std::string session, const std::vector<std::pair<int, std::int64_t>>& moves) {
+    for (const auto& [gop, ticks] : moves) {
+        // Only the video's entries have a start of presentation beside their stamp.
+        std::vector<std::size_t> stamps;
+        for (std::size_t at = session.find("\tSPTM = "); at != std::string::npos;
+             at = session.find("\tSPTM = ", at + 1))
+            stamps.push_back(session.rfind("PTS = ", at));
+        const std::size_t at = stamps.at(gop < 0 ? stamps.size() - 1 : static_cast<std::size_t>(gop));
+        for (const std::string field : {"PTS = ", "SPTM = "}) {
+            const std::size_t value = session.find(field, at) + field.size();
+            const std::size_t end = session.find(';', value);
+            const std::int64_t stamp = std::stoll(session.substr(value, end - value)) + ticks;
+            session.replace(value, end - value, std::to_string(stamp));
+        }
+    }
+    return session;
+}
+
+/// The session's text with the entry of its video's map at `index`, which is not the last, given twice.
+std::string WithGOPTwice(const std::string& session, int index) {
+    // The entries of the map are the elements four deep.
+    const auto entry = [&](int number) {
+        const std::string mark = "/*" + std::to_string(number) + "*/\t\t\t\t";
+        std::size_t at = session.find(mark);
+        while (at != std::string::npos && session[at + mark.size()] == '\t') at = session.find(mark, at + 1);
+        return at;
+    };
+    const std::string gop = session.substr(entry(index), entry(index + 1) - entry(index));
+    return session.substr(0, entry(index)) + gop + session.substr(entry(index));
+}
+
 // A damaged index of a clip, or a stream of no kind that a disc carries, fails the build by what is wrong,
 // not by the check inside the engine that it trips.
 TEST_F(OldProjectCommandTest, ADamagedIndexIsRefusedForWhatIsWrongWithIt) {
@@ -419,10 +455,9 @@ TEST_F(OldProjectCommandTest, ADamagedIndexIsRefusedForWhatIsWrongWithIt) {
         {flipped, project, damaged},
         {cut, project, damaged},
         {"session = { a = ", project, damaged},
-        {Edited(session, starts, "", starts + " 0, 0,"), project,
-         "File is not valid MPEG: pictures out of order"},
-        {Edited(session, "HeaderData = \"", "\";", "HeaderData = \"x\";"), project,
-         "File is not valid MPEG: pictures without their headers"},
+        // The offsets and headers of a GOP's pictures, which the build reads where it reaches them.
+        {Edited(session, starts, "", starts + " 0, 0,"), project, damaged},
+        {Edited(session, "HeaderData = \"", "\";", "HeaderData = \"x\";"), project, damaged},
         {binary_session,
          Edited(Succeed("dump scratch.zr"), "streamClassType = 65539;", "", "streamClassType = 7;"),
          "/scratch.zr: Invalid project file: stream Astrm of track Atrk of program chain Apgc (\"Movie 1\") "
@@ -434,6 +469,28 @@ TEST_F(OldProjectCommandTest, ADamagedIndexIsRefusedForWhatIsWrongWithIt) {
         WriteFile(session_file, row.session);
         WriteFile(folder_ / "scratch.zr", row.project);
         ExpectFailure("build scratch.zr -o out.iso", row.error, "timeout -s KILL 60");
+    }
+
+    // The time stamps of the GOPs, which lay the film out: a title made from stamps that disagree would lose
+    // the pictures beyond where they end, or fail where two overlap, so every command that reads the session
+    // refuses it.
+    constexpr std::int64_t kSecond = kMapTicksPerSecond;
+    const std::vector<std::string> stamps = {
+        Restamped(session, {{-1, 10 * kSecond}}),
+        Restamped(session, {{2, kSecond}, {3, kSecond}, {-1, kSecond}}),
+        Restamped(session, {{0, kSecond / 3}}),
+        Restamped(session, {{1, -kSecond / 5}}),
+        Restamped(session, {{1, kSecond / 2}, {2, -kSecond / 2}}),
+        WithGOPTwice(session, 2),
+    };
+    const char* const readers[] = {"build scratch.zr -o out.iso", "menu scratch.zr",
+                                   "play scratch.zr --until 1", "dump clip.mpg_ses/clip.mpg.ses"};
+    WriteFile(folder_ / "scratch.zr", project);
+    for (std::size_t row = 0; row < stamps.size(); ++row) {
+        SCOPED_TRACE("stamps " + std::to_string(row));
+        WriteFile(session_file, stamps[row]);
+        for (std::size_t reader = row; reader < row + 2; ++reader)
+            ExpectFailure(readers[reader % std::size(readers)], damaged, "timeout -s KILL 60");
     }
     // As the refusal says, adding the clip again makes its session anew, for this project or another.
     WriteFile(folder_ / "scratch.zr", project);
@@ -475,6 +532,71 @@ TEST_F(OldProjectCommandTest, AFailureLeavesTheOldSessionsAsTheyWere) {
         ExpectFailure("add " + std::string(version) + ".zr notes.txt", "notes.txt");
     }
     EXPECT_EQ(Shell("find . -name '*.v[0-9]*' -o -name '*draft*'"), "");
+}
+
+/// The names that the dump of a project gives more than one program chain, entry point, track or stream,
+/// each of which the project finds by its name. Commands are not among them: a menu's button and the
+/// highlights drawn from it hold copies of one command.
+std::vector<std::string> NamesGivenTwice(const std::string& dump) {
+    std::map<std::string, int> seen;
+    std::istringstream lines(dump);
+    for (std::string line; std::getline(lines, line);) {
+        // An element of an array is written as "/*0*/\tApgc = ".
+        if (!line.starts_with("/*")) continue;
+        const std::size_t start = line.find_first_not_of('\t', line.find("*/") + 2);
+        ++seen[line.substr(start, line.find(' ', start) - start)];
+    }
+    std::vector<std::string> twice;
+    for (const auto& [name, count] : seen) {
+        const bool counted =
+            std::ranges::any_of(std::vector<std::string>{"pgc", "bp", "trk", "strm"},
+                                [&](const std::string& base) { return name.ends_with(base); });
+        if (counted && count > 1) twice.push_back(name);
+    }
+    return twice;
+}
+
+/// The counter of the names from `base` set to `count`.
+std::string CounterSet(const std::string& text, const std::string& base, const std::string& count) {
+    const std::size_t counters = text.find("uniqueCounts = ");
+    const std::size_t at = text.find("\t\t" + base + " = ", counters);
+    if (counters == std::string::npos || at == std::string::npos)
+        throw std::runtime_error("no counter " + base);
+    return text.substr(0, at) +
+           Edited(text.substr(at), "\t\t" + base + " = ", ";", "\t\t" + base + " = " + count + ";");
+}
+
+// A counter behind the names that the project has given, as a damaged file or the upgrade of an older one
+// leaves it, does not give a new part the name of one that is there.
+TEST_F(OldProjectCommandTest, ACounterBehindItsNamesGivesNewNamesAllTheSame) {
+    struct Row {
+        std::string text;
+        std::string arguments;
+    };
+    Succeed("add scratch.zr clip.mpg");
+    const std::string two_titles = Succeed("dump scratch.zr");
+    MakeClip(folder_, "more.mpg", {.seconds = 2, .aspect = "16:9"});
+    const std::vector<Row> rows = {
+        {CounterSet(two_titles, "pgc", "1"), "add damaged.zr more.mpg"},
+        {CounterSet(two_titles, "pgc", "1"), "menu damaged.zr"},
+        {CounterSet(CounterSet(two_titles, "cmd", "0"), "bp", "0"), "menu damaged.zr"},
+        {CounterSet(CounterSet(two_titles, "trk", "1"), "strm", "0"), "add damaged.zr more.mpg"},
+        {Edited(two_titles, "\tuniqueCounts = ", "\n\t};", "\tuniqueCounts = {};"),
+         "add damaged.zr more.mpg"},
+        {Edited(two_titles, "\tuniqueCounts = ", "\n\t};", "\tuniqueCounts = {};"), "menu damaged.zr"},
+        // The upgrade leaves its counter of commands behind the names that its menu gave them, which is
+        // no damage.
+        {Fixture("v08"), "add damaged.zr more.mpg"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.arguments + " over\n" + row.text.substr(0, 600));
+        WriteFile(folder_ / "damaged.zr", row.text);
+        Succeed(row.arguments);
+        EXPECT_THAT(NamesGivenTwice(Succeed("dump damaged.zr")), testing::IsEmpty());
+        Shell("rm -f out.iso");
+        Succeed("build damaged.zr -o out.iso");
+        EXPECT_THAT(Shell("lsdvd out.iso 2>&1 || true"), HasSubstr("Title: 0"));
+    }
 }
 
 TEST_F(OldProjectCommandTest, IsBuiltWithItsCopyAndWrittenAtTheVersionOfTodayWhenNextSaved) {

@@ -18,10 +18,6 @@ namespace {
 constexpr std::uint32_t kUnknown = Stream::MPEGMapEditor::kUnknown;
 constexpr double kChapterTolerance = 0.000005;
 constexpr std::uint32_t kCellChapterType = 2;
-/// A recording that lost its signal for a while leaves a gap of some seconds in its pictures, which the
-/// title keeps so that they stay with their sound. A clock that jumps further has started afresh, as where
-/// two recordings were joined: the pictures after it follow on.
-constexpr Ticks kLongestGap = 10 * kTicksPerSecond;
 
 tKeyRawMPEGInfo AnalyzeFirstGOP(const EntryEditor& entry) {
     span_rt_stream headers(BytesOfText(entry.GetHeaderData()));
@@ -48,7 +44,8 @@ public:
         const Ticks gap = stamped.start - end_;
         // The first entry keeps its own start however late, as the sound that was recorded with it does.
         const bool first = entries_timed_++ == 0;
-        if (gap > 0 && (first || gap <= kLongestGap) && !glued) end_ += RoundToNearestMultiple(gap, field_);
+        if (gap > 0 && (first || gap <= kLongestPictureGap) && !glued)
+            end_ += RoundToNearestMultiple(gap, field_);
 
         entry.SetPTS(To90kHz(end_));
         entry.SetPTSPictureNumber(kUnknown);

@@ -2,6 +2,7 @@
 
 #include "core/util/tickler.h"
 #include "dvd/plan/pgc_time.h"
+#include "sessions/session_file_io.h"
 
 AUListPlanner::AUListPlanner(CTrackESAccessor accessor, CVNode& vob, std::string_view kind)
     : accessor_(std::move(accessor)), vob_(vob), kind_(kind) {
@@ -16,6 +17,9 @@ std::uint32_t AUListPlanner::PlanNext(std::uint32_t max) {
         std::uint32_t count = 0;
         for (; count < max && !done_; ++count) PlanCurrentUnit();
         return count;
+    } catch (const DamagedSessionFile&) {
+        // Said of the session, whatever time of the title met it.
+        throw;
     } catch (const QK_X& error) {
         pgc_error placed(error.what(), error.GetValue(), MakePGCTime(vob_, GetTime()));
         placed.SetAdditionalEnglishText(error.GetAdditionalEnglishText());

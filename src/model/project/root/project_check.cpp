@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/editors/unique_names.h"
 #include "core/errors/project_fault.h"
 #include "core/errors/project_file_messages.h"
 #include "core/errors/qk_x.h"
@@ -43,8 +44,6 @@ constexpr char kFirstPlayField[] = "bpIDFirstPlayReference";
 
 // A reference to a file is a Mac path, a full path or a relative one: its versions 0 to 2.
 constexpr double kNewestFileReference = 2;
-// A counter of the names that the project gives is 32 bits wide, and the next name takes one more.
-constexpr double kMostUniqueCount = 0xFFFFFFFE;
 
 /// What the file holds, as the user would read it in the file: "-0.5", "4294967295".
 std::string NumberText(const ConstAVTreeRef& field) {

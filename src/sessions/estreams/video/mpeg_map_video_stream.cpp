@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <ranges>
 
+#include "core/errors/stream_messages.h"
 #include "core/util/truncate.h"
 #include "model/streams/mpeg/mpeg_map_editor.h"
 #include "model/streams/session/stream_file_editor.h"
 #include "sessions/estreams/reading/stream_map.h"
 #include "sessions/estreams/stream_measures.h"
+#include "sessions/session_file_io.h"
 
 using Stream::EntryArray;
 
@@ -117,7 +119,16 @@ double MPEGVideoStreamMPEGMap::AppendToMultiStream(multi_rt_stream& target, doub
 EntryArray MPEGVideoStreamMPEGMap::Entries() const { return LoadMap(*this).FindEntryArray(); }
 
 const MappedGOP& MPEGVideoStreamMPEGMap::CurrentGOP() {
-    if (!gop_) gop_ = BuildGOPAUs(LoadMap(*this), entry_index_, FieldTicks(), GetStreamInfo().GetProgSeq());
+    if (gop_) return *gop_;
+    try {
+        gop_ = BuildGOPAUs(LoadMap(*this), entry_index_, FieldTicks(), GetStreamInfo().GetProgSeq());
+    } catch (const QK_X& error) {
+        // The headers and the offsets of the pictures are all the session's own, which disagree only once the
+        // session has been damaged.
+        if (error.Is(msg::kNotValidMPEG) && GetSessionFileSpec().Valid())
+            throw DamagedSessionFile(GetSessionFileSpec());
+        throw;
+    }
     return *gop_;
 }
 
