@@ -62,8 +62,10 @@ void MotionMenuInputReader::Setup() {
         // What the building left unconnected would only hold the graph back from running.
         DirectShowUtils::RemoveUnconnectedFilters(*graph_);
         ConfigureGraph();
+        ListenToGraph();
         DirectShowUtils::DumpGraph(*graph_, name_);
     } catch (...) {
+        graph_->SetNotifyWindow({}, 0);
         ReleaseGraph();
         throw;
     }
@@ -182,9 +184,22 @@ void MotionMenuInputReader::ConfigureGraph() {
     TakeSourceFormat(type);
 }
 
+void MotionMenuInputReader::ListenToGraph() {
+    ThrowIfFailed(graph_->SetNotifyWindow(
+        [this](std::intptr_t) {
+            {
+                std::lock_guard lock(mutex_);
+                events_announced_ = true;
+            }
+            changed_.notify_all();
+        },
+        0));
+}
+
 void MotionMenuInputReader::Shutdown() {
     if (!graph_) return;
     StopGraph();
+    graph_->SetNotifyWindow({}, 0);
     SetFinished(true);
     ClearQueue();
     std::shared_ptr<DirectShow::Filter> file_source;
