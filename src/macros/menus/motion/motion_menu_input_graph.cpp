@@ -184,18 +184,6 @@ void MotionMenuInputReader::ConfigureGraph() {
     TakeSourceFormat(type);
 }
 
-void MotionMenuInputReader::ListenToGraph() {
-    ThrowIfFailed(graph_->SetNotifyWindow(
-        [this](std::intptr_t) {
-            {
-                std::lock_guard lock(mutex_);
-                events_announced_ = true;
-            }
-            changed_.notify_all();
-        },
-        0));
-}
-
 void MotionMenuInputReader::Shutdown() {
     if (!graph_) return;
     StopGraph();

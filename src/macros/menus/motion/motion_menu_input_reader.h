@@ -91,8 +91,6 @@ private:
     void RenderOutputPins(DirectShow::Filter& filter);
     void InsertSampleGrabber();
     void ConfigureGraph();
-    /// Lets the graph's events wake the waits for pictures, as the pictures and the queue's changes do.
-    void ListenToGraph();
     void MeasureFrameRate();
     void ProcessGraphEvents();
     void GetQueueState();
@@ -127,7 +125,6 @@ private:
     // graph is stopped.
     bool running_ = false;
     bool end_reached_ = false;
-    bool events_announced_ = false;  ///< The graph has events that `HandleEvents` has not taken.
     bool callback_waiting_ = false;
     bool repositioning_ = false;  ///< A seek is under way, which the streaming thread must not wait on.
     std::exception_ptr failure_;
