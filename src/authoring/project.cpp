@@ -10,6 +10,7 @@
 #include "model/project/root/project_folder_names.h"
 #include "model/project/settings/vol_info_editor.h"
 #include "platform/file_system.h"
+#include "storage/files/private_folder.h"
 #include "upgrade/project_file.h"
 
 namespace authoring {
@@ -26,9 +27,12 @@ bool IsCDProject(const ZREditor& project) {
     return project.GetProjectType() == eProjectType::VCD || project.GetProjectType() == eProjectType::SVCD;
 }
 
-Project::Project(const FileSpec& file, IfMissing if_missing, std::optional<eProjectType> type)
+Project::Project(const FileSpec& file, IfMissing if_missing, std::optional<eProjectType> type,
+                 Changes changes)
     : root_(&tree_, {}) {
     Deduva::SetupPrototypes();
+    if (changes == Changes::Dropped)
+        session_writes_.KeepDraftsAway(FileUtilities::DefaultProjectTempFolder());
     WorkingOn(file, [&] {
         FileUtilities::CommitJournal::Recover(file);
         const bool missing = !file.Exists() && !platform::IsSymbolicLink(file.FullPath());

@@ -20,9 +20,13 @@ bool IsCDProject(const ZREditor& project);
 class Project {
 public:
     enum class IfMissing { Fail, Create };
+    /// Whether the project may be saved; the changes to the sessions of one that is not are kept in the
+    /// temporary folder, and nothing is written beside the project.
+    enum class Changes { MayBeSaved, Dropped };
 
     /// A new project is of `type`, DVD-Video by default; an existing one must be of `type` if one is given.
-    Project(const FileSpec& file, IfMissing if_missing, std::optional<eProjectType> type = std::nullopt);
+    Project(const FileSpec& file, IfMissing if_missing, std::optional<eProjectType> type = std::nullopt,
+            Changes changes = Changes::MayBeSaved);
 
     const ZREditor& Root() const { return root_; }
     FileSpec File() const { return root_.GetAuthoringScriptSpec(); }

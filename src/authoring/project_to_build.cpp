@@ -29,7 +29,8 @@ void AskForArchive(const ZREditor& project) {
 }  // namespace
 
 ProjectToBuild::ProjectToBuild(const FileSpec& file, bool archive, const Tickler& tickler)
-    : project_(file, Project::IfMissing::Fail), menus_(CompileChangedMenus(project_, tickler)) {
+    : project_(file, Project::IfMissing::Fail, std::nullopt, Project::Changes::Dropped),
+      menus_(CompileChangedMenus(project_, tickler)) {
     if (archive) AskForArchive(project_.Root());
 }
 

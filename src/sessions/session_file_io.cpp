@@ -14,6 +14,7 @@
 #include "platform/file_system.h"
 #include "sessions/video_map_check.h"
 #include "storage/files/file_utilities.h"
+#include "storage/files/private_folder.h"
 #include "storage/rtstream/binary_tree_file.h"
 
 namespace {
@@ -97,11 +98,10 @@ std::unique_ptr<AVTreeMultiNode> ReadSessionTree(const FileSpec& named) {
 
 namespace {
 
-std::int64_t WriteDraft(const AVTreeMultiNode& tree, const FileUtilities::FileReplacement& replacement) {
-    const std::int64_t size = WriteBinaryFile(tree, replacement.Draft());
-    replacement.Draft().SetTypeAndCreator(kFileType, kFileCreator);
-    if (replacement.Draft().FileSize() != size)
-        FileError::ThrowFileError(StorageErr::kDiskWriteError, replacement.Draft());
+std::int64_t WriteDraft(const AVTreeMultiNode& tree, const FileSpec& draft) {
+    const std::int64_t size = WriteBinaryFile(tree, draft);
+    draft.SetTypeAndCreator(kFileType, kFileCreator);
+    if (draft.FileSize() != size) FileError::ThrowFileError(StorageErr::kDiskWriteError, draft);
     return size;
 }
 
@@ -121,7 +121,7 @@ void WriteSessionTree(const AVTreeMultiNode& tree, const FileSpec& file) {
         return;
     }
     FileUtilities::FileReplacement replacement(file);
-    replacement.Commit(WriteDraft(tree, replacement));
+    replacement.Commit(WriteDraft(tree, replacement.Draft()));
 }
 
 void KeepVersionedCopy(const FileSpec& file, std::uint32_t version) {
@@ -137,6 +137,12 @@ SessionWriteHold::SessionWriteHold() {
 
 SessionWriteHold::~SessionWriteHold() {
     if (g_hold == this) g_hold = nullptr;
+    if (!away_folder_) return;
+    try {
+        DeleteFolderAndContents(*away_folder_);
+    } catch (const std::exception&) {
+        // It lies in the temporary folder, which the system clears.
+    }
 }
 
 bool SessionWriteHold::MadeHere(const FileSpec& file) {
@@ -146,14 +152,32 @@ bool SessionWriteHold::MadeHere(const FileSpec& file) {
 }
 
 FileSpec SessionWriteHold::PlaceToRead(const FileSpec& file) const {
+    if (const auto away = away_drafts_.find(file.FullPath()); away != away_drafts_.end()) return away->second;
     const auto found = drafts_.find(file.FullPath());
     return found == drafts_.end() ? file : found->second->Draft();
 }
 
-const FileUtilities::FileReplacement& SessionWriteHold::DraftOf(const FileSpec& file) {
+FileSpec SessionWriteHold::DraftOf(const FileSpec& file) {
+    if (away_parent_) {
+        const auto [draft, is_new] = away_drafts_.try_emplace(file.FullPath());
+        // Each tree is written whole, over no remains of a longer one.
+        if (is_new)
+            draft->second = AwayFolder().Lookup(std::to_string(away_drafts_.size()) + ".ses");
+        else
+            draft->second.Delete();
+        return draft->second;
+    }
     auto& draft = drafts_[file.FullPath()];
     if (!draft) draft = std::make_unique<FileUtilities::FileReplacement>(file);
-    return *draft;
+    return draft->Draft();
+}
+
+FileSpec SessionWriteHold::AwayFolder() {
+    if (!away_folder_) {
+        FileUtilities::EnsurePrivateFolder(*away_parent_);
+        away_folder_ = FileUtilities::CreateUniqueFolder(*away_parent_, "SessionDrafts");
+    }
+    return *away_folder_;
 }
 
 void SessionWriteHold::KeepVersionedCopy(const FileSpec& file, std::uint32_t version) {
@@ -162,6 +186,8 @@ void SessionWriteHold::KeepVersionedCopy(const FileSpec& file, std::uint32_t ver
 
 void SessionWriteHold::Commit() {
     if (g_hold != this) return;
+    if (away_parent_)
+        QK_X::Throw(msg::kInternalSoftwareError, "sessions changed for a build cannot be saved");
     g_hold = nullptr;
     // The copies of the old versions first, so that none is lost.
     for (const auto& [path, version] : versions_) {

@@ -3,10 +3,12 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
 #include "core/errors/qk_x.h"
+#include "storage/files/file_spec.h"
 #include "storage/files/file_utilities.h"
 
 class AVTreeMultiNode;
@@ -54,18 +56,27 @@ public:
     SessionWriteHold& operator=(const SessionWriteHold&) = delete;
     ~SessionWriteHold();
 
+    /// For a command that never commits, such as a build, which writes nothing beside the project: the
+    /// drafts then lie in a folder of their own under `parent`, made when the first is written and deleted
+    /// with the hold. Such a hold refuses to commit.
+    void KeepDraftsAway(const FileSpec& parent) { away_parent_ = parent; }
     void Commit();
 
     /// Whether the file was made while this lives, which is then written as it comes; true for a new one.
     bool MadeHere(const FileSpec& file);
     /// The held draft of the file, or the file itself.
     FileSpec PlaceToRead(const FileSpec& file) const;
-    /// The draft of the file, made empty at first.
-    const FileUtilities::FileReplacement& DraftOf(const FileSpec& file);
+    /// Where the file's draft is written.
+    FileSpec DraftOf(const FileSpec& file);
     void KeepVersionedCopy(const FileSpec& file, std::uint32_t version);
 
 private:
+    FileSpec AwayFolder();
+
     std::map<std::string, std::unique_ptr<FileUtilities::FileReplacement>> drafts_;  ///< By the file's path.
+    std::optional<FileSpec> away_parent_;
+    std::optional<FileSpec> away_folder_;
+    std::map<std::string, FileSpec> away_drafts_;    ///< By the file's path.
     std::map<std::string, std::uint32_t> versions_;  ///< Of the copies to make, by the file's path.
     std::set<std::string> made_;
 };

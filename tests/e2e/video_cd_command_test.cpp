@@ -218,6 +218,67 @@ TEST_F(CommandTest, OnlyWhatBreaksTheDiscStandardIsEncodedAgain) {
     }
 }
 
+/// The pictures of a program stream's video, without a closing end code, and without the scan information
+/// that a Super Video CD's pictures carry.
+Bytes PicturesOf(const std::string& path, const std::string& format) {
+    Bytes video = FfmpegOutput(path, "-map 0:v -c copy -f " + format);
+    const Bytes end_code = {0x00, 0x00, 0x01, 0xB7};
+    if (video.size() >= 4 && std::equal(end_code.begin(), end_code.end(), video.end() - 4))
+        video.resize(video.size() - 4);
+    const Bytes scan = {0, 0, 1, 0xB2, 0x10, 0x0E};
+    for (auto at = std::ranges::search(video, scan).begin(); at != video.end();
+         at = std::search(at, video.end(), scan.begin(), scan.end()))
+        at = video.erase(at, at + 18);
+    return video;
+}
+
+// A film that ffmpeg makes for a disc, at the disc's full rate, fits the disc's multiplex as it is, however
+// long it runs: its build encodes nothing again, carries the film's own pictures and changes nothing beside
+// the project, not even for a while. On a Video CD a group of pictures goes on inside a packet, which the
+// check of the rate counts as the planning of the packs does.
+TEST_F(CommandTest, AFilmAtTheFullRateOfItsDiscIsBuiltAsItIsAndNothingBesideTheProjectChanges) {
+    struct Case {
+        std::string type, target, picture, options, track, format;
+    };
+    const std::string svcd_rate = " -b:v 2200k -minrate 2200k -maxrate 2200k";
+    const Case cases[] = {
+        {"vcd", "ntsc-vcd", "352x240:rate=30000/1001:d=60", "", "MPEGAV/AVSEQ01.DAT", "mpeg1video"},
+        {"vcd", "pal-vcd", "352x288:rate=25:d=60", "", "MPEGAV/AVSEQ01.DAT", "mpeg1video"},
+        {"svcd", "ntsc-svcd", "480x480:rate=30000/1001:d=20", svcd_rate, "MPEG2/AVSEQ01.MPG", "mpeg2video"},
+        {"svcd", "pal-svcd", "480x576:rate=25:d=20", svcd_rate, "MPEG2/AVSEQ01.MPG", "mpeg2video"},
+    };
+    // Every file and folder but the build's output, with its size and time: a folder's time tells of a
+    // file made in it and deleted again.
+    const auto files_beside = [&](const std::string& stem) {
+        return Shell("find . -mindepth 1 -not -name " + stem + ".bin -not -name " + stem +
+                     ".cue -printf '%p %s %T@\\n' | sort");
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        const std::string seconds = c.picture.substr(c.picture.rfind('=') + 1);
+        const std::string stem = "full_" + c.target;
+        CopyOfMedia(folder_, stem + ".mpg",
+                    "-f lavfi -i testsrc2=size=" + c.picture + " -f lavfi -i sine=sample_rate=44100:d=" +
+                        seconds + " -ac 2 -aspect 4:3 -target " + c.target + c.options);
+        const ShellResult added =
+            RunDeduva(folder_, "add --type " + c.type + " " + stem + ".zr " + stem + ".mpg");
+        ASSERT_EQ(added.status, 0) << added.err;
+        EXPECT_THAT(added.out, testing::Not(HasSubstr("(transcoded)")));
+
+        const std::string beside = files_beside(stem);
+        Succeed("build " + stem + ".zr -o " + stem + ".cue");
+        EXPECT_EQ(files_beside(stem), beside);
+        EXPECT_FALSE(std::filesystem::exists(folder_ / "Sources/Transcodes"));
+
+        const vcdcheck::CDImage disc(ReadFile(folder_ / (stem + ".bin")));
+        WriteFile(folder_ / "track.mpg", disc.FileData(c.track));
+        const Bytes source = PicturesOf(folder_ / (stem + ".mpg"), c.format);
+        EXPECT_GT(source.size(), 1'000'000u);
+        EXPECT_TRUE(PicturesOf(folder_ / "track.mpg", c.format) == source);
+        std::filesystem::remove(folder_ / "track.mpg");
+    }
+}
+
 /// The first sector of each track, and of the leadout under 170, as cd-info lists them.
 std::map<unsigned, std::uint32_t> TrackStarts(const std::string& report) {
     std::map<unsigned, std::uint32_t> starts;

@@ -1,5 +1,6 @@
 #include <filesystem>
 
+#include "core/errors/general_messages.h"
 #include "core/errors/session_messages.h"
 #include "core/errors/storage_status.h"
 #include "model/project/settings/zr_overview_editor.h"
@@ -10,6 +11,7 @@
 #include "sessions/stream_params.h"
 #include "sessions/subtitle_import_params.h"
 #include "support/overlays.h"
+#include "support/shell.h"
 
 namespace {
 
@@ -120,6 +122,35 @@ TEST_F(SessionFileMgrTest, DescribesSubpicturesAndHighlights) {
     EXPECT_TRUE(has_highlight_from(0));
     EXPECT_FALSE(has_highlight_from(1));
     EXPECT_THROW(CStreamParamSPU{manager.GetStream()}, QK_X);
+}
+
+// A command that never saves, such as a build, keeps the sessions that it changes in a folder of its own in
+// the temporary folder, and reads them from there: nothing beside the project changes, not even for a while,
+// and the folder goes with the command, which cannot save them.
+TEST_F(SessionFileMgrTest, DraftsKeptAwayFromTheProjectReadInPlaceOfTheirSessionsAndGoWithTheHold) {
+    ImportMovie();
+    DVDSession(entry).SaveAs(SessionSpec());
+    const auto beside = [&] {
+        return test::OutputOf("cd " + test::Quoted(Path("")) + " && find . -printf '%p %s %T@\\n' | sort");
+    };
+    const std::string before = beside();
+    const std::size_t streams = ReadSessionTree(SessionSpec())->Size();
+    ASSERT_GT(streams, 0u);
+    const std::filesystem::path away = folder / "temporary";
+    {
+        SessionWriteHold hold;
+        hold.KeepDraftsAway(FileSpec(away.string()));
+        const std::unique_ptr<AVTreeMultiNode> longer = ReadSessionTree(SessionSpec());
+        WriteSessionTree(*longer, SessionSpec());
+        WriteSessionTree(AVTree(), SessionSpec());
+        EXPECT_EQ(ReadSessionTree(SessionSpec())->Size(), 0u);
+        EXPECT_EQ(beside(), before);
+        EXPECT_EQ(std::distance(std::filesystem::recursive_directory_iterator(away), {}), 2);
+        EXPECT_QK_X(hold.Commit(), msg::kInternalSoftwareError);
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(away));
+    EXPECT_EQ(ReadSessionTree(SessionSpec())->Size(), streams);
+    EXPECT_EQ(beside(), before);
 }
 
 // The folder of a session beside its media is written into only when it is a folder of its own: through a

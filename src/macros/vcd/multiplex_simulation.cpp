@@ -9,8 +9,6 @@ namespace {
 
 constexpr std::int64_t kSamplesPerAudioFrame = 1152;
 constexpr std::int64_t kSampleRate = SimulatedStreams::Audio::kSampleRate;
-// No data may stay in a buffer for longer.
-constexpr Ticks kLookAhead = kTicksPerSecond;
 constexpr std::int64_t kLongestIdleJump = 30;  // packs
 constexpr std::int64_t kPacksPerProgressReport = 50;
 
@@ -38,7 +36,7 @@ public:
     bool IsLate(Ticks now) const { return !done && now > removal_time; }
 
     bool CanTakePack(Ticks now) const {
-        return !done && buffer.FreeBytes() >= PacketPayload() && removal_time - now < kLookAhead;
+        return !done && buffer.FreeBytes() >= PacketPayload() && removal_time - now < kMultiplexLookAhead;
     }
 
     void StartPack() {
@@ -89,7 +87,8 @@ public:
         now_ = streams.is_super_video_cd ? disc_.pack_time : pack_per_stream;
 
         const SimulatedStreams::Picture& first = streams.pictures.front();
-        video_.StartUnit(pack_per_stream + TimeToFillBuffers(), first.size, first.has_headers);
+        video_.StartUnit(pack_per_stream + disc_.TimeToFillBuffers(streams.video_bit_rate), first.size,
+                         first.has_headers);
         audio_start_ = video_.removal_time + first.duration + streams.first_picture_time;
         audio_.done = !streams.audio;
         // The first frame counts its padding byte.
@@ -108,12 +107,6 @@ public:
     }
 
 private:
-    Ticks TimeToFillBuffers() const {
-        const std::int64_t bits = 8 * (disc_.video_buffer + disc_.audio_buffer);
-        return bits * kTicksPerSecond /
-               (std::int64_t{streams_.video_bit_rate} + SimulatedStreams::Audio::kStandardBitRate);
-    }
-
     /// A frame's exact size is no whole number; `rounding` counts 1/44,100 bytes.
     std::uint32_t AudioFrameSize(std::int64_t rounding) const {
         return static_cast<std::uint32_t>((streams_.audio->bit_rate * kSamplesPerAudioFrame / 8 + rounding) /
@@ -149,8 +142,17 @@ private:
 
     bool PackVideo() {
         if (video_.IsLate(now_)) return false;
+        // A packet that begins with a group's headers carries the time stamps of its picture.
+        bool has_time_stamps = video_.IsAtHeaders();
+        bool picture_started = video_.IsAtUnitStart();
         video_.StartPack();
-        while (video_.PackUnit() && NextPicture() && video_.room > 0 && !video_.IsAtHeaders()) {
+        while (video_.PackUnit() && NextPicture() && video_.room > 0) {
+            if (video_.IsAtHeaders()) {
+                if (picture_started || !disc_.GroupGoesOnInPacket(has_time_stamps, video_.room)) break;
+                video_.room -= disc_.TimeStampBytes();
+                has_time_stamps = true;
+            }
+            picture_started = true;
         }
         return true;
     }

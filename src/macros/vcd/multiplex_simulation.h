@@ -6,6 +6,7 @@
 
 #include "core/util/clock_ticks.h"
 #include "core/util/tickler.h"
+#include "macros/vcd/multiplex_model.h"
 
 /// All that decides whether a video stream and an audio stream fit the fixed sector rate of a disc.
 struct SimulatedStreams {
@@ -17,7 +18,7 @@ struct SimulatedStreams {
     /// MPEG Layer II at 44.1 kHz.
     struct Audio {
         static constexpr std::uint32_t kSampleRate = 44'100;
-        static constexpr std::uint32_t kStandardBitRate = 224'000;
+        static constexpr std::uint32_t kStandardBitRate = MultiplexModel::kAudioBitRate;
 
         std::uint32_t bit_rate = kStandardBitRate;
         Ticks duration = 0;

@@ -136,20 +136,6 @@ void DSGrabberFrameReaderFilterSync::MeasureRate() {
     }
 }
 
-void DSGrabberFrameReaderFilterSync::ListenToGraph() {
-    // The graph's events wake the same waits as the pictures and the queue do: no wait looks at one of them
-    // now and then, which would count on a clock that moves.
-    ThrowIfFailed(graph_->SetNotifyWindow(
-        [this](std::intptr_t) {
-            {
-                std::lock_guard lock(mutex_);
-                events_announced_ = true;
-            }
-            changed_.notify_all();
-        },
-        0));
-}
-
 bool DSGrabberFrameReaderFilterSync::TakeEvents() {
     std::int32_t code = 0;
     std::intptr_t first = 0, second = 0;

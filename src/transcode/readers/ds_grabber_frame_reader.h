@@ -171,8 +171,6 @@ private:
     /// Drops what the stopped graph announced in its last run, so that the next run does not take it for
     /// its own.
     void DiscardEvents();
-    /// Makes the graph's events set `events_announced_` and wake the waits on `changed_`.
-    void ListenToGraph();
     /// Takes what the graph has announced, without waiting; answers whether the source has ended, by
     /// completing or failing.
     bool TakeEvents();
@@ -223,7 +221,6 @@ private:
     std::optional<std::int32_t> run_refusal_;  ///< Why the graph would not run, if it would not.
     bool source_ended_ = false;
     std::optional<std::int32_t> failure_;
-    bool events_announced_ = false;  ///< The graph has announced an event since it was last looked at.
 
     std::jthread worker_;  ///< Stops with the run.
 };

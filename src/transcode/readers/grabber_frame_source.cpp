@@ -90,6 +90,20 @@ GrabberFrameSource::BufferLayout GrabberFrameSource::GrabbedLayout() const {
             type.subtype == DirectShow::Subtypes::kI420};
 }
 
+void GrabberFrameSource::ListenToGraph() {
+    // The graph's events wake the same waits as the pictures and the queue do: no wait looks at one of them
+    // now and then, which would count on a clock that moves.
+    ThrowIfFailed(graph_->SetNotifyWindow(
+        [this](std::intptr_t) {
+            {
+                std::lock_guard lock(mutex_);
+                events_announced_ = true;
+            }
+            changed_.notify_all();
+        },
+        0));
+}
+
 void GrabberFrameSource::ReleaseGraph() {
     if (auto* grabber = dynamic_cast<DirectShow::ISampleGrabber*>(grabber_.get()))
         grabber->SetCallback(nullptr, DirectShow::ISampleGrabber::CallbackKind::Buffer);

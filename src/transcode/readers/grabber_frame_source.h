@@ -81,6 +81,9 @@ protected:
     BufferLayout GrabbedLayout() const;
     /// Lets the grabber go quiet and forgets the graph.
     void ReleaseGraph();
+    /// Makes the graph's events set `events_announced_` and wake the waits on `changed_`, until the graph's
+    /// notice is set again.
+    void ListenToGraph();
 
     /// The stop token of the current run. Under `mutex_`.
     std::stop_token RunStopToken() const { return run_.get_token(); }
@@ -101,6 +104,7 @@ protected:
     mutable std::mutex mutex_;
     std::condition_variable_any changed_;
     std::deque<TimedPicture> queue_;
+    bool events_announced_ = false;  ///< The graph has announced an event since it was last looked at.
 
 private:
     static void HearBuffer(std::intptr_t context, double time, std::uint8_t* bytes, std::int32_t length);

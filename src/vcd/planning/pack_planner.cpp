@@ -23,8 +23,8 @@ SVCDPackPlanner::Run::Run(const SVCDPackPlanner& owner, const Tickler& tickler)
     : owner_(owner),
       tickler_(tickler),
       mpeg2_(owner.track_.GetMPEGType() == 1),
-      pack_time_(MultiplexModelOf(mpeg2_).pack_time),
-      payloads_(MultiplexModelOf(mpeg2_).payloads),
+      model_(MultiplexModelOf(mpeg2_)),
+      pack_time_(model_.pack_time),
       still_(IsStillItem(owner.track_) || owner.track_.GetIsStillMovie()),
       segment_item_(owner.track_.GetIsSPItem()) {}
 

@@ -46,9 +46,6 @@ public:
     std::int32_t Plan();
 
 private:
-    // How far ahead of its decoding a unit may enter its buffer.
-    static constexpr Ticks kLookAhead = kTicksPerSecond;
-
     // Padding of the packs that hold no stream data.
     static constexpr std::uint16_t kMPEG1EmptyPadding = cd::kForm2DataSize;
     static constexpr std::uint16_t kMPEG2EmptyPadding = 2301;
@@ -133,8 +130,8 @@ private:
     const SVCDPackPlanner& owner_;
     const Tickler& tickler_;
     const bool mpeg2_;
+    const MultiplexModel& model_;
     const Ticks pack_time_;
-    const MultiplexModel::Payloads payloads_;
     const bool still_;
     const bool segment_item_;
 

@@ -45,9 +45,9 @@ Ticks SVCDPackPlanner::Run::IdleTime() const {
 
 std::uint32_t SVCDPackPlanner::Run::PayloadOf(const StreamState& stream) const {
     if (!stream.video)
-        return stream.buffer_field_pending ? payloads_.audio_with_buffer_field : payloads_.audio;
-    if (stream.buffer_field_pending) return payloads_.video_with_buffer_field;
-    return stream.time_stamp_pending ? payloads_.video_with_time_stamps : payloads_.video;
+        return stream.buffer_field_pending ? model_.payloads.audio_with_buffer_field : model_.payloads.audio;
+    if (stream.buffer_field_pending) return model_.payloads.video_with_buffer_field;
+    return stream.time_stamp_pending ? model_.payloads.video_with_time_stamps : model_.payloads.video;
 }
 
 StreamState* SVCDPackPlanner::Run::Select() {
@@ -72,7 +72,7 @@ StreamState* SVCDPackPlanner::Run::Select() {
         std::uint32_t payload = PayloadOf(stream);
         if (still_ && stream.video) payload = std::min(payload, stream.bytes_left);
         if (stream.buffer->FreeBytes() < payload) continue;
-        const Ticks look_ahead = stream.video && long_look_ahead ? kStillLookAhead : kLookAhead;
+        const Ticks look_ahead = stream.video && long_look_ahead ? kStillLookAhead : kMultiplexLookAhead;
         if (stream.next_dts < scr_ + look_ahead) {
             chosen = &stream;
             break;

@@ -9,10 +9,6 @@
 
 namespace {
 
-// What the delay before the first picture fills, at the video's bit rate and the audio's 224 kbit/s.
-constexpr std::int64_t kMPEG1StartupBytes = 50 * 1024;
-constexpr std::int64_t kMPEG2StartupBytes = 234 * 1024;
-constexpr std::int64_t kStartupAudioBitRate = 224'000;
 constexpr std::int64_t kDefaultVideoBitRate = 27'000'000;
 
 // The pictures that open a track, up to its first P picture or an I picture after this long, set its lead.
@@ -72,7 +68,7 @@ void SVCDPackPlanner::Run::FindStreams() {
 void SVCDPackPlanner::Run::SetUpVideo() {
     for (std::uint32_t n = 0; n < video_count_; ++n) {
         StreamState& video = Video(n);
-        std::uint32_t capacity = MultiplexModelOf(mpeg2_).video_buffer;
+        std::uint32_t capacity = model_.video_buffer;
         if (n == 0) capacity += owner_.extra_video_buffer_;
         if (n == 0 && IsStillItem(owner_.track_)) {
             video.id = kStillVideo;
@@ -112,16 +108,14 @@ Ticks SVCDPackPlanner::Run::MeasureLead() {
 Ticks SVCDPackPlanner::Run::StartupDelay(Ticks lead) const {
     if (StartsSlowly()) return 2 * (kTicksPerSecond - (audio_count_ > 0 ? lead : 0));
     const std::int64_t bit_rate = owner_.video_bit_rate_ != 0 ? owner_.video_bit_rate_ : kDefaultVideoBitRate;
-    const std::int64_t bytes = mpeg2_ ? kMPEG2StartupBytes : kMPEG1StartupBytes;
-    const Ticks fill =
-        (audio_count_ + 1) * pack_time_ + bytes * 8 * kTicksPerSecond / (bit_rate + kStartupAudioBitRate);
-    return std::min(fill, HeaderPackCount() * pack_time_ + kLookAhead);
+    const Ticks fill = (audio_count_ + 1) * pack_time_ + model_.TimeToFillBuffers(bit_rate);
+    return std::min(fill, HeaderPackCount() * pack_time_ + kMultiplexLookAhead);
 }
 
 void SVCDPackPlanner::Run::SetUpAudio() {
     for (std::uint32_t k = 0; k < audio_count_; ++k) {
         StreamState& audio = streams_[video_count_ + k];
-        audio.buffer.emplace(MultiplexModelOf(mpeg2_).audio_buffer);
+        audio.buffer.emplace(model_.audio_buffer);
         audio.cursor.emplace(audio.list->Begin());
         audio.unit_size = audio.bytes_left = audio.cursor->GetSize();
         audio.next_dts = audio.next_pts = first_pts_;

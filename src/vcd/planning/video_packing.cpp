@@ -11,9 +11,6 @@ constexpr Ticks kLeadThatPaysForAnEntry = kTicksPerSecond / 5;
 
 constexpr Ticks kListBInterval = 5 * kTicksPerSecond;
 
-/// What time stamps take of an MPEG-1 video packet's payload, the stuffing that they replace aside.
-constexpr std::uint32_t kMPEG1TimeStampBytes = 2304 - 2296;
-
 }  // namespace
 
 std::int32_t SVCDPackPlanner::Run::PackVideo(StreamState& stream, SVCDPackInfo& record) {
@@ -38,14 +35,11 @@ std::int32_t SVCDPackPlanner::Run::PackVideo(StreamState& stream, SVCDPackInfo& 
             break;
         }
         if (stream.cursor->IsGOPStart() && !picture_started && StampsInPacket(record, room)) {
-            // A Video CD's group of pictures goes on in the same packet, whose time stamps are those of
-            // its first picture: padding each packet there would take more packs than a Video CD has for
-            // its full video rate.
             if (IsNextEntry(stream)) {
                 owner_.outputs_.entries.push_back(PackIndex());
                 ++next_entry_;
             }
-            room -= kMPEG1TimeStampBytes;
+            room -= model_.TimeStampBytes();
             record.stuffing_bytes = 0;
             record.dts = static_cast<std::uint32_t>(stream.next_dts / kTicksPer90kHz);
             record.pts = static_cast<std::uint32_t>(stream.next_pts / kTicksPer90kHz);
@@ -67,7 +61,7 @@ std::int32_t SVCDPackPlanner::Run::PackVideo(StreamState& stream, SVCDPackInfo& 
 /// video, a packet that has none yet and room for them. An entry's picture starts a packet of its own
 /// while the video is far enough ahead of its decoding to pay for the padding before it.
 bool SVCDPackPlanner::Run::StampsInPacket(const SVCDPackInfo& record, std::uint32_t room) const {
-    if (mpeg2_ || video_count_ != 1 || record.pts != 0 || room <= kMPEG1TimeStampBytes) return false;
+    if (video_count_ != 1 || !model_.GroupGoesOnInPacket(record.pts != 0, room)) return false;
     return !IsNextEntry(Video(0)) || Video(0).next_dts - scr_ < kLeadThatPaysForAnEntry;
 }
 

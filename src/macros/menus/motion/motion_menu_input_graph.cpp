@@ -62,8 +62,10 @@ void MotionMenuInputReader::Setup() {
         // What the building left unconnected would only hold the graph back from running.
         DirectShowUtils::RemoveUnconnectedFilters(*graph_);
         ConfigureGraph();
+        ListenToGraph();
         DirectShowUtils::DumpGraph(*graph_, name_);
     } catch (...) {
+        graph_->SetNotifyWindow({}, 0);
         ReleaseGraph();
         throw;
     }
@@ -185,6 +187,7 @@ void MotionMenuInputReader::ConfigureGraph() {
 void MotionMenuInputReader::Shutdown() {
     if (!graph_) return;
     StopGraph();
+    graph_->SetNotifyWindow({}, 0);
     SetFinished(true);
     ClearQueue();
     std::shared_ptr<DirectShow::Filter> file_source;

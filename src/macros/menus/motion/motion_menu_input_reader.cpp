@@ -1,5 +1,6 @@
 #include "macros/menus/motion/motion_menu_input_reader.h"
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 
@@ -27,8 +28,6 @@ using DirectShow::ThrowIfFailed;
 namespace {
 
 constexpr double kRateTolerance = 0.01;
-/// How long a wait for pictures goes before it takes the graph's events again.
-constexpr auto kEventInterval = std::chrono::milliseconds(5);
 constexpr std::uint32_t kStateTimeoutMilliseconds = 1;
 
 std::string Text(double value) { return std::to_string(value); }
@@ -98,11 +97,17 @@ void MotionMenuInputReader::MeasureFrameRate() {
         watchdog_armed_ = watchdog;
     };
     try {
-        // A source that ends, or keeps stalling, before three pictures come has no rate to measure.
+        // A source that ends, or keeps stalling, before three pictures come has no rate to measure. The
+        // pictures, the graph's events and a failure wake the wait; only a stall needs the clock.
         while (!IsFinished() && restarts_ < kMeasureRestarts) {
             HandleEvents();
+            if (IsFinished()) break;
+            const std::uint64_t idle = std::min(kStallMicroseconds, ULLMicroseconds() - last_activity_);
             std::unique_lock lock(mutex_);
-            if (changed_.wait_for(lock, kEventInterval, [&] { return queue_.size() >= kQueueLength; })) break;
+            if (queue_.size() >= kQueueLength) break;
+            changed_.wait_for(lock, std::chrono::microseconds(kStallMicroseconds - idle), [&] {
+                return queue_.size() >= kQueueLength || events_announced_ || end_reached_ || failure_;
+            });
         }
         StopGraph();
     } catch (...) {
@@ -144,8 +149,7 @@ bool MotionMenuInputReader::WaitForFrame() {
         std::unique_lock lock(mutex_);
         if (!queue_.empty()) return true;
         if (IsFinished()) return false;
-        changed_.wait_for(lock, kEventInterval,
-                          [&] { return !queue_.empty() || end_reached_ || failure_ != nullptr; });
+        changed_.wait(lock, [&] { return !queue_.empty() || events_announced_ || end_reached_ || failure_; });
     }
 }
 
@@ -169,6 +173,7 @@ void MotionMenuInputReader::ProcessGraphEvents() {
     {
         std::lock_guard lock(mutex_);
         end = std::exchange(end_reached_, false);
+        events_announced_ = false;
     }
     if (end) OnEndOfSource(nullptr);
     std::int32_t code = 0;
