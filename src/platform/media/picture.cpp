@@ -145,24 +145,49 @@ public:
         for (int row = 0; row < height / 2; ++row) {
             std::uint8_t* u_row = planes[1] + std::ptrdiff_t{strides[1]} * row;
             std::uint8_t* v_row = planes[2] + std::ptrdiff_t{strides[2]} * row;
-            std::uint8_t* lumas[] = {planes[0] + std::ptrdiff_t{strides[0]} * 2 * row,
-                                     planes[0] + std::ptrdiff_t{strides[0]} * (2 * row + 1)};
-            for (int x = 0; x < width / 2; ++x) {
-                const int u = u_row[x] - kZero, v = v_row[x] - kZero;
-                const int luma_shift = Weigh(y_, u, v);
-                for (std::uint8_t* luma : lumas) {
-                    luma[2 * x] = Clamp(luma[2 * x] + luma_shift);
-                    luma[2 * x + 1] = Clamp(luma[2 * x + 1] + luma_shift);
-                }
-                u_row[x] = Clamp(kZero + Weigh(u_, u, v));
-                v_row[x] = Clamp(kZero + Weigh(v_, u, v));
-            }
+            std::uint8_t* luma_rows[] = {planes[0] + std::ptrdiff_t{strides[0]} * 2 * row,
+                                         planes[0] + std::ptrdiff_t{strides[0]} * (2 * row + 1)};
+            int x = 0;
+            for (; x + kSamples <= width / 2; x += kSamples)
+                ApplyToSamples<kSamples>(u_row + x, v_row + x, luma_rows, 2 * x);
+            for (; x < width / 2; ++x) ApplyToSamples<1>(u_row + x, v_row + x, luma_rows, 2 * x);
         }
     }
 
 private:
     static constexpr int kZero = 128;  // of a colour difference
     static constexpr double kUnit = 65536.0;
+    /// Difference samples converted at once: as many as a processor's vectors take, so that a film's
+    /// pictures, which are all converted, keep up with its decoder.
+    static constexpr int kSamples = 16;
+
+    /// Converts `Count` difference samples of each plane and the two rows of lumas that share them, from
+    /// column `column` of the lumas. The samples are worked on as copies, which nothing else can change.
+    template <int Count>
+    void ApplyToSamples(std::uint8_t* u_row, std::uint8_t* v_row, std::uint8_t* const (&luma_rows)[2],
+                        int column) const {
+        std::uint8_t us[Count], vs[Count];
+        std::copy_n(u_row, Count, us);
+        std::copy_n(v_row, Count, vs);
+        int luma_shifts[Count];
+        for (int i = 0; i < Count; ++i) {
+            const int u = us[i] - kZero, v = vs[i] - kZero;
+            luma_shifts[i] = Weigh(y_, u, v);
+            us[i] = Clamp(kZero + Weigh(u_, u, v));
+            vs[i] = Clamp(kZero + Weigh(v_, u, v));
+        }
+        std::copy_n(us, Count, u_row);
+        std::copy_n(vs, Count, v_row);
+        for (std::uint8_t* const luma_row : luma_rows) {
+            std::uint8_t lumas[2 * Count];
+            std::copy_n(luma_row + column, 2 * Count, lumas);
+            for (int i = 0; i < Count; ++i) {
+                lumas[2 * i] = Clamp(lumas[2 * i] + luma_shifts[i]);
+                lumas[2 * i + 1] = Clamp(lumas[2 * i + 1] + luma_shifts[i]);
+            }
+            std::copy_n(lumas, 2 * Count, luma_row + column);
+        }
+    }
 
     static int Fixed(double value) { return static_cast<int>(std::lround(value * kUnit)); }
     static int Weigh(const std::array<int, 2>& weights, int u, int v) {

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -226,6 +228,45 @@ TEST(PictureConverter, ConvertsInBandsTheSamePixelsAsWhole) {
                 }
             }
         }
+    }
+}
+
+// Colours of another matrix are turned into BT.601's sample by sample, so a picture turned mirrors the
+// mirror image turned: in every column, whether it is turned with its neighbours at once or after them.
+TEST(PictureConverter, TurnsOtherMatricesColumnByColumn) {
+    // 1000 wide: 500 colour columns, of which whole blocks leave some over. Lossless, so that the decoded
+    // pictures mirror each other exactly.
+    const std::string source =
+        "-f lavfi -i testsrc2=s=1000x32:d=0.04,noise=alls=40:allf=t "
+        "-vf scale=out_color_matrix=bt709:out_range=tv";
+    const std::string coding = " -colorspace bt709 -c:v libx264 -qp 0 -pix_fmt yuv420p";
+    const std::string plain = test::CachedMedia("matrix_709.mkv", source + coding);
+    const std::string mirrored = test::CachedMedia("matrix_709_mirrored.mkv", source + ",hflip" + coding);
+    const auto converted = [](const std::string& path) {
+        const Picture picture = DecodePicture(path, 0);
+        std::vector<std::uint8_t> pixels(
+            PictureBytes(PixelLayout::Yuv420, picture.Width(), picture.Height()));
+        PictureConverter converter;
+        converter.ConvertForEncoding();
+        EXPECT_EQ(converter.Convert(picture, PixelLayout::Yuv420, picture.Width(), picture.Height(), pixels),
+                  MediaStatus::Ok);
+        return pixels;
+    };
+    const std::vector<std::uint8_t> turned = converted(plain);
+    const std::vector<std::uint8_t> mirror_turned = converted(mirrored);
+    ASSERT_EQ(turned.size(), mirror_turned.size());
+    // The source's own colours are not BT.601's: turning them changes them.
+    EXPECT_NE(turned, test::FfmpegOutput(plain, "-frames:v 1 -f rawvideo"));
+    std::size_t plane = 0;
+    for (const auto& [width, height] : {std::pair{1000, 32}, {500, 16}, {500, 16}}) {
+        for (int row = 0; row < height; ++row) {
+            const auto from = std::ptrdiff_t(plane) + std::ptrdiff_t{row} * width;
+            const auto ours = turned.begin() + from;
+            const auto theirs = mirror_turned.begin() + from;
+            ASSERT_TRUE(std::equal(ours, ours + width, std::make_reverse_iterator(theirs + width)))
+                << width << " wide, row " << row;
+        }
+        plane += std::size_t(width) * std::size_t(height);
     }
 }
 
