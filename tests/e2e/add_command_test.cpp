@@ -42,7 +42,10 @@ std::vector<std::string> ScannedTitles(const std::string& scan) {
     std::istringstream lines(scan);
     std::string title;
     for (std::string line; std::getline(lines, line);) {
-        if (line.starts_with("+ title ")) title = line.substr(2, line.size() - 3);
+        // The scan's progress, written to the other stream, ends in no newline: a heading can follow it.
+        constexpr std::string_view kTitle = "+ title ";
+        if (const std::size_t at = line.find(kTitle); at != std::string::npos && line.ends_with(':'))
+            title = line.substr(at + 2, line.size() - at - 3);
         constexpr std::string_view kDuration = "  + duration: ";
         if (line.starts_with(kDuration) && !title.empty())
             titles.push_back(title + " " + line.substr(kDuration.size()));
