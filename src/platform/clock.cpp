@@ -46,6 +46,11 @@ void WakeDueWaiters() {
     if (due) waiters.changed.notify_all();
 }
 
+void MoveManualClock(std::uint64_t milliseconds) {
+    manual.elapsed_milliseconds += static_cast<std::int64_t>(milliseconds);
+    WakeDueWaiters();
+}
+
 }  // namespace
 
 UnixTime Now() { return NowInMilliseconds() / kMillisecondsPerSecond; }
@@ -65,8 +70,8 @@ std::uint64_t MonotonicMicroseconds() {
 
 void SleepMilliseconds(std::uint64_t milliseconds) {
     if (manual.in_force) {
-        manual.elapsed_milliseconds += static_cast<std::int64_t>(milliseconds);
-        WakeDueWaiters();
+        // A sleep that takes no time still gives up the processor, to the threads that it may have woken.
+        MoveManualClock(milliseconds);
         std::this_thread::yield();
     } else {
         std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
@@ -109,6 +114,6 @@ ManualClock::~ManualClock() {
     WakeWaiters();
 }
 
-void ManualClock::Advance(std::uint64_t milliseconds) { SleepMilliseconds(milliseconds); }
+void ManualClock::Advance(std::uint64_t milliseconds) { MoveManualClock(milliseconds); }
 
 }  // namespace platform

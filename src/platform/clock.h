@@ -26,8 +26,9 @@ bool WaitUntil(std::uint64_t deadline, std::stop_token stop);
 bool IsClockManual();
 
 /// While one exists, time stands still for the whole process: only `Advance` moves it, and sleeps, which
-/// then return at once; `Advance` wakes every `WaitUntil` whose time has come. For tests and repeatable
-/// builds; one at a time.
+/// then return at once; `Advance` wakes every `WaitUntil` whose time has come and goes on at once, so that
+/// a mover that needs what the woken threads do waits for it itself. For tests and repeatable builds; one
+/// at a time.
 class ManualClock {
 public:
     explicit ManualClock(UnixTime now = Now());

@@ -1,6 +1,7 @@
 #include "support/media_layer.h"
 
 #include <stdexcept>
+#include <utility>
 
 #include "platform/media/media_input.h"
 
@@ -25,7 +26,7 @@ const StreamFacts& FirstStream(const Demuxer& demuxer, StreamKind kind) {
 
 std::vector<Packet> AllPackets(Demuxer& demuxer) {
     std::vector<Packet> packets;
-    for (Packet packet; demuxer.ReadPacket(packet) == MediaStatus::Ok;) packets.push_back(packet);
+    for (Packet packet; demuxer.ReadPacket(packet) == MediaStatus::Ok;) packets.push_back(std::move(packet));
     return packets;
 }
 

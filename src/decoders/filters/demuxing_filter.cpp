@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -82,11 +83,11 @@ public:
     }
 
     const Packet* PacketOf(const MediaSample& sample) const override {
-        return &sample == &this->sample ? &packet : nullptr;
+        return &sample == &this->sample ? packet.get() : nullptr;
     }
 
-    // What the streaming thread keeps of the pin during one run.
-    Packet packet;
+    // What the streaming thread keeps of the pin during one run: the packet that it delivers last.
+    std::shared_ptr<const Packet> packet;
     MediaSample sample;
     bool ended = false;
     bool discontinuity = true;
@@ -203,8 +204,7 @@ void DemuxingFilter::Stream(std::stop_token stop) {
             pin->DeliverEndOfStream();
             continue;
         }
-        std::swap(pin->packet, packet);
-        FillSample(pin->packet, pin->sample);
+        pin->packet = FillSample(std::move(packet), pin->sample);
         pin->sample.SetDiscontinuity(std::exchange(pin->discontinuity, false));
         const Status delivered = pin->Deliver(pin->sample);
         // Downstream asks for no more, or fails: this pin's stream ends here. After a failure the end is

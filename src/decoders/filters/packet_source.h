@@ -1,6 +1,7 @@
 #pragma once
 
 #include <limits>
+#include <memory>
 
 #include "decoders/graph/media_sample.h"
 #include "platform/media/packet.h"
@@ -20,8 +21,11 @@ public:
     virtual const platform::media::Packet* PacketOf(const MediaSample& sample) const = 0;
 };
 
-/// Puts a packet into a sample: its bytes, its start and stop (start plus duration), key flag and position.
-void FillSample(const platform::media::Packet& packet, MediaSample& sample);
+/// Puts a packet into a sample, which holds it from then on: its start and stop (start plus duration), key
+/// flag and position, and its bytes, which are copied into the sample's buffer only when someone reads
+/// them. Gives the packet, which lives while either the sample or the one given keeps it.
+std::shared_ptr<const platform::media::Packet> FillSample(platform::media::Packet packet,
+                                                          MediaSample& sample);
 
 /// The packet that a sample from `upstream` carries: the source's own when it is a `PacketSource`, else
 /// one made from the sample into `made`.

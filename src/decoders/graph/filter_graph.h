@@ -183,6 +183,8 @@ private:
     /// Positions the sources and sets every filter paused; with `preroll`, waits for the renderers.
     void PauseFromStop(bool preroll);
     std::vector<IMediaSeeking*> SeekableFilters() const;
+    /// Whether any filter can seek, without making the list of them: every read of the position asks.
+    bool HasSeekableFilter() const;
     IMediaSeeking* SeekableFor(const Guid& format) const;
     ReferenceTime MediaDuration() const;
     ReferenceTime StreamPosition() const;

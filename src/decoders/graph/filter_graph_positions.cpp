@@ -15,6 +15,11 @@ std::vector<IMediaSeeking*> FilterGraph::SeekableFilters() const {
     return seekable;
 }
 
+bool FilterGraph::HasSeekableFilter() const {
+    return std::ranges::any_of(
+        filters_, [](const auto& filter) { return dynamic_cast<IMediaSeeking*>(filter.get()) != nullptr; });
+}
+
 IMediaSeeking* FilterGraph::SeekableFor(const Guid& format) const {
     for (auto* seeking : SeekableFilters())
         if (seeking->IsFormatSupported(format) == kOk) return seeking;
@@ -80,7 +85,7 @@ void FilterGraph::PositionSources() {
 }
 
 Status FilterGraph::Reposition(ReferenceTime current, ReferenceTime stop) {
-    if (SeekableFilters().empty()) return kNotImplemented;
+    if (!HasSeekableFilter()) return kNotImplemented;
     const FilterState previous = state_;
     if (previous != FilterState::Stopped) StopFilters();
     {
@@ -115,7 +120,7 @@ Status FilterGraph::CheckCapabilities(std::uint32_t& capabilities) {
 }
 
 Status FilterGraph::IsFormatSupported(const Guid& format) {
-    if (format == TimeFormats::kMediaTime) return SeekableFilters().empty() ? kFalse : kOk;
+    if (format == TimeFormats::kMediaTime) return HasSeekableFilter() ? kOk : kFalse;
     return SeekableFor(format) ? kOk : kFalse;
 }
 
@@ -131,17 +136,17 @@ Status FilterGraph::SetTimeFormat(const Guid& format) {
 }
 
 Status FilterGraph::GetDuration(std::int64_t& duration) {
-    if (SeekableFilters().empty()) return kNotImplemented;
+    if (!HasSeekableFilter()) return kNotImplemented;
     return FromMediaTime(MediaDuration(), time_format_, duration);
 }
 
 Status FilterGraph::GetStopPosition(std::int64_t& stop) {
-    if (SeekableFilters().empty()) return kNotImplemented;
+    if (!HasSeekableFilter()) return kNotImplemented;
     return FromMediaTime(stop_position_ >= 0 ? stop_position_ : MediaDuration(), time_format_, stop);
 }
 
 Status FilterGraph::GetCurrentPosition(std::int64_t& current) {
-    if (SeekableFilters().empty()) return kNotImplemented;
+    if (!HasSeekableFilter()) return kNotImplemented;
     return FromMediaTime(StreamPosition(), time_format_, current);
 }
 
@@ -156,7 +161,7 @@ Status FilterGraph::ConvertTimeFormat(std::int64_t& target, const Guid& target_f
 
 Status FilterGraph::SetPositions(std::int64_t* current, std::uint32_t current_flags, std::int64_t* stop,
                                  std::uint32_t stop_flags) {
-    if (SeekableFilters().empty()) return kNotImplemented;
+    if (!HasSeekableFilter()) return kNotImplemented;
     const auto resolve = [&](std::int64_t* value, std::uint32_t flags, ReferenceTime now,
                              ReferenceTime& result) -> Status {
         result = now;
@@ -195,32 +200,32 @@ Status FilterGraph::SetRate(double rate) { return rate == 1.0 ? kOk : kInvalidAr
 
 Status FilterGraph::GetDuration(double& seconds) {
     seconds = 0.0;
-    if (SeekableFilters().empty()) return kNotImplemented;
+    if (!HasSeekableFilter()) return kNotImplemented;
     seconds = ToSeconds(MediaDuration());
     return kOk;
 }
 
 Status FilterGraph::SetCurrentPosition(double seconds) {
-    if (SeekableFilters().empty()) return kNotImplemented;
+    if (!HasSeekableFilter()) return kNotImplemented;
     return Reposition(FromSeconds(seconds), stop_position_);
 }
 
 Status FilterGraph::GetCurrentPosition(double& seconds) {
     seconds = 0.0;
-    if (SeekableFilters().empty()) return kNotImplemented;
+    if (!HasSeekableFilter()) return kNotImplemented;
     seconds = ToSeconds(StreamPosition());
     return kOk;
 }
 
 Status FilterGraph::GetStopTime(double& seconds) {
     seconds = 0.0;
-    if (SeekableFilters().empty()) return kNotImplemented;
+    if (!HasSeekableFilter()) return kNotImplemented;
     seconds = ToSeconds(stop_position_ >= 0 ? stop_position_ : MediaDuration());
     return kOk;
 }
 
 Status FilterGraph::SetStopTime(double seconds) {
-    if (SeekableFilters().empty()) return kNotImplemented;
+    if (!HasSeekableFilter()) return kNotImplemented;
     return Reposition(StreamPosition(), FromSeconds(seconds));
 }
 

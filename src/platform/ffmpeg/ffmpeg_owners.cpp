@@ -22,6 +22,7 @@ void IoContextFree::operator()(AVIOContext* context) const {
     avio_context_free(&context);
 }
 void FrameFree::operator()(AVFrame* frame) const { av_frame_free(&frame); }
+void BufferUnref::operator()(AVBufferRef* buffer) const { av_buffer_unref(&buffer); }
 void PacketFree::operator()(AVPacket* packet) const { av_packet_free(&packet); }
 void ScalerFree::operator()(SwsContext* context) const { sws_freeContext(context); }
 void ResamplerFree::operator()(SwrContext* context) const { swr_free(&context); }

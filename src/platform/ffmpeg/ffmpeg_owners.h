@@ -7,6 +7,7 @@
 // them. FFmpeg's headers stay in the .cpp files.
 
 struct AVAudioFifo;
+struct AVBufferRef;
 struct AVCodecContext;
 struct AVCodecParameters;
 struct AVFormatContext;
@@ -36,6 +37,10 @@ struct IoContextFree {
 struct FrameFree {
     void operator()(AVFrame* frame) const;
 };
+/// Drops one reference of a buffer, which the library frees with its last.
+struct BufferUnref {
+    void operator()(AVBufferRef* buffer) const;
+};
 struct PacketFree {
     void operator()(AVPacket* packet) const;
 };
@@ -59,6 +64,7 @@ using FormatInput = std::unique_ptr<AVFormatContext, FormatInputClose>;
 using IoContext = std::unique_ptr<AVIOContext, IoContextFree>;
 using Frame = std::unique_ptr<AVFrame, FrameFree>;
 using Packet = std::unique_ptr<AVPacket, PacketFree>;
+using Buffer = std::unique_ptr<AVBufferRef, BufferUnref>;
 using Scaler = std::unique_ptr<SwsContext, ScalerFree>;
 using Resampler = std::unique_ptr<SwrContext, ResamplerFree>;
 using Fifo = std::unique_ptr<AVAudioFifo, FifoFree>;

@@ -423,16 +423,16 @@ MediaStatus Demuxer::ReadFromContainer(Packet& packet) {
     return MediaStatus::Ok;
 }
 
-void Demuxer::Convert(const AVPacket& read, Packet& packet) const {
+void Demuxer::Convert(AVPacket& read, Packet& packet) const {
     const StreamClock& clock = library_->clocks[read.stream_index];
     packet.stream = read.stream_index;
-    packet.data.assign(read.data, read.data + read.size);
     packet.pts = clock.Seconds(read.pts);
     packet.dts = clock.Seconds(read.dts);
     packet.duration = clock.SpanSeconds(read.duration);
     packet.key = (read.flags & AV_PKT_FLAG_KEY) != 0;
     packet.position = read.pos;
     packet.extras = read.side_data_elems > 0 ? std::make_shared<const PacketExtras>(read) : nullptr;
+    packet.data = TakeLibraryBytes(read);
 }
 
 MediaStatus Demuxer::SeekToTime(double seconds, std::int32_t stream) {

@@ -71,7 +71,7 @@ private:
     /// streams claim far more: the packets are read from the last key frame before the claimed end.
     void CheckClaimedEnd();
     MediaStatus ReadFromContainer(Packet& packet);
-    void Convert(const AVPacket& read, Packet& packet) const;
+    void Convert(AVPacket& read, Packet& packet) const;
     MediaStatus SeekNear(double seconds, std::int32_t stream);
     MediaStatus MoveToByte(std::int64_t position);
     bool KeyFrameLeads(std::int32_t stream, double seconds);

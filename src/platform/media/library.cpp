@@ -1,7 +1,9 @@
 #include "platform/media/library.h"
 
 #include <cmath>
-#include <cstring>
+#include <memory>
+#include <span>
+#include <utility>
 
 #include "platform/ffmpeg/library_log.h"
 
@@ -45,17 +47,30 @@ PacketExtras::PacketExtras(const AVPacket& packet) : properties_(av_packet_alloc
     if (properties_ != nullptr) av_packet_copy_props(properties_.get(), &packet);
 }
 
+PacketBytes TakeLibraryBytes(AVPacket& packet) {
+    if (packet.data == nullptr || packet.size <= 0) return {};
+    const std::span<const std::uint8_t> bytes(packet.data, std::size_t(packet.size));
+    if (packet.buf == nullptr) return PacketBytes(bytes);
+    return PacketBytes(ffmpeg::Buffer(std::exchange(packet.buf, nullptr)), bytes);
+}
+
 ffmpeg::Packet MakeLibraryPacket(const Packet& packet, const StreamClock& clock) {
+    if (packet.data.size() > INT32_MAX - AV_INPUT_BUFFER_PADDING_SIZE) return nullptr;
     ffmpeg::Packet made(av_packet_alloc());
     if (made == nullptr) return nullptr;
-    // The bytes come first: making them resets every other field of the packet.
-    const bool made_bytes = packet.data.size() <= INT32_MAX - AV_INPUT_BUFFER_PADDING_SIZE &&
-                            av_new_packet(made.get(), static_cast<int>(packet.data.size())) >= 0;
-    if (!made_bytes ||
-        (packet.extras != nullptr && av_packet_copy_props(made.get(), &packet.extras->Get()) < 0)) {
-        return nullptr;
+    if (packet.data.empty()) {
+        // No bytes are still a packet, which a decoder refuses, and not the end of the packets.
+        if (av_new_packet(made.get(), 0) < 0) return nullptr;
+    } else {
+        // A reference of the bytes' buffer, which holds the padding that decoders read past them. The
+        // decoders only read the bytes of a packet that they are sent.
+        made->buf = av_buffer_ref(packet.data.Buffer());
+        if (made->buf == nullptr) return nullptr;
+        made->data = const_cast<std::uint8_t*>(packet.data.data());
+        made->size = static_cast<int>(packet.data.size());
     }
-    if (!packet.data.empty()) std::memcpy(made->data, packet.data.data(), packet.data.size());
+    if (packet.extras != nullptr && av_packet_copy_props(made.get(), &packet.extras->Get()) < 0)
+        return nullptr;
     made->pts = clock.Ticks(packet.pts);
     made->dts = clock.Ticks(packet.dts);
     made->duration = clock.SpanTicks(packet.duration);

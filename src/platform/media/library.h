@@ -61,14 +61,18 @@ private:
     ffmpeg::Packet properties_;
 };
 
+/// Takes the bytes of a packet that the library read, with its reference of their buffer: the packet keeps
+/// none. Copies them only when the library gave them no buffer.
+PacketBytes TakeLibraryBytes(AVPacket& packet);
+
 struct Picture::Frame {
     explicit Frame(ffmpeg::Frame owned) : frame(std::move(owned)) {}
 
     ffmpeg::Frame frame;
 };
 
-/// A packet of the libraries with a copy of `packet`'s bytes and its times in `clock`'s ticks; null when
-/// memory runs out.
+/// A packet of the libraries with a reference of `packet`'s bytes, not a copy, and its times in `clock`'s
+/// ticks; null when memory runs out.
 ffmpeg::Packet MakeLibraryPacket(const Packet& packet, const StreamClock& clock);
 
 /// Opens a decoder for a stream of `kind` into `context` and gives the stream's clock. `threads` 0 lets the

@@ -20,6 +20,7 @@
 #include "platform/media/stream_facts.h"
 #include "support/foreign_media.h"
 #include "support/media.h"
+#include "support/media_layer.h"
 #include "support/shell.h"
 
 namespace DirectShow {
@@ -232,6 +233,24 @@ TEST_F(MediaLayerFilters, TheSplitterOffersThePinsOfDecodableStreamsWithRealForm
     // Disconnecting the input takes the outputs away.
     ASSERT_EQ(graph_.Disconnect(*splitter->FindPin(u"Input")), kOk);
     EXPECT_EQ(PinNames(*splitter), (std::vector<std::u16string>{u"Input"}));
+}
+
+TEST_F(MediaLayerFilters, ARendererOfTheSplittersOwnTypeTakesEachPacketAsTheContainerHoldsIt) {
+    const std::string path = test::PathOf(test::kDvdMpg);
+    auto splitter = Split(path);
+    Pin& pin = *splitter->FindPin(u"AC3");
+    const MediaType type = pin.MediaTypes().at(0);
+    auto sound = Record(pin, MediaTypes::kAudio, type);
+    RunToCompletion();
+
+    std::vector<std::vector<std::uint8_t>> packets;
+    for (const platform::media::Packet& packet : test::AllPackets(*test::OpenDemuxer(path))) {
+        if (packet.stream == type.facts->index) packets.emplace_back(packet.data.begin(), packet.data.end());
+    }
+    ASSERT_FALSE(packets.empty());
+    const std::vector<Recorder::Taken> taken = sound->Samples();
+    ASSERT_EQ(taken.size(), packets.size());
+    for (std::size_t i = 0; i < taken.size(); ++i) EXPECT_EQ(taken[i].bytes, packets[i]) << "packet " << i;
 }
 
 TEST_F(MediaLayerFilters, TheSplitterRefusesBytesThatHoldNoMedium) {

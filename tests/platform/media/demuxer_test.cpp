@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -209,6 +211,27 @@ TEST(Demuxer, SeeksByByteInAProgramStream) {
     EXPECT_EQ(packet.position, target.position);
     EXPECT_EQ(packet.data, target.data);
     EXPECT_EQ(demuxer->SeekToByte(-1), MediaStatus::InvalidData);
+}
+
+TEST(Demuxer, KeepsEachPacketsBytesThroughLaterReads) {
+    const std::string path = test::PathOf(test::kDvdMpg);
+    const std::vector<Packet> kept = test::AllPackets(*test::OpenDemuxer(path));
+    const auto again = test::OpenDemuxer(path);
+    std::size_t read = 0;
+    for (Packet packet; again->ReadPacket(packet) == MediaStatus::Ok; ++read) {
+        ASSERT_LT(read, kept.size());
+        ASSERT_FALSE(packet.data.empty());
+        EXPECT_EQ(packet.data, kept[read].data) << "packet " << read;
+        // The bytes go with the packet that they move to, and a copy is a buffer of its own.
+        const std::uint8_t* const bytes = packet.data.data();
+        const Packet moved = std::move(packet);
+        EXPECT_EQ(moved.data.data(), bytes);
+        EXPECT_TRUE(packet.data.empty());
+        const PacketBytes own{std::span<const std::uint8_t>(moved.data)};
+        EXPECT_NE(own.data(), moved.data.data());
+        EXPECT_EQ(own, moved.data);
+    }
+    EXPECT_EQ(read, kept.size());
 }
 
 TEST(Demuxer, ReadsNoOtherFileThanItsInput) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -18,8 +19,12 @@ namespace {
 
 using namespace platform::media;
 
+// Where the bytes that the decoder is sent lie: in the demuxer's buffers, or in copies such as a filter that
+// is not the demuxer delivers.
+enum class SentBytes { Demuxed, Copied };
+
 // The `index`-th picture in display order, as the decoder gives it.
-Picture DecodePicture(const std::string& path, int index) {
+Picture DecodePicture(const std::string& path, int index, SentBytes sent = SentBytes::Demuxed) {
     const auto demuxer = test::OpenDemuxer(path);
     const StreamFacts& stream = test::FirstStream(*demuxer, StreamKind::Video);
     VideoDecoder::Opened opened = VideoDecoder::Open(stream);
@@ -35,6 +40,7 @@ Picture DecodePicture(const std::string& path, int index) {
     };
     for (Packet packet; demuxer->ReadPacket(packet) == MediaStatus::Ok;) {
         if (packet.stream != stream.index) continue;
+        if (sent == SentBytes::Copied) packet.data = PacketBytes(std::span<const std::uint8_t>(packet.data));
         EXPECT_EQ(opened.decoder->Send(packet), MediaStatus::Ok);
         if (take()) return picture;
     }
@@ -120,6 +126,21 @@ INSTANTIATE_TEST_SUITE_P(Media, DecodedFrames,
                              std::replace(name.begin(), name.end(), '.', '_');
                              return name;
                          });
+
+TEST(VideoDecoder, DecodesCopiedBytesAsTheDemuxersOwn) {
+    for (const test::ForeignMedium* medium : {&test::kDvdMpg, &test::kH264Mkv, &test::kMpeg4Mp4}) {
+        SCOPED_TRACE(medium->name);
+        const std::string path = test::PathOf(*medium);
+        const Picture demuxed = DecodePicture(path, 12);
+        const Picture copied = DecodePicture(path, 12, SentBytes::Copied);
+        ASSERT_FALSE(demuxed.IsEmpty());
+        ASSERT_FALSE(copied.IsEmpty());
+        const int width = demuxed.Width();
+        const int height = demuxed.Height();
+        EXPECT_EQ(Converted(copied, PixelLayout::Bgra, width, height, RowOrder::TopDown),
+                  Converted(demuxed, PixelLayout::Bgra, width, height, RowOrder::TopDown));
+    }
+}
 
 TEST(VideoDecoder, TimesItsPicturesFromTheContainersStart) {
     const auto demuxer = test::OpenDemuxer(test::PathOf(test::kH264Mkv));
