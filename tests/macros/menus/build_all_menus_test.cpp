@@ -70,14 +70,17 @@ protected:
     }
 
     /// Another program chain that plays the menu.
-    PGCEditor AddProgramChainOfTheMenu() const {
+    PGCEditor AddProgramChainOfTheMenu() const { return AddProgramChainOf(entry_); }
+
+    /// A program chain that plays the menu of `entry`.
+    PGCEditor AddProgramChainOf(const SFEditor& entry) const {
         const PGCEditor pgc = project_->AddNewPGC();
         pgc.AddTrack(ETrackType::Video)
-            .InsertSegment(entry_.Name(), 1, "MenuStill", Stream::eStreamClassStillMPEG, 0.0, 10.0);
+            .InsertSegment(entry.Name(), 1, "MenuStill", Stream::eStreamClassStillMPEG, 0.0, 10.0);
         pgc.AddTrack(ETrackType::Subpicture)
-            .InsertSegment(entry_.Name(), 2, "MenuSPU", Stream::eStreamClassSPU, 0.0, 10.0);
+            .InsertSegment(entry.Name(), 2, "MenuSPU", Stream::eStreamClassSPU, 0.0, 10.0);
         pgc.AddTrack(ETrackType::Highlight)
-            .InsertSegment(entry_.Name(), 3, "MenuHLI", Stream::eStreamClassHLI, 0.0, 10.0);
+            .InsertSegment(entry.Name(), 3, "MenuHLI", Stream::eStreamClassHLI, 0.0, 10.0);
         return pgc;
     }
 
@@ -95,18 +98,13 @@ protected:
             const SFEditor entry = project_->AddSF();
             entry.SetSFType(SFType::Menu);
             entry.GetMenuEditor().Setup();
-            const BasicSessionFileMgr session(entry, 0);
-            session.GetSession().NewStream(Stream::eStreamFileType::Elementary, Stream::eStreamClassStillMPEG);
-            session.GetSession().NewStream(Stream::eStreamFileType::Elementary, Stream::eStreamClassSPU);
-            session.GetSession().NewStream(Stream::eStreamFileType::Embedded, Stream::eStreamClassHLI);
-            const PGCEditor pgc = project_->AddNewPGC();
+            const BasicSessionFileMgr manager(entry, 0);
+            const DVDSession& session = manager.GetSession();
+            session.NewStream(Stream::eStreamFileType::Elementary, Stream::eStreamClassStillMPEG);
+            session.NewStream(Stream::eStreamFileType::Elementary, Stream::eStreamClassSPU);
+            session.NewStream(Stream::eStreamFileType::Embedded, Stream::eStreamClassHLI);
+            const PGCEditor pgc = AddProgramChainOf(entry);
             pgc.SetPlayerDomain(PlayerDomain::TitleSetMenu);
-            pgc.AddTrack(ETrackType::Video)
-                .InsertSegment(entry.Name(), 1, "MenuStill", Stream::eStreamClassStillMPEG, 0.0, 10.0);
-            pgc.AddTrack(ETrackType::Subpicture)
-                .InsertSegment(entry.Name(), 2, "MenuSPU", Stream::eStreamClassSPU, 0.0, 10.0);
-            pgc.AddTrack(ETrackType::Highlight)
-                .InsertSegment(entry.Name(), 3, "MenuHLI", Stream::eStreamClassHLI, 0.0, 10.0);
             pgc.InsertEntryPoint(0).SetStillTime(EntryPointEditor::kInfiniteStill);
             menus.push_back({entry, pgc});
         }
@@ -115,10 +113,12 @@ protected:
         return menus;
     }
 
+    /// What the names of a menu's files end in.
+    static std::string NamesOf(const OtherMenu& menu) { return menu.pgc.Name() + "_" + menu.entry.Name(); }
+
     /// The file that a menu's stream goes to, which a folder of that name keeps it from.
     FileSpec OutputOf(const OtherMenu& menu, const std::string& kind, const std::string& extension) const {
-        return ZREditorMacros::GetMenusDirectory(*project_).Lookup(kind + "_" + menu.pgc.Name() + "_" +
-                                                                   menu.entry.Name() + extension);
+        return ZREditorMacros::GetMenusDirectory(*project_).Lookup(kind + "_" + NamesOf(menu) + extension);
     }
 
     const SFEditor tone_ = project_->AddSF();
@@ -307,6 +307,30 @@ TEST_F(BuildAllMenusTest, ManyMenusAreCompiledWholeWithTheirProgressInOrder) {
     EXPECT_DOUBLE_EQ(progress.fractions.back(), 1.0);
 }
 
+// A cancel after the first menus have begun stops the others; those begun are finished whole.
+TEST_F(BuildAllMenusTest, ACancelAmongManyMenusLeavesEachCompiledWholeOrNotAtAll) {
+    class CancelledOnProgress : public RecordingTickler {
+    public:
+        void Tickle(double fraction) override {
+            RecordingTickler::Tickle(fraction);
+            if (fractions.size() == 3) SetCancelled();
+        }
+    };
+    entry_.SetSFType(SFType::Media);
+    const std::vector<OtherMenu> menus = AddMenus(7);
+    CancelledOnProgress progress;
+    EXPECT_THROW(BuildAllMenus(*project_, &progress), CancelException);
+
+    std::size_t compiled = 0;
+    for (const OtherMenu& menu : menus) {
+        const bool still = OutputOf(menu, "Video", ".mpg").Exists();
+        EXPECT_EQ(OutputOf(menu, "HLI", "1.hli").Exists(), still) << menu.entry.Name();
+        compiled += still ? 1 : 0;
+    }
+    EXPECT_GE(compiled, 1U);
+    EXPECT_LT(compiled, menus.size());
+}
+
 // Later menus are drawn, and may fail, while an earlier one is being encoded; the earlier failure is said,
 // once.
 TEST_F(BuildAllMenusTest, TheFirstMenuThatFailsIsTheOneSaidAndThoseBeforeItStayCompiled) {
@@ -320,9 +344,9 @@ TEST_F(BuildAllMenusTest, TheFirstMenuThatFailsIsTheOneSaidAndThoseBeforeItStayC
         ADD_FAILURE() << "the build succeeded";
     } catch (const std::exception& error) {
         const std::string what = error.what();
-        EXPECT_THAT(what, testing::HasSubstr(menus[2].pgc.Name() + "_" + menus[2].entry.Name()));
-        EXPECT_THAT(what, testing::Not(testing::HasSubstr(menus[3].pgc.Name() + "_" + menus[3].entry.Name())));
-        EXPECT_THAT(what, testing::Not(testing::HasSubstr(menus[4].pgc.Name() + "_" + menus[4].entry.Name())));
+        EXPECT_THAT(what, testing::HasSubstr(NamesOf(menus[2])));
+        for (const std::size_t later : {3, 4})
+            EXPECT_THAT(what, testing::Not(testing::HasSubstr(NamesOf(menus[later]))));
     }
     for (const std::size_t before : {0, 1}) {
         EXPECT_TRUE(OutputOf(menus[before], "Video", ".mpg").Exists());

@@ -201,7 +201,8 @@ void CompileInTurn(const ZREditor& project, const MenuTable& menus, DidedStatusT
             MenuCompiler::Started started = compiler->Start();
             waiting.push_back({std::move(compiler), std::move(started)});
         } catch (...) {
-            // The menus before this failure or cancel are finished first; a failure of theirs is said instead.
+            // The menus before this failure or cancel are finished first; a failure of theirs is said
+            // instead.
             while (!waiting.empty()) finish_first();
             throw;
         }

@@ -171,7 +171,7 @@ private:
     std::unique_ptr<StillEncoding> PrepareStill(const DVDStream& stream, PiSize picture, bool second) const;
     DVDStream EncodeStill(const DVDStream& stream, PIPixmap& picture, bool second) const;
     void EncodeSubpicture(const DVDStream& stream, WinPIPixmap& picture) const;
-    /// Draws the subpicture, and its letterbox twin for a 16:9 menu, and starts reducing them to four colours.
+    /// Draws the subpicture, and a 16:9 menu's letterbox twin, and starts reducing them to four colours.
     Subpictures StartSubpictures() const;
     /// Waits for each subpicture in turn and encodes it into its stream.
     void FinishSubpictures(const Subpictures& started) const;
