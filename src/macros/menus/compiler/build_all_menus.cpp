@@ -170,18 +170,18 @@ void PrepareMenuPGC(const ZREditor& project, const PGCEditor& pgc, Conversions& 
     PlayConvertedAudio(project, segment, conversions, progress);
 }
 
-/// A menu whose still is being encoded, while the menus after it are drawn.
+/// A menu whose pictures are being encoded, while the menus after it are drawn.
 struct StartedMenu {
     std::unique_ptr<MenuCompiler> compiler;
-    MenuCompiler::Started started;  ///< Let go first: it waits for the encoding, which uses the compiler's.
+    MenuCompiler::Started started;  ///< Let go first: it waits for the encodings, which use the compiler's.
 };
 
-/// Each menu is drawn in turn on this thread, and finished in turn, but its still is encoded beside the
+/// Each menu is drawn in turn on this thread, and finished in turn, but its pictures are encoded beside the
 /// drawing of the next few. What is said of them, their progress and their errors come in the order of the
 /// menus, as when each is compiled whole before the next: a failure is the first menu's that meets one, said
 /// once, and a later menu's failure while it is waiting is dropped.
 void CompileInTurn(const ZREditor& project, const MenuTable& menus, DidedStatusTickler& status) {
-    // Each still takes a processor as it encodes, and this thread another.
+    // The encodings of each waiting menu take a processor, and this thread another.
     const auto most_waiting = static_cast<std::size_t>(std::max(platform::UsableProcessors() - 1, 1));
     std::deque<StartedMenu> waiting;
     std::int64_t compiled = 0;

@@ -36,8 +36,8 @@ namespace Deduva {
 /// button. Their files go into the project's menus folder.
 ///
 /// Times are seconds of the program chain. It draws with the process-wide compiler compositor, and the button
-/// routing that it applies is process-wide too, so two menus are not compiled at the same time: only their
-/// stills are encoded together, between `Start` and `Finish`.
+/// routing that it applies is process-wide too, so two menus are not drawn at the same time: only their
+/// pictures are encoded beside the drawing of the next, between `Start` and `Finish`.
 class MenuCompiler {
 public:
     /// How the buttons are placed for the display.
@@ -162,8 +162,8 @@ public:
 
 private:
     struct DrawnSubpicture;
-    /// Renders the background and starts encoding it on a thread of its own; none for a compiled motion
-    /// menu, which keeps its video.
+    /// Draws the background and starts scaling and encoding it on a thread of its own; none for a compiled
+    /// motion menu, which keeps its video.
     std::unique_ptr<StillEncoding> StartStill() const;
     /// Waits for the still's file, which the stream then takes. An error of the encoding is thrown here.
     DVDStream FinishStill(StillEncoding& still) const;

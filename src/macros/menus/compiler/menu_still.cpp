@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <future>
 #include <memory>
 #include <optional>
