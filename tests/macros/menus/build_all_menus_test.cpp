@@ -1,7 +1,9 @@
 #include "macros/menus/compiler/build_all_menus.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
+#include <vector>
 
 #include "core/errors/cancel_exception.h"
 #include "core/errors/general_messages.h"
@@ -11,6 +13,7 @@
 #include "macros/menus/cancelled_tickler.h"
 #include "macros/menus/menu_painting_fixture.h"
 #include "model/project/session_files/sf_set.h"
+#include "model/streams/session/stream_info_editor.h"
 #include "support/media.h"
 
 namespace {
@@ -67,18 +70,56 @@ protected:
     }
 
     /// Another program chain that plays the menu.
-    PGCEditor AddProgramChainOfTheMenu() const {
+    PGCEditor AddProgramChainOfTheMenu() const { return AddProgramChainOf(entry_); }
+
+    /// A program chain that plays the menu of `entry`.
+    PGCEditor AddProgramChainOf(const SFEditor& entry) const {
         const PGCEditor pgc = project_->AddNewPGC();
         pgc.AddTrack(ETrackType::Video)
-            .InsertSegment(entry_.Name(), 1, "MenuStill", Stream::eStreamClassStillMPEG, 0.0, 10.0);
+            .InsertSegment(entry.Name(), 1, "MenuStill", Stream::eStreamClassStillMPEG, 0.0, 10.0);
         pgc.AddTrack(ETrackType::Subpicture)
-            .InsertSegment(entry_.Name(), 2, "MenuSPU", Stream::eStreamClassSPU, 0.0, 10.0);
+            .InsertSegment(entry.Name(), 2, "MenuSPU", Stream::eStreamClassSPU, 0.0, 10.0);
         pgc.AddTrack(ETrackType::Highlight)
-            .InsertSegment(entry_.Name(), 3, "MenuHLI", Stream::eStreamClassHLI, 0.0, 10.0);
+            .InsertSegment(entry.Name(), 3, "MenuHLI", Stream::eStreamClassHLI, 0.0, 10.0);
         return pgc;
     }
 
     std::uint32_t EntryCount() const { return project_->GetSFSet().Size(); }
+
+    struct OtherMenu {
+        SFEditor entry;
+        PGCEditor pgc;
+    };
+
+    /// More menus like the fixture's, each with a session and a program chain of its own.
+    std::vector<OtherMenu> AddMenus(std::size_t count) const {
+        std::vector<OtherMenu> menus;
+        for (std::size_t made = 0; made < count; ++made) {
+            const SFEditor entry = project_->AddSF();
+            entry.SetSFType(SFType::Menu);
+            entry.GetMenuEditor().Setup();
+            const BasicSessionFileMgr manager(entry, 0);
+            const DVDSession& session = manager.GetSession();
+            session.NewStream(Stream::eStreamFileType::Elementary, Stream::eStreamClassStillMPEG);
+            session.NewStream(Stream::eStreamFileType::Elementary, Stream::eStreamClassSPU);
+            session.NewStream(Stream::eStreamFileType::Embedded, Stream::eStreamClassHLI);
+            const PGCEditor pgc = AddProgramChainOf(entry);
+            pgc.SetPlayerDomain(PlayerDomain::TitleSetMenu);
+            pgc.InsertEntryPoint(0).SetStillTime(EntryPointEditor::kInfiniteStill);
+            menus.push_back({entry, pgc});
+        }
+        // Compiled in the order of their entries' names.
+        std::ranges::sort(menus, {}, [](const OtherMenu& menu) { return menu.entry.Name(); });
+        return menus;
+    }
+
+    /// What the names of a menu's files end in.
+    static std::string NamesOf(const OtherMenu& menu) { return menu.pgc.Name() + "_" + menu.entry.Name(); }
+
+    /// The file that a menu's stream goes to, which a folder of that name keeps it from.
+    FileSpec OutputOf(const OtherMenu& menu, const std::string& kind, const std::string& extension) const {
+        return ZREditorMacros::GetMenusDirectory(*project_).Lookup(kind + "_" + NamesOf(menu) + extension);
+    }
 
     const SFEditor tone_ = project_->AddSF();
     std::string tone_file_;
@@ -235,6 +276,83 @@ TEST_F(BuildAllMenusTest, ACancelStopsBeforeTheNextMenu) {
     CancelledTickler cancelled;
     EXPECT_THROW(BuildAllMenus(*project_, &cancelled), CancelException);
     EXPECT_FALSE(MenuFile(1).Exists());
+}
+
+/// The progress that a build reports, in the order it comes.
+class RecordingTickler : public TickleImplBase {
+public:
+    void Tickle() override {}
+    void Tickle(double fraction) override { fractions.push_back(fraction); }
+    void Message(const std::u16string&) override {}
+
+    std::vector<double> fractions;
+};
+
+// The stills of several menus are encoded at once, while the next menus are drawn.
+TEST_F(BuildAllMenusTest, ManyMenusAreCompiledWholeWithTheirProgressInOrder) {
+    entry_.SetSFType(SFType::Media);
+    const std::vector<OtherMenu> menus = AddMenus(7);
+    RecordingTickler progress;
+    BuildAllMenus(*project_, &progress);
+
+    for (const OtherMenu& menu : menus) {
+        const BasicSessionFileMgr session(menu.entry, 0);
+        const DVDStream still = session.GetSession().GetStream(1);
+        EXPECT_TRUE(OutputOf(menu, "Video", ".mpg").Exists()) << menu.entry.Name();
+        EXPECT_EQ(still.GetStreamInfo().GetHSize(), 720) << menu.entry.Name();
+        EXPECT_TRUE(OutputOf(menu, "HLI", "1.hli").Exists()) << menu.entry.Name();
+    }
+    ASSERT_FALSE(progress.fractions.empty());
+    EXPECT_TRUE(std::ranges::is_sorted(progress.fractions));
+    EXPECT_DOUBLE_EQ(progress.fractions.back(), 1.0);
+}
+
+// A cancel after the first menus have begun stops the others; those begun are finished whole.
+TEST_F(BuildAllMenusTest, ACancelAmongManyMenusLeavesEachCompiledWholeOrNotAtAll) {
+    class CancelledOnProgress : public RecordingTickler {
+    public:
+        void Tickle(double fraction) override {
+            RecordingTickler::Tickle(fraction);
+            if (fractions.size() == 3) SetCancelled();
+        }
+    };
+    entry_.SetSFType(SFType::Media);
+    const std::vector<OtherMenu> menus = AddMenus(7);
+    CancelledOnProgress progress;
+    EXPECT_THROW(BuildAllMenus(*project_, &progress), CancelException);
+
+    std::size_t compiled = 0;
+    for (const OtherMenu& menu : menus) {
+        const bool still = OutputOf(menu, "Video", ".mpg").Exists();
+        EXPECT_EQ(OutputOf(menu, "HLI", "1.hli").Exists(), still) << menu.entry.Name();
+        compiled += still ? 1 : 0;
+    }
+    EXPECT_GE(compiled, 1U);
+    EXPECT_LT(compiled, menus.size());
+}
+
+// Later menus are drawn, and may fail, while an earlier one is being encoded; the earlier failure is said,
+// once.
+TEST_F(BuildAllMenusTest, TheFirstMenuThatFailsIsTheOneSaidAndThoseBeforeItStayCompiled) {
+    entry_.SetSFType(SFType::Media);
+    const std::vector<OtherMenu> menus = AddMenus(5);
+    for (const std::size_t failing : {2, 3, 4})
+        std::filesystem::create_directories(OutputOf(menus[failing], "SPU", ".spu").FullPath());
+
+    try {
+        BuildAllMenus(*project_, {});
+        ADD_FAILURE() << "the build succeeded";
+    } catch (const std::exception& error) {
+        const std::string what = error.what();
+        EXPECT_THAT(what, testing::HasSubstr(NamesOf(menus[2])));
+        for (const std::size_t later : {3, 4})
+            EXPECT_THAT(what, testing::Not(testing::HasSubstr(NamesOf(menus[later]))));
+    }
+    for (const std::size_t before : {0, 1}) {
+        EXPECT_TRUE(OutputOf(menus[before], "Video", ".mpg").Exists());
+        EXPECT_TRUE(OutputOf(menus[before], "HLI", "1.hli").Exists());
+    }
+    EXPECT_FALSE(OutputOf(menus[2], "HLI", "1.hli").Exists());
 }
 
 TEST_F(BuildAllMenusTest, AProjectWithoutMenusCompilesNothing) {

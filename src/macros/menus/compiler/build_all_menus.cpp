@@ -1,7 +1,10 @@
 #include "macros/menus/compiler/build_all_menus.h"
 
+#include <algorithm>
 #include <compare>
+#include <deque>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "core/editors/tree_holder.h"
@@ -24,6 +27,7 @@
 #include "model/project/settings/transcode_params_editor.h"
 #include "model/streams/legacy/encoder_settings_editors.h"
 #include "model/streams/session/stream_info_editor.h"
+#include "platform/processors.h"
 #include "sessions/basic_session_file_mgr.h"
 #include "sessions/dvd_session.h"
 #include "sessions/estreams/dvd_base_stream.h"
@@ -166,6 +170,47 @@ void PrepareMenuPGC(const ZREditor& project, const PGCEditor& pgc, Conversions& 
     PlayConvertedAudio(project, segment, conversions, progress);
 }
 
+/// A menu whose pictures are being encoded, while the menus after it are drawn.
+struct StartedMenu {
+    std::unique_ptr<MenuCompiler> compiler;
+    MenuCompiler::Started started;  ///< Let go first: it waits for the encodings, which use the compiler's.
+};
+
+/// Each menu is drawn in turn on this thread, and finished in turn, but its pictures are encoded beside the
+/// drawing of the next few. What is said of them, their progress and their errors come in the order of the
+/// menus, as when each is compiled whole before the next: a failure is the first menu's that meets one, said
+/// once, and a later menu's failure while it is waiting is dropped.
+void CompileInTurn(const ZREditor& project, const MenuTable& menus, DidedStatusTickler& status) {
+    // The encodings of each waiting menu take a processor, and this thread another.
+    const auto most_waiting = static_cast<std::size_t>(std::max(platform::UsableProcessors() - 1, 1));
+    std::deque<StartedMenu> waiting;
+    std::int64_t compiled = 0;
+    // A menu that fails as it finishes has left the queue; the menus after it are let go unfinished.
+    const auto finish_first = [&] {
+        StartedMenu first = std::move(waiting.front());
+        waiting.pop_front();
+        first.compiler->Finish(first.started);
+        status.SetCurrentPosition(++compiled);
+    };
+    for (const auto& [name, pgc] : menus) {
+        try {
+            // A cancel stops between menus: each is compiled whole or not at all.
+            status.UpdateDidedStatus();
+            status.ThrowIfCancelling();
+            auto compiler = std::make_unique<MenuCompiler>(pgc, project.GetSF(name).GetMenuEditor());
+            MenuCompiler::Started started = compiler->Start();
+            waiting.push_back({std::move(compiler), std::move(started)});
+        } catch (...) {
+            // The menus before this failure or cancel are finished first; a failure of theirs is said
+            // instead.
+            while (!waiting.empty()) finish_first();
+            throw;
+        }
+        if (waiting.size() > most_waiting) finish_first();
+    }
+    while (!waiting.empty()) finish_first();
+}
+
 }  // namespace
 
 void BuildAllMenus(const ZREditor& project, const Tickler& progress) {
@@ -189,14 +234,7 @@ void BuildAllMenus(const ZREditor& project, const Tickler& progress, const MenuC
         return !wanted(entry.second, project.GetSF(entry.first).GetMenuEditor());
     });
     status.SetTotalSize(static_cast<std::int64_t>(menus.size()));
-    std::int64_t compiled = 0;
-    for (const auto& [name, pgc] : menus) {
-        // A cancel stops between menus: each is compiled whole or not at all.
-        status.UpdateDidedStatus();
-        status.ThrowIfCancelling();
-        MenuCompiler(pgc, project.GetSF(name).GetMenuEditor()).Compile();
-        status.SetCurrentPosition(++compiled);
-    }
+    CompileInTurn(project, menus, status);
     // A menu shows others in miniature, so what each was made from is known when all are compiled.
     MenuSourceFiles files;
     for (const auto& [name, pgc] : menus) NoteMenuCompiled(pgc, project.GetSF(name).GetMenuEditor(), files);

@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "core/util/geometry.h"
 #include "pixmap/win_pixmap_utils.h"
 #include "schema/deduva/segment.h"
 #include "schema/e_track_type.h"
@@ -34,7 +36,8 @@ namespace Deduva {
 /// button. Their files go into the project's menus folder.
 ///
 /// Times are seconds of the program chain. It draws with the process-wide compiler compositor, and the button
-/// routing that it applies is process-wide too, so two menus are not compiled at the same time.
+/// routing that it applies is process-wide too, so two menus are not drawn at the same time: only their
+/// pictures are encoded beside the drawing of the next, between `Start` and `Finish`.
 class MenuCompiler {
 public:
     /// How the buttons are placed for the display.
@@ -63,10 +66,37 @@ public:
     MenuCompiler& operator=(const MenuCompiler& other);
     virtual ~MenuCompiler();
 
+    struct StillEncoding;
+    struct SubpictureEncoding;
+    using Subpictures = std::vector<std::shared_ptr<SubpictureEncoding>>;
+    /// A compile that `Start` began and `Finish` ends, whose still is encoded, and whose subpictures are
+    /// reduced to their four colours, meanwhile on threads of their own. Let go unfinished, it waits for
+    /// them, and the menu stays half compiled.
+    class Started {
+    public:
+        Started();
+        Started(Started&& other) noexcept;
+        Started& operator=(Started&& other) noexcept;
+        ~Started();
+
+    private:
+        friend class MenuCompiler;
+        Started(std::unique_ptr<StillEncoding> still, Subpictures subpictures);
+
+        std::unique_ptr<StillEncoding> still_;
+        Subpictures subpictures_;
+    };
+
     /// Compiles the still, the subpicture and the highlight, and a Video CD menu's second still, then saves
     /// the menu's session. A program chain without a video, subpicture or highlight track, or a process
     /// without a compositor manager, throws -19001 "Not Initialized" before anything is written.
     void Compile() const;
+    /// `Compile` in two: `Start` draws the still and the subpictures and starts their encodings; `Finish`
+    /// waits for them, stores them, compiles the rest and saves the session. Between the two other menus
+    /// may be started and finished, for each draws on the calling thread and the encodings read only their
+    /// own pictures. An error of the still comes first, from whichever of the two meets it.
+    Started Start() const;
+    void Finish(Started& started) const;
 
     /// Draws the menu's video layer at 720 pixels by the project's lines into `destination`, allocated at
     /// `depth`; with `top_row_first` a plain pixmap stores its top row first.
@@ -131,17 +161,23 @@ public:
                               DisplayMode mode, bool use_persistence, TimingMode timing);
 
 private:
-    struct StillEncoding;
-    /// Renders the background and starts encoding it on a thread of its own; none for a compiled motion
-    /// menu, which keeps its video.
+    struct DrawnSubpicture;
+    /// Draws the background and starts scaling and encoding it on a thread of its own; none for a compiled
+    /// motion menu, which keeps its video.
     std::unique_ptr<StillEncoding> StartStill() const;
     /// Waits for the still's file, which the stream then takes. An error of the encoding is thrown here.
     DVDStream FinishStill(StillEncoding& still) const;
     /// How `picture` is encoded for the stream, and the narrower picture that a Video CD encodes.
-    std::unique_ptr<StillEncoding> PrepareStill(const DVDStream& stream, const PIPixmap& picture,
-                                                bool second) const;
+    std::unique_ptr<StillEncoding> PrepareStill(const DVDStream& stream, PiSize picture, bool second) const;
     DVDStream EncodeStill(const DVDStream& stream, PIPixmap& picture, bool second) const;
     void EncodeSubpicture(const DVDStream& stream, WinPIPixmap& picture) const;
+    /// Draws the subpicture, and a 16:9 menu's letterbox twin, and starts reducing them to four colours.
+    Subpictures StartSubpictures() const;
+    /// Waits for each subpicture in turn and encodes it into its stream.
+    void FinishSubpictures(const Subpictures& started) const;
+    /// The subpicture layer drawn at the size of `destination`, with the colours it is reduced to.
+    DrawnSubpicture DrawSubpicture(const WinPIPixmap& destination) const;
+    void ColorsToReduceTo(PaletteList& mapped_onto, PaletteList& shown) const;
     void TakeTemplateColors() const;
     void AddLetterboxTrack() const;
     void MoveSubpicturesToLoopPoint() const;

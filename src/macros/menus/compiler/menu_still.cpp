@@ -1,5 +1,7 @@
 #include <future>
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "codecs/video_encoder/still_encoder.h"
 #include "core/errors/general_messages.h"
@@ -92,6 +94,37 @@ void EncodeUnderLimit(const MPEGStillEncoder& settings, const PIPixmap& picture,
     }
 }
 
+const WinPIPixmap& DrawnPicture(const CompilerDrawing& drawing) {
+    const WinPIPixmap* drawn = drawing.Compositor().GetPixmapPtr();
+    if (drawn == nullptr) QK_X::Throw(msg::kNotInitialized, "the compositor has no picture");
+    return *drawn;
+}
+
+/// The background as the compositor drew it, 720 pixels wide, into `destination` at `depth`.
+void ScaleBackground(const PIPixmap& drawn, PIPixmap& destination, bool top_row_first, short depth) {
+    const std::int32_t height = drawn.GetHeight();
+    const PiRect frame{PiPoint{}, PiSize(kMenuWidth, height)};
+    if (auto* gdi = dynamic_cast<WinGDIPIPixmap*>(&destination)) {
+        gdi->Allocate(kMenuWidth, height, depth);
+        gdi->StretchBitsInterpolated(drawn, frame, frame, PIPixmap::PITransferMode::Copy,
+                                     InterpolationQuality::HighQualityBicubic);
+        return;
+    }
+    destination.Allocate(kMenuWidth, top_row_first ? -height : height, depth);
+    destination.StretchBits(drawn, frame, frame);
+}
+
+/// The same picture in a pixmap of the same kind, so that the compositor can draw the next one meanwhile.
+std::unique_ptr<WinPIPixmap> ExactCopy(const WinPIPixmap& source) {
+    std::unique_ptr<WinPIPixmap> copy;
+    if (dynamic_cast<const WinGDIPIPixmap*>(&source) != nullptr)
+        copy = std::make_unique<WinGDIPIPixmap>();
+    else
+        copy = std::make_unique<WinPIPixmap>();
+    copy->Copy(source);
+    return copy;
+}
+
 std::int32_t EncoderAspect(eAspectRatioType aspect) {
     return aspect == eAspectRatioType::Wide ? MPEGStillEncoder::k16By9 : MPEGStillEncoder::k4By3;
 }
@@ -99,6 +132,11 @@ std::int32_t EncoderAspect(eAspectRatioType aspect) {
 }  // namespace
 
 void MenuCompiler::Compile() const {
+    Started started = Start();
+    Finish(started);
+}
+
+MenuCompiler::Started MenuCompiler::Start() const {
     if (!pgc_ || !menu_) QK_X::Throw(msg::kNotInitialized, "no menu to compile");
     for (const ETrackType type : {ETrackType::Video, ETrackType::Subpicture, ETrackType::Highlight}) {
         if (!pgc_->GetFirstTrackOfType(type).IsValid())
@@ -109,18 +147,25 @@ void MenuCompiler::Compile() const {
 
     // The still is encoded while the subpicture is drawn, which does not read it. Its failure comes first,
     // as when they are made one after the other: a full disk is said as the still meets it.
-    if (const std::unique_ptr<StillEncoding> still = StartStill()) {
-        try {
-            CompileSubpicture();
-        } catch (...) {
-            FinishStill(*still);
-            throw;
-        }
-        FinishStill(*still);
-    } else {
-        CompileStill();
-        CompileSubpicture();
+    std::unique_ptr<StillEncoding> still = StartStill();
+    if (!still) CompileStill();
+    Subpictures subpictures;
+    try {
+        subpictures = StartSubpictures();
+    } catch (...) {
+        if (still) FinishStill(*still);
+        throw;
     }
+    return {std::move(still), std::move(subpictures)};
+}
+
+void MenuCompiler::Finish(Started& started) const {
+    if (started.still_) {
+        // Taken first, so that a failure here leaves nothing to wait for twice.
+        const std::unique_ptr<StillEncoding> still = std::move(started.still_);
+        FinishStill(*still);
+    }
+    FinishSubpictures(std::exchange(started.subpictures_, {}));
     CompileHighlight();
     if (pgc_->GetZREditor().GetProjectType() == eProjectType::VCD) CompileVideoCDSecondStill();
     session_->GetSession().Save();
@@ -130,18 +175,7 @@ void MenuCompiler::RenderBackground(PIPixmap& destination, bool top_row_first, s
     const std::int32_t height = MenuHeight(IsNTSC(*pgc_));
     const CompilerDrawing drawing(*menu_, *pgc_, kMenuWidth, static_cast<std::uint32_t>(height),
                                   {.video = true});
-    const WinPIPixmap* drawn = drawing.Compositor().GetPixmapPtr();
-    if (drawn == nullptr) QK_X::Throw(msg::kNotInitialized, "the compositor has no picture");
-    const PiRect frame{PiPoint{}, PiSize(kMenuWidth, height)};
-
-    if (auto* gdi = dynamic_cast<WinGDIPIPixmap*>(&destination)) {
-        gdi->Allocate(kMenuWidth, height, depth);
-        gdi->StretchBitsInterpolated(*drawn, frame, frame, PIPixmap::PITransferMode::Copy,
-                                     InterpolationQuality::HighQualityBicubic);
-        return;
-    }
-    destination.Allocate(kMenuWidth, top_row_first ? -height : height, depth);
-    destination.StretchBits(*drawn, frame, frame);
+    ScaleBackground(DrawnPicture(drawing), destination, top_row_first, depth);
 }
 
 DVDStream MenuCompiler::CompileStill() const {
@@ -163,8 +197,9 @@ struct MenuCompiler::StillEncoding {
     MPEGStillEncoder settings;
     FileSpec output;
     std::int64_t limit = kStillLimit;
-    std::unique_ptr<WinGDIPIPixmap> rendered;  ///< When the still owns its picture.
-    std::unique_ptr<WinGDIPIPixmap> narrow;    ///< The picture encoded, when narrower than the one drawn.
+    std::optional<StillFormat> narrowed;  ///< The narrower format encoded, when it is not the one drawn.
+    bool interpolated = false;            ///< Whether it is narrowed bicubically.
+    std::unique_ptr<WinPIPixmap> drawn;   ///< The compositor's picture, when the still owns it.
     std::future<void> encoded;
 
     StillEncoding() = default;
@@ -175,21 +210,40 @@ struct MenuCompiler::StillEncoding {
     }
 
     void Encode(const PIPixmap& picture) const {
-        EncodeUnderLimit(settings, narrow ? *narrow : picture, output, limit);
+        if (!narrowed) return EncodeUnderLimit(settings, picture, output, limit);
+        EncodeUnderLimit(settings, *Narrowed(picture, *narrowed, interpolated), output, limit);
+    }
+    /// Scales the picture that the compositor drew, then encodes it.
+    void EncodeDrawn() const {
+        WinGDIPIPixmap rendered;
+        ScaleBackground(*drawn, rendered, true, kStillDepth);
+        Encode(rendered);
     }
 };
 
 std::unique_ptr<MenuCompiler::StillEncoding> MenuCompiler::StartStill() const {
     if (menu_->IsMotionMenu() && menu_->GetIsCompiled()) return nullptr;
     const DVDStream stream = GetMenuStillStream(*session_, *pgc_, *menu_, menu_->GetAspectRatio());
-    auto rendered = std::make_unique<WinGDIPIPixmap>();
-    RenderBackground(*rendered, true, kStillDepth);
-    std::unique_ptr<StillEncoding> still = PrepareStill(stream, *rendered, false);
-    still->rendered = std::move(rendered);
+    const std::int32_t height = MenuHeight(IsNTSC(*pgc_));
+    std::unique_ptr<WinPIPixmap> drawn;
+    {
+        const CompilerDrawing drawing(*menu_, *pgc_, kMenuWidth, static_cast<std::uint32_t>(height),
+                                      {.video = true});
+        drawn = ExactCopy(DrawnPicture(drawing));
+    }
+    std::unique_ptr<StillEncoding> still = PrepareStill(stream, drawn->GetBounds().GetSize(), false);
+    still->drawn = std::move(drawn);
     const StillEncoding& encoding = *still;
-    still->encoded = std::async(std::launch::async, [&encoding] { encoding.Encode(*encoding.rendered); });
+    still->encoded = std::async(std::launch::async, [&encoding] { encoding.EncodeDrawn(); });
     return still;
 }
+
+MenuCompiler::Started::Started() = default;
+MenuCompiler::Started::Started(std::unique_ptr<StillEncoding> still, Subpictures subpictures)
+    : still_(std::move(still)), subpictures_(std::move(subpictures)) {}
+MenuCompiler::Started::Started(Started&& other) noexcept = default;
+MenuCompiler::Started& MenuCompiler::Started::operator=(Started&& other) noexcept = default;
+MenuCompiler::Started::~Started() = default;
 
 DVDStream MenuCompiler::FinishStill(StillEncoding& still) const {
     if (still.encoded.valid()) still.encoded.get();
@@ -206,23 +260,25 @@ DVDStream MenuCompiler::CompileSecondStill() const {
 }
 
 std::unique_ptr<MenuCompiler::StillEncoding> MenuCompiler::PrepareStill(const DVDStream& stream,
-                                                                        const PIPixmap& picture,
-                                                                        bool second) const {
+                                                                        PiSize picture, bool second) const {
     const bool ntsc = IsNTSC(*pgc_);
     const StillFormat format =
         second ? SecondStillFormat(ntsc) : StillFormatOf(pgc_->GetZREditor().GetProjectType(), ntsc);
 
     auto still = std::make_unique<StillEncoding>();
     still->stream = stream;
-    if (format.width != picture.GetWidth()) still->narrow = Narrowed(picture, format, second);
-    const PIPixmap& encoded = still->narrow ? *still->narrow : picture;
+    if (format.width != picture.width) {
+        still->narrowed = format;
+        still->interpolated = second;
+    }
+    const PiSize encoded = still->narrowed ? PiSize(format.width, format.height) : picture;
 
     MPEGStillEncoder& settings = still->settings;
     settings.SetVideoMode(ntsc ? MPEGStillEncoder::k525Lines : MPEGStillEncoder::k625Lines);
     settings.aspect = second ? MPEGStillEncoder::k4By3 : EncoderAspect(menu_->GetAspectRatio());
     settings.format = format.format;
-    settings.width = encoded.GetWidth();
-    settings.height = encoded.GetHeight();
+    settings.width = encoded.width;
+    settings.height = encoded.height;
     settings.progressive = format.video_cd;
 
     still->output = ZREditorMacros::GetMenusDirectory(pgc_->GetZREditor()).Lookup(stream.Name());
@@ -231,7 +287,7 @@ std::unique_ptr<MenuCompiler::StillEncoding> MenuCompiler::PrepareStill(const DV
 }
 
 DVDStream MenuCompiler::EncodeStill(const DVDStream& stream, PIPixmap& picture, bool second) const {
-    const std::unique_ptr<StillEncoding> still = PrepareStill(stream, picture, second);
+    const std::unique_ptr<StillEncoding> still = PrepareStill(stream, picture.GetBounds().GetSize(), second);
     still->Encode(picture);
     return FinishStill(*still);
 }

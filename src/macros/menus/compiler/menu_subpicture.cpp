@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <future>
+#include <memory>
 #include <vector>
 
 #include "core/errors/general_messages.h"
@@ -114,34 +116,108 @@ bool IsFourColorPixmap(const PIPixmap& pixmap) {
     return pixmap.GetDepth() <= 8 && pixmap.GetColorTableEntryCount() == kSubpictureColors;
 }
 
+/// What the pixels of a drawing are mapped onto, and the four colours that the result shows.
+struct SubpictureColors {
+    PaletteList mapped_onto;
+    PaletteList shown;
+};
+
+void ReduceToColors(PIPixmap& source, PIPixmap& destination, SubpictureColors& colors) {
+    WhitenFaintPixels(source);
+    WinPIPixmapUtils().ConvertPixmapColorFormat(source, destination, kSubpictureDepth, kSubpictureColors,
+                                                &colors.mapped_onto);
+    std::uint8_t index = 0;
+    for (const PaletteColor& color : colors.shown) {
+        if (index == kSubpictureColors) break;
+        destination.SetColorTableEntry(index++, color.AsPixel());
+    }
+}
+
 }  // namespace
 
+/// A subpicture layer as the compositor drew it, at 32 bits, with the colours it is reduced to.
+struct MenuCompiler::DrawnSubpicture {
+    WinPIPixmap drawing;
+    SubpictureColors colors;
+
+    /// Only the pixmaps here are read and written: it may run on a thread of its own.
+    void ReduceInto(WinPIPixmap& destination, bool letterbox) {
+        if (IsFourColorPixmap(destination)) {
+            ReduceToColors(drawing, destination, colors);
+        } else {
+            WinPIPixmap reduced;
+            reduced.Allocate(drawing.GetWidth(), drawing.GetHeight(), kSubpictureDepth, kSubpictureColors);
+            ReduceToColors(drawing, reduced, colors);
+            WinPIPixmapUtils().ConvertPixmapColorFormat(reduced, destination, destination.GetDepth(), 0,
+                                                        nullptr);
+        }
+        if (letterbox) {
+            SqueezeLetterbox(destination);
+            ReverseRows(destination);
+        }
+    }
+};
+
+/// A subpicture on its way to its stream: reduced to four colours beside the drawing of what follows, and
+/// encoded when the compile finishes.
+struct MenuCompiler::SubpictureEncoding {
+    DVDStream stream;
+    DrawnSubpicture drawn;
+    WinPIPixmap picture;
+    std::future<void> reduced;
+
+    SubpictureEncoding() = default;
+    SubpictureEncoding(const SubpictureEncoding&) = delete;
+    SubpictureEncoding& operator=(const SubpictureEncoding&) = delete;
+    ~SubpictureEncoding() {
+        if (reduced.valid()) reduced.wait();
+    }
+};
+
 DVDStream MenuCompiler::CompileSubpicture() const {
+    Subpictures started = StartSubpictures();
+    FinishSubpictures(started);
+    return started.front()->stream;
+}
+
+MenuCompiler::Subpictures MenuCompiler::StartSubpictures() const {
     const bool dvd = pgc_->GetZREditor().GetProjectType() == eProjectType::DVD;
     if (dvd) TakeTemplateColors();
-    const DVDStream stream = GetMenuSubpictureStream(*session_, kMenuSubpictureStreamID, *pgc_, *menu_);
     const std::int32_t height = MenuHeight(IsNTSC(*pgc_));
+    // The frame's picture is drawn top row first and then flagged the other way; the letterbox twin is
+    // drawn the other way round and reverses its rows to match, so that both reach the encoder upright.
+    const auto start = [&](std::uint32_t stream_id, bool letterbox) {
+        auto encoding = std::make_shared<SubpictureEncoding>();
+        encoding->stream = GetMenuSubpictureStream(*session_, stream_id, *pgc_, *menu_);
+        encoding->picture.Allocate(kMenuWidth, letterbox ? height : -height, kSubpictureDepth,
+                                   kSubpictureColors);
+        encoding->drawn = DrawSubpicture(encoding->picture);
+        SubpictureEncoding& reduced = *encoding;
+        encoding->reduced = std::async(std::launch::async, [&reduced, letterbox] {
+            reduced.drawn.ReduceInto(reduced.picture, letterbox);
+            reduced.picture.FlipTopRowFirstFlag();
+        });
+        return encoding;
+    };
 
-    // Drawn top row first and then flagged the other way; the letterbox pass reverses its rows to match, so
-    // that both pictures reach the encoder upright.
-    WinPIPixmap picture;
-    picture.Allocate(kMenuWidth, -height, kSubpictureDepth, kSubpictureColors);
-    RenderSubpicture(picture, false);
-    picture.FlipTopRowFirstFlag();
-    EncodeSubpicture(stream, picture);
-
+    Subpictures started;
+    started.push_back(start(kMenuSubpictureStreamID, false));
     // A Video CD's fourth stream is its second still, and it has no letterbox display.
     if (dvd && menu_->GetAspectRatio() == eAspectRatioType::Wide) {
         pgc_->GetFirstSPUTrack().SetDecodingStreamType(EDecodeStreamType::Wide);
-        const DVDStream letterbox = GetMenuSubpictureStream(*session_, kMenuFourthStreamID, *pgc_, *menu_);
-        RenderSubpicture(picture, true);
-        picture.FlipTopRowFirstFlag();
-        EncodeSubpicture(letterbox, picture);
+        started.push_back(start(kMenuFourthStreamID, true));
         AddLetterboxTrack();
     }
     if (menu_->GetVorodo_LoopCount() != 0 && menu_->GetVorodo_LoopPoint() != 0.0)
         MoveSubpicturesToLoopPoint();
-    return stream;
+    return started;
+}
+
+void MenuCompiler::FinishSubpictures(const Subpictures& started) const {
+    for (const std::shared_ptr<SubpictureEncoding>& encoding : started) {
+        encoding->reduced.get();
+        EncodeSubpicture(encoding->stream, encoding->picture);
+    }
 }
 
 void MenuCompiler::EncodeSubpicture(const DVDStream& stream, WinPIPixmap& picture) const {
@@ -185,51 +261,40 @@ void MenuCompiler::MoveSubpicturesToLoopPoint() const {
 }
 
 void MenuCompiler::RenderSubpicture(WinPIPixmap& destination, bool letterbox) const {
-    WinPIPixmap drawing;
+    DrawSubpicture(destination).ReduceInto(destination, letterbox);
+}
+
+MenuCompiler::DrawnSubpicture MenuCompiler::DrawSubpicture(const WinPIPixmap& destination) const {
+    DrawnSubpicture drawn;
     {
-        const CompilerDrawing drawn(*menu_, *pgc_, static_cast<std::uint32_t>(destination.GetWidth()),
-                                    static_cast<std::uint32_t>(destination.GetHeight()),
-                                    {.subpicture = true, .full_contrast = true});
-        DidedCompositor::MenuCompositor& compositor = drawn.Compositor();
+        const CompilerDrawing drawing(*menu_, *pgc_, static_cast<std::uint32_t>(destination.GetWidth()),
+                                      static_cast<std::uint32_t>(destination.GetHeight()),
+                                      {.subpicture = true, .full_contrast = true});
+        DidedCompositor::MenuCompositor& compositor = drawing.Compositor();
         const WinPIPixmap* pixmap = compositor.GetPixmapPtr();
         if (pixmap == nullptr) QK_X::Throw(msg::kNotInitialized, "the compositor has no picture");
         const PiRect area = compositor.GetDestRect();
         const bool top_first = destination.TopRowFirst();
-        drawing.Allocate(area.width, top_first ? -area.height : area.height, kDrawingDepth);
-        drawing.StretchBits(*pixmap, drawing.GetBounds(), area);
-        if (top_first) drawing.FlipTopRowFirstFlag();
+        drawn.drawing.Allocate(area.width, top_first ? -area.height : area.height, kDrawingDepth);
+        drawn.drawing.StretchBits(*pixmap, drawn.drawing.GetBounds(), area);
+        if (top_first) drawn.drawing.FlipTopRowFirstFlag();
     }
+    ColorsToReduceTo(drawn.colors.mapped_onto, drawn.colors.shown);
+    return drawn;
+}
 
-    if (IsFourColorPixmap(destination)) {
-        ReduceSubpictureColors(drawing, destination);
-    } else {
-        WinPIPixmap reduced;
-        reduced.Allocate(drawing.GetWidth(), drawing.GetHeight(), kSubpictureDepth, kSubpictureColors);
-        ReduceSubpictureColors(drawing, reduced);
-        WinPIPixmapUtils().ConvertPixmapColorFormat(reduced, destination, destination.GetDepth(), 0, nullptr);
-    }
-
-    if (letterbox) {
-        SqueezeLetterbox(destination);
-        ReverseRows(destination);
-    }
+void MenuCompiler::ColorsToReduceTo(PaletteList& mapped_onto, PaletteList& shown) const {
+    mapped_onto.clear();
+    for (const PiColor& color : CollectedColors()) mapped_onto.push_back(PaletteColor::Of(ToPixel(color)));
+    // Nothing that the compositor adds is an error: the subpicture's own colours stand in.
+    if (mapped_onto.empty()) GetSubpictureColorList(kSubpictureColorList, mapped_onto);
+    GetSubpictureColorList(kSubpictureColorList, shown);
 }
 
 void MenuCompiler::ReduceSubpictureColors(PIPixmap& source, PIPixmap& destination) const {
-    WhitenFaintPixels(source);
-    PaletteList colors;
-    for (const PiColor& color : CollectedColors()) colors.push_back(PaletteColor::Of(ToPixel(color)));
-    // Nothing that the compositor adds is an error: the subpicture's own colours stand in.
-    if (colors.empty()) GetSubpictureColorList(kSubpictureColorList, colors);
-    WinPIPixmapUtils().ConvertPixmapColorFormat(source, destination, kSubpictureDepth, kSubpictureColors,
-                                                &colors);
-
-    GetSubpictureColorList(kSubpictureColorList, colors);
-    std::uint8_t index = 0;
-    for (const PaletteColor& color : colors) {
-        if (index == kSubpictureColors) break;
-        destination.SetColorTableEntry(index++, color.AsPixel());
-    }
+    SubpictureColors colors;
+    ColorsToReduceTo(colors.mapped_onto, colors.shown);
+    ReduceToColors(source, destination, colors);
 }
 
 void MenuCompiler::GetSubpictureColorList(std::uint32_t kind, PaletteList& list) const {
