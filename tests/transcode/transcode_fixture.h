@@ -1,6 +1,9 @@
 #pragma once
 
+#include <atomic>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -17,30 +20,52 @@
 
 namespace test {
 
-/// Hears what a transcode tells its host, and cancels at a fraction when asked to.
+/// Hears what a transcode tells its host, and cancels at a fraction when asked to. It is told only on the
+/// thread that made it, as a host expects.
 class TranscodeProgress : public TickleImplBase, public ExtendedTranscodeInfo {
 public:
-    void Tickle() override {}
+    void Tickle() override { Heard(); }
     void Tickle(double fraction) override {
-        if (fraction >= cancel_at && (cancel_in.empty() || source == cancel_in)) SetCancelled();
+        Heard();
+        if (stage == kAudioEncode) sound_fractions.push_back(fraction);
+        if (fraction >= cancel_at && (cancel_in.empty() || source == cancel_in) &&
+            (!cancel_in_stage || stage == *cancel_in_stage))
+            SetCancelled();
     }
     void Message(const std::u16string& text) override {
+        Heard();
         messages.push_back(unicode::ConvertWideToByte(text));
     }
 
     void SetSourceName(const std::u16string& name) override {
+        Heard();
         source = unicode::ConvertWideToByte(name);
         calls.push_back("source " + source);
     }
     void SetPassNumber(std::uint32_t pass) override { calls.push_back("pass " + std::to_string(pass)); }
     void SetPassCount(std::uint32_t passes) override { calls.push_back("passes " + std::to_string(passes)); }
-    void SetStage(std::int32_t stage) override { calls.push_back("stage " + std::to_string(stage)); }
+    void SetStage(std::int32_t stage_now) override {
+        Heard();
+        stage = stage_now;
+        calls.push_back("stage " + std::to_string(stage));
+    }
 
     std::vector<std::string> messages;
     std::vector<std::string> calls;
+    std::vector<double> sound_fractions;  ///< What was told while sound was encoded.
     double cancel_at = 2;
     std::string cancel_in;  ///< The leaf name of the source in whose encode to cancel; any when empty.
+    std::optional<std::int32_t> cancel_in_stage;
     std::string source;
+    std::int32_t stage = kFinished;
+    std::atomic<bool> told_elsewhere = false;  ///< Some call came from another thread.
+
+private:
+    void Heard() {
+        if (std::this_thread::get_id() != thread_) told_elsewhere = true;
+    }
+
+    const std::thread::id thread_ = std::this_thread::get_id();
 };
 
 /// A project of one television system whose media are read by the platform decoders.

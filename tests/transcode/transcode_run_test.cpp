@@ -148,6 +148,92 @@ TEST_F(TranscodeRun, AWriteThatFailsLeavesNoResultAndTheProjectAsItWas) {
     EXPECT_EQ(PlayedEntry(), source);
 }
 
+/// A second title, of a film with two sounds, in an entry of its own.
+class TranscodeRunOfSounds : public TranscodeRun {
+protected:
+    TranscodeRunOfSounds() {
+        entry = root.AddSF();
+        film = entry.Name();
+        streams = ImportMedia(
+            CachedMedia(
+                "mpeg2_two_aac_3s.mkv",
+                "-f lavfi -i testsrc2=size=704x576:rate=25 -f lavfi -i sine=frequency=440:sample_rate=48000 "
+                "-f lavfi -i sine=frequency=660:sample_rate=44100 -t 3 -map 0 -map 1 -map 2 "
+                "-c:v mpeg2video -b:v 4M -c:a aac -f matroska"),
+            "film.mkv");
+        for (const DVDStream& stream : streams) ids.push_back(stream.ID());
+        const PGCEditor other = Deduva::MakeNewPGC(root);
+        Deduva::MovePGCToUniqueVTSTitle(root, other);
+        ZevavMacroUtils::CreateFirstStream(other.GetFirstVideoTrack(), entry, streams.at(0));
+        film_title = other;
+    }
+
+    std::string FilmPlayed() const {
+        return film_title.GetFirstVideoTrack().GetSegment(0).GetSegmentStreamRef().GetSFRef();
+    }
+
+    std::string film;
+    std::vector<DVDStream> streams;
+    std::vector<std::uint32_t> ids;  ///< Of the streams, whose entry goes with its transcode.
+    PGCEditor film_title;
+};
+
+// The sounds are encoded beside the video; the host hears of each at its turn, on its own thread, and the
+// results are named as they are when one stream is encoded after the other.
+TEST_F(TranscodeRunOfSounds, EachSoundIsToldAtItsTurnAndNamedInItsOrder) {
+    ASSERT_EQ(streams.size(), 3u);
+    PreBuildTranscode(root, tickler, 0, {film});
+
+    EXPECT_EQ(Listing(TranscodesFolder() + "/film_mkv"),
+              "film_mkv.ac3\nfilm_mkv.m2v\nfilm_mkv.ses\nfilm_mkv_" + std::to_string(ids.at(2)) + ".ac3\n");
+    EXPECT_FALSE(progress.told_elsewhere);
+    ASSERT_EQ(progress.messages.size(), 4u);
+    for (std::size_t i = 0; i < progress.messages.size(); ++i) {
+        const char* step[] = {"Transcoding Video", "Importing Video", "Transcoding Audio",
+                              "Transcoding Audio"};
+        EXPECT_THAT(progress.messages[i], testing::StartsWith(step[i]));
+        EXPECT_THAT(progress.messages[i], testing::EndsWith("/film.mkv"));
+    }
+    const std::vector<std::string> sound = {"source film.mkv", "stage 1", "pass 1", "passes 1", "stage 2"};
+    ASSERT_GE(progress.calls.size(), 2 * sound.size());
+    EXPECT_EQ(std::vector(progress.calls.end() - 10, progress.calls.end() - 5), sound);
+    EXPECT_EQ(std::vector(progress.calls.end() - 5, progress.calls.end()), sound);
+    // Each sound's progress runs from 0 to 1.
+    ASSERT_FALSE(progress.sound_fractions.empty());
+    EXPECT_EQ(progress.sound_fractions.front(), 0.0);
+    EXPECT_EQ(progress.sound_fractions.back(), 1.0);
+    EXPECT_GE(std::ranges::count(progress.sound_fractions, 1.0), 2);
+
+    const std::string result = FilmPlayed();
+    ASSERT_NE(result, film);
+    BasicSessionFileMgr media(root.GetSF(result), 0);
+    ASSERT_EQ(media.GetStreamCount(), 3u);
+    for (std::uint32_t index = 1; index < 3; ++index) {
+        const DVDStream sound_result = media.GetStreamByIndex(index);
+        EXPECT_EQ(sound_result.ClassType(), Stream::eStreamClassAudioAC3);
+        EXPECT_NEAR(sound_result.Duration(), 3.0, 0.05);
+        EXPECT_EQ(static_cast<std::uint32_t>(sound_result.GetStreamInfo().GetAncestor().GetstreamID()),
+                  ids.at(index));
+    }
+}
+
+// A cancel in either the video or a sound stops both, and leaves nothing of the film.
+TEST_F(TranscodeRunOfSounds, ACancelInTheVideoOrTheSoundLeavesNoResult) {
+    const std::vector<std::string> before = Entries();
+    for (const std::int32_t stage :
+         {ExtendedTranscodeInfo::kVideoEncode, ExtendedTranscodeInfo::kAudioEncode}) {
+        SCOPED_TRACE(stage);
+        progress.SetCancelled(false);
+        progress.cancel_in_stage = stage;
+        progress.cancel_at = 0.5;
+        EXPECT_QK_X(PreBuildTranscode(root, tickler, 0, {film}), -19012);
+        EXPECT_EQ(Listing(TranscodesFolder()), "");
+        EXPECT_EQ(Entries(), before);
+        EXPECT_EQ(FilmPlayed(), film);
+        EXPECT_FALSE(progress.told_elsewhere);
+    }
+}
+
 TEST_F(TranscodeRun, ARevertGivesBackTheProjectByteForByte) {
     root.GetProjectAssets().GetAssetBin().AddChildSFRef(source);
     const std::string saved = SavedProject();

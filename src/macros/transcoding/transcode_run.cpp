@@ -32,6 +32,7 @@
 #include "sessions/session_file_mgr_cache.h"
 #include "storage/files/commit_journal.h"
 #include "storage/files/held_draft.h"
+#include "transcode/policy/audio_transcode.h"
 #include "transcode/policy/stream_snapping.h"
 #include "transcode/policy/stream_transcode.h"
 #include "transcode/policy/transcode_jobs.h"
@@ -49,6 +50,16 @@ DVDStream OpenStream(const ZREditor& project, const std::string& sf_name, std::u
         QK_X::Throw(msg::kDVDSessionFileNotFound, sf_name + ", stream " + std::to_string(stream_id));
     }
     return BasicSessionFileMgr(project, sf_name, stream_id).GetStream();
+}
+
+/// The streams of the jobs, in their order, as they are before the first of them is encoded: each encode
+/// opens its own again, after those before it have read their source's description again.
+std::vector<DVDStream> OpenStreams(const ZREditor& project, TranscodeJobMap::const_iterator first,
+                                   TranscodeJobMap::const_iterator last) {
+    std::vector<DVDStream> streams;
+    for (auto job = first; job != last; ++job)
+        streams.push_back(OpenStream(project, job->first.sf_name, job->first.stream_id));
+    return streams;
 }
 
 bool IsListed(const Names& names, const std::string& name) {
@@ -231,12 +242,15 @@ void EncodeEntries(const ZREditor& project, TranscodeJobMap& jobs, const Tickler
             const SFEditor result = project.AddSF();
             made.back().sf_name = result.Name();
             const SFEditor source_entry = project.GetSF(name);
+            // Gone before the folder that it writes in, whatever fails.
+            const std::unique_ptr<AudioEncodesAhead> sound = StartSoundBesideVideo(
+                project, source_entry, OpenStreams(project, first, last), made.back().folder, tickler);
             for (auto job = first; job != last; ++job) {
                 const DVDStream source = OpenStream(project, name, job->first.stream_id);
                 WithoutNamingDraft(*drafts.back(), [&] {
                     TranscodeStream(project, source_entry, source, job->first, 0.0, source.Duration(),
                                     job->second.chapter_marks, result, made.back().folder, tickler,
-                                    job->second);
+                                    job->second, sound.get());
                 });
             }
         });

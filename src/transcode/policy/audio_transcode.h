@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 class DVDSession;
 class DVDStream;
 class FileSpec;
@@ -27,5 +29,33 @@ void TranscodeAudioStream(const DVDStream& source, const DVDSession& result, con
 void TranscodeAudioStream(const DVDStream& source, const DVDSession& target, const FileSpec& output_folder,
                           const Stream::AudioEncParamsEditor& params, double start, double end,
                           const Tickler& tickler);
+
+/// Encodes by a preset, as the first `TranscodeAudioStream` does, on a thread of its own, so that sound runs
+/// beside the encode of the video that comes before it. The encodes run one after another in the order in
+/// which they were added, and each is taken up at its turn by `Finish`: only then does the host hear of it,
+/// in the same words and order as of an encode at its turn, and only then does its result get its name in
+/// the folder and its import. A cancel of the host's tickler stops the encode under way.
+class AudioEncodesAhead {
+public:
+    AudioEncodesAhead(const FileSpec& result_folder, const Tickler& tickler);
+    AudioEncodesAhead(const AudioEncodesAhead&) = delete;
+    AudioEncodesAhead& operator=(const AudioEncodesAhead&) = delete;
+    /// Stops the encodes that have not finished and waits for them. What they wrote stays in the result
+    /// folder, which the caller removes.
+    ~AudioEncodesAhead();
+
+    /// Before `Start`. The stream's decoders are opened here; whatever fails is told at its turn.
+    void Add(const DVDStream& source, const VidurerPreset& settings, double start, double end);
+    void Start();
+
+    bool Holds(const DVDStream& source) const;
+    /// The stream's turn: tells what its encode told, waiting for the rest of it, then imports the result
+    /// into `result` as the first `TranscodeAudioStream` does, or throws what the encode threw.
+    void Finish(const DVDStream& source, const DVDSession& result, const Tickler& tickler);
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
 
 }  // namespace TranscodeUtilities

@@ -1,5 +1,6 @@
 #include "transcode/policy/stream_transcode.h"
 
+#include <algorithm>
 #include <set>
 
 #include "core/editors/editor_embryo.h"
@@ -28,11 +29,19 @@
 namespace TranscodeUtilities {
 namespace {
 
-VidurerPreset MakeSettings(const ZREditor& project, const SFEditor& source_entry) {
+VidurerPreset MakePresetSettings(const ZREditor& project, const SFEditor& source_entry) {
     const std::u16string name = source_entry.GetTranscodePresetName();
     const std::string data = name.empty() ? std::string() : project.GetVidurerPresets().GetPresetData(name);
     if (data.empty()) return MakeAutoPresetSettings(project);
     return VidurerPreset(data, project.GetZROverview().GetIsNTSC(), /*match_source=*/false);
+}
+
+/// The settings of an encode of a stream of the entry, before what the stream itself gives.
+VidurerPreset MakeSettings(const ZREditor& project, const SFEditor& source_entry) {
+    VidurerPreset settings = MakePresetSettings(project, source_entry);
+    settings.project_path = project.GetAuthoringScriptSpec().FullPathw();
+    settings.creator = GetCreatorString();
+    return settings;
 }
 
 /// What the automatic preset takes from the video itself.
@@ -109,10 +118,9 @@ private:
 void TranscodeStream(const ZREditor& project, const SFEditor& source_entry, const DVDStream& source,
                      const TranscodeJobKey& key, double start, double end,
                      const std::vector<ChapterMark>& marks, const SFEditor& result_entry,
-                     const FileSpec& result_folder, const Tickler& tickler, TranscodeJob& job) {
+                     const FileSpec& result_folder, const Tickler& tickler, TranscodeJob& job,
+                     AudioEncodesAhead* sound_ahead) {
     VidurerPreset settings = MakeSettings(project, source_entry);
-    settings.project_path = project.GetAuthoringScriptSpec().FullPathw();
-    settings.creator = GetCreatorString();
 
     result_entry.SetTranscodeState(eTranscodeState::Transcoded);
     const DVDSession result = BasicSessionFileMgr(result_entry, 0).GetSession();
@@ -130,6 +138,8 @@ void TranscodeStream(const ZREditor& project, const SFEditor& source_entry, cons
         TakeForcedRate(project, source, video_params, settings);
         TranscodeVideoStream(source, result, result_folder, video_params, marks, settings, start, end,
                              tickler);
+    } else if (source.IsAudio() && sound_ahead && sound_ahead->Holds(source)) {
+        sound_ahead->Finish(source, result, tickler);
     } else if (source.IsAudio()) {
         TranscodeAudioStream(source, result, result_folder, settings, start, end, tickler);
     } else if (source.IsVideo()) {
@@ -151,6 +161,25 @@ void TranscodeStream(const ZREditor& project, const SFEditor& source_entry, cons
     ancestor.SetstreamID(static_cast<std::int32_t>(key.stream_id));
 
     result.SaveAs(result_folder.Lookup(MakeSessionFileName(result_folder.LeafName())));
+}
+
+std::unique_ptr<AudioEncodesAhead> StartSoundBesideVideo(const ZREditor& project,
+                                                         const SFEditor& source_entry,
+                                                         const std::vector<DVDStream>& streams,
+                                                         const FileSpec& result_folder,
+                                                         const Tickler& tickler) {
+    const auto video =
+        std::ranges::find_if(streams, [](const DVDStream& stream) { return stream.IsMotionVideo(); });
+    const bool has_sound =
+        std::any_of(video, streams.end(), [](const DVDStream& stream) { return stream.IsAudio(); });
+    if (video == streams.end() || !has_sound) return nullptr;
+    auto sound = std::make_unique<AudioEncodesAhead>(result_folder, tickler);
+    const VidurerPreset settings = MakeSettings(project, source_entry);
+    for (auto stream = video; stream != streams.end(); ++stream) {
+        if (stream->IsAudio()) sound->Add(*stream, settings, 0.0, stream->Duration());
+    }
+    sound->Start();
+    return sound;
 }
 
 }  // namespace TranscodeUtilities

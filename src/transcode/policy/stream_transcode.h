@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "transcode/policy/transcode_jobs.h"
@@ -12,6 +13,8 @@ class ZREditor;
 
 namespace TranscodeUtilities {
 
+class AudioEncodesAhead;
+
 /// Encodes `start` to `end` (seconds) of the stream that `key` names, by the preset that its entry chose or
 /// else by the automatic one, into `result_folder` and the session of `result_entry`, whose new stream gets
 /// the source as its ancestor. The session is then saved in the folder. Writes the result's entry, stream and
@@ -21,9 +24,21 @@ namespace TranscodeUtilities {
 /// which its entry is limited. Chapter marks are for motion video. A stream that is neither audio nor video
 /// encodes nothing. An encode that adds no stream throws `TranscodeException`; whatever fails leaves the
 /// result folder to the caller.
+///
+/// A sound that `sound_ahead` holds is not encoded here but taken up from it.
 void TranscodeStream(const ZREditor& project, const SFEditor& source_entry, const DVDStream& source,
                      const TranscodeJobKey& key, double start, double end,
                      const std::vector<ChapterMark>& marks, const SFEditor& result_entry,
-                     const FileSpec& result_folder, const Tickler& tickler, TranscodeJob& job);
+                     const FileSpec& result_folder, const Tickler& tickler, TranscodeJob& job,
+                     AudioEncodesAhead* sound_ahead = nullptr);
+
+/// Begins the encodes of the whole of each sound of `streams`, the streams of one entry in the order of
+/// their turns, that comes after motion video, so that each runs beside the video's encode and
+/// `TranscodeStream` takes it up at its turn. Null when there is no such sound.
+std::unique_ptr<AudioEncodesAhead> StartSoundBesideVideo(const ZREditor& project,
+                                                         const SFEditor& source_entry,
+                                                         const std::vector<DVDStream>& streams,
+                                                         const FileSpec& result_folder,
+                                                         const Tickler& tickler);
 
 }  // namespace TranscodeUtilities
