@@ -19,6 +19,8 @@ class FileSpec;
 class DamagedSessionFile : public QK_X {
 public:
     explicit DamagedSessionFile(const FileSpec& file);
+    /// For a session that was not made beside its media, such as that of a transcode.
+    DamagedSessionFile(const FileSpec& file, const std::string& media_name);
 
     const std::string& GetSessionPath() const { return session_path_; }
     /// The media file that the session was made for, as its name says: a path when the session lies in its

@@ -492,6 +492,22 @@ TEST_F(OldProjectCommandTest, ADamagedIndexIsRefusedForWhatIsWrongWithIt) {
         for (std::size_t reader = row; reader < row + 2; ++reader)
             ExpectFailure(readers[reader % std::size(readers)], damaged, "timeout -s KILL 60");
     }
+    // Numbers that no import writes: a version past 32 bits, and a reference to a file in a form that none
+    // has, whether to the session itself or to its media. A session of either is refused as damaged by
+    // every command that reads it, not by the check that it would trip.
+    const std::size_t media_reference = session.rfind("version = 2;");
+    const std::vector<std::string> numbers = {
+        Edited(session, "CurrentVersion = 6;", "", "CurrentVersion = 4294967296ULL;"),
+        Edited(session, "version = 2;", "", "version = 4294967296ULL;"),
+        session.substr(0, media_reference) + "version = 4294967296ULL;" + session.substr(media_reference + 12),
+        session.substr(0, media_reference) + "version = 3;" + session.substr(media_reference + 12),
+    };
+    for (std::size_t row = 0; row < numbers.size(); ++row) {
+        SCOPED_TRACE("numbers " + std::to_string(row));
+        WriteFile(session_file, numbers[row]);
+        for (const char* arguments : readers) ExpectFailure(arguments, damaged, "timeout -s KILL 60");
+    }
+
     // As the refusal says, adding the clip again makes its session anew, for this project or another.
     WriteFile(folder_ / "scratch.zr", project);
     for (const char* arguments : {"add scratch.zr clip.mpg", "add other.zr clip.mpg"}) {
