@@ -132,13 +132,26 @@ bool DVDBaseSession::IsWriteLocked() const {
 void DVDBaseSession::Load() {
     if (tree_ || !has_file_) return;
 
-    std::unique_ptr<AVTreeMultiNode> tree = ReadSessionTree(session_file_);
+    std::unique_ptr<AVTreeMultiNode> tree;
+    try {
+        tree = ReadSessionTree(session_file_);
+    } catch (const DamagedSessionFile&) {
+        ThrowDamaged();
+    }
     tree->MarkClean();
     const SessionFileEditor session = EditorOfRoot(tree.get());
     session.SetRelativeSpec(session_file_);
     const bool upgraded = Upgrade(session);
     Adopt(std::move(tree), session_file_);
     if (upgraded) UpdateProjectCopy();
+}
+
+void DVDBaseSession::ThrowDamaged() const {
+    // A session made from another file, such as a transcode's, lies where its name tells nothing of the media
+    // that the user added; the project keeps the path of those.
+    const std::string source = ProjectCopy().GetSourcePath();
+    if (source.empty()) throw DamagedSessionFile(session_file_);
+    throw DamagedSessionFile(session_file_, source);
 }
 
 void DVDBaseSession::Adopt(std::unique_ptr<AVTreeMultiNode> tree, const FileSpec& file) {
@@ -215,6 +228,9 @@ void DVDBaseSession::UpdateProjectCopy() {
     const SessionFileEditor session = GetSessionFile();
     const SessionFileEditor copy = ProjectCopy();
     copy.SetCurrentVersion(session.GetCurrentVersion());
+    // What names the media once the session file is damaged. Set only where it differs, since every write
+    // changes the project.
+    if (copy.GetSourcePath() != session.GetSourcePath()) copy.SetSourcePath(session.GetSourcePath());
 
     const auto summaries = copy.GetStreamFileArray();
     for (std::uint32_t i = summaries.Size(); i-- > 0;) {

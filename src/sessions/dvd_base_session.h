@@ -42,6 +42,8 @@ public:
 
     /// Reads the session file, unless it has been read or there is none.
     void Load();
+    /// Says that the session file is damaged, naming the media that it was made from.
+    [[noreturn]] void ThrowDamaged() const;
     void MarkDirty();
     /// Replaces the file if the tree is modified. A session that is not loaded or is write-locked stays as it
     /// is.
