@@ -21,8 +21,6 @@ using Stream::StreamFileEditor;
 
 namespace {
 
-constexpr std::uint32_t kOldestUpgradableVersion = 5;
-
 SessionFileEditor EditorOfRoot(AVTreeMultiNode* tree) {
     return SessionFileEditor(EditorEmbryo::ForRoot(tree));
 }
@@ -141,17 +139,25 @@ void DVDBaseSession::Load() {
     tree->MarkClean();
     const SessionFileEditor session = EditorOfRoot(tree.get());
     session.SetRelativeSpec(session_file_);
-    const bool upgraded = Upgrade(session);
+    bool upgraded = false;
+    try {
+        upgraded = Upgrade(session);
+    } catch (const QK_X& error) {
+        if (!error.Is(msg::kSessionTooNew) && !error.Is(msg::kInvalidSessionVersion)) throw;
+        ThrowDamaged(session.GetCurrentVersion());
+    }
     Adopt(std::move(tree), session_file_);
     if (upgraded) UpdateProjectCopy();
 }
 
-void DVDBaseSession::ThrowDamaged() const {
+void DVDBaseSession::ThrowDamaged(std::optional<std::uint32_t> unread_version) const {
     // A session made from another file, such as a transcode's, lies where its name tells nothing of the media
     // that the user added; the project keeps the path of those.
     const std::string source = ProjectCopy().GetSourcePath();
-    if (source.empty()) throw DamagedSessionFile(session_file_);
-    throw DamagedSessionFile(session_file_, source);
+    DamagedSessionFile damaged =
+        source.empty() ? DamagedSessionFile(session_file_) : DamagedSessionFile(session_file_, source);
+    if (unread_version) damaged.SetUnreadVersion(*unread_version);
+    throw damaged;
 }
 
 void DVDBaseSession::Adopt(std::unique_ptr<AVTreeMultiNode> tree, const FileSpec& file) {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/editors/editor_base.h"
@@ -26,6 +28,9 @@ public:
     DVDBaseSession(const Stream::SessionFileEditor& project_copy, const FileSpec& base);
     ~DVDBaseSession();
 
+    /// The oldest version of a session file that is converted to today's; an older one is not read.
+    static constexpr std::uint32_t kOldestUpgradableVersion = 5;
+
     /// Whether the tree has to be upgraded. Throws for one that is newer than this software.
     static bool CheckSessionVersion(const Stream::SessionFileEditor& session);
 
@@ -42,8 +47,9 @@ public:
 
     /// Reads the session file, unless it has been read or there is none.
     void Load();
-    /// Says that the session file is damaged, naming the media that it was made from.
-    [[noreturn]] void ThrowDamaged() const;
+    /// Says that the session file is damaged, or of the version given that this build does not read, naming
+    /// the media that it was made from.
+    [[noreturn]] void ThrowDamaged(std::optional<std::uint32_t> unread_version = std::nullopt) const;
     void MarkDirty();
     /// Replaces the file if the tree is modified. A session that is not loaded or is write-locked stays as it
     /// is.
