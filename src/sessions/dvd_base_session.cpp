@@ -8,6 +8,7 @@
 #include "model/project/filerefs/file_ref.h"
 #include "model/streams/session/session_file_editor.h"
 #include "model/streams/session/stream_info_editor.h"
+#include "platform/file_system.h"
 #include "schema/stream/system_stream_part.h"
 #include "schema/stream/tape_list.h"
 #include "sessions/estreams/dvd_stream.h"
@@ -152,10 +153,13 @@ void DVDBaseSession::Load() {
 
 void DVDBaseSession::ThrowDamaged(std::optional<std::uint32_t> unread_version) const {
     // A session made from another file, such as a transcode's, lies where its name tells nothing of the media
-    // that the user added; the project keeps the path of those.
+    // that the user added; the project keeps the path of those. Once the project has moved, only the name
+    // of the media is sure.
     const std::string source = ProjectCopy().GetSourcePath();
-    DamagedSessionFile damaged =
-        source.empty() ? DamagedSessionFile(session_file_) : DamagedSessionFile(session_file_, source);
+    const bool is_there = !source.empty() && platform::GetFileInfo(source).error == 0;
+    DamagedSessionFile damaged = source.empty() ? DamagedSessionFile(session_file_)
+                                 : is_there     ? DamagedSessionFile(session_file_, source)
+                                                : DamagedSessionFile(session_file_, GetLeafName(source));
     if (unread_version) damaged.SetUnreadVersion(*unread_version);
     throw damaged;
 }
