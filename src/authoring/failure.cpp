@@ -169,17 +169,20 @@ std::string ShortenLongWords(const std::string& text) {
     return shortened;
 }
 
+/// What is wrong with a session file of the version given, which is whole: "is of version 7, which ...".
+std::string UnreadVersionText(std::uint32_t version) {
+    return "is of version " + std::to_string(version) + ", which this deduva does not read, as it reads " +
+           std::to_string(DVDBaseSession::kOldestUpgradableVersion) + " to " +
+           std::to_string(Stream::SessionFileEditor::kCurrentVersion);
+}
+
 /// The session file that a failure found damaged, and what the user does about it.
 std::optional<Failure> DamagedSession(const std::exception& error) {
     const auto* const damaged = dynamic_cast<const DamagedSessionFile*>(&error);
     if (!damaged) return std::nullopt;
     const std::string& media = damaged->GetMediaName();
     const std::optional<std::uint32_t> version = damaged->GetUnreadVersion();
-    const std::string fault = version ? "is of version " + std::to_string(*version) +
-                                            ", which this deduva does not read, as it reads " +
-                                            std::to_string(DVDBaseSession::kOldestUpgradableVersion) + " to " +
-                                            std::to_string(Stream::SessionFileEditor::kCurrentVersion)
-                                      : "is damaged";
+    const std::string fault = version ? UnreadVersionText(*version) : "is damaged";
     return Failure(FileSpec(damaged->GetSessionPath()),
                    "The session of " + media + " " + fault + "; add " + media + " again to make it anew");
 }

@@ -505,7 +505,8 @@ TEST_F(OldProjectCommandTest, ADamagedIndexIsRefusedForWhatIsWrongWithIt) {
     const std::vector<std::pair<std::string, std::string>> numbers = {
         {Edited(session, "CurrentVersion = 6;", "", "CurrentVersion = 4294967296ULL;"), damaged},
         {Edited(session, "version = 2;", "", "version = 4294967296ULL;"), damaged},
-        {session.substr(0, media_reference) + "version = 4294967296ULL;" + session.substr(media_reference + 12),
+        {session.substr(0, media_reference) + "version = 4294967296ULL;" +
+             session.substr(media_reference + 12),
          damaged},
         {session.substr(0, media_reference) + "version = 3;" + session.substr(media_reference + 12), damaged},
         {Edited(session, "CurrentVersion = 6;", "", "CurrentVersion = 3;"), unread("3")},

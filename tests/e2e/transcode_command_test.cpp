@@ -108,14 +108,19 @@ TEST_F(TranscodeCommandTest, ADamagedSessionOfAnEncodedClipNamesTheClipThatWasAd
         SCOPED_TRACE(row.add);
         Shell("rm -rf film.zr Sources");
         Succeed(row.add);
-        Shell("head -c 300 Sources/Transcodes/odd_mpg/odd_mpg.ses > cut && mv cut "
-              "Sources/Transcodes/odd_mpg/odd_mpg.ses");
+        Shell(
+            "head -c 300 Sources/Transcodes/odd_mpg/odd_mpg.ses > cut && mv cut "
+            "Sources/Transcodes/odd_mpg/odd_mpg.ses");
         const std::string clip = folder_ / "odd.mpg";
         for (const char* arguments : {row.build, "play film.zr --until 1"}) {
             ExpectFailure(arguments, "/Sources/Transcodes/odd_mpg/odd_mpg.ses: The session of " + clip +
                                          " is damaged; add " + clip + " again to make it anew");
         }
     }
+    // Once the clip is no longer where it was, only its name is sure.
+    Shell("mv odd.mpg moved.mpg");
+    ExpectFailure("play film.zr --until 1",
+                  "The session of odd.mpg is damaged; add odd.mpg again to make it anew");
 }
 
 TEST_F(TranscodeCommandTest, AStillPictureMakesATitleWithoutChapters) {

@@ -361,8 +361,9 @@ void CheckFileReferences(const AVTreeMultiNode& node) {
     const AVTree* const reference = FindReferenceOfUnknownVersion(node);
     if (!reference) return;
     Refuse("the reference to the file \"" + StringIn(*reference, "Path") + "\" is of version " +
-           NumberText(reference->Lookup("version")) + ", which this deduva does not know, as it reads 0 to 2 (field " +
-           FieldPath(*reference) + "/version)");
+           NumberText(reference->Lookup("version")) +
+           ", which this deduva does not know, as it reads 0 to 2 (field " + FieldPath(*reference) +
+           "/version)");
 }
 
 /// The counters from which the project makes the names of new parts.

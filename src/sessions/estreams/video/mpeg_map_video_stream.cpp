@@ -126,8 +126,7 @@ const MappedGOP& MPEGVideoStreamMPEGMap::CurrentGOP() {
     } catch (const QK_X& error) {
         // The headers and the offsets of the pictures are all the session's own, which disagree only once the
         // session has been damaged.
-        if (error.Is(msg::kNotValidMPEG) && GetSessionFileSpec().Valid())
-            GetSession().ThrowDamaged();
+        if (error.Is(msg::kNotValidMPEG) && GetSessionFileSpec().Valid()) GetSession().ThrowDamaged();
         throw;
     }
     return *gop_;
