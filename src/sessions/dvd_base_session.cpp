@@ -145,23 +145,21 @@ void DVDBaseSession::Load() {
         upgraded = Upgrade(session);
     } catch (const QK_X& error) {
         if (!error.Is(msg::kSessionTooNew) && !error.Is(msg::kInvalidSessionVersion)) throw;
-        ThrowDamaged(session.GetCurrentVersion());
+        throw DamagedSessionFile(error, session.GetCurrentVersion(), session_file_, SourceMediaName());
     }
     Adopt(std::move(tree), session_file_);
     if (upgraded) UpdateProjectCopy();
 }
 
-void DVDBaseSession::ThrowDamaged(std::optional<std::uint32_t> unread_version) const {
+void DVDBaseSession::ThrowDamaged() const { throw DamagedSessionFile(session_file_, SourceMediaName()); }
+
+std::string DVDBaseSession::SourceMediaName() const {
     // A session made from another file, such as a transcode's, lies where its name tells nothing of the media
     // that the user added; the project keeps the path of those. Once the project has moved, only the name
     // of the media is sure.
     const std::string source = ProjectCopy().GetSourcePath();
-    const bool is_there = !source.empty() && platform::GetFileInfo(source).error == 0;
-    DamagedSessionFile damaged = source.empty() ? DamagedSessionFile(session_file_)
-                                 : is_there     ? DamagedSessionFile(session_file_, source)
-                                                : DamagedSessionFile(session_file_, GetLeafName(source));
-    if (unread_version) damaged.SetUnreadVersion(*unread_version);
-    throw damaged;
+    if (source.empty() || platform::GetFileInfo(source).error == 0) return source;
+    return GetLeafName(source);
 }
 
 void DVDBaseSession::Adopt(std::unique_ptr<AVTreeMultiNode> tree, const FileSpec& file) {

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "core/editors/editor_base.h"
@@ -47,9 +46,8 @@ public:
 
     /// Reads the session file, unless it has been read or there is none.
     void Load();
-    /// Says that the session file is damaged, or of the version given that this build does not read, naming
-    /// the media that it was made from.
-    [[noreturn]] void ThrowDamaged(std::optional<std::uint32_t> unread_version = std::nullopt) const;
+    /// Says that the session file is damaged, naming the media that it was made from.
+    [[noreturn]] void ThrowDamaged() const;
     void MarkDirty();
     /// Replaces the file if the tree is modified. A session that is not loaded or is write-locked stays as it
     /// is.
@@ -83,6 +81,8 @@ private:
     /// A null `tree` keeps the present one.
     void Adopt(std::unique_ptr<AVTreeMultiNode> tree, const FileSpec& file);
     std::string DescribeMissingStream(std::uint32_t id) const;
+    /// The media that the session was made from where its file's place does not tell; else empty.
+    std::string SourceMediaName() const;
     void RecordSave();
     Stream::SessionFileEditor ProjectCopy() const;
 

@@ -96,8 +96,15 @@ DamagedSessionFile::DamagedSessionFile(const FileSpec& file)
 
 DamagedSessionFile::DamagedSessionFile(const FileSpec& file, const std::string& media_name)
     : DamagedSessionFile(file) {
-    media_name_ = media_name;
+    if (!media_name.empty()) media_name_ = media_name;
 }
+
+DamagedSessionFile::DamagedSessionFile(const QK_X& refusal, std::uint32_t version, const FileSpec& file,
+                                       const std::string& media_name)
+    : QK_X(refusal),
+      session_path_(file.FullPath()),
+      media_name_(media_name.empty() ? MediaNameOf(file) : media_name),
+      unread_version_(version) {}
 
 std::unique_ptr<AVTreeMultiNode> ReadSessionTree(const FileSpec& named) {
     if (!named.Exists()) QK_X::Throw(msg::kSessionFileDoesNotExist);

@@ -19,12 +19,15 @@ class FileSpec;
 class DamagedSessionFile : public QK_X {
 public:
     explicit DamagedSessionFile(const FileSpec& file);
-    /// For a session that was not made beside its media, such as that of a transcode.
+    /// For a session that was not made beside its media, such as that of a transcode. An empty name is
+    /// taken from where the file lies.
     DamagedSessionFile(const FileSpec& file, const std::string& media_name);
+    /// For a whole session file of the version given, which this build does not read: `refusal` says so.
+    DamagedSessionFile(const QK_X& refusal, std::uint32_t version, const FileSpec& file,
+                       const std::string& media_name);
 
     /// The version of a session that is whole but that this build does not read; none for a damaged one.
     const std::optional<std::uint32_t>& GetUnreadVersion() const { return unread_version_; }
-    void SetUnreadVersion(std::uint32_t version) { unread_version_ = version; }
 
     const std::string& GetSessionPath() const { return session_path_; }
     /// The media file that the session was made for, as its name says: a path when the session lies in its
