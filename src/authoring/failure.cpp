@@ -24,8 +24,10 @@
 #include "dvd/navigation/commands/destination_numbers.h"
 #include "feedback/error_message_finder.h"
 #include "model/project/root/zr_editor.h"
+#include "model/streams/session/session_file_editor.h"
 #include "platform/diagnostics.h"
 #include "platform/file_system.h"
+#include "sessions/dvd_base_session.h"
 #include "sessions/session_file_io.h"
 #include "storage/files/file_spec.h"
 #include "storage/fs/base/base_common.h"
@@ -167,13 +169,22 @@ std::string ShortenLongWords(const std::string& text) {
     return shortened;
 }
 
+/// What is wrong with a session file of the version given, which is whole: "is of version 7, which ...".
+std::string UnreadVersionText(std::uint32_t version) {
+    return "is of version " + std::to_string(version) + ", which this deduva does not read, as it reads " +
+           std::to_string(DVDBaseSession::kOldestUpgradableVersion) + " to " +
+           std::to_string(Stream::SessionFileEditor::kCurrentVersion);
+}
+
 /// The session file that a failure found damaged, and what the user does about it.
 std::optional<Failure> DamagedSession(const std::exception& error) {
     const auto* const damaged = dynamic_cast<const DamagedSessionFile*>(&error);
     if (!damaged) return std::nullopt;
-    return Failure(FileSpec(damaged->GetSessionPath()), "The session of " + damaged->GetMediaName() +
-                                                            " is damaged; add " + damaged->GetMediaName() +
-                                                            " again to make it anew");
+    const std::string& media = damaged->GetMediaName();
+    const std::optional<std::uint32_t> version = damaged->GetUnreadVersion();
+    const std::string fault = version ? UnreadVersionText(*version) : "is damaged";
+    return Failure(FileSpec(damaged->GetSessionPath()),
+                   "The session of " + media + " " + fault + "; add " + media + " again to make it anew");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "model/project/filerefs/file_ref.h"
 #include "model/streams/session/session_file_editor.h"
 #include "model/streams/session/stream_info_editor.h"
+#include "platform/file_system.h"
 #include "schema/stream/system_stream_part.h"
 #include "schema/stream/tape_list.h"
 #include "sessions/estreams/dvd_stream.h"
@@ -20,8 +21,6 @@ using Stream::SessionFileEditor;
 using Stream::StreamFileEditor;
 
 namespace {
-
-constexpr std::uint32_t kOldestUpgradableVersion = 5;
 
 SessionFileEditor EditorOfRoot(AVTreeMultiNode* tree) {
     return SessionFileEditor(EditorEmbryo::ForRoot(tree));
@@ -132,13 +131,35 @@ bool DVDBaseSession::IsWriteLocked() const {
 void DVDBaseSession::Load() {
     if (tree_ || !has_file_) return;
 
-    std::unique_ptr<AVTreeMultiNode> tree = ReadSessionTree(session_file_);
+    std::unique_ptr<AVTreeMultiNode> tree;
+    try {
+        tree = ReadSessionTree(session_file_);
+    } catch (const DamagedSessionFile&) {
+        ThrowDamaged();
+    }
     tree->MarkClean();
     const SessionFileEditor session = EditorOfRoot(tree.get());
     session.SetRelativeSpec(session_file_);
-    const bool upgraded = Upgrade(session);
+    bool upgraded = false;
+    try {
+        upgraded = Upgrade(session);
+    } catch (const QK_X& error) {
+        if (!error.Is(msg::kSessionTooNew) && !error.Is(msg::kInvalidSessionVersion)) throw;
+        throw DamagedSessionFile(error, session.GetCurrentVersion(), session_file_, SourceMediaName());
+    }
     Adopt(std::move(tree), session_file_);
     if (upgraded) UpdateProjectCopy();
+}
+
+void DVDBaseSession::ThrowDamaged() const { throw DamagedSessionFile(session_file_, SourceMediaName()); }
+
+std::string DVDBaseSession::SourceMediaName() const {
+    // A session made from another file, such as a transcode's, lies where its name tells nothing of the media
+    // that the user added; the project keeps the path of those. Once the project has moved, only the name
+    // of the media is sure.
+    const std::string source = ProjectCopy().GetSourcePath();
+    if (source.empty() || platform::GetFileInfo(source).error == 0) return source;
+    return GetLeafName(source);
 }
 
 void DVDBaseSession::Adopt(std::unique_ptr<AVTreeMultiNode> tree, const FileSpec& file) {
@@ -215,6 +236,9 @@ void DVDBaseSession::UpdateProjectCopy() {
     const SessionFileEditor session = GetSessionFile();
     const SessionFileEditor copy = ProjectCopy();
     copy.SetCurrentVersion(session.GetCurrentVersion());
+    // What names the media once the session file is damaged. Set only where it differs, since every write
+    // changes the project.
+    if (copy.GetSourcePath() != session.GetSourcePath()) copy.SetSourcePath(session.GetSourcePath());
 
     const auto summaries = copy.GetStreamFileArray();
     for (std::uint32_t i = summaries.Size(); i-- > 0;) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -26,6 +27,9 @@ public:
     DVDBaseSession(const Stream::SessionFileEditor& project_copy, const FileSpec& base);
     ~DVDBaseSession();
 
+    /// The oldest version of a session file that is converted to today's; an older one is not read.
+    static constexpr std::uint32_t kOldestUpgradableVersion = 5;
+
     /// Whether the tree has to be upgraded. Throws for one that is newer than this software.
     static bool CheckSessionVersion(const Stream::SessionFileEditor& session);
 
@@ -42,6 +46,8 @@ public:
 
     /// Reads the session file, unless it has been read or there is none.
     void Load();
+    /// Says that the session file is damaged, naming the media that it was made from.
+    [[noreturn]] void ThrowDamaged() const;
     void MarkDirty();
     /// Replaces the file if the tree is modified. A session that is not loaded or is write-locked stays as it
     /// is.
@@ -75,6 +81,8 @@ private:
     /// A null `tree` keeps the present one.
     void Adopt(std::unique_ptr<AVTreeMultiNode> tree, const FileSpec& file);
     std::string DescribeMissingStream(std::uint32_t id) const;
+    /// The media that the session was made from where its file's place does not tell; else empty.
+    std::string SourceMediaName() const;
     void RecordSave();
     Stream::SessionFileEditor ProjectCopy() const;
 

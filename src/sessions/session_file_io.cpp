@@ -10,6 +10,8 @@
 #include "core/tree/av_tree.h"
 #include "core/tree/text_reader.h"
 #include "core/util/path_strings.h"
+#include "model/project/filerefs/file_ref.h"
+#include "model/project/root/project_check_values.h"
 #include "model/streams/session/session_file_editor.h"
 #include "platform/file_system.h"
 #include "sessions/video_map_check.h"
@@ -74,6 +76,16 @@ AVTreeBasePtr ReadBinaryForm(const FileSpec& file) {
     }
 }
 
+/// What no import writes, and so only damage makes: a version that is no 32-bit number, or a reference to a
+/// file in a form that none has, which would name no file.
+bool HasSoundFields(const AVTreeMultiNode& root) {
+    // The text form reads a number past 32 bits as all ones.
+    constexpr double kMostVersion = 0xFFFFFFFE;
+    const std::optional<double> version = project_check::NumberIn(root.Lookup("CurrentVersion"));
+    if (version && !project_check::IsWhole(*version, 0, kMostVersion)) return false;
+    return !FindReferenceOfUnknownVersion(root);
+}
+
 }  // namespace
 
 DamagedSessionFile::DamagedSessionFile(const FileSpec& file)
@@ -82,12 +94,24 @@ DamagedSessionFile::DamagedSessionFile(const FileSpec& file)
       session_path_(file.FullPath()),
       media_name_(MediaNameOf(file)) {}
 
+DamagedSessionFile::DamagedSessionFile(const FileSpec& file, const std::string& media_name)
+    : DamagedSessionFile(file) {
+    if (!media_name.empty()) media_name_ = media_name;
+}
+
+DamagedSessionFile::DamagedSessionFile(const QK_X& refusal, std::uint32_t version, const FileSpec& file,
+                                       const std::string& media_name)
+    : QK_X(refusal),
+      session_path_(file.FullPath()),
+      media_name_(media_name.empty() ? MediaNameOf(file) : media_name),
+      unread_version_(version) {}
+
 std::unique_ptr<AVTreeMultiNode> ReadSessionTree(const FileSpec& named) {
     if (!named.Exists()) QK_X::Throw(msg::kSessionFileDoesNotExist);
     const FileSpec file = PlaceToRead(named);
     AVTreeBasePtr root = ReadBinaryForm(file);
     if (!root) root = ReadTextForm(file);
-    if (!root || !root->IsTree()) ThrowDamaged(file);
+    if (!root || !root->IsTree() || !HasSoundFields(root->AsTree())) ThrowDamaged(file);
     // An older session is converted first, and its maps were laid out by the rules of its day.
     const Stream::SessionFileEditor session(EditorEmbryo::ForRoot(&root->AsTree()));
     if (session.GetCurrentVersion() == Stream::SessionFileEditor::kCurrentVersion &&

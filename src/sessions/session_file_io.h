@@ -14,11 +14,20 @@
 class AVTreeMultiNode;
 class FileSpec;
 
-/// A session file in neither form, or whose content is damaged. What it held is all read from its media,
-/// which an import reads anew.
+/// A session file in neither form, whose content is damaged, or of a version that this build does not read.
+/// What it held is all read from its media, which an import reads anew.
 class DamagedSessionFile : public QK_X {
 public:
     explicit DamagedSessionFile(const FileSpec& file);
+    /// For a session that was not made beside its media, such as that of a transcode. An empty name is
+    /// taken from where the file lies.
+    DamagedSessionFile(const FileSpec& file, const std::string& media_name);
+    /// For a whole session file of the version given, which this build does not read: `refusal` says so.
+    DamagedSessionFile(const QK_X& refusal, std::uint32_t version, const FileSpec& file,
+                       const std::string& media_name);
+
+    /// The version of a session that is whole but that this build does not read; none for a damaged one.
+    const std::optional<std::uint32_t>& GetUnreadVersion() const { return unread_version_; }
 
     const std::string& GetSessionPath() const { return session_path_; }
     /// The media file that the session was made for, as its name says: a path when the session lies in its
@@ -28,6 +37,7 @@ public:
 private:
     std::string session_path_;
     std::string media_name_;
+    std::optional<std::uint32_t> unread_version_;
 };
 
 /// Reads a session file in the binary or the text form, into dynamic storage. Never null. A damaged one is

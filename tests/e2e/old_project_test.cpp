@@ -492,6 +492,37 @@ TEST_F(OldProjectCommandTest, ADamagedIndexIsRefusedForWhatIsWrongWithIt) {
         for (std::size_t reader = row; reader < row + 2; ++reader)
             ExpectFailure(readers[reader % std::size(readers)], damaged, "timeout -s KILL 60");
     }
+    // Numbers that no import writes: a version past 32 bits, and a reference to a file in a form that none
+    // has, whether to the session itself or to its media. A session of either is refused as damaged by
+    // every command that reads it, not by the check that it would trip; so is one of a version that this
+    // build does not read, for what it is.
+    const std::size_t media_reference = session.rfind("version = 2;");
+    const auto unread = [&](const char* version) {
+        return session_file + ": The session of " + (folder_ / "clip.mpg") + " is of version " + version +
+               ", which this deduva does not read, as it reads 5 to 6; add " + (folder_ / "clip.mpg") +
+               " again to make it anew";
+    };
+    const std::vector<std::pair<std::string, std::string>> numbers = {
+        {Edited(session, "CurrentVersion = 6;", "", "CurrentVersion = 4294967296ULL;"), damaged},
+        {Edited(session, "version = 2;", "", "version = 4294967296ULL;"), damaged},
+        {session.substr(0, media_reference) + "version = 4294967296ULL;" +
+             session.substr(media_reference + 12),
+         damaged},
+        {session.substr(0, media_reference) + "version = 3;" + session.substr(media_reference + 12), damaged},
+        {Edited(session, "CurrentVersion = 6;", "", "CurrentVersion = 3;"), unread("3")},
+        {Edited(session, "CurrentVersion = 6;", "", "CurrentVersion = 7;"), unread("7")},
+    };
+    for (std::size_t row = 0; row < numbers.size(); ++row) {
+        SCOPED_TRACE("numbers " + std::to_string(row));
+        WriteFile(session_file, numbers[row].first);
+        // A dump shows a whole file of any version as it is.
+        const bool is_whole = numbers[row].second != damaged;
+        for (const char* arguments : readers) {
+            if (!is_whole || !std::string_view(arguments).starts_with("dump"))
+                ExpectFailure(arguments, numbers[row].second, "timeout -s KILL 60");
+        }
+    }
+
     // As the refusal says, adding the clip again makes its session anew, for this project or another.
     WriteFile(folder_ / "scratch.zr", project);
     for (const char* arguments : {"add scratch.zr clip.mpg", "add other.zr clip.mpg"}) {

@@ -93,6 +93,36 @@ TEST_F(TranscodeCommandTest, AVideoCDProjectGetsVideoCDStreams) {
     EXPECT_THAT(Succeed("dump disc.zr"), HasSubstr("Internal/NTSC Video CD"));
 }
 
+// The session of an encoded clip lies among the project's transcodes, under a name of its own: a damaged one
+// is said of the clip that the user added.
+TEST_F(TranscodeCommandTest, ADamagedSessionOfAnEncodedClipNamesTheClipThatWasAdded) {
+    CopyOfMedia(folder_, "odd.mpg",
+                "-f lavfi -i testsrc=s=640x480:r=30000/1001:d=1 -c:v mpeg2video -aspect 2.21 -f dvd");
+    struct Row {
+        const char* add;
+        const char* build;
+    };
+    const Row rows[] = {{"add film.zr odd.mpg", "build film.zr -o film.iso"},
+                        {"add --type vcd film.zr odd.mpg", "build film.zr -o film.cue"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.add);
+        Shell("rm -rf film.zr Sources");
+        Succeed(row.add);
+        Shell(
+            "head -c 300 Sources/Transcodes/odd_mpg/odd_mpg.ses > cut && mv cut "
+            "Sources/Transcodes/odd_mpg/odd_mpg.ses");
+        const std::string clip = folder_ / "odd.mpg";
+        for (const char* arguments : {row.build, "play film.zr --until 1"}) {
+            ExpectFailure(arguments, "/Sources/Transcodes/odd_mpg/odd_mpg.ses: The session of " + clip +
+                                         " is damaged; add " + clip + " again to make it anew");
+        }
+    }
+    // Once the clip is no longer where it was, only its name is sure.
+    Shell("mv odd.mpg moved.mpg");
+    ExpectFailure("play film.zr --until 1",
+                  "The session of odd.mpg is damaged; add odd.mpg again to make it anew");
+}
+
 TEST_F(TranscodeCommandTest, AStillPictureMakesATitleWithoutChapters) {
     CopyOfMedia(folder_, "photo.png", "-f lavfi -i color=c=gray:size=1024x768 -frames:v 1");
     ExpectFailure("add film.zr photo.png --chapters 1", "/photo.png: A still picture has no chapters");

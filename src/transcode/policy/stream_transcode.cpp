@@ -12,6 +12,7 @@
 #include "model/project/settings/transcode_params_editor.h"
 #include "model/project/settings/vidurer_preset_editor.h"
 #include "model/project/settings/zr_overview_editor.h"
+#include "model/streams/session/session_file_editor.h"
 #include "model/streams/session/source_timecode_editor.h"
 #include "model/streams/session/stream_file_editor.h"
 #include "model/streams/session/stream_info_editor.h"
@@ -113,6 +114,13 @@ private:
     const TranscodeParamsEditor params_{EditorEmbryo::ForRoot(tree_.get(), undo_)};
 };
 
+/// The media file that the user added, from which the source's stream was read or made.
+std::string SourceMediaPath(const SFEditor& source_entry, const DVDStream& source) {
+    const std::string recorded =
+        BasicSessionFileMgr(source_entry, 0).GetSession().GetSessionFile().GetSourcePath();
+    return recorded.empty() ? source.GetFile().FullPath() : recorded;
+}
+
 }  // namespace
 
 void TranscodeStream(const ZREditor& project, const SFEditor& source_entry, const DVDStream& source,
@@ -159,6 +167,7 @@ void TranscodeStream(const ZREditor& project, const SFEditor& source_entry, cons
     const Stream::AncestorEditor ancestor = stream.GetStreamInfo().GetAncestor();
     ancestor.SetsfReference(key.sf_name);
     ancestor.SetstreamID(static_cast<std::int32_t>(key.stream_id));
+    result.GetSessionFile().SetSourcePath(SourceMediaPath(source_entry, source));
 
     result.SaveAs(result_folder.Lookup(MakeSessionFileName(result_folder.LeafName())));
 }

@@ -6,9 +6,11 @@
 #include "core/editors/editor_prototype.h"
 #include "core/errors/file_error.h"
 #include "core/errors/general_messages.h"
+#include "core/tree/av_tree.h"
 #include "core/undo/client_cache.h"
 #include "core/util/path_strings.h"
 #include "model/project/filerefs/file_search.h"
+#include "model/project/root/project_check_values.h"
 #include "schema/file_reference/alias.h"
 #include "schema/file_reference/entry_information.h"
 
@@ -217,4 +219,19 @@ bool FileRef::Exists(const FileSpec& base, Options options) const {
 
 bool FileRef::Accept(const FileSpec& file) const {
     return file.IsDirectory() || file.LeafName() == GetFileName();
+}
+
+const AVTree* FindReferenceOfUnknownVersion(const AVTreeMultiNode& node) {
+    constexpr auto kNewest = static_cast<double>(eVersion::RelativePath);
+    for (const ConstAVTreeRef child : node) {
+        if (!child.IsMultiNode() || !child.ExistingNode()) continue;
+        if (child.IsTree()) {
+            const AVTree& tree = child.AsTree();
+            const std::optional<double> version = project_check::NumberIn(tree.Lookup("version"));
+            const bool is_reference = tree.Has("Path") || tree.Has("FullPathName");
+            if (is_reference && version && !project_check::IsWhole(*version, 0, kNewest)) return &tree;
+        }
+        if (const AVTree* const found = FindReferenceOfUnknownVersion(child.AsMultiNode())) return found;
+    }
+    return nullptr;
 }

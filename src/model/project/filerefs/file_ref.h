@@ -7,6 +7,8 @@
 #include "schema/file_reference/file_reference.h"
 #include "storage/files/file_spec.h"
 
+class AVTree;
+class AVTreeMultiNode;
 class FileChooser;
 struct FileRefCache;
 
@@ -93,3 +95,8 @@ private:
     void RecordLocation(const FileSpec& file) const;
     std::string StoredRelativePath(const std::string& path) const;
 };
+
+/// The first reference to a file below `node`, wherever it lies (a tree of a path and the version of its
+/// stored form), whose version is none that `FileRef` reads; null when there is none. A damaged file may hold
+/// any number there, and a reference of no known form names no file.
+const AVTree* FindReferenceOfUnknownVersion(const AVTreeMultiNode& node);

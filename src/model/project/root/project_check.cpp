@@ -15,6 +15,7 @@
 #include "core/media/dvd_limits.h"
 #include "core/media/stream_kinds.h"
 #include "core/tree/av_tree.h"
+#include "model/project/filerefs/file_ref.h"
 #include "model/project/navigation/components_editor.h"
 #include "model/project/navigation/entry_point_editor.h"
 #include "model/project/pgc/pgc_editor.h"
@@ -41,9 +42,6 @@ constexpr char kSessionField[] = "SFRef";
 constexpr char kStreamNumberField[] = "StreamID";
 constexpr char kSessionVersionField[] = "CurrentVersion";
 constexpr char kFirstPlayField[] = "bpIDFirstPlayReference";
-
-// A reference to a file is a Mac path, a full path or a relative one: its versions 0 to 2.
-constexpr double kNewestFileReference = 2;
 
 /// What the file holds, as the user would read it in the file: "-0.5", "4294967295".
 std::string NumberText(const ConstAVTreeRef& field) {
@@ -358,24 +356,14 @@ std::string FieldPath(const AVTree& tree) {
     return path.starts_with('/') ? path.substr(1) : path;
 }
 
-/// Every reference to a file, wherever the project holds one: a tree of a path and the version of its form.
+/// Every reference to a file, wherever the project holds one.
 void CheckFileReferences(const AVTreeMultiNode& node) {
-    for (std::size_t index = 0; index < node.Size(); ++index) {
-        const ConstAVTreeRef child = node.At(index);
-        if (!child.IsMultiNode() || !child.ExistingNode()) continue;
-        if (const AVTree* const tree = SubtreeOf(child);
-            tree && (tree->Has("Path") || tree->Has("FullPathName"))) {
-            const ConstAVTreeRef version = tree->Lookup("version");
-            const std::optional<double> number = NumberIn(version);
-            if (number && !IsWhole(*number, 0, kNewestFileReference)) {
-                const std::string path = StringIn(*tree, "Path");
-                Refuse("the reference to the file \"" + path + "\" is of version " + NumberText(version) +
-                       ", which this deduva does not know, as it reads 0 to 2 (field " + FieldPath(*tree) +
-                       "/version)");
-            }
-        }
-        CheckFileReferences(child.AsMultiNode());
-    }
+    const AVTree* const reference = FindReferenceOfUnknownVersion(node);
+    if (!reference) return;
+    Refuse("the reference to the file \"" + StringIn(*reference, "Path") + "\" is of version " +
+           NumberText(reference->Lookup("version")) +
+           ", which this deduva does not know, as it reads 0 to 2 (field " + FieldPath(*reference) +
+           "/version)");
 }
 
 /// The counters from which the project makes the names of new parts.

@@ -7,6 +7,7 @@
 #include "core/util/truncate.h"
 #include "model/streams/mpeg/mpeg_map_editor.h"
 #include "model/streams/session/stream_file_editor.h"
+#include "sessions/dvd_base_session.h"
 #include "sessions/estreams/reading/stream_map.h"
 #include "sessions/estreams/stream_measures.h"
 #include "sessions/session_file_io.h"
@@ -125,8 +126,7 @@ const MappedGOP& MPEGVideoStreamMPEGMap::CurrentGOP() {
     } catch (const QK_X& error) {
         // The headers and the offsets of the pictures are all the session's own, which disagree only once the
         // session has been damaged.
-        if (error.Is(msg::kNotValidMPEG) && GetSessionFileSpec().Valid())
-            throw DamagedSessionFile(GetSessionFileSpec());
+        if (error.Is(msg::kNotValidMPEG) && GetSessionFileSpec().Valid()) GetSession().ThrowDamaged();
         throw;
     }
     return *gop_;
