@@ -96,10 +96,9 @@ Contents ContentsOf(const FileSpec& file) {
     Contents contents;
     auto opened = platform::media::OpenMediaFile(file.FullPath());
     if (opened.error != 0 || !opened.value) return contents;
-    const platform::media::Demuxer::Opened demuxer =
-        platform::media::Demuxer::Open(std::shared_ptr<platform::media::MediaInput>(std::move(opened.value)));
-    if (!demuxer.demuxer) return contents;
-    for (const platform::media::StreamFacts& stream : demuxer.demuxer->Streams()) {
+    const platform::media::Demuxer::Listed listed = platform::media::Demuxer::ListStreams(
+        std::shared_ptr<platform::media::MediaInput>(std::move(opened.value)));
+    for (const platform::media::StreamFacts& stream : listed.streams) {
         if (stream.kind == StreamKind::Subtitle) {
             ++contents.subtitles;
         } else if (stream.kind == StreamKind::Attachment || stream.attached_picture) {

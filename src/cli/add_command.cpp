@@ -9,6 +9,7 @@
 #include "authoring/console.h"
 #include "authoring/failure.h"
 #include "authoring/folder_turn.h"
+#include "authoring/media_descriptions.h"
 #include "authoring/menu_drafts.h"
 #include "authoring/menu_drawing.h"
 #include "authoring/project.h"
@@ -31,6 +32,7 @@ using authoring::Failure;
 using authoring::FoldersOfMedia;
 using authoring::FolderTurn;
 using authoring::ImportTitleMedia;
+using authoring::MediaDescriptions;
 using authoring::MenuDrafts;
 using authoring::MenuDrawing;
 using authoring::NameTitle;
@@ -115,6 +117,8 @@ void Add(const AddOptions& options, Console& console) {
 
     CatchInterrupts();
     ConsoleTickler progress(console);
+    // Import, the transcoding policy and the readers each ask what the media hold.
+    const MediaDescriptions descriptions;
     Project project(project_file, Project::IfMissing::Create, ParseType(options.type));
     project.PrepareToSave();
     const eProjectType type = project.Root().GetProjectType();

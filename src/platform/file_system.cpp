@@ -23,6 +23,10 @@ constexpr mode_t kNewFolderMode = 0777;
 
 constexpr mode_t kWriteBits = S_IWUSR | S_IWGRP | S_IWOTH;
 
+std::int64_t NanosecondsOf(const statx_timestamp& time) {
+    return time.tv_sec * std::int64_t{1'000'000'000} + time.tv_nsec;
+}
+
 FileKind KindOf(mode_t mode) {
     if (S_ISREG(mode)) return FileKind::Regular;
     if (S_ISDIR(mode)) return FileKind::Folder;
@@ -48,6 +52,17 @@ Result<FileInfo> GetFileInfo(const std::string& path) {
              .accessed = status.stx_atime.tv_sec,
              .modified = status.stx_mtime.tv_sec,
              .read_only = (status.stx_mode & kWriteBits) == 0}};
+}
+
+std::optional<FileVersion> GetFileVersion(const std::string& path) {
+    struct statx status {};
+    if (statx(AT_FDCWD, path.c_str(), 0, STATX_BASIC_STATS, &status) != 0) return std::nullopt;
+    if (!S_ISREG(status.stx_mode)) return std::nullopt;
+    return FileVersion{.device = makedev(status.stx_dev_major, status.stx_dev_minor),
+                       .inode = status.stx_ino,
+                       .size = static_cast<std::int64_t>(status.stx_size),
+                       .modified = NanosecondsOf(status.stx_mtime),
+                       .changed = NanosecondsOf(status.stx_ctime)};
 }
 
 bool IsFolder(const std::string& path) { return GetFileInfo(path).value.kind == FileKind::Folder; }

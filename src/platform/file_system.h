@@ -26,6 +26,22 @@ struct FileInfo {
 };
 
 Result<FileInfo> GetFileInfo(const std::string& path);
+
+/// What tells one content of a regular file from another without reading it: a write, a truncation, a
+/// rename over it or a change of its times gives it another version, unless it comes within the same tick
+/// of the file system's clock as the last and keeps the size. Times are nanoseconds since 1970.
+struct FileVersion {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t size = 0;
+    std::int64_t modified = 0;
+    std::int64_t changed = 0;  ///< The inode's change time, which no program can set.
+    bool operator==(const FileVersion&) const = default;
+};
+
+/// Empty for anything but a regular file.
+std::optional<FileVersion> GetFileVersion(const std::string& path);
+
 bool IsFolder(const std::string& path);
 bool IsSymbolicLink(const std::string& path);
 /// Whether this process may write to the file.

@@ -9,6 +9,7 @@
 #include "core/util/timecode/timecode_mode.h"
 #include "core/util/timecode/timecode_util.h"
 #include "decoders/factory/decoder_factory.h"
+#include "decoders/front/kept_descriptions.h"
 #include "decoders/riff/riff_scanner.h"
 #include "decoders/still/win_image_decoder.h"
 #include "decoders/win_decoders.h"
@@ -181,6 +182,22 @@ bool IsDamage(platform::media::MediaStatus status) {
     QK_X::Throw(msg::kNoStillDecoder);
 }
 
+/// Describes a file that no decoder of the front has loaded, with a decoder of its own that leaves what is
+/// loaded alone.
+bool DescribeByDecoder(const std::string& path, MediaInfo& record) {
+    for (const auto& factory : DecoderFactoryList::All()) {
+        std::unique_ptr<AVDecoderAPI> decoder = factory->CreateDecoder();
+        const AVDecoderAPI::Status status =
+            decoder ? decoder->Load(path, AVDecoderAPI::OpenMode::Playback) : AVDecoderAPI::kFailed;
+        if (status == AVDecoderAPI::kMissingReferences) QK_X::Throw(msg::kQuickTimeMissingReferences);
+        if (status != AVDecoderAPI::kOk) continue;
+        const bool filled = decoder->GetMediaInfo(record) == AVDecoderAPI::kOk;
+        decoder->Unload();
+        return filled;
+    }
+    ThrowWhyNotLoaded(path);
+}
+
 }  // namespace
 
 const MediaInfo* CWinDecoders::GetMediaInfo(const FileSpec& file) {
@@ -215,20 +232,8 @@ const MediaInfo* CWinDecoders::MediaInfoFor(const std::string& path) {
         if (videoDecoder_ && path == videoPath_) {
             filled = videoDecoder_->GetMediaInfo(*record) == AVDecoderAPI::kOk;
         } else {
-            // Another file than the loaded one: a decoder of its own, which leaves what is loaded alone.
-            bool loaded = false;
-            for (const auto& factory : DecoderFactoryList::All()) {
-                std::unique_ptr<AVDecoderAPI> decoder = factory->CreateDecoder();
-                const Status status =
-                    decoder ? decoder->Load(path, OpenMode::Playback) : AVDecoderAPI::kFailed;
-                if (status == AVDecoderAPI::kMissingReferences) QK_X::Throw(msg::kQuickTimeMissingReferences);
-                if (status != AVDecoderAPI::kOk) continue;
-                loaded = true;
-                filled = decoder->GetMediaInfo(*record) == AVDecoderAPI::kOk;
-                decoder->Unload();
-                break;
-            }
-            if (!loaded) ThrowWhyNotLoaded(path);
+            filled = KeptDescriptions::Describe(
+                path, *record, [&](MediaInfo& described) { return DescribeByDecoder(path, described); });
         }
     }
     if (!filled) return nullptr;

@@ -346,6 +346,29 @@ Demuxer::Opened Demuxer::Open(std::shared_ptr<MediaInput> input) {
     return {MediaStatus::Ok, std::move(demuxer)};
 }
 
+Demuxer::Listed Demuxer::ListStreams(std::shared_ptr<MediaInput> input) {
+    ffmpeg::OwnLibraryLog();
+    if (input == nullptr) return {MediaStatus::Failed, {}};
+    std::unique_ptr<FormatInput> container;
+    if (const MediaStatus status = FormatInput::Open(input, container); status != MediaStatus::Ok) {
+        return {status, {}};
+    }
+    AVFormatContext& format = *container->Format();
+    if ((format.ctx_flags & AVFMTCTX_NOHEADER) != 0) {
+        container.reset();
+        const Opened opened = Open(std::move(input));
+        if (opened.demuxer == nullptr) return {opened.status, {}};
+        const std::span<const StreamFacts> streams = opened.demuxer->Streams();
+        return {MediaStatus::Ok, {streams.begin(), streams.end()}};
+    }
+    Listed listed{MediaStatus::Ok, {}};
+    for (unsigned i = 0; i < format.nb_streams; ++i) {
+        AVStream& stream = *format.streams[i];
+        listed.streams.push_back(FactsOf(format, stream, {stream.time_base.num, stream.time_base.den, 0.0}));
+    }
+    return listed;
+}
+
 void Demuxer::CheckClaimedEnd() {
     const AVFormatContext& format = *library_->container->Format();
     const double start = format.start_time != AV_NOPTS_VALUE ? SecondsOf(format.start_time) : 0.0;

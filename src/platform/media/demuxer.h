@@ -42,6 +42,13 @@ public:
     /// Reads the container's header and enough packets to describe its streams.
     static Opened Open(std::shared_ptr<MediaInput> input);
 
+    struct Listed;
+    /// The streams as the container's header lists them, without the packets that `Open` reads and decodes:
+    /// their kind, codec, language, ids and whether one is an attached picture, but not always what only
+    /// decoding tells, such as a picture's size, a rate or a length. A container that lists its streams in
+    /// no header, as MPEG program and transport streams do, is opened in full for them.
+    static Listed ListStreams(std::shared_ptr<MediaInput> input);
+
     Demuxer(const Demuxer&) = delete;
     Demuxer& operator=(const Demuxer&) = delete;
     ~Demuxer();
@@ -84,6 +91,11 @@ private:
 struct Demuxer::Opened {
     MediaStatus status = MediaStatus::Failed;
     std::unique_ptr<Demuxer> demuxer;
+};
+
+struct Demuxer::Listed {
+    MediaStatus status = MediaStatus::Failed;
+    std::vector<StreamFacts> streams;
 };
 
 }  // namespace platform::media

@@ -59,6 +59,27 @@ TEST_P(DemuxerFacts, AgreeWithFfprobe) {
     }
 }
 
+TEST_P(DemuxerFacts, ListedAsOpenedDescribesThem) {
+    const std::string path = test::PathOf(GetParam());
+    const auto demuxer = test::OpenDemuxer(path);
+    auto input = OpenMediaFile(path);
+    ASSERT_EQ(input.error, 0);
+    const Demuxer::Listed listed = Demuxer::ListStreams(std::move(input.value));
+    ASSERT_EQ(listed.status, MediaStatus::Ok);
+    ASSERT_EQ(listed.streams.size(), demuxer->Streams().size());
+    for (const StreamFacts& opened : demuxer->Streams()) {
+        const StreamFacts& stream = listed.streams[opened.index];
+        SCOPED_TRACE(opened.index);
+        EXPECT_EQ(stream.index, opened.index);
+        EXPECT_EQ(stream.kind, opened.kind);
+        EXPECT_EQ(stream.codec_name, opened.codec_name);
+        EXPECT_EQ(stream.language, opened.language);
+        EXPECT_EQ(stream.attached_picture, opened.attached_picture);
+        EXPECT_EQ(stream.stream_id, opened.stream_id);
+        EXPECT_EQ(stream.sub_stream_id, opened.sub_stream_id);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Media, DemuxerFacts,
                          testing::Values(test::kDvAvi, test::kH264Mkv, test::kMpeg4Mp4, test::kMjpegMov,
                                          test::kWmv2Wmv, test::kVbrMp3, test::kU8Wav, test::kDvdMpg,
