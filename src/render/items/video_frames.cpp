@@ -42,10 +42,10 @@ void DecodeVideoFrame(const ZREditor& root, const std::string& sf_name, std::uin
 }
 
 void DecodeThumbFrame(const ZREditor& root, const std::string& sf_name, std::uint32_t stream_id, double time,
-                      PIPixmap& into) {
+                      PIPixmap& into, PiSize least) {
     const BasicSessionFileMgr media(root, sf_name, stream_id);
     if (CompositorMgr* manager = CompositorMgr::GetCompositorMgr();
-        manager != nullptr && manager->GetHeldFrames().CopyHeld(media.GetStream(), time, into))
+        manager != nullptr && manager->GetHeldFrames().CopyHeld(media.GetStream(), time, into, least))
         return;
     WithDecoders(media.GetStream(), [&](CAVDecoders& decoders) {
         ZREditorMacros::GetVideoFrame(media.GetStream(), time, decoders, root.GetProjectCache(), into, false,

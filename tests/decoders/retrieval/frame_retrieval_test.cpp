@@ -10,6 +10,7 @@
 
 #include "core/errors/decoding_messages.h"
 #include "decoders/front/stream_frames.h"
+#include "decoders/retrieval/held_frames.h"
 #include "decoders/win_decoders.h"
 #include "macros/import/import_source_file.h"
 #include "macros/project/project_folders.h"
@@ -196,6 +197,32 @@ TEST_F(FrameRetrievalTest, FramesDecodedAtOnceAreThoseDecodedOneByOne) {
     const BasicSessionFileMgr movie = ImportVideo("movie.mov", kMovieArguments);
     for (const auto& frame : AVDecoderUtilities::DecodeFramesAtOnce(movie.GetStream(), times))
         EXPECT_EQ(frame, nullptr);
+}
+
+// Pictures for thumbnails are decoded at twice the size they are drawn at, halving each way, and the held
+// picture of a frame serves only a page that draws it no larger: a larger one takes the place of a smaller.
+TEST_F(FrameRetrievalTest, PicturesForThumbnailsAreDecodedAndHeldAsLargeAsTheyAreDrawn) {
+    const BasicSessionFileMgr media = ImportVideo("indexed.mpg", kIndexedArguments);
+    const DVDStream& stream = media.GetStream();
+    const std::vector<double> times{0.0};
+    const auto reduced = AVDecoderUtilities::DecodeFramesAtOnce(stream, times, PiSize{160, 128});
+    const auto whole = AVDecoderUtilities::DecodeFramesAtOnce(stream, times);
+    ASSERT_NE(reduced[0], nullptr);
+    ASSERT_NE(whole[0], nullptr);
+    EXPECT_EQ(reduced[0]->GetBounds(), PiRect(0, 0, 360, 288));
+    EXPECT_EQ(whole[0]->GetBounds(), PiRect(0, 0, 720, 576));
+
+    ZREditorMacros::HeldFrames held;
+    WinPIPixmap copy;
+    held.Hold(stream, 0.0, *reduced[0]);
+    EXPECT_TRUE(held.CopyHeld(stream, 0.0, copy, PiSize{360, 288}));
+    EXPECT_EQ(copy.GetBounds(), PiRect(0, 0, 360, 288));
+    EXPECT_FALSE(held.CopyHeld(stream, 0.0, copy, PiSize{361, 100}));
+    held.Hold(stream, 0.0, *whole[0]);
+    held.Hold(stream, 0.0, *reduced[0]);
+    EXPECT_EQ(held.Count(), 1u);
+    EXPECT_TRUE(held.CopyHeld(stream, 0.0, copy, PiSize{720, 576}));
+    EXPECT_EQ(copy.GetBounds(), PiRect(0, 0, 720, 576));
 }
 
 TEST_F(FrameRetrievalTest, OtherMediaComeFromThePlatformDecoders) {
