@@ -11,8 +11,8 @@
 #include "codecs/video_test_support.h"
 #include "core/util/color_conversion.h"
 #include "pixmap/win_pixmap.h"
-#include "support/errors.h"
 #include "support/bytes.h"
+#include "support/errors.h"
 #include "support/media.h"
 #include "support/memory_stream.h"
 
@@ -300,8 +300,8 @@ TEST_F(VideoDecoder, AReducedPictureIsTheWholeFrameSmaller) {
     };
     const Case cases[] = {
         {"progressive", clip("reduced.m2v", 720, 576, ""), 720, 576, false},
-        {"field transforms", clip("reduced_ildct.m2v", 720, 480, "-vf tinterlace=interleave_top -flags +ildct"),
-         720, 480, true},
+        {"field transforms",
+         clip("reduced_ildct.m2v", 720, 480, "-vf tinterlace=interleave_top -flags +ildct"), 720, 480, true},
         {"4:2:2", clip("reduced_422.m2v", 352, 288, "-pix_fmt yuv422p"), 352, 288, false},
         {"MPEG-1", clip("reduced.m1v", 200, 120, ""), 200, 120, false},
         {"intra fields", fields(PictureType::I), 96, 128, true},
@@ -326,8 +326,13 @@ TEST_F(VideoDecoder, AReducedPictureIsTheWholeFrameSmaller) {
 
 TEST_F(VideoDecoder, AReductionLeavesThePictureAtLeastAsLargeAsAskedFor) {
     for (const auto& [width, height, least_width, least_height, reduction] :
-         {std::tuple(720, 576, 160, 128, 2), {720, 480, 160, 128, 1}, {720, 576, 0, 0, 3},
-          {720, 576, 720, 576, 0}, {720, 576, 1000, 100, 0}, {200, 120, 50, 30, 2}, {200, 120, 51, 30, 1}}) {
+         {std::tuple(720, 576, 160, 128, 2),
+          {720, 480, 160, 128, 1},
+          {720, 576, 0, 0, 3},
+          {720, 576, 720, 576, 0},
+          {720, 576, 1000, 100, 0},
+          {200, 120, 50, 30, 2},
+          {200, 120, 51, 30, 1}}) {
         EXPECT_EQ(M2VFrameDecoder::ReductionFor(width, height, least_width, least_height), reduction)
             << least_width << " x " << least_height;
     }

@@ -31,8 +31,8 @@
 #include "model/project/root/zr_editor.h"
 #include "model/project/session_files/sf_editor.h"
 #include "model/project/settings/zr_overview_editor.h"
-#include "platform/folder_locks.h"
 #include "pixmap/win_pixmap.h"
+#include "platform/folder_locks.h"
 #include "render/compositor/compositor_mgr.h"
 #include "render/compositor/menu_picture.h"
 #include "support/authored_project.h"
@@ -517,9 +517,9 @@ TEST_F(MenuCommandTest, MakingMenusDecodesEachChaptersPictureOnce) {
     EXPECT_EQ(manager.GetHeldFrames().Count(), 0u) << "let go once the pages are drawn";
 }
 
-// The chapters' pictures are decoded only as large as their buttons need, and the pages drawn from them differ
-// from pages drawn from the whole frames in their thumbnails alone, and there by little: on a test pattern,
-// and on interlaced noise, which has the most detail to lose.
+// The chapters' pictures are decoded only as large as their buttons need, and the pages drawn from them
+// differ from pages drawn from the whole frames in their thumbnails alone, and there by little: on a test
+// pattern, and on interlaced noise, which has the most detail to lose.
 TEST_F(MenuCommandTest, ThumbnailsDecodedAtTheirSizeLookAsTheWholeFramesScaled) {
     const std::tuple<const char*, const char*, const char*> films[] = {
         {"pattern.mpg", "testsrc2=s=720x576:r=25:d=6", "pal-dvd"},
@@ -583,7 +583,8 @@ TEST_F(MenuCommandTest, ThumbnailsDecodedAtTheirSizeLookAsTheWholeFramesScaled) 
                 }
             }
             EXPECT_EQ(changed_outside, 0) << name << ", page " << index;
-            EXPECT_NE(inside_reduced, inside_whole) << name << ", page " << index << " has its smaller pictures";
+            EXPECT_NE(inside_reduced, inside_whole)
+                << name << ", page " << index << " has its smaller pictures";
             EXPECT_GE(Psnr(inside_reduced, inside_whole), 35) << name << ", page " << index;
         }
     }

@@ -22,8 +22,8 @@ inline Bytes Join(std::initializer_list<Bytes> parts) {
     return whole;
 }
 
-/// The peak signal-to-noise ratio between samples of 8 bits, as many of each, in decibels; infinite where they
-/// are the same.
+/// The peak signal-to-noise ratio between samples of 8 bits, as many of each, in decibels; infinite where
+/// they are the same.
 inline double Psnr(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) {
     double squares = 0;
     for (std::size_t i = 0; i < a.size(); ++i) squares += (a[i] - b[i]) * (a[i] - b[i]);

@@ -78,7 +78,8 @@ Block ForwardDct(const Block& samples) {
 Block InverseDct(const Block& coefficients, int size) {
     const Basis& basis = CosineBasis(size);
     Block samples = RoundedDown(
-        Product(basis.by_position, Product(AsMatrix(coefficients, size), basis.by_frequency, size), size), 0.5, size);
+        Product(basis.by_position, Product(AsMatrix(coefficients, size), basis.by_frequency, size), size),
+        0.5, size);
     for (std::int16_t& sample : samples) sample = std::clamp<std::int16_t>(sample, -256, 255);
     return samples;
 }

@@ -1,9 +1,9 @@
 #include "codecs/video_decoder/frame_decoder.h"
 
 #include "codecs/simple_exception.h"
-#include "core/util/arithmetic.h"
 #include "codecs/video_decoder/rgb_output.h"
 #include "codecs/video_decoder/stream_decoder.h"
+#include "core/util/arithmetic.h"
 
 void M2VFrameDecoder::SetPictureHeaderPos(std::int64_t position) {
     picture_header_position_ = position;

@@ -47,7 +47,8 @@ StreamDecoder::StreamDecoder(rt_stream& source, std::int64_t position)
       bits_(source, position, container_) {
     if (!ReadHeaders(bits_, headers_)) throw simple_exception("No picture follows the position.");
     CheckHeaders(headers_);
-    if (!IsIntra(headers_.picture.type)) throw simple_exception("The picture at the position is not intra coded.");
+    if (!IsIntra(headers_.picture.type))
+        throw simple_exception("The picture at the position is not intra coded.");
 }
 
 bool StreamDecoder::NextPicture() {

@@ -85,7 +85,8 @@ void DecodeUnits(std::span<const std::uint8_t> bytes, FrameSize size, PIPixmap& 
     pixmap.Allocate(DivideRoundingUp(size.width, side), DivideRoundingUp(size.height, side), kDecodedDepth);
     ++decoded_in_software;
     // A picture that does not decode is no frame at all, and is not to be shown as a black one.
-    if (decoder.DecodeReduced(pixmap, reduction) != 0) QK_X::Throw(msg::kGetFrameFailed, decoder.GetErrorText());
+    if (decoder.DecodeReduced(pixmap, reduction) != 0)
+        QK_X::Throw(msg::kGetFrameFailed, decoder.GetErrorText());
 }
 
 void DecodeInSoftware(const DVDStream& stream, double time, PIPixmap& pixmap, bool thumbnail) {

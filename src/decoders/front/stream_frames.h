@@ -28,9 +28,9 @@ void DecodeFrame(CAVDecoders& decoders, const DVDStream& stream, double time, PI
 /// The frames at `times`, as `DecodeFrame` gives them without a size, decoded several at once on the
 /// processors that the process may use. Given the `least` size that they are to be drawn at, each is a
 /// picture of its frame as many times smaller as halving each way leaves at least twice that large, which
-/// takes a fraction of the work and looks the same once drawn. Only indexed MPEG video is decoded this way: a frame that this road does not give is null,
-/// for the caller to ask `DecodeFrame` for it and so meet its error, and every frame of any other stream is
-/// null.
+/// takes a fraction of the work and looks the same once drawn. Only indexed MPEG video is decoded this way: a
+/// frame that this road does not give is null, for the caller to ask `DecodeFrame` for it and so meet its
+/// error, and every frame of any other stream is null.
 std::vector<std::unique_ptr<PIPixmap>> DecodeFramesAtOnce(const DVDStream& stream,
                                                           std::span<const double> times,
                                                           std::optional<PiSize> least = std::nullopt);

@@ -15,12 +15,12 @@ class PIPixmap;
 namespace ZREditorMacros {
 
 /// Pictures of frames decoded while buttons' thumbnails were chosen, kept in memory for the drawing of their
-/// pages, which would otherwise decode each again. A picture is filed by the stream's file, its stream and the
-/// frame that the time falls in, as the project cache files pictures. Each is a copy of the decoded picture,
-/// pixel for pixel: the whole frame, or one decoded smaller for the size of its buttons. It stays until the
-/// store is cleared, once the pages are drawn; a frame not held, or held smaller than a page needs, is decoded
-/// as before. The store holds at most `kBudgetBytes`: past that, the frames of a large project are decoded
-/// again rather than held, so that the memory a menu takes does not grow with its chapters.
+/// pages, which would otherwise decode each again. A picture is filed by the stream's file, its stream and
+/// the frame that the time falls in, as the project cache files pictures. Each is a copy of the decoded
+/// picture, pixel for pixel: the whole frame, or one decoded smaller for the size of its buttons. It stays
+/// until the store is cleared, once the pages are drawn; a frame not held, or held smaller than a page needs,
+/// is decoded as before. The store holds at most `kBudgetBytes`: past that, the frames of a large project are
+/// decoded again rather than held, so that the memory a menu takes does not grow with its chapters.
 class HeldFrames {
 public:
     /// About two hundred frames of standard definition.

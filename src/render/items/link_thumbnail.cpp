@@ -105,8 +105,8 @@ bool MenuItem::RenderThumbCache(CompositorCache& cache) {
             if (!cache.HasFrame()) {
                 cache.Clear();
                 DecodeThumbFrame(root, source.sf_name, source.stream_id,
-                                 source.time + GetMenuItem().GetThumbLayer().GetStreamPos(), *cache.GetFrame(),
-                                 ToWholePixels(GetLayerRect()).GetSize());
+                                 source.time + GetMenuItem().GetThumbLayer().GetStreamPos(),
+                                 *cache.GetFrame(), ToWholePixels(GetLayerRect()).GetSize());
             }
             const MenuCore::ThumbLayerEditor thumb = GetMenuItem().GetThumbLayer();
             if (thumb.HasAlphaMask() && !cache.HasAlpha()) LoadAlphaMask(thumb.GetAlphaMask(), cache);
