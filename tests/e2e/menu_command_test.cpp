@@ -10,12 +10,10 @@
 
 #include <gmock/gmock.h>
 
-#include "authoring/add_title.h"
 #include "authoring/compile_menus.h"
 #include "authoring/failure.h"
 #include "authoring/menu_drawing.h"
 #include "authoring/project.h"
-#include "authoring/title_media.h"
 #include "authoring/title_menus.h"
 #include "core/util/tickler.h"
 #include "decoders/front/stream_frames.h"
@@ -36,9 +34,7 @@
 #include "render/compositor/compositor_mgr.h"
 #include "render/compositor/menu_picture.h"
 #include "support/authored_project.h"
-#include "support/bytes.h"
 #include "support/dvd_readers.h"
-#include "support/errors.h"
 #include "support/media.h"
 #include "support/menu_cells.h"
 #include "support/psd_files.h"
@@ -517,77 +513,33 @@ TEST_F(MenuCommandTest, MakingMenusDecodesEachChaptersPictureOnce) {
     EXPECT_EQ(manager.GetHeldFrames().Count(), 0u) << "let go once the pages are drawn";
 }
 
-// The chapters' pictures are decoded only as large as their buttons need, and the pages drawn from them
-// differ from pages drawn from the whole frames in their thumbnails alone, and there by little: on a test
-// pattern, and on interlaced noise, which has the most detail to lose.
-TEST_F(MenuCommandTest, ThumbnailsDecodedAtTheirSizeLookAsTheWholeFramesScaled) {
-    const std::tuple<const char*, const char*, const char*> films[] = {
-        {"pattern.mpg", "testsrc2=s=720x576:r=25:d=6", "pal-dvd"},
-        {"noise.mpg", "testsrc2=s=720x480:r=30000/1001:d=6,noise=alls=20:allf=t", "ntsc-dvd -flags +ildct"},
+// The pages draw their thumbnails from the pictures held from choosing them, which are decoded smaller for
+// the size of their buttons; drawn again without them, as a later build draws them, the pages are the same.
+TEST_F(MenuCommandTest, PagesAreTheSameWhetherTheirThumbnailsWereHeldOrDecodedAgain) {
+    MakeClip(folder_, "movie.mpg", {.seconds = 6});
+    Succeed("add film.zr movie.mpg --chapters 2,4");
+    authoring::Project project(FileSpec(folder_ / "film.zr"), authoring::Project::IfMissing::Fail);
+    project.PrepareToSave();
+    const FileSpec artwork = authoring::ShippedMenuTemplate(false);
+    project.PrepareToImport(artwork);
+    DidedCompositor::CompositorMgr manager;
+    manager.Initialize();
+    authoring::MakeTitleMenus(project.Root(), artwork, std::nullopt, Tickler());
+    ASSERT_EQ(manager.GetHeldFrames().Count(), 3u);
+
+    std::vector<PGCEditor> pages;
+    for (const PGCEditor& pgc : project.Root().GetPGCArray())
+        if (pgc.IsMenuPGC()) pages.push_back(pgc);
+    ASSERT_EQ(pages.size(), 2u);
+    const auto draw = [&] {
+        std::vector<Bytes> pictures;
+        for (const PGCEditor& page : pages)
+            pictures.push_back(DidedCompositor::DrawMenuPicture(page, {.subpicture = false})->ExportFlat());
+        return pictures;
     };
-    for (const auto& [name, film, target] : films) {
-        const TempDir folder;
-        CopyOfMedia(folder, name,
-                    std::string("-f lavfi -i ") + film + " -f lavfi -i sine=r=48000:d=6 -target " + target);
-        authoring::Project project(FileSpec(folder / "film.zr"), authoring::Project::IfMissing::Create);
-        {
-            const CapturedDiagnostics quiet;
-            authoring::AddTitle(project.Root(),
-                                authoring::ImportTitleMedia(project.Root(), FileSpec(folder / name), {}, {}),
-                                {2.0, 4.0});
-        }
-        project.PrepareToSave();
-        const FileSpec artwork = authoring::ShippedMenuTemplate(false);
-        project.PrepareToImport(artwork);
-        DidedCompositor::CompositorMgr manager;
-        manager.Initialize();
-        authoring::MakeTitleMenus(project.Root(), artwork, std::nullopt, Tickler());
-
-        std::vector<PGCEditor> pages;
-        for (const PGCEditor& pgc : project.Root().GetPGCArray())
-            if (pgc.IsMenuPGC()) pages.push_back(pgc);
-        const auto draw = [&] {
-            std::vector<std::unique_ptr<WinPIPixmap>> pictures;
-            for (const PGCEditor& page : pages)
-                pictures.push_back(DidedCompositor::DrawMenuPicture(page, {.subpicture = false}));
-            return pictures;
-        };
-        const auto reduced = draw();
-        manager.GetHeldFrames().Clear();
-        const auto whole = draw();
-
-        for (std::size_t index = 0; index < pages.size(); ++index) {
-            const WinPIPixmap& from_reduced = *reduced[index];
-            const PiRect frame = from_reduced.GetBounds();
-            std::vector<PiRect> thumbnails;
-            const MenuCore::MenuEditor menu = MenuCoreMacros::GetMenuForPGC(pages[index]);
-            for (std::uint32_t item = 0; item < menu.GetMenuItemCount(); ++item)
-                if (menu.GetMenuItem(item).IsThumbLayerOn())
-                    thumbnails.push_back(menu.GetMenuItem(item).GetThumbLayerBounds(frame));
-            Bytes inside_reduced;
-            Bytes inside_whole;
-            int changed_outside = 0;
-            for (std::int32_t y = 0; y < frame.height; ++y) {
-                for (std::int32_t x = 0; x < frame.width; ++x) {
-                    const PixelColor a = from_reduced.GetRGB(from_reduced.RowOfLine(y), x);
-                    const PixelColor b = whole[index]->GetRGB(whole[index]->RowOfLine(y), x);
-                    const auto within = [&](const PiRect& r) {
-                        return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
-                    };
-                    if (std::ranges::none_of(thumbnails, within)) {
-                        changed_outside += a != b;
-                        continue;
-                    }
-                    inside_reduced.insert(inside_reduced.end(), {a.red, a.green, a.blue});
-                    inside_whole.insert(inside_whole.end(), {b.red, b.green, b.blue});
-                }
-            }
-            EXPECT_EQ(changed_outside, 0) << name << ", page " << index;
-            EXPECT_NE(inside_reduced, inside_whole)
-                << name << ", page " << index << " has its smaller pictures";
-            EXPECT_GE(Psnr(inside_reduced, inside_whole), 35) << name << ", page " << index;
-        }
-    }
+    const std::vector<Bytes> from_held = draw();
+    manager.GetHeldFrames().Clear();
+    EXPECT_EQ(draw(), from_held);
 }
 
 // A template of `slots` chapter slots in rows of four, each a button with its text below, and page links.

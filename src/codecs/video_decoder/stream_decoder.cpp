@@ -65,8 +65,8 @@ const FrameStore* StreamDecoder::DecodeReducedFrame(int reduction) {
     const FrameStore& frame = DecodePicture(false, reduction);
     if (!headers_.picture.IsField() || !NextPicture()) return &frame;
 
-    if (!headers_.picture.IsField()) DebugPrintf("odd number of field pictures\n");
     if (reduction > 0 && !IsIntra(headers_.picture.type)) return nullptr;
+    if (!headers_.picture.IsField()) DebugPrintf("odd number of field pictures\n");
     DecodePicture(headers_.picture.IsField(), reduction);
     return &frame;
 }

@@ -94,6 +94,12 @@ void DecodeInSoftware(const DVDStream& stream, double time, PIPixmap& pixmap, bo
     DecodeUnits(bytes, SizeOf(stream), pixmap, thumbnail);
 }
 
+/// How many times a frame of `size` is halved for a thumbnail drawn at `least` its size. Twice that size
+/// leaves the scaling down to filter what the reduced transform lets through, as it would the whole frame.
+int ThumbnailReduction(FrameSize size, PiSize least) {
+    return M2VFrameDecoder::ReductionFor(size.width, size.height, 2 * least.width, 2 * least.height);
+}
+
 /// Decodes each of `pictures` into its place of `frames`, `1 << reduction` times smaller each way, on up to
 /// `workers` threads; one that fails is left null.
 void DecodeAllUnits(const std::vector<std::vector<std::uint8_t>>& pictures, FrameSize size, int reduction,
@@ -228,14 +234,17 @@ std::vector<std::unique_ptr<PIPixmap>> DecodeFramesAtOnce(const DVDStream& strea
             // Left to the caller, as a picture that does not decode.
         }
     }
-    // Twice the size wanted leaves the scaling down to filter what the reduced transform lets through, as it
-    // would the whole frame.
     const FrameSize size = SizeOf(stream);
-    const int reduction =
-        least ? M2VFrameDecoder::ReductionFor(size.width, size.height, 2 * least->width, 2 * least->height)
-              : 0;
-    DecodeAllUnits(pictures, size, reduction, platform::UsableProcessors(), frames);
+    DecodeAllUnits(pictures, size, least ? ThumbnailReduction(size, *least) : 0, platform::UsableProcessors(),
+                   frames);
     return frames;
+}
+
+std::optional<PiSize> ThumbnailPictureSize(const DVDStream& stream, PiSize least) {
+    if (!DecodesInSoftware(stream)) return std::nullopt;
+    const FrameSize size = SizeOf(stream);
+    const std::int32_t side = std::int32_t{1} << ThumbnailReduction(size, least);
+    return PiSize(DivideRoundingUp(size.width, side), DivideRoundingUp(size.height, side));
 }
 
 bool DecodesInSoftware(const DVDStream& stream) { return !stream.IsMissing() && TakesSoftwareRoad(stream); }

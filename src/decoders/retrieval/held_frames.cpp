@@ -20,15 +20,6 @@ std::size_t BytesOf(const PIPixmap& picture) {
     return static_cast<std::size_t>(picture.GetRowBytes()) * static_cast<std::size_t>(picture.GetHeight());
 }
 
-bool Reaches(const PIPixmap& picture, PiSize least) {
-    return picture.GetWidth() >= least.width && picture.GetHeight() >= least.height;
-}
-
-/// Whether `held` is as large as `candidate` each way.
-bool Covers(const PIPixmap& held, const PIPixmap& candidate) {
-    return Reaches(held, PiSize(candidate.GetWidth(), candidate.GetHeight()));
-}
-
 }  // namespace
 
 HeldFrames::Key HeldFrames::KeyOf(const DVDStream& stream, double time) {
@@ -37,33 +28,24 @@ HeldFrames::Key HeldFrames::KeyOf(const DVDStream& stream, double time) {
 
 void HeldFrames::Hold(const DVDStream& stream, double time, const PIPixmap& picture) {
     Key key = KeyOf(stream, time);
-    const auto room_for = [&](const PIPixmap& candidate) {
-        const auto found = frames_.find(key);
-        if (found == frames_.end()) return bytes_ + BytesOf(candidate) <= kBudgetBytes;
-        const PIPixmap& held = *found->second;
-        return !Covers(held, candidate) && bytes_ - BytesOf(held) + BytesOf(candidate) <= kBudgetBytes;
-    };
     {
         const std::lock_guard hold(lock_);
-        if (!room_for(picture)) return;
+        if (frames_.contains(key) || bytes_ + BytesOf(picture) > kBudgetBytes) return;
     }
     auto copy = std::make_unique<WinPIPixmap>();
     if (!Duplicate(picture, *copy)) return;
     const std::lock_guard hold(lock_);
-    if (!room_for(*copy)) return;
-    if (const auto found = frames_.find(key); found != frames_.end()) {
-        bytes_ -= BytesOf(*found->second);
-        frames_.erase(found);
-    }
+    if (frames_.contains(key) || bytes_ + BytesOf(*copy) > kBudgetBytes) return;
     bytes_ += BytesOf(*copy);
     frames_.emplace(std::move(key), std::move(copy));
 }
 
-bool HeldFrames::CopyHeld(const DVDStream& stream, double time, PIPixmap& into, PiSize least) const {
+bool HeldFrames::CopyHeld(const DVDStream& stream, double time, PIPixmap& into, PiSize size) const {
     const Key key = KeyOf(stream, time);
     const std::lock_guard hold(lock_);
     const auto found = frames_.find(key);
-    if (found == frames_.end() || !Reaches(*found->second, least)) return false;
+    if (found == frames_.end() || PiSize(found->second->GetWidth(), found->second->GetHeight()) != size)
+        return false;
     return Duplicate(*found->second, into);
 }
 

@@ -16,9 +16,11 @@ namespace DidedCompositor {
 /// quick to reach, as thumbnails do. Throws what the decoders throw.
 void DecodeVideoFrame(const ZREditor& root, const std::string& sf_name, std::uint32_t stream_id, double time,
                       PIPixmap& into, const PiRect* area, bool quick);
-/// The frame at `time`, for a thumbnail drawn at `least` its size, in place of what `into` held: a copy of
-/// the picture that the compositor manager holds from choosing a thumbnail, if it is that large, else the
-/// whole frame as `DecodeVideoFrame` gives it without an area.
+/// The picture of the frame at `time` that a thumbnail drawn at `least` its size is drawn from, in place of
+/// what `into` held: for MPEG video that the engine indexed, one decoded as `ThumbnailPictureSize` says, or a
+/// copy of the one that the compositor manager holds from choosing a thumbnail, so that a page looks the same
+/// whichever way it comes; for any other stream, the whole frame as `DecodeVideoFrame` gives it without an
+/// area.
 void DecodeThumbFrame(const ZREditor& root, const std::string& sf_name, std::uint32_t stream_id, double time,
                       PIPixmap& into, PiSize least);
 

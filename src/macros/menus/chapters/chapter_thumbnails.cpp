@@ -18,10 +18,10 @@
 #include "model/project/cache/dided_cache_editor.h"
 #include "model/project/navigation/remote_command_editor.h"
 #include "model/project/root/zr_editor.h"
+#include "model/project/settings/zr_overview_editor.h"
 #include "pixmap/win_pixmap.h"
 #include "render/compositor/compositor_mgr.h"
 #include "render/compositor/menu_compositor.h"
-#include "sessions/pgc_stream_info.h"
 #include "sessions/segment_stream.h"
 
 namespace Deduva {
@@ -138,7 +138,8 @@ void UpdateChapterThumbnails(const PGCEditor& menu, const PGCEditor& movie, std:
         std::vector<double> times;
         for (const ThumbButton& button : batch) times.push_back(button.time);
         std::vector<std::unique_ptr<PIPixmap>> firsts = AVDecoderUtilities::DecodeFramesAtOnce(
-            source.stream.GetStream(), times, DrawnSize(batch, PGCStreamInfo::IsNTSC(menu)));
+            source.stream.GetStream(), times,
+            DrawnSize(batch, menu.GetZREditor().GetZROverview().GetIsNTSC()));
         for (std::size_t index = 0; index < batch.size(); ++index) {
             if (index > 0) {
                 tickler.Tickle();
