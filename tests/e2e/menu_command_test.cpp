@@ -494,8 +494,9 @@ TEST_F(MenuCommandTest, AChapterButtonShowsTheFrameThatTheHostChoseForIt) {
     EXPECT_LT(difference("chosen.bmp"), 2.0) << "both show the second chapter's frame";
 }
 
-// Choosing a chapter's thumbnail decodes its picture, and the pages draw it from there: the chapter page's
-// buttons and the title's button, which shows the first chapter's picture.
+// Choosing a chapter's thumbnail decodes its picture, smaller for the size of its buttons, and the pages draw
+// it from there: the chapter page's buttons and the title's button, which shows the first chapter's picture.
+// Drawn later, as a build draws them again, the pages decode their pictures afresh and look the same.
 TEST_F(MenuCommandTest, MakingMenusDecodesEachChaptersPictureOnce) {
     MakeClip(folder_, "movie.mpg", {.pal = false, .seconds = 6});
     Succeed("add film.zr movie.mpg --chapters 2,4");
@@ -508,25 +509,6 @@ TEST_F(MenuCommandTest, MakingMenusDecodesEachChaptersPictureOnce) {
     const std::uint64_t before = AVDecoderUtilities::SoftwareFrameCount();
     authoring::MakeTitleMenus(project.Root(), artwork, std::nullopt, Tickler());
     EXPECT_EQ(manager.GetHeldFrames().Count(), 3u);
-    authoring::CompileMenus(project.Root(), Tickler());
-    EXPECT_EQ(AVDecoderUtilities::SoftwareFrameCount() - before, 3u);
-    EXPECT_EQ(manager.GetHeldFrames().Count(), 0u) << "let go once the pages are drawn";
-}
-
-// The pages draw their thumbnails from the pictures held from choosing them, which are decoded smaller for
-// the size of their buttons; drawn again without them, as a later build draws them, the pages are the same.
-TEST_F(MenuCommandTest, PagesAreTheSameWhetherTheirThumbnailsWereHeldOrDecodedAgain) {
-    MakeClip(folder_, "movie.mpg", {.seconds = 6});
-    Succeed("add film.zr movie.mpg --chapters 2,4");
-    authoring::Project project(FileSpec(folder_ / "film.zr"), authoring::Project::IfMissing::Fail);
-    project.PrepareToSave();
-    const FileSpec artwork = authoring::ShippedMenuTemplate(false);
-    project.PrepareToImport(artwork);
-    DidedCompositor::CompositorMgr manager;
-    manager.Initialize();
-    authoring::MakeTitleMenus(project.Root(), artwork, std::nullopt, Tickler());
-    ASSERT_EQ(manager.GetHeldFrames().Count(), 3u);
-
     std::vector<PGCEditor> pages;
     for (const PGCEditor& pgc : project.Root().GetPGCArray())
         if (pgc.IsMenuPGC()) pages.push_back(pgc);
@@ -538,7 +520,9 @@ TEST_F(MenuCommandTest, PagesAreTheSameWhetherTheirThumbnailsWereHeldOrDecodedAg
         return pictures;
     };
     const std::vector<Bytes> from_held = draw();
-    manager.GetHeldFrames().Clear();
+    authoring::CompileMenus(project.Root(), Tickler());
+    EXPECT_EQ(AVDecoderUtilities::SoftwareFrameCount() - before, 3u);
+    EXPECT_EQ(manager.GetHeldFrames().Count(), 0u) << "let go once the pages are drawn";
     EXPECT_EQ(draw(), from_held);
 }
 
