@@ -11,6 +11,7 @@
 #include "codecs/video_test_support.h"
 #include "core/util/color_conversion.h"
 #include "pixmap/win_pixmap.h"
+#include "support/bytes.h"
 #include "support/errors.h"
 #include "support/media.h"
 #include "support/memory_stream.h"
@@ -250,6 +251,90 @@ TEST_F(VideoDecoder, ThumbnailsAreTheMeansOfTheBlocks) {
             }
         }
         EXPECT_NEAR(luma_sum, expected_sum, width * height / 64);
+    }
+}
+
+/// The luma of `pixmap` `side` times smaller each way, each sample the mean of those that it stands for: of
+/// the lines of its own field where `by_field`, as a reduced interlaced picture keeps its fields apart.
+Bytes ShrunkLuma(const PIPixmap& pixmap, int side, bool by_field) {
+    const auto luma = [&](int y, int x) {
+        const PixelColor color = pixmap.GetRGB(pixmap.RowOfLine(y), x);
+        return (299 * color.red + 587 * color.green + 114 * color.blue) / 1000;
+    };
+    Bytes samples;
+    for (int y = 0; y < pixmap.GetHeight() / side; ++y) {
+        // The first line that the sample stands for, and the step to the next.
+        const int top = by_field ? (y & ~1) * side + (y & 1) : y * side;
+        const int step = by_field ? 2 : 1;
+        for (int x = 0; x < pixmap.GetWidth() / side; ++x) {
+            int sum = 0;
+            for (int dy = 0; dy < side; ++dy) {
+                for (int dx = 0; dx < side; ++dx) sum += luma(top + dy * step, x * side + dx);
+            }
+            samples.push_back(static_cast<std::uint8_t>(sum / (side * side)));
+        }
+    }
+    return samples;
+}
+
+// A reduced picture transforms the lowest frequencies of each block, so it differs from the means of the
+// whole frame's squares by what lies between two low-pass filters; an interlaced one keeps its fields apart.
+// A frame whose second field is predicted is decoded whole and shrunk.
+TEST_F(VideoDecoder, AReducedPictureIsTheWholeFrameSmaller) {
+    const auto clip = [](const std::string& name, int width, int height, const std::string& options) {
+        return test::ReadFile(
+            Clip(name, std::to_string(width) + "x" + std::to_string(height), "-frames:v 1 " + options));
+    };
+    const auto fields = [](PictureType second) {
+        return RandomPictures()
+            .Add(PictureType::I, PictureStructure::TopField)
+            .Add(second, PictureStructure::BottomField, RandomPictures::kHalvesMotion)
+            .Finish();
+    };
+    struct Case {
+        const char* name;
+        Bytes stream;
+        int width;
+        int height;
+        bool by_field;
+    };
+    const Case cases[] = {
+        {"progressive", clip("reduced.m2v", 720, 576, ""), 720, 576, false},
+        {"field transforms",
+         clip("reduced_ildct.m2v", 720, 480, "-vf tinterlace=interleave_top -flags +ildct"), 720, 480, true},
+        {"4:2:2", clip("reduced_422.m2v", 352, 288, "-pix_fmt yuv422p"), 352, 288, false},
+        {"MPEG-1", clip("reduced.m1v", 200, 120, ""), 200, 120, false},
+        {"intra fields", fields(PictureType::I), 96, 128, true},
+        {"predicted second field", fields(PictureType::P), 96, 128, false},
+    };
+    for (const auto& [name, stream, width, height, by_field] : cases) {
+        WinPIPixmap whole(width, height, 24);
+        ASSERT_EQ(Decode(stream, whole), 0) << name;
+        for (int reduction = 1; reduction <= M2VFrameDecoder::kMostReduction; ++reduction) {
+            const int side = 1 << reduction;
+            WinPIPixmap reduced(width / side, height / side, 24);
+            test::MemoryStream source(stream);
+            ASSERT_EQ(decoder_.DecodeReduced(reduced, reduction, &source), 0) << decoder_.GetErrorText();
+            const Bytes expected = ShrunkLuma(whole, side, by_field);
+            const Bytes got = ShrunkLuma(reduced, 1, false);
+            ASSERT_EQ(got.size(), expected.size()) << name;
+            EXPECT_GE(test::Psnr(got, expected), 32) << name << ", reduced " << reduction << " times";
+        }
+    }
+    EXPECT_EQ(diagnostics_.Text(), "");
+}
+
+TEST_F(VideoDecoder, AReductionLeavesThePictureAtLeastAsLargeAsAskedFor) {
+    for (const auto& [width, height, least_width, least_height, reduction] :
+         {std::tuple(720, 576, 160, 128, 2),
+          {720, 480, 160, 128, 1},
+          {720, 576, 0, 0, 3},
+          {720, 576, 720, 576, 0},
+          {720, 576, 1000, 100, 0},
+          {200, 120, 50, 30, 2},
+          {200, 120, 51, 30, 1}}) {
+        EXPECT_EQ(M2VFrameDecoder::ReductionFor(width, height, least_width, least_height), reduction)
+            << least_width << " x " << least_height;
     }
 }
 

@@ -29,8 +29,10 @@
 #include "model/project/root/zr_editor.h"
 #include "model/project/session_files/sf_editor.h"
 #include "model/project/settings/zr_overview_editor.h"
+#include "pixmap/win_pixmap.h"
 #include "platform/folder_locks.h"
 #include "render/compositor/compositor_mgr.h"
+#include "render/compositor/menu_picture.h"
 #include "support/authored_project.h"
 #include "support/dvd_readers.h"
 #include "support/media.h"
@@ -492,8 +494,9 @@ TEST_F(MenuCommandTest, AChapterButtonShowsTheFrameThatTheHostChoseForIt) {
     EXPECT_LT(difference("chosen.bmp"), 2.0) << "both show the second chapter's frame";
 }
 
-// Choosing a chapter's thumbnail decodes its picture, and the pages draw it from there: the chapter page's
-// buttons and the title's button, which shows the first chapter's picture.
+// Choosing a chapter's thumbnail decodes its picture, smaller for the size of its buttons, and the pages draw
+// it from there: the chapter page's buttons and the title's button, which shows the first chapter's picture.
+// Drawn later, as a build draws them again, the pages decode their pictures afresh and look the same.
 TEST_F(MenuCommandTest, MakingMenusDecodesEachChaptersPictureOnce) {
     MakeClip(folder_, "movie.mpg", {.pal = false, .seconds = 6});
     Succeed("add film.zr movie.mpg --chapters 2,4");
@@ -506,9 +509,21 @@ TEST_F(MenuCommandTest, MakingMenusDecodesEachChaptersPictureOnce) {
     const std::uint64_t before = AVDecoderUtilities::SoftwareFrameCount();
     authoring::MakeTitleMenus(project.Root(), artwork, std::nullopt, Tickler());
     EXPECT_EQ(manager.GetHeldFrames().Count(), 3u);
+    std::vector<PGCEditor> pages;
+    for (const PGCEditor& pgc : project.Root().GetPGCArray())
+        if (pgc.IsMenuPGC()) pages.push_back(pgc);
+    ASSERT_EQ(pages.size(), 2u);
+    const auto draw = [&] {
+        std::vector<Bytes> pictures;
+        for (const PGCEditor& page : pages)
+            pictures.push_back(DidedCompositor::DrawMenuPicture(page, {.subpicture = false})->ExportFlat());
+        return pictures;
+    };
+    const std::vector<Bytes> from_held = draw();
     authoring::CompileMenus(project.Root(), Tickler());
     EXPECT_EQ(AVDecoderUtilities::SoftwareFrameCount() - before, 3u);
     EXPECT_EQ(manager.GetHeldFrames().Count(), 0u) << "let go once the pages are drawn";
+    EXPECT_EQ(draw(), from_held);
 }
 
 // A template of `slots` chapter slots in rows of four, each a button with its text below, and page links.

@@ -25,6 +25,7 @@
 #include "model/project/tracks/track_editor.h"
 #include "sessions/basic_session_file_mgr.h"
 #include "sessions/estreams/dvd_stream.h"
+#include "support/bytes.h"
 #include "support/media.h"
 #include "support/menu_assets.h"
 #include "support/menu_cells.h"
@@ -49,13 +50,6 @@ std::string Streams(const std::string& file) {
                     Quoted(file)) +
            OutputOf(probe + "-select_streams a -show_entries stream=codec_name,sample_rate,channels " +
                     Quoted(file));
-}
-
-double PSNR(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) {
-    double squares = 0;
-    for (std::size_t i = 0; i < a.size(); ++i) squares += (a[i] - b[i]) * (a[i] - b[i]);
-    const double mean = squares / static_cast<double>(a.size());
-    return mean == 0 ? INFINITY : 10 * std::log10(255.0 * 255.0 / mean);
 }
 
 /// The logical blocks of the NAV packs that libdvdnav plays, `count` of them, skipping every pause. Fails the
@@ -150,8 +144,8 @@ TEST_F(MotionMenusTest, EachMenuCellMovesForTenSecondsWithItsSoundAndLoopsWithou
         ASSERT_EQ(pictures.size(), 3 * kPictureSize);
         const std::span<const std::uint8_t> all(pictures);
         const auto picture = [&](int index) { return all.subspan(index * kPictureSize, kPictureSize); };
-        EXPECT_GE(PSNR(picture(0), picture(2)), 30) << "frame 100 starts the clip again";
-        EXPECT_LT(PSNR(picture(0), picture(1)), 30) << "frame 50 is the clip's middle";
+        EXPECT_GE(Psnr(picture(0), picture(2)), 30) << "frame 100 starts the clip again";
+        EXPECT_LT(Psnr(picture(0), picture(1)), 30) << "frame 50 is the clip's middle";
     }
 
     // Started in the first menu, the player comes back to its first NAV pack three times.

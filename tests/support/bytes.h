@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cmath>
+#include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <stdexcept>
 
 #include "support/files.h"
@@ -17,6 +20,15 @@ inline Bytes Join(std::initializer_list<Bytes> parts) {
     Bytes whole;
     for (const Bytes& part : parts) whole.insert(whole.end(), part.begin(), part.end());
     return whole;
+}
+
+/// The peak signal-to-noise ratio between samples of 8 bits, as many of each, in decibels; infinite where
+/// they are the same.
+inline double Psnr(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) {
+    double squares = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) squares += (a[i] - b[i]) * (a[i] - b[i]);
+    const double mean = squares / static_cast<double>(a.size());
+    return mean == 0 ? INFINITY : 10 * std::log10(255.0 * 255.0 / mean);
 }
 
 }  // namespace test

@@ -99,7 +99,11 @@ struct FrameGeometry {
 /// The planes of a frame, by `Component`, each a whole number of macroblocks in size.
 using FrameStore = std::array<Plane, kComponentCount>;
 
-/// A black frame. Throws as `Plane` does.
-FrameStore MakeFrameStore(const FrameGeometry& geometry, const char* out_of_memory);
+/// A black frame, `1 << reduction` times smaller each way than `geometry` says. Throws as `Plane` does.
+FrameStore MakeFrameStore(const FrameGeometry& geometry, const char* out_of_memory, int reduction = 0);
+
+/// `frame` `1 << reduction` times smaller each way, each sample the mean of those that it stands for, from a
+/// frame made by `MakeFrameStore` with a reduction of 3 or less. Throws as `Plane` does.
+FrameStore ShrunkFrame(const FrameStore& frame, int reduction, const char* out_of_memory);
 
 }  // namespace MpegVideo

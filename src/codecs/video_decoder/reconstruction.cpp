@@ -33,13 +33,14 @@ void Interpolate(const PlaneView& source, const PlaneView& target, bool average)
 }  // namespace
 
 Reconstruction::Reconstruction(const Headers& headers, FrameStore& current, FrameStore& forward,
-                               FrameStore& backward, bool second_field)
+                               FrameStore& backward, bool second_field, int reduction)
     : picture_(headers.picture),
       geometry_(headers.sequence.Geometry()),
       current_(current),
       forward_(forward),
       backward_(backward),
-      second_field_(second_field) {}
+      second_field_(second_field),
+      reduction_(reduction) {}
 
 void Reconstruction::Add(const Macroblock& macroblock) {
     if (macroblock.Has(kMotionForward)) Predict(macroblock, kForward, Blend::Replace);
@@ -113,22 +114,23 @@ FrameStore& Reconstruction::Reference(Direction direction, PictureStructure line
 
 void Reconstruction::AddBlock(const Macroblock& macroblock, int index) {
     const auto [c, column, row] = kBlockPlaces[index];
-    const int width = geometry_.MacroblockWidth(c);
-    const int height = geometry_.MacroblockHeight(c);
+    const int width = geometry_.MacroblockWidth(c) >> reduction_;
+    const int height = geometry_.MacroblockHeight(c) >> reduction_;
+    const int size = kBlockSize >> reduction_;
     const PlaneView whole = Window(current_[c].View().Lines(picture_.structure), macroblock.column * width,
                                    macroblock.row * height, width, height);
 
     // The chroma of 4:2:0 is too low to be split into fields.
-    const bool by_field = macroblock.field_dct && height == kMacroblockSize;
-    const PlaneView target = Window(by_field ? whole.Lines(kFields[row]) : whole, column * kBlockSize,
-                                    by_field ? 0 : row * kBlockSize, kBlockSize, kBlockSize);
+    const bool by_field = macroblock.field_dct && geometry_.MacroblockHeight(c) == kMacroblockSize;
+    const PlaneView target = Window(by_field ? whole.Lines(kFields[row]) : whole, column * size,
+                                    by_field ? 0 : row * size, size, size);
 
-    const Block differences = InverseDct(macroblock.coefficients[index]);
+    const Block differences = InverseDct(macroblock.coefficients[index], size);
     const bool intra = macroblock.Has(kIntra);
-    for (int y = 0; y < kBlockSize; ++y) {
+    for (int y = 0; y < size; ++y) {
         std::uint8_t* line = target.Row(y);
-        for (int x = 0; x < kBlockSize; ++x)
-            line[x] = ClipToSample((intra ? kMidLevel : line[x]) + differences[y * kBlockSize + x]);
+        for (int x = 0; x < size; ++x)
+            line[x] = ClipToSample((intra ? kMidLevel : line[x]) + differences[y * size + x]);
     }
 }
 

@@ -8,9 +8,11 @@ namespace MpegVideo {
 /// Turns the macroblocks of one picture into samples: motion compensation, then the inverse DCT.
 class Reconstruction {
 public:
-    /// The reference frames have the size of `current`, if the picture's type uses them.
+    /// The reference frames have the size of `current`, if the picture's type uses them. With a `reduction`,
+    /// `current` is `1 << reduction` times smaller each way, and the picture has to be intra coded, as
+    /// nothing is predicted at that size.
     Reconstruction(const Headers& headers, FrameStore& current, FrameStore& forward, FrameStore& backward,
-                   bool second_field);
+                   bool second_field, int reduction = 0);
 
     /// Raises a `SliceFault` for a vector that points out of the reference frame.
     void Add(const Macroblock& macroblock);
@@ -37,6 +39,7 @@ private:
     FrameStore& forward_;
     FrameStore& backward_;
     bool second_field_;
+    int reduction_;
 };
 
 }  // namespace MpegVideo

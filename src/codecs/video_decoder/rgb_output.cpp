@@ -2,6 +2,7 @@
 
 #include <span>
 
+#include "core/util/arithmetic.h"
 #include "core/util/color_conversion.h"
 #include "pixmap/pixel_rows.h"
 #include "pixmap/pixmap.h"
@@ -87,12 +88,13 @@ std::vector<Line> WithMissingField(const std::vector<Line>& field) {
 
 }  // namespace
 
-void WriteFrame(const FrameStore& frame, const SequenceHeader& sequence, PIPixmap& pixmap) {
+void WriteFrame(const FrameStore& frame, const SequenceHeader& sequence, PIPixmap& pixmap, int reduction) {
     const PixLock lock(pixmap);
     if (!pixmap.TopRowFirst()) pixmap.FlipTopRowFirstFlag();
 
-    const int width = std::min(sequence.width, pixmap.GetWidth());
-    for (int y = 0; y < std::min(sequence.height, pixmap.GetHeight()); ++y)
+    const int width = std::min(DivideRoundingUp(sequence.width, 1 << reduction), pixmap.GetWidth());
+    const int height = std::min(DivideRoundingUp(sequence.height, 1 << reduction), pixmap.GetHeight());
+    for (int y = 0; y < height; ++y)
         WritePixelRow(pixmap, y, 0, ConvertLine<FrameColor>(frame, sequence.Geometry(), y, width));
 }
 

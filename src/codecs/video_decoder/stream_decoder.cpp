@@ -30,6 +30,8 @@ Container IdentifyContainer(rt_stream& source) {
     }
 }
 
+bool IsIntra(PictureType type) { return type == PictureType::I || type == PictureType::D; }
+
 Headers ReadFirstHeaders(rt_stream& source, Container container) {
     BitReader bits(source, 0, container);
     Headers headers;
@@ -45,7 +47,7 @@ StreamDecoder::StreamDecoder(rt_stream& source, std::int64_t position)
       bits_(source, position, container_) {
     if (!ReadHeaders(bits_, headers_)) throw simple_exception("No picture follows the position.");
     CheckHeaders(headers_);
-    if (headers_.picture.type == PictureType::P || headers_.picture.type == PictureType::B)
+    if (!IsIntra(headers_.picture.type))
         throw simple_exception("The picture at the position is not intra coded.");
 }
 
@@ -57,25 +59,28 @@ bool StreamDecoder::NextPicture() {
     return true;
 }
 
-const FrameStore& StreamDecoder::DecodeFrame() {
-    const FrameStore& frame = DecodePicture(false);
-    if (!headers_.picture.IsField() || !NextPicture()) return frame;
+const FrameStore& StreamDecoder::DecodeFrame() { return *DecodeReducedFrame(0); }
 
+const FrameStore* StreamDecoder::DecodeReducedFrame(int reduction) {
+    const FrameStore& frame = DecodePicture(false, reduction);
+    if (!headers_.picture.IsField() || !NextPicture()) return &frame;
+
+    if (reduction > 0 && !IsIntra(headers_.picture.type)) return nullptr;
     if (!headers_.picture.IsField()) DebugPrintf("odd number of field pictures\n");
-    DecodePicture(headers_.picture.IsField());
-    return frame;
+    DecodePicture(headers_.picture.IsField(), reduction);
+    return &frame;
 }
 
-FrameStore& StreamDecoder::DecodePicture(bool second_field) {
+FrameStore& StreamDecoder::DecodePicture(bool second_field, int reduction) {
     const PictureType type = headers_.picture.type;
     if (!second_field) RefuseSpatialScalability();
     if (type != PictureType::B && !second_field) std::swap(forward_, backward_);
 
-    Prepared(backward_, kNoMemoryForBackward);
+    Prepared(backward_, kNoMemoryForBackward, reduction);
     if (type == PictureType::P || type == PictureType::B) Prepared(forward_, kNoMemoryForForward);
     FrameStore& current = type == PictureType::B ? Prepared(auxiliary_, kNoMemoryForAuxiliary) : backward_;
 
-    Reconstruction reconstruction(headers_, current, forward_, backward_, second_field);
+    Reconstruction reconstruction(headers_, current, forward_, backward_, second_field, reduction);
     ReadSlices(bits_, headers_, Detail::Full,
                [&](const Macroblock& macroblock) { reconstruction.Add(macroblock); });
     return current;
@@ -86,8 +91,9 @@ void StreamDecoder::RefuseSpatialScalability() const {
     if (headers_.picture.spatial_scalable) throw simple_exception("Couldn;t open YUV file for reading.");
 }
 
-FrameStore& StreamDecoder::Prepared(FrameStore& store, const char* out_of_memory) const {
-    if (store[kLuma].Width() == 0) store = MakeFrameStore(headers_.sequence.Geometry(), out_of_memory);
+FrameStore& StreamDecoder::Prepared(FrameStore& store, const char* out_of_memory, int reduction) const {
+    if (store[kLuma].Width() == 0)
+        store = MakeFrameStore(headers_.sequence.Geometry(), out_of_memory, reduction);
     return store;
 }
 

@@ -21,6 +21,11 @@ public:
     /// Decodes the current picture, and the next if it is a field. The result lasts until the next call.
     const FrameStore& DecodeFrame();
 
+    /// Instead of `DecodeFrame`: the frame `1 << reduction` times smaller each way, from the lowest
+    /// frequencies of each block, which takes a fraction of the work. Only intra pictures reduce so: null for
+    /// a frame whose second field is predicted, which `DecodeFrame` of another decoder then has to give.
+    const FrameStore* DecodeReducedFrame(int reduction);
+
     /// Instead of `DecodeFrame`: the mean of each block of the current picture as one sample.
     FrameStore DecodeBlockMeans();
 
@@ -28,9 +33,9 @@ public:
     bool NextPicture();
 
 private:
-    FrameStore& DecodePicture(bool second_field);
+    FrameStore& DecodePicture(bool second_field, int reduction);
     void RefuseSpatialScalability() const;
-    FrameStore& Prepared(FrameStore& store, const char* out_of_memory) const;
+    FrameStore& Prepared(FrameStore& store, const char* out_of_memory, int reduction = 0) const;
 
     Container container_;
     Headers headers_;

@@ -9,6 +9,7 @@
 #include "core/errors/decoding_messages.h"
 #include "core/errors/qk_x.h"
 #include "core/errors/session_messages.h"
+#include "core/util/arithmetic.h"
 #include "core/util/string_printf.h"
 #include "decoders/av_decoders.h"
 #include "decoders/media_info.h"
@@ -66,9 +67,10 @@ FrameSize SizeOf(const DVDStream& stream) {
     return {static_cast<std::int32_t>(info.GetHSize()), static_cast<std::int32_t>(info.GetVSize())};
 }
 
-/// Decodes the picture of `bytes`, as `ReadPictureUnits` gives them. It touches nothing but its arguments,
-/// so that several may run at once.
-void DecodeUnits(std::span<const std::uint8_t> bytes, FrameSize size, PIPixmap& pixmap, bool thumbnail) {
+/// Decodes the picture of `bytes`, as `ReadPictureUnits` gives them, into a frame `1 << reduction` times
+/// smaller each way. It touches nothing but its arguments, so that several may run at once.
+void DecodeUnits(std::span<const std::uint8_t> bytes, FrameSize size, PIPixmap& pixmap, bool thumbnail,
+                 int reduction = 0) {
     span_rt_stream source(bytes);
     M2VFrameDecoder decoder;
     decoder.SetSourceFile(source);
@@ -79,10 +81,12 @@ void DecodeUnits(std::span<const std::uint8_t> bytes, FrameSize size, PIPixmap& 
         decoder.DecodeThumb(pixmap);
         return;
     }
-    pixmap.Allocate(size.width, size.height, kDecodedDepth);
+    const std::int32_t side = std::int32_t{1} << reduction;
+    pixmap.Allocate(DivideRoundingUp(size.width, side), DivideRoundingUp(size.height, side), kDecodedDepth);
     ++decoded_in_software;
     // A picture that does not decode is no frame at all, and is not to be shown as a black one.
-    if (decoder.Decode(pixmap) != 0) QK_X::Throw(msg::kGetFrameFailed, decoder.GetErrorText());
+    if (decoder.DecodeReduced(pixmap, reduction) != 0)
+        QK_X::Throw(msg::kGetFrameFailed, decoder.GetErrorText());
 }
 
 void DecodeInSoftware(const DVDStream& stream, double time, PIPixmap& pixmap, bool thumbnail) {
@@ -90,17 +94,23 @@ void DecodeInSoftware(const DVDStream& stream, double time, PIPixmap& pixmap, bo
     DecodeUnits(bytes, SizeOf(stream), pixmap, thumbnail);
 }
 
-/// Decodes each of `pictures` into its place of `frames` on up to `workers` threads; one that fails is left
-/// null.
-void DecodeAllUnits(const std::vector<std::vector<std::uint8_t>>& pictures, FrameSize size, int workers,
-                    std::vector<std::unique_ptr<PIPixmap>>& frames) {
+/// How many times a frame of `size` is halved for a thumbnail drawn at `least` its size. Twice that size
+/// leaves the scaling down to filter what the reduced transform lets through, as it would the whole frame.
+int ThumbnailReduction(FrameSize size, PiSize least) {
+    return M2VFrameDecoder::ReductionFor(size.width, size.height, 2 * least.width, 2 * least.height);
+}
+
+/// Decodes each of `pictures` into its place of `frames`, `1 << reduction` times smaller each way, on up to
+/// `workers` threads; one that fails is left null.
+void DecodeAllUnits(const std::vector<std::vector<std::uint8_t>>& pictures, FrameSize size, int reduction,
+                    int workers, std::vector<std::unique_ptr<PIPixmap>>& frames) {
     std::atomic<std::size_t> next = 0;
     const auto work = [&] {
         for (std::size_t index = next++; index < pictures.size(); index = next++) {
             if (pictures[index].empty()) continue;
             auto frame = std::make_unique<WinPIPixmap>();
             try {
-                DecodeUnits(pictures[index], size, *frame, false);
+                DecodeUnits(pictures[index], size, *frame, false, reduction);
                 frames[index] = std::move(frame);
             } catch (...) {
                 // Decoded again one at a time by the caller, which then meets the error itself.
@@ -211,7 +221,8 @@ void DecodeFrame(CAVDecoders& decoders, const DVDStream& stream, double time, PI
 }
 
 std::vector<std::unique_ptr<PIPixmap>> DecodeFramesAtOnce(const DVDStream& stream,
-                                                          std::span<const double> times) {
+                                                          std::span<const double> times,
+                                                          std::optional<PiSize> least) {
     std::vector<std::unique_ptr<PIPixmap>> frames(times.size());
     if (stream.IsMissing() || !TakesSoftwareRoad(stream)) return frames;
     // The stream reads one place at a time, so the pictures' bytes are read before any is decoded.
@@ -223,8 +234,17 @@ std::vector<std::unique_ptr<PIPixmap>> DecodeFramesAtOnce(const DVDStream& strea
             // Left to the caller, as a picture that does not decode.
         }
     }
-    DecodeAllUnits(pictures, SizeOf(stream), platform::UsableProcessors(), frames);
+    const FrameSize size = SizeOf(stream);
+    DecodeAllUnits(pictures, size, least ? ThumbnailReduction(size, *least) : 0, platform::UsableProcessors(),
+                   frames);
     return frames;
+}
+
+std::optional<PiSize> ThumbnailPictureSize(const DVDStream& stream, PiSize least) {
+    if (!DecodesInSoftware(stream)) return std::nullopt;
+    const FrameSize size = SizeOf(stream);
+    const std::int32_t side = std::int32_t{1} << ThumbnailReduction(size, least);
+    return PiSize(DivideRoundingUp(size.width, side), DivideRoundingUp(size.height, side));
 }
 
 bool DecodesInSoftware(const DVDStream& stream) { return !stream.IsMissing() && TakesSoftwareRoad(stream); }

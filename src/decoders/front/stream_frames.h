@@ -26,11 +26,19 @@ void DecodeFrame(CAVDecoders& decoders, const DVDStream& stream, double time, PI
                  std::optional<PiSize> size);
 
 /// The frames at `times`, as `DecodeFrame` gives them without a size, decoded several at once on the
-/// processors that the process may use. Only indexed MPEG video is decoded this way: a frame that this road
+/// processors that the process may use; given the `least` size that they are to be drawn at, the pictures
+/// that `ThumbnailPictureSize` tells of. Only indexed MPEG video is decoded this way: a frame that this road
 /// does not give is null, for the caller to ask `DecodeFrame` for it and so meet its error, and every frame
 /// of any other stream is null.
 std::vector<std::unique_ptr<PIPixmap>> DecodeFramesAtOnce(const DVDStream& stream,
-                                                          std::span<const double> times);
+                                                          std::span<const double> times,
+                                                          std::optional<PiSize> least = std::nullopt);
+
+/// The size of the picture that a thumbnail drawn at `least` its size is drawn from, for a stream that
+/// `DecodeFramesAtOnce` decodes: its frame as many times smaller as halving each way leaves at least twice
+/// that size, which takes a fraction of the work and looks the same once drawn. None for any other stream,
+/// whose thumbnails are drawn from whole frames.
+std::optional<PiSize> ThumbnailPictureSize(const DVDStream& stream, PiSize least);
 
 /// The ids under which an MPEG container carries a stream: its PES stream id, and under private stream 1
 /// its sub-stream id (else -1).
@@ -57,7 +65,7 @@ void SelectSound(CAVDecoders& decoders, const DVDStream& stream);
 /// Whether `DecodeFrame` decodes the stream's pictures in software, the same on every road that asks.
 bool DecodesInSoftware(const DVDStream& stream);
 
-/// How many whole frames of indexed MPEG video the process has decoded so far, in software.
+/// How many frames of indexed MPEG video, whole or smaller, the process has decoded so far, in software.
 std::uint64_t SoftwareFrameCount();
 
 /// A picture an eighth of the frame's width and height for indexed MPEG video; the whole frame otherwise.

@@ -40,11 +40,12 @@ void HeldFrames::Hold(const DVDStream& stream, double time, const PIPixmap& pict
     frames_.emplace(std::move(key), std::move(copy));
 }
 
-bool HeldFrames::CopyHeld(const DVDStream& stream, double time, PIPixmap& into) const {
+bool HeldFrames::CopyHeld(const DVDStream& stream, double time, PIPixmap& into, PiSize size) const {
     const Key key = KeyOf(stream, time);
     const std::lock_guard hold(lock_);
     const auto found = frames_.find(key);
-    if (found == frames_.end()) return false;
+    if (found == frames_.end() || PiSize(found->second->GetWidth(), found->second->GetHeight()) != size)
+        return false;
     return Duplicate(*found->second, into);
 }
 

@@ -106,7 +106,7 @@ bool MenuItem::RenderThumbCache(CompositorCache& cache) {
                 cache.Clear();
                 DecodeThumbFrame(root, source.sf_name, source.stream_id,
                                  source.time + GetMenuItem().GetThumbLayer().GetStreamPos(),
-                                 *cache.GetFrame());
+                                 *cache.GetFrame(), ToWholePixels(GetLayerRect()).GetSize());
             }
             const MenuCore::ThumbLayerEditor thumb = GetMenuItem().GetThumbLayer();
             if (thumb.HasAlphaMask() && !cache.HasAlpha()) LoadAlphaMask(thumb.GetAlphaMask(), cache);

@@ -1,12 +1,15 @@
 #include "render/items/video_frames.h"
 
 #include <optional>
+#include <vector>
 
 #include "decoders/av_decoders.h"
 #include "decoders/decoders_maker.h"
+#include "decoders/front/stream_frames.h"
 #include "decoders/retrieval/frame_retrieval.h"
 #include "model/project/cache/dided_cache_editor.h"
 #include "model/project/root/zr_editor.h"
+#include "pixmap/pixmap.h"
 #include "render/compositor/compositor_mgr.h"
 #include "sessions/basic_session_file_mgr.h"
 #include "sessions/estreams/dvd_stream.h"
@@ -42,11 +45,21 @@ void DecodeVideoFrame(const ZREditor& root, const std::string& sf_name, std::uin
 }
 
 void DecodeThumbFrame(const ZREditor& root, const std::string& sf_name, std::uint32_t stream_id, double time,
-                      PIPixmap& into) {
+                      PIPixmap& into, PiSize least) {
     const BasicSessionFileMgr media(root, sf_name, stream_id);
-    if (CompositorMgr* manager = CompositorMgr::GetCompositorMgr();
-        manager != nullptr && manager->GetHeldFrames().CopyHeld(media.GetStream(), time, into))
-        return;
+    if (const std::optional<PiSize> size =
+            AVDecoderUtilities::ThumbnailPictureSize(media.GetStream(), least)) {
+        CompositorMgr* manager = CompositorMgr::GetCompositorMgr();
+        if (manager != nullptr && manager->GetHeldFrames().CopyHeld(media.GetStream(), time, into, *size))
+            return;
+        const std::vector<double> times{time};
+        const auto pictures = AVDecoderUtilities::DecodeFramesAtOnce(media.GetStream(), times, least);
+        if (const PIPixmap* picture = pictures.front().get(); picture != nullptr && into.Copy(*picture)) {
+            // A copy keeps the rows in the order they lie in memory.
+            if (into.TopRowFirst() != picture->TopRowFirst()) into.FlipTopRowFirstFlag();
+            return;
+        }
+    }
     WithDecoders(media.GetStream(), [&](CAVDecoders& decoders) {
         ZREditorMacros::GetVideoFrame(media.GetStream(), time, decoders, root.GetProjectCache(), into, false,
                                       std::nullopt, std::nullopt);

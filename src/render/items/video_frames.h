@@ -16,9 +16,12 @@ namespace DidedCompositor {
 /// quick to reach, as thumbnails do. Throws what the decoders throw.
 void DecodeVideoFrame(const ZREditor& root, const std::string& sf_name, std::uint32_t stream_id, double time,
                       PIPixmap& into, const PiRect* area, bool quick);
-/// The whole frame at `time`, as `DecodeVideoFrame` gives it without an area, in place of what `into` held:
-/// a copy of the one that the compositor manager holds from choosing a thumbnail, else decoded.
+/// The picture of the frame at `time` that a thumbnail drawn at `least` its size is drawn from, in place of
+/// what `into` held: for MPEG video that the engine indexed, one decoded as `ThumbnailPictureSize` says, or a
+/// copy of the one that the compositor manager holds from choosing a thumbnail, so that a page looks the same
+/// whichever way it comes; for any other stream, the whole frame as `DecodeVideoFrame` gives it without an
+/// area.
 void DecodeThumbFrame(const ZREditor& root, const std::string& sf_name, std::uint32_t stream_id, double time,
-                      PIPixmap& into);
+                      PIPixmap& into, PiSize least);
 
 }  // namespace DidedCompositor

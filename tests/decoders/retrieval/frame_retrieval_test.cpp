@@ -10,6 +10,7 @@
 
 #include "core/errors/decoding_messages.h"
 #include "decoders/front/stream_frames.h"
+#include "decoders/retrieval/held_frames.h"
 #include "decoders/win_decoders.h"
 #include "macros/import/import_source_file.h"
 #include "macros/project/project_folders.h"
@@ -17,7 +18,9 @@
 #include "model/streams/session/frame_cache_ref_set.h"
 #include "model/streams/session/stream_file_editor.h"
 #include "model/streams/session/stream_info_editor.h"
+#include "pixmap/graphics.h"
 #include "pixmap/pixmap_utils.h"
+#include "pixmap/win_gdi_pixmap.h"
 #include "pixmap/win_pixmap.h"
 #include "sessions/basic_session_file_mgr.h"
 #include "sessions/source_media_importer.h"
@@ -196,6 +199,75 @@ TEST_F(FrameRetrievalTest, FramesDecodedAtOnceAreThoseDecodedOneByOne) {
     const BasicSessionFileMgr movie = ImportVideo("movie.mov", kMovieArguments);
     for (const auto& frame : AVDecoderUtilities::DecodeFramesAtOnce(movie.GetStream(), times))
         EXPECT_EQ(frame, nullptr);
+}
+
+// Pictures for thumbnails are decoded at twice the size they are drawn at, halving each way, and the picture
+// held of a frame serves only a page that asks for its size.
+TEST_F(FrameRetrievalTest, PicturesForThumbnailsAreDecodedAndHeldAtTheSizeTheyAreDrawnFrom) {
+    const BasicSessionFileMgr media = ImportVideo("indexed.mpg", kIndexedArguments);
+    const DVDStream& stream = media.GetStream();
+    const std::vector<double> times{0.0};
+    const auto reduced = AVDecoderUtilities::DecodeFramesAtOnce(stream, times, PiSize{160, 128});
+    const auto whole = AVDecoderUtilities::DecodeFramesAtOnce(stream, times);
+    ASSERT_NE(reduced[0], nullptr);
+    ASSERT_NE(whole[0], nullptr);
+    EXPECT_EQ(reduced[0]->GetBounds(), PiRect(0, 0, 360, 288));
+    EXPECT_EQ(whole[0]->GetBounds(), PiRect(0, 0, 720, 576));
+    EXPECT_EQ(AVDecoderUtilities::ThumbnailPictureSize(stream, {160, 128}), PiSize(360, 288));
+    EXPECT_EQ(AVDecoderUtilities::ThumbnailPictureSize(stream, {361, 100}), PiSize(720, 576));
+
+    ZREditorMacros::HeldFrames held;
+    held.Hold(stream, 0.0, *reduced[0]);
+    held.Hold(stream, 0.0, *whole[0]);
+    EXPECT_EQ(held.Count(), 1u);
+    WinPIPixmap copy;
+    EXPECT_TRUE(held.CopyHeld(stream, 0.0, copy, PiSize{360, 288}));
+    EXPECT_EQ(copy.GetBounds(), PiRect(0, 0, 360, 288));
+    EXPECT_FALSE(held.CopyHeld(stream, 0.0, copy, PiSize{720, 576}));
+    EXPECT_EQ(copy.GetBounds(), PiRect(0, 0, 360, 288));
+
+    const BasicSessionFileMgr movie = ImportVideo("movie.mov", kMovieArguments);
+    EXPECT_EQ(AVDecoderUtilities::ThumbnailPictureSize(movie.GetStream(), {160, 128}), std::nullopt);
+}
+
+/// `picture` drawn at `size`, as a menu page draws a thumbnail, as red, green and blue bytes.
+test::Bytes DrawnAt(const PIPixmap& picture, PiSize size) {
+    WinGDIPIPixmap canvas(size.width, size.height, 32);
+    Graphics(canvas).DrawImage(picture, PiFRect(gt::Point<float>{}, gt::Size<float>(size.width, size.height)),
+                               picture.GetBounds());
+    test::Bytes colors;
+    for (std::int32_t y = 0; y < size.height; ++y) {
+        for (std::int32_t x = 0; x < size.width; ++x) {
+            const PixelColor color = canvas.GetRGB(canvas.RowOfLine(y), x);
+            colors.insert(colors.end(), {color.red, color.green, color.blue});
+        }
+    }
+    return colors;
+}
+
+// A thumbnail drawn from the reduced picture looks as one drawn from the whole frame does, at the size of the
+// shipped template's buttons: on a test pattern, and on interlaced noise, which has the most detail to lose.
+TEST_F(FrameRetrievalTest, ThumbnailsFromReducedPicturesLookAsThoseFromWholeFrames) {
+    const std::tuple<const char*, const char*, PiSize> films[] = {
+        {"pattern.mpg", "-f lavfi -i testsrc2=s=720x576:r=25:d=4 -an -target pal-dvd", {120, 96}},
+        {"noise.mpg",
+         "-f lavfi -i testsrc2=s=720x480:r=30000/1001:d=4,noise=alls=20:allf=t -an -target ntsc-dvd -flags "
+         "+ildct",
+         {120, 80}},
+    };
+    const std::vector<double> times{0.0, 1.0, 2.0, 3.0};
+    for (const auto& [name, arguments, button] : films) {
+        const BasicSessionFileMgr media = ImportVideo(name, arguments);
+        const auto reduced = AVDecoderUtilities::DecodeFramesAtOnce(media.GetStream(), times, button);
+        const auto whole = AVDecoderUtilities::DecodeFramesAtOnce(media.GetStream(), times);
+        for (std::size_t index = 0; index < times.size(); ++index) {
+            ASSERT_NE(reduced[index], nullptr);
+            ASSERT_NE(whole[index], nullptr);
+            EXPECT_LT(reduced[index]->GetWidth(), whole[index]->GetWidth());
+            EXPECT_GE(test::Psnr(DrawnAt(*reduced[index], button), DrawnAt(*whole[index], button)), 35)
+                << name << " at " << times[index] << " s";
+        }
+    }
 }
 
 TEST_F(FrameRetrievalTest, OtherMediaComeFromThePlatformDecoders) {

@@ -13,10 +13,12 @@
 #include "decoders/front/stream_frames.h"
 #include "decoders/retrieval/frame_retrieval.h"
 #include "macros/menus/chapters/page_chain.h"
+#include "macros/menus/menu_streams.h"
 #include "model/menus/templates/labels.h"
 #include "model/project/cache/dided_cache_editor.h"
 #include "model/project/navigation/remote_command_editor.h"
 #include "model/project/root/zr_editor.h"
+#include "model/project/settings/zr_overview_editor.h"
 #include "pixmap/win_pixmap.h"
 #include "render/compositor/compositor_mgr.h"
 #include "render/compositor/menu_compositor.h"
@@ -83,6 +85,17 @@ std::vector<ThumbButton> ButtonsToShow(const PGCEditor& menu, const PGCEditor& m
     return buttons;
 }
 
+/// The size that the thumbnails of `buttons` are drawn at on their pages, the largest of each way.
+PiSize DrawnSize(std::span<const ThumbButton> buttons, bool ntsc) {
+    const PiRect page(PiPoint{}, PiSize(kMenuWidth, MenuHeight(ntsc)));
+    PiSize largest;
+    for (const ThumbButton& button : buttons) {
+        const PiSize size = button.item.GetThumbLayerBounds(page).GetSize();
+        largest = PiSize(std::max(largest.width, size.width), std::max(largest.height, size.height));
+    }
+    return largest;
+}
+
 /// The button's thumbnail: the picture at its chapter's start when `first` was decoded and shows enough,
 /// else what the search finds.
 ChosenThumb ChooseThumb(ThumbSource& source, const ThumbButton& button, std::unique_ptr<PIPixmap> first) {
@@ -124,8 +137,9 @@ void UpdateChapterThumbnails(const PGCEditor& menu, const PGCEditor& movie, std:
         if (tickler.IsCancelled()) throw CancelException();
         std::vector<double> times;
         for (const ThumbButton& button : batch) times.push_back(button.time);
-        std::vector<std::unique_ptr<PIPixmap>> firsts =
-            AVDecoderUtilities::DecodeFramesAtOnce(source.stream.GetStream(), times);
+        std::vector<std::unique_ptr<PIPixmap>> firsts = AVDecoderUtilities::DecodeFramesAtOnce(
+            source.stream.GetStream(), times,
+            DrawnSize(batch, menu.GetZREditor().GetZROverview().GetIsNTSC()));
         for (std::size_t index = 0; index < batch.size(); ++index) {
             if (index > 0) {
                 tickler.Tickle();
