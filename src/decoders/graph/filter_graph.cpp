@@ -118,11 +118,7 @@ void FilterGraph::WaitForRenderers() {
     // The renderers take their own locks to answer, so they are asked outside the graph's.
     const auto deadline = std::chrono::steady_clock::now() + kPrerollWait;
     for (;;) {
-        std::uint64_t seen = 0;
-        {
-            std::lock_guard lock(mutex_);
-            seen = readiness_generation_;
-        }
+        const std::uint64_t seen = ReadinessGeneration();
         if (RenderersReady()) return;
         const auto until = AnyRendererReady()
                                ? std::min(deadline, std::chrono::steady_clock::now() + kPrerollSettle)
@@ -130,6 +126,11 @@ void FilterGraph::WaitForRenderers() {
         std::unique_lock lock(mutex_);
         if (!changed_.wait_until(lock, until, [&] { return readiness_generation_ != seen; })) return;
     }
+}
+
+std::uint64_t FilterGraph::ReadinessGeneration() const {
+    std::lock_guard lock(mutex_);
+    return readiness_generation_;
 }
 
 void FilterGraph::ReadinessChanged() {
@@ -247,7 +248,7 @@ bool FilterGraph::DecodesAhead() const {
     return clock_ && clock_->IsManual();
 }
 
-bool FilterGraph::PresentDue() {
+bool FilterGraph::PresentDue(std::size_t samples) {
     std::size_t on_time = 0;
     bool ahead = true;
     for (const auto& filter : filters_) {
@@ -256,15 +257,21 @@ bool FilterGraph::PresentDue() {
         renderer.PresentDue();
         if (!renderer.PresentsOnTime()) continue;
         ++on_time;
-        ahead = ahead && renderer.IsAhead();
+        ahead = ahead && renderer.IsAhead(samples);
     }
     return on_time > 0 && ahead;
 }
 
 void FilterGraph::WaitForPresentation() {
     const auto deadline = std::chrono::steady_clock::now() + kPresentationWait;
-    for (;;) {
-        if (state_ == FilterState::Running && PresentDue()) return;
+    // A renderer that holds the next sample to come answers at once; one that has to be waited for is
+    // waited for until it holds several, so that a mover of the clock that keeps up with the streaming
+    // threads is not woken for every sample.
+    std::size_t samples = 1;
+    for (;; samples = RendererFilter::kRefilled) {
+        // Read before the renderers are looked at, so that no change after it goes unseen.
+        const std::uint64_t seen = ReadinessGeneration();
+        if (state_ == FilterState::Running && PresentDue(samples)) return;
         // The streaming filters answer on their own; the graph's filters change only on the caller's thread.
         const auto streaming =
             static_cast<std::size_t>(std::count_if(filters_.begin(), filters_.end(), [](const auto& filter) {
@@ -277,7 +284,6 @@ void FilterGraph::WaitForPresentation() {
         const auto waiting_ahead =
             static_cast<std::size_t>(std::distance(clock_waits_.upper_bound(now), clock_waits_.end()));
         if (waiting_ahead >= streaming) return;
-        const std::uint64_t seen = readiness_generation_;
         if (!changed_.wait_until(lock, deadline, [&] { return readiness_generation_ != seen; })) return;
     }
 }

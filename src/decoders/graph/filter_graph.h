@@ -157,10 +157,11 @@ public:
 
     /// Waits, in real time, until a running graph has caught up with its reference clock: every streaming
     /// thread waits on the clock for a sample that is not yet due, or has ended, or every renderer that shows
-    /// its samples on time holds one that is not yet due. It renders the samples taken ahead that are due.
-    /// What the renderers show is then the picture of the clock's present time, however far a manual clock
-    /// was moved at once. Answers at once when the graph is not running or has no clock; gives up after a
-    /// second (a source that waits for its data).
+    /// its samples on time holds one that is not yet due (once it has had to wait for them, several: the
+    /// calls for the clock's next steps then answer at once). It renders the samples taken ahead that are
+    /// due. What the renderers show is then the picture of the clock's present time, however far a manual
+    /// clock was moved at once. Answers at once when the graph is not running or has no clock; gives up after
+    /// a second (a source that waits for its data).
     void WaitForPresentation();
 
 private:
@@ -177,9 +178,11 @@ private:
     bool RenderersReady() const;
     void WaitForRenderers();
     bool AnyRendererReady() const;
+    /// Counts the changes of readiness and the renderers' clock waits begun.
+    std::uint64_t ReadinessGeneration() const;
     /// Renders what is due of the samples taken ahead; answers whether every renderer that shows its samples
-    /// on time, of one at least, holds one that is still to come.
-    bool PresentDue();
+    /// on time, of one at least, holds `samples` that are still to come.
+    bool PresentDue(std::size_t samples);
     /// Positions the sources and sets every filter paused; with `preroll`, waits for the renderers.
     void PauseFromStop(bool preroll);
     std::vector<IMediaSeeking*> SeekableFilters() const;

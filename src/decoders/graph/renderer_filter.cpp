@@ -14,6 +14,8 @@ namespace {
 // for every few samples, not once a sample, and decodes while the clock's mover looks at the others.
 constexpr std::size_t kSamplesAhead = 8;
 constexpr std::size_t kRefillAt = kSamplesAhead / 2;
+static_assert(RendererFilter::kRefilled <= kSamplesAhead,
+              "a renderer must be able to hold what it is waited for");
 
 /// Gives `to` what the sender had set on `from`, but for its data: its sample goes on as it was.
 void CopyDescription(const MediaSample& from, MediaSample& to) {
@@ -146,8 +148,9 @@ bool RendererFilter::TakeAhead(std::unique_lock<std::mutex>& lock, MediaSample& 
     std::swap(kept, sample);
     CopyDescription(kept, sample);
     ahead_.push_back(std::move(kept));
-    // A reader of the position may wait for this renderer to hold what comes next.
-    if (ahead_.size() == 1)
+    // A reader of the position that has to wait for this renderer waits until it holds several samples to
+    // come. The clock stands still while it waits, so every sample taken since is one of them.
+    if (ahead_.size() == kRefilled)
         if (auto* graph = Graph()) graph->ReadinessChanged();
     return true;
 }
@@ -169,11 +172,13 @@ void RendererFilter::PresentDue(std::unique_lock<std::mutex>&) {
     }
 }
 
-bool RendererFilter::IsAhead() const {
+bool RendererFilter::IsAhead(std::size_t samples) const {
     std::lock_guard lock(mutex_);
     if (end_of_stream_) return true;
     const auto* graph = Graph();
-    return !ahead_.empty() && graph && !graph->IsDue(TakenAt(ahead_.front().GetStart()));
+    // Taken in order, they are all to come when the first is.
+    return !ahead_.empty() && ahead_.size() >= samples && graph &&
+           !graph->IsDue(TakenAt(ahead_.front().GetStart()));
 }
 
 void RendererFilter::DropAhead() {

@@ -35,9 +35,13 @@ public:
 
     /// Renders, in order, the samples taken ahead whose time has come.
     void PresentDue();
-    /// Whether it holds a sample whose time is still to come, or its stream has ended: nothing that is due
-    /// now can still come to a renderer that takes its samples in order.
-    bool IsAhead() const;
+    /// How many samples to come a renderer that takes them ahead is waited for, once it has to be: the
+    /// clock's mover then moves over them without waiting for each.
+    static constexpr std::size_t kRefilled = 4;
+
+    /// Whether it holds `samples` samples whose time is still to come, or its stream has ended: with one,
+    /// nothing that is due now can still come to a renderer that takes its samples in order.
+    bool IsAhead(std::size_t samples) const;
     /// Whether it renders each sample at its time, rather than storing it or taking it early.
     bool PresentsOnTime() const { return FollowsClock() && TakesAhead() == 0; }
 

@@ -208,7 +208,8 @@ TEST_F(GraphTest, ShowsThePictureOfTheClocksTimeOnceItHasCaughtUp) {
     graph_.WaitForPresentation();
     EXPECT_DOUBLE_EQ(shown->latest, 0.0);
     EXPECT_GE(passed.latest, 0.04);
-    // Steps that do not fall on frames, and one that jumps many frames at once.
+    // Steps that do not fall on frames, and jumps past every frame that the renderer held: it is then
+    // waited for until it holds several, so that the steps after it need not wait.
     double now = 0.0;
     for (const int step : {20, 20, 20, 500, 1, 39, 1000}) {
         clock.Advance(step);
@@ -217,6 +218,9 @@ TEST_F(GraphTest, ShowsThePictureOfTheClocksTimeOnceItHasCaughtUp) {
         const double frame = std::floor(now / 0.04 + 1e-9) * 0.04;
         EXPECT_NEAR(shown->latest, frame, 1e-9) << now << " s";
         EXPECT_GE(passed.latest, frame + 0.04 - 1e-9) << now << " s";
+        if (step >= 500) {
+            EXPECT_TRUE(shown->IsAhead(RendererFilter::kRefilled)) << now << " s";
+        }
     }
     EXPECT_EQ(graph_.Stop(), kOk);
     graph_.WaitForPresentation();  // a stopped graph has nothing to catch up with
