@@ -183,8 +183,9 @@ std::optional<Failure> DamagedSession(const std::exception& error) {
     const std::string& media = damaged->GetMediaName();
     const std::optional<std::uint32_t> version = damaged->GetUnreadVersion();
     const std::string fault = version ? UnreadVersionText(*version) : "is damaged";
-    return Failure(FileSpec(damaged->GetSessionPath()),
-                   "The session of " + media + " " + fault + "; add " + media + " again to make it anew");
+    // Adding a transcode's media again makes another title, and the old one keeps the session as it is.
+    const std::string mend = damaged->IsOfAnotherFile() ? "" : "; add " + media + " again to make it anew";
+    return Failure(FileSpec(damaged->GetSessionPath()), "The session of " + media + " " + fault + mend);
 }
 
 }  // namespace

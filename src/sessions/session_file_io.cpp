@@ -96,7 +96,9 @@ DamagedSessionFile::DamagedSessionFile(const FileSpec& file)
 
 DamagedSessionFile::DamagedSessionFile(const FileSpec& file, const std::string& media_name)
     : DamagedSessionFile(file) {
-    if (!media_name.empty()) media_name_ = media_name;
+    if (media_name.empty()) return;
+    media_name_ = media_name;
+    of_another_file_ = true;
 }
 
 DamagedSessionFile::DamagedSessionFile(const QK_X& refusal, std::uint32_t version, const FileSpec& file,
@@ -104,7 +106,8 @@ DamagedSessionFile::DamagedSessionFile(const QK_X& refusal, std::uint32_t versio
     : QK_X(refusal),
       session_path_(file.FullPath()),
       media_name_(media_name.empty() ? MediaNameOf(file) : media_name),
-      unread_version_(version) {}
+      unread_version_(version),
+      of_another_file_(!media_name.empty()) {}
 
 std::unique_ptr<AVTreeMultiNode> ReadSessionTree(const FileSpec& named) {
     if (!named.Exists()) QK_X::Throw(msg::kSessionFileDoesNotExist);

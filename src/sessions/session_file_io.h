@@ -33,11 +33,15 @@ public:
     /// The media file that the session was made for, as its name says: a path when the session lies in its
     /// own folder beside it, else the file's name.
     const std::string& GetMediaName() const { return media_name_; }
+    /// Whether the session was made from the media into another file, as a transcode's is, which adding the
+    /// media again does not replace.
+    bool IsOfAnotherFile() const { return of_another_file_; }
 
 private:
     std::string session_path_;
     std::string media_name_;
     std::optional<std::uint32_t> unread_version_;
+    bool of_another_file_ = false;
 };
 
 /// Reads a session file in the binary or the text form, into dynamic storage. Never null. A damaged one is

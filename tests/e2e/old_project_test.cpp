@@ -420,17 +420,26 @@ std::string Restamped(std::string session, const std::vector<std::pair<int, std:
     return session;
 }
 
+/// Where the entry of the session's video map at `index` begins in its text: the entries of the map are the
+/// elements four deep, and the video's map comes first.
+std::size_t VideoEntryAt(const std::string& session, int index) {
+    const std::string mark = "/*" + std::to_string(index) + "*/\t\t\t\t";
+    std::size_t at = session.find(mark);
+    while (at != std::string::npos && session[at + mark.size()] == '\t') at = session.find(mark, at + 1);
+    return at;
+}
+
 /// The session's text with the entry of its video's map at `index`, which is not the last, given twice.
 std::string WithGOPTwice(const std::string& session, int index) {
-    // The entries of the map are the elements four deep.
-    const auto entry = [&](int number) {
-        const std::string mark = "/*" + std::to_string(number) + "*/\t\t\t\t";
-        std::size_t at = session.find(mark);
-        while (at != std::string::npos && session[at + mark.size()] == '\t') at = session.find(mark, at + 1);
-        return at;
-    };
-    const std::string gop = session.substr(entry(index), entry(index + 1) - entry(index));
-    return session.substr(0, entry(index)) + gop + session.substr(entry(index));
+    const std::size_t start = VideoEntryAt(session, index);
+    const std::string gop = session.substr(start, VideoEntryAt(session, index + 1) - start);
+    return session.substr(0, start) + gop + session.substr(start);
+}
+
+/// The session's text without the entry of its video's map at `index`, which is not the last.
+std::string WithoutGOP(std::string session, int index) {
+    const std::size_t start = VideoEntryAt(session, index);
+    return session.erase(start, VideoEntryAt(session, index + 1) - start);
 }
 
 // A damaged index of a clip, or a stream of no kind that a disc carries, fails the build by what is wrong,
@@ -458,6 +467,8 @@ TEST_F(OldProjectCommandTest, ADamagedIndexIsRefusedForWhatIsWrongWithIt) {
         // The offsets and headers of a GOP's pictures, which the build reads where it reaches them.
         {Edited(session, starts, "", starts + " 0, 0,"), project, damaged},
         {Edited(session, "HeaderData = \"", "\";", "HeaderData = \"x\";"), project, damaged},
+        // A GOP left out, after which the film is read from where the GOPs before it would end.
+        {WithoutGOP(session, 2), project, damaged},
         {binary_session,
          Edited(Succeed("dump scratch.zr"), "streamClassType = 65539;", "", "streamClassType = 7;"),
          "/scratch.zr: Invalid project file: stream Astrm of track Atrk of program chain Apgc (\"Movie 1\") "
@@ -546,6 +557,48 @@ TEST_F(OldProjectCommandTest, ADamagedIndexIsRefusedForWhatIsWrongWithIt) {
         for (const char* inner : {"error state", "already exists in tree", "_M_", "Internal", "empty chunk"})
             EXPECT_THAT(result.err, Not(HasSubstr(inner)));
     }
+}
+
+// A GOP lost from the index of a multiplex fails the build as the damage of its session, whatever the system
+// or the container; a film that has lost the start code of a GOP since its import fails it as the film's.
+TEST_F(OldProjectCommandTest, AGOPLostFromAnIndexIsRefusedForTheSessionAndOneLostFromAFilmForTheFilm) {
+    struct Form {
+        std::string name;
+        Clip clip;
+        int gop;
+    };
+    const Form forms[] = {{"ntsc.mpg", {.pal = false, .seconds = 4}, 3},
+                          {"pal.vob", {.seconds = 4, .format = "vob"}, 2}};
+    for (const Form& form : forms) {
+        SCOPED_TRACE(form.name);
+        MakeClip(folder_, form.name, form.clip);
+        const std::string project = form.name + ".zr";
+        Succeed("add " + project + " " + form.name);
+        const std::string session = form.name + "_ses/" + form.name + ".ses";
+        const std::string whole = ReadTextFile(folder_ / session);
+        WriteFile(folder_ / session, WithoutGOP(Succeed("dump " + session), form.gop));
+        const std::string media = folder_ / form.name;
+        ExpectFailure("build " + project + " -o out.iso",
+                      (folder_ / session) + ": The session of " + media + " is damaged; add " + media +
+                          " again to make it anew",
+                      "timeout -s KILL 60");
+        WriteFile(folder_ / session, whole);
+        Succeed("build " + project + " -o out.iso");
+        Shell("rm out.iso");
+    }
+
+    // The start code of a sequence header in the middle of the clip, overwritten without a change of date.
+    const std::string clip = folder_ / "clip.mpg";
+    std::string film = ReadTextFile(clip);
+    const std::size_t header = film.find(std::string("\0\0\1\xb3", 4), film.size() / 3);
+    ASSERT_NE(header, std::string::npos);
+    film.replace(header, 4, "UUUU");
+    Shell("touch -r clip.mpg clip.date");
+    WriteFile(clip, film);
+    Shell("touch -r clip.date clip.mpg");
+    ExpectFailure("build scratch.zr -o out.iso",
+                  clip + ": Failed to find a sequence start code at the start of a GOP",
+                  "timeout -s KILL 60");
 }
 
 // The sessions that an upgrade converts are written only once the command has succeeded: a failure, in the

@@ -94,7 +94,7 @@ TEST_F(TranscodeCommandTest, AVideoCDProjectGetsVideoCDStreams) {
 }
 
 // The session of an encoded clip lies among the project's transcodes, under a name of its own: a damaged one
-// is said of the clip that the user added.
+// is said of the clip that the user added, and not as mended by adding it again, which makes another title.
 TEST_F(TranscodeCommandTest, ADamagedSessionOfAnEncodedClipNamesTheClipThatWasAdded) {
     CopyOfMedia(folder_, "odd.mpg",
                 "-f lavfi -i testsrc=s=640x480:r=30000/1001:d=1 -c:v mpeg2video -aspect 2.21 -f dvd");
@@ -114,13 +114,12 @@ TEST_F(TranscodeCommandTest, ADamagedSessionOfAnEncodedClipNamesTheClipThatWasAd
         const std::string clip = folder_ / "odd.mpg";
         for (const char* arguments : {row.build, "play film.zr --until 1"}) {
             ExpectFailure(arguments, "/Sources/Transcodes/odd_mpg/odd_mpg.ses: The session of " + clip +
-                                         " is damaged; add " + clip + " again to make it anew");
+                                         " is damaged\n");
         }
     }
     // Once the clip is no longer where it was, only its name is sure.
     Shell("mv odd.mpg moved.mpg");
-    ExpectFailure("play film.zr --until 1",
-                  "The session of odd.mpg is damaged; add odd.mpg again to make it anew");
+    ExpectFailure("play film.zr --until 1", "The session of odd.mpg is damaged\n");
 }
 
 TEST_F(TranscodeCommandTest, AStillPictureMakesATitleWithoutChapters) {

@@ -148,6 +148,9 @@ public:
     virtual bool DecrementPE();
     virtual const AUInfo* GetPE();
     virtual std::uint64_t BytePositionAt(double /*time*/) { return 0; }
+    /// Whether the media, read afresh, begin the current presentation entry with the start code that the
+    /// session recorded of it; none for a stream that records none.
+    virtual std::optional<bool> BeginsEntryAsRecorded() { return std::nullopt; }
     /// The time of the first access unit and the length of each, for audio.
     virtual double GetStartTime() { return 0.0; }
     virtual double GetAUDuration() { return 0.0; }

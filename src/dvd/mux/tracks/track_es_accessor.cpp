@@ -14,6 +14,7 @@
 #include "dvd/mux/writers/subpicture_builder.h"
 #include "dvd/plan/volume_plan.h"
 #include "sessions/basic_session_file_mgr.h"
+#include "sessions/dvd_base_session.h"
 #include "sessions/stream_params.h"
 
 namespace {
@@ -210,6 +211,21 @@ void CTrackESAccessor::ThrowFailure(std::int32_t code, const std::string& text) 
     error.SetFamily(ErrorFamily::DVD);
     error.SetUseInternalMessage(true);
     error.SetAdditionalEnglishText(failure_text_);
+    throw error;
+}
+
+void CTrackESAccessor::ThrowMisplacedGOP(const Place& place, const DidedMessage& message) const {
+    // A reader of its own goes to the GOP, and reads it from where its entry in the map begins.
+    SegmentReader probe;
+    probe.Open(*track_, track_->segments.at(place.segment));
+    probe.SkipTowards(place.offset);
+    const DVDStream& stream = probe.GetMedia().GetStream();
+    if (probe.GetUnitOffset() == place.offset && stream.GetSessionFileSpec().Valid() &&
+        stream.Base().BeginsEntryAsRecorded().value_or(false))
+        stream.Base().GetSession().ThrowDamaged();
+    FileError error(message.code, message.text, stream.GetFilePath());
+    error.SetFamily(ErrorFamily::DVD);
+    error.SetUseInternalMessage(true);
     throw error;
 }
 

@@ -70,8 +70,19 @@ public:
     /// Goes to where reading that many bytes from the start of the track would end.
     void SeekToByte(std::uint64_t position);
 
+    /// Where the next byte that `ReadBytes` fills comes from: a segment and the bytes of it before.
+    struct Place {
+        std::size_t segment = 0;
+        std::uint64_t offset = 0;
+    };
+    Place GetPlace() const { return {segment_index_, byte_position_}; }
+
     /// Fills `bytes`, straight from the media. Throws when the track has fewer left.
     [[nodiscard]] Result ReadBytes(std::span<std::uint8_t> bytes);
+    /// For the GOP that starts at `place` in the plan, whose bytes as read lack a start code: throws that
+    /// the segment's session is damaged where its media hold the GOP where the session's map puts it, so
+    /// that the map has lost or gained bytes before it; else `message`, naming the media, which have changed.
+    [[noreturn]] void ThrowMisplacedGOP(const Place& place, const DidedMessage& message) const;
     /// The highlight information of the next VOBU: zeros before a highlight, and the same bytes for every
     /// VOBU that it covers. Answers `kEndOfTrack` once the last highlight is over.
     Result ReadHLI(std::span<std::uint8_t, HLI::kSize> hli, Ticks vobu_duration);

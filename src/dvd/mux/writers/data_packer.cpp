@@ -157,16 +157,20 @@ private:
         if (!track_) return Fill(pack_.GetPayloadBytes(), 0);
 
         const std::span payload = Take(pack_.GetPayloadBytes());
+        // Taken before the read, which moves on to the next segment once it reaches the end of one.
+        const CTrackESAccessor::Place place = track_->GetPlace();
         if (const CTrackESAccessor::Result failure = track_->ReadBytes(payload)) ThrowReadFailure(failure);
-        CheckAlignment(payload);
+        CheckAlignment(payload, place);
     }
 
-    // Media that have changed since their import no longer have their units where the plan expects them.
-    void CheckAlignment(std::span<const std::uint8_t> payload) const {
+    // Media that have changed since their import, or a damaged session, no longer have the units where the
+    // plan expects them.
+    void CheckAlignment(std::span<const std::uint8_t> payload, const CTrackESAccessor::Place& place) const {
         const AUPosition& position = pack_.GetPosition();
         if (format_.type == TrackType::Video) {
             const bool starts_gop = position.GetOffset() == 0 && position.GetAU().IsGOPStart();
-            if (starts_gop && !BeginsWithStartCode(payload)) ThrowAtPack(msg::kNoStartCodeAtGOP);
+            if (starts_gop && !BeginsWithStartCode(payload))
+                track_->ThrowMisplacedGOP(place, msg::kNoStartCodeAtGOP);
         } else if (format_.type == TrackType::DTS) {
             if (!std::ranges::equal(payload.first(kDTSSyncStart.size()), kDTSSyncStart))
                 ThrowAtPack(msg::kNoDTSFrameStart);

@@ -1,9 +1,12 @@
 #include "sessions/estreams/video/mpeg_map_video_stream.h"
 
 #include <algorithm>
+#include <array>
 #include <ranges>
 
 #include "core/errors/stream_messages.h"
+#include "core/media/start_code.h"
+#include "core/util/text_bytes.h"
 #include "core/util/truncate.h"
 #include "model/streams/mpeg/mpeg_map_editor.h"
 #include "model/streams/session/stream_file_editor.h"
@@ -93,6 +96,14 @@ std::uint64_t MPEGVideoStreamMPEGMap::BytePositionAt(double time) {
     LocatePE(time, &found);
     if (found > time) DecrementPE();
     return CurrentStart().pack_position;
+}
+
+std::optional<bool> MPEGVideoStreamMPEGMap::BeginsEntryAsRecorded() {
+    const std::string headers = Entries()[entry_index_].GetHeaderData();
+    if (headers.size() < start_code::kSize) return std::nullopt;
+    std::array<std::uint8_t, start_code::kSize> first{};
+    Read(first, 0);
+    return std::ranges::equal(first, BytesOfText(headers).first(start_code::kSize));
 }
 
 void MPEGVideoStreamMPEGMap::Read(std::span<std::uint8_t> buffer, std::uint64_t position) {
