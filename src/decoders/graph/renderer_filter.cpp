@@ -73,6 +73,10 @@ void RendererFilter::ChangeState(FilterState state) {
         if (state != FilterState::Running) {
             PresentDue(lock);
             if (state == FilterState::Paused) prerolled = PrerollAhead();
+        } else {
+            // The picture held for a pause is the pause's: the next pause shows the sample that comes next,
+            // whether or not the first sample came before the graph ran.
+            prerolled_ = false;
         }
         if (state == FilterState::Stopped || GetState() == FilterState::Stopped) {
             prerolled_ = false;
