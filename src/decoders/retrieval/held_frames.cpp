@@ -6,15 +6,16 @@
 #include "sessions/estreams/dvd_stream.h"
 
 namespace ZREditorMacros {
-namespace {
 
-/// `to` as `from`, row for row: a copy keeps the rows in the order they lie in memory, so the flag that says
-/// which of them is the top goes with them.
-bool Duplicate(const PIPixmap& from, PIPixmap& to) {
+// A copy keeps the rows in the order they lie in memory, so the flag that says which of them is the top goes
+// with them.
+bool DuplicatePicture(const PIPixmap& from, PIPixmap& to) {
     if (!to.Copy(from)) return false;
     if (to.TopRowFirst() != from.TopRowFirst()) to.FlipTopRowFirstFlag();
     return true;
 }
+
+namespace {
 
 std::size_t BytesOf(const PIPixmap& picture) {
     return static_cast<std::size_t>(picture.GetRowBytes()) * static_cast<std::size_t>(picture.GetHeight());
@@ -33,7 +34,7 @@ void HeldFrames::Hold(const DVDStream& stream, double time, const PIPixmap& pict
         if (frames_.contains(key) || bytes_ + BytesOf(picture) > kBudgetBytes) return;
     }
     auto copy = std::make_unique<WinPIPixmap>();
-    if (!Duplicate(picture, *copy)) return;
+    if (!DuplicatePicture(picture, *copy)) return;
     const std::lock_guard hold(lock_);
     if (frames_.contains(key) || bytes_ + BytesOf(*copy) > kBudgetBytes) return;
     bytes_ += BytesOf(*copy);
@@ -46,7 +47,7 @@ bool HeldFrames::CopyHeld(const DVDStream& stream, double time, PIPixmap& into, 
     const auto found = frames_.find(key);
     if (found == frames_.end() || PiSize(found->second->GetWidth(), found->second->GetHeight()) != size)
         return false;
-    return Duplicate(*found->second, into);
+    return DuplicatePicture(*found->second, into);
 }
 
 void HeldFrames::Clear() {

@@ -14,6 +14,9 @@ class PIPixmap;
 
 namespace ZREditorMacros {
 
+/// `to` as `from`, row for row, with the flag that says which row is the top; false when it cannot be copied.
+bool DuplicatePicture(const PIPixmap& from, PIPixmap& to);
+
 /// Pictures of frames decoded while buttons' thumbnails were chosen, kept in memory for the drawing of their
 /// pages, which would otherwise decode each again. A picture is filed by the stream's file, its stream and
 /// the frame that the time falls in, as the project cache files pictures. Each is a copy of the decoded

@@ -1,13 +1,50 @@
 #include "decoders/retrieval/held_stills.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <iterator>
+#include <optional>
+#include <system_error>
 
 #include "decoders/av_decoders.h"
 #include "decoders/decoders_maker.h"
 #include "decoders/front/stream_frames.h"
+#include "decoders/retrieval/held_frames.h"
+#include "pixmap/win_pixmap.h"
 #include "sessions/estreams/dvd_stream.h"
 
 namespace ZREditorMacros {
+namespace {
+
+/// What says that a file is as it was: its size and modification time. None when it cannot be read.
+struct FileStamp {
+    std::uintmax_t size = 0;
+    std::filesystem::file_time_type modified;
+    bool operator==(const FileStamp&) const = default;
+};
+
+std::optional<FileStamp> StampOf(const std::string& path) {
+    std::error_code failure;
+    const std::uintmax_t size = std::filesystem::file_size(path, failure);
+    if (failure) return std::nullopt;
+    const std::filesystem::file_time_type modified = std::filesystem::last_write_time(path, failure);
+    if (failure) return std::nullopt;
+    return FileStamp{size, modified};
+}
+
+}  // namespace
+
+struct HeldStills::Fitted {
+    std::string path;
+    FileStamp stamp;
+    double time = 0;
+    Fit fit;
+    WinPIPixmap picture;
+
+    bool Fits(const std::string& other, double at, Fit how) const {
+        return path == other && time == at && fit == how;
+    }
+};
 
 HeldStills::HeldStills() = default;
 HeldStills::~HeldStills() = default;
@@ -44,10 +81,56 @@ void HeldStills::GiveBack(const DVDStream& stream, std::unique_ptr<CAVDecoders> 
     }
 }
 
+void HeldStills::HoldFitted(const DVDStream& stream, double time, Fit fit, const PIPixmap& fitted) {
+    const std::string& path = stream.GetFilePath();
+    const std::optional<FileStamp> stamp = StampOf(path);
+    if (!stamp) return;
+    std::list<Fitted> made(1);
+    Fitted& copy = made.front();
+    copy.path = path;
+    copy.stamp = *stamp;
+    copy.time = time;
+    copy.fit = fit;
+    if (!DuplicatePicture(fitted, copy.picture)) return;
+    std::list<Fitted> dropped;
+    const std::lock_guard hold(lock_);
+    for (auto held = fitted_.begin(); held != fitted_.end(); ++held) {
+        if (held->Fits(path, time, fit)) {
+            dropped.splice(dropped.end(), fitted_, held);
+            break;
+        }
+    }
+    fitted_.splice(fitted_.begin(), made);
+    if (fitted_.size() > kMostFiles) dropped.splice(dropped.end(), fitted_, std::prev(fitted_.end()));
+}
+
+bool HeldStills::CopyFitted(const DVDStream& stream, double time, Fit fit, PIPixmap& into) {
+    const std::string& path = stream.GetFilePath();
+    const std::optional<FileStamp> stamp = StampOf(path);
+    std::list<Fitted> dropped;
+    const std::lock_guard hold(lock_);
+    const auto found =
+        std::ranges::find_if(fitted_, [&](const Fitted& held) { return held.Fits(path, time, fit); });
+    if (found == fitted_.end()) return false;
+    if (!stamp || found->stamp != *stamp) {
+        dropped.splice(dropped.end(), fitted_, found);
+        return false;
+    }
+    fitted_.splice(fitted_.begin(), fitted_, found);
+    return DuplicatePicture(found->picture, into);
+}
+
+std::size_t HeldStills::CountFitted() const {
+    const std::lock_guard hold(lock_);
+    return fitted_.size();
+}
+
 void HeldStills::Clear() {
     std::list<std::pair<std::string, std::unique_ptr<CAVDecoders>>> dropped;
+    std::list<Fitted> dropped_fitted;
     const std::lock_guard hold(lock_);
     dropped.swap(held_);
+    dropped_fitted.swap(fitted_);
 }
 
 std::size_t HeldStills::Count() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -9,6 +10,7 @@
 
 class CAVDecoders;
 class DVDStream;
+class PIPixmap;
 
 namespace ZREditorMacros {
 
@@ -17,6 +19,10 @@ namespace ZREditorMacros {
 /// caller at a time; a caller who finds its file's set lent makes one of its own. The store holds the sets of
 /// at most `kMostFiles` files, the one least lately used going first, each with what its decoder keeps of its
 /// file: the merged picture and the open file. A set decodes its file afresh when the file has changed.
+///
+/// It also keeps the last few backgrounds as they were fitted into a menu, since every page of a menu shows
+/// the same one: each is filed by its file, as it was when it was fitted, and by how it was fitted, so that a
+/// file that has changed since, or a fit of another size or shape, is fitted afresh.
 class HeldStills {
 public:
     /// The template, a background and the stills that a few buttons show.
@@ -34,13 +40,31 @@ public:
     std::unique_ptr<CAVDecoders> Borrow(const DVDStream& stream);
     /// Takes back a set that `Borrow` lent for the stream.
     void GiveBack(const DVDStream& stream, std::unique_ptr<CAVDecoders> decoders);
+    /// How a background was fitted: into a menu of `width` x `height` pixels, of the wide shape or not.
+    struct Fit {
+        std::int32_t width = 0;
+        std::int32_t height = 0;
+        bool wide = false;
+        bool operator==(const Fit&) const = default;
+    };
+    /// Keeps a copy of `fitted`, the stream's frame at `time` seconds fitted as `fit` says.
+    void HoldFitted(const DVDStream& stream, double time, Fit fit, const PIPixmap& fitted);
+    /// Copies the frame held for the same file, time and fit into `into`; false, leaving `into` as it was,
+    /// when none is held or its file has changed since.
+    bool CopyFitted(const DVDStream& stream, double time, Fit fit, PIPixmap& into);
+    std::size_t CountFitted() const;
+
     void Clear();
     std::size_t Count() const;
 
 private:
+    struct Fitted;
+
     mutable std::mutex lock_;  ///< Pages may be drawn on several threads.
     /// By the file's path, the most lately used first.
     std::list<std::pair<std::string, std::unique_ptr<CAVDecoders>>> held_;
+    /// The most lately used first, at most `kMostFiles` of them.
+    std::list<Fitted> fitted_;
 };
 
 }  // namespace ZREditorMacros

@@ -284,14 +284,31 @@ std::unique_ptr<WinPIPixmap> AlphaOf(const PIPixmap& mask) {
     return alpha;
 }
 
+bool IsWideMenu(const MenuCompositor& compositor) {
+    const MenuCore::MenuEditor& menu = compositor.GetMenuEditor();
+    return menu.IsValid() && menu.GetAspectRatio() == eAspectRatioType::Wide;
+}
+
 }  // namespace
 
 bool CacheItem::LoadFrame(const std::string& sf_name, std::uint32_t stream_id, double time,
                           CompositorCache& cache) {
     if (!GetMenuItem().IsValid()) return false;
     if (cache.GetFrame() == nullptr) cache.ResetFrame();
-    DecodeVideoFrame(GetPGC().GetZREditor(), sf_name, stream_id, time, *cache.GetFrame(), nullptr, false);
-    if (GetIndex() == 0) FitBackgroundFrame(cache);
+    const ZREditor& root = GetPGC().GetZREditor();
+    if (GetIndex() != 0) {
+        DecodeVideoFrame(root, sf_name, stream_id, time, *cache.GetFrame(), nullptr, false);
+        return true;
+    }
+    // Every page of a menu fits the same background into the same size.
+    const PiRect layer = ToWholePixels(GetLayerRect());
+    const ZREditorMacros::HeldStills::Fit fit{layer.width, layer.height, IsWideMenu(GetCompositor())};
+    if (CopyFittedFrame(root, sf_name, stream_id, time, fit, *cache.GetFrame())) return true;
+    DecodeVideoFrame(root, sf_name, stream_id, time, *cache.GetFrame(), nullptr, false);
+    FitBackgroundFrame(cache);
+    const WinPIPixmap* fitted = cache.GetFrame();
+    if (fitted != nullptr && fitted->GetWidth() == fit.width && fitted->GetHeight() == fit.height)
+        HoldFittedFrame(root, sf_name, stream_id, time, fit, *fitted);
     return true;
 }
 
@@ -343,10 +360,8 @@ void CacheItem::FitBackgroundFrame(CompositorCache& cache) {
         canvas.StretchBits(*frame, PiRect(PiPoint{8, 0}, PiSize(frame_width, frame_height)),
                            frame->GetBounds());
     } else {
-        const MenuCore::MenuEditor& menu = GetCompositor().GetMenuEditor();
-        const bool wide = menu.IsValid() && menu.GetAspectRatio() == eAspectRatioType::Wide;
         const PiRect to = FitMenuPicture(PiSize(frame_width, frame_height), PiSize(width, height),
-                                         wide ? kWideShownShape : kStandardShownShape);
+                                         IsWideMenu(GetCompositor()) ? kWideShownShape : kStandardShownShape);
         canvas.StretchBitsInterpolated(*frame, to, frame->GetBounds(), PIPixmap::PITransferMode::Copy,
                                        InterpolationQuality::HighQualityBicubic);
     }

@@ -66,4 +66,20 @@ void DecodeThumbFrame(const ZREditor& root, const std::string& sf_name, std::uin
     });
 }
 
+bool CopyFittedFrame(const ZREditor& root, const std::string& sf_name, std::uint32_t stream_id, double time,
+                     ZREditorMacros::HeldStills::Fit fit, PIPixmap& into) {
+    CompositorMgr* manager = CompositorMgr::GetCompositorMgr();
+    if (manager == nullptr) return false;
+    const BasicSessionFileMgr media(root, sf_name, stream_id);
+    return manager->GetHeldStills().CopyFitted(media.GetStream(), time, fit, into);
+}
+
+void HoldFittedFrame(const ZREditor& root, const std::string& sf_name, std::uint32_t stream_id, double time,
+                     ZREditorMacros::HeldStills::Fit fit, const PIPixmap& fitted) {
+    CompositorMgr* manager = CompositorMgr::GetCompositorMgr();
+    if (manager == nullptr) return;
+    const BasicSessionFileMgr media(root, sf_name, stream_id);
+    manager->GetHeldStills().HoldFitted(media.GetStream(), time, fit, fitted);
+}
+
 }  // namespace DidedCompositor

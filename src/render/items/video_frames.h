@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/util/geometry.h"
+#include "decoders/retrieval/held_stills.h"
 
 class PIPixmap;
 class ZREditor;
@@ -23,5 +24,12 @@ void DecodeVideoFrame(const ZREditor& root, const std::string& sf_name, std::uin
 /// area.
 void DecodeThumbFrame(const ZREditor& root, const std::string& sf_name, std::uint32_t stream_id, double time,
                       PIPixmap& into, PiSize least);
+/// Copies into `into` the background frame at `time` as the compositor manager holds it fitted as `fit`
+/// says; false, leaving `into` as it was, without a manager or when it holds none for the file as it is now.
+bool CopyFittedFrame(const ZREditor& root, const std::string& sf_name, std::uint32_t stream_id, double time,
+                     ZREditorMacros::HeldStills::Fit fit, PIPixmap& into);
+/// Has the compositor manager keep a copy of the background frame at `time`, fitted as `fit` says.
+void HoldFittedFrame(const ZREditor& root, const std::string& sf_name, std::uint32_t stream_id, double time,
+                     ZREditorMacros::HeldStills::Fit fit, const PIPixmap& fitted);
 
 }  // namespace DidedCompositor

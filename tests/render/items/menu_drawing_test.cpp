@@ -1,4 +1,6 @@
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -404,6 +406,49 @@ TEST_F(MenuDrawingTest, EditsAndTheirUndoingKeepThePictureAsANewCompositorDrawsI
 }  // namespace
 
 namespace {
+
+// The manager keeps the background as it was fitted for the next page to copy, but not once its file has
+// changed, nor for a menu of the other shape.
+TEST_F(MenuDrawingTest, ABackgroundIsFittedAfreshOnceItsFileOrItsMenusShapeChanges) {
+    Make(false, 1);
+    const test::TempDir media;
+    const std::string picture = media / "background.png";
+    const auto paint = [&](const char* colour, const char* size) {
+        test::OutputOf(std::string("ffmpeg -loglevel error -y -f lavfi -i color=c=") + colour + ":s=" + size +
+                       " -frames:v 1 " + test::Quoted(picture));
+    };
+    paint("0x2040C0", "720x240");
+    CWinDecoders decoders;
+    const SFEditor imported = ImportSourceFile(root_, FileSpec(picture), {}, SourceMediaImporter(decoders),
+                                               Tickler(), kNoCompanions)
+                                  .at(0);
+    menu.menu.ChangeBackground(imported.Name(), imported.GetFirstVideoStreamID(), 0, true);
+    root_.Notify();
+    const auto drawn = [&](std::int32_t x, std::int32_t y) {
+        MenuCompositor fresh(2);
+        Bind(fresh);
+        return Drawn(fresh).At(x, y);
+    };
+    // A wide picture lies between black bands, which are wider in a menu of the standard shape.
+    const PixelColor blue = drawn(360, 240);
+    EXPECT_GT(blue.blue, 150);
+    EXPECT_EQ(manager_.GetHeldStills().CountFitted(), 1u);
+    const std::int32_t band = Height() / 2 - 130;
+    EXPECT_EQ(drawn(360, band), (PixelColor{0, 0, 0})) << "black band of the standard shape";
+
+    menu.menu.SetAspectRatio(eAspectRatioType::Wide);
+    root_.Notify();
+    EXPECT_EQ(drawn(360, band), blue) << "no band in a wide menu";
+    EXPECT_EQ(manager_.GetHeldStills().CountFitted(), 2u);
+
+    paint("0xC02020", "720x240");
+    // However quickly it is written again, the file has changed.
+    std::filesystem::last_write_time(picture,
+                                     std::filesystem::last_write_time(picture) + std::chrono::seconds(5));
+    const PixelColor red = drawn(360, 240);
+    EXPECT_GT(red.red, 150);
+    EXPECT_LT(red.blue, 100);
+}
 
 TEST_F(MenuDrawingTest, ASelectedItemShowsItsHandlesGreenOrRedWhenLocked) {
     Make(false, 1);
