@@ -1,12 +1,14 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "decoders/av_decoders.h"
 #include "decoders/factory/av_decoder_api.h"
 #include "decoders/factory/event_registry.h"
+#include "platform/file_system.h"
 
 class CWinImageDecoder;
 class WinPIPixmap;
@@ -165,8 +167,7 @@ private:
     struct StillOpening {
         bool quick = false;
         std::optional<PiSize> size;
-        std::int64_t bytes = 0;
-        std::int32_t modified = 0;
+        platform::FileVersion version;
         bool operator==(const StillOpening&) const = default;
     };
     static std::optional<StillOpening> StillOpeningOf(const FileSpec& file, bool quick,

@@ -213,11 +213,9 @@ void CWinDecoders::OpenAudio(const FileSpec& file) {
 
 std::optional<CWinDecoders::StillOpening> CWinDecoders::StillOpeningOf(const FileSpec& file, bool quick,
                                                                        std::optional<PiSize> size) {
-    try {
-        return StillOpening{quick, size, file.FileSize(), file.ModifiedDate()};
-    } catch (const QK_X&) {
-        return std::nullopt;
-    }
+    const std::optional<platform::FileVersion> version = platform::GetFileVersion(PathOf(file));
+    if (!version) return std::nullopt;
+    return StillOpening{quick, size, *version};
 }
 
 void CWinDecoders::OpenStill(const FileSpec& file, bool quick, std::optional<PiSize> size) {

@@ -1,42 +1,22 @@
 #include "decoders/retrieval/held_stills.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <iterator>
 #include <optional>
-#include <system_error>
 
 #include "decoders/av_decoders.h"
 #include "decoders/decoders_maker.h"
 #include "decoders/front/stream_frames.h"
 #include "decoders/retrieval/held_frames.h"
 #include "pixmap/win_pixmap.h"
+#include "platform/file_system.h"
 #include "sessions/estreams/dvd_stream.h"
 
 namespace ZREditorMacros {
-namespace {
-
-/// What says that a file is as it was: its size and modification time. None when it cannot be read.
-struct FileStamp {
-    std::uintmax_t size = 0;
-    std::filesystem::file_time_type modified;
-    bool operator==(const FileStamp&) const = default;
-};
-
-std::optional<FileStamp> StampOf(const std::string& path) {
-    std::error_code failure;
-    const std::uintmax_t size = std::filesystem::file_size(path, failure);
-    if (failure) return std::nullopt;
-    const std::filesystem::file_time_type modified = std::filesystem::last_write_time(path, failure);
-    if (failure) return std::nullopt;
-    return FileStamp{size, modified};
-}
-
-}  // namespace
 
 struct HeldStills::Fitted {
     std::string path;
-    FileStamp stamp;
+    platform::FileVersion stamp;
     double time = 0;
     Fit fit;
     WinPIPixmap picture;
@@ -83,7 +63,7 @@ void HeldStills::GiveBack(const DVDStream& stream, std::unique_ptr<CAVDecoders> 
 
 void HeldStills::HoldFitted(const DVDStream& stream, double time, Fit fit, const PIPixmap& fitted) {
     const std::string& path = stream.GetFilePath();
-    const std::optional<FileStamp> stamp = StampOf(path);
+    const std::optional<platform::FileVersion> stamp = platform::GetFileVersion(path);
     if (!stamp) return;
     std::list<Fitted> made(1);
     Fitted& copy = made.front();
@@ -106,7 +86,7 @@ void HeldStills::HoldFitted(const DVDStream& stream, double time, Fit fit, const
 
 bool HeldStills::CopyFitted(const DVDStream& stream, double time, Fit fit, PIPixmap& into) {
     const std::string& path = stream.GetFilePath();
-    const std::optional<FileStamp> stamp = StampOf(path);
+    const std::optional<platform::FileVersion> stamp = platform::GetFileVersion(path);
     std::list<Fitted> dropped;
     const std::lock_guard hold(lock_);
     const auto found =
