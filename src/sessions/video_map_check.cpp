@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 
 #include "core/media/pes_header.h"
 #include "core/util/timecode/timecode_mode.h"
@@ -52,8 +53,10 @@ bool IsSoundMap(const Stream::StreamFileEditor& stream) {
         next_position = entry.GetBytePos() + (is_bare ? entry.GetGOPEnd() : 0);
     }
 
+    // The stream's length runs from its first GOP to the end of its last: a map that has lost either one
+    // ends short of it.
     if (!HasTelevisionRate(info.GetFrameRate())) return true;
-    return end <= std::llround(info.GetDuration() * kMapTicksPerSecond) + kLengthTolerance;
+    return std::llabs(end - std::llround(info.GetDuration() * kMapTicksPerSecond)) <= kLengthTolerance;
 }
 
 }  // namespace

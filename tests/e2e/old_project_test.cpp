@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <stdexcept>
@@ -436,10 +437,17 @@ std::string WithGOPTwice(const std::string& session, int index) {
     return session.substr(0, start) + gop + session.substr(start);
 }
 
-/// The session's text without the entry of its video's map at `index`, which is not the last.
-std::string WithoutGOP(std::string session, int index) {
-    const std::size_t start = VideoEntryAt(session, index);
-    return session.erase(start, VideoEntryAt(session, index + 1) - start);
+/// The session's text without the entry of its video's map at `index`, or without its last entry.
+std::string WithoutGOP(std::string session, std::optional<int> index = std::nullopt) {
+    const std::size_t close = session.find("\n\t\t\t\t]", VideoEntryAt(session, 0));
+    int last = 0;
+    while (VideoEntryAt(session, last + 1) < close) ++last;
+    const int gone = index.value_or(last);
+    const std::size_t start = VideoEntryAt(session, gone);
+    if (gone < last) return session.erase(start, VideoEntryAt(session, gone + 1) - start);
+    // The last entry goes with the comma that parts it from the one before.
+    const std::size_t comma = session.rfind(',', start);
+    return session.erase(comma, close - comma);
 }
 
 // A damaged index of a clip, or a stream of no kind that a disc carries, fails the build by what is wrong,
@@ -467,8 +475,11 @@ TEST_F(OldProjectCommandTest, ADamagedIndexIsRefusedForWhatIsWrongWithIt) {
         // The offsets and headers of a GOP's pictures, which the build reads where it reaches them.
         {Edited(session, starts, "", starts + " 0, 0,"), project, damaged},
         {Edited(session, "HeaderData = \"", "\";", "HeaderData = \"x\";"), project, damaged},
-        // A GOP left out, after which the film is read from where the GOPs before it would end.
+        // A GOP left out, after which the film is read from where the GOPs before it would end; the first
+        // or the last, which leave the others where they are, but the stream longer than its map.
         {WithoutGOP(session, 2), project, damaged},
+        {WithoutGOP(session, 0), project, damaged},
+        {WithoutGOP(session), project, damaged},
         {binary_session,
          Edited(Succeed("dump scratch.zr"), "streamClassType = 65539;", "", "streamClassType = 7;"),
          "/scratch.zr: Invalid project file: stream Astrm of track Atrk of program chain Apgc (\"Movie 1\") "
@@ -560,7 +571,8 @@ TEST_F(OldProjectCommandTest, ADamagedIndexIsRefusedForWhatIsWrongWithIt) {
 }
 
 // A GOP lost from the index of a multiplex fails the build as the damage of its session, whatever the system
-// or the container; a film that has lost the start code of a GOP since its import fails it as the film's.
+// or the container and wherever the GOP was; a film that has lost the start code of a GOP since its import
+// fails it as the film's.
 TEST_F(OldProjectCommandTest, AGOPLostFromAnIndexIsRefusedForTheSessionAndOneLostFromAFilmForTheFilm) {
     struct Form {
         std::string name;
@@ -576,12 +588,18 @@ TEST_F(OldProjectCommandTest, AGOPLostFromAnIndexIsRefusedForTheSessionAndOneLos
         Succeed("add " + project + " " + form.name);
         const std::string session = form.name + "_ses/" + form.name + ".ses";
         const std::string whole = ReadTextFile(folder_ / session);
-        WriteFile(folder_ / session, WithoutGOP(Succeed("dump " + session), form.gop));
+        const std::string text = Succeed("dump " + session);
         const std::string media = folder_ / form.name;
-        ExpectFailure("build " + project + " -o out.iso",
-                      (folder_ / session) + ": The session of " + media + " is damaged; add " + media +
-                          " again to make it anew",
-                      "timeout -s KILL 60");
+        // The first GOP, one in the middle, and the last.
+        for (const std::optional<int> gop :
+             {std::optional<int>(0), std::optional<int>(form.gop), std::optional<int>()}) {
+            SCOPED_TRACE(gop ? std::to_string(*gop) : "last");
+            WriteFile(folder_ / session, WithoutGOP(text, gop));
+            ExpectFailure("build " + project + " -o out.iso",
+                          (folder_ / session) + ": The session of " + media + " is damaged; add " + media +
+                              " again to make it anew",
+                          "timeout -s KILL 60");
+        }
         WriteFile(folder_ / session, whole);
         Succeed("build " + project + " -o out.iso");
         Shell("rm out.iso");
