@@ -1,4 +1,3 @@
-#include <future>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -6,6 +5,7 @@
 #include "codecs/video_encoder/still_encoder.h"
 #include "core/errors/general_messages.h"
 #include "core/errors/qk_x.h"
+#include "core/os/waited_future.h"
 #include "macros/menus/compiler/compiler_drawing.h"
 #include "macros/menus/compiler/menu_compiler.h"
 #include "macros/menus/menu_streams.h"
@@ -200,14 +200,7 @@ struct MenuCompiler::StillEncoding {
     std::optional<StillFormat> narrowed;  ///< The narrower format encoded, when it is not the one drawn.
     bool interpolated = false;            ///< Whether it is narrowed bicubically.
     std::unique_ptr<WinPIPixmap> drawn;   ///< The compositor's picture, when the still owns it.
-    std::future<void> encoded;
-
-    StillEncoding() = default;
-    StillEncoding(const StillEncoding&) = delete;
-    StillEncoding& operator=(const StillEncoding&) = delete;
-    ~StillEncoding() {
-        if (encoded.valid()) encoded.wait();
-    }
+    WaitedFuture encoded;
 
     void Encode(const PIPixmap& picture) const {
         if (!narrowed) return EncodeUnderLimit(settings, picture, output, limit);
@@ -234,7 +227,7 @@ std::unique_ptr<MenuCompiler::StillEncoding> MenuCompiler::StartStill() const {
     std::unique_ptr<StillEncoding> still = PrepareStill(stream, drawn->GetBounds().GetSize(), false);
     still->drawn = std::move(drawn);
     const StillEncoding& encoding = *still;
-    still->encoded = std::async(std::launch::async, [&encoding] { encoding.EncodeDrawn(); });
+    still->encoded.Start([&encoding] { encoding.EncodeDrawn(); });
     return still;
 }
 
@@ -246,7 +239,7 @@ MenuCompiler::Started& MenuCompiler::Started::operator=(Started&& other) noexcep
 MenuCompiler::Started::~Started() = default;
 
 DVDStream MenuCompiler::FinishStill(StillEncoding& still) const {
-    if (still.encoded.valid()) still.encoded.get();
+    still.encoded.Get();
     still.stream.UpdateStreamInfo(still.output);
     still.stream.SaveSession();
     return still.stream;

@@ -1,10 +1,10 @@
 #include <algorithm>
-#include <future>
 #include <memory>
 #include <vector>
 
 #include "core/errors/general_messages.h"
 #include "core/errors/qk_x.h"
+#include "core/os/waited_future.h"
 #include "macros/menus/compiler/compiler_drawing.h"
 #include "macros/menus/compiler/menu_compiler.h"
 #include "macros/menus/compiler/menu_subpicture_encoding.h"
@@ -164,14 +164,7 @@ struct MenuCompiler::SubpictureEncoding {
     DVDStream stream;
     DrawnSubpicture drawn;
     WinPIPixmap picture;
-    std::future<void> reduced;
-
-    SubpictureEncoding() = default;
-    SubpictureEncoding(const SubpictureEncoding&) = delete;
-    SubpictureEncoding& operator=(const SubpictureEncoding&) = delete;
-    ~SubpictureEncoding() {
-        if (reduced.valid()) reduced.wait();
-    }
+    WaitedFuture reduced;
 };
 
 DVDStream MenuCompiler::CompileSubpicture() const {
@@ -193,7 +186,7 @@ MenuCompiler::Subpictures MenuCompiler::StartSubpictures() const {
                                    kSubpictureColors);
         encoding->drawn = DrawSubpicture(encoding->picture);
         SubpictureEncoding& reduced = *encoding;
-        encoding->reduced = std::async(std::launch::async, [&reduced, letterbox] {
+        encoding->reduced.Start([&reduced, letterbox] {
             reduced.drawn.ReduceInto(reduced.picture, letterbox);
             reduced.picture.FlipTopRowFirstFlag();
         });
@@ -215,7 +208,7 @@ MenuCompiler::Subpictures MenuCompiler::StartSubpictures() const {
 
 void MenuCompiler::FinishSubpictures(const Subpictures& started) const {
     for (const std::shared_ptr<SubpictureEncoding>& encoding : started) {
-        encoding->reduced.get();
+        encoding->reduced.Get();
         EncodeSubpicture(encoding->stream, encoding->picture);
     }
 }
