@@ -36,3 +36,8 @@ std::unique_ptr<WinPIPixmap> PluginEncoderPUBitmap::TakePicture() {
     descriptor_.reset();
     return std::move(picture_);
 }
+
+std::unique_ptr<PlanarPicture> PluginEncoderPUBitmap::TakePlanar() {
+    descriptor_.reset();
+    return std::move(planar_);
+}

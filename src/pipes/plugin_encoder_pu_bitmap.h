@@ -40,6 +40,7 @@ public:
     /// Null for a bitmap.
     PlanarPicture* GetPlanar() const { return planar_.get(); }
     std::unique_ptr<WinPIPixmap> TakePicture();
+    std::unique_ptr<PlanarPicture> TakePlanar();
     std::uint32_t GetFrameNumber() const { return frame_number_; }
     std::uint32_t GetCount() const { return count_; }
     std::uint32_t GetAnchor() const { return anchor_; }

@@ -1,7 +1,6 @@
 #include "platform/encoding/video_encoder.h"
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -80,11 +79,19 @@ void SetStructure(AVCodecContext& context, const VideoSettings& settings) {
     av_opt_set(&context, "mpv_flags", "+strict_gop", AV_OPT_SEARCH_CHILDREN);
 }
 
+// The codec codes a frame as it is, without a copy of its own, when its rows lie as far apart as those of the
+// codec's own pictures, which have a margin of 16 samples on each side. Otherwise it copies the frame: the
+// pictures coded are the same either way.
+constexpr int kCodecMargins = 2 * 16;
+
 bool AllocatePicture(AVFrame& frame, int width, int height) {
     frame.format = AV_PIX_FMT_YUV420P;
+    frame.width = width + kCodecMargins;
+    frame.height = height + kCodecMargins;
+    if (av_frame_get_buffer(&frame, 0) < 0) return false;
     frame.width = width;
     frame.height = height;
-    return av_frame_get_buffer(&frame, 0) >= 0;
+    return true;
 }
 
 // Keeps a variable-rate stream at its minimum rate or above. A picture that leaves the stream below it is
@@ -119,7 +126,7 @@ private:
 class FfmpegVideoEncoder : public VideoEncoder {
 public:
     FfmpegVideoEncoder(const VideoSettings& settings, std::vector<char> first_pass_log, CodecContext context,
-                       Scaler converter, Frame frame, Frame second_frame, Packet packet)
+                       Scaler converter, Frame frame, Packet packet)
         : first_pass_log_(std::move(first_pass_log)),
           context_(std::move(context)),
           converter_(std::move(converter)),
@@ -127,9 +134,8 @@ public:
           interlaced_(settings.interlaced),
           top_field_first_(settings.top_field_first),
           minimum_(settings) {
-        frames_[0] = std::move(frame);
-        frames_[1] = std::move(second_frame);
-        if (frames_[1])
+        frames_.push_back(std::move(frame));
+        if (settings.coding_thread)
             coder_ = std::jthread([this](std::stop_token stop) { CodeOnThread(std::move(stop)); });
     }
 
@@ -137,10 +143,8 @@ public:
     ~FfmpegVideoEncoder() override = default;
 
     EncodeStatus Encode(const SourcePicture& picture, const VideoPacketSink& sink) override {
-        // On a coding thread, the codec may still be reading the other frame.
-        AVFrame* frame = frames_[turn_].get();
-        if (frames_[1]) turn_ ^= 1;
-        if (!TakeWritable(*frame)) return EncodeStatus::OutOfMemory;
+        AVFrame* frame = FreeFrame();
+        if (!frame) return EncodeStatus::OutOfMemory;
         if (converter_) {
             const std::uint8_t* rows[] = {picture.top_row};
             const int steps[] = {static_cast<int>(picture.row_step)};
@@ -167,12 +171,18 @@ public:
     const std::string& PassLog() const override { return pass_log_; }
 
 private:
-    // Every sample of the picture is written afresh: a frame that the codec still holds for its reordering
-    // gets a buffer of its own, without a copy of what it held.
-    bool TakeWritable(AVFrame& frame) const {
-        if (av_frame_is_writable(&frame)) return true;
-        av_frame_unref(&frame);
-        return AllocatePicture(frame, context_->width, context_->height);
+    // A frame for the next picture, whose every sample is written afresh: one that the codec has let go.
+    // The codec holds the pictures that it reorders, and on a coding thread it may not yet have taken the
+    // frame handed to it last, which then still looks free. A frame is added while none is free, so that
+    // after the first few pictures none is allocated.
+    AVFrame* FreeFrame() {
+        for (const Frame& frame : frames_) {
+            if (frame.get() != handed_ && av_frame_is_writable(frame.get())) return frame.get();
+        }
+        Frame added(av_frame_alloc());
+        if (!added || !AllocatePicture(*added, context_->width, context_->height)) return nullptr;
+        frames_.push_back(std::move(added));
+        return frames_.back().get();
     }
 
     // A planar picture is coded as it comes.
@@ -211,6 +221,7 @@ private:
 
     // Codes `frame` on the coding thread where there is one, else here and now.
     void Start(const AVFrame* frame) {
+        handed_ = frame;
         if (!coder_.joinable()) {
             status_ = Code(frame);
             return;
@@ -257,8 +268,8 @@ private:
     std::vector<char> first_pass_log_;  ///< The codec reads it for as long as it codes.
     CodecContext context_;
     Scaler converter_;
-    std::array<Frame, 2> frames_;  ///< The second only with a coding thread.
-    int turn_ = 0;
+    std::vector<Frame> frames_;        ///< Each picture's frame, reused once the codec has let it go.
+    const AVFrame* handed_ = nullptr;  ///< The frame last handed to the codec.
     Packet packet_;
     bool interlaced_;
     bool top_field_first_;
@@ -360,12 +371,6 @@ OpenedVideoEncoder OpenVideoEncoder(const VideoSettings& settings, PixelLayout l
     if (!context) return {EncodeStatus::BadSettings};
 
     if (!AllocatePicture(*frame, settings.width, settings.height)) return {EncodeStatus::OutOfMemory};
-    Frame second_frame;
-    if (settings.coding_thread) {
-        second_frame.reset(av_frame_alloc());
-        if (!second_frame || !AllocatePicture(*second_frame, settings.width, settings.height))
-            return {EncodeStatus::OutOfMemory};
-    }
     // Planar pictures need no converter: they come as they are coded.
     Scaler converter;
     if (layout != PixelLayout::Yuv420) {
@@ -376,8 +381,7 @@ OpenedVideoEncoder OpenVideoEncoder(const VideoSettings& settings, PixelLayout l
 
     return {EncodeStatus::Ok,
             std::make_unique<FfmpegVideoEncoder>(settings, std::move(first_pass_log), std::move(context),
-                                                 std::move(converter), std::move(frame),
-                                                 std::move(second_frame), std::move(packet))};
+                                                 std::move(converter), std::move(frame), std::move(packet))};
 }
 
 }  // namespace platform::encoding

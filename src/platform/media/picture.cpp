@@ -200,6 +200,25 @@ private:
     std::array<int, 2> v_{};
 };
 
+// A picture decoded as limited-range planar 4:2:0 of the size asked for, upright, is in the layout that it
+// is converted to: the scaler would only copy it.
+bool IsPlanarAsCoded(const AVFrame& frame, std::int32_t rotation, std::int32_t width, std::int32_t height) {
+    return frame.format == AV_PIX_FMT_YUV420P && frame.color_range != AVCOL_RANGE_JPEG && rotation == 0 &&
+           frame.width == width && frame.height == height;
+}
+
+/// The planes of `frame`, `width` × `height` pixels of planar 4:2:0, into the unpadded planes of `pixels`.
+void CopyPlanes(const AVFrame& frame, std::int32_t width, std::int32_t height,
+                std::span<std::uint8_t> pixels) {
+    std::uint8_t* out = pixels.data();
+    for (int plane = 0; plane < 3; ++plane) {
+        const int divisor = plane == 0 ? 1 : 2;
+        const auto row_bytes = std::size_t(width / divisor);
+        for (int row = 0; row < height / divisor; ++row, out += row_bytes)
+            std::copy_n(frame.data[plane] + std::ptrdiff_t{frame.linesize[plane]} * row, row_bytes, out);
+    }
+}
+
 }  // namespace
 
 Picture::Picture() = default;
@@ -424,6 +443,16 @@ MediaStatus PictureConverter::ConvertPlanar(const Picture& picture, std::int32_t
                                                       for_encoding_, in_bands_);
         prepared != MediaStatus::Ok) {
         return prepared;
+    }
+    if (IsPlanarAsCoded(frame, turn, width, height)) {
+        CopyPlanes(frame, width, height, pixels);
+        if (const std::optional<LumaWeights> weights = WeightsOtherThan601(frame.colorspace)) {
+            const std::size_t luma = std::size_t(width) * std::size_t(height);
+            MatrixTo601(*weights).Apply(
+                {pixels.data(), pixels.data() + luma, pixels.data() + luma + luma / 4},
+                {width, width / 2, width / 2, 0}, width, height);
+        }
+        return MediaStatus::Ok;
     }
     // The scaler writes whole blocks: it writes planes of its own, which are then copied, turned if need be.
     const std::size_t luma_step = BlockRow(std::size_t(scaled_width));

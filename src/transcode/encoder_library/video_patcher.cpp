@@ -9,6 +9,8 @@ constexpr std::uint8_t kPictureStart = 0x00;
 constexpr std::uint8_t kSequenceHeader = 0xB3;
 constexpr std::uint8_t kExtensionStart = 0xB5;
 constexpr std::uint8_t kGroupStart = 0xB8;
+constexpr std::uint8_t kFirstSlice = 0x01;
+constexpr std::uint8_t kLastSlice = 0xAF;
 
 constexpr std::uint8_t kSequenceExtension = 1;
 constexpr std::uint8_t kPictureCodingExtension = 8;
@@ -58,6 +60,8 @@ VideoPatcher::VideoPatcher(Frames frames, Timecodes timecodes)
 void VideoPatcher::Patch(std::span<std::uint8_t> picture) {
     for (std::size_t i = 0; i + 4 < picture.size(); ++i) {
         if (picture[i] != 0 || picture[i + 1] != 0 || picture[i + 2] != 1) continue;
+        // The headers of a picture come before its slices, which are the rest of it.
+        if (picture[i + 3] >= kFirstSlice && picture[i + 3] <= kLastSlice) return;
         const std::span<std::uint8_t> rest = picture.subspan(i + 4);
         switch (picture[i + 3]) {
             case kSequenceHeader:

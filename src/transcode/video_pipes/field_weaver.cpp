@@ -59,7 +59,8 @@ void TakeField(const WinPIPixmap& field, std::int32_t parity, WinPIPixmap& frame
 }
 
 /// The same for each plane of planar pictures: a colour row of 4:2:0 interlaced video lies in the field of
-/// its own parity, as a luma row does.
+/// its own parity, as a luma row does. `frame` may be `field` itself: each row that is written is blended
+/// from itself and from rows of the other parity.
 void TakeField(const PlanarPicture& field, std::int32_t parity, PlanarPicture& frame) {
     for (int plane = 0; plane < PlanarPicture::kPlanes; ++plane) {
         const std::int32_t height = frame.PlaneHeight(plane);
@@ -91,8 +92,10 @@ std::int64_t FieldWeaverFilter::Process(OpenTickler tickler, std::int64_t count)
             const PlanarPicture* bottom = (*std::next(input->begin()))->GetPlanar();
             if (!bottom || bottom->GetWidth() != top->GetWidth() || bottom->GetHeight() != top->GetHeight())
                 QK_X::ThrowQKErr(QK_X::kAssertionCode, "The fields of a frame are pictures of two sizes");
-            auto woven = std::make_unique<PlanarPicture>(top->GetWidth(), top->GetHeight());
-            TakeField(*top, 0, *woven);
+            // The frame is woven in the top field's own picture, whose rows of the other parity are read
+            // before the bottom field's take their place.
+            std::unique_ptr<PlanarPicture> woven = input->front()->TakePlanar();
+            TakeField(*woven, 0, *woven);
             TakeField(*bottom, 1, *woven);
             input->erase(input->begin(), std::next(input->begin(), 2));
             output->push_back(std::make_unique<PluginEncoderPUBitmap>(std::move(woven), frames_made_, 1));

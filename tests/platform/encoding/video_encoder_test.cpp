@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "support/files.h"
+#include "support/media.h"
 
 namespace {
 
@@ -119,6 +123,62 @@ TEST(VideoEncodingService, AnEncoderDroppedBeforeItsEndStopsItsCodingThread) {
     opened.encoder.reset();
     // The sink saw only what came out of the calls made.
     EXPECT_LE(packets, 5);
+}
+
+// The codec holds the pictures that it codes out of order, and the encoder reuses the frame of each once
+// the codec has let it go: every picture of the stream is the one given in its place, each a flat grey of
+// its own, planar as a film comes and converted from RGB, on the caller's thread and on one of its own.
+TEST(VideoEncodingService, CodesEachPictureAsGivenThoughTheCodecHoldsThoseItReorders) {
+    constexpr int kGreys = 24;
+    // Of a size that the codec takes the frames of as they are, without a copy of its own.
+    constexpr int kW = 720, kH = 576;
+    const auto grey = [](int picture) { return static_cast<std::uint8_t>(40 + 7 * picture); };
+    for (const PixelLayout layout : {PixelLayout::Yuv420, PixelLayout::Bgr24}) {
+        for (const bool coding_thread : {false, true}) {
+            SCOPED_TRACE(std::string(layout == PixelLayout::Yuv420 ? "planar" : "RGB") +
+                         (coding_thread ? ", on a coding thread" : ", on the caller's"));
+            VideoSettings settings{.width = kW, .height = kH, .gop_length = 13, .b_pictures = 2};
+            settings.mean_rate = 4'000'000;
+            settings.coding_thread = coding_thread;
+            OpenedVideoEncoder opened = OpenVideoEncoder(settings, layout);
+            ASSERT_EQ(opened.status, EncodeStatus::Ok);
+            test::Bytes stream;
+            const VideoPacketSink sink = [&](const VideoPacket& packet) {
+                stream.insert(stream.end(), packet.bytes.begin(), packet.bytes.end());
+            };
+            for (int i = 0; i < kGreys; ++i) {
+                // The caller's bytes change after each picture, as a pipe's do.
+                const std::size_t samples = layout == PixelLayout::Yuv420 ? kW * kH * 3 / 2 : kW * kH * 3;
+                std::vector<std::uint8_t> bytes(samples, grey(i));
+                SourcePicture picture{.top_row = bytes.data(), .starts_gop = i % 12 == 0};
+                if (layout == PixelLayout::Yuv420) {
+                    std::fill(bytes.begin() + kW * kH, bytes.end(), std::uint8_t{128});
+                    picture.row_step = kW;
+                    picture.chroma_rows = {bytes.data() + kW * kH, bytes.data() + kW * kH * 5 / 4};
+                    picture.chroma_step = kW / 2;
+                } else {
+                    picture.row_step = kW * 3;
+                }
+                ASSERT_EQ(opened.encoder->Encode(picture, sink), EncodeStatus::Ok);
+                std::fill(bytes.begin(), bytes.end(), std::uint8_t{0});
+            }
+            ASSERT_EQ(opened.encoder->Finish(sink), EncodeStatus::Ok);
+
+            const test::TempDir folder;
+            test::WriteFile(folder / "greys.m2v", stream);
+            const test::Bytes decoded =
+                test::FfmpegOutput(folder / "greys.m2v", "-f rawvideo -pix_fmt yuv420p");
+            ASSERT_EQ(decoded.size(), std::size_t{kW} * kH * 3 / 2 * kGreys);
+            for (int i = 0; i < kGreys; ++i) {
+                const auto first = decoded.begin() + std::ptrdiff_t{kW} * kH * 3 / 2 * i;
+                const auto [least, most] = std::minmax_element(first, first + kW * kH);
+                // RGB grey comes out as the limited range's luma of it.
+                const int expected = layout == PixelLayout::Yuv420 ? grey(i) : 16 + grey(i) * 219 / 255;
+                EXPECT_LE(std::abs(*least - expected), 2) << "picture " << i;
+                EXPECT_LE(std::abs(*most - expected), 2) << "picture " << i;
+            }
+        }
+    }
 }
 
 }  // namespace

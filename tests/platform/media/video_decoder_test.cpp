@@ -252,6 +252,33 @@ TEST(PictureConverter, ConvertsInBandsTheSamePixelsAsWhole) {
     }
 }
 
+// A picture decoded as planar 4:2:0 of BT.601, converted to its own size, keeps the decoder's samples as
+// they are, however it is converted; the planes of pictures whose rows the decoder pads are unpadded.
+TEST(PictureConverter, GivesAPlanarPictureOfItsOwnSizeAsDecoded) {
+    for (const test::ForeignMedium* medium : {&test::kDvdMpg, &test::kH264Mkv, &test::kMpeg4Mp4}) {
+        const Picture picture = DecodePicture(test::PathOf(*medium), 0);
+        ASSERT_FALSE(picture.IsEmpty());
+        const std::vector<std::uint8_t> decoded =
+            test::FfmpegOutput(test::PathOf(*medium), "-frames:v 1 -f rawvideo -pix_fmt yuv420p");
+        enum class Way { Whole, InBands, ForEncoding };
+        for (const Way way : {Way::Whole, Way::InBands, Way::ForEncoding}) {
+            PictureConverter converter;
+            if (way == Way::InBands) converter.ConvertInBands();
+            if (way == Way::ForEncoding) converter.ConvertForEncoding();
+            std::vector<std::uint8_t> pixels(
+                PictureBytes(PixelLayout::Yuv420, picture.Width(), picture.Height()) + 16, 0xAA);
+            ASSERT_EQ(
+                converter.Convert(picture, PixelLayout::Yuv420, picture.Width(), picture.Height(), pixels),
+                MediaStatus::Ok);
+            EXPECT_TRUE(std::equal(decoded.begin(), decoded.end(), pixels.begin()))
+                << medium->name << ", way " << static_cast<int>(way);
+            EXPECT_EQ(pixels.size() - decoded.size(), 16u);
+            EXPECT_TRUE(std::all_of(pixels.end() - 16, pixels.end(), [](auto b) { return b == 0xAA; }))
+                << medium->name << ": written past the picture";
+        }
+    }
+}
+
 // Colours of another matrix are turned into BT.601's sample by sample, so a picture turned mirrors the
 // mirror image turned: in every column, whether it is turned with its neighbours at once or after them.
 TEST(PictureConverter, TurnsOtherMatricesColumnByColumn) {
