@@ -12,20 +12,35 @@ struct HeldShapes::Shape {
     std::string path;
     platform::FileVersion read;
     Look look;
-    WinGDIPIPixmap picture;
+    std::unique_ptr<WinGDIPIPixmap> picture;
+    std::unique_ptr<WinGDIPIPixmap> scaled;
 };
+
+namespace {
+
+/// Null for an empty picture, or one that cannot be copied.
+std::unique_ptr<WinGDIPIPixmap> CopyOf(const WinGDIPIPixmap& picture) {
+    if (picture.GetWidth() < 1 || picture.GetHeight() < 1) return nullptr;
+    auto copy = std::make_unique<WinGDIPIPixmap>();
+    if (!ZREditorMacros::DuplicatePicture(picture, *copy)) return nullptr;
+    return copy;
+}
+
+}  // namespace
 
 HeldShapes::HeldShapes() = default;
 HeldShapes::~HeldShapes() = default;
 
 void HeldShapes::Hold(const std::string& path, const platform::FileVersion& read, const Look& look,
-                      const WinGDIPIPixmap& drawn) {
+                      const WinGDIPIPixmap& picture, const WinGDIPIPixmap& scaled) {
     std::list<Shape> made(1);
     Shape& copy = made.front();
     copy.path = path;
     copy.read = read;
     copy.look = look;
-    if (!ZREditorMacros::DuplicatePicture(drawn, copy.picture)) return;
+    copy.picture = CopyOf(picture);
+    copy.scaled = CopyOf(scaled);
+    if (!copy.picture) return;
     // Pictures go once the lock is let go.
     std::list<Shape> dropped;
     const std::lock_guard hold(lock_);
@@ -36,20 +51,20 @@ void HeldShapes::Hold(const std::string& path, const platform::FileVersion& read
     if (shapes_.size() > kMostShapes) dropped.splice(dropped.end(), shapes_, std::prev(shapes_.end()));
 }
 
-std::unique_ptr<WinGDIPIPixmap> HeldShapes::Copy(const std::string& path, const platform::FileVersion& now,
-                                                 const Look& look) {
+std::optional<HeldShapes::Drawn> HeldShapes::Copy(const std::string& path, const platform::FileVersion& now,
+                                                  const Look& look) {
     std::list<Shape> dropped;
     const std::lock_guard hold(lock_);
     const auto found = std::ranges::find_if(
         shapes_, [&](const Shape& shape) { return shape.path == path && shape.look == look; });
-    if (found == shapes_.end()) return nullptr;
+    if (found == shapes_.end()) return std::nullopt;
     if (found->read != now) {
         dropped.splice(dropped.end(), shapes_, found);
-        return nullptr;
+        return std::nullopt;
     }
     shapes_.splice(shapes_.begin(), shapes_, found);
-    auto copy = std::make_unique<WinGDIPIPixmap>();
-    if (!ZREditorMacros::DuplicatePicture(found->picture, *copy)) return nullptr;
+    Drawn copy{CopyOf(*found->picture), found->scaled ? CopyOf(*found->scaled) : nullptr};
+    if (!copy.picture || (found->scaled && !copy.scaled)) return std::nullopt;
     return copy;
 }
 

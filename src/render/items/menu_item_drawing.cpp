@@ -258,6 +258,7 @@ void MenuItem::DrawSubpictureStream() {
         std::string path;
         if (!LoadsShape([&] {
                 look = SubpictureLook(stream);
+                look.drawn = size;
                 path = StreamFilePath(GetPGC().GetZREditor(), stream.GetSFRef(), stream.GetStreamID());
             }))
             return;
@@ -265,14 +266,21 @@ void MenuItem::DrawSubpictureStream() {
         const std::optional<platform::FileVersion> read = platform::GetFileVersion(path);
         CompositorMgr* manager = CompositorMgr::GetCompositorMgr();
         HeldShapes* held = manager != nullptr && read ? &manager->GetHeldShapes() : nullptr;
-        if (std::unique_ptr<WinGDIPIPixmap> copy = held ? held->Copy(path, *read, look) : nullptr) {
-            subpicture_cache_->SetSource(std::move(copy));
+        const PiRect drawn(PiPoint{}, size);
+        PIPixmap* target = GetCompositor().GetPixmapContext().GetPixmap();
+        if (std::optional<HeldShapes::Drawn> copy = held ? held->Copy(path, *read, look) : std::nullopt) {
+            subpicture_cache_->SetSource(std::move(copy->picture));
+            if (target != nullptr && copy->scaled)
+                subpicture_cache_->AdoptScaled(*copy->scaled, copy->scaled->GetBounds(), *target);
+            else
+                PrepareScaled(*subpicture_cache_, drawn);
         } else {
             if (!MakeSubpictureShape(stream, look)) return;
+            WinGDIPIPixmap scaled;
+            PrepareScaled(*subpicture_cache_, drawn, &scaled);
             if (held && subpicture_cache_->HasSource())
-                held->Hold(path, *read, look, *subpicture_cache_->GetSource());
+                held->Hold(path, *read, look, *subpicture_cache_->GetSource(), scaled);
         }
-        PrepareScaled(*subpicture_cache_, PiRect(PiPoint{}, size));
     }
     if (!subpicture_cache_->HasScaled()) PrepareScaled(*subpicture_cache_, PiRect(PiPoint{}, size));
     DrawCache(*subpicture_cache_, false, {}, true);

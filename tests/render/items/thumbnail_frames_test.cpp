@@ -392,6 +392,16 @@ TEST_F(ThumbnailFramesTest, AShapeIsDrawnAfreshOnceItsColoursOrItsFileChange) {
     EXPECT_LT(blue.green, 60);
     EXPECT_EQ(manager_.GetHeldShapes().Count(), 2u);
 
+    // A button of another size scales the shape afresh.
+    const MenuCore::MenuItemArray items = menu.menu.GetMenuItemArray();
+    const Item button = items.Get(items.Size() - 1);
+    button.SetNormalisedBounds(Fractions(0, 0, 0.25, 0.25));
+    page();
+    EXPECT_EQ(MeanIn(PiRect(PiPoint{90, 0}, PiSize(90, 144))), blue);
+    EXPECT_EQ(MeanIn(right), (PixelColor{0, 0, 0}));
+    EXPECT_EQ(manager_.GetHeldShapes().Count(), 3u);
+    button.SetNormalisedBounds(Fractions(0, 0, 0.5, 0.5));
+
     // A shape of the same size opaque all over, given back the modification time that the first had.
     const std::string path = project_.Folder() / "shape.png";
     const auto written = std::filesystem::last_write_time(path);
