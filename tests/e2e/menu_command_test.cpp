@@ -978,8 +978,6 @@ TEST_F(MenuCommandTest, AWideFilmGetsAWideMenuWithALetterboxSubpicture) {
     EXPECT_EQ(subpictures, (std::vector{vob::kSubpicture + 1, vob::kSubpicture + 2}));
 }
 
-// Fontconfig keeps what it learns of the fonts in a cache folder. Where the settings name none that the user
-// can make, the command keeps one of its own for the run, says nothing of it, and leaves nothing behind.
 TEST_F(MenuCommandTest, WaitsForNoOtherProjectThatUsesTheShippedTemplate) {
     MakeClip(folder_, "movie.mpg", {.pal = false});
     Succeed("add film.zr movie.mpg --chapters 1");
@@ -989,6 +987,8 @@ TEST_F(MenuCommandTest, WaitsForNoOtherProjectThatUsesTheShippedTemplate) {
     EXPECT_EQ(result.status, 0) << result.err;
 }
 
+// Fontconfig keeps what it learns of the fonts in a cache folder. Where the settings name none that the user
+// can make, the command keeps one of its own for the run, says nothing of it, and leaves nothing behind.
 TEST_F(MenuCommandTest, FontSettingsWithoutACacheFolderToWriteDrawTheSameMenuSilently) {
     MakeClip(folder_, "movie.mpg", {.pal = false});
     Succeed("add film.zr movie.mpg --chapters 1 --name Film");

@@ -7,6 +7,7 @@
 
 #include "decoders/retrieval/held_frames.h"
 #include "decoders/retrieval/held_stills.h"
+#include "render/items/held_shapes.h"
 #include "render/renderers/held.h"
 
 class PIPixmap;
@@ -54,6 +55,8 @@ public:
     ZREditorMacros::HeldFrames& GetHeldFrames() { return held_frames_; }
     /// The decoders of the still pictures that the menus draw, open for as long as the manager.
     ZREditorMacros::HeldStills& GetHeldStills() { return held_stills_; }
+    /// The buttons' subpicture shapes as the menus drew them, for the pages that show them again.
+    HeldShapes& GetHeldShapes() { return held_shapes_; }
     /// The active bot; without one, throws -19001 "Not Initialized".
     static RenderBot& GetActiveBot();
 
@@ -104,6 +107,7 @@ private:
     std::map<std::uint32_t, std::unique_ptr<CompositorPixmapContext>> contexts_;
     ZREditorMacros::HeldFrames held_frames_;
     ZREditorMacros::HeldStills held_stills_;
+    HeldShapes held_shapes_;
 };
 
 }  // namespace DidedCompositor

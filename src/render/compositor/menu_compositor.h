@@ -89,6 +89,11 @@ public:
     virtual WinPIPixmap* GetPixmapPtr();
     /// Opaque black over the destination, which then needs drawing.
     virtual void ClearPixmap();
+    /// Until `MakeHeldClear`, a clear of the pixmap is only noted, and it then makes the one that the clears
+    /// come to: for setting the compositor up in steps that clear and none that draws. Drawing, filling or
+    /// handing out the pixmap meanwhile makes the noted clear first.
+    void HoldClears() { clears_held_ = true; }
+    void MakeHeldClear();
     virtual void NotifyCompositorClients();
     /// 3 goes to every item, anything else to every client.
     virtual void NotifyCompositor(ECR_Message message);
@@ -186,6 +191,9 @@ private:
     void DrawAllItems();
     std::vector<CompositorItem*> SortedItems() const;
     void DrawPasses(const std::vector<CompositorItem*>& items, const PiFRect* within);
+    /// The clear that was noted while clears were held, if one was.
+    void MakeDueClear();
+    void Fill(const PiRect& rect, float depth);
     void PreserveCaches(bool thumbs_only);
     static std::string CacheKey(const CompositorItem& item);
     bool IsMenuOrPGC(const EditorBase* editor) const;
@@ -215,6 +223,8 @@ private:
     long display_setting_ = 1;
     std::uint32_t id_;
     bool needs_redraw_ = true;
+    bool clears_held_ = false;
+    bool clear_due_ = false;
     std::uint32_t width_ = 720;
     std::uint32_t height_ = 480;
     PiRect dirty_region_;

@@ -72,11 +72,13 @@ void MenuCompositor::ReleasePixmapContext() {
 }
 
 CompositorPixmapContext& MenuCompositor::GetPixmapContext() {
+    MakeDueClear();
     if (context_ != nullptr) return *context_;
     return CompositorMgr::GetInitialized().GetSharedCompositor().GetPixmapContext();
 }
 
 WinPIPixmap* MenuCompositor::GetPixmapPtr() {
+    MakeDueClear();
     if (context_ != nullptr) return dynamic_cast<WinPIPixmap*>(context_->GetPixmap());
     return CompositorMgr::GetInitialized().GetSharedCompositor().GetPixmapPtr();
 }
@@ -91,11 +93,30 @@ PiRect MenuCompositor::GetDestRect() const {
 }
 
 void MenuCompositor::ClearPixmap() {
-    FillRect(GetDestRect(), 0);
+    if (clears_held_)
+        clear_due_ = true;
+    else
+        FillRect(GetDestRect(), 0);
     Invalidate(GetDestRect());
 }
 
+void MenuCompositor::MakeHeldClear() {
+    clears_held_ = false;
+    MakeDueClear();
+}
+
+void MenuCompositor::MakeDueClear() {
+    if (!clear_due_) return;
+    clear_due_ = false;
+    Fill(GetDestRect(), 0);
+}
+
 void MenuCompositor::FillRect(const PiRect& rect, float depth) {
+    MakeDueClear();
+    Fill(rect, depth);
+}
+
+void MenuCompositor::Fill(const PiRect& rect, float depth) {
     bot_->SetBlending(false);
     bot_->FillRect(GetPixmapContext(), PiFRect::FromPiRect(rect), depth, PiColor{0, 0, 0, 1});
     Invalidate(rect);
@@ -212,6 +233,7 @@ void MenuCompositor::DrawPasses(const std::vector<CompositorItem*>& items, const
 
 PiRect MenuCompositor::DrawItemsInRect(const PiRect& rect) {
     if (rect == PiRect()) return rect;
+    MakeDueClear();
     bot_->Setup();
     CompositorPixmapContext& context = GetPixmapContext();
     context.SetClip(rect);
@@ -240,6 +262,7 @@ PiRect MenuCompositor::UpdateDirty() {
 }
 
 void MenuCompositor::DrawAll(const PiRect& /*rect*/) {
+    MakeDueClear();
     if (!menu_->IsValid()) return;
     bot_->Setup();
     ClearDirty();

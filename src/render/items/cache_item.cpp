@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/errors/qk_x.h"
+#include "decoders/retrieval/held_frames.h"
 #include "pixmap/graphics.h"
 #include "pixmap/win_gdi_pixmap.h"
 #include "pixmap/win_pixmap.h"
@@ -85,7 +86,8 @@ PiSize CompositorCache::GetScaledSize() const {
     return scaled_ ? PiSize(scaled_width_, scaled_height_) : PiSize();
 }
 
-void CompositorCache::BuildScaled(PIPixmap& target, std::int32_t width, std::int32_t height) {
+void CompositorCache::BuildScaled(PIPixmap& target, std::int32_t width, std::int32_t height,
+                                  WinGDIPIPixmap* made_from) {
     DropScaled();
     auto* drawn_into = dynamic_cast<WinGDIPIPixmap*>(&target);
     // A layer under a pixel shows nothing, and keeps its caches empty.
@@ -140,6 +142,7 @@ void CompositorCache::BuildScaled(PIPixmap& target, std::int32_t width, std::int
     scaled_ = std::make_unique<WinFastCachePixmap>(&canvas, canvas.GetBounds(), drawn_into);
     scaled_width_ = width;
     scaled_height_ = height;
+    if (made_from != nullptr) ZREditorMacros::DuplicatePicture(canvas, *made_from);
 }
 
 void CompositorCache::AdoptScaled(WinGDIPIPixmap& canvas, const PiRect& rect, PIPixmap& target) {
@@ -227,11 +230,12 @@ void CacheItem::DeleteCache(const CompositorCache& cache) {
     if (const std::uint32_t id = FindCacheId(cache); id != 0) caches_.erase(id);
 }
 
-void CacheItem::PrepareScaled(CompositorCache& cache, const std::optional<PiRect>& rect) {
+void CacheItem::PrepareScaled(CompositorCache& cache, const std::optional<PiRect>& rect,
+                              WinGDIPIPixmap* made_from) {
     PiSize size = ToWholePixels(GetLayerRect()).GetSize();
     if (rect) size = rect->GetSize();
     PIPixmap* target = GetCompositor().GetPixmapContext().GetPixmap();
-    if (target != nullptr) cache.BuildScaled(*target, size.width, size.height);
+    if (target != nullptr) cache.BuildScaled(*target, size.width, size.height, made_from);
 }
 
 void CacheItem::DrawCache(CompositorCache& cache, bool apply_offset, PiPoint origin, bool use_scaled) {

@@ -55,8 +55,11 @@ public:
     bool IsScaledOpaque() const;
     PiSize GetScaledSize() const;
     /// The source at `width` x `height`, its alpha replaced by the mask's, for `target`. Nothing for a target
-    /// of another kind, without a source, or for a size under a pixel.
-    void BuildScaled(PIPixmap& target, std::int32_t width, std::int32_t height);
+    /// of another kind, without a source, or for a size under a pixel. `made_from`, when given, takes a copy
+    /// of the picture that the scaled one was made from, for `AdoptScaled` to take again, and is left as it
+    /// was where the scaled picture is the source as it is.
+    void BuildScaled(PIPixmap& target, std::int32_t width, std::int32_t height,
+                     WinGDIPIPixmap* made_from = nullptr);
     /// The `rect` of `canvas` as the scaled picture, for `target`.
     void AdoptScaled(WinGDIPIPixmap& canvas, const PiRect& rect, PIPixmap& target);
     /// Makes the scaled picture one `color` all over, at the size it has, for `target`.
@@ -100,7 +103,8 @@ public:
     void DeleteCache(const CompositorCache& cache);
 
     /// Scales the cache for the compositor's pixmap at the layer's size, or at `rect`'s.
-    void PrepareScaled(CompositorCache& cache, const std::optional<PiRect>& rect = std::nullopt);
+    void PrepareScaled(CompositorCache& cache, const std::optional<PiRect>& rect = std::nullopt,
+                       WinGDIPIPixmap* made_from = nullptr);
     /// Draws the cache at the item's place: scaled when `use_scaled` and it can, else through the bot.
     void DrawCache(CompositorCache& cache, bool apply_offset, PiPoint origin, bool use_scaled);
 

@@ -7,7 +7,10 @@
 
 #include "core/util/geometry.h"
 #include "render/items/cache_item.h"
+#include "render/items/held_shapes.h"
 #include "render/renderers/pi_color.h"
+
+class StreamRefEditor;
 
 namespace DidedCompositor {
 
@@ -105,7 +108,11 @@ private:
     void SetLayerSource(CompositorCache* cache, int layer, std::unique_ptr<PIPixmap> pixmap);
     /// The highlight colour of `state` and `part` with its own alpha, as 0xAARRGGBB.
     std::uint32_t HighlightARGB(std::uint32_t state, std::uint32_t part, std::uint32_t alpha) const;
-    void RecolorSubpicture(WinPIPixmap& frame) const;
+    /// What the subpicture layer's shape takes from the project: its place and the colours of its state.
+    HeldShapes::Look SubpictureLook(const StreamRefEditor& stream) const;
+    /// Decodes, places and recolours the shape into the subpicture cache's source; false when it is
+    /// not to be drawn.
+    bool MakeSubpictureShape(const StreamRefEditor& stream, const HeldShapes::Look& look);
     /// Listens to the entry point that the button's link names, and to nothing when it names none.
     void ListenToLinkedEntryPoint();
     bool IsLinkEditor(const EditorBase& editor) const;

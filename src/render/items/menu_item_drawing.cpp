@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "core/errors/general_messages.h"
@@ -17,8 +19,11 @@
 #include "model/streams/highlight/hli_color_editor.h"
 #include "model/streams/session/stream_file_editor.h"
 #include "model/streams/session/stream_info_editor.h"
+#include "pixmap/win_gdi_pixmap.h"
 #include "pixmap/win_pixmap.h"
 #include "pixmap/win_pixmap_utils.h"
+#include "platform/file_system.h"
+#include "render/compositor/compositor_mgr.h"
 #include "render/compositor/menu_compositor.h"
 #include "render/items/menu_item.h"
 #include "render/items/primitives.h"
@@ -192,21 +197,17 @@ namespace {
 
 /// A layer's frame comes cropped to the part that shows, whose place in the layer the stream keeps. Clear
 /// margins put it back there, so that the layer's rectangle takes it at its own size and not stretched.
-std::unique_ptr<WinPIPixmap> OnWholeLayer(std::unique_ptr<WinPIPixmap> frame, const ZREditor& root,
-                                          const StreamRefEditor& stream) {
-    const Stream::StreamInfoEditor info =
-        root.GetSF(stream.GetSFRef()).GetStreamByID(stream.GetStreamID()).GetStreamInfo();
-    const PiRect shown = info.GetBoundsRect().GetRect();
-    const PiSize layer{info.GetHSize(), info.GetVSize()};
-    const PiRect whole(PiPoint{}, layer);
+std::unique_ptr<WinPIPixmap> OnWholeLayer(std::unique_ptr<WinPIPixmap> frame, const HeldShapes::Look& look) {
+    const PiRect& shown = look.shown;
+    const PiRect whole(PiPoint{}, look.layer);
     if (shown.GetSize() != frame->GetBounds().GetSize() || shown == whole || shown.Left() < 0 ||
-        shown.Top() < 0 || shown.Right() > layer.width || shown.Bottom() > layer.height)
+        shown.Top() < 0 || shown.Right() > look.layer.width || shown.Bottom() > look.layer.height)
         return frame;
-    auto placed = std::make_unique<WinPIPixmap>(layer.width, layer.height, 32);
+    auto placed = std::make_unique<WinPIPixmap>(look.layer.width, look.layer.height, 32);
     const PixLock into(*placed);
     const PixLock from(*frame);
-    for (std::int32_t row = 0; row < layer.height; ++row)
-        for (std::int32_t column = 0; column < layer.width; ++column)
+    for (std::int32_t row = 0; row < look.layer.height; ++row)
+        for (std::int32_t column = 0; column < look.layer.width; ++column)
             placed->SetRGBA(row, column, UnpackArgb(kClearWhite));
     for (std::int32_t row = 0; row < frame->GetHeight(); ++row)
         for (std::int32_t column = 0; column < frame->GetWidth(); ++column)
@@ -215,65 +216,20 @@ std::unique_ptr<WinPIPixmap> OnWholeLayer(std::unique_ptr<WinPIPixmap> frame, co
     return placed;
 }
 
-}  // namespace
-
-void MenuItem::DrawSubpictureStream() {
-    Layout(kSubpictureLayer);
-    const PiSize size = ToWholePixels(GetLayerRect()).GetSize();
-    if (!subpicture_cache_->HasSource()) {
-        const StreamRefEditor stream = GetMenuItem().GetSubpictureLayer().GetStreamRef();
-        if (stream.GetSFRef().empty()) return;
-        subpicture_cache_->ResetFrame();
-        try {
-            DecodeVideoFrame(GetPGC().GetZREditor(), stream.GetSFRef(), stream.GetStreamID(), 0,
-                             *subpicture_cache_->GetFrame(), nullptr, false);
-        } catch (const QK_X& error) {
-            // A shape that cannot be loaded leaves the layer undrawn this time.
-            if (error.Is(msg::kUnimplemented)) throw;
-            subpicture_cache_->ResetFrame();
-            return;
-        }
-        if (!subpicture_cache_->HasFrame()) return;
-        auto frame = std::make_unique<WinPIPixmap>(*subpicture_cache_->GetFrame(),
-                                                   subpicture_cache_->GetFrame()->GetWidth(),
-                                                   subpicture_cache_->GetFrame()->GetHeight());
-        if (frame->GetDepth() != 32) {
-            auto deep = std::make_unique<WinPIPixmap>(frame->GetWidth(), frame->GetHeight(), 32);
-            deep->StretchBits(*frame, deep->GetBounds(), frame->GetBounds());
-            frame = std::move(deep);
-        }
-        frame = OnWholeLayer(std::move(frame), GetPGC().GetZREditor(), stream);
-        RecolorSubpicture(*frame);
-        subpicture_cache_->SetFrame(std::move(frame));
-        SourceFromFrame(*subpicture_cache_);
-        subpicture_cache_->ResetFrame();
-        PrepareScaled(*subpicture_cache_, PiRect(PiPoint{}, size));
+/// Runs `load`; false when it fails, since a shape that cannot be loaded leaves the layer undrawn this time.
+template <class Load>
+bool LoadsShape(Load load) {
+    try {
+        load();
+        return true;
+    } catch (const QK_X& error) {
+        if (error.Is(msg::kUnimplemented)) throw;
+        return false;
     }
-    if (!subpicture_cache_->HasScaled()) PrepareScaled(*subpicture_cache_, PiRect(PiPoint{}, size));
-    DrawCache(*subpicture_cache_, false, {}, true);
 }
 
-std::uint32_t MenuItem::HighlightARGB(std::uint32_t state, std::uint32_t part, std::uint32_t alpha) const {
-    unsigned char red = 0;
-    unsigned char green = 0;
-    unsigned char blue = 0;
-    GetHighlightColorRGB(state, part, red, green, blue);
-    return alpha << 24 | std::uint32_t{red} << 16 | std::uint32_t{green} << 8 | blue;
-}
-
-void MenuItem::RecolorSubpicture(WinPIPixmap& frame) const {
-    std::array<std::uint8_t, 16> keys{};
-    std::array<std::uint32_t, 4> colors{kClearWhite};
-    StoreKey(keys.data(), kClearWhite);
-    const std::uint32_t mode = GetMenuItem().GetSubpictureLayer().GetColorMode();
-    for (std::uint32_t part = 0; part < 3; ++part) {
-        const std::uint32_t key =
-            mode >= 1 && mode <= 3 ? HighlightARGB(mode - 1, part, 0xFF) : kFixedKeys[part];
-        StoreKey(keys.data() + 4 * (part + 1), key);
-        const std::uint32_t state = GetHighlightState();
-        colors[part + 1] =
-            HighlightARGB(state, part, GetHighlightContrast(state, part) * 255 / kFullContrast);
-    }
+/// Each shown pixel takes the colour of the key it lies nearest; the rest are clear.
+void Recolor(WinPIPixmap& frame, const HeldShapes::Look& look) {
     const PixLock lock(frame);
     for (std::int32_t row = 0; row < frame.GetHeight(); ++row) {
         for (std::int32_t column = 0; column < frame.GetWidth(); ++column) {
@@ -284,10 +240,105 @@ void MenuItem::RecolorSubpicture(WinPIPixmap& frame) const {
             }
             std::array<std::uint8_t, 4> bytes{};
             StoreBgra(bytes.data(), pixel);
-            const std::uint16_t nearest = FindNearestColorIndex(bytes, keys, 4, false);
-            frame.SetRGBA(row, column, UnpackArgb(colors[nearest]));
+            const std::uint16_t nearest = FindNearestColorIndex(bytes, look.keys, 4, false);
+            frame.SetRGBA(row, column, UnpackArgb(look.colors[nearest]));
         }
     }
+}
+
+}  // namespace
+
+void MenuItem::DrawSubpictureStream() {
+    Layout(kSubpictureLayer);
+    const PiSize size = ToWholePixels(GetLayerRect()).GetSize();
+    if (!subpicture_cache_->HasSource()) {
+        const StreamRefEditor stream = GetMenuItem().GetSubpictureLayer().GetStreamRef();
+        if (stream.GetSFRef().empty()) return;
+        HeldShapes::Look look;
+        std::string path;
+        if (!LoadsShape([&] {
+                look = SubpictureLook(stream);
+                look.drawn = size;
+                path = StreamFilePath(GetPGC().GetZREditor(), stream.GetSFRef(), stream.GetStreamID());
+            }))
+            return;
+        // The file's version before it is read: a change while it is read leaves the copy held unused.
+        const std::optional<platform::FileVersion> read = platform::GetFileVersion(path);
+        CompositorMgr* manager = CompositorMgr::GetCompositorMgr();
+        HeldShapes* held = manager != nullptr && read ? &manager->GetHeldShapes() : nullptr;
+        const PiRect drawn(PiPoint{}, size);
+        PIPixmap* target = GetCompositor().GetPixmapContext().GetPixmap();
+        if (std::optional<HeldShapes::Drawn> copy = held ? held->Copy(path, *read, look) : std::nullopt) {
+            subpicture_cache_->SetSource(std::move(copy->picture));
+            if (target != nullptr && copy->scaled)
+                subpicture_cache_->AdoptScaled(*copy->scaled, copy->scaled->GetBounds(), *target);
+            else
+                PrepareScaled(*subpicture_cache_, drawn);
+        } else {
+            if (!MakeSubpictureShape(stream, look)) return;
+            WinGDIPIPixmap scaled;
+            PrepareScaled(*subpicture_cache_, drawn, &scaled);
+            if (held && subpicture_cache_->HasSource())
+                held->Hold(path, *read, look, *subpicture_cache_->GetSource(), scaled);
+        }
+    }
+    if (!subpicture_cache_->HasScaled()) PrepareScaled(*subpicture_cache_, PiRect(PiPoint{}, size));
+    DrawCache(*subpicture_cache_, false, {}, true);
+}
+
+bool MenuItem::MakeSubpictureShape(const StreamRefEditor& stream, const HeldShapes::Look& look) {
+    subpicture_cache_->ResetFrame();
+    if (!LoadsShape([&] {
+            DecodeVideoFrame(GetPGC().GetZREditor(), stream.GetSFRef(), stream.GetStreamID(), 0,
+                             *subpicture_cache_->GetFrame(), nullptr, false);
+        })) {
+        subpicture_cache_->ResetFrame();
+        return false;
+    }
+    if (!subpicture_cache_->HasFrame()) return false;
+    auto frame = std::make_unique<WinPIPixmap>(*subpicture_cache_->GetFrame(),
+                                               subpicture_cache_->GetFrame()->GetWidth(),
+                                               subpicture_cache_->GetFrame()->GetHeight());
+    if (frame->GetDepth() != 32) {
+        auto deep = std::make_unique<WinPIPixmap>(frame->GetWidth(), frame->GetHeight(), 32);
+        deep->StretchBits(*frame, deep->GetBounds(), frame->GetBounds());
+        frame = std::move(deep);
+    }
+    frame = OnWholeLayer(std::move(frame), look);
+    Recolor(*frame, look);
+    subpicture_cache_->SetFrame(std::move(frame));
+    SourceFromFrame(*subpicture_cache_);
+    subpicture_cache_->ResetFrame();
+    return true;
+}
+
+HeldShapes::Look MenuItem::SubpictureLook(const StreamRefEditor& stream) const {
+    HeldShapes::Look look;
+    look.stream_id = stream.GetStreamID();
+    const Stream::StreamInfoEditor info =
+        GetPGC().GetZREditor().GetSF(stream.GetSFRef()).GetStreamByID(stream.GetStreamID()).GetStreamInfo();
+    look.shown = info.GetBoundsRect().GetRect();
+    look.layer = {info.GetHSize(), info.GetVSize()};
+    look.colors = {kClearWhite};
+    StoreKey(look.keys.data(), kClearWhite);
+    const std::uint32_t mode = GetMenuItem().GetSubpictureLayer().GetColorMode();
+    for (std::uint32_t part = 0; part < 3; ++part) {
+        const std::uint32_t key =
+            mode >= 1 && mode <= 3 ? HighlightARGB(mode - 1, part, 0xFF) : kFixedKeys[part];
+        StoreKey(look.keys.data() + 4 * (part + 1), key);
+        const std::uint32_t state = GetHighlightState();
+        look.colors[part + 1] =
+            HighlightARGB(state, part, GetHighlightContrast(state, part) * 255 / kFullContrast);
+    }
+    return look;
+}
+
+std::uint32_t MenuItem::HighlightARGB(std::uint32_t state, std::uint32_t part, std::uint32_t alpha) const {
+    unsigned char red = 0;
+    unsigned char green = 0;
+    unsigned char blue = 0;
+    GetHighlightColorRGB(state, part, red, green, blue);
+    return alpha << 24 | std::uint32_t{red} << 16 | std::uint32_t{green} << 8 | blue;
 }
 
 std::uint32_t MenuItem::GetHighlightContrast(std::uint32_t state, std::uint32_t part) const {

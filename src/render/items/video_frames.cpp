@@ -74,6 +74,10 @@ bool CopyFittedFrame(const ZREditor& root, const std::string& sf_name, std::uint
     return manager->GetHeldStills().CopyFitted(media.GetStream(), time, fit, into);
 }
 
+std::string StreamFilePath(const ZREditor& root, const std::string& sf_name, std::uint32_t stream_id) {
+    return BasicSessionFileMgr(root, sf_name, stream_id).GetStream().GetFilePath();
+}
+
 void HoldFittedFrame(const ZREditor& root, const std::string& sf_name, std::uint32_t stream_id, double time,
                      ZREditorMacros::HeldStills::Fit fit, const PIPixmap& fitted) {
     CompositorMgr* manager = CompositorMgr::GetCompositorMgr();

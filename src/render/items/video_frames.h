@@ -28,6 +28,8 @@ void DecodeThumbFrame(const ZREditor& root, const std::string& sf_name, std::uin
 /// says; false, leaving `into` as it was, without a manager or when it holds none for the file as it is now.
 bool CopyFittedFrame(const ZREditor& root, const std::string& sf_name, std::uint32_t stream_id, double time,
                      ZREditorMacros::HeldStills::Fit fit, PIPixmap& into);
+/// The path of the file that stream `stream_id` of the session-file entry `sf_name` is read from.
+std::string StreamFilePath(const ZREditor& root, const std::string& sf_name, std::uint32_t stream_id);
 /// Has the compositor manager keep a copy of the background frame at `time`, fitted as `fit` says.
 void HoldFittedFrame(const ZREditor& root, const std::string& sf_name, std::uint32_t stream_id, double time,
                      ZREditorMacros::HeldStills::Fit fit, const PIPixmap& fitted);

@@ -1,6 +1,8 @@
 #include "render/compositor/menu_compositor.h"
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -9,6 +11,7 @@
 #include "model/menus/menu_fixture.h"
 #include "model/project/pgc/pgc_array.h"
 #include "pixmap/pixmap.h"
+#include "pixmap/win_pixmap.h"
 #include "render/compositor/compositor_mgr.h"
 #include "render/items/image_item.h"
 #include "render/items/overlay_item.h"
@@ -278,6 +281,50 @@ std::vector<std::uint32_t> Pixels(const PIPixmap& pixmap) {
         }
     }
     return pixels;
+}
+
+// A compositor set up in steps clears its pixmap once for them all; but the clear is never lost, whatever
+// reaches the pixmap first.
+TEST(MenuCompositorClears, HeldClearsComeToOneMadeBeforeThePixmapIsDrawnFilledOrHandedOut) {
+    InitializedManager manager;
+    MenuCompositor compositor(1);
+    compositor.SetDestSize(64, 48);
+    PIPixmap& pixmap = *compositor.GetPixmapPtr();
+    const auto paint_white = [&] {
+        for (std::int32_t row = 0; row < pixmap.GetHeight(); ++row)
+            for (std::int32_t column = 0; column < pixmap.GetWidth(); ++column)
+                pixmap.SetRGB(row, column, {255, 255, 255});
+    };
+    paint_white();
+    const std::vector<std::uint32_t> white = Pixels(pixmap);
+    compositor.ClearPixmap();
+    const std::vector<std::uint32_t> black = Pixels(pixmap);
+    ASSERT_NE(black, white);
+
+    const PiRect corner(PiPoint{0, 0}, PiSize(8, 8));
+    const std::pair<const char*, std::function<void()>> ends[] = {
+        {"made", [&] { compositor.MakeHeldClear(); }},
+        {"handed out", [&] { compositor.GetPixmapPtr(); }},
+        {"filled", [&] { compositor.FillRect(corner, 0); }},
+        {"drawn", [&] { compositor.DrawRect(compositor.GetDestRect()); }},
+    };
+    for (const auto& [end, make] : ends) {
+        paint_white();
+        compositor.HoldClears();
+        compositor.ClearPixmap();
+        compositor.SetVideoEnabled(false);
+        compositor.ClearPixmap();
+        EXPECT_EQ(Pixels(pixmap), white) << end << ": noted, not made";
+        make();
+        EXPECT_EQ(Pixels(pixmap), black) << end;
+        compositor.MakeHeldClear();
+        compositor.SetVideoEnabled(true);
+    }
+    // A hold in which nothing clears leaves the pixmap as it was.
+    paint_white();
+    compositor.HoldClears();
+    compositor.MakeHeldClear();
+    EXPECT_EQ(Pixels(pixmap), white);
 }
 
 TEST(OverlayItem, DrawsItsLineAcrossItsRectangleAndLeavesTheBotsWidthsAsTheyWere) {

@@ -151,6 +151,30 @@ protected:
         return {entries.at(0).Name(), entries.at(0).GetFirstVideoStreamID()};
     }
 
+    /// A red shape whose left half is under half opacity, 64 x 48.
+    static constexpr const char* kHalfShownRed =
+        "color=c=red:s=64x48,format=rgba,geq=r=255:g=0:b=0:a='if(lt(X,32),0x7F,0x80)'";
+
+    /// A menu whose one button, over the top left quarter, shows `shape` as its subpicture, with green for
+    /// emphasis 1 of a normal button; the compositor shows subpictures.
+    Menu MenuOfAShape(const StreamReference& shape) {
+        const Menu menu = AddMenu("Menu A");
+        menu.pgc.SetUseGlobalPalette(false);
+        menu.pgc.SetPaletteEntry(2, {145, 34, 54});
+        menu.menu.GetColorInfo().GetSPUContrast().SetE1(15);
+        const Item button = menu.menu.GetMenuItemArray().Append();
+        button.SetNormalisedBounds(Fractions(0, 0, 0.5, 0.5));
+        SetJumpAnywhere(button.GetHLILayer().GetHLICommandArray().Append(), {first_.Name(), {}});
+        const MenuCore::SubpictureLayerEditor layer = button.GetSubpictureLayer();
+        layer.SetOn(true);
+        layer.SetSource(MenuCore::eSubpictureSource::Stream);
+        layer.GetSubRect().SetRect(BasisRect::kUnityDoubleRect);
+        layer.GetStreamRef().SetSFRef(shape.sf_name);
+        layer.GetStreamRef().SetStreamID(shape.stream_id);
+        compositor_.SetSubpictureEnabled(true);
+        return menu;
+    }
+
     void Show(const Menu& menu) {
         compositor_.SetEditors(menu.menu, menu.pgc, true, false);
         compositor_.SetDestSize(720, 576);
@@ -333,26 +357,61 @@ TEST_F(ThumbnailFramesTest, AMaskShowsTheThumbnailWhereItIsOpaqueAndAPictureWith
 }
 
 TEST_F(ThumbnailFramesTest, AShapeFromAPictureTakesTheColoursOfItsButtonsState) {
-    const StreamReference shape =
-        Import("shape.png", "color=c=red:s=64x48,format=rgba,geq=r=255:g=0:b=0:a='if(lt(X,32),0x7F,0x80)'");
-    const Menu menu = AddMenu("Menu A");
-    menu.pgc.SetUseGlobalPalette(false);
-    menu.pgc.SetPaletteEntry(2, {145, 34, 54});  // Emphasis 1 of a normal button: green.
-    menu.menu.GetColorInfo().GetSPUContrast().SetE1(15);
-    const Item button = menu.menu.GetMenuItemArray().Append();
-    button.SetNormalisedBounds(Fractions(0, 0, 0.5, 0.5));
-    SetJumpAnywhere(button.GetHLILayer().GetHLICommandArray().Append(), {first_.Name(), {}});
-    const MenuCore::SubpictureLayerEditor layer = button.GetSubpictureLayer();
-    layer.SetOn(true);
-    layer.SetSource(MenuCore::eSubpictureSource::Stream);
-    layer.GetSubRect().SetRect(BasisRect::kUnityDoubleRect);
-    layer.GetStreamRef().SetSFRef(shape.sf_name);
-    layer.GetStreamRef().SetStreamID(shape.stream_id);
-    compositor_.SetSubpictureEnabled(true);
+    const StreamReference shape = Import("shape.png", kHalfShownRed);
+    const Menu menu = MenuOfAShape(shape);
     Show(menu);
     // Red is the key of emphasis 1; a pixel below half opacity is clear.
     EXPECT_EQ(MeanIn(PiRect(PiPoint{0, 0}, PiSize(180, 288))), (PixelColor{0, 0, 0}));
     EXPECT_EQ(MeanIn(PiRect(PiPoint{180, 0}, PiSize(180, 288))), (PixelColor{0, 255, 1}));
+}
+
+// Every page shows the same few shapes, so the manager keeps each as it was drawn for the next page to copy;
+// but not in other colours, nor once its file has changed.
+TEST_F(ThumbnailFramesTest, AShapeIsDrawnAfreshOnceItsColoursOrItsFileChange) {
+    const StreamReference shape = Import("shape.png", kHalfShownRed);
+    const Menu menu = MenuOfAShape(shape);
+    const PiRect left(PiPoint{0, 0}, PiSize(180, 288));
+    const PiRect right(PiPoint{180, 0}, PiSize(180, 288));
+    const auto page = [&] {
+        // Each page's items are new, and make their shapes anew unless the manager holds them.
+        compositor_.ResetData(true);
+        Show(menu);
+    };
+    page();
+    ASSERT_EQ(MeanIn(right), (PixelColor{0, 255, 1}));
+    EXPECT_EQ(manager_.GetHeldShapes().Count(), 1u);
+    page();
+    EXPECT_EQ(MeanIn(left), (PixelColor{0, 0, 0}));
+    EXPECT_EQ(MeanIn(right), (PixelColor{0, 255, 1}));
+    EXPECT_EQ(manager_.GetHeldShapes().Count(), 1u) << "copied, not made again";
+
+    menu.pgc.SetPaletteEntry(2, {41, 110, 240});  // Blue.
+    page();
+    const PixelColor blue = MeanIn(right);
+    EXPECT_GT(blue.blue, 200);
+    EXPECT_LT(blue.green, 60);
+    EXPECT_EQ(manager_.GetHeldShapes().Count(), 2u);
+
+    // A button of another size scales the shape afresh.
+    const MenuCore::MenuItemArray items = menu.menu.GetMenuItemArray();
+    const Item button = items.Get(items.Size() - 1);
+    button.SetNormalisedBounds(Fractions(0, 0, 0.25, 0.25));
+    page();
+    EXPECT_EQ(MeanIn(PiRect(PiPoint{90, 0}, PiSize(90, 144))), blue);
+    EXPECT_EQ(MeanIn(right), (PixelColor{0, 0, 0}));
+    EXPECT_EQ(manager_.GetHeldShapes().Count(), 3u);
+    button.SetNormalisedBounds(Fractions(0, 0, 0.5, 0.5));
+
+    // A shape of the same size opaque all over, given back the modification time that the first had.
+    const std::string path = project_.Folder() / "shape.png";
+    const auto written = std::filesystem::last_write_time(path);
+    test::OutputOf("ffmpeg -loglevel error -y -f lavfi -i " +
+                   test::Quoted("color=c=red:s=64x48,format=rgba,geq=r=255:g=0:b=0:a=0x80") +
+                   " -frames:v 1 " + test::Quoted(path));
+    std::filesystem::last_write_time(path, written);
+    page();
+    EXPECT_EQ(MeanIn(left), blue) << "the changed file's shape";
+    EXPECT_EQ(MeanIn(right), blue);
 }
 
 }  // namespace

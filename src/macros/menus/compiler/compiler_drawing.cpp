@@ -24,6 +24,8 @@ CompilerDrawing::CompilerDrawing(const MenuCore::MenuEditor& menu, const PGCEdit
                                  std::uint32_t height, CompilerLayers layers)
     : compositor_(CompilerCompositor()) {
     try {
+        // Each step may clear the page; nothing is drawn before the last, so one clear does for them all.
+        compositor_.HoldClears();
         compositor_.SetEditors(menu, pgc, false, false);
         compositor_.SetDestSize(width, height);
         compositor_.ClearPixmap();
@@ -32,8 +34,10 @@ CompilerDrawing::CompilerDrawing(const MenuCore::MenuEditor& menu, const PGCEdit
         compositor_.SetHighlightEnabled(false);
         compositor_.SetUIOverlayEnabled(false);
         compositor_.SetFullContrast(layers.full_contrast);
+        compositor_.MakeHeldClear();
         compositor_.UpdateAll();
     } catch (...) {
+        compositor_.MakeHeldClear();
         compositor_.ResetData(true);
         throw;
     }
