@@ -2,6 +2,9 @@
 
 #include "authoring/compile_menus.h"
 #include "authoring/failure.h"
+#include "core/util/scope_exit.h"
+#include "macros/transcoding/auto_presets.h"
+#include "macros/transcoding/transcode_run.h"
 #include "model/image/image_options.h"
 #include "model/image/image_script.h"
 #include "model/image/image_source.h"
@@ -20,6 +23,24 @@ std::unique_ptr<MenuDrafts> CompileChangedMenus(const Project& project, const Ti
     });
 }
 
+/// The segments of a Video CD's films that its disc cannot carry as they are play their encodes in the folder
+/// answered.
+std::unique_ptr<HeldTemporaryFolder> EncodeWhatTheDiscCannotCarry(const Project& project,
+                                                                  const Tickler& tickler) {
+    // A DVD's media were all made to fit when they were added.
+    if (!IsCDProject(project.Root())) return nullptr;
+    return WorkingOn(project.File(), [&] {
+        const ZREditor& root = project.Root();
+        auto folder = std::make_unique<HeldTemporaryFolder>(root, "transcodes");
+        const FileSpec own = root.GetTempDirectory();
+        root.SetTempDirectory(folder->Spec());
+        const auto restore = ScopeExit([&] { root.SetTempDirectory(own); });
+        ZevavZR::ChooseCDPresetsForBuild(root);
+        TranscodeUtilities::TranscodeStreams(root, tickler);
+        return folder;
+    });
+}
+
 void AskForArchive(const ZREditor& project) {
     const Image::ImageScript script = project.GetImageScript();
     script.GetImageSource().GetImageFolders().GetProjectSlot().SetIncludeZR(Image::zr_inclusions::Project);
@@ -30,6 +51,7 @@ void AskForArchive(const ZREditor& project) {
 
 ProjectToBuild::ProjectToBuild(const FileSpec& file, bool archive, const Tickler& tickler)
     : project_(file, Project::IfMissing::Fail, std::nullopt, Project::Changes::Dropped),
+      transcodes_(EncodeWhatTheDiscCannotCarry(project_, tickler)),
       menus_(CompileChangedMenus(project_, tickler)) {
     if (archive) AskForArchive(project_.Root());
 }

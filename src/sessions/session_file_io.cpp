@@ -25,6 +25,7 @@ constexpr std::uint32_t kFileType = FourCC("SeSS");
 constexpr std::uint32_t kFileCreator = FourCC("hWkZ");
 
 SessionWriteHold* g_hold = nullptr;
+thread_local bool t_lasting = false;
 
 FileSpec PlaceToRead(const FileSpec& file) { return g_hold ? g_hold->PlaceToRead(file) : file; }
 
@@ -144,8 +145,11 @@ void WriteSessionTree(const AVTreeMultiNode& tree, const FileSpec& file) {
                         "It is a link; a session is written only into a folder of its own", folder);
     // A file that the command makes is no change to anything that a failure would have to undo.
     if (g_hold && !g_hold->MadeHere(file)) {
-        WriteDraft(tree, g_hold->DraftOf(file));
-        return;
+        if (!t_lasting) {
+            WriteDraft(tree, g_hold->DraftOf(file));
+            return;
+        }
+        g_hold->WriteInPlace(file);
     }
     FileUtilities::FileReplacement replacement(file);
     replacement.Commit(WriteDraft(tree, replacement.Draft()));
@@ -189,7 +193,7 @@ FileSpec SessionWriteHold::DraftOf(const FileSpec& file) {
         const auto [draft, is_new] = away_drafts_.try_emplace(file.FullPath());
         // Each tree is written whole, over no remains of a longer one.
         if (is_new)
-            draft->second = AwayFolder().Lookup(std::to_string(away_drafts_.size()) + ".ses");
+            draft->second = AwayFolder().Lookup(std::to_string(++away_drafts_made_) + ".ses");
         else
             draft->second.Delete();
         return draft->second;
@@ -210,6 +214,23 @@ FileSpec SessionWriteHold::AwayFolder() {
 void SessionWriteHold::KeepVersionedCopy(const FileSpec& file, std::uint32_t version) {
     versions_.try_emplace(file.FullPath(), version);
 }
+
+void SessionWriteHold::WriteInPlace(const FileSpec& file) {
+    const std::string& path = file.FullPath();
+    if (const auto version = versions_.find(path); version != versions_.end()) {
+        if (file.Exists()) MakeVersionedCopy(path, static_cast<std::int16_t>(version->second));
+        versions_.erase(version);
+    }
+    if (const auto away = away_drafts_.find(path); away != away_drafts_.end()) {
+        away->second.Delete();
+        away_drafts_.erase(away);
+    }
+    drafts_.erase(path);
+}
+
+LastingSessionWrites::LastingSessionWrites() : outer_(t_lasting) { t_lasting = true; }
+
+LastingSessionWrites::~LastingSessionWrites() { t_lasting = outer_; }
 
 void SessionWriteHold::Commit() {
     if (g_hold != this) return;

@@ -83,6 +83,9 @@ public:
     /// Where the file's draft is written.
     FileSpec DraftOf(const FileSpec& file);
     void KeepVersionedCopy(const FileSpec& file, std::uint32_t version);
+    /// From here on the file is written in place, as `LastingSessionWrites` asks: the copy of its old version
+    /// is made first, and its draft goes.
+    void WriteInPlace(const FileSpec& file);
 
 private:
     FileSpec AwayFolder();
@@ -91,6 +94,21 @@ private:
     std::optional<FileSpec> away_parent_;
     std::optional<FileSpec> away_folder_;
     std::map<std::string, FileSpec> away_drafts_;    ///< By the file's path.
+    std::uint32_t away_drafts_made_ = 0;             ///< Which names each its own.
     std::map<std::string, std::uint32_t> versions_;  ///< Of the copies to make, by the file's path.
     std::set<std::string> made_;
+};
+
+/// While it lives, the sessions written on this thread are put in place at once, even while a hold keeps
+/// its drafts away: a finding about the media, such as a film that its disc cannot carry as it is, outlasts
+/// the command that failed on it. Each file is still replaced whole.
+class LastingSessionWrites {
+public:
+    LastingSessionWrites();
+    LastingSessionWrites(const LastingSessionWrites&) = delete;
+    LastingSessionWrites& operator=(const LastingSessionWrites&) = delete;
+    ~LastingSessionWrites();
+
+private:
+    bool outer_;
 };

@@ -279,6 +279,64 @@ TEST_F(CommandTest, AFilmAtTheFullRateOfItsDiscIsBuiltAsItIsAndNothingBesideTheP
     }
 }
 
+// A film whose header keeps to the disc's rate, but whose pictures come in bursts that the disc's buffer
+// cannot take, is added as it is, and its build encodes it again for itself alone: nothing beside the project
+// changes, not even the film's session. A film of the same disc that fits keeps its own pictures.
+TEST_F(CommandTest, AFilmTooFastForItsDiscIsEncodedAgainByItsBuildAlone) {
+    struct Case {
+        std::string type, picture, noise, options, track, format;
+    };
+    const Case cases[] = {
+        {"vcd", "352x288:rate=25", "8", "-f vcd -c:v mpeg1video -b:v 900k -maxrate 1150k -bufsize 4000k",
+         "MPEGAV/AVSEQ01.DAT", "mpeg1video"},
+        {"svcd", "480x480:rate=30000/1001", "30",
+         "-f svcd -c:v mpeg2video -b:v 1800k -maxrate 2400k -bufsize 8000k", "MPEG2/AVSEQ01.MPG",
+         "mpeg2video"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        const std::string stem = "bursts_" + c.type, project = c.type + ".zr";
+        CopyOfMedia(
+            folder_, stem + ".mpg",
+            "-f lavfi -i testsrc2=size=" + c.picture +
+                ":d=20 -f lavfi -i sine=sample_rate=44100:d=20 -vf \"noise=alls=" + c.noise +
+                ":allf=t:enable='between(t,10,14)'\" -aspect 4:3 -c:a mp2 -ar 44100 -ac 2 -b:a 224k " +
+                c.options);
+        const ShellResult added =
+            RunDeduva(folder_, "add --type " + c.type + " " + project + " " + stem + ".mpg");
+        ASSERT_EQ(added.status, 0) << added.err;
+        ASSERT_THAT(added.out, testing::Not(HasSubstr("(transcoded)")));
+        if (c.type == "vcd") {
+            CopyOfMedia(folder_, "fits.mpg",
+                        "-f lavfi -i testsrc=size=352x288:rate=25:d=3 -f lavfi -i sine=sample_rate=44100:d=3 "
+                        "-ac 2 -aspect 4:3 -target pal-vcd");
+            const ShellResult fits = RunDeduva(folder_, "add " + project + " fits.mpg");
+            ASSERT_EQ(fits.status, 0) << fits.err;
+            ASSERT_THAT(fits.out, testing::Not(HasSubstr("(transcoded)")));
+        }
+
+        const auto files_beside = [&] {
+            return Shell("find . -mindepth 1 -not -name '" + stem + ".bin' -not -name '" + stem +
+                         ".cue' -printf '%p %s %T@\\n' | sort");
+        };
+        const std::string before = files_beside();
+        Succeed("build " + project + " -o " + stem + ".cue");
+        EXPECT_EQ(files_beside(), before);
+
+        const vcdcheck::CDImage disc(ReadFile(folder_ / (stem + ".bin")));
+        WriteFile(folder_ / "track.mpg", disc.FileData(c.track));
+        const Bytes encoded = PicturesOf(folder_ / "track.mpg", c.format);
+        EXPECT_GT(encoded.size(), 1'000'000u);
+        EXPECT_FALSE(encoded == PicturesOf(folder_ / (stem + ".mpg"), c.format));
+        if (c.type == "vcd") {
+            WriteFile(folder_ / "track.mpg", disc.FileData("MPEGAV/AVSEQ02.DAT"));
+            EXPECT_TRUE(PicturesOf(folder_ / "track.mpg", c.format) ==
+                        PicturesOf(folder_ / "fits.mpg", c.format));
+        }
+        std::filesystem::remove(folder_ / "track.mpg");
+    }
+}
+
 /// The first sector of each track, and of the leadout under 170, as cd-info lists them.
 std::map<unsigned, std::uint32_t> TrackStarts(const std::string& report) {
     std::map<unsigned, std::uint32_t> starts;

@@ -92,9 +92,10 @@ TEST(VidurerVideoEncoder, ClampsRequestedRatesIntoThePreset) {
     const Case kCases[] = {
         // The average is held to 90 % of the maximum; the minimum stays the preset's 2.0.
         {"NTSC MPEG", 9'000'000, 8'800'000, "max_bitrate=9000000"},
-        // Constant-rate coding below 6 Mbit/s becomes variable, with a minimum of 1.5 Mbit/s that lifts the
-        // rest.
-        {"NTSC Video CD", std::nullopt, 1'000'000, "bit_rate=1500000"},
+        // A Video CD's constant rate stays constant, at the rate asked for: its disc takes no more, and the
+        // minimum of 1.5 Mbit/s of a DVD's variable rates would lift it above the disc's limit.
+        {"NTSC Video CD", std::nullopt, 1'000'000, "bit_rate=1000000"},
+        {"NTSC Video CD", std::nullopt, 2'000'000, "bit_rate=1150000"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.preset);

@@ -17,7 +17,9 @@ namespace {
 // A pause waits this long for every renderer to hold its first sample.
 constexpr auto kPrerollWait = std::chrono::seconds(5);
 // Once one renderer holds its first sample, the others may wait behind it on the same streaming thread, which
-// it holds until the graph runs: when nothing more comes for this long, the pause is as complete as it gets.
+// it holds until the graph runs. The pause is as complete as it gets once every renderer still without one
+// is fed only by threads so held or ended; where that cannot be told, as behind a filter that mixes two
+// streams, once nothing more has come for this long.
 constexpr auto kPrerollSettle = std::chrono::milliseconds(100);
 // How long a reader of the position waits for the streams to catch up with the clock.
 constexpr auto kPresentationWait = std::chrono::seconds(1);
@@ -33,6 +35,33 @@ void WaitWithin(std::unique_lock<std::mutex>& lock, std::condition_variable& cha
         changed.wait(lock, ready);
     else if (timeout_milliseconds > 0)
         changed.wait_for(lock, std::chrono::milliseconds(timeout_milliseconds), ready);
+}
+
+/// The streaming filters whose threads bring `filter` its samples, found up its inputs; none when a filter
+/// on the way has no thread of its own and no input, so that who brings them cannot be told.
+std::vector<const StreamingFilter*> FeedingThreads(const Filter& filter) {
+    std::vector<const StreamingFilter*> threads;
+    std::vector<const Filter*> pending = {&filter};
+    std::vector<const Filter*> seen;
+    while (!pending.empty()) {
+        const Filter* current = pending.back();
+        pending.pop_back();
+        if (std::ranges::find(seen, current) != seen.end()) continue;
+        seen.push_back(current);
+        bool fed = false;
+        for (const Pin* pin : current->Pins()) {
+            if (pin->Direction() != PinDirection::Input || !pin->IsConnected()) continue;
+            fed = true;
+            const Filter& upstream = pin->ConnectedTo()->GetFilter();
+            if (const auto* streaming = dynamic_cast<const StreamingFilter*>(&upstream)) {
+                if (std::ranges::find(threads, streaming) == threads.end()) threads.push_back(streaming);
+            } else {
+                pending.push_back(&upstream);
+            }
+        }
+        if (!fed && current != &filter) return {};
+    }
+    return threads;
 }
 
 }  // namespace
@@ -108,6 +137,33 @@ bool FilterGraph::RenderersReady() const {
            });
 }
 
+bool FilterGraph::PrerollSettled() const {
+    struct Fed {
+        const RendererFilter* renderer;
+        std::vector<const StreamingFilter*> threads;
+    };
+    std::vector<Fed> renderers;
+    for (const auto& filter : filters_) {
+        if (!IsConnectedRenderer(*filter)) continue;
+        const auto* renderer = dynamic_cast<const RendererFilter*>(filter.get());
+        if (!renderer) return false;
+        renderers.push_back({renderer, FeedingThreads(*renderer)});
+        if (renderers.back().threads.empty()) return false;
+    }
+    // A renderer fed by one thread alone holds that one.
+    const auto held = [&](const StreamingFilter* thread) {
+        return std::ranges::any_of(renderers, [&](const Fed& fed) {
+            return fed.threads.size() == 1 && fed.threads.front() == thread && fed.renderer->HoldsItsStream();
+        });
+    };
+    return std::ranges::all_of(renderers, [&](const Fed& fed) {
+        return fed.renderer->IsReadyToRun() ||
+               std::ranges::all_of(fed.threads, [&](const StreamingFilter* thread) {
+                   return thread->IsStreamEnded() || held(thread);
+               });
+    });
+}
+
 bool FilterGraph::AnyRendererReady() const {
     return std::any_of(filters_.begin(), filters_.end(), [](const auto& filter) {
         return IsConnectedRenderer(*filter) && filter->IsReadyToRun();
@@ -119,7 +175,7 @@ void FilterGraph::WaitForRenderers() {
     const auto deadline = std::chrono::steady_clock::now() + kPrerollWait;
     for (;;) {
         const std::uint64_t seen = ReadinessGeneration();
-        if (RenderersReady()) return;
+        if (RenderersReady() || PrerollSettled()) return;
         const auto until = AnyRendererReady()
                                ? std::min(deadline, std::chrono::steady_clock::now() + kPrerollSettle)
                                : deadline;

@@ -176,6 +176,9 @@ private:
     void RunFilters();
     std::vector<std::shared_ptr<Filter>> DownstreamFirst() const;
     bool RenderersReady() const;
+    /// Whether nothing more can come to a paused renderer before the graph runs: each that still lacks its
+    /// first sample is fed only by streaming threads that have ended or that another renderer holds.
+    bool PrerollSettled() const;
     void WaitForRenderers();
     bool AnyRendererReady() const;
     /// Counts the changes of readiness and the renderers' clock waits begun.

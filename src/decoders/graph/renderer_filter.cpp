@@ -3,6 +3,7 @@
 #include <optional>
 #include <utility>
 
+#include "core/util/scope_exit.h"
 #include "decoders/graph/filter_graph.h"
 #include "decoders/graph/media_sample.h"
 
@@ -64,6 +65,25 @@ RendererFilter::~RendererFilter() { RemoveAllPins(); }
 bool RendererFilter::IsReadyToRun() const {
     std::lock_guard lock(mutex_);
     return prerolled_ || end_of_stream_ || !input_->IsConnected();
+}
+
+bool RendererFilter::HoldsItsStream() const {
+    std::lock_guard lock(mutex_);
+    return holding_ && GetState() == FilterState::Paused;
+}
+
+void RendererFilter::HoldStream(std::unique_lock<std::mutex>& lock) {
+    if (!holding_) {
+        holding_ = true;
+        if (auto* graph = Graph()) {
+            lock.unlock();
+            graph->ReadinessChanged();
+            lock.lock();
+            // The state may have changed while the lock was given up, and its notice gone by.
+            return;
+        }
+    }
+    changed_.wait(lock);
 }
 
 void RendererFilter::ChangeState(FilterState state) {
@@ -194,14 +214,17 @@ Status RendererFilter::Receive(MediaSample& sample) {
     if (sample.IsPreroll()) return kOk;
     bool shown = false;
     std::unique_lock lock(mutex_);
+    const auto let_go = ScopeExit([this] { holding_ = false; });
     for (;;) {
         switch (GetState()) {
             case FilterState::Stopped: return kWrongState;
             case FilterState::Paused:
                 if (!prerolled_ && !shown) {
-                    // The first sample is shown at once, as the picture of the paused graph.
+                    // The first sample is shown at once, as the picture of the paused graph, whose
+                    // streaming thread it then holds.
                     prerolled_ = true;
                     shown = true;
+                    holding_ = true;
                     Render(sample);
                     if (auto* graph = Graph()) {
                         if (sample.HasTime()) graph->Rendered(sample.GetStart());
@@ -211,7 +234,7 @@ Status RendererFilter::Receive(MediaSample& sample) {
                     }
                     continue;
                 }
-                changed_.wait(lock);
+                HoldStream(lock);
                 continue;
             case FilterState::Running:
                 if (!shown && sample.HasTime() && DecodesAhead()) {
@@ -240,19 +263,14 @@ Status RendererFilter::EndOfStream() {
     std::unique_lock lock(mutex_);
     for (;;) {
         const auto state = GetState();
-        if (state == FilterState::Stopped) return kWrongState;
+        if (state == FilterState::Stopped) {
+            holding_ = false;
+            return kWrongState;
+        }
         if (state == FilterState::Paused) {
-            if (!end_of_stream_) {
-                end_of_stream_ = true;
-                if (auto* graph = Graph()) {
-                    lock.unlock();
-                    graph->ReadinessChanged();
-                    lock.lock();
-                    // The state may have changed while the lock was given up, and its notice gone by.
-                    continue;
-                }
-            }
-            changed_.wait(lock);
+            // The end makes it ready, and it holds the streaming thread as a first sample would.
+            end_of_stream_ = true;
+            HoldStream(lock);
             continue;
         }
         // Running: what was taken ahead is rendered at its time, and the end comes when the last sample's
@@ -263,6 +281,7 @@ Status RendererFilter::EndOfStream() {
         }
         if (has_last_stop_ && !WaitForTime(lock, last_stop_)) continue;
         end_of_stream_ = true;
+        holding_ = false;
         RenderEndOfStream();
         lock.unlock();
         if (auto* graph = Graph()) graph->RendererEnded(*this);

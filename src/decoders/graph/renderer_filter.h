@@ -44,6 +44,9 @@ public:
     bool IsAhead(std::size_t samples) const;
     /// Whether it renders each sample at its time, rather than storing it or taking it early.
     bool PresentsOnTime() const { return FollowsClock() && TakesAhead() == 0; }
+    /// Whether, paused, it holds the streaming thread that brought it its first sample or its end: that
+    /// thread brings nothing more, to it or to any other renderer, until the graph runs or stops.
+    bool HoldsItsStream() const;
 
 protected:
     virtual Status CheckInputType(const MediaType& type) const = 0;
@@ -71,6 +74,9 @@ private:
     ReferenceTime TakenAt(ReferenceTime start) const { return start - TakesAhead(); }
     /// Whether it takes samples ahead of their time, as it does on a manual clock.
     bool DecodesAhead() const;
+    /// Holds the streaming thread in `Receive` or `EndOfStream` until the state changes, and tells the graph
+    /// when it begins to.
+    void HoldStream(std::unique_lock<std::mutex>& lock);
     /// Keeps the sample to render at its time, once there is room; false when the state changed first.
     bool TakeAhead(std::unique_lock<std::mutex>& lock, MediaSample& sample);
     void PresentDue(std::unique_lock<std::mutex>& lock);
@@ -84,6 +90,7 @@ private:
     std::stop_source interrupt_;
     bool prerolled_ = false;
     bool end_of_stream_ = false;
+    bool holding_ = false;
     ReferenceTime last_stop_ = 0;
     bool has_last_stop_ = false;
     std::deque<MediaSample> ahead_;   ///< Taken ahead of their time, in order.

@@ -5,6 +5,7 @@
 #include "core/util/unicode.h"
 #include "model/project/root/zr_editor.h"
 #include "model/project/session_files/sf_editor.h"
+#include "model/project/session_files/sf_set.h"
 #include "model/project/settings/vidurer_preset_editor.h"
 #include "model/project/settings/zr_overview_editor.h"
 #include "storage/files/file_utilities.h"
@@ -31,6 +32,15 @@ std::u16string AddShippedPreset(const ZREditor& project, const std::string& leaf
     return name;
 }
 
+/// Unless the entry has a preset already.
+void ChooseCDPreset(const ZREditor& project, const SFEditor& entry) {
+    if (!entry.GetTranscodePresetName().empty()) return;
+    const std::string leaf =
+        std::string(project.GetZROverview().GetIsNTSC() ? "NTSC" : "PAL") +
+        (project.GetProjectType() == eProjectType::VCD ? " Video CD" : " Super Video CD");
+    entry.SetTranscodePresetName(AddShippedPreset(project, leaf));
+}
+
 }  // namespace
 
 void AddAutoPresets(const ZREditor& project) {
@@ -41,16 +51,17 @@ void AddAutoPresets(const ZREditor& project) {
 }
 
 void ChooseCDPresets(const ZREditor& project, const std::vector<std::string>& sf_names) {
-    const eProjectType type = project.GetProjectType();
-    if (type == eProjectType::DVD) return;
-    const std::string leaf = std::string(project.GetZROverview().GetIsNTSC() ? "NTSC" : "PAL") +
-                             (type == eProjectType::VCD ? " Video CD" : " Super Video CD");
+    if (project.GetProjectType() == eProjectType::DVD) return;
     for (const std::string& name : sf_names) {
-        if (!project.HasSF(name)) continue;
-        const SFEditor entry = project.GetSF(name);
-        if (!entry.GetTranscodePresetName().empty() || !TranscodeUtilities::NeedsTranscoding(project, name))
-            continue;
-        entry.SetTranscodePresetName(AddShippedPreset(project, leaf));
+        if (project.HasSF(name) && TranscodeUtilities::NeedsTranscoding(project, name))
+            ChooseCDPreset(project, project.GetSF(name));
+    }
+}
+
+void ChooseCDPresetsForBuild(const ZREditor& project) {
+    if (project.GetProjectType() == eProjectType::DVD) return;
+    for (const SFEditor& entry : project.GetSFSet().Sessions()) {
+        if (entry.GetSFType() == SFType::Media) ChooseCDPreset(project, entry);
     }
 }
 

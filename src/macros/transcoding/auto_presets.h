@@ -18,4 +18,8 @@ void AddAutoPresets(const ZREditor& project);
 /// presets. Only the named entries are examined, so that adding a title costs what the title holds.
 void ChooseCDPresets(const ZREditor& project, const std::vector<std::string>& sf_names);
 
+/// The same for every media entry of the project, for a build that encodes, for itself alone, what its disc
+/// cannot carry as it is, which it finds only as it goes. Only the project in memory changes.
+void ChooseCDPresetsForBuild(const ZREditor& project);
+
 }  // namespace ZevavZR

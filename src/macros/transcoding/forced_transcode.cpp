@@ -32,7 +32,7 @@ bool ForceVideo(const ZREditor& root, const SegmentEditor& segment) {
     if (!segment.IsValid()) return false;
     const BasicSessionFileMgr media = OpenSegmentStream(root, segment);
     const DVDStream& video = media.GetStream();
-    if (!video.IsMotionVideo() || video.GetStreamInfo().GetTranscoded()) return false;
+    if (!video.IsMotionVideo() || TranscodeUtilities::IsTranscodeResult(video)) return false;
 
     MarkAndSave(root, video, root.GetTranscodeParams().GetMeanBitrate());
     return true;
@@ -42,7 +42,7 @@ bool ForceAudio(const ZREditor& root, const SegmentEditor& segment) {
     if (!segment.IsValid()) return false;
     const BasicSessionFileMgr media = OpenSegmentStream(root, segment);
     const DVDStream& audio = media.GetStream();
-    if (!audio.IsAudio() || audio.GetStreamInfo().GetTranscoded()) return false;
+    if (!audio.IsAudio() || TranscodeUtilities::IsTranscodeResult(audio)) return false;
 
     const std::uint32_t limit = root.GetTranscodeParams().GetAudioBitrate();
     if (audio.GetStreamInfo().GetBitRate() <= limit) {

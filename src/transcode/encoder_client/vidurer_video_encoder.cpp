@@ -148,6 +148,12 @@ void VidurerVideoEncoder::SetupBitRates() {
     float y =
         preset.average_video_bitrate ? static_cast<float>(*preset.average_video_bitrate * kMbitPerBit) : b;
     y = std::min(x, y);
+    // A preset of a constant rate below a DVD's lowest is a Video CD's, whose disc takes no more: the
+    // variable rates that a DVD's encodes are kept to would lift it to at least 1.5 Mbit/s.
+    if (constant && a < kLowestConstantRate) {
+        if (y != a) SetFloatProperty(kVideo, vp::kConstantRate, y, "Error setting CBR bitrate");
+        return;
+    }
     float z = std::min(y, c);
     bool variable = !constant;
     if (constant && y < kLowestConstantRate) {

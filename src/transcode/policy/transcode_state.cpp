@@ -103,6 +103,10 @@ std::optional<StreamReference> FindUntranscodedStream(const ZREditor& project,
     return source && Exists(project, *source) ? source : std::nullopt;
 }
 
+bool IsTranscodeResult(const DVDStream& stream) {
+    return stream.GetStreamInfo().GetTranscoded() || AncestorOf(stream).has_value();
+}
+
 bool IsForcedToTranscode(const ZREditor& project, const DVDStream& stream) {
     const Stream::StreamInfoEditor info = stream.GetStreamInfo();
     switch (project.GetProjectType()) {

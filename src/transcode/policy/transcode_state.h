@@ -20,6 +20,9 @@ namespace TranscodeUtilities {
 bool NeedsTranscoding(const ZREditor& project, const DVDStream& stream);
 bool NeedsTranscoding(const ZREditor& project, const std::string& sf_name);
 
+/// Whether a transcode made the stream: its description says so, or names the stream it was made from.
+bool IsTranscodeResult(const DVDStream& stream);
+
 /// Whether the user marked the stream to be transcoded for the project's type of disc.
 bool IsForcedToTranscode(const ZREditor& project, const DVDStream& stream);
 

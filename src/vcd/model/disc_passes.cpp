@@ -17,6 +17,7 @@
 #include "model/streams/session/stream_info_editor.h"
 #include "sessions/basic_session_file_mgr.h"
 #include "sessions/estreams/dvd_stream.h"
+#include "sessions/session_file_io.h"
 #include "vcd/formatter/csvcd_formatter.h"
 #include "vcd/info/info_file_set.h"
 #include "vcd/planning/au_planners.h"
@@ -56,6 +57,7 @@ std::int32_t CSVCDFormatter::PlanTracks(Tickler& tickler) {
     const std::vector<Tickler> steps = Divide(tickler, std::max<std::uint32_t>(count, 1));
     std::int32_t result = 0;
     std::uint32_t failures = 0;
+    std::uint32_t marked = 0;
     for (std::uint32_t i = 0; i < count; ++i) {
         const SVCDTrackEditor track = disc.GetTrack(i);
         const PGCEditor pgc = project_.GetPGC(track.GetPGCRefNo());
@@ -99,13 +101,21 @@ std::int32_t CSVCDFormatter::PlanTracks(Tickler& tickler) {
         }
         result = planner.Plan(steps[i]);
         if (result == msg::kVCDBitrateTooHigh.code) {
-            // The mark makes the next build transcode the streams at a rate that fits.
+            // The mark makes the next build transcode the streams at a rate that fits, so it outlasts this
+            // one, which fails.
             ++failures;
-            ZevavMacroUtils::ForceTranscodeOfFirstStreams(project_, pgc);
+            const LastingSessionWrites lasting;
+            if (ZevavMacroUtils::ForceTranscodeOfFirstStreams(project_, pgc)) ++marked;
         }
         track.SetNoOfSectors(static_cast<std::uint32_t>(pack_lists_[i].size()));
     }
-    if (failures > 0) QK_X::Throw(msg::kVCDBitrateTooHigh);
+    if (failures > 0) {
+        if (marked == 0) QK_X::Throw(msg::kVCDBitrateTooHigh);
+        QK_X::Throw(msg::kVCDBitrateTooHigh,
+                    marked == 1 ? std::string("the next build encodes the film again at a rate that fits")
+                                : "the next build encodes the " + std::to_string(marked) +
+                                      " films again at a rate that fits");
+    }
     return result;
 }
 

@@ -1,5 +1,6 @@
 #include "decoders/graph/filter_graph.h"
 
+#include <chrono>
 #include <cmath>
 #include <stdexcept>
 
@@ -249,6 +250,32 @@ TEST_F(GraphTest, PausedWhileRunningShowsTheNextFrame) {
     graph_.WaitForPresentation();
     EXPECT_NEAR(shown->latest, 0.16, 1e-9);
     EXPECT_EQ(graph_.Stop(), kOk);
+}
+
+// A file's streams come down one streaming thread, which the renderer that takes the first sample of a paused
+// graph holds until the graph runs. The pause ends once it holds it, and the other renderer can get nothing
+// more, rather than once nothing has come for a while; a pause that waited for that took 100 ms at least.
+TEST_F(GraphTest, APauseEndsOnceTheRendererThatHoldsTheStreamingThreadHasItsFirstSample) {
+    auto source = std::make_shared<TestSource>(CodedVideoType(), 100, 2);
+    ASSERT_EQ(graph_.AddFilter(source, u"Source"), kOk);
+    auto first = std::make_shared<ShownFrames>();
+    auto second = std::make_shared<ShownFrames>();
+    graph_.AddFilter(first, u"First");
+    graph_.AddFilter(second, u"Second");
+    ASSERT_EQ(graph_.Connect(source->Output(0), first->Input()), kOk);
+    ASSERT_EQ(graph_.Connect(source->Output(1), second->Input()), kOk);
+
+    constexpr int kPauses = 20;
+    const auto started = std::chrono::steady_clock::now();
+    for (int pause = 0; pause < kPauses; ++pause) {
+        ASSERT_EQ(graph_.Pause(), kOk);
+        EXPECT_TRUE(first->HoldsItsStream());
+        EXPECT_DOUBLE_EQ(first->latest, 0.0);
+        EXPECT_FALSE(second->IsReadyToRun());
+        ASSERT_EQ(graph_.Stop(), kOk);
+        EXPECT_FALSE(first->HoldsItsStream());
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - started, kPauses * std::chrono::milliseconds(100));
 }
 
 TEST_F(GraphTest, StoppingWakesARendererWaitingForItsTime) {

@@ -46,18 +46,21 @@ inline MediaType CodedVideoType() {
 
 /// Pushes `frames` pictures of 25 a second, each filled with its number, from the frame shown at its
 /// start position (the last at or before it). Seekable in media time and frames, to absolute positions.
+/// With several `outputs`, each picture goes to every one in turn, as a file's streams come down the one
+/// thread that reads it.
 class TestSource : public SeekingSource {
 public:
-    TestSource(MediaType type, std::int64_t frames)
-        : SeekingSource(kTestSource, Positioning::AbsoluteOnly), frames_(frames) {
-        AddPin(std::make_unique<FixedTypeOutputPin>(*this, std::move(type)));
+    TestSource(MediaType type, std::int64_t frames, std::size_t outputs = 1)
+        : SeekingSource(kTestSource, Positioning::AbsoluteOnly), frames_(frames), outputs_(outputs) {
+        for (std::size_t output = 0; output < outputs; ++output)
+            AddPin(std::make_unique<FixedTypeOutputPin>(*this, type));
     }
     ~TestSource() override {
         StopStreaming();
         RemoveAllPins();
     }
 
-    Pin& Output() const { return *Pins().front(); }
+    Pin& Output(std::size_t index = 0) const { return *Pins().at(index); }
 
     Status IsFormatSupported(const Guid& format) override {
         return format == TimeFormats::kMediaTime || format == TimeFormats::kFrame ? kOk : kFalse;
@@ -90,13 +93,17 @@ protected:
             sample.SetActualDataLength(sample.GetSize());
             std::fill(sample.Data().begin(), sample.Data().end(), static_cast<std::uint8_t>(frame));
             sample.SetTime(frame * kFrameTime, (frame + 1) * kFrameTime);
-            if (Output().Deliver(sample) != kOk) return;
+            for (std::size_t output = 0; output < outputs_; ++output) {
+                if (Output(output).Deliver(sample) != kOk) return;
+            }
         }
-        if (!stop.stop_requested()) Output().DeliverEndOfStream();
+        if (stop.stop_requested()) return;
+        for (std::size_t output = 0; output < outputs_; ++output) Output(output).DeliverEndOfStream();
     }
 
 private:
     const std::int64_t frames_;
+    const std::size_t outputs_;  ///< The first pins; a subclass may add others.
 };
 
 /// Turns the coded pictures into RGB32 ones, unchanged.

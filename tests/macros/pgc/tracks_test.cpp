@@ -8,6 +8,7 @@
 #include "macros/transcoding/forced_transcode.h"
 #include "model/project/settings/transcode_params_editor.h"
 #include "model/project/settings/vidurer_preset_editor.h"
+#include "schema/stream/ancestor.h"
 #include "sessions/movie_fixture.h"
 
 namespace {
@@ -207,6 +208,12 @@ TEST_F(TracksTest, StreamsAreForcedToTheRatesOfTheProjectType) {
     EXPECT_FALSE(ForceTranscodeOfFirstStreams(root, pgc));
     EXPECT_FALSE(IsForcedToTranscode(root, clip.video));
     EXPECT_EQ(GetForcedTranscodeBitRate(root, clip.audio), 224'000u);
+
+    // Nor is a transcode's result, which names the stream that it was made from.
+    clip.video.GetStreamInfo().SetTranscoded(false);
+    clip.video.GetStreamInfo().GetAncestor().SetsfReference(entry.Name());
+    EXPECT_FALSE(ForceTranscodeOfFirstStreams(root, pgc));
+    EXPECT_FALSE(IsForcedToTranscode(root, clip.video));
 }
 
 }  // namespace

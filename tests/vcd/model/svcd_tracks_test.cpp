@@ -1,3 +1,6 @@
+#include <optional>
+#include <sstream>
+
 #include <gmock/gmock.h>
 
 #include "core/errors/vcd_messages.h"
@@ -7,6 +10,7 @@
 #include "model/project/session_files/sf_editor.h"
 #include "model/project/svcd/svcd_editor.h"
 #include "sessions/movie_fixture.h"
+#include "sessions/session_file_io.h"
 #include "support/errors.h"
 #include "vcd/formatter/csvcd_formatter.h"
 
@@ -93,7 +97,8 @@ TEST_F(SVCDTracksTest, ASuperVideoCDTitleIsHighResolutionMPEG2) {
 }
 
 // Every title whose video comes too fast for the disc is marked to be transcoded before the build fails,
-// once, so that one build finds them all.
+// once, so that one build finds them all. The marks outlast the build, which keeps nothing else: its other
+// writes of sessions are held away from them.
 TEST_F(SVCDTracksTest, EveryTitleTooFastForTheDiscIsMarkedBeforeTheBuildFailsOnce) {
     root.SetProjectType(eProjectType::VCD);
     const test::Bytes fast =
@@ -111,13 +116,33 @@ TEST_F(SVCDTracksTest, EveryTitleTooFastForTheDiscIsMarkedBeforeTheBuildFailsOnc
     ASSERT_EQ(clips.size(), 3u);
     for (const Streams& clip : clips) AddTitle(clip);
 
+    std::optional<SessionWriteHold> build_writes(std::in_place);
+    build_writes->KeepDraftsAway(Spec("held"));
     CSVCDFormatter formatter(root);
     ASSERT_EQ(formatter.CreateSVCDTracks(), 0);
     Tickler tickler;
-    EXPECT_QK_X(formatter.PlanTracks(tickler), msg::kVCDBitrateTooHigh);
+    try {
+        formatter.PlanTracks(tickler);
+        ADD_FAILURE() << "the plan of titles too fast for the disc succeeded";
+    } catch (const QK_X& error) {
+        EXPECT_EQ(error.GetValue(), msg::kVCDBitrateTooHigh.code);
+        EXPECT_EQ(error.GetAdditionalEnglishText(),
+                  "the next build encodes the 2 films again at a rate that fits");
+    }
     EXPECT_TRUE(ZevavMacroUtils::IsForcedToTranscode(root, clips[0].video));
     EXPECT_TRUE(ZevavMacroUtils::IsForcedToTranscode(root, clips[1].video));
     EXPECT_FALSE(ZevavMacroUtils::IsForcedToTranscode(root, clips[2].video));
+
+    build_writes.reset();
+    std::ostringstream saved;
+    ReadSessionTree(SessionSpec())->Write(saved, 0);
+    const std::string text = saved.str();
+    std::size_t saved_marks = 0;
+    for (std::size_t at = text.find("ForceToTranscodeForVCD = true"); at != std::string::npos;
+         at = text.find("ForceToTranscodeForVCD = true", at + 1))
+        ++saved_marks;
+    // The two videos' marks, and their sound's, which a save of the session takes along.
+    EXPECT_GE(saved_marks, 2u);
 }
 
 }  // namespace
