@@ -45,6 +45,15 @@ void WriteFile(const std::string& path, std::string_view contents) {
     }
 }
 
+const std::array<FileChange, 2> kFileChanges{{
+    {"written over", [](const std::string& from, const std::string& to) { WriteFile(to, ReadFile(from)); }},
+    {"renamed over",
+     [](const std::string& from, const std::string& to) {
+         fs::copy_file(from, to + ".new");
+         fs::rename(to + ".new", to);
+     }},
+}};
+
 Bytes FromHex(std::string_view hex) {
     std::string digits(hex);
     std::erase(digits, ' ');

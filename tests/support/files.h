@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -32,6 +33,15 @@ std::string ReadTextFile(const std::string& path);
 /// Replaces the file, making the folders above it as needed.
 void WriteFile(const std::string& path, std::span<const std::uint8_t> contents);
 void WriteFile(const std::string& path, std::string_view contents);
+
+/// The ways in which another program puts new contents at a path that a reader knows: in place of the
+/// file's bytes, or as a new file renamed over it.
+struct FileChange {
+    const char* name;
+    /// Puts the contents of the file at `from` at `to`.
+    void (*make)(const std::string& from, const std::string& to);
+};
+extern const std::array<FileChange, 2> kFileChanges;
 
 /// The bytes that a text such as "00 00 01B3" spells.
 Bytes FromHex(std::string_view hex);

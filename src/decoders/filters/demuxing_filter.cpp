@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "decoders/filters/kept_openings.h"
 #include "decoders/filters/packet_source.h"
 #include "decoders/filters/stream_media_types.h"
 #include "decoders/graph/filter_graph.h"
@@ -105,17 +106,31 @@ DemuxingFilter::~DemuxingFilter() {
     RemoveAllPins();
 }
 
-Status DemuxingFilter::OpenMedium(std::shared_ptr<platform::media::MediaInput> input) {
+Status DemuxingFilter::OpenMedium(std::shared_ptr<platform::media::MediaInput> input,
+                                  const std::string& path) {
     CloseMedium();
-    Demuxer::Opened opened = Demuxer::Open(input);
-    if (opened.status != MediaStatus::Ok) {
-        return opened.status == MediaStatus::ReadFailed ? kFail : kInvalidMediaType;
+    // The version is taken before the file is read: a change made while it is read gives the file another
+    // version, for which this opening is never kept.
+    const std::optional<platform::FileVersion> version =
+        path.empty() ? std::nullopt : platform::GetFileVersion(path);
+    std::unique_ptr<Demuxer> demuxer = version ? KeptOpenings::Take(path, *version) : nullptr;
+    if (demuxer != nullptr) {
+        demuxer->ReadFrom(input);
+    } else {
+        Demuxer::Opened opened = Demuxer::Open(input);
+        if (opened.status != MediaStatus::Ok) {
+            return opened.status == MediaStatus::ReadFailed ? kFail : kInvalidMediaType;
+        }
+        demuxer = std::move(opened.demuxer);
     }
     std::vector<const StreamFacts*> streams;
-    for (const StreamFacts& stream : opened.demuxer->Streams()) {
+    for (const StreamFacts& stream : demuxer->Streams()) {
         if (HasPin(stream)) streams.push_back(&stream);
     }
-    if (streams.empty()) return kUnsupportedStream;
+    if (streams.empty()) {
+        if (version) KeptOpenings::Keep(path, *version, std::move(demuxer));
+        return kUnsupportedStream;
+    }
 
     int video_pins = 0;
     int audio_pins = 0;
@@ -127,7 +142,9 @@ Status DemuxingFilter::OpenMedium(std::shared_ptr<platform::media::MediaInput> i
             static_cast<OutputPin*>(&AddPin(std::make_unique<OutputPin>(*this, name, *stream))));
     }
     input_ = std::move(input);
-    demuxer_ = std::move(opened.demuxer);
+    demuxer_ = std::move(demuxer);
+    path_ = path;
+    version_ = version;
     ResetPositions();
     return kOk;
 }
@@ -135,8 +152,11 @@ Status DemuxingFilter::OpenMedium(std::shared_ptr<platform::media::MediaInput> i
 void DemuxingFilter::CloseMedium() {
     for (const OutputPin* pin : outputs_) RemovePin(*pin);
     outputs_.clear();
+    if (version_) KeptOpenings::Keep(path_, *version_, std::move(demuxer_));
     demuxer_.reset();
     input_.reset();
+    path_.clear();
+    version_.reset();
 }
 
 bool DemuxingFilter::HasMedium() const { return demuxer_ != nullptr; }

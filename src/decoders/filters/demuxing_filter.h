@@ -1,10 +1,13 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "decoders/graph/media_control.h"
 #include "decoders/graph/seeking_source.h"
+#include "platform/file_system.h"
 
 namespace platform::media {
 class Demuxer;
@@ -32,8 +35,10 @@ public:
 protected:
     explicit DemuxingFilter(const Guid& class_id);
 
-    /// Opens the medium and makes the output pins; `kUnsupportedStream` when no stream has a decoder.
-    Status OpenMedium(std::shared_ptr<platform::media::MediaInput> input);
+    /// Opens the medium and makes the output pins; `kUnsupportedStream` when no stream has a decoder. The
+    /// medium of a file at `path` is opened as a `KeptOpenings` keeps it, where one does, and kept for the
+    /// next graph when it is closed unread.
+    Status OpenMedium(std::shared_ptr<platform::media::MediaInput> input, const std::string& path = {});
     /// Removes the output pins and closes the medium.
     void CloseMedium();
     bool HasMedium() const;
@@ -61,6 +66,9 @@ private:
 
     std::shared_ptr<platform::media::MediaInput> input_;
     std::unique_ptr<platform::media::Demuxer> demuxer_;
+    /// The file that the medium is, and its version before it was opened.
+    std::string path_;
+    std::optional<platform::FileVersion> version_;
     std::vector<OutputPin*> outputs_;
 };
 

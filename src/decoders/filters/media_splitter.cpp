@@ -51,7 +51,13 @@ protected:
         if (const Status base = Pin::CompleteConnect(peer, type); Failed(base)) return base;
         auto* reader = dynamic_cast<IAsyncReader*>(&peer);
         if (reader == nullptr) return kNoInterface;
-        return splitter_.OpenMedium(std::make_shared<UpstreamInput>(*reader));
+        // The file that a file source reads, so that a graph of it before this one may hand its opening on.
+        std::string path;
+        if (auto* source = dynamic_cast<IFileSourceFilter*>(&peer.GetFilter());
+            source == nullptr || source->GetCurFile(path, nullptr) != kOk) {
+            path.clear();
+        }
+        return splitter_.OpenMedium(std::make_shared<UpstreamInput>(*reader), path);
     }
 
     void BreakConnect() override { splitter_.CloseMedium(); }
@@ -77,7 +83,7 @@ Status DemuxingFileReader::Load(const std::string& path, const MediaType* /*type
     if (opened.error != 0) return opened.error == ENOENT ? kNotFound : kFail;
     // Their bytes would be read as they are, encrypted, and taken for damage.
     if (IsEncryptedAsf(*opened.value)) return kProtectedContent;
-    if (const Status status = OpenMedium(std::move(opened.value)); Failed(status)) return status;
+    if (const Status status = OpenMedium(std::move(opened.value), path); Failed(status)) return status;
     if (!Reads(Medium()->Container().name)) {
         CloseMedium();
         return kUnsupportedStream;

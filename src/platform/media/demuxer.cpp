@@ -73,6 +73,7 @@ struct InputCursor {
 int ReadInput(void* opaque, std::uint8_t* buffer, int size) {
     auto& cursor = *static_cast<InputCursor*>(opaque);
     if (size <= 0) return 0;
+    if (cursor.input == nullptr) return ffmpeg::ErrorOf(MediaStatus::ReadFailed);
     const Result<std::size_t> read =
         cursor.input->ReadAt(cursor.position, {buffer, static_cast<std::size_t>(size)});
     if (read.error != 0) return ffmpeg::ErrorOf(MediaStatus::ReadFailed);
@@ -84,6 +85,7 @@ int ReadInput(void* opaque, std::uint8_t* buffer, int size) {
 std::int64_t SeekInput(void* opaque, std::int64_t offset, int whence) {
     auto& cursor = *static_cast<InputCursor*>(opaque);
     whence &= ~AVSEEK_FORCE;
+    if (cursor.input == nullptr) return ffmpeg::ErrorOf(MediaStatus::ReadFailed);
     const std::int64_t size = cursor.input->Size();
     if (whence == AVSEEK_SIZE) return size >= 0 ? size : ffmpeg::ErrorOf(MediaStatus::Unsupported);
     std::int64_t target = 0;
@@ -119,6 +121,9 @@ public:
     }
 
     AVFormatContext* Format() const { return format_.get(); }
+    /// The library's buffer keeps the bytes that it has read, and its position; they stay true of the
+    /// same bytes through another input.
+    void ReadFrom(std::shared_ptr<MediaInput> input) { cursor_.input = std::move(input); }
 
 private:
     explicit FormatInput(std::shared_ptr<MediaInput> input) : cursor_{std::move(input), 0} {}
@@ -423,7 +428,13 @@ void Demuxer::MeasureByPackets(std::int64_t from) {
     container_.duration = end;
 }
 
+void Demuxer::ReadFrom(std::shared_ptr<MediaInput> input) {
+    library_->container->ReadFrom(input);
+    library_->input = std::move(input);
+}
+
 MediaStatus Demuxer::ReadPacket(Packet& packet) {
+    unread_ = false;
     if (!library_->pending.empty()) {
         packet = std::move(library_->pending.front());
         library_->pending.pop_front();
@@ -459,6 +470,7 @@ void Demuxer::Convert(AVPacket& read, Packet& packet) const {
 }
 
 MediaStatus Demuxer::SeekToTime(double seconds, std::int32_t stream) {
+    unread_ = false;
     if (!std::isfinite(seconds)) return MediaStatus::InvalidData;
     if (stream >= static_cast<std::int32_t>(streams_.size())) return MediaStatus::InvalidData;
     AVFormatContext* format = library_->container->Format();
@@ -519,6 +531,7 @@ bool Demuxer::KeyFrameLeads(std::int32_t stream, double seconds) {
 bool Demuxer::SeeksByByte() const { return IsOneOf(container_.name, kByteSeekFormats); }
 
 MediaStatus Demuxer::SeekToByte(std::int64_t position) {
+    unread_ = false;
     if (!SeeksByByte()) return MediaStatus::Unsupported;
     if (position < 0) return MediaStatus::InvalidData;
     return MoveToByte(position);

@@ -53,6 +53,12 @@ public:
     Demuxer& operator=(const Demuxer&) = delete;
     ~Demuxer();
 
+    /// Whether no packet has been read and no seek made since `Open`.
+    bool IsUnread() const { return unread_; }
+    /// Reads through `input` from now on, which must give the same bytes as the input it was opened on, such
+    /// as another opening of the same file; or, with none, reads nothing until it is given one.
+    void ReadFrom(std::shared_ptr<MediaInput> input);
+
     const ContainerFacts& Container() const { return container_; }
     std::span<const StreamFacts> Streams() const { return streams_; }
 
@@ -86,6 +92,7 @@ private:
     std::unique_ptr<Library> library_;
     ContainerFacts container_;
     std::vector<StreamFacts> streams_;
+    bool unread_ = true;
 };
 
 struct Demuxer::Opened {

@@ -9,6 +9,9 @@
 namespace Vidurer {
 namespace {
 constexpr std::size_t kBufferSize = 1 << 18;
+// The medium is set writing each time this much more has been written, while the encoder goes on, so that
+// the sync of `Commit` waits for the last of it only.
+constexpr std::int64_t kWriteBackStep = std::int64_t(4) << 20;
 }  // namespace
 
 OutputFile::OutputFile(std::string path, const IVServiceManager& services)
@@ -37,6 +40,11 @@ std::uint32_t OutputFile::FlushBuffer() {
         file_.WriteAt(length_ - static_cast<std::int64_t>(buffered_), {buffer_, buffered_});
     if (written.error != 0 || written.value != buffered_) status_ = kIOError;
     buffered_ = 0;
+    if (status_ == kOk && length_ - written_back_ >= kWriteBackStep) {
+        // Only a head start: the sync of `Commit` finds whatever this does not do, and any failure.
+        static_cast<void>(file_.StartWriteBack(written_back_, length_ - written_back_));
+        written_back_ = length_;
+    }
     return status_;
 }
 

@@ -38,6 +38,8 @@ private:
     std::uint8_t* buffer_ = nullptr;
     std::size_t buffered_ = 0;
     std::int64_t length_ = 0;
+    /// Where the medium was last set writing up to.
+    std::int64_t written_back_ = 0;
     std::uint32_t status_ = 0;
     bool committed_ = false;
 };

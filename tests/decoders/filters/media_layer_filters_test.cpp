@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "decoders/filters/file_source.h"
+#include "decoders/filters/kept_openings.h"
 #include "decoders/filters/media_splitter.h"
 #include "decoders/filters/video_decoder_filter.h"
 #include "decoders/graph/filter_catalog.h"
@@ -18,6 +21,7 @@
 #include "decoders/graph/media_sample.h"
 #include "decoders/graph/renderer_filter.h"
 #include "platform/media/stream_facts.h"
+#include "support/files.h"
 #include "support/foreign_media.h"
 #include "support/media.h"
 #include "support/media_layer.h"
@@ -471,6 +475,94 @@ TEST_F(MediaLayerFilters, TheRecordedTvSourceGivesTheStreamsAsTheFileStoresThem)
     const test::Bytes ac3 = test::FfmpegOutput(path, "-map 0:a -c copy -f ac3");
     EXPECT_TRUE(audio->AllBytes() == std::vector<std::uint8_t>(ac3.begin(), ac3.end()));
     EXPECT_EQ(ac3.size(), 72'192u);
+}
+
+// The bytes that this process has read so far.
+std::int64_t BytesRead() {
+    std::ifstream io("/proc/self/io");
+    std::string field;
+    std::int64_t value = 0;
+    while (io >> field >> value) {
+        if (field == "rchar:") return value;
+    }
+    return -1;
+}
+
+/// What a graph of its own made of a file up to its splitter: the bytes that opening it read and its
+/// picture's width. Played to its end when asked, so that its demuxer has read the file.
+struct Opening {
+    std::int64_t bytes_read = 0;
+    std::int32_t width = 0;
+};
+
+class KeptOpeningsTest : public MediaLayerFilters {
+protected:
+    Opening Open(const std::string& path, bool play = false) {
+        FilterGraph graph(&catalog_);
+        graph.SetSyncSource(nullptr);
+        const std::int64_t before = BytesRead();
+        auto source = std::make_shared<FileSourceFilter>();
+        EXPECT_EQ(source->Load(path, nullptr), kOk);
+        EXPECT_EQ(graph.AddFilter(source, u"File Source (Async.)"), kOk);
+        auto splitter = catalog_.Create(Classes::kDerozirMPEGSplitter);
+        EXPECT_EQ(graph.AddFilter(splitter, u"Derozir MPEG Splitter (RAZE)"), kOk);
+        EXPECT_EQ(graph.ConnectDirect(*source->FindPin(u"Output"), *splitter->FindPin(u"Input")), kOk);
+        Opening opening{BytesRead() - before, 0};
+        Pin* video = splitter->FindPin(u"Video");
+        if (video == nullptr) return opening;
+        opening.width = video->MediaTypes().at(0).facts->width;
+        if (play) {
+            auto recorder = std::make_shared<Recorder>(MediaTypes::kVideo);
+            EXPECT_TRUE(Succeeded(graph.AddFilter(recorder, u"Recorder")));
+            EXPECT_EQ(graph.Connect(*video, recorder->Input()), kOk);
+            EXPECT_EQ(graph.Run(), kOk);
+            std::int32_t code = 0;
+            EXPECT_EQ(graph.WaitForCompletion(120'000, code), kOk);
+            EXPECT_EQ(graph.Stop(), kOk);
+            EXPECT_EQ(recorder->Samples().size(), 100u);
+        }
+        return opening;
+    }
+
+    test::TempDir folder;
+    const std::string film = folder.Path() + "/film.mkv";
+    /// Whether the splitter read the file's header and first packets, which take far more than the 4096
+    /// bytes by which the file source names a container (and the reading of the count itself).
+    static bool ReadTheFile(const Opening& opening) { return opening.bytes_read > 2 * 4096; }
+};
+
+TEST_F(KeptOpeningsTest, AnUnreadOpeningIsHandedToTheNextGraphOfTheFileWhileOneLives) {
+    std::filesystem::copy_file(test::PathOf(test::kH264Mkv), film);
+    EXPECT_TRUE(ReadTheFile(Open(film)));
+    EXPECT_TRUE(ReadTheFile(Open(film)));
+    {
+        const KeptOpenings kept;
+        EXPECT_TRUE(ReadTheFile(Open(film)));
+        // Handed on, it still plays the whole film.
+        const Opening handed = Open(film, true);
+        EXPECT_FALSE(ReadTheFile(handed));
+        EXPECT_EQ(handed.width, 1280);
+        // A demuxer that has read the file is not handed on.
+        EXPECT_TRUE(ReadTheFile(Open(film)));
+    }
+    Open(film);
+    EXPECT_TRUE(ReadTheFile(Open(film)));
+}
+
+TEST_F(KeptOpeningsTest, AFileChangedSinceItWasOpenedIsOpenedAgain) {
+    const std::string other = folder.Path() + "/other.avi";
+    std::filesystem::copy_file(test::PathOf(test::kDvAvi), other);
+    for (const test::FileChange& change : test::kFileChanges) {
+        SCOPED_TRACE(change.name);
+        std::filesystem::copy_file(test::PathOf(test::kH264Mkv), film,
+                                   std::filesystem::copy_options::overwrite_existing);
+        const KeptOpenings kept;
+        EXPECT_EQ(Open(film).width, 1280);
+        change.make(other, film);
+        const Opening changed = Open(film);
+        EXPECT_TRUE(ReadTheFile(changed));
+        EXPECT_EQ(changed.width, 720);
+    }
 }
 
 TEST_F(MediaLayerFilters, TheFileReadersReadOnlyAsfFiles) {

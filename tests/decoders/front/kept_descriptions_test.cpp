@@ -71,20 +71,7 @@ TEST_F(KeptDescriptionsTest, AFileIsDescribedOnceWhileOneLives) {
 TEST_F(KeptDescriptionsTest, AFileChangedSinceItWasDescribedIsDescribedAgain) {
     const std::string other = folder / "other.avi";
     std::filesystem::copy_file(test::PathOf(test::kDvAvi), other);
-    struct Change {
-        const char* name;
-        void (*make)(const std::string& other, const std::string& film);
-    };
-    const Change changes[] = {
-        {"written over",
-         [](const std::string& from, const std::string& to) { test::WriteFile(to, test::ReadFile(from)); }},
-        {"renamed over",
-         [](const std::string& from, const std::string& to) {
-             std::filesystem::copy_file(from, to + ".new");
-             std::filesystem::rename(to + ".new", to);
-         }},
-    };
-    for (const Change& change : changes) {
+    for (const test::FileChange& change : test::kFileChanges) {
         SCOPED_TRACE(change.name);
         std::filesystem::copy_file(test::PathOf(test::kH264Mkv), film,
                                    std::filesystem::copy_options::overwrite_existing);

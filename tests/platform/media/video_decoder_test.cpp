@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <iterator>
 #include <span>
 #include <string>
@@ -179,6 +180,28 @@ TEST(VideoDecoder, TimesItsPicturesFromTheContainersStart) {
     }
     EXPECT_NEAR(picture.Time().value_or(-1), stream.start_time + 2.0, 1e-6);
     EXPECT_TRUE(picture.IsKey());
+}
+
+// The threads of this process.
+std::size_t ThreadsRunning() {
+    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                                                  std::filesystem::directory_iterator()));
+}
+
+TEST(VideoDecoder, StartsItsOwnThreadsAtItsFirstPacket) {
+    const auto demuxer = test::OpenDemuxer(test::PathOf(test::kH264Mkv));
+    const StreamFacts& stream = test::FirstStream(*demuxer, StreamKind::Video);
+    const std::size_t before = ThreadsRunning();
+    VideoDecoder::Opened opened = VideoDecoder::Open(stream, 3);
+    ASSERT_EQ(opened.status, MediaStatus::Ok);
+    EXPECT_LE(ThreadsRunning(), before);
+
+    Packet packet;
+    do {
+        ASSERT_EQ(demuxer->ReadPacket(packet), MediaStatus::Ok);
+    } while (packet.stream != stream.index);
+    ASSERT_EQ(opened.decoder->Send(packet), MediaStatus::Ok);
+    EXPECT_GT(ThreadsRunning(), before);
 }
 
 TEST(VideoDecoder, RefusesWhatIsNoVideo) {
