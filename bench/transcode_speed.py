@@ -113,10 +113,13 @@ def luma_psnr(folder: Path, film: str, source: str, size: str, lead: int, pictur
     ffmpeg to the film's size; over `pictures` pictures, or all."""
     width, height = size.split("x")
     cut = f"trim=start_frame={lead}" + (f":end_frame={lead + pictures}" if pictures else "")
+    # Over the pictures that both have: the filter would hold the last picture of the shorter against each of
+    # the longer's after it.
     result = subprocess.run(
         ["ffmpeg", "-nostdin", "-i", film, "-i", source, "-lavfi",
          f"[0:v]{cut},setsar=1,setpts=PTS-STARTPTS[coded];"
-         f"[1:v]scale={width}:{height}:flags=lanczos,setsar=1,setpts=PTS-STARTPTS[wanted];[coded][wanted]psnr",
+         f"[1:v]scale={width}:{height}:flags=lanczos,setsar=1,setpts=PTS-STARTPTS[wanted];"
+         "[coded][wanted]psnr=shortest=1",
          "-f", "null", "-"],
         cwd=folder, capture_output=True, text=True)
     found = re.search(r"PSNR y:([0-9.inf]+)", result.stderr)
