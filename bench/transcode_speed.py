@@ -16,8 +16,8 @@ ffmpeg encodes the film again, each time asked for the last rate scaled by how f
 is within RATE_TOLERANCE of ours (a thousandth: 0.003 dB at most). That compares two real encodes; measuring
 ffmpeg at two rates around ours and interpolating would take as many encodes and compare with a model of its
 curve. Should no try come within the tolerance, its PSNR is read between the nearest tries either side of our
-rate, linearly in the logarithm of the rate. ffmpeg may take the finest quantiser there, as our encoder does, so
-that a film that is easy to code can reach our rate at all.
+rate, linearly in the logarithm of the rate; should all lie on one side of it (a film so easy to code that both
+encoders come to their finest quantiser below the rate asked), of the nearest try.
 """
 
 import math
@@ -108,15 +108,10 @@ TARGET_MAX_RATE = 9000
 DVD_MAX_VIDEO_RATE = 9800
 
 
-# The finest quantiser scale, in ffmpeg's terms: the scale and its Lagrange factor (a scale of 1 is 118).
-FINEST_QUANTISER = ["-qmin", "1", "-lmin", "118"]
-
-
 def ffmpeg_encode(name: str, source: Source, rate: int = 0, output: str = "out.mpg") -> list:
-    """ffmpeg's encode of the film for the source's disc, at its own rate or at `rate` bits a second with the
-    finest quantiser."""
+    """ffmpeg's encode of the film for the source's disc, at its own rate or at `rate` bits a second."""
     ceiling = TARGET_MAX_RATE if rate <= TARGET_MAX_RATE * 1000 else DVD_MAX_VIDEO_RATE
-    at_rate = ["-b:v", str(rate), "-maxrate:v", f"{ceiling}k", *FINEST_QUANTISER] if rate else []
+    at_rate = ["-b:v", str(rate), "-maxrate:v", f"{ceiling}k"] if rate else []
     return ["ffmpeg", "-nostdin", "-v", "error", "-y", "-i", name, "-target", source.target,
             "-aspect", source.aspect, *at_rate, output]
 
