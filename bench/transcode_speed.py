@@ -4,13 +4,23 @@ them (`ffmpeg -i FILM -target ntsc-dvd`, or `pal-dvd`), and compares the picture
 
 Both sides are pinned to the same processors and run once in every round, one after the other, so that whatever
 else the machine does falls on both alike; each figure is the median of the rounds, as a ratio of ours to ffmpeg's:
-the time, the processor time (user and system), and the most memory that a process held. Then ffmpeg encodes each
-film again at the video bit rate that our disc really holds, and both are measured in PSNR against the film scaled
-by ffmpeg into the disc's frame. The noisy patterns of strong colours are what the encoders find hardest; the two
-films (a gently moving picture with grain, one SD that the disc keeps at its own size and one HD) are nearer to
-what cameras make.
+the time, the processor time (user and system), and the most memory that a process held. The noisy patterns of
+strong colours are what the encoders find hardest; the two films (a gently moving picture with grain, one SD that
+the disc keeps at its own size and one HD) are nearer to what cameras make.
+
+The pictures are compared in luma PSNR against the film scaled by ffmpeg into the disc's frame, at equal rates of
+coded picture data: the zero bytes that stuff a stream up to its minimum rate carry no picture and are counted on
+neither side. A rate control lands near the mean it is asked for, not on it (ffmpeg's up to a percent and a half
+above), and on these films a percent of rate is worth 0.01 to 0.03 dB, as much as some of the gaps measured. So
+ffmpeg encodes the film again, each time asked for the last rate scaled by how far it missed ours, until its rate
+is within RATE_TOLERANCE of ours (a thousandth: 0.003 dB at most). That compares two real encodes; measuring
+ffmpeg at two rates around ours and interpolating would take as many encodes and compare with a model of its
+curve. Should no try come within the tolerance, its PSNR is read between the nearest tries either side of our
+rate, linearly in the logarithm of the rate; should all lie on one side of it (a film so easy to code that both
+encoders come to their finest quantiser below the rate asked), of the nearest try.
 """
 
+import math
 import os
 import re
 import shutil
@@ -22,9 +32,13 @@ from typing import NamedTuple
 
 from timing import megabytes, pinned, pinned_parser, timed
 
-TIME_LIMIT = 1.1
-CPU_LIMIT = 1.5
+TIME_LIMIT = 1.0
+CPU_LIMIT = 1.3
 MEMORY_LIMIT = 1.5
+# How near ffmpeg's rate of coded picture data comes to ours before their pictures are compared, and the most
+# encodes that it takes to come there.
+RATE_TOLERANCE = 0.001
+RATE_TRIES = 6
 
 
 class Source(NamedTuple):
@@ -94,12 +108,12 @@ TARGET_MAX_RATE = 9000
 DVD_MAX_VIDEO_RATE = 9800
 
 
-def ffmpeg_encode(name: str, source: Source, rate: int = 0) -> list:
-    """ffmpeg's encode of the film for the source's disc, at its own rate or at `rate` kbit/s."""
-    ceiling = TARGET_MAX_RATE if rate <= TARGET_MAX_RATE else DVD_MAX_VIDEO_RATE
-    at_rate = ["-b:v", f"{rate}k", "-maxrate:v", f"{ceiling}k"] if rate else []
+def ffmpeg_encode(name: str, source: Source, rate: int = 0, output: str = "out.mpg") -> list:
+    """ffmpeg's encode of the film for the source's disc, at its own rate or at `rate` bits a second."""
+    ceiling = TARGET_MAX_RATE if rate <= TARGET_MAX_RATE * 1000 else DVD_MAX_VIDEO_RATE
+    at_rate = ["-b:v", str(rate), "-maxrate:v", f"{ceiling}k"] if rate else []
     return ["ffmpeg", "-nostdin", "-v", "error", "-y", "-i", name, "-target", source.target,
-            "-aspect", source.aspect, *at_rate, "out.mpg"]
+            "-aspect", source.aspect, *at_rate, output]
 
 
 # Pictures that the PSNR of a film is matched over, to find which of its first pictures shows the source's first:
@@ -113,10 +127,13 @@ def luma_psnr(folder: Path, film: str, source: str, size: str, lead: int, pictur
     ffmpeg to the film's size; over `pictures` pictures, or all."""
     width, height = size.split("x")
     cut = f"trim=start_frame={lead}" + (f":end_frame={lead + pictures}" if pictures else "")
+    # Over the pictures that both have: the filter would hold the last picture of the shorter against each of
+    # the longer's after it.
     result = subprocess.run(
         ["ffmpeg", "-nostdin", "-i", film, "-i", source, "-lavfi",
          f"[0:v]{cut},setsar=1,setpts=PTS-STARTPTS[coded];"
-         f"[1:v]scale={width}:{height}:flags=lanczos,setsar=1,setpts=PTS-STARTPTS[wanted];[coded][wanted]psnr",
+         f"[1:v]scale={width}:{height}:flags=lanczos,setsar=1,setpts=PTS-STARTPTS[wanted];"
+         "[coded][wanted]psnr=shortest=1",
          "-f", "null", "-"],
         cwd=folder, capture_output=True, text=True)
     found = re.search(r"PSNR y:([0-9.inf]+)", result.stderr)
@@ -133,17 +150,87 @@ def psnr(folder: Path, film: str, source: str, size: str) -> float:
     return luma_psnr(folder, film, source, size, lead)
 
 
-def stream_rate(folder: Path, film: str, fps: float) -> float:
-    """The video stream's bits a second: its bytes over its pictures' length."""
+def coded_rate(folder: Path, film: str, fps: float) -> float:
+    """The video stream's bits a second of coded data: its bytes, less the zero bytes that stuff it before a
+    start code (a start code's own prefix is two), over its pictures' length."""
     subprocess.run(["ffmpeg", "-nostdin", "-v", "error", "-y", "-i", film, "-map", "0:v", "-c", "copy",
                     "-f", "mpeg2video", "video.m2v"], cwd=folder, check=True)
-    frames = int(subprocess.run(
-        ["ffprobe", "-v", "error", "-count_packets", "-select_streams", "v", "-show_entries",
-         "stream=nb_read_packets", "-of", "default=nw=1:nk=1", "video.m2v"],
-        cwd=folder, check=True, capture_output=True, text=True).stdout.strip())
-    size = (folder / "video.m2v").stat().st_size
+    stream = (folder / "video.m2v").read_bytes()
     (folder / "video.m2v").unlink()
-    return 8 * size * fps / frames
+    stuffing = sum(len(run.group(1)) - 2 for run in re.finditer(rb"(\x00{3,})\x01", stream))
+    pictures = stream.count(b"\x00\x00\x01\x00")
+    return 8 * (len(stream) - stuffing) * fps / pictures
+
+
+class Try(NamedTuple):
+    """One of ffmpeg's encodes, and its rate of coded pictures."""
+    film: str
+    rate: float
+
+
+def within_tolerance(attempt: Try, wanted: float) -> bool:
+    return abs(attempt.rate / wanted - 1) <= RATE_TOLERANCE
+
+
+def at_rate(folder: Path, name: str, source: Source, fps: float, wanted: float) -> list:
+    """ffmpeg's encodes of the film, each asked for a rate nearer to give `wanted`, up to the first that comes
+    within the tolerance."""
+    tries = []
+    asked = round(wanted)
+    for number in range(RATE_TRIES):
+        film = f"out-{number}.mpg"
+        subprocess.run(ffmpeg_encode(name, source, asked, film), cwd=folder, check=True)
+        tries.append(Try(film, coded_rate(folder, film, fps)))
+        if within_tolerance(tries[-1], wanted):
+            break
+        # No DVD's video may be asked for more than its peak.
+        following = min(round(asked * wanted / tries[-1].rate), DVD_MAX_VIDEO_RATE * 1000)
+        if following == asked:
+            break
+        asked = following
+    return tries
+
+
+def psnr_at(folder: Path, tries: list, source: str, size: str, wanted: float) -> float:
+    """The PSNR of ffmpeg's pictures at the rate `wanted`: of the try that came within the tolerance, else
+    read between the nearest tries below and above it, else of the nearest try."""
+    if within_tolerance(tries[-1], wanted):
+        return psnr(folder, tries[-1].film, source, size)
+    below = max((t for t in tries if t.rate < wanted), key=lambda t: t.rate, default=None)
+    above = min((t for t in tries if t.rate > wanted), key=lambda t: t.rate, default=None)
+    if below is None or above is None:
+        nearest = min(tries, key=lambda t: abs(math.log(t.rate / wanted)))
+        print(f"ffmpeg came no nearer than {nearest.rate / 1000:.0f} kbit/s to {wanted / 1000:.0f}", flush=True)
+        return psnr(folder, nearest.film, source, size)
+    low, high = (psnr(folder, t.film, source, size) for t in (below, above))
+    share = math.log(wanted / below.rate) / math.log(above.rate / below.rate)
+    return low + share * (high - low)
+
+
+class Pictures(NamedTuple):
+    ours_psnr: float
+    their_psnr: float
+    ours_rate: float
+    their_rate: float
+
+
+def pictures(deduva: Path, film: Path, source: Source, bench: Path) -> Pictures:
+    """Our disc's pictures of the film against ffmpeg's at the rate of coded pictures that our disc really
+    holds: their PSNR, and the rates that ffmpeg and we came to."""
+    fps = 25.0 if source.target == "pal-dvd" else 30000 / 1001
+    shutil.rmtree(bench, ignore_errors=True)
+    bench.mkdir()
+    os.link(film, bench / film.name)
+    subprocess.run([deduva, "add", "film.zr", film.name], cwd=bench, check=True, stdout=subprocess.DEVNULL)
+    subprocess.run([deduva, "build", "film.zr", "-o", "disc"], cwd=bench, check=True, stdout=subprocess.DEVNULL)
+    vob = "disc/VIDEO_TS/VTS_01_1.VOB"
+    rate = coded_rate(bench, vob, fps)
+    tries = at_rate(bench, film.name, source, fps, rate)
+    size = "720x576" if source.target == "pal-dvd" else "720x480"
+    compared = Pictures(psnr(bench, vob, film.name, size), psnr_at(bench, tries, film.name, size, rate), rate,
+                        min(tries, key=lambda t: abs(t.rate - rate)).rate)
+    shutil.rmtree(bench)
+    return compared
 
 
 def main():
@@ -184,27 +271,15 @@ def main():
                              for field in Cost._fields)
         ours_memory = statistics.median(c.megabytes for c in mine)
         theirs_memory = statistics.median(c.megabytes for c in theirs)
-        # ffmpeg codes again at the rate that our disc's video really holds.
-        fps = 25.0 if source.target == "pal-dvd" else 30000 / 1001
-        shutil.rmtree(bench, ignore_errors=True)
-        bench.mkdir()
-        os.link(media / films[key], bench / films[key])
-        subprocess.run([deduva, "add", "film.zr", films[key]], cwd=bench, check=True, stdout=subprocess.DEVNULL)
-        subprocess.run([deduva, "build", "film.zr", "-o", "disc"], cwd=bench, check=True, stdout=subprocess.DEVNULL)
-        vob = "disc/VIDEO_TS/VTS_01_1.VOB"
-        rate = stream_rate(bench, vob, fps)
-        subprocess.run(ffmpeg_encode(films[key], source, round(rate / 1000)), cwd=bench, check=True)
-        their_rate = stream_rate(bench, "out.mpg", fps)
-        size = "720x576" if source.target == "pal-dvd" else "720x480"
-        mine_psnr, their_psnr = (psnr(bench, film, films[key], size) for film in (vob, "out.mpg"))
-        shutil.rmtree(bench)
+        mine_psnr, their_psnr, rate, their_rate = pictures(deduva, media / films[key], source, bench)
         holds = time <= TIME_LIMIT and cpu <= CPU_LIMIT and memory <= MEMORY_LIMIT and mine_psnr >= their_psnr
         all_hold &= holds
         label = f"{key} {arguments.seconds or source.seconds} s"
         print(f"{label:22}{time:8.2f}x     {cpu:8.2f}x     {ours_memory:6.0f} / {theirs_memory:4.0f}"
               f" {memory:4.2f}x {mine_psnr:6.2f} / {their_psnr:5.2f} {rate / 1000:5.0f}/{their_rate / 1000:4.0f}"
               f"  {'within' if holds else 'OVER'}")
-    print(f"Limits: time {TIME_LIMIT}x, CPU {CPU_LIMIT}x, memory {MEMORY_LIMIT}x, PSNR at least ffmpeg's")
+    print(f"Limits: time {TIME_LIMIT}x, CPU {CPU_LIMIT}x, memory {MEMORY_LIMIT}x, PSNR at least ffmpeg's; "
+          f"kbit/s of coded pictures, ffmpeg's nearest encode to ours")
     return 0 if all_hold else 1
 
 
