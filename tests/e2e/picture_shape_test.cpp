@@ -224,11 +224,15 @@ void PrintTo(const FastCamera& camera, std::ostream* out) { *out << camera.name;
 
 class FastCameraFilm : public CommandTest, public testing::WithParamInterface<FastCamera> {};
 
-/// The disc's fields show every picture of the source in turn, and at least `least` of them.
+/// The disc's fields show every picture of the source in turn, and at least `least` of them. The first may
+/// be held while sound that starts before it plays.
 void ExpectEveryPictureInTurn(const std::vector<int>& places, double least) {
     EXPECT_GE(double(places.size()), least);
     ASSERT_FALSE(places.empty());
-    EXPECT_EQ(places, ConsecutivePlaces(places.front(), places.size()));
+    const auto moved = std::ranges::find_if(places, [&](int place) { return place != places.front(); });
+    const std::vector<int> shown(moved - 1, places.end());
+    EXPECT_LE(places.size() - shown.size(), 2u) << testing::PrintToString(places);
+    EXPECT_EQ(shown, ConsecutivePlaces(shown.front(), shown.size()));
 }
 
 TEST_P(FastCameraFilm, GivesEachPictureAFieldOfItsOwn) {
@@ -257,8 +261,9 @@ struct InterlacedCamera {
     const char* field_rate;
     bool top_first;
     const char* sar;
-    std::string coding;  ///< ffmpeg's arguments.
-    int lines;           ///< Of the disc's frame.
+    std::string coding;   ///< ffmpeg's arguments.
+    int lines;            ///< Of the disc's frame.
+    std::string sound{};  ///< ffmpeg's coding of a tone beside the pictures, if any.
 };
 
 void PrintTo(const InterlacedCamera& camera, std::ostream* out) { *out << camera.name; }
@@ -268,10 +273,12 @@ class InterlacedCameraFilm : public CommandTest, public testing::WithParamInterf
 TEST_P(InterlacedCameraFilm, PlaysItsFieldsInTheOrderThatTheyWereShot) {
     constexpr double kSeconds = 1;
     const InterlacedCamera& camera = GetParam();
+    const std::string tone = "-f lavfi -i sine=r=48000:d=" + std::to_string(kSeconds) + " ";
     CopyOfMedia(folder_, camera.file,
-                MovingBlockFields(camera.width, camera.height, camera.field_rate, camera.top_first,
-                                  camera.sar, kSeconds) +
-                    " " + camera.coding);
+                (camera.sound.empty() ? "" : tone) +
+                    MovingBlockFields(camera.width, camera.height, camera.field_rate, camera.top_first,
+                                      camera.sar, kSeconds) +
+                    " " + camera.coding + (camera.sound.empty() ? "" : " -map 1:v -map 0:a " + camera.sound));
     Succeed(std::string("add film.zr ") + camera.file);
     Succeed("build film.zr -o disc");
 
@@ -291,6 +298,11 @@ INSTANTIATE_TEST_SUITE_P(, InterlacedCameraFilm,
                                                           "12/11", kInterlacedH264 + " -x264opts bff=1", 576},
                                          InterlacedCamera{"TopFirstH264", "tff.mkv", 720, 480, "60000/1001",
                                                           true, "10/11", kInterlacedH264, 480},
+                                         // The sound starts a little before the pictures, as AAC's first
+                                         // samples do in a container without an edit list.
+                                         InterlacedCamera{
+                                             "BottomFirstAfterSound", "bff.ts", 720, 480, "60000/1001", false,
+                                             "10/11", kInterlacedH264 + " -x264opts bff=1", 480, "-c:a aac"},
                                          // Scaled to the disc's frame field by field.
                                          InterlacedCamera{"TopFirst1080", "hd.mkv", 1920, 1080, "60000/1001",
                                                           true, "1", kInterlacedH264, 480}),

@@ -273,7 +273,13 @@ bool DSGrabberFrameReaderFilterSync::AddHeldPicture(std::unique_lock<std::mutex>
         if (wait) changed_.wait(lock, stop, [&] { return queue_.size() + pending_.size() < kFullLevel; });
         if (stop.stop_requested()) return false;
         const double frame_time = edit_start_ + frames_added_ / capture_rate_;
-        pending_.push_back({frames_added_, frame_time, held_->bytes, held_->length, held_->rows});
+        // The frames before the first picture, where the sound starts first, show its first field alone: the
+        // whole interlaced frame again would play its later field before its earlier one.
+        const bool leads = static_cast<std::int64_t>(frames_added_) < held_->frame;
+        const Rows rows = leads && held_->rows == Rows::Whole && field_order_ != FieldOrder::Progressive
+                              ? (field_order_ == FieldOrder::TopFirst ? Rows::TopField : Rows::BottomField)
+                              : held_->rows;
+        pending_.push_back({frames_added_, frame_time, held_->bytes, held_->length, rows});
         ++frames_added_;
         changed_.notify_all();
     }
