@@ -248,4 +248,29 @@ TEST_F(MovingBackgroundCommandTest, ABackgroundOfAnotherShapeIsBandedAsATitleIs)
     }
 }
 
+// A photo behind the menu is its still background, standing as the camera was held and banded as a title
+// is: a portrait, stored on its side, with a white square in its top-left corner.
+TEST_F(MovingBackgroundCommandTest, APhotoBehindTheMenuStandsUpright) {
+    Shell(
+        "mkdir tmp && ffmpeg -v error -f lavfi -i testsrc=d=4:s=720x480:r=30000/1001 -f lavfi -i sine=d=4 "
+        "-target ntsc-dvd -aspect 4:3 movie.mpg && ffmpeg -v error -f lavfi -i "
+        "\"color=c=0x505050:s=480x640,drawbox=w=48:h=48:color=white:t=fill,transpose=cclock\" -frames:v 1 "
+        "-q:v 2 stored.jpg");
+    WriteFile(folder_ / "photo.jpg", WithExifOrientation(ReadFile(folder_ / "stored.jpg"), 6, true));
+    Run("add film.zr movie.mpg --chapters 2");
+    Run("menu film.zr --background photo.jpg");
+    Run("build film.zr -o disc");
+    const std::string title_menu = folder_ / "title_menu.vob";
+    WriteFile(title_menu, MenuCellBytes(folder_ / "disc", 1, FirstMenuPGC(folder_ / "disc")));
+    const Bytes luma = FfmpegOutput(title_menu, "-map 0:v -frames:v 1 -f rawvideo -pix_fmt gray");
+    ASSERT_EQ(luma.size(), 720u * 480);
+    const auto at = [&](int x, int y) { return int(luma[std::size_t(y) * 720 + x]); };
+    // Of 720 columns, the 3:4 photo fills the 405 in the middle, and its square the first 40 of them and the
+    // first 36 lines.
+    EXPECT_GT(at(175, 15), 160) << "the square, top left";
+    for (const auto& [x, y] : {std::pair{545, 15}, std::pair{175, 465}, std::pair{545, 465}})
+        EXPECT_NEAR(at(x, y), 80, 24) << x << "," << y;
+    EXPECT_LT(at(20, 240), 24) << "a black band";
+}
+
 }  // namespace
