@@ -52,7 +52,8 @@ Orientation OrientationOf(std::uint32_t value) {
 
 // A JPEG's APP1 segment of EXIF data: "Exif", two zeros, and a TIFF header and directory. Nothing for an APP1
 // segment of other data, such as XMP.
-std::optional<Orientation> SegmentOrientation(HeaderReader& reader, std::int64_t segment, std::uint32_t length) {
+std::optional<Orientation> SegmentOrientation(HeaderReader& reader, std::int64_t segment,
+                                              std::uint32_t length) {
     constexpr std::string_view kExif{"Exif\0\0", 6};
     constexpr std::int64_t kTiffHeaderBytes = 8;
     std::array<std::uint8_t, kExif.size()> name{};

@@ -42,7 +42,8 @@ StillPixels Upright(const StillPixels& stored, Orientation orientation) {
                     std::int32_t from_y = turn.swap ? x : y;
                     if (turn.mirror_x) from_x = stored.width - 1 - from_x;
                     if (turn.mirror_y) from_y = stored.height - 1 - from_y;
-                    const std::size_t source = std::size_t(from_y) * std::size_t(stored.width) + std::size_t(from_x);
+                    const std::size_t source =
+                        std::size_t(from_y) * std::size_t(stored.width) + std::size_t(from_x);
                     const std::size_t target = std::size_t(y) * std::size_t(upright.width) + std::size_t(x);
                     std::memcpy(to + target * kPixelBytes, from + source * kPixelBytes, kPixelBytes);
                 }

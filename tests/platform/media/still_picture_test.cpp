@@ -135,8 +135,9 @@ TEST(StillPicture, TurnsAPhotoUprightAsItsExifSays) {
             StillPixels pixels;
             ASSERT_EQ(opened.picture->Decode(pixels), MediaStatus::Ok);
             EXPECT_EQ(pixels.width, opened.picture->Facts().width);
-            const test::Bytes expected = test::FfmpegOutput(
-                container.stored, std::string("-vf ") + kUpright[orientation - 1] + " -f rawvideo -pix_fmt bgra");
+            const test::Bytes expected =
+                test::FfmpegOutput(container.stored, std::string("-vf ") + kUpright[orientation - 1] +
+                                                         " -f rawvideo -pix_fmt bgra");
             EXPECT_TRUE(pixels.bgra == std::vector<std::uint8_t>(expected.begin(), expected.end()));
             if (!jpeg) continue;
 
