@@ -88,7 +88,7 @@ void DeclareMenu(CLI::App& app, Console& console) {
                        "A layered PSD whose layer names say what each is; by default the shipped template");
     command
         .add_option("--background", options->background,
-                    "Video that plays behind the title menu, with its sound")
+                    "A film that plays behind the title menu, with its sound, or a still picture")
         ->option_text("MEDIA");
     command.callback([options, &console] { Menu(*options, console); });
 }

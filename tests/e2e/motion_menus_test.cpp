@@ -171,6 +171,17 @@ protected:
         return result.out;
     }
 
+    /// The first picture of the title menu, in `pixel_format`, of a disc of movie.mpg whose menu has
+    /// `background` behind it.
+    Bytes TitleMenuOver(const std::string& background, const std::string& pixel_format) {
+        Run("add film.zr movie.mpg --chapters 2");
+        Run("menu film.zr --background " + background);
+        Run("build film.zr -o disc");
+        const std::string title_menu = folder_ / "title_menu.vob";
+        WriteFile(title_menu, MenuCellBytes(folder_ / "disc", 1, FirstMenuPGC(folder_ / "disc")));
+        return FfmpegOutput(title_menu, "-map 0:v -frames:v 1 -f rawvideo -pix_fmt " + pixel_format);
+    }
+
     /// As `Snapshot`, without the images and the build's log.
     std::string Project() {
         return Shell(
@@ -227,12 +238,7 @@ TEST_F(MovingBackgroundCommandTest, ABackgroundOfAnotherShapeIsBandedAsATitleIs)
         Shell("rm -rf film.zr Sources disc; ffmpeg -v error -y -f lavfi -i color=c=red:s=" +
               std::string(c.size) +
               ":r=30000/1001:d=3 -f lavfi -i sine=d=3 -c:v libx264 -pix_fmt yuv420p -c:a aac back.mp4");
-        Run("add film.zr movie.mpg --chapters 2");
-        Run("menu film.zr --background back.mp4");
-        Run("build film.zr -o disc");
-        const std::string title_menu = folder_ / "title_menu.vob";
-        WriteFile(title_menu, MenuCellBytes(folder_ / "disc", 1, FirstMenuPGC(folder_ / "disc")));
-        const Bytes picture = FfmpegOutput(title_menu, "-map 0:v -frames:v 1 -f rawvideo -pix_fmt rgb24");
+        const Bytes picture = TitleMenuOver("back.mp4", "rgb24");
         ASSERT_EQ(picture.size(), 720u * 480 * 3);
         // Down the right edge, clear of the buttons: black bands, then the red picture.
         for (int y = 2; y < 478; y += 4) {
@@ -246,6 +252,26 @@ TEST_F(MovingBackgroundCommandTest, ABackgroundOfAnotherShapeIsBandedAsATitleIs)
             }
         }
     }
+}
+
+// A photo behind the menu is its still background, standing as the camera was held and banded as a title
+// is: a portrait, stored on its side, with a white square in its top-left corner.
+TEST_F(MovingBackgroundCommandTest, APhotoBehindTheMenuStandsUpright) {
+    Shell(
+        "mkdir tmp && ffmpeg -v error -f lavfi -i testsrc=d=4:s=720x480:r=30000/1001 -f lavfi -i sine=d=4 "
+        "-target ntsc-dvd -aspect 4:3 movie.mpg && ffmpeg -v error -f lavfi -i "
+        "\"color=c=0x505050:s=480x640,drawbox=w=48:h=48:color=white:t=fill,transpose=cclock\" -frames:v 1 "
+        "-q:v 2 stored.jpg");
+    WriteFile(folder_ / "photo.jpg", WithExifOrientation(ReadFile(folder_ / "stored.jpg"), 6, true));
+    const Bytes luma = TitleMenuOver("photo.jpg", "gray");
+    ASSERT_EQ(luma.size(), 720u * 480);
+    const auto at = [&](int x, int y) { return int(luma[std::size_t(y) * 720 + x]); };
+    // Of 720 columns, the 3:4 photo fills the 405 in the middle, and its square the first 40 of them and the
+    // first 36 lines.
+    EXPECT_GT(at(175, 15), 160) << "the square, top left";
+    for (const auto& [x, y] : {std::pair{545, 15}, std::pair{175, 465}, std::pair{545, 465}})
+        EXPECT_NEAR(at(x, y), 80, 24) << x << "," << y;
+    EXPECT_LT(at(20, 240), 24) << "a black band";
 }
 
 }  // namespace

@@ -124,13 +124,18 @@ const Source kSources[] = {
      8},
     {"TiffTurnedRight", "o8.tif", StoredAs("transpose=clock", "-pix_fmt rgb24"), "MPEG-2 720x480 NTSC 4:3",
      Bands::Pillarbox, 8},
+    {"PngTurnedLeft", "o6.png", StoredAs("transpose=cclock", ""), "MPEG-2 720x480 NTSC 4:3", Bands::Pillarbox,
+     6},
+    {"PngTransverse", "o7.png", StoredAs("transpose=clock_flip", ""), "MPEG-2 720x480 NTSC 4:3",
+     Bands::Pillarbox, 7},
 };
 
 void MarkOrientation(const TempDir& folder, const std::string& file, int orientation) {
-    if (file.ends_with(".jpg")) {
-        const std::string path = folder / file;
+    const std::string path = folder / file;
+    if (file.ends_with(".jpg"))
         return WriteFile(path, WithExifOrientation(ReadFile(path), orientation, orientation % 2 == 1));
-    }
+    if (file.ends_with(".png"))
+        return WriteFile(path, WithPngExifOrientation(ReadFile(path), orientation, orientation % 2 == 1));
     static const char* const kNames[] = {"TopLeft", "TopRight", "BottomRight", "BottomLeft",
                                          "LeftTop", "RightTop", "RightBottom", "LeftBottom"};
     OutputOf("cd " + Quoted(folder.Path()) + " && convert " + file + " -orient " + kNames[orientation - 1] +

@@ -62,10 +62,13 @@ std::string EncryptedAsfCopy(const TempDir& folder, const std::string& name, con
     return copy;
 }
 
-Bytes WithExifOrientation(const Bytes& jpeg, int orientation, bool big_endian) {
+namespace {
+
+// EXIF data as a camera writes it: a TIFF header and one directory, which holds nothing but `orientation`.
+Bytes ExifData(int orientation, bool big_endian) {
     constexpr std::uint16_t kOrientationTag = 274;
     constexpr std::uint16_t kShort = 3;
-    Bytes exif = {'E', 'x', 'i', 'f', 0, 0};
+    Bytes exif;
     const auto put = [&](std::uint32_t value, int bytes) {
         for (int i = 0; i < bytes; ++i)
             exif.push_back(std::uint8_t(value >> (8 * (big_endian ? bytes - 1 - i : i))));
@@ -81,12 +84,42 @@ Bytes WithExifOrientation(const Bytes& jpeg, int orientation, bool big_endian) {
     put(std::uint32_t(orientation), 2);
     put(0, 2);
     put(0, 4);  // and no next directory
+    return exif;
+}
+
+}  // namespace
+
+Bytes WithExifOrientation(const Bytes& jpeg, int orientation, bool big_endian) {
+    Bytes exif = {'E', 'x', 'i', 'f', 0, 0};
+    const Bytes data = ExifData(orientation, big_endian);
+    exif.insert(exif.end(), data.begin(), data.end());
     const std::size_t length = exif.size() + 2;
     if (jpeg.size() < 2) throw std::invalid_argument("no JPEG");
     Bytes marked(jpeg.begin(), jpeg.begin() + 2);
     marked.insert(marked.end(), {0xFF, 0xE1, std::uint8_t(length >> 8), std::uint8_t(length)});
     marked.insert(marked.end(), exif.begin(), exif.end());
     marked.insert(marked.end(), jpeg.begin() + 2, jpeg.end());
+    return marked;
+}
+
+Bytes WithPngExifOrientation(const Bytes& png, int orientation, bool big_endian) {
+    constexpr std::size_t kHeaderChunkEnd = 8 + 12 + 13;  // the signature and IHDR
+    if (png.size() < kHeaderChunkEnd) throw std::invalid_argument("no PNG");
+    const Bytes data = ExifData(orientation, big_endian);
+    Bytes chunk;
+    for (int shift = 24; shift >= 0; shift -= 8) chunk.push_back(std::uint8_t(data.size() >> shift));
+    chunk.insert(chunk.end(), {'e', 'X', 'I', 'f'});
+    chunk.insert(chunk.end(), data.begin(), data.end());
+    std::uint32_t crc = 0xFFFFFFFF;  // of the type and data
+    for (std::size_t i = 4; i < chunk.size(); ++i) {
+        crc ^= chunk[i];
+        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320 & (0 - (crc & 1)));
+    }
+    crc = ~crc;
+    for (int shift = 24; shift >= 0; shift -= 8) chunk.push_back(std::uint8_t(crc >> shift));
+    Bytes marked(png.begin(), png.begin() + kHeaderChunkEnd);
+    marked.insert(marked.end(), chunk.begin(), chunk.end());
+    marked.insert(marked.end(), png.begin() + kHeaderChunkEnd, png.end());
     return marked;
 }
 

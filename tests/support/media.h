@@ -25,6 +25,9 @@ std::string EncryptedAsfCopy(const TempDir& folder, const std::string& name, con
 /// beyond), as a camera marks how it was held: its TIFF header and directory big-endian or little-endian.
 Bytes WithExifOrientation(const Bytes& jpeg, int orientation, bool big_endian);
 
+/// The PNG with an eXIf chunk after its header that holds the same EXIF data as `WithExifOrientation`'s.
+Bytes WithPngExifOrientation(const Bytes& png, int orientation, bool big_endian);
+
 /// The program stream with one of its video packets, `share` of the way through them, carrying the id of a
 /// second video stream (0xE1) in place of the first's (0xE0).
 Bytes WithStrayVideoPacket(Bytes program_stream, double share);

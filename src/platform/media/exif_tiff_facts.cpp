@@ -50,16 +50,10 @@ Orientation OrientationOf(std::uint32_t value) {
     return known ? Orientation(value) : Orientation::Upright;
 }
 
-bool SwapsSides(Orientation orientation) { return orientation >= Orientation::Transposed; }
-
-// Width and height are the stored picture's until this makes them the upright one's.
-void StandUpright(StillFacts& facts) {
-    if (SwapsSides(facts.orientation)) std::swap(facts.width, facts.height);
-}
-
 // A JPEG's APP1 segment of EXIF data: "Exif", two zeros, and a TIFF header and directory. Nothing for an APP1
 // segment of other data, such as XMP.
-std::optional<Orientation> ExifOrientation(HeaderReader& reader, std::int64_t segment, std::uint32_t length) {
+std::optional<Orientation> SegmentOrientation(HeaderReader& reader, std::int64_t segment,
+                                              std::uint32_t length) {
     constexpr std::string_view kExif{"Exif\0\0", 6};
     constexpr std::int64_t kTiffHeaderBytes = 8;
     std::array<std::uint8_t, kExif.size()> name{};
@@ -67,13 +61,21 @@ std::optional<Orientation> ExifOrientation(HeaderReader& reader, std::int64_t se
         std::memcmp(name.data(), kExif.data(), kExif.size()) != 0) {
         return std::nullopt;
     }
+    return ExifOrientation(reader, segment + std::int64_t(kExif.size()));
+}
+}  // namespace
+
+Orientation ExifOrientation(HeaderReader& reader, std::int64_t base) {
     Orientation orientation = Orientation::Upright;
-    ReadFirstDirectory(reader, segment + std::int64_t(kExif.size()), [&](const TiffEntry& entry) {
+    ReadFirstDirectory(reader, base, [&](const TiffEntry& entry) {
         if (entry.tag == kOrientationTag) orientation = OrientationOf(entry.value);
     });
     return orientation;
 }
-}  // namespace
+
+void StandUpright(StillFacts& facts) {
+    if (facts.orientation >= Orientation::Transposed) std::swap(facts.width, facts.height);
+}
 
 std::optional<StillFacts> TiffFacts(HeaderReader& reader) {
     enum Tag : std::uint32_t {
@@ -133,7 +135,7 @@ std::optional<StillFacts> JpegFacts(HeaderReader& reader) {
             return facts;
         }
         // The first EXIF segment counts.
-        if (*marker == kApp1 && !orientation) orientation = ExifOrientation(reader, at + 4, *length);
+        if (*marker == kApp1 && !orientation) orientation = SegmentOrientation(reader, at + 4, *length);
         at += 2 + std::int64_t(*length);
     }
     return std::nullopt;

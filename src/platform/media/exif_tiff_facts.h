@@ -4,8 +4,9 @@
 
 #include "platform/media/still_picture.h"
 
-/// The headers of the two still formats that can say how a camera was held: a TIFF's own orientation tag,
-/// and a JPEG's EXIF segment, which holds a TIFF directory. The facts they give are of the upright picture.
+/// The headers of the still formats that can say how a camera was held: a TIFF's own orientation tag, and
+/// the EXIF data of a JPEG's segment or a PNG's chunk, which holds a TIFF directory. The facts they give are
+/// of the upright picture.
 namespace platform::media::still {
 
 class HeaderReader;
@@ -17,5 +18,12 @@ std::optional<StillFacts> TiffFacts(HeaderReader& reader);
 // JPEG: markers from the start of image to the first start of frame, which gives the precision, the size
 // and the count of components; an EXIF segment before it may say how the camera was held.
 std::optional<StillFacts> JpegFacts(HeaderReader& reader);
+
+// The orientation that EXIF data whose TIFF header stands at `base` gives in its first directory; upright
+// where it gives none, or none that is known.
+Orientation ExifOrientation(HeaderReader& reader, std::int64_t base);
+
+// Width and height are the stored picture's until this makes them the upright one's.
+void StandUpright(StillFacts& facts);
 
 }  // namespace platform::media::still

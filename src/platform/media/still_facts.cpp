@@ -57,7 +57,7 @@ std::optional<StillFacts> BmpFacts(HeaderReader& reader) {
 }
 
 // PNG: the signature, then the IHDR chunk; a tRNS chunk before the image data gives a palette or a colour
-// transparency.
+// transparency, and an eXIf chunk there may say how the camera was held.
 std::optional<StillFacts> PngFacts(HeaderReader& reader) {
     enum ColourType : std::uint32_t { kGrey = 0, kRgb = 2, kPalette = 3, kGreyAlpha = 4, kRgba = 6 };
     const auto width = reader.Big(16, 4), height = reader.Big(20, 4);
@@ -80,15 +80,23 @@ std::optional<StillFacts> PngFacts(HeaderReader& reader) {
         default: return std::nullopt;
     }
     constexpr std::uint32_t kTrns = 0x74524E53;
+    constexpr std::uint32_t kExif = 0x65584966;
     constexpr std::uint32_t kIdat = 0x49444154;
     constexpr int kChunksToLookAt = 64;
+    bool exif_seen = false;
     std::int64_t at = 8;
-    for (int i = 0; i < kChunksToLookAt && !facts.alpha; ++i) {
+    for (int i = 0; i < kChunksToLookAt; ++i) {
         const auto length = reader.Big(at, 4), type = reader.Big(at + 4, 4);
         if (!length || !type || *type == kIdat) break;
-        facts.alpha = *type == kTrns;
+        if (*type == kTrns) facts.alpha = true;
+        // The first eXIf chunk counts, as a PNG may hold only one.
+        if (*type == kExif && !exif_seen) {
+            exif_seen = true;
+            facts.orientation = ExifOrientation(reader, at + 8);
+        }
         at += 12 + std::int64_t(*length);
     }
+    StandUpright(facts);
     return facts;
 }
 // GIF: the logical screen, 8 bits a pixel; a graphic control extension before the first image may make an

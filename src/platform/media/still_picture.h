@@ -58,7 +58,7 @@ struct StillPixels {
 
 /// One still file: BMP, PNG, JPEG, TIFF and GIF known by their content, TGA, which has no signature, by
 /// a name ending in ".tga", and PSD, of which the merged picture is read. Only the first picture of a file
-/// that holds several is read. A camera's JPEG or TIFF that says how it was held is turned upright.
+/// that holds several is read. A camera's JPEG, PNG or TIFF that says how it was held is turned upright.
 class StillPicture {
 public:
     struct Opened;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 
 namespace platform::media::still {
 namespace {
@@ -26,16 +27,27 @@ StillPixels Upright(const StillPixels& stored, Orientation orientation) {
     upright.height = turn.swap ? stored.width : stored.height;
     upright.bgra.resize(stored.bgra.size());
     constexpr std::size_t kPixelBytes = 4;
-    for (std::int32_t y = 0; y < upright.height; ++y) {
-        for (std::int32_t x = 0; x < upright.width; ++x) {
-            std::int32_t from_x = turn.swap ? y : x;
-            std::int32_t from_y = turn.swap ? x : y;
-            if (turn.mirror_x) from_x = stored.width - 1 - from_x;
-            if (turn.mirror_y) from_y = stored.height - 1 - from_y;
-            const std::size_t from = (std::size_t(from_y) * std::size_t(stored.width) + std::size_t(from_x));
-            const std::size_t to = (std::size_t(y) * std::size_t(upright.width) + std::size_t(x));
-            std::copy_n(stored.bgra.begin() + std::ptrdiff_t(from * kPixelBytes), kPixelBytes,
-                        upright.bgra.begin() + std::ptrdiff_t(to * kPixelBytes));
+    const std::uint8_t* const from = stored.bgra.data();
+    std::uint8_t* const to = upright.bgra.data();
+    // A square of pixels at a time, so that when a turn makes the stored columns rows, the stored rows that
+    // a square reads stay in the cache while it is written: a camera's photo spans more rows than it holds.
+    constexpr std::int32_t kSquare = 64;
+    for (std::int32_t top = 0; top < upright.height; top += kSquare) {
+        for (std::int32_t left = 0; left < upright.width; left += kSquare) {
+            const std::int32_t bottom = std::min(top + kSquare, upright.height);
+            const std::int32_t right = std::min(left + kSquare, upright.width);
+            for (std::int32_t y = top; y < bottom; ++y) {
+                for (std::int32_t x = left; x < right; ++x) {
+                    std::int32_t from_x = turn.swap ? y : x;
+                    std::int32_t from_y = turn.swap ? x : y;
+                    if (turn.mirror_x) from_x = stored.width - 1 - from_x;
+                    if (turn.mirror_y) from_y = stored.height - 1 - from_y;
+                    const std::size_t source =
+                        std::size_t(from_y) * std::size_t(stored.width) + std::size_t(from_x);
+                    const std::size_t target = std::size_t(y) * std::size_t(upright.width) + std::size_t(x);
+                    std::memcpy(to + target * kPixelBytes, from + source * kPixelBytes, kPixelBytes);
+                }
+            }
         }
     }
     return upright;

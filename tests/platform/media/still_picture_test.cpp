@@ -102,10 +102,15 @@ TEST(StillPicture, DecodesAJpegAtTheSmallestReductionThatCovers) {
     }
 }
 
-// The photo that a camera held on its side or upside down stores, marked with how it stands: decoded upright,
-// as ffmpeg turns the stored pixels with its own filters, at full size and reduced.
+// The photo that a camera held on its side or upside down stores, marked with how it stands in a JPEG's EXIF
+// segment or a PNG's eXIf chunk: decoded upright, as ffmpeg turns the stored pixels with its own filters, at
+// full size and, for a JPEG, reduced.
 TEST(StillPicture, TurnsAPhotoUprightAsItsExifSays) {
-    const std::string stored = test::CachedMedia("rgb.jpg", kFrame + "yuvj420p");
+    const struct {
+        std::string stored;
+        test::Bytes (*mark)(const test::Bytes&, int, bool);
+    } containers[] = {{test::CachedMedia("rgb.jpg", kFrame + "yuvj420p"), test::WithExifOrientation},
+                      {test::CachedMedia("rgb.png", kFrame + "rgb24"), test::WithPngExifOrientation}};
     const char* const kUpright[] = {"null",
                                     "hflip",
                                     "hflip,vflip",
@@ -114,28 +119,33 @@ TEST(StillPicture, TurnsAPhotoUprightAsItsExifSays) {
                                     "transpose=clock",
                                     "transpose=clock_flip",
                                     "transpose=cclock"};
-    for (int orientation = 1; orientation <= 8; ++orientation) {
-        SCOPED_TRACE(orientation);
-        const test::Bytes jpeg =
-            test::WithExifOrientation(test::ReadFile(stored), orientation, orientation % 2 == 0);
-        const auto input = MediaInputOverBytes(jpeg);
-        StillPicture::Opened opened = StillPicture::Open(*input, "photo.jpg");
-        ASSERT_EQ(opened.status, MediaStatus::Ok);
-        const bool sideways = orientation >= 5;
-        EXPECT_EQ(opened.picture->Facts().width, sideways ? 480 : 640);
-        EXPECT_EQ(opened.picture->Facts().height, sideways ? 640 : 480);
+    for (const auto& container : containers) {
+        const bool jpeg = container.stored.ends_with(".jpg");
+        for (int orientation = 1; orientation <= 8; ++orientation) {
+            SCOPED_TRACE(container.stored + " " + std::to_string(orientation));
+            const test::Bytes marked =
+                container.mark(test::ReadFile(container.stored), orientation, orientation % 2 == 0);
+            const auto input = MediaInputOverBytes(marked);
+            StillPicture::Opened opened = StillPicture::Open(*input, jpeg ? "photo.jpg" : "photo.png");
+            ASSERT_EQ(opened.status, MediaStatus::Ok);
+            const bool sideways = orientation >= 5;
+            EXPECT_EQ(opened.picture->Facts().width, sideways ? 480 : 640);
+            EXPECT_EQ(opened.picture->Facts().height, sideways ? 640 : 480);
 
-        StillPixels pixels;
-        ASSERT_EQ(opened.picture->Decode(pixels), MediaStatus::Ok);
-        EXPECT_EQ(pixels.width, opened.picture->Facts().width);
-        const test::Bytes expected = test::FfmpegOutput(
-            stored, std::string("-vf ") + kUpright[orientation - 1] + " -f rawvideo -pix_fmt bgra");
-        EXPECT_TRUE(pixels.bgra == std::vector<std::uint8_t>(expected.begin(), expected.end()));
+            StillPixels pixels;
+            ASSERT_EQ(opened.picture->Decode(pixels), MediaStatus::Ok);
+            EXPECT_EQ(pixels.width, opened.picture->Facts().width);
+            const test::Bytes expected =
+                test::FfmpegOutput(container.stored, std::string("-vf ") + kUpright[orientation - 1] +
+                                                         " -f rawvideo -pix_fmt bgra");
+            EXPECT_TRUE(pixels.bgra == std::vector<std::uint8_t>(expected.begin(), expected.end()));
+            if (!jpeg) continue;
 
-        ASSERT_EQ(opened.picture->Decode(pixels, sideways ? 120 : 160, sideways ? 160 : 120),
-                  MediaStatus::Ok);
-        EXPECT_EQ(pixels.width, sideways ? 120 : 160);
-        EXPECT_EQ(pixels.height, sideways ? 160 : 120);
+            ASSERT_EQ(opened.picture->Decode(pixels, sideways ? 120 : 160, sideways ? 160 : 120),
+                      MediaStatus::Ok);
+            EXPECT_EQ(pixels.width, sideways ? 120 : 160);
+            EXPECT_EQ(pixels.height, sideways ? 160 : 120);
+        }
     }
 }
 

@@ -130,8 +130,9 @@ PGCEditor MakePage(const ZREditor& project, const ImportedStreams& layers,
                    const std::optional<ImportedStreams>& background) {
     std::vector<PaletteEntryEditor> assets = layers.streams;
     if (background) {
+        // A film, or a photo that stands still behind the menu.
         for (std::size_t index = 0; index < background->descriptions.size(); ++index)
-            if (background->descriptions[index].IsMotionVideo()) assets.push_back(background->streams[index]);
+            if (background->descriptions[index].IsVideo()) assets.push_back(background->streams[index]);
     }
     try {
         return MakeMenuPGC(project, 0, assets);
