@@ -490,6 +490,8 @@ TEST_F(OldProjectCommandTest, ADamagedIndexIsRefusedForWhatIsWrongWithIt) {
         {WithoutGOP(session, 2), project, damaged},
         {WithoutGOP(session, 0), project, damaged},
         {WithoutGOP(session), project, damaged},
+        // The one before the last, of which nothing after it tells.
+        {WithoutGOP(session, GOPCount(session) - 2), project, damaged},
         {binary_session,
          Edited(Succeed("dump scratch.zr"), "streamClassType = 65539;", "", "streamClassType = 7;"),
          "/scratch.zr: Invalid project file: stream Astrm of track Atrk of program chain Apgc (\"Movie 1\") "
