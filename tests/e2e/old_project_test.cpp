@@ -25,6 +25,7 @@
 #include "support/authored_project.h"
 #include "support/dvd_readers.h"
 #include "support/errors.h"
+#include "support/media.h"
 #include "support/old_sessions.h"
 #include "support/trees.h"
 #include "upgrade/project_file.h"
@@ -430,6 +431,15 @@ std::size_t VideoEntryAt(const std::string& session, int index) {
     return at;
 }
 
+/// How many entries the session's video map has: only they have a start of presentation.
+int GOPCount(const std::string& session) {
+    int count = 0;
+    for (std::size_t at = session.find("\tSPTM = "); at != std::string::npos;
+         at = session.find("\tSPTM = ", at + 1))
+        ++count;
+    return count;
+}
+
 /// The session's text with the entry of its video's map at `index`, which is not the last, given twice.
 std::string WithGOPTwice(const std::string& session, int index) {
     const std::size_t start = VideoEntryAt(session, index);
@@ -480,6 +490,8 @@ TEST_F(OldProjectCommandTest, ADamagedIndexIsRefusedForWhatIsWrongWithIt) {
         {WithoutGOP(session, 2), project, damaged},
         {WithoutGOP(session, 0), project, damaged},
         {WithoutGOP(session), project, damaged},
+        // The one before the last, of which nothing after it tells.
+        {WithoutGOP(session, GOPCount(session) - 2), project, damaged},
         {binary_session,
          Edited(Succeed("dump scratch.zr"), "streamClassType = 65539;", "", "streamClassType = 7;"),
          "/scratch.zr: Invalid project file: stream Astrm of track Atrk of program chain Apgc (\"Movie 1\") "
@@ -577,25 +589,28 @@ TEST_F(OldProjectCommandTest, AGOPLostFromAnIndexIsRefusedForTheSessionAndOneLos
     struct Form {
         std::string name;
         Clip clip;
-        int gop;
+        std::string chapters;
     };
-    const Form forms[] = {{"ntsc.mpg", {.pal = false, .seconds = 4}, 3},
-                          {"pal.vob", {.seconds = 4, .format = "vob"}, 2}};
+    // With chapters, a GOP may be lost where a cell begins, or where one ends, which its reading stops at.
+    const Form forms[] = {
+        {"ntsc.mpg", {.pal = false, .seconds = 4}, ""},
+        {"pal.vob", {.seconds = 4, .format = "vob"}, ""},
+        {"wide.mpg", {.pal = false, .seconds = 4, .aspect = "16:9"}, " --chapters 1,2,3"},
+        {"cells.vob", {.seconds = 4, .format = "vob", .closed_groups = true}, " --chapters 1,2.5"}};
     for (const Form& form : forms) {
         SCOPED_TRACE(form.name);
         MakeClip(folder_, form.name, form.clip);
         const std::string project = form.name + ".zr";
-        Succeed("add " + project + " " + form.name);
+        Succeed("add " + project + " " + form.name + form.chapters);
         const std::string session = form.name + "_ses/" + form.name + ".ses";
         const std::string whole = ReadTextFile(folder_ / session);
         const std::string text = Succeed("dump " + session);
         const std::string media = folder_ / form.name;
-        // The first GOP, one in the middle, and the last.
-        for (const std::optional<int> gop :
-             {std::optional<int>(0), std::optional<int>(form.gop), std::optional<int>()}) {
-            SCOPED_TRACE(gop ? std::to_string(*gop) : "last");
-            WriteFile(folder_ / session, WithoutGOP(text, gop));
-            ExpectFailure("build " + project + " -o out.iso",
+        for (int gop = 0; gop < GOPCount(text); ++gop) {
+            SCOPED_TRACE(gop);
+            WriteFile(folder_ / session,
+                      WithoutGOP(text, gop + 1 < GOPCount(text) ? std::optional(gop) : std::nullopt));
+            ExpectFailure("build " + project + " -o out.iso --force",
                           (folder_ / session) + ": The session of " + media + " is damaged; add " + media +
                               " again to make it anew",
                           "timeout -s KILL 60");
@@ -603,6 +618,30 @@ TEST_F(OldProjectCommandTest, AGOPLostFromAnIndexIsRefusedForTheSessionAndOneLos
         WriteFile(folder_ / session, whole);
         Succeed("build " + project + " -o out.iso");
         Shell("rm out.iso");
+    }
+
+    // A film at a rate that no disc carries is transcoded, but its own session stays, for `dump` and the
+    // next `add` of the film to read; its map counts in the fields of a television system, not in time.
+    for (const char* rate : {"24", "30", "50", "60000/1001"}) {
+        SCOPED_TRACE(rate);
+        const std::string media = CopyOfMedia(
+            folder_, "rate.mpg",
+            std::string("-f lavfi -i testsrc=s=720x480:d=3:r=") + rate +
+                " -f lavfi -i sine=r=48000:d=3 -c:v mpeg2video -g 15 -bf 2 -c:a ac3 -ac 2 -f dvd");
+        Shell("rm -rf rate.mpg_ses");
+        Succeed("add rate.zr rate.mpg");
+        const std::string session = "rate.mpg_ses/rate.mpg.ses";
+        const std::string text = Succeed("dump " + session);
+        for (const std::optional<int> gop :
+             {std::optional<int>(0), std::optional<int>(2), std::optional<int>()}) {
+            SCOPED_TRACE(gop ? std::to_string(*gop) : "last");
+            WriteFile(folder_ / session, WithoutGOP(text, gop));
+            ExpectFailure("dump " + session, (folder_ / session) + ": The session of " + media +
+                                                 " is damaged; add " + media + " again to make it anew");
+            // Which the next import makes anew, with every GOP.
+            Succeed("add rate.zr rate.mpg");
+            EXPECT_EQ(GOPCount(Succeed("dump " + session)), GOPCount(text));
+        }
     }
 
     // The start code of a sequence header in the middle of the clip, overwritten without a change of date.

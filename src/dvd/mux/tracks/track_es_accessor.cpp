@@ -15,6 +15,7 @@
 #include "dvd/plan/volume_plan.h"
 #include "sessions/basic_session_file_mgr.h"
 #include "sessions/dvd_base_session.h"
+#include "sessions/session_file_io.h"
 #include "sessions/stream_params.h"
 
 namespace {
@@ -188,6 +189,9 @@ CTrackESAccessor::Result CTrackESAccessor::Attempt(Operation operation) {
     try {
         operation();
         return 0;
+    } catch (const DamagedSessionFile&) {
+        // Said of the session, not of the track that read it.
+        throw;
     } catch (const QK_X& error) {
         if (const auto* const file_error = dynamic_cast<const FileError*>(&error))
             failure_file_ = file_error->GetPath();

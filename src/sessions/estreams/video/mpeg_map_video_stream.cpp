@@ -19,6 +19,22 @@ using Stream::EntryArray;
 
 namespace {
 
+/// The bytes of a GOP compared with those that run on from the GOP before it: enough for its header's time
+/// code and the start of its first picture.
+constexpr std::size_t kJoinCompared = 4096;
+
+ProgramStreamReader::EntryStart StartOf(const Stream::EntryEditor& entry) {
+    return {entry.GetBytePos(), entry.GetSequenceHeaderOffset()};
+}
+
+/// Whether `bytes`, read from where the entry's GOP begins, begin with the start code that the session
+/// recorded of it; none for an entry that recorded none.
+std::optional<bool> BeginsAsRecorded(const Stream::EntryEditor& entry, std::span<const std::uint8_t> bytes) {
+    const std::string headers = entry.GetHeaderData();
+    if (headers.size() < start_code::kSize || bytes.size() < start_code::kSize) return std::nullopt;
+    return std::ranges::equal(bytes.first(start_code::kSize), BytesOfText(headers).first(start_code::kSize));
+}
+
 /// The first entry with pictures that is met going from `index`, which is included, in `direction`.
 std::optional<std::uint32_t> FindPictures(const EntryArray& entries, std::int64_t index, int direction) {
     for (; index >= 0 && index < entries.Size(); index += direction) {
@@ -87,6 +103,9 @@ bool MPEGVideoStreamMPEGMap::LocatePE(double time, double* pe_time) {
     const EntryArray entries = Entries();
     const auto found = FindPictures(entries, NearestEntry(entries, time), +1);
     MoveToEntry(found ? *found : LastWithPictures(entries));
+    // A time in a gap of the map lies between the GOP found and one of its neighbours.
+    CheckGapBefore(entry_index_);
+    if (const auto next = FindPictures(entries, std::int64_t{entry_index_} + 1, +1)) CheckGapBefore(*next);
     if (pe_time) *pe_time = SecondsSince(entries.Front().GetPTS(), entries[entry_index_].GetPTS());
     return true;
 }
@@ -99,11 +118,9 @@ std::uint64_t MPEGVideoStreamMPEGMap::BytePositionAt(double time) {
 }
 
 std::optional<bool> MPEGVideoStreamMPEGMap::BeginsEntryAsRecorded() {
-    const std::string headers = Entries()[entry_index_].GetHeaderData();
-    if (headers.size() < start_code::kSize) return std::nullopt;
     std::array<std::uint8_t, start_code::kSize> first{};
     Read(first, 0);
-    return std::ranges::equal(first, BytesOfText(headers).first(start_code::kSize));
+    return BeginsAsRecorded(Entries()[entry_index_], first);
 }
 
 void MPEGVideoStreamMPEGMap::Read(std::span<std::uint8_t> buffer, std::uint64_t position) {
@@ -144,10 +161,7 @@ const MappedGOP& MPEGVideoStreamMPEGMap::CurrentGOP() {
 }
 
 const ProgramStreamReader::EntryStart& MPEGVideoStreamMPEGMap::CurrentStart() {
-    if (!start_) {
-        const Stream::EntryEditor entry = Entries()[entry_index_];
-        start_ = {entry.GetBytePos(), entry.GetSequenceHeaderOffset()};
-    }
+    if (!start_) start_ = StartOf(Entries()[entry_index_]);
     return *start_;
 }
 
@@ -161,6 +175,43 @@ void MPEGVideoStreamMPEGMap::MoveToEntry(std::uint32_t index) {
 
 bool MPEGVideoStreamMPEGMap::StepToPictures(int direction) {
     const auto found = FindPictures(Entries(), std::int64_t{entry_index_} + direction, direction);
-    if (found) MoveToEntry(*found);
-    return found.has_value();
+    if (!found) return false;
+    if (direction > 0) CheckGapBefore(*found);
+    MoveToEntry(*found);
+    return true;
+}
+
+// A multiplex's map may leave a gap in time where the recording lost its signal, and then the film's video
+// runs on from the GOP before the gap into the one after it. Where the film holds pictures in between that
+// the map does not, the map has lost their GOP since it was made. A bare stream's GOPs are seen to lie end
+// to end when its session is read.
+void MPEGVideoStreamMPEGMap::CheckGapBefore(std::uint32_t index) {
+    const Stream::MPEGMapEditor map = LoadMap(*this);
+    const EntryArray entries = map.FindEntryArray();
+    const auto before = FindPictures(entries, std::int64_t{index} - 1, -1);
+    if (!before || map.GetMPEGStreamType() == Stream::eMPEGStreamType::Elementary || !HasMedia() ||
+        IsMissing() || !GetSessionFileSpec().Valid())
+        return;
+    const Stream::EntryEditor earlier = entries[*before];
+    const Stream::EntryEditor later = entries[index];
+    const std::uint32_t origin = entries.Front().GetPTS();
+    // The stamps are rounded to the tick.
+    const std::int64_t gap = MapTicksSince(origin, later.GetPTS()) - MapTicksSince(origin, earlier.GetPTS()) -
+                             earlier.GetVideoDuration();
+    if (gap <= 1) return;
+
+    OpenMedia();
+    std::array<std::uint8_t, kJoinCompared> run_on{};
+    std::array<std::uint8_t, kJoinCompared> own{};
+    const std::size_t size = std::min<std::size_t>(kJoinCompared, later.GetGOPEnd());
+    try {
+        reader_->Read(StartOf(earlier), earlier.GetGOPEnd(), std::span(run_on).first(size));
+        reader_->Read(StartOf(later), 0, std::span(own).first(size));
+    } catch (const QK_X&) {
+        // Media that no longer hold what the map says are found out, and named, by the read that needs them.
+        return;
+    }
+    // Media whose GOP is not where the map puts it have changed, which the reading of the GOP tells.
+    if (BeginsAsRecorded(later, own).value_or(false) && !std::ranges::equal(run_on, own))
+        GetSession().ThrowDamaged();
 }

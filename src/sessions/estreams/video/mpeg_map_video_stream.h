@@ -10,6 +10,7 @@
 ///
 /// Locating goes to the nearest GOP, and halfway between two to the later. `Read` counts from the start of
 /// the current GOP, whichever of its pictures is current, and may run on through the GOPs that follow.
+/// Stepping or locating across a gap in the map's time looks into the media for GOPs that the map has lost.
 class MPEGVideoStreamMPEGMap : public MPEGMotionVideoStream {
 public:
     using MPEGMotionVideoStream::MPEGMotionVideoStream;
@@ -49,6 +50,9 @@ private:
     const ProgramStreamReader::EntryStart& CurrentStart();
     void MoveToEntry(std::uint32_t index);
     bool StepToPictures(int direction);
+    /// Throws that the session is damaged where the map has lost the GOPs that the media hold between the
+    /// entry at `index` and the one with pictures before it.
+    void CheckGapBefore(std::uint32_t index);
 
     std::uint32_t entry_index_ = 0;
     std::size_t unit_index_ = 0;
