@@ -47,6 +47,7 @@ struct Coded {
     std::string log;
     std::vector<std::uint8_t> stream;
     std::vector<bool> intra;
+    std::vector<std::size_t> sizes;
 };
 
 Coded Code(const VideoSettings& settings, const std::vector<std::vector<std::uint8_t>>& pictures) {
@@ -58,6 +59,7 @@ Coded Code(const VideoSettings& settings, const std::vector<std::vector<std::uin
         ++coded.packets;
         coded.stream.insert(coded.stream.end(), packet.bytes.begin(), packet.bytes.end());
         coded.intra.push_back(packet.intra);
+        coded.sizes.push_back(packet.bytes.size());
     };
     for (std::size_t i = 0; i < pictures.size(); ++i) {
         const SourcePicture picture{
@@ -123,6 +125,53 @@ TEST(VideoEncodingService, AnEncoderDroppedBeforeItsEndStopsItsCodingThread) {
     opened.encoder.reset();
     // The sink saw only what came out of the calls made.
     EXPECT_LE(packets, 5);
+}
+
+// The buffer of a constant-rate stream, which fills at the rate between pictures up to its size: the least it
+// holds once a picture of `sizes` has left it, starting a quarter full.
+double LeastInTheBuffer(const VideoSettings& settings, const std::vector<std::size_t>& sizes) {
+    const double per_picture =
+        static_cast<double>(settings.mean_rate) * settings.rate.denominator / settings.rate.numerator;
+    double level = static_cast<double>(settings.vbv_bits) / 4, least = level;
+    for (const std::size_t bytes : sizes) {
+        level -= 8.0 * static_cast<double>(bytes);
+        least = std::min(least, level);
+        level = std::min(static_cast<double>(settings.vbv_bits), level + per_picture);
+    }
+    return least;
+}
+
+// A Video CD's stream at 29.97 pictures a second has 4,797 bytes for each, which heavy grain takes more than
+// even at the coarsest quantiser: such pictures are coded more coarsely still, and every picture is in the
+// buffer when it is due, on the caller's thread as on one of the encoder's own.
+TEST(VideoEncodingService, AConstantRateStreamKeepsToItsBufferThoughTheCoarsestQuantiserCannot) {
+    VideoSettings settings{.codec = VideoCodec::Mpeg1, .width = kWidth, .height = kHeight};
+    settings.rate = {30'000, 1'001};
+    settings.lines_625 = false;
+    settings.gop_length = 19;
+    settings.interlaced = false;
+    settings.constant_rate = true;
+    settings.mean_rate = settings.max_rate = settings.min_rate = 1'150'000;
+    settings.vbv_bits = 327'680;
+    settings.slice_threads = 2;
+    for (const int amplitude : {10, 100}) {
+        SCOPED_TRACE(amplitude);
+        const auto pictures = NoisyPictures(amplitude);
+        settings.coding_thread = false;
+        const Coded here = Code(settings, pictures);
+        settings.coding_thread = true;
+        const Coded threaded = Code(settings, pictures);
+        ASSERT_EQ(here.packets, kPictures);
+        EXPECT_EQ(threaded.stream, here.stream);
+        EXPECT_GE(LeastInTheBuffer(settings, here.sizes), 0);
+
+        const test::TempDir folder;
+        test::WriteFile(folder / "grain.m1v", here.stream);
+        EXPECT_EQ(
+            test::FfmpegOutput(folder / "grain.m1v", "-fps_mode passthrough -f rawvideo -pix_fmt yuv420p")
+                .size(),
+            std::size_t{kWidth} * kHeight * 3 / 2 * kPictures);
+    }
 }
 
 // The codec holds the pictures that it codes out of order, and the encoder reuses the frame of each once
