@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <numeric>
 #include <random>
 #include <string>
 #include <vector>
@@ -141,9 +142,24 @@ double LeastInTheBuffer(const VideoSettings& settings, const std::vector<std::si
     return least;
 }
 
+// The time code of each group of pictures in `stream`, as a count of pictures at 30 a second.
+std::vector<int> GroupTimecodes(const std::vector<std::uint8_t>& stream) {
+    std::vector<int> pictures;
+    const std::vector<std::uint8_t> group = {0, 0, 1, 0xB8};
+    for (auto at = std::search(stream.begin(), stream.end(), group.begin(), group.end());
+         at + 8 <= stream.end(); at = std::search(at + 4, stream.end(), group.begin(), group.end())) {
+        const std::uint32_t bits = static_cast<std::uint32_t>(at[4]) << 24 | at[5] << 16 | at[6] << 8 | at[7];
+        const std::uint32_t code = bits >> 7;
+        const int hours = code >> 19 & 31, minutes = code >> 13 & 63, seconds = code >> 6 & 63;
+        pictures.push_back(((hours * 60 + minutes) * 60 + seconds) * 30 + static_cast<int>(code & 63));
+    }
+    return pictures;
+}
+
 // A Video CD's stream at 29.97 pictures a second has 4,797 bytes for each, which heavy grain takes more than
-// even at the coarsest quantiser: such pictures are coded more coarsely still, and every picture is in the
-// buffer when it is due, on the caller's thread as on one of the encoder's own.
+// even at the coarsest quantiser: such pictures are coded more coarsely still, from the group where the
+// buffer first runs short on, and every picture is in the buffer when it is due, on the caller's thread as on
+// one of the encoder's own. The groups before it are the codec's own, and the groups' time codes count on.
 TEST(VideoEncodingService, AConstantRateStreamKeepsToItsBufferThoughTheCoarsestQuantiserCannot) {
     VideoSettings settings{.codec = VideoCodec::Mpeg1, .width = kWidth, .height = kHeight};
     settings.rate = {30'000, 1'001};
@@ -154,16 +170,32 @@ TEST(VideoEncodingService, AConstantRateStreamKeepsToItsBufferThoughTheCoarsestQ
     settings.mean_rate = settings.max_rate = settings.min_rate = 1'150'000;
     settings.vbv_bits = 327'680;
     settings.slice_threads = 2;
-    for (const int amplitude : {10, 100}) {
-        SCOPED_TRACE(amplitude);
-        const auto pictures = NoisyPictures(amplitude);
+    const auto calm = NoisyPictures(10), grain = NoisyPictures(100);
+    auto calm_then_grain = calm;
+    std::copy(grain.begin() + 24, grain.end(), calm_then_grain.begin() + 24);
+    const Coded calm_coded = Code(settings, calm);
+    const struct {
+        const char* name;
+        const std::vector<std::vector<std::uint8_t>>& pictures;
+        std::size_t calm_bytes;  ///< Of the stream's start, those that are the calm stream's.
+    } cases[] = {{"calm", calm, calm_coded.bytes},
+                 {"grain", grain, 0},
+                 {"calm, then grain", calm_then_grain,
+                  static_cast<std::size_t>(std::accumulate(calm_coded.sizes.begin(),
+                                                           calm_coded.sizes.begin() + 24, std::size_t{0}))}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         settings.coding_thread = false;
-        const Coded here = Code(settings, pictures);
+        const Coded here = Code(settings, c.pictures);
         settings.coding_thread = true;
-        const Coded threaded = Code(settings, pictures);
+        const Coded threaded = Code(settings, c.pictures);
         ASSERT_EQ(here.packets, kPictures);
         EXPECT_EQ(threaded.stream, here.stream);
         EXPECT_GE(LeastInTheBuffer(settings, here.sizes), 0);
+        ASSERT_GE(here.bytes, c.calm_bytes);
+        EXPECT_TRUE(
+            std::equal(here.stream.begin(), here.stream.begin() + c.calm_bytes, calm_coded.stream.begin()));
+        EXPECT_EQ(GroupTimecodes(here.stream), (std::vector<int>{0, 12, 24, 36, 48}));
 
         const test::TempDir folder;
         test::WriteFile(folder / "grain.m1v", here.stream);
