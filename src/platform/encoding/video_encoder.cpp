@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstdio>
 #include <mutex>
 #include <optional>
 #include <stop_token>
@@ -445,6 +446,19 @@ const AVCodec* VideoCodecOf(const VideoSettings& settings) {
                                                                     : AV_CODEC_ID_MPEG2VIDEO);
 }
 
+// The time code of a group that starts at `picture`, counted as the codec counts its own groups': in whole
+// pictures of the rate rounded to the nearest, with none dropped.
+std::string GroupTimecode(const VideoSettings& settings, std::int64_t picture) {
+    const std::int64_t rate =
+        (settings.rate.numerator + settings.rate.denominator / 2) / settings.rate.denominator;
+    const std::int64_t seconds = picture / rate;
+    char text[32];
+    std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld:%02lld",
+                  static_cast<long long>(seconds / 3600 % 24), static_cast<long long>(seconds / 60 % 60),
+                  static_cast<long long>(seconds % 60), static_cast<long long>(picture % rate));
+    return text;
+}
+
 // `first_pass_log`, ending in a zero, must outlast the context of a second pass. A takeover's codec weighs
 // each coefficient's bits against its error, which drops those of grain that the coarsest quantiser keeps.
 CodecContext OpenContext(const AVCodec& codec, const VideoSettings& settings, int threads,
@@ -455,8 +469,8 @@ CodecContext OpenContext(const AVCodec& codec, const VideoSettings& settings, in
     if (takeover) {
         rates.start_bits = std::max<std::int64_t>(takeover->start_bits, 1);
         if (av_opt_set_int(context.get(), "trellis", 1, AV_OPT_SEARCH_CHILDREN) < 0 ||
-            av_opt_set_int(context.get(), "timecode_frame_start", takeover->first_picture,
-                           AV_OPT_SEARCH_CHILDREN) < 0)
+            av_opt_set(context.get(), "gop_timecode",
+                       GroupTimecode(settings, takeover->first_picture).c_str(), AV_OPT_SEARCH_CHILDREN) < 0)
             return {};
     }
     context->width = settings.width;
