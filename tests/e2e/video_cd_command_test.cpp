@@ -504,6 +504,24 @@ TEST_F(VideoCDTrack, EveryPictureOfAShortClipIsBroughtBeforeItIsDue) {
     }
 }
 
+// A Video CD at 29.97 pictures a second gives each picture 4,797 bytes, and pictures of heavy grain take 7 to
+// 10 KB even at the coarsest quantiser, 1.7 Mbit/s in all: such a film is still encoded within the disc's
+// rate and buffer, and its disc builds and plays.
+TEST_F(CommandTest, AVideoCDOfGrainThatTheCoarsestQuantiserCannotKeepStillBuilds) {
+    CopyOfMedia(folder_, "grain.mp4",
+                "-f lavfi -i testsrc2=size=352x240:rate=30000/1001:d=6,noise=alls=100:allf=t+u "
+                "-f lavfi -i sine=sample_rate=44100:d=6 -c:v mpeg4 -q:v 2 -c:a aac");
+    Succeed("add --type vcd grain.zr grain.mp4");
+    Succeed("build grain.zr -o grain.cue");
+
+    const vcdcheck::CDImage disc(ReadFile(folder_ / "grain.bin"));
+    WriteFile(folder_ / "track.mpg", disc.FileData("MPEGAV/AVSEQ01.DAT"));
+    EXPECT_EQ(Shell("ffmpeg -v error -i track.mpg -f null - 2>&1"), "");
+    const double seconds =
+        std::stod(Shell("ffprobe -v error -show_entries format=duration -of csv=p=0 track.mpg"));
+    EXPECT_LE(8.0 * PicturesOf(folder_ / "track.mpg", "mpeg1video").size() / seconds, 1'150'000 * 1.01);
+}
+
 // However many titles `add` takes, the default menu leads to each of them: a menu holds 36 buttons, and more
 // titles share pages that lead to one another.
 TEST_F(VideoCDTrack, EveryTitleIsReachedFromTheDefaultMenu) {

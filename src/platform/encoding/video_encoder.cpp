@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
+#include <cstdio>
 #include <mutex>
+#include <optional>
 #include <stop_token>
 #include <thread>
 #include <utility>
@@ -47,6 +50,12 @@ AVRational SampleAspect(const VideoSettings& settings) {
     return sample;
 }
 
+// The buffer's level when the first picture leaves it.
+std::int64_t StartBits(const VideoSettings& settings) {
+    if (settings.start_bits > 0) return std::min(settings.start_bits, settings.vbv_bits);
+    return settings.constant_rate ? settings.vbv_bits / 4 : settings.vbv_bits;
+}
+
 void SetRates(AVCodecContext& context, const VideoSettings& settings) {
     context.bit_rate = settings.mean_rate;
     context.rc_buffer_size = static_cast<int>(settings.vbv_bits);
@@ -56,18 +65,14 @@ void SetRates(AVCodecContext& context, const VideoSettings& settings) {
         // end) / T. The codec's buffer control leaves the buffer more than a quarter full, even a second
         // in, so a stream that starts a quarter full keeps its rate at any length; one that starts full
         // spends the whole buffer on top of it, 0.8 % over ten seconds of Video CD and 7 % over two.
-        context.rc_initial_buffer_occupancy = context.rc_buffer_size / 4;
     } else {
-        context.rc_initial_buffer_occupancy = context.rc_buffer_size;
         context.rc_max_rate = settings.max_rate;
         // The codec's minimum rate is a floor under every picture, and its buffer control takes a full
         // buffer for one about to overflow: a variable-rate stream, whose buffer the maximum rate keeps
         // full, would be coded near that maximum whatever its mean. The encoder keeps the minimum itself.
         context.rc_min_rate = 0;
     }
-    if (settings.start_bits > 0)
-        context.rc_initial_buffer_occupancy =
-            static_cast<int>(std::min(settings.start_bits, settings.vbv_bits));
+    context.rc_initial_buffer_occupancy = static_cast<int>(StartBits(settings));
 }
 
 void SetStructure(AVCodecContext& context, const VideoSettings& settings) {
@@ -123,17 +128,58 @@ private:
     double coded_ = 0;
 };
 
+// The decoder's buffer of a constant-rate stream, as its pictures take their bits out of it: it fills at the
+// rate between pictures, up to its size, and a picture larger than what it holds when due leaves it short.
+class ConstantRateBuffer {
+public:
+    explicit ConstantRateBuffer(const VideoSettings& settings)
+        : size_(static_cast<double>(settings.vbv_bits)),
+          per_picture_(static_cast<double>(settings.mean_rate) * settings.rate.denominator /
+                       settings.rate.numerator),
+          level_(static_cast<double>(StartBits(settings))) {}
+
+    /// The level in bits once the pictures of `sizes`, in bytes, have been taken out and the buffer has
+    /// filled for the next, or none when one of them is more than the buffer holds when it is due.
+    std::optional<double> After(std::span<const std::size_t> sizes) const {
+        double level = level_;
+        for (const std::size_t bytes : sizes) {
+            level -= 8.0 * static_cast<double>(bytes);
+            if (level < 0) return std::nullopt;
+            level = std::min(size_, level + per_picture_);
+        }
+        return level;
+    }
+
+    void Take(double level) { level_ = level; }
+    double Level() const { return level_; }
+
+private:
+    double size_;
+    double per_picture_;
+    double level_;
+};
+
+// Where a codec that codes more coarsely takes a constant-rate stream over: at a group of pictures, with the
+// buffer at the level that the pictures before it leave.
+struct Takeover {
+    std::int64_t start_bits = 0;
+    std::int64_t first_picture = 0;
+};
+
+CodecContext OpenContext(const AVCodec& codec, const VideoSettings& settings, int threads,
+                         std::vector<char>& first_pass_log, const Takeover* takeover = nullptr);
+
 class FfmpegVideoEncoder : public VideoEncoder {
 public:
     FfmpegVideoEncoder(const VideoSettings& settings, std::vector<char> first_pass_log, CodecContext context,
                        Scaler converter, Frame frame, Packet packet)
-        : first_pass_log_(std::move(first_pass_log)),
+        : settings_(settings),
+          first_pass_log_(std::move(first_pass_log)),
           context_(std::move(context)),
           converter_(std::move(converter)),
           packet_(std::move(packet)),
-          interlaced_(settings.interlaced),
-          top_field_first_(settings.top_field_first),
           minimum_(settings) {
+        if (settings.constant_rate) buffer_.emplace(settings);
         frames_.push_back(std::move(frame));
         if (settings.coding_thread)
             coder_ = std::jthread([this](std::stop_token stop) { CodeOnThread(std::move(stop)); });
@@ -148,15 +194,15 @@ public:
         if (converter_) {
             const std::uint8_t* rows[] = {picture.top_row};
             const int steps[] = {static_cast<int>(picture.row_step)};
-            sws_scale(converter_.get(), rows, steps, 0, context_->height, frame->data, frame->linesize);
+            sws_scale(converter_.get(), rows, steps, 0, settings_.height, frame->data, frame->linesize);
         } else {
             CopyPlanes(picture, *frame);
         }
         frame->pts = next_pts_++;
         frame->pict_type = picture.starts_gop ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
         frame->key_frame = picture.starts_gop;
-        frame->interlaced_frame = interlaced_;
-        frame->top_field_first = top_field_first_;
+        frame->interlaced_frame = settings_.interlaced;
+        frame->top_field_first = settings_.top_field_first;
         if (const EncodeStatus before = Collect(sink); before != EncodeStatus::Ok) return before;
         Start(frame);
         return coder_.joinable() ? EncodeStatus::Ok : Collect(sink);
@@ -180,14 +226,14 @@ private:
             if (frame.get() != handed_ && av_frame_is_writable(frame.get())) return frame.get();
         }
         Frame added(av_frame_alloc());
-        if (!added || !AllocatePicture(*added, context_->width, context_->height)) return nullptr;
+        if (!added || !AllocatePicture(*added, settings_.width, settings_.height)) return nullptr;
         frames_.push_back(std::move(added));
         return frames_.back().get();
     }
 
     // A planar picture is coded as it comes.
     void CopyPlanes(const SourcePicture& picture, AVFrame& frame) const {
-        const int width = context_->width, height = context_->height;
+        const int width = settings_.width, height = settings_.height;
         av_image_copy_plane(frame.data[0], frame.linesize[0], picture.top_row,
                             static_cast<int>(picture.row_step), width, height);
         for (int plane = 1; plane <= 2; ++plane) {
@@ -202,21 +248,99 @@ private:
         bool intra = false;
     };
 
-    // Hands the codec a picture, or its end for none, and keeps what it releases.
+    // Hands the codec a picture, or its end for none, and keeps what it releases. Of a constant-rate stream
+    // each group of pictures is kept back until it is whole, and released once the buffer is found to take
+    // it. Even at its coarsest quantiser the codec can code pictures of heavy grain above the rate: then a
+    // codec that codes more coarsely takes the stream over from that group on, and codes its pictures again.
     EncodeStatus Code(const AVFrame* frame) {
+        if (buffer_ && frame && !Hold(*frame)) return EncodeStatus::OutOfMemory;
+        const EncodeStatus status = Feed(frame);
+        if (status != EncodeStatus::Ok || !takeover_due_) return status;
+        return TakeOver(frame == nullptr);
+    }
+
+    EncodeStatus Feed(const AVFrame* frame) {
         if (avcodec_send_frame(context_.get(), frame) < 0) return EncodeStatus::EncodeFailed;
         for (;;) {
             const int result = avcodec_receive_packet(context_.get(), packet_.get());
-            if (ffmpeg::IsDrained(result)) return EncodeStatus::Ok;
+            if (ffmpeg::IsDrained(result)) break;
             if (result < 0) return EncodeStatus::EncodeFailed;
             if (context_->stats_out) pass_log_ += context_->stats_out;
-            const auto size = static_cast<std::size_t>(packet_->size);
-            const std::size_t stuffing = minimum_.StuffingAfter(size);
-            coded_bytes_.insert(coded_bytes_.end(), packet_->data, packet_->data + size);
-            coded_bytes_.resize(coded_bytes_.size() + stuffing, 0);
-            coded_.push_back({.size = size + stuffing, .intra = (packet_->flags & AV_PKT_FLAG_KEY) != 0});
+            Keep(std::span(packet_->data, static_cast<std::size_t>(packet_->size)),
+                 (packet_->flags & AV_PKT_FLAG_KEY) != 0);
             av_packet_unref(packet_.get());
         }
+        // At the stream's end its last group is whole.
+        if (!frame && buffer_ && !takeover_due_) Settle();
+        return EncodeStatus::Ok;
+    }
+
+    void Keep(std::span<const std::uint8_t> bytes, bool intra) {
+        if (!buffer_) return Release(bytes, intra);
+        // What the codec codes once a takeover is due, the one taking over codes again.
+        if (takeover_due_) return;
+        if (intra && !group_.empty()) Settle();
+        if (takeover_due_) return;
+        group_bytes_.insert(group_bytes_.end(), bytes.begin(), bytes.end());
+        group_.push_back({.size = bytes.size(), .intra = intra});
+    }
+
+    void Release(std::span<const std::uint8_t> bytes, bool intra) {
+        const std::size_t stuffing = minimum_.StuffingAfter(bytes.size());
+        coded_bytes_.insert(coded_bytes_.end(), bytes.begin(), bytes.end());
+        coded_bytes_.resize(coded_bytes_.size() + stuffing, 0);
+        coded_.push_back({.size = bytes.size() + stuffing, .intra = intra});
+    }
+
+    // Releases the group kept back if the buffer takes it, or else calls for a takeover.
+    void Settle() {
+        std::vector<std::size_t> sizes;
+        for (const CodedPacket& packet : group_) sizes.push_back(packet.size);
+        const std::optional<double> level = buffer_->After(sizes);
+        if (level) {
+            buffer_->Take(*level);
+            std::size_t at = 0;
+            for (const CodedPacket& packet : group_) {
+                Release(std::span(group_bytes_).subspan(at, packet.size), packet.intra);
+                at += packet.size;
+            }
+            // A closed group holds the pictures from its first in display order to the next group's.
+            held_.erase(held_.begin(), held_.begin() + static_cast<std::ptrdiff_t>(group_.size()));
+            released_pictures_ += static_cast<std::int64_t>(group_.size());
+        } else {
+            takeover_due_ = true;
+        }
+        group_.clear();
+        group_bytes_.clear();
+    }
+
+    // A copy of a picture handed to the codec of a constant-rate stream, for a takeover to code again.
+    bool Hold(const AVFrame& frame) {
+        Frame copy(av_frame_alloc());
+        if (!copy || !AllocatePicture(*copy, settings_.width, settings_.height)) return false;
+        if (av_frame_copy(copy.get(), &frame) < 0 || av_frame_copy_props(copy.get(), &frame) < 0)
+            return false;
+        held_.push_back(std::move(copy));
+        return true;
+    }
+
+    // Codes the pictures from the first of the group that the buffer could not take on with a codec of
+    // their own, which starts from the level that the groups before it leave, and carries on coding.
+    EncodeStatus TakeOver(bool finishing) {
+        const Takeover takeover{.start_bits = std::llround(buffer_->Level()),
+                                .first_picture = released_pictures_};
+        CodecContext next =
+            OpenContext(*context_->codec, settings_, settings_.slice_threads, first_pass_log_, &takeover);
+        if (!next) return EncodeStatus::EncodeFailed;
+        context_ = std::move(next);
+        buffer_.reset();
+        takeover_due_ = false;
+        const std::vector<Frame> held = std::move(held_);
+        held_.clear();
+        for (const Frame& picture : held) {
+            if (const EncodeStatus status = Feed(picture.get()); status != EncodeStatus::Ok) return status;
+        }
+        return finishing ? Feed(nullptr) : EncodeStatus::Ok;
     }
 
     // Codes `frame` on the coding thread where there is one, else here and now.
@@ -265,15 +389,23 @@ private:
         }
     }
 
+    VideoSettings settings_;
     std::vector<char> first_pass_log_;  ///< The codec reads it for as long as it codes.
-    CodecContext context_;
+    CodecContext context_;              ///< Only the thread that codes touches it: a takeover replaces it.
     Scaler converter_;
     std::vector<Frame> frames_;        ///< Each picture's frame, reused once the codec has let it go.
     const AVFrame* handed_ = nullptr;  ///< The frame last handed to the codec.
     Packet packet_;
-    bool interlaced_;
-    bool top_field_first_;
     MinimumRate minimum_;
+
+    // Of a constant-rate stream until a takeover: the buffer as the groups released leave it, the group
+    // kept back, and copies of the pictures from its first on.
+    std::optional<ConstantRateBuffer> buffer_;
+    std::vector<CodedPacket> group_;
+    std::vector<std::uint8_t> group_bytes_;
+    std::vector<Frame> held_;
+    std::int64_t released_pictures_ = 0;
+    bool takeover_due_ = false;
     std::string pass_log_;
     std::int64_t next_pts_ = 0;
 
@@ -314,11 +446,33 @@ const AVCodec* VideoCodecOf(const VideoSettings& settings) {
                                                                     : AV_CODEC_ID_MPEG2VIDEO);
 }
 
-// `first_pass_log`, ending in a zero, must outlast the context of a second pass.
+// The time code of a group that starts at `picture`, counted as the codec counts its own groups': in whole
+// pictures of the rate rounded to the nearest, with none dropped.
+std::string GroupTimecode(const VideoSettings& settings, std::int64_t picture) {
+    const std::int64_t rate =
+        (settings.rate.numerator + settings.rate.denominator / 2) / settings.rate.denominator;
+    const std::int64_t seconds = picture / rate;
+    char text[32];
+    std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld:%02lld",
+                  static_cast<long long>(seconds / 3600 % 24), static_cast<long long>(seconds / 60 % 60),
+                  static_cast<long long>(seconds % 60), static_cast<long long>(picture % rate));
+    return text;
+}
+
+// `first_pass_log`, ending in a zero, must outlast the context of a second pass. A takeover's codec weighs
+// each coefficient's bits against its error, which drops those of grain that the coarsest quantiser keeps.
 CodecContext OpenContext(const AVCodec& codec, const VideoSettings& settings, int threads,
-                         std::vector<char>& first_pass_log) {
+                         std::vector<char>& first_pass_log, const Takeover* takeover) {
     CodecContext context(avcodec_alloc_context3(&codec));
     if (!context) return context;
+    VideoSettings rates = settings;
+    if (takeover) {
+        rates.start_bits = std::max<std::int64_t>(takeover->start_bits, 1);
+        if (av_opt_set_int(context.get(), "trellis", 1, AV_OPT_SEARCH_CHILDREN) < 0 ||
+            av_opt_set(context.get(), "gop_timecode",
+                       GroupTimecode(settings, takeover->first_picture).c_str(), AV_OPT_SEARCH_CHILDREN) < 0)
+            return {};
+    }
     context->width = settings.width;
     context->height = settings.height;
     context->framerate = {settings.rate.numerator, settings.rate.denominator};
@@ -327,7 +481,7 @@ CodecContext OpenContext(const AVCodec& codec, const VideoSettings& settings, in
     context->sample_aspect_ratio = SampleAspect(settings);
     context->thread_type = FF_THREAD_SLICE;
     context->thread_count = threads;
-    SetRates(*context, settings);
+    SetRates(*context, rates);
     SetStructure(*context, settings);
     if (settings.pass == CodingPass::First) context->flags |= AV_CODEC_FLAG_PASS1;
     if (settings.pass == CodingPass::Second) {

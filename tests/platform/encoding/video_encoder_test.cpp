@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <numeric>
 #include <random>
 #include <string>
 #include <vector>
@@ -47,6 +48,7 @@ struct Coded {
     std::string log;
     std::vector<std::uint8_t> stream;
     std::vector<bool> intra;
+    std::vector<std::size_t> sizes;
 };
 
 Coded Code(const VideoSettings& settings, const std::vector<std::vector<std::uint8_t>>& pictures) {
@@ -58,6 +60,7 @@ Coded Code(const VideoSettings& settings, const std::vector<std::vector<std::uin
         ++coded.packets;
         coded.stream.insert(coded.stream.end(), packet.bytes.begin(), packet.bytes.end());
         coded.intra.push_back(packet.intra);
+        coded.sizes.push_back(packet.bytes.size());
     };
     for (std::size_t i = 0; i < pictures.size(); ++i) {
         const SourcePicture picture{
@@ -123,6 +126,84 @@ TEST(VideoEncodingService, AnEncoderDroppedBeforeItsEndStopsItsCodingThread) {
     opened.encoder.reset();
     // The sink saw only what came out of the calls made.
     EXPECT_LE(packets, 5);
+}
+
+// The buffer of a constant-rate stream, which fills at the rate between pictures up to its size: the least it
+// holds once a picture of `sizes` has left it, starting a quarter full.
+double LeastInTheBuffer(const VideoSettings& settings, const std::vector<std::size_t>& sizes) {
+    const double per_picture =
+        static_cast<double>(settings.mean_rate) * settings.rate.denominator / settings.rate.numerator;
+    double level = static_cast<double>(settings.vbv_bits) / 4, least = level;
+    for (const std::size_t bytes : sizes) {
+        level -= 8.0 * static_cast<double>(bytes);
+        least = std::min(least, level);
+        level = std::min(static_cast<double>(settings.vbv_bits), level + per_picture);
+    }
+    return least;
+}
+
+// The time code of each group of pictures in `stream`, as a count of pictures at 30 a second.
+std::vector<int> GroupTimecodes(const std::vector<std::uint8_t>& stream) {
+    std::vector<int> pictures;
+    const std::vector<std::uint8_t> group = {0, 0, 1, 0xB8};
+    for (auto at = std::search(stream.begin(), stream.end(), group.begin(), group.end());
+         at + 8 <= stream.end(); at = std::search(at + 4, stream.end(), group.begin(), group.end())) {
+        const std::uint32_t bits = static_cast<std::uint32_t>(at[4]) << 24 | at[5] << 16 | at[6] << 8 | at[7];
+        const std::uint32_t code = bits >> 7;
+        const int hours = code >> 19 & 31, minutes = code >> 13 & 63, seconds = code >> 6 & 63;
+        pictures.push_back(((hours * 60 + minutes) * 60 + seconds) * 30 + static_cast<int>(code & 63));
+    }
+    return pictures;
+}
+
+// A Video CD's stream at 29.97 pictures a second has 4,797 bytes for each, which heavy grain takes more than
+// even at the coarsest quantiser: such pictures are coded more coarsely still, from the group where the
+// buffer first runs short on, and every picture is in the buffer when it is due, on the caller's thread as on
+// one of the encoder's own. The groups before it are the codec's own, and the groups' time codes count on.
+TEST(VideoEncodingService, AConstantRateStreamKeepsToItsBufferThoughTheCoarsestQuantiserCannot) {
+    VideoSettings settings{.codec = VideoCodec::Mpeg1, .width = kWidth, .height = kHeight};
+    settings.rate = {30'000, 1'001};
+    settings.lines_625 = false;
+    settings.gop_length = 19;
+    settings.interlaced = false;
+    settings.constant_rate = true;
+    settings.mean_rate = settings.max_rate = settings.min_rate = 1'150'000;
+    settings.vbv_bits = 327'680;
+    settings.slice_threads = 2;
+    const auto calm = NoisyPictures(10), grain = NoisyPictures(100);
+    auto calm_then_grain = calm;
+    std::copy(grain.begin() + 24, grain.end(), calm_then_grain.begin() + 24);
+    const Coded calm_coded = Code(settings, calm);
+    const struct {
+        const char* name;
+        const std::vector<std::vector<std::uint8_t>>& pictures;
+        std::size_t calm_bytes;  ///< Of the stream's start, those that are the calm stream's.
+    } cases[] = {{"calm", calm, calm_coded.bytes},
+                 {"grain", grain, 0},
+                 {"calm, then grain", calm_then_grain,
+                  static_cast<std::size_t>(std::accumulate(calm_coded.sizes.begin(),
+                                                           calm_coded.sizes.begin() + 24, std::size_t{0}))}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings.coding_thread = false;
+        const Coded here = Code(settings, c.pictures);
+        settings.coding_thread = true;
+        const Coded threaded = Code(settings, c.pictures);
+        ASSERT_EQ(here.packets, kPictures);
+        EXPECT_EQ(threaded.stream, here.stream);
+        EXPECT_GE(LeastInTheBuffer(settings, here.sizes), 0);
+        ASSERT_GE(here.bytes, c.calm_bytes);
+        EXPECT_TRUE(
+            std::equal(here.stream.begin(), here.stream.begin() + c.calm_bytes, calm_coded.stream.begin()));
+        EXPECT_EQ(GroupTimecodes(here.stream), (std::vector<int>{0, 12, 24, 36, 48}));
+
+        const test::TempDir folder;
+        test::WriteFile(folder / "grain.m1v", here.stream);
+        EXPECT_EQ(
+            test::FfmpegOutput(folder / "grain.m1v", "-fps_mode passthrough -f rawvideo -pix_fmt yuv420p")
+                .size(),
+            std::size_t{kWidth} * kHeight * 3 / 2 * kPictures);
+    }
 }
 
 // The codec holds the pictures that it codes out of order, and the encoder reuses the frame of each once
