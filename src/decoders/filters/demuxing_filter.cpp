@@ -106,13 +106,11 @@ DemuxingFilter::~DemuxingFilter() {
     RemoveAllPins();
 }
 
-Status DemuxingFilter::OpenMedium(std::shared_ptr<platform::media::MediaInput> input,
-                                  const std::string& path) {
+Status DemuxingFilter::OpenMedium(std::shared_ptr<platform::media::MediaInput> input, const std::string& path,
+                                  const std::optional<platform::FileVersion>& version) {
     CloseMedium();
-    // The version is taken before the file is read: a change made while it is read gives the file another
-    // version, for which this opening is never kept.
-    const std::optional<platform::FileVersion> version =
-        path.empty() ? std::nullopt : platform::GetFileVersion(path);
+    // The version was taken before the file was opened: a file renamed over the path since, or a change
+    // made while it is read, gives the path another version, for which this opening is never kept.
     std::unique_ptr<Demuxer> demuxer = version ? KeptOpenings::Take(path, *version) : nullptr;
     if (demuxer != nullptr) {
         demuxer->ReadFrom(input);

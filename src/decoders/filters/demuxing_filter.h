@@ -36,9 +36,10 @@ protected:
     explicit DemuxingFilter(const Guid& class_id);
 
     /// Opens the medium and makes the output pins; `kUnsupportedStream` when no stream has a decoder. The
-    /// medium of a file at `path` is opened as a `KeptOpenings` keeps it, where one does, and kept for the
-    /// next graph when it is closed unread.
-    Status OpenMedium(std::shared_ptr<platform::media::MediaInput> input, const std::string& path = {});
+    /// medium of the file at `path`, whose `version` was taken before `input` opened it, is opened as a
+    /// `KeptOpenings` keeps it, where one does, and kept for the next graph when it is closed unread.
+    Status OpenMedium(std::shared_ptr<platform::media::MediaInput> input, const std::string& path = {},
+                      const std::optional<platform::FileVersion>& version = std::nullopt);
     /// Removes the output pins and closes the medium.
     void CloseMedium();
     bool HasMedium() const;

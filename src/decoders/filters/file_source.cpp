@@ -71,6 +71,7 @@ FileSourceFilter::~FileSourceFilter() { RemoveAllPins(); }
 Status FileSourceFilter::Load(const std::string& path, const MediaType* type) {
     if (path.empty()) return kInvalidArgument;
     if (!path_.empty()) return kUnexpected;  // a source reads one file for its life
+    std::optional<platform::FileVersion> version = platform::GetFileVersion(path);
     auto opened = platform::media::OpenMediaFile(path);
     if (opened.error != 0) return opened.error == ENOENT ? kNotFound : kFail;
     std::shared_ptr<platform::media::MediaInput> input = std::move(opened.value);
@@ -88,6 +89,7 @@ Status FileSourceFilter::Load(const std::string& path, const MediaType* type) {
     }
     output_->Open(std::move(input), std::move(announced));
     path_ = path;
+    version_ = version;
     return kOk;
 }
 

@@ -2,11 +2,13 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "decoders/graph/filter.h"
 #include "decoders/graph/media_type.h"
 #include "decoders/graph/source_facets.h"
+#include "platform/file_system.h"
 
 namespace platform::media {
 class MediaInput;
@@ -25,12 +27,16 @@ public:
 
     Status Load(const std::string& path, const MediaType* type) override;
     Status GetCurFile(std::string& path, MediaType* type) override;
+    /// The version of the loaded file as it was just before it was opened; none for anything but a regular
+    /// file. Its bytes are those of this version, or of a later one.
+    const std::optional<platform::FileVersion>& LoadedVersion() const { return version_; }
 
 private:
     class OutputPin;
 
     OutputPin* output_ = nullptr;
     std::string path_;
+    std::optional<platform::FileVersion> version_;
 };
 
 }  // namespace DirectShow

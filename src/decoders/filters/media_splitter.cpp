@@ -1,9 +1,13 @@
 #include "decoders/filters/media_splitter.h"
 
+#include <optional>
+
 #include "decoders/filters/asf_protection.h"
+#include "decoders/filters/file_source.h"
 #include "decoders/graph/guids.h"
 #include "decoders/graph/media_event.h"
 #include "decoders/graph/pin.h"
+#include "platform/file_system.h"
 #include "platform/media/demuxer.h"
 #include "platform/media/media_input.h"
 
@@ -53,11 +57,14 @@ protected:
         if (reader == nullptr) return kNoInterface;
         // The file that a file source reads, so that a graph of it before this one may hand its opening on.
         std::string path;
-        if (auto* source = dynamic_cast<IFileSourceFilter*>(&peer.GetFilter());
-            source == nullptr || source->GetCurFile(path, nullptr) != kOk) {
+        std::optional<platform::FileVersion> version;
+        if (auto* source = dynamic_cast<FileSourceFilter*>(&peer.GetFilter());
+            source != nullptr && source->GetCurFile(path, nullptr) == kOk) {
+            version = source->LoadedVersion();
+        } else {
             path.clear();
         }
-        return splitter_.OpenMedium(std::make_shared<UpstreamInput>(*reader), path);
+        return splitter_.OpenMedium(std::make_shared<UpstreamInput>(*reader), path, version);
     }
 
     void BreakConnect() override { splitter_.CloseMedium(); }
@@ -79,11 +86,13 @@ MediaSplitter::~MediaSplitter() {
 Status DemuxingFileReader::Load(const std::string& path, const MediaType* /*type*/) {
     if (path.empty()) return kInvalidArgument;
     if (HasMedium()) return kUnexpected;  // a reader reads one file for its life
+    const std::optional<platform::FileVersion> version = platform::GetFileVersion(path);
     auto opened = platform::media::OpenMediaFile(path);
     if (opened.error != 0) return opened.error == ENOENT ? kNotFound : kFail;
     // Their bytes would be read as they are, encrypted, and taken for damage.
     if (IsEncryptedAsf(*opened.value)) return kProtectedContent;
-    if (const Status status = OpenMedium(std::move(opened.value), path); Failed(status)) return status;
+    if (const Status status = OpenMedium(std::move(opened.value), path, version); Failed(status))
+        return status;
     if (!Reads(Medium()->Container().name)) {
         CloseMedium();
         return kUnsupportedStream;

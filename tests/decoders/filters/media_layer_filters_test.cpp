@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -497,12 +498,14 @@ struct Opening {
 
 class KeptOpeningsTest : public MediaLayerFilters {
 protected:
-    Opening Open(const std::string& path, bool play = false) {
+    /// `loaded` runs once the file source has opened the file, before the splitter reads it.
+    Opening Open(const std::string& path, bool play = false, const std::function<void()>& loaded = {}) {
         FilterGraph graph(&catalog_);
         graph.SetSyncSource(nullptr);
         const std::int64_t before = BytesRead();
         auto source = std::make_shared<FileSourceFilter>();
         EXPECT_EQ(source->Load(path, nullptr), kOk);
+        if (loaded) loaded();
         EXPECT_EQ(graph.AddFilter(source, u"File Source (Async.)"), kOk);
         auto splitter = catalog_.Create(Classes::kDerozirMPEGSplitter);
         EXPECT_EQ(graph.AddFilter(splitter, u"Derozir MPEG Splitter (RAZE)"), kOk);
@@ -552,16 +555,24 @@ TEST_F(KeptOpeningsTest, AnUnreadOpeningIsHandedToTheNextGraphOfTheFileWhileOneL
 TEST_F(KeptOpeningsTest, AFileChangedSinceItWasOpenedIsOpenedAgain) {
     const std::string other = folder.Path() + "/other.avi";
     std::filesystem::copy_file(test::PathOf(test::kDvAvi), other);
-    for (const test::FileChange& change : test::kFileChanges) {
-        SCOPED_TRACE(change.name);
-        std::filesystem::copy_file(test::PathOf(test::kH264Mkv), film,
-                                   std::filesystem::copy_options::overwrite_existing);
-        const KeptOpenings kept;
-        EXPECT_EQ(Open(film).width, 1280);
-        change.make(other, film);
-        const Opening changed = Open(film);
-        EXPECT_TRUE(ReadTheFile(changed));
-        EXPECT_EQ(changed.width, 720);
+    for (const bool while_held : {false, true}) {
+        for (const test::FileChange& change : test::kFileChanges) {
+            SCOPED_TRACE(std::string(change.name) + (while_held ? " while its source holds it" : ""));
+            std::filesystem::copy_file(test::PathOf(test::kH264Mkv), film,
+                                       std::filesystem::copy_options::overwrite_existing);
+            const KeptOpenings kept;
+            const auto make = [&] { change.make(other, film); };
+            if (while_held) {
+                // The source has opened the film; by the time the splitter reads it, the path names others.
+                Open(film, false, make);
+            } else {
+                EXPECT_EQ(Open(film).width, 1280);
+                make();
+            }
+            const Opening changed = Open(film);
+            EXPECT_TRUE(ReadTheFile(changed));
+            EXPECT_EQ(changed.width, 720);
+        }
     }
 }
 
