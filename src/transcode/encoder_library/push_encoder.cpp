@@ -6,11 +6,11 @@
 #include <optional>
 #include <set>
 
-#include "core/media/frame_sizes.h"
 #include "core/util/unicode.h"
 #include "platform/encoding/audio_encoder.h"
 #include "platform/encoding/video_encoder.h"
 #include "transcode/encoder_library/codec_info.h"
+#include "transcode/encoder_library/encoder_settings.h"
 #include "transcode/encoder_library/identifiers.h"
 #include "transcode/encoder_library/output_file.h"
 #include "transcode/encoder_library/output_formats.h"
@@ -47,9 +47,6 @@ namespace enc = platform::encoding;
 
 // Every elementary MPEG video stream ends with a sequence end code.
 constexpr std::uint8_t kSequenceEnd[] = {0x00, 0x00, 0x01, 0xB7};
-// The preset's rates are Mbit/s.
-constexpr double kBitsPerMbit = 1'000'000.0;
-
 // Frame rates that the video of either system may arrive at.
 constexpr float kLowestNTSCRate = 23.97f, kHighestNTSCRate = 29.98f, kPALRate = 25.0f;
 
@@ -75,22 +72,13 @@ void MoveALine(const std::uint8_t* top, std::ptrdiff_t step, std::int64_t rows, 
     }
 }
 
-// A property's place in the preset and in the encoder's own settings.
-struct PropertySlot {
-    PropertyType type = kUInt32;
-    std::uint32_t* number = nullptr;
-    bool* flag = nullptr;
-    std::optional<float>* rate = nullptr;
-};
-
 }  // namespace
 
+// The passes that write the outputs by the settings, from what the caller gives beside them: the input's
+// form, the pictures that start groups and the time codes.
 class CPushEncoder::Impl {
 public:
-    std::optional<Preset> preset;
-    std::uint32_t output_kind = 0;
-    std::uint32_t dolby_byte_order = 0;
-    bool dynamic_gops = true;
+    EncoderSettings settings;
     std::u16string video_output;
     std::u16string audio_output;
 
@@ -113,90 +101,7 @@ public:
     std::unique_ptr<OutputFile> audio_file;
     std::uint32_t status = kOk;  ///< The first failure of the pass's writes.
 
-    const PresetVideoSettings& Video() const { return preset->video_settings; }
-    bool HasVideo() const { return preset && preset->video != PresetVideo::None; }
-    bool HasAudio() const { return preset && preset->audio != PresetAudio::None; }
-
-    // Only a variable rate is shared out by a first pass, and only while one pass is not forced.
-    std::uint32_t VideoPasses() const {
-        const PresetVideoSettings& v = Video();
-        return v.constant_rate || v.one_pass_forced ? 1 : v.passes;
-    }
-    bool IsFirstOfTwoPasses() const { return VideoPasses() == 2 && pass == 1; }
-
-    std::optional<PropertySlot> Slot(std::uint32_t component, std::uint32_t property) {
-        if (component == component::kMultiplexer && property == multiplexer_property::kOutputKind) {
-            return PropertySlot{.number = &output_kind};
-        }
-        if (component == component::kAudio && HasAudio()) {
-            PresetAudioSettings& a = preset->audio_settings;
-            if (property == audio_property::kBitRate) return PropertySlot{.number = &a.bit_rate};
-            if (property == audio_property::kLayer) return PropertySlot{.number = &a.layer};
-            if (property == audio_property::kDolbyByteOrder) return PropertySlot{.number = &dolby_byte_order};
-        }
-        if (component != component::kVideo || !HasVideo()) return std::nullopt;
-        PresetVideoSettings& v = preset->video_settings;
-        switch (property) {
-            case video_property::kTVSystem: return PropertySlot{.number = &v.tv_system};
-            case video_property::kFrameRateCode: return PropertySlot{.number = &v.frame_rate};
-            case video_property::kAspectCode: return PropertySlot{.number = &v.aspect};
-            case video_property::kRateControl: return PropertySlot{.flag = &v.constant_rate};
-            case video_property::kOnePass: return PropertySlot{.flag = &v.one_pass_forced};
-            case video_property::kTopFieldFirst: return PropertySlot{.flag = &v.top_field_first};
-            case video_property::kProgressiveFrames:
-            case video_property::kProgressiveSequence: return PropertySlot{.flag = &v.progressive};
-            case video_property::kDynamicGOPs: return PropertySlot{.type = kBool, .flag = &dynamic_gops};
-            // A rate that the preset lacks can be read once it is set.
-            case video_property::kMaxRate: return PropertySlot{.type = kFloat, .rate = &v.max_rate};
-            case video_property::kMeanRate: return PropertySlot{.type = kFloat, .rate = &v.mean_rate};
-            case video_property::kMinRate: return PropertySlot{.type = kFloat, .rate = &v.min_rate};
-            case video_property::kConstantRate: return PropertySlot{.type = kFloat, .rate = &v.constant};
-            default: return std::nullopt;
-        }
-    }
-
-    enc::VideoSettings VideoSettings() const {
-        const PresetVideoSettings& v = Video();
-        const bool film = v.frame_rate == frame_rate_code::kFilm;
-        enc::VideoSettings settings{
-            .codec = preset->video == PresetVideo::Mpeg1 ? enc::VideoCodec::Mpeg1 : enc::VideoCodec::Mpeg2,
-            .width = static_cast<int>(v.width),
-            .height = static_cast<int>(v.height),
-            .rate = CodedRate(v.frame_rate),
-            .aspect = v.aspect == 3 ? enc::DisplayAspect::Wide16x9 : enc::DisplayAspect::Standard4x3,
-            .lines_625 = v.tv_system == 1,
-            // This encoder starts every group itself; the codec's own limit lies a picture beyond, so that
-            // it never starts one first.
-            .gop_length = static_cast<int>(v.gop) + 1,
-            .b_pictures = static_cast<int>(v.b_pictures),
-            .interlaced = !v.progressive && !film,
-            .top_field_first = v.top_field_first,
-            .constant_rate = v.constant_rate,
-            .slice_threads = enc::kSliceThreads,
-            // The caller's thread makes the next picture while this one is coded.
-            .coding_thread = true,
-        };
-        const auto bits = [](const std::optional<float>& rate) {
-            return static_cast<std::int64_t>(rate.value_or(0) * kBitsPerMbit + 0.5);
-        };
-        settings.mean_rate = v.constant_rate ? bits(v.constant) : bits(v.mean_rate);
-        settings.max_rate = v.constant_rate ? bits(v.constant) : bits(v.max_rate);
-        settings.min_rate = v.constant_rate ? bits(v.constant) : bits(v.min_rate);
-        settings.vbv_bits = v.vbv_bits;
-        // A Super Video CD's packs give the video little more than its own maximum rate, and start it by
-        // its mean rate over its whole length: a short stream that started full, and so carried the buffer
-        // on top of its rate, would be more than the packs can bring before its pictures are due.
-        if (!v.constant_rate && v.width == frame_size::kSVCDWidth) settings.start_bits = v.vbv_bits / 4;
-        return settings;
-    }
-
-    VideoPatcher::Frames CodedFrames() const {
-        if (Video().frame_rate == frame_rate_code::kFilm) return VideoPatcher::Frames::Pulldown;
-        // MPEG-1 has no fields to show a frame as.
-        if (Video().progressive && preset->video != PresetVideo::Mpeg1)
-            return VideoPatcher::Frames::Progressive;
-        return VideoPatcher::Frames::AsCoded;
-    }
+    bool IsFirstOfTwoPasses() const { return settings.VideoPasses() == 2 && pass == 1; }
 
     std::uint32_t StartVideo() {
         const enc::PixelLayout layout =
@@ -205,22 +110,22 @@ public:
                                                            : enc::PixelLayout::Bgr24;
         // A second pass shares the rate out by the first pass's notes; without them it would quietly code
         // in one pass.
-        if (VideoPasses() == 2 && pass == 2 && first_pass_log.empty()) return kWrongState;
-        enc::VideoSettings settings = VideoSettings();
-        if (VideoPasses() == 2) {
-            settings.pass = pass == 1 ? enc::CodingPass::First : enc::CodingPass::Second;
-            if (pass == 2) settings.first_pass_log = std::move(first_pass_log);
+        if (settings.VideoPasses() == 2 && pass == 2 && first_pass_log.empty()) return kWrongState;
+        enc::VideoSettings coding = settings.VideoEncoderSettings();
+        if (settings.VideoPasses() == 2) {
+            coding.pass = pass == 1 ? enc::CodingPass::First : enc::CodingPass::Second;
+            if (pass == 2) coding.first_pass_log = std::move(first_pass_log);
         }
-        enc::OpenedVideoEncoder opened = enc::OpenVideoEncoder(settings, layout);
+        enc::OpenedVideoEncoder opened = enc::OpenVideoEncoder(coding, layout);
         if (opened.status == enc::EncodeStatus::RateOutOfReach) {
             // The pictures cost more than the mean even at their coarsest: they are coded as near it as
             // one pass comes.
-            settings.pass = enc::CodingPass::Single;
-            opened = enc::OpenVideoEncoder(settings, layout);
+            coding.pass = enc::CodingPass::Single;
+            opened = enc::OpenVideoEncoder(coding, layout);
         }
         if (opened.status != enc::EncodeStatus::Ok) return kUnsupported;
         video = std::move(opened.encoder);
-        patcher = std::make_unique<VideoPatcher>(CodedFrames(), timecodes);
+        patcher = std::make_unique<VideoPatcher>(settings.CodedFrames(), timecodes);
         // A first pass only takes notes.
         if (IsFirstOfTwoPasses()) return kOk;
         video_file = std::make_unique<OutputFile>(unicode::ConvertWideToByte(video_output), *services);
@@ -228,20 +133,15 @@ public:
     }
 
     std::uint32_t StartAudio() {
-        const PresetAudioSettings& a = preset->audio_settings;
-        const enc::AudioCodec codec = preset->audio == PresetAudio::DolbyDigital ? enc::AudioCodec::Ac3
-                                      : preset->audio == PresetAudio::MpegAudio  ? enc::AudioCodec::Layer2
-                                                                                 : enc::AudioCodec::Pcm16;
         enc::OpenedAudioEncoder opened =
-            enc::OpenAudioEncoder({.codec = codec,
-                                   .bit_rate = static_cast<int>(a.bit_rate * 1000),
-                                   .output_rate = static_cast<int>(a.sample_rate),
-                                   .input_rate = static_cast<int>(input->audio.frequency)});
+            enc::OpenAudioEncoder(settings.AudioEncoderSettings(input->audio.frequency));
         if (opened.status != enc::EncodeStatus::Ok) return kUnsupported;
         audio = std::move(opened.encoder);
         audio_file = std::make_unique<OutputFile>(unicode::ConvertWideToByte(audio_output), *services);
         if (!audio_file->IsOpen()) return kIOError;
-        if (preset->audio == PresetAudio::PCM) return audio_file->Write(WavHeader(0, a.sample_rate));
+        const Preset& preset = *settings.preset;
+        if (preset.audio == PresetAudio::PCM)
+            return audio_file->Write(WavHeader(0, preset.audio_settings.sample_rate));
         return kOk;
     }
 
@@ -257,7 +157,7 @@ public:
     enc::AudioFrameSink AudioSink() {
         return [this](std::span<const std::uint8_t> frame) {
             if (status != kOk) return;
-            if (preset->audio == PresetAudio::DolbyDigital && dolby_byte_order == 0) {
+            if (settings.preset->audio == PresetAudio::DolbyDigital && settings.dolby_byte_order == 0) {
                 // As 16-bit little-endian words.
                 std::vector<std::uint8_t> swapped(frame.begin(), frame.end());
                 for (std::size_t i = 0; i + 1 < swapped.size(); i += 2) std::swap(swapped[i], swapped[i + 1]);
@@ -278,7 +178,7 @@ public:
 
     std::uint32_t WriteVideo(const void* const* data, const std::uint32_t* sizes, const std::int32_t* strides,
                              const ZentTimeCode& time) {
-        const PresetVideoSettings& v = Video();
+        const PresetVideoSettings& v = settings.Video();
         const bool planar = input->video.color_space == caps::kColorI420;
         const std::int64_t row_bytes = v.width * (planar                                           ? 1
                                                   : input->video.color_space == caps::kColorBGRA32 ? 4
@@ -309,9 +209,7 @@ public:
         // Fields that come in the other order than the one coded are moved a line, so that each plays in
         // its turn: the field shot first then lies where the coded order shows it first. A colour row of
         // 4:2:0 lies in the field of its parity, so the colour planes move a row of their own.
-        const bool interlaced =
-            preset->video != PresetVideo::Mpeg1 && !v.progressive && v.frame_rate != frame_rate_code::kFilm;
-        if (interlaced && input->video.top_field_first != v.top_field_first) {
+        if (settings.CodesFields() && input->video.top_field_first != v.top_field_first) {
             MoveALine(picture.top_row, step, v.height, row_bytes, v.top_field_first, moved_picture);
             picture.top_row = moved_picture.data();
             picture.row_step = row_bytes;
@@ -360,9 +258,10 @@ public:
         if (!audio) return status;
         if (audio->Finish(AudioSink()) != enc::EncodeStatus::Ok && status == kOk) status = kBadArgument;
         audio.reset();
-        if (status == kOk && preset->audio == PresetAudio::PCM) {
+        const Preset& preset = *settings.preset;
+        if (status == kOk && preset.audio == PresetAudio::PCM) {
             const auto data_bytes = static_cast<std::uint32_t>(audio_file->GetLength() - kWavHeaderSize);
-            status = audio_file->WriteAt(0, WavHeader(data_bytes, preset->audio_settings.sample_rate));
+            status = audio_file->WriteAt(0, WavHeader(data_bytes, preset.audio_settings.sample_rate));
         }
         if (status == kOk) status = audio_file->Commit();
         audio_file.reset();
@@ -383,36 +282,39 @@ std::uint32_t CPushEncoder::LoadPreset(CReadStream& stream) {
     if (std::uint32_t status = stream.ReadAll(text); status != kOk) return status;
     PresetReading reading = ReadPreset(text);
     if (!reading.preset) return kBadArgument;
-    impl_->preset = std::move(reading.preset);
+    impl_->settings.preset = std::move(reading.preset);
     impl_->services = services_;
     return kOk;
 }
 
 std::uint32_t CPushEncoder::SavePreset(CWriteStream& stream) const {
-    if (!impl_->preset) return kWrongState;
-    if (!CheckPreset(*impl_->preset).empty()) return kWrongState;
-    return stream.WriteAll(WritePreset(*impl_->preset));
+    const EncoderSettings& settings = impl_->settings;
+    if (!settings.preset) return kWrongState;
+    if (!CheckPreset(*settings.preset).empty()) return kWrongState;
+    return stream.WriteAll(WritePreset(*settings.preset));
 }
 
 std::uint32_t CPushEncoder::IsMediaPresent(std::uint32_t media_type, bool& present) const {
-    if (!impl_->preset) return kWrongState;
+    const EncoderSettings& settings = impl_->settings;
+    if (!settings.preset) return kWrongState;
     if (media_type != kAudio && media_type != kVideo) return kBadArgument;
-    present = media_type == kVideo ? impl_->HasVideo() : impl_->HasAudio();
+    present = media_type == kVideo ? settings.HasVideo() : settings.HasAudio();
     return kOk;
 }
 
 std::uint32_t CPushEncoder::GetInputCaps(std::uint32_t flag, void* buffer, std::uint32_t& size, void*,
                                          void*) const {
-    if (!impl_->preset) return kWrongState;
+    const EncoderSettings& settings = impl_->settings;
+    if (!settings.preset) return kWrongState;
     std::vector<std::uint32_t> words;
     std::vector<std::uint8_t> bytes;
     const bool video_flag = flag == caps::kVideoTypes || flag == caps::kColorSpaces ||
                             flag == caps::kFrameRates || flag == caps::kFrameSizes;
-    if (video_flag && !impl_->HasVideo()) return kNotFound;
-    if (!video_flag && flag > caps::kVideoSupported && !impl_->HasAudio()) return kNotFound;
+    if (video_flag && !settings.HasVideo()) return kNotFound;
+    if (!video_flag && flag > caps::kVideoSupported && !settings.HasAudio()) return kNotFound;
     switch (flag) {
-        case caps::kAudioSupported: bytes = {impl_->HasAudio()}; break;
-        case caps::kVideoSupported: bytes = {impl_->HasVideo()}; break;
+        case caps::kAudioSupported: bytes = {settings.HasAudio()}; break;
+        case caps::kVideoSupported: bytes = {settings.HasVideo()}; break;
         // The library cuts its own frames and resamples to the preset's rate.
         case caps::kChunkSize: words = {kAnyValue}; break;
         case caps::kAudioTypes: words = {0}; break;
@@ -424,13 +326,13 @@ std::uint32_t CPushEncoder::GetInputCaps(std::uint32_t flag, void* buffer, std::
         case caps::kVideoTypes: words = {1}; break;
         case caps::kColorSpaces: words = {caps::kColorBGR24 | caps::kColorBGRA32 | caps::kColorI420}; break;
         case caps::kFrameRates: {
-            const bool pal = impl_->Video().tv_system == 1;
+            const bool pal = settings.Video().tv_system == 1;
             const float range[] = {pal ? kPALRate : kLowestNTSCRate, pal ? kPALRate : kHighestNTSCRate};
             bytes.resize(sizeof(range));
             std::memcpy(bytes.data(), range, sizeof(range));
             break;
         }
-        case caps::kFrameSizes: words = {1, impl_->Video().width, impl_->Video().height}; break;
+        case caps::kFrameSizes: words = {1, settings.Video().width, settings.Video().height}; break;
         default: return kUnsupported;
     }
     if (!words.empty()) {
@@ -448,16 +350,17 @@ std::uint32_t CPushEncoder::GetInputCaps(std::uint32_t flag, void* buffer, std::
 
 std::uint32_t CPushEncoder::GetInputProps(std::uint32_t media_type, std::uint32_t stream_index,
                                           std::unique_ptr<CInputProps>& props) {
+    const EncoderSettings& settings = impl_->settings;
     bool present = false;
     if (std::uint32_t status = IsMediaPresent(media_type, present); status != kOk) return status;
     if (!present || stream_index != 0) return kNotFound;
     CInputProps::Limits limits;
     if (media_type == kVideo) {
-        const bool pal = impl_->Video().tv_system == 1;
+        const bool pal = settings.Video().tv_system == 1;
         limits = {.lowest_rate = pal ? kPALRate : kLowestNTSCRate,
                   .highest_rate = pal ? kPALRate : kHighestNTSCRate,
-                  .width = impl_->Video().width,
-                  .height = impl_->Video().height};
+                  .width = settings.Video().width,
+                  .height = settings.Video().height};
     }
     props = std::make_unique<CInputProps>(media_type, limits, impl_->input);
     return kOk;
@@ -465,9 +368,10 @@ std::uint32_t CPushEncoder::GetInputProps(std::uint32_t media_type, std::uint32_
 
 std::uint32_t CPushEncoder::SetProperty(std::uint32_t component, std::uint32_t property, const void* value,
                                         std::uint32_t size, std::uint32_t) {
-    if (!impl_->preset) return kWrongState;
+    EncoderSettings& settings = impl_->settings;
+    if (!settings.preset) return kWrongState;
     if (impl_->writing) return kWrongState;
-    const std::optional<PropertySlot> slot = impl_->Slot(component, property);
+    const std::optional<PropertySlot> slot = settings.Slot(component, property);
     if (!slot) return kNotFound;
     if (!value) return kBadArgument;
     if (slot->type == kBool) {
@@ -496,8 +400,9 @@ std::uint32_t CPushEncoder::SetProperty(std::uint32_t component, std::uint32_t p
 
 std::uint32_t CPushEncoder::GetProperty(std::uint32_t component, std::uint32_t property, std::uint32_t& type,
                                         void* value, std::uint32_t& size) const {
-    if (!impl_->preset) return kWrongState;
-    const std::optional<PropertySlot> slot = impl_->Slot(component, property);
+    EncoderSettings& settings = impl_->settings;
+    if (!settings.preset) return kWrongState;
+    const std::optional<PropertySlot> slot = settings.Slot(component, property);
     if (!slot || (slot->rate && !*slot->rate)) return kNotFound;
     type = slot->type;
     const std::uint32_t needed = slot->type == kBool ? 1 : 4;
@@ -516,46 +421,49 @@ std::uint32_t CPushEncoder::GetProperty(std::uint32_t component, std::uint32_t p
 }
 
 std::uint32_t CPushEncoder::SetOutputDestination(const std::u16string& destination) {
-    if (!impl_->preset) return kWrongState;
+    const EncoderSettings& settings = impl_->settings;
+    if (!settings.preset) return kWrongState;
     if (impl_->pass > 0 || impl_->writing) return kWrongState;
     if (destination.empty() || destination.back() == u'/') return kBadArgument;
     const std::u16string stem = StemOf(destination);
     impl_->video_output =
-        impl_->HasVideo()
-            ? stem + (impl_->preset->video == PresetVideo::Mpeg1 ? u"_Video.m1v" : u"_Video.m2v")
+        settings.HasVideo()
+            ? stem + (settings.preset->video == PresetVideo::Mpeg1 ? u"_Video.m1v" : u"_Video.m2v")
             : u"";
-    impl_->audio_output = impl_->HasAudio() ? stem + AudioExtension(impl_->preset->audio) : u"";
+    impl_->audio_output = settings.HasAudio() ? stem + AudioExtension(settings.preset->audio) : u"";
     return kOk;
 }
 
 std::uint32_t CPushEncoder::AcquireCodec(std::uint32_t media_type, IVCodecInfo** codec) const {
+    const EncoderSettings& settings = impl_->settings;
     bool present = false;
     if (std::uint32_t status = IsMediaPresent(media_type, present); status != kOk) return status;
     if (!present || !codec) return kNotFound;
     if (media_type == kVideo) {
-        const bool mpeg1 = impl_->preset->video == PresetVideo::Mpeg1;
+        const bool mpeg1 = settings.preset->video == PresetVideo::Mpeg1;
         *codec = new IVCodecInfo(mpeg1 ? codec_id::kMpeg1Video : codec_id::kMpeg2Video, impl_->video_output);
     } else {
-        *codec = new IVCodecInfo(AudioCodecID(impl_->preset->audio), impl_->audio_output);
+        *codec = new IVCodecInfo(AudioCodecID(settings.preset->audio), impl_->audio_output);
     }
     return kOk;
 }
 
 std::uint32_t CPushEncoder::GetMetadata(std::unique_ptr<CMetadata>& metadata) {
-    if (!impl_->preset) return kWrongState;
+    if (!impl_->settings.preset) return kWrongState;
     metadata = std::make_unique<CMetadata>();
     return kOk;
 }
 
 std::uint32_t CPushEncoder::AddTimelineObject(const ZentTimelineObject& object, const ZentTimeCode& time) {
-    if (!impl_->HasVideo()) return kNotFound;
+    const EncoderSettings& settings = impl_->settings;
+    if (!settings.HasVideo()) return kNotFound;
     if (impl_->writing || impl_->pass > 0) return kWrongState;
     if (object.size != sizeof(ZentTimelineObject) || time.kind != ZentTimeCode::kFrameCount)
         return kBadArgument;
     switch (object.kind) {
         case ZentTimelineObject::kGOPRequest: impl_->gop_requests.insert(time.value); return kOk;
         case ZentTimelineObject::kTimecode: {
-            const std::uint32_t code = impl_->Video().frame_rate;
+            const std::uint32_t code = settings.Video().frame_rate;
             impl_->timecodes.from_picture[time.value] = object.value;
             impl_->timecodes.nominal_rate = code == frame_rate_code::kPAL ? 25 : 30;
             impl_->timecodes.drop_frame = code == frame_rate_code::kNTSCDropFrame;
@@ -567,25 +475,27 @@ std::uint32_t CPushEncoder::AddTimelineObject(const ZentTimelineObject& object, 
 }
 
 std::uint32_t CPushEncoder::GetNumPassesVideo(std::uint32_t& passes) const {
-    if (!impl_->HasVideo()) return kNotFound;
-    passes = impl_->VideoPasses();
+    const EncoderSettings& settings = impl_->settings;
+    if (!settings.HasVideo()) return kNotFound;
+    passes = settings.VideoPasses();
     return kOk;
 }
 
 std::uint32_t CPushEncoder::GetNumPassesAudio(std::uint32_t& passes) const {
-    if (!impl_->HasAudio()) return kNotFound;
+    if (!impl_->settings.HasAudio()) return kNotFound;
     passes = 1;
     return kOk;
 }
 
 std::uint32_t CPushEncoder::BeginWriting(std::uint32_t pass) {
     Impl& impl = *impl_;
-    if (!impl.preset || impl.writing) return kWrongState;
-    if (impl.output_kind != multiplexer_property::kElementaryStreams) return kUnsupported;
+    const EncoderSettings& settings = impl.settings;
+    if (!settings.preset || impl.writing) return kWrongState;
+    if (settings.output_kind != multiplexer_property::kElementaryStreams) return kUnsupported;
     if (impl.video_output.empty() && impl.audio_output.empty()) return kWrongState;
-    const std::uint32_t passes = impl.HasVideo() ? impl.VideoPasses() : 1;
+    const std::uint32_t passes = settings.HasVideo() ? settings.VideoPasses() : 1;
     if (pass != impl.pass + 1 || pass > passes) return kBadArgument;
-    if (!CheckPreset(*impl.preset).empty()) return kBadArgument;
+    if (!CheckPreset(*settings.preset).empty()) return kBadArgument;
     impl.pass = pass;
     impl.writing = true;
     impl.status = kOk;
@@ -599,8 +509,8 @@ std::uint32_t CPushEncoder::WriteSample(std::uint32_t media_type, std::uint32_t 
     Impl& impl = *impl_;
     if (!impl.writing) return kWrongState;
     if (stream_index != 0 || !data || !sizes || !strides) return kBadArgument;
-    if (media_type == kVideo && impl.HasVideo()) return impl.WriteVideo(data, sizes, strides, time);
-    if (media_type == kAudio && impl.HasAudio()) return impl.WriteAudio(data, sizes, strides);
+    if (media_type == kVideo && impl.settings.HasVideo()) return impl.WriteVideo(data, sizes, strides, time);
+    if (media_type == kAudio && impl.settings.HasAudio()) return impl.WriteAudio(data, sizes, strides);
     return kNotFound;
 }
 
