@@ -144,9 +144,9 @@ TEST_F(PlayCommandTest, PicturesOfMenusShowTheMenus) {
     EXPECT_NE(Shell("cmp -s chapters.zr.png/001.png chapters.zr.png/003.png || echo differ"), "");
 }
 
-// The first picture of a film, however it reaches the disc, shows as the film's picture, as bright as the film
-// is: a Video CD's is often a bare MPEG-1 stream, whose pictures its reader dates late.
-TEST_F(PlayCommandTest, TheFirstPictureOfAVideoCDFilmIsTheFilms) {
+// The first picture of a film or still, however it reaches the disc, shows as its own picture, as bright as
+// it is: a Video CD's film is often a bare MPEG-1 stream, whose pictures its reader dates late.
+TEST_F(PlayCommandTest, TheFirstPictureOfAVideoCDTitleIsItsOwn) {
     struct Case {
         const char* type;
         const char* name;
@@ -157,6 +157,9 @@ TEST_F(PlayCommandTest, TheFirstPictureOfAVideoCDFilmIsTheFilms) {
         {"vcd", "pal.m1v", "-f lavfi -i testsrc=size=352x288:rate=25:d=2 -c:v mpeg1video -f mpeg1video"},
         {"svcd", "ntsc.mp4", "-f lavfi -i testsrc=size=640x480:rate=30000/1001:d=2 -f lavfi -i sine=d=2"},
         {"dvd", "pal.m1v", "-f lavfi -i testsrc=size=352x288:rate=25:d=2 -c:v mpeg1video -f mpeg1video"},
+        // A still of a Video CD plays as a slide.
+        {"vcd", "still.png", "-f lavfi -i testsrc=size=640x480 -frames:v 1"},
+        {"svcd", "still.png", "-f lavfi -i testsrc=size=640x480 -frames:v 1"},
     };
     const auto mean = [&](const std::string& picture) {
         return std::stod(Shell("convert " + picture + " -format '%[fx:mean]' info:"));
