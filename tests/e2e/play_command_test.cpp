@@ -7,6 +7,7 @@
 #include "e2e/command.h"
 #include "model/project/navigation/command_editor.h"
 #include "support/authored_project.h"
+#include "support/media.h"
 
 namespace {
 
@@ -141,6 +142,38 @@ TEST_F(PlayCommandTest, PicturesOfMenusShowTheMenus) {
         for (const int line : {1, 3, 5}) EXPECT_GT(brightness(line), 0.1) << line;
     }
     EXPECT_NE(Shell("cmp -s chapters.zr.png/001.png chapters.zr.png/003.png || echo differ"), "");
+}
+
+// The first picture of a film or still, however it reaches the disc, shows as its own picture, as bright as
+// it is: a Video CD's film is often a bare MPEG-1 stream, whose pictures its reader dates late.
+TEST_F(PlayCommandTest, TheFirstPictureOfAVideoCDTitleIsItsOwn) {
+    struct Case {
+        const char* type;
+        const char* name;
+        const char* arguments;
+    };
+    const Case cases[] = {
+        {"vcd", "ntsc.mp4", "-f lavfi -i testsrc=size=640x480:rate=30000/1001:d=2 -f lavfi -i sine=d=2"},
+        {"vcd", "pal.m1v", "-f lavfi -i testsrc=size=352x288:rate=25:d=2 -c:v mpeg1video -f mpeg1video"},
+        {"svcd", "ntsc.mp4", "-f lavfi -i testsrc=size=640x480:rate=30000/1001:d=2 -f lavfi -i sine=d=2"},
+        {"dvd", "pal.m1v", "-f lavfi -i testsrc=size=352x288:rate=25:d=2 -c:v mpeg1video -f mpeg1video"},
+        // A still of a Video CD plays as a slide.
+        {"vcd", "still.png", "-f lavfi -i testsrc=size=640x480 -frames:v 1"},
+        {"svcd", "still.png", "-f lavfi -i testsrc=size=640x480 -frames:v 1"},
+    };
+    const auto mean = [&](const std::string& picture) {
+        return std::stod(Shell("convert " + picture + " -format '%[fx:mean]' info:"));
+    };
+    for (const Case& c : cases) {
+        const std::string stem = std::string(c.type) + "_" + c.name;
+        SCOPED_TRACE(stem);
+        CopyOfMedia(folder_, c.name, c.arguments);
+        Shell("ffmpeg -v error -i " + std::string(c.name) + " -frames:v 1 -y " + stem + ".png");
+        Succeed("add --type " + std::string(c.type) + " " + stem + ".zr " + c.name);
+        Succeed("play " + stem + ".zr --until 0.2 --png " + stem);
+        // A picture encoded again for its disc may be framed a little narrower.
+        EXPECT_NEAR(mean(stem + "/001.png"), mean(stem + ".png"), 0.06);
+    }
 }
 
 TEST(PlayCommand, ACommandProgramThatLoopsFailsWithItsLine) {

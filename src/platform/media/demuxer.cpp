@@ -286,12 +286,28 @@ std::optional<double> PresentationStart(AVFormatContext& format, std::vector<ffm
     return start;
 }
 
+// How late the library's times of a stream's packets run, in the stream's ticks. In a bare MPEG-1 video
+// stream it counts decoding times from 0 at the first picture, where a bare MPEG-2 stream's start a picture
+// earlier: the decoder holds each picture back until the next one that others refer to comes (MPEG-1 knows
+// no low-delay streams) and gives it the decoding time of that one, so that every picture, and every time
+// that the library gives a B picture, is one picture late.
+std::int64_t LateTicks(const AVFormatContext& format, const AVStream& stream) {
+    if (std::string_view(format.iformat->name) != "mpegvideo" ||
+        stream.codecpar->codec_id != AV_CODEC_ID_MPEG1VIDEO)
+        return 0;
+    const AVRational rate = stream.r_frame_rate.num > 0 ? stream.r_frame_rate : stream.avg_frame_rate;
+    if (rate.num <= 0 || rate.den <= 0 || stream.time_base.num <= 0 || stream.time_base.den <= 0) return 0;
+    return av_rescale_q(1, av_inv_q(rate), stream.time_base);
+}
+
 }  // namespace
 
 struct Demuxer::Library {
     std::shared_ptr<MediaInput> input;
     std::unique_ptr<FormatInput> container;
     std::vector<StreamClock> clocks;
+    /// Per stream, `LateTicks`.
+    std::vector<std::int64_t> late;
     ffmpeg::Packet packet{av_packet_alloc()};
     /// Packets read ahead after a seek, which `ReadPacket` gives first.
     std::deque<Packet> pending;
@@ -333,6 +349,7 @@ Demuxer::Opened Demuxer::Open(std::shared_ptr<MediaInput> input) {
         AVStream& stream = *format.streams[i];
         const StreamClock clock{stream.time_base.num, stream.time_base.den, container.start_time};
         demuxer->library_->clocks.push_back(clock);
+        demuxer->library_->late.push_back(LateTicks(format, stream));
         demuxer->streams_.push_back(FactsOf(format, stream, clock));
     }
     for (const ffmpeg::Packet& packet : read_ahead) {
@@ -460,8 +477,16 @@ MediaStatus Demuxer::ReadFromContainer(Packet& packet) {
 void Demuxer::Convert(AVPacket& read, Packet& packet) const {
     const StreamClock& clock = library_->clocks[read.stream_index];
     packet.stream = read.stream_index;
-    packet.pts = clock.Seconds(read.pts);
-    packet.dts = clock.Seconds(read.dts);
+    if (const std::int64_t late = library_->late[read.stream_index]; late != 0) {
+        // Each picture is dated by the decoding time of the packet that brings it out of the decoder:
+        // the times put right, and no showing time, which the library gives the first picture and the B
+        // pictures alone, one of them late.
+        packet.pts.reset();
+        packet.dts = clock.Seconds(read.dts == AV_NOPTS_VALUE ? read.dts : read.dts - late);
+    } else {
+        packet.pts = clock.Seconds(read.pts);
+        packet.dts = clock.Seconds(read.dts);
+    }
     packet.duration = clock.SpanSeconds(read.duration);
     packet.key = (read.flags & AV_PKT_FLAG_KEY) != 0;
     packet.position = read.pos;

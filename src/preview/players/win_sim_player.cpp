@@ -16,12 +16,17 @@
 #include "decoders/directshow/subpicture_renderer.h"
 #include "decoders/still/win_image_decoder.h"
 #include "macros/menus/compiler/menu_compiler.h"
+#include "model/project/pgc/pgc_editor.h"
+#include "model/project/root/zr_editor.h"
+#include "model/project/tracks/segment_editor.h"
+#include "model/project/tracks/track_editor.h"
 #include "pixmap/win_gdi_pixmap.h"
 #include "pixmap/win_pixmap.h"
 #include "platform/clock.h"
 #include "preview/navigation/navigation_trace.h"
 #include "preview/players/highlight_player.h"
 #include "preview/players/subpicture_player.h"
+#include "render/items/video_frames.h"
 #include "sessions/basic_session_file_mgr.h"
 #include "sessions/estreams/dvd_stream.h"
 #include "storage/files/file_spec.h"
@@ -50,6 +55,23 @@ std::uint32_t FieldAt(double rate, double seconds) {
 }
 
 FileSpec SpecOf(const std::string& path) { return path.empty() ? FileSpec() : FileSpec(path); }
+
+/// Draws into `still` the slide that a slideshow shows at `at` seconds of its program chain: the picture of
+/// the segment of its first video track that plays then, fitted into the frame.
+void DrawSlide(const PreviewCompiler::SlideshowCompiler& slideshow, double at, WinPIPixmap& still) {
+    const TrackEditor track = slideshow.GetPGC().GetFirstVideoTrack();
+    if (!track.IsValid() || track.GetSegmentCount() == 0) return;
+    SegmentEditor shown = track.GetSegment(0u);
+    for (std::uint32_t index = 1; index < track.GetSegmentCount(); ++index) {
+        const SegmentEditor segment = track.GetSegment(index);
+        if (segment.GetPGCRelativeStartTime() > at) break;
+        shown = segment;
+    }
+    const StreamRefEditor stream = shown.GetSegmentStreamRef();
+    const PiRect frame(PiPoint(0, 0), PiSize(still.GetWidth(), std::abs(still.GetHeight())));
+    DidedCompositor::DecodeVideoFrame(slideshow.GetPGC().GetZREditor(), stream.GetSFRef(),
+                                      stream.GetStreamID(), 0.0, still, &frame, false);
+}
 
 bool HasVOBExtension(const std::string& path) {
     std::string extension = std::filesystem::path(path).extension().string();
@@ -231,8 +253,10 @@ void WinSimPlayer::ShowGeneratedStill(const SimCellPlayInfo& item, const StreamP
         piece.menu_compiler->RenderBackground(still, true, 32);
         pal = std::abs(still.GetHeight()) == kPALLines;  // The menu is drawn at its project's lines.
     } else {
-        // Slideshows and timelines are composed by the compositor; until then their cells show black.
+        // A slideshow shows its slide; a timeline, which the compositor composes, shows black.
         still.Allocate(kPictureWidth, pal ? kPALLines : kNTSCLines, 32);
+        if (piece.slideshow_compiler)
+            DrawSlide(*piece.slideshow_compiler, piece.slideshow_compiler->GetStartTime(), still);
     }
     // The still is shown in the disc's frame, which only a film has told the overlays of so far.
     VorodoSubpictureRenderer::SetNativeVideoSize(!pal);

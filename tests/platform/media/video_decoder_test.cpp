@@ -388,3 +388,44 @@ TEST(VideoDecoder, ShowsTheFirstPictureOfABareStreamAtZero) {
         }
     }
 }
+
+namespace {
+
+// A bare MPEG-1 stream tells decoding times only, which the decoder holds a picture behind: its pictures are
+// still dated as they are shown, from 0, after a seek too, with or without B pictures.
+TEST(VideoDecoder, DatesThePicturesOfABareMPEG1StreamAsTheyAreShown) {
+    for (const std::string b_pictures : {"0", "2"}) {
+        SCOPED_TRACE("B pictures " + b_pictures);
+        const std::string path =
+            test::CachedMedia("bare_b" + b_pictures + ".m1v",
+                              "-f lavfi -i testsrc=size=352x288:rate=25:d=1 -c:v mpeg1video -bf " +
+                                  b_pictures + " -g 12 -f mpeg1video");
+        const auto demuxer = test::OpenDemuxer(path);
+        const StreamFacts& stream = test::FirstStream(*demuxer, StreamKind::Video);
+        for (const bool seeked : {false, true}) {
+            if (seeked) {
+                ASSERT_EQ(demuxer->SeekToTime(0.0, stream.index), MediaStatus::Ok);
+            }
+            VideoDecoder::Opened opened = VideoDecoder::Open(stream);
+            ASSERT_EQ(opened.status, MediaStatus::Ok);
+            std::vector<double> times;
+            Picture picture;
+            const auto take = [&] {
+                while (opened.decoder->Receive(picture) == MediaStatus::Ok)
+                    times.push_back(picture.Time().value_or(-1));
+            };
+            for (Packet packet; demuxer->ReadPacket(packet) == MediaStatus::Ok;) {
+                ASSERT_EQ(opened.decoder->Send(packet), MediaStatus::Ok);
+                take();
+            }
+            opened.decoder->Drain();
+            take();
+            ASSERT_EQ(times.size(), 25u);
+            // The last picture, which the end of the stream brings out, has no packet after it to be dated
+            // by.
+            for (std::size_t n = 0; n + 1 < times.size(); ++n) EXPECT_NEAR(times[n], n * 0.04, 1e-6) << n;
+        }
+    }
+}
+
+}  // namespace
