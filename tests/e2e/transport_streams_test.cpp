@@ -2,13 +2,13 @@
 // H.264, HEVC or MPEG-2 pictures and AC-3, AAC or MPEG sound. Each becomes a title, with all its sound and
 // the language of it; one whose streams a disc may carry keeps them as they are.
 
-#include <gmock/gmock.h>
-
 #include <cstdlib>
 #include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <gmock/gmock.h>
 
 #include "e2e/command.h"
 #include "support/bytes.h"
@@ -55,7 +55,8 @@ std::string Made(const std::string& size_and_rate, const std::string& video, con
         arguments += " -f lavfi -i sine=f=" + std::to_string(440 * (index + 1)) +
                      ":r=48000:d=" + std::to_string(kSeconds - track.delay);
         maps += " -map " + std::to_string(index + 1);
-        codecs += " -c:a:" + number + " " + track.codec + " -metadata:s:a:" + number + " language=" + track.language;
+        codecs += " -c:a:" + number + " " + track.codec + " -metadata:s:a:" + number +
+                  " language=" + track.language;
     }
     return arguments + " " + maps + " " + video + codecs + " " + more;
 }
@@ -74,22 +75,42 @@ const std::string kDVDVideo =
 
 const Camera kCameras[] = {
     {"H264AndAc3", "h264.ts", Made("640x360:r=30000/1001", kH264, "ac3", "ger"), false, {"de"}, {false}},
-    {"H264AndAacIn192BytePackets", "h264.m2ts", Made("640x360:r=25", kH264, "aac", "fra", "-mpegts_m2ts_mode 1"),
-     false, {"fr"}, {false}},
+    {"H264AndAacIn192BytePackets",
+     "h264.m2ts",
+     Made("640x360:r=25", kH264, "aac", "fra", "-mpegts_m2ts_mode 1"),
+     false,
+     {"fr"},
+     {false}},
     {"HevcAndAac", "hevc.mts", Made("320x240:r=30000/1001", kHevc, "aac", "spa"), false, {"es"}, {false}},
     {"H264AndMpegAudio", "mp2.ts", Made("640x360:r=25", kH264, "mp2", "ita"), false, {"it"}, {false}},
     {"H264WithoutSound", "silent.ts", Made("640x360:r=30000/1001", kH264)},
     {"Mpeg2AndAc3", "mpeg2.ts", Made("720x480:r=30000/1001", kDVDVideo, "ac3", "eng"), true, {"en"}, {true}},
-    {"PalMpeg2AndAc3In192BytePackets", "pal.m2ts",
-     Made("720x576:r=25", kDVDVideo, "ac3", "dut", "-b:a 192k -mpegts_m2ts_mode 1"), true, {"nl"}, {true}},
+    {"PalMpeg2AndAc3In192BytePackets",
+     "pal.m2ts",
+     Made("720x576:r=25", kDVDVideo, "ac3", "dut", "-b:a 192k -mpegts_m2ts_mode 1"),
+     true,
+     {"nl"},
+     {true}},
     // Of several tracks each is kept, with its language; sound that a disc does not take is encoded again
     // beside the pictures kept, and stays in time with them.
-    {"PalMpeg2AndTwoAc3Languages", "two.ts",
-     Made("720x576:r=25", kDVDVideo, {{"ac3", "eng"}, {"ac3", "ger", 0.3}}), true, {"en", "de"}, {true, true}},
-    {"PalMpeg2AndAac", "aac.ts", Made("720x576:r=25", kDVDVideo, {{"aac", "fra", 0.3}}), true, {"fr"}, {false}},
-    {"NtscMpeg2WithAc3AndMpegAudioIn192BytePackets", "ntsc.m2ts",
-     Made("720x480:r=30000/1001", kDVDVideo, {{"ac3", "spa"}, {"mp2", "eng", 0.3}}, "-mpegts_m2ts_mode 1"), true,
-     {"es", "en"}, {true, false}},
+    {"PalMpeg2AndTwoAc3Languages",
+     "two.ts",
+     Made("720x576:r=25", kDVDVideo, {{"ac3", "eng"}, {"ac3", "ger", 0.3}}),
+     true,
+     {"en", "de"},
+     {true, true}},
+    {"PalMpeg2AndAac",
+     "aac.ts",
+     Made("720x576:r=25", kDVDVideo, {{"aac", "fra", 0.3}}),
+     true,
+     {"fr"},
+     {false}},
+    {"NtscMpeg2WithAc3AndMpegAudioIn192BytePackets",
+     "ntsc.m2ts",
+     Made("720x480:r=30000/1001", kDVDVideo, {{"ac3", "spa"}, {"mp2", "eng", 0.3}}, "-mpegts_m2ts_mode 1"),
+     true,
+     {"es", "en"},
+     {true, false}},
 };
 
 /// The start of the first stream for which `chosen` holds, in seconds.
@@ -135,7 +156,8 @@ protected:
         const Bytes samples = FfmpegOutput(path, "-map " + Map(path, track) + " -ac 1 -ar 48000 -f s16le");
         constexpr int kLoud = 1000;
         std::size_t first = 0;
-        while (first + 1 < samples.size() && std::abs(std::int16_t(samples[first] | samples[first + 1] << 8)) < kLoud)
+        while (first + 1 < samples.size() &&
+               std::abs(std::int16_t(samples[first] | samples[first + 1] << 8)) < kLoud)
             first += 2;
         const auto is = [&](const std::string& stream, const char* key, const std::string& value) {
             return facts.contains(stream + key) && facts.at(stream + key) == value;
@@ -145,7 +167,8 @@ protected:
             if (path.ends_with(".VOB")) return is(stream, ".id", "0x8" + std::to_string(track));
             return is(stream, ".codec_type", "audio") && audio++ == track;
         });
-        const double pictures = StartOf(facts, [&](const std::string& stream) { return is(stream, ".codec_type", "video"); });
+        const double pictures =
+            StartOf(facts, [&](const std::string& stream) { return is(stream, ".codec_type", "video"); });
         return sound - pictures + double(first / 2) / 48000;
     }
 

@@ -136,8 +136,8 @@ std::int32_t DirectShowDecoder::LoadGraph(const std::string& path, rt_stream* vi
 
 std::int32_t DirectShowDecoder::LoadGraphTracks(const std::string& path, rt_stream* video_target,
                                                 std::span<rt_stream* const> audio_targets,
-                                                std::span<StreamTimes> times, const ProgressCallback& progress,
-                                                const Tickler* tickler) {
+                                                std::span<StreamTimes> times,
+                                                const ProgressCallback& progress, const Tickler* tickler) {
     if (!video_target || times.size() != std::max<std::size_t>(audio_targets.size(), 1)) return kFailed;
     try {
         if (graph_) ReleaseGraph();

@@ -103,7 +103,8 @@ Status DirectShowDecoder::BuildMPEGGraph(rt_stream& source, const MediaType* typ
 }
 
 void DirectShowDecoder::BuildDvrDemuxGraph(FilterGraph& graph, const std::string& path,
-                                           rt_stream& video_target, std::span<rt_stream* const> audio_targets) {
+                                           rt_stream& video_target,
+                                           std::span<rt_stream* const> audio_targets) {
     const FilterCatalog& catalog = graph.Catalog();
     std::shared_ptr<Filter> source;
     ThrowIfFailed(catalog.Create(Classes::kStreamBufferSource, source));

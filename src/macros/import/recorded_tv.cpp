@@ -51,7 +51,8 @@ bool IsMPEGVideo(MediaKindCode kind) {
 }
 
 bool IsDiscSound(MediaKindCode kind) {
-    return kind == MediaKindCode::AC3 || kind == MediaKindCode::MPEG1Audio || kind == MediaKindCode::MPEG2Audio;
+    return kind == MediaKindCode::AC3 || kind == MediaKindCode::MPEG1Audio ||
+           kind == MediaKindCode::MPEG2Audio;
 }
 
 /// The facts of the recording as the decoders tell them; none where they cannot read it.
@@ -61,20 +62,24 @@ std::optional<MediaInfo> FactsOf(const FileSpec& source) {
     return facts ? std::optional<MediaInfo>(*facts) : std::nullopt;
 }
 
+bool IsRecordedTVFile(const FileSpec& file) {
+    return StringUtils::EqualNoCase(file.Extension(), kRecordedTVExtension);
+}
+
 /// A recorded-TV file's tracks are all taken apart, AC-3 as AC-3 and any other as MPEG audio. A transport
-/// stream's sound is kept only where every track of it may go onto a disc as it is: else the decoders read
-/// all of it, for its tracks to stay in their order.
+/// stream's are where each is of a kind that a disc may carry: else the decoders read all of it, for its
+/// tracks to stay in their order.
 Split SplitOf(const FileSpec& source, const std::optional<MediaInfo>& facts) {
     Split split;
     if (!facts) {
         split.sound_extensions.push_back(kMPEGAudioExtension);
         return split;
     }
-    const bool transport_stream = !StringUtils::EqualNoCase(source.Extension(), kRecordedTVExtension);
-    if (transport_stream && !std::ranges::all_of(facts->audio, IsDiscSound, &AudioFormatInfo::kind))
+    if (!IsRecordedTVFile(source) && !std::ranges::all_of(facts->audio, IsDiscSound, &AudioFormatInfo::kind))
         return split;
     for (const AudioFormatInfo& track : facts->audio)
-        split.sound_extensions.push_back(track.kind == MediaKindCode::AC3 ? kAC3Extension : kMPEGAudioExtension);
+        split.sound_extensions.push_back(track.kind == MediaKindCode::AC3 ? kAC3Extension
+                                                                          : kMPEGAudioExtension);
     // The taking apart says why a recording that seems to have no sound has none.
     if (split.sound_extensions.empty()) split.sound_extensions.push_back(kMPEGAudioExtension);
     return split;
@@ -107,7 +112,8 @@ bool HoldsMPEGVideo(const FileSpec& source) {
 /// has sound. Any other is read through the decoders as it stands, and encoded again with all its sound.
 bool HoldsDiscVideo(const FileSpec& source) {
     const std::optional<MediaInfo> facts = FactsOf(source);
-    return facts && facts->video.size() == 1 && IsMPEGVideo(facts->video.front().kind) && !facts->audio.empty();
+    return facts && facts->video.size() == 1 && IsMPEGVideo(facts->video.front().kind) &&
+           !facts->audio.empty();
 }
 
 /// The decoders would find no sound to take apart, and say only that they cannot.
@@ -132,7 +138,8 @@ std::vector<AVDecoderAPI::StreamTimes> Demultiplex(const FileSpec& source, const
         targets.push_back(sounds.back().get());
     }
     const std::unique_ptr<CAVDecoders> decoders = MakeDecoders();
-    std::vector<AVDecoderAPI::StreamTimes> times = decoders->ProcessFileTracks(source, video, targets, tickler);
+    std::vector<AVDecoderAPI::StreamTimes> times =
+        decoders->ProcessFileTracks(source, video, targets, tickler);
     targets.push_back(&video);
     for (rt_stream* output : targets) {
         if (const std::int32_t status = output->flush()) QK_X::ThrowIfStorageError(status);
@@ -194,7 +201,8 @@ std::optional<std::vector<ImportedStreams>> FindEarlierImport(const ZREditor& pr
     const std::vector<std::uint32_t> video = FindStreamsOfMedia(entry, outputs.video);
     if (video.empty()) return std::nullopt;
     std::vector<ImportedStreams> streams = {{entry, video.front(), video.front()}};
-    if (!outputs.sounds.empty() && FindStreamsOfMedia(entry, outputs.sounds.front()).empty()) return std::nullopt;
+    if (!outputs.sounds.empty() && FindStreamsOfMedia(entry, outputs.sounds.front()).empty())
+        return std::nullopt;
     const bool all_kept = std::ranges::all_of(
         outputs.sounds, [&](const FileSpec& sound) { return !FindStreamsOfMedia(entry, sound).empty(); });
     if (!outputs.sounds.empty() && all_kept) return streams;
@@ -207,8 +215,8 @@ std::optional<std::vector<ImportedStreams>> FindEarlierImport(const ZREditor& pr
 }  // namespace
 
 std::vector<ImportedStreams> ImportRecordedTV(const ZREditor& project, const FileSpec& source,
-                                              const FileSpec& output_folder, const SourceMediaImporter& importer,
-                                              const Tickler& tickler) {
+                                              const FileSpec& output_folder,
+                                              const SourceMediaImporter& importer, const Tickler& tickler) {
     const FileSpec folder = output_folder.Valid() && output_folder.Exists()
                                 ? output_folder
                                 : ZREditorMacros::GetVideoDirectory(project);
@@ -240,14 +248,14 @@ std::vector<ImportedStreams> ImportRecordedTV(const ZREditor& project, const Fil
         video = ImportMediaIntoSession(project, outputs.video, session_file, importer, steps[1]);
         SetStartTime(video.entry, video.first_index, times.front().videoStart);
         imported.push_back(video);
-        // A transcode encodes an entry whole: from the first track that the disc does not take as it is, the
-        // decoders read the sound, and the pictures and the tracks before it are kept.
+        // A transcode encodes an entry whole: from a transport stream's first track that the disc does not
+        // take as it is, the decoders read the sound, and the pictures and the tracks before it are kept.
         std::size_t kept = 0;
         for (; kept < outputs.sounds.size(); ++kept) {
             const ImportedStreams audio =
                 ImportMediaIntoSession(project, outputs.sounds[kept], session_file, importer, steps[1]);
             SetStartTime(audio.entry, audio.first_index, times[kept].audioStart);
-            if (EncodedAgain(project, audio)) {
+            if (!IsRecordedTVFile(source) && EncodedAgain(project, audio)) {
                 RemoveStream(audio);
                 break;
             }
@@ -270,7 +278,7 @@ std::vector<ImportedStreams> ImportRecordedTV(const ZREditor& project, const Fil
 }
 
 bool IsRecordedTV(const FileSpec& file) {
-    if (StringUtils::EqualNoCase(file.Extension(), kRecordedTVExtension)) return HoldsMPEGVideo(file);
+    if (IsRecordedTVFile(file)) return HoldsMPEGVideo(file);
     return SourceMediaImporter::IsTransportStream(file) && HoldsDiscVideo(file);
 }
 

@@ -12,8 +12,8 @@
 /// pictures' streams first. A recording imported before is only found again. A failure or a cancel leaves
 /// none of the files it made.
 std::vector<ImportedStreams> ImportRecordedTV(const ZREditor& project, const FileSpec& source,
-                                              const FileSpec& output_folder, const SourceMediaImporter& importer,
-                                              const Tickler& tickler);
+                                              const FileSpec& output_folder,
+                                              const SourceMediaImporter& importer, const Tickler& tickler);
 
 /// A recording that is taken apart on import: a recorded-TV file whose pictures are MPEG, or an MPEG
 /// transport stream of one MPEG video, with sound. Import reads the others through the decoders, as they
