@@ -201,12 +201,12 @@ std::optional<std::vector<ImportedStreams>> FindEarlierImport(const ZREditor& pr
     const std::vector<std::uint32_t> video = FindStreamsOfMedia(entry, outputs.video);
     if (video.empty()) return std::nullopt;
     std::vector<ImportedStreams> streams = {{entry, video.front(), video.front()}};
-    if (!outputs.sounds.empty() && FindStreamsOfMedia(entry, outputs.sounds.front()).empty())
-        return std::nullopt;
+    // The tracks that the entry of the pictures lacks are in that of the decoders' sound.
     const bool all_kept = std::ranges::all_of(
         outputs.sounds, [&](const FileSpec& sound) { return !FindStreamsOfMedia(entry, sound).empty(); });
     if (!outputs.sounds.empty() && all_kept) return streams;
-    const SFEditor sound = project.FindSFBySessionFileSpec(LocateSessionFile(source, {}, project));
+    // Its session may be kept in the project.
+    const SFEditor sound = project.FindSFByFileName(source);
     if (!sound.IsValid() || FindStreamsOfMedia(sound, source).empty()) return std::nullopt;
     streams.push_back({sound, 0, 0});
     return streams;
