@@ -7,9 +7,9 @@
 /// Imports a recording of television, which cannot go onto a disc as it is: its picture and its sound
 /// tracks are taken out once, as they are, into an MPEG video file and a sound file for each track beside the
 /// project's other made video (or in `output_folder`, when that exists), and those are imported into one
-/// session. A transport stream's sound that a disc does not take as it is stays in the recording, and the
-/// decoders read it into an entry of its own, to be encoded again beside the pictures kept. Answers the
-/// pictures' streams first. A recording imported before is only found again. A failure or a cancel leaves
+/// session. From a transport stream's first sound track that a disc does not take as it is, the decoders read
+/// its sound into an entry of its own, to be encoded again beside the pictures and the tracks kept. Answers
+/// the pictures' streams first. A recording imported before is only found again. A failure or a cancel leaves
 /// none of the files it made.
 std::vector<ImportedStreams> ImportRecordedTV(const ZREditor& project, const FileSpec& source,
                                               const FileSpec& output_folder,
