@@ -9,8 +9,8 @@
 /// project's other made video (or in `output_folder`, when that exists), and those are imported into one
 /// session. From a transport stream's first sound track that a disc does not take as it is, the decoders read
 /// its sound into an entry of its own, to be encoded again beside the pictures and the tracks kept. Answers
-/// the pictures' streams first. A recording imported before is only found again. A failure or a cancel leaves
-/// none of the files it made.
+/// the pictures' streams first. A recording imported before is only found again, where its entries are those
+/// that this import makes. A failure or a cancel leaves none of the files it made.
 std::vector<ImportedStreams> ImportRecordedTV(const ZREditor& project, const FileSpec& source,
                                               const FileSpec& output_folder,
                                               const SourceMediaImporter& importer, const Tickler& tickler);
