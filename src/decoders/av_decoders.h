@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
+#include <vector>
 
 #include "core/media/stream_class.h"
 #include "core/util/geometry.h"
@@ -175,4 +177,10 @@ public:
     /// answers where each begins in it and how long it lasts. Throws -19012 when the tickler cancels it.
     virtual AVDecoderAPI::StreamTimes ProcessFile(const FileSpec& file, rt_stream& video, rt_stream& audio,
                                                   const Tickler& tickler) = 0;
+    /// Takes a recording apart into its video and its sound tracks, one target for each track in the
+    /// recording's order (a null one leaves its track out), and answers the times of each track, with the
+    /// video's in every one; one entry with no track. Throws -19012 when the tickler cancels it.
+    virtual std::vector<AVDecoderAPI::StreamTimes> ProcessFileTracks(const FileSpec& file, rt_stream& video,
+                                                                     std::span<rt_stream* const> audio,
+                                                                     const Tickler& tickler) = 0;
 };

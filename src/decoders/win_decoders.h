@@ -138,6 +138,9 @@ public:
 
     AVDecoderAPI::StreamTimes ProcessFile(const FileSpec& file, rt_stream& video, rt_stream& audio,
                                           const Tickler& tickler) override;
+    std::vector<AVDecoderAPI::StreamTimes> ProcessFileTracks(const FileSpec& file, rt_stream& video,
+                                                             std::span<rt_stream* const> audio,
+                                                             const Tickler& tickler) override;
 
     void HandleEvent(std::uint32_t event, std::uint32_t value) override;
 

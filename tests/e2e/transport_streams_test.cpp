@@ -2,6 +2,12 @@
 // H.264, HEVC or MPEG-2 pictures and AC-3, AAC or MPEG sound. Each becomes a title, with all its sound and
 // the language of it; one whose streams a disc may carry keeps them as they are.
 
+#include <cstdlib>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include <gmock/gmock.h>
 
 #include "e2e/command.h"
@@ -16,25 +22,50 @@ using testing::HasSubstr;
 
 constexpr double kSeconds = 2;
 
+/// A sound track of a source: its codec for ffmpeg, its language, and where it starts after the pictures.
+struct Track {
+    const char* codec;
+    const char* language;
+    double delay = 0;
+};
+
 struct Camera {
     const char* name;
     const char* file;
-    std::string arguments;      ///< Of ffmpeg, which makes the file.
-    bool kept = false;          ///< Its pictures and its AC-3 go onto the disc as they are.
-    const char* language = "";  ///< As lsdvd names it; empty where the file has no sound.
+    std::string arguments;  ///< Of ffmpeg, which makes the file.
+    bool video_kept = false;
+    /// As lsdvd names the languages, in the file's order; and whether each AC-3 track is kept as it is.
+    std::vector<const char*> languages = {};
+    std::vector<bool> sound_kept = {};
 };
 
 void PrintTo(const Camera& camera, std::ostream* out) { *out << camera.name; }
 
-/// Pictures of `size_and_rate` coded as `video` says, with a tone coded as `sound` says unless that is empty.
-std::string Made(const std::string& size_and_rate, const std::string& video, const std::string& sound = "",
-                 const std::string& language = "", const std::string& more = "") {
+/// Pictures of `size_and_rate` coded as `video` says, with a tone for each track, each of its own pitch.
+std::string Made(const std::string& size_and_rate, const std::string& video, const std::vector<Track>& tracks,
+                 const std::string& more = "") {
     const std::string seconds = std::to_string(kSeconds);
     std::string arguments = "-f lavfi -i testsrc2=s=" + size_and_rate + ":d=" + seconds;
-    if (!sound.empty()) arguments += " -f lavfi -i sine=r=48000:d=" + seconds;
-    arguments += " " + video;
-    if (!sound.empty()) arguments += " -c:a " + sound + " -metadata:s:a:0 language=" + language;
-    return arguments + " " + more;
+    std::string maps = "-map 0";
+    std::string codecs;
+    for (std::size_t index = 0; index < tracks.size(); ++index) {
+        const Track& track = tracks[index];
+        const std::string number = std::to_string(index);
+        if (track.delay > 0) arguments += " -itsoffset " + std::to_string(track.delay);
+        arguments += " -f lavfi -i sine=f=" + std::to_string(440 * (index + 1)) +
+                     ":r=48000:d=" + std::to_string(kSeconds - track.delay);
+        maps += " -map " + std::to_string(index + 1);
+        codecs += " -c:a:" + number + " " + track.codec + " -metadata:s:a:" + number +
+                  " language=" + track.language;
+    }
+    return arguments + " " + maps + " " + video + codecs + " " + more;
+}
+
+/// Pictures of `size_and_rate` coded as `video` says, with a tone coded as `sound` says unless that is empty.
+std::string Made(const std::string& size_and_rate, const std::string& video, const std::string& sound = "",
+                 const char* language = "", const std::string& more = "") {
+    if (sound.empty()) return Made(size_and_rate, video, std::vector<Track>(), more);
+    return Made(size_and_rate, video, {{sound.c_str(), language}}, more);
 }
 
 const std::string kH264 = "-c:v libx264 -preset veryfast -pix_fmt yuv420p";
@@ -43,16 +74,64 @@ const std::string kDVDVideo =
     "-c:v mpeg2video -b:v 4M -maxrate 8M -bufsize 1835008 -g 12 -bf 2 -aspect 16:9 -pix_fmt yuv420p";
 
 const Camera kCameras[] = {
-    {"H264AndAc3", "h264.ts", Made("640x360:r=30000/1001", kH264, "ac3", "ger"), false, "de"},
-    {"H264AndAacIn192BytePackets", "h264.m2ts",
-     Made("640x360:r=25", kH264, "aac", "fra", "-mpegts_m2ts_mode 1"), false, "fr"},
-    {"HevcAndAac", "hevc.mts", Made("320x240:r=30000/1001", kHevc, "aac", "spa"), false, "es"},
-    {"H264AndMpegAudio", "mp2.ts", Made("640x360:r=25", kH264, "mp2", "ita"), false, "it"},
+    {"H264AndAc3", "h264.ts", Made("640x360:r=30000/1001", kH264, "ac3", "ger"), false, {"de"}, {false}},
+    {"H264AndAacIn192BytePackets",
+     "h264.m2ts",
+     Made("640x360:r=25", kH264, "aac", "fra", "-mpegts_m2ts_mode 1"),
+     false,
+     {"fr"},
+     {false}},
+    {"HevcAndAac", "hevc.mts", Made("320x240:r=30000/1001", kHevc, "aac", "spa"), false, {"es"}, {false}},
+    {"H264AndMpegAudio", "mp2.ts", Made("640x360:r=25", kH264, "mp2", "ita"), false, {"it"}, {false}},
     {"H264WithoutSound", "silent.ts", Made("640x360:r=30000/1001", kH264)},
-    {"Mpeg2AndAc3", "mpeg2.ts", Made("720x480:r=30000/1001", kDVDVideo, "ac3", "eng"), true, "en"},
-    {"PalMpeg2AndAc3In192BytePackets", "pal.m2ts",
-     Made("720x576:r=25", kDVDVideo, "ac3", "dut", "-b:a 192k -mpegts_m2ts_mode 1"), true, "nl"},
+    {"Mpeg2AndAc3", "mpeg2.ts", Made("720x480:r=30000/1001", kDVDVideo, "ac3", "eng"), true, {"en"}, {true}},
+    {"PalMpeg2AndAc3In192BytePackets",
+     "pal.m2ts",
+     Made("720x576:r=25", kDVDVideo, "ac3", "dut", "-b:a 192k -mpegts_m2ts_mode 1"),
+     true,
+     {"nl"},
+     {true}},
+    // Of several tracks each is kept, with its language; sound that a disc does not take is encoded again
+    // beside the pictures kept, and stays in time with them.
+    {"PalMpeg2AndTwoAc3Languages",
+     "two.ts",
+     Made("720x576:r=25", kDVDVideo, {{"ac3", "eng"}, {"ac3", "ger", 0.3}}),
+     true,
+     {"en", "de"},
+     {true, true}},
+    {"PalMpeg2AndAac",
+     "aac.ts",
+     Made("720x576:r=25", kDVDVideo, {{"aac", "fra", 0.3}}),
+     true,
+     {"fr"},
+     {false}},
+    {"NtscMpeg2WithAc3AndMpegAudioIn192BytePackets",
+     "ntsc.m2ts",
+     Made("720x480:r=30000/1001", kDVDVideo, {{"ac3", "spa"}, {"mp2", "eng", 0.3}}, "-mpegts_m2ts_mode 1"),
+     true,
+     {"es", "en"},
+     {true, false}},
 };
+
+/// The start of the first stream for which `chosen` holds, in seconds.
+double StartOf(const std::map<std::string, std::string>& facts,
+               const std::function<bool(const std::string& stream)>& chosen) {
+    for (int index = 0; facts.contains("streams.stream." + std::to_string(index) + ".codec_type"); ++index) {
+        const std::string stream = "streams.stream." + std::to_string(index);
+        if (chosen(stream)) return std::stod(facts.at(stream + ".start_time"));
+    }
+    ADD_FAILURE() << "no such stream";
+    return 0;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+bool Transcoded(const std::string& line) { return line.find("(transcoded") != std::string::npos; }
 
 class TransportStreams : public CommandTest, public testing::WithParamInterface<Camera> {
 protected:
@@ -63,6 +142,34 @@ protected:
         constexpr double kMonoBytesPerSecond = 2 * 48000;
         const Bytes samples = FfmpegOutput(path, "-map " + map + " -ac 1 -ar 48000 -f s16le");
         return double(samples.size()) / kMonoBytesPerSecond;
+    }
+
+    /// How ffmpeg names a sound track: on the disc by its number, which plays as the title's sound of that
+    /// number, though ffmpeg lists the disc's streams as their first packets come.
+    static std::string Map(const std::string& path, std::size_t track) {
+        return path.ends_with(".VOB") ? "0:i:0x8" + std::to_string(track) : "0:a:" + std::to_string(track);
+    }
+
+    /// Seconds from the first picture of `path` to where the tone of its sound track first sounds.
+    double Onset(const std::string& path, std::size_t track) {
+        const std::map<std::string, std::string> facts = Probe(path);
+        const Bytes samples = FfmpegOutput(path, "-map " + Map(path, track) + " -ac 1 -ar 48000 -f s16le");
+        constexpr int kLoud = 1000;
+        std::size_t first = 0;
+        while (first + 1 < samples.size() &&
+               std::abs(std::int16_t(samples[first] | samples[first + 1] << 8)) < kLoud)
+            first += 2;
+        const auto is = [&](const std::string& stream, const char* key, const std::string& value) {
+            return facts.contains(stream + key) && facts.at(stream + key) == value;
+        };
+        std::size_t audio = 0;
+        const double sound = StartOf(facts, [&](const std::string& stream) {
+            if (path.ends_with(".VOB")) return is(stream, ".id", "0x8" + std::to_string(track));
+            return is(stream, ".codec_type", "audio") && audio++ == track;
+        });
+        const double pictures =
+            StartOf(facts, [&](const std::string& stream) { return is(stream, ".codec_type", "video"); });
+        return sound - pictures + double(first / 2) / 48000;
     }
 
     /// The stream as it stands in the file, without a sequence end code that a multiplexer adds.
@@ -81,8 +188,12 @@ TEST_P(TransportStreams, BecomeATitleWithTheirSoundAndItsLanguage) {
     const std::string source = CopyOfMedia(folder_, camera.file, camera.arguments);
     const ShellResult added = RunDeduva(folder_, std::string("add film.zr ") + camera.file);
     ASSERT_EQ(added.status, 0) << added.err;
-    EXPECT_THAT(added.out, HasSubstr(std::string(camera.file) + ": video, MPEG-2 "));
-    EXPECT_EQ(added.out.find("(transcoded)") == std::string::npos, camera.kept) << added.out;
+    const std::vector<std::string> lines = Lines(added.out);
+    ASSERT_EQ(lines.size(), 1 + camera.languages.size()) << added.out;
+    EXPECT_THAT(lines[0], HasSubstr(std::string(camera.file) + ": video, MPEG-2 "));
+    EXPECT_EQ(!Transcoded(lines[0]), camera.video_kept) << added.out;
+    for (std::size_t track = 0; track < camera.sound_kept.size(); ++track)
+        EXPECT_EQ(!Transcoded(lines[1 + track]), camera.sound_kept[track]) << added.out;
     Succeed("build film.zr -o disc");
 
     EXPECT_EQ(OutputOf("ffmpeg -v warning -i " + Quoted(Vob()) + " -f null - 2>&1"), "");
@@ -90,23 +201,33 @@ TEST_P(TransportStreams, BecomeATitleWithTheirSoundAndItsLanguage) {
     EXPECT_EQ(disc.at("streams.stream.1.codec_name"), "mpeg2video");
     const std::string titles = Shell("lsdvd -a disc 2>/dev/null");
     EXPECT_THAT(titles, HasSubstr("Length: 00:00:02"));
-    if (*camera.language == '\0') {
+    if (camera.languages.empty()) {
         EXPECT_THAT(titles, HasSubstr("Audio streams: 00"));
-    } else {
-        EXPECT_EQ(disc.at("streams.stream.2.codec_name"), "ac3");
-        EXPECT_THAT(titles, HasSubstr(std::string("Language: ") + camera.language));
+    }
+    std::string languages;
+    for (const char* language : camera.languages) languages += std::string("Language: ") + language + " .*";
+    EXPECT_THAT(titles, testing::ContainsRegex(languages));
+    for (std::size_t track = 0; track < camera.languages.size(); ++track) {
+        const std::string map = Map(source, track);
+        EXPECT_EQ(disc.at("streams.stream." + std::to_string(2 + track) + ".codec_name"), "ac3");
         // No sound is lost at the end, though the source's last packet holds several frames of it: the disc
         // has as much as plays with the pictures, less than a frame of sound short.
-        EXPECT_GT(Decoded(Vob(), "0:a"), std::min(Decoded(source, "0:a"), kSeconds) - 0.04);
+        EXPECT_GT(Decoded(Vob(), Map(Vob(), track)), std::min(Decoded(source, map), kSeconds) - 0.04) << map;
+        // A tone that starts after the pictures does so on the disc too, within a picture of its time.
+        EXPECT_NEAR(Onset(Vob(), track), Onset(source, track), 0.04) << map;
     }
 
-    if (!camera.kept) return;
+    if (!camera.video_kept) return;
     EXPECT_TRUE(Elementary(Vob(), "0:v", "mpeg2video") == Elementary(source, "0:v", "mpeg2video"));
-    // The sound is cut to the pictures by whole frames.
-    const Bytes sound = Elementary(Vob(), "0:a", "ac3");
-    const Bytes original = Elementary(source, "0:a", "ac3");
-    ASSERT_LE(sound.size(), original.size());
-    EXPECT_TRUE(std::equal(sound.begin(), sound.end(), original.begin()));
+    for (std::size_t track = 0; track < camera.sound_kept.size(); ++track) {
+        if (!camera.sound_kept[track]) continue;
+        // The sound is cut to the pictures by whole frames.
+        const std::string map = Map(source, track);
+        const Bytes sound = Elementary(Vob(), Map(Vob(), track), "ac3");
+        const Bytes original = Elementary(source, map, "ac3");
+        ASSERT_LE(sound.size(), original.size()) << map;
+        EXPECT_TRUE(std::equal(sound.begin(), sound.end(), original.begin())) << map;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(, TransportStreams, testing::ValuesIn(kCameras), testing::PrintToStringParamName());

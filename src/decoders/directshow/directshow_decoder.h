@@ -50,6 +50,9 @@ public:
     Status LoadStream(ref_ptr<rt_stream> source, const DirectShow::MediaType* type, int flags) override;
     Status LoadGraph(const std::string& path, rt_stream* video, rt_stream* audio, StreamTimes& times,
                      const ProgressCallback& progress, const Tickler* tickler) override;
+    Status LoadGraphTracks(const std::string& path, rt_stream* video, std::span<rt_stream* const> audio,
+                           std::span<StreamTimes> times, const ProgressCallback& progress,
+                           const Tickler* tickler) override;
     void SetParam(std::uint32_t param) override;
     Status SetFrameHint(std::uint32_t first, std::uint32_t second) override;
 
@@ -131,9 +134,8 @@ private:
     // Graphs of other media.
     DirectShow::Status BuildMPEGGraph(rt_stream& source, const DirectShow::MediaType* type);
     void BuildDvrDemuxGraph(DirectShow::FilterGraph& graph, const std::string& path, rt_stream& video_target,
-                            rt_stream& audio_target);
-    void GetDvrSinkTimes(DirectShow::FilterGraph& graph, double* video_start, double* video_length,
-                         double* audio_start, double* audio_length);
+                            std::span<rt_stream* const> audio_targets);
+    void GetDvrSinkTimes(DirectShow::FilterGraph& graph, std::span<StreamTimes> times);
     std::int32_t LoadTimeline();
     std::int32_t ScanTimelineGroups();
     DirectShow::Status ConnectRenderEngine();

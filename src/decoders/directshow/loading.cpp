@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "core/errors/decoding_messages.h"
@@ -128,12 +129,21 @@ std::int32_t DirectShowDecoder::LoadStream(ref_ptr<rt_stream> source, const Medi
 std::int32_t DirectShowDecoder::LoadGraph(const std::string& path, rt_stream* video_target,
                                           rt_stream* audio_target, StreamTimes& times,
                                           const ProgressCallback& progress, const Tickler* tickler) {
-    if (!video_target || !audio_target) return kFailed;
+    if (!audio_target) return kFailed;
+    rt_stream* const audio[] = {audio_target};
+    return LoadGraphTracks(path, video_target, audio, std::span(&times, 1), progress, tickler);
+}
+
+std::int32_t DirectShowDecoder::LoadGraphTracks(const std::string& path, rt_stream* video_target,
+                                                std::span<rt_stream* const> audio_targets,
+                                                std::span<StreamTimes> times,
+                                                const ProgressCallback& progress, const Tickler* tickler) {
+    if (!video_target || times.size() != std::max<std::size_t>(audio_targets.size(), 1)) return kFailed;
     try {
         if (graph_) ReleaseGraph();
         video_path_ = path;
         graph_ = std::make_shared<FilterGraph>();
-        BuildDvrDemuxGraph(*graph_, path, *video_target, *audio_target);
+        BuildDvrDemuxGraph(*graph_, path, *video_target, audio_targets);
         const double total = FileBytes(path);
 
         graph_->Run();
@@ -163,8 +173,7 @@ std::int32_t DirectShowDecoder::LoadGraph(const std::string& path, rt_stream* vi
             QK_X::ThrowDVDErr(msg::kUserCancel);
         }
         if (progress) progress(tickler, 100.0, 100.0);
-        GetDvrSinkTimes(*graph_, &times.videoStart, &times.videoDuration, &times.audioStart,
-                        &times.audioDuration);
+        GetDvrSinkTimes(*graph_, times);
         ReleaseGraph();
         return kOk;
     } catch (const GraphError& error) {

@@ -1,3 +1,7 @@
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "decoders/directshow/directshow_decoder.h"
 #include "decoders/graph/filter_catalog.h"
 #include "decoders/graph/filter_graph.h"
@@ -19,9 +23,26 @@ namespace {
 constexpr std::u16string_view kAC3ParserName = u"AC3 Parser (V)";
 constexpr std::u16string_view kDvrSourceName = u"DVR Source";
 constexpr std::u16string_view kDetaggerName = u"Encrypt/Tag";
-constexpr std::u16string_view kSecondDetaggerName = u"Encrypt/Tag_0002";
 constexpr std::u16string_view kAudioSinkName = u"RTStreamSink Audio";
 constexpr std::u16string_view kVideoSinkName = u"RTStreamSink Video";
+
+std::u16string Numbered(std::u16string_view name, std::size_t number, std::u16string_view separator) {
+    std::u16string named(name);
+    if (number == 0) return named;
+    named += separator;
+    for (const char digit : std::to_string(number + 1)) named += static_cast<char16_t>(digit);
+    return named;
+}
+
+/// "Encrypt/Tag", "Encrypt/Tag_0002" and on, as the graph names filters of one name.
+std::u16string DetaggerName(std::size_t number) {
+    std::u16string name = Numbered(kDetaggerName, number, u"_");
+    if (number > 0) name.insert(kDetaggerName.size() + 1, 4 - (name.size() - kDetaggerName.size() - 1), u'0');
+    return name;
+}
+
+/// The first track's sink has the plain name.
+std::u16string AudioSinkName(std::size_t track) { return Numbered(kAudioSinkName, track, u" "); }
 
 /// Connects the two pins; a missing one fails as a connection to nothing does.
 void ConnectOrThrow(FilterGraph& graph, Pin* output, Pin* input) {
@@ -82,16 +103,17 @@ Status DirectShowDecoder::BuildMPEGGraph(rt_stream& source, const MediaType* typ
 }
 
 void DirectShowDecoder::BuildDvrDemuxGraph(FilterGraph& graph, const std::string& path,
-                                           rt_stream& video_target, rt_stream& audio_target) {
+                                           rt_stream& video_target,
+                                           std::span<rt_stream* const> audio_targets) {
     const FilterCatalog& catalog = graph.Catalog();
     std::shared_ptr<Filter> source;
     ThrowIfFailed(catalog.Create(Classes::kStreamBufferSource, source));
     ThrowIfFailed(Required(dynamic_cast<IFileSourceFilter*>(source.get())).Load(path, nullptr));
     ThrowIfFailed(graph.AddFilter(source, kDvrSourceName));
 
-    // Each output is taken by the first type it offers.
+    // Each output is taken by the first type it offers; the sound tracks in the recording's order.
     Pin* video = nullptr;
-    Pin* audio = nullptr;
+    std::vector<Pin*> audio;
     bool plain_mpeg2 = false;
     for (Pin* pin : source->Pins()) {
         if (pin->Direction() != PinDirection::Output) continue;
@@ -101,63 +123,56 @@ void DirectShowDecoder::BuildDvrDemuxGraph(FilterGraph& graph, const std::string
             video = pin;
             plain_mpeg2 = types.front().formatType == FormatTypes::kMPEG2Video;
         } else if (types.front().majorType == MediaTypes::kAudio) {
-            audio = pin;
+            audio.push_back(pin);
         }
     }
+    // A track asked for that the recording lacks fails as a connection to nothing does.
+    audio.resize(std::max(audio.size(), audio_targets.size()), nullptr);
 
-    // Video that is not plain MPEG-2 may be encrypted or tagged: both streams go through the detagger.
-    if (!plain_mpeg2) {
-        std::shared_ptr<Filter> audio_detagger;
-        std::shared_ptr<Filter> video_detagger;
-        ThrowIfFailed(catalog.Create(Classes::kDecryptTagFilter, audio_detagger));
-        ThrowIfFailed(catalog.Create(Classes::kDecryptTagFilter, video_detagger));
-        ThrowIfFailed(graph.AddFilter(audio_detagger, kDetaggerName));
-        ThrowIfFailed(graph.AddFilter(video_detagger, kSecondDetaggerName));
-        ConnectOrThrow(graph, audio, DirectShowUtils::GetInputPin(*audio_detagger, 0));
-        ConnectOrThrow(graph, video, DirectShowUtils::GetInputPin(*video_detagger, 0));
-        audio = DirectShowUtils::GetOutputPin(*audio_detagger, 0);
-        video = DirectShowUtils::GetOutputPin(*video_detagger, 0);
-    }
-
-    std::shared_ptr<Filter> audio_sink;
-    std::shared_ptr<Filter> video_sink;
-    ThrowIfFailed(catalog.Create(Classes::kRTStreamSink, audio_sink));
-    ThrowIfFailed(catalog.Create(Classes::kRTStreamSink, video_sink));
-    ThrowIfFailed(graph.AddFilter(audio_sink, kAudioSinkName));
-    ThrowIfFailed(graph.AddFilter(video_sink, kVideoSinkName));
-    IRTStreamSink& audio_stream = Required(dynamic_cast<IRTStreamSink*>(audio_sink.get()));
-    IRTStreamSink& video_stream = Required(dynamic_cast<IRTStreamSink*>(video_sink.get()));
-    ThrowIfFailed(audio_stream.TakeAudioOnly());
-    ThrowIfFailed(audio_stream.SetTarget(&audio_target));
-    ThrowIfFailed(video_stream.TakeVideoOnly());
-    ThrowIfFailed(video_stream.SetTarget(&video_target));
-
-    ConnectOrThrow(graph, audio, DirectShowUtils::GetInputPin(*audio_sink, 0));
-    ConnectOrThrow(graph, video, DirectShowUtils::GetInputPin(*video_sink, 0));
+    // Video that is not plain MPEG-2 may be encrypted or tagged: every stream goes through a detagger.
+    const auto detagged = [&](Pin* output, std::size_t number) {
+        std::shared_ptr<Filter> detagger;
+        ThrowIfFailed(catalog.Create(Classes::kDecryptTagFilter, detagger));
+        ThrowIfFailed(graph.AddFilter(detagger, DetaggerName(number)));
+        ConnectOrThrow(graph, output, DirectShowUtils::GetInputPin(*detagger, 0));
+        return DirectShowUtils::GetOutputPin(*detagger, 0);
+    };
+    std::size_t detaggers = 0;
+    const auto sink = [&](Pin* output, rt_stream& target, std::u16string_view name, bool sound) {
+        if (!plain_mpeg2) output = detagged(output, detaggers++);
+        std::shared_ptr<Filter> filter;
+        ThrowIfFailed(catalog.Create(Classes::kRTStreamSink, filter));
+        ThrowIfFailed(graph.AddFilter(filter, name));
+        IRTStreamSink& stream = Required(dynamic_cast<IRTStreamSink*>(filter.get()));
+        ThrowIfFailed(sound ? stream.TakeAudioOnly() : stream.TakeVideoOnly());
+        ThrowIfFailed(stream.SetTarget(&target));
+        ConnectOrThrow(graph, output, DirectShowUtils::GetInputPin(*filter, 0));
+    };
+    for (std::size_t track = 0; track < audio_targets.size(); ++track)
+        if (audio_targets[track] != nullptr)
+            sink(audio[track], *audio_targets[track], AudioSinkName(track), true);
+    sink(video, video_target, kVideoSinkName, false);
 }
 
-void DirectShowDecoder::GetDvrSinkTimes(FilterGraph& graph, double* video_start, double* video_length,
-                                        double* audio_start, double* audio_length) {
-    *video_start = 0.0;
-    *audio_start = 0.0;
-    for (const std::shared_ptr<Filter>& filter : graph.EnumFilters()) {
+void DirectShowDecoder::GetDvrSinkTimes(FilterGraph& graph, std::span<StreamTimes> times) {
+    const auto range = [&](std::u16string_view name, double& start, double& length) {
+        start = 0.0;
+        const std::shared_ptr<Filter> filter = graph.FindFilterByName(name);
+        if (!filter) return;
         auto* sink = dynamic_cast<IRTStreamSink*>(filter.get());
-        if (sink == nullptr) continue;
-        double* start = nullptr;
-        double* length = nullptr;
-        if (filter->Name() == kAudioSinkName) {
-            start = audio_start;
-            length = audio_length;
-        } else if (filter->Name() == kVideoSinkName) {
-            start = video_start;
-            length = video_length;
-        } else {
-            ThrowGraphError(kRuntimeError);
-        }
+        if (sink == nullptr) ThrowGraphError(kRuntimeError);
         std::int64_t first = 0;
         std::int64_t last = 0;
         ThrowIfFailed(sink->GetTimeRange(first, last));
-        *start = static_cast<double>(first) * 1e-7;
-        *length = static_cast<double>(last) * 1e-7 - static_cast<double>(first) * 1e-7;
+        start = static_cast<double>(first) * 1e-7;
+        length = static_cast<double>(last) * 1e-7 - static_cast<double>(first) * 1e-7;
+    };
+    double video_start = 0.0;
+    double video_length = 0.0;
+    range(kVideoSinkName, video_start, video_length);
+    for (std::size_t track = 0; track < times.size(); ++track) {
+        times[track].videoStart = video_start;
+        times[track].videoDuration = video_length;
+        range(AudioSinkName(track), times[track].audioStart, times[track].audioDuration);
     }
 }

@@ -70,6 +70,12 @@ public:
     /// answered.
     virtual Status LoadGraph(const std::string& path, rt_stream* video, rt_stream* audio, StreamTimes& times,
                              const ProgressCallback& progress, const Tickler* tickler) = 0;
+    /// Demultiplexes a recording into its video and its sound tracks, one target for each track in the
+    /// recording's order; a null target leaves its track out. `times` has an entry for each track, whose
+    /// video fields are the same in all; with no track, one entry tells the video's alone.
+    virtual Status LoadGraphTracks(const std::string& path, rt_stream* video,
+                                   std::span<rt_stream* const> audio, std::span<StreamTimes> times,
+                                   const ProgressCallback& progress, const Tickler* tickler) = 0;
     virtual void SetParam(std::uint32_t param) = 0;
     virtual Status SetFrameHint(std::uint32_t first, std::uint32_t second) = 0;
 

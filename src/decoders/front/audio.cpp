@@ -1,5 +1,6 @@
 // Sound of the loaded medium as PCM, and recordings taken apart into their streams.
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -103,12 +104,19 @@ void CWinDecoders::DecodeAudio(DidedPipes::FilterSync& sink, DidedPipes::IDataPi
 
 AVDecoderAPI::StreamTimes CWinDecoders::ProcessFile(const FileSpec& file, rt_stream& video, rt_stream& audio,
                                                     const Tickler& tickler) {
+    rt_stream* const tracks[] = {&audio};
+    return ProcessFileTracks(file, video, tracks, tickler).front();
+}
+
+std::vector<AVDecoderAPI::StreamTimes> CWinDecoders::ProcessFileTracks(const FileSpec& file, rt_stream& video,
+                                                                       std::span<rt_stream* const> audio,
+                                                                       const Tickler& tickler) {
     // A decoder of its own, so that what is loaded stays loaded.
     for (const auto& factory : DecoderFactoryList::All()) {
         const std::unique_ptr<AVDecoderAPI> decoder = factory->CreateDecoder();
         if (!decoder) continue;
-        AVDecoderAPI::StreamTimes times;
-        if (decoder->LoadGraph(file.FullPath(), &video, &audio, times, ReportProgress, &tickler) !=
+        std::vector<AVDecoderAPI::StreamTimes> times(std::max<std::size_t>(audio.size(), 1));
+        if (decoder->LoadGraphTracks(file.FullPath(), &video, audio, times, ReportProgress, &tickler) !=
             AVDecoderAPI::kOk)
             continue;
         // A short recording may be through before the decoder looks at the tickler: cut off or not, a

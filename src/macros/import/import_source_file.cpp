@@ -244,9 +244,15 @@ std::vector<SFEditor> ImportSourceFile(const ZREditor& project, const FileSpec& 
 
     const FileSpec media = file.IsAlias() ? file.ResolveAlias() : file;
     ImportedStreams streams;
-    if (IsRecordedTV(file))
-        streams = ImportRecordedTV(project, media, FileSpec(), importer, tickler);
-    else if (project.GetProjectType() == eProjectType::DVD && HasExtension(file, "vob"))
+    if (IsRecordedTV(file)) {
+        std::vector<SFEditor> entries;
+        for (const ImportedStreams& part : ImportRecordedTV(project, media, FileSpec(), importer, tickler)) {
+            ListInPalette(project, file, part);
+            entries.push_back(part.entry);
+        }
+        return entries;
+    }
+    if (project.GetProjectType() == eProjectType::DVD && HasExtension(file, "vob"))
         streams = ImportVOB(project, file, session_folder, tickler);
     else
         streams = ImportWithCompanions(project, media, session_folder, importer, tickler, extensions);
