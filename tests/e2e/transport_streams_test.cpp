@@ -84,6 +84,13 @@ const Camera kCameras[] = {
     {"HevcAndAac", "hevc.mts", Made("320x240:r=30000/1001", kHevc, "aac", "spa"), false, {"es"}, {false}},
     {"H264AndMpegAudio", "mp2.ts", Made("640x360:r=25", kH264, "mp2", "ita"), false, {"it"}, {false}},
     {"H264WithoutSound", "silent.ts", Made("640x360:r=30000/1001", kH264)},
+    // Sound that is all read through the decoders keeps the file's order, each track with its language.
+    {"H264WithAacAndAc3Languages",
+     "languages.ts",
+     Made("640x360:r=25", kH264, {{"aac", "eng"}, {"ac3", "ger"}}),
+     false,
+     {"en", "de"},
+     {false, false}},
     {"Mpeg2AndAc3", "mpeg2.ts", Made("720x480:r=30000/1001", kDVDVideo, "ac3", "eng"), true, {"en"}, {true}},
     {"PalMpeg2AndAc3In192BytePackets",
      "pal.m2ts",
@@ -150,15 +157,28 @@ protected:
         return path.ends_with(".VOB") ? "0:i:0x8" + std::to_string(track) : "0:a:" + std::to_string(track);
     }
 
+    /// A sound track of `path` as ffmpeg decodes it, in mono at 48 kHz.
+    static std::vector<std::int16_t> Samples(const std::string& path, std::size_t track) {
+        const Bytes bytes = FfmpegOutput(path, "-map " + Map(path, track) + " -ac 1 -ar 48000 -f s16le");
+        std::vector<std::int16_t> samples(bytes.size() / 2);
+        for (std::size_t at = 0; at < samples.size(); ++at)
+            samples[at] = std::int16_t(bytes[2 * at] | bytes[2 * at + 1] << 8);
+        return samples;
+    }
+
+    /// Where a tone first sounds in `samples`.
+    static std::size_t FirstLoud(const std::vector<std::int16_t>& samples) {
+        constexpr int kLoud = 1000;
+        std::size_t first = 0;
+        while (first < samples.size() && std::abs(samples[first]) < kLoud) ++first;
+        return first;
+    }
+
     /// Seconds from the first picture of `path` to where the tone of its sound track first sounds.
     double Onset(const std::string& path, std::size_t track) {
         const std::map<std::string, std::string> facts = Probe(path);
-        const Bytes samples = FfmpegOutput(path, "-map " + Map(path, track) + " -ac 1 -ar 48000 -f s16le");
-        constexpr int kLoud = 1000;
-        std::size_t first = 0;
-        while (first + 1 < samples.size() &&
-               std::abs(std::int16_t(samples[first] | samples[first + 1] << 8)) < kLoud)
-            first += 2;
+        const std::vector<std::int16_t> samples = Samples(path, track);
+        const std::size_t first = FirstLoud(samples);
         const auto is = [&](const std::string& stream, const char* key, const std::string& value) {
             return facts.contains(stream + key) && facts.at(stream + key) == value;
         };
@@ -169,7 +189,22 @@ protected:
         });
         const double pictures =
             StartOf(facts, [&](const std::string& stream) { return is(stream, ".codec_type", "video"); });
-        return sound - pictures + double(first / 2) / 48000;
+        return sound - pictures + double(first) / 48000;
+    }
+
+    /// The pitch of the tone of a sound track of `path`, in Hz, over a second of it from where it sounds.
+    static double Pitch(const std::string& path, std::size_t track) {
+        const std::vector<std::int16_t> samples = Samples(path, track);
+        const std::size_t first = FirstLoud(samples);
+        constexpr std::size_t kSecond = 48000;
+        if (first + kSecond > samples.size()) {
+            ADD_FAILURE() << "less than a second of " << Map(path, track) << " sounds";
+            return 0;
+        }
+        int crossings = 0;
+        for (std::size_t at = first + 1; at < first + kSecond; ++at)
+            crossings += (samples[at - 1] < 0) != (samples[at] < 0);
+        return crossings / 2.0;
     }
 
     /// The stream as it stands in the file, without a sequence end code that a multiplexer adds.
@@ -215,6 +250,8 @@ TEST_P(TransportStreams, BecomeATitleWithTheirSoundAndItsLanguage) {
         EXPECT_GT(Decoded(Vob(), Map(Vob(), track)), std::min(Decoded(source, map), kSeconds) - 0.04) << map;
         // A tone that starts after the pictures does so on the disc too, within a picture of its time.
         EXPECT_NEAR(Onset(Vob(), track), Onset(source, track), 0.04) << map;
+        // The track plays the source's sound of the same number, which its language belongs to.
+        EXPECT_NEAR(Pitch(Vob(), track), 440.0 * double(track + 1), 2) << map;
     }
 
     if (!camera.video_kept) return;
