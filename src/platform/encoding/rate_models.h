@@ -1,0 +1,82 @@
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "platform/encoding/video_encoder.h"
+
+// What the video encoder keeps count of beside the codec's own rate control: the stuffing that holds a
+// variable-rate stream at its minimum rate, and the decoder's buffer of a constant-rate stream.
+
+namespace platform::encoding {
+
+// The buffer's level when the first picture leaves it.
+inline std::int64_t StartBits(const VideoSettings& settings) {
+    if (settings.start_bits > 0) return std::min(settings.start_bits, settings.vbv_bits);
+    return settings.constant_rate ? settings.vbv_bits / 4 : settings.vbv_bits;
+}
+
+// Keeps a variable-rate stream at its minimum rate or above. A picture that leaves the stream below it is
+// followed by zero bytes, the stuffing that may stand before any start code.
+class MinimumRate {
+public:
+    explicit MinimumRate(const VideoSettings& settings) {
+        const double fps = static_cast<double>(settings.rate.numerator) / settings.rate.denominator;
+        floor_per_picture_ = settings.constant_rate ? 0 : settings.min_rate / fps;
+        ceiling_per_picture_ = settings.max_rate / fps;
+    }
+
+    /// The zero bytes to follow a coded picture of `bytes`.
+    std::size_t StuffingAfter(std::size_t bytes) {
+        floor_ += floor_per_picture_;
+        coded_ += 8.0 * bytes;
+        // Never past a picture's share of the maximum rate, which the buffer regains before the next one.
+        const double wanted = std::min(floor_ - coded_, ceiling_per_picture_ - 8.0 * bytes);
+        if (wanted < 8) return 0;
+        const auto stuffing = static_cast<std::size_t>(wanted / 8);
+        coded_ += 8.0 * stuffing;
+        return stuffing;
+    }
+
+private:
+    double floor_per_picture_ = 0;
+    double ceiling_per_picture_ = 0;
+    double floor_ = 0;  ///< Bits that the minimum rate asks for so far.
+    double coded_ = 0;
+};
+
+// The decoder's buffer of a constant-rate stream, as its pictures take their bits out of it: it fills at the
+// rate between pictures, up to its size, and a picture larger than what it holds when due leaves it short.
+class ConstantRateBuffer {
+public:
+    explicit ConstantRateBuffer(const VideoSettings& settings)
+        : size_(static_cast<double>(settings.vbv_bits)),
+          per_picture_(static_cast<double>(settings.mean_rate) * settings.rate.denominator /
+                       settings.rate.numerator),
+          level_(static_cast<double>(StartBits(settings))) {}
+
+    /// The level in bits once the pictures of `sizes`, in bytes, have been taken out and the buffer has
+    /// filled for the next, or none when one of them is more than the buffer holds when it is due.
+    std::optional<double> After(std::span<const std::size_t> sizes) const {
+        double level = level_;
+        for (const std::size_t bytes : sizes) {
+            level -= 8.0 * static_cast<double>(bytes);
+            if (level < 0) return std::nullopt;
+            level = std::min(size_, level + per_picture_);
+        }
+        return level;
+    }
+
+    void Take(double level) { level_ = level; }
+    double Level() const { return level_; }
+
+private:
+    double size_;
+    double per_picture_;
+    double level_;
+};
+
+}  // namespace platform::encoding
