@@ -256,6 +256,39 @@ INSTANTIATE_TEST_SUITE_P(, FastCameraFilm,
                                          FastCamera{"At50", "50", 576}),
                          testing::PrintToStringParamName());
 
+// The shortest films of such a camera: a picture left without another for its frame's second field fills
+// both of them, and a film of one picture is a frame.
+struct ShortFastFilm {
+    const char* name;
+    const char* rate;
+    double per_second;
+    int pictures;
+    int lines;
+};
+
+void PrintTo(const ShortFastFilm& film, std::ostream* out) { *out << film.name; }
+
+class ShortFastCameraFilm : public CommandTest, public testing::WithParamInterface<ShortFastFilm> {};
+
+TEST_P(ShortFastCameraFilm, ShowsEveryPictureAndTheLastInBothFieldsOfItsFrame) {
+    const ShortFastFilm& film = GetParam();
+    // Half a picture short of the next, so that the source makes the count asked for.
+    CopyOfMedia(folder_, "short.mp4", MovingBlockVideo(film.rate, (film.pictures - 0.5) / film.per_second));
+    Succeed("add film.zr short.mp4");
+    Succeed("build film.zr -o disc");
+
+    std::vector<int> places = ConsecutivePlaces(0, std::size_t(film.pictures));
+    if (film.pictures % 2 == 1) places.push_back(places.back());
+    EXPECT_EQ(BlockPlacesByField(folder_ / "disc/VIDEO_TS/VTS_01_1.VOB", 720, film.lines), places);
+}
+
+INSTANTIATE_TEST_SUITE_P(, ShortFastCameraFilm,
+                         testing::Values(ShortFastFilm{"OneAt50", "50", 50, 1, 576},
+                                         ShortFastFilm{"OneAt59_94", "60000/1001", 60000 / 1001.0, 1, 480},
+                                         ShortFastFilm{"OneAt60", "60", 60, 1, 480},
+                                         ShortFastFilm{"ThreeAt59_94", "60000/1001", 60000 / 1001.0, 3, 480}),
+                         testing::PrintToStringParamName());
+
 // An interlaced camera's fields: each shows a picture of its own, and the disc plays them in the order that
 // they were shot, whether the camera shot the top or the bottom field first, and whatever the disc's frame
 // does to their rows.

@@ -79,10 +79,72 @@ TEST_P(SyncTest, EveryFlashKeepsItsClickAndEveryPictureItsPlace) {
     EXPECT_LE(std::ranges::max(shown | std::views::values), 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(, SyncTest, testing::ValuesIn(kSources), [](const auto& info) {
-    std::string name = info.param.name;
+std::string ParamName(const std::string& file) {
+    std::string name = file;
     std::ranges::replace(name, '.', '_');
     return name;
-});
+}
+
+INSTANTIATE_TEST_SUITE_P(, SyncTest, testing::ValuesIn(kSources),
+                         [](const auto& info) { return ParamName(info.param.name); });
+
+// A phone drops pictures where the light is low, and those that are left keep the times of the camera's
+// rate: some fall out of each 7 and each 13, or one in each 25 or each 5.
+struct UnevenSource {
+    std::string name;
+    std::string camera;   ///< A lavfi source.
+    std::string dropped;  ///< Of a picture numbered n.
+    std::string options;
+    double frame_rate = 0;  ///< Of the disc's film: its frames, or its film's pictures under pulldown.
+};
+
+void PrintTo(const UnevenSource& source, std::ostream* out) { *out << source.name; }
+
+const std::string kPhoneDrops = "eq(mod(n\\,7)\\,3)+eq(mod(n\\,13)\\,8)";
+const std::string kHevc =
+    "-c:v libx265 -x265-params log-level=error -pix_fmt yuv420p10le -tag:v hvc1 -c:a aac";
+
+const UnevenSource kUnevenSources[] = {
+    {"phone30.mp4", "testsrc2=s=640x360:r=30:d=6", kPhoneDrops, kH264, 30000 / 1001.0},
+    {"phone30.mkv", "testsrc2=s=640x360:r=30:d=6", kPhoneDrops, kH264, 30000 / 1001.0},
+    {"phone30.mov", "testsrc2=s=640x360:r=30:d=6", kPhoneDrops, kHevc, 30000 / 1001.0},
+    // About 24 a second: a film's rate.
+    {"phone25.mp4", "testsrc2=s=640x360:r=25:d=6", "eq(mod(n\\,25)\\,12)", kH264, 25},
+    {"phone24.mkv", "testsrc2=s=640x360:r=24:d=6", "eq(mod(n\\,5)\\,2)", kH264, 24000 / 1001.0},
+};
+
+class UnevenFilm : public CommandTest, public testing::WithParamInterface<UnevenSource> {};
+
+TEST_P(UnevenFilm, ShowsEveryPictureAtItsTime) {
+    const UnevenSource& source = GetParam();
+    const std::string made =
+        CopyOfMedia(folder_, source.name,
+                    "-f lavfi -i \"" + MarkedPictures(source.camera) + ",select='not(" + source.dropped +
+                        ")'\" -f lavfi -i \"" + MarkedSound(48000, 6) + "\" -fps_mode vfr " + source.options);
+    const Marks own = ReadMarks(made);
+    Succeed("add film.zr " + source.name);
+    Succeed("build film.zr -o disc");
+    const Marks disc = ReadMarks(folder_ / "disc/VIDEO_TS/VTS_01_1.VOB");
+
+    EXPECT_TRUE(std::ranges::is_sorted(disc.pictures));
+    std::map<int, double> shown;
+    for (std::size_t at = 0; at < disc.pictures.size(); ++at)
+        shown.try_emplace(disc.pictures[at], disc.times[at]);
+    // Both start at 0, where the sound starts; a picture after it is shown from the frame nearest its time.
+    ASSERT_FALSE(disc.times.empty());
+    const double disc_start = disc.times.front();
+    for (std::size_t at = 0; at < own.pictures.size(); ++at) {
+        const auto found = shown.find(own.pictures[at]);
+        if (found == shown.end()) {
+            ADD_FAILURE() << "picture " << own.pictures[at] << " is not shown";
+            continue;
+        }
+        EXPECT_NEAR(found->second - disc_start, own.times[at], 1 / source.frame_rate)
+            << "picture " << own.pictures[at];
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, UnevenFilm, testing::ValuesIn(kUnevenSources),
+                         [](const auto& info) { return ParamName(info.param.name); });
 
 }  // namespace

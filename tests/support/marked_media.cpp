@@ -20,7 +20,8 @@ constexpr int kSoundRate = 48000;
 /// Clicks are a second apart: a sample this long after the last loud one starts a new click.
 constexpr double kClickGap = 0.5;
 
-/// The times that ffprobe gives each of the entries asked for; a missing one follows the one before.
+/// The times that ffprobe gives each of the entries asked for; a missing one, as the last picture of an MPEG
+/// stream may have, follows the one before by the step before that.
 std::vector<double> Times(const std::string& path, const std::string& stream, const std::string& entry) {
     std::istringstream lines(OutputOf("ffprobe -v error -select_streams " + stream + " -show_entries " +
                                       entry + " -of csv=p=0 " + Quoted(path)));
@@ -29,7 +30,14 @@ std::vector<double> Times(const std::string& path, const std::string& stream, co
     while (std::getline(lines, line)) {
         if (const std::size_t comma = line.find(','); comma != std::string::npos) line.resize(comma);
         if (line.empty()) continue;
-        times.push_back(line == "N/A" ? (times.empty() ? 0.0 : times.back()) : std::stod(line));
+        if (line != "N/A") {
+            times.push_back(std::stod(line));
+        } else {
+            const std::size_t known = times.size();
+            times.push_back(known == 0   ? 0.0
+                            : known == 1 ? times.back()
+                                         : 2 * times.back() - times[known - 2]);
+        }
     }
     return times;
 }
@@ -86,6 +94,7 @@ Marks ReadMarks(const std::string& path) {
         flashing = row[0] > kWhite;
         marks.pictures.push_back(
             MarkedNumber([&](double x, double) { return row[1 + static_cast<int>(x * kNumberBits)]; }));
+        marks.times.push_back(times[picture]);
     }
 
     const std::vector<double> starts = Times(path, "a:0", "stream=start_time");

@@ -25,6 +25,7 @@ struct Marks {
     std::vector<double> flashes;  ///< When each flash starts.
     std::vector<double> clicks;   ///< When each click starts.
     std::vector<int> pictures;    ///< The number that each picture shows, in order.
+    std::vector<double> times;    ///< When each of them is shown.
 };
 Marks ReadMarks(const std::string& path);
 

@@ -51,6 +51,16 @@ TEST(FieldWeaverFilter, MakesEachFrameOfTwoPicturesTheTopFieldFromTheFirst) {
         // Each line is (1, 2, 1) ÷ 4 of its own picture's lines, the edges repeated.
         const int expected[kHeight] = {3, 110, 20, 130, 40, 148};
         for (std::int32_t row = 0; row < kHeight; ++row) EXPECT_EQ(ValueAt(frame, row), expected[row]) << row;
+
+        // Once the pictures end, the lone one is both fields of a frame.
+        EXPECT_EQ(weaver.ProcessLastPicture(), 1);
+        EXPECT_TRUE(in.empty());
+        ASSERT_EQ(out.size(), 2u);
+        EXPECT_EQ(out.back()->GetFrameNumber(), 1u);
+        const int last[kHeight] = {53, 60, 70, 80, 90, 98};
+        for (std::int32_t row = 0; row < kHeight; ++row)
+            EXPECT_EQ(ValueAt(*out.back()->GetPicture(), row), last[row]) << row;
+        EXPECT_EQ(weaver.ProcessLastPicture(), 0);
     }
 }
 
@@ -78,24 +88,32 @@ TEST(FieldWeaverFilter, WeavesEveryByteOfPlanarFieldsByTheirNeighbours) {
     const std::unique_ptr<PlanarPicture> second = make(2);
     in.push_back(std::make_unique<PluginEncoderPUBitmap>(std::make_unique<PlanarPicture>(*first), 0, 1));
     in.push_back(std::make_unique<PluginEncoderPUBitmap>(std::make_unique<PlanarPicture>(*second), 1, 1));
+    in.push_back(std::make_unique<PluginEncoderPUBitmap>(std::make_unique<PlanarPicture>(*first), 2, 1));
 
-    EXPECT_EQ(weaver.Process({}, 1), 1);
-    ASSERT_EQ(out.size(), 1u);
-    const PlanarPicture& frame = *out.front()->GetPlanar();
-    for (int plane = 0; plane < PlanarPicture::kPlanes; ++plane) {
-        const std::int32_t height = frame.PlaneHeight(plane);
-        for (std::int32_t row = 0; row < height; ++row) {
-            const PlanarPicture& field = row % 2 == 0 ? *first : *second;
-            const auto at = [&](std::int32_t line, std::int32_t x) {
-                return int{field.Row(plane, std::clamp(line, 0, height - 1))[x]};
-            };
-            for (std::int32_t x = 0; x < frame.PlaneWidth(plane); ++x) {
-                EXPECT_EQ(frame.Row(plane, row)[x],
-                          (at(row - 1, x) + 2 * at(row, x) + at(row + 1, x) + 2) / 4)
-                    << plane << " " << row << " " << x;
+    const auto expect_woven = [](const PlanarPicture& frame, const PlanarPicture& top,
+                                 const PlanarPicture& bottom) {
+        for (int plane = 0; plane < PlanarPicture::kPlanes; ++plane) {
+            const std::int32_t height = frame.PlaneHeight(plane);
+            for (std::int32_t row = 0; row < height; ++row) {
+                const PlanarPicture& field = row % 2 == 0 ? top : bottom;
+                const auto at = [&](std::int32_t line, std::int32_t x) {
+                    return int{field.Row(plane, std::clamp(line, 0, height - 1))[x]};
+                };
+                for (std::int32_t x = 0; x < frame.PlaneWidth(plane); ++x) {
+                    EXPECT_EQ(frame.Row(plane, row)[x],
+                              (at(row - 1, x) + 2 * at(row, x) + at(row + 1, x) + 2) / 4)
+                        << plane << " " << row << " " << x;
+                }
             }
         }
-    }
+    };
+    EXPECT_EQ(weaver.Process({}, 1), 1);
+    ASSERT_EQ(out.size(), 1u);
+    expect_woven(*out.front()->GetPlanar(), *first, *second);
+    // A lone last picture is woven from itself as it was, though the frame takes its picture.
+    EXPECT_EQ(weaver.ProcessLastPicture(), 1);
+    ASSERT_EQ(out.size(), 2u);
+    expect_woven(*out.back()->GetPlanar(), *first, *first);
 }
 
 TEST(FieldWeaverFilter, PassesFramesThroughWhenItDoesNotWeave) {

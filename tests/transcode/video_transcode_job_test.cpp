@@ -168,7 +168,10 @@ TEST_F(VideoTranscodeJob, WeavesAFieldOfEachPictureAfreshInEachPass) {
     encoder.Encode(FileSpec(source), FileSpec(destination), nullptr);
 
     EXPECT_EQ(Probe(destination, "stream=field_order,r_frame_rate"), "tt\n30000/1001\n");
-    EXPECT_EQ(BlockPlacesByField(destination, 720, 480), ConsecutivePlaces(0, 44));
+    // The last picture fills both fields of its frame.
+    std::vector<int> places = ConsecutivePlaces(0, 45);
+    places.push_back(places.back());
+    EXPECT_EQ(BlockPlacesByField(destination, 720, 480), places);
 }
 
 TEST_F(VideoTranscodeJob, CodesTheFieldsOfDvInTheOrderThatTheyWereShot) {

@@ -240,8 +240,7 @@ double DemuxingFilter::FrameRate() const {
     if (!demuxer_) return 0.0;
     for (const StreamFacts& stream : demuxer_->Streams()) {
         if (!HasPin(stream) || stream.kind != StreamKind::Video) continue;
-        if (stream.average_frame_rate.IsKnown()) return stream.average_frame_rate.Value();
-        return stream.frame_rate.Value();
+        return stream.ShownRate().Value();
     }
     return 0.0;
 }

@@ -47,8 +47,7 @@ std::uint32_t Mpeg2Level(std::int32_t level) {
 }
 
 std::int64_t AverageTimePerFrame(const StreamFacts& facts) {
-    const platform::media::Ratio rate =
-        facts.average_frame_rate.IsKnown() ? facts.average_frame_rate : facts.frame_rate;
+    const platform::media::Ratio rate = facts.ShownRate();
     if (!rate.IsKnown()) return 0;
     return std::int64_t(kUnitsPerSecond) * rate.denominator / rate.numerator;
 }

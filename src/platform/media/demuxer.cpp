@@ -16,6 +16,7 @@
 #include "platform/media/container_streams.h"
 #include "platform/media/library.h"
 #include "platform/media/media_input.h"
+#include "platform/media/picture_grid.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -224,6 +225,40 @@ std::map<int, Extent> CountPackets(const std::shared_ptr<MediaInput>& input, boo
     return extents;
 }
 
+// Enough pictures to see a camera's grid in and where it drops some, read no further into the film than
+// this.
+constexpr std::size_t kPicturesToFindTheGrid = 300;
+constexpr double kSecondsToFindTheGrid = 10.0;
+// A bound on what is read of a medium whose pictures are few among its other packets.
+constexpr int kPacketsToFindTheGrid = 20000;
+
+// The times of the first pictures of the streams whose key is in `times`, in seconds of their own clocks,
+// from another opening of the container; keys as in `CountPackets`.
+void ReadPictureTimes(const std::shared_ptr<MediaInput>& input, bool by_id,
+                      std::map<int, std::vector<double>>& times) {
+    std::unique_ptr<FormatInput> container;
+    if (FormatInput::Open(input, container) != MediaStatus::Ok) return;
+    AVFormatContext& format = *container->Format();
+    const auto done = [&](const std::vector<double>& read) {
+        if (read.size() >= kPicturesToFindTheGrid) return true;
+        const auto [first, last] = std::minmax_element(read.begin(), read.end());
+        return first != last && *last - *first >= kSecondsToFindTheGrid;
+    };
+    std::size_t open = times.size();
+    const ffmpeg::Packet packet(av_packet_alloc());
+    for (int count = 0; packet != nullptr && open > 0 && count < kPacketsToFindTheGrid; ++count) {
+        if (av_read_frame(&format, packet.get()) < 0) break;
+        const AVStream& stream = *format.streams[packet->stream_index];
+        const auto found = times.find(by_id ? stream.id : stream.index);
+        const bool shown = packet->pts != AV_NOPTS_VALUE && (packet->flags & AV_PKT_FLAG_DISCARD) == 0;
+        if (found != times.end() && shown && !done(found->second)) {
+            found->second.push_back(double(packet->pts) * stream.time_base.num / stream.time_base.den);
+            if (done(found->second)) --open;
+        }
+        av_packet_unref(packet.get());
+    }
+}
+
 // In an MPEG program stream, when the first picture of its first video stream is shown: times count from
 // there, as the engine's own readers of such streams and a disc's cells do, even where the sound begins a
 // little earlier. Other containers count from their own start.
@@ -352,6 +387,7 @@ Demuxer::Opened Demuxer::Open(std::shared_ptr<MediaInput> input) {
         demuxer->library_->late.push_back(LateTicks(format, stream));
         demuxer->streams_.push_back(FactsOf(format, stream, clock));
     }
+    demuxer->FindPictureGrids();
     for (const ffmpeg::Packet& packet : read_ahead) {
         if (static_cast<std::size_t>(packet->stream_index) < demuxer->streams_.size()) {
             demuxer->Convert(*packet, demuxer->library_->pending.emplace_back());
@@ -414,6 +450,30 @@ void Demuxer::CheckClaimedEnd() {
                 ? library_->clocks[stream.index].Seconds(found->second.end).value_or(end)
                 : end;
         stream.duration = std::min(stream.duration, std::max(stream_end - stream.start_time, 0.0));
+    }
+}
+
+void Demuxer::FindPictureGrids() {
+    const AVFormatContext& format = *library_->container->Format();
+    const bool by_id = container_.name == "mpeg" || container_.name == kTransportStream;
+    // Pictures that come at a camera's rate on average, the rate on whose grid the library finds them,
+    // come evenly.
+    std::map<int, std::vector<double>> times;
+    for (const StreamFacts& stream : streams_) {
+        if (stream.kind == StreamKind::Video && !stream.attached_picture &&
+            stream.average_frame_rate.IsKnown() &&
+            !(IsShootingRate(stream.average_frame_rate) &&
+              IsSameRate(stream.average_frame_rate, stream.frame_rate)))
+            times[by_id ? format.streams[stream.index]->id : stream.index];
+    }
+    if (times.empty()) return;
+    ReadPictureTimes(library_->input, by_id, times);
+    for (StreamFacts& stream : streams_) {
+        const AVStream& own = *format.streams[stream.index];
+        const auto found = times.find(by_id ? own.id : own.index);
+        if (found == times.end()) continue;
+        const Ratio grid = GridOfPictures(found->second, double(own.time_base.num) / own.time_base.den);
+        if (HasGapsIn(grid, stream.average_frame_rate)) stream.grid_rate = grid;
     }
 }
 

@@ -78,6 +78,8 @@ private:
     struct Library;
 
     explicit Demuxer(std::unique_ptr<Library> library);
+    /// Gives each stream of pictures that come unevenly on a camera's grid, with gaps, that grid's rate.
+    void FindPictureGrids();
     /// Ends each stream, and the container, where its packets from byte `from` on end.
     void MeasureByPackets(std::int64_t from);
     /// Ends the container, and its streams, where their last packets end, when its header or those of its

@@ -68,6 +68,10 @@ struct StreamFacts {
     /// The lowest rate at which every time stamp falls on a frame, and the average.
     Ratio frame_rate;
     Ratio average_frame_rate;
+    /// Where the pictures come unevenly, fewer than those of a camera's rate on whose grid each of them lies,
+    /// as phones drop pictures in low light: that rate, at which each is shown at its own time. 0/0 for
+    /// other streams.
+    Ratio grid_rate;
     /// 0 unknown, 1 top field first, 2 bottom field first, 3 progressive.
     std::int32_t field_order = 0;
 
@@ -83,6 +87,13 @@ struct StreamFacts {
     std::int32_t bits_per_raw_sample = 0;
     /// Bytes in one coded packet of a block-aligned format, such as PCM; 0 when it has none.
     std::int32_t block_align = 0;
+
+    /// The rate at which the pictures are shown: that of their grid, else their average, else the lowest
+    /// at which every time stamp falls on a frame; 0/0 when none is known.
+    Ratio ShownRate() const {
+        if (grid_rate.IsKnown()) return grid_rate;
+        return average_frame_rate.IsKnown() ? average_frame_rate : frame_rate;
+    }
 
     std::vector<std::uint8_t> extra_data;
     std::shared_ptr<const CodecParameters> parameters;

@@ -21,6 +21,13 @@ constexpr std::size_t kScalerBlock = 64;
 /// or in units that the frame rate does not divide, so such a picture may lie a little before half way: so
 /// near, in frames, it goes to the later frame too, and a film's repeated frames keep an even cadence.
 constexpr double kHalfwayTolerance = 0.02;
+/// A source that brings no more pictures than there are frames has each of them shown: where one would
+/// take the frame of the picture before it, so that that one showed on none, and lies this near to half way
+/// to the next frame, in frames, it goes to the next. A clock stamped to the millisecond puts the pictures
+/// of a camera's 30 a second either side of half way as they drift against 29.97 frames.
+constexpr double kNearlyHalfway = 0.1;
+/// A source within this share of the frames' rate brings no more pictures.
+constexpr double kSameRate = 0.01;
 /// A recording that lost its signal for a while leaves a gap of some seconds in its pictures, which the
 /// film keeps so that they stay with their sound. A clock that jumps further, or back, has started afresh,
 /// as where two recordings were joined: the pictures after it follow on, as the stream's index has them.
@@ -198,10 +205,16 @@ bool DSGrabberFrameReaderFilterSync::PlacePicture(double time,
                                                   std::int32_t length, Rows rows) {
     // Source time maps to frame time once, from the edit start that the sound is cut at too.
     const double position = (time - sample_time_base_) * capture_rate_;
-    const auto target = static_cast<std::int64_t>(std::floor(position + 0.5 + kHalfwayTolerance));
+    auto target = static_cast<std::int64_t>(std::floor(position + 0.5 + kHalfwayTolerance));
+    const double pictures_rate = separates_fields_ ? 2 * source_rate_ : source_rate_;
+    const bool no_faster = pictures_rate > 0 && pictures_rate <= capture_rate_ * (1 + kSameRate);
     // A frame shows the last picture presented by its time, so a picture waits for the next to know how many
     // frames it lasts. Of several for one frame, the last is shown.
     std::unique_lock lock(mutex_);
+    const auto first_free = static_cast<std::int64_t>(frames_added_);
+    if (no_faster && held_ && target <= first_free &&
+        position + 0.5 + kHalfwayTolerance + kNearlyHalfway >= double(first_free + 1))
+        target = first_free + 1;
     if (held_ && !AddHeldPicture(lock, target, true)) return false;
     held_ = HeldPicture{target, std::move(bytes), length, rows};
     return true;

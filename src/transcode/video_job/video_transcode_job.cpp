@@ -59,6 +59,8 @@ bool RunPass(const PassFilters& filters, int pictures_per_frame,
             --retries;
         }
     }
+    // The pictures have ended: one left without its pair is a frame of its own.
+    if (filters.weaver.ProcessLastPicture() > 0 && filters.encoder.Process(quiet, 1) > 0) written = true;
     return written;
 }
 
@@ -183,7 +185,7 @@ void M2VVidurerTranscoder::RunPasses(DidedPipes::DSGrabberFrameReaderFilterSync&
             encoder_filter->Finish();
             matte.Finish();
             reader.Finish();
-            // A last picture without its pair makes no frame, and the next pass starts afresh.
+            // The next pass starts afresh.
             for (DidedPipes::Frames* frames : {&read, &matted, &woven}) frames->clear();
         }
     } catch (...) {
@@ -202,7 +204,8 @@ VidurerVideoEncoder::SimpleVEFVideoContext M2VVidurerTranscoder::EncoderContext(
     // A woven frame's first picture is its top field.
     context.top_field_first = top_field_first_ || pictures_per_frame > 1;
     context.frame_rate = static_cast<float>(rate);
-    context.frame_count = reader.GetFramesInEdit() / pictures_per_frame;
+    // A last picture without its pair makes a frame too.
+    context.frame_count = (reader.GetFramesInEdit() + pictures_per_frame - 1) / pictures_per_frame;
     context.color_space = depth == 32                                 ? Vidurer::caps::kColorBGRA32
                           : depth == platform::encoding::kPlanarDepth ? Vidurer::caps::kColorI420
                                                                       : Vidurer::caps::kColorBGR24;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include "core/errors/qk_x.h"
 #include "pipes/planar_picture.h"
@@ -87,31 +88,9 @@ std::int64_t FieldWeaverFilter::Process(OpenTickler tickler, std::int64_t count)
     while (input->size() >= static_cast<std::size_t>(PicturesPerFrame())) {
         tickler.Tickle(made);
         if (tickler.IsCancelled()) break;
-        if (weaves_ && input->front()->GetPlanar()) {
-            const PlanarPicture* top = input->front()->GetPlanar();
-            const PlanarPicture* bottom = (*std::next(input->begin()))->GetPlanar();
-            if (!bottom || bottom->GetWidth() != top->GetWidth() || bottom->GetHeight() != top->GetHeight())
-                QK_X::ThrowQKErr(QK_X::kAssertionCode, "The fields of a frame are pictures of two sizes");
-            // The frame is woven in the top field's own picture, whose rows of the other parity are read
-            // before the bottom field's take their place.
-            std::unique_ptr<PlanarPicture> woven = input->front()->TakePlanar();
-            TakeField(*woven, 0, *woven);
-            TakeField(*bottom, 1, *woven);
+        if (weaves_) {
+            output->push_back(Weave(*input->front(), **std::next(input->begin())));
             input->erase(input->begin(), std::next(input->begin(), 2));
-            output->push_back(std::make_unique<PluginEncoderPUBitmap>(std::move(woven), frames_made_, 1));
-        } else if (weaves_) {
-            const WinPIPixmap& top = PictureOf(*input->front());
-            const WinPIPixmap& bottom = PictureOf(**std::next(input->begin()));
-            if (bottom.GetWidth() != top.GetWidth() || bottom.GetHeight() != top.GetHeight() ||
-                bottom.GetDepth() != top.GetDepth()) {
-                QK_X::ThrowQKErr(QK_X::kAssertionCode, "The fields of a frame are pictures of two sizes");
-            }
-            auto woven = std::make_unique<WinPIPixmap>(top.GetWidth(), top.GetHeight(), top.GetDepth());
-            if (woven->TopRowFirst() != top.TopRowFirst()) woven->FlipTopRowFirstFlag();
-            TakeField(top, 0, *woven);
-            TakeField(bottom, 1, *woven);
-            input->erase(input->begin(), std::next(input->begin(), 2));
-            output->push_back(std::make_unique<PluginEncoderPUBitmap>(std::move(woven), frames_made_));
         } else {
             output->splice(output->end(), *input, input->begin());
         }
@@ -119,6 +98,45 @@ std::int64_t FieldWeaverFilter::Process(OpenTickler tickler, std::int64_t count)
         if (++made == count) break;
     }
     return made;
+}
+
+std::int64_t FieldWeaverFilter::ProcessLastPicture() {
+    Frames* input = input_.GetConnection();
+    Frames* output = output_.GetConnection();
+    if (!weaves_ || !input || !output || input->size() != 1) return 0;
+    output->push_back(Weave(*input->front(), *input->front()));
+    input->clear();
+    ++frames_made_;
+    return 1;
+}
+
+std::unique_ptr<PluginEncoderPUBitmap> FieldWeaverFilter::Weave(PluginEncoderPUBitmap& first,
+                                                                const PluginEncoderPUBitmap& second) const {
+    if (first.GetPlanar()) {
+        const PlanarPicture* bottom = second.GetPlanar();
+        if (!bottom || bottom->GetWidth() != first.GetPlanar()->GetWidth() ||
+            bottom->GetHeight() != first.GetPlanar()->GetHeight())
+            QK_X::ThrowQKErr(QK_X::kAssertionCode, "The fields of a frame are pictures of two sizes");
+        // The frame is woven in the top field's own picture, whose rows of the other parity are read
+        // before the bottom field's take their place; a picture that is both fields is read from a copy.
+        std::optional<PlanarPicture> copy;
+        if (bottom == first.GetPlanar()) bottom = &copy.emplace(*bottom);
+        std::unique_ptr<PlanarPicture> woven = first.TakePlanar();
+        TakeField(*woven, 0, *woven);
+        TakeField(*bottom, 1, *woven);
+        return std::make_unique<PluginEncoderPUBitmap>(std::move(woven), frames_made_, 1);
+    }
+    const WinPIPixmap& top = PictureOf(first);
+    const WinPIPixmap& bottom = PictureOf(second);
+    if (bottom.GetWidth() != top.GetWidth() || bottom.GetHeight() != top.GetHeight() ||
+        bottom.GetDepth() != top.GetDepth()) {
+        QK_X::ThrowQKErr(QK_X::kAssertionCode, "The fields of a frame are pictures of two sizes");
+    }
+    auto woven = std::make_unique<WinPIPixmap>(top.GetWidth(), top.GetHeight(), top.GetDepth());
+    if (woven->TopRowFirst() != top.TopRowFirst()) woven->FlipTopRowFirstFlag();
+    TakeField(top, 0, *woven);
+    TakeField(bottom, 1, *woven);
+    return std::make_unique<PluginEncoderPUBitmap>(std::move(woven), frames_made_);
 }
 
 }  // namespace DidedPipes

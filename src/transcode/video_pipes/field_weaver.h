@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "pipes/filter.h"
 #include "pipes/frames.h"
@@ -20,6 +21,9 @@ public:
     /// Moves up to `count` frames to the output: each made of the first two pictures of the input, or the
     /// input's own frame when it does not weave. A lone picture waits for its pair.
     std::int64_t Process(OpenTickler tickler, std::int64_t count) override;
+    /// Once the pictures have ended: a lone last picture makes a frame of its own, both its fields, so that
+    /// it is shown too. Answers the frames made, 0 or 1.
+    std::int64_t ProcessLastPicture();
 
     IMetaDataPin<Frames>& GetInput() { return input_; }
     OMetaDataPin<Frames>& GetOutput() { return output_; }
@@ -27,6 +31,11 @@ public:
     int PicturesPerFrame() const { return weaves_ ? 2 : 1; }
 
 private:
+    /// The frame whose top field is `first` and whose bottom field is `second`, which may be `first` itself;
+    /// a planar frame takes `first`'s picture.
+    std::unique_ptr<PluginEncoderPUBitmap> Weave(PluginEncoderPUBitmap& first,
+                                                 const PluginEncoderPUBitmap& second) const;
+
     IMetaDataPin<Frames> input_;
     OMetaDataPin<Frames> output_;
     bool weaves_;
