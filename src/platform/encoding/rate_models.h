@@ -9,7 +9,7 @@
 #include "platform/encoding/video_encoder.h"
 
 // What the video encoder keeps count of beside the codec's own rate control: the stuffing that holds a
-// variable-rate stream at its minimum rate, and the decoder's buffer of a constant-rate stream.
+// variable-rate stream at its minimum rate, and the decoder's buffer.
 
 namespace platform::encoding {
 
@@ -48,14 +48,15 @@ private:
     double coded_ = 0;
 };
 
-// The decoder's buffer of a constant-rate stream, as its pictures take their bits out of it: it fills at the
-// rate between pictures, up to its size, and a picture larger than what it holds when due leaves it short.
-class ConstantRateBuffer {
+// The decoder's buffer, as the pictures take their bits out of it: it fills between pictures at the rate of
+// a constant-rate stream, or at the maximum rate of a variable-rate one, up to its size, and a picture larger
+// than what it holds when due leaves it short.
+class DecoderBuffer {
 public:
-    explicit ConstantRateBuffer(const VideoSettings& settings)
+    explicit DecoderBuffer(const VideoSettings& settings)
         : size_(static_cast<double>(settings.vbv_bits)),
-          per_picture_(static_cast<double>(settings.mean_rate) * settings.rate.denominator /
-                       settings.rate.numerator),
+          per_picture_(static_cast<double>(settings.constant_rate ? settings.mean_rate : settings.max_rate) *
+                       settings.rate.denominator / settings.rate.numerator),
           level_(static_cast<double>(StartBits(settings))) {}
 
     /// The level in bits once the pictures of `sizes`, in bytes, have been taken out and the buffer has
