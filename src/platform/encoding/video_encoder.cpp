@@ -121,7 +121,8 @@ public:
           context_(std::move(context)),
           converter_(std::move(converter)),
           packet_(std::move(packet)),
-          minimum_(settings) {
+          minimum_(settings),
+          mean_(settings) {
         // A first pass only takes notes: its pictures are never shown.
         if (settings.pass != CodingPass::First) buffer_.emplace(settings);
         frames_.push_back(std::move(frame));
@@ -237,15 +238,18 @@ private:
         coded_.push_back({.size = bytes.size() + stuffing, .intra = intra});
     }
 
-    // Releases the group kept back if the buffer takes it, or else calls for a takeover.
+    // Releases the group kept back if the buffer takes it and it keeps the stream near its mean, or else
+    // calls for a takeover.
     void Settle() {
         std::vector<std::size_t> sizes;
         for (const CodedPacket& packet : group_) sizes.push_back(packet.size);
         std::optional<double> level = buffer_->After(sizes);
+        if (!mean_.Takes(sizes)) level.reset();
         // Nothing codes more coarsely than the coarsest takeover, so what it codes goes out as it is.
         if (!level && coarseness_ == kCoarsest) level = 0.0;
         if (level) {
             buffer_->Take(*level);
+            mean_.Take(sizes);
             std::size_t at = 0;
             for (const CodedPacket& packet : group_) {
                 Release(std::span(group_bytes_).subspan(at, packet.size), packet.intra);
@@ -353,6 +357,7 @@ private:
     // The buffer as the groups released leave it, the group kept back, copies of the pictures from its
     // first on, and how coarsely the codec codes: 0 for the codec first opened.
     std::optional<DecoderBuffer> buffer_;
+    MeanRate mean_;
     std::vector<CodedPacket> group_;
     std::vector<std::uint8_t> group_bytes_;
     std::vector<Frame> held_;
