@@ -68,9 +68,9 @@ protected:
 };
 
 // Grain at the disc's own size, one-pixel cells and a fractal cost more than the disc's rate even at the
-// codec's coarsest quantiser, and a grainy photo more than a Video CD's still may: each is coded more coarsely
-// still, so that on every disc, NTSC and PAL, they build as titles of one project, every picture of their
-// video in its buffer when due and their rate within the disc's.
+// codec's coarsest quantiser, and a grainy photo more than a Video CD's still may: each is coded more
+// coarsely still, so that on every disc, NTSC and PAL, they build as titles of one project, every picture of
+// their video in its buffer when due and their rate within the disc's.
 TEST_F(HardPictures, BuildOnEveryDiscWithinItsRate) {
     const Disc discs[] = {
         {"vcd", "352x240", "30000/1001", 1'151'600, 327'680},
@@ -85,13 +85,15 @@ TEST_F(HardPictures, BuildOnEveryDiscWithinItsRate) {
         const std::string picture = "s=" + disc.size + ":r=" + disc.rate;
         const std::string sound = " -f lavfi -i sine=f=440:r=48000:d=1 -t 1 -c:v mpeg4 -q:v 1 -c:a aac";
         const std::string films[] = {
-            CopyOfMedia(folder_, "grain_" + disc.size + ".mp4",
-                        "-f lavfi -i gradients=" + picture + ":d=1:speed=0.02,noise=alls=40:allf=t+u" + sound),
+            CopyOfMedia(
+                folder_, "grain_" + disc.size + ".mp4",
+                "-f lavfi -i gradients=" + picture + ":d=1:speed=0.02,noise=alls=40:allf=t+u" + sound),
             CopyOfMedia(folder_, "cells_" + disc.size + ".mp4",
                         "-f lavfi -i life=" + picture + ":mold=10:seed=1" + sound),
             CopyOfMedia(folder_, "fractal_" + disc.size + ".mp4",
                         "-f lavfi -i mandelbrot=" + picture + sound),
-            CopyOfMedia(folder_, "photo.png", "-f lavfi -i testsrc2=s=1024x768,noise=alls=80:allf=u -frames:v 1"),
+            CopyOfMedia(folder_, "photo.png",
+                        "-f lavfi -i testsrc2=s=1024x768,noise=alls=80:allf=u -frames:v 1"),
         };
         const std::string project = disc.type + ".zr";
         Succeed("add --type " + disc.type + " " + project + " " + films[0]);

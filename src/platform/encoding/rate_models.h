@@ -90,10 +90,10 @@ public:
     explicit MeanRate(const VideoSettings& settings)
         : per_picture_(static_cast<double>(settings.mean_rate) * settings.rate.denominator /
                        settings.rate.numerator),
-          margin_bits_(settings.constant_rate
-                           ? std::numeric_limits<double>::infinity()
-                           : static_cast<double>(std::max<std::int64_t>(settings.max_rate - settings.mean_rate, 0)) *
-                                 kHardSeconds) {}
+          margin_bits_(settings.constant_rate ? std::numeric_limits<double>::infinity()
+                                              : static_cast<double>(std::max<std::int64_t>(
+                                                    settings.max_rate - settings.mean_rate, 0)) *
+                                                    kHardSeconds) {}
 
     /// Whether the stream so far and the pictures of `sizes`, in bytes, keep within the mean.
     bool Takes(std::span<const std::size_t> sizes) const {

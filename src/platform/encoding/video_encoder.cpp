@@ -294,7 +294,8 @@ private:
             held_.push_back(std::move(picture));
             // The pictures of a group that this codec cannot keep either are coded by the next one.
             if (takeover_due_) continue;
-            if (const EncodeStatus status = Feed(held_.back().get()); status != EncodeStatus::Ok) return status;
+            if (const EncodeStatus status = Feed(held_.back().get()); status != EncodeStatus::Ok)
+                return status;
         }
         return finishing && !takeover_due_ ? Feed(nullptr) : EncodeStatus::Ok;
     }

@@ -116,7 +116,8 @@ std::int32_t CSVCDFormatter::PlanTracks(Tickler& tickler) {
         if (failures > 1) detail += " and " + std::to_string(failures - 1) + " more";
         if (marked == 1) detail += "; the next build encodes the film again at a rate that fits";
         if (marked > 1)
-            detail += "; the next build encodes the " + std::to_string(marked) + " films again at a rate that fits";
+            detail +=
+                "; the next build encodes the " + std::to_string(marked) + " films again at a rate that fits";
         QK_X::Throw(msg::kVCDBitrateTooHigh, detail);
     }
     return result;

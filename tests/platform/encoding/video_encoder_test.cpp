@@ -235,8 +235,9 @@ TEST(VideoEncodingService, AVariableRateStreamKeepsToItsBufferAndMeanThoughTheCo
 
     const test::TempDir folder;
     test::WriteFile(folder / "grain.m2v", here.stream);
-    EXPECT_EQ(test::FfmpegOutput(folder / "grain.m2v", "-fps_mode passthrough -f rawvideo -pix_fmt yuv420p").size(),
-              std::size_t{kWidth} * kHeight * 3 / 2 * kPictures);
+    EXPECT_EQ(
+        test::FfmpegOutput(folder / "grain.m2v", "-fps_mode passthrough -f rawvideo -pix_fmt yuv420p").size(),
+        std::size_t{kWidth} * kHeight * 3 / 2 * kPictures);
 }
 
 // The codec holds the pictures that it codes out of order, and the encoder reuses the frame of each once

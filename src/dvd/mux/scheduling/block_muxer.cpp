@@ -81,13 +81,15 @@ Ticks MuxVOB(CVNode& vob, Ticks offset, TickleCounter& progress) {
     return *ScheduleVOB(vob, end, progress, true);
 }
 
-// The failure names the title, its film and the time where the multiplex overflowed, as its author knows them.
+// The failure names the title, its film and the time where the multiplex overflowed, as its author knows
+// them.
 [[noreturn]] void ThrowOverflow(const CVNode& vob, const PGCTime& time) {
     pgc_error error(msg::kBitRateExceeded, time);
     const ZREditor& project = vob.GetVOBS().GetDomain().GetVolumePlan().GetZREditor();
     const PGCEditor pgc = time.GetPGCRef().empty() ? PGCEditor() : project.GetPGC(time.GetPGCRef());
     if (pgc.IsValid())
-        error.SetAdditionalEnglishText(ZevavMacroUtils::TitleAndFilm(project, pgc) + " at " + time.GetTimeString());
+        error.SetAdditionalEnglishText(ZevavMacroUtils::TitleAndFilm(project, pgc) + " at " +
+                                       time.GetTimeString());
     throw error;
 }
 

@@ -48,7 +48,8 @@ StillFormat StillFormatOf(eProjectType type, bool ntsc) {
     switch (type) {
         case eProjectType::SVCD: return {kFullCDWidth, MenuHeight(ntsc)};
         case eProjectType::VCD:
-            return {kVideoCDWidth, MenuHeight(ntsc) / 2, MPEGStillEncoder::kMpeg1, true, kVideoCDStillBufferBytes};
+            return {kVideoCDWidth, MenuHeight(ntsc) / 2, MPEGStillEncoder::kMpeg1, true,
+                    kVideoCDStillBufferBytes};
         case eProjectType::DVD: break;
     }
     return {kMenuWidth, MenuHeight(ntsc)};
