@@ -125,4 +125,21 @@ TEST_F(HardPictures, BuildOnEveryDiscWithinItsRate) {
     }
 }
 
+// A DVD's MPEG-2 film of one-pixel cells at about 13 Mbit/s is of a size, a rate of pictures and sound that
+// the disc takes, but over the 9.8 Mbit/s of its video: it is encoded again at `add`, and its disc builds.
+TEST_F(HardPictures, ADVDFilmOverTheDiscsRateIsEncodedAgain) {
+    const std::string film = CopyOfMedia(
+        folder_, "fast.mpg",
+        "-f lavfi -i life=s=720x480:mold=10:r=30000/1001:seed=2 -f lavfi -i sine=f=480:r=48000 -t 2 "
+        "-c:v mpeg2video -b:v 12.7M -maxrate 15M -bufsize 1835k -g 15 -bf 2 -aspect 4:3 -c:a ac3 "
+        "-ac 2 -b:a 192k -f dvd -muxrate 20M");
+    const double rate =
+        std::stod(Shell("ffprobe -v error -show_entries format=bit_rate -of csv=p=0 " + film));
+    ASSERT_GT(rate, 11'000'000);
+    EXPECT_THAT(Succeed("add --type dvd fast.zr " + film),
+                testing::HasSubstr("4:3, 0:00:02.00 (transcoded)"));
+    Succeed("build fast.zr -o disc");
+    EXPECT_EQ(Shell("ffmpeg -v error -i disc/VIDEO_TS/VTS_01_1.VOB -f null - 2>&1"), "");
+}
+
 }  // namespace

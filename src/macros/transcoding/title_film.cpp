@@ -12,7 +12,8 @@
 namespace ZevavMacroUtils {
 
 std::string TitleAndFilm(const ZREditor& root, const PGCEditor& pgc) {
-    std::string text = "title \"" + pgc.GetUserNameA() + "\"";
+    const std::string name = pgc.GetUserNameA();
+    std::string text = name.empty() ? "a title" : "title \"" + name + "\"";
     const SegmentEditor segment = pgc.GetFirstVideoSegment();
     if (!segment.IsValid()) return text;
     const StreamRefEditor played = segment.GetSegmentStreamRef();
