@@ -24,6 +24,9 @@ constexpr std::uint32_t kHighestVCDVideoRate = 1'151'600;
 constexpr std::uint32_t kHighestSVCDVideoRate = 2'400'000;
 constexpr std::uint32_t kHighestDVDMPEG1Rate = 1'856'000;
 constexpr std::uint32_t kHighestDVDMPEG2Rate = 9'800'000;
+/// The decoder's buffer of MPEG-1 and of MPEG-2 video: 46 KiB and 224 KiB.
+constexpr double kMPEG1BufferBits = 376'832;
+constexpr double kMPEG2BufferBits = 1'835'008;
 /// Tells 29.97 frames a second from 30.
 constexpr double kFrameRateTolerance = 0.01;
 
@@ -66,6 +69,19 @@ std::optional<DidedMessage> SizeFault(const TVSystemRules& rules, eProjectType p
     } else if (!is_full_height(kFullWidth, kCroppedWidth, kHalfWidth)) {
         return rules.bad_mpeg2_size;
     }
+    return std::nullopt;
+}
+
+struct RateLimit {
+    std::uint32_t highest;
+    DidedMessage message;
+};
+
+std::optional<RateLimit> RateLimitOf(eProjectType project_type, eMPEGType mpeg_type) {
+    if (project_type == eProjectType::SVCD) return RateLimit{kHighestSVCDVideoRate, msg::kSVCDBitRate};
+    if (project_type == eProjectType::VCD) return RateLimit{kHighestVCDVideoRate, msg::kVCDBitRate};
+    if (mpeg_type == eMPEGType::MPEG1) return RateLimit{kHighestDVDMPEG1Rate, msg::kMpeg1BitRate};
+    if (mpeg_type == eMPEGType::MPEG2) return RateLimit{kHighestDVDMPEG2Rate, msg::kMpeg2BitRate};
     return std::nullopt;
 }
 
@@ -117,13 +133,17 @@ void CheckVideoAspectRatio(eMPEGType mpeg_type, eVideoFormatType tv_system, eAsp
 
 void CheckVideoBitRate(eProjectType project_type, eMPEGType mpeg_type, std::uint32_t bit_rate,
                        ParamViolationSet& violations) {
-    const auto limit = [&](std::uint32_t highest, const DidedMessage& message) {
-        if (bit_rate > highest) violations.Add(message);
-    };
-    if (project_type == eProjectType::SVCD) return limit(kHighestSVCDVideoRate, msg::kSVCDBitRate);
-    if (project_type == eProjectType::VCD) return limit(kHighestVCDVideoRate, msg::kVCDBitRate);
-    if (mpeg_type == eMPEGType::MPEG1) return limit(kHighestDVDMPEG1Rate, msg::kMpeg1BitRate);
-    if (mpeg_type == eMPEGType::MPEG2) return limit(kHighestDVDMPEG2Rate, msg::kMpeg2BitRate);
+    if (const std::optional<RateLimit> limit = RateLimitOf(project_type, mpeg_type);
+        limit && bit_rate > limit->highest)
+        violations.Add(limit->message);
+}
+
+bool IsVideoRateBeyondItsBuffer(eProjectType project_type, eMPEGType mpeg_type, std::uint32_t bit_rate,
+                                double seconds) {
+    const std::optional<RateLimit> limit = RateLimitOf(project_type, mpeg_type);
+    if (!limit || seconds <= 0) return false;
+    const double buffer = mpeg_type == eMPEGType::MPEG1 ? kMPEG1BufferBits : kMPEG2BufferBits;
+    return bit_rate > limit->highest + buffer / seconds;
 }
 
 void CheckVideoFrameRate(double frame_rate, ParamViolationSet& violations) {

@@ -20,6 +20,11 @@ void CheckVideoAspectRatio(eMPEGType mpeg_type, eVideoFormatType tv_system, eAsp
                            ParamViolationSet& violations);
 void CheckVideoBitRate(eProjectType project_type, eMPEGType mpeg_type, std::uint32_t bit_rate,
                        ParamViolationSet& violations);
+/// Whether video of `bit_rate` over `seconds` is beyond what the disc takes even of a stream that its
+/// decoder's buffer keeps: such a stream, measured over its length, may lie above the disc's rate by the
+/// buffer's bits.
+bool IsVideoRateBeyondItsBuffer(eProjectType project_type, eMPEGType mpeg_type, std::uint32_t bit_rate,
+                                double seconds);
 /// A rate of 0 is not known, and passes.
 void CheckVideoFrameRate(double frame_rate, ParamViolationSet& violations);
 

@@ -62,7 +62,7 @@ TEST_F(TranscodeStateTest, AResultLeadsBackToItsSource) {
 
 // A short encode can measure over the disc's rate, and so break its rules as the DVD's clip breaks a Super
 // Video CD's; were it encoded again, every run would make one more.
-TEST_F(TranscodeStateTest, AResultIsNeverEncodedAgain) {
+TEST_F(TranscodeStateTest, AResultWithinWhatItsBufferExplainsIsNotEncodedAgain) {
     root.SetProjectType(eProjectType::SVCD);
     EXPECT_TRUE(NeedsTranscoding(root, clip.video));
 
@@ -70,6 +70,28 @@ TEST_F(TranscodeStateTest, AResultIsNeverEncodedAgain) {
     EXPECT_FALSE(NeedsTranscoding(root, clip.video));
     EXPECT_TRUE(IsTranscoded(root, name));
     EXPECT_FALSE(WillBeTranscoded(root, name));
+}
+
+// Over 2.5 s a DVD's buffer of 224 KiB adds 734 kbit/s to the 9.8 Mbit/s that its MPEG-2 video may have: a
+// result above that did not keep the disc's rate, and is encoded again as a film of its own would be.
+TEST_F(TranscodeStateTest, AResultBeyondWhatItsBufferExplainsIsEncodedAgain) {
+    const Stream::StreamInfoEditor info = clip.video.GetStreamInfo();
+    ASSERT_EQ(info.GetCompression(), eMPEGType::MPEG2);
+    info.GetAncestor().SetsfReference(name);
+    info.SetDuration(2.5);
+    const struct {
+        std::uint32_t rate;
+        bool again;
+    } cases[] = {{10'534'003, false}, {10'534'004, true}, {11'815'150, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rate);
+        info.SetBitRate(c.rate);
+        EXPECT_EQ(NeedsTranscoding(root, clip.video), c.again);
+    }
+    // Sound is never encoded again.
+    clip.audio.GetStreamInfo().GetAncestor().SetsfReference(name);
+    clip.audio.GetStreamInfo().SetBitRate(11'815'150);
+    EXPECT_FALSE(NeedsTranscoding(root, clip.audio));
 }
 
 TEST(TranscodeExceptionsTest, CasesAreCaughtByTheirFamilies) {

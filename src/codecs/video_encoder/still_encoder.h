@@ -6,6 +6,11 @@ class FileSpec;
 class M2VFrameEncoder;
 class PIPixmap;
 
+/// A still must come in under the buffer that a player decodes it from: 224 KiB on a DVD and for a Super
+/// Video CD's or a Video CD's full-resolution still, 46 KiB for a Video CD's ordinary one.
+inline constexpr std::int64_t kStillBufferBytes = 229'376;
+inline constexpr std::int64_t kVideoCDStillBufferBytes = 47'104;
+
 /// Makes an MPEG still from a pixmap: fill in the settings, then call `Encode`, as often as needed.
 class MPEGStillEncoder {
 public:

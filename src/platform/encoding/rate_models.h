@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <span>
 
 #include "platform/encoding/video_encoder.h"
 
 // What the video encoder keeps count of beside the codec's own rate control: the stuffing that holds a
-// variable-rate stream at its minimum rate, and the decoder's buffer of a constant-rate stream.
+// variable-rate stream at its minimum rate and near its mean, and the decoder's buffer.
 
 namespace platform::encoding {
 
@@ -48,14 +49,15 @@ private:
     double coded_ = 0;
 };
 
-// The decoder's buffer of a constant-rate stream, as its pictures take their bits out of it: it fills at the
-// rate between pictures, up to its size, and a picture larger than what it holds when due leaves it short.
-class ConstantRateBuffer {
+// The decoder's buffer, as the pictures take their bits out of it: it fills between pictures at the rate of
+// a constant-rate stream, or at the maximum rate of a variable-rate one, up to its size, and a picture larger
+// than what it holds when due leaves it short.
+class DecoderBuffer {
 public:
-    explicit ConstantRateBuffer(const VideoSettings& settings)
+    explicit DecoderBuffer(const VideoSettings& settings)
         : size_(static_cast<double>(settings.vbv_bits)),
-          per_picture_(static_cast<double>(settings.mean_rate) * settings.rate.denominator /
-                       settings.rate.numerator),
+          per_picture_(static_cast<double>(settings.constant_rate ? settings.mean_rate : settings.max_rate) *
+                       settings.rate.denominator / settings.rate.numerator),
           level_(static_cast<double>(StartBits(settings))) {}
 
     /// The level in bits once the pictures of `sizes`, in bytes, have been taken out and the buffer has
@@ -77,6 +79,42 @@ private:
     double size_;
     double per_picture_;
     double level_;
+};
+
+// Holds a variable-rate stream near its mean, however hard its pictures: the bits so far stay within the
+// mean rate over their length, with a margin for the codec's own rate control, which one pass keeps within a
+// few per cent over a film, and for a short hard stretch that the maximum rate allows. A constant-rate stream
+// is held by its buffer alone.
+class MeanRate {
+public:
+    explicit MeanRate(const VideoSettings& settings)
+        : per_picture_(static_cast<double>(settings.mean_rate) * settings.rate.denominator /
+                       settings.rate.numerator),
+          margin_bits_(settings.constant_rate ? std::numeric_limits<double>::infinity()
+                                              : static_cast<double>(std::max<std::int64_t>(
+                                                    settings.max_rate - settings.mean_rate, 0)) *
+                                                    kHardSeconds) {}
+
+    /// Whether the stream so far and the pictures of `sizes`, in bytes, keep within the mean.
+    bool Takes(std::span<const std::size_t> sizes) const {
+        double bits = bits_;
+        for (const std::size_t bytes : sizes) bits += 8.0 * static_cast<double>(bytes);
+        const double mean_bits = per_picture_ * static_cast<double>(pictures_ + sizes.size());
+        return bits <= mean_bits * (1 + kRateControlMargin) + margin_bits_;
+    }
+
+    void Take(std::span<const std::size_t> sizes) {
+        for (const std::size_t bytes : sizes) bits_ += 8.0 * static_cast<double>(bytes);
+        pictures_ += sizes.size();
+    }
+
+private:
+    static constexpr double kRateControlMargin = 0.05;
+    static constexpr double kHardSeconds = 10;
+    double per_picture_;
+    double margin_bits_;
+    double bits_ = 0;
+    std::size_t pictures_ = 0;
 };
 
 }  // namespace platform::encoding

@@ -94,12 +94,20 @@ bool AllocatePicture(AVFrame& frame, int width, int height) {
     return true;
 }
 
-// Where a codec that codes more coarsely takes a constant-rate stream over: at a group of pictures, with the
-// buffer at the level that the pictures before it leave.
+// Where a codec that codes more coarsely takes the stream over: at a group of pictures, with the buffer at
+// the level that the pictures before it leave, and how coarsely, from 1 up to `kCoarsest`.
 struct Takeover {
     std::int64_t start_bits = 0;
     std::int64_t first_picture = 0;
+    int coarseness = 1;
 };
+
+// Each takeover codes more coarsely than the one before: the first weighs each coefficient's bits against its
+// error (trellis), which drops those of grain that the coarsest quantiser keeps; the next ones also take
+// MPEG-2's non-linear quantiser scale, whose coarsest step is 112 where the linear one's is 62, and weight
+// the coefficients by matrices twice as steep at each step, so that fine detail and grain cost fewer
+// coefficients, down to little more than each block's mean. What the coarsest codes is released as it is.
+constexpr int kCoarsest = 6;
 
 CodecContext OpenContext(const AVCodec& codec, const VideoSettings& settings, int threads,
                          std::vector<char>& first_pass_log, const Takeover* takeover = nullptr);
@@ -113,8 +121,10 @@ public:
           context_(std::move(context)),
           converter_(std::move(converter)),
           packet_(std::move(packet)),
-          minimum_(settings) {
-        if (settings.constant_rate) buffer_.emplace(settings);
+          minimum_(settings),
+          mean_(settings) {
+        // A first pass only takes notes: its pictures are never shown.
+        if (settings.pass != CodingPass::First) buffer_.emplace(settings);
         frames_.push_back(std::move(frame));
         if (settings.coding_thread)
             coder_ = std::jthread([this](std::stop_token stop) { CodeOnThread(std::move(stop)); });
@@ -183,15 +193,16 @@ private:
         bool intra = false;
     };
 
-    // Hands the codec a picture, or its end for none, and keeps what it releases. Of a constant-rate stream
-    // each group of pictures is kept back until it is whole, and released once the buffer is found to take
-    // it. Even at its coarsest quantiser the codec can code pictures of heavy grain above the rate: then a
-    // codec that codes more coarsely takes the stream over from that group on, and codes its pictures again.
+    // Hands the codec a picture, or its end for none, and keeps what it releases. Each group of pictures
+    // is kept back until it is whole, and released once the decoder's buffer is found to take it. Even at
+    // its coarsest quantiser the codec can code pictures of grain or fine detail above the rate: then a
+    // codec that codes more coarsely takes the stream over from that group on, and codes its pictures
+    // again, as often as it takes.
     EncodeStatus Code(const AVFrame* frame) {
         if (buffer_ && frame && !Hold(*frame)) return EncodeStatus::OutOfMemory;
-        const EncodeStatus status = Feed(frame);
-        if (status != EncodeStatus::Ok || !takeover_due_) return status;
-        return TakeOver(frame == nullptr);
+        EncodeStatus status = Feed(frame);
+        while (status == EncodeStatus::Ok && takeover_due_) status = TakeOver(frame == nullptr);
+        return status;
     }
 
     EncodeStatus Feed(const AVFrame* frame) {
@@ -227,13 +238,18 @@ private:
         coded_.push_back({.size = bytes.size() + stuffing, .intra = intra});
     }
 
-    // Releases the group kept back if the buffer takes it, or else calls for a takeover.
+    // Releases the group kept back if the buffer takes it and it keeps the stream near its mean, or else
+    // calls for a takeover.
     void Settle() {
         std::vector<std::size_t> sizes;
         for (const CodedPacket& packet : group_) sizes.push_back(packet.size);
-        const std::optional<double> level = buffer_->After(sizes);
+        std::optional<double> level = buffer_->After(sizes);
+        if (!mean_.Takes(sizes)) level.reset();
+        // Nothing codes more coarsely than the coarsest takeover, so what it codes goes out as it is.
+        if (!level && coarseness_ == kCoarsest) level = 0.0;
         if (level) {
             buffer_->Take(*level);
+            mean_.Take(sizes);
             std::size_t at = 0;
             for (const CodedPacket& packet : group_) {
                 Release(std::span(group_bytes_).subspan(at, packet.size), packet.intra);
@@ -260,22 +276,28 @@ private:
     }
 
     // Codes the pictures from the first of the group that the buffer could not take on with a codec of
-    // their own, which starts from the level that the groups before it leave, and carries on coding.
+    // their own, more coarsely, which starts from the level that the groups before it leave, and carries on
+    // coding. Its pictures are held again, for a takeover coarser still.
     EncodeStatus TakeOver(bool finishing) {
         const Takeover takeover{.start_bits = std::llround(buffer_->Level()),
-                                .first_picture = released_pictures_};
+                                .first_picture = released_pictures_,
+                                .coarseness = coarseness_ + 1};
         CodecContext next =
             OpenContext(*context_->codec, settings_, settings_.slice_threads, first_pass_log_, &takeover);
         if (!next) return EncodeStatus::EncodeFailed;
         context_ = std::move(next);
-        buffer_.reset();
+        coarseness_ = takeover.coarseness;
         takeover_due_ = false;
-        const std::vector<Frame> held = std::move(held_);
+        std::vector<Frame> held = std::move(held_);
         held_.clear();
-        for (const Frame& picture : held) {
-            if (const EncodeStatus status = Feed(picture.get()); status != EncodeStatus::Ok) return status;
+        for (Frame& picture : held) {
+            held_.push_back(std::move(picture));
+            // The pictures of a group that this codec cannot keep either are coded by the next one.
+            if (takeover_due_) continue;
+            if (const EncodeStatus status = Feed(held_.back().get()); status != EncodeStatus::Ok)
+                return status;
         }
-        return finishing ? Feed(nullptr) : EncodeStatus::Ok;
+        return finishing && !takeover_due_ ? Feed(nullptr) : EncodeStatus::Ok;
     }
 
     // Codes `frame` on the coding thread where there is one, else here and now.
@@ -333,14 +355,16 @@ private:
     Packet packet_;
     MinimumRate minimum_;
 
-    // Of a constant-rate stream until a takeover: the buffer as the groups released leave it, the group
-    // kept back, and copies of the pictures from its first on.
-    std::optional<ConstantRateBuffer> buffer_;
+    // The buffer as the groups released leave it, the group kept back, copies of the pictures from its
+    // first on, and how coarsely the codec codes: 0 for the codec first opened.
+    std::optional<DecoderBuffer> buffer_;
+    MeanRate mean_;
     std::vector<CodedPacket> group_;
     std::vector<std::uint8_t> group_bytes_;
     std::vector<Frame> held_;
     std::int64_t released_pictures_ = 0;
     bool takeover_due_ = false;
+    int coarseness_ = 0;
     std::string pass_log_;
     std::int64_t next_pts_ = 0;
 
@@ -394,8 +418,44 @@ std::string GroupTimecode(const VideoSettings& settings, std::int64_t picture) {
     return text;
 }
 
-// `first_pass_log`, ending in a zero, must outlast the context of a second pass. A takeover's codec weighs
-// each coefficient's bits against its error, which drops those of grain that the coarsest quantiser keeps.
+// The coarsest code of MPEG-2's non-linear scale that the codec takes, a step of 88.
+constexpr int kCoarsestNonLinearCode = 28;
+// Quantiser matrices hold weights of 1 to 255; coefficients of the higher frequencies take the larger ones.
+constexpr int kHeaviestWeight = 255;
+constexpr int kMatrixSide = 8;
+
+// A matrix whose weights rise from `base` by `slope` a step of frequency, as the standard's own intra matrix
+// does, times `step`; in the order of the samples. The codec frees it with its context.
+std::uint16_t* SteepMatrix(int base, int slope, int step) {
+    auto* matrix = static_cast<std::uint16_t*>(av_malloc(sizeof(std::uint16_t) * kMatrixSide * kMatrixSide));
+    if (!matrix) return nullptr;
+    for (int row = 0; row < kMatrixSide; ++row) {
+        for (int column = 0; column < kMatrixSide; ++column)
+            matrix[row * kMatrixSide + column] =
+                static_cast<std::uint16_t>(std::min(kHeaviestWeight, step * (base + slope * (row + column))));
+    }
+    return matrix;
+}
+
+// How a takeover's codec codes more coarsely than the one before it (see `kCoarsest`).
+bool SetCoarseness(AVCodecContext& context, const VideoSettings& settings, int coarseness) {
+    if (av_opt_set_int(&context, "trellis", 1, AV_OPT_SEARCH_CHILDREN) < 0) return false;
+    const bool mpeg2 = settings.codec == VideoCodec::Mpeg2;
+    if (mpeg2 && coarseness >= 2) {
+        if (av_opt_set_int(&context, "non_linear_quant", 1, AV_OPT_SEARCH_CHILDREN) < 0) return false;
+        context.qmax = kCoarsestNonLinearCode;
+    }
+    const int first_steep = mpeg2 ? 3 : 2;
+    if (coarseness < first_steep) return true;
+    const int step = 1 << (coarseness - first_steep + 1);
+    constexpr int kIntraBase = 16, kIntraSlope = 4, kInterBase = 16, kInterSlope = 2;
+    context.intra_matrix = SteepMatrix(kIntraBase, kIntraSlope, step);
+    context.inter_matrix = SteepMatrix(kInterBase, kInterSlope, step);
+    return context.intra_matrix && context.inter_matrix;
+}
+
+// `first_pass_log`, ending in a zero, must outlast the context of a second pass. A takeover's codec codes one
+// pass from where it takes over.
 CodecContext OpenContext(const AVCodec& codec, const VideoSettings& settings, int threads,
                          std::vector<char>& first_pass_log, const Takeover* takeover) {
     CodecContext context(avcodec_alloc_context3(&codec));
@@ -403,11 +463,12 @@ CodecContext OpenContext(const AVCodec& codec, const VideoSettings& settings, in
     VideoSettings rates = settings;
     if (takeover) {
         rates.start_bits = std::max<std::int64_t>(takeover->start_bits, 1);
-        if (av_opt_set_int(context.get(), "trellis", 1, AV_OPT_SEARCH_CHILDREN) < 0 ||
+        if (!SetCoarseness(*context, settings, takeover->coarseness) ||
             av_opt_set(context.get(), "gop_timecode",
                        GroupTimecode(settings, takeover->first_picture).c_str(), AV_OPT_SEARCH_CHILDREN) < 0)
             return {};
     }
+    const CodingPass pass = takeover ? CodingPass::Single : settings.pass;
     context->width = settings.width;
     context->height = settings.height;
     context->framerate = {settings.rate.numerator, settings.rate.denominator};
@@ -418,8 +479,8 @@ CodecContext OpenContext(const AVCodec& codec, const VideoSettings& settings, in
     context->thread_count = threads;
     SetRates(*context, rates);
     SetStructure(*context, settings);
-    if (settings.pass == CodingPass::First) context->flags |= AV_CODEC_FLAG_PASS1;
-    if (settings.pass == CodingPass::Second) {
+    if (pass == CodingPass::First) context->flags |= AV_CODEC_FLAG_PASS1;
+    if (pass == CodingPass::Second) {
         context->flags |= AV_CODEC_FLAG_PASS2;
         context->stats_in = first_pass_log.data();
     }

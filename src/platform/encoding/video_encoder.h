@@ -42,10 +42,10 @@ struct VideoSettings {
     bool interlaced = true;
     bool top_field_first = true;
 
-    /// A constant rate is `mean_rate`, kept by the codec's stuffing; a group of pictures that overruns the
-    /// buffer even at the coarsest quantiser is coded again, with the rest of the stream, by a codec that
-    /// drops the coefficients least worth their bits. A variable rate aims at `mean_rate` and stays within
-    /// `min_rate` (by zero bytes after a picture) and `max_rate`.
+    /// A constant rate is `mean_rate`, kept by the codec's stuffing. A variable rate aims at `mean_rate` and
+    /// stays within `min_rate` (by zero bytes after a picture) and `max_rate`. Either way a group of pictures
+    /// that overruns the decoder's buffer even at the coarsest quantiser is coded again, with the rest of the
+    /// stream, by a codec that codes more coarsely, as often as it takes.
     bool constant_rate = false;
     std::int64_t mean_rate = 6'000'000;
     std::int64_t max_rate = 8'000'000;

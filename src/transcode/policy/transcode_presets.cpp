@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/media/frame_sizes.h"
 #include "model/project/root/zr_editor.h"
 #include "model/project/session_files/sf_editor.h"
 #include "model/project/settings/zr_overview_editor.h"
@@ -81,6 +82,10 @@ TranscodeBitRates GetMenuBitRates(const ZREditor& project) {
         throw TranscodeExceptions::LoadPresetError("Auto preset not found (for menu bitrate)");
     }
     return RatesOf(automatic);
+}
+
+std::int64_t StillSizeLimit(bool mpeg1, std::int32_t width) {
+    return mpeg1 && width == frame_size::kHalfWidth ? kVideoCDStillBufferBytes : kStillSizeLimit;
 }
 
 std::int64_t GetEstimatedSize(const ZREditor& project, const std::string& sf_name, std::uint32_t stream_id) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "codecs/video_encoder/still_encoder.h"
 #include "model/project/settings/preset_prober.h"
 #include "model/project/settings/vidurer_preset_editor.h"
 #include "schema/e_aspect_ratio_type.h"
@@ -43,7 +44,11 @@ TranscodeBitRates GetMenuBitRates(const ZREditor& project);
 /// coded at their mean rate. 0 for a stream that the entry lacks.
 std::int64_t GetEstimatedSize(const ZREditor& project, const std::string& sf_name, std::uint32_t stream_id);
 
-/// The most bytes that a transcoded still may take.
-inline constexpr std::int64_t kStillSizeLimit = 224 * 1024;
+/// The most bytes that a transcoded still may take on a DVD or a Super Video CD.
+inline constexpr std::int64_t kStillSizeLimit = kStillBufferBytes;
+
+/// The most bytes that a transcoded still of `width` may take, as MPEG-1 or MPEG-2: a Video CD's ordinary
+/// still is decoded from a buffer of its own, a fifth of the others'.
+std::int64_t StillSizeLimit(bool mpeg1, std::int32_t width);
 
 }  // namespace TranscodeUtilities

@@ -7,6 +7,7 @@
 #include "schema/stream/ancestor.h"
 #include "sessions/basic_session_file_mgr.h"
 #include "sessions/dvd_session.h"
+#include "sessions/format_checks.h"
 #include "sessions/legalize.h"
 
 namespace TranscodeUtilities {
@@ -57,8 +58,14 @@ bool NeedsTranscoding(const ZREditor& project, const DVDStream& stream) {
     if (!(stream.IsAudio() || stream.IsVideo()) || !stream.HasMedia()) return false;
     // What the engine encoded for the project is what its disc takes. The rate of a short encode, measured
     // over its length, can lie above the disc's limit though the decoder's buffer takes it; encoding it
-    // again would only make another such result, and lose quality each time.
-    if (AncestorOf(stream)) return false;
+    // again would only make another such result, and lose quality each time. Beyond what the buffer
+    // explains, the encode did not keep the disc's rate, and its multiplex would fail.
+    if (AncestorOf(stream)) {
+        const Stream::StreamInfoEditor info = stream.GetStreamInfo();
+        return stream.IsMotionVideo() &&
+               SourceMedia::IsVideoRateBeyondItsBuffer(project.GetProjectType(), info.GetCompression(),
+                                                       info.GetBitRate(), info.GetDuration());
+    }
     // The cropped width is legal on a DVD, but is encoded again at the full width.
     return !SourceMedia::Legalize(project, stream).empty() ||
            stream.GetStreamInfo().GetHSize() == frame_size::kCroppedWidth;

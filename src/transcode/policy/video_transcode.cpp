@@ -286,10 +286,11 @@ void TranscodeStillStream(const DVDStream& source, const DVDSession& result, con
     encoder.width = frame_size.width;
     encoder.height = frame_size.height;
     // The finest picture that a player can hold.
+    const std::int64_t limit = StillSizeLimit(mpeg1, frame_size.width);
     for (std::int32_t quality = 1; quality <= kStillQualities; ++quality) {
         encoder.quality = quality;
         encoder.Encode(destination, frame, &RelayStillProgress, const_cast<Tickler*>(&tickler));
-        if (destination.FileSize() < kStillSizeLimit) break;
+        if (destination.FileSize() < limit) break;
     }
 
     ReportTranscodeStatus(tickler, msg::kImportingVideoStatus, file);

@@ -10,6 +10,7 @@
 #include "dvd/mux/access_units/au_list_map.h"
 #include "dvd/mux/packs/svcd_pack_info.h"
 #include "macros/transcoding/forced_transcode.h"
+#include "macros/transcoding/title_film.h"
 #include "macros/vcd/av_aligner.h"
 #include "macros/vcd/slide_counts.h"
 #include "model/project/pgc/pgc_editor.h"
@@ -58,6 +59,7 @@ std::int32_t CSVCDFormatter::PlanTracks(Tickler& tickler) {
     std::int32_t result = 0;
     std::uint32_t failures = 0;
     std::uint32_t marked = 0;
+    std::string first_failed;  ///< The first title that failed, and its film.
     for (std::uint32_t i = 0; i < count; ++i) {
         const SVCDTrackEditor track = disc.GetTrack(i);
         const PGCEditor pgc = project_.GetPGC(track.GetPGCRefNo());
@@ -103,18 +105,20 @@ std::int32_t CSVCDFormatter::PlanTracks(Tickler& tickler) {
         if (result == msg::kVCDBitrateTooHigh.code) {
             // The mark makes the next build transcode the streams at a rate that fits, so it outlasts this
             // one, which fails.
-            ++failures;
+            if (failures++ == 0) first_failed = ZevavMacroUtils::TitleAndFilm(project_, pgc);
             const LastingSessionWrites lasting;
             if (ZevavMacroUtils::ForceTranscodeOfFirstStreams(project_, pgc)) ++marked;
         }
         track.SetNoOfSectors(static_cast<std::uint32_t>(pack_lists_[i].size()));
     }
     if (failures > 0) {
-        if (marked == 0) QK_X::Throw(msg::kVCDBitrateTooHigh);
-        QK_X::Throw(msg::kVCDBitrateTooHigh,
-                    marked == 1 ? std::string("the next build encodes the film again at a rate that fits")
-                                : "the next build encodes the " + std::to_string(marked) +
-                                      " films again at a rate that fits");
+        std::string detail = first_failed;
+        if (failures > 1) detail += " and " + std::to_string(failures - 1) + " more";
+        if (marked == 1) detail += "; the next build encodes the film again at a rate that fits";
+        if (marked > 1)
+            detail +=
+                "; the next build encodes the " + std::to_string(marked) + " films again at a rate that fits";
+        QK_X::Throw(msg::kVCDBitrateTooHigh, detail);
     }
     return result;
 }

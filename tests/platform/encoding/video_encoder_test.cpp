@@ -206,6 +206,40 @@ TEST(VideoEncodingService, AConstantRateStreamKeepsToItsBufferThoughTheCoarsestQ
     }
 }
 
+// Grain takes a variable-rate MPEG-2 stream's pictures over its maximum rate even at the codec's coarsest
+// linear quantiser: they are coded more coarsely, as often as it takes, so that each is in the buffer when
+// due, filled at the maximum rate from full, and the stream keeps near its mean; on the caller's thread as on
+// the encoder's own.
+TEST(VideoEncodingService, AVariableRateStreamKeepsToItsBufferAndMeanThoughTheCoarsestQuantiserCannot) {
+    VideoSettings settings{.width = kWidth, .height = kHeight, .gop_length = 13, .slice_threads = 2};
+    settings.mean_rate = 600'000;
+    settings.max_rate = 800'000;
+    settings.vbv_bits = 1'835'008;
+    const auto grain = NoisyPictures(100);
+    const Coded here = Code(settings, grain);
+    settings.coding_thread = true;
+    const Coded threaded = Code(settings, grain);
+    ASSERT_EQ(here.packets, kPictures);
+    EXPECT_EQ(threaded.stream, here.stream);
+
+    const double per_picture = 800'000.0 / 25;
+    double level = static_cast<double>(settings.vbv_bits), least = level;
+    for (const std::size_t bytes : here.sizes) {
+        level -= 8.0 * static_cast<double>(bytes);
+        least = std::min(least, level);
+        level = std::min(static_cast<double>(settings.vbv_bits), level + per_picture);
+    }
+    EXPECT_GE(least, 0);
+    // Two seconds at the mean, and what the maximum rate adds over the ten seconds of a hard stretch.
+    EXPECT_LE(8.0 * static_cast<double>(here.bytes), 600'000 * 2 * 1.05 + 200'000 * 10);
+
+    const test::TempDir folder;
+    test::WriteFile(folder / "grain.m2v", here.stream);
+    EXPECT_EQ(
+        test::FfmpegOutput(folder / "grain.m2v", "-fps_mode passthrough -f rawvideo -pix_fmt yuv420p").size(),
+        std::size_t{kWidth} * kHeight * 3 / 2 * kPictures);
+}
+
 // The codec holds the pictures that it codes out of order, and the encoder reuses the frame of each once
 // the codec has let it go: every picture of the stream is the one given in its place, each a flat grey of
 // its own, planar as a film comes and converted from RGB, on the caller's thread and on one of its own.

@@ -97,8 +97,8 @@ TEST_F(SVCDTracksTest, ASuperVideoCDTitleIsHighResolutionMPEG2) {
 }
 
 // Every title whose video comes too fast for the disc is marked to be transcoded before the build fails,
-// once, so that one build finds them all. The marks outlast the build, which keeps nothing else: its other
-// writes of sessions are held away from them.
+// once, so that one build finds them all, and the failure names the first and its film. The marks outlast
+// the build, which keeps nothing else: its other writes of sessions are held away from them.
 TEST_F(SVCDTracksTest, EveryTitleTooFastForTheDiscIsMarkedBeforeTheBuildFailsOnce) {
     root.SetProjectType(eProjectType::VCD);
     const test::Bytes fast =
@@ -127,7 +127,8 @@ TEST_F(SVCDTracksTest, EveryTitleTooFastForTheDiscIsMarkedBeforeTheBuildFailsOnc
     } catch (const QK_X& error) {
         EXPECT_EQ(error.GetValue(), msg::kVCDBitrateTooHigh.code);
         EXPECT_EQ(error.GetAdditionalEnglishText(),
-                  "the next build encodes the 2 films again at a rate that fits");
+                  "a title of " + Spec("fast1.mpg").FullPath() +
+                      " and 1 more; the next build encodes the 2 films again at a rate that fits");
     }
     EXPECT_TRUE(ZevavMacroUtils::IsForcedToTranscode(root, clips[0].video));
     EXPECT_TRUE(ZevavMacroUtils::IsForcedToTranscode(root, clips[1].video));

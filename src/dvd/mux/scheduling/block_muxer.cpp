@@ -16,6 +16,10 @@
 #include "dvd/plan/block_node.h"
 #include "dvd/plan/pgc_time.h"
 #include "dvd/plan/vobu_iterator.h"
+#include "dvd/plan/volume_plan.h"
+#include "macros/transcoding/title_film.h"
+#include "model/project/pgc/pgc_editor.h"
+#include "model/project/root/zr_editor.h"
 
 namespace {
 
@@ -77,18 +81,33 @@ Ticks MuxVOB(CVNode& vob, Ticks offset, TickleCounter& progress) {
     return *ScheduleVOB(vob, end, progress, true);
 }
 
+// The failure names the title, its film and the time where the multiplex overflowed, as its author knows
+// them.
+[[noreturn]] void ThrowOverflow(const CVNode& vob, const PGCTime& time) {
+    pgc_error error(msg::kBitRateExceeded, time);
+    const ZREditor& project = vob.GetVOBS().GetDomain().GetVolumePlan().GetZREditor();
+    const PGCEditor pgc = time.GetPGCRef().empty() ? PGCEditor() : project.GetPGC(time.GetPGCRef());
+    if (pgc.IsValid())
+        error.SetAdditionalEnglishText(ZevavMacroUtils::TitleAndFilm(project, pgc) + " at " +
+                                       time.GetTimeString());
+    throw error;
+}
+
 // Every VOB is tried, so that the diagnostic output names all that overflow.
 Ticks MuxContiguousBlock(CBlockNode& block, Ticks offset, TickleCounter& progress) {
     Ticks first_scr = 0;
     std::optional<PGCTime> failure;
+    const CVNode* failed = nullptr;
     for (CVNode& vob : block.GetVNodes()) {
         try {
             first_scr = std::min(first_scr, MuxVOB(vob, offset, progress));
         } catch (const pgc_error& error) {
+            if (failure) continue;
             failure = error.GetPGCTime();
+            failed = &vob;
         }
     }
-    if (failure) throw pgc_error(msg::kBitRateExceeded, *failure);
+    if (failure) ThrowOverflow(*failed, *failure);
     return first_scr;
 }
 

@@ -30,10 +30,6 @@ constexpr std::int32_t kCutColumns = 8;
 constexpr std::int32_t kFullCDWidth = 704;
 constexpr std::int32_t kVideoCDWidth = 352;
 
-// A still must fit the buffer that a player decodes it from: 224 KiB on a DVD and for a Super Video CD's or
-// Video CD's full-resolution still, 46 KiB for a Video CD's ordinary one.
-constexpr std::int64_t kStillLimit = 229'376;
-constexpr std::int64_t kVideoCDStillLimit = 47'104;
 constexpr std::int32_t kFinestQuality = 1;
 constexpr std::int32_t kCoarsestQuality = 31;
 
@@ -45,21 +41,22 @@ struct StillFormat {
     std::int32_t height = MenuHeight(true);
     std::int32_t format = MPEGStillEncoder::kMpeg2;
     bool video_cd = false;
-    std::int64_t limit = kStillLimit;
+    std::int64_t limit = kStillBufferBytes;
 };
 
 StillFormat StillFormatOf(eProjectType type, bool ntsc) {
     switch (type) {
         case eProjectType::SVCD: return {kFullCDWidth, MenuHeight(ntsc)};
         case eProjectType::VCD:
-            return {kVideoCDWidth, MenuHeight(ntsc) / 2, MPEGStillEncoder::kMpeg1, true, kVideoCDStillLimit};
+            return {kVideoCDWidth, MenuHeight(ntsc) / 2, MPEGStillEncoder::kMpeg1, true,
+                    kVideoCDStillBufferBytes};
         case eProjectType::DVD: break;
     }
     return {kMenuWidth, MenuHeight(ntsc)};
 }
 
 StillFormat SecondStillFormat(bool ntsc) {
-    return {kFullCDWidth, MenuHeight(ntsc), MPEGStillEncoder::kMpeg1, true, kStillLimit};
+    return {kFullCDWidth, MenuHeight(ntsc), MPEGStillEncoder::kMpeg1, true, kStillBufferBytes};
 }
 
 bool IsNTSC(const PGCEditor& pgc) { return pgc.GetZREditor().GetZROverview().GetIsNTSC(); }
@@ -196,7 +193,7 @@ struct MenuCompiler::StillEncoding {
     DVDStream stream;
     MPEGStillEncoder settings;
     FileSpec output;
-    std::int64_t limit = kStillLimit;
+    std::int64_t limit = kStillBufferBytes;
     std::optional<StillFormat> narrowed;  ///< The narrower format encoded, when it is not the one drawn.
     bool interpolated = false;            ///< Whether it is narrowed bicubically.
     std::unique_ptr<WinPIPixmap> drawn;   ///< The compositor's picture, when the still owns it.
