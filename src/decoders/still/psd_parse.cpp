@@ -24,7 +24,6 @@ constexpr std::size_t kReadBufferSize = 65536;
 constexpr std::uint32_t kSignature = FourCC("8BPS");
 constexpr std::uint32_t kVersion = 1;  ///< 2 is the large document format, whose lengths are wider.
 constexpr std::uint32_t kIndexedMode = 2;
-constexpr std::uint32_t kRGBMode = 3;
 constexpr std::uint32_t kIndexedPaletteSize = 3 * 256;
 constexpr std::uint32_t kAdditionalInformationSignature = FourCC("8BIM");
 constexpr std::uint32_t kUnicodeNameKey = FourCC("luni");
@@ -93,6 +92,9 @@ constexpr std::size_t kSignatureSize = 4;
 constexpr char kCutShort[] = "It is cut short";
 
 std::int32_t Signed(std::uint32_t word) { return static_cast<std::int32_t>(word); }
+
+/// Alpha, red, green and blue are read; other channels, such as the user's mask, are not.
+bool IsReadChannel(std::int16_t id) { return id >= kAlphaChannel && id <= kBlueChannel; }
 
 }  // namespace
 
@@ -336,8 +338,8 @@ bool CPsdParser_Impl_PSDParse::ReadAdditionalLayerInformation(std::int64_t end, 
     return true;
 }
 
-// Every layer's channels must lie in the file, in a compression that can be read, or none of the layers
-// can be trusted to decode.
+// Every layer's channels must lie in the file, in a compression that can be read, and hold the samples of
+// the document's depth, or none of the layers can be trusted to decode.
 bool CPsdParser_Impl_PSDParse::CheckChannelData() {
     std::int64_t position = dataOffset_;
     for (const PsdLayerRecord& layer : layers_) {
@@ -350,10 +352,33 @@ bool CPsdParser_Impl_PSDParse::CheckChannelData() {
             if (!code || !IsReadableCompression(static_cast<std::uint16_t>((*code)[0])))
                 return Refuse("GrabZizovav: Layer channel data is compressed in a way that cannot be read.",
                               "Its layers are compressed in a way that is not read");
+            if (IsReadChannel(layer.channels[i].id) && !CheckSamples(layer, position, length)) return false;
             position += length;
         }
     }
     return true;
+}
+
+// A layer's channel that does not come to its rows of the document's samples is damaged: some tools write a
+// layer of 8 bits a channel into a document of 16.
+bool CPsdParser_Impl_PSDParse::CheckSamples(const PsdLayerRecord& layer, std::int64_t position,
+                                            std::uint32_t length) {
+    std::vector<std::uint8_t> plane;
+    const auto reads = [&](std::uint32_t sample_bytes) {
+        return reader_->set_read_pos(position) == 0 &&
+               ReadChannelData(*reader_, length, layer.width, layer.height, sample_bytes, plane);
+    };
+    if (reads(sampleBytes_)) return true;
+    const std::string named = "Its layer \"" + layer.name + "\"";
+    constexpr std::uint32_t kBitsInByte = 8;
+    const std::uint32_t other = sampleBytes_ == 1 ? 2 : 1;
+    if (reads(other))
+        return Refuse("GrabZizovav: Layer channel data of another depth than the file's.",
+                      named + " holds " + std::to_string(other * kBitsInByte) + " bits a channel where the file " +
+                          "holds " + std::to_string(sampleBytes_ * kBitsInByte) +
+                          ", and is damaged; save the template again at one depth");
+    return Refuse("GrabZizovav: Layer channel data that does not decode.",
+                  named + " is damaged, as its pixels do not decode");
 }
 
 PiSize CPsdParser_Impl_PSDParse::CanvasSize() const {
@@ -398,7 +423,7 @@ bool CPsdParser_Impl_PSDParse::ReadPlanes(const PsdLayerRecord& layer, std::int6
                                           Planes& planes) {
     for (std::size_t i = 0; i < layer.channelCount; ++i) {
         const PsdLayerRecord::Channel& channel = layer.channels[i];
-        if (channel.id >= kAlphaChannel && channel.id <= kBlueChannel) {
+        if (IsReadChannel(channel.id)) {
             const std::size_t byte = channel.id == kAlphaChannel ? kAlphaByte : kBlueChannel - channel.id;
             if (reader_->set_read_pos(position) != 0 ||
                 !ReadChannelData(*reader_, channel.length, layer.width, layer.height, sampleBytes_,
@@ -411,10 +436,11 @@ bool CPsdParser_Impl_PSDParse::ReadPlanes(const PsdLayerRecord& layer, std::int6
     return true;
 }
 
-// A layer of a greyscale or indexed file has one colour channel, its first, which lands where red does; a
-// layer that brings green or blue too is read as RGB.
+// A layer of one colour channel, its first, which lands where red does, is grey, or indexes the palette of an
+// indexed file: a greyscale file's layers have one, and so have the grey layers that some tools write into an
+// RGB file. A layer that brings green or blue too is read as RGB.
 void CPsdParser_Impl_PSDParse::ColourFromFirstChannel(Planes& planes) const {
-    if (mode_ == kRGBMode || !planes[kGreenByte].empty() || !planes[kBlueByte].empty()) return;
+    if (!planes[kGreenByte].empty() || !planes[kBlueByte].empty()) return;
     std::vector<std::uint8_t>& first = planes[kRedByte];
     if (mode_ != kIndexedMode) {
         planes[kGreenByte] = first;

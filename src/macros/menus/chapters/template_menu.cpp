@@ -16,6 +16,7 @@
 #include "macros/navigation/first_play.h"
 #include "macros/pgc/audio_tracks.h"
 #include "macros/pgc/new_pgc.h"
+#include "model/menus/model/collected_buttons.h"
 #include "model/menus/model/menu_core_macros.h"
 #include "model/menus/model/menu_editor.h"
 #include "model/menus/templates/labels.h"
@@ -84,6 +85,55 @@ std::vector<std::string> DescribeLeftOut(const FileSpec& artwork, const Imported
     for (const MergedShapeColor& merged : FindMergedShapeColors(menu))
         notes.push_back(artwork.FullPath() + ": Its shapes are drawn in three colours, and " +
                         Hex(merged.color) + " is drawn as " + Hex(merged.shown_as));
+    return notes;
+}
+
+/// The template's layers whose shapes merge with white, one line each: a subpicture leaves white clear, so
+/// that their buttons show no highlight.
+std::vector<std::string> DescribeWhiteShapes(const FileSpec& artwork, const std::vector<WhiteShape>& white) {
+    std::vector<std::string> notes;
+    for (const WhiteShape& shape : white) {
+        const std::string drawn = shape.color == PixelColor{255, 255, 255}
+                                      ? "white, the colour"
+                                      : Hex(shape.color) + ", which merges with white, the colour";
+        notes.push_back(artwork.FullPath() + ": Its layer \"" + shape.label + "\" is drawn in " + drawn +
+                        " that a subpicture leaves clear: its button shows no highlight");
+    }
+    return notes;
+}
+
+/// Whether a button shows a highlight: one that its highlight fills does, and one of the template's shapes
+/// unless they merge with white.
+bool ShowsHighlight(const MenuCore::MenuItemEditor& button, const std::vector<WhiteShape>& white) {
+    if (!button.IsSubpictureLayerOn()) return false;
+    const MenuCore::SubpictureLayerEditor layer = button.GetSubpictureLayer();
+    if (layer.GetSource() != MenuCore::eSubpictureSource::Stream) return true;
+    const StreamRefEditor stream = layer.GetStreamRef();
+    return std::ranges::none_of(white, [&](const WhiteShape& shape) {
+        return shape.sf_ref == stream.GetSFRef() &&
+               shape.stream_id == static_cast<std::uint32_t>(stream.GetStreamID());
+    });
+}
+
+/// Each page, numbered as the menus are listed, whose buttons all show no highlight: the viewer sees no
+/// cursor on it.
+std::vector<std::string> DescribePagesWithoutCursor(const FileSpec& artwork, const ZREditor& project,
+                                                    const std::vector<WhiteShape>& white) {
+    std::vector<std::string> notes;
+    if (white.empty()) return notes;
+    std::uint32_t page = 0;
+    for (const PGCEditor& pgc : project.GetPGCArray()) {
+        const MenuCore::MenuEditor menu = MenuCoreMacros::GetMenuForPGC(pgc);
+        if (!pgc.IsMenuPGC() || !menu.IsValid()) continue;
+        ++page;
+        const MenuCore::CollectedButtons buttons = menu.CollectButtons();
+        bool shown = buttons.Empty();
+        for (const MenuCore::MenuItemEditor& button : buttons) shown = shown || ShowsHighlight(button, white);
+        if (shown) continue;
+        notes.push_back(artwork.FullPath() + ": No button of menu page " + std::to_string(page) +
+                        " shows a highlight, so the viewer sees no cursor on it; draw its shapes in any "
+                        "colour but white");
+    }
     return notes;
 }
 
@@ -173,6 +223,8 @@ std::vector<std::string> MakeTemplateMenus(const ZREditor& project, const FileSp
     const std::vector<PGCEditor> titles = Titles(project);
     if (IsWideTitle(titles.front())) menu.SetAspectRatio(eAspectRatioType::Wide);
     std::vector<std::string> notes = DescribeLeftOut(artwork, layers, menu);
+    const std::vector<WhiteShape> white = FindWhiteShapes(menu);
+    for (std::string& note : DescribeWhiteShapes(artwork, white)) notes.push_back(std::move(note));
     LayOutTitleMenu(menu, layers, heading);
     LeadTo(project, title_menu);
 
@@ -181,6 +233,7 @@ std::vector<std::string> MakeTemplateMenus(const ZREditor& project, const FileSp
     FitLabels(project);
     if (std::optional<std::string> unused = DescribeUnusedSlots(artwork, title_menu))
         notes.push_back(*unused);
+    for (std::string& note : DescribePagesWithoutCursor(artwork, project, white)) notes.push_back(std::move(note));
     return notes;
 }
 
