@@ -79,6 +79,8 @@ std::vector<std::string> DescribeLeftOut(const FileSpec& artwork, const Imported
     for (const DVDStream& layer : layers.descriptions) {
         const Stream::StreamInfoEditor info = layer.GetStreamInfo();
         if (!layer.IsVideo() || info.IsBackground() || info.IsOverlay() || info.IsMenuAsset()) continue;
+        // A layer group and the marker that ends it draw nothing of their own: their layers are told of.
+        if (info.GetHSize() == 0 || info.GetVSize() == 0) continue;
         notes.push_back(artwork.FullPath() + ": Its layer \"" + info.GetName() +
                         "\" is left out, as its name gives it no part in a menu");
     }
@@ -137,21 +139,46 @@ std::vector<std::string> DescribePagesWithoutCursor(const FileSpec& artwork, con
     return notes;
 }
 
-/// Where a page of the automatic layout holds fewer of the template's slots than it draws, as no more fit in
-/// the part of the title-safe area that its heading and page buttons leave: one line that says so.
+/// The slots from `first` to `last`, as a sentence names them.
+std::string NameSlots(std::uint32_t first, std::uint32_t last) {
+    if (first == last) return "slot " + std::to_string(first);
+    return "slots " + std::to_string(first) + (last == first + 1 ? " and " : " to ") + std::to_string(last);
+}
+
+/// What of the page takes room from the slots inside the title-safe area: its heading, its page buttons.
+std::string NameObstacles(const MenuCore::MenuEditor& menu) {
+    const auto present = [&](Keyword keyword) {
+        const PiDRect bounds = MenuTemplate::GetItemBounds(menu, keyword, 0);
+        return bounds.width > 0 && bounds.height > 0;
+    };
+    const bool heading = present(Keyword::Title);
+    const bool buttons = std::ranges::any_of(std::initializer_list<Keyword>{Keyword::Next, Keyword::Previous,
+                                                                            Keyword::GoUp, Keyword::Root},
+                                             present);
+    if (heading && buttons) return "its heading and page buttons";
+    return heading ? "its heading" : "its page buttons";
+}
+
+/// Where a page of the automatic layout holds fewer of the template's slots than it draws, one line that
+/// says so, why and which slots it leaves out: the slots reach past the title-safe area, or the heading and
+/// page buttons leave too little of it.
 std::optional<std::string> DescribeUnusedSlots(const FileSpec& artwork, const PGCEditor& title_menu) {
     const MenuCore::MenuEditor menu = MenuCoreMacros::GetMenuForPGC(title_menu);
     const std::uint32_t slots = MenuTemplate::CountItems(menu, Keyword::Chapter);
     const Keyword group = GetButtonGroup(menu, 1);
     if (menu.GetTemplateLayout() == MenuCore::eTemplateLayout::Fixed || slots < 2 || group == Keyword::None)
         return std::nullopt;
-    const PiDRect envelope =
-        FrameMapper(kChapterLayoutFrame).MapRect(MenuTemplate::GetItemEnvelope(menu, group, 1));
+    const FrameMapper frame(kChapterLayoutFrame);
+    const PiDRect envelope = frame.MapRect(MenuTemplate::GetItemEnvelope(menu, group, 1));
     const std::vector<PiDRect> envelopes(slots, envelope);
-    const std::uint32_t fit = CountButtonsThatFit(GetFreeArea(menu), envelopes);
+    // A page holds one slot at least, as the layout gives it.
+    const std::uint32_t fit = std::max<std::uint32_t>(CountButtonsThatFit(GetFreeArea(menu), envelopes), 1);
     if (fit >= slots) return std::nullopt;
+    const std::uint32_t fit_alone = CountButtonsThatFit(frame.MapRect(kChapterSafeArea), envelopes);
+    const std::string cause = fit < fit_alone ? "beside " + NameObstacles(menu) + " inside the title-safe area"
+                                              : "inside the title-safe area";
     return artwork.FullPath() + ": A page holds " + std::to_string(fit) + " of its " + std::to_string(slots) +
-           " slots, as no more fit beside its heading and page buttons";
+           " slots, as no more fit " + cause + ", and leaves out " + NameSlots(fit + 1, slots);
 }
 
 /// The name given to the title, else that of its program chain.
