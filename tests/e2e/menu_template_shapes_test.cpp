@@ -10,6 +10,8 @@
 
 #include "authoring/project.h"
 #include "e2e/command.h"
+#include "macros/menus/chapters/label_fitting.h"
+#include "macros/menus/chapters/chapter_thumbnails.h"
 #include "model/menus/model/menu_core_macros.h"
 #include "model/menus/model/menu_editor.h"
 #include "model/menus/templates/labels.h"
@@ -240,6 +242,35 @@ TEST_P(ShapesTest, EveryShapeButAWhiteOneIsLitInItsColourAndWhiteOnesAreTold) {
             EXPECT_GT(inked, 20) << "label at " << label.left << ", " << label.top;
         }
     }
+}
+
+// A heading that its layer is too narrow for stays on one line there, shrunk as far as labels shrink and
+// then shortened, over nothing else of the page.
+TEST_F(CommandTest, AHeadingTooLongForItsLayerStaysOnOneLineShortened) {
+    MakeClip(folder_, "t.mpg", {.pal = false});
+    const std::string name = "The_Grand_Tour_of_Every_Lighthouse_on_the_Northern_Coast_and_Beyond";
+    Succeed("add " + name + ".zr t.mpg --chapters 0.5005");
+    const ShapesCase row{"", Writer::Own, "", "#203060", "#FFFF00", "#FF0000", "#FFFFFF"};
+    std::string description = OwnTemplate(row);
+    description.insert(description.find(R"({"name": "chapter 1 J")"),
+                       R"({"name": "title 0 t", "rect": [120, 52, 480, 30], "pixels": {"fill": [255, 255, 255]}}, )");
+    WritePsd(folder_, "t.psd", description);
+    Succeed("menu " + name + ".zr t.psd");
+
+    const authoring::Project project(FileSpec(folder_ / (name + ".zr")), authoring::Project::IfMissing::Fail);
+    const MenuCore::MenuEditor menu = MenuCoreMacros::GetMenuForPGC(Deduva::GetTitleKeyDestination(project.Root()));
+    const MenuCore::MenuItemEditor heading = menu.GetMenuItemByLabel("title 0 t");
+    ASSERT_TRUE(heading.IsValid());
+    const std::u16string text = heading.GetText();
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.back(), u'\u2026');
+    EXPECT_TRUE(std::u16string(u"The Grand Tour of Every Lighthouse on the Northern Coast and Beyond")
+                    .starts_with(text.substr(0, text.size() - 1)));
+    EXPECT_GE(heading.GetTextFontProperties().size, Deduva::kLabelPoints);
+    // One line of its size, in its layer.
+    const PiDRect box = heading.GetNormalisedBounds();
+    EXPECT_NEAR(box.y * 480, 52, 2);
+    EXPECT_NEAR(box.height * 480, 30, 2);
 }
 
 // ImageMagick writes a layer of an 8-bit picture into a document of 16 bits as 8 bits a channel, which no
