@@ -54,9 +54,10 @@ void RequireMenulessTitledDVD(const ZREditor& project) {
     if (pgcs.MovieCount() == 0) throw Failure(file, "The project has no title yet");
     // Menus are made once, from the films alone: those of another template replace no menus of this one.
     if (pgcs.MenuCount() != 0)
-        throw Failure(file,
-                      "The project has menus already; to make them from another template, make the project "
-                      "again from its films with \"deduva add\", then run \"deduva menu\" with that template");
+        throw Failure(
+            file,
+            "The project has menus already; to make them from another template, make the project "
+            "again from its films with \"deduva add\", then run \"deduva menu\" with that template");
 }
 
 void RequireChapterLayer(const FileSpec& artwork, const Deduva::ImportedStreams& layers) {

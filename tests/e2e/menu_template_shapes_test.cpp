@@ -10,8 +10,8 @@
 
 #include "authoring/project.h"
 #include "e2e/command.h"
-#include "macros/menus/chapters/label_fitting.h"
 #include "macros/menus/chapters/chapter_thumbnails.h"
+#include "macros/menus/chapters/label_fitting.h"
 #include "model/menus/model/menu_core_macros.h"
 #include "model/menus/model/menu_editor.h"
 #include "model/menus/templates/labels.h"
@@ -61,8 +61,8 @@ const ShapesCase kCases[] = {
      "#FFA500", "#FFFFFF"},
     {"AGreyDocumentWithColourLayers", Writer::ImageMagick, "xc:black", "gradient:gray20-black", "#FFA500",
      "#00C0FF", "#C0C0C0"},
-    {"AllWhiteInAGreyDocument", Writer::ImageMagick, "xc:black", "xc:gray20", "#FFFFFF", "#FFFFFF",
-     "#FFFFFF", true},
+    {"AllWhiteInAGreyDocument", Writer::ImageMagick, "xc:black", "xc:gray20", "#FFFFFF", "#FFFFFF", "#FFFFFF",
+     true},
     {"OwnWriterWhiteFramesBesideRed", Writer::Own, "", "#203060", "#FFFFFF", "#FF0000", "#FFFF00", true},
     {"OwnWriter16BitColours", Writer::Own16, "", "#203060", "#00FF00", "#FF00FF", "#FFFFFF"},
     // Grey layers that ImageMagick writes into a colour document with one channel.
@@ -92,7 +92,8 @@ std::vector<Layer> Layers(const ShapesCase& row) {
 std::string ImageMagickTemplate(const ShapesCase& row) {
     std::string command = std::string("convert-im6.q16 -size 720x480 ") + row.canvas;
     for (const Layer& layer : Layers(row)) {
-        std::string fill = layer.colour.front() == '#' ? "'xc:" + layer.colour + "'" : "'" + layer.colour + "'";
+        std::string fill =
+            layer.colour.front() == '#' ? "'xc:" + layer.colour + "'" : "'" + layer.colour + "'";
         if (row.slots_named && layer.colour == row.slots && layer.label.ends_with(" J"))
             fill = std::string("xc:") + row.slots_named;
         command += " '(' -size " + std::to_string(layer.width) + "x" + std::to_string(layer.height) + " " +
@@ -102,7 +103,9 @@ std::string ImageMagickTemplate(const ShapesCase& row) {
     return command + " t.psd";
 }
 
-int Channel(const std::string& colour, int at) { return std::stoi(colour.substr(1 + 2 * at, 2), nullptr, 16); }
+int Channel(const std::string& colour, int at) {
+    return std::stoi(colour.substr(1 + 2 * at, 2), nullptr, 16);
+}
 
 std::string OwnTemplate(const ShapesCase& row) {
     std::string layers;
@@ -110,8 +113,8 @@ std::string OwnTemplate(const ShapesCase& row) {
         std::string alpha;
         if (layer.colour.size() == 9)
             alpha = R"(, "alpha": {"value": )" + std::to_string(Channel(layer.colour, 3)) + "}";
-        layers += std::string(layers.empty() ? "" : ", ") + R"({"name": ")" + layer.label + R"(", "rect": [)" +
-                  std::to_string(layer.x) + ", " + std::to_string(layer.y) + ", " +
+        layers += std::string(layers.empty() ? "" : ", ") + R"({"name": ")" + layer.label +
+                  R"(", "rect": [)" + std::to_string(layer.x) + ", " + std::to_string(layer.y) + ", " +
                   std::to_string(layer.width) + ", " + std::to_string(layer.height) +
                   R"(], "pixels": {"fill": [)" + std::to_string(Channel(layer.colour, 0)) + ", " +
                   std::to_string(Channel(layer.colour, 1)) + ", " + std::to_string(Channel(layer.colour, 2)) +
@@ -146,7 +149,8 @@ protected:
 std::array<int, 3> AsThePaletteShows(const std::string& colour) {
     const int red = Channel(colour, 0), green = Channel(colour, 1), blue = Channel(colour, 2);
     // BT.601 into studio range and back, as the menu's palette holds it.
-    const auto luma = static_cast<std::uint32_t>(16.5 + (65.481 * red + 128.553 * green + 24.966 * blue) / 255);
+    const auto luma =
+        static_cast<std::uint32_t>(16.5 + (65.481 * red + 128.553 * green + 24.966 * blue) / 255);
     const auto cr = static_cast<std::uint32_t>(128.5 + (112.0 * red - 93.786 * green - 18.214 * blue) / 255);
     const auto cb = static_cast<std::uint32_t>(128.5 + (-37.797 * red - 74.203 * green + 112.0 * blue) / 255);
     return StudioRGB(luma << 16 | cr << 8 | cb);
@@ -167,7 +171,8 @@ std::map<int, std::vector<Box>> LabelBoxes(const std::string& project_file) {
         std::vector<Box> labels;
         for (const MenuCore::MenuItemEditor& item : menu.GetMenuItemArray()) {
             const MenuTemplate::ParsedLabel label = MenuTemplate::ParseLabel(item.GetLabel());
-            if (!item.GetDisabled() && label.keyword == MenuTemplate::Keyword::Chapter && label.flags.IsText())
+            if (!item.GetDisabled() && label.keyword == MenuTemplate::Keyword::Chapter &&
+                label.flags.IsText())
                 labels.push_back(ItemBox(item, 480));
         }
         boxes[static_cast<int>(menu.CollectButtons().Size())] = labels;
@@ -208,8 +213,8 @@ TEST_P(ShapesTest, EveryShapeButAWhiteOneIsLitInItsColourAndWhiteOnesAreTold) {
             // The page buttons are the only ones 110 pixels wide; their highlights fill them.
             const bool page_button = button.x_end - button.x_start + 1 <= 120;
             std::map<unsigned, int> lit;
-            for (int y = std::max<int>(button.y_start, unit.top); y <= std::min<int>(button.y_end, unit.bottom);
-                 ++y)
+            for (int y = std::max<int>(button.y_start, unit.top);
+                 y <= std::min<int>(button.y_end, unit.bottom); ++y)
                 for (int x = std::max<int>(button.x_start, unit.left);
                      x <= std::min<int>(button.x_end, unit.right); ++x) {
                     const unsigned value = unit.rows[y - unit.top][x - unit.left];
@@ -231,7 +236,8 @@ TEST_P(ShapesTest, EveryShapeButAWhiteOneIsLitInItsColourAndWhiteOnesAreTold) {
         const int buttons = page.highlight.hl_gi.btn_ns;
         ASSERT_TRUE(labels.contains(buttons));
         ASSERT_FALSE(labels.at(buttons).empty());
-        const std::array<int, 3> ink = {Channel(row.labels, 0), Channel(row.labels, 1), Channel(row.labels, 2)};
+        const std::array<int, 3> ink = {Channel(row.labels, 0), Channel(row.labels, 1),
+                                        Channel(row.labels, 2)};
         for (const Box& label : labels.at(buttons)) {
             int inked = 0;
             for (int y = label.top; y < label.bottom; ++y)
@@ -252,13 +258,15 @@ TEST_F(CommandTest, AHeadingTooLongForItsLayerStaysOnOneLineShortened) {
     Succeed("add " + name + ".zr t.mpg --chapters 0.5005");
     const ShapesCase row{"", Writer::Own, "", "#203060", "#FFFF00", "#FF0000", "#FFFFFF"};
     std::string description = OwnTemplate(row);
-    description.insert(description.find(R"({"name": "chapter 1 J")"),
-                       R"({"name": "title 0 t", "rect": [120, 52, 480, 30], "pixels": {"fill": [255, 255, 255]}}, )");
+    description.insert(
+        description.find(R"({"name": "chapter 1 J")"),
+        R"({"name": "title 0 t", "rect": [120, 52, 480, 30], "pixels": {"fill": [255, 255, 255]}}, )");
     WritePsd(folder_, "t.psd", description);
     Succeed("menu " + name + ".zr t.psd");
 
     const authoring::Project project(FileSpec(folder_ / (name + ".zr")), authoring::Project::IfMissing::Fail);
-    const MenuCore::MenuEditor menu = MenuCoreMacros::GetMenuForPGC(Deduva::GetTitleKeyDestination(project.Root()));
+    const MenuCore::MenuEditor menu =
+        MenuCoreMacros::GetMenuForPGC(Deduva::GetTitleKeyDestination(project.Root()));
     const MenuCore::MenuItemEditor heading = menu.GetMenuItemByLabel("title 0 t");
     ASSERT_TRUE(heading.IsValid());
     const std::u16string text = heading.GetText();
@@ -278,10 +286,11 @@ TEST_F(CommandTest, AHeadingTooLongForItsLayerStaysOnOneLineShortened) {
 TEST_F(CommandTest, ATemplateWithALayerOfAnotherDepthIsRefusedByItsLayersName) {
     MakeClip(folder_, "t.mpg", {.pal = false});
     Succeed("add film.zr t.mpg --chapters 0.5005");
-    Shell("convert-im6.q16 -size 720x480 gradient:navy-black bg.png && convert-im6.q16 -size 200x100 xc:none "
-          "-fill none -stroke red -strokewidth 6 -draw 'rectangle 3,3 196,96' frame.png && convert-im6.q16 "
-          "-size 720x480 xc:black '(' bg.png -set label background ')' '(' frame.png -set label 'chapter 1 J' "
-          "-repage +100+100 ')' t.psd");
+    Shell(
+        "convert-im6.q16 -size 720x480 gradient:navy-black bg.png && convert-im6.q16 -size 200x100 xc:none "
+        "-fill none -stroke red -strokewidth 6 -draw 'rectangle 3,3 196,96' frame.png && convert-im6.q16 "
+        "-size 720x480 xc:black '(' bg.png -set label background ')' '(' frame.png -set label 'chapter 1 J' "
+        "-repage +100+100 ')' t.psd");
     ExpectFailure("menu film.zr t.psd",
                   "/t.psd: Its layer \"chapter 1 J\" holds 8 bits a channel where the file holds 16, and is "
                   "damaged; save the template again at one depth");

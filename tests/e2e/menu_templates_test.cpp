@@ -228,10 +228,10 @@ TEST_P(MenuTemplatesTest, SlotsFillEachPageInOrderAndEveryButtonHighlightsOnTheD
         EXPECT_EQ(fit, Slots());
     }
     // Slots that a page leaves unused are told of, by what leaves them out, and nothing else.
-    const std::string left_out = fit + 1 == Slots() ? "slot " + std::to_string(Slots())
-                                                    : "slots " + std::to_string(fit + 1) +
-                                                          (fit + 2 == Slots() ? " and " : " to ") +
-                                                          std::to_string(Slots());
+    const std::string left_out = fit + 1 == Slots()
+                                     ? "slot " + std::to_string(Slots())
+                                     : "slots " + std::to_string(fit + 1) +
+                                           (fit + 2 == Slots() ? " and " : " to ") + std::to_string(Slots());
     EXPECT_EQ(menu_notes_, fit == Slots()
                                ? ""
                                : "deduva: " + (folder_ / "t.psd") + ": A page holds " + std::to_string(fit) +
@@ -367,13 +367,16 @@ TEST(MenuTemplateNotes, SlotsLeftOutAreNamedWithWhatLeavesThemOutAndLayerGroupsA
     TempDir folder;
     MakeClip(folder, "t1.mpg", {.pal = false, .seconds = 3});
     ASSERT_EQ(RunDeduva(folder, "add film.zr t1.mpg --chapters 0.5005,1.001,1.5015").status, 0);
-    std::string layers = R"({"name": "background", "rect": [0, 0, 720, 480], "pixels": {"fill": [32, 48, 96]}})";
+    std::string layers =
+        R"({"name": "background", "rect": [0, 0, 720, 480], "pixels": {"fill": [32, 48, 96]}})";
     const auto add = [&](const std::string& name, const std::string& rect) {
-        layers += R"(, {"name": ")" + name + R"(", "rect": [)" + rect + R"(], "pixels": {"fill": [255, 255, 0]}})";
+        layers +=
+            R"(, {"name": ")" + name + R"(", "rect": [)" + rect + R"(], "pixels": {"fill": [255, 255, 0]}})";
     };
     add("</Layer group>", "0, 0, 0, 0");
     for (int slot = 0; slot < 3; ++slot)
-        add("chapter " + std::to_string(slot + 1) + " J", std::to_string(20 + 230 * slot) + ", 100, 230, 200");
+        add("chapter " + std::to_string(slot + 1) + " J",
+            std::to_string(20 + 230 * slot) + ", 100, 230, 200");
     add("slots", "0, 0, 0, 0");
     add("</Layer group>", "0, 0, 0, 0");
     for (const auto& [name, x] : {std::pair{"previous j", 100}, {"root j", 305}, {"next j", 510}})
@@ -383,9 +386,10 @@ TEST(MenuTemplateNotes, SlotsLeftOutAreNamedWithWhatLeavesThemOutAndLayerGroupsA
 
     const ShellResult result = RunDeduva(folder, "menu film.zr t.psd");
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.err, "deduva: " + (folder / "t.psd") +
-                              ": A page holds 2 of its 3 slots, as no more fit inside the title-safe area, and "
-                              "leaves out slot 3\n");
+    EXPECT_EQ(result.err,
+              "deduva: " + (folder / "t.psd") +
+                  ": A page holds 2 of its 3 slots, as no more fit inside the title-safe area, and "
+                  "leaves out slot 3\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Templates, MenuTemplatesTest, testing::ValuesIn(kCases),

@@ -374,8 +374,9 @@ bool CPsdParser_Impl_PSDParse::CheckSamples(const PsdLayerRecord& layer, std::in
     const std::uint32_t other = sampleBytes_ == 1 ? 2 : 1;
     if (reads(other))
         return Refuse("GrabZizovav: Layer channel data of another depth than the file's.",
-                      named + " holds " + std::to_string(other * kBitsInByte) + " bits a channel where the file " +
-                          "holds " + std::to_string(sampleBytes_ * kBitsInByte) +
+                      named + " holds " + std::to_string(other * kBitsInByte) +
+                          " bits a channel where the file " + "holds " +
+                          std::to_string(sampleBytes_ * kBitsInByte) +
                           ", and is damaged; save the template again at one depth");
     return Refuse("GrabZizovav: Layer channel data that does not decode.",
                   named + " is damaged, as its pixels do not decode");

@@ -152,9 +152,9 @@ std::string NameObstacles(const MenuCore::MenuEditor& menu) {
         return bounds.width > 0 && bounds.height > 0;
     };
     const bool heading = present(Keyword::Title);
-    const bool buttons = std::ranges::any_of(std::initializer_list<Keyword>{Keyword::Next, Keyword::Previous,
-                                                                            Keyword::GoUp, Keyword::Root},
-                                             present);
+    const bool buttons = std::ranges::any_of(
+        std::initializer_list<Keyword>{Keyword::Next, Keyword::Previous, Keyword::GoUp, Keyword::Root},
+        present);
     if (heading && buttons) return "its heading and page buttons";
     return heading ? "its heading" : "its page buttons";
 }
@@ -175,8 +175,9 @@ std::optional<std::string> DescribeUnusedSlots(const FileSpec& artwork, const PG
     const std::uint32_t fit = std::max<std::uint32_t>(CountButtonsThatFit(GetFreeArea(menu), envelopes), 1);
     if (fit >= slots) return std::nullopt;
     const std::uint32_t fit_alone = CountButtonsThatFit(frame.MapRect(kChapterSafeArea), envelopes);
-    const std::string cause = fit < fit_alone ? "beside " + NameObstacles(menu) + " inside the title-safe area"
-                                              : "inside the title-safe area";
+    const std::string cause = fit < fit_alone
+                                  ? "beside " + NameObstacles(menu) + " inside the title-safe area"
+                                  : "inside the title-safe area";
     return artwork.FullPath() + ": A page holds " + std::to_string(fit) + " of its " + std::to_string(slots) +
            " slots, as no more fit " + cause + ", and leaves out " + NameSlots(fit + 1, slots);
 }
@@ -260,7 +261,8 @@ std::vector<std::string> MakeTemplateMenus(const ZREditor& project, const FileSp
     FitLabels(project);
     if (std::optional<std::string> unused = DescribeUnusedSlots(artwork, title_menu))
         notes.push_back(*unused);
-    for (std::string& note : DescribePagesWithoutCursor(artwork, project, white)) notes.push_back(std::move(note));
+    for (std::string& note : DescribePagesWithoutCursor(artwork, project, white))
+        notes.push_back(std::move(note));
     return notes;
 }
 

@@ -23,7 +23,7 @@ struct MergedShapeColor {
 /// with it: its button shows no highlight.
 struct WhiteShape {
     std::string label;
-    PixelColor color;  ///< The one that the layer draws most of.
+    PixelColor color;    ///< The one that the layer draws most of.
     std::string sf_ref;  ///< The layer's picture.
     std::uint32_t stream_id = 0;
 };
