@@ -338,8 +338,8 @@ bool CPsdParser_Impl_PSDParse::ReadAdditionalLayerInformation(std::int64_t end, 
     return true;
 }
 
-// Every layer's channels must lie in the file, in a compression that can be read, and hold the samples of
-// the document's depth, or none of the layers can be trusted to decode.
+// Every layer's channels must lie in the file, in a compression that can be read, and hold samples of the
+// document's depth, or none of the layers can be trusted to decode.
 bool CPsdParser_Impl_PSDParse::CheckChannelData() {
     std::int64_t position = dataOffset_;
     for (const PsdLayerRecord& layer : layers_) {
@@ -352,15 +352,18 @@ bool CPsdParser_Impl_PSDParse::CheckChannelData() {
             if (!code || !IsReadableCompression(static_cast<std::uint16_t>((*code)[0])))
                 return Refuse("GrabZizovav: Layer channel data is compressed in a way that cannot be read.",
                               "Its layers are compressed in a way that is not read");
-            if (IsReadChannel(layer.channels[i].id) && !CheckSamples(layer, position, length)) return false;
+            if (sampleBytes_ > 1 && IsReadChannel(layer.channels[i].id) &&
+                !CheckSamples(layer, position, length))
+                return false;
             position += length;
         }
     }
     return true;
 }
 
-// A layer's channel that does not come to its rows of the document's samples is damaged: some tools write a
-// layer of 8 bits a channel into a document of 16.
+// A layer's channel of a 16-bit document that does not come to its rows of 16-bit samples is damaged: some
+// tools write a layer of 8 bits a channel into such a document. An 8-bit document's layers are read as they
+// are decoded, which a damaged one fails.
 bool CPsdParser_Impl_PSDParse::CheckSamples(const PsdLayerRecord& layer, std::int64_t position,
                                             std::uint32_t length) {
     std::vector<std::uint8_t> plane;
@@ -370,14 +373,10 @@ bool CPsdParser_Impl_PSDParse::CheckSamples(const PsdLayerRecord& layer, std::in
     };
     if (reads(sampleBytes_)) return true;
     const std::string named = "Its layer \"" + layer.name + "\"";
-    constexpr std::uint32_t kBitsInByte = 8;
-    const std::uint32_t other = sampleBytes_ == 1 ? 2 : 1;
-    if (reads(other))
-        return Refuse("GrabZizovav: Layer channel data of another depth than the file's.",
-                      named + " holds " + std::to_string(other * kBitsInByte) +
-                          " bits a channel where the file " + "holds " +
-                          std::to_string(sampleBytes_ * kBitsInByte) +
-                          ", and is damaged; save the template again at one depth");
+    if (reads(1))
+        return Refuse("GrabZizovav: Layer channel data of 8 bits in a file of 16.",
+                      named + " holds 8 bits a channel where the file holds 16, and is damaged; save the " +
+                          "template again at one depth");
     return Refuse("GrabZizovav: Layer channel data that does not decode.",
                   named + " is damaged, as its pixels do not decode");
 }

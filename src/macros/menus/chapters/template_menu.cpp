@@ -74,7 +74,7 @@ std::string Hex(PixelColor color) {
 /// its layers whose names give them no use, and the colours of its shapes beyond the three that a
 /// subpicture draws.
 std::vector<std::string> DescribeLeftOut(const FileSpec& artwork, const ImportedStreams& layers,
-                                         const MenuCore::MenuEditor& menu) {
+                                         const std::vector<MergedShapeColor>& merged_colors) {
     std::vector<std::string> notes;
     for (const DVDStream& layer : layers.descriptions) {
         const Stream::StreamInfoEditor info = layer.GetStreamInfo();
@@ -84,7 +84,7 @@ std::vector<std::string> DescribeLeftOut(const FileSpec& artwork, const Imported
         notes.push_back(artwork.FullPath() + ": Its layer \"" + info.GetName() +
                         "\" is left out, as its name gives it no part in a menu");
     }
-    for (const MergedShapeColor& merged : FindMergedShapeColors(menu))
+    for (const MergedShapeColor& merged : merged_colors)
         notes.push_back(artwork.FullPath() + ": Its shapes are drawn in three colours, and " +
                         Hex(merged.color) + " is drawn as " + Hex(merged.shown_as));
     return notes;
@@ -250,8 +250,9 @@ std::vector<std::string> MakeTemplateMenus(const ZREditor& project, const FileSp
     if (background) PlayBackgroundAudio(title_menu, *background);
     const std::vector<PGCEditor> titles = Titles(project);
     if (IsWideTitle(titles.front())) menu.SetAspectRatio(eAspectRatioType::Wide);
-    std::vector<std::string> notes = DescribeLeftOut(artwork, layers, menu);
-    const std::vector<WhiteShape> white = FindWhiteShapes(menu);
+    const ShapeColorNotes shapes = FindShapeColorNotes(menu);
+    const std::vector<WhiteShape>& white = shapes.white;
+    std::vector<std::string> notes = DescribeLeftOut(artwork, layers, shapes.merged);
     for (std::string& note : DescribeWhiteShapes(artwork, white)) notes.push_back(std::move(note));
     LayOutTitleMenu(menu, layers, heading);
     LeadTo(project, title_menu);

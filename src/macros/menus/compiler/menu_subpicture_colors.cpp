@@ -294,10 +294,10 @@ std::optional<KindColors> KindsOf(const ShapeTallies& shapes) {
 
 }  // namespace
 
-std::vector<WhiteShape> FindWhiteShapes(const MenuCore::MenuEditor& menu) {
-    const ZREditor root = MenuCoreMacros::GetPGCForMenu(menu).GetZREditor();
-    const ShapeTallies shapes = TallyShapes(menu, root);
-    const auto keys = ShapeKeys(KindsOf(shapes));
+namespace {
+
+std::vector<WhiteShape> WhiteShapesOf(const ZREditor& root, const ShapeTallies& shapes,
+                                      const std::array<PixelColor, kShapeKinds + 1>& keys) {
     std::vector<WhiteShape> white;
     for (std::size_t index = 0; index < shapes.items.size(); ++index) {
         const std::map<std::uint32_t, std::int64_t>& own = shapes.own[index];
@@ -316,10 +316,9 @@ std::vector<WhiteShape> FindWhiteShapes(const MenuCore::MenuEditor& menu) {
     return white;
 }
 
-std::vector<MergedShapeColor> FindMergedShapeColors(const MenuCore::MenuEditor& menu) {
-    const ShapeTallies shapes = TallyShapes(menu, MenuCoreMacros::GetPGCForMenu(menu).GetZREditor());
+std::vector<MergedShapeColor> MergedColorsOf(const ShapeTallies& shapes,
+                                             const std::array<PixelColor, kShapeKinds + 1>& keys) {
     const PaletteList colors = ColorsOf(shapes.tallies);
-    const auto keys = ShapeKeys(KindsOf(shapes));
     PaletteList kept = colors;
     WinPIPixmapUtils().ReduceColorList(kept, kShapeKinds);
     std::int64_t total = 0;
@@ -336,6 +335,15 @@ std::vector<MergedShapeColor> FindMergedShapeColors(const MenuCore::MenuEditor& 
         merged.push_back({color.AsPixel(), nearest->AsPixel()});
     }
     return merged;
+}
+
+}  // namespace
+
+ShapeColorNotes FindShapeColorNotes(const MenuCore::MenuEditor& menu) {
+    const ZREditor root = MenuCoreMacros::GetPGCForMenu(menu).GetZREditor();
+    const ShapeTallies shapes = TallyShapes(menu, root);
+    const auto keys = ShapeKeys(KindsOf(shapes));
+    return {MergedColorsOf(shapes, keys), WhiteShapesOf(root, shapes, keys)};
 }
 
 void MenuCompiler::TakeTemplateColors() const {

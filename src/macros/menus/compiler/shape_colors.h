@@ -28,11 +28,14 @@ struct WhiteShape {
     std::uint32_t stream_id = 0;
 };
 
-/// The menu's layers whose shapes are all keyed to the subpicture's background, in the menu's order.
-std::vector<WhiteShape> FindWhiteShapes(const MenuCore::MenuEditor& menu);
+/// What a subpicture draws otherwise than the menu's shapes are drawn: the colours that it merges into
+/// others, the most used first, as a subpicture draws shapes in three colours (colours of a smoothed edge
+/// alone are not told of); and the layers whose shapes are all keyed to its background, in the menu's order.
+struct ShapeColorNotes {
+    std::vector<MergedShapeColor> merged;
+    std::vector<WhiteShape> white;
+};
 
-/// The colours of the menu's shapes that its subpicture merges into others, the most used first: a
-/// subpicture draws shapes in three colours. Colours of a smoothed edge alone are not told of.
-std::vector<MergedShapeColor> FindMergedShapeColors(const MenuCore::MenuEditor& menu);
+ShapeColorNotes FindShapeColorNotes(const MenuCore::MenuEditor& menu);
 
 }  // namespace Deduva
