@@ -46,6 +46,7 @@ struct ShapesCase {
     /// ImageMagick's name of the slots' colour, where it is given one: a grey by its name is written as a
     /// layer of one channel, in a colour document too.
     const char* slots_named = nullptr;
+    bool pal_wide = false;  ///< For a film of 16:9 in PAL, whose menus are wide.
 };
 
 void PrintTo(const ShapesCase& row, std::ostream* out) { *out << row.name; }
@@ -68,6 +69,8 @@ const ShapesCase kCases[] = {
     // Grey layers that ImageMagick writes into a colour document with one channel.
     {"GreyShapesOfOneChannel", Writer::ImageMagick, "xc:navy", "xc:navy", "#B3B3B3", "#7F7F7F", "#FFFFFF",
      false, "gray70"},
+    {"WhiteFramesOnAWidePalMenu", Writer::ImageMagick, "xc:navy", "gradient:navy-black", "#FFFFFF", "#FFA500",
+     "#FFFFFF", true, nullptr, true},
 };
 
 /// One layer, a rectangle of a canvas of 720 x 480.
@@ -134,8 +137,10 @@ protected:
             WritePsd(folder_, "t.psd", OwnTemplate(row));
         }
         // Four chapters, two to a page, where groups of 15 pictures start.
-        MakeClip(folder_, "t.mpg", {.pal = false, .seconds = 3});
-        Succeed("add film.zr t.mpg --chapters 0.5005,1.001,1.5015");
+        MakeClip(folder_, "t.mpg",
+                 {.pal = row.pal_wide, .seconds = 3, .aspect = row.pal_wide ? "16:9" : "4:3"});
+        Succeed(row.pal_wide ? "add film.zr t.mpg --chapters 0.6,1.2,1.8"
+                             : "add film.zr t.mpg --chapters 0.5005,1.001,1.5015");
         const ShellResult made = RunDeduva(folder_, "menu film.zr t.psd");
         ASSERT_EQ(made.status, 0) << made.err;
         notes_ = made.err;
@@ -162,7 +167,7 @@ int Difference(const std::array<int, 3>& a, const std::array<int, 3>& b) {
 
 /// Where the labels of the chapter buttons lie on each page, by its count of buttons: the title menu's page
 /// has one, the chapter pages four.
-std::map<int, std::vector<Box>> LabelBoxes(const std::string& project_file) {
+std::map<int, std::vector<Box>> LabelBoxes(const std::string& project_file, int lines) {
     std::map<int, std::vector<Box>> boxes;
     const authoring::Project project(FileSpec(project_file), authoring::Project::IfMissing::Fail);
     for (const PGCEditor& pgc : project.Root().GetPGCArray()) {
@@ -173,7 +178,7 @@ std::map<int, std::vector<Box>> LabelBoxes(const std::string& project_file) {
             const MenuTemplate::ParsedLabel label = MenuTemplate::ParseLabel(item.GetLabel());
             if (!item.GetDisabled() && label.keyword == MenuTemplate::Keyword::Chapter &&
                 label.flags.IsText())
-                labels.push_back(ItemBox(item, 480));
+                labels.push_back(ItemBox(item, lines));
         }
         boxes[static_cast<int>(menu.CollectButtons().Size())] = labels;
     }
@@ -200,7 +205,8 @@ TEST_P(ShapesTest, EveryShapeButAWhiteOneIsLitInItsColourAndWhiteOnesAreTold) {
     }
     EXPECT_EQ(notes_, told);
 
-    const std::map<int, std::vector<Box>> labels = LabelBoxes(folder_ / "film.zr");
+    const int lines = row.pal_wide ? 576 : 480;
+    const std::map<int, std::vector<Box>> labels = LabelBoxes(folder_ / "film.zr", lines);
     const std::vector<MenuPage> pages = MenuPages(folder_ / "disc", folder_.Path());
     ASSERT_EQ(pages.size(), 3u);
     for (std::size_t number = 0; number < pages.size(); ++number) {
