@@ -109,7 +109,10 @@ std::vector<std::string> DescribeWhiteShapes(const FileSpec& artwork, const std:
 bool ShowsHighlight(const MenuCore::MenuItemEditor& button, const std::vector<WhiteShape>& white) {
     if (!button.IsSubpictureLayerOn()) return false;
     const MenuCore::SubpictureLayerEditor layer = button.GetSubpictureLayer();
-    if (layer.GetSource() != MenuCore::eSubpictureSource::Stream) return true;
+    const MenuCore::eSubpictureSource source = layer.GetSource();
+    if (source == MenuCore::eSubpictureSource::Fill || source == MenuCore::eSubpictureSource::FillAlias)
+        return true;
+    if (source != MenuCore::eSubpictureSource::Stream) return false;
     const StreamRefEditor stream = layer.GetStreamRef();
     return std::ranges::none_of(white, [&](const WhiteShape& shape) {
         return shape.sf_ref == stream.GetSFRef() &&
