@@ -66,6 +66,7 @@ const ShapesCase kCases[] = {
      true},
     {"OwnWriterWhiteFramesBesideRed", Writer::Own, "", "#203060", "#FFFFFF", "#FF0000", "#FFFF00", true},
     {"OwnWriter16BitColours", Writer::Own16, "", "#203060", "#00FF00", "#FF00FF", "#FFFFFF"},
+    {"OwnWriterHalfAlpha", Writer::Own, "", "#203060", "#00FFFF80", "#FF0000", "#FFFFFF"},
     // Grey layers that ImageMagick writes into a colour document with one channel.
     {"GreyShapesOfOneChannel", Writer::ImageMagick, "xc:navy", "xc:navy", "#B3B3B3", "#7F7F7F", "#FFFFFF",
      false, "gray70"},
