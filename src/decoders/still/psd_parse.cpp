@@ -89,6 +89,7 @@ const ColourMode* FindColourMode(std::uint32_t code) {
 }
 
 constexpr std::size_t kSignatureSize = 4;
+constexpr std::uint64_t kCompressionCodeSize = 2;
 constexpr char kCutShort[] = "It is cut short";
 
 std::int32_t Signed(std::uint32_t word) { return static_cast<std::int32_t>(word); }
@@ -361,24 +362,23 @@ bool CPsdParser_Impl_PSDParse::CheckChannelData() {
     return true;
 }
 
-// A layer's channel of a 16-bit document that does not come to its rows of 16-bit samples is damaged: some
-// tools write a layer of 8 bits a channel into such a document. An 8-bit document's layers are read as they
-// are decoded, which a damaged one fails.
+// Some tools write a layer of 8 bits a channel into a document of 16, which is damaged. Such a channel's data
+// comes to its rows of 8-bit samples exactly, where 16-bit data packs to rows twice as long, and raw 16-bit
+// data takes twice the room: only so little is decoded, and the layer's pixels are decoded whole when they
+// are drawn.
 bool CPsdParser_Impl_PSDParse::CheckSamples(const PsdLayerRecord& layer, std::int64_t position,
                                             std::uint32_t length) {
+    const std::uint64_t samples =
+        std::uint64_t{static_cast<std::uint32_t>(layer.width)} * static_cast<std::uint32_t>(layer.height);
+    if (samples == 0 || std::uint64_t{length} - kCompressionCodeSize >= sampleBytes_ * samples) return true;
     std::vector<std::uint8_t> plane;
-    const auto reads = [&](std::uint32_t sample_bytes) {
-        return reader_->set_read_pos(position) == 0 &&
-               ReadChannelData(*reader_, length, layer.width, layer.height, sample_bytes, plane);
-    };
-    if (reads(sampleBytes_)) return true;
-    const std::string named = "Its layer \"" + layer.name + "\"";
-    if (reads(1))
-        return Refuse("GrabZizovav: Layer channel data of 8 bits in a file of 16.",
-                      named + " holds 8 bits a channel where the file holds 16, and is damaged; save the " +
-                          "template again at one depth");
-    return Refuse("GrabZizovav: Layer channel data that does not decode.",
-                  named + " is damaged, as its pixels do not decode");
+    if (reader_->set_read_pos(position) != 0 ||
+        !ReadChannelData(*reader_, length, layer.width, layer.height, 1, plane))
+        return true;
+    return Refuse("GrabZizovav: Layer channel data of 8 bits in a file of 16.",
+                  "Its layer \"" + layer.name +
+                      "\" holds 8 bits a channel where the file holds 16, and is damaged; save the template "
+                      "again at one depth");
 }
 
 PiSize CPsdParser_Impl_PSDParse::CanvasSize() const {
