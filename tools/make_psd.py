@@ -15,7 +15,7 @@ The description is JSON:
 A rectangle is left, top, width and height. A layer's pixels are a fill colour, a pattern that a seed picks,
 or raw RGBA bytes from a file beside the description; a fill may carry a "glyph" (previous, next or root: an
 arrow) drawn in its "ink". `alpha` adds a transparency channel, opaque but for a transparent border of `inset`
-pixels, or opaque only in a border `ring` pixels wide, or the alpha of the RGBA file when given as "file". Compressions are
+pixels, or opaque only in a border `ring` pixels wide, or of one `value` throughout, or the alpha of the RGBA file when given as "file". Compressions are
 "raw", "rle" (PackBits) and "zip". The merged picture is the layers laid over white; with "alpha": true in
 "merged" it keeps their transparency as a fourth channel, as a document without a background stores it.
 
@@ -136,6 +136,8 @@ def layer_pixels(layer, folder):
             for y in range(height)
             for x in range(width)
         ]
+    elif isinstance(alpha, dict) and "value" in alpha:
+        planes[3] = [alpha["value"]] * count
     elif isinstance(alpha, dict):
         inset = alpha.get("inset", 0)
         planes[3] = [

@@ -52,7 +52,12 @@ void RequireMenulessTitledDVD(const ZREditor& project) {
         throw Failure(file, "Menus are made for DVD-Video projects only");
     const PGCArray pgcs = project.GetPGCArray();
     if (pgcs.MovieCount() == 0) throw Failure(file, "The project has no title yet");
-    if (pgcs.MenuCount() != 0) throw Failure(file, "The project has menus already");
+    // Menus are made once, from the films alone: those of another template replace no menus of this one.
+    if (pgcs.MenuCount() != 0)
+        throw Failure(
+            file,
+            "The project has menus already; to make them from another template, make the project "
+            "again from its films with \"deduva add\", then run \"deduva menu\" with that template");
 }
 
 void RequireChapterLayer(const FileSpec& artwork, const Deduva::ImportedStreams& layers) {

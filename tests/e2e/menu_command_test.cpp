@@ -1025,7 +1025,11 @@ TEST_F(MenuCommandTest, PlayingLikeATapeAddsTwoBlackMenusAndABlueOne) {
     MakeClip(folder_, "movie.mpg", {.pal = false});
     Succeed("add film.zr movie.mpg");
     Succeed("menu film.zr");
-    ExpectFailure("menu film.zr", "/film.zr: The project has menus already");
+    // What to do instead is said with the refusal.
+    ExpectFailure("menu film.zr",
+                  "/film.zr: The project has menus already; to make them from another template, make the "
+                  "project again from its films with \"deduva add\", then run \"deduva menu\" with that "
+                  "template");
     {
         authoring::Project project(FileSpec(folder_ / "film.zr"), authoring::Project::IfMissing::Fail);
         project.Root().GetZROverview().SetVHSNavigation(true);

@@ -227,12 +227,18 @@ TEST_P(MenuTemplatesTest, SlotsFillEachPageInOrderAndEveryButtonHighlightsOnTheD
     if (!row.heading) {
         EXPECT_EQ(fit, Slots());
     }
-    // Slots that a page leaves unused are told of, and nothing else.
+    // Slots that a page leaves unused are told of, by what leaves them out, and nothing else.
+    const std::string left_out = fit + 1 == Slots()
+                                     ? "slot " + std::to_string(Slots())
+                                     : "slots " + std::to_string(fit + 1) +
+                                           (fit + 2 == Slots() ? " and " : " to ") + std::to_string(Slots());
     EXPECT_EQ(menu_notes_, fit == Slots()
                                ? ""
                                : "deduva: " + (folder_ / "t.psd") + ": A page holds " + std::to_string(fit) +
                                      " of its " + std::to_string(Slots()) +
-                                     " slots, as no more fit beside its heading and page buttons\n");
+                                     " slots, as no more fit beside its heading and page buttons inside the "
+                                     "title-safe area, and leaves out " +
+                                     left_out + "\n");
     for (std::size_t page = 0; page < title_pages.size(); ++page) {
         EXPECT_EQ(title_pages[page].targets.size(), title_counts[page]) << "title menu page " << page + 1;
         for (const std::string& target : title_pages[page].targets) {
@@ -353,6 +359,37 @@ TEST(MenuTemplateNotes, WhatTheMenusLeaveOutOrMergeIsSaidInOneLineEach) {
               file + ": Its layer \"logo\" is left out, as its name gives it no part in a menu\n" + file +
                   ": Its layer \"copyright text\" is left out, as its name gives it no part in a menu\n" +
                   file + ": Its shapes are drawn in three colours, and #00FF00 is drawn as #FFFF00\n");
+}
+
+// Without a heading, slots too wide for the title-safe area are left out for that; the layer groups that
+// hold the slots and page buttons, and the markers that end them, draw nothing of their own.
+TEST(MenuTemplateNotes, SlotsLeftOutAreNamedWithWhatLeavesThemOutAndLayerGroupsAreNotLeftOut) {
+    TempDir folder;
+    MakeClip(folder, "t1.mpg", {.pal = false, .seconds = 3});
+    ASSERT_EQ(RunDeduva(folder, "add film.zr t1.mpg --chapters 0.5005,1.001,1.5015").status, 0);
+    std::string layers =
+        R"({"name": "background", "rect": [0, 0, 720, 480], "pixels": {"fill": [32, 48, 96]}})";
+    const auto add = [&](const std::string& name, const std::string& rect) {
+        layers +=
+            R"(, {"name": ")" + name + R"(", "rect": [)" + rect + R"(], "pixels": {"fill": [255, 255, 0]}})";
+    };
+    add("</Layer group>", "0, 0, 0, 0");
+    for (int slot = 0; slot < 3; ++slot)
+        add("chapter " + std::to_string(slot + 1) + " J",
+            std::to_string(20 + 230 * slot) + ", 100, 230, 200");
+    add("slots", "0, 0, 0, 0");
+    add("</Layer group>", "0, 0, 0, 0");
+    for (const auto& [name, x] : {std::pair{"previous j", 100}, {"root j", 305}, {"next j", 510}})
+        add(name, std::to_string(x) + ", 390, 110, 30");
+    add("page buttons", "0, 0, 0, 0");
+    WritePsd(folder, "t.psd", R"({"width": 720, "height": 480, "layers": [)" + layers + "]}");
+
+    const ShellResult result = RunDeduva(folder, "menu film.zr t.psd");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err,
+              "deduva: " + (folder / "t.psd") +
+                  ": A page holds 2 of its 3 slots, as no more fit inside the title-safe area, and "
+                  "leaves out slot 3\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Templates, MenuTemplatesTest, testing::ValuesIn(kCases),

@@ -24,7 +24,6 @@ constexpr std::size_t kReadBufferSize = 65536;
 constexpr std::uint32_t kSignature = FourCC("8BPS");
 constexpr std::uint32_t kVersion = 1;  ///< 2 is the large document format, whose lengths are wider.
 constexpr std::uint32_t kIndexedMode = 2;
-constexpr std::uint32_t kRGBMode = 3;
 constexpr std::uint32_t kIndexedPaletteSize = 3 * 256;
 constexpr std::uint32_t kAdditionalInformationSignature = FourCC("8BIM");
 constexpr std::uint32_t kUnicodeNameKey = FourCC("luni");
@@ -90,9 +89,13 @@ const ColourMode* FindColourMode(std::uint32_t code) {
 }
 
 constexpr std::size_t kSignatureSize = 4;
+constexpr std::uint64_t kCompressionCodeSize = 2;
 constexpr char kCutShort[] = "It is cut short";
 
 std::int32_t Signed(std::uint32_t word) { return static_cast<std::int32_t>(word); }
+
+/// Alpha, red, green and blue are read; other channels, such as the user's mask, are not.
+bool IsReadChannel(std::int16_t id) { return id >= kAlphaChannel && id <= kBlueChannel; }
 
 }  // namespace
 
@@ -336,8 +339,8 @@ bool CPsdParser_Impl_PSDParse::ReadAdditionalLayerInformation(std::int64_t end, 
     return true;
 }
 
-// Every layer's channels must lie in the file, in a compression that can be read, or none of the layers
-// can be trusted to decode.
+// Every layer's channels must lie in the file, in a compression that can be read, and hold samples of the
+// document's depth, or none of the layers can be trusted to decode.
 bool CPsdParser_Impl_PSDParse::CheckChannelData() {
     std::int64_t position = dataOffset_;
     for (const PsdLayerRecord& layer : layers_) {
@@ -350,10 +353,32 @@ bool CPsdParser_Impl_PSDParse::CheckChannelData() {
             if (!code || !IsReadableCompression(static_cast<std::uint16_t>((*code)[0])))
                 return Refuse("GrabZizovav: Layer channel data is compressed in a way that cannot be read.",
                               "Its layers are compressed in a way that is not read");
+            if (sampleBytes_ > 1 && IsReadChannel(layer.channels[i].id) &&
+                !CheckSamples(layer, position, length))
+                return false;
             position += length;
         }
     }
     return true;
+}
+
+// Some tools write a layer of 8 bits a channel into a document of 16, which is damaged. Such a channel's data
+// comes to its rows of 8-bit samples exactly, where 16-bit data packs to rows twice as long, and raw 16-bit
+// data takes twice the room: only so little is decoded, and the layer's pixels are decoded whole when they
+// are drawn.
+bool CPsdParser_Impl_PSDParse::CheckSamples(const PsdLayerRecord& layer, std::int64_t position,
+                                            std::uint32_t length) {
+    const std::uint64_t samples =
+        std::uint64_t{static_cast<std::uint32_t>(layer.width)} * static_cast<std::uint32_t>(layer.height);
+    if (samples == 0 || std::uint64_t{length} - kCompressionCodeSize >= sampleBytes_ * samples) return true;
+    std::vector<std::uint8_t> plane;
+    if (reader_->set_read_pos(position) != 0 ||
+        !ReadChannelData(*reader_, length, layer.width, layer.height, 1, plane))
+        return true;
+    return Refuse("GrabZizovav: Layer channel data of 8 bits in a file of 16.",
+                  "Its layer \"" + layer.name +
+                      "\" holds 8 bits a channel where the file holds 16, and is damaged; save the template "
+                      "again at one depth");
 }
 
 PiSize CPsdParser_Impl_PSDParse::CanvasSize() const {
@@ -398,7 +423,7 @@ bool CPsdParser_Impl_PSDParse::ReadPlanes(const PsdLayerRecord& layer, std::int6
                                           Planes& planes) {
     for (std::size_t i = 0; i < layer.channelCount; ++i) {
         const PsdLayerRecord::Channel& channel = layer.channels[i];
-        if (channel.id >= kAlphaChannel && channel.id <= kBlueChannel) {
+        if (IsReadChannel(channel.id)) {
             const std::size_t byte = channel.id == kAlphaChannel ? kAlphaByte : kBlueChannel - channel.id;
             if (reader_->set_read_pos(position) != 0 ||
                 !ReadChannelData(*reader_, channel.length, layer.width, layer.height, sampleBytes_,
@@ -411,10 +436,11 @@ bool CPsdParser_Impl_PSDParse::ReadPlanes(const PsdLayerRecord& layer, std::int6
     return true;
 }
 
-// A layer of a greyscale or indexed file has one colour channel, its first, which lands where red does; a
-// layer that brings green or blue too is read as RGB.
+// A layer of one colour channel, its first, which lands where red does, is grey, or indexes the palette of an
+// indexed file: a greyscale file's layers have one, and so have the grey layers that some tools write into an
+// RGB file. A layer that brings green or blue too is read as RGB.
 void CPsdParser_Impl_PSDParse::ColourFromFirstChannel(Planes& planes) const {
-    if (mode_ == kRGBMode || !planes[kGreenByte].empty() || !planes[kBlueByte].empty()) return;
+    if (!planes[kGreenByte].empty() || !planes[kBlueByte].empty()) return;
     std::vector<std::uint8_t>& first = planes[kRedByte];
     if (mode_ != kIndexedMode) {
         planes[kGreenByte] = first;

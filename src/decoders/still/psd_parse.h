@@ -64,6 +64,7 @@ private:
     bool ReadLayerRecord(std::uint32_t index, PsdLayerRecord& layer);
     bool ReadAdditionalLayerInformation(std::int64_t end, PsdLayerRecord& layer);
     bool CheckChannelData();
+    bool CheckSamples(const PsdLayerRecord& layer, std::int64_t position, std::uint32_t length);
     PiSize CanvasSize() const;
     /// Blue, green, red and alpha, in the order of a pixel's bytes; a plane that the layer lacks is empty.
     using Planes = std::array<std::vector<std::uint8_t>, 4>;

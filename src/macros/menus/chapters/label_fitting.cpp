@@ -95,7 +95,10 @@ PiDRect LabelRoom(const MenuCore::MenuEditor& menu, const MenuCore::MenuItemEdit
 /// A label stays on one line under its button: it shrinks to fit, and below a size that reads, it widens
 /// into the room beside it, and only where even that is too narrow is its name shortened. Its box, which the
 /// page's layout goes by, is then one line high; a label that widens is drawn past its box by its text layer.
-void FitLabel(const MenuCore::MenuEditor& menu, const MenuCore::MenuItemEditor& item, bool wide) {
+/// A heading stays on one line in its layer, which the page's layout has kept clear: it shrinks, and is then
+/// shortened.
+void FitLabel(const MenuCore::MenuEditor& menu, const MenuCore::MenuItemEditor& item, bool wide,
+              bool heading) {
     std::u16string text = item.GetText();
     if (text.empty()) return;
     PiDRect bounds = item.GetNormalisedBounds();
@@ -113,7 +116,7 @@ void FitLabel(const MenuCore::MenuEditor& menu, const MenuCore::MenuItemEditor& 
     shrink();
     PiDRect layer = kWholeItem;
     if (!FitsOneLine(item, width, text, points)) {
-        const PiDRect room = LabelRoom(menu, item);
+        const PiDRect room = heading ? bounds : LabelRoom(menu, item);
         if (room.width > bounds.width) {
             width = page_width(room.width);
             shrink();
@@ -122,9 +125,10 @@ void FitLabel(const MenuCore::MenuEditor& menu, const MenuCore::MenuItemEditor& 
         if (!FitsOneLine(item, width, text, points)) text = Shortened(item, width, text, points);
     }
     item.GetTextLayer().GetFont().SetSize(static_cast<std::uint32_t>(points));
+    if (text != item.GetText()) item.SetText(text);
+    if (heading) return;
     const double height = MeasureLabel(item, width, text, points);
     if (height > 0) bounds.SetBottom(height / static_cast<double>(kTextPageHeight) + bounds.y);
-    if (text != item.GetText()) item.SetText(text);
     item.SetNormalisedBounds(bounds);
     item.GetTextLayer().GetSubRect().SetRect(layer);
 }
@@ -166,14 +170,23 @@ bool IsLabel(const MenuCore::MenuItemEditor& item) {
     return label.keyword == Keyword::Chapter && label.flags.IsText() && item.IsTextLayerOn();
 }
 
+bool IsHeading(const MenuCore::MenuItemEditor& item) {
+    const MenuTemplate::ParsedLabel label = MenuTemplate::ParseLabel(item.GetLabel());
+    return label.keyword == Keyword::Title && label.number == 0 && label.flags.IsText() &&
+           item.IsTextLayerOn();
+}
+
 void FitLabels(const ZREditor& project) {
     for (const PGCEditor& pgc : project.GetPGCArray()) {
         if (!pgc.IsMenuPGC()) continue;
         const MenuCore::MenuEditor menu = MenuCoreMacros::GetMenuForPGC(pgc);
         if (!menu.IsValid()) continue;
         const bool wide = menu.GetAspectRatio() == eAspectRatioType::Wide;
-        for (const MenuCore::MenuItemEditor& item : menu.GetMenuItemArray())
-            if (IsLabel(item) && !item.GetDisabled()) FitLabel(menu, item, wide);
+        for (const MenuCore::MenuItemEditor& item : menu.GetMenuItemArray()) {
+            if (item.GetDisabled()) continue;
+            if (IsLabel(item)) FitLabel(menu, item, wide, false);
+            if (IsHeading(item)) FitLabel(menu, item, wide, true);
+        }
     }
 }
 

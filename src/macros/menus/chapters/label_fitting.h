@@ -33,7 +33,11 @@ LabelLook ReadLabelLook(const ZREditor& project, const PaletteEntryEditor& layer
 /// Whether the item is the text of a title or chapter button.
 bool IsLabel(const MenuCore::MenuItemEditor& item);
 
-/// Fits every enabled label of every menu of the project onto one line under its button.
+/// Whether the item is the page's heading, the text of TITLE 0.
+bool IsHeading(const MenuCore::MenuItemEditor& item);
+
+/// Fits every enabled label of every menu of the project onto one line under its button, and every heading
+/// onto one line in its layer.
 void FitLabels(const ZREditor& project);
 
 }  // namespace Deduva

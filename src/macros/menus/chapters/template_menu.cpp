@@ -16,6 +16,7 @@
 #include "macros/navigation/first_play.h"
 #include "macros/pgc/audio_tracks.h"
 #include "macros/pgc/new_pgc.h"
+#include "model/menus/model/collected_buttons.h"
 #include "model/menus/model/menu_core_macros.h"
 #include "model/menus/model/menu_editor.h"
 #include "model/menus/templates/labels.h"
@@ -73,35 +74,115 @@ std::string Hex(PixelColor color) {
 /// its layers whose names give them no use, and the colours of its shapes beyond the three that a
 /// subpicture draws.
 std::vector<std::string> DescribeLeftOut(const FileSpec& artwork, const ImportedStreams& layers,
-                                         const MenuCore::MenuEditor& menu) {
+                                         const std::vector<MergedShapeColor>& merged_colors) {
     std::vector<std::string> notes;
     for (const DVDStream& layer : layers.descriptions) {
         const Stream::StreamInfoEditor info = layer.GetStreamInfo();
         if (!layer.IsVideo() || info.IsBackground() || info.IsOverlay() || info.IsMenuAsset()) continue;
+        // A layer group and the marker that ends it draw nothing of their own: their layers are told of.
+        if (info.GetHSize() == 0 || info.GetVSize() == 0) continue;
         notes.push_back(artwork.FullPath() + ": Its layer \"" + info.GetName() +
                         "\" is left out, as its name gives it no part in a menu");
     }
-    for (const MergedShapeColor& merged : FindMergedShapeColors(menu))
+    for (const MergedShapeColor& merged : merged_colors)
         notes.push_back(artwork.FullPath() + ": Its shapes are drawn in three colours, and " +
                         Hex(merged.color) + " is drawn as " + Hex(merged.shown_as));
     return notes;
 }
 
-/// Where a page of the automatic layout holds fewer of the template's slots than it draws, as no more fit in
-/// the part of the title-safe area that its heading and page buttons leave: one line that says so.
+/// The template's layers whose shapes merge with white, one line each: a subpicture leaves white clear, so
+/// that their buttons show no highlight.
+std::vector<std::string> DescribeWhiteShapes(const FileSpec& artwork, const std::vector<WhiteShape>& white) {
+    std::vector<std::string> notes;
+    for (const WhiteShape& shape : white) {
+        const std::string drawn = shape.color == PixelColor{255, 255, 255}
+                                      ? "white, the colour"
+                                      : Hex(shape.color) + ", which merges with white, the colour";
+        notes.push_back(artwork.FullPath() + ": Its layer \"" + shape.label + "\" is drawn in " + drawn +
+                        " that a subpicture leaves clear: its button shows no highlight");
+    }
+    return notes;
+}
+
+/// Whether a button shows a highlight: one that its highlight fills does, and one of the template's shapes
+/// unless they merge with white.
+bool ShowsHighlight(const MenuCore::MenuItemEditor& button, const std::vector<WhiteShape>& white) {
+    if (!button.IsSubpictureLayerOn()) return false;
+    const MenuCore::SubpictureLayerEditor layer = button.GetSubpictureLayer();
+    const MenuCore::eSubpictureSource source = layer.GetSource();
+    if (source == MenuCore::eSubpictureSource::Fill || source == MenuCore::eSubpictureSource::FillAlias)
+        return true;
+    if (source != MenuCore::eSubpictureSource::Stream) return false;
+    const StreamRefEditor stream = layer.GetStreamRef();
+    return std::ranges::none_of(white, [&](const WhiteShape& shape) {
+        return shape.sf_ref == stream.GetSFRef() &&
+               shape.stream_id == static_cast<std::uint32_t>(stream.GetStreamID());
+    });
+}
+
+/// Each page, numbered as the menus are listed, whose buttons all show no highlight: the viewer sees no
+/// cursor on it.
+std::vector<std::string> DescribePagesWithoutCursor(const FileSpec& artwork, const ZREditor& project,
+                                                    const std::vector<WhiteShape>& white) {
+    std::vector<std::string> notes;
+    if (white.empty()) return notes;
+    std::uint32_t page = 0;
+    for (const PGCEditor& pgc : project.GetPGCArray()) {
+        const MenuCore::MenuEditor menu = MenuCoreMacros::GetMenuForPGC(pgc);
+        if (!pgc.IsMenuPGC() || !menu.IsValid()) continue;
+        ++page;
+        const MenuCore::CollectedButtons buttons = menu.CollectButtons();
+        bool shown = buttons.Empty();
+        for (const MenuCore::MenuItemEditor& button : buttons) shown = shown || ShowsHighlight(button, white);
+        if (shown) continue;
+        notes.push_back(artwork.FullPath() + ": No button of menu page " + std::to_string(page) +
+                        " shows a highlight, so the viewer sees no cursor on it; draw its shapes in any "
+                        "colour but white");
+    }
+    return notes;
+}
+
+/// The slots from `first` to `last`, as a sentence names them.
+std::string NameSlots(std::uint32_t first, std::uint32_t last) {
+    if (first == last) return "slot " + std::to_string(first);
+    return "slots " + std::to_string(first) + (last == first + 1 ? " and " : " to ") + std::to_string(last);
+}
+
+/// What of the page takes room from the slots inside the title-safe area: its heading, its page buttons.
+std::string NameObstacles(const MenuCore::MenuEditor& menu) {
+    const auto present = [&](Keyword keyword) {
+        const PiDRect bounds = MenuTemplate::GetItemBounds(menu, keyword, 0);
+        return bounds.width > 0 && bounds.height > 0;
+    };
+    const bool heading = present(Keyword::Title);
+    const bool buttons = std::ranges::any_of(
+        std::initializer_list<Keyword>{Keyword::Next, Keyword::Previous, Keyword::GoUp, Keyword::Root},
+        present);
+    if (heading && buttons) return "its heading and page buttons";
+    return heading ? "its heading" : "its page buttons";
+}
+
+/// Where a page of the automatic layout holds fewer of the template's slots than it draws, one line that
+/// says so, why and which slots it leaves out: the slots reach past the title-safe area, or the heading and
+/// page buttons leave too little of it.
 std::optional<std::string> DescribeUnusedSlots(const FileSpec& artwork, const PGCEditor& title_menu) {
     const MenuCore::MenuEditor menu = MenuCoreMacros::GetMenuForPGC(title_menu);
     const std::uint32_t slots = MenuTemplate::CountItems(menu, Keyword::Chapter);
     const Keyword group = GetButtonGroup(menu, 1);
     if (menu.GetTemplateLayout() == MenuCore::eTemplateLayout::Fixed || slots < 2 || group == Keyword::None)
         return std::nullopt;
-    const PiDRect envelope =
-        FrameMapper(kChapterLayoutFrame).MapRect(MenuTemplate::GetItemEnvelope(menu, group, 1));
+    const FrameMapper frame(kChapterLayoutFrame);
+    const PiDRect envelope = frame.MapRect(MenuTemplate::GetItemEnvelope(menu, group, 1));
     const std::vector<PiDRect> envelopes(slots, envelope);
-    const std::uint32_t fit = CountButtonsThatFit(GetFreeArea(menu), envelopes);
+    // A page holds one slot at least, as the layout gives it.
+    const std::uint32_t fit = std::max<std::uint32_t>(CountButtonsThatFit(GetFreeArea(menu), envelopes), 1);
     if (fit >= slots) return std::nullopt;
+    const std::uint32_t fit_alone = CountButtonsThatFit(frame.MapRect(kChapterSafeArea), envelopes);
+    const std::string cause = fit < fit_alone
+                                  ? "beside " + NameObstacles(menu) + " inside the title-safe area"
+                                  : "inside the title-safe area";
     return artwork.FullPath() + ": A page holds " + std::to_string(fit) + " of its " + std::to_string(slots) +
-           " slots, as no more fit beside its heading and page buttons";
+           " slots, as no more fit " + cause + ", and leaves out " + NameSlots(fit + 1, slots);
 }
 
 /// The name given to the title, else that of its program chain.
@@ -172,7 +253,10 @@ std::vector<std::string> MakeTemplateMenus(const ZREditor& project, const FileSp
     if (background) PlayBackgroundAudio(title_menu, *background);
     const std::vector<PGCEditor> titles = Titles(project);
     if (IsWideTitle(titles.front())) menu.SetAspectRatio(eAspectRatioType::Wide);
-    std::vector<std::string> notes = DescribeLeftOut(artwork, layers, menu);
+    const ShapeColorNotes shapes = FindShapeColorNotes(menu);
+    const std::vector<WhiteShape>& white = shapes.white;
+    std::vector<std::string> notes = DescribeLeftOut(artwork, layers, shapes.merged);
+    for (std::string& note : DescribeWhiteShapes(artwork, white)) notes.push_back(std::move(note));
     LayOutTitleMenu(menu, layers, heading);
     LeadTo(project, title_menu);
 
@@ -181,6 +265,8 @@ std::vector<std::string> MakeTemplateMenus(const ZREditor& project, const FileSp
     FitLabels(project);
     if (std::optional<std::string> unused = DescribeUnusedSlots(artwork, title_menu))
         notes.push_back(*unused);
+    for (std::string& note : DescribePagesWithoutCursor(artwork, project, white))
+        notes.push_back(std::move(note));
     return notes;
 }
 

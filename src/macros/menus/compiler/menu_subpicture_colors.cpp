@@ -42,6 +42,10 @@ constexpr std::array<PixelColor, kShapeKinds> kKindKeys{{{0, 0, 0}, {255, 0, 0},
 constexpr std::array<HighlightPixel, kShapeKinds> kKinds{HighlightPixel::Pattern, HighlightPixel::Emphasis1,
                                                          HighlightPixel::Emphasis2};
 
+/// A subpicture's pixel 0 is its background, which shows nothing, and white pixels of a drawing are mapped
+/// to it.
+constexpr PixelColor kWhite{255, 255, 255};
+
 /// How much of the drawn shapes one colour covers, and how opaque it is there.
 struct Tally {
     std::int64_t pixels = 0;
@@ -56,6 +60,21 @@ std::uint32_t Packed(PixelColor color) {
 int Distance(const PaletteColor& a, PixelColor b) {
     return std::abs(a.red - b.red) + std::abs(a.green - b.green) + std::abs(a.blue - b.blue);
 }
+
+PixelColor Unpacked(std::uint32_t packed) {
+    return {static_cast<std::uint8_t>(packed >> 16), static_cast<std::uint8_t>(packed >> 8),
+            static_cast<std::uint8_t>(packed)};
+}
+
+/// The colour that a palette entry shows of `color`, in the studio-range luma and chroma that it holds.
+PixelColor AsPaletteShows(PixelColor color) {
+    const ColorConversion::LCrCb entry = ColorConversion::RGBToLCrCb(color.red, color.green, color.blue);
+    const ColorConversion::RGB shown = ColorConversion::LCrCbToRGB(entry.luma, entry.cr, entry.cb);
+    return {shown.red, shown.green, shown.blue};
+}
+
+/// A colour that the palette shows as white cannot be told from the subpicture's background.
+bool PaletteShowsWhite(PixelColor color) { return AsPaletteShows(color) == AsPaletteShows(kWhite); }
 
 bool DrawsTemplateShapes(const MenuCore::MenuItemEditor& item) {
     if (item.GetDisabled() || !item.IsSubpictureLayerOn()) return false;
@@ -100,7 +119,8 @@ PicturePlace PlaceOf(const ZREditor& root, const MenuCore::MenuItemEditor& item,
 /// opaque, and whether a button's reach over a label. A picture that does not decode adds nothing, as it
 /// draws nothing.
 void CountShapeColors(const ZREditor& root, const MenuCore::MenuItemEditor& item,
-                      const std::vector<PiDRect>& labels, std::map<std::uint32_t, Tally>& tallies) {
+                      const std::vector<PiDRect>& labels, std::map<std::uint32_t, Tally>& tallies,
+                      std::map<std::uint32_t, std::int64_t>& own) {
     const MenuCore::SubpictureLayerEditor layer = item.GetSubpictureLayer();
     WinPIPixmap picture;
     try {
@@ -121,6 +141,7 @@ void CountShapeColors(const ZREditor& root, const MenuCore::MenuItemEditor& item
             const std::uint8_t alpha = has_alpha ? pixel.alpha : 255;
             if (alpha < kShownAlpha) continue;
             Tally& tally = tallies[Packed(pixel)];
+            ++own[Packed(pixel)];
             ++tally.pixels;
             tally.alpha += alpha;
             if (button && !tally.over_label) tally.over_label = place.Within(labels, row, column);
@@ -204,9 +225,10 @@ void OwnPalette(const PGCEditor& pgc) {
     pgc.SetUseGlobalPalette(false);
 }
 
-/// The colours of every shape that the template's layers draw on the menu.
+/// The colours of every shape that the template's layers draw on the menu, of all and of each.
 struct ShapeTallies {
-    std::vector<MenuCore::SubpictureLayerEditor> layers;
+    std::vector<MenuCore::MenuItemEditor> items;
+    std::vector<std::map<std::uint32_t, std::int64_t>> own;  ///< Pixels of each colour, item by item.
     std::map<std::uint32_t, Tally> tallies;
 };
 
@@ -218,15 +240,17 @@ ShapeTallies TallyShapes(const MenuCore::MenuEditor& menu, const ZREditor& root)
     ShapeTallies shapes;
     for (const MenuCore::MenuItemEditor& item : menu.GetMenuItemArray()) {
         if (!DrawsTemplateShapes(item)) continue;
-        shapes.layers.push_back(item.GetSubpictureLayer());
-        CountShapeColors(root, item, labels, shapes.tallies);
+        shapes.items.push_back(item);
+        CountShapeColors(root, item, labels, shapes.tallies, shapes.own.emplace_back());
     }
     return shapes;
 }
 
+/// The shapes' colours that can take a kind of pixel: white ones are the subpicture's background.
 PaletteList ColorsOf(const std::map<std::uint32_t, Tally>& tallies) {
     PaletteList colors;
     for (const auto& [packed, tally] : tallies) {
+        if (PaletteShowsWhite(Unpacked(packed))) continue;
         const auto pixels = static_cast<std::int32_t>(std::min<std::int64_t>(tally.pixels, INT32_MAX));
         colors.push_back({static_cast<std::uint8_t>(packed >> 16), static_cast<std::uint8_t>(packed >> 8),
                           static_cast<std::uint8_t>(packed), 0, pixels});
@@ -234,10 +258,66 @@ PaletteList ColorsOf(const std::map<std::uint32_t, Tally>& tallies) {
     return colors;
 }
 
+/// The colours that the template's shapes are keyed by, as the palette shows them: the kinds' own colours, or
+/// the key colours of the kinds where the shapes take the menu's colours. The first is white, the background.
+std::array<PixelColor, kShapeKinds + 1> ShapeKeys(const std::optional<KindColors>& kinds) {
+    std::array<PixelColor, kShapeKinds + 1> keys{kWhite};
+    for (std::size_t kind = 0; kind < kShapeKinds; ++kind)
+        keys[kind + 1] = kinds ? AsPaletteShows((*kinds)[kind]->color) : kKindKeys[kind];
+    return keys;
+}
+
+/// Whether a shape's pixels of `color` are keyed to the background, which no highlight colours: the nearest
+/// key, by the sum of the squares of the channels' differences, the first of equals.
+bool ShownAsBackground(PixelColor color, const std::array<PixelColor, kShapeKinds + 1>& keys) {
+    if (PaletteShowsWhite(color)) return true;
+    const auto distance = [&](PixelColor key) {
+        const int red = color.red - key.red;
+        const int green = color.green - key.green;
+        const int blue = color.blue - key.blue;
+        return red * red + green * green + blue * blue;
+    };
+    return std::ranges::min_element(keys, {}, distance) == keys.begin();
+}
+
+/// The kinds that the shapes' colours take, as the compiler gives them: none where they take the menu's.
+std::optional<KindColors> KindsOf(const ShapeTallies& shapes) {
+    PaletteList colors = ColorsOf(shapes.tallies);
+    if (colors.empty()) return std::nullopt;
+    WinPIPixmapUtils().ReduceColorList(colors, kShapeKinds);
+    const KindColors kinds = AssignKinds(colors, shapes.tallies);
+    // Shapes drawn in pure black alone, as the shipped template draws them, take the menu's colours.
+    if (std::ranges::all_of(kinds, [](const auto& kind) { return kind->color == kKindKeys[0]; }))
+        return std::nullopt;
+    return kinds;
+}
+
 }  // namespace
 
-std::vector<MergedShapeColor> FindMergedShapeColors(const MenuCore::MenuEditor& menu) {
-    const ShapeTallies shapes = TallyShapes(menu, MenuCoreMacros::GetPGCForMenu(menu).GetZREditor());
+namespace {
+
+std::vector<WhiteShape> WhiteShapesOf(const ZREditor& root, const ShapeTallies& shapes,
+                                      const std::array<PixelColor, kShapeKinds + 1>& keys) {
+    std::vector<WhiteShape> white;
+    for (std::size_t index = 0; index < shapes.items.size(); ++index) {
+        const std::map<std::uint32_t, std::int64_t>& own = shapes.own[index];
+        if (own.empty() || !std::ranges::all_of(own, [&](const auto& entry) {
+                return ShownAsBackground(Unpacked(entry.first), keys);
+            }))
+            continue;
+        const auto most = std::ranges::max_element(own, {}, [](const auto& entry) { return entry.second; });
+        // Named as the template names the layer, which the item's label may not keep.
+        const StreamRefEditor stream = shapes.items[index].GetSubpictureLayer().GetStreamRef();
+        const std::string name =
+            root.GetSF(stream.GetSFRef()).GetStreamByID(stream.GetStreamID()).GetStreamInfo().GetName();
+        white.push_back({name.empty() ? shapes.items[index].GetLabel() : name, Unpacked(most->first),
+                         stream.GetSFRef(), static_cast<std::uint32_t>(stream.GetStreamID())});
+    }
+    return white;
+}
+
+std::vector<MergedShapeColor> MergedColorsOf(const ShapeTallies& shapes,
+                                             const std::array<PixelColor, kShapeKinds + 1>& keys) {
     const PaletteList colors = ColorsOf(shapes.tallies);
     PaletteList kept = colors;
     WinPIPixmapUtils().ReduceColorList(kept, kShapeKinds);
@@ -246,7 +326,10 @@ std::vector<MergedShapeColor> FindMergedShapeColors(const MenuCore::MenuEditor& 
     std::vector<MergedShapeColor> merged;
     for (const PaletteColor& color : colors) {
         const auto same = [&](const PaletteColor& other) { return other.AsPixel() == color.AsPixel(); };
-        if (std::ranges::any_of(kept, same) || color.count * kShapeColorShare < total) continue;
+        // A colour keyed to the background is told of with the shapes that show no highlight.
+        if (std::ranges::any_of(kept, same) || color.count * kShapeColorShare < total ||
+            ShownAsBackground(color.AsPixel(), keys))
+            continue;
         const auto nearest = std::ranges::min_element(
             kept, {}, [&](const PaletteColor& other) { return Distance(other, color.AsPixel()); });
         merged.push_back({color.AsPixel(), nearest->AsPixel()});
@@ -254,17 +337,22 @@ std::vector<MergedShapeColor> FindMergedShapeColors(const MenuCore::MenuEditor& 
     return merged;
 }
 
-void MenuCompiler::TakeTemplateColors() const {
-    ShapeTallies shapes = TallyShapes(*menu_, pgc_->GetZREditor());
-    const std::map<std::uint32_t, Tally>& tallies = shapes.tallies;
-    const std::vector<MenuCore::SubpictureLayerEditor>& layers = shapes.layers;
-    if (tallies.empty()) return;
+}  // namespace
 
-    PaletteList colors = ColorsOf(tallies);
-    WinPIPixmapUtils().ReduceColorList(colors, kShapeKinds);
-    const KindColors kinds = AssignKinds(colors, tallies);
-    // Shapes drawn in pure black alone, as the shipped template draws them, take the menu's colours.
-    if (std::ranges::all_of(kinds, [](const auto& kind) { return kind->color == kKindKeys[0]; })) return;
+ShapeColorNotes FindShapeColorNotes(const MenuCore::MenuEditor& menu) {
+    const ZREditor root = MenuCoreMacros::GetPGCForMenu(menu).GetZREditor();
+    const ShapeTallies shapes = TallyShapes(menu, root);
+    const auto keys = ShapeKeys(KindsOf(shapes));
+    return {MergedColorsOf(shapes, keys), WhiteShapesOf(root, shapes, keys)};
+}
+
+void MenuCompiler::TakeTemplateColors() const {
+    const ShapeTallies shapes = TallyShapes(*menu_, pgc_->GetZREditor());
+    // White shapes are the background, and take no kind: a shape of another colour is lit whatever the
+    // others are, and so is a button that its highlight fills.
+    const std::optional<KindColors> found = KindsOf(shapes);
+    if (!found) return;
+    const KindColors& kinds = *found;
 
     OwnPalette(*pgc_);
     const MenuCore::ColorInfoEditor info = menu_->GetColorInfo();
@@ -278,7 +366,7 @@ void MenuCompiler::TakeTemplateColors() const {
     const Stream::HLIButtonColorEditor highlight = info.GetHLIButtonColor1();
     SetHighlightColors(*pgc_, highlight.GetSelectionColor(), highlight.GetSelectionContrast(), kinds);
     SetHighlightColors(*pgc_, highlight.GetActionColor(), highlight.GetActionContrast(), kinds);
-    for (const MenuCore::SubpictureLayerEditor& layer : layers) layer.SetColorMode(1);
+    for (const MenuCore::MenuItemEditor& item : shapes.items) item.GetSubpictureLayer().SetColorMode(1);
 }
 
 }  // namespace Deduva

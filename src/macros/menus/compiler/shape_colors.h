@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "pixmap/pixel_color.h"
@@ -17,8 +19,23 @@ struct MergedShapeColor {
     PixelColor shown_as;
 };
 
-/// The colours of the menu's shapes that its subpicture merges into others, the most used first: a
-/// subpicture draws shapes in three colours. Colours of a smoothed edge alone are not told of.
-std::vector<MergedShapeColor> FindMergedShapeColors(const MenuCore::MenuEditor& menu);
+/// A layer of the template whose shapes a subpicture shows as its background, as they are white or merge
+/// with it: its button shows no highlight.
+struct WhiteShape {
+    std::string label;
+    PixelColor color;    ///< The one that the layer draws most of.
+    std::string sf_ref;  ///< The layer's picture.
+    std::uint32_t stream_id = 0;
+};
+
+/// What a subpicture draws otherwise than the menu's shapes are drawn: the colours that it merges into
+/// others, the most used first, as a subpicture draws shapes in three colours (colours of a smoothed edge
+/// alone are not told of); and the layers whose shapes are all keyed to its background, in the menu's order.
+struct ShapeColorNotes {
+    std::vector<MergedShapeColor> merged;
+    std::vector<WhiteShape> white;
+};
+
+ShapeColorNotes FindShapeColorNotes(const MenuCore::MenuEditor& menu);
 
 }  // namespace Deduva
