@@ -371,6 +371,39 @@ TEST_F(AddCommandTest, SaysWhatItChangedToMakeTheMediaFit) {
               "at 0:00:00.00\n");
 }
 
+// An AIFF's rate is a field of its own, which a damaged or hand-made file may give far too low: its sound
+// then lasts hours, and is encoded again only as far as its title plays it.
+TEST_F(AddCommandTest, ASoundOfFarTooLowARateIsEncodedOnlyAsFarAsItsVideoPlays) {
+    struct Case {
+        const char* file;
+        const char* rate;  ///< The 80-bit extended value of the rate field.
+        const char* length;
+    };
+    const Case cases[] = {
+        {"slow.aiff", "\\100\\013\\372\\0\\0\\0\\0\\0\\0\\0", "0:00:12.00"},
+        {"crawl.aiff", "\\077\\377\\200\\0\\0\\0\\0\\0\\0\\0", "26:40:00.00"},
+    };
+    MakeClip(folder_, "a.mpg");
+    const std::string tone =
+        CachedMedia("tone.aiff", "-f lavfi -i sine=f=440:r=48000:d=2 -c:a pcm_s16be -f aiff");
+    constexpr int kRateField = 28;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        Shell("cp " + Quoted(tone) + " " + c.file + " && printf '" + c.rate + "' | dd of=" + c.file +
+              " bs=1 seek=" + std::to_string(kRateField) + " conv=notrunc 2>/dev/null");
+        const std::string zr = std::string(c.file) + ".zr";
+        EXPECT_THAT(Succeed("add " + zr + " a.mpg " + c.file),
+                    HasSubstr(std::string(c.file) + ": the audio is cut at 0:00:01.98 of its " + c.length +
+                              ", where the video ends\n"));
+        Succeed("build " + zr + " -o " + c.file + ".disc");
+        const std::string vob = folder_ / (std::string(c.file) + ".disc/VIDEO_TS/VTS_01_1.VOB");
+        constexpr double kMonoBytesPerSecond = 2 * 48000;
+        const double seconds =
+            double(FfmpegOutput(vob, "-map 0:i:0x81 -ac 1 -ar 48000 -f s16le").size()) / kMonoBytesPerSecond;
+        EXPECT_NEAR(seconds, 2.0, 0.05);
+    }
+}
+
 // The engine reads no DTS from a program stream: it keeps the rest and says what it leaves.
 TEST_F(AddCommandTest, SaysWhichSoundOfAProgramStreamItCannotRead) {
     struct Case {
