@@ -133,6 +133,15 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
     Shell(
         "convert -size 64x48 gradient:red-blue PICT:rows.pct && head -c 900 rows.pct > cut.pict && "
         "head -c 40 /dev/zero | tr '\\0' '\\377' | dd of=rows.pct bs=1 seek=700 conv=notrunc 2>/dev/null");
+    // A phone's photo: the file type box of a HEIF picture and the start of its item boxes, which only a
+    // reader of HEIF takes.
+    WriteFile(folder_ / "photo.heic", std::string("\0\0\0\x18"
+                                                  "ftypheic\0\0\0\0mif1heic"
+                                                  "\0\0\0\x22"
+                                                  "meta\0\0\0\0"
+                                                  "\0\0\0\x16"
+                                                  "hdlr\0\0\0\0\0\0\0\0pict\0\0",
+                                                  58));
     Succeed("add film.zr ntsc.mpg");
 
     std::string nine_tracks = "ntsc.mpg";
@@ -156,6 +165,9 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
         {"drawing.pct", "/drawing.pct: This PICT picture holds only drawing commands and no image"},
         {"rows.pct", "/rows.pct: The picture is damaged or cut short"},
         {"cut.pict", "/cut.pict: The picture is damaged or cut short"},
+        {"photo.heic",
+         "/photo.heic: The picture is a HEIF (HEIC) photo, a format that is not read. Convert it "
+         "to JPEG or PNG first."},
     };
     for (const auto& [arguments, message] : cases) ExpectFailure("add film.zr " + arguments, message);
 }
