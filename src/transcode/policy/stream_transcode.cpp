@@ -152,7 +152,9 @@ void TranscodeStream(const ZREditor& project, const SFEditor& source_entry, cons
     } else if (source.IsAudio() && sound_ahead && sound_ahead->Holds(source)) {
         sound_ahead->Finish(source, result, tickler);
     } else if (source.IsAudio()) {
-        TranscodeAudioStream(source, result, result_folder, settings, start, end, tickler);
+        if (!KeepsSoundAsItIs(source_entry, source) ||
+            !CopySoundStream(project, source, result, result_folder, start, end, tickler))
+            TranscodeAudioStream(source, result, result_folder, settings, start, end, tickler);
     } else if (source.IsVideo()) {
         TranscodeStillStream(source, result, result_folder, params.Get().GetMPEGEncodeParams(), tickler);
     }
@@ -188,7 +190,9 @@ std::unique_ptr<AudioEncodesAhead> StartSoundBesideVideo(const ZREditor& project
     auto sound = std::make_unique<AudioEncodesAhead>(result_folder, tickler);
     const VidurerPreset settings = MakeSettings(project, source_entry);
     for (auto encode = video; encode != streams.end(); ++encode) {
-        if (encode->stream.IsAudio()) sound->Add(encode->stream, settings, 0.0, encode->end);
+        // Sound kept as it is is copied at its turn.
+        if (encode->stream.IsAudio() && !KeepsSoundAsItIs(source_entry, encode->stream))
+            sound->Add(encode->stream, settings, 0.0, encode->end);
     }
     sound->Start();
     return sound;
