@@ -31,11 +31,11 @@ Demuxer::Opened OpenFile(const std::string& path) {
 
 }  // namespace
 
-std::string SoundCodecOf(const std::string& path, std::size_t number) {
+std::optional<StreamFacts> SoundFactsOf(const std::string& path, std::size_t number) {
     const Demuxer::Opened demuxer = OpenFile(path);
-    if (demuxer.status != MediaStatus::Ok) return {};
+    if (demuxer.status != MediaStatus::Ok) return std::nullopt;
     const StreamFacts* stream = SoundStream(demuxer.demuxer->Streams(), number);
-    return stream ? stream->codec_name : std::string();
+    return stream ? std::optional<StreamFacts>(*stream) : std::nullopt;
 }
 
 CopiedSound CopySoundPackets(const std::string& path, std::size_t number, std::string_view codec,

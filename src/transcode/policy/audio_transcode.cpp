@@ -247,6 +247,8 @@ void TranscodeAudioStream(const DVDStream& source, const DVDSession& result, con
 namespace {
 
 constexpr std::string_view kAC3Codec = "ac3";
+// A DVD's AC-3 is sampled at this rate alone.
+constexpr int kDiscSoundRate = 48'000;
 
 /// The number by which the decoders know the sound among its file's streams.
 std::uint32_t SoundNumber(const DVDStream& source) {
@@ -265,7 +267,9 @@ bool KeepsSoundAsItIs(const SFEditor& entry, const DVDStream& source) {
         (type == Stream::eStreamFileType::Elementary && source.ClassType() != Stream::eStreamClassAudio);
     if (!source.IsAudio() || own || !entry.GetTranscodePresetName().empty()) return false;
     const FileSpec file = source.GetFile(FileRef::gDefaultResolveOptions);
-    return platform::media::SoundCodecOf(file.FullPath(), SoundNumber(source)) == kAC3Codec;
+    const std::optional<platform::media::StreamFacts> sound =
+        platform::media::SoundFactsOf(file.FullPath(), SoundNumber(source));
+    return sound && sound->codec_name == kAC3Codec && sound->sample_rate == kDiscSoundRate;
 }
 
 bool CopySoundStream(const ZREditor& project, const DVDStream& source, const DVDSession& result,
@@ -291,8 +295,15 @@ bool CopySoundStream(const ZREditor& project, const DVDStream& source, const DVD
     AnnounceEncode(span.file, tickler);
     if (ExtendedTranscodeInfo* listener = FindExtendedTranscodeInfo(tickler))
         listener->SetStage(ExtendedTranscodeInfo::kFinished);
-    const std::list<DVDStream> imported = result.Import(destination, Stream::eStreamFileType::Elementary,
-                                                        Stream::eStreamClassAudioAC3, tickler);
+    std::list<DVDStream> imported;
+    try {
+        imported = result.Import(destination, Stream::eStreamFileType::Elementary,
+                                 Stream::eStreamClassAudioAC3, tickler);
+    } catch (const QK_X& error) {
+        // Frames that the engine's own reader refuses are encoded from what the decoders make of them.
+        if (error.GetValue() == msg::kUserCancel.code) throw;
+        DebugPrintf("The AC-3 of %s is encoded again: %s\n", span.file.FullPath().c_str(), error.what());
+    }
     // The engine's own reader tells whether the disc takes the frames: a rate or a bit rate that it does
     // not is encoded after all.
     const bool legal = std::ranges::all_of(
