@@ -31,13 +31,6 @@ Demuxer::Opened OpenFile(const std::string& path) {
 
 }  // namespace
 
-std::optional<StreamFacts> SoundFactsOf(const std::string& path, std::size_t number) {
-    const Demuxer::Opened demuxer = OpenFile(path);
-    if (demuxer.status != MediaStatus::Ok) return std::nullopt;
-    const StreamFacts* stream = SoundStream(demuxer.demuxer->Streams(), number);
-    return stream ? std::optional<StreamFacts>(*stream) : std::nullopt;
-}
-
 CopiedSound CopySoundPackets(const std::string& path, std::size_t number, std::string_view codec,
                              double start, double end,
                              const std::function<MediaStatus(std::span<const std::uint8_t>)>& write) {

@@ -3,13 +3,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "platform/media/status.h"
-#include "platform/media/stream_facts.h"
 
 namespace platform::media {
 
@@ -21,13 +19,9 @@ struct CopiedSound {
     std::size_t packets = 0;
 };
 
-/// The facts of the file's sound stream of number `number`, as the decoders number a file's streams: from
-/// 1, over those of pictures and of sound that can be decoded, attached pictures apart. None when that is no
-/// sound, or the file cannot be read.
-std::optional<StreamFacts> SoundFactsOf(const std::string& path, std::size_t number);
-
-/// Writes the packets of the file's sound stream of number `number`, numbered as `SoundFactsOf` numbers
-/// them, as the container stores them, when that stream's codec is `codec` (`Unsupported` otherwise): from
+/// Writes the packets of the file's sound stream of number `number`, as the decoders number a file's
+/// streams (from 1, over those of pictures and of sound that can be decoded, attached pictures apart), as
+/// the container stores them, when that stream's codec is `codec` (`Unsupported` otherwise): from
 /// the first packet that lies more after `start` than before it, to the last that begins before `end`, in
 /// seconds of the stream's own time, which begins at its first packet. A container stores AC-3 a frame to a
 /// packet, so that they make its elementary stream. A failure of `write` ends the copy with the status that

@@ -248,7 +248,7 @@ namespace {
 
 constexpr std::string_view kAC3Codec = "ac3";
 // A DVD's AC-3 is sampled at this rate alone.
-constexpr int kDiscSoundRate = 48'000;
+constexpr std::uint32_t kDiscSoundRate = 48'000;
 
 /// The number by which the decoders know the sound among its file's streams.
 std::uint32_t SoundNumber(const DVDStream& source) {
@@ -259,17 +259,11 @@ std::uint32_t SoundNumber(const DVDStream& source) {
 }  // namespace
 
 bool KeepsSoundAsItIs(const SFEditor& entry, const DVDStream& source) {
-    // What the engine's own readers read, they index or give a class of its format; a chosen preset says
-    // how to encode the sound.
-    const Stream::eStreamFileType type = source.FileType();
-    const bool own =
-        type == Stream::eStreamFileType::MPEGMap ||
-        (type == Stream::eStreamFileType::Elementary && source.ClassType() != Stream::eStreamClassAudio);
-    if (!source.IsAudio() || own || !entry.GetTranscodePresetName().empty()) return false;
-    const FileSpec file = source.GetFile(FileRef::gDefaultResolveOptions);
-    const std::optional<platform::media::StreamFacts> sound =
-        platform::media::SoundFactsOf(file.FullPath(), SoundNumber(source));
-    return sound && sound->codec_name == kAC3Codec && sound->sample_rate == kDiscSoundRate;
+    // What the engine's own readers read has a class of its format; what the platform decoders read, a
+    // generic one, with its format beside it. A chosen preset says how to encode the sound.
+    return source.IsAudio() && source.ClassType() == Stream::eStreamClassAudio &&
+           source.ExtraClassType() == Stream::eStreamClassAudioAC3 &&
+           source.GetStreamInfo().GetSampleRate() == kDiscSoundRate && entry.GetTranscodePresetName().empty();
 }
 
 bool CopySoundStream(const ZREditor& project, const DVDStream& source, const DVDSession& result,
