@@ -338,17 +338,27 @@ Stream::StreamFileEditor PlayedStream(const ZREditor& project, const SegmentEdit
     return project.GetSF(played.GetSFRef()).GetStreamByID(played.GetStreamID());
 }
 
+std::vector<double> AudioDurations(const TitleMedia& media) {
+    std::vector<double> durations;
+    for (const SourceStream& source : media.audio) durations.push_back(source.stream.Duration());
+    return durations;
+}
+
 std::vector<std::string> NoteCutAudio(const ZREditor& project, const PGCEditor& title,
-                                      const TitleMedia& media) {
+                                      const TitleMedia& media, const std::vector<double>& durations) {
     Notices notices;
     std::size_t index = 0;
     for (const TrackEditor& track : title.GetTrackArray().OfType(ETrackType::Audio)) {
         if (index >= media.audio.size()) break;
-        const FileSpec& file = media.audio[index++].file;
+        const FileSpec& file = media.audio[index].file;
+        const double imported = index < durations.size() ? durations[index] : 0.0;
+        ++index;
         const SegmentEditor played = track.GetFirstSegment();
         if (!played.IsValid()) continue;
         const double end = played.GetESRelativeStart() + played.GetPGCRelativePlayTime();
-        const double duration = PlayedStream(project, played).GetStreamInfo().GetDuration();
+        // Sound that runs on far past its video is encoded again only a little past it.
+        const double duration =
+            std::max(PlayedStream(project, played).GetStreamInfo().GetDuration(), imported);
         if (duration - end > kNoticeableCut) {
             notices.push_back(file.LeafName() + ": the audio is cut at " + FormatTime(end) + " of its " +
                               FormatTime(duration) + ", where the video ends");

@@ -28,10 +28,14 @@ AddedTitle AddTitle(const ZREditor& project, const TitleMedia& media, const std:
 /// The stream that a segment plays, as the project holds it now: once transcoded, the result.
 Stream::StreamFileEditor PlayedStream(const ZREditor& project, const SegmentEditor& segment);
 
+/// The seconds of each sound of the media, as imported, for `NoteCutAudio` after a transcode.
+std::vector<double> AudioDurations(const TitleMedia& media);
+
 /// One line for each audio track of the title that plays less than its stream holds, because the video
-/// ends before it. Once the title is as the disc will hold it: after a transcode, of the results.
+/// ends before it. Once the title is as the disc will hold it: after a transcode, of the results, which
+/// may hold less than the sound that `durations` gives, as it was imported.
 std::vector<std::string> NoteCutAudio(const ZREditor& project, const PGCEditor& title,
-                                      const TitleMedia& media);
+                                      const TitleMedia& media, const std::vector<double>& durations);
 
 /// A Video CD or Super Video CD shows a still as a slide: a segment item that holds the picture, and the
 /// sound beside it, which the disc's player holds on screen. Call it once the title plays what the disc will

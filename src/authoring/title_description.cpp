@@ -9,6 +9,7 @@
 #include "model/streams/session/stream_file_editor.h"
 #include "model/streams/session/stream_info_editor.h"
 #include "schema/deduva/stream_ref.h"
+#include "transcode/policy/audio_transcode.h"
 #include "transcode/policy/transcode_state.h"
 
 namespace authoring {
@@ -19,9 +20,19 @@ std::string ImportedLine(const char* kind, const SourceStream& source) {
            ", " + FormatTime(source.stream.Duration());
 }
 
+/// Whether the result plays the source's sound as its container held it: a transcode copies AC-3 that the
+/// disc takes, which is all that keeps its rate, its channels and its bit rate.
+bool KeptAsItWas(std::uint32_t channels, std::uint32_t sample_rate, std::uint32_t bit_rate, bool keepable,
+                 const Stream::StreamFileEditor& played) {
+    const Stream::StreamInfoEditor info = played.GetStreamInfo();
+    return keepable && info.GetStreamClassType() == Stream::eStreamClassAudioAC3 &&
+           info.GetNumChannels() == channels && info.GetSampleRate() == sample_rate &&
+           (bit_rate == 0 || info.GetBitRate() == bit_rate);
+}
+
 /// Empty for a track that plays nothing.
 std::string PlayedLine(const char* kind, const FileSpec& source, std::uint32_t source_channels,
-                       const ZREditor& project, const TrackEditor& track) {
+                       const ZREditor& project, const TrackEditor& track, bool kept_as_it_was = false) {
     const SegmentEditor segment = track.GetFirstSegment();
     if (!segment.IsValid()) return {};
     const Stream::StreamFileEditor stream = PlayedStream(project, segment);
@@ -30,6 +41,7 @@ std::string PlayedLine(const char* kind, const FileSpec& source, std::uint32_t s
         TranscodeUtilities::IsTranscoded(project, segment.GetSegmentStreamRef().GetSFRef());
     std::string line = source.LeafName() + ": " + kind + ", " + DescribeFormat(stream.GetStreamInfo()) +
                        ", " + FormatTime(stream.GetStreamInfo().GetDuration());
+    if (kept_as_it_was) return line;
     if (transcoded && source_channels > channels) {
         line += " (transcoded, mixed down from " + std::to_string(source_channels) + " channels)";
     } else if (transcoded) {
@@ -45,7 +57,9 @@ TitleDescription::TitleDescription(const TitleMedia& media)
     for (const SourceStream& source : media.audio) {
         imported_.push_back(ImportedLine("audio", source));
         audio_.push_back(source.file);
-        audio_channels_.push_back(source.stream.GetStreamInfo().GetNumChannels());
+        const Stream::StreamInfoEditor info = source.stream.GetStreamInfo();
+        sounds_.push_back({info.GetNumChannels(), info.GetSampleRate(), info.GetBitRate(),
+                           TranscodeUtilities::KeepsSoundAsItIs(source.entry, source.stream)});
     }
 }
 
@@ -56,7 +70,11 @@ std::vector<std::string> TitleDescription::Lines(const ZREditor& project, const 
     std::size_t index = 0;
     for (const TrackEditor& track : title.GetTrackArray().OfType(ETrackType::Audio)) {
         if (index >= audio_.size()) break;
-        lines.push_back(PlayedLine("audio", audio_[index], audio_channels_[index], project, track));
+        const SoundFacts& sound = sounds_[index];
+        const SegmentEditor played = track.GetFirstSegment();
+        const bool kept = played.IsValid() && KeptAsItWas(sound.channels, sound.sample_rate, sound.bit_rate,
+                                                          sound.keepable, PlayedStream(project, played));
+        lines.push_back(PlayedLine("audio", audio_[index], sound.channels, project, track, kept));
         ++index;
     }
     std::erase(lines, std::string());

@@ -20,14 +20,21 @@ public:
 
     /// Of the sources as they were imported; once `transcoded`, of the streams that the title's tracks now
     /// play, as the disc holds them, each marked "(transcoded)" where it was, and sound of more channels than
-    /// the result's as mixed down.
+    /// the result's as mixed down. Sound that the transcode kept as its container held it is not marked.
     std::vector<std::string> Lines(const ZREditor& project, const PGCEditor& title, bool transcoded) const;
 
 private:
     std::vector<std::string> imported_;
     FileSpec video_;
     std::vector<FileSpec> audio_;
-    std::vector<std::uint32_t> audio_channels_;
+    /// Of each sound as imported, and whether a transcode may keep it as it is.
+    struct SoundFacts {
+        std::uint32_t channels = 0;
+        std::uint32_t sample_rate = 0;
+        std::uint32_t bit_rate = 0;
+        bool keepable = false;
+    };
+    std::vector<SoundFacts> sounds_;
 };
 
 }  // namespace authoring

@@ -136,6 +136,7 @@ void Add(const AddOptions& options, Console& console) {
     // The menus show the title as the disc holds it.
     const bool transcodes = WillTranscode(project.Root(), media);
     const TitleDescription description(media);
+    const std::vector<double> audio_durations = authoring::AudioDurations(media);
     if (transcodes) {
         project.PrepareToTranscode();
         TranscodeTitle(project.Root(), added.title, media, progress);
@@ -158,7 +159,7 @@ void Add(const AddOptions& options, Console& console) {
     console.HideProgress();
     for (const std::string& line : description.Lines(project.Root(), added.title, transcodes))
         std::cout << line << '\n';
-    for (const std::string& notice : NoteCutAudio(project.Root(), added.title, media))
+    for (const std::string& notice : NoteCutAudio(project.Root(), added.title, media, audio_durations))
         std::cout << notice << '\n';
     for (const std::string& notice : added.notices) std::cout << notice << '\n';
     for (const std::string& notice : media.left_out) std::cout << notice << '\n';

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/errors/qk_x.h"
+#include "core/os/cancel_request.h"
 #include "storage/rtstream/ring_rt_stream.h"
 
 namespace DidedPipes {
@@ -34,6 +35,9 @@ std::int64_t FilterNetSync::Process(OpenTickler tickler, std::int64_t count) {
     std::int64_t remaining = count;
     std::int64_t progress = 0;
     do {
+        // A round moves at most what the rings between the filters hold, however much one input makes: a
+        // converter to a rate far above its input's makes hours of sound of a few bytes.
+        cancel_request::Poll();
         progress = filters.front().filter->Process(tickler, remaining);
         remaining -= progress;
         for (auto entry = filters.begin() + 1; entry != filters.end(); ++entry) {

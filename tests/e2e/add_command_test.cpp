@@ -133,6 +133,15 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
     Shell(
         "convert -size 64x48 gradient:red-blue PICT:rows.pct && head -c 900 rows.pct > cut.pict && "
         "head -c 40 /dev/zero | tr '\\0' '\\377' | dd of=rows.pct bs=1 seek=700 conv=notrunc 2>/dev/null");
+    // A phone's photo: the file type box of a HEIF picture and the start of its item boxes, which only a
+    // reader of HEIF takes.
+    WriteFile(folder_ / "photo.heic", std::string("\0\0\0\x18"
+                                                  "ftypheic\0\0\0\0mif1heic"
+                                                  "\0\0\0\x22"
+                                                  "meta\0\0\0\0"
+                                                  "\0\0\0\x16"
+                                                  "hdlr\0\0\0\0\0\0\0\0pict\0\0",
+                                                  58));
     Succeed("add film.zr ntsc.mpg");
 
     std::string nine_tracks = "ntsc.mpg";
@@ -156,6 +165,9 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
         {"drawing.pct", "/drawing.pct: This PICT picture holds only drawing commands and no image"},
         {"rows.pct", "/rows.pct: The picture is damaged or cut short"},
         {"cut.pict", "/cut.pict: The picture is damaged or cut short"},
+        {"photo.heic",
+         "/photo.heic: The picture is a HEIF (HEIC) photo, a format that is not read. Convert it "
+         "to JPEG or PNG first."},
     };
     for (const auto& [arguments, message] : cases) ExpectFailure("add film.zr " + arguments, message);
 }
@@ -369,6 +381,39 @@ TEST_F(AddCommandTest, SaysWhatItChangedToMakeTheMediaFit) {
               "long.ac3: the audio is cut at 0:00:01.98 of its 0:00:06.02, where the video ends\n"
               "a.mpg: the chapters at 0:00:00.00 and 0:00:00.10 fall in one group of pictures and make one, "
               "at 0:00:00.00\n");
+}
+
+// An AIFF's rate is a field of its own, which a damaged or hand-made file may give far too low: its sound
+// then lasts hours, and is encoded again only as far as its title plays it.
+TEST_F(AddCommandTest, ASoundOfFarTooLowARateIsEncodedOnlyAsFarAsItsVideoPlays) {
+    struct Case {
+        const char* file;
+        const char* rate;  ///< The 80-bit extended value of the rate field.
+        const char* length;
+    };
+    const Case cases[] = {
+        {"slow.aiff", "\\100\\013\\372\\0\\0\\0\\0\\0\\0\\0", "0:00:12.00"},
+        {"crawl.aiff", "\\077\\377\\200\\0\\0\\0\\0\\0\\0\\0", "26:40:00.00"},
+    };
+    MakeClip(folder_, "a.mpg");
+    const std::string tone =
+        CachedMedia("tone.aiff", "-f lavfi -i sine=f=440:r=48000:d=2 -c:a pcm_s16be -f aiff");
+    constexpr int kRateField = 28;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        Shell("cp " + Quoted(tone) + " " + c.file + " && printf '" + c.rate + "' | dd of=" + c.file +
+              " bs=1 seek=" + std::to_string(kRateField) + " conv=notrunc 2>/dev/null");
+        const std::string zr = std::string(c.file) + ".zr";
+        EXPECT_THAT(Succeed("add " + zr + " a.mpg " + c.file),
+                    HasSubstr(std::string(c.file) + ": the audio is cut at 0:00:01.98 of its " + c.length +
+                              ", where the video ends\n"));
+        Succeed("build " + zr + " -o " + c.file + ".disc");
+        const std::string vob = folder_ / (std::string(c.file) + ".disc/VIDEO_TS/VTS_01_1.VOB");
+        constexpr double kMonoBytesPerSecond = 2 * 48000;
+        const double seconds =
+            double(FfmpegOutput(vob, "-map 0:i:0x81 -ac 1 -ar 48000 -f s16le").size()) / kMonoBytesPerSecond;
+        EXPECT_NEAR(seconds, 2.0, 0.05);
+    }
 }
 
 // The engine reads no DTS from a program stream: it keeps the rest and says what it leaves.

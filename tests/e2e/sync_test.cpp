@@ -38,6 +38,10 @@ const Source kSources[] = {
     {"vfr.mp4", "testsrc2=s=640x360:r=120:d=12,select='if(lt(t\\,6)\\,not(mod(n\\,5))\\,not(mod(n\\,4)))'",
      48000, 12, "-vsync vfr -enc_time_base 1:120 -video_track_timescale 120 " + kH264},
     {"pal.mp4", "testsrc2=s=640x360:r=25:d=6", 48000, 6, kH264, "ntsc.avi"},
+    // Old phones and voice recorders: AAC at a low rate, whose first packet, the encoder's delay, lies before
+    // 0 and must be decoded for the click at 0 to sound.
+    {"voice.mp4", "testsrc2=s=320x240:r=25:d=4", 8000, 4, kH264 + " -ac 1"},
+    {"voice.mov", "testsrc2=s=320x240:r=30000/1001:d=4", 16000, 4, kH264 + " -ac 1"},
 };
 
 std::string Made(const TempDir& folder, const Source& source) {

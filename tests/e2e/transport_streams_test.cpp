@@ -1,6 +1,7 @@
 // MPEG transport streams as camcorders, phones and broadcasts make them: of 188-byte packets or of 192, with
 // H.264, HEVC or MPEG-2 pictures and AC-3, AAC or MPEG sound. Each becomes a title, with all its sound and
-// the language of it; one whose streams a disc may carry keeps them as they are.
+// the language of it; one whose streams a disc may carry keeps them as they are, and AC-3 stays as it is
+// beside pictures encoded again, as it does from the other containers of cameras and films.
 
 #include <cstdlib>
 #include <functional>
@@ -74,7 +75,14 @@ const std::string kDVDVideo =
     "-c:v mpeg2video -b:v 4M -maxrate 8M -bufsize 1835008 -g 12 -bf 2 -aspect 16:9 -pix_fmt yuv420p";
 
 const Camera kCameras[] = {
-    {"H264AndAc3", "h264.ts", Made("640x360:r=30000/1001", kH264, "ac3", "ger"), false, {"de"}, {false}},
+    {"H264AndAc3", "h264.ts", Made("640x360:r=30000/1001", kH264, "ac3", "ger"), false, {"de"}, {true}},
+    // An AVCHD camcorder's: 5.1 at the most that a disc takes.
+    {"H264AndAc3SurroundIn192BytePackets",
+     "avchd.mts",
+     Made("640x360:r=25", kH264, {{"ac3 -ac:a:0 6 -b:a:0 448k", "jpn"}}, "-mpegts_m2ts_mode 1"),
+     false,
+     {"ja"},
+     {true}},
     {"H264AndAacIn192BytePackets",
      "h264.m2ts",
      Made("640x360:r=25", kH264, "aac", "fra", "-mpegts_m2ts_mode 1"),
@@ -90,7 +98,7 @@ const Camera kCameras[] = {
      Made("640x360:r=25", kH264, {{"aac", "eng"}, {"ac3", "ger"}}),
      false,
      {"en", "de"},
-     {false, false}},
+     {false, true}},
     {"Mpeg2AndAc3", "mpeg2.ts", Made("720x480:r=30000/1001", kDVDVideo, "ac3", "eng"), true, {"en"}, {true}},
     {"PalMpeg2AndAc3In192BytePackets",
      "pal.m2ts",
@@ -118,6 +126,48 @@ const Camera kCameras[] = {
      true,
      {"es", "en"},
      {true, false}},
+};
+
+// Films of other containers, with pictures encoded again and AC-3 kept beside them.
+const Camera kFilms[] = {
+    {"MkvH264AndAc3", "film.mkv", Made("640x360:r=25", kH264, "ac3", "eng"), false, {"en"}, {true}},
+    {"MkvH264AndAc3Surround",
+     "surround.mkv",
+     Made("640x360:r=24000/1001", kH264, {{"ac3 -ac:a:0 6 -b:a:0 448k", "fre"}}),
+     false,
+     {"fr"},
+     {true}},
+    {"Mp4H264AndAc3Surround",
+     "surround.mp4",
+     Made("640x360:r=30000/1001", kH264, {{"ac3 -ac:a:0 6 -b:a:0 384k", "ger"}}),
+     false,
+     {"de"},
+     {true}},
+    {"MovHevcAndAc3Late",
+     "late.mov",
+     Made("320x240:r=30000/1001", kHevc + " -tag:v hvc1", {{"ac3", "ita", 0.3}}),
+     false,
+     {"it"},
+     {true}},
+    // AC-3 that a disc does not take is encoded again.
+    {"MkvAc3AboveTheDiscsBitRate",
+     "fast.mkv",
+     Made("640x360:r=25", kH264, {{"ac3 -ac:a:0 6 -b:a:0 640k", "eng"}}),
+     false,
+     {"en"},
+     {false}},
+    {"MkvAc3At44100Hz",
+     "cd.mkv",
+     Made("640x360:r=25", kH264, {{"ac3 -ar:a:0 44100", "eng"}}),
+     false,
+     {"en"},
+     {false}},
+    {"MkvH264WithAacAndAc3",
+     "two.mkv",
+     Made("640x360:r=25", kH264, {{"aac", "eng"}, {"ac3", "spa"}}),
+     false,
+     {"en", "es"},
+     {false, true}},
 };
 
 /// The start of the first stream for which `chosen` holds, in seconds.
@@ -254,8 +304,9 @@ TEST_P(TransportStreams, BecomeATitleWithTheirSoundAndItsLanguage) {
         EXPECT_NEAR(Pitch(Vob(), track), 440.0 * double(track + 1), 2) << map;
     }
 
-    if (!camera.video_kept) return;
-    EXPECT_TRUE(Elementary(Vob(), "0:v", "mpeg2video") == Elementary(source, "0:v", "mpeg2video"));
+    if (camera.video_kept) {
+        EXPECT_TRUE(Elementary(Vob(), "0:v", "mpeg2video") == Elementary(source, "0:v", "mpeg2video"));
+    }
     for (std::size_t track = 0; track < camera.sound_kept.size(); ++track) {
         if (!camera.sound_kept[track]) continue;
         // The sound is cut to the pictures by whole frames.
@@ -268,6 +319,8 @@ TEST_P(TransportStreams, BecomeATitleWithTheirSoundAndItsLanguage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, TransportStreams, testing::ValuesIn(kCameras), testing::PrintToStringParamName());
+INSTANTIATE_TEST_SUITE_P(OtherContainers, TransportStreams, testing::ValuesIn(kFilms),
+                         testing::PrintToStringParamName());
 
 }  // namespace
 }  // namespace test

@@ -1,5 +1,6 @@
 #include "pipes/filter_net.h"
 
+#include <cstdlib>
 #include <deque>
 #include <functional>
 #include <stdexcept>
@@ -7,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/errors/cancel_exception.h"
+#include "core/os/cancel_request.h"
 #include "storage/rtstream/ring_rt_stream.h"
 #include "support/errors.h"
 
@@ -134,6 +137,27 @@ TEST(FilterNetSync, AFailureLeavesTheRoundAndKeepsTheRingsFilled) {
 
     EXPECT_QK_X(net.Process(OpenTickler(), 100), -19012);
     EXPECT_EQ(joined->read_space(), 10);
+}
+
+// A request to cancel is for the whole process, so it is raised in a child of the test alone. A converter to
+// a rate far above its input's makes hours of sound of one input, round after round of the net.
+TEST(FilterNetSync, StopsBeforeItsNextRoundOnceACancelIsRequested) {
+    const auto run = [] {
+        FilterNetSync net;
+        std::deque<std::int64_t> script(1000, 1);
+        script[3] = 0;
+        auto* endless = new ScriptedFilter(script);
+        net.Append(endless, true);
+        if (net.Process(OpenTickler(), 3) != 3) std::exit(3);
+        cancel_request::Raise();
+        try {
+            net.Process(OpenTickler(), 1000);
+        } catch (const CancelException&) {
+            std::exit(endless->calls.size() == 4 ? 0 : 2);
+        }
+        std::exit(1);
+    };
+    EXPECT_EXIT(run(), testing::ExitedWithCode(0), "");
 }
 
 TEST(PassthroughFilter, CopiesWhatItsInputHoldsUpToTheCount) {

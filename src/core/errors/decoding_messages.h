@@ -48,6 +48,10 @@ inline constexpr auto kPictureTooLarge = DVDMessage(
 /// A recording is taken apart into its pictures and its sound, and has to hold both.
 inline constexpr auto kRecordingWithoutSound =
     DVDMessage(-47019, "The recording has no sound, and a recording is added with its sound.");
+/// A photo in the HEIF container, as phones take them, which the decoders do not read.
+inline constexpr auto kHeifNotRead = DVDMessage(
+    -47020,
+    "The picture is a HEIF (HEIC) photo, a format that is not read. Convert it to JPEG or PNG first.");
 inline constexpr auto kNeeds8BitPixels =
     DVDMessage(-47013, "Source image must have 8-bit pixels. Please use Zizovav to convert image to 8-bits.");
 

@@ -1,7 +1,11 @@
 // The facts of a file: the cached record, its duration, and the stream descriptions import keeps.
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/errors/decoding_messages.h"
@@ -152,10 +156,36 @@ bool IsDamage(platform::media::MediaStatus status) {
     return status == MediaStatus::InvalidData || status == MediaStatus::ReadFailed;
 }
 
-/// Why no decoder takes a file: its container is damaged, or it holds what no decoder reads.
+// A HEIF file opens with its file type box: its size, "ftyp", a major brand, a minor version and the
+// compatible brands. Photos carry an image brand among them (ISO/IEC 23008-12, annex B).
+constexpr std::size_t kFileTypeHead = 64;
+constexpr std::string_view kHeifBrands[] = {"heic", "heix", "heim", "heis", "hevc", "hevx", "mif1", "msf1"};
+
+/// Whether `head` begins with a file type box that names a HEIF brand.
+bool IsHeif(std::span<const std::uint8_t> head) {
+    constexpr std::size_t kBrandsFrom = 8;
+    constexpr std::size_t kBrand = 4;
+    if (head.size() < kBrandsFrom + kBrand) return false;
+    const std::string_view bytes(reinterpret_cast<const char*>(head.data()), head.size());
+    if (bytes.substr(4, 4) != "ftyp") return false;
+    const std::size_t box = std::min<std::size_t>(
+        head.size(), std::uint32_t{head[0]} << 24 | std::uint32_t{head[1]} << 16 | head[2] << 8 | head[3]);
+    for (std::size_t at = kBrandsFrom; at + kBrand <= box; at += kBrand) {
+        // The minor version lies between the major brand and the compatible ones.
+        if (at == kBrandsFrom + kBrand) continue;
+        if (std::ranges::find(kHeifBrands, bytes.substr(at, kBrand)) != std::end(kHeifBrands)) return true;
+    }
+    return false;
+}
+
+/// Why no decoder takes a file: it is a photo of a format that none reads, its container is damaged, or it
+/// holds what no decoder reads.
 [[noreturn]] void ThrowWhyNotLoaded(const std::string& path) {
     auto opened = platform::media::OpenMediaFile(path);
     if (opened.error == 0 && opened.value) {
+        std::array<std::uint8_t, kFileTypeHead> head{};
+        const platform::Result<std::size_t> read = opened.value->ReadAt(0, head);
+        if (read.error == 0 && IsHeif(std::span(head).first(read.value))) QK_X::Throw(msg::kHeifNotRead);
         const platform::media::Demuxer::Opened demuxer = platform::media::Demuxer::Open(
             std::shared_ptr<platform::media::MediaInput>(std::move(opened.value)));
         if (IsDamage(demuxer.status)) QK_X::Throw(msg::kDamagedMedia);

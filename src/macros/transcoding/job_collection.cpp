@@ -106,6 +106,10 @@ TranscodeJobMap CollectJobs(const ZREditor& project, const Names& names) {
                 if (!IsEncodable(stream) || (stream.IsVideo() && IsSlideshow(pgc))) continue;
                 TranscodeJob& job = MarkJob(jobs, {played.GetSFRef(), played.GetStreamID()}, stream);
                 if (stream.IsVideo()) AddChapterMarks(pgc, segment, stream, job);
+                if (stream.IsAudio()) {
+                    const double end = segment.GetESRelativeStart() + segment.GetPGCRelativePlayTime();
+                    job.played_end = std::max(job.played_end, end);
+                }
             }
         }
     }

@@ -43,11 +43,14 @@ namespace {
 
 /// The streams of the jobs, in their order, as they are before the first of them is encoded: each encode
 /// opens its own again, after those before it have read their source's description again.
-std::vector<DVDStream> OpenStreams(const ZREditor& project, TranscodeJobMap::const_iterator first,
-                                   TranscodeJobMap::const_iterator last) {
-    std::vector<DVDStream> streams;
-    for (auto job = first; job != last; ++job)
-        streams.push_back(OpenStream(project, job->first.sf_name, job->first.stream_id));
+std::vector<StreamToEncode> OpenStreams(const ZREditor& project, TranscodeJobMap::const_iterator first,
+                                        TranscodeJobMap::const_iterator last) {
+    std::vector<StreamToEncode> streams;
+    for (auto job = first; job != last; ++job) {
+        DVDStream stream = OpenStream(project, job->first.sf_name, job->first.stream_id);
+        const double end = EncodedEnd(job->second, stream.Duration());
+        streams.push_back({std::move(stream), end});
+    }
     return streams;
 }
 
@@ -127,9 +130,9 @@ void EncodeEntries(const ZREditor& project, TranscodeJobMap& jobs, const Tickler
             for (auto job = first; job != last; ++job) {
                 const DVDStream source = OpenStream(project, name, job->first.stream_id);
                 WithoutNamingDraft(*drafts.back(), [&] {
-                    TranscodeStream(project, source_entry, source, job->first, 0.0, source.Duration(),
-                                    job->second.chapter_marks, result, made.back().folder, tickler,
-                                    job->second, sound.get());
+                    TranscodeStream(project, source_entry, source, job->first, 0.0,
+                                    EncodedEnd(job->second, source.Duration()), job->second.chapter_marks,
+                                    result, made.back().folder, tickler, job->second, sound.get());
                 });
             }
         });

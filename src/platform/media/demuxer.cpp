@@ -45,6 +45,10 @@ constexpr std::array<std::string_view, 3> kByteSeekFormats{"mpeg", "mpegvideo", 
 // decoded before the time that the container starts at.
 constexpr std::string_view kTransportStream = "mpegts";
 constexpr std::array<std::string_view, 4> kStartAtFirstByte{"mpeg", "mpegvideo", "mp3", kTransportStream};
+// The containers whose streams may begin before 0, as sound whose encoder's delay an edit list marks to be
+// skipped does, and a seek to whose start lands this many seconds before it, at their first packets.
+constexpr std::array<std::string_view, 1> kStartBeforeZero{"mov,mp4,m4a,3gp,3g2,mj2"};
+constexpr double kBeforeEveryPacket = -1e6;
 // The library ends a transport stream's streams at the time of their last PES packet, which holds several
 // frames of sound: the frames of its last bytes, which lie in this many, end them.
 constexpr std::int64_t kTransportStreamTail = std::int64_t(4) << 20;
@@ -567,7 +571,10 @@ MediaStatus Demuxer::SeekToTime(double seconds, std::int32_t stream) {
     for (int attempt = 0; attempt < kSeekAttempts; ++attempt) {
         const double landing = std::max(target - back, 0.0);
         if (landing <= 0.0 && IsOneOf(container_.name, kStartAtFirstByte)) return MoveToByte(0);
-        if (const MediaStatus moved = SeekNear(landing, index); moved != MediaStatus::Ok) return moved;
+        // A decoder of sound needs the packet before 0 for the frame at 0.
+        const bool before_zero = landing <= 0.0 && IsOneOf(container_.name, kStartBeforeZero);
+        const double time = before_zero ? kBeforeEveryPacket : landing;
+        if (const MediaStatus moved = SeekNear(time, index); moved != MediaStatus::Ok) return moved;
         if (landing <= 0.0 || KeyFrameLeads(index, target)) return MediaStatus::Ok;
         back = back == 0.0 ? kFirstStepBack : 2 * back;
     }

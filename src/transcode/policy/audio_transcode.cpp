@@ -17,14 +17,18 @@
 #include "decoders/decoders_maker.h"
 #include "decoders/front/stream_frames.h"
 #include "model/project/filerefs/file_ref.h"
+#include "model/project/root/zr_editor.h"
+#include "model/project/session_files/sf_editor.h"
 #include "model/streams/session/stream_info_editor.h"
 #include "pipes/audio_filters.h"
 #include "pipes/filter_net.h"
+#include "platform/media/sound_packets.h"
 #include "schema/e_audio_selector.h"
 #include "schema/e_pcm_audio_format.h"
 #include "schema/stream/audio_enc_params.h"
 #include "sessions/dvd_session.h"
 #include "sessions/estreams/dvd_stream.h"
+#include "sessions/legalize.h"
 #include "storage/files/file_spec.h"
 #include "storage/rtstream/universal_file_rt_stream.h"
 #include "transcode/encoder_client/vidurer_preset.h"
@@ -238,6 +242,76 @@ void TranscodeAudioStream(const DVDStream& source, const DVDSession& result, con
         *decoders, span, result_folder, settings,
         [&](std::string_view suffix) { return FreeResultFile(result_folder, suffix, source); }, tickler);
     ImportEncoded(encoded, result, tickler);
+}
+
+namespace {
+
+constexpr std::string_view kAC3Codec = "ac3";
+// A DVD's AC-3 is sampled at this rate alone.
+constexpr std::uint32_t kDiscSoundRate = 48'000;
+
+/// The number by which the decoders know the sound among its file's streams.
+std::uint32_t SoundNumber(const DVDStream& source) {
+    const Stream::StreamInfoEditor info = source.GetStreamInfo();
+    return info.GetUniqueID() - info.GetDecoderIDOffset();
+}
+
+}  // namespace
+
+bool KeepsSoundAsItIs(const SFEditor& entry, const DVDStream& source) {
+    // What the engine's own readers read has a class of its format; what the platform decoders read, a
+    // generic one, with its format beside it. A chosen preset says how to encode the sound.
+    return source.IsAudio() && source.ClassType() == Stream::eStreamClassAudio &&
+           source.ExtraClassType() == Stream::eStreamClassAudioAC3 &&
+           source.GetStreamInfo().GetSampleRate() == kDiscSoundRate && entry.GetTranscodePresetName().empty();
+}
+
+bool CopySoundStream(const ZREditor& project, const DVDStream& source, const DVDSession& result,
+                     const FileSpec& result_folder, double start, double end, const Tickler& tickler) {
+    const SoundSpan span = SpanOf(source, start, end);
+    const FileSpec destination = FreeResultFile(result_folder, FileSuffix::kAC3, source);
+    universal_file_rt_stream output(destination,
+                                    universal_file_rt_stream::kWrite | universal_file_rt_stream::kTruncate);
+    const platform::media::CopiedSound copied = platform::media::CopySoundPackets(
+        span.file.FullPath(), SoundNumber(source), kAC3Codec, start, end,
+        [&](std::span<const std::uint8_t> frame) {
+            RequireWritten(output.write(frame));
+            return tickler.IsCancelled() ? platform::media::MediaStatus::Failed
+                                         : platform::media::MediaStatus::Ok;
+        });
+    if (tickler.IsCancelled()) QK_X::ThrowDVDErr(msg::kUserCancel);
+    RequireWritten({0, output.flush()});
+    output.close();
+    if (copied.status != platform::media::MediaStatus::Ok || copied.packets == 0) {
+        destination.Delete();
+        return false;
+    }
+    AnnounceEncode(span.file, tickler);
+    if (ExtendedTranscodeInfo* listener = FindExtendedTranscodeInfo(tickler))
+        listener->SetStage(ExtendedTranscodeInfo::kFinished);
+    std::list<DVDStream> imported;
+    try {
+        imported = result.Import(destination, Stream::eStreamFileType::Elementary,
+                                 Stream::eStreamClassAudioAC3, tickler);
+    } catch (const QK_X& error) {
+        // Frames that the engine's own reader refuses are encoded from what the decoders make of them.
+        if (error.GetValue() == msg::kUserCancel.code) throw;
+        DebugPrintf("The AC-3 of %s is encoded again: %s\n", span.file.FullPath().c_str(), error.what());
+    }
+    // The engine's own reader tells whether the disc takes the frames: a rate or a bit rate that it does
+    // not is encoded after all.
+    const bool legal = std::ranges::all_of(
+        imported, [&](const DVDStream& stream) { return SourceMedia::Legalize(project, stream).empty(); });
+    for (const DVDStream& stream : imported) {
+        if (legal) {
+            stream.SetStartTime(copied.first);
+        } else {
+            result.RemoveStream(stream.ID());
+        }
+    }
+    if (legal && !imported.empty()) return true;
+    destination.Delete();
+    return false;
 }
 
 void TranscodeAudioStream(const DVDStream& source, const DVDSession& target, const FileSpec& output_folder,

@@ -5,7 +5,9 @@
 class DVDSession;
 class DVDStream;
 class FileSpec;
+class SFEditor;
 class Tickler;
+class ZREditor;
 struct VidurerPreset;
 
 namespace Stream {
@@ -29,6 +31,18 @@ void TranscodeAudioStream(const DVDStream& source, const DVDSession& result, con
 void TranscodeAudioStream(const DVDStream& source, const DVDSession& target, const FileSpec& output_folder,
                           const Stream::AudioEncParamsEditor& params, double start, double end,
                           const Tickler& tickler);
+
+/// Whether a sound of an entry that is encoded again by the automatic preset may go onto the disc as its
+/// container holds it, through `CopySoundStream`: AC-3 at 48 kHz of a container that the platform decoders
+/// read.
+bool KeepsSoundAsItIs(const SFEditor& entry, const DVDStream& source);
+
+/// Copies the sound's AC-3 frames from `start` to `end` (seconds) as its container holds them into a file
+/// of the result folder, and imports that, which begins where its first frame does: pictures may need
+/// encoding, but sound that the disc takes, 5.1 too, stays as the camera or the film made it. False, having
+/// imported nothing, where the sound is no AC-3 that the project's disc takes.
+bool CopySoundStream(const ZREditor& project, const DVDStream& source, const DVDSession& result,
+                     const FileSpec& result_folder, double start, double end, const Tickler& tickler);
 
 /// Encodes by a preset, as the first `TranscodeAudioStream` does, on a thread of its own, so that sound runs
 /// beside the encode of the video that comes before it. The encodes run one after another in the order in

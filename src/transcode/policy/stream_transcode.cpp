@@ -85,7 +85,8 @@ void TakeForcedRate(const ZREditor& project, const DVDStream& source, const Stre
 }
 
 /// Audio is encoded in whole frames, which may end the result up to a frame early, and a picture's time is
-/// rounded to the field; a result shorter by more lacks what could not be decoded. Seconds.
+/// rounded to the field; a result shorter by more lacks what could not be decoded. Seconds. A conversion of
+/// the sound's rate ends at its last sample, one sample period more.
 constexpr double kLongestShortfall = 0.1;
 
 /// A still lasts as long as it is shown, whatever its encode; sound and motion video last what they played.
@@ -94,7 +95,9 @@ void RequireWhole(const DVDStream& source, const DVDStream& result, double start
     const bool own_length = source.IsMotionVideo() && source.ClassType() != Stream::eStreamClassVideo;
     if (!source.IsAudio() && !own_length) return;
     const double wanted = end - start;
-    if (result.Duration() >= wanted - kLongestShortfall) return;
+    const std::uint32_t rate = source.IsAudio() ? source.GetStreamInfo().GetSampleRate() : 0;
+    const double last_sample = rate > 0 ? 1.0 / rate : 0.0;
+    if (result.Duration() >= wanted - kLongestShortfall - last_sample) return;
     throw TranscodeExceptions::ResultCutShort(source.IsMotionVideo(), result.Duration(), wanted);
 }
 
@@ -149,7 +152,9 @@ void TranscodeStream(const ZREditor& project, const SFEditor& source_entry, cons
     } else if (source.IsAudio() && sound_ahead && sound_ahead->Holds(source)) {
         sound_ahead->Finish(source, result, tickler);
     } else if (source.IsAudio()) {
-        TranscodeAudioStream(source, result, result_folder, settings, start, end, tickler);
+        if (!KeepsSoundAsItIs(source_entry, source) ||
+            !CopySoundStream(project, source, result, result_folder, start, end, tickler))
+            TranscodeAudioStream(source, result, result_folder, settings, start, end, tickler);
     } else if (source.IsVideo()) {
         TranscodeStillStream(source, result, result_folder, params.Get().GetMPEGEncodeParams(), tickler);
     }
@@ -174,18 +179,20 @@ void TranscodeStream(const ZREditor& project, const SFEditor& source_entry, cons
 
 std::unique_ptr<AudioEncodesAhead> StartSoundBesideVideo(const ZREditor& project,
                                                          const SFEditor& source_entry,
-                                                         const std::vector<DVDStream>& streams,
+                                                         const std::vector<StreamToEncode>& streams,
                                                          const FileSpec& result_folder,
                                                          const Tickler& tickler) {
-    const auto video =
-        std::ranges::find_if(streams, [](const DVDStream& stream) { return stream.IsMotionVideo(); });
-    const bool has_sound =
-        std::any_of(video, streams.end(), [](const DVDStream& stream) { return stream.IsAudio(); });
+    const auto video = std::ranges::find_if(
+        streams, [](const StreamToEncode& encode) { return encode.stream.IsMotionVideo(); });
+    const bool has_sound = std::any_of(video, streams.end(),
+                                       [](const StreamToEncode& encode) { return encode.stream.IsAudio(); });
     if (video == streams.end() || !has_sound) return nullptr;
     auto sound = std::make_unique<AudioEncodesAhead>(result_folder, tickler);
     const VidurerPreset settings = MakeSettings(project, source_entry);
-    for (auto stream = video; stream != streams.end(); ++stream) {
-        if (stream->IsAudio()) sound->Add(*stream, settings, 0.0, stream->Duration());
+    for (auto encode = video; encode != streams.end(); ++encode) {
+        // Sound kept as it is is copied at its turn.
+        if (encode->stream.IsAudio() && !KeepsSoundAsItIs(source_entry, encode->stream))
+            sound->Add(encode->stream, settings, 0.0, encode->end);
     }
     sound->Start();
     return sound;

@@ -3,9 +3,9 @@
 #include <memory>
 #include <vector>
 
+#include "sessions/estreams/dvd_stream.h"
 #include "transcode/policy/transcode_jobs.h"
 
-class DVDStream;
 class FileSpec;
 class SFEditor;
 class Tickler;
@@ -32,12 +32,18 @@ void TranscodeStream(const ZREditor& project, const SFEditor& source_entry, cons
                      const FileSpec& result_folder, const Tickler& tickler, TranscodeJob& job,
                      AudioEncodesAhead* sound_ahead = nullptr);
 
-/// Begins the encodes of the whole of each sound of `streams`, the streams of one entry in the order of
-/// their turns, that comes after motion video, so that each runs beside the video's encode and
+/// A stream of an entry, and where its encode ends (seconds), as `EncodedEnd` sets it.
+struct StreamToEncode {
+    DVDStream stream;
+    double end = 0;
+};
+
+/// Begins the encodes of each sound of `streams`, the streams of one entry in the order of their turns,
+/// that comes after motion video, from 0 to its end, so that each runs beside the video's encode and
 /// `TranscodeStream` takes it up at its turn. Null when there is no such sound.
 std::unique_ptr<AudioEncodesAhead> StartSoundBesideVideo(const ZREditor& project,
                                                          const SFEditor& source_entry,
-                                                         const std::vector<DVDStream>& streams,
+                                                         const std::vector<StreamToEncode>& streams,
                                                          const FileSpec& result_folder,
                                                          const Tickler& tickler);
 

@@ -33,6 +33,15 @@ void ForEachEncodedEntry(TranscodeJobMap& jobs,
     }
 }
 
+double EncodedEnd(const TranscodeJob& job, double duration) {
+    // Beyond the played end, what a segment may yet need when its video is encoded again and the sound is
+    // fitted to that anew, and the last sample of the lowest rate, 1 Hz, which a conversion of its rate
+    // does not reach past.
+    constexpr double kBeyondPlayed = 2.0;
+    if (job.played_end <= 0 || duration <= job.played_end + kBeyondPlayed) return duration;
+    return job.played_end + kBeyondPlayed;
+}
+
 FileSpec MakeTranscodesFolder(const ZREditor& project) {
     const FileSpec folder =
         project.GetWorkingDirectory().Lookup(project_folder::kSources).Lookup(project_folder::kTranscodes);

@@ -46,9 +46,16 @@ struct TranscodeJob {
     bool encode = false;                     ///< The stream is to be, or was, encoded.
     bool revert = false;                     ///< The key's stream is to be replaced by the result.
     bool still = false;                      ///< The stream is video, but not motion video.
+    /// Of sound: the latest end, in seconds into the stream, of the segments that play it; 0 where none does.
+    double played_end = 0;
 };
 
 using TranscodeJobMap = std::map<TranscodeJobKey, TranscodeJob>;
+
+/// Where the encode of a job's stream of `duration` seconds ends: at its end, unless it is sound that runs
+/// on well past all that its segments play, as a sound whose header gives too low a rate does for hours.
+/// Such sound is encoded a little past what is played, which leaves its segments as they were.
+double EncodedEnd(const TranscodeJob& job, double duration);
 
 /// Calls `encode_entry` with the jobs of each entry of which some stream is to be encoded, in the map's
 /// order, after marking every job of that entry for encoding: an entry is transcoded whole.

@@ -1,0 +1,61 @@
+#include "platform/media/sound_packets.h"
+
+#include <memory>
+#include <optional>
+#include <span>
+
+#include "platform/media/demuxer.h"
+#include "platform/media/media_input.h"
+
+namespace platform::media {
+namespace {
+
+/// The sound stream of number `number`, counted as the decoders count the streams of a file: from 1, over
+/// those of pictures and of sound that can be decoded, attached pictures apart. Null for none, or for
+/// pictures.
+const StreamFacts* SoundStream(std::span<const StreamFacts> streams, std::size_t number) {
+    std::size_t counted = 0;
+    for (const StreamFacts& stream : streams) {
+        const bool counts = (stream.kind == StreamKind::Video || stream.kind == StreamKind::Audio) &&
+                            stream.decodable && !stream.attached_picture;
+        if (counts && ++counted == number) return stream.kind == StreamKind::Audio ? &stream : nullptr;
+    }
+    return nullptr;
+}
+
+Demuxer::Opened OpenFile(const std::string& path) {
+    auto opened = OpenMediaFile(path);
+    if (opened.error != 0 || !opened.value) return {};
+    return Demuxer::Open(std::shared_ptr<MediaInput>(std::move(opened.value)));
+}
+
+}  // namespace
+
+CopiedSound CopySoundPackets(const std::string& path, std::size_t number, std::string_view codec,
+                             double start, double end,
+                             const std::function<MediaStatus(std::span<const std::uint8_t>)>& write) {
+    const Demuxer::Opened demuxer = OpenFile(path);
+    if (demuxer.status != MediaStatus::Ok) return {demuxer.status};
+    const StreamFacts* sound = SoundStream(demuxer.demuxer->Streams(), number);
+    if (!sound || sound->codec_name != codec) return {MediaStatus::Unsupported};
+    const std::int32_t index = sound->index;
+
+    CopiedSound copied{MediaStatus::Ok};
+    std::optional<double> origin;
+    for (Packet packet; demuxer.demuxer->ReadPacket(packet) == MediaStatus::Ok;) {
+        if (packet.stream != index || packet.data.empty()) continue;
+        const std::optional<double> stamp = packet.pts ? packet.pts : packet.dts;
+        // A packet without a time follows the one before it; before the first, none is known to be in range.
+        if (!stamp && copied.packets == 0) continue;
+        if (stamp && !origin) origin = *stamp;
+        const std::optional<double> time = stamp ? std::optional(*stamp - *origin) : std::nullopt;
+        if (time && *time >= end) break;
+        if (time && *time + packet.duration / 2 <= start) continue;
+        if (copied.packets == 0) copied.first = *stamp;
+        if (const MediaStatus written = write(packet.data); written != MediaStatus::Ok) return {written};
+        ++copied.packets;
+    }
+    return copied;
+}
+
+}  // namespace platform::media
