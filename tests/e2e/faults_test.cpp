@@ -157,8 +157,12 @@ TEST_F(FaultsTest, AProjectOfTheLongestNamesIsAddedToAndBuilt) {
     }
 }
 
-// In a file system of its own, which a mount namespace keeps from everyone else: filled up, or read-only.
+// In a file system of its own, which a mount namespace keeps from everyone else: filled up, or read-only. A
+// container or a chroot may allow no such namespace.
 TEST_F(FaultsTest, AFullOrReadOnlyFileSystemIsSaidSoByTheFilesName) {
+    const ShellResult own_mounts = RunShell("unshare -rm sh -c 'mount -t tmpfs tmpfs /mnt'");
+    if (own_mounts.status != 0)
+        GTEST_SKIP() << "No file system of its own can be mounted here: " << own_mounts.err;
     Succeed("add film.zr a.mpg");
     Shell("cp film.zr menus.zr");
     Succeed("menu menus.zr");
