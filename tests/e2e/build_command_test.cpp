@@ -153,7 +153,9 @@ TEST_F(BuildCommandTest, OfTwoBuildsToOneNewOutputTheLaterOneFailsAndLeavesTheFi
                     return RunDeduva(folder_, "build " + std::string(race.kind) + "other.zr -o " + output,
                                      environment.empty() ? "" : "env " + environment);
                 });
-                // Until the other is done, or waits for the stopped one.
+                // Until the other is done; or, where the stopped one holds the lock of the folder, until the
+                // other waits for it: the stopped one renames first either way.
+                if (!race.without_no_replace) return other.wait();
                 for (int poll = 0; poll < 6000; ++poll) {
                     if (other.wait_for(std::chrono::milliseconds(50)) == std::future_status::ready) break;
                     if (WaitsForLockOf(folder_.Path())) break;
