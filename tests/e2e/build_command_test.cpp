@@ -162,8 +162,8 @@ TEST_F(BuildCommandTest, OfTwoBuildsToOneNewOutputTheLaterOneFailsAndLeavesTheFi
                 }
             },
             environment);
+        ASSERT_TRUE(run.stopped) << run.err;
         const ShellResult later = other.get();
-        EXPECT_TRUE(run.stopped);
         const int stopped_exit = WIFEXITED(run.status) ? WEXITSTATUS(run.status) : -1;
         const bool stopped_first = race.without_no_replace;
         EXPECT_EQ(stopped_exit, stopped_first ? 0 : 1) << run.err;
