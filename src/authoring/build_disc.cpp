@@ -4,6 +4,7 @@
 #include <array>
 #include <fstream>
 #include <functional>
+#include <vector>
 
 #include "authoring/failure.h"
 #include "authoring/input_files.h"
@@ -226,7 +227,7 @@ public:
         FileUtilities::FileReplacement replacement(output_);
         const std::int64_t size = Write(replacement.Draft());
         RequireReplaceable(output_);
-        Committing(output_, [&] {
+        Committing({output_}, [&] {
             replacement.Commit(size, if_exists_ == IfOutputExists::Replace
                                          ? FileUtilities::FileReplacement::IfExists::Replace
                                          : FileUtilities::FileReplacement::IfExists::Fail);
@@ -240,8 +241,8 @@ public:
         const FileSpec bin = ImageFileOf(output_);
         const FileSpec cue = PairFile(output_, "cue");
         FileUtilities::FolderUpdate update(cue.Parent(), cue);
-        RequireReplaceable(bin);
         RequireReplaceable(cue);
+        RequireReplaceable(bin);
         const FileSpec bin_draft = update.Draft().Lookup(bin.LeafName());
         const FileSpec cue_draft = update.Draft().Lookup(cue.LeafName());
         ThrowIfFailed(StatusOfSystemError(platform::CreateEmptyFile(bin_draft.FullPath())), bin);
@@ -251,9 +252,9 @@ public:
         WriteText(cue_draft, sheet);
         FileUtilities::FlushToMedium(cue_draft, status_);
         if (bin_draft.FileSize() != size) FileError::ThrowFileError(StorageErr::kDiskWriteError, bin);
-        RequireReplaceable(bin);
         RequireReplaceable(cue);
-        Committing(cue, [&] { update.Commit({bin_draft, cue_draft}, FolderIfExists()); });
+        RequireReplaceable(bin);
+        Committing({cue, bin}, [&] { update.Commit({bin_draft, cue_draft}, FolderIfExists()); });
         return size;
     }
 
@@ -270,6 +271,8 @@ public:
         if (output_.Exists() && !output_.IsDirectory()) {
             throw Failure(output_, "Not a folder; the name of an image file ends in \".iso\"");
         }
+        // Into a folder that appears meanwhile, the entries of the disc are what another may have put there.
+        const bool new_folder = !output_.Exists();
         FileUtilities::FolderUpdate update(output_);
         for (const char* zone : {kVideoZoneFolder, kAudioZoneFolder})
             RequireReplaceable(output_.Lookup(zone));
@@ -278,8 +281,16 @@ public:
         const FileSpec volume = VolumeIn(update.Draft());
         const std::int64_t size = volume.GetDirectorySize(/*recursive=*/true);
         const std::vector<FileSpec> entries = volume.GetChildren();
-        for (const FileSpec& entry : entries) RequireReplaceable(output_.Lookup(entry.LeafName()));
-        Committing(output_, [&] { update.Commit(entries, FolderIfExists()); });
+        std::vector<FileSpec> places;
+        if (new_folder) {
+            places.push_back(output_);
+            RequireReplaceable(output_);
+        }
+        for (const FileSpec& entry : entries) {
+            places.push_back(output_.Lookup(entry.LeafName()));
+            RequireReplaceable(places.back());
+        }
+        Committing(places, [&] { update.Commit(entries, FolderIfExists()); });
         return size;
     }
 
@@ -290,12 +301,15 @@ private:
     }
 
     /// Another build may have put its output in place since the last look: that one stays, and this one
-    /// fails as it would have, had that output been there first.
-    void Committing(const FileSpec& output, const std::function<void()>& commit) const {
+    /// fails as it would have, had that output been there first. `places` are where the output's files go,
+    /// the one that names it first.
+    void Committing(const std::vector<FileSpec>& places, const std::function<void()>& commit) const {
         try {
             commit();
         } catch (const QK_X&) {
-            if (if_exists_ == IfOutputExists::Fail && IsThere(output)) RequireReplaceable(output);
+            if (if_exists_ == IfOutputExists::Fail) {
+                for (const FileSpec& place : places) RequireReplaceable(place);
+            }
             throw;
         }
     }

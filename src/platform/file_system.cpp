@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -36,6 +37,32 @@ FileKind KindOf(mode_t mode) {
 timespec TimeOrUnchanged(std::optional<std::int64_t> seconds) {
     return {.tv_sec = seconds.value_or(0), .tv_nsec = seconds ? 0 : UTIME_OMIT};
 }
+
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+/// Held by every renaming into a folder whose file system cannot rename without replacing, from the look
+/// for a namesake to the renaming, so that no other renaming puts one there between the two. Where the file
+/// system locks nothing, the renaming goes on without.
+class FolderRenameLock {
+public:
+    explicit FolderRenameLock(const std::string& folder)
+        : descriptor_(Uninterrupted(open, folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        if (descriptor_ >= 0) Uninterrupted(flock, descriptor_, LOCK_EX);
+    }
+    FolderRenameLock(const FolderRenameLock&) = delete;
+    FolderRenameLock& operator=(const FolderRenameLock&) = delete;
+    // Closing the folder lets the lock go.
+    ~FolderRenameLock() {
+        if (descriptor_ >= 0) close(descriptor_);
+    }
+
+private:
+    int descriptor_;
+};
 
 }  // namespace
 
@@ -134,7 +161,8 @@ Errno Rename(const std::string& from, const std::string& to) {
     const Errno error = ErrorOf(renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE));
     if (error != EINVAL && error != ENOSYS) return error;
 
-    // Network file systems do not know the flag.
+    // Network file systems and many of FUSE, exFAT's among them, do not know the flag.
+    const FolderRenameLock lock(FolderOf(to));
     struct stat status {};
     return lstat(to.c_str(), &status) == 0 ? EEXIST : RenameOver(from, to);
 }

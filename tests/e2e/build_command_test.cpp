@@ -1,6 +1,10 @@
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <future>
 
 #include <gmock/gmock.h>
 
@@ -12,6 +16,7 @@
 #include "support/authored_project.h"
 #include "support/errors.h"
 #include "support/file_size_limit.h"
+#include "support/media.h"
 #include "support/stopped_run.h"
 
 namespace {
@@ -88,22 +93,97 @@ TEST_F(BuildCommandTest, BuildsAtOnceLeaveEachOtherAndAnUnlockedBuildAlone) {
               "its ownbuild\n");
 }
 
-// A build that finds its new output made by another while it worked fails as if that had been there first,
-// and leaves it: the one stopped just before it puts its output in place.
+/// Whether a process waits for a lock of `folder`.
+bool WaitsForLockOf(const std::string& folder) {
+    struct stat status {};
+    if (stat(folder.c_str(), &status) != 0) return false;
+    std::ifstream locks("/proc/locks");
+    const std::string inode = ":" + std::to_string(status.st_ino) + " ";
+    for (std::string line; std::getline(locks, line);) {
+        if (line.find("->") != std::string::npos && line.find(inode) != std::string::npos) return true;
+    }
+    return false;
+}
+
+// Of two builds to one new output, the one that puts its output in place first keeps it, and the other fails
+// as if that had been there from the start: one is stopped just before it puts its output in place, or, on a
+// file system that cannot rename without replacing, just after it has looked for a namesake.
 TEST_F(BuildCommandTest, OfTwoBuildsToOneNewOutputTheLaterOneFailsAndLeavesTheFirst) {
     Succeed("add other.zr a.mpg");
     Succeed("add other.zr a.mpg");
-    const std::pair<const char*, const char*> outputs[] = {{"new.iso", "rename 1"}, {"new", "rename 3"}};
-    for (const auto& [output, commit] : outputs) {
-        SCOPED_TRACE(output);
-        const StoppedRun run = RunStoppedBefore(folder_, commit, std::string("build film.zr -o ") + output,
-                                                [&] { Succeed(std::string("build other.zr -o ") + output); });
-        EXPECT_TRUE(run.stopped);
-        EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 1) << run.status;
-        EXPECT_THAT(Shell(std::string("lsdvd ") + output), HasSubstr("Title: 02"));
-        ExpectFailure(std::string("build film.zr -o ") + output, "--force");
+    CopyOfMedia(folder_, "vcd.mpg",
+                "-f lavfi -i testsrc=size=352x288:rate=25:d=2 -f lavfi -i sine=sample_rate=44100:d=2 "
+                "-aspect 4:3 -target pal-vcd");
+    CopyOfMedia(folder_, "svcd.mpg",
+                "-f lavfi -i testsrc=size=480x576:rate=25:d=2 -f lavfi -i sine=sample_rate=44100:d=2 "
+                "-aspect 4:3 -target pal-svcd");
+    for (const char* type : {"vcd", "svcd"}) {
+        const std::string media = std::string(type) + ".mpg";
+        Succeed(std::string("add --type ") + type + " " + type + "_film.zr " + media);
+        Succeed(std::string("add --type ") + type + " " + type + "_other.zr " + media);
+        Succeed(std::string("add ") + type + "_other.zr " + media);
     }
-    EXPECT_EQ(Shell("ls -A"), "Cache\na.mpg\na.mpg_ses\nfilm.zr\nnew\nnew.iso\nother.zr\n");
+    const std::string without_no_replace =
+        "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 LD_PRELOAD=" +
+        Quoted(BuildPath("lib/libstop_before.so")) + " NO_RENAME_NOREPLACE=1";
+    struct Race {
+        const char* kind;  ///< The projects' names begin with it.
+        const char* output;
+        const char* stop;
+        bool without_no_replace = false;
+    };
+    const Race races[] = {
+        {"", "new.iso", "rename 1"},
+        {"", "new", "rename 3"},
+        // After the compiled menu's renamings and that of the note of the commit, the BIN's.
+        {"vcd_", "vcd.cue", "rename 4"},
+        {"svcd_", "svcd.cue", "rename 4"},
+        // The first renaming is the one that cannot be done; the stopped build has looked, and is first.
+        {"", "fuse.iso", "rename 2", true},
+    };
+    for (const Race& race : races) {
+        SCOPED_TRACE(race.output);
+        const std::string output = race.output;
+        const std::string environment = race.without_no_replace ? without_no_replace : "";
+        std::future<ShellResult> other;
+        const StoppedRun run = RunStoppedBefore(
+            folder_, race.stop, "build " + std::string(race.kind) + "film.zr -o " + output,
+            [&] {
+                other = std::async(std::launch::async, [&] {
+                    return RunDeduva(folder_, "build " + std::string(race.kind) + "other.zr -o " + output,
+                                     environment.empty() ? "" : "env " + environment);
+                });
+                // Until the other is done; or, where the stopped one holds the lock of the folder, until the
+                // other waits for it: the stopped one renames first either way.
+                if (!race.without_no_replace) return other.wait();
+                for (int poll = 0; poll < 6000; ++poll) {
+                    if (other.wait_for(std::chrono::milliseconds(50)) == std::future_status::ready) break;
+                    if (WaitsForLockOf(folder_.Path())) break;
+                }
+            },
+            environment);
+        ASSERT_TRUE(run.stopped) << run.err;
+        const ShellResult later = other.get();
+        const int stopped_exit = WIFEXITED(run.status) ? WEXITSTATUS(run.status) : -1;
+        const bool stopped_first = race.without_no_replace;
+        EXPECT_EQ(stopped_exit, stopped_first ? 0 : 1) << run.err;
+        EXPECT_EQ(later.status, stopped_first ? 1 : 0) << later.err;
+        const std::string refusal = stopped_first ? later.err : run.err;
+        EXPECT_THAT(refusal, HasSubstr("/" + output + ": It exists already")) << refusal;
+        // The first's disc, whole: of one title or of two.
+        const std::string titles = stopped_first ? "1\n" : "2\n";
+        if (output.ends_with(".cue")) {
+            const std::string bin = output.substr(0, output.size() - 3) + "bin";
+            EXPECT_EQ(Shell("grep -c 'TRACK 0[2-9]' " + output), titles);
+            EXPECT_EQ(std::filesystem::file_size(folder_ / bin) % 2352, 0u);
+        } else {
+            EXPECT_EQ(Shell("lsdvd " + output + " | grep -c '^Title:'"), titles);
+        }
+        ExpectFailure("build " + std::string(race.kind) + "film.zr -o " + output, "--force");
+    }
+    EXPECT_EQ(
+        Shell("ls -A | grep -v -e _ -e '[.]mpg$'"),
+        "Cache\nSources\nfilm.zr\nfuse.iso\nnew\nnew.iso\nother.zr\nsvcd.bin\nsvcd.cue\nvcd.bin\nvcd.cue\n");
 }
 
 TEST_F(BuildCommandTest, RefusesWhatWouldLoseSomething) {

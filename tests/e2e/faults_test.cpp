@@ -157,8 +157,15 @@ TEST_F(FaultsTest, AProjectOfTheLongestNamesIsAddedToAndBuilt) {
     }
 }
 
-// In a file system of its own, which a mount namespace keeps from everyone else: filled up, or read-only.
+// In a file system of its own, which a mount namespace keeps from everyone else: filled up, or read-only. A
+// container or a chroot may allow no such namespace.
 TEST_F(FaultsTest, AFullOrReadOnlyFileSystemIsSaidSoByTheFilesName) {
+    // The remount leaves out the owner's options, which name an owner that the namespace does not know.
+    const std::string read_only_again = "mount --options-mode ignore -o remount,ro";
+    const ShellResult own_mounts =
+        RunShell("unshare -rm sh -c 'mount -t tmpfs tmpfs /mnt && " + read_only_again + " /mnt'");
+    if (own_mounts.status != 0)
+        GTEST_SKIP() << "No file system of its own can be mounted here: " << own_mounts.err;
     Succeed("add film.zr a.mpg");
     Shell("cp film.zr menus.zr");
     Succeed("menu menus.zr");
@@ -173,7 +180,7 @@ TEST_F(FaultsTest, AFullOrReadOnlyFileSystemIsSaidSoByTheFilesName) {
     // Room for the project's first files, and not for its menus' pictures.
     const std::string nearly_full = on(
         "cp film.zr disk/plain.zr && head -c $(( $(stat -f -c %a*%S disk) - 40000 )) /dev/zero > disk/fill");
-    const std::string read_only = on("cp film.zr disk/plain.zr && mount -o remount,ro disk");
+    const std::string read_only = on("cp film.zr disk/plain.zr && " + read_only_again + " disk");
     const std::string kFull = "The disk is full";
     const std::string kReadOnly = "It lies on a read-only file system";
     struct Row {

@@ -13,14 +13,16 @@ namespace test {
 struct StoppedRun {
     bool stopped = false;  ///< False when the run ended before it came to the call.
     int status = 0;        ///< As `waitpid` gives it.
+    std::string err;       ///< What the run wrote to its standard error.
 };
 
 /// Runs `deduva arguments` in `folder` up to `call`, sends it `signal` there and lets it go on.
 StoppedRun RunStoppedBefore(const TempDir& folder, const std::string& call, const std::string& arguments,
                             int signal);
 /// Runs `deduva arguments` in `folder` up to `call`, runs `while_stopped` there and lets it go on.
+/// `environment` holds shell words such as "NAME=value" for the run.
 StoppedRun RunStoppedBefore(const TempDir& folder, const std::string& call, const std::string& arguments,
-                            const std::function<void()>& while_stopped);
+                            const std::function<void()>& while_stopped, const std::string& environment = "");
 
 /// While it lives, TMPDIR is a folder "tmp" in `folder`, so that what a command leaves among its temporary
 /// files lies among the test's.

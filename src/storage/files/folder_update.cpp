@@ -21,8 +21,9 @@ constexpr char kNew[] = "new";              // what the update writes
 constexpr char kReplaced[] = "replaced";    // the namesakes of new entries, until the new ones are in place
 constexpr char kDiscarded[] = "discarded";  // new entries that an interrupted commit had moved in
 constexpr char kAssembled[] = "assembled";  // the entries of a folder that did not exist, before it appears
-// While a commit moves entries, the names of those that have no namesake, each followed by a zero byte. Its
-// presence tells a later update that the commit was interrupted.
+// While a commit moves entries, those that have no namesake, each as its name, a slash and its identity on
+// the file system, followed by a zero byte. Its presence tells a later update that the commit was
+// interrupted; the identity tells the update's own entries from those that another has put there meanwhile.
 constexpr char kCommitting[] = "committing";
 
 // A version that kept the draft inside the folder named it so; so does a folder with a file system of its
@@ -50,34 +51,59 @@ void MoveOrThrow(const FileSpec& from, const FileSpec& to, const FileSpec& subje
     ThrowIfFailed(StatusOfSystemError(Move(from, to)), subject);
 }
 
-std::vector<std::string> NamesWithoutNamesake(const FileSpec& folder, const std::vector<FileSpec>& entries) {
-    std::vector<std::string> names;
-    for (const FileSpec& entry : entries) {
-        if (!IsThere(folder.Lookup(entry.LeafName()))) names.push_back(entry.LeafName());
-    }
-    return names;
+/// An entry as the commit notes it: its name, and which file it is.
+struct Noted {
+    std::string name;
+    std::string identity;  ///< Empty in a note of an earlier version, which had only the names.
+};
+
+std::string IdentityOf(const FileSpec& entry) {
+    if (platform::IsSymbolicLink(entry.FullPath())) return "link";
+    const platform::Result<platform::FileInfo> info = platform::GetFileInfo(entry.FullPath());
+    if (info.error != 0) return "none";
+    return std::to_string(info.value.device) + ":" + std::to_string(info.value.inode);
 }
 
-void WriteNames(const FileSpec& file, const std::vector<std::string>& names) {
+/// Whether `place` holds the entry of the note, and not one that another put there.
+bool Holds(const FileSpec& place, const Noted& noted) {
+    return noted.identity.empty() || IdentityOf(place) == noted.identity;
+}
+
+std::vector<Noted> EntriesWithoutNamesake(const FileSpec& folder, const std::vector<FileSpec>& entries) {
+    std::vector<Noted> noted;
+    for (const FileSpec& entry : entries) {
+        if (!IsThere(folder.Lookup(entry.LeafName()))) noted.push_back({entry.LeafName(), IdentityOf(entry)});
+    }
+    return noted;
+}
+
+void WriteNoted(const FileSpec& file, const std::vector<Noted>& noted) {
     std::vector<std::uint8_t> bytes;
-    for (const std::string& name : names) {
-        bytes.insert(bytes.end(), name.begin(), name.end());
+    for (const Noted& entry : noted) {
+        const std::string record = entry.name + "/" + entry.identity;
+        bytes.insert(bytes.end(), record.begin(), record.end());
         bytes.push_back(0);
     }
     SetBinaryFileData(file, bytes);
 }
 
-std::vector<std::string> ReadNames(const FileSpec& file) {
-    std::vector<std::string> names;
-    std::string name;
+std::vector<Noted> ReadNoted(const FileSpec& file) {
+    std::vector<Noted> noted;
+    std::string record;
     for (const std::uint8_t byte : GetBinaryFileData(file)) {
         if (byte != 0) {
-            name.push_back(static_cast<char>(byte));
-        } else if (!name.empty()) {
-            names.push_back(std::exchange(name, {}));
+            record.push_back(static_cast<char>(byte));
+        } else if (!record.empty()) {
+            const std::size_t slash = record.find('/');
+            if (slash == std::string::npos) {
+                noted.push_back({std::exchange(record, {}), {}});
+            } else {
+                noted.push_back({record.substr(0, slash), record.substr(slash + 1)});
+                record.clear();
+            }
         }
     }
-    return names;
+    return noted;
 }
 
 bool RollBackOrThrow(const FileSpec& folder, const FileSpec& scratch) {
@@ -100,7 +126,10 @@ bool RollBackOrThrow(const FileSpec& folder, const FileSpec& scratch) {
         if (!discard(old.LeafName()) || Move(old, place) != 0) whole = false;
     }
     if (interrupted) {
-        for (const std::string& name : ReadNames(committing)) whole = discard(name) && whole;
+        // Only what this commit moved in goes: a namesake that another update put there stays.
+        for (const Noted& entry : ReadNoted(committing)) {
+            if (Holds(folder.Lookup(entry.name), entry)) whole = discard(entry.name) && whole;
+        }
         if (whole) committing.Delete();
     }
     return whole;
@@ -147,7 +176,7 @@ void FolderUpdate::Commit(const std::vector<FileSpec>& entries, IfExists if_exis
 
     const FileSpec scratch = scratch_.Spec();
     const FileSpec replaced = scratch.Lookup(kReplaced);
-    WriteNames(scratch.Lookup(kCommitting), NamesWithoutNamesake(folder_, entries));
+    WriteNoted(scratch.Lookup(kCommitting), EntriesWithoutNamesake(folder_, entries));
     try {
         // Every namesake goes before any new entry comes, so that an interrupted commit can be told apart.
         // A namesake that stays makes the move of its new entry fail, since a move replaces nothing.

@@ -1,9 +1,11 @@
 // Loaded into a program with LD_PRELOAD, stops it with SIGSTOP just before the Nth call of one kind, so that
 // a test can see what the program has left at that moment and kill it there. STOP_BEFORE="rename 2" stops
 // before the second renaming. The kinds are "write" (pwrite), "sync" (fsync, fdatasync) and "rename" (rename,
-// renameat, renameat2).
+// renameat, renameat2). With NO_RENAME_NOREPLACE set, a renaming that must not replace fails as it does on a
+// file system that cannot do it, such as exFAT through FUSE.
 
 #include <dlfcn.h>
+#include <errno.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -79,6 +81,10 @@ int renameat(int from_folder, const char* from, int to_folder, const char* to) n
 
 int renameat2(int from_folder, const char* from, int to_folder, const char* to, unsigned flags) noexcept {
     Before("rename");
+    if ((flags & RENAME_NOREPLACE) != 0 && std::getenv("NO_RENAME_NOREPLACE") != nullptr) {
+        errno = EINVAL;
+        return -1;
+    }
     static const auto next = Next<decltype(renameat2)>("renameat2");
     return next(from_folder, from, to_folder, to, flags);
 }
