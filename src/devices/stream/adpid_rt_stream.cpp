@@ -28,7 +28,7 @@ constexpr std::uint8_t Low(std::size_t size) { return static_cast<std::uint8_t>(
 // What a NAV pack holds: its pack header, the system header, and the starts of the PCI and DSI packets.
 constexpr std::array<Pattern, 6> kNavPack{{
     {0, {0x00, 0x00, 0x01, 0xBA}, 4},
-    {14, {0x00, 0x00, 0x01, 0xBB}, 4},
+    {nav_pack::kSystemHeaderAt, {0x00, 0x00, 0x01, 0xBB}, 4},
     {nav_pack::kPCIPacketAt, {0x00, 0x00, 0x01, 0xBF}, 4},
     {nav_pack::kPCIPacketAt + 4,
      {High(nav_pack::kPCIPayloadSize), Low(nav_pack::kPCIPayloadSize), substream_id::kPCI},

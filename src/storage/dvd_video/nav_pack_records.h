@@ -94,7 +94,8 @@ inline constexpr std::size_t kPacketHeaderSize = 6;
 inline constexpr std::size_t kPCIPayloadSize = 1 + PCI::kSize;
 inline constexpr std::size_t kDSIPayloadSize = 1 + DSI::kSize;
 
-inline constexpr std::size_t kPCIPacketAt = 14 + 24;
+inline constexpr std::size_t kSystemHeaderAt = 14;
+inline constexpr std::size_t kPCIPacketAt = kSystemHeaderAt + 24;
 inline constexpr std::size_t kPCIAt = kPCIPacketAt + kPacketHeaderSize + 1;
 inline constexpr std::size_t kDSIPacketAt = kPCIAt + PCI::kSize;
 inline constexpr std::size_t kDSIAt = kDSIPacketAt + kPacketHeaderSize + 1;
