@@ -111,6 +111,7 @@ lint: packages
 	scripts/check-function-length
 	scripts/check-window-words
 	scripts/check-cd-facts
+	scripts/check-dvd-facts
 	scripts/check-ffmpeg-owners
 	scripts/check-decoder-sets
 

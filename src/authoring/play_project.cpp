@@ -16,6 +16,7 @@
 #include "authoring/temporary_working_folder.h"
 #include "core/errors/general_messages.h"
 #include "core/errors/qk_x.h"
+#include "core/media/frame_sizes.h"
 #include "core/tree/av_tree.h"
 #include "core/util/string_printf.h"
 #include "pixmap/win_gdi_pixmap.h"
@@ -36,8 +37,8 @@ constexpr std::uint64_t kSettleAfterCellStart = 3 * kFieldMilliseconds;
 /// Or after this much play without one.
 constexpr std::uint64_t kSettleWithoutCellStart = 2'000;
 constexpr std::int32_t kPictureWidth = 720;
-constexpr std::int32_t kNTSCLines = 480;
-constexpr std::int32_t kPALLines = 576;
+constexpr std::int32_t kNTSCLines = frame_size::kNTSCHeight;
+constexpr std::int32_t kPALLines = frame_size::kPALHeight;
 constexpr char kWindowName[] = "deduva play";
 
 std::optional<std::uint8_t> NumberAfter(std::string_view text, std::string_view prefix, unsigned limit) {

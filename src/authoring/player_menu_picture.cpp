@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "authoring/failure.h"
+#include "core/media/frame_sizes.h"
 #include "core/util/color_conversion.h"
 #include "macros/menus/compiler/menu_sources.h"
 #include "macros/menus/menu_streams.h"
@@ -153,7 +154,8 @@ std::unique_ptr<WinPIPixmap> DrawPlayerMenuPicture(const PGCEditor& menu_pgc, bo
     if (!still_file.Valid() || !still_file.Exists()) return nullptr;
 
     const bool ntsc = menu_pgc.GetZREditor().GetZROverview().GetIsNTSC();
-    std::unique_ptr<WinPIPixmap> picture = DecodeStill(still_file, ntsc ? 480 : 576);
+    std::unique_ptr<WinPIPixmap> picture =
+        DecodeStill(still_file, ntsc ? frame_size::kNTSCHeight : frame_size::kPALHeight);
     if (!subpicture || !session.GetSession().HasStream(Deduva::kMenuSubpictureStreamID)) return picture;
     session.SetStream(Deduva::kMenuSubpictureStreamID);
     const FileSpec spu_file = session.GetStream().GetFile();

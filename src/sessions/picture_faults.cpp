@@ -19,7 +19,6 @@ namespace {
 using namespace MPEGSystemStreamParser;
 using MpegVideo::ChromaFormat;
 
-constexpr double kTicksPerSecond = 90'000;
 // The high bits of a size that a sequence extension adds.
 constexpr unsigned kSizeExtensionShift = 12;
 
@@ -107,7 +106,7 @@ std::string PictureText(PictureCodingType type) {
 double SecondsOf(const Stream::EntryEditor& entry) {
     const std::uint32_t time =
         entry.GetSPTM() != Stream::MPEGMapEditor::kUnknown ? entry.GetSPTM() : entry.GetPTS();
-    return time != Stream::MPEGMapEditor::kUnknown ? time / kTicksPerSecond : 0;
+    return time != Stream::MPEGMapEditor::kUnknown ? time / static_cast<double>(kMapTicksPerSecond) : 0;
 }
 
 /// Compares the headers of one group with those of the first.

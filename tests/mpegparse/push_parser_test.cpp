@@ -149,12 +149,13 @@ private:
     };
     struct Navigation : Noting<PS2PacketParser> {
         using Noting::Noting;
-        void OnPCI(const PCIGeneralInfo& pci) override {
-            lines.push_back(StringPrintf("pci %x %x", pci.VOBU_S_PTM, pci.VOBU_SE_E_PTM));
+        void OnPCI(const PCI_GI& pci) override {
+            lines.push_back(StringPrintf("pci %x %x", pci.start_time.Get32(), pci.sequence_end_time.Get32()));
         }
-        void OnDSI(const DSIGeneralInfo& dsi) override {
-            lines.push_back(StringPrintf("dsi %x %x %x %x", dsi.VOBU_1STREF_EA, dsi.VOBU_VOB_IDN,
-                                         dsi.VOBU_C_IDN, dsi.C_ELTM));
+        void OnDSI(const DSI_GI& dsi) override {
+            lines.push_back(StringPrintf("dsi %x %x %x %x", dsi.reference_end_addresses[0].Get32(),
+                                         dsi.vob_id.Get32(), dsi.cell_id.Get32(),
+                                         dsi.cell_elapsed_time.Get32()));
         }
     };
     struct Packs : Noting<ProgramStreamParser> {

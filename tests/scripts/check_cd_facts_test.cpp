@@ -26,6 +26,15 @@ TEST(CheckCdFacts, RefusesAFactOfTheCdFormatsWrittenAgain) {
          "converts between sectors"},
         {"authoring/a.cpp", "constexpr std::uint32_t kRawSector = 2352;",
          "writes the 2,352 bytes of a raw CD sector, which is cd::kRawSectorSize"},
+        {"devices/a.cpp", "constexpr std::uint32_t kRawSectorBytes = 2448;",
+         "devices/a.cpp:2: writes the 2,448 bytes of a raw CD sector with its subchannel, which is "
+         "cd::kRawSectorWithSubchannelSize"},
+        {"vcd/a.cpp", "constexpr std::uint32_t kFirstSegmentSector = 450;",
+         "vcd/a.cpp:2: writes sector 450, where segment items usually begin, which is "
+         "video_cd::kUsualFirstSegment"},
+        {"devices/a.cpp", "constexpr std::int32_t kUsualFirstItemSector = 450;", "writes sector 450"},
+        {"core/util/clock_ticks.h", "inline constexpr Ticks kNTSCFieldTicks = 450'450;", ""},
+        {"render/a.cpp", "constexpr std::int32_t kPanelWidth = 450;", ""},
         {"core/util/sector.h", "inline constexpr std::uint32_t kSectorsPerSecond = 75;", ""},
         {"core/util/bcd.h", "constexpr std::uint32_t Two(std::uint32_t v) { return v / 10 << 4 | v % 10; }",
          ""},

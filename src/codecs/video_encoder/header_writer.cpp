@@ -9,7 +9,7 @@
 namespace MpegVideo {
 namespace {
 
-constexpr double kVbvTicksPerSecond = kTicksPerSecond / kTicksPer90kHz;
+constexpr double kVbvTicksPerSecond = k90kHzTicksPerSecond;
 constexpr std::uint32_t kMainProfileAtMainLevel = 0x48;
 constexpr std::uint32_t kSmpte170M = 6;
 constexpr std::uint32_t kTimeCodeZero = 0x1000;  // all but its marker bit

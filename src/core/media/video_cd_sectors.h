@@ -17,6 +17,9 @@ inline constexpr std::uint32_t kPregap = cd::kPregapSectors;
 /// A Video CD's MPEG track has empty sectors before its packs and after them; a Super Video CD's has none.
 inline constexpr std::uint32_t kVideoCDFrontMargin = 30;
 inline constexpr std::uint32_t kVideoCDBackMargin = 45;
+/// Where the segment items begin, 00:06:00, unless a large play sequence pushes them further: behind the
+/// lead-in, the file systems and the information files, on a boundary of the segments' two seconds.
+inline constexpr std::uint32_t kUsualFirstSegment = 6 * cd::kSectorsPerSecond;
 /// A CD track lasts four seconds at the least (ECMA-130), from where it plays to where the next one's pregap
 /// or the leadout begins; a recorder may refuse a shorter one.
 inline constexpr std::uint32_t kShortestTrack = 4 * cd::kSectorsPerSecond;

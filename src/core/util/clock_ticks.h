@@ -8,6 +8,9 @@ using Ticks = std::int64_t;
 inline constexpr Ticks kTicksPerSecond = 27'000'000;
 /// One step of the 90 kHz clock in which time stamps are written.
 inline constexpr Ticks kTicksPer90kHz = 300;
+/// The 90 kHz clock's steps in a second: the unit of time stamps, of the VBV's delays and of the navigation
+/// packs' times.
+inline constexpr Ticks k90kHzTicksPerSecond = kTicksPerSecond / kTicksPer90kHz;
 inline constexpr Ticks kPALFieldTicks = 540'000;
 inline constexpr Ticks kNTSCFieldTicks = 450'450;
 

@@ -16,6 +16,8 @@ namespace cd {
 
 /// A sector with its synchronisation, headers and error detection and correction.
 inline constexpr int kRawSectorSize = 2352;
+/// A raw sector with the 96 bytes of its subchannel, as a recorder's raw transfers carry it.
+inline constexpr int kRawSectorWithSubchannelSize = kRawSectorSize + 96;
 /// The user data of a Mode 1 or Mode 2 Form 1 sector.
 inline constexpr int kForm1DataSize = kSectorSize;
 /// The user data of a Mode 2 Form 2 sector, which has error detection alone.

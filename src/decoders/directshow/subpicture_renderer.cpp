@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "core/media/frame_sizes.h"
 #include "decoders/graph/filter.h"
 #include "decoders/graph/graph_error.h"
 #include "decoders/graph/mixer_facets.h"
@@ -12,7 +13,7 @@ using namespace DirectShow;
 namespace {
 
 constexpr std::int32_t kNativeWidth = 720;
-std::atomic<std::int32_t> g_native_height = 480;
+std::atomic<std::int32_t> g_native_height = frame_size::kNTSCHeight;
 
 /// A colour word as a pixel: the colour kept, the DVD contrast of 0 to 15 made an alpha of 0 to 255.
 std::uint32_t ToPixel(std::uint32_t colour) {
@@ -35,7 +36,9 @@ VorodoSubpictureRenderer::~VorodoSubpictureRenderer() {
     if (renderer_) DisableAlphaBitmap();
 }
 
-void VorodoSubpictureRenderer::SetNativeVideoSize(bool ntsc) { g_native_height = ntsc ? 480 : 576; }
+void VorodoSubpictureRenderer::SetNativeVideoSize(bool ntsc) {
+    g_native_height = ntsc ? frame_size::kNTSCHeight : frame_size::kPALHeight;
+}
 
 bool VorodoSubpictureRenderer::DisableAlphaBitmap() {
     AlphaBitmap off;

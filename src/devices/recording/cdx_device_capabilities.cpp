@@ -1,6 +1,7 @@
 #include <array>
 #include <optional>
 
+#include "core/util/sector.h"
 #include "devices/mmc/features.h"
 #include "devices/recorder/mt_fuji_recorder.h"
 #include "devices/recording/cdx_device_manager.h"
@@ -17,8 +18,7 @@ constexpr std::uint32_t kWritesCdRw = 1u << 2;
 constexpr std::uint8_t kWriteOnce = 4;
 constexpr std::uint8_t kCdOrDvd = 5;
 
-// A CD sector with its subchannel data.
-constexpr std::uint32_t kRawSectorBytes = 2448;
+constexpr std::uint32_t kRawSectorBytes = cd::kRawSectorWithSubchannelSize;
 constexpr std::uint32_t kMostBlocksPerTransfer = 26;
 
 constexpr std::size_t kPageStart = 8;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "core/media/video_cd_sectors.h"
 #include "core/util/sector.h"
 #include "core/util/unicode.h"
 #include "devices/recording/cdx_jobs.h"
@@ -23,7 +24,7 @@ constexpr std::uint32_t kDvdUnitKb = 1380;
 constexpr std::uint32_t kCdUnitKb = 176;
 constexpr std::uint32_t kSmallestBufferKb = 4096;
 constexpr std::uint32_t kLargestBufferKb = 32768;
-constexpr std::uint32_t kRawSectorBytes = 2448;
+constexpr std::uint32_t kRawSectorBytes = cd::kRawSectorWithSubchannelSize;
 
 constexpr std::int32_t kFailed = -1;
 constexpr std::uint32_t kPollMs = 20;
@@ -31,8 +32,7 @@ constexpr std::uint32_t kEraseReportMs = 2000;
 constexpr std::uint32_t kDefaultBlankingFactor = 4;
 constexpr std::uint32_t kHighestBlankingFactor = 128;
 
-// A Video CD's first segment item sits at sector 450 (00:06:00) unless the layout moved it.
-constexpr std::int32_t kUsualFirstItemSector = 450;
+constexpr std::int32_t kUsualFirstItemSector = video_cd::kUsualFirstSegment;
 
 struct VideoCdKind {
     std::string_view item;

@@ -5,13 +5,14 @@
 #include <cstring>
 #include <string_view>
 
+#include "core/media/stream_id.h"
 #include "core/util/sector.h"
 #include "model/image/dir_entry.h"
+#include "storage/dvd_video/management_tables.h"
+#include "storage/dvd_video/nav_pack_records.h"
 
 namespace {
 
-constexpr std::size_t kVmgMarkByte = 47;
-constexpr std::size_t kNavMarkByte = 1057;
 constexpr std::string_view kVmgIdentifier = "DVDVIDEO-VMG";
 constexpr std::size_t kScratchSectors = 16;
 
@@ -21,14 +22,21 @@ struct Pattern {
     std::size_t length;
 };
 
+constexpr std::uint8_t High(std::size_t size) { return static_cast<std::uint8_t>(size >> 8); }
+constexpr std::uint8_t Low(std::size_t size) { return static_cast<std::uint8_t>(size & 0xFF); }
+
 // What a NAV pack holds: its pack header, the system header, and the starts of the PCI and DSI packets.
 constexpr std::array<Pattern, 6> kNavPack{{
     {0, {0x00, 0x00, 0x01, 0xBA}, 4},
-    {14, {0x00, 0x00, 0x01, 0xBB}, 4},
-    {38, {0x00, 0x00, 0x01, 0xBF}, 4},
-    {42, {0x03, 0xD4, 0x00}, 3},
-    {1024, {0x00, 0x00, 0x01, 0xBF}, 4},
-    {1028, {0x03, 0xFA, 0x01}, 3},
+    {nav_pack::kSystemHeaderAt, {0x00, 0x00, 0x01, 0xBB}, 4},
+    {nav_pack::kPCIPacketAt, {0x00, 0x00, 0x01, 0xBF}, 4},
+    {nav_pack::kPCIPacketAt + 4,
+     {High(nav_pack::kPCIPayloadSize), Low(nav_pack::kPCIPayloadSize), substream_id::kPCI},
+     3},
+    {nav_pack::kDSIPacketAt, {0x00, 0x00, 0x01, 0xBF}, 4},
+    {nav_pack::kDSIPacketAt + 4,
+     {High(nav_pack::kDSIPayloadSize), Low(nav_pack::kDSIPayloadSize), substream_id::kDSI},
+     3},
 }};
 
 bool is_nav_pack(std::span<const std::uint8_t> data) {
@@ -38,7 +46,18 @@ bool is_nav_pack(std::span<const std::uint8_t> data) {
     });
 }
 
-bool bit_is(std::uint8_t byte, bool value) { return ((byte & 1) != 0) == value; }
+bool is_vmg(std::span<const std::uint8_t> data) {
+    return VMGI_MAT::FromBytes(data.first<VMGI_MAT::kSize>()).VMG_ID.View() == kVmgIdentifier;
+}
+
+// The mark is bit 0 of the VMG's adaptation id, and the recordable-disc flag of each DSI.
+bool vmg_mark(std::span<const std::uint8_t> data) {
+    return (VMGI_MAT::FromBytes(data.first<VMGI_MAT::kSize>()).adaptation_id & 1u) != 0;
+}
+
+bool nav_mark(std::span<const std::uint8_t> data) {
+    return DSI_GI::FromBytes(data.subspan<nav_pack::kDSIAt, DSI_GI::kSize>()).recordable_disc;
+}
 
 }  // namespace
 
@@ -86,9 +105,7 @@ bool adpid_rt_stream::needs_mark(std::int64_t index, const_buffer sector) {
     if (index < 0 || data.size() < kSectorSize) return false;
     const auto s = static_cast<std::uint32_t>(index);
 
-    if ((s == ifo_sector_ || s == bup_sector_) &&
-        std::string_view(reinterpret_cast<const char*>(data.data()), kVmgIdentifier.size()) == kVmgIdentifier)
-        return !bit_is(data[kVmgMarkByte], marker_);
+    if ((s == ifo_sector_ || s == bup_sector_) && is_vmg(data)) return vmg_mark(data) != marker_;
 
     const auto in = [s](std::pair<std::uint32_t, std::uint32_t> range) {
         return range.second != 0 && range.first <= s && s - range.first < range.second;
@@ -100,13 +117,17 @@ bool adpid_rt_stream::needs_mark(std::int64_t index, const_buffer sector) {
         if (!in(candidate)) return false;
         current_vob_ = candidate;
     }
-    return is_nav_pack(data) && !bit_is(data[kNavMarkByte], marker_);
+    return is_nav_pack(data) && nav_mark(data) != marker_;
 }
 
 void adpid_rt_stream::mark(std::span<std::uint8_t> sector) const {
     const std::span<std::uint8_t> data = sector.subspan(header_size_, data_size_);
-    const std::size_t at = is_nav_pack(data) ? kNavMarkByte : kVmgMarkByte;
-    data[at] = static_cast<std::uint8_t>((data[at] & ~1u) | (marker_ ? 1u : 0u));
+    if (is_nav_pack(data)) {
+        DSI_GI::Bind(data.subspan<nav_pack::kDSIAt, DSI_GI::kSize>())->recordable_disc = marker_;
+        return;
+    }
+    auto vmg = VMGI_MAT::Bind(data.first<VMGI_MAT::kSize>());
+    vmg->adaptation_id = (vmg->adaptation_id & ~1u) | (marker_ ? 1u : 0u);
 }
 
 template <typename Emit>

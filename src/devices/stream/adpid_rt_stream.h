@@ -10,9 +10,9 @@ namespace Image {
 class DirEntry;
 }
 
-/// Sets or clears the ADP_ID bit of a DVD-Video volume on its way through: bit 0 of byte 47 of the
-/// VMGI_MAT that begins VIDEO_TS.IFO and VIDEO_TS.BUP, and bit 0 of byte 1,057 (in DSI_GI) of every NAV
-/// pack of the VOB files. The files' places come from the VIDEO_TS folder of the laid-out image.
+/// Sets or clears the ADP_ID bit of a DVD-Video volume on its way through: bit 0 of the adaptation id of
+/// the VMGI_MAT that begins VIDEO_TS.IFO and VIDEO_TS.BUP, and the recordable-disc flag of the DSI_GI of
+/// every NAV pack of the VOB files. The files' places come from the VIDEO_TS folder of the laid-out image.
 ///
 /// The sectors pass as they come: header, data and trailer, the marks falling within the data. A
 /// sequential `write` keeps the start of a sector that it does not complete until the next one, so that a

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dvd/ifo/common_records.h"
+#include "storage/dvd_video/common_records.h"
 
 // Where the cells and VOBUs of a domain lie, in sectors from the first of its VOB set. The manager's menus, a
 // title set's menus and its titles each have both tables, in the same form.

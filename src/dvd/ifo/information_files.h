@@ -1,13 +1,13 @@
 #pragma once
 
 #include "dvd/ifo/address_tables.h"
-#include "dvd/ifo/management_tables.h"
 #include "dvd/ifo/parental_table.h"
 #include "dvd/ifo/program_chain_tables.h"
 #include "dvd/ifo/text_data.h"
 #include "dvd/ifo/time_maps.h"
 #include "dvd/ifo/title_set_attribute_table.h"
 #include "dvd/ifo/title_tables.h"
+#include "storage/dvd_video/management_tables.h"
 
 // The two kinds of IFO file, with their tables in file order. Each table begins on a sector of its own.
 //

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dvd/ifo/common_records.h"
+#include "storage/dvd_video/common_records.h"
 
 struct PTL_MAITI : BSPMolecule<PTL_MAITI, 8> {
     BSPAtom<16> count = 1;  ///< Of countries.

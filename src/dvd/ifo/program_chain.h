@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dvd/ifo/common_records.h"
+#include "storage/dvd_video/common_records.h"
 
 struct PGC_CNT : BSPMolecule<PGC_CNT, 4> {
     BSP_RESERVED_BITS(17);

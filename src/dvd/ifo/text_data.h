@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dvd/ifo/common_records.h"
+#include "storage/dvd_video/common_records.h"
 
 using TXTDT_LUI = BSPPaddedAtom<32, 16>;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dvd/ifo/common_records.h"
+#include "storage/dvd_video/common_records.h"
 
 /// The VOBU that is playing when one more time unit has passed.
 struct MAP_EN : BSPMolecule<MAP_EN, 4> {

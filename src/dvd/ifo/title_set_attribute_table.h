@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dvd/ifo/common_records.h"
-#include "dvd/ifo/stream_attributes.h"
+#include "storage/dvd_video/common_records.h"
+#include "storage/dvd_video/stream_attributes.h"
 
 struct VTS_ATRTI : BSPMolecule<VTS_ATRTI, 8> {
     VTS_Ns count;

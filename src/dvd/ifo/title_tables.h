@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dvd/ifo/common_records.h"
+#include "storage/dvd_video/common_records.h"
 
 /// How a title plays. The `_branch` flags say where it has link, jump or call commands.
 struct TT_PB_TY : BSPMolecule<TT_PB_TY, 1> {

@@ -53,9 +53,6 @@ void NumberVOBSPacks(TitlePackIterator packs, const Tickler& progress) {
 constexpr Ticks kPackTransferTicks =
     static_cast<Ticks>(kSectorSize * 8 * static_cast<double>(kTicksPerSecond) / kMaxMuxRate) + 1;
 
-/// The clock of a time stamp counts 90 kHz, a three-hundredth of the SCR's.
-constexpr Ticks kTimeStampTicks = 300;
-
 /// How far a title set's clock has run at the end of the VOBs placed so far.
 struct ClockReached {
     Ticks last_scr = 0;  ///< Of the last pack delivered.
@@ -81,7 +78,7 @@ Ticks ShiftOfBlock(CBlockNode& block, const std::optional<ClockReached>& before)
     if (!before) return 0;
     Ticks shift = before->last_scr + kPackTransferTicks;
     for (CVNode& vob : block.GetVNodes()) shift = std::max(shift, before->end + FirstSCROf(vob));
-    return (shift + kTimeStampTicks - 1) / kTimeStampTicks * kTimeStampTicks;
+    return (shift + kTicksPer90kHz - 1) / kTicksPer90kHz * kTicksPer90kHz;
 }
 
 // The first VOB's first NAV pack gets SCR 0, and each later VOB's clock runs on from there. A player meets

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "core/media/frame_sizes.h"
 #include "schema/e_aspect_ratio_type.h"
 
 class BasicSessionFileMgr;
@@ -20,7 +21,9 @@ namespace Deduva {
 
 /// A menu is drawn 720 pixels wide, in all the lines of the project's television system.
 inline constexpr std::int32_t kMenuWidth = 720;
-constexpr std::int32_t MenuHeight(bool ntsc) { return ntsc ? 480 : 576; }
+constexpr std::int32_t MenuHeight(bool ntsc) {
+    return ntsc ? frame_size::kNTSCHeight : frame_size::kPALHeight;
+}
 
 inline constexpr std::uint32_t kMenuStillStreamID = 1;
 inline constexpr std::uint32_t kMenuSubpictureStreamID = 2;

@@ -3,6 +3,7 @@
 #include "codecs/video_encoder/still_encoder.h"
 #include "core/errors/file_error.h"
 #include "core/errors/qk_x.h"
+#include "core/media/frame_sizes.h"
 #include "core/undo/action.h"
 #include "core/util/tickler.h"
 #include "decoders/av_decoders.h"
@@ -101,7 +102,7 @@ public:
     }
 
 private:
-    static constexpr std::int32_t kMonitorHeight = 480;
+    static constexpr std::int32_t kMonitorHeight = frame_size::kNTSCHeight;
 
     std::int32_t x_ = kGridStart;
     std::int32_t y_ = kGridStart;
@@ -155,7 +156,8 @@ bool MakeDefaultVCDMenu(const ZREditor& project) {
     if (project.GetProjectType() == eProjectType::DVD || HasMenuWithButtons(project)) return false;
 
     // A black picture of the project's standard is the background of every page.
-    const std::int32_t height = project.GetZROverview().GetIsNTSC() ? 480 : 576;
+    const std::int32_t height =
+        project.GetZROverview().GetIsNTSC() ? frame_size::kNTSCHeight : frame_size::kPALHeight;
     const FileSpec picture = ZREditorMacros::GetVideoDirectory(project).Lookup(kDefaultMenuFile);
     if (!WinPIPixmap(kMenuWidth, height, kMenuDepth).WritePIPixmap(picture))
         throw FileError(StorageErr::kNotWritable, picture);
@@ -197,7 +199,8 @@ bool MakeDummyVCDMovie(const ZREditor& project) {
     encoder.aspect = MPEGStillEncoder::k4By3;
     encoder.format = svcd ? MPEGStillEncoder::kMpeg2 : MPEGStillEncoder::kMpeg1;
     encoder.width = svcd ? 480 : 352;
-    encoder.height = svcd ? (ntsc ? 480 : 576) : (ntsc ? 240 : 288);
+    encoder.height = svcd ? (ntsc ? frame_size::kNTSCHeight : frame_size::kPALHeight)
+                          : (ntsc ? frame_size::kNTSCHeight / 2 : frame_size::kPALHeight / 2);
     const FileSpec file = ZREditorMacros::GetVideoDirectory(project).Lookup(kDummyMovieFile);
     encoder.Encode(file, WinPIPixmap(encoder.width, encoder.height, kStillDepth));
 

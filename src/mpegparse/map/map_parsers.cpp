@@ -74,8 +74,8 @@ public:
     explicit MPMapBuilderPS2Parser(MapRecorder& recorder) : recorder_(recorder) {}
 
 private:
-    void OnPCI(const PCIGeneralInfo& pci) override { recorder_.Multiplex().OnPCI(pci); }
-    void OnDSI(const DSIGeneralInfo& dsi) override { recorder_.OnDSI(dsi); }
+    void OnPCI(const PCI_GI& pci) override { recorder_.Multiplex().OnPCI(pci); }
+    void OnDSI(const DSI_GI& dsi) override { recorder_.OnDSI(dsi); }
 
     MapRecorder& recorder_;
 };

@@ -50,8 +50,8 @@ PrivateAudioRecord& MapRecorder::GetSubstreamRecord(std::uint8_t id) {
     return static_cast<PrivateAudioRecord&>(GetStreamRecord({stream_id::kPrivate1, id}));
 }
 
-void MapRecorder::OnDSI(const MPEGSystemStreamParser::DSIGeneralInfo& dsi) {
-    if (multiplex_.OnDSI(dsi) && dsi.VOBU_1STREF_EA == 0)
+void MapRecorder::OnDSI(const DSI_GI& dsi) {
+    if (multiplex_.OnDSI(dsi) && dsi.reference_end_addresses[0] == 0)
         static_cast<VideoRecord&>(GetStreamRecord({stream_id::kVideo, 0})).OnVOBUWithoutVideo();
 }
 

@@ -29,7 +29,7 @@ public:
     /// For an AC-3 or LPCM sub-stream.
     PrivateAudioRecord& GetSubstreamRecord(std::uint8_t id);
 
-    void OnDSI(const MPEGSystemStreamParser::DSIGeneralInfo& dsi);
+    void OnDSI(const DSI_GI& dsi);
 
     /// Completes the maps, drops the streams that got no entry, and numbers the rest.
     void Finish(const FinishOptions& options);

@@ -17,23 +17,23 @@ void MultiplexState::OnPackHeader(std::uint64_t position) {
     if (mode_ != eMPEGStreamType::VOB) mode_ = eMPEGStreamType::Program;
 }
 
-void MultiplexState::OnPCI(const PCIGeneralInfo& pci) {
+void MultiplexState::OnPCI(const PCI_GI& pci) {
     // Some multiplexers write empty navigation packs, for an authoring program to fill in.
-    if (pci.VOBU_E_PTM <= pci.VOBU_S_PTM) return;
+    if (pci.end_time <= pci.start_time) return;
     mode_ = eMPEGStreamType::VOB;
     pci_ = pci;
     navigation_pack_position_ = pack_position_;
 }
 
-bool MultiplexState::OnDSI(const DSIGeneralInfo& dsi) {
+bool MultiplexState::OnDSI(const DSI_GI& dsi) {
     if (mode_ != eMPEGStreamType::VOB) return false;
     dsi_ = dsi;
     vobu_has_entry_ = false;
     SetAccessPoint({eEntryType::NavPack, navigation_pack_position_});
 
     VOBTiming& vob = vob_timings_[VOBId()];
-    vob.gap_total += static_cast<std::int32_t>(pci_.VOBU_S_PTM - vob.last_vobu_end);
-    vob.last_vobu_end = pci_.VOBU_E_PTM;
+    vob.gap_total += static_cast<std::int32_t>(pci_.start_time - vob.last_vobu_end);
+    vob.last_vobu_end = pci_.end_time;
     time_base_ = vob.gap_total;
     return true;
 }
@@ -53,23 +53,23 @@ void MultiplexState::SetAccessPoint(AccessPoint point) {
 }
 
 Stream::EntryEditor MultiplexState::AppendEntry(const Stream::MPEGMapEditor& map, AccessPoint point) const {
-    map.SetEPTM(Rebased(pci_.VOBU_E_PTM));
+    map.SetEPTM(Rebased(pci_.end_time));
 
     Stream::EntryEditor entry = map.GetEntryArray().Append();
     entry.SetEntryType(point.type);
     entry.SetBytePos(point.position);
-    entry.SetSPTM(Rebased(pci_.VOBU_S_PTM));
-    entry.SetCellID(dsi_.VOBU_C_IDN);
+    entry.SetSPTM(Rebased(pci_.start_time));
+    entry.SetCellID(dsi_.cell_id);
     if (point.type != eEntryType::NavPack) return entry;
 
-    entry.SetVOBU_S_PTM(pci_.VOBU_S_PTM);
-    entry.SetVOBU_E_PTM(pci_.VOBU_E_PTM);
-    entry.SetVOBU_SE_PTM(pci_.VOBU_SE_E_PTM);
-    entry.SetVOBU_LBN(dsi_.NV_PCK_LBN);
-    entry.SetVOBU_EA(dsi_.VOBU_EA);
-    entry.SetVOBU_1ST_REF_EA(dsi_.VOBU_1STREF_EA);
-    entry.SetVOBU_2ND_REF_EA(dsi_.VOBU_2NDREF_EA);
-    entry.SetVOBU_3RD_REF_EA(dsi_.VOBU_3RDREF_EA);
-    entry.SetC_ELTM(dsi_.C_ELTM);
+    entry.SetVOBU_S_PTM(pci_.start_time);
+    entry.SetVOBU_E_PTM(pci_.end_time);
+    entry.SetVOBU_SE_PTM(pci_.sequence_end_time);
+    entry.SetVOBU_LBN(dsi_.lbn);
+    entry.SetVOBU_EA(dsi_.end_address);
+    entry.SetVOBU_1ST_REF_EA(dsi_.reference_end_addresses[0]);
+    entry.SetVOBU_2ND_REF_EA(dsi_.reference_end_addresses[1]);
+    entry.SetVOBU_3RD_REF_EA(dsi_.reference_end_addresses[2]);
+    entry.SetC_ELTM(dsi_.cell_elapsed_time);
     return entry;
 }

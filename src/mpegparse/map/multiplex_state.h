@@ -19,9 +19,9 @@ public:
     /// The input is a bare video stream, whose first sequence header lies at `origin`.
     void BeginElementaryStream(std::uint64_t origin);
     void OnPackHeader(std::uint64_t position);
-    void OnPCI(const MPEGSystemStreamParser::PCIGeneralInfo& pci);
+    void OnPCI(const PCI_GI& pci);
     /// False when the packet is ignored, because no PCI packet has shown the input to be a VOB.
-    bool OnDSI(const MPEGSystemStreamParser::DSIGeneralInfo& dsi);
+    bool OnDSI(const DSI_GI& dsi);
 
     /// Notes that a video entry of `type` begins at `position`, and answers what the entry is to say. The
     /// first of a VOBU is moved back to the navigation pack.
@@ -33,7 +33,7 @@ public:
     Stream::eMPEGStreamType Mode() const { return mode_; }
     /// Of the latest pack, or of the start of a bare video stream.
     std::uint64_t PackPosition() const { return pack_position_; }
-    std::uint32_t VOBId() const { return dsi_.VOBU_VOB_IDN; }
+    std::uint32_t VOBId() const { return dsi_.vob_id; }
 
     AccessPoint LatestAccessPoint() const { return latest_; }
     /// Changes with every access point, even one at the place of the last.
@@ -57,8 +57,12 @@ private:
     AccessPoint latest_;
     std::uint64_t access_point_count_ = 0;
 
-    MPEGSystemStreamParser::PCIGeneralInfo pci_{0, kUnknown, kUnknown, kUnknown};
-    MPEGSystemStreamParser::DSIGeneralInfo dsi_;
+    PCI_GI pci_ = [] {
+        PCI_GI unknown;
+        unknown.start_time = unknown.end_time = unknown.sequence_end_time = kUnknown;
+        return unknown;
+    }();
+    DSI_GI dsi_;
     std::uint64_t navigation_pack_position_ = 0;
     bool vobu_has_entry_ = false;
 

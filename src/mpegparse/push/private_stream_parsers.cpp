@@ -3,9 +3,6 @@
 namespace MPEGSystemStreamParser {
 namespace {
 
-constexpr std::size_t kPCIPacketLength = 980;
-constexpr std::size_t kDSIPacketLength = 1018;
-
 AC3SubstreamHeader ReadAC3Header(BitExtractor& bits) {
     return {
         .sub_stream_id = bits.ReadBits<std::uint8_t>(8),
@@ -26,31 +23,6 @@ LPCMSubstreamHeader ReadLPCMHeader(BitExtractor& bits) {
     header.number_of_audio_channels = bits.ReadBits(3);
     header.dynamic_range_control = bits.ReadBits(8);
     return header;
-}
-
-PCIGeneralInfo ParsePCI(BitExtractor bits) {
-    PCIGeneralInfo pci;
-    pci.NV_PCK_LBN = bits.ReadBits(32);
-    bits.SkipBytes(8);  // VOBU_CAT and VOBU_UOP_CTL
-    pci.VOBU_S_PTM = bits.ReadBits(32);
-    pci.VOBU_E_PTM = bits.ReadBits(32);
-    pci.VOBU_SE_E_PTM = bits.ReadBits(32);
-    return pci;
-}
-
-DSIGeneralInfo ParseDSI(BitExtractor bits) {
-    DSIGeneralInfo dsi;
-    bits.SkipBytes(4);  // NV_PCK_SCR
-    dsi.NV_PCK_LBN = bits.ReadBits(32);
-    dsi.VOBU_EA = bits.ReadBits(32);
-    dsi.VOBU_1STREF_EA = bits.ReadBits(32);
-    dsi.VOBU_2NDREF_EA = bits.ReadBits(32);
-    dsi.VOBU_3RDREF_EA = bits.ReadBits(32);
-    dsi.VOBU_VOB_IDN = bits.ReadBits(16);
-    bits.SkipBytes(1);
-    dsi.VOBU_C_IDN = bits.ReadBits(8);
-    dsi.C_ELTM = bits.ReadBits(32);
-    return dsi;
 }
 
 }  // namespace
@@ -132,16 +104,19 @@ void PS1PacketParser::Finish() {
 
 void PS2PacketParser::BeginPacket() {
     const std::size_t length = BytesLeftInPacket();
-    if (length != kPCIPacketLength && length != kDSIPacketLength) return PassPayload(nullptr);
+    if (length != nav_pack::kPCIPayloadSize && length != nav_pack::kDSIPayloadSize)
+        return PassPayload(nullptr);
     ClearCapture();
     Capture(length);
 }
 
 void PS2PacketParser::ContinuePacket() {
     const ByteSpan payload = Captured();
-    const BitExtractor bits(payload.subspan(1));
-    if (payload.front() == substream_id::kPCI && payload.size() == kPCIPacketLength) OnPCI(ParsePCI(bits));
-    if (payload.front() == substream_id::kDSI && payload.size() == kDSIPacketLength) OnDSI(ParseDSI(bits));
+    const ByteSpan record = payload.subspan(1);
+    if (payload.front() == substream_id::kPCI && payload.size() == nav_pack::kPCIPayloadSize)
+        OnPCI(PCI_GI::FromBytes(record.first<PCI_GI::kSize>()));
+    if (payload.front() == substream_id::kDSI && payload.size() == nav_pack::kDSIPayloadSize)
+        OnDSI(DSI_GI::FromBytes(record.first<DSI_GI::kSize>()));
     PassPayload(nullptr);
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/media/stream_id.h"
 #include "mpegparse/push/pes_parser.h"
+#include "storage/dvd_video/nav_pack_records.h"
 
 namespace MPEGSystemStreamParser {
 
@@ -64,24 +65,6 @@ private:
     ChildParsers substream_parsers_;
 };
 
-struct PCIGeneralInfo {
-    std::uint32_t NV_PCK_LBN = 0;
-    std::uint32_t VOBU_S_PTM = 0;
-    std::uint32_t VOBU_E_PTM = 0;
-    std::uint32_t VOBU_SE_E_PTM = 0;
-};
-
-struct DSIGeneralInfo {
-    std::uint32_t NV_PCK_LBN = 0;
-    std::uint32_t VOBU_EA = 0;
-    std::uint32_t VOBU_VOB_IDN = 0;
-    std::uint32_t VOBU_C_IDN = 0;
-    std::uint32_t VOBU_1STREF_EA = 0;
-    std::uint32_t VOBU_2NDREF_EA = 0;
-    std::uint32_t VOBU_3RDREF_EA = 0;
-    std::uint32_t C_ELTM = 0;
-};
-
 /// Private stream 2: reports the two packets of a DVD navigation pack and skips all others.
 class PS2PacketParser : public PacketParser {
 public:
@@ -90,8 +73,8 @@ public:
     std::unique_ptr<Base> Clone() override { return std::make_unique<PS2PacketParser>(*this); }
 
 protected:
-    virtual void OnPCI(const PCIGeneralInfo&) {}
-    virtual void OnDSI(const DSIGeneralInfo&) {}
+    virtual void OnPCI(const PCI_GI&) {}
+    virtual void OnDSI(const DSI_GI&) {}
 
     void BeginPacket() final;
     void ContinuePacket() final;

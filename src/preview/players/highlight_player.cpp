@@ -5,12 +5,13 @@
 
 #include "core/errors/preview_messages.h"
 #include "core/errors/qk_x.h"
+#include "core/util/clock_ticks.h"
 #include "decoders/av_decoders.h"
 #include "preview/navigation/raw_buffer_stream.h"
 
 namespace {
 
-constexpr double kPresentationClock = 90'000.0;
+constexpr double kPresentationClock = k90kHzTicksPerSecond;
 
 }  // namespace
 

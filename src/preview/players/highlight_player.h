@@ -5,9 +5,9 @@
 #include <memory>
 #include <vector>
 
-#include "model/streams/highlight/highlight_information.h"
 #include "preview/players/proof_player.h"
 #include "preview/playlist/play_items.h"
+#include "storage/dvd_video/highlight_information.h"
 
 class CAVDecoders;
 

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "core/util/clock_ticks.h"
 #include "preview/navigation/navigation_trace.h"
 #include "preview/navigation/player_state.h"
 #include "preview/navigation/registers.h"
@@ -10,7 +11,6 @@
 namespace {
 
 constexpr std::uint8_t kInfiniteStill = 255;
-constexpr std::uint64_t kTicksPerSecond = 27'000'000;
 
 CPlayerState& Machine() { return *CPlayerState::Current(); }
 

@@ -5,6 +5,7 @@
 
 #include "core/errors/qk_x.h"
 #include "core/os/time.h"
+#include "core/util/clock_ticks.h"
 #include "preview/players/event_tickler.h"
 
 namespace {
@@ -70,7 +71,7 @@ void SimPlayer::Tick() {
     if (position_callback_ && !queue_.empty() && std::isfinite(queue_.back().start_time)) {
         const SimCellPlayInfo& current = queue_.back();
         const double seconds = position / rate - current.start_time + current.start_offset;
-        position_callback_(std::llround(seconds * 27'000'000.0), position_context_);
+        position_callback_(std::llround(seconds * static_cast<double>(kTicksPerSecond)), position_context_);
     }
     PollHighlightEvent();
 }

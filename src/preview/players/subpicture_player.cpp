@@ -4,6 +4,7 @@
 
 #include "core/errors/preview_messages.h"
 #include "core/errors/qk_x.h"
+#include "core/media/frame_sizes.h"
 #include "decoders/av_decoders.h"
 #include "macros/menus/compiler/menu_compiler.h"
 #include "sessions/basic_session_file_mgr.h"
@@ -136,7 +137,7 @@ bool SPUStateMC::Update(double time) {
         return true;
     }
     if (displayed || time < start_) return false;
-    const std::int32_t lines = ntsc_ ? 480 : 576;
+    const std::int32_t lines = ntsc_ ? frame_size::kNTSCHeight : frame_size::kPALHeight;
     if (pixmap_.GetWidth() != 720 || pixmap_.GetHeight() != lines || pixmap_.GetDepth() != 8)
         pixmap_.Allocate(720, lines, 8, 4);
     compiler_.RenderSubpicture(pixmap_, false);

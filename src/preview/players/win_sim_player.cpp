@@ -7,6 +7,7 @@
 #include "core/errors/decoding_messages.h"
 #include "core/errors/preview_messages.h"
 #include "core/errors/qk_x.h"
+#include "core/media/frame_sizes.h"
 #include "core/os/time.h"
 #include "core/util/color_conversion.h"
 #include "core/util/fuzzy_time.h"
@@ -43,8 +44,8 @@ constexpr std::int32_t kStalledTicksToEnd = 10;
 constexpr int kOverlayAttempts = 3;
 constexpr std::uint64_t kOverlayRetryMilliseconds = 1'000;
 constexpr std::int32_t kPictureWidth = 720;
-constexpr std::int32_t kPALLines = 576;
-constexpr std::int32_t kNTSCLines = 480;
+constexpr std::int32_t kPALLines = frame_size::kPALHeight;
+constexpr std::int32_t kNTSCLines = frame_size::kNTSCHeight;
 
 /// The field of `seconds` at `rate` fields a second: the one on the screen, which began at or before it. A
 /// rounded count would run up to half a field ahead, so that a cell would start before its first picture

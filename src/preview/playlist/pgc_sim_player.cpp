@@ -6,6 +6,7 @@
 #include "core/editors/tree_holder.h"
 #include "core/errors/qk_x.h"
 #include "core/media/stream_kinds.h"
+#include "core/util/clock_ticks.h"
 #include "core/util/fuzzy_time.h"
 #include "dvd/mux/writers/highlight_builder.h"
 #include "dvd/plan/cell_node.h"
@@ -39,7 +40,7 @@
 
 namespace {
 
-constexpr double kClock = 27'000'000.0;
+constexpr double kClock = kTicksPerSecond;
 /// Half a field of 59.94 Hz video: segment times within it of a cell's edge count as at it.
 constexpr double kSegmentTolerance = 1.001 / 120;
 constexpr std::uint32_t kInfiniteStill = 255;

@@ -1,6 +1,7 @@
 #include "render/compositor/menu_picture.h"
 
 #include "core/errors/qk_x.h"
+#include "core/media/frame_sizes.h"
 #include "model/menus/model/menu_core_macros.h"
 #include "model/menus/model/menu_editor.h"
 #include "model/project/pgc/pgc_array.h"
@@ -16,8 +17,8 @@ namespace DidedCompositor {
 namespace {
 
 constexpr std::uint32_t kFrameWidth = 720;
-constexpr std::uint32_t kNtscLines = 480;
-constexpr std::uint32_t kPalLines = 576;
+constexpr std::uint32_t kNtscLines = frame_size::kNTSCHeight;
+constexpr std::uint32_t kPalLines = frame_size::kPALHeight;
 
 // Not filed with the manager: the picture is all that outlives it.
 constexpr std::uint32_t kUnfiledCompositor = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/media/frame_sizes.h"
 #include "core/util/unicode.h"
 #include "transcode/encoder_client/vidurer_preset_utils.h"
 #include "transcode/encoder_library/codec_info.h"
@@ -18,7 +19,7 @@ constexpr std::uint32_t kPCMEncoding = 1;
 constexpr std::uint32_t kUnknownFormat = 3;
 constexpr std::uint32_t kDolbyFormat = 1;
 // Standard frame rates and sizes for the video of a preset that is only used for its audio.
-constexpr std::uint32_t kNeutralWidth = 720, kNeutralHeight = 480;
+constexpr std::uint32_t kNeutralWidth = frame_size::kFullWidth, kNeutralHeight = frame_size::kNTSCHeight;
 
 bool HasAnyValue(std::uint32_t word) { return (word & VidurerEncoder::kAnyValue) != 0; }
 

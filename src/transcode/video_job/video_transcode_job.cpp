@@ -8,6 +8,7 @@
 #include "core/errors/encoder_messages.h"
 #include "core/errors/general_messages.h"
 #include "core/errors/qk_x.h"
+#include "core/media/frame_sizes.h"
 #include "core/util/unicode.h"
 #include "decoders/graph/graph_error.h"
 #include "pipes/filter_net.h"
@@ -78,7 +79,7 @@ void M2VVidurerTranscoder::SetFormat(bool ntsc, bool mpeg2, std::uint32_t width,
 }
 
 std::int32_t M2VVidurerTranscoder::Validate() const {
-    const std::uint32_t lines = ntsc_ ? 480 : 576;
+    const std::uint32_t lines = ntsc_ ? frame_size::kNTSCHeight : frame_size::kPALHeight;
     const std::uint32_t half_lines = ntsc_ ? 240 : 288;
     const bool full = (width_ == 720 || width_ == 704 || width_ == 480) && height_ == lines && mpeg2_ != 0;
     const bool small = width_ == 352 && (height_ == lines || height_ == half_lines) && wide_ == 0;

@@ -33,8 +33,6 @@ constexpr std::uint32_t kSegment = SVCDVolumePlan::kSectorsPerSegment;
 using video_cd::kPregap;
 using video_cd::kVideoCDFrontMargin;
 constexpr std::uint32_t kVideoCDTrackMargins = kVideoCDFrontMargin + video_cd::kVideoCDBackMargin;
-/// The disc's lead-in and the sectors of its file systems and information files.
-constexpr std::uint32_t kFirstSegmentSector = 450;
 
 /// The bit rate that the source of the program chain's motion video declares.
 std::int64_t FirstVideoBitRate(const ZREditor& project, const PGCEditor& pgc) {
@@ -126,7 +124,7 @@ std::int32_t CSVCDFormatter::PlanTracks(Tickler& tickler) {
 std::uint32_t CSVCDFormatter::GetTotalSectors() const {
     const SVCDEditor disc = project_.GetSVCD();
     const std::uint32_t count = std::min<std::uint32_t>(disc.GetTrackCount(), pack_lists_.size());
-    std::uint64_t total = kFirstSegmentSector;
+    std::uint64_t total = video_cd::kUsualFirstSegment;
     for (std::uint32_t i = 0; i < count; ++i) {
         const std::size_t packs = pack_lists_[i].size();
         if (disc.GetTrack(i).GetIsSPItem()) {

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "model/streams/highlight/highlight_information.h"
+#include "storage/dvd_video/highlight_information.h"
 #include "support/dvd_readers.h"
 #include "support/files.h"
 

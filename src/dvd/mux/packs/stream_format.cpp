@@ -1,5 +1,7 @@
 #include "dvd/mux/packs/stream_format.h"
 
+#include "storage/dvd_video/nav_pack_records.h"
+
 namespace {
 
 using enum StreamFormat::Layout;
@@ -7,13 +9,14 @@ using enum StreamFormat::Placement;
 
 constexpr std::uint32_t kPackHeader = 14;
 constexpr std::uint32_t kPESHeaders = kPackHeader + 9;
-constexpr std::uint32_t kNAVHeaders =
-    kPackHeader + 24 + 6;  // With the system header and that of the PCI packet.
+// With the system header and that of the PCI packet.
+constexpr std::uint32_t kNAVHeaders = nav_pack::kPCIPacketAt + nav_pack::kPacketHeaderSize;
 constexpr std::uint32_t kHLIHeaders = 41;
 
 constexpr std::int32_t kAudioBuffer = 4096;
 constexpr std::int32_t kSubpictureBuffer = 52 * 1024;
-constexpr std::int32_t kRecordBuffer = 3 * 980;
+// Three units of the NAV stream, the payload of a PCI packet each.
+constexpr std::int32_t kRecordBuffer = 3 * nav_pack::kPCIPayloadSize;
 
 // clang-format off
 constexpr StreamFormat kFormats[] = {

@@ -8,7 +8,7 @@
 #include "dvd/mux/access_units/au_iterator.h"
 #include "dvd/mux/access_units/au_list_map.h"
 #include "dvd/plan/es_plan.h"
-#include "model/streams/highlight/highlight_information.h"
+#include "storage/dvd_video/highlight_information.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 namespace {
 
 constexpr std::uint32_t kUnknownVbvDelay = 0xFFFF;
-constexpr double kVbvTicksPerSecond = 90'000;
+constexpr double kVbvTicksPerSecond = k90kHzTicksPerSecond;
 
 // The copy reaches the decoder's buffer once the still's picture has, and is decoded one frame after it.
 std::uint32_t CopyVbvDelay(const tKeyRawMPEGInfo& still, std::uint32_t picture_bytes, double frame) {

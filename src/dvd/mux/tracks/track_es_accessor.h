@@ -9,7 +9,7 @@
 
 #include "core/errors/session_messages.h"
 #include "dvd/mux/tracks/segment_reader.h"
-#include "model/streams/highlight/highlight_information.h"
+#include "storage/dvd_video/highlight_information.h"
 
 struct CStreamParamInfoBase;
 struct CStreamParamVideo;

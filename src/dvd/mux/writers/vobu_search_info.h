@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dvd/mux/writers/nav_pack_records.h"
+#include "storage/dvd_video/nav_pack_records.h"
 
 class CVobuNode;
 

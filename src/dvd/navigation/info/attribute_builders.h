@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dvd/ifo/stream_attributes.h"
 #include "schema/asset_compliance_level.h"
+#include "storage/dvd_video/stream_attributes.h"
 
 class CVideoNode;
 class StreamAttributesEditor;

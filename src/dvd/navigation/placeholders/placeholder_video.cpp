@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "codecs/video_encoder/still_encoder.h"
+#include "core/media/frame_sizes.h"
 #include "dvd/navigation/placeholders/placeholder_streams.h"
 #include "model/project/dvdstructures/audio_zone.h"
 #include "model/project/dvdstructures/vmg_editor.h"
@@ -46,8 +47,8 @@ VideoEncodeAttributes AttributesOf(const VideoTracks& tracks, const ZREditor& ro
 }
 
 // A placeholder always has the full height of the project's standard, whatever the height of its group.
-constexpr std::uint16_t kNTSCHeight = 480;
-constexpr std::uint16_t kPALHeight = 576;
+constexpr std::uint16_t kNTSCHeight = frame_size::kNTSCHeight;
+constexpr std::uint16_t kPALHeight = frame_size::kPALHeight;
 
 VideoEncodeAttributes MadeEncodable(VideoEncodeAttributes attributes, const ZROverViewEditor& project) {
     const bool ntsc = project.GetIsNTSC();

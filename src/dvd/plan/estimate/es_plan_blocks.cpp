@@ -8,9 +8,9 @@
 #include "dvd/plan/layout/disc_budget.h"
 #include "model/project/root/zr_editor.h"
 #include "model/project/settings/transcode_params_editor.h"
-#include "model/streams/highlight/highlight_information.h"
 #include "sessions/legalize.h"
 #include "sessions/multi_session_file_accessor.h"
+#include "storage/dvd_video/highlight_information.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "core/errors/general_messages.h"
 #include "core/errors/menu_messages.h"
 #include "core/errors/qk_x.h"
+#include "core/media/frame_sizes.h"
 #include "macros/menus/compiler/button_neighbours.h"
 #include "macros/menus/compiler/menu_compiler.h"
 #include "macros/menus/motion/motion_menu.h"
@@ -56,8 +57,8 @@ struct Letterbox {
     }
 };
 
-constexpr Letterbox kLetterbox525{480, 60, 360};
-constexpr Letterbox kLetterbox625{576, 72, 432};
+constexpr Letterbox kLetterbox525{frame_size::kNTSCHeight, 60, 360};
+constexpr Letterbox kLetterbox625{frame_size::kPALHeight, 72, 432};
 
 struct Span {
     std::int32_t start = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/errors/qk_x.h"
+#include "core/media/frame_sizes.h"
 #include "model/streams/subpicture/spu_params_editor.h"
 #include "pixmap/pixmap.h"
 #include "sessions/estreams/dvd_stream.h"
@@ -14,9 +15,9 @@ namespace {
 constexpr std::int64_t kFrameWidth = 720;
 // Players show the first two lines of neither system.
 constexpr std::int64_t kFirstShownLine = 2;
-constexpr std::int64_t kLines525 = 480;
-// One short of 576: the last line of the 625-line frame is not shown either.
-constexpr std::int64_t kLines625 = 575;
+constexpr std::int64_t kLines525 = frame_size::kNTSCHeight;
+// One short: the last line of the 625-line frame is not shown either.
+constexpr std::int64_t kLines625 = frame_size::kPALHeight - 1;
 
 struct DisplayRows {
     std::int64_t top = 0;

@@ -4,10 +4,12 @@
 #include <cstdint>
 #include <iterator>
 
+#include "core/media/frame_sizes.h"
+
 namespace {
 
 constexpr std::int32_t kVideoFrameWidths[] = {720, 704, 352};
-constexpr std::int32_t kVideoFrameLines[] = {480, 576};
+constexpr std::int32_t kVideoFrameLines[] = {frame_size::kNTSCHeight, frame_size::kPALHeight};
 
 }  // namespace
 

@@ -16,7 +16,7 @@ constexpr std::uint64_t kNoOperation = 0;
 
 std::uint32_t ToHighlightTime(double seconds) {
     if (seconds == kNeverSeconds) return HL_GI::kNever;
-    return TruncateTo<std::uint32_t>(seconds * (kTicksPerSecond / kTicksPer90kHz) + 0.5);
+    return TruncateTo<std::uint32_t>(seconds * k90kHzTicksPerSecond + 0.5);
 }
 
 HL_GI MakeGeneralInfo(const HLIEditor& highlight) {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <span>
 
-#include "model/streams/highlight/highlight_information.h"
+#include "storage/dvd_video/highlight_information.h"
 
 namespace Stream {
 class HLIEditor;

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "core/util/clock_ticks.h"
 #include "schema/stream/audio_framesize.h"
 #include "schema/stream/entry.h"
 #include "schema/stream/mpeg_map.h"
 
 /// The times of an MPEG map count this many to the second, modulo 2^32.
-inline constexpr std::uint32_t kMapTicksPerSecond = 90'000;
+inline constexpr std::uint32_t kMapTicksPerSecond = k90kHzTicksPerSecond;
 
 namespace Stream {
 

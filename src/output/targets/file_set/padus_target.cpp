@@ -36,7 +36,7 @@ constexpr std::uint32_t kReadyTimeoutMs = 30'000;
 constexpr std::int64_t kLongOperationMs = 300'000;
 
 // A job's transfers move CD sectors with their subchannel; the buffer holds 4 MiB of them.
-constexpr std::uint32_t kRawSectorBytes = 2448;
+constexpr std::uint32_t kRawSectorBytes = cd::kRawSectorWithSubchannelSize;
 constexpr std::uint32_t kTransferBufferBytes = 0x400000;
 
 // The track: a pregap of 150 zero blocks, the image, a run-out of two.

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "model/streams/highlight/highlight_information.h"
+#include <cstddef>
+
+#include "storage/dvd_video/highlight_information.h"
 
 // The two records of a NAV pack. Times are those of the 90 kHz clock; an address counts sectors from the NAV
 // pack itself.
@@ -82,3 +84,20 @@ struct DSI : BSPMolecule<DSI, 1017> {
     std::array<BSPAtom<32>, 32> subpicture_sync_addresses;
     BSP_RESERVED_BYTES(471);
 };
+
+/// Where a NAV pack's sector holds its records. The pack header (14 bytes) and the system header (24) come
+/// first; then each record is the payload of a packet of private stream 2, behind the number of its
+/// substream.
+namespace nav_pack {
+
+inline constexpr std::size_t kPacketHeaderSize = 6;
+inline constexpr std::size_t kPCIPayloadSize = 1 + PCI::kSize;
+inline constexpr std::size_t kDSIPayloadSize = 1 + DSI::kSize;
+
+inline constexpr std::size_t kSystemHeaderAt = 14;
+inline constexpr std::size_t kPCIPacketAt = kSystemHeaderAt + 24;
+inline constexpr std::size_t kPCIAt = kPCIPacketAt + kPacketHeaderSize + 1;
+inline constexpr std::size_t kDSIPacketAt = kPCIAt + PCI::kSize;
+inline constexpr std::size_t kDSIAt = kDSIPacketAt + kPacketHeaderSize + 1;
+
+}  // namespace nav_pack

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dvd/ifo/common_records.h"
-#include "dvd/ifo/stream_attributes.h"
+#include "storage/dvd_video/common_records.h"
+#include "storage/dvd_video/stream_attributes.h"
 
 // The tables that open the information files. Their `_SA` fields and end sectors count sectors from the
 // file's first, and are 0 for what is absent. The file's `Layout` fills in the end address and where its
