@@ -13,6 +13,7 @@
 #include "core/errors/qk_x.h"
 #include "core/media/dvd_limits.h"
 #include "core/media/video_timing.h"
+#include "core/util/string_utils.h"
 #include "macros/navigation/first_play.h"
 #include "macros/pgc/move_pgc.h"
 #include "macros/pgc/new_pgc.h"
@@ -157,14 +158,6 @@ void RequirePlayableChapters(const SourceStream& video, const ChapterStarts& sta
     require_length(starts.rbegin()->first, video.stream.Duration());
 }
 
-/// "a, b and c"
-std::string ListOf(const std::vector<std::string>& items) {
-    std::string list;
-    for (std::size_t i = 0; i < items.size(); ++i)
-        list += (i == 0 ? "" : i + 1 == items.size() ? " and " : ", ") + items[i];
-    return list;
-}
-
 /// A chapter can start only where a group of pictures does, and so times that share one make one chapter,
 /// and a chapter may start a little before or after its time: more than this, and the user is told.
 constexpr double kNoticeableMove = 0.5;
@@ -182,7 +175,7 @@ void NoteMergedChapters(const SourceStream& video, const ChapterStarts& starts, 
         if (asked.size() < 2) continue;
         std::vector<std::string> times;
         for (const double time : asked) times.push_back(FormatTime(time));
-        notices.push_back(video.file.LeafName() + ": the chapters at " + ListOf(times) +
+        notices.push_back(video.file.LeafName() + ": the chapters at " + StringUtils::ListOf(times) +
                           " fall in one group of pictures and make one, at " + FormatTime(start));
     }
 }

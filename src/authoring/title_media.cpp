@@ -1,6 +1,7 @@
 #include "authoring/title_media.h"
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 #include "authoring/chapter_time.h"
@@ -9,6 +10,7 @@
 #include "authoring/stream_format.h"
 #include "core/media/languages.h"
 #include "core/media/stream_id.h"
+#include "core/util/string_utils.h"
 #include "feedback/error_message_finder.h"
 #include "macros/import/recorded_tv.h"
 #include "macros/import/session_entries.h"
@@ -80,6 +82,9 @@ struct Contents {
     /// Sound of a program stream that its own reader does not take: DTS and SDDS under private stream 1.
     int dts = 0;
     int sdds = 0;
+    /// Where the time stamps of the first video stream jump, and its start.
+    std::vector<platform::media::ClockJump> video_clock_jumps;
+    double video_start = 0.0;
 };
 
 /// Counts the sound that a program stream carries under private stream 1 in a format that its reader
@@ -94,6 +99,7 @@ void CountSoundOfNoReader(const platform::media::StreamFacts& stream, Contents& 
 Contents ContentsOf(const FileSpec& file) {
     using platform::media::StreamKind;
     Contents contents;
+    bool seen_video = false;
     auto opened = platform::media::OpenMediaFile(file.FullPath());
     if (opened.error != 0 || !opened.value) return contents;
     const platform::media::Demuxer::Listed listed = platform::media::Demuxer::ListStreams(
@@ -106,6 +112,10 @@ Contents ContentsOf(const FileSpec& file) {
         } else if (stream.kind == StreamKind::Audio) {
             contents.languages.push_back(ULanguages::CodeOfTag(stream.language));
             CountSoundOfNoReader(stream, contents);
+        } else if (stream.kind == StreamKind::Video && !seen_video) {
+            seen_video = true;
+            contents.video_clock_jumps = stream.clock_jumps;
+            contents.video_start = stream.start_time;
         }
     }
     return contents;
@@ -129,15 +139,35 @@ void NoteSoundNotTaken(const FileSpec& file, const Contents& contents, std::size
     note(contents.sdds, "SDDS", "");
 }
 
+/// The most jumps of a video's clock that are told one by one.
+constexpr std::size_t kJumpsTold = 3;
+
+/// Says where the clock of a file's video jumps, which its title plays across as the pictures come, one after
+/// the other, as the engine's encoder and the map of an MPEG file take them.
+void NoteClockJumps(const FileSpec& file, const Contents& contents, TitleMedia& media) {
+    const std::vector<platform::media::ClockJump>& jumps = contents.video_clock_jumps;
+    if (jumps.empty()) return;
+    std::vector<std::string> told;
+    for (std::size_t index = 0; index < std::min(jumps.size(), kJumpsTold); ++index) {
+        const platform::media::ClockJump& jump = jumps[index];
+        told.push_back(FormatTime(std::abs(jump.by)) + (jump.by > 0 ? " ahead" : " back") + " at " +
+                       FormatTime(std::max(jump.at - contents.video_start, 0.0)));
+    }
+    if (jumps.size() > kJumpsTold) told.push_back(Counted(int(jumps.size() - kJumpsTold), "more place"));
+    media.notices.push_back(file.LeafName() + ": the time stamps of the video jump " +
+                            StringUtils::ListOf(told) +
+                            "; the title plays its pictures one after the other across each jump");
+}
+
 /// Takes the sound of a file, with the languages that its container gives it.
-void TakeAudio(const ZREditor& project, const FileSpec& file, const Streams& streams, TitleMedia& media) {
+void TakeAudio(const ZREditor& project, const FileSpec& file, const Streams& streams,
+               const Contents& contents, TitleMedia& media) {
     const std::size_t first = media.audio.size();
     for (const SourceStream& source : streams) {
         if (!IsAudio(source)) continue;
         if (!WillBeTranscoded(project, source)) RequireLegal(project, source);
         media.audio.push_back(source);
     }
-    const Contents contents = ContentsOf(file);
     // Import takes the sound of a file in the container's order; when it takes other than all, the tags
     // cannot be matched.
     if (contents.languages.size() == media.audio.size() - first) {
@@ -166,8 +196,10 @@ TitleMedia ImportVideoFile(const ZREditor& project, const FileSpec& file, const 
         RequireDiscPictures(*video);
     }
 
-    TitleMedia media{*video, {}, {}};
-    TakeAudio(project, file, streams, media);
+    TitleMedia media{.video = *video};
+    const Contents contents = ContentsOf(file);
+    TakeAudio(project, file, streams, contents, media);
+    NoteClockJumps(file, contents, media);
     return media;
 }
 
@@ -175,7 +207,7 @@ void ImportAudioFile(const ZREditor& project, const FileSpec& file, const Tickle
                      TitleMedia& media) {
     const Streams streams = ImportStreams(project, file, tickler);
     if (std::ranges::none_of(streams, IsAudio)) throw Failure(file, "No audio in this file");
-    TakeAudio(project, file, streams, media);
+    TakeAudio(project, file, streams, ContentsOf(file), media);
 }
 
 }  // namespace

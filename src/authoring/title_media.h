@@ -26,6 +26,9 @@ struct TitleMedia {
     /// What the files hold that no title plays, in lines that name the file: "2 subtitle tracks are left
     /// out", and apart from those, sound that import cannot read.
     std::vector<std::string> left_out;
+    /// Where the title plays the video otherwise than the file's time stamps say, in lines that name the
+    /// file.
+    std::vector<std::string> notices;
 };
 
 /// Imports just these files. One without a stream of its kind, or with one that the type of disc does not

@@ -163,6 +163,7 @@ void Add(const AddOptions& options, Console& console) {
         std::cout << notice << '\n';
     for (const std::string& notice : added.notices) std::cout << notice << '\n';
     for (const std::string& notice : media.left_out) std::cout << notice << '\n';
+    for (const std::string& notice : media.notices) std::cout << notice << '\n';
 }
 
 }  // namespace

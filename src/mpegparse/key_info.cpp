@@ -9,7 +9,9 @@
 #include "core/errors/trace.h"
 #include "core/media/start_code.h"
 #include "core/util/string_printf.h"
+#include "core/util/text_bytes.h"
 #include "core/util/timecode/timecode_parse.h"
+#include "model/streams/mpeg/mpeg_map_editor.h"
 #include "model/streams/session/source_timecode_editor.h"
 #include "model/streams/session/stream_info_editor.h"
 #include "mpegparse/audio/mpeg_audio_stream.h"
@@ -110,6 +112,13 @@ bool tKeyRawMPEGInfo::HasTelevisionRate() const {
     return frameRate == kPALFrameRate || frameRate == kNtscFrameRate;
 }
 
+double tKeyRawMPEGInfo::BufferStartDelay() const {
+    const double bit_rate = static_cast<double>(bitRate) * MpegVideo::kBitRateUnit;
+    const std::uint32_t delay = firstPicture.header.vbv_delay;
+    if (delay == kVariableRateVbvDelay || bit_rate <= 0) return 0;
+    return std::min(delay / kVbvDelayTicksPerSecond, vbvBufferSize / bit_rate);
+}
+
 tKeyRawMPEGInfo GetKeyInfoFromMPEG(rt_stream& stream) {
     CMPEGFileParser parser(stream);
     return ReadKeyInfo(parser);
@@ -118,6 +127,11 @@ tKeyRawMPEGInfo GetKeyInfoFromMPEG(rt_stream& stream) {
 tKeyRawMPEGInfo GetKeyInfoFromMPEGFile(const std::string& path) {
     CMPEGFileParser parser(path);
     return ReadKeyInfo(parser);
+}
+
+tKeyRawMPEGInfo GetKeyInfoFromMapEntry(const Stream::EntryEditor& entry) {
+    span_rt_stream headers(BytesOfText(entry.GetHeaderData()));
+    return GetKeyInfoFromMPEG(headers);
 }
 
 tKeyRawMPEGInfo GetKeyInfoFromElemMPEG(rt_stream& stream) {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "core/util/clock_ticks.h"
 #include "model/streams/movie_seconds.h"
 #include "mpegparse/mpeg_file_parser.h"
 #include "mpegparse/syntax/audio_frame_header.h"
@@ -13,8 +14,9 @@
 #include "schema/m1_a_types/e_mpeg_audio_layer.h"
 
 namespace Stream {
+class EntryEditor;
 class StreamInfoEditor;
-}
+}  // namespace Stream
 
 /// A frame rate and its double are of one family.
 enum class FrameRateFamily : std::uint32_t { Fps29_97, Fps25, Fps30, Fps24 };
@@ -38,7 +40,15 @@ struct tKeyRawMPEGInfo {
 
     /// 25 or 29.97 frames a second.
     bool HasTelevisionRate() const;
+    /// Seconds for which the decoder's buffer of a stream of constant rate fills before the first picture is
+    /// decoded, at most as long as the whole buffer takes to fill; 0 for a stream of variable rate.
+    double BufferStartDelay() const;
 };
+
+/// The delay that a picture of a stream of variable rate states.
+inline constexpr std::uint32_t kVariableRateVbvDelay = 0xFFFF;
+/// The clock of a picture's delay.
+inline constexpr double kVbvDelayTicksPerSecond = k90kHzTicksPerSecond;
 
 /// What the first frame of an MPEG audio stream tells about it.
 struct tKeyRawM1AInfo {
@@ -57,6 +67,8 @@ struct MuxedKeyInfo {
 // GOP header and a picture, and for a rate of 23.976 Hz.
 tKeyRawMPEGInfo GetKeyInfoFromMPEG(rt_stream& stream);
 tKeyRawMPEGInfo GetKeyInfoFromMPEGFile(const std::string& path);
+/// From the headers that an entry of a map keeps of its GOP.
+tKeyRawMPEGInfo GetKeyInfoFromMapEntry(const Stream::EntryEditor& entry);
 /// Also refuses a program stream.
 tKeyRawMPEGInfo GetKeyInfoFromElemMPEG(rt_stream& stream);
 

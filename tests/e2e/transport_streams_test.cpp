@@ -322,5 +322,35 @@ INSTANTIATE_TEST_SUITE_P(, TransportStreams, testing::ValuesIn(kCameras), testin
 INSTANTIATE_TEST_SUITE_P(OtherContainers, TransportStreams, testing::ValuesIn(kFilms),
                          testing::PrintToStringParamName());
 
+// A recorder's clock that jumps an hour ahead for one picture, and back, leaves the film as long as its
+// pictures, whether they are encoded again or kept: a disk with room for that and not for an hour takes it.
+// The user is told where the time stamps jump. A container or a chroot may allow no file system of its own.
+TEST_F(CommandTest, ATransportStreamWhoseClockJumpsForAPictureIsAsLongAsItsPictures) {
+    const ShellResult own_mounts = RunShell("unshare -rm sh -c 'mount -t tmpfs tmpfs /mnt'");
+    if (own_mounts.status != 0)
+        GTEST_SKIP() << "No file system of its own can be mounted here: " << own_mounts.err;
+    const std::pair<const char*, std::string> films[] = {
+        {"h264.ts", Made("640x360:r=25", kH264, "ac3", "eng")},
+        {"mpeg2.ts", Made("720x576:r=25", kDVDVideo, "ac3", "eng")},
+    };
+    for (const auto& [name, arguments] : films) {
+        SCOPED_TRACE(name);
+        WriteFile(folder_ / "jump.ts",
+                  WithVideoStampedLater(ReadFile(CachedMedia(name, arguments)), 0.6, 3600));
+        Shell("rm -rf disk && mkdir disk");
+        // A file system of its own, which a mount namespace keeps from everyone else.
+        const ShellResult run =
+            RunDeduva(folder_, "add disk/film.zr disk/jump.ts",
+                      "unshare -rm sh -c 'mount -t tmpfs -o size=64m tmpfs disk && cp jump.ts disk/ && "
+                      "\"$0\" \"$@\" && "
+                      "\"$0\" build disk/film.zr -o disk/disc >/dev/null && lsdvd disk/disc 2>/dev/null'");
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_THAT(run.out,
+                    testing::ContainsRegex("jump.ts: the time stamps of the video jump 1:00:00.00 ahead at "
+                                           "0:00:01.[0-9]+ and 1:00:00.00 back at 0:00:01.[0-9]+; "));
+        EXPECT_THAT(run.out, HasSubstr("Length: 00:00:02"));
+    }
+}
+
 }  // namespace
 }  // namespace test

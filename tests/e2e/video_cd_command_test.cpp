@@ -159,11 +159,16 @@ TEST_F(CommandTest, AStrayPacketOfAnotherVideoStreamLeavesTheTrackWhole) {
 // aspect unless asked, which leaves square pixels (MPEG-1 pel aspect 1, MPEG-2 aspect code 1), where either
 // disc's picture must state 4:3 (a Super Video CD's may also state 16:9). Layer II of one channel at
 // 224 kbit/s, which has no such mode, is encoded again too: ffmpeg's Super Video CD target keeps a mono
-// source's one channel.
+// source's one channel. A short clip of detailed pictures at a Video CD's constant rate is taken as it is
+// too, though its bits over the time its pictures are shown come to more than that rate: its decoder's buffer
+// took a part of them before the first picture was shown.
 TEST_F(CommandTest, OnlyWhatBreaksTheDiscStandardIsEncodedAgain) {
     struct Case {
         std::string type, target, picture, options;
         bool encoded_again;
+        std::string source = "testsrc";
+        std::string seconds = "2";
+        std::string rate;  ///< Over the target's own.
     };
     const std::string ntsc_vcd = "352x240:rate=30000/1001", pal_vcd = "352x288:rate=25";
     const std::string ntsc_svcd = "480x480:rate=30000/1001", pal_svcd = "480x576:rate=25";
@@ -176,14 +181,19 @@ TEST_F(CommandTest, OnlyWhatBreaksTheDiscStandardIsEncodedAgain) {
         {"vcd", "pal-vcd", pal_vcd, "-ac 2", true},
         {"svcd", "ntsc-svcd", ntsc_svcd, "-ac 2", true},
         {"svcd", "pal-svcd", pal_svcd, "-aspect 4:3", true},
+        {"vcd", "ntsc-vcd", ntsc_vcd, "-ac 2 -aspect 4:3", false, "testsrc2", "10"},
+        {"vcd", "pal-vcd", pal_vcd, "-ac 2 -aspect 4:3", false, "testsrc2", "10"},
+        {"vcd", "ntsc-vcd", ntsc_vcd, "-ac 2 -aspect 4:3", true, "testsrc2", "10",
+         " -b:v 1200k -minrate:v 1200k -maxrate:v 1200k -muxrate 1500k"},
     };
     for (std::size_t index = 0; index < cases.size(); ++index) {
         const Case& c = cases[index];
         const std::string stem = "clip" + std::to_string(index);
-        SCOPED_TRACE(c.target + " " + c.options);
+        SCOPED_TRACE(c.target + " " + c.options + " " + c.source);
         CopyOfMedia(folder_, stem + ".mpg",
-                    "-f lavfi -i testsrc=size=" + c.picture + ":d=2 -f lavfi -i sine=sample_rate=44100:d=2 " +
-                        c.options + " -target " + c.target);
+                    "-f lavfi -i " + c.source + "=size=" + c.picture + ":d=" + c.seconds +
+                        " -f lavfi -i sine=sample_rate=44100:d=" + c.seconds + " " + c.options + " -target " +
+                        c.target + c.rate);
         const ShellResult added =
             RunDeduva(folder_, "add --type " + c.type + " " + stem + ".zr " + stem + ".mpg");
         ASSERT_EQ(added.status, 0) << added.err;

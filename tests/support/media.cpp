@@ -162,4 +162,48 @@ Bytes WithStrayVideoPacket(Bytes program_stream, double share) {
     return program_stream;
 }
 
+namespace {
+
+/// A PES time stamp: 33 bits in five bytes, each part followed by a marker bit, under a 4-bit prefix.
+std::uint64_t ReadTimeStamp(const std::uint8_t* at) {
+    return std::uint64_t(at[0] >> 1 & 7) << 30 | std::uint64_t(at[1]) << 22 |
+           std::uint64_t(at[2] >> 1) << 15 | std::uint64_t(at[3]) << 7 | at[4] >> 1;
+}
+
+void WriteTimeStamp(std::uint8_t* at, std::uint64_t stamp) {
+    const std::uint8_t prefix = at[0] & 0xF0;
+    at[0] = std::uint8_t(prefix | (stamp >> 30 & 7) << 1 | 1);
+    at[1] = std::uint8_t(stamp >> 22);
+    at[2] = std::uint8_t((stamp >> 15 & 0x7F) << 1 | 1);
+    at[3] = std::uint8_t(stamp >> 7);
+    at[4] = std::uint8_t((stamp & 0x7F) << 1 | 1);
+}
+
+}  // namespace
+
+Bytes WithVideoStampedLater(Bytes transport_stream, double share, double seconds) {
+    constexpr std::size_t kPacket = 188;
+    constexpr std::uint8_t kSync = 0x47, kStartsUnit = 0x40, kHasAdaptation = 0x20, kHasPayload = 0x10;
+    constexpr std::uint8_t kVideo = 0xE0;
+    constexpr std::uint64_t kStampWrap = std::uint64_t{1} << 33;
+    std::vector<std::size_t> headers;
+    for (std::size_t at = 0; at + kPacket <= transport_stream.size(); at += kPacket) {
+        const std::uint8_t* packet = &transport_stream[at];
+        if (packet[0] != kSync || (packet[1] & kStartsUnit) == 0 || (packet[3] & kHasPayload) == 0) continue;
+        const std::size_t payload = 4 + ((packet[3] & kHasAdaptation) != 0 ? 1 + packet[4] : 0);
+        if (payload + 19 > kPacket) continue;
+        const std::uint8_t* pes = packet + payload;
+        if (pes[0] == 0 && pes[1] == 0 && pes[2] == 1 && pes[3] == kVideo) headers.push_back(at + payload);
+    }
+    std::uint8_t* pes = &transport_stream.at(headers.at(std::size_t(share * double(headers.size()))));
+    const auto later = std::uint64_t(seconds * 90'000);
+    // The flags say whether a PTS, or a PTS and a DTS, follow the header's length.
+    const int stamps = pes[7] >> 6 == 3 ? 2 : pes[7] >> 6 == 2 ? 1 : 0;
+    for (int index = 0; index < stamps; ++index) {
+        std::uint8_t* stamp = pes + 9 + 5 * index;
+        WriteTimeStamp(stamp, (ReadTimeStamp(stamp) + later) % kStampWrap);
+    }
+    return transport_stream;
+}
+
 }  // namespace test

@@ -32,6 +32,10 @@ Bytes WithPngExifOrientation(const Bytes& png, int orientation, bool big_endian)
 /// second video stream (0xE1) in place of the first's (0xE0).
 Bytes WithStrayVideoPacket(Bytes program_stream, double share);
 
+/// The transport stream of 188-byte packets with the time stamps of one of its video PES packets, `share` of
+/// the way through them, `seconds` later, as where a recorder's clock jumps for a picture.
+Bytes WithVideoStampedLater(Bytes transport_stream, double share, double seconds);
+
 /// What `ffmpeg -i <path> <arguments> -` writes. Throws when ffmpeg fails or reports an error.
 Bytes FfmpegOutput(const std::string& path, const std::string& arguments);
 

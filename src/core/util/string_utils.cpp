@@ -78,4 +78,11 @@ std::string GetField(std::string_view text, std::size_t number, char delimiter) 
     return {};
 }
 
+std::string ListOf(const std::vector<std::string>& items) {
+    std::string list;
+    for (std::size_t i = 0; i < items.size(); ++i)
+        list += (i == 0 ? "" : i + 1 == items.size() ? " and " : ", ") + items[i];
+    return list;
+}
+
 }  // namespace StringUtils

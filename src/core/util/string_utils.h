@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 /// Helpers for 8-bit text. Only the letters A to Z have a case here.
 namespace StringUtils {
@@ -36,5 +37,8 @@ char* CopyToBuffer(std::string_view text, std::span<char> buffer);
 
 /// Field `number`, counted from 1, or the empty text. A delimiter in quotes or brackets ends no field.
 std::string GetField(std::string_view text, std::size_t number, char delimiter);
+
+/// "a, b and c".
+std::string ListOf(const std::vector<std::string>& items);
 
 }  // namespace StringUtils

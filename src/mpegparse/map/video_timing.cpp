@@ -9,7 +9,6 @@
 #include "mpegparse/gop_builder.h"
 #include "mpegparse/key_info.h"
 #include "mpegparse/map/stream_record.h"
-#include "storage/rtstream/span_rt_stream.h"
 
 using Stream::EntryEditor;
 
@@ -18,11 +17,6 @@ namespace {
 constexpr std::uint32_t kUnknown = Stream::MPEGMapEditor::kUnknown;
 constexpr double kChapterTolerance = 0.000005;
 constexpr std::uint32_t kCellChapterType = 2;
-
-tKeyRawMPEGInfo AnalyzeFirstGOP(const EntryEditor& entry) {
-    span_rt_stream headers(BytesOfText(entry.GetHeaderData()));
-    return GetKeyInfoFromMPEG(headers);
-}
 
 bool IsVOBUWithoutVideo(const EntryEditor& entry) {
     return entry.GetVOBU_S_PTM() != kUnknown && entry.GetVOBU_E_PTM() != kUnknown &&
@@ -134,7 +128,7 @@ void FinishVideoStream(const Stream::StreamFileEditor& stream_file, const Finish
     const Stream::MPEGMapEditor map = stream_file.GetMPEGMap();
     const Stream::EntryArray entries = map.GetEntryArray();
 
-    const tKeyRawMPEGInfo video = AnalyzeFirstGOP(entries.Front());
+    const tKeyRawMPEGInfo video = GetKeyInfoFromMapEntry(entries.Front());
     Stream::KeyRawMPEGInfoToStreamInfo(video, info);
 
     TimeLine time_line(video, options);

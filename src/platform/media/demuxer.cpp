@@ -175,7 +175,25 @@ double SecondsOf(std::int64_t microseconds) {
     return microseconds == AV_NOPTS_VALUE ? 0.0 : double(microseconds) / AV_TIME_BASE;
 }
 
-// Where a stream's packets begin and end, in its own ticks, as counted by reading them all.
+// A step of stamps that count `wrap_bits` bits, as the shorter way round: a clock set back shows as one that
+// wraps ahead.
+std::int64_t Unwrapped(std::int64_t step, int wrap_bits) {
+    if (wrap_bits <= 0 || wrap_bits >= 63) return step;
+    const std::int64_t round = std::int64_t{1} << wrap_bits;
+    if (step > round / 2) return step - round;
+    if (step < -round / 2) return step + round;
+    return step;
+}
+
+// Decoding times run on in the order of the packets, where the times at which pictures are shown step back
+// and forth. Where a packet is stamped with the time it is shown alone, the library guesses the other from
+// the packets before it, across a jump of the stamps too late: no packet is decoded after it is shown.
+std::int64_t DecodingTime(const AVPacket& packet) {
+    return packet.pts != AV_NOPTS_VALUE ? std::min(packet.dts, packet.pts) : packet.dts;
+}
+
+// Where a stream's packets begin and end, in its own ticks, as counted by reading them all. Where its clock
+// jumps, the packets after the jump follow on from those before it, as the pictures of a title do.
 struct Extent {
     std::int64_t first = std::numeric_limits<std::int64_t>::max();
     std::int64_t end = std::numeric_limits<std::int64_t>::min();
@@ -183,6 +201,33 @@ struct Extent {
     std::int64_t decoded_end = std::numeric_limits<std::int64_t>::min();
     std::int64_t last_duration = 0;
     bool untimed = false;  ///< Some packet has a decoding time only.
+
+    /// The decoding time of the last packet that has one, as the container stamps it.
+    std::optional<std::int64_t> last_stamped;
+    /// What the jumps so far take off the stamps of the packets after them.
+    std::int64_t shift = 0;
+    /// Each jump: when the packet after it is decoded on the stream's time line with the jumps taken out, and
+    /// how far the stamps jump there beyond that packet's place on it.
+    std::vector<std::pair<std::int64_t, std::int64_t>> jumps;
+
+    /// Takes a jump of the stamps out of the decoding time `dts` of a packet of `duration`, and answers what
+    /// to take off its times.
+    std::int64_t Follow(std::int64_t dts, std::int64_t duration, std::int64_t longest_gap, int wrap_bits) {
+        if (last_stamped) {
+            const std::int64_t stamped_step = dts - *last_stamped;
+            const std::int64_t step = Unwrapped(stamped_step, wrap_bits);
+            const bool steps_back = last_duration > 0
+                                        ? double(step) < -kLeastClockStepBack * double(last_duration)
+                                        : step < -longest_gap;
+            if (step > longest_gap || steps_back) {
+                shift += stamped_step - last_duration;
+                jumps.emplace_back(dts - shift, step - last_duration);
+            }
+        }
+        last_stamped = dts;
+        last_duration = duration;
+        return shift;
+    }
 };
 
 /// Where a second pass over the container starts: at a byte, or at the last key frame before a time, which
@@ -212,16 +257,21 @@ std::map<int, Extent> CountPackets(const std::shared_ptr<MediaInput>& input, boo
     const ffmpeg::Packet packet(av_packet_alloc());
     while (packet != nullptr && av_read_frame(container->Format(), packet.get()) >= 0) {
         const AVStream& stream = *container->Format()->streams[packet->stream_index];
-        const std::int64_t time = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
-        if (time != AV_NOPTS_VALUE) {
+        const std::int64_t stamped = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+        if (stamped != AV_NOPTS_VALUE) {
             Extent& extent = extents[by_id ? stream.id : stream.index];
             const std::int64_t duration = std::max<std::int64_t>(packet->duration, 0);
+            const std::int64_t longest_gap = av_rescale_q(
+                static_cast<std::int64_t>(kLongestClockGap * AV_TIME_BASE), AV_TIME_BASE_Q, stream.time_base);
+            const std::int64_t shift =
+                packet->dts != AV_NOPTS_VALUE
+                    ? extent.Follow(DecodingTime(*packet), duration, longest_gap, stream.pts_wrap_bits)
+                    : extent.shift;
+            const std::int64_t time = stamped - shift;
             extent.first = std::min(extent.first, time);
             extent.end = std::max(extent.end, time + duration);
-            if (packet->dts != AV_NOPTS_VALUE) {
-                extent.decoded_end = std::max(extent.decoded_end, packet->dts + duration);
-                extent.last_duration = duration;
-            }
+            if (packet->dts != AV_NOPTS_VALUE)
+                extent.decoded_end = std::max(extent.decoded_end, packet->dts - shift + duration);
             extent.untimed = extent.untimed || packet->pts == AV_NOPTS_VALUE;
         }
         av_packet_unref(packet.get());
@@ -504,6 +554,10 @@ void Demuxer::MeasureByPackets(std::int64_t from) {
         const StreamClock& clock = library_->clocks[stream.index];
         const double stream_end = clock.Seconds(last).value_or(0.0);
         stream.duration = std::max(tail ? stream.duration : 0.0, stream_end - stream.start_time);
+        stream.clock_jumps.clear();
+        for (const auto& [at, by] : extent.jumps)
+            stream.clock_jumps.push_back(
+                {clock.Seconds(at).value_or(0.0), by < 0 ? -clock.SpanSeconds(-by) : clock.SpanSeconds(by)});
         end = std::max(end, stream_end);
     }
     container_.duration = end;

@@ -21,6 +21,23 @@ struct Ratio {
 /// The codec's own description of a stream, which only the decoders of this layer read.
 class CodecParameters;
 
+/// A recording that lost its signal for a while leaves a gap of some seconds in its time stamps, which a
+/// title keeps so that its pictures stay with their sound. A clock that jumps further, or back, has started
+/// afresh, as where two recordings were joined: what comes after it follows on. Seconds.
+inline constexpr double kLongestClockGap = 10.0;
+/// A picture or a packet that comes this much of its own time before the one before it comes after a clock
+/// that started afresh, not one that a container stamped a little early.
+inline constexpr double kLeastClockStepBack = 0.5;
+
+/// A place where the time stamps of a stream jump, beyond a gap that a title keeps.
+struct ClockJump {
+    /// When the first packet after the jump is decoded: seconds from the container's start, where the
+    /// stream's time runs on across its jumps.
+    double at = 0.0;
+    /// Seconds by which the stamps jump there: ahead, or back when below 0.
+    double by = 0.0;
+};
+
 /// What the demuxer knows of one stream, as ffprobe shows it. Times are seconds from the container's start.
 struct StreamFacts {
     /// The stream's place in the container's list, from 0.
@@ -55,6 +72,9 @@ struct StreamFacts {
     double duration = 0.0;
     /// The count of frames that the container states; 0 when it states none.
     std::int64_t frame_count = 0;
+    /// Where the stream's time stamps jump, in order, as met where the demuxer reads the packets to tell the
+    /// stream's length, which runs on across them; its times after a jump are those that it stamps.
+    std::vector<ClockJump> clock_jumps;
 
     // Pictures, as they are shown: a stream whose pictures are stored on their side gives its width and
     // height, and its sample aspect, upright, and its decoder turns each picture by `rotation`.

@@ -6,6 +6,7 @@
 #include "pipes/planar_picture.h"
 #include "pixmap/win_pixmap.h"
 #include "platform/encoding/picture_scaler.h"
+#include "platform/media/stream_facts.h"
 #include "transcode/readers/ds_grabber_frame_reader.h"
 
 // How the reader's grabbed buffers become the pictures of its frames: the streaming thread gives each buffer
@@ -28,13 +29,10 @@ constexpr double kHalfwayTolerance = 0.02;
 constexpr double kNearlyHalfway = 0.1;
 /// A source within this share of the frames' rate brings no more pictures.
 constexpr double kSameRate = 0.01;
-/// A recording that lost its signal for a while leaves a gap of some seconds in its pictures, which the
-/// film keeps so that they stay with their sound. A clock that jumps further, or back, has started afresh,
-/// as where two recordings were joined: the pictures after it follow on, as the stream's index has them.
-constexpr double kLongestGap = 10.0;
-/// A picture that comes this much of a picture's time before the one before it comes after a clock that
-/// started afresh, not one that a container stamped a little early.
-constexpr double kLeastStepBack = 0.5;
+// A clock that jumps beyond a lost signal's gap, or back, has started afresh, as where two recordings were
+// joined: the pictures after it follow on, as the stream's index has them.
+using platform::media::kLeastClockStepBack;
+using platform::media::kLongestClockGap;
 
 }  // namespace
 
@@ -195,7 +193,8 @@ void DSGrabberFrameReaderFilterSync::FollowClockJumps(double time) {
     const double picture = 1 / (source_rate_ > 0 ? source_rate_ : capture_rate_);
     if (last_picture_time_) {
         const double step = time - *last_picture_time_;
-        if (step > kLongestGap || step < -kLeastStepBack * picture) sample_time_base_ += step - picture;
+        if (step > kLongestClockGap || step < -kLeastClockStepBack * picture)
+            sample_time_base_ += step - picture;
     }
     last_picture_time_ = time;
 }

@@ -9,16 +9,13 @@
 
 namespace {
 
-constexpr std::uint32_t kUnknownVbvDelay = 0xFFFF;
-constexpr double kVbvTicksPerSecond = k90kHzTicksPerSecond;
-
 // The copy reaches the decoder's buffer once the still's picture has, and is decoded one frame after it.
 std::uint32_t CopyVbvDelay(const tKeyRawMPEGInfo& still, std::uint32_t picture_bytes, double frame) {
     const std::uint32_t delay = still.firstPicture.header.vbv_delay;
     const double bit_rate = static_cast<double>(still.bitRate) * MpegVideo::kBitRateUnit;
-    if (delay == kUnknownVbvDelay || bit_rate <= 0) return kUnknownVbvDelay;
-    const double ticks = delay + (frame - picture_bytes * 8.0 / bit_rate) * kVbvTicksPerSecond;
-    return static_cast<std::uint32_t>(std::clamp(ticks, 0.0, kUnknownVbvDelay - 1.0));
+    if (delay == kVariableRateVbvDelay || bit_rate <= 0) return kVariableRateVbvDelay;
+    const double ticks = delay + (frame - picture_bytes * 8.0 / bit_rate) * kVbvDelayTicksPerSecond;
+    return static_cast<std::uint32_t>(std::clamp(ticks, 0.0, kVariableRateVbvDelay - 1.0));
 }
 
 }  // namespace
