@@ -33,9 +33,10 @@ int ValueAt(const WinPIPixmap& picture, std::int32_t row) {
 }
 
 TEST(FieldWeaverFilter, MakesEachFrameOfTwoPicturesTheTopFieldFromTheFirst) {
-    for (const bool top_row_first : {true, false}) {
-        SCOPED_TRACE(top_row_first);
+    for (const auto& [top_row_first, as_they_are] : {std::pair{true, false}, {false, false}, {false, true}}) {
+        SCOPED_TRACE(testing::Message() << top_row_first << as_they_are);
         FieldWeaverFilter weaver(true);
+        if (as_they_are) weaver.TakeFieldsAsTheyAre();
         DidedPipes::Frames in, out;
         weaver.GetInput().SetConnection(&in);
         weaver.GetOutput().SetConnection(&out);
@@ -48,18 +49,23 @@ TEST(FieldWeaverFilter, MakesEachFrameOfTwoPicturesTheTopFieldFromTheFirst) {
         EXPECT_EQ(in.size(), 1u);
         const WinPIPixmap& frame = *out.front()->GetPicture();
         EXPECT_EQ(out.front()->GetFrameNumber(), 0u);
-        // Each line is (1, 2, 1) ÷ 4 of its own picture's lines, the edges repeated.
-        const int expected[kHeight] = {3, 110, 20, 130, 40, 148};
-        for (std::int32_t row = 0; row < kHeight; ++row) EXPECT_EQ(ValueAt(frame, row), expected[row]) << row;
+        // Each line is (1, 2, 1) ÷ 4 of its own picture's lines, the edges repeated; pictures that are fields
+        // already keep their lines.
+        const int filtered[kHeight] = {3, 110, 20, 130, 40, 148};
+        const int kept[kHeight] = {0, 110, 20, 130, 40, 150};
+        for (std::int32_t row = 0; row < kHeight; ++row)
+            EXPECT_EQ(ValueAt(frame, row), (as_they_are ? kept : filtered)[row]) << row;
 
         // Once the pictures end, the lone one is both fields of a frame.
         EXPECT_EQ(weaver.ProcessLastPicture(), 1);
         EXPECT_TRUE(in.empty());
         ASSERT_EQ(out.size(), 2u);
         EXPECT_EQ(out.back()->GetFrameNumber(), 1u);
-        const int last[kHeight] = {53, 60, 70, 80, 90, 98};
+        const int last_filtered[kHeight] = {53, 60, 70, 80, 90, 98};
+        const int last_kept[kHeight] = {50, 60, 70, 80, 90, 100};
         for (std::int32_t row = 0; row < kHeight; ++row)
-            EXPECT_EQ(ValueAt(*out.back()->GetPicture(), row), last[row]) << row;
+            EXPECT_EQ(ValueAt(*out.back()->GetPicture(), row), (as_they_are ? last_kept : last_filtered)[row])
+                << row;
         EXPECT_EQ(weaver.ProcessLastPicture(), 0);
     }
 }

@@ -5,12 +5,14 @@
 #include <optional>
 #include <vector>
 
+#include "platform/media/hdr_to_sdr.h"
 #include "platform/media/library.h"
 #include "platform/media/matrix_to_601.h"
 
 extern "C" {
 #include <libavutil/buffer.h>
 #include <libavutil/frame.h>
+#include <libavutil/mastering_display_metadata.h>
 #include <libavutil/opt.h>
 #include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
@@ -107,6 +109,72 @@ bool IsPlanarAsCoded(const AVFrame& frame, std::int32_t rotation, std::int32_t w
            frame.width == width && frame.height == height;
 }
 
+// A picture of high dynamic range is scaled as 4:4:4 Y'CbCr of 16 bits, whose colours are turned into R'G'B'
+// of standard range, which then takes the layout asked for.
+constexpr AVPixelFormat kLightFormat = AV_PIX_FMT_YUV444P16;
+constexpr AVPixelFormat kStandardFormat = AV_PIX_FMT_GBRP16;
+constexpr int kFrameAlignment = 64;
+
+/// What the stream of a Y'CbCr picture of high dynamic range says of it; none for one of standard range.
+std::optional<HdrSource> HdrSourceOf(const AVFrame& frame) {
+    const std::optional<HdrTransfer> transfer = HdrTransferOf(frame.color_trc);
+    const AVPixFmtDescriptor* format = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame.format));
+    if (!transfer || format == nullptr || (format->flags & AV_PIX_FMT_FLAG_RGB) != 0 ||
+        format->nb_components < 3)
+        return std::nullopt;
+    double peak = 0;
+    if (const AVFrameSideData* light = av_frame_get_side_data(&frame, AV_FRAME_DATA_CONTENT_LIGHT_LEVEL))
+        peak = reinterpret_cast<const AVContentLightMetadata*>(light->data)->MaxCLL;
+    const AVFrameSideData* display = av_frame_get_side_data(&frame, AV_FRAME_DATA_MASTERING_DISPLAY_METADATA);
+    if (peak <= 0 && display != nullptr) {
+        const auto& mastering = *reinterpret_cast<const AVMasteringDisplayMetadata*>(display->data);
+        if (mastering.has_luminance) peak = av_q2d(mastering.max_luminance);
+    }
+    return HdrSource{.transfer = *transfer,
+                     .space = frame.colorspace,
+                     .primaries = frame.color_primaries,
+                     .full_range = frame.color_range == AVCOL_RANGE_JPEG,
+                     .bits = format->comp[0].depth,
+                     .peak = peak};
+}
+
+/// A scaler from `from` × `from_height` pixels of `from_format` to `to` × `to_height` of `to_format`; null
+/// when the library cannot make one. The colour rows of the source lie at `source_chroma_row`, and those of
+/// the result where `chroma_row` says, or where the scaler chooses.
+ffmpeg::Scaler MakeScaler(int from, int from_height, int from_format, int to, int to_height, int to_format,
+                          int flags, bool bands, int source_chroma_row, std::optional<int> chroma_row) {
+    ffmpeg::Scaler context(sws_alloc_context());
+    if (context == nullptr) return context;
+    av_opt_set_int(context.get(), "srcw", from, 0);
+    av_opt_set_int(context.get(), "srch", from_height, 0);
+    av_opt_set_int(context.get(), "src_format", from_format, 0);
+    av_opt_set_int(context.get(), "dstw", to, 0);
+    av_opt_set_int(context.get(), "dsth", to_height, 0);
+    av_opt_set_int(context.get(), "dst_format", to_format, 0);
+    av_opt_set_int(context.get(), "sws_flags", flags, 0);
+    av_opt_set_int(context.get(), "threads", bands ? kBandThreads : 1, 0);
+    av_opt_set_int(context.get(), "src_v_chr_pos", source_chroma_row, 0);
+    if (chroma_row) av_opt_set_int(context.get(), "dst_v_chr_pos", *chroma_row, 0);
+    if (sws_init_context(context.get(), nullptr, nullptr) < 0) context.reset();
+    return context;
+}
+
+/// A frame of `format` with planes of its own.
+ffmpeg::Frame MakeFrame(AVPixelFormat format, int width, int height) {
+    ffmpeg::Frame frame(av_frame_alloc());
+    if (frame == nullptr) return frame;
+    frame->format = format;
+    frame->width = width;
+    frame->height = height;
+    if (av_frame_get_buffer(frame.get(), kFrameAlignment) < 0) frame.reset();
+    return frame;
+}
+
+/// Row `row` of a plane of 16-bit samples.
+std::uint16_t* Samples(const AVFrame& frame, int plane, int row) {
+    return reinterpret_cast<std::uint16_t*>(frame.data[plane] + std::ptrdiff_t{frame.linesize[plane]} * row);
+}
+
 /// The planes of `frame`, `width` × `height` pixels of planar 4:2:0, into the unpadded planes of `pixels`.
 void CopyPlanes(const AVFrame& frame, std::int32_t width, std::int32_t height,
                 std::span<std::uint8_t> pixels) {
@@ -159,6 +227,7 @@ std::size_t RowBytes(PixelLayout layout, std::int32_t width) {
 }
 
 struct PictureConverter::Scaler {
+    /// Into the layout asked for: from the picture, or from its colours turned into standard range.
     ffmpeg::Scaler context;
     // What the context was made for.
     int source_width = 0;
@@ -166,6 +235,8 @@ struct PictureConverter::Scaler {
     int source_format = AV_PIX_FMT_NONE;
     int source_space = AVCOL_SPC_UNSPECIFIED;
     int source_range = AVCOL_RANGE_UNSPECIFIED;
+    int source_transfer = AVCOL_TRC_UNSPECIFIED;
+    int source_primaries = AVCOL_PRI_UNSPECIFIED;
     int width = 0;
     int height = 0;
     PixelLayout layout = PixelLayout::Bgra;
@@ -175,47 +246,105 @@ struct PictureConverter::Scaler {
     ffmpeg::Frame target{av_frame_alloc()};
     /// Rows for the scaler to write into when the caller's cannot take its blocks, top row first.
     std::vector<std::uint8_t> rows;
+    /// Of a picture of high dynamic range: the scaler of its samples to the size asked for, those samples,
+    /// the turn of their colours and what it makes of them.
+    ffmpeg::Scaler to_light;
+    ffmpeg::Frame light;
+    std::optional<HdrToSdr> to_standard;
+    ffmpeg::Frame standard;
 
     bool Fits(const AVFrame& frame, PixelLayout to, int to_width, int to_height, bool encoding,
               bool bands) const {
         return context != nullptr && for_encoding == encoding && in_bands == bands &&
                source_width == frame.width && source_height == frame.height &&
                source_format == frame.format && source_space == frame.colorspace &&
-               source_range == frame.color_range && width == to_width && height == to_height && layout == to;
+               source_range == frame.color_range && source_transfer == frame.color_trc &&
+               source_primaries == frame.color_primaries && width == to_width && height == to_height &&
+               layout == to;
     }
 
     MediaStatus Prepare(const AVFrame& frame, PixelLayout to, int to_width, int to_height, bool encoding,
                         bool bands) {
         if (Fits(frame, to, to_width, to_height, encoding, bands)) return MediaStatus::Ok;
         if (target == nullptr) return MediaStatus::OutOfMemory;
-        context.reset(sws_alloc_context());
-        if (context == nullptr) return MediaStatus::OutOfMemory;
-        const bool mpeg2_chroma = frame.format == AV_PIX_FMT_YUV420P;
-        av_opt_set_int(context.get(), "srcw", frame.width, 0);
-        av_opt_set_int(context.get(), "srch", frame.height, 0);
-        av_opt_set_int(context.get(), "src_format", frame.format, 0);
-        av_opt_set_int(context.get(), "dstw", to_width, 0);
-        av_opt_set_int(context.get(), "dsth", to_height, 0);
-        av_opt_set_int(context.get(), "dst_format", FormatOf(to), 0);
-        av_opt_set_int(context.get(), "sws_flags", kScalerFlags | (encoding ? kEncodingFlags : 0), 0);
-        av_opt_set_int(context.get(), "threads", bands ? kBandThreads : 1, 0);
-        av_opt_set_int(context.get(), "src_v_chr_pos", mpeg2_chroma ? kMpeg2ChromaRow : kScalerChooses, 0);
-        if (to == PixelLayout::Yuv420) av_opt_set_int(context.get(), "dst_v_chr_pos", kMpeg2ChromaRow, 0);
-        if (sws_init_context(context.get(), nullptr, nullptr) < 0) {
-            context.reset();
-            return MediaStatus::Unsupported;
+        context.reset();
+        to_light.reset();
+        to_standard.reset();
+        const int flags = kScalerFlags | (encoding ? kEncodingFlags : 0);
+        const int chroma_row = frame.format == AV_PIX_FMT_YUV420P ? kMpeg2ChromaRow : kScalerChooses;
+        const std::optional<int> to_chroma_row =
+            to == PixelLayout::Yuv420 ? std::optional(kMpeg2ChromaRow) : std::nullopt;
+        if (const std::optional<HdrSource> hdr = HdrSourceOf(frame)) {
+            if (const MediaStatus made = PrepareStandardRange(frame, *hdr, to_width, to_height, flags, bands);
+                made != MediaStatus::Ok) {
+                return made;
+            }
+            context = MakeScaler(to_width, to_height, kStandardFormat, to_width, to_height, FormatOf(to),
+                                 flags, bands, kScalerChooses, to_chroma_row);
+            if (context == nullptr) return MediaStatus::Unsupported;
+            if (to == PixelLayout::Yuv420) {
+                const int* bt601 = sws_getCoefficients(SWS_CS_ITU601);
+                sws_setColorspaceDetails(context.get(), bt601, 1, bt601, 0, 0, 1 << 16, 1 << 16);
+            }
+        } else {
+            context = MakeScaler(frame.width, frame.height, frame.format, to_width, to_height, FormatOf(to),
+                                 flags, bands, chroma_row, to_chroma_row);
+            if (context == nullptr) return MediaStatus::Unsupported;
+            SetColours(frame);
         }
-        SetColours(frame);
         source_width = frame.width;
         source_height = frame.height;
         source_format = frame.format;
         source_space = frame.colorspace;
         source_range = frame.color_range;
+        source_transfer = frame.color_trc;
+        source_primaries = frame.color_primaries;
         width = to_width;
         height = to_height;
         layout = to;
         for_encoding = encoding;
         in_bands = bands;
+        return MediaStatus::Ok;
+    }
+
+    /// Readies the scaling of a picture of high dynamic range to 4:4:4, its range kept, and the turn of its
+    /// colours.
+    MediaStatus PrepareStandardRange(const AVFrame& frame, const HdrSource& hdr, int to_width, int to_height,
+                                     int flags, bool bands) {
+        const int chroma_row = frame.format == AV_PIX_FMT_YUV420P ? kMpeg2ChromaRow : kScalerChooses;
+        to_light = MakeScaler(frame.width, frame.height, frame.format, to_width, to_height, kLightFormat,
+                              flags, bands, chroma_row, std::nullopt);
+        if (to_light == nullptr) return MediaStatus::Unsupported;
+        const int* matrix = MatrixOf(frame.colorspace);
+        const int full = hdr.full_range ? 1 : 0;
+        sws_setColorspaceDetails(to_light.get(), matrix, full, matrix, full, 0, 1 << 16, 1 << 16);
+        light = MakeFrame(kLightFormat, to_width, to_height);
+        standard = MakeFrame(kStandardFormat, to_width, to_height);
+        if (light == nullptr || standard == nullptr) {
+            to_light.reset();
+            return MediaStatus::OutOfMemory;
+        }
+        to_standard.emplace(hdr);
+        return MediaStatus::Ok;
+    }
+
+    /// The picture that the context scales: `frame` itself, or its colours turned into standard range.
+    MediaStatus Source(const AVFrame& frame, const AVFrame*& source) {
+        source = &frame;
+        if (!to_standard) return MediaStatus::Ok;
+        if (in_bands) {
+            if (sws_scale_frame(to_light.get(), light.get(), &frame) < 0) return MediaStatus::Failed;
+        } else if (sws_scale(to_light.get(), frame.data, frame.linesize, 0, frame.height, light->data,
+                             light->linesize) != light->height) {
+            return MediaStatus::Failed;
+        }
+        for (int row = 0; row < light->height; ++row) {
+            to_standard->ConvertRow(
+                {Samples(*light, 0, row), Samples(*light, 1, row), Samples(*light, 2, row)},
+                {Samples(*standard, 0, row), Samples(*standard, 1, row), Samples(*standard, 2, row)},
+                light->width);
+        }
+        source = standard.get();
         return MediaStatus::Ok;
     }
 
@@ -262,7 +391,11 @@ MediaStatus PictureConverter::Scale(const Picture& picture, PixelLayout layout, 
                                     std::span<std::uint8_t> buffer,
                                     const std::array<std::uint8_t*, 4>& planes,
                                     const std::array<int, 4>& strides) {
-    const AVFrame& frame = *picture.Internals()->frame;
+    const AVFrame* source = nullptr;
+    if (const MediaStatus made = scaler_->Source(*picture.Internals()->frame, source);
+        made != MediaStatus::Ok)
+        return made;
+    const AVFrame& frame = *source;
     if (!in_bands_) {
         const int scaled = sws_scale(scaler_->context.get(), frame.data, frame.linesize, 0, frame.height,
                                      planes.data(), strides.data());
@@ -344,7 +477,8 @@ MediaStatus PictureConverter::ConvertPlanar(const Picture& picture, std::int32_t
         prepared != MediaStatus::Ok) {
         return prepared;
     }
-    if (IsPlanarAsCoded(frame, turn, width, height)) {
+    const bool to_standard = scaler_->to_standard.has_value();
+    if (!to_standard && IsPlanarAsCoded(frame, turn, width, height)) {
         CopyPlanes(frame, width, height, pixels);
         if (const std::optional<LumaWeights> weights = WeightsOtherThan601(frame.colorspace)) {
             const std::size_t luma = std::size_t(width) * std::size_t(height);
@@ -370,7 +504,8 @@ MediaStatus PictureConverter::ConvertPlanar(const Picture& picture, std::int32_t
         scaled != MediaStatus::Ok) {
         return scaled;
     }
-    if (const std::optional<LumaWeights> weights = WeightsOtherThan601(frame.colorspace))
+    if (const std::optional<LumaWeights> weights = WeightsOtherThan601(frame.colorspace);
+        weights && !to_standard)
         MatrixTo601(*weights).Apply(planes, strides, scaled_width, scaled_height);
     std::size_t at = 0;
     for (int plane = 0; plane < 3; ++plane) {

@@ -81,8 +81,9 @@ public:
     void TakeFilmLength(Seconds length) { source_end_ = std::max(source_end_, source_start_ + length); }
     double GetSourceFrameRate() const { return source_rate_; }
     /// Makes two pictures of each interlaced one, a field each, in the order that they were shot: each of
-    /// the source's full height, the other field's rows drawn between its own, and placed by its own time,
-    /// half a picture apart. Their capture rate is then twice the frame rate. Before `Prepare`.
+    /// the source's full height, with rows drawn between its own, and placed by its own time, half a picture
+    /// apart. Scaled whole, each field then has its place on the rows of either parity. Their capture rate
+    /// is then twice the frame rate. Before `Prepare`.
     void SeparateFields(bool separates) { separates_fields_ = separates; }
     /// Whether a reader of this kind serves frame sources of `kind`: 0, 2 and 3 are served, 1 is not.
     static bool CanServe(std::int32_t kind) { return kind == 0 || kind == 2 || kind == 3; }
@@ -133,8 +134,9 @@ private:
     /// Gives the picture shown from `time` the frames up to the next one's. False when a stop is asked.
     bool PlacePicture(double time, std::shared_ptr<const std::vector<std::uint8_t>> bytes,
                       std::int32_t length, Rows rows);
-    /// One field of a grabbed buffer as a whole picture in `field`: its own rows, and between them the mean
-    /// of the rows above and below. With a block to spare behind the last row, as the scaler wants.
+    /// One field of a grabbed buffer as a whole picture in `field`: its own rows, and between them the other
+    /// field's, each byte held between those of the field's rows above and below. With a block to spare
+    /// behind the last row, as the scaler wants.
     void FieldOf(const std::uint8_t* bytes, std::int32_t length, bool top,
                  std::vector<std::uint8_t>& field) const;
     /// Gives the held picture the frames from the next to be added up to `end`, waiting for room in the

@@ -34,6 +34,17 @@ constexpr double kSameRate = 0.01;
 using platform::media::kLeastClockStepBack;
 using platform::media::kLongestClockGap;
 
+/// A row that the field lacks: each byte the median of the field's bytes above and below and of the other
+/// field's own, so that what stood still between the fields keeps its every row, and what moved takes the
+/// field's rows without combing.
+void MedianRow(const std::uint8_t* upper, const std::uint8_t* lower, const std::uint8_t* other,
+               std::uint8_t* out, std::size_t bytes) {
+    for (std::size_t i = 0; i < bytes; ++i) {
+        const std::uint8_t low = std::min(upper[i], lower[i]), high = std::max(upper[i], lower[i]);
+        out[i] = std::clamp(other[i], low, high);
+    }
+}
+
 }  // namespace
 
 std::unique_ptr<WinPIPixmap> DSGrabberFrameReaderFilterSync::PictureOf(const std::uint8_t* bytes,
@@ -242,10 +253,8 @@ void DSGrabberFrameReaderFilterSync::FieldOf(const std::uint8_t* bytes, std::int
         // The field's rows nearest above and below; at an edge, its one row there.
         const std::int32_t above = line > 0 ? line - 1 : line + 1;
         const std::int32_t below = line + 1 < height ? line + 1 : above;
-        const std::uint8_t* upper = bytes + offset(std::min(above, height - 1));
-        const std::uint8_t* lower = bytes + offset(below);
-        for (std::size_t i = 0; i < row_bytes; ++i)
-            out[i] = static_cast<std::uint8_t>((upper[i] + lower[i] + 1) / 2);
+        MedianRow(bytes + offset(std::min(above, height - 1)), bytes + offset(below), bytes + offset(line),
+                  out, row_bytes);
     }
 }
 
@@ -268,11 +277,8 @@ void DSGrabberFrameReaderFilterSync::PlanarFieldOf(const std::uint8_t* bytes, st
             // The field's rows nearest above and below; at an edge, its one row there.
             const std::int32_t above = line > 0 ? line - 1 : line + 1;
             const std::int32_t below = line + 1 < height ? line + 1 : above;
-            const std::uint8_t* upper = bytes + row(std::min(above, height - 1));
-            const std::uint8_t* lower = bytes + row(below);
-            std::uint8_t* out = field.data() + row(line);
-            for (std::int32_t i = 0; i < width; ++i)
-                out[i] = static_cast<std::uint8_t>((upper[i] + lower[i] + 1) / 2);
+            MedianRow(bytes + row(std::min(above, height - 1)), bytes + row(below), bytes + row(line),
+                      field.data() + row(line), std::size_t(width));
         }
     }
 }

@@ -127,6 +127,7 @@ void M2VVidurerTranscoder::RunPasses(DidedPipes::DSGrabberFrameReaderFilterSync&
     const bool separates = SeparatesFields(reader, rate);
     reader.SeparateFields(separates);
     DidedPipes::FieldWeaverFilter weaver(weaves_fields_ || separates);
+    if (separates) weaver.TakeFieldsAsTheyAre();
     const int pictures_per_frame = weaver.PicturesPerFrame();
     reader.SetCaptureFrameRate(rate * pictures_per_frame);
     if (edit_end_ > 0) {

@@ -47,11 +47,16 @@ void BlendRow(const std::uint8_t* above, const std::uint8_t* here, const std::ui
 }
 
 /// Rows `parity`, `parity` + 2, ... of `frame` become those of `field`'s picture, each with half its own
-/// weight and a quarter of each neighbour's.
-void TakeField(const WinPIPixmap& field, std::int32_t parity, WinPIPixmap& frame) {
+/// weight and a quarter of each neighbour's when it `filters`.
+void TakeField(const WinPIPixmap& field, std::int32_t parity, WinPIPixmap& frame, bool filters) {
     const std::size_t bytes = static_cast<std::size_t>(field.GetWidth()) * field.GetDepth() / 8;
     const std::int32_t height = frame.GetHeight();
     for (std::int32_t row = parity; row < height; row += 2) {
+        if (!filters) {
+            std::copy_n(Row(field, row), bytes,
+                        frame.GetScanLine(frame.TopRowFirst() ? row : height - 1 - row));
+            continue;
+        }
         const std::uint8_t* above = Row(field, row - 1);
         const std::uint8_t* here = Row(field, row);
         const std::uint8_t* below = Row(field, row + 1);
@@ -62,10 +67,16 @@ void TakeField(const WinPIPixmap& field, std::int32_t parity, WinPIPixmap& frame
 /// The same for each plane of planar pictures: a colour row of 4:2:0 interlaced video lies in the field of
 /// its own parity, as a luma row does. `frame` may be `field` itself: each row that is written is blended
 /// from itself and from rows of the other parity.
-void TakeField(const PlanarPicture& field, std::int32_t parity, PlanarPicture& frame) {
+void TakeField(const PlanarPicture& field, std::int32_t parity, PlanarPicture& frame, bool filters) {
     for (int plane = 0; plane < PlanarPicture::kPlanes; ++plane) {
         const std::int32_t height = frame.PlaneHeight(plane);
         const auto width = static_cast<std::size_t>(frame.PlaneWidth(plane));
+        if (!filters) {
+            if (&field == &frame) continue;
+            for (std::int32_t at = parity; at < height; at += 2)
+                std::copy_n(field.Row(plane, at), width, frame.Row(plane, at));
+            continue;
+        }
         const auto row = [&](std::int32_t at) { return field.Row(plane, std::clamp(at, 0, height - 1)); };
         for (std::int32_t at = parity; at < height; at += 2)
             BlendRow(row(at - 1), row(at), row(at + 1), frame.Row(plane, at), width);
@@ -122,8 +133,8 @@ std::unique_ptr<PluginEncoderPUBitmap> FieldWeaverFilter::Weave(PluginEncoderPUB
         std::optional<PlanarPicture> copy;
         if (bottom == first.GetPlanar()) bottom = &copy.emplace(*bottom);
         std::unique_ptr<PlanarPicture> woven = first.TakePlanar();
-        TakeField(*woven, 0, *woven);
-        TakeField(*bottom, 1, *woven);
+        TakeField(*woven, 0, *woven, filters_);
+        TakeField(*bottom, 1, *woven, filters_);
         return std::make_unique<PluginEncoderPUBitmap>(std::move(woven), frames_made_, 1);
     }
     const WinPIPixmap& top = PictureOf(first);
@@ -134,8 +145,8 @@ std::unique_ptr<PluginEncoderPUBitmap> FieldWeaverFilter::Weave(PluginEncoderPUB
     }
     auto woven = std::make_unique<WinPIPixmap>(top.GetWidth(), top.GetHeight(), top.GetDepth());
     if (woven->TopRowFirst() != top.TopRowFirst()) woven->FlipTopRowFirstFlag();
-    TakeField(top, 0, *woven);
-    TakeField(bottom, 1, *woven);
+    TakeField(top, 0, *woven, filters_);
+    TakeField(bottom, 1, *woven, filters_);
     return std::make_unique<PluginEncoderPUBitmap>(std::move(woven), frames_made_);
 }
 

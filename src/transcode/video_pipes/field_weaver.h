@@ -12,7 +12,8 @@ namespace DidedPipes {
 /// Makes interlaced frames of progressive pictures at twice the frame rate: the top field of each frame is
 /// the first picture of a pair, and its bottom field the second, so that motion keeps every picture that
 /// was recorded. Each field is filtered vertically (1, 2, 1) ÷ 4 before its rows are taken, so that fine
-/// horizontal detail does not flicker between the fields. Switched off, frames pass untouched.
+/// horizontal detail does not flicker between the fields, unless the pictures are fields already. Switched
+/// off, frames pass untouched.
 /// `Process` counts the frames that it gives.
 class FieldWeaverFilter : public FilterSync {
 public:
@@ -27,6 +28,9 @@ public:
 
     IMetaDataPin<Frames>& GetInput() { return input_; }
     OMetaDataPin<Frames>& GetOutput() { return output_; }
+    /// The pictures are the fields of an interlaced source, each drawn whole and scaled, which filtered it:
+    /// their rows are taken as they are.
+    void TakeFieldsAsTheyAre() { filters_ = false; }
     /// Source pictures that each frame takes.
     int PicturesPerFrame() const { return weaves_ ? 2 : 1; }
 
@@ -39,6 +43,7 @@ private:
     IMetaDataPin<Frames> input_;
     OMetaDataPin<Frames> output_;
     bool weaves_;
+    bool filters_ = true;
     std::uint32_t frames_made_ = 0;
 };
 
