@@ -169,7 +169,7 @@ private:
 
 /// The host's window, in memory, whose client pixmap the player paints.
 WindowSystem::WindowHandle MakeWindow(std::int32_t lines) {
-    return WindowSystem::CreateWindow(
+    return WindowSystem::NewWindow(
         {.name = kWindowName, .rect = PiRect(PiPoint(0, 0), PiSize(kPictureWidth, lines))});
 }
 

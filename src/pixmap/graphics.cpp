@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/errors/qk_x.h"
 #include "pixmap/pixel_rows.h"
 #include "pixmap/pixmap.h"
 #include "pixmap/stretch.h"
@@ -74,6 +75,10 @@ std::optional<Placement> PlacementOf(const std::array<PiFPoint, 3>& corners) {
 bool IsEmptyPixmap(const PIPixmap& pixmap) { return pixmap.GetWidth() <= 0 || pixmap.GetHeight() <= 0; }
 
 }  // namespace
+
+void ThrowIfFailed(GraphicsStatus status) {
+    if (status != GraphicsStatus::Ok) QK_X::ThrowQKErr(static_cast<std::int32_t>(status));
+}
 
 CachedBitmap::CachedBitmap(std::unique_ptr<PIPixmap> pixels, GraphicsStatus status)
     : pixels_(std::move(pixels)), status_(status) {}

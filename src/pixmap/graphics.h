@@ -57,6 +57,10 @@ enum class TextRenderingHint : std::int32_t {
 
 class Graphics;
 
+/// Throws the drawing error numbered by `status` (`QK_X`) unless it is Ok: for drawings whose failure no
+/// caller can go on from, such as a picture turned into a pixmap of its own.
+void ThrowIfFailed(GraphicsStatus status);
+
 /// A picture converted once to the format of the pixmap it is drawn into, so that it can be drawn there
 /// again and again without converting. A picture with alpha keeps it, and is laid over the target by it.
 class CachedBitmap {
@@ -123,16 +127,16 @@ public:
     GraphicsStatus Clear(std::uint32_t argb);
 
     /// Draws the area `from` of `image` onto the area `to`, scaling by the interpolation mode.
-    GraphicsStatus DrawImage(const PIPixmap& image, const PiFRect& to, const PiRect& from);
+    [[nodiscard]] GraphicsStatus DrawImage(const PIPixmap& image, const PiFRect& to, const PiRect& from);
     /// The whole picture at its own size, with its top left corner at `at`.
-    GraphicsStatus DrawImage(const PIPixmap& image, PiPoint at);
+    [[nodiscard]] GraphicsStatus DrawImage(const PIPixmap& image, PiPoint at);
 
     /// Draws the area `from` of `image` onto the parallelogram whose upper left, upper right and lower left
     /// corners are `corners`. Quarter turns and mirrors are drawn; any other shape answers NotImplemented.
-    GraphicsStatus DrawImage(const PIPixmap& image, const std::array<PiFPoint, 3>& corners,
-                             const PiRect& from);
+    [[nodiscard]] GraphicsStatus DrawImage(const PIPixmap& image, const std::array<PiFPoint, 3>& corners,
+                                           const PiRect& from);
 
-    GraphicsStatus DrawCachedBitmap(const CachedBitmap& cached, std::int32_t x, std::int32_t y);
+    [[nodiscard]] GraphicsStatus DrawCachedBitmap(const CachedBitmap& cached, std::int32_t x, std::int32_t y);
 
     /// Lays `colors` over the target's line `y` from column `x` on, each by its alpha and, when given, by
     /// the coverage of the same place (0 to 255). The run is in pixels of the target; the clip bounds it.

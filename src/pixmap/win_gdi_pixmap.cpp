@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <new>
 #include <utility>
 
@@ -18,10 +17,6 @@ namespace {
 
 constexpr std::int32_t kInvalidPixelFormat = 2000;
 constexpr std::uint32_t kOpaque = 0xFF000000;
-
-// Imports and writes of files are each one at a time, process-wide.
-std::mutex import_lock;
-std::mutex write_lock;
 
 void Require(bool condition) {
     if (!condition) QK_X::ThrowQKErr(QK_X::kAssertionCode);
@@ -397,12 +392,12 @@ bool WinGDIPIPixmap::SetColorTableEntry(std::uint8_t index, PixelColor color) {
 void WinGDIPIPixmap::StretchBits(const PIPixmap& source, const PiRect& to, const PiRect& from,
                                  PITransferMode) {
     if (!bitmap_ || source.GetWidth() <= 0 || source.GetHeight() <= 0) return;
-    Graphics& graphics = AcquireGraphics();
-    const InterpolationMode previous = graphics.GetInterpolationMode();
+    const GraphicsUse graphics(*this);
+    const InterpolationMode previous = graphics->GetInterpolationMode();
     ApplyInterpolationQuality(quality_);
-    graphics.DrawImage(source, PiFRect::FromPiRect(to), from);
-    graphics.SetInterpolationMode(previous);
-    ReleaseGraphics();
+    const GraphicsStatus drawn = graphics->DrawImage(source, PiFRect::FromPiRect(to), from);
+    graphics->SetInterpolationMode(previous);
+    ThrowIfFailed(drawn);
 }
 
 void WinGDIPIPixmap::StretchBitsInterpolated(const PIPixmap& source, const PiRect& to, const PiRect& from,
@@ -419,33 +414,15 @@ void WinGDIPIPixmap::StretchBitsInterpolated(const PIPixmap& source, const PiRec
 
 void WinGDIPIPixmap::Draw(PIPixmap& target, const PiRect& to, const PiRect& from, PITransferMode) const {
     if (!bitmap_) return;
-    if (device_ == nullptr) {
-        Graphics graphics(target);
-        graphics.DrawImage(*this, PiFRect::FromPiRect(to), from);
-        return;
-    }
-    // Through the handed-out device, pixels are transferred as they are, and stretched smoothly.
-    StretchPixels(target, *this, to, from,
-                  {.quality = to.GetSize() == from.GetSize() ? InterpolationQuality::NearestNeighbor
-                                                             : InterpolationQuality::Bilinear});
+    Graphics graphics(target);
+    ThrowIfFailed(graphics.DrawImage(*this, PiFRect::FromPiRect(to), from));
 }
 
-RasterOperation WinGDIPIPixmap::PIToWinTransferMode(PITransferMode) const { return RasterOperation::Copy; }
+bool WinGDIPIPixmap::ReadPIPixmap(const FileSpec& file) { return WinPIPixmap::ReadPIPixmap(file); }
 
-bool WinGDIPIPixmap::ReadPIPixmap(const FileSpec& file) {
-    const std::lock_guard lock(import_lock);
-    return WinPIPixmap::ReadPIPixmap(file);
-}
+bool WinGDIPIPixmap::WritePIPixmap(const FileSpec& file) const { return WinPIPixmap::WritePIPixmap(file); }
 
-bool WinGDIPIPixmap::WritePIPixmap(const FileSpec& file) const {
-    const std::lock_guard lock(write_lock);
-    return WinPIPixmap::WritePIPixmap(file);
-}
-
-void WinGDIPIPixmap::ImportFlat(std::span<const std::uint8_t> flat) {
-    const std::lock_guard lock(import_lock);
-    ImportPackDIB(flat);
-}
+void WinGDIPIPixmap::ImportFlat(std::span<const std::uint8_t> flat) { ImportPackDIB(flat); }
 
 std::vector<std::uint8_t> WinGDIPIPixmap::ExportPackDIB() const {
     if (!bitmap_) return {};
@@ -488,10 +465,7 @@ Graphics& WinGDIPIPixmap::AcquireGraphics() {
 
 void WinGDIPIPixmap::ReleaseGraphics() {
     if (graphics_uses_ == 0) return;
-    if (--graphics_uses_ == 0) {
-        DoneDC();
-        graphics_.reset();
-    }
+    if (--graphics_uses_ == 0) graphics_.reset();
 }
 
 void WinGDIPIPixmap::ApplyInterpolationQuality(InterpolationQuality quality) {
@@ -500,20 +474,8 @@ void WinGDIPIPixmap::ApplyInterpolationQuality(InterpolationQuality quality) {
 
 void WinGDIPIPixmap::ReleaseBitmap() {
     UnlockPixels();
-    DoneDC();
     graphics_.reset();
     bitmap_.reset();
     own_memory_.reset();
     top_row_first_ = false;
-}
-
-PIPixmap* WinGDIPIPixmap::AsHDC() {
-    if (!graphics_) return nullptr;
-    if (device_ == nullptr) device_ = graphics_->GetHDC();
-    return device_;
-}
-
-void WinGDIPIPixmap::DoneDC() {
-    if (device_ != nullptr && graphics_) graphics_->ReleaseHDC(device_);
-    device_ = nullptr;
 }

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <span>
+#include <utility>
 
 #include "pixmap/bitmap.h"
 #include "pixmap/win_pixmap.h"
@@ -84,7 +85,6 @@ public:
                                  PITransferMode mode, InterpolationQuality quality) override;
     void Draw(PIPixmap& target, const PiRect& to, const PiRect& from,
               PITransferMode mode = PITransferMode::Copy) const override;
-    RasterOperation PIToWinTransferMode(PITransferMode mode) const override;
 
     bool ReadPIPixmap(const FileSpec& file) override;
     bool WritePIPixmap(const FileSpec& file) const override;
@@ -92,12 +92,6 @@ public:
     void ImportFlat(std::span<const std::uint8_t> flat) override;
     /// Bottom line first, as a bitmap file holds it.
     std::vector<std::uint8_t> ExportPackDIB() const override;
-
-    /// The drawing context, made on first use and shared until the last `ReleaseGraphics`. Throws the
-    /// assertion error without a bitmap.
-    Graphics& AcquireGraphics();
-    Graphics& GetGraphics() { return AcquireGraphics(); }
-    void ReleaseGraphics();
 
     /// Null when the pixmap is empty.
     Bitmap* GetBitmap() const { return bitmap_.get(); }
@@ -111,11 +105,6 @@ public:
     /// Makes the pixmap empty; a drawing context that is still held stays counted.
     void ReleaseBitmap();
 
-    /// The pixmap as a device to draw on with raster operations, while the drawing context is held; null
-    /// without one. `DoneDC` gives it back.
-    PIPixmap* AsHDC();
-    void DoneDC();
-
 protected:
     void init(BitmapInfo info, std::span<const std::uint8_t> bits) override;
     void init(std::int32_t width, std::int32_t height, int depth, std::span<std::uint8_t> bits, bool use_bits,
@@ -124,6 +113,13 @@ protected:
     void init(std::int32_t width, std::int32_t height, const PIPixmap* device);
 
 private:
+    friend class GraphicsUse;
+
+    /// The drawing context, made on first use and shared until the last use ends. Throws the assertion
+    /// error without a bitmap.
+    Graphics& AcquireGraphics();
+    void ReleaseGraphics();
+
     void Adopt(std::unique_ptr<Bitmap> bitmap, std::unique_ptr<std::uint8_t[]> memory);
     std::uint8_t* PixelAddress(std::int32_t row, std::int32_t column) const;
     std::uint8_t& Channel(std::int32_t row, std::int32_t column, PixelByte byte);
@@ -135,5 +131,38 @@ private:
     mutable std::unique_ptr<BitmapData> lock_;
     bool top_row_first_ = false;
     InterpolationQuality quality_ = InterpolationQuality::Default;
-    PIPixmap* device_ = nullptr;
+};
+
+/// One use of a pixmap's drawing context, which all uses of the pixmap share: the context is made for the
+/// first and goes with the last, so that its clip and modes stay for as long as anyone holds it. Making one
+/// throws the assertion error when the pixmap has no bitmap; an empty one holds nothing.
+class GraphicsUse {
+public:
+    GraphicsUse() = default;
+    explicit GraphicsUse(WinGDIPIPixmap& pixmap) : graphics_(&pixmap.AcquireGraphics()), pixmap_(&pixmap) {}
+    GraphicsUse(GraphicsUse&& other) noexcept
+        : graphics_(std::exchange(other.graphics_, nullptr)),
+          pixmap_(std::exchange(other.pixmap_, nullptr)) {}
+    GraphicsUse& operator=(GraphicsUse&& other) noexcept {
+        if (this != &other) {
+            Reset();
+            graphics_ = std::exchange(other.graphics_, nullptr);
+            pixmap_ = std::exchange(other.pixmap_, nullptr);
+        }
+        return *this;
+    }
+    ~GraphicsUse() { Reset(); }
+
+    void Reset() {
+        if (pixmap_ != nullptr) std::exchange(pixmap_, nullptr)->ReleaseGraphics();
+        graphics_ = nullptr;
+    }
+
+    explicit operator bool() const { return graphics_ != nullptr; }
+    Graphics& operator*() const { return *graphics_; }
+    Graphics* operator->() const { return graphics_; }
+
+private:
+    Graphics* graphics_ = nullptr;
+    WinGDIPIPixmap* pixmap_ = nullptr;
 };

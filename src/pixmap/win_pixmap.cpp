@@ -13,6 +13,16 @@
 
 namespace {
 
+/// The raster operation that draws by a transfer mode; modes without one of their own copy.
+RasterOperation OperationOf(PIPixmap::PITransferMode mode) {
+    switch (mode) {
+        case PIPixmap::PITransferMode::Or: return RasterOperation::Or;
+        case PIPixmap::PITransferMode::Invert: return RasterOperation::Invert;
+        case PIPixmap::PITransferMode::PatternPaint: return RasterOperation::PatternPaint;
+        default: return RasterOperation::Copy;
+    }
+}
+
 constexpr std::int32_t kInvalidPixelFormat = 2000;
 constexpr std::uint32_t kMostColors = 256;
 
@@ -249,15 +259,6 @@ std::uint8_t WinPIPixmap::ColorTableFindIndex(PixelColor color) const {
     return nearest;
 }
 
-RasterOperation WinPIPixmap::PIToWinTransferMode(PITransferMode mode) const {
-    switch (mode) {
-        case PITransferMode::Or: return RasterOperation::Or;
-        case PITransferMode::Invert: return RasterOperation::Invert;
-        case PITransferMode::PatternPaint: return RasterOperation::PatternPaint;
-        default: return RasterOperation::Copy;
-    }
-}
-
 void WinPIPixmap::StretchBits(const PIPixmap& source, const PiRect& to, const PiRect& from,
                               PITransferMode mode) {
     const bool rescales_whole = to.GetSize() != from.GetSize() && GetDepth() == source.GetDepth() &&
@@ -268,7 +269,7 @@ void WinPIPixmap::StretchBits(const PIPixmap& source, const PiRect& to, const Pi
         options.operation = RasterOperation::Blend;
     } else {
         options.flip_source = mode == PITransferMode::CopyFlipped;
-        if (!rescales_whole) options.operation = PIToWinTransferMode(mode);
+        if (!rescales_whole) options.operation = OperationOf(mode);
     }
     if (rescales_whole) options.quality = InterpolationQuality::HighQualityBicubic;
     StretchPixels(*this, source, to, from, options);
@@ -281,7 +282,7 @@ void WinPIPixmap::StretchBitsInterpolated(const PIPixmap& source, const PiRect& 
 
 void WinPIPixmap::Draw(PIPixmap& target, const PiRect& to, const PiRect& from, PITransferMode mode) const {
     StretchPixels(target, *this, to, from,
-                  {.quality = InterpolationQuality::Bilinear, .operation = PIToWinTransferMode(mode)});
+                  {.quality = InterpolationQuality::Bilinear, .operation = OperationOf(mode)});
 }
 
 bool WinPIPixmap::ReadPIPixmap(const FileSpec& file) {

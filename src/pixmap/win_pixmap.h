@@ -65,7 +65,6 @@ public:
     /// Draws the area `from` of this pixmap smoothly onto the area `to` of `target`.
     virtual void Draw(PIPixmap& target, const PiRect& to, const PiRect& from,
                       PITransferMode mode = PITransferMode::Copy) const;
-    virtual RasterOperation PIToWinTransferMode(PITransferMode mode) const;
 
     bool ReadPIPixmap(const FileSpec& file) override;
     bool WritePIPixmap(const FileSpec& file) const override;

@@ -22,12 +22,12 @@ std::map<WindowHandle, AVWindow*>& Windows() {
 AVWindow::AVWindow(WindowHandle parent, std::int32_t top, std::int32_t left, std::int32_t width,
                    std::int32_t height, bool visible)
     : message_target_(parent) {
-    window_ = CreateWindow({.name = kWindowName,
-                            .parent = parent,
-                            .rect = PiRect({left, top}, {width, height}),
-                            .shown = visible,
-                            .background = kBlack,
-                            .handler = [this](const Event& event) { Handle(event); }});
+    window_ = NewWindow({.name = kWindowName,
+                         .parent = parent,
+                         .rect = PiRect({left, top}, {width, height}),
+                         .shown = visible,
+                         .background = kBlack,
+                         .handler = [this](const Event& event) { Handle(event); }});
     if (window_ == kNoWindow) QK_X::ThrowQKErr(QK_X::kAssertionCode);
     Windows()[window_] = this;
 }

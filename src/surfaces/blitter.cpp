@@ -50,21 +50,16 @@ void BaseBlitter::Blit(WinSurface& destination, WinSurface& source, const PiRect
 
 void WinBlitter::DrawSurface(WinSurface& destination, WinSurface& source, const PiRect& to,
                              const PiRect& from) {
-    destination.Lock();
-    source.Lock();
-    Graphics* graphics = destination.AcquireGraphics();
-    const WinGDIPIPixmap* bitmap = source.AcquireBitmap();
-    if (graphics != nullptr && bitmap != nullptr) {
-        SetInterpolation(*graphics, quality_);
-        if (orientation_ == BlitOrientation::AsIs)
-            graphics->DrawImage(*bitmap, PiFRect::FromPiRect(to), from);
-        else if (IsTurn(orientation_))
-            graphics->DrawImage(*bitmap, CornersOf(orientation_, to), from);
-    }
-    source.ReleaseBitmap();
-    destination.ReleaseGraphics();
-    destination.Unlock();
-    source.Unlock();
+    const SurfaceLock destination_lock(destination);
+    const SurfaceLock source_lock(source);
+    const SurfaceGraphics graphics(destination);
+    const SurfaceBitmap bitmap(source);
+    if (graphics.get() == nullptr || bitmap.get() == nullptr) return;
+    SetInterpolation(*graphics.get(), quality_);
+    if (orientation_ == BlitOrientation::AsIs)
+        ThrowIfFailed(graphics.get()->DrawImage(*bitmap.get(), PiFRect::FromPiRect(to), from));
+    else if (IsTurn(orientation_))
+        ThrowIfFailed(graphics.get()->DrawImage(*bitmap.get(), CornersOf(orientation_, to), from));
 }
 
 void WinBlitter::SetInterpolation(Graphics& graphics, BlitQuality quality) {
@@ -77,8 +72,7 @@ void WinBlitter::SetInterpolation(Graphics& graphics, BlitQuality quality) {
 
 void WinPrimitives::Clear(WinSurface& surface, std::uint32_t argb) {
     const std::lock_guard lock(clear_lock);
-    if (Graphics* graphics = surface.AcquireGraphics(); graphics != nullptr) graphics->Clear(argb);
-    surface.ReleaseGraphics();
+    if (const SurfaceGraphics graphics(surface); graphics.get() != nullptr) graphics.get()->Clear(argb);
 }
 
 }  // namespace DidedSurface

@@ -12,10 +12,8 @@ namespace {
 
 /// Converts `source` for the drawing context of `target`, which is held only meanwhile.
 std::unique_ptr<CachedBitmap> CacheFor(const PIPixmap& source, const PiRect& area, WinGDIPIPixmap& target) {
-    Graphics& graphics = target.GetGraphics();
-    std::unique_ptr<CachedBitmap> cached = CachedBitmap::Create(source, area, graphics);
-    target.ReleaseGraphics();
-    return cached;
+    const GraphicsUse graphics(target);
+    return CachedBitmap::Create(source, area, *graphics);
 }
 
 /// Whether every pixel is a 32-bit one at full alpha.
@@ -73,13 +71,9 @@ void WinFastCachePixmap::Draw(PIPixmap* target, const PiPoint& at) {
         QK_X::ThrowQKErr(static_cast<std::int32_t>(GraphicsStatus::InvalidParameter));
     if (!cached_) QK_X::ThrowQKErr(static_cast<std::int32_t>(GraphicsStatus::OutOfMemory));
 
-    Graphics& graphics = pixmap->GetGraphics();
-    GraphicsStatus status = GraphicsStatus::Ok;
-    if (opaque_ && pixmap->GetDepth() == 32 && graphics.GetWorldScale() == std::array<float, 2>{1, 1}) {
-        CopyRows(*cached_->GetPixels(), at, *pixmap, graphics.GetClipBounds());
-    } else {
-        status = graphics.DrawCachedBitmap(*cached_, at.x, at.y);
-    }
-    pixmap->ReleaseGraphics();
-    if (status != GraphicsStatus::Ok) QK_X::ThrowQKErr(static_cast<std::int32_t>(status));
+    const GraphicsUse graphics(*pixmap);
+    if (opaque_ && pixmap->GetDepth() == 32 && graphics->GetWorldScale() == std::array<float, 2>{1, 1})
+        CopyRows(*cached_->GetPixels(), at, *pixmap, graphics->GetClipBounds());
+    else
+        ThrowIfFailed(graphics->DrawCachedBitmap(*cached_, at.x, at.y));
 }

@@ -143,4 +143,36 @@ private:
     int bitmap_uses_ = 0;
 };
 
+/// Holds a surface locked for a scope, however the scope is left.
+class SurfaceLock {
+public:
+    explicit SurfaceLock(BaseSurface& surface) : surface_(surface) { surface_.Lock(); }
+    SurfaceLock(const SurfaceLock&) = delete;
+    SurfaceLock& operator=(const SurfaceLock&) = delete;
+    ~SurfaceLock() { surface_.Unlock(); }
+
+private:
+    BaseSurface& surface_;
+};
+
+/// Holds one use of what a surface shares by count, its drawing context or its drawing view, for a scope;
+/// `get` is null when the surface has none.
+template <class Held, Held* (WinSurface::*Acquire)(), void (WinSurface::*Release)()>
+class SurfaceUse {
+public:
+    explicit SurfaceUse(WinSurface& surface) : surface_(surface), held_((surface.*Acquire)()) {}
+    SurfaceUse(const SurfaceUse&) = delete;
+    SurfaceUse& operator=(const SurfaceUse&) = delete;
+    ~SurfaceUse() { (surface_.*Release)(); }
+
+    Held* get() const { return held_; }
+
+private:
+    WinSurface& surface_;
+    Held* held_;
+};
+
+using SurfaceGraphics = SurfaceUse<Graphics, &WinSurface::AcquireGraphics, &WinSurface::ReleaseGraphics>;
+using SurfaceBitmap = SurfaceUse<WinGDIPIPixmap, &WinSurface::AcquireBitmap, &WinSurface::ReleaseBitmap>;
+
 }  // namespace DidedSurface

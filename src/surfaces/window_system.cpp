@@ -71,7 +71,7 @@ T Read(WindowHandle window, T otherwise, Reader read) {
 
 }  // namespace
 
-WindowHandle CreateWindow(WindowOptions options) {
+WindowHandle NewWindow(WindowOptions options) {
     const Guard lock(TableLock());
     Table& table = TheTable();
     if (options.parent != kNoWindow && Find(options.parent) == nullptr) return kNoWindow;
@@ -181,13 +181,13 @@ PiRect GetRect(WindowHandle window) {
     return Read(window, PiRect(), [](const Window& found) { return found.options.rect; });
 }
 
-PiRect GetClientRect(WindowHandle window) {
+PiRect GetClientArea(WindowHandle window) {
     return Read(window, PiRect(), [](const Window& found) {
         return PiRect({0, 0}, found.options.rect.GetSize());
     });
 }
 
-WindowHandle SetFocus(WindowHandle window) {
+WindowHandle GiveFocus(WindowHandle window) {
     const Guard lock(TableLock());
     Table& table = TheTable();
     const WindowHandle previous = table.focus;

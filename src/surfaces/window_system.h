@@ -71,7 +71,7 @@ struct WindowOptions {
 };
 
 /// kNoWindow, and no window, when the parent does not exist.
-WindowHandle CreateWindow(WindowOptions options);
+WindowHandle NewWindow(WindowOptions options);
 /// Destroys the window's children first; false for a window that does not exist.
 bool DestroyWindow(WindowHandle window);
 bool IsWindow(WindowHandle window);
@@ -98,10 +98,10 @@ bool Place(WindowHandle window, const PiRect& rect);
 /// The rectangle in the parent's client area; empty for a window that does not exist.
 PiRect GetRect(WindowHandle window);
 /// The client area, at the origin.
-PiRect GetClientRect(WindowHandle window);
+PiRect GetClientArea(WindowHandle window);
 
 /// The window that takes the keyboard; answers the window that had it.
-WindowHandle SetFocus(WindowHandle window);
+WindowHandle GiveFocus(WindowHandle window);
 WindowHandle GetFocus();
 
 /// Null for a window that does not exist, or one of no area.

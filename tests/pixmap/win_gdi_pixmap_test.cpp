@@ -1,5 +1,7 @@
 #include "pixmap/win_gdi_pixmap.h"
 
+#include <stdexcept>
+
 #include <gtest/gtest.h>
 
 #include "pixmap/graphics.h"
@@ -208,15 +210,20 @@ TEST_F(GdiPixmap, PackedIndexesAreReadAndWrittenInTheirOwnBitsOfTheRow) {
 
 TEST_F(GdiPixmap, TheDrawingContextIsSharedAndItsClipBoundsEveryDrawing) {
     WinGDIPIPixmap pixmap(6, 4, 24);
-    Graphics& graphics = pixmap.AcquireGraphics();
-    EXPECT_EQ(&pixmap.AcquireGraphics(), &graphics);
-    graphics.SetClip(PiRect({2, 1}, {3, 2}));
-    graphics.Clear(0xFFFFFFFF);
     WinGDIPIPixmap red(6, 4, 24);
-    Graphics(red).Clear(0xFFFF0000);
-    graphics.DrawImage(red, PiPoint{0, 0});
-    pixmap.ReleaseGraphics();
-    pixmap.ReleaseGraphics();
+    ASSERT_EQ(Graphics(red).Clear(0xFFFF0000), GraphicsStatus::Ok);
+    {
+        const GraphicsUse first(pixmap);
+        const GraphicsUse second(pixmap);
+        EXPECT_EQ(&*first, &*second);
+        first->SetClip(PiRect({2, 1}, {3, 2}));
+        ASSERT_EQ(first->Clear(0xFFFFFFFF), GraphicsStatus::Ok);
+        ASSERT_EQ(second->DrawImage(red, PiPoint{0, 0}), GraphicsStatus::Ok);
+
+        EXPECT_EQ(second->GetHDC(), &pixmap);
+        EXPECT_EQ(first->GetHDC(), nullptr);
+        EXPECT_EQ(first->GetLastStatus(), GraphicsStatus::ObjectBusy);
+    }
 
     int painted = 0;
     for (int y = 0; y < 4; ++y) {
@@ -224,14 +231,21 @@ TEST_F(GdiPixmap, TheDrawingContextIsSharedAndItsClipBoundsEveryDrawing) {
     }
     EXPECT_EQ(painted, 6);
     EXPECT_EQ(pixmap.GetRGB(0, 0), (PixelColor{}));
+}
 
-    EXPECT_EQ(pixmap.AsHDC(), nullptr);
-    Graphics& again = pixmap.AcquireGraphics();
-    EXPECT_EQ(pixmap.AsHDC(), &pixmap);
-    EXPECT_EQ(again.GetHDC(), nullptr);
-    EXPECT_EQ(again.GetLastStatus(), GraphicsStatus::ObjectBusy);
-    pixmap.DoneDC();
-    pixmap.ReleaseGraphics();
+TEST_F(GdiPixmap, AUseLeftByAThrowGivesTheDrawingContextBack) {
+    WinGDIPIPixmap pixmap(6, 4, 24);
+    const auto clip_and_throw = [&] {
+        const GraphicsUse use(pixmap);
+        use->SetClip(PiRect({1, 1}, {1, 1}));
+        throw std::runtime_error("drawing stopped");
+    };
+    EXPECT_THROW(clip_and_throw(), std::runtime_error);
+    // The last use ended with the throw, so the next one starts a context of its own over the whole pixmap.
+    const GraphicsUse next(pixmap);
+    EXPECT_EQ(next->GetClipBounds(), pixmap.GetBounds());
+
+    EXPECT_QK_X(GraphicsUse(*std::make_unique<WinGDIPIPixmap>()), QK_X::kAssertionCode);
 }
 
 }  // namespace

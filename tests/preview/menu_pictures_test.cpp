@@ -81,7 +81,7 @@ struct Rect {
 class HostWindow {
 public:
     HostWindow()
-        : handle_(WindowSystem::CreateWindow(
+        : handle_(WindowSystem::NewWindow(
               {.name = "PreviewPictures", .rect = PiRect(PiPoint(0, 0), PiSize(kWidth, kHeight))})) {}
     HostWindow(const HostWindow&) = delete;
     HostWindow& operator=(const HostWindow&) = delete;

@@ -73,8 +73,8 @@ TEST(AVWindow, ANonExistentParentMakesNoWindow) {
 }
 
 TEST(WindowSystem, AHostsWindowPaintsItsBackgroundAndTakesItsChildrenWithIt) {
-    const WindowHandle host = CreateWindow({.rect = PiRect({0, 0}, {4, 4}), .background = 0xFF405060});
-    const WindowHandle child = CreateWindow({.parent = host, .rect = PiRect({1, 1}, {2, 2})});
+    const WindowHandle host = NewWindow({.rect = PiRect({0, 0}, {4, 4}), .background = 0xFF405060});
+    const WindowHandle child = NewWindow({.parent = host, .rect = PiRect({1, 1}, {2, 2})});
     Graphics(*GetClientPixmap(host)).Clear(0xFF000000);
     Invalidate(host);
     Update(host);

@@ -8,7 +8,7 @@ namespace test {
 class HostWindow {
 public:
     HostWindow()
-        : handle_(WindowSystem::CreateWindow(
+        : handle_(WindowSystem::NewWindow(
               {.name = "HostWindow", .rect = PiRect({0, 0}, {720, 480}), .shown = true})) {}
     HostWindow(const HostWindow&) = delete;
     HostWindow& operator=(const HostWindow&) = delete;

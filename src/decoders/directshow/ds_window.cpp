@@ -48,7 +48,7 @@ void DSWindow::AttachVideo() {
     const WindowHandle window = GetHandle();
     if (window == kNoWindow) return;
     const bool visible = IsShown(window);
-    const PiRect client = GetClientRect(window);
+    const PiRect client = GetClientArea(window);
 
     DirectShow::IVideoWindow* video = graph_->VideoWindow();
     if (video != nullptr) {
@@ -58,7 +58,7 @@ void DSWindow::AttachVideo() {
         Check(video->SetBackgroundPalette(true));
         Check(video->SetVisible(visible));
         Check(video->SetAutoShow(false));
-        SetFocus(window);
+        GiveFocus(window);
         Check(video->SetWindowPosition(Placement(0, 0, client.width, client.height)));
     }
     if (DirectShow::IBasicVideo* basic = graph_->BasicVideo()) {
@@ -121,5 +121,5 @@ void DSWindow::PaintBackground(WinGDIPIPixmap& device) {
                            : PiFRect::FromPiRect(device.GetBounds());
     Graphics graphics(device);
     graphics.SetInterpolationMode(InterpolationMode::HighQualityBilinear);
-    graphics.DrawImage(pixels, to, pixels.GetBounds());
+    ThrowIfFailed(graphics.DrawImage(pixels, to, pixels.GetBounds()));
 }

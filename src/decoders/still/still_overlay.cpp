@@ -163,5 +163,5 @@ void CWinImageDecoder::Paint(WinGDIPIPixmap& device) {
     if (!visible_ || !IsOpen() || (layerIndex_ > 0 && !surfaceSource_)) return;
     const WinGDIPIPixmap& shown = subpicture_ && !surfaceSource_ ? Composite() : *picture_;
     Graphics graphics(device);
-    graphics.DrawImage(shown, PiFRect::FromPiRect(drawRect_), shown.GetBounds());
+    ThrowIfFailed(graphics.DrawImage(shown, PiFRect::FromPiRect(drawRect_), shown.GetBounds()));
 }

@@ -368,15 +368,16 @@ CWinImageDecoder::Status CWinImageDecoder::OpenDIB(const BitmapInfo& header,
 CWinImageDecoder::Status CWinImageDecoder::OpenSurface(DidedSurface::BaseSurface& surface) {
     DidedAutoCriticalSection hold(&lock_);
     ReleaseImage();
-    surface.Lock();
     const std::int32_t width = surface.GetWidth();
     const std::int32_t height = surface.GetHeight();
     const int depth = surface.GetBitsPerPixel();
     const std::size_t row_bytes = PackedDibUtils::GetRowBytes(width, depth);
     std::vector<std::uint8_t> rows(row_bytes * static_cast<std::size_t>(std::max(height, 0)));
-    for (std::int32_t row = 0; row < height; ++row)
-        std::memcpy(rows.data() + row * row_bytes, surface.GetRow(row), row_bytes);
-    surface.Unlock();
+    {
+        const DidedSurface::SurfaceLock locked(surface);
+        for (std::int32_t row = 0; row < height; ++row)
+            std::memcpy(rows.data() + row * row_bytes, surface.GetRow(row), row_bytes);
+    }
     try {
         picture_ = std::make_unique<WinGDIPIPixmap>(width, height, depth, rows);
     } catch (const QK_X&) {

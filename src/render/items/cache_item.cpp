@@ -115,8 +115,8 @@ void CompositorCache::BuildScaled(PIPixmap& target, std::int32_t width, std::int
         }
     } else {
         Graphics graphics(canvas);
-        graphics.DrawImage(*source_, PiFRect(gt::Point<float>{}, gt::Size<float>(width, height)),
-                           source_->GetBounds());
+        ThrowIfFailed(graphics.DrawImage(
+            *source_, PiFRect(gt::Point<float>{}, gt::Size<float>(width, height)), source_->GetBounds()));
     }
     if (HasAlpha()) {
         const WinPIPixmap* mask = alpha_.get();

@@ -192,9 +192,9 @@ bool CacheItem::MakeShadowedScaled(CompositorCache& cache, const std::optional<P
     WinGDIPIPixmap base(place.width, place.height, 32);
     {
         Graphics graphics(base);
-        graphics.DrawImage(*cache.GetSource(),
-                           PiFRect(gt::Point<float>{}, gt::Size<float>(place.width, place.height)),
-                           cache.GetSource()->GetBounds());
+        ThrowIfFailed(graphics.DrawImage(
+            *cache.GetSource(), PiFRect(gt::Point<float>{}, gt::Size<float>(place.width, place.height)),
+            cache.GetSource()->GetBounds()));
     }
     const std::int32_t copies = 2 * b + 15;
     const auto share = static_cast<float>(shadow.GetOpacity() / copies);
@@ -219,7 +219,7 @@ bool CacheItem::MakeShadowedScaled(CompositorCache& cache, const std::optional<P
                 {shadow.GetRed(), shadow.GetGreen(), shadow.GetBlue()});
     if (GetCacheMergeMode()) {
         Graphics graphics(full);
-        graphics.DrawImage(base, PiPoint{-canvas_area.x, -canvas_area.y});
+        ThrowIfFailed(graphics.DrawImage(base, PiPoint{-canvas_area.x, -canvas_area.y}));
     }
     if (!GetCacheMergeMode()) {
         // From the first to the last pixel that shows, the picture replaces the shadow.

@@ -19,7 +19,7 @@ CompositorPixmapContext::~CompositorPixmapContext() {
     gl_context_.reset();
     platform::GlOffscreen::ReleaseCurrent();
     gl_device_ = nullptr;
-    ReleaseGraphics();
+    graphics_.Reset();
     pixmap_ = nullptr;
 }
 
@@ -32,7 +32,7 @@ void CompositorPixmapContext::SetPixmap(Held<PIPixmap> pixmap) {
 void CompositorPixmapContext::ReleasePixmap() {
     if (!pixmap_) return;
     EndGLContext();
-    ReleaseGraphics();
+    graphics_.Reset();
     pixmap_ = nullptr;
     clip_ = {};
     ApplyClip();
@@ -59,18 +59,8 @@ void CompositorPixmapContext::ApplyClip() {
     if (pixmap == nullptr || pixmap->GetBitmap() == nullptr) return;
     // The drawing context is held while the context holds the pixmap, so that the clip stays on it for the
     // drawing that follows.
-    if (!holds_graphics_) {
-        pixmap->AcquireGraphics();
-        holds_graphics_ = true;
-    }
-    pixmap->GetGraphics().SetClip(clip_);
-    pixmap->ReleaseGraphics();  // GetGraphics counted one more use.
-}
-
-void CompositorPixmapContext::ReleaseGraphics() {
-    if (!holds_graphics_) return;
-    holds_graphics_ = false;
-    if (auto* pixmap = dynamic_cast<WinGDIPIPixmap*>(pixmap_.get())) pixmap->ReleaseGraphics();
+    if (!graphics_) graphics_ = GraphicsUse(*pixmap);
+    graphics_->SetClip(clip_);
 }
 
 PixmapGLContext* CompositorPixmapContext::EnsureGLContext() {

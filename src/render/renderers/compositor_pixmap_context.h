@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "core/util/geometry.h"
+#include "pixmap/win_gdi_pixmap.h"
 #include "render/renderers/held.h"
 
-class PIPixmap;
 class PixmapGLContext;
 
 namespace DidedCompositor {
@@ -48,7 +48,6 @@ public:
 
 private:
     void ApplyClip();
-    void ReleaseGraphics();
     void EndGLContext();
 
     std::uint32_t id_;
@@ -57,7 +56,7 @@ private:
     std::unique_ptr<PixmapGLContext> gl_context_;
     std::int32_t gl_only_ = 0;
     PiRect clip_;
-    bool holds_graphics_ = false;  ///< Whether the pixmap's drawing context is held for the clip.
+    GraphicsUse graphics_;  ///< The pixmap's drawing context, held so that the clip stays on it.
 };
 
 }  // namespace DidedCompositor

@@ -42,26 +42,11 @@ WinGDIPIPixmap* GdiPixmapOf(const CompositorPixmapContext& context) {
     return pixmap != nullptr && pixmap->GetBitmap() != nullptr ? pixmap : nullptr;
 }
 
-/// The pixmap's drawing context for the length of one drawing.
-class HeldGraphics {
-public:
-    explicit HeldGraphics(const CompositorPixmapContext& context) : pixmap_(GdiPixmapOf(context)) {
-        if (pixmap_ != nullptr) graphics_ = &pixmap_->AcquireGraphics();
-    }
-    HeldGraphics(const HeldGraphics&) = delete;
-    HeldGraphics& operator=(const HeldGraphics&) = delete;
-    ~HeldGraphics() {
-        if (pixmap_ != nullptr) pixmap_->ReleaseGraphics();
-    }
-
-    explicit operator bool() const { return graphics_ != nullptr; }
-    Graphics& operator*() const { return *graphics_; }
-    Graphics* operator->() const { return graphics_; }
-
-private:
-    WinGDIPIPixmap* pixmap_;
-    Graphics* graphics_ = nullptr;
-};
+/// The pixmap's drawing context for the length of one drawing; empty when the context has no bitmap.
+GraphicsUse GraphicsOf(const CompositorPixmapContext& context) {
+    WinGDIPIPixmap* pixmap = GdiPixmapOf(context);
+    return pixmap != nullptr ? GraphicsUse(*pixmap) : GraphicsUse();
+}
 
 platform::ShapeRaster RasterOf(const Graphics& graphics, bool smooth) {
     const PiRect clip = graphics.GetClipBounds();
@@ -132,9 +117,8 @@ std::unique_ptr<WinGDIPIPixmap> NewPixmapLike(const PIPixmap& source, std::int32
 /// Draws `source` whole into `target` through the images of its upper left, upper right and lower left
 /// corners.
 void DrawThrough(WinGDIPIPixmap& target, const PIPixmap& source, const std::array<PiFPoint, 3>& corners) {
-    Graphics& graphics = target.AcquireGraphics();
-    graphics.DrawImage(source, corners, source.GetBounds());
-    target.ReleaseGraphics();
+    const GraphicsUse graphics(target);
+    ThrowIfFailed(graphics->DrawImage(source, corners, source.GetBounds()));
 }
 
 /// Draws with the current pen or brush; without one the drawing library would be handed none, which it
@@ -142,7 +126,7 @@ void DrawThrough(WinGDIPIPixmap& target, const PIPixmap& source, const std::arra
 template <class Paint, class Drawing>
 void DrawWithCurrent(const CompositorPixmapContext& context, const std::unique_ptr<Paint>& current,
                      Drawing drawing) {
-    const HeldGraphics graphics(context);
+    const GraphicsUse graphics = GraphicsOf(context);
     if (!graphics) return;
     if (!current) {
         graphics->Record(GraphicsStatus::InvalidParameter);
@@ -221,18 +205,18 @@ void RenderBotGDI::SetBlending(bool) {
 
 void RenderBotGDI::Clear(CompositorPixmapContext& context, const PiColor& color) {
     const auto hold = LockOperation([] {});
-    if (const HeldGraphics graphics(context); graphics) graphics->Clear(ToGdiColor(color));
+    if (const GraphicsUse graphics = GraphicsOf(context); graphics) graphics->Clear(ToGdiColor(color));
 }
 
 void RenderBotGDI::ClearToDefault(CompositorPixmapContext& context) {
     const auto hold = LockOperation([] {});
-    if (const HeldGraphics graphics(context); graphics) graphics->Clear(kOpaqueRed);
+    if (const GraphicsUse graphics = GraphicsOf(context); graphics) graphics->Clear(kOpaqueRed);
 }
 
 void RenderBotGDI::DrawXorLine(CompositorPixmapContext& context, const PiRect& line, float,
                                const PiColor& color) {
     const auto hold = LockOperation([] {});
-    const HeldGraphics graphics(context);
+    const GraphicsUse graphics = GraphicsOf(context);
     if (!graphics) return;
     PIPixmap* device = graphics->GetHDC();
     if (device == nullptr) return;
@@ -269,7 +253,7 @@ void RenderBotGDI::DrawLine(CompositorPixmapContext& context, const PiRect& line
 void RenderBotGDI::DrawLine(CompositorPixmapContext& context, const PiRect& line, float,
                             const PiColor& color) {
     const auto hold = LockOperation([] {});
-    if (const HeldGraphics graphics(context); graphics)
+    if (const GraphicsUse graphics = GraphicsOf(context); graphics)
         StrokeLine(*graphics, line, ColorPen(color, GetLineWidth()), IsSmoothing(*graphics));
 }
 
@@ -282,14 +266,14 @@ void RenderBotGDI::DrawRect(CompositorPixmapContext& context, const PiRect& rect
 void RenderBotGDI::DrawRect(CompositorPixmapContext& context, const PiRect& rect, float,
                             const PiColor& color) {
     const auto hold = LockOperation([] {});
-    if (const HeldGraphics graphics(context); graphics)
+    if (const GraphicsUse graphics = GraphicsOf(context); graphics)
         StrokeRect(*graphics, rect, ColorPen(color, GetLineWidth()));
 }
 
 void RenderBotGDI::DrawDashedRect(CompositorPixmapContext& context, const PiRect& rect, float,
                                   const PiColor& color) {
     const auto hold = LockOperation([] {});
-    const HeldGraphics graphics(context);
+    const GraphicsUse graphics = GraphicsOf(context);
     if (!graphics) return;
     GdiPen pen = ColorPen(color, GetLineWidth());
     pen.dashes = {kDashAndGap, kDashAndGap};
@@ -305,7 +289,7 @@ void RenderBotGDI::FillRect(CompositorPixmapContext& context, const PiFRect& rec
 void RenderBotGDI::FillRect(CompositorPixmapContext& context, const PiFRect& rect, float,
                             const PiColor& color) {
     const auto hold = LockOperation([] {});
-    if (const HeldGraphics graphics(context); graphics)
+    if (const GraphicsUse graphics = GraphicsOf(context); graphics)
         Fill(*graphics, rect, GdiBrush::Solid(ToGdiColor(color)));
 }
 
@@ -328,7 +312,7 @@ void RenderBotGDI::DrawText(CompositorPixmapContext& context, std::u16string_vie
 void RenderBotGDI::DrawTextOf(CompositorPixmapContext& context, std::u16string_view text,
                               const PiFRect& layout, std::int32_t justification, bool fast_compositing,
                               const PiPen* outline, bool selection) {
-    const HeldGraphics graphics(context);
+    const GraphicsUse graphics = GraphicsOf(context);
     if (!graphics) return;
     const auto sx = static_cast<float>(text_scale_x_), sy = static_cast<float>(text_scale_y_);
     graphics->ScaleTransform(sx, sy);

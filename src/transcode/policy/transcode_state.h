@@ -41,7 +41,4 @@ void MakeUnrevertable(const ZREditor& project, const std::string& sf_name);
 /// The stream that `stream` was transcoded from, one step back, if the project still has it.
 std::optional<StreamReference> FindUntranscodedStream(const ZREditor& project, const StreamReference& stream);
 
-/// Transcoded streams stay until they are reverted, so this does nothing.
-inline void RemoveTranscodedStreams(const ZREditor&, bool) {}
-
 }  // namespace TranscodeUtilities

@@ -233,8 +233,8 @@ TEST_F(FrameRetrievalTest, PicturesForThumbnailsAreDecodedAndHeldAtTheSizeTheyAr
 /// `picture` drawn at `size`, as a menu page draws a thumbnail, as red, green and blue bytes.
 test::Bytes DrawnAt(const PIPixmap& picture, PiSize size) {
     WinGDIPIPixmap canvas(size.width, size.height, 32);
-    Graphics(canvas).DrawImage(picture, PiFRect(gt::Point<float>{}, gt::Size<float>(size.width, size.height)),
-                               picture.GetBounds());
+    ThrowIfFailed(Graphics(canvas).DrawImage(
+        picture, PiFRect(gt::Point<float>{}, gt::Size<float>(size.width, size.height)), picture.GetBounds()));
     test::Bytes colors;
     for (std::int32_t y = 0; y < size.height; ++y) {
         for (std::int32_t x = 0; x < size.width; ++x) {

@@ -358,8 +358,7 @@ TEST(RenderBotGDI, DashesFromTheCornerAndExclusiveOrsLines) {
     std::set<std::uint8_t> blues;
     for (std::int32_t x = 0; x < 40; ++x) blues.insert(At(pixmap, x, x / 2).blue);
     EXPECT_GT(blues.size(), 3U);
-    EXPECT_EQ(pixmap.GetGraphics().GetSmoothingMode(), SmoothingMode::Default);
-    pixmap.ReleaseGraphics();
+    EXPECT_EQ(GraphicsUse(pixmap)->GetSmoothingMode(), SmoothingMode::Default);
 }
 
 }  // namespace
