@@ -163,8 +163,9 @@ public:
 
 private:
     // A frame for the next picture, whose every sample is written afresh: one that the codec has let go.
-    // The codec holds the pictures that it reorders, and on a coding thread it may not yet have taken the
-    // frame handed to it last, which then still looks free. A frame is added while none is free, so that
+    // The codec holds the pictures that it reorders, the encoder those of the groups that it keeps back,
+    // and on a coding thread the codec may not yet have taken the frame handed to it last, which then
+    // still looks free. A frame is added while none is free, so that
     // after the first few pictures none is allocated.
     AVFrame* FreeFrame() {
         for (const Frame& frame : frames_) {
@@ -265,13 +266,12 @@ private:
         group_bytes_.clear();
     }
 
-    // A copy of a picture handed to the codec of a constant-rate stream, for a takeover to code again.
+    // Keeps a picture handed to the codec for a takeover to code again. It is held by a reference of its
+    // own, which keeps its frame from being written afresh (`FreeFrame`) until its group is released.
     bool Hold(const AVFrame& frame) {
-        Frame copy(av_frame_alloc());
-        if (!copy || !AllocatePicture(*copy, settings_.width, settings_.height)) return false;
-        if (av_frame_copy(copy.get(), &frame) < 0 || av_frame_copy_props(copy.get(), &frame) < 0)
-            return false;
-        held_.push_back(std::move(copy));
+        Frame held(av_frame_alloc());
+        if (!held || av_frame_ref(held.get(), &frame) < 0) return false;
+        held_.push_back(std::move(held));
         return true;
     }
 
@@ -355,7 +355,7 @@ private:
     Packet packet_;
     MinimumRate minimum_;
 
-    // The buffer as the groups released leave it, the group kept back, copies of the pictures from its
+    // The buffer as the groups released leave it, the group kept back, the pictures from its
     // first on, and how coarsely the codec codes: 0 for the codec first opened.
     std::optional<DecoderBuffer> buffer_;
     MeanRate mean_;
