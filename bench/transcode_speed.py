@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Times `deduva add` and `deduva build` of films that must be encoded again against ffmpeg's own DVD encode of
-them (`ffmpeg -i FILM -target ntsc-dvd`, or `pal-dvd`), and compares the pictures at the same real bit rate.
+them (`ffmpeg -i FILM -target ntsc-dvd`, or `pal-dvd`; the SD films in the structure of the disc's preset, as
+`-target` alone codes them otherwise), and compares the pictures at the same real bit rate.
 
 Both sides are pinned to the same processors and run once in every round, one after the other, so that whatever
 else the machine does falls on both alike; each figure is the median of the rounds, as a ratio of ours to ffmpeg's:
@@ -49,18 +50,37 @@ class Source(NamedTuple):
     target: str
     aspect: str = "16:9"
     picture: str = "testsrc2=s={size}:r={rate}:d={seconds},noise=alls=12:allf=t"
+    # ffmpeg's arguments for the film's own coding, and for its encode of it beside `-target`.
+    coding: tuple = ()
+    structure: tuple = ()
+    sound: str = "aac"
 
 
 # A noisy picture takes up its bit rate with coded data, as a film does, and not with stuffing. A film's grain
 # does the same at a level that a camera's sensor leaves.
 FILM = "gradients=s={size}:r={rate}:d={seconds}:speed=0.02:n=4:seed=1,format=yuv420p,noise=alls=8:allf=t"
+# A camcorder's capture: the same grain, each field a moment of its own, bottom field first, kept nearly as it
+# was shot, with AC-3 sound.
+FIELDS = FILM.replace(":r={rate}:", ":r=50:") + ",interlace=scan=bff,setsar=16/15"
+CAPTURE = ("-crf", "14", "-x264-params", "interlaced=1:bff=1", "-field_order", "bb")
+# What a PAL DVD's preset codes: two B pictures in closed groups of 12, fields coded apart where that pays,
+# and no group started by a change of scene. `-target` alone codes groups of 15, and starts a group at each
+# picture of grain that moves.
+PAL_DVD_STRUCTURE = ("-bf", "2", "-g", "12", "-flags", "+ildct+ilme+cgop", "-sc_threshold", "1000000000")
 SOURCES = {
     "hd.mp4": Source("1920x1080", "30000/1001", 30, "libx264", "ntsc-dvd"),
     "hd720.mp4": Source("1280x720", "50", 20, "libx264", "pal-dvd"),
     "uhd.mp4": Source("3840x2160", "25", 10, "libx265", "pal-dvd"),
     # Its pixel is the disc's own: the disc keeps every line and column.
-    "sd-film.mkv": Source("720x576", "25", 20, "libx264", "pal-dvd", "4:3", FILM + ",setsar=16/15"),
+    "sd-film.mkv": Source("720x576", "25", 20, "libx264", "pal-dvd", "4:3", FILM + ",setsar=16/15",
+                          structure=PAL_DVD_STRUCTURE),
+    "sd-interlaced.mkv": Source("720x576", "25", 20, "libx264", "pal-dvd", "4:3", FIELDS, CAPTURE,
+                                (*PAL_DVD_STRUCTURE, "-top", "0"), "ac3"),
     "hd-film.mp4": Source("1920x1080", "30000/1001", 20, "libx264", "ntsc-dvd", "16:9", FILM),
+    # Grain that changes with every picture, over a test pattern, kept nearly whole.
+    "sd-grain.mkv": Source("720x576", "25", 8, "libx264", "pal-dvd", "4:3",
+                           "testsrc2=s={size}:r={rate}:d={seconds},noise=alls=10:allf=u,setsar=16/15", ("-crf", "8"),
+                           PAL_DVD_STRUCTURE),
 }
 
 
@@ -84,9 +104,9 @@ def make(folder: Path, name: str, source: Source, seconds: int):
         ["ffmpeg", "-nostdin", "-v", "error", "-y",
          "-f", "lavfi", "-i", source.picture.format(size=source.size, rate=source.rate, seconds=seconds),
          "-f", "lavfi", "-i", f"sine=f=440:r=48000:d={seconds}", "-ac", "2",
-         "-c:v", source.codec, "-preset", "veryfast", "-pix_fmt", "yuv420p",
+         "-c:v", source.codec, "-preset", "veryfast", "-pix_fmt", "yuv420p", *source.coding,
          *(["-x265-params", "log-level=error"] if source.codec == "libx265" else []),
-         "-c:a", "aac", "-shortest", draft.name],
+         "-c:a", source.sound, "-shortest", draft.name],
         cwd=folder, check=True)
     draft.rename(folder / name)
 
@@ -109,10 +129,11 @@ DVD_MAX_VIDEO_RATE = 9800
 
 
 def ffmpeg_encode(name: str, source: Source, rate: int = 0, output: str = "out.mpg") -> list:
-    """ffmpeg's encode of the film for the source's disc, at its own rate or at `rate` bits a second."""
+    """ffmpeg's encode of the film for the source's disc, in the source's structure, at its own rate or at
+    `rate` bits a second."""
     ceiling = TARGET_MAX_RATE if rate <= TARGET_MAX_RATE * 1000 else DVD_MAX_VIDEO_RATE
     at_rate = ["-b:v", str(rate), "-maxrate:v", f"{ceiling}k"] if rate else []
-    return ["ffmpeg", "-nostdin", "-v", "error", "-y", "-i", name, "-target", source.target,
+    return ["ffmpeg", "-nostdin", "-v", "error", "-y", "-i", name, "-target", source.target, *source.structure,
             "-aspect", source.aspect, *at_rate, output]
 
 
@@ -237,6 +258,7 @@ def main():
     parser = pinned_parser(__doc__)
     parser.add_argument("--seconds", type=int, help="in place of each film's own length, for a quicker look")
     parser.add_argument("--only", nargs="+", choices=sorted(SOURCES), help="some of the films")
+    parser.add_argument("--summary", help="a file that the figures are added to")
     arguments = parser.parse_args()
 
     deduva = arguments.deduva.resolve()
@@ -261,8 +283,10 @@ def main():
             costs[key][1].append(cost(ffmpeg_encode(films[key], source), bench, arguments.processors))
             shutil.rmtree(bench)
 
-    print(f"\nPinned to processors {arguments.processors}; medians of {arguments.rounds} rounds, ours / ffmpeg")
-    print(f"{'':22}{'time':>14}{'CPU':>16}{'memory MB':>20}{'luma PSNR dB':>16}{'at kbit/s':>11}")
+    lines = [f"Transcoding, pinned to processors {arguments.processors}; medians of {arguments.rounds} rounds, "
+             "ours / ffmpeg",
+             f"{'':22}{'time':>14}{'CPU':>16}{'memory MB':>20}{'luma PSNR dB':>16}{'at kbit/s':>11}"]
+    print("\n" + "\n".join(lines), flush=True)
     all_hold = True
     for key, source in chosen.items():
         mine, theirs = costs[key]
@@ -275,11 +299,17 @@ def main():
         holds = time <= TIME_LIMIT and cpu <= CPU_LIMIT and memory <= MEMORY_LIMIT and mine_psnr >= their_psnr
         all_hold &= holds
         label = f"{key} {arguments.seconds or source.seconds} s"
-        print(f"{label:22}{time:8.2f}x     {cpu:8.2f}x     {ours_memory:6.0f} / {theirs_memory:4.0f}"
-              f" {memory:4.2f}x {mine_psnr:6.2f} / {their_psnr:5.2f} {rate / 1000:5.0f}/{their_rate / 1000:4.0f}"
-              f"  {'within' if holds else 'OVER'}")
-    print(f"Limits: time {TIME_LIMIT}x, CPU {CPU_LIMIT}x, memory {MEMORY_LIMIT}x, PSNR at least ffmpeg's; "
-          f"kbit/s of coded pictures, ffmpeg's nearest encode to ours")
+        lines.append(f"{label:22}{time:8.2f}x     {cpu:8.2f}x     {ours_memory:6.0f} / {theirs_memory:4.0f}"
+                     f" {memory:4.2f}x {mine_psnr:6.2f} / {their_psnr:5.2f} {rate / 1000:5.0f}/"
+                     f"{their_rate / 1000:4.0f}  {'within' if holds else 'OVER'}")
+        print(lines[-1], flush=True)
+    lines.append(f"Limits: time {TIME_LIMIT}x, CPU {CPU_LIMIT}x, memory {MEMORY_LIMIT}x, PSNR at least ffmpeg's; "
+                 f"kbit/s of coded pictures, ffmpeg's nearest encode to ours; ffmpeg in the preset's structure "
+                 f"for {', '.join(key for key, source in chosen.items() if source.structure) or 'none'}")
+    print(lines[-1])
+    if arguments.summary:
+        with open(arguments.summary, "a", encoding="utf-8") as summary:
+            summary.write("\n".join(lines) + "\n")
     return 0 if all_hold else 1
 
 

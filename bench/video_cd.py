@@ -80,8 +80,9 @@ def add_and_build(deduva: Path, folder: Path, kind: Kind, processors: str):
     return add, build, max(held_add, held_build)
 
 
-def measure(deduva: Path, film: Path, kind: Kind, rounds: int, processors: str) -> bool:
-    """Prints the figures of one kind of disc; false when one is over its limit."""
+def measure(deduva: Path, film: Path, kind: Kind, rounds: int, processors: str, summary: str = None) -> bool:
+    """Prints the figures of one kind of disc, and adds them to the file `summary` if one is named; false when
+    one is over its limit."""
     folder = film.parent / "work"
     shutil.rmtree(folder, ignore_errors=True)
     folder.mkdir()
@@ -113,13 +114,20 @@ def measure(deduva: Path, film: Path, kind: Kind, rounds: int, processors: str) 
         shutil.rmtree(folder, ignore_errors=True)
 
     remux, add, image, tree = (statistics.median(times) for times in (remuxes, adds, images, folders))
-    print(f"  {sectors} sectors, medians of {rounds} rounds, at {load()} when done")
-    print(f"  flushed remux          {remux:7.2f} s  (pinned to processors {processors})")
-    print(f"  deduva add             {add:7.2f} s  ({add / remux:.2f}x)")
-    print(f"  deduva add, BIN, CUE   {image:7.2f} s  ({image / remux:.2f}x, at most {IMAGE_LIMIT})")
-    print(f"  deduva folder build    {tree:7.2f} s  ({tree / remux:.2f}x, at most {FOLDER_LIMIT})")
-    print(f"  largest memory         {memory:7.1f} MB (at most {MEMORY_LIMIT_MB})", flush=True)
-    return image <= IMAGE_LIMIT * remux and tree <= FOLDER_LIMIT * remux and memory <= MEMORY_LIMIT_MB
+    holds = image <= IMAGE_LIMIT * remux and tree <= FOLDER_LIMIT * remux and memory <= MEMORY_LIMIT_MB
+    lines = [f"{kind.target} film of {film.stem.split('-')[1]} minutes, {sectors} sectors, medians of {rounds} "
+             f"rounds, at {load()} when done",
+             f"  flushed remux          {remux:7.2f} s  (pinned to processors {processors})",
+             f"  deduva add             {add:7.2f} s  ({add / remux:.2f}x)",
+             f"  deduva add, BIN, CUE   {image:7.2f} s  ({image / remux:.2f}x, at most {IMAGE_LIMIT})",
+             f"  deduva folder build    {tree:7.2f} s  ({tree / remux:.2f}x, at most {FOLDER_LIMIT})",
+             f"  largest memory         {memory:7.1f} MB (at most {MEMORY_LIMIT_MB})  "
+             f"{'within' if holds else 'OVER'}"]
+    print("\n".join(lines), flush=True)
+    if summary:
+        with open(summary, "a", encoding="utf-8") as figures:
+            figures.write("\n".join(lines) + "\n")
+    return holds
 
 
 def main():
@@ -130,6 +138,7 @@ def main():
     parser.add_argument("--kinds", nargs="+", choices=sorted(KINDS), default=["vcd", "svcd"])
     parser.add_argument("--minutes", type=int, help="in place of a full disc's, for a quick look")
     parser.add_argument("--processors", default="0-5", help="the processors both sides are pinned to")
+    parser.add_argument("--summary", help="a file that the figures are added to")
     arguments = parser.parse_args()
 
     deduva = arguments.deduva.resolve()
@@ -137,7 +146,7 @@ def main():
     for name in arguments.kinds:
         kind = KINDS[name]
         film = film_of(arguments.media.resolve(), kind, arguments.minutes or kind.minutes)
-        passed = measure(deduva, film, kind, arguments.rounds, arguments.processors) and passed
+        passed = measure(deduva, film, kind, arguments.rounds, arguments.processors, arguments.summary) and passed
     sys.exit(0 if passed else 1)
 
 

@@ -15,6 +15,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/imgutils.h>
+#include <libavutil/intreadwrite.h>
 #include <libavutil/opt.h>
 #include <libswscale/swscale.h>
 }
@@ -95,7 +96,8 @@ bool AllocatePicture(AVFrame& frame, int width, int height) {
 }
 
 // Where a codec that codes more coarsely takes the stream over: at a group of pictures, with the buffer at
-// the level that the pictures before it leave, and how coarsely, from 1 up to `kCoarsest`.
+// the level that the pictures before it leave, and how coarsely, from 1 up to `kCoarsest`; or where a codec
+// as fine as the one first opened, coarseness 0, takes it back.
 struct Takeover {
     std::int64_t start_bits = 0;
     std::int64_t first_picture = 0;
@@ -163,8 +165,9 @@ public:
 
 private:
     // A frame for the next picture, whose every sample is written afresh: one that the codec has let go.
-    // The codec holds the pictures that it reorders, and on a coding thread it may not yet have taken the
-    // frame handed to it last, which then still looks free. A frame is added while none is free, so that
+    // The codec holds the pictures that it reorders, the encoder those of the groups that it keeps back,
+    // and on a coding thread the codec may not yet have taken the frame handed to it last, which then
+    // still looks free. A frame is added while none is free, so that
     // after the first few pictures none is allocated.
     AVFrame* FreeFrame() {
         for (const Frame& frame : frames_) {
@@ -187,10 +190,11 @@ private:
         }
     }
 
-    /// One packet in `coded_bytes_`, its stuffing included.
+    /// One packet in `coded_bytes_`, its stuffing included, and whether the codec coded it with room.
     struct CodedPacket {
         std::size_t size = 0;
         bool intra = false;
+        bool roomy = false;
     };
 
     // Hands the codec a picture, or its end for none, and keeps what it releases. Each group of pictures
@@ -213,22 +217,33 @@ private:
             if (result < 0) return EncodeStatus::EncodeFailed;
             if (context_->stats_out) pass_log_ += context_->stats_out;
             Keep(std::span(packet_->data, static_cast<std::size_t>(packet_->size)),
-                 (packet_->flags & AV_PKT_FLAG_KEY) != 0);
+                 (packet_->flags & AV_PKT_FLAG_KEY) != 0, CodedWithRoom(*packet_));
             av_packet_unref(packet_.get());
         }
         // At the stream's end its last group is whole.
-        if (!frame && buffer_ && !takeover_due_) Settle();
+        if (!frame && buffer_ && !takeover_due_) Settle(false);
         return EncodeStatus::Ok;
     }
 
-    void Keep(std::span<const std::uint8_t> bytes, bool intra) {
+    // Whether the codec coded the packet's picture with room to spare: at no more than twice its finest
+    // quantiser, as it notes with the packet; it codes a B picture a quarter more coarsely than the pictures
+    // around it.
+    bool CodedWithRoom(const AVPacket& packet) const {
+        std::size_t size = 0;
+        const std::uint8_t* stats = av_packet_get_side_data(&packet, AV_PKT_DATA_QUALITY_STATS, &size);
+        if (!stats || size < 4) return false;
+        const std::uint32_t quantiser = (AV_RL32(stats) + FF_QP2LAMBDA / 2) / FF_QP2LAMBDA;
+        return quantiser <= 2 * static_cast<std::uint32_t>(context_->qmin);
+    }
+
+    void Keep(std::span<const std::uint8_t> bytes, bool intra, bool roomy) {
         if (!buffer_) return Release(bytes, intra);
         // What the codec codes once a takeover is due, the one taking over codes again.
         if (takeover_due_) return;
-        if (intra && !group_.empty()) Settle();
+        if (intra && !group_.empty()) Settle(true);
         if (takeover_due_) return;
         group_bytes_.insert(group_bytes_.end(), bytes.begin(), bytes.end());
-        group_.push_back({.size = bytes.size(), .intra = intra});
+        group_.push_back({.size = bytes.size(), .intra = intra, .roomy = roomy});
     }
 
     void Release(std::span<const std::uint8_t> bytes, bool intra) {
@@ -239,8 +254,12 @@ private:
     }
 
     // Releases the group kept back if the buffer takes it and it keeps the stream near its mean, or else
-    // calls for a takeover.
-    void Settle() {
+    // calls for a takeover. Once a coarser codec has taken over, a group that it codes with room
+    // (`CodedWithRoom`) from its second picture on, with a group after it, leaves room that the codec first
+    // opened could use: that one takes the stream back from the next group on. Should the buffer not take
+    // that group from it, the codec given up takes over again, and waits twice as many such groups before it
+    // gives way again.
+    void Settle(bool group_follows) {
         std::vector<std::size_t> sizes;
         for (const CodedPacket& packet : group_) sizes.push_back(packet.size);
         std::optional<double> level = buffer_->After(sizes);
@@ -258,35 +277,51 @@ private:
             // A closed group holds the pictures from its first in display order to the next group's.
             held_.erase(held_.begin(), held_.begin() + static_cast<std::ptrdiff_t>(group_.size()));
             released_pictures_ += static_cast<std::int64_t>(group_.size());
+            given_up_ = 0;
+            // The codec's rate control codes the first picture after a hard group as coarsely as those.
+            const bool roomy =
+                group_.size() > 1 && std::all_of(group_.begin() + 1, group_.end(),
+                                                 [](const CodedPacket& packet) { return packet.roomy; });
+            roomy_groups_ = roomy ? roomy_groups_ + 1 : 0;
+            if (coarseness_ > 0 && group_follows && roomy_groups_ >= roomy_groups_wanted_) {
+                given_up_ = coarseness_;
+                next_coarseness_ = 0;
+                takeover_due_ = true;
+            }
         } else {
+            // A codec that has just taken the stream back gives it up at once to the one that coded it.
+            if (given_up_ > 0) roomy_groups_wanted_ *= 2;
+            next_coarseness_ = given_up_ > 0 ? given_up_ : coarseness_ + 1;
+            given_up_ = 0;
             takeover_due_ = true;
         }
         group_.clear();
         group_bytes_.clear();
     }
 
-    // A copy of a picture handed to the codec of a constant-rate stream, for a takeover to code again.
+    // Keeps a picture handed to the codec for a takeover to code again. It is held by a reference of its
+    // own, which keeps its frame from being written afresh (`FreeFrame`) until its group is released.
     bool Hold(const AVFrame& frame) {
-        Frame copy(av_frame_alloc());
-        if (!copy || !AllocatePicture(*copy, settings_.width, settings_.height)) return false;
-        if (av_frame_copy(copy.get(), &frame) < 0 || av_frame_copy_props(copy.get(), &frame) < 0)
-            return false;
-        held_.push_back(std::move(copy));
+        Frame held(av_frame_alloc());
+        if (!held || av_frame_ref(held.get(), &frame) < 0) return false;
+        held_.push_back(std::move(held));
         return true;
     }
 
     // Codes the pictures from the first of the group that the buffer could not take on with a codec of
-    // their own, more coarsely, which starts from the level that the groups before it leave, and carries on
-    // coding. Its pictures are held again, for a takeover coarser still.
+    // their own, more coarsely (or, taken back, as finely as at first), which starts from the level that the
+    // groups before it leave, and carries on coding. Its pictures are held again, for a takeover coarser
+    // still.
     EncodeStatus TakeOver(bool finishing) {
         const Takeover takeover{.start_bits = std::llround(buffer_->Level()),
                                 .first_picture = released_pictures_,
-                                .coarseness = coarseness_ + 1};
+                                .coarseness = next_coarseness_};
         CodecContext next =
             OpenContext(*context_->codec, settings_, settings_.slice_threads, first_pass_log_, &takeover);
         if (!next) return EncodeStatus::EncodeFailed;
         context_ = std::move(next);
         coarseness_ = takeover.coarseness;
+        roomy_groups_ = 0;
         takeover_due_ = false;
         std::vector<Frame> held = std::move(held_);
         held_.clear();
@@ -355,7 +390,7 @@ private:
     Packet packet_;
     MinimumRate minimum_;
 
-    // The buffer as the groups released leave it, the group kept back, copies of the pictures from its
+    // The buffer as the groups released leave it, the group kept back, the pictures from its
     // first on, and how coarsely the codec codes: 0 for the codec first opened.
     std::optional<DecoderBuffer> buffer_;
     MeanRate mean_;
@@ -365,6 +400,13 @@ private:
     std::int64_t released_pictures_ = 0;
     bool takeover_due_ = false;
     int coarseness_ = 0;
+    int next_coarseness_ = 1;  ///< Of the codec that a takeover due opens.
+    // Of a codec that has taken the stream back, the coarseness of the one that it took it from, until the
+    // buffer has taken its first group; the groups coded with room in a row, and how many it takes for the
+    // codec first opened to take the stream back.
+    int given_up_ = 0;
+    int roomy_groups_ = 0;
+    int roomy_groups_wanted_ = 1;
     std::string pass_log_;
     std::int64_t next_pts_ = 0;
 
@@ -439,6 +481,7 @@ std::uint16_t* SteepMatrix(int base, int slope, int step) {
 
 // How a takeover's codec codes more coarsely than the one before it (see `kCoarsest`).
 bool SetCoarseness(AVCodecContext& context, const VideoSettings& settings, int coarseness) {
+    if (coarseness == 0) return true;
     if (av_opt_set_int(&context, "trellis", 1, AV_OPT_SEARCH_CHILDREN) < 0) return false;
     const bool mpeg2 = settings.codec == VideoCodec::Mpeg2;
     if (mpeg2 && coarseness >= 2) {

@@ -206,6 +206,49 @@ TEST(VideoEncodingService, AConstantRateStreamKeepsToItsBufferThoughTheCoarsestQ
     }
 }
 
+// Of each picture of an MPEG-2 stream, in decoding order, whether it is quantised by the non-linear scale.
+std::vector<bool> NonLinearScales(const std::vector<std::uint8_t>& stream) {
+    std::vector<bool> scales;
+    const std::vector<std::uint8_t> extension = {0, 0, 1, 0xB5};
+    for (auto at = std::search(stream.begin(), stream.end(), extension.begin(), extension.end());
+         at + 8 <= stream.end(); at = std::search(at + 4, stream.end(), extension.begin(), extension.end())) {
+        // The picture coding extension: its q_scale_type follows the field and prediction flags.
+        if (at[4] >> 4 == 8) scales.push_back((at[7] >> 4 & 1) != 0);
+    }
+    return scales;
+}
+
+// A hard stretch in the middle of a constant-rate MPEG-2 stream is coded by the non-linear scale, and the
+// calm pictures after it, which leave the coarser codec at its finest quantiser, give the stream back to a
+// codec as fine as the first: the last group is coded by the linear scale again, each picture in the buffer
+// when due, on the caller's thread as on the encoder's own.
+TEST(VideoEncodingService, ACalmStretchAfterAHardOneIsCodedAsFinelyAsBefore) {
+    VideoSettings settings{.width = kWidth, .height = kHeight, .gop_length = 12, .slice_threads = 2};
+    settings.interlaced = false;
+    settings.constant_rate = true;
+    settings.mean_rate = settings.max_rate = settings.min_rate = 400'000;
+    settings.vbv_bits = 327'680;
+    const auto grain = NoisyPictures(100), flat = NoisyPictures(0);
+    std::vector<std::vector<std::uint8_t>> pictures(flat.begin(), flat.begin() + 12);
+    pictures.insert(pictures.end(), grain.begin() + 12, grain.begin() + 36);
+    pictures.insert(pictures.end(), flat.begin(), flat.begin() + 24);
+    const Coded here = Code(settings, pictures);
+    settings.coding_thread = true;
+    EXPECT_EQ(Code(settings, pictures).stream, here.stream);
+
+    ASSERT_EQ(here.packets, 60);
+    const std::vector<bool> scales = NonLinearScales(here.stream);
+    ASSERT_EQ(scales.size(), 60U);
+    EXPECT_TRUE(std::find(scales.begin() + 12, scales.begin() + 36, true) != scales.begin() + 36);
+    EXPECT_TRUE(std::none_of(scales.begin() + 48, scales.end(), [](bool scale) { return scale; }));
+    EXPECT_GE(LeastInTheBuffer(settings, here.sizes), 0);
+    const test::TempDir folder;
+    test::WriteFile(folder / "calm.m2v", here.stream);
+    EXPECT_EQ(
+        test::FfmpegOutput(folder / "calm.m2v", "-fps_mode passthrough -f rawvideo -pix_fmt yuv420p").size(),
+        std::size_t{kWidth} * kHeight * 3 / 2 * 60);
+}
+
 // Grain takes a variable-rate MPEG-2 stream's pictures over its maximum rate even at the codec's coarsest
 // linear quantiser: they are coded more coarsely, as often as it takes, so that each is in the buffer when
 // due, filled at the maximum rate from full, and the stream keeps near its mean; on the caller's thread as on
