@@ -6,7 +6,6 @@
 #include "core/util/sector.h"
 #include "dvd/udf/legal_names.h"
 #include "model/project/svcd/svcd_editor.h"
-#include "vcd/formatter/csvcd_formatter.h"
 #include "vcd/info/entries_writer.h"
 #include "vcd/info/info_writer.h"
 #include "vcd/info/lot_writer.h"
@@ -14,6 +13,7 @@
 #include "vcd/info/search_writer.h"
 #include "vcd/info/svcd_base_writer.h"
 #include "vcd/info/tracks_writer.h"
+#include "vcd/model/csvcd_formatter.h"
 #include "vcd/tracks/nav_writer_rt_stream.h"
 #include "vcd/tracks/svcd_writer_rt_stream.h"
 #include "vcd/volume/folder_names.h"
@@ -27,7 +27,7 @@ using video_cd::kInfoFilesLBN;
 using video_cd::kPregap;
 using video_cd::kVideoCDBackMargin;
 using video_cd::kVideoCDFrontMargin;
-constexpr std::uint32_t kSegment = SVCDVolumePlan::kSectorsPerSegment;
+constexpr std::uint32_t kSegment = kVCDSegmentSectors;
 
 std::uint32_t SectorsOf(std::uint64_t bytes) {
     return std::max<std::uint32_t>(1, static_cast<std::uint32_t>((bytes + kSectorSize - 1) / kSectorSize));
@@ -98,7 +98,7 @@ cd_image::Layout LayOutVideoCD(CSVCDFormatter& model, std::time_t date) {
         if (track.GetIsSPItem()) {
             mpeg_file(vcd_folder::kSegment, plan.GetSegmentItemName(segment),
                       segment_area + segment * kSegment, packs, 1);
-            segment += (packs + kSegment - 1) / kSegment;
+            segment += VCDSegmentsFor(packs);
             continue;
         }
         const std::uint32_t first_pack = track.GetStartSector() - kLeadInSectors;

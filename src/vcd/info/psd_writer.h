@@ -99,7 +99,7 @@ public:
     static constexpr std::uint32_t kEndListType = 0x1F;
     static constexpr std::uint32_t kEndListSize = 8;
 
-    explicit SVCDPSDWriter(const SVCDVolumePlan& plan);
+    explicit SVCDPSDWriter(const InfoFileVolume& volume);
 
     void Build() override;
     void Write(std::ostream& out) override;

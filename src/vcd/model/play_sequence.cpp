@@ -2,6 +2,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/media/video_cd_sectors.h"
 #include "core/util/sector.h"
 #include "macros/navigation/first_play.h"
 #include "macros/vcd/slide_counts.h"
@@ -11,10 +12,9 @@
 #include "model/menus/templates/labels.h"
 #include "model/project/navigation/jump_commands.h"
 #include "model/project/svcd/svcd_editor.h"
-#include "vcd/formatter/csvcd_formatter.h"
-#include "vcd/formatter/ordered_buttons.h"
 #include "vcd/info/info_file_limits.h"
-#include "vcd/volume/svcd_volume_plan.h"
+#include "vcd/info/ordered_buttons.h"
+#include "vcd/model/csvcd_formatter.h"
 
 namespace {
 
@@ -138,7 +138,7 @@ private:
         std::uint32_t number = kFirstSegmentItem;
         for (std::uint32_t t = 0; t < element; ++t) {
             const SVCDTrackEditor item = svcd_.GetTrack(t);
-            if (item.GetIsSPItem()) number += SVCDVolumePlan::SegmentsOf(item.GetNoOfSectors());
+            if (item.GetIsSPItem()) number += VCDSegmentsFor(item.GetNoOfSectors());
         }
         return number;
     }
@@ -216,7 +216,7 @@ private:
             std::uint32_t number = SegmentItemNumber(element);
             for (std::uint32_t j = 0; j < n; ++j) {
                 list.AddPIN().SetPlayItemNo(number);
-                number += SVCDVolumePlan::SegmentsOf(svcd_.GetTrack(element + j).GetNoOfSectors());
+                number += VCDSegmentsFor(svcd_.GetTrack(element + j).GetNoOfSectors());
             }
             Advance(Units(14 + 2 * n), Units(14 + 2 * n));
         } else {
@@ -339,7 +339,7 @@ private:
         std::vector<ButtonTarget> targets;
         const MenuCore::MenuEditor editor = MenuCoreMacros::GetMenuForPGC(menu);
         if (!editor.IsValid()) return targets;
-        const OrderedButtons buttons = CSVCDFormatter::CollectOrderedButtons(editor);
+        const OrderedButtons buttons(editor);
         for (const MenuCore::MenuItemEditor& button : buttons.Items()) {
             ButtonTarget& target = targets.emplace_back();
             target.keyword = MenuTemplate::ParseItemLabel(button).keyword;
@@ -646,14 +646,14 @@ private:
         std::uint32_t segments = 0;
         for (std::uint32_t t = 0; t < svcd_.GetTrackCount(); ++t) {
             const SVCDTrackEditor item = svcd_.GetTrack(t);
-            if (item.GetIsSPItem()) segments += SVCDVolumePlan::SegmentsOf(item.GetNoOfSectors());
+            if (item.GetIsSPItem()) segments += VCDSegmentsFor(item.GetNoOfSectors());
         }
         svcd_.SetMaxSegmentNumber(segments);
         const std::uint32_t psd_size = (offsets_.psd + 1) * 8;
         svcd_.SetPSDSize(psd_size);
         svcd_.SetPSD_XSize((offsets_.x + 1) * 8);
         const std::uint32_t first = kInfoAreaEnd + (psd_size + kSectorBytes - 1) / kSectorBytes;
-        const std::uint32_t per = SVCDVolumePlan::kSectorsPerSegment;
+        const std::uint32_t per = kVCDSegmentSectors;
         svcd_.SetFirstSegmentAddress((first + per - 1) / per * per);
 
         for (std::uint32_t i = 0; i < svcd_.GetSelectListCount(); ++i) {
@@ -699,7 +699,7 @@ PGCEditor CSVCDFormatter::FindMenuForEntry(const PGCEditor& title, const EntryPo
         if (pgc.GetPlayerDomain() != PlayerDomain::TitleSetMenu) continue;
         const MenuCore::MenuEditor menu = MenuCoreMacros::GetMenuForPGC(pgc);
         if (!menu.IsValid()) continue;
-        const OrderedButtons buttons = CollectOrderedButtons(menu);
+        const OrderedButtons buttons(menu);
         for (const MenuCore::MenuItemEditor& button : buttons.Items()) {
             const CommandArray commands = button.GetHLILayer().GetHLICommandArray();
             for (std::uint32_t c = 0; c < commands.Size(); ++c) {

@@ -4,6 +4,7 @@
 
 #include "core/errors/general_messages.h"
 #include "core/errors/qk_x.h"
+#include "core/media/video_cd_sectors.h"
 #include "core/util/path_strings.h"
 #include "core/util/sector.h"
 #include "dvd/plan/volume_plan.h"
@@ -100,14 +101,6 @@ std::string SVCDVolumePlan::GetExtFilePath(const std::string& name) const {
     return AddPathComponent(GetVolumePath(kExtensionFolder), name);
 }
 
-void SVCDVolumePlan::SetSearchSectors(std::uint32_t sectors) const {
-    project_.GetSVCD().SetSearchSectors(sectors);
-}
-
-void SVCDVolumePlan::SetTracksSectors(std::uint32_t sectors) const {
-    project_.GetSVCD().SetTracksSectors(sectors);
-}
-
 void SVCDVolumePlan::CreateInfoFileWriters() {
     info_ = std::make_unique<SVCDInfoWriter>(*this);
     lot_ = std::make_unique<SVCDLotWriter>(*this);
@@ -177,7 +170,7 @@ void SVCDVolumePlan::AddFileEntries(const Image::DirEntry& root) const {
             const SVCDTrackEditor track = disc.GetTrack(i);
             if (!track.GetIsSPItem()) continue;
             AddFile(folder, GetSegmentItemName(segment), track.GetNoOfSectors(), kMPEGSectorSize);
-            segment += SegmentsOf(track.GetNoOfSectors());
+            segment += VCDSegmentsFor(track.GetNoOfSectors());
         }
     }
 

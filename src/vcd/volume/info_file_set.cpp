@@ -1,4 +1,4 @@
-#include "vcd/info/info_file_set.h"
+#include "vcd/volume/info_file_set.h"
 
 #include "vcd/info/entries_writer.h"
 #include "vcd/info/info_writer.h"
