@@ -29,10 +29,6 @@ using video_cd::kVideoCDBackMargin;
 using video_cd::kVideoCDFrontMargin;
 constexpr std::uint32_t kSegment = kVCDSegmentSectors;
 
-std::uint32_t SectorsOf(std::uint64_t bytes) {
-    return std::max<std::uint32_t>(1, static_cast<std::uint32_t>((bytes + kSectorSize - 1) / kSectorSize));
-}
-
 /// ISO 9660's d-characters, in the 32 bytes of the field.
 std::string VolumeIdentifier(const std::string& name) { return ToIsoCharacters(name).substr(0, 32); }
 
@@ -65,7 +61,7 @@ cd_image::Layout LayOutVideoCD(CSVCDFormatter& model, std::time_t date) {
         cd_image::File file{.folder = writer->InExtensionFolder() ? vcd_folder::kExtension : info_folder,
                             .name = name,
                             .lbn = lbn,
-                            .sectors = SectorsOf(writer->Size()),
+                            .sectors = InfoFileSectors(writer->Size()),
                             .size = writer->Size()};
         file.open = [&plan, name] { return std::make_shared<SVCD_nav_writer_rt_stream>(plan, name); };
         lbn += file.sectors;

@@ -9,7 +9,7 @@ void SVCDSearchWriter::BuildFromScanPoints(std::span<const std::uint32_t> sector
     record_.entries.reserve(sectors.size());
     for (const std::uint32_t sector : sectors) record_.entries.push_back(MSF_BCD::FromSectors(sector));
     record_.Layout();
-    Description().SetSearchSectors(SectorsForBytes(Size()));
+    Description().SetSearchSectors(SectorsFor(Size()));
     SetBuilt();
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <iosfwd>
 #include <string>
 
-#include "core/util/arithmetic.h"
 #include "core/util/sector.h"
 
 class SVCDEditor;
@@ -70,8 +70,8 @@ private:
     bool built_ = false;
 };
 
-/// Sector counts of files: a partly filled sector counts whole.
-constexpr std::uint32_t SectorsForBytes(std::uint64_t bytes) {
-    return static_cast<std::uint32_t>((bytes + SVCDBaseWriter::kSectorSize - 1) /
-                                      SVCDBaseWriter::kSectorSize);
+/// The sectors of an information file of `bytes`: at least one, so that an empty play sequence still has its
+/// file.
+constexpr std::uint32_t InfoFileSectors(std::uint64_t bytes) {
+    return std::max<std::uint32_t>(1, static_cast<std::uint32_t>(SectorsFor(bytes)));
 }

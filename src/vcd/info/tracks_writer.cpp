@@ -14,7 +14,7 @@ std::uint32_t SVD_TRACKS::Layout(std::uint32_t offset) {
 
 std::uint32_t SVD_TRACKS::EndOffset(std::uint32_t offset) const {
     return offset +
-           SVCDBaseWriter::kSectorSize * SectorsForBytes(bsp::EndOffset(0, header, playing_times, contents));
+           SVCDBaseWriter::kSectorSize * SectorsFor(bsp::EndOffset(0, header, playing_times, contents));
 }
 
 void SVD_TRACKS::Write(std::ostream& out) const {

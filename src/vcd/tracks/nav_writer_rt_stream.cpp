@@ -46,7 +46,7 @@ SVCD_nav_writer_rt_stream::SVCD_nav_writer_rt_stream(const SVCDVolumePlan& plan,
     std::ostringstream out;
     writer->Write(out);
     const std::string bytes = std::move(out).str();
-    const std::size_t sectors = (bytes.size() + kSector - 1) / kSector;
+    const std::size_t sectors = SectorsFor(bytes.size());
 
     auto ring = std::make_shared<ring_rt_stream>(sectors * kSector);
     if (ring->get_status() != 0) QK_X::ThrowQKErr(QK_X::kAssertionCode, "no memory for " + file_name);
