@@ -50,6 +50,26 @@ struct PlantedTree {
     const char* layers = "platform\ncore storage\nleft right\nauthoring\ncli\n";
 };
 
+/// Plants the files in a scratch source folder of the folders that the layers list, with left/'s own layers
+/// and its three subfolders where `sublayers` is given, and checks what the script says of it.
+void ExpectVerdictOnTree(const std::vector<std::pair<const char*, const char*>>& files, const char* complaint,
+                         const char* layers, const char* sublayers = nullptr) {
+    const TempDir src;
+    WriteFile(src / "layers.txt", std::string("# Folders, a layer to a line.\n") + layers);
+    for (const char* folder : {"platform", "core", "storage", "left", "right", "authoring", "cli"})
+        std::filesystem::create_directory(src / folder);
+    if (sublayers) {
+        WriteFile(src / "left/layers.txt", std::string("# Subfolders, a layer to a line.\n") + sublayers);
+        for (const char* folder : {"low", "side", "high"})
+            std::filesystem::create_directory(src / (std::string("left/") + folder));
+    }
+    for (const auto& [file, text] : files) {
+        std::filesystem::create_directories(std::filesystem::path(src / file).parent_path());
+        WriteFile(src / file, std::string("#pragma once\n") + text + "\n");
+    }
+    ExpectVerdict(CheckLayers(src.Path()), complaint);
+}
+
 TEST(CheckLayers, RefusesCyclesFolderOnTwoLinesForeignHeadersAndTheCommandsNamespaceOutsideTheirHome) {
     const PlantedTree cases[] = {
         {"folders of one line that include one way", {{"left/a.h", "#include \"right/b.h\""}}, ""},
@@ -114,17 +134,7 @@ TEST(CheckLayers, RefusesCyclesFolderOnTwoLinesForeignHeadersAndTheCommandsNames
     };
     for (const PlantedTree& planted : cases) {
         SCOPED_TRACE(planted.what);
-        const TempDir src;
-        WriteFile(src / "layers.txt", std::string("# Folders, a layer to a line.\n") + planted.layers);
-        for (const char* folder : {"platform", "core", "storage", "left", "right", "authoring", "cli"})
-            std::filesystem::create_directory(src / folder);
-        for (const auto& [file, text] : planted.files) {
-            std::filesystem::create_directories(std::filesystem::path(src / file).parent_path());
-            WriteFile(src / file, std::string("#pragma once\n") + text + "\n");
-        }
-
-        const ShellResult result = CheckLayers(src.Path());
-        ExpectVerdict(result, planted.complaint);
+        ExpectVerdictOnTree(planted.files, planted.complaint, planted.layers);
     }
 }
 
@@ -169,21 +179,7 @@ TEST(CheckLayers, OrdersTheSubfoldersOfAFolderWithLayersOfItsOwn) {
     };
     for (const PlantedSubtree& planted : cases) {
         SCOPED_TRACE(planted.what);
-        const TempDir src;
-        WriteFile(src / "layers.txt", "platform\ncore storage\nleft right\nauthoring\ncli\n");
-        for (const char* folder : {"platform", "core", "storage", "left", "right", "authoring", "cli"})
-            std::filesystem::create_directory(src / folder);
-        WriteFile(src / "left/layers.txt",
-                  std::string("# Subfolders, a layer to a line.\n") + planted.sublayers);
-        for (const char* folder : {"low", "side", "high"})
-            std::filesystem::create_directory(src / (std::string("left/") + folder));
-        for (const auto& [file, text] : planted.files) {
-            std::filesystem::create_directories(std::filesystem::path(src / file).parent_path());
-            WriteFile(src / file, std::string("#pragma once\n") + text + "\n");
-        }
-
-        const ShellResult result = CheckLayers(src.Path());
-        ExpectVerdict(result, planted.complaint);
+        ExpectVerdictOnTree(planted.files, planted.complaint, PlantedTree{}.layers, planted.sublayers);
     }
 }
 
