@@ -6,17 +6,12 @@
 #include "core/util/sector.h"
 #include "dvd/udf/legal_names.h"
 #include "model/project/svcd/svcd_editor.h"
-#include "vcd/info/entries_writer.h"
-#include "vcd/info/info_writer.h"
-#include "vcd/info/lot_writer.h"
-#include "vcd/info/psd_writer.h"
-#include "vcd/info/search_writer.h"
 #include "vcd/info/svcd_base_writer.h"
-#include "vcd/info/tracks_writer.h"
 #include "vcd/model/csvcd_formatter.h"
 #include "vcd/tracks/nav_writer_rt_stream.h"
 #include "vcd/tracks/svcd_writer_rt_stream.h"
 #include "vcd/volume/folder_names.h"
+#include "vcd/volume/info_file_set.h"
 #include "vcd/volume/svcd_track_pack_context.h"
 #include "vcd/volume/svcd_volume_plan.h"
 
@@ -49,14 +44,7 @@ cd_image::Layout LayOutVideoCD(CSVCDFormatter& model, std::time_t date) {
     // The information files, one after another, in the order of the standard.
     const std::uint32_t segment_area = disc.GetFirstSegmentAddress() - kLeadInSectors;
     std::uint32_t lbn = kInfoFilesLBN;
-    const std::vector<SVCDBaseWriter*> writers =
-        svcd ? std::vector<SVCDBaseWriter*>{&plan.GetInfoWriter(),   &plan.GetEntriesWriter(),
-                                            &plan.GetLotWriter(),    &plan.GetPSDWriter(),
-                                            &plan.GetSearchWriter(), &plan.GetTracksWriter()}
-             : std::vector<SVCDBaseWriter*>{&plan.GetInfoWriter(), &plan.GetEntriesWriter(),
-                                            &plan.GetLotWriter(),  &plan.GetPSDWriter(),
-                                            &plan.GetLotXWriter(), &plan.GetPSDXWriter()};
-    for (SVCDBaseWriter* writer : writers) {
+    for (SVCDBaseWriter* writer : GetInfoFileWritersOnDisc(plan)) {
         const std::string name = writer->FileName();
         cd_image::File file{.folder = writer->InExtensionFolder() ? vcd_folder::kExtension : info_folder,
                             .name = name,
