@@ -47,7 +47,7 @@
 #include "storage/fs/base/base_common.h"
 #include "storage/fs/value_or_throw.h"
 #include "storage/iso9660/volume_descriptor.h"
-#include "vcd/formatter/csvcd_formatter.h"
+#include "vcd/model/csvcd_formatter.h"
 
 namespace authoring {
 namespace {

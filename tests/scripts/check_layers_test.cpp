@@ -50,6 +50,26 @@ struct PlantedTree {
     const char* layers = "platform\ncore storage\nleft right\nauthoring\ncli\n";
 };
 
+/// Plants the files in a scratch source folder of the folders that the layers list, with left/'s own layers
+/// and its three subfolders where `sublayers` is given, and checks what the script says of it.
+void ExpectVerdictOnTree(const std::vector<std::pair<const char*, const char*>>& files, const char* complaint,
+                         const char* layers, const char* sublayers = nullptr) {
+    const TempDir src;
+    WriteFile(src / "layers.txt", std::string("# Folders, a layer to a line.\n") + layers);
+    for (const char* folder : {"platform", "core", "storage", "left", "right", "authoring", "cli"})
+        std::filesystem::create_directory(src / folder);
+    if (sublayers) {
+        WriteFile(src / "left/layers.txt", std::string("# Subfolders, a layer to a line.\n") + sublayers);
+        for (const char* folder : {"low", "side", "high"})
+            std::filesystem::create_directory(src / (std::string("left/") + folder));
+    }
+    for (const auto& [file, text] : files) {
+        std::filesystem::create_directories(std::filesystem::path(src / file).parent_path());
+        WriteFile(src / file, std::string("#pragma once\n") + text + "\n");
+    }
+    ExpectVerdict(CheckLayers(src.Path()), complaint);
+}
+
 TEST(CheckLayers, RefusesCyclesFolderOnTwoLinesForeignHeadersAndTheCommandsNamespaceOutsideTheirHome) {
     const PlantedTree cases[] = {
         {"folders of one line that include one way", {{"left/a.h", "#include \"right/b.h\""}}, ""},
@@ -114,17 +134,52 @@ TEST(CheckLayers, RefusesCyclesFolderOnTwoLinesForeignHeadersAndTheCommandsNames
     };
     for (const PlantedTree& planted : cases) {
         SCOPED_TRACE(planted.what);
-        const TempDir src;
-        WriteFile(src / "layers.txt", std::string("# Folders, a layer to a line.\n") + planted.layers);
-        for (const char* folder : {"platform", "core", "storage", "left", "right", "authoring", "cli"})
-            std::filesystem::create_directory(src / folder);
-        for (const auto& [file, text] : planted.files) {
-            std::filesystem::create_directories(std::filesystem::path(src / file).parent_path());
-            WriteFile(src / file, std::string("#pragma once\n") + text + "\n");
-        }
+        ExpectVerdictOnTree(planted.files, planted.complaint, planted.layers);
+    }
+}
 
-        const ShellResult result = CheckLayers(src.Path());
-        ExpectVerdict(result, planted.complaint);
+struct PlantedSubtree {
+    const char* what;
+    std::vector<std::pair<const char*, const char*>> files;  ///< Each file below src/, with its one line.
+    const char* complaint;                                   ///< Empty where the tree is fine.
+    const char* sublayers = "low side\nhigh\n";              ///< Those of left/.
+};
+
+TEST(CheckLayers, OrdersTheSubfoldersOfAFolderWithLayersOfItsOwn) {
+    const PlantedSubtree cases[] = {
+        {"a subfolder including from one above it",
+         {{"left/low/a.h", "#include \"left/high/b.h\""}},
+         "left/low/a.h:2: left/low/ may not include from left/high/"},
+        {"the same in angle brackets, from a source file",
+         {{"left/low/a.cpp", "#include <left/high/b.h>"}},
+         "left/low/a.cpp:2: left/low/ may not include from left/high/"},
+        {"subfolders of one line that include both ways",
+         {{"left/low/a.h", "#include \"left/side/b.h\""}, {"left/side/b.cpp", "#include \"left/low/a.h\""}},
+         "an include cycle joins low/, side/: left/low/a.h:2 includes from side/; left/side/b.cpp:2 includes "
+         "from low/"},
+        {"a subfolder of no line",
+         {{"left/extra/a.h", "#include \"left/low/a.h\""}},
+         "extra: the folder has no line in"},
+        {"an include of a subfolder that is not there",
+         {{"left/high/a.h", "#include \"left/gone/b.h\""}},
+         "left/high/a.h:2: left/gone/ is not a folder of"},
+        {"a subfolder on two lines",
+         {},
+         "layers.txt:3: low/ sits on two lines, 2 and 3",
+         "low\nlow\nside high\n"},
+        {"subfolders that include downwards, one way across a line and from themselves, beside a folder that "
+         "does "
+         "not order its own",
+         {{"left/high/a.h", "#include \"left/low/a.h\""},
+          {"left/high/b.cpp", "#include \"left/high/a.h\""},
+          {"left/side/c.h", "#include \"left/low/a.h\""},
+          {"left/high/d.cpp", "#include \"core/a.h\""},
+          {"right/low/a.h", "#include \"right/high/b.h\""}},
+         ""},
+    };
+    for (const PlantedSubtree& planted : cases) {
+        SCOPED_TRACE(planted.what);
+        ExpectVerdictOnTree(planted.files, planted.complaint, PlantedTree{}.layers, planted.sublayers);
     }
 }
 

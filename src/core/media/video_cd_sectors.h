@@ -29,6 +29,11 @@ inline constexpr std::uint32_t kShortestTrack = 4 * cd::kSectorsPerSecond;
 /// Stills and menus are allotted in segments of two seconds.
 inline constexpr std::uint32_t kVCDSegmentSectors = 2 * cd::kSectorsPerSecond;
 
+/// The segments that a segment play item of `sectors` takes.
+constexpr std::uint32_t VCDSegmentsFor(std::uint64_t sectors) {
+    return static_cast<std::uint32_t>(DivideRoundingUp<std::uint64_t>(sectors, kVCDSegmentSectors));
+}
+
 /// The gap before a Video CD's track, and the margins around its stream.
 inline constexpr std::uint32_t kVCDTrackOverheadSectors =
     video_cd::kPregap + video_cd::kVideoCDFrontMargin + video_cd::kVideoCDBackMargin;

@@ -32,7 +32,7 @@ using video_cd::kInfoFilesLBN;
 using video_cd::kPregap;
 using video_cd::kVideoCDBackMargin;
 using video_cd::kVideoCDFrontMargin;
-constexpr std::uint32_t kSectorsPerSegment = SVCDVolumePlan::kSectorsPerSegment;
+constexpr std::uint32_t kSectorsPerSegment = kVCDSegmentSectors;
 constexpr std::uint32_t kFirstMPEGTrack = 2;
 
 // INFO: the first segment's address (BCD minute, second, frame) and the number of segments. ENTRIES: the
@@ -203,7 +203,7 @@ std::uint32_t PlaceSegmentItems(FileSetPlacement& placement, bool super_video_cd
     for (const auto& [name, host] : placement.folders[vcd_folder::kSegment]) {
         File file = Form2File(host, segment_area + segment * kSectorsPerSegment,
                               {.super_video_cd = super_video_cd, .segment_item = true});
-        segment += SVCDVolumePlan::SegmentsOf(file.sectors);
+        segment += VCDSegmentsFor(file.sectors);
         placement.Place(host, std::move(file));
     }
     return segment;

@@ -6,17 +6,12 @@
 #include "core/util/sector.h"
 #include "dvd/udf/legal_names.h"
 #include "model/project/svcd/svcd_editor.h"
-#include "vcd/formatter/csvcd_formatter.h"
-#include "vcd/info/entries_writer.h"
-#include "vcd/info/info_writer.h"
-#include "vcd/info/lot_writer.h"
-#include "vcd/info/psd_writer.h"
-#include "vcd/info/search_writer.h"
 #include "vcd/info/svcd_base_writer.h"
-#include "vcd/info/tracks_writer.h"
+#include "vcd/model/csvcd_formatter.h"
 #include "vcd/tracks/nav_writer_rt_stream.h"
 #include "vcd/tracks/svcd_writer_rt_stream.h"
 #include "vcd/volume/folder_names.h"
+#include "vcd/volume/info_file_set.h"
 #include "vcd/volume/svcd_track_pack_context.h"
 #include "vcd/volume/svcd_volume_plan.h"
 
@@ -27,11 +22,7 @@ using video_cd::kInfoFilesLBN;
 using video_cd::kPregap;
 using video_cd::kVideoCDBackMargin;
 using video_cd::kVideoCDFrontMargin;
-constexpr std::uint32_t kSegment = SVCDVolumePlan::kSectorsPerSegment;
-
-std::uint32_t SectorsOf(std::uint64_t bytes) {
-    return std::max<std::uint32_t>(1, static_cast<std::uint32_t>((bytes + kSectorSize - 1) / kSectorSize));
-}
+constexpr std::uint32_t kSegment = kVCDSegmentSectors;
 
 /// ISO 9660's d-characters, in the 32 bytes of the field.
 std::string VolumeIdentifier(const std::string& name) { return ToIsoCharacters(name).substr(0, 32); }
@@ -53,19 +44,12 @@ cd_image::Layout LayOutVideoCD(CSVCDFormatter& model, std::time_t date) {
     // The information files, one after another, in the order of the standard.
     const std::uint32_t segment_area = disc.GetFirstSegmentAddress() - kLeadInSectors;
     std::uint32_t lbn = kInfoFilesLBN;
-    const std::vector<SVCDBaseWriter*> writers =
-        svcd ? std::vector<SVCDBaseWriter*>{&plan.GetInfoWriter(),   &plan.GetEntriesWriter(),
-                                            &plan.GetLotWriter(),    &plan.GetPSDWriter(),
-                                            &plan.GetSearchWriter(), &plan.GetTracksWriter()}
-             : std::vector<SVCDBaseWriter*>{&plan.GetInfoWriter(), &plan.GetEntriesWriter(),
-                                            &plan.GetLotWriter(),  &plan.GetPSDWriter(),
-                                            &plan.GetLotXWriter(), &plan.GetPSDXWriter()};
-    for (SVCDBaseWriter* writer : writers) {
+    for (SVCDBaseWriter* writer : GetInfoFileWritersOnDisc(plan)) {
         const std::string name = writer->FileName();
         cd_image::File file{.folder = writer->InExtensionFolder() ? vcd_folder::kExtension : info_folder,
                             .name = name,
                             .lbn = lbn,
-                            .sectors = SectorsOf(writer->Size()),
+                            .sectors = InfoFileSectors(writer->Size()),
                             .size = writer->Size()};
         file.open = [&plan, name] { return std::make_shared<SVCD_nav_writer_rt_stream>(plan, name); };
         lbn += file.sectors;
@@ -98,7 +82,7 @@ cd_image::Layout LayOutVideoCD(CSVCDFormatter& model, std::time_t date) {
         if (track.GetIsSPItem()) {
             mpeg_file(vcd_folder::kSegment, plan.GetSegmentItemName(segment),
                       segment_area + segment * kSegment, packs, 1);
-            segment += (packs + kSegment - 1) / kSegment;
+            segment += VCDSegmentsFor(packs);
             continue;
         }
         const std::uint32_t first_pack = track.GetStartSector() - kLeadInSectors;

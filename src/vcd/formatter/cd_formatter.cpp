@@ -8,6 +8,7 @@
 #include "core/errors/file_error.h"
 #include "core/errors/general_messages.h"
 #include "core/errors/qk_x.h"
+#include "core/media/video_cd_sectors.h"
 #include "core/util/path_strings.h"
 #include "core/util/scope_exit.h"
 #include "core/util/sector.h"
@@ -33,7 +34,7 @@
 #include "storage/files/file_utilities.h"
 #include "vcd/disc/cd_image.h"
 #include "vcd/disc/video_cd_layout.h"
-#include "vcd/formatter/csvcd_formatter.h"
+#include "vcd/model/csvcd_formatter.h"
 #include "vcd/tracks/cd_file_stream.h"
 #include "vcd/volume/folder_names.h"
 #include "vcd/volume/svcd_volume_plan.h"
@@ -306,7 +307,7 @@ void CDFormatter::reference_archive_streams(const ZREditor& project, const FileD
                 file_name = track.GetIsSPItem() ? plan.GetSegmentItemName(segment)
                                                 : plan.GetSequenceTrackName(track.GetAVTrackNo());
             } else if (track.GetIsSPItem()) {
-                segment += SVCDVolumePlan::SegmentsOf(track.GetNoOfSectors());
+                segment += VCDSegmentsFor(track.GetNoOfSectors());
             }
         }
         if (file_name.empty()) continue;

@@ -5,8 +5,8 @@
 #include "core/errors/authoring_messages.h"
 #include "core/errors/general_messages.h"
 #include "core/errors/qk_x.h"
+#include "core/media/video_cd_sectors.h"
 #include "model/project/svcd/svcd_editor.h"
-#include "vcd/volume/svcd_volume_plan.h"
 
 namespace SVCDLimits {
 namespace {
@@ -43,7 +43,7 @@ void CheckTracks(const SVCDEditor& disc) {
     std::uint32_t segments = 0;
     for (const SVCDTrackEditor& track : disc.FindTrackArray()) {
         if (track.GetIsSPItem()) {
-            segments += SVCDVolumePlan::SegmentsOf(track.GetNoOfSectors());
+            segments += VCDSegmentsFor(track.GetNoOfSectors());
             continue;
         }
         ++mpeg_tracks;

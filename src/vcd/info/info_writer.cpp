@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "core/media/video_cd_sectors.h"
 #include "model/project/svcd/svcd_editor.h"
 #include "schema/deduva/vst.h"
 #include "vcd/info/info_file_limits.h"
-#include "vcd/volume/svcd_volume_plan.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ void FillTracks(SVD_INFO& info, const SVCDEditor& disc) {
             info.pal_flags.at(pal_flag++) = track.GetIsPal();
             continue;
         }
-        const std::uint32_t segments = SVCDVolumePlan::SegmentsOf(track.GetNoOfSectors());
+        const std::uint32_t segments = VCDSegmentsFor(track.GetNoOfSectors());
         for (std::uint32_t j = 0; j < segments; ++j) {
             SPI_Contents& contents = info.segment_contents.at(segment++);
             contents.AudioDescription = track.GetAudioDescription();

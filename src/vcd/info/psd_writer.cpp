@@ -9,12 +9,11 @@
 #include "model/menus/model/menu_core_macros.h"
 #include "model/menus/model/menu_editor.h"
 #include "model/project/pgc/pgc_editor.h"
+#include "model/project/root/zr_editor.h"
 #include "model/project/svcd/svcd_editor.h"
 #include "storage/bsp/bsp_stream.h"
-#include "vcd/formatter/csvcd_formatter.h"
-#include "vcd/formatter/ordered_buttons.h"
 #include "vcd/info/info_file_limits.h"
-#include "vcd/volume/svcd_volume_plan.h"
+#include "vcd/info/ordered_buttons.h"
 
 namespace {
 
@@ -51,8 +50,8 @@ std::vector<std::optional<List>> ListsByID(const EditorArray<List>& lists, std::
 
 }  // namespace
 
-SVCDPSDWriter::SVCDPSDWriter(const SVCDVolumePlan& plan)
-    : SVCDBaseWriter(plan), is_super_video_cd_(IsSuperVideoCD()) {}
+SVCDPSDWriter::SVCDPSDWriter(const InfoFileVolume& volume)
+    : SVCDBaseWriter(volume), is_super_video_cd_(IsSuperVideoCD()) {}
 
 std::uint16_t SVCDPSDWriter::Offset(std::uint32_t offset) const {
     return SVCDLimits::ListOffsetField(offset, FileName());
@@ -79,7 +78,7 @@ void SVCDPSDWriter::Build() {
 }
 
 void SVCDPSDWriter::BuildSelectionList(const SVCDSelectListEditor& source) {
-    const ZREditor& project = Plan().GetProject();
+    const ZREditor& project = Volume().GetProject();
     if (source.GetThisPGCIndex() >= project.GetPGCCount()) {
         QK_X::Throw(msg::kInternalSoftwareError,
                     "list " + std::to_string(source.GetListID()) + " names no program chain of the project");
@@ -150,7 +149,7 @@ std::vector<SELECTION_AREA> SVCDPSDWriter::CollectSelectionAreas(const PGCEditor
     const MenuCore::MenuEditor menu = MenuCoreMacros::GetMenuForPGC(pgc);
     if (!menu.IsValid()) return {};
 
-    const OrderedButtons buttons = CSVCDFormatter::CollectOrderedButtons(menu);
+    const OrderedButtons buttons(menu);
     SVCDLimits::CheckCount(buttons.Size(), SVCDLimits::kMaxListItems, "buttons of a menu");
     const PiRect monitor = MenuCore::MenuEditor::GetMonitorRectangle();
     if (monitor.width <= 0 || monitor.height <= 0) {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <optional>
+#include <tuple>
 #include <vector>
 
+#include "core/util/arithmetic.h"
 #include "storage/bsp/bsp_table.h"
 #include "vcd/info/svcd_base_writer.h"
 
@@ -99,7 +101,7 @@ public:
     static constexpr std::uint32_t kEndListType = 0x1F;
     static constexpr std::uint32_t kEndListSize = 8;
 
-    explicit SVCDPSDWriter(const SVCDVolumePlan& plan);
+    explicit SVCDPSDWriter(const InfoFileVolume& volume);
 
     void Build() override;
     void Write(std::ostream& out) override;
@@ -136,3 +138,25 @@ public:
 protected:
     bool IsExtended() const override { return true; }
 };
+
+// What the descriptors take of the play sequence, in its units of 8 bytes, so that the formatter can place
+// each list at the offset where the writer puts it.
+
+/// A selection list of `selections`; with areas, those of its keys and its selections follow it.
+constexpr std::uint32_t SelectionListUnits(std::uint32_t selections, bool with_areas) {
+    constexpr std::uint32_t kKeyAreas = std::tuple_size_v<decltype(SELECTION_AREAS::key_areas)>;
+    std::uint32_t bytes = SELECT_LIST_HEADER::kSize + selections * (SELECT_OFFSETS::kBits / 8);
+    if (with_areas) bytes += (kKeyAreas + selections) * SELECTION_AREA::kSize;
+    return DivideRoundingUp(bytes, SVCDPSDWriter::kDescriptorAlignment);
+}
+
+/// A play list of `items`.
+constexpr std::uint32_t PlayListUnits(std::uint32_t items) {
+    return DivideRoundingUp(PLAY_LIST_HEADER::kSize + items * std::uint32_t{PLAY_ITEMS::kBits / 8},
+                            SVCDPSDWriter::kDescriptorAlignment);
+}
+
+/// The bytes of a play sequence whose descriptors take `units`, with the end of the sequence behind them.
+constexpr std::uint32_t PlaySequenceBytes(std::uint32_t units) {
+    return units * SVCDPSDWriter::kDescriptorAlignment + SVCDPSDWriter::kEndListSize;
+}

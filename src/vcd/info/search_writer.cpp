@@ -1,6 +1,6 @@
 #include "vcd/info/search_writer.h"
 
-#include "vcd/volume/svcd_volume_plan.h"
+#include "model/project/svcd/svcd_editor.h"
 
 void SVCDSearchWriter::BuildFromScanPoints(std::span<const std::uint32_t> sectors) {
     record_.Clear();
@@ -9,7 +9,7 @@ void SVCDSearchWriter::BuildFromScanPoints(std::span<const std::uint32_t> sector
     record_.entries.reserve(sectors.size());
     for (const std::uint32_t sector : sectors) record_.entries.push_back(MSF_BCD::FromSectors(sector));
     record_.Layout();
-    Plan().SetSearchSectors(SectorsForBytes(Size()));
+    Description().SetSearchSectors(SectorsFor(Size()));
     SetBuilt();
 }
 

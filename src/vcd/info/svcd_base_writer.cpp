@@ -5,8 +5,8 @@
 
 #include "core/errors/file_error.h"
 #include "core/errors/storage_status.h"
+#include "model/project/root/zr_editor.h"
 #include "model/project/svcd/svcd_editor.h"
-#include "vcd/volume/svcd_volume_plan.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ std::int32_t FailureCode() { return errno != 0 ? errno : StorageErr::kNotWritabl
 
 void SVCDBaseWriter::WriteFile() {
     const std::string path =
-        InExtensionFolder() ? plan_.GetExtFilePath(FileName()) : plan_.GetInfoFilePath(FileName());
+        InExtensionFolder() ? volume_.GetExtFilePath(FileName()) : volume_.GetInfoFilePath(FileName());
     errno = 0;
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     if (!file) FileError::ThrowFileError(FailureCode(), path);
@@ -26,10 +26,10 @@ void SVCDBaseWriter::WriteFile() {
     if (!file) FileError::ThrowFileError(FailureCode(), path);
 }
 
-SVCDEditor SVCDBaseWriter::Description() const { return plan_.GetProject().GetSVCD(); }
+SVCDEditor SVCDBaseWriter::Description() const { return volume_.GetProject().GetSVCD(); }
 
 bool SVCDBaseWriter::IsSuperVideoCD() const {
-    return plan_.GetProject().GetProjectType() == eProjectType::SVCD;
+    return volume_.GetProject().GetProjectType() == eProjectType::SVCD;
 }
 
 std::string SVCDBaseWriter::Named(const std::string& stem) const {

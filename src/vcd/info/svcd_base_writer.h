@@ -1,14 +1,28 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <iosfwd>
 #include <string>
 
-#include "core/util/arithmetic.h"
 #include "core/util/sector.h"
 
 class SVCDEditor;
-class SVCDVolumePlan;
+class ZREditor;
+
+/// The volume that the information files are written into, as their writers see it: the project whose
+/// description they turn into bytes, and the host paths of the files in its folders.
+class InfoFileVolume {
+public:
+    virtual const ZREditor& GetProject() const = 0;
+    /// In the folder of the information files, "SVCD" or "VCD".
+    virtual std::string GetInfoFilePath(const std::string& name) const = 0;
+    /// In "EXT".
+    virtual std::string GetExtFilePath(const std::string& name) const = 0;
+
+protected:
+    ~InfoFileVolume() = default;
+};
 
 /// The frame of the writers of the information files of a Video CD or Super Video CD: each turns the
 /// project's "SVCD" description, which the formatter has filled, into the bytes of one file. A writer is
@@ -20,8 +34,8 @@ class SVCDBaseWriter {
 public:
     static constexpr std::uint32_t kSectorSize = ::kSectorSize;
 
-    /// `plan` owns the writer.
-    explicit SVCDBaseWriter(const SVCDVolumePlan& plan) : plan_(plan) {}
+    /// `volume` owns the writer.
+    explicit SVCDBaseWriter(const InfoFileVolume& volume) : volume_(volume) {}
     virtual ~SVCDBaseWriter() = default;
     SVCDBaseWriter(const SVCDBaseWriter&) = delete;
     SVCDBaseWriter& operator=(const SVCDBaseWriter&) = delete;
@@ -43,7 +57,7 @@ public:
     virtual bool InExtensionFolder() const { return false; }
 
 protected:
-    const SVCDVolumePlan& Plan() const { return plan_; }
+    const InfoFileVolume& Volume() const { return volume_; }
     SVCDEditor Description() const;
     /// The project's type, as it is when asked.
     bool IsSuperVideoCD() const;
@@ -52,12 +66,12 @@ protected:
     void SetBuilt() { built_ = true; }
 
 private:
-    const SVCDVolumePlan& plan_;
+    const InfoFileVolume& volume_;
     bool built_ = false;
 };
 
-/// Sector counts of files: a partly filled sector counts whole.
-constexpr std::uint32_t SectorsForBytes(std::uint64_t bytes) {
-    return static_cast<std::uint32_t>((bytes + SVCDBaseWriter::kSectorSize - 1) /
-                                      SVCDBaseWriter::kSectorSize);
+/// The sectors of an information file of `bytes`: at least one, so that an empty play sequence still has its
+/// file.
+constexpr std::uint32_t InfoFileSectors(std::uint64_t bytes) {
+    return std::max<std::uint32_t>(1, static_cast<std::uint32_t>(SectorsFor(bytes)));
 }

@@ -6,7 +6,6 @@
 #include "storage/bsp/bsp_stream.h"
 #include "storage/bsp/bsp_table.h"
 #include "vcd/info/info_file_limits.h"
-#include "vcd/volume/svcd_volume_plan.h"
 
 std::uint32_t SVD_TRACKS::Layout(std::uint32_t offset) {
     header.count = static_cast<std::uint32_t>(contents.size());
@@ -15,7 +14,7 @@ std::uint32_t SVD_TRACKS::Layout(std::uint32_t offset) {
 
 std::uint32_t SVD_TRACKS::EndOffset(std::uint32_t offset) const {
     return offset +
-           SVCDBaseWriter::kSectorSize * SectorsForBytes(bsp::EndOffset(0, header, playing_times, contents));
+           SVCDBaseWriter::kSectorSize * SectorsFor(bsp::EndOffset(0, header, playing_times, contents));
 }
 
 void SVD_TRACKS::Write(std::ostream& out) const {
@@ -46,7 +45,7 @@ void SVCDTracksWriter::Build() {
         record_.playing_times.at(row) = MSF_BCD::FromSectors(track.GetNoOfSectors());
         ++row;
     }
-    Plan().SetTracksSectors(Size() / kSectorSize);
+    Description().SetTracksSectors(Size() / kSectorSize);
     SetBuilt();
 }
 

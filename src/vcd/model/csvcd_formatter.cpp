@@ -1,4 +1,4 @@
-#include "vcd/formatter/csvcd_formatter.h"
+#include "vcd/model/csvcd_formatter.h"
 
 #include <cmath>
 
@@ -19,8 +19,8 @@
 #include "sessions/basic_session_file_mgr.h"
 #include "sessions/estreams/dvd_stream.h"
 #include "vcd/info/info_file_limits.h"
+#include "vcd/packs/segment_media.h"
 #include "vcd/planning/pack_planner.h"
-#include "vcd/tracks/segment_media.h"
 #include "vcd/volume/svcd_volume_plan.h"
 
 namespace {

@@ -19,17 +19,17 @@
 #include "sessions/basic_session_file_mgr.h"
 #include "sessions/estreams/dvd_stream.h"
 #include "sessions/session_file_io.h"
-#include "vcd/formatter/csvcd_formatter.h"
-#include "vcd/info/info_file_set.h"
+#include "vcd/model/csvcd_formatter.h"
+#include "vcd/packs/segment_media.h"
 #include "vcd/planning/au_planners.h"
 #include "vcd/planning/pack_planner.h"
-#include "vcd/tracks/segment_media.h"
+#include "vcd/volume/info_file_set.h"
 #include "vcd/volume/svcd_track_pack_context.h"
 #include "vcd/volume/svcd_volume_plan.h"
 
 namespace {
 
-constexpr std::uint32_t kSegment = SVCDVolumePlan::kSectorsPerSegment;
+constexpr std::uint32_t kSegment = kVCDSegmentSectors;
 using video_cd::kPregap;
 using video_cd::kVideoCDFrontMargin;
 constexpr std::uint32_t kVideoCDTrackMargins = kVideoCDFrontMargin + video_cd::kVideoCDBackMargin;
@@ -128,7 +128,7 @@ std::uint32_t CSVCDFormatter::GetTotalSectors() const {
     for (std::uint32_t i = 0; i < count; ++i) {
         const std::size_t packs = pack_lists_[i].size();
         if (disc.GetTrack(i).GetIsSPItem()) {
-            total += std::uint64_t{SVCDVolumePlan::SegmentsOf(packs)} * kSegment;
+            total += std::uint64_t{VCDSegmentsFor(packs)} * kSegment;
         } else {
             total += packs + kPregap + (is_svcd_ ? 0 : kVideoCDTrackMargins);
         }
@@ -188,6 +188,6 @@ void CSVCDFormatter::WriteTracks(Tickler& tickler) {
                                      index_lists_a_[i], index_lists_b_[i], track);
         const bool item = track.GetIsSPItem();
         context.WriteTrackFile(tickler, item ? segment : track.GetAVTrackNo(), total, written);
-        if (item) segment += SVCDVolumePlan::SegmentsOf(pack_lists_[i].size());
+        if (item) segment += VCDSegmentsFor(pack_lists_[i].size());
     }
 }

@@ -2,6 +2,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/media/video_cd_sectors.h"
 #include "core/util/sector.h"
 #include "macros/navigation/first_play.h"
 #include "macros/vcd/slide_counts.h"
@@ -11,10 +12,13 @@
 #include "model/menus/templates/labels.h"
 #include "model/project/navigation/jump_commands.h"
 #include "model/project/svcd/svcd_editor.h"
-#include "vcd/formatter/csvcd_formatter.h"
-#include "vcd/formatter/ordered_buttons.h"
+#include "vcd/info/entries_writer.h"
 #include "vcd/info/info_file_limits.h"
-#include "vcd/volume/svcd_volume_plan.h"
+#include "vcd/info/info_writer.h"
+#include "vcd/info/lot_writer.h"
+#include "vcd/info/ordered_buttons.h"
+#include "vcd/info/psd_writer.h"
+#include "vcd/model/csvcd_formatter.h"
 
 namespace {
 
@@ -24,11 +28,12 @@ constexpr std::uint32_t kMultiDefaultOffset = 65533;
 constexpr std::uint32_t kFirstTrackItem = 2;
 constexpr std::uint32_t kFirstEntryItem = 100;
 constexpr std::uint32_t kFirstSegmentItem = 1000;
-constexpr std::uint32_t kInfoAreaEnd = 334;
-constexpr std::uint32_t kSectorBytes = kSectorSize;
+/// Where the play sequence begins, as an absolute sector: behind the program area's first two seconds and
+/// INFO, ENTRIES and LOT, the information files before it.
+constexpr std::uint32_t kPlaySequenceSector = cd::kPregapSectors + video_cd::kInfoFilesLBN +
+                                              SectorsFor(SVD_INFO::kSize) + SectorsFor(SVD_ENTRIES::kSize) +
+                                              SectorsFor(SVD_LOT::kSize);
 constexpr std::uint32_t kWaitForever = 255;
-
-std::uint32_t Units(std::uint32_t bytes) { return (bytes + 7) / 8; }
 
 std::uint32_t RoundSeconds(double seconds) { return static_cast<std::uint32_t>(seconds + 0.5); }
 
@@ -138,7 +143,7 @@ private:
         std::uint32_t number = kFirstSegmentItem;
         for (std::uint32_t t = 0; t < element; ++t) {
             const SVCDTrackEditor item = svcd_.GetTrack(t);
-            if (item.GetIsSPItem()) number += SVCDVolumePlan::SegmentsOf(item.GetNoOfSectors());
+            if (item.GetIsSPItem()) number += VCDSegmentsFor(item.GetNoOfSectors());
         }
         return number;
     }
@@ -170,10 +175,12 @@ private:
         const std::uint32_t element = FirstElementOf(index);
         if (element != kNone) list.SetPlayItemNo(SegmentItemNumber(element));
         const std::uint32_t n = formatter_.CountButtons(menu);
+        // A Super Video CD's menu has the areas of its buttons in its one play sequence, a Video CD's in the
+        // extended one alone.
         if (svcd_disc_) {
-            Advance(Units(36 + 6 * n), 0);
+            Advance(SelectionListUnits(n, true), 0);
         } else {
-            Advance(Units(20 + 2 * n), Units(36 + 6 * n));
+            Advance(SelectionListUnits(n, false), SelectionListUnits(n, true));
         }
         return list;
     }
@@ -189,7 +196,8 @@ private:
         list.SetDefaultListOffset(kMultiDefaultOffset);
         list.SetDefaultListOffsetX(kMultiDefaultOffset);
         (void)title;
-        Advance(3, svcd_disc_ ? 0 : 3);
+        // A title's selection list has neither selections nor areas in the file.
+        Advance(SelectionListUnits(0, false), svcd_disc_ ? 0 : SelectionListUnits(0, false));
     }
 
     SVCDPlayListEditor AddTitlePlayList(const PGCEditor& title, std::uint32_t index, std::uint32_t k) {
@@ -216,9 +224,9 @@ private:
             std::uint32_t number = SegmentItemNumber(element);
             for (std::uint32_t j = 0; j < n; ++j) {
                 list.AddPIN().SetPlayItemNo(number);
-                number += SVCDVolumePlan::SegmentsOf(svcd_.GetTrack(element + j).GetNoOfSectors());
+                number += VCDSegmentsFor(svcd_.GetTrack(element + j).GetNoOfSectors());
             }
-            Advance(Units(14 + 2 * n), Units(14 + 2 * n));
+            Advance(PlayListUnits(n), PlayListUnits(n));
         } else {
             list.SetNoOfItems(1);
             list.SetPlayItemWaitTime(0);
@@ -228,7 +236,7 @@ private:
                                                                       : TrackItemNumber(element);
             }
             list.AddPIN().SetPlayItemNo(number);
-            Advance(2, 2);
+            Advance(PlayListUnits(1), PlayListUnits(1));
         }
         list.SetThisEntryNumber(k);
         return list;
@@ -249,7 +257,7 @@ private:
         }
         list.AddPIN().SetPlayItemNo(number);
         list.SetThisEntryNumber(slide);
-        Advance(2, 2);
+        Advance(PlayListUnits(1), PlayListUnits(1));
         return list;
     }
 
@@ -339,7 +347,7 @@ private:
         std::vector<ButtonTarget> targets;
         const MenuCore::MenuEditor editor = MenuCoreMacros::GetMenuForPGC(menu);
         if (!editor.IsValid()) return targets;
-        const OrderedButtons buttons = CSVCDFormatter::CollectOrderedButtons(editor);
+        const OrderedButtons buttons(editor);
         for (const MenuCore::MenuItemEditor& button : buttons.Items()) {
             ButtonTarget& target = targets.emplace_back();
             target.keyword = MenuTemplate::ParseItemLabel(button).keyword;
@@ -646,15 +654,15 @@ private:
         std::uint32_t segments = 0;
         for (std::uint32_t t = 0; t < svcd_.GetTrackCount(); ++t) {
             const SVCDTrackEditor item = svcd_.GetTrack(t);
-            if (item.GetIsSPItem()) segments += SVCDVolumePlan::SegmentsOf(item.GetNoOfSectors());
+            if (item.GetIsSPItem()) segments += VCDSegmentsFor(item.GetNoOfSectors());
         }
         svcd_.SetMaxSegmentNumber(segments);
-        const std::uint32_t psd_size = (offsets_.psd + 1) * 8;
+        const std::uint32_t psd_size = PlaySequenceBytes(offsets_.psd);
         svcd_.SetPSDSize(psd_size);
-        svcd_.SetPSD_XSize((offsets_.x + 1) * 8);
-        const std::uint32_t first = kInfoAreaEnd + (psd_size + kSectorBytes - 1) / kSectorBytes;
-        const std::uint32_t per = SVCDVolumePlan::kSectorsPerSegment;
-        svcd_.SetFirstSegmentAddress((first + per - 1) / per * per);
+        svcd_.SetPSD_XSize(PlaySequenceBytes(offsets_.x));
+        // The segment play items begin on a segment's boundary behind the play sequence.
+        svcd_.SetFirstSegmentAddress(
+            RoundUpToMultiple(kPlaySequenceSector + SectorsFor(psd_size), kVCDSegmentSectors));
 
         for (std::uint32_t i = 0; i < svcd_.GetSelectListCount(); ++i) {
             const SVCDSelectListEditor list = svcd_.GetSelectList(i);
@@ -699,7 +707,7 @@ PGCEditor CSVCDFormatter::FindMenuForEntry(const PGCEditor& title, const EntryPo
         if (pgc.GetPlayerDomain() != PlayerDomain::TitleSetMenu) continue;
         const MenuCore::MenuEditor menu = MenuCoreMacros::GetMenuForPGC(pgc);
         if (!menu.IsValid()) continue;
-        const OrderedButtons buttons = CollectOrderedButtons(menu);
+        const OrderedButtons buttons(menu);
         for (const MenuCore::MenuItemEditor& button : buttons.Items()) {
             const CommandArray commands = button.GetHLILayer().GetHLICommandArray();
             for (std::uint32_t c = 0; c < commands.Size(); ++c) {

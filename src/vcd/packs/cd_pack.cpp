@@ -2,13 +2,10 @@
 
 #include "core/errors/general_messages.h"
 #include "core/errors/qk_x.h"
-#include "vcd/volume/svcd_volume_plan.h"
 
-CDPack::CDPack(const SVCDVolumePlan& plan, const SVCDTrackEditor& track, const TrackEditor& project_track,
+CDPack::CDPack(const ZREditor& project, const SVCDTrackEditor& track, const TrackEditor& project_track,
                std::uint32_t first_segment, std::uint8_t stream_id, const AVTrackEditor& stream)
-    : track_(track),
-      stream_id_(stream_id),
-      payload_(plan.GetProject(), project_track, first_segment, stream) {}
+    : track_(track), stream_id_(stream_id), payload_(project, project_track, first_segment, stream) {}
 
 CDPack::~CDPack() = default;
 

@@ -7,8 +7,6 @@
 #include "dvd/mux/packs/svcd_pack_info.h"
 #include "vcd/packs/payload_reader.h"
 
-class SVCDVolumePlan;
-
 /// What the two kinds of pack share: the stream they carry, where its bytes come from, and the CD-ROM XA
 /// subheader that a sector of it carries when a disc image asks for one.
 class CDPack {
@@ -36,7 +34,7 @@ public:
     /// A segment play item's last sector also ends its file of the CD-i kind.
     static constexpr std::uint8_t kSubmodeTrigger = 0x10;
 
-    CDPack(const SVCDVolumePlan& plan, const SVCDTrackEditor& track, const TrackEditor& project_track,
+    CDPack(const ZREditor& project, const SVCDTrackEditor& track, const TrackEditor& project_track,
            std::uint32_t first_segment, std::uint8_t stream_id, const AVTrackEditor& stream);
     virtual ~CDPack();
     CDPack(const CDPack&) = delete;

@@ -5,7 +5,7 @@
 #include "core/errors/general_messages.h"
 #include "core/errors/qk_x.h"
 #include "sessions/basic_session_file_mgr.h"
-#include "vcd/tracks/segment_media.h"
+#include "vcd/packs/segment_media.h"
 
 PayloadReader::PayloadReader(const ZREditor& project, const TrackEditor& track, std::uint32_t first_segment,
                              const AVTrackEditor& stream)

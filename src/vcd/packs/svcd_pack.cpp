@@ -84,9 +84,9 @@ std::size_t FindFirstSlice(std::span<const std::uint8_t> bytes) {
 
 }  // namespace
 
-SvcdPack::SvcdPack(const SVCDVolumePlan& plan, const SVCDTrackEditor& track, const TrackEditor& project_track,
+SvcdPack::SvcdPack(const ZREditor& project, const SVCDTrackEditor& track, const TrackEditor& project_track,
                    std::uint32_t first_segment, std::uint8_t stream_id, const AVTrackEditor& stream)
-    : CDPack(plan, track, project_track, first_segment, stream_id, stream),
+    : CDPack(project, track, project_track, first_segment, stream_id, stream),
       subheader_{.file = 1,
                  .channel = 1,
                  .submode = kSubmodeRealTime | kSubmodeForm2 | kSubmodeVideo,

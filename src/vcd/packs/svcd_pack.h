@@ -13,7 +13,7 @@ public:
     using ScanAddresses = std::array<std::uint32_t, 4>;
     static constexpr std::uint32_t kNoScanAddress = 0xFFFFFFFF;
 
-    SvcdPack(const SVCDVolumePlan& plan, const SVCDTrackEditor& track, const TrackEditor& project_track,
+    SvcdPack(const ZREditor& project, const SVCDTrackEditor& track, const TrackEditor& project_track,
              std::uint32_t first_segment, std::uint8_t stream_id, const AVTrackEditor& stream);
 
     /// The pack that opens a track: a system header that announces this pack's video and `audio_streams`

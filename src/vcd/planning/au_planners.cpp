@@ -14,7 +14,7 @@
 #include "model/streams/session/stream_info_editor.h"
 #include "sessions/basic_session_file_mgr.h"
 #include "sessions/estreams/au_info.h"
-#include "vcd/tracks/segment_media.h"
+#include "vcd/packs/segment_media.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "core/errors/general_messages.h"
 #include "core/errors/qk_x.h"
 #include "model/image/dir_entry.h"
-#include "vcd/formatter/csvcd_formatter.h"
+#include "vcd/model/csvcd_formatter.h"
 #include "vcd/tracks/nav_writer_rt_stream.h"
 #include "vcd/tracks/svcd_writer_rt_stream.h"
 #include "vcd/volume/folder_names.h"

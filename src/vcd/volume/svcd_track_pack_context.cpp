@@ -92,11 +92,11 @@ void SVCDTrackPackContext::MakePackers() {
         if (is_super_video_cd_) {
             // A Super Video CD carries one picture stream.
             if (i > 0 && !audio) continue;
-            svcd_packers_.push_back(std::make_unique<SvcdPack>(plan_, track_, stream_tracks_[i],
+            svcd_packers_.push_back(std::make_unique<SvcdPack>(plan_.GetProject(), track_, stream_tracks_[i],
                                                                first_segment, id, stream_editors_[i]));
         } else {
-            vcd_packers_.push_back(std::make_unique<VcdPack>(plan_, track_, stream_tracks_[i], first_segment,
-                                                             id, stream_editors_[i]));
+            vcd_packers_.push_back(std::make_unique<VcdPack>(plan_.GetProject(), track_, stream_tracks_[i],
+                                                             first_segment, id, stream_editors_[i]));
         }
     }
 }

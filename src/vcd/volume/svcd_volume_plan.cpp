@@ -4,6 +4,7 @@
 
 #include "core/errors/general_messages.h"
 #include "core/errors/qk_x.h"
+#include "core/media/video_cd_sectors.h"
 #include "core/util/path_strings.h"
 #include "core/util/sector.h"
 #include "dvd/plan/volume_plan.h"
@@ -31,12 +32,6 @@ const std::string& kSegmentFolder = vcd_folder::kSegment;
 
 // Information files take whole sectors of 2,048 bytes.
 constexpr std::uint32_t kInfoSectorSize = kSectorSize;
-constexpr std::uint32_t kLotSectors = 32;
-
-/// At least one sector, so that an empty play sequence still has its file.
-std::uint32_t SectorsOf(std::uint32_t bytes) {
-    return std::max<std::uint32_t>(1, (bytes + kInfoSectorSize - 1) / kInfoSectorSize);
-}
 
 std::string Numbered(const char* stem, std::uint32_t number, std::size_t width, bool super_video_cd) {
     std::string digits = std::to_string(number);
@@ -100,14 +95,6 @@ std::string SVCDVolumePlan::GetExtFilePath(const std::string& name) const {
     return AddPathComponent(GetVolumePath(kExtensionFolder), name);
 }
 
-void SVCDVolumePlan::SetSearchSectors(std::uint32_t sectors) const {
-    project_.GetSVCD().SetSearchSectors(sectors);
-}
-
-void SVCDVolumePlan::SetTracksSectors(std::uint32_t sectors) const {
-    project_.GetSVCD().SetTracksSectors(sectors);
-}
-
 void SVCDVolumePlan::CreateInfoFileWriters() {
     info_ = std::make_unique<SVCDInfoWriter>(*this);
     lot_ = std::make_unique<SVCDLotWriter>(*this);
@@ -149,10 +136,10 @@ void SVCDVolumePlan::AddFileEntries(const Image::DirEntry& root) const {
     if (!HasFolder(root, info_folder)) {
         const Image::DirEntry folder = AddFolder(root, info_folder);
         const std::string extension = is_super_video_cd_ ? ".SVD" : ".VCD";
-        AddFile(folder, "INFO" + extension, 1);
-        AddFile(folder, "ENTRIES" + extension, 1);
-        AddFile(folder, "LOT" + extension, kLotSectors);
-        AddFile(folder, "PSD" + extension, SectorsOf(disc.GetPSDSize()));
+        AddFile(folder, "INFO" + extension, InfoFileSectors(SVD_INFO::kSize));
+        AddFile(folder, "ENTRIES" + extension, InfoFileSectors(SVD_ENTRIES::kSize));
+        AddFile(folder, "LOT" + extension, InfoFileSectors(SVD_LOT::kSize));
+        AddFile(folder, "PSD" + extension, InfoFileSectors(disc.GetPSDSize()));
         if (is_super_video_cd_) {
             AddFile(folder, "SEARCH.DAT", disc.GetSearchSectors());
             AddFile(folder, "TRACKS.SVD", disc.GetTracksSectors());
@@ -177,15 +164,15 @@ void SVCDVolumePlan::AddFileEntries(const Image::DirEntry& root) const {
             const SVCDTrackEditor track = disc.GetTrack(i);
             if (!track.GetIsSPItem()) continue;
             AddFile(folder, GetSegmentItemName(segment), track.GetNoOfSectors(), kMPEGSectorSize);
-            segment += SegmentsOf(track.GetNoOfSectors());
+            segment += VCDSegmentsFor(track.GetNoOfSectors());
         }
     }
 
     if (!HasFolder(root, kExtensionFolder)) {
         const Image::DirEntry folder = AddFolder(root, kExtensionFolder);
         if (!is_super_video_cd_) {
-            AddFile(folder, "LOT_X.VCD", kLotSectors);
-            AddFile(folder, "PSD_X.VCD", SectorsOf(disc.GetPSD_XSize()));
+            AddFile(folder, "LOT_X.VCD", InfoFileSectors(SVD_LOT::kSize));
+            AddFile(folder, "PSD_X.VCD", InfoFileSectors(disc.GetPSD_XSize()));
         }
     }
 }

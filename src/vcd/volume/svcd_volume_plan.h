@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "core/media/video_cd_sectors.h"
 #include "core/util/sector.h"
 #include "model/project/root/zr_editor.h"
+#include "vcd/info/svcd_base_writer.h"
 
 class FileSpec;
 class SVCDEntriesWriter;
@@ -28,18 +28,10 @@ class DirEntry;
 ///
 /// The volume folder is the root folder and the volume name, one path component; in it lie the folders of
 /// the disc: "SVCD" or "VCD", "MPEG2" or "MPEGAV", "SEGMENT" and "EXT". Nothing here creates or deletes them.
-class SVCDVolumePlan {
+class SVCDVolumePlan : public InfoFileVolume {
 public:
     /// MPEG packs fill the user data of a Mode 2 Form 2 sector.
     static constexpr std::uint32_t kMPEGSectorSize = cd::kForm2DataSize;
-    /// Segment play items start on segments of two seconds.
-    static constexpr std::uint32_t kSectorsPerSegment = kVCDSegmentSectors;
-
-    /// The segments that a segment play item of `sectors` takes.
-    static constexpr std::uint32_t SegmentsOf(std::uint64_t sectors) {
-        return static_cast<std::uint32_t>((sectors + kSectorsPerSegment - 1) / kSectorsPerSegment);
-    }
-
     explicit SVCDVolumePlan(const ZREditor& project);
     virtual ~SVCDVolumePlan();
     SVCDVolumePlan(const SVCDVolumePlan&) = delete;
@@ -49,16 +41,15 @@ public:
     /// folder. `name` becomes the volume name as given; the folder takes it as one component.
     void Init(const FileSpec* folder, const std::string& name);
 
-    const ZREditor& GetProject() const { return project_; }
+    const ZREditor& GetProject() const override { return project_; }
     bool IsSuperVideoCD() const { return is_super_video_cd_; }
     std::string GetRootFolder() const { return root_folder_; }
     const std::string& GetVolumeName() const { return volume_name_; }
 
     /// The host path of a folder or file of the volume.
     std::string GetVolumePath(const std::string& component) const;
-    /// In the folder of the information files, "SVCD" or "VCD".
-    std::string GetInfoFilePath(const std::string& name) const;
-    std::string GetExtFilePath(const std::string& name) const;
+    std::string GetInfoFilePath(const std::string& name) const override;
+    std::string GetExtFilePath(const std::string& name) const override;
 
     // The names of the MPEG files, by the index of a sequence track among the tracks, and by the first
     // segment of a segment play item, both from 0.
@@ -66,10 +57,6 @@ public:
     std::string GetSequenceTrackName(std::uint32_t track) const;
     std::string GetSegmentItemPath(std::uint32_t segment) const;
     std::string GetSequenceTrackPath(std::uint32_t track) const;
-
-    // The sizes, in sectors, of the two files whose length varies with the disc.
-    void SetSearchSectors(std::uint32_t sectors) const;
-    void SetTracksSectors(std::uint32_t sectors) const;
 
     /// Makes all eight writers afresh, whatever the kind of disc.
     void CreateInfoFileWriters();

@@ -7,12 +7,12 @@
 #include "support/files.h"
 #include "vcd/info/described_disc.h"
 #include "vcd/info/entries_writer.h"
-#include "vcd/info/info_file_set.h"
 #include "vcd/info/info_writer.h"
 #include "vcd/info/lot_writer.h"
 #include "vcd/info/psd_writer.h"
 #include "vcd/info/search_writer.h"
 #include "vcd/info/tracks_writer.h"
+#include "vcd/volume/info_file_set.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "model/menus/menu_fixture.h"
 #include "model/project/svcd/svcd_editor.h"
 #include "schema/deduva/slideshow.h"
-#include "vcd/formatter/csvcd_formatter.h"
+#include "vcd/model/csvcd_formatter.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "model/project/svcd/svcd_editor.h"
 #include "support/bytes.h"
 #include "support/vcd/info_files.h"
-#include "vcd/formatter/csvcd_formatter.h"
 #include "vcd/info/psd_writer.h"
+#include "vcd/model/csvcd_formatter.h"
 #include "vcd/volume/svcd_volume_plan.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "sessions/movie_fixture.h"
 #include "sessions/session_file_io.h"
 #include "support/errors.h"
-#include "vcd/formatter/csvcd_formatter.h"
+#include "vcd/model/csvcd_formatter.h"
 
 namespace {
 

@@ -4,10 +4,9 @@
 #include "sessions/movie_fixture.h"
 #include "support/bytes.h"
 #include "vcd/packs/payload_reader.h"
+#include "vcd/packs/segment_media.h"
 #include "vcd/packs/svcd_pack.h"
 #include "vcd/packs/vcd_pack.h"
-#include "vcd/tracks/segment_media.h"
-#include "vcd/volume/svcd_volume_plan.h"
 
 namespace {
 
@@ -22,13 +21,10 @@ protected:
         track_ = root.GetSVCD().AddTrack();
         track_.SetAVTrackNo(2);
         stream_ = track_.AddAVTrack();
-        plan_.emplace(root);
     }
 
-    VcdPack MakeVcdPack(std::uint8_t id) { return VcdPack(*plan_, track_, project_track_, 0, id, stream_); }
-    SvcdPack MakeSvcdPack(std::uint8_t id) {
-        return SvcdPack(*plan_, track_, project_track_, 0, id, stream_);
-    }
+    VcdPack MakeVcdPack(std::uint8_t id) { return VcdPack(root, track_, project_track_, 0, id, stream_); }
+    SvcdPack MakeSvcdPack(std::uint8_t id) { return SvcdPack(root, track_, project_track_, 0, id, stream_); }
 
     static test::Bytes Slice(const test::Bytes& bytes, std::size_t at, std::size_t count) {
         return test::Bytes(bytes.begin() + at, bytes.begin() + at + count);
@@ -37,7 +33,6 @@ protected:
     TrackEditor project_track_;
     SVCDTrackEditor track_;
     AVTrackEditor stream_;
-    std::optional<SVCDVolumePlan> plan_;
 };
 
 TEST_F(PackLayout, AVideoCDStreamOpensWithAPackThatAnnouncesIt) {

@@ -1,9 +1,9 @@
 #include <gmock/gmock.h>
 
 #include "vcd/info/described_disc.h"
-#include "vcd/info/info_file_set.h"
 #include "vcd/info/psd_writer.h"
 #include "vcd/tracks/nav_writer_rt_stream.h"
+#include "vcd/volume/info_file_set.h"
 
 namespace {
 

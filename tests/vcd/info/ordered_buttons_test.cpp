@@ -1,4 +1,4 @@
-#include "vcd/formatter/ordered_buttons.h"
+#include "vcd/info/ordered_buttons.h"
 
 #include "model/menus/menu_fixture.h"
 

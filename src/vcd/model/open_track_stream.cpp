@@ -2,10 +2,11 @@
 
 #include "core/errors/general_messages.h"
 #include "core/errors/qk_x.h"
+#include "core/media/video_cd_sectors.h"
 #include "core/util/path_strings.h"
 #include "dvd/mux/packs/svcd_pack_info.h"
 #include "model/project/svcd/svcd_editor.h"
-#include "vcd/formatter/csvcd_formatter.h"
+#include "vcd/model/csvcd_formatter.h"
 #include "vcd/volume/svcd_track_pack_context.h"
 #include "vcd/volume/svcd_volume_plan.h"
 
@@ -25,7 +26,7 @@ ref_ptr<SVCDTrackPackContext> CSVCDFormatter::OpenTrackStream(const std::string&
         }
         if (item) {
             const auto packs = static_cast<std::uint32_t>(pack_lists_[i].size());
-            segment += SVCDVolumePlan::SegmentsOf(packs);
+            segment += VCDSegmentsFor(packs);
         }
     }
     QK_X::Throw(msg::kInternalSoftwareError, "no track of the disc is called " + file_name);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 class SVCDBaseWriter;
@@ -12,6 +13,12 @@ class SVCDVolumePlan;
 
 /// The writers of the files that the plan's disc has.
 std::vector<SVCDBaseWriter*> GetInfoFileWriters(const SVCDVolumePlan& plan);
+/// The same in the order of the standard, in which the files lie on the disc from LBN 150: INFO, ENTRIES, LOT
+/// and PSD, then SEARCH.DAT and TRACKS.SVD, or LOT_X and PSD_X.
+std::vector<SVCDBaseWriter*> GetInfoFileWritersOnDisc(const SVCDVolumePlan& plan);
+/// The writer of the file of that name, by its base name first, so that "PSD.VCD" and "PSD.SVD" are one file;
+/// the names of the extension files and of the Super Video CD's own files must match whole. Null for none.
+SVCDBaseWriter* FindInfoFileWriter(const SVCDVolumePlan& plan, const std::string& file_name);
 
 /// Once the tracks, their entry points and the lists have their places. `scan_points` are absolute sectors,
 /// in disc order; a Video CD has none.

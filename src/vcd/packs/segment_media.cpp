@@ -1,4 +1,4 @@
-#include "vcd/tracks/segment_media.h"
+#include "vcd/packs/segment_media.h"
 
 #include "core/errors/qk_x.h"
 #include "core/errors/session_messages.h"

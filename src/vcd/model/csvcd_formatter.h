@@ -11,16 +11,11 @@
 class AVTree;
 class EntryPointEditor;
 class ListIDEditor;
-class OrderedButtons;
 class PGCEditor;
 class SVCDPackInfo;
 class SVCDTrackPackContext;
 class SVCDVolumePlan;
 class Tickler;
-
-namespace MenuCore {
-class MenuEditor;
-}
 
 /// The model of a Video CD 2.0 or Super Video CD made from a project: it fills the project's "SVCD"
 /// description from the program chains, plans every track into packs, places everything on the disc, and
@@ -77,8 +72,6 @@ public:
     /// The list-identifier element of the first selection list of the program chain; invalid for none.
     ListIDEditor GetListIDForPGC(const PGCEditor& pgc) const;
 
-    /// A menu's buttons in the order of its selections.
-    static OrderedButtons CollectOrderedButtons(const MenuCore::MenuEditor& menu);
     /// The title-set menu whose button leads to an entry point; invalid for none.
     PGCEditor FindMenuForEntry(const PGCEditor& title, const EntryPointEditor& entry) const;
 

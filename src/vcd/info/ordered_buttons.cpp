@@ -1,10 +1,9 @@
-#include "vcd/formatter/ordered_buttons.h"
+#include "vcd/info/ordered_buttons.h"
 
 #include <array>
 
 #include "model/menus/model/menu_editor.h"
 #include "model/menus/templates/labels.h"
-#include "vcd/formatter/csvcd_formatter.h"
 
 namespace {
 
@@ -34,8 +33,4 @@ OrderedButtons::OrderedButtons(const MenuCore::MenuEditor& menu) : collected_(me
             if (groups[i] == group) items_.push_back(collected_.Items().Get(i));
         }
     }
-}
-
-OrderedButtons CSVCDFormatter::CollectOrderedButtons(const MenuCore::MenuEditor& menu) {
-    return OrderedButtons(menu);
 }
