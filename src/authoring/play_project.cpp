@@ -253,7 +253,8 @@ std::optional<PlayKey> PlayKeyNamed(const std::string& name) {
         {"next", NextChapter},
         {"prev", PreviousChapter},
         {"menu", MenuKey},
-        {"title", [](DudUvediru& p) { return p.Title(); }},
+        // A player's Title key calls the title menu in a menu too, where the preview's own would resume.
+        {"title", [](DudUvediru& p) { return p.TitleMenu(); }},
         {"return", [](DudUvediru& p) { return p.Return(); }},
         {"up", [](DudUvediru& p) { return p.NavButtonUp(); }},
         {"down", [](DudUvediru& p) { return p.NavButtonDown(); }},

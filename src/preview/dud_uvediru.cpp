@@ -182,6 +182,11 @@ bool DudUvediru::RootMenu() {
     return machine_->HasDisc() && machine_->RootMenu();
 }
 
+bool DudUvediru::TitleMenu() {
+    CancelSkip();
+    return machine_->HasDisc() && machine_->TitleMenu();
+}
+
 void DudUvediru::LinkTailPGC() {
     if (machine_->HasDisc() && machine_->GetDomain() == CPlayerState::kTT_DOM) machine_->LinkTailPGC();
 }

@@ -93,6 +93,8 @@ public:
     bool Menu();
     /// The root menu of the title set, from any domain.
     bool RootMenu();
+    /// The title menu, from any domain, even where `Title` would resume the title.
+    bool TitleMenu();
     void LinkTailPGC();
     void SubpictureOnOff();
     bool AudioNextStream();

@@ -420,8 +420,10 @@ TEST_F(CommandTest, EveryWayBackFromATitleHighlightsThatTitlesButton) {
             ASSERT_NE(key, std::string::npos) << played;
             const std::string after = played.substr(played.find('\n', key) + 1);
             const std::string line = after.substr(0, after.find('\n'));
-            EXPECT_THAT(line, testing::AllOf(testing::HasSubstr("-menu "),
-                                             testing::EndsWith(" button=" + std::to_string(title))));
+            // The registers that the way changed follow the button.
+            EXPECT_THAT(line,
+                        testing::AllOf(testing::HasSubstr("-menu "),
+                                       testing::ContainsRegex(" button=" + std::to_string(title) + "( |$)")));
         }
     }
 }

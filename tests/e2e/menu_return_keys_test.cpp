@@ -2,7 +2,8 @@
 // pages: libdvdnav and `deduva play` take each path of keys side by side. The Menu key and the end of a
 // title land where the page chain's return links point, the title menu's page that holds its button, or for
 // a title with a chapter menu that menu's first page, with its button highlighted; the Title key lands on
-// the title menu's first page; Return from a chapter page lands on the title's button.
+// the title menu's first page, from a title and from a menu; Return from a chapter page lands on the title's
+// button.
 
 #include <iostream>
 #include <optional>
@@ -182,6 +183,10 @@ protected:
         paths.push_back({name + "Title key, and the Menu key in the title menu",
                          join(into, {"title", "menu"}),
                          {{into.size() + 1, 0, {}}}});
+        // A player's Title key calls the title menu in a menu too; the Menu key there resumes the title.
+        paths.push_back({name + "Menu key, then the Title and Menu keys in that menu",
+                         join(into, {"menu", "title", "menu"}),
+                         {{into.size() + 2, 0, {}}}});
         paths.push_back({name + "Menu key on its button", join(ToButton(title), {"menu"}), {}});
         const std::vector<std::string> chaptered = IntoTitle(last_chaptered);
         const std::string chaptered_name = "title " + std::to_string(last_chaptered + 1) + ": ";

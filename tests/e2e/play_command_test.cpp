@@ -8,6 +8,8 @@
 #include "model/project/navigation/command_editor.h"
 #include "support/authored_project.h"
 #include "support/media.h"
+#include "support/menu_cells.h"
+#include "support/vob_checker.h"
 
 namespace {
 
@@ -185,6 +187,90 @@ TEST(PlayCommand, ACommandProgramThatLoopsFailsWithItsLine) {
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err,
               "deduva: " + (project.Folder() / "film.zr") + ": Navigation commands loop without end\n");
+}
+
+// A 16:9 menu shows as a 4:3 television shows the disc: its picture letterboxed into the middle three
+// quarters of the lines, and the selected button's highlight in the rows that the disc's letterbox
+// buttons and subpicture give it.
+TEST_F(PlayCommandTest, AWideMenuShowsLetterboxedWithItsHighlightWhereTheDiscPutsIt) {
+    for (const bool pal : {false, true}) {
+        SCOPED_TRACE(pal ? "PAL" : "NTSC");
+        const std::string stem = pal ? "pal" : "ntsc";
+        const int lines = pal ? 576 : 480;
+        const int band = lines / 8;
+        MakeClip(folder_, stem + ".mpg", {.pal = pal, .aspect = "16:9"});
+        // Two titles, so that the title menu has two buttons.
+        for (int title = 0; title < 2; ++title) Succeed("add " + stem + ".zr " + stem + ".mpg --chapters 1");
+        Succeed("menu " + stem + ".zr");
+        Succeed("build " + stem + ".zr -o " + stem);
+        const vob::VOBSet menus = vob::ExpectSoundFolder(folder_ / (stem + "/VIDEO_TS")).at("VTS_01_0.VOB");
+        // The title menu, which First Play shows: the first with buttons.
+        const auto with_buttons = std::ranges::find_if(
+            menus.vobs, [](const auto& vob) { return vob.second.vobus.front().pci.hli.hl_gi.btn_ns > 0; });
+        ASSERT_NE(with_buttons, menus.vobs.end());
+        const vob::VOB& menu = with_buttons->second;
+        const hli_t& highlight = menu.vobus.front().pci.hli;
+        ASSERT_EQ(highlight.hl_gi.btngr_ns, 2u);
+        ASSERT_EQ(highlight.hl_gi.btngr2_dsp_ty, 2u);
+        // With two groups, each has 18 buttons; the second is the letterbox one.
+        const btni_t& letterboxed = highlight.btnit[18];
+        const vob::Stream& spu = menu.streams.at(vob::kSubpicture + 2);
+        const SubpictureUnit unit = ParseSubpictureUnit(std::span(spu.data).subspan(spu.units.at(0).begin));
+        int first = -1;
+        int last = -1;
+        for (int y = int(letterboxed.y_start); y <= int(letterboxed.y_end); ++y) {
+            const int row = y - unit.top;
+            if (row < 0 || row >= int(unit.rows.size())) continue;
+            for (int x = int(letterboxed.x_start); x <= int(letterboxed.x_end); ++x) {
+                if (x < unit.left || x > unit.right || unit.rows[row][x - unit.left] == 0) continue;
+                if (first < 0) first = y;
+                last = y;
+            }
+        }
+        ASSERT_GE(first, 0) << "the disc's letterbox subpicture shows nothing of button 1";
+
+        Succeed("play " + stem + ".zr --keys button=2 --until 1 --png " + stem + ".png");
+        const auto picture = [&](const std::string& file) {
+            return FfmpegOutput(folder_ / (stem + ".png/" + file), "-pix_fmt rgb24 -f rawvideo");
+        };
+        const Bytes one = picture("001.png");
+        const Bytes two = picture("002.png");
+        ASSERT_EQ(one.size(), std::size_t(720) * lines * 3);
+        ASSERT_EQ(two.size(), one.size());
+        // Button 1's highlight is what changes in its rectangle when button 2 is selected instead.
+        int lit_first = -1;
+        int lit_last = -1;
+        for (int y = 0; y < lines; ++y) {
+            for (int x = int(letterboxed.x_start); x <= int(letterboxed.x_end); ++x) {
+                const std::size_t at = (std::size_t(y) * 720 + x) * 3;
+                if (std::equal(&one[at], &one[at + 3], &two[at])) continue;
+                if (lit_first < 0) lit_first = y;
+                lit_last = y;
+            }
+        }
+        EXPECT_EQ((std::pair{lit_first, lit_last}), (std::pair{first, last}));
+
+        // The picture fills the lines between two black bands, as ffmpeg letterboxes the menu's still.
+        const std::string still_file = folder_ / (stem + ".m2v");
+        WriteFile(still_file, menu.streams.at(vob::kVideo).data);
+        const Bytes still =
+            FfmpegOutput(still_file, "-frames:v 1 -vf scale=720:" + std::to_string(lines - 2 * band) +
+                                         ",pad=720:" + std::to_string(lines) + ":0:" + std::to_string(band) +
+                                         " -pix_fmt rgb24 -f rawvideo");
+        ASSERT_EQ(still.size(), two.size());
+        std::size_t near = 0;
+        std::size_t black = 0;
+        for (std::size_t at = 0; at < still.size(); at += 3) {
+            const int y = int(at / 3 / 720);
+            bool same = true;
+            for (std::size_t c = 0; c < 3; ++c)
+                same = same && std::abs(int{two[at + c]} - int{still[at + c]}) <= 6;
+            near += same ? 1 : 0;
+            if ((y < band || y >= lines - band) && two[at] + two[at + 1] + two[at + 2] == 0) ++black;
+        }
+        EXPECT_EQ(black, std::size_t(720) * 2 * band);
+        EXPECT_GT(double(near) / double(still.size() / 3), 0.95);
+    }
 }
 
 }  // namespace

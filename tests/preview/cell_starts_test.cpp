@@ -29,7 +29,7 @@ namespace {
 constexpr int kWidth = 720;
 
 /// Pictures as ffmpeg gives them: rows of red, green and blue bytes, and where they lie on a screen of
-/// `screen_lines`: a wide picture shows letterboxed, 9/16 as high as wide.
+/// `screen_lines`: a wide picture shows letterboxed, as a 4:3 television shows it, in three quarters of them.
 struct Pictures {
     int screen_lines = 0;
     int top = 0;
@@ -91,7 +91,7 @@ public:
         Pictures pictures;
         pictures.screen_lines = video.video_format == 1 ? 576 : 480;
         const bool wide = video.display_aspect_ratio == 3;
-        pictures.lines = wide ? kWidth * 9 / 16 : pictures.screen_lines;
+        pictures.lines = wide ? pictures.screen_lines * 3 / 4 : pictures.screen_lines;
         pictures.top = (pictures.screen_lines - pictures.lines) / 2;
         pictures.pixels =
             FfmpegOutput(path, "-frames:v 2 -vf scale=" + std::to_string(kWidth) + ":" +

@@ -12,4 +12,8 @@ inline constexpr int kHalfWidth = 352;
 inline constexpr int kNTSCHeight = 480;
 inline constexpr int kPALHeight = 576;
 
+// A 16:9 frame letterboxed on a 4:3 screen fills the middle three of every four of the screen's lines.
+inline constexpr int kLetterboxShown = 3;
+inline constexpr int kLetterboxOf = 4;
+
 }  // namespace frame_size

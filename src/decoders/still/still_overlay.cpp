@@ -56,8 +56,11 @@ bool CWinImageDecoder::SetDisplayWindow(AVWindow*& window, WindowSystem::WindowH
     return true;
 }
 
-bool CWinImageDecoder::SetDisplaySize(std::int32_t, std::int32_t, std::int32_t width, std::int32_t height) {
+bool CWinImageDecoder::SetDisplaySize(std::int32_t left, std::int32_t top, std::int32_t width,
+                                      std::int32_t height) {
     if (!IsOpen()) return false;
+    // The window follows, or the picture drawn in it is cut to its old size.
+    if (window_) window_->Move(top, left, width, height);
     drawRect_ = PiRect(PiPoint{0, 0}, PiSize{width, height});
     return true;
 }

@@ -199,11 +199,10 @@ void CPlayerState::OnPGCStart(const CNavAction& action) {
     const bool title = domain_ == kTT_DOM;
     if (action.vtsn != 0) vtsn_ = action.vtsn;
     if (action.ttn != 0) {
-        if (title) {
-            Sprm().Set(CSystemParameters::kTitle, action.ttn, true);
-        } else {
-            menu_ttn_ = action.ttn;
-        }
+        // A jump to a title set's menu names a title of the set, which players take as SPRM4 too, as they
+        // take its number in the set as SPRM5: the menu's commands read the title that it names.
+        Sprm().Set(CSystemParameters::kTitle, action.ttn, true);
+        if (!title) menu_ttn_ = action.ttn;
     }
     if (action.vts_ttn != 0) Sprm().Set(CSystemParameters::kTitleSetTitle, action.vts_ttn, true);
     if (action.pgcn != 0) {

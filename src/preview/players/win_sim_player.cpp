@@ -380,15 +380,9 @@ void WinSimPlayer::ReadyOverlays() {
 
 void WinSimPlayer::PlaceWindow() {
     const std::int32_t width = right_ - left_;
-    const std::int32_t height = bottom_ - top_;
-    std::int32_t shown_height = height;
-    std::int32_t shown_top = top_;
-    if (wide_) {
-        shown_height = (width * 9) / 16;
-        shown_top = top_ + (height - shown_height) / 2;
-    }
-    placed_ = {left_, shown_top};
-    if (!decoder_->SetDisplayWindow(window_, left_, shown_top, width, shown_height, window_flag_))
+    const Shown shown = ShownLines();
+    placed_ = {left_, shown.top};
+    if (!decoder_->SetDisplayWindow(window_, left_, shown.top, width, shown.height, window_flag_))
         QK_X::Throw(msg::kErrorSettingPlayerWindow, "Error setting display window");
 }
 
@@ -535,8 +529,9 @@ void WinSimPlayer::SetDisplaySize(std::int32_t top, std::int32_t left, std::int3
     bottom_ = bottom;
     right_ = right;
     if (GetDecoderPlay() == DecoderPlay::Stopped) return;
-    placed_ = {left, top};
-    if (!decoder_->SetDisplaySize(left, top, right - left, bottom - top))
+    const Shown shown = ShownLines();
+    placed_ = {left, shown.top};
+    if (!decoder_->SetDisplaySize(left, shown.top, right - left, shown.height))
         QK_X::Throw(msg::kErrorSettingPlayerWindow, "Error setting display size");
     RedrawOverlays();
 }
@@ -545,13 +540,25 @@ void WinSimPlayer::SetVisible(bool visible) {
     if (!decoder_->SetVisible(visible)) QK_X::Throw(msg::kErrorShowingPlayerWindow, "Error setting visible");
 }
 
+WinSimPlayer::Shown WinSimPlayer::ShownLines() const {
+    const std::int32_t height = bottom_ - top_;
+    if (!wide_) return {top_, height};
+    // A 4:3 television shows a 16:9 frame letterboxed: all its width in the middle three quarters of the
+    // lines, as the disc's letterbox subpicture and buttons have it.
+    const std::int32_t shown = height * frame_size::kLetterboxShown / frame_size::kLetterboxOf;
+    return {top_ + (height - shown) / 2, shown};
+}
+
 std::optional<PiPoint> WinSimPlayer::PicturePoint(std::uint32_t x, std::uint32_t y) const {
     const std::int32_t width = right_ - left_;
-    const std::int32_t height = bottom_ - top_;
-    if (width == 0 || height == 0) return std::nullopt;
+    const Shown shown = ShownLines();
+    if (width == 0 || shown.height == 0) return std::nullopt;
     const std::int64_t lines = pal_ ? kPALLines : kNTSCLines;
+    // The buttons lie in the frame's own lines, which the picture shows squeezed into its place.
+    const std::int64_t line = std::int64_t{y} + top_ - shown.top;
+    if (line < 0 || line >= shown.height) return std::nullopt;
     return PiPoint(static_cast<std::int32_t>(std::int64_t{x} * kPictureWidth / width),
-                   static_cast<std::int32_t>(std::int64_t{y} * lines / height));
+                   static_cast<std::int32_t>(line * lines / shown.height));
 }
 
 bool WinSimPlayer::MouseMove(std::uint32_t x, std::uint32_t y) {

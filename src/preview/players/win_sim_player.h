@@ -90,6 +90,12 @@ private:
     bool IsIdle() const;
 
     /// A point of the window in the picture's coordinates; none while the window has no area.
+    /// Where the picture lies in the display area, in its lines: all of it, or a 16:9 one letterboxed.
+    struct Shown {
+        std::int32_t top = 0;
+        std::int32_t height = 0;
+    };
+    Shown ShownLines() const;
     std::optional<PiPoint> PicturePoint(std::uint32_t x, std::uint32_t y) const;
     void PlaceWindow();
     void ComposeVideoWindow();

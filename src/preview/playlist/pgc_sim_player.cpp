@@ -432,12 +432,13 @@ bool CPGCSimPlayer::WriteHighlight(const CellContext& context, const CESSegment&
         BuildHLI(session, segment, context.plan, out);
         return true;
     }
-    // The menu's buttons as the compiler lays them out for a preview now.
+    // The menu's buttons as the compiler lays them out for a preview now, in the frame's lines as its
+    // subpicture is drawn: the player letterboxes both with the picture.
     const AVTreeHolder tree("HLI");
     const Stream::HLIEditor highlight(EditorEmbryo::ForRoot(tree.get()));
     const PGCEditor project_pgc = project.GetPGC(segment.pgcRef);
     if (!Deduva::MenuCompiler::MakeHighlight(project_pgc, sf.GetMenuEditor(), highlight, nullptr,
-                                             Deduva::MenuCompiler::DisplayMode::Choose, true,
+                                             Deduva::MenuCompiler::DisplayMode::Frame, true,
                                              Deduva::MenuCompiler::TimingMode::SetTimes))
         return false;
     WriteHLI(context.plan, highlight, project_pgc,

@@ -57,8 +57,14 @@ struct Letterbox {
     }
 };
 
-constexpr Letterbox kLetterbox525{frame_size::kNTSCHeight, 60, 360};
-constexpr Letterbox kLetterbox625{frame_size::kPALHeight, 72, 432};
+constexpr Letterbox LetterboxOf(std::int32_t lines) {
+    const std::int32_t shown = lines * frame_size::kLetterboxShown / frame_size::kLetterboxOf;
+    return {lines, (lines - shown) / 2, shown};
+}
+
+constexpr Letterbox kLetterbox525 = LetterboxOf(frame_size::kNTSCHeight);
+constexpr Letterbox kLetterbox625 = LetterboxOf(frame_size::kPALHeight);
+static_assert(kLetterbox525.top == 60 && kLetterbox625.height == 432);
 
 struct Span {
     std::int32_t start = 0;
