@@ -70,6 +70,17 @@ WinPIPixmap::WinPIPixmap(const PIPixmap& source, std::int32_t width, std::int32_
     WinPIPixmap::StretchBits(source, GetBounds(), source.GetBounds());
 }
 
+WinPIPixmap::WinPIPixmap(const WinPIPixmap& other)
+    : PIPixmap(other), image_(other.image_ ? std::make_unique<DibImage>(*other.image_) : nullptr) {}
+
+WinPIPixmap& WinPIPixmap::operator=(const WinPIPixmap& other) {
+    if (this != &other) {
+        PIPixmap::operator=(other);
+        image_ = other.image_ ? std::make_unique<DibImage>(*other.image_) : nullptr;
+    }
+    return *this;
+}
+
 void WinPIPixmap::init(BitmapInfo info, std::span<const std::uint8_t> bits) {
     const std::size_t size = PackedDibUtils::GetCheckedPixelSize(info);
     if (!bits.empty() && bits.size() < size) QK_X::ThrowQKErr(QK_X::kAssertionCode);
@@ -77,8 +88,9 @@ void WinPIPixmap::init(BitmapInfo info, std::span<const std::uint8_t> bits) {
     info.size = std::max(info.size, BitmapInfo::kInfoHeaderSize);
     if (info.image_size != 0) info.image_size = static_cast<std::uint32_t>(size);
     info.color_table.resize(PackedDibUtils::GetColorEntryCount(info), PixelColor{}.WithAlpha(0));
-    pixels_ = bits.empty() ? std::vector<std::uint8_t>(size) : std::vector(bits.data(), bits.data() + size);
-    info_ = std::move(info);
+    std::vector<std::uint8_t> pixels =
+        bits.empty() ? std::vector<std::uint8_t>(size) : std::vector(bits.data(), bits.data() + size);
+    image_ = std::make_unique<DibImage>(std::move(info), std::move(pixels));
 }
 
 void WinPIPixmap::Allocate(std::int32_t width, std::int32_t height, int depth, int color_count) {
@@ -91,9 +103,20 @@ void WinPIPixmap::Allocate(std::int32_t width, std::int32_t height, int depth, i
     init(std::move(info), {});
 }
 
-void WinPIPixmap::ReleaseImage() {
-    info_ = {};
-    pixels_ = std::vector<std::uint8_t>();
+void WinPIPixmap::ReleaseImage() { image_.reset(); }
+
+const WinPIPixmap::DibImage& WinPIPixmap::Image() const {
+    static const DibImage kEmpty;
+    return image_ ? *image_ : kEmpty;
+}
+
+std::int32_t WinPIPixmap::GetHeight() const {
+    const std::int32_t height = Image().info.height;
+    return height < 0 ? -height : height;
+}
+
+void WinPIPixmap::FlipTopRowFirstFlag() {
+    if (image_) image_->info.height = -image_->info.height;
 }
 
 bool WinPIPixmap::Copy(const PIPixmap& source) {
@@ -132,7 +155,7 @@ PiRect WinPIPixmap::CropToRect(const PiRect& area) {
     WinPIPixmap part;
     AllocateWithColorsOf(*this, part, clipped.width, clipped.height, GetDepth());
     StretchPixels(part, *this, part.GetBounds(), clipped);
-    init(std::move(part.info_), part.pixels_);
+    init(std::move(part.image_->info), part.image_->pixels);
     return clipped;
 }
 
@@ -150,7 +173,7 @@ PIPixmap::PixelFormatType WinPIPixmap::GetPixelFormat() const {
 
 const std::uint8_t* WinPIPixmap::GetConstScanLine(std::int32_t row) const {
     if (row < 0 || row >= GetHeight()) return nullptr;
-    return pixels_.data() + std::ptrdiff_t{row} * GetRowBytes();
+    return image_->pixels.data() + std::ptrdiff_t{row} * GetRowBytes();
 }
 
 const std::uint8_t* WinPIPixmap::PixelAddress(std::int32_t row, std::int32_t column) const {
@@ -170,8 +193,8 @@ std::uint8_t& WinPIPixmap::Channel(std::int32_t row, std::int32_t column, PixelB
     if (!IsIndexed()) return PixelAddress(row, column)[byte];
 
     const std::uint8_t index = GetIndex(row, column);
-    RequireFormat(index < info_.color_table.size());
-    return info_.color_table[index].*entry;
+    RequireFormat(index < image_->info.color_table.size());
+    return image_->info.color_table[index].*entry;
 }
 
 std::uint8_t& WinPIPixmap::R(std::int32_t row, std::int32_t column) {
@@ -228,17 +251,18 @@ void WinPIPixmap::SetRGBA(std::int32_t row, std::int32_t column, PixelColor colo
 }
 
 std::uint32_t WinPIPixmap::GetColorTableEntryCount() const {
-    return IsIndexed() ? static_cast<std::uint32_t>(info_.color_table.size()) : 0;
+    return IsIndexed() ? static_cast<std::uint32_t>(Image().info.color_table.size()) : 0;
 }
 
 std::optional<PixelColor> WinPIPixmap::GetColorTableEntry(std::uint8_t index) const {
     if (index >= WinPIPixmap::GetColorTableEntryCount()) return std::nullopt;
-    return info_.color_table[index].WithAlpha(PixelColor::kOpaque);
+    return image_->info.color_table[index].WithAlpha(PixelColor::kOpaque);
 }
 
 bool WinPIPixmap::SetColorTableEntry(std::uint8_t index, PixelColor color) {
     if (index >= WinPIPixmap::GetColorTableEntryCount()) return false;
-    info_.color_table[index] = color.WithAlpha(info_.color_table[index].alpha);
+    PixelColor& entry = image_->info.color_table[index];
+    entry = color.WithAlpha(entry.alpha);
     return true;
 }
 
@@ -306,9 +330,9 @@ bool WinPIPixmap::WritePIPixmap(const FileSpec& file) const {
 }
 
 std::vector<std::uint8_t> WinPIPixmap::ExportPackDIB() const {
-    if (info_.bit_count == 0) return {};
-    std::vector<std::uint8_t> packed = PackedDibUtils::WriteInfo(info_);
-    packed.insert(packed.end(), pixels_.begin(), pixels_.end());
+    if (!image_ || image_->info.bit_count == 0) return {};
+    std::vector<std::uint8_t> packed = PackedDibUtils::WriteInfo(image_->info);
+    packed.insert(packed.end(), image_->pixels.begin(), image_->pixels.end());
     return packed;
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include "pixmap/packed_dib.h"
 #include "pixmap/pixmap.h"
 #include "pixmap/stretch.h"
@@ -9,6 +12,11 @@
 class WinPIPixmap : public PIPixmap {
 public:
     WinPIPixmap() = default;
+    WinPIPixmap(const WinPIPixmap& other);
+    WinPIPixmap(WinPIPixmap&& other) noexcept = default;
+    WinPIPixmap& operator=(const WinPIPixmap& other);
+    WinPIPixmap& operator=(WinPIPixmap&& other) noexcept = default;
+    ~WinPIPixmap() override = default;
 
     /// The rows are copied from `bits`, or are zero when it is empty.
     WinPIPixmap(std::int32_t width, std::int32_t height, int depth, std::span<const std::uint8_t> bits = {});
@@ -29,12 +37,12 @@ public:
     /// Keeps only what lies inside `area`, and returns `area` clipped to the picture.
     virtual PiRect CropToRect(const PiRect& area);
 
-    std::int32_t GetWidth() const override { return info_.width; }
-    std::int32_t GetHeight() const override { return info_.height < 0 ? -info_.height : info_.height; }
-    int GetDepth() const override { return info_.bit_count; }
+    std::int32_t GetWidth() const override { return Image().info.width; }
+    std::int32_t GetHeight() const override;
+    int GetDepth() const override { return Image().info.bit_count; }
     PixelFormatType GetPixelFormat() const override;
-    bool TopRowFirst() const override { return info_.height < 0; }
-    void FlipTopRowFirstFlag() override { info_.height = -info_.height; }
+    bool TopRowFirst() const override { return Image().info.height < 0; }
+    void FlipTopRowFirstFlag() override;
     const std::uint8_t* GetConstScanLine(std::int32_t row) const override;
 
     std::uint8_t& R(std::int32_t row, std::int32_t column) override;
@@ -78,11 +86,19 @@ protected:
     void ImportPackDIB(std::span<const std::uint8_t> packed);
 
 private:
+    /// A bitmap's header and rows, held once the pixmap has an image in its own memory. A pixmap that keeps
+    /// its pixels elsewhere never makes one.
+    struct DibImage {
+        BitmapInfo info;
+        std::vector<std::uint8_t> pixels;
+    };
+
+    /// The image, or an empty one.
+    const DibImage& Image() const;
     const std::uint8_t* PixelAddress(std::int32_t row, std::int32_t column) const;
     std::uint8_t* PixelAddress(std::int32_t row, std::int32_t column);
     std::uint8_t& Channel(std::int32_t row, std::int32_t column, PixelByte byte,
                           std::uint8_t PixelColor::*entry);
 
-    BitmapInfo info_;
-    std::vector<std::uint8_t> pixels_;
+    std::unique_ptr<DibImage> image_;
 };
