@@ -290,6 +290,28 @@ void CheckTracks(const AVTreeArray& tracks, const ConstAVTreeRef& chain, const N
     }
 }
 
+/// Each entry point begins a cell, and a cell plays only in the program that it belongs to: the cells before
+/// the first entry point that begins a program would be left off the disc, and a chapter starts a program.
+/// An entry point of no type, or of one that is no text, begins none.
+void CheckPrograms(const AVTreeArray& entry_points, const ConstAVTreeRef& chain, bool is_title) {
+    bool in_program = false;
+    for (std::size_t index = 0; index < entry_points.Size(); ++index) {
+        const AVTree* const entry_point = SubtreeOf(entry_points.At(index));
+        if (!entry_point) continue;
+        const bool begins_program =
+            EntryPointEditor::TypeOfText(StringIn(*entry_point, "bPointType")) == EPType::ProgramEntry;
+        const std::string owner = "entry point " + entry_points.At(index).Name() + " of " + DescribeChain(chain);
+        if (!begins_program && !in_program) {
+            Refuse(owner + " begins no program, and none begins before it, so that its pictures would be left "
+                           "off the disc (field bPointType)");
+        }
+        const ConstAVTreeRef chapter = entry_point->Lookup("isPTT");
+        if (is_title && !begins_program && chapter.ExistingNode() && NumberIn(chapter).value_or(0) != 0)
+            Refuse(owner + " is a chapter, yet begins no program, where a chapter starts (field bPointType)");
+        in_program = in_program || begins_program;
+    }
+}
+
 void CheckChain(const ConstAVTreeRef& chain, const Names& names) {
     const AVTree* const tree = SubtreeOf(chain);
     if (!tree) return;
@@ -311,6 +333,7 @@ void CheckChain(const ConstAVTreeRef& chain, const Names& names) {
                        " is of the kind \"" + type.GetString() +
                        "\", which a disc does not have (field bPointType)");
         }
+        CheckPrograms(*entry_points, chain, StringIn(*tree, "domain") == "VTS");
     }
     if (const AVTreeArray* const tracks = ArrayOf(tree->Lookup("track"))) CheckTracks(*tracks, chain, names);
     CheckCommands(*tree, chain, names);
@@ -379,6 +402,64 @@ void CheckUniqueCounts(const AVTree& counters) {
     }
 }
 
+/// The block of stream attributes that describes the streams of a program chain's domain on the disc.
+struct DomainStreams {
+    const AVTree* block = nullptr;
+    /// Ends in its verb: "the titles of title set 1 have".
+    std::string owner;
+    std::string field;
+};
+
+std::optional<DomainStreams> StreamsOfDomain(const AVTree& root, const AVTree& chain) {
+    const std::string domain = StringIn(chain, "domain");
+    if (domain == "VMGM") {
+        const AVTree* const manager = SubtreeOf(root.Lookup("VMG"));
+        return DomainStreams{manager ? SubtreeOf(manager->Lookup("MenuStreamAttributes")) : nullptr,
+                             "the video manager's menus have", "VMG/MenuStreamAttributes"};
+    }
+    if (domain != "VTS" && domain != "VTSM") return std::nullopt;
+    const std::string name = StringIn(chain, "vtsIDReference");
+    const AVTreeArray* const title_sets = ArrayOf(root.Lookup("VTS"));
+    for (std::size_t set = 0; title_sets && set < title_sets->Size(); ++set) {
+        if (title_sets->At(set).Name() != name) continue;
+        const AVTree* const title_set = SubtreeOf(title_sets->At(set));
+        const bool titles = domain == "VTS";
+        const char* const key = titles ? "TitleStreamAttributes" : "MenuStreamAttributes";
+        return DomainStreams{title_set ? SubtreeOf(title_set->Lookup(key)) : nullptr,
+                             std::string(titles ? "the titles" : "the menus") + " of title set " +
+                                 std::to_string(set + 1) + " have",
+                             "VTS/" + name + "/" + key};
+    }
+    return std::nullopt;
+}
+
+/// A disc declares the streams of a domain by its block of attributes, and a player plays no stream beyond
+/// those it declares: a chain whose tracks carry more would lose its sound or subpictures on the disc.
+void CheckDeclaredStreams(const AVTree& root, const ConstAVTreeRef& chain) {
+    const AVTree* const tree = SubtreeOf(chain);
+    const AVTreeArray* const tracks = tree ? ArrayOf(tree->Lookup("track")) : nullptr;
+    const std::optional<DomainStreams> domain = tracks ? StreamsOfDomain(root, *tree) : std::nullopt;
+    if (!domain) return;
+    constexpr std::pair<const char*, const char*> kKinds[] = {{"AUDIO", "Audio"}, {"SUBPICTURE", "Subpicture"}};
+    for (const auto& [kind, key] : kKinds) {
+        // The tracks of one stream in its several shapes, wide and letterboxed, share its number.
+        double carried = 0;
+        for (std::size_t index = 0; index < tracks->Size(); ++index) {
+            const AVTree* const track = SubtreeOf(tracks->At(index));
+            const AVTreeArray* const streams = track ? ArrayOf(track->Lookup("Stream")) : nullptr;
+            if (streams && streams->Size() > 0 && StringIn(*track, "trackType") == kind)
+                carried = std::max(carried, NumberIn(track->Lookup(kSequenceField)).value_or(0));
+        }
+        const AVTree* const streams = domain->block ? SubtreeOf(domain->block->Lookup(key)) : nullptr;
+        const double declared = streams ? NumberIn(streams->Lookup("streamCount")).value_or(0) : 0;
+        if (carried <= declared) continue;
+        const std::string things = kind == std::string_view("AUDIO") ? "audio" : "subpicture";
+        Refuse(domain->owner + " " + (streams ? project_check::NumberText(declared) : "no") + " " + things +
+               " streams, yet " + DescribeChain(chain) + " carries " + project_check::NumberText(carried) +
+               ", which the disc would not play (field " + domain->field + "/" + key + ")");
+    }
+}
+
 }  // namespace
 
 std::string DescribeChain(const ConstAVTreeRef& chain) {
@@ -426,8 +507,10 @@ void RequireSound(const AVTree& root, bool upgraded) {
     RequireNames(*names.all_chains, "program chain", "the project");
     for (std::size_t index = 0; index < names.all_chains->Size(); ++index)
         names.chains.insert(names.all_chains->At(index).Name());
-    for (std::size_t index = 0; index < names.all_chains->Size(); ++index)
+    for (std::size_t index = 0; index < names.all_chains->Size(); ++index) {
         CheckChain(names.all_chains->At(index), names);
+        CheckDeclaredStreams(root, names.all_chains->At(index));
+    }
     RequireChainReferences(root);
     const AVTree* const manager = SubtreeOf(root.Lookup("VMG"));
     const std::string first_play = manager ? StringIn(*manager, kFirstPlayField) : "";
