@@ -359,6 +359,10 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
          "the search pointer Bsrp lists the program chain \"Zpgc\", which the project does not hold (field "
          "VTS/Avts/VTSM/VTSM_LU/Alu/LU_PGCI_SRP/Bsrp/bpIDReference)"},
         // A disc made of these would lose the sound or the pictures that its files hold.
+        // A part of a stream that names no file to read it from.
+        {Edited(today, "SystemStreamPart = \n\t\t\t\t\t\t\t{\n\t\t\t\t\t\t\t\tFile = ", "};",
+                "SystemStreamPart = {"),
+         "part 1 of the stream \"", true},
         {Edited(today, title_audio, "};", "TitleStreamAttributes = {\n\t\t\t\tAudio = {};"),
          "the titles of title set 1 have 0 audio streams, yet " + movie +
              " carries 1, which the disc would not play (field VTS/Avts/TitleStreamAttributes/Audio)",

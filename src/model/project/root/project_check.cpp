@@ -339,6 +339,32 @@ void CheckChain(const ConstAVTreeRef& chain, const Names& names) {
     CheckCommands(*tree, chain, names);
 }
 
+/// A field's path as `dump` nests it: "Cache/CacheDirectory".
+std::string FieldPath(const AVTree& tree) {
+    const std::string path = tree.Path();
+    return path.starts_with('/') ? path.substr(1) : path;
+}
+
+/// Each part of a stream of a session is read from the file that it names.
+void CheckStreamParts(const AVTreeArray& streams, const std::string& session) {
+    for (std::size_t stream = 0; stream < streams.Size(); ++stream) {
+        const AVTree* const file = SubtreeOf(streams.At(stream));
+        const AVTreeArray* const parts = file ? ArrayOf(file->Lookup("SystemStreamParts")) : nullptr;
+        for (std::size_t index = 0; parts && index < parts->Size(); ++index) {
+            const AVTree* const part = SubtreeOf(parts->At(index));
+            const AVTree* const reference = part ? SubtreeOf(part->Lookup("File")) : nullptr;
+            if (!part || (reference && !(StringIn(*reference, "Path").empty() &&
+                                         StringIn(*reference, "FullPathName").empty())))
+                continue;
+            const AVTree* const info = SubtreeOf(file->Lookup("StreamInfo"));
+            const std::string name = info ? StringIn(*info, "Name") : "";
+            Refuse("part " + std::to_string(index + 1) + " of the stream " +
+                   (name.empty() ? streams.At(stream).Name() : "\"" + name + "\"") + " of the session " +
+                   session + " names no file that holds it (field " + FieldPath(*part) + "/File)");
+        }
+    }
+}
+
 /// A session is read by the version that it holds; a newer one than this build writes is not read.
 void CheckSessions(const AVTree& sessions, Names& names) {
     for (std::size_t index = 0; index < sessions.Size(); ++index) {
@@ -352,6 +378,10 @@ void CheckSessions(const AVTree& sessions, Names& names) {
         // An older session numbers its streams as its own version did, until it is converted.
         const bool is_current = number && *number == Stream::SessionFileEditor::kCurrentVersion;
         const AVTreeArray* const streams = ArrayOf(session->Lookup("StreamFileArray"));
+        const AVTree* const file = SubtreeOf(session->Lookup("SessionFileRef"));
+        const std::string path = file ? StringIn(*file, "Path") : "";
+        const std::string described = entry.Name() + (path.empty() ? "" : " (\"" + path + "\")");
+        if (streams && is_current) CheckStreamParts(*streams, described);
         if (streams && is_current && !names.upgraded) {
             std::set<double>& numbers = names.stream_numbers[entry.Name()];
             for (std::size_t stream = 0; stream < streams->Size(); ++stream) {
@@ -363,20 +393,11 @@ void CheckSessions(const AVTree& sessions, Names& names) {
             }
         }
         if (!number || IsWhole(*number, 0, Stream::SessionFileEditor::kCurrentVersion)) continue;
-        const AVTree* const file = SubtreeOf(session->Lookup("SessionFileRef"));
-        const std::string path = file ? StringIn(*file, "Path") : "";
-        Refuse("the session " + entry.Name() + (path.empty() ? "" : " (\"" + path + "\")") +
-               " is of version " + NumberText(version) +
+        Refuse("the session " + described + " is of version " + NumberText(version) +
                ", which this deduva does not know, as it reads 0 to " +
                std::to_string(Stream::SessionFileEditor::kCurrentVersion) + " (field " +
                kSessionVersionField + ")");
     }
-}
-
-/// A field's path as `dump` nests it: "Cache/CacheDirectory".
-std::string FieldPath(const AVTree& tree) {
-    const std::string path = tree.Path();
-    return path.starts_with('/') ? path.substr(1) : path;
 }
 
 /// Every reference to a file, wherever the project holds one.
