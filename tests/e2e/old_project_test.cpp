@@ -503,6 +503,24 @@ std::string WithoutGOP(std::string session, std::optional<int> index = std::null
     return session.erase(comma, close - comma);
 }
 
+// The session of another clip, as two swapped session files give, is refused by each command that reads it,
+// and adding the clip again makes it anew.
+TEST_F(OldProjectCommandTest, TheSessionOfAnotherClipIsRefusedAsDamaged) {
+    MakeClip(folder_, "other.mpg", {.seconds = 2, .aspect = "16:9", .audio = "-c:a ac3 -b:a 448k -ac 2"});
+    Succeed("add scratch.zr other.mpg");
+    Shell("mv clip.mpg_ses/clip.mpg.ses swap && mv other.mpg_ses/other.mpg.ses clip.mpg_ses/clip.mpg.ses && "
+          "mv swap other.mpg_ses/other.mpg.ses");
+    const std::string clip = folder_ / "clip.mpg";
+    for (const char* arguments :
+         {"menu scratch.zr", "build scratch.zr -o out.iso", "play scratch.zr --until 1"}) {
+        ExpectFailure(arguments, "/clip.mpg_ses/clip.mpg.ses: The session of " + clip + " is damaged; add " +
+                                     clip + " again to make it anew");
+    }
+    Succeed("add scratch.zr clip.mpg");
+    Succeed("add scratch.zr other.mpg");
+    Succeed("build scratch.zr -o out.iso");
+}
+
 // A damaged index of a clip, or a stream of no kind that a disc carries, fails the build by what is wrong,
 // not by the check inside the engine that it trips.
 TEST_F(OldProjectCommandTest, ADamagedIndexIsRefusedForWhatIsWrongWithIt) {

@@ -345,19 +345,24 @@ std::string FieldPath(const AVTree& tree) {
     return path.starts_with('/') ? path.substr(1) : path;
 }
 
-/// Each part of a stream of a session is read from the file that it names.
+/// Each part of a film's or a sound's stream of a session is read from the file that it names; the other
+/// streams, such as a menu's pictures, are made anew from the project.
 void CheckStreamParts(const AVTreeArray& streams, const std::string& session) {
     for (std::size_t stream = 0; stream < streams.Size(); ++stream) {
         const AVTree* const file = SubtreeOf(streams.At(stream));
-        const AVTreeArray* const parts = file ? ArrayOf(file->Lookup("SystemStreamParts")) : nullptr;
+        const AVTree* const info = file ? SubtreeOf(file->Lookup("StreamInfo")) : nullptr;
+        const std::optional<double> type = info ? NumberIn(info->Lookup("StreamClassType")) : std::nullopt;
+        if (!type || !IsWhole(*type, 0, 0xFFFFFFFF)) continue;
+        const auto family = Stream::StreamFamily(static_cast<eStreamClassType>(static_cast<std::uint32_t>(*type)));
+        if (family != Stream::eStreamClassVideo && family != Stream::eStreamClassAudio) continue;
+        const AVTreeArray* const parts = ArrayOf(file->Lookup("SystemStreamParts"));
         for (std::size_t index = 0; parts && index < parts->Size(); ++index) {
             const AVTree* const part = SubtreeOf(parts->At(index));
             const AVTree* const reference = part ? SubtreeOf(part->Lookup("File")) : nullptr;
             if (!part || (reference && !(StringIn(*reference, "Path").empty() &&
                                          StringIn(*reference, "FullPathName").empty())))
                 continue;
-            const AVTree* const info = SubtreeOf(file->Lookup("StreamInfo"));
-            const std::string name = info ? StringIn(*info, "Name") : "";
+            const std::string name = StringIn(*info, "Name");
             Refuse("part " + std::to_string(index + 1) + " of the stream " +
                    (name.empty() ? streams.At(stream).Name() : "\"" + name + "\"") + " of the session " +
                    session + " names no file that holds it (field " + FieldPath(*part) + "/File)");
@@ -381,7 +386,7 @@ void CheckSessions(const AVTree& sessions, Names& names) {
         const AVTree* const file = SubtreeOf(session->Lookup("SessionFileRef"));
         const std::string path = file ? StringIn(*file, "Path") : "";
         const std::string described = entry.Name() + (path.empty() ? "" : " (\"" + path + "\")");
-        if (streams && is_current) CheckStreamParts(*streams, described);
+        if (streams && is_current && !names.upgraded) CheckStreamParts(*streams, described);
         if (streams && is_current && !names.upgraded) {
             std::set<double>& numbers = names.stream_numbers[entry.Name()];
             for (std::size_t stream = 0; stream < streams->Size(); ++stream) {
