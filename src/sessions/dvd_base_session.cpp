@@ -170,7 +170,8 @@ void DVDBaseSession::Load() {
         throw DamagedSessionFile(error, session.GetCurrentVersion(), session_file_, SourceMediaName());
     }
     // An old session is converted to what the project's copy of it will be; one of today is that copy.
-    const bool comparable = !upgraded && ProjectCopy().GetCurrentVersion() == SessionFileEditor::kCurrentVersion;
+    const bool comparable =
+        !upgraded && ProjectCopy().GetCurrentVersion() == SessionFileEditor::kCurrentVersion;
     if (comparable && !DescribesMediaOf(session, ProjectCopy())) ThrowDamaged();
     Adopt(std::move(tree), session_file_);
     if (upgraded) UpdateProjectCopy();

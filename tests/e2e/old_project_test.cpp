@@ -508,8 +508,9 @@ std::string WithoutGOP(std::string session, std::optional<int> index = std::null
 TEST_F(OldProjectCommandTest, TheSessionOfAnotherClipIsRefusedAsDamaged) {
     MakeClip(folder_, "other.mpg", {.seconds = 2, .aspect = "16:9", .audio = "-c:a ac3 -b:a 448k -ac 2"});
     Succeed("add scratch.zr other.mpg");
-    Shell("mv clip.mpg_ses/clip.mpg.ses swap && mv other.mpg_ses/other.mpg.ses clip.mpg_ses/clip.mpg.ses && "
-          "mv swap other.mpg_ses/other.mpg.ses");
+    Shell(
+        "mv clip.mpg_ses/clip.mpg.ses swap && mv other.mpg_ses/other.mpg.ses clip.mpg_ses/clip.mpg.ses && "
+        "mv swap other.mpg_ses/other.mpg.ses");
     const std::string clip = folder_ / "clip.mpg";
     for (const char* arguments :
          {"menu scratch.zr", "build scratch.zr -o out.iso", "play scratch.zr --until 1"}) {

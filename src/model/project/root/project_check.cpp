@@ -300,10 +300,12 @@ void CheckPrograms(const AVTreeArray& entry_points, const ConstAVTreeRef& chain,
         if (!entry_point) continue;
         const bool begins_program =
             EntryPointEditor::TypeOfText(StringIn(*entry_point, "bPointType")) == EPType::ProgramEntry;
-        const std::string owner = "entry point " + entry_points.At(index).Name() + " of " + DescribeChain(chain);
+        const std::string owner =
+            "entry point " + entry_points.At(index).Name() + " of " + DescribeChain(chain);
         if (!begins_program && !in_program) {
-            Refuse(owner + " begins no program, and none begins before it, so that its pictures would be left "
-                           "off the disc (field bPointType)");
+            Refuse(owner +
+                   " begins no program, and none begins before it, so that its pictures would be left "
+                   "off the disc (field bPointType)");
         }
         const ConstAVTreeRef chapter = entry_point->Lookup("isPTT");
         if (is_title && !begins_program && chapter.ExistingNode() && NumberIn(chapter).value_or(0) != 0)
@@ -353,7 +355,8 @@ void CheckStreamParts(const AVTreeArray& streams, const std::string& session) {
         const AVTree* const info = file ? SubtreeOf(file->Lookup("StreamInfo")) : nullptr;
         const std::optional<double> type = info ? NumberIn(info->Lookup("StreamClassType")) : std::nullopt;
         if (!type || !IsWhole(*type, 0, 0xFFFFFFFF)) continue;
-        const auto family = Stream::StreamFamily(static_cast<eStreamClassType>(static_cast<std::uint32_t>(*type)));
+        const auto family =
+            Stream::StreamFamily(static_cast<eStreamClassType>(static_cast<std::uint32_t>(*type)));
         if (family != Stream::eStreamClassVideo && family != Stream::eStreamClassAudio) continue;
         const AVTreeArray* const parts = ArrayOf(file->Lookup("SystemStreamParts"));
         for (std::size_t index = 0; parts && index < parts->Size(); ++index) {
@@ -466,7 +469,8 @@ void CheckDeclaredStreams(const AVTree& root, const ConstAVTreeRef& chain) {
     const AVTreeArray* const tracks = tree ? ArrayOf(tree->Lookup("track")) : nullptr;
     const std::optional<DomainStreams> domain = tracks ? StreamsOfDomain(root, *tree) : std::nullopt;
     if (!domain) return;
-    constexpr std::pair<const char*, const char*> kKinds[] = {{"AUDIO", "Audio"}, {"SUBPICTURE", "Subpicture"}};
+    constexpr std::pair<const char*, const char*> kKinds[] = {{"AUDIO", "Audio"},
+                                                              {"SUBPICTURE", "Subpicture"}};
     for (const auto& [kind, key] : kKinds) {
         // The tracks of one stream in its several shapes, wide and letterboxed, share its number.
         double carried = 0;
