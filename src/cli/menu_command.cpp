@@ -7,6 +7,7 @@
 #include "authoring/console.h"
 #include "authoring/failure.h"
 #include "authoring/folder_turn.h"
+#include "authoring/input_files.h"
 #include "authoring/menu_drafts.h"
 #include "authoring/menu_drawing.h"
 #include "authoring/project.h"
@@ -55,6 +56,8 @@ void Menu(const MenuOptions& options, Console& console) {
     CatchInterrupts();
     ConsoleTickler progress(console);
     Project project(project_file, Project::IfMissing::Fail);
+    // The thumbnails are drawn from the titles' media, as the disc will show them.
+    authoring::RequireSources(project.Root());
     project.PrepareToSave();
     if (!options.artwork) artwork = ShippedMenuTemplate(WantsWideMenus(project.Root()));
     project.PrepareToImport(artwork);

@@ -75,6 +75,28 @@ std::unique_ptr<AVTreeMultiNode> CopyAsRoot(const SessionFileEditor& project_cop
     return tree;
 }
 
+/// The name of the file that the stream's first part is read from; empty for one of no parts.
+std::string FirstPartName(const StreamFileEditor& stream) {
+    for (const auto& part : stream.FindSystemStreamParts()) return GetLeafName(part.GetFile().GetPath());
+    return "";
+}
+
+/// Whether the session file describes the media that the project knows it by: the same streams, of the same
+/// sizes, read from files of the same names. Another's session, as two swapped files give, does not.
+bool DescribesMediaOf(const SessionFileEditor& session, const SessionFileEditor& project_copy) {
+    for (const StreamFileEditor& known : project_copy.GetStreamFileArray()) {
+        const StreamFileEditor stream = session.GetStreamByID(IDOf(known));
+        if (!stream.IsValid()) continue;
+        // What the copy does not know, such as the size in an archived disc's copy, it does not deny.
+        const std::uint64_t size = known.GetStreamInfo().GetSize();
+        if (size != 0 && stream.GetStreamInfo().GetSize() != size) return false;
+        const std::string name = FirstPartName(stream);
+        const std::string known_name = FirstPartName(known);
+        if (!name.empty() && !known_name.empty() && name != known_name) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 DVDBaseSession::DVDBaseSession(const SessionFileEditor& project_copy, const FileSpec& base)
@@ -147,6 +169,10 @@ void DVDBaseSession::Load() {
         if (!error.Is(msg::kSessionTooNew) && !error.Is(msg::kInvalidSessionVersion)) throw;
         throw DamagedSessionFile(error, session.GetCurrentVersion(), session_file_, SourceMediaName());
     }
+    // An old session is converted to what the project's copy of it will be; one of today is that copy.
+    const bool comparable =
+        !upgraded && ProjectCopy().GetCurrentVersion() == SessionFileEditor::kCurrentVersion;
+    if (comparable && !DescribesMediaOf(session, ProjectCopy())) ThrowDamaged();
     Adopt(std::move(tree), session_file_);
     if (upgraded) UpdateProjectCopy();
 }

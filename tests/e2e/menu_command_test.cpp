@@ -85,6 +85,11 @@ TEST_F(MenuCommandTest, WhatCannotHaveMenusIsRefusedInOneLineAndLeftAsItWas) {
     ExpectFailure("menu film.zr gone.psd", "/gone.psd: File not found");
     SetProjectType(eProjectType::VCD);
     ExpectFailure("menu film.zr", "/film.zr: Menus are made for DVD-Video projects only");
+    SetProjectType(eProjectType::DVD);
+    // Thumbnails are not drawn from a film that is no longer the one added, as its disc is not built.
+    MakeClip(folder_, "movie.mpg", {.seconds = 3});
+    ExpectFailure("menu film.zr", "/movie.mpg: It has changed since it was added");
+    ExpectFailure("build film.zr -o film.iso", "/movie.mpg: It has changed since it was added");
 }
 
 // The layers of a template of two slots, as ImageMagick's arguments: a background, and for each slot a

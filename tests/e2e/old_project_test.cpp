@@ -265,12 +265,19 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
     struct Row {
         std::string text;
         std::string error;
+        /// Run by each command that opens a project, not only by one of those that read it.
+        bool by_every_command = false;
     };
     const std::string today = Succeed("dump scratch.zr");
     Shell("cp scratch.zr menus.zr");
     Succeed("menu menus.zr");
     const std::string with_menus = Succeed("dump menus.zr");
+    Succeed("add chapters.zr clip.mpg --chapters 0:02");
+    const std::string with_chapters = Succeed("dump chapters.zr");
     const std::string movie = "program chain Apgc (\"Movie 1\")";
+    const std::string title_audio = "TitleStreamAttributes = \n\t\t\t{\n\t\t\t\tAudio = \n";
+    const std::string program_entry = "bPointType = \"PGENTRY\";";
+    const std::string second_entry = "/*1*/\t\t\tBbp = \n\t\t\t\t{\n\t\t\t\t\t" + program_entry;
     const std::vector<Row> rows = {
         {Edited(today, "/*0*/\t\t\tAbp = \n", "", ""),
          "entry point 1 of " + movie + " has no name, by which the project finds it"},
@@ -351,16 +358,52 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
         {Edited(with_menus, "bpIDReference = \"Cpgc\";", "", "bpIDReference = \"Zpgc\";"),
          "the search pointer Bsrp lists the program chain \"Zpgc\", which the project does not hold (field "
          "VTS/Avts/VTSM/VTSM_LU/Alu/LU_PGCI_SRP/Bsrp/bpIDReference)"},
+        // A disc made of these would lose the sound or the pictures that its files hold.
+        // A part of a stream that names no file to read it from.
+        {Edited(today, "SystemStreamPart = \n\t\t\t\t\t\t\t{\n\t\t\t\t\t\t\t\tFile = ", "};",
+                "SystemStreamPart = {"),
+         "part 1 of the stream \"", true},
+        {Edited(today, title_audio, "};", "TitleStreamAttributes = {\n\t\t\t\tAudio = {};"),
+         "the titles of title set 1 have 0 audio streams, yet " + movie +
+             " carries 1, which the disc would not play (field VTS/Avts/TitleStreamAttributes/Audio)",
+         true},
+        {Edited(today, title_audio, "};", "TitleStreamAttributes = {\n\t\t\t\tAudio = 0;"),
+         "the titles of title set 1 have no audio streams, yet " + movie + " carries 1", true},
+        {Edited(with_menus, "Subpicture = \n\t\t\t\t{\n\t\t\t\t\tstreamCount = 1;", "\n\t\t\t\t};",
+                "Subpicture = {};"),
+         "the menus of title set 1 have 0 subpicture streams, yet program chain Cpgc (\"Menu 1\") carries 1"},
+        {Edited(today, program_entry, "", "bPointType = 7;"),
+         "entry point Abp of " + movie +
+             " begins no program, and none begins before it, so that its pictures would be left off the disc "
+             "(field bPointType)",
+         true},
+        {Edited(today, program_entry, "", "bPointType = \"JUMPPT\";"),
+         "entry point Abp of " + movie + " begins no program, and none begins before it"},
+        {Edited(with_chapters, second_entry, "", "/*1*/\tBbp = {\n\t\t\t\t\tbPointType = 7;"),
+         "entry point Bbp of " + movie +
+             " is a chapter, yet begins no program, where a chapter starts (field bPointType)",
+         true},
     };
     // The commands that change a project, and in turn those that read it.
-    const char* const readers[] = {"build damaged.zr -o out.iso", "play damaged.zr --png out.png",
-                                   "dump damaged.zr"};
+    const std::vector<std::string> readers = {"build damaged.zr -o out.iso", "play damaged.zr --png out.png",
+                                              "dump damaged.zr", "render damaged.zr \"Menu 1\" -o out.bmp"};
     for (std::size_t row = 0; row < rows.size(); ++row) {
         SCOPED_TRACE(rows[row].error);
         WriteFile(folder_ / "damaged.zr", rows[row].text);
-        for (const char* arguments : {"add damaged.zr clip.mpg", "menu damaged.zr", readers[row % 3]})
+        std::vector<std::string> commands = {"add damaged.zr clip.mpg", "menu damaged.zr"};
+        if (rows[row].by_every_command) {
+            commands.insert(commands.end(), readers.begin(), readers.end());
+        } else {
+            commands.push_back(readers[row % readers.size()]);
+        }
+        for (const std::string& arguments : commands)
             ExpectFailure(arguments, "/damaged.zr: Invalid project file: " + rows[row].error);
     }
+    // Values that a disc is made of as they stand: a colour of no lightness, a palette's fraction.
+    const std::string accepted =
+        Edited(Edited(with_menus, "Lightness = ", ";", "Lightness = {};"), "Cb = 90;", "", "Cb = 3.5;");
+    WriteFile(folder_ / "accepted.zr", accepted);
+    Succeed("build accepted.zr -o accepted.iso");
 }
 
 // A project that no disc can be made of is refused as it is read, in the same words by every command.
@@ -458,6 +501,25 @@ std::string WithoutGOP(std::string session, std::optional<int> index = std::null
     // The last entry goes with the comma that parts it from the one before.
     const std::size_t comma = session.rfind(',', start);
     return session.erase(comma, close - comma);
+}
+
+// The session of another clip, as two swapped session files give, is refused by each command that reads it,
+// and adding the clip again makes it anew.
+TEST_F(OldProjectCommandTest, TheSessionOfAnotherClipIsRefusedAsDamaged) {
+    MakeClip(folder_, "other.mpg", {.seconds = 2, .aspect = "16:9", .audio = "-c:a ac3 -b:a 448k -ac 2"});
+    Succeed("add scratch.zr other.mpg");
+    Shell(
+        "mv clip.mpg_ses/clip.mpg.ses swap && mv other.mpg_ses/other.mpg.ses clip.mpg_ses/clip.mpg.ses && "
+        "mv swap other.mpg_ses/other.mpg.ses");
+    const std::string clip = folder_ / "clip.mpg";
+    for (const char* arguments :
+         {"menu scratch.zr", "build scratch.zr -o out.iso", "play scratch.zr --until 1"}) {
+        ExpectFailure(arguments, "/clip.mpg_ses/clip.mpg.ses: The session of " + clip + " is damaged; add " +
+                                     clip + " again to make it anew");
+    }
+    Succeed("add scratch.zr clip.mpg");
+    Succeed("add scratch.zr other.mpg");
+    Succeed("build scratch.zr -o out.iso");
 }
 
 // A damaged index of a clip, or a stream of no kind that a disc carries, fails the build by what is wrong,

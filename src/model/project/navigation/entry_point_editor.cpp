@@ -19,9 +19,11 @@ EntryPointArray EntryPointEditor::GetParent() const { return ParentAs<EntryPoint
 
 PGCEditor EntryPointEditor::GetPGCEditor() const { return GetParent().ParentAs<PGCEditor>(); }
 
-EPType EntryPointEditor::GetEntryPointType() const {
-    return TextToEnum(kTypeTexts, GetBPType(), EPType::None);
+EPType EntryPointEditor::TypeOfText(std::string_view text) {
+    return TextToEnum(kTypeTexts, text, EPType::None);
 }
+
+EPType EntryPointEditor::GetEntryPointType() const { return TypeOfText(GetBPType()); }
 
 void EntryPointEditor::SetEntryPointType(EPType type) const { SetBPType(EnumToText(kTypeTexts, type)); }
 

@@ -29,6 +29,8 @@ public:
     EPType GetEntryPointType() const;
     /// Whether the project's text may name the kind of an entry point so: "PGENTRY", "JUMPPT".
     static bool IsTypeText(std::string_view text);
+    /// The kind that the project's text names: none for any text but "PGENTRY" and "JUMPPT".
+    static EPType TypeOfText(std::string_view text);
     void SetEntryPointType(EPType type) const;
     void SetBPointType(const std::string& text) const { SetBPType(text); }
     bool IsProgramEntry() const { return GetEntryPointType() == EPType::ProgramEntry; }

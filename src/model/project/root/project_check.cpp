@@ -290,6 +290,30 @@ void CheckTracks(const AVTreeArray& tracks, const ConstAVTreeRef& chain, const N
     }
 }
 
+/// Each entry point begins a cell, and a cell plays only in the program that it belongs to: the cells before
+/// the first entry point that begins a program would be left off the disc, and a chapter starts a program.
+/// An entry point of no type, or of one that is no text, begins none.
+void CheckPrograms(const AVTreeArray& entry_points, const ConstAVTreeRef& chain, bool is_title) {
+    bool in_program = false;
+    for (std::size_t index = 0; index < entry_points.Size(); ++index) {
+        const AVTree* const entry_point = SubtreeOf(entry_points.At(index));
+        if (!entry_point) continue;
+        const bool begins_program =
+            EntryPointEditor::TypeOfText(StringIn(*entry_point, "bPointType")) == EPType::ProgramEntry;
+        const std::string owner =
+            "entry point " + entry_points.At(index).Name() + " of " + DescribeChain(chain);
+        if (!begins_program && !in_program) {
+            Refuse(owner +
+                   " begins no program, and none begins before it, so that its pictures would be left "
+                   "off the disc (field bPointType)");
+        }
+        const ConstAVTreeRef chapter = entry_point->Lookup("isPTT");
+        if (is_title && !begins_program && chapter.ExistingNode() && NumberIn(chapter).value_or(0) != 0)
+            Refuse(owner + " is a chapter, yet begins no program, where a chapter starts (field bPointType)");
+        in_program = in_program || begins_program;
+    }
+}
+
 void CheckChain(const ConstAVTreeRef& chain, const Names& names) {
     const AVTree* const tree = SubtreeOf(chain);
     if (!tree) return;
@@ -311,9 +335,42 @@ void CheckChain(const ConstAVTreeRef& chain, const Names& names) {
                        " is of the kind \"" + type.GetString() +
                        "\", which a disc does not have (field bPointType)");
         }
+        CheckPrograms(*entry_points, chain, StringIn(*tree, "domain") == "VTS");
     }
     if (const AVTreeArray* const tracks = ArrayOf(tree->Lookup("track"))) CheckTracks(*tracks, chain, names);
     CheckCommands(*tree, chain, names);
+}
+
+/// A field's path as `dump` nests it: "Cache/CacheDirectory".
+std::string FieldPath(const AVTree& tree) {
+    const std::string path = tree.Path();
+    return path.starts_with('/') ? path.substr(1) : path;
+}
+
+/// Each part of a film's or a sound's stream of a session is read from the file that it names; the other
+/// streams, such as a menu's pictures, are made anew from the project.
+void CheckStreamParts(const AVTreeArray& streams, const std::string& session) {
+    for (std::size_t stream = 0; stream < streams.Size(); ++stream) {
+        const AVTree* const file = SubtreeOf(streams.At(stream));
+        const AVTree* const info = file ? SubtreeOf(file->Lookup("StreamInfo")) : nullptr;
+        const std::optional<double> type = info ? NumberIn(info->Lookup("StreamClassType")) : std::nullopt;
+        if (!type || !IsWhole(*type, 0, 0xFFFFFFFF)) continue;
+        const auto family =
+            Stream::StreamFamily(static_cast<eStreamClassType>(static_cast<std::uint32_t>(*type)));
+        if (family != Stream::eStreamClassVideo && family != Stream::eStreamClassAudio) continue;
+        const AVTreeArray* const parts = ArrayOf(file->Lookup("SystemStreamParts"));
+        for (std::size_t index = 0; parts && index < parts->Size(); ++index) {
+            const AVTree* const part = SubtreeOf(parts->At(index));
+            const AVTree* const reference = part ? SubtreeOf(part->Lookup("File")) : nullptr;
+            if (!part || (reference && !(StringIn(*reference, "Path").empty() &&
+                                         StringIn(*reference, "FullPathName").empty())))
+                continue;
+            const std::string name = StringIn(*info, "Name");
+            Refuse("part " + std::to_string(index + 1) + " of the stream " +
+                   (name.empty() ? streams.At(stream).Name() : "\"" + name + "\"") + " of the session " +
+                   session + " names no file that holds it (field " + FieldPath(*part) + "/File)");
+        }
+    }
 }
 
 /// A session is read by the version that it holds; a newer one than this build writes is not read.
@@ -329,6 +386,10 @@ void CheckSessions(const AVTree& sessions, Names& names) {
         // An older session numbers its streams as its own version did, until it is converted.
         const bool is_current = number && *number == Stream::SessionFileEditor::kCurrentVersion;
         const AVTreeArray* const streams = ArrayOf(session->Lookup("StreamFileArray"));
+        const AVTree* const file = SubtreeOf(session->Lookup("SessionFileRef"));
+        const std::string path = file ? StringIn(*file, "Path") : "";
+        const std::string described = entry.Name() + (path.empty() ? "" : " (\"" + path + "\")");
+        if (streams && is_current && !names.upgraded) CheckStreamParts(*streams, described);
         if (streams && is_current && !names.upgraded) {
             std::set<double>& numbers = names.stream_numbers[entry.Name()];
             for (std::size_t stream = 0; stream < streams->Size(); ++stream) {
@@ -340,20 +401,11 @@ void CheckSessions(const AVTree& sessions, Names& names) {
             }
         }
         if (!number || IsWhole(*number, 0, Stream::SessionFileEditor::kCurrentVersion)) continue;
-        const AVTree* const file = SubtreeOf(session->Lookup("SessionFileRef"));
-        const std::string path = file ? StringIn(*file, "Path") : "";
-        Refuse("the session " + entry.Name() + (path.empty() ? "" : " (\"" + path + "\")") +
-               " is of version " + NumberText(version) +
+        Refuse("the session " + described + " is of version " + NumberText(version) +
                ", which this deduva does not know, as it reads 0 to " +
                std::to_string(Stream::SessionFileEditor::kCurrentVersion) + " (field " +
                kSessionVersionField + ")");
     }
-}
-
-/// A field's path as `dump` nests it: "Cache/CacheDirectory".
-std::string FieldPath(const AVTree& tree) {
-    const std::string path = tree.Path();
-    return path.starts_with('/') ? path.substr(1) : path;
 }
 
 /// Every reference to a file, wherever the project holds one.
@@ -376,6 +428,65 @@ void CheckUniqueCounts(const AVTree& counters) {
                    ", where a whole number of at most 4294967294 belongs (field uniqueCounts/" +
                    counter.Name() + ")");
         }
+    }
+}
+
+/// The block of stream attributes that describes the streams of a program chain's domain on the disc.
+struct DomainStreams {
+    const AVTree* block = nullptr;
+    /// Ends in its verb: "the titles of title set 1 have".
+    std::string owner;
+    std::string field;
+};
+
+std::optional<DomainStreams> StreamsOfDomain(const AVTree& root, const AVTree& chain) {
+    const std::string domain = StringIn(chain, "domain");
+    if (domain == "VMGM") {
+        const AVTree* const manager = SubtreeOf(root.Lookup("VMG"));
+        return DomainStreams{manager ? SubtreeOf(manager->Lookup("MenuStreamAttributes")) : nullptr,
+                             "the video manager's menus have", "VMG/MenuStreamAttributes"};
+    }
+    if (domain != "VTS" && domain != "VTSM") return std::nullopt;
+    const std::string name = StringIn(chain, "vtsIDReference");
+    const AVTreeArray* const title_sets = ArrayOf(root.Lookup("VTS"));
+    for (std::size_t set = 0; title_sets && set < title_sets->Size(); ++set) {
+        if (title_sets->At(set).Name() != name) continue;
+        const AVTree* const title_set = SubtreeOf(title_sets->At(set));
+        const bool titles = domain == "VTS";
+        const char* const key = titles ? "TitleStreamAttributes" : "MenuStreamAttributes";
+        return DomainStreams{title_set ? SubtreeOf(title_set->Lookup(key)) : nullptr,
+                             std::string(titles ? "the titles" : "the menus") + " of title set " +
+                                 std::to_string(set + 1) + " have",
+                             "VTS/" + name + "/" + key};
+    }
+    return std::nullopt;
+}
+
+/// A disc declares the streams of a domain by its block of attributes, and a player plays no stream beyond
+/// those it declares: a chain whose tracks carry more would lose its sound or subpictures on the disc.
+void CheckDeclaredStreams(const AVTree& root, const ConstAVTreeRef& chain) {
+    const AVTree* const tree = SubtreeOf(chain);
+    const AVTreeArray* const tracks = tree ? ArrayOf(tree->Lookup("track")) : nullptr;
+    const std::optional<DomainStreams> domain = tracks ? StreamsOfDomain(root, *tree) : std::nullopt;
+    if (!domain) return;
+    constexpr std::pair<const char*, const char*> kKinds[] = {{"AUDIO", "Audio"},
+                                                              {"SUBPICTURE", "Subpicture"}};
+    for (const auto& [kind, key] : kKinds) {
+        // The tracks of one stream in its several shapes, wide and letterboxed, share its number.
+        double carried = 0;
+        for (std::size_t index = 0; index < tracks->Size(); ++index) {
+            const AVTree* const track = SubtreeOf(tracks->At(index));
+            const AVTreeArray* const streams = track ? ArrayOf(track->Lookup("Stream")) : nullptr;
+            if (streams && streams->Size() > 0 && StringIn(*track, "trackType") == kind)
+                carried = std::max(carried, NumberIn(track->Lookup(kSequenceField)).value_or(0));
+        }
+        const AVTree* const streams = domain->block ? SubtreeOf(domain->block->Lookup(key)) : nullptr;
+        const double declared = streams ? NumberIn(streams->Lookup("streamCount")).value_or(0) : 0;
+        if (carried <= declared) continue;
+        const std::string things = kind == std::string_view("AUDIO") ? "audio" : "subpicture";
+        Refuse(domain->owner + " " + (streams ? project_check::NumberText(declared) : "no") + " " + things +
+               " streams, yet " + DescribeChain(chain) + " carries " + project_check::NumberText(carried) +
+               ", which the disc would not play (field " + domain->field + "/" + key + ")");
     }
 }
 
@@ -426,8 +537,10 @@ void RequireSound(const AVTree& root, bool upgraded) {
     RequireNames(*names.all_chains, "program chain", "the project");
     for (std::size_t index = 0; index < names.all_chains->Size(); ++index)
         names.chains.insert(names.all_chains->At(index).Name());
-    for (std::size_t index = 0; index < names.all_chains->Size(); ++index)
+    for (std::size_t index = 0; index < names.all_chains->Size(); ++index) {
         CheckChain(names.all_chains->At(index), names);
+        CheckDeclaredStreams(root, names.all_chains->At(index));
+    }
     RequireChainReferences(root);
     const AVTree* const manager = SubtreeOf(root.Lookup("VMG"));
     const std::string first_play = manager ? StringIn(*manager, kFirstPlayField) : "";
