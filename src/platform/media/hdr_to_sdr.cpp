@@ -84,9 +84,7 @@ const std::vector<std::uint16_t>& StandardCodes() {
     return table;
 }
 
-std::size_t Level(float value) {
-    return static_cast<std::size_t>(std::clamp(value, 0.0f, 1.0f) * kTop + 0.5f);
-}
+int Level(float value) { return static_cast<int>(std::clamp(value, 0.0f, 1.0f) * kTop + 0.5f); }
 
 using Matrix = std::array<std::array<double, 3>, 3>;
 
@@ -215,31 +213,38 @@ HdrToSdr::HdrToSdr(const HdrSource& source) : transfer_(source.transfer) {
 
 void HdrToSdr::ConvertRow(const std::array<const std::uint16_t*, 3>& ycbcr,
                           const std::array<std::uint16_t*, 3>& gbr, int width) const {
-    const std::vector<float>& light = transfer_ == HdrTransfer::Hlg ? HlgLight() : PqLight();
-    const std::vector<std::uint16_t>& codes = StandardCodes();
+    const float* const light = (transfer_ == HdrTransfer::Hlg ? HlgLight() : PqLight()).data();
+    const std::uint16_t* const codes = StandardCodes().data();
+    const std::uint16_t* const luma = ycbcr[0];
+    const std::uint16_t* const blue_difference = ycbcr[1];
+    const std::uint16_t* const red_difference = ycbcr[2];
+    std::uint16_t* const green_out = gbr[0];
+    std::uint16_t* const blue_out = gbr[1];
+    std::uint16_t* const red_out = gbr[2];
+    const std::array<std::array<float, 3>, 3> to_709 = to_709_;
+    constexpr auto kKneeLight = static_cast<float>(kKnee);
     for (int x = 0; x < width; ++x) {
-        const float y = ycbcr[0][x] * luma_scale_ + luma_offset_;
-        const float cb = ycbcr[1][x] * difference_scale_ + difference_offset_;
-        const float cr = ycbcr[2][x] * difference_scale_ + difference_offset_;
-        std::array<float, 3> rgb{light[Level(y + red_of_cr_ * cr)],
-                                 light[Level(y - green_of_cb_ * cb - green_of_cr_ * cr)],
-                                 light[Level(y + blue_of_cb_ * cb)]};
+        const float y = luma[x] * luma_scale_ + luma_offset_;
+        const float cb = blue_difference[x] * difference_scale_ + difference_offset_;
+        const float cr = red_difference[x] * difference_scale_ + difference_offset_;
+        const float red = light[Level(y + red_of_cr_ * cr)];
+        const float green = light[Level(y - green_of_cb_ * cb - green_of_cr_ * cr)];
+        const float blue = light[Level(y + blue_of_cb_ * cb)];
         std::array<float, 3> out{};
         for (std::size_t row = 0; row < 3; ++row) {
             // A colour beyond BT.709's gamut is clipped to it.
-            out[row] = std::max(
-                0.0f, to_709_[row][0] * rgb[0] + to_709_[row][1] * rgb[1] + to_709_[row][2] * rgb[2]);
+            out[row] = std::max(0.0f, to_709[row][0] * red + to_709[row][1] * green + to_709[row][2] * blue);
         }
         // The brightest channel is tone-mapped and the others with it, so that hue and saturation stay.
         const float brightest = std::max({out[0], out[1], out[2]});
-        if (brightest > kKnee) {
+        if (brightest > kKneeLight) {
             const float scale = ToneMapped(brightest, peak_) / brightest;
             for (float& channel : out) channel *= scale;
         }
-        const auto code = [&](float channel) { return codes[Level(std::sqrt(channel))]; };
-        gbr[0][x] = code(out[1]);
-        gbr[1][x] = code(out[2]);
-        gbr[2][x] = code(out[0]);
+        const auto code = [codes](float channel) { return codes[Level(std::sqrt(channel))]; };
+        green_out[x] = code(out[1]);
+        blue_out[x] = code(out[2]);
+        red_out[x] = code(out[0]);
     }
 }
 
