@@ -18,9 +18,10 @@ public:
     /// band is done. `work` must not throw.
     template <typename Work>
     void Run(int rows, const Work& work) {
-        RunBands(rows, [](const void* context, int first, int end) {
-            (*static_cast<const Work*>(context))(first, end);
-        }, &work);
+        RunBands(
+            rows,
+            [](const void* context, int first, int end) { (*static_cast<const Work*>(context))(first, end); },
+            &work);
     }
 
 private:
