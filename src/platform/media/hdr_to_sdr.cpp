@@ -84,9 +84,7 @@ const std::vector<std::uint16_t>& StandardCodes() {
     return table;
 }
 
-std::size_t Level(float value) {
-    return static_cast<std::size_t>(std::clamp(value, 0.0f, 1.0f) * kTop + 0.5f);
-}
+int Level(float value) { return static_cast<int>(std::clamp(value, 0.0f, 1.0f) * kTop + 0.5f); }
 
 using Matrix = std::array<std::array<double, 3>, 3>;
 
@@ -215,31 +213,56 @@ HdrToSdr::HdrToSdr(const HdrSource& source) : transfer_(source.transfer) {
 
 void HdrToSdr::ConvertRow(const std::array<const std::uint16_t*, 3>& ycbcr,
                           const std::array<std::uint16_t*, 3>& gbr, int width) const {
-    const std::vector<float>& light = transfer_ == HdrTransfer::Hlg ? HlgLight() : PqLight();
-    const std::vector<std::uint16_t>& codes = StandardCodes();
-    for (int x = 0; x < width; ++x) {
-        const float y = ycbcr[0][x] * luma_scale_ + luma_offset_;
-        const float cb = ycbcr[1][x] * difference_scale_ + difference_offset_;
-        const float cr = ycbcr[2][x] * difference_scale_ + difference_offset_;
-        std::array<float, 3> rgb{light[Level(y + red_of_cr_ * cr)],
-                                 light[Level(y - green_of_cb_ * cb - green_of_cr_ * cr)],
-                                 light[Level(y + blue_of_cb_ * cb)]};
-        std::array<float, 3> out{};
-        for (std::size_t row = 0; row < 3; ++row) {
-            // A colour beyond BT.709's gamut is clipped to it.
-            out[row] = std::max(
-                0.0f, to_709_[row][0] * rgb[0] + to_709_[row][1] * rgb[1] + to_709_[row][2] * rgb[2]);
+    const float* const light = (transfer_ == HdrTransfer::Hlg ? HlgLight() : PqLight()).data();
+    const std::uint16_t* const codes = StandardCodes().data();
+    const std::array<std::array<float, 3>, 3> to_709 = to_709_;
+    constexpr auto kKneeLight = static_cast<float>(kKnee);
+    // A row goes in runs of pixels, each step over the whole run, so that the arithmetic between the
+    // tables' lookups works on several pixels at once.
+    constexpr int kRun = 256;
+    std::array<std::array<int, kRun>, 3> levels;
+    std::array<std::array<float, kRun>, 3> linear;
+    for (int start = 0; start < width; start += kRun) {
+        const int count = std::min(kRun, width - start);
+        const std::uint16_t* const luma = ycbcr[0] + start;
+        const std::uint16_t* const blue_difference = ycbcr[1] + start;
+        const std::uint16_t* const red_difference = ycbcr[2] + start;
+        for (int x = 0; x < count; ++x) {
+            const float y = luma[x] * luma_scale_ + luma_offset_;
+            const float cb = blue_difference[x] * difference_scale_ + difference_offset_;
+            const float cr = red_difference[x] * difference_scale_ + difference_offset_;
+            levels[0][x] = Level(y + red_of_cr_ * cr);
+            levels[1][x] = Level(y - green_of_cb_ * cb - green_of_cr_ * cr);
+            levels[2][x] = Level(y + blue_of_cb_ * cb);
+        }
+        for (std::size_t channel = 0; channel < 3; ++channel) {
+            for (int x = 0; x < count; ++x) linear[channel][x] = light[levels[channel][x]];
+        }
+        for (int x = 0; x < count; ++x) {
+            const float red = linear[0][x], green = linear[1][x], blue = linear[2][x];
+            std::array<float, 3> out{};
+            for (std::size_t row = 0; row < 3; ++row) {
+                // A colour beyond BT.709's gamut is clipped to it.
+                out[row] =
+                    std::max(0.0f, to_709[row][0] * red + to_709[row][1] * green + to_709[row][2] * blue);
+            }
+            for (std::size_t row = 0; row < 3; ++row) linear[row][x] = out[row];
         }
         // The brightest channel is tone-mapped and the others with it, so that hue and saturation stay.
-        const float brightest = std::max({out[0], out[1], out[2]});
-        if (brightest > kKnee) {
-            const float scale = ToneMapped(brightest, peak_) / brightest;
-            for (float& channel : out) channel *= scale;
+        for (int x = 0; x < count; ++x) {
+            const float brightest = std::max({linear[0][x], linear[1][x], linear[2][x]});
+            if (brightest > kKneeLight) {
+                const float scale = ToneMapped(brightest, peak_) / brightest;
+                for (std::size_t channel = 0; channel < 3; ++channel) linear[channel][x] *= scale;
+            }
         }
-        const auto code = [&](float channel) { return codes[Level(std::sqrt(channel))]; };
-        gbr[0][x] = code(out[1]);
-        gbr[1][x] = code(out[2]);
-        gbr[2][x] = code(out[0]);
+        // Each channel as the code of its square root; green, blue and red are the planes' order.
+        constexpr std::array<std::size_t, 3> kPlaneOf{2, 0, 1};
+        for (std::size_t channel = 0; channel < 3; ++channel) {
+            for (int x = 0; x < count; ++x) levels[channel][x] = Level(std::sqrt(linear[channel][x]));
+            std::uint16_t* const out = gbr[kPlaneOf[channel]] + start;
+            for (int x = 0; x < count; ++x) out[x] = codes[levels[channel][x]];
+        }
     }
 }
 

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "platform/media/hdr_to_sdr.h"
 #include "platform/media/library.h"
 #include "platform/media/matrix_to_601.h"
+#include "platform/media/row_bands.h"
+#include "platform/processors.h"
 
 extern "C" {
 #include <libavutil/buffer.h>
@@ -252,6 +255,9 @@ struct PictureConverter::Scaler {
     ffmpeg::Frame light;
     std::optional<HdrToSdr> to_standard;
     ffmpeg::Frame standard;
+    /// The threads that turn the colours of a conversion by bands, one for each processor, as the scaler has;
+    /// made for the first such picture and kept.
+    std::unique_ptr<RowBands> bands_of_rows;
 
     bool Fits(const AVFrame& frame, PixelLayout to, int to_width, int to_height, bool encoding,
               bool bands) const {
@@ -325,6 +331,7 @@ struct PictureConverter::Scaler {
             return MediaStatus::OutOfMemory;
         }
         to_standard.emplace(hdr);
+        if (bands && bands_of_rows == nullptr) bands_of_rows = std::make_unique<RowBands>(UsableProcessors());
         return MediaStatus::Ok;
     }
 
@@ -338,11 +345,18 @@ struct PictureConverter::Scaler {
                              light->linesize) != light->height) {
             return MediaStatus::Failed;
         }
-        for (int row = 0; row < light->height; ++row) {
-            to_standard->ConvertRow(
-                {Samples(*light, 0, row), Samples(*light, 1, row), Samples(*light, 2, row)},
-                {Samples(*standard, 0, row), Samples(*standard, 1, row), Samples(*standard, 2, row)},
-                light->width);
+        const auto convert = [this](int first, int end) {
+            for (int row = first; row < end; ++row) {
+                to_standard->ConvertRow(
+                    {Samples(*light, 0, row), Samples(*light, 1, row), Samples(*light, 2, row)},
+                    {Samples(*standard, 0, row), Samples(*standard, 1, row), Samples(*standard, 2, row)},
+                    light->width);
+            }
+        };
+        if (in_bands) {
+            bands_of_rows->Run(light->height, convert);
+        } else {
+            convert(0, light->height);
         }
         source = standard.get();
         return MediaStatus::Ok;
