@@ -15,6 +15,7 @@
 #include "decoders/factory/decoder_factory.h"
 #include "decoders/front/kept_descriptions.h"
 #include "decoders/riff/riff_scanner.h"
+#include "decoders/still/still_files.h"
 #include "decoders/still/win_image_decoder.h"
 #include "decoders/win_decoders.h"
 #include "model/streams/session/source_marker_array.h"
@@ -203,11 +204,11 @@ bool IsHeif(std::span<const std::uint8_t> head) {
         platform::media::StillPicture::Opened still =
             platform::media::StillPicture::Open(*opened.value, path);
         if (IsDamage(still.status)) QK_X::Throw(msg::kDamagedPicture);
-        if (still.status == MediaStatus::TooLarge) QK_X::Throw(msg::kPictureTooLarge);
+        if (still.status == MediaStatus::TooLarge) StillFiles::ThrowTooLarge(still.width, still.height);
         platform::media::StillPixels pixels;
         const MediaStatus decoded = still.picture ? still.picture->Decode(pixels) : still.status;
         if (IsDamage(decoded) || decoded == MediaStatus::Failed) QK_X::Throw(msg::kDamagedPicture);
-        if (decoded == MediaStatus::TooLarge) QK_X::Throw(msg::kPictureTooLarge);
+        if (decoded == MediaStatus::TooLarge) StillFiles::ThrowTooLarge(still.width, still.height);
     }
     QK_X::Throw(msg::kNoStillDecoder);
 }

@@ -72,12 +72,18 @@ OpenedFile OpenFile(const std::string& path) {
     if (opened.error != 0 || !opened.value) return file;
     file.input = std::move(opened.value);
     auto still = platform::media::StillPicture::Open(*file.input, path);
-    if (still.status == MediaStatus::TooLarge) QK_X::Throw(msg::kPictureTooLarge);
+    if (still.status == MediaStatus::TooLarge) ThrowTooLarge(still.width, still.height);
     if (still.status == MediaStatus::Ok) file.picture = std::move(still.picture);
     return file;
 }
 
 }  // namespace
+
+void ThrowTooLarge(std::int32_t width, std::int32_t height) {
+    if (width <= 0 || height <= 0) QK_X::Throw(msg::kPictureTooLarge);
+    QK_X::Throw(msg::kPictureTooLarge,
+                "its header declares " + std::to_string(width) + " x " + std::to_string(height) + " pixels");
+}
 
 std::string LowerExtension(const std::string& path) { return StringUtils::ToLower(GetExtension(path)); }
 

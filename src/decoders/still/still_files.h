@@ -25,6 +25,9 @@ struct Facts {
 /// The extension of the path's leaf, lower-cased, without its dot.
 std::string LowerExtension(const std::string& path);
 
+/// Refuses a picture larger than a still may be, with the size that its header declares where that is known.
+[[noreturn]] void ThrowTooLarge(std::int32_t width = 0, std::int32_t height = 0);
+
 /// The kind that the decoder list gives the path's extension, in any case; `MediaKindCode::Unknown` when it
 /// lists none.
 MediaKindCode ImageKindForExtension(const std::string& path);

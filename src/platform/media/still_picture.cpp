@@ -104,8 +104,9 @@ StillPicture::Opened StillPicture::Open(MediaInput& input, std::string_view name
         facts->height > kLargestSide || facts->depth <= 0) {
         return {MediaStatus::InvalidData, std::nullopt};
     }
-    if (!FitsStillBudget(facts->width, facts->height)) return {MediaStatus::TooLarge, std::nullopt};
-    return {MediaStatus::Ok, StillPicture(input, *facts)};
+    if (!FitsStillBudget(facts->width, facts->height))
+        return {MediaStatus::TooLarge, std::nullopt, facts->width, facts->height};
+    return {MediaStatus::Ok, StillPicture(input, *facts), facts->width, facts->height};
 }
 
 MediaStatus StillPicture::Decode(StillPixels& pixels, std::int32_t cover_width, std::int32_t cover_height) {
