@@ -140,6 +140,9 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
     Shell(
         "head -c 5000 whole.jpg > cut.jpg && head -c 3000 whole.gif > cut.gif && head -c 9000 whole.tif > "
         "cut.tif");
+    Shell(
+        "convert -size 160x120 gradient:red-blue -compress none whole.psd && head -c 30000 whole.psd > "
+        "cut.psd");
     // Headers that declare 16384 x 16384 pixels, before a few bytes of data.
     const std::string rows(600, '\x55');
     WriteFile(folder_ / "huge.tga", std::string("\0\0\x02\0\0\0\0\0\0\0\0\0\0\x40\0\x40\x20\x28", 18) + rows);
@@ -187,6 +190,7 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
         {"cut.jpg", "/cut.jpg: The picture is damaged or cut short"},
         {"cut.gif", "/cut.gif: The picture is damaged or cut short"},
         {"cut.tif", "/cut.tif: The picture is damaged or cut short"},
+        {"cut.psd", "/cut.psd: The picture is damaged or cut short"},
         {"huge.tga", "/huge.tga: " + kTooLarge},
         {"huge.bmp", "/huge.bmp: " + kTooLarge},
         {"huge.pct", "/huge.pct: " + kTooLarge},

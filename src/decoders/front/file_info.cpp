@@ -151,11 +151,7 @@ void CopyRiffFacts(const Stream::StreamInfoEditor& info, const RiffFacts& facts)
 
 std::string PathOf(const FileSpec& file) { return file.Valid() ? file.FullPath() : std::string(); }
 
-/// Whether the data breaks its format's rules, or ends before it should.
-bool IsDamage(platform::media::MediaStatus status) {
-    using platform::media::MediaStatus;
-    return status == MediaStatus::InvalidData || status == MediaStatus::ReadFailed;
-}
+using platform::media::IsDamage;
 
 // A HEIF file opens with its file type box: its size, "ftyp", a major brand, a minor version and the
 // compatible brands. Photos carry an image brand among them (ISO/IEC 23008-12, annex B).
@@ -198,18 +194,7 @@ bool IsHeif(std::span<const std::uint8_t> head) {
 /// read. A picture whose header reads, and which a decoder of its format cannot decode, is damaged: the
 /// decoders say so in no finer way.
 [[noreturn]] void ThrowWhyNotOpened(const std::string& path) {
-    using platform::media::MediaStatus;
-    auto opened = platform::media::OpenMediaFile(path);
-    if (opened.error == 0 && opened.value) {
-        platform::media::StillPicture::Opened still =
-            platform::media::StillPicture::Open(*opened.value, path);
-        if (IsDamage(still.status)) QK_X::Throw(msg::kDamagedPicture);
-        if (still.status == MediaStatus::TooLarge) StillFiles::ThrowTooLarge(still.width, still.height);
-        platform::media::StillPixels pixels;
-        const MediaStatus decoded = still.picture ? still.picture->Decode(pixels) : still.status;
-        if (IsDamage(decoded) || decoded == MediaStatus::Failed) QK_X::Throw(msg::kDamagedPicture);
-        if (decoded == MediaStatus::TooLarge) StillFiles::ThrowTooLarge(still.width, still.height);
-    }
+    StillFiles::ThrowIfDamaged(path);
     QK_X::Throw(msg::kNoStillDecoder);
 }
 
