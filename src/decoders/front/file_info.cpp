@@ -175,6 +175,34 @@ bool IsHeif(std::span<const std::uint8_t> head) {
     return false;
 }
 
+/// Whether a file of boxes, as MP4 and QuickTime files are, ends inside one of its top-level boxes: each
+/// opens with its size in 32 bits (1 for a 64-bit size after the type, 0 for one that runs to the end) and
+/// its type.
+bool EndsInsideABox(platform::media::MediaInput& input, std::span<const std::uint8_t> head) {
+    constexpr std::size_t kBoxHeader = 8;
+    constexpr std::size_t kLargeBoxHeader = 16;
+    if (head.size() < kBoxHeader || std::string_view(reinterpret_cast<const char*>(&head[4]), 4) != "ftyp")
+        return false;
+    const std::int64_t size = input.Size();
+    std::int64_t at = 0;
+    while (at < size) {
+        std::array<std::uint8_t, kLargeBoxHeader> box{};
+        const platform::Result<std::size_t> read = input.ReadAt(at, box);
+        if (read.error != 0 || read.value < kBoxHeader) return true;
+        std::uint64_t length = 0;
+        for (std::size_t i = 0; i < 4; ++i) length = length << 8 | box[i];
+        if (length == 0) return false;
+        if (length == 1) {
+            if (read.value < kLargeBoxHeader) return true;
+            length = 0;
+            for (std::size_t i = kBoxHeader; i < kLargeBoxHeader; ++i) length = length << 8 | box[i];
+        }
+        if (length < kBoxHeader || length > std::uint64_t(size - at)) return true;
+        at += static_cast<std::int64_t>(length);
+    }
+    return false;
+}
+
 /// Why no decoder takes a file: it is a photo of a format that none reads, its container is damaged, or it
 /// holds what no decoder reads.
 [[noreturn]] void ThrowWhyNotLoaded(const std::string& path) {
@@ -183,9 +211,13 @@ bool IsHeif(std::span<const std::uint8_t> head) {
         std::array<std::uint8_t, kFileTypeHead> head{};
         const platform::Result<std::size_t> read = opened.value->ReadAt(0, head);
         if (read.error == 0 && IsHeif(std::span(head).first(read.value))) QK_X::Throw(msg::kHeifNotRead);
+        if (read.error == 0 && EndsInsideABox(*opened.value, std::span(head).first(read.value)))
+            QK_X::Throw(msg::kDamagedMedia);
         const platform::media::Demuxer::Opened demuxer = platform::media::Demuxer::Open(
             std::shared_ptr<platform::media::MediaInput>(std::move(opened.value)));
-        if (IsDamage(demuxer.status)) QK_X::Throw(msg::kDamagedMedia);
+        // A container whose header ends with the file, as an MP4 cut before its index does, is cut short.
+        if (IsDamage(demuxer.status) || demuxer.status == platform::media::MediaStatus::EndOfStream)
+            QK_X::Throw(msg::kDamagedMedia);
     }
     QK_X::Throw(msg::kNoDecoder);
 }
