@@ -10,7 +10,8 @@ namespace platform::media::still {
 
 class HeaderReader;
 
-/// The format that a file's signature, or for TGA its name, says it is of; nothing for one of no known format.
+/// The format that a file's signature, or for TGA its name, says it is of; nothing for one of no known
+/// format.
 std::optional<StillFormat> FormatOf(HeaderReader& reader, std::string_view name);
 
 /// Nothing for a file of no known format, or one whose header is cut short or damaged.

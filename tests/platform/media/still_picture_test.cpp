@@ -205,11 +205,11 @@ TEST(StillPicture, DecodesThePsdMergedPicture) {
 }
 
 TEST(StillPicture, AnswersDamageWithAStatus) {
-    // Cut after a third: where the header is whole, the decoders of some formats give the part before the cut;
-    // a TIFF's directory comes after its rows.
-    const std::pair<const char*, const char*> wholes[] = {{"rgba.png", "rgba"},    {"rgb24.bmp", "bgr24"},
-                                                          {"rgb24.tga", "bgr24"},  {"rgb.jpg", "yuvj420p"},
-                                                          {"pal.gif", "pal8"},     {"rgb.tif", "rgb24"}};
+    // Cut after a third: where the header is whole, the decoders of some formats give the part before the
+    // cut; a TIFF's directory comes after its rows.
+    const std::pair<const char*, const char*> wholes[] = {{"rgba.png", "rgba"},   {"rgb24.bmp", "bgr24"},
+                                                          {"rgb24.tga", "bgr24"}, {"rgb.jpg", "yuvj420p"},
+                                                          {"pal.gif", "pal8"},    {"rgb.tif", "rgb24"}};
     for (const auto& [name, pixel_format] : wholes) {
         SCOPED_TRACE(name);
         const test::Bytes whole = test::ReadFile(test::CachedMedia(name, kFrame + pixel_format));
