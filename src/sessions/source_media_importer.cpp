@@ -187,6 +187,7 @@ constexpr KnownRefusal kKnownRefusals[] = {
     // Only a still reader that knows the picture's format says these of it.
     {msg::kDamagedPicture.code, {}},
     {msg::kPictWithoutPixels.code, {}},
+    {msg::kPictureTooLarge.code, {}},
 };
 
 /// The first refusal that says why, of those of the readers that are tried in turn.

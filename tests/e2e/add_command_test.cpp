@@ -133,6 +133,25 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
     Shell(
         "convert -size 64x48 gradient:red-blue PICT:rows.pct && head -c 900 rows.pct > cut.pict && "
         "head -c 40 /dev/zero | tr '\\0' '\\377' | dd of=rows.pct bs=1 seek=700 conv=notrunc 2>/dev/null");
+    // Pictures cut short, which some decoders give in part, and a TIFF whose directory is cut off.
+    CopyOfMedia(folder_, "whole.jpg", "-f lavfi -i testsrc2=size=640x480 -frames:v 1");
+    CopyOfMedia(folder_, "whole.gif", "-f lavfi -i testsrc2=size=640x480 -frames:v 1");
+    CopyOfMedia(folder_, "whole.tif", "-f lavfi -i testsrc2=size=640x480 -frames:v 1");
+    Shell(
+        "head -c 5000 whole.jpg > cut.jpg && head -c 3000 whole.gif > cut.gif && head -c 9000 whole.tif > "
+        "cut.tif");
+    Shell(
+        "convert -size 160x120 gradient:red-blue -compress none whole.psd && head -c 30000 whole.psd > "
+        "cut.psd");
+    // Headers that declare 16384 x 16384 pixels, before a few bytes of data.
+    const std::string rows(600, '\x55');
+    WriteFile(folder_ / "huge.tga", std::string("\0\0\x02\0\0\0\0\0\0\0\0\0\0\x40\0\x40\x20\x28", 18) + rows);
+    WriteFile(folder_ / "huge.bmp",
+              std::string("BM\0\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\0\x40\0\0\0\x40\0\0\x01\0\x18\0", 30) +
+                  std::string(24, '\0') + rows);
+    WriteFile(folder_ / "huge.pct", std::string(512, '\0') +
+                                        std::string("\0\0\0\0\0\0\x40\0\x40\0\0\x11\x02\xFF\x0C\0", 16) +
+                                        std::string(25, '\0') + "\xFF" + rows);
     // A phone's photo: the file type box of a HEIF picture and the start of its item boxes, which only a
     // reader of HEIF takes.
     WriteFile(folder_ / "photo.heic", std::string("\0\0\0\x18"
@@ -144,6 +163,9 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
                                                   58));
     Succeed("add film.zr ntsc.mpg");
 
+    const std::string kTooLarge =
+        "The picture is too large for a still, which may have 67,108,864 pixels (8192 x 8192) at most: its "
+        "header declares 16384 x 16384 pixels";
     std::string nine_tracks = "ntsc.mpg";
     for (int i = 0; i < 8; ++i) nine_tracks += " tone.ac3";
     const std::pair<std::string, std::string> cases[] = {
@@ -165,6 +187,13 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
         {"drawing.pct", "/drawing.pct: This PICT picture holds only drawing commands and no image"},
         {"rows.pct", "/rows.pct: The picture is damaged or cut short"},
         {"cut.pict", "/cut.pict: The picture is damaged or cut short"},
+        {"cut.jpg", "/cut.jpg: The picture is damaged or cut short"},
+        {"cut.gif", "/cut.gif: The picture is damaged or cut short"},
+        {"cut.tif", "/cut.tif: The picture is damaged or cut short"},
+        {"cut.psd", "/cut.psd: The picture is damaged or cut short"},
+        {"huge.tga", "/huge.tga: " + kTooLarge},
+        {"huge.bmp", "/huge.bmp: " + kTooLarge},
+        {"huge.pct", "/huge.pct: " + kTooLarge},
         {"photo.heic",
          "/photo.heic: The picture is a HEIF (HEIC) photo, a format that is not read. Convert it "
          "to JPEG or PNG first."},

@@ -114,11 +114,17 @@ TEST_F(DecodedImportTest, ADamagedFileOfAKnownFormatIsRefusedForItsDamage) {
     test::Bytes picture =
         test::ReadFile(test::CachedMedia("sessions_picture.png", "-f lavfi -i testsrc -frames:v 1"));
     picture.at(200) ^= 0x10;
-    test::Bytes film = Clip("h264.mp4", "-c:v libx264 -preset veryfast -pix_fmt yuv420p -c:a aac");
-    film.resize(film.size() / 2);
+    const test::Bytes whole = Clip("h264.mp4", "-c:v libx264 -preset veryfast -pix_fmt yuv420p -c:a aac");
+    const test::Bytes film(whole.begin(), whole.begin() + whole.size() / 2);
+    // Cut within its index, which follows the pictures, so that its header ends with the file.
+    const std::string_view index = "moov";
+    const auto moov = std::search(whole.begin(), whole.end(), index.begin(), index.end());
+    ASSERT_NE(moov, whole.end());
+    const test::Bytes early(whole.begin(), moov + 400);
     const std::tuple<const char*, test::Bytes, DidedMessage> cases[] = {
         {"damaged.png", picture, msg::kDamagedPicture},
         {"cut.mp4", film, msg::kDamagedMedia},
+        {"index.mp4", early, msg::kDamagedMedia},
     };
     for (const auto& [name, bytes, message] : cases) {
         const auto result = Import(Write(name, bytes));

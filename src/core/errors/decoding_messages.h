@@ -43,8 +43,9 @@ inline constexpr auto kPictWithoutPixels = DVDMessage(
 inline constexpr auto kProtectedMedia =
     DVDMessage(-47017, "The file is protected against copying, and cannot be read to make a disc of it.");
 /// A still whose header declares more pixels than any still may have, as a damaged header may.
+/// Its detail gives the size that the header declares.
 inline constexpr auto kPictureTooLarge = DVDMessage(
-    -47018, "The picture is too large: its header declares more than 67,108,864 pixels (8192 x 8192).");
+    -47018, "The picture is too large for a still, which may have 67,108,864 pixels (8192 x 8192) at most");
 /// A recording is taken apart into its pictures and its sound, and has to hold both.
 inline constexpr auto kRecordingWithoutSound =
     DVDMessage(-47019, "The recording has no sound, and a recording is added with its sound.");

@@ -15,6 +15,7 @@
 #include "decoders/factory/decoder_factory.h"
 #include "decoders/front/kept_descriptions.h"
 #include "decoders/riff/riff_scanner.h"
+#include "decoders/still/still_files.h"
 #include "decoders/still/win_image_decoder.h"
 #include "decoders/win_decoders.h"
 #include "model/streams/session/source_marker_array.h"
@@ -150,11 +151,7 @@ void CopyRiffFacts(const Stream::StreamInfoEditor& info, const RiffFacts& facts)
 
 std::string PathOf(const FileSpec& file) { return file.Valid() ? file.FullPath() : std::string(); }
 
-/// Whether the data breaks its format's rules, or ends before it should.
-bool IsDamage(platform::media::MediaStatus status) {
-    using platform::media::MediaStatus;
-    return status == MediaStatus::InvalidData || status == MediaStatus::ReadFailed;
-}
+using platform::media::IsDamage;
 
 // A HEIF file opens with its file type box: its size, "ftyp", a major brand, a minor version and the
 // compatible brands. Photos carry an image brand among them (ISO/IEC 23008-12, annex B).
@@ -178,6 +175,34 @@ bool IsHeif(std::span<const std::uint8_t> head) {
     return false;
 }
 
+/// Whether a file of boxes, as MP4 and QuickTime files are, ends inside one of its top-level boxes: each
+/// opens with its size in 32 bits (1 for a 64-bit size after the type, 0 for one that runs to the end) and
+/// its type.
+bool EndsInsideABox(platform::media::MediaInput& input, std::span<const std::uint8_t> head) {
+    constexpr std::size_t kBoxHeader = 8;
+    constexpr std::size_t kLargeBoxHeader = 16;
+    if (head.size() < kBoxHeader || std::string_view(reinterpret_cast<const char*>(&head[4]), 4) != "ftyp")
+        return false;
+    const std::int64_t size = input.Size();
+    std::int64_t at = 0;
+    while (at < size) {
+        std::array<std::uint8_t, kLargeBoxHeader> box{};
+        const platform::Result<std::size_t> read = input.ReadAt(at, box);
+        if (read.error != 0 || read.value < kBoxHeader) return true;
+        std::uint64_t length = 0;
+        for (std::size_t i = 0; i < 4; ++i) length = length << 8 | box[i];
+        if (length == 0) return false;
+        if (length == 1) {
+            if (read.value < kLargeBoxHeader) return true;
+            length = 0;
+            for (std::size_t i = kBoxHeader; i < kLargeBoxHeader; ++i) length = length << 8 | box[i];
+        }
+        if (length < kBoxHeader || length > std::uint64_t(size - at)) return true;
+        at += static_cast<std::int64_t>(length);
+    }
+    return false;
+}
+
 /// Why no decoder takes a file: it is a photo of a format that none reads, its container is damaged, or it
 /// holds what no decoder reads.
 [[noreturn]] void ThrowWhyNotLoaded(const std::string& path) {
@@ -186,9 +211,13 @@ bool IsHeif(std::span<const std::uint8_t> head) {
         std::array<std::uint8_t, kFileTypeHead> head{};
         const platform::Result<std::size_t> read = opened.value->ReadAt(0, head);
         if (read.error == 0 && IsHeif(std::span(head).first(read.value))) QK_X::Throw(msg::kHeifNotRead);
+        if (read.error == 0 && EndsInsideABox(*opened.value, std::span(head).first(read.value)))
+            QK_X::Throw(msg::kDamagedMedia);
         const platform::media::Demuxer::Opened demuxer = platform::media::Demuxer::Open(
             std::shared_ptr<platform::media::MediaInput>(std::move(opened.value)));
-        if (IsDamage(demuxer.status)) QK_X::Throw(msg::kDamagedMedia);
+        // A container whose header ends with the file, as an MP4 cut before its index does, is cut short.
+        if (IsDamage(demuxer.status) || demuxer.status == platform::media::MediaStatus::EndOfStream)
+            QK_X::Throw(msg::kDamagedMedia);
     }
     QK_X::Throw(msg::kNoDecoder);
 }
@@ -197,18 +226,7 @@ bool IsHeif(std::span<const std::uint8_t> head) {
 /// read. A picture whose header reads, and which a decoder of its format cannot decode, is damaged: the
 /// decoders say so in no finer way.
 [[noreturn]] void ThrowWhyNotOpened(const std::string& path) {
-    using platform::media::MediaStatus;
-    auto opened = platform::media::OpenMediaFile(path);
-    if (opened.error == 0 && opened.value) {
-        platform::media::StillPicture::Opened still =
-            platform::media::StillPicture::Open(*opened.value, path);
-        if (IsDamage(still.status)) QK_X::Throw(msg::kDamagedPicture);
-        if (still.status == MediaStatus::TooLarge) QK_X::Throw(msg::kPictureTooLarge);
-        platform::media::StillPixels pixels;
-        const MediaStatus decoded = still.picture ? still.picture->Decode(pixels) : still.status;
-        if (IsDamage(decoded) || decoded == MediaStatus::Failed) QK_X::Throw(msg::kDamagedPicture);
-        if (decoded == MediaStatus::TooLarge) QK_X::Throw(msg::kPictureTooLarge);
-    }
+    StillFiles::ThrowIfDamaged(path);
     QK_X::Throw(msg::kNoStillDecoder);
 }
 

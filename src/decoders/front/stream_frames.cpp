@@ -13,6 +13,7 @@
 #include "core/util/string_printf.h"
 #include "decoders/av_decoders.h"
 #include "decoders/media_info.h"
+#include "decoders/still/still_files.h"
 #include "model/streams/mpeg/mpeg_map_editor.h"
 #include "model/streams/session/stream_file_editor.h"
 #include "model/streams/session/stream_info_editor.h"
@@ -216,7 +217,11 @@ void DecodeFrame(CAVDecoders& decoders, const DVDStream& stream, double time, PI
     if (time < 0.0) decoders.SetVideoPosition(0, 0, true);
     const RectEditor bounds = stream.GetStreamInfo().GetBoundsRect();
     PiRect area = bounds.GetRect();
-    if (!decoders.GetFrame(pixmap, time, &area, size)) QK_X::Throw(msg::kGetFrameFailed);
+    if (!decoders.GetFrame(pixmap, time, &area, size)) {
+        // A picture that its own decoder finds damaged is refused for that.
+        StillFiles::ThrowIfDamaged(stream.GetFile().FullPath());
+        QK_X::Throw(msg::kGetFrameFailed);
+    }
     bounds.SetRect(area);
 }
 

@@ -93,9 +93,9 @@ public:
         frame_ = in.ReadRect();
         if (frame_.IsEmpty() || frame_.Width() > kLargestSide || frame_.Height() > kLargestSide)
             throw Malformed{};
-        if (!platform::media::FitsStillBudget(frame_.Width(), frame_.Height())) throw TooLarge{};
         facts_.width = frame_.Width();
         facts_.height = frame_.Height();
+        if (!platform::media::FitsStillBudget(frame_.Width(), frame_.Height())) throw TooLarge{};
         if (drawing_) canvas_.emplace(frame_.Width(), frame_.Height(), kWhite);
         in = ByteReader(file_, start + kOperationsOffset);
         ReadOperations(in);
@@ -294,7 +294,8 @@ bool BeginsAsPict(std::span<const std::uint8_t> file) {
 MediaStatus ReadPictFacts(std::span<const std::uint8_t> file, PictFacts& facts) {
     Picture picture(file, false);
     const MediaStatus status = Read(picture);
-    if (status == MediaStatus::Ok) facts = picture.Facts();
+    // A picture too large to be read keeps the size that it declares.
+    if (status == MediaStatus::Ok || status == MediaStatus::TooLarge) facts = picture.Facts();
     return status;
 }
 

@@ -90,7 +90,7 @@ const ColourMode* FindColourMode(std::uint32_t code) {
 
 constexpr std::size_t kSignatureSize = 4;
 constexpr std::uint64_t kCompressionCodeSize = 2;
-constexpr char kCutShort[] = "It is cut short";
+constexpr const char* kCutShort = kPsdCutShort;
 
 std::int32_t Signed(std::uint32_t word) { return static_cast<std::int32_t>(word); }
 

@@ -37,6 +37,9 @@ ref_ptr<CPsdParser_Impl> MakePsdParser(std::string path);
 /// be set before any PSD file is read.
 void CPsdParser_Impl_Set_Factory(PsdParserFactory factory);
 
+/// Why a PSD file's layers are not read, when the file ends before what its sections declare.
+inline constexpr char kPsdCutShort[] = "It is cut short";
+
 /// The layers of one PSD file, read by whichever reader the factory makes, asked for once per parser.
 class CPsdParser {
 public:

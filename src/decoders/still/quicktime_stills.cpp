@@ -18,9 +18,9 @@ using platform::media::MediaStatus;
 
 constexpr const char* kNoRoom = "QuickTime could not allocate space to hold image data";
 
-/// A picture too large to be made is refused for that, whichever reader finds it.
-int StatusCode(MediaStatus status) {
-    if (status == MediaStatus::TooLarge) QK_X::Throw(msg::kPictureTooLarge);
+/// A picture too large to be made is refused for that, with the size it declares, whichever reader finds it.
+int StatusCode(MediaStatus status, std::int32_t width = 0, std::int32_t height = 0) {
+    if (status == MediaStatus::TooLarge) StillFiles::ThrowTooLarge(width, height);
     return static_cast<int>(status);
 }
 
@@ -84,14 +84,15 @@ int GetQuickTimeImageInfo(const std::string& path, std::int32_t& width, std::int
     if (IsPict(path)) {
         pict::PictFacts facts;
         if (const MediaStatus read = ReadPict(path, facts, nullptr); read != MediaStatus::Ok)
-            return StatusCode(read);
+            return StatusCode(read, facts.width, facts.height);
         width = facts.width;
         height = facts.height;
         depth = static_cast<std::int16_t>(facts.depth);
         return 0;
     }
     const OpenedFile file = OpenFile(path);
-    if (file.still.status != MediaStatus::Ok) return StatusCode(file.still.status);
+    if (file.still.status != MediaStatus::Ok)
+        return StatusCode(file.still.status, file.still.width, file.still.height);
     const platform::media::StillFacts& facts = file.still.picture->Facts();
     width = facts.width;
     height = facts.height;
@@ -104,16 +105,22 @@ int DecodeWithQuickTime(const std::string& path, std::unique_ptr<WinGDIPIPixmap>
     if (depth != 24 && depth != 32) return StatusCode(MediaStatus::Unsupported);
     platform::media::StillPixels pixels;
     MediaStatus decoded = MediaStatus::Ok;
+    std::int32_t declared_width = 0, declared_height = 0;
     if (IsPict(path)) {
         pict::PictFacts facts;
         decoded = ReadPict(path, facts, &pixels);
+        declared_width = facts.width;
+        declared_height = facts.height;
     } else {
         OpenedFile file = OpenFile(path);
-        if (file.still.status != MediaStatus::Ok) return StatusCode(file.still.status);
+        declared_width = file.still.width;
+        declared_height = file.still.height;
+        if (file.still.status != MediaStatus::Ok)
+            return StatusCode(file.still.status, declared_width, declared_height);
         decoded = file.still.picture->Decode(pixels);
     }
     if (decoded == MediaStatus::OutOfMemory) QK_X::ThrowOSErr(ENOMEM, kNoRoom);
-    if (decoded != MediaStatus::Ok) return StatusCode(decoded);
+    if (decoded != MediaStatus::Ok) return StatusCode(decoded, declared_width, declared_height);
     try {
         const WinGDIPIPixmap natural(pixels.width, pixels.height, 32, pixels.bgra);
         auto result = std::make_unique<WinGDIPIPixmap>(width, height, depth);

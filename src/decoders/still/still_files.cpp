@@ -7,6 +7,8 @@
 #include "core/errors/qk_x.h"
 #include "core/util/path_strings.h"
 #include "core/util/string_utils.h"
+#include "decoders/media_info.h"
+#include "decoders/still/psd_parser.h"
 #include "pixmap/stretch.h"
 #include "pixmap/win_gdi_pixmap.h"
 #include "platform/media/media_input.h"
@@ -72,12 +74,40 @@ OpenedFile OpenFile(const std::string& path) {
     if (opened.error != 0 || !opened.value) return file;
     file.input = std::move(opened.value);
     auto still = platform::media::StillPicture::Open(*file.input, path);
-    if (still.status == MediaStatus::TooLarge) QK_X::Throw(msg::kPictureTooLarge);
+    if (still.status == MediaStatus::TooLarge) ThrowTooLarge(still.width, still.height);
     if (still.status == MediaStatus::Ok) file.picture = std::move(still.picture);
     return file;
 }
 
 }  // namespace
+
+void ThrowTooLarge(std::int32_t width, std::int32_t height) {
+    if (width <= 0 || height <= 0) QK_X::Throw(msg::kPictureTooLarge);
+    QK_X::Throw(msg::kPictureTooLarge,
+                "its header declares " + std::to_string(width) + " x " + std::to_string(height) + " pixels");
+}
+
+void ThrowIfDamaged(const std::string& path) {
+    using platform::media::IsDamage;
+    auto opened = platform::media::OpenMediaFile(path);
+    if (opened.error != 0 || !opened.value) return;
+    platform::media::StillPicture::Opened still = platform::media::StillPicture::Open(*opened.value, path);
+    if (IsDamage(still.status)) QK_X::Throw(msg::kDamagedPicture);
+    if (still.status == MediaStatus::TooLarge) ThrowTooLarge(still.width, still.height);
+    if (!still.picture) return;
+    platform::media::StillPixels pixels;
+    const MediaStatus decoded = still.picture->Decode(pixels);
+    const bool refused = IsDamage(decoded) || decoded == MediaStatus::Failed;
+    // The decoders refuse some whole PSD files too, run-length coded as some programs write them: a PSD is
+    // damaged where its own sections say so.
+    if (refused && still.picture->Facts().format == platform::media::StillFormat::Psd) {
+        CPsdParser layers;
+        MediaInfo record;
+        if (!layers.Open(path) || layers.GetMediaInfo(record) || record.layersUnread != kPsdCutShort) return;
+    }
+    if (refused) QK_X::Throw(msg::kDamagedPicture);
+    if (decoded == MediaStatus::TooLarge) ThrowTooLarge(still.width, still.height);
+}
 
 std::string LowerExtension(const std::string& path) { return StringUtils::ToLower(GetExtension(path)); }
 

@@ -25,6 +25,13 @@ struct Facts {
 /// The extension of the path's leaf, lower-cased, without its dot.
 std::string LowerExtension(const std::string& path);
 
+/// Refuses a picture larger than a still may be, with the size that its header declares where that is known.
+[[noreturn]] void ThrowTooLarge(std::int32_t width = 0, std::int32_t height = 0);
+
+/// Refuses a picture whose header reads, and which a decoder of its format cannot decode, as damaged, and one
+/// too large as that: the decoders say so in no finer way. Returns for any other file.
+void ThrowIfDamaged(const std::string& path);
+
 /// The kind that the decoder list gives the path's extension, in any case; `MediaKindCode::Unknown` when it
 /// lists none.
 MediaKindCode ImageKindForExtension(const std::string& path);

@@ -20,6 +20,8 @@ std::atomic<LibraryLog> wanted{LibraryLog::Silent};
 // The libraries hand every line to the callback, whatever its level.
 std::atomic<int> loudest{AV_LOG_QUIET};
 std::once_flag owned;
+// Lines of error level or worse that the libraries have logged on each thread.
+thread_local long long errors_on_thread = 0;
 
 int LevelOf(LibraryLog level) {
     switch (level) {
@@ -32,6 +34,7 @@ int LevelOf(LibraryLog level) {
 }
 
 void Forward(void* object, int level, const char* format, va_list arguments) {
+    if (level <= AV_LOG_ERROR) ++errors_on_thread;
     if (level > loudest.load(std::memory_order_relaxed)) return;
     // Whether the next piece begins a line, and so takes the object's prefix, for each thread that logs.
     thread_local int at_line_start = 1;
@@ -61,5 +64,9 @@ void SetLibraryLog(LibraryLog level) {
 }
 
 void SilenceLibraryLogInChild() { Apply(LibraryLog::Silent); }
+
+ErrorsLogged::ErrorsLogged() : before_(errors_on_thread) { OwnLibraryLog(); }
+
+bool ErrorsLogged::Any() const { return errors_on_thread != before_; }
 
 }  // namespace platform::ffmpeg

@@ -22,4 +22,19 @@ void SetLibraryLog(LibraryLog level);
 /// turned off without taking one.
 void SilenceLibraryLogInChild();
 
+/// Counts the lines of error level that the libraries log on this thread while it lives, whatever of them
+/// reaches the diagnostics. A decoder that reads past the end of a picture cut short says so only there,
+/// and gives the part it decoded as a whole picture.
+class ErrorsLogged {
+public:
+    ErrorsLogged();
+    ErrorsLogged(const ErrorsLogged&) = delete;
+    ErrorsLogged& operator=(const ErrorsLogged&) = delete;
+
+    bool Any() const;
+
+private:
+    long long before_ = 0;
+};
+
 }  // namespace platform::ffmpeg

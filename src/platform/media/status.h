@@ -29,6 +29,11 @@ enum class MediaStatus : std::int32_t {
     Failed,
 };
 
+/// Whether the data breaks its format's rules, or ends before it should.
+inline bool IsDamage(MediaStatus status) {
+    return status == MediaStatus::InvalidData || status == MediaStatus::ReadFailed;
+}
+
 /// A short English description, for diagnostics.
 const char* Describe(MediaStatus status);
 

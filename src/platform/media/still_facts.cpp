@@ -174,14 +174,29 @@ std::optional<StillFacts> PsdFacts(HeaderReader& reader) {
 }
 }  // namespace
 
+std::optional<StillFormat> FormatOf(HeaderReader& reader, std::string_view name) {
+    if (StartsWith(reader, "BM")) return StillFormat::Bmp;
+    if (StartsWith(reader, "\x89PNG\r\n\x1a\n")) return StillFormat::Png;
+    if (StartsWith(reader, "\xFF\xD8\xFF")) return StillFormat::Jpeg;
+    if (StartsWith(reader, "II*\0") || StartsWith(reader, "MM\0*")) return StillFormat::Tiff;
+    if (StartsWith(reader, "GIF87a") || StartsWith(reader, "GIF89a")) return StillFormat::Gif;
+    if (StartsWith(reader, "8BPS")) return StillFormat::Psd;
+    if (EndsWithTga(name)) return StillFormat::Tga;
+    return std::nullopt;
+}
+
 std::optional<StillFacts> FactsOf(HeaderReader& reader, std::string_view name) {
-    if (StartsWith(reader, "BM")) return BmpFacts(reader);
-    if (StartsWith(reader, "\x89PNG\r\n\x1a\n")) return PngFacts(reader);
-    if (StartsWith(reader, "\xFF\xD8\xFF")) return JpegFacts(reader);
-    if (StartsWith(reader, "II*\0") || StartsWith(reader, "MM\0*")) return TiffFacts(reader);
-    if (StartsWith(reader, "GIF87a") || StartsWith(reader, "GIF89a")) return GifFacts(reader);
-    if (StartsWith(reader, "8BPS")) return PsdFacts(reader);
-    if (EndsWithTga(name)) return TgaFacts(reader);
+    const std::optional<StillFormat> format = FormatOf(reader, name);
+    if (!format) return std::nullopt;
+    switch (*format) {
+        case StillFormat::Bmp: return BmpFacts(reader);
+        case StillFormat::Png: return PngFacts(reader);
+        case StillFormat::Jpeg: return JpegFacts(reader);
+        case StillFormat::Tiff: return TiffFacts(reader);
+        case StillFormat::Gif: return GifFacts(reader);
+        case StillFormat::Psd: return PsdFacts(reader);
+        case StillFormat::Tga: return TgaFacts(reader);
+    }
     return std::nullopt;
 }
 

@@ -10,7 +10,11 @@ namespace platform::media::still {
 
 class HeaderReader;
 
-/// Nothing for a file of no known format, or one whose header is cut short.
+/// The format that a file's signature, or for TGA its name, says it is of; nothing for one of no known
+/// format.
+std::optional<StillFormat> FormatOf(HeaderReader& reader, std::string_view name);
+
+/// Nothing for a file of no known format, or one whose header is cut short or damaged.
 std::optional<StillFacts> FactsOf(HeaderReader& reader, std::string_view name);
 
 }  // namespace platform::media::still

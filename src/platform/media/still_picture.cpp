@@ -72,6 +72,7 @@ MediaStatus ReadWhole(MediaInput& input, AVPacket& packet) {
 }
 
 MediaStatus DecodeFrame(StillCodec& codec) {
+    const ffmpeg::ErrorsLogged errors;
     if (const MediaStatus sent = StatusOfError(avcodec_send_packet(codec.context.get(), codec.packet.get()));
         sent != MediaStatus::Ok) {
         return sent;
@@ -82,8 +83,11 @@ MediaStatus DecodeFrame(StillCodec& codec) {
         avcodec_send_packet(codec.context.get(), nullptr);
         received = StatusOfError(avcodec_receive_frame(codec.context.get(), codec.frame.get()));
     }
-    // A decoder that ends without a picture found none in the bytes.
-    return received == MediaStatus::EndOfStream ? MediaStatus::InvalidData : received;
+    // A decoder that ends without a picture found none in the bytes. One that gives a picture after an
+    // error, as a JPEG or GIF decoder does of a file cut short, gives the part before the damage.
+    if (received == MediaStatus::EndOfStream || (received == MediaStatus::Ok && errors.Any()))
+        return MediaStatus::InvalidData;
+    return received;
 }
 
 }  // namespace
@@ -91,13 +95,18 @@ MediaStatus DecodeFrame(StillCodec& codec) {
 StillPicture::Opened StillPicture::Open(MediaInput& input, std::string_view name) {
     still::HeaderReader reader(input);
     const std::optional<StillFacts> facts = still::FactsOf(reader, name);
-    if (!facts) return {MediaStatus::NotRecognised, std::nullopt};
+    // A header that breaks off, or says what its format cannot hold, is one of a file cut short or damaged.
+    if (!facts) {
+        const bool known = still::FormatOf(reader, name).has_value();
+        return {known ? MediaStatus::InvalidData : MediaStatus::NotRecognised, std::nullopt};
+    }
     if (facts->width <= 0 || facts->height <= 0 || facts->width > kLargestSide ||
         facts->height > kLargestSide || facts->depth <= 0) {
         return {MediaStatus::InvalidData, std::nullopt};
     }
-    if (!FitsStillBudget(facts->width, facts->height)) return {MediaStatus::TooLarge, std::nullopt};
-    return {MediaStatus::Ok, StillPicture(input, *facts)};
+    if (!FitsStillBudget(facts->width, facts->height))
+        return {MediaStatus::TooLarge, std::nullopt, facts->width, facts->height};
+    return {MediaStatus::Ok, StillPicture(input, *facts), facts->width, facts->height};
 }
 
 MediaStatus StillPicture::Decode(StillPixels& pixels, std::int32_t cover_width, std::int32_t cover_height) {

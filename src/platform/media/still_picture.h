@@ -84,6 +84,9 @@ struct StillPicture::Opened {
     MediaStatus status = MediaStatus::Failed;
     /// Present when the status is `Ok`.
     std::optional<StillPicture> picture;
+    /// The size that the header declares, when the status is `Ok` or `TooLarge`.
+    std::int32_t width = 0;
+    std::int32_t height = 0;
 };
 
 }  // namespace platform::media

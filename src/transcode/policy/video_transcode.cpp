@@ -15,6 +15,7 @@
 #include "decoders/factory/av_decoder_errors.h"
 #include "decoders/front/stream_frames.h"
 #include "decoders/media_info.h"
+#include "decoders/still/still_files.h"
 #include "feedback/error_message_finder.h"
 #include "model/project/filerefs/file_ref.h"
 #include "model/streams/encoder/mpveparam_editor.h"
@@ -106,8 +107,11 @@ WinPIPixmap DecodeFirstPicture(const FileSpec& file) {
     decoders->OpenForFrames(file);
     decoders->SetVideoPosition(0, 0, true);
     WinPIPixmap picture;
-    if (!decoders->GetFrame(picture, 0.0, nullptr, std::nullopt))
+    if (!decoders->GetFrame(picture, 0.0, nullptr, std::nullopt)) {
+        // A picture that its own decoder finds damaged is refused for that.
+        StillFiles::ThrowIfDamaged(file.FullPath());
         QK_X::ThrowDVDErr(AVDecoderErrors::GetFrameFailed);
+    }
     decoders->Close();
     // Decoders give 32 bits to a picture with alpha, 24 to one without.
     if (picture.GetDepth() == 32) {

@@ -205,14 +205,21 @@ TEST(StillPicture, DecodesThePsdMergedPicture) {
 }
 
 TEST(StillPicture, AnswersDamageWithAStatus) {
-    const test::Bytes png = test::ReadFile(test::CachedMedia("rgba.png", kFrame + "rgba"));
-    const test::Bytes cut(png.begin(), png.begin() + 100);
-    const auto input = MediaInputOverBytes(cut);
-    StillPicture::Opened opened = StillPicture::Open(*input, "cut.png");
-    ASSERT_EQ(opened.status, MediaStatus::Ok);  // the header is whole
-    StillPixels pixels;
-    EXPECT_NE(opened.picture->Decode(pixels), MediaStatus::Ok);
-    EXPECT_TRUE(pixels.bgra.empty());
+    // Cut after a third: where the header is whole, the decoders of some formats give the part before the
+    // cut; a TIFF's directory comes after its rows.
+    const std::pair<const char*, const char*> wholes[] = {{"rgba.png", "rgba"},   {"rgb24.bmp", "bgr24"},
+                                                          {"rgb24.tga", "bgr24"}, {"rgb.jpg", "yuvj420p"},
+                                                          {"pal.gif", "pal8"},    {"rgb.tif", "rgb24"}};
+    for (const auto& [name, pixel_format] : wholes) {
+        SCOPED_TRACE(name);
+        const test::Bytes whole = test::ReadFile(test::CachedMedia(name, kFrame + pixel_format));
+        const test::Bytes cut(whole.begin(), whole.begin() + whole.size() / 3);
+        const auto input = MediaInputOverBytes(cut);
+        StillPicture::Opened opened = StillPicture::Open(*input, name);
+        StillPixels pixels;
+        EXPECT_EQ(opened.picture ? opened.picture->Decode(pixels) : opened.status, MediaStatus::InvalidData);
+        EXPECT_TRUE(pixels.bgra.empty());
+    }
 
     for (const test::Bytes& bytes : {test::Bytes{}, test::Bytes{'B', 'M'}, test::Bytes{0xFF, 0xD8, 0xFF},
                                      test::Bytes{'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0}}) {
