@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -21,7 +22,9 @@ class StreamFileEditor;
 ///
 /// Reading on costs one system call for each buffer, and going anywhere within the buffer costs none. A part
 /// keeps the length that was recorded for it, so a file that has since been cut short fails by name where
-/// its bytes are missing, and never shifts those of the files after it.
+/// its bytes are missing, and never shifts those of the files after it. The sources of a stream file's
+/// streams share what they have in their buffers: the video and the audio of a multiplexed file are read side
+/// by side, and each buffer then comes from the file once.
 class MediaSource {
 public:
     /// All of `data`, which comes out of `file`. `failure_text` is a constant that begins error messages.
@@ -48,9 +51,13 @@ private:
         std::uint64_t data_offset;  ///< Where `data` has the part's first byte.
         std::uint64_t begin;
         std::uint64_t end;
+        /// Names the file and the way that `data` reads it, for the sources that share their buffers; empty
+        /// for one that does not.
+        std::string shared_as;
     };
 
-    void AddPart(const FileSpec& file, ref_ptr<rt_stream> data, std::uint64_t from, std::uint64_t to);
+    void AddPart(const FileSpec& file, ref_ptr<rt_stream> data, std::uint64_t from, std::uint64_t to,
+                 std::string shared_as = {});
     const Part& PartAt(std::uint64_t position) const;
     bool IsBuffered(std::uint64_t position) const { return position - buffer_start_ < buffered_; }
     void FillBufferAround(std::uint64_t position);
@@ -59,7 +66,8 @@ private:
 
     std::vector<Part> parts_;
     std::string_view failure_text_;
-    std::vector<std::uint8_t> buffer_;
+    /// Others may be reading it too, and then nobody writes to it.
+    std::shared_ptr<std::vector<std::uint8_t>> buffer_;
     std::uint64_t buffer_start_ = 0;
     std::size_t buffered_ = 0;
 };

@@ -71,6 +71,35 @@ TEST_F(MapVideoTest, EveryKindOfSourceReadsAsFfmpegExtractsIt) {
     }
 }
 
+// A multiplexer reads the pictures and the sound of a film side by side, and they then share what is read.
+TEST_F(MapVideoTest, PicturesAndSoundReadSideBySideAsEachReadsAlone) {
+    const Bytes video = VideoOf(Film());
+    const Bytes sound = ReadThrough(ImportMapped(Film(), Stream::eStreamClassAudioAC3Map));
+    ASSERT_GT(sound.size(), 100'000u);
+    for (const bool split : {false, true}) {
+        SCOPED_TRACE(split ? "split" : "whole");
+        const DVDStream pictures = split ? ImportSplitFilm() : Import(Film());
+        const DVDStream audio =
+            ImportMapped(split ? folder_ / "VTS_01_1.VOB" : Film(), Stream::eStreamClassAudioAC3Map);
+        pictures.LocateAU(0);
+        audio.LocateAU(0);
+        Bytes read_video(pictures.Size(false));
+        Bytes read_sound(audio.Size(false));
+        ASSERT_EQ(read_video.size(), video.size());
+        constexpr std::size_t kPiece = 2013;
+        const std::size_t sound_piece = kPiece * read_sound.size() / read_video.size() + 1;
+        for (std::size_t v = 0, a = 0; v < read_video.size() || a < read_sound.size();
+             v += kPiece, a += sound_piece) {
+            if (v < read_video.size())
+                pictures.Read(std::span(read_video).subspan(v, std::min(kPiece, read_video.size() - v)), v);
+            if (a < read_sound.size())
+                audio.Read(std::span(read_sound).subspan(a, std::min(sound_piece, read_sound.size() - a)), a);
+        }
+        EXPECT_TRUE(read_video == video);
+        EXPECT_TRUE(read_sound == sound);
+    }
+}
+
 TEST_F(MapVideoTest, AFrameIndexChangesExactlyAtTheStartOfItsFrame) {
     constexpr AudioTicks kFrameTicks = kAudioTicksPerSecond / 25;
     const DVDStream stream = Import(Film());
