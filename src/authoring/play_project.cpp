@@ -26,6 +26,7 @@
 #include "preview/players/win_sim_player.h"
 #include "preview/proof_prefs_editor.h"
 #include "storage/files/file_spec.h"
+#include "storage/files/provisional_files.h"
 #include "surfaces/window_system.h"
 
 namespace authoring {
@@ -83,12 +84,14 @@ const char* DomainName(std::int32_t domain) {
     }
 }
 
-/// The lines that the command prints, numbered from 1, and the pictures that go with them.
+/// The lines that the command prints, numbered from 1, and the pictures that go with them, which are `made`'s
+/// where they are new.
 class PlayLog {
 public:
     PlayLog(DudUvediru& preview, std::optional<std::filesystem::path> folder,
-            WindowSystem::WindowHandle window, const std::function<void(const std::string&)>& print)
-        : preview_(preview), folder_(std::move(folder)), window_(window), print_(print) {}
+            WindowSystem::WindowHandle window, ProvisionalFiles& made,
+            const std::function<void(const std::string&)>& print)
+        : preview_(preview), folder_(std::move(folder)), window_(window), made_(made), print_(print) {}
 
     /// Where the disc stands, and the registers changed since the last such line.
     void Event(double seconds, bool picture) {
@@ -134,6 +137,7 @@ private:
         ++number_;
         if (picture && folder_) {
             const std::string name = StringPrintf("%03u.png", number_);
+            made_.AddIfMissing(FileSpec((*folder_ / name).string()));
             WritePicture(*folder_ / name);
             line += " png=" + name;
         }
@@ -162,6 +166,7 @@ private:
     DudUvediru& preview_;
     std::optional<std::filesystem::path> folder_;
     WindowSystem::WindowHandle window_;
+    ProvisionalFiles& made_;
     const std::function<void(const std::string&)>& print_;
     std::optional<NavigationState> last_;
     unsigned number_ = 0;
@@ -232,10 +237,21 @@ void PressKeys(DudUvediru& preview, platform::ManualClock& clock, const std::vec
     }
 }
 
-/// The folder for the pictures, made where it is missing.
-std::optional<std::filesystem::path> PictureFolder(const std::string& pictures) {
+/// Whether nothing, not even a link, is at `path`; not where that cannot be told.
+bool Missing(const std::filesystem::path& path) {
+    std::error_code error;
+    return std::filesystem::symlink_status(path, error).type() == std::filesystem::file_type::not_found;
+}
+
+/// The folder for the pictures, made where it is missing, with the folders above it that are; the outermost
+/// of those, and so all of them, are `made`'s.
+std::optional<std::filesystem::path> PictureFolder(const std::string& pictures, ProvisionalFiles& made) {
     if (pictures.empty()) return std::nullopt;
     const std::filesystem::path folder(pictures);
+    std::filesystem::path outermost;
+    for (std::filesystem::path at = folder; Missing(at) && at != at.parent_path(); at = at.parent_path())
+        outermost = at;
+    if (!outermost.empty()) made.Add(FileSpec(outermost.string()));
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error) throw Failure(FileSpec(folder.string()), TextOfSystemError(error.value()));
@@ -291,7 +307,9 @@ void PlayProject(const FileSpec& file, const PlayRequest& request,
     RequireSources(project.Root(), MenuMedia::Required);
     // The project's folder is left as it was: several can play one project at once.
     const TemporaryWorkingFolder working_folder(project.Root());
-    const std::optional<std::filesystem::path> folder = PictureFolder(request.pictures);
+    // A play that fails leaves no picture behind, nor a folder that it made for them.
+    ProvisionalFiles made;
+    const std::optional<std::filesystem::path> folder = PictureFolder(request.pictures, made);
 
     platform::ManualClock clock;
     const MenuDrawing drawing;  // The preview draws the menus that it shows.
@@ -312,8 +330,9 @@ void PlayProject(const FileSpec& file, const PlayRequest& request,
         preview.SetDisplaySize(0, 0, kPALLines, kPictureWidth);
     }
 
-    PlayLog log(preview, folder, window, print);
+    PlayLog log(preview, folder, window, made, print);
     WorkingOn(project.File(), [&] { PressKeys(preview, clock, request.keys, request.until_ms, log); });
+    made.Keep();
 }
 
 }  // namespace authoring

@@ -29,7 +29,8 @@ struct PlayRequest {
 
 /// Plays the project file `project` as its disc would play, from First Play, on a clock of its own, field by
 /// field, and gives `print` each line of what happens: where the disc stands and the registers changed, each
-/// key pressed, and how the play ended. The project and its folder are left as they were.
+/// key pressed, and how the play ended. The project and its folder are left as they were; a play that fails
+/// takes back the pictures that it wrote and the folders that it made for them.
 void PlayProject(const FileSpec& project, const PlayRequest& request,
                  const std::function<void(const std::string&)>& print);
 

@@ -504,16 +504,19 @@ std::string WithoutGOP(std::string session, std::optional<int> index = std::null
 }
 
 // The session of another clip, as two swapped session files give, is refused by each command that reads it,
-// and adding the clip again makes it anew.
+// and adding the clip again makes it anew. A play that fails leaves no folder for its pictures that it made,
+// and one that was there as it was.
 TEST_F(OldProjectCommandTest, TheSessionOfAnotherClipIsRefusedAsDamaged) {
     MakeClip(folder_, "other.mpg", {.seconds = 2, .aspect = "16:9", .audio = "-c:a ac3 -b:a 448k -ac 2"});
     Succeed("add scratch.zr other.mpg");
     Shell(
         "mv clip.mpg_ses/clip.mpg.ses swap && mv other.mpg_ses/other.mpg.ses clip.mpg_ses/clip.mpg.ses && "
-        "mv swap other.mpg_ses/other.mpg.ses");
+        "mv swap other.mpg_ses/other.mpg.ses && mkdir kept && echo mine > kept/001.png");
     const std::string clip = folder_ / "clip.mpg";
     for (const char* arguments :
-         {"menu scratch.zr", "build scratch.zr -o out.iso", "play scratch.zr --until 1"}) {
+         {"menu scratch.zr", "build scratch.zr -o out.iso", "play scratch.zr --until 1",
+          "play scratch.zr --until 1 --png shots", "play scratch.zr --until 1 --png new/shots",
+          "play scratch.zr --until 1 --png kept"}) {
         ExpectFailure(arguments, "/clip.mpg_ses/clip.mpg.ses: The session of " + clip + " is damaged; add " +
                                      clip + " again to make it anew");
     }

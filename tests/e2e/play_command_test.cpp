@@ -72,6 +72,18 @@ TEST_F(PlayCommandTest, RunsAtOnceOnOneProjectLeaveItAsItWas) {
     EXPECT_EQ(Snapshot(), before);
 }
 
+// A play that fails once it has written pictures takes them back, and leaves the folder that was there as it
+// was.
+TEST_F(PlayCommandTest, APlayThatFailsTakesBackThePicturesThatItWrote) {
+    Shell("mkdir -p kept/002.png && echo mine > kept/001.txt");
+    const std::string before = Snapshot();
+    const ShellResult result = RunDeduva(folder_, "play film.zr --keys pause --until 2 --png kept");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_THAT(result.out, testing::EndsWith(" png=001.png\n"));
+    EXPECT_EQ(result.err, "deduva: " + (folder_ / "kept/002.png") + ": Is a directory\n");
+    EXPECT_EQ(Snapshot(), before);
+}
+
 TEST_F(PlayCommandTest, AMissingMediumFailsAsTheBuildDoes) {
     Shell("mv a.mpg gone.mpg");
     const ShellResult built = RunDeduva(folder_, "build film.zr -o film.iso");
