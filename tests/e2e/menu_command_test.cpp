@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -86,8 +87,11 @@ TEST_F(MenuCommandTest, WhatCannotHaveMenusIsRefusedInOneLineAndLeftAsItWas) {
     SetProjectType(eProjectType::VCD);
     ExpectFailure("menu film.zr", "/film.zr: Menus are made for DVD-Video projects only");
     SetProjectType(eProjectType::DVD);
-    // Thumbnails are not drawn from a film that is no longer the one added, as its disc is not built.
-    MakeClip(folder_, "movie.mpg", {.seconds = 3});
+    // Thumbnails are not drawn from a film that is no longer the one added, as its disc is not built. Its
+    // date moves on as a later edit's would: the project keeps whole seconds, and this one comes quickly.
+    const std::filesystem::path changed = MakeClip(folder_, "movie.mpg", {.seconds = 3});
+    std::filesystem::last_write_time(changed,
+                                     std::filesystem::last_write_time(changed) + std::chrono::minutes(1));
     ExpectFailure("menu film.zr", "/movie.mpg: It has changed since it was added");
     ExpectFailure("build film.zr -o film.iso", "/movie.mpg: It has changed since it was added");
 }
