@@ -12,13 +12,11 @@
 #include "model/menus/templates/labels.h"
 #include "model/project/navigation/jump_commands.h"
 #include "model/project/svcd/svcd_editor.h"
-#include "vcd/info/entries_writer.h"
 #include "vcd/info/info_file_limits.h"
-#include "vcd/info/info_writer.h"
-#include "vcd/info/lot_writer.h"
 #include "vcd/info/ordered_buttons.h"
 #include "vcd/info/psd_writer.h"
 #include "vcd/model/csvcd_formatter.h"
+#include "vcd/volume/info_file_set.h"
 
 namespace {
 
@@ -28,11 +26,6 @@ constexpr std::uint32_t kMultiDefaultOffset = 65533;
 constexpr std::uint32_t kFirstTrackItem = 2;
 constexpr std::uint32_t kFirstEntryItem = 100;
 constexpr std::uint32_t kFirstSegmentItem = 1000;
-/// Where the play sequence begins, as an absolute sector: behind the program area's first two seconds and
-/// INFO, ENTRIES and LOT, the information files before it.
-constexpr std::uint32_t kPlaySequenceSector = cd::kPregapSectors + video_cd::kInfoFilesLBN +
-                                              SectorsFor(SVD_INFO::kSize) + SectorsFor(SVD_ENTRIES::kSize) +
-                                              SectorsFor(SVD_LOT::kSize);
 constexpr std::uint32_t kWaitForever = 255;
 
 std::uint32_t RoundSeconds(double seconds) { return static_cast<std::uint32_t>(seconds + 0.5); }
@@ -62,8 +55,10 @@ struct ButtonTarget {
 /// offsets, then their links.
 class PlaySequence {
 public:
-    explicit PlaySequence(const CSVCDFormatter& formatter)
+    /// `scan_points` are those of the planned tracks, which SEARCH.DAT will hold.
+    PlaySequence(const CSVCDFormatter& formatter, std::size_t scan_points)
         : formatter_(formatter),
+          scan_points_(scan_points),
           project_(formatter.GetProject()),
           svcd_(project_.GetSVCD()),
           svcd_disc_(formatter.IsSuperVideoCD()),
@@ -657,12 +652,17 @@ private:
             if (item.GetIsSPItem()) segments += VCDSegmentsFor(item.GetNoOfSectors());
         }
         svcd_.SetMaxSegmentNumber(segments);
-        const std::uint32_t psd_size = PlaySequenceBytes(offsets_.psd);
-        svcd_.SetPSDSize(psd_size);
-        svcd_.SetPSD_XSize(PlaySequenceBytes(offsets_.x));
-        // The segment play items begin on a segment's boundary behind the play sequence.
-        svcd_.SetFirstSegmentAddress(
-            RoundUpToMultiple(kPlaySequenceSector + SectorsFor(psd_size), kVCDSegmentSectors));
+        const InfoFileSizes sizes{.psd_bytes = PlaySequenceBytes(offsets_.psd),
+                                  .psd_x_bytes = PlaySequenceBytes(offsets_.x),
+                                  .scan_points = scan_points_,
+                                  .mpeg_tracks = svcd_.GetNumOfTracks()};
+        svcd_.SetPSDSize(sizes.psd_bytes);
+        svcd_.SetPSD_XSize(sizes.psd_x_bytes);
+        // The segment play items begin on a segment's boundary behind all the information files, which
+        // follow the program area's first two seconds.
+        const std::uint32_t info_end =
+            cd::kPregapSectors + video_cd::kInfoFilesLBN + InfoFileSectorsOnDisc(svcd_disc_, sizes);
+        svcd_.SetFirstSegmentAddress(RoundUpToMultiple(info_end, kVCDSegmentSectors));
 
         for (std::uint32_t i = 0; i < svcd_.GetSelectListCount(); ++i) {
             const SVCDSelectListEditor list = svcd_.GetSelectList(i);
@@ -688,6 +688,7 @@ private:
     }
 
     const CSVCDFormatter& formatter_;
+    std::size_t scan_points_;
     ZREditor project_;
     SVCDEditor svcd_;
     bool svcd_disc_;
@@ -698,7 +699,7 @@ private:
 
 }  // namespace
 
-void CSVCDFormatter::BuildPlaySequence() { PlaySequence(*this).Build(); }
+void CSVCDFormatter::BuildPlaySequence() { PlaySequence(*this, ScanPointCount()).Build(); }
 
 PGCEditor CSVCDFormatter::FindMenuForEntry(const PGCEditor& title, const EntryPointEditor& entry) const {
     if (!title.IsValid() || !entry.IsValid()) return PGCEditor();
