@@ -22,6 +22,7 @@ extern "C" {
 
 #include "platform/encoding/child_probe.h"
 #include "platform/encoding/rate_models.h"
+#include "platform/encoding/takeovers.h"
 #include "platform/ffmpeg/errors.h"
 #include "platform/ffmpeg/ffmpeg_owners.h"
 #include "platform/ffmpeg/library_log.h"
@@ -96,20 +97,12 @@ bool AllocatePicture(AVFrame& frame, int width, int height) {
 }
 
 // Where a codec that codes more coarsely takes the stream over: at a group of pictures, with the buffer at
-// the level that the pictures before it leave, and how coarsely, from 1 up to `kCoarsest`; or where a codec
-// as fine as the one first opened, coarseness 0, takes it back.
+// the level that the pictures before it leave, and how coarsely (`Takeovers`).
 struct Takeover {
     std::int64_t start_bits = 0;
     std::int64_t first_picture = 0;
     int coarseness = 1;
 };
-
-// Each takeover codes more coarsely than the one before: the first weighs each coefficient's bits against its
-// error (trellis), which drops those of grain that the coarsest quantiser keeps; the next ones also take
-// MPEG-2's non-linear quantiser scale, whose coarsest step is 112 where the linear one's is 62, and weight
-// the coefficients by matrices twice as steep at each step, so that fine detail and grain cost fewer
-// coefficients, down to little more than each block's mean. What the coarsest codes is released as it is.
-constexpr int kCoarsest = 6;
 
 CodecContext OpenContext(const AVCodec& codec, const VideoSettings& settings, int threads,
                          std::vector<char>& first_pass_log, const Takeover* takeover = nullptr);
@@ -205,7 +198,7 @@ private:
     EncodeStatus Code(const AVFrame* frame) {
         if (buffer_ && frame && !Hold(*frame)) return EncodeStatus::OutOfMemory;
         EncodeStatus status = Feed(frame);
-        while (status == EncodeStatus::Ok && takeover_due_) status = TakeOver(frame == nullptr);
+        while (status == EncodeStatus::Ok && takeovers_.Due()) status = TakeOver(frame == nullptr);
         return status;
     }
 
@@ -221,7 +214,7 @@ private:
             av_packet_unref(packet_.get());
         }
         // At the stream's end its last group is whole.
-        if (!frame && buffer_ && !takeover_due_) Settle(false);
+        if (!frame && buffer_ && !takeovers_.Due()) Settle(false);
         return EncodeStatus::Ok;
     }
 
@@ -239,9 +232,9 @@ private:
     void Keep(std::span<const std::uint8_t> bytes, bool intra, bool roomy) {
         if (!buffer_) return Release(bytes, intra);
         // What the codec codes once a takeover is due, the one taking over codes again.
-        if (takeover_due_) return;
+        if (takeovers_.Due()) return;
         if (intra && !group_.empty()) Settle(true);
-        if (takeover_due_) return;
+        if (takeovers_.Due()) return;
         group_bytes_.insert(group_bytes_.end(), bytes.begin(), bytes.end());
         group_.push_back({.size = bytes.size(), .intra = intra, .roomy = roomy});
     }
@@ -254,18 +247,15 @@ private:
     }
 
     // Releases the group kept back if the buffer takes it and it keeps the stream near its mean, or else
-    // calls for a takeover. Once a coarser codec has taken over, a group that it codes with room
-    // (`CodedWithRoom`) from its second picture on, with a group after it, leaves room that the codec first
-    // opened could use: that one takes the stream back from the next group on. Should the buffer not take
-    // that group from it, the codec given up takes over again, and waits twice as many such groups before it
-    // gives way again.
+    // calls for a takeover. A group that a codec codes with room (`CodedWithRoom`) from its second picture on
+    // may let the codec first opened take the stream back.
     void Settle(bool group_follows) {
         std::vector<std::size_t> sizes;
         for (const CodedPacket& packet : group_) sizes.push_back(packet.size);
         std::optional<double> level = buffer_->After(sizes);
         if (!mean_.Takes(sizes)) level.reset();
-        // Nothing codes more coarsely than the coarsest takeover, so what it codes goes out as it is.
-        if (!level && coarseness_ == kCoarsest) level = 0.0;
+        // What the coarsest codes goes out as it is.
+        if (!level && takeovers_.Coarseness() == Takeovers::kCoarsest) level = 0.0;
         if (level) {
             buffer_->Take(*level);
             mean_.Take(sizes);
@@ -277,23 +267,13 @@ private:
             // A closed group holds the pictures from its first in display order to the next group's.
             held_.erase(held_.begin(), held_.begin() + static_cast<std::ptrdiff_t>(group_.size()));
             released_pictures_ += static_cast<std::int64_t>(group_.size());
-            given_up_ = 0;
             // The codec's rate control codes the first picture after a hard group as coarsely as those.
             const bool roomy =
                 group_.size() > 1 && std::all_of(group_.begin() + 1, group_.end(),
                                                  [](const CodedPacket& packet) { return packet.roomy; });
-            roomy_groups_ = roomy ? roomy_groups_ + 1 : 0;
-            if (coarseness_ > 0 && group_follows && roomy_groups_ >= roomy_groups_wanted_) {
-                given_up_ = coarseness_;
-                next_coarseness_ = 0;
-                takeover_due_ = true;
-            }
+            takeovers_.Took(roomy, group_follows);
         } else {
-            // A codec that has just taken the stream back gives it up at once to the one that coded it.
-            if (given_up_ > 0) roomy_groups_wanted_ *= 2;
-            next_coarseness_ = given_up_ > 0 ? given_up_ : coarseness_ + 1;
-            given_up_ = 0;
-            takeover_due_ = true;
+            takeovers_.Refused();
         }
         group_.clear();
         group_bytes_.clear();
@@ -315,24 +295,22 @@ private:
     EncodeStatus TakeOver(bool finishing) {
         const Takeover takeover{.start_bits = std::llround(buffer_->Level()),
                                 .first_picture = released_pictures_,
-                                .coarseness = next_coarseness_};
+                                .coarseness = takeovers_.Next()};
         CodecContext next =
             OpenContext(*context_->codec, settings_, settings_.slice_threads, first_pass_log_, &takeover);
         if (!next) return EncodeStatus::EncodeFailed;
         context_ = std::move(next);
-        coarseness_ = takeover.coarseness;
-        roomy_groups_ = 0;
-        takeover_due_ = false;
+        takeovers_.TakenOver();
         std::vector<Frame> held = std::move(held_);
         held_.clear();
         for (Frame& picture : held) {
             held_.push_back(std::move(picture));
             // The pictures of a group that this codec cannot keep either are coded by the next one.
-            if (takeover_due_) continue;
+            if (takeovers_.Due()) continue;
             if (const EncodeStatus status = Feed(held_.back().get()); status != EncodeStatus::Ok)
                 return status;
         }
-        return finishing && !takeover_due_ ? Feed(nullptr) : EncodeStatus::Ok;
+        return finishing && !takeovers_.Due() ? Feed(nullptr) : EncodeStatus::Ok;
     }
 
     // Codes `frame` on the coding thread where there is one, else here and now.
@@ -391,22 +369,14 @@ private:
     MinimumRate minimum_;
 
     // The buffer as the groups released leave it, the group kept back, the pictures from its
-    // first on, and how coarsely the codec codes: 0 for the codec first opened.
+    // first on, and which codec codes them.
     std::optional<DecoderBuffer> buffer_;
     MeanRate mean_;
     std::vector<CodedPacket> group_;
     std::vector<std::uint8_t> group_bytes_;
     std::vector<Frame> held_;
     std::int64_t released_pictures_ = 0;
-    bool takeover_due_ = false;
-    int coarseness_ = 0;
-    int next_coarseness_ = 1;  ///< Of the codec that a takeover due opens.
-    // Of a codec that has taken the stream back, the coarseness of the one that it took it from, until the
-    // buffer has taken its first group; the groups coded with room in a row, and how many it takes for the
-    // codec first opened to take the stream back.
-    int given_up_ = 0;
-    int roomy_groups_ = 0;
-    int roomy_groups_wanted_ = 1;
+    Takeovers takeovers_;
     std::string pass_log_;
     std::int64_t next_pts_ = 0;
 
@@ -479,7 +449,11 @@ std::uint16_t* SteepMatrix(int base, int slope, int step) {
     return matrix;
 }
 
-// How a takeover's codec codes more coarsely than the one before it (see `kCoarsest`).
+// How a takeover's codec codes more coarsely than the one before it. The first weighs each coefficient's bits
+// against its error (trellis), which drops those of grain that the coarsest quantiser keeps; the next ones
+// also take MPEG-2's non-linear quantiser scale, whose coarsest step is 112 where the linear one's is 62, and
+// weight the coefficients by matrices twice as steep at each step, so that fine detail and grain cost fewer
+// coefficients, down to little more than each block's mean.
 bool SetCoarseness(AVCodecContext& context, const VideoSettings& settings, int coarseness) {
     if (coarseness == 0) return true;
     if (av_opt_set_int(&context, "trellis", 1, AV_OPT_SEARCH_CHILDREN) < 0) return false;

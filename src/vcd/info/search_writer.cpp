@@ -13,6 +13,12 @@ void SVCDSearchWriter::BuildFromScanPoints(std::span<const std::uint32_t> sector
     SetBuilt();
 }
 
+std::uint32_t SVCDSearchWriter::SizeFor(std::size_t scan_points) {
+    SVD_SEARCH record;
+    record.entries.resize(scan_points);
+    return record.EndOffset();
+}
+
 void SVCDSearchWriter::Write(std::ostream& out) {
     record_.Layout();
     record_.Write(out);

@@ -17,6 +17,8 @@ public:
     virtual void BuildFromScanPoints(std::span<const std::uint32_t> sectors);
     void Write(std::ostream& out) override;
     std::uint32_t Size() const override { return record_.EndOffset(); }
+    /// The bytes of the file once built from `scan_points`.
+    static std::uint32_t SizeFor(std::size_t scan_points);
     std::string FileName() const override { return "SEARCH.DAT"; }
 
     const SVD_SEARCH& Record() const { return record_; }

@@ -55,3 +55,10 @@ void SVCDTracksWriter::Write(std::ostream& out) {
 }
 
 std::uint32_t SVCDTracksWriter::Size() const { return record_.EndOffset(); }
+
+std::uint32_t SVCDTracksWriter::SizeFor(std::uint32_t mpeg_tracks) {
+    SVD_TRACKS record;
+    record.playing_times.resize(mpeg_tracks);
+    record.contents.resize(mpeg_tracks);
+    return record.EndOffset();
+}

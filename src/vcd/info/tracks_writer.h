@@ -42,6 +42,8 @@ public:
     void Build() override;
     void Write(std::ostream& out) override;
     std::uint32_t Size() const override;
+    /// The bytes of the file once built for `mpeg_tracks`.
+    static std::uint32_t SizeFor(std::uint32_t mpeg_tracks);
     std::string FileName() const override { return "TRACKS.SVD"; }
 
     const SVD_TRACKS& Record() const { return record_; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -94,6 +95,8 @@ private:
     /// counts its audio streams; a Video CD's 2 is stereo.
     std::uint32_t AudioCode(const PGCEditor& pgc) const { return is_svcd_ ? AudioStreamCount(pgc) : 2; }
     std::uint32_t MpegTypeCode() const { return is_svcd_ ? 1 : 0; }
+    /// The scan points of the planned MPEG tracks, which SEARCH.DAT holds.
+    std::size_t ScanPointCount() const;
 
     // Per track of "SVCDTracks", as the planning pass found them: the sector offsets of the entry points and
     // of the scan points from the track's start, the packs, and the two lists of pack indexes that the packs

@@ -138,6 +138,16 @@ std::uint32_t CSVCDFormatter::GetTotalSectors() const {
     return static_cast<std::uint32_t>(total);
 }
 
+std::size_t CSVCDFormatter::ScanPointCount() const {
+    const SVCDEditor disc = project_.GetSVCD();
+    const std::uint32_t count = std::min<std::uint32_t>(disc.GetTrackCount(), scan_lists_.size());
+    std::size_t points = 0;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if (!disc.GetTrack(i).GetIsSPItem()) points += scan_lists_[i].size();
+    }
+    return points;
+}
+
 void CSVCDFormatter::AssignSectors(Tickler& tickler) {
     const SVCDEditor disc = project_.GetSVCD();
     const std::uint32_t count = std::min<std::uint32_t>(disc.GetTrackCount(), pack_lists_.size());

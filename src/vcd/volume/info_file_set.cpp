@@ -27,6 +27,18 @@ std::vector<SVCDBaseWriter*> GetInfoFileWritersOnDisc(const SVCDVolumePlan& plan
             &plan.GetPSDWriter(),  &plan.GetLotXWriter(),    &plan.GetPSDXWriter()};
 }
 
+std::uint32_t InfoFileSectorsOnDisc(bool super_video_cd, const InfoFileSizes& sizes) {
+    std::uint32_t sectors = InfoFileSectors(SVD_INFO::kSize) + InfoFileSectors(SVD_ENTRIES::kSize) +
+                            InfoFileSectors(SVD_LOT::kSize) + InfoFileSectors(sizes.psd_bytes);
+    if (super_video_cd) {
+        sectors += InfoFileSectors(SVCDSearchWriter::SizeFor(sizes.scan_points)) +
+                   InfoFileSectors(SVCDTracksWriter::SizeFor(sizes.mpeg_tracks));
+    } else {
+        sectors += InfoFileSectors(SVD_LOT::kSize) + InfoFileSectors(sizes.psd_x_bytes);
+    }
+    return sectors;
+}
+
 SVCDBaseWriter* FindInfoFileWriter(const SVCDVolumePlan& plan, const std::string& file_name) {
     const std::string base = GetBaseName(file_name);
     if (base == "INFO") return &plan.GetInfoWriter();

@@ -2,12 +2,14 @@
 
 #include <gmock/gmock.h>
 
+#include "core/util/tickler.h"
 #include "macros/menus/menu_buttons.h"
 #include "model/menus/menu_fixture.h"
 #include "model/project/navigation/jump_commands.h"
 #include "model/project/svcd/svcd_editor.h"
 #include "support/bytes.h"
 #include "support/vcd/info_files.h"
+#include "vcd/disc/video_cd_layout.h"
 #include "vcd/info/psd_writer.h"
 #include "vcd/model/csvcd_formatter.h"
 #include "vcd/volume/svcd_volume_plan.h"
@@ -82,6 +84,22 @@ protected:
         writer.Write(out);
         const std::string text = out.str();
         return {text.begin(), text.end()};
+    }
+
+    /// `menus` menus of 99 buttons and no titles, their play sequence built and the disc laid out.
+    cd_image::Layout LayOutMenus(eProjectType type, std::uint32_t menus) {
+        root_.SetProjectType(type);
+        for (std::uint32_t n = 1; n <= 99; ++n) AddButton(items_, "", n).SetBounds({90, 20, 270, 60});
+        for (std::uint32_t m = 0; m < menus; ++m) {
+            const PGCEditor menu = root_.AddNewPGC();
+            menu.SetPlayerDomain(PlayerDomain::TitleSetMenu);
+            menu.AddTrack(ETrackType::Highlight).AddSegment().GetSegmentStreamRef().SetSFRef(entry_.Name());
+        }
+        formatter_.emplace(root_);
+        formatter_->BuildPlaySequence();
+        Tickler tickler;
+        formatter_->AssignSectors(tickler);
+        return LayOutVideoCD(*formatter_, 0);
     }
 
     PGCEditor menu_pgc_, a_, b_;
@@ -164,6 +182,18 @@ TEST_F(PlaySequenceTest, AButtonWithoutAnEntryPointPlaysTheTitleFromItsStart) {
     const SVCDEditor svcd = root_.GetSVCD();
     ASSERT_EQ(svcd.GetPlayListCount(), 3u);
     EXPECT_EQ(svcd.GetPlayList(2).GetPIN(0).GetPlayItemNo(), 3u);
+}
+
+/// PSD_X lies before the segments too: 220 menus of 99 buttons take 25 sectors of PSD, which alone would
+/// leave the segments at 450, and 68 of PSD_X, which push them on.
+TEST_F(PlaySequenceTest, ALargePlaySequencePutsTheSegmentsBehindEveryInformationFile) {
+    const cd_image::Layout layout = LayOutMenus(eProjectType::VCD, 220);
+    const std::uint32_t first_segment = root_.GetSVCD().GetFirstSegmentAddress();
+    EXPECT_EQ(first_segment, 600u);
+    ASSERT_EQ(layout.files.size(), 6u);
+    const cd_image::File& last = layout.files.back();
+    EXPECT_EQ(last.name, "PSD_X.VCD");
+    EXPECT_EQ(last.lbn + last.sectors, 309u);
 }
 
 TEST_F(PlaySequenceTest, TheModelKeepsComplianceAndADefaultMenuOnlyWithOneMenu) {

@@ -4,6 +4,7 @@
 #include "model/image/dir_entry.h"
 #include "model/project/svcd/svcd_editor.h"
 #include "sessions/movie_fixture.h"
+#include "vcd/volume/info_file_set.h"
 #include "vcd/volume/svcd_volume_plan.h"
 
 namespace {
@@ -82,6 +83,26 @@ TEST_F(VolumePlan, ASuperVideoCDKeepsItsSearchAndTrackTablesBesideTheInformation
 
     plan.SetAuthoringScriptLocation();
     EXPECT_EQ(root.GetAuthoringScriptSpec().FullPath(), Path("out/build.zr"));
+}
+
+/// INFO, ENTRIES and LOT take 34 sectors on both discs; behind PSD come LOT_X and PSD_X, or SEARCH.DAT with
+/// its 13 bytes and three a scan point and TRACKS.SVD with its 11 bytes and four a track, in whole sectors.
+TEST(InfoFileSectors, CountEveryFileOfTheDiscAsItsWriterWillMakeIt) {
+    const struct {
+        bool svcd;
+        InfoFileSizes sizes;
+        std::uint32_t sectors;
+    } cases[] = {
+        {false, {.psd_bytes = 49288, .psd_x_bytes = 139048, .scan_points = 700}, 34 + 25 + 32 + 68},
+        {false, {.psd_bytes = 8, .psd_x_bytes = 8}, 34 + 1 + 32 + 1},
+        {true, {.psd_bytes = 233848, .psd_x_bytes = 139048, .mpeg_tracks = 1}, 34 + 115 + 1 + 1},
+        {true, {.psd_bytes = 8, .scan_points = 678, .mpeg_tracks = 98}, 34 + 1 + 1 + 1},
+        {true, {.psd_bytes = 8, .scan_points = 679, .mpeg_tracks = 98}, 34 + 1 + 2 + 1},
+    };
+    for (const auto& row : cases) {
+        EXPECT_EQ(InfoFileSectorsOnDisc(row.svcd, row.sizes), row.sectors)
+            << row.svcd << " " << row.sizes.psd_bytes << " " << row.sizes.scan_points;
+    }
 }
 
 }  // namespace
