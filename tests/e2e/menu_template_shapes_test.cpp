@@ -46,7 +46,8 @@ struct ShapesCase {
     /// ImageMagick's name of the slots' colour, where it is given one: a grey by its name is written as a
     /// layer of one channel, in a colour document too.
     const char* slots_named = nullptr;
-    bool pal_wide = false;  ///< For a film of 16:9 in PAL, whose menus are wide.
+    bool pal_wide = false;     ///< For a film of 16:9 in PAL, whose menus are wide.
+    const char* options = "";  ///< More of ImageMagick's options, for the file it writes.
 };
 
 void PrintTo(const ShapesCase& row, std::ostream* out) { *out << row.name; }
@@ -72,6 +73,11 @@ const ShapesCase kCases[] = {
      false, "gray70"},
     {"WhiteFramesOnAWidePalMenu", Writer::ImageMagick, "xc:navy", "gradient:navy-black", "#FFFFFF", "#FFA500",
      "#FFFFFF", true, nullptr, true},
+    // Run-length rows that end with a run of no bytes, as ImageMagick writes them.
+    {"RunLengthAtSixteenBits", Writer::ImageMagick, "xc:navy", "gradient:navy-black", "#FFFF00", "#FF0000",
+     "#FFFFFF", false, nullptr, false, "-compress rle"},
+    {"RunLengthInAGreyDocumentOnAWidePalMenu", Writer::ImageMagick, "xc:black", "xc:gray20", "#00C0FF",
+     "#FFA500", "#FFFFFF", false, nullptr, true, "-depth 8 -compress rle"},
 };
 
 /// One layer, a rectangle of a canvas of 720 x 480.
@@ -104,7 +110,7 @@ std::string ImageMagickTemplate(const ShapesCase& row) {
                    fill + " -set label '" + layer.label + "' -repage +" + std::to_string(layer.x) + "+" +
                    std::to_string(layer.y) + " ')'";
     }
-    return command + " t.psd";
+    return command + " " + row.options + " t.psd";
 }
 
 int Channel(const std::string& colour, int at) {

@@ -2,13 +2,19 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "decoders/still/psd_parser.h"
+#include "platform/media/status.h"
 
 class file_rt_stream;
 class rt_stream;
+
+namespace platform::media {
+struct StillPixels;
+}
 
 /// What the reader says of a file that does not begin as a PSD file.
 inline constexpr char kNotAPsdFile[] = "It is not a PSD file";
@@ -51,12 +57,19 @@ public:
     bool GetMediaInfo(MediaInfo& record) override;
     bool GetLayerPixmap(int layer, WinPIPixmap& pixmap, bool full_canvas, PiRect* bounds) override;
 
+    /// The merged picture that follows the layers, as the document's mode and depth give it, with the
+    /// transparency of a channel beyond its colours. Damage and a file cut short are `InvalidData`, a mode or
+    /// depth that is not read `Unsupported`.
+    platform::media::MediaStatus ReadMergedPicture(platform::media::StillPixels& pixels);
+
     const std::vector<PsdLayerRecord>& Layers() const { return layers_; }
     /// Why the last parse failed, in a sentence of its own such as "It is cut short"; empty after success.
     const std::string& FailureReason() const { return failure_; }
 
 private:
     bool Parse(MediaInfo& record);
+    /// Reads from the start of the file up to the layer and mask section, which it measures.
+    bool ReadSectionsBeforeLayers();
     bool Refuse(const char* diagnostic, std::string reason);
     bool StartsAsPsd();
     bool CheckModeAndDepth(std::uint32_t mode, std::uint32_t depth);
@@ -65,6 +78,8 @@ private:
     bool ReadAdditionalLayerInformation(std::int64_t end, PsdLayerRecord& layer);
     bool CheckChannelData();
     bool CheckSamples(const PsdLayerRecord& layer, std::int64_t position, std::uint32_t length);
+    void MakePixels(std::span<const std::uint8_t> channels, bool alpha,
+                    platform::media::StillPixels& pixels) const;
     PiSize CanvasSize() const;
     /// Blue, green, red and alpha, in the order of a pixel's bytes; a plane that the layer lacks is empty.
     using Planes = std::array<std::vector<std::uint8_t>, 4>;
@@ -77,7 +92,13 @@ private:
     ref_ptr<rt_stream> reader_;
     std::int64_t file_size_ = 0;
     std::vector<PsdLayerRecord> layers_;
-    std::int64_t dataOffset_ = 0;  ///< Where the channel data of the first layer begins.
+    std::int64_t dataOffset_ = 0;    ///< Where the channel data of the first layer begins.
+    std::int64_t layerSection_ = 0;  ///< Where the layer and mask section begins, after its length.
+    std::int64_t mergedOffset_ = 0;  ///< Where the merged picture begins, after the layer and mask section.
+    std::uint32_t channels_ = 0;     ///< Of the merged picture.
+    std::int32_t width_ = 0;
+    std::int32_t height_ = 0;
+    bool unsupported_ = false;  ///< The mode or depth is one that is not read.
     std::uint32_t mode_ = 0;
     std::uint32_t sampleBytes_ = 1;
     std::vector<std::uint8_t> palette_;  ///< Of an indexed file.

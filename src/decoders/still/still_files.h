@@ -9,6 +9,12 @@
 
 class WinGDIPIPixmap;
 
+namespace platform::media {
+class StillPicture;
+struct StillPixels;
+enum class MediaStatus : std::int32_t;
+}  // namespace platform::media
+
 /// Still pictures in files, read through the media layer: BMP, JPEG, GIF, TIFF and PNG, known by the
 /// extensions of a fixed list of decoders, and TGA and the merged picture of a PSD file, which the still
 /// decoder asks for by name.
@@ -31,6 +37,12 @@ std::string LowerExtension(const std::string& path);
 /// Refuses a picture whose header reads, and which a decoder of its format cannot decode, as damaged, and one
 /// too large as that: the decoders say so in no finer way. Returns for any other file.
 void ThrowIfDamaged(const std::string& path);
+
+/// Decodes the picture of the file at `path`, upright. The merged picture of a PSD file that the platform's
+/// decoder refuses, as it does some that are well formed, is read by the engine's own reader, which tells a
+/// damaged one.
+platform::media::MediaStatus DecodePicture(platform::media::StillPicture& picture, const std::string& path,
+                                           platform::media::StillPixels& pixels);
 
 /// The kind that the decoder list gives the path's extension, in any case; `MediaKindCode::Unknown` when it
 /// lists none.
