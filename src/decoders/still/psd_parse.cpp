@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <mutex>
 #include <new>
 #include <numeric>
 
@@ -12,7 +13,9 @@
 #include "decoders/still/psd_channels.h"
 #include "pixmap/pixel_color.h"
 #include "pixmap/win_pixmap.h"
+#include "platform/clock.h"
 #include "platform/diagnostics.h"
+#include "platform/file_system.h"
 #include "platform/media/still_picture.h"
 #include "storage/rtstream/buffered_rt_stream.h"
 #include "storage/rtstream/universal_file_rt_stream.h"
@@ -73,6 +76,41 @@ constexpr std::size_t kMaskDataLength = 7;
 constexpr std::int64_t kExtraDataStart = 16;
 }  // namespace blend
 
+// Unpacking every channel of a large template takes a while, and a file is parsed again by each reader that
+// opens it, as it is imported and as its layers are drawn: a version of a file whose channels all unpacked is
+// not unpacked again. A write gives the file another version, unless it comes within the same tick of the
+// file system's clock and keeps the size, so that only a version settled for a second is kept.
+constexpr std::int64_t kSettledNanoseconds = 1'000'000'000;
+
+bool IsSettled(const platform::FileVersion& version) {
+    return version.changed <= platform::NowInMilliseconds() * 1'000'000 - kSettledNanoseconds;
+}
+
+class WholeFiles {
+public:
+    bool Contains(const std::string& path, const platform::FileVersion& version) {
+        const std::lock_guard lock(mutex_);
+        return std::ranges::find(files_, std::pair{path, version}) != files_.end();
+    }
+
+    void Add(const std::string& path, const platform::FileVersion& version) {
+        const std::lock_guard lock(mutex_);
+        std::erase_if(files_, [&](const auto& file) { return file.first == path; });
+        if (files_.size() == kFilesKept) files_.pop_back();
+        files_.insert(files_.begin(), {path, version});
+    }
+
+private:
+    static constexpr std::size_t kFilesKept = 16;
+    std::mutex mutex_;
+    std::vector<std::pair<std::string, platform::FileVersion>> files_;
+};
+
+WholeFiles& CheckedFiles() {
+    static WholeFiles files;
+    return files;
+}
+
 bool Fail(const char* line) {
     platform::WriteDiagnostic(std::string(line) + "\n");
     return false;
@@ -122,8 +160,15 @@ CPsdParser_Impl_PSDParse::CPsdParser_Impl_PSDParse() = default;
 CPsdParser_Impl_PSDParse::~CPsdParser_Impl_PSDParse() { Close(); }
 
 bool CPsdParser_Impl_PSDParse::Open(std::string path) {
+    Close();
     try {
-        return OpenStream(std::make_shared<universal_file_rt_stream>(path, universal_file_rt_stream::kRead));
+        // Taken before the file is read: a change made while it is read gives the file another version.
+        const std::optional<platform::FileVersion> version = platform::GetFileVersion(path);
+        if (!Attach(std::make_shared<universal_file_rt_stream>(path, universal_file_rt_stream::kRead)))
+            return false;
+        path_ = std::move(path);
+        version_ = version;
+        return true;
     } catch (const QK_X&) {
         return Fail("CPsdParse::Open: Could not open file");
     }
@@ -131,6 +176,10 @@ bool CPsdParser_Impl_PSDParse::Open(std::string path) {
 
 bool CPsdParser_Impl_PSDParse::OpenStream(ref_ptr<file_rt_stream> file) {
     Close();
+    return Attach(std::move(file));
+}
+
+bool CPsdParser_Impl_PSDParse::Attach(ref_ptr<file_rt_stream> file) {
     const auto size = file->get_file_size();
     if (size.status != 0) return Fail("CPsdParse::Open: Could not open file");
     file_ = std::move(file);
@@ -142,6 +191,8 @@ bool CPsdParser_Impl_PSDParse::OpenStream(ref_ptr<file_rt_stream> file) {
 void CPsdParser_Impl_PSDParse::Close() {
     reader_.reset();
     file_.reset();
+    path_.clear();
+    version_.reset();
 }
 
 bool CPsdParser_Impl_PSDParse::GetMediaInfo(MediaInfo& record) {
@@ -373,6 +424,7 @@ bool CPsdParser_Impl_PSDParse::ReadAdditionalLayerInformation(std::int64_t end, 
 // Every layer's channels must lie in the file, in a compression that can be read, and unpack to the layer's
 // samples at the document's depth, or none of the layers can be trusted to decode.
 bool CPsdParser_Impl_PSDParse::CheckChannelData() {
+    if (version_ && CheckedFiles().Contains(path_, *version_)) return true;
     std::int64_t position = dataOffset_;
     for (const PsdLayerRecord& layer : layers_) {
         for (std::size_t i = 0; i < layer.channelCount; ++i) {
@@ -393,6 +445,7 @@ bool CPsdParser_Impl_PSDParse::CheckChannelData() {
             position += length;
         }
     }
+    if (version_ && IsSettled(*version_)) CheckedFiles().Add(path_, *version_);
     return true;
 }
 
@@ -413,7 +466,7 @@ bool CPsdParser_Impl_PSDParse::CheckSamples(const PsdLayerRecord& layer, std::in
             "Its layer \"" + layer.name +
                 "\" holds 8 bits a channel where the file holds 16, and is damaged; save the template "
                 "again at one depth");
-    return Refuse("GrabZizovav: Layer channel data does not unpack to the layer's size.",
+    return Refuse("GrabZizovav: Layer channel data cannot be unpacked.",
                   "Its layer \"" + layer.name +
                       "\" is damaged: its pixels cannot be unpacked; save the template again");
 }

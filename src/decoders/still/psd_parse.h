@@ -2,11 +2,13 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "decoders/still/psd_parser.h"
+#include "platform/file_system.h"
 #include "platform/media/status.h"
 
 class file_rt_stream;
@@ -67,6 +69,7 @@ public:
     const std::string& FailureReason() const { return failure_; }
 
 private:
+    bool Attach(ref_ptr<file_rt_stream> file);
     bool Parse(MediaInfo& record);
     /// Reads from the start of the file up to the layer and mask section, which it measures.
     bool ReadSectionsBeforeLayers();
@@ -88,6 +91,8 @@ private:
     static void Interleave(const PsdLayerRecord& layer, const Planes& planes, WinPIPixmap& pixmap,
                            bool on_canvas);
 
+    std::string path_;                              ///< Of the file opened by its path.
+    std::optional<platform::FileVersion> version_;  ///< Of that file, when it was opened.
     ref_ptr<file_rt_stream> file_;
     ref_ptr<rt_stream> reader_;
     std::int64_t file_size_ = 0;
