@@ -44,6 +44,8 @@ constexpr std::int64_t kNamePadding = 4;
 constexpr std::uint32_t kLayerDepth = 32;
 
 constexpr std::int16_t kAlphaChannel = -1;
+constexpr std::int16_t kRedChannel = 0;
+constexpr std::int16_t kGreenChannel = 1;
 constexpr std::int16_t kBlueChannel = 2;
 
 // The records read whole, with their layouts.
@@ -524,6 +526,39 @@ void CPsdParser_Impl_PSDParse::MakePixels(std::span<const std::uint8_t> channels
     for (std::size_t at = 0; at < count; ++at)
         for (std::size_t byte = 0; byte < planes.size(); ++byte)
             pixels.bgra[at * planes.size() + byte] = planes[byte][at];
+}
+
+std::vector<std::uint32_t> CPsdParser_Impl_PSDParse::DarkLayersOfOneChannel() {
+    // A palette of sixteen colours is numbered 0 to 15.
+    constexpr std::uint8_t kDarkest = 16;
+    std::vector<std::uint32_t> dark;
+    if (!reader_ || mode_ != kRgbMode) return dark;
+    std::int64_t position = dataOffset_;
+    for (const PsdLayerRecord& layer : layers_) {
+        const std::int64_t next = position + layer.DataLength();
+        const auto channels = std::span(layer.channels).first(layer.channelCount);
+        const auto Has = [&](std::int16_t id) {
+            return std::ranges::any_of(channels,
+                                       [&](const PsdLayerRecord::Channel& c) { return c.id == id; });
+        };
+        if (Samples(layer) > 0 && Has(kRedChannel) && !Has(kGreenChannel) && !Has(kBlueChannel)) {
+            for (const PsdLayerRecord::Channel& channel : channels) {
+                if (channel.id != kRedChannel) {
+                    position += channel.length;
+                    continue;
+                }
+                std::vector<std::uint8_t> plane;
+                if (reader_->set_read_pos(position) == 0 &&
+                    ReadChannelData(*reader_, channel.length, layer.width, layer.height, sampleBytes_,
+                                    plane) &&
+                    std::ranges::all_of(plane, [](std::uint8_t sample) { return sample < kDarkest; }))
+                    dark.push_back(layer.index);
+                break;
+            }
+        }
+        position = next;
+    }
+    return dark;
 }
 
 PiSize CPsdParser_Impl_PSDParse::CanvasSize() const {

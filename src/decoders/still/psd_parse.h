@@ -64,6 +64,12 @@ public:
     /// depth that is not read `Unsupported`.
     platform::media::MediaStatus ReadMergedPicture(platform::media::StillPixels& pixels);
 
+    /// The layers, by their index from 1, that hold one colour channel where an RGB document holds three,
+    /// and nothing in it but the darkest sixteen of its values: they show black, and some programs write a
+    /// picture of a palette so, as the numbers of its colours, and leave the colours out. Asked after a
+    /// parse that succeeded.
+    std::vector<std::uint32_t> DarkLayersOfOneChannel();
+
     const std::vector<PsdLayerRecord>& Layers() const { return layers_; }
     /// Why the last parse failed, in a sentence of its own such as "It is cut short"; empty after success.
     const std::string& FailureReason() const { return failure_; }
