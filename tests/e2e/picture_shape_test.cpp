@@ -473,6 +473,7 @@ TEST_F(CommandTest, ARunLengthPsdAsImageMagickWritesItShowsItsPictureAsAStill) {
         {"layers at 16 bits", kColour + kLayer + " -depth 16 -compress rle t.psd", {255, 0, 0}, {0, 0, 255}},
         {"grey, with layers", kGrey + kLayer + " -compress rle t.psd", {51, 51, 51}, {255, 255, 255}},
         {"flat", kColour + " -depth 8 -compress rle t.psd", {255, 0, 0}, {0, 0, 255}},
+        {"CMYK", kColour + kLayer + " -colorspace cmyk -compress rle t.psd", {255, 0, 0}, {0, 0, 255}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -490,12 +491,18 @@ TEST_F(CommandTest, ARunLengthPsdAsImageMagickWritesItShowsItsPictureAsAStill) {
     }
 }
 
-// One cut short in its merged picture is refused as that.
-TEST_F(CommandTest, ARunLengthPsdCutShortInItsMergedPictureIsRefusedAsDamaged) {
+// One cut short in its merged picture is refused as damaged, and one that no reader here reads for why.
+TEST_F(CommandTest, APsdStillThatCannotBeReadIsRefusedForWhy) {
     Shell(
         "convert-im6.q16 -size 720x480 xc:red -depth 8 -compress rle whole.psd && head -c $(( $(stat -c %s "
-        "whole.psd) - 300 )) whole.psd > t.psd");
-    ExpectFailure("add film.zr t.psd", "/t.psd: The picture is damaged or cut short");
+        "whole.psd) - 300 )) whole.psd > cut.psd");
+    WritePsd(folder_, "lab.psd", R"({"width": 64, "height": 32, "mode": 9, "layers": null})");
+    WritePsd(folder_, "deep.psd", R"({"width": 64, "height": 32, "depth": 32, "layers": null})");
+    ExpectFailure("add film.zr cut.psd", "/cut.psd: The picture is damaged or cut short");
+    ExpectFailure("add film.zr lab.psd",
+                  "/lab.psd: Its colour mode, Lab, is not read; save it in RGB, greyscale or indexed colour");
+    ExpectFailure("add film.zr deep.psd",
+                  "/deep.psd: Its depth, 32 bits a channel, is not read; save it at 8 or 16 bits");
 }
 
 }  // namespace

@@ -28,6 +28,7 @@ constexpr std::uint32_t kSignature = FourCC("8BPS");
 constexpr std::uint32_t kVersion = 1;  ///< 2 is the large document format, whose lengths are wider.
 constexpr std::uint32_t kIndexedMode = 2;
 constexpr std::uint32_t kRgbMode = 3;
+constexpr std::uint32_t kCmykMode = 4;
 constexpr std::uint32_t kIndexedPaletteSize = 3 * 256;
 constexpr std::uint32_t kAdditionalInformationSignature = FourCC("8BIM");
 constexpr std::uint32_t kUnicodeNameKey = FourCC("luni");
@@ -118,15 +119,17 @@ bool Fail(const char* line) {
     return false;
 }
 
-// The colour modes by their codes, and whether the layers of each are read.
+// The colour modes by their codes, whether the layers of each are read, and whether its merged picture is.
 struct ColourMode {
     std::uint32_t code;
     const char* name;
     bool read;
+    bool merged_read;
 };
 constexpr ColourMode kColourModes[] = {
-    {0, "bitmap", false}, {1, "greyscale", true},     {2, "indexed colour", true}, {3, "RGB", true},
-    {4, "CMYK", false},   {7, "multichannel", false}, {8, "duotone", false},       {9, "Lab", false},
+    {0, "bitmap", false, false},  {1, "greyscale", true, true}, {2, "indexed colour", true, true},
+    {3, "RGB", true, true},       {4, "CMYK", false, true},     {7, "multichannel", false, false},
+    {8, "duotone", false, false}, {9, "Lab", false, false},
 };
 
 const ColourMode* FindColourMode(std::uint32_t code) {
@@ -225,9 +228,9 @@ bool CPsdParser_Impl_PSDParse::StartsAsPsd() {
     return signature && (*signature)[0] == kSignature;
 }
 
-bool CPsdParser_Impl_PSDParse::CheckModeAndDepth(std::uint32_t mode, std::uint32_t depth) {
+bool CPsdParser_Impl_PSDParse::CheckModeAndDepth(std::uint32_t mode, std::uint32_t depth, bool merged) {
     const ColourMode* found = FindColourMode(mode);
-    if (!found || !found->read) {
+    if (!found || !(merged ? found->merged_read : found->read)) {
         const std::string name = found ? found->name : "of code " + std::to_string(mode);
         return Refuse(
             "GrabZizovav: File with a not supported color model",
@@ -253,7 +256,7 @@ bool CPsdParser_Impl_PSDParse::ReadColourModeData(std::uint32_t length) {
            reader_->advance_read_pos(length - kIndexedPaletteSize) == 0;
 }
 
-bool CPsdParser_Impl_PSDParse::ReadSectionsBeforeLayers() {
+bool CPsdParser_Impl_PSDParse::ReadSectionsBeforeLayers(bool merged) {
     rt_stream& file = *reader_;
     auto Read = [&](const Record& layout) { return ReadBigEndianRecord(file, layout.size, layout.layout); };
     auto Skip = [&](std::uint32_t count) { return file.advance_read_pos(count) == 0; };
@@ -269,7 +272,7 @@ bool CPsdParser_Impl_PSDParse::ReadSectionsBeforeLayers() {
                       "It is a PSD file of version " + std::to_string((*head)[header::kVersion]) +
                           ", which is not read; save it as a PSD file of version 1");
     }
-    if (!CheckModeAndDepth((*head)[header::kMode], (*head)[header::kDepth])) {
+    if (!CheckModeAndDepth((*head)[header::kMode], (*head)[header::kDepth], merged)) {
         unsupported_ = true;
         return false;
     }
@@ -478,11 +481,11 @@ platform::media::MediaStatus CPsdParser_Impl_PSDParse::ReadMergedPicture(
     using platform::media::MediaStatus;
     failure_.clear();
     if (!reader_ || reader_->set_read_pos(0) != 0) return MediaStatus::ReadFailed;
-    if (!ReadSectionsBeforeLayers()) {
+    if (!ReadSectionsBeforeLayers(true)) {
         if (failure_ == kNotAPsdFile) return MediaStatus::NotRecognised;
         return unsupported_ ? MediaStatus::Unsupported : MediaStatus::InvalidData;
     }
-    const std::uint32_t colours = mode_ == kRgbMode ? 3 : 1;
+    const std::uint32_t colours = mode_ == kCmykMode ? 4 : mode_ == kRgbMode ? 3 : 1;
     if (channels_ < colours || width_ <= 0 || height_ <= 0) return MediaStatus::InvalidData;
     if (!platform::media::FitsStillBudget(width_, height_) ||
         std::int64_t{width_} * height_ * channels_ > kMostMergedSamples)
@@ -509,13 +512,21 @@ void CPsdParser_Impl_PSDParse::MakePixels(std::span<const std::uint8_t> channels
     const auto Channel = [&](std::size_t index) { return channels.subspan(index * count, count); };
     Planes planes;
     planes[kRedByte].assign(Channel(0).begin(), Channel(0).end());
-    if (mode_ == kRgbMode) {
+    if (mode_ == kRgbMode || mode_ == kCmykMode) {
         planes[kGreenByte].assign(Channel(1).begin(), Channel(1).end());
         planes[kBlueByte].assign(Channel(2).begin(), Channel(2).end());
     }
+    // A CMYK file stores each ink as 255 less its amount: cyan, magenta and yellow take red, green and blue
+    // away, and black all three.
+    if (mode_ == kCmykMode) {
+        const auto black = Channel(3);
+        for (const std::size_t byte : {kRedByte, kGreenByte, kBlueByte})
+            for (std::size_t at = 0; at < count; ++at)
+                planes[byte][at] = static_cast<std::uint8_t>(planes[byte][at] * black[at] / 255);
+    }
     ColourFromFirstChannel(planes);
     if (alpha) {
-        const auto transparency = Channel(mode_ == kRgbMode ? 3 : 1);
+        const auto transparency = Channel(mode_ == kCmykMode ? 4 : mode_ == kRgbMode ? 3 : 1);
         planes[kAlphaByte].assign(transparency.begin(), transparency.end());
     } else {
         planes[kAlphaByte].assign(count, 0xFF);

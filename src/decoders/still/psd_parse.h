@@ -77,11 +77,12 @@ public:
 private:
     bool Attach(ref_ptr<file_rt_stream> file);
     bool Parse(MediaInfo& record);
-    /// Reads from the start of the file up to the layer and mask section, which it measures.
-    bool ReadSectionsBeforeLayers();
+    /// Reads from the start of the file up to the layer and mask section, which it measures, in a mode
+    /// whose layers are read, or with `merged` whose merged picture is.
+    bool ReadSectionsBeforeLayers(bool merged = false);
     bool Refuse(const char* diagnostic, std::string reason);
     bool StartsAsPsd();
-    bool CheckModeAndDepth(std::uint32_t mode, std::uint32_t depth);
+    bool CheckModeAndDepth(std::uint32_t mode, std::uint32_t depth, bool merged);
     bool ReadColourModeData(std::uint32_t length);
     bool ReadLayerRecord(std::uint32_t index, PsdLayerRecord& layer);
     bool ReadAdditionalLayerInformation(std::int64_t end, PsdLayerRecord& layer);

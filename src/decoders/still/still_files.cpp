@@ -96,22 +96,26 @@ void ThrowIfDamaged(const std::string& path) {
     if (still.status == MediaStatus::TooLarge) ThrowTooLarge(still.width, still.height);
     if (!still.picture) return;
     platform::media::StillPixels pixels;
-    const MediaStatus decoded = DecodePicture(*still.picture, path, pixels);
+    std::string unread;
+    const MediaStatus decoded = DecodePicture(*still.picture, path, pixels, &unread);
     if (IsDamage(decoded) || decoded == MediaStatus::Failed) QK_X::Throw(msg::kDamagedPicture);
+    if (!unread.empty()) throw QK_X(unread);
     if (decoded == MediaStatus::TooLarge) ThrowTooLarge(still.width, still.height);
 }
 
 MediaStatus DecodePicture(platform::media::StillPicture& picture, const std::string& path,
-                          platform::media::StillPixels& pixels) {
+                          platform::media::StillPixels& pixels, std::string* unread) {
     const MediaStatus decoded = picture.Decode(pixels);
-    const bool refused = platform::media::IsDamage(decoded) || decoded == MediaStatus::Failed;
+    const bool refused =
+        decoded != MediaStatus::Ok && decoded != MediaStatus::TooLarge && decoded != MediaStatus::OutOfMemory;
     // The platform's decoder refuses the run-length rows that some programs end with a run of no bytes, which
-    // the format allows.
+    // the format allows, and some modes.
     if (!refused || picture.Facts().format != platform::media::StillFormat::Psd) return decoded;
     CPsdParser_Impl_PSDParse own;
     if (!own.Open(path)) return decoded;
     const MediaStatus read = own.ReadMergedPicture(pixels);
-    return read == MediaStatus::Unsupported ? decoded : read;
+    if (read == MediaStatus::Unsupported && unread) *unread = own.FailureReason();
+    return read;
 }
 
 std::string LowerExtension(const std::string& path) { return StringUtils::ToLower(GetExtension(path)); }

@@ -35,14 +35,16 @@ std::string LowerExtension(const std::string& path);
 [[noreturn]] void ThrowTooLarge(std::int32_t width = 0, std::int32_t height = 0);
 
 /// Refuses a picture whose header reads, and which a decoder of its format cannot decode, as damaged, and one
-/// too large as that: the decoders say so in no finer way. Returns for any other file.
+/// too large as that: the decoders say so in no finer way. A PSD file of a mode or depth that no reader here
+/// reads is refused for that. Returns for any other file.
 void ThrowIfDamaged(const std::string& path);
 
 /// Decodes the picture of the file at `path`, upright. The merged picture of a PSD file that the platform's
 /// decoder refuses, as it does some that are well formed, is read by the engine's own reader, which tells a
-/// damaged one.
+/// damaged one, and `unread` is given the reason when it reads no file of its mode or depth either.
 platform::media::MediaStatus DecodePicture(platform::media::StillPicture& picture, const std::string& path,
-                                           platform::media::StillPixels& pixels);
+                                           platform::media::StillPixels& pixels,
+                                           std::string* unread = nullptr);
 
 /// The kind that the decoder list gives the path's extension, in any case; `MediaKindCode::Unknown` when it
 /// lists none.
