@@ -21,8 +21,9 @@ pixels, or opaque only in a border `ring` pixels wide, or of one `value` through
 
 Damaged and unusual files for tests: "version" (2 writes the large document format), "depth" (16 writes
 every channel raw at 16 bits), "mode", "negative_count", and per layer "extra_channels" and
-"unicode_length" (a name of that many characters), and "damaged": true, whose channels do not unpack (an "rle"
-layer's first run reaches past its row's bytes, a "zip" layer's check fails). "layers": null leaves the layer section empty.
+"unicode_length" (a name of that many characters), and "damaged": true, whose channels do not unpack (an
+"rle" layer's first run reaches past its row's bytes, a "zip" layer's check fails). "layers": null leaves the
+layer section empty.
 "indexed": true writes indexed colour: a palette of the colours that the layers use, white among them, and
 one channel of palette indexes a layer.
 """
