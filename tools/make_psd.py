@@ -21,7 +21,9 @@ pixels, or opaque only in a border `ring` pixels wide, or of one `value` through
 
 Damaged and unusual files for tests: "version" (2 writes the large document format), "depth" (16 writes
 every channel raw at 16 bits), "mode", "negative_count", and per layer "extra_channels" and
-"unicode_length" (a name of that many characters). "layers": null leaves the layer section empty.
+"unicode_length" (a name of that many characters), and "damaged": true, whose channels do not unpack (an
+"rle" layer's first run reaches past its row's bytes, a "zip" layer's check fails). "layers": null leaves the
+layer section empty.
 "indexed": true writes indexed colour: a palette of the colours that the layers use, white among them, and
 one channel of palette indexes a layer.
 """
@@ -74,6 +76,14 @@ def packbits(row):
             i += 1
         out += bytes([i - start - 1]) + row[start:i]
     return bytes(out)
+
+
+def damage(encoded, compression, height, form):
+    """The channel's data with its first run reaching past its row's bytes, or its zlib check broken."""
+    if compression == "zip":
+        return encoded[:-1] + bytes([encoded[-1] ^ 0xFF])
+    first_run = 2 + height * struct.calcsize(form.row_count)
+    return encoded[:first_run] + bytes([0x7F]) + encoded[first_run + 1 :]
 
 
 def encode_planes(planes, width, height, compression, form):
@@ -230,7 +240,11 @@ def layer_channels(layer, folder, form):
     for extra in range(layer.get("extra_channels", 0)):
         ids.append(3 + extra)
         chosen.append([0] * (width * height))
-    return ids, encode_planes(chosen, width, height, layer.get("compression", "raw"), form)
+    compression = layer.get("compression", "raw")
+    encoded = encode_planes(chosen, width, height, compression, form)
+    if layer.get("damaged"):
+        encoded = [damage(data, compression, height, form) for data in encoded]
+    return ids, encoded
 
 
 def layer_record(layer, ids, data, form):

@@ -112,10 +112,11 @@ std::string ImageMagickLayers(const std::string& button, const std::string& text
     return layers;
 }
 
-// What make_psd.py writes in place of ImageMagick, which does not write these.
+// What make_psd.py writes in place of ImageMagick, which does not write these: `%s` is given the file's own
+// fields, and the layers' as `%b` and `%j`.
 constexpr char kOwnWriterTemplate[] = R"({"width": 720, "height": 480, %s "layers": [
-    {"name": "background", "rect": [0, 0, 720, 480], "pixels": {"fill": [32, 48, 96]}},
-    {"name": "chapter 1 J", "rect": [100, 100, 200, 120], "pixels": {"fill": [255, 255, 0]}}]})";
+    {"name": "background", "rect": [0, 0, 720, 480], "pixels": {"fill": [32, 48, 96]} %b},
+    {"name": "chapter 1 J", "rect": [100, 100, 200, 120], "pixels": {"fill": [255, 255, 0]} %j}]})";
 
 TEST_F(MenuCommandTest, TemplatesAsPeopleMakeThemAreReadOrRefusedInOneLine) {
     MakePristineFilm();
@@ -125,14 +126,17 @@ TEST_F(MenuCommandTest, TemplatesAsPeopleMakeThemAreReadOrRefusedInOneLine) {
     const std::string kFolders =
         " '(' -size 80x60 xc:green -set label 'folder 1 j' -repage +160+130 ')'"
         " '(' -size 80x60 xc:green -set label 'folder 2 j' -repage +460+130 ')'";
-    const auto own = [](const char* top) {
+    const auto own = [](const char* top, const char* background = "", const char* button = "") {
         std::string description = kOwnWriterTemplate;
-        return description.replace(description.find("%s"), 2, top);
+        for (const auto& [mark, fields] : {std::pair{"%s", top}, {"%b", background}, {"%j", button}})
+            description.replace(description.find(mark), 2, fields);
+        return description;
     };
     struct Row {
         const char* name;
-        std::string made;     ///< A command that writes t.psd.
-        const char* refusal;  ///< Empty for a template that makes menus.
+        std::string made;          ///< A command that writes t.psd.
+        const char* refusal;       ///< Empty for a template that makes menus.
+        std::string written = {};  ///< What the project's own writer writes as t.psd instead, if anything.
     };
     const std::vector<Row> rows = {
         {"RGB, ZIP", kColourCanvas + ImageMagickLayers("J", "t") + " -depth 8 -compress zip t.psd", ""},
@@ -145,8 +149,17 @@ TEST_F(MenuCommandTest, TemplatesAsPeopleMakeThemAreReadOrRefusedInOneLine) {
         {"folder pictures", kColourCanvas + ImageMagickLayers("J", "t") + kFolders + " -depth 8 t.psd", ""},
         {"CMYK", kColourCanvas + ImageMagickLayers("J", "t") + " -colorspace cmyk t.psd",
          "/t.psd: Its colour mode, CMYK, is not read; save it in RGB, greyscale or indexed colour"},
-        {"Lab", "true", "/t.psd: Its colour mode, Lab, is not read"},
-        {"32 bits", "true", "/t.psd: Its depth, 32 bits a channel, is not read; save it at 8 or 16 bits"},
+        {"Lab", "true", "/t.psd: Its colour mode, Lab, is not read", own(R"("mode": 9,)")},
+        {"32 bits", "true", "/t.psd: Its depth, 32 bits a channel, is not read; save it at 8 or 16 bits",
+         own(R"("depth": 32,)")},
+        {"a damaged button, run-length", "true",
+         "/t.psd: Its layer \"chapter 1 J\" is damaged: its pixels cannot be unpacked; save the template "
+         "again",
+         own("", "", R"(, "compression": "rle", "damaged": true)")},
+        {"a damaged background, ZIP", "true",
+         "/t.psd: Its layer \"background\" is damaged: its pixels cannot be unpacked; save the template "
+         "again",
+         own("", R"(, "compression": "zip", "damaged": true)")},
         {"cut short",
          kColourCanvas + ImageMagickLayers("J", "t") +
              " -depth 8 -compress rle whole.psd && head -c 2000 whole.psd > t.psd",
@@ -156,8 +169,7 @@ TEST_F(MenuCommandTest, TemplatesAsPeopleMakeThemAreReadOrRefusedInOneLine) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         Shell("rm -rf t.psd Sources && cp pristine.zr film.zr && " + row.made);
-        if (std::string(row.name) == "Lab") WritePsd(folder_, "t.psd", own(R"("mode": 9,)"));
-        if (std::string(row.name) == "32 bits") WritePsd(folder_, "t.psd", own(R"("depth": 32,)"));
+        if (!row.written.empty()) WritePsd(folder_, "t.psd", row.written);
         if (*row.refusal) {
             ExpectFailure("menu film.zr t.psd", row.refusal);
             continue;

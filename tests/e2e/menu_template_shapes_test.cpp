@@ -46,7 +46,11 @@ struct ShapesCase {
     /// ImageMagick's name of the slots' colour, where it is given one: a grey by its name is written as a
     /// layer of one channel, in a colour document too.
     const char* slots_named = nullptr;
-    bool pal_wide = false;  ///< For a film of 16:9 in PAL, whose menus are wide.
+    bool pal_wide = false;     ///< For a film of 16:9 in PAL, whose menus are wide.
+    const char* options = "";  ///< More of ImageMagick's options, for the file it writes.
+    /// ImageMagick's picture of the page buttons in place of their colour: one of a palette, which it writes
+    /// into a colour document as one channel of the colours' numbers, without the colours.
+    const char* pages_made = nullptr;
 };
 
 void PrintTo(const ShapesCase& row, std::ostream* out) { *out << row.name; }
@@ -72,6 +76,13 @@ const ShapesCase kCases[] = {
      false, "gray70"},
     {"WhiteFramesOnAWidePalMenu", Writer::ImageMagick, "xc:navy", "gradient:navy-black", "#FFFFFF", "#FFA500",
      "#FFFFFF", true, nullptr, true},
+    // Run-length rows that end with a run of no bytes, as ImageMagick writes them.
+    {"RunLengthAtSixteenBits", Writer::ImageMagick, "xc:navy", "gradient:navy-black", "#FFFF00", "#FF0000",
+     "#FFFFFF", false, nullptr, false, "-compress rle"},
+    {"RunLengthInAGreyDocumentOnAWidePalMenu", Writer::ImageMagick, "xc:black", "xc:gray20", "#00C0FF",
+     "#FFA500", "#FFFFFF", false, nullptr, true, "-depth 8 -compress rle"},
+    {"PageButtonsOfAPalette", Writer::ImageMagick, "xc:navy", "xc:navy", "#FFFF00", "#0000FF", "#FFFFFF",
+     false, nullptr, false, "-depth 8", "xc:blue -type palette"},
 };
 
 /// One layer, a rectangle of a canvas of 720 x 480.
@@ -100,11 +111,13 @@ std::string ImageMagickTemplate(const ShapesCase& row) {
             layer.colour.front() == '#' ? "'xc:" + layer.colour + "'" : "'" + layer.colour + "'";
         if (row.slots_named && layer.colour == row.slots && layer.label.ends_with(" J"))
             fill = std::string("xc:") + row.slots_named;
+        if (row.pages_made && layer.colour == row.pages && !layer.label.starts_with("chapter"))
+            fill = row.pages_made;
         command += " '(' -size " + std::to_string(layer.width) + "x" + std::to_string(layer.height) + " " +
                    fill + " -set label '" + layer.label + "' -repage +" + std::to_string(layer.x) + "+" +
                    std::to_string(layer.y) + " ')'";
     }
-    return command + " t.psd";
+    return command + " " + row.options + " t.psd";
 }
 
 int Channel(const std::string& colour, int at) {
@@ -193,6 +206,14 @@ TEST_P(ShapesTest, EveryShapeButAWhiteOneIsLitInItsColourAndWhiteOnesAreTold) {
     const ShapesCase& row = GetParam();
     const std::string file = "deduva: " + (folder_ / "t.psd") + ": ";
     std::string told;
+    if (row.pages_made) {
+        for (const char* layer : {"previous j", "root j", "next j"})
+            told +=
+                file + "Its layer \"" + layer +
+                "\" holds one channel where the file holds red, green and blue, and shows black: a picture "
+                "of a palette may have been written so without its colours; make the layer from a picture "
+                "in RGB colour\n";
+    }
     if (row.white_slots) {
         const std::string drawn = std::string(row.slots) == "#FFFFFF"
                                       ? "white, the colour"

@@ -450,3 +450,60 @@ INSTANTIATE_TEST_SUITE_P(, ClearStills, testing::ValuesIn(kClearStills), testing
 
 }  // namespace
 }  // namespace test
+
+namespace test {
+namespace {
+
+// PSD files that ImageMagick writes run-length coded, each of its rows ending with a run of no bytes, as the
+// format allows: a still of a red half and a blue half, or a dark and a light one in grey, shows its halves
+// on the disc.
+TEST_F(CommandTest, ARunLengthPsdAsImageMagickWritesItShowsItsPictureAsAStill) {
+    const std::string kColour =
+        "convert-im6.q16 -size 720x480 xc:red -fill blue -draw 'rectangle 360,0 719,479'";
+    const std::string kGrey =
+        "convert-im6.q16 -size 720x480 xc:gray20 -fill white -draw 'rectangle 360,0 719,479'";
+    const std::string kLayer = " '(' -size 200x100 xc:yellow -set label 'chapter 1 J' -repage +100+100 ')'";
+    struct Row {
+        const char* name;
+        std::string made;  ///< A command that writes t.psd.
+        std::array<int, 3> left, right;
+    };
+    const Row rows[] = {
+        {"layers at 8 bits", kColour + kLayer + " -depth 8 -compress rle t.psd", {255, 0, 0}, {0, 0, 255}},
+        {"layers at 16 bits", kColour + kLayer + " -depth 16 -compress rle t.psd", {255, 0, 0}, {0, 0, 255}},
+        {"grey, with layers", kGrey + kLayer + " -compress rle t.psd", {51, 51, 51}, {255, 255, 255}},
+        {"flat", kColour + " -depth 8 -compress rle t.psd", {255, 0, 0}, {0, 0, 255}},
+        {"CMYK", kColour + kLayer + " -colorspace cmyk -compress rle t.psd", {255, 0, 0}, {0, 0, 255}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Shell("rm -rf t.psd t.psd_ses film.zr* disc && " + row.made);
+        Succeed("add film.zr t.psd");
+        Succeed("build film.zr -o disc");
+        const Bytes rgb =
+            FfmpegOutput(folder_ / "disc/VIDEO_TS/VTS_01_1.VOB", "-frames:v 1 -f rawvideo -pix_fmt rgb24");
+        ASSERT_EQ(rgb.size(), 720u * 480 * 3);
+        for (const auto& [x, colour] : {std::pair{180, row.left}, {540, row.right}}) {
+            const std::uint8_t* pixel = &rgb[(std::size_t{400} * 720 + x) * 3];
+            for (int c = 0; c < 3; ++c)
+                EXPECT_NEAR(pixel[c], colour[c], 40) << "x " << x << ", channel " << c;
+        }
+    }
+}
+
+// One cut short in its merged picture is refused as damaged, and one that no reader here reads for why.
+TEST_F(CommandTest, APsdStillThatCannotBeReadIsRefusedForWhy) {
+    Shell(
+        "convert-im6.q16 -size 720x480 xc:red -depth 8 -compress rle whole.psd && head -c $(( $(stat -c %s "
+        "whole.psd) - 300 )) whole.psd > cut.psd");
+    WritePsd(folder_, "lab.psd", R"({"width": 64, "height": 32, "mode": 9, "layers": null})");
+    WritePsd(folder_, "deep.psd", R"({"width": 64, "height": 32, "depth": 32, "layers": null})");
+    ExpectFailure("add film.zr cut.psd", "/cut.psd: The picture is damaged or cut short");
+    ExpectFailure("add film.zr lab.psd",
+                  "/lab.psd: Its colour mode, Lab, is not read; save it in RGB, greyscale or indexed colour");
+    ExpectFailure("add film.zr deep.psd",
+                  "/deep.psd: Its depth, 32 bits a channel, is not read; save it at 8 or 16 bits");
+}
+
+}  // namespace
+}  // namespace test

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <mutex>
 #include <new>
 #include <numeric>
 
@@ -12,7 +13,9 @@
 #include "decoders/still/psd_channels.h"
 #include "pixmap/pixel_color.h"
 #include "pixmap/win_pixmap.h"
+#include "platform/clock.h"
 #include "platform/diagnostics.h"
+#include "platform/file_system.h"
 #include "platform/media/still_picture.h"
 #include "storage/rtstream/buffered_rt_stream.h"
 #include "storage/rtstream/universal_file_rt_stream.h"
@@ -24,12 +27,17 @@ constexpr std::size_t kReadBufferSize = 65536;
 constexpr std::uint32_t kSignature = FourCC("8BPS");
 constexpr std::uint32_t kVersion = 1;  ///< 2 is the large document format, whose lengths are wider.
 constexpr std::uint32_t kIndexedMode = 2;
+constexpr std::uint32_t kRgbMode = 3;
+constexpr std::uint32_t kCmykMode = 4;
 constexpr std::uint32_t kIndexedPaletteSize = 3 * 256;
 constexpr std::uint32_t kAdditionalInformationSignature = FourCC("8BIM");
 constexpr std::uint32_t kUnicodeNameKey = FourCC("luni");
 
 // The format's own limit on either side of a picture or a layer.
 constexpr std::int64_t kLargestExtent = 30000;
+// A merged picture may carry channels of its own beyond its colours and transparency, which are unpacked
+// with them: as many as four pictures' worth are read.
+constexpr std::int64_t kMostMergedSamples = 4 * platform::media::kMostStillPixels;
 constexpr std::size_t kLongestName = 31;
 constexpr std::size_t kLongestWideName = 127;
 constexpr std::uint32_t kMostWideNameCharacters = 256;
@@ -37,6 +45,8 @@ constexpr std::int64_t kNamePadding = 4;
 constexpr std::uint32_t kLayerDepth = 32;
 
 constexpr std::int16_t kAlphaChannel = -1;
+constexpr std::int16_t kRedChannel = 0;
+constexpr std::int16_t kGreenChannel = 1;
 constexpr std::int16_t kBlueChannel = 2;
 
 // The records read whole, with their layouts.
@@ -55,6 +65,9 @@ constexpr Record kKeyAndLength = {8, "4,4"};
 namespace header {
 constexpr std::size_t kSignature = 0;
 constexpr std::size_t kVersion = 1;
+constexpr std::size_t kChannels = 8;
+constexpr std::size_t kHeight = 9;
+constexpr std::size_t kWidth = 10;
 constexpr std::size_t kDepth = 11;
 constexpr std::size_t kMode = 12;
 }  // namespace header
@@ -66,20 +79,57 @@ constexpr std::size_t kMaskDataLength = 7;
 constexpr std::int64_t kExtraDataStart = 16;
 }  // namespace blend
 
+// Unpacking every channel of a large template takes a while, and a file is parsed again by each reader that
+// opens it, as it is imported and as its layers are drawn: a version of a file whose channels all unpacked is
+// not unpacked again. A write gives the file another version, unless it comes within the same tick of the
+// file system's clock and keeps the size, so that only a version settled for a second is kept.
+constexpr std::int64_t kSettledNanoseconds = 1'000'000'000;
+
+bool IsSettled(const platform::FileVersion& version) {
+    return version.changed <= platform::NowInMilliseconds() * 1'000'000 - kSettledNanoseconds;
+}
+
+class WholeFiles {
+public:
+    bool Contains(const std::string& path, const platform::FileVersion& version) {
+        const std::lock_guard lock(mutex_);
+        return std::ranges::find(files_, std::pair{path, version}) != files_.end();
+    }
+
+    void Add(const std::string& path, const platform::FileVersion& version) {
+        const std::lock_guard lock(mutex_);
+        std::erase_if(files_, [&](const auto& file) { return file.first == path; });
+        if (files_.size() == kFilesKept) files_.pop_back();
+        files_.insert(files_.begin(), {path, version});
+    }
+
+private:
+    static constexpr std::size_t kFilesKept = 16;
+    std::mutex mutex_;
+    std::vector<std::pair<std::string, platform::FileVersion>> files_;
+};
+
+WholeFiles& CheckedFiles() {
+    static WholeFiles files;
+    return files;
+}
+
 bool Fail(const char* line) {
     platform::WriteDiagnostic(std::string(line) + "\n");
     return false;
 }
 
-// The colour modes by their codes, and whether the layers of each are read.
+// The colour modes by their codes, whether the layers of each are read, and whether its merged picture is.
 struct ColourMode {
     std::uint32_t code;
     const char* name;
     bool read;
+    bool merged_read;
 };
 constexpr ColourMode kColourModes[] = {
-    {0, "bitmap", false}, {1, "greyscale", true},     {2, "indexed colour", true}, {3, "RGB", true},
-    {4, "CMYK", false},   {7, "multichannel", false}, {8, "duotone", false},       {9, "Lab", false},
+    {0, "bitmap", false, false},  {1, "greyscale", true, true}, {2, "indexed colour", true, true},
+    {3, "RGB", true, true},       {4, "CMYK", false, true},     {7, "multichannel", false, false},
+    {8, "duotone", false, false}, {9, "Lab", false, false},
 };
 
 const ColourMode* FindColourMode(std::uint32_t code) {
@@ -90,9 +140,14 @@ const ColourMode* FindColourMode(std::uint32_t code) {
 
 constexpr std::size_t kSignatureSize = 4;
 constexpr std::uint64_t kCompressionCodeSize = 2;
+constexpr std::uint32_t kRawCompression = 0;
 constexpr const char* kCutShort = kPsdCutShort;
 
 std::int32_t Signed(std::uint32_t word) { return static_cast<std::int32_t>(word); }
+
+std::uint64_t Samples(const PsdLayerRecord& layer) {
+    return std::uint64_t{static_cast<std::uint32_t>(layer.width)} * static_cast<std::uint32_t>(layer.height);
+}
 
 /// Alpha, red, green and blue are read; other channels, such as the user's mask, are not.
 bool IsReadChannel(std::int16_t id) { return id >= kAlphaChannel && id <= kBlueChannel; }
@@ -110,8 +165,15 @@ CPsdParser_Impl_PSDParse::CPsdParser_Impl_PSDParse() = default;
 CPsdParser_Impl_PSDParse::~CPsdParser_Impl_PSDParse() { Close(); }
 
 bool CPsdParser_Impl_PSDParse::Open(std::string path) {
+    Close();
     try {
-        return OpenStream(std::make_shared<universal_file_rt_stream>(path, universal_file_rt_stream::kRead));
+        // Taken before the file is read: a change made while it is read gives the file another version.
+        const std::optional<platform::FileVersion> version = platform::GetFileVersion(path);
+        if (!Attach(std::make_shared<universal_file_rt_stream>(path, universal_file_rt_stream::kRead)))
+            return false;
+        path_ = std::move(path);
+        version_ = version;
+        return true;
     } catch (const QK_X&) {
         return Fail("CPsdParse::Open: Could not open file");
     }
@@ -119,6 +181,10 @@ bool CPsdParser_Impl_PSDParse::Open(std::string path) {
 
 bool CPsdParser_Impl_PSDParse::OpenStream(ref_ptr<file_rt_stream> file) {
     Close();
+    return Attach(std::move(file));
+}
+
+bool CPsdParser_Impl_PSDParse::Attach(ref_ptr<file_rt_stream> file) {
     const auto size = file->get_file_size();
     if (size.status != 0) return Fail("CPsdParse::Open: Could not open file");
     file_ = std::move(file);
@@ -130,6 +196,8 @@ bool CPsdParser_Impl_PSDParse::OpenStream(ref_ptr<file_rt_stream> file) {
 void CPsdParser_Impl_PSDParse::Close() {
     reader_.reset();
     file_.reset();
+    path_.clear();
+    version_.reset();
 }
 
 bool CPsdParser_Impl_PSDParse::GetMediaInfo(MediaInfo& record) {
@@ -160,9 +228,9 @@ bool CPsdParser_Impl_PSDParse::StartsAsPsd() {
     return signature && (*signature)[0] == kSignature;
 }
 
-bool CPsdParser_Impl_PSDParse::CheckModeAndDepth(std::uint32_t mode, std::uint32_t depth) {
+bool CPsdParser_Impl_PSDParse::CheckModeAndDepth(std::uint32_t mode, std::uint32_t depth, bool merged) {
     const ColourMode* found = FindColourMode(mode);
-    if (!found || !found->read) {
+    if (!found || !(merged ? found->merged_read : found->read)) {
         const std::string name = found ? found->name : "of code " + std::to_string(mode);
         return Refuse(
             "GrabZizovav: File with a not supported color model",
@@ -188,20 +256,29 @@ bool CPsdParser_Impl_PSDParse::ReadColourModeData(std::uint32_t length) {
            reader_->advance_read_pos(length - kIndexedPaletteSize) == 0;
 }
 
-bool CPsdParser_Impl_PSDParse::Parse(MediaInfo& record) {
+bool CPsdParser_Impl_PSDParse::ReadSectionsBeforeLayers(bool merged) {
     rt_stream& file = *reader_;
     auto Read = [&](const Record& layout) { return ReadBigEndianRecord(file, layout.size, layout.layout); };
     auto Skip = [&](std::uint32_t count) { return file.advance_read_pos(count) == 0; };
+    unsupported_ = false;
 
     const auto head = Read(kFileHeader);
     if (!head) return Refuse("ReadFile Error", StartsAsPsd() ? kCutShort : kNotAPsdFile);
     if ((*head)[header::kSignature] != kSignature)
         return Refuse("GrabZizovav: File is not a PSD file", kNotAPsdFile);
-    if ((*head)[header::kVersion] != kVersion)
+    if ((*head)[header::kVersion] != kVersion) {
+        unsupported_ = true;
         return Refuse("GrabZizovav: File with a bad PSD version",
                       "It is a PSD file of version " + std::to_string((*head)[header::kVersion]) +
                           ", which is not read; save it as a PSD file of version 1");
-    if (!CheckModeAndDepth((*head)[header::kMode], (*head)[header::kDepth])) return false;
+    }
+    if (!CheckModeAndDepth((*head)[header::kMode], (*head)[header::kDepth], merged)) {
+        unsupported_ = true;
+        return false;
+    }
+    channels_ = (*head)[header::kChannels];
+    height_ = Signed((*head)[header::kHeight]);
+    width_ = Signed((*head)[header::kWidth]);
 
     const auto color_data = Read(kLength);
     if (!color_data || !ReadColourModeData((*color_data)[0]))
@@ -213,9 +290,19 @@ bool CPsdParser_Impl_PSDParse::Parse(MediaInfo& record) {
     const auto layer_and_mask = Read(kLength);
     if (!layer_and_mask)
         return Refuse("GrabZizovav: Failed to read length of layer and mask info.", kCutShort);
-    if (static_cast<std::int64_t>(file.get_read_pos()) + (*layer_and_mask)[0] > file_size_)
+    layerSection_ = file.get_read_pos();
+    mergedOffset_ = layerSection_ + (*layer_and_mask)[0];
+    if (mergedOffset_ > file_size_)
         return Refuse("GrabZizovav: Layer and mask info runs past the end of the file.", kCutShort);
-    if ((*layer_and_mask)[0] == 0) {
+    return true;
+}
+
+bool CPsdParser_Impl_PSDParse::Parse(MediaInfo& record) {
+    rt_stream& file = *reader_;
+    auto Read = [&](const Record& layout) { return ReadBigEndianRecord(file, layout.size, layout.layout); };
+
+    if (!ReadSectionsBeforeLayers()) return false;
+    if (mergedOffset_ == layerSection_) {
         dataOffset_ = file.get_read_pos();
         return true;
     }
@@ -339,9 +426,10 @@ bool CPsdParser_Impl_PSDParse::ReadAdditionalLayerInformation(std::int64_t end, 
     return true;
 }
 
-// Every layer's channels must lie in the file, in a compression that can be read, and hold samples of the
-// document's depth, or none of the layers can be trusted to decode.
+// Every layer's channels must lie in the file, in a compression that can be read, and unpack to the layer's
+// samples at the document's depth, or none of the layers can be trusted to decode.
 bool CPsdParser_Impl_PSDParse::CheckChannelData() {
+    if (version_ && CheckedFiles().Contains(path_, *version_)) return true;
     std::int64_t position = dataOffset_;
     for (const PsdLayerRecord& layer : layers_) {
         for (std::size_t i = 0; i < layer.channelCount; ++i) {
@@ -353,32 +441,135 @@ bool CPsdParser_Impl_PSDParse::CheckChannelData() {
             if (!code || !IsReadableCompression(static_cast<std::uint16_t>((*code)[0])))
                 return Refuse("GrabZizovav: Layer channel data is compressed in a way that cannot be read.",
                               "Its layers are compressed in a way that is not read");
-            if (sampleBytes_ > 1 && IsReadChannel(layer.channels[i].id) &&
+            // Raw data of the layer's size holds its samples, whatever they are.
+            const bool raw_and_whole = (*code)[0] == kRawCompression &&
+                                       length - kCompressionCodeSize >= sampleBytes_ * Samples(layer);
+            if (IsReadChannel(layer.channels[i].id) && !raw_and_whole &&
                 !CheckSamples(layer, position, length))
                 return false;
             position += length;
         }
     }
+    if (version_ && IsSettled(*version_)) CheckedFiles().Add(path_, *version_);
     return true;
 }
 
-// Some tools write a layer of 8 bits a channel into a document of 16, which is damaged. Such a channel's data
-// comes to its rows of 8-bit samples exactly, where 16-bit data packs to rows twice as long, and raw 16-bit
-// data takes twice the room: only so little is decoded, and the layer's pixels are decoded whole when they
-// are drawn.
+// A channel is unpacked whole, and what it unpacks to dropped: its pixels are unpacked again when they are
+// drawn. Some tools write a layer of 8 bits a channel into a document of 16, which is damaged too: such a
+// channel comes to its rows of 8-bit samples exactly, and is named for that.
 bool CPsdParser_Impl_PSDParse::CheckSamples(const PsdLayerRecord& layer, std::int64_t position,
                                             std::uint32_t length) {
-    const std::uint64_t samples =
-        std::uint64_t{static_cast<std::uint32_t>(layer.width)} * static_cast<std::uint32_t>(layer.height);
-    if (samples == 0 || std::uint64_t{length} - kCompressionCodeSize >= sampleBytes_ * samples) return true;
-    std::vector<std::uint8_t> plane;
-    if (reader_->set_read_pos(position) != 0 ||
-        !ReadChannelData(*reader_, length, layer.width, layer.height, 1, plane))
-        return true;
-    return Refuse("GrabZizovav: Layer channel data of 8 bits in a file of 16.",
+    const auto Unpacks = [&](std::uint32_t sample_bytes) {
+        std::vector<std::uint8_t> plane;
+        return reader_->set_read_pos(position) == 0 &&
+               ReadChannelData(*reader_, length, layer.width, layer.height, sample_bytes, plane);
+    };
+    if (layer.width == 0 || layer.height == 0 || Unpacks(sampleBytes_)) return true;
+    if (sampleBytes_ > 1 && Unpacks(1))
+        return Refuse(
+            "GrabZizovav: Layer channel data of 8 bits in a file of 16.",
+            "Its layer \"" + layer.name +
+                "\" holds 8 bits a channel where the file holds 16, and is damaged; save the template "
+                "again at one depth");
+    return Refuse("GrabZizovav: Layer channel data cannot be unpacked.",
                   "Its layer \"" + layer.name +
-                      "\" holds 8 bits a channel where the file holds 16, and is damaged; save the template "
-                      "again at one depth");
+                      "\" is damaged: its pixels cannot be unpacked; save the template again");
+}
+
+platform::media::MediaStatus CPsdParser_Impl_PSDParse::ReadMergedPicture(
+    platform::media::StillPixels& pixels) {
+    using platform::media::MediaStatus;
+    failure_.clear();
+    if (!reader_ || reader_->set_read_pos(0) != 0) return MediaStatus::ReadFailed;
+    if (!ReadSectionsBeforeLayers(true)) {
+        if (failure_ == kNotAPsdFile) return MediaStatus::NotRecognised;
+        return unsupported_ ? MediaStatus::Unsupported : MediaStatus::InvalidData;
+    }
+    const std::uint32_t colours = mode_ == kCmykMode ? 4 : mode_ == kRgbMode ? 3 : 1;
+    if (channels_ < colours || width_ <= 0 || height_ <= 0) return MediaStatus::InvalidData;
+    if (!platform::media::FitsStillBudget(width_, height_) ||
+        std::int64_t{width_} * height_ * channels_ > kMostMergedSamples)
+        return MediaStatus::TooLarge;
+    // Every channel is stored, one after another, under one compression code, as one plane of all their
+    // rows would be.
+    const std::int64_t room = std::min<std::int64_t>(file_size_ - mergedOffset_, UINT32_MAX);
+    std::vector<std::uint8_t> channels;
+    if (room < static_cast<std::int64_t>(kCompressionCodeSize) || reader_->set_read_pos(mergedOffset_) != 0 ||
+        !ReadChannelData(*reader_, static_cast<std::uint32_t>(room), width_,
+                         height_ * static_cast<std::int32_t>(channels_), sampleBytes_, channels))
+        return MediaStatus::InvalidData;
+    try {
+        MakePixels(channels, channels_ > colours, pixels);
+    } catch (const std::bad_alloc&) {
+        return MediaStatus::OutOfMemory;
+    }
+    return MediaStatus::Ok;
+}
+
+void CPsdParser_Impl_PSDParse::MakePixels(std::span<const std::uint8_t> channels, bool alpha,
+                                          platform::media::StillPixels& pixels) const {
+    const std::size_t count = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
+    const auto Channel = [&](std::size_t index) { return channels.subspan(index * count, count); };
+    Planes planes;
+    planes[kRedByte].assign(Channel(0).begin(), Channel(0).end());
+    if (mode_ == kRgbMode || mode_ == kCmykMode) {
+        planes[kGreenByte].assign(Channel(1).begin(), Channel(1).end());
+        planes[kBlueByte].assign(Channel(2).begin(), Channel(2).end());
+    }
+    // A CMYK file stores each ink as 255 less its amount: cyan, magenta and yellow take red, green and blue
+    // away, and black all three.
+    if (mode_ == kCmykMode) {
+        const auto black = Channel(3);
+        for (const std::size_t byte : {kRedByte, kGreenByte, kBlueByte})
+            for (std::size_t at = 0; at < count; ++at)
+                planes[byte][at] = static_cast<std::uint8_t>(planes[byte][at] * black[at] / 255);
+    }
+    ColourFromFirstChannel(planes);
+    if (alpha) {
+        const auto transparency = Channel(mode_ == kCmykMode ? 4 : mode_ == kRgbMode ? 3 : 1);
+        planes[kAlphaByte].assign(transparency.begin(), transparency.end());
+    } else {
+        planes[kAlphaByte].assign(count, 0xFF);
+    }
+    pixels.width = width_;
+    pixels.height = height_;
+    pixels.bgra.resize(count * planes.size());
+    for (std::size_t at = 0; at < count; ++at)
+        for (std::size_t byte = 0; byte < planes.size(); ++byte)
+            pixels.bgra[at * planes.size() + byte] = planes[byte][at];
+}
+
+std::vector<std::uint32_t> CPsdParser_Impl_PSDParse::DarkLayersOfOneChannel() {
+    // A palette of sixteen colours is numbered 0 to 15.
+    constexpr std::uint8_t kDarkest = 16;
+    std::vector<std::uint32_t> dark;
+    if (!reader_ || mode_ != kRgbMode) return dark;
+    std::int64_t position = dataOffset_;
+    for (const PsdLayerRecord& layer : layers_) {
+        const std::int64_t next = position + layer.DataLength();
+        const auto channels = std::span(layer.channels).first(layer.channelCount);
+        const auto Has = [&](std::int16_t id) {
+            return std::ranges::any_of(channels,
+                                       [&](const PsdLayerRecord::Channel& c) { return c.id == id; });
+        };
+        if (Samples(layer) > 0 && Has(kRedChannel) && !Has(kGreenChannel) && !Has(kBlueChannel)) {
+            for (const PsdLayerRecord::Channel& channel : channels) {
+                if (channel.id != kRedChannel) {
+                    position += channel.length;
+                    continue;
+                }
+                std::vector<std::uint8_t> plane;
+                if (reader_->set_read_pos(position) == 0 &&
+                    ReadChannelData(*reader_, channel.length, layer.width, layer.height, sampleBytes_,
+                                    plane) &&
+                    std::ranges::all_of(plane, [](std::uint8_t sample) { return sample < kDarkest; }))
+                    dark.push_back(layer.index);
+                break;
+            }
+        }
+        position = next;
+    }
+    return dark;
 }
 
 PiSize CPsdParser_Impl_PSDParse::CanvasSize() const {

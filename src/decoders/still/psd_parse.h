@@ -2,13 +2,21 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "decoders/still/psd_parser.h"
+#include "platform/file_system.h"
+#include "platform/media/status.h"
 
 class file_rt_stream;
 class rt_stream;
+
+namespace platform::media {
+struct StillPixels;
+}
 
 /// What the reader says of a file that does not begin as a PSD file.
 inline constexpr char kNotAPsdFile[] = "It is not a PSD file";
@@ -51,20 +59,37 @@ public:
     bool GetMediaInfo(MediaInfo& record) override;
     bool GetLayerPixmap(int layer, WinPIPixmap& pixmap, bool full_canvas, PiRect* bounds) override;
 
+    /// The merged picture that follows the layers, as the document's mode and depth give it, with the
+    /// transparency of a channel beyond its colours. Damage and a file cut short are `InvalidData`, a mode or
+    /// depth that is not read `Unsupported`.
+    platform::media::MediaStatus ReadMergedPicture(platform::media::StillPixels& pixels);
+
+    /// The layers, by their index from 1, that hold one colour channel where an RGB document holds three,
+    /// and nothing in it but the darkest sixteen of its values: they show black, and some programs write a
+    /// picture of a palette so, as the numbers of its colours, and leave the colours out. Asked after a
+    /// parse that succeeded.
+    std::vector<std::uint32_t> DarkLayersOfOneChannel();
+
     const std::vector<PsdLayerRecord>& Layers() const { return layers_; }
     /// Why the last parse failed, in a sentence of its own such as "It is cut short"; empty after success.
     const std::string& FailureReason() const { return failure_; }
 
 private:
+    bool Attach(ref_ptr<file_rt_stream> file);
     bool Parse(MediaInfo& record);
+    /// Reads from the start of the file up to the layer and mask section, which it measures, in a mode
+    /// whose layers are read, or with `merged` whose merged picture is.
+    bool ReadSectionsBeforeLayers(bool merged = false);
     bool Refuse(const char* diagnostic, std::string reason);
     bool StartsAsPsd();
-    bool CheckModeAndDepth(std::uint32_t mode, std::uint32_t depth);
+    bool CheckModeAndDepth(std::uint32_t mode, std::uint32_t depth, bool merged);
     bool ReadColourModeData(std::uint32_t length);
     bool ReadLayerRecord(std::uint32_t index, PsdLayerRecord& layer);
     bool ReadAdditionalLayerInformation(std::int64_t end, PsdLayerRecord& layer);
     bool CheckChannelData();
     bool CheckSamples(const PsdLayerRecord& layer, std::int64_t position, std::uint32_t length);
+    void MakePixels(std::span<const std::uint8_t> channels, bool alpha,
+                    platform::media::StillPixels& pixels) const;
     PiSize CanvasSize() const;
     /// Blue, green, red and alpha, in the order of a pixel's bytes; a plane that the layer lacks is empty.
     using Planes = std::array<std::vector<std::uint8_t>, 4>;
@@ -73,11 +98,19 @@ private:
     static void Interleave(const PsdLayerRecord& layer, const Planes& planes, WinPIPixmap& pixmap,
                            bool on_canvas);
 
+    std::string path_;                              ///< Of the file opened by its path.
+    std::optional<platform::FileVersion> version_;  ///< Of that file, when it was opened.
     ref_ptr<file_rt_stream> file_;
     ref_ptr<rt_stream> reader_;
     std::int64_t file_size_ = 0;
     std::vector<PsdLayerRecord> layers_;
-    std::int64_t dataOffset_ = 0;  ///< Where the channel data of the first layer begins.
+    std::int64_t dataOffset_ = 0;    ///< Where the channel data of the first layer begins.
+    std::int64_t layerSection_ = 0;  ///< Where the layer and mask section begins, after its length.
+    std::int64_t mergedOffset_ = 0;  ///< Where the merged picture begins, after the layer and mask section.
+    std::uint32_t channels_ = 0;     ///< Of the merged picture.
+    std::int32_t width_ = 0;
+    std::int32_t height_ = 0;
+    bool unsupported_ = false;  ///< The mode or depth is one that is not read.
     std::uint32_t mode_ = 0;
     std::uint32_t sampleBytes_ = 1;
     std::vector<std::uint8_t> palette_;  ///< Of an indexed file.

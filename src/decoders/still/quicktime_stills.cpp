@@ -117,7 +117,7 @@ int DecodeWithQuickTime(const std::string& path, std::unique_ptr<WinGDIPIPixmap>
         declared_height = file.still.height;
         if (file.still.status != MediaStatus::Ok)
             return StatusCode(file.still.status, declared_width, declared_height);
-        decoded = file.still.picture->Decode(pixels);
+        decoded = StillFiles::DecodePicture(*file.still.picture, path, pixels);
     }
     if (decoded == MediaStatus::OutOfMemory) QK_X::ThrowOSErr(ENOMEM, kNoRoom);
     if (decoded != MediaStatus::Ok) return StatusCode(decoded, declared_width, declared_height);

@@ -8,7 +8,7 @@
 #include "core/util/path_strings.h"
 #include "core/util/string_utils.h"
 #include "decoders/media_info.h"
-#include "decoders/still/psd_parser.h"
+#include "decoders/still/psd_parse.h"
 #include "pixmap/stretch.h"
 #include "pixmap/win_gdi_pixmap.h"
 #include "platform/media/media_input.h"
@@ -96,17 +96,26 @@ void ThrowIfDamaged(const std::string& path) {
     if (still.status == MediaStatus::TooLarge) ThrowTooLarge(still.width, still.height);
     if (!still.picture) return;
     platform::media::StillPixels pixels;
-    const MediaStatus decoded = still.picture->Decode(pixels);
-    const bool refused = IsDamage(decoded) || decoded == MediaStatus::Failed;
-    // The decoders refuse some whole PSD files too, run-length coded as some programs write them: a PSD is
-    // damaged where its own sections say so.
-    if (refused && still.picture->Facts().format == platform::media::StillFormat::Psd) {
-        CPsdParser layers;
-        MediaInfo record;
-        if (!layers.Open(path) || layers.GetMediaInfo(record) || record.layersUnread != kPsdCutShort) return;
-    }
-    if (refused) QK_X::Throw(msg::kDamagedPicture);
+    std::string unread;
+    const MediaStatus decoded = DecodePicture(*still.picture, path, pixels, &unread);
+    if (IsDamage(decoded) || decoded == MediaStatus::Failed) QK_X::Throw(msg::kDamagedPicture);
+    if (!unread.empty()) throw QK_X(unread);
     if (decoded == MediaStatus::TooLarge) ThrowTooLarge(still.width, still.height);
+}
+
+MediaStatus DecodePicture(platform::media::StillPicture& picture, const std::string& path,
+                          platform::media::StillPixels& pixels, std::string* unread) {
+    const MediaStatus decoded = picture.Decode(pixels);
+    const bool refused =
+        decoded != MediaStatus::Ok && decoded != MediaStatus::TooLarge && decoded != MediaStatus::OutOfMemory;
+    // The platform's decoder refuses the run-length rows that some programs end with a run of no bytes, which
+    // the format allows, and some modes.
+    if (!refused || picture.Facts().format != platform::media::StillFormat::Psd) return decoded;
+    CPsdParser_Impl_PSDParse own;
+    if (!own.Open(path)) return decoded;
+    const MediaStatus read = own.ReadMergedPicture(pixels);
+    if (read == MediaStatus::Unsupported && unread) *unread = own.FailureReason();
+    return read;
 }
 
 std::string LowerExtension(const std::string& path) { return StringUtils::ToLower(GetExtension(path)); }

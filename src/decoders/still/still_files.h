@@ -9,6 +9,12 @@
 
 class WinGDIPIPixmap;
 
+namespace platform::media {
+class StillPicture;
+struct StillPixels;
+enum class MediaStatus : std::int32_t;
+}  // namespace platform::media
+
 /// Still pictures in files, read through the media layer: BMP, JPEG, GIF, TIFF and PNG, known by the
 /// extensions of a fixed list of decoders, and TGA and the merged picture of a PSD file, which the still
 /// decoder asks for by name.
@@ -29,8 +35,16 @@ std::string LowerExtension(const std::string& path);
 [[noreturn]] void ThrowTooLarge(std::int32_t width = 0, std::int32_t height = 0);
 
 /// Refuses a picture whose header reads, and which a decoder of its format cannot decode, as damaged, and one
-/// too large as that: the decoders say so in no finer way. Returns for any other file.
+/// too large as that: the decoders say so in no finer way. A PSD file of a mode or depth that no reader here
+/// reads is refused for that. Returns for any other file.
 void ThrowIfDamaged(const std::string& path);
+
+/// Decodes the picture of the file at `path`, upright. The merged picture of a PSD file that the platform's
+/// decoder refuses, as it does some that are well formed, is read by the engine's own reader, which tells a
+/// damaged one, and `unread` is given the reason when it reads no file of its mode or depth either.
+platform::media::MediaStatus DecodePicture(platform::media::StillPicture& picture, const std::string& path,
+                                           platform::media::StillPixels& pixels,
+                                           std::string* unread = nullptr);
 
 /// The kind that the decoder list gives the path's extension, in any case; `MediaKindCode::Unknown` when it
 /// lists none.

@@ -9,7 +9,9 @@
 #include "decoders/still/psd_parse.h"
 #include "pixmap/win_pixmap.h"
 #include "platform/diagnostics.h"
+#include "platform/media/still_picture.h"
 #include "storage/rtstream/span_rt_stream.h"
+#include "support/media.h"
 #include "support/psd_files.h"
 #include "support/shell.h"
 
@@ -60,6 +62,15 @@ Bytes RGBAOf(const PIPixmap& picture) {
             const std::uint8_t* pixel = line + x * 4;
             out.insert(out.end(), {pixel[2], pixel[1], pixel[0], pixel[3]});
         }
+    }
+    return out;
+}
+
+Bytes RGBAOf(const platform::media::StillPixels& picture) {
+    Bytes out;
+    for (std::size_t at = 0; at + 3 < picture.bgra.size(); at += 4) {
+        const std::uint8_t* pixel = &picture.bgra[at];
+        out.insert(out.end(), {pixel[2], pixel[1], pixel[0], pixel[3]});
     }
     return out;
 }
@@ -224,6 +235,17 @@ TEST(PsdParser, RefusesFilesThatItCannotReadWithALineThatSaysWhy) {
          "Its depth, 32 bits a channel, is not read; save it at 8 or 16 bits"},
         {"nine channels", Variant("", R"("extra_channels": 6)"), "GrabZizovav: Too many Channels.",
          "Its layer records are damaged"},
+        // Damage in the pixels of layers that lie whole in the file.
+        {"runs past a row", Variant("", R"("damaged": true)"),
+         "GrabZizovav: Layer channel data cannot be unpacked.",
+         "Its layer \"Button\" is damaged: its pixels cannot be unpacked; save the template again"},
+        {"a ZIP check that fails",
+         [] {
+             std::string description = ZipBackground();
+             return description.insert(description.find(R"("compression": "zip")"), R"("damaged": true, )");
+         }(),
+         "GrabZizovav: Layer channel data cannot be unpacked.",
+         "Its layer \"Background\" is damaged: its pixels cannot be unpacked; save the template again"},
     };
     for (const Case& row : cases) {
         Diagnostics diagnostics;
@@ -279,6 +301,12 @@ TEST(PsdParser, ReadsTheDepthsModesAndCodingsThatImageMagickWrites) {
             EXPECT_TRUE(RGBAOf(picture) == test::ImageMagickLayer(path, layer))
                 << row.name << ", layer " << layer;
         }
+        // The merged picture too, whose run-length rows end with a run of no bytes.
+        CPsdParser_Impl_PSDParse own;
+        ASSERT_TRUE(own.Open(path));
+        platform::media::StillPixels merged;
+        ASSERT_EQ(own.ReadMergedPicture(merged), platform::media::MediaStatus::Ok) << row.name;
+        EXPECT_TRUE(RGBAOf(merged) == test::ImageMagickLayer(path, 0)) << row.name;
     }
 }
 
@@ -299,6 +327,14 @@ TEST(PsdParser, ReadsIndexedColourThroughThePalette) {
         ASSERT_TRUE(rgb->parser.GetLayerPixmap(layer, expected, true, nullptr));
         ASSERT_TRUE(indexed->parser.GetLayerPixmap(layer, picture, true, nullptr));
         EXPECT_TRUE(RGBAOf(picture) == RGBAOf(expected)) << layer;
+    }
+    // The merged picture, as FFmpeg reads it.
+    for (const std::string& path : {rgb->path, indexed->path}) {
+        CPsdParser_Impl_PSDParse own;
+        ASSERT_TRUE(own.Open(path));
+        platform::media::StillPixels merged;
+        ASSERT_EQ(own.ReadMergedPicture(merged), platform::media::MediaStatus::Ok) << path;
+        EXPECT_TRUE(RGBAOf(merged) == test::FfmpegOutput(path, "-f rawvideo -pix_fmt rgba")) << path;
     }
 }
 

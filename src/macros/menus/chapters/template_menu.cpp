@@ -4,6 +4,8 @@
 
 #include "core/util/string_printf.h"
 #include "core/util/unicode.h"
+#include "decoders/media_info.h"
+#include "decoders/still/psd_parse.h"
 #include "macros/import/media_palette.h"
 #include "macros/menus/chapters/chapter_menus.h"
 #include "macros/menus/chapters/chapter_pages.h"
@@ -87,6 +89,25 @@ std::vector<std::string> DescribeLeftOut(const FileSpec& artwork, const Imported
     for (const MergedShapeColor& merged : merged_colors)
         notes.push_back(artwork.FullPath() + ": Its shapes are drawn in three colours, and " +
                         Hex(merged.color) + " is drawn as " + Hex(merged.shown_as));
+    return notes;
+}
+
+/// The template's layers that show black as they hold one channel of an RGB document, one line each: what
+/// was drawn in colour may have been written so without its colours.
+std::vector<std::string> DescribeLayersWithoutColour(const FileSpec& artwork) {
+    std::vector<std::string> notes;
+    CPsdParser_Impl_PSDParse psd;
+    MediaInfo record;
+    if (!psd.Open(artwork.FullPath()) || !psd.GetMediaInfo(record)) return notes;
+    for (const std::uint32_t index : psd.DarkLayersOfOneChannel()) {
+        const PsdLayerRecord& layer = psd.Layers()[index - 1];
+        const std::string name =
+            layer.wideName.empty() ? layer.name : unicode::ConvertWideToByte(layer.wideName);
+        notes.push_back(artwork.FullPath() + ": Its layer \"" + name +
+                        "\" holds one channel where the file holds red, green and blue, and shows black: a "
+                        "picture of a palette may have been written so without its colours; make the layer "
+                        "from a picture in RGB colour");
+    }
     return notes;
 }
 
@@ -256,6 +277,7 @@ std::vector<std::string> MakeTemplateMenus(const ZREditor& project, const FileSp
     const ShapeColorNotes shapes = FindShapeColorNotes(menu);
     const std::vector<WhiteShape>& white = shapes.white;
     std::vector<std::string> notes = DescribeLeftOut(artwork, layers, shapes.merged);
+    for (std::string& note : DescribeLayersWithoutColour(artwork)) notes.push_back(std::move(note));
     for (std::string& note : DescribeWhiteShapes(artwork, white)) notes.push_back(std::move(note));
     LayOutTitleMenu(menu, layers, heading);
     LeadTo(project, title_menu);
