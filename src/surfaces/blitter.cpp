@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "pixmap/graphics.h"
-#include "pixmap/win_gdi_pixmap.h"
+#include "pixmap/win_pixmap.h"
 #include "surfaces/surface.h"
 
 namespace DidedSurface {

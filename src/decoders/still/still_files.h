@@ -7,7 +7,7 @@
 #include "core/util/geometry.h"
 #include "decoders/media_info.h"
 
-class WinGDIPIPixmap;
+class WinPIPixmap;
 
 /// Still pictures in files, read through the media layer: BMP, JPEG, GIF, TIFF and PNG, known by the
 /// extensions of a fixed list of decoders, and TGA and the merged picture of a PSD file, which the still
@@ -44,7 +44,7 @@ int DecodedDepth(const Facts& facts);
 
 /// The picture at `depth`, scaled bicubically to `size` when one is given. With `quick` a JPEG decodes at
 /// the smallest of its reduced sizes that covers `size`. Null when the file cannot be decoded.
-std::unique_ptr<WinGDIPIPixmap> Decode(const std::string& path, std::optional<PiSize> size, int depth,
-                                       bool quick = false);
+std::unique_ptr<WinPIPixmap> Decode(const std::string& path, std::optional<PiSize> size, int depth,
+                                    bool quick = false);
 
 }  // namespace StillFiles

@@ -9,7 +9,7 @@
 #include "core/util/unicode.h"
 #include "pixmap/graphics.h"
 #include "pixmap/pixel_rows.h"
-#include "pixmap/win_gdi_pixmap.h"
+#include "pixmap/win_pixmap.h"
 #include "platform/text/shape_coverage.h"
 #include "platform/text/text_layout.h"
 #include "render/compositor/compositor_mgr.h"
@@ -37,14 +37,14 @@ std::uint32_t ArgbOf(const DidedSurface::PiBrushColor& color) {
            color[2];
 }
 
-WinGDIPIPixmap* GdiPixmapOf(const CompositorPixmapContext& context) {
-    auto* pixmap = dynamic_cast<WinGDIPIPixmap*>(context.GetPixmap());
+WinPIPixmap* BitmapPixmapOf(const CompositorPixmapContext& context) {
+    auto* pixmap = InBitmapStorage(context.GetPixmap());
     return pixmap != nullptr && pixmap->GetBitmap() != nullptr ? pixmap : nullptr;
 }
 
 /// The pixmap's drawing context for the length of one drawing; empty when the context has no bitmap.
 GraphicsUse GraphicsOf(const CompositorPixmapContext& context) {
-    WinGDIPIPixmap* pixmap = GdiPixmapOf(context);
+    WinPIPixmap* pixmap = BitmapPixmapOf(context);
     return pixmap != nullptr ? GraphicsUse(*pixmap) : GraphicsUse();
 }
 
@@ -109,14 +109,13 @@ std::vector<std::size_t> ByteOffsets(std::u16string_view text) {
 }
 
 /// A new pixmap of the context's depth, of `width` x `height`.
-std::unique_ptr<WinGDIPIPixmap> NewPixmapLike(const PIPixmap& source, std::int32_t width,
-                                              std::int32_t height) {
-    return std::make_unique<WinGDIPIPixmap>(width, height, source.GetDepth());
+std::unique_ptr<WinPIPixmap> NewPixmapLike(const PIPixmap& source, std::int32_t width, std::int32_t height) {
+    return std::make_unique<WinPIPixmap>(kInBitmap, width, height, source.GetDepth());
 }
 
 /// Draws `source` whole into `target` through the images of its upper left, upper right and lower left
 /// corners.
-void DrawThrough(WinGDIPIPixmap& target, const PIPixmap& source, const std::array<PiFPoint, 3>& corners) {
+void DrawThrough(WinPIPixmap& target, const PIPixmap& source, const std::array<PiFPoint, 3>& corners) {
     const GraphicsUse graphics(target);
     ThrowIfFailed(graphics->DrawImage(source, corners, source.GetBounds()));
 }
@@ -357,7 +356,7 @@ void RenderBotGDI::DrawPixmap(CompositorPixmapContext& context, const PiRect& to
                               const std::array<float, 3>& offset, const PIPixmap& source,
                               const PiRect& from) {
     const auto hold = LockOperation([] {});
-    WinGDIPIPixmap* target = GdiPixmapOf(context);
+    WinPIPixmap* target = BitmapPixmapOf(context);
     if (target == nullptr) return;
     const auto edge = [](double value) {
         return static_cast<std::int32_t>(std::clamp(value, -2147483648.0, 2147483647.0));
@@ -372,7 +371,7 @@ void RenderBotGDI::DrawPixmap(CompositorPixmapContext& context, const PiRect& to
 CompositorPixmapContext* RenderBotGDI::Duplicate(CompositorPixmapContext& context) {
     const auto hold = LockOperation([] {});
     CompositorMgr& manager = CompositorMgr::GetInitialized();
-    auto copy = std::make_unique<WinGDIPIPixmap>();
+    auto copy = std::make_unique<WinPIPixmap>(kInBitmap);
     if (const PIPixmap* source = context.GetPixmap()) {
         const PixLock lock(*source);
         copy->Copy(*source);
@@ -388,7 +387,7 @@ void RenderBotGDI::Rotate(CompositorPixmapContext& context, float degrees) {
     const PIPixmap* source = context.GetPixmap();
     if (IsEmpty(source)) return;
     const auto w = static_cast<double>(source->GetWidth()), h = static_cast<double>(source->GetHeight());
-    std::unique_ptr<WinGDIPIPixmap> turned =
+    std::unique_ptr<WinPIPixmap> turned =
         angle == 180 ? NewPixmapLike(*source, source->GetWidth(), source->GetHeight())
                      : NewPixmapLike(*source, source->GetHeight(), source->GetWidth());
     if (angle == 90) DrawThrough(*turned, *source, {{{h, 0}, {h, w}, {0, 0}}});
@@ -408,8 +407,7 @@ void RenderBotGDI::FlipHorizontal(CompositorPixmapContext& context) {
     const PIPixmap* source = context.GetPixmap();
     if (IsEmpty(source)) return;
     const auto w = static_cast<double>(source->GetWidth()), h = static_cast<double>(source->GetHeight());
-    std::unique_ptr<WinGDIPIPixmap> mirrored =
-        NewPixmapLike(*source, source->GetWidth(), source->GetHeight());
+    std::unique_ptr<WinPIPixmap> mirrored = NewPixmapLike(*source, source->GetWidth(), source->GetHeight());
     DrawThrough(*mirrored, *source, {{{w, 0}, {0, 0}, {w, h}}});
     context.SetPixmap(std::move(mirrored));
 }
@@ -419,7 +417,7 @@ void RenderBotGDI::Resize(CompositorPixmapContext& context, const PiRect& size) 
     const PIPixmap* source = context.GetPixmap();
     if (IsEmpty(source) || size.IsEmpty()) return;
     CompositorMgr& manager = CompositorMgr::GetInitialized();
-    std::unique_ptr<WinGDIPIPixmap> scaled = NewPixmapLike(*source, size.width, size.height);
+    std::unique_ptr<WinPIPixmap> scaled = NewPixmapLike(*source, size.width, size.height);
     CompositorPixmapContext& scratch = manager.NewPixmapContext(scaled.get());
     DrawPixmap(scratch, PiRect({0, 0}, size.GetSize()), 0, {0, 0, 0}, *source, source->GetBounds());
     manager.DeletePixmapContext(scratch);
@@ -432,7 +430,7 @@ void RenderBotGDI::Fit(CompositorPixmapContext& context, const PiRect& size, con
     if (IsEmpty(source) || size.IsEmpty()) return;
     const PiRect placement = FitRect(context, size);
     CompositorMgr& manager = CompositorMgr::GetInitialized();
-    std::unique_ptr<WinGDIPIPixmap> fitted = NewPixmapLike(*source, size.width, size.height);
+    std::unique_ptr<WinPIPixmap> fitted = NewPixmapLike(*source, size.width, size.height);
     CompositorPixmapContext& scratch = manager.NewPixmapContext(fitted.get());
     FillRect(scratch, PiFRect::FromPiRect(size), 0, background);
     DrawPixmap(scratch, placement, 0, {0, 0, 0}, *source, source->GetBounds());

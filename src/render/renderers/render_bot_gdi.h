@@ -16,7 +16,7 @@ class TextLayoutCache;
 
 /// The bot that draws every menu: shapes and text by coverage, laid through brushes with straight alpha, and
 /// pixmaps through the pixmap scaler, all within the clip of the context's pixmap. It also turns, mirrors,
-/// scales and fits whole pixmaps. Its contexts hold `WinGDIPIPixmap`s; one without is left as it is.
+/// scales and fits whole pixmaps. Its contexts hold `WinPIPixmap`s; one without is left as it is.
 class RenderBotGDI : public RenderBot {
 public:
     RenderBotGDI();
