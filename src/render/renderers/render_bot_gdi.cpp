@@ -1,7 +1,6 @@
 #include "render/renderers/render_bot_gdi.h"
 
 #include <cmath>
-#include <mutex>
 #include <stdexcept>
 #include <vector>
 
@@ -24,13 +23,6 @@ namespace {
 constexpr std::uint32_t kOpaqueRed = 0xFFFF0000;
 constexpr std::uint32_t kOpaqueBlack = 0xFF000000;
 constexpr double kDashAndGap = 5.0;  // In line widths.
-
-/// One lock for each operation, as each call site gets a lock of its own.
-template <class Site>
-std::unique_lock<std::mutex> LockOperation(Site) {
-    static std::mutex lock;
-    return std::unique_lock(lock);
-}
 
 std::uint32_t ArgbOf(const DidedSurface::PiBrushColor& color) {
     return std::uint32_t{color[3]} << 24 | std::uint32_t{color[0]} << 16 | std::uint32_t{color[1]} << 8 |
@@ -192,29 +184,20 @@ void RenderBotGDI::SetHighlightBrush(Held<PiBrush> brush) {
 
 PiRect RenderBotGDI::DeviceRect(const PiRect& rect, std::int32_t) const { return rect; }
 
-void RenderBotGDI::Setup() {
-    const auto hold = LockOperation([] {});
-}
-void RenderBotGDI::Flush(CompositorPixmapContext&) {
-    const auto hold = LockOperation([] {});
-}
-void RenderBotGDI::SetBlending(bool) {
-    const auto hold = LockOperation([] {});
-}
+void RenderBotGDI::Setup() {}
+void RenderBotGDI::Flush(CompositorPixmapContext&) {}
+void RenderBotGDI::SetBlending(bool) {}
 
 void RenderBotGDI::Clear(CompositorPixmapContext& context, const PiColor& color) {
-    const auto hold = LockOperation([] {});
     if (const GraphicsUse graphics = GraphicsOf(context); graphics) graphics->Clear(ToGdiColor(color));
 }
 
 void RenderBotGDI::ClearToDefault(CompositorPixmapContext& context) {
-    const auto hold = LockOperation([] {});
     if (const GraphicsUse graphics = GraphicsOf(context); graphics) graphics->Clear(kOpaqueRed);
 }
 
 void RenderBotGDI::DrawXorLine(CompositorPixmapContext& context, const PiRect& line, float,
                                const PiColor& color) {
-    const auto hold = LockOperation([] {});
     const GraphicsUse graphics = GraphicsOf(context);
     if (!graphics) return;
     PIPixmap* device = graphics->GetHDC();
@@ -240,7 +223,6 @@ void RenderBotGDI::DrawXorLine(CompositorPixmapContext& context, const PiRect& l
 }
 
 void RenderBotGDI::DrawLine(CompositorPixmapContext& context, const PiRect& line, float) {
-    const auto hold = LockOperation([] {});
     DrawWithCurrent(context, gdi_pen_, [&](Graphics& graphics, const GdiPen& pen) {
         const SmoothingMode saved = graphics.GetSmoothingMode();
         graphics.SetSmoothingMode(SmoothingMode::AntiAlias);
@@ -251,27 +233,23 @@ void RenderBotGDI::DrawLine(CompositorPixmapContext& context, const PiRect& line
 
 void RenderBotGDI::DrawLine(CompositorPixmapContext& context, const PiRect& line, float,
                             const PiColor& color) {
-    const auto hold = LockOperation([] {});
     if (const GraphicsUse graphics = GraphicsOf(context); graphics)
         StrokeLine(*graphics, line, ColorPen(color, GetLineWidth()), IsSmoothing(*graphics));
 }
 
 void RenderBotGDI::DrawRect(CompositorPixmapContext& context, const PiRect& rect, float) {
-    const auto hold = LockOperation([] {});
     DrawWithCurrent(context, gdi_pen_,
                     [&](Graphics& graphics, const GdiPen& pen) { StrokeRect(graphics, rect, pen); });
 }
 
 void RenderBotGDI::DrawRect(CompositorPixmapContext& context, const PiRect& rect, float,
                             const PiColor& color) {
-    const auto hold = LockOperation([] {});
     if (const GraphicsUse graphics = GraphicsOf(context); graphics)
         StrokeRect(*graphics, rect, ColorPen(color, GetLineWidth()));
 }
 
 void RenderBotGDI::DrawDashedRect(CompositorPixmapContext& context, const PiRect& rect, float,
                                   const PiColor& color) {
-    const auto hold = LockOperation([] {});
     const GraphicsUse graphics = GraphicsOf(context);
     if (!graphics) return;
     GdiPen pen = ColorPen(color, GetLineWidth());
@@ -280,14 +258,12 @@ void RenderBotGDI::DrawDashedRect(CompositorPixmapContext& context, const PiRect
 }
 
 void RenderBotGDI::FillRect(CompositorPixmapContext& context, const PiFRect& rect, float) {
-    const auto hold = LockOperation([] {});
     DrawWithCurrent(context, gdi_brush_,
                     [&](Graphics& graphics, const GdiBrush& brush) { Fill(graphics, rect, brush); });
 }
 
 void RenderBotGDI::FillRect(CompositorPixmapContext& context, const PiFRect& rect, float,
                             const PiColor& color) {
-    const auto hold = LockOperation([] {});
     if (const GraphicsUse graphics = GraphicsOf(context); graphics)
         Fill(*graphics, rect, GdiBrush::Solid(ToGdiColor(color)));
 }
@@ -295,7 +271,6 @@ void RenderBotGDI::FillRect(CompositorPixmapContext& context, const PiFRect& rec
 void RenderBotGDI::DrawOutlinedText(CompositorPixmapContext& context, std::u16string_view text, float,
                                     const PiFRect& layout, std::int32_t justification, const PiPen* outline,
                                     std::int32_t) {
-    const auto hold = LockOperation([] {});
     // Without a font there is neither a path nor text to draw.
     if (!gdi_font_) return;
     DrawTextOf(context, text, layout, justification, false, outline, false);
@@ -304,7 +279,6 @@ void RenderBotGDI::DrawOutlinedText(CompositorPixmapContext& context, std::u16st
 void RenderBotGDI::DrawText(CompositorPixmapContext& context, std::u16string_view text, float,
                             const PiFRect& layout, std::int32_t justification, bool fast_compositing,
                             std::int32_t) {
-    const auto hold = LockOperation([] {});
     DrawTextOf(context, text, layout, justification, fast_compositing, nullptr, true);
 }
 
@@ -355,7 +329,6 @@ void RenderBotGDI::DrawTextOf(CompositorPixmapContext& context, std::u16string_v
 void RenderBotGDI::DrawPixmap(CompositorPixmapContext& context, const PiRect& to, std::int32_t,
                               const std::array<float, 3>& offset, const PIPixmap& source,
                               const PiRect& from) {
-    const auto hold = LockOperation([] {});
     WinPIPixmap* target = BitmapPixmapOf(context);
     if (target == nullptr) return;
     const auto edge = [](double value) {
@@ -369,7 +342,6 @@ void RenderBotGDI::DrawPixmap(CompositorPixmapContext& context, const PiRect& to
 }
 
 CompositorPixmapContext* RenderBotGDI::Duplicate(CompositorPixmapContext& context) {
-    const auto hold = LockOperation([] {});
     CompositorMgr& manager = CompositorMgr::GetInitialized();
     auto copy = std::make_unique<WinPIPixmap>(kInBitmap);
     if (const PIPixmap* source = context.GetPixmap()) {
@@ -380,7 +352,6 @@ CompositorPixmapContext* RenderBotGDI::Duplicate(CompositorPixmapContext& contex
 }
 
 void RenderBotGDI::Rotate(CompositorPixmapContext& context, float degrees) {
-    const auto hold = LockOperation([] {});
     if (degrees == 0.0F) return;
     const auto angle = static_cast<std::int32_t>(std::clamp(degrees, -1e9F, 1e9F));
     if (angle != 90 && angle != 180 && angle != 270) QK_X::ThrowQKErr(QK_X::kAssertionCode);
@@ -398,12 +369,10 @@ void RenderBotGDI::Rotate(CompositorPixmapContext& context, float degrees) {
 }
 
 void RenderBotGDI::FlipVertical(CompositorPixmapContext& context) {
-    const auto hold = LockOperation([] {});
     if (PIPixmap* pixmap = context.GetPixmap(); !IsEmpty(pixmap)) pixmap->VFlipSurface();
 }
 
 void RenderBotGDI::FlipHorizontal(CompositorPixmapContext& context) {
-    const auto hold = LockOperation([] {});
     const PIPixmap* source = context.GetPixmap();
     if (IsEmpty(source)) return;
     const auto w = static_cast<double>(source->GetWidth()), h = static_cast<double>(source->GetHeight());
@@ -413,7 +382,6 @@ void RenderBotGDI::FlipHorizontal(CompositorPixmapContext& context) {
 }
 
 void RenderBotGDI::Resize(CompositorPixmapContext& context, const PiRect& size) {
-    const auto hold = LockOperation([] {});
     const PIPixmap* source = context.GetPixmap();
     if (IsEmpty(source) || size.IsEmpty()) return;
     CompositorMgr& manager = CompositorMgr::GetInitialized();
@@ -425,7 +393,6 @@ void RenderBotGDI::Resize(CompositorPixmapContext& context, const PiRect& size) 
 }
 
 void RenderBotGDI::Fit(CompositorPixmapContext& context, const PiRect& size, const PiColor& background) {
-    const auto hold = LockOperation([] {});
     const PIPixmap* source = context.GetPixmap();
     if (IsEmpty(source) || size.IsEmpty()) return;
     const PiRect placement = FitRect(context, size);
