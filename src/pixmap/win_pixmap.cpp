@@ -103,7 +103,7 @@ void WinPIPixmap::Allocate(std::int32_t width, std::int32_t height, int depth, i
         info.colors_used = std::min<std::uint32_t>(color_count, most);
         info.colors_important = 1;
     }
-    init(std::move(info), {});
+    InitDib(std::move(info), {});
 }
 
 void WinPIPixmap::ReleaseImage() {
