@@ -19,7 +19,7 @@
 #include "core/media/frame_sizes.h"
 #include "core/tree/av_tree.h"
 #include "core/util/string_printf.h"
-#include "pixmap/win_gdi_pixmap.h"
+#include "pixmap/win_pixmap.h"
 #include "platform/clock.h"
 #include "platform/png_file.h"
 #include "preview/dud_uvediru.h"
@@ -146,7 +146,7 @@ private:
 
     void WritePicture(const std::filesystem::path& path) const {
         preview_.GetPlayer().Refresh(true);
-        const WinGDIPIPixmap* pixmap = WindowSystem::GetClientPixmap(window_);
+        const WinPIPixmap* pixmap = WindowSystem::GetClientPixmap(window_);
         if (!pixmap || pixmap->GetDepth() != 32)
             throw Failure(FileSpec(path.string()), "No picture to write");
         const PixLock lock(*pixmap);

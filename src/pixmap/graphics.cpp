@@ -9,7 +9,7 @@
 #include "pixmap/pixel_rows.h"
 #include "pixmap/pixmap.h"
 #include "pixmap/stretch.h"
-#include "pixmap/win_gdi_pixmap.h"
+#include "pixmap/win_pixmap.h"
 
 namespace {
 
@@ -94,9 +94,9 @@ std::unique_ptr<CachedBitmap> CachedBitmap::Create(const PIPixmap& source, const
 
     // A picture with alpha keeps it, to be blended at each drawing; any other takes the target's own form.
     const int depth = source.BlendsWhenDrawn() ? 32 : target.GetTarget().GetDepth();
-    std::unique_ptr<WinGDIPIPixmap> pixels;
+    std::unique_ptr<WinPIPixmap> pixels;
     try {
-        pixels = std::make_unique<WinGDIPIPixmap>(inside.width, inside.height, depth);
+        pixels = std::make_unique<WinPIPixmap>(kInBitmap, inside.width, inside.height, depth);
     } catch (const std::exception&) {
         return std::unique_ptr<CachedBitmap>(new CachedBitmap(nullptr, GraphicsStatus::OutOfMemory));
     }
@@ -154,7 +154,7 @@ GraphicsStatus Graphics::Clear(std::uint32_t argb) {
     const PixLock lock(target_);
 
     // Bitmaps whose alpha is not a byte of its own take the colour through their own pixel access.
-    const auto* memory = dynamic_cast<WinGDIPIPixmap*>(&target_);
+    const auto* memory = InBitmapStorage(&target_);
     Bitmap* bitmap = memory != nullptr ? memory->GetBitmap() : nullptr;
     if (bitmap != nullptr && HasAlphaChannel(bitmap->GetFormat()) && target_.GetDepth() != 32) {
         for (std::int32_t y = clip_.Top(); y < clip_.Bottom(); ++y) {

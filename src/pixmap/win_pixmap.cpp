@@ -8,6 +8,7 @@
 #include "core/errors/qk_x.h"
 #include "core/util/byte_order.h"
 #include "pixmap/bmp_file.h"
+#include "pixmap/graphics.h"
 #include "pixmap/packed_index.h"
 #include "storage/files/file_utilities.h"
 
@@ -57,31 +58,29 @@ void AllocateWithColorsOf(const PIPixmap& source, PIPixmap& target, std::int32_t
 
 }  // namespace
 
+WinPIPixmap::WinPIPixmap() = default;
+
 WinPIPixmap::WinPIPixmap(std::int32_t width, std::int32_t height, int depth,
                          std::span<const std::uint8_t> bits)
     : WinPIPixmap(BitmapInfo::For(width, height, depth), bits) {}
 
-WinPIPixmap::WinPIPixmap(const BitmapInfo& info, std::span<const std::uint8_t> bits) {
-    WinPIPixmap::init(info, bits);
-}
+WinPIPixmap::WinPIPixmap(const BitmapInfo& info, std::span<const std::uint8_t> bits) { InitDib(info, bits); }
 
 WinPIPixmap::WinPIPixmap(const PIPixmap& source, std::int32_t width, std::int32_t height) {
     AllocateWithColorsOf(source, *this, width, height, source.GetDepth());
-    WinPIPixmap::StretchBits(source, GetBounds(), source.GetBounds());
-}
-
-WinPIPixmap::WinPIPixmap(const WinPIPixmap& other)
-    : PIPixmap(other), image_(other.image_ ? std::make_unique<DibImage>(*other.image_) : nullptr) {}
-
-WinPIPixmap& WinPIPixmap::operator=(const WinPIPixmap& other) {
-    if (this != &other) {
-        PIPixmap::operator=(other);
-        image_ = other.image_ ? std::make_unique<DibImage>(*other.image_) : nullptr;
-    }
-    return *this;
+    StretchDib(source, GetBounds(), source.GetBounds(), PITransferMode::Copy);
 }
 
 void WinPIPixmap::init(BitmapInfo info, std::span<const std::uint8_t> bits) {
+    if (drawn_) {
+        // Copies only: the rows are read, never written.
+        InitBitmap(info, std::span(const_cast<std::uint8_t*>(bits.data()), bits.size()), false);
+        return;
+    }
+    InitDib(std::move(info), bits);
+}
+
+void WinPIPixmap::InitDib(BitmapInfo info, std::span<const std::uint8_t> bits) {
     const std::size_t size = PackedDibUtils::GetCheckedPixelSize(info);
     if (!bits.empty() && bits.size() < size) QK_X::ThrowQKErr(QK_X::kAssertionCode);
 
@@ -94,33 +93,63 @@ void WinPIPixmap::init(BitmapInfo info, std::span<const std::uint8_t> bits) {
 }
 
 void WinPIPixmap::Allocate(std::int32_t width, std::int32_t height, int depth, int color_count) {
+    if (drawn_) {
+        InitBitmap(width, height, depth, {}, false, false);
+        return;
+    }
     BitmapInfo info = BitmapInfo::For(width, height, depth);
     if (color_count > 0) {
         const std::uint32_t most = info.bit_count < 8 ? 1U << info.bit_count : kMostColors;
         info.colors_used = std::min<std::uint32_t>(color_count, most);
         info.colors_important = 1;
     }
-    init(std::move(info), {});
+    InitDib(std::move(info), {});
 }
 
-void WinPIPixmap::ReleaseImage() { image_.reset(); }
+void WinPIPixmap::ReleaseImage() {
+    if (drawn_) ReleaseBitmap();
+    image_.reset();
+}
 
 const WinPIPixmap::DibImage& WinPIPixmap::Image() const {
     static const DibImage kEmpty;
     return image_ ? *image_ : kEmpty;
 }
 
+std::int32_t WinPIPixmap::GetWidth() const {
+    if (drawn_) return drawn_->bitmap ? drawn_->bitmap->GetWidth() : 0;
+    return Image().info.width;
+}
+
 std::int32_t WinPIPixmap::GetHeight() const {
+    if (drawn_) return drawn_->bitmap ? drawn_->bitmap->GetHeight() : 0;
     const std::int32_t height = Image().info.height;
     return height < 0 ? -height : height;
 }
 
+int WinPIPixmap::GetDepth() const {
+    if (drawn_) return drawn_->bitmap ? BitsPerPixel(drawn_->bitmap->GetFormat()) : 0;
+    return Image().info.bit_count;
+}
+
+bool WinPIPixmap::TopRowFirst() const { return drawn_ ? drawn_->top_row_first : Image().info.height < 0; }
+
+std::int32_t WinPIPixmap::RowOfLine(std::int32_t y) const { return drawn_ ? y : PIPixmap::RowOfLine(y); }
+
+bool WinPIPixmap::BlendsWhenDrawn() const {
+    return drawn_ && drawn_->bitmap && HasAlphaChannel(drawn_->bitmap->GetFormat());
+}
+
 void WinPIPixmap::FlipTopRowFirstFlag() {
-    if (image_) image_->info.height = -image_->info.height;
+    if (drawn_)
+        drawn_->top_row_first = !drawn_->top_row_first;
+    else if (image_)
+        image_->info.height = -image_->info.height;
 }
 
 bool WinPIPixmap::Copy(const PIPixmap& source) {
     if (&source == this) return true;
+    if (drawn_) return CopyIntoBitmap(source);
     const PixLock source_lock(source);
     AllocateWithColorsOf(source, *this, source.GetWidth(), source.GetHeight(), source.GetDepth());
     const PixLock lock(*this);
@@ -147,10 +176,18 @@ bool WinPIPixmap::ConvertFromDIB(const BitmapInfo& info, std::span<const std::ui
     return true;
 }
 
+bool WinPIPixmap::ConvertFromDIBInPlace(const BitmapInfo& info, std::span<std::uint8_t> bits) {
+    if (!drawn_) QK_X::ThrowQKErr(QK_X::kAssertionCode);
+    if (info.bit_count == 0 && bits.empty()) return false;
+    InitBitmap(info, bits, true);
+    return true;
+}
+
 PiRect WinPIPixmap::CropToRect(const PiRect& area) {
     PiRect clipped = area;
     clipped.ClipTo(GetBounds());
     if (clipped == GetBounds()) return clipped;
+    if (drawn_) return CropBitmap(clipped);
 
     WinPIPixmap part;
     AllocateWithColorsOf(*this, part, clipped.width, clipped.height, GetDepth());
@@ -160,6 +197,7 @@ PiRect WinPIPixmap::CropToRect(const PiRect& area) {
 }
 
 PIPixmap::PixelFormatType WinPIPixmap::GetPixelFormat() const {
+    if (drawn_) return BitmapPixelFormat();
     switch (GetDepth()) {
         case 1: return PixelFormatType::Indexed1;
         case 4: return PixelFormatType::Indexed4;
@@ -172,6 +210,7 @@ PIPixmap::PixelFormatType WinPIPixmap::GetPixelFormat() const {
 }
 
 const std::uint8_t* WinPIPixmap::GetConstScanLine(std::int32_t row) const {
+    if (drawn_) return BitmapLine(row);
     if (row < 0 || row >= GetHeight()) return nullptr;
     return image_->pixels.data() + std::ptrdiff_t{row} * GetRowBytes();
 }
@@ -198,18 +237,22 @@ std::uint8_t& WinPIPixmap::Channel(std::int32_t row, std::int32_t column, PixelB
 }
 
 std::uint8_t& WinPIPixmap::R(std::int32_t row, std::int32_t column) {
+    if (drawn_) return BitmapChannel(row, column, kRedByte);
     return Channel(row, column, kRedByte, &PixelColor::red);
 }
 
 std::uint8_t& WinPIPixmap::G(std::int32_t row, std::int32_t column) {
+    if (drawn_) return BitmapChannel(row, column, kGreenByte);
     return Channel(row, column, kGreenByte, &PixelColor::green);
 }
 
 std::uint8_t& WinPIPixmap::B(std::int32_t row, std::int32_t column) {
+    if (drawn_) return BitmapChannel(row, column, kBlueByte);
     return Channel(row, column, kBlueByte, &PixelColor::blue);
 }
 
 std::uint8_t& WinPIPixmap::A(std::int32_t row, std::int32_t column) {
+    if (drawn_) return BitmapChannel(row, column, kAlphaByte);
     RequireFormat(HasAlpha());
     return PixelAddress(row, column)[kAlphaByte];
 }
@@ -226,13 +269,16 @@ void WinPIPixmap::SetIndex(std::int32_t row, std::int32_t column, std::uint8_t i
 }
 
 PixelColor WinPIPixmap::GetRGB(std::int32_t row, std::int32_t column) const {
+    if (drawn_) return BitmapRGB(row, column);
     if (IsIndexed()) return GetColorTableEntry(GetIndex(row, column)).value_or(PixelColor{});
     const std::uint8_t* pixel = PixelAddress(row, column);
     return GetDepth() == 16 ? From555(LoadLittleEndian<std::uint16_t>(pixel)) : LoadBgr(pixel);
 }
 
 void WinPIPixmap::SetRGB(std::int32_t row, std::int32_t column, PixelColor color) {
-    if (IsIndexed())
+    if (drawn_)
+        SetBitmapRGB(row, column, color);
+    else if (IsIndexed())
         SetIndex(row, column, ColorTableFindIndex(color));
     else if (GetDepth() == 16)
         StoreLittleEndian(PixelAddress(row, column), To555(color));
@@ -241,26 +287,34 @@ void WinPIPixmap::SetRGB(std::int32_t row, std::int32_t column, PixelColor color
 }
 
 PixelColor WinPIPixmap::GetRGBA(std::int32_t row, std::int32_t column) const {
+    if (drawn_) return BitmapRGBA(row, column);
     RequireFormat(HasAlpha());
     return LoadBgra(PixelAddress(row, column));
 }
 
 void WinPIPixmap::SetRGBA(std::int32_t row, std::int32_t column, PixelColor color) {
+    if (drawn_) {
+        SetBitmapRGBA(row, column, color);
+        return;
+    }
     RequireFormat(HasAlpha());
     StoreBgra(PixelAddress(row, column), color);
 }
 
 std::uint32_t WinPIPixmap::GetColorTableEntryCount() const {
+    if (drawn_) return BitmapColorCount();
     return IsIndexed() ? static_cast<std::uint32_t>(Image().info.color_table.size()) : 0;
 }
 
 std::optional<PixelColor> WinPIPixmap::GetColorTableEntry(std::uint8_t index) const {
-    if (index >= WinPIPixmap::GetColorTableEntryCount()) return std::nullopt;
+    if (drawn_) return BitmapColor(index);
+    if (index >= GetColorTableEntryCount()) return std::nullopt;
     return image_->info.color_table[index].WithAlpha(PixelColor::kOpaque);
 }
 
 bool WinPIPixmap::SetColorTableEntry(std::uint8_t index, PixelColor color) {
-    if (index >= WinPIPixmap::GetColorTableEntryCount()) return false;
+    if (drawn_) return SetBitmapColor(index, color);
+    if (index >= GetColorTableEntryCount()) return false;
     PixelColor& entry = image_->info.color_table[index];
     entry = color.WithAlpha(entry.alpha);
     return true;
@@ -285,6 +339,14 @@ std::uint8_t WinPIPixmap::ColorTableFindIndex(PixelColor color) const {
 
 void WinPIPixmap::StretchBits(const PIPixmap& source, const PiRect& to, const PiRect& from,
                               PITransferMode mode) {
+    if (drawn_)
+        StretchBitmap(source, to, from);
+    else
+        StretchDib(source, to, from, mode);
+}
+
+void WinPIPixmap::StretchDib(const PIPixmap& source, const PiRect& to, const PiRect& from,
+                             PITransferMode mode) {
     const bool rescales_whole = to.GetSize() != from.GetSize() && GetDepth() == source.GetDepth() &&
                                 to == GetBounds() && from == source.GetBounds();
     StretchOptions options;
@@ -300,11 +362,26 @@ void WinPIPixmap::StretchBits(const PIPixmap& source, const PiRect& to, const Pi
 }
 
 void WinPIPixmap::StretchBitsInterpolated(const PIPixmap& source, const PiRect& to, const PiRect& from,
-                                          PITransferMode mode, InterpolationQuality) {
-    StretchBits(source, to, from, mode);
+                                          PITransferMode mode, InterpolationQuality quality) {
+    if (!drawn_) {
+        StretchDib(source, to, from, mode);
+        return;
+    }
+    const InterpolationQuality stored = std::exchange(drawn_->quality, quality);
+    try {
+        StretchBitmap(source, to, from);
+    } catch (...) {
+        drawn_->quality = stored;
+        throw;
+    }
+    drawn_->quality = stored;
 }
 
 void WinPIPixmap::Draw(PIPixmap& target, const PiRect& to, const PiRect& from, PITransferMode mode) const {
+    if (drawn_) {
+        DrawBitmap(target, to, from);
+        return;
+    }
     StretchPixels(target, *this, to, from,
                   {.quality = InterpolationQuality::Bilinear, .operation = OperationOf(mode)});
 }
@@ -329,7 +406,9 @@ bool WinPIPixmap::WritePIPixmap(const FileSpec& file) const {
     }
 }
 
-std::vector<std::uint8_t> WinPIPixmap::ExportPackDIB() const {
+std::vector<std::uint8_t> WinPIPixmap::ExportPackDIB() const { return drawn_ ? ExportBitmap() : ExportDib(); }
+
+std::vector<std::uint8_t> WinPIPixmap::ExportDib() const {
     if (!image_ || image_->info.bit_count == 0) return {};
     std::vector<std::uint8_t> packed = PackedDibUtils::WriteInfo(image_->info);
     packed.insert(packed.end(), image_->pixels.begin(), image_->pixels.end());
@@ -341,4 +420,13 @@ void WinPIPixmap::ImportPackDIB(std::span<const std::uint8_t> packed) {
     const auto bits = PackedDibUtils::GetBitsPtr(packed);
     if (bits.size() < PackedDibUtils::GetCheckedPixelSize(info)) QK_X::ThrowQKErr(QK_X::kAssertionCode);
     init(std::move(info), bits);
+}
+
+WinPIPixmap* InBitmapStorage(PIPixmap* pixmap) {
+    auto* own = dynamic_cast<WinPIPixmap*>(pixmap);
+    return own != nullptr && own->GetStorage() == PixmapStorage::Bitmap ? own : nullptr;
+}
+
+const WinPIPixmap* InBitmapStorage(const PIPixmap* pixmap) {
+    return InBitmapStorage(const_cast<PIPixmap*>(pixmap));
 }

@@ -53,7 +53,7 @@ AVWindow* AVWindow::FromHandle(WindowHandle window) {
 }
 
 void AVWindow::Paint() {
-    WinGDIPIPixmap* device = GetClientPixmap(window_);
+    WinPIPixmap* device = GetClientPixmap(window_);
     if (device == nullptr) return;
     PaintBackground(*device);
     if (paint_callback_ != nullptr) paint_callback_(callback_context_, *device);

@@ -4,7 +4,7 @@
 
 #include "surfaces/window_system.h"
 
-class WinGDIPIPixmap;
+class WinPIPixmap;
 
 /// A window of the engine's own, named "AVWindow", inside a host's window: it paints through a callback that
 /// its owner sets, and posts the pointer's moves and left-button presses and releases to its parent
@@ -14,7 +14,7 @@ class WinGDIPIPixmap;
 class AVWindow {
 public:
     /// Receives the callback's context and the client pixmap to paint into.
-    using PaintCallback = void (*)(void* context, WinGDIPIPixmap& device);
+    using PaintCallback = void (*)(void* context, WinPIPixmap& device);
 
     static constexpr const char* kWindowName = "AVWindow";
 
@@ -43,7 +43,7 @@ public:
 
 protected:
     /// Draws what belongs under the owner's painting; nothing by default.
-    virtual void PaintBackground(WinGDIPIPixmap& /*device*/) {}
+    virtual void PaintBackground(WinPIPixmap& /*device*/) {}
 
 private:
     void Handle(const WindowSystem::Event& event);

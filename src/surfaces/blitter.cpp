@@ -1,11 +1,10 @@
 #include "surfaces/blitter.h"
 
 #include <array>
-#include <mutex>
 #include <utility>
 
 #include "pixmap/graphics.h"
-#include "pixmap/win_gdi_pixmap.h"
+#include "pixmap/win_pixmap.h"
 #include "surfaces/surface.h"
 
 namespace DidedSurface {
@@ -28,8 +27,6 @@ bool IsTurn(BlitOrientation orientation) {
     return orientation >= BlitOrientation::UpsideDown &&
            orientation <= BlitOrientation::QuarterCounterClockwise;
 }
-
-std::mutex clear_lock;
 
 }  // namespace
 
@@ -71,7 +68,6 @@ void WinBlitter::SetInterpolation(Graphics& graphics, BlitQuality quality) {
 }
 
 void WinPrimitives::Clear(WinSurface& surface, std::uint32_t argb) {
-    const std::lock_guard lock(clear_lock);
     if (const SurfaceGraphics graphics(surface); graphics.get() != nullptr) graphics.get()->Clear(argb);
 }
 

@@ -72,7 +72,8 @@ public:
 
 class WinPrimitives : public BasePrimitives {
 public:
-    /// Every pixel becomes the colour, alpha included.
+    /// Every pixel becomes the colour, alpha included. Like a blit, on the thread that the surface belongs
+    /// to.
     void Clear(WinSurface& surface, std::uint32_t argb) override;
 };
 

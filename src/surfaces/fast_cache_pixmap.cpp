@@ -6,12 +6,12 @@
 #include "core/errors/qk_x.h"
 #include "pixmap/graphics.h"
 #include "pixmap/pixel_color.h"
-#include "pixmap/win_gdi_pixmap.h"
+#include "pixmap/win_pixmap.h"
 
 namespace {
 
 /// Converts `source` for the drawing context of `target`, which is held only meanwhile.
-std::unique_ptr<CachedBitmap> CacheFor(const PIPixmap& source, const PiRect& area, WinGDIPIPixmap& target) {
+std::unique_ptr<CachedBitmap> CacheFor(const PIPixmap& source, const PiRect& area, WinPIPixmap& target) {
     const GraphicsUse graphics(target);
     return CachedBitmap::Create(source, area, *graphics);
 }
@@ -47,26 +47,26 @@ void CopyRows(const PIPixmap& pixels, PiPoint at, PIPixmap& target, const PiRect
 
 }  // namespace
 
-WinFastCachePixmap::WinFastCachePixmap(WinGDIPIPixmap* source, const PiRect& area, WinGDIPIPixmap* target) {
+WinFastCachePixmap::WinFastCachePixmap(WinPIPixmap* source, const PiRect& area, WinPIPixmap* target) {
     if (source == nullptr || target == nullptr || target->GetBitmap() == nullptr) return;
     cached_ = CacheFor(*source, area, *target);
     opaque_ = cached_ && target->GetDepth() == 32 && AllOpaque(cached_->GetPixels());
 }
 
-WinFastCachePixmap::WinFastCachePixmap(Bitmap* bitmap, WinGDIPIPixmap* target) {
+WinFastCachePixmap::WinFastCachePixmap(Bitmap* bitmap, WinPIPixmap* target) {
     if (bitmap == nullptr || target == nullptr || target->GetBitmap() == nullptr) return;
     std::unique_ptr<Bitmap> view = Bitmap::Over(bitmap->GetWidth(), bitmap->GetHeight(), bitmap->GetStride(),
                                                 bitmap->GetFormat(), bitmap->Line(0));
     if (!view) return;
     view->SetPalette(bitmap->GetPalette());
-    const WinGDIPIPixmap source(std::move(view));
+    const WinPIPixmap source(kInBitmap, std::move(view));
     cached_ = CacheFor(source, source.GetBounds(), *target);
 }
 
 WinFastCachePixmap::~WinFastCachePixmap() = default;
 
 void WinFastCachePixmap::Draw(PIPixmap* target, const PiPoint& at) {
-    auto* pixmap = dynamic_cast<WinGDIPIPixmap*>(target);
+    auto* pixmap = InBitmapStorage(target);
     if (pixmap == nullptr || pixmap->GetBitmap() == nullptr)
         QK_X::ThrowQKErr(static_cast<std::int32_t>(GraphicsStatus::InvalidParameter));
     if (!cached_) QK_X::ThrowQKErr(static_cast<std::int32_t>(GraphicsStatus::OutOfMemory));

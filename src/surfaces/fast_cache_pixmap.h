@@ -7,7 +7,7 @@
 class Bitmap;
 class CachedBitmap;
 class PIPixmap;
-class WinGDIPIPixmap;
+class WinPIPixmap;
 
 /// A picture kept ready to be drawn again and again into one kind of target.
 class FastCachePixmap {
@@ -22,11 +22,11 @@ public:
 /// A picture, or a rectangle of one, converted once to the format of a target pixmap.
 class WinFastCachePixmap : public FastCachePixmap {
 public:
-    WinFastCachePixmap(WinGDIPIPixmap* source, const PiRect& area, WinGDIPIPixmap* target);
-    WinFastCachePixmap(Bitmap* bitmap, WinGDIPIPixmap* target);
+    WinFastCachePixmap(WinPIPixmap* source, const PiRect& area, WinPIPixmap* target);
+    WinFastCachePixmap(Bitmap* bitmap, WinPIPixmap* target);
     ~WinFastCachePixmap() override;
 
-    /// The target must be a `WinGDIPIPixmap`. Throws the status of a conversion or a drawing that failed.
+    /// The target must be a `WinPIPixmap`. Throws the status of a conversion or a drawing that failed.
     void Draw(PIPixmap* target, const PiPoint& at) override;
     bool IsOpaque() const override { return opaque_; }
 

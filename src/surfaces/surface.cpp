@@ -8,7 +8,7 @@
 #include "core/errors/surface_messages.h"
 #include "pixmap/graphics.h"
 #include "pixmap/packed_dib.h"
-#include "pixmap/win_gdi_pixmap.h"
+#include "pixmap/win_pixmap.h"
 
 namespace DidedSurface {
 namespace {
@@ -243,7 +243,7 @@ void WinSurface::FreeBuffers() {
 
 Graphics* WinSurface::AcquireGraphics() {
     if (graphics_uses_++ == 0) {
-        if (WinGDIPIPixmap* bitmap = AcquireBitmap(); bitmap != nullptr)
+        if (WinPIPixmap* bitmap = AcquireBitmap(); bitmap != nullptr)
             graphics_ = std::make_unique<Graphics>(*bitmap);
     }
     return graphics_.get();
@@ -257,11 +257,11 @@ void WinSurface::ReleaseGraphics() {
     }
 }
 
-WinGDIPIPixmap* WinSurface::AcquireBitmap() {
+WinPIPixmap* WinSurface::AcquireBitmap() {
     if (bitmap_uses_++ == 0 && first_row_ != nullptr) {
         std::unique_ptr<Bitmap> bitmap =
             Bitmap::Over(width_, height_, row_step_, ToBitmapFormat(format_), first_row_);
-        if (bitmap) bitmap_ = std::make_unique<WinGDIPIPixmap>(std::move(bitmap));
+        if (bitmap) bitmap_ = std::make_unique<WinPIPixmap>(kInBitmap, std::move(bitmap));
     }
     return bitmap_.get();
 }

@@ -9,7 +9,7 @@
 
 struct BitmapInfo;
 class Graphics;
-class WinGDIPIPixmap;
+class WinPIPixmap;
 
 /// Rectangles of pixels in memory that the decoders carry pictures in, and the copies between them.
 namespace DidedSurface {
@@ -130,7 +130,7 @@ public:
     /// Null when the format has no drawing view.
     virtual Graphics* AcquireGraphics();
     virtual void ReleaseGraphics();
-    virtual WinGDIPIPixmap* AcquireBitmap();
+    virtual WinPIPixmap* AcquireBitmap();
     virtual void ReleaseBitmap();
 
     /// Takes the bitmap's size, format and rows: in place for Use, else as the mode says.
@@ -138,7 +138,7 @@ public:
 
 private:
     std::unique_ptr<Graphics> graphics_;
-    std::unique_ptr<WinGDIPIPixmap> bitmap_;
+    std::unique_ptr<WinPIPixmap> bitmap_;
     int graphics_uses_ = 0;
     int bitmap_uses_ = 0;
 };
@@ -173,6 +173,6 @@ private:
 };
 
 using SurfaceGraphics = SurfaceUse<Graphics, &WinSurface::AcquireGraphics, &WinSurface::ReleaseGraphics>;
-using SurfaceBitmap = SurfaceUse<WinGDIPIPixmap, &WinSurface::AcquireBitmap, &WinSurface::ReleaseBitmap>;
+using SurfaceBitmap = SurfaceUse<WinPIPixmap, &WinSurface::AcquireBitmap, &WinSurface::ReleaseBitmap>;
 
 }  // namespace DidedSurface

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "pixmap/graphics.h"
-#include "pixmap/win_gdi_pixmap.h"
+#include "pixmap/win_pixmap.h"
 
 namespace WindowSystem {
 namespace {
@@ -17,7 +17,7 @@ constexpr int kClientDepth = 32;
 
 struct Window {
     WindowOptions options;
-    std::unique_ptr<WinGDIPIPixmap> client;
+    std::unique_ptr<WinPIPixmap> client;
     std::deque<Event> posted;
     bool needs_paint = true;
 };
@@ -56,8 +56,8 @@ void FillClient(Window& window) {
 void MakeClient(Window& window) {
     window.client.reset();
     if (window.options.rect.IsEmpty()) return;
-    window.client =
-        std::make_unique<WinGDIPIPixmap>(window.options.rect.width, window.options.rect.height, kClientDepth);
+    window.client = std::make_unique<WinPIPixmap>(kInBitmap, window.options.rect.width,
+                                                  window.options.rect.height, kClientDepth);
     FillClient(window);
 }
 
@@ -200,8 +200,8 @@ WindowHandle GetFocus() {
     return TheTable().focus;
 }
 
-WinGDIPIPixmap* GetClientPixmap(WindowHandle window) {
-    return Read(window, static_cast<WinGDIPIPixmap*>(nullptr),
+WinPIPixmap* GetClientPixmap(WindowHandle window) {
+    return Read(window, static_cast<WinPIPixmap*>(nullptr),
                 [](const Window& found) { return found.client.get(); });
 }
 

@@ -8,7 +8,7 @@
 
 #include "core/util/geometry.h"
 
-class WinGDIPIPixmap;
+class WinPIPixmap;
 
 /// Windows without a display. A window is a rectangle in its parent, shown or hidden, with a 32-bit client
 /// pixmap that painting draws into and a queue of the events posted to it; a host shows the client pixmaps
@@ -105,7 +105,7 @@ WindowHandle GiveFocus(WindowHandle window);
 WindowHandle GetFocus();
 
 /// Null for a window that does not exist, or one of no area.
-WinGDIPIPixmap* GetClientPixmap(WindowHandle window);
+WinPIPixmap* GetClientPixmap(WindowHandle window);
 
 /// Marks the window as needing paint.
 void Invalidate(WindowHandle window);

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "pixmap/win_gdi_pixmap.h"
 #include "pixmap/win_pixmap.h"
 #include "pixmap/win_pixmap_utils.h"
 #include "platform/gl/gl_offscreen.h"
@@ -55,7 +54,7 @@ TEST(PixmapGLContext, DrawsIntoThePixmapAtEachFlushAndAtTheEnd) {
 TEST(PixmapGLContext, OnlyDirectColourGetsAContext) {
     test::CapturedDiagnostics diagnostics;
     const WinPIPixmapUtils utils;
-    WinGDIPIPixmap indexed(4, 4, 8);
+    WinPIPixmap indexed(kInBitmap, 4, 4, 8);
     PIPixmap* device = nullptr;
     std::unique_ptr<PixmapGLContext> context;
     EXPECT_FALSE(utils.PreOpenGLDrawToPixmap(indexed, device, context));
@@ -66,7 +65,7 @@ TEST(PixmapGLContext, OnlyDirectColourGetsAContext) {
               "PreOpenGLDrawToPixmap::ChoosePixelFormat Failed.\nPostOpenGLDrawToPixmap::wglDeleteContext "
               "Failed.\n");
 
-    WinGDIPIPixmap client(4, 4, 32);
+    WinPIPixmap client(kInBitmap, 4, 4, 32);
     EXPECT_TRUE(utils.PreOpenGLDrawToWindow(&client, device, context));
     EXPECT_TRUE(utils.PostOpenGLDrawToWindow(&client, device, std::move(context)));
 }

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "pixmap/win_gdi_pixmap.h"
 #include "pixmap/win_pixmap.h"
 #include "storage/files/file_spec.h"
 #include "support/errors.h"
@@ -127,7 +126,7 @@ TEST_F(PixmapPalettes, ConvertsToTheDepthThatItsColoursNeed) {
 TEST_F(PixmapPalettes, APhotographReducedToFourColoursKeepsFour) {
     const std::string photograph =
         test::CachedMedia("palette_photograph.png", "-f lavfi -i testsrc2=s=720x480 -frames:v 1");
-    WinGDIPIPixmap picture;
+    WinPIPixmap picture{kInBitmap};
     const test::Bytes rgb = test::FfmpegOutput(photograph, "-f rawvideo -pix_fmt bgr24");
     picture.Allocate(720, 480, 24);
     {

@@ -14,7 +14,7 @@
 #include "model/project/pgc/pgc_editor.h"
 #include "model/project/root/zr_editor.h"
 #include "model/streams/highlight/hli_params_editor.h"
-#include "pixmap/win_gdi_pixmap.h"
+#include "pixmap/win_pixmap.h"
 #include "platform/clock.h"
 #include "preview/dud_uvediru.h"
 #include "preview/players/sim_player.h"
@@ -89,9 +89,9 @@ public:
 
     WindowSystem::WindowHandle Handle() const { return handle_; }
     /// What the preview shows now.
-    const WinGDIPIPixmap& Shown(DudUvediru& preview) const {
+    const WinPIPixmap& Shown(DudUvediru& preview) const {
         preview.GetPlayer().Refresh(true);
-        const WinGDIPIPixmap* shown = WindowSystem::GetClientPixmap(handle_);
+        const WinPIPixmap* shown = WindowSystem::GetClientPixmap(handle_);
         if (!shown || shown->GetWidth() != kWidth || shown->GetHeight() != kHeight)
             throw std::runtime_error("The window has no picture");
         return *shown;
@@ -230,7 +230,7 @@ protected:
     /// The pixels of the window that differ by more than `kLevels` in a channel from what the selected
     /// button's rectangle and the rest of the picture should show, with the first few of them.
     std::string Differences(const Rect& selected) const {
-        const WinGDIPIPixmap& shown = window_.Shown(*preview_);
+        const WinPIPixmap& shown = window_.Shown(*preview_);
         const PixLock lock(shown);
         int count = 0;
         std::string first;
@@ -295,7 +295,7 @@ protected:
     /// Whether the subtitle's area shows its picture in the colours of its palette, and the rest of the
     /// picture the title's colour as ffmpeg decodes it; the number of pixels that do not.
     int Differences(bool subtitle) const {
-        const WinGDIPIPixmap& shown = window_.Shown(*preview_);
+        const WinPIPixmap& shown = window_.Shown(*preview_);
         const PixLock lock(shown);
         const Rgb colour = title_picture_.At(10, kHeight - 10);
         int count = 0;

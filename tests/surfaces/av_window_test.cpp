@@ -6,7 +6,7 @@
 
 #include "host_window.h"
 #include "pixmap/graphics.h"
-#include "pixmap/win_gdi_pixmap.h"
+#include "pixmap/win_pixmap.h"
 #include "support/errors.h"
 
 namespace {
@@ -55,7 +55,7 @@ TEST(AVWindow, PaintsThroughItsCallbackIntoTheClientPixmap) {
         int calls = 0;
     } painted;
     window.SetPaintCallback(
-        [](void* context, WinGDIPIPixmap& device) {
+        [](void* context, WinPIPixmap& device) {
             ++static_cast<Painted*>(context)->calls;
             Graphics(device).Clear(0xFF102030);
         },

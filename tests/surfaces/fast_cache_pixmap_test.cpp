@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "pixmap/graphics.h"
-#include "pixmap/win_gdi_pixmap.h"
+#include "pixmap/win_pixmap.h"
 #include "support/errors.h"
 #include "support/files.h"
 
@@ -11,8 +11,8 @@ namespace {
 
 TEST(FastCachePixmap, DrawsItsAreaAtEveryPlaceAlike) {
     test::Bytes noise = test::RandomBytes(200 * 3 * 100);
-    WinGDIPIPixmap source(200, 100, 24, noise);
-    WinGDIPIPixmap target(300, 200, 24);
+    WinPIPixmap source(kInBitmap, 200, 100, 24, noise);
+    WinPIPixmap target(kInBitmap, 300, 200, 24);
     WinFastCachePixmap cached(&source, PiRect({16, 8}, {100, 50}), &target);
 
     cached.Draw(&target, {0, 0});
@@ -27,12 +27,12 @@ TEST(FastCachePixmap, DrawsItsAreaAtEveryPlaceAlike) {
 }
 
 TEST(FastCachePixmap, KeepsAlphaAndReportsWhatItCouldNotMake) {
-    WinGDIPIPixmap shade(2, 1, 32);
+    WinPIPixmap shade(kInBitmap, 2, 1, 32);
     {
         const PixLock lock(shade);
         shade.SetRGBA(0, 0, {0, 0, 0, 164});
     }
-    WinGDIPIPixmap grey(2, 1, 24);
+    WinPIPixmap grey(kInBitmap, 2, 1, 24);
     Graphics(grey).Clear(0xFFAFAFAF);
     WinFastCachePixmap(shade.GetBitmap(), &grey).Draw(&grey, {0, 0});
     EXPECT_EQ(grey.GetRGB(0, 0), (PixelColor{62, 62, 62}));

@@ -7,7 +7,7 @@
 #include "core/errors/surface_messages.h"
 #include "pixmap/graphics.h"
 #include "pixmap/packed_dib.h"
-#include "pixmap/win_gdi_pixmap.h"
+#include "pixmap/win_pixmap.h"
 #include "support/errors.h"
 #include "support/files.h"
 #include "support/media.h"
@@ -91,7 +91,7 @@ TEST(Surface, AHeaderPadsItsRowsAndAnOwnedBufferIsKept) {
 TEST(Surface, ItsDrawingViewIsItsOwnMemory) {
     test::Bytes memory(16 * 3);
     WinSurface surface(4, 3, SurfaceFormat::Bgrx32, memory, 16, MemoryMode::Use);
-    WinGDIPIPixmap* view = surface.AcquireBitmap();
+    WinPIPixmap* view = surface.AcquireBitmap();
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->GetPixelFormat(), PIPixmap::PixelFormatType::Bgrx32);
     view->SetRGB(2, 1, {7, 8, 9});
@@ -170,7 +170,7 @@ TEST_F(Blitter, UpsideDownPutsTheBottomRowOnTop) {
 }
 
 TEST_F(Blitter, MapsQualitiesToFilters) {
-    WinGDIPIPixmap pixmap(2, 2, 32);
+    WinPIPixmap pixmap(kInBitmap, 2, 2, 32);
     Graphics graphics(pixmap);
     WinBlitter blitter;
     for (const auto& [quality, mode] :

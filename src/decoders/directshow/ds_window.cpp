@@ -6,7 +6,7 @@
 #include "decoders/graph/filter_graph.h"
 #include "decoders/graph/graph_error.h"
 #include "pixmap/graphics.h"
-#include "pixmap/win_gdi_pixmap.h"
+#include "pixmap/win_pixmap.h"
 
 using namespace WindowSystem;
 
@@ -99,7 +99,7 @@ void DSWindow::Move(std::int32_t top, std::int32_t left, std::int32_t width, std
         Check(basic->SetDestinationPosition(Placement(left, top, width, height)));
 }
 
-void DSWindow::PaintBackground(WinGDIPIPixmap& device) {
+void DSWindow::PaintBackground(WinPIPixmap& device) {
     DirectShow::IVideoWindow* video = graph_->VideoWindow();
     bool visible = false;
     if (video == nullptr || DirectShow::Failed(video->GetVisible(visible)) || !visible) return;
@@ -114,7 +114,7 @@ void DSWindow::PaintBackground(WinGDIPIPixmap& device) {
         Bitmap::Over(picture.width, picture.height, static_cast<std::int32_t>(row_bytes), BitmapFormat::Rgb32,
                      picture.pixels.data());
     if (!frame) return;
-    const WinGDIPIPixmap pixels(std::move(frame));
+    const WinPIPixmap pixels(kInBitmap, std::move(frame));
     const DirectShow::PixelRect& place = picture.destination;
     const PiFRect to = place.width > 0 && place.height > 0
                            ? PiFRect::FromPiRect(PiRect({place.left, place.top}, {place.width, place.height}))

@@ -28,7 +28,7 @@ public:
     void Move(std::int32_t top, std::int32_t left, std::int32_t width, std::int32_t height) override;
 
 protected:
-    void PaintBackground(WinGDIPIPixmap& device) override;
+    void PaintBackground(WinPIPixmap& device) override;
 
 private:
     void AttachVideo();

@@ -8,7 +8,7 @@
 #include "decoders/still/pict_reader.h"
 #include "decoders/still/still_files.h"
 #include "pixmap/stretch.h"
-#include "pixmap/win_gdi_pixmap.h"
+#include "pixmap/win_pixmap.h"
 #include "platform/media/media_input.h"
 #include "platform/media/still_picture.h"
 
@@ -100,7 +100,7 @@ int GetQuickTimeImageInfo(const std::string& path, std::int32_t& width, std::int
     return 0;
 }
 
-int DecodeWithQuickTime(const std::string& path, std::unique_ptr<WinGDIPIPixmap>& picture, std::int32_t width,
+int DecodeWithQuickTime(const std::string& path, std::unique_ptr<WinPIPixmap>& picture, std::int32_t width,
                         std::int32_t height, std::int16_t depth, const PiRect& area) {
     if (depth != 24 && depth != 32) return StatusCode(MediaStatus::Unsupported);
     platform::media::StillPixels pixels;
@@ -122,8 +122,8 @@ int DecodeWithQuickTime(const std::string& path, std::unique_ptr<WinGDIPIPixmap>
     if (decoded == MediaStatus::OutOfMemory) QK_X::ThrowOSErr(ENOMEM, kNoRoom);
     if (decoded != MediaStatus::Ok) return StatusCode(decoded, declared_width, declared_height);
     try {
-        const WinGDIPIPixmap natural(pixels.width, pixels.height, 32, pixels.bgra);
-        auto result = std::make_unique<WinGDIPIPixmap>(width, height, depth);
+        const WinPIPixmap natural(kInBitmap, pixels.width, pixels.height, 32, pixels.bgra);
+        auto result = std::make_unique<WinPIPixmap>(kInBitmap, width, height, depth);
         StretchOptions bicubic;
         bicubic.quality = InterpolationQuality::HighQualityBicubic;
         StretchPixels(*result, natural, area, natural.GetBounds(), bicubic);

@@ -6,7 +6,7 @@
 
 #include "core/util/geometry.h"
 
-class WinGDIPIPixmap;
+class WinPIPixmap;
 
 // The pictures that the still decoder reads by name, TGA files, QuickDraw pictures (PICT) and the merged
 // picture of PSD files, which it once took from QuickTime's importers. Each answers 0, or a non-zero status
@@ -19,5 +19,5 @@ int GetQuickTimeImageInfo(const std::string& path, std::int32_t& width, std::int
 
 /// The picture scaled into `area` of a new pixmap of `width` by `height` at `depth`, 24 or 32. Throws the
 /// system's error when there is no memory for it.
-int DecodeWithQuickTime(const std::string& path, std::unique_ptr<WinGDIPIPixmap>& picture, std::int32_t width,
+int DecodeWithQuickTime(const std::string& path, std::unique_ptr<WinPIPixmap>& picture, std::int32_t width,
                         std::int32_t height, std::int16_t depth, const PiRect& area);

@@ -10,7 +10,7 @@
 #include "decoders/media_info.h"
 #include "decoders/still/psd_parse.h"
 #include "pixmap/stretch.h"
-#include "pixmap/win_gdi_pixmap.h"
+#include "pixmap/win_pixmap.h"
 #include "platform/media/media_input.h"
 #include "platform/media/still_picture.h"
 
@@ -135,8 +135,8 @@ std::optional<Facts> ReadFacts(const std::string& path) {
 
 int DecodedDepth(const Facts& facts) { return facts.alpha || facts.depth > 24 ? 32 : 24; }
 
-std::unique_ptr<WinGDIPIPixmap> Decode(const std::string& path, std::optional<PiSize> size, int depth,
-                                       bool quick) {
+std::unique_ptr<WinPIPixmap> Decode(const std::string& path, std::optional<PiSize> size, int depth,
+                                    bool quick) {
     OpenedFile file = OpenFile(path);
     if (!file.picture) return nullptr;
     platform::media::StillPixels pixels;
@@ -147,10 +147,10 @@ std::unique_ptr<WinGDIPIPixmap> Decode(const std::string& path, std::optional<Pi
     if (file.picture->Decode(pixels, cover.width, cover.height) != MediaStatus::Ok) return nullptr;
 
     try {
-        auto natural = std::make_unique<WinGDIPIPixmap>(pixels.width, pixels.height, 32, pixels.bgra);
+        auto natural = std::make_unique<WinPIPixmap>(kInBitmap, pixels.width, pixels.height, 32, pixels.bgra);
         const PiSize target = size ? *size : PiSize{pixels.width, pixels.height};
         if (depth == 32 && target == natural->GetBounds().GetSize()) return natural;
-        auto picture = std::make_unique<WinGDIPIPixmap>(target.width, target.height, depth);
+        auto picture = std::make_unique<WinPIPixmap>(kInBitmap, target.width, target.height, depth);
         StretchOptions bicubic;
         bicubic.quality = InterpolationQuality::HighQualityBicubic;
         StretchPixels(*picture, *natural, picture->GetBounds(), natural->GetBounds(), bicubic);

@@ -7,7 +7,7 @@
 #include "core/util/geometry.h"
 #include "decoders/media_info.h"
 
-class WinGDIPIPixmap;
+class WinPIPixmap;
 
 namespace platform::media {
 class StillPicture;
@@ -58,7 +58,7 @@ int DecodedDepth(const Facts& facts);
 
 /// The picture at `depth`, scaled bicubically to `size` when one is given. With `quick` a JPEG decodes at
 /// the smallest of its reduced sizes that covers `size`. Null when the file cannot be decoded.
-std::unique_ptr<WinGDIPIPixmap> Decode(const std::string& path, std::optional<PiSize> size, int depth,
-                                       bool quick = false);
+std::unique_ptr<WinPIPixmap> Decode(const std::string& path, std::optional<PiSize> size, int depth,
+                                    bool quick = false);
 
 }  // namespace StillFiles

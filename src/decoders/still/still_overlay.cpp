@@ -8,7 +8,7 @@
 #include "pixmap/graphics.h"
 #include "pixmap/packed_dib.h"
 #include "pixmap/stretch.h"
-#include "pixmap/win_gdi_pixmap.h"
+#include "pixmap/win_pixmap.h"
 #include "surfaces/av_window.h"
 
 namespace {
@@ -71,7 +71,7 @@ bool CWinImageDecoder::ApplyVisibility() {
     return true;
 }
 
-void CWinImageDecoder::PaintTrampoline(void* context, WinGDIPIPixmap& device) {
+void CWinImageDecoder::PaintTrampoline(void* context, WinPIPixmap& device) {
     static_cast<CWinImageDecoder*>(context)->Paint(device);
 }
 
@@ -120,7 +120,7 @@ bool CWinImageDecoder::ClearSubpicture() {
 
 // Lays the subpicture over the composite: outside the highlight by the subpicture's table, inside it by the
 // highlight's. A 32-bit composite keeps its alpha.
-void CWinImageDecoder::DrawOverlay(WinGDIPIPixmap& composite) const {
+void CWinImageDecoder::DrawOverlay(WinPIPixmap& composite) const {
     const std::int32_t step = composite.GetDepth() / 8;
     PixLock composite_lock(composite);
     PixLock subpicture_lock(*subpicture_);
@@ -148,10 +148,10 @@ void CWinImageDecoder::DrawOverlay(WinGDIPIPixmap& composite) const {
     }
 }
 
-const WinGDIPIPixmap& CWinImageDecoder::Composite() {
+const WinPIPixmap& CWinImageDecoder::Composite() {
     if (!compositeCurrent_ || !composite_) {
-        composite_ =
-            std::make_unique<WinGDIPIPixmap>(normal_width.load(), normal_height.load(), picture_->GetDepth());
+        composite_ = std::make_unique<WinPIPixmap>(kInBitmap, normal_width.load(), normal_height.load(),
+                                                   picture_->GetDepth());
         StretchOptions bicubic;
         bicubic.quality = InterpolationQuality::HighQualityBicubic;
         StretchPixels(*composite_, *picture_, composite_->GetBounds(), picture_->GetBounds(), bicubic);
@@ -161,10 +161,10 @@ const WinGDIPIPixmap& CWinImageDecoder::Composite() {
     return *composite_;
 }
 
-void CWinImageDecoder::Paint(WinGDIPIPixmap& device) {
+void CWinImageDecoder::Paint(WinPIPixmap& device) {
     DidedAutoCriticalSection hold(&lock_);
     if (!visible_ || !IsOpen() || (layerIndex_ > 0 && !surfaceSource_)) return;
-    const WinGDIPIPixmap& shown = subpicture_ && !surfaceSource_ ? Composite() : *picture_;
+    const WinPIPixmap& shown = subpicture_ && !surfaceSource_ ? Composite() : *picture_;
     Graphics graphics(device);
     ThrowIfFailed(graphics.DrawImage(shown, PiFRect::FromPiRect(drawRect_), shown.GetBounds()));
 }

@@ -10,7 +10,7 @@
 #include "decoders/still/still_files.h"
 #include "pixmap/packed_dib.h"
 #include "pixmap/stretch.h"
-#include "pixmap/win_gdi_pixmap.h"
+#include "pixmap/win_pixmap.h"
 #include "platform/clock.h"
 #include "storage/files/file_spec.h"
 #include "surfaces/av_window.h"
@@ -350,10 +350,10 @@ CWinImageDecoder::Status CWinImageDecoder::OpenDIB(const BitmapInfo& header,
     std::vector<std::uint8_t> rows(bits.begin(), bits.end());
     try {
         if (header.bit_count >= 24) {
-            picture_ = std::make_unique<WinGDIPIPixmap>(header, rows, false);
+            picture_ = std::make_unique<WinPIPixmap>(kInBitmap, header, rows, false);
         } else {
-            const WinGDIPIPixmap source(header, rows, false);
-            picture_ = std::make_unique<WinGDIPIPixmap>(source.GetWidth(), source.GetHeight(), 24);
+            const WinPIPixmap source(kInBitmap, header, rows, false);
+            picture_ = std::make_unique<WinPIPixmap>(kInBitmap, source.GetWidth(), source.GetHeight(), 24);
             StretchPixels(*picture_, source, picture_->GetBounds(), source.GetBounds());
         }
     } catch (const QK_X&) {
@@ -379,7 +379,7 @@ CWinImageDecoder::Status CWinImageDecoder::OpenSurface(DidedSurface::BaseSurface
             std::memcpy(rows.data() + row * row_bytes, surface.GetRow(row), row_bytes);
     }
     try {
-        picture_ = std::make_unique<WinGDIPIPixmap>(width, height, depth, rows);
+        picture_ = std::make_unique<WinPIPixmap>(kInBitmap, width, height, depth, rows);
     } catch (const QK_X&) {
         return kFailed;
     }
@@ -394,7 +394,7 @@ CWinImageDecoder::Status CWinImageDecoder::OpenBlack(std::int32_t width, std::in
     ReleaseImage();
     try {
         // New memory is zero: black, at a depth without alpha.
-        picture_ = std::make_unique<WinGDIPIPixmap>(width, height, 24);
+        picture_ = std::make_unique<WinPIPixmap>(kInBitmap, width, height, 24);
     } catch (const QK_X&) {
         return kFailed;
     }

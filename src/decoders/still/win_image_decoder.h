@@ -14,7 +14,6 @@
 class AVWindow;
 class CPsdParser;
 class PIPixmap;
-class WinGDIPIPixmap;
 class WinPIPixmap;
 struct BitmapInfo;
 
@@ -89,7 +88,7 @@ public:
     virtual bool SetDisplaySize(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height);
     virtual bool ApplyVisibility();
     /// Draws the picture, with the overlay, scaled into the display size.
-    virtual void Paint(WinGDIPIPixmap& device);
+    virtual void Paint(WinPIPixmap& device);
 
     // Playback.
 
@@ -135,15 +134,15 @@ private:
     using OverlayTable = std::array<OverlayEntry, 4>;
 
     static OverlayTable MakeOverlayTable(const ColorTable& colors);
-    static void PaintTrampoline(void* context, WinGDIPIPixmap& device);
+    static void PaintTrampoline(void* context, WinPIPixmap& device);
 
     Status OpenFile(const std::string& path, bool quick, const PiSize* size);
     bool HasLayer() const;
     std::unique_ptr<WinPIPixmap> LayerPixmap(bool full_canvas, PiRect* bounds);
     bool CopyPicture(WinPIPixmap& frame, const PiSize* size);
     void Opened(std::string path);
-    const WinGDIPIPixmap& Composite();
-    void DrawOverlay(WinGDIPIPixmap& composite) const;
+    const WinPIPixmap& Composite();
+    void DrawOverlay(WinPIPixmap& composite) const;
     double Now() const;
 
     double startTime_ = 0.0;
@@ -163,10 +162,10 @@ private:
     PiRect drawRect_;
     State state_ = State::Closed;
     bool visible_ = false;
-    std::unique_ptr<WinGDIPIPixmap> picture_;
+    std::unique_ptr<WinPIPixmap> picture_;
 
     std::unique_ptr<WinPIPixmap> subpicture_;
-    std::unique_ptr<WinGDIPIPixmap> composite_;
+    std::unique_ptr<WinPIPixmap> composite_;
     bool compositeCurrent_ = false;  ///< Whether the composite shows the present picture and overlay.
     PiRect subpictureRect_;
     OverlayTable subpictureColours_{};

@@ -21,7 +21,6 @@
 #include "model/project/root/zr_editor.h"
 #include "model/project/tracks/segment_editor.h"
 #include "model/project/tracks/track_editor.h"
-#include "pixmap/win_gdi_pixmap.h"
 #include "pixmap/win_pixmap.h"
 #include "platform/clock.h"
 #include "preview/navigation/navigation_trace.h"
@@ -481,8 +480,8 @@ void WinSimPlayer::ComposeVideoWindow() {
     // The window system draws no window into another: the picture of the player object's window is laid into
     // the host's, at the place it was given, as a screen would show it.
     const WindowSystem::WindowHandle video = decoder_->GetDisplayWindowHandle();
-    WinGDIPIPixmap* target = WindowSystem::GetClientPixmap(window_);
-    const WinGDIPIPixmap* source =
+    WinPIPixmap* target = WindowSystem::GetClientPixmap(window_);
+    const WinPIPixmap* source =
         video != WindowSystem::kNoWindow ? WindowSystem::GetClientPixmap(video) : nullptr;
     if (!target || !source || target->GetDepth() != 32 || source->GetDepth() != 32) return;
     const PixLock target_lock(*target);

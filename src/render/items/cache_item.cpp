@@ -5,7 +5,6 @@
 #include "core/errors/qk_x.h"
 #include "decoders/retrieval/held_frames.h"
 #include "pixmap/graphics.h"
-#include "pixmap/win_gdi_pixmap.h"
 #include "pixmap/win_pixmap.h"
 #include "render/compositor/menu_compositor.h"
 #include "render/renderers/compositor_pixmap_context.h"
@@ -55,20 +54,20 @@ void CompositorCache::DropScaled() {
 
 void CompositorCache::DropSource() { source_.reset(); }
 
-void CompositorCache::SetSource(std::unique_ptr<WinGDIPIPixmap> pixmap) { source_ = std::move(pixmap); }
+void CompositorCache::SetSource(std::unique_ptr<WinPIPixmap> pixmap) { source_ = std::move(pixmap); }
 
-std::unique_ptr<WinGDIPIPixmap> CompositorCache::TakeSource() { return std::move(source_); }
+std::unique_ptr<WinPIPixmap> CompositorCache::TakeSource() { return std::move(source_); }
 
 void CompositorCache::SetFrame(std::unique_ptr<WinPIPixmap> pixmap) {
-    if (dynamic_cast<WinGDIPIPixmap*>(pixmap.get()) != nullptr) QK_X::ThrowQKErr(QK_X::kAssertionCode);
+    if (pixmap != nullptr && pixmap->GetStorage() == PixmapStorage::Bitmap)
+        QK_X::ThrowQKErr(QK_X::kAssertionCode);
     frame_ = std::move(pixmap);
 }
 
 void CompositorCache::ResetFrame() { frame_ = EmptyPixmap(); }
 
 void CompositorCache::SetAlpha(std::unique_ptr<WinPIPixmap> pixmap) {
-    if (dynamic_cast<WinGDIPIPixmap*>(pixmap.get()) != nullptr || pixmap == nullptr ||
-        pixmap->GetDepth() != 8) {
+    if (pixmap == nullptr || pixmap->GetStorage() == PixmapStorage::Bitmap || pixmap->GetDepth() != 8) {
         QK_X::ThrowQKErr(QK_X::kAssertionCode);
     }
     alpha_ = std::move(pixmap);
@@ -87,9 +86,9 @@ PiSize CompositorCache::GetScaledSize() const {
 }
 
 void CompositorCache::BuildScaled(PIPixmap& target, std::int32_t width, std::int32_t height,
-                                  WinGDIPIPixmap* made_from) {
+                                  WinPIPixmap* made_from) {
     DropScaled();
-    auto* drawn_into = dynamic_cast<WinGDIPIPixmap*>(&target);
+    auto* drawn_into = InBitmapStorage(&target);
     // A layer under a pixel shows nothing, and keeps its caches empty.
     if (drawn_into == nullptr || !IsAtLeastAPixel(source_.get()) || width < 1 || height < 1) return;
 
@@ -103,7 +102,7 @@ void CompositorCache::BuildScaled(PIPixmap& target, std::int32_t width, std::int
         return;
     }
 
-    WinGDIPIPixmap canvas(width, height, drawn_into);
+    WinPIPixmap canvas(kInBitmap, width, height, drawn_into);
     if (own_size && source_->GetDepth() == canvas.GetDepth()) {
         // At its own size the picture lands on the clear canvas as it is.
         const PixLock from(*source_);
@@ -145,9 +144,9 @@ void CompositorCache::BuildScaled(PIPixmap& target, std::int32_t width, std::int
     if (made_from != nullptr) ZREditorMacros::DuplicatePicture(canvas, *made_from);
 }
 
-void CompositorCache::AdoptScaled(WinGDIPIPixmap& canvas, const PiRect& rect, PIPixmap& target) {
+void CompositorCache::AdoptScaled(WinPIPixmap& canvas, const PiRect& rect, PIPixmap& target) {
     DropScaled();
-    auto* drawn_into = dynamic_cast<WinGDIPIPixmap*>(&target);
+    auto* drawn_into = InBitmapStorage(&target);
     if (drawn_into == nullptr || rect.IsEmpty()) return;
     scaled_ = std::make_unique<WinFastCachePixmap>(&canvas, rect, drawn_into);
     scaled_width_ = rect.width;
@@ -155,9 +154,9 @@ void CompositorCache::AdoptScaled(WinGDIPIPixmap& canvas, const PiRect& rect, PI
 }
 
 void CompositorCache::PaintScaled(PIPixmap& target, PixelColor color) {
-    auto* drawn_into = dynamic_cast<WinGDIPIPixmap*>(&target);
+    auto* drawn_into = InBitmapStorage(&target);
     if (!scaled_ || drawn_into == nullptr) return;
-    WinGDIPIPixmap canvas(scaled_width_, scaled_height_, 32);
+    WinPIPixmap canvas(kInBitmap, scaled_width_, scaled_height_, 32);
     {
         const PixLock lock(canvas);
         for (std::int32_t row = 0; row < scaled_height_; ++row) {
@@ -169,7 +168,7 @@ void CompositorCache::PaintScaled(PIPixmap& target, PixelColor color) {
 }
 
 void CompositorCache::DrawScaled(PIPixmap& target, PiPoint at) {
-    if (scaled_ && dynamic_cast<WinGDIPIPixmap*>(&target) != nullptr) scaled_->Draw(&target, at);
+    if (scaled_ && InBitmapStorage(&target) != nullptr) scaled_->Draw(&target, at);
 }
 
 const std::array<std::int32_t, 50>& CacheItem::ShadowJitter() {
@@ -231,7 +230,7 @@ void CacheItem::DeleteCache(const CompositorCache& cache) {
 }
 
 void CacheItem::PrepareScaled(CompositorCache& cache, const std::optional<PiRect>& rect,
-                              WinGDIPIPixmap* made_from) {
+                              WinPIPixmap* made_from) {
     PiSize size = ToWholePixels(GetLayerRect()).GetSize();
     if (rect) size = rect->GetSize();
     PIPixmap* target = GetCompositor().GetPixmapContext().GetPixmap();

@@ -12,7 +12,6 @@
 
 class FastCachePixmap;
 class PIPixmap;
-class WinGDIPIPixmap;
 class WinPIPixmap;
 
 namespace MenuCore {
@@ -34,9 +33,9 @@ public:
     void DropScaled();
     void DropSource();
     /// Takes `pixmap`, a 32-bit picture of the drawing library.
-    void SetSource(std::unique_ptr<WinGDIPIPixmap> pixmap);
-    std::unique_ptr<WinGDIPIPixmap> TakeSource();
-    WinGDIPIPixmap* GetSource() const { return source_.get(); }
+    void SetSource(std::unique_ptr<WinPIPixmap> pixmap);
+    std::unique_ptr<WinPIPixmap> TakeSource();
+    WinPIPixmap* GetSource() const { return source_.get(); }
     bool HasSource() const { return source_ != nullptr; }
 
     /// Refuses, with QK_X code 1, a picture of the drawing library.
@@ -59,9 +58,9 @@ public:
     /// of the picture that the scaled one was made from, for `AdoptScaled` to take again, and is left as it
     /// was where the scaled picture is the source as it is.
     void BuildScaled(PIPixmap& target, std::int32_t width, std::int32_t height,
-                     WinGDIPIPixmap* made_from = nullptr);
+                     WinPIPixmap* made_from = nullptr);
     /// The `rect` of `canvas` as the scaled picture, for `target`.
-    void AdoptScaled(WinGDIPIPixmap& canvas, const PiRect& rect, PIPixmap& target);
+    void AdoptScaled(WinPIPixmap& canvas, const PiRect& rect, PIPixmap& target);
     /// Makes the scaled picture one `color` all over, at the size it has, for `target`.
     void PaintScaled(PIPixmap& target, PixelColor color);
     /// Draws the scaled picture with its top left corner at `at`, when there is one and `target` is of the
@@ -75,7 +74,7 @@ private:
     std::unique_ptr<FastCachePixmap> scaled_;
     std::int32_t scaled_width_ = 0;
     std::int32_t scaled_height_ = 0;
-    std::unique_ptr<WinGDIPIPixmap> source_;
+    std::unique_ptr<WinPIPixmap> source_;
     std::unique_ptr<WinPIPixmap> frame_;
     std::unique_ptr<WinPIPixmap> alpha_;
     CompositorItem* owner_ = nullptr;
@@ -104,7 +103,7 @@ public:
 
     /// Scales the cache for the compositor's pixmap at the layer's size, or at `rect`'s.
     void PrepareScaled(CompositorCache& cache, const std::optional<PiRect>& rect = std::nullopt,
-                       WinGDIPIPixmap* made_from = nullptr);
+                       WinPIPixmap* made_from = nullptr);
     /// Draws the cache at the item's place: scaled when `use_scaled` and it can, else through the bot.
     void DrawCache(CompositorCache& cache, bool apply_offset, PiPoint origin, bool use_scaled);
 

@@ -4,7 +4,7 @@
 #include <iterator>
 
 #include "decoders/retrieval/held_frames.h"
-#include "pixmap/win_gdi_pixmap.h"
+#include "pixmap/win_pixmap.h"
 
 namespace DidedCompositor {
 
@@ -12,16 +12,16 @@ struct HeldShapes::Shape {
     std::string path;
     platform::FileVersion read;
     Look look;
-    std::unique_ptr<WinGDIPIPixmap> picture;
-    std::unique_ptr<WinGDIPIPixmap> scaled;
+    std::unique_ptr<WinPIPixmap> picture;
+    std::unique_ptr<WinPIPixmap> scaled;
 };
 
 namespace {
 
 /// Null for an empty picture, or one that cannot be copied.
-std::unique_ptr<WinGDIPIPixmap> CopyOf(const WinGDIPIPixmap& picture) {
+std::unique_ptr<WinPIPixmap> CopyOf(const WinPIPixmap& picture) {
     if (picture.GetWidth() < 1 || picture.GetHeight() < 1) return nullptr;
-    auto copy = std::make_unique<WinGDIPIPixmap>();
+    auto copy = std::make_unique<WinPIPixmap>(kInBitmap);
     if (!ZREditorMacros::DuplicatePicture(picture, *copy)) return nullptr;
     return copy;
 }
@@ -32,7 +32,7 @@ HeldShapes::HeldShapes() = default;
 HeldShapes::~HeldShapes() = default;
 
 void HeldShapes::Hold(const std::string& path, const platform::FileVersion& read, const Look& look,
-                      const WinGDIPIPixmap& picture, const WinGDIPIPixmap& scaled) {
+                      const WinPIPixmap& picture, const WinPIPixmap& scaled) {
     std::list<Shape> made(1);
     Shape& copy = made.front();
     copy.path = path;

@@ -12,7 +12,7 @@
 #include "core/util/geometry.h"
 #include "platform/file_system.h"
 
-class WinGDIPIPixmap;
+class WinPIPixmap;
 
 namespace DidedCompositor {
 
@@ -45,14 +45,14 @@ public:
     /// A shape's picture, and the one that its picture at the size it is drawn was made from; that one is
     /// null where the picture is drawn as it is.
     struct Drawn {
-        std::unique_ptr<WinGDIPIPixmap> picture;
-        std::unique_ptr<WinGDIPIPixmap> scaled;
+        std::unique_ptr<WinPIPixmap> picture;
+        std::unique_ptr<WinPIPixmap> scaled;
     };
 
     /// Keeps copies of `picture` and `scaled`, the shape of the file at `path`, of version `read` when it was
     /// read, drawn as `look` says; an empty `scaled` is none.
     void Hold(const std::string& path, const platform::FileVersion& read, const Look& look,
-              const WinGDIPIPixmap& picture, const WinGDIPIPixmap& scaled);
+              const WinPIPixmap& picture, const WinPIPixmap& scaled);
     /// Copies of the shape held for the file of version `now` and the look; nothing when none is held, and
     /// the held one goes when its file has changed since.
     std::optional<Drawn> Copy(const std::string& path, const platform::FileVersion& now, const Look& look);

@@ -1,6 +1,6 @@
 #include "render/items/image_item.h"
 
-#include "pixmap/win_gdi_pixmap.h"
+#include "pixmap/win_pixmap.h"
 #include "render/compositor/menu_compositor.h"
 #include "render/items/menu_item.h"
 #include "render/renderers/compositor_pixmap_context.h"

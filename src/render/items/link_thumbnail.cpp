@@ -10,7 +10,6 @@
 #include "model/menus/model/menu_editor.h"
 #include "model/project/root/zr_editor.h"
 #include "model/project/session_files/sf_editor.h"
-#include "pixmap/win_gdi_pixmap.h"
 #include "pixmap/win_pixmap.h"
 #include "render/compositor/menu_compositor.h"
 #include "render/items/menu_item.h"
@@ -200,7 +199,7 @@ void MenuItem::DrawMiniatureText(const MenuCore::MenuItemEditor& item, PIPixmap&
         brush = DidedSurface::PiSolidBrush({rgb.red, rgb.green, rgb.blue, 255});
     }
     const ScopedPrimitives drawing(GetBot(), &font, &brush);
-    const std::unique_ptr<WinGDIPIPixmap> text =
+    const std::unique_ptr<WinPIPixmap> text =
         DrawTextPicture(GetBot(), item.GetText(), to.GetSize(), item.GetTextAlignment(), area.GetSize());
     target.StretchBits(*text, to, text->GetBounds());
 }

@@ -9,21 +9,19 @@
 #include "model/project/navigation/entry_point_editor.h"
 #include "model/project/root/zr_editor.h"
 #include "model/streams/highlight/hli_color_editor.h"
-#include "pixmap/win_gdi_pixmap.h"
 #include "pixmap/win_pixmap.h"
 #include "render/compositor/menu_compositor.h"
 #include "schema/deduva/color_palette.h"
 
 namespace DidedCompositor {
 
-std::unique_ptr<WinGDIPIPixmap> AdoptAsSource(std::unique_ptr<PIPixmap> pixmap) {
+std::unique_ptr<WinPIPixmap> AdoptAsSource(std::unique_ptr<PIPixmap> pixmap) {
     if (pixmap == nullptr) return nullptr;
-    if (auto* drawable = dynamic_cast<WinGDIPIPixmap*>(pixmap.get());
-        drawable != nullptr && drawable->GetDepth() == 32) {
+    if (auto* drawable = InBitmapStorage(pixmap.get()); drawable != nullptr && drawable->GetDepth() == 32) {
         pixmap.release();
-        return std::unique_ptr<WinGDIPIPixmap>(drawable);
+        return std::unique_ptr<WinPIPixmap>(drawable);
     }
-    auto source = std::make_unique<WinGDIPIPixmap>(pixmap->GetWidth(), pixmap->GetHeight(), 32);
+    auto source = std::make_unique<WinPIPixmap>(kInBitmap, pixmap->GetWidth(), pixmap->GetHeight(), 32);
     if (!source->GetBounds().IsEmpty())
         source->StretchBits(*pixmap, source->GetBounds(), pixmap->GetBounds());
     return source;
@@ -37,7 +35,7 @@ constexpr std::string_view kEntryPointTimeField = "pgcRelativeTime";
 std::unique_ptr<WinPIPixmap> AsFrame(std::unique_ptr<PIPixmap> pixmap) {
     if (pixmap == nullptr) return nullptr;
     if (auto* frame = dynamic_cast<WinPIPixmap*>(pixmap.get());
-        frame != nullptr && dynamic_cast<WinGDIPIPixmap*>(frame) == nullptr) {
+        frame != nullptr && frame->GetStorage() == PixmapStorage::Dib) {
         pixmap.release();
         return std::unique_ptr<WinPIPixmap>(frame);
     }

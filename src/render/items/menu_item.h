@@ -134,7 +134,7 @@ private:
 
 /// `pixmap` as a 32-bit picture of the drawing library, which a cache can take as its source; a pixmap of
 /// another kind is converted and deleted.
-std::unique_ptr<WinGDIPIPixmap> AdoptAsSource(std::unique_ptr<PIPixmap> pixmap);
+std::unique_ptr<WinPIPixmap> AdoptAsSource(std::unique_ptr<PIPixmap> pixmap);
 
 /// The key of a thumbnail: the program chain that a button leads to and the entry point inside it.
 std::string MakeLinkKey(const std::string& pgc, const std::string& sub_destination);

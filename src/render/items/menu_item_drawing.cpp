@@ -19,7 +19,6 @@
 #include "model/streams/highlight/hli_color_editor.h"
 #include "model/streams/session/stream_file_editor.h"
 #include "model/streams/session/stream_info_editor.h"
-#include "pixmap/win_gdi_pixmap.h"
 #include "pixmap/win_pixmap.h"
 #include "pixmap/win_pixmap_utils.h"
 #include "platform/file_system.h"
@@ -276,7 +275,7 @@ void MenuItem::DrawSubpictureStream() {
                 PrepareScaled(*subpicture_cache_, drawn);
         } else {
             if (!MakeSubpictureShape(stream, look)) return;
-            WinGDIPIPixmap scaled;
+            WinPIPixmap scaled{kInBitmap};
             PrepareScaled(*subpicture_cache_, drawn, &scaled);
             if (held && subpicture_cache_->HasSource())
                 held->Hold(path, *read, look, *subpicture_cache_->GetSource(), scaled);

@@ -12,7 +12,6 @@
 #include "model/project/settings/zr_overview_editor.h"
 #include "pixmap/graphics.h"
 #include "pixmap/pixel_color.h"
-#include "pixmap/win_gdi_pixmap.h"
 #include "pixmap/win_pixmap.h"
 #include "render/compositor/menu_compositor.h"
 #include "render/items/cache_item.h"
@@ -26,9 +25,9 @@ namespace DidedCompositor {
 namespace {
 
 /// A picture that is copied row by row keeps its lines; anything else goes through the scaler.
-std::unique_ptr<WinGDIPIPixmap> ThirtyTwoBits(const WinPIPixmap& frame, std::int32_t width,
-                                              std::int32_t height) {
-    auto source = std::make_unique<WinGDIPIPixmap>(width, height, 32);
+std::unique_ptr<WinPIPixmap> ThirtyTwoBits(const WinPIPixmap& frame, std::int32_t width,
+                                           std::int32_t height) {
+    auto source = std::make_unique<WinPIPixmap>(kInBitmap, width, height, 32);
     if (width < 1 || height < 1) return source;
     if (frame.GetDepth() == 24 && frame.GetBounds() == source->GetBounds()) {
         // Each pixel as it is, opaque: what the scaler's copy gives, without its arithmetic.
@@ -66,9 +65,9 @@ void CopyRows(const PIPixmap& from, PIPixmap& to) {
 }
 
 /// Pixel `step` x, `step` y of the frame at x, y, by picture line whatever order either keeps its rows in.
-std::unique_ptr<WinGDIPIPixmap> EveryNthPixel(const WinPIPixmap& frame, std::int32_t width,
-                                              std::int32_t height, std::int32_t step) {
-    auto source = std::make_unique<WinGDIPIPixmap>(width, height, 32);
+std::unique_ptr<WinPIPixmap> EveryNthPixel(const WinPIPixmap& frame, std::int32_t width, std::int32_t height,
+                                           std::int32_t step) {
+    auto source = std::make_unique<WinPIPixmap>(kInBitmap, width, height, 32);
     const PixLock to(*source);
     const PixLock from(frame);
     for (std::int32_t y = 0; y < height; ++y) {
@@ -80,7 +79,7 @@ std::unique_ptr<WinGDIPIPixmap> EveryNthPixel(const WinPIPixmap& frame, std::int
 }
 
 /// The alpha of the shadow of `picture`, pixel by pixel: its own alpha times `share`, truncated.
-std::vector<std::uint8_t> ShadeOf(const WinGDIPIPixmap& picture, float share) {
+std::vector<std::uint8_t> ShadeOf(const WinPIPixmap& picture, float share) {
     const std::int32_t width = picture.GetWidth();
     std::vector<std::uint8_t> shade(static_cast<std::size_t>(width) * picture.GetHeight());
     const PixLock lock(picture);
@@ -119,7 +118,7 @@ std::vector<std::uint8_t> AccumulatedAlpha(const std::vector<std::uint8_t>& shad
 }
 
 /// The shadow's colour wherever `alpha` shows, clear elsewhere.
-void PaintShadow(WinGDIPIPixmap& canvas, const std::vector<std::uint8_t>& alpha, PixelColor color) {
+void PaintShadow(WinPIPixmap& canvas, const std::vector<std::uint8_t>& alpha, PixelColor color) {
     const PixLock lock(canvas);
     const std::int32_t width = canvas.GetWidth();
     for (std::int32_t y = 0; y < canvas.GetHeight(); ++y) {
@@ -177,7 +176,7 @@ bool CacheItem::MakeShadowedScaled(CompositorCache& cache, const std::optional<P
     cache.DropScaled();
     PIPixmap* target = GetCompositor().GetPixmapContext().GetPixmap();
     if (!cache.HasSource() || place.width < 1 || place.height < 1 || target == nullptr) return true;
-    if (dynamic_cast<WinGDIPIPixmap*>(target) == nullptr) QK_X::ThrowQKErr(QK_X::kAssertionCode);
+    if (InBitmapStorage(target) == nullptr) QK_X::ThrowQKErr(QK_X::kAssertionCode);
 
     ShadowInfo shadow(GetMenuItem(), GetCompositor().GetDefaultShadow(), GetCompositor().GetDestWidth(),
                       GetCompositor().GetDestHeight(), GetMinimumSize());
@@ -189,7 +188,7 @@ bool CacheItem::MakeShadowedScaled(CompositorCache& cache, const std::optional<P
     PiRect canvas_area(PiPoint{1 - b, 2 - b}, PiSize(place.width + 2 * b, place.height + 2 * b));
     canvas_area.Unite(PiRect(PiPoint{}, place.GetSize()));
 
-    WinGDIPIPixmap base(place.width, place.height, 32);
+    WinPIPixmap base(kInBitmap, place.width, place.height, 32);
     {
         Graphics graphics(base);
         ThrowIfFailed(graphics.DrawImage(
@@ -214,7 +213,7 @@ bool CacheItem::MakeShadowedScaled(CompositorCache& cache, const std::optional<P
         offsets.push_back({1 - canvas_area.x + static_cast<std::int32_t>(std::cos(angle) * radius),
                            2 - canvas_area.y + static_cast<std::int32_t>(std::sin(angle) * radius)});
     }
-    WinGDIPIPixmap full(canvas_area.width, canvas_area.height, 32);
+    WinPIPixmap full(kInBitmap, canvas_area.width, canvas_area.height, 32);
     PaintShadow(full, AccumulatedAlpha(shade, place.GetSize(), canvas_area.GetSize(), offsets),
                 {shadow.GetRed(), shadow.GetGreen(), shadow.GetBlue()});
     if (GetCacheMergeMode()) {
@@ -352,7 +351,7 @@ void CacheItem::FitBackgroundFrame(CompositorCache& cache) {
     const std::int32_t frame_width = frame->GetWidth();
     const std::int32_t frame_height = frame->GetHeight();
 
-    WinGDIPIPixmap canvas(width, height, 24);
+    WinPIPixmap canvas(kInBitmap, width, height, 24);
     // The bands beside a picture of another shape are black, as a television shows them.
     FillRows(canvas, {0, 0, 0});
     if (frame_width == 704 && frame_height == height) {

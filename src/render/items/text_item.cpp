@@ -1,7 +1,7 @@
 #include "render/items/text_item.h"
 
 #include "core/util/unicode.h"
-#include "pixmap/win_gdi_pixmap.h"
+#include "pixmap/win_pixmap.h"
 #include "render/compositor/compositor_mgr.h"
 #include "render/compositor/menu_compositor.h"
 #include "render/items/primitives.h"
@@ -31,10 +31,10 @@ DidedSurface::PiFont MenuTextFont(const MenuCore::FontEditor::Properties& proper
     return {unicode::ConvertByteToWide(properties.face), properties.size, style, properties.script};
 }
 
-std::unique_ptr<WinGDIPIPixmap> DrawTextPicture(RenderBot& bot, std::u16string_view text, PiSize size,
-                                                std::uint32_t alignment, PiSize frame) {
+std::unique_ptr<WinPIPixmap> DrawTextPicture(RenderBot& bot, std::u16string_view text, PiSize size,
+                                             std::uint32_t alignment, PiSize frame) {
     CompositorMgr& manager = CompositorMgr::GetInitialized();
-    auto picture = std::make_unique<WinGDIPIPixmap>(size.width, size.height, 32);
+    auto picture = std::make_unique<WinPIPixmap>(kInBitmap, size.width, size.height, 32);
     CompositorPixmapContext& context = manager.NewPixmapContext(picture.get());
     bot.Clear(context, {0, 0, 0, 0});
     bot.text_scale_x_ = frame.width / kTextFrameWidth;

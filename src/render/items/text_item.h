@@ -6,7 +6,7 @@
 #include "model/menus/values/font_editor.h"
 #include "render/items/menu_item.h"
 
-class WinGDIPIPixmap;
+class WinPIPixmap;
 
 namespace DidedSurface {
 class PiFont;
@@ -21,8 +21,8 @@ DidedSurface::PiFont MenuTextFont(const MenuCore::FontEditor::Properties& proper
 /// `text` drawn by `bot` with the font and brush it holds into a new clear 32-bit picture of `size`, laid out
 /// by `alignment` (0 near, 1 centre, 2 far); the text's sizes, authored for a 720 x 540 frame, are scaled
 /// to `frame`. Needs the compositor manager.
-std::unique_ptr<WinGDIPIPixmap> DrawTextPicture(RenderBot& bot, std::u16string_view text, PiSize size,
-                                                std::uint32_t alignment, PiSize frame);
+std::unique_ptr<WinPIPixmap> DrawTextPicture(RenderBot& bot, std::u16string_view text, PiSize size,
+                                             std::uint32_t alignment, PiSize frame);
 
 /// A menu item that shows its text: rendered once into a picture of the text layer's size, which its first
 /// cache keeps, shadow included, until the text changes. Its subpicture, frame and handles are a menu item's.

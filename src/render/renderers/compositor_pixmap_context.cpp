@@ -2,7 +2,7 @@
 
 #include "pixmap/gl_pixmap_context.h"
 #include "pixmap/graphics.h"
-#include "pixmap/win_gdi_pixmap.h"
+#include "pixmap/win_pixmap.h"
 #include "pixmap/win_pixmap_utils.h"
 #include "platform/gl/gl_offscreen.h"
 
@@ -55,7 +55,7 @@ void CompositorPixmapContext::ResetClip() {
 }
 
 void CompositorPixmapContext::ApplyClip() {
-    auto* pixmap = dynamic_cast<WinGDIPIPixmap*>(pixmap_.get());
+    auto* pixmap = InBitmapStorage(pixmap_.get());
     if (pixmap == nullptr || pixmap->GetBitmap() == nullptr) return;
     // The drawing context is held while the context holds the pixmap, so that the clip stays on it for the
     // drawing that follows.

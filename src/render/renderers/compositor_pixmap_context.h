@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "core/util/geometry.h"
-#include "pixmap/win_gdi_pixmap.h"
+#include "pixmap/win_pixmap.h"
 #include "render/renderers/held.h"
 
 class PixmapGLContext;

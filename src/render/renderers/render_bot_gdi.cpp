@@ -1,7 +1,6 @@
 #include "render/renderers/render_bot_gdi.h"
 
 #include <cmath>
-#include <mutex>
 #include <stdexcept>
 #include <vector>
 
@@ -9,7 +8,7 @@
 #include "core/util/unicode.h"
 #include "pixmap/graphics.h"
 #include "pixmap/pixel_rows.h"
-#include "pixmap/win_gdi_pixmap.h"
+#include "pixmap/win_pixmap.h"
 #include "platform/text/shape_coverage.h"
 #include "platform/text/text_layout.h"
 #include "render/compositor/compositor_mgr.h"
@@ -25,26 +24,19 @@ constexpr std::uint32_t kOpaqueRed = 0xFFFF0000;
 constexpr std::uint32_t kOpaqueBlack = 0xFF000000;
 constexpr double kDashAndGap = 5.0;  // In line widths.
 
-/// One lock for each operation, as each call site gets a lock of its own.
-template <class Site>
-std::unique_lock<std::mutex> LockOperation(Site) {
-    static std::mutex lock;
-    return std::unique_lock(lock);
-}
-
 std::uint32_t ArgbOf(const DidedSurface::PiBrushColor& color) {
     return std::uint32_t{color[3]} << 24 | std::uint32_t{color[0]} << 16 | std::uint32_t{color[1]} << 8 |
            color[2];
 }
 
-WinGDIPIPixmap* GdiPixmapOf(const CompositorPixmapContext& context) {
-    auto* pixmap = dynamic_cast<WinGDIPIPixmap*>(context.GetPixmap());
+WinPIPixmap* BitmapPixmapOf(const CompositorPixmapContext& context) {
+    auto* pixmap = InBitmapStorage(context.GetPixmap());
     return pixmap != nullptr && pixmap->GetBitmap() != nullptr ? pixmap : nullptr;
 }
 
 /// The pixmap's drawing context for the length of one drawing; empty when the context has no bitmap.
 GraphicsUse GraphicsOf(const CompositorPixmapContext& context) {
-    WinGDIPIPixmap* pixmap = GdiPixmapOf(context);
+    WinPIPixmap* pixmap = BitmapPixmapOf(context);
     return pixmap != nullptr ? GraphicsUse(*pixmap) : GraphicsUse();
 }
 
@@ -109,14 +101,13 @@ std::vector<std::size_t> ByteOffsets(std::u16string_view text) {
 }
 
 /// A new pixmap of the context's depth, of `width` x `height`.
-std::unique_ptr<WinGDIPIPixmap> NewPixmapLike(const PIPixmap& source, std::int32_t width,
-                                              std::int32_t height) {
-    return std::make_unique<WinGDIPIPixmap>(width, height, source.GetDepth());
+std::unique_ptr<WinPIPixmap> NewPixmapLike(const PIPixmap& source, std::int32_t width, std::int32_t height) {
+    return std::make_unique<WinPIPixmap>(kInBitmap, width, height, source.GetDepth());
 }
 
 /// Draws `source` whole into `target` through the images of its upper left, upper right and lower left
 /// corners.
-void DrawThrough(WinGDIPIPixmap& target, const PIPixmap& source, const std::array<PiFPoint, 3>& corners) {
+void DrawThrough(WinPIPixmap& target, const PIPixmap& source, const std::array<PiFPoint, 3>& corners) {
     const GraphicsUse graphics(target);
     ThrowIfFailed(graphics->DrawImage(source, corners, source.GetBounds()));
 }
@@ -193,29 +184,20 @@ void RenderBotGDI::SetHighlightBrush(Held<PiBrush> brush) {
 
 PiRect RenderBotGDI::DeviceRect(const PiRect& rect, std::int32_t) const { return rect; }
 
-void RenderBotGDI::Setup() {
-    const auto hold = LockOperation([] {});
-}
-void RenderBotGDI::Flush(CompositorPixmapContext&) {
-    const auto hold = LockOperation([] {});
-}
-void RenderBotGDI::SetBlending(bool) {
-    const auto hold = LockOperation([] {});
-}
+void RenderBotGDI::Setup() {}
+void RenderBotGDI::Flush(CompositorPixmapContext&) {}
+void RenderBotGDI::SetBlending(bool) {}
 
 void RenderBotGDI::Clear(CompositorPixmapContext& context, const PiColor& color) {
-    const auto hold = LockOperation([] {});
     if (const GraphicsUse graphics = GraphicsOf(context); graphics) graphics->Clear(ToGdiColor(color));
 }
 
 void RenderBotGDI::ClearToDefault(CompositorPixmapContext& context) {
-    const auto hold = LockOperation([] {});
     if (const GraphicsUse graphics = GraphicsOf(context); graphics) graphics->Clear(kOpaqueRed);
 }
 
 void RenderBotGDI::DrawXorLine(CompositorPixmapContext& context, const PiRect& line, float,
                                const PiColor& color) {
-    const auto hold = LockOperation([] {});
     const GraphicsUse graphics = GraphicsOf(context);
     if (!graphics) return;
     PIPixmap* device = graphics->GetHDC();
@@ -241,7 +223,6 @@ void RenderBotGDI::DrawXorLine(CompositorPixmapContext& context, const PiRect& l
 }
 
 void RenderBotGDI::DrawLine(CompositorPixmapContext& context, const PiRect& line, float) {
-    const auto hold = LockOperation([] {});
     DrawWithCurrent(context, gdi_pen_, [&](Graphics& graphics, const GdiPen& pen) {
         const SmoothingMode saved = graphics.GetSmoothingMode();
         graphics.SetSmoothingMode(SmoothingMode::AntiAlias);
@@ -252,27 +233,23 @@ void RenderBotGDI::DrawLine(CompositorPixmapContext& context, const PiRect& line
 
 void RenderBotGDI::DrawLine(CompositorPixmapContext& context, const PiRect& line, float,
                             const PiColor& color) {
-    const auto hold = LockOperation([] {});
     if (const GraphicsUse graphics = GraphicsOf(context); graphics)
         StrokeLine(*graphics, line, ColorPen(color, GetLineWidth()), IsSmoothing(*graphics));
 }
 
 void RenderBotGDI::DrawRect(CompositorPixmapContext& context, const PiRect& rect, float) {
-    const auto hold = LockOperation([] {});
     DrawWithCurrent(context, gdi_pen_,
                     [&](Graphics& graphics, const GdiPen& pen) { StrokeRect(graphics, rect, pen); });
 }
 
 void RenderBotGDI::DrawRect(CompositorPixmapContext& context, const PiRect& rect, float,
                             const PiColor& color) {
-    const auto hold = LockOperation([] {});
     if (const GraphicsUse graphics = GraphicsOf(context); graphics)
         StrokeRect(*graphics, rect, ColorPen(color, GetLineWidth()));
 }
 
 void RenderBotGDI::DrawDashedRect(CompositorPixmapContext& context, const PiRect& rect, float,
                                   const PiColor& color) {
-    const auto hold = LockOperation([] {});
     const GraphicsUse graphics = GraphicsOf(context);
     if (!graphics) return;
     GdiPen pen = ColorPen(color, GetLineWidth());
@@ -281,14 +258,12 @@ void RenderBotGDI::DrawDashedRect(CompositorPixmapContext& context, const PiRect
 }
 
 void RenderBotGDI::FillRect(CompositorPixmapContext& context, const PiFRect& rect, float) {
-    const auto hold = LockOperation([] {});
     DrawWithCurrent(context, gdi_brush_,
                     [&](Graphics& graphics, const GdiBrush& brush) { Fill(graphics, rect, brush); });
 }
 
 void RenderBotGDI::FillRect(CompositorPixmapContext& context, const PiFRect& rect, float,
                             const PiColor& color) {
-    const auto hold = LockOperation([] {});
     if (const GraphicsUse graphics = GraphicsOf(context); graphics)
         Fill(*graphics, rect, GdiBrush::Solid(ToGdiColor(color)));
 }
@@ -296,7 +271,6 @@ void RenderBotGDI::FillRect(CompositorPixmapContext& context, const PiFRect& rec
 void RenderBotGDI::DrawOutlinedText(CompositorPixmapContext& context, std::u16string_view text, float,
                                     const PiFRect& layout, std::int32_t justification, const PiPen* outline,
                                     std::int32_t) {
-    const auto hold = LockOperation([] {});
     // Without a font there is neither a path nor text to draw.
     if (!gdi_font_) return;
     DrawTextOf(context, text, layout, justification, false, outline, false);
@@ -305,7 +279,6 @@ void RenderBotGDI::DrawOutlinedText(CompositorPixmapContext& context, std::u16st
 void RenderBotGDI::DrawText(CompositorPixmapContext& context, std::u16string_view text, float,
                             const PiFRect& layout, std::int32_t justification, bool fast_compositing,
                             std::int32_t) {
-    const auto hold = LockOperation([] {});
     DrawTextOf(context, text, layout, justification, fast_compositing, nullptr, true);
 }
 
@@ -356,8 +329,7 @@ void RenderBotGDI::DrawTextOf(CompositorPixmapContext& context, std::u16string_v
 void RenderBotGDI::DrawPixmap(CompositorPixmapContext& context, const PiRect& to, std::int32_t,
                               const std::array<float, 3>& offset, const PIPixmap& source,
                               const PiRect& from) {
-    const auto hold = LockOperation([] {});
-    WinGDIPIPixmap* target = GdiPixmapOf(context);
+    WinPIPixmap* target = BitmapPixmapOf(context);
     if (target == nullptr) return;
     const auto edge = [](double value) {
         return static_cast<std::int32_t>(std::clamp(value, -2147483648.0, 2147483647.0));
@@ -370,9 +342,8 @@ void RenderBotGDI::DrawPixmap(CompositorPixmapContext& context, const PiRect& to
 }
 
 CompositorPixmapContext* RenderBotGDI::Duplicate(CompositorPixmapContext& context) {
-    const auto hold = LockOperation([] {});
     CompositorMgr& manager = CompositorMgr::GetInitialized();
-    auto copy = std::make_unique<WinGDIPIPixmap>();
+    auto copy = std::make_unique<WinPIPixmap>(kInBitmap);
     if (const PIPixmap* source = context.GetPixmap()) {
         const PixLock lock(*source);
         copy->Copy(*source);
@@ -381,14 +352,13 @@ CompositorPixmapContext* RenderBotGDI::Duplicate(CompositorPixmapContext& contex
 }
 
 void RenderBotGDI::Rotate(CompositorPixmapContext& context, float degrees) {
-    const auto hold = LockOperation([] {});
     if (degrees == 0.0F) return;
     const auto angle = static_cast<std::int32_t>(std::clamp(degrees, -1e9F, 1e9F));
     if (angle != 90 && angle != 180 && angle != 270) QK_X::ThrowQKErr(QK_X::kAssertionCode);
     const PIPixmap* source = context.GetPixmap();
     if (IsEmpty(source)) return;
     const auto w = static_cast<double>(source->GetWidth()), h = static_cast<double>(source->GetHeight());
-    std::unique_ptr<WinGDIPIPixmap> turned =
+    std::unique_ptr<WinPIPixmap> turned =
         angle == 180 ? NewPixmapLike(*source, source->GetWidth(), source->GetHeight())
                      : NewPixmapLike(*source, source->GetHeight(), source->GetWidth());
     if (angle == 90) DrawThrough(*turned, *source, {{{h, 0}, {h, w}, {0, 0}}});
@@ -399,27 +369,23 @@ void RenderBotGDI::Rotate(CompositorPixmapContext& context, float degrees) {
 }
 
 void RenderBotGDI::FlipVertical(CompositorPixmapContext& context) {
-    const auto hold = LockOperation([] {});
     if (PIPixmap* pixmap = context.GetPixmap(); !IsEmpty(pixmap)) pixmap->VFlipSurface();
 }
 
 void RenderBotGDI::FlipHorizontal(CompositorPixmapContext& context) {
-    const auto hold = LockOperation([] {});
     const PIPixmap* source = context.GetPixmap();
     if (IsEmpty(source)) return;
     const auto w = static_cast<double>(source->GetWidth()), h = static_cast<double>(source->GetHeight());
-    std::unique_ptr<WinGDIPIPixmap> mirrored =
-        NewPixmapLike(*source, source->GetWidth(), source->GetHeight());
+    std::unique_ptr<WinPIPixmap> mirrored = NewPixmapLike(*source, source->GetWidth(), source->GetHeight());
     DrawThrough(*mirrored, *source, {{{w, 0}, {0, 0}, {w, h}}});
     context.SetPixmap(std::move(mirrored));
 }
 
 void RenderBotGDI::Resize(CompositorPixmapContext& context, const PiRect& size) {
-    const auto hold = LockOperation([] {});
     const PIPixmap* source = context.GetPixmap();
     if (IsEmpty(source) || size.IsEmpty()) return;
     CompositorMgr& manager = CompositorMgr::GetInitialized();
-    std::unique_ptr<WinGDIPIPixmap> scaled = NewPixmapLike(*source, size.width, size.height);
+    std::unique_ptr<WinPIPixmap> scaled = NewPixmapLike(*source, size.width, size.height);
     CompositorPixmapContext& scratch = manager.NewPixmapContext(scaled.get());
     DrawPixmap(scratch, PiRect({0, 0}, size.GetSize()), 0, {0, 0, 0}, *source, source->GetBounds());
     manager.DeletePixmapContext(scratch);
@@ -427,12 +393,11 @@ void RenderBotGDI::Resize(CompositorPixmapContext& context, const PiRect& size) 
 }
 
 void RenderBotGDI::Fit(CompositorPixmapContext& context, const PiRect& size, const PiColor& background) {
-    const auto hold = LockOperation([] {});
     const PIPixmap* source = context.GetPixmap();
     if (IsEmpty(source) || size.IsEmpty()) return;
     const PiRect placement = FitRect(context, size);
     CompositorMgr& manager = CompositorMgr::GetInitialized();
-    std::unique_ptr<WinGDIPIPixmap> fitted = NewPixmapLike(*source, size.width, size.height);
+    std::unique_ptr<WinPIPixmap> fitted = NewPixmapLike(*source, size.width, size.height);
     CompositorPixmapContext& scratch = manager.NewPixmapContext(fitted.get());
     FillRect(scratch, PiFRect::FromPiRect(size), 0, background);
     DrawPixmap(scratch, placement, 0, {0, 0, 0}, *source, source->GetBounds());

@@ -16,7 +16,11 @@ class TextLayoutCache;
 
 /// The bot that draws every menu: shapes and text by coverage, laid through brushes with straight alpha, and
 /// pixmaps through the pixmap scaler, all within the clip of the context's pixmap. It also turns, mirrors,
-/// scales and fits whole pixmaps. Its contexts hold `WinGDIPIPixmap`s; one without is left as it is.
+/// scales and fits whole pixmaps. Its contexts hold `WinPIPixmap`s; one without is left as it is.
+///
+/// One thread draws through a bot at a time, as it does with the pixmaps it draws into: its operations share
+/// the current pen, brush, font and laid-out text, and the drawing context of a pixmap, so no lock of one
+/// operation alone could keep them whole.
 class RenderBotGDI : public RenderBot {
 public:
     RenderBotGDI();

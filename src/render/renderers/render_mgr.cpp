@@ -5,7 +5,7 @@
 #include <new>
 
 #include "core/errors/qk_x.h"
-#include "pixmap/win_gdi_pixmap.h"
+#include "pixmap/win_pixmap.h"
 #include "render/renderers/render_bot_gdi.h"
 #include "render/renderers/render_bot_gl.h"
 
@@ -89,8 +89,8 @@ std::int32_t RenderMgr::SetActiveBot(std::int32_t kind_index) {
 std::unique_ptr<PIPixmap> MakeCompositorPixmap(std::int32_t width, std::int32_t height, std::int16_t depth) {
     if (width <= 0 || height <= 0 || width > kLargestExtent || height > kLargestExtent) return nullptr;
     try {
-        if (depth == 0) return std::make_unique<WinGDIPIPixmap>(width, height, nullptr);
-        return std::make_unique<WinGDIPIPixmap>(width, height, depth);
+        if (depth == 0) return std::make_unique<WinPIPixmap>(kInBitmap, width, height, nullptr);
+        return std::make_unique<WinPIPixmap>(kInBitmap, width, height, depth);
     } catch (const std::bad_alloc&) {
         return nullptr;
     } catch (const QK_X&) {

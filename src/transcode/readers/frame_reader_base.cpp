@@ -4,7 +4,6 @@
 
 #include "core/errors/decoding_messages.h"
 #include "core/errors/qk_x.h"
-#include "pixmap/win_gdi_pixmap.h"
 #include "pixmap/win_pixmap.h"
 #include "transcode/video_pipes/picture_fit.h"
 
@@ -87,7 +86,7 @@ void FrameReaderFilterSyncBase::ScaleImage(const WinPIPixmap& source, WinPIPixma
         to = PiRect{picture_area_->x, picture_area_->y, picture_area_->x + picture_area_->width,
                     picture_area_->y + picture_area_->height};
     }
-    if (auto* drawn = dynamic_cast<WinGDIPIPixmap*>(&destination)) {
+    if (auto* drawn = InBitmapStorage(&destination)) {
         drawn->StretchBitsInterpolated(source, to, from, PIPixmap::PITransferMode::Copy,
                                        InterpolationQuality::HighQualityBicubic);
     } else {

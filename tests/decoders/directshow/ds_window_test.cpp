@@ -8,7 +8,7 @@
 #include "decoders/graph/filter.h"
 #include "decoders/graph/filter_graph.h"
 #include "decoders/graph/graph_error.h"
-#include "pixmap/win_gdi_pixmap.h"
+#include "pixmap/win_pixmap.h"
 #include "support/errors.h"
 #include "surfaces/av_window.h"
 #include "surfaces/host_window.h"
@@ -172,7 +172,7 @@ TEST(DSWindow, TakesTheGraphsEventsAndPaintsItsPicture) {
     renderer->picture = {2, 1, {0, 0, 255, 255, 255, 0, 0, 255}, {}};
     Invalidate(window.GetHandle());
     Update(window.GetHandle());
-    const WinGDIPIPixmap* client = GetClientPixmap(window.GetHandle());
+    const WinPIPixmap* client = GetClientPixmap(window.GetHandle());
     EXPECT_EQ(client->GetRGB(0, 0), (PixelColor{255, 0, 0}));
     EXPECT_EQ(client->GetRGB(1, 3), (PixelColor{0, 0, 255}));
 }

@@ -13,7 +13,6 @@
 #include "model/streams/session/source_timecode_editor.h"
 #include "model/streams/session/stream_info_editor.h"
 #include "pixmap/graphics.h"
-#include "pixmap/win_gdi_pixmap.h"
 #include "pixmap/win_pixmap.h"
 #include "storage/files/file_spec.h"
 #include "support/files.h"

@@ -20,7 +20,6 @@
 #include "model/streams/session/stream_info_editor.h"
 #include "pixmap/graphics.h"
 #include "pixmap/pixmap_utils.h"
-#include "pixmap/win_gdi_pixmap.h"
 #include "pixmap/win_pixmap.h"
 #include "sessions/basic_session_file_mgr.h"
 #include "sessions/source_media_importer.h"
@@ -232,7 +231,7 @@ TEST_F(FrameRetrievalTest, PicturesForThumbnailsAreDecodedAndHeldAtTheSizeTheyAr
 
 /// `picture` drawn at `size`, as a menu page draws a thumbnail, as red, green and blue bytes.
 test::Bytes DrawnAt(const PIPixmap& picture, PiSize size) {
-    WinGDIPIPixmap canvas(size.width, size.height, 32);
+    WinPIPixmap canvas(kInBitmap, size.width, size.height, 32);
     ThrowIfFailed(Graphics(canvas).DrawImage(
         picture, PiFRect(gt::Point<float>{}, gt::Size<float>(size.width, size.height)), picture.GetBounds()));
     test::Bytes colors;

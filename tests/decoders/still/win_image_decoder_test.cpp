@@ -6,7 +6,7 @@
 #include "core/errors/decoding_messages.h"
 #include "core/util/byte_order.h"
 #include "pixmap/packed_dib.h"
-#include "pixmap/win_gdi_pixmap.h"
+#include "pixmap/win_pixmap.h"
 #include "platform/clock.h"
 #include "support/errors.h"
 #include "support/media.h"
@@ -448,7 +448,7 @@ protected:
 
     std::array<std::uint8_t, 3> Painted(int x, int y) {
         if (!device_) {
-            device_ = std::make_unique<WinGDIPIPixmap>(720, 480, GetParam());
+            device_ = std::make_unique<WinPIPixmap>(kInBitmap, 720, 480, GetParam());
             decoder_.Paint(*device_);
         }
         PixLock lock(*device_);
@@ -457,7 +457,7 @@ protected:
     }
 
     CWinImageDecoder decoder_;
-    std::unique_ptr<WinGDIPIPixmap> device_;
+    std::unique_ptr<WinPIPixmap> device_;
 };
 
 TEST_P(Overlay, BlendsTheSubpictureAndColoursExactlyTheHighlight) {

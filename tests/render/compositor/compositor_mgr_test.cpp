@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/errors/general_messages.h"
-#include "pixmap/win_gdi_pixmap.h"
+#include "pixmap/win_pixmap.h"
 #include "render/renderers/compositor_pixmap_context.h"
 #include "render/renderers/render_bot_gdi.h"
 #include "render/renderers/render_bot_gl.h"
@@ -57,10 +57,10 @@ TEST(CompositorMgr, InitializingMakesTheDrawingLibrarysBotActive) {
 
 TEST(CompositorMgr, ContextsOverPixmapsDeleteThemOnlyWhenTheyOwnThem) {
     CompositorMgr manager;
-    auto borrowed = std::make_unique<WinGDIPIPixmap>(8, 8, 32);
+    auto borrowed = std::make_unique<WinPIPixmap>(kInBitmap, 8, 8, 32);
     CompositorPixmapContext& context = manager.NewPixmapContext(borrowed.get());
     EXPECT_EQ(context.GetClip(), PiRect(0, 0, 8, 8));
-    context.SetPixmap(std::make_unique<WinGDIPIPixmap>(4, 2, 24));  // The borrowed one survives.
+    context.SetPixmap(std::make_unique<WinPIPixmap>(kInBitmap, 4, 2, 24));  // The borrowed one survives.
     EXPECT_TRUE(context.OwnsPixmap());
     EXPECT_EQ(borrowed->GetWidth(), 8);
     EXPECT_EQ(context.GetClip(), PiRect(0, 0, 4, 2));
@@ -70,7 +70,7 @@ TEST(CompositorMgr, ContextsOverPixmapsDeleteThemOnlyWhenTheyOwnThem) {
 }
 
 TEST(CompositorMgr, AContextClipsTheDrawingOfItsPixmap) {
-    WinGDIPIPixmap pixmap(20, 10, 32);
+    WinPIPixmap pixmap(kInBitmap, 20, 10, 32);
     CompositorMgr manager;
     manager.Initialize();
     CompositorPixmapContext& context = manager.NewPixmapContext(&pixmap);

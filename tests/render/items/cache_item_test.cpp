@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "pixmap/win_gdi_pixmap.h"
 #include "pixmap/win_pixmap.h"
 #include "render/compositor/compositor_mgr.h"
 #include "render/compositor/menu_compositor.h"
@@ -33,8 +32,8 @@ public:
 };
 
 /// A 32-bit picture of one colour.
-std::unique_ptr<WinGDIPIPixmap> Filled(std::int32_t width, std::int32_t height, PixelColor color) {
-    auto pixmap = std::make_unique<WinGDIPIPixmap>(width, height, 32);
+std::unique_ptr<WinPIPixmap> Filled(std::int32_t width, std::int32_t height, PixelColor color) {
+    auto pixmap = std::make_unique<WinPIPixmap>(kInBitmap, width, height, 32);
     const PixLock lock(*pixmap);
     for (std::int32_t y = 0; y < height; ++y) {
         for (std::int32_t x = 0; x < width; ++x) pixmap->SetRGBA(y, x, color);
@@ -118,7 +117,8 @@ TEST_F(CacheItemTest, CachesAreFiledByIdsAndRefusePicturesOfTheWrongKind) {
     EXPECT_EQ(item_.AddCache(std::move(released)), 3U);
 
     EXPECT_QK_X(item_.cache.SetAlpha(std::make_unique<WinPIPixmap>(2, 2, 24)), QK_X::kAssertionCode);
-    EXPECT_QK_X(item_.cache.SetFrame(std::make_unique<WinGDIPIPixmap>(2, 2, 32)), QK_X::kAssertionCode);
+    EXPECT_QK_X(item_.cache.SetFrame(std::make_unique<WinPIPixmap>(kInBitmap, 2, 2, 32)),
+                QK_X::kAssertionCode);
     EXPECT_FALSE(item_.cache.HasFrame());
 
     item_.cache.SetSource(Filled(2, 2, {1, 2, 3, 255}));

@@ -5,7 +5,6 @@
 #include "model/project/navigation/entry_point_editor.h"
 #include "model/project/navigation/jump_commands.h"
 #include "model/project/pgc/pgc_array.h"
-#include "pixmap/win_gdi_pixmap.h"
 #include "pixmap/win_pixmap.h"
 #include "render/compositor/compositor_mgr.h"
 #include "render/compositor/menu_compositor.h"
@@ -20,8 +19,8 @@ struct InitializedManager : CompositorMgr {
     InitializedManager() { Initialize(); }
 };
 
-std::unique_ptr<WinGDIPIPixmap> Solid(PixelColor color) {
-    auto picture = std::make_unique<WinGDIPIPixmap>(40, 30, 32);
+std::unique_ptr<WinPIPixmap> Solid(PixelColor color) {
+    auto picture = std::make_unique<WinPIPixmap>(kInBitmap, 40, 30, 32);
     const PixLock lock(*picture);
     for (std::int32_t y = 0; y < 30; ++y) {
         for (std::int32_t x = 0; x < 40; ++x) picture->SetRGBA(y, x, color);

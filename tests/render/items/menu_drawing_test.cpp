@@ -15,7 +15,7 @@
 #include "model/menus/menu_fixture.h"
 #include "model/menus/values/sub_rect_editor.h"
 #include "model/project/settings/zr_overview_editor.h"
-#include "pixmap/win_gdi_pixmap.h"
+#include "pixmap/win_pixmap.h"
 #include "render/compositor/compositor_mgr.h"
 #include "render/compositor/menu_compositor.h"
 #include "render/items/image_item.h"
@@ -38,9 +38,9 @@ struct InitializedManager : CompositorMgr {
 };
 
 /// A 32-bit picture that `paint` colours pixel by pixel, from its column and line.
-std::unique_ptr<WinGDIPIPixmap> Picture(std::int32_t width, std::int32_t height,
-                                        const std::function<PixelColor(std::int32_t, std::int32_t)>& paint) {
-    auto picture = std::make_unique<WinGDIPIPixmap>(width, height, 32);
+std::unique_ptr<WinPIPixmap> Picture(std::int32_t width, std::int32_t height,
+                                     const std::function<PixelColor(std::int32_t, std::int32_t)>& paint) {
+    auto picture = std::make_unique<WinPIPixmap>(kInBitmap, width, height, 32);
     const PixLock lock(*picture);
     for (std::int32_t y = 0; y < height; ++y) {
         for (std::int32_t x = 0; x < width; ++x) picture->SetRGBA(picture->RowOfLine(y), x, paint(x, y));
@@ -48,13 +48,13 @@ std::unique_ptr<WinGDIPIPixmap> Picture(std::int32_t width, std::int32_t height,
     return picture;
 }
 
-std::unique_ptr<WinGDIPIPixmap> Grey(std::int32_t width, std::int32_t height) {
+std::unique_ptr<WinPIPixmap> Grey(std::int32_t width, std::int32_t height) {
     return Picture(width, height, [](auto, auto) { return PixelColor{kGrey, kGrey, kGrey}; });
 }
-std::unique_ptr<WinGDIPIPixmap> Green() {
+std::unique_ptr<WinPIPixmap> Green() {
     return Picture(160, 120, [](auto, auto) { return PixelColor{0, 255, 0}; });
 }
-std::unique_ptr<WinGDIPIPixmap> HalfGreen() {
+std::unique_ptr<WinPIPixmap> HalfGreen() {
     return Picture(160, 120, [](std::int32_t x, auto) {
         return PixelColor{0, 255, 0, static_cast<std::uint8_t>(x < 80 ? 0 : 255)};
     });

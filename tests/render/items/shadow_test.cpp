@@ -9,7 +9,7 @@
 #include "model/menus/values/hsl_editor.h"
 #include "model/menus/values/shadow_editor.h"
 #include "model/project/settings/zr_overview_editor.h"
-#include "pixmap/win_gdi_pixmap.h"
+#include "pixmap/win_pixmap.h"
 #include "render/compositor/compositor_mgr.h"
 #include "render/compositor/menu_compositor.h"
 #include "render/items/cache_item.h"
@@ -67,7 +67,7 @@ protected:
         const float grey = 175.0F / 255;
         bot.FillRect(compositor_.GetPixmapContext(), PiFRect::FromPiRect(compositor_.GetDestRect()), 0,
                      {grey, grey, grey, 1});
-        auto picture = std::make_unique<WinGDIPIPixmap>(160, 120, 32);
+        auto picture = std::make_unique<WinPIPixmap>(kInBitmap, 160, 120, 32);
         {
             const PixLock lock(*picture);
             for (std::int32_t y = 0; y < 120; ++y) {
@@ -161,7 +161,7 @@ TEST_F(ShadowTest, SourcesKeepTheFramesLinesAtFullAndHalfSize) {
         }
         item.cache.SetFrame(std::move(frame));
         ASSERT_TRUE(item.SourceFromFrame(item.cache));
-        const WinGDIPIPixmap& full = *item.cache.GetSource();
+        const WinPIPixmap& full = *item.cache.GetSource();
         EXPECT_EQ(full.GetBounds(), PiRect(PiPoint{}, PiSize(4, 4)));
         {
             const PixLock lock(full);
@@ -172,7 +172,7 @@ TEST_F(ShadowTest, SourcesKeepTheFramesLinesAtFullAndHalfSize) {
             }
         }
         ASSERT_TRUE(item.SourceFromFrameHalf(item.cache));
-        const WinGDIPIPixmap& half = *item.cache.GetSource();
+        const WinPIPixmap& half = *item.cache.GetSource();
         EXPECT_EQ(half.GetBounds(), PiRect(PiPoint{}, PiSize(2, 2)));
     }
 }

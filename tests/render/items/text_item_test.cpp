@@ -12,7 +12,6 @@
 #include "model/menus/values/shadow_editor.h"
 #include "model/menus/values/sub_rect_editor.h"
 #include "model/project/settings/zr_overview_editor.h"
-#include "pixmap/win_gdi_pixmap.h"
 #include "pixmap/win_pixmap.h"
 #include "render/compositor/compositor_mgr.h"
 #include "render/compositor/menu_compositor.h"

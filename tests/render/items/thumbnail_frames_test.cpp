@@ -20,7 +20,6 @@
 #include "model/project/tracks/segment_editor.h"
 #include "model/project/tracks/track_editor.h"
 #include "model/streams/highlight/hli_color_editor.h"
-#include "pixmap/win_gdi_pixmap.h"
 #include "pixmap/win_pixmap.h"
 #include "render/compositor/compositor_mgr.h"
 #include "render/compositor/menu_compositor.h"

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "pixmap/graphics.h"
-#include "pixmap/win_gdi_pixmap.h"
+#include "pixmap/win_pixmap.h"
 #include "render/compositor/compositor_mgr.h"
 #include "render/items/gdiplus_text_box_utils.h"
 #include "render/items/primitives.h"
@@ -56,8 +56,8 @@ protected:
 };
 
 /// 360 x 240, 24 bits: red rises to the right, green falls, blue is flat.
-std::unique_ptr<WinGDIPIPixmap> Ramp() {
-    auto ramp = std::make_unique<WinGDIPIPixmap>(360, 240, 24);
+std::unique_ptr<WinPIPixmap> Ramp() {
+    auto ramp = std::make_unique<WinPIPixmap>(kInBitmap, 360, 240, 24);
     const PixLock lock(*ramp);
     for (std::int32_t y = 0; y < 240; ++y) {
         for (std::int32_t x = 0; x < 360; ++x) {
@@ -69,8 +69,8 @@ std::unique_ptr<WinGDIPIPixmap> Ramp() {
 }
 
 /// The scene that every bot that draws must draw alike, on opaque black.
-std::unique_ptr<WinGDIPIPixmap> DrawScene(RenderBot& bot, CompositorMgr& manager, const PIPixmap& ramp) {
-    auto pixmap = std::make_unique<WinGDIPIPixmap>(kWidth, kHeight, 32);
+std::unique_ptr<WinPIPixmap> DrawScene(RenderBot& bot, CompositorMgr& manager, const PIPixmap& ramp) {
+    auto pixmap = std::make_unique<WinPIPixmap>(kInBitmap, kWidth, kHeight, 32);
     pixmap->LockPixels();
     for (std::int32_t y = 0; y < kHeight; ++y) {
         for (std::int32_t x = 0; x < kWidth; ++x) pixmap->SetRGBA(y, x, {0, 0, 0, 255});
@@ -114,9 +114,9 @@ bool EachNearOne(const std::vector<PiPoint>& points, const std::vector<PiPoint>&
 }
 
 TEST_F(Bots, TheDrawingLibraryAndOpenGLDrawTheSameScene) {
-    const std::unique_ptr<WinGDIPIPixmap> ramp = Ramp();
-    const std::unique_ptr<WinGDIPIPixmap> gdi = DrawScene(Bot(kGDIBotIndex), manager_, *ramp);
-    const std::unique_ptr<WinGDIPIPixmap> gl = DrawScene(Bot(kGLBotIndex), manager_, *ramp);
+    const std::unique_ptr<WinPIPixmap> ramp = Ramp();
+    const std::unique_ptr<WinPIPixmap> gdi = DrawScene(Bot(kGDIBotIndex), manager_, *ramp);
+    const std::unique_ptr<WinPIPixmap> gl = DrawScene(Bot(kGLBotIndex), manager_, *ramp);
 
     EXPECT_EQ(At(*gdi, 120, 60), (PixelColor{255, 127, 0}));
     EXPECT_TRUE(Near(At(*gl, 120, 60), {255, 127, 0}, 1));
@@ -141,9 +141,9 @@ TEST_F(Bots, TheDrawingLibraryAndOpenGLDrawTheSameScene) {
 }
 
 TEST_F(Bots, TheBotThatDrawsNothingChangesNoPixel) {
-    const std::unique_ptr<WinGDIPIPixmap> ramp = Ramp();
+    const std::unique_ptr<WinPIPixmap> ramp = Ramp();
     RenderBot& nothing = Bot(kD3DBotIndex);
-    auto copy = std::make_unique<WinGDIPIPixmap>();
+    auto copy = std::make_unique<WinPIPixmap>(kInBitmap);
     copy->Copy(*ramp);
     CompositorPixmapContext& context = manager_.NewPixmapContext(std::move(copy));
     nothing.ClearToDefault(context);
@@ -159,7 +159,7 @@ TEST_F(Bots, OpenGLCountsRowsFromTheBottomAndClearsOnlyToItsDefault) {
     EXPECT_EQ(gl.DeviceRect(PiRect({10, 20}, {100, 50}), 480), PiRect({10, 410}, {100, 50}));
     EXPECT_EQ(Bot(kGDIBotIndex).DeviceRect(PiRect({10, 20}, {100, 50}), 480), PiRect({10, 20}, {100, 50}));
 
-    WinGDIPIPixmap pixmap(16, 8, 32);
+    WinPIPixmap pixmap(kInBitmap, 16, 8, 32);
     CompositorPixmapContext& context = ContextOver(pixmap);
     gl.Clear(context, kWhite);
     gl.Flush(context);
@@ -173,7 +173,7 @@ TEST_F(Bots, OpenGLCountsRowsFromTheBottomAndClearsOnlyToItsDefault) {
 
 TEST_F(Bots, OpenGLDrawsWhereItIsToldWhicheverContextDrewLast) {
     RenderBot& gl = Bot(kGLBotIndex);
-    WinGDIPIPixmap first(32, 32, 32), second(32, 32, 24);
+    WinPIPixmap first(kInBitmap, 32, 32, 32), second(kInBitmap, 32, 32, 24);
     CompositorPixmapContext& one = ContextOver(first);
     CompositorPixmapContext& two = ContextOver(second);
     gl.FillRect(one, PiFRect(0, 0, 4, 4), 0, kWhite);
@@ -193,7 +193,7 @@ protected:
         Bots::SetUp();
         picture_ = test::CachedMedia("bot_turns.png", "-f lavfi -i testsrc2=s=720x480 -frames:v 1");
         bgr_ = test::FfmpegOutput(picture_, "-f rawvideo -pix_fmt bgr24");
-        source_ = std::make_unique<WinGDIPIPixmap>(kWidth, kHeight, 24, std::span(bgr_));
+        source_ = std::make_unique<WinPIPixmap>(kInBitmap, kWidth, kHeight, 24, std::span(bgr_));
     }
 
     test::Bytes ImageMagick(const std::string& operation) const {
@@ -214,7 +214,7 @@ protected:
 
     std::string picture_;
     test::Bytes bgr_;
-    std::unique_ptr<WinGDIPIPixmap> source_;
+    std::unique_ptr<WinPIPixmap> source_;
 };
 
 TEST_F(Transforms, TurnsAndMirrorsExactlyAsImageMagickDoes) {
@@ -228,8 +228,8 @@ TEST_F(Transforms, TurnsAndMirrorsExactlyAsImageMagickDoes) {
         {[](RenderBot& b, CompositorPixmapContext& c) { b.FlipVertical(c); }, "-flip"},
     };
     for (const auto& [transform, operation] : cases) {
-        CompositorPixmapContext& working =
-            manager_.NewPixmapContext(std::make_unique<WinGDIPIPixmap>(kWidth, kHeight, 24, std::span(bgr_)));
+        CompositorPixmapContext& working = manager_.NewPixmapContext(
+            std::make_unique<WinPIPixmap>(kInBitmap, kWidth, kHeight, 24, std::span(bgr_)));
         transform(bot, working);
         EXPECT_EQ(Rows(*working.GetPixmap()), ImageMagick(operation)) << operation;
         manager_.DeletePixmapContext(working);
@@ -249,7 +249,7 @@ TEST_F(Transforms, KeepsThePixmapForAnAngleOtherThanAQuarterTurn) {
 TEST_F(Transforms, FitsAndScalesKeepingTheAspect) {
     auto& bot = static_cast<RenderBotGDI&>(Bot(kGDIBotIndex));
     CompositorPixmapContext& wide = ContextOver(*source_);
-    WinGDIPIPixmap tall_pixmap(480, 720, 24);
+    WinPIPixmap tall_pixmap(kInBitmap, 480, 720, 24);
     CompositorPixmapContext& tall = ContextOver(tall_pixmap);
     EXPECT_EQ(bot.FitRect(wide, PiRect({0, 0}, {640, 480})), PiRect({0, 27}, {640, 426}));
     EXPECT_EQ(bot.FitRect(tall, PiRect({0, 0}, {640, 480})), PiRect({160, 0}, {320, 480}));
@@ -267,7 +267,7 @@ TEST_F(Transforms, FitsAndScalesKeepingTheAspect) {
     EXPECT_EQ(tall.GetPixmap()->GetWidth(), 24);
     EXPECT_EQ(tall.GetPixmap()->GetHeight(), 36);
 
-    WinGDIPIPixmap empty;
+    WinPIPixmap empty{kInBitmap};
     CompositorPixmapContext& nothing = ContextOver(empty);
     bot.Resize(nothing, PiRect({0, 0}, {24, 36}));
     bot.Fit(nothing, PiRect({0, 0}, {24, 36}), kWhite);
@@ -288,7 +288,7 @@ TEST_F(Transforms, DuplicatesIntoAContextThatOwnsTheCopy) {
 
 TEST(RenderBotGDI, PaintsPensAndBrushesOfTheThreeKindsAndRefusesOthers) {
     EXPECT_EQ(ToGdiColor(PiColor{1.0F, 0.5F, 0.0F, 1.0F}), 0xFFFF7F00U);
-    WinGDIPIPixmap pixmap(16, 16, 32);
+    WinPIPixmap pixmap(kInBitmap, 16, 16, 32);
     CompositorMgr manager;
     manager.Initialize();
     RenderBot& bot = CompositorMgr::GetActiveBot();
@@ -332,7 +332,7 @@ TEST(RenderBotGDI, PaintsPensAndBrushesOfTheThreeKindsAndRefusesOthers) {
 }
 
 TEST(RenderBotGDI, DashesFromTheCornerAndExclusiveOrsLines) {
-    WinGDIPIPixmap pixmap(40, 20, 32);
+    WinPIPixmap pixmap(kInBitmap, 40, 20, 32);
     CompositorMgr manager;
     manager.Initialize();
     RenderBot& bot = CompositorMgr::GetActiveBot();

@@ -6,7 +6,7 @@
 
 #include "core/util/unicode.h"
 #include "model/menus/model/menu_text.h"
-#include "pixmap/win_gdi_pixmap.h"
+#include "pixmap/win_pixmap.h"
 #include "render/compositor/compositor_mgr.h"
 #include "render/items/gdiplus_text_box_utils.h"
 #include "render/items/primitives.h"
@@ -49,9 +49,9 @@ protected:
     void SetUp() override { manager_.Initialize(); }
 
     /// The words drawn at the top left of a pixmap of their own.
-    std::unique_ptr<WinGDIPIPixmap> Draw(const Words& words,
-                                         const std::function<void(RenderBot&)>& before = nullptr) {
-        auto pixmap = std::make_unique<WinGDIPIPixmap>(kWidth, kHeight, 32);
+    std::unique_ptr<WinPIPixmap> Draw(const Words& words,
+                                      const std::function<void(RenderBot&)>& before = nullptr) {
+        auto pixmap = std::make_unique<WinPIPixmap>(kInBitmap, kWidth, kHeight, 32);
         CompositorPixmapContext& context = manager_.NewPixmapContext(pixmap.get());
         RenderBot& bot = CompositorMgr::GetActiveBot();
         bot.Clear(context, words.background);
@@ -197,7 +197,7 @@ TEST_F(TextDrawing, HighlightsTheSelectedCharactersUnderTheText) {
     const auto highlighted = [&](std::int32_t start, std::int32_t end) {
         Words words;
         words.text = u"WWWWWW";
-        const std::unique_ptr<WinGDIPIPixmap> pixmap = Draw(words, [&](RenderBot& bot) {
+        const std::unique_ptr<WinPIPixmap> pixmap = Draw(words, [&](RenderBot& bot) {
             bot.SetHighlightBrush(std::make_unique<PiSolidBrush>(kBlue));
             bot.selection_start_ = start;
             bot.selection_end_ = end;
@@ -223,7 +223,7 @@ TEST_F(TextDrawing, HighlightsTheSelectedCharactersUnderTheText) {
 
 TEST_F(TextDrawing, OutlinesInThePensColourOrBlackForAPatternPen) {
     const auto outlined = [&](const PiPen& pen) {
-        auto pixmap = std::make_unique<WinGDIPIPixmap>(kWidth, kHeight, 32);
+        auto pixmap = std::make_unique<WinPIPixmap>(kInBitmap, kWidth, kHeight, 32);
         CompositorPixmapContext& context = manager_.NewPixmapContext(pixmap.get());
         RenderBot& bot = CompositorMgr::GetActiveBot();
         bot.Clear(context, {0.5F, 0.5F, 0.5F, 1});

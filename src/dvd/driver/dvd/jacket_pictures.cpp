@@ -21,7 +21,6 @@
 #include "model/project/cache/dided_cache_editor.h"
 #include "model/project/root/zr_editor.h"
 #include "model/project/settings/zr_overview_editor.h"
-#include "pixmap/win_gdi_pixmap.h"
 #include "pixmap/win_pixmap.h"
 #include "schema/deduva/stream_ref.h"
 #include "sessions/basic_session_file_mgr.h"
@@ -161,7 +160,7 @@ void EncodeJacketStill(const WinPIPixmap& frame, bool ntsc, std::int32_t width, 
                        const FileSpec& still) {
     if (still.Exists()) still.Delete();
 
-    WinGDIPIPixmap scaled(width, height, 32);
+    WinPIPixmap scaled(kInBitmap, width, height, 32);
     scaled.StretchBits(frame, PiRect(0, 0, width, height), PiRect(0, 0, frame.GetWidth(), frame.GetHeight()));
     WinPIPixmap picture;
     picture.Copy(scaled);

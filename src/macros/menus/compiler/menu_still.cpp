@@ -15,7 +15,7 @@
 #include "model/project/root/zr_editor.h"
 #include "model/project/session_files/sf_editor.h"
 #include "model/project/settings/zr_overview_editor.h"
-#include "pixmap/win_gdi_pixmap.h"
+#include "pixmap/win_pixmap.h"
 #include "render/compositor/menu_compositor.h"
 #include "sessions/basic_session_file_mgr.h"
 #include "sessions/dvd_session.h"
@@ -66,9 +66,8 @@ PiRect CutSides(const PIPixmap& picture) {
 }
 
 /// The rendered 720-wide picture, cut and stretched to a narrower format.
-std::unique_ptr<WinGDIPIPixmap> Narrowed(const PIPixmap& picture, const StillFormat& format,
-                                         bool interpolated) {
-    auto narrow = std::make_unique<WinGDIPIPixmap>();
+std::unique_ptr<WinPIPixmap> Narrowed(const PIPixmap& picture, const StillFormat& format, bool interpolated) {
+    auto narrow = std::make_unique<WinPIPixmap>(kInBitmap);
     narrow->Allocate(format.width, format.height, kStillDepth);
     if (interpolated) {
         narrow->StretchBitsInterpolated(picture, narrow->GetBounds(), CutSides(picture),
@@ -101,7 +100,7 @@ const WinPIPixmap& DrawnPicture(const CompilerDrawing& drawing) {
 void ScaleBackground(const PIPixmap& drawn, PIPixmap& destination, bool top_row_first, short depth) {
     const std::int32_t height = drawn.GetHeight();
     const PiRect frame{PiPoint{}, PiSize(kMenuWidth, height)};
-    if (auto* gdi = dynamic_cast<WinGDIPIPixmap*>(&destination)) {
+    if (auto* gdi = InBitmapStorage(&destination)) {
         gdi->Allocate(kMenuWidth, height, depth);
         gdi->StretchBitsInterpolated(drawn, frame, frame, PIPixmap::PITransferMode::Copy,
                                      InterpolationQuality::HighQualityBicubic);
@@ -113,11 +112,8 @@ void ScaleBackground(const PIPixmap& drawn, PIPixmap& destination, bool top_row_
 
 /// The same picture in a pixmap of the same kind, so that the compositor can draw the next one meanwhile.
 std::unique_ptr<WinPIPixmap> ExactCopy(const WinPIPixmap& source) {
-    std::unique_ptr<WinPIPixmap> copy;
-    if (dynamic_cast<const WinGDIPIPixmap*>(&source) != nullptr)
-        copy = std::make_unique<WinGDIPIPixmap>();
-    else
-        copy = std::make_unique<WinPIPixmap>();
+    auto copy = source.GetStorage() == PixmapStorage::Bitmap ? std::make_unique<WinPIPixmap>(kInBitmap)
+                                                             : std::make_unique<WinPIPixmap>();
     copy->Copy(source);
     return copy;
 }
@@ -205,7 +201,7 @@ struct MenuCompiler::StillEncoding {
     }
     /// Scales the picture that the compositor drew, then encodes it.
     void EncodeDrawn() const {
-        WinGDIPIPixmap rendered;
+        WinPIPixmap rendered{kInBitmap};
         ScaleBackground(*drawn, rendered, true, kStillDepth);
         Encode(rendered);
     }
@@ -244,7 +240,7 @@ DVDStream MenuCompiler::FinishStill(StillEncoding& still) const {
 
 DVDStream MenuCompiler::CompileSecondStill() const {
     const DVDStream stream = GetMenuSecondStillStream(*session_, *pgc_, *menu_);
-    WinGDIPIPixmap rendered;
+    WinPIPixmap rendered{kInBitmap};
     RenderBackground(rendered, true, kStillDepth);
     return EncodeStill(stream, rendered, true);
 }

@@ -18,7 +18,6 @@
 #include "model/project/tracks/track_editor.h"
 #include "model/streams/session/session_file_editor.h"
 #include "pipes/plugin_encoder_pu_bitmap.h"
-#include "pixmap/win_gdi_pixmap.h"
 #include "pixmap/win_pixmap.h"
 #include "platform/clock.h"
 #include "platform/diagnostics.h"
@@ -281,11 +280,11 @@ std::int64_t MotionMenuCompositor::Process(DidedPipes::OpenTickler tickler, std:
             if (pending[index] == 0) continue;  // an ended source keeps its last picture
             std::unique_ptr<WinPIPixmap> taken = sources_[index].reader->GetCurrentFrame();
             if (!taken) continue;
-            std::unique_ptr<WinGDIPIPixmap> picture;
-            if (taken->GetDepth() == 32 && dynamic_cast<WinGDIPIPixmap*>(taken.get())) {
-                picture.reset(static_cast<WinGDIPIPixmap*>(taken.release()));
+            std::unique_ptr<WinPIPixmap> picture;
+            if (taken->GetDepth() == 32 && taken->GetStorage() == PixmapStorage::Bitmap) {
+                picture = std::move(taken);
             } else {
-                picture = std::make_unique<WinGDIPIPixmap>(taken->GetWidth(), taken->GetHeight(), 32);
+                picture = std::make_unique<WinPIPixmap>(kInBitmap, taken->GetWidth(), taken->GetHeight(), 32);
                 CopyPicture(*taken, *picture);
             }
             const MenuCore::MenuItemEditor& item = sources_[index].info.item;

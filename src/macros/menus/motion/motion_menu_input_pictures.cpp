@@ -4,7 +4,7 @@
 #include "core/errors/qk_x.h"
 #include "macros/menus/motion/motion_menu_input_reader.h"
 #include "macros/menus/motion/picture_copy.h"
-#include "pixmap/win_gdi_pixmap.h"
+#include "pixmap/win_pixmap.h"
 
 // How the reader's grabbed buffers become the pictures in its queue, on the graph's streaming thread; how
 // the graph is built is in motion_menu_input_graph.cpp, and how it plays in the reader's own file.
@@ -75,16 +75,16 @@ void MotionMenuInputReader::OnGrabberSample(double time, const std::uint8_t* buf
     }
 }
 
-std::unique_ptr<WinGDIPIPixmap> MotionMenuInputReader::ScaledPicture(const std::uint8_t* buffer,
-                                                                     std::int32_t length) const {
-    const auto stride = static_cast<std::size_t>(WinGDIPIPixmap::OwnStride(source_width_, 24));
+std::unique_ptr<WinPIPixmap> MotionMenuInputReader::ScaledPicture(const std::uint8_t* buffer,
+                                                                  std::int32_t length) const {
+    const auto stride = static_cast<std::size_t>(WinPIPixmap::OwnStride(source_width_, 24));
     const std::size_t wanted = stride * static_cast<std::size_t>(source_height_);
     if (!buffer || length < 0 || static_cast<std::size_t>(length) < wanted)
         QK_X::ThrowQKErr(QK_X::kAssertionCode, "A grabbed picture is smaller than its format");
     // The grabber's rows come bottom line first, as the wrapper reads them in place.
-    WinGDIPIPixmap source(source_width_, source_height_, 24,
-                          std::span(const_cast<std::uint8_t*>(buffer), wanted), true, true);
-    auto scaled = std::make_unique<WinGDIPIPixmap>(output_width_, output_height_, 32);
+    WinPIPixmap source(kInBitmap, source_width_, source_height_, 24,
+                       std::span(const_cast<std::uint8_t*>(buffer), wanted), true, true);
+    auto scaled = std::make_unique<WinPIPixmap>(kInBitmap, output_width_, output_height_, 32);
     // A picture of the item's size only changes its depth, which goes row by row.
     if (!ScalesIdentically() || Crops() || !CopyPictureByLines(source, *scaled)) ScaleImage(source, *scaled);
     return scaled;
@@ -115,7 +115,7 @@ void MotionMenuInputReader::QueueFrame(double time, const std::uint8_t* buffer, 
             return;
         }
     }
-    std::unique_ptr<WinGDIPIPixmap> picture = ScaledPicture(buffer, length);
+    std::unique_ptr<WinPIPixmap> picture = ScaledPicture(buffer, length);
     {
         std::lock_guard lock(mutex_);
         if (!RunStopToken().stop_requested()) queue_.push_back({time, std::move(picture)});

@@ -17,7 +17,7 @@
 #include "decoders/graph/pin.h"
 #include "decoders/graph/utils/sample_grabber_support.h"
 #include "feedback/debug_log_file.h"
-#include "pixmap/win_gdi_pixmap.h"
+#include "pixmap/win_pixmap.h"
 #include "platform/diagnostics.h"
 
 namespace MotionMenu {

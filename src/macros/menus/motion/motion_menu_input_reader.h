@@ -12,7 +12,7 @@ namespace DirectShow {
 class Filter;
 }  // namespace DirectShow
 
-class WinGDIPIPixmap;
+class WinPIPixmap;
 
 namespace MotionMenu {
 
@@ -84,7 +84,7 @@ private:
                          std::unique_lock<std::mutex>& grabber_lock);
     void QueueFrame(double time, const std::uint8_t* buffer, std::int32_t length,
                     std::unique_lock<std::mutex>& grabber_lock);
-    std::unique_ptr<WinGDIPIPixmap> ScaledPicture(const std::uint8_t* buffer, std::int32_t length) const;
+    std::unique_ptr<WinPIPixmap> ScaledPicture(const std::uint8_t* buffer, std::int32_t length) const;
 
     void BuildStreamGraph();
     void BuildFileGraph();

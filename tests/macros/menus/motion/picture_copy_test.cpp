@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include "pixmap/win_gdi_pixmap.h"
 #include "pixmap/win_pixmap.h"
 
 namespace {
@@ -21,14 +20,14 @@ std::unique_ptr<WinPIPixmap> Plain(std::int32_t width, std::int32_t height, int 
 }
 
 std::unique_ptr<WinPIPixmap> Drawable(std::int32_t width, std::int32_t height, int depth) {
-    return std::make_unique<WinGDIPIPixmap>(width, height, depth);
+    return std::make_unique<WinPIPixmap>(kInBitmap, width, height, depth);
 }
 
 /// A 24-bit picture over memory that holds it bottom line first, as a grabbed frame comes.
 std::unique_ptr<WinPIPixmap> Grabbed(std::int32_t width, std::int32_t height) {
     static std::vector<std::uint8_t> memory;
-    memory.assign(static_cast<std::size_t>(WinGDIPIPixmap::OwnStride(width, 24) * height), 0);
-    return std::make_unique<WinGDIPIPixmap>(width, height, 24, std::span(memory), true, true);
+    memory.assign(static_cast<std::size_t>(WinPIPixmap::OwnStride(width, 24) * height), 0);
+    return std::make_unique<WinPIPixmap>(kInBitmap, width, height, 24, std::span(memory), true, true);
 }
 
 /// A picture of many colours; with `see_through`, some pixels of its lower part let what lies beneath

@@ -1,5 +1,3 @@
-#include "pixmap/win_gdi_pixmap.h"
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +10,7 @@
 #include "pixmap/packed_dib.h"
 #include "pixmap/packed_index.h"
 #include "pixmap/stretch.h"
+#include "pixmap/win_pixmap.h"
 
 namespace {
 
@@ -64,7 +63,7 @@ void WriteIndex(std::uint8_t* line, std::int32_t column, int depth, std::uint8_t
 
 /// Makes `target` hold the picture of `source`, which has its size: indexes and palette as they are, other
 /// pixels converted to the target's format.
-void CopyPicture(WinGDIPIPixmap& target, const PIPixmap& source) {
+void CopyPicture(WinPIPixmap& target, const PIPixmap& source) {
     const PixLock source_lock(source);
     const PixLock target_lock(target);
     if (!target.IsIndexed() || !source.IsIndexed()) {
@@ -83,41 +82,75 @@ void CopyPicture(WinGDIPIPixmap& target, const PIPixmap& source) {
 
 }  // namespace
 
-WinGDIPIPixmap::WinGDIPIPixmap() = default;
+WinPIPixmap::WinPIPixmap(InBitmap) : drawn_(std::make_unique<BitmapImage>()) {}
 
-WinGDIPIPixmap::WinGDIPIPixmap(std::int32_t width, std::int32_t height, int depth,
-                               std::span<std::uint8_t> bits, bool use_bits, bool bits_bottom_up) {
-    init(width, height, depth, bits, use_bits, bits_bottom_up);
+WinPIPixmap::WinPIPixmap(InBitmap, std::int32_t width, std::int32_t height, int depth,
+                         std::span<std::uint8_t> bits, bool use_bits, bool bits_bottom_up)
+    : WinPIPixmap(kInBitmap) {
+    InitBitmap(width, height, depth, bits, use_bits, bits_bottom_up);
 }
 
-WinGDIPIPixmap::WinGDIPIPixmap(const BitmapInfo& header, std::span<std::uint8_t> bits, bool use_bits) {
-    init(header, bits, use_bits);
+WinPIPixmap::WinPIPixmap(InBitmap, const BitmapInfo& header, std::span<std::uint8_t> bits, bool use_bits)
+    : WinPIPixmap(kInBitmap) {
+    InitBitmap(header, bits, use_bits);
 }
 
-WinGDIPIPixmap::WinGDIPIPixmap(std::int32_t width, std::int32_t height, const PIPixmap* device) {
-    init(width, height, device);
+WinPIPixmap::WinPIPixmap(InBitmap, std::int32_t width, std::int32_t height, const PIPixmap*)
+    : WinPIPixmap(kInBitmap) {
+    // The screen, and every drawing context, draw 32 bits with straight alpha.
+    InitBitmap(width, height, BitsPerPixel(kScreenFormat), {}, false, false);
 }
 
-WinGDIPIPixmap::WinGDIPIPixmap(std::unique_ptr<Bitmap> bitmap) {
+WinPIPixmap::WinPIPixmap(InBitmap, std::unique_ptr<Bitmap> bitmap) : WinPIPixmap(kInBitmap) {
     Require(bitmap != nullptr);
     Adopt(std::move(bitmap), nullptr);
 }
 
-WinGDIPIPixmap::~WinGDIPIPixmap() { ReleaseBitmap(); }
+WinPIPixmap::WinPIPixmap(const WinPIPixmap& other)
+    : PIPixmap(other), image_(other.image_ ? std::make_unique<DibImage>(*other.image_) : nullptr) {
+    if (!other.drawn_) return;
+    drawn_ = std::make_unique<BitmapImage>();
+    drawn_->quality = other.drawn_->quality;
+    CopyIntoBitmap(other);
+}
 
-std::int32_t WinGDIPIPixmap::OwnStride(std::int32_t width, int depth) {
+WinPIPixmap::WinPIPixmap(WinPIPixmap&& other) noexcept = default;
+
+WinPIPixmap& WinPIPixmap::operator=(const WinPIPixmap& other) {
+    if (this != &other) *this = WinPIPixmap(other);
+    return *this;
+}
+
+WinPIPixmap& WinPIPixmap::operator=(WinPIPixmap&& other) noexcept {
+    if (this != &other) {
+        if (drawn_) ReleaseBitmap();
+        image_ = std::move(other.image_);
+        drawn_ = std::move(other.drawn_);
+    }
+    return *this;
+}
+
+WinPIPixmap::~WinPIPixmap() {
+    if (drawn_) ReleaseBitmap();
+}
+
+std::int32_t WinPIPixmap::OwnStride(std::int32_t width, int depth) {
     return static_cast<std::int32_t>((std::int64_t{width} * std::max(1, depth / 8) + 3) / 4 * 4);
 }
 
-void WinGDIPIPixmap::Adopt(std::unique_ptr<Bitmap> bitmap, std::unique_ptr<std::uint8_t[]> memory) {
+void WinPIPixmap::Adopt(std::unique_ptr<Bitmap> bitmap, std::unique_ptr<std::uint8_t[]> memory) {
     ReleaseBitmap();
-    bitmap_ = std::move(bitmap);
-    own_memory_ = std::move(memory);
-    top_row_first_ = bitmap_->GetStride() < 0;
+    drawn_->bitmap = std::move(bitmap);
+    drawn_->own_memory = std::move(memory);
+    drawn_->top_row_first = drawn_->bitmap->GetStride() < 0;
 }
 
-void WinGDIPIPixmap::init(std::int32_t width, std::int32_t height, int depth, std::span<std::uint8_t> bits,
-                          bool use_bits, bool bits_bottom_up) {
+void WinPIPixmap::AdoptFrom(WinPIPixmap& made) {
+    Adopt(std::move(made.drawn_->bitmap), std::move(made.drawn_->own_memory));
+}
+
+void WinPIPixmap::InitBitmap(std::int32_t width, std::int32_t height, int depth, std::span<std::uint8_t> bits,
+                             bool use_bits, bool bits_bottom_up) {
     const BitmapFormat format = FormatOfDepth(depth);
     Require(format != BitmapFormat::Undefined && width >= 0 && width <= PackedDibUtils::kLargestExtent &&
             std::abs(height) <= PackedDibUtils::kLargestExtent);
@@ -160,7 +193,7 @@ void WinGDIPIPixmap::init(std::int32_t width, std::int32_t height, int depth, st
     Adopt(std::move(bitmap), std::move(memory));
 }
 
-void WinGDIPIPixmap::init(const BitmapInfo& header, std::span<std::uint8_t> bits, bool use_bits) {
+void WinPIPixmap::InitBitmap(const BitmapInfo& header, std::span<std::uint8_t> bits, bool use_bits) {
     const BitmapFormat format = FormatOfHeader(header);
     const std::int32_t width = header.width;
     const std::int32_t height = std::abs(header.height);
@@ -191,58 +224,36 @@ void WinGDIPIPixmap::init(const BitmapInfo& header, std::span<std::uint8_t> bits
     }
 
     const int depth = header.bit_count;
-    WinGDIPIPixmap made(width, height, depth);
+    WinPIPixmap made(kInBitmap, width, height, depth);
     if (bits.empty()) {
-        if (made.IsIndexed()) made.bitmap_->SetPalette(PaletteOf(header));
+        if (made.IsIndexed()) made.drawn_->bitmap->SetPalette(PaletteOf(header));
     } else if (depth >= 24) {
         // Copied byte for byte, so that a fourth byte of alpha survives the way through a bitmap file.
         const std::unique_ptr<Bitmap> picture = over_bits();
         for (std::int32_t y = 0; y < height; ++y)
-            std::memcpy(made.bitmap_->Line(y), picture->Line(y), static_cast<std::size_t>(width) * depth / 8);
+            std::memcpy(made.drawn_->bitmap->Line(y), picture->Line(y),
+                        static_cast<std::size_t>(width) * depth / 8);
     } else {
-        const WinGDIPIPixmap picture(over_bits());
+        const WinPIPixmap picture(kInBitmap, over_bits());
         CopyPicture(made, picture);
     }
-    Adopt(std::move(made.bitmap_), std::move(made.own_memory_));
+    AdoptFrom(made);
 }
 
-void WinGDIPIPixmap::init(std::int32_t width, std::int32_t height, const PIPixmap*) {
-    // The screen, and every drawing context, draw 32 bits with straight alpha.
-    init(width, height, BitsPerPixel(kScreenFormat), {}, false, false);
-}
-
-void WinGDIPIPixmap::init(BitmapInfo info, std::span<const std::uint8_t> bits) {
-    // Copies only: the rows are read, never written.
-    init(info, std::span(const_cast<std::uint8_t*>(bits.data()), bits.size()), false);
-}
-
-void WinGDIPIPixmap::Allocate(std::int32_t width, std::int32_t height, int depth, int) {
-    init(width, height, depth, {}, false, false);
-}
-
-void WinGDIPIPixmap::ReleaseImage() {
-    ReleaseBitmap();
-    WinPIPixmap::ReleaseImage();
-}
-
-bool WinGDIPIPixmap::Copy(const PIPixmap& source) {
-    if (&source == this) return true;
-    WinGDIPIPixmap made(source.GetWidth(), source.GetHeight(), source.GetDepth());
-    if (!made.bitmap_) {
+bool WinPIPixmap::CopyIntoBitmap(const PIPixmap& source) {
+    WinPIPixmap made(kInBitmap, source.GetWidth(), source.GetHeight(), source.GetDepth());
+    if (!made.drawn_->bitmap) {
         ReleaseBitmap();
         return true;
     }
     CopyPicture(made, source);
-    Adopt(std::move(made.bitmap_), std::move(made.own_memory_));
+    AdoptFrom(made);
     return true;
 }
 
-PiRect WinGDIPIPixmap::CropToRect(const PiRect& area) {
-    PiRect clipped = area;
-    clipped.ClipTo(GetBounds());
-    if (clipped == GetBounds() || !bitmap_) return clipped;
-
-    std::unique_ptr<Bitmap> part = clipped.IsEmpty() ? nullptr : bitmap_->Clone(clipped);
+PiRect WinPIPixmap::CropBitmap(const PiRect& clipped) {
+    if (!drawn_->bitmap) return clipped;
+    std::unique_ptr<Bitmap> part = clipped.IsEmpty() ? nullptr : drawn_->bitmap->Clone(clipped);
     if (part)
         Adopt(std::move(part), nullptr);
     else
@@ -250,27 +261,9 @@ PiRect WinGDIPIPixmap::CropToRect(const PiRect& area) {
     return clipped;
 }
 
-bool WinGDIPIPixmap::ConvertFromDIB(const BitmapInfo& info, std::span<const std::uint8_t> bits) {
-    if (info.bit_count == 0 && bits.empty()) return false;
-    init(info, bits);
-    return true;
-}
-
-bool WinGDIPIPixmap::ConvertFromDIBInPlace(const BitmapInfo& info, std::span<std::uint8_t> bits) {
-    if (info.bit_count == 0 && bits.empty()) return false;
-    init(info, bits, true);
-    return true;
-}
-
-std::int32_t WinGDIPIPixmap::GetWidth() const { return bitmap_ ? bitmap_->GetWidth() : 0; }
-
-std::int32_t WinGDIPIPixmap::GetHeight() const { return bitmap_ ? bitmap_->GetHeight() : 0; }
-
-int WinGDIPIPixmap::GetDepth() const { return bitmap_ ? BitsPerPixel(bitmap_->GetFormat()) : 0; }
-
-PIPixmap::PixelFormatType WinGDIPIPixmap::GetPixelFormat() const {
-    if (!bitmap_) return PixelFormatType::None;
-    switch (bitmap_->GetFormat()) {
+PIPixmap::PixelFormatType WinPIPixmap::BitmapPixelFormat() const {
+    if (!drawn_->bitmap) return PixelFormatType::None;
+    switch (drawn_->bitmap->GetFormat()) {
         case BitmapFormat::Indexed1: return PixelFormatType::Indexed1;
         case BitmapFormat::Indexed4: return PixelFormatType::Indexed4;
         case BitmapFormat::Indexed8: return PixelFormatType::Indexed8;
@@ -290,152 +283,124 @@ PIPixmap::PixelFormatType WinGDIPIPixmap::GetPixelFormat() const {
     }
 }
 
-bool WinGDIPIPixmap::BlendsWhenDrawn() const { return bitmap_ && HasAlphaChannel(bitmap_->GetFormat()); }
-
-void WinGDIPIPixmap::LockPixels() const {
-    if (!bitmap_ || lock_) return;
+void WinPIPixmap::LockPixels() const {
+    if (!drawn_ || !drawn_->bitmap || drawn_->lock) return;
     auto data = std::make_unique<BitmapData>();
-    if (bitmap_->LockBits(*data) == GraphicsStatus::Ok) lock_ = std::move(data);
+    if (drawn_->bitmap->LockBits(*data) == GraphicsStatus::Ok) drawn_->lock = std::move(data);
 }
 
-void WinGDIPIPixmap::UnlockPixels() const {
-    if (!lock_) return;
-    bitmap_->UnlockBits();
-    lock_.reset();
+bool WinPIPixmap::PixelsLocked() const { return drawn_ && drawn_->lock != nullptr; }
+
+void WinPIPixmap::UnlockPixels() const {
+    if (!drawn_ || !drawn_->lock) return;
+    drawn_->bitmap->UnlockBits();
+    drawn_->lock.reset();
 }
 
-std::uint8_t* WinGDIPIPixmap::GetPixels() { return lock_ ? lock_->scan0 : nullptr; }
-
-const std::uint8_t* WinGDIPIPixmap::GetConstScanLine(std::int32_t row) const {
-    Require(lock_ != nullptr);
-    if (row < 0 || row >= lock_->height) return nullptr;
-    return lock_->scan0 + std::ptrdiff_t{row} * lock_->stride;
+std::uint8_t* WinPIPixmap::GetPixels() {
+    if (!drawn_) return GetScanLine(0);
+    return drawn_->lock ? drawn_->lock->scan0 : nullptr;
 }
 
-std::uint8_t* WinGDIPIPixmap::PixelAddress(std::int32_t row, std::int32_t column) const {
-    const std::uint8_t* line = GetConstScanLine(row);
+const std::uint8_t* WinPIPixmap::BitmapLine(std::int32_t row) const {
+    const BitmapData* lock = drawn_->lock.get();
+    Require(lock != nullptr);
+    if (row < 0 || row >= lock->height) return nullptr;
+    return lock->scan0 + std::ptrdiff_t{row} * lock->stride;
+}
+
+std::uint8_t* WinPIPixmap::BitmapPixelAddress(std::int32_t row, std::int32_t column) const {
+    const std::uint8_t* line = BitmapLine(row);
     Require(line != nullptr && column >= 0 && column < GetWidth());
     return const_cast<std::uint8_t*>(line) + std::ptrdiff_t{column} * GetDepth() / 8;
 }
 
-std::uint8_t& WinGDIPIPixmap::Channel(std::int32_t row, std::int32_t column, PixelByte byte) {
-    Require(lock_ != nullptr);
-    const BitmapFormat format = bitmap_->GetFormat();
+std::uint8_t& WinPIPixmap::BitmapChannel(std::int32_t row, std::int32_t column, PixelByte byte) {
+    Require(drawn_->lock != nullptr);
+    const BitmapFormat format = drawn_->bitmap->GetFormat();
     const bool has_channel =
         format == BitmapFormat::Rgb24 || format == BitmapFormat::Rgb32 || format == BitmapFormat::Argb32;
     RequireFormat(has_channel && (byte != kAlphaByte || format == BitmapFormat::Argb32));
-    return PixelAddress(row, column)[byte];
+    return BitmapPixelAddress(row, column)[byte];
 }
 
-std::uint8_t& WinGDIPIPixmap::R(std::int32_t row, std::int32_t column) {
-    return Channel(row, column, kRedByte);
-}
-
-std::uint8_t& WinGDIPIPixmap::G(std::int32_t row, std::int32_t column) {
-    return Channel(row, column, kGreenByte);
-}
-
-std::uint8_t& WinGDIPIPixmap::B(std::int32_t row, std::int32_t column) {
-    return Channel(row, column, kBlueByte);
-}
-
-std::uint8_t& WinGDIPIPixmap::A(std::int32_t row, std::int32_t column) {
-    return Channel(row, column, kAlphaByte);
-}
-
-PixelColor WinGDIPIPixmap::GetRGB(std::int32_t row, std::int32_t column) const {
+PixelColor WinPIPixmap::BitmapRGB(std::int32_t row, std::int32_t column) const {
     std::uint32_t argb = kOpaque;
-    if (!bitmap_ || bitmap_->GetPixel(column, row, argb) != GraphicsStatus::Ok) return {};
+    if (!drawn_->bitmap || drawn_->bitmap->GetPixel(column, row, argb) != GraphicsStatus::Ok) return {};
     return UnpackArgb(argb).WithAlpha(PixelColor::kOpaque);
 }
 
-void WinGDIPIPixmap::SetRGB(std::int32_t row, std::int32_t column, PixelColor color) {
-    if (!bitmap_) return;
+void WinPIPixmap::SetBitmapRGB(std::int32_t row, std::int32_t column, PixelColor color) {
+    Bitmap* bitmap = drawn_->bitmap.get();
+    if (bitmap == nullptr) return;
     if (!IsIndexed()) {
-        bitmap_->SetPixel(column, row, ArgbOf(color));
+        bitmap->SetPixel(column, row, ArgbOf(color));
         return;
     }
     // An indexed bitmap takes the index of the nearest colour of its palette.
-    if (std::uint8_t* line = bitmap_->Line(row); line != nullptr && column >= 0 && column < GetWidth())
+    if (std::uint8_t* line = bitmap->Line(row); line != nullptr && column >= 0 && column < GetWidth())
         WriteIndex(line, column, GetDepth(), ColorTableFindIndex(color));
 }
 
-PixelColor WinGDIPIPixmap::GetRGBA(std::int32_t row, std::int32_t column) const {
+PixelColor WinPIPixmap::BitmapRGBA(std::int32_t row, std::int32_t column) const {
     RequireFormat(GetDepth() == 32);
-    const PixelColor color = LoadBgra(PixelAddress(row, column));
-    return bitmap_->GetFormat() == BitmapFormat::Rgb32 ? color.WithAlpha(PixelColor::kOpaque) : color;
+    const PixelColor color = LoadBgra(BitmapPixelAddress(row, column));
+    return drawn_->bitmap->GetFormat() == BitmapFormat::Rgb32 ? color.WithAlpha(PixelColor::kOpaque) : color;
 }
 
-void WinGDIPIPixmap::SetRGBA(std::int32_t row, std::int32_t column, PixelColor color) {
+void WinPIPixmap::SetBitmapRGBA(std::int32_t row, std::int32_t column, PixelColor color) {
     RequireFormat(GetDepth() == 32);
-    const bool keeps_alpha = bitmap_->GetFormat() != BitmapFormat::Rgb32;
-    StoreBgra(PixelAddress(row, column), keeps_alpha ? color : color.WithAlpha(PixelColor::kOpaque));
+    const bool keeps_alpha = drawn_->bitmap->GetFormat() != BitmapFormat::Rgb32;
+    StoreBgra(BitmapPixelAddress(row, column), keeps_alpha ? color : color.WithAlpha(PixelColor::kOpaque));
 }
 
-std::uint32_t WinGDIPIPixmap::GetColorTableEntryCount() const {
-    return bitmap_ && IsIndexed() ? static_cast<std::uint32_t>(bitmap_->GetPalette().size()) : 0;
+std::uint32_t WinPIPixmap::BitmapColorCount() const {
+    const Bitmap* bitmap = drawn_->bitmap.get();
+    return bitmap != nullptr && IsIndexed() ? static_cast<std::uint32_t>(bitmap->GetPalette().size()) : 0;
 }
 
-std::optional<PixelColor> WinGDIPIPixmap::GetColorTableEntry(std::uint8_t index) const {
-    if (index >= GetColorTableEntryCount()) return std::nullopt;
-    return UnpackArgb(bitmap_->GetPalette()[index]).WithAlpha(PixelColor::kOpaque);
+std::optional<PixelColor> WinPIPixmap::BitmapColor(std::uint8_t index) const {
+    if (index >= BitmapColorCount()) return std::nullopt;
+    return UnpackArgb(drawn_->bitmap->GetPalette()[index]).WithAlpha(PixelColor::kOpaque);
 }
 
-bool WinGDIPIPixmap::SetColorTableEntry(std::uint8_t index, PixelColor color) {
-    if (index >= GetColorTableEntryCount()) return false;
-    std::vector<std::uint32_t> palette = bitmap_->GetPalette();
+bool WinPIPixmap::SetBitmapColor(std::uint8_t index, PixelColor color) {
+    if (index >= BitmapColorCount()) return false;
+    std::vector<std::uint32_t> palette = drawn_->bitmap->GetPalette();
     palette[index] = ArgbOf(color);
-    bitmap_->SetPalette(std::move(palette));
+    drawn_->bitmap->SetPalette(std::move(palette));
     return true;
 }
 
-void WinGDIPIPixmap::StretchBits(const PIPixmap& source, const PiRect& to, const PiRect& from,
-                                 PITransferMode) {
-    if (!bitmap_ || source.GetWidth() <= 0 || source.GetHeight() <= 0) return;
+void WinPIPixmap::StretchBitmap(const PIPixmap& source, const PiRect& to, const PiRect& from) {
+    if (!drawn_->bitmap || source.GetWidth() <= 0 || source.GetHeight() <= 0) return;
     const GraphicsUse graphics(*this);
     const InterpolationMode previous = graphics->GetInterpolationMode();
-    ApplyInterpolationQuality(quality_);
+    ApplyInterpolationQuality(drawn_->quality);
     const GraphicsStatus drawn = graphics->DrawImage(source, PiFRect::FromPiRect(to), from);
     graphics->SetInterpolationMode(previous);
     ThrowIfFailed(drawn);
 }
 
-void WinGDIPIPixmap::StretchBitsInterpolated(const PIPixmap& source, const PiRect& to, const PiRect& from,
-                                             PITransferMode mode, InterpolationQuality quality) {
-    const InterpolationQuality stored = std::exchange(quality_, quality);
-    try {
-        StretchBits(source, to, from, mode);
-    } catch (...) {
-        quality_ = stored;
-        throw;
-    }
-    quality_ = stored;
-}
-
-void WinGDIPIPixmap::Draw(PIPixmap& target, const PiRect& to, const PiRect& from, PITransferMode) const {
-    if (!bitmap_) return;
+void WinPIPixmap::DrawBitmap(PIPixmap& target, const PiRect& to, const PiRect& from) const {
+    if (!drawn_->bitmap) return;
     Graphics graphics(target);
     ThrowIfFailed(graphics.DrawImage(*this, PiFRect::FromPiRect(to), from));
 }
 
-bool WinGDIPIPixmap::ReadPIPixmap(const FileSpec& file) { return WinPIPixmap::ReadPIPixmap(file); }
-
-bool WinGDIPIPixmap::WritePIPixmap(const FileSpec& file) const { return WinPIPixmap::WritePIPixmap(file); }
-
-void WinGDIPIPixmap::ImportFlat(std::span<const std::uint8_t> flat) { ImportPackDIB(flat); }
-
-std::vector<std::uint8_t> WinGDIPIPixmap::ExportPackDIB() const {
-    if (!bitmap_) return {};
+std::vector<std::uint8_t> WinPIPixmap::ExportBitmap() const {
+    const Bitmap* bitmap = drawn_->bitmap.get();
+    if (bitmap == nullptr) return {};
     BitmapInfo info = BitmapInfo::For(GetWidth(), GetHeight(), GetDepth());
-    for (std::size_t i = 0; i < info.color_table.size() && i < bitmap_->GetPalette().size(); ++i)
-        info.color_table[i] = UnpackArgb(bitmap_->GetPalette()[i]).WithAlpha(0);
+    for (std::size_t i = 0; i < info.color_table.size() && i < bitmap->GetPalette().size(); ++i)
+        info.color_table[i] = UnpackArgb(bitmap->GetPalette()[i]).WithAlpha(0);
     std::vector<std::uint8_t> packed = PackedDibUtils::WriteInfo(info);
     const std::size_t header_size = packed.size();
     const std::size_t row_bytes = PackedDibUtils::GetRowBytes(GetWidth(), GetDepth());
     packed.resize(header_size + row_bytes * GetHeight());
 
     // A bitmap file's 16-bit pixels are 5-5-5; other 16-bit layouts are converted.
-    const BitmapFormat format = bitmap_->GetFormat();
+    const BitmapFormat format = bitmap->GetFormat();
     const bool converts =
         GetDepth() == 16 && format != BitmapFormat::Rgb555 && format != BitmapFormat::Argb1555;
     const std::size_t used = (static_cast<std::size_t>(GetWidth()) * GetDepth() + 7) / 8;
@@ -456,26 +421,38 @@ std::vector<std::uint8_t> WinGDIPIPixmap::ExportPackDIB() const {
     return packed;
 }
 
-Graphics& WinGDIPIPixmap::AcquireGraphics() {
-    Require(bitmap_ != nullptr);
-    if (!graphics_) graphics_ = std::make_unique<Graphics>(*this);
-    ++graphics_uses_;
-    return *graphics_;
+Bitmap* WinPIPixmap::GetBitmap() const { return drawn_ ? drawn_->bitmap.get() : nullptr; }
+
+const BitmapData* WinPIPixmap::GetBitmapData() const { return drawn_ ? drawn_->lock.get() : nullptr; }
+
+InterpolationQuality WinPIPixmap::GetInterpolationQuality() const {
+    return drawn_ ? drawn_->quality : InterpolationQuality::Default;
 }
 
-void WinGDIPIPixmap::ReleaseGraphics() {
-    if (graphics_uses_ == 0) return;
-    if (--graphics_uses_ == 0) graphics_.reset();
+Graphics& WinPIPixmap::AcquireGraphics() {
+    Require(drawn_ && drawn_->bitmap != nullptr);
+    if (!drawn_->graphics) drawn_->graphics = std::make_unique<Graphics>(*this);
+    ++drawn_->graphics_uses;
+    return *drawn_->graphics;
 }
 
-void WinGDIPIPixmap::ApplyInterpolationQuality(InterpolationQuality quality) {
-    if (graphics_) graphics_->SetInterpolationMode(ModeOf(quality));
+void WinPIPixmap::ReleaseGraphics() {
+    if (!drawn_ || drawn_->graphics_uses == 0) return;
+    if (--drawn_->graphics_uses == 0) drawn_->graphics.reset();
 }
 
-void WinGDIPIPixmap::ReleaseBitmap() {
+void WinPIPixmap::ApplyInterpolationQuality(InterpolationQuality quality) {
+    if (drawn_ && drawn_->graphics) drawn_->graphics->SetInterpolationMode(ModeOf(quality));
+}
+
+void WinPIPixmap::ReleaseBitmap() {
+    if (!drawn_) {
+        image_.reset();
+        return;
+    }
     UnlockPixels();
-    graphics_.reset();
-    bitmap_.reset();
-    own_memory_.reset();
-    top_row_first_ = false;
+    drawn_->graphics.reset();
+    drawn_->bitmap.reset();
+    drawn_->own_memory.reset();
+    drawn_->top_row_first = false;
 }

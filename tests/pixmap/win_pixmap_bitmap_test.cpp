@@ -1,10 +1,9 @@
-#include "pixmap/win_gdi_pixmap.h"
-
 #include <stdexcept>
 
 #include <gtest/gtest.h>
 
 #include "pixmap/graphics.h"
+#include "pixmap/win_pixmap.h"
 #include "storage/files/file_spec.h"
 #include "support/errors.h"
 #include "support/files.h"
@@ -31,17 +30,17 @@ test::Bytes BgraFromTop(const PIPixmap& pixmap) {
     return bytes;
 }
 
-class GdiPixmap : public testing::Test {
+class BitmapStorage : public testing::Test {
 protected:
     test::CapturedDiagnostics quiet_;
     test::TempDir folder_;
 };
 
-TEST_F(GdiPixmap, WrapsBottomFirstMemoryUpright) {
+TEST_F(BitmapStorage, WrapsBottomFirstMemoryUpright) {
     constexpr int kWidth = 720, kHeight = 480, kStride = 4 * kWidth;
     // The caller's memory holds the picture bottom line first: line y of the picture is memory row 479 - y.
     test::Bytes bits = test::RandomBytes(std::size_t{kStride} * kHeight);
-    WinGDIPIPixmap wrapped(kWidth, kHeight, 32, bits, true, true);
+    WinPIPixmap wrapped(kInBitmap, kWidth, kHeight, 32, bits, true, true);
 
     EXPECT_TRUE(wrapped.TopRowFirst());
     {
@@ -57,15 +56,15 @@ TEST_F(GdiPixmap, WrapsBottomFirstMemoryUpright) {
     EXPECT_EQ(test::FfmpegOutput(path, "-f rawvideo -pix_fmt bgra"), BgraFromTop(wrapped));
 
     // Without `use_bits` the pixmap keeps a copy of its own.
-    WinGDIPIPixmap copied(kWidth, kHeight, 32, bits, false, true);
+    WinPIPixmap copied(kInBitmap, kWidth, kHeight, 32, bits, false, true);
     const test::Bytes before = BgraFromTop(copied);
     bits.assign(bits.size(), 0);
     EXPECT_EQ(BgraFromTop(copied), before);
     EXPECT_NE(BgraFromTop(wrapped), before);
 }
 
-TEST_F(GdiPixmap, RowsAndBytesNeedTheLockButColoursDoNot) {
-    WinGDIPIPixmap pixmap(4, 3, 24);
+TEST_F(BitmapStorage, RowsAndBytesNeedTheLockButColoursDoNot) {
+    WinPIPixmap pixmap(kInBitmap, 4, 3, 24);
     EXPECT_QK_X(pixmap.GetScanLine(0), QK_X::kAssertionCode);
     EXPECT_QK_X(pixmap.R(0, 0), QK_X::kAssertionCode);
     EXPECT_EQ(pixmap.GetPixels(), nullptr);
@@ -79,7 +78,7 @@ TEST_F(GdiPixmap, RowsAndBytesNeedTheLockButColoursDoNot) {
     EXPECT_QK_X(pixmap.GetRGBA(0, 0), kInvalidPixelFormat);
 }
 
-TEST_F(GdiPixmap, DepthsAndFormats) {
+TEST_F(BitmapStorage, DepthsAndFormats) {
     using enum PIPixmap::PixelFormatType;
     for (const auto& [depth, format, blends] : {std::tuple(1, Indexed1, false),
                                                 {4, Indexed4, false},
@@ -87,34 +86,34 @@ TEST_F(GdiPixmap, DepthsAndFormats) {
                                                 {16, Argb1555, true},
                                                 {24, Bgr24, false},
                                                 {32, Bgra32, true}}) {
-        const WinGDIPIPixmap pixmap(5, 2, depth);
+        const WinPIPixmap pixmap(kInBitmap, 5, 2, depth);
         EXPECT_EQ(pixmap.GetDepth(), depth);
         EXPECT_EQ(pixmap.GetPixelFormat(), format);
         EXPECT_EQ(pixmap.BlendsWhenDrawn(), blends);
         EXPECT_FALSE(pixmap.TopRowFirst());
     }
-    EXPECT_QK_X(WinGDIPIPixmap(5, 2, 12), QK_X::kAssertionCode);
-    WinGDIPIPixmap kept(5, 2, 24);
+    EXPECT_QK_X(WinPIPixmap(kInBitmap, 5, 2, 12), QK_X::kAssertionCode);
+    WinPIPixmap kept(kInBitmap, 5, 2, 24);
     test::Bytes short_bits(10);
     EXPECT_QK_X(kept.Allocate(5, 2, 12), QK_X::kAssertionCode);
-    EXPECT_QK_X(WinGDIPIPixmap(5, 2, 24, short_bits), QK_X::kAssertionCode);
+    EXPECT_QK_X(WinPIPixmap(kInBitmap, 5, 2, 24, short_bits), QK_X::kAssertionCode);
     EXPECT_EQ(kept.GetDepth(), 24) << "a refused picture leaves the pixmap as it was";
-    EXPECT_EQ(WinGDIPIPixmap(5, 2, nullptr).GetDepth(), 32);
+    EXPECT_EQ(WinPIPixmap(kInBitmap, 5, 2, nullptr).GetDepth(), 32);
 
     // The 32-bit layout without alpha, which only a header names, reads its fourth byte as opaque.
     BitmapInfo header = BitmapInfo::For(2, 1, 32);
     test::Bytes bits = {1, 2, 3, 0, 4, 5, 6, 7};
-    const WinGDIPIPixmap wrapped(header, bits, true);
+    const WinPIPixmap wrapped(kInBitmap, header, bits, true);
     EXPECT_EQ(wrapped.GetPixelFormat(), Bgrx32);
     EXPECT_FALSE(wrapped.BlendsWhenDrawn());
     EXPECT_EQ(At(wrapped, 1, 0), (PixelColor{6, 5, 4, 255}));
 }
 
-TEST_F(GdiPixmap, AnEmptyPixmapDrawsAndTakesNothing) {
-    WinGDIPIPixmap empty(0, 480, 32);
+TEST_F(BitmapStorage, AnEmptyPixmapDrawsAndTakesNothing) {
+    WinPIPixmap empty(kInBitmap, 0, 480, 32);
     EXPECT_EQ(empty.GetBitmap(), nullptr);
     EXPECT_EQ(empty.GetWidth(), 0);
-    WinGDIPIPixmap target(4, 4, 24);
+    WinPIPixmap target(kInBitmap, 4, 4, 24);
     target.SetRGB(1, 1, {9, 9, 9});
     target.StretchBits(empty, target.GetBounds(), {0, 0, 0, 480});
     empty.StretchBits(target, {0, 0, 0, 480}, target.GetBounds());
@@ -122,29 +121,29 @@ TEST_F(GdiPixmap, AnEmptyPixmapDrawsAndTakesNothing) {
     EXPECT_TRUE(empty.ExportFlat().empty());
 }
 
-TEST_F(GdiPixmap, ExportsBottomLineFirstAndImportsExactly) {
-    WinGDIPIPixmap small(3, 1, 24);
+TEST_F(BitmapStorage, ExportsBottomLineFirstAndImportsExactly) {
+    WinPIPixmap small(kInBitmap, 3, 1, 24);
     small.SetRGB(0, 0, {1, 2, 3});
     const std::vector<std::uint8_t> packed = small.ExportPackDIB();
     ASSERT_EQ(packed.size(), 40U + 12);
     EXPECT_EQ(test::Bytes(packed.begin() + 40, packed.begin() + 43), (test::Bytes{3, 2, 1}));
 
     // Alpha, and a colour under no alpha, come back from the flat form as they were.
-    WinGDIPIPixmap picture(3, 2, 32);
+    WinPIPixmap picture(kInBitmap, 3, 2, 32);
     {
         const PixLock lock(picture);
         picture.SetRGBA(0, 0, {10, 20, 30, 0});
         picture.SetRGBA(1, 2, {40, 50, 60, 128});
     }
-    WinGDIPIPixmap again;
+    WinPIPixmap again{kInBitmap};
     again.ImportFlat(picture.ExportFlat());
     EXPECT_EQ(BgraFromTop(again), BgraFromTop(picture));
 }
 
-TEST_F(GdiPixmap, DrawsWithTheQualityAskedAndKeepsItsOwn) {
-    WinGDIPIPixmap source(2, 1, 24);
+TEST_F(BitmapStorage, DrawsWithTheQualityAskedAndKeepsItsOwn) {
+    WinPIPixmap source(kInBitmap, 2, 1, 24);
     source.SetRGB(0, 1, {200, 200, 200});
-    WinGDIPIPixmap target(8, 1, 24);
+    WinPIPixmap target(kInBitmap, 8, 1, 24);
     target.StretchBitsInterpolated(source, target.GetBounds(), source.GetBounds(),
                                    PIPixmap::PITransferMode::Copy, InterpolationQuality::NearestNeighbor);
     EXPECT_EQ(target.GetInterpolationQuality(), InterpolationQuality::Default);
@@ -158,10 +157,10 @@ TEST_F(GdiPixmap, DrawsWithTheQualityAskedAndKeepsItsOwn) {
     EXPECT_LT(level, 200);
 }
 
-TEST_F(GdiPixmap, LaysAPictureWithAlphaOverAnother) {
-    WinGDIPIPixmap background(2, 1, 24);
+TEST_F(BitmapStorage, LaysAPictureWithAlphaOverAnother) {
+    WinPIPixmap background(kInBitmap, 2, 1, 24);
     Graphics(background).Clear(0xFFAFAFAF);
-    WinGDIPIPixmap shade(2, 1, 32);
+    WinPIPixmap shade(kInBitmap, 2, 1, 32);
     {
         const PixLock lock(shade);
         shade.SetRGBA(0, 0, {0, 0, 0, 164});
@@ -172,22 +171,22 @@ TEST_F(GdiPixmap, LaysAPictureWithAlphaOverAnother) {
     EXPECT_EQ(background.GetRGB(0, 1), (PixelColor{175, 175, 175}));
 }
 
-TEST_F(GdiPixmap, IndexedPixmapsMatchTheirPalette) {
-    WinGDIPIPixmap indexed(3, 1, 8);
+TEST_F(BitmapStorage, IndexedPixmapsMatchTheirPalette) {
+    WinPIPixmap indexed(kInBitmap, 3, 1, 8);
     EXPECT_EQ(indexed.GetColorTableEntryCount(), 256U);
     EXPECT_TRUE(indexed.SetColorTableEntry(0, {0, 0, 0}));
     EXPECT_TRUE(indexed.SetColorTableEntry(7, {250, 10, 10}));
-    EXPECT_FALSE(WinGDIPIPixmap(1, 1, 24).SetColorTableEntry(0, {}));
+    EXPECT_FALSE(WinPIPixmap(kInBitmap, 1, 1, 24).SetColorTableEntry(0, {}));
     indexed.SetRGB(0, 2, {240, 0, 0});
     const PixLock lock(indexed);
     EXPECT_EQ(indexed.GetIndex(0, 2), 7);
     EXPECT_EQ(indexed.GetRGB(0, 2), (PixelColor{250, 10, 10}));
 }
 
-TEST_F(GdiPixmap, PackedIndexesAreReadAndWrittenInTheirOwnBitsOfTheRow) {
+TEST_F(BitmapStorage, PackedIndexesAreReadAndWrittenInTheirOwnBitsOfTheRow) {
     for (const int depth : {1, 4, 8}) {
         SCOPED_TRACE(depth);
-        WinGDIPIPixmap indexed(9, 2, depth);
+        WinPIPixmap indexed(kInBitmap, 9, 2, depth);
         const std::uint8_t last = static_cast<std::uint8_t>((1U << depth) - 1);
         ASSERT_TRUE(indexed.SetColorTableEntry(last, {200, 100, 50}));
         ASSERT_TRUE(indexed.SetColorTableEntry(0, {0, 0, 0}));
@@ -202,15 +201,15 @@ TEST_F(GdiPixmap, PackedIndexesAreReadAndWrittenInTheirOwnBitsOfTheRow) {
         EXPECT_QK_X(indexed.GetIndex(1, 9), QK_X::kAssertionCode);
         EXPECT_QK_X(indexed.SetIndex(2, 0, 0), QK_X::kAssertionCode);
     }
-    WinGDIPIPixmap rgb(1, 1, 24);
+    WinPIPixmap rgb(kInBitmap, 1, 1, 24);
     const PixLock lock(rgb);
     EXPECT_QK_X(rgb.GetIndex(0, 0), kInvalidPixelFormat);
     EXPECT_EQ(rgb.ColorTableFindIndex({1, 2, 3}), 0);
 }
 
-TEST_F(GdiPixmap, TheDrawingContextIsSharedAndItsClipBoundsEveryDrawing) {
-    WinGDIPIPixmap pixmap(6, 4, 24);
-    WinGDIPIPixmap red(6, 4, 24);
+TEST_F(BitmapStorage, TheDrawingContextIsSharedAndItsClipBoundsEveryDrawing) {
+    WinPIPixmap pixmap(kInBitmap, 6, 4, 24);
+    WinPIPixmap red(kInBitmap, 6, 4, 24);
     ASSERT_EQ(Graphics(red).Clear(0xFFFF0000), GraphicsStatus::Ok);
     {
         const GraphicsUse first(pixmap);
@@ -233,8 +232,8 @@ TEST_F(GdiPixmap, TheDrawingContextIsSharedAndItsClipBoundsEveryDrawing) {
     EXPECT_EQ(pixmap.GetRGB(0, 0), (PixelColor{}));
 }
 
-TEST_F(GdiPixmap, AUseLeftByAThrowGivesTheDrawingContextBack) {
-    WinGDIPIPixmap pixmap(6, 4, 24);
+TEST_F(BitmapStorage, AUseLeftByAThrowGivesTheDrawingContextBack) {
+    WinPIPixmap pixmap(kInBitmap, 6, 4, 24);
     const auto clip_and_throw = [&] {
         const GraphicsUse use(pixmap);
         use->SetClip(PiRect({1, 1}, {1, 1}));
@@ -245,7 +244,49 @@ TEST_F(GdiPixmap, AUseLeftByAThrowGivesTheDrawingContextBack) {
     const GraphicsUse next(pixmap);
     EXPECT_EQ(next->GetClipBounds(), pixmap.GetBounds());
 
-    EXPECT_QK_X(GraphicsUse(*std::make_unique<WinGDIPIPixmap>()), QK_X::kAssertionCode);
+    EXPECT_QK_X(GraphicsUse(*std::make_unique<WinPIPixmap>(kInBitmap)), QK_X::kAssertionCode);
 }
 
 }  // namespace
+
+// A copy, made or assigned, or a move, keeps the storage and the picture, and a copy owns its pixels.
+TEST_F(BitmapStorage, CopiesAndMovesKeepTheStorage) {
+    test::Bytes bits = test::RandomBytes(std::size_t{4} * 6 * 4);
+    for (const bool in_bitmap : {false, true}) {
+        SCOPED_TRACE(in_bitmap ? "bitmap" : "dib");
+        const WinPIPixmap source =
+            in_bitmap ? WinPIPixmap(kInBitmap, 6, 4, 32, bits, true) : WinPIPixmap(6, 4, 32, bits);
+        const PixmapStorage storage = in_bitmap ? PixmapStorage::Bitmap : PixmapStorage::Dib;
+        const test::Bytes picture = BgraFromTop(source);
+
+        WinPIPixmap copy(source);
+        WinPIPixmap assigned;
+        assigned = source;
+        for (const WinPIPixmap* made : {&copy, &assigned}) {
+            EXPECT_EQ(made->GetStorage(), storage);
+            EXPECT_EQ(BgraFromTop(*made), picture);
+        }
+        bits[0] ^= 0xFF;  // The copies keep their own pixels, whatever the source borrows.
+        EXPECT_EQ(BgraFromTop(copy), picture);
+        bits[0] ^= 0xFF;
+
+        const WinPIPixmap moved(std::move(copy));
+        EXPECT_EQ(moved.GetStorage(), storage);
+        EXPECT_EQ(BgraFromTop(moved), picture);
+        EXPECT_EQ(InBitmapStorage(&moved) != nullptr, in_bitmap);
+    }
+}
+
+TEST_F(BitmapStorage, OnlyABitmapBorrowsTheCallersRows) {
+    test::Bytes bits(std::size_t{4} * 2 * 2);
+    const BitmapInfo header = BitmapInfo::For(2, 2, 32);
+    WinPIPixmap borrowing{kInBitmap};
+    ASSERT_TRUE(borrowing.ConvertFromDIBInPlace(header, bits));
+    bits[0] = 0x7F;
+    EXPECT_EQ(At(borrowing, 0, 1).blue, 0x7F);  // A positive height holds the bottom line first.
+
+    WinPIPixmap plain;
+    EXPECT_QK_X(plain.ConvertFromDIBInPlace(header, bits), QK_X::kAssertionCode);
+    EXPECT_EQ(plain.GetWidth(), 0);
+    EXPECT_QK_X(GraphicsUse{plain}, QK_X::kAssertionCode);
+}
