@@ -66,6 +66,17 @@ SessionFileMgrCache& SessionFileMgrCache::Of(const ZREditor& root) {
     return *ExistingCache(root);
 }
 
+void SessionFileMgrCache::ShareOpenSessions(const ZREditor& original, const ZREditor& copy) {
+    const SessionFileMgrCache* const shared = ExistingCache(original);
+    if (!shared || original.GetAuthoringScriptSpec() != copy.GetAuthoringScriptSpec()) return;
+    for (const auto& [name, entry] : shared->entries_) {
+        const DVDSession* const session = entry->GetSession();
+        if (!session || !entry->entry_.IsValid() || !copy.HasSF(name)) continue;
+        if (copy.GetSF(name).GetSessionFile().GetSessionFileSpec() != session->GetSessionFileSpec()) continue;
+        Of(copy).Add(copy, name)->session_ = std::make_unique<DVDSession>(*session);
+    }
+}
+
 SessionFileMgrCache::SessionFileMgrCache(const ZREditor& root) {
     if (root.IsValid()) RegisterWith(root.GetSFSet());
 }

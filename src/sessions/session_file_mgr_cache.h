@@ -59,6 +59,10 @@ public:
     /// The project's cache, made if it has none.
     static SessionFileMgrCache& Of(const ZREditor& root);
 
+    /// Lets `copy`, a project copied from `original` that lives no longer than it, use the sessions that
+    /// `original` has open, where both name the same session file: each is then read once for the two.
+    static void ShareOpenSessions(const ZREditor& original, const ZREditor& copy);
+
     explicit SessionFileMgrCache(const ZREditor& root);
     SessionFileMgrCache(const SessionFileMgrCache&) = delete;
     SessionFileMgrCache& operator=(const SessionFileMgrCache&) = delete;

@@ -46,6 +46,33 @@ TEST_F(SessionFileMgrTest, DeletingAnEntryDropsItsSession) {
     EXPECT_TRUE(open.expired());
 }
 
+// A build works on a copy of the project, which reads no session again that the project has read.
+TEST_F(SessionFileMgrTest, ACopyOfTheProjectUsesTheSessionsItHasOpenWhereBothNameTheSameFile) {
+    ImportMovie();
+    DVDSession(entry).SaveAs(SessionSpec());
+    std::filesystem::create_directories(Path("other_ses"));
+    std::filesystem::copy_file(SessionSpec().FullPath(), Path("other_ses/clip.ses"));
+    const auto tree_of = [&](const ZREditor& root) {
+        return BasicSessionFileMgr(root, entry.Name(), 0).GetSession().GetSessionFile().Node();
+    };
+    const AVTreeMultiNode* const open = tree_of(*project);
+
+    for (const bool same_file : {true, false}) {
+        SCOPED_TRACE(same_file ? "the same file" : "another file");
+        const test::EditedTree<ZREditor> copy;
+        copy->CopyContents(project->Tree());
+        copy->SetAuthoringScriptSpec(Spec("project.zr"));
+        if (!same_file) copy->GetSF(entry.Name()).GetSessionFile().SetSessionFile(Spec("other_ses/clip.ses"));
+        SessionFileMgrCache::ShareOpenSessions(*project, *copy);
+
+        EXPECT_EQ(tree_of(*copy) == open, same_file);
+        EXPECT_EQ(BasicSessionFileMgr(*copy, entry.Name(), 0).GetSession().GetSessionFileSpec(),
+                  same_file ? SessionSpec() : Spec("other_ses/clip.ses"));
+        EXPECT_EQ(BasicSessionFileMgr(*copy, entry.Name(), 0).GetStreamCount(), 2u);
+    }
+    EXPECT_EQ(tree_of(*project), open);
+}
+
 TEST_F(SessionFileMgrTest, VideoThatCannotBeNavigatedIsSteppedByFrames) {
     ImportMovie();
     BasicSessionFileMgr video(entry, 1);

@@ -4,6 +4,7 @@
 #include "model/project/cache/dided_cache_editor.h"
 #include "model/project/filerefs/file_ref.h"
 #include "model/project/settings/vol_info_editor.h"
+#include "sessions/session_file_mgr_cache.h"
 #include "storage/files/private_folder.h"
 #include "upgrade/project_file.h"
 
@@ -17,6 +18,7 @@ BuildProject::BuildProject(const ZREditor& original) : original_(original) {
     project_.SetAuthoringScriptSpec(original.GetAuthoringScriptSpec());
     project_.SetWorkingDirectory(original.GetWorkingDirectory());
     project_.SetTempDirectory(original.GetTempDirectory());
+    SessionFileMgrCache::ShareOpenSessions(original, project_);
 }
 
 BuildProject::BuildProject(const FileSpec& file) {

@@ -10,7 +10,8 @@ namespace Image {
 class FileDescriptor;
 }
 
-/// A build's private copy of a project, which formatting is free to change. It has no undo and no cache.
+/// A build's private copy of a project, which formatting is free to change. It has no undo and no cache; a
+/// copy of a project in memory uses the sessions that the project has open, as the project has them.
 class BuildProject {
 public:
     /// Reads the file that the slot names. If it names none, copies the project that holds the slot.

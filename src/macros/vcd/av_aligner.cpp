@@ -28,6 +28,10 @@ void MarkVideo(const ZREditor& root, const PGCEditor& pgc, const SimulatedStream
 /// From the current one on.
 std::vector<SimulatedStreams::Picture> ListPictures(const DVDStream& video) {
     std::vector<SimulatedStreams::Picture> pictures;
+    // Room for as many as pictures of the first one's length fill the stream: a long film's list is then not
+    // copied as it grows.
+    if (const double first = video.GetAU()->duration; first > 0)
+        pictures.reserve(static_cast<std::size_t>(video.Duration() / first) + 2);
     do {
         const AUInfo& unit = *video.GetAU();
         pictures.push_back({unit.size, SecondsToTicks(unit.duration), unit.hasHeaders});

@@ -15,6 +15,9 @@ constexpr AudioTicks kAudioFrame = 34'560'000;
 constexpr std::uint32_t kSmallestPadding = 8;
 
 constexpr std::uint32_t kPacksPerReport = 50;
+
+// Beyond a plan's expected packs: those that close its streams and what the buffers' start may add.
+constexpr std::size_t kReservedExtraPacks = 64;
 constexpr std::uint32_t kStillPacksPerReport = 5;
 
 }  // namespace
@@ -113,6 +116,21 @@ SVCDPackInfo SVCDPackPlanner::Run::NewRecord(const StreamState& stream) const {
     record.stream_class = stream.descriptor;
     record.stream_id = stream.id;
     return record;
+}
+
+/// A pack leaves each pack time until every stream has delivered its last unit, so the plan's size is known
+/// once the streams are set up: room for it, and a little more, is made at once, where a plan that grew by
+/// doubling would hold up to half as much again, and twice that while it moves.
+void SVCDPackPlanner::Run::ReservePacks() {
+    Ticks end = play_span_end_;
+    for (const StreamState& stream : Streams()) {
+        if (stream.video) continue;
+        const AudioTicks frames = static_cast<AudioTicks>(stream.list->GetCount()) * kAudioFrame;
+        end = std::max(end, (stream.audio_clock + frames) / kAudioTicksPerTick);
+    }
+    const auto packs = static_cast<std::size_t>(std::max<Ticks>(end - scr_, 0) / pack_time_);
+    std::vector<SVCDPackInfo>& plan = owner_.outputs_.packs;
+    plan.reserve(plan.size() + packs + packs / 16 + kReservedExtraPacks);
 }
 
 SVCDPackPlanner::SVCDPackPlanner(const SVCDTrackEditor& track, const AUListMap& streams,

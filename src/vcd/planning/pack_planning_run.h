@@ -78,6 +78,7 @@ private:
     static bool StatesBufferSize(const SVCDPackInfo& record);
     void EndStream(SVCDPackInfo& record, std::uint32_t rest);
     SVCDPackInfo NewRecord(const StreamState& stream) const;
+    void ReservePacks();
 
     // The track's opening, track_opening.cpp.
     void SetUp();

@@ -143,6 +143,7 @@ void SVCDPackPlanner::Run::WriteHeaderPacks() {
 }
 
 void SVCDPackPlanner::Run::StartLoop() {
+    ReservePacks();
     for (StreamState& stream : Streams()) stream.buffer->StartUnit(stream.next_dts, stream.unit_size);
     const std::uint32_t index = PackIndex();
     if (mpeg2_) {
