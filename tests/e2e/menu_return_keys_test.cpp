@@ -37,10 +37,11 @@ struct Disc {
 void PrintTo(const Disc& disc, std::ostream* out) { *out << disc.name; }
 
 // One title set and three pages of one title each; two title sets and two pages of two titles. A title of
-// several chapters has a chapter menu.
+// several chapters has a chapter menu, of a page for each chapter or each two: three pages of five chapters
+// light the second button of a later page.
 const Disc kDiscs[] = {
     {"OneTitleSetThreePages", 1, {{"4:3", 1}, {"4:3", 1}, {"4:3", 3}}},
-    {"TwoTitleSetsTwoPages", 2, {{"4:3", 1}, {"16:9", 3}, {"4:3", 3}, {"16:9", 1}}},
+    {"TwoTitleSetsTwoPages", 2, {{"4:3", 1}, {"16:9", 5}, {"4:3", 3}, {"16:9", 1}}},
 };
 
 /// The shipped template's page with its first `slots` slots.
@@ -98,8 +99,12 @@ protected:
                   aspect + " film" + (aspect[1] == ':' ? "4" : "16") + ".mpg");
         }
         for (const Title& title : disc.titles) {
+            // A chapter every half second.
+            std::string chapters;
+            for (int chapter = 2; chapter <= title.chapters; ++chapter)
+                chapters += (chapters.empty() ? " --chapters " : ",") + std::to_string((chapter - 1) * 0.5);
             Succeed(std::string("add films.zr film") + (title.aspect[1] == ':' ? "4" : "16") + ".mpg" +
-                    (title.chapters == 3 ? " --chapters .5,1" : ""));
+                    chapters);
         }
         const std::string artwork = WritePsd(folder_, "slots.psd", TemplateOfSlots(disc.slots));
         Succeed("menu films.zr " + artwork);
