@@ -909,10 +909,15 @@ TEST_F(MadeMenusTest, TheTitleMenuLeadsToChapterPagesThatPlayEachChapterAndLeadB
     player.PressButton(2);
     EXPECT_EQ(player.NextCell(), "1.8");
 
-    // The title's end comes back to the first page; ROOT reaches the title menu from every page.
+    // The title's end comes back to the page of its last chapter; ROOT reaches the title menu from every
+    // page.
     player.GoTo(1, 14);
     EXPECT_EQ(player.NextCell(), "1.14");
-    EXPECT_EQ(MenuButtons(player), page_one);
+    EXPECT_EQ(MenuButtons(player), page_three);
+    player.PressButton(4);  // ROOT
+    EXPECT_EQ(MenuButtons(player), title_menu);
+    player.PressButton(1);
+    MenuButtons(player);
     player.PressButton(7);  // ROOT
     EXPECT_EQ(MenuButtons(player), title_menu);
     player.PressButton(1);

@@ -118,10 +118,11 @@ protected:
         walk.steps.push_back({"enter", Step::kTitleMenu, title_button});
         paths.push_back(walk);
 
-        // The Menu key goes back where the title's return links lead, its chapter page; the Title key to the
-        // title menu.
+        // The Menu key goes back to the chapter's button, where a page after the first holds chapters too,
+        // else where the title's return links lead, its first button; the Title key to the title menu.
+        const std::uint32_t lands = pages_.size() > 1 ? chapter : first.FirstChapter();
         Path menu_key{"menu key in the title", play};
-        menu_key.steps.push_back({"menu", 0, first.FirstChapter()});
+        menu_key.steps.push_back({"menu", 0, lands});
         menu_key.steps.push_back({"enter", Step::kTitle});
         paths.push_back(menu_key);
         Path title_key{"title key in the title", play};
@@ -130,7 +131,7 @@ protected:
         paths.push_back(title_key);
 
         Path chapter_key{"chapter key in the title", play};
-        chapter_key.steps.push_back({"chapter", 0, first.FirstChapter()});
+        chapter_key.steps.push_back({"chapter", 0, lands});
         paths.push_back(chapter_key);
 
         Path back{"return", {into_pages}};
@@ -142,13 +143,14 @@ protected:
         paths.push_back(back);
 
         // Chapter 1 plays on to the title's end, or next skips past the last chapter: both lead back to the
-        // first page.
+        // last chapter's button, on the last page.
         Path end{"the title's end", {into_pages, {"enter", Step::kTitle}}};
         for (int chapter = 2; chapter <= GetParam().chapters; ++chapter)
             end.steps.push_back({"on", Step::kTitle});
         Path skip{"next in the last chapter", end.steps};
-        end.steps.push_back({"on", 0, first.chapters.back()});
-        skip.steps.push_back({"next", 0, first.chapters.back()});
+        const Step last{"", static_cast<int>(pages_.size() - 1), pages_.back().chapters.back()};
+        end.steps.push_back({"on", last.menu, last.button});
+        skip.steps.push_back({"next", last.menu, last.button});
         paths.push_back(end);
         paths.push_back(skip);
         return paths;

@@ -1,12 +1,12 @@
-// The keys that lead back from a title and from its chapter menu, on discs whose title menu has several
-// pages: libdvdnav and `deduva play` take each path of keys side by side. The Menu key and the end of a
-// title land where the page chain's return links point, the title menu's page that holds its button, or for
-// a title with a chapter menu that menu's first page, with its button highlighted; the Title key lands on
-// the title menu's first page, from a title and from a menu; Return from a chapter page lands on the title's
+// The keys that lead back from a title and from its chapter menu, on discs whose title menu and chapter
+// menus have several pages: libdvdnav and `deduva play` take each path of keys side by side. The Menu key
+// and the end of a title land where the page chain's return links point: the title menu's page that holds
+// its button, or for a title with a chapter menu the page that holds the button of the chapter that plays,
+// with that button highlighted, and from the end the page of its last chapter. The Title key lands on the
+// title menu's first page, from a title and from a menu; Return from a chapter page lands on the title's
 // button.
 
 #include <iostream>
-#include <optional>
 #include <sstream>
 
 #include <gmock/gmock.h>
@@ -37,10 +37,11 @@ struct Disc {
 void PrintTo(const Disc& disc, std::ostream* out) { *out << disc.name; }
 
 // One title set and three pages of one title each; two title sets and two pages of two titles. A title of
-// several chapters has a chapter menu.
+// several chapters has a chapter menu, of a page for each chapter or each two: three pages of five chapters
+// light the second button of a later page.
 const Disc kDiscs[] = {
     {"OneTitleSetThreePages", 1, {{"4:3", 1}, {"4:3", 1}, {"4:3", 3}}},
-    {"TwoTitleSetsTwoPages", 2, {{"4:3", 1}, {"16:9", 3}, {"4:3", 3}, {"16:9", 1}}},
+    {"TwoTitleSetsTwoPages", 2, {{"4:3", 1}, {"16:9", 5}, {"4:3", 3}, {"16:9", 1}}},
 };
 
 /// The shipped template's page with its first `slots` slots.
@@ -98,8 +99,12 @@ protected:
                   aspect + " film" + (aspect[1] == ':' ? "4" : "16") + ".mpg");
         }
         for (const Title& title : disc.titles) {
+            // A chapter every half second.
+            std::string chapters;
+            for (int chapter = 2; chapter <= title.chapters; ++chapter)
+                chapters += (chapters.empty() ? " --chapters " : ",") + std::to_string((chapter - 1) * 0.5);
             Succeed(std::string("add films.zr film") + (title.aspect[1] == ':' ? "4" : "16") + ".mpg" +
-                    (title.chapters == 3 ? " --chapters .5,1" : ""));
+                    chapters);
         }
         const std::string artwork = WritePsd(folder_, "slots.psd", TemplateOfSlots(disc.slots));
         Succeed("menu films.zr " + artwork);
@@ -110,9 +115,13 @@ protected:
         for (const PGCEditor& page : Deduva::CollectPages(first)) title_pages_.push_back(ButtonsOf(page));
         for (std::uint32_t number = 1; number <= disc.titles.size(); ++number) {
             const PGCEditor target = Deduva::GetChapterButtonTarget(first, number, true).pgc;
-            chapter_pages_.push_back(target.IsMenuPGC() ? std::optional(ButtonsOf(target)) : std::nullopt);
+            std::vector<PageButtons>& pages = chapter_menus_.emplace_back();
+            if (!target.IsMenuPGC()) continue;
+            for (const PGCEditor& page : Deduva::CollectPages(target)) pages.push_back(ButtonsOf(page));
         }
     }
+
+    bool HasChapterMenu(std::size_t title) const { return !chapter_menus_[title].empty(); }
 
     /// The keys from the title menu's first page to the title's button, highlighted on its page.
     std::vector<std::string> ToButton(std::size_t title) const {
@@ -129,14 +138,27 @@ protected:
         return title_pages_[title / slots].chapters[title % slots];
     }
 
-    /// The keys from the title menu's first page to the title's first chapter playing.
-    std::vector<std::string> IntoTitle(std::size_t title) const {
-        std::vector<std::string> keys = ToButton(title);
-        keys.push_back("enter");
-        if (chapter_pages_[title])
-            keys.insert(keys.end(),
-                        {"button=" + std::to_string(chapter_pages_[title]->FirstChapter()), "enter"});
-        return keys;
+    /// The keys from the title menu's first page to the chapter (from 1) playing, through the chapter menu
+    /// where the title has one.
+    struct WayIn {
+        std::vector<std::string> keys;
+        Check
+            page;  ///< Where the chapter menu's page that holds the chapter's button was met, on that button.
+    };
+    WayIn IntoChapter(std::size_t title, std::size_t chapter) const {
+        WayIn way{ToButton(title), {}};
+        way.keys.push_back("enter");
+        const std::vector<PageButtons>& pages = chapter_menus_[title];
+        if (pages.empty()) return way;
+        std::size_t page = 0;
+        for (; chapter > pages[page].chapters.size() && page + 1 < pages.size(); ++page) {
+            chapter -= pages[page].chapters.size();
+            way.keys.insert(way.keys.end(), {"button=" + std::to_string(pages[page].next), "enter"});
+        }
+        const std::uint32_t button = pages[page].chapters.at(chapter - 1);
+        way.page = {0, way.keys.size(), {button}};
+        way.keys.insert(way.keys.end(), {"button=" + std::to_string(button), "enter"});
+        return way;
     }
 
     std::vector<Path> Paths() const {
@@ -145,41 +167,64 @@ protected:
             keys.insert(keys.end(), more.begin(), more.end());
             return keys;
         };
+        const auto at = [](Check check, std::size_t after) {
+            check.after = after;
+            return check;
+        };
         std::size_t last_chaptered = 0;
-        for (std::size_t title = 0; title < chapter_pages_.size(); ++title) {
+        for (std::size_t title = 0; title < chapter_menus_.size(); ++title) {
             const std::string name = "title " + std::to_string(title + 1) + ": ";
-            const std::vector<std::string> into = IntoTitle(title);
-            // Where the way in met the title's page, and its chapter menu.
-            const std::size_t own_page = ToButton(title).size();
-            const bool chaptered = chapter_pages_[title].has_value();
-            const Check own{0, own_page, {TitleButton(title)}};
-            const Check back = chaptered ? Check{0, own_page + 1, chapter_pages_[title]->chapters} : own;
-            const auto at = [](Check check, std::size_t after) {
-                check.after = after;
-                return check;
-            };
-            // Root from the title lands on the first button of where it leads; the Menu key then leads on.
-            Check root = at(back, into.size() + 1);
-            root.buttons.resize(1);
-            paths.push_back({name + "Menu key, and again", join(into, {"menu", "menu"}), {root}});
             const std::size_t chapters = static_cast<std::size_t>(GetParam().titles[title].chapters);
-            const std::vector<std::string> end = join(into, std::vector<std::string>(chapters, "on"));
-            paths.push_back({name + "end", end, {at(back, end.size())}});
+            // Where the way in met the title's page.
+            const std::size_t own_page = ToButton(title).size();
+            const Check own{0, own_page, {TitleButton(title)}};
+            const bool chaptered = HasChapterMenu(title);
+            // The Menu key from each chapter lands on its button, on its page; pressed again it resumes the
+            // title; the Title key there calls the title menu's first page.
+            for (std::size_t chapter = 1; chapter <= (chaptered ? chapters : 1); ++chapter) {
+                const WayIn in = IntoChapter(title, chapter);
+                const Check back = chaptered ? in.page : own;
+                const std::string from =
+                    name + (chaptered ? "chapter " + std::to_string(chapter) + ", " : "");
+                const std::size_t ways = in.keys.size();
+                paths.push_back({from + "Menu key, and again",
+                                 join(in.keys, {"menu", "menu"}),
+                                 {at(back, ways + 1), {ways + 2, ways, {}}}});
+                if (chapter > 1)
+                    paths.push_back({from + "Menu key, then the Title key",
+                                     join(in.keys, {"menu", "title"}),
+                                     {at(back, ways + 1), {ways + 2, 0, {}}}});
+            }
+            // The end follows the last chapter, and lands on its button.
+            const WayIn last = IntoChapter(title, chapters);
+            const std::vector<std::string> end = join(last.keys, {"on"});
+            paths.push_back({name + "end", end, {at(chaptered ? last.page : own, end.size())}});
             if (!chaptered) continue;
             last_chaptered = title;
-            // Return, the root button and the Menu key in its chapter menu.
+            // Return, the root button and the Menu key in its chapter menu, on its first page and on its
+            // last; where no title has played, the Menu key calls the root menu, as both players agree.
+            const std::vector<PageButtons>& pages = chapter_menus_[title];
             const std::vector<std::string> on_page = join(ToButton(title), {"enter"});
-            const std::string root_button = "button=" + std::to_string(chapter_pages_[title]->root);
+            const std::string root_button = "button=" + std::to_string(pages.front().root);
             const std::size_t ways = on_page.size();
-            paths.push_back({name + "Return, root button and Menu key in its chapter menu",
-                             join(on_page, {"return", "enter", root_button, "enter", "enter", "menu"}),
-                             {at(own, ways + 1), at(back, ways + 2), at(own, ways + 4), at(back, ways + 5)}});
+            const Check first_page{0, ways, {}};
+            paths.push_back(
+                {name + "Return, root button and Menu key in its chapter menu",
+                 join(on_page, {"return", "enter", root_button, "enter", "enter", "menu"}),
+                 {at(own, ways + 1), at(first_page, ways + 2), at(own, ways + 4), at(first_page, ways + 5)}});
+            std::vector<std::string> to_last = on_page;
+            for (std::size_t page = 0; page + 1 < pages.size(); ++page)
+                to_last.insert(to_last.end(), {"button=" + std::to_string(pages[page].next), "enter"});
+            paths.push_back({name + "Return on its chapter menu's last page",
+                             join(to_last, {"return"}),
+                             {at(own, to_last.size() + 1)}});
+            paths.push_back({name + "Menu key on its chapter menu's last page", join(to_last, {"menu"}), {}});
         }
 
         // The title on the last page, in the last title set, and the last with a chapter menu.
-        const std::size_t title = chapter_pages_.size() - 1;
+        const std::size_t title = chapter_menus_.size() - 1;
         const std::string name = "title " + std::to_string(title + 1) + ": ";
-        const std::vector<std::string> into = IntoTitle(title);
+        const std::vector<std::string> into = IntoChapter(title, 1).keys;
         paths.push_back({name + "Title key, and the Menu key in the title menu",
                          join(into, {"title", "menu"}),
                          {{into.size() + 1, 0, {}}}});
@@ -188,16 +233,15 @@ protected:
                          join(into, {"menu", "title", "menu"}),
                          {{into.size() + 2, 0, {}}}});
         paths.push_back({name + "Menu key on its button", join(ToButton(title), {"menu"}), {}});
-        const std::vector<std::string> chaptered = IntoTitle(last_chaptered);
+        const std::vector<std::string> chaptered = IntoChapter(last_chaptered, 1).keys;
         const std::string chaptered_name = "title " + std::to_string(last_chaptered + 1) + ": ";
         paths.push_back({chaptered_name + "next and prev", join(chaptered, {"next", "next", "prev"}), {}});
         paths.push_back(
             {chaptered_name + "prev in chapter 1", join(chaptered, {"prev"}), {}, chaptered.size() + 1});
-        const std::vector<std::string> past = join(chaptered, {"next", "next", "next"});
-        const std::size_t page = ToButton(last_chaptered).size() + 1;
-        paths.push_back({chaptered_name + "next in the last chapter",
-                         past,
-                         {{past.size(), page, chapter_pages_[last_chaptered]->chapters}}});
+        const std::size_t chapters = static_cast<std::size_t>(GetParam().titles[last_chaptered].chapters);
+        const WayIn last = IntoChapter(last_chaptered, chapters);
+        const std::vector<std::string> past = join(last.keys, {"next"});
+        paths.push_back({chaptered_name + "next in the last chapter", past, {at(last.page, past.size())}});
         return paths;
     }
 
@@ -229,7 +273,7 @@ protected:
     }
 
     std::vector<PageButtons> title_pages_;
-    std::vector<std::optional<PageButtons>> chapter_pages_;
+    std::vector<std::vector<PageButtons>> chapter_menus_;  ///< Each title's pages; none without a menu.
 };
 
 TEST_P(MenuReturnKeys, LeadWhereTheReturnLinksPointAndPlayAgreesWithLibdvdnav) {

@@ -154,12 +154,26 @@ std::uint32_t ArrivalFromTitle(const PGCEditor& menu_pgc, const PGCEditor& title
                                                                                                  : last;
 }
 
+// A title's end follows its last chapter, which a chapters menu of several pages may show on a later page
+// than the one that the title's return links name.
+PGCEditor PageOfLastButton(const PGCEditor& menu_pgc, const PGCEditor& title, ButtonsCache& cache) {
+    const std::vector<PGCEditor> pages = CollectPages(GetFirstPage(menu_pgc));
+    const auto holds_title = [&](const PGCEditor& page) {
+        return cache.Of(page).First([&](const Button& button) { return button.target == title.Name(); }) != 0;
+    };
+    const auto last = std::ranges::find_if(pages.rbegin(), pages.rend(), holds_title);
+    return last == pages.rend() ? menu_pgc : *last;
+}
+
 void SetTitleArrival(const CommandArray& commands, const PGCEditor& title, Way way, ButtonsCache& cache) {
     const CommandEditor jump = GetFirstJumpCommand(commands);
     if (!jump.IsValid()) return;
-    const PGCEditor menu_pgc =
-        FindDestinationPGC(title.GetZREditor(), ZevavMacroUtils::GetDestinationPGC(jump));
+    PGCEditor menu_pgc = FindDestinationPGC(title.GetZREditor(), ZevavMacroUtils::GetDestinationPGC(jump));
     if (!menu_pgc.IsValid() || !menu_pgc.IsMenuPGC()) return;
+    if (way == Way::End && IsChaptersMenuPGC(menu_pgc)) {
+        menu_pgc = PageOfLastButton(menu_pgc, title, cache);
+        jump.GetComponents().SetMainDestination(menu_pgc.Name());
+    }
     const MenuButtons& buttons = cache.Of(menu_pgc);
     if (buttons.Count() == 0) return;
     SetButton(jump, ArrivalFromTitle(menu_pgc, title, way, buttons), buttons);
@@ -180,6 +194,19 @@ std::uint32_t FindButtonForTitle(const PGCEditor& menu_pgc, const PGCEditor& tit
             return MenuButtons(page).First([&](const Button& b) { return b.target == title.Name(); }) != 0;
         });
     });
+}
+
+std::vector<ChapterButton> FindChapterButtons(const PGCEditor& menu_pgc, const PGCEditor& title) {
+    std::vector<ChapterButton> found;
+    for (const PGCEditor& page : CollectPages(GetFirstPage(menu_pgc))) {
+        const MenuButtons buttons(page);
+        for (const Button& button : buttons.All()) {
+            if (!IsChapterButton(button.keyword) || button.target != title.Name()) continue;
+            found.push_back(
+                {page.Name(), button.number, ZevavMacroUtils::GetDestinationPGC(button.jump).entry_point});
+        }
+    }
+    return found;
 }
 
 std::uint32_t FindButtonBackTo(const PGCEditor& menu_pgc, const PGCEditor& page) {

@@ -3,6 +3,8 @@
 #include "dvd/navigation/commands/command_makers.h"
 #include "macros/pgc/move_pgc.h"
 #include "macros/pgc/new_pgc.h"
+#include "model/project/dvdstructures/language_units.h"
+#include "model/project/dvdstructures/search_pointers.h"
 #include "model/project/dvdstructures/vts_editor.h"
 #include "model/project/pgc/pgc_array.h"
 #include "model/project/root/zr_editor.h"
@@ -27,6 +29,13 @@ PGCEditor MakeVMGMMenuPGC(const ZREditor& root) { return MakeMenuPGC(root, {}, M
 
 PGCEditor MakeVTSMMenuPGC(const ZREditor& root, const std::string& vts_name) {
     return MakeMenuPGC(root, vts_name, MenuIDs::Root, Entry::No);
+}
+
+PGCEditor MakeLastVTSMMenuPGC(const ZREditor& root, const std::string& vts_name) {
+    const PGCEditor pgc = MakeVTSMMenuPGC(root, vts_name);
+    const SRPArray listed = root.GetVTS(vts_name).GetLUArray().FindLU(kEnglish, false).GetSRPArray();
+    listed.Move(listed.IndexOfPGC(pgc.Name()), listed.Size());
+    return pgc;
 }
 
 PGCEditor MakeEntryMenuPGC(const ZREditor& root, const std::string& vts_name, MenuIDs menu) {

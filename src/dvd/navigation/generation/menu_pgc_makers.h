@@ -8,6 +8,8 @@
 
 PGCEditor MakeVMGMMenuPGC(const ZREditor& root);
 PGCEditor MakeVTSMMenuPGC(const ZREditor& root, const std::string& vts_name);
+/// Listed after every other menu of the title set's English unit, which keep the numbers that they had.
+PGCEditor MakeLastVTSMMenuPGC(const ZREditor& root, const std::string& vts_name);
 
 /// The one that a menu key starts, in place of any other. The title menu is the video manager's, and has no
 /// title set.

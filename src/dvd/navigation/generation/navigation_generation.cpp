@@ -1,5 +1,6 @@
 #include "dvd/navigation/generation/navigation_generation.h"
 
+#include "dvd/navigation/generation/chapter_returns.h"
 #include "dvd/navigation/generation/go_up_landing.h"
 #include "dvd/navigation/generation/jump_anywhere_resolver.h"
 #include "dvd/navigation/generation/menu_highlight_guard.h"
@@ -10,6 +11,7 @@
 // Each stage completes what those before it have made: the keys' commands may be Jump Anywheres, and no
 // generated program chain has video.
 void GenerateNavigation(const ZREditor& root) {
+    LeadKeysToTheirChapters(root);
     RemoteKeyDispatcher keys;
     keys.CollectTitles(root);
     keys.FillCases(root);
