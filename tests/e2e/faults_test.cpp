@@ -9,6 +9,7 @@
 #include "e2e/command.h"
 #include "model/project/root/zr_editor.h"
 #include "support/authored_project.h"
+#include "support/own_file_system.h"
 
 namespace {
 
@@ -160,12 +161,8 @@ TEST_F(FaultsTest, AProjectOfTheLongestNamesIsAddedToAndBuilt) {
 // In a file system of its own, which a mount namespace keeps from everyone else: filled up, or read-only. A
 // container or a chroot may allow no such namespace.
 TEST_F(FaultsTest, AFullOrReadOnlyFileSystemIsSaidSoByTheFilesName) {
-    // The remount leaves out the owner's options, which name an owner that the namespace does not know.
-    const std::string read_only_again = "mount --options-mode ignore -o remount,ro";
-    const ShellResult own_mounts =
-        RunShell("unshare -rm sh -c 'mount -t tmpfs tmpfs /mnt && " + read_only_again + " /mnt'");
-    if (own_mounts.status != 0)
-        GTEST_SKIP() << "No file system of its own can be mounted here: " << own_mounts.err;
+    if (const std::optional<std::string> why_not = WhyNoFileSystemOfItsOwn()) GTEST_SKIP() << *why_not;
+    const std::string read_only_again = kRemountReadOnly;
     Succeed("add film.zr a.mpg");
     Shell("cp film.zr menus.zr");
     Succeed("menu menus.zr");
