@@ -100,8 +100,8 @@ TEST_F(BuildCommandTest, BuildsAtOnceLeaveEachOtherAndAnUnlockedBuildAlone) {
 /// through FUSE. The file that `LockWaitedIn` names appears once such a run waits for the folder's lock.
 std::string WithoutNoReplace(const TempDir& folder) {
     return "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 LD_PRELOAD=" +
-           Quoted(BuildPath("lib/libstop_before.so")) + " NO_RENAME_NOREPLACE=1 LOCK_WAITED_IN=" +
-           Quoted(folder.Path());
+           Quoted(BuildPath("lib/libstop_before.so")) +
+           " NO_RENAME_NOREPLACE=1 LOCK_WAITED_IN=" + Quoted(folder.Path());
 }
 
 std::string LockWaitedIn(const TempDir& folder) { return folder.Path() + ".waited"; }

@@ -224,7 +224,8 @@ TEST_F(FaultsTest, AFolderForTemporaryFilesThatCannotBeMadeIsSaidSoWhere) {
         std::string error;
     };
     std::vector<Row> rows = {
-        {"file", "build film.zr -o film.iso", "/file: Not a folder: the temporary folder Dided-" + user + cannot},
+        {"file", "build film.zr -o film.iso",
+         "/file: Not a folder: the temporary folder Dided-" + user + cannot},
         {"file/none", "play film.zr --until 1 --png png",
          "/file: Not a folder: the temporary folder none/Dided-" + user + cannot},
         {"file", "add locked.zr b.mpg", "/file: Not a folder: the temporary folder KX0-" + user + cannot},
@@ -239,7 +240,8 @@ TEST_F(FaultsTest, AFolderForTemporaryFilesThatCannotBeMadeIsSaidSoWhere) {
         rows.push_back({"locked", "build film.zr -o film.iso",
                         "/locked: Access denied: the temporary folder Dided-" + user + cannot});
     }
-    for (const Row& row : rows) ExpectFailure(row.arguments, row.error, "TMPDIR=" + Quoted(folder_ / row.temporary));
+    for (const Row& row : rows)
+        ExpectFailure(row.arguments, row.error, "TMPDIR=" + Quoted(folder_ / row.temporary));
     Shell("chmod -R u+w .");
 }
 

@@ -35,7 +35,8 @@ std::string CauseOf(platform::Errno error) {
     while (there.Valid() && !IsThere(there) && there.Parent().Valid()) there = there.Parent();
     const std::string& path = folder.FullPath();
     const std::string& above = there.FullPath();
-    const std::string below = path.substr(std::min(path.size(), above.size() + (above.ends_with('/') ? 0 : 1)));
+    const std::string below =
+        path.substr(std::min(path.size(), above.size() + (above.ends_with('/') ? 0 : 1)));
     const bool temporary = folder.FullPath().starts_with(GetTempDirectory().FullPath() + "/");
     throw FileError(StatusOfSystemError(error),
                     CauseOf(error) + ": the temporary folder " + below + " cannot be made in it" +
