@@ -19,6 +19,10 @@ namespace {
 using namespace test;
 using testing::AnyOf;
 
+// A recording that is taken apart into files of its own.
+constexpr char kRecording[] =
+    "-f lavfi -i testsrc=size=720x576:rate=25:d=2 -f lavfi -i sine=d=2 -c:v mpeg2video -c:a ac3 -f mpegts";
+
 class FaultsTest : public CommandTest {
 protected:
     void SetUp() override {
@@ -63,7 +67,10 @@ TEST_F(FaultsTest, AWriteThatFailsInAnAddChangesNothing) {
 
     Shell("rm -r film.zr b.mpg_ses");
     Succeed("add film.zr a.mpg");
-    ExpectFailuresWithin(session_size, "add film.zr b.mpg", ": File too large");
+    // A limit on a file's size stands in for a full disk where no file system of its own can be had.
+    ExpectFailuresWithin(session_size, "add film.zr b.mpg", "/b.mpg_ses/b.mpg.ses: File too large");
+    CopyOfMedia(folder_, "rec.ts", kRecording);
+    ExpectFailure("add film.zr rec.ts", "/Sources/Video/rec.mpg: File too large", "prlimit --fsize=20000");
     EXPECT_EQ(CountTitles(), 1u);
 }
 
@@ -169,10 +176,7 @@ TEST_F(FaultsTest, AFullOrReadOnlyFileSystemIsSaidSoByTheFilesName) {
     Succeed("add film.zr a.mpg");
     Shell("cp film.zr menus.zr");
     Succeed("menu menus.zr");
-    // A recording that is taken apart into files of its own.
-    CopyOfMedia(folder_, "rec.ts",
-                "-f lavfi -i testsrc=size=720x576:rate=25:d=2 -f lavfi -i sine=d=2 -c:v mpeg2video -c:a ac3 "
-                "-f mpegts");
+    CopyOfMedia(folder_, "rec.ts", kRecording);
     const std::string kept = "a.mpg a.mpg_ses b.mpg rec.ts film.zr menus.zr Cache Sources";
     Shell("mkdir disk");
     const auto on = [&](const std::string& setup) {
