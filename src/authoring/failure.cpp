@@ -221,6 +221,12 @@ std::string Describe(const std::exception& error) {
     return ShortenLongWords(text);
 }
 
+std::string DescribeWithFile(const std::exception& error) {
+    const auto* const file_error = dynamic_cast<const FileError*>(&error);
+    if (!file_error || file_error->GetPath().empty()) return Describe(error);
+    return ShortenLongWords(file_error->GetPath()) + ": " + Describe(error);
+}
+
 bool IsCancellation(const std::exception& error) {
     const auto* const engine_error = dynamic_cast<const QK_X*>(&error);
     return engine_error ? engine_error->GetValue() == msg::kUserCancel.code

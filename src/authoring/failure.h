@@ -19,6 +19,9 @@ FileSpec FileNamed(const std::string& path);
 
 /// The text of any exception of the engine, on one line.
 std::string Describe(const std::exception& error);
+/// The line that the command says of a failure that ends it: `Describe`'s, after the file that a failure of a
+/// file names.
+std::string DescribeWithFile(const std::exception& error);
 
 bool IsCancellation(const std::exception& error);
 

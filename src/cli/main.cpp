@@ -13,7 +13,7 @@
 namespace cli {
 
 using authoring::Console;
-using authoring::Describe;
+using authoring::DescribeWithFile;
 using authoring::Interrupted;
 using authoring::InterruptingSignal;
 using authoring::IsCancellation;
@@ -61,7 +61,7 @@ int Run(int argc, char** argv) {
     } catch (const std::exception& error) {
         // A question that the console has declined cancels too, but that is a failure.
         const bool cancelled = IsCancellation(error);
-        console.Report(cancelled ? "Cancelled" : Describe(error));
+        console.Report(cancelled ? "Cancelled" : DescribeWithFile(error));
         return cancelled && Interrupted() ? kKilledBySignal + InterruptingSignal() : kFailure;
     }
 

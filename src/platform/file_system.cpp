@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -13,6 +14,7 @@
 #include <memory>
 #include <string_view>
 
+#include "platform/interruption.h"
 #include "platform/system_call.h"
 
 namespace platform {
@@ -44,6 +46,10 @@ std::string FolderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// Another process's lock gives no sign when it goes, so a wait for it looks again this often; between two
+// looks an interruption of the process ends the wait.
+constexpr int kLockLookMilliseconds = 20;
+
 /// Held by every renaming into a folder whose file system cannot rename without replacing, from the look
 /// for a namesake to the renaming, so that no other renaming puts one there between the two. Where the file
 /// system locks nothing, the renaming goes on without.
@@ -51,7 +57,14 @@ class FolderRenameLock {
 public:
     explicit FolderRenameLock(const std::string& folder)
         : descriptor_(Uninterrupted(open, folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-        if (descriptor_ >= 0) Uninterrupted(flock, descriptor_, LOCK_EX);
+        while (descriptor_ >= 0 && flock(descriptor_, LOCK_EX | LOCK_NB) != 0) {
+            if (errno != EWOULDBLOCK && errno != EINTR) break;
+            if (InterruptionRaised()) {
+                interrupted_ = true;
+                break;
+            }
+            poll(nullptr, 0, kLockLookMilliseconds);
+        }
     }
     FolderRenameLock(const FolderRenameLock&) = delete;
     FolderRenameLock& operator=(const FolderRenameLock&) = delete;
@@ -60,8 +73,12 @@ public:
         if (descriptor_ >= 0) close(descriptor_);
     }
 
+    /// The process was interrupted while another held the lock.
+    bool Interrupted() const { return interrupted_; }
+
 private:
     int descriptor_;
+    bool interrupted_ = false;
 };
 
 }  // namespace
@@ -163,6 +180,7 @@ Errno Rename(const std::string& from, const std::string& to) {
 
     // Network file systems and many of FUSE, exFAT's among them, do not know the flag.
     const FolderRenameLock lock(FolderOf(to));
+    if (lock.Interrupted()) return EINTR;
     struct stat status {};
     return lstat(to.c_str(), &status) == 0 ? EEXIST : RenameOver(from, to);
 }

@@ -62,6 +62,8 @@ Errno CopyPermissions(const std::string& from, const std::string& to);
 Errno CreateEmptyFile(const std::string& path);
 Errno CreateFolder(const std::string& path);
 Errno CreateSymbolicLink(const std::string& path, const std::string& target);
+/// Where the file system cannot refuse to replace, another renaming into the folder is waited for, and an
+/// interruption of the process during that wait answers EINTR, with nothing renamed.
 Errno Rename(const std::string& from, const std::string& to);
 
 /// Renames in one step, over whatever file is at `to`.

@@ -126,11 +126,20 @@ std::unique_ptr<AVTreeMultiNode> ReadSessionTree(const FileSpec& named) {
 
 namespace {
 
-std::int64_t WriteDraft(const AVTreeMultiNode& tree, const FileSpec& draft) {
-    const std::int64_t size = WriteBinaryFile(tree, draft);
-    draft.SetTypeAndCreator(kFileType, kFileCreator);
-    if (draft.FileSize() != size) FileError::ThrowFileError(StorageErr::kDiskWriteError, draft);
-    return size;
+/// Writes the session `file` into `draft`. The tree is whole in memory, so whatever fails is the writing of
+/// the file, which a full disk, say, refuses by the session's name rather than the draft's.
+std::int64_t WriteDraft(const AVTreeMultiNode& tree, const FileSpec& draft, const FileSpec& file) {
+    try {
+        const std::int64_t size = WriteBinaryFile(tree, draft);
+        draft.SetTypeAndCreator(kFileType, kFileCreator);
+        if (draft.FileSize() != size) FileError::ThrowFileError(StorageErr::kDiskWriteError, file);
+        return size;
+    } catch (const FileError& error) {
+        if (error.GetPath() != draft.FullPath()) throw;
+        FileError::ThrowFileError(error.GetValue(), file);
+    } catch (const QK_X& error) {
+        FileError::ThrowFileError(error.GetValue(), file);
+    }
 }
 
 }  // namespace
@@ -146,13 +155,13 @@ void WriteSessionTree(const AVTreeMultiNode& tree, const FileSpec& file) {
     // A file that the command makes is no change to anything that a failure would have to undo.
     if (g_hold && !g_hold->MadeHere(file)) {
         if (!t_lasting) {
-            WriteDraft(tree, g_hold->DraftOf(file));
+            WriteDraft(tree, g_hold->DraftOf(file), file);
             return;
         }
         g_hold->WriteInPlace(file);
     }
     FileUtilities::FileReplacement replacement(file);
-    replacement.Commit(WriteDraft(tree, replacement.Draft()));
+    replacement.Commit(WriteDraft(tree, replacement.Draft(), file));
 }
 
 void KeepVersionedCopy(const FileSpec& file, std::uint32_t version) {

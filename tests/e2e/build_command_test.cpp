@@ -1,7 +1,9 @@
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -10,6 +12,7 @@
 
 #include "authoring/build_disc.h"
 #include "core/errors/cancel_exception.h"
+#include "core/util/scope_exit.h"
 #include "e2e/command.h"
 #include "feedback/dided_status.h"
 #include "model/project/settings/vol_info_editor.h"
@@ -93,17 +96,15 @@ TEST_F(BuildCommandTest, BuildsAtOnceLeaveEachOtherAndAnUnlockedBuildAlone) {
               "its ownbuild\n");
 }
 
-/// Whether a process waits for a lock of `folder`.
-bool WaitsForLockOf(const std::string& folder) {
-    struct stat status {};
-    if (stat(folder.c_str(), &status) != 0) return false;
-    std::ifstream locks("/proc/locks");
-    const std::string inode = ":" + std::to_string(status.st_ino) + " ";
-    for (std::string line; std::getline(locks, line);) {
-        if (line.find("->") != std::string::npos && line.find(inode) != std::string::npos) return true;
-    }
-    return false;
+/// The environment of a run in `folder` on a file system that cannot rename without replacing, as exFAT
+/// through FUSE. The file that `LockWaitedIn` names appears once such a run waits for the folder's lock.
+std::string WithoutNoReplace(const TempDir& folder) {
+    return "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 LD_PRELOAD=" +
+           Quoted(BuildPath("lib/libstop_before.so")) +
+           " NO_RENAME_NOREPLACE=1 LOCK_WAITED_IN=" + Quoted(folder.Path());
 }
+
+std::string LockWaitedIn(const TempDir& folder) { return folder.Path() + ".waited"; }
 
 // Of two builds to one new output, the one that puts its output in place first keeps it, and the other fails
 // as if that had been there from the start: one is stopped just before it puts its output in place, or, on a
@@ -123,9 +124,9 @@ TEST_F(BuildCommandTest, OfTwoBuildsToOneNewOutputTheLaterOneFailsAndLeavesTheFi
         Succeed(std::string("add --type ") + type + " " + type + "_other.zr " + media);
         Succeed(std::string("add ") + type + "_other.zr " + media);
     }
-    const std::string without_no_replace =
-        "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 LD_PRELOAD=" +
-        Quoted(BuildPath("lib/libstop_before.so")) + " NO_RENAME_NOREPLACE=1";
+    const std::string waited = LockWaitedIn(folder_);
+    const ScopeExit remove_mark([&] { std::filesystem::remove(waited); });
+    const std::string without_no_replace = WithoutNoReplace(folder_);
     struct Race {
         const char* kind;  ///< The projects' names begin with it.
         const char* output;
@@ -158,7 +159,7 @@ TEST_F(BuildCommandTest, OfTwoBuildsToOneNewOutputTheLaterOneFailsAndLeavesTheFi
                 if (!race.without_no_replace) return other.wait();
                 for (int poll = 0; poll < 6000; ++poll) {
                     if (other.wait_for(std::chrono::milliseconds(50)) == std::future_status::ready) break;
-                    if (WaitsForLockOf(folder_.Path())) break;
+                    if (std::filesystem::exists(waited)) break;
                 }
             },
             environment);
@@ -184,6 +185,50 @@ TEST_F(BuildCommandTest, OfTwoBuildsToOneNewOutputTheLaterOneFailsAndLeavesTheFi
     EXPECT_EQ(
         Shell("ls -A | grep -v -e _ -e '[.]mpg$'"),
         "Cache\nSources\nfilm.zr\nfuse.iso\nnew\nnew.iso\nother.zr\nsvcd.bin\nsvcd.cue\nvcd.bin\nvcd.cue\n");
+}
+
+// There a build that waits to rename its output into a folder, while another looks for a namesake of its own
+// there and renames, ends on Ctrl-C or a request to terminate as at any other moment, and leaves the other's
+// output alone.
+TEST_F(BuildCommandTest, ABuildWaitingForAnothersRenamingEndsOnAnInterrupt) {
+    const std::string waited = LockWaitedIn(folder_);
+    const ScopeExit remove_mark([&] { std::filesystem::remove(waited); });
+    const std::string environment = WithoutNoReplace(folder_);
+    for (const int signal : {SIGINT, SIGTERM}) {
+        std::filesystem::remove(waited);
+        SCOPED_TRACE(signal);
+        const std::string before = Snapshot();
+        std::future<ShellResult> waiter;
+        const StoppedRun run = RunStoppedBefore(
+            folder_, "rename 2", "build film.zr -o fuse.iso",
+            [&] {
+                waiter = std::async(std::launch::async, [&] {
+                    return RunShell("cd " + Quoted(folder_.Path()) + " && { (exec env " + environment + " " +
+                                    Quoted(BuildPath("bin/deduva")) +
+                                    " build film.zr -o fuse.iso) & echo $! > waiter; wait $!; }");
+                });
+                for (int poll = 0; poll < 6000 && !std::filesystem::exists(waited); ++poll) {
+                    if (waiter.wait_for(std::chrono::milliseconds(50)) == std::future_status::ready) break;
+                }
+                ASSERT_TRUE(std::filesystem::exists(waited));
+                const pid_t waiting = std::stoi(ReadTextFile(folder_ / "waiter"));
+                kill(waiting, signal);
+                // A wait that the signal does not end would last as long as the stopped build.
+                if (waiter.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+                    ADD_FAILURE() << "The waiting build did not end";
+                    kill(waiting, SIGKILL);
+                }
+            },
+            environment);
+        ASSERT_TRUE(run.stopped) << run.err;
+        const ShellResult interrupted = waiter.get();
+        EXPECT_EQ(interrupted.status, 128 + signal) << interrupted.err;
+        EXPECT_EQ(interrupted.err, "deduva: Cancelled\n");
+        EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.err;
+        EXPECT_THAT(Shell("lsdvd fuse.iso"), HasSubstr("Title: 01"));
+        Shell("rm fuse.iso waiter");
+        EXPECT_EQ(Snapshot(), before);
+    }
 }
 
 TEST_F(BuildCommandTest, RefusesWhatWouldLoseSomething) {

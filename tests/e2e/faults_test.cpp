@@ -1,5 +1,7 @@
 // What the command leaves when the disk fills up, the process is killed, or its files change under it.
 
+#include <unistd.h>
+
 #include <chrono>
 #include <filesystem>
 #include <future>
@@ -9,11 +11,17 @@
 #include "e2e/command.h"
 #include "model/project/root/zr_editor.h"
 #include "support/authored_project.h"
+#include "support/media.h"
+#include "support/own_file_system.h"
 
 namespace {
 
 using namespace test;
 using testing::AnyOf;
+
+// A recording that is taken apart into files of its own.
+constexpr char kRecording[] =
+    "-f lavfi -i testsrc=size=720x576:rate=25:d=2 -f lavfi -i sine=d=2 -c:v mpeg2video -c:a ac3 -f mpegts";
 
 class FaultsTest : public CommandTest {
 protected:
@@ -59,7 +67,10 @@ TEST_F(FaultsTest, AWriteThatFailsInAnAddChangesNothing) {
 
     Shell("rm -r film.zr b.mpg_ses");
     Succeed("add film.zr a.mpg");
-    ExpectFailuresWithin(session_size, "add film.zr b.mpg", ": File too large");
+    // A limit on a file's size stands in for a full disk where no file system of its own can be had.
+    ExpectFailuresWithin(session_size, "add film.zr b.mpg", "/b.mpg_ses/b.mpg.ses: File too large");
+    CopyOfMedia(folder_, "rec.ts", kRecording);
+    ExpectFailure("add film.zr rec.ts", "/Sources/Video/rec.mpg: File too large", "prlimit --fsize=20000");
     EXPECT_EQ(CountTitles(), 1u);
 }
 
@@ -160,16 +171,13 @@ TEST_F(FaultsTest, AProjectOfTheLongestNamesIsAddedToAndBuilt) {
 // In a file system of its own, which a mount namespace keeps from everyone else: filled up, or read-only. A
 // container or a chroot may allow no such namespace.
 TEST_F(FaultsTest, AFullOrReadOnlyFileSystemIsSaidSoByTheFilesName) {
-    // The remount leaves out the owner's options, which name an owner that the namespace does not know.
-    const std::string read_only_again = "mount --options-mode ignore -o remount,ro";
-    const ShellResult own_mounts =
-        RunShell("unshare -rm sh -c 'mount -t tmpfs tmpfs /mnt && " + read_only_again + " /mnt'");
-    if (own_mounts.status != 0)
-        GTEST_SKIP() << "No file system of its own can be mounted here: " << own_mounts.err;
+    if (const std::optional<std::string> why_not = WhyNoFileSystemOfItsOwn()) GTEST_SKIP() << *why_not;
+    const std::string read_only_again = kRemountReadOnly;
     Succeed("add film.zr a.mpg");
     Shell("cp film.zr menus.zr");
     Succeed("menu menus.zr");
-    const std::string kept = "a.mpg a.mpg_ses film.zr menus.zr Cache Sources";
+    CopyOfMedia(folder_, "rec.ts", kRecording);
+    const std::string kept = "a.mpg a.mpg_ses b.mpg rec.ts film.zr menus.zr Cache Sources";
     Shell("mkdir disk");
     const auto on = [&](const std::string& setup) {
         return "unshare -rm sh -c 'mount -t tmpfs -o size=30m tmpfs disk && cp -r " + kept +
@@ -181,6 +189,8 @@ TEST_F(FaultsTest, AFullOrReadOnlyFileSystemIsSaidSoByTheFilesName) {
     const std::string nearly_full = on(
         "cp film.zr disk/plain.zr && head -c $(( $(stat -f -c %a*%S disk) - 40000 )) /dev/zero > disk/fill");
     const std::string read_only = on("cp film.zr disk/plain.zr && " + read_only_again + " disk");
+    const std::string read_only_temporary =
+        on("mkdir disk/tmp && " + read_only_again + " disk && export TMPDIR=$PWD/disk/tmp");
     const std::string kFull = "The disk is full";
     const std::string kReadOnly = "It lies on a read-only file system";
     struct Row {
@@ -190,6 +200,8 @@ TEST_F(FaultsTest, AFullOrReadOnlyFileSystemIsSaidSoByTheFilesName) {
     };
     const Row rows[] = {
         {full, "menu disk/plain.zr", "/disk/plain.zr: " + kFull},
+        {full, "add other.zr disk/b.mpg", "/disk/b.mpg_ses/b.mpg.ses: " + kFull},
+        {nearly_full, "add disk/plain.zr disk/rec.ts", "/disk/Sources/Video/rec.mpg: " + kFull},
         {nearly_full, "menu disk/plain.zr", "/disk/plain.zr: " + kFull},
         {full, "render disk/menus.zr Cpgc -o disk/menu.bmp", "/disk/menu.bmp: " + kFull},
         {full, "play disk/menus.zr --until 1 --png disk/png", "/disk/png/001.png: " + kFull},
@@ -198,8 +210,43 @@ TEST_F(FaultsTest, AFullOrReadOnlyFileSystemIsSaidSoByTheFilesName) {
         {read_only, "play disk/menus.zr --until 1 --png disk/more", "/disk/more: " + kReadOnly},
         {read_only, "build disk/film.zr -o disk/film.iso", "/disk/film.iso: " + kReadOnly},
         {read_only, "add disk/film.zr disk/a.mpg", "/disk/film.zr: " + kReadOnly},
+        {read_only_temporary, "build film.zr -o film.iso", "/disk/tmp: " + kReadOnly},
     };
     for (const Row& row : rows) ExpectFailure(row.arguments, row.error, row.launcher);
+}
+
+// The refusal names the folder in which the temporary folder could not be made, and which folder that was.
+TEST_F(FaultsTest, AFolderForTemporaryFilesThatCannotBeMadeIsSaidSoWhere) {
+    Succeed("add film.zr a.mpg");
+    // A project that may not be written is worked on in a copy among the temporary files.
+    Shell("cp film.zr locked.zr && chmod a-w locked.zr && touch file");
+    const std::string user = std::to_string(geteuid());
+    const std::string cannot = " cannot be made in it; TMPDIR names the folder for temporary files";
+    struct Row {
+        std::string temporary;
+        std::string arguments;
+        std::string error;
+    };
+    std::vector<Row> rows = {
+        {"file", "build film.zr -o film.iso",
+         "/file: Not a folder: the temporary folder Dided-" + user + cannot},
+        {"file/none", "play film.zr --until 1 --png png",
+         "/file: Not a folder: the temporary folder none/Dided-" + user + cannot},
+        {"file", "add locked.zr b.mpg", "/file: Not a folder: the temporary folder KX0-" + user + cannot},
+    };
+    // Root may write into any folder, and give one to another user.
+    if (geteuid() == 0) {
+        Shell("mkdir -p others/Dided-0 && chown 65534 others/Dided-0");
+        rows.push_back({"others", "build film.zr -o film.iso",
+                        "/others/Dided-0: It is to be a folder of this user's own, and is not"});
+    } else {
+        Shell("mkdir locked && chmod a-w locked");
+        rows.push_back({"locked", "build film.zr -o film.iso",
+                        "/locked: Access denied: the temporary folder Dided-" + user + cannot});
+    }
+    for (const Row& row : rows)
+        ExpectFailure(row.arguments, row.error, "TMPDIR=" + Quoted(folder_ / row.temporary));
+    Shell("chmod -R u+w .");
 }
 
 TEST_F(FaultsTest, OddNamesAndNamesakesInReadOnlyFoldersStayApart) {

@@ -15,6 +15,7 @@
 #include "support/bytes.h"
 #include "support/foreign_media.h"
 #include "support/media.h"
+#include "support/own_file_system.h"
 
 namespace test {
 namespace {
@@ -326,9 +327,7 @@ INSTANTIATE_TEST_SUITE_P(OtherContainers, TransportStreams, testing::ValuesIn(kF
 // pictures, whether they are encoded again or kept: a disk with room for that and not for an hour takes it.
 // The user is told where the time stamps jump. A container or a chroot may allow no file system of its own.
 TEST_F(CommandTest, ATransportStreamWhoseClockJumpsForAPictureIsAsLongAsItsPictures) {
-    const ShellResult own_mounts = RunShell("unshare -rm sh -c 'mount -t tmpfs tmpfs /mnt'");
-    if (own_mounts.status != 0)
-        GTEST_SKIP() << "No file system of its own can be mounted here: " << own_mounts.err;
+    if (const std::optional<std::string> why_not = WhyNoFileSystemOfItsOwn()) GTEST_SKIP() << *why_not;
     const std::pair<const char*, std::string> films[] = {
         {"h264.ts", Made("640x360:r=25", kH264, "ac3", "eng")},
         {"mpeg2.ts", Made("720x576:r=25", kDVDVideo, "ac3", "eng")},

@@ -1,21 +1,13 @@
 #include "core/os/cancel_request.h"
 
-#include <atomic>
-
 #include "core/errors/cancel_exception.h"
+#include "platform/interruption.h"
 
 namespace cancel_request {
-namespace {
 
-// A signal handler may only touch an atomic that needs no lock.
-std::atomic<bool> raised = false;
-static_assert(std::atomic<bool>::is_always_lock_free);
+void Raise() noexcept { platform::RaiseInterruption(); }
 
-}  // namespace
-
-void Raise() noexcept { raised.store(true, std::memory_order_relaxed); }
-
-bool Raised() noexcept { return raised.load(std::memory_order_relaxed); }
+bool Raised() noexcept { return platform::InterruptionRaised(); }
 
 void Poll() {
     if (Raised()) throw CancelException();

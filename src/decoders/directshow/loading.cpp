@@ -56,6 +56,19 @@ double Percent(double done, double total) {
     return std::trunc(done / total * 100.0);
 }
 
+/// Stops a graph that a failure stopped. A target that could not take what came, as on a full disk, is no
+/// fault of the decoder, and its failure goes to the caller, who knows which file it is; any other fails the
+/// decoder.
+[[noreturn]] void ThrowAbort(FilterGraph& graph, Status status, rt_stream* video,
+                             std::span<rt_stream* const> audio) {
+    graph.Stop();
+    if (const std::int32_t failed = video->get_status()) QK_X::ThrowIfStorageError(failed);
+    for (rt_stream* target : audio) {
+        if (const std::int32_t failed = target->get_status()) QK_X::ThrowIfStorageError(failed);
+    }
+    ThrowGraphError(Failed(status) ? status : kFail);
+}
+
 }  // namespace
 
 std::int32_t DirectShowDecoder::Load(const std::string& path, OpenMode mode) {
@@ -156,6 +169,8 @@ std::int32_t DirectShowDecoder::LoadGraphTracks(const std::string& path, rt_stre
             if (events.GetEvent(code, first, second, 10) == kOk) {
                 events.FreeEventParams(code, first, second);
                 if (code == EventCodes::kComplete) break;
+                if (code == EventCodes::kErrorAbort)
+                    ThrowAbort(*graph_, static_cast<Status>(first), video_target, audio_targets);
                 if (code == EventCodes::kStreamBufferReadFailure && first < 0)
                     ThrowGraphError(kStreamBufferReadFailed);
             }

@@ -29,6 +29,7 @@ Status RTStreamSink::SetTarget(rt_stream* target) {
     if (!target) return kPointer;
     std::lock_guard lock(mutex_);
     target_ = target;
+    target_failed_ = false;
     return kOk;
 }
 
@@ -82,9 +83,10 @@ void RTStreamSink::Render(MediaSample& sample) {
         stop_ = has_range_ ? std::max(stop_, sample.GetStop()) : sample.GetStop();
         has_range_ = true;
     }
-    if (!target_) return;
+    if (!target_ || target_failed_) return;
     const auto written = target_->write(sample.Data());
     if (written.moved_all(sample.GetActualDataLength())) return;
+    target_failed_ = true;
     lock.unlock();
     // The target cannot take more: a full disk, say. The graph stops on it.
     if (auto* graph = Graph())

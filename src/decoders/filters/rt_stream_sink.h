@@ -31,6 +31,8 @@ private:
 
     mutable std::mutex mutex_;
     rt_stream* target_ = nullptr;
+    /// Once a write has failed, the target takes nothing more, so that it keeps the failure.
+    bool target_failed_ = false;
     Takes takes_ = Takes::Both;
     bool has_range_ = false;
     std::int64_t start_ = 0;

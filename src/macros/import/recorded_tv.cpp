@@ -137,12 +137,28 @@ std::vector<AVDecoderAPI::StreamTimes> Demultiplex(const FileSpec& source, const
         sounds.push_back(std::make_unique<universal_file_rt_stream>(sound, kFresh));
         targets.push_back(sounds.back().get());
     }
+    // A file that could not be written, as on a full disk, is named.
+    const auto throw_failed_output = [&] {
+        if (const std::int32_t status = video.get_status()) FileError::ThrowFileError(status, outputs.video);
+        for (std::size_t track = 0; track < sounds.size(); ++track) {
+            if (const std::int32_t status = sounds[track]->get_status())
+                FileError::ThrowFileError(status, outputs.sounds[track]);
+        }
+    };
     const std::unique_ptr<CAVDecoders> decoders = MakeDecoders();
-    std::vector<AVDecoderAPI::StreamTimes> times =
-        decoders->ProcessFileTracks(source, video, targets, tickler);
-    targets.push_back(&video);
-    for (rt_stream* output : targets) {
-        if (const std::int32_t status = output->flush()) QK_X::ThrowIfStorageError(status);
+    std::vector<AVDecoderAPI::StreamTimes> times;
+    try {
+        times = decoders->ProcessFileTracks(source, video, targets, tickler);
+    } catch (const FileError&) {
+        throw;
+    } catch (const QK_X&) {
+        throw_failed_output();
+        throw;
+    }
+    if (const std::int32_t status = video.flush()) FileError::ThrowFileError(status, outputs.video);
+    for (std::size_t track = 0; track < sounds.size(); ++track) {
+        if (const std::int32_t status = sounds[track]->flush())
+            FileError::ThrowFileError(status, outputs.sounds[track]);
     }
     return times;
 }

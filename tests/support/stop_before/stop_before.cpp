@@ -2,11 +2,16 @@
 // a test can see what the program has left at that moment and kill it there. STOP_BEFORE="rename 2" stops
 // before the second renaming. The kinds are "write" (pwrite), "sync" (fsync, fdatasync) and "rename" (rename,
 // renameat, renameat2). With NO_RENAME_NOREPLACE set, a renaming that must not replace fails as it does on a
-// file system that cannot do it, such as exFAT through FUSE.
+// file system that cannot do it, such as exFAT through FUSE. With LOCK_WAITED_IN set to a folder, a lock of
+// that folder that another process holds makes a file beside it, named as the folder with ".waited" added, so
+// that a test sees when a process waits for it: a wait that looks again and again leaves no sign in
+// /proc/locks.
 
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -14,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -77,6 +83,22 @@ int renameat(int from_folder, const char* from, int to_folder, const char* to) n
     Before("rename");
     static const auto next = Next<decltype(renameat)>("renameat");
     return next(from_folder, from, to_folder, to);
+}
+
+int flock(int descriptor, int operation) noexcept {
+    static const auto next = Next<decltype(flock)>("flock");
+    const int result = next(descriptor, operation);
+    const int error = errno;
+    const char* folder = std::getenv("LOCK_WAITED_IN");
+    struct stat locked {};
+    struct stat watched {};
+    if (result != 0 && error == EWOULDBLOCK && folder && fstat(descriptor, &locked) == 0 &&
+        stat(folder, &watched) == 0 && locked.st_dev == watched.st_dev && locked.st_ino == watched.st_ino) {
+        const std::string mark = std::string(folder) + ".waited";
+        close(open(mark.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+    }
+    errno = error;
+    return result;
 }
 
 int renameat2(int from_folder, const char* from, int to_folder, const char* to, unsigned flags) noexcept {

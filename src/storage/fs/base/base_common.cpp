@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <string_view>
 
+#include "core/errors/general_messages.h"
 #include "core/errors/qk_x.h"
 #include "core/errors/trace.h"
 #include "storage/fs/base/dump_writer.h"
@@ -37,6 +38,8 @@ StorageStatus StatusOfSystemError(int error) {
         case EISDIR: return kNotAFile;
         case EBUSY: return kFileInUse;
         case EWOULDBLOCK: return kFileLocked;
+        // A wait that the process's interruption ended, which cancels the work.
+        case EINTR: return StorageStatus{msg::kUserCancel.code};
         default: return StorageStatus{error};
     }
 }
