@@ -71,6 +71,9 @@ struct Signature {
 
 using namespace std::string_view_literals;
 
+/// Where a RIFF file names its form, after "RIFF" and its size.
+constexpr std::size_t kRiffFormAt = 8;
+
 constexpr Signature kDecodedSignatures[] = {
     {4, "ftyp"},  // MP4, QuickTime, 3GP
     // QuickTime files older than the file type box.
@@ -78,8 +81,9 @@ constexpr Signature kDecodedSignatures[] = {
     {4, "mdat"},
     {4, "wide"},
     {0, "\x1A\x45\xDF\xA3"sv},  // Matroska, WebM
-    // After "RIFF" and the size; RIFF of another form (WAVE, CDXA) is the engine's own to read.
-    {8, "AVI "},
+    // RIFF of another form (WAVE, CDXA) is the engine's own to read.
+    {kRiffFormAt, "AVI "},
+    {kRiffFormAt, "WEBP"},
     {0, "\x30\x26\xB2\x75\x8E\x66\xCF\x11\xA6\xD9\x00\xAA\x00\x62\xCE\x6C"sv},  // ASF
     {0, "OggS"},
     {0, "fLaC"},
@@ -136,7 +140,7 @@ bool HasDecodedSignature(const FileSpec& file) {
             bytes.substr(signature.offset, signature.bytes.size()) != signature.bytes) {
             return false;
         }
-        return signature.bytes != "AVI " || bytes.starts_with("RIFF");
+        return signature.offset != kRiffFormAt || bytes.starts_with("RIFF");
     });
 }
 

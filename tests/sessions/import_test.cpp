@@ -12,6 +12,7 @@
 #include "model/project/svcd/svcd_editor.h"
 #include "sessions/legalize.h"
 #include "sessions/session_fixture.h"
+#include "support/bytes.h"
 
 namespace {
 
@@ -121,10 +122,14 @@ TEST_F(DecodedImportTest, ADamagedFileOfAKnownFormatIsRefusedForItsDamage) {
     const auto moov = std::search(whole.begin(), whole.end(), index.begin(), index.end());
     ASSERT_NE(moov, whole.end());
     const test::Bytes early(whole.begin(), moov + 400);
+    // A lossless WebP picture that declares 16384 x 16384 pixels, over the 67,108,864 that a still may have.
+    const test::Bytes huge = test::Join(
+        {test::FromHex("52494646 1b000000 57454250 5650384c 0f000000 2f ffffff0f"), test::Bytes(10, 0x55)});
     const std::tuple<const char*, test::Bytes, DidedMessage> cases[] = {
         {"damaged.png", picture, msg::kDamagedPicture},
         {"cut.mp4", film, msg::kDamagedMedia},
         {"index.mp4", early, msg::kDamagedMedia},
+        {"huge.webp", huge, msg::kPictureTooLarge},
     };
     for (const auto& [name, bytes, message] : cases) {
         const auto result = Import(Write(name, bytes));

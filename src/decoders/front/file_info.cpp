@@ -16,6 +16,7 @@
 #include "decoders/front/kept_descriptions.h"
 #include "decoders/riff/riff_scanner.h"
 #include "decoders/still/still_files.h"
+#include "decoders/still/webp_canvas.h"
 #include "decoders/still/win_image_decoder.h"
 #include "decoders/win_decoders.h"
 #include "model/streams/session/source_marker_array.h"
@@ -230,6 +231,19 @@ bool EndsInsideABox(platform::media::MediaInput& input, std::span<const std::uin
     QK_X::Throw(msg::kNoStillDecoder);
 }
 
+/// A WebP picture is read as a video of one picture, which a decoder makes at whatever size its header
+/// declares: one larger than a still may be is refused for that before.
+void ThrowIfTooLargeWebP(const std::string& path) {
+    auto opened = platform::media::OpenMediaFile(path);
+    if (opened.error != 0 || !opened.value) return;
+    std::array<std::uint8_t, WebPCanvas::kHeadBytes> head{};
+    const platform::Result<std::size_t> read = opened.value->ReadAt(0, head);
+    if (read.error != 0) return;
+    const std::optional<PiSize> size = WebPCanvas::SizeOf(std::span(head).first(read.value));
+    if (size && !platform::media::FitsStillBudget(size->width, size->height))
+        StillFiles::ThrowTooLarge(size->width, size->height);
+}
+
 /// Describes a file that no decoder of the front has loaded, with a decoder of its own that leaves what is
 /// loaded alone.
 bool DescribeByDecoder(const std::string& path, MediaInfo& record) {
@@ -280,6 +294,7 @@ const MediaInfo* CWinDecoders::MediaInfoFor(const std::string& path) {
         if (videoDecoder_ && path == videoPath_) {
             filled = videoDecoder_->GetMediaInfo(*record) == AVDecoderAPI::kOk;
         } else {
+            ThrowIfTooLargeWebP(path);
             filled = KeptDescriptions::Describe(
                 path, *record, [&](MediaInfo& described) { return DescribeByDecoder(path, described); });
         }
