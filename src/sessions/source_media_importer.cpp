@@ -250,6 +250,14 @@ Reasons ReasonsOf(const FileSpec& file, eStreamClassType reader, bool named_for_
     return named_for_it || BeginsWithFrameOf(file, reader) ? Reasons::Known : Reasons::None;
 }
 
+/// The frames that these search for are found in any data of some length: a file named for a picture format
+/// is taken for sound only where it begins as sound does. Else it is a picture, damaged if no reader of
+/// pictures takes it.
+bool SearchesForFramesIn(const FileSpec& file, eStreamClassType reader) {
+    if (reader != kMPA && reader != kAC3) return true;
+    return !SourceMediaImporter::IsStillImageExtension(file) || BeginsWithFrameOf(file, reader);
+}
+
 std::list<DVDStream> ImportOwn(const FileSpec& file, eStreamClassType reader, const FileSpec& session_file,
                                const DVDSession& session, const Tickler& tickler, Refusal& refusal,
                                Reasons reasons) {
@@ -317,6 +325,7 @@ SourceMediaImporter::Result SourceMediaImporter::Import(const FileSpec& file, co
         known_format ? std::span<const eStreamClassType>(kDecodersOnly) : ReadersFor(file);
     for (const eStreamClassType reader : readers) {
         const bool named_for_it = reader == readers.front();
+        if (!SearchesForFramesIn(file, reader)) continue;
         std::list<DVDStream> streams =
             reader == kDecoders ? ImportDecoded(file, decoders_, session_file, session, tickler, refusal,
                                                 known_format ? Reasons::All : Reasons::Known)

@@ -141,7 +141,7 @@ TEST_F(DecodedImportTest, ADamagedFileOfAKnownFormatIsRefusedForItsDamage) {
 }
 
 // Frames of AC-3 and MPEG audio are found in any data of some length; no refusal of theirs is told of a
-// file that is neither named nor made as one.
+// file that is neither named nor made as one, and a file named as a picture is not taken for them.
 TEST_F(DecodedImportTest, AFileOfNoKnownKindIsNotRefusedForTheSoundFramesFoundInIt) {
     test::Bytes picture =
         test::ReadFile(test::CachedMedia("sessions_picture.png", "-f lavfi -i testsrc -frames:v 1"));
@@ -150,7 +150,12 @@ TEST_F(DecodedImportTest, AFileOfNoKnownKindIsNotRefusedForTheSoundFramesFoundIn
     std::uint32_t state = 29;
     for (std::uint8_t& byte : noise)
         byte = static_cast<std::uint8_t>((state = state * 1664525 + 1013904223) >> 24);
-    for (const auto& [name, bytes] : {std::pair{"unsigned.png", picture}, std::pair{"noise.xyz", noise}}) {
+    // Named as a PICT, with the frames of sound after the header that a PICT begins with.
+    const test::Bytes sound = test::Join(
+        {test::Bytes(512),
+         test::ReadFile(test::CachedMedia("sessions_tone.mp2", "-f lavfi -i sine -t 1 -c:a mp2"))});
+    for (const auto& [name, bytes] :
+         {std::pair{"unsigned.png", picture}, std::pair{"noise.xyz", noise}, std::pair{"sound.pct", sound}}) {
         const auto result = Import(Write(name, bytes));
         EXPECT_EQ(result.status, msg::kUnsupportedMediaCode) << name;
         EXPECT_FALSE(result.refusal) << name << ": " << result.refusal->GetValue();
