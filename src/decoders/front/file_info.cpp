@@ -204,8 +204,15 @@ bool EndsInsideABox(platform::media::MediaInput& input, std::span<const std::uin
     return false;
 }
 
-/// Why no decoder takes a file: it is a photo of a format that none reads, its container is damaged, or it
-/// holds what no decoder reads.
+/// Whether the container holds video that plays, rather than a cover picture.
+bool HoldsVideo(const platform::media::Demuxer& demuxer) {
+    return std::ranges::any_of(demuxer.Streams(), [](const platform::media::StreamFacts& stream) {
+        return stream.kind == platform::media::StreamKind::Video && !stream.attached_picture;
+    });
+}
+
+/// Why no decoder takes a file: it is a photo of a format that none reads, its container is damaged, it
+/// holds video that no decoder reads, or nothing else that one reads.
 [[noreturn]] void ThrowWhyNotLoaded(const std::string& path) {
     auto opened = platform::media::OpenMediaFile(path);
     if (opened.error == 0 && opened.value) {
@@ -219,6 +226,7 @@ bool EndsInsideABox(platform::media::MediaInput& input, std::span<const std::uin
         // A container whose header ends with the file, as an MP4 cut before its index does, is cut short.
         if (IsDamage(demuxer.status) || demuxer.status == platform::media::MediaStatus::EndOfStream)
             QK_X::Throw(msg::kDamagedMedia);
+        if (demuxer.demuxer && HoldsVideo(*demuxer.demuxer)) QK_X::Throw(msg::kVideoUndecodable);
     }
     QK_X::Throw(msg::kNoDecoder);
 }
