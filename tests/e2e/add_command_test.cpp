@@ -551,6 +551,11 @@ TEST_F(AddCommandTest, SaysWhatTheDiscHoldsOfATranscodedFile) {
     EXPECT_THAT(said, testing::ContainsRegex("film.mkv: the audio is cut at 0:00:0[12].[0-9]+ of its "
                                              "0:00:03.[0-9]+, where the video ends\n"));
     EXPECT_THAT(said, testing::EndsWith("film.mkv: 1 subtitle track and 1 attachment are left out\n"));
+    // A track whose codec id is damaged is said to be left out, not lost in silence.
+    WriteFile(folder_ / "damaged.mkv", Replaced(ReadFile(folder_ / "film.mkv"), "A_AAC", "A_AAX"));
+    EXPECT_THAT(Succeed("add other.zr damaged.mkv"),
+                HasSubstr("damaged.mkv: 1 sound track is not imported: its format is unknown, or the file is "
+                          "damaged\n"));
 
     Succeed("build film.zr -o disc");
     DVDReader reader(folder_ / "disc");
