@@ -10,6 +10,7 @@
 #include "core/editors/editor_errors.h"
 #include "core/errors/authoring_messages.h"
 #include "core/errors/cancel_exception.h"
+#include "core/errors/decoding_messages.h"
 #include "core/errors/file_error.h"
 #include "core/errors/general_messages.h"
 #include "core/errors/mpeg_status.h"
@@ -20,6 +21,7 @@
 #include "core/errors/storage_status.h"
 #include "core/errors/transport_status.h"
 #include "core/util/path_strings.h"
+#include "decoders/graph/status.h"
 #include "devices/commands/status_text.h"
 #include "dvd/navigation/commands/destination_numbers.h"
 #include "feedback/error_message_finder.h"
@@ -65,6 +67,9 @@ constexpr CodeText kCodeTexts[] = {
     {audio_status::kMalformedWav, "The WAV file is damaged"},
     {audio_status::kWavSizeBeyondFile, "The WAV file is cut short"},
     {msg::kBadStreamClassCode, msg::kInvalidStreamType.text},
+    // What the decoders' graph says of a file that it reads for a transcode.
+    {DirectShow::kInvalidFileFormat, msg::kDamagedMedia.text},
+    {DirectShow::kNoVideoOutput, msg::kVideoUndecodable.text},
 };
 
 /// The storage layer's status word carries what is wrong with a descriptor of a UDF volume as a positive

@@ -8,6 +8,7 @@
 #include "authoring/failure.h"
 #include "authoring/import_file.h"
 #include "authoring/stream_format.h"
+#include "core/errors/decoding_messages.h"
 #include "core/media/languages.h"
 #include "core/media/stream_id.h"
 #include "core/util/string_utils.h"
@@ -85,6 +86,9 @@ struct Contents {
     /// Where the time stamps of the first video stream jump, and its start.
     std::vector<platform::media::ClockJump> video_clock_jumps;
     double video_start = 0.0;
+    /// Video and sound of a codec that the library does not know, as a damaged codec id names.
+    int unknown_video = 0;
+    int unknown_sound = 0;
 };
 
 /// Counts the sound that a program stream carries under private stream 1 in a format that its reader
@@ -112,6 +116,9 @@ Contents ContentsOf(const FileSpec& file) {
         } else if (stream.kind == StreamKind::Audio) {
             contents.languages.push_back(ULanguages::CodeOfTag(stream.language));
             CountSoundOfNoReader(stream, contents);
+            if (stream.codec_name.empty()) ++contents.unknown_sound;
+        } else if (stream.kind == StreamKind::Video && stream.codec_name.empty()) {
+            ++contents.unknown_video;
         } else if (stream.kind == StreamKind::Video && !seen_video) {
             seen_video = true;
             contents.video_clock_jumps = stream.clock_jumps;
@@ -175,6 +182,11 @@ void TakeAudio(const ZREditor& project, const FileSpec& file, const Streams& str
             media.audio[first + index].language = contents.languages[index];
     }
     NoteSoundNotTaken(file, contents, media.audio.size() - first, media);
+    if (const int unknown = contents.unknown_sound; unknown > 0) {
+        media.left_out.push_back(file.LeafName() + ": " + Counted(unknown, "sound track") +
+                                 (unknown == 1 ? " is not imported: its" : " are not imported: their") +
+                                 " format is unknown, or the file is damaged");
+    }
     std::vector<std::string> parts;
     if (contents.subtitles > 0) parts.push_back(Counted(contents.subtitles, "subtitle track"));
     if (contents.attachments > 0) parts.push_back(Counted(contents.attachments, "attachment"));
@@ -190,7 +202,10 @@ TitleMedia ImportVideoFile(const ZREditor& project, const FileSpec& file, const 
     // A still picture makes a title too.
     auto video = std::ranges::find_if(streams, IsVideo);
     if (video == streams.end()) video = std::ranges::find_if(streams, IsPicture);
-    if (video == streams.end()) throw Failure(file, "No motion video in this file");
+    if (video == streams.end()) {
+        if (ContentsOf(file).unknown_video > 0) throw Failure(file, msg::kVideoUndecodable.text);
+        throw Failure(file, "No motion video in this file");
+    }
     if (!WillBeTranscoded(project, *video)) {
         RequireLegal(project, *video);
         RequireDiscPictures(*video);

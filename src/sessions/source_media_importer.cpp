@@ -71,6 +71,9 @@ struct Signature {
 
 using namespace std::string_view_literals;
 
+/// Where a RIFF file names its form, after "RIFF" and its size.
+constexpr std::size_t kRiffFormAt = 8;
+
 constexpr Signature kDecodedSignatures[] = {
     {4, "ftyp"},  // MP4, QuickTime, 3GP
     // QuickTime files older than the file type box.
@@ -78,8 +81,9 @@ constexpr Signature kDecodedSignatures[] = {
     {4, "mdat"},
     {4, "wide"},
     {0, "\x1A\x45\xDF\xA3"sv},  // Matroska, WebM
-    // After "RIFF" and the size; RIFF of another form (WAVE, CDXA) is the engine's own to read.
-    {8, "AVI "},
+    // RIFF of another form (WAVE, CDXA) is the engine's own to read.
+    {kRiffFormAt, "AVI "},
+    {kRiffFormAt, "WEBP"},
     {0, "\x30\x26\xB2\x75\x8E\x66\xCF\x11\xA6\xD9\x00\xAA\x00\x62\xCE\x6C"sv},  // ASF
     {0, "OggS"},
     {0, "fLaC"},
@@ -136,7 +140,7 @@ bool HasDecodedSignature(const FileSpec& file) {
             bytes.substr(signature.offset, signature.bytes.size()) != signature.bytes) {
             return false;
         }
-        return signature.bytes != "AVI " || bytes.starts_with("RIFF");
+        return signature.offset != kRiffFormAt || bytes.starts_with("RIFF");
     });
 }
 
@@ -246,6 +250,14 @@ Reasons ReasonsOf(const FileSpec& file, eStreamClassType reader, bool named_for_
     return named_for_it || BeginsWithFrameOf(file, reader) ? Reasons::Known : Reasons::None;
 }
 
+/// The frames that these search for are found in any data of some length: a file named for a picture format
+/// is taken for sound only where it begins as sound does. Else it is a picture, damaged if no reader of
+/// pictures takes it.
+bool SearchesForFramesIn(const FileSpec& file, eStreamClassType reader) {
+    if (reader != kMPA && reader != kAC3) return true;
+    return !SourceMediaImporter::IsStillImageExtension(file) || BeginsWithFrameOf(file, reader);
+}
+
 std::list<DVDStream> ImportOwn(const FileSpec& file, eStreamClassType reader, const FileSpec& session_file,
                                const DVDSession& session, const Tickler& tickler, Refusal& refusal,
                                Reasons reasons) {
@@ -313,6 +325,7 @@ SourceMediaImporter::Result SourceMediaImporter::Import(const FileSpec& file, co
         known_format ? std::span<const eStreamClassType>(kDecodersOnly) : ReadersFor(file);
     for (const eStreamClassType reader : readers) {
         const bool named_for_it = reader == readers.front();
+        if (!SearchesForFramesIn(file, reader)) continue;
         std::list<DVDStream> streams =
             reader == kDecoders ? ImportDecoded(file, decoders_, session_file, session, tickler, refusal,
                                                 known_format ? Reasons::All : Reasons::Known)

@@ -73,6 +73,25 @@ std::vector<double> ChapterTimes(const PGCEditor& title) {
     return times;
 }
 
+// `bytes` with the first `from`, which they hold, made `to`, of its length.
+Bytes Replaced(Bytes bytes, std::string_view from, std::string_view to) {
+    const auto at = std::ranges::search(bytes, from).begin();
+    EXPECT_NE(at, bytes.end()) << from;
+    if (at != bytes.end()) std::ranges::copy(to, at);
+    return bytes;
+}
+
+// An MP4 file of fragments with the sample count of its second track run, a 32-bit count after the box's
+// type and its flags, made one more.
+Bytes WithCountOfSecondRunRaised(Bytes bytes) {
+    constexpr std::string_view kRun = "trun";
+    const auto first = std::ranges::search(bytes, kRun).begin();
+    const auto second = std::ranges::search(std::next(first), bytes.end(), kRun.begin(), kRun.end()).begin();
+    EXPECT_NE(second, bytes.end());
+    if (second != bytes.end()) ++second[11];
+    return bytes;
+}
+
 using AddCommandTest = CommandTest;
 
 TEST_F(AddCommandTest, TwoRunsGiveTwoLinkedTitlesThatTheDumpShows) {
@@ -152,6 +171,27 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
     WriteFile(folder_ / "huge.pct", std::string(512, '\0') +
                                         std::string("\0\0\0\0\0\0\x40\0\x40\0\0\x11\x02\xFF\x0C\0", 16) +
                                         std::string(25, '\0') + "\xFF" + rows);
+    // A WebP picture of 16384 x 16384, whose lossless bitstream declares width and height less one in 14 bits
+    // each.
+    WriteFile(folder_ / "huge.webp",
+              std::string("RIFF\x69\x02\0\0WEBPVP8L\x5D\x02\0\0\x2F\xFF\xFF\xFF\x0F", 25) + rows);
+    // A picture named as a PICT, whose bytes after the header that a PICT begins with are frames of sound.
+    CopyOfMedia(folder_, "tone.mp2", "-f lavfi -i sine=r=48000:d=1 -c:a mp2");
+    Shell("(head -c 512 /dev/zero; cat tone.mp2) > sound.pct");
+    CopyOfMedia(folder_, "sound.dvr-ms", "-f lavfi -i sine=r=48000:d=1 -c:a ac3 -f asf");
+    // A fragmented MP4 whose first run of sound claims a sample more than it lists, and Matroska files whose
+    // video is named by a codec id that none knows, and by one whose decoder cannot start from its data.
+    const Bytes fragmented = ReadFile(CachedMedia(
+        "fragments.mp4",
+        "-f lavfi -i testsrc=s=320x240:r=25:d=1 -f lavfi -i sine=r=48000:d=1 -c:v libx264 -preset veryfast "
+        "-pix_fmt yuv420p -c:a aac -movflags frag_keyframe+empty_moov"));
+    WriteFile(folder_ / "fragments.mp4", WithCountOfSecondRunRaised(fragmented));
+    const Bytes matroska = ReadFile(
+        CachedMedia("codec.mkv",
+                    "-f lavfi -i testsrc=s=320x240:r=25:d=1 -c:v libx264 -preset veryfast -pix_fmt yuv420p"));
+    WriteFile(folder_ / "codec.mkv", Replaced(matroska, "V_MPEG4/ISO/AVC", "V_MPEG4/ISO/AVX"));
+    WriteFile(folder_ / "theora.mkv",
+              Replaced(matroska, "V_MPEG4/ISO/AVC", std::string("V_THEORA\0\0\0\0\0\0\0", 15)));
     // A phone's photo: the file type box of a HEIF picture and the start of its item boxes, which only a
     // reader of HEIF takes.
     WriteFile(folder_ / "photo.heic", std::string("\0\0\0\x18"
@@ -194,6 +234,12 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
         {"huge.tga", "/huge.tga: " + kTooLarge},
         {"huge.bmp", "/huge.bmp: " + kTooLarge},
         {"huge.pct", "/huge.pct: " + kTooLarge},
+        {"huge.webp", "/huge.webp: " + kTooLarge},
+        {"sound.pct", "/sound.pct: Not video, audio or a picture"},
+        {"sound.dvr-ms", "/sound.dvr-ms: No motion video"},
+        {"fragments.mp4", "/fragments.mp4: The file is damaged or cut short"},
+        {"codec.mkv", "/codec.mkv: The video of this file cannot be decoded: its format is unknown"},
+        {"theora.mkv", "/theora.mkv: The video of this file cannot be decoded: its format is unknown"},
         {"photo.heic",
          "/photo.heic: The picture is a HEIF (HEIC) photo, a format that is not read. Convert it "
          "to JPEG or PNG first."},
@@ -505,6 +551,11 @@ TEST_F(AddCommandTest, SaysWhatTheDiscHoldsOfATranscodedFile) {
     EXPECT_THAT(said, testing::ContainsRegex("film.mkv: the audio is cut at 0:00:0[12].[0-9]+ of its "
                                              "0:00:03.[0-9]+, where the video ends\n"));
     EXPECT_THAT(said, testing::EndsWith("film.mkv: 1 subtitle track and 1 attachment are left out\n"));
+    // A track whose codec id is damaged is said to be left out, not lost in silence.
+    WriteFile(folder_ / "damaged.mkv", Replaced(ReadFile(folder_ / "film.mkv"), "A_AAC", "A_AAX"));
+    EXPECT_THAT(Succeed("add other.zr damaged.mkv"),
+                HasSubstr("damaged.mkv: 1 sound track is not imported: its format is unknown, or the file is "
+                          "damaged\n"));
 
     Succeed("build film.zr -o disc");
     DVDReader reader(folder_ / "disc");

@@ -12,6 +12,7 @@
 #include "model/project/svcd/svcd_editor.h"
 #include "sessions/legalize.h"
 #include "sessions/session_fixture.h"
+#include "support/bytes.h"
 
 namespace {
 
@@ -121,10 +122,14 @@ TEST_F(DecodedImportTest, ADamagedFileOfAKnownFormatIsRefusedForItsDamage) {
     const auto moov = std::search(whole.begin(), whole.end(), index.begin(), index.end());
     ASSERT_NE(moov, whole.end());
     const test::Bytes early(whole.begin(), moov + 400);
+    // A lossless WebP picture that declares 16384 x 16384 pixels, over the 67,108,864 that a still may have.
+    const test::Bytes huge = test::Join(
+        {test::FromHex("52494646 1b000000 57454250 5650384c 0f000000 2f ffffff0f"), test::Bytes(10, 0x55)});
     const std::tuple<const char*, test::Bytes, DidedMessage> cases[] = {
         {"damaged.png", picture, msg::kDamagedPicture},
         {"cut.mp4", film, msg::kDamagedMedia},
         {"index.mp4", early, msg::kDamagedMedia},
+        {"huge.webp", huge, msg::kPictureTooLarge},
     };
     for (const auto& [name, bytes, message] : cases) {
         const auto result = Import(Write(name, bytes));
@@ -136,7 +141,7 @@ TEST_F(DecodedImportTest, ADamagedFileOfAKnownFormatIsRefusedForItsDamage) {
 }
 
 // Frames of AC-3 and MPEG audio are found in any data of some length; no refusal of theirs is told of a
-// file that is neither named nor made as one.
+// file that is neither named nor made as one, and a file named as a picture is not taken for them.
 TEST_F(DecodedImportTest, AFileOfNoKnownKindIsNotRefusedForTheSoundFramesFoundInIt) {
     test::Bytes picture =
         test::ReadFile(test::CachedMedia("sessions_picture.png", "-f lavfi -i testsrc -frames:v 1"));
@@ -145,7 +150,12 @@ TEST_F(DecodedImportTest, AFileOfNoKnownKindIsNotRefusedForTheSoundFramesFoundIn
     std::uint32_t state = 29;
     for (std::uint8_t& byte : noise)
         byte = static_cast<std::uint8_t>((state = state * 1664525 + 1013904223) >> 24);
-    for (const auto& [name, bytes] : {std::pair{"unsigned.png", picture}, std::pair{"noise.xyz", noise}}) {
+    // Named as a PICT, with the frames of sound after the header that a PICT begins with.
+    const test::Bytes sound = test::Join(
+        {test::Bytes(512),
+         test::ReadFile(test::CachedMedia("sessions_tone.mp2", "-f lavfi -i sine -t 1 -c:a mp2"))});
+    for (const auto& [name, bytes] :
+         {std::pair{"unsigned.png", picture}, std::pair{"noise.xyz", noise}, std::pair{"sound.pct", sound}}) {
         const auto result = Import(Write(name, bytes));
         EXPECT_EQ(result.status, msg::kUnsupportedMediaCode) << name;
         EXPECT_FALSE(result.refusal) << name << ": " << result.refusal->GetValue();

@@ -53,6 +53,10 @@ inline constexpr auto kRecordingWithoutSound =
 inline constexpr auto kHeifNotRead = DVDMessage(
     -47020,
     "The picture is a HEIF (HEIC) photo, a format that is not read. Convert it to JPEG or PNG first.");
+/// A file whose container holds video that no decoder takes: of a codec that none knows, as a damaged
+/// description of the stream names, or described in a way that its decoder cannot start from.
+inline constexpr auto kVideoUndecodable = DVDMessage(
+    -47021, "The video of this file cannot be decoded: its format is unknown, or the file is damaged.");
 inline constexpr auto kNeeds8BitPixels =
     DVDMessage(-47013, "Source image must have 8-bit pixels. Please use Zizovav to convert image to 8-bits.");
 

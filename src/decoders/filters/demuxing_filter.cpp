@@ -161,6 +161,10 @@ bool DemuxingFilter::HasMedium() const { return demuxer_ != nullptr; }
 
 std::int32_t DemuxingFilter::ReadFailureEvent() const { return EventCodes::kStreamErrorStopped; }
 
+Status DemuxingFilter::ReadFailureStatus(MediaStatus read) const {
+    return platform::media::IsDamage(read) ? kInvalidFileFormat : kFail;
+}
+
 DemuxingFilter::Segment DemuxingFilter::CurrentSegment() const {
     const Positions positions = CurrentPositions();
     return {positions.format == TimeFormats::kByte, positions.start, positions.stop};
@@ -208,7 +212,8 @@ void DemuxingFilter::Stream(std::stop_token stop) {
         if (read == MediaStatus::EndOfStream) break;
         if (read != MediaStatus::Ok) {
             if (read == MediaStatus::InvalidData && ++damaged_in_a_row < kDamagedReadsInARow) continue;
-            if (FilterGraph* graph = Graph()) graph->NotifyEvent(ReadFailureEvent(), ReadFailureStatus(), 0);
+            if (FilterGraph* graph = Graph())
+                graph->NotifyEvent(ReadFailureEvent(), ReadFailureStatus(read), 0);
             break;
         }
         damaged_in_a_row = 0;

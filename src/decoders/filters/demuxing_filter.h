@@ -8,6 +8,7 @@
 #include "decoders/graph/media_control.h"
 #include "decoders/graph/seeking_source.h"
 #include "platform/file_system.h"
+#include "platform/media/status.h"
 
 namespace platform::media {
 class Demuxer;
@@ -45,9 +46,10 @@ protected:
     bool HasMedium() const;
     const platform::media::Demuxer* Medium() const { return demuxer_.get(); }
 
-    /// The event, and its first parameter, by which a failed read of the medium is told to the graph.
+    /// The event, and its first parameter, by which a failed read of the medium is told to the graph: bytes
+    /// that break the container's format are told as that.
     virtual std::int32_t ReadFailureEvent() const;
-    virtual Status ReadFailureStatus() const { return kFail; }
+    virtual Status ReadFailureStatus(platform::media::MediaStatus read) const;
 
     void Stream(std::stop_token stop) override;
 

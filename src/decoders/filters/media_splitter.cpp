@@ -119,6 +119,8 @@ bool StreamBufferSource::Reads(std::string_view container) const {
 
 std::int32_t StreamBufferSource::ReadFailureEvent() const { return EventCodes::kStreamBufferReadFailure; }
 
-Status StreamBufferSource::ReadFailureStatus() const { return kStreamBufferReadFailed; }
+Status StreamBufferSource::ReadFailureStatus(platform::media::MediaStatus) const {
+    return kStreamBufferReadFailed;
+}
 
 }  // namespace DirectShow

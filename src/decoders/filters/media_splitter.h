@@ -52,7 +52,7 @@ public:
 protected:
     bool Reads(std::string_view container) const override;
     std::int32_t ReadFailureEvent() const override;
-    Status ReadFailureStatus() const override;
+    Status ReadFailureStatus(platform::media::MediaStatus read) const override;
 };
 
 }  // namespace DirectShow

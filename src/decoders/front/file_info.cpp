@@ -16,6 +16,7 @@
 #include "decoders/front/kept_descriptions.h"
 #include "decoders/riff/riff_scanner.h"
 #include "decoders/still/still_files.h"
+#include "decoders/still/webp_canvas.h"
 #include "decoders/still/win_image_decoder.h"
 #include "decoders/win_decoders.h"
 #include "model/streams/session/source_marker_array.h"
@@ -203,8 +204,15 @@ bool EndsInsideABox(platform::media::MediaInput& input, std::span<const std::uin
     return false;
 }
 
-/// Why no decoder takes a file: it is a photo of a format that none reads, its container is damaged, or it
-/// holds what no decoder reads.
+/// Whether the container holds video that plays, rather than a cover picture.
+bool HoldsVideo(const platform::media::Demuxer& demuxer) {
+    return std::ranges::any_of(demuxer.Streams(), [](const platform::media::StreamFacts& stream) {
+        return stream.kind == platform::media::StreamKind::Video && !stream.attached_picture;
+    });
+}
+
+/// Why no decoder takes a file: it is a photo of a format that none reads, its container is damaged, it
+/// holds video that no decoder reads, or nothing else that one reads.
 [[noreturn]] void ThrowWhyNotLoaded(const std::string& path) {
     auto opened = platform::media::OpenMediaFile(path);
     if (opened.error == 0 && opened.value) {
@@ -218,6 +226,7 @@ bool EndsInsideABox(platform::media::MediaInput& input, std::span<const std::uin
         // A container whose header ends with the file, as an MP4 cut before its index does, is cut short.
         if (IsDamage(demuxer.status) || demuxer.status == platform::media::MediaStatus::EndOfStream)
             QK_X::Throw(msg::kDamagedMedia);
+        if (demuxer.demuxer && HoldsVideo(*demuxer.demuxer)) QK_X::Throw(msg::kVideoUndecodable);
     }
     QK_X::Throw(msg::kNoDecoder);
 }
@@ -228,6 +237,19 @@ bool EndsInsideABox(platform::media::MediaInput& input, std::span<const std::uin
 [[noreturn]] void ThrowWhyNotOpened(const std::string& path) {
     StillFiles::ThrowIfDamaged(path);
     QK_X::Throw(msg::kNoStillDecoder);
+}
+
+/// A WebP picture is read as a video of one picture, which a decoder makes at whatever size its header
+/// declares: one larger than a still may be is refused for that before.
+void ThrowIfTooLargeWebP(const std::string& path) {
+    auto opened = platform::media::OpenMediaFile(path);
+    if (opened.error != 0 || !opened.value) return;
+    std::array<std::uint8_t, WebPCanvas::kHeadBytes> head{};
+    const platform::Result<std::size_t> read = opened.value->ReadAt(0, head);
+    if (read.error != 0) return;
+    const std::optional<PiSize> size = WebPCanvas::SizeOf(std::span(head).first(read.value));
+    if (size && !platform::media::FitsStillBudget(size->width, size->height))
+        StillFiles::ThrowTooLarge(size->width, size->height);
 }
 
 /// Describes a file that no decoder of the front has loaded, with a decoder of its own that leaves what is
@@ -280,6 +302,7 @@ const MediaInfo* CWinDecoders::MediaInfoFor(const std::string& path) {
         if (videoDecoder_ && path == videoPath_) {
             filled = videoDecoder_->GetMediaInfo(*record) == AVDecoderAPI::kOk;
         } else {
+            ThrowIfTooLargeWebP(path);
             filled = KeptDescriptions::Describe(
                 path, *record, [&](MediaInfo& described) { return DescribeByDecoder(path, described); });
         }

@@ -56,6 +56,8 @@ inline constexpr Status kTypeNotAccepted = detail::FromWord(0x8004022A);
 /// The stream-buffer source could not read its file.
 inline constexpr Status kStreamBufferReadFailed = detail::FromWord(0x8004022B);
 inline constexpr Status kTimeout = detail::FromWord(0x8004022E);
+/// The bytes of a medium break its container's format.
+inline constexpr Status kInvalidFileFormat = detail::FromWord(0x8004022F);
 inline constexpr Status kCannotLoadSourceFilter = detail::FromWord(0x80040241);
 /// Also what a reader of pictures throws when the graph holds no file source, or offers no video format.
 inline constexpr Status kNotInGraph = detail::FromWord(0x8004025F);

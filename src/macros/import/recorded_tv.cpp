@@ -100,12 +100,14 @@ Outputs OutputsNumbered(const FileSpec& folder, const std::string& base, std::in
     return outputs;
 }
 
-/// Pictures that import reads itself once they stand in a file of their own. A recording of others is read
-/// through the decoders as it stands, as any foreign medium is; one that they cannot read at all is left to
-/// the taking apart, which says why.
+/// Pictures that import reads itself once they stand in a file of their own. A recording of others, or of
+/// sound alone, is read through the decoders as it stands, as any foreign medium is; one that they cannot
+/// read at all is left to the taking apart, which says why.
 bool HoldsMPEGVideo(const FileSpec& source) {
     const std::optional<MediaInfo> facts = FactsOf(source);
-    return !facts || facts->video.empty() || IsMPEGVideo(facts->video.front().kind);
+    if (!facts) return true;
+    if (facts->video.empty()) return facts->audio.empty();
+    return IsMPEGVideo(facts->video.front().kind);
 }
 
 /// A transport stream is taken apart where its one video may go onto a disc as it is, MPEG video, and it

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <deque>
 #include <limits>
@@ -582,7 +583,13 @@ MediaStatus Demuxer::ReadFromContainer(Packet& packet) {
     AVFormatContext* format = library_->container->Format();
     AVPacket* read = library_->packet.get();
     while (true) {
-        if (const int result = av_read_frame(format, read); result < 0) return StatusOfError(result);
+        if (const int result = av_read_frame(format, read); result < 0) {
+            // The library takes memory for a packet of the size that the container declares for it: a packet
+            // that no memory holds is one that the file claims and cannot give, whose size is damaged: the
+            // read ends there.
+            const MediaStatus status = StatusOfError(result);
+            return status == MediaStatus::OutOfMemory ? MediaStatus::ReadFailed : status;
+        }
         // A stream that appears after the header was read has no facts, so nobody asks for its packets.
         if (static_cast<std::size_t>(read->stream_index) < streams_.size()) break;
         av_packet_unref(read);
