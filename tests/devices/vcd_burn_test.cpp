@@ -1,5 +1,3 @@
-#include <algorithm>
-#include <array>
 #include <chrono>
 #include <stdexcept>
 #include <thread>
@@ -109,11 +107,10 @@ protected:
         return file;
     }
 
-    // A Video CD whose INFO holds the address of its first segment item, 00:06:00 as usual or a later second,
-    // and whose ENTRIES has two.
-    void AddVideoCd(std::uint8_t first_segment_second = 0x06) {
+    // A Video CD whose INFO holds the usual address of its first segment item, and whose ENTRIES has two.
+    void AddVideoCd() {
         Bytes info(2048);
-        info[48] = 0x00, info[49] = first_segment_second, info[50] = 0x00;
+        info[48] = 0x00, info[49] = 0x06, info[50] = 0x00;
         Bytes entries(2048);
         entries[11] = 2;
         entries[12] = 2, entries[13] = 0x00, entries[14] = 0x10, entries[15] = 0x00;
@@ -207,21 +204,6 @@ TEST_F(VideoCdBurn, RecordsTheLaidOutDiscAndMovesTheInformationFiles) {
                 testing::ElementsAre(0x01, 0x10, 0x24));
 }
 
-// Segments that a large play sequence moved to 00:08:00 go back to 00:06:00 where the recorder puts them.
-TEST_F(VideoCdBurn, MovesTheInformationFilesOfSegmentsThatTheRecorderPutsAtTheUsualPlace) {
-    AddVideoCd(0x08);
-    recording::InstallVideoCdProducer([] { return std::make_unique<TestProducer>(300, 300, true); });
-    auto target = TargetOn();
-    target->prepare({.total = 0, .sector = 2048});
-    target->end_of_image();
-
-    const Bytes info = test::ReadFile(host_ / "DISC/VCD/INFO.VCD");
-    EXPECT_THAT(std::vector(info.begin() + 48, info.begin() + 51), testing::ElementsAre(0x00, 0x06, 0x00));
-    const Bytes entries = test::ReadFile(host_ / "DISC/VCD/ENTRIES.VCD");
-    EXPECT_THAT(std::vector(entries.begin() + 13, entries.begin() + 16),
-                testing::ElementsAre(0x00, 0x08, 0x00));
-}
-
 TEST_F(VideoCdBurn, AFailedLayoutIsTold) {
     AddVideoCd();
     {
@@ -268,43 +250,16 @@ TEST_F(VideoCdBurn, AnAbortStopsTheCopy) {
     EXPECT_LT(written, std::size_t{3000} * kRawBytes);
 }
 
-// INFO gives where the segments begin, and ENTRIES is moved by as much as the item moves from there, as
-// often as the folder is recorded; an INFO that gives no place of segments, or the item's own, is left as it
-// is, and its ENTRIES with it.
-TEST_F(VideoCdBurn, MovesTheInformationFilesByAsMuchAsTheItemMovesFromWhereTheirInfoPutsIt) {
+TEST_F(VideoCdBurn, LeavesTheInformationFilesWhereTheItemIsInPlace) {
     const std::string info = host_ / "INFO.VCD";
     const std::string entries = host_ / "ENTRIES.VCD";
-    struct Case {
-        std::array<std::uint8_t, 3> info_before;
-        std::int32_t sector;
-        bool patched;
-        std::array<std::uint8_t, 3> info_after;
-        std::array<std::uint8_t, 3> entry_after;  ///< From 00:10:00.
-    };
-    for (const Case& row : {Case{{0x00, 0x00, 0x00}, 1150, false, {0x00, 0x00, 0x00}, {0x00, 0x10, 0x00}},
-                            Case{{0x00, 0x06, 0x00}, 450, false, {0x00, 0x06, 0x00}, {0x00, 0x10, 0x00}},
-                            Case{{0x00, 0x06, 0x00}, 1150, true, {0x00, 0x15, 0x25}, {0x00, 0x19, 0x25}},
-                            Case{{0x00, 0x08, 0x00}, 1150, true, {0x00, 0x15, 0x25}, {0x00, 0x17, 0x25}},
-                            Case{{0x00, 0x08, 0x00}, 450, true, {0x00, 0x06, 0x00}, {0x00, 0x08, 0x00}},
-                            Case{{0x00, 0x08, 0x00}, 600, false, {0x00, 0x08, 0x00}, {0x00, 0x10, 0x00}},
-                            Case{{0x00, 0x15, 0x25}, 1300, true, {0x00, 0x17, 0x25}, {0x00, 0x12, 0x00}}}) {
-        Bytes info_bytes(2048);
-        std::ranges::copy(row.info_before, info_bytes.begin() + 48);
-        test::WriteFile(info, info_bytes);
-        Bytes entry_bytes(2048);
-        entry_bytes[11] = 1;
-        entry_bytes[12] = 2, entry_bytes[14] = 0x10;
-        test::WriteFile(entries, entry_bytes);
-
-        EXPECT_EQ(recording::PatchInformationFiles(info, entries, row.sector), row.patched)
-            << int{row.info_before[1]} << " " << row.sector;
-        const Bytes info_after = test::ReadFile(info);
-        EXPECT_THAT(std::vector(info_after.begin() + 48, info_after.begin() + 51),
-                    testing::ElementsAreArray(row.info_after));
-        const Bytes entries_after = test::ReadFile(entries);
-        EXPECT_THAT(std::vector(entries_after.begin() + 13, entries_after.begin() + 16),
-                    testing::ElementsAreArray(row.entry_after));
-    }
+    Bytes original(64);
+    original[11] = 1;
+    original[13] = 0x00, original[14] = 0x06, original[15] = 0x00;
+    test::WriteFile(entries, original);
+    test::WriteFile(info, Bytes(64));
+    EXPECT_FALSE(recording::PatchInformationFiles(info, entries, 1150));
+    EXPECT_TRUE(test::ReadFile(entries) == original);
 }
 
 TEST_F(VideoCdBurn, ChoosesTheTargetByFlavourAndKit) {

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -323,19 +324,36 @@ INSTANTIATE_TEST_SUITE_P(, TransportStreams, testing::ValuesIn(kCameras), testin
 INSTANTIATE_TEST_SUITE_P(OtherContainers, TransportStreams, testing::ValuesIn(kFilms),
                          testing::PrintToStringParamName());
 
-// A recorder's clock that jumps an hour ahead for one picture, and back, leaves the film as long as its
-// pictures, whether they are encoded again or kept: a disk with room for that and not for an hour takes it.
-// The user is told where the time stamps jump. A container or a chroot may allow no file system of its own.
-TEST_F(CommandTest, ATransportStreamWhoseClockJumpsForAPictureIsAsLongAsItsPictures) {
+// A recorder's clock that jumps an hour ahead for one picture, and back, or that jumps and stays jumped,
+// leaves the film as long as its pictures, whether they are encoded again or kept, and in a capture longer
+// than the end that a stream's length is measured from too: a disk with room for that and not for an hour
+// takes it. The user is told where the time stamps jump. A container or a chroot may allow no file system of
+// its own.
+TEST_F(CommandTest, ATransportStreamWhoseClockJumpsIsAsLongAsItsPictures) {
     if (const std::optional<std::string> why_not = WhyNoFileSystemOfItsOwn()) GTEST_SKIP() << *why_not;
-    const std::pair<const char*, std::string> films[] = {
-        {"h264.ts", Made("640x360:r=25", kH264, "ac3", "eng")},
-        {"mpeg2.ts", Made("720x576:r=25", kDVDVideo, "ac3", "eng")},
+    struct Jump {
+        const char* name;
+        std::string arguments;
+        double share;
+        double seconds;
+        bool stays;
+        const char* told;
     };
-    for (const auto& [name, arguments] : films) {
-        SCOPED_TRACE(name);
-        WriteFile(folder_ / "jump.ts",
-                  WithVideoStampedLater(ReadFile(CachedMedia(name, arguments)), 0.6, 3600));
+    // Null packets make the long files some megabytes long.
+    const Jump jumps[] = {
+        {"h264.ts", Made("640x360:r=25", kH264, "ac3", "eng"), 0.6, 3600, false,
+         "1:00:00.00 ahead at 0:00:01.[0-9]+ and 1:00:00.00 back at 0:00:01.[0-9]+; "},
+        {"mpeg2.ts", Made("720x576:r=25", kDVDVideo, "ac3", "eng"), 0.6, 3600, false,
+         "1:00:00.00 ahead at 0:00:01.[0-9]+ and 1:00:00.00 back at 0:00:01.[0-9]+; "},
+        {"h264-long.ts", Made("640x360:r=25", kH264, "ac3", "eng", "-muxrate 40M"), 0.3, 3600, true,
+         "1:00:00.00 ahead at 0:00:00.[0-9]+; "},
+        {"mpeg2-long.ts", Made("720x576:r=25", kDVDVideo, "ac3", "eng", "-muxrate 40M"), 0.3, -3600, true,
+         "1:00:00.00 back at 0:00:00.[0-9]+; "},
+    };
+    for (const Jump& jump : jumps) {
+        SCOPED_TRACE(jump.name);
+        const Bytes film = ReadFile(CachedMedia(jump.name, jump.arguments));
+        WriteFile(folder_ / "jump.ts", WithVideoStampedLater(film, jump.share, jump.seconds, jump.stays));
         Shell("rm -rf disk && mkdir disk");
         // A file system of its own, which a mount namespace keeps from everyone else.
         const ShellResult run =
@@ -344,9 +362,8 @@ TEST_F(CommandTest, ATransportStreamWhoseClockJumpsForAPictureIsAsLongAsItsPictu
                       "\"$0\" \"$@\" && "
                       "\"$0\" build disk/film.zr -o disk/disc >/dev/null && lsdvd disk/disc 2>/dev/null'");
         ASSERT_EQ(run.status, 0) << run.err;
-        EXPECT_THAT(run.out,
-                    testing::ContainsRegex("jump.ts: the time stamps of the video jump 1:00:00.00 ahead at "
-                                           "0:00:01.[0-9]+ and 1:00:00.00 back at 0:00:01.[0-9]+; "));
+        EXPECT_THAT(run.out, testing::ContainsRegex(
+                                 std::string("jump.ts: the time stamps of the video jump ") + jump.told));
         EXPECT_THAT(run.out, HasSubstr("Length: 00:00:02"));
     }
 }

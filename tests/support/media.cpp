@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <stdexcept>
 
@@ -181,28 +183,58 @@ void WriteTimeStamp(std::uint8_t* at, std::uint64_t stamp) {
 
 }  // namespace
 
-Bytes WithVideoStampedLater(Bytes transport_stream, double share, double seconds) {
-    constexpr std::size_t kPacket = 188;
-    constexpr std::uint8_t kSync = 0x47, kStartsUnit = 0x40, kHasAdaptation = 0x20, kHasPayload = 0x10;
+namespace {
+
+/// Where the transport stream's video PES packets begin; 188-byte packets.
+struct PesHeaders {
+    std::vector<std::size_t> video;
+};
+
+constexpr std::size_t kTsPacket = 188;
+constexpr std::uint8_t kTsSync = 0x47, kStartsUnit = 0x40, kHasAdaptation = 0x20, kHasPayload = 0x10;
+constexpr std::uint64_t kStampWrap = std::uint64_t{1} << 33;
+
+PesHeaders PesHeadersOf(const Bytes& transport_stream) {
     constexpr std::uint8_t kVideo = 0xE0;
-    constexpr std::uint64_t kStampWrap = std::uint64_t{1} << 33;
-    std::vector<std::size_t> headers;
-    for (std::size_t at = 0; at + kPacket <= transport_stream.size(); at += kPacket) {
+    PesHeaders headers;
+    for (std::size_t at = 0; at + kTsPacket <= transport_stream.size(); at += kTsPacket) {
         const std::uint8_t* packet = &transport_stream[at];
-        if (packet[0] != kSync || (packet[1] & kStartsUnit) == 0 || (packet[3] & kHasPayload) == 0) continue;
+        if (packet[0] != kTsSync || (packet[1] & kStartsUnit) == 0 || (packet[3] & kHasPayload) == 0)
+            continue;
         const std::size_t payload = 4 + ((packet[3] & kHasAdaptation) != 0 ? 1 + packet[4] : 0);
-        if (payload + 19 > kPacket) continue;
+        if (payload + 19 > kTsPacket) continue;
         const std::uint8_t* pes = packet + payload;
-        if (pes[0] == 0 && pes[1] == 0 && pes[2] == 1 && pes[3] == kVideo) headers.push_back(at + payload);
+        if (pes[0] == 0 && pes[1] == 0 && pes[2] == 1 && pes[3] == kVideo)
+            headers.video.push_back(at + payload);
     }
-    std::uint8_t* pes = &transport_stream.at(headers.at(std::size_t(share * double(headers.size()))));
-    const auto later = std::uint64_t(seconds * 90'000);
+    return headers;
+}
+
+/// Moves the stamps of the PES packet whose header is at `pes` by `ticks` of 90 kHz.
+void MoveStamps(std::uint8_t* pes, std::uint64_t ticks) {
     // The flags say whether a PTS, or a PTS and a DTS, follow the header's length.
     const int stamps = pes[7] >> 6 == 3 ? 2 : pes[7] >> 6 == 2 ? 1 : 0;
     for (int index = 0; index < stamps; ++index) {
         std::uint8_t* stamp = pes + 9 + 5 * index;
-        WriteTimeStamp(stamp, (ReadTimeStamp(stamp) + later) % kStampWrap);
+        WriteTimeStamp(stamp, (ReadTimeStamp(stamp) + ticks) % kStampWrap);
     }
+}
+
+/// 90 kHz ticks `seconds` later, as a 33-bit clock counts them.
+std::uint64_t TicksLater(double seconds) {
+    const auto ticks = std::int64_t(std::llround(seconds * 90'000));
+    return std::uint64_t((ticks % std::int64_t(kStampWrap) + std::int64_t(kStampWrap)) %
+                         std::int64_t(kStampWrap));
+}
+
+}  // namespace
+
+Bytes WithVideoStampedLater(Bytes transport_stream, double share, double seconds, bool stays) {
+    const PesHeaders headers = PesHeadersOf(transport_stream);
+    const std::size_t first = std::size_t(share * double(headers.video.size()));
+    const std::size_t end = stays ? headers.video.size() : first + 1;
+    for (std::size_t index = first; index < std::max(end, first + 1); ++index)
+        MoveStamps(&transport_stream.at(headers.video.at(index)), TicksLater(seconds));
     return transport_stream;
 }
 

@@ -33,8 +33,9 @@ Bytes WithPngExifOrientation(const Bytes& png, int orientation, bool big_endian)
 Bytes WithStrayVideoPacket(Bytes program_stream, double share);
 
 /// The transport stream of 188-byte packets with the time stamps of one of its video PES packets, `share` of
-/// the way through them, `seconds` later, as where a recorder's clock jumps for a picture.
-Bytes WithVideoStampedLater(Bytes transport_stream, double share, double seconds);
+/// the way through them, `seconds` later (earlier, below 0), as where a recorder's clock jumps for a picture;
+/// with `stays`, those of every video PES packet from that one on, as where it jumps and stays jumped.
+Bytes WithVideoStampedLater(Bytes transport_stream, double share, double seconds, bool stays = false);
 
 /// What `ffmpeg -i <path> <arguments> -` writes. Throws when ffmpeg fails or reports an error.
 Bytes FfmpegOutput(const std::string& path, const std::string& arguments);

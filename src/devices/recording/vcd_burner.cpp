@@ -32,7 +32,7 @@ constexpr std::uint32_t kEraseReportMs = 2000;
 constexpr std::uint32_t kDefaultBlankingFactor = 4;
 constexpr std::uint32_t kHighestBlankingFactor = 128;
 
-constexpr std::uint32_t kUsualFirstItemSector = video_cd::kUsualFirstSegment;
+constexpr std::int32_t kUsualFirstItemSector = video_cd::kUsualFirstSegment;
 
 struct VideoCdKind {
     std::string_view item;
@@ -62,17 +62,10 @@ bool PatchInformationFiles(const std::string& info_path, const std::string& entr
     if (!info_file.Exists()) return false;
     std::vector<std::uint8_t> info = GetBinaryFileData(info_file);
     if (info.size() < SVD_INFO::kSize) return false;
-    std::int64_t moved = 0;
     {
         auto record = SVD_INFO::Bind(std::span(info).first<SVD_INFO::kSize>());
-        // The segments begin at 00:06:00 or, behind a large play sequence or where an earlier recording put
-        // them, further on; an INFO that gives no such place is left as it is.
-        const std::uint32_t first = record->first_segment.Sectors();
-        if (record->first_segment.ToBytes() != MSF_BCD::FromSectors(first).ToBytes() ||
-            first < kUsualFirstItemSector)
+        if (record->first_segment.ToBytes() != MSF_BCD::FromSectors(kUsualFirstItemSector).ToBytes())
             return false;
-        moved = std::int64_t{sector} - first;
-        if (moved == 0) return false;
         record->first_segment = MSF_BCD::FromSectors(static_cast<std::uint32_t>(sector));
     }
     SetBinaryFileData(info_file, info);
@@ -86,7 +79,7 @@ bool PatchInformationFiles(const std::string& info_path, const std::string& entr
         const std::size_t count = std::min<std::size_t>(record->count, SVD_ENTRIES::kMaxEntries);
         for (std::size_t i = 0; i < count; ++i) {
             MSF_BCD& position = record->entries[i].position;
-            position = MSF_BCD::FromSectors(static_cast<std::uint32_t>(position.Sectors() + moved));
+            position = MSF_BCD::FromSectors(position.Sectors() + sector - kUsualFirstItemSector);
         }
     }
     SetBinaryFileData(entries_file, entries);
@@ -355,6 +348,7 @@ void CVcdBurner::walk_tree(const CdxFileSystemNode& node) {
         CDebugLogFile::WriteNamedValue("size=", static_cast<std::int32_t>(*node.size));
     }
     const std::int32_t sector = *node.address + static_cast<std::int32_t>(cd::kPregapSectors);
+    if (sector == kUsualFirstItemSector) return;
     for (const VideoCdKind& kind : kKinds) {
         if (name != kind.item) continue;
         const std::string source = unicode::ConvertWideToByte(node.source_path());

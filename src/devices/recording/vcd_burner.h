@@ -128,9 +128,8 @@ private:
 };
 
 /// Moves the addresses of a Video CD's information files by where its first segment item lies: `sector` is
-/// the item's, counted from the first pregap. Where INFO puts the segments elsewhere, from 00:06:00 on, it
-/// gets the sector in their place; only then ENTRIES, every entry moved by as many frames as the segments
-/// moved. Answers whether INFO was changed.
+/// the item's, counted from the first pregap. INFO gets it in place of its 00:06:00; only then ENTRIES,
+/// every entry moved by (sector - 450) frames. Answers whether INFO was changed.
 bool PatchInformationFiles(const std::string& info_path, const std::string& entries_path,
                            std::int32_t sector);
 

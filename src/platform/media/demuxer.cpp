@@ -8,6 +8,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <set>
 #include <string_view>
 #include <utility>
 
@@ -193,6 +194,15 @@ std::int64_t DecodingTime(const AVPacket& packet) {
     return packet.pts != AV_NOPTS_VALUE ? std::min(packet.dts, packet.pts) : packet.dts;
 }
 
+// A place where a stream's stamps jump, in its own ticks: the decoding time that the packet after it is
+// stamped with, what the jump takes off the stamps of the packets after it, and how far the stamps jump
+// beyond that packet's place on the stream's time line.
+struct StampJump {
+    std::int64_t stamped = 0;
+    std::int64_t shift = 0;
+    std::int64_t by = 0;
+};
+
 // Where a stream's packets begin and end, in its own ticks, as counted by reading them all. Where its clock
 // jumps, the packets after the jump follow on from those before it, as the pictures of a title do.
 struct Extent {
@@ -207,9 +217,8 @@ struct Extent {
     std::optional<std::int64_t> last_stamped;
     /// What the jumps so far take off the stamps of the packets after them.
     std::int64_t shift = 0;
-    /// Each jump: when the packet after it is decoded on the stream's time line with the jumps taken out, and
-    /// how far the stamps jump there beyond that packet's place on it.
-    std::vector<std::pair<std::int64_t, std::int64_t>> jumps;
+    /// The jumps met, in order.
+    std::vector<StampJump> jumps;
 
     /// Takes a jump of the stamps out of the decoding time `dts` of a packet of `duration`, and answers what
     /// to take off its times.
@@ -222,7 +231,7 @@ struct Extent {
                                         : step < -longest_gap;
             if (step > longest_gap || steps_back) {
                 shift += stamped_step - last_duration;
-                jumps.emplace_back(dts - shift, step - last_duration);
+                jumps.push_back({dts, stamped_step - last_duration, step - last_duration});
             }
         }
         last_stamped = dts;
@@ -243,6 +252,27 @@ bool MoveTo(AVFormatContext& format, const CountFrom& from) {
     return from.byte == 0 || av_seek_frame(&format, -1, from.byte, AVSEEK_FLAG_BYTE) >= 0;
 }
 
+// Counts a packet read from `format` in the extent of its stream; keys as in `CountPackets`.
+void Count(const AVFormatContext& format, const AVPacket& packet, bool by_id,
+           std::map<int, Extent>& extents) {
+    const AVStream& stream = *format.streams[packet.stream_index];
+    const std::int64_t stamped = packet.pts != AV_NOPTS_VALUE ? packet.pts : packet.dts;
+    if (stamped == AV_NOPTS_VALUE) return;
+    Extent& extent = extents[by_id ? stream.id : stream.index];
+    const std::int64_t duration = std::max<std::int64_t>(packet.duration, 0);
+    const std::int64_t longest_gap = av_rescale_q(static_cast<std::int64_t>(kLongestClockGap * AV_TIME_BASE),
+                                                  AV_TIME_BASE_Q, stream.time_base);
+    const std::int64_t shift = packet.dts != AV_NOPTS_VALUE ? extent.Follow(DecodingTime(packet), duration,
+                                                                            longest_gap, stream.pts_wrap_bits)
+                                                            : extent.shift;
+    const std::int64_t time = stamped - shift;
+    extent.first = std::min(extent.first, time);
+    extent.end = std::max(extent.end, time + duration);
+    if (packet.dts != AV_NOPTS_VALUE)
+        extent.decoded_end = std::max(extent.decoded_end, packet.dts - shift + duration);
+    extent.untimed = extent.untimed || packet.pts == AV_NOPTS_VALUE;
+}
+
 // The streams of a second pass over the container, which may meet them in another order, are matched by
 // their id where the container gives one.
 std::map<int, Extent> CountPackets(const std::shared_ptr<MediaInput>& input, bool by_id,
@@ -257,27 +287,115 @@ std::map<int, Extent> CountPackets(const std::shared_ptr<MediaInput>& input, boo
     if (!MoveTo(*container->Format(), from)) return extents;
     const ffmpeg::Packet packet(av_packet_alloc());
     while (packet != nullptr && av_read_frame(container->Format(), packet.get()) >= 0) {
-        const AVStream& stream = *container->Format()->streams[packet->stream_index];
-        const std::int64_t stamped = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
-        if (stamped != AV_NOPTS_VALUE) {
-            Extent& extent = extents[by_id ? stream.id : stream.index];
-            const std::int64_t duration = std::max<std::int64_t>(packet->duration, 0);
-            const std::int64_t longest_gap = av_rescale_q(
-                static_cast<std::int64_t>(kLongestClockGap * AV_TIME_BASE), AV_TIME_BASE_Q, stream.time_base);
-            const std::int64_t shift =
-                packet->dts != AV_NOPTS_VALUE
-                    ? extent.Follow(DecodingTime(*packet), duration, longest_gap, stream.pts_wrap_bits)
-                    : extent.shift;
-            const std::int64_t time = stamped - shift;
-            extent.first = std::min(extent.first, time);
-            extent.end = std::max(extent.end, time + duration);
-            if (packet->dts != AV_NOPTS_VALUE)
-                extent.decoded_end = std::max(extent.decoded_end, packet->dts - shift + duration);
-            extent.untimed = extent.untimed || packet->pts == AV_NOPTS_VALUE;
-        }
+        Count(*container->Format(), *packet, by_id, extents);
         av_packet_unref(packet.get());
     }
     return extents;
+}
+
+// A transport stream is measured by the packets of its end, and before those only sampled at this many places
+// at the most, this many bytes apart at the least, each at the first packet of its leading stream within
+// this many bytes of it.
+constexpr std::int64_t kClockSamples = 64;
+constexpr std::int64_t kLeastSampleStride = std::int64_t(1) << 20;
+constexpr std::int64_t kSampleReach = std::int64_t(2) << 20;
+// With fewer steps than this between the samples, the rate at which the file plays is not known, and the
+// packets between all of them are read.
+constexpr std::size_t kStepsForARate = 3;
+
+struct ClockSample {
+    std::int64_t byte = 0;
+    std::int64_t stamped = 0;
+};
+
+// The decoding time of the first packet of the stream with key `lead` at or after byte `byte`.
+std::optional<std::int64_t> SampleClock(AVFormatContext& format, AVPacket& packet, bool by_id, int lead,
+                                        std::int64_t byte) {
+    if (av_seek_frame(&format, -1, byte, AVSEEK_FLAG_BYTE) < 0) return std::nullopt;
+    while (av_read_frame(&format, &packet) >= 0) {
+        const AVStream& stream = *format.streams[packet.stream_index];
+        const bool found =
+            (by_id ? stream.id : stream.index) == lead && packet.dts != AV_NOPTS_VALUE && packet.pos >= byte;
+        const std::int64_t stamped = DecodingTime(packet);
+        const bool beyond = packet.pos > byte + kSampleReach;
+        av_packet_unref(&packet);
+        if (found) return stamped;
+        if (beyond) break;
+    }
+    return std::nullopt;
+}
+
+// Where the stamps of each stream jump before byte `end`, up to the first packet there of the stream with key
+// `lead`, whose stamps set the pace: the clock is sampled, and the packets are read between two samples only
+// where its stamps step back, or on by more than the bytes between them play for at the file's rate and a
+// gap that a title keeps. Keys as in `CountPackets`.
+std::map<int, std::vector<StampJump>> JumpsBefore(const std::shared_ptr<MediaInput>& input, bool by_id,
+                                                  int lead, std::int64_t end) {
+    std::map<int, std::vector<StampJump>> found;
+    std::unique_ptr<FormatInput> container;
+    if (FormatInput::Open(input, container) != MediaStatus::Ok) return found;
+    AVFormatContext& format = *container->Format();
+    if (avformat_find_stream_info(&format, nullptr) < 0) return found;
+    const AVStream* leading = nullptr;
+    for (unsigned i = 0; i < format.nb_streams; ++i)
+        if ((by_id ? format.streams[i]->id : int(i)) == lead) leading = format.streams[i];
+    const ffmpeg::Packet packet(av_packet_alloc());
+    if (leading == nullptr || packet == nullptr) return found;
+
+    std::vector<ClockSample> samples;
+    const std::int64_t stride = std::max(kLeastSampleStride, end / kClockSamples);
+    for (std::int64_t byte = 0;; byte = std::min(byte + stride, end)) {
+        if (const std::optional<std::int64_t> stamped = SampleClock(format, *packet, by_id, lead, byte))
+            samples.push_back({byte, *stamped});
+        if (byte == end) break;
+    }
+    if (samples.size() < 2) return found;
+    std::vector<std::int64_t> steps;
+    std::vector<double> rates;
+    for (std::size_t index = 1; index < samples.size(); ++index) {
+        steps.push_back(
+            Unwrapped(samples[index].stamped - samples[index - 1].stamped, leading->pts_wrap_bits));
+        if (steps.back() > 0)
+            rates.push_back(double(steps.back()) / double(samples[index].byte - samples[index - 1].byte));
+    }
+    std::optional<double> rate;
+    if (rates.size() >= kStepsForARate) {
+        std::nth_element(rates.begin(), rates.begin() + std::ptrdiff_t(rates.size() / 2), rates.end());
+        rate = rates[rates.size() / 2];
+    }
+    const double longest_gap = kLongestClockGap * leading->time_base.den / leading->time_base.num;
+    const auto jumps_within = [&](std::size_t step) {
+        const double bytes = double(samples[step + 1].byte - samples[step].byte);
+        return !rate || steps[step] <= 0 || double(steps[step]) > *rate * bytes + longest_gap;
+    };
+
+    // Each run of steps in which the clock jumps is read from its first sample to its last.
+    for (std::size_t step = 0; step < steps.size(); ++step) {
+        if (!jumps_within(step)) continue;
+        std::size_t last = step;
+        while (last + 1 < steps.size() && jumps_within(last + 1)) ++last;
+        const std::int64_t to = samples[last + 1].byte;
+        std::map<int, Extent> extents;
+        // Each stream is read up to its first packet at the last sample, where what follows is read again.
+        std::set<int> read_to_end;
+        if (av_seek_frame(&format, -1, samples[step].byte, AVSEEK_FLAG_BYTE) >= 0) {
+            while (av_read_frame(&format, packet.get()) >= 0) {
+                const AVStream& stream = *format.streams[packet->stream_index];
+                const int key = by_id ? stream.id : stream.index;
+                const bool beyond = packet->pos > to + kSampleReach;
+                if (!read_to_end.contains(key)) {
+                    Count(format, *packet, by_id, extents);
+                    if (packet->pos >= to && packet->dts != AV_NOPTS_VALUE) read_to_end.insert(key);
+                }
+                av_packet_unref(packet.get());
+                if (beyond || (read_to_end.contains(lead) && read_to_end.size() == extents.size())) break;
+            }
+        }
+        for (const auto& [key, extent] : extents)
+            found[key].insert(found[key].end(), extent.jumps.begin(), extent.jumps.end());
+        step = last;
+    }
+    return found;
 }
 
 // Enough pictures to see a camera's grid in and where it drops some, read no further into the film than
@@ -537,30 +655,62 @@ void Demuxer::MeasureByPackets(std::int64_t from) {
     const bool by_id = container_.name == "mpeg" || container_.name == kTransportStream;
     const std::map<int, Extent> extents = CountPackets(library_->input, by_id, {.byte = from});
     // Counting from a later byte, a stream only ends later than the library says, and one that has no packets
-    // there ends where it said.
+    // there ends where it said, less the jumps of its clock, across which the library runs on.
     const bool tail = from > 0;
-    double end = tail ? container_.duration : 0.0;
+    std::map<int, std::vector<StampJump>> before;
+    if (tail && !streams_.empty()) {
+        const auto leads = std::ranges::find(streams_, StreamKind::Video, &StreamFacts::kind);
+        const AVStream& lead = *format.streams[(leads != streams_.end() ? *leads : streams_.front()).index];
+        before = JumpsBefore(library_->input, by_id, by_id ? lead.id : lead.index, from);
+    }
+    const auto taken_off = [](const std::vector<StampJump>& jumps) {
+        std::int64_t shift = 0;
+        for (const StampJump& jump : jumps) shift += jump.shift;
+        return shift;
+    };
+    const auto seconds_of = [](const StreamClock& clock, std::int64_t span) {
+        return span < 0 ? -clock.SpanSeconds(-span) : clock.SpanSeconds(span);
+    };
+    double end = 0.0;
+    double most_taken_off = 0.0;
     for (StreamFacts& stream : streams_) {
         const AVStream& own = *format.streams[stream.index];
-        const auto found = extents.find(by_id ? own.id : own.index);
-        if (found == extents.end() || found->second.end < found->second.first) continue;
+        const int key = by_id ? own.id : own.index;
+        const StreamClock& clock = library_->clocks[stream.index];
+        std::vector<StampJump> jumps;
+        if (const auto earlier = before.find(key); earlier != before.end()) jumps = earlier->second;
+        const std::int64_t shifted_before = taken_off(jumps);
+        const auto found = extents.find(key);
+        const bool counted = found != extents.end() && found->second.end >= found->second.first;
+        if (counted) jumps.insert(jumps.end(), found->second.jumps.begin(), found->second.jumps.end());
+        const double taken = seconds_of(clock, taken_off(jumps));
+        most_taken_off = std::max(most_taken_off, taken);
+        if (!counted && !tail) continue;
+        stream.clock_jumps.clear();
+        std::int64_t shift = 0;
+        for (const StampJump& jump : jumps) {
+            shift += jump.shift;
+            stream.clock_jumps.push_back(
+                {clock.Seconds(jump.stamped - shift).value_or(0.0), seconds_of(clock, jump.by)});
+        }
+        const double claimed = stream.duration - taken;
+        if (!counted) {
+            stream.duration = claimed;
+            continue;
+        }
         const Extent& extent = found->second;
-        std::int64_t last = extent.end;
+        std::int64_t last = extent.end - shifted_before;
         // The decoder gives its last `video_delay` pictures after the last packet, and where pictures
         // have decoding times only that is all that tells when the last one is shown.
         const int held_back = own.codecpar->codec_type == AVMEDIA_TYPE_VIDEO ? own.codecpar->video_delay : 0;
         if (extent.untimed && held_back > 0 && extent.decoded_end > extent.first) {
-            last = std::max(last, extent.decoded_end + held_back * extent.last_duration);
+            last = std::max(last, extent.decoded_end - shifted_before + held_back * extent.last_duration);
         }
-        const StreamClock& clock = library_->clocks[stream.index];
         const double stream_end = clock.Seconds(last).value_or(0.0);
-        stream.duration = std::max(tail ? stream.duration : 0.0, stream_end - stream.start_time);
-        stream.clock_jumps.clear();
-        for (const auto& [at, by] : extent.jumps)
-            stream.clock_jumps.push_back(
-                {clock.Seconds(at).value_or(0.0), by < 0 ? -clock.SpanSeconds(-by) : clock.SpanSeconds(by)});
+        stream.duration = std::max(tail ? claimed : 0.0, stream_end - stream.start_time);
         end = std::max(end, stream_end);
     }
+    if (tail) end = std::max(end, container_.duration - most_taken_off);
     container_.duration = end;
 }
 

@@ -187,18 +187,13 @@ void CDFormatter::build_cd_volume(const ZREditor& project, std::uint64_t capacit
     main_ui().SetPhase(BuildPhase::PlanningMultiplexing, nullptr);
     model_->PlanTracks(tickler);
 
-    const auto check_capacity = [&] {
-        const std::uint32_t total = model_->GetTotalSectors();
-        if (capacity != 0 && total > capacity) {
-            log.Stream() << "Error: Calculated total numbers of sectors = " << total
-                         << " is larger than maximum disc capacity " << capacity << "\n";
-            QK_X::Throw(msg::kInsufficientSpace);
-        }
-    };
-    check_capacity();
+    const std::uint32_t total = model_->GetTotalSectors();
+    if (capacity != 0 && total > capacity) {
+        log.Stream() << "Error: Calculated total numbers of sectors = " << total
+                     << " is larger than maximum disc capacity " << capacity << "\n";
+        QK_X::Throw(msg::kInsufficientSpace);
+    }
     model_->BuildPlaySequence();
-    // A large play sequence moves the segments on, and the disc with them.
-    check_capacity();
     log.Write(true, "LEAVING SVCD or VCD Mutiplexing PHASE\n");
     log.Write(true, "ENTERING NAVULATION PHASE\n");
 

@@ -42,9 +42,6 @@ public:
     std::int32_t CreateSVCDTracks();
     /// Plans the packs of every track; answers the result of the last track's planning.
     std::int32_t PlanTracks(Tickler& tickler);
-    /// The disc's sectors up to the end of its last track: where the segments begin, the segments, and every
-    /// MPEG track with its pregap and margins. Before the play sequence places the segments, they are taken
-    /// to begin at their usual sector, before which they never lie.
     std::uint32_t GetTotalSectors() const;
     /// The play lists, the selection lists and their offsets and links.
     void BuildPlaySequence();

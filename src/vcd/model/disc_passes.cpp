@@ -124,7 +124,7 @@ std::int32_t CSVCDFormatter::PlanTracks(Tickler& tickler) {
 std::uint32_t CSVCDFormatter::GetTotalSectors() const {
     const SVCDEditor disc = project_.GetSVCD();
     const std::uint32_t count = std::min<std::uint32_t>(disc.GetTrackCount(), pack_lists_.size());
-    std::uint64_t total = std::max(video_cd::kUsualFirstSegment, disc.GetFirstSegmentAddress());
+    std::uint64_t total = video_cd::kUsualFirstSegment;
     for (std::uint32_t i = 0; i < count; ++i) {
         const std::size_t packs = pack_lists_[i].size();
         if (disc.GetTrack(i).GetIsSPItem()) {

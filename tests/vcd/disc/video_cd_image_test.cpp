@@ -331,44 +331,11 @@ TEST_F(VideoCDImage, ADiscOneSectorTooLargeForItsDestinationIsRefusedBeforeAnyth
     const std::uint64_t sectors = test::ReadFile(Path("disc.bin")).size() / 2352;
     std::filesystem::remove(Path("disc.bin"));
 
-    // The check counts the disc from the start of its program area: 150 sectors more than the BIN.
+    // The check counts the disc's size before its play sequence exists: 150 sectors more than the BIN.
     const std::uint64_t capacity = (sectors + 150 - 1) * 2352;
     EXPECT_QK_X(Build(Path("disc.bin"), false, capacity), msg::kInsufficientSpace);
     EXPECT_FALSE(std::filesystem::exists(Path("disc.bin")));
     EXPECT_NO_THROW(Build(Path("disc.bin"), false, capacity + 2352));
-}
-
-/// 220 more menus of 99 buttons make a play sequence that moves the segments from 450 to 600: the check
-/// counts the disc from there, so a capacity that would have held it with its segments at 450 refuses it.
-TEST_F(VideoCDImage, ADiscWhoseLargePlaySequenceMovesItsSegmentsIsCountedFromWhereTheyBegin) {
-    MakeProject(eProjectType::VCD);
-    const SFEditor many = root.AddSF();
-    many.SetSFType(SFType::Menu);
-    const MenuCore::MenuEditor buttons = many.GetMenuEditor();
-    buttons.Setup();
-    for (std::uint32_t number = 1; number <= 99; ++number) {
-        const MenuCore::MenuItemEditor button = buttons.GetMenuItemArray().Append();
-        button.GetHLILayer().GetHLICommandArray().Append();
-        button.GetHLILayer().SetButtonNumber(number);
-        button.SetBounds({90, 20, 270, 60});
-    }
-    for (std::uint32_t m = 0; m < 220; ++m) {
-        const PGCEditor menu = AddMenu();
-        ZevavMacroUtils::CreateFirstStream(menu.GetFirstVideoTrack(), still_entry_,
-                                           still_media_.GetStreamByIndex(0));
-        TrackEditor highlight = menu.GetFirstHLITrack();
-        if (!highlight.IsValid()) highlight = menu.AddTrack(ETrackType::Highlight);
-        highlight.AddSegment().GetSegmentStreamRef().SetSFRef(many.Name());
-    }
-    const auto plan = [&](std::uint64_t capacity) {
-        const Image::ImageScript script = ScriptFor(Path("disc.bin"), false);
-        script.GetImageSink().SetCapacity(capacity);
-        Image::image image(script, nullptr);
-        image.plan();
-        return image.image_size() / 2352;
-    };
-    const std::uint64_t sectors = plan(0);
-    EXPECT_QK_X(plan((sectors + 150 - 1) * 2352), msg::kInsufficientSpace);
 }
 
 TEST_F(VideoCDImage, ACancelStopsTheWritingOfAnImageOrAFolder) {

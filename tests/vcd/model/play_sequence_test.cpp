@@ -194,8 +194,6 @@ TEST_F(PlaySequenceTest, ALargePlaySequencePutsTheSegmentsBehindEveryInformation
     const cd_image::File& last = layout.files.back();
     EXPECT_EQ(last.name, "PSD_X.VCD");
     EXPECT_EQ(last.lbn + last.sectors, 309u);
-    // The disc is counted from where its segments now begin, as it is laid out.
-    EXPECT_EQ(formatter_->GetTotalSectors(), layout.total_sectors + 150);
 }
 
 TEST_F(PlaySequenceTest, TheModelKeepsComplianceAndADefaultMenuOnlyWithOneMenu) {
