@@ -9,6 +9,7 @@
 #include "authoring/console.h"
 #include "authoring/failure.h"
 #include "authoring/folder_turn.h"
+#include "authoring/input_files.h"
 #include "authoring/media_descriptions.h"
 #include "authoring/menu_drafts.h"
 #include "authoring/menu_drawing.h"
@@ -120,6 +121,10 @@ void Add(const AddOptions& options, Console& console) {
     // Import, the transcoding policy and the readers each ask what the media hold.
     const MediaDescriptions descriptions;
     Project project(project_file, Project::IfMissing::Create, ParseType(options.type));
+    // The project is saved with the sessions of its other titles as they are.
+    std::vector<FileSpec> media_files = audio;
+    media_files.push_back(video);
+    authoring::RequireWholeSessions(project.Root(), media_files);
     project.PrepareToSave();
     const eProjectType type = project.Root().GetProjectType();
     if (!languages.empty() && type != eProjectType::DVD)

@@ -1,7 +1,9 @@
 #include "sessions/estreams/dvd_base_stream.h"
 
+#include "core/errors/file_error.h"
 #include "core/errors/qk_x.h"
 #include "core/errors/session_messages.h"
+#include "core/errors/stream_messages.h"
 #include "core/tree/av_tree.h"
 #include "core/util/fuzzy_time.h"
 #include "core/util/path_strings.h"
@@ -134,6 +136,18 @@ bool DVDBaseStream::NeedsUpdate() {
     if (!GetStreamFile().IsValid()) QK_X::Throw(msg::kStreamNotInitialized, "no stream data available");
     if (!HasMedia() || IsWriteLocked()) return false;
     return static_cast<std::uint32_t>(AssetModDate()) != GetStreamInfo().GetAssetModDate();
+}
+
+void DVDBaseStream::ThrowIfMediaRewritten() const {
+    // Another date alone says nothing, since a copy has one too; with media that do not hold what they held,
+    // it tells which of the two changed.
+    if (!HasMedia() || IsMissing() ||
+        static_cast<std::uint32_t>(AssetModDate()) == GetStreamInfo().GetAssetModDate())
+        return;
+    FileError error(msg::kAssetDateChanged.code, msg::kChangedSinceAdded, GetFilePath());
+    error.SetFamily(ErrorFamily::DVD);
+    error.SetUseInternalMessage(true);
+    throw error;
 }
 
 // The media file.

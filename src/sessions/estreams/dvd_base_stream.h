@@ -90,6 +90,9 @@ public:
     virtual void RefreshStreamInfo() {}
     /// Whether the media file has changed since it was described.
     virtual bool NeedsUpdate();
+    /// Throws, naming the media file, when it has been written since the stream was described. Called where
+    /// the media disagree with the session: else the session is what has changed.
+    void ThrowIfMediaRewritten() const;
     virtual void SetupAudioFormat(const RawAudioFormat& format);
     /// Builds the index of a kind that needs one.
     virtual void ParseMedia(const StreamProgress& /*progress*/) {}

@@ -212,6 +212,8 @@ void MPEGVideoStreamMPEGMap::CheckGapBefore(std::uint32_t index) {
         return;
     }
     // Media whose GOP is not where the map puts it have changed, which the reading of the GOP tells.
-    if (BeginsAsRecorded(later, own).value_or(false) && !std::ranges::equal(run_on, own))
+    if (BeginsAsRecorded(later, own).value_or(false) && !std::ranges::equal(run_on, own)) {
+        ThrowIfMediaRewritten();
         GetSession().ThrowDamaged();
+    }
 }
