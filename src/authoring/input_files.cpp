@@ -19,6 +19,8 @@
 #include "schema/deduva/stream_ref.h"
 #include "sessions/basic_session_file_mgr.h"
 #include "sessions/dvd_session.h"
+#include "sessions/estreams/dvd_base_stream.h"
+#include "sessions/estreams/dvd_stream.h"
 #include "sessions/session_file_io.h"
 #include "storage/fs/base/base_common.h"
 
@@ -35,8 +37,8 @@ FileSpec Locate(const ZREditor& project, const FileRef& reference) {
     return found.Valid() ? found : FileSpec(reference.GetFullPathName());
 }
 
-void RequireAsAdded(const FileSpec& file, const StreamFileEditor& stream,
-                    const SystemStreamPartEditor& part) {
+/// Whether the file may have been written since it was added: its date is not the one recorded.
+bool RequireAsAdded(const FileSpec& file, const StreamFileEditor& stream, const SystemStreamPartEditor& part) {
     RequireReadable(file);
     const auto size = static_cast<std::uint64_t>(file.FileSize());
     // Only a file that has been mapped has its end recorded. Any other holds just the one stream.
@@ -49,6 +51,14 @@ void RequireAsAdded(const FileSpec& file, const StreamFileEditor& stream,
     const bool rewritten =
         static_cast<std::uint32_t>(file.ModifiedDate()) != stream.GetStreamInfo().GetAssetModDate();
     if (mapped && rewritten && size != part.GetTo()) throw Failure(file, msg::kChangedSinceAdded);
+    return mapped && rewritten;
+}
+
+/// A film of another date but of the same size is a copy or another film: a copy begins each of its GOPs
+/// where the session says.
+void RequireSameFilm(const SFEditor& entry, std::uint32_t stream_id, const FileSpec& file) {
+    const BasicSessionFileMgr media(entry, stream_id);
+    if (!media.GetStream().Base().BeginsEveryEntryAsRecorded()) throw Failure(file, msg::kChangedSinceAdded);
 }
 
 void RequireSource(const ZREditor& project, const StreamRefEditor& played, MenuMedia menus) {
@@ -61,9 +71,12 @@ void RequireSource(const ZREditor& project, const StreamRefEditor& played, MenuM
     const StreamFileEditor stream = entry.GetStreamByID(played.GetStreamID());
     const bool menu_still = menus == MenuMedia::Required && entry.GetIsMenu() && stream.IsStillVideo();
     if (!stream.IsMotionVideo() && !stream.IsAudio() && !menu_still) return;
+    std::optional<FileSpec> rewritten;
     for (const SystemStreamPartEditor& part : stream.FindSystemStreamParts()) {
-        RequireAsAdded(Locate(project, part.GetFile()), stream, part);
+        const FileSpec file = Locate(project, part.GetFile());
+        if (RequireAsAdded(file, stream, part) && !rewritten) rewritten = file;
     }
+    if (rewritten && stream.IsMotionVideo()) RequireSameFilm(entry, played.GetStreamID(), *rewritten);
 }
 
 /// The entries of the sessions that the program chains play, each once, of today's version: an older one is

@@ -123,6 +123,23 @@ std::optional<bool> MPEGVideoStreamMPEGMap::BeginsEntryAsRecorded() {
     return BeginsAsRecorded(Entries()[entry_index_], first);
 }
 
+bool MPEGVideoStreamMPEGMap::BeginsEveryEntryAsRecorded() {
+    const EntryArray entries = Entries();
+    bool as_recorded = true;
+    for (std::uint32_t index = 0; as_recorded && index < entries.Size(); ++index) {
+        if (entries[index].GetVideoDuration() == 0) continue;
+        MoveToEntry(index);
+        try {
+            as_recorded = BeginsEntryAsRecorded().value_or(true);
+        } catch (const QK_X&) {
+            // Media that end before the entry, or hold no stream there.
+            as_recorded = false;
+        }
+    }
+    MoveToEntry(0);
+    return as_recorded;
+}
+
 void MPEGVideoStreamMPEGMap::Read(std::span<std::uint8_t> buffer, std::uint64_t position) {
     OpenMedia();
     if (is_bare_video_) {
