@@ -140,9 +140,11 @@ bool DVDBaseStream::NeedsUpdate() {
 
 void DVDBaseStream::ThrowIfMediaRewritten() const {
     // Another date alone says nothing, since a copy has one too; with media that do not hold what they held,
-    // it tells which of the two changed.
-    if (!HasMedia() || IsMissing() ||
-        static_cast<std::uint32_t>(AssetModDate()) == GetStreamInfo().GetAssetModDate())
+    // it tells which of the two changed. The files that the engine writes itself, such as those of
+    // subpictures, are no media that were added.
+    const std::uint32_t recorded = GetStreamInfo().GetAssetModDate();
+    if ((!IsMotionVideo() && !IsAudio()) || !HasMedia() || IsMissing() || recorded == 0 ||
+        static_cast<std::uint32_t>(AssetModDate()) == recorded)
         return;
     FileError error(msg::kAssetDateChanged.code, msg::kChangedSinceAdded, GetFilePath());
     error.SetFamily(ErrorFamily::DVD);
