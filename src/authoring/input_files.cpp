@@ -18,7 +18,6 @@
 #include "platform/file_system.h"
 #include "schema/deduva/stream_ref.h"
 #include "sessions/basic_session_file_mgr.h"
-#include "sessions/dvd_session.h"
 #include "sessions/estreams/dvd_base_stream.h"
 #include "sessions/estreams/dvd_stream.h"
 #include "sessions/session_file_io.h"
@@ -38,7 +37,8 @@ FileSpec Locate(const ZREditor& project, const FileRef& reference) {
 }
 
 /// Whether the file may have been written since it was added: its date is not the one recorded.
-bool RequireAsAdded(const FileSpec& file, const StreamFileEditor& stream, const SystemStreamPartEditor& part) {
+bool RequireAsAdded(const FileSpec& file, const StreamFileEditor& stream,
+                    const SystemStreamPartEditor& part) {
     RequireReadable(file);
     const auto size = static_cast<std::uint64_t>(file.FileSize());
     // Only a file that has been mapped has its end recorded. Any other holds just the one stream.
@@ -158,8 +158,10 @@ void RequireWholeSessions(const ZREditor& project, const std::vector<FileSpec>& 
     bool mends = false;
     for (const SFEditor& entry : SessionsPlayed(project)) {
         try {
-            const BasicSessionFileMgr manager(entry, 0);
-            if (!manager.IsMissing()) manager.GetSession().GetSessionFile();
+            // A session is read where its file is not of the date that the project recorded of it, as every
+            // command reads it; one of that date is as the project describes it, and an add costs what the
+            // added media cost, not what the project holds.
+            const BasicSessionFileMgr opened(entry, 0);
         } catch (const DamagedSessionFile& damaged) {
             mends = mends || remade.contains(damaged.GetSessionPath());
             if (!damage) damage = damaged;

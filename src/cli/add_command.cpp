@@ -121,10 +121,6 @@ void Add(const AddOptions& options, Console& console) {
     // Import, the transcoding policy and the readers each ask what the media hold.
     const MediaDescriptions descriptions;
     Project project(project_file, Project::IfMissing::Create, ParseType(options.type));
-    // The project is saved with the sessions of its other titles as they are.
-    std::vector<FileSpec> media_files = audio;
-    media_files.push_back(video);
-    authoring::RequireWholeSessions(project.Root(), media_files);
     project.PrepareToSave();
     const eProjectType type = project.Root().GetProjectType();
     if (!languages.empty() && type != eProjectType::DVD)
@@ -132,6 +128,10 @@ void Add(const AddOptions& options, Console& console) {
                       std::string("--audio-lang: the tracks of ") + TypeName(type) + " carry no language");
     project.PrepareToImport(video);
     for (const FileSpec& file : audio) project.PrepareToImport(file);
+    // The project is saved with the sessions of its other titles as they are.
+    std::vector<FileSpec> media_files = audio;
+    media_files.push_back(video);
+    authoring::RequireWholeSessions(project.Root(), media_files);
     const TitleMedia media = ImportTitleMedia(project.Root(), video, audio, &progress);
     RequireLanguageOfEach(languages, media);
     // What goes wrong past the media lies in the project.

@@ -283,6 +283,10 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
     const std::string one = folder_ / "one.mpg";
     const std::string damaged_one = "/one.mpg_ses/one.mpg.ses: The session of " + one + " is damaged; add " +
                                     one + " again to make it anew";
+    const auto later = [](const std::string& film) {
+        const std::string session = film + ".mpg_ses/" + film + ".mpg.ses";
+        return "touch -r " + session + " -d '+1 min' " + session;
+    };
     const std::string today = Succeed("dump scratch.zr");
     Shell("cp scratch.zr menus.zr");
     Succeed("menu menus.zr");
@@ -398,11 +402,14 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
          "entry point Bbp of " + movie +
              " is a chapter, yet begins no program, where a chapter starts (field bPointType)",
          true},
-        // The session files of two films swapped, and that of another film of the name.
+        // The session files of two films swapped, and that of another film of the name, each then of a date
+        // that the project did not record of it: one that it did is taken as the file that it describes.
         {pair, damaged_one, false,
          "mv one.mpg_ses/one.mpg.ses swap && mv two.mpg_ses/two.mpg.ses one.mpg_ses/one.mpg.ses && "
-         "mv swap two.mpg_ses/two.mpg.ses"},
-        {pair, damaged_one, false, "cp elsewhere/one.mpg_ses/one.mpg.ses one.mpg_ses/one.mpg.ses"},
+         "mv swap two.mpg_ses/two.mpg.ses && " +
+             later("one") + " && " + later("two")},
+        {pair, damaged_one, false,
+         "cp -p elsewhere/one.mpg_ses/one.mpg.ses one.mpg_ses/one.mpg.ses && " + later("one")},
     };
     // The commands that change a project, and in turn those that read it.
     const std::vector<std::string> readers = {"build damaged.zr -o out.iso", "play damaged.zr --png out.png",
@@ -411,7 +418,8 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
         SCOPED_TRACE(rows[row].error);
         WriteFile(folder_ / "damaged.zr", rows[row].text);
         const bool sessions = !rows[row].sessions.empty();
-        if (sessions) Shell("cp -a one.mpg_ses one.kept && cp -a two.mpg_ses two.kept && " + rows[row].sessions);
+        if (sessions)
+            Shell("cp -a one.mpg_ses one.kept && cp -a two.mpg_ses two.kept && " + rows[row].sessions);
         std::vector<std::string> commands = {"add damaged.zr clip.mpg", "menu damaged.zr"};
         if (rows[row].by_every_command) {
             commands.insert(commands.end(), readers.begin(), readers.end());
