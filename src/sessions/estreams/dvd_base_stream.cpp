@@ -143,10 +143,12 @@ void DVDBaseStream::ThrowIfMediaRewritten() const {
     // it tells which of the two changed. The files that the engine writes itself, such as those of
     // subpictures, are no media that were added.
     const std::uint32_t recorded = GetStreamInfo().GetAssetModDate();
-    if ((!IsMotionVideo() && !IsAudio()) || !HasMedia() || IsMissing() || recorded == 0 ||
-        static_cast<std::uint32_t>(AssetModDate()) == recorded)
+    if ((!IsMotionVideo() && !IsAudio()) || !HasMedia() || recorded == 0) return;
+    // The date of now, not the one that the stream keeps from when it was first asked for.
+    const FileSpec media = GetMediaFileSpec(WithoutAsking());
+    if (!media.Valid() || !media.Exists() || static_cast<std::uint32_t>(media.ModifiedDate()) == recorded)
         return;
-    FileError error(msg::kAssetDateChanged.code, msg::kChangedSinceAdded, GetFilePath());
+    FileError error(msg::kAssetDateChanged.code, msg::kChangedSinceAdded, media);
     error.SetFamily(ErrorFamily::DVD);
     error.SetUseInternalMessage(true);
     throw error;

@@ -154,8 +154,9 @@ public:
     /// Whether the media, read afresh, begin the current presentation entry with the start code that the
     /// session recorded of it; none for a stream that records none.
     virtual std::optional<bool> BeginsEntryAsRecorded() { return std::nullopt; }
-    /// Whether the media, read afresh, begin every presentation entry as the session recorded it; true for a
-    /// stream that records nothing of them. Moves the stream to its start.
+    /// Whether the media, read afresh, begin their presentation entries as the session recorded them, of as
+    /// many spread over the stream as tell a copy from other media; true for a stream that records nothing of
+    /// them. Moves the stream to its start.
     virtual bool BeginsEveryEntryAsRecorded() { return true; }
     /// The time of the first access unit and the length of each, for audio.
     virtual double GetStartTime() { return 0.0; }

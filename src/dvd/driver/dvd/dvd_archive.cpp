@@ -91,7 +91,8 @@ std::string StillWait(std::uint32_t seconds) {
 std::optional<std::string> WhyNotArchivable(const PGCEditor& pgc) {
     if (pgc.GetPlayerDomain() == PlayerDomain::Title && pgc.GetPGPlaybackMode() != 0 &&
         pgc.GetStillTime() != 0)
-        return "it plays its chapters out of order and waits " + StillWait(pgc.GetStillTime()) + " at its end";
+        return "it plays its chapters out of order and waits " + StillWait(pgc.GetStillTime()) +
+               " at its end";
     const EntryPointArray entry_points = pgc.GetEntryPointArray();
     if (entry_points.Size() == 0) return "it has no chapter";
     const auto last = entry_points[entry_points.Size() - 1];

@@ -19,6 +19,9 @@ using Stream::EntryArray;
 
 namespace {
 
+/// How many of a film's GOPs are read to tell that it holds them where its session says.
+constexpr std::uint32_t kEntriesCompared = 256;
+
 /// The bytes of a GOP compared with those that run on from the GOP before it: enough for its header's time
 /// code and the start of its first picture.
 constexpr std::size_t kJoinCompared = 4096;
@@ -125,8 +128,11 @@ std::optional<bool> MPEGVideoStreamMPEGMap::BeginsEntryAsRecorded() {
 
 bool MPEGVideoStreamMPEGMap::BeginsEveryEntryAsRecorded() {
     const EntryArray entries = Entries();
+    // Each entry is read from a buffer of its own; GOPs spread over the whole film tell another film from a
+    // copy as well as all of them.
+    const std::uint32_t step = std::max(1u, entries.Size() / kEntriesCompared);
     bool as_recorded = true;
-    for (std::uint32_t index = 0; as_recorded && index < entries.Size(); ++index) {
+    for (std::uint32_t index = 0; as_recorded && index < entries.Size(); index += step) {
         if (entries[index].GetVideoDuration() == 0) continue;
         MoveToEntry(index);
         try {
