@@ -148,6 +148,11 @@ void DVDBaseStream::ThrowIfMediaRewritten() const {
     const FileSpec media = GetMediaFileSpec(WithoutAsking());
     if (!media.Valid() || !media.Exists() || static_cast<std::uint32_t>(media.ModifiedDate()) == recorded)
         return;
+    // A file cut short is said to be so by the read that reaches its end.
+    const auto parts = GetStreamFile().FindSystemStreamParts();
+    const std::uint64_t end =
+        !parts.Empty() && parts.Front().GetTo() != 0 ? parts.Front().GetTo() : GetStreamInfo().GetSize();
+    if (static_cast<std::uint64_t>(media.FileSize()) < end) return;
     FileError error(msg::kAssetDateChanged.code, msg::kChangedSinceAdded, media);
     error.SetFamily(ErrorFamily::DVD);
     error.SetUseInternalMessage(true);
