@@ -1,9 +1,14 @@
 #include "authoring/input_files.h"
 
 #include <algorithm>
+#include <optional>
+#include <set>
+#include <string>
 
 #include "authoring/failure.h"
 #include "core/errors/storage_status.h"
+#include "core/errors/stream_messages.h"
+#include "macros/import/session_entries.h"
 #include "model/project/filerefs/file_ref.h"
 #include "model/project/pgc/pgc_array.h"
 #include "model/project/root/zr_editor.h"
@@ -12,6 +17,10 @@
 #include "platform/file.h"
 #include "platform/file_system.h"
 #include "schema/deduva/stream_ref.h"
+#include "sessions/basic_session_file_mgr.h"
+#include "sessions/estreams/dvd_base_stream.h"
+#include "sessions/estreams/dvd_stream.h"
+#include "sessions/session_file_io.h"
 #include "storage/fs/base/base_common.h"
 
 namespace authoring {
@@ -27,7 +36,8 @@ FileSpec Locate(const ZREditor& project, const FileRef& reference) {
     return found.Valid() ? found : FileSpec(reference.GetFullPathName());
 }
 
-void RequireAsAdded(const FileSpec& file, const StreamFileEditor& stream,
+/// Whether the file may have been written since it was added: its date is not the one recorded.
+bool RequireAsAdded(const FileSpec& file, const StreamFileEditor& stream,
                     const SystemStreamPartEditor& part) {
     RequireReadable(file);
     const auto size = static_cast<std::uint64_t>(file.FileSize());
@@ -40,7 +50,15 @@ void RequireAsAdded(const FileSpec& file, const StreamFileEditor& stream,
     // Another date alone says nothing, since a copy has one too.
     const bool rewritten =
         static_cast<std::uint32_t>(file.ModifiedDate()) != stream.GetStreamInfo().GetAssetModDate();
-    if (mapped && rewritten && size != part.GetTo()) throw Failure(file, "It has changed since it was added");
+    if (mapped && rewritten && size != part.GetTo()) throw Failure(file, msg::kChangedSinceAdded);
+    return mapped && rewritten;
+}
+
+/// A film of another date but of the same size is a copy or another film: a copy begins each of its GOPs
+/// where the session says.
+void RequireSameFilm(const SFEditor& entry, std::uint32_t stream_id, const FileSpec& file) {
+    const BasicSessionFileMgr media(entry, stream_id);
+    if (!media.GetStream().Base().BeginsEveryEntryAsRecorded()) throw Failure(file, msg::kChangedSinceAdded);
 }
 
 void RequireSource(const ZREditor& project, const StreamRefEditor& played, MenuMedia menus) {
@@ -53,9 +71,33 @@ void RequireSource(const ZREditor& project, const StreamRefEditor& played, MenuM
     const StreamFileEditor stream = entry.GetStreamByID(played.GetStreamID());
     const bool menu_still = menus == MenuMedia::Required && entry.GetIsMenu() && stream.IsStillVideo();
     if (!stream.IsMotionVideo() && !stream.IsAudio() && !menu_still) return;
+    std::optional<FileSpec> rewritten;
     for (const SystemStreamPartEditor& part : stream.FindSystemStreamParts()) {
-        RequireAsAdded(Locate(project, part.GetFile()), stream, part);
+        const FileSpec file = Locate(project, part.GetFile());
+        if (RequireAsAdded(file, stream, part) && !rewritten) rewritten = file;
     }
+    if (rewritten && stream.IsMotionVideo()) RequireSameFilm(entry, played.GetStreamID(), *rewritten);
+}
+
+/// The entries of the sessions that the program chains play, each once, of today's version: an older one is
+/// converted as it is read, which only the commands that read the media do.
+std::vector<SFEditor> SessionsPlayed(const ZREditor& project) {
+    std::vector<SFEditor> entries;
+    std::set<std::string> seen;
+    for (const PGCEditor& pgc : project.GetPGCArray()) {
+        for (const TrackEditor& track : pgc.GetTrackArray()) {
+            for (const SegmentEditor& segment : track.GetSegmentArray()) {
+                const SFEditor entry = project.GetSF(segment.GetSegmentStreamRef().GetSFRef());
+                if (!entry.IsValid() || !seen.insert(entry.Name()).second) continue;
+                const Stream::SessionFileEditor session = entry.GetSessionFile();
+                if (session.FindSessionFileRef().Empty() ||
+                    session.GetCurrentVersion() != Stream::SessionFileEditor::kCurrentVersion)
+                    continue;
+                entries.push_back(entry);
+            }
+        }
+    }
+    return entries;
 }
 
 std::vector<FileSpec> FilesOf(const ZREditor& project) {
@@ -104,6 +146,28 @@ void RequireSources(const ZREditor& project, const PGCEditor& pgc, MenuMedia men
             RequireSource(project, segment.GetSegmentStreamRef(), menus);
         }
     }
+}
+
+void RequireWholeSessions(const ZREditor& project, const std::vector<FileSpec>& added) {
+    std::set<std::string> remade;
+    for (const FileSpec& media : added) {
+        for (const FileSpec& name : {media, media.IsAlias() ? media.ResolveAlias() : media})
+            remade.insert(LocateSessionFile(name, {}, project).FullPath());
+    }
+    std::optional<DamagedSessionFile> damage;
+    bool mends = false;
+    for (const SFEditor& entry : SessionsPlayed(project)) {
+        try {
+            // A session is read where its file is not of the date that the project recorded of it, as every
+            // command reads it; one of that date is as the project describes it, and an add costs what the
+            // added media cost, not what the project holds.
+            const BasicSessionFileMgr opened(entry, 0);
+        } catch (const DamagedSessionFile& damaged) {
+            mends = mends || remade.contains(damaged.GetSessionPath());
+            if (!damage) damage = damaged;
+        }
+    }
+    if (damage && !mends) throw *damage;
 }
 
 bool ProjectNeeds(const ZREditor& project, const FileSpec& file) {

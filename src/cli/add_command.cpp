@@ -9,6 +9,7 @@
 #include "authoring/console.h"
 #include "authoring/failure.h"
 #include "authoring/folder_turn.h"
+#include "authoring/input_files.h"
 #include "authoring/media_descriptions.h"
 #include "authoring/menu_drafts.h"
 #include "authoring/menu_drawing.h"
@@ -127,6 +128,10 @@ void Add(const AddOptions& options, Console& console) {
                       std::string("--audio-lang: the tracks of ") + TypeName(type) + " carry no language");
     project.PrepareToImport(video);
     for (const FileSpec& file : audio) project.PrepareToImport(file);
+    // The project is saved with the sessions of its other titles as they are.
+    std::vector<FileSpec> media_files = audio;
+    media_files.push_back(video);
+    authoring::RequireWholeSessions(project.Root(), media_files);
     const TitleMedia media = ImportTitleMedia(project.Root(), video, audio, &progress);
     RequireLanguageOfEach(languages, media);
     // What goes wrong past the media lies in the project.

@@ -340,4 +340,17 @@ TEST_F(BuildCommandTest, ADiscWithItsProjectIsBuiltAgainFromItsOwnFiles) {
     EXPECT_EQ(Shell("lsdvd a.iso 2>/dev/null"), Shell("lsdvd b.iso 2>/dev/null"));
 }
 
+// A still without sound waits until the viewer goes on, which the copy of the project, made from the disc's
+// own video, cannot keep: the build says so of the title and its picture. With sound, the still is archived.
+TEST_F(BuildCommandTest, AStillThatWaitsForTheViewerIsRefusedFromTheArchiveByItsTitleAndPicture) {
+    CopyOfMedia(folder_, "still.png", "-f lavfi -i testsrc2=size=720x576 -frames:v 1");
+    MakeTone(folder_, "tone.ac3");
+    Succeed("add still.zr still.png");
+    ExpectFailure("build still.zr -o still.iso --archive",
+                  "/still.zr: Title \"Movie 1\" of " + (folder_ / "still.png") +
+                      " cannot be archived: it ends on a still that waits until the viewer goes on");
+    Succeed("add sound.zr still.png tone.ac3");
+    Succeed("build sound.zr -o sound.iso --archive");
+}
+
 }  // namespace

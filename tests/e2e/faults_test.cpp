@@ -125,7 +125,12 @@ TEST_F(FaultsTest, ASourceThatIsNotAsItWasAddedFailsTheBuildByName) {
     MakeTone(folder_, "three.mp2");
     Succeed("add film.zr a.mpg one.ac3 two.wav three.mp2");
 
-    const std::pair<const char*, const char*> faults[] = {
+    struct Fault {
+        const char* file;
+        const char* damage;
+        const char* cause = "";
+    };
+    const Fault faults[] = {
         {"a.mpg", "truncate -s -1"},
         {"a.mpg", "rm"},
         {"a.mpg", "truncate -s 0"},
@@ -137,12 +142,20 @@ TEST_F(FaultsTest, ASourceThatIsNotAsItWasAddedFailsTheBuildByName) {
         {"a.mpg_ses/a.mpg.ses", "rm"},
         {"a.mpg_ses/a.mpg.ses", "truncate -s 500"},
         {"a.mpg", "cp -p old.mpg"},
+        // Another film of the same size, written a minute after the film was added.
+        {"a.mpg",
+         "head -c $(stat -c %s a.mpg) other.mpg > same.mpg && touch -r a.mpg -d '+1 min' same.mpg && mv "
+         "same.mpg",
+         "It has changed since it was added"},
     };
     Shell("cp b.mpg old.mpg && touch -d 2001-01-01 old.mpg");
-    for (const auto& [file, damage] : faults) {
+    CopyOfMedia(folder_, "other.mpg",
+                "-f lavfi -i testsrc2=s=720x576:r=25:d=4 -f lavfi -i sine=r=48000:d=4 -target pal-dvd -g 15 "
+                "-bf 2 -b:v 1500k -c:a ac3 -b:a 192k -ac 2 -f dvd");
+    for (const auto& [file, damage, cause] : faults) {
         SCOPED_TRACE(damage);
-        Shell(StringPrintf("cp %s kept && %s %s", file, damage, file));
-        ExpectFailure("build film.zr -o film.iso", std::string("/") + file);
+        Shell(StringPrintf("cp -p %s kept && %s %s", file, damage, file));
+        ExpectFailure("build film.zr -o film.iso", std::string("/") + file + (*cause ? ": " : "") + cause);
         Shell(StringPrintf("mv kept %s", file));
     }
     // Copies have new dates, which is no reason to refuse them.

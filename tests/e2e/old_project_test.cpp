@@ -267,6 +267,25 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
         std::string error;
         /// Run by each command that opens a project, not only by one of those that read it.
         bool by_every_command = false;
+        /// Done to the sessions of one.mpg and two.mpg for the row, which are as they were after it. The
+        /// commands that save the project or read its media refuse it, in the words of the session's own
+        /// refusal.
+        std::string sessions;
+    };
+    // Two films of other lengths, and another one.mpg of the length of the first, elsewhere.
+    MakeClip(folder_, "one.mpg", {.seconds = 2, .aspect = "16:9", .audio = "-c:a ac3 -b:a 448k -ac 2"});
+    MakeClip(folder_, "two.mpg", {.seconds = 1, .aspect = "16:9", .audio = "-c:a ac3 -b:a 448k -ac 2"});
+    Shell("mkdir elsewhere && cp clip.mpg elsewhere/one.mpg");
+    Succeed("add pair.zr one.mpg");
+    Succeed("add pair.zr two.mpg");
+    Succeed("add elsewhere/one.zr elsewhere/one.mpg");
+    const std::string pair = Succeed("dump pair.zr");
+    const std::string one = folder_ / "one.mpg";
+    const std::string damaged_one = "/one.mpg_ses/one.mpg.ses: The session of " + one + " is damaged; add " +
+                                    one + " again to make it anew";
+    const auto later = [](const std::string& film) {
+        const std::string session = film + ".mpg_ses/" + film + ".mpg.ses";
+        return "touch -r " + session + " -d '+1 min' " + session;
     };
     const std::string today = Succeed("dump scratch.zr");
     Shell("cp scratch.zr menus.zr");
@@ -383,6 +402,14 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
          "entry point Bbp of " + movie +
              " is a chapter, yet begins no program, where a chapter starts (field bPointType)",
          true},
+        // The session files of two films swapped, and that of another film of the name, each then of a date
+        // that the project did not record of it: one that it did is taken as the file that it describes.
+        {pair, damaged_one, false,
+         "mv one.mpg_ses/one.mpg.ses swap && mv two.mpg_ses/two.mpg.ses one.mpg_ses/one.mpg.ses && "
+         "mv swap two.mpg_ses/two.mpg.ses && " +
+             later("one") + " && " + later("two")},
+        {pair, damaged_one, false,
+         "cp -p elsewhere/one.mpg_ses/one.mpg.ses one.mpg_ses/one.mpg.ses && " + later("one")},
     };
     // The commands that change a project, and in turn those that read it.
     const std::vector<std::string> readers = {"build damaged.zr -o out.iso", "play damaged.zr --png out.png",
@@ -390,14 +417,22 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
     for (std::size_t row = 0; row < rows.size(); ++row) {
         SCOPED_TRACE(rows[row].error);
         WriteFile(folder_ / "damaged.zr", rows[row].text);
+        const bool sessions = !rows[row].sessions.empty();
+        if (sessions)
+            Shell("cp -a one.mpg_ses one.kept && cp -a two.mpg_ses two.kept && " + rows[row].sessions);
         std::vector<std::string> commands = {"add damaged.zr clip.mpg", "menu damaged.zr"};
         if (rows[row].by_every_command) {
             commands.insert(commands.end(), readers.begin(), readers.end());
+        } else if (sessions) {
+            commands.insert(commands.end(), readers.begin(), readers.begin() + 2);
         } else {
             commands.push_back(readers[row % readers.size()]);
         }
         for (const std::string& arguments : commands)
-            ExpectFailure(arguments, "/damaged.zr: Invalid project file: " + rows[row].error);
+            ExpectFailure(arguments, sessions ? rows[row].error
+                                              : "/damaged.zr: Invalid project file: " + rows[row].error);
+        if (sessions)
+            Shell("rm -r one.mpg_ses two.mpg_ses && mv one.kept one.mpg_ses && mv two.kept two.mpg_ses");
     }
     // Values that a disc is made of as they stand: a colour of no lightness, a palette's fraction.
     const std::string accepted =

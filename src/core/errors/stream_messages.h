@@ -24,6 +24,8 @@ inline constexpr auto kInvalidSourceTimes = DVDMessage(-19920, "Stream source ti
 inline constexpr auto kNotValidMPEG = DVDMessage(-19921, "File is not valid MPEG");
 inline constexpr auto kAssetDateChanged =
     DVDMessage(-19922, "Asset mod date has changed, updating will be performed");
+/// What is said of a media file that no longer holds what it held when it was added.
+inline constexpr char kChangedSinceAdded[] = "It has changed since it was added";
 inline constexpr auto kInvalidSampleRate = DVDMessage(-19923, "Audio files must have a sample rate of 48k");
 inline constexpr auto kCannotCloneFrameFromItself = DVDMessage(-19924, "Can't Clone Frame From Itself");
 inline constexpr auto kBeginningOfStream = DVDMessage(-19929, "Beginning of stream");

@@ -1,7 +1,9 @@
 #include "sessions/estreams/dvd_base_stream.h"
 
+#include "core/errors/file_error.h"
 #include "core/errors/qk_x.h"
 #include "core/errors/session_messages.h"
+#include "core/errors/stream_messages.h"
 #include "core/tree/av_tree.h"
 #include "core/util/fuzzy_time.h"
 #include "core/util/path_strings.h"
@@ -134,6 +136,27 @@ bool DVDBaseStream::NeedsUpdate() {
     if (!GetStreamFile().IsValid()) QK_X::Throw(msg::kStreamNotInitialized, "no stream data available");
     if (!HasMedia() || IsWriteLocked()) return false;
     return static_cast<std::uint32_t>(AssetModDate()) != GetStreamInfo().GetAssetModDate();
+}
+
+void DVDBaseStream::ThrowIfMediaRewritten() const {
+    // Another date alone says nothing, since a copy has one too; with media that do not hold what they held,
+    // it tells which of the two changed. The files that the engine writes itself, such as those of
+    // subpictures, are no media that were added.
+    const std::uint32_t recorded = GetStreamInfo().GetAssetModDate();
+    if ((!IsMotionVideo() && !IsAudio()) || !HasMedia() || recorded == 0) return;
+    // The date of now, not the one that the stream keeps from when it was first asked for.
+    const FileSpec media = GetMediaFileSpec(WithoutAsking());
+    if (!media.Valid() || !media.Exists() || static_cast<std::uint32_t>(media.ModifiedDate()) == recorded)
+        return;
+    // A file cut short is said to be so by the read that reaches its end.
+    const auto parts = GetStreamFile().FindSystemStreamParts();
+    const std::uint64_t end =
+        !parts.Empty() && parts.Front().GetTo() != 0 ? parts.Front().GetTo() : GetStreamInfo().GetSize();
+    if (static_cast<std::uint64_t>(media.FileSize()) < end) return;
+    FileError error(msg::kAssetDateChanged.code, msg::kChangedSinceAdded, media);
+    error.SetFamily(ErrorFamily::DVD);
+    error.SetUseInternalMessage(true);
+    throw error;
 }
 
 // The media file.

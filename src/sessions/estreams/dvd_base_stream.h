@@ -90,6 +90,9 @@ public:
     virtual void RefreshStreamInfo() {}
     /// Whether the media file has changed since it was described.
     virtual bool NeedsUpdate();
+    /// Throws, naming the media file, when it has been written since the stream was described. Called where
+    /// the media disagree with the session: else the session is what has changed.
+    void ThrowIfMediaRewritten() const;
     virtual void SetupAudioFormat(const RawAudioFormat& format);
     /// Builds the index of a kind that needs one.
     virtual void ParseMedia(const StreamProgress& /*progress*/) {}
@@ -151,6 +154,10 @@ public:
     /// Whether the media, read afresh, begin the current presentation entry with the start code that the
     /// session recorded of it; none for a stream that records none.
     virtual std::optional<bool> BeginsEntryAsRecorded() { return std::nullopt; }
+    /// Whether the media, read afresh, begin their presentation entries as the session recorded them, of as
+    /// many spread over the stream as tell a copy from other media; true for a stream that records nothing of
+    /// them. Moves the stream to its start.
+    virtual bool BeginsEveryEntryAsRecorded() { return true; }
     /// The time of the first access unit and the length of each, for audio.
     virtual double GetStartTime() { return 0.0; }
     virtual double GetAUDuration() { return 0.0; }

@@ -1,6 +1,7 @@
 #include "sessions/estreams/dvd_stream.h"
 
 #include "core/errors/session_messages.h"
+#include "core/errors/storage_status.h"
 #include "model/streams/session/stream_info_editor.h"
 
 DVDStream::DVDStream(const DVDStream& other) {
@@ -21,4 +22,13 @@ Stream::StreamInfoEditor DVDStream::GetStreamInfo() const {
 DVDBaseStream& DVDStream::Base() const {
     if (!stream_) QK_X::Throw(msg::kStreamWrapperNotInitialized);
     return *stream_;
+}
+
+void DVDStream::Read(std::span<std::uint8_t> buffer, std::uint64_t position) const {
+    try {
+        Base().Read(buffer, position);
+    } catch (const QK_X& error) {
+        if (error.GetValue() == StorageErr::kEndOfData) Base().ThrowIfMediaRewritten();
+        throw;
+    }
 }

@@ -93,7 +93,9 @@ public:
     }
 
     // Reading.
-    void Read(std::span<std::uint8_t> buffer, std::uint64_t position) const { Base().Read(buffer, position); }
+    /// A medium that ends before what the session says it holds is said to have changed, once its file has
+    /// been written since it was added.
+    void Read(std::span<std::uint8_t> buffer, std::uint64_t position) const;
     double AppendToMultiStream(multi_rt_stream& target, double start, double end) const {
         return Base().AppendToMultiStream(target, start, end);
     }

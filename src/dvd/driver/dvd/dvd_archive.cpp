@@ -7,6 +7,7 @@
 #include "core/errors/trace.h"
 #include "core/media/dvd_file_names.h"
 #include "core/media/stream_id.h"
+#include "core/util/ascii.h"
 #include "core/util/clock_ticks.h"
 #include "core/util/path_strings.h"
 #include "core/util/sector.h"
@@ -21,6 +22,7 @@
 #include "dvd/plan/volume_plan.h"
 #include "dvd/udf/directory_tree.h"
 #include "macros/project/project_mover.h"
+#include "macros/transcoding/title_film.h"
 #include "model/image/image_source.h"
 #include "model/project/dvdstructures/vts_editor.h"
 #include "model/project/filerefs/file_ref.h"
@@ -77,15 +79,35 @@ std::uint32_t PlaceholderSectors(std::uint32_t vob_sectors) {
     return (vob_sectors + kVOBSectorsPerMapSector - 1) / kVOBSectorsPerMapSector + kSessionSectors;
 }
 
-/// A program chain whose end waits, or runs a command, cannot be told by its VOBs alone.
-bool IsArchivable(const PGCEditor& pgc) {
+/// "until the viewer goes on", or "for 5 seconds", of a still time.
+std::string StillWait(std::uint32_t seconds) {
+    if (seconds == EntryPointEditor::kInfiniteStill) return "until the viewer goes on";
+    return "for " + std::to_string(seconds) + (seconds == 1 ? " second" : " seconds");
+}
+
+/// Why the archive cannot hold the program chain, or nothing when it can. The archived project plays the
+/// disc's own VOBs, and a program chain whose end waits, or runs a command, cannot be told by its VOBs
+/// alone.
+std::optional<std::string> WhyNotArchivable(const PGCEditor& pgc) {
     if (pgc.GetPlayerDomain() == PlayerDomain::Title && pgc.GetPGPlaybackMode() != 0 &&
         pgc.GetStillTime() != 0)
-        return false;
+        return "it plays its chapters out of order and waits " + StillWait(pgc.GetStillTime()) +
+               " at its end";
     const EntryPointArray entry_points = pgc.GetEntryPointArray();
-    if (entry_points.Size() == 0) return false;
+    if (entry_points.Size() == 0) return "it has no chapter";
     const auto last = entry_points[entry_points.Size() - 1];
-    return last.GetStillTime() == 0 && last.GetCellCommandArray().Size() == 0;
+    if (last.GetStillTime() != 0) return "it ends on a still that waits " + StillWait(last.GetStillTime());
+    if (last.GetCellCommandArray().Size() != 0) return "its last chapter ends in a command of its own";
+    return std::nullopt;
+}
+
+[[noreturn]] void ThrowNotArchivable(const ZREditor& project, const PGCEditor& pgc, const std::string& why) {
+    std::string title = ZevavMacroUtils::TitleAndFilm(project, pgc);
+    title[0] = ascii::ToUpper(title[0]);
+    QK_X::ThrowDVDErr(msg::kUnimplemented.code,
+                      title + " cannot be archived: " + why +
+                          ", which the copy of the project on the disc, made from the disc's own video, "
+                          "cannot keep");
 }
 
 /// The title set of the plan that plays the program chain, or null.
@@ -264,8 +286,8 @@ void DVDFormatter::reference_archive_streams(const ZREditor& project, const File
         for (const SRPEditor& pointer : title_set.GetTitleSRPArray()) {
             const std::string name = pointer.GetBPIDReference();
             const PGCEditor pgc = project.GetPGC(name);
-            if (!IsArchivable(pgc))
-                QK_X::ThrowDVDErr(msg::kUnimplemented.code, "archiving the title " + name);
+            if (const std::optional<std::string> why = WhyNotArchivable(pgc))
+                ThrowNotArchivable(project, pgc, *why);
 
             const CVTSNode* const planned = TitleSetPlaying(GetVolumePlan(), name);
             const std::string key = planned ? planned->GetLayout().GetVOBFileName(1) : std::string();

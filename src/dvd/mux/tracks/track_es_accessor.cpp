@@ -224,6 +224,7 @@ void CTrackESAccessor::ThrowMisplacedGOP(const Place& place, const DidedMessage&
     probe.Open(*track_, track_->segments.at(place.segment));
     probe.SkipTowards(place.offset);
     const DVDStream& stream = probe.GetMedia().GetStream();
+    stream.Base().ThrowIfMediaRewritten();
     if (probe.GetUnitOffset() == place.offset && stream.GetSessionFileSpec().Valid() &&
         stream.Base().BeginsEntryAsRecorded().value_or(false))
         stream.Base().GetSession().ThrowDamaged();

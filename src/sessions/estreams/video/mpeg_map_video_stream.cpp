@@ -19,6 +19,9 @@ using Stream::EntryArray;
 
 namespace {
 
+/// How many of a film's GOPs are read to tell that it holds them where its session says.
+constexpr std::uint32_t kEntriesCompared = 256;
+
 /// The bytes of a GOP compared with those that run on from the GOP before it: enough for its header's time
 /// code and the start of its first picture.
 constexpr std::size_t kJoinCompared = 4096;
@@ -123,6 +126,26 @@ std::optional<bool> MPEGVideoStreamMPEGMap::BeginsEntryAsRecorded() {
     return BeginsAsRecorded(Entries()[entry_index_], first);
 }
 
+bool MPEGVideoStreamMPEGMap::BeginsEveryEntryAsRecorded() {
+    const EntryArray entries = Entries();
+    // Each entry is read from a buffer of its own; GOPs spread over the whole film tell another film from a
+    // copy as well as all of them.
+    const std::uint32_t step = std::max(1u, entries.Size() / kEntriesCompared);
+    bool as_recorded = true;
+    for (std::uint32_t index = 0; as_recorded && index < entries.Size(); index += step) {
+        if (entries[index].GetVideoDuration() == 0) continue;
+        MoveToEntry(index);
+        try {
+            as_recorded = BeginsEntryAsRecorded().value_or(true);
+        } catch (const QK_X&) {
+            // Media that end before the entry, or hold no stream there.
+            as_recorded = false;
+        }
+    }
+    MoveToEntry(0);
+    return as_recorded;
+}
+
 void MPEGVideoStreamMPEGMap::Read(std::span<std::uint8_t> buffer, std::uint64_t position) {
     OpenMedia();
     if (is_bare_video_) {
@@ -212,6 +235,8 @@ void MPEGVideoStreamMPEGMap::CheckGapBefore(std::uint32_t index) {
         return;
     }
     // Media whose GOP is not where the map puts it have changed, which the reading of the GOP tells.
-    if (BeginsAsRecorded(later, own).value_or(false) && !std::ranges::equal(run_on, own))
+    if (BeginsAsRecorded(later, own).value_or(false) && !std::ranges::equal(run_on, own)) {
+        ThrowIfMediaRewritten();
         GetSession().ThrowDamaged();
+    }
 }

@@ -38,6 +38,7 @@ public:
     /// Moves to the GOP that holds `time`.
     std::uint64_t BytePositionAt(double time) override;
     std::optional<bool> BeginsEntryAsRecorded() override;
+    bool BeginsEveryEntryAsRecorded() override;
 
     void Read(std::span<std::uint8_t> buffer, std::uint64_t position) override;
     /// Appends whole packs, up to the GOP nearest to `end`, and moves to `start`.

@@ -1,8 +1,10 @@
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 
 #include "core/errors/file_error.h"
 #include "core/errors/mux_messages.h"
+#include "core/errors/stream_messages.h"
 #include "dvd/mux/writers/video_ts_streams.h"
 #include "dvd/mux/writers/written_title.h"
 #include "model/project/settings/vol_info_editor.h"
@@ -110,14 +112,28 @@ TEST_F(VOBStream, NamesASourceThatHasBeenCutShort) {
     EXPECT_FALSE(stream->read(bytes_).ok());
 }
 
+// Video whose GOPs are no longer where its session says: of the date it was imported at, it is damaged; of a
+// later one, it has been written since, and is said to have changed.
 TEST_F(WrittenTitle, RefusesVideoThatHasShiftedSinceItsImport) {
     const std::string video = MakeVideo("picture.m2v", true, 48, FixedGOPs(12));
     project_.AddTitle(video, {});
     Write();
+    const auto imported = std::filesystem::last_write_time(video);
     Bytes shifted = test::ReadFile(video);
     shifted.insert(shifted.begin() + 1000, 100, 0x55);
     test::WriteFile(video, shifted);
+    std::filesystem::last_write_time(video, imported);
     EXPECT_QK_X(ReadUpTo(*Open(), bytes_.size()), msg::kNoStartCodeAtGOP);
+
+    std::filesystem::last_write_time(video, imported + std::chrono::minutes(1));
+    try {
+        ReadUpTo(*Open(), bytes_.size());
+        FAIL();
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.GetValue(), msg::kAssetDateChanged.code);
+        EXPECT_EQ(error.GetPath(), video);
+        EXPECT_STREQ(error.what(), msg::kChangedSinceAdded);
+    }
 }
 
 TEST_F(VOBStream, TheCheckerNoticesDamage) {
