@@ -118,6 +118,8 @@ const UnevenSource kUnevenSources[] = {
     // A header that states the average as the rate of each picture, a camera's rate itself.
     {"phone30as24.mkv", "testsrc2=s=640x360:r=30:d=6", "eq(mod(n\\,5)\\,2)",
      "-r:v 24 -enc_time_base:v 1:30 " + kH264, 30000 / 1001.0},
+    {"phone25as24.mkv", "testsrc2=s=640x360:r=25:d=6", "eq(mod(n\\,25)\\,12)",
+     "-r:v 24 -enc_time_base:v 1:25 " + kH264, 25},
 };
 
 class UnevenFilm : public CommandTest, public testing::WithParamInterface<UnevenSource> {};

@@ -87,7 +87,7 @@ bool HasGapsIn(Ratio grid, Ratio average) {
 Ratio GridFinerThan(Ratio stated, std::span<const double> times, double tick) {
     const std::vector<double> sorted = SortedOnce(times);
     const Ratio grid = GridOfSorted(sorted, tick);
-    if (!grid.IsKnown() || grid.Value() <= stated.Value() || IsSameRate(grid, stated)) return {};
+    if (!grid.IsKnown() || grid.Value() <= stated.Value() || IsSameRate(stated, grid)) return {};
     // Two times at least, as the grid was found.
     const double average = double(sorted.size() - 1) / (sorted.back() - sorted.front());
     return ShotOn(grid, average) ? grid : Ratio{};
