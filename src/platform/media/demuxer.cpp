@@ -508,6 +508,9 @@ std::int64_t LateTicks(const AVFormatContext& format, const AVStream& stream) {
     return av_rescale_q(1, av_inv_q(rate), stream.time_base);
 }
 
+// Top or bottom field first.
+bool IsInterlaced(const StreamFacts& stream) { return stream.field_order == 1 || stream.field_order == 2; }
+
 }  // namespace
 
 struct Demuxer::Library {
@@ -644,9 +647,10 @@ void Demuxer::FindPictureGrids() {
         const double tick = double(own.time_base.num) / own.time_base.den;
         const Ratio average = stream.average_frame_rate;
         // A camera's rate that is the average and the rate on whose grid the library finds the pictures
-        // alike is what a header states for the stream, and holds where the pictures lie on it.
+        // alike is what a header states for the stream, and holds where the pictures lie on it, and where
+        // they are fields, which may come as packets of their own on a grid twice as fine.
         if (IsShootingRate(average) && IsSameRate(average, stream.frame_rate)) {
-            stream.grid_rate = GridFinerThan(average, found->second, tick);
+            if (!IsInterlaced(stream)) stream.grid_rate = GridFinerThan(average, found->second, tick);
         } else if (const Ratio grid = GridOfPictures(found->second, tick); HasGapsIn(grid, average)) {
             stream.grid_rate = grid;
         }
