@@ -115,6 +115,11 @@ const UnevenSource kUnevenSources[] = {
     // About 24 a second: a film's rate.
     {"phone25.mp4", "testsrc2=s=640x360:r=25:d=6", "eq(mod(n\\,25)\\,12)", kH264, 25},
     {"phone24.mkv", "testsrc2=s=640x360:r=24:d=6", "eq(mod(n\\,5)\\,2)", kH264, 24000 / 1001.0},
+    // A header that states the average as the rate of each picture, a camera's rate itself.
+    {"phone30as24.mkv", "testsrc2=s=640x360:r=30:d=6", "eq(mod(n\\,5)\\,2)",
+     "-r:v 24 -enc_time_base:v 1:30 " + kH264, 30000 / 1001.0},
+    {"phone25as24.mkv", "testsrc2=s=640x360:r=25:d=6", "eq(mod(n\\,25)\\,12)",
+     "-r:v 24 -enc_time_base:v 1:25 " + kH264, 25},
 };
 
 class UnevenFilm : public CommandTest, public testing::WithParamInterface<UnevenSource> {};

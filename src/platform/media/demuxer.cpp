@@ -508,6 +508,9 @@ std::int64_t LateTicks(const AVFormatContext& format, const AVStream& stream) {
     return av_rescale_q(1, av_inv_q(rate), stream.time_base);
 }
 
+// Top or bottom field first.
+bool IsInterlaced(const StreamFacts& stream) { return stream.field_order == 1 || stream.field_order == 2; }
+
 }  // namespace
 
 struct Demuxer::Library {
@@ -629,14 +632,10 @@ void Demuxer::CheckClaimedEnd() {
 void Demuxer::FindPictureGrids() {
     const AVFormatContext& format = *library_->container->Format();
     const bool by_id = container_.name == "mpeg" || container_.name == kTransportStream;
-    // Pictures that come at a camera's rate on average, the rate on whose grid the library finds them,
-    // come evenly.
     std::map<int, std::vector<double>> times;
     for (const StreamFacts& stream : streams_) {
         if (stream.kind == StreamKind::Video && !stream.attached_picture &&
-            stream.average_frame_rate.IsKnown() &&
-            !(IsShootingRate(stream.average_frame_rate) &&
-              IsSameRate(stream.average_frame_rate, stream.frame_rate)))
+            stream.average_frame_rate.IsKnown())
             times[by_id ? format.streams[stream.index]->id : stream.index];
     }
     if (times.empty()) return;
@@ -645,8 +644,16 @@ void Demuxer::FindPictureGrids() {
         const AVStream& own = *format.streams[stream.index];
         const auto found = times.find(by_id ? own.id : own.index);
         if (found == times.end()) continue;
-        const Ratio grid = GridOfPictures(found->second, double(own.time_base.num) / own.time_base.den);
-        if (HasGapsIn(grid, stream.average_frame_rate)) stream.grid_rate = grid;
+        const double tick = double(own.time_base.num) / own.time_base.den;
+        const Ratio average = stream.average_frame_rate;
+        // A camera's rate that is the average and the rate on whose grid the library finds the pictures
+        // alike is what a header states for the stream, and holds where the pictures lie on it, and where
+        // they are fields, which may come as packets of their own on a grid twice as fine.
+        if (IsShootingRate(average) && IsSameRate(average, stream.frame_rate)) {
+            if (!IsInterlaced(stream)) stream.grid_rate = GridFinerThan(average, found->second, tick);
+        } else if (const Ratio grid = GridOfPictures(found->second, tick); HasGapsIn(grid, average)) {
+            stream.grid_rate = grid;
+        }
     }
 }
 

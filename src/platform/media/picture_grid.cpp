@@ -44,12 +44,19 @@ Fit FitOn(std::span<const double> sorted, Ratio rate, double tick) {
     return fit;
 }
 
-}  // namespace
+// Pictures that come at fewer than half of a grid's rate lie on it as on a finer count of time, and not
+// on the rate that they were shot at.
+bool ShotOn(Ratio grid, double average) { return average >= grid.Value() / 2; }
 
-Ratio GridOfPictures(std::span<const double> times, double tick) {
+// A picture that the container lists twice is one picture.
+std::vector<double> SortedOnce(std::span<const double> times) {
     std::vector<double> sorted(times.begin(), times.end());
     std::sort(sorted.begin(), sorted.end());
     sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    return sorted;
+}
+
+Ratio GridOfSorted(std::span<const double> sorted, double tick) {
     if (sorted.size() < 2) return {};
     Ratio best;
     double best_worst = kOnTheGrid;
@@ -66,9 +73,24 @@ Ratio GridOfPictures(std::span<const double> times, double tick) {
     return best;
 }
 
+}  // namespace
+
+Ratio GridOfPictures(std::span<const double> times, double tick) {
+    return GridOfSorted(SortedOnce(times), tick);
+}
+
 bool HasGapsIn(Ratio grid, Ratio average) {
     if (!grid.IsKnown() || !average.IsKnown()) return false;
-    return average.Value() < grid.Value() * (1 - kFewer) && average.Value() >= grid.Value() / 2;
+    return average.Value() < grid.Value() * (1 - kFewer) && ShotOn(grid, average.Value());
+}
+
+Ratio GridFinerThan(Ratio stated, std::span<const double> times, double tick) {
+    const std::vector<double> sorted = SortedOnce(times);
+    const Ratio grid = GridOfSorted(sorted, tick);
+    if (!grid.IsKnown() || grid.Value() <= stated.Value() || IsSameRate(stated, grid)) return {};
+    // Two times at least, as the grid was found.
+    const double average = double(sorted.size() - 1) / (sorted.back() - sorted.front());
+    return ShotOn(grid, average) ? grid : Ratio{};
 }
 
 bool IsSameRate(Ratio one, Ratio other) {

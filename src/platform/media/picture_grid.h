@@ -19,6 +19,12 @@ Ratio GridOfPictures(std::span<const double> times, double tick);
 /// a finer count of time.
 bool HasGapsIn(Ratio grid, Ratio average);
 
+/// Where a container states one rate, a camera's, for every picture and for their average alike, as a
+/// header that holds a default length of each picture does: the grid that `times` lie on (as for
+/// `GridOfPictures`) where it is finer than `stated`, which is then an average or a guess, with half of its
+/// pictures at least; 0/0 where they lie on the stated rate.
+Ratio GridFinerThan(Ratio stated, std::span<const double> times, double tick);
+
 /// Whether `rate` is one of the rates that films are shot at, near enough that its pictures are taken to
 /// come evenly.
 bool IsShootingRate(Ratio rate);

@@ -26,6 +26,7 @@ bool Every(int) { return true; }
 bool PhoneDrops(int n) { return n % 7 != 3 && n % 13 != 8; }
 bool EveryOther(int n) { return n % 2 == 0; }
 bool OneInFive(int n) { return n % 5 != 2; }
+bool PairsOfFive(int n) { return n % 5 < 2; }
 
 struct Case {
     std::string name;
@@ -68,6 +69,30 @@ TEST(GridOfPictures, HasGapsWhereFewerThanItsPicturesComeYetHalfOfThem) {
     EXPECT_FALSE(HasGapsIn({30, 1}, {2997, 100}));  // a long last picture
     EXPECT_FALSE(HasGapsIn({60, 1}, {24, 1}));      // a film's cadence on a finer clock
     EXPECT_FALSE(HasGapsIn({}, {24, 1}));
+}
+
+TEST(GridOfPictures, IsTheRateWhereItIsFinerThanTheOneThatAHeaderStates) {
+    struct Stated {
+        std::string name;
+        Ratio stated;
+        std::vector<double> times;
+        Ratio grid;
+    };
+    const Stated cases[] = {
+        {"the average of gaps on 30", {24, 1}, Times(30, 180, 0.001, OneInFive), {30, 1}},
+        {"30 evenly", {24, 1}, Times(30, 180, 0.001, Every), {30, 1}},
+        {"gaps on 60", {30, 1}, Times(60, 360, 0.001, PhoneDrops), {60, 1}},
+        {"gaps on the stated grid", {30, 1}, Times(30, 180, 0.001, PhoneDrops), {}},
+        {"the stated rate but for rounding", {30000, 1001}, Times(30, 180, 0.001, PhoneDrops), {}},
+        {"a coarser grid", {60, 1}, Times(30, 180, 0.001, Every), {}},
+        {"a film's cadence on a finer clock", {24, 1}, Times(60, 360, 0.001, PairsOfFive), {}},
+    };
+    for (const Stated& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Ratio grid = GridFinerThan(c.stated, c.times, 0.001);
+        EXPECT_EQ(grid.numerator, c.grid.numerator);
+        EXPECT_EQ(grid.denominator, c.grid.denominator);
+    }
 }
 
 }  // namespace
