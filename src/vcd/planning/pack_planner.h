@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -49,6 +50,12 @@ public:
 
 private:
     class Run;
+    /// The lengths of the outputs, to which a plan that is made again returns them.
+    struct Marks {
+        std::size_t packs, entries, scan_points, index_list_a, index_list_b;
+    };
+    Marks MarkOutputs() const;
+    void TruncateOutputs(const Marks& marks) const;
 
     SVCDTrackEditor track_;
     const AUListMap& streams_;
