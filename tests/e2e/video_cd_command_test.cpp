@@ -945,6 +945,23 @@ TEST_F(DefaultMenuDisc, WarnsOfAnImagePastAnEightyMinuteCD) {
                 HasSubstr("359850 sectors, more than the 359849 of an 80-minute CD-R"));
 }
 
+// Past 99:59:74 a CD's addresses wrap: a disc that would last longer is refused before anything is written,
+// by its length and the limit. Two titles of a film of 51 minutes of black at a low rate are such a disc,
+// which its build plans without writing a sector.
+TEST_F(CommandTest, AVideoCDPastTheLastAddressOfACDIsRefusedBeforeAnythingIsWritten) {
+    CopyOfMedia(folder_, "long.mpg",
+                "-f lavfi -i color=black:s=352x240:r=30000/1001:d=3060 -an -f mpeg -c:v mpeg1video -b:v 40k "
+                "-maxrate 1150k -bufsize 327680 -g 18 -aspect 4:3");
+    Succeed("add --type vcd long.zr long.mpg");
+    Succeed("add long.zr long.mpg");
+    for (const std::string output : {"long.cue", "folder"}) {
+        ExpectFailure("build long.zr -o " + output,
+                      folder_ / "long.zr" +
+                          ": Insufficient Space: the disc would last 102:13:43 (459868 sectors), past the "
+                          "99:59:74 (449849) that a CD can address\n");
+    }
+}
+
 TEST_F(DefaultMenuDisc, OfASuperVideoCD) {
     Make("svcd", "480x480", "30000/1001", "ntsc-svcd");
     ExpectTheDisc("SVCD", "MPEG2", "Super Video CD (SVCD) or Chaoji Video CD (CVD)");
