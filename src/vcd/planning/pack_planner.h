@@ -42,7 +42,8 @@ public:
     /// Bytes added to the video buffer, so that large pictures find room early.
     void SetExtraVideoBuffer(std::uint32_t bytes) { extra_video_buffer_ = bytes; }
 
-    /// 0, or -50000 when a stream cannot reach its decoder in time: the packs planned so far stay.
+    /// 0, or -50000 when a stream cannot reach its decoder in time: the packs planned so far stay. A Video
+    /// CD's track whose entries' padding makes it late is planned again with its entries where they fall.
     std::int32_t Plan(const Tickler& tickler);
 
     /// The presentation time of the cursor's unit, with its list's time offset.
