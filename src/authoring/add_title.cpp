@@ -124,7 +124,8 @@ ChapterStarts SnapChapters(const SourceStream& video, const std::vector<double>&
 /// A path as a shell takes it: in single quotes unless it holds nothing that a shell reads otherwise.
 std::string ShellWord(const std::string& path) {
     const bool plain = std::ranges::all_of(path, [](char c) {
-        return std::isalnum(static_cast<unsigned char>(c)) || std::string_view("/._-+,:@%").find(c) != std::string_view::npos;
+        return std::isalnum(static_cast<unsigned char>(c)) ||
+               std::string_view("/._-+,:@%").find(c) != std::string_view::npos;
     });
     if (plain && !path.empty()) return path;
     std::string quoted = "'";
@@ -142,8 +143,8 @@ std::string KeepingOneTrack(const TitleMedia& media, const FileSpec& file) {
         ++count;
         tracks += std::string(count == 1 ? "" : ", ") + "track " + std::to_string(count);
         if (audio.language != 0) {
-            const char code[] = {static_cast<char>(audio.language >> 8), static_cast<char>(audio.language & 0xFF),
-                                 '\0'};
+            const char code[] = {static_cast<char>(audio.language >> 8),
+                                 static_cast<char>(audio.language & 0xFF), '\0'};
             tracks += std::string(" (") + code + ")";
         }
     }

@@ -53,7 +53,8 @@ std::string FormatSize(std::int64_t bytes) {
 /// A film that a failed build marked is encoded again by every build that plays it, which the user is told.
 void TellMarkedFilms(const ProjectToBuild& project) {
     for (const std::string& film : project.MarkedFilms())
-        std::cout << film << ": encoded again at a rate that fits, as a build that found it too fast for the "
+        std::cout << film
+                  << ": encoded again at a rate that fits, as a build that found it too fast for the "
                      "disc marked it\n";
 }
 

@@ -16,11 +16,11 @@
 
 #include "authoring/build_disc.h"
 #include "authoring/project.h"
+#include "e2e/command.h"
 #include "macros/transcoding/forced_transcode.h"
 #include "model/project/pgc/pgc_editor.h"
 #include "model/project/root/zr_editor.h"
 #include "sessions/session_file_io.h"
-#include "e2e/command.h"
 #include "support/disc.h"
 #include "support/drives/drive_server.h"
 #include "support/drives/mmc_drive_model.h"
@@ -368,7 +368,8 @@ TEST_F(CommandTest, EveryBuildThatEncodesAFilmAgainForAFailedBuildsMarkSaysSo) {
     }
     Succeed("add --type vcd second.zr marked.mpg");
     const std::string note =
-        film + ": encoded again at a rate that fits, as a build that found it too fast for the disc marked it\n";
+        film +
+        ": encoded again at a rate that fits, as a build that found it too fast for the disc marked it\n";
     for (const std::string project : {"first", "second"}) {
         SCOPED_TRACE(project);
         EXPECT_THAT(Succeed("build " + project + ".zr -o " + project + ".cue"), testing::StartsWith(note));
@@ -647,7 +648,8 @@ TEST_F(VideoCDTrack, EachEntryStartsAtTheGroupOfPicturesNearestItsChapter) {
         std::string target = "ntsc-vcd";
     };
     // A slow pan over a detailed picture: every group opens with a picture of many sectors.
-    const std::string photo = CachedMedia("vcd_pan_photo.png", "-f lavfi -i mandelbrot=s=1024x768 -frames:v 1");
+    const std::string photo =
+        CachedMedia("vcd_pan_photo.png", "-f lavfi -i mandelbrot=s=1024x768 -frames:v 1");
     const auto pan = [&](const std::string& rate, const std::string& scaled, const std::string& frame) {
         return "-loop 1 -framerate " + rate + " -i " + Quoted(photo) + " -vf \"scale=" + scaled +
                ",crop=" + frame + ":x='t*8':y=78\"";
@@ -666,7 +668,8 @@ TEST_F(VideoCDTrack, EachEntryStartsAtTheGroupOfPicturesNearestItsChapter) {
                         " -ac 2 -aspect 4:3 -target " + c.target);
         std::string chapters;
         for (const double time : c.chapters) chapters += (chapters.empty() ? "" : ",") + std::to_string(time);
-        const std::string added = Succeed("add --type vcd " + stem + ".zr " + stem + ".mpg --chapters " + chapters);
+        const std::string added =
+            Succeed("add --type vcd " + stem + ".zr " + stem + ".mpg --chapters " + chapters);
         EXPECT_THAT(added, testing::Not(HasSubstr("moves to")));
         EXPECT_THAT(added, testing::Not(HasSubstr("(transcoded)")));
         EXPECT_THAT(Succeed("build " + stem + ".zr -o " + stem + ".cue"),

@@ -148,7 +148,8 @@ std::int32_t SVCDPackPlanner::Plan(const Tickler& tickler) {
     const Marks start = MarkOutputs();
     const std::int32_t result = Run(*this, tickler, Run::EntryPackets::Own).Plan();
     const bool entries_can_share = MultiplexModelOf(track_.GetMPEGType() == 1).groups_share_packets;
-    if (result != msg::kVCDBitrateTooHigh.code || track_.GetEPCount() < 2 || !entries_can_share) return result;
+    if (result != msg::kVCDBitrateTooHigh.code || track_.GetEPCount() < 2 || !entries_can_share)
+        return result;
     TruncateOutputs(start);
     return Run(*this, tickler, Run::EntryPackets::Shared).Plan();
 }
