@@ -273,7 +273,7 @@ TEST_F(VideoCDTitles, ASecondSoundIsTheSuperVideoCDsSecondStreamAndRefusedOnAVid
             ": A Video CD carries one audio track, and this would be the second. The file has 2 audio "
             "tracks: track 1 (en), track 2 (fr). Add a copy that keeps one of them, such as the first: " +
             way_on);
-    Shell(way_on + " -v error");
+    Shell(way_on);
     Succeed("add --type vcd one.zr two.track1.mkv");
     Succeed("build one.zr -o one.cue");
     const vcdcheck::CDImage kept(ReadFile(folder_ / "one.bin"));
