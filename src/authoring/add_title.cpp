@@ -1,8 +1,12 @@
 #include "authoring/add_title.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <map>
 #include <set>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "authoring/chapter_time.h"
@@ -117,15 +121,54 @@ ChapterStarts SnapChapters(const SourceStream& video, const std::vector<double>&
     return starts;
 }
 
+/// A path as a shell takes it: in single quotes unless it holds nothing that a shell reads otherwise.
+std::string ShellWord(const std::string& path) {
+    const bool plain = std::ranges::all_of(path, [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) ||
+               std::string_view("/._-+,:@%").find(c) != std::string_view::npos;
+    });
+    if (plain && !path.empty()) return path;
+    std::string quoted = "'";
+    for (const char c : path) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+/// The way on for a file whose own sound tracks are more than a Video CD carries: which they are, and a
+/// copy of the film with the first alone, which ffmpeg makes without encoding anything.
+std::string KeepingOneTrack(const TitleMedia& media, const FileSpec& file) {
+    std::string tracks;
+    std::size_t count = 0;
+    for (const SourceStream& audio : media.audio) {
+        if (audio.file.FullPath() != file.FullPath()) continue;
+        ++count;
+        tracks += std::string(count == 1 ? "" : ", ") + "track " + std::to_string(count);
+        if (audio.language != 0) {
+            const char code[] = {static_cast<char>(audio.language >> 8),
+                                 static_cast<char>(audio.language & 0xFF), '\0'};
+            tracks += std::string(" (") + code + ")";
+        }
+    }
+    if (count < 2) return {};
+    const std::string path = file.FullPath();
+    const std::size_t dot = path.find_last_of("./");
+    const bool has_extension = dot != std::string::npos && path[dot] == '.';
+    const std::string copy = (has_extension ? path.substr(0, dot) : path) + ".track1" +
+                             (has_extension ? path.substr(dot) : std::string(".mkv"));
+    return ". The file has " + std::to_string(count) + " audio tracks: " + tracks +
+           ". Add a copy that keeps one of them, such as the first: ffmpeg -i " + ShellWord(path) +
+           " -map 0:v:0 -map 0:a:0 -c copy " + ShellWord(copy);
+}
+
 /// A Video CD's track has room for one audio stream, a Super Video CD's for two; a DVD's title set for what
 /// its domain allows, which the placing of each track checks.
 void RequireRoomForAudio(const ZREditor& project, const TitleMedia& media) {
     const bool vcd = project.GetProjectType() == eProjectType::VCD;
     const std::size_t room = vcd ? 1 : 2;
     if (!IsCDProject(project) || media.audio.size() <= room) return;
-    throw Failure(media.audio[room].file, std::string(vcd ? "A Video CD" : "A Super Video CD") + " carries " +
-                                              (vcd ? "one audio track" : "two audio tracks") +
-                                              ", and this would be the " + (vcd ? "second" : "third"));
+    const FileSpec& file = media.audio[room].file;
+    throw Failure(file, std::string(vcd ? "A Video CD" : "A Super Video CD") + " carries " +
+                            (vcd ? "one audio track" : "two audio tracks") + ", and this would be the " +
+                            (vcd ? "second" : "third") + (vcd ? KeepingOneTrack(media, file) : ""));
 }
 
 /// A DVD counts the chapters of a title; a Video CD the entry points of the whole disc, where a chapter is

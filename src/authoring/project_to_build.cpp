@@ -24,9 +24,10 @@ std::unique_ptr<MenuDrafts> CompileChangedMenus(const Project& project, const Ti
 }
 
 /// The segments of a Video CD's films that its disc cannot carry as they are play their encodes in the folder
-/// answered.
+/// answered; `marked_films` gets those that a build before this one marked.
 std::unique_ptr<HeldTemporaryFolder> EncodeWhatTheDiscCannotCarry(const Project& project,
-                                                                  const Tickler& tickler) {
+                                                                  const Tickler& tickler,
+                                                                  std::vector<std::string>& marked_films) {
     // A DVD's media were all made to fit when they were added.
     if (!IsCDProject(project.Root())) return nullptr;
     return WorkingOn(project.File(), [&] {
@@ -36,7 +37,7 @@ std::unique_ptr<HeldTemporaryFolder> EncodeWhatTheDiscCannotCarry(const Project&
         root.SetTempDirectory(folder->Spec());
         const auto restore = ScopeExit([&] { root.SetTempDirectory(own); });
         ZevavZR::ChooseCDPresetsForBuild(root);
-        TranscodeUtilities::TranscodeStreams(root, tickler);
+        marked_films = TranscodeUtilities::TranscodeStreams(root, tickler);
         return folder;
     });
 }
@@ -51,7 +52,7 @@ void AskForArchive(const ZREditor& project) {
 
 ProjectToBuild::ProjectToBuild(const FileSpec& file, bool archive, const Tickler& tickler)
     : project_(file, Project::IfMissing::Fail, std::nullopt, Project::Changes::Dropped),
-      transcodes_(EncodeWhatTheDiscCannotCarry(project_, tickler)),
+      transcodes_(EncodeWhatTheDiscCannotCarry(project_, tickler, marked_films_)),
       menus_(CompileChangedMenus(project_, tickler)) {
     if (archive) AskForArchive(project_.Root());
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "authoring/menu_drafts.h"
 #include "authoring/menu_drawing.h"
@@ -22,9 +24,13 @@ public:
     ProjectToBuild(const FileSpec& file, bool archive, const Tickler& tickler);
 
     const ZREditor& Root() const { return project_.Root(); }
+    /// The films, by their paths, that this build encodes again because a failed build found them too fast
+    /// for the disc, whichever project that build was of.
+    const std::vector<std::string>& MarkedFilms() const { return marked_films_; }
 
 private:
     Project project_;
+    std::vector<std::string> marked_films_;
     std::unique_ptr<HeldTemporaryFolder> transcodes_;
     /// A build of VHS-style navigation compiles menus of its own, so the drawing lasts as long as the build.
     MenuDrawing drawing_;

@@ -50,6 +50,14 @@ std::string FormatSize(std::int64_t bytes) {
     return std::to_string(bytes) + " bytes (" + rounded + ")";
 }
 
+/// A film that a failed build marked is encoded again by every build that plays it, which the user is told.
+void TellMarkedFilms(const ProjectToBuild& project) {
+    for (const std::string& film : project.MarkedFilms())
+        std::cout << film
+                  << ": encoded again at a rate that fits, as a build that found it too fast for the "
+                     "disc marked it\n";
+}
+
 /// The drive, a device node or a socket, by the path that the user gave.
 void Record(const BuildOptions& options, Console& console) {
     const FileSpec source = FileFromArgument(options.source);
@@ -65,6 +73,8 @@ void Record(const BuildOptions& options, Console& console) {
         const ProjectToBuild project(source, options.archive, &menu_progress);
         size = options.edit_in_place ? EditDiscInPlace(project.Root(), drive, status)
                                      : RecordDisc(project.Root(), drive, options.force, status);
+        console.HideProgress();
+        TellMarkedFilms(project);
     }
     console.HideProgress();
     std::cout << drive << ": " << FormatSize(size) << '\n';
@@ -93,6 +103,7 @@ void Build(const BuildOptions& options, Console& console) {
         project.Root(), output, options.force ? IfOutputExists::Replace : IfOutputExists::Fail, status);
 
     console.HideProgress();
+    TellMarkedFilms(project);
     std::cout << ImageFileOf(output).FullPath() << ": " << FormatSize(size) << '\n';
     const std::string warning = OverCapacityWarning(project.Root(), static_cast<std::uint64_t>(size));
     if (!warning.empty()) std::cout << "Warning: " << warning << '\n';

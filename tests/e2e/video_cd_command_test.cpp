@@ -17,6 +17,10 @@
 #include "authoring/build_disc.h"
 #include "authoring/project.h"
 #include "e2e/command.h"
+#include "macros/transcoding/forced_transcode.h"
+#include "model/project/pgc/pgc_editor.h"
+#include "model/project/root/zr_editor.h"
+#include "sessions/session_file_io.h"
 #include "support/disc.h"
 #include "support/drives/drive_server.h"
 #include "support/drives/mmc_drive_model.h"
@@ -347,6 +351,34 @@ TEST_F(CommandTest, AFilmTooFastForItsDiscIsEncodedAgainByItsBuildAlone) {
     }
 }
 
+// A film that a failed build found too fast for its disc keeps the mark in its session, and every build that
+// plays it encodes it again, of its own project or of another, and says so by the film's name.
+TEST_F(CommandTest, EveryBuildThatEncodesAFilmAgainForAFailedBuildsMarkSaysSo) {
+    const std::string film = CopyOfMedia(folder_, "marked.mpg",
+                                         "-f lavfi -i testsrc=size=352x288:rate=25:d=3 -f lavfi -i "
+                                         "sine=sample_rate=44100:d=3 -ac 2 -aspect 4:3 -target pal-vcd");
+    Succeed("add --type vcd first.zr marked.mpg");
+    EXPECT_THAT(Succeed("build first.zr -o unmarked.cue"), testing::Not(HasSubstr("encoded again")));
+    {
+        const authoring::Project project(FileSpec(folder_ / "first.zr"), authoring::Project::IfMissing::Fail);
+        const ZREditor& root = project.Root();
+        const LastingSessionWrites lasting;
+        ASSERT_TRUE(
+            ZevavMacroUtils::ForceTranscodeOfFirstStreams(root, root.GetPGC(root.GetTitleEntryPGCName(1))));
+    }
+    Succeed("add --type vcd second.zr marked.mpg");
+    const std::string note =
+        film +
+        ": encoded again at a rate that fits, as a build that found it too fast for the disc marked it\n";
+    for (const std::string project : {"first", "second"}) {
+        SCOPED_TRACE(project);
+        EXPECT_THAT(Succeed("build " + project + ".zr -o " + project + ".cue"), testing::StartsWith(note));
+        const vcdcheck::CDImage disc(ReadFile(folder_ / (project + ".bin")));
+        WriteFile(folder_ / "track.mpg", disc.FileData("MPEGAV/AVSEQ01.DAT"));
+        EXPECT_FALSE(PicturesOf(folder_ / "track.mpg", "mpeg1video") == PicturesOf(film, "mpeg1video"));
+    }
+}
+
 /// The first sector of each track, and of the leadout under 170, as cd-info lists them.
 std::map<unsigned, std::uint32_t> TrackStarts(const std::string& report) {
     std::map<unsigned, std::uint32_t> starts;
@@ -594,29 +626,54 @@ TEST_F(VideoCDTrack, EveryTitleIsReachedFromTheDefaultMenu) {
 // An entry starts at the picture that opens a group of pictures, the one presented nearest to its chapter's
 // time, and its sector holds the group's sequence header and time stamps; chapters as dense as the groups fit
 // a stream of the disc's full rate. The user hears of a chapter that moves by more than half a second.
+/// Every `step` seconds up to `seconds`, after 0.
+std::vector<double> EveryStep(double step, double seconds) {
+    std::vector<double> times;
+    for (int k = 1; k * step < seconds; ++k) times.push_back(k * step);
+    return times;
+}
+
+// A chapter at every group of pictures of a film at the disc's full rate, whose groups open with large
+// pictures, builds at once with the film's own pictures: the padding that would begin each entry's sector
+// with its group is left out where the video cannot pay for it.
 TEST_F(VideoCDTrack, EachEntryStartsAtTheGroupOfPicturesNearestItsChapter) {
-    // Groups of 18 pictures at 29.97 a second start every 0.6006 s.
-    constexpr double kGroup = 0.6006;
+    // Groups of 18 pictures at 29.97 a second start every 0.6006 s, and of 15 at 25 every 0.6 s.
+    constexpr double kNTSCGroup = 0.6006, kPALGroup = 0.6;
     struct Case {
-        double seconds;
+        std::string stem;
+        int seconds;
         std::vector<double> chapters;
+        double group = kNTSCGroup;
+        std::string pictures = "-f lavfi -i testsrc=size=352x240:rate=30000/1001";
+        std::string target = "ntsc-vcd";
     };
-    std::vector<double> dense;
-    for (int k = 1; k < 85; ++k) dense.push_back(0.7 * k);
-    const std::vector<Case> cases = {{16, {5, 10, 15}}, {60, dense}};
+    // A slow pan over a detailed picture: every group opens with a picture of many sectors.
+    const std::string photo =
+        CachedMedia("vcd_pan_photo.png", "-f lavfi -i mandelbrot=s=1024x768 -frames:v 1");
+    const auto pan = [&](const std::string& rate, const std::string& scaled, const std::string& frame) {
+        return "-loop 1 -framerate " + rate + " -i " + Quoted(photo) + " -vf \"scale=" + scaled +
+               ",crop=" + frame + ":x='t*8':y=78\"";
+    };
+    const std::vector<Case> cases = {
+        {"ntsc3", 16, {5, 10, 15}},
+        {"ntsc_dense", 60, EveryStep(0.7, 59)},
+        {"ntsc_pan", 40, EveryStep(kNTSCGroup, 39.5), kNTSCGroup, pan("30000/1001", "704:396", "352:240")},
+        {"pal_pan", 40, EveryStep(kPALGroup, 39.5), kPALGroup, pan("25", "704:480", "352:288"), "pal-vcd"},
+    };
     for (const Case& c : cases) {
-        const std::string stem = "ntsc" + std::to_string(c.chapters.size());
+        const std::string& stem = c.stem;
         SCOPED_TRACE(stem);
-        const std::string length = ":d=" + std::to_string(static_cast<int>(c.seconds));
         CopyOfMedia(folder_, stem + ".mpg",
-                    "-f lavfi -i testsrc=size=352x240:rate=30000/1001" + length +
-                        " -f lavfi -i sine=sample_rate=44100" + length +
-                        " -ac 2 -aspect 4:3 -target ntsc-vcd");
+                    "-f lavfi -i sine=sample_rate=44100 " + c.pictures + " -t " + std::to_string(c.seconds) +
+                        " -ac 2 -aspect 4:3 -target " + c.target);
         std::string chapters;
         for (const double time : c.chapters) chapters += (chapters.empty() ? "" : ",") + std::to_string(time);
-        EXPECT_THAT(Succeed("add --type vcd " + stem + ".zr " + stem + ".mpg --chapters " + chapters),
-                    testing::Not(HasSubstr("moves to")));
-        Succeed("build " + stem + ".zr -o " + stem + ".cue");
+        const std::string added =
+            Succeed("add --type vcd " + stem + ".zr " + stem + ".mpg --chapters " + chapters);
+        EXPECT_THAT(added, testing::Not(HasSubstr("moves to")));
+        EXPECT_THAT(added, testing::Not(HasSubstr("(transcoded)")));
+        EXPECT_THAT(Succeed("build " + stem + ".zr -o " + stem + ".cue"),
+                    testing::Not(HasSubstr("encoded again")));
 
         const vcdcheck::CDImage disc(ReadFile(folder_ / (stem + ".bin")));
         const Bytes track = disc.FileData("MPEGAV/AVSEQ01.DAT");
@@ -639,8 +696,12 @@ TEST_F(VideoCDTrack, EachEntryStartsAtTheGroupOfPicturesNearestItsChapter) {
                 << k;
             if (!first_pts) first_pts = video->pts;
             const double time = k == 0 ? 0 : c.chapters[k - 1];
-            EXPECT_NEAR((*video->pts - *first_pts) / 90'000.0, std::round(time / kGroup) * kGroup, 0.01) << k;
+            EXPECT_NEAR((*video->pts - *first_pts) / 90'000.0, std::round(time / c.group) * c.group, 0.01)
+                << k;
         }
+        WriteFile(folder_ / "track.mpg", track);
+        EXPECT_TRUE(PicturesOf(folder_ / "track.mpg", "mpeg1video") ==
+                    PicturesOf(folder_ / (stem + ".mpg"), "mpeg1video"));
     }
 
     CopyOfMedia(folder_, "long_groups.mpg",
@@ -885,6 +946,23 @@ TEST_F(DefaultMenuDisc, WarnsOfAnImagePastAnEightyMinuteCD) {
     EXPECT_EQ(authoring::OverCapacityWarning(project.Root(), kSectors * 2352), "");
     EXPECT_THAT(authoring::OverCapacityWarning(project.Root(), kSectors * 2352 + 1),
                 HasSubstr("359850 sectors, more than the 359849 of an 80-minute CD-R"));
+}
+
+// Past 99:59:74 a CD's addresses wrap: a disc that would last longer is refused before anything is written,
+// by its length and the limit. Two titles of a film of 51 minutes of black at a low rate are such a disc,
+// which its build plans without writing a sector.
+TEST_F(CommandTest, AVideoCDPastTheLastAddressOfACDIsRefusedBeforeAnythingIsWritten) {
+    CopyOfMedia(folder_, "long.mpg",
+                "-f lavfi -i color=black:s=352x240:r=30000/1001:d=3060 -an -f mpeg -c:v mpeg1video -b:v 40k "
+                "-maxrate 1150k -bufsize 327680 -g 18 -aspect 4:3");
+    Succeed("add --type vcd long.zr long.mpg");
+    Succeed("add long.zr long.mpg");
+    for (const std::string output : {"long.cue", "folder"}) {
+        ExpectFailure("build long.zr -o " + output,
+                      folder_ / "long.zr" +
+                          ": Insufficient Space: the disc would last 102:13:43 (459868 sectors), past the "
+                          "99:59:74 (449849) that a CD can address\n");
+    }
 }
 
 TEST_F(DefaultMenuDisc, OfASuperVideoCD) {

@@ -258,6 +258,27 @@ TEST_F(VideoCDTitles, ASecondSoundIsTheSuperVideoCDsSecondStreamAndRefusedOnAVid
     ExpectFailure("add two.zr clip.mpg --audio-lang en", "the tracks of a Super Video CD carry no language");
     ExpectFailure("add --type vcd one.zr clip.mpg tone.wav",
                   "/tone.wav: A Video CD carries one audio track, and this would be the second");
+
+    // A file of two sounds is refused with the way on, which works: the copy that it names keeps the first.
+    const std::string two =
+        CopyOfMedia(folder_, "two.mkv",
+                    "-f lavfi -i testsrc2=s=640x360:r=25:d=2 -f lavfi -i sine=f=440:r=48000:d=2 -f lavfi -i "
+                    "sine=f=880:r=48000:d=2 -map 0 -map 1 -map 2 -c:v libx264 -pix_fmt yuv420p -c:a aac "
+                    "-metadata:s:a:0 language=eng -metadata:s:a:1 language=fra");
+    const std::string copy = folder_ / "two.track1.mkv";
+    const std::string way_on = "ffmpeg -i " + two + " -map 0:v:0 -map 0:a:0 -c copy " + copy;
+    ExpectFailure(
+        "add --type vcd one.zr two.mkv",
+        two +
+            ": A Video CD carries one audio track, and this would be the second. The file has 2 audio "
+            "tracks: track 1 (en), track 2 (fr). Add a copy that keeps one of them, such as the first: " +
+            way_on);
+    Shell(way_on);
+    Succeed("add --type vcd one.zr two.track1.mkv");
+    Succeed("build one.zr -o one.cue");
+    const vcdcheck::CDImage kept(ReadFile(folder_ / "one.bin"));
+    EXPECT_EQ(ProbeTrack(kept, "MPEGAV/AVSEQ01.DAT", "codec_name,channels"),
+              (std::vector<std::string>{"mpeg1video", "mp2,2"}));
 }
 
 // Each sound of a clip that has two is encoded again from its own stream, not the first one twice.

@@ -33,6 +33,10 @@ inline constexpr std::uint32_t kPregapSectors = 2 * kSectorsPerSecond;
 /// sectors from 00:00:00, the first pregap among them.
 inline constexpr std::uint32_t kEightyMinuteLeadOut = 80 * kSecondsPerMinute * kSectorsPerSecond - 1;
 
+/// The last place that a CD's addresses can state, 99:59:74, their minute being two decimal digits: the
+/// latest start of any CD's lead-out, past which a sector's header would wrap to 00:00:00.
+inline constexpr std::uint32_t kLastAddress = 100 * kSecondsPerMinute * kSectorsPerSecond - 1;
+
 /// A place or a length on a CD as minute, second and frame, a frame being one sector.
 struct Msf {
     std::uint32_t minute = 0;

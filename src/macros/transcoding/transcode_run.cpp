@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <set>
 
 #include "core/errors/file_error.h"
@@ -270,6 +271,17 @@ void TranscodeSegment(const ZREditor& project, const SegmentEditor& segment, con
     segment.SetStreamClassType(job.result_class_type);
 }
 
+/// The film of the program chain's motion video when a build before this one marked it to be encoded again.
+std::optional<std::string> FilmMarkedBefore(const ZREditor& project, const PGCEditor& pgc) {
+    const SegmentEditor segment = pgc.GetFirstVideoSegment();
+    if (!segment.IsValid()) return std::nullopt;
+    const StreamRefEditor played = segment.GetSegmentStreamRef();
+    const DVDStream stream = OpenStream(project, played.GetSFRef(), played.GetStreamID());
+    if (!stream.HasMedia() || !IsForcedToTranscode(project, stream) || IsTranscodeResult(stream))
+        return std::nullopt;
+    return stream.GetFilePath();
+}
+
 bool AlignsFirst(const ZREditor& project, const PGCEditor& pgc) {
     if (project.GetProjectType() == eProjectType::DVD) return false;
     return (pgc.IsMoviePGC() && !pgc.IsSlideshowPGC()) || pgc.IsMotionMenuPGC();
@@ -336,8 +348,12 @@ void RevertTranscodedStreams(const ZREditor& project, const Names& sf_names) {
     SnapEntryPoints(UpdateProject(project, jobs));
 }
 
-void TranscodeStreams(const ZREditor& project, const Tickler& tickler) {
+std::vector<std::string> TranscodeStreams(const ZREditor& project, const Tickler& tickler) {
+    std::vector<std::string> marked_films;
     for (const PGCEditor& pgc : project.GetPGCArray()) {
+        const std::optional<std::string> marked = FilmMarkedBefore(project, pgc);
+        if (marked && std::ranges::find(marked_films, *marked) == marked_films.end())
+            marked_films.push_back(*marked);
         if (AlignsFirst(project, pgc)) AVAligner::CheckForTranscode(project, pgc);
         for (const TrackEditor& track : pgc.GetTrackArray()) {
             for (const SegmentEditor& segment : SegmentsOf(track)) {
@@ -351,6 +367,7 @@ void TranscodeStreams(const ZREditor& project, const Tickler& tickler) {
         }
         SnapEntryPointsToStreams(pgc);
     }
+    return marked_films;
 }
 
 }  // namespace TranscodeUtilities

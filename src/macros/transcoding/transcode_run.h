@@ -42,7 +42,9 @@ void RevertTranscodedStreams(const ZREditor& project, const std::vector<std::str
 
 /// Encodes, segment by segment, what a segment plays that the disc does not allow, or that is marked to be
 /// transcoded, into the temporary folder; each such segment gets an entry of its own. A failure removes the
-/// failing segment's folder and entry; segments encoded before it keep theirs.
-void TranscodeStreams(const ZREditor& project, const Tickler& tickler);
+/// failing segment's folder and entry; segments encoded before it keep theirs. Answers the films, by their
+/// paths, that are encoded because a build before this one marked them, in the order that the titles play
+/// them.
+std::vector<std::string> TranscodeStreams(const ZREditor& project, const Tickler& tickler);
 
 }  // namespace TranscodeUtilities

@@ -33,6 +33,7 @@
 #include "model/streams/session/session_file_editor.h"
 #include "storage/files/file_utilities.h"
 #include "vcd/disc/cd_image.h"
+#include "vcd/disc/cd_sectors.h"
 #include "vcd/disc/video_cd_layout.h"
 #include "vcd/model/csvcd_formatter.h"
 #include "vcd/tracks/cd_file_stream.h"
@@ -113,6 +114,18 @@ DirEntry ChildOrThrow(const DirEntry& folder, const std::string& name) {
     return child;
 }
 
+/// A disc whose lead-out would start past the last address of a CD could be written, but its sectors'
+/// headers would wrap and no drive could find them: it is refused before anything is written. `total`
+/// counts from 00:00:00, the first pregap among them, so it is where the lead-out starts.
+void RefuseWhatACDCannotAddress(std::uint32_t total) {
+    if (total <= cd::kLastAddress) return;
+    QK_X::Throw(msg::kInsufficientSpace,
+                "the disc would last " + cd_sectors::ToMSFText(total) + " (" +
+                    std::to_string(total - cd::kPregapSectors) + " sectors), past the " +
+                    cd_sectors::ToMSFText(cd::kLastAddress) + " (" +
+                    std::to_string(cd::kLastAddress - cd::kPregapSectors) + ") that a CD can address");
+}
+
 }  // namespace
 
 CDFormatter::CDFormatter(DidedStatus* status) : Formatter(status) {}
@@ -188,6 +201,7 @@ void CDFormatter::build_cd_volume(const ZREditor& project, std::uint64_t capacit
     model_->PlanTracks(tickler);
 
     const std::uint32_t total = model_->GetTotalSectors();
+    RefuseWhatACDCannotAddress(total);
     if (capacity != 0 && total > capacity) {
         log.Stream() << "Error: Calculated total numbers of sectors = " << total
                      << " is larger than maximum disc capacity " << capacity << "\n";

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/errors/vcd_messages.h"
 #include "core/util/tickler.h"
 #include "vcd/planning/pack_planning_run.h"
 
@@ -22,14 +23,15 @@ constexpr std::uint32_t kStillPacksPerReport = 5;
 
 }  // namespace
 
-SVCDPackPlanner::Run::Run(const SVCDPackPlanner& owner, const Tickler& tickler)
+SVCDPackPlanner::Run::Run(const SVCDPackPlanner& owner, const Tickler& tickler, EntryPackets entries)
     : owner_(owner),
       tickler_(tickler),
       mpeg2_(owner.track_.GetMPEGType() == 1),
       model_(MultiplexModelOf(mpeg2_)),
       pack_time_(model_.pack_time),
       still_(IsStillItem(owner.track_) || owner.track_.GetIsStillMovie()),
-      segment_item_(owner.track_.GetIsSPItem()) {}
+      segment_item_(owner.track_.GetIsSPItem()),
+      entries_(entries) {}
 
 std::int32_t SVCDPackPlanner::Run::Plan() {
     SetUp();
@@ -139,9 +141,30 @@ SVCDPackPlanner::SVCDPackPlanner(const SVCDTrackEditor& track, const AUListMap& 
 
 SVCDPackPlanner::~SVCDPackPlanner() = default;
 
+/// The padding before each entry's picture is paid out of the video's lead, which a film at the disc's full
+/// rate has too little of when its entries are dense: it then begins them where they fall, as the groups
+/// between them do, and is planned again from its start.
 std::int32_t SVCDPackPlanner::Plan(const Tickler& tickler) {
-    Run run(*this, tickler);
-    return run.Plan();
+    const Marks start = MarkOutputs();
+    const std::int32_t result = Run(*this, tickler, Run::EntryPackets::Own).Plan();
+    const bool entries_can_share = MultiplexModelOf(track_.GetMPEGType() == 1).groups_share_packets;
+    if (result != msg::kVCDBitrateTooHigh.code || track_.GetEPCount() < 2 || !entries_can_share)
+        return result;
+    TruncateOutputs(start);
+    return Run(*this, tickler, Run::EntryPackets::Shared).Plan();
+}
+
+SVCDPackPlanner::Marks SVCDPackPlanner::MarkOutputs() const {
+    return {outputs_.packs.size(), outputs_.entries.size(), outputs_.scan_points.size(),
+            outputs_.index_list_a.size(), outputs_.index_list_b.size()};
+}
+
+void SVCDPackPlanner::TruncateOutputs(const Marks& marks) const {
+    outputs_.packs.resize(marks.packs);
+    outputs_.entries.resize(marks.entries);
+    outputs_.scan_points.resize(marks.scan_points);
+    outputs_.index_list_a.resize(marks.index_list_a);
+    outputs_.index_list_b.resize(marks.index_list_b);
 }
 
 Ticks SVCDPackPlanner::GetStreamTime(const AUIterator& cursor) { return cursor.GetPTS(); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -41,7 +42,8 @@ public:
     /// Bytes added to the video buffer, so that large pictures find room early.
     void SetExtraVideoBuffer(std::uint32_t bytes) { extra_video_buffer_ = bytes; }
 
-    /// 0, or -50000 when a stream cannot reach its decoder in time: the packs planned so far stay.
+    /// 0, or -50000 when a stream cannot reach its decoder in time: the packs planned so far stay. A Video
+    /// CD's track whose entries' padding makes it late is planned again with its entries where they fall.
     std::int32_t Plan(const Tickler& tickler);
 
     /// The presentation time of the cursor's unit, with its list's time offset.
@@ -49,6 +51,12 @@ public:
 
 private:
     class Run;
+    /// The lengths of the outputs, to which a plan that is made again returns them.
+    struct Marks {
+        std::size_t packs, entries, scan_points, index_list_a, index_list_b;
+    };
+    Marks MarkOutputs() const;
+    void TruncateOutputs(const Marks& marks) const;
 
     SVCDTrackEditor track_;
     const AUListMap& streams_;

@@ -41,7 +41,11 @@ struct StreamState {
 /// the choice of the stream each pack serves, the packing of video and of audio, and the track's closing.
 class SVCDPackPlanner::Run {
 public:
-    Run(const SVCDPackPlanner& owner, const Tickler& tickler);
+    /// Where the picture of an entry point begins: in a packet of its own while the video is far enough
+    /// ahead to pay for the padding before it, or where it falls, as any other group's does.
+    enum class EntryPackets { Own, Shared };
+
+    Run(const SVCDPackPlanner& owner, const Tickler& tickler, EntryPackets entries);
 
     std::int32_t Plan();
 
@@ -135,6 +139,7 @@ private:
     const Ticks pack_time_;
     const bool still_;
     const bool segment_item_;
+    const EntryPackets entries_;
 
     std::array<StreamState, 4> streams_;
     std::uint32_t video_count_ = 0;

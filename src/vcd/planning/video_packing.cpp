@@ -59,10 +59,12 @@ std::int32_t SVCDPackPlanner::Run::PackVideo(StreamState& stream, SVCDPackInfo& 
 
 /// Whether a Video CD's packet can take the time stamps of a picture that starts inside it: one stream of
 /// video, a packet that has none yet and room for them. An entry's picture starts a packet of its own
-/// while the video is far enough ahead of its decoding to pay for the padding before it.
+/// while the video is far enough ahead of its decoding to pay for the padding before it, unless the plan
+/// has its entries begin where they fall.
 bool SVCDPackPlanner::Run::StampsInPacket(const SVCDPackInfo& record, std::uint32_t room) const {
     if (video_count_ != 1 || !model_.GroupGoesOnInPacket(record.pts != 0, room)) return false;
-    return !IsNextEntry(Video(0)) || Video(0).next_dts - scr_ < kLeadThatPaysForAnEntry;
+    return entries_ == EntryPackets::Shared || !IsNextEntry(Video(0)) ||
+           Video(0).next_dts - scr_ < kLeadThatPaysForAnEntry;
 }
 
 bool SVCDPackPlanner::Run::IsNextEntry(const StreamState& stream) const {
