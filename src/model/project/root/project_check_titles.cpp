@@ -4,13 +4,13 @@
 #include <string>
 
 #include "core/media/stream_class.h"
+#include "core/media/stream_kinds.h"
 #include "core/media/video_timing.h"
 #include "model/project/pgc/pgc_array.h"
 #include "model/project/pgc/pgc_editor.h"
 #include "model/project/root/project_check.h"
 #include "model/project/root/project_check_values.h"
 #include "model/project/root/zr_editor.h"
-#include "model/project/settings/zr_overview_editor.h"
 
 namespace project_check {
 namespace {
@@ -101,18 +101,23 @@ void CheckEntryPoints(const PGCEditor& title, double length) {
     }
 }
 
-/// The sound plays within the title's pictures, for a frame of them at least: a shorter one, or one that
-/// plays on past them, the disc would not carry, or carry without the title's sound.
-void CheckSound(const PGCEditor& title, double length, bool ntsc) {
-    const double frame = VideoFrameDuration(ntsc);
+/// The sound plays for a frame of it at least, within the title's pictures: what is shorter the disc would
+/// not carry, and what plays on past them it would carry without the title's sound.
+void CheckSound(const PGCEditor& title, double length) {
     for (const TrackEditor& track : title.GetTrackArray().OfType(ETrackType::Audio)) {
         for (const SegmentEditor& segment : track.GetSegmentArray()) {
             const double play_time = segment.GetPGCRelativePlayTime();
-            if (play_time > frame - kTimeTolerance && segment.GetPGCRelativeEndTime() < length + kTimeTolerance)
-                continue;
-            Refuse(DescribeStream(segment, track, title) + " plays for " + Seconds(play_time) + " from " +
-                   NumberText(segment.GetPGCRelativeStartTime()) + ", where a time of a frame or more that " +
-                   "ends within the title's " + Seconds(length) + " belongs (field pgcRelativePlayTime)");
+            const std::string owner = DescribeStream(segment, track, title) + " plays for " +
+                                      Seconds(play_time) + " from " +
+                                      NumberText(segment.GetPGCRelativeStartTime());
+            // Sound of a class that no disc carries is refused where its disc is planned.
+            const Ticks frame = AudioFrameTicksOf(segment.GetStreamClassType());
+            if (frame > 0 && RoundSecondsToGrid(play_time, frame) <= 0)
+                Refuse(owner + ", less than a frame of its sound (field pgcRelativePlayTime)");
+            if (segment.GetPGCRelativeEndTime() > length + kTimeTolerance) {
+                Refuse(owner + ", past the end of the title's pictures at " + Seconds(length) +
+                       " (field pgcRelativePlayTime)");
+            }
         }
     }
 }
@@ -120,7 +125,6 @@ void CheckSound(const PGCEditor& title, double length, bool ntsc) {
 }  // namespace
 
 void RequirePlayableTitles(const ZREditor& project) {
-    const bool ntsc = project.GetZROverview().GetIsNTSC();
     for (const PGCEditor& chain : project.GetPGCArray()) {
         CheckKinds(chain);
         if (!chain.IsMoviePGC()) continue;
@@ -128,7 +132,7 @@ void RequirePlayableTitles(const ZREditor& project) {
         // A title without pictures is refused for them where its disc is planned.
         if (length <= 0) continue;
         CheckEntryPoints(chain, length);
-        CheckSound(chain, length, ntsc);
+        CheckSound(chain, length);
     }
 }
 
