@@ -135,8 +135,8 @@ std::optional<PictureFault> LengthFaultOf(const Stream::EntryEditor& group, bool
                                           double time) {
     const std::uint32_t shown = group.GetVideoDuration();
     const Ticks length = Ticks{shown} * kTicksPer90kHz;
-    if (shown == Stream::MPEGMapEditor::kUnknown || length <= (last ? vobu_lengths::kLongestLast
-                                                                     : vobu_lengths::kLongest))
+    if (shown == Stream::MPEGMapEditor::kUnknown ||
+        length <= (last ? vobu_lengths::kLongestLast : vobu_lengths::kLongest))
         return std::nullopt;
     const double seconds = static_cast<double>(length) / kTicksPerSecond;
     return PictureFault{msg::kGroupTooLong,

@@ -206,10 +206,9 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
     const auto repeated = [&](const std::string& name, const std::string& system, bool thrice,
                               const std::string& group) {
         const std::string size = system == "ntsc" ? "720x480:rate=30000/1001" : "720x576:rate=25";
-        const std::string film = CachedMedia(system + "_" + group + ".m2v", "-f lavfi -i testsrc=size=" + size +
-                                                                           " -t 2 -target " + system +
-                                                                           "-dvd -aspect 4:3 -an -g " + group +
-                                                                           " -f mpeg2video");
+        const std::string film = CachedMedia(system + "_" + group + ".m2v",
+                                             "-f lavfi -i testsrc=size=" + size + " -t 2 -target " + system +
+                                                 "-dvd -aspect 4:3 -an -g " + group + " -f mpeg2video");
         WriteFile(folder_ / name, WithEveryPictureRepeated(ReadFile(film), thrice));
     };
     repeated("twice.m2v", "ntsc", false, "18");
@@ -267,7 +266,8 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
                "video has a group of pictures that shows " +
                shown + ", as pictures that repeat a field or a frame show them, at 0:00:00.00.\n";
     };
-    ExpectFailure("add film.zr twice.m2v tone.ac3", too_long("twice.m2v", "720x480 NTSC", "72 fields (1.2 seconds)"));
+    ExpectFailure("add film.zr twice.m2v tone.ac3",
+                  too_long("twice.m2v", "720x480 NTSC", "72 fields (1.2 seconds)"));
     ExpectFailure("add film.zr thrice.m2v tone.ac3",
                   too_long("thrice.m2v", "720x480 NTSC", "108 fields (1.8 seconds)"));
     ExpectFailure("add pal.zr pal_twice.m2v tone.ac3",

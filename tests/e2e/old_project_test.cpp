@@ -269,8 +269,8 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
         /// commands that save the project or read its media refuse it, in the words of the session's own
         /// refusal.
         std::string sessions;
-        /// Shown by `dump`, so that it can be mended by hand, and refused by the commands that save it or make
-        /// its disc, in the same words: those of the whole line.
+        /// Shown by `dump`, so that it can be mended by hand, and refused by the commands that save it or
+        /// make its disc, in the same words: those of the whole line.
         bool shown = false;
     };
     // Two films of other lengths, and another one.mpg of the length of the first, elsewhere.
@@ -305,7 +305,8 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
     };
     const std::string audio = "stream Bstrm of track Ctrk of " + movie;
     const std::string too_short = ", less than a frame of its sound (field pgcRelativePlayTime)";
-    const std::string too_long = ", past the end of the title's pictures at 4 seconds (field pgcRelativePlayTime)";
+    const std::string too_long =
+        ", past the end of the title's pictures at 4 seconds (field pgcRelativePlayTime)";
     const std::vector<Row> rows = {
         {Edited(today, "/*0*/\t\t\tAbp = \n", "", ""),
          "entry point 1 of " + movie + " has no name, by which the project finds it"},
@@ -414,7 +415,8 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
         // Chapters and sound that a disc would not play as the project says, or would leave off.
         {Edited(with_chapters, chapter_time, ";", chapter_time + "3.0;"),
          "entry point Cbp of " + movie +
-             " begins at 1.72 seconds, before entry point Bbp at 3 seconds, which comes before it in the list "
+             " begins at 1.72 seconds, before entry point Bbp at 3 seconds, which comes before it in the "
+             "list "
              "(field pgcRelativeTime)",
          false, "", true},
         {Edited(with_chapters, chapter_time, ";", chapter_time + "-1.0;"),

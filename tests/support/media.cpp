@@ -173,12 +173,13 @@ Bytes WithEveryPictureRepeated(Bytes video, bool thrice) {
     constexpr std::uint8_t kProgressiveSequence = 0x08, kTopFieldFirst = 0x80, kRepeatFirstField = 0x02,
                            kChroma420 = 0x01, kProgressiveFrame = 0x80;
     for (std::size_t at = 0; at + 9 <= video.size(); ++at) {
-        if (video[at] != 0 || video[at + 1] != 0 || video[at + 2] != 1 || video[at + 3] != kExtension) continue;
+        if (video[at] != 0 || video[at + 1] != 0 || video[at + 2] != 1 || video[at + 3] != kExtension)
+            continue;
         std::uint8_t* const body = &video[at + 4];
         if (body[0] >> 4 == kSequence) body[1] |= kProgressiveSequence;
         if (body[0] >> 4 != kPictureCoding) continue;
-        body[3] = std::uint8_t((body[3] & ~kTopFieldFirst) | (thrice ? kTopFieldFirst : 0) | kRepeatFirstField |
-                               kChroma420);
+        body[3] = std::uint8_t((body[3] & ~kTopFieldFirst) | (thrice ? kTopFieldFirst : 0) |
+                               kRepeatFirstField | kChroma420);
         body[4] |= kProgressiveFrame;
     }
     return video;

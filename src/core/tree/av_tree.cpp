@@ -203,8 +203,8 @@ void AVTreeMultiNode::StoreInSlot(StaticContainer& slots, std::size_t index, AVT
     if (node->IsLeaf()) {
         const Type type = slots.Schema()[index]->type;
         const AVTreeNode::Data& data = node->AsLeaf().GetData();
-        return slots.Store(index, type == node->GetType() ? CopyData(data, type)
-                                                          : ConvertData(data, node->GetType(), type));
+        return slots.Store(
+            index, type == node->GetType() ? CopyData(data, type) : ConvertData(data, node->GetType(), type));
     }
     node->info_.name = slots.Schema()[index]->name;
     node->parent_ = this;
