@@ -1,6 +1,7 @@
 // The times and kinds of a project's titles, against what a disc can play of them.
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "core/media/stream_class.h"
