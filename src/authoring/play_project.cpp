@@ -302,6 +302,7 @@ void PlayProject(const FileSpec& file, const PlayRequest& request,
                  const std::function<void(const std::string&)>& print) {
     CatchInterrupts();
     const Project project(file, Project::IfMissing::Fail);
+    project.RequirePlayableTitles();
     // Said as a build says it, before the preview finds the medium gone deep inside. Play makes no menu
     // again, so it needs their pictures as they were made.
     RequireSources(project.Root(), MenuMedia::Required);

@@ -7,6 +7,7 @@
 #include "macros/import/recorded_tv.h"
 #include "macros/import/session_entries.h"
 #include "macros/project/project_folders.h"
+#include "model/project/root/project_check.h"
 #include "model/project/root/project_folder_names.h"
 #include "model/project/settings/vol_info_editor.h"
 #include "platform/file_system.h"
@@ -100,6 +101,10 @@ void Project::PrepareToTranscode() {
 void Project::SetDiscName(const std::string& name) const {
     root_.GetVolInfo().SetDiscName_W(unicode::ConvertByteToWide(name));
     root_.GetVolInfo().SetVorodoAutoDiscName(false);
+}
+
+void Project::RequirePlayableTitles() const {
+    WorkingOn(File(), [&] { project_check::RequirePlayableTitles(root_); });
 }
 
 void Project::Save() {

@@ -40,6 +40,9 @@ public:
     /// Counts the folder of transcodes, and the one of sources around it, among those made for the project.
     void PrepareToTranscode();
     void SetDiscName(const std::string& name) const;
+    /// Refuses a project whose titles its disc would not play as the project says, before a command saves
+    /// it or makes its disc; the one that only shows it leaves that to be mended by hand.
+    void RequirePlayableTitles() const;
     /// Writes the project, and what opening and using it has changed in its session files, such as their
     /// upgrade to today's form. Without a save that is dropped, so that a command that fails, or one that
     /// only reads the project, changes none.

@@ -42,6 +42,12 @@ std::unique_ptr<HeldTemporaryFolder> EncodeWhatTheDiscCannotCarry(const Project&
     });
 }
 
+/// The project, once it is known that its titles play as it says: nothing is encoded or compiled before.
+const Project& Playable(const Project& project) {
+    project.RequirePlayableTitles();
+    return project;
+}
+
 void AskForArchive(const ZREditor& project) {
     const Image::ImageScript script = project.GetImageScript();
     script.GetImageSource().GetImageFolders().GetProjectSlot().SetIncludeZR(Image::zr_inclusions::Project);
@@ -52,7 +58,7 @@ void AskForArchive(const ZREditor& project) {
 
 ProjectToBuild::ProjectToBuild(const FileSpec& file, bool archive, const Tickler& tickler)
     : project_(file, Project::IfMissing::Fail, std::nullopt, Project::Changes::Dropped),
-      transcodes_(EncodeWhatTheDiscCannotCarry(project_, tickler, marked_films_)),
+      transcodes_(EncodeWhatTheDiscCannotCarry(Playable(project_), tickler, marked_films_)),
       menus_(CompileChangedMenus(project_, tickler)) {
     if (archive) AskForArchive(project_.Root());
 }

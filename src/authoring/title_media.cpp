@@ -7,6 +7,7 @@
 #include "authoring/chapter_time.h"
 #include "authoring/failure.h"
 #include "authoring/import_file.h"
+#include "authoring/project.h"
 #include "authoring/stream_format.h"
 #include "core/errors/decoding_messages.h"
 #include "core/media/languages.h"
@@ -65,9 +66,12 @@ void RequireLegal(const ZREditor& project, const SourceStream& source) {
         throw Failure(source.file, DescribeFormat(source.stream.GetStreamInfo()) + ": " + reasons);
 }
 
-void RequireDiscPictures(const SourceStream& video) {
+void RequireDiscPictures(const ZREditor& project, const SourceStream& video) {
+    // A Video CD's pictures are not cut into VOBUs.
+    const SourceMedia::GroupLength length =
+        IsCDProject(project) ? SourceMedia::GroupLength::Free : SourceMedia::GroupLength::OfVOBU;
     const std::optional<SourceMedia::PictureFault> fault =
-        SourceMedia::FindPictureFault(video.entry, video.stream);
+        SourceMedia::FindPictureFault(video.entry, video.stream, length);
     if (!fault) return;
     throw Failure(video.file, DescribeFormat(video.stream.GetStreamInfo()) + ": " + fault->message.text +
                                   " This video has " + fault->detail + " at " + FormatTime(fault->time) +
@@ -208,7 +212,7 @@ TitleMedia ImportVideoFile(const ZREditor& project, const FileSpec& file, const 
     }
     if (!WillBeTranscoded(project, *video)) {
         RequireLegal(project, *video);
-        RequireDiscPictures(*video);
+        RequireDiscPictures(project, *video);
     }
 
     TitleMedia media{.video = *video};

@@ -121,6 +121,7 @@ void Add(const AddOptions& options, Console& console) {
     // Import, the transcoding policy and the readers each ask what the media hold.
     const MediaDescriptions descriptions;
     Project project(project_file, Project::IfMissing::Create, ParseType(options.type));
+    project.RequirePlayableTitles();
     project.PrepareToSave();
     const eProjectType type = project.Root().GetProjectType();
     if (!languages.empty() && type != eProjectType::DVD)

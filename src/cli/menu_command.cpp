@@ -56,6 +56,7 @@ void Menu(const MenuOptions& options, Console& console) {
     CatchInterrupts();
     ConsoleTickler progress(console);
     Project project(project_file, Project::IfMissing::Fail);
+    project.RequirePlayableTitles();
     // The thumbnails are drawn from the titles' media, as the disc will show them.
     authoring::RequireSources(project.Root());
     project.PrepareToSave();

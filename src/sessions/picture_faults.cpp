@@ -5,9 +5,12 @@
 
 #include "core/errors/media_format_messages.h"
 #include "core/media/start_code.h"
+#include "core/media/vobu_lengths.h"
+#include "core/util/string_printf.h"
 #include "model/streams/mpeg/mpeg_map_editor.h"
 #include "model/streams/session/session_file_editor.h"
 #include "model/streams/session/stream_file_editor.h"
+#include "model/streams/session/stream_info_editor.h"
 #include "mpegparse/syntax/video_headers.h"
 #include "sessions/basic_session_file_mgr.h"
 #include "sessions/dvd_session.h"
@@ -126,19 +129,45 @@ std::optional<PictureFault> FaultOf(const GroupHeaders& group, const std::option
     return std::nullopt;
 }
 
+/// A group that would make a VOBU longer than one may be; the last of the stream ends its cell, where a VOBU
+/// may run on.
+std::optional<PictureFault> LengthFaultOf(const Stream::EntryEditor& group, bool last, Ticks field,
+                                          double time) {
+    const std::uint32_t shown = group.GetVideoDuration();
+    const Ticks length = Ticks{shown} * kTicksPer90kHz;
+    if (shown == Stream::MPEGMapEditor::kUnknown ||
+        length <= (last ? vobu_lengths::kLongestLast : vobu_lengths::kLongest))
+        return std::nullopt;
+    const double seconds = static_cast<double>(length) / kTicksPerSecond;
+    return PictureFault{msg::kGroupTooLong,
+                        StringPrintf("a group of pictures that shows %lld fields (%.3g seconds), as pictures "
+                                     "that repeat a field or a frame show them,",
+                                     static_cast<long long>((length + field / 2) / field), seconds),
+                        time};
+}
+
 }  // namespace
 
-std::optional<PictureFault> FindPictureFault(const SFEditor& entry, const DVDStream& video) {
+std::optional<PictureFault> FindPictureFault(const SFEditor& entry, const DVDStream& video,
+                                             GroupLength length) {
     const BasicSessionFileMgr session(entry, 0);
     const Stream::StreamFileEditor file = session.GetSession().GetSessionFile().GetStreamByID(video.ID());
     if (!file.IsValid()) return std::nullopt;
 
+    const Ticks field =
+        video.GetStreamInfo().GetTVSystem() == eVideoFormatType::PAL ? kPALFieldTicks : kNTSCFieldTicks;
     std::optional<PictureShape> first;
-    for (const Stream::EntryEditor& group : file.GetMPEGMap().GetEntryArray()) {
+    const Stream::EntryArray groups = file.GetMPEGMap().GetEntryArray();
+    for (std::uint32_t index = 0; index < groups.Size(); ++index) {
+        const Stream::EntryEditor group = groups.Get(index);
         const std::string& data = group.GetHeaderData();
         const GroupHeaders headers =
             ReadGroupHeaders(ByteSpan(reinterpret_cast<const std::uint8_t*>(data.data()), data.size()));
         if (auto fault = FaultOf(headers, first, SecondsOf(group))) return fault;
+        if (length == GroupLength::OfVOBU) {
+            const bool last = index + 1 == groups.Size();
+            if (auto fault = LengthFaultOf(group, last, field, SecondsOf(group))) return fault;
+        }
         if (headers.sequence && !first) first = ShapeOf(headers);
     }
     return std::nullopt;

@@ -18,9 +18,14 @@ struct PictureFault {
     double time = 0;  ///< Seconds into the stream.
 };
 
+/// Whether the pictures are to be cut into VOBUs, as a DVD's are: a group of pictures makes one at least.
+enum class GroupLength { Free, OfVOBU };
+
 /// The first fault of an MPEG video stream of session `entry`, read from its index in stream order: chroma
 /// other than 4:2:0, a picture size or aspect ratio that changes, a group of pictures that does not start
-/// with an I picture. Nothing for a stream without an MPEG map.
-std::optional<PictureFault> FindPictureFault(const SFEditor& entry, const DVDStream& video);
+/// with an I picture, and with `OfVOBU` one shown for longer than a VOBU may last, as one does whose every
+/// picture repeats a field or a frame. Nothing for a stream without an MPEG map.
+std::optional<PictureFault> FindPictureFault(const SFEditor& entry, const DVDStream& video,
+                                             GroupLength length);
 
 }  // namespace SourceMedia

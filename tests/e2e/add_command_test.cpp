@@ -201,6 +201,20 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
                                                   "\0\0\0\x16"
                                                   "hdlr\0\0\0\0\0\0\0\0pict\0\0",
                                                   58));
+    // Films whose every picture repeats its first field, as a film at half its rate is coded: each group of
+    // pictures is shown for longer than a DVD's may be, at NTSC and at PAL, each frame twice or three times.
+    const auto repeated = [&](const std::string& name, const std::string& system, bool thrice,
+                              const std::string& group) {
+        const std::string size = system == "ntsc" ? "720x480:rate=30000/1001" : "720x576:rate=25";
+        const std::string film = CachedMedia(system + "_" + group + ".m2v",
+                                             "-f lavfi -i testsrc=size=" + size + " -t 2 -target " + system +
+                                                 "-dvd -aspect 4:3 -an -g " + group + " -f mpeg2video");
+        WriteFile(folder_ / name, WithEveryPictureRepeated(ReadFile(film), thrice));
+    };
+    repeated("twice.m2v", "ntsc", false, "18");
+    repeated("thrice.m2v", "ntsc", true, "18");
+    repeated("pal_twice.m2v", "pal", false, "15");
+    repeated("short_groups.m2v", "ntsc", false, "12");
     Succeed("add film.zr ntsc.mpg");
 
     const std::string kTooLarge =
@@ -245,6 +259,22 @@ TEST_F(AddCommandTest, AFailureIsOneLineAndLeavesTheProjectAsItWas) {
          "to JPEG or PNG first."},
     };
     for (const auto& [arguments, message] : cases) ExpectFailure("add film.zr " + arguments, message);
+
+    const auto too_long = [&](const std::string& film, const std::string& format, const std::string& shown) {
+        return "deduva: " + (folder_ / film) + ": MPEG-2 " + format +
+               " 4:3: A group of pictures of DVD video may be shown for 1 second at most, the last 1.2. This "
+               "video has a group of pictures that shows " +
+               shown + ", as pictures that repeat a field or a frame show them, at 0:00:00.00.\n";
+    };
+    ExpectFailure("add film.zr twice.m2v tone.ac3",
+                  too_long("twice.m2v", "720x480 NTSC", "72 fields (1.2 seconds)"));
+    ExpectFailure("add film.zr thrice.m2v tone.ac3",
+                  too_long("thrice.m2v", "720x480 NTSC", "108 fields (1.8 seconds)"));
+    ExpectFailure("add pal.zr pal_twice.m2v tone.ac3",
+                  too_long("pal_twice.m2v", "720x576 PAL", "60 fields (1.2 seconds)"));
+    // Groups that are short enough however long their pictures are shown.
+    Succeed("add film.zr short_groups.m2v tone.ac3");
+    Succeed("build film.zr -o film.iso");
 }
 
 TEST_F(AddCommandTest, AFailureLeavesNoNewProject) {

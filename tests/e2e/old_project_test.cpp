@@ -222,8 +222,6 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedInOneLineAndNothingChanges) {
          Edited(with_menus, "mainDestination = \"", "\";",
                 "mainDestination = \"" + std::string(100'000, 'Z') + "\";"),
          "damaged.zr: Invalid project file: a command of program chain "},
-        {"v12", Edited(today, "\t\t\tentryPoint = \n\t\t\t[", "];", "\t\t\tentryPoint = [];"),
-         "Title 1 of the disc has no chapter: its program chain has no entry point"},
         {"v10",
          Edited(Fixture("v10_vmg"), menu_audio, "", "MenuStreamAttributes = { Audio = { streamCount = 2;"),
          "the video manager's menus have 2 audio streams, and a disc allows at most 1",
@@ -271,6 +269,9 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
         /// commands that save the project or read its media refuse it, in the words of the session's own
         /// refusal.
         std::string sessions;
+        /// Shown by `dump`, so that it can be mended by hand, and refused by the commands that save it or
+        /// make its disc, in the same words: those of the whole line.
+        bool shown = false;
     };
     // Two films of other lengths, and another one.mpg of the length of the first, elsewhere.
     MakeClip(folder_, "one.mpg", {.seconds = 2, .aspect = "16:9", .audio = "-c:a ac3 -b:a 448k -ac 2"});
@@ -291,12 +292,21 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
     Shell("cp scratch.zr menus.zr");
     Succeed("menu menus.zr");
     const std::string with_menus = Succeed("dump menus.zr");
-    Succeed("add chapters.zr clip.mpg --chapters 0:02");
+    Succeed("add chapters.zr clip.mpg --chapters 0:01,0:02");
     const std::string with_chapters = Succeed("dump chapters.zr");
     const std::string movie = "program chain Apgc (\"Movie 1\")";
     const std::string title_audio = "TitleStreamAttributes = \n\t\t\t{\n\t\t\t\tAudio = \n";
     const std::string program_entry = "bPointType = \"PGENTRY\";";
     const std::string second_entry = "/*1*/\t\t\tBbp = \n\t\t\t\t{\n\t\t\t\t\t" + program_entry;
+    const std::string chapter_time = "pgcRelativeTime = ";
+    const std::string audio_play = "Bstrm = \n\t\t\t\t\t\t{\n\t\t\t\t\t\t\tpgcRelativePlayTime = ";
+    const auto playing = [&](const std::string& seconds) {
+        return Edited(today, audio_play, ";", audio_play + seconds + ";");
+    };
+    const std::string audio = "stream Bstrm of track Ctrk of " + movie;
+    const std::string too_short = ", less than a frame of its sound (field pgcRelativePlayTime)";
+    const std::string too_long =
+        ", past the end of the title's pictures at 4 seconds (field pgcRelativePlayTime)";
     const std::vector<Row> rows = {
         {Edited(today, "/*0*/\t\t\tAbp = \n", "", ""),
          "entry point 1 of " + movie + " has no name, by which the project finds it"},
@@ -402,6 +412,39 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
          "entry point Bbp of " + movie +
              " is a chapter, yet begins no program, where a chapter starts (field bPointType)",
          true},
+        // Chapters and sound that a disc would not play as the project says, or would leave off.
+        {Edited(with_chapters, chapter_time, ";", chapter_time + "3.0;"),
+         "entry point Cbp of " + movie +
+             " begins at 1.72 seconds, before entry point Bbp at 3 seconds, which comes before it in the "
+             "list "
+             "(field pgcRelativeTime)",
+         false, "", true},
+        {Edited(with_chapters, chapter_time, ";", chapter_time + "-1.0;"),
+         "entry point Bbp of " + movie +
+             " begins at -1 seconds, where a time from 0 to before the title's 4 seconds belongs (field "
+             "pgcRelativeTime)",
+         false, "", true},
+        {Edited(with_chapters, chapter_time, ";", chapter_time + "60.0;"),
+         "entry point Bbp of " + movie +
+             " begins at 60 seconds, where a time from 0 to before the title's 4 seconds belongs (field "
+             "pgcRelativeTime)",
+         false, "", true},
+        {Edited(today, "\t\t\tentryPoint = \n\t\t\t[", "];", "\t\t\tentryPoint = [];"),
+         movie + " has no entry point, where the first chapter of its title begins (field entryPoint)", false,
+         "", true},
+        {Edited(today, "streamClassType = 196617;", "", "streamClassType = 65539;"),
+         audio + " is of the type 65539, video, which a track of the kind \"AUDIO\" does not play (field "
+                 "streamClassType)",
+         false, "", true},
+        {Edited(today, "trackType = \"AUDIO\";", "", "trackType = \"VIDEO\";"),
+         audio + " is of the type 196617, sound, which a track of the kind \"VIDEO\" does not play (field "
+                 "streamClassType)",
+         false, "", true},
+        {playing("0"), audio + " plays for 0 seconds from 0" + too_short, false, "", true},
+        {playing("-1"), audio + " plays for -1 seconds from 0" + too_short, false, "", true},
+        {playing("0.001"), audio + " plays for 0.001 seconds from 0" + too_short, false, "", true},
+        {playing("11"), audio + " plays for 11 seconds from 0" + too_long, false, "", true},
+        {playing("86400000"), audio + " plays for 86400000 seconds from 0" + too_long, false, "", true},
         // The session files of two films swapped, and that of another film of the name, each then of a date
         // that the project did not record of it: one that it did is taken as the file that it describes.
         {pair, damaged_one, false,
@@ -421,6 +464,14 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
         if (sessions)
             Shell("cp -a one.mpg_ses one.kept && cp -a two.mpg_ses two.kept && " + rows[row].sessions);
         std::vector<std::string> commands = {"add damaged.zr clip.mpg", "menu damaged.zr"};
+        if (rows[row].shown) {
+            for (const std::string& arguments : {commands[0], commands[1], readers[0], readers[1]}) {
+                ExpectFailure(arguments, "deduva: " + (folder_ / "damaged.zr") +
+                                             ": Invalid project file: " + rows[row].error + "\n");
+            }
+            Succeed("dump damaged.zr");
+            continue;
+        }
         if (rows[row].by_every_command) {
             commands.insert(commands.end(), readers.begin(), readers.end());
         } else if (sessions) {
@@ -439,6 +490,13 @@ TEST_F(OldProjectCommandTest, ADamagedOneIsRefusedAlikeByEveryCommandAndLeftAsIt
         Edited(Edited(with_menus, "Lightness = ", ";", "Lightness = {};"), "Cb = 90;", "", "Cb = 3.5;");
     WriteFile(folder_ / "accepted.zr", accepted);
     Succeed("build accepted.zr -o accepted.iso");
+    // Sound for a whole number of seconds within the title, as a hand would write it, plays for them.
+    WriteFile(folder_ / "whole.zr", playing("3"));
+    Succeed("build whole.zr -o whole");
+    const std::string sound = Shell(
+        "ffprobe -v error -select_streams a -show_entries stream=duration -of csv=p=0 "
+        "$(find whole -name VTS_01_1.VOB)");
+    EXPECT_NEAR(std::stod(sound.empty() ? "0" : sound), 3, 0.05) << sound;
 }
 
 // A project that no disc can be made of is refused as it is read, in the same words by every command.

@@ -55,6 +55,33 @@ protected:
 };
 
 TEST_F(VideoCDCommand, AVideoCDProjectKeepsItsTypeAndRefusesWhatADiscOfItsKindCannotHold) {
+    // Edited by hand: a chapter past the end of its film, and sound that plays on past its pictures, which
+    // the commands that save the project or make its disc refuse alike, by the field, and `dump` shows.
+    const std::string dumped = Succeed("dump disc.zr");
+    const auto edited = [&](const std::string& field, const std::string& before, const std::string& value) {
+        std::string text = dumped;
+        const std::size_t at = text.find(field + " = ", before.empty() ? 0 : text.find(before));
+        return text.replace(at, text.find(';', at) - at, field + " = " + value);
+    };
+    const std::pair<std::string, std::string> damaged[] = {
+        {edited("pgcRelativeTime", "", "60.0"),
+         "entry point Bbp of program chain Apgc (\"Movie 1\") begins at 60 seconds, where a time from 0 to "
+         "before the title's 3 seconds belongs (field pgcRelativeTime)"},
+        {edited("pgcRelativePlayTime", "Bstrm = ", "3.5"),
+         "stream Bstrm of track Ctrk of program chain Apgc (\"Movie 1\") plays for 3.5 seconds from 0, past "
+         "the end of the title's pictures at 3 seconds (field pgcRelativePlayTime)"},
+    };
+    for (const auto& [text, error] : damaged) {
+        WriteFile(folder_ / "edited.zr", text);
+        for (const char* arguments :
+             {"add edited.zr vcd_b.mpg", "menu edited.zr", "build edited.zr -o e.cue"}) {
+            ExpectFailure(arguments,
+                          "deduva: " + (folder_ / "edited.zr") + ": Invalid project file: " + error + "\n");
+        }
+        Succeed("dump edited.zr");
+    }
+    std::filesystem::remove(folder_ / "edited.zr");
+
     Succeed("add disc.zr vcd_b.mpg");
     ExpectFailure("add --type svcd disc.zr vcd_b.mpg", "The project is a Video CD project");
     ExpectFailure("add disc.zr vcd_b.mpg --audio-lang en", "the tracks of a Video CD carry no language");

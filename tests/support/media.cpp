@@ -164,6 +164,27 @@ Bytes WithStrayVideoPacket(Bytes program_stream, double share) {
     return program_stream;
 }
 
+Bytes WithEveryPictureRepeated(Bytes video, bool thrice) {
+    // The extension start code, and the identifiers of the sequence and picture coding extensions in the
+    // high bits of the byte after it.
+    constexpr std::uint8_t kExtension = 0xB5, kSequence = 1, kPictureCoding = 8;
+    // The sequence extension's progressive_sequence; the coding extension's top_field_first,
+    // repeat_first_field and chroma_420_type in its fourth byte, and its progressive_frame in the fifth.
+    constexpr std::uint8_t kProgressiveSequence = 0x08, kTopFieldFirst = 0x80, kRepeatFirstField = 0x02,
+                           kChroma420 = 0x01, kProgressiveFrame = 0x80;
+    for (std::size_t at = 0; at + 9 <= video.size(); ++at) {
+        if (video[at] != 0 || video[at + 1] != 0 || video[at + 2] != 1 || video[at + 3] != kExtension)
+            continue;
+        std::uint8_t* const body = &video[at + 4];
+        if (body[0] >> 4 == kSequence) body[1] |= kProgressiveSequence;
+        if (body[0] >> 4 != kPictureCoding) continue;
+        body[3] = std::uint8_t((body[3] & ~kTopFieldFirst) | (thrice ? kTopFieldFirst : 0) |
+                               kRepeatFirstField | kChroma420);
+        body[4] |= kProgressiveFrame;
+    }
+    return video;
+}
+
 namespace {
 
 /// A PES time stamp: 33 bits in five bytes, each part followed by a marker bit, under a 4-bit prefix.

@@ -37,6 +37,10 @@ Bytes WithStrayVideoPacket(Bytes program_stream, double share);
 /// with `stays`, those of every video PES packet from that one on, as where it jumps and stays jumped.
 Bytes WithVideoStampedLater(Bytes transport_stream, double share, double seconds, bool stays = false);
 
+/// The bare MPEG-2 video of a progressive sequence with every picture flagged to repeat its first field, as
+/// a film is coded to be shown at half its rate: each frame is shown twice or, with `thrice`, three times.
+Bytes WithEveryPictureRepeated(Bytes video, bool thrice);
+
 /// What `ffmpeg -i <path> <arguments> -` writes. Throws when ffmpeg fails or reports an error.
 Bytes FfmpegOutput(const std::string& path, const std::string& arguments);
 

@@ -70,5 +70,7 @@ inline constexpr auto kPictureFormatChange =
     DVDMessage(-26592, "The picture size and aspect ratio of DVD video must not change within a title.");
 inline constexpr auto kGroupWithoutIPicture =
     DVDMessage(-26593, "Every group of pictures of DVD video must start with an I picture.");
+inline constexpr auto kGroupTooLong =
+    DVDMessage(-26594, "A group of pictures of DVD video may be shown for 1 second at most, the last 1.2.");
 
 }  // namespace msg

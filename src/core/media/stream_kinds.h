@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/media/audio_frame_ticks.h"
 #include "core/media/stream_class.h"
 #include "core/media/track_type.h"
 
@@ -25,5 +26,18 @@ constexpr TrackType AudioCodingOf(Stream::eStreamClassType type) {
         case Stream::eStreamClassAudioDTS:
         case Stream::eStreamClassAudioDTSMap: return TrackType::DTS;
         default: return TrackType::None;
+    }
+}
+
+/// How long a frame of the audio lasts on a DVD, which times its pieces; 0 for anything but audio that a
+/// disc can carry as it is. Audio of no coding yet is timed as LPCM.
+constexpr Ticks AudioFrameTicksOf(Stream::eStreamClassType type) {
+    if (type == Stream::eStreamClassAudio) return kLPCMFrameTicks;
+    switch (AudioCodingOf(type)) {
+        case TrackType::PCM: return kLPCMFrameTicks;
+        case TrackType::MPA: return kMPEGAudioFrameTicks;
+        case TrackType::AC3: return kAC3FrameTicks;
+        case TrackType::DTS: return kDTSFrameTicks;
+        default: return 0;
     }
 }

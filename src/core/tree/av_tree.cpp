@@ -23,12 +23,21 @@ AVTreeBasePtr RenamedCopy(const ConstAVTreeRef& source, StringRef name) {
     return copy;
 }
 
+// Whether a leaf of the type `from` is taken by a slot of the type `to`: a whole number where a fraction
+// belongs, as a project's text spells 11 seconds, is that number.
+bool Fits(Type from, Type to) {
+    return from == to || (to == Type::Double && (from == Type::Int || from == Type::Int64));
+}
+
 // The slot that takes a child of a dynamic tree, or nothing if the child is to be dropped.
 std::optional<std::size_t> SlotFor(const AVTreeBase& child, const StaticContainer& slots,
                                    E_STORAGE_FLAGS flags) {
     const std::optional<std::size_t> index = slots.IndexOf(child.Name());
     if (index && slots.Schema()[*index]->type == child.GetType()) return index;
-    if (flags & AVTreeNode::kLenientStorage) return std::nullopt;
+    if (flags & AVTreeNode::kLenientStorage) {
+        if (index && Fits(child.GetType(), slots.Schema()[*index]->type)) return index;
+        return std::nullopt;
+    }
     if (index) ThrowBadCast();
     throw NamedItemNotFound(child.Name());
 }
@@ -191,7 +200,12 @@ AVTreeRef AVTreeMultiNode::Replace(std::size_t index, AVTreeBasePtr node) {
 }
 
 void AVTreeMultiNode::StoreInSlot(StaticContainer& slots, std::size_t index, AVTreeBasePtr node) {
-    if (node->IsLeaf()) return slots.Store(index, CopyData(node->AsLeaf().GetData(), node->GetType()));
+    if (node->IsLeaf()) {
+        const Type type = slots.Schema()[index]->type;
+        const AVTreeNode::Data& data = node->AsLeaf().GetData();
+        return slots.Store(
+            index, type == node->GetType() ? CopyData(data, type) : ConvertData(data, node->GetType(), type));
+    }
     node->info_.name = slots.Schema()[index]->name;
     node->parent_ = this;
     slots.Store(index, {.subtree = &node.release()->AsMultiNode()});

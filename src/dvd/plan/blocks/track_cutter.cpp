@@ -4,7 +4,6 @@
 
 #include "core/errors/plan_messages.h"
 #include "core/errors/qk_x.h"
-#include "core/media/audio_frame_ticks.h"
 #include "core/media/stream_kinds.h"
 #include "model/project/filerefs/file_ref.h"
 #include "model/project/pgc/pgc_editor.h"
@@ -24,12 +23,13 @@ struct AudioClass {
 };
 
 AudioClass FindAudioClass(eStreamClassType stream_class) {
-    if (stream_class == eStreamClassAudio) return {eStreamClassAudio, kLPCMFrameTicks};
+    const Ticks frame = AudioFrameTicksOf(stream_class);
+    if (stream_class == eStreamClassAudio) return {eStreamClassAudio, frame};
     switch (AudioCodingOf(stream_class)) {
-        case TrackType::PCM: return {eStreamClassAudioPCM, kLPCMFrameTicks};
-        case TrackType::MPA: return {eStreamClassAudioMPEG, kMPEGAudioFrameTicks};
-        case TrackType::AC3: return {eStreamClassAudioAC3, kAC3FrameTicks};
-        case TrackType::DTS: return {eStreamClassAudioDTS, kDTSFrameTicks};
+        case TrackType::PCM: return {eStreamClassAudioPCM, frame};
+        case TrackType::MPA: return {eStreamClassAudioMPEG, frame};
+        case TrackType::AC3: return {eStreamClassAudioAC3, frame};
+        case TrackType::DTS: return {eStreamClassAudioDTS, frame};
         default: QK_X::ThrowDVDErr(msg::kBadStreamClassCode);
     }
 }

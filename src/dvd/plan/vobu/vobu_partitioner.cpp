@@ -6,12 +6,10 @@
 
 #include "core/errors/access_unit_messages.h"
 #include "core/errors/qk_x.h"
+#include "core/media/vobu_lengths.h"
 
 namespace {
 
-constexpr Ticks kShortestVOBU = kTicksPerSecond * 4 / 10;
-constexpr Ticks kLongestVOBU = kTicksPerSecond;
-constexpr Ticks kLongestLastVOBU = kTicksPerSecond * 12 / 10;
 constexpr int kLongVOBUFactor = 5;
 
 // This also keeps a link within the seven bits that it has.
@@ -27,8 +25,8 @@ VobuPartionerMemory::Node VobuPartionerMemory::Add(Node predecessor, bool begins
 }
 
 VobuPartitioner::VobuPartitioner(bool long_vobus)
-    : longest_(kLongestVOBU * (long_vobus ? kLongVOBUFactor : 1)),
-      longest_at_cell_end_(kLongestLastVOBU * (long_vobus ? kLongVOBUFactor : 1)) {}
+    : longest_(vobu_lengths::kLongest * (long_vobus ? kLongVOBUFactor : 1)),
+      longest_at_cell_end_(vobu_lengths::kLongestLast * (long_vobus ? kLongVOBUFactor : 1)) {}
 
 void VobuPartitioner::Reset(bool end_of_cell, Preference preference) {
     end_of_cell_ = end_of_cell;
@@ -74,7 +72,7 @@ bool VobuPartitioner::PlaceGOP(Ticks duration, Ticks limit, bool must_begin_vobu
         const bool extends = !must_begin_vobu && extended <= limit;
 
         if (extends && preference_ == Preference::LargeVOBUs) follow(false, extended);
-        if (!begun && candidate.open_duration >= kShortestVOBU) {
+        if (!begun && candidate.open_duration >= vobu_lengths::kShortest) {
             follow(true, duration);
             begun = true;
         }
@@ -88,7 +86,7 @@ bool VobuPartitioner::PlaceGOP(Ticks duration, Ticks limit, bool must_begin_vobu
 const VobuPartitioner::Candidate* VobuPartitioner::Choose() const {
     for (const Ticks limit : {longest_, longest_at_cell_end_}) {
         const auto found = std::ranges::find_if(candidates_, [&](const Candidate& candidate) {
-            return candidate.open_duration >= kShortestVOBU && candidate.open_duration <= limit;
+            return candidate.open_duration >= vobu_lengths::kShortest && candidate.open_duration <= limit;
         });
         if (found != candidates_.end()) return &*found;
     }

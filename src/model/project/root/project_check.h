@@ -4,6 +4,7 @@
 
 class AVTree;
 class ConstAVTreeRef;
+class ZREditor;
 
 namespace project_check {
 
@@ -27,6 +28,13 @@ void RequireKnownFields(const AVTree& root);
 /// is listed by a search pointer of the menus that none holds, and a search pointer that lists no program
 /// chain of the project.
 void RequireChainReferences(const AVTree& root);
+
+/// Refuses a project whose file reads, yet whose titles a disc would not play as the project says: a title
+/// without an entry point, an entry point outside its title or before the one listed before it, a stream of
+/// another kind than its track, a sound that plays for less than a frame or past the title's pictures. The
+/// commands that save a project or make its disc call it, so that each refuses one alike, and what they save
+/// builds; `dump` does not, so that the project can be mended by hand.
+void RequirePlayableTitles(const ZREditor& project);
 
 /// A program chain as `dump` shows it: "program chain Apgc ("Movie 1")".
 std::string DescribeChain(const ConstAVTreeRef& chain);

@@ -1,0 +1,140 @@
+// The times and kinds of a project's titles, against what a disc can play of them.
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include "core/media/stream_class.h"
+#include "core/media/stream_kinds.h"
+#include "core/media/video_timing.h"
+#include "model/project/pgc/pgc_array.h"
+#include "model/project/pgc/pgc_editor.h"
+#include "model/project/root/project_check.h"
+#include "model/project/root/project_check_values.h"
+#include "model/project/root/zr_editor.h"
+
+namespace project_check {
+namespace {
+
+using Stream::eStreamClassType;
+
+/// The family of streams that a track of the kind holds, and its name; none for a track of another kind,
+/// which the disc does not play.
+struct TrackHolds {
+    ETrackType track;
+    eStreamClassType family;
+    const char* what;
+};
+constexpr TrackHolds kTrackHolds[] = {
+    {ETrackType::Video, Stream::eStreamClassVideo, "video"},
+    {ETrackType::Video, Stream::eStreamClassStill, "a still picture"},
+    {ETrackType::Audio, Stream::eStreamClassAudio, "sound"},
+    {ETrackType::Subpicture, Stream::eStreamClassSPU, "a subpicture"},
+    {ETrackType::Highlight, Stream::eStreamClassHLI, "highlights"},
+};
+
+const char* FamilyName(eStreamClassType type) {
+    for (const TrackHolds& holds : kTrackHolds) {
+        if (holds.family == Stream::StreamFamily(type)) return holds.what;
+    }
+    return "of no kind that a disc holds";
+}
+
+bool Holds(ETrackType track, eStreamClassType type) {
+    return std::ranges::any_of(kTrackHolds, [&](const TrackHolds& holds) {
+        return holds.track == track && holds.family == Stream::StreamFamily(type);
+    });
+}
+
+bool IsPlayed(ETrackType track) {
+    return std::ranges::any_of(kTrackHolds, [&](const TrackHolds& holds) { return holds.track == track; });
+}
+
+std::string Seconds(double seconds) { return NumberText(seconds) + " seconds"; }
+
+std::string DescribeStream(const SegmentEditor& segment, const TrackEditor& track, const PGCEditor& chain) {
+    return "stream " + segment.Name() + " of track " + track.Name() + " of " + chain.Describe();
+}
+
+/// Each stream is of the kind that its track plays: the planner takes a track's streams for its kind.
+void CheckKinds(const PGCEditor& chain) {
+    for (const TrackEditor& track : chain.GetTrackArray()) {
+        if (!IsPlayed(track.GetType())) continue;
+        for (const SegmentEditor& segment : track.GetSegmentArray()) {
+            const eStreamClassType type = segment.GetStreamClassType();
+            if (Holds(track.GetType(), type)) continue;
+            Refuse(DescribeStream(segment, track, chain) + " is of the type " +
+                   NumberText(static_cast<double>(type)) + ", " + FamilyName(type) +
+                   ", which a track of the kind \"" + track.GetTrackType() +
+                   "\" does not play (field streamClassType)");
+        }
+    }
+}
+
+/// How long the title's pictures last: its video, or the time that its still is held for.
+double PicturesEnd(const PGCEditor& title) {
+    double end = title.GetUserPlayTime();
+    for (const TrackEditor& track : title.GetTrackArray().OfType(ETrackType::Video)) {
+        if (const SegmentEditor last = track.GetLastSegment(); last.IsValid())
+            end = std::max(end, last.GetPGCRelativeEndTime());
+    }
+    return end;
+}
+
+/// Every chapter and cell of a title begins within its pictures, each after the one before it.
+void CheckEntryPoints(const PGCEditor& title, double length) {
+    if (title.GetEPCount() == 0)
+        Refuse(title.Describe() + " has no entry point, where the first chapter of its title begins (field " +
+               "entryPoint)");
+    const std::string within = "where a time from 0 to before the title's " + Seconds(length) + " belongs";
+    std::optional<EntryPointEditor> previous;
+    for (const EntryPointEditor& entry : title.GetEntryPointArray()) {
+        const double time = entry.GetPGCRelativeTime();
+        const std::string owner = "entry point " + entry.Name() + " of " + title.Describe();
+        if (time < 0 || time > length - kTimeTolerance)
+            Refuse(owner + " begins at " + Seconds(time) + ", " + within + " (field pgcRelativeTime)");
+        if (previous && time < previous->GetPGCRelativeTime()) {
+            Refuse(owner + " begins at " + Seconds(time) + ", before entry point " + previous->Name() +
+                   " at " + Seconds(previous->GetPGCRelativeTime()) +
+                   ", which comes before it in the list (field pgcRelativeTime)");
+        }
+        previous = entry;
+    }
+}
+
+/// The sound plays for a frame of it at least, within the title's pictures: what is shorter the disc would
+/// not carry, and what plays on past them it would carry without the title's sound.
+void CheckSound(const PGCEditor& title, double length) {
+    for (const TrackEditor& track : title.GetTrackArray().OfType(ETrackType::Audio)) {
+        for (const SegmentEditor& segment : track.GetSegmentArray()) {
+            const double play_time = segment.GetPGCRelativePlayTime();
+            const std::string owner = DescribeStream(segment, track, title) + " plays for " +
+                                      Seconds(play_time) + " from " +
+                                      NumberText(segment.GetPGCRelativeStartTime());
+            // Sound of a class that no disc carries is refused where its disc is planned.
+            const Ticks frame = AudioFrameTicksOf(segment.GetStreamClassType());
+            if (frame > 0 && RoundSecondsToGrid(play_time, frame) <= 0)
+                Refuse(owner + ", less than a frame of its sound (field pgcRelativePlayTime)");
+            if (segment.GetPGCRelativeEndTime() > length + kTimeTolerance) {
+                Refuse(owner + ", past the end of the title's pictures at " + Seconds(length) +
+                       " (field pgcRelativePlayTime)");
+            }
+        }
+    }
+}
+
+}  // namespace
+
+void RequirePlayableTitles(const ZREditor& project) {
+    for (const PGCEditor& chain : project.GetPGCArray()) {
+        CheckKinds(chain);
+        if (!chain.IsMoviePGC()) continue;
+        const double length = PicturesEnd(chain);
+        // A title without pictures is refused for them where its disc is planned.
+        if (length <= 0) continue;
+        CheckEntryPoints(chain, length);
+        CheckSound(chain, length);
+    }
+}
+
+}  // namespace project_check
