@@ -1,6 +1,7 @@
 #include "macros/menus/chapters/template_menu.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "core/util/string_printf.h"
@@ -273,9 +274,62 @@ std::string NameObstacles(const MenuCore::MenuEditor& menu) {
     return heading ? "its heading" : "its page buttons";
 }
 
+/// Lengths of the layout's frame in pixels of the menu's, rounded.
+struct MenuPixels {
+    PiSize monitor = MenuCore::MenuEditor::GetMonitorRectangle().GetSize();
+
+    std::int64_t Across(double units) const {
+        return std::llround(units * monitor.width / kChapterLayoutFrame.width);
+    }
+    std::int64_t Down(double units) const {
+        return std::llround(units * monitor.height / kChapterLayoutFrame.height);
+    }
+};
+
+/// The rows of a grid of cells in reading order: how many cells each holds.
+std::vector<std::uint32_t> RowsOf(const std::vector<PiFPoint>& cells) {
+    std::vector<std::uint32_t> rows;
+    for (std::size_t index = 0; index < cells.size(); ++index) {
+        if (index == 0 || cells[index].y != cells[index - 1].y) rows.push_back(0);
+        ++rows.back();
+    }
+    return rows;
+}
+
+/// "3 rows of 5", "one row of 2", "3 rows of up to 5".
+std::string NameRows(const std::vector<std::uint32_t>& rows) {
+    const std::uint32_t widest = std::ranges::max(rows);
+    const bool even = std::ranges::all_of(rows, [&](std::uint32_t row) { return row == widest; });
+    const std::string across = (even ? "" : "up to ") + std::to_string(widest);
+    return rows.size() == 1 ? "one row of " + across : std::to_string(rows.size()) + " rows of " + across;
+}
+
+/// Why the grid of a page holds no more slots than `rows` of them in `area`, each of `slot`, all in the
+/// layout's frame: a row more, or a column more, takes more than the area has; else no grid of more, in
+/// rows that are even or mirror top to bottom, fits it.
+std::string WhyNoMoreSlots(const PiDRect& area, const PiFSize& slot, const std::vector<std::uint32_t>& rows) {
+    const MenuPixels pixels;
+    const double down = static_cast<double>(rows.size() + 1) * slot.height;
+    const double across = static_cast<double>(std::ranges::max(rows) + 1) * slot.width;
+    std::vector<std::string> reasons;
+    if (down > area.height)
+        reasons.push_back(std::to_string(rows.size() + 1) + " rows take " +
+                          std::to_string(pixels.Down(down)) + " of the area's " +
+                          std::to_string(pixels.Down(area.height)) + " pixels of height");
+    if (across > area.width)
+        reasons.push_back(std::to_string(std::ranges::max(rows) + 1) + " columns take " +
+                          std::to_string(pixels.Across(across)) +
+                          (reasons.empty() ? " of the area's " : " of its ") +
+                          std::to_string(pixels.Across(area.width)) + " pixels of width");
+    if (reasons.empty()) return "no grid of more, in rows that are even or mirror top to bottom, fits it";
+    return reasons.size() == 1 ? reasons.front() : reasons.front() + " and " + reasons.back();
+}
+
 /// Where a page of the automatic layout holds fewer of the template's slots than it draws, one line that
-/// says so, why and which slots it leaves out: the slots reach past the title-safe area, or the heading and
-/// page buttons leave too little of it.
+/// says so and why, by the rule of the layout, and which slots it leaves out. The layout lays the slots in a
+/// grid of cells of one size, that of the first slot with all of its layers, a label counted as a line of
+/// text whatever the height of its layer, inside the part of the title-safe area that the heading and page
+/// buttons leave: the note names the rows it lays, the size of a slot and what a row or column more needs.
 std::optional<std::string> DescribeUnusedSlots(const FileSpec& artwork, const PGCEditor& title_menu) {
     const MenuCore::MenuEditor menu = MenuCoreMacros::GetMenuForPGC(title_menu);
     const std::uint32_t slots = MenuTemplate::CountItems(menu, Keyword::Chapter);
@@ -285,15 +339,33 @@ std::optional<std::string> DescribeUnusedSlots(const FileSpec& artwork, const PG
     const FrameMapper frame(kChapterLayoutFrame);
     const PiDRect envelope = frame.MapRect(MenuTemplate::GetItemEnvelope(menu, group, 1));
     const std::vector<PiDRect> envelopes(slots, envelope);
+    const PiDRect free_area = GetFreeArea(menu);
+    const std::vector<PiFPoint> cells = CellsThatFit(free_area, envelopes);
     // A page holds one slot at least, as the layout gives it.
-    const std::uint32_t fit = std::max<std::uint32_t>(CountButtonsThatFit(GetFreeArea(menu), envelopes), 1);
+    const auto fit = std::max<std::uint32_t>(static_cast<std::uint32_t>(cells.size()), 1);
     if (fit >= slots) return std::nullopt;
-    const std::uint32_t fit_alone = CountButtonsThatFit(frame.MapRect(kChapterSafeArea), envelopes);
-    const std::string cause = fit < fit_alone
-                                  ? "beside " + NameObstacles(menu) + " inside the title-safe area"
-                                  : "inside the title-safe area";
+    const PiDRect safe_area = frame.MapRect(kChapterSafeArea);
+    const bool beside = fit < CountButtonsThatFit(safe_area, envelopes);
+    const PiDRect& area = beside ? free_area : safe_area;
+    const std::string cause = beside ? "beside " + NameObstacles(menu) + " inside the title-safe area"
+                                     : "inside the title-safe area";
+
+    const MenuPixels pixels;
+    std::string size = std::to_string(pixels.Across(envelope.width)) + " x " +
+                       std::to_string(pixels.Down(envelope.height)) + " pixels";
+    const MenuTemplate::TemplateEntry* slot = MenuTemplate::GetTemplateMap(menu).Find({group, 1});
+    if (slot && slot->textItem.IsValid())
+        size += " with its label counted as a line of text " +
+                std::to_string(
+                    pixels.Down(frame.MapRect(MenuTemplate::GetItemArea(slot->textItem, group)).height)) +
+                " pixels tall whatever the height of its layer";
+    const std::string rule =
+        cells.empty()
+            ? "a slot takes " + size + ", more than the area holds, and a page holds one all the same"
+            : "the layout lays them in " + NameRows(RowsOf(cells)) + ", each slot " + size + ", where " +
+                  WhyNoMoreSlots(area, envelope.GetSize(), RowsOf(cells));
     return artwork.FullPath() + ": A page holds " + std::to_string(fit) + " of its " + std::to_string(slots) +
-           " slots, as no more fit " + cause + ", and leaves out " + NameSlots(fit + 1, slots);
+           " slots, as no more fit " + cause + ": " + rule + "; it leaves out " + NameSlots(fit + 1, slots);
 }
 
 /// The name given to the title, else that of its program chain.
