@@ -84,6 +84,51 @@ void Hide(std::vector<Layer>& layers, const std::string& name) {
     Named(layers, name).more += R"(, "hidden": true)";
 }
 
+// The notes' own words, each after the template's path.
+std::string Hidden(const std::string& layer) {
+    return "Its layer \"" + layer + "\" is hidden, and the menus use it all the same: delete it, or show it";
+}
+
+std::string InHiddenGroup(const std::string& layer, const std::string& group) {
+    return "Its layer \"" + layer + "\" lies in the hidden group \"" + group +
+           "\", and the menus use it all the same: delete it, or show the group";
+}
+
+std::string Faint(const std::string& layer, int percent) {
+    return "Its layer \"" + layer + "\" has an opacity of " + std::to_string(percent) +
+           " %, which the menus do not read: its pixels' own alpha is what counts, so set the layer to 100 % "
+           "and "
+           "its pixels as clear as they should be";
+}
+
+std::string WrittenOff(const std::string& layer, const std::string& made, const std::string& nearest) {
+    return "Its layer \"" + layer + "\" " + made + ", as its name comes nearest \"" + nearest +
+           "\" but is written otherwise: the words, number and letter of a name stand apart, one blank "
+           "between "
+           "each";
+}
+
+std::string Uncounted(const std::string& layer, const std::string& why, const std::string& nearest) {
+    return "Its layer \"" + layer + "\" is left out, as " + why + "; it comes nearest \"" + nearest + "\"";
+}
+
+std::string TooClear(const std::string& layer) {
+    return "Its layer \"" + layer +
+           "\" has no pixel at least half opaque, the least that a subpicture shows: its button shows no "
+           "highlight";
+}
+
+/// Page buttons of a chapter page that an overlay leaves unlit: "\"a\" and \"b\"", or one.
+std::string Unlit(int page, const std::string& buttons, bool one = false) {
+    const std::string them = one ? "it" : "them";
+    return std::string(one ? "The page button " : "The page buttons ") + buttons + " of menu page " +
+           std::to_string(page) + (one ? " shows" : " show") +
+           " no highlight, as the overlay draws nothing under " + them +
+           " that a highlight lights: paint the overlay under " + them + " in any colour but white";
+}
+
+constexpr char kAfterAGap[] = "no layer gives slot 3: slots are counted from 1 to the first that is missing";
+
 const NotesCase kCases[] = {
     // Used though hidden, each named; a hidden layer of no use is told of as left out alone.
     {"HiddenLayersThatTheMenusUse",
@@ -92,10 +137,8 @@ const NotesCase kCases[] = {
          layers.push_back({"sketch", 0, 0, 100, 100});
          for (const char* name : {"chapter 3 J", "chapter 3 t", "title 0 t", "sketch"}) Hide(layers, name);
      },
-     {"Its layer \"sketch\" is left out, as its name gives it no part in a menu",
-      "Its layer \"title 0 t\" is hidden, and the menus use it all the same: delete it, or show it",
-      "Its layer \"chapter 3 J\" is hidden, and the menus use it all the same: delete it, or show it",
-      "Its layer \"chapter 3 t\" is hidden, and the menus use it all the same: delete it, or show it"}},
+     {"Its layer \"sketch\" is left out, as its name gives it no part in a menu", Hidden("title 0 t"),
+      Hidden("chapter 3 J"), Hidden("chapter 3 t")}},
     // A group shown inside a hidden one is hidden with it; a group shown in a shown one is not.
     {"LayersOfAHiddenGroup",
      [](std::vector<Layer>& layers) {
@@ -103,70 +146,44 @@ const NotesCase kCases[] = {
          Group(layers, kGroupEnd, "previous j", "Extras", true);
          Group(layers, "previous j", "", "Pages", false);
      },
-     {"Its layer \"chapter 3 J\" lies in the hidden group \"Extras\", and the menus use it all the same: "
-      "delete "
-      "it, or show the group",
-      "Its layer \"chapter 3 t\" lies in the hidden group \"Extras\", and the menus use it all the same: "
-      "delete "
-      "it, or show the group"}},
+     {InHiddenGroup("chapter 3 J", "Extras"), InHiddenGroup("chapter 3 t", "Extras")}},
     {"OpacitiesOf0And40And100",
      [](std::vector<Layer>& layers) {
          Named(layers, "chapter 1 J").more += R"(, "opacity": 0)";
          Named(layers, "chapter 2 J").more += R"(, "opacity": 102)";
          Named(layers, "chapter 3 J").more += R"(, "opacity": 255)";
      },
-     {"Its layer \"chapter 1 J\" has an opacity of 0 %, which the menus do not read: its pixels' own alpha "
-      "is "
-      "what counts, so set the layer to 100 % and its pixels as clear as they should be",
-      "Its layer \"chapter 2 J\" has an opacity of 40 %, which the menus do not read: its pixels' own alpha "
-      "is "
-      "what counts, so set the layer to 100 % and its pixels as clear as they should be"}},
+     {Faint("chapter 1 J", 0), Faint("chapter 2 J", 40)}},
     {"NamesABlankOff",
      [](std::vector<Layer>& layers) {
          Named(layers, "chapter 2 J").name = "Chapter2 J";
          Named(layers, "chapter 3 t").name = "chapter  3  t";
          Named(layers, "previous j").name = "previousj";
      },
-     {"Its layer \"Chapter2 J\" becomes a button that leads to the title menu, as its name comes nearest "
-      "\"chapter 2 J\" but is written otherwise: the words, number and letter of a name stand apart, one "
-      "blank between each",
-      "Its layer \"chapter  3  t\" is left out, as its name comes nearest \"chapter 3 t\" but is written "
-      "otherwise: the words, number and letter of a name stand apart, one blank between each",
-      "Its layer \"previousj\" is left out, as its name comes nearest \"previous j\" but is written "
-      "otherwise: "
-      "the words, number and letter of a name stand apart, one blank between each"}},
+     {WrittenOff("Chapter2 J", "becomes a button that leads to the title menu", "chapter 2 J"),
+      WrittenOff("chapter  3  t", "is left out", "chapter 3 t"),
+      WrittenOff("previousj", "is left out", "previous j")}},
     {"ASlotAfterAGap",
      [](std::vector<Layer>& layers) {
          Named(layers, "chapter 3 J").name = "chapter 4 J";
          Named(layers, "chapter 3 t").name = "chapter 4 t";
      },
-     {"Its layer \"chapter 4 J\" is left out, as no layer gives slot 3: slots are counted from 1 to the "
-      "first "
-      "that is missing; it comes nearest \"chapter 3 J\"",
-      "Its layer \"chapter 4 t\" is left out, as no layer gives slot 3: slots are counted from 1 to the "
-      "first "
-      "that is missing; it comes nearest \"chapter 3 t\""}},
+     {Uncounted("chapter 4 J", kAfterAGap, "chapter 3 J"),
+      Uncounted("chapter 4 t", kAfterAGap, "chapter 3 t")}},
     {"ASlotPast20",
      [](std::vector<Layer>& layers) {
          Named(layers, "chapter 3 J").name = "chapter 21 J";
          Named(layers, "chapter 3 t").name = "chapter 21 t";
      },
-     {"Its layer \"chapter 21 J\" is left out, as a page holds at most 20 slots; it comes nearest \"chapter "
-      "3 J\"",
-      "Its layer \"chapter 21 t\" is left out, as a page holds at most 20 slots; it comes nearest "
-      "\"chapter 3 t\""}},
+     {Uncounted("chapter 21 J", "a page holds at most 20 slots", "chapter 3 J"),
+      Uncounted("chapter 21 t", "a page holds at most 20 slots", "chapter 3 t")}},
     // Pixels a third opaque: a subpicture shows none of them, and the title menu's one button no cursor.
     {"ShapesWithNoOpaquePixel",
      [](std::vector<Layer>& layers) {
          for (const char* name : {"chapter 1 J", "chapter 2 J", "chapter 3 J"})
              Named(layers, name).more = R"(, "alpha": {"value": 85})";
      },
-     {"Its layer \"chapter 1 J\" has no pixel at least half opaque, the least that a subpicture shows: its "
-      "button shows no highlight",
-      "Its layer \"chapter 2 J\" has no pixel at least half opaque, the least that a subpicture shows: its "
-      "button shows no highlight",
-      "Its layer \"chapter 3 J\" has no pixel at least half opaque, the least that a subpicture shows: its "
-      "button shows no highlight",
+     {TooClear("chapter 1 J"), TooClear("chapter 2 J"), TooClear("chapter 3 J"),
       "No button of menu page 1 shows a highlight, so the viewer sees no cursor on it; draw its shapes with "
       "pixels at least half opaque"}},
     // The chapter pages: the first has the root and next buttons, the second the previous and root ones.
@@ -174,28 +191,19 @@ const NotesCase kCases[] = {
      [](std::vector<Layer>& layers) {
          layers.insert(layers.begin() + 1, {"overlay", 0, 0, 720, 30, "255, 0, 0"});
      },
-     {"The page buttons \"root j\" and \"next j\" of menu page 2 show no highlight, as the overlay draws "
-      "nothing under them that a highlight lights: paint the overlay under them in any colour but white",
-      "The page buttons \"previous j\" and \"root j\" of menu page 3 show no highlight, as the overlay draws "
-      "nothing under them that a highlight lights: paint the overlay under them in any colour but white"}},
+     {Unlit(2, "\"root j\" and \"next j\""), Unlit(3, "\"previous j\" and \"root j\"")}},
     {"AnOverlayUnderOnePageButton",
      [](std::vector<Layer>& layers) {
          layers.insert(layers.begin() + 1, {"overlay", 500, 395, 130, 40, "255, 0, 0"});
      },
-     {"The page button \"root j\" of menu page 2 shows no highlight, as the overlay draws nothing under it "
-      "that a highlight lights: paint the overlay under it in any colour but white",
-      "The page buttons \"previous j\" and \"root j\" of menu page 3 show no highlight, as the overlay draws "
-      "nothing under them that a highlight lights: paint the overlay under them in any colour but white"}},
+     {Unlit(2, "\"root j\"", true), Unlit(3, "\"previous j\" and \"root j\"")}},
     {"AWhiteOverlay",
      [](std::vector<Layer>& layers) {
          layers.insert(layers.begin() + 1, {"overlay", 0, 380, 720, 100, "255, 255, 255"});
      },
      {"Its layer \"overlay\" is drawn in white, the colour that a subpicture leaves clear: the page buttons "
       "\"previous j\", \"root j\" and \"next j\", which take their highlight from it, show none",
-      "The page buttons \"root j\" and \"next j\" of menu page 2 show no highlight, as the overlay draws "
-      "nothing under them that a highlight lights: paint the overlay under them in any colour but white",
-      "The page buttons \"previous j\" and \"root j\" of menu page 3 show no highlight, as the overlay draws "
-      "nothing under them that a highlight lights: paint the overlay under them in any colour but white"}},
+      Unlit(2, "\"root j\" and \"next j\""), Unlit(3, "\"previous j\" and \"root j\"")}},
     // Every slot with its label lies inside the title-safe area, but the layout counts a label as a line of
     // text, taller than the layer: the note says so, with the rows that it lays.
     {"AGridOfFiveByFourWhoseLabelsCountTallerThanDrawn",
