@@ -24,6 +24,9 @@ every channel raw at 16 bits), "mode", "negative_count", and per layer "extra_ch
 "unicode_length" (a name of that many characters), and "damaged": true, whose channels do not unpack (an
 "rle" layer's first run reaches past its row's bytes, a "zip" layer's check fails). "layers": null leaves the
 layer section empty.
+A layer may be "hidden": true (its eye off, bit 1 of its flags) and have an "opacity" of 0 to 255. A group is
+written as image editors write it, bottom first: {"group": "end"} the marker that ends it, then its layers, then
+{"name": ..., "group": "open"} or "closed", the group's own record, which may be hidden too; both have no pixels.
 "indexed": true writes indexed colour: a palette of the colours that the layers use, white among them, and
 one channel of palette indexes a layer.
 """
@@ -41,6 +44,8 @@ INDEXED_MODE = 2
 PALETTE_ENTRIES = 256
 ALPHA, RED, GREEN, BLUE, USER_MASK = -1, 0, 1, 2, -2
 COMPRESSIONS = {"raw": 0, "rle": 1, "zip": 2}
+HIDDEN = 0x02
+SECTIONS = {"open": 1, "closed": 2, "end": 3}
 
 
 class Format:
@@ -189,19 +194,35 @@ def draw_glyph(planes, width, height, glyph, ink):
                     planes[c][y * width + x] = ink[c]
 
 
+def shown_layers(layers):
+    """The layers that an editor shows, bottom first: none that is hidden or lies in a hidden group."""
+    shown = []
+    hidden_groups = []
+    for layer in reversed(layers):
+        group = layer.get("group")
+        if group == "end":
+            hidden_groups.pop()
+        elif group:
+            hidden_groups.append(layer.get("hidden", False) or any(hidden_groups))
+        elif not layer.get("hidden") and not any(hidden_groups):
+            shown.append(layer)
+    return list(reversed(shown))
+
+
 def composite(layers, width, height, folder):
     """The layers laid over white, each by its alpha, and the alpha of them all."""
     canvas = [[255] * (width * height) for _ in range(3)] + [[0] * (width * height)]
-    for layer in layers:
+    for layer in shown_layers(layers):
         left, top, w, h = layer["rect"]
         planes = layer_pixels(layer, folder)
         has_alpha = "alpha" in layer
+        opacity = layer.get("opacity", 255)
         for y in range(h):
             for x in range(w):
                 cx, cy = left + x, top + y
                 if not (0 <= cx < width and 0 <= cy < height):
                     continue
-                a = planes[3][y * w + x] if has_alpha else 255
+                a = (planes[3][y * w + x] if has_alpha else 255) * opacity // 255
                 at = cy * width + cx
                 for c in range(3):
                     canvas[c][at] = (planes[c][y * w + x] * a + canvas[c][at] * (255 - a) + 127) // 255
@@ -225,6 +246,14 @@ def unicode_block(layer):
     data = struct.pack(">I", len(units) // 2) + units
     data += b"\0" * (-len(data) % 4)
     return RESOURCE + b"luni" + struct.pack(">I", len(data)) + data
+
+
+def section_block(layer):
+    """The section divider that makes a record a group's own or the marker that ends one."""
+    if "group" not in layer:
+        return b""
+    data = struct.pack(">I", SECTIONS[layer["group"]])
+    return RESOURCE + b"lsct" + struct.pack(">I", len(data)) + data
 
 
 def layer_channels(layer, folder, form):
@@ -258,7 +287,10 @@ def layer_record(layer, ids, data, form):
     ranges = struct.pack(">II", 0x0000FFFF, 0x0000FFFF)
     extra = struct.pack(">I", len(mask)) + mask + struct.pack(">I", len(ranges)) + ranges
     extra += pascal_name(layer["name"]) + unicode_block(layer)
-    record += RESOURCE + b"norm" + bytes([255, 0, 0, 0]) + struct.pack(">I", len(extra)) + extra
+    extra += section_block(layer)
+    flags = HIDDEN if layer.get("hidden") else 0
+    opacity = layer.get("opacity", 255)
+    record += RESOURCE + b"norm" + bytes([opacity, 0, flags, 0]) + struct.pack(">I", len(extra)) + extra
     return record
 
 
@@ -308,6 +340,10 @@ def write_psd(description, folder):
     form = Format(description.get("version", 1), description.get("depth", 8))
     alpha = description.get("merged", {}).get("alpha", False)
     layers = description["layers"] or []
+    for layer in layers:
+        if "group" in layer:
+            layer.setdefault("rect", [0, 0, 0, 0])
+            layer.setdefault("name", "</Layer group>")
     colour_data = struct.pack(">I", 0)
     mode = description.get("mode", RGB_MODE)
     if description.get("indexed"):

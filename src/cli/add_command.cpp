@@ -194,7 +194,10 @@ void DeclareAdd(CLI::App& app, Console& console) {
     command.add_option("--type", options->type, "For a new project: dvd (the default), vcd or svcd")
         ->option_text("TYPE");
     command
-        .add_option("--name", options->disc_name, "The name of the disc; by default that of the project file")
+        .add_option(
+            "--name", options->disc_name,
+            "The name of the disc, and of the title that this adds; by default the disc takes that of "
+            "the project file and the title that of its film's file")
         ->option_text("DISCNAME");
     command.callback([options, &console] { Add(*options, console); });
 }

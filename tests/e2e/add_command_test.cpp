@@ -112,6 +112,9 @@ TEST_F(AddCommandTest, TwoRunsGiveTwoLinkedTitlesThatTheDumpShows) {
     EXPECT_EQ(project.GetVTSCount(), 1u);
     EXPECT_FALSE(project.GetZROverview().GetIsNTSC());
     EXPECT_EQ(project.GetVolInfo().GetDiscName_W(), u"HOLIDAY");
+    // The name names the title that it is given with too; another takes that of its film's file.
+    EXPECT_EQ(Title(project, 1).GetEntryPoint(0).GetUserName_W(), u"HOLIDAY");
+    EXPECT_EQ(Title(project, 2).GetEntryPoint(0).GetUserName_W(), u"b");
 
     // The first group has 13 pictures.
     EXPECT_THAT(ChapterTimes(Title(project, 1)), Pointwise(DoubleNear(1e-6), {0.0, 2.92, 5.92}));

@@ -232,13 +232,18 @@ TEST_P(MenuTemplatesTest, SlotsFillEachPageInOrderAndEveryButtonHighlightsOnTheD
                                      ? "slot " + std::to_string(Slots())
                                      : "slots " + std::to_string(fit + 1) +
                                            (fit + 2 == Slots() ? " and " : " to ") + std::to_string(Slots());
-    EXPECT_EQ(menu_notes_, fit == Slots()
-                               ? ""
-                               : "deduva: " + (folder_ / "t.psd") + ": A page holds " + std::to_string(fit) +
-                                     " of its " + std::to_string(Slots()) +
-                                     " slots, as no more fit beside its heading and page buttons inside the "
-                                     "title-safe area, and leaves out " +
-                                     left_out + "\n");
+    if (fit == Slots()) {
+        EXPECT_EQ(menu_notes_, "");
+    } else {
+        // With the rows that the layout lays, which the table of notes judges.
+        EXPECT_THAT(menu_notes_,
+                    testing::StartsWith("deduva: " + (folder_ / "t.psd") + ": A page holds " +
+                                        std::to_string(fit) + " of its " + std::to_string(Slots()) +
+                                        " slots, as no more fit beside its heading and page "
+                                        "buttons inside the title-safe area: the layout lays them in "));
+        EXPECT_THAT(menu_notes_, testing::EndsWith("; it leaves out " + left_out + "\n"));
+        EXPECT_EQ(std::ranges::count(menu_notes_, '\n'), 1);
+    }
     for (std::size_t page = 0; page < title_pages.size(); ++page) {
         EXPECT_EQ(title_pages[page].targets.size(), title_counts[page]) << "title menu page " << page + 1;
         for (const std::string& target : title_pages[page].targets) {
@@ -386,10 +391,12 @@ TEST(MenuTemplateNotes, SlotsLeftOutAreNamedWithWhatLeavesThemOutAndLayerGroupsA
 
     const ShellResult result = RunDeduva(folder, "menu film.zr t.psd");
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.err,
-              "deduva: " + (folder / "t.psd") +
-                  ": A page holds 2 of its 3 slots, as no more fit inside the title-safe area, and "
-                  "leaves out slot 3\n");
+    EXPECT_EQ(
+        result.err,
+        "deduva: " + (folder / "t.psd") +
+            ": A page holds 2 of its 3 slots, as no more fit inside the title-safe area: the layout lays "
+            "them in one row of 2, each slot 230 x 200 pixels, where 2 rows take 400 of the area's 384 "
+            "pixels of height and 3 columns take 690 of its 576 pixels of width; it leaves out slot 3\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Templates, MenuTemplatesTest, testing::ValuesIn(kCases),

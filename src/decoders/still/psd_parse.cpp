@@ -32,6 +32,10 @@ constexpr std::uint32_t kCmykMode = 4;
 constexpr std::uint32_t kIndexedPaletteSize = 3 * 256;
 constexpr std::uint32_t kAdditionalInformationSignature = FourCC("8BIM");
 constexpr std::uint32_t kUnicodeNameKey = FourCC("luni");
+// A group's record and the marker that ends it; the second key is the one that some editors give nested
+// groups.
+constexpr std::uint32_t kSectionKeys[] = {FourCC("lsct"), FourCC("lsdk")};
+constexpr std::uint32_t kLastSectionType = 3;
 
 // The format's own limit on either side of a picture or a layer.
 constexpr std::int64_t kLargestExtent = 30000;
@@ -73,10 +77,14 @@ constexpr std::size_t kMode = 12;
 }  // namespace header
 
 namespace blend {
+constexpr std::size_t kOpacity = 2;
+constexpr std::size_t kFlags = 4;
 constexpr std::size_t kExtraDataLength = 6;
 constexpr std::size_t kMaskDataLength = 7;
 // The extra data begins with the mask data's length, which the blend record reads.
 constexpr std::int64_t kExtraDataStart = 16;
+// Of the flags, the bit that is set where the layer's eye is off.
+constexpr std::uint32_t kHidden = 0x02;
 }  // namespace blend
 
 // Unpacking every channel of a large template takes a while, and a file is parsed again by each reader that
@@ -374,6 +382,8 @@ bool CPsdParser_Impl_PSDParse::ReadLayerRecord(std::uint32_t index, PsdLayerReco
     if (!blending || file.advance_read_pos((*blending)[blend::kMaskDataLength]) != 0)
         return Fail("GrabZizovav: Failed to read layer info header.");
     const std::int64_t extra_end = extra_start + (*blending)[blend::kExtraDataLength];
+    layer.opacity = static_cast<std::uint8_t>((*blending)[blend::kOpacity]);
+    layer.hidden = ((*blending)[blend::kFlags] & blend::kHidden) != 0;
     const auto ranges = ReadBigEndianRecord(file, kLength.size, kLength.layout);
     if (!ranges || file.advance_read_pos((*ranges)[0]) != 0)
         return Fail("GrabZizovav: Failed to read layer info header.");
@@ -419,6 +429,11 @@ bool CPsdParser_Impl_PSDParse::ReadAdditionalLayerInformation(std::int64_t end, 
                     layer.wideName.resize(std::min(layer.wideName.size(), kLongestWideName));
                 }
             }
+        }
+        if (std::ranges::find(kSectionKeys, (*key)[0]) != std::end(kSectionKeys)) {
+            const auto type = ReadBigEndianRecord(file, kLength.size, kLength.layout);
+            if (type && (*type)[0] <= kLastSectionType)
+                layer.section = static_cast<PsdLayerRecord::Section>((*type)[0]);
         }
         if (file.set_read_pos(data + (*key)[1]) != 0)
             return Fail("GrabZizovav: Failed to read layer info header.");

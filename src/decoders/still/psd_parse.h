@@ -38,6 +38,12 @@ struct PsdLayerRecord {
     std::array<Channel, kMostChannels> channels{};
     std::string name;         ///< At most 31 bytes.
     std::u16string wideName;  ///< At most 127 characters; empty when the file gives none.
+    std::uint8_t opacity =
+        255;              ///< Of the layer as a whole, from 0, clear, to 255; its pixels have their own.
+    bool hidden = false;  ///< Its eye is off in the editor that wrote it.
+    /// Where the record opens or ends a group of layers, which are stored bottom first: the marker that ends
+    /// a group comes first, then its layers, then the group's own record.
+    enum class Section : std::uint8_t { None, OpenGroup, ClosedGroup, GroupEnd } section = Section::None;
 
     PiRect Rect() const { return {PiPoint{left, top}, PiSize{width, height}}; }
     std::int64_t DataLength() const;

@@ -127,6 +127,32 @@ TEST(PsdParser, ListsTheLayersAsImageMagickReadsThem) {
     EXPECT_TRUE(psd->info.stills[1].wideName.empty());
 }
 
+// What an image editor shows of a layer, and keeps in its record: whether its eye is off, its opacity, and
+// the records that open and end a group, stored bottom first with the group's own record above its layers.
+TEST(PsdParser, ReadsEachLayersEyeOpacityAndGroup) {
+    const auto psd = OpenPsd(R"({"width": 200, "height": 100, "layers": [
+      {"name": "Background", "rect": [0, 0, 200, 100], "pixels": {"pattern": 1}},
+      {"group": "end"},
+      {"name": "Faint", "rect": [20, 30, 40, 10], "opacity": 102, "hidden": true},
+      {"name": "Set", "group": "closed", "hidden": true},
+      {"name": "Open", "group": "open"},
+      {"name": "Clear", "rect": [0, 0, 10, 10], "opacity": 0}]})");
+    ASSERT_TRUE(psd->parsed);
+    CPsdParser_Impl_PSDParse records;
+    ASSERT_TRUE(records.Open(psd->path));
+    ASSERT_TRUE(records.GetMediaInfo(psd->info));
+    using Section = PsdLayerRecord::Section;
+    std::vector<std::tuple<std::string, bool, int, Section>> read;
+    for (const PsdLayerRecord& layer : records.Layers())
+        read.emplace_back(layer.name, layer.hidden, layer.opacity, layer.section);
+    EXPECT_THAT(read, ElementsAre(std::tuple{"Background", false, 255, Section::None},
+                                  std::tuple{"</Layer group>", false, 255, Section::GroupEnd},
+                                  std::tuple{"Faint", true, 102, Section::None},
+                                  std::tuple{"Set", true, 255, Section::ClosedGroup},
+                                  std::tuple{"Open", false, 255, Section::OpenGroup},
+                                  std::tuple{"Clear", false, 0, Section::None}));
+}
+
 TEST(PsdParser, DecodesEachLayerAtItsOwnSizeAsImageMagickDoes) {
     for (const std::string& description :
          {std::string(kLayered), Variant(R"("depth": 16)"), ZipBackground()}) {

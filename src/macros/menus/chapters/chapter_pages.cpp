@@ -399,11 +399,13 @@ std::vector<std::uint32_t> PartitionButtons(std::span<const PiDRect> areas,
 }
 
 std::uint32_t CountButtonsThatFit(const PiDRect& area, std::span<const PiDRect> envelopes) {
-    if (envelopes.empty()) return 0;
-    return static_cast<std::uint32_t>(MenuTemplate::LayoutButtons(area, UnionSize(envelopes),
-                                                                  static_cast<int>(envelopes.size()),
-                                                                  kFitMargin)
-                                          .size());
+    return static_cast<std::uint32_t>(CellsThatFit(area, envelopes).size());
+}
+
+std::vector<PiFPoint> CellsThatFit(const PiDRect& area, std::span<const PiDRect> envelopes) {
+    if (envelopes.empty()) return {};
+    return MenuTemplate::LayoutButtons(area, UnionSize(envelopes), static_cast<int>(envelopes.size()),
+                                       kFitMargin);
 }
 
 }  // namespace Deduva

@@ -36,5 +36,7 @@ bool RectsIntersect(const PiDRect& obstacle, const PiDRect& region);
 std::vector<std::uint32_t> PartitionButtons(std::span<const PiDRect> areas,
                                             std::span<const PiDRect> envelopes, std::uint32_t max_per_page);
 std::uint32_t CountButtonsThatFit(const PiDRect& area, std::span<const PiDRect> envelopes);
+/// The centres of the cells that those buttons take, in reading order, a row of them at one height.
+std::vector<PiFPoint> CellsThatFit(const PiDRect& area, std::span<const PiDRect> envelopes);
 
 }  // namespace Deduva

@@ -1,6 +1,8 @@
 #include "macros/menus/chapters/template_menu.h"
 
 #include <algorithm>
+#include <cmath>
+#include <set>
 
 #include "core/util/string_printf.h"
 #include "core/util/unicode.h"
@@ -12,6 +14,7 @@
 #include "macros/menus/chapters/chapter_thumbnails.h"
 #include "macros/menus/chapters/label_fitting.h"
 #include "macros/menus/chapters/template_labels.h"
+#include "macros/menus/chapters/template_layer_notes.h"
 #include "macros/menus/chapters/template_placing.h"
 #include "macros/menus/compiler/menu_pgc.h"
 #include "macros/menus/compiler/shape_colors.h"
@@ -36,6 +39,9 @@ namespace Deduva {
 namespace {
 
 using MenuTemplate::Keyword;
+
+// The page buttons, which take their highlight from the overlay where the template has one.
+constexpr Keyword kPageLinkKeywords[] = {Keyword::Next, Keyword::Previous, Keyword::GoUp, Keyword::Root};
 
 // What a title menu shows of the template's page: none of its buttons or page links.
 constexpr Keyword kRootPageKeywords[] = {Keyword::Chapter,   Keyword::Folder, Keyword::Index,
@@ -72,20 +78,29 @@ std::string Hex(PixelColor color) {
     return StringPrintf("#%02X%02X%02X", color.red, color.green, color.blue);
 }
 
-/// What of the template the menus leave out, or draw otherwise than it does, one line each naming the file:
-/// its layers whose names give them no use, and the colours of its shapes beyond the three that a
-/// subpicture draws.
+/// The template's layers whose names give them no use, one line each naming the file, but those in `told`,
+/// which are told of otherwise; adds their names to `unused`.
 std::vector<std::string> DescribeLeftOut(const FileSpec& artwork, const ImportedStreams& layers,
-                                         const std::vector<MergedShapeColor>& merged_colors) {
+                                         const std::vector<std::string>& told,
+                                         std::vector<std::string>& unused) {
     std::vector<std::string> notes;
     for (const DVDStream& layer : layers.descriptions) {
         const Stream::StreamInfoEditor info = layer.GetStreamInfo();
         if (!layer.IsVideo() || info.IsBackground() || info.IsOverlay() || info.IsMenuAsset()) continue;
         // A layer group and the marker that ends it draw nothing of their own: their layers are told of.
         if (info.GetHSize() == 0 || info.GetVSize() == 0) continue;
+        unused.push_back(info.GetName());
+        if (std::ranges::find(told, info.GetName()) != told.end()) continue;
         notes.push_back(artwork.FullPath() + ": Its layer \"" + info.GetName() +
                         "\" is left out, as its name gives it no part in a menu");
     }
+    return notes;
+}
+
+/// The colours of the template's shapes beyond the three that a subpicture draws, one line each.
+std::vector<std::string> DescribeMergedColours(const FileSpec& artwork,
+                                               const std::vector<MergedShapeColor>& merged_colors) {
+    std::vector<std::string> notes;
     for (const MergedShapeColor& merged : merged_colors)
         notes.push_back(artwork.FullPath() + ": Its shapes are drawn in three colours, and " +
                         Hex(merged.color) + " is drawn as " + Hex(merged.shown_as));
@@ -94,16 +109,10 @@ std::vector<std::string> DescribeLeftOut(const FileSpec& artwork, const Imported
 
 /// The template's layers that show black as they hold one channel of an RGB document, one line each: what
 /// was drawn in colour may have been written so without its colours.
-std::vector<std::string> DescribeLayersWithoutColour(const FileSpec& artwork) {
+std::vector<std::string> DescribeLayersWithoutColour(const FileSpec& artwork, CPsdParser_Impl_PSDParse& psd) {
     std::vector<std::string> notes;
-    CPsdParser_Impl_PSDParse psd;
-    MediaInfo record;
-    if (!psd.Open(artwork.FullPath()) || !psd.GetMediaInfo(record)) return notes;
     for (const std::uint32_t index : psd.DarkLayersOfOneChannel()) {
-        const PsdLayerRecord& layer = psd.Layers()[index - 1];
-        const std::string name =
-            layer.wideName.empty() ? layer.name : unicode::ConvertWideToByte(layer.wideName);
-        notes.push_back(artwork.FullPath() + ": Its layer \"" + name +
+        notes.push_back(artwork.FullPath() + ": Its layer \"" + ShownName(psd.Layers()[index - 1]) +
                         "\" holds one channel where the file holds red, green and blue, and shows black: a "
                         "picture of a palette may have been written so without its colours; make the layer "
                         "from a picture in RGB colour");
@@ -111,54 +120,136 @@ std::vector<std::string> DescribeLayersWithoutColour(const FileSpec& artwork) {
     return notes;
 }
 
-/// The template's layers whose shapes merge with white, one line each: a subpicture leaves white clear, so
-/// that their buttons show no highlight.
-std::vector<std::string> DescribeWhiteShapes(const FileSpec& artwork, const std::vector<WhiteShape>& white) {
+/// The page buttons of a menu, in its order, by their labels: those that take their highlight from the
+/// overlay where the template has one.
+std::vector<MenuCore::MenuItemEditor> PageLinks(const MenuCore::MenuEditor& menu, bool enabled_only) {
+    std::vector<MenuCore::MenuItemEditor> links;
+    for (const MenuCore::MenuItemEditor& item : menu.GetMenuItemArray()) {
+        const MenuTemplate::ParsedLabel label = MenuTemplate::ParseLabel(item.GetLabel());
+        if (label.flags.IsLink() &&
+            std::ranges::find(kPageLinkKeywords, label.keyword) != std::end(kPageLinkKeywords) &&
+            !item.IsSubpictureLayerOn() && !(enabled_only && item.GetDisabled()))
+            links.push_back(item);
+    }
+    return links;
+}
+
+/// "a", "a and b", "a, b and c", each quoted.
+std::string ListOfLabels(const std::vector<MenuCore::MenuItemEditor>& items) {
+    std::string list;
+    for (std::size_t index = 0; index < items.size(); ++index) {
+        if (index > 0) list += index + 1 == items.size() ? " and " : ", ";
+        list += "\"" + items[index].GetLabel() + "\"";
+    }
+    return list;
+}
+
+/// The template's layers whose shapes merge with white, or have no pixel opaque enough to show, one line
+/// each: a subpicture leaves white clear and shows no pixel less than half opaque, so that their buttons show
+/// no highlight, or for the overlay, the page buttons that take theirs from it.
+std::vector<std::string> DescribeWhiteShapes(const FileSpec& artwork, const MenuCore::MenuEditor& menu,
+                                             const std::vector<WhiteShape>& white) {
     std::vector<std::string> notes;
     for (const WhiteShape& shape : white) {
+        std::string lost = "its button shows no highlight";
+        if (shape.overlay) {
+            const std::vector<MenuCore::MenuItemEditor> links = PageLinks(menu, false);
+            const bool one = links.size() == 1;
+            lost = links.empty()
+                       ? "no button takes its highlight from it"
+                       : std::string(one ? "the page button " : "the page buttons ") + ListOfLabels(links) +
+                             (one ? ", which takes its highlight" : ", which take their highlight") +
+                             " from it, " + (one ? "shows" : "show") + " none";
+        }
+        if (shape.empty) {
+            notes.push_back(
+                artwork.FullPath() + ": Its layer \"" + shape.label +
+                "\" has no pixel at least half opaque, the least that a subpicture shows: " + lost);
+            continue;
+        }
         const std::string drawn = shape.color == PixelColor{255, 255, 255}
                                       ? "white, the colour"
                                       : Hex(shape.color) + ", which merges with white, the colour";
         notes.push_back(artwork.FullPath() + ": Its layer \"" + shape.label + "\" is drawn in " + drawn +
-                        " that a subpicture leaves clear: its button shows no highlight");
+                        " that a subpicture leaves clear: " + lost);
     }
     return notes;
 }
 
-/// Whether a button shows a highlight: one that its highlight fills does, and one of the template's shapes
-/// unless they merge with white.
-bool ShowsHighlight(const MenuCore::MenuItemEditor& button, const std::vector<WhiteShape>& white) {
-    if (!button.IsSubpictureLayerOn()) return false;
+/// Why a button shows no highlight, or nothing where it shows one: one that its highlight fills does, one of
+/// the template's shapes unless they merge with white or are too clear to show, and a page button without a
+/// shape of its own where the overlay draws under it.
+enum class Unlit { White, Empty, Overlay, Shapeless };
+
+/// Where the overlay lies on the frame: in the part of the background's bounds that its layer takes.
+PiDRect OverlayPlace(const MenuCore::MenuItemEditor& background) {
+    const PiDRect bounds = background.GetNormalisedBounds();
+    const PiDRect part = background.GetSubpictureLayer().GetSubRect().GetRect();
+    return {PiFPoint{bounds.x + part.x * bounds.width, bounds.y + part.y * bounds.height},
+            PiFSize{part.width * bounds.width, part.height * bounds.height}};
+}
+
+std::optional<Unlit> WhyUnlit(const MenuCore::MenuEditor& menu, const MenuCore::MenuItemEditor& button,
+                              const ShapeColorNotes& shapes) {
+    if (!button.IsSubpictureLayerOn()) {
+        const MenuCore::MenuItemEditor background = menu.GetBackground();
+        if (shapes.overlay && background.IsSubpictureLayerOn() &&
+            shapes.overlay->LightsWithin(OverlayPlace(background), button.GetNormalisedBounds()))
+            return std::nullopt;
+        return shapes.overlay ? Unlit::Overlay : Unlit::Shapeless;
+    }
     const MenuCore::SubpictureLayerEditor layer = button.GetSubpictureLayer();
     const MenuCore::eSubpictureSource source = layer.GetSource();
     if (source == MenuCore::eSubpictureSource::Fill || source == MenuCore::eSubpictureSource::FillAlias)
-        return true;
-    if (source != MenuCore::eSubpictureSource::Stream) return false;
+        return std::nullopt;
+    if (source != MenuCore::eSubpictureSource::Stream) return Unlit::Shapeless;
     const StreamRefEditor stream = layer.GetStreamRef();
-    return std::ranges::none_of(white, [&](const WhiteShape& shape) {
+    const auto found = std::ranges::find_if(shapes.white, [&](const WhiteShape& shape) {
         return shape.sf_ref == stream.GetSFRef() &&
                shape.stream_id == static_cast<std::uint32_t>(stream.GetStreamID());
     });
+    if (found == shapes.white.end()) return std::nullopt;
+    return found->empty ? Unlit::Empty : Unlit::White;
 }
 
-/// Each page, numbered as the menus are listed, whose buttons all show no highlight: the viewer sees no
-/// cursor on it.
+/// For each page, numbered as the menus are listed, its page buttons that show no highlight as the overlay
+/// draws nothing under them that a highlight lights; and each page whose buttons all show none, so that the
+/// viewer sees no cursor on it.
 std::vector<std::string> DescribePagesWithoutCursor(const FileSpec& artwork, const ZREditor& project,
-                                                    const std::vector<WhiteShape>& white) {
+                                                    const ShapeColorNotes& shapes) {
     std::vector<std::string> notes;
-    if (white.empty()) return notes;
     std::uint32_t page = 0;
     for (const PGCEditor& pgc : project.GetPGCArray()) {
         const MenuCore::MenuEditor menu = MenuCoreMacros::GetMenuForPGC(pgc);
         if (!pgc.IsMenuPGC() || !menu.IsValid()) continue;
         ++page;
         const MenuCore::CollectedButtons buttons = menu.CollectButtons();
+        std::vector<MenuCore::MenuItemEditor> dark_links;
+        std::set<Unlit> causes;
         bool shown = buttons.Empty();
-        for (const MenuCore::MenuItemEditor& button : buttons) shown = shown || ShowsHighlight(button, white);
+        for (const MenuCore::MenuItemEditor& button : buttons) {
+            const std::optional<Unlit> unlit = WhyUnlit(menu, button, shapes);
+            shown = shown || !unlit;
+            if (!unlit) continue;
+            causes.insert(*unlit);
+            if (*unlit == Unlit::Overlay) dark_links.push_back(button);
+        }
+        const std::string file = artwork.FullPath() + ": ";
+        if (!dark_links.empty()) {
+            const bool one = dark_links.size() == 1;
+            notes.push_back(file + (one ? "The page button " : "The page buttons ") +
+                            ListOfLabels(dark_links) + " of menu page " + std::to_string(page) +
+                            (one ? " shows" : " show") +
+                            " no highlight, as the overlay draws nothing under " + (one ? "it" : "them") +
+                            " that a highlight lights: paint the overlay under " + (one ? "it" : "them") +
+                            " in any colour but white");
+        }
         if (shown) continue;
-        notes.push_back(artwork.FullPath() + ": No button of menu page " + std::to_string(page) +
-                        " shows a highlight, so the viewer sees no cursor on it; draw its shapes in any "
-                        "colour but white");
+        std::string advice;
+        if (causes.contains(Unlit::White)) advice = "; draw its shapes in any colour but white";
+        if (causes.contains(Unlit::Empty)) advice += "; draw its shapes with pixels at least half opaque";
+        notes.push_back(file + "No button of menu page " + std::to_string(page) +
+                        " shows a highlight, so the viewer sees no cursor on it" + advice);
     }
     return notes;
 }
@@ -183,9 +274,62 @@ std::string NameObstacles(const MenuCore::MenuEditor& menu) {
     return heading ? "its heading" : "its page buttons";
 }
 
+/// Lengths of the layout's frame in pixels of the menu's, rounded.
+struct MenuPixels {
+    PiSize monitor = MenuCore::MenuEditor::GetMonitorRectangle().GetSize();
+
+    std::int64_t Across(double units) const {
+        return std::llround(units * monitor.width / kChapterLayoutFrame.width);
+    }
+    std::int64_t Down(double units) const {
+        return std::llround(units * monitor.height / kChapterLayoutFrame.height);
+    }
+};
+
+/// The rows of a grid of cells in reading order: how many cells each holds.
+std::vector<std::uint32_t> RowsOf(const std::vector<PiFPoint>& cells) {
+    std::vector<std::uint32_t> rows;
+    for (std::size_t index = 0; index < cells.size(); ++index) {
+        if (index == 0 || cells[index].y != cells[index - 1].y) rows.push_back(0);
+        ++rows.back();
+    }
+    return rows;
+}
+
+/// "3 rows of 5", "one row of 2", "3 rows of up to 5".
+std::string NameRows(const std::vector<std::uint32_t>& rows) {
+    const std::uint32_t widest = std::ranges::max(rows);
+    const bool even = std::ranges::all_of(rows, [&](std::uint32_t row) { return row == widest; });
+    const std::string across = (even ? "" : "up to ") + std::to_string(widest);
+    return rows.size() == 1 ? "one row of " + across : std::to_string(rows.size()) + " rows of " + across;
+}
+
+/// Why the grid of a page holds no more slots than `rows` of them in `area`, each of `slot`, all in the
+/// layout's frame: a row more, or a column more, takes more than the area has; else no grid of more, in
+/// rows that are even or mirror top to bottom, fits it.
+std::string WhyNoMoreSlots(const PiDRect& area, const PiFSize& slot, const std::vector<std::uint32_t>& rows) {
+    const MenuPixels pixels;
+    const double down = static_cast<double>(rows.size() + 1) * slot.height;
+    const double across = static_cast<double>(std::ranges::max(rows) + 1) * slot.width;
+    std::vector<std::string> reasons;
+    if (down > area.height)
+        reasons.push_back(std::to_string(rows.size() + 1) + " rows take " +
+                          std::to_string(pixels.Down(down)) + " of the area's " +
+                          std::to_string(pixels.Down(area.height)) + " pixels of height");
+    if (across > area.width)
+        reasons.push_back(std::to_string(std::ranges::max(rows) + 1) + " columns take " +
+                          std::to_string(pixels.Across(across)) +
+                          (reasons.empty() ? " of the area's " : " of its ") +
+                          std::to_string(pixels.Across(area.width)) + " pixels of width");
+    if (reasons.empty()) return "no grid of more, in rows that are even or mirror top to bottom, fits it";
+    return reasons.size() == 1 ? reasons.front() : reasons.front() + " and " + reasons.back();
+}
+
 /// Where a page of the automatic layout holds fewer of the template's slots than it draws, one line that
-/// says so, why and which slots it leaves out: the slots reach past the title-safe area, or the heading and
-/// page buttons leave too little of it.
+/// says so and why, by the rule of the layout, and which slots it leaves out. The layout lays the slots in a
+/// grid of cells of one size, that of the first slot with all of its layers, a label counted as a line of
+/// text whatever the height of its layer, inside the part of the title-safe area that the heading and page
+/// buttons leave: the note names the rows it lays, the size of a slot and what a row or column more needs.
 std::optional<std::string> DescribeUnusedSlots(const FileSpec& artwork, const PGCEditor& title_menu) {
     const MenuCore::MenuEditor menu = MenuCoreMacros::GetMenuForPGC(title_menu);
     const std::uint32_t slots = MenuTemplate::CountItems(menu, Keyword::Chapter);
@@ -195,15 +339,33 @@ std::optional<std::string> DescribeUnusedSlots(const FileSpec& artwork, const PG
     const FrameMapper frame(kChapterLayoutFrame);
     const PiDRect envelope = frame.MapRect(MenuTemplate::GetItemEnvelope(menu, group, 1));
     const std::vector<PiDRect> envelopes(slots, envelope);
+    const PiDRect free_area = GetFreeArea(menu);
+    const std::vector<PiFPoint> cells = CellsThatFit(free_area, envelopes);
     // A page holds one slot at least, as the layout gives it.
-    const std::uint32_t fit = std::max<std::uint32_t>(CountButtonsThatFit(GetFreeArea(menu), envelopes), 1);
+    const auto fit = std::max<std::uint32_t>(static_cast<std::uint32_t>(cells.size()), 1);
     if (fit >= slots) return std::nullopt;
-    const std::uint32_t fit_alone = CountButtonsThatFit(frame.MapRect(kChapterSafeArea), envelopes);
-    const std::string cause = fit < fit_alone
-                                  ? "beside " + NameObstacles(menu) + " inside the title-safe area"
-                                  : "inside the title-safe area";
+    const PiDRect safe_area = frame.MapRect(kChapterSafeArea);
+    const bool beside = fit < CountButtonsThatFit(safe_area, envelopes);
+    const PiDRect& area = beside ? free_area : safe_area;
+    const std::string cause = beside ? "beside " + NameObstacles(menu) + " inside the title-safe area"
+                                     : "inside the title-safe area";
+
+    const MenuPixels pixels;
+    std::string size = std::to_string(pixels.Across(envelope.width)) + " x " +
+                       std::to_string(pixels.Down(envelope.height)) + " pixels";
+    const MenuTemplate::TemplateEntry* slot = MenuTemplate::GetTemplateMap(menu).Find({group, 1});
+    if (slot && slot->textItem.IsValid())
+        size += " with its label counted as a line of text " +
+                std::to_string(
+                    pixels.Down(frame.MapRect(MenuTemplate::GetItemArea(slot->textItem, group)).height)) +
+                " pixels tall whatever the height of its layer";
+    const std::string rule =
+        cells.empty()
+            ? "a slot takes " + size + ", more than the area holds, and a page holds one all the same"
+            : "the layout lays them in " + NameRows(RowsOf(cells)) + ", each slot " + size + ", where " +
+                  WhyNoMoreSlots(area, envelope.GetSize(), RowsOf(cells));
     return artwork.FullPath() + ": A page holds " + std::to_string(fit) + " of its " + std::to_string(slots) +
-           " slots, as no more fit " + cause + ", and leaves out " + NameSlots(fit + 1, slots);
+           " slots, as no more fit " + cause + ": " + rule + "; it leaves out " + NameSlots(fit + 1, slots);
 }
 
 /// The name given to the title, else that of its program chain.
@@ -275,19 +437,36 @@ std::vector<std::string> MakeTemplateMenus(const ZREditor& project, const FileSp
     const std::vector<PGCEditor> titles = Titles(project);
     if (IsWideTitle(titles.front())) menu.SetAspectRatio(eAspectRatioType::Wide);
     const ShapeColorNotes shapes = FindShapeColorNotes(menu);
-    const std::vector<WhiteShape>& white = shapes.white;
-    std::vector<std::string> notes = DescribeLeftOut(artwork, layers, shapes.merged);
-    for (std::string& note : DescribeLayersWithoutColour(artwork)) notes.push_back(std::move(note));
-    for (std::string& note : DescribeWhiteShapes(artwork, white)) notes.push_back(std::move(note));
+    std::vector<std::string> colour_notes = DescribeMergedColours(artwork, shapes.merged);
+    // The template's layer records, as its file gives them: what of them an editor shows the menus may not.
+    CPsdParser_Impl_PSDParse psd;
+    MediaInfo record;
+    const bool recorded = psd.Open(artwork.FullPath()) && psd.GetMediaInfo(record);
+    if (recorded)
+        for (std::string& note : DescribeLayersWithoutColour(artwork, psd))
+            colour_notes.push_back(std::move(note));
+    for (std::string& note : DescribeWhiteShapes(artwork, menu, shapes.white))
+        colour_notes.push_back(std::move(note));
     LayOutTitleMenu(menu, layers, heading);
     LeadTo(project, title_menu);
 
     for (const PGCEditor& title : titles) AddTitleButton(title_menu, title, tickler);
     ShapeThumbnails(project);
     FitLabels(project);
-    if (std::optional<std::string> unused = DescribeUnusedSlots(artwork, title_menu))
-        notes.push_back(*unused);
-    for (std::string& note : DescribePagesWithoutCursor(artwork, project, white))
+
+    const std::vector<PsdLayerRecord> none;
+    const std::vector<PsdLayerRecord>& records = recorded ? psd.Layers() : none;
+    std::vector<std::string> told;
+    std::vector<std::string> unused;
+    std::vector<std::string> notes =
+        DescribeNamesWrittenOff(artwork.FullPath(), records, title_menu, told, unused);
+    for (std::string& note : DescribeLeftOut(artwork, layers, told, unused)) notes.push_back(std::move(note));
+    for (std::string& note : DescribeHiddenAndFaintLayers(artwork.FullPath(), records, unused))
+        notes.push_back(std::move(note));
+    for (std::string& note : colour_notes) notes.push_back(std::move(note));
+    if (std::optional<std::string> unused_slots = DescribeUnusedSlots(artwork, title_menu))
+        notes.push_back(*unused_slots);
+    for (std::string& note : DescribePagesWithoutCursor(artwork, project, shapes))
         notes.push_back(std::move(note));
     return notes;
 }

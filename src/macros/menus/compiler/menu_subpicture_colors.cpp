@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <optional>
@@ -115,12 +116,8 @@ PicturePlace PlaceOf(const ZREditor& root, const MenuCore::MenuItemEditor& item,
     return place;
 }
 
-/// Counts the colours of the pixels that a subpicture shows of one item's picture: those at least half
-/// opaque, and whether a button's reach over a label. A picture that does not decode adds nothing, as it
-/// draws nothing.
-void CountShapeColors(const ZREditor& root, const MenuCore::MenuItemEditor& item,
-                      const std::vector<PiDRect>& labels, std::map<std::uint32_t, Tally>& tallies,
-                      std::map<std::uint32_t, std::int64_t>& own) {
+/// The picture of a shape item's subpicture layer; nothing where it does not decode, as it draws nothing.
+std::optional<WinPIPixmap> ShapePicture(const ZREditor& root, const MenuCore::MenuItemEditor& item) {
     const MenuCore::SubpictureLayerEditor layer = item.GetSubpictureLayer();
     WinPIPixmap picture;
     try {
@@ -128,8 +125,20 @@ void CountShapeColors(const ZREditor& root, const MenuCore::MenuItemEditor& item
                                           layer.GetStreamRef().GetStreamID(), 0.0, picture, nullptr, false);
     } catch (const QK_X& error) {
         if (error.Is(msg::kUnimplemented)) throw;
-        return;
+        return std::nullopt;
     }
+    return picture;
+}
+
+/// Counts the colours of the pixels that a subpicture shows of one item's picture: those at least half
+/// opaque, and whether a button's reach over a label. A picture that does not decode adds nothing, as it
+/// draws nothing.
+void CountShapeColors(const ZREditor& root, const MenuCore::MenuItemEditor& item,
+                      const std::vector<PiDRect>& labels, std::map<std::uint32_t, Tally>& tallies,
+                      std::map<std::uint32_t, std::int64_t>& own) {
+    const std::optional<WinPIPixmap> decoded = ShapePicture(root, item);
+    if (!decoded) return;
+    const WinPIPixmap& picture = *decoded;
     const bool has_alpha = picture.GetDepth() == 32;
     const PicturePlace place = PlaceOf(root, item, picture);
     // Only a button's shapes change colour as it is highlighted.
@@ -296,24 +305,53 @@ std::optional<KindColors> KindsOf(const ShapeTallies& shapes) {
 
 namespace {
 
-std::vector<WhiteShape> WhiteShapesOf(const ZREditor& root, const ShapeTallies& shapes,
+/// The layers whose shapes show no highlight: those that draw in white alone or merge with it, and those
+/// with no pixel opaque enough to show, as a picture that decodes to nothing adds none.
+std::vector<WhiteShape> WhiteShapesOf(const ZREditor& root, const MenuCore::MenuEditor& menu,
+                                      const ShapeTallies& shapes,
                                       const std::array<PixelColor, kShapeKinds + 1>& keys) {
     std::vector<WhiteShape> white;
     for (std::size_t index = 0; index < shapes.items.size(); ++index) {
         const std::map<std::uint32_t, std::int64_t>& own = shapes.own[index];
-        if (own.empty() || !std::ranges::all_of(own, [&](const auto& entry) {
-                return ShownAsBackground(Unpacked(entry.first), keys);
-            }))
+        if (!std::ranges::all_of(
+                own, [&](const auto& entry) { return ShownAsBackground(Unpacked(entry.first), keys); }))
             continue;
-        const auto most = std::ranges::max_element(own, {}, [](const auto& entry) { return entry.second; });
         // Named as the template names the layer, which the item's label may not keep.
-        const StreamRefEditor stream = shapes.items[index].GetSubpictureLayer().GetStreamRef();
+        const MenuCore::MenuItemEditor& item = shapes.items[index];
+        const StreamRefEditor stream = item.GetSubpictureLayer().GetStreamRef();
         const std::string name =
             root.GetSF(stream.GetSFRef()).GetStreamByID(stream.GetStreamID()).GetStreamInfo().GetName();
-        white.push_back({name.empty() ? shapes.items[index].GetLabel() : name, Unpacked(most->first),
-                         stream.GetSFRef(), static_cast<std::uint32_t>(stream.GetStreamID())});
+        WhiteShape shape{name.empty() ? item.GetLabel() : name, kWhite, stream.GetSFRef(),
+                         static_cast<std::uint32_t>(stream.GetStreamID())};
+        shape.empty = own.empty();
+        shape.overlay = item.Index() == menu.GetBackground().Index();
+        if (!own.empty())
+            shape.color = Unpacked(
+                std::ranges::max_element(own, {}, [](const auto& entry) { return entry.second; })->first);
+        white.push_back(shape);
     }
     return white;
+}
+
+/// Where the background's subpicture, the overlay, lights; nothing without one.
+std::optional<OverlayShapes> OverlayOf(const ZREditor& root, const MenuCore::MenuEditor& menu,
+                                       const std::array<PixelColor, kShapeKinds + 1>& keys) {
+    const MenuCore::MenuItemEditor background = menu.GetBackground();
+    if (!DrawsTemplateShapes(background)) return std::nullopt;
+    const std::optional<WinPIPixmap> picture = ShapePicture(root, background);
+    if (!picture) return OverlayShapes({}, {}, {}, {});
+    const bool has_alpha = picture->GetDepth() == 32;
+    const PicturePlace place = PlaceOf(root, background, *picture);
+    std::vector<bool> lit(static_cast<std::size_t>(picture->GetWidth()) * picture->GetHeight());
+    const PixLock lock(*picture);
+    for (std::int32_t row = 0; row < picture->GetHeight(); ++row) {
+        for (std::int32_t column = 0; column < picture->GetWidth(); ++column) {
+            const PixelColor pixel = has_alpha ? picture->GetRGBA(row, column) : picture->GetRGB(row, column);
+            lit[static_cast<std::size_t>(row) * picture->GetWidth() + column] =
+                (has_alpha ? pixel.alpha : 255) >= kShownAlpha && !ShownAsBackground(pixel, keys);
+        }
+    }
+    return OverlayShapes(place.shown, place.layer, picture->GetBounds().GetSize(), std::move(lit));
 }
 
 std::vector<MergedShapeColor> MergedColorsOf(const ShapeTallies& shapes,
@@ -343,7 +381,33 @@ ShapeColorNotes FindShapeColorNotes(const MenuCore::MenuEditor& menu) {
     const ZREditor root = MenuCoreMacros::GetPGCForMenu(menu).GetZREditor();
     const ShapeTallies shapes = TallyShapes(menu, root);
     const auto keys = ShapeKeys(KindsOf(shapes));
-    return {MergedColorsOf(shapes, keys), WhiteShapesOf(root, shapes, keys)};
+    return {MergedColorsOf(shapes, keys), WhiteShapesOf(root, menu, shapes, keys),
+            OverlayOf(root, menu, keys)};
+}
+
+OverlayShapes::OverlayShapes(const PiRect& shown, PiSize layer, PiSize picture, std::vector<bool> lit)
+    : shown_(shown), layer_(layer), picture_(picture), lit_(std::move(lit)) {}
+
+bool OverlayShapes::LightsWithin(const PiDRect& item, const PiDRect& bounds) const {
+    if (lit_.empty() || item.IsEmpty() || layer_.width <= 0 || layer_.height <= 0) return false;
+    // A pixel's centre lies on the frame at item + (shown + pixel + 0.5) / layer * item's size.
+    const auto first = [](double from, double origin, double extent, std::int32_t offset,
+                          std::int32_t count) { return (from - origin) / extent * count - offset - 0.5; };
+    const auto range = [&](double from, double to, double origin, double extent, std::int32_t offset,
+                           std::int32_t count, std::int32_t pixels) {
+        const double low = std::ceil(first(from, origin, extent, offset, count));
+        const double high = std::ceil(first(to, origin, extent, offset, count)) - 1;
+        return std::pair{static_cast<std::int32_t>(std::max(low, 0.0)),
+                         static_cast<std::int32_t>(std::min(high, pixels - 1.0))};
+    };
+    const auto [left, right] =
+        range(bounds.x, bounds.Right(), item.x, item.width, shown_.Left(), layer_.width, picture_.width);
+    const auto [top, bottom] =
+        range(bounds.y, bounds.Bottom(), item.y, item.height, shown_.Top(), layer_.height, picture_.height);
+    for (std::int32_t row = top; row <= bottom; ++row)
+        for (std::int32_t column = left; column <= right; ++column)
+            if (lit_[static_cast<std::size_t>(row) * picture_.width + column]) return true;
+    return false;
 }
 
 void MenuCompiler::TakeTemplateColors() const {
