@@ -212,6 +212,8 @@ struct Extent {
     std::int64_t decoded_end = std::numeric_limits<std::int64_t>::min();
     std::int64_t last_duration = 0;
     bool untimed = false;  ///< Some packet has a decoding time only.
+    /// The longest that a packet so far is shown after it is decoded, as pictures that others refer to are.
+    std::int64_t held_back = 0;
 
     /// The decoding time of the last packet that has one, as the container stamps it.
     std::optional<std::int64_t> last_stamped;
@@ -256,15 +258,27 @@ bool MoveTo(AVFormatContext& format, const CountFrom& from) {
 void Count(const AVFormatContext& format, const AVPacket& packet, bool by_id,
            std::map<int, Extent>& extents) {
     const AVStream& stream = *format.streams[packet.stream_index];
-    const std::int64_t stamped = packet.pts != AV_NOPTS_VALUE ? packet.pts : packet.dts;
+    const std::int64_t longest_gap = av_rescale_q(static_cast<std::int64_t>(kLongestClockGap * AV_TIME_BASE),
+                                                  AV_TIME_BASE_Q, stream.time_base);
+    // A decoder holds a picture back for a few others at the most: one stamped to be shown longer than a
+    // gap that a title keeps after it is decoded has a damaged showing time, and is shown as it is decoded.
+    const bool shown_too_late =
+        packet.pts != AV_NOPTS_VALUE && packet.dts != AV_NOPTS_VALUE && packet.pts - packet.dts > longest_gap;
+    const std::int64_t stamped = packet.pts != AV_NOPTS_VALUE && !shown_too_late ? packet.pts : packet.dts;
     if (stamped == AV_NOPTS_VALUE) return;
     Extent& extent = extents[by_id ? stream.id : stream.index];
     const std::int64_t duration = std::max<std::int64_t>(packet.duration, 0);
-    const std::int64_t longest_gap = av_rescale_q(static_cast<std::int64_t>(kLongestClockGap * AV_TIME_BASE),
-                                                  AV_TIME_BASE_Q, stream.time_base);
     const std::int64_t shift = packet.dts != AV_NOPTS_VALUE ? extent.Follow(DecodingTime(packet), duration,
                                                                             longest_gap, stream.pts_wrap_bits)
                                                             : extent.shift;
+    if (shown_too_late) {
+        // The stamp jumps away at the packet, from where such a picture is shown, and back at the next.
+        const std::int64_t by = Unwrapped(packet.pts - packet.dts, stream.pts_wrap_bits) - extent.held_back;
+        extent.jumps.push_back({packet.dts, 0, by});
+        extent.jumps.push_back({packet.dts, 0, -by});
+    } else if (packet.pts != AV_NOPTS_VALUE && packet.dts != AV_NOPTS_VALUE) {
+        extent.held_back = std::max(extent.held_back, packet.pts - packet.dts);
+    }
     const std::int64_t time = stamped - shift;
     extent.first = std::min(extent.first, time);
     extent.end = std::max(extent.end, time + duration);
