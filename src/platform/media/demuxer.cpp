@@ -164,6 +164,9 @@ private:
         const int opened = avformat_open_input(&context, "", format, nullptr);
         if (opened < 0) return StatusOfError(opened);
         format_.reset(context);
+        for (unsigned i = 0; i < context->nb_streams; ++i) {
+            if (HasDamagedIndex(*context, *context->streams[i])) context->streams[i]->discard = AVDISCARD_ALL;
+        }
         return MediaStatus::Ok;
     }
 
@@ -629,9 +632,14 @@ void Demuxer::CheckClaimedEnd() {
         if (extent.end < extent.first || static_cast<std::size_t>(index) >= streams_.size()) continue;
         end = std::max(end, library_->clocks[index].Seconds(extent.end).value_or(0.0));
     }
-    // Nothing read there, or the last packets only a little short of the claim, which sound or a held last
-    // picture may fill.
-    if (extents.empty() || end <= 0.0 || end + kClaimTolerance >= container_.duration) return;
+    if (extents.empty() || end <= 0.0) return;
+    // A claim that ends before the packets do is damaged: the film is as long as they are.
+    if (end > container_.duration + kClaimTolerance) {
+        container_.duration = end;
+        return;
+    }
+    // The last packets only a little short of the claim, which sound or a held last picture may fill.
+    if (end + kClaimTolerance >= container_.duration) return;
     container_.duration = end;
     for (StreamFacts& stream : streams_) {
         const auto found = extents.find(stream.index);
