@@ -633,9 +633,12 @@ void Demuxer::CheckClaimedEnd() {
         end = std::max(end, library_->clocks[index].Seconds(extent.end).value_or(0.0));
     }
     if (extents.empty() || end <= 0.0) return;
-    // A claim that ends before the packets do is damaged: the film is as long as they are.
-    if (end > container_.duration + kClaimTolerance) {
-        container_.duration = end;
+    // A claim that ends before the packets do and before its streams say that they end is damaged: the
+    // film is as long as they are. Packets past an edit's end up to a key frame are not believed alone.
+    double stated = 0.0;
+    for (const StreamFacts& stream : streams_) stated = std::max(stated, stream.start_time + stream.duration);
+    if (std::min(end, stated) > container_.duration + kClaimTolerance) {
+        container_.duration = std::min(end, stated);
         return;
     }
     // The last packets only a little short of the claim, which sound or a held last picture may fill.
