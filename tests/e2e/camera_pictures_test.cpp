@@ -119,11 +119,15 @@ struct HdrRamp {
 void PrintTo(const HdrRamp& ramp, std::ostream* out) { *out << ramp.name; }
 
 const HdrRamp kHdrRamps[] = {
+    // HLG's top, which stands for the peak of its display.
     {"Hlg", "arib-std-b67", 1000, false},
+    // PQ whose white is where its metadata puts the peak, and where the peak is assumed.
     {"PqTo400", "smpte2084", 400, true},
     {"PqTo400Unstated", "smpte2084", 400, false},
+    // The usual peak.
     {"PqTo1000", "smpte2084", 1000, true},
     {"PqTo1000Unstated", "smpte2084", 1000, false},
+    // Above the usual peak.
     {"PqTo4000", "smpte2084", 4000, true},
     {"PqTo4000Unstated", "smpte2084", 4000, false},
 };

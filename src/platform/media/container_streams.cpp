@@ -152,7 +152,7 @@ bool HasDamagedIndex(AVFormatContext& format, AVStream& stream) {
     std::int64_t before = AV_NOPTS_VALUE;
     for (int i = 0; i < count; ++i) {
         const AVIndexEntry* entry = avformat_index_get_entry(&stream, i);
-        if (entry == nullptr) return true;
+        if (entry == nullptr) break;
         if (size > 0 && entry->pos + entry->size > size) return true;
         unmoved += entry->timestamp == before;
         before = entry->timestamp;

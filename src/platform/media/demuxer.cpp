@@ -634,7 +634,8 @@ void Demuxer::CheckClaimedEnd() {
     }
     if (extents.empty() || end <= 0.0) return;
     // A claim that ends before the packets do and before its streams say that they end is damaged: the
-    // film is as long as they are. Packets past an edit's end up to a key frame are not believed alone.
+    // film is as long as they are. Not the packets alone: an edit that ends a track before its media does
+    // leaves those up to the next key frame.
     double stated = 0.0;
     for (const StreamFacts& stream : streams_) stated = std::max(stated, stream.start_time + stream.duration);
     if (std::min(end, stated) > container_.duration + kClaimTolerance) {
