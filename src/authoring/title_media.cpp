@@ -90,9 +90,12 @@ struct Contents {
     /// Where the time stamps of the first video stream jump, and its start.
     std::vector<platform::media::ClockJump> video_clock_jumps;
     double video_start = 0.0;
-    /// Video and sound of a codec that the library does not know, as a damaged codec id names.
+    /// Video and sound of a codec that the library does not know, as a damaged codec id names, or whose
+    /// index in the container is damaged.
     int unknown_video = 0;
     int unknown_sound = 0;
+    /// Of the video that cannot be read, that whose index is damaged.
+    int damaged_video = 0;
 };
 
 /// Counts the sound that a program stream carries under private stream 1 in a format that its reader
@@ -120,9 +123,10 @@ Contents ContentsOf(const FileSpec& file) {
         } else if (stream.kind == StreamKind::Audio) {
             contents.languages.push_back(ULanguages::CodeOfTag(stream.language));
             CountSoundOfNoReader(stream, contents);
-            if (stream.codec_name.empty()) ++contents.unknown_sound;
-        } else if (stream.kind == StreamKind::Video && stream.codec_name.empty()) {
+            if (stream.codec_name.empty() || stream.damaged) ++contents.unknown_sound;
+        } else if (stream.kind == StreamKind::Video && (stream.codec_name.empty() || stream.damaged)) {
             ++contents.unknown_video;
+            if (stream.damaged) ++contents.damaged_video;
         } else if (stream.kind == StreamKind::Video && !seen_video) {
             seen_video = true;
             contents.video_clock_jumps = stream.clock_jumps;
@@ -170,6 +174,15 @@ void NoteClockJumps(const FileSpec& file, const Contents& contents, TitleMedia& 
                             "; the title plays its pictures one after the other across each jump");
 }
 
+/// Says that `unknown` tracks of a file, of the kind that `noun` names, are left out, as their format is not
+/// known or the container's index of them is damaged.
+void NoteUnknownTracks(const FileSpec& file, int unknown, const std::string& noun, TitleMedia& media) {
+    if (unknown <= 0) return;
+    media.left_out.push_back(file.LeafName() + ": " + Counted(unknown, noun) +
+                             (unknown == 1 ? " is not imported: its" : " are not imported: their") +
+                             " format is unknown, or the file is damaged");
+}
+
 /// Takes the sound of a file, with the languages that its container gives it.
 void TakeAudio(const ZREditor& project, const FileSpec& file, const Streams& streams,
                const Contents& contents, TitleMedia& media) {
@@ -186,11 +199,7 @@ void TakeAudio(const ZREditor& project, const FileSpec& file, const Streams& str
             media.audio[first + index].language = contents.languages[index];
     }
     NoteSoundNotTaken(file, contents, media.audio.size() - first, media);
-    if (const int unknown = contents.unknown_sound; unknown > 0) {
-        media.left_out.push_back(file.LeafName() + ": " + Counted(unknown, "sound track") +
-                                 (unknown == 1 ? " is not imported: its" : " are not imported: their") +
-                                 " format is unknown, or the file is damaged");
-    }
+    NoteUnknownTracks(file, contents.unknown_sound, "sound track", media);
     std::vector<std::string> parts;
     if (contents.subtitles > 0) parts.push_back(Counted(contents.subtitles, "subtitle track"));
     if (contents.attachments > 0) parts.push_back(Counted(contents.attachments, "attachment"));
@@ -207,7 +216,9 @@ TitleMedia ImportVideoFile(const ZREditor& project, const FileSpec& file, const 
     auto video = std::ranges::find_if(streams, IsVideo);
     if (video == streams.end()) video = std::ranges::find_if(streams, IsPicture);
     if (video == streams.end()) {
-        if (ContentsOf(file).unknown_video > 0) throw Failure(file, msg::kVideoUndecodable.text);
+        const Contents contents = ContentsOf(file);
+        if (contents.damaged_video > 0) throw Failure(file, msg::kDamagedMedia.text);
+        if (contents.unknown_video > 0) throw Failure(file, msg::kVideoUndecodable.text);
         throw Failure(file, "No motion video in this file");
     }
     if (!WillBeTranscoded(project, *video)) {
@@ -218,6 +229,7 @@ TitleMedia ImportVideoFile(const ZREditor& project, const FileSpec& file, const 
     TitleMedia media{.video = *video};
     const Contents contents = ContentsOf(file);
     TakeAudio(project, file, streams, contents, media);
+    NoteUnknownTracks(file, contents.unknown_video, "video track", media);
     NoteClockJumps(file, contents, media);
     return media;
 }

@@ -1,5 +1,8 @@
 #include <filesystem>
+#include <span>
 #include <sstream>
+#include <string_view>
+#include <vector>
 
 #include <gmock/gmock.h>
 
@@ -90,6 +93,50 @@ Bytes WithCountOfSecondRunRaised(Bytes bytes) {
     EXPECT_NE(second, bytes.end());
     if (second != bytes.end()) ++second[11];
     return bytes;
+}
+
+std::uint32_t BigEndian32(const Bytes& bytes, std::size_t at) {
+    return std::uint32_t(bytes.at(at)) << 24 | std::uint32_t(bytes.at(at + 1)) << 16 |
+           std::uint32_t(bytes.at(at + 2)) << 8 | bytes.at(at + 3);
+}
+
+// Where the first box that `path` names lies in the MP4 boxes between `from` and `to`, each inside the one
+// before: a box opens with its 32-bit size and its type. The end when there is none.
+std::size_t BoxOn(const Bytes& mp4, std::span<const std::string_view> path, std::size_t from,
+                  std::size_t to) {
+    for (std::size_t at = from; at + 8 <= to;) {
+        const std::size_t size = BigEndian32(mp4, at);
+        if (size < 8 || at + size > to) break;
+        if (std::string_view(reinterpret_cast<const char*>(&mp4[at + 4]), 4) == path.front())
+            return path.size() == 1 ? at : BoxOn(mp4, path.subspan(1), at + 8, at + size);
+        at += size;
+    }
+    return to;
+}
+
+// The MP4 with `bytes` written `offset` bytes into the box that `path` names: within the movie's box, or
+// within its first track whose handler is of sound.
+Bytes WithBoxWritten(Bytes mp4, bool in_sound, std::vector<std::string_view> path, std::size_t offset,
+                     std::string_view bytes) {
+    const std::string_view movie[] = {"moov"};
+    std::size_t from = BoxOn(mp4, movie, 0, mp4.size()) + 8;
+    const std::size_t to = from - 8 + BigEndian32(mp4, from - 8);
+    if (in_sound) {
+        // A track's handler names its kind 16 bytes into its box.
+        const std::string_view track[] = {"trak"}, handler[] = {"mdia", "hdlr"};
+        for (; from < to; from += BigEndian32(mp4, from)) {
+            from = BoxOn(mp4, track, from, to);
+            const std::size_t end = from < to ? from + BigEndian32(mp4, from) : to;
+            const std::size_t kind = BoxOn(mp4, handler, from + 8, end) + 16;
+            if (kind + 4 <= end && std::string_view(reinterpret_cast<const char*>(&mp4[kind]), 4) == "soun")
+                break;
+        }
+        from += 8;
+    }
+    const std::size_t box = BoxOn(mp4, path, from, to);
+    EXPECT_LT(box, to) << path.back();
+    if (box < to) std::ranges::copy(bytes, mp4.begin() + std::ptrdiff_t(box + offset));
+    return mp4;
 }
 
 using AddCommandTest = CommandTest;
@@ -605,6 +652,55 @@ TEST_F(AddCommandTest, SaysWhatTheDiscHoldsOfATranscodedFile) {
     const std::string phone = Succeed("add film.zr phone.mp4");
     EXPECT_THAT(phone, HasSubstr("phone.mp4: audio, AC-3 48000 Hz 2 channels, 0:00:01.0"));
     EXPECT_THAT(phone, testing::EndsWith("phone.mp4: 1 subtitle track is left out\n"));
+}
+
+// An MP4 whose header is damaged: a film is as long as its pictures, and a track that cannot be read is said
+// to be left out, never shortened or lost without a word.
+TEST_F(AddCommandTest, ADamagedMp4IsAsLongAsItsPicturesAndSaysWhichTrackItLeavesOut) {
+    const Bytes mp4 = ReadFile(
+        CachedMedia("five.mp4",
+                    "-f lavfi -i testsrc2=s=640x360:r=25:d=5 -f lavfi -i sine=f=440:r=48000:d=5 -c:v libx264 "
+                    "-preset veryfast -pix_fmt yuv420p -c:a aac"));
+    struct Case {
+        const char* file;
+        bool in_sound;
+        std::vector<std::string_view> path;
+        std::size_t offset;
+        std::string_view bytes;
+        const char* said;  ///< After the line of the video.
+    };
+    const std::string_view one("\0\0\0\x01", 4), none("\0\0\0\0", 4), far("\x7F\xFF\xFF\0", 4);
+    const std::string kLeftOut =
+        ": 1 sound track is not imported: its format is unknown, or the file is damaged\n";
+    const Case cases[] = {
+        // The movie's length, of a time scale of 1000, after its version, flags, two times and the scale.
+        {"movie.mp4",
+         false,
+         {"mvhd"},
+         24,
+         one,
+         ": audio, AC-3 48000 Hz 2 channels, 0:00:05.02 (transcoded)\n"},
+        // The third chunk of sound beyond the end of the file, after the table's version, flags and count.
+        {"chunk.mp4", true, {"mdia", "minf", "stbl", "stco"}, 24, far, kLeftOut.c_str()},
+        // A track of sound whose handler calls it video.
+        {"handler.mp4",
+         true,
+         {"mdia", "hdlr"},
+         16,
+         "vide",
+         ": 1 video track is not imported: its format is unknown, or the file is damaged\n"},
+        // Samples of sound that last nothing: the first length of the table of lengths.
+        {"lengths.mp4", true, {"mdia", "minf", "stbl", "stts"}, 20, none, kLeftOut.c_str()},
+    };
+    for (const Case& damaged : cases) {
+        SCOPED_TRACE(damaged.file);
+        WriteFile(folder_ / damaged.file,
+                  WithBoxWritten(mp4, damaged.in_sound, damaged.path, damaged.offset, damaged.bytes));
+        const std::string project = std::string(damaged.file) + ".zr";
+        EXPECT_EQ(Succeed("add " + project + " " + damaged.file),
+                  std::string(damaged.file) + ": video, MPEG-2 720x576 PAL 16:9, 0:00:05.00 (transcoded)\n" +
+                      damaged.file + damaged.said);
+    }
 }
 
 TEST_F(AddCommandTest, AudioLanguagesReachTheDiscAndAWrongOneIsAUsageError) {

@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include <gmock/gmock.h>
 
@@ -60,17 +63,21 @@ struct HdrFilm {
     const char* name;
     const char* file;
     const char* transfer;  ///< ffmpeg's name of it.
-    const char* metadata;  ///< The encoder's, besides the colours.
+    std::string metadata;  ///< The encoder's, besides the colours.
 };
 
 void PrintTo(const HdrFilm& film, std::ostream* out) { *out << film.name; }
 
+/// HDR10's metadata, besides the colours: a mastering display of BT.2020 whose peak is `white` cd/m², and
+/// content whose brightest light is as bright.
+std::string Hdr10Metadata(int white) {
+    return ":hdr10=1:master-display=G(13250,34500)B(7500,3000)R(34000,16000)WP(15635,16450)L(" +
+           std::to_string(white * 10000) + ",1):max-cll=" + std::to_string(white) + ",400";
+}
+
+// A film whose stream says that its brightest is standard white has nothing to roll off.
 const HdrFilm kHdrFilms[] = {
-    {"Hlg", "hlg.mp4", "arib-std-b67", ""},
-    {"PqWithHdr10Metadata", "pq.mkv", "smpte2084",
-     ":hdr10=1:master-display=G(13250,34500)B(7500,3000)R(34000,16000)WP(15635,16450)L(10000000,1):max-cll="
-     "1000,"
-     "400"},
+    {"PqWithHdr10Metadata", "pq.mkv", "smpte2084", Hdr10Metadata(100)},
 };
 
 class HdrFilms : public CommandTest, public testing::WithParamInterface<HdrFilm> {};
@@ -98,6 +105,75 @@ TEST_P(HdrFilms, ComeToTheDiscAsTheFilmInStandardRangeTheyWereMadeFrom) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, HdrFilms, testing::ValuesIn(kHdrFilms), testing::PrintToStringParamName());
+
+// A grey ramp from black to white in standard range, made HDR with its white at `white` cd/m²: what lies
+// above standard white rolls off to the stream's peak, which its metadata states or else is assumed, and
+// the darker tones stay where standard range has them.
+struct HdrRamp {
+    const char* name;
+    const char* transfer;  ///< ffmpeg's name of it.
+    int white;
+    bool stated;  ///< Whether HDR10's metadata states the peak.
+};
+
+void PrintTo(const HdrRamp& ramp, std::ostream* out) { *out << ramp.name; }
+
+const HdrRamp kHdrRamps[] = {
+    // HLG's top, which stands for the peak of its display.
+    {"Hlg", "arib-std-b67", 1000, false},
+    // PQ whose white is where its metadata puts the peak, and where the peak is assumed.
+    {"PqTo400", "smpte2084", 400, true},
+    {"PqTo400Unstated", "smpte2084", 400, false},
+    // The usual peak.
+    {"PqTo1000", "smpte2084", 1000, true},
+    {"PqTo1000Unstated", "smpte2084", 1000, false},
+    // Above the usual peak.
+    {"PqTo4000", "smpte2084", 4000, true},
+    {"PqTo4000Unstated", "smpte2084", 4000, false},
+};
+
+class HdrRamps : public CommandTest, public testing::WithParamInterface<HdrRamp> {};
+
+TEST_P(HdrRamps, RiseToWhiteWithTheirMidTonesWhereStandardRangeHasThem) {
+    const HdrRamp& ramp = GetParam();
+    const std::string master = CachedMedia(
+        "hdr_ramp.mkv",
+        "-f lavfi -i \"color=s=1280x720:r=30000/1001:d=1,format=yuv420p,geq=lum='16+219*X/W':cb=128:"
+        "cr=128\" -c:v libx264 -preset ultrafast -qp 0 -pix_fmt yuv420p");
+    const std::string transfer = ramp.transfer;
+    CopyOfMedia(folder_, "ramp.mkv",
+                "-i " + Quoted(master) + " -vf zscale=min=709:tin=709:pin=709:rin=limited:transfer=" +
+                    transfer + ":primaries=2020:matrix=2020_ncl:npl=" + std::to_string(ramp.white) +
+                    ":range=limited,format=yuv420p10le -c:v libx265 -preset ultrafast -crf 12 -x265-params " +
+                    Quoted("log-level=error:colorprim=bt2020:transfer=" + transfer + ":colormatrix=bt2020nc" +
+                           (ramp.stated ? Hdr10Metadata(ramp.white) : "")) +
+                    " -color_primaries bt2020 -color_trc " + transfer + " -colorspace bt2020nc");
+    Succeed("add film.zr ramp.mkv");
+    Succeed("build film.zr -o disc");
+
+    // The middle row of the first picture, of the disc and of the ramp in standard range.
+    constexpr std::size_t kWidth = 720;
+    const std::string row = "crop=iw:2:0:ih/2,scale=720:1";
+    const Bytes disc = Luma(folder_ / "disc/VIDEO_TS/VTS_01_1.VOB", row);
+    const Bytes standard = Luma(master, row);
+    ASSERT_GE(disc.size(), kWidth);
+    ASSERT_GE(standard.size(), kWidth);
+    std::array<std::size_t, 256> columns{};
+    for (std::size_t x = 0; x < kWidth; ++x) ++columns[disc[x]];
+    EXPECT_LE(*std::max_element(columns.begin(), columns.end()), kWidth / 10) << "a flat top";
+    std::vector<int> steps;
+    for (std::size_t tenth = 0; tenth <= 10; ++tenth) steps.push_back(disc[(kWidth - 1) * tenth / 10]);
+    EXPECT_TRUE(std::is_sorted(steps.begin(), steps.end(), std::less_equal<>()))
+        << testing::PrintToString(steps);
+    EXPECT_GE(steps.back(), 230) << testing::PrintToString(steps);
+    // Mid-grey: the light of the middle of the ramp in standard range, which lies nearer black on a ramp
+    // whose white is brighter.
+    const double place = 0.5 * std::pow(100.0 / ramp.white, 1 / 2.4);
+    const auto mid = std::size_t(std::lround(place * double(kWidth - 1)));
+    EXPECT_NEAR(disc[mid], standard[kWidth / 2], 4) << testing::PrintToString(steps);
+}
+
+INSTANTIATE_TEST_SUITE_P(, HdrRamps, testing::ValuesIn(kHdrRamps), testing::PrintToStringParamName());
 
 // Interlaced HD from camcorders: 1080 rows whose fields are pictures of a master at twice the frame rate,
 // each coded on the rows of the parity it came on or on the other's, as the sound that starts first and the

@@ -327,8 +327,9 @@ INSTANTIATE_TEST_SUITE_P(OtherContainers, TransportStreams, testing::ValuesIn(kF
 // A recorder's clock that jumps an hour ahead for one picture, and back, or that jumps and stays jumped,
 // leaves the film as long as its pictures, whether they are encoded again or kept, and in a capture longer
 // than the end that a stream's length is measured from too: a disk with room for that and not for an hour
-// takes it. The user is told where the time stamps jump. A container or a chroot may allow no file system of
-// its own.
+// takes it. So does a damaged stamp that moves a picture's showing time alone, by any amount either way,
+// which a 33-bit clock counts round. The user is told where the time stamps jump. A container or a chroot
+// may allow no file system of its own.
 TEST_F(CommandTest, ATransportStreamWhoseClockJumpsIsAsLongAsItsPictures) {
     if (const std::optional<std::string> why_not = WhyNoFileSystemOfItsOwn()) GTEST_SKIP() << *why_not;
     struct Jump {
@@ -338,10 +339,12 @@ TEST_F(CommandTest, ATransportStreamWhoseClockJumpsIsAsLongAsItsPictures) {
         double seconds;
         bool stays;
         const char* told;
+        StampsMoved moved = StampsMoved::Both;
     };
+    const std::string h264 = Made("640x360:r=25", kH264, "ac3", "eng");
     // Null packets make the long files some megabytes long.
     const Jump jumps[] = {
-        {"h264.ts", Made("640x360:r=25", kH264, "ac3", "eng"), 0.6, 3600, false,
+        {"h264.ts", h264, 0.6, 3600, false,
          "1:00:00.00 ahead at 0:00:01.[0-9]+ and 1:00:00.00 back at 0:00:01.[0-9]+; "},
         {"mpeg2.ts", Made("720x576:r=25", kDVDVideo, "ac3", "eng"), 0.6, 3600, false,
          "1:00:00.00 ahead at 0:00:01.[0-9]+ and 1:00:00.00 back at 0:00:01.[0-9]+; "},
@@ -349,11 +352,31 @@ TEST_F(CommandTest, ATransportStreamWhoseClockJumpsIsAsLongAsItsPictures) {
          "1:00:00.00 ahead at 0:00:00.[0-9]+; "},
         {"mpeg2-long.ts", Made("720x576:r=25", kDVDVideo, "ac3", "eng", "-muxrate 40M"), 0.3, -3600, true,
          "1:00:00.00 back at 0:00:00.[0-9]+; "},
+        {"h264.ts", h264, 0.3, 3600, false,
+         "(0:59:59.9|1:00:00.0)[0-9] ahead at 0:00:00.[0-9]+ and (0:59:59.9|1:00:00.0)[0-9] back at "
+         "0:00:00.[0-9]+; ",
+         StampsMoved::ShowingTime},
+        {"h264.ts", h264, 0.3, 20 * 3600, false,
+         "6:30:43.[0-9]+ back at 0:00:00.[0-9]+ and 6:30:43.[0-9]+ ahead at 0:00:00.[0-9]+; ",
+         StampsMoved::ShowingTime},
+        {"h264.ts", h264, 0.5, -36, false,
+         "0:00:3(5.9|6.0)[0-9] back at 0:00:00.[0-9]+ and 0:00:3(5.9|6.0)[0-9] ahead at 0:00:00.[0-9]+; ",
+         StampsMoved::ShowingTime},
+        {"h264.ts", h264, 0.5, -3600, false,
+         "(0:59:59.9|1:00:00.0)[0-9] back at 0:00:00.[0-9]+ and (0:59:59.9|1:00:00.0)[0-9] ahead at "
+         "0:00:00.[0-9]+; ",
+         StampsMoved::ShowingTime},
+        {"h264.ts", h264, 0.5, -5 * 3600, false,
+         "(4:59:59.9|5:00:00.0)[0-9] back at 0:00:00.[0-9]+ and (4:59:59.9|5:00:00.0)[0-9] ahead at "
+         "0:00:00.[0-9]+; ",
+         StampsMoved::ShowingTime},
     };
     for (const Jump& jump : jumps) {
-        SCOPED_TRACE(jump.name);
+        SCOPED_TRACE(std::string(jump.name) + " " + std::to_string(jump.seconds) + " s at " +
+                     std::to_string(jump.share));
         const Bytes film = ReadFile(CachedMedia(jump.name, jump.arguments));
-        WriteFile(folder_ / "jump.ts", WithVideoStampedLater(film, jump.share, jump.seconds, jump.stays));
+        WriteFile(folder_ / "jump.ts",
+                  WithVideoStampedLater(film, jump.share, jump.seconds, jump.stays, jump.moved));
         Shell("rm -rf disk && mkdir disk");
         // A file system of its own, which a mount namespace keeps from everyone else.
         const ShellResult run =

@@ -231,10 +231,13 @@ PesHeaders PesHeadersOf(const Bytes& transport_stream) {
     return headers;
 }
 
-/// Moves the stamps of the PES packet whose header is at `pes` by `ticks` of 90 kHz.
-void MoveStamps(std::uint8_t* pes, std::uint64_t ticks) {
+/// Moves the stamps of the PES packet whose header is at `pes` by `ticks` of 90 kHz; the PTS comes first.
+void MoveStamps(std::uint8_t* pes, std::uint64_t ticks, StampsMoved moved) {
     // The flags say whether a PTS, or a PTS and a DTS, follow the header's length.
-    const int stamps = pes[7] >> 6 == 3 ? 2 : pes[7] >> 6 == 2 ? 1 : 0;
+    const int stamps = std::min(pes[7] >> 6 == 3   ? 2
+                                : pes[7] >> 6 == 2 ? 1
+                                                   : 0,
+                                moved == StampsMoved::ShowingTime ? 1 : 2);
     for (int index = 0; index < stamps; ++index) {
         std::uint8_t* stamp = pes + 9 + 5 * index;
         WriteTimeStamp(stamp, (ReadTimeStamp(stamp) + ticks) % kStampWrap);
@@ -250,12 +253,13 @@ std::uint64_t TicksLater(double seconds) {
 
 }  // namespace
 
-Bytes WithVideoStampedLater(Bytes transport_stream, double share, double seconds, bool stays) {
+Bytes WithVideoStampedLater(Bytes transport_stream, double share, double seconds, bool stays,
+                            StampsMoved moved) {
     const PesHeaders headers = PesHeadersOf(transport_stream);
     const std::size_t first = std::size_t(share * double(headers.video.size()));
     const std::size_t end = stays ? headers.video.size() : first + 1;
     for (std::size_t index = first; index < std::max(end, first + 1); ++index)
-        MoveStamps(&transport_stream.at(headers.video.at(index)), TicksLater(seconds));
+        MoveStamps(&transport_stream.at(headers.video.at(index)), TicksLater(seconds), moved);
     return transport_stream;
 }
 

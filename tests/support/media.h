@@ -35,7 +35,10 @@ Bytes WithStrayVideoPacket(Bytes program_stream, double share);
 /// The transport stream of 188-byte packets with the time stamps of one of its video PES packets, `share` of
 /// the way through them, `seconds` later (earlier, below 0), as where a recorder's clock jumps for a picture;
 /// with `stays`, those of every video PES packet from that one on, as where it jumps and stays jumped.
-Bytes WithVideoStampedLater(Bytes transport_stream, double share, double seconds, bool stays = false);
+/// `moved` says which of a packet's stamps move: a damaged stamp moves its showing time alone.
+enum class StampsMoved { Both, ShowingTime };
+Bytes WithVideoStampedLater(Bytes transport_stream, double share, double seconds, bool stays = false,
+                            StampsMoved moved = StampsMoved::Both);
 
 /// The bare MPEG-2 video of a progressive sequence with every picture flagged to repeat its first field, as
 /// a film is coded to be shown at half its rate: each frame is shown twice or, with `thrice`, three times.

@@ -137,7 +137,30 @@ bool HasWhatDecodingNeeds(const StreamFacts& facts) {
     return facts.kind == StreamKind::Audio && facts.sample_rate > 0 && facts.channels > 0;
 }
 
+// The containers whose index lists every sample of a track where it lies and when it is decoded: MP4 and
+// QuickTime, whose tables of sample sizes, chunk offsets and sample lengths make it.
+constexpr std::string_view kFullyIndexed = "mov,mp4,m4a,3gp,3g2,mj2";
+
 }  // namespace
+
+bool HasDamagedIndex(AVFormatContext& format, AVStream& stream) {
+    if (format.iformat == nullptr || format.iformat->name != kFullyIndexed || format.pb == nullptr)
+        return false;
+    const std::int64_t size = avio_size(format.pb);
+    const int count = avformat_index_get_entries_count(&stream);
+    int unmoved = 0;
+    std::int64_t before = AV_NOPTS_VALUE;
+    for (int i = 0; i < count; ++i) {
+        const AVIndexEntry* entry = avformat_index_get_entry(&stream, i);
+        if (entry == nullptr) break;
+        if (size > 0 && entry->pos + entry->size > size) return true;
+        unmoved += entry->timestamp == before;
+        before = entry->timestamp;
+    }
+    // A sample or two of no length are an encoder's way with its last; a track whose samples mostly have
+    // none puts its sound or pictures at one time.
+    return count > 2 && unmoved > count / 2;
+}
 
 StreamFacts FactsOf(AVFormatContext& format, AVStream& stream, const StreamClock& clock) {
     const AVCodecParameters& codec = *stream.codecpar;
@@ -161,7 +184,9 @@ StreamFacts FactsOf(AVFormatContext& format, AVStream& stream, const StreamClock
     facts.bits_per_raw_sample = codec.bits_per_raw_sample;
     if (facts.kind == StreamKind::Video) SetPictureFacts(format, stream, facts);
     if (facts.kind == StreamKind::Audio) SetSoundFacts(codec, facts);
-    facts.decodable = HasWhatDecodingNeeds(facts) && avcodec_find_decoder(codec.codec_id) != nullptr;
+    facts.damaged = HasDamagedIndex(format, stream);
+    facts.decodable =
+        HasWhatDecodingNeeds(facts) && !facts.damaged && avcodec_find_decoder(codec.codec_id) != nullptr;
     if (codec.extradata != nullptr && codec.extradata_size > 0) {
         facts.extra_data.assign(codec.extradata, codec.extradata + codec.extradata_size);
     }

@@ -164,6 +164,9 @@ private:
         const int opened = avformat_open_input(&context, "", format, nullptr);
         if (opened < 0) return StatusOfError(opened);
         format_.reset(context);
+        for (unsigned i = 0; i < context->nb_streams; ++i) {
+            if (HasDamagedIndex(*context, *context->streams[i])) context->streams[i]->discard = AVDISCARD_ALL;
+        }
         return MediaStatus::Ok;
     }
 
@@ -212,6 +215,8 @@ struct Extent {
     std::int64_t decoded_end = std::numeric_limits<std::int64_t>::min();
     std::int64_t last_duration = 0;
     bool untimed = false;  ///< Some packet has a decoding time only.
+    /// The longest that a packet so far is shown after it is decoded, as pictures that others refer to are.
+    std::int64_t held_back = 0;
 
     /// The decoding time of the last packet that has one, as the container stamps it.
     std::optional<std::int64_t> last_stamped;
@@ -256,15 +261,27 @@ bool MoveTo(AVFormatContext& format, const CountFrom& from) {
 void Count(const AVFormatContext& format, const AVPacket& packet, bool by_id,
            std::map<int, Extent>& extents) {
     const AVStream& stream = *format.streams[packet.stream_index];
-    const std::int64_t stamped = packet.pts != AV_NOPTS_VALUE ? packet.pts : packet.dts;
+    const std::int64_t longest_gap = av_rescale_q(static_cast<std::int64_t>(kLongestClockGap * AV_TIME_BASE),
+                                                  AV_TIME_BASE_Q, stream.time_base);
+    // A decoder holds a picture back for a few others at the most: one stamped to be shown longer than a
+    // gap that a title keeps after it is decoded has a damaged showing time, and is shown as it is decoded.
+    const bool shown_too_late =
+        packet.pts != AV_NOPTS_VALUE && packet.dts != AV_NOPTS_VALUE && packet.pts - packet.dts > longest_gap;
+    const std::int64_t stamped = packet.pts != AV_NOPTS_VALUE && !shown_too_late ? packet.pts : packet.dts;
     if (stamped == AV_NOPTS_VALUE) return;
     Extent& extent = extents[by_id ? stream.id : stream.index];
     const std::int64_t duration = std::max<std::int64_t>(packet.duration, 0);
-    const std::int64_t longest_gap = av_rescale_q(static_cast<std::int64_t>(kLongestClockGap * AV_TIME_BASE),
-                                                  AV_TIME_BASE_Q, stream.time_base);
     const std::int64_t shift = packet.dts != AV_NOPTS_VALUE ? extent.Follow(DecodingTime(packet), duration,
                                                                             longest_gap, stream.pts_wrap_bits)
                                                             : extent.shift;
+    if (shown_too_late) {
+        // The stamp jumps away at the packet, from where such a picture is shown, and back at the next.
+        const std::int64_t by = Unwrapped(packet.pts - packet.dts, stream.pts_wrap_bits) - extent.held_back;
+        extent.jumps.push_back({packet.dts, 0, by});
+        extent.jumps.push_back({packet.dts, 0, -by});
+    } else if (packet.pts != AV_NOPTS_VALUE && packet.dts != AV_NOPTS_VALUE) {
+        extent.held_back = std::max(extent.held_back, packet.pts - packet.dts);
+    }
     const std::int64_t time = stamped - shift;
     extent.first = std::min(extent.first, time);
     extent.end = std::max(extent.end, time + duration);
@@ -615,9 +632,18 @@ void Demuxer::CheckClaimedEnd() {
         if (extent.end < extent.first || static_cast<std::size_t>(index) >= streams_.size()) continue;
         end = std::max(end, library_->clocks[index].Seconds(extent.end).value_or(0.0));
     }
-    // Nothing read there, or the last packets only a little short of the claim, which sound or a held last
-    // picture may fill.
-    if (extents.empty() || end <= 0.0 || end + kClaimTolerance >= container_.duration) return;
+    if (extents.empty() || end <= 0.0) return;
+    // A claim that ends before the packets do and before its streams say that they end is damaged: the
+    // film is as long as they are. Not the packets alone: an edit that ends a track before its media does
+    // leaves those up to the next key frame.
+    double stated = 0.0;
+    for (const StreamFacts& stream : streams_) stated = std::max(stated, stream.start_time + stream.duration);
+    if (std::min(end, stated) > container_.duration + kClaimTolerance) {
+        container_.duration = std::min(end, stated);
+        return;
+    }
+    // The last packets only a little short of the claim, which sound or a held last picture may fill.
+    if (end + kClaimTolerance >= container_.duration) return;
     container_.duration = end;
     for (StreamFacts& stream : streams_) {
         const auto found = extents.find(stream.index);

@@ -34,9 +34,13 @@ constexpr double kPqTop = 10000.0;
 constexpr double kPqUsualPeak = 1000.0;
 /// The gamma of BT.1886's display, which the disc's standard range is shown through.
 constexpr double kDisplayGamma = 2.4;
-/// Of standard white: light up to here keeps its level, and the light above it up to the peak is
-/// compressed into the rest, so that highlights keep some shape and the picture's tones keep theirs.
-constexpr double kKnee = 0.9;
+/// Of standard white: light up to here keeps its level, so that the mid-tones stay where standard range has
+/// them, and the light above it up to the peak rolls off into the rest, evenly by its logarithm as the eye
+/// sees highlights, so that they keep their steps up to white.
+constexpr double kKnee = 0.5;
+/// Of standard white: where a stream says nothing of its peak, the light up to the peak assumed rolls off
+/// under this much less than white, and the light beyond it, up to PQ's top, into what is left.
+constexpr double kUnstatedPeakRoom = 0.1;
 
 /// Entries of each table: one for each 16-bit level of what it is indexed by, from 0 to 1.
 constexpr int kLevels = 65536;
@@ -152,18 +156,6 @@ Matrix ToXyz(const Chromaticities& primaries) {
     return m;
 }
 
-/// Light above the knee, up to `peak`, compressed into what lies between the knee and white; its slope at
-/// the knee is 1, so that no step shows where it begins. Relative to standard white.
-float ToneMapped(float light, float peak) {
-    constexpr auto kKneeLight = static_cast<float>(kKnee);
-    if (peak <= 1) return std::min(light, 1.0f);
-    if (light <= kKneeLight) return light;
-    const float excess = (light - kKneeLight) / (1 - kKneeLight);
-    const float top = (peak - kKneeLight) / (1 - kKneeLight);
-    const float mapped = excess * (1 + excess / (top * top)) / (1 + excess);
-    return std::min(kKneeLight + (1 - kKneeLight) * mapped, 1.0f);
-}
-
 }  // namespace
 
 std::optional<HdrTransfer> HdrTransferOf(int transfer) {
@@ -205,10 +197,38 @@ HdrToSdr::HdrToSdr(const HdrSource& source) : transfer_(source.transfer) {
         for (int column = 0; column < 3; ++column)
             to_709_[std::size_t(row)][std::size_t(column)] = float(to_709[row][column]);
     }
+    const bool stated = source.transfer == HdrTransfer::Hlg || source.peak > 0;
     const double peak = source.transfer == HdrTransfer::Hlg ? kHlgDisplayPeak
-                        : source.peak > 0                   ? source.peak
+                        : stated                            ? source.peak
                                                             : kPqUsualPeak;
-    peak_ = float(std::clamp(peak, kStandardWhite, kPqTop) / kStandardWhite);
+    roll_off_ =
+        RollOff(std::clamp(peak, kStandardWhite, kPqTop) / kStandardWhite, stated ? 0 : kUnstatedPeakRoom);
+}
+
+HdrToSdr::RollOff::RollOff(double brightest, double room) {
+    const double below = 1 - room;
+    if (brightest <= below) return;
+    knee = float(kKnee);
+    peak = float(brightest);
+    // knee + (below - knee) × ln(1 + a × (light - knee)) / ln(1 + a × (peak - knee)) reaches `below` at the
+    // peak; `a` is found for a slope of 1 at the knee, so that no step shows where the roll-off begins. The
+    // slope grows with `a`, from (below - knee) / (peak - knee) < 1 without bound.
+    const auto slope = [&](double a) { return (below - kKnee) * a / std::log1p(a * (brightest - kKnee)); };
+    double low = 1e-9, high = 1e9;
+    for (int step = 0; step < 100; ++step) {
+        const double middle = std::sqrt(low * high);
+        (slope(middle) < 1 ? low : high) = middle;
+    }
+    rate = float(low);
+    scale = float((below - kKnee) / std::log1p(low * (brightest - kKnee)));
+    if (room > 0 && brightest < kPqTop / kStandardWhite)
+        beyond_scale = float(room / std::log(kPqTop / kStandardWhite / brightest));
+    top = float(below);
+}
+
+float HdrToSdr::RollOff::operator()(float light) const {
+    if (light <= peak) return knee + scale * std::log1p(rate * (light - knee));
+    return std::min(top + beyond_scale * std::log(light / peak), 1.0f);
 }
 
 void HdrToSdr::ConvertRow(const std::array<const std::uint16_t*, 3>& ycbcr,
@@ -216,7 +236,7 @@ void HdrToSdr::ConvertRow(const std::array<const std::uint16_t*, 3>& ycbcr,
     const float* const light = (transfer_ == HdrTransfer::Hlg ? HlgLight() : PqLight()).data();
     const std::uint16_t* const codes = StandardCodes().data();
     const std::array<std::array<float, 3>, 3> to_709 = to_709_;
-    constexpr auto kKneeLight = static_cast<float>(kKnee);
+    const RollOff roll_off = roll_off_;
     // A row goes in runs of pixels, each step over the whole run, so that the arithmetic between the
     // tables' lookups works on several pixels at once.
     constexpr int kRun = 256;
@@ -251,8 +271,8 @@ void HdrToSdr::ConvertRow(const std::array<const std::uint16_t*, 3>& ycbcr,
         // The brightest channel is tone-mapped and the others with it, so that hue and saturation stay.
         for (int x = 0; x < count; ++x) {
             const float brightest = std::max({linear[0][x], linear[1][x], linear[2][x]});
-            if (brightest > kKneeLight) {
-                const float scale = ToneMapped(brightest, peak_) / brightest;
+            if (brightest > roll_off.knee) {
+                const float scale = roll_off(brightest) / brightest;
                 for (std::size_t channel = 0; channel < 3; ++channel) linear[channel][x] *= scale;
             }
         }

@@ -56,8 +56,23 @@ private:
     float blue_of_cb_ = 0;
     /// BT.709's linear red, green and blue of the source's, by rows.
     std::array<std::array<float, 3>, 3> to_709_{};
-    /// The light that becomes standard white, relative to that white: above the knee it is compressed.
-    float peak_ = 1;
+    /// Of light relative to standard white, the brightest of a pixel's channels: above the knee it rolls off
+    /// under white, up to the stream's peak, and any beyond that into what the peak leaves.
+    struct RollOff {
+        RollOff() = default;
+        /// Up to `brightest`, under `room` less than white.
+        RollOff(double brightest, double room);
+        float operator()(float light) const;
+
+        /// Light up to here keeps its level; with no peak above white, that is all light.
+        float knee = 1;
+        float peak = 1;
+        float rate = 0;
+        float scale = 0;
+        float top = 1;
+        float beyond_scale = 0;
+    };
+    RollOff roll_off_;
 };
 
 }  // namespace platform::media

@@ -55,6 +55,9 @@ struct StreamFacts {
     std::int32_t level = -99;
     /// Whether a decoder of this layer takes the stream.
     bool decodable = false;
+    /// Whether the container's index of the stream is damaged, so that it cannot be read: no decoder takes
+    /// it, and its packets are left out.
+    bool damaged = false;
     /// A cover picture or other still that the container attaches, rather than a stream that plays.
     bool attached_picture = false;
 
