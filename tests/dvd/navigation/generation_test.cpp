@@ -98,6 +98,23 @@ TEST_F(GenerationTest, ADispatchTooLargeForItsOwnerContinuesInOtherMenus) {
     for (const PGCEditor& pgc : root_.GetPGCArray()) EXPECT_LE(CountPGCCommands(pgc), kMaxCommandsInPGC);
 }
 
+// A jump that names a button gains a command that sets it where no highlight shows, once the jumps are
+// resolved: the dispatch leaves room for it, in its owner and in the menus that it continues in.
+TEST_F(GenerationTest, ADispatchLeavesRoomForTheButtonsThatItsJumpsSetFirst) {
+    const PGCEditor page = AddManagerMenu(Entry::No);
+    for (const std::uint32_t count : {32, 43, 99}) {
+        const PGCEditor owner = AddManagerMenu(Entry::No);
+        CaseList cases;
+        for (std::uint32_t key = 1; key <= count; ++key)
+            AppendJumpAnywhere(*cases.emplace_back(DispatchCase{key}).commands, page)
+                .SetHL_BTNN(key % 36 + 1);
+        FinalizeCases(cases, kDispatchGPRM);
+        GenerateDispatchBlock(owner.GetPreCommandArray(), std::move(cases), owner, kDispatchGPRM);
+    }
+    JumpAnywhereResolver(root_).Run();
+    for (const PGCEditor& pgc : root_.GetPGCArray()) EXPECT_LE(CountPGCCommands(pgc), kMaxCommandsInPGC);
+}
+
 TEST_F(GenerationTest, ADispatchThatCannotShrinkFails) {
     const PGCEditor owner = AddManagerMenu(Entry::Yes);
     const auto failure_with = [&](CaseList cases) {

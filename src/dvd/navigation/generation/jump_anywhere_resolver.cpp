@@ -71,30 +71,11 @@ ComponentsEditor AppendSystemSet(const CommandArray& commands, eSetSystemOperati
     return MakeSystemSet(commands.Append(), operation);
 }
 
-bool ShowsHighlight(const PGCEditor& pgc) {
-    if (pgc.IsMoviePGC()) return false;
-    const TrackEditor highlights = pgc.GetFirstHLITrack();
-    return highlights.IsValid() && highlights.GetSegmentCount() > 0;
-}
-
-// One link sets the button and goes to another menu of the same title set.
-bool LinksWithButton(const PGCEditor& source, const PGCEditor& destination) {
-    return source.GetPlayerDomain() == PlayerDomain::TitleSetMenu &&
-           destination.GetPlayerDomain() == PlayerDomain::TitleSetMenu &&
-           source.GetVTSRef() == destination.GetVTSRef();
-}
-
-// Where no highlight shows, the button that a jump names can be set before it: a jump into a menu's entry,
-// from a title or from a key's dispatch, then needs no detour through the video manager.
 bool SetButtonFirst(const CommandArray& commands, std::uint32_t index, const PGCEditor& source) {
     const ComponentsEditor jump = commands.Get(index).GetComponents();
-    const std::uint32_t button = jump.GetHL_BTNN();
-    if (button == 0 || ShowsHighlight(source) || SelectsStream(jump) || !jump.FindEndActionArray().Empty())
-        return false;
-    const std::string name = jump.GetMainDestination();
-    const PGCEditor destination = name.empty() ? PGCEditor() : source.GetZREditor().GetPGC(name);
-    if (!destination.IsValid() || LinksWithButton(source, destination)) return false;
-    MakeSystemSet(InsertCommandAt(commands, index), eSetSystemOperation::SetHL_BTNN).SetHL_BTNN(button);
+    if (!SetsButtonFirst(jump, source)) return false;
+    MakeSystemSet(InsertCommandAt(commands, index), eSetSystemOperation::SetHL_BTNN)
+        .SetHL_BTNN(jump.GetHL_BTNN());
     commands.Get(index + 1).GetComponents().SetHL_BTNN(0);
     return true;
 }
