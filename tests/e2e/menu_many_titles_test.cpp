@@ -29,6 +29,7 @@ void PrintTo(const ManyTitles& row, std::ostream* out) { *out << row.name; }
 
 const ManyTitles kRows[] = {
     {"ThirtyTwoNtsc", 32, 1, false, 0},
+    {"FortyTwoOfTwoChaptersNtscFourSlots", 42, 2, false, 4},
     {"FortyThreeOfTwoChaptersPal", 43, 2, true, 0},
     {"FortyFiveNtscTwoSlots", 45, 1, false, 2},
     {"NinetyNinePalThreeSlots", 99, 1, true, 3},

@@ -80,6 +80,27 @@ bool SetButtonFirst(const CommandArray& commands, std::uint32_t index, const PGC
     return true;
 }
 
+// A menu of commands alone, with neither pictures nor an ending of its own, does the same where its commands
+// move to another such menu that it links to.
+bool HoldsOnlyPreCommands(const PGCEditor& menu) {
+    const auto plays = [](const TrackEditor& track) { return track.GetSegmentCount() > 0; };
+    return !AnyOf(menu.GetTrackArray(), plays) &&
+           CountPGCCommands(menu) == menu.GetPreCommandArray().Size() && menu.GetNextPGCRef().empty() &&
+           menu.GetPreviousPGCRef().empty() && menu.GetGoUpPGCRef().empty();
+}
+
+// The detour into the dispatch of the root menu has to come first. Where the root menu's commands leave it no
+// room, as a key's dispatch over many titles can fill it, they go on in a menu of their own.
+void MakeRoomForDetour(const PGCEditor& root_menu) {
+    if (CountPGCCommands(root_menu) < kMaxCommandsInPGC) return;
+    if (!HoldsOnlyPreCommands(root_menu)) throw std::runtime_error("Overflowed VTSM root precommand block.");
+    const PGCEditor rest = MakeVTSMMenuPGC(root_menu.GetZREditor(), root_menu.GetVTSRef());
+    const CommandArray commands = root_menu.GetPreCommandArray();
+    AppendCommands(rest.GetPreCommandArray(), commands);
+    commands.Clear();
+    SetLinkPGCNCommand(commands.Append(), rest.Name());
+}
+
 void EmitStreamSelection(const CommandArray& commands, const ComponentsEditor& jump) {
     const ComponentsEditor set = AppendSystemSet(commands, eSetSystemOperation::SetSTN);
     set.SetAGLFlag(jump.GetAGLFlag());
@@ -209,9 +230,7 @@ void JumpAnywhereResolver::EmitArrival(const CommandArray& commands, PlayerDomai
 void JumpAnywhereResolver::GenerateRootMenuBlocks() {
     for (auto& [vts_name, cases] : root_menu_cases_) {
         const PGCEditor root_menu = FindOrMakeVTSMRootMenu(root_, vts_name);
-        if (CountPGCCommands(root_menu) >= kMaxCommandsInPGC) {
-            throw std::runtime_error("Overflowed VTSM root precommand block.");
-        }
+        MakeRoomForDetour(root_menu);
         const PGCEditor dispatcher = MakeVTSMMenuPGC(root_, vts_name);
         const CommandEditor detour = InsertCommandAt(root_menu.GetPreCommandArray(), 0);
         SetLinkPGCNCommand(detour, dispatcher.Name());
