@@ -22,7 +22,8 @@ struct ManyTitles {
     int titles;
     int chapters;  ///< Of each title; more than one gives each a chapter menu.
     bool pal;
-    int slots;  ///< Of a template's page; 0 for the shipped template.
+    int slots;           ///< Of a template's page; 0 for the shipped template.
+    bool mixed = false;  ///< Every second title 16:9, so that those lie in a title set of their own.
 };
 
 void PrintTo(const ManyTitles& row, std::ostream* out) { *out << row.name; }
@@ -34,6 +35,7 @@ const ManyTitles kRows[] = {
     {"FortyFiveNtscTwoSlots", 45, 1, false, 2},
     {"NinetyNinePalThreeSlots", 99, 1, true, 3},
     {"NinetyNineOfTwoChaptersNtsc", 99, 2, false, 0},
+    {"FortyOfBothShapesNtsc", 40, 1, false, 0, true},
 };
 
 /// A film of two seconds, in groups of six pictures, so that a chapter can start after one.
