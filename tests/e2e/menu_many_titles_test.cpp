@@ -2,6 +2,8 @@
 // title pick their way out of it by its number, on the shipped template and on one of other slots. libdvdnav
 // walks every page of the title menu, plays the title of its last button, and takes both keys there.
 
+#include <set>
+
 #include <gmock/gmock.h>
 
 #include "authoring/project.h"
@@ -10,6 +12,7 @@
 #include "macros/menus/chapters/chapter_thumbnails.h"
 #include "macros/menus/chapters/page_chain.h"
 #include "model/project/root/zr_editor.h"
+#include "support/authored_project.h"
 #include "support/dvdnav_judge/dvdnav_judge.h"
 #include "support/media.h"
 #include "support/psd_files.h"
@@ -23,7 +26,7 @@ struct ManyTitles {
     int chapters;  ///< Of each title; more than one gives each a chapter menu.
     bool pal;
     int slots;           ///< Of a template's page; 0 for the shipped template.
-    bool mixed = false;  ///< Every second title 16:9, so that those lie in a title set of their own.
+    bool mixed = false;  ///< Every second title 16:9: each change of shape begins a title set.
 };
 
 void PrintTo(const ManyTitles& row, std::ostream* out) { *out << row.name; }
@@ -39,12 +42,11 @@ const ManyTitles kRows[] = {
 };
 
 /// A film of two seconds, in groups of six pictures, so that a chapter can start after one.
-std::string Film(bool pal) {
-    return pal ? "-f lavfi -i testsrc=d=2:s=352x288:r=25 -f lavfi -i sine=d=2 -target pal-dvd -s 352x288 -g "
-                 "6 "
-                 "-b:v 300k -aspect 4:3"
-               : "-f lavfi -i testsrc=d=2:s=352x240:r=30000/1001 -f lavfi -i sine=d=2 -target ntsc-dvd -s "
-                 "352x240 -g 6 -b:v 300k -aspect 4:3";
+std::string Film(bool pal, const std::string& aspect) {
+    const std::string picture = pal ? "testsrc=d=2:s=352x288:r=25" : "testsrc=d=2:s=352x240:r=30000/1001";
+    const std::string target = pal ? "pal-dvd -s 352x288" : "ntsc-dvd -s 352x240";
+    return "-f lavfi -i " + picture + " -f lavfi -i sine=d=2 -target " + target + " -g 6 -b:v 300k -aspect " +
+           aspect;
 }
 
 /// A menu as `Where` says it, without its button.
@@ -54,16 +56,22 @@ class MenuManyTitles : public CommandTest, public testing::WithParamInterface<Ma
 protected:
     void SetUp() override {
         const ManyTitles& row = GetParam();
-        const std::string film =
-            CopyOfMedia(folder_, row.pal ? "film_pal.mpg" : "film_ntsc.mpg", Film(row.pal));
-        const std::string chapters = row.chapters > 1 ? " --chapters 1" : "";
-        for (int title = 0; title < row.titles; ++title) Succeed("add films.zr " + Quoted(film) + chapters);
+        const std::string system = row.pal ? "pal" : "ntsc";
+        const std::string films[] = {
+            CopyOfMedia(project_.Folder(), "film_" + system + ".mpg", Film(row.pal, "4:3")),
+            row.mixed ? CopyOfMedia(project_.Folder(), "wide_" + system + ".mpg", Film(row.pal, "16:9"))
+                      : ""};
+        const std::vector<double> chapters =
+            row.chapters > 1 ? std::vector<double>{1.0} : std::vector<double>{};
+        for (int title = 0; title < row.titles; ++title)
+            project_.AddTitle(films[row.mixed ? title % 2 : 0], {}, chapters);
         const std::string artwork =
-            row.slots == 0 ? "" : " " + WritePsd(folder_, "slots.psd", TemplateOfSlots(row.slots));
-        ASSERT_EQ(RunDeduva(folder_, "menu films.zr" + artwork).status, 0);
-        Succeed("build films.zr -o films.iso");
+            row.slots == 0 ? "" : " " + WritePsd(project_.Folder(), "slots.psd", TemplateOfSlots(row.slots));
+        ASSERT_EQ(RunDeduva(project_.Folder(), "menu film.zr" + artwork).status, 0);
+        const ShellResult built = RunDeduva(project_.Folder(), "build film.zr -o films.iso");
+        ASSERT_EQ(built.status, 0) << built.err;
 
-        const authoring::Project project(FileSpec(folder_ / "films.zr"), authoring::Project::IfMissing::Fail);
+        const authoring::Project project(FileSpec(project_.Path()), authoring::Project::IfMissing::Fail);
         const PGCEditor first = Deduva::GetTitleKeyDestination(project.Root());
         for (const PGCEditor& page : Deduva::CollectPages(first)) pages_.push_back(ButtonsOf(page));
         if (row.chapters == 1) return;
@@ -85,18 +93,20 @@ protected:
         return Press(player, "enter");
     }
 
+    AuthoredProject project_;
     std::vector<PageButtons> pages_;
     std::vector<std::uint32_t> first_chapter_buttons_;  ///< Of each title's chapter menu.
 };
 
 TEST_P(MenuManyTitles, EveryTitleMenuPageLeadsToItsLastTitleWhoseKeysLeadBack) {
     const ManyTitles& row = GetParam();
-    dvdnav_judge::Player player(folder_ / "films.iso");
+    dvdnav_judge::Player player(project_.Folder() / "films.iso");
     ASSERT_EQ(player.NextCellAndNavPack(), "menu");
     const std::string first_page = Where(player);
     ASSERT_EQ(player.TitleCount(), row.titles);
 
     std::vector<std::string> met;
+    std::set<int> title_sets;
     int title = 0;
     for (std::size_t page = 0; page < pages_.size(); ++page) {
         SCOPED_TRACE("page " + std::to_string(page + 1));
@@ -123,6 +133,7 @@ TEST_P(MenuManyTitles, EveryTitleMenuPageLeadsToItsLastTitleWhoseKeysLeadBack) {
         EXPECT_EQ(sample.domain, "title") << played;
         EXPECT_EQ(sample.title, title) << played;
         EXPECT_EQ(sample.chapter, 1) << played;
+        title_sets.insert(sample.vts);
 
         // The Menu key lands on the button that leads to what plays, on its page.
         const std::string back = Press(player, "menu");
@@ -144,6 +155,11 @@ TEST_P(MenuManyTitles, EveryTitleMenuPageLeadsToItsLastTitleWhoseKeysLeadBack) {
         }
     }
     EXPECT_EQ(title, row.titles);
+    if (row.mixed) {
+        EXPECT_GT(title_sets.size(), 1u);
+    } else {
+        EXPECT_EQ(title_sets.size(), 1u);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Discs, MenuManyTitles, testing::ValuesIn(kRows),
