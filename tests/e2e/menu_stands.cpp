@@ -48,6 +48,22 @@ std::string Where(dvdnav_judge::Player& player) {
     return Where(sample.domain, sample.vts, pgcn, button, sample.chapter);
 }
 
+std::string TemplateOfSlots(int slots) {
+    std::string layers =
+        R"({"name": "background", "rect": [0, 0, 720, 480], "pixels": {"fill": [32, 48, 96]}},
+        {"name": "previous j", "rect": [80, 392, 128, 36], "pixels": {"fill": [0, 0, 0]}},
+        {"name": "root j", "rect": [296, 392, 128, 36], "pixels": {"fill": [0, 0, 0]}},
+        {"name": "next j", "rect": [512, 392, 128, 36], "pixels": {"fill": [0, 0, 0]}})";
+    for (int slot = 1; slot <= slots; ++slot) {
+        const std::string left = std::to_string(78 + 192 * (slot - 1));
+        layers += R"(, {"name": "chapter )" + std::to_string(slot) + R"( J", "rect": [)" + left +
+                  R"(, 96, 180, 128], "pixels": {"fill": [0, 0, 0]}})";
+        layers += R"(, {"name": "chapter )" + std::to_string(slot) + R"( t", "rect": [)" + left +
+                  R"(, 228, 180, 44], "pixels": {"fill": [255, 255, 255]}})";
+    }
+    return R"({"width": 720, "height": 480, "layers": [)" + layers + "]}";
+}
+
 int FirstMenuPGC(const std::string& disc) {
     dvdnav_judge::Player player(disc);
     if (player.NextCellAndNavPack() == "stop") throw std::runtime_error(disc + " shows no menu");

@@ -32,6 +32,9 @@ PageButtons ButtonsOf(const PGCEditor& page);
 std::string Where(const std::string& domain, int vts, int pgc, int button, int chapter);
 std::string Where(dvdnav_judge::Player& player);
 
+/// The shipped template's page with its first `slots` slots, in the description that `WritePsd` takes.
+std::string TemplateOfSlots(int slots);
+
 /// The number of the title-set menu that First Play leads to, as its title set numbers its menus.
 int FirstMenuPGC(const std::string& disc);
 

@@ -98,6 +98,23 @@ TEST_F(GenerationTest, ADispatchTooLargeForItsOwnerContinuesInOtherMenus) {
     for (const PGCEditor& pgc : root_.GetPGCArray()) EXPECT_LE(CountPGCCommands(pgc), kMaxCommandsInPGC);
 }
 
+// A jump that names a button gains a command that sets it where no highlight shows, once the jumps are
+// resolved: the dispatch leaves room for it, in its owner and in the menus that it continues in.
+TEST_F(GenerationTest, ADispatchLeavesRoomForTheButtonsThatItsJumpsSetFirst) {
+    const PGCEditor page = AddManagerMenu(Entry::No);
+    for (const std::uint32_t count : {32, 43, 99}) {
+        const PGCEditor owner = AddManagerMenu(Entry::No);
+        CaseList cases;
+        for (std::uint32_t key = 1; key <= count; ++key)
+            AppendJumpAnywhere(*cases.emplace_back(DispatchCase{key}).commands, page)
+                .SetHL_BTNN(key % 36 + 1);
+        FinalizeCases(cases, kDispatchGPRM);
+        GenerateDispatchBlock(owner.GetPreCommandArray(), std::move(cases), owner, kDispatchGPRM);
+    }
+    JumpAnywhereResolver(root_).Run();
+    for (const PGCEditor& pgc : root_.GetPGCArray()) EXPECT_LE(CountPGCCommands(pgc), kMaxCommandsInPGC);
+}
+
 TEST_F(GenerationTest, ADispatchThatCannotShrinkFails) {
     const PGCEditor owner = AddManagerMenu(Entry::Yes);
     const auto failure_with = [&](CaseList cases) {
@@ -313,10 +330,37 @@ TEST_F(GenerationTest, AJumpWithoutADestinationOrWithoutRoomFails) {
     jump.SetMainDestination("gone");
     EXPECT_EQ(FailureOf([&] { Generate(); }), "Could not resolve Jump Anywhere.");
 
+    // A root menu that its commands fill and that plays something of its own.
     jump.SetMainDestination(title.Name());
-    const CommandArray full = AddMenu(vts_a_, MenuIDs::Root, Entry::Yes).GetPreCommandArray();
-    while (full.Size() < kMaxCommandsInPGC) full.Append();
+    const PGCEditor root_menu = AddMenu(vts_a_, MenuIDs::Root, Entry::Yes);
+    const CommandArray full = root_menu.GetPreCommandArray();
+    while (full.Size() < kMaxCommandsInPGC - 1) full.Append();
+    root_menu.GetPostCommandArray().Append().GetComponents().SetOperation(eJumpOperation::Exit);
     EXPECT_EQ(FailureOf([&] { Generate(); }), "Overflowed VTSM root precommand block.");
+}
+
+// As a key's dispatch over many titles can fill one.
+TEST_F(GenerationTest, ARootMenuOfCommandsAloneThatTheyFillGoesOnInAMenuOfItsOwnAfterTheDetour) {
+    const PGCEditor title = AddTitle(vts_a_, 1);
+    AppendJumpAnywhere(title.GetPostCommandArray(), title);
+    const PGCEditor root_menu = AddMenu(vts_a_, MenuIDs::Root, Entry::Yes);
+    const CommandArray full = root_menu.GetPreCommandArray();
+    while (full.Size() < kMaxCommandsInPGC) SetDirectSetCommand(full.Append(), 0, full.Size());
+    SetGoToCommand(full.Get(0), 3);
+    const Words former = Pre(root_menu);
+    Generate();
+
+    // The detour, then a link to where the former commands go on.
+    ASSERT_EQ(root_menu.GetPreCommandArray().Size(), 2);
+    const ComponentsEditor detour = full.Get(0).GetComponents();
+    EXPECT_EQ(detour.GetCompArgOne(), kDispatchGPRM);
+    EXPECT_FALSE(root_.GetPGC(detour.GetMainDestination()).GetPreCommandArray().Empty());
+    const ComponentsEditor onward = full.Get(1).GetComponents();
+    EXPECT_EQ(onward.GetComparisonType(), eComparisonType::None);
+    EXPECT_EQ(onward.GetOperation<eLinkType>(), eLinkType::LinkPGCN);
+    const PGCEditor rest = root_.GetPGC(onward.GetMainDestination());
+    EXPECT_EQ(rest.GetVTSRef(), vts_a_);
+    EXPECT_EQ(Pre(rest), former);
 }
 
 }  // namespace

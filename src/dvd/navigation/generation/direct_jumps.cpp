@@ -77,7 +77,29 @@ JumpRoute ToTitle(const ComponentsEditor& jump, PlayerDomain source, bool same_t
     }
 }
 
+bool ShowsHighlight(const PGCEditor& pgc) {
+    if (pgc.IsMoviePGC()) return false;
+    const TrackEditor highlights = pgc.GetFirstHLITrack();
+    return highlights.IsValid() && highlights.GetSegmentCount() > 0;
+}
+
+// One link sets the button and goes to another menu of the same title set.
+bool LinksWithButton(const PGCEditor& source, const PGCEditor& destination) {
+    return source.GetPlayerDomain() == PlayerDomain::TitleSetMenu &&
+           destination.GetPlayerDomain() == PlayerDomain::TitleSetMenu &&
+           source.GetVTSRef() == destination.GetVTSRef();
+}
+
 }  // namespace
+
+bool SetsButtonFirst(const ComponentsEditor& jump, const PGCEditor& source) {
+    if (!HasButton(jump) || ShowsHighlight(source) || SelectsStream(jump) ||
+        !jump.FindEndActionArray().Empty())
+        return false;
+    const std::string name = jump.GetMainDestination();
+    const PGCEditor destination = name.empty() ? PGCEditor() : source.GetZREditor().GetPGC(name);
+    return destination.IsValid() && !LinksWithButton(source, destination);
+}
 
 bool SelectsStream(const ComponentsEditor& jump) {
     return jump.GetAGLFlag() || jump.GetSPFlag() || jump.GetAFlag();

@@ -1,9 +1,11 @@
 #include "dvd/navigation/generation/dispatch.h"
 
 #include <stdexcept>
+#include <utility>
 
 #include "dvd/navigation/commands/command_limits.h"
 #include "dvd/navigation/commands/command_makers.h"
+#include "dvd/navigation/generation/direct_jumps.h"
 #include "dvd/navigation/generation/menu_pgc_makers.h"
 #include "model/project/root/zr_editor.h"
 
@@ -32,22 +34,35 @@ bool CanRunPastEnd(const CommandArray& commands) {
     return !AlwaysLeaves(commands.Back().GetComponents()) || AnyOf(commands, goes_past_end);
 }
 
-// The most leading cases that one program chain can hold.
-std::span<const DispatchCase> LeadingRun(std::span<const DispatchCase> cases) {
+// How many commands the search over the cases takes on the disc, where `source` holds it. The jumps in the
+// cases are resolved after the search is made, and one that sets its button first gains a command then.
+std::uint32_t CountOnDisc(std::span<const DispatchCase> cases, const PGCEditor& source) {
+    std::uint32_t count = CountCaseCommands(cases);
+    const auto gains_command = [&](const CommandEditor& command) {
+        return command.IsJumpAnywhereCommand() && SetsButtonFirst(command.GetComponents(), source);
+    };
+    for (const DispatchCase& each : cases) count += CountIf(*each.commands, gains_command);
+    return count;
+}
+
+// The most leading cases that the program chain `holder` can hold.
+std::span<const DispatchCase> LeadingRun(std::span<const DispatchCase> cases, const PGCEditor& holder) {
     std::size_t length = 0;
-    while (length < cases.size() && CountCaseCommands(cases.first(length + 1)) <= kMaxCommandsInPGC) ++length;
+    while (length < cases.size() && CountOnDisc(cases.first(length + 1), holder) <= kMaxCommandsInPGC)
+        ++length;
     return cases.first(length);
 }
 
-// Answers the case that stands in for those that were moved. It leaves the register alone, for the search
-// goes on in the new menu.
-DispatchCase MoveToOverflowMenu(std::span<const DispatchCase> cases, const PGCEditor& owner,
-                                std::uint32_t gprm) {
+// Moves the leading cases that a new menu can hold there, and puts one case in their place that leads to it.
+// That leaves the register alone, for the search goes on in the new menu.
+void MoveToOverflowMenu(CaseList& cases, const PGCEditor& owner, std::uint32_t gprm) {
     const ZREditor root = owner.GetZREditor();
     const PlayerDomain domain = owner.GetPlayerDomain();
     const PGCEditor overflow = domain == PlayerDomain::TitleSetMenu ? MakeVTSMMenuPGC(root, owner.GetVTSRef())
                                                                     : MakeVMGMMenuPGC(root);
-    EmitBinarySearch(overflow.GetPreCommandArray(), cases, gprm);
+    const std::span<const DispatchCase> run = LeadingRun(cases, overflow);
+    if (CountCaseCommands(run) <= 1) throw std::runtime_error("Overflowed precommand block.");
+    EmitBinarySearch(overflow.GetPreCommandArray(), run, gprm);
 
     DispatchCase stand_in{cases.front().key};
     if (owner.IsMenuPGC()) {
@@ -55,7 +70,8 @@ DispatchCase MoveToOverflowMenu(std::span<const DispatchCase> cases, const PGCEd
     } else {
         SetJumpSSCommand(stand_in.commands->Append(), overflow.Name(), domain);
     }
-    return stand_in;
+    cases.erase(cases.begin() + 1, cases.begin() + std::ssize(run));
+    cases.front() = std::move(stand_in);
 }
 
 }  // namespace
@@ -96,12 +112,8 @@ void EmitBinarySearch(const CommandArray& commands, std::span<const DispatchCase
 
 void GenerateDispatchBlock(const CommandArray& commands, CaseList cases, const PGCEditor& owner,
                            std::uint32_t gprm) {
-    while (!cases.empty() && CountPGCCommands(owner) + CountCaseCommands(cases) > kMaxCommandsInPGC) {
-        const std::span<const DispatchCase> run = LeadingRun(cases);
-        const bool saves_room = CountCaseCommands(run) > 1;
-        if (!saves_room) throw std::runtime_error("Overflowed precommand block.");
-        cases.front() = MoveToOverflowMenu(run, owner, gprm);
-        cases.erase(cases.begin() + 1, cases.begin() + std::ssize(run));
+    while (!cases.empty() && CountPGCCommands(owner) + CountOnDisc(cases, owner) > kMaxCommandsInPGC) {
+        MoveToOverflowMenu(cases, owner, gprm);
     }
     EmitBinarySearch(commands, cases, gprm);
 }

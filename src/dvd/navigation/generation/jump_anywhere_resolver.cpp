@@ -71,32 +71,34 @@ ComponentsEditor AppendSystemSet(const CommandArray& commands, eSetSystemOperati
     return MakeSystemSet(commands.Append(), operation);
 }
 
-bool ShowsHighlight(const PGCEditor& pgc) {
-    if (pgc.IsMoviePGC()) return false;
-    const TrackEditor highlights = pgc.GetFirstHLITrack();
-    return highlights.IsValid() && highlights.GetSegmentCount() > 0;
-}
-
-// One link sets the button and goes to another menu of the same title set.
-bool LinksWithButton(const PGCEditor& source, const PGCEditor& destination) {
-    return source.GetPlayerDomain() == PlayerDomain::TitleSetMenu &&
-           destination.GetPlayerDomain() == PlayerDomain::TitleSetMenu &&
-           source.GetVTSRef() == destination.GetVTSRef();
-}
-
-// Where no highlight shows, the button that a jump names can be set before it: a jump into a menu's entry,
-// from a title or from a key's dispatch, then needs no detour through the video manager.
 bool SetButtonFirst(const CommandArray& commands, std::uint32_t index, const PGCEditor& source) {
     const ComponentsEditor jump = commands.Get(index).GetComponents();
-    const std::uint32_t button = jump.GetHL_BTNN();
-    if (button == 0 || ShowsHighlight(source) || SelectsStream(jump) || !jump.FindEndActionArray().Empty())
-        return false;
-    const std::string name = jump.GetMainDestination();
-    const PGCEditor destination = name.empty() ? PGCEditor() : source.GetZREditor().GetPGC(name);
-    if (!destination.IsValid() || LinksWithButton(source, destination)) return false;
-    MakeSystemSet(InsertCommandAt(commands, index), eSetSystemOperation::SetHL_BTNN).SetHL_BTNN(button);
+    if (!SetsButtonFirst(jump, source)) return false;
+    MakeSystemSet(InsertCommandAt(commands, index), eSetSystemOperation::SetHL_BTNN)
+        .SetHL_BTNN(jump.GetHL_BTNN());
     commands.Get(index + 1).GetComponents().SetHL_BTNN(0);
     return true;
+}
+
+// A menu of commands alone, with neither pictures nor an ending of its own, does the same where its commands
+// move to another such menu that it links to.
+bool HoldsOnlyPreCommands(const PGCEditor& menu) {
+    const auto plays = [](const TrackEditor& track) { return track.GetSegmentCount() > 0; };
+    return !AnyOf(menu.GetTrackArray(), plays) &&
+           CountPGCCommands(menu) == menu.GetPreCommandArray().Size() && menu.GetNextPGCRef().empty() &&
+           menu.GetPreviousPGCRef().empty() && menu.GetGoUpPGCRef().empty();
+}
+
+// The detour into the dispatch of the root menu has to come first. Where the root menu's commands leave it no
+// room, as a key's dispatch over many titles can fill it, they go on in a menu of their own.
+void MakeRoomForDetour(const PGCEditor& root_menu) {
+    if (CountPGCCommands(root_menu) < kMaxCommandsInPGC) return;
+    if (!HoldsOnlyPreCommands(root_menu)) throw std::runtime_error("Overflowed VTSM root precommand block.");
+    const PGCEditor rest = MakeVTSMMenuPGC(root_menu.GetZREditor(), root_menu.GetVTSRef());
+    const CommandArray commands = root_menu.GetPreCommandArray();
+    AppendCommands(rest.GetPreCommandArray(), commands);
+    commands.Clear();
+    SetLinkPGCNCommand(commands.Append(), rest.Name());
 }
 
 void EmitStreamSelection(const CommandArray& commands, const ComponentsEditor& jump) {
@@ -228,9 +230,7 @@ void JumpAnywhereResolver::EmitArrival(const CommandArray& commands, PlayerDomai
 void JumpAnywhereResolver::GenerateRootMenuBlocks() {
     for (auto& [vts_name, cases] : root_menu_cases_) {
         const PGCEditor root_menu = FindOrMakeVTSMRootMenu(root_, vts_name);
-        if (CountPGCCommands(root_menu) >= kMaxCommandsInPGC) {
-            throw std::runtime_error("Overflowed VTSM root precommand block.");
-        }
+        MakeRoomForDetour(root_menu);
         const PGCEditor dispatcher = MakeVTSMMenuPGC(root_, vts_name);
         const CommandEditor detour = InsertCommandAt(root_menu.GetPreCommandArray(), 0);
         SetLinkPGCNCommand(detour, dispatcher.Name());
