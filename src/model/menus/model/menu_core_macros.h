@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/util/geometry.h"
 #include "model/project/session_files/stream_reference.h"
 
 class PGCEditor;
@@ -7,6 +8,7 @@ class ZREditor;
 
 namespace MenuCore {
 class MenuEditor;
+class MenuItemEditor;
 }
 
 /// The ties between menus and their program chains. Neither side stores the other's name: a program chain's
@@ -25,6 +27,16 @@ StreamReference GetMenuBackgroundStreamRef(const PGCEditor& pgc);
 std::uint32_t GetMenuCount(const ZREditor& root);
 /// The menu of the first of them; an invalid editor when there is none.
 MenuCore::MenuEditor GetFirstMenu(const ZREditor& root);
+
+/// Where the subpicture of `item`, the background of its menu, lies in fractions of the item: a layer of
+/// layered artwork as it lies on the artwork's canvas, any other subpicture as on the background's picture;
+/// the whole item where nothing gives its place.
+PiDRect PlaceSubpicture(const MenuCore::MenuItemEditor& item);
+
+/// Places again, where it belongs, each menu's subpicture over its background that lies far outside the
+/// frame, as one made over a background picture much smaller than the template was placed: in fractions of
+/// that picture. One that cannot be placed so is left as it is.
+void FitBackgroundSubpictures(const ZREditor& root);
 
 /// Lays a compiled subpicture over the background. False when the menu is locked and not forced.
 bool SetMenuSubpicture(const MenuCore::MenuEditor& menu, const std::string& sf_name, std::uint32_t stream_id,
