@@ -166,6 +166,38 @@ TEST_F(MenuEditorTest, TheSubpictureIsPlacedWithinTheBackgroundsFrame) {
     EXPECT_TRUE(menu_.UsesSessionFile(shape));
 }
 
+// A layer of a template lies where it lies on the template's canvas, whatever picture is behind the menu: a
+// small one would put it far outside the frame, a large one shrink it into a corner. A project saved with
+// one far outside is placed so again when it is read, and one that is not is left as it was.
+TEST_F(MenuEditorTest, ATemplatesOverlayLiesOnTheTemplatesCanvasWhateverPictureIsBehindIt) {
+    const SFEditor artwork = root_.AddSF();
+    const auto add_layer = [&](std::uint32_t id, const char* name, const PiRect& frame) {
+        const Stream::StreamInfoEditor info = artwork.AddStream(id).GetStreamInfo();
+        info.SetStreamClassType(Stream::eStreamClassStillPSD);
+        info.SetName(name);
+        info.GetFrameRect().SetRect(frame);
+    };
+    add_layer(1, "background", kMonitor);
+    add_layer(2, "overlay", {180, 120, 540, 480});
+    const PiDRect on_canvas{0.25, 0.25, 0.75, 1};
+    const SubRectEditor placed = menu_.GetBackground().GetSubpictureLayer().GetSubRect();
+    for (const PiRect& picture : {kMonitor, PiRect{0, 0, 400, 40}, PiRect{0, 0, 8, 8}, PiRect{0, 0, 1, 1},
+                                  PiRect{0, 0, 2000, 20}, PiRect{0, 0, 1920, 1080}}) {
+        SCOPED_TRACE(testing::PrintToString(picture));
+        menu_.ChangeBackground(AddPicture(picture), 1, 0, false);
+        EXPECT_TRUE(SetMenuSubpicture(menu_, artwork.Name(), 2, false));
+        EXPECT_EQ(placed.GetRect(), on_canvas);
+    }
+
+    const PiDRect far_outside{0.25, 3, 0.75, 12};
+    const PiDRect inside{0.1, 0.1, 0.3, 0.4};
+    for (const auto& [saved, read] : {std::pair{far_outside, on_canvas}, std::pair{inside, inside}}) {
+        placed.SetRect(saved);
+        FitBackgroundSubpictures(root_);
+        EXPECT_EQ(placed.GetRect(), read);
+    }
+}
+
 TEST_F(MenuEditorTest, MenusAndProgramChainsFindEachOther) {
     EXPECT_FALSE(GetFirstMenu(root_).IsValid());
     EXPECT_FALSE(GetPGCForMenu(menu_).IsValid());
